@@ -1,0 +1,99 @@
+#include "runner/Base/Numeric.h"
+
+#include <locale.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A C locale made once and switched to around each call, so a library that calls setlocale can
+// never change how the runner prints or reads numbers.
+locale_t CLocale() {
+  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return loc;
+}
+
+struct CLocaleScope {
+  locale_t previous;
+  CLocaleScope() : previous(uselocale(CLocale())) {}
+  ~CLocaleScope() { uselocale(previous); }
+};
+
+}  // namespace
+
+double Numeric_RoundHalfEven(double d) {
+  // nearbyint follows the current rounding mode, which the runner never changes from to-nearest-even.
+  return std::nearbyint(d);
+}
+
+int32_t Numeric_TruncToInt32(double d) {
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return kInt32Indefinite;
+  return static_cast<int32_t>(d);
+}
+
+int64_t Numeric_TruncToInt64(double d) {
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return kInt64Indefinite;
+  return static_cast<int64_t>(d);
+}
+
+int32_t Numeric_RoundToInt32(double d) { return Numeric_TruncToInt32(Numeric_RoundHalfEven(d)); }
+int64_t Numeric_RoundToInt64(double d) { return Numeric_TruncToInt64(Numeric_RoundHalfEven(d)); }
+
+int Numeric_Format(char* buf, size_t cap, const char* format, ...) {
+  CLocaleScope scope;
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(buf, cap, format, args);
+  va_end(args);
+  return n;
+}
+
+std::string Numeric_FormatString(const char* format, ...) {
+  CLocaleScope scope;
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  va_end(args);
+  return text;
+}
+
+bool Numeric_ParseReal(const char* text, double* out) {
+  if (text == nullptr) return false;
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  int digits = 0;
+  while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
+  if (*p == '.') {
+    ++p;
+    while (std::isdigit(static_cast<unsigned char>(*p))) ++p, ++digits;
+  }
+  if (digits == 0) return false;
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (!std::isdigit(static_cast<unsigned char>(*e))) return false;
+    while (std::isdigit(static_cast<unsigned char>(*e))) ++e;
+    p = e;
+  }
+  const char* end = p;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  if (*p != '\0') return false;
+  // The shape is checked above, so strtod only ever sees a plain decimal number.
+  CLocaleScope scope;
+  char* stop = nullptr;
+  const double d = std::strtod(start, &stop);
+  if (stop != end) return false;
+  *out = d;
+  return true;
+}

@@ -1,0 +1,92 @@
+#include "runner/Debug/Console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+TConsole DebugConsole(true);
+TConsole OutputConsole(false);
+
+namespace {
+
+// Kept as std::string rather than memory-manager blocks: the consoles must work before and after
+// everything else, including the memory report itself.
+std::string g_outputLog;
+std::string g_debugLog;
+bool g_outputLogOn = false;
+bool g_debugLogOn = false;
+
+ConsoleSink g_sink = nullptr;
+void* g_sinkUser = nullptr;
+
+constexpr size_t kLogCapacity = 4096;  // the log file gets at most 4095 bytes of one message
+
+void WriteStdout(const char* format, va_list args) {
+  if (g_sink == nullptr) {
+    std::vprintf(format, args);
+    return;
+  }
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  if (n < 0) return;
+  std::vector<char> text(static_cast<size_t>(n) + 1);
+  std::vsnprintf(text.data(), text.size(), format, args);
+  g_sink(text.data(), static_cast<size_t>(n), g_sinkUser);
+}
+
+}  // namespace
+
+bool tagIConsole::Query(int32_t, int32_t) { return true; }
+
+void TConsole::Output(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  OutputV(format, args);
+  va_end(args);
+}
+
+void TConsole::OutputV(const char* format, va_list args) {
+  if (format == nullptr) return;
+  va_list forStdout;
+  va_copy(forStdout, args);
+  WriteStdout(format, forStdout);
+  va_end(forStdout);
+
+  const bool logOn = m_debug ? g_debugLogOn : g_outputLogOn;
+  if (logOn) {
+    char text[kLogCapacity];
+    const int n = std::vsnprintf(text, sizeof text, format, args);
+    if (n > 0) {
+      const size_t length = std::min(static_cast<size_t>(n), sizeof text - 1);
+      // Opened per message so every line is on disk when Output returns, and a deleted log
+      // comes back with the next message.
+      if (FILE* f = std::fopen((m_debug ? g_debugLog : g_outputLog).c_str(), "a+")) {
+        std::fwrite(text, 1, length, f);
+        std::fclose(f);
+      }
+    }
+  }
+  std::fflush(stdout);
+}
+
+void Console_SetOutputLog(const char* path) {
+  g_outputLogOn = path != nullptr;
+  g_outputLog = path ? path : "";
+}
+
+void Console_SetDebugLog(const char* path) {
+  g_debugLogOn = path != nullptr;
+  g_debugLog = path ? path : "";
+}
+
+void Console_SetStdoutSink(ConsoleSink sink, void* user) {
+  g_sink = sink;
+  g_sinkUser = user;
+}
+
+void Console_PrintMemoryStats(const char*, int) {}

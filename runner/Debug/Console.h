@@ -1,0 +1,40 @@
+// The two consoles every log line goes through: DebugConsole (the runner's own log, "-debugoutput")
+// and OutputConsole (what the game and the user read, "-output"). Each message goes to standard output
+// whole and, when a log file is set, is appended to it (at most 4095 bytes) and flushed to disk at once.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+
+class tagIConsole {
+ public:
+  virtual ~tagIConsole() = default;
+  virtual bool Query(int32_t a, int32_t b);
+  virtual void Output(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+};
+
+class TConsole final : public tagIConsole {
+ public:
+  explicit TConsole(bool debug) : m_debug(debug) {}
+  void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+  void OutputV(const char* format, va_list args);
+
+ private:
+  int32_t m_reserved = 0;
+  bool m_debug;  // true: the "-debugoutput" file; false: the "-output" file
+};
+
+extern TConsole DebugConsole;
+extern TConsole OutputConsole;
+
+// Log-file settings, set once by the command-line parser; null turns a log off.
+void Console_SetOutputLog(const char* path);
+void Console_SetDebugLog(const char* path);
+
+// Where standard-output text goes; tests replace it to capture what a console printed.
+using ConsoleSink = void (*)(const char* text, size_t length, void* user);
+void Console_SetStdoutSink(ConsoleSink sink, void* user);
+
+// The frame loop's memory report at a room change; it prints nothing.
+void Console_PrintMemoryStats(const char* title, int flags);

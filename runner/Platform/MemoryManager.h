@@ -1,0 +1,38 @@
+// The runner's one allocator: a 16-byte header {size, 0xdeadc0de, 0xbaadb00b, 0} before every block,
+// running totals, and a test that tells its own blocks from foreign ones. The label and line only
+// name the caller.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr uint32_t kMemGuard1 = 0xdeadc0deu;
+inline constexpr uint32_t kMemGuard2 = 0xbaadb00bu;
+inline constexpr size_t kMemHeaderSize = 16;
+// Aligned blocks carry a back offset below this in the word just before the address.
+inline constexpr uint32_t kMemMaxAlignOffset = 8192;
+
+void* MemoryManager_Alloc(size_t size, const char* label, int line, bool clear);
+// A block whose address is a multiple of `alignment` (a power of two up to 4096).
+void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* label, int line);
+void MemoryManager_Free(void* block);
+// Never shrinks and never moves a block that is already large enough; growth is zero-filled.
+void* MemoryManager_Realloc(void* block, size_t size, const char* label, int line);
+void* MemoryManager_ReallocPtr(void** block, size_t size, const char* label, int line);
+bool MemoryManager_IsManaged(const void* block);
+size_t MemoryManager_GetSize(const void* block);
+
+// Bytes and blocks currently live.
+int64_t MemoryManager_BytesInUse();
+int64_t MemoryManager_BlocksInUse();
+// "Total memory used = %d(0x%08lx) bytes\n" on the debug console.
+void MemoryManager_DumpMemory();
+
+// The entries compiled game code calls.
+void* Code_Alloc(size_t size);
+void Code_Free(void* block);
+
+// Typed helpers for runner code: the label is the calling file.
+#define MEM_ALLOC(size) MemoryManager_Alloc((size), __FILE__, __LINE__, true)
+#define MEM_REALLOC(block, size) MemoryManager_Realloc((block), (size), __FILE__, __LINE__)
+#define MEM_FREE(block) MemoryManager_Free(block)

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine for the project, builds it, and runs the game or the tests.
+#   ./setup.sh run    install what is missing, build, run the program
+#   ./setup.sh test   install what is missing, build, run every test (sanitizers and fuzzers too)
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+mode="${1:-run}"
+shift || true
+jobs="$(nproc)"
+
+# Debian packages the project builds and tests with.
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  clang libclang-rt-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3
+)
+
+step() { printf '\n== %s\n' "$*"; }
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  step "installing ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# The cache stays in its default place; paths are made relative to the source root so a fresh clone
+# in another folder reuses what the last build compiled.
+export CCACHE_BASEDIR="$root"
+export CCACHE_NOHASHDIR=true
+
+configure_and_build() {  # dir, extra cmake arguments...
+  local dir="$1"; shift
+  step "building $dir"
+  cmake -S "$root" -B "$root/$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$root/$dir" -j "$jobs"
+}
+
+install_missing
+
+case "$mode" in
+  run)
+    configure_and_build build -DCORVALEN_TESTS=OFF -DCORVALEN_BENCH=OFF
+    step "running the game"
+    exec "$root/build/bin/corvalen" "$@"
+    ;;
+  test)
+    # Sanitizers: the value, memory and buffer areas at least, where a slip corrupts memory.
+    configure_and_build build-asan -DCORVALEN_SANITIZE=ON -DCORVALEN_BENCH=OFF
+    step "tests under ASan and UBSan"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
+    # Fuzzers: readers of outside bytes, each for a bounded time.
+    configure_and_build build-fuzz -DCORVALEN_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    step "fuzzing"
+    for fuzzer in "$root"/build-fuzz/bin/*_fuzz; do
+      corpus="$root/fuzz/corpus/$(basename "$fuzzer")"
+      work="$(mktemp -d)"
+      [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+      "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
+      rm -rf "$work"
+    done
+    # The main suite last: its closing line is the run's verdict.
+    configure_and_build build
+    step "tests"
+    ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
+    ;;
+  *)
+    echo "usage: $0 [run|test] [program arguments]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,62 @@
+// Fixtures shared by the test programs.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+
+namespace test {
+
+// Thrown where the process would have ended.
+struct HostExit : std::runtime_error {
+  int code;
+  explicit HostExit(int c) : std::runtime_error("host exit " + std::to_string(c)), code(c) {}
+};
+
+// Installed for its lifetime: exits throw HostExit, messages are recorded instead of shown.
+class ScopedTestHost final : public platform::IHost {
+ public:
+  ScopedTestHost();
+  ~ScopedTestHost() override;
+  [[noreturn]] void Exit(int code) override;
+  void ShowMessage(const char* caption, const char* text) override;
+  std::vector<std::string> messages;
+
+ private:
+  platform::IHost* m_previous;
+};
+
+// Records run-time errors and returns, as when errors are suppressed, so an operation's own
+// completion after the report can be checked.
+class ScopedErrorRecorder {
+ public:
+  ScopedErrorRecorder();
+  ~ScopedErrorRecorder();
+  std::vector<std::string> errors;
+};
+
+// Captures what the consoles print to standard output.
+class ScopedConsoleCapture {
+ public:
+  ScopedConsoleCapture();
+  ~ScopedConsoleCapture();
+  std::string text;
+};
+
+// A fresh empty folder under the system's temporary folder, removed with its contents at the end.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return m_path; }
+  std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+ private:
+  std::string m_path;
+};
+
+std::string ReadFile(const std::string& path);
+
+}  // namespace test
