@@ -69,10 +69,16 @@ class IBuffer {
   int32_t Type() const { return m_type; }
   int32_t Alignment() const { return m_alignment; }
   int32_t Position() const { return m_position; }
+  int32_t Phase() const { return m_phase; }
 
  protected:
   void AlignPosition();
   void RaiseUsedSize(int64_t end);
+  // New zero-filled storage of `size` usable bytes keeping the first bytes; position untouched.
+  void Reallocate(int32_t size);
+  // The largest size whose storage the memory manager can give in one block.
+  int32_t MaxSize() const;
+  bool Wraps() const { return m_type == eBuffer_Wrap && m_size > 0; }
 
   uint8_t* m_storage = nullptr;
   int32_t m_storageSize = 0;

@@ -69,6 +69,10 @@ extern double Math_Epsilon;
 
 inline uint32_t Value_Kind(const SValue* v) { return v->kind & VALUE_KIND_MASK; }
 
+// Arrays nested deeper than this are read from a buffer as corrupt, and are written, printed and
+// turned into text as empty arrays (an array that contains itself would otherwise never end).
+inline constexpr int kValueMaxDepth = 64;
+
 // A fresh undefined value (no payload), for temporaries.
 inline SValue Value_Undefined() {
   SValue v;
@@ -81,12 +85,16 @@ inline SValue Value_Undefined() {
 // Release / copy.
 void Value_Free(SValue* v);
 void Value_FreePayload(SValue* v);
-// Copy with arrays copied one level deep (the destination owns the copy).
+// Copy with arrays copied one level deep (the destination owns the copy). A text the destination
+// holds is reused when its block is large enough; any other payload it holds is released.
 void Value_Copy(SValue* dst, const SValue* src);
 // Copy with strings duplicated and arrays shared (count + 1): what compiled code and argument
-// copies use.
+// copies use. The destination holds no payload (it is not released).
 void Value_CopyShared(SValue* dst, const SValue* src);
 SValueArray* Value_DeepCopyArray(const SValueArray* record, SValue* owner);
+// After a value's bytes were moved from `from` to `v` (value storage that grew or was compacted), the
+// record it owned follows it; otherwise the owner mark would name a dead slot or a stranger.
+void Value_Relocate(SValue* v, const SValue* from);
 SValueArray* Value_NewArray(SValue* owner);
 
 // Elements.
@@ -116,7 +124,8 @@ char* Value_ToNewText(const SValue* v);
 bool Value_Equal(const SValue* a, const SValue* b);
 void Value_Print(tagIConsole* console, const SValue* v);
 
-// Buffer form (saved games, debugger). Reading answers false, leaving the value undefined, when the
-// bytes are cut short or their counts cannot fit in what remains.
+// Buffer form (saved games, debugger). Reading overwrites a value that holds no payload; it answers
+// false, leaving the value undefined, when the bytes are cut short or their counts cannot fit in what
+// remains.
 void Value_WriteToBuffer(const SValue* v, IBuffer* buffer);
 bool Value_ReadFromBuffer(SValue* v, IBuffer* buffer);

@@ -27,7 +27,7 @@ static_assert(sizeof(BlockHeader) == kMemHeaderSize);
 std::atomic<int64_t> g_bytes{0};
 std::atomic<int64_t> g_blocks{0};
 
-void Count(int64_t bytes, int64_t blocks) {
+inline __attribute__((always_inline)) void Count(int64_t bytes, int64_t blocks) {
   g_bytes.store(g_bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
   g_blocks.store(g_blocks.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
 }
@@ -103,7 +103,6 @@ void* AllocBlock(size_t size, bool clear) {
 void FreeHeader(BlockHeader* h) {
   Count(-static_cast<int64_t>(h->size & 0x7fffffffu), -1);
   Untrack(h);
-  h->guard1 = 0;  // a second free of the same address is then seen as foreign, not as ours
   std::free(h);
 }
 

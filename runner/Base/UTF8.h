@@ -1,0 +1,22 @@
+// UTF-8 for the runner's texts, limited to code points up to 0xFFFF: a lead byte below 0x80 is one
+// byte, one with bit 0x20 clear starts two bytes, any other starts three (four-byte leads are read as
+// three-byte leads). Continuation bytes are not checked. Decoding never reads past a text's NUL.
+#pragma once
+
+#include <cstdint>
+
+// The character at *cursor; the cursor moves past it. A sequence cut short by the NUL is decoded
+// with the missing bytes taken as zero, and the cursor stops on the NUL.
+uint32_t UTF8_Decode(const char** cursor);
+inline uint32_t UTF8_Decode(char** cursor) { return UTF8_Decode(const_cast<const char**>(cursor)); }
+
+// Writes the low 16 bits of cp in 1, 2 or 3 bytes (0 writes one NUL byte) and moves the cursor on.
+// No terminator is added.
+void UTF8_Encode(char** cursor, uint32_t cp);
+
+// Number of characters before the NUL; a null text has none.
+int UTF8_Length(const char* text);
+
+// Compares the first n characters: 0 when they match (or both texts end first), otherwise the
+// difference of the code points where they part, a finished text counting as 0.
+int UTF8_CompareN(const char* a, const char* b, int n);

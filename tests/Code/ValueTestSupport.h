@@ -1,0 +1,59 @@
+// Helpers shared by the value tests: values released on scope exit, a fixture that fails a test which
+// leaves memory-manager blocks behind, and short builders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include "runner/Code/Value.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace valuetest {
+
+struct ScopedValue {
+  SValue v = Value_Undefined();
+  ScopedValue() = default;
+  ScopedValue(const ScopedValue&) = delete;
+  ScopedValue& operator=(const ScopedValue&) = delete;
+  ~ScopedValue() { Value_Free(&v); }
+  SValue* operator&() { return &v; }
+  SValue* operator->() { return &v; }
+};
+
+class ValueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_blocks = MemoryManager_BlocksInUse();
+    g_ArrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
+    Math_Epsilon = 1e-10;
+  }
+  void TearDown() override {
+    Math_Epsilon = 1e-10;
+    EXPECT_EQ(MemoryManager_BlocksInUse(), m_blocks) << "memory-manager blocks leaked";
+  }
+
+ private:
+  int64_t m_blocks = 0;
+};
+
+inline SValue Real(double d) {
+  SValue v = Value_Undefined();
+  Value_SetReal(&v, d);
+  return v;
+}
+
+// Fills row `row` of an array value with reals through the write path compiled code uses.
+inline void FillRow(SValue* a, int32_t row, std::initializer_list<double> items) {
+  int32_t column = 0;
+  for (double d : items) {
+    SValue* e = Value_ElementForWrite(a, row * ARRAY_ROW_STRIDE + column++);
+    Value_FreePayload(e);
+    e->kind = VALUE_REAL;
+    e->val = d;
+  }
+}
+
+inline SValue* Item(SValue* a, int32_t row, int32_t column) { return &a->arr->rows[row].items[column]; }
+
+}  // namespace valuetest
