@@ -65,6 +65,7 @@ case "$mode" in
       corpus="$root/fuzz/corpus/$(basename "$fuzzer")"
       work="$(mktemp -d)"
       [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+      echo "-- $(basename "$fuzzer")"
       "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
       rm -rf "$work"
     done
