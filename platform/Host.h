@@ -14,6 +14,9 @@ class IHost {
   [[noreturn]] virtual void Exit(int code) = 0;
   // A blocking message box with one OK button.
   virtual void ShowMessage(const char* caption, const char* text) = 0;
+  // The script error dialog: the text with Abort, Ignore (only when `canIgnore`) and Copy.
+  // True when the user chose Abort.
+  virtual bool ErrorBox(const char* caption, const char* text, bool canIgnore) = 0;
 };
 
 // The host in force; a null-backed one (stderr, real exit) until something installs another.

@@ -16,4 +16,9 @@ void NullHost::ShowMessage(const char* caption, const char* text) {
   std::fflush(stderr);
 }
 
+bool NullHost::ErrorBox(const char* caption, const char* text, bool canIgnore) {
+  ShowMessage(caption, text);
+  return !canIgnore;
+}
+
 }  // namespace platform

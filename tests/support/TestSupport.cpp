@@ -17,6 +17,12 @@ void ScopedTestHost::ShowMessage(const char* caption, const char* text) {
   messages.push_back(std::string(caption ? caption : "") + ": " + (text ? text : ""));
 }
 
+bool ScopedTestHost::ErrorBox(const char* caption, const char* text, bool canIgnore) {
+  errorBoxes.emplace_back(text ? text : "");
+  errorBoxCanIgnore.push_back(canIgnore);
+  return abortAnswer || !canIgnore;
+}
+
 ScopedErrorRecorder::ScopedErrorRecorder() {
   VM_SetRuntimeErrorHandler([](const char* message, void* user) {
     static_cast<ScopedErrorRecorder*>(user)->errors.emplace_back(message);

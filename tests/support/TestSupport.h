@@ -22,7 +22,12 @@ class ScopedTestHost final : public platform::IHost {
   ~ScopedTestHost() override;
   [[noreturn]] void Exit(int code) override;
   void ShowMessage(const char* caption, const char* text) override;
+  // Records the dialog's text and answers with `abortAnswer`.
+  bool ErrorBox(const char* caption, const char* text, bool canIgnore) override;
   std::vector<std::string> messages;
+  std::vector<std::string> errorBoxes;
+  std::vector<bool> errorBoxCanIgnore;
+  bool abortAnswer = false;
 
  private:
   platform::IHost* m_previous;

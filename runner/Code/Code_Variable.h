@@ -1,0 +1,55 @@
+// User variables: the table of their names (ids 100000 + n) and the variable list, a small hash of
+// values by id held by each instance without compiled slots, by the globals and by each script call.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Code/Value.h"
+
+class tagIConsole;
+class IBuffer;
+
+inline constexpr int32_t VARIABLE_USER_BASE = 100000;
+inline constexpr int32_t VARIABLE_BUILTIN_LIMIT = 10000;
+
+int32_t Code_Variable_Add(const char* name);       // existing or new id
+int32_t Code_Variable_FindUser(const char* name);  // -1 when absent
+int32_t Code_Variable_Find(const char* name);      // built-in index, else the user id (added when new)
+const char* Code_Variable_GetName(int32_t id);
+void Code_Variable_Finalize();
+
+struct SVariableNode {
+  SVariableNode* bucketNext;
+  SVariableNode* listNext;  // also the link of the shared free list
+  SValue value;
+  int32_t id;
+};
+
+class CVariableList {
+ public:
+  static constexpr int kBuckets = 64;
+  CVariableList() = default;
+  virtual ~CVariableList();
+  CVariableList(const CVariableList&) = delete;
+  CVariableList& operator=(const CVariableList&) = delete;
+
+  bool Get(int32_t id, int32_t index, SValue* result);
+  void Set(int32_t id, int32_t index, SValue* value);
+  SVariableNode* Find(int32_t id) const;
+  SVariableNode* FindOrAdd(int32_t id);
+  void Clear();
+  void CopyFrom(const CVariableList& other);
+  void Save(IBuffer* buffer) const;
+  // False when the bytes are cut short or malformed; the list then holds what was read before.
+  bool Load(IBuffer* buffer);
+  void Dump(tagIConsole* console) const;
+  int32_t Count() const { return m_count; }
+
+ private:
+  SVariableNode* m_buckets[kBuckets] = {};
+  SVariableNode* m_first = nullptr;
+  int32_t m_count = 0;
+};
+
+// Set by reads by target when no instance matched.
+extern bool g_InstanceNotFound;

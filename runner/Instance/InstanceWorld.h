@@ -1,0 +1,54 @@
+// The instances and lists the script machinery walks: the instance table, each object's own and
+// family instance lists, the room's active list, and the instances waiting in the step's deferred
+// lists. The rooms area implements it; tests use a small fake.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+class CInstance;
+class CObject;
+
+// Called for each instance in list order; return false to stop the walk.
+using InstanceVisitor = bool (*)(CInstance* instance, void* user);
+
+class IInstanceWorld {
+ public:
+  virtual ~IInstanceWorld() = default;
+  // The instance table: null for a negative id or when absent (live or not).
+  virtual CInstance* FindById(int32_t id) = 0;
+  // The object definition of an index, or null.
+  virtual CObject* GetObject(int32_t objectIndex) = 0;
+  // The object's name, or "<undefined>".
+  virtual const char* GetObjectName(int32_t objectIndex) = 0;
+  virtual void ForEachInRoom(InstanceVisitor visit, void* user) = 0;
+  // The object's own instances.
+  virtual void ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) = 0;
+  // The object's instances and those of every object that descends from it.
+  virtual void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) = 0;
+  // Instances whose object changed during this step.
+  virtual void ForEachPendingObjectChange(InstanceVisitor visit, void* user) = 0;
+  // Instances activated during this step, waiting to rejoin the room's list.
+  virtual void ForEachPendingActivation(InstanceVisitor visit, void* user) = 0;
+};
+
+// The world in force; an empty one (no instances, no objects) until the rooms area installs its own.
+IInstanceWorld& World();
+// Installs a world and returns the previous one; null restores the empty one.
+IInstanceWorld* World_Set(IInstanceWorld* world);
+
+// The walks with any callable bool(CInstance*), without allocating.
+template <typename F>
+bool World_Thunk(CInstance* instance, void* user) {
+  return (*static_cast<std::remove_reference_t<F>*>(user))(instance);
+}
+template <typename F>
+void World_ForEachInRoom(F&& f) { World().ForEachInRoom(World_Thunk<F>, &f); }
+template <typename F>
+void World_ForEachOfObject(int32_t objectIndex, F&& f) { World().ForEachOfObject(objectIndex, World_Thunk<F>, &f); }
+template <typename F>
+void World_ForEachOfFamily(int32_t objectIndex, F&& f) { World().ForEachOfFamily(objectIndex, World_Thunk<F>, &f); }
+template <typename F>
+void World_ForEachPendingObjectChange(F&& f) { World().ForEachPendingObjectChange(World_Thunk<F>, &f); }
+template <typename F>
+void World_ForEachPendingActivation(F&& f) { World().ForEachPendingActivation(World_Thunk<F>, &f); }

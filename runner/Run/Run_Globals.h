@@ -1,0 +1,33 @@
+// State that start-up and the frame loop publish to the whole runner: the options in force, the
+// pending room change, and the event being performed.
+#pragma once
+
+#include <cstdint>
+
+// Command-line flags.
+extern bool g_ShowErrors;      // cleared by "-noerrors": script errors are only logged
+extern bool g_DebugMode;       // "-debug"
+extern bool g_OldExec;         // "-oldexec": code runs on the parse-tree interpreter
+extern char* g_ExitGame;       // "-exit" path (memory-manager block), null when none
+
+// Game options.
+extern bool g_AbortOnAllErrors;          // every run-time error aborts
+extern bool g_UninitialisedVarsAreErrors;
+
+// Pending room change: -1 none, a room index, or one of the codes below.
+inline constexpr int32_t ROOM_CODE_NONE = -1;
+inline constexpr int32_t ROOM_CODE_END_GAME = -100;
+inline constexpr int32_t ROOM_CODE_RESTART = -200;
+inline constexpr int32_t ROOM_CODE_LOAD_GAME = -300;
+inline constexpr int32_t ROOM_CODE_ABORT = -400;
+extern int32_t g_NewRoom;
+
+// The event being performed: object index, event type (-1 while a shader compiles, 100000 for a
+// time line moment), subtype (the time step for a moment) and action index.
+extern int32_t g_CurrentEventObject;
+extern int32_t g_CurrentEventType;
+extern int32_t g_CurrentEventSubtype;
+extern int32_t g_CurrentActionIndex;
+
+// Ends the game at the end of the current step.
+void Game_RequestEnd();

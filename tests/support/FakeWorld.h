@@ -1,0 +1,54 @@
+// A small instance world for tests: objects with parents, instances in room order, the two pending
+// lists. Installed for its lifetime.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
+
+namespace test {
+
+class FakeWorld final : public IInstanceWorld {
+ public:
+  FakeWorld();
+  ~FakeWorld() override;
+
+  // Declares an object (parent -1 for none).
+  void AddObject(int32_t index, const std::string& name, int32_t parent = -1);
+  // Makes an instance of an object at the end of the room's list (ids from 100000 up).
+  CInstance* AddInstance(int32_t objectIndex);
+  // An instance outside the room list, as one changed into `objectIndex` during the step.
+  void AddPendingObjectChange(CInstance* instance) { pendingChanges.push_back(instance); }
+  void AddPendingActivation(CInstance* instance) { pendingActivations.push_back(instance); }
+
+  CInstance* FindById(int32_t id) override;
+  CObject* GetObject(int32_t objectIndex) override;
+  const char* GetObjectName(int32_t objectIndex) override;
+  void ForEachInRoom(InstanceVisitor visit, void* user) override;
+  void ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) override;
+  void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) override;
+  void ForEachPendingObjectChange(InstanceVisitor visit, void* user) override;
+  void ForEachPendingActivation(InstanceVisitor visit, void* user) override;
+
+  std::vector<CInstance*> room;
+  std::vector<CInstance*> pendingChanges;
+  std::vector<CInstance*> pendingActivations;
+
+ private:
+  struct Object {
+    std::string name;
+    int32_t parent;
+  };
+  bool DescendsFrom(int32_t objectIndex, int32_t ancestor) const;
+
+  std::map<int32_t, Object> m_objects;
+  std::deque<CInstance> m_instances;  // stable addresses
+  int32_t m_nextId = 100000;
+  IInstanceWorld* m_previous;
+};
+
+}  // namespace test
