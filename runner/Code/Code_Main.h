@@ -20,7 +20,8 @@ struct CompiledCodeEntry {
   CompiledEventFn function;
 };
 
-// A block of bytes the code generator wrote (bytecode, line tables).
+// A block of bytes the code generator wrote (bytecode, line tables); `bytes` is a memory-manager block
+// the buffer owns.
 class VMBuffer {
  public:
   virtual ~VMBuffer();
@@ -70,6 +71,8 @@ void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count);
 int32_t Code_Add(int32_t index, bool expression);
 CCode* Code_GetByIndex(int32_t position);
 int32_t Code_Count();
+// Code objects of the game data still alive (the list CCodeFromChunk links them into).
+int32_t Code_ListCount();
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, SValue* result);
 bool Code_ExecuteChecked(CInstance* self, CInstance* other, CCode* code, SValue* result);
 bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, SValue* result);

@@ -16,7 +16,15 @@ int32_t Code_Variable_Add(const char* name);       // existing or new id
 int32_t Code_Variable_FindUser(const char* name);  // -1 when absent
 int32_t Code_Variable_Find(const char* name);      // built-in index, else the user id (added when new)
 const char* Code_Variable_GetName(int32_t id);
+int32_t Code_Variable_Count();
+// Frees the names and the spare variable nodes (shut-down).
 void Code_Variable_Finalize();
+
+// Readers for the saved form of variables. Both answer false when the bytes left cannot hold what is
+// asked; a count is also refused when it is negative or `count * minBytesEach` exceeds what remains.
+bool Code_Variable_ReadInt32(IBuffer* buffer, int32_t* out);
+bool Code_Variable_ReadCount(IBuffer* buffer, int32_t minBytesEach, int32_t* count);
+void Code_Variable_WriteInt32(IBuffer* buffer, int32_t value);
 
 struct SVariableNode {
   SVariableNode* bucketNext;
@@ -44,6 +52,13 @@ class CVariableList {
   bool Load(IBuffer* buffer);
   void Dump(tagIConsole* console) const;
   int32_t Count() const { return m_count; }
+
+  // What reading an unset variable gives: real 0.0 and true, or, when uninitialised variables are
+  // errors, 12345678.9 and false.
+  static bool ReadUnset(SValue* result);
+  // Returns the nodes waiting on the shared free list to the heap (shut-down, and tests that count
+  // blocks).
+  static void ReleaseFreeNodes();
 
  private:
   SVariableNode* m_buckets[kBuckets] = {};

@@ -1,35 +1,55 @@
 #include "runner/Code/VM_Error.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
-#include <string>
 
 #include "platform/Host.h"
-#include "runner/Debug/Console.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Run/Run_Globals.h"
 
 namespace {
 
+constexpr size_t kMessageCapacity = 1024;
+
 void DefaultHandler(const char* message, void*) {
-  OutputConsole.Output("%s\n", message);
-  platform::Host_Fatal("Error", message);
+  Code_Error_Report(message, true);
+  if (g_ExitGame != nullptr) {
+    Game_RequestEnd();
+    return;
+  }
+  // A script error is a failure: the process must not report success.
+  platform::Host().Exit(-1);
 }
 
 RuntimeErrorHandler g_handler = DefaultHandler;
 void* g_user = nullptr;
 
+// A cut text must not end inside a UTF-8 sequence.
+void TrimPartialCharacter(char* text, size_t length) {
+  size_t start = length;
+  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xc0) == 0x80) --start;
+  if (start == 0) return;
+  const auto lead = static_cast<unsigned char>(text[start - 1]);
+  const size_t need = lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+  if (length - (start - 1) < need) text[start - 1] = '\0';
+}
+
 }  // namespace
 
 void VM_RuntimeError(const char* format, ...) {
+  if (g_SuppressErrors) {
+    g_CodeErrorFlag = true;
+    return;
+  }
+  char message[kMessageCapacity];
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string message(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  const int n = std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  g_handler(message.c_str(), g_user);
+  if (n < 0) message[0] = '\0';
+  else if (static_cast<size_t>(n) >= sizeof message) TrimPartialCharacter(message, sizeof message - 1);
+  g_handler(message, g_user);
 }
 
 RuntimeErrorHandler VM_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user) {

@@ -1,8 +1,10 @@
 // The fatal run-time error entry of compiled code and built-ins.
 #pragma once
 
-// Formats the message and hands it to the installed handler; the default one reports it on the
-// output console and ends the process through the host.
+// While errors are suppressed (the debugger evaluating an expression) only marks the evaluation
+// failed. Otherwise formats the message (cut to 1,023 bytes) and hands it to the installed handler.
+// The default one shows the fatal error report, then requests the end of the game when an exit game
+// is set and returns; else the process ends with code -1.
 void VM_RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 using RuntimeErrorHandler = void (*)(const char* message, void* user);

@@ -29,7 +29,7 @@ bool Variable_GetValue(CInstance* instance, int32_t id, int32_t index, SValue* r
 bool Variable_SetValue(CInstance* instance, int32_t id, int32_t index, SValue* value);
 
 // Globals.
-CVariableList* Variable_Globals();
+CVariableList* Variable_Globals();  // never null: an empty list until the game is prepared
 void Variable_PrepareGlobals();
 SVariableNode* Variable_DeclareGlobal(int32_t id);
 bool Variable_IsGlobalDeclared(int32_t id);

@@ -1,0 +1,81 @@
+#include "platform/sdl/SdlHost.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace platform {
+namespace {
+
+enum ButtonId { kAbort = 1, kIgnore = 2, kCopy = 3 };
+
+// Texts come with CR/LF line ends; SDL's boxes and the desktop clipboard want LF.
+std::string WithoutCarriageReturns(const char* text) {
+  std::string out;
+  for (const char* p = text ? text : ""; *p != '\0'; ++p) {
+    if (*p != '\r') out += *p;
+  }
+  return out;
+}
+
+}  // namespace
+
+SdlHost::~SdlHost() {
+  if (m_startedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void SdlHost::Exit(int code) { m_fallback.Exit(code); }
+
+void SdlHost::PumpWindow() {
+  // Lets the window finish what it was drawing or resizing before a modal box takes over.
+  if (m_window == nullptr) return;
+  for (int i = 0; i < 2; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(100);
+  }
+}
+
+void SdlHost::ShowMessage(const char* caption, const char* text) {
+  PumpWindow();
+  const std::string shown = WithoutCarriageReturns(text);
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", shown.c_str(),
+                               m_window) != 0) {
+    m_fallback.ShowMessage(caption, text);
+  }
+}
+
+void SdlHost::CopyToClipboard(const char* text) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    m_startedVideo = true;
+  }
+  SDL_SetClipboardText(WithoutCarriageReturns(text).c_str());
+}
+
+bool SdlHost::ErrorBox(const char* caption, const char* text, bool canIgnore) {
+  PumpWindow();
+  const std::string shown = WithoutCarriageReturns(text);
+  // Return answers Abort; Escape answers Ignore when that is offered, else Abort.
+  SDL_MessageBoxButtonData buttons[3];
+  int count = 0;
+  Uint32 abortFlags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+  if (!canIgnore) abortFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+  buttons[count++] = {abortFlags, kAbort, "Abort"};
+  if (canIgnore) buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIgnore, "Ignore"};
+  buttons[count++] = {0, kCopy, "Copy"};
+  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, m_window, caption ? caption : "", shown.c_str(),
+                                  count, buttons, nullptr};
+  for (;;) {
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) return m_fallback.ErrorBox(caption, text, canIgnore);
+    if (chosen == kCopy) {
+      CopyToClipboard(text);
+      continue;
+    }
+    if (chosen == kAbort) return true;
+    if (chosen == kIgnore) return false;
+    return !canIgnore;  // closed without a button: as Escape
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,36 @@
+// The host on a desktop with SDL2: message boxes and the script error dialog as SDL message boxes.
+// Where no box can be shown (no display), it behaves as the headless host.
+#pragma once
+
+#include "platform/Host.h"
+#include "platform/null/NullHost.h"
+
+struct SDL_Window;
+
+namespace platform {
+
+class SdlHost final : public IHost {
+ public:
+  SdlHost() = default;
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // The game's window: boxes become its children, and its events are pumped before a box opens.
+  void SetWindow(SDL_Window* window) { m_window = window; }
+
+  [[noreturn]] void Exit(int code) override;
+  void ShowMessage(const char* caption, const char* text) override;
+  // Abort, Ignore (when allowed) and Copy; Copy puts the text on the clipboard and shows the box again.
+  bool ErrorBox(const char* caption, const char* text, bool canIgnore) override;
+
+ private:
+  void PumpWindow();
+  void CopyToClipboard(const char* text);
+
+  SDL_Window* m_window = nullptr;
+  bool m_startedVideo = false;  // the clipboard needs the video subsystem; started on first Copy
+  NullHost m_fallback;
+};
+
+}  // namespace platform

@@ -1,0 +1,290 @@
+#include "runner/Code/Code_Error.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "platform/Host.h"
+#include "runner/Base/Numeric.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/VM_Frame.h"
+#include "runner/Debug/Console.h"
+#include "runner/Graphics/Graphics_Display.h"
+#include "runner/Graphics/Shader_State.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
+#include "runner/Object/Event_Names.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Run/Run_Globals.h"
+#include "runner/Run/Run_Window.h"
+#include "runner/Timeline/Timeline_Main.h"
+#include "runner/Variable/Variable_Main.h"
+
+bool g_CodeErrorFlag = false;
+char* g_CodeErrorText = nullptr;
+bool g_ErrorOccurred = false;
+char* g_ErrorLast = nullptr;
+bool g_ErrorAborting = false;
+bool g_SuppressErrors = false;
+
+namespace {
+
+constexpr size_t kHeaderLimit = 32767;
+constexpr int32_t kEventShaderCompile = -1;
+constexpr int32_t kEventTimeLineMoment = 100000;
+
+const std::string kHashRule = std::string(92, '#') + "\n";
+const std::string kDashRule = std::string(92, '-') + "\n";
+
+// Texts handed out as globals are memory-manager blocks, so their readers can free or replace them.
+void ReplaceBlock(char*& slot, const char* text, size_t length) {
+  MEM_FREE(slot);
+  slot = static_cast<char*>(MEM_ALLOC(length + 1));
+  std::memcpy(slot, text, length);
+  slot[length] = '\0';
+}
+
+// Cut at a byte count without leaving half a UTF-8 character at the end.
+void CutText(std::string& text, size_t limit) {
+  if (text.size() <= limit) return;
+  size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+}
+
+// Marker names of object events end in their action number ("cvl_Object..._3").
+void TakeActionNumber(const std::string& sourceName, int32_t* actionNumber) {
+  if (sourceName.compare(0, 10, "cvl_Object") != 0) return;
+  size_t start = sourceName.size();
+  while (start > 0 && std::isdigit(static_cast<unsigned char>(sourceName[start - 1]))) --start;
+  if (start == sourceName.size()) return;  // no digits: keep the event's own number
+  int64_t number = 0;
+  for (size_t i = start; i < sourceName.size() && number <= INT32_MAX; ++i) {
+    number = number * 10 + (sourceName[i] - '0');
+  }
+  if (number <= INT32_MAX) *actionNumber = static_cast<int32_t>(number);
+}
+
+// A level is named by its "#line" source when it has one.
+const std::string& LevelName(const VMFrameLevel& level) {
+  return level.hasLineTable && !level.sourceName.empty() ? level.sourceName : level.codeName;
+}
+
+std::string Header(const char* prefix, int32_t actionNumber, const char* message) {
+  if (g_CurrentEventType == kEventShaderCompile) {
+    const ShaderCompileState shader = Shader_GetCompileState();
+    const char* stage = shader.stage == ShaderStage::Fragment
+                            ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                            : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+    return stage + Numeric_FormatString("%s\n\n\n%s\n", shader.name ? shader.name : "<undefined>", message);
+  }
+  if (g_CurrentEventType == kEventTimeLineMoment) {
+    return Numeric_FormatString("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
+                                prefix, actionNumber, g_CurrentEventSubtype,
+                                TimeLine_GetName(g_CurrentEventObject), message);
+  }
+  const char* object = World().GetObjectName(g_CurrentEventObject);
+  return Numeric_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
+                              actionNumber,
+                              Event_GetName(g_CurrentEventType, g_CurrentEventSubtype).c_str(),
+                              object ? object : "<undefined>", message);
+}
+
+// Variables whose values must never reach a log, a console or a dialog: the web service's private key
+// and session tokens live in globals.
+bool IsSecretName(const char* name) {
+  if (name == nullptr) return true;
+  std::string lower(name);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"key", "token", "password", "secret", "pass"}) {
+    if (lower.find(word) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Passes a variable list's dump through to the output console with the values of secret variables
+// replaced. A dump writes, per variable, the line head "%s(%d) = ", the value's text and "\n"; anything
+// outside that form is dropped rather than risk printing a value unchecked.
+class RedactingDumpConsole final : public tagIConsole {
+ public:
+  static constexpr const char* kLineHead = "%s(%d) = ";
+
+  void Output(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
+    if (format == nullptr) return;
+    va_list args;
+    va_start(args, format);
+    if (std::strcmp(format, kLineHead) == 0) {
+      const char* name = va_arg(args, const char*);
+      const int id = va_arg(args, int);
+      m_inValue = true;
+      m_redacting = IsSecretName(name);
+      OutputConsole.Output("%s(%d) = %s", name ? name : "<unknown>", id, m_redacting ? "<redacted>" : "");
+    } else if (m_inValue && std::strcmp(format, "\n") == 0) {
+      m_inValue = false;
+      OutputConsole.Output("\n");
+    } else if (m_inValue && !m_redacting) {
+      OutputConsole.OutputV(format, args);
+    }
+    va_end(args);
+  }
+
+ private:
+  bool m_inValue = false;
+  bool m_redacting = false;
+};
+
+void DumpList(const char* title, const CVariableList* list) {
+  if (list == nullptr || list->Count() <= 0) return;
+  OutputConsole.Output("%s", kDashRule.c_str());
+  OutputConsole.Output("%s", title);
+  RedactingDumpConsole console;
+  list->Dump(&console);
+}
+
+}  // namespace
+
+void Code_Error_ClearSource() { g_CodeErrorFlag = false; }
+
+void Code_Error_Compile(CCode* code, int position, const char* message) {
+  Graphics_LeaveFullscreen();
+  if (g_CodeErrorFlag) return;
+  g_CodeErrorFlag = true;
+  MEM_FREE(g_CodeErrorText);
+  g_CodeErrorText = nullptr;
+
+  const char* text = code && code->text ? code->text : "";
+  if (message == nullptr) message = "";
+  const int length = static_cast<int>(std::strlen(text));
+  if (position < 0) position = 0;
+  if (position > length) position = length;
+
+  int line = 1;
+  int column = 0;
+  int lineStart = 0;
+  for (int i = 0; i < position; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 0;
+      lineStart = i + 1;
+    } else if (text[i] != '\r') {
+      ++column;
+    }
+  }
+  const char* lineEnd = std::strchr(text + position, '\n');
+  const std::string sourceLine(text + lineStart, lineEnd ? lineEnd - (text + lineStart)
+                                                         : length - lineStart);
+
+  const bool program = code == nullptr || code->kind == CODE_KIND_PROGRAM;
+  const std::string error =
+      program ? Numeric_FormatString("Error in code at line %d:\n   %s\n\nat position %d: %s", line,
+                                     sourceLine.c_str(), column + 1, message)
+              : Numeric_FormatString("Error in expression: %s\n position %d: %s", text, column + 1,
+                                     message);
+  ReplaceBlock(g_CodeErrorText, error.data(), error.size());
+}
+
+void Code_Error_Report(const char* message, bool fatal) {
+  if (message == nullptr) message = "";
+  const char* prefix = fatal ? "FATAL " : "";
+  int32_t actionNumber = g_CurrentActionIndex + 1;
+
+  IVMFrameView* frame = VMFrame_Current();
+  VMFrameLevel current;
+  std::string stack;
+  if (frame != nullptr) {
+    current = frame->Level(0);
+    if (current.hasLineTable) TakeActionNumber(current.sourceName, &actionNumber);
+    const int32_t depth = frame->CallDepth();
+    if (depth > 0) {
+      stack = kDashRule;
+      stack += Numeric_FormatString("stack frame is\n%s (line %d)\n", LevelName(current).c_str(),
+                                    current.line);
+      for (int32_t i = 1; i <= depth; ++i) {
+        const VMFrameLevel caller = frame->Level(i);
+        if (caller.hasLineTable) {
+          stack += Numeric_FormatString("called from - %s (line %d) - %s\n", LevelName(caller).c_str(),
+                                        caller.line, caller.lineText.c_str());
+          TakeActionNumber(caller.sourceName, &actionNumber);
+        } else {
+          stack += caller.codeName + "\n";
+        }
+      }
+    }
+  }
+
+  std::string header = Header(prefix, actionNumber, message);
+  CutText(header, kHeaderLimit);
+
+  std::string report = kHashRule + header + "\n";
+  if (frame != nullptr) {
+    if (current.hasLineTable) {
+      report += Numeric_FormatString(" at %s (line %d) - %s\n", LevelName(current).c_str(), current.line,
+                                     current.lineText.c_str());
+    } else {
+      report += "at " + current.codeName + "\n";
+    }
+  }
+  report += kHashRule;
+  report += stack;
+
+  if (g_ErrorAborting) return;
+  Code_Error_Show(report.c_str(), fatal);
+
+  // The dumps can hold anything the game keeps in variables, credentials included: only with "-debug",
+  // and even then with secret values replaced.
+  if (!g_ShowErrors || !g_DebugMode) return;
+  if (frame != nullptr) {
+    DumpList("Local Variables : \n", frame->Locals());
+    CInstance* self = frame->Self();
+    DumpList("Self Variables : \n", self ? self->variables : nullptr);
+  }
+  DumpList("Global Variables : \n", Variable_Globals());
+}
+
+void Code_Error_Show(const char* text, bool abort) {
+  if (g_ErrorAborting) return;
+  if (text == nullptr) text = "";
+  if (g_AbortOnAllErrors) abort = true;
+
+  Graphics_LeaveFullscreen();
+  if (g_ShowErrors) {
+    if (abort) {
+      Code_Error_Box(text, false);
+    } else {
+      abort = Code_Error_Box(text, true);
+    }
+  }
+  IO_Clear();
+  ReplaceBlock(g_ErrorLast, text, std::strlen(text));
+  if (!g_SuppressErrors) OutputConsole.Output("ERROR!!! :: %s\n", text);
+  g_ErrorOccurred = true;
+
+  if (abort) {
+    g_ErrorAborting = true;
+    g_NewRoom = ROOM_CODE_ABORT;
+    Window_PostQuit();
+  }
+}
+
+bool Code_Error_Box(const char* text, bool canIgnore) {
+  Graphics_LeaveFullscreen();
+  if (text == nullptr) text = "";
+
+  // The dialog shows CR/LF lines; a line break takes one directly following CR or LF with it, so a
+  // single empty line between two lines disappears.
+  std::string shown = "\r\n" + std::string(43, '_') + "\r\n";
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\r' || *p == '\n') {
+      shown += "\r\n";
+      if (p[1] == '\r' || p[1] == '\n') ++p;
+    } else if (*p == '\t') {
+      shown.append(7, ' ');
+    } else {
+      shown += *p;
+    }
+  }
+  return platform::Host().ErrorBox("Code Error", shown.c_str(), canIgnore);
+}

@@ -1,0 +1,75 @@
+// The built-in function registry: every function scripts can call without defining it, registered
+// once at start-up and called by index from compiled code and both interpreters. Names are turned
+// into ids only at load and compile time; the id space is shared with scripts and extension
+// functions. Also the argument getters built-ins use, with their error texts.
+#pragma once
+
+#include <cstdint>
+
+struct SValue;
+class CInstance;
+
+// The signature of every built-in. `result` arrives released and belongs to the caller afterwards;
+// the arguments belong to the caller and may only be read (their payloads copied, never taken).
+using TRoutine = void (*)(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args);
+
+inline constexpr int32_t kFunctionNameSize = 64;  // up to 63 bytes and the terminating NUL
+
+struct SBuiltinFunction {
+  char name[kFunctionNameSize];
+  TRoutine function;
+  int32_t argCount;  // -1: any number
+};
+
+// Callable ids: a registry index below FUNCTION_SCRIPT_BASE, then scripts, then extension functions.
+inline constexpr int32_t FUNCTION_SCRIPT_BASE = 100000;
+inline constexpr int32_t FUNCTION_EXTENSION_BASE = 500000;
+// What Function_GetArgCount answers for an id that names nothing.
+inline constexpr int32_t FUNCTION_NO_SUCH_ID = -100;
+
+// Appends an entry (duplicates are separate entries) and returns the new count, so the entry's
+// index is the result - 1. A name longer than 63 bytes is cut. `flags` is accepted for registrars
+// that pass one and is not stored.
+int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags = 0);
+// The first entry with exactly this name gets the new function; nothing when there is none.
+void Function_Replace(const char* name, TRoutine function);
+// Scripts shadow extension functions, which shadow built-ins. False (and -1) for a null, empty or
+// unknown name.
+bool Function_Find(const char* name, int32_t* id);
+// The registered count of a built-in, -1 for any script id, the extension function's count, or
+// FUNCTION_NO_SUCH_ID.
+int32_t Function_GetArgCount(int32_t id);
+void Function_Finalize();
+// Registers every group in the fixed order that decides each built-in's index.
+void InitCVLFunctions();
+
+// The table, for the call paths (indices are not checked: they come from a resolved name).
+extern SBuiltinFunction* g_BuiltinFunctions;
+extern int32_t g_BuiltinFunctionCount;
+inline int32_t Function_Count() { return g_BuiltinFunctionCount; }
+inline const SBuiltinFunction& Function_GetEntry(int32_t index) { return g_BuiltinFunctions[index]; }
+
+// The built-in being called, set by every call path just before the call; the argument getters
+// name it in their errors. Kept as an index so that it never dangles when the table moves.
+extern int32_t g_CurrentBuiltin;
+// Its name, or "" when the index names no entry.
+const char* Function_CurrentName();
+
+// The lookups of the script and extension tables behind Function_Find and Function_GetArgCount;
+// tests put fakes in their place. A null member restores the real lookup.
+struct SFunctionLookups {
+  int32_t (*findScript)(const char* name);
+  int32_t (*findExtension)(const char* name);
+  int32_t (*extensionArgCount)(int32_t extensionId);
+};
+// Returns the lookups in force before.
+SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups);
+
+// Argument getters; `index` counts from 0, the errors number arguments from 1. On a wrong kind they
+// raise the run-time error and return 0.0, 0, -1 and null.
+double Code_GetArgReal(SValue* args, int32_t index);
+int32_t Code_GetArgInt(SValue* args, int32_t index);
+// A pointer-sized word: a real truncated, integers sign-extended, a pointer as is.
+intptr_t Code_GetArgNumberOrPointer(SValue* args, int32_t index);
+// The argument's own text (not a copy); null for a string value without text.
+const char* Code_GetArgString(SValue* args, int32_t index);

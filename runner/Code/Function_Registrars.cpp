@@ -1,0 +1,26 @@
+#include "runner/Code/Function_Registrars.h"
+
+void Score_Load() {}
+void InitMotionFunctions() {}
+void InitMathFunctions() {}
+void Graphics_RegisterFunctions() {}
+void InitActionFunctions() {}
+void File_RegisterFunctions() {}
+void InitResourceFunctions() {}
+void InitInteractionFunctions() {}
+void D3D_RegisterFunctions() {}
+void InitParticleFunctions() {}
+void InitMiscFunctions() {}
+void InitDataStructureFunctions() {}
+void InitSoundFunctions() {}
+void Function_Physics_Init() {}
+void Gamepad_RegisterFunctions() {}
+void Buffer_RegisterFunctions() {}
+void VertexBuffer_RegisterFunctions() {}
+void Network_RegisterFunctions() {}
+void Shader_RegisterFunctions() {}
+void VertexFormat_RegisterFunctions() {}
+void Steam_RegisterFunctions() {}
+void InitPushFunctions() {}
+void Qovo_RegisterFunctions() {}
+void InitWin8Functions() {}

@@ -1,0 +1,29 @@
+// Each area's registrar of built-ins, called by InitCVLFunctions in a fixed order. Until an area
+// brings its own, its registrar registers nothing.
+#pragma once
+
+// Loads the high-score table; registers nothing.
+void Score_Load();
+void InitMotionFunctions();
+void InitMathFunctions();
+void Graphics_RegisterFunctions();
+void InitActionFunctions();
+void File_RegisterFunctions();
+void InitResourceFunctions();
+void InitInteractionFunctions();
+void D3D_RegisterFunctions();
+void InitParticleFunctions();
+void InitMiscFunctions();
+void InitDataStructureFunctions();
+void InitSoundFunctions();
+void Function_Physics_Init();
+void Gamepad_RegisterFunctions();
+void Buffer_RegisterFunctions();
+void VertexBuffer_RegisterFunctions();
+void Network_RegisterFunctions();
+void Shader_RegisterFunctions();
+void VertexFormat_RegisterFunctions();
+void Steam_RegisterFunctions();
+void InitPushFunctions();
+void Qovo_RegisterFunctions();
+void InitWin8Functions();

@@ -1,0 +1,3 @@
+#include "runner/Code/VM_Arguments.h"
+
+SValue g_Arguments[kArgumentSlots] = {};

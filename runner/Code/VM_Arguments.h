@@ -1,0 +1,7 @@
+// The values behind argument0 ... argument15: the arguments of the script that is running.
+#pragma once
+
+#include "runner/Code/Value.h"
+
+inline constexpr int kArgumentSlots = 16;
+extern SValue g_Arguments[kArgumentSlots];

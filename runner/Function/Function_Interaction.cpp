@@ -1,0 +1,13 @@
+#include "runner/Function/Function_Interaction.h"
+
+#include "platform/Host.h"
+#include "runner/Graphics/Graphics_Display.h"
+
+namespace {
+constexpr const char* kRunnerCaption = "Corvalen";
+}
+
+void Interaction_ShowMessageBox(const char* text) {
+  Graphics_LeaveFullscreen();
+  platform::Host().ShowMessage(kRunnerCaption, text != nullptr ? text : "");
+}
