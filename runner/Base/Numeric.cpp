@@ -43,25 +43,33 @@ int64_t Numeric_TruncToInt64(double d) {
 int32_t Numeric_RoundToInt32(double d) { return Numeric_TruncToInt32(Numeric_RoundHalfEven(d)); }
 int64_t Numeric_RoundToInt64(double d) { return Numeric_TruncToInt64(Numeric_RoundHalfEven(d)); }
 
-int Numeric_Format(char* buf, size_t cap, const char* format, ...) {
+int Numeric_FormatV(char* buf, size_t cap, const char* format, va_list args) {
   CLocaleScope scope;
+  return std::vsnprintf(buf, cap, format, args);
+}
+
+int Numeric_Format(char* buf, size_t cap, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const int n = std::vsnprintf(buf, cap, format, args);
+  const int n = Numeric_FormatV(buf, cap, format, args);
   va_end(args);
   return n;
 }
 
-std::string Numeric_FormatString(const char* format, ...) {
-  CLocaleScope scope;
-  va_list args;
-  va_start(args, format);
+std::string Numeric_FormatStringV(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  const int n = Numeric_FormatV(nullptr, 0, format, copy);
   va_end(copy);
   std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  if (n > 0) Numeric_FormatV(text.data(), text.size() + 1, format, args);
+  return text;
+}
+
+std::string Numeric_FormatString(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::string text = Numeric_FormatStringV(format, args);
   va_end(args);
   return text;
 }

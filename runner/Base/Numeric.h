@@ -3,6 +3,7 @@
 // behaviour, and formatting and parsing ignore the process locale.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +22,9 @@ int64_t Numeric_TruncToInt64(double d);
 // printf in the C locale. The text is cut to cap - 1 bytes and NUL-terminated (cap > 0); the result
 // is the full length, as snprintf's.
 int Numeric_Format(char* buf, size_t cap, const char* format, ...) __attribute__((format(printf, 3, 4)));
+int Numeric_FormatV(char* buf, size_t cap, const char* format, va_list args);
 std::string Numeric_FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Numeric_FormatStringV(const char* format, va_list args);
 
 // Decimal text to a real: [blanks][sign]digits[.digits][(e|E)[sign]digits][blanks], or a leading
 // '.' with digits. Hex, "inf" and "nan" are refused. False leaves *out unchanged.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "runner/Base/Numeric.h"
 #include "platform/Host.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Run/Run_Globals.h"
@@ -45,7 +46,7 @@ void VM_RuntimeError(const char* format, ...) {
   char message[kMessageCapacity];
   va_list args;
   va_start(args, format);
-  const int n = std::vsnprintf(message, sizeof message, format, args);
+  const int n = Numeric_FormatV(message, sizeof message, format, args);
   va_end(args);
   if (n < 0) message[0] = '\0';
   else if (static_cast<size_t>(n) >= sizeof message) TrimPartialCharacter(message, sizeof message - 1);

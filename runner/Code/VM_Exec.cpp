@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Value.h"
 #include "runner/Instance/Instance.h"
@@ -234,7 +235,7 @@ void TErrStreamConsole::Output(const char* format, ...) {
   va_start(args, format);
   va_list measure;
   va_copy(measure, args);
-  const int n = std::vsnprintf(nullptr, 0, format, measure);
+  const int n = Numeric_FormatV(nullptr, 0, format, measure);
   va_end(measure);
   if (n > 0) {
     // Formatted straight into the text once it has room, so no piece is ever cut.
@@ -243,7 +244,7 @@ void TErrStreamConsole::Output(const char* format, ...) {
       m_capacity += piece + kConsoleGrowthMargin;
       m_text = static_cast<char*>(MEM_REALLOC(m_text, m_capacity));
     }
-    std::vsnprintf(m_text + m_length, piece + 1, format, args);
+    Numeric_FormatV(m_text + m_length, piece + 1, format, args);
     m_length += piece;
   }
   va_end(args);

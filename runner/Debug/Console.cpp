@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
+
+#include "runner/Base/Numeric.h"
 
 TConsole DebugConsole(true);
 TConsole OutputConsole(false);
@@ -24,19 +25,12 @@ void* g_sinkUser = nullptr;
 
 constexpr size_t kLogCapacity = 4096;  // the log file gets at most 4095 bytes of one message
 
-void WriteStdout(const char* format, va_list args) {
-  if (g_sink == nullptr) {
-    std::vprintf(format, args);
-    return;
+void WriteStdout(const std::string& text) {
+  if (g_sink != nullptr) {
+    g_sink(text.data(), text.size(), g_sinkUser);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
   }
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  if (n < 0) return;
-  std::vector<char> text(static_cast<size_t>(n) + 1);
-  std::vsnprintf(text.data(), text.size(), format, args);
-  g_sink(text.data(), static_cast<size_t>(n), g_sinkUser);
 }
 
 }  // namespace
@@ -52,23 +46,17 @@ void TConsole::Output(const char* format, ...) {
 
 void TConsole::OutputV(const char* format, va_list args) {
   if (format == nullptr) return;
-  va_list forStdout;
-  va_copy(forStdout, args);
-  WriteStdout(format, forStdout);
-  va_end(forStdout);
+  const std::string text = Numeric_FormatStringV(format, args);
+  WriteStdout(text);
 
   const bool logOn = m_debug ? g_debugLogOn : g_outputLogOn;
-  if (logOn) {
-    char text[kLogCapacity];
-    const int n = std::vsnprintf(text, sizeof text, format, args);
-    if (n > 0) {
-      const size_t length = std::min(static_cast<size_t>(n), sizeof text - 1);
-      // Opened per message so every line is on disk when Output returns, and a deleted log
-      // comes back with the next message.
-      if (FILE* f = std::fopen((m_debug ? g_debugLog : g_outputLog).c_str(), "a+")) {
-        std::fwrite(text, 1, length, f);
-        std::fclose(f);
-      }
+  if (logOn && !text.empty()) {
+    const size_t length = std::min(text.size(), kLogCapacity - 1);
+    // Opened per message so every line is on disk when Output returns, and a deleted log
+    // comes back with the next message.
+    if (FILE* f = std::fopen((m_debug ? g_debugLog : g_outputLog).c_str(), "a+")) {
+      std::fwrite(text.data(), 1, length, f);
+      std::fclose(f);
     }
   }
   std::fflush(stdout);
