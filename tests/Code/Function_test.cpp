@@ -9,9 +9,15 @@
 
 #include "runner/Code/VM_Exec.h"
 #include "runner/Code/Value.h"
+#include "tests/Code/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
+
+using valuetest::Int32;
+using valuetest::Int64;
+using valuetest::Ptr;
+using valuetest::Real;
 
 void Nop(SValue*, CInstance*, CInstance*, int32_t, SValue*) {}
 void Other(SValue*, CInstance*, CInstance*, int32_t, SValue*) {}
@@ -126,26 +132,6 @@ TEST_F(FunctionTest, ArgCountByIdRange) {
   EXPECT_EQ(Function_GetArgCount(500002), -100);
 }
 
-SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
-  return v;
-}
-SValue Int32(int32_t i) {
-  SValue v = Value_Undefined();
-  Value_SetInt32(&v, i);
-  return v;
-}
-SValue Int64(int64_t i) {
-  SValue v = Value_Undefined();
-  Value_SetInt64(&v, i);
-  return v;
-}
-SValue Ptr(void* p) {
-  SValue v = Value_Undefined();
-  Value_SetPtr(&v, p);
-  return v;
-}
 
 TEST_F(FunctionTest, NumericGettersConvertAndReportWrongKinds) {
   Function_Add("probe_fn", Nop, -1);

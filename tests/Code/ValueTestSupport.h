@@ -42,6 +42,26 @@ inline SValue Real(double d) {
   Value_SetReal(&v, d);
   return v;
 }
+inline SValue Str(const char* text) {
+  SValue v = Value_Undefined();
+  Value_SetString(&v, text);
+  return v;
+}
+inline SValue Int32(int32_t i) {
+  SValue v = Value_Undefined();
+  Value_SetInt32(&v, i);
+  return v;
+}
+inline SValue Int64(int64_t i) {
+  SValue v = Value_Undefined();
+  Value_SetInt64(&v, i);
+  return v;
+}
+inline SValue Ptr(void* p) {
+  SValue v = Value_Undefined();
+  Value_SetPtr(&v, p);
+  return v;
+}
 
 // Fills row `row` of an array value with reals through the write path compiled code uses.
 inline void FillRow(SValue* a, int32_t row, std::initializer_list<double> items) {

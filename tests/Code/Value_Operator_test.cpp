@@ -13,24 +13,12 @@
 
 namespace {
 
+using valuetest::Int32;
+using valuetest::Int64;
+using valuetest::Real;
 using valuetest::ScopedValue;
+using valuetest::Str;
 
-SValue Str(const char* text) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, text);
-  return v;
-}
-SValue Int32(int32_t i) {
-  SValue v = Value_Undefined();
-  Value_SetInt32(&v, i);
-  return v;
-}
-SValue Int64(int64_t i) {
-  SValue v = Value_Undefined();
-  Value_SetInt64(&v, i);
-  return v;
-}
-SValue Real(double d) { return valuetest::Real(d); }
 SValue Marked(double d) {
   SValue v = Real(d);
   v.kind |= 0x1000000;  // a data-structure mark above the kind bits
