@@ -1,0 +1,168 @@
+// The layout of the game data file ("FORM" container), shared by the loader and by our writer, and a
+// bounds-checked view of a loaded container that every chunk reader reads through: an offset, count or
+// string that points outside the file is refused, never followed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace gamedata {
+
+// A chunk tag as the u32 its four ASCII bytes make when read little-endian.
+constexpr uint32_t Tag(const char (&t)[5]) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
+}
+
+inline constexpr uint32_t kTagFORM = Tag("FORM");
+inline constexpr uint32_t kTagGEN8 = Tag("GEN8");
+inline constexpr uint32_t kTagGEN7 = Tag("GEN7");
+inline constexpr uint32_t kTagGENL = Tag("GENL");
+inline constexpr uint32_t kTagOPTN = Tag("OPTN");
+inline constexpr uint32_t kTagEXTN = Tag("EXTN");
+inline constexpr uint32_t kTagSOND = Tag("SOND");
+inline constexpr uint32_t kTagAGRP = Tag("AGRP");
+inline constexpr uint32_t kTagSPRT = Tag("SPRT");
+inline constexpr uint32_t kTagBGND = Tag("BGND");
+inline constexpr uint32_t kTagPATH = Tag("PATH");
+inline constexpr uint32_t kTagSCPT = Tag("SCPT");
+inline constexpr uint32_t kTagSHDR = Tag("SHDR");
+inline constexpr uint32_t kTagFONT = Tag("FONT");
+inline constexpr uint32_t kTagTMLN = Tag("TMLN");
+inline constexpr uint32_t kTagOBJT = Tag("OBJT");
+inline constexpr uint32_t kTagROOM = Tag("ROOM");
+inline constexpr uint32_t kTagDAFL = Tag("DAFL");
+inline constexpr uint32_t kTagTPAG = Tag("TPAG");
+inline constexpr uint32_t kTagCODE = Tag("CODE");
+inline constexpr uint32_t kTagVARI = Tag("VARI");
+inline constexpr uint32_t kTagFUNC = Tag("FUNC");
+inline constexpr uint32_t kTagSTRG = Tag("STRG");
+inline constexpr uint32_t kTagTXTR = Tag("TXTR");
+inline constexpr uint32_t kTagAUDO = Tag("AUDO");
+inline constexpr uint32_t kTagHELP = Tag("HELP");
+inline constexpr uint32_t kTagSTAT = Tag("STAT");
+// The debug-information file's chunks.
+inline constexpr uint32_t kTagDBGI = Tag("DBGI");
+inline constexpr uint32_t kTagINST = Tag("INST");
+
+// GEN8 words (u32 each, from the start of the chunk data).
+namespace gen8 {
+inline constexpr int kVersionWord = 0;  // bits 8-15 version, bits 0-7 debug byte
+inline constexpr int kFileName = 1;
+inline constexpr int kConfigName = 2;
+inline constexpr int kLastInstanceId = 3;
+inline constexpr int kLastTileId = 4;
+inline constexpr int kGameId = 5;
+inline constexpr int kProjectName = 10;
+inline constexpr int kWindowWidth = 15;   // version >= 8
+inline constexpr int kWindowHeight = 16;  // version >= 8
+inline constexpr int kWindowFlags = 17;   // version >= 8
+inline constexpr int kDisplayName = 25;   // version >= 10
+inline constexpr int kValue64 = 26;       // version >= 11, two words
+inline constexpr int kOptionBits = 28;    // version >= 12, two words
+inline constexpr int kSteamAppId = 30;    // version >= 13
+inline constexpr int kWord31 = 31;        // version >= 14
+inline constexpr int kCurrentVersion = 14;
+
+// The word holding the room-order count for a header version.
+constexpr int RoomOrderWord(int version) {
+  if (version <= 7) return 9;
+  if (version == 10) return 26;
+  if (version == 11) return 28;
+  if (version == 12) return 30;
+  if (version == 13) return 31;
+  if (version == 14) return 32;
+  return 25;  // 8, 9 and 15 onwards
+}
+
+inline constexpr uint32_t kFlagSaveRoaming = 0x2000;
+inline constexpr uint32_t kFlagSteam = 0x1000;
+inline constexpr uint32_t kFlagBorderless = 0x4000;
+inline constexpr uint32_t kFlagResizable = 0x40;
+inline constexpr uint32_t kFlagShowCursor = 0x20;
+inline constexpr uint32_t kFlagSoftwareVertexProcessing = 0x04;
+}  // namespace gen8
+
+// Object event rows of an OBJT record (event types).
+enum EventType : int32_t {
+  EV_CREATE = 0,
+  EV_DESTROY = 1,
+  EV_ALARM = 2,
+  EV_STEP = 3,
+  EV_COLLISION = 4,
+  EV_KEYBOARD = 5,
+  EV_MOUSE = 6,
+  EV_OTHER = 7,
+  EV_DRAW = 8,
+  EV_KEYPRESS = 9,
+  EV_KEYRELEASE = 10,
+  EV_TRIGGER = 11,  // the spare row
+  EV_ROW_COUNT = 12,
+};
+inline constexpr int32_t EV_TIMELINE_MOMENT = 100000;
+
+// An action record is 17 words; the runner reads only the code index.
+inline constexpr int kActionWords = 17;
+inline constexpr int kActionCodeIndexWord = 8;
+
+// A read-only, bounds-checked view of a whole container. Offsets are from the first byte of "FORM".
+class View {
+ public:
+  View() = default;
+  View(const uint8_t* base, size_t size) : m_base(base), m_size(size) {}
+
+  const uint8_t* base() const { return m_base; }
+  size_t size() const { return m_size; }
+  bool Contains(uint64_t offset, uint64_t length) const { return offset <= m_size && length <= m_size - offset; }
+
+  // The u32 at an offset; false when it does not lie wholly inside the container.
+  bool U32(uint64_t offset, uint32_t* out) const {
+    if (!Contains(offset, 4)) return false;
+    std::memcpy(out, m_base + offset, 4);  // the format is little-endian, as is every target we build for
+    return true;
+  }
+  bool S32(uint64_t offset, int32_t* out) const {
+    uint32_t u;
+    if (!U32(offset, &u)) return false;
+    *out = static_cast<int32_t>(u);
+    return true;
+  }
+  bool F32(uint64_t offset, float* out) const {
+    uint32_t u;
+    if (!U32(offset, &u)) return false;
+    std::memcpy(out, &u, 4);
+    return true;
+  }
+
+  // A string field: 0 gives *out = null (no string) and true; an offset whose NUL-terminated text
+  // does not end inside the container gives false.
+  bool String(uint32_t offset, const char** out) const {
+    if (offset == 0) {
+      *out = nullptr;
+      return true;
+    }
+    if (offset >= m_size) return false;
+    if (std::memchr(m_base + offset, 0, m_size - offset) == nullptr) return false;
+    *out = reinterpret_cast<const char*>(m_base + offset);
+    return true;
+  }
+
+  // A list at an offset: its count, checked so that the count's offsets lie inside the container.
+  bool ListCount(uint64_t offset, uint32_t* count) const {
+    if (!U32(offset, count)) return false;
+    return Contains(offset + 4, static_cast<uint64_t>(*count) * 4);
+  }
+  // Entry i of a list whose count was checked: the record offset (0 = empty slot).
+  uint32_t ListEntry(uint64_t offset, uint32_t i) const {
+    uint32_t entry = 0;
+    U32(offset + 4 + static_cast<uint64_t>(i) * 4, &entry);
+    return entry;
+  }
+
+ private:
+  const uint8_t* m_base = nullptr;
+  size_t m_size = 0;
+};
+
+}  // namespace gamedata
