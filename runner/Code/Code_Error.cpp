@@ -15,8 +15,8 @@
 #include "runner/Graphics/Shader_State.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
 #include "runner/Object/Event_Names.h"
+#include "runner/Object/Object_Main.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Run/Run_Globals.h"
 #include "runner/Run/Run_Window.h"
@@ -86,7 +86,7 @@ std::string Header(const char* prefix, int32_t actionNumber, const char* message
                                 prefix, actionNumber, g_CurrentEventSubtype,
                                 TimeLine_GetName(g_CurrentEventObject), message);
   }
-  const char* object = World().GetObjectName(g_CurrentEventObject);
+  const char* object = Object_GetName(g_CurrentEventObject);
   return Numeric_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
                               actionNumber,
                               Event_GetName(g_CurrentEventType, g_CurrentEventSubtype).c_str(),

@@ -50,9 +50,9 @@ CCode* CCode::CCodeFromChunk(int32_t n, bool expression) {
   code->kind = expression ? CODE_KIND_EXPRESSION : CODE_KIND_PROGRAM;
   code->compiled = true;
   code->index = n;
-  if (n >= 0 && n < g_compiledCount) {
-    code->compiledFunction = &g_compiledTable[n];
-    code->name = String_Dup(g_compiledTable[n].name);
+  if (const CompiledCodeEntry* entry = Code_GetCompiledEntry(n)) {
+    code->compiledFunction = entry;
+    code->name = String_Dup(entry->name);
   }
   if (n >= 0) {
     code->next = g_listHead;
@@ -123,6 +123,10 @@ bool CCode::Compile(const char* newName) {
 void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count) {
   g_compiledTable = table;
   g_compiledCount = table != nullptr && count > 0 ? count : 0;
+}
+
+const CompiledCodeEntry* Code_GetCompiledEntry(int32_t index) {
+  return index >= 0 && index < g_compiledCount ? &g_compiledTable[index] : nullptr;
 }
 
 int32_t Code_Add(int32_t n, bool expression) {

@@ -67,6 +67,8 @@ class CCode {
 
 // The game's compiled-function table, handed over by the game layer at start-up.
 void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count);
+// Entry `index` of that table, or null outside it.
+const CompiledCodeEntry* Code_GetCompiledEntry(int32_t index);
 
 int32_t Code_Add(int32_t index, bool expression);
 CCode* Code_GetByIndex(int32_t position);

@@ -163,7 +163,7 @@ int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int
     return 1;
   }
   if (target < 0 && target != kDesignatorAll) return 0;
-  if (target >= 0 && Object_Get(target) == nullptr) return 0;
+  if (target >= 0 && !Object_Exists(target)) return 0;
 
   SInstanceList list = {nullptr, 0, 0};
   CollectTargets(&list, target);
@@ -194,8 +194,6 @@ void VM_WithEnd(SWithIterator* it, CInstance** self, CInstance** other) {
   *self = it->self;
   *other = it->other;
 }
-
-CObject* Object_Get(int32_t objectIndex) { return World().GetObject(objectIndex); }
 
 CInstance* Instance_FindById(int32_t id) { return id < 0 ? nullptr : World().FindById(id); }
 

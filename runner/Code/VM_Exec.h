@@ -7,10 +7,10 @@
 #include <cstdint>
 
 #include "runner/Debug/Console.h"
+#include "runner/Object/Object_Main.h"
 
 struct SValue;
 class CInstance;
-class CObject;
 
 // Releases what `result` held, calls the built-in at `index` (not checked) with private copies of the
 // n arguments, releases the copies and returns `result`.
@@ -43,7 +43,6 @@ int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int
 bool VM_WithNext(SWithIterator* it, CInstance** self);
 void VM_WithEnd(SWithIterator* it, CInstance** self, CInstance** other);
 
-CObject* Object_Get(int32_t objectIndex);
 // Null for a negative id or when absent.
 CInstance* Instance_FindById(int32_t id);
 

@@ -5,8 +5,6 @@ namespace {
 class EmptyWorld final : public IInstanceWorld {
  public:
   CInstance* FindById(int32_t) override { return nullptr; }
-  CObject* GetObject(int32_t) override { return nullptr; }
-  const char* GetObjectName(int32_t) override { return "<undefined>"; }
   void ForEachInRoom(InstanceVisitor, void*) override {}
   void ForEachOfObject(int32_t, InstanceVisitor, void*) override {}
   void ForEachOfFamily(int32_t, InstanceVisitor, void*) override {}

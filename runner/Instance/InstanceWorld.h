@@ -7,7 +7,6 @@
 #include <type_traits>
 
 class CInstance;
-class CObject;
 
 // Called for each instance in list order; return false to stop the walk.
 using InstanceVisitor = bool (*)(CInstance* instance, void* user);
@@ -17,10 +16,6 @@ class IInstanceWorld {
   virtual ~IInstanceWorld() = default;
   // The instance table: null for a negative id or when absent (live or not).
   virtual CInstance* FindById(int32_t id) = 0;
-  // The object definition of an index, or null.
-  virtual CObject* GetObject(int32_t objectIndex) = 0;
-  // The object's name, or "<undefined>".
-  virtual const char* GetObjectName(int32_t objectIndex) = 0;
   virtual void ForEachInRoom(InstanceVisitor visit, void* user) = 0;
   // The object's own instances.
   virtual void ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) = 0;

@@ -106,6 +106,54 @@ inline constexpr int32_t EV_TIMELINE_MOMENT = 100000;
 inline constexpr int kActionWords = 17;
 inline constexpr int kActionCodeIndexWord = 8;
 
+// OPTN, new layout: words from the start of the chunk data, and the flag bits the runner reads.
+namespace optn {
+inline constexpr uint32_t kNewLayoutMarker = 0x80000000u;  // word 0: any negative value
+inline constexpr uint32_t kLayoutVersion = 2;              // word 1
+inline constexpr int kFlagsWord = 2;
+inline constexpr int kScaleWord = 4;
+inline constexpr int kWindowColourWord = 5;
+inline constexpr int kColourDepthWord = 6;
+inline constexpr int kResolutionWord = 7;
+inline constexpr int kFrequencyWord = 8;
+inline constexpr int kValueWord = 9;
+inline constexpr int kPriorityWord = 10;
+inline constexpr int kImageOffsetWord = 13;
+inline constexpr int kSecondValueWord = 14;
+inline constexpr int kConstantCountWord = 15;  // then {name, value} string pairs
+inline constexpr int kOldConstantCountWord = 35;
+inline constexpr uint32_t kFlagFullScreen = 1u << 0;
+inline constexpr uint32_t kFlagNewAudio = 1u << 2;
+inline constexpr uint32_t kFlagShowCursor = 1u << 4;
+inline constexpr uint32_t kFlagChangeDisplayMode = 1u << 7;
+inline constexpr uint32_t kFlagFullScreenKey = 1u << 9;
+inline constexpr uint32_t kFlagFreezeInactive = 1u << 15;
+inline constexpr uint32_t kFlagErrorsAbort = 1u << 21;
+inline constexpr uint32_t kFlagUnsetVariablesAreErrors = 1u << 22;
+// The runner's defaults: show cursor, full-screen key, and the unused bits 10-14 and 16 on.
+inline constexpr uint32_t kDefaultFlags = kFlagShowCursor | kFlagFullScreenKey | (0x1Fu << 10) | (1u << 16);
+}  // namespace optn
+
+// Record sizes in words (header version above 5; OBJT's physics block grows at version 9).
+namespace rec {
+inline constexpr int kObjectFixedWords = 20;  // words 0-19 before the points
+inline constexpr int kRoomWords = 22;
+inline constexpr int kRoomBackgroundWords = 10;
+inline constexpr int kRoomViewWords = 14;
+inline constexpr int kRoomInstanceWords = 9;
+inline constexpr int kRoomTileWords = 12;
+inline constexpr int kRoomLayerCount = 8;  // backgrounds and views read per room
+inline constexpr uint32_t kRoomFlagViewsEnabled = 1;
+inline constexpr uint32_t kRoomFlagClearViewBackground = 2;
+inline constexpr uint32_t kRoomFlagNoClearDisplayBuffer = 4;
+inline constexpr int kSpriteFixedWords = 15;  // words 0-14, then frames (or -1 and the extended part)
+inline constexpr int kSpriteExtendedDataOffset = 72;
+inline constexpr int kFontFixedWords = 11;    // words 0-10, then the glyph offsets
+inline constexpr int kGlyphBytes = 16;        // then kerning pairs of 4 bytes
+inline constexpr uint32_t kFontCharacterTableBytes = 512;
+inline constexpr int kTexturePageEntryBytes = 22;
+}  // namespace rec
+
 // A read-only, bounds-checked view of a whole container. Offsets are from the first byte of "FORM".
 class View {
  public:

@@ -1,6 +1,6 @@
 #include "runner/Object/Event_Names.h"
 
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Object/Object_Main.h"
 
 namespace {
 
@@ -8,10 +8,7 @@ constexpr const char* kUnknown = "<unknown>";
 
 std::string Numbered(const char* prefix, int32_t n) { return prefix + std::to_string(n); }
 
-const char* ObjectName(int32_t index) {
-  const char* name = World().GetObjectName(index);
-  return name ? name : "<undefined>";
-}
+const char* ObjectName(int32_t index) { return Object_GetName(index); }
 
 }  // namespace
 

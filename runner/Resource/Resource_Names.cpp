@@ -1,13 +1,38 @@
 #include "runner/Resource/Resource_Names.h"
 
+#include "runner/Background/Background_Main.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Path/Path_Main.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Timeline/Timeline_Main.h"
+
 namespace {
 ResourceNameLookup g_lookup = nullptr;
 }
 
 int32_t Resource_FindByName(int kind, const char* name) {
   if (g_lookup != nullptr) return g_lookup(kind, name);
-  // No resource area registers names yet.
-  return -1;
+  switch (kind) {
+    case RESOURCE_OBJECT:
+      return Object_FindByName(name);
+    case RESOURCE_SPRITE:
+      return Sprite_Find(name);
+    case RESOURCE_BACKGROUND:
+      return Background_Find(name);
+    case RESOURCE_PATH:
+      return Path_Find(name);
+    case RESOURCE_FONT:
+      return Font_Find(name);
+    case RESOURCE_TIMELINE:
+      return TimeLine_Find(name);
+    case RESOURCE_SCRIPT:
+      return Script_FindByName(name);
+    default:
+      // Sounds, audio and rooms have no tables yet.
+      return -1;
+  }
 }
 
 ResourceNameLookup Resource_SetNameLookup(ResourceNameLookup lookup) {

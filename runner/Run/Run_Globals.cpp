@@ -4,6 +4,7 @@ bool g_ShowErrors = true;
 bool g_DebugMode = false;
 bool g_OldExec = false;
 char* g_ExitGame = nullptr;
+bool g_OptionInAWindow = false;
 
 bool g_AbortOnAllErrors = false;
 bool g_UninitialisedVarsAreErrors = false;

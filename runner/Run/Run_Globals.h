@@ -9,6 +9,7 @@ extern bool g_ShowErrors;      // cleared by "-noerrors": script errors are only
 extern bool g_DebugMode;       // "-debug"
 extern bool g_OldExec;         // "-oldexec": code runs on the parse-tree interpreter
 extern char* g_ExitGame;       // "-exit" path (memory-manager block), null when none
+extern bool g_OptionInAWindow; // "-inawindow": the game never starts full screen
 
 // Game options.
 extern bool g_AbortOnAllErrors;          // every run-time error aborts

@@ -1,4 +1,179 @@
 #include "runner/Script/Script_Main.h"
 
-// No script table is loaded yet.
-int32_t Script_FindByName(const char*) { return -1; }
+#include <cstring>
+#include <string>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/VM_Arguments.h"
+#include "runner/Debug/Console.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+int32_t g_count = 0;
+CScript** g_scripts = nullptr;
+char** g_names = nullptr;  // owned copies, parallel to g_scripts
+
+void FreeTable() {
+  for (int32_t i = 0; i < g_count; ++i) {
+    delete g_scripts[i];
+    MEM_FREE(g_names[i]);
+  }
+  MEM_FREE(g_scripts);
+  MEM_FREE(g_names);
+  g_scripts = nullptr;
+  g_names = nullptr;
+  g_count = 0;
+}
+
+// The argument slots of the caller, moved aside for the call and moved back afterwards, also when the
+// script leaves by an exception.
+class SavedArguments {
+ public:
+  SavedArguments() {
+    for (int i = 0; i < kArgumentSlots; ++i) {
+      m_saved[i] = g_Arguments[i];
+      Value_Relocate(&m_saved[i], &g_Arguments[i]);
+    }
+  }
+  ~SavedArguments() {
+    // Every slot: the script may have stored into slots it was not given.
+    for (int i = 0; i < kArgumentSlots; ++i) {
+      Value_Free(&g_Arguments[i]);
+      g_Arguments[i] = m_saved[i];
+      Value_Relocate(&g_Arguments[i], &m_saved[i]);
+    }
+  }
+  SavedArguments(const SavedArguments&) = delete;
+  SavedArguments& operator=(const SavedArguments&) = delete;
+
+ private:
+  SValue m_saved[kArgumentSlots];
+};
+
+}  // namespace
+
+CScript::CScript(const char* name) : m_name(name) {}
+
+CScript::~CScript() { delete m_code; }
+
+bool CScript::Load(const gamedata::View& file, uint32_t recordOffset) {
+  uint32_t nameOffset = 0;
+  uint32_t index = 0;
+  const char* name = nullptr;
+  if (!file.U32(recordOffset, &nameOffset) || !file.U32(uint64_t{recordOffset} + 4, &index) ||
+      !file.String(nameOffset, &name)) {
+    return false;
+  }
+  m_name = name;
+  delete m_code;
+  m_code = nullptr;
+  m_compiled = nullptr;
+  m_index = static_cast<int32_t>(index);
+  return true;
+}
+
+bool CScript::Prepare() {
+  m_compiled = Code_GetCompiledEntry(m_index);
+  return true;
+}
+
+char* CScript::GetText() const { return String_Dup(""); }
+
+bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  FreeTable();
+  uint32_t count = 0;
+  if (dataLength < 4 || !file.ListCount(dataOffset, &count) || (dataLength - 4) / 4 < count) {
+    DebugConsole.Output("SCPT: the script list does not fit in the chunk\n");
+    return false;
+  }
+  if (count == 0) return true;
+  g_scripts = static_cast<CScript**>(MEM_ALLOC(sizeof(CScript*) * count));
+  g_names = static_cast<char**>(MEM_ALLOC(sizeof(char*) * count));
+  g_count = static_cast<int32_t>(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t record = file.ListEntry(dataOffset, i);
+    if (record == 0) continue;
+    auto* script = new CScript(nullptr);
+    g_scripts[i] = script;
+    if (!script->Load(file, record)) {
+      DebugConsole.Output("SCPT: script %u lies outside the file\n", i);
+      FreeTable();
+      return false;
+    }
+    g_names[i] = String_Dup(script->GetName());
+  }
+  return true;
+}
+
+bool Script_Prepare() {
+  for (int32_t i = 0; i < g_count; ++i) {
+    if (g_scripts[i] == nullptr) continue;
+    g_scripts[i]->Prepare();
+    if (g_scripts[i]->GetCompiledEntry() == nullptr) {
+      DebugConsole.Output("Script %s: code index %d has no compiled function\n", Script_GetName(i),
+                          g_scripts[i]->GetCodeIndex());
+    }
+  }
+  return true;
+}
+
+bool Script_Exists(int32_t index) { return Script_Get(index) != nullptr; }
+
+CScript* Script_Get(int32_t index) { return index >= 0 && index < g_count ? g_scripts[index] : nullptr; }
+
+const char* Script_GetName(int32_t index) {
+  if (!Script_Exists(index) || g_names[index] == nullptr) return "<undefined>";
+  return g_names[index];
+}
+
+int32_t Script_FindByName(const char* name) {
+  if (name == nullptr) return -1;
+  for (int32_t i = 0; i < g_count; ++i) {
+    if (g_scripts[i] != nullptr && g_names[i] != nullptr && std::strcmp(g_names[i], name) == 0) return i;
+  }
+  return -1;
+}
+
+int32_t Script_Count() { return g_count; }
+
+bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t argc, SValue* result,
+                    const SValue* args) {
+  CScript* script = Script_Get(index);
+  if (script == nullptr) return false;
+  if (argc < 0 || argc > kArgumentSlots || (argc > 0 && args == nullptr)) {
+    const std::string message = Numeric_FormatString(
+        "Script %s called with %d arguments: at most %d can be passed", Script_GetName(index), argc,
+        kArgumentSlots);
+    Code_Error_Report(message.c_str(), false);
+    return false;
+  }
+
+  // Slot i is filled before slots above it are read, so arguments passed on from the slots themselves
+  // (args pointing into them) are read before they are overwritten.
+  SavedArguments saved;
+  SValue* slots[kArgumentSlots];
+  for (int32_t i = 0; i < kArgumentSlots; ++i) {
+    slots[i] = &g_Arguments[i];
+    if (i < argc) {
+      Value_CopyShared(&g_Arguments[i], &args[i]);
+    } else {
+      g_Arguments[i].val = 0.0;  // the slot's old payload was moved aside
+      g_Arguments[i].flags = 0;
+      g_Arguments[i].kind = VALUE_REAL;
+    }
+  }
+  const CompiledCodeEntry* entry = script->GetCompiledEntry();
+  if (entry != nullptr && entry->function != nullptr) {
+    // The table keeps every function in the event form; a script's entry was stored from this form
+    // (going through the generic function type says so to the compiler).
+    auto function = reinterpret_cast<CompiledScriptFn>(reinterpret_cast<void (*)()>(entry->function));
+    function(self, other, result, argc, slots);
+  }
+  return true;
+}
+
+void Script_Clear() { FreeTable(); }
+
+void Script_FreeAll() { FreeTable(); }

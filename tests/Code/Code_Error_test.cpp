@@ -77,8 +77,9 @@ class CodeErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetErrorState();
-    m_blocks = MemoryManager_BlocksInUse();
+    // The object lives in the object table until the world goes, after the block count is checked.
     world.AddObject(3, "obj_player");
+    m_blocks = MemoryManager_BlocksInUse();
   }
   void TearDown() override {
     ResetErrorState();

@@ -38,11 +38,12 @@ bool GetId(CInstance* self, int32_t, SValue* result) {
 class ByTarget : public vartest::VariableTest {
  protected:
   void SetUp() override {
+    // The objects live in the object table until the world goes, after the block count is checked.
+    for (int32_t o = 0; o < 10; ++o) world.AddObject(o, "object" + std::to_string(o));
     VariableTest::SetUp();
     g_x.clear();
     Variable_AddBuiltIn("x", GetX, SetX);
     Variable_AddBuiltIn("id", GetId, nullptr);
-    for (int32_t o = 0; o < 10; ++o) world.AddObject(o, "object" + std::to_string(o));
   }
   void TearDown() override {
     for (auto& slots : m_slots)

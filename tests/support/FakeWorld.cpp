@@ -1,14 +1,34 @@
 #include "tests/support/FakeWorld.h"
 
 #include "runner/Code/Value.h"
+#include "runner/Object/Object_Main.h"
 
 namespace test {
 
-FakeWorld::FakeWorld() : m_previous(World_Set(this)) {}
-FakeWorld::~FakeWorld() { World_Set(m_previous); }
+FakeWorld::FakeWorld() : m_ownsObjectTable(Object_Count() == 0), m_previous(World_Set(this)) {}
 
-void FakeWorld::AddObject(int32_t index, const std::string& name, int32_t parent) {
-  m_objects[index] = Object{name, parent};
+FakeWorld::~FakeWorld() {
+  // A world that started with no objects leaves none, and no table either.
+  if (m_ownsObjectTable) {
+    Object_FreeAll();
+  } else {
+    for (int32_t index : m_objects) Object_Delete(index);
+  }
+  World_Set(m_previous);
+}
+
+CObject* FakeWorld::AddObject(int32_t index, const std::string& name, int32_t parent) {
+  auto* object = new CObject();
+  object->index = index;
+  object->SetName(name.c_str());
+  object->parentIndex = parent;
+  if (!Object_Insert(object)) {
+    delete object;
+    return nullptr;
+  }
+  m_objects.push_back(index);
+  Object_ResolveParents();
+  return object;
 }
 
 CInstance* FakeWorld::AddInstance(int32_t objectIndex) {
@@ -25,27 +45,13 @@ CInstance* FakeWorld::FindById(int32_t id) {
   return nullptr;
 }
 
-CObject* FakeWorld::GetObject(int32_t objectIndex) {
-  // Tests only ask whether an object exists; any non-null marker will do.
-  return m_objects.count(objectIndex) ? reinterpret_cast<CObject*>(&m_objects.at(objectIndex)) : nullptr;
-}
-
-const char* FakeWorld::GetObjectName(int32_t objectIndex) {
-  auto it = m_objects.find(objectIndex);
-  return it == m_objects.end() ? "<undefined>" : it->second.name.c_str();
-}
-
-bool FakeWorld::DescendsFrom(int32_t objectIndex, int32_t ancestor) const {
-  for (int32_t o = objectIndex, guard = 0; o >= 0 && guard < 64; ++guard) {
-    if (o == ancestor) return true;
-    auto it = m_objects.find(o);
-    if (it == m_objects.end()) return false;
-    o = it->second.parent;
-  }
-  return false;
-}
-
 namespace {
+bool DescendsFrom(int32_t objectIndex, int32_t ancestor) {
+  if (objectIndex == ancestor) return true;
+  const CObject* object = Object_Get(objectIndex);
+  return object != nullptr && object->IsChildOf(ancestor);
+}
+
 void Walk(const std::vector<CInstance*>& list, InstanceVisitor visit, void* user) {
   for (CInstance* instance : list)
     if (!visit(instance, user)) return;

@@ -1,9 +1,8 @@
-// A small instance world for tests: objects with parents, instances in room order, the two pending
-// lists. Installed for its lifetime.
+// A small instance world for tests: instances in room order and the two pending lists, with real
+// objects in the object table. Installed for its lifetime; the objects it made go with it.
 #pragma once
 
 #include <deque>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -17,8 +16,8 @@ class FakeWorld final : public IInstanceWorld {
   FakeWorld();
   ~FakeWorld() override;
 
-  // Declares an object (parent -1 for none).
-  void AddObject(int32_t index, const std::string& name, int32_t parent = -1);
+  // Makes a real object in the object table (parent -1 for none) and resolves the parents.
+  CObject* AddObject(int32_t index, const std::string& name, int32_t parent = -1);
   // Makes an instance of an object at the end of the room's list (ids from 100000 up).
   CInstance* AddInstance(int32_t objectIndex);
   // An instance outside the room list, as one changed into `objectIndex` during the step.
@@ -26,8 +25,6 @@ class FakeWorld final : public IInstanceWorld {
   void AddPendingActivation(CInstance* instance) { pendingActivations.push_back(instance); }
 
   CInstance* FindById(int32_t id) override;
-  CObject* GetObject(int32_t objectIndex) override;
-  const char* GetObjectName(int32_t objectIndex) override;
   void ForEachInRoom(InstanceVisitor visit, void* user) override;
   void ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) override;
   void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) override;
@@ -39,13 +36,8 @@ class FakeWorld final : public IInstanceWorld {
   std::vector<CInstance*> pendingActivations;
 
  private:
-  struct Object {
-    std::string name;
-    int32_t parent;
-  };
-  bool DescendsFrom(int32_t objectIndex, int32_t ancestor) const;
-
-  std::map<int32_t, Object> m_objects;
+  std::vector<int32_t> m_objects;
+  bool m_ownsObjectTable;
   std::deque<CInstance> m_instances;  // stable addresses
   int32_t m_nextId = 100000;
   IInstanceWorld* m_previous;

@@ -1,1 +1,175 @@
-// placeholder
+#include "tools/gamedata/Writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "tools/gamedata/Writer_Internal.h"
+
+namespace gamedata {
+
+namespace {
+
+const char* EventWord(int32_t type) {
+  static const char* const kWords[EV_ROW_COUNT] = {"Create",    "Destroy",  "Alarm",      "Step",
+                                                   "Collision", "Keyboard", "Mouse",      "Other",
+                                                   "Draw",      "KeyPress", "KeyRelease", "Trigger"};
+  return type >= 0 && type < EV_ROW_COUNT ? kWords[type] : "Unknown";
+}
+
+template <typename T>
+int32_t Append(std::vector<std::optional<T>>& slots, const T& def) {
+  slots.emplace_back(def);
+  return static_cast<int32_t>(slots.size() - 1);
+}
+
+}  // namespace
+
+std::string TagName(uint32_t tag) {
+  std::string s(4, ' ');
+  for (int i = 0; i < 4; ++i) {
+    char c = static_cast<char>((tag >> (8 * i)) & 0xFF);
+    s[i] = (c >= 32 && c < 127) ? c : '?';
+  }
+  return s;
+}
+
+Writer::Writer() = default;
+
+int32_t Writer::AddScript(const ScriptDef& script) { return Append(m_scripts, script); }
+int32_t Writer::AddObject(const ObjectDef& object) { return Append(m_objects, object); }
+int32_t Writer::AddTimeline(const TimelineDef& timeline) { return Append(m_timelines, timeline); }
+int32_t Writer::AddRoom(const RoomDef& room) { return Append(m_rooms, room); }
+int32_t Writer::AddSprite(const SpriteDef& sprite) { return Append(m_sprites, sprite); }
+int32_t Writer::AddBackground(const BackgroundDef& background) { return Append(m_backgrounds, background); }
+int32_t Writer::AddPath(const PathDef& path) { return Append(m_paths, path); }
+int32_t Writer::AddFont(const FontDef& font) { return Append(m_fonts, font); }
+int32_t Writer::AddTexturePageEntry(const TexturePageEntryDef& entry) { return Append(m_tpag, entry); }
+int32_t Writer::AddTexturePage(const TexturePageDef& page) { return Append(m_txtr, page); }
+
+int32_t Writer::AddEmptySlot(uint32_t tag) {
+  auto empty = [](auto& slots) {
+    slots.emplace_back(std::nullopt);
+    return static_cast<int32_t>(slots.size() - 1);
+  };
+  switch (tag) {
+    case kTagSCPT:
+      return empty(m_scripts);
+    case kTagOBJT:
+      return empty(m_objects);
+    case kTagTMLN:
+      return empty(m_timelines);
+    case kTagROOM:
+      return empty(m_rooms);
+    case kTagSPRT:
+      return empty(m_sprites);
+    case kTagBGND:
+      return empty(m_backgrounds);
+    case kTagPATH:
+      return empty(m_paths);
+    case kTagFONT:
+      return empty(m_fonts);
+    case kTagTPAG:
+      return empty(m_tpag);
+    case kTagTXTR:
+      return empty(m_txtr);
+    default:
+      throw WriterError("AddEmptySlot: " + TagName(tag) + " is not a list chunk");
+  }
+}
+
+void Writer::AddRawChunk(uint32_t tag, std::vector<uint8_t> bytes) {
+  if (tag == kTagFORM) throw WriterError("AddRawChunk: FORM is the container, not a chunk");
+  m_raw.emplace_back(tag, std::move(bytes));
+}
+
+void Writer::Omit(uint32_t tag) { m_omitted.push_back(tag); }
+void Writer::Include(uint32_t tag) { m_included.push_back(tag); }
+
+std::vector<CodeTableEntry> Writer::CodeTable() const {
+  std::vector<CodeTableEntry> table;
+  for (const auto& s : m_scripts) {
+    if (s) table.push_back({"cvl_Script_" + s->name, s->codeIndex});
+  }
+  for (const auto& o : m_objects) {
+    if (!o) continue;
+    std::vector<EventDef> events = o->events;
+    std::stable_sort(events.begin(), events.end(), [](const EventDef& a, const EventDef& b) {
+      return a.type != b.type ? a.type < b.type : a.subtype > b.subtype;
+    });
+    for (const EventDef& e : events) {
+      table.push_back(
+          {"cvl_Object_" + o->name + "_" + EventWord(e.type) + "_" + std::to_string(e.subtype), e.codeIndex});
+    }
+  }
+  // Rooms of the room order first, then any room the order leaves out, so every code index is listed.
+  std::vector<int32_t> rooms;
+  std::vector<bool> seen(m_rooms.size(), false);
+  if (m_header.roomOrder) {
+    for (int32_t r : *m_header.roomOrder) {
+      if (r >= 0 && static_cast<size_t>(r) < m_rooms.size() && !seen[r]) {
+        seen[r] = true;
+        rooms.push_back(r);
+      }
+    }
+  }
+  for (size_t r = 0; r < m_rooms.size(); ++r) {
+    if (!seen[r]) rooms.push_back(static_cast<int32_t>(r));
+  }
+  for (int32_t r : rooms) {
+    if (!m_rooms[r]) continue;
+    const RoomDef& room = *m_rooms[r];
+    if (room.creationCode >= 0) table.push_back({"cvl_Room_" + room.name + "_Create", room.creationCode});
+    for (const RoomInstanceDef& inst : room.instances) {
+      if (inst.creationCode < 0) continue;
+      table.push_back({"cvl_RoomCC_" + room.name + "_" + std::to_string(inst.creationCode) + "_Create",
+                       inst.creationCode});
+    }
+  }
+  for (const auto& t : m_timelines) {
+    if (!t) continue;
+    std::vector<MomentDef> moments = t->moments;
+    std::stable_sort(moments.begin(), moments.end(),
+                     [](const MomentDef& a, const MomentDef& b) { return a.time < b.time; });
+    for (const MomentDef& m : moments) {
+      if (m.codeIndex >= 0) {
+        table.push_back({"cvl_Timeline_" + t->name + "_" + std::to_string(m.time), m.codeIndex});
+      }
+    }
+  }
+  return table;
+}
+
+std::vector<uint8_t> Writer::Build() const { return WriterBuild(*this).Run(); }
+
+bool Writer::TryBuild(std::vector<uint8_t>* out, std::string* error) const {
+  try {
+    *out = Build();
+    return true;
+  } catch (const WriterError& e) {
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+bool FindChunk(const std::vector<uint8_t>& file, uint32_t tag, uint32_t* dataOffset, uint32_t* dataLength) {
+  View view(file.data(), file.size());
+  uint32_t form = 0, length = 0;
+  if (!view.U32(0, &form) || form != kTagFORM || !view.U32(4, &length)) return false;
+  uint64_t end = std::min<uint64_t>(file.size(), 8ull + length);
+  uint64_t at = 8;
+  while (at + 8 <= end) {
+    uint32_t t = 0, len = 0;
+    view.U32(at, &t);
+    view.U32(at + 4, &len);
+    if (at + 8 + len > end) return false;
+    if (t == tag) {
+      *dataOffset = static_cast<uint32_t>(at + 8);
+      *dataLength = len;
+      return true;
+    }
+    at += 8ull + len;
+  }
+  return false;
+}
+
+}  // namespace gamedata

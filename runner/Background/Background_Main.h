@@ -1,0 +1,36 @@
+// The background table: backgrounds by resource number with their names, filled from the BGND chunk.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Load/GameData_Format.h"
+
+// A background as the table knows it: its name and where its record lies in the game data file, from which
+// the resources area reads the rest.
+class CBackground {
+ public:
+  CBackground() = default;
+  virtual ~CBackground() = default;
+  CBackground(const CBackground&) = delete;
+  CBackground& operator=(const CBackground&) = delete;
+
+  // Keeps the record's place and name; false when they do not lie inside the file.
+  bool LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t index);
+
+  const char* name = nullptr;  // in the game data file
+  uint32_t record = 0;         // offset of the BGND record in the game data file
+};
+
+// The BGND chunk walk. False (with the table left empty) when the chunk is malformed.
+bool Background_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// Empties the table (before a game data file is read, and at shut-down).
+void Background_FreeAll();
+
+int32_t Background_Count();
+bool Background_Exists(int32_t index);
+// Null for an empty slot or an index outside the table.
+CBackground* Background_Get(int32_t index);
+// "<undefined>" for an empty slot or an index outside the table.
+const char* Background_GetName(int32_t index);
+// The first background named exactly `name`, or -1.
+int32_t Background_Find(const char* name);

@@ -1,0 +1,30 @@
+// Readers of the chunks whose areas are not built yet, in the common reader form. Until an area brings
+// its own, its reader accepts the chunk and reads nothing, and its table reset does nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Load/GameData_Format.h"
+
+// EXTN: extension packages.
+bool Extension_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// SOND: the audio engine's sounds (new-audio option on) or the legacy sound layer's (off).
+bool Audio_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+bool Sound_Init(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// AGRP: audio groups (read only with the new-audio option).
+bool AudioGroup_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// AUDO: audio data, for the audio engine or the legacy wave table.
+bool Audio_WAVs(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+bool Wave_Init(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// SHDR: shaders.
+bool Shader_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// ROOM: room definitions.
+bool Room_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// TPAG: texture page entries, used in place (the loader also notes where they lie).
+bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// TXTR: texture pages.
+bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+
+// Table resets before the chunks are read: the legacy sound table is emptied, the room table made.
+void Sound_ClearTable();
+void Room_InitTable();

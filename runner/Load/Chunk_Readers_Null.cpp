@@ -1,0 +1,17 @@
+#include "runner/Load/Chunk_Readers.h"
+
+// Each area replaces its entries here with its real reader.
+
+bool Extension_LoadChunk(const gamedata::View&, uint32_t, uint32_t) { return true; }
+bool Audio_Load(const gamedata::View&, uint32_t, uint32_t) { return true; }
+bool Sound_Init(const gamedata::View&, uint32_t, uint32_t) { return true; }
+bool AudioGroup_Load(const gamedata::View&, uint32_t, uint32_t) { return true; }
+bool Audio_WAVs(const gamedata::View&, uint32_t, uint32_t) { return true; }
+bool Wave_Init(const gamedata::View&, uint32_t, uint32_t) { return true; }
+bool Shader_LoadChunk(const gamedata::View&, uint32_t, uint32_t) { return true; }
+bool Room_Load(const gamedata::View&, uint32_t, uint32_t) { return true; }
+bool TexturePage_LoadChunk(const gamedata::View&, uint32_t, uint32_t) { return true; }
+bool Texture_LoadChunk(const gamedata::View&, uint32_t, uint32_t) { return true; }
+
+void Sound_ClearTable() {}
+void Room_InitTable() {}

@@ -1,0 +1,32 @@
+#include "runner/Background/Background_Main.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Load/Chunk_Readers.h"
+#include "runner/Load/CompiledGameLink.h"
+#include "runner/Load/GameData.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Path/Path_Main.h"
+#include "runner/Run/Options.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Timeline/Timeline_Main.h"
+
+void GameData_UnloadAll() {
+  Sound_ClearTable();
+  Sprite_FreeAll();
+  Background_FreeAll();
+  Path_FreeAll();
+  Font_FreeAll();
+  TimeLine_FreeAll();
+  Script_FreeAll();
+  ObjectLists_Free();
+  Object_FreeAll();
+  Options_Free();
+  Code_Finalize();  // after the tables whose events and moments own code objects
+  Function_Finalize();
+  Code_Variable_Finalize();
+  CompiledGame_Finalize();
+  GameData_Free();
+}

@@ -1,0 +1,640 @@
+#include "runner/Object/Object_Main.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Value.h"
+#include "runner/Debug/Console.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Load/GameData.h"
+#include "runner/Platform/Hash.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Run/Run_Globals.h"
+
+bool g_ArgumentRelative = false;
+
+namespace {
+
+constexpr int32_t kTableBuckets = 512;
+constexpr int32_t kListSubtypes = 256;
+constexpr int32_t kListGrowth = 5;
+constexpr const char* kNoName = "<undefined>";
+
+Hash<CObject>* g_table = nullptr;
+int32_t g_objectCount = 0;
+uint32_t g_spriteMarker = 0;
+
+Hash<CObject>& Table() {
+  if (g_table == nullptr) g_table = new Hash<CObject>(kTableBuckets);
+  return *g_table;
+}
+
+inline bool ValidEventArguments(int32_t type, int32_t subtype) {
+  return type >= 0 && type < OBJECT_EVENT_ROWS && subtype >= 0;
+}
+
+// A parent chain can loop (object_set_parent does not look): no chain of distinct objects is longer
+// than the table, so a walk stops after that many links.
+int32_t ChainLimit() { return (g_table != nullptr ? g_table->Count() : 0) + 1; }
+
+// The parent by index, as the event lookups walk it: a negative index or one naming no object ends it.
+const CObject* ParentByIndex(const CObject* object) {
+  return object->parentIndex >= 0 ? Object_Get(object->parentIndex) : nullptr;
+}
+
+CEvent* EventAt(const CObject* object, int32_t type, int32_t subtype) {
+  const SEventList& row = object->events[type];
+  if (subtype >= row.count) return nullptr;
+  CEvent* event = row.events[subtype];
+  return event != nullptr && event->IsPresent() ? event : nullptr;
+}
+
+// The object and its ancestors by index, nearest first.
+CEvent* FindInChain(const CObject* object, int32_t type, int32_t subtype, int32_t* found) {
+  int32_t steps = ChainLimit();
+  for (const CObject* o = object; o != nullptr && steps-- > 0; o = ParentByIndex(o)) {
+    if (CEvent* event = EventAt(o, type, subtype)) {
+      if (found != nullptr) *found = o->index;
+      return event;
+    }
+  }
+  return nullptr;
+}
+
+void ReportInvalidEventArgument() { Code_Error_Report("Invalid event argument", false); }
+
+// True when `o` is among the first `steps` objects of the parent-pointer chain from `start`.
+bool InChain(const CObject* start, const CObject* o, int32_t steps) {
+  for (const CObject* p = start; p != nullptr && steps-- > 0; p = p->parent)
+    if (p == o) return true;
+  return false;
+}
+
+// Walks the parent pointers from the object itself up, visiting each object once even when the chain
+// loops (chains are a few objects long, so the look-back costs nothing).
+template <typename F>
+void ForSelfAndAncestors(CObject* object, F&& visit) {
+  int32_t taken = 0;
+  for (CObject* o = object; o != nullptr && !InChain(object, o, taken); o = o->parent, ++taken) visit(o);
+}
+
+// Reads consecutive words of a record; any word outside the file clears `ok` and reads as 0.
+class RecordReader {
+ public:
+  RecordReader(const gamedata::View& file, uint64_t position) : m_file(file), m_position(position) {}
+  uint32_t U32() {
+    uint32_t value = 0;
+    if (!m_file.U32(m_position, &value)) ok = false;
+    m_position += 4;
+    return value;
+  }
+  int32_t S32() { return static_cast<int32_t>(U32()); }
+  float F32() {
+    float value = 0.0f;
+    if (!m_file.F32(m_position, &value)) ok = false;
+    m_position += 4;
+    return value;
+  }
+  uint8_t Flag() { return U32() != 0 ? 1 : 0; }
+  uint64_t Position() const { return m_position; }
+  bool ok = true;
+
+ private:
+  const gamedata::View& m_file;
+  uint64_t m_position;
+};
+
+// ---- Per-event object lists -------------------------------------------------------------------------
+
+struct SEventObjectList {
+  int32_t capacity;
+  int32_t* objects;
+};
+
+SEventObjectList g_eventLists[OBJECT_EVENT_ROWS][kListSubtypes];
+int32_t g_eventCounts[OBJECT_EVENT_ROWS][kListSubtypes];
+SCollisionPair* g_pairs = nullptr;
+int32_t g_pairCount = 0;
+int32_t g_pairCapacity = 0;
+
+void ListAppend(int32_t type, int32_t subtype, int32_t index) {
+  SEventObjectList& list = g_eventLists[type][subtype];
+  int32_t& count = g_eventCounts[type][subtype];
+  if (count >= list.capacity) {
+    list.capacity += kListGrowth;
+    list.objects = static_cast<int32_t*>(
+        MEM_REALLOC(list.objects, sizeof(int32_t) * static_cast<size_t>(list.capacity)));
+  }
+  list.objects[count++] = index;
+}
+
+bool PairListed(int32_t a, int32_t b) {
+  for (int32_t i = 0; i < g_pairCount; ++i)
+    if (g_pairs[i].a == a && g_pairs[i].b == b) return true;
+  return false;
+}
+
+void PairAppend(const SCollisionPair& pair) {
+  if (g_pairCount >= g_pairCapacity) {
+    g_pairCapacity += kListGrowth;
+    g_pairs = static_cast<SCollisionPair*>(
+        MEM_REALLOC(g_pairs, sizeof(SCollisionPair) * static_cast<size_t>(g_pairCapacity)));
+  }
+  g_pairs[g_pairCount++] = pair;
+}
+
+// Every object index in increasing order that has or inherits (type, subtype).
+void BuildList(CObject* const* byIndex, int32_t type, int32_t lastSubtype) {
+  for (int32_t subtype = 0; subtype <= lastSubtype; ++subtype) {
+    for (int32_t i = 0; i < g_objectCount; ++i) {
+      if (byIndex[i] != nullptr && byIndex[i]->GetEventInherited(type, subtype) != nullptr) {
+        ListAppend(type, subtype, i);
+      }
+    }
+  }
+}
+
+void BuildCollisionPairs(CObject* const* byIndex) {
+  g_pairCount = 0;
+  for (int32_t i = 0; i < g_objectCount; ++i) {
+    CObject* object = byIndex[i];
+    if (object == nullptr) continue;
+    for (int32_t j = 0; j < g_objectCount; ++j) {
+      if (object->GetEventInherited(gamedata::EV_COLLISION, j) == nullptr) continue;
+      if (PairListed(i < j ? i : j, i < j ? j : i)) continue;
+      PairAppend(SCollisionPair{i, j, object, byIndex[j]});
+    }
+  }
+}
+
+void ForgetInLists(const CObject* object) {
+  for (int32_t i = 0; i < g_pairCount; ++i) {
+    if (g_pairs[i].objectA == object) g_pairs[i].objectA = nullptr;
+    if (g_pairs[i].objectB == object) g_pairs[i].objectB = nullptr;
+  }
+}
+
+}  // namespace
+
+// ---- CEvent -----------------------------------------------------------------------------------------
+
+CEvent::~CEvent() { delete code; }
+
+void CEvent::SetCode(int32_t codeIndex) {
+  delete code;
+  code = codeIndex >= 0 ? CCode::CCodeFromChunk(codeIndex, false) : nullptr;
+  text = "";
+}
+
+bool CEvent::Load(const gamedata::View& file, uint32_t actionList) {
+  uint32_t actions = 0;
+  if (!file.ListCount(actionList, &actions)) return false;
+  const uint32_t first = actions > 0 ? file.ListEntry(actionList, 0) : 0;
+  if (first == 0) {
+    SetCode(-1);
+    return true;
+  }
+  if (!file.Contains(first, gamedata::kActionWords * 4)) return false;
+  int32_t codeIndex = -1;
+  file.S32(first + gamedata::kActionCodeIndexWord * 4, &codeIndex);
+  SetCode(codeIndex);
+  return true;
+}
+
+bool CEvent::Execute(CInstance* self, CInstance* other) {
+  const bool relative = g_ArgumentRelative;
+  g_ArgumentRelative = false;
+  SValue result = Value_Undefined();
+  const bool ok = Code_ExecuteChecked(self, other, code, &result);
+  Value_Free(&result);
+  g_ArgumentRelative = relative;
+  return ok;
+}
+
+// ---- CObject ----------------------------------------------------------------------------------------
+
+CObject::CObject() = default;
+
+CObject::~CObject() {
+  FreeEvents();
+  MEM_FREE(name);
+  MEM_FREE(points);
+}
+
+void CObject::FreeEvents() {
+  for (SEventList& row : events) {
+    for (int32_t i = 0; i < row.count; ++i) delete row.events[i];
+    MEM_FREE(row.events);
+    row = SEventList{};
+  }
+}
+
+void CObject::SetName(const char* text) {
+  MEM_FREE(name);
+  name = text != nullptr ? String_Dup(text) : nullptr;
+}
+
+void CObject::SetNameOwned(char* text) {
+  if (text == name) return;
+  MEM_FREE(name);
+  name = text;
+}
+
+void CObject::Reset() {
+  flags = OBJECT_FLAG_VISIBLE;
+  spriteIndex = -1;
+  depth = 0;
+  parentIndex = -1;
+  maskIndex = -1;
+  SetName(nullptr);
+  usesPhysics = 0;
+  sensor = 0;
+  shape = 0;
+  group = 0;
+  density = 0.0f;
+  restitution = 0.0f;
+  linearDamping = 0.0f;
+  angularDamping = 0.0f;
+  friction = 0.2f;
+  awake = 1;
+  kinematic = 0;
+  pointCount = 0;
+  MEM_FREE(points);
+  points = nullptr;
+  parent = nullptr;
+  FreeEvents();
+  ClearInstanceLists();
+}
+
+CEvent* CObject::AddEvent(int32_t type, int32_t subtype) {
+  if (!ValidEventArguments(type, subtype) || subtype >= OBJECT_INDEX_LIMIT) return nullptr;
+  SEventList& row = events[type];
+  if (subtype >= row.count) {
+    // Growth is zero-filled: the subtypes in between stay empty.
+    row.events = static_cast<CEvent**>(
+        MEM_REALLOC(row.events, sizeof(CEvent*) * static_cast<size_t>(subtype + 1)));
+    row.count = subtype + 1;
+  }
+  if (row.events[subtype] == nullptr) row.events[subtype] = new CEvent();
+  return row.events[subtype];
+}
+
+bool CObject::Load(const gamedata::View& file, uint32_t record, int32_t headerVersion) {
+  Reset();
+  RecordReader in(file, record);
+  const char* text = nullptr;
+  if (!file.String(in.U32(), &text) || !in.ok) return false;
+  SetName(text);
+
+  const uint32_t sprite = in.U32();
+  if ((sprite & 0x70000000u) == 0) {
+    g_spriteMarker |= sprite & 0x80000000u;
+    spriteIndex = static_cast<int32_t>(sprite & 0x7fffffffu);
+  } else {
+    spriteIndex = static_cast<int32_t>(sprite);
+  }
+  flags = 0;
+  if (in.Flag()) flags |= OBJECT_FLAG_VISIBLE;
+  if (in.Flag()) flags |= OBJECT_FLAG_SOLID;
+  depth = in.S32();
+  if (in.Flag()) flags |= OBJECT_FLAG_PERSISTENT;
+  parentIndex = in.S32();
+  maskIndex = in.S32();
+
+  if (headerVersion > 5) {
+    usesPhysics = in.Flag();
+    sensor = in.Flag();
+    shape = in.S32();
+    density = in.F32();
+    restitution = in.F32();
+    group = in.S32();
+    linearDamping = in.F32();
+    angularDamping = in.F32();
+    pointCount = in.S32();
+    if (headerVersion >= 9) {
+      friction = in.F32();
+      awake = in.Flag();
+      kinematic = in.Flag();
+    }
+    if (!in.ok || pointCount < 0 || !file.Contains(in.Position(), static_cast<uint64_t>(pointCount) * 8)) {
+      pointCount = 0;
+      return false;
+    }
+    if (pointCount > 0) {
+      points = static_cast<float*>(MEM_ALLOC(sizeof(float) * 2 * static_cast<size_t>(pointCount)));
+      for (int32_t i = 0; i < pointCount * 2; ++i) points[i] = in.F32();
+    }
+  }
+
+  const uint32_t rows = in.U32();
+  if (!in.ok || rows > static_cast<uint32_t>(OBJECT_EVENT_ROWS)) return false;
+  for (uint32_t r = 0; r < rows; ++r) {
+    const uint32_t list = in.U32();
+    if (!in.ok) return false;
+    if (list == 0) continue;
+    uint32_t count = 0;
+    if (!file.ListCount(list, &count)) return false;
+    for (uint32_t e = 0; e < count; ++e) {
+      const uint32_t entry = file.ListEntry(list, e);
+      if (entry == 0) continue;
+      int32_t subtype = -1;
+      if (!file.S32(entry, &subtype)) return false;
+      CEvent* event = AddEvent(static_cast<int32_t>(r), subtype);
+      if (event == nullptr || !event->Load(file, entry + 4)) return false;
+    }
+  }
+  return true;
+}
+
+bool CObject::Prepare() {
+  for (int32_t type = 0; type < OBJECT_EVENT_ROWS; ++type) {
+    for (int32_t subtype = 0; subtype < events[type].count; ++subtype) {
+      CEvent* event = events[type].events[subtype];
+      if (event == nullptr || !event->IsPresent()) continue;
+      g_CurrentEventType = type;
+      g_CurrentEventSubtype = subtype;
+      if (!event->Compile()) return false;
+    }
+  }
+  return true;
+}
+
+CEvent* CObject::GetEvent(int32_t type, int32_t subtype) const {
+  if (!ValidEventArguments(type, subtype)) {
+    ReportInvalidEventArgument();
+    return nullptr;
+  }
+  return EventAt(this, type, subtype);
+}
+
+CEvent* CObject::GetEventInherited(int32_t type, int32_t subtype, int32_t* found) const {
+  if (!ValidEventArguments(type, subtype)) {
+    ReportInvalidEventArgument();
+    return nullptr;
+  }
+  if (CEvent* event = FindInChain(this, type, subtype, found)) return event;
+  if (type != gamedata::EV_COLLISION) return nullptr;
+  const CObject* other = Object_Get(subtype);
+  if (other == nullptr) return nullptr;
+  int32_t steps = ChainLimit();
+  for (const CObject* ancestor = ParentByIndex(other); ancestor != nullptr && steps-- > 0;
+       ancestor = ParentByIndex(ancestor)) {
+    if (CEvent* event = FindInChain(this, type, ancestor->index, found)) return event;
+  }
+  return nullptr;
+}
+
+bool CObject::HasEvent(int32_t type, int32_t subtype) const {
+  if (!ValidEventArguments(type, subtype)) {
+    ReportInvalidEventArgument();
+    return false;
+  }
+  return FindInChain(this, type, subtype, nullptr) != nullptr;
+}
+
+bool CObject::IsChildOf(int32_t ancestor) const {
+  int32_t steps = ChainLimit();
+  for (int32_t p = parentIndex; p >= 0 && steps-- > 0;) {
+    if (p == ancestor) return true;
+    const CObject* o = Object_Get(p);
+    if (o == nullptr) return false;
+    p = o->parentIndex;
+  }
+  return false;
+}
+
+void CObject::AddInstance(CInstance* instance) {
+  instances.Add(instance);
+  ForSelfAndAncestors(this, [instance](CObject* o) { o->familyInstances.Add(instance); });
+}
+
+void CObject::RemoveInstance(CInstance* instance) {
+  instances.Remove(instance);
+  ForSelfAndAncestors(this, [instance](CObject* o) { o->familyInstances.Remove(instance); });
+}
+
+void CObject::ClearInstanceLists() {
+  instances.Clear();
+  familyInstances.Clear();
+}
+
+// ---- The object table -------------------------------------------------------------------------------
+
+uint32_t Object_SpriteMarker() { return g_spriteMarker; }
+
+void Object_InitTable() {
+  Object_FreeAll();
+  Table();
+}
+
+namespace {
+
+bool LoadFailed(const char* what, uint32_t entry) {
+  DebugConsole.Output("OBJT chunk is malformed: %s (entry %u)\n", what, entry);
+  return false;
+}
+
+}  // namespace
+
+bool Object_LoadVersion(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength,
+                        int32_t headerVersion) {
+  uint32_t count = 0;
+  if (!file.ListCount(dataOffset, &count) || 4 + static_cast<uint64_t>(count) * 4 > dataLength) {
+    return LoadFailed("the object list runs past the chunk", 0);
+  }
+  if (count > static_cast<uint32_t>(OBJECT_INDEX_LIMIT)) return LoadFailed("too many objects", count);
+
+  // Read everything first: a refused chunk leaves the table as it was.
+  CObject** loaded = static_cast<CObject**>(MEM_ALLOC(sizeof(CObject*) * (count > 0 ? count : 1)));
+  bool ok = true;
+  for (uint32_t i = 0; i < count && ok; ++i) {
+    const uint32_t record = file.ListEntry(dataOffset, i);
+    if (record == 0) continue;
+    if (Object_Exists(static_cast<int32_t>(i))) {
+      ok = LoadFailed("an object with this index is already loaded", i);
+      break;
+    }
+    CObject* object = new CObject();
+    object->index = static_cast<int32_t>(i);
+    loaded[i] = object;
+    if (!object->Load(file, record, headerVersion)) ok = LoadFailed("the object record is unreadable", i);
+  }
+  if (ok) {
+    for (uint32_t i = 0; i < count; ++i)
+      if (loaded[i] != nullptr) Table().Insert(static_cast<int32_t>(i), loaded[i]);
+    g_objectCount = static_cast<int32_t>(count);
+    Object_ResolveParents();
+  } else {
+    for (uint32_t i = 0; i < count; ++i) delete loaded[i];
+  }
+  MEM_FREE(loaded);
+  return ok;
+}
+
+bool Object_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  return Object_LoadVersion(file, dataOffset, dataLength, GameData_Header().version);
+}
+
+bool Object_Prepare() {
+  DebugConsole.Output("Preparing %d objects:\n", g_objectCount);
+  const int32_t savedObject = g_CurrentEventObject;
+  const int32_t savedType = g_CurrentEventType;
+  const int32_t savedSubtype = g_CurrentEventSubtype;
+  bool ok = true;
+  if (g_table != nullptr) {
+    HashIterator<CObject> it;
+    for (CObject* object = g_table->First(&it); object != nullptr && ok; object = g_table->Next(&it)) {
+      DebugConsole.Output("\tObjects %d: %s\n", object->index, object->name != nullptr ? object->name : "");
+      g_CurrentEventObject = object->index;
+      ok = object->Prepare();
+    }
+  }
+  g_CurrentEventObject = savedObject;
+  g_CurrentEventType = savedType;
+  g_CurrentEventSubtype = savedSubtype;
+  if (!ok) return false;
+  Object_ResolveParents();
+  return true;
+}
+
+int32_t Object_AddNew() {
+  if (g_objectCount >= OBJECT_INDEX_LIMIT) return -1;
+  const int32_t index = g_objectCount;
+  char name[32];
+  std::snprintf(name, sizeof name, "__newobject%d", index);
+  CObject* object = new CObject();
+  object->index = index;
+  object->SetName(name);
+  Table().Insert(index, object);
+  ++g_objectCount;
+  return index;
+}
+
+bool Object_Insert(CObject* object) {
+  if (object == nullptr || object->index < 0 || object->index >= OBJECT_INDEX_LIMIT) return false;
+  if (Object_Exists(object->index)) return false;
+  Table().Insert(object->index, object);
+  if (g_objectCount <= object->index) g_objectCount = object->index + 1;
+  return true;
+}
+
+bool Object_Delete(int32_t index) {
+  CObject* object = Object_Get(index);
+  if (object == nullptr) return false;
+  // Nothing may keep pointing at it: children lose their parent pointer and its instances their object.
+  // The chain breaks here, so the ancestors' family lists drop this object's family (no later
+  // RemoveInstance could reach those nodes through the broken chain).
+  HashIterator<CObject> it;
+  for (CObject* o = g_table->First(&it); o != nullptr; o = g_table->Next(&it)) {
+    if (o->parent == object) o->parent = nullptr;
+  }
+  for (auto* node = object->familyInstances.first; node != nullptr; node = node->next) {
+    CInstance* instance = node->item;
+    ForSelfAndAncestors(object->parent, [instance, object](CObject* o) {
+      if (o != object) o->familyInstances.Remove(instance);  // a looping chain comes back here
+    });
+  }
+  for (auto* node = object->instances.first; node != nullptr; node = node->next) {
+    if (node->item->object == object) node->item->object = nullptr;
+  }
+  ForgetInLists(object);
+  g_table->Delete(index, HASH_DELETE);
+  return true;
+}
+
+int32_t Object_FindByName(const char* text) {
+  if (text == nullptr || g_table == nullptr) return -1;
+  HashIterator<CObject> it;
+  for (CObject* o = g_table->First(&it); o != nullptr; o = g_table->Next(&it)) {
+    if (o->name != nullptr && std::strcmp(o->name, text) == 0) return o->index;
+  }
+  return -1;
+}
+
+CObject* Object_Get(int32_t index) { return g_table != nullptr ? g_table->Find(index) : nullptr; }
+
+bool Object_Exists(int32_t index) { return Object_Get(index) != nullptr; }
+
+const char* Object_GetName(int32_t index) {
+  const CObject* object = Object_Get(index);
+  return object != nullptr && object->name != nullptr ? object->name : kNoName;
+}
+
+int32_t Object_Count() { return g_objectCount; }
+
+void Object_ResolveParents() {
+  if (g_table == nullptr) return;
+  HashIterator<CObject> it;
+  for (CObject* o = g_table->First(&it); o != nullptr; o = g_table->Next(&it)) {
+    if (o->parentIndex < 0 || o->parentIndex >= OBJECT_INDEX_LIMIT) continue;
+    if (CObject* parent = g_table->Find(o->parentIndex)) o->parent = parent;
+  }
+}
+
+void Object_ClearInstanceLists() {
+  if (g_table == nullptr) return;
+  HashIterator<CObject> it;
+  for (CObject* o = g_table->First(&it); o != nullptr; o = g_table->Next(&it)) o->ClearInstanceLists();
+}
+
+void Object_FreeAll() {
+  g_objectCount = 0;
+  if (g_table == nullptr) return;
+  for (int32_t i = 0; i < g_pairCount; ++i) g_pairs[i].objectA = g_pairs[i].objectB = nullptr;
+  g_table->Clear(HASH_DELETE);
+  delete g_table;
+  g_table = nullptr;
+}
+
+// ---- Per-event object lists -------------------------------------------------------------------------
+
+void Object_CreateEventLists() {
+  std::memset(g_eventCounts, 0, sizeof g_eventCounts);
+  CObject** byIndex =
+      static_cast<CObject**>(MEM_ALLOC(sizeof(CObject*) * static_cast<size_t>(g_objectCount + 1)));
+  for (int32_t i = 0; i < g_objectCount; ++i) byIndex[i] = Object_Get(i);
+
+  BuildList(byIndex, gamedata::EV_CREATE, 0);
+  BuildList(byIndex, gamedata::EV_DESTROY, 0);
+  BuildList(byIndex, gamedata::EV_DRAW, 0);
+  BuildList(byIndex, gamedata::EV_ALARM, 12);
+  BuildList(byIndex, gamedata::EV_STEP, 16);
+  BuildList(byIndex, gamedata::EV_MOUSE, 128);
+  BuildList(byIndex, gamedata::EV_OTHER, 128);
+  BuildList(byIndex, gamedata::EV_KEYBOARD, 255);
+  BuildList(byIndex, gamedata::EV_KEYPRESS, 255);
+  BuildList(byIndex, gamedata::EV_KEYRELEASE, 255);
+  BuildCollisionPairs(byIndex);
+  MEM_FREE(byIndex);
+}
+
+void ObjectLists_Free() {
+  for (int32_t type = 0; type < OBJECT_EVENT_ROWS; ++type) {
+    for (int32_t subtype = 0; subtype < kListSubtypes; ++subtype) {
+      SEventObjectList& list = g_eventLists[type][subtype];
+      MEM_FREE(list.objects);
+      list = SEventObjectList{0, nullptr};
+      g_eventCounts[type][subtype] = 0;
+    }
+  }
+  MEM_FREE(g_pairs);
+  g_pairs = nullptr;
+  g_pairCount = 0;
+  g_pairCapacity = 0;
+}
+
+const int32_t* ObjectLists_Get(int32_t type, int32_t subtype, int32_t* count) {
+  if (type < 0 || type >= OBJECT_EVENT_ROWS || subtype < 0 || subtype >= kListSubtypes) {
+    *count = 0;
+    return nullptr;
+  }
+  *count = g_eventCounts[type][subtype];
+  return *count > 0 ? g_eventLists[type][subtype].objects : nullptr;
+}
+
+const SCollisionPair* ObjectLists_CollisionPairs(int32_t* count) {
+  *count = g_pairCount;
+  return g_pairCount > 0 ? g_pairs : nullptr;
+}
