@@ -32,3 +32,24 @@ extern int32_t g_CurrentActionIndex;
 
 // Ends the game at the end of the current step.
 void Game_RequestEnd();
+
+// More command-line flags (reset by every parse of the command line).
+extern int32_t g_DebugOverlayFlags;   // "-debug": 2; "-audiodebug": |= 0x10
+extern bool g_TraceCalls;             // "-trace"
+extern bool g_ExtCallsDisabled;       // "-ext": external library calls return without calling
+extern bool g_NoAudio;                // "-noaudio"
+extern bool g_SteamEnabled;           // "-steam"
+extern bool g_SoftwareVertexProcessing;  // "-software"
+extern bool g_IntelWorkaround;        // "-intel"
+extern bool g_VanillaGFX;             // "-vanillaGFX"
+extern bool g_NetworkDebug;           // "-networkdebug"
+extern bool g_RecordInput;            // "-record"
+extern bool g_PlaybackInput;          // "-playback"
+extern char* g_RecordFileName;        // "-record" / "-playback" file (one slot; memory-manager block)
+extern char* g_ProfileDumpFile;       // "-profiledump" file, null when none
+extern int32_t g_ProfileDumpSeconds;  // "-profiledump" interval
+extern char* g_LaunchArgs;            // text after the "cvplayer:" scheme, null when none
+
+// The frame loop runs while this is set; a quit from the window or the end of the game clears it.
+extern bool g_Running;
+extern bool g_DebuggerPaused;

@@ -1,4 +1,34 @@
-// The runner's process entry: options, start-up, the run, shut-down.
+// The runner's process entry: options, start-up, the run, shut-down, and the restart with another game.
 #pragma once
 
+#include <string>
+#include <vector>
+
+// The whole sequence, run again while a game switch asks for it. Returns the process exit code.
 int Runner_Main(int argc, char** argv);
+
+// One-time module initialisation (always true).
+bool Runner_Init();
+// The logged start-up sequence, ending with PrepareGame.
+void Runner_StartUp();
+// Loads the chunks, prepares the game and starts it; false (nothing started) on the first failure.
+bool PrepareGame();
+void Runner_EndOfRun();
+// The module finalisers in their fixed order.
+void Runner_Shutdown();
+// Decides whether to start again with another game (a game switch, or the exit game).
+void Runner_CheckRestart();
+bool Runner_RestartPending();
+// The arguments the next pass parses (after a restart: "-game" and maybe "-exit", as separate tokens).
+const std::vector<std::string>& Runner_Arguments();
+
+// A game switch (qvg_player_run): the new game, an optional exit game, an optional save folder.
+void Runner_RequestGameSwitch(const char* gamePath, const char* exitGame, const char* saveFolder);
+
+// Cached paths: the program file, the game's folder (with a final '/'), the save-folder prefix
+// ("<base>/<project>/", null when there is no base folder).
+const char* Runner_GetProgramPath();
+const char* Runner_GetGameDirectory();
+const char* Runner_GetSaveDirectory();
+// Drops the cached paths so they are computed again.
+void Runner_FreePaths();

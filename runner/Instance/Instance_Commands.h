@@ -1,0 +1,26 @@
+// The cores of the built-ins that create, destroy, change, copy and re-sprite instances, and of the
+// simple moves. Built-in functions, drag-and-drop actions and compiled game code call them directly.
+#pragma once
+
+#include <cstdint>
+
+class CInstance;
+
+// The text followed by n in decimal, in one buffer that each call overwrites.
+const char* Command_MessageWithNumber(const char* text, int32_t n);
+
+// The new instance, made by the current room, after its create event; null when the object does not
+// exist or no room is current.
+CInstance* Command_InstanceCreate(int32_t objectIndex, float x, float y);
+// Performs the destroy event once and marks the instance; the removal pass frees it.
+void Command_InstanceDestroy(CInstance* instance);
+void Command_InstanceChange(CInstance* instance, int32_t objectIndex, bool performEvents);
+// instance_copy: a new instance of self's object at self's position, made a copy of self under its own
+// new id and queued for depth ordering; with performCreate its create event runs.
+CInstance* Command_InstanceCopy(CInstance* self, bool performCreate);
+void Command_InstanceSetSprite(CInstance* instance, int32_t sprite);
+
+void Command_MoveSnap(CInstance* instance, float hsnap, float vsnap);
+// Wraps round the current room's edges (nothing without a current room).
+void Command_MoveWrap(CInstance* instance, bool horizontal, bool vertical);
+void Command_MoveTowardsPoint(CInstance* instance, float x, float y, float speed);

@@ -1,0 +1,54 @@
+#include "runner/Instance/Instance_Table.h"
+
+#include "runner/Instance/Instance.h"
+
+namespace {
+
+void Dispose(CInstance* instance, int mode) {
+  if (instance == nullptr) return;
+  if (mode == HASH_DELETE) {
+    instance->Free();
+    delete instance;
+  } else if (mode == HASH_FREE) {
+    MemoryManager_Free(instance);
+  }
+}
+
+CInstanceHash* g_table = nullptr;
+
+}  // namespace
+
+bool CInstanceHash::Delete(int32_t id, int mode) {
+  CInstance* instance = m_hash.Find(id);
+  if (!m_hash.Delete(id, HASH_KEEP)) return false;
+  Dispose(instance, mode);
+  return true;
+}
+
+void CInstanceHash::Clear(int mode) {
+  if (mode != HASH_KEEP) {
+    HashIterator<CInstance> it;
+    for (CInstance* instance = m_hash.First(&it); instance != nullptr;) {
+      CInstance* next = m_hash.Next(&it);
+      Dispose(instance, mode);
+      instance = next;
+    }
+  }
+  m_hash.Clear(HASH_KEEP);
+}
+
+CInstanceHash& Instance_Table() {
+  if (g_table == nullptr) g_table = new CInstanceHash(512);
+  return *g_table;
+}
+
+CInstance* Instance_TableFind(int32_t id) {
+  if (id < 0 || g_table == nullptr) return nullptr;
+  return g_table->Find(id);
+}
+
+void Instance_FreeAll() {
+  // The walk takes each next entry before its instance goes, and keys are not trusted (an instance's
+  // id can change after it was entered), so the whole table is emptied in one pass.
+  if (g_table != nullptr) g_table->Clear(HASH_DELETE);
+}

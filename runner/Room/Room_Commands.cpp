@@ -1,0 +1,33 @@
+#include "runner/Room/Room_Commands.h"
+
+#include "runner/Code/VM_Error.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_Globals.h"
+
+void Command_RoomGoto(int32_t room) {
+  g_NewRoom = room;
+  if (!Room_Exists(room)) {
+    VM_RuntimeError("Unexisting room number: %d", room);
+    g_NewRoom = ROOM_CODE_ABORT;
+  }
+}
+
+void Command_RoomGotoPrevious() {
+  if (Room_CurrentIndex() != Room_First()) {
+    Command_RoomGoto(Room_Previous(Room_CurrentIndex()));
+    return;
+  }
+  VM_RuntimeError("Moving to previous room before the first room.");
+  g_NewRoom = ROOM_CODE_ABORT;
+}
+
+void Command_RoomGotoNext() {
+  if (Room_CurrentIndex() != Room_Last()) {
+    Command_RoomGoto(Room_Next(Room_CurrentIndex()));
+    return;
+  }
+  VM_RuntimeError("Moving to next room after the last room.");
+  g_NewRoom = ROOM_CODE_ABORT;
+}
+
+void Command_RoomRestart() { Command_RoomGoto(Room_CurrentIndex()); }

@@ -1,0 +1,70 @@
+// Asynchronous results: work that finishes outside the step (transfers, dialogs, buffer saves and
+// loads, platform callbacks) waits in one pending list and is handed to the game once per step as an
+// "other" event, with a result map whose id scripts read from `async_load`.
+#pragma once
+
+#include <cstdint>
+
+// A pending request. New requests link themselves at the head of the pending list; the walk in
+// Async_ProcessAll unlinks and deletes a request once it has been delivered in state 7.
+struct HTTP_REQ_CONTEXT {
+  // Fills a new result map, stores its id in *asyncLoad and returns the event subtype.
+  using EventFn = int32_t (*)(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad);
+  using RequestFn = void (*)(HTTP_REQ_CONTEXT* request);
+
+  HTTP_REQ_CONTEXT();
+  virtual ~HTTP_REQ_CONTEXT();
+  HTTP_REQ_CONTEXT(const HTTP_REQ_CONTEXT&) = delete;
+  HTTP_REQ_CONTEXT& operator=(const HTTP_REQ_CONTEXT&) = delete;
+
+  HTTP_REQ_CONTEXT* next = nullptr;
+  uint8_t ready = 0;
+  int32_t state = 0;  // ASYNC_STATE_PROGRESS, ASYNC_STATE_DONE, or a state the walk leaves alone
+  EventFn onEvent = nullptr;
+  RequestFn onCleanup = nullptr;
+  RequestFn onProcess = nullptr;
+  void* userData = nullptr;
+  // For the progress report of a transfer.
+  int32_t id = 0;
+  const char* url = nullptr;
+  int64_t contentLength = 0;
+  int64_t received = 0;
+};
+
+inline constexpr int32_t ASYNC_STATE_PROGRESS = 3;
+inline constexpr int32_t ASYNC_STATE_DONE = 7;
+inline constexpr int32_t ASYNC_SUBTYPE_HTTP = 62;
+
+// The result maps delivered to the game. The data-structure table installs its own; until then no map
+// is made (ids stay -1).
+class IAsyncMaps {
+ public:
+  virtual ~IAsyncMaps() = default;
+  virtual int32_t Create() = 0;
+  virtual void AddReal(int32_t map, const char* key, double value) = 0;
+  virtual void AddText(int32_t map, const char* key, const char* value) = 0;
+  // Destroys the map and empties its slot.
+  virtual void Destroy(int32_t map) = 0;
+};
+IAsyncMaps* Async_SetMaps(IAsyncMaps* maps);  // returns the previous one; null restores the default
+
+// The queues of the platform layers, drained before the walk (purchases, script callbacks, reaping of
+// finished transfers, which marks their requests ready). Nothing is installed by default.
+using AsyncQueueFn = void (*)();
+void Async_SetPlatformQueues(AsyncQueueFn drain);
+
+// The map being delivered, -1 outside a delivery.
+extern int32_t g_AsyncLoad;
+
+// The head of the pending list.
+HTTP_REQ_CONTEXT* Async_PendingHead();
+// Deletes every pending request without delivering it (shut-down).
+void Async_FreeAll();
+
+// The asynchronous-results group of the step.
+void Async_ProcessAll();
+// The "other" event `subtype` on every eligible instance of the objects listed for it; only the
+// asynchronous subtypes (60-64, 67, 69-75) are delivered.
+void Async_DeliverOther(int32_t subtype);
+// Builds the progress map of a transfer (its id goes into *asyncLoad) and returns 62.
+int32_t Async_HttpProgress(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad);

@@ -1,0 +1,381 @@
+#include "runner/Run/Run_Events.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_List.h"
+#include "runner/Load/GameData_Format.h"
+#include "runner/Object/Event_Perform.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Timeline/Timeline_Main.h"
+
+using gamedata::EV_ALARM;
+using gamedata::EV_COLLISION;
+using gamedata::EV_DRAW;
+using gamedata::EV_KEYBOARD;
+using gamedata::EV_KEYPRESS;
+using gamedata::EV_KEYRELEASE;
+using gamedata::EV_MOUSE;
+using gamedata::EV_OTHER;
+using gamedata::EV_STEP;
+
+double g_MouseX = 0, g_MouseY = 0, g_MousePrevX = 0, g_MousePrevY = 0;
+uint32_t g_JoystickPresence = 0x10000;
+
+namespace {
+
+IPassInput g_noInput;
+IPassInput* g_input = &g_noInput;
+
+bool NoCollision(CInstance*, CInstance*) { return false; }
+bool NoPoint(CInstance*, double, double) { return false; }
+PassCollisionFn g_collision = NoCollision;
+PassPointFn g_point = NoPoint;
+
+// Walks the objects listed for (type, subtype) in list order and each one's own instances, calling
+// `f` for the eligible ones. The next node is taken before `f` runs; instances made meanwhile are
+// appended and fail the stamp test.
+template <typename F>
+void ForEachListed(int32_t type, int32_t subtype, int64_t stamp, F&& f) {
+  int32_t count = 0;
+  const int32_t* objects = ObjectLists_Get(type, subtype, &count);
+  for (int32_t i = 0; i < count; ++i) {
+    CObject* object = Object_Get(objects[i]);
+    if (object == nullptr) continue;
+    for (auto* node = object->instances.first; node != nullptr;) {
+      auto* next = node->next;
+      CInstance* instance = node->item;
+      if (Instance_EligibleForPass(instance, stamp)) f(instance);
+      node = next;
+    }
+  }
+}
+
+// A box when the instance has a sprite or a mask; recomputed first when out of date.
+bool HasBox(CInstance* instance) {
+  if (!Sprite_Exists(instance->sprite_index) && !Sprite_Exists(instance->mask_index)) return false;
+  instance->UpdateBoundingBox();
+  return true;
+}
+
+void PassOutsideRoom(const CRoom& room) {
+  const int64_t stamp = Instance_NewPassStamp();
+  ForEachListed(EV_OTHER, 0, stamp, [&room](CInstance* q) {
+    bool inside;
+    if (HasBox(q)) {
+      inside = q->bbox_right >= 0 && q->bbox_left <= room.width && q->bbox_bottom >= 0 &&
+               q->bbox_top <= room.height;
+    } else {
+      inside = q->x >= 0 && q->x <= room.width && q->y >= 0 && q->y <= room.height;
+    }
+    if (inside) {
+      q->outside_room = 0;
+    } else {
+      if (q->outside_room == 0) Instance_PerformEvent(q, q, EV_OTHER, 0);
+      q->outside_room = 1;
+    }
+  });
+}
+
+void PassBoundary(const CRoom& room) {
+  const int64_t stamp = Instance_NewPassStamp();
+  ForEachListed(EV_OTHER, 1, stamp, [&room](CInstance* q) {
+    bool within;
+    if (HasBox(q)) {
+      within = q->bbox_left >= 0 && q->bbox_right <= room.width && q->bbox_top >= 0 &&
+               q->bbox_bottom <= room.height;
+    } else {
+      within = q->x >= 0 && q->x <= room.width && q->y >= 0 && q->y <= room.height;
+    }
+    if (!within) Instance_PerformEvent(q, q, EV_OTHER, 1);
+  });
+}
+
+void PassViews(const CRoom& room) {
+  for (int32_t j = 0; j < 8; ++j) {
+    const SRoomView* v = room.views[j];
+    if (v == nullptr || v->visible == 0) continue;
+    const double left = std::nearbyint(v->viewX), top = std::nearbyint(v->viewY);
+    const double right = std::nearbyint(static_cast<double>(v->viewX) + v->viewW);
+    const double bottom = std::nearbyint(static_cast<double>(v->viewY) + v->viewH);
+    const int64_t outsideStamp = Instance_NewPassStamp();
+    ForEachListed(EV_OTHER, 40 + j, outsideStamp, [&](CInstance* q) {
+      bool overlaps;
+      if (HasBox(q)) {
+        overlaps = q->bbox_right >= left && q->bbox_left <= right && q->bbox_bottom >= top &&
+                   q->bbox_top <= bottom;
+      } else {
+        overlaps = q->x >= left && q->x <= right && q->y >= top && q->y <= bottom;
+      }
+      if (!overlaps) Instance_PerformEvent(q, q, EV_OTHER, 40 + j);
+    });
+    const int64_t boundaryStamp = Instance_NewPassStamp();
+    ForEachListed(EV_OTHER, 50 + j, boundaryStamp, [&](CInstance* q) {
+      bool within;
+      if (HasBox(q)) {
+        within = q->bbox_left >= left && q->bbox_right <= right && q->bbox_top >= top &&
+                 q->bbox_bottom <= bottom;
+      } else {
+        within = q->x >= left && q->x <= right && q->y >= top && q->y <= bottom;
+      }
+      if (!within) Instance_PerformEvent(q, q, EV_OTHER, 50 + j);
+    });
+  }
+}
+
+void StepTimeLine(CInstance* q) {
+  const CTimeLine* line = TimeLine_Get(q->timeline_index);
+  if (line == nullptr || line->GetCount() <= 0) return;
+  const int32_t index = q->timeline_index;
+  const float p = q->timeline_position;
+  const float speed = q->timeline_speed;
+  if (speed >= 0) {
+    const float from = speed == 0 ? q->timeline_positionprevious : p;
+    const float to = speed == 0 ? p : p + speed;
+    const int32_t end = line->FirstAtOrAfter(to);
+    for (int32_t m = line->FirstAtOrAfter(from); m < end; ++m) TimeLine_PerformMoment(q, index, m);
+    if (q->timeline_position == p) q->timeline_position = p + speed;
+    q->timeline_positionprevious = p;
+    if (q->timeline_loop != 0 && q->timeline_position > line->GetTime(line->GetCount() - 1)) {
+      q->timeline_position = 0;
+    }
+  } else {
+    // The moments in (p + speed, p], mirroring the forward range [p, p + speed). Stopping at the first
+    // moment at or after p + speed would skip every moment strictly inside the range.
+    const int32_t stop = line->LastAtOrBefore(p + speed);
+    for (int32_t m = line->LastAtOrBefore(p); m > stop; --m) TimeLine_PerformMoment(q, index, m);
+    if (q->timeline_position == p) q->timeline_position = p + speed;
+    q->timeline_positionprevious = p;
+    if (q->timeline_loop != 0 && q->timeline_position < 0) {
+      q->timeline_position = static_cast<float>(line->GetTime(line->GetCount() - 1));
+    }
+  }
+}
+
+void MouseEnterLeave(int32_t subtype, double mx, double my) {
+  const int64_t stamp = Instance_NewPassStamp();
+  ForEachListed(EV_MOUSE, subtype, stamp, [subtype, mx, my](CInstance* q) {
+    if (!g_point(q, mx, my) && q->mouse_over == 0) return;
+    const bool inside = g_point(q, mx, my);
+    if (subtype == 10) {
+      if (!inside) return;
+      if (q->mouse_over == 0) Instance_PerformEvent(q, q, EV_MOUSE, 10);
+      q->mouse_over = 1;
+    } else if (inside) {
+      q->mouse_over = 1;
+    } else {
+      Instance_PerformEvent(q, q, EV_MOUSE, 11);
+      q->mouse_over = 0;
+    }
+  });
+}
+
+// Puts both back where they were before this step's motion.
+void MoveBack(CInstance* a, CInstance* b) {
+  for (CInstance* q : {a, b}) {
+    q->SetPosition(q->xprevious, q->yprevious);
+    q->path_position = q->path_positionprevious;
+  }
+}
+
+}  // namespace
+
+IPassInput* Pass_SetInput(IPassInput* input) {
+  IPassInput* previous = g_input == &g_noInput ? nullptr : g_input;
+  g_input = input != nullptr ? input : &g_noInput;
+  return previous;
+}
+
+IPassInput& Pass_Input() { return *g_input; }
+
+void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point) {
+  g_collision = collision != nullptr ? collision : NoCollision;
+  g_point = point != nullptr ? point : NoPoint;
+}
+
+void Pass_ByList(int32_t type, int32_t subtype) {
+  const int64_t stamp = Instance_NewPassStamp();
+  ForEachListed(type, subtype, stamp,
+                [type, subtype](CInstance* q) { Instance_PerformEvent(q, q, type, subtype); });
+}
+
+void Pass_Step(int32_t subtype) { Pass_ByList(EV_STEP, subtype); }
+
+void Pass_Alarms() {
+  for (int32_t i = 0; i < 12; ++i) {
+    const int64_t stamp = Instance_NewPassStamp();
+    ForEachListed(EV_ALARM, i, stamp, [i](CInstance* q) {
+      if (q->alarm[i] < 0) return;
+      --q->alarm[i];
+      if (q->alarm[i] == 0) Instance_PerformEvent(q, q, EV_ALARM, i);
+    });
+  }
+}
+
+void Pass_TimeLines() {
+  const int64_t stamp = Instance_NewPassStamp();
+  CRoom* room = Room_Current();
+  if (room == nullptr) return;
+  for (CInstance* q = room->active.head; q != nullptr;) {
+    CInstance* next = q->next;
+    if (Instance_EligibleForPass(q, stamp) && q->timeline_running != 0 && q->timeline_index >= 0) {
+      StepTimeLine(q);
+    }
+    q = next;
+  }
+}
+
+void Pass_Keyboard() {
+  IPassInput& in = Pass_Input();
+  bool anyHeld = false, anyPressed = false, anyReleased = false;
+  for (int32_t key = 8; key <= 255; ++key) {
+    const bool pressed = in.KeyPressed(key);
+    if (in.KeyDown(key) || pressed) {
+      anyHeld = true;
+      Pass_ByList(EV_KEYBOARD, key);
+    }
+    if (pressed) {
+      anyPressed = true;
+      Pass_ByList(EV_KEYPRESS, key);
+    }
+    if (in.KeyReleased(key)) {
+      anyReleased = true;
+      Pass_ByList(EV_KEYRELEASE, key);
+    }
+  }
+  Pass_ByList(EV_KEYBOARD, anyHeld ? 1 : 0);
+  Pass_ByList(EV_KEYPRESS, anyPressed ? 1 : 0);
+  Pass_ByList(EV_KEYRELEASE, anyReleased ? 1 : 0);
+}
+
+void IO_CheckJoysticks() {
+  uint32_t x, y, buttons;
+  g_JoystickPresence &= 0x10000;
+  if (Pass_Input().Joystick(0, &x, &y, &buttons)) g_JoystickPresence |= 1;
+  if (Pass_Input().Joystick(1, &x, &y, &buttons)) g_JoystickPresence |= 2;
+}
+
+void Pass_Joystick() {
+  if ((g_JoystickPresence & 0x10000) != 0) {
+    g_JoystickPresence &= ~0x10000u;
+    IO_CheckJoysticks();
+  }
+  if ((g_JoystickPresence & 3) == 0) return;
+  // Joystick 1 reports 16-19 and 21-28, joystick 2 31-34 and 36-43.
+  for (int32_t id = 0; id < 2; ++id) {
+    if ((g_JoystickPresence & (1u << id)) == 0) continue;
+    uint32_t x, y, buttons;
+    if (!Pass_Input().Joystick(id, &x, &y, &buttons)) continue;
+    const int32_t base = id == 0 ? 16 : 31;
+    if (x < 20000) Pass_ByList(EV_MOUSE, base);
+    if (x > 44000) Pass_ByList(EV_MOUSE, base + 1);
+    if (y < 20000) Pass_ByList(EV_MOUSE, base + 2);
+    if (y > 44000) Pass_ByList(EV_MOUSE, base + 3);
+    for (int32_t n = 1; n <= 8; ++n) {
+      if ((buttons & (1u << (n - 1))) != 0) Pass_ByList(EV_MOUSE, base + 4 + n);
+    }
+  }
+}
+
+void Pass_MouseUnder(int32_t subtype) {
+  const int64_t stamp = Instance_NewPassStamp();
+  const double mx = g_MouseX, my = g_MouseY;
+  ForEachListed(EV_MOUSE, subtype, stamp, [subtype, mx, my](CInstance* q) {
+    if (g_point(q, mx, my)) Instance_PerformEvent(q, q, EV_MOUSE, subtype);
+  });
+}
+
+void Pass_Mouse(bool windowVisible) {
+  if (!windowVisible) return;
+  IPassInput& in = Pass_Input();
+  g_MousePrevX = g_MouseX;
+  g_MousePrevY = g_MouseY;
+  in.MousePosition(&g_MouseX, &g_MouseY);
+  bool any = false;
+  for (int32_t b = 1; b <= 3; ++b) {
+    if (in.ButtonDown(b) || in.ButtonPressed(b)) {
+      any = true;
+      Pass_MouseUnder(b - 1);
+      Pass_ByList(EV_MOUSE, 49 + b);
+    }
+  }
+  if (!any) Pass_MouseUnder(3);
+  for (int32_t b = 1; b <= 3; ++b) {
+    if (!in.ButtonPressed(b)) continue;
+    Pass_MouseUnder(b + 3);
+    Pass_ByList(EV_MOUSE, 12);
+    Pass_ByList(EV_MOUSE, 52 + b);
+  }
+  for (int32_t b = 1; b <= 3; ++b) {
+    if (!in.ButtonReleased(b)) continue;
+    Pass_MouseUnder(b + 6);
+    Pass_ByList(EV_MOUSE, 13);
+    Pass_ByList(EV_MOUSE, 55 + b);
+  }
+  MouseEnterLeave(10, g_MouseX, g_MouseY);
+  MouseEnterLeave(11, g_MouseX, g_MouseY);
+  if (in.WheelUp()) Pass_ByList(EV_MOUSE, 60);
+  if (in.WheelDown()) Pass_ByList(EV_MOUSE, 61);
+}
+
+void Pass_Other(const CRoom& room) {
+  PassOutsideRoom(room);
+  PassBoundary(room);
+  if (room.viewsEnabled != 0) PassViews(room);
+}
+
+void Pass_Collisions() {
+  int32_t count = 0;
+  const SCollisionPair* pairs = ObjectLists_CollisionPairs(&count);
+  for (int32_t p = 0; p < count; ++p) {
+    const SCollisionPair& pair = pairs[p];
+    CObject* objectA = Object_Get(pair.a);
+    CObject* objectB = Object_Get(pair.b);
+    if (objectA == nullptr || objectB == nullptr || objectA->instances.count == 0) continue;
+    const int64_t stamp = Instance_NewPassStamp();
+    for (auto* qn = objectA->instances.first; qn != nullptr;) {
+      auto* qnext = qn->next;
+      CInstance* q = qn->item;
+      for (auto* rn = objectB->instances.first; rn != nullptr && Instance_EligibleForPass(q, stamp);) {
+        auto* rnext = rn->next;
+        CInstance* r = rn->item;
+        rn = rnext;
+        if (r == q || !Instance_EligibleForPass(r, stamp) || !g_collision(q, r)) continue;
+        if (q->solid != 0 || r->solid != 0) MoveBack(q, r);
+        Instance_PerformEvent(q, r, EV_COLLISION, r->object_index);
+        Instance_PerformEvent(r, q, EV_COLLISION, q->object_index);
+        if (q->solid != 0 || r->solid != 0) {
+          // Paths are not stepped here yet: path following has no implementation of its own.
+          for (CInstance* s : {q, r}) s->SetPosition(s->x + s->hspeed, s->y + s->vspeed);
+          if (g_collision(q, r)) MoveBack(q, r);
+        }
+      }
+      qn = qnext;
+    }
+  }
+}
+
+void Pass_Draw() {
+  CRoom* room = Room_Current();
+  if (room == nullptr) return;
+  std::vector<CInstance*> list;
+  list.reserve(static_cast<size_t>(room->active.count));
+  for (CInstance* q = room->active.head; q != nullptr; q = q->next) {
+    if (q->IsLiveActive() && q->visible != 0) list.push_back(q);
+  }
+  // The room's list is kept by increasing depth; the deepest is drawn first, equal depths in list order.
+  std::stable_sort(list.begin(), list.end(),
+                   [](const CInstance* a, const CInstance* b) { return a->depth > b->depth; });
+  for (CInstance* q : list) {
+    if (q->IsLiveActive()) Instance_PerformEvent(q, q, EV_DRAW, 0);
+  }
+}
+
+void Pass_Reset() {
+  g_MouseX = g_MouseY = g_MousePrevX = g_MousePrevY = 0;
+  g_JoystickPresence = 0x10000;
+}

@@ -1,0 +1,69 @@
+// The main loop: one frame waits until the room's frame time has passed, runs one step (input, the
+// event groups in a fixed order, motion, removal of destroyed instances, drawing) and presents it, then
+// carries out the room change, restart, load or end of the game the step asked for.
+#pragma once
+
+#include <cstdint>
+
+// Frame timing (microseconds of Timing_GetTime).
+struct SRunTiming {
+  int64_t lastFrame = 0;
+  int64_t lastStep = 0;
+  int64_t stepDelta = 0;  // between the starts of the last two steps (`delta_time`)
+  int64_t secondStart = 0;
+  int32_t framesThisSecond = 0;
+  int32_t fps = 0;  // frames of the last whole second
+};
+extern SRunTiming g_RunTiming;
+// Set by default; while clear frames do not wait (the debugger, and runs without pacing).
+extern bool g_FramePacing;
+// Set by the display layer after a resize: above 1 the device is checked and the count goes down,
+// at 1 the display is reset.
+extern int32_t g_DeviceResetCountdown;
+
+// What the loop asks of the layers that are not part of it (display, audio, input, extensions, saved
+// games). Every hook is optional; a missing one does nothing (and a missing extension start succeeds).
+struct SRunHooks {
+  void (*audioUpdate)() = nullptr;
+  void (*stopAllAudio)() = nullptr;
+  bool (*checkDevice)() = nullptr;  // false: the device was lost
+  void (*resetDisplay)() = nullptr;
+  void (*beginFrame)() = nullptr;
+  void (*endFrame)(bool present) = nullptr;
+  void (*inputStartFrame)() = nullptr;  // the input latch (or playback) for this step
+  void (*platformPerFrame)() = nullptr;
+  void (*particlesUpdate)() = nullptr;
+  // Draws the room; without one, the draw events run in drawing order and nothing is drawn.
+  void (*drawRoom)() = nullptr;
+  bool (*extensionsStart)() = nullptr;
+  void (*extensionsEnd)() = nullptr;
+  void (*setCursor)(bool show) = nullptr;
+  void (*clearInput)() = nullptr;
+  void (*queueLoad)() = nullptr;      // queues the saved game of the last load request
+  void (*loadQueued)() = nullptr;     // loads a queued saved game, if any
+  bool (*gameSwitchPending)() = nullptr;
+  bool (*physicsStep)() = nullptr;    // steps the room's physics world; false when it has none
+};
+// Installs the hooks (copied) and returns the ones in force before.
+SRunHooks Run_SetHooks(const SRunHooks& hooks);
+
+void Timing_Init();
+int64_t Timing_GetTime();
+// Waits `us` microseconds (at most 3 s): sleeps all but the last millisecond, then polls the clock
+// while pumping window messages.
+void Timing_Wait(int64_t us);
+
+// Marks the loop running, starts the game and enters the loop.
+void Run_Start();
+void MainLoop_Enter();
+// One frame; returns the room speed (60 without a room).
+int32_t Run_Frame();
+void Run_Step();
+// Object, depth and activation changes made during the last event group.
+void Changes_Apply();
+// Friction, gravity and speed for every active instance; true when a physics world was stepped.
+bool Motion_Step(bool anyPath);
+
+void StartGame();
+void EndGame();
+void Game_LoadFileNow();

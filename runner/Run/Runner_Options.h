@@ -1,0 +1,28 @@
+// The command line: its tokens, the parameter table the game reads back (parameter_count,
+// parameter_string) and the option flags in Run_Globals.h.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr size_t kOptionTokenSize = 4096;   // a token holds at most 4095 bytes
+inline constexpr int32_t kMaxParameters = 100;
+
+// Reads one token from `position` into the token buffer (Options_Token) and appends a copy to the
+// parameter table. Characters 0x01-0x20 before it are skipped; a double quote toggles quoting and
+// is not copied. A longer token is cut (the rest is consumed). Returns the position of the character
+// that ended the token.
+const char* Options_NextToken(const char* position);
+const char* Options_Token();
+
+// Resets every flag to its default, empties the parameter table, then reads the options from a
+// command-line text (the program path first, as in a rebuilt command line).
+void Options_Parse(const char* commandLine);
+// The same from an argument vector, whose elements are tokens already (argv[0] is the program path).
+void Options_ParseArgv(int argc, const char* const* argv);
+// Every option flag back to its default, the parameter table emptied, option texts freed.
+void Options_ResetFlags();
+
+int32_t Parameter_Count();
+// The token at `index`, or null outside the table.
+const char* Parameter_String(int32_t index);

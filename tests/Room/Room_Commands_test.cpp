@@ -1,0 +1,72 @@
+// The room-changing commands: the pending room code, and the fatal errors that end the game.
+#include "runner/Room/Room_Commands.h"
+
+#include "tests/Room/RoomTestSupport.h"
+
+namespace {
+
+using namespace gamedata;
+using roomtest::RoomTest;
+
+class RoomCommands : public RoomTest {
+ protected:
+  // Rooms 0, 1, 2; the order runs 2, 0, 1.
+  void LoadOrdered() {
+    Writer w = roomtest::BaseWriter();
+    HeaderDef header;
+    header.roomOrder = std::vector<int32_t>{2, 0, 1};
+    w.SetHeader(header);
+    for (const char* name : {"rm_a", "rm_b", "rm_c"}) {
+      RoomDef r;
+      r.name = name;
+      w.AddRoom(r);
+    }
+    Load(w);
+  }
+  test::ScopedErrorRecorder errors;
+};
+
+TEST_F(RoomCommands, GotoSetsThePendingRoomOrEndsTheGame) {
+  LoadOrdered();
+  Room_Start(0, false);
+  Command_RoomGoto(1);
+  EXPECT_EQ(g_NewRoom, 1);
+  EXPECT_TRUE(errors.errors.empty());
+  Command_RoomGoto(7);
+  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  ASSERT_EQ(errors.errors.size(), 1u);
+  EXPECT_NE(errors.errors[0].find("Unexisting room number: 7"), std::string::npos);
+  Command_RoomRestart();
+  EXPECT_EQ(g_NewRoom, 0);
+}
+
+TEST_F(RoomCommands, NextAndPreviousFollowTheRoomOrder) {
+  LoadOrdered();
+  Room_Start(0, false);
+  Command_RoomGotoNext();
+  EXPECT_EQ(g_NewRoom, 1);
+  Command_RoomGotoPrevious();
+  EXPECT_EQ(g_NewRoom, 2);
+  EXPECT_TRUE(errors.errors.empty());
+
+  Room_Change(1);  // the last room
+  Command_RoomGotoNext();
+  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  ASSERT_EQ(errors.errors.size(), 1u);
+  EXPECT_NE(errors.errors[0].find("Moving to next room after the last room."), std::string::npos);
+
+  Room_Change(2);  // the first room
+  Command_RoomGotoPrevious();
+  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  ASSERT_EQ(errors.errors.size(), 2u);
+  EXPECT_NE(errors.errors[1].find("Moving to previous room before the first room."), std::string::npos);
+}
+
+TEST_F(RoomCommands, RestartWithoutARoomEndsTheGame) {
+  LoadOrdered();
+  Command_RoomRestart();
+  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(errors.errors.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// Starting, ending and changing rooms: the order of create events, creation codes, game start, the
+// room's creation code and room start; persistent instances and rooms; the room-change gate.
+#include "runner/Instance/InstanceWorld.h"
+#include "runner/Object/Event_Perform.h"
+#include "runner/Object/Object_Main.h"
+#include "tests/Room/RoomTestSupport.h"
+
+namespace {
+
+using namespace gamedata;
+using roomtest::Placed;
+using roomtest::RoomTest;
+using roomtest::Trace;
+using Strings = std::vector<std::string>;
+
+class RoomStart : public RoomTest {
+ protected:
+  // Room 0: two obj_a with creation codes and a persistent obj_p, plus the room's creation code.
+  // Room 1 (persistent): an obj_a and an obj_p placed with the id of room 0's obj_p. Room 2: empty.
+  void LoadThreeRooms() {
+    Writer w = roomtest::BaseWriter();
+    RoomDef first;
+    first.name = "rm_first";
+    first.creationCode = roomtest::kRoomCode;
+    first.instances = {Placed(0, 100001, roomtest::kInstanceCode1), Placed(0, 100002, roomtest::kInstanceCode2),
+                       Placed(1, 100003)};
+    RoomInstanceDef noObject = Placed(-1, 100004);
+    first.instances.push_back(noObject);  // no object: not created
+    RoomTileDef tile;
+    tile.colour = 0x80112233;
+    first.tiles = {tile};
+    w.AddRoom(first);
+    RoomDef second;
+    second.name = "rm_second";
+    second.persistent = true;
+    second.instances = {Placed(0, 100010), Placed(1, 100003)};
+    w.AddRoom(second);
+    RoomDef third;
+    third.name = "rm_third";
+    w.AddRoom(third);
+    Load(w);
+  }
+};
+
+TEST_F(RoomStart, GameStartRunsEveryStepInOrder) {
+  LoadThreeRooms();
+  Room_Start(0, true);
+  ASSERT_NE(Room_Current(), nullptr);
+  EXPECT_EQ(Room_CurrentIndex(), 0);
+  // obj_p (depth -10) comes first in the room's list (ascending depth); the creation list keeps the
+  // placed order. The room's creation code runs on a temporary instance with id 0.
+  EXPECT_EQ(Trace(), (Strings{"createA:100001", "cc1:100001", "createA:100002", "cc2:100002", "createP:100003",
+                              "gameStartA:100001", "gameStartA:100002", "roomCode:0", "roomStartP:100003",
+                              "roomStartA:100001", "roomStartA:100002"}));
+  EXPECT_EQ(Room_Current()->active.count, 3);
+  EXPECT_EQ(Instance_TableFind(100004), nullptr);
+  CInstance* p = Instance_TableFind(100003);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->create_performed, 1);
+  EXPECT_EQ(p->depth, -10.0f);
+  // The placed tile: alpha from the colour's high byte, blend from the low 24 bits.
+  ASSERT_EQ(Room_Current()->tiles.size(), 1u);
+  EXPECT_EQ(Room_Current()->tiles[0].blend, 0x112233u);
+  EXPECT_FLOAT_EQ(Room_Current()->tiles[0].alpha, 128.0f / 255.0f);
+  // The world walks the room's list.
+  int walked = 0;
+  World_ForEachInRoom([&](CInstance*) { return ++walked < 100; });
+  EXPECT_EQ(walked, 3);
+  EXPECT_EQ(World().FindById(100002), Instance_TableFind(100002));
+}
+
+TEST_F(RoomStart, PersistentInstancesTravelAndPersistentRoomsAreKept) {
+  LoadThreeRooms();
+  Room_Start(0, true);
+  CInstance* p = Instance_TableFind(100003);
+  ASSERT_NE(p, nullptr);
+  p->x = 77.0f;
+  roomtest::g_trace.clear();
+
+  Room_Change(1);
+  // Room end on room 0's obj_a; the placed obj_p of room 1 takes the carried state, no create event.
+  EXPECT_EQ(Trace(), (Strings{"roomEndA:100001", "roomEndA:100002", "createA:100010", "roomStartP:100003",
+                              "roomStartA:100010"}));
+  EXPECT_EQ(CountInRoom(100003), 1);
+  EXPECT_EQ(Instance_TableFind(100003)->x, 77.0f);
+  EXPECT_EQ(Instance_TableFind(100003)->carried_over, 0);
+  EXPECT_EQ(Instance_TableFind(100001), nullptr);  // room 0 was not persistent
+
+  roomtest::g_trace.clear();
+  Room_Change(2);
+  EXPECT_EQ(Trace(), (Strings{"roomEndA:100010", "roomStartP:100003"}));
+  // Room 1 is kept with its obj_a, out of the id table and out of its object's list.
+  ASSERT_NE(Room_Running(1), nullptr);
+  EXPECT_EQ(Room_Running(1)->active.count, 1);
+  EXPECT_EQ(Instance_TableFind(100010), nullptr);
+  EXPECT_EQ(Object_Get(0)->instances.count, 0);
+  EXPECT_EQ(CountInRoom(100003), 1);  // carried again, as a new instance this time
+
+  roomtest::g_trace.clear();
+  Room_Change(1);
+  // Entered again: no create events, no creation code; room start only.
+  EXPECT_EQ(Trace(), (Strings{"roomStartP:100003", "roomStartA:100010"}));
+  EXPECT_NE(Instance_TableFind(100010), nullptr);
+  EXPECT_EQ(Object_Get(0)->instances.count, 1);
+  EXPECT_EQ(CountInRoom(100003), 1);
+
+  roomtest::g_trace.clear();
+  Room_End(true);
+  EXPECT_EQ(Trace(), (Strings{"roomEndA:100010", "gameEndA:100010"}));
+  EXPECT_EQ(CarriedList_Count(), 1);
+}
+
+TEST_F(RoomStart, InstanceDestroyedInItsCreateEventStillRunsItsCreationCode) {
+  LoadThreeRooms();
+  roomtest::g_hook = [](int code, CInstance* self) {
+    if (code == roomtest::kCreateA && self->id == 100001) self->marked_for_removal = 1;
+  };
+  Room_Start(0, true);
+  const Strings trace = Trace();
+  ASSERT_GE(trace.size(), 2u);
+  EXPECT_EQ(trace[0], "createA:100001");
+  EXPECT_EQ(trace[1], "cc1:100001");
+  for (const std::string& line : trace) EXPECT_NE(line, "gameStartA:100001");
+  EXPECT_EQ(Instance_TableFind(100001), nullptr);
+  EXPECT_EQ(Room_Current()->active.count, 2);
+}
+
+TEST_F(RoomStart, RoomChangeDuringCreateHoldsBackLaterCreateEvents) {
+  LoadThreeRooms();
+  roomtest::g_hook = [](int code, CInstance* self) {
+    if (code == roomtest::kCreateA && self->id == 100001) g_NewRoom = 2;
+  };
+  Room_Start(0, false);
+  // The gate stops obj_a's create and every event for all instances, but lets the persistent obj_p's
+  // create through; creation codes still run and every instance counts as created.
+  EXPECT_EQ(Trace(), (Strings{"createA:100001", "cc1:100001", "cc2:100002", "createP:100003", "roomCode:0"}));
+  EXPECT_EQ(Instance_TableFind(100002)->create_performed, 1);
+  EXPECT_EQ(g_NewRoom, 2);
+}
+
+TEST_F(RoomStart, InstancesCreatedAtRunTimeGetNewIdsAndLeaveWhenRemoved) {
+  LoadThreeRooms();
+  Room_Start(2, false);
+  const int32_t before = Room_InstanceIdCounter();
+  CInstance* made = Room_Current()->CreateInstance(5.0f, 6.0f, 1);
+  EXPECT_EQ(made->id, before + 1);
+  EXPECT_EQ(Instance_TableFind(made->id), made);
+  EXPECT_EQ(Object_Get(1)->instances.count, 1);
+  made->marked_for_removal = 1;
+  Room_Current()->RemoveDestroyed();
+  EXPECT_EQ(Instance_TableFind(before + 1), nullptr);
+  EXPECT_EQ(Object_Get(1)->instances.count, 0);
+  EXPECT_EQ(Room_Current()->active.count, 0);
+}
+
+TEST_F(RoomStart, ActivationMovesInstancesBetweenTheLists) {
+  LoadThreeRooms();
+  Room_Start(0, false);
+  CRoom* room = Room_Current();
+  CInstance* a = Instance_TableFind(100001);
+  a->deactivated = 1;
+  room->ApplyActivation();
+  EXPECT_EQ(room->active.count, 2);
+  EXPECT_EQ(room->deactivated.count, 1);
+  EXPECT_EQ(Object_Get(0)->instances.count, 1);
+  a->deactivated = 0;
+  room->ApplyActivation();
+  EXPECT_EQ(room->active.count, 3);
+  EXPECT_EQ(room->deactivated.count, 0);
+  EXPECT_EQ(Object_Get(0)->instances.count, 2);
+}
+
+// A deactivated instance of a kept persistent room must not be found from the next room.
+TEST_F(RoomStart, KeptRoomsDeactivatedInstancesLeaveTheIdTable) {
+  LoadThreeRooms();
+  Room_Start(1, false);
+  CInstance* a = Instance_TableFind(100010);
+  a->deactivated = 1;
+  Room_Current()->ApplyActivation();
+  Room_Change(2);
+  EXPECT_EQ(Instance_TableFind(100010), nullptr);
+  Room_Change(1);
+  EXPECT_EQ(Instance_TableFind(100010), a);
+}
+
+TEST_F(RoomStart, RoomTableOperations) {
+  LoadThreeRooms();
+  EXPECT_EQ(Room_Count(), 3);
+  EXPECT_EQ(Room_Add(), 3);
+  EXPECT_EQ(Room_Add(), 4);
+  EXPECT_STREQ(Room_GetName(4), "__newroom4");
+  EXPECT_EQ(Room_Find("__newroom3"), 3);
+  EXPECT_EQ(Room_Get(3)->speed, 30);
+  EXPECT_EQ(Room_Next(2), 1);  // the last room is not searched: position 1
+  EXPECT_EQ(Room_Next(1), 2);
+  EXPECT_EQ(Room_Previous(1), 0);
+  EXPECT_EQ(Room_Previous(42), 1);  // not found: position count - 2
+  EXPECT_EQ(Room_Next(42), 1);      // not found: position 1
+  EXPECT_EQ(Room_Last(), 2);
+
+  const int32_t id = Room_Get(3)->AddInstanceDef(3.9f, -2.5f, 0);
+  EXPECT_EQ(id, Room_InstanceIdCounter());
+  EXPECT_EQ(Room_Get(3)->instanceDefs.back().x, 3);
+  EXPECT_EQ(Room_Get(3)->instanceDefs.back().y, -2);
+
+  EXPECT_EQ(Room_Duplicate(0), 5);
+  EXPECT_EQ(Room_Duplicate(99), -1);
+  EXPECT_STREQ(Room_GetName(5), "__newroom5");
+  EXPECT_EQ(Room_Get(5)->instanceDefs.size(), Room_Get(0)->instanceDefs.size());
+  EXPECT_EQ(Room_Get(5)->creationCode, Room_Get(0)->creationCode);
+  EXPECT_TRUE(Room_Assign(2, 0));
+  EXPECT_FALSE(Room_Assign(2, 99));
+  EXPECT_FALSE(Room_Assign(99, 0));
+  EXPECT_EQ(Room_Get(2)->instanceDefs.size(), 4u);
+
+  // The duplicate starts like its source.
+  Room_Start(5, false);
+  EXPECT_EQ(Room_Current()->active.count, 3);
+}
+
+}  // namespace

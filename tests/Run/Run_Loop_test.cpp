@@ -1,0 +1,350 @@
+// The frame loop on a game made with our writer: the order of the step's event groups, removal of
+// destroyed instances, drawing order, the pending room codes, and frame pacing on a driven clock.
+#include <cmath>
+
+#include "runner/Object/Event_Perform.h"
+#include "runner/Run/Options.h"
+#include "tests/Run/RunTestSupport.h"
+
+namespace {
+
+using namespace gamedata;
+using namespace runtest;
+using Strings = std::vector<std::string>;
+
+class RunLoop : public RunTest {
+ protected:
+  void SetUp() override {
+    RunTest::SetUp();
+    window.window.Create(640, 480, "test");
+  }
+
+  // obj_a (0, depth 0): create sets alarm 0 to 2; begin step, alarm 0, step, end step, draw, game
+  // start and game end. obj_b (1, depth -5): step and draw. obj_c (2, depth 10): draw only.
+  // Room 0 holds a 1, b 2, c 3 (speed 30); room 1 holds a 10.
+  static Writer Game(int32_t speed = 30) {
+    Writer w;
+    w.SetCodeCount(kCodeCount);
+    ObjectDef a;
+    a.name = "obj_a";
+    a.events = {{EV_CREATE, 0, kCreate}, {EV_STEP, 1, kBeginStep}, {EV_ALARM, 0, kAlarm0},
+                {EV_STEP, 0, kStep},     {EV_STEP, 2, kEndStep},   {EV_DRAW, 0, kDraw},
+                {EV_OTHER, 2, kGameStart}, {EV_OTHER, 3, kGameEnd}, {EV_OTHER, 7, kAnimEnd}};
+    w.AddObject(a);
+    ObjectDef b;
+    b.name = "obj_b";
+    b.depth = -5;
+    b.events = {{EV_STEP, 0, kStep}, {EV_DRAW, 0, kDraw}};
+    w.AddObject(b);
+    ObjectDef c;
+    c.name = "obj_c";
+    c.depth = 10;
+    c.events = {{EV_DRAW, 0, kDraw}};
+    w.AddObject(c);
+    RoomDef r0;
+    r0.name = "rm_0";
+    r0.speed = speed;
+    r0.instances = {Placed(0, 1), Placed(1, 2), Placed(2, 3)};
+    w.AddRoom(r0);
+    RoomDef r1;
+    r1.name = "rm_1";
+    r1.instances = {Placed(0, 10)};
+    w.AddRoom(r1);
+    return w;
+  }
+
+  static void CreateSetsAlarm(int code, CInstance* self, CInstance*) {
+    if (code == kCreate) self->alarm[0] = 2;
+  }
+};
+
+TEST_F(RunLoop, GoldenTraceOfThreeFrames) {
+  DrivenClock clock;
+  Load(Game());
+  g_hook = [](int code, CInstance* self, CInstance* other) {
+    CreateSetsAlarm(code, self, other);
+    // In frame 2, b makes a new obj_a in its step and then destroys itself.
+    if (code == kStep && self->object_index == 1 && g_StepCounter == 1) {
+      CInstance* made = Room_Current()->CreateInstance(5, 5, 0);
+      made->alarm[0] = -1;
+      self->marked_for_removal = 1;
+    }
+  };
+  Run_Start();
+  EXPECT_TRUE(g_Running);
+  EXPECT_EQ(Trace(), (Strings{"create:1", "gstart:1"}));
+  g_trace.clear();
+
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Run_Frame(), 30);
+  const int32_t made = Room_InstanceIdCounter();
+  const std::string m = std::to_string(made);
+  // Steps go by object index, drawing by depth (deepest first: c 10, a 0, b -5). The instance made
+  // during the step pass gets no step event but gets the end step; b, destroyed in frame 2, is
+  // removed before drawing and never seen again. Alarm 0, set to 2, fires in the second frame.
+  EXPECT_EQ(Trace(), (Strings{// frame 1
+                              "begin:1", "step:1", "step:2", "end:1", "draw:3", "draw:1", "draw:2",
+                              // frame 2
+                              "begin:1", "alarm0:1", "step:1", "step:2", "end:1", "end:" + m, "draw:3",
+                              "draw:1", "draw:" + m,
+                              // frame 3
+                              "begin:1", "begin:" + m, "step:1", "step:" + m, "end:1", "end:" + m,
+                              "draw:3", "draw:1", "draw:" + m}));
+  EXPECT_EQ(Find(2), nullptr);
+  EXPECT_EQ(Room_Current()->active.count, 3);
+  EXPECT_EQ(g_StepCounter, 3);
+  EXPECT_EQ(Find(1)->alarm[0], -1);  // at 0 it became -1 without firing again
+}
+
+TEST_F(RunLoop, RoomChangeInBeginStepEndsTheStepAndChangesRoomAtTheEndOfTheFrame) {
+  DrivenClock clock;
+  Load(Game());
+  g_hook = [](int code, CInstance* self, CInstance*) {
+    if (code == kBeginStep && self->id == 1) {
+      g_NewRoom = 1;
+      Find(3)->marked_for_removal = 1;
+    }
+  };
+  Run_Start();
+  g_trace.clear();
+  Run_Frame();
+  // No further group, no removal, no drawing; then the room changes (game end is not performed).
+  EXPECT_EQ(Trace(), (Strings{"begin:1", "create:10"}));
+  EXPECT_EQ(Room_CurrentIndex(), 1);
+  EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
+  EXPECT_EQ(g_StepCounter, 0);
+  EXPECT_TRUE(g_Running);
+}
+
+TEST_F(RunLoop, EndAndAbortCodesStopTheLoop) {
+  for (int32_t code : {ROOM_CODE_END_GAME, ROOM_CODE_ABORT}) {
+    FreeAll();
+    Code_SetCompiledTable(kCodeTable, kCodeCount);
+    DrivenClock clock;
+    Load(Game());
+    static int32_t s_code;
+    s_code = code;
+    g_hook = [](int c, CInstance* self, CInstance*) {
+      if (c == kStep && self->id == 1) g_NewRoom = s_code;
+    };
+    Run_Start();
+    g_trace.clear();
+    EXPECT_EQ(Run_Frame(), 60) << code;
+    EXPECT_FALSE(g_Running) << code;
+    EXPECT_EQ(Trace(), (Strings{"begin:1", "step:1"})) << code;
+    // The caller ends the game after the loop: the game-end event runs once.
+    g_trace.clear();
+    EndGame();
+    EXPECT_EQ(Trace(), (Strings{"gend:1"})) << code;
+    EXPECT_EQ(Room_Current(), nullptr);
+  }
+}
+
+TEST_F(RunLoop, RestartEndsAndStartsTheGameWithoutLeavingTheLoop) {
+  DrivenClock clock;
+  Load(Game());
+  g_hook = [](int code, CInstance* self, CInstance* other) {
+    CreateSetsAlarm(code, self, other);
+    if (code == kEndStep && g_StepCounter == 1) g_NewRoom = ROOM_CODE_RESTART;
+  };
+  Run_Start();
+  Run_Frame();
+  g_trace.clear();
+  Run_Frame();  // restarts at its end
+  EXPECT_TRUE(g_Running);
+  EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
+  EXPECT_EQ(g_StepCounter, 0);
+  EXPECT_EQ(Room_CurrentIndex(), 0);
+  // The step stops after end step; the game ends and the first room starts again as a game start.
+  EXPECT_EQ(Trace(), (Strings{"begin:1", "alarm0:1", "step:1", "step:2", "end:1", "gend:1", "create:1",
+                              "gstart:1"}));
+  ASSERT_NE(Find(1), nullptr);
+  EXPECT_EQ(Find(1)->alarm[0], 2);
+}
+
+TEST_F(RunLoop, FramePacingSleepsAllButTheLastMillisecond) {
+  DrivenClock clock(50);
+  Load(Game(50));  // 20,000 us per frame
+  Run_Start();
+  for (int i = 0; i < 3; ++i) Run_Frame();
+  ASSERT_EQ(clock.sleeps.size(), 3u);
+  // The first frame waits 20,000 us less the little time since the loop was entered: 18 ms of sleep.
+  EXPECT_EQ(clock.sleeps[0], 18);
+  // Later frames are due 20,000 us after the previous one's due time, whatever the step took.
+  for (size_t i = 1; i < clock.sleeps.size(); ++i) EXPECT_EQ(clock.sleeps[i], 18) << i;
+  EXPECT_NEAR(static_cast<double>(g_RunTiming.stepDelta), 20000.0, 200.0);
+
+  // A slow step leaves nothing to wait; a speed of 0 is corrected to 1 in the room and waits 1 s.
+  clock.sleeps.clear();
+  clock.Advance(50000);
+  Run_Frame();
+  EXPECT_TRUE(clock.sleeps.empty());
+  Room_Current()->speed = 0;
+  EXPECT_EQ(Run_Frame(), 1);
+  EXPECT_EQ(Room_Current()->speed, 1);
+  ASSERT_EQ(clock.sleeps.size(), 1u);
+  EXPECT_GE(clock.sleeps[0], 990);
+  EXPECT_LE(clock.sleeps[0], 999);
+
+  // Without pacing nothing waits.
+  clock.sleeps.clear();
+  g_FramePacing = false;
+  Run_Frame();
+  EXPECT_TRUE(clock.sleeps.empty());
+}
+
+TEST_F(RunLoop, FramesPerSecondCountsTheLastWholeSecond) {
+  DrivenClock clock(10);
+  Load(Game(30));
+  Run_Start();
+  for (int i = 0; i < 70; ++i) Run_Frame();
+  EXPECT_GE(g_RunTiming.fps, 29);
+  EXPECT_LE(g_RunTiming.fps, 31);
+}
+
+TEST_F(RunLoop, QuitDuringTheWaitEndsTheFrameWithoutAStep) {
+  DrivenClock clock;
+  Load(Game());
+  Run_Start();
+  g_trace.clear();
+  window.window.PostQuit();
+  EXPECT_EQ(Run_Frame(), 60);
+  EXPECT_FALSE(g_Running);
+  EXPECT_TRUE(g_trace.empty());
+}
+
+TEST_F(RunLoop, FreezeWhenInactiveRunsNoEventButStillLatchesInput) {
+  DrivenClock clock;
+  Load(Game());
+  static int s_latches;
+  s_latches = 0;
+  SRunHooks hooks;
+  hooks.inputStartFrame = [] { ++s_latches; };
+  Run_SetHooks(hooks);
+  Run_Start();
+  g_trace.clear();
+  g_Options.freezeOnLostFocus = true;
+  window.window.active = false;
+  Run_Frame();
+  Run_Frame();
+  g_Options.freezeOnLostFocus = false;
+  EXPECT_EQ(s_latches, 2);
+  EXPECT_TRUE(g_trace.empty());
+}
+
+TEST_F(RunLoop, MotionAppliesFrictionAndGravityThenMoves) {
+  DrivenClock clock;
+  Load(Game());
+  Run_Start();
+  CInstance* a = Find(1);
+  a->SetSpeed(3);
+  a->friction = 0.5f;
+  a->gravity = 1;  // straight down
+  Run_Frame();
+  EXPECT_FLOAT_EQ(a->x, 2.5f);
+  EXPECT_FLOAT_EQ(a->y, 1.0f);
+  EXPECT_FLOAT_EQ(a->xprevious, 0.0f);
+  Run_Frame();
+  EXPECT_FLOAT_EQ(a->xprevious, 2.5f);
+  EXPECT_FLOAT_EQ(a->yprevious, 1.0f);
+}
+
+TEST_F(RunLoop, LoadCodeQueuesTheLoadAndFramesWithAPendingChangeAreNotPresented) {
+  DrivenClock clock;
+  Load(Game());
+  static std::vector<std::string> s_calls;
+  s_calls.clear();
+  SRunHooks hooks;
+  hooks.clearInput = [] { s_calls.push_back("clear"); };
+  hooks.queueLoad = [] { s_calls.push_back("queue"); };
+  hooks.loadQueued = [] { s_calls.push_back("load?"); };
+  hooks.endFrame = [](bool present) { s_calls.push_back(present ? "present" : "hidden"); };
+  hooks.resetDisplay = [] { s_calls.push_back("reset"); };
+  Run_SetHooks(hooks);
+  // The first step asks for a load, the second for room 1.
+  static int s_steps;
+  s_steps = 0;
+  g_hook = [](int code, CInstance* self, CInstance*) {
+    if (code == kStep && self->id == 1) g_NewRoom = ++s_steps == 1 ? ROOM_CODE_LOAD_GAME : 1;
+  };
+  Run_Start();
+  g_DeviceResetCountdown = 2;
+  Run_Frame();
+  EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
+  EXPECT_TRUE(g_Running);
+  Run_Frame();
+  EXPECT_EQ(g_DeviceResetCountdown, 0);
+  EXPECT_EQ(Room_CurrentIndex(), 1);
+  // Only a frame that ends with a room number pending is not presented.
+  EXPECT_EQ(s_calls, (Strings{"load?", "present", "clear", "queue", "reset", "load?", "hidden"}));
+}
+
+TEST_F(RunLoop, TimeLinesRunTheirMomentsForwardsAndBackwardsAndLoop) {
+  DrivenClock clock;
+  Writer w = Game();
+  TimelineDef line;
+  line.name = "tl";
+  line.moments = {{0, kKeyPress}, {2, kCollision}, {3, kOutside}};
+  w.AddTimeline(line);
+  Load(w);
+  Run_Start();
+  CInstance* a = Find(1);
+  a->timeline_index = 0;
+  a->timeline_running = 1;
+  a->timeline_loop = 1;
+  a->timeline_speed = 2;
+  auto moments = [] {
+    std::string out;
+    for (const Call& c : g_trace) {
+      if (c.code == kKeyPress) out += "0";
+      if (c.code == kCollision) out += "2";
+      if (c.code == kOutside) out += "3";
+    }
+    g_trace.clear();
+    return out;
+  };
+  g_trace.clear();
+  Run_Frame();  // [0, 2)
+  EXPECT_EQ(moments(), "0");
+  Run_Frame();  // [2, 4), then past the last moment: back to 0
+  EXPECT_EQ(moments(), "23");
+  EXPECT_EQ(a->timeline_position, 0.0f);
+  EXPECT_EQ(a->timeline_positionprevious, 2.0f);
+  a->timeline_position = 3;
+  a->timeline_speed = -2;
+  Run_Frame();  // (1, 3] downwards
+  EXPECT_EQ(moments(), "32");
+  Run_Frame();  // (-1, 1]: moment 0, then below 0 loops to the last moment's time
+  EXPECT_EQ(moments(), "0");
+  EXPECT_EQ(a->timeline_position, 3.0f);
+}
+
+TEST_F(RunLoop, AnimationWrapsBothWaysAndEndsOnlyWithFrames) {
+  DrivenClock clock;
+  Load(Game());
+  Run_Start();
+  InstanceSpriteInfoFn previous = Instance_SetSpriteInfoProvider([](int32_t sprite, SInstanceSpriteInfo* info) {
+    if (sprite != 0) return false;
+    *info = SInstanceSpriteInfo{};
+    info->frames = 4;
+    return true;
+  });
+  CInstance* a = Find(1);
+  a->sprite_index = 0;
+  a->image_speed = -1;
+  a->image_index = 0.5f;
+  CInstance* b = Find(2);  // no sprite: no frames to wrap, no animation end (it used to fire every step)
+  b->image_speed = 0;
+  g_trace.clear();
+  Run_Frame();
+  EXPECT_FLOAT_EQ(a->image_index, 3.5f);
+  a->image_speed = 1;
+  Run_Frame();  // 4.5 wraps to 0.5
+  Instance_SetSpriteInfoProvider(previous);
+  EXPECT_FLOAT_EQ(a->image_index, 0.5f);
+  int ends = 0;
+  for (const Call& c : g_trace) ends += c.code == kAnimEnd ? 1 : 0;
+  EXPECT_EQ(ends, 2);
+  EXPECT_EQ(g_trace[0].code, kAnimEnd);  // before the begin step
+}
+
+}  // namespace

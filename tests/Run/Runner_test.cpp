@@ -1,0 +1,394 @@
+// The command line and the whole start-up / run / shut-down sequence, driven with a test clock and a
+// null window.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/null/NullWindow.h"
+#include "platform/null/TestClock.h"
+#include "platform/posix/PosixClock.h"
+#include "platform/sdl/SdlWindow.h"
+#include "runner/Load/CompiledGameLink.h"
+#include "runner/Load/GameData.h"
+#include "runner/Run/Run_Globals.h"
+#include "runner/Run/Runner.h"
+#include "runner/Run/Runner_Options.h"
+#include "runner/Run/Score.h"
+#include "tests/support/TestSupport.h"
+#include "tools/gamedata/Writer.h"
+
+namespace {
+
+using namespace gamedata;
+
+// ---- Options ---------------------------------------------------------------------------------------
+
+class OptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { GameData_SetFileName(nullptr); }
+  void TearDown() override {
+    Options_ResetFlags();
+    GameData_SetFileName(nullptr);
+  }
+};
+
+TEST_F(OptionsTest, EachOptionSetsItsFlag) {
+  struct Case {
+    const char* line;
+    bool (*check)();
+  };
+  const Case cases[] = {
+      {"-debug", [] { return g_DebugOverlayFlags == 2 && g_DebugMode; }},
+      {"-trace", [] { return g_TraceCalls; }},
+      {"-ext", [] { return g_ExtCallsDisabled; }},
+      {"-noerrors", [] { return !g_ShowErrors; }},
+      {"-oldexec", [] { return g_OldExec; }},
+      {"-noaudio", [] { return g_NoAudio; }},
+      {"-inawindow", [] { return g_OptionInAWindow; }},
+      {"-game a.win", [] { return std::string(GameData_FileName()) == "a.win"; }},
+      {"-exit \"b c.win\"", [] { return std::string(g_ExitGame) == "b c.win"; }},
+      {"-record rec.bin", [] { return g_RecordInput && !g_PlaybackInput && std::string(g_RecordFileName) == "rec.bin"; }},
+      {"-record r -playback p", [] { return g_RecordInput && g_PlaybackInput && std::string(g_RecordFileName) == "p"; }},
+      {"-steam", [] { return g_SteamEnabled; }},
+      {"-software", [] { return g_SoftwareVertexProcessing; }},
+      {"-intel", [] { return g_IntelWorkaround; }},
+      {"-audiodebug", [] { return g_DebugOverlayFlags == 0x10; }},
+      {"-debug -audiodebug", [] { return g_DebugOverlayFlags == 0x12; }},
+      {"-networkdebug", [] { return g_NetworkDebug; }},
+      {"-vanillaGFX", [] { return g_VanillaGFX; }},
+      {"-profiledump prof.txt 15", [] { return std::string(g_ProfileDumpFile) == "prof.txt" && g_ProfileDumpSeconds == 15; }},
+      {"-dir -noaudio", [] { return !g_NoAudio; }},  // "-dir" consumes its value
+      {"-NOAUDIO -noaudiox", [] { return !g_NoAudio; }},  // exact and case-sensitive
+      {"cvplayer://abc/def/", [] { return std::string(g_LaunchArgs) == "abc/def"; }},
+      {"cvplayer:xyz", [] { return std::string(g_LaunchArgs) == "xyz"; }},
+      {"cvplayer:", [] { return std::string(g_LaunchArgs).empty(); }},
+      {"-game a.win -debug", [] { return g_DebugOverlayFlags == 0 && !g_DebugMode; }},
+  };
+  for (const Case& c : cases) {
+    GameData_SetFileName(nullptr);
+    Options_Parse(("prog " + std::string(c.line)).c_str());
+    EXPECT_TRUE(c.check()) << c.line;
+  }
+}
+
+TEST_F(OptionsTest, ParsingResetsEveryFlagFirst) {
+  Options_Parse("prog -noerrors -trace -exit x.win cvplayer:q");
+  Options_Parse("prog");
+  EXPECT_TRUE(g_ShowErrors);
+  EXPECT_FALSE(g_TraceCalls);
+  EXPECT_EQ(g_ExitGame, nullptr);
+  EXPECT_EQ(g_LaunchArgs, nullptr);
+  EXPECT_EQ(Parameter_Count(), 1);
+}
+
+TEST_F(OptionsTest, TokensAndTheParameterTable) {
+  Options_Parse("  /bin/prog \"-game\" \"my game.win\"\t\x01x\"y z\"w  ");
+  ASSERT_EQ(Parameter_Count(), 4);
+  EXPECT_STREQ(Parameter_String(0), "/bin/prog");
+  EXPECT_STREQ(Parameter_String(1), "-game");
+  EXPECT_STREQ(Parameter_String(2), "my game.win");
+  EXPECT_STREQ(Parameter_String(3), "xy zw");
+  EXPECT_EQ(Parameter_String(4), nullptr);
+  EXPECT_EQ(Parameter_String(-1), nullptr);
+  EXPECT_STREQ(GameData_FileName(), "my game.win");
+
+  // The returned position is the character that ended the token.
+  const char* text = "ab cd";
+  EXPECT_EQ(Options_NextToken(text), text + 2);
+  EXPECT_STREQ(Options_Token(), "ab");
+}
+
+TEST_F(OptionsTest, LongTokensAreCutAndTheTableIsBounded) {
+  test::ScopedConsoleCapture console;
+  std::string line = "prog cvplayer:" + std::string(5000, 'a');
+  for (int i = 0; i < 150; ++i) line += " t" + std::to_string(i);
+  line += " -noaudio";  // past the table's end: still an option
+  Options_Parse(line.c_str());
+  EXPECT_EQ(Parameter_Count(), kMaxParameters);
+  EXPECT_EQ(std::string(Parameter_String(1)).size(), kOptionTokenSize - 1);
+  EXPECT_EQ(std::string(g_LaunchArgs).size(), kOptionTokenSize - 1 - 9);
+  EXPECT_TRUE(g_NoAudio);
+  EXPECT_NE(console.text.find("Command-line token cut to 4095 bytes\n"), std::string::npos);
+  EXPECT_NE(console.text.find("Too many command-line parameters"), std::string::npos);
+
+  const std::string big(9000, 'b');
+  const char* argv[] = {"prog", "-game", big.c_str()};
+  Options_ParseArgv(3, argv);
+  EXPECT_EQ(std::string(GameData_FileName()).size(), kOptionTokenSize - 1);
+}
+
+TEST_F(OptionsTest, ArgumentVectorsKeepSpacesAndQuotes) {
+  const char* argv[] = {"prog", "-game", "a \"b\".win", "-noerrors"};
+  Options_ParseArgv(4, argv);
+  EXPECT_STREQ(GameData_FileName(), "a \"b\".win");
+  EXPECT_FALSE(g_ShowErrors);
+  EXPECT_EQ(Parameter_Count(), 4);
+  EXPECT_STREQ(Parameter_String(0), "prog");
+}
+
+// ---- The whole sequence ----------------------------------------------------------------------------
+
+// The first room's creation code: a high score, then the end of the game.
+void EndAtOnce(CInstance*, CInstance*) {
+  Score_Add("winner", 42);
+  Game_RequestEnd();
+}
+
+std::vector<std::string> g_codeNames;
+std::vector<CompiledCodeEntry> g_codeTable;
+
+CompiledGameLink* FillCode(CompiledGameLink* link) {
+  link->codeCount = static_cast<intptr_t>(g_codeTable.size());
+  link->codeTable = g_codeTable.data();
+  return link;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    clock.tickPerRead = 100;
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    CompiledGame_SetProvider(FillCode);
+  }
+  void TearDown() override {
+    CompiledGame_SetProvider(nullptr);
+    Options_ResetFlags();
+    GameData_SetFileName(nullptr);
+    GameData_SetLaunchedWithExit(false);
+    g_NewRoom = ROOM_CODE_NONE;
+    unsetenv("XDG_DATA_HOME");
+  }
+
+  // A game of one room whose creation code ends the game.
+  std::string WriteGame(const char* name, const char* project, const OptionsDef& options = OptionsDef{}) {
+    Writer w;
+    w.SetOptions(options);
+    HeaderDef header;
+    header.projectName = project;
+    header.displayName = "Test Game";
+    header.windowWidth = 320;
+    header.windowHeight = 200;
+    w.SetHeader(header);
+    w.SetCodeCount(1);
+    RoomDef room;
+    room.name = "room_first";
+    room.creationCode = 0;
+    w.AddRoom(room);
+    g_codeNames.clear();
+    for (const CodeTableEntry& entry : w.CodeTable()) g_codeNames.push_back(entry.name);
+    g_codeTable.clear();
+    for (const std::string& codeName : g_codeNames) g_codeTable.push_back({codeName.c_str(), EndAtOnce});
+    const std::vector<uint8_t> bytes = w.Build();
+    const std::string path = dir.File(name);
+    size = bytes.size();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  int Run(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    return Runner_Main(static_cast<int>(argv.size()), argv.data());
+  }
+
+  size_t size = 0;
+  test::TempDir dir;
+  test::ScopedTestHost host;
+  test::ScopedConsoleCapture console;
+  platform::ScopedNullWindow window;
+  platform::TestClock clock;
+};
+
+TEST_F(RunnerTest, StartUpLinesForAGameFile) {
+  const std::string game = WriteGame("game.win", "proj");
+  EXPECT_EQ(Run({"prog", "-game", game}), 0);
+  EXPECT_TRUE(host.messages.empty());
+
+  // The whole log, line for line (the folder and the memory figure vary from run to run).
+  std::vector<std::string> lines;
+  for (std::string line : Lines(console.text)) {
+    for (size_t at = line.find(dir.path()); at != std::string::npos; at = line.find(dir.path()))
+      line.replace(at, dir.path().size(), "$DIR");
+    if (line.rfind("Total memory used = ", 0) == 0) line = "Total memory used = ...";
+    lines.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      "",
+      "***************************************",
+      "*     Qovo Games Runner v99999.99998(99997)[r99996]    *",
+      "***************************************\t ",
+      "RunnerLoadGame: $DIR/game.win",
+      "RunnerLoadGame() - $DIR/game.win",
+      "Checking if INIFile $DIR/options.ini Exists",
+      "!!!!No INI File $DIR/options.ini",
+      "Reading File $DIR/game.win",
+      "Loaded File $DIR/game.win(" + std::to_string(size) + ")",
+      "IFF wad found",
+      "Get Resolution",
+      "Get Header Information",
+      "InitCVLFunctions",
+      "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Qovo..Fini",
+      "ID_STRG",
+      "SavePrePend = $DIR/proj/",
+      "Create Window",
+      "Init Graphics",
+      "GR_D3D_Init()",
+      "Background_InitTextures()",
+      "Sprite_InitTextures()",
+      "Font_InitTextures()",
+      "IO Init",
+      "Process Messages",
+      "Start Frame",
+      "Part Create Textures",
+      "Debug Init Remote Interface",
+      "VM Init",
+      "Create Score Form",
+      "Create Load Form",
+      "Create Error Form",
+      "Do The Work",
+      "LoadGameData()",
+      "initialise everything!",
+      "Process Chunk: GEN8   136",
+      "Process Chunk: OPTN   64",
+      "Process Chunk: ROOM   944",
+      "Process Chunk: CODE   0",
+      "Process Chunk: VARI   0",
+      "Process Chunk: FUNC   0",
+      "Process Chunk: STRG   88",
+      "PrepareGame()",
+      "Extension_Prepare() ",
+      "Code_Constant_Prepare() ",
+      "Script_Prepare() ",
+      "TimeLine_Prepare() ",
+      "Object_Prepare() ",
+      "Preparing 0 objects:",
+      "Room_Prepare() ",
+      "Sound_Prepare() ",
+      "InitGraphics() ",
+      "Finished PrepareGame() ",
+      "Run_Start",
+      "StartGame()",
+      "StartGame() - DONE",
+      "Total memory used = ...",
+      "**********************************.",
+      "Entering main loop.",
+      "**********************************.",
+  };
+  EXPECT_EQ(lines, expected) << console.text;
+  EXPECT_EQ(window.window.Width(), 320);
+  EXPECT_EQ(window.window.Height(), 200);
+  EXPECT_EQ(window.window.Caption(), "Test Game");
+  EXPECT_FALSE(window.window.Exists());  // destroyed at shut-down
+  EXPECT_FALSE(g_Running);
+  EXPECT_FALSE(Runner_RestartPending());
+
+  // The table changed during the run: shut-down wrote it to the save folder.
+  Score_Init();
+  ASSERT_TRUE(Score_LoadFile((dir.path() + "/proj/hiscore.dat").c_str()));
+  EXPECT_STREQ(Score_GetName(1), "winner");
+  EXPECT_EQ(Score_GetValue(1), 42);
+  Score_Free();
+}
+
+TEST_F(RunnerTest, AFailingPreparationStepShowsOneBoxAndTheLoopNeverStarts) {
+  OptionsDef options;
+  options.constants = {{"9bad", "1"}};
+  const std::string game = WriteGame("game.win", "proj", options);
+  EXPECT_EQ(Run({"prog", "-game", game}), 0);
+  ASSERT_EQ(host.messages.size(), 2u);  // the constant's own complaint, then the step's
+  EXPECT_NE(host.messages[1].find("Failed to define the constants."), std::string::npos);
+  EXPECT_NE(console.text.find("Code_Constant_Prepare() \n"), std::string::npos);
+  EXPECT_EQ(console.text.find("Script_Prepare()"), std::string::npos);
+  EXPECT_EQ(console.text.find("Run_Start"), std::string::npos);
+  EXPECT_FALSE(window.window.Exists());
+}
+
+TEST_F(RunnerTest, WithoutAGameTheLoaderEndsTheProcess) {
+  try {
+    Run({"prog"});
+    FAIL() << "no exit";
+  } catch (const test::HostExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("Unable to find game!!: "), std::string::npos);
+  EXPECT_EQ(console.text.find("Get Resolution"), std::string::npos);
+  // The process would have ended here; what the load left is freed for the next test.
+  Runner_Shutdown();
+}
+
+TEST_F(RunnerTest, AGameThatIsNoContainerStopsAfterThePreScan) {
+  const std::string path = dir.File("junk.win");
+  std::ofstream(path, std::ios::binary) << "not a game";
+  EXPECT_EQ(Run({"prog", "-game", path}), 0);
+  EXPECT_NE(console.text.find("Get Resolution\n"), std::string::npos);
+  EXPECT_EQ(console.text.find("Create Window\n"), std::string::npos);
+  EXPECT_EQ(host.messages.size(), 1u);
+  EXPECT_FALSE(window.window.Exists());
+}
+
+TEST_F(RunnerTest, AGameSwitchWithAnExitGameRunsBothThenTheExitGameAgain) {
+  const std::string first = WriteGame("first.win", "first");
+  const std::string second = WriteGame("second.win", "second");
+  Runner_RequestGameSwitch(second.c_str(), first.c_str(), dir.File("saves/").c_str());
+  EXPECT_EQ(Run({"prog", "-game", first}), 0);
+
+  std::vector<std::string> loaded;
+  for (const std::string& line : Lines(console.text))
+    if (line.rfind("RunnerLoadGame: ", 0) == 0) loaded.push_back(line.substr(16));
+  EXPECT_EQ(loaded, (std::vector<std::string>{first, second, first}));
+  EXPECT_EQ(host.messages.size(), 0u);
+  EXPECT_FALSE(Runner_RestartPending());
+  EXPECT_FALSE(GameData_LaunchedWithExit());
+  EXPECT_EQ(g_ExitGame, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The SDL window on SDL's offscreen driver: made, pumped, and a posted quit reaches the flag.
+TEST(PlatformSeams, SdlWindowPumpsAndQuits) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  platform::SdlWindow window;
+  ASSERT_TRUE(window.Create(64, 48, "test"));
+  EXPECT_TRUE(window.Exists());
+  window.ProcessMessages();
+  EXPECT_FALSE(window.QuitRequested());
+  window.PostQuit();
+  window.ProcessMessages();
+  EXPECT_TRUE(window.QuitRequested());
+  window.ClearQuit();
+  EXPECT_FALSE(window.QuitRequested());
+  window.Destroy();
+  EXPECT_FALSE(window.Exists());
+  unsetenv("SDL_VIDEODRIVER");
+}
+
+TEST(PlatformSeams, ClocksAreMonotonicAndTheTestClockMovesOnlyWhenTold) {
+  platform::PosixClock system;
+  const int64_t before = system.NowMicros();
+  system.SleepMillis(2);
+  EXPECT_GE(system.NowMicros() - before, 2000);  // a sleep never returns early
+
+  platform::TestClock clock(1000);
+  EXPECT_EQ(&platform::Clock(), &clock);
+  EXPECT_EQ(platform::Clock().NowMicros(), 1000);
+  platform::Clock().SleepMillis(5);
+  clock.Advance(7);
+  EXPECT_EQ(clock.NowMicros(), 6007);
+  EXPECT_EQ(clock.sleptMillis, 5);
+}
+
+}  // namespace
