@@ -1,4 +1,5 @@
 #include "runner/Run/Run_Window.h"
 
-// No window yet: the pending room code alone ends the game.
-void Window_PostQuit() {}
+#include "platform/Window.h"
+
+void Window_PostQuit() { platform::Window().PostQuit(); }
