@@ -90,6 +90,7 @@ class CRoom {
   void ApplyActivation();
   void ClearActiveInstances();
   void ClearDeactivatedInstances();
+  void ClearInstances(CInstanceList& list);
   void ScrollBackgrounds();
 
   // Tiles (Room_Tiles.cpp).

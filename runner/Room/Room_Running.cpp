@@ -126,23 +126,17 @@ void CRoom::ApplyActivation() {
 }
 
 // The room owns its instances: each leaves the id table (when it is there) and its object's lists.
-void CRoom::ClearActiveInstances() {
-  while (active.head != nullptr) {
-    CInstance* instance = active.head;
-    active.Remove(instance);
+void CRoom::ClearInstances(CInstanceList& list) {
+  while (list.head != nullptr) {
+    CInstance* instance = list.head;
+    list.Remove(instance);
     TableForget(instance);
     DeleteInstance(instance);
   }
 }
 
-void CRoom::ClearDeactivatedInstances() {
-  while (deactivated.head != nullptr) {
-    CInstance* instance = deactivated.head;
-    deactivated.Remove(instance);
-    TableForget(instance);
-    DeleteInstance(instance);
-  }
-}
+void CRoom::ClearActiveInstances() { ClearInstances(active); }
+void CRoom::ClearDeactivatedInstances() { ClearInstances(deactivated); }
 
 void CRoom::ScrollBackgrounds() {
   for (SRoomBackground* background : backgrounds) {
