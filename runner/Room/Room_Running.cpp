@@ -58,6 +58,21 @@ void DeleteInstance(CInstance* instance) {
   delete instance;
 }
 
+// A kept persistent room's instances join (or leave) the id table, and the active ones their objects'
+// lists, as the room is entered (or left).
+void SetKeptInstancesReachable(CRoom* room, bool reachable) {
+  for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next) {
+    if (instance->object != nullptr) {
+      if (reachable) instance->object->AddInstance(instance);
+      else instance->object->RemoveInstance(instance);
+    }
+    reachable ? TableEnter(instance) : TableForget(instance);
+  }
+  for (CInstance* instance = room->deactivated.head; instance != nullptr; instance = instance->next) {
+    reachable ? TableEnter(instance) : TableForget(instance);
+  }
+}
+
 // A new instance that copies `source`, with the source's id.
 CInstance* CopyInstance(const CInstance* source, bool addToObject) {
   CInstance* copy = new CInstance(source->x, source->y, source->id, source->object_index, false);
@@ -235,13 +250,7 @@ void Room_Start(int32_t index, bool gameStart) {
   const bool newRoom = room == nullptr;
   if (!newRoom) {
     // A persistent room entered again: its instances rejoin their objects and the id table.
-    for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next) {
-      if (instance->object != nullptr) instance->object->AddInstance(instance);
-      TableEnter(instance);
-    }
-    for (CInstance* instance = room->deactivated.head; instance != nullptr; instance = instance->next) {
-      TableEnter(instance);
-    }
+    SetKeptInstancesReachable(room, true);
   } else {
     if (definition == nullptr) return;
     room = new CRoom();
@@ -340,13 +349,7 @@ void Room_End(bool gameEnd) {
   if (room->persistent != 0) {
     // The kept room's instances wait outside the id table and their objects' lists until it is entered
     // again; the deactivated ones too, so lookups from the next room cannot reach them.
-    for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next) {
-      if (instance->object != nullptr) instance->object->RemoveInstance(instance);
-      TableForget(instance);
-    }
-    for (CInstance* instance = room->deactivated.head; instance != nullptr; instance = instance->next) {
-      TableForget(instance);
-    }
+    SetKeptInstancesReachable(room, false);
   } else {
     if (g_currentIndex >= 0 && g_currentIndex < static_cast<int32_t>(g_running.size())) {
       g_running[static_cast<size_t>(g_currentIndex)] = nullptr;
