@@ -3,7 +3,19 @@
 
 #include <cstdint>
 
+#include "runner/Code/Value.h"
+
+// How an extension function is called: (argument count, arguments, result) -> false on failure.
+using ExtensionFn = bool (*)(int32_t argc, SValue* args, SValue* result);
+
+// Adds a function under a name (argCount -1: any number) and returns its id.
+int32_t Extension_Define(const char* name, int32_t argCount, ExtensionFn function);
 // The id of the first extension function with exactly this name, or -1.
 int32_t Extension_FindFunction(const char* name);
 // The argument count of the function with this id (-1 for any number), or -100 when no function has it.
 int32_t Extension_GetArgCount(int32_t id);
+// Calls function `id` with the result preset to real 0; false when there is no such function or it
+// failed.
+bool Extension_Call(int32_t id, int32_t argc, SValue* args, SValue* result);
+// Forgets every function (package unload, shut-down).
+void Extension_Clear();
