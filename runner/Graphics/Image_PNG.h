@@ -1,0 +1,11 @@
+// PNG images held in memory decoded into 32-bit pixel words (0xAARRGGBB) through libpng.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Decodes into the one process-wide decoder slot and returns its pixels (width x height words, owned by
+// the slot). While the slot is full, every call returns the image already in it, whatever the data;
+// PNG_FreeDecoder empties it. On failure: null, and width and height are -1.
+uint32_t* PNG_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
+void PNG_FreeDecoder();

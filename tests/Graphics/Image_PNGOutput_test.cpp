@@ -1,0 +1,122 @@
+// PNG output: files re-read by our decoder, by a standard-library reader and by ImageMagick; the
+// save-area name rules; failures leave nothing behind.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runner/Graphics/Image_PNG.h"
+#include "runner/Graphics/Image_PNGOutput.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string RunCommand(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  return pclose(pipe) == 0 ? out : "failed: " + out;
+}
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string s;
+  for (uint8_t b : bytes) {
+    s += digits[b >> 4];
+    s += digits[b & 15];
+  }
+  return s;
+}
+
+// R, G, B, A bytes with every value of each channel somewhere, and a few fully transparent pixels.
+std::vector<uint8_t> TestImage(int32_t w, int32_t h) {
+  std::vector<uint8_t> p(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < p.size(); ++i) p[i] = static_cast<uint8_t>(i * 7 + i / 4 * 13);
+  return p;
+}
+
+class PNGOutput : public testing::Test {
+ protected:
+  void SetUp() override { PNGOutput_SetSaveFolder(dir.path().c_str()); }
+  void TearDown() override { PNGOutput_SetSaveFolder(nullptr); }
+  test::TempDir dir;
+};
+
+TEST_F(PNGOutput, WrittenFilesReadBackIdentically) {
+  const int32_t w = 37, h = 11;
+  const std::vector<uint8_t> pixels = TestImage(w, h);
+  ASSERT_TRUE(write_png_file("shot.png", pixels.data(), w, h));
+  const std::string file = test::ReadFile(dir.File("shot.png"));
+
+  // Our decoder gives words 0xAARRGGBB.
+  int32_t rw = 0, rh = 0;
+  const uint32_t* words =
+      PNG_DecodeMemory(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &rw, &rh);
+  ASSERT_NE(words, nullptr);
+  ASSERT_EQ(rw, w);
+  ASSERT_EQ(rh, h);
+  for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+    const uint8_t* p = &pixels[i * 4];
+    ASSERT_EQ(words[i], uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) << i;
+  }
+  PNG_FreeDecoder();
+
+  // A reader of its own that checks every CRC and the header (8-bit RGBA, no interlacing).
+  const std::string reader = std::string(TEST_SOURCE_DIR) + "/Graphics/data/read_png.py";
+  EXPECT_EQ(RunCommand("python3 " + reader + " " + dir.File("shot.png")), "37 11\n" + Hex(pixels) + "\n");
+
+  if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  const std::string im = RunCommand("convert " + dir.File("shot.png") + " -depth 8 rgba:-");
+  EXPECT_EQ(im, std::string(pixels.begin(), pixels.end()));
+}
+
+TEST_F(PNGOutput, OnePixelAndNewFoldersInsideTheSaveArea) {
+  const uint8_t pixel[4] = {0x12, 0x34, 0x56, 0x78};
+  ASSERT_TRUE(write_png_file("shots/day 1/one.png", pixel, 1, 1));
+  ASSERT_TRUE(Exists(dir.File("shots/day 1/one.png")));
+  const std::string reader = std::string(TEST_SOURCE_DIR) + "/Graphics/data/read_png.py";
+  EXPECT_EQ(RunCommand("python3 " + reader + " '" + dir.File("shots/day 1/one.png") + "'"),
+            "1 1\n12345678\n");
+  // Writing again replaces the file.
+  ASSERT_TRUE(write_png_file("shots/day 1/one.png", pixel, 1, 1));
+}
+
+TEST_F(PNGOutput, NamesThatLeaveTheSaveAreaAreRefused) {
+  const uint8_t pixel[4] = {};
+  const std::string outside = dir.File("outside.png");
+  for (const std::string& name :
+       {outside, std::string("../x.png"), std::string("a/../../x.png"), std::string("a/.."),
+        std::string("..\\x.png"), std::string("\\x.png"), std::string(""), std::string(3000, 'a')}) {
+    EXPECT_FALSE(write_png_file(name.c_str(), pixel, 1, 1)) << name.substr(0, 40);
+  }
+  EXPECT_FALSE(Exists(outside));
+  EXPECT_FALSE(write_png_file(nullptr, pixel, 1, 1));
+  // Dots that are not a ".." component are ordinary names.
+  EXPECT_TRUE(write_png_file("..a/b..png", pixel, 1, 1));
+  EXPECT_TRUE(Exists(dir.File("..a/b..png")));
+  std::string path;
+  EXPECT_TRUE(PNGOutput_ResolveSavePath("x.png", &path));
+  EXPECT_EQ(path, dir.File("x.png"));
+}
+
+TEST_F(PNGOutput, FailuresReturnFalseAndLeaveNoFile) {
+  const uint8_t pixel[4] = {};
+  EXPECT_FALSE(write_png_file("none.png", nullptr, 1, 1));
+  EXPECT_FALSE(write_png_file("none.png", pixel, 0, 1));
+  EXPECT_FALSE(Exists(dir.File("none.png")));
+  // A folder on the way that is a file: nothing can be opened.
+  ASSERT_TRUE(write_png_file("plain.png", pixel, 1, 1));
+  EXPECT_FALSE(write_png_file("plain.png/inner.png", pixel, 1, 1));
+}
+
+}  // namespace
