@@ -1,0 +1,334 @@
+#include "runner/Graphics/Graphics_Batch.h"
+
+#include <cstring>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/VM_Error.h"
+#include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+// Stored as the current texture after a flush: never equal to a real one.
+DeviceTexture* const kNoTexture = reinterpret_cast<DeviceTexture*>(static_cast<uintptr_t>(1));
+
+struct BatchState {
+  VertexBatchBuffer* current = nullptr;
+  int32_t kind = -1;
+  DeviceTexture* texture = kNoTexture;
+  uint32_t vertexSize = 0;
+  uint8_t* base = nullptr;
+  VertexBatchBuffer* poolFirst = nullptr;
+  VertexBatchBuffer* poolLast = nullptr;
+  uint64_t poolFrame = 10;
+  uint32_t poolMinimum = 16384;
+  uint32_t created = 0;
+  uint64_t createdBytes = 0;
+  uint64_t drawCalls = 0;
+  int32_t textureStage = 0;
+  bool singleUse = false;
+  CustomFormatSizeFn customSize = nullptr;
+  // Where reservations go while there is no device, so callers never write through null.
+  uint8_t* scratch = nullptr;
+  size_t scratchBytes = 0;
+};
+BatchState g_batch;
+
+uint32_t FormatCode(uint32_t sizeOrFormat) {
+  switch (sizeOrFormat) {
+    case 16: return gfx::kFvfPosColour;
+    case 24: return gfx::kFvfPosColourUV;
+    case 36: return gfx::kFvfPosNormalColourUV;
+    default: return sizeOrFormat;
+  }
+}
+
+uint32_t PrimitiveCount(int32_t kind, uint32_t count) {
+  switch (kind) {
+    case pr_linelist: return count / 2;
+    case pr_linestrip: return count - 1;
+    case pr_trianglelist: return count / 3;
+    case pr_trianglestrip:
+    case pr_trianglefan: return count - 2;
+    default: return count;  // points, and unknown kinds drawn as points
+  }
+}
+
+void SelectLayout(gfx::IDevice* device, const VertexBatchBuffer* record) {
+  // Script formats are drawn through their declaration, which their module sets; the flexible code
+  // is cleared so it does not override it.
+  device->SetFVF((record->format & kCustomVertexFormatBit) != 0 ? 0 : record->format);
+}
+
+void DrawRecord(int32_t kind, uint32_t count, VertexBatchBuffer* record) {
+  const uint32_t primitives = count < 1 ? 0 : PrimitiveCount(kind, count);
+  if (primitives < 1 || static_cast<int32_t>(primitives) < 1) return;
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return;
+  if (record->flags & VBB_LOCKED) GR_VertexBuffer_Unlock(record);
+  SelectLayout(device, record);
+  device->SetStreamSource(0, record->buffer, record->first * record->vertexSize, record->vertexSize);
+  device->DrawPrimitive(
+      kind >= pr_pointlist && kind <= pr_trianglefan ? static_cast<uint32_t>(kind) : gfx::PT_POINTLIST, 0,
+      primitives);
+  ++g_batch.drawCalls;
+}
+
+uint8_t* Scratch(size_t bytes) {
+  if (bytes > g_batch.scratchBytes) {
+    g_batch.scratch = static_cast<uint8_t*>(
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&g_batch.scratch), bytes, __FILE__, __LINE__));
+    g_batch.scratchBytes = bytes;
+  }
+  return g_batch.scratch;
+}
+
+}  // namespace
+
+void GR_SetCustomFormatSize(CustomFormatSizeFn fn) { g_batch.customSize = fn; }
+
+uint32_t GR_VertexSize(uint32_t format) {
+  if (format & kCustomVertexFormatBit) return g_batch.customSize != nullptr ? g_batch.customSize(format) : 0;
+  return gfx::Fvf_VertexSize(format);
+}
+
+void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n) {
+  BatchState& b = g_batch;
+  VertexBatchBuffer* cur = b.current;
+  if (cur != nullptr && kind == b.kind && texture == b.texture && sizeOrFormat == b.vertexSize &&
+      kind != pr_linestrip && kind != pr_trianglestrip && kind != pr_trianglefan &&
+      static_cast<uint64_t>(cur->used) + n <= cur->capacity && RenderStateCache::RenderMask() == 0 &&
+      RenderStateCache::SamplerMask() == 0) {
+    uint8_t* at = b.base + static_cast<size_t>(cur->used - cur->first) * b.vertexSize;
+    cur->used += n;
+    return at;
+  }
+  GR_Batch_Flush();
+  b.kind = kind;
+  b.texture = texture;
+  const uint32_t code = FormatCode(sizeOrFormat);
+  b.vertexSize = GR_VertexSize(code);
+  if (GR_Device() == nullptr || b.vertexSize == 0) {
+    b.current = nullptr;
+    b.kind = -1;
+    return Scratch(static_cast<size_t>(n) * (b.vertexSize != 0 ? b.vertexSize : 64));
+  }
+  cur = GR_VertexPool_Find(n, code);
+  b.current = cur;
+  if (cur == nullptr) {  // the fatal error returned (an exit is pending)
+    b.kind = -1;
+    return Scratch(static_cast<size_t>(n) * b.vertexSize);
+  }
+  GR_VertexBuffer_Lock(cur);
+  b.base = cur->write;
+  uint8_t* at = b.base + static_cast<size_t>(cur->used - cur->first) * b.vertexSize;
+  cur->used += n;
+  return at;
+}
+
+void GR_Batch_Unreserve(uint32_t n) {
+  if (g_batch.current != nullptr) g_batch.current->used -= n;
+}
+
+void GR_Batch_Flush() {
+  BatchState& b = g_batch;
+  if (b.kind >= 0) {
+    if (b.current != nullptr) {
+      GR_D3D_SetTexture(b.textureStage, b.texture == kNoTexture ? nullptr : b.texture);
+      GR_Batch_DrawRange(b.kind, b.current->used - b.current->first);
+      if (b.singleUse) b.current->used = b.current->capacity;
+    }
+    b.kind = -1;
+    b.texture = kNoTexture;
+    b.vertexSize = 0;
+  }
+  RenderStateCache::Flush();
+}
+
+void GR_Batch_DrawRange(int32_t kind, uint32_t count) {
+  if (g_batch.current != nullptr) DrawRecord(kind, count, g_batch.current);
+}
+
+void GR_Batch_SetTextureStage(int32_t stage) { g_batch.textureStage = stage; }
+int32_t GR_Batch_GetTextureStage() { return g_batch.textureStage; }
+
+void GR_Batch_ForgetTexture(const DeviceTexture* texture) {
+  if (texture != nullptr && g_batch.texture == texture) g_batch.texture = kNoTexture;
+}
+
+uint64_t GR_Batch_DrawCalls() { return g_batch.drawCalls; }
+
+VertexBatchBuffer* GR_VertexPool_Find(uint32_t n, uint32_t format) {
+  for (VertexBatchBuffer* r = g_batch.poolFirst; r != nullptr; r = r->next) {
+    if (r->format == format && r->capacity - r->used >= n && r->lastFrame + 4 < g_batch.poolFrame) return r;
+  }
+  return GR_VertexPool_Create(format, n);
+}
+
+VertexBatchBuffer* GR_VertexPool_Create(uint32_t format, uint32_t n) {
+  BatchState& b = g_batch;
+  if (n < b.poolMinimum) n = b.poolMinimum;
+  auto* r = static_cast<VertexBatchBuffer*>(MEM_ALLOC(sizeof(VertexBatchBuffer)));
+  r->format = format;
+  r->vertexSize = GR_VertexSize(format);
+  r->capacity = n;
+  const uint64_t bytes = static_cast<uint64_t>(n) * r->vertexSize;
+  gfx::IDevice* device = GR_Device();
+  const uint32_t fvf = (format & kCustomVertexFormatBit) ? 0 : format;
+  if (device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_DYNAMIC, fvf, gfx::POOL_SYSTEMMEM,
+                                 &r->buffer) == gfx::kOk) {
+    r->flags |= VBB_DYNAMIC;
+  } else if (device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf,
+                                        gfx::POOL_DEFAULT, &r->buffer) != gfx::kOk) {
+    MEM_FREE(r);
+    VM_RuntimeError(
+        "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated "
+        "with total size of %d KB\n",
+        static_cast<int>(bytes), static_cast<int>(b.created), static_cast<int>(b.createdBytes / 1024));
+    return nullptr;
+  }
+  r->previous = b.poolLast;
+  if (b.poolLast != nullptr)
+    b.poolLast->next = r;
+  else
+    b.poolFirst = r;
+  b.poolLast = r;
+  r->lastFrame = b.poolFrame - 7;
+  ++b.created;
+  b.createdBytes += bytes;
+  return r;
+}
+
+void GR_VertexPool_EndFrame() {
+  BatchState& b = g_batch;
+  for (VertexBatchBuffer* r = b.poolFirst; r != nullptr; r = r->next) {
+    if (r->write != nullptr && (r->flags & VBB_LOCKED)) GR_VertexBuffer_Unlock(r);
+    if (r->flags & VBB_WRITTEN) {
+      r->used = 0;
+      r->lastFrame = b.poolFrame;
+      r->flags &= ~VBB_WRITTEN;
+    }
+  }
+  ++b.poolFrame;
+  b.current = nullptr;
+  b.kind = -1;
+  b.texture = kNoTexture;
+  b.vertexSize = 0;
+  if (b.singleUse) b.poolMinimum = 4096;
+}
+
+void GR_VertexPool_FreeAll() {
+  BatchState& b = g_batch;
+  for (VertexBatchBuffer* r = b.poolFirst; r != nullptr;) {
+    VertexBatchBuffer* next = r->next;
+    GR_VertexBuffer_Release(r);
+    MEM_FREE(r);
+    r = next;
+  }
+  b.poolFirst = b.poolLast = nullptr;
+  b.current = nullptr;
+  b.kind = -1;
+  b.texture = kNoTexture;
+  b.vertexSize = 0;
+  b.created = 0;
+  b.createdBytes = 0;
+  b.poolMinimum = 16384;
+  if (b.scratch != nullptr) MEM_FREE(b.scratch);
+  b.scratch = nullptr;
+  b.scratchBytes = 0;
+}
+
+void GR_VertexPool_SetSingleUse(bool on) { g_batch.singleUse = on; }
+uint32_t GR_VertexPool_Minimum() { return g_batch.poolMinimum; }
+
+uint32_t GR_VertexPool_Count() {
+  uint32_t n = 0;
+  for (VertexBatchBuffer* r = g_batch.poolFirst; r != nullptr; r = r->next) ++n;
+  return n;
+}
+
+bool GR_VertexBuffer_Create(VertexBatchBuffer* record, uint32_t format, uint32_t count, uint32_t flags) {
+  BatchState& b = g_batch;
+  record->format = format;
+  record->vertexSize = GR_VertexSize(format);
+  record->capacity = count;
+  record->lastFrame = 0;
+  gfx::IDevice* device = GR_Device();
+  const uint64_t bytes = static_cast<uint64_t>(count) * record->vertexSize;
+  const uint32_t fvf = (format & kCustomVertexFormatBit) ? 0 : format;
+  const bool dynamic = (flags & VBB_DYNAMIC) != 0;
+  // The device is a plain one: static buffers go to the managed pool.
+  const bool first = device != nullptr &&
+                     device->CreateVertexBuffer(
+                         static_cast<uint32_t>(bytes), dynamic ? gfx::USAGE_DYNAMIC : gfx::USAGE_WRITEONLY,
+                         fvf, dynamic ? gfx::POOL_SYSTEMMEM : gfx::POOL_MANAGED, &record->buffer) == gfx::kOk;
+  if (!first && (device == nullptr ||
+                 device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf,
+                                            gfx::POOL_DEFAULT, &record->buffer) != gfx::kOk)) {
+    VM_RuntimeError(
+        "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated "
+        "with total size of %d KB\n",
+        static_cast<int>(bytes), static_cast<int>(b.created), static_cast<int>(b.createdBytes / 1024));
+    return false;  // only reached when the fatal error returned
+  }
+  if (first && dynamic) record->flags |= VBB_DYNAMIC;
+  ++b.created;
+  b.createdBytes += bytes;
+  return true;
+}
+
+void GR_VertexBuffer_Lock(VertexBatchBuffer* r) {
+  if (r->flags & VBB_LOCKED) return;
+  r->first = r->used;
+  uint32_t lockFlags = 0;
+  if ((r->flags & VBB_WRITTEN) == 0) {
+    r->flags |= VBB_WRITTEN;
+    if (r->flags & VBB_DYNAMIC) lockFlags = gfx::LOCK_DISCARD;
+  } else if (r->flags & VBB_DYNAMIC) {
+    lockFlags = r->used == 0 ? gfx::LOCK_DISCARD : gfx::LOCK_NOOVERWRITE;
+  }
+  void* bits = nullptr;
+  GR_Device()->Lock(r->buffer, r->used * r->vertexSize, (r->capacity - r->used) * r->vertexSize, lockFlags,
+                    &bits);
+  r->write = static_cast<uint8_t*>(bits);
+  r->flags |= VBB_LOCKED;
+}
+
+void GR_VertexBuffer_Update(VertexBatchBuffer* r, const void* data, uint32_t bytes) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || r->buffer.id == 0 || (r->flags & VBB_LOCKED) || data == nullptr) return;
+  const uint64_t room = static_cast<uint64_t>(r->capacity) * r->vertexSize;
+  if (bytes > room) bytes = static_cast<uint32_t>(room);
+  void* bits = nullptr;
+  if (device->Lock(r->buffer, 0, bytes,
+                   (r->flags & VBB_DYNAMIC) ? static_cast<uint32_t>(gfx::LOCK_DISCARD) : 0u,
+                   &bits) != gfx::kOk) {
+    Code_Error_Report("Error: Could not update vertex buffer", false);
+    return;
+  }
+  std::memcpy(bits, data, bytes);
+  if (device->Unlock(r->buffer) != gfx::kOk)
+    Code_Error_Report("Error: Could not unlock vertex buffer", false);
+}
+
+void GR_VertexBuffer_Unlock(VertexBatchBuffer* r) {
+  if ((r->flags & VBB_LOCKED) == 0) return;
+  if (GR_Device() != nullptr) GR_Device()->Unlock(r->buffer);
+  r->flags &= ~VBB_LOCKED;
+  r->write = nullptr;
+}
+
+void GR_VertexBuffer_Release(VertexBatchBuffer* r) {
+  if (r->buffer.id != 0 && GR_Device() != nullptr) GR_Device()->Release(r->buffer);
+  r->buffer = gfx::VertexBufferHandle{};
+  r->flags &= ~VBB_LOCKED;
+  r->write = nullptr;
+}
+
+void GR_VertexBuffer_Draw(int32_t kind, uint32_t count, DeviceTexture* texture, VertexBatchBuffer* record) {
+  if (record == nullptr || count < 1) return;
+  GR_Batch_Flush();
+  GR_D3D_SetTexture(g_batch.textureStage, texture);
+  DrawRecord(kind, count, record);
+}

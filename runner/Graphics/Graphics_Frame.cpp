@@ -1,0 +1,290 @@
+#include "runner/Graphics/Graphics_Frame.h"
+
+#include <chrono>
+
+#include "platform/Host.h"
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Texture.h"
+
+namespace {
+
+struct FrameState {
+  GraphicsShell shell;
+  int32_t portWidth = 0, portHeight = 0;
+  int32_t windowWidth = 0, windowHeight = 0;
+  int32_t clientWidth = 0x7FFFFFFF, clientHeight = 0x7FFFFFFF;
+  gfx::Viewport viewport;
+  int32_t sceneDepth = 0;
+  int32_t whiteTexture = -1;
+  DeviceTexture* white = nullptr;
+  bool manualClear = false;
+  int64_t lastPresent = 0;
+};
+FrameState g_frame;
+
+int64_t NowMicroseconds() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void ReadClientSize() {
+  if (g_frame.shell.clientSize != nullptr) {
+    g_frame.shell.clientSize(&g_frame.clientWidth, &g_frame.clientHeight);
+  } else if (GR_Device() != nullptr) {
+    uint32_t w = 0, h = 0;
+    GR_Device()->GetSurfaceSize(GR_Device()->GetBackBuffer(), &w, &h);
+    g_frame.clientWidth = static_cast<int32_t>(w);
+    g_frame.clientHeight = static_cast<int32_t>(h);
+  }
+}
+
+void ReadWindowSize() {
+  if (GR_Device() == nullptr) return;
+  uint32_t w = 0, h = 0;
+  GR_Device()->GetSurfaceSize(GR_Device()->GetBackBuffer(), &w, &h);
+  g_frame.windowWidth = static_cast<int32_t>(w);
+  g_frame.windowHeight = static_cast<int32_t>(h);
+}
+
+uint32_t ToDeviceColour(int32_t colour) {
+  const uint32_t c = static_cast<uint32_t>(colour);
+  return (c & 0xFF00FF00u) | ((c & 0xFF) << 16) | ((c >> 16) & 0xFF);
+}
+
+// Clears by drawing a quad over each bound target (a driver work-around).
+void ManualClear(uint32_t argb, float depth, int32_t flags) {
+  gfx::IDevice* device = GR_Device();
+  const uint32_t slots = device->GetCaps().numSimultaneousRTs < 4 ? device->GetCaps().numSimultaneousRTs : 4;
+  gfx::SurfaceHandle targets[4] = {};
+  uint32_t bound = 0;
+  for (uint32_t slot = 0; slot < slots; ++slot) {
+    targets[slot] = device->GetRenderTarget(slot);
+    if (targets[slot].id != 0) bound = slot + 1;
+  }
+  const gfx::SurfaceHandle depthSurface = device->GetDepthStencilSurface();
+  Matrix saved[3];
+  for (int32_t i = 0; i < 3; ++i) GR_D3D_GetMatrix(i, &saved[i]);
+  RenderStateCache::SaveRequested();
+  RenderStateCache::SetRenderState(1, 1);
+  RenderStateCache::SetRenderState(9, 8);
+  RenderStateCache::SetRenderState(12, 0);
+  RenderStateCache::SetRenderState(5, 0);
+  RenderStateCache::SetRenderState(21, 0);
+  RenderStateCache::SetRenderState(8, 0);
+  RenderStateCache::SetRenderState(24, (flags & 1) ? 15 : 0);
+  RenderStateCache::SetRenderState(4, (flags & 2) ? 1 : 0);
+  GR_SetHalfPixelOffset(false);
+  Matrix identity;
+  Matrix_Identity(&identity);
+  for (int32_t i = 0; i < 3; ++i) GR_D3D_SetMatrix(i, identity);
+  if (bound > 1) {
+    GR_D3D_PushRenderTarget();
+    for (uint32_t slot = 1; slot < bound; ++slot) device->SetRenderTarget(slot, gfx::SurfaceHandle{});
+  }
+  for (uint32_t slot = 0; slot < (bound > 0 ? bound : 1); ++slot) {
+    if (bound > 1) {
+      if (targets[slot].id == 0) continue;
+      device->SetRenderTarget(0, targets[slot]);
+      device->SetDepthStencilSurface(slot == 0 ? depthSurface : gfx::SurfaceHandle{});
+    }
+    auto* v = static_cast<SVertexPosColour*>(GR_Batch_Reserve(pr_trianglestrip, nullptr, 16, 4));
+    const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    for (int i = 0; i < 4; ++i) v[i] = SVertexPosColour{corners[i][0], corners[i][1], depth, argb};
+    GR_Batch_Flush();
+  }
+  if (bound > 1) GR_D3D_PopRenderTarget();
+  RenderStateCache::RestoreRequested();
+  // With the offset still off: the saved projection already carries it.
+  for (int32_t i = 0; i < 3; ++i) GR_D3D_SetMatrix(i, saved[i]);
+  GR_SetHalfPixelOffset(true);
+}
+
+}  // namespace
+
+void GR_SetShell(const GraphicsShell& shell) { g_frame.shell = shell; }
+
+bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
+  if (width > g_frame.clientWidth) width = g_frame.clientWidth;
+  if (height > g_frame.clientHeight) height = g_frame.clientHeight;
+  g_frame.portWidth = width;
+  g_frame.portHeight = height;
+  const int32_t depth = g_frame.shell.displayDepth != nullptr ? g_frame.shell.displayDepth() : 32;
+  if (depth != 16 && depth != 32) {
+    platform::Host().ShowMessage("",
+                                 "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. "
+                                 "Please change this in your display properties and run again.");
+    return false;
+  }
+  const bool created = g_frame.shell.createDevice != nullptr
+                           ? g_frame.shell.createDevice(width, height, flags)
+                           : GR_Device() != nullptr;
+  GR_SetLinearFilterDefault((flags & 8) != 0);
+  ReadWindowSize();
+  Matrix identity;
+  Matrix_Identity(&identity);
+  GR_D3D_SetMatrix(MATRIX_WORLD, identity);
+  Texture_ResetTable();
+  RenderStateCache::Reset();
+  GR_RestoreRenderState();
+  GR_D3D_Clear(0, 1.0f, 0, 7);
+  if (GR_Device() != nullptr) GR_SetViewport(0, 0, g_frame.windowWidth, g_frame.windowHeight);
+  GR_SetViewProjection(0, 0, static_cast<float>(g_frame.windowWidth),
+                       static_cast<float>(g_frame.windowHeight), 0);
+  if (g_frame.whiteTexture < 0) {
+    const uint32_t white = 0xFFFFFFFFu;
+    const int32_t id = Texture_CreateFromPixels(1, 1, &white, 4);
+    if (Texture_Exists(id)) {
+      g_frame.whiteTexture = id;
+      g_frame.white = Texture_GetDeviceTexture(id);
+    }
+  }
+  return created;
+}
+
+void GR_SetScreenSize(int32_t width, int32_t height) {
+  gfx::IDevice* device = GR_Device();
+  if (device != nullptr) {
+    const gfx::DisplayMode mode = device->GetDisplayMode();
+    if (width > static_cast<int32_t>(mode.width)) width = static_cast<int32_t>(mode.width);
+    if (height > static_cast<int32_t>(mode.height)) height = static_cast<int32_t>(mode.height);
+  }
+  if (width == g_frame.portWidth && height == g_frame.portHeight) return;
+  g_frame.portWidth = width;
+  g_frame.portHeight = height;
+  if (device != nullptr) {
+    GR_Batch_Flush();
+    GR_SetViewport(0, 0, width, height);
+  }
+  GR_SetViewProjection(0, 0, static_cast<float>(width), static_cast<float>(height), 0);
+}
+
+void GR_GetScreenSize(int32_t* width, int32_t* height) {
+  *width = g_frame.portWidth;
+  *height = g_frame.portHeight;
+}
+
+void GR_GetWindowSize(int32_t* width, int32_t* height) {
+  *width = g_frame.windowWidth;
+  *height = g_frame.windowHeight;
+}
+
+void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return;
+  GR_Batch_Flush();
+  g_frame.viewport = gfx::Viewport{static_cast<uint32_t>(x),
+                                   static_cast<uint32_t>(y),
+                                   static_cast<uint32_t>(width),
+                                   static_cast<uint32_t>(height),
+                                   0.0f,
+                                   1.0f};
+  device->SetViewport(g_frame.viewport);
+}
+
+gfx::Viewport GR_GetViewport() { return g_frame.viewport; }
+
+bool GR_D3D_StartFrame() {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return false;
+  if (g_frame.sceneDepth == 0) {
+    const gfx::HResult level = device->TestCooperativeLevel();
+    if (level == gfx::kErrDeviceNotReset) GR_D3D_ResetDisplay();
+    device->BeginScene();
+    GR_D3D_ResetRenderTargets();
+    ReadClientSize();
+    g_frame.sceneDepth = 1;
+  }
+  return true;
+}
+
+bool GR_D3D_EndFrame(bool present) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return false;
+  if (g_frame.sceneDepth == 1) {
+    GR_Batch_Flush();
+    g_frame.sceneDepth = 0;
+    GR_Batch_Flush();
+    // Whatever the depth of the stack, the frame's first target comes back: a target left bound
+    // would otherwise carry into the next frame.
+    GR_D3D_ResetRenderTargets();
+    GR_Batch_Flush();
+    GR_VertexPool_EndFrame();
+    device->EndScene();
+    GR_D3D_ResetRenderTargets();
+  }
+  const int64_t before = NowMicroseconds();
+  if (present) {
+    if (g_frame.shell.present != nullptr)
+      g_frame.shell.present();
+    else
+      device->Present();
+  }
+  g_frame.lastPresent = NowMicroseconds() - before;
+  return true;
+}
+
+void GR_CheckDeviceLost() {}
+
+bool GR_D3D_ResetDisplay() {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return false;
+  GR_D3D_DropRenderTargets();
+  const bool ok = g_frame.shell.resetDevice != nullptr ? g_frame.shell.resetDevice()
+                                                       : device->Reset(gfx::PresentParams{}) == gfx::kOk;
+  if (!ok) return false;
+  ReadWindowSize();
+  GR_D3D_Clear(0, 1.0f, 0, 7);
+  GR_RestoreRenderState();
+  return true;
+}
+
+void GR_D3D_Clear(int32_t colour, float depth, int32_t stencil, int32_t flags) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || flags == 0 || g_frame.sceneDepth != 1) return;
+  GR_Batch_Flush();
+  const uint32_t argb = ToDeviceColour(colour);
+  if (g_frame.manualClear) {
+    ManualClear(argb, depth, flags);
+  } else {
+    device->Clear(static_cast<uint32_t>(flags & 7), argb, depth, 0);
+  }
+}
+
+int32_t GR_GetScreenPixel(int32_t x, int32_t y) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || x < 0 || y < 0 || x >= g_frame.portWidth || y >= g_frame.portHeight) return 0;
+  GR_Batch_Flush();
+  uint8_t bgra[4];
+  if (device->ReadPixels(device->GetRenderTarget(0), gfx::Rect{x, y, x + 1, y + 1}, bgra) != gfx::kOk)
+    return 0;
+  return static_cast<int32_t>(bgra[2] | (bgra[1] << 8) | (bgra[0] << 16) |
+                              (static_cast<uint32_t>(bgra[3]) << 24));
+}
+
+void GR_FreeResources() {
+  if (g_frame.whiteTexture >= 0) Texture_Free(g_frame.whiteTexture);
+  g_frame.whiteTexture = -1;
+  g_frame.white = nullptr;
+  GR_VertexPool_FreeAll();
+  GR_D3D_Shutdown();
+}
+
+void GR_D3D_Shutdown() {
+  GR_D3D_DropRenderTargets();
+  g_frame.sceneDepth = 0;
+  GR_SetDevice(nullptr);
+}
+
+int32_t GR_GetSceneDepth() { return g_frame.sceneDepth; }
+
+void GR_SetManualClear(bool on) {
+  g_frame.manualClear = on;
+  GR_VertexPool_SetSingleUse(on);
+}
+
+bool GR_GetManualClear() { return g_frame.manualClear; }
+int32_t GR_GetWhiteTexture() { return g_frame.whiteTexture; }
+int64_t GR_GetLastPresentTime() { return g_frame.lastPresent; }

@@ -1,0 +1,456 @@
+#include "runner/Graphics/Graphics_Matrix.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Device.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_RenderState.h"
+
+namespace {
+
+constexpr float kDegToRad = 0.017453292f;
+constexpr int kStackSlots = 51;
+
+struct TransformState {
+  Matrix matrices[5];
+  Matrix stack[kStackSlots];
+  int32_t depth = -1;
+  bool mode3D = false;
+  bool perspective = true;
+  bool orthographic = true;
+  float nearPlane = 1.0f, farPlane = 32000.0f;
+  bool cullingOff = false;
+  bool halfPixel = true;
+  float lastView[5] = {};
+  IntRect viewArea{};
+  IntRect cullRect{};
+  bool worldChanged = true;
+  TransformState() {
+    for (Matrix& m : matrices) Matrix_Identity(&m);
+  }
+};
+TransformState g_tf;
+
+void Normalise(float v[3]) {
+  const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (len == 0.0f) return;  // a zero vector stays zero instead of turning into NaNs
+  v[0] /= len, v[1] /= len, v[2] /= len;
+}
+
+void Cross(float out[3], const float a[3], const float b[3]) {
+  out[0] = a[1] * b[2] - a[2] * b[1];
+  out[1] = a[2] * b[0] - a[0] * b[2];
+  out[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void SetWorld(const Matrix& m) {
+  GR_D3D_SetMatrix(MATRIX_WORLD, m);
+  GR_SetWorldMatrixDirty();
+}
+
+void AddToWorld(const Matrix& m) {
+  Matrix out;
+  Matrix_Multiply(&out, g_tf.matrices[MATRIX_WORLD], m);
+  SetWorld(out);
+}
+
+void LookAtView(float x, float y, float width, float height, float angle, float distance) {
+  const float cx = x + width / 2, cy = y + height / 2;
+  const float radians = -angle * kDegToRad;
+  const float eye[3] = {cx, cy, distance};
+  const float target[3] = {cx, cy, 0.0f};
+  const float up[3] = {std::sin(radians), std::cos(radians), 0.0f};
+  Matrix view;
+  Matrix_BuildLookAt(&view, eye, target, up);
+  GR_D3D_SetMatrix(MATRIX_VIEW, view);
+}
+
+}  // namespace
+
+void Matrix_Identity(Matrix* out) {
+  std::memset(out->m, 0, sizeof out->m);
+  out->m[0] = out->m[5] = out->m[10] = out->m[15] = 1.0f;
+}
+
+void Matrix_Multiply(Matrix* out, const Matrix& a, const Matrix& b) {
+  Matrix r;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      r.m[4 * i + j] = a.m[4 * i] * b.m[j] + a.m[4 * i + 1] * b.m[4 + j] + a.m[4 * i + 2] * b.m[8 + j] +
+                       a.m[4 * i + 3] * b.m[12 + j];
+    }
+  }
+  *out = r;
+}
+
+bool Matrix_Invert(Matrix* matrix) {
+  const float* m = matrix->m;
+  float inv[16];
+  inv[0] = m[5] * m[10] * m[15] - m[5] * m[11] * m[14] - m[9] * m[6] * m[15] + m[9] * m[7] * m[14] +
+           m[13] * m[6] * m[11] - m[13] * m[7] * m[10];
+  inv[4] = -m[4] * m[10] * m[15] + m[4] * m[11] * m[14] + m[8] * m[6] * m[15] - m[8] * m[7] * m[14] -
+           m[12] * m[6] * m[11] + m[12] * m[7] * m[10];
+  inv[8] = m[4] * m[9] * m[15] - m[4] * m[11] * m[13] - m[8] * m[5] * m[15] + m[8] * m[7] * m[13] +
+           m[12] * m[5] * m[11] - m[12] * m[7] * m[9];
+  inv[12] = -m[4] * m[9] * m[14] + m[4] * m[10] * m[13] + m[8] * m[5] * m[14] - m[8] * m[6] * m[13] -
+            m[12] * m[5] * m[10] + m[12] * m[6] * m[9];
+  inv[1] = -m[1] * m[10] * m[15] + m[1] * m[11] * m[14] + m[9] * m[2] * m[15] - m[9] * m[3] * m[14] -
+           m[13] * m[2] * m[11] + m[13] * m[3] * m[10];
+  inv[5] = m[0] * m[10] * m[15] - m[0] * m[11] * m[14] - m[8] * m[2] * m[15] + m[8] * m[3] * m[14] +
+           m[12] * m[2] * m[11] - m[12] * m[3] * m[10];
+  inv[9] = -m[0] * m[9] * m[15] + m[0] * m[11] * m[13] + m[8] * m[1] * m[15] - m[8] * m[3] * m[13] -
+           m[12] * m[1] * m[11] + m[12] * m[3] * m[9];
+  inv[13] = m[0] * m[9] * m[14] - m[0] * m[10] * m[13] - m[8] * m[1] * m[14] + m[8] * m[2] * m[13] +
+            m[12] * m[1] * m[10] - m[12] * m[2] * m[9];
+  inv[2] = m[1] * m[6] * m[15] - m[1] * m[7] * m[14] - m[5] * m[2] * m[15] + m[5] * m[3] * m[14] +
+           m[13] * m[2] * m[7] - m[13] * m[3] * m[6];
+  inv[6] = -m[0] * m[6] * m[15] + m[0] * m[7] * m[14] + m[4] * m[2] * m[15] - m[4] * m[3] * m[14] -
+           m[12] * m[2] * m[7] + m[12] * m[3] * m[6];
+  inv[10] = m[0] * m[5] * m[15] - m[0] * m[7] * m[13] - m[4] * m[1] * m[15] + m[4] * m[3] * m[13] +
+            m[12] * m[1] * m[7] - m[12] * m[3] * m[5];
+  inv[14] = -m[0] * m[5] * m[14] + m[0] * m[6] * m[13] + m[4] * m[1] * m[14] - m[4] * m[2] * m[13] -
+            m[12] * m[1] * m[6] + m[12] * m[2] * m[5];
+  inv[3] = -m[1] * m[6] * m[11] + m[1] * m[7] * m[10] + m[5] * m[2] * m[11] - m[5] * m[3] * m[10] -
+           m[9] * m[2] * m[7] + m[9] * m[3] * m[6];
+  inv[7] = m[0] * m[6] * m[11] - m[0] * m[7] * m[10] - m[4] * m[2] * m[11] + m[4] * m[3] * m[10] +
+           m[8] * m[2] * m[7] - m[8] * m[3] * m[6];
+  inv[11] = -m[0] * m[5] * m[11] + m[0] * m[7] * m[9] + m[4] * m[1] * m[11] - m[4] * m[3] * m[9] -
+            m[8] * m[1] * m[7] + m[8] * m[3] * m[5];
+  inv[15] = m[0] * m[5] * m[10] - m[0] * m[6] * m[9] - m[4] * m[1] * m[10] + m[4] * m[2] * m[9] +
+            m[8] * m[1] * m[6] - m[8] * m[2] * m[5];
+  const float det = m[0] * inv[0] + m[1] * inv[4] + m[2] * inv[8] + m[3] * inv[12];
+  if (det == 0.0f) return false;
+  for (int i = 0; i < 16; ++i) matrix->m[i] = inv[i] / det;
+  return true;
+}
+
+void Matrix_BuildLookAt(Matrix* out, const float eye[3], const float target[3], const float up[3]) {
+  float z[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
+  Normalise(z);
+  float u[3] = {up[0], up[1], up[2]};
+  Normalise(u);
+  float x[3];
+  Cross(x, u, z);
+  Normalise(x);
+  float y[3];
+  Cross(y, z, x);
+  Normalise(y);
+  const float m[16] = {x[0], y[0], z[0], 0, x[1],         y[1],         z[1],         0,
+                       x[2], y[2], z[2], 0, -Dot(x, eye), -Dot(y, eye), -Dot(z, eye), 1};
+  std::memcpy(out->m, m, sizeof m);
+}
+
+void Matrix_BuildPerspective(Matrix* out, float width, float height, float zNear, float zFar) {
+  std::memset(out->m, 0, sizeof out->m);
+  out->m[0] = 2 * zNear / width;
+  out->m[5] = 2 * zNear / height;
+  out->m[10] = zFar / (zFar - zNear);
+  out->m[11] = 1;
+  out->m[14] = -zNear * zFar / (zFar - zNear);
+}
+
+void Matrix_BuildPerspectiveFov(Matrix* out, float fovY, float aspect, float zNear, float zFar) {
+  std::memset(out->m, 0, sizeof out->m);
+  const float s = 1.0f / std::tan(fovY / 2);
+  out->m[0] = s / aspect;
+  out->m[5] = s;
+  out->m[10] = zFar / (zFar - zNear);
+  out->m[11] = 1;
+  out->m[14] = -zNear * zFar / (zFar - zNear);
+}
+
+void Matrix_BuildOrtho(Matrix* out, float width, float height, float zNear, float zFar) {
+  std::memset(out->m, 0, sizeof out->m);
+  out->m[0] = 2 / width;
+  out->m[5] = 2 / height;
+  out->m[10] = 1 / (zFar - zNear);
+  out->m[14] = zNear / (zNear - zFar);
+  out->m[15] = 1;
+}
+
+void Matrix_BuildTranslation(Matrix* out, float x, float y, float z) {
+  Matrix_Identity(out);
+  out->m[12] = x, out->m[13] = y, out->m[14] = z;
+}
+
+void Matrix_BuildScaling(Matrix* out, float x, float y, float z) {
+  Matrix_Identity(out);
+  out->m[0] = x, out->m[5] = y, out->m[10] = z;
+}
+
+void Matrix_BuildRotationX(Matrix* out, float degrees) {
+  const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+  Matrix_Identity(out);
+  out->m[5] = c, out->m[6] = -s, out->m[9] = s, out->m[10] = c;
+}
+
+void Matrix_BuildRotationY(Matrix* out, float degrees) {
+  const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+  Matrix_Identity(out);
+  out->m[0] = c, out->m[2] = s, out->m[8] = -s, out->m[10] = c;
+}
+
+void Matrix_BuildRotationZ(Matrix* out, float degrees) {
+  const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+  Matrix_Identity(out);
+  out->m[0] = c, out->m[1] = -s, out->m[4] = s, out->m[5] = c;
+}
+
+void Matrix_BuildRotationAxis(Matrix* out, const float axis[3], float degrees) {
+  float a[3] = {axis[0], axis[1], axis[2]};
+  Normalise(a);
+  const float x = a[0], y = a[1], z = a[2];
+  const float c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad), t = 1 - c;
+  const float m[16] = {c + t * x * x,
+                       t * x * y + s * z,
+                       t * x * z - s * y,
+                       0,
+                       t * x * y - s * z,
+                       c + t * y * y,
+                       t * y * z + s * x,
+                       0,
+                       t * x * z + s * y,
+                       t * y * z - s * x,
+                       c + t * z * z,
+                       0,
+                       0,
+                       0,
+                       0,
+                       1};
+  std::memcpy(out->m, m, sizeof m);
+}
+
+void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || index < 0 || index > 2) return;
+  GR_Batch_Flush();
+  Matrix& stored = g_tf.matrices[index];
+  stored = matrix;
+  if (index == MATRIX_PROJECTION && g_tf.halfPixel) {
+    const gfx::Viewport vp = GR_GetViewport();
+    if (vp.width != 0) stored.m[12] -= 1.0f / static_cast<float>(vp.width);
+    if (vp.height != 0) stored.m[13] += 1.0f / static_cast<float>(vp.height);
+  }
+  Matrix_Multiply(&g_tf.matrices[MATRIX_WORLD_VIEW], g_tf.matrices[MATRIX_WORLD], g_tf.matrices[MATRIX_VIEW]);
+  Matrix_Multiply(&g_tf.matrices[MATRIX_WORLD_VIEW_PROJECTION], g_tf.matrices[MATRIX_WORLD_VIEW],
+                  g_tf.matrices[MATRIX_PROJECTION]);
+  device->SetTransform(index == MATRIX_VIEW         ? gfx::TS_VIEW
+                       : index == MATRIX_PROJECTION ? gfx::TS_PROJECTION
+                                                    : gfx::TS_WORLD,
+                       stored.m);
+  if (index == MATRIX_PROJECTION) GR_ApplyFogRange();
+}
+
+void GR_D3D_GetMatrix(int32_t index, Matrix* out) {
+  if (index >= 0 && index <= 4) *out = g_tf.matrices[index];
+}
+
+void GR_SetWorldMatrixDirty() { g_tf.worldChanged = true; }
+
+ProjectionInfo GR_GetProjectionInfo() {
+  return ProjectionInfo{g_tf.orthographic, g_tf.nearPlane, g_tf.farPlane};
+}
+void GR_SetPerspective(bool on) { g_tf.perspective = on; }
+bool GR_GetPerspective() { return g_tf.perspective; }
+void GR_Set3DMode(bool on) { g_tf.mode3D = on; }
+bool GR_Get3DMode() { return g_tf.mode3D; }
+void GR_SetSpriteCullingOff(bool on) { g_tf.cullingOff = on; }
+bool GR_GetSpriteCullingOff() { return g_tf.cullingOff; }
+void GR_SetHalfPixelOffset(bool on) { g_tf.halfPixel = on; }
+bool GR_GetHalfPixelOffset() { return g_tf.halfPixel; }
+
+void GR_SetViewProjection(float x, float y, float width, float height, float angle) {
+  const float last[5] = {x, y, width, height, angle};
+  std::memcpy(g_tf.lastView, last, sizeof last);
+  GR_ComputeViewArea(x, y, width, height, angle);
+  Matrix projection;
+  g_tf.nearPlane = 1.0f;
+  g_tf.farPlane = 32000.0f;
+  if (g_tf.mode3D && g_tf.perspective) {
+    LookAtView(x, y, width, height, angle, -width);
+    g_tf.orthographic = false;
+    Matrix_BuildPerspective(&projection, 1.0f, height / width, 1.0f, 32000.0f);
+  } else {
+    LookAtView(x, y, width, height, angle, -16000.0f);
+    g_tf.orthographic = true;
+    Matrix_BuildOrtho(&projection, width, g_tf.mode3D ? height : -height, 1.0f, 32000.0f);
+  }
+  GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
+}
+
+void GR_GetViewProjection(float out[5]) { std::memcpy(out, g_tf.lastView, sizeof g_tf.lastView); }
+
+void GR_ComputeViewArea(float x, float y, float width, float height, float angle) {
+  IntRect& a = g_tf.viewArea;
+  if (std::fabs(angle) < 0.001f) {
+    a.left = static_cast<int32_t>(x - 0.999f);
+    a.top = static_cast<int32_t>(y - 0.999f);
+    a.right = static_cast<int32_t>(x + width + 0.999f);
+    a.bottom = static_cast<int32_t>(y + height + 0.999f);
+  } else {
+    const float c = std::fabs(std::cos(angle * kDegToRad)), s = std::fabs(std::sin(angle * kDegToRad));
+    const float w = c * width + s * height, h = s * width + c * height;
+    a.left = static_cast<int32_t>((width - w) / 2 + x);
+    a.top = static_cast<int32_t>((height - h) / 2 + y);
+    a.right = static_cast<int32_t>((w + width) / 2 + x);
+    a.bottom = static_cast<int32_t>((h + height) / 2 + y);
+  }
+  g_tf.worldChanged = true;
+}
+
+IntRect GR_GetViewArea() { return g_tf.viewArea; }
+
+void GR_UpdateViewBounds() {
+  if (!g_tf.worldChanged) return;
+  Matrix inv = g_tf.matrices[MATRIX_WORLD];
+  Matrix_Invert(&inv);  // a singular world is used as it is
+  const IntRect& a = g_tf.viewArea;
+  const float corners[4][2] = {{static_cast<float>(a.left), static_cast<float>(a.top)},
+                               {static_cast<float>(a.right), static_cast<float>(a.top)},
+                               {static_cast<float>(a.right), static_cast<float>(a.bottom)},
+                               {static_cast<float>(a.left), static_cast<float>(a.bottom)}};
+  IntRect r{};
+  for (int i = 0; i < 4; ++i) {
+    const float px = corners[i][0], py = corners[i][1];
+    const int32_t tx = static_cast<int32_t>(px * inv.m[0] + py * inv.m[4] + inv.m[12]);
+    const int32_t ty = static_cast<int32_t>(px * inv.m[1] + py * inv.m[5] + inv.m[13]);
+    if (i == 0 || tx < r.left) r.left = tx;
+    if (i == 0 || tx > r.right) r.right = tx;
+    if (i == 0 || ty < r.top) r.top = ty;
+    if (i == 0 || ty > r.bottom) r.bottom = ty;
+  }
+  g_tf.cullRect = r;
+  g_tf.worldChanged = false;
+}
+
+IntRect GR_GetCullingRect() { return g_tf.cullRect; }
+
+void GR_SetProjectionPerspective(float x, float y, float width, float height, float angle) {
+  LookAtView(x, y, width, height, angle, -width);
+  GR_SetWorldMatrixDirty();
+  g_tf.nearPlane = 1.0f;
+  g_tf.farPlane = 32000.0f;
+  g_tf.orthographic = false;
+  Matrix projection;
+  Matrix_BuildPerspective(&projection, 1.0f, height / width, 1.0f, 32000.0f);
+  GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
+  GR_SetWorldMatrixDirty();
+  g_tf.cullingOff = false;
+}
+
+void GR_TransformSetIdentity() {
+  Matrix m;
+  Matrix_Identity(&m);
+  SetWorld(m);
+}
+
+void GR_TransformSetTranslation(float x, float y, float z) {
+  Matrix m;
+  Matrix_BuildTranslation(&m, x, y, z);
+  SetWorld(m);
+}
+
+void GR_TransformSetScaling(float x, float y, float z) {
+  Matrix m;
+  Matrix_BuildScaling(&m, x, y, z);
+  SetWorld(m);
+}
+
+void GR_TransformSetRotationX(float degrees) {
+  Matrix m;
+  Matrix_BuildRotationX(&m, degrees);
+  SetWorld(m);
+}
+void GR_TransformSetRotationY(float degrees) {
+  Matrix m;
+  Matrix_BuildRotationY(&m, degrees);
+  SetWorld(m);
+}
+void GR_TransformSetRotationZ(float degrees) {
+  Matrix m;
+  Matrix_BuildRotationZ(&m, degrees);
+  SetWorld(m);
+}
+
+void GR_TransformSetRotationAxis(float x, float y, float z, float degrees) {
+  const float axis[3] = {x, y, z};
+  Matrix m;
+  Matrix_BuildRotationAxis(&m, axis, -degrees);
+  SetWorld(m);
+}
+
+void GR_TransformAddTranslation(float x, float y, float z) {
+  Matrix m;
+  Matrix_BuildTranslation(&m, x, y, z);
+  AddToWorld(m);
+}
+
+void GR_TransformAddScaling(float x, float y, float z) {
+  Matrix m;
+  Matrix_BuildScaling(&m, x, y, z);
+  AddToWorld(m);
+}
+
+void GR_TransformAddRotationX(float degrees) {
+  Matrix m;
+  Matrix_BuildRotationX(&m, degrees);
+  AddToWorld(m);
+}
+void GR_TransformAddRotationY(float degrees) {
+  Matrix m;
+  Matrix_BuildRotationY(&m, degrees);
+  AddToWorld(m);
+}
+void GR_TransformAddRotationZ(float degrees) {
+  Matrix m;
+  Matrix_BuildRotationZ(&m, degrees);
+  AddToWorld(m);
+}
+
+void GR_TransformAddRotationAxis(float x, float y, float z, float degrees) {
+  const float axis[3] = {x, y, z};
+  Matrix m;
+  Matrix_BuildRotationAxis(&m, axis, -degrees);
+  AddToWorld(m);
+}
+
+void GR_TransformPoint(float* x, float* y, float* z) {
+  const float* w = g_tf.matrices[MATRIX_WORLD].m;
+  const float px = *x, py = *y, pz = *z;
+  *x = px * w[0] + py * w[4] + pz * w[8] + w[12];
+  *y = px * w[1] + py * w[5] + pz * w[9] + w[13];
+  *z = px * w[2] + py * w[6] + pz * w[10] + w[14];
+}
+
+void GR_StackClear() { g_tf.depth = -1; }
+bool GR_StackIsEmpty() { return g_tf.depth < 0; }
+
+bool GR_StackPush() {
+  if (g_tf.depth >= kStackSlots - 1) return false;
+  ++g_tf.depth;
+  g_tf.stack[g_tf.depth] = g_tf.matrices[MATRIX_WORLD];
+  return true;
+}
+
+bool GR_StackPop() {
+  if (g_tf.depth < 0) return false;
+  SetWorld(g_tf.stack[g_tf.depth]);
+  --g_tf.depth;
+  return true;
+}
+
+bool GR_StackTop() {
+  if (g_tf.depth < 0) return false;
+  SetWorld(g_tf.stack[g_tf.depth]);
+  return true;
+}
+
+bool GR_StackDiscard() {
+  if (g_tf.depth < 0) return false;
+  --g_tf.depth;
+  return true;
+}

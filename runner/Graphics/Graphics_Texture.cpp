@@ -1,0 +1,425 @@
+#include "runner/Graphics/Graphics_Texture.h"
+
+#include <cstring>
+
+#include "runner/Debug/Console.h"
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+struct TextureRecord {
+  DeviceTexture* texture;
+  int16_t width, height;
+  float texelWidth, texelHeight;
+  uint8_t valid;
+};
+
+struct RenderTargetEntry {
+  gfx::SurfaceHandle surfaces[4];
+  DeviceTexture* textures[4];
+  gfx::SurfaceHandle depth;
+};
+
+struct TextureState {
+  DeviceTexture* list = nullptr;
+  TextureRecord** table = nullptr;
+  int32_t count = 0;
+  RenderTargetEntry stack[8] = {};
+  int32_t depth = 0;
+  DeviceTexture* bound[4] = {};
+  DeviceTexture* lastSet = nullptr;
+  uint64_t switches = 0;
+  TexturePageEntry** entries = nullptr;
+  int32_t entryCount = 0;
+};
+TextureState g_tex;
+
+uint32_t PowerOfTwo(int32_t side) {
+  uint32_t p = 1;
+  while (p < static_cast<uint32_t>(side) && p < 4096) p <<= 1;
+  return p;
+}
+
+gfx::Format KindFormat(int32_t kind) {
+  switch (kind) {
+    case 0: return static_cast<gfx::Format>(-1);
+    case 1: return static_cast<gfx::Format>(0x31545844);  // DXT1..DXT5 as four-character codes
+    case 2: return static_cast<gfx::Format>(0x32545844);
+    case 3: return static_cast<gfx::Format>(0x33545844);
+    case 4: return static_cast<gfx::Format>(0x34545844);
+    case 5: return static_cast<gfx::Format>(0x35545844);
+    case 6: return gfx::FMT_A8R8G8B8;
+    case 7: return gfx::FMT_D32;
+    case 8: return gfx::FMT_D24S8;
+    case 9: return gfx::FMT_R16F;
+    case 10: return gfx::FMT_R32F;
+    case 11: return gfx::FMT_A4R4G4B4;
+    default: return static_cast<gfx::Format>(kind);
+  }
+}
+
+bool ValidId(int32_t id) { return id >= 0 && id < g_tex.count && g_tex.table[id]->valid != 0; }
+
+int32_t AllocateId() {
+  for (int32_t i = 0; i < g_tex.count; ++i) {
+    if (g_tex.table[i]->valid == 0) {
+      std::memset(g_tex.table[i], 0, sizeof(TextureRecord));
+      return i;
+    }
+  }
+  g_tex.table = static_cast<TextureRecord**>(
+      MemoryManager_ReallocPtr(reinterpret_cast<void**>(&g_tex.table),
+                               sizeof(TextureRecord*) * (g_tex.count + 1), __FILE__, __LINE__));
+  g_tex.table[g_tex.count] = static_cast<TextureRecord*>(MEM_ALLOC(sizeof(TextureRecord)));
+  return g_tex.count++;
+}
+
+void SetRecord(int32_t id, DeviceTexture* texture, int32_t width, int32_t height, float tw, float th) {
+  TextureRecord* r = g_tex.table[id];
+  r->texture = texture;
+  r->width = static_cast<int16_t>(width);
+  r->height = static_cast<int16_t>(height);
+  r->texelWidth = tw;
+  r->texelHeight = th;
+  r->valid = 1;
+}
+
+}  // namespace
+
+DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
+                                    int32_t formatKind) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || width < 1 || height < 1) return nullptr;
+  uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+  if (!renderTarget) w = PowerOfTwo(width), h = PowerOfTwo(height);
+  // Render targets keep their size, within what the packed size can hold.
+  if (w > 8192 || h > 8192) return nullptr;
+  auto* t = static_cast<DeviceTexture*>(MEM_ALLOC(sizeof(DeviceTexture)));
+  t->packedSize = (w - 1) | ((h - 1) << 13) | ((static_cast<uint32_t>(levels > 0 ? levels : 1) - 1) << 26);
+  t->formatKind = formatKind;
+  t->pixelBlock = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * h * 4 + 16));
+  t->pixels = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(t->pixelBlock) + 15) & ~uintptr_t{15});
+  const gfx::Format format = KindFormat(formatKind);
+  gfx::HResult result;
+  if (renderTarget) {
+    result = device->CreateTexture(w, h, 1, gfx::USAGE_RENDERTARGET, format, gfx::POOL_DEFAULT, &t->texture);
+    if (result == gfx::kOk) {
+      result = device->CreateRenderTarget(w, h, format, 0, false, &t->surface);
+    }
+    if (result == gfx::kOk) {
+      result = device->CreateDepthStencilSurface(w, h, device->GetCaps().depthFormat, 0, &t->depth);
+    }
+  } else {
+    result = device->CreateTexture(w, h, 1, 0, format, gfx::POOL_MANAGED, &t->texture);
+  }
+  if (result != gfx::kOk) {
+    DebugConsole.Output("CreateTexture failed - %08x\n", result);
+    if (t->texture.id != 0) device->Release(t->texture);
+    if (t->surface.id != 0) device->Release(t->surface);
+    MEM_FREE(t->pixelBlock);
+    MEM_FREE(t);
+    return nullptr;
+  }
+  if (t->surface.id == 0) t->surface = device->GetSurfaceLevel(t->texture, 0);
+  t->flags = renderTarget ? DT_DEFAULT_POOL : DT_MANAGED_POOL;
+  t->next = g_tex.list;
+  g_tex.list = t;
+  return t;
+}
+
+DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width, int32_t height,
+                                              ImageInfo* info) {
+  *info = ImageInfo{static_cast<int32_t>(PowerOfTwo(width)),
+                    static_cast<int32_t>(PowerOfTwo(height)),
+                    32,
+                    0,
+                    TEXKIND_A8R8G8B8,
+                    0,
+                    0};
+  DeviceTexture* t = GR_D3D_CreateTexture(width, height, 1, false, TEXKIND_A8R8G8B8);
+  if (t != nullptr) GR_D3D_UploadPixels(t, 0, width, height, pixels);
+  return t;
+}
+
+bool GR_D3D_UploadPixels(DeviceTexture* t, int32_t level, int32_t width, int32_t height, const void* pixels) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || t == nullptr || t->texture.id == 0 || level != 0) return false;
+  const uint32_t dw = DeviceTexture_Width(t), dh = DeviceTexture_Height(t);
+  const uint32_t w = static_cast<uint32_t>(width) < dw ? static_cast<uint32_t>(width) : dw;
+  const uint32_t h = static_cast<uint32_t>(height) < dh ? static_cast<uint32_t>(height) : dh;
+  const bool sixteen = t->formatKind == TEXKIND_A4R4G4B4;
+  const uint32_t bpp = sixteen ? 2 : 4;
+  // One pitch (the device width) for both sizes of pixel, so 16-bit rows land where they belong.
+  for (uint32_t y = 0; y < h; ++y) {
+    std::memcpy(
+        t->pixels + static_cast<size_t>(y) * dw * bpp,
+        static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<uint32_t>(width) * bpp,
+        static_cast<size_t>(w) * bpp);
+  }
+  gfx::LockedRect locked;
+  if (device->LockRect(t->texture, 0, nullptr, 0, &locked) != gfx::kOk) return false;
+  for (uint32_t y = 0; y < dh; ++y) {
+    std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(y) * locked.pitch,
+                t->pixels + static_cast<size_t>(y) * dw * bpp, static_cast<size_t>(dw) * bpp);
+  }
+  return device->UnlockRect(t->texture, 0) == gfx::kOk;
+}
+
+bool GR_D3D_UpdateTextureRect(DeviceTexture* t, int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (t == nullptr || t->pixels == nullptr) return false;
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || t->texture.id == 0) return true;
+  const int32_t dw = static_cast<int32_t>(DeviceTexture_Width(t)),
+                dh = static_cast<int32_t>(DeviceTexture_Height(t));
+  int32_t right = x + width, bottom = y + height;
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (right > dw) right = dw;
+  if (bottom > dh) bottom = dh;
+  if (x >= right || y >= bottom) return true;
+  const gfx::Rect rect{x, y, right, bottom};
+  gfx::LockedRect locked;
+  if (device->LockRect(t->texture, 0, &rect, 0, &locked) != gfx::kOk) return false;
+  for (int32_t row = y; row < bottom; ++row) {
+    std::memcpy(static_cast<uint8_t*>(locked.bits) + static_cast<size_t>(row - y) * locked.pitch,
+                t->pixels + (static_cast<size_t>(row) * dw + x) * 4, static_cast<size_t>(right - x) * 4);
+  }
+  return device->UnlockRect(t->texture, 0) == gfx::kOk;
+}
+
+void GR_D3D_ReleaseTexture(DeviceTexture* t) {
+  if (t == nullptr) return;
+  GR_Batch_ForgetTexture(t);
+  for (int32_t i = 0; i < 8; ++i) {
+    for (int32_t slot = 0; slot < 4; ++slot) {
+      if (g_tex.stack[i].textures[slot] == t) g_tex.stack[i].textures[slot] = nullptr;
+    }
+  }
+  for (DeviceTexture*& b : g_tex.bound) {
+    if (b == t) b = nullptr;
+  }
+  if (g_tex.lastSet == t) g_tex.lastSet = nullptr;
+  gfx::IDevice* device = GR_Device();
+  if (device != nullptr) {
+    if (t->depth.id != 0) device->Release(t->depth);
+    if (t->surface.id != 0) device->Release(t->surface);
+    if (t->texture.id != 0) device->Release(t->texture);
+  }
+  MEM_FREE(t->pixelBlock);
+  for (DeviceTexture** link = &g_tex.list; *link != nullptr; link = &(*link)->next) {
+    if (*link == t) {
+      *link = t->next;
+      break;
+    }
+  }
+  MEM_FREE(t);
+}
+
+void GR_D3D_SetTexture(int32_t stage, DeviceTexture* t) {
+  gfx::IDevice* device = GR_Device();
+  if (stage < 0 || stage > 8 || device == nullptr) return;
+  if (t == nullptr) {
+    device->SetTexture(static_cast<uint32_t>(stage), gfx::TextureHandle{});
+    return;
+  }
+  if (t->flags & DT_RESOLVE) GR_D3D_ResolveTarget(t);
+  device->SetTexture(static_cast<uint32_t>(stage), t->texture);
+  if (t != g_tex.lastSet) {
+    g_tex.lastSet = t;
+    ++g_tex.switches;
+  }
+}
+
+uint64_t GR_D3D_TextureSwitches() { return g_tex.switches; }
+
+void GR_D3D_ResolveTarget(DeviceTexture* t) {
+  t->flags &= ~DT_RESOLVE;
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return;
+  const gfx::SurfaceHandle level = device->GetSurfaceLevel(t->texture, 0);
+  if (level.id != 0 && !(level == t->surface)) device->StretchRect(t->surface, nullptr, level, nullptr, true);
+}
+
+void GR_D3D_SetTextureBlending(bool on) {
+  GR_Batch_Flush();
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return;
+  const uint32_t op = on ? gfx::TOP_MODULATE : gfx::TOP_SELECTARG1;
+  device->SetTextureStageState(0, gfx::TSS_COLOROP, op);
+  device->SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
+  device->SetTextureStageState(0, gfx::TSS_COLORARG2, gfx::TA_DIFFUSE);
+  device->SetTextureStageState(0, gfx::TSS_ALPHAOP, op);
+  device->SetTextureStageState(0, gfx::TSS_ALPHAARG1, gfx::TA_TEXTURE);
+  device->SetTextureStageState(0, gfx::TSS_ALPHAARG2, gfx::TA_DIFFUSE);
+}
+
+bool GR_D3D_PushRenderTarget() {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || g_tex.depth >= 8) return false;
+  RenderTargetEntry& e = g_tex.stack[g_tex.depth];
+  const uint32_t slots = device->GetCaps().numSimultaneousRTs;
+  for (uint32_t slot = 0; slot < 4; ++slot) {
+    e.surfaces[slot] = slot < slots ? device->GetRenderTarget(slot) : gfx::SurfaceHandle{};
+    e.textures[slot] = slot < slots ? g_tex.bound[slot] : nullptr;
+  }
+  e.depth = device->GetDepthStencilSurface();
+  ++g_tex.depth;
+  return true;
+}
+
+bool GR_D3D_SetRenderTarget(int32_t slot, DeviceTexture* t) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return false;
+  GR_Batch_Flush();
+  if (slot < 0 || static_cast<uint32_t>(slot) >= device->GetCaps().numSimultaneousRTs || t == nullptr)
+    return false;
+  if (device->SetRenderTarget(static_cast<uint32_t>(slot), t->surface) != gfx::kOk) return false;
+  if (slot == 0) device->SetDepthStencilSurface(t->depth);
+  g_tex.bound[slot] = t;
+  t->flags |= DT_RESOLVE;
+  return true;
+}
+
+bool GR_D3D_PopRenderTarget() {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || g_tex.depth == 0) return false;
+  GR_Batch_Flush();
+  --g_tex.depth;
+  RenderTargetEntry& e = g_tex.stack[g_tex.depth];
+  bool ok = true;
+  const uint32_t slots = device->GetCaps().numSimultaneousRTs;
+  for (uint32_t slot = 0; slot < slots && slot < 4; ++slot) {
+    // Slot 0 always has a target; an empty later slot is unbound.
+    if ((slot == 0 || e.surfaces[slot].id != 0 || g_tex.bound[slot] != nullptr) &&
+        device->SetRenderTarget(slot, e.surfaces[slot]) != gfx::kOk) {
+      ok = false;
+    }
+    g_tex.bound[slot] = e.textures[slot];
+    if (e.textures[slot] != nullptr) e.textures[slot]->flags |= DT_RESOLVE;
+  }
+  if (device->SetDepthStencilSurface(e.depth) != gfx::kOk) ok = false;
+  e = RenderTargetEntry{};
+  return ok;
+}
+
+void GR_D3D_ResetRenderTargets() {
+  while (g_tex.depth > 0) GR_D3D_PopRenderTarget();
+}
+
+void GR_D3D_DropRenderTargets() {
+  g_tex.depth = 0;
+  for (RenderTargetEntry& e : g_tex.stack) e = RenderTargetEntry{};
+}
+
+int32_t GR_D3D_RenderTargetDepth() { return g_tex.depth; }
+
+int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length) {
+  if (width < 1 || height < 1 || static_cast<int64_t>(width) * height * 4 != length) {
+    // Encoded image data is decoded by the image loader, which is not part of this module yet.
+    return -1;
+  }
+  ImageInfo info{};
+  DeviceTexture* t = GR_D3D_CreateTextureFromPixels(data, width, height, &info);
+  const int32_t id = AllocateId();
+  SetRecord(id, t, width, height, 1.0f / static_cast<float>(info.width),
+            1.0f / static_cast<float>(info.height));
+  return id;
+}
+
+int32_t Texture_Create(int32_t width, int32_t height, bool renderTarget) {
+  DeviceTexture* t = GR_D3D_CreateTexture(width, height, 1, renderTarget, TEXKIND_A8R8G8B8);
+  const int32_t id = AllocateId();
+  float tw = 1.0f, th = 1.0f;
+  if (t != nullptr) {
+    tw = 1.0f / static_cast<float>(DeviceTexture_Width(t));
+    th = 1.0f / static_cast<float>(DeviceTexture_Height(t));
+  }
+  SetRecord(id, t, width, height, tw, th);
+  return id;
+}
+
+int32_t Texture_CreateFromDevice(DeviceTexture* t, int32_t width, int32_t height) {
+  const int32_t id = AllocateId();
+  SetRecord(id, t, width, height, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
+  return id;
+}
+
+int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage) {
+  if (width < 1 || height < 1 || coverage == nullptr) return -1;
+  const size_t n = static_cast<size_t>(width) * height;
+  auto* block = static_cast<uint32_t*>(MEM_ALLOC(n * 4));
+  for (size_t i = 0; i < n; ++i) block[i] = 0x00FFFFFFu | (static_cast<uint32_t>(coverage[i]) << 24);
+  int32_t id = Texture_Create(width, height, false);
+  if (!GR_D3D_UploadPixels(Texture_GetDeviceTexture(id), 0, width, height, block)) {
+    Texture_Free(id);
+    id = -1;
+  }
+  MEM_FREE(block);
+  return id;
+}
+
+bool Texture_Exists(int32_t id) { return ValidId(id); }
+DeviceTexture* Texture_GetDeviceTexture(int32_t id) {
+  return ValidId(id) ? g_tex.table[id]->texture : nullptr;
+}
+
+float Texture_GetUVWidth(int32_t id) {
+  return ValidId(id) ? g_tex.table[id]->width * g_tex.table[id]->texelWidth : 1.0f;
+}
+
+float Texture_GetUVHeight(int32_t id) {
+  return ValidId(id) ? g_tex.table[id]->height * g_tex.table[id]->texelHeight : 1.0f;
+}
+
+void Texture_GetTexelSize(int32_t id, float* texelWidth, float* texelHeight) {
+  *texelWidth = ValidId(id) ? g_tex.table[id]->texelWidth : 1.0f;
+  *texelHeight = ValidId(id) ? g_tex.table[id]->texelHeight : 1.0f;
+}
+
+void Texture_Free(int32_t id) {
+  if (!ValidId(id)) return;
+  GR_D3D_ReleaseTexture(g_tex.table[id]->texture);
+  g_tex.table[id]->texture = nullptr;
+  g_tex.table[id]->valid = 0;
+}
+
+void Texture_ResetTable() {
+  for (int32_t i = 0; i < g_tex.count; ++i) MEM_FREE(g_tex.table[i]);
+  if (g_tex.table != nullptr) MEM_FREE(g_tex.table);
+  g_tex.table = nullptr;
+  g_tex.count = 0;
+}
+
+void Texture_FreeAll() {
+  for (int32_t i = 0; i < g_tex.count; ++i) Texture_Free(i);
+  Texture_ResetTable();
+}
+
+int32_t Texture_Count() { return g_tex.count; }
+
+int64_t TexturePage_RegisterEntry(TexturePageEntry* entry) {
+  g_tex.entries = static_cast<TexturePageEntry**>(
+      MemoryManager_ReallocPtr(reinterpret_cast<void**>(&g_tex.entries),
+                               sizeof(TexturePageEntry*) * (g_tex.entryCount + 1), __FILE__, __LINE__));
+  g_tex.entries[g_tex.entryCount] = entry;
+  return kPageEntryHandleBase + g_tex.entryCount++;
+}
+
+void TexturePage_ClearEntries() {
+  if (g_tex.entries != nullptr) MEM_FREE(g_tex.entries);
+  g_tex.entries = nullptr;
+  g_tex.entryCount = 0;
+}
+
+TexturePageEntry* TexturePage_FromHandle(int64_t handle) {
+  const int64_t index = handle - kPageEntryHandleBase;
+  return index >= 0 && index < g_tex.entryCount ? g_tex.entries[index] : nullptr;
+}
+
+int32_t Texture_ResolveHandle(int64_t handle) {
+  if (handle >= 0 && handle < g_tex.count && ValidId(static_cast<int32_t>(handle)))
+    return static_cast<int32_t>(handle);
+  const TexturePageEntry* entry = TexturePage_FromHandle(handle);
+  return entry != nullptr && ValidId(entry->texture) ? entry->texture : -1;
+}

@@ -1,0 +1,86 @@
+// Device textures, the table of texture ids over them, the render-target stack and the binding of
+// textures to sampler stages.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Graphics/Graphics_Device.h"
+
+enum : uint32_t { DT_RESOLVE = 1, DT_DEFAULT_POOL = 8, DT_MANAGED_POOL = 16 };
+
+// Format kinds: 0 unspecified, 1-5 DXT1-DXT5, 6 A8R8G8B8, 7 D32, 8 D24S8, 9 R16F, 10 R32F,
+// 11 A4R4G4B4; other values are device format numbers used as they are.
+enum : int32_t { TEXKIND_A8R8G8B8 = 6, TEXKIND_A4R4G4B4 = 11 };
+
+struct DeviceTexture {
+  DeviceTexture* next;
+  uint32_t packedSize;  // bits 0-12 width - 1, 13-25 height - 1, 26-31 levels - 1
+  uint32_t flags;
+  gfx::TextureHandle texture;
+  gfx::SurfaceHandle surface;  // the render-target surface, else the texture's level 0
+  gfx::SurfaceHandle depth;
+  int32_t formatKind;
+  uint8_t* pixelBlock;  // owned allocation
+  uint8_t* pixels;      // its 16-byte-aligned start: width x height x 4 bytes
+};
+
+inline uint32_t DeviceTexture_Width(const DeviceTexture* t) { return (t->packedSize & 0x1FFF) + 1; }
+inline uint32_t DeviceTexture_Height(const DeviceTexture* t) { return ((t->packedSize >> 13) & 0x1FFF) + 1; }
+
+struct ImageInfo {
+  int32_t width, height, bitsPerPixel, mipLevels, formatKind, resourceType, fileFormat;
+};
+
+DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
+                                    int32_t formatKind);
+DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width, int32_t height,
+                                              ImageInfo* info);
+bool GR_D3D_UploadPixels(DeviceTexture* texture, int32_t level, int32_t width, int32_t height,
+                         const void* pixels);
+bool GR_D3D_UpdateTextureRect(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
+void GR_D3D_ReleaseTexture(DeviceTexture* texture);
+void GR_D3D_SetTexture(int32_t stage, DeviceTexture* texture);
+void GR_D3D_ResolveTarget(DeviceTexture* texture);
+void GR_D3D_SetTextureBlending(bool on);
+uint64_t GR_D3D_TextureSwitches();
+constexpr int32_t GR_GetMaxTextureSize() { return 4096; }
+
+bool GR_D3D_PushRenderTarget();
+bool GR_D3D_SetRenderTarget(int32_t slot, DeviceTexture* texture);
+bool GR_D3D_PopRenderTarget();
+void GR_D3D_ResetRenderTargets();
+int32_t GR_D3D_RenderTargetDepth();
+// Drops the stack without restoring it, releasing what it held.
+void GR_D3D_DropRenderTargets();
+
+// The texture table.
+int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length);
+int32_t Texture_Create(int32_t width, int32_t height, bool renderTarget);
+int32_t Texture_CreateFromDevice(DeviceTexture* texture, int32_t width, int32_t height);
+int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage);
+bool Texture_Exists(int32_t id);
+DeviceTexture* Texture_GetDeviceTexture(int32_t id);
+float Texture_GetUVWidth(int32_t id);
+float Texture_GetUVHeight(int32_t id);
+void Texture_GetTexelSize(int32_t id, float* texelWidth, float* texelHeight);
+void Texture_Free(int32_t id);
+void Texture_ResetTable();
+void Texture_FreeAll();
+int32_t Texture_Count();
+
+// Texture handles passed by scripts: a valid texture id, -1 for none, or a page-entry handle. Page
+// entries are registered and named by opaque handles, never by their addresses.
+constexpr int64_t kPageEntryHandleBase = 0x40000000;
+// An image's place on a texture page (used in place in the game data: 22 bytes, little-endian).
+struct TexturePageEntry {
+  int16_t sourceX, sourceY, sourceWidth, sourceHeight;
+  int16_t targetX, targetY, targetWidth, targetHeight;
+  int16_t boundingWidth, boundingHeight;
+  int16_t texture;  // page index in the file, the texture id once the pages are loaded
+};
+static_assert(sizeof(TexturePageEntry) == 22);
+int64_t TexturePage_RegisterEntry(TexturePageEntry* entry);
+void TexturePage_ClearEntries();
+TexturePageEntry* TexturePage_FromHandle(int64_t handle);
+// The texture id a handle names, or -1 when it names none.
+int32_t Texture_ResolveHandle(int64_t handle);

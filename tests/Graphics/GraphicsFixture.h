@@ -1,0 +1,31 @@
+// The graphics module set up on a device for one test, and torn down after it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Texture.h"
+
+namespace test {
+
+inline void Graphics_Begin(gfx::IDevice* device, int32_t width, int32_t height) {
+  GR_SetDevice(device);
+  GR_SetShell(GraphicsShell{});
+  GR_SetManualClear(false);
+  GR_Set3DMode(false);
+  GR_StackClear();
+  ASSERT_TRUE(GR_D3D_Init(width, height, 0));
+  ASSERT_TRUE(GR_D3D_StartFrame());
+}
+
+inline void Graphics_End() {
+  if (GR_Device() != nullptr) GR_D3D_EndFrame(false);
+  Texture_FreeAll();
+  GR_FreeResources();
+  GR_SetManualClear(false);
+}
+
+}  // namespace test
