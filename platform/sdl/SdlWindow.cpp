@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/sdl/SdlKeys.h"
+
 namespace platform {
 namespace {
 
@@ -31,6 +33,7 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   if (height <= 0) height = 1;
   m_window = SDL_CreateWindow(caption != nullptr ? caption : "", SDL_WINDOWPOS_CENTERED,
                               SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+  SdlKeys_InstallCursorReader();
   m_quit = false;
   return m_window != nullptr;
 }
@@ -40,6 +43,7 @@ void SdlWindow::ProcessMessages() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) m_quit = true;
+    if (m_window != nullptr) SdlKeys_Feed(event, SDL_GetWindowID(m_window));
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
         m_window != nullptr && event.window.windowID == SDL_GetWindowID(m_window)) {
       m_quit = true;

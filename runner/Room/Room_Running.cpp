@@ -330,6 +330,7 @@ void Room_End(bool gameEnd) {
   g_NewRoom = ROOM_CODE_NONE;
   Room_PerformEventAll(kEvOther, kOtherRoomEnd);
   room->RemoveDestroyed();
+  VirtualKey_DeleteAll();
   if (gameEnd) {
     Room_PerformEventAll(kEvOther, kOtherGameEnd);
     room->RemoveDestroyed();

@@ -13,8 +13,10 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/VM_Interpreter.h"
 #include "runner/Debug/Console.h"
 #include "runner/Function/Function_Interaction.h"
+#include "runner/IO/IO_Main.h"
 #include "runner/Load/GameData.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Platform/MemoryManager.h"
@@ -162,12 +164,19 @@ void Runner_StartUp() {
   DebugConsole.Output("Sprite_InitTextures()\n");
   DebugConsole.Output("Font_InitTextures()\n");
   DebugConsole.Output("IO Init\n");
+  IO_Init();
+  if (const IniFile* ini = GameData_Ini()) IO_ReadVirtualButtonOptions(*ini);
+  SRunHooks hooks = Run_SetHooks(SRunHooks{});
+  hooks.inputStartFrame = IO_StartFrame;
+  hooks.clearInput = IO_Clear;
+  Run_SetHooks(hooks);
   DebugConsole.Output("Process Messages\n");
   platform::Window().ProcessMessages();
   DebugConsole.Output("Start Frame\n");
   DebugConsole.Output("Part Create Textures\n");
   DebugConsole.Output("Debug Init Remote Interface\n");
   DebugConsole.Output("VM Init\n");
+  VM_Init();
   DebugConsole.Output("Create Score Form\n");
   DebugConsole.Output("Create Load Form\n");
   DebugConsole.Output("Create Error Form\n");
@@ -204,6 +213,8 @@ void Runner_EndOfRun() {}
 
 void Runner_Shutdown() {
   Score_SaveIfChanged();
+  IO_Shutdown();
+  VM_FreeEnvList();
   Room_FreeAll();
   GameData_UnloadAll();
   Code_Constant_Finalize();

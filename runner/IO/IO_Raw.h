@@ -1,0 +1,22 @@
+// The window layer's side of the input state: recorders that the window's key, character and mouse
+// messages call between steps, and the latch that copies what they gathered into the per-step state.
+#pragma once
+
+#include <cstdint>
+
+void IO_RawKeyDown(int32_t code, bool repeat);
+void IO_RawKeyUp(int32_t code);
+void IO_RawChar(char16_t unit);
+void IO_RawMouseDown(int32_t button, int32_t x, int32_t y);
+void IO_RawMouseUp(int32_t button, int32_t x, int32_t y);
+void IO_RawMouseMove(int32_t x, int32_t y);
+// 0 when a turn was recorded, 1 for a zero delta (not consumed).
+int32_t IO_RawWheel(int32_t delta);
+// The window lost the keyboard: every held key and button is released, as if let go now.
+void IO_RawFocusLost();
+
+// Once per step, after the per-step pressed, released and wheel flags were cleared.
+void IO_LatchInput();
+
+// Installs (or with false removes) the recorders as the window backend's input sink.
+void IO_InstallRawSink(bool install);

@@ -1,0 +1,183 @@
+#include "runner/IO/IO_Record.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runner/Debug/Console.h"
+#include "runner/IO/IO_State.h"
+
+namespace {
+
+enum class Mode { kNone, kRecord, kPlayback };
+
+Mode g_mode = Mode::kNone;
+std::FILE* g_file = nullptr;
+std::string g_fileName;  // the recording's final name
+std::string g_partName;  // where it is written meanwhile
+
+// Offsets of the record's fields.
+constexpr int32_t kString = 2, kLastKey = 2052, kCurrentKey = 2056, kKeyDown = 2060, kKeyReleased = 2316;
+constexpr int32_t kKeyPressed = 2572, kLastButton = 2828, kCurrentButton = 2868, kButtonDown = 2908;
+constexpr int32_t kButtonReleased = 2938, kButtonPressed = 2968, kWheelUp = 2998, kWheelDown = 3008;
+constexpr int32_t kCursor = 3018, kMouseX = 3026, kMouseY = 3030;
+static_assert(kMouseY + 4 == IO_RECORD_SIZE);
+
+void Put16(uint8_t* p, uint32_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, int32_t value) {
+  const auto v = static_cast<uint32_t>(value);
+  for (int32_t i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+uint32_t Get16(const uint8_t* p) { return p[0] | (static_cast<uint32_t>(p[1]) << 8); }
+int32_t Get32(const uint8_t* p) {
+  uint32_t v = 0;
+  for (int32_t i = 3; i >= 0; --i) v = (v << 8) | p[i];
+  return static_cast<int32_t>(v);
+}
+
+void CloseFile() {
+  if (g_file != nullptr) std::fclose(g_file);
+  g_file = nullptr;
+}
+
+}  // namespace
+
+void IO_EncodeRecord(uint8_t* out) {
+  const SIOState& s = IO_State();
+  Put16(out, s.lastChar);
+  for (int32_t i = 0; i <= IO_STRING_MAX; ++i) Put16(out + kString + 2 * i, s.keyboardString[i]);
+  Put32(out + kLastKey, s.lastKey);
+  Put32(out + kCurrentKey, s.currentKey);
+  std::memcpy(out + kKeyDown, s.keyDown, IO_KEYS);
+  std::memcpy(out + kKeyReleased, s.keyReleased, IO_KEYS);
+  std::memcpy(out + kKeyPressed, s.keyPressed, IO_KEYS);
+  for (int32_t d = 0; d < IO_DEVICES; ++d) {
+    Put32(out + kLastButton + 4 * d, s.lastButton[d]);
+    Put32(out + kCurrentButton + 4 * d, s.currentButton[d]);
+  }
+  std::memcpy(out + kButtonDown, s.buttonDown, IO_DEVICES * IO_BUTTONS);
+  std::memcpy(out + kButtonReleased, s.buttonReleased, IO_DEVICES * IO_BUTTONS);
+  std::memcpy(out + kButtonPressed, s.buttonPressed, IO_DEVICES * IO_BUTTONS);
+  std::memcpy(out + kWheelUp, s.wheelUp, IO_DEVICES);
+  std::memcpy(out + kWheelDown, s.wheelDown, IO_DEVICES);
+  Put32(out + kCursor, s.cursorX);
+  Put32(out + kCursor + 4, s.cursorY);
+  Put32(out + kMouseX, s.mouseX);
+  Put32(out + kMouseY, s.mouseY);
+}
+
+bool IO_DecodeRecord(const uint8_t* in) {
+  // The string is read up to its terminator; one that has none would be read past its end.
+  int32_t length = -1;
+  for (int32_t i = 0; i <= IO_STRING_MAX && length < 0; ++i) {
+    if (Get16(in + kString + 2 * i) == 0) length = i;
+  }
+  if (length < 0) return false;
+  SIOState& s = IO_State();
+  s.lastChar = static_cast<char16_t>(Get16(in));
+  for (int32_t i = 0; i <= IO_STRING_MAX; ++i) {
+    s.keyboardString[i] = static_cast<char16_t>(Get16(in + kString + 2 * i));
+  }
+  s.keyboardStringLength = length;
+  s.lastKey = Get32(in + kLastKey);
+  s.currentKey = Get32(in + kCurrentKey);
+  std::memcpy(s.keyDown, in + kKeyDown, IO_KEYS);
+  std::memcpy(s.keyReleased, in + kKeyReleased, IO_KEYS);
+  std::memcpy(s.keyPressed, in + kKeyPressed, IO_KEYS);
+  for (int32_t d = 0; d < IO_DEVICES; ++d) {
+    s.lastButton[d] = Get32(in + kLastButton + 4 * d);
+    s.currentButton[d] = Get32(in + kCurrentButton + 4 * d);
+  }
+  std::memcpy(s.buttonDown, in + kButtonDown, IO_DEVICES * IO_BUTTONS);
+  std::memcpy(s.buttonReleased, in + kButtonReleased, IO_DEVICES * IO_BUTTONS);
+  std::memcpy(s.buttonPressed, in + kButtonPressed, IO_DEVICES * IO_BUTTONS);
+  std::memcpy(s.wheelUp, in + kWheelUp, IO_DEVICES);
+  std::memcpy(s.wheelDown, in + kWheelDown, IO_DEVICES);
+  s.cursorX = Get32(in + kCursor);
+  s.cursorY = Get32(in + kCursor + 4);
+  s.mouseX = Get32(in + kMouseX);
+  s.mouseY = Get32(in + kMouseY);
+  // The window's own copy follows too, so positions worked out from it match the recording.
+  IO_Raw().mouseX = s.mouseX;
+  IO_Raw().mouseY = s.mouseY;
+  return true;
+}
+
+bool IO_Record_Open(const char* fileName) {
+  IO_RecordPlayback_Close();
+  if (fileName == nullptr || *fileName == '\0') return false;
+  g_fileName = fileName;
+  g_partName = g_fileName + ".part";
+  g_file = std::fopen(g_partName.c_str(), "w+b");
+  if (g_file == nullptr) {
+    DebugConsole.Output("Unable to create the input recording %s\n", g_partName.c_str());
+    return false;
+  }
+  std::setvbuf(g_file, nullptr, _IONBF, 0);
+  g_mode = Mode::kRecord;
+  return true;
+}
+
+bool IO_Playback_Open(const char* fileName) {
+  IO_RecordPlayback_Close();
+  if (fileName == nullptr || *fileName == '\0') return false;
+  g_file = std::fopen(fileName, "rb");
+  if (g_file == nullptr) {
+    DebugConsole.Output("Unable to open the input playback file %s\n", fileName);
+    return false;
+  }
+  long size = -1;
+  if (std::fseek(g_file, 0, SEEK_END) == 0) size = std::ftell(g_file);
+  if (size < 0 || size % IO_RECORD_SIZE != 0 || std::fseek(g_file, 0, SEEK_SET) != 0) {
+    DebugConsole.Output(
+        "Input playback file %s refused: %ld bytes is not a whole number of %d-byte records\n", fileName,
+        size, IO_RECORD_SIZE);
+    CloseFile();
+    return false;
+  }
+  std::setvbuf(g_file, nullptr, _IONBF, 0);
+  g_mode = Mode::kPlayback;
+  return true;
+}
+
+void IO_RecordPlayback_Close() {
+  const bool finishRecording = g_mode == Mode::kRecord && g_file != nullptr;
+  CloseFile();
+  if (finishRecording && std::rename(g_partName.c_str(), g_fileName.c_str()) != 0) {
+    DebugConsole.Output("Unable to move the input recording to %s; it stays in %s\n", g_fileName.c_str(),
+                        g_partName.c_str());
+  }
+  g_mode = Mode::kNone;
+}
+
+bool IO_IsRecording() { return g_mode == Mode::kRecord; }
+bool IO_IsPlayingBack() { return g_mode == Mode::kPlayback; }
+
+void IO_Record_WriteStep() {
+  if (g_mode != Mode::kRecord || g_file == nullptr) return;
+  uint8_t record[IO_RECORD_SIZE];
+  IO_EncodeRecord(record);
+  if (std::fwrite(record, 1, sizeof record, g_file) != sizeof record || std::fflush(g_file) != 0) {
+    // Left under its temporary name: the file may end inside a record.
+    DebugConsole.Output("Writing the input recording %s failed; recording stopped\n", g_partName.c_str());
+    CloseFile();
+  }
+}
+
+bool IO_Playback_ReadStep() {
+  if (g_mode != Mode::kPlayback || g_file == nullptr) return false;
+  uint8_t record[IO_RECORD_SIZE];
+  if (std::fread(record, 1, sizeof record, g_file) != sizeof record) {
+    CloseFile();  // the end: the state keeps what the last record left
+    return false;
+  }
+  if (!IO_DecodeRecord(record)) {
+    DebugConsole.Output("Input playback stopped: a record's keyboard string has no terminator\n");
+    CloseFile();
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,298 @@
+#include <cstring>
+#include <string>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/Code_Constant.h"
+#include "runner/Code/Value.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/IO/IO_State.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Support/IniFile.h"
+
+namespace {
+
+constexpr int32_t kSaveVersion = 851;
+
+VirtualKey* g_keys = nullptr;
+uint32_t g_previousMask = 0;
+float g_m00 = 1, g_m01 = 0, g_m10 = 0, g_m11 = 1, g_m30 = 0, g_m31 = 0;
+std::string g_texture;
+SVirtualKeyRenderer g_renderer{};
+
+bool InUse(const VirtualKey& k) { return (k.flags & VIRTUAL_KEY_IN_USE) != 0; }
+
+// The entry a script handle names, when it is in use.
+VirtualKey* FromHandle(int32_t handle) {
+  if (handle < 1 || handle > IO_VIRTUAL_KEYS) return nullptr;
+  VirtualKey* k = VirtualKey_Get(handle - 1);
+  return InUse(*k) ? k : nullptr;
+}
+
+void SetRect(VirtualKey* k, int32_t x, int32_t y, int32_t w, int32_t h) {
+  k->x = x;
+  k->y = y;
+  k->w = w;
+  k->h = h;
+  // Wrapping adds: an absurd size gives an empty rectangle, not undefined behaviour.
+  k->right = static_cast<int32_t>(static_cast<uint32_t>(x) + static_cast<uint32_t>(w));
+  k->bottom = static_cast<int32_t>(static_cast<uint32_t>(y) + static_cast<uint32_t>(h));
+}
+
+// The value of a built-in constant as a number (0 when unknown or not a number).
+double ConstantValue(const char* name) {
+  const SValue* v = Code_Constant_Find(name);
+  return v != nullptr && Value_Kind(v) == VALUE_REAL ? v->val : 0.0;
+}
+
+bool StartsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+int32_t OptionKey(const char* text) {
+  if (text == nullptr || *text == '\0') return 0;
+  if (StartsWith(text, "VK_")) return static_cast<uint8_t>(Numeric_TruncToInt32(ConstantValue(text)));
+  if (StartsWith(text, "MB_") || *text == ' ' || *text == '\t') return 0;
+  return static_cast<uint8_t>(*text);
+}
+
+int32_t OptionButton(const char* text) {
+  if (text == nullptr || !StartsWith(text, "MB_")) return 0;
+  return Numeric_TruncToInt32(ConstantValue(text));
+}
+
+// One typed read that must lie wholly inside the buffer; a short block is refused rather than read
+// as the buffer's past-the-end value.
+bool ReadInt(IBuffer* buffer, int32_t type, int32_t* out) {
+  const int32_t n = Buffer_TypeSize(type);
+  if (buffer->Type() != eBuffer_Wrap) {
+    const int64_t a = buffer->Alignment(), phase = buffer->Phase();
+    const int64_t at = ((buffer->Position() + phase + a - 1) & ~(a - 1)) - phase;
+    if (buffer->Position() < 0 || at + n > buffer->Size()) return false;
+  } else if (buffer->Size() <= 0) {
+    return false;
+  }
+  SValue v{};
+  if (buffer->Read(type, &v) != 0) return false;
+  *out = Numeric_TruncToInt32(v.val);
+  return true;
+}
+
+void WriteInt(IBuffer* buffer, int32_t type, int32_t value) {
+  SValue v{};
+  Value_SetReal(&v, value);
+  buffer->Write(type, &v);
+}
+
+}  // namespace
+
+void VirtualKey_EnsureTable() {
+  if (g_keys != nullptr) return;
+  g_keys = static_cast<VirtualKey*>(
+      MemoryManager_Alloc(sizeof(VirtualKey) * IO_VIRTUAL_KEYS, "IO_Main", __LINE__, true));
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) g_keys[i].index = static_cast<int16_t>(i);
+}
+
+VirtualKey* VirtualKey_Get(int32_t n) {
+  if (n < 0 || n >= IO_VIRTUAL_KEYS) return nullptr;
+  VirtualKey_EnsureTable();
+  return &g_keys[n];
+}
+
+int32_t VirtualKey_FindFree() {
+  VirtualKey_EnsureTable();
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) {
+    if (!InUse(g_keys[i])) return i;
+  }
+  return -1;
+}
+
+void VirtualKey_Delete(int32_t n) {
+  if (g_keys != nullptr && n >= 0 && n < IO_VIRTUAL_KEYS) g_keys[n].flags = 0;
+}
+
+void VirtualKey_DeleteAll() {
+  if (g_keys == nullptr) return;
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) g_keys[i].flags = 0;
+}
+
+int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t w, int32_t h, int32_t key) {
+  // The key indexes the key tables at every step.
+  if (key < 0 || key >= IO_KEYS) return 0;
+  const int32_t n = VirtualKey_FindFree();
+  if (n < 0) return 0;
+  VirtualKey* k = &g_keys[n];
+  SetRect(k, x, y, w, h);
+  k->u = k->v = k->button = 0;
+  k->key = key;
+  k->flags = VIRTUAL_KEY_IN_USE;
+  return n + 1;
+}
+
+bool VirtualKey_DeleteHandle(int32_t handle) {
+  if (FromHandle(handle) == nullptr) return false;
+  VirtualKey_Delete(handle - 1);
+  return true;
+}
+
+bool VirtualKey_Show(int32_t handle, bool show) {
+  VirtualKey* k = FromHandle(handle);
+  if (k == nullptr) return false;
+  k->flags = static_cast<int16_t>(show ? (k->flags | VIRTUAL_KEY_SHOWN) : (k->flags & ~VIRTUAL_KEY_SHOWN));
+  return true;
+}
+
+void IO_SetWindowToGUI(const float m[16]) {
+  g_m00 = m[0];
+  g_m01 = m[1];
+  g_m10 = m[4];
+  g_m11 = m[5];
+  g_m30 = m[12];
+  g_m31 = m[13];
+}
+
+void VirtualKey_Update() {
+  STouchRecord* touches = IO_FrameTouches();
+  uint32_t mask = 0;
+  for (int32_t t = 0; t < IO_TOUCHES; ++t) {
+    STouchRecord& touch = touches[t];
+    if ((static_cast<uint32_t>(touch.state) & IO_TOUCH_DOWN) == 0) continue;
+    const float x = static_cast<float>(touch.x), y = static_cast<float>(touch.y);
+    const int32_t gx = Numeric_TruncToInt32(x * g_m00 + y * g_m10 + g_m30);
+    const int32_t gy = Numeric_TruncToInt32(x * g_m01 + y * g_m11 + g_m31);
+    for (int32_t i = 0; g_keys != nullptr && i < IO_VIRTUAL_KEYS_ACTIVE; ++i) {
+      const VirtualKey& k = g_keys[i];
+      if (InUse(k) && k.x <= gx && gx < k.right && k.y <= gy && gy < k.bottom) mask |= 1u << i;
+    }
+    touch.state = 0;  // a touch is consumed once
+  }
+  const uint32_t changed = mask ^ g_previousMask;
+  g_previousMask = mask;
+  if (g_keys == nullptr) return;
+  SIOState& s = IO_State();
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS_ACTIVE; ++i) {
+    const VirtualKey& k = g_keys[i];
+    if (!InUse(k)) continue;
+    const uint32_t bit = 1u << i;
+    const uint8_t down = (mask & bit) != 0 ? 1 : 0, flip = (changed & bit) != 0 ? 1 : 0;
+    uint8_t *held, *pressed, *released;
+    if (k.key > 0 && k.key < IO_KEYS) {
+      held = &s.keyDown[k.key];
+      pressed = &s.keyPressed[k.key];
+      released = &s.keyReleased[k.key];
+    } else if (k.key == 0 && k.button >= 1 && k.button <= IO_BUTTONS) {
+      held = &s.buttonDown[k.button - 1];
+      pressed = &s.buttonPressed[k.button - 1];
+      released = &s.buttonReleased[k.button - 1];
+    } else {
+      continue;
+    }
+    *pressed |= down & flip;
+    *held |= down & (flip ^ 1);
+    *released |= (down ^ 1) & flip;
+  }
+}
+
+void IO_ReadVirtualButtonOptions(const IniFile& ini) {
+  VirtualKey_EnsureTable();
+  const int32_t count = ini.ReadInt("IO_VIRTUAL_BUTTONS", "NUM_BUTTONS", 0);
+  g_texture = ini.ReadString("IO_VIRTUAL_BUTTONS", "TEXTURE", "");
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t n = VirtualKey_FindFree();
+    if (n < 0) break;
+    const std::string section = "IO_BUTTON_" + std::to_string(i);
+    const char* s = section.c_str();
+    VirtualKey* k = &g_keys[n];
+    SetRect(k, ini.ReadInt(s, "X", 0), ini.ReadInt(s, "Y", 0), ini.ReadInt(s, "W", 0),
+            ini.ReadInt(s, "H", 0));
+    k->u = ini.ReadInt(s, "U", 0);
+    k->v = ini.ReadInt(s, "V", 0);
+    k->key = OptionKey(ini.ReadString(s, "KEY", nullptr));
+    k->button = OptionButton(ini.ReadString(s, "BUTTON", nullptr));
+    k->flags = VIRTUAL_KEY_IN_USE;
+  }
+}
+
+const char* IO_VirtualButtonTexture() { return g_texture.c_str(); }
+
+void IO_SaveVirtualKeys(IBuffer* buffer) {
+  VirtualKey_EnsureTable();
+  WriteInt(buffer, eBuffer_S32, kSaveVersion);
+  WriteInt(buffer, eBuffer_S32, IO_VIRTUAL_KEYS);
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) {
+    const VirtualKey& k = g_keys[i];
+    WriteInt(buffer, eBuffer_S16, k.flags);
+    WriteInt(buffer, eBuffer_S16, k.index);
+    for (int32_t field : {k.x, k.y, k.right, k.bottom, k.w, k.h, k.u, k.v, k.key, k.button}) {
+      WriteInt(buffer, eBuffer_S32, field);
+    }
+  }
+}
+
+bool IO_LoadVirtualKeys(IBuffer* buffer) {
+  int32_t version = 0, count = 0;
+  if (!ReadInt(buffer, eBuffer_S32, &version) || version != kSaveVersion) return false;
+  if (!ReadInt(buffer, eBuffer_S32, &count) || count < 0 || count > IO_VIRTUAL_KEYS) return false;
+  // Read whole before anything changes: a bad block leaves the running table as it was.
+  VirtualKey staged[IO_VIRTUAL_KEYS];
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t flags = 0, index = 0, f[10];
+    if (!ReadInt(buffer, eBuffer_S16, &flags) || !ReadInt(buffer, eBuffer_S16, &index)) return false;
+    for (int32_t& field : f) {
+      if (!ReadInt(buffer, eBuffer_S32, &field)) return false;
+    }
+    if (f[8] < 0 || f[8] >= IO_KEYS) return false;  // the key indexes the key tables
+    // An entry's index is its position, whatever the block says.
+    staged[i] = VirtualKey{static_cast<int16_t>(flags), static_cast<int16_t>(i), f[0], f[1], f[2], f[3],
+                           f[4], f[5], f[6], f[7], f[8], f[9]};
+  }
+  VirtualKey_EnsureTable();
+  for (int32_t i = 0; i < count; ++i) g_keys[i] = staged[i];
+  return true;
+}
+
+int32_t IO_VirtualKeyVertices(int32_t refW, int32_t refH, int32_t windowW, int32_t windowH, int32_t ox,
+                              int32_t oy, SVirtualKeyVertex* out, int32_t capacity) {
+  if (g_keys == nullptr || refW == 0 || refH == 0) return 0;
+  const float sx = static_cast<float>(windowW - 2 * ox) / static_cast<float>(refW);
+  const float sy = static_cast<float>(windowH - 2 * oy) / static_cast<float>(refH);
+  int32_t n = 0;
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS && n + 6 <= capacity; ++i) {
+    const VirtualKey& k = g_keys[i];
+    if ((k.flags & VIRTUAL_KEY_SHOWN) == 0) continue;
+    const float l = static_cast<float>(k.x) * sx + static_cast<float>(ox);
+    const float r = static_cast<float>(k.right) * sx + static_cast<float>(ox);
+    const float t = static_cast<float>(k.y) * sy + static_cast<float>(oy);
+    const float b = static_cast<float>(k.bottom) * sy + static_cast<float>(oy);
+    const float corners[6][2] = {{l, t}, {r, t}, {r, b}, {r, b}, {l, b}, {l, t}};
+    for (const auto& c : corners) out[n++] = SVirtualKeyVertex{c[0], c[1], 0.5f, 0xFFFFFFFFu, 0.0f, 0.0f};
+  }
+  return n;
+}
+
+void IO_SetVirtualKeyRenderer(const SVirtualKeyRenderer* renderer) {
+  g_renderer = renderer != nullptr ? *renderer : SVirtualKeyRenderer{};
+}
+
+void IO_DrawVirtualKeys() {
+  if (g_keys == nullptr || g_renderer.frame == nullptr || g_renderer.draw == nullptr) return;
+  int32_t shown = 0;
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) shown += (g_keys[i].flags & VIRTUAL_KEY_SHOWN) != 0 ? 1 : 0;
+  if (shown == 0) return;
+  int32_t refW = 0, refH = 0, windowW = 0, windowH = 0, ox = 0, oy = 0;
+  g_renderer.frame(&refW, &refH, &windowW, &windowH, &ox, &oy);
+  SVirtualKeyVertex vertices[IO_VIRTUAL_KEYS * 6];
+  const int32_t n =
+      IO_VirtualKeyVertices(refW, refH, windowW, windowH, ox, oy, vertices, IO_VIRTUAL_KEYS * 6);
+  if (n > 0) g_renderer.draw(vertices, n);
+}
+
+void IO_ResetVirtualKeys() {
+  MemoryManager_Free(g_keys);
+  g_keys = nullptr;
+  g_previousMask = 0;
+  g_texture.clear();
+  g_renderer = SVirtualKeyRenderer{};
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  IO_SetWindowToGUI(identity);
+}
