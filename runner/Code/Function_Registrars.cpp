@@ -1,7 +1,6 @@
 #include "runner/Code/Function_Registrars.h"
 
 void Score_Load() {}
-void InitMotionFunctions() {}
 void InitMathFunctions() {}
 void Graphics_RegisterFunctions() {}
 void InitActionFunctions() {}
@@ -10,7 +9,6 @@ void InitResourceFunctions() {}
 void InitInteractionFunctions() {}
 void D3D_RegisterFunctions() {}
 void InitParticleFunctions() {}
-void InitMiscFunctions() {}
 void InitDataStructureFunctions() {}
 void InitSoundFunctions() {}
 void Function_Physics_Init() {}

@@ -68,12 +68,14 @@ constexpr int32_t VM_OperandSize(uint32_t type) {
     default: return 0;
   }
 }
-// Bytes a type's entry takes on the value stack (0: not a stack type).
+// Bytes a type's entry takes on the value stack (0: not a stack type). A string entry is the string's
+// pointer, so it takes a pointer's size.
 constexpr int32_t VM_StackSize(uint32_t type) {
   switch (type & 15) {
     case VMT_DOUBLE: case VMT_LONG: return 8;
     case VMT_VARIABLE: return 16;
-    case VMT_FLOAT: case VMT_INT: case VMT_BOOL: case VMT_STRING: case VMT_DEBUG_STRING: case VMT_IMMEDIATE:
+    case VMT_STRING: case VMT_DEBUG_STRING: return static_cast<int32_t>(sizeof(char*));
+    case VMT_FLOAT: case VMT_INT: case VMT_BOOL: case VMT_IMMEDIATE:
       return 4;
     default: return 0;
   }

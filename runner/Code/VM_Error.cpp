@@ -39,15 +39,19 @@ void TrimPartialCharacter(char* text, size_t length) {
 }  // namespace
 
 void VM_RuntimeError(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  VM_RuntimeErrorV(format, args);
+  va_end(args);
+}
+
+void VM_RuntimeErrorV(const char* format, va_list args) {
   if (g_SuppressErrors) {
     g_CodeErrorFlag = true;
     return;
   }
   char message[kMessageCapacity];
-  va_list args;
-  va_start(args, format);
   const int n = Numeric_FormatV(message, sizeof message, format, args);
-  va_end(args);
   if (n < 0) message[0] = '\0';
   else if (static_cast<size_t>(n) >= sizeof message) TrimPartialCharacter(message, sizeof message - 1);
   g_handler(message, g_user);

@@ -98,8 +98,9 @@ inline void CopyOnWrite(SValue* v) {
 
 char* String_Dup(const char* text) {
   if (text == nullptr) return nullptr;
-  const size_t length = std::strlen(text);
-  char* copy = static_cast<char*>(MEM_ALLOC(length + 1));
+  // The copy takes the terminator along, so the block needs no clearing first.
+  const size_t length = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(MemoryManager_Alloc(length, __FILE__, __LINE__, false));
   std::memcpy(copy, text, length);
   return copy;
 }
@@ -155,8 +156,8 @@ void Value_Copy(SValue* dst, const SValue* src) {
         dst->str = old;
       } else {
         MEM_FREE(old);
-        dst->str = static_cast<char*>(MEM_ALLOC(length + 1));
-        std::memcpy(dst->str, src->str, length);
+        dst->str = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
+        std::memcpy(dst->str, src->str, length + 1);
       }
       break;
     }

@@ -6,6 +6,7 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Debug/Console.h"
+#include "runner/Variable/Variable_Arguments.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/Function/Function_Interaction.h"
 #include "runner/Load/Chunk_Readers.h"
@@ -260,6 +261,7 @@ bool Header_PreScan(uint8_t* container, size_t size) {
         s.generation = kHeaderGeneration8;
         DebugConsole.Output("InitCVLFunctions\n");
         InitCVLFunctions();
+        Variable_RegisterArguments();
       }
     } else if (tag == gamedata::kTagCODE) {
       DebugConsole.Output("Code_Load()\n");

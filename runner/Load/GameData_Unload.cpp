@@ -12,6 +12,7 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
+#include "runner/Variable/Variable_Main.h"
 
 void GameData_UnloadAll() {
   Sound_ClearTable();
@@ -26,6 +27,7 @@ void GameData_UnloadAll() {
   Options_Free();
   Code_Finalize();  // after the tables whose events and moments own code objects
   Function_Finalize();
+  Variable_FreeBuiltIns();
   Code_Variable_Finalize();
   CompiledGame_Finalize();
   GameData_Free();

@@ -27,11 +27,18 @@ void FreeTable() {
   g_count = 0;
 }
 
-// The argument slots of the caller, moved aside for the call and moved back afterwards, also when the
-// script leaves by an exception.
+// One more slot at the end of the table.
+void GrowTable() {
+  const auto size = static_cast<size_t>(g_count) + 1;
+  g_scripts = static_cast<CScript**>(MEM_REALLOC(g_scripts, sizeof(CScript*) * size));
+  g_names = static_cast<char**>(MEM_REALLOC(g_names, sizeof(char*) * size));
+}
+
+// The argument slots and argument count of the caller, moved aside for the call and moved back
+// afterwards, also when the script leaves by an exception.
 class SavedArguments {
  public:
-  SavedArguments() {
+  SavedArguments() : m_count(g_ArgumentCount) {
     for (int i = 0; i < kArgumentSlots; ++i) {
       m_saved[i] = g_Arguments[i];
       Value_Relocate(&m_saved[i], &g_Arguments[i]);
@@ -44,19 +51,37 @@ class SavedArguments {
       g_Arguments[i] = m_saved[i];
       Value_Relocate(&g_Arguments[i], &m_saved[i]);
     }
+    g_ArgumentCount = m_count;
   }
   SavedArguments(const SavedArguments&) = delete;
   SavedArguments& operator=(const SavedArguments&) = delete;
 
  private:
   SValue m_saved[kArgumentSlots];
+  int32_t m_count;
 };
 
 }  // namespace
 
 CScript::CScript(const char* name) : m_name(name) {}
 
-CScript::~CScript() { delete m_code; }
+CScript::CScript(const char* name, const char* text) : m_name(name), m_text(String_Dup(text ? text : "")) {}
+
+CScript::~CScript() {
+  delete m_code;
+  MEM_FREE(m_text);
+}
+
+bool CScript::CompileText() {
+  if (m_text == nullptr || m_code != nullptr) return false;
+  auto* code = new CCode(m_text, false);
+  if (!code->Compile(m_name)) {
+    delete code;
+    return false;
+  }
+  m_code = code;
+  return true;
+}
 
 bool CScript::Load(const gamedata::View& file, uint32_t recordOffset) {
   uint32_t nameOffset = 0;
@@ -79,7 +104,7 @@ bool CScript::Prepare() {
   return true;
 }
 
-char* CScript::GetText() const { return String_Dup(""); }
+char* CScript::GetText() const { return String_Dup(m_text != nullptr ? m_text : ""); }
 
 bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   FreeTable();
@@ -109,7 +134,7 @@ bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataL
 
 bool Script_Prepare() {
   for (int32_t i = 0; i < g_count; ++i) {
-    if (g_scripts[i] == nullptr) continue;
+    if (g_scripts[i] == nullptr || g_scripts[i]->GetCode() != nullptr) continue;  // text runs as is
     g_scripts[i]->Prepare();
     if (g_scripts[i]->GetCompiledEntry() == nullptr) {
       DebugConsole.Output("Script %s: code index %d has no compiled function\n", Script_GetName(i),
@@ -138,6 +163,22 @@ int32_t Script_FindByName(const char* name) {
 
 int32_t Script_Count() { return g_count; }
 
+int32_t Script_AddText(const char* name, const char* text) {
+  if (name == nullptr) name = "";
+  GrowTable();
+  const int32_t index = g_count;
+  g_names[index] = String_Dup(name);
+  g_scripts[index] = new CScript(g_names[index], text);
+  ++g_count;
+  // A new compile: an error recorded before must not hide this one's.
+  g_CodeErrorFlag = false;
+  if (g_scripts[index]->CompileText()) return index;
+  --g_count;
+  delete g_scripts[index];
+  MEM_FREE(g_names[index]);
+  return -1;
+}
+
 bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t argc, SValue* result,
                     const SValue* args) {
   CScript* script = Script_Get(index);
@@ -153,6 +194,7 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
   // Slot i is filled before slots above it are read, so arguments passed on from the slots themselves
   // (args pointing into them) are read before they are overwritten.
   SavedArguments saved;
+  g_ArgumentCount = argc;
   SValue* slots[kArgumentSlots];
   for (int32_t i = 0; i < kArgumentSlots; ++i) {
     slots[i] = &g_Arguments[i];
@@ -163,6 +205,11 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
       g_Arguments[i].flags = 0;
       g_Arguments[i].kind = VALUE_REAL;
     }
+  }
+  if (CCode* code = script->GetCode()) {
+    // A script that leaves without a value answers real 0, as a bytecode call of it does.
+    Value_SetReal(result, 0.0);
+    return Code_Execute(self, other, code, result);
   }
   const CompiledCodeEntry* entry = script->GetCompiledEntry();
   if (entry != nullptr && entry->function != nullptr) {

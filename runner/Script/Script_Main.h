@@ -1,5 +1,6 @@
 // The game's scripts: the table of named functions read from SCPT, each bound to its entry of the
-// compiled-function table, and the call that runs one with arguments.
+// compiled-function table, scripts compiled from text at run time, and the call that runs one with
+// arguments.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ class CInstance;
 class CScript {
  public:
   explicit CScript(const char* name);
+  // A script made from program text: the text is copied, compiled later by CompileText.
+  CScript(const char* name, const char* text);
   virtual ~CScript();
   CScript(const CScript&) = delete;
   CScript& operator=(const CScript&) = delete;
@@ -20,10 +23,13 @@ class CScript {
   bool Load(const gamedata::View& file, uint32_t recordOffset);
   // Binds the script to the compiled-function entry of its code index.
   bool Prepare();
-  // Always null: scripts run as compiled functions, never as code objects.
+  // The compiled text of a script made from text; null for the game's own (native) scripts.
   CCode* GetCode() const { return m_code; }
-  // The script's text as a new memory-manager block: always empty, the file carries no source.
+  // The script's text as a new memory-manager block: empty for the game's scripts, whose file carries
+  // no source.
   char* GetText() const;
+  // Compiles the text given at construction; false after the compile error was recorded.
+  bool CompileText();
 
   const CompiledCodeEntry* GetCompiledEntry() const { return m_compiled; }
   int32_t GetCodeIndex() const { return m_index; }
@@ -33,7 +39,8 @@ class CScript {
   CCode* m_code = nullptr;
   const CompiledCodeEntry* m_compiled = nullptr;
   int32_t m_index = -1;
-  const char* m_name;  // in the loaded file, which outlives the table
+  const char* m_name;  // in the loaded file, which outlives the table, or the table's own copy
+  char* m_text = nullptr;  // memory-manager copy of a text script's source (the code points into it)
 };
 
 // The SCPT chunk reader. False (with the table left empty) when the chunk is malformed.
@@ -48,9 +55,17 @@ const char* Script_GetName(int32_t index);
 int32_t Script_FindByName(const char* name);
 int32_t Script_Count();
 
+// Appends a script compiled from program text. Lookups by name find the first script of a name, so a
+// text script never hides an earlier one. The script is in the table while its text compiles, so it
+// can call itself. Returns its index, or -1 when the text did not compile (the compile error stays
+// recorded and the table is as it was).
+int32_t Script_AddText(const char* name, const char* text);
+
 // Runs script `index` for (self, other) with `argc` arguments copied into the shared argument slots,
-// which are put back as they were afterwards, so a nested call leaves its caller's arguments alone.
-// False for a missing script, and for more than 16 arguments (reported as an error; nothing runs).
+// which are put back as they were afterwards (and argument_count with them), so a nested call leaves
+// its caller's arguments alone. A text script runs its code object (its result real 0 unless the
+// code returns a value). False for a missing script, for more than 16 arguments (reported as an
+// error; nothing runs), and when a text script's run ended in an error.
 bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t argc, SValue* result,
                     const SValue* args);
 

@@ -213,12 +213,16 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
   return true;
 }
 
-void Variable_Finalize() {
+void Variable_FreeBuiltIns() {
   for (SBuiltinVariable& entry : g_builtins) {
     MEM_FREE(entry.name);
     entry = SBuiltinVariable{};
   }
   g_builtinCount = 0;
+}
+
+void Variable_Finalize() {
+  Variable_FreeBuiltIns();
   delete g_globals;
   g_globals = nullptr;
   MEM_FREE(g_declared);

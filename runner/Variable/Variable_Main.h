@@ -24,6 +24,8 @@ void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter
 int32_t Variable_FindBuiltIn(const char* name);
 const char* Variable_GetBuiltInName(int32_t index);
 int32_t Variable_BuiltInCount();
+// Forgets every built-in variable (they are registered again with the built-in functions).
+void Variable_FreeBuiltIns();
 
 bool Variable_GetValue(CInstance* instance, int32_t id, int32_t index, SValue* result);
 bool Variable_SetValue(CInstance* instance, int32_t id, int32_t index, SValue* value);

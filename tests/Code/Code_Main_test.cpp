@@ -143,9 +143,9 @@ TEST_F(CodeMain, UncompiledCodeFailsInBothModes) {
 }
 
 TEST_F(CodeMain, TreeModeNeedsBothInstances) {
-  CCode code("x", true);
-  code.compiled = true;
   g_OldExec = true;
+  CCode code("exit", false);
+  ASSERT_TRUE(code.Compile("t"));
   ScopedValue result;
   EXPECT_FALSE(Code_Execute(&m_self, nullptr, &code, &result));
   EXPECT_NE(Recorded().find("Internal Error: Executing code for nil instance."), std::string::npos);
@@ -172,10 +172,10 @@ TEST_F(CodeMain, FailuresReachTheCallerAsReportOrResult) {
 }
 
 TEST_F(CodeMain, CompileNamesTheCodeAndRefusesToRecompile) {
-  CCode code("x = 1", false);
+  CCode code("x = #", false);
   EXPECT_FALSE(code.Compile("my script\tname\n"));
   EXPECT_STREQ(code.name, "my_script_name_");
-  EXPECT_NE(Recorded().find("Internal Error: script compiler not available."), std::string::npos);
+  EXPECT_NE(Recorded().find("Unexpected symbol."), std::string::npos);
   EXPECT_FALSE(code.compiled);
   const char* block = code.name;
   EXPECT_FALSE(code.Compile("short"));

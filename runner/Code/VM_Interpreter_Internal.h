@@ -1,0 +1,315 @@
+// The bytecode interpreter's private pieces shared by its source files: the run frame, the typed view
+// of the value stack and the handler shape.
+//
+// The value stack is a byte area growing towards lower addresses with entries packed back to back in
+// the sizes of the encoding (so 16-byte values may sit on 4-byte boundaries: every access copies
+// through memcpy). Beside it runs a shadow stack of one type byte per entry, written by every handler;
+// it tells where the code's result is, and what to release when a run is cut short (an error, `exit`
+// or `return` out of a `with`, a `switch` or a `repeat`). Values on the stack are never array owners:
+// the stack moves when it grows, and an owner mark must never point into it.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/VM_Bytecode.h"
+#include "runner/Code/VM_Frame.h"
+#include "runner/Code/Value.h"
+
+class CInstance;
+class CVariableList;
+
+// Shadow entry types: the value types of the encoding, then the interpreter's own records.
+enum : uint8_t {
+  VMS_ENV = 8,   // a `with` environment record
+  VMS_CALL = 9,  // a script call record
+};
+
+// A `with` environment record (pushenv ... popenv). One fixed size whatever the number of instances:
+// the list form holds a heap list [null, instance 1, ..., instance n-1] walked backwards by `cursor`;
+// the short form has no list and at most one instance waiting.
+struct VMEnvRecord {
+  CInstance* waiting;  // short form: the next instance to run, or null
+  CInstance** list;    // list form: the heap list, else null
+  int64_t cursor;      // list form: index of the element read last
+  CInstance* savedOther;
+  CInstance* savedSelf;
+};
+
+// A script call record. It replaces the call's arguments on the stack and ends where they ended; its
+// last 16 bytes (the last saved argument) become the slot of the script's result.
+struct VMCallRecord {
+  int32_t pc;
+  int32_t zero;
+  int32_t argCount;
+  int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
+  int32_t levelTypes;         // the caller's first shadow entry
+  int32_t codeSize;
+  CInstance* self;
+  CInstance* other;
+  VMBuffer* code;
+  VMBuffer* lineTable;
+  const char* text;
+  const char* name;
+  CVariableList* locals;
+  SValue args[kArgumentSlots];
+};
+
+struct VMFrame final : IVMFrameView {
+  // IVMFrameView.
+  int32_t CallDepth() const override { return depth; }
+  VMFrameLevel Level(int32_t level) const override;
+  CInstance* Self() const override { return self; }
+  CVariableList* Locals() const override { return locals; }
+
+  uint8_t* stackBase = nullptr;  // lowest byte
+  int32_t stackSize = 0;
+  uint8_t* sp = nullptr;  // kept here only while the loop is not running a handler
+  uint8_t* initialTop = nullptr;
+  uint8_t* levelBase = nullptr;  // the current call record, or the initial top
+  uint8_t* types = nullptr;      // the shadow stack, entry 0 the deepest
+  int32_t typeCount = 0;
+  int32_t typeCapacity = 0;
+  int32_t levelTypes = 0;  // first shadow entry of the current level
+
+  CVariableList* locals = nullptr;
+  CInstance* self = nullptr;
+  CInstance* other = nullptr;
+  VMBuffer* codeBlock = nullptr;
+  const uint8_t* code = nullptr;
+  int32_t codeSize = 0;
+  int32_t zero = 0;
+  const char* name = "";
+  VMBuffer* lineTable = nullptr;
+  const char* text = nullptr;
+  int32_t operandSize = 0;
+  int32_t pc = 0;
+  int32_t depth = 0;
+  int32_t instructionStart = 0;
+
+  bool stop = false;       // an error: unwind everything, no result
+  bool exited = false;     // `exit` at depth 0: no result
+  bool hasResult = false;  // `ret` at depth 0 or the end of code with a value on top
+
+  uint8_t* stackEnd() const { return stackBase + stackSize; }
+};
+
+using VMHandler = uint8_t* (*)(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* frame);
+
+// Stack access at any alignment.
+template <typename T>
+inline T VM_Load(const uint8_t* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+template <typename T>
+inline void VM_Store(uint8_t* p, const T& v) {
+  std::memcpy(static_cast<void*>(p), &v, sizeof v);
+}
+
+// Bytes of a shadow entry.
+extern const int32_t kVMEntrySize[16];
+
+inline void VM_PushType(VMFrame* f, uint8_t type) { f->types[f->typeCount++] = type; }
+inline uint8_t VM_TopType(const VMFrame* f, int32_t below = 0) {
+  const int32_t at = f->typeCount - 1 - below;
+  return at >= f->levelTypes ? f->types[at] : uint8_t{0xff};
+}
+
+// A value leaving a local for the stack: an owner mark on the local would be left dangling.
+inline void VM_Unown(SValue* v, const void* holder) {
+  if (Value_Kind(v) == VALUE_ARRAY && v->arr != nullptr && v->arr->owner == holder) v->arr->owner = nullptr;
+}
+inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
+  VM_Unown(&v, from);
+  VM_Store(p, v);
+}
+
+// ---- Fast paths -----------------------------------------------------------------------------------
+// The run loop and the handlers share these. Each does exactly what the general handler does for the
+// common case it knows, or answers null having changed nothing, and the general handler runs.
+
+// fmod, with the common case of two whole numbers done in integers: their remainder is exact either
+// way, and a zero takes the dividend's sign as fmod gives it.
+inline double VM_ModReal(double a, double b) {
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (std::fabs(a) < kExactLimit && std::fabs(b) < kExactLimit) {
+    const auto ia = static_cast<int64_t>(a);
+    const auto ib = static_cast<int64_t>(b);
+    if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
+      const int64_t m = ia % ib;
+      return m == 0 ? std::copysign(0.0, a) : static_cast<double>(m);
+    }
+  }
+  return std::fmod(a, b);
+}
+
+// A real-valued operand: a double entry, an int entry or a variable entry holding a real. Its size
+// goes to *size and whether it is a real (not an int) to *isReal; false for anything else.
+inline bool VM_FastNumber(uint32_t t, const uint8_t* p, double* d, int32_t* size, bool* isReal) {
+  switch (t) {
+    case VMT_DOUBLE:
+      *d = VM_Load<double>(p);
+      *size = 8;
+      *isReal = true;
+      return true;
+    case VMT_INT:
+      *d = VM_Load<int32_t>(p);
+      *size = 4;
+      *isReal = false;
+      return true;
+    case VMT_VARIABLE:
+      if ((VM_Load<uint32_t>(p + 12) & VALUE_KIND_MASK) != VALUE_REAL) return false;
+      *d = VM_Load<double>(p);
+      *size = 16;
+      *isReal = true;
+      return true;
+    default: return false;
+  }
+}
+
+// Reals closer than this to zero divide as zero.
+inline constexpr double kVMDivideEpsilon = 1e-10;
+
+// mul, div, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;
+// the result is a value entry when either side was one). Null for other pairs and for division by
+// zero, which the general handler reports.
+inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {
+  const uint32_t t1 = VM_WordType1(word);
+  const uint32_t t2 = VM_WordType2(word);
+  double a, b;
+  int32_t as, bs;
+  bool aReal, bReal;
+  if (!VM_FastNumber(t1, sp, &b, &bs, &bReal) || !VM_FastNumber(t2, sp + bs, &a, &as, &aReal) ||
+      !(aReal || bReal)) {
+    return nullptr;
+  }
+  double v;
+  switch (VM_WordOp(word)) {
+    case VM_ADD: v = a + b; break;
+    case VM_SUB: v = a - b; break;
+    case VM_MUL: v = a * b; break;
+    case VM_DIV:
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
+      v = a / b;
+      break;
+    case VM_MOD:
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
+      v = VM_ModReal(a, b);
+      break;
+    default: return nullptr;
+  }
+  sp += as + bs;
+  f->typeCount -= 2;
+  if (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) {
+    SValue out;
+    out.val = v;
+    out.flags = 0;
+    out.kind = VALUE_REAL;
+    sp -= sizeof(SValue);
+    VM_Store(sp, out);
+    VM_PushType(f, VMT_VARIABLE);
+  } else {
+    sp -= 8;
+    VM_Store(sp, v);
+    VM_PushType(f, VMT_DOUBLE);
+  }
+  return sp;
+}
+
+// A comparison of two numbers of which one at least is a real: by their difference against epsilon.
+inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
+  double a, b;
+  int32_t as, bs;
+  bool aReal, bReal;
+  if (!VM_FastNumber(VM_WordType1(word), sp, &b, &bs, &bReal) ||
+      !VM_FastNumber(VM_WordType2(word), sp + bs, &a, &as, &aReal) || !(aReal || bReal)) {
+    return nullptr;
+  }
+  const double diff = a - b;
+  const double e = Math_Epsilon;
+  int32_t result;
+  switch (VM_WordOp(word)) {
+    case VM_SLT: result = diff < -e; break;
+    case VM_SLE: result = diff <= e; break;
+    case VM_SEQ: result = diff >= -e && diff <= e; break;
+    case VM_SNE: result = diff < -e || diff > e; break;
+    case VM_SGE: result = diff >= -e; break;
+    default: result = diff > e; break;
+  }
+  sp += as + bs - 4;
+  f->typeCount -= 2;
+  VM_Store(sp, result);
+  VM_PushType(f, VMT_BOOL);
+  return sp;
+}
+
+// The conversions around every index and every integer constant: a real value to int, int to value.
+inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
+  const uint32_t from = VM_WordType1(word);
+  const uint32_t to = VM_WordType2(word);
+  if (from == VMT_VARIABLE && to == VMT_INT && (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL) {
+    const double d = VM_Load<double>(sp);
+    int32_t i;
+    if (d > -2147483649.0 && d < 2147483648.0)
+      i = static_cast<int32_t>(d);
+    else
+      i = Numeric_TruncToInt32(d);
+    sp += 12;
+    VM_Store(sp, i);
+    f->types[f->typeCount - 1] = VMT_INT;
+    return sp;
+  }
+  if (from == VMT_INT && to == VMT_VARIABLE) {
+    SValue v;
+    v.val = VM_Load<int32_t>(sp);
+    v.flags = 0;
+    v.kind = VALUE_REAL;
+    sp -= 12;
+    VM_Store(sp, v);
+    f->types[f->typeCount - 1] = VMT_VARIABLE;
+    return sp;
+  }
+  return nullptr;
+}
+
+// Releases what one entry of a shadow type holds.
+void VM_ReleaseEntry(uint8_t type, uint8_t* at);
+
+// Reports an execution error and marks the run to stop after the instruction.
+void VM_ExecError(VMFrame* frame, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Handlers (the operand pointer is the word after the instruction).
+uint8_t* DoConv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoMul(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoDiv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoRem(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoMod(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoAdd(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoSub(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoAnd(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoOr(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoXor(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoNeg(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoNot(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoShl(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoShr(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoSet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPushEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+uint8_t* DoPopEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
+
+// Strings of type 7 operands (the debugger's table).
+const char* VM_GetDebugString(int32_t n);
+int32_t VM_DebugStringCount();
+
+// Script lookup through the installed hooks.
+bool VM_FindScript(int32_t index, CCode** code, const char** name);
+
+// The with-collection list (instances gathered without repeats), emptied after each use.
+struct SInstanceList;
+SInstanceList* VM_WithCollection();

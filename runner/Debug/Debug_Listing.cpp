@@ -1,0 +1,261 @@
+#include "runner/Debug/Debug_Listing.h"
+
+#include <cstring>
+#include <string>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Base/UTF8.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/VM_Bytecode.h"
+#include "runner/Debug/Console.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+const char* Mnemonic(uint32_t op) {
+  switch (op) {
+    case 0x03: return "conv";
+    case 0x04: return "mul";
+    case 0x05: return "div";
+    case 0x06: return "rem";
+    case 0x07: return "mod";
+    case 0x08: return "add";
+    case 0x09: return "sub";
+    case 0x0a: return "and";
+    case 0x0b: return "or";
+    case 0x0c: return "xor";
+    case 0x0d: return "neg";
+    case 0x0e: return "not";
+    case 0x0f: return "shl";
+    case 0x10: return "shr";
+    case 0x11: return "slt";
+    case 0x12: return "sle";
+    case 0x13: return "seq";
+    case 0x14: return "sne";
+    case 0x15: return "sge";
+    case 0x16: return "sgt";
+    case 0x41: return "pop";
+    case 0x82: return "dup";
+    case 0x9d: return "ret";
+    case 0x9e: return "exit";
+    case 0x9f: return "popz";
+    case 0xb7: return "b";
+    case 0xb8: return "bt";
+    case 0xb9: return "bf";
+    case 0xbb: return "pushenv";
+    case 0xbc: return "popenv";
+    case 0xc0: return "push";
+    case 0xda: return "call";
+    case 0xff: return "break";
+    default: return "unknown";
+  }
+}
+
+const char* Suffix(uint32_t type) {
+  switch (type) {
+    case 0: return ".d";
+    case 1: return ".f";
+    case 2: return ".i";
+    case 3: return ".l";
+    case 4: return ".b";
+    case 5: return ".v";
+    case 6: return ".s";
+    case 15: return ".e";
+    default: return "";
+  }
+}
+
+void PadTo(std::string* line, size_t* column, size_t target) {
+  while (*column < target) {
+    line->push_back(' ');
+    ++*column;
+  }
+}
+
+uint32_t Read32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+
+uint64_t Read64(const uint8_t* p) { return uint64_t{Read32(p)} | uint64_t{Read32(p + 4)} << 32; }
+
+std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* operand) {
+  switch (type) {
+    case VMT_DOUBLE: {
+      const uint64_t bits = Read64(operand);
+      double d;
+      std::memcpy(&d, &bits, sizeof d);
+      return Numeric_FormatString("%f", d);
+    }
+    case VMT_FLOAT: {
+      const uint32_t bits = Read32(operand);
+      float f;
+      std::memcpy(&f, &bits, sizeof f);
+      return Numeric_FormatString("%f", static_cast<double>(f));
+    }
+    case VMT_INT: {
+      const auto v = static_cast<int32_t>(Read32(operand));
+      // Only registered built-ins have a name to show; other ids (scripts, extensions, bad ids) are numbers.
+      if (op == VM_CALL && v >= 0 && v < VM_SCRIPT_ID_BASE && v < Function_Count()) {
+        return Function_GetEntry(v).name;
+      }
+      return Numeric_FormatString("%d", v);
+    }
+    case VMT_LONG:
+      return Numeric_FormatString("%lld", static_cast<long long>(static_cast<int64_t>(Read64(operand))));
+    case VMT_BOOL: return Read32(operand) == 1 ? "true" : "false";
+    case VMT_VARIABLE: {
+      const auto id = static_cast<int32_t>(Read32(operand) & VM_VARREF_ID_MASK);
+      return Numeric_FormatString("$%s$", Code_Variable_GetName(id));
+    }
+    case VMT_STRING: {
+      const char* text = VM_GetString(static_cast<int32_t>(Read32(operand)));
+      return Numeric_FormatString("\"%s\"", text != nullptr ? text : "");
+    }
+    case VMT_IMMEDIATE: return Numeric_FormatString("%d", VM_WordImmediate(word));
+    default: return "";
+  }
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+}  // namespace
+
+int32_t Debug_OperandSize(uint32_t type) {
+  // Debugger strings (type 7) take an index word too; counting them as 0 would list their operand
+  // as an instruction.
+  return VM_OperandSize(type);
+}
+
+int32_t Debug_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console, int32_t size) {
+  const uint32_t word = Read32(code + position);
+  const uint32_t op = word >> 24;
+  const uint32_t types = (word >> 16) & 0xff;
+  int32_t end = position + 4;
+  if ((op & VM_OP_OPERAND) != 0) end += Debug_OperandSize(types & 15);
+  const bool truncated = size >= 0 && end > size;
+  const int32_t shown = truncated ? size : end;
+
+  std::string line = Numeric_FormatString("%08x : ", static_cast<uint32_t>(position));
+  for (int32_t p = position; p < shown; ++p) line += Numeric_FormatString("%02x", code[p]);
+  size_t column = 11 + 2 * static_cast<size_t>(shown - position);
+  PadTo(&line, &column, 36);
+
+  const char* mnemonic = Mnemonic(op);
+  line += mnemonic;
+  column += std::strlen(mnemonic);
+  if ((op & 0xa0) == 0x80) {
+    line += Suffix(types & 15);
+    column += 2;
+  } else if ((op & 0xa0) == 0) {
+    line += Suffix(types & 15);
+    line += Suffix(types >> 4);
+    column += 4;
+  }
+  PadTo(&line, &column, 46);
+
+  if ((op & VM_OP_OPERAND) != 0) {
+    if (!truncated) line += Operand(op, types & 15, word, code + position + 4);
+  } else if ((op & VM_OP_BRANCH) != 0) {
+    const int64_t target = position + int64_t{VM_WordBranchOffset(word)} * 4;
+    line += Numeric_FormatString("0x%08x", static_cast<uint32_t>(target));
+  }
+  line += "\n";
+  if (console != nullptr) console->Output("%s", line.c_str());
+  return shown;
+}
+
+void Debug_ListCode(const VMBuffer* code, tagIConsole* console) {
+  if (code == nullptr || code->bytes == nullptr) return;
+  int32_t position = 0;
+  // Whole words only: a trailing partial word is not an instruction.
+  while (position + 4 <= code->size) {
+    position = Debug_ListInstruction(code->bytes, position, console, code->size);
+  }
+}
+
+const SLineEntry* Debug_FindLineEntry(const VMBuffer* lineTable, int32_t position) {
+  if (lineTable == nullptr || lineTable->bytes == nullptr) return nullptr;
+  const auto* entries = reinterpret_cast<const SLineEntry*>(lineTable->bytes);
+  const int32_t count = lineTable->size / static_cast<int32_t>(sizeof(SLineEntry));
+  const SLineEntry* found = nullptr;
+  for (int32_t i = 0; i < count && entries[i].codePosition <= position; ++i) found = &entries[i];
+  return found;
+}
+
+int32_t Debug_GetLineNumber(const SLineEntry* entry, const char* text, char** name) {
+  if (name != nullptr) *name = nullptr;
+  if (entry == nullptr || text == nullptr) return -1;
+  const int64_t length = static_cast<int64_t>(std::strlen(text));
+  int64_t p = entry->textOffset;
+  if (p > length - 1) p = length - 1;
+  if (p < 0) return -1;
+
+  int32_t count = 0;
+  static constexpr char kMarker[] = "#line ";
+  constexpr size_t kMarkerLength = sizeof kMarker - 1;
+  for (;;) {
+    if (text[p] == '\n') {
+      const char* after = text + p + 1;
+      if (std::strncmp(after, kMarker, kMarkerLength) == 0) {
+        const char* token = after + kMarkerLength;
+        const char* tokenEnd = token;
+        while (*tokenEnd != '\0' && !IsBlank(*tokenEnd)) ++tokenEnd;
+        const char* digits = tokenEnd;
+        while (*digits == ' ' || *digits == '\t') ++digits;
+        bool negative = false;
+        if (*digits == '-' || *digits == '+') negative = *digits++ == '-';
+        int64_t first = 0;
+        for (; *digits >= '0' && *digits <= '9'; ++digits) {
+          if (first < INT32_MAX) first = first * 10 + (*digits - '0');
+        }
+        if (negative) first = -first;
+        if (name != nullptr) {
+          const size_t tokenLength = static_cast<size_t>(tokenEnd - token);
+          *name = static_cast<char*>(MEM_ALLOC(tokenLength + 1));
+          std::memcpy(*name, token, tokenLength);
+          (*name)[tokenLength] = '\0';
+        }
+        const int64_t line = first + count - 1;
+        return line > INT32_MAX ? INT32_MAX : line < INT32_MIN ? INT32_MIN : static_cast<int32_t>(line);
+      }
+      ++count;
+    }
+    if (p == 0) return count + 1;
+    // One character back: over the continuation bytes to the lead.
+    do {
+      --p;
+    } while (p > 0 && (static_cast<unsigned char>(text[p]) & 0xc0) == 0x80);
+  }
+}
+
+const char* Debug_GetSourceLine(const SLineEntry* entry, const char* text) {
+  static char buffer[256];
+  if (entry == nullptr || text == nullptr) return "<unknown source line>";
+  int32_t n = entry->textOffset;
+  const int32_t characters = UTF8_Length(text);
+  if (n > characters - 1) n = characters - 1;
+
+  const char* cursor = text;
+  const char* lineStart = text;
+  for (int32_t i = 0; i < n; ++i) {
+    if (UTF8_Decode(&cursor) == '\n') lineStart = cursor;
+  }
+
+  size_t used = 0;
+  cursor = lineStart;
+  while (*cursor != '\0') {
+    const uint32_t c = UTF8_Decode(&cursor);
+    if (c == '\r' || c == '\n' || c == 0) break;
+    char encoded[4];
+    char* out = encoded;
+    UTF8_Encode(&out, c);
+    const size_t length = static_cast<size_t>(out - encoded);
+    if (used + length > sizeof buffer - 1) break;
+    std::memcpy(buffer + used, encoded, length);
+    used += length;
+  }
+  buffer[used] = '\0';
+  return buffer;
+}

@@ -1,0 +1,102 @@
+// Scripts compiled from text: how they join the table, and Script_Perform running their code.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/VM_Interpreter.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Run/Run_Globals.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Variable/Variable_Main.h"
+#include "tests/Code/ValueTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+class ScriptTextTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    g_OldExec = GetParam();
+    m_self.variables = new CVariableList();
+  }
+  void TearDown() override {
+    delete m_self.variables;
+    m_self.variables = nullptr;
+    Script_FreeAll();
+    Code_FreeArguments();
+    VM_FreeEnvList();
+    g_ArgumentCount = 0;
+    g_CodeErrorFlag = false;
+    g_OldExec = false;
+  }
+  CInstance m_self;
+};
+
+TEST_P(ScriptTextTest, JoinsTheTableAndKeepsItsText) {
+  const int32_t first = Script_AddText("scr_five", "return 5;");
+  ASSERT_EQ(first, 0) << (g_CodeErrorText ? g_CodeErrorText : "");
+  const int32_t second = Script_AddText("scr_twice", "return scr_five() * 2;");  // calls the first
+  ASSERT_EQ(second, 1) << (g_CodeErrorText ? g_CodeErrorText : "");
+  EXPECT_EQ(Script_Count(), 2);
+  EXPECT_EQ(Script_FindByName("scr_twice"), 1);
+  EXPECT_STREQ(Script_GetName(1), "scr_twice");
+
+  CScript* script = Script_Get(0);
+  ASSERT_NE(script, nullptr);
+  ASSERT_NE(script->GetCode(), nullptr);
+  EXPECT_EQ(script->GetCompiledEntry(), nullptr);
+  char* text = script->GetText();
+  EXPECT_STREQ(text, "return 5;");
+  MEM_FREE(text);
+
+  // Preparing the table leaves text scripts alone: they have no compiled function to bind.
+  test::ScopedConsoleCapture console;
+  EXPECT_TRUE(Script_Prepare());
+  EXPECT_EQ(console.text, "");
+}
+
+TEST_P(ScriptTextTest, ACompileErrorLeavesTheTableAsItWas) {
+  ASSERT_EQ(Script_AddText("scr_ok", "return 1;"), 0);
+  g_CodeErrorFlag = true;  // an earlier error must not hide this one
+  EXPECT_EQ(Script_AddText("scr_bad", "x = 1 # 2;"), -1);
+  EXPECT_EQ(Script_Count(), 1);
+  EXPECT_EQ(Script_FindByName("scr_bad"), -1);
+  ASSERT_NE(g_CodeErrorText, nullptr);
+  EXPECT_EQ(std::string(g_CodeErrorText),
+            "Error in code at line 1:\n   x = 1 # 2;\n\nat position 7: Unexpected symbol.");
+  // The slot is free again for the next script.
+  EXPECT_EQ(Script_AddText("scr_next", "return 2;"), 1);
+}
+
+TEST_P(ScriptTextTest, PerformRunsTheCodeAndPutsTheCallersArgumentsBack) {
+  ASSERT_EQ(Script_AddText("scr_twice", "x = 21; return x * 2;"), 0);
+  ASSERT_EQ(Script_AddText("scr_nothing", "x = 3;"), 1);
+  Value_SetString(&g_Arguments[0], "caller's");
+  g_ArgumentCount = 1;
+
+  SValue args[2] = {valuetest::Real(1), valuetest::Str("two")};
+  SValue result = Value_Undefined();
+  ASSERT_TRUE(Script_Perform(0, &m_self, &m_self, 2, &result, args));
+  ASSERT_EQ(Value_Kind(&result), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(result.val, 42.0);
+  EXPECT_EQ(g_ArgumentCount, 1);
+  EXPECT_STREQ(g_Arguments[0].str, "caller's");
+
+  // A script that returns nothing answers real 0, whatever the result held.
+  Value_SetString(&result, "old");
+  ASSERT_TRUE(Script_Perform(1, &m_self, &m_self, 0, &result, nullptr));
+  ASSERT_EQ(Value_Kind(&result), static_cast<uint32_t>(VALUE_REAL));
+  EXPECT_EQ(result.val, 0.0);
+  for (SValue& v : args) Value_Free(&v);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interpreters, ScriptTextTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Tree" : "Bytecode";
+                         });
+
+}  // namespace

@@ -1,0 +1,532 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Code/Code_Budget.h"
+#include "runner/Code/VM_Exec.h"
+#include "runner/Extension/Extension_Main.h"
+#include "runner/Platform/MemoryManager.h"
+#include "tests/VM/VMTestSupport.h"
+#include "tests/support/FakeWorld.h"
+
+namespace {
+
+using vmtest::Assembler;
+using vmtest::Log;
+using vmtest::Ref;
+using vmtest::VMTest;
+
+int32_t Var(const char* name) { return Code_Variable_Add(name); }
+int32_t BuiltinVar(const char* name) { return Variable_FindBuiltIn(name); }
+
+// Saves and restores the argument slots around a test that sets them.
+struct ArgumentScope {
+  ArgumentScope() {
+    for (int i = 0; i < kArgumentSlots; ++i) g_Arguments[i] = Value_Undefined();
+    g_ArgumentCount = 0;
+  }
+  ~ArgumentScope() {
+    for (auto& slot : g_Arguments) Value_Free(&slot);
+    g_ArgumentCount = 0;
+  }
+};
+
+TEST_F(VMTest, ImmediatesAreSignedSixteenBit) {
+  EXPECT_EQ(Run(Assembler().PushE(0xffff).Conv(VMT_INT, VMT_VARIABLE)), "real -1");
+  EXPECT_EQ(Run(Assembler().PushE(0x8000).Conv(VMT_INT, VMT_VARIABLE)), "real -32768");
+  EXPECT_EQ(VM_WordBranchOffset(VM_BranchWord(VM_B, 0)), 0);
+  EXPECT_EQ(VM_WordBranchOffset(0xb7800000u), -8388608);
+  EXPECT_EQ(VM_WordBranchOffset(0xb77fffffu), 8388607);
+}
+
+TEST_F(VMTest, EmptyCodeAndProgramsLeaveTheResultAlone) {
+  Value_SetString(&result, "keep");
+  VMBuffer empty;
+  VM_Exec("empty", nullptr, nullptr, &empty, &result, nullptr, nullptr);
+  EXPECT_EQ(vmtest::Describe(result), "string keep");
+  // A statement leaves nothing; a string entry on top is not a value.
+  EXPECT_EQ(Run(Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-7, Var("vm_a"))), "string keep");
+  EXPECT_EQ(Run(Assembler().PushS(VM_AddString("x"))), "string keep");
+}
+
+TEST_F(VMTest, BranchesLoopForwardAndBack) {
+  // n = 0; do n += 1 until n >= 5, counted on the stack.
+  Assembler a;
+  a.PushE(0).Label("loop").PushE(1).Op(VM_ADD, VMT_INT, VMT_INT).Dup(VMT_INT, 0).PushE(5);
+  a.Op(VM_SLT, VMT_INT, VMT_INT).Branch(VM_BT, "loop").Branch(VM_B, "end").PushE(99).Popz(VMT_INT);
+  a.Label("end").Conv(VMT_INT, VMT_VARIABLE);
+  EXPECT_EQ(Run(a), "real 5");
+  EXPECT_GE(VM_JumpCount(), 5u);
+}
+
+TEST_F(VMTest, StepBudgetStopsABranchToItself) {
+  const int64_t saved = g_CodeStepBudget;
+  g_CodeStepBudget = 100;
+  Value_SetReal(&result, 7);
+  Run(Assembler().Branch(VM_B, "self").Label("self").Branch(VM_B, "self"));
+  EXPECT_EQ(Error(), "Step budget exhausted");
+  EXPECT_EQ(vmtest::Describe(result), "real 7");
+  EXPECT_EQ(g_CodeStepBudget, 0);
+  g_CodeStepBudget = saved;
+}
+
+TEST_F(VMTest, DupOfValueCopiesTopWhileDupOfIntCopiesABlock) {
+  Run(Assembler()
+          .PushS(VM_AddString("s"))
+          .Conv(VMT_STRING, VMT_VARIABLE)
+          .Dup(VMT_VARIABLE, 1)
+          .Call(ids.log, 3)
+          .Popz(VMT_VARIABLE));
+  const int32_t a = Var("vm_a"), b = Var("vm_b"), c = Var("vm_c"), d = Var("vm_d");
+  Assembler block;
+  block.PushE(1).PushE(2).Dup(VMT_INT, 1);
+  for (int32_t id : {a, b, c, d}) block.Pop(VM_POP_FORM_VALUE_LAST, VMT_INT, -7, Ref(id));
+  for (int32_t id : {d, c, b, a}) block.PushV(-7, Ref(id));
+  block.Call(ids.log, 4).Popz(VMT_VARIABLE);
+  Run(block);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"string s,string s,string s", "real 2,real 1,real 2,real 1"}));
+}
+
+TEST_F(VMTest, PopExchangeSwapsEntriesOfDifferentSizes) {
+  const int32_t a = Var("vm_a"), b = Var("vm_b");
+  Assembler block;
+  block.PushE(1).PushD(2.5).Word(VM_Word2(VM_POP, VM_POP_FORM_EXCHANGE, VMT_DOUBLE, 1));
+  block.Pop(VM_POP_FORM_VALUE_LAST, VMT_INT, -7, Ref(a)).Pop(VM_POP_FORM_VALUE_LAST, VMT_DOUBLE, -7, Ref(b));
+  block.PushV(-7, Ref(b)).PushV(-7, Ref(a)).Call(ids.log, 2).Popz(VMT_VARIABLE);
+  Run(block);
+  EXPECT_EQ(Log(), std::vector<std::string>{"real 1,real 2.5"});
+}
+
+TEST_F(VMTest, VariableDesignators) {
+  test::FakeWorld world;
+  world.AddObject(3, "obj_vm");
+  std::vector<CInstance*> instances;
+  for (int i = 0; i < 6; ++i) {
+    instances.push_back(world.AddInstance(3));
+    instances.back()->variables = new CVariableList();
+  }
+  Variable_PrepareGlobals();
+  const int32_t x = Var("vm_x"), g = Var("vm_g");
+  Variable_DeclareGlobal(g);
+  Assembler a;
+  // Instance 100005 through bits 29 and 30 with immediate 5; self, other, global and -6.
+  a.PushE(5)
+      .Conv(VMT_INT, VMT_VARIABLE)
+      .Pop(VM_POP_FORM_VALUE_LAST, VMT_VARIABLE, 5, Ref(x) | VM_VARREF_INSTANCE_ID);
+  a.PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-1, x);
+  a.PushE(2).Conv(VMT_INT, VMT_VARIABLE).Store(-2, x);
+  a.PushE(9).Conv(VMT_INT, VMT_VARIABLE).Store(-6, g);
+  // Designator from the stack, indexed: x[1] of instance 100003.
+  a.PushI(100003).PushE(1).PushE(7).Conv(VMT_INT, VMT_VARIABLE);
+  a.Pop(VM_POP_FORM_VALUE_FIRST, VMT_VARIABLE, 0, vmtest::StackRef(x, true));
+  a.PushI(100003).PushE(1).PushV(0, vmtest::StackRef(x, true));
+  a.PushV(-5, Ref(g)).PushV(3, Ref(x)).PushV(-2, Ref(x)).PushV(5, Ref(x) | VM_VARREF_INSTANCE_ID);
+  a.Call(ids.log, 5).Popz(VMT_VARIABLE);
+  Run(a, instances[0], instances[1]);
+  EXPECT_EQ(Log(), std::vector<std::string>{"real 5,real 2,real 1,real 9,real 7"});
+  for (CInstance* instance : instances) delete instance->variables;
+  for (CInstance* instance : instances) instance->variables = nullptr;
+}
+
+TEST_F(VMTest, VariableErrorsStopTheRun) {
+  const int32_t x = Var("vm_x");
+  struct Case {
+    Assembler code;
+    std::string error;
+  };
+  std::vector<Case> cases;
+  cases.push_back({Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-3, x),
+                   "Pop :: Execution Error - Variable references invalid object (-3).vm_x"});
+  cases.push_back(
+      {Assembler().PushV(-7, Ref(x)),
+       Numeric_FormatString("Push :: Execution Error - Variable Get -7.vm_x(%d, -2147483648)", x)});
+  cases.push_back({Assembler().PushV(-4, Ref(x)),
+                   "Unable to find any instance for object index '-4' name '<undefined>'"});
+  cases.push_back({Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-1, BuiltinVar("argument_count")),
+                   "Pop :: Execution Error - Variable set failed argument_count - read only variable?"});
+  cases.push_back(
+      {Assembler().Call(ids.array, 0).Store(-7, x).PushE(5).PushV(-7, Ref(x, true)),
+       Numeric_FormatString(
+           "Push :: Execution Error - Variable Index [0,5] out of range [1,3] - -7.vm_x(%d,5)", x)});
+  cases.push_back({Assembler()
+                       .PushE(1)
+                       .Conv(VMT_INT, VMT_VARIABLE)
+                       .Pop(VM_POP_FORM_VALUE_LAST, VMT_VARIABLE, -1, Ref(BuiltinVar("argument_count"))),
+                   "Pop :: Execution Error - Variable set failed argument_count - read only variable?"});
+  for (Case& c : cases) {
+    errors.errors.clear();
+    Value_SetString(&result, "keep");
+    // A string under the failing instruction must be released by the unwinding.
+    Assembler code;
+    code.PushS(VM_AddString("pending")).Conv(VMT_STRING, VMT_VARIABLE);
+    for (uint32_t w : c.code.Words()) code.Word(w);
+    code.Call(ids.log, 0).Popz(VMT_VARIABLE);
+    Run(code);
+    EXPECT_EQ(Error(), c.error);
+    EXPECT_EQ(errors.errors.size(), 1u);
+    EXPECT_EQ(vmtest::Describe(result), "string keep");
+    EXPECT_TRUE(Log().empty());
+  }
+}
+
+TEST_F(VMTest, BuiltinCallsTakeArgumentsFirstOnTopAndKeepArraysIntact) {
+  const int32_t a = Var("vm_arr");
+  Assembler code;
+  code.Call(ids.array, 0).Store(-7, a);
+  code.PushE(2).PushV(-7, Ref(a, true)).PushS(VM_AddString("two")).Conv(VMT_STRING, VMT_VARIABLE);
+  code.PushE(1).Conv(VMT_INT, VMT_VARIABLE).Call(ids.log, 3).Popz(VMT_VARIABLE);
+  code.PushV(-7, Ref(a));
+  EXPECT_EQ(Run(code), "array");
+  EXPECT_EQ(Log(), std::vector<std::string>{"real 1,string two,real 30"});
+  // The array outlived the run's locals through the result alone.
+  EXPECT_EQ(result.arr->refcount, 1);
+  EXPECT_EQ(result.arr->owner == nullptr || result.arr->owner == &result, true);
+}
+
+TEST_F(VMTest, ExtensionIdsCallExtensionFunctions) {
+  Extension_Clear();
+  Extension_Define("vm_ext", -1, [](int32_t argc, SValue* args, SValue* out) {
+    Value_SetReal(out, argc * 100 + args[0].val);
+    return true;
+  });
+  EXPECT_EQ(Run(Assembler()
+                    .PushE(4)
+                    .Conv(VMT_INT, VMT_VARIABLE)
+                    .PushE(3)
+                    .Conv(VMT_INT, VMT_VARIABLE)
+                    .Call(VM_EXTENSION_ID_BASE, 2)),
+            "real 203");
+  Extension_Clear();
+}
+
+TEST_F(VMTest, BreakChecksArrayIndices) {
+  for (auto [index, error] : std::vector<std::pair<int32_t, std::string>>{
+           {31999, ""}, {32000, "Array index must be < 32000"}, {-1, "Array index must be +'ve"}, {0, ""}}) {
+    errors.errors.clear();
+    Run(Assembler().PushI(index).Break(VM_BREAK_INDEX_CHECK).Popz(VMT_INT));
+    EXPECT_EQ(Error(), error) << index;
+  }
+  // The debugger's stop and other immediates do nothing without a debugger.
+  EXPECT_EQ(
+      Run(Assembler().Word(VM_BREAKPOINT_WORD).Word(VM_STEP_STOP_WORD).PushE(3).Conv(VMT_INT, VMT_VARIABLE)),
+      "real 3");
+}
+
+TEST_F(VMTest, StackGrowsAcrossManyPushes) {
+  const int32_t n = Var("vm_n");
+  Assembler a;
+  a.PushE(0).Conv(VMT_INT, VMT_VARIABLE).Store(-7, n);
+  a.Label("loop").PushS(VM_AddString("entry")).Conv(VMT_STRING, VMT_VARIABLE);
+  a.PushV(-7, Ref(n)).PushE(1).Op(VM_ADD, VMT_INT, VMT_VARIABLE).Store(-7, n);
+  a.PushV(-7, Ref(n)).PushE(5000).Op(VM_SLT, VMT_INT, VMT_VARIABLE).Branch(VM_BT, "loop");
+  // 5,000 values (80 KB) stay on the stack; the top one is the result and the rest are released.
+  EXPECT_EQ(Run(a, nullptr, nullptr, false), "string entry");
+  // One dup with the largest count grows the stack in one go.
+  EXPECT_EQ(
+      Run(Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Dup(VMT_VARIABLE, 32767), nullptr, nullptr, false),
+      "real 1");
+}
+
+TEST_F(VMTest, StackLimitEndsTheRunWithAMessage) {
+  test::ScopedTestHost host;
+  const int32_t previous = VM_SetStackLimit(32768);
+  Value_SetReal(&result, 4);
+  Run(Assembler().PushS(VM_AddString("s")).Conv(VMT_STRING, VMT_VARIABLE).Dup(VMT_VARIABLE, 4000), nullptr,
+      nullptr, false);
+  VM_SetStackLimit(previous);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("Stack overflow..."), std::string::npos);
+  EXPECT_NE(host.messages[0].find("test"), std::string::npos);
+  EXPECT_EQ(vmtest::Describe(result), "real 4");
+}
+
+// ---- Scripts ------------------------------------------------------------------------------------
+
+TEST_F(VMTest, SixteenArgumentScriptCallRestoresTheCallersSlots) {
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  const int32_t count = BuiltinVar("argument_count");
+  Assembler body;
+  body.PushV(-1, Ref(BuiltinVar("argument15")))
+      .PushV(-1, Ref(BuiltinVar("argument0")))
+      .PushV(-1, Ref(count))
+      .Call(ids.log, 3)
+      .Popz(VMT_VARIABLE);
+  // argument[15] through the indexed variable, then argument0 = "changed" inside the callee.
+  body.PushE(15).PushV(-1, Ref(BuiltinVar("argument"), true)).Call(ids.log, 1).Popz(VMT_VARIABLE);
+  body.PushS(VM_AddString("changed")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument0"));
+  const int32_t script = scripts.Add("vm_sixteen", &body);
+  for (int i = 0; i < kArgumentSlots; ++i) Value_SetReal(&g_Arguments[i], 100 + i);
+  Value_SetString(&g_Arguments[2], "caller");
+  g_ArgumentCount = 3;
+
+  Assembler caller;
+  for (int i = kArgumentSlots; i >= 1; --i) caller.PushE(i).Conv(VMT_INT, VMT_VARIABLE);
+  caller.Call(script, kArgumentSlots).Popz(VMT_VARIABLE);
+  caller.PushV(-1, Ref(BuiltinVar("argument2")))
+      .PushV(-1, Ref(BuiltinVar("argument0")))
+      .PushV(-1, Ref(count))
+      .Call(ids.log, 3)
+      .Popz(VMT_VARIABLE);
+  Run(caller);
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"real 16,real 1,real 16", "real 16", "real 3,real 100,string caller"}));
+  EXPECT_EQ(g_ArgumentCount, 3);
+  EXPECT_EQ(vmtest::Describe(g_Arguments[2]), "string caller");
+  EXPECT_EQ(vmtest::Describe(g_Arguments[15]), "real 115");
+  EXPECT_TRUE(errors.errors.empty());
+}
+
+TEST_F(VMTest, ArgumentVariableChecksTheCount) {
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  Assembler body;
+  body.PushE(2).Conv(VMT_INT, VMT_VARIABLE).Store(-1, BuiltinVar("argument5"));
+  body.PushE(5).PushV(-1, Ref(BuiltinVar("argument"), true)).Call(ids.log, 1).Popz(VMT_VARIABLE);
+  const int32_t script = scripts.Add("vm_args", &body);
+  Run(Assembler()
+          .PushE(1)
+          .Conv(VMT_INT, VMT_VARIABLE)
+          .PushE(2)
+          .Conv(VMT_INT, VMT_VARIABLE)
+          .Call(script, 2)
+          .Popz(VMT_VARIABLE));
+  EXPECT_EQ(Error(), "illegal access of argument, argument is not provided to script");
+  EXPECT_EQ(Log(), std::vector<std::string>{"real 2"});
+}
+
+TEST_F(VMTest, ScriptResults) {
+  vmtest::FakeScripts scripts;
+  // ret.v of argument0 * 2; ret.d; falling off the end; exit.
+  Assembler twice;
+  twice.PushV(-1, Ref(BuiltinVar("argument0"))).PushE(2).Op(VM_MUL, VMT_INT, VMT_VARIABLE).Ret(VMT_VARIABLE);
+  Assembler real;
+  real.PushD(2.5).Ret(VMT_DOUBLE);
+  Assembler nothing;
+  nothing.PushE(1).Popz(VMT_INT);
+  Assembler exits;
+  exits.PushE(1).PushS(VM_AddString("left")).Exit();
+  const int32_t s1 = scripts.Add("twice", &twice), s2 = scripts.Add("real", &real);
+  const int32_t s3 = scripts.Add("nothing", &nothing), s4 = scripts.Add("exits", &exits);
+  const int32_t native = scripts.Add("native", nullptr);
+  Assembler a;
+  a.Call(s4, 0).Call(s3, 0).Call(s2, 0).PushE(21).Conv(VMT_INT, VMT_VARIABLE).Call(s1, 1);
+  a.PushE(2).Conv(VMT_INT, VMT_VARIABLE).PushE(1).Conv(VMT_INT, VMT_VARIABLE).Call(native, 2);
+  a.Call(ids.log, 5).Popz(VMT_VARIABLE);
+  // ret at depth 0 gives the code's result, a plain double as a real.
+  a.PushD(0.25).Ret(VMT_DOUBLE).PushE(1).Conv(VMT_INT, VMT_VARIABLE);
+  EXPECT_EQ(Run(a), "real 0.25");
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"native 4: real 1 real 2", "real 20,real 42,real 2.5,real 0,real 0"}));
+}
+
+TEST_F(VMTest, MissingScriptIsAnError) {
+  vmtest::FakeScripts scripts;
+  Run(Assembler().Call(VM_SCRIPT_ID_BASE + 5, 0).Popz(VMT_VARIABLE), nullptr, nullptr, false);
+  EXPECT_EQ(Error(), "call to non-existent script\n");
+}
+
+TEST_F(VMTest, DeepRecursionRunsOnTheGrowingStack) {
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  const int32_t arg0 = BuiltinVar("argument0"), arg1 = BuiltinVar("argument1");
+  Assembler body;
+  // depth(n, s) = n > 0 ? depth(n - 1, s) + 1 : 0, with a string and a repeat-style counter pending.
+  const int32_t self = VM_SCRIPT_ID_BASE;
+  body.PushE(7).PushS(VM_AddString("pending")).Popz(VMT_STRING);
+  body.PushV(-1, Ref(arg0)).PushE(0).Op(VM_SGT, VMT_INT, VMT_VARIABLE).Branch(VM_BF, "zero");
+  body.PushV(-1, Ref(arg1)).PushV(-1, Ref(arg0)).PushE(1).Op(VM_SUB, VMT_INT, VMT_VARIABLE).Call(self, 2);
+  body.PushE(1).Op(VM_ADD, VMT_INT, VMT_VARIABLE).Ret(VMT_VARIABLE);
+  body.Label("zero").PushV(-1, Ref(arg1)).Ret(VMT_VARIABLE);
+  scripts.Add("depth", &body);
+  EXPECT_EQ(Run(Assembler()
+                    .PushS(VM_AddString("bottom"))
+                    .Conv(VMT_STRING, VMT_VARIABLE)
+                    .PushI(3000)
+                    .Conv(VMT_INT, VMT_VARIABLE)
+                    .Call(self, 2)),
+            "undefined");
+  // "bottom" + 1 failed 3,000 levels down; every level was unwound.
+  EXPECT_EQ(Error(), "DoAdd :: Execution Error");
+  EXPECT_EQ(errors.errors.size(), 1u);
+  errors.errors.clear();
+  EXPECT_EQ(Run(Assembler()
+                    .PushE(0)
+                    .Conv(VMT_INT, VMT_VARIABLE)
+                    .PushI(3000)
+                    .Conv(VMT_INT, VMT_VARIABLE)
+                    .Call(self, 2)),
+            "real 3000");
+  EXPECT_TRUE(errors.errors.empty());
+}
+
+TEST_F(VMTest, ErrorInANestedScriptUnwindsEveryLevel) {
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  Value_SetString(&g_Arguments[0], "outer");
+  g_ArgumentCount = 1;
+  Assembler inner;
+  inner.PushS(VM_AddString("inner pending")).Conv(VMT_STRING, VMT_VARIABLE);
+  inner.PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-3, Var("vm_x")).Popz(VMT_VARIABLE);
+  const int32_t innerId = scripts.Add("inner", &inner);
+  Assembler middle;
+  middle.PushS(VM_AddString("middle pending"))
+      .Call(ids.string, 0)
+      .Call(innerId, 1)
+      .Popz(VMT_VARIABLE)
+      .Popz(VMT_STRING);
+  const int32_t middleId = scripts.Add("middle", &middle);
+  Value_SetReal(&result, 8);
+  Run(Assembler().Call(ids.array, 0).Call(middleId, 1).Call(ids.log, 0).Popz(VMT_VARIABLE));
+  EXPECT_EQ(Error(), "Pop :: Execution Error - Variable references invalid object (-3).vm_x");
+  EXPECT_EQ(errors.errors.size(), 1u);
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(vmtest::Describe(result), "real 8");
+  EXPECT_EQ(vmtest::Describe(g_Arguments[0]), "string outer");
+  EXPECT_EQ(vmtest::Describe(g_Arguments[1]), "undefined");
+  EXPECT_EQ(g_ArgumentCount, 1);
+}
+
+TEST_F(VMTest, CallRecordsSurviveStackMovesWithOwnedArguments) {
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  // The caller's argument0 owns an array; a callee deep enough to move the stack writes into its
+  // own copy; back in the caller, argument0 still owns and writes in place.
+  SValue item = Value_Undefined();
+  Value_SetReal(&item, 1);
+  Value_Assign(&g_Arguments[0], &item, 0);
+  ASSERT_EQ(g_Arguments[0].arr->owner, &g_Arguments[0]);
+  SValueArray* record = g_Arguments[0].arr;
+  g_ArgumentCount = 1;
+  Assembler body;
+  body.PushE(0).Conv(VMT_INT, VMT_VARIABLE).Dup(VMT_VARIABLE, 3000).Exit();
+  const int32_t script = scripts.Add("mover", &body);
+  Run(Assembler().PushE(5).Conv(VMT_INT, VMT_VARIABLE).Call(script, 1).Popz(VMT_VARIABLE));
+  EXPECT_EQ(g_Arguments[0].arr, record);
+  EXPECT_EQ(record->owner, &g_Arguments[0]);
+}
+
+// ---- with ---------------------------------------------------------------------------------------
+
+class VMWithTest : public VMTest {
+ protected:
+  // with (target) { vm_self() } then vm_self() once more.
+  Assembler WithBody(int32_t target, bool leaveEarly = false) {
+    Assembler a;
+    a.PushI(target).Branch(VM_PUSHENV, "popenv").Label("start").Call(ids.self, 0).Popz(VMT_VARIABLE);
+    if (leaveEarly) a.Branch(VM_B, "leave");
+    a.Label("popenv").Branch(VM_POPENV, "start");
+    if (leaveEarly) a.Branch(VM_B, "after").Label("leave").PopEnvLeave().Label("after");
+    a.Call(ids.self, 0).Popz(VMT_VARIABLE);
+    return a;
+  }
+  test::FakeWorld world;
+};
+
+TEST_F(VMWithTest, OrderAndDesignators) {
+  world.AddObject(1, "obj_two");
+  world.AddObject(2, "obj_three");
+  world.AddObject(4, "obj_child", 2);
+  CInstance* self = world.AddInstance(9);
+  CInstance* other = world.AddInstance(9);
+  CInstance* a = world.AddInstance(1);
+  CInstance* b = world.AddInstance(1);
+  world.AddInstance(2);
+  world.AddInstance(2);
+  world.AddInstance(2);
+  CInstance* gone = world.AddInstance(2);
+  gone->marked_for_removal = 1;
+  CInstance* asleep = world.AddInstance(2);
+  asleep->deactivated = 1;
+  // An instance changed into object 2 this step is also in the room: it runs once. One activated this
+  // step is only in the pending list.
+  CInstance* changed = world.AddInstance(2);
+  world.AddPendingObjectChange(changed);
+  world.AddPendingActivation(changed);
+  world.AddInstance(4);
+  CInstance* activated = world.AddInstance(2);
+  world.room.pop_back();
+  world.AddPendingActivation(activated);
+  (void)a;
+  (void)b;
+  struct Case {
+    int32_t target;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {1, {"100002/100000", "100003/100000", "100000/100001"}},
+      {2,
+       {"100011/100000", "100010/100000", "100009/100000", "100006/100000", "100005/100000", "100004/100000",
+        "100000/100001"}},
+      {-1, {"100000/100000", "100000/100001"}},
+      {-6, {"100000/100000", "100000/100001"}},
+      {-2, {"100001/100000", "100000/100001"}},
+      {-4, {"100000/100001"}},
+      {-9, {"100000/100001"}},
+      {100003, {"100003/100000", "100000/100001"}},
+      {100007, {"100000/100001"}},  // destroyed
+      {100008, {"100000/100001"}},  // deactivated
+      {100099, {"100000/100001"}},
+      {77, {"100000/100001"}},
+  };
+  for (const Case& c : cases) {
+    Log().clear();
+    Run(WithBody(c.target), self, other);
+    EXPECT_EQ(Log(), c.log) << c.target;
+  }
+  Log().clear();
+  Run(WithBody(-3), self, other);
+  EXPECT_EQ(Log().size(), 10u);  // nine live, active instances in the room, then the restored pair
+}
+
+TEST_F(VMWithTest, BreakLeavesAndErrorsStop) {
+  world.AddObject(2, "obj_three");
+  CInstance* self = world.AddInstance(9);
+  for (int i = 0; i < 3; ++i) world.AddInstance(2);
+  Run(WithBody(2, true), self, nullptr);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"100003/100000", "100000/-1"}));
+  Log().clear();
+  Run(WithBody(-7), self, nullptr);
+  EXPECT_EQ(Error(), "Cannot use local in with statement");
+  errors.errors.clear();
+  Run(WithBody(-5), self, nullptr);
+  EXPECT_EQ(Error(), "Cannot use global in with statement");
+  EXPECT_TRUE(Log().empty());
+}
+
+TEST_F(VMWithTest, ExitAndReturnInsideWithReleaseTheEnvironment) {
+  world.AddObject(2, "obj_three");
+  CInstance* self = world.AddInstance(9);
+  for (int i = 0; i < 4; ++i) world.AddInstance(2);
+  vmtest::FakeScripts scripts;
+  // return 5 from inside a with over four instances (the list form), inside a repeat-style counter.
+  Assembler body;
+  body.PushE(3)
+      .PushI(2)
+      .Branch(VM_PUSHENV, "popenv")
+      .Label("start")
+      .PushE(5)
+      .Conv(VMT_INT, VMT_VARIABLE)
+      .Ret(VMT_VARIABLE)
+      .Label("popenv")
+      .Branch(VM_POPENV, "start")
+      .Popz(VMT_INT);
+  const int32_t script = scripts.Add("returns", &body);
+  Assembler a;
+  a.Call(script, 0).Call(ids.self, 0).Call(ids.log, 2).Popz(VMT_VARIABLE);
+  // exit at depth 0 inside a with: no result, the with list is released.
+  a.PushS(VM_AddString("switch value")).Conv(VMT_STRING, VMT_VARIABLE);
+  a.PushI(2)
+      .Branch(VM_PUSHENV, "popenv2")
+      .Label("start2")
+      .Exit()
+      .Label("popenv2")
+      .Branch(VM_POPENV, "start2");
+  Value_SetString(&result, "keep");
+  Run(a, self, nullptr);
+  EXPECT_EQ(Log(), (std::vector<std::string>{"100000/-1", "real 0,real 5"}));
+  EXPECT_EQ(vmtest::Describe(result), "string keep");
+}
+
+}  // namespace
