@@ -15,7 +15,10 @@ packages=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev
-  python3
+  libopengl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
+  libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev
+  liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
+  python3 imagemagick  # reference decoders and encoders for the image tests
 )
 
 step() { printf '\n== %s\n' "$*"; }
