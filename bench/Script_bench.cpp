@@ -1,11 +1,20 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
+
+#ifdef CORVALEN_HAVE_LUA
+#include <lua.hpp>
+#endif
 
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Run/Run_Globals.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
+#include "runner/Variable/Variable_Arguments.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -61,5 +70,110 @@ void BM_TimeLine_Search(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TimeLine_Search)->Arg(16)->Arg(1024);
+
+// ---- Text scripts on the bytecode interpreter, against Lua 5.4 doing the same work ----------------
+
+// Each program is given as our script text and as the Lua chunk that does the same work: recursive
+// calls, a long loop of array element updates, and a string built by repeated concatenation (each
+// append copies the text so far, on both sides).
+struct ScriptWork {
+  const char* name;
+  const char* script;  // run as a program; scr_fib is defined for it
+  const char* lua;
+};
+
+const ScriptWork kWork[] = {
+    {"fib27", "var x; x = scr_fib(27);",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end "
+     "local x = fib(27)"},
+    {"loop1e7", "var a, i; a[99] = 0; for (i = 0; i < 10000000; i += 1) a[i mod 100] += i;",
+     "local a = {} for i = 0, 99 do a[i] = 0 end "
+     "for i = 0, 9999999 do local k = i % 100 a[k] = a[k] + i end"},
+    {"concat1e5", "var s, i; s = \"\"; for (i = 0; i < 100000; i += 1) s += \"x\";",
+     "local s = \"\" for i = 1, 100000 do s = s .. \"x\" end"},
+};
+
+const char* const kFibScript =
+    "if (argument0 < 2) return argument0; return scr_fib(argument0 - 1) + scr_fib(argument0 - 2);";
+
+// One compiled program and its script, for bytecode runs.
+class TextProgram {
+ public:
+  explicit TextProgram(const char* text) : m_code(text, false) {
+    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArguments();
+    g_OldExec = false;
+    Script_AddText("scr_fib", kFibScript);
+    m_ok = m_code.Compile("bench");
+    m_self.variables = new CVariableList();
+  }
+  ~TextProgram() {
+    delete m_self.variables;
+    m_self.variables = nullptr;
+    Script_FreeAll();
+    Code_FreeArguments();
+  }
+  TextProgram(const TextProgram&) = delete;
+  TextProgram& operator=(const TextProgram&) = delete;
+
+  bool ok() const { return m_ok; }
+  void Run() {
+    SValue result = Value_Undefined();
+    Code_Execute(&m_self, &m_self, &m_code, &result);
+    Value_Free(&result);
+  }
+
+ private:
+  CCode m_code;
+  CInstance m_self;
+  bool m_ok = false;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Our interpreter's time is the benchmark's time; with Lua there, each iteration also runs the Lua
+// chunk and the counters give both times and our time over Lua's.
+void BM_Script_TextVsLua(benchmark::State& state) {
+  const ScriptWork& work = kWork[state.range(0)];
+  state.SetLabel(work.name);
+  TextProgram program(work.script);
+  if (!program.ok()) {
+    state.SkipWithError("the script did not compile");
+    return;
+  }
+  double ours = 0;
+#ifdef CORVALEN_HAVE_LUA
+  double lua = 0;
+  lua_State* L = luaL_newstate();
+  luaL_openlibs(L);
+#endif
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    program.Run();
+    const double elapsed = Seconds(std::chrono::steady_clock::now() - start);
+    ours += elapsed;
+    state.SetIterationTime(elapsed);
+#ifdef CORVALEN_HAVE_LUA
+    const auto luaStart = std::chrono::steady_clock::now();
+    if (luaL_dostring(L, work.lua) != LUA_OK) {
+      state.SkipWithError(lua_tostring(L, -1));
+      break;
+    }
+    lua += Seconds(std::chrono::steady_clock::now() - luaStart);
+#endif
+  }
+  const double n = static_cast<double>(state.iterations());
+  if (n == 0) return;
+  state.counters["ours_ms"] = ours / n * 1e3;
+#ifdef CORVALEN_HAVE_LUA
+  lua_close(L);
+  state.counters["lua_ms"] = lua / n * 1e3;
+  state.counters["ours_over_lua"] = lua > 0 ? ours / lua : 0;
+#endif
+}
+BENCHMARK(BM_Script_TextVsLua)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

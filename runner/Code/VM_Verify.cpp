@@ -331,7 +331,10 @@ class Verifier {
     if (number(t1) && number(t2)) return (t1 == VMT_INT && t2 == VMT_INT) ? C_I4 : C_D8;
     if (op == VM_ADD && strings && (t2 == VMT_STRING || t2 == VMT_DEBUG_STRING)) return C_S;
     if (op == VM_MUL && strings && (t2 == VMT_DOUBLE || t2 == VMT_INT)) return C_S;
-    return C_I4;  // bool pairs, or an error at run time
+    // Bool pairs give an int32; any other pair stops the run with an error, so what follows only has
+    // to agree with the type the code generator assumes: the larger entry, the left one on a tie.
+    if (t1 == VMT_BOOL && t2 == VMT_BOOL) return C_I4;
+    return ClassOf(VM_StackSize(t1) > VM_StackSize(t2) ? t1 : t2);
   }
 
   bool Exchange(uint32_t word, std::vector<uint8_t>& s, int32_t at) {

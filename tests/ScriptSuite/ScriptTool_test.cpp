@@ -1,0 +1,115 @@
+// The command-line script runner, run as a separate program the way a person would: what it prints on
+// standard output and standard error, and its exit status, on both interpreters.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The tool is built into the same folder as the test programs.
+std::string ToolPath() {
+  char self[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "corvalen_script")
+      .string();
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class ScriptToolTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    m_tool = ToolPath();
+    if (!std::filesystem::exists(m_tool)) GTEST_SKIP() << "corvalen_script is not built";
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = m_dir.File(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Runs the tool on the given arguments (after the mode flag) with no standard input.
+  ToolRun RunTool(const std::string& arguments) {
+    const std::string out = m_dir.File("stdout"), err = m_dir.File("stderr");
+    const std::string command = "'" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + arguments + " >'" +
+                                out + "' 2>'" + err + "' </dev/null";
+    ToolRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = test::ReadFile(out);
+    run.err = test::ReadFile(err);
+    return run;
+  }
+
+  bool tree() const { return GetParam(); }
+
+  std::string m_tool;
+  test::TempDir m_dir;
+};
+
+TEST_P(ScriptToolTest, PrintsWhatTheProgramShowsAndSucceeds) {
+  const std::string program = Write("main.gml",
+                                    "show_debug_message(\"hi\");\n"
+                                    "show_debug_message(1.5);\n"
+                                    "x[1] = 2;\n"
+                                    "show_debug_message(x);\n"
+                                    "show_debug_message(scr_add(2, 3));\n");
+  const std::string script = Write("add.gml", "return argument0 + argument1;");
+  const ToolRun run = RunTool("'" + program + "' 'scr_add=" + script + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "hi\n1.50\n{ { 0,2 },  }\n5\n");
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_P(ScriptToolTest, ARunTimeErrorIsReportedAndFails) {
+  const std::string program = Write("main.gml", "show_debug_message(\"a\");\nz = 0;\nx = 1 / z;\n");
+  const ToolRun run = RunTool("'" + program + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "a\n");
+  EXPECT_EQ(run.err, tree() ? "Error in code at line 3:\n   x = 1 / z;\n\nat position 9: Division by 0.\n"
+                            : "DoDiv :: Divide by zero\n");
+}
+
+TEST_P(ScriptToolTest, ACompileErrorIsReportedAndNothingRuns) {
+  const std::string program = Write("main.gml", "show_debug_message(1);\nx = 1 # 2;\n");
+  ToolRun run = RunTool("'" + program + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Error in code at line 2:\n   x = 1 # 2;\n\nat position 7: Unexpected symbol.\n");
+
+  // A script that does not compile is reported the same way, before the program runs.
+  const std::string good = Write("good.gml", "show_debug_message(1);\n");
+  const std::string bad = Write("bad.gml", "return nosuch();");
+  run = RunTool("'" + good + "' 'scr_bad=" + bad + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "Error in code at line 1:\n   return nosuch();\n\n"
+            "at position 8: Unknown function or script: nosuch\n");
+}
+
+TEST_P(ScriptToolTest, BadCommandLinesFail) {
+  EXPECT_NE(RunTool("").status, 0);
+  EXPECT_NE(RunTool("'" + m_dir.File("missing.gml") + "'").status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interpreters, ScriptToolTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Tree" : "Bytecode";
+                         });
+
+}  // namespace

@@ -1,0 +1,2 @@
+// scripts: scr_next
+print(scr_next(), scr_next(), scr_next());

@@ -1,0 +1,16 @@
+a[1, 2] = 5;
+print(a);
+print(a[1, 2], a[1, 0]);
+a[0, 3] = "x";
+print(a);
+a[2] = 9;
+print(a);
+i = 1;
+j = 1;
+a[i, j + 1] += 1;
+print(a[i, j + 1], a[1, 2]);
+b[3] = 1;
+print(b);
+c[0] = b;
+print(c);
+print(is_array(a), is_array(a[1, 2]), kind_of(c[0]));

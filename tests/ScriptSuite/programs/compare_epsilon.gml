@@ -1,0 +1,11 @@
+a = 1;
+b = 1.00000000001;
+c = 1.000000001;
+print(a == b, a != b, a < b, a <= b, a > b, a >= b);
+print(a == c, a != c, a < c, a > c);
+x = 0.1;
+y = 0.2;
+z = 0.3;
+print(x + y == z, x + y - z);
+set_epsilon(0);
+print(a == b, a < b, x + y == z, a <= a);

@@ -1,0 +1,2 @@
+// scripts: scr_depth
+print("total", scr_depth(300));

@@ -1,0 +1,5 @@
+a = 1;
+b = 0;
+print("before");
+c = a / b;
+print("never");

@@ -1,0 +1,4 @@
+// scripts: scr_bad
+print("calling");
+x = scr_bad(1);
+print("never");

@@ -1,0 +1,2 @@
+print("read", (999999).y);
+print("after");

@@ -1,0 +1,2 @@
+all.q = 1;
+print("all q", q);

@@ -1,0 +1,2 @@
+noone.q = 1;
+print("never");

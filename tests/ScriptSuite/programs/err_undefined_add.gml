@@ -1,0 +1,2 @@
+u = make_undefined();
+x = u + 1;

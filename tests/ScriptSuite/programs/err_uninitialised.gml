@@ -1,0 +1,3 @@
+// options: uninitialised-errors
+print("start");
+x = nothere + 1;

@@ -1,0 +1,2 @@
+print("before");
+obj_empty.q = 1;

@@ -1,0 +1,4 @@
+x = 1;
+globalvar x;
+x = 2;
+print(self.x, global.x, x);

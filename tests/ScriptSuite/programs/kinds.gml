@@ -1,0 +1,12 @@
+a[0] = 1;
+s = "text";
+r = 2.5;
+print(kind_of(r), kind_of(s), kind_of(a), kind_of(unset), kind_of(5), kind_of("lit"));
+print(is_real(r), is_string(s), is_array(a), is_undefined(make_undefined()), is_real(s), is_array(r));
+print(kind_of(make_int32(3)), kind_of(make_int64(4)), kind_of(make_undefined()), kind_of(make_ptr()));
+i = make_int32(-12);
+l = make_int64(5000000000);
+u = make_undefined();
+print(i, l, u, kind_of(i), kind_of(l), kind_of(u));
+k = i;
+print(kind_of(k), kind_of(a[0]), kind_of(7 div 2));

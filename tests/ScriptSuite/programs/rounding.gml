@@ -1,0 +1,10 @@
+a = 7;
+b = 2.5;
+n = 2.6;
+s = "ab";
+t = 2.7;
+m = -2.7;
+h = 2.5;
+print(a div b, a div 2);
+print(n * s);
+print(t | 0, m | 0, ~t, t << 1, t ^ 1, h & 3);

@@ -1,0 +1,16 @@
+s = "ab";
+t = 'cd';
+print(s + t);
+n = 3;
+print(n * s);
+z = 0;
+print("[" + z * s + "]");
+m = -1;
+print("[" + m * s + "]");
+print("it's" + ' "quoted"');
+print(s == "ab", s != "ab", s < t, t < s, "" < s, "b" > "abc", s = 'ab');
+u = s;
+u += "!";
+print(s, u, kind_of(u));
+e = "";
+print("[" + e + "]", e == "");

@@ -1,0 +1,12 @@
+s = "";
+with (all) other.s += tag;
+print("all", s);
+s = "";
+with (obj_base) other.s += tag;
+print("obj_base", s);
+s = "";
+with (obj_child) other.s += tag;
+print("obj_child", s);
+s = "";
+with (obj_pair) other.s += tag;
+print("obj_pair", s);

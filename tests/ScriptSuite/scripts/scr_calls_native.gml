@@ -1,0 +1,1 @@
+return scr_native(argument0, 1) + 1;

@@ -1,0 +1,5 @@
+with (all) {
+  seen = 1;
+  exit;
+}
+return 1;

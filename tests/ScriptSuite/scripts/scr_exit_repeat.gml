@@ -1,0 +1,5 @@
+repeat (5) {
+  print("in repeat");
+  exit;
+}
+return 1;

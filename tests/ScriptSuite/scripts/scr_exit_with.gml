@@ -1,0 +1,5 @@
+with (other) {
+  print("in with", tag);
+  exit;
+}
+return 1;

@@ -1,0 +1,4 @@
+var t;
+t = argument0;
+x = "script self";
+return t + 1;

@@ -1,0 +1,2 @@
+global.counter += 1;
+return global.counter;

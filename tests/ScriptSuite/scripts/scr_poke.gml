@@ -1,0 +1,2 @@
+argument0[0] = 99;
+return argument0[0];

@@ -1,0 +1,2 @@
+with (obj_base) return tag;
+return "none";

@@ -1,0 +1,1 @@
+return argument15 + argument_count;

@@ -1,0 +1,170 @@
+// corvalen_script: compiles a script file as a program and runs it once for one instance, printing
+// what it prints (show_debug_message goes to standard output).
+//
+//   corvalen_script [-oldexec] [-trace] file.gml [name=path ...]
+//
+// Each name=path compiles another file as the script `name` first, in the order given, so the program
+// and the scripts after it can call it. A compile or run-time error prints its text on standard error
+// and ends the program with status 1 (the run stops at its first error); otherwise the status is 0.
+// Nothing ever opens a message box.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_Budget.h"
+#include "runner/Code/VM_Error.h"
+#include "runner/Code/VM_Interpreter.h"
+#include "runner/Debug/Console.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
+#include "runner/Run/Run_Globals.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Variable/Variable_Arguments.h"
+#include "runner/Variable/Variable_Main.h"
+
+namespace {
+
+constexpr int kFailure = 1;
+
+// The room of one instance the program runs for.
+class SingleInstanceWorld final : public IInstanceWorld {
+ public:
+  explicit SingleInstanceWorld(CInstance* instance) : m_instance(instance) {}
+  CInstance* FindById(int32_t id) override { return id == m_instance->id ? m_instance : nullptr; }
+  void ForEachInRoom(InstanceVisitor visit, void* user) override { visit(m_instance, user); }
+  void ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) override {
+    if (objectIndex == m_instance->object_index) visit(m_instance, user);
+  }
+  void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) override {
+    ForEachOfObject(objectIndex, visit, user);
+  }
+  void ForEachPendingObjectChange(InstanceVisitor, void*) override {}
+  void ForEachPendingActivation(InstanceVisitor, void*) override {}
+
+ private:
+  CInstance* m_instance;
+};
+
+// Everything the run made, so that nothing is left behind whichever way the tool ends.
+void ShutDown() {
+  Script_FreeAll();
+  Code_FreeArguments();
+  VM_FreeEnvList();
+  Variable_Finalize();
+  Code_Constant_Finalize();
+  Function_Finalize();
+  Code_Variable_Finalize();
+}
+
+[[noreturn]] void Fail(const std::string& text) {
+  ShutDown();
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  std::exit(kFailure);
+}
+
+std::string ErrorText() { return g_CodeErrorText != nullptr ? g_CodeErrorText : ""; }
+
+// The first run-time error ends the run, as in the runner: a budget of no steps stops either
+// interpreter at its next step (its own "Step budget exhausted" comes second and is not reported).
+std::string g_runtimeError;
+bool g_failed = false;
+void OnRuntimeError(const char* message, void*) {
+  if (g_failed) return;
+  g_failed = true;
+  g_runtimeError = message != nullptr ? message : "";
+  g_CodeStepBudget = 0;
+}
+
+void DiscardConsole(const char*, size_t, void*) {}
+
+bool ReadFile(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream out;
+  out << in.rdbuf();
+  *text = out.str();
+  return true;
+}
+
+void Usage() {
+  std::fprintf(stderr, "usage: corvalen_script [-oldexec] [-trace] file.gml [name=path ...]\n");
+  std::exit(2);
+}
+
+// The registries in the runner's start-up order: built-in functions, constants, variables.
+void InitRegistries() {
+  Console_SetStdoutSink(DiscardConsole, nullptr);  // the registrars' progress lines are not output
+  InitCVLFunctions();
+  Console_SetStdoutSink(nullptr, nullptr);
+  Code_Constant_Init();
+  Variable_RegisterArguments();
+  Variable_PrepareGlobals();
+  VM_Init();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string programPath;
+  std::vector<std::pair<std::string, std::string>> scripts;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "-oldexec") {
+      g_OldExec = true;
+    } else if (arg == "-trace") {
+      g_TraceCalls = true;
+    } else if (programPath.empty() && arg.find('=') == std::string::npos && !arg.empty() && arg[0] != '-') {
+      programPath = arg;
+    } else if (const size_t eq = arg.find('='); eq != std::string::npos && eq > 0 && !programPath.empty()) {
+      scripts.emplace_back(arg.substr(0, eq), arg.substr(eq + 1));
+    } else {
+      Usage();
+    }
+  }
+  if (programPath.empty()) Usage();
+
+  InitRegistries();
+  VM_SetRuntimeErrorHandler(OnRuntimeError, nullptr);
+
+  for (const auto& [name, path] : scripts) {
+    std::string text;
+    if (!ReadFile(path, &text)) Fail("cannot read " + path);
+    if (Script_AddText(name.c_str(), text.c_str()) < 0) Fail(ErrorText());
+  }
+  std::string text;
+  if (!ReadFile(programPath, &text)) Fail("cannot read " + programPath);
+
+  bool ran = false;
+  {
+    g_CodeErrorFlag = false;
+    CCode code(text.c_str(), false);
+    if (!code.Compile(programPath.c_str())) Fail(ErrorText());
+
+    CInstance instance;
+    instance.id = 100000;
+    instance.variables = new CVariableList();
+    SingleInstanceWorld world(&instance);
+    IInstanceWorld* previousWorld = World_Set(&world);
+    SValue result = Value_Undefined();
+    g_ArgumentCount = 0;
+    ran = Code_Execute(&instance, &instance, &code, &result);
+    Value_Free(&result);
+    World_Set(previousWorld);
+    delete instance.variables;
+    instance.variables = nullptr;
+  }
+  if (g_failed) Fail(g_runtimeError);
+  if (!ran) Fail(ErrorText());
+  ShutDown();
+  return 0;
+}
