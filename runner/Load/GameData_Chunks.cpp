@@ -6,7 +6,8 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Debug/Console.h"
-#include "runner/Variable/Variable_Arguments.h"
+#include "runner/Variable/Variable_Global.h"
+#include "runner/Variable/Variable_Register.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/Function/Function_Interaction.h"
 #include "runner/Load/Chunk_Readers.h"
@@ -261,7 +262,7 @@ bool Header_PreScan(uint8_t* container, size_t size) {
         s.generation = kHeaderGeneration8;
         DebugConsole.Output("InitCVLFunctions\n");
         InitCVLFunctions();
-        Variable_RegisterArguments();
+        Variable_RegisterAll();
       }
     } else if (tag == gamedata::kTagCODE) {
       DebugConsole.Output("Code_Load()\n");
@@ -286,6 +287,7 @@ bool Header_PreScan(uint8_t* container, size_t size) {
 
 bool LoadGameData() {
   DebugConsole.Output("LoadGameData()\n");
+  Variable_InitWorkingDirectory();
   return Chunk_Dispatch(State().container, State().size);
 }
 

@@ -48,18 +48,18 @@ class ReferencesTest : public loadtest::LoadTest {};
 TEST_F(ReferencesTest, VariableChainKeepsTheTopBitsAndFollowsSignedDistances) {
   RefFile f(2, 0);
   // References at DAFL+64, then +32 (to 96), then -16 (to 80).
-  f.Record(f.vari, 0, f.Name(0, "score"), 3, f.dafl + 64);
+  f.Record(f.vari, 0, f.Name(0, "points"), 3, f.dafl + 64);
   f.Word(64, 0xA0000000u | 32);
   f.Word(96, 0x40000000u | (static_cast<uint32_t>(-16) & 0x1FFFFFFFu));
   f.Word(80, 0xE0000000u | 12345);
-  f.Record(f.vari, 1, f.Name(16, "score_b"), 1, f.dafl + 128);
+  f.Record(f.vari, 1, f.Name(16, "points_b"), 1, f.dafl + 128);
   f.Word(128, 0);
 
   ASSERT_TRUE(Load(f.bytes)) << console.text;
   EXPECT_NE(console.text.find("VARI_Load()\n"), std::string::npos);
   EXPECT_EQ(GameData_VariableRefCount(), 2);  // 12-byte records
-  const int32_t score = Code_Variable_FindUser("score");
-  const int32_t scoreB = Code_Variable_FindUser("score_b");
+  const int32_t score = Code_Variable_FindUser("points");
+  const int32_t scoreB = Code_Variable_FindUser("points_b");
   ASSERT_GE(score, VARIABLE_USER_BASE);
   ASSERT_GE(scoreB, VARIABLE_USER_BASE);
   const uint32_t low = static_cast<uint32_t>(score) & 0x1FFFFFFFu;
