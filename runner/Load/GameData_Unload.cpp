@@ -11,12 +11,14 @@
 #include "runner/Run/Options.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
+#include "runner/Sprite/Sprite_Mask.h"
 #include "runner/Timeline/Timeline_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
 void GameData_UnloadAll() {
   Sound_ClearTable();
   Sprite_FreeAll();
+  SpriteMask_FreeAll();
   Background_FreeAll();
   Path_FreeAll();
   Font_FreeAll();

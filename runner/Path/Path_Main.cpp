@@ -4,12 +4,34 @@
 
 namespace {
 CResourceTable<CPath> g_paths;
-}
+constexpr uint64_t kPathPointSize = 12;
+}  // namespace
 
 bool CPath::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t) {
   uint32_t nameOffset = 0;
-  if (!file.U32(recordOffset, &nameOffset) || !file.String(nameOffset, &name)) return false;
+  int32_t kind = 0;
+  uint32_t closed = 0;
+  int32_t precision = 0;
+  uint32_t count = 0;
+  const uint64_t at = recordOffset;
+  if (!file.U32(at, &nameOffset) || !file.String(nameOffset, &name)) return false;
+  if (!file.S32(at + 4, &kind) || !file.U32(at + 8, &closed) || !file.S32(at + 12, &precision) ||
+      !file.U32(at + 16, &count) || !file.Contains(at + 20, count * kPathPointSize)) {
+    return false;
+  }
+  std::vector<SPathPoint> points(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t p = at + 20 + i * kPathPointSize;
+    file.F32(p, &points[i].x);
+    file.F32(p + 4, &points[i].y);
+    file.F32(p + 8, &points[i].speed);
+  }
   record = recordOffset;
+  m_kind = kind;
+  m_closed = closed != 0;
+  m_precision = precision;
+  m_points = std::move(points);
+  Rebuild();
   return true;
 }
 

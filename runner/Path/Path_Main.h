@@ -1,12 +1,30 @@
-// The path table: paths by resource number with their names, filled from the PATH chunk.
+// The path table and the path itself: control points (x, y, speed) drawn as straight lines or a smooth
+// curve, open or closed, with the polyline actually travelled kept computed beside them so that
+// positions along the path are looked up by a fraction of its length.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "runner/Load/GameData_Format.h"
 
-// A path as the table knows it: its name and where its record lies in the game data file, from which
-// the resources area reads the rest.
+struct SPathPoint {
+  float x = 0.0f;
+  float y = 0.0f;
+  float speed = 100.0f;  // a percentage of the follower's speed
+};
+
+struct SPathComputedPoint {
+  float x = 0.0f;
+  float y = 0.0f;
+  float speed = 100.0f;
+  float length = 0.0f;  // along the polyline from the first computed point
+};
+
+inline constexpr int32_t PATH_KIND_STRAIGHT = 0;
+inline constexpr int32_t PATH_KIND_SMOOTH = 1;
+inline constexpr int32_t PATH_MAX_PRECISION = 8;
+
 class CPath {
  public:
   CPath() = default;
@@ -14,11 +32,73 @@ class CPath {
   CPath(const CPath&) = delete;
   CPath& operator=(const CPath&) = delete;
 
-  // Keeps the record's place and name; false when they do not lie inside the file.
+  // Reads the name, kind, closedness, precision and points of a PATH record; false when any of it
+  // lies outside the file (the path then stays as it was).
   bool LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t index);
+
+  // Takes the other's kind, closedness, precision and points.
+  void Assign(const CPath* other);
+  // Drops every point; kind, closedness and precision stay.
+  void Clear();
+  // Returns the new point's index.
+  int32_t AddPoint(float x, float y, float speed);
+  // Nothing for an index outside 0..count.
+  void InsertPoint(int32_t index, float x, float y, float speed);
+  void ChangePoint(int32_t index, float x, float y, float speed);
+  void DeletePoint(int32_t index);
+  // The point (0, 0) with speed 1 for an index outside the points.
+  SPathPoint GetPoint(int32_t index) const;
+
+  int32_t GetNumber() const { return static_cast<int32_t>(m_points.size()); }
+  int32_t GetKind() const { return m_kind; }
+  bool GetClosed() const { return m_closed; }
+  int32_t GetPrecision() const { return m_precision; }
+  float GetLength() const { return m_length; }
+  // 1 stays smooth; anything else, negatives included, is straight.
+  void SetKind(int32_t kind);
+  void SetClosed(bool closed);
+  // Clamped to 0..8.
+  void SetPrecision(int32_t precision);
+
+  // The point at a fraction of the length (clamped to the ends); (0, 0) with speed 100 when empty.
+  void GetPosition(float fraction, float* x, float* y, float* speed) const;
+  float GetX(float fraction) const;
+  float GetY(float fraction) const;
+  float GetSpeed(float fraction) const;
+
+  void Append(const CPath* other);
+  void Reverse();
+  void Shift(float dx, float dy);
+  // The middle of the points' bounding box; (0, 0) for an empty path.
+  void GetCentre(float* cx, float* cy) const;
+  // Transforms about the centre.
+  void Mirror();
+  void Flip();
+  void Rotate(float angle);
+  void Rescale(float xscale, float yscale);
+
+  int32_t ComputedCount() const { return static_cast<int32_t>(m_computed.size()); }
+  const SPathComputedPoint& Computed(int32_t i) const { return m_computed[static_cast<size_t>(i)]; }
 
   const char* name = nullptr;  // in the game data file
   uint32_t record = 0;         // offset of the PATH record in the game data file
+
+ private:
+  void Rebuild();
+  void ComputeStraight();
+  void ComputeSmooth();
+  void SubdivideCurve(int32_t depth, const SPathPoint& a, const SPathPoint& c, const SPathPoint& b);
+  void AddComputed(const SPathPoint& p);
+  void ComputeLength();
+  template <typename F>
+  void TransformAboutCentre(F&& f);
+
+  std::vector<SPathPoint> m_points;
+  std::vector<SPathComputedPoint> m_computed;
+  int32_t m_kind = PATH_KIND_STRAIGHT;
+  bool m_closed = true;
+  int32_t m_precision = 4;
+  float m_length = 0.0f;
 };
 
 // The PATH chunk walk. False (with the table left empty) when the chunk is malformed.

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Load/GameData_Format.h"
 #include "runner/Object/Event_Perform.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Path/Path_Follow.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
@@ -31,10 +33,12 @@ namespace {
 IPassInput g_noInput;
 IPassInput* g_input = &g_noInput;
 
-bool NoCollision(CInstance*, CInstance*) { return false; }
-bool NoPoint(CInstance*, double, double) { return false; }
-PassCollisionFn g_collision = NoCollision;
-PassPointFn g_point = NoPoint;
+bool PreciseCollision(CInstance* a, CInstance* b) { return Instance_Collision(a, b, true); }
+bool PrecisePoint(CInstance* q, double x, double y) {
+  return Instance_CollisionPoint(q, static_cast<float>(x), static_cast<float>(y), true);
+}
+PassCollisionFn g_collision = PreciseCollision;
+PassPointFn g_point = PrecisePoint;
 
 // Walks the objects listed for (type, subtype) in list order and each one's own instances, calling
 // `f` for the eligible ones. The next node is taken before `f` runs; instances made meanwhile are
@@ -178,7 +182,7 @@ void MouseEnterLeave(int32_t subtype, double mx, double my) {
 void MoveBack(CInstance* a, CInstance* b) {
   for (CInstance* q : {a, b}) {
     q->SetPosition(q->xprevious, q->yprevious);
-    q->path_position = q->path_positionprevious;
+    Instance_SetPathPosition(q, q->path_positionprevious);
   }
 }
 
@@ -193,8 +197,8 @@ IPassInput* Pass_SetInput(IPassInput* input) {
 IPassInput& Pass_Input() { return *g_input; }
 
 void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point) {
-  g_collision = collision != nullptr ? collision : NoCollision;
-  g_point = point != nullptr ? point : NoPoint;
+  g_collision = collision != nullptr ? collision : PreciseCollision;
+  g_point = point != nullptr ? point : PrecisePoint;
 }
 
 void Pass_ByList(int32_t type, int32_t subtype) {
@@ -349,8 +353,10 @@ void Pass_Collisions() {
         Instance_PerformEvent(q, r, EV_COLLISION, r->object_index);
         Instance_PerformEvent(r, q, EV_COLLISION, q->object_index);
         if (q->solid != 0 || r->solid != 0) {
-          // Paths are not stepped here yet: path following has no implementation of its own.
-          for (CInstance* s : {q, r}) s->SetPosition(s->x + s->hspeed, s->y + s->vspeed);
+          for (CInstance* s : {q, r}) {
+            Instance_StepPath(s);
+            s->SetPosition(s->x + s->hspeed, s->y + s->vspeed);
+          }
           if (g_collision(q, r)) MoveBack(q, r);
         }
       }

@@ -33,8 +33,7 @@ class IPassInput {
 IPassInput* Pass_SetInput(IPassInput* input);  // returns the previous one; null restores the default
 IPassInput& Pass_Input();
 
-// The collision tests the passes use (precise masks). Until the collision tests exist nothing collides
-// and no point is inside any instance.
+// The collision tests the passes use; by default the instances' precise tests (null restores them).
 using PassCollisionFn = bool (*)(CInstance* a, CInstance* b);
 using PassPointFn = bool (*)(CInstance* instance, double x, double y);
 void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point);

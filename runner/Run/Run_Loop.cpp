@@ -10,6 +10,7 @@
 #include "runner/Load/GameData_Format.h"
 #include "runner/Object/Event_Perform.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Path/Path_Follow.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Options.h"
@@ -260,11 +261,13 @@ bool Motion_Step(bool anyPath) {
   if (g_hooks.physicsStep != nullptr && g_hooks.physicsStep()) return true;
   CRoom* room = Room_Current();
   if (room == nullptr) return false;
-  Instance_NewPassStamp();
+  const int64_t stamp = Instance_NewPassStamp();
   for (CInstance* q = room->active.head; q != nullptr;) {
     CInstance* next = q->next;
     q->ApplyFrictionGravity();
-    // Paths are not followed yet, so no path ends here.
+    if (Instance_StepPath(q) && Instance_EligibleForPass(q, stamp)) {
+      Instance_PerformEvent(q, q, gamedata::EV_OTHER, 8);  // end of path
+    }
     q->SetPosition(q->x + q->hspeed, q->y + q->vspeed);
     q = next;
   }

@@ -1,0 +1,307 @@
+#include "runner/Motion/Motion_Grid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Collision.h"
+#include "runner/Path/Path_Main.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+constexpr float kPointSpeed = 100.0f;
+constexpr uint32_t kForbiddenColour = 0x0000FF;
+constexpr uint32_t kFreeColour = 0x008000;
+constexpr int32_t kQueueStart = 4096;
+
+std::vector<CGrid*> g_grids;
+
+// The search queue all searches share: a ring of cell indices whose capacity is a power of two.
+struct SCellQueue {
+  int32_t* items = nullptr;
+  int32_t capacity = 0;
+  int32_t head = 0;
+  int32_t count = 0;
+
+  void Clear() { head = count = 0; }
+  void Push(int32_t cell) {
+    if (count == capacity) Grow();
+    items[(head + count) & (capacity - 1)] = cell;
+    ++count;
+  }
+  int32_t Pop() {
+    const int32_t cell = items[head];
+    head = (head + 1) & (capacity - 1);
+    --count;
+    return cell;
+  }
+  void Grow() {
+    const int32_t bigger = capacity == 0 ? kQueueStart : capacity * 2;
+    auto* fresh = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(bigger)));
+    for (int32_t i = 0; i < count; ++i) fresh[i] = items[(head + i) & (capacity - 1)];
+    if (items != nullptr) MEM_FREE(items);
+    items = fresh;
+    capacity = bigger;
+    head = 0;
+  }
+  void Free() {
+    if (items != nullptr) MEM_FREE(items);
+    *this = SCellQueue{};
+  }
+};
+SCellQueue g_queue;
+
+int32_t& Cell(CGrid* g, int32_t x, int32_t y) { return g->cells[static_cast<int64_t>(x) * g->vcells + y]; }
+
+// The cell range (inclusive, clamped to the grid) that a room interval covers on one axis; false when
+// the axis has no cells or no size.
+bool CellRange(int64_t a, int64_t b, int32_t origin, int32_t size, int32_t cells, int32_t* lo, int32_t* hi) {
+  if (size <= 0 || cells <= 0) return false;
+  const int64_t from = (std::min(a, b) - origin) / size;  // truncating, as the grid always has
+  const int64_t to = (std::max(a, b) - origin) / size;
+  *lo = static_cast<int32_t>(std::clamp<int64_t>(from, 0, cells - 1));
+  *hi = static_cast<int32_t>(std::clamp<int64_t>(to, 0, cells - 1));
+  // A range wholly to one side of the grid clamps onto its edge, as the truncation always did.
+  return true;
+}
+
+void SetRectangle(int32_t i, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t value) {
+  CGrid* g = MotionGrid_Get(i);
+  int32_t xl, xh, yl, yh;
+  if (g == nullptr || !CellRange(x1, x2, g->left, g->cellWidth, g->hcells, &xl, &xh) ||
+      !CellRange(y1, y2, g->top, g->cellHeight, g->vcells, &yl, &yh)) {
+    return;
+  }
+  for (int32_t x = xl; x <= xh; ++x)
+    for (int32_t y = yl; y <= yh; ++y) Cell(g, x, y) = value;
+}
+
+// The cell holding a room point, or false when the point is outside the grid.
+bool PointCell(const CGrid* g, double px, double py, int32_t* cx, int32_t* cy) {
+  if (g->cellWidth <= 0 || g->cellHeight <= 0) return false;
+  const double right = g->left + static_cast<double>(g->cellWidth) * g->hcells;
+  const double bottom = g->top + static_cast<double>(g->cellHeight) * g->vcells;
+  if (!(px >= g->left && px < right && py >= g->top && py < bottom)) return false;
+  *cx = std::min(static_cast<int32_t>((px - g->left) / g->cellWidth), g->hcells - 1);
+  *cy = std::min(static_cast<int32_t>((py - g->top) / g->cellHeight), g->vcells - 1);
+  return true;
+}
+
+void ResetWave(CGrid* g) {
+  for (int32_t c = 0; c < g->cellCount; ++c)
+    if (g->cells[c] > 0) g->cells[c] = 0;
+}
+
+// The breadth-first wave from the start; true when it reached the goal.
+bool Wave(CGrid* g, int32_t startCell, int32_t goalCell, bool diagonal) {
+  const int32_t vc = g->vcells, hc = g->hcells;
+  g_queue.Clear();
+  g->cells[startCell] = 1;
+  g_queue.Push(startCell);
+  while (g_queue.count > 0) {
+    const int32_t c = g_queue.Pop();
+    if (c == goalCell) return true;
+    const int32_t x = c / vc, y = c % vc;
+    const int32_t w = g->cells[c];
+    // The neighbours as they were before this cell marked any of them.
+    const bool left = x > 0 && g->cells[c - vc] == 0;
+    const bool right = x < hc - 1 && g->cells[c + vc] == 0;
+    const bool up = y > 0 && g->cells[c - 1] == 0;
+    const bool down = y < vc - 1 && g->cells[c + 1] == 0;
+    auto visit = [&](bool free, int32_t n) {
+      if (!free) return;
+      g->cells[n] = w + 1;
+      g_queue.Push(n);
+    };
+    visit(left, c - vc);
+    visit(right, c + vc);
+    visit(up, c - 1);
+    visit(down, c + 1);
+    if (!diagonal) continue;
+    visit(left && down && g->cells[c - vc + 1] == 0, c - vc + 1);
+    visit(left && up && g->cells[c - vc - 1] == 0, c - vc - 1);
+    visit(right && down && g->cells[c + vc + 1] == 0, c + vc + 1);
+    visit(right && up && g->cells[c + vc - 1] == 0, c + vc - 1);
+  }
+  return false;
+}
+
+}  // namespace
+
+CGrid::~CGrid() {
+  if (cells != nullptr) MEM_FREE(cells);
+}
+
+int32_t MotionGrid_Create(int32_t left, int32_t top, int32_t hcells, int32_t vcells, int32_t cellWidth,
+                          int32_t cellHeight) {
+  hcells = std::max(hcells, 0);
+  vcells = std::max(vcells, 0);
+  const int64_t count = static_cast<int64_t>(hcells) * vcells;
+  if (count > INT32_MAX / static_cast<int64_t>(sizeof(int32_t))) return -1;
+  auto* g = new CGrid();
+  g->left = left;
+  g->top = top;
+  g->cellWidth = cellWidth;
+  g->cellHeight = cellHeight;
+  g->hcells = hcells;
+  g->vcells = vcells;
+  g->cellCount = static_cast<int32_t>(count);
+  g->cells =
+      static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(std::max<int64_t>(count, 1))));
+  for (int32_t c = 0; c < g->cellCount; ++c) g->cells[c] = 0;
+  for (size_t i = 0; i < g_grids.size(); ++i) {
+    if (g_grids[i] == nullptr) {
+      g_grids[i] = g;
+      return static_cast<int32_t>(i);
+    }
+  }
+  g_grids.push_back(g);
+  return static_cast<int32_t>(g_grids.size() - 1);
+}
+
+CGrid* MotionGrid_Get(int32_t i) {
+  return i >= 0 && static_cast<size_t>(i) < g_grids.size() ? g_grids[static_cast<size_t>(i)] : nullptr;
+}
+
+void MotionGrid_Destroy(int32_t i) {
+  if (CGrid* g = MotionGrid_Get(i)) {
+    delete g;
+    g_grids[static_cast<size_t>(i)] = nullptr;
+  }
+}
+
+void MotionGrid_ClearAll(int32_t i) {
+  if (CGrid* g = MotionGrid_Get(i))
+    for (int32_t c = 0; c < g->cellCount; ++c) g->cells[c] = 0;
+}
+
+void MotionGrid_ClearCell(int32_t i, int32_t x, int32_t y) {
+  CGrid* g = MotionGrid_Get(i);
+  if (g != nullptr && x >= 0 && x < g->hcells && y >= 0 && y < g->vcells) Cell(g, x, y) = 0;
+}
+
+void MotionGrid_AddCell(int32_t i, int32_t x, int32_t y) {
+  CGrid* g = MotionGrid_Get(i);
+  if (g != nullptr && x >= 0 && x < g->hcells && y >= 0 && y < g->vcells)
+    Cell(g, x, y) = MOTION_GRID_FORBIDDEN;
+}
+
+int32_t MotionGrid_GetCell(int32_t i, int32_t x, int32_t y) {
+  CGrid* g = MotionGrid_Get(i);
+  if (g == nullptr || x < 0 || x >= g->hcells || y < 0 || y >= g->vcells) return MOTION_GRID_FORBIDDEN;
+  return Cell(g, x, y);
+}
+
+void MotionGrid_ClearRectangle(int32_t i, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  SetRectangle(i, x1, y1, x2, y2, 0);
+}
+
+void MotionGrid_AddRectangle(int32_t i, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  SetRectangle(i, x1, y1, x2, y2, MOTION_GRID_FORBIDDEN);
+}
+
+void MotionGrid_AddInstances(int32_t i, CInstance* instance, bool precise) {
+  CGrid* g = MotionGrid_Get(i);
+  if (g == nullptr || instance == nullptr) return;
+  instance->UpdateBoundingBox();
+  int32_t xl, xh, yl, yh;
+  if (!CellRange(instance->bbox_left, instance->bbox_right, g->left, g->cellWidth, g->hcells, &xl, &xh) ||
+      !CellRange(instance->bbox_top, instance->bbox_bottom, g->top, g->cellHeight, g->vcells, &yl, &yh)) {
+    return;
+  }
+  for (int32_t x = xl; x <= xh; ++x) {
+    for (int32_t y = yl; y <= yh; ++y) {
+      int32_t& cell = Cell(g, x, y);
+      if (!precise) {
+        cell = MOTION_GRID_FORBIDDEN;
+        continue;
+      }
+      if (cell == MOTION_GRID_FORBIDDEN) continue;
+      const double x1 = g->left + static_cast<double>(x) * g->cellWidth;
+      const double y1 = g->top + static_cast<double>(y) * g->cellHeight;
+      if (Instance_CollisionRectangle(instance, static_cast<float>(x1), static_cast<float>(y1),
+                                      static_cast<float>(x1 + g->cellWidth - 1),
+                                      static_cast<float>(y1 + g->cellHeight - 1), true)) {
+        cell = MOTION_GRID_FORBIDDEN;
+      }
+    }
+  }
+}
+
+bool MotionGrid_Path(int32_t i, CPath* path, double xstart, double ystart, double xgoal, double ygoal,
+                     bool allowDiagonal) {
+  CGrid* g = MotionGrid_Get(i);
+  if (g == nullptr || path == nullptr) return false;
+  g_queue.Clear();
+  int32_t sx, sy, gx, gy;
+  if (!PointCell(g, xstart, ystart, &sx, &sy) || Cell(g, sx, sy) == MOTION_GRID_FORBIDDEN ||
+      !PointCell(g, xgoal, ygoal, &gx, &gy) || Cell(g, gx, gy) == MOTION_GRID_FORBIDDEN) {
+    return false;
+  }
+  const int32_t vc = g->vcells, hc = g->hcells;
+  const int32_t startCell = sx * vc + sy, goalCell = gx * vc + gy;
+  const bool found = Wave(g, startCell, goalCell, allowDiagonal);
+  if (found) {
+    path->Clear();
+    path->SetKind(PATH_KIND_STRAIGHT);
+    path->SetClosed(false);
+    path->AddPoint(static_cast<float>(xgoal), static_cast<float>(ygoal), kPointSpeed);
+    int32_t x = gx, y = gy;
+    while (x != sx || y != sy) {
+      const int32_t want = Cell(g, x, y) - 1;
+      auto is = [&](int32_t nx, int32_t ny) {
+        return nx >= 0 && nx < hc && ny >= 0 && ny < vc && Cell(g, nx, ny) == want;
+      };
+      static constexpr int32_t kOrthogonal[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+      static constexpr int32_t kDiagonal[4][2] = {{-1, 1}, {1, 1}, {-1, -1}, {1, -1}};
+      bool moved = false;
+      for (const auto& d : kOrthogonal) {
+        if (is(x + d[0], y + d[1])) {
+          x += d[0];
+          y += d[1];
+          moved = true;
+          break;
+        }
+      }
+      for (int32_t k = 0; !moved && allowDiagonal && k < 4; ++k) {
+        if (is(x + kDiagonal[k][0], y + kDiagonal[k][1])) {
+          x += kDiagonal[k][0];
+          y += kDiagonal[k][1];
+          moved = true;
+        }
+      }
+      if (!moved) break;  // cannot happen on a finished wave; guards the walk all the same
+      if (x == sx && y == sy) break;
+      const int64_t centreX = g->left + static_cast<int64_t>(x) * g->cellWidth + g->cellWidth / 2;
+      const int64_t centreY = g->top + static_cast<int64_t>(y) * g->cellHeight + g->cellHeight / 2;
+      path->AddPoint(static_cast<float>(centreX), static_cast<float>(centreY), kPointSpeed);
+    }
+    path->AddPoint(static_cast<float>(xstart), static_cast<float>(ystart), kPointSpeed);
+    path->Reverse();
+  }
+  ResetWave(g);
+  return found;
+}
+
+void MotionGrid_Draw(int32_t i, MotionGridRectangleFn drawRectangle) {
+  CGrid* g = MotionGrid_Get(i);
+  if (g == nullptr || drawRectangle == nullptr) return;
+  for (int32_t x = 0; x < g->hcells; ++x) {
+    for (int32_t y = 0; y < g->vcells; ++y) {
+      const double x1 = g->left + static_cast<double>(x) * g->cellWidth;
+      const double y1 = g->top + static_cast<double>(y) * g->cellHeight;
+      const uint32_t colour = Cell(g, x, y) == MOTION_GRID_FORBIDDEN ? kForbiddenColour : kFreeColour;
+      drawRectangle(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x1 + g->cellWidth),
+                    static_cast<float>(y1 + g->cellHeight), colour);
+    }
+  }
+}
+
+void MotionGrid_FreeAll() {
+  for (CGrid* g : g_grids) delete g;
+  g_grids.clear();
+  g_grids.shrink_to_fit();
+  g_queue.Free();
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "runner/Path/Path_Main.h"
+#include "tools/gamedata/Writer.h"
+
+namespace {
+
+void Fill(CPath* p, std::initializer_list<SPathPoint> points, int32_t kind, bool closed) {
+  p->Clear();
+  p->SetKind(kind);
+  p->SetClosed(closed);
+  for (const SPathPoint& q : points) p->AddPoint(q.x, q.y, q.speed);
+}
+
+TEST(PathData, StraightPolylineLengthAndPositions) {
+  CPath p;
+  Fill(&p, {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}}, PATH_KIND_STRAIGHT, true);
+  EXPECT_EQ(p.ComputedCount(), 4);
+  EXPECT_NEAR(p.GetLength(), 200.0 + std::sqrt(20000.0), 1e-3);
+
+  Fill(&p, {{0, 0, 100}, {100, 0, 50}}, PATH_KIND_STRAIGHT, false);
+  const struct {
+    float fraction, x, speed;
+  } cases[] = {{0.25f, 25, 87.5f}, {-1, 0, 100}, {2, 100, 50}, {0, 0, 100}, {1, 100, 50}, {NAN, 0, 100}};
+  for (const auto& c : cases) {
+    float x, y, s;
+    p.GetPosition(c.fraction, &x, &y, &s);
+    EXPECT_FLOAT_EQ(x, c.x) << c.fraction;
+    EXPECT_FLOAT_EQ(y, 0.0f);
+    EXPECT_FLOAT_EQ(s, c.speed) << c.fraction;
+  }
+  CPath empty;
+  float x = 1, y = 1, s = 1;
+  empty.GetPosition(0.5f, &x, &y, &s);
+  EXPECT_EQ(x, 0.0f);
+  EXPECT_EQ(s, 100.0f);
+}
+
+TEST(PathData, SmoothCurves) {
+  CPath p;
+  Fill(&p, {{0, 0, 100}, {100, 0, 100}}, PATH_KIND_SMOOTH, false);
+  EXPECT_EQ(p.ComputedCount(), 2);  // no corner to round
+
+  // One corner with the control point far from both ends: 2^4 - 1 curve points at precision 4.
+  Fill(&p, {{0, 0, 100}, {100, 0, 100}, {100, 100, 100}}, PATH_KIND_SMOOTH, false);
+  EXPECT_EQ(p.ComputedCount(), 2 + 15);
+  EXPECT_LT(p.GetLength(), 200.0f);
+  p.SetPrecision(0);
+  EXPECT_EQ(p.ComputedCount(), 2);
+  // A closed curve without subdivision keeps a point rather than reading one that is not there.
+  p.SetClosed(true);
+  EXPECT_EQ(p.ComputedCount(), 1);
+  EXPECT_EQ(p.GetLength(), 0.0f);
+}
+
+TEST(PathData, SettersAndPointEdits) {
+  CPath p;
+  p.SetPrecision(12);
+  EXPECT_EQ(p.GetPrecision(), 8);
+  p.SetKind(5);
+  EXPECT_EQ(p.GetKind(), 0);
+  p.SetKind(-1);
+  EXPECT_EQ(p.GetKind(), 0);
+  p.SetKind(1);
+  EXPECT_EQ(p.GetKind(), 1);
+
+  Fill(&p, {{1, 1, 100}, {2, 2, 100}}, PATH_KIND_STRAIGHT, false);
+  p.InsertPoint(2, 3, 3, 100);  // at count: appends
+  p.InsertPoint(4, 9, 9, 100);  // past count: nothing
+  EXPECT_EQ(p.GetNumber(), 3);
+  EXPECT_EQ(p.GetPoint(2).x, 3.0f);
+  const SPathPoint none = p.GetPoint(7);
+  EXPECT_EQ(none.x, 0.0f);
+  EXPECT_EQ(none.speed, 1.0f);
+  p.Reverse();
+  EXPECT_EQ(p.GetPoint(0).x, 3.0f);
+  p.DeletePoint(0);
+  EXPECT_EQ(p.GetPoint(0).x, 2.0f);
+  p.Append(&p);
+  EXPECT_EQ(p.GetNumber(), 4);
+  p.Clear();
+  EXPECT_EQ(p.GetNumber(), 0);
+  EXPECT_EQ(p.GetLength(), 0.0f);
+
+  // Transforms turn about the centre of the points' box.
+  Fill(&p, {{0, 0, 100}, {10, 0, 100}}, PATH_KIND_STRAIGHT, false);
+  p.Rotate(90);
+  EXPECT_NEAR(p.GetPoint(0).x, 5.0f, 1e-4);
+  EXPECT_NEAR(p.GetPoint(0).y, 5.0f, 1e-4);
+  p.Mirror();
+  p.Rescale(2, 2);
+  EXPECT_NEAR(p.GetPoint(1).y, -10.0f, 1e-4);
+}
+
+TEST(PathData, ReadsRecordsAndRefusesCutOnes) {
+  gamedata::Writer w;
+  w.AddPath({"path_a", 1, false, 3, {{0, 0, 100}, {64, 0, 50}, {64, 64, 100}}});
+  const std::vector<uint8_t> file = w.Build();
+  uint32_t offset = 0, length = 0;
+  ASSERT_TRUE(gamedata::FindChunk(file, gamedata::kTagPATH, &offset, &length));
+  ASSERT_TRUE(Path_Load(gamedata::View(file.data(), file.size()), offset, length));
+  const CPath* p = Path_Get(0);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->GetKind(), 1);
+  EXPECT_FALSE(p->GetClosed());
+  EXPECT_EQ(p->GetPrecision(), 3);
+  ASSERT_EQ(p->GetNumber(), 3);
+  EXPECT_EQ(p->GetPoint(1).speed, 50.0f);
+  EXPECT_GT(p->ComputedCount(), 3);
+
+  // A point count that runs past the end of the file is refused.
+  uint32_t record = 0;
+  std::memcpy(&record, file.data() + offset + 4, 4);
+  std::vector<uint8_t> bad = file;
+  const uint32_t huge = 0x10000000;
+  std::memcpy(bad.data() + record + 16, &huge, 4);
+  CPath q;
+  EXPECT_FALSE(q.LoadFromChunk(gamedata::View(bad.data(), bad.size()), record, 0));
+  EXPECT_EQ(q.GetNumber(), 0);
+  Path_FreeAll();
+}
+
+TEST(PathData, HostilePrecisionFromAFileStaysBounded) {
+  gamedata::Writer w;
+  w.AddPath({"p", 1, true, 1000000, {{0, 0, 100}, {1e30f, 0, 100}, {1e30f, 1e30f, 100}}});
+  const std::vector<uint8_t> file = w.Build();
+  uint32_t offset = 0, length = 0;
+  ASSERT_TRUE(gamedata::FindChunk(file, gamedata::kTagPATH, &offset, &length));
+  ASSERT_TRUE(Path_Load(gamedata::View(file.data(), file.size()), offset, length));
+  EXPECT_EQ(Path_Get(0)->GetPrecision(), 1000000);
+  EXPECT_LE(Path_Get(0)->ComputedCount(), 3 * 255 + 1);
+  Path_FreeAll();
+}
+
+}  // namespace
+
+namespace {
+
+// Points added one by one give the same polyline as computing it whole.
+TEST(PathData, AddingPointsMatchesARebuild) {
+  for (bool closed : {false, true}) {
+    CPath grown, rebuilt;
+    grown.SetClosed(closed);
+    for (int i = 0; i < 50; ++i)
+      grown.AddPoint(static_cast<float>(i * 7 % 13), static_cast<float>(i * i % 17), 100);
+    rebuilt.Assign(&grown);
+    ASSERT_EQ(grown.ComputedCount(), rebuilt.ComputedCount());
+    for (int32_t i = 0; i < grown.ComputedCount(); ++i) {
+      EXPECT_EQ(grown.Computed(i).x, rebuilt.Computed(i).x);
+      EXPECT_EQ(grown.Computed(i).length, rebuilt.Computed(i).length);
+    }
+    EXPECT_EQ(grown.GetLength(), rebuilt.GetLength());
+  }
+}
+
+}  // namespace
