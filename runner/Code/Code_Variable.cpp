@@ -167,15 +167,7 @@ void CVariableList::ReleaseFreeNodes() {
   }
 }
 
-SVariableNode* CVariableList::Find(int32_t id) const {
-  for (SVariableNode* node = m_buckets[Bucket(id)]; node != nullptr; node = node->bucketNext) {
-    if (node->id == id) return node;
-  }
-  return nullptr;
-}
-
-SVariableNode* CVariableList::FindOrAdd(int32_t id) {
-  if (SVariableNode* node = Find(id)) return node;
+SVariableNode* CVariableList::Add(int32_t id) {
   SVariableNode* node = TakeNode(id);
   SVariableNode*& head = m_buckets[Bucket(id)];
   node->bucketNext = head;

@@ -43,8 +43,16 @@ class CVariableList {
 
   bool Get(int32_t id, int32_t index, SValue* result);
   void Set(int32_t id, int32_t index, SValue* value);
-  SVariableNode* Find(int32_t id) const;
-  SVariableNode* FindOrAdd(int32_t id);
+  SVariableNode* Find(int32_t id) const {
+    for (SVariableNode* node = m_buckets[id & (kBuckets - 1)]; node != nullptr; node = node->bucketNext) {
+      if (node->id == id) return node;
+    }
+    return nullptr;
+  }
+  SVariableNode* FindOrAdd(int32_t id) {
+    if (SVariableNode* node = Find(id)) return node;
+    return Add(id);
+  }
   void Clear();
   void CopyFrom(const CVariableList& other);
   void Save(IBuffer* buffer) const;
@@ -61,6 +69,8 @@ class CVariableList {
   static void ReleaseFreeNodes();
 
  private:
+  SVariableNode* Add(int32_t id);  // a new node for an id not in the list
+
   SVariableNode* m_buckets[kBuckets] = {};
   SVariableNode* m_first = nullptr;
   int32_t m_count = 0;

@@ -238,7 +238,7 @@ enum class Op { Mul, Div, Rem, Mod, Add, Sub, And, Or, Xor, Shl, Shr };
 const char* const kOpNames[] = {"DoMul", "DoDiv", "DoRem", "DoMod", "DoAdd", "DoSub",
                                 "DoAnd", "DoOr",  "DoXor", "DoShl", "DoShr"};
 
-constexpr double kDivideEpsilon = 1e-10;
+constexpr double kDivideEpsilon = kVMDivideEpsilon;
 constexpr size_t kMaxRepeatBytes = size_t{1} << 30;
 
 // The result of a numeric pair, or false with the error text in *error.

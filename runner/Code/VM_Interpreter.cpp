@@ -94,6 +94,24 @@ inline uint8_t* SavedArgumentAddress(uint8_t* record, int32_t i) {
   return record + offsetof(VMCallRecord, args) + sizeof(SValue) * static_cast<size_t>(i);
 }
 
+// Whether any of the argument values is an array, or (heavy) a text or an array. Written to be
+// checked without a branch per slot: scripts mostly pass numbers.
+inline bool AnyArray(const SValue* slots) {
+  uint32_t any = 0;
+  for (int32_t i = 0; i < kArgumentSlots; ++i) {
+    any |= static_cast<uint32_t>((slots[i].kind & VALUE_KIND_MASK) == VALUE_ARRAY);
+  }
+  return any != 0;
+}
+inline bool AnyHeavy(const SValue* slots) {
+  uint32_t any = 0;
+  static_assert(VALUE_STRING == 1 && VALUE_ARRAY == 2, "the heavy kinds are 1 and 2");
+  for (int32_t i = 0; i < kArgumentSlots; ++i) {
+    any |= static_cast<uint32_t>(((slots[i].kind & VALUE_KIND_MASK) - 1u) < 2u);
+  }
+  return any != 0;
+}
+
 // Owner marks that name a saved argument inside a call record follow the record when the stack moves.
 void FollowSavedArguments(VMFrame* f, ptrdiff_t delta) {
   uint8_t* record = f->levelBase;
@@ -188,16 +206,20 @@ uint8_t* PopCallLevel(VMFrame* f) {
   uint8_t* record = f->levelBase;
   VMCallRecord rec;  // the fixed part only: the saved arguments go straight back to their slots
   std::memcpy(static_cast<void*>(&rec), record, offsetof(VMCallRecord, args));
-  for (int32_t i = 0; i < kArgumentSlots; ++i) {
-    const uint32_t kind = Value_Kind(&g_Arguments[i]);
-    if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&g_Arguments[i]);
+  if (AnyHeavy(g_Arguments)) {
+    for (int32_t i = 0; i < kArgumentSlots; ++i) {
+      const uint32_t kind = Value_Kind(&g_Arguments[i]);
+      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&g_Arguments[i]);
+    }
   }
   std::memcpy(static_cast<void*>(g_Arguments), SavedArgumentAddress(record, 0), sizeof(g_Arguments));
-  for (int32_t i = 0; i < kArgumentSlots; ++i) {
-    SValue* slot = &g_Arguments[i];
-    if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr &&
-        slot->arr->owner == reinterpret_cast<SValue*>(SavedArgumentAddress(record, i))) {
-      slot->arr->owner = slot;
+  if (rec.savedArrays != 0) {
+    for (int32_t i = 0; i < kArgumentSlots; ++i) {
+      SValue* slot = &g_Arguments[i];
+      if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr &&
+          slot->arr->owner == reinterpret_cast<SValue*>(SavedArgumentAddress(record, i))) {
+        slot->arr->owner = slot;
+      }
     }
   }
   Pool_Release(f->locals);
@@ -463,7 +485,8 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
       VM_PushType(f, VMT_VARIABLE);
       return sp;
     }
-    if (from == &node->value && Value_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
+    if (from == &node->value && Value_Kind(from) == VALUE_STRING &&
+        AppendInPlace(word, ref, start, node, f)) {
       return start;
     }
   }
@@ -594,6 +617,202 @@ inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index
   return true;
 }
 
+// The argument slot a built-in variable id names: 0 .. 15 for argument0 .. argument15,
+// kArgumentCountSlot for argument_count, -1 for any other. Found by name, once per id and run: the
+// registrations do not change while code runs.
+constexpr int8_t kArgumentCountSlot = kArgumentSlots;
+
+int8_t ResolveArgumentSlot(int32_t id) {
+  const char* name = Variable_GetBuiltInName(id);
+  if (std::strncmp(name, "argument", 8) != 0) return -1;
+  name += 8;
+  if (std::strcmp(name, "_count") == 0) return kArgumentCountSlot;
+  if (name[0] < '0' || name[0] > '9') return -1;
+  if (name[1] == '\0') return static_cast<int8_t>(name[0] - '0');
+  if (name[0] != '1' || name[1] < '0' || name[1] > '5' || name[2] != '\0') return -1;
+  return static_cast<int8_t>(10 + name[1] - '0');
+}
+
+inline int8_t ArgumentSlot(VMFrame* f, int32_t id) {
+  const int32_t at = id & 3;
+  if (f->argumentIds[at] != id) {
+    f->argumentSlots[at] = ResolveArgumentSlot(id);
+    f->argumentIds[at] = id;
+  }
+  return f->argumentSlots[at];
+}
+
+// push.v of argumentN holding a plain number, or of argument_count, unindexed: what the built-in
+// getters give, without the lookups. For self, other, global and self-or-global alike (a built-in id
+// is never a declared global, and these getters ignore the instance).
+inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  const int32_t designator = VM_WordImmediate(word);
+  if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
+      (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
+       designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
+    return nullptr;
+  }
+  const int8_t slot = ArgumentSlot(f, id);
+  SValue value;
+  if (slot == kArgumentCountSlot) {
+    value = RealValue(g_ArgumentCount);
+  } else if (slot >= 0 && IsPlainKind(Value_Kind(&g_Arguments[slot]))) {
+    value.v64 = g_Arguments[slot].v64;
+    value.flags = 0;
+    value.kind = g_Arguments[slot].kind;
+  } else {
+    return nullptr;
+  }
+  g_ArrayIndexError.set = false;
+  g_InstanceNotFound = false;
+  sp -= sizeof(SValue);
+  VM_Store(sp, value);
+  VM_PushType(f, VMT_VARIABLE);
+  return sp;
+}
+
+// The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
+// false, nothing changed); *node is the local's node, null for an argument.
+inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVariableNode** node) {
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  const int32_t designator = VM_WordImmediate(word);
+  *node = nullptr;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    if (f->locals == nullptr) return false;
+    SVariableNode* local = f->locals->Find(id);
+    if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
+    *out = local->value.val;
+    *node = local;
+    return true;
+  }
+  if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
+      (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
+       designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
+    return false;
+  }
+  const int8_t slot = ArgumentSlot(f, id);
+  if (slot == kArgumentCountSlot) {
+    *out = g_ArgumentCount;
+    return true;
+  }
+  if (slot < 0 || Value_Kind(&g_Arguments[slot]) != VALUE_REAL) return false;
+  *out = g_Arguments[slot].val;
+  return true;
+}
+
+// `push.v X; push.e K; op.i.v` with X an unindexed local or argument holding a real (`i < 100`,
+// `i mod 100`, `argument0 - 1`) as one step, taking along a following bt/bf after a comparison, and
+// a conv.v.i or a `pop.v.v X` (`i += 1`) after arithmetic. It does what the separate fast paths would
+// do, and is only taken while no step budget counts and the stack is clear of its margin. *pc is the
+// position after push.v and becomes the position after the last instruction taken; null (nothing
+// changed) when the sequence is not there.
+inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f,
+                                 const uint8_t* code, int32_t codeSize, int32_t* pc) {
+  const int32_t at = *pc;
+  if (g_CodeStepBudget >= 0 || at > codeSize - 8 ||
+      sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) {
+    return nullptr;
+  }
+  const uint32_t pushWord = VM_Load<uint32_t>(code + at);
+  const uint32_t opWord = VM_Load<uint32_t>(code + at + 4);
+  if ((pushWord & 0xffff0000u) != VM_Word1(VM_PUSH, VMT_IMMEDIATE) ||
+      (opWord & 0x00ff0000u) != VM_Word2(0, VMT_INT, VMT_VARIABLE)) {
+    return nullptr;
+  }
+  const uint8_t op = VM_WordOp(opWord);
+  if (op < VM_MUL || op > VM_SGT || op == VM_REM || (op > VM_SUB && op < VM_SLT)) return nullptr;
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  double a;
+  SVariableNode* node;
+  if (!RealSource(word, ref, f, &a, &node)) return nullptr;
+  const double b = VM_WordImmediate(pushWord);
+  const int32_t next = at + 8;
+  double v;
+  switch (op) {
+    case VM_ADD: v = a + b; break;
+    case VM_SUB: v = a - b; break;
+    case VM_MUL: v = a * b; break;
+    case VM_DIV:
+      if (b == 0) return nullptr;
+      v = a / b;
+      break;
+    case VM_MOD:
+      if (b == 0) return nullptr;
+      v = VM_ModReal(a, b);
+      break;
+    default: {
+      const double diff = a - b;
+      const double e = Math_Epsilon;
+      int32_t result;
+      switch (op) {
+        case VM_SLT: result = diff < -e; break;
+        case VM_SLE: result = diff <= e; break;
+        case VM_SEQ: result = diff >= -e && diff <= e; break;
+        case VM_SNE: result = diff < -e || diff > e; break;
+        case VM_SGE: result = diff >= -e; break;
+        default: result = diff > e; break;
+      }
+      g_ArrayIndexError.set = false;
+      g_InstanceNotFound = false;
+      if (next <= codeSize - 4) {
+        const uint32_t branch = VM_Load<uint32_t>(code + next);
+        const uint8_t branchOp = VM_WordOp(branch);
+        const int64_t target = int64_t{next} + int64_t{VM_WordBranchOffset(branch)} * 4;
+        if ((branchOp == VM_BT || branchOp == VM_BF) && target >= 0 && target <= codeSize) {
+          if ((++g_jumpCount & (kPumpInterval - 1)) == 0) {
+            f->instructionStart = next;
+            platform::Window().ProcessMessages();
+          }
+          *pc = (result != 0) == (branchOp == VM_BT) ? static_cast<int32_t>(target) : next + 4;
+          return sp;
+        }
+      }
+      sp -= 4;
+      VM_Store(sp, result);
+      VM_PushType(f, VMT_BOOL);
+      *pc = next;
+      return sp;
+    }
+  }
+  g_ArrayIndexError.set = false;
+  g_InstanceNotFound = false;
+  if (next <= codeSize - 4) {
+    const uint32_t after = VM_Load<uint32_t>(code + next);
+    if ((after & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+      const int32_t i =
+          v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Numeric_TruncToInt32(v);
+      sp -= 4;
+      VM_Store(sp, i);
+      VM_PushType(f, VMT_INT);
+      *pc = next + 4;
+      return sp;
+    }
+    if (node != nullptr && next <= codeSize - 8 &&
+        (after & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+        (after & 0xffffu) == (word & 0xffffu) && VM_Load<uint32_t>(code + next + 4) == ref) {
+      node->value.val = v;
+      node->value.kind = VALUE_REAL;
+      *pc = next + 8;
+      return sp;
+    }
+  }
+  SValue out;
+  out.val = v;
+  out.flags = 0;
+  out.kind = VALUE_REAL;
+  sp -= sizeof(SValue);
+  VM_Store(sp, out);
+  VM_PushType(f, VMT_VARIABLE);
+  *pc = next;
+  return sp;
+}
+
 // push.v of a plain number held by a local or an in-range element of a local array.
 inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t ref = VM_Load<uint32_t>(operand);
@@ -664,7 +883,8 @@ inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand,
     p += sizeof(SValue);
   }
   const SValue value = VM_Load<SValue>(valueAt);
-  if (!StoreLocal(f, designator, static_cast<int32_t>(ref & VM_VARREF_ID_MASK), index, &value)) return nullptr;
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  if (!StoreLocal(f, designator, id, index, &value)) return nullptr;
   f->typeCount -= 1 + ((ref & VM_VARREF_NO_INDEX) == 0) + ((ref & VM_VARREF_IMMEDIATE) == 0);
   return p;
 }
@@ -907,7 +1127,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   if (g_TraceCalls) DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   // The arguments move to aligned storage first: the record is written over them.
   SValue args[kArgumentSlots];
-  if (argc > 0) std::memcpy(static_cast<void*>(args), sp, sizeof(SValue) * static_cast<size_t>(argc));
+  for (int32_t i = 0; i < argc; ++i) args[i] = VM_Load<SValue>(sp + sizeof(SValue) * static_cast<size_t>(i));
   uint8_t* const record = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc - sizeof(VMCallRecord);
   VMCallRecord rec;  // the fixed part; the saved arguments are written straight from their slots
   rec.pc = f->pc;
@@ -923,17 +1143,22 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   rec.text = f->text;
   rec.name = f->name;
   rec.locals = f->locals;
+  rec.savedArrays = AnyArray(g_Arguments) ? 1 : 0;
   std::memcpy(record, static_cast<const void*>(&rec), offsetof(VMCallRecord, args));
   std::memcpy(SavedArgumentAddress(record, 0), static_cast<const void*>(g_Arguments), sizeof(g_Arguments));
-  for (int32_t i = 0; i < kArgumentSlots; ++i) {
-    SValue* slot = &g_Arguments[i];
-    if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr && slot->arr->owner == slot) {
-      slot->arr->owner = reinterpret_cast<SValue*>(SavedArgumentAddress(record, i));
+  if (rec.savedArrays != 0) {
+    for (int32_t i = 0; i < kArgumentSlots; ++i) {
+      SValue* slot = &g_Arguments[i];
+      if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr && slot->arr->owner == slot) {
+        slot->arr->owner = reinterpret_cast<SValue*>(SavedArgumentAddress(record, i));
+      }
     }
   }
-  // Stack values are never array owners, so the arguments carry no owner mark to move.
-  if (argc > 0) std::memcpy(static_cast<void*>(g_Arguments), args, sizeof(SValue) * static_cast<size_t>(argc));
-  for (int32_t i = argc; i < kArgumentSlots; ++i) g_Arguments[i] = RealValue(0.0);
+  // Unused slots read as real 0.0 (all bits zero). Stack values are never array owners, so the
+  // arguments carry no owner mark to move.
+  static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
+  std::memset(static_cast<void*>(g_Arguments), 0, sizeof(g_Arguments));
+  for (int32_t i = 0; i < argc; ++i) g_Arguments[i] = args[i];
   f->typeCount -= argc;
   VM_PushType(f, VMS_CALL);
   f->levelBase = record;
@@ -1038,6 +1263,9 @@ void Run(VMFrame* f) {
   const uint8_t* code = f->code;
   int32_t codeSize = f->codeSize;
   int32_t pc = f->pc;
+  // Only handlers move the stack or set a step budget: both are read again after each.
+  const uint8_t* low = f->stackBase + kStackMargin;
+  bool counting = g_CodeStepBudget >= 0;
   for (;;) {
     if (pc >= codeSize) {
       f->pc = pc;
@@ -1048,16 +1276,19 @@ void Run(VMFrame* f) {
       pc = f->pc;
       continue;
     }
-    if (sp - f->stackBase < kStackMargin && !GrowStack(f, &sp, 0)) {
-      f->pc = pc;
-      StackOverflow(f);
-      break;
+    if (sp < low) {
+      if (!GrowStack(f, &sp, 0)) {
+        f->pc = pc;
+        StackOverflow(f);
+        break;
+      }
+      low = f->stackBase + kStackMargin;
     }
     const int32_t start = pc;
-    f->instructionStart = start;
-    if (g_CodeStepBudget >= 0) {
+    if (counting) {
       if (g_CodeStepBudget == 0) {
         f->pc = pc;
+        f->instructionStart = start;
         VM_ExecError(f, "Step budget exhausted");
         break;
       }
@@ -1068,10 +1299,10 @@ void Run(VMFrame* f) {
     // (debugger: instruction counting, polling and stepping go here while one is attached)
     const uint8_t* operand = code + pc;
     if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
-      f->operandSize = kOperandSizes[VM_WordType1(word)];
-      pc += f->operandSize;
+      pc += kOperandSizes[VM_WordType1(word)];
       if (pc > codeSize) {
         f->pc = pc;
+        f->instructionStart = start;
         VM_ExecError(f, "Execution Error - instruction operand outside the code");
         break;
       }
@@ -1085,9 +1316,31 @@ void Run(VMFrame* f) {
           VM_PushType(f, VMT_INT);
           continue;
         }
-        if (VM_WordType1(word) == VMT_VARIABLE) next = FastPushLocal(word, sp, operand, f);
+        if (VM_WordType1(word) == VMT_VARIABLE) {
+          if (uint8_t* fused = FusedImmediateOp(word, sp, operand, f, code, codeSize, &pc)) {
+            sp = fused;
+            continue;
+          }
+          next = FastPushLocal(word, sp, operand, f);
+          if (next == nullptr) next = FastPushArgument(word, sp, operand, f);
+        }
         break;
       case VM_POP: next = FastPopLocal(word, sp, operand, f); break;
+      case VM_RET:
+        // A script's value entry, alone on its level, back to the caller (what DoRet does then).
+        if (VM_WordType1(word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
+            f->types[f->typeCount - 1] == VMT_VARIABLE) {
+          const SValue value = VM_Load<SValue>(sp);
+          --f->typeCount;
+          sp = PopCallLevel(f) - sizeof(SValue);
+          VM_Store(sp, value);
+          VM_PushType(f, VMT_VARIABLE);
+          code = f->code;
+          codeSize = f->codeSize;
+          pc = f->pc;
+          continue;
+        }
+        break;
       case VM_CONV: next = VM_FastConv(word, sp, f); break;
       case VM_MUL:
       case VM_DIV:
@@ -1106,7 +1359,10 @@ void Run(VMFrame* f) {
         // A branch inside the code; one outside goes to the handler, which reports it.
         const int64_t target = int64_t{start} + int64_t{VM_WordBranchOffset(word)} * 4;
         if (target < 0 || target > codeSize) break;
-        if ((++g_jumpCount & (kPumpInterval - 1)) == 0) platform::Window().ProcessMessages();
+        if ((++g_jumpCount & (kPumpInterval - 1)) == 0) {
+          f->instructionStart = start;
+          platform::Window().ProcessMessages();
+        }
         bool taken = true;
         if (VM_WordOp(word) != VM_B) {
           --f->typeCount;
@@ -1123,10 +1379,13 @@ void Run(VMFrame* f) {
       continue;
     }
     f->pc = pc;
+    f->instructionStart = start;
     sp = kHandlers[(word >> 24) & 31](word, sp, operand, f);
     code = f->code;
     codeSize = f->codeSize;
     pc = f->pc;
+    low = f->stackBase + kStackMargin;
+    counting = g_CodeStepBudget >= 0;
   }
   f->sp = sp;
 }

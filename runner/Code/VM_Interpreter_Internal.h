@@ -49,6 +49,7 @@ struct VMCallRecord {
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;
+  int32_t savedArrays;  // whether any saved argument is an array (owner marks to follow)
   CInstance* self;
   CInstance* other;
   VMBuffer* code;
@@ -86,10 +87,13 @@ struct VMFrame final : IVMFrameView {
   const char* name = "";
   VMBuffer* lineTable = nullptr;
   const char* text = nullptr;
-  int32_t operandSize = 0;
   int32_t pc = 0;
   int32_t depth = 0;
-  int32_t instructionStart = 0;
+  int32_t instructionStart = 0;  // written before every handler, not by the loop's fast paths
+
+  // Built-in variable ids seen by this run and the argument slot each names (see ArgumentSlot).
+  int32_t argumentIds[4] = {-1, -1, -1, -1};
+  int8_t argumentSlots[4] = {};
 
   bool stop = false;       // an error: unwind everything, no result
   bool exited = false;     // `exit` at depth 0: no result
