@@ -1,12 +1,16 @@
+#include "app/GraphicsShell.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Run/Runner.h"
 
 int main(int argc, char** argv) {
-  // A real window (offscreen where there is no display); it is made only once a game is loaded.
+  // A real window (offscreen where there is no display); it is made only once a game is loaded, and
+  // the graphics device with it.
   platform::SdlWindow window;
   platform::Window_Set(&window);
+  app::GraphicsShell_Install(&window);
   const int code = Runner_Main(argc, argv);
+  app::GraphicsShell_Install(nullptr);
   platform::Window_Set(nullptr);
   return code;
 }

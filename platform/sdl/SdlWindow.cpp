@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/graphics/gl/GlDevice.h"
 #include "platform/sdl/SdlKeys.h"
 
 namespace platform {
@@ -31,8 +32,18 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   }
   if (width <= 0) width = 1;
   if (height <= 0) height = 1;
-  m_window = SDL_CreateWindow(caption != nullptr ? caption : "", SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
+  const char* title = caption != nullptr ? caption : "";
+  if (m_wantOpenGL) {
+    gfx::GlDevice_SetWindowAttributes();
+    m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+  }
+  m_openGL = m_window != nullptr;
+  // Without GL the window still pumps input; only the device cannot be made.
+  if (m_window == nullptr) {
+    m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                SDL_WINDOW_SHOWN);
+  }
   SdlKeys_InstallCursorReader();
   m_quit = false;
   return m_window != nullptr;
@@ -75,7 +86,47 @@ bool SdlWindow::Active() const {
   return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
+gfx::IDevice* SdlWindow::CreateDevice(const gfx::PresentParams& params, std::string* error) {
+  m_device.reset();
+  if (m_window == nullptr || !m_openGL) {
+    *error = m_window == nullptr ? "there is no window" : "the window has no OpenGL support";
+    return nullptr;
+  }
+  m_device = gfx::GlDevice_Create(m_window, params, error);
+  return m_device.get();
+}
+
+void SdlWindow::DestroyDevice() { m_device.reset(); }
+
+void SdlWindow::DrawableSize(int32_t* width, int32_t* height) const {
+  int w = 0, h = 0;
+  if (m_window != nullptr) {
+    if (m_openGL)
+      SDL_GL_GetDrawableSize(m_window, &w, &h);
+    else
+      SDL_GetWindowSize(m_window, &w, &h);
+  }
+  *width = w;
+  *height = h;
+}
+
+int32_t SdlWindow_DepthOfFormat(uint32_t format) {
+  // RGB888 is 24 bits of colour in 4 bytes: a 32-bit desktop.
+  if (SDL_BYTESPERPIXEL(format) == 4) return 32;
+  if (SDL_BYTESPERPIXEL(format) == 2) return 16;
+  return static_cast<int32_t>(SDL_BITSPERPIXEL(format));
+}
+
+int32_t SdlWindow::DesktopBitsPerPixel() const {
+  SDL_DisplayMode mode;
+  const int display = m_window != nullptr ? SDL_GetWindowDisplayIndex(m_window) : 0;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) != 0) return 32;
+  return SdlWindow_DepthOfFormat(mode.format);
+}
+
 void SdlWindow::Destroy() {
+  // The device's context belongs to the window: it goes first.
+  m_device.reset();
   if (m_window != nullptr) {
     SDL_DestroyWindow(m_window);
     m_window = nullptr;

@@ -4,9 +4,12 @@
 
 #include "platform/Host.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Platform/MemoryManager.h"
 
 namespace {
 
@@ -105,6 +108,7 @@ void ManualClear(uint32_t argb, float depth, int32_t flags) {
 }  // namespace
 
 void GR_SetShell(const GraphicsShell& shell) { g_frame.shell = shell; }
+bool GR_ShellInstalled() { return g_frame.shell.createDevice != nullptr; }
 
 bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
   if (width > g_frame.clientWidth) width = g_frame.clientWidth;
@@ -208,7 +212,9 @@ bool GR_D3D_EndFrame(bool present) {
     g_frame.sceneDepth = 0;
     GR_Batch_Flush();
     // Whatever the depth of the stack, the frame's first target comes back: a target left bound
-    // would otherwise carry into the next frame.
+    // would otherwise carry into the next frame. The surface stack unwinds with it, in step.
+    while (Surface_StackDepth() > 0 && Surface_ResetTarget()) {
+    }
     GR_D3D_ResetRenderTargets();
     GR_Batch_Flush();
     GR_VertexPool_EndFrame();
@@ -231,6 +237,7 @@ void GR_CheckDeviceLost() {}
 bool GR_D3D_ResetDisplay() {
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) return false;
+  Surface_FreeAll();
   GR_D3D_DropRenderTargets();
   const bool ok = g_frame.shell.resetDevice != nullptr ? g_frame.shell.resetDevice()
                                                        : device->Reset(gfx::PresentParams{}) == gfx::kOk;
@@ -254,20 +261,20 @@ void GR_D3D_Clear(int32_t colour, float depth, int32_t stencil, int32_t flags) {
 }
 
 int32_t GR_GetScreenPixel(int32_t x, int32_t y) {
-  gfx::IDevice* device = GR_Device();
-  if (device == nullptr || x < 0 || y < 0 || x >= g_frame.portWidth || y >= g_frame.portHeight) return 0;
-  GR_Batch_Flush();
-  uint8_t bgra[4];
-  if (device->ReadPixels(device->GetRenderTarget(0), gfx::Rect{x, y, x + 1, y + 1}, bgra) != gfx::kOk)
-    return 0;
-  return static_cast<int32_t>(bgra[2] | (bgra[1] << 8) | (bgra[0] << 16) |
-                              (static_cast<uint32_t>(bgra[3]) << 24));
+  int32_t width = 1, height = 1;
+  uint8_t* bgra = Graphics_GetScreenPixels(g_frame.portWidth, g_frame.portHeight, x, y, &width, &height);
+  if (bgra == nullptr) return 0;
+  const auto colour = static_cast<int32_t>(bgra[2] | (bgra[1] << 8) | (bgra[0] << 16) |
+                                           (static_cast<uint32_t>(bgra[3]) << 24));
+  MEM_FREE(bgra);
+  return colour;
 }
 
 void GR_FreeResources() {
   if (g_frame.whiteTexture >= 0) Texture_Free(g_frame.whiteTexture);
   g_frame.whiteTexture = -1;
   g_frame.white = nullptr;
+  Surface_FreeAll();
   GR_VertexPool_FreeAll();
   GR_D3D_Shutdown();
 }

@@ -18,6 +18,8 @@ struct GraphicsShell {
   int32_t (*displayDepth)() = nullptr;
 };
 void GR_SetShell(const GraphicsShell& shell);
+// Whether a shell that makes devices is installed (without one, a run draws nothing).
+bool GR_ShellInstalled();
 
 bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags);
 void GR_SetScreenSize(int32_t width, int32_t height);

@@ -1,6 +1,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 
 #include <cstring>
+#include <vector>
 
 #include "runner/Debug/Console.h"
 #include "runner/Graphics/Graphics_Batch.h"
@@ -30,8 +31,8 @@ struct TextureState {
   DeviceTexture* bound[4] = {};
   DeviceTexture* lastSet = nullptr;
   uint64_t switches = 0;
-  TexturePageEntry** entries = nullptr;
-  int32_t entryCount = 0;
+  // Registered page entries; a plain vector, so that a game data load leaves no managed blocks.
+  std::vector<TexturePageEntry*> entries;
 };
 TextureState g_tex;
 
@@ -345,6 +346,13 @@ int32_t Texture_CreateFromDevice(DeviceTexture* t, int32_t width, int32_t height
   return id;
 }
 
+int32_t Texture_CreateFromDeviceSized(DeviceTexture* t, int32_t width, int32_t height) {
+  const int32_t id = AllocateId();
+  SetRecord(id, t, width, height, 1.0f / static_cast<float>(DeviceTexture_Width(t)),
+            1.0f / static_cast<float>(DeviceTexture_Height(t)));
+  return id;
+}
+
 int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage) {
   if (width < 1 || height < 1 || coverage == nullptr) return -1;
   const size_t n = static_cast<size_t>(width) * height;
@@ -399,22 +407,15 @@ void Texture_FreeAll() {
 int32_t Texture_Count() { return g_tex.count; }
 
 int64_t TexturePage_RegisterEntry(TexturePageEntry* entry) {
-  g_tex.entries = static_cast<TexturePageEntry**>(
-      MemoryManager_ReallocPtr(reinterpret_cast<void**>(&g_tex.entries),
-                               sizeof(TexturePageEntry*) * (g_tex.entryCount + 1), __FILE__, __LINE__));
-  g_tex.entries[g_tex.entryCount] = entry;
-  return kPageEntryHandleBase + g_tex.entryCount++;
+  g_tex.entries.push_back(entry);
+  return kPageEntryHandleBase + static_cast<int64_t>(g_tex.entries.size()) - 1;
 }
 
-void TexturePage_ClearEntries() {
-  if (g_tex.entries != nullptr) MEM_FREE(g_tex.entries);
-  g_tex.entries = nullptr;
-  g_tex.entryCount = 0;
-}
+void TexturePage_ClearEntries() { g_tex.entries.clear(); }
 
 TexturePageEntry* TexturePage_FromHandle(int64_t handle) {
   const int64_t index = handle - kPageEntryHandleBase;
-  return index >= 0 && index < g_tex.entryCount ? g_tex.entries[index] : nullptr;
+  return index >= 0 && index < static_cast<int64_t>(g_tex.entries.size()) ? g_tex.entries[index] : nullptr;
 }
 
 int32_t Texture_ResolveHandle(int64_t handle) {

@@ -2,6 +2,7 @@
 // textures to sampler stages.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "runner/Graphics/Graphics_Device.h"
@@ -33,6 +34,9 @@ struct ImageInfo {
 
 DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
                                     int32_t formatKind);
+// Decodes an image file held in memory (PNG, JPEG, GIF) or converts a "RAW " block in place.
+DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, ImageInfo* info,
+                                            int32_t formatKind);
 DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width, int32_t height,
                                               ImageInfo* info);
 bool GR_D3D_UploadPixels(DeviceTexture* texture, int32_t level, int32_t width, int32_t height,
@@ -57,6 +61,10 @@ void GR_D3D_DropRenderTargets();
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length);
 int32_t Texture_Create(int32_t width, int32_t height, bool renderTarget);
 int32_t Texture_CreateFromDevice(DeviceTexture* texture, int32_t width, int32_t height);
+// An id for an image of width x height held in `texture`, texel sizes from the device texture's size.
+int32_t Texture_CreateFromDeviceSized(DeviceTexture* texture, int32_t width, int32_t height);
+// An id for encoded image data (or a "RAW " block); -1 when it cannot be decoded.
+int32_t Texture_CreateFromFileData(const void* data, size_t length);
 int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage);
 bool Texture_Exists(int32_t id);
 DeviceTexture* Texture_GetDeviceTexture(int32_t id);
@@ -84,3 +92,11 @@ void TexturePage_ClearEntries();
 TexturePageEntry* TexturePage_FromHandle(int64_t handle);
 // The texture id a handle names, or -1 when it names none.
 int32_t Texture_ResolveHandle(int64_t handle);
+
+// The game data's page entries, in TPAG order (read in place; TXTR replaces their page indices with
+// texture ids). An entry is also found by its offset in the game data file, as resources name it.
+int32_t TexturePage_Count();
+TexturePageEntry* TexturePage_Get(int32_t index);
+TexturePageEntry* TexturePage_AtOffset(uint32_t offset);
+// Forgets the entries and pages (before the game data goes away).
+void TexturePage_Forget();

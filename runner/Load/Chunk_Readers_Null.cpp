@@ -9,7 +9,5 @@ bool AudioGroup_Load(const gamedata::View&, uint32_t, uint32_t) { return true; }
 bool Audio_WAVs(const gamedata::View&, uint32_t, uint32_t) { return true; }
 bool Wave_Init(const gamedata::View&, uint32_t, uint32_t) { return true; }
 bool Shader_LoadChunk(const gamedata::View&, uint32_t, uint32_t) { return true; }
-bool TexturePage_LoadChunk(const gamedata::View&, uint32_t, uint32_t) { return true; }
-bool Texture_LoadChunk(const gamedata::View&, uint32_t, uint32_t) { return true; }
 
 void Sound_ClearTable() {}

@@ -3,6 +3,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Font/Font_Main.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Load/Chunk_Readers.h"
 #include "runner/Load/CompiledGameLink.h"
 #include "runner/Load/GameData.h"
@@ -20,6 +21,7 @@ void GameData_UnloadAll() {
   Sprite_FreeAll();
   SpriteMask_FreeAll();
   Background_FreeAll();
+  TexturePage_Forget();
   Path_FreeAll();
   Font_FreeAll();
   TimeLine_FreeAll();

@@ -333,6 +333,8 @@ SurfaceHandle GlDevice::NewRenderbuffer(uint32_t width, uint32_t height, Format 
 }
 
 HResult GlDevice::Reset(const PresentParams& params) {
+  // Another window's context may have been made current since (a second device in the process).
+  SDL_GL_MakeCurrent(m_window, m_context);
   for (uint32_t slot = 1; slot < 4; ++slot) m_state.targets[slot] = SurfaceHandle{};
   uint32_t width = params.width, height = params.height;
   BackBufferSize(&width, &height);

@@ -1,0 +1,101 @@
+#include "runner/Graphics/Graphics_FunctionsM.h"
+
+#include <cstring>
+
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Platform/MemoryManager.h"
+
+uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32_t x, int32_t y,
+                                  int32_t* width, int32_t* height) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return nullptr;
+  GR_Batch_Flush();
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  int32_t w = *width, h = *height;
+  if (x + w > limitWidth) w = limitWidth - x;
+  if (y + h > limitHeight) h = limitHeight - y;
+  if (w <= 0 || h <= 0) return nullptr;
+  gfx::SurfaceHandle source = device->GetBackBuffer();
+  const int32_t target = Surface_GetTarget(0);
+  if (target >= 0) {
+    const DeviceTexture* t = Texture_GetDeviceTexture(Surface_GetTexture(target));
+    if (t == nullptr) return nullptr;
+    source = t->surface;
+  }
+  uint32_t sw = 0, sh = 0;
+  if (device->GetSurfaceSize(source, &sw, &sh) != gfx::kOk) return nullptr;
+  if (x + w > static_cast<int32_t>(sw)) w = static_cast<int32_t>(sw) - x;
+  if (y + h > static_cast<int32_t>(sh)) h = static_cast<int32_t>(sh) - y;
+  if (w <= 0 || h <= 0) return nullptr;
+  auto* pixels = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(w) * h * 4));
+  if (device->ReadPixels(source, gfx::Rect{x, y, x + w, y + h}, pixels) != gfx::kOk) {
+    MEM_FREE(pixels);
+    return nullptr;
+  }
+  *width = w;
+  *height = h;
+  return pixels;
+}
+
+uint8_t* Graphics_GetTexturePixels(DeviceTexture* t, int32_t x, int32_t y, int32_t width, int32_t height) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || t == nullptr) return nullptr;
+  GR_Batch_Flush();
+  if (x < 0) x = 0;
+  if (y < 0) y = 0;
+  if (width <= 0 || height <= 0) return nullptr;
+  const auto tw = static_cast<int32_t>(DeviceTexture_Width(t)),
+             th = static_cast<int32_t>(DeviceTexture_Height(t));
+  const int32_t partW = x + width > tw ? tw - x : width, partH = y + height > th ? th - y : height;
+  if (partW <= 0 || partH <= 0) return nullptr;
+  const size_t rowBytes = static_cast<size_t>(width) * 4, partBytes = static_cast<size_t>(partW) * 4;
+  auto* result = static_cast<uint8_t*>(MEM_ALLOC(rowBytes * static_cast<size_t>(height)));
+  std::memset(result, 0, rowBytes * static_cast<size_t>(height));
+  bool ok = false;
+  if ((t->flags & DT_MANAGED_POOL) != 0 && t->formatKind == TEXKIND_A8R8G8B8) {
+    const gfx::Rect part{x, y, x + partW, y + partH};
+    gfx::LockedRect locked;
+    if (device->LockRect(t->texture, 0, &part, gfx::LOCK_READONLY, &locked) == gfx::kOk) {
+      for (int32_t row = 0; row < partH; ++row) {
+        std::memcpy(result + row * rowBytes, static_cast<const uint8_t*>(locked.bits) + row * locked.pitch,
+                    partBytes);
+      }
+      ok = device->UnlockRect(t->texture, 0) == gfx::kOk;
+    }
+  } else {
+    // A render target: its surface is read directly (rows of the part, at the result's row length).
+    auto* part = static_cast<uint8_t*>(MEM_ALLOC(partBytes * static_cast<size_t>(partH)));
+    if (device->ReadPixels(t->surface, gfx::Rect{x, y, x + partW, y + partH}, part) == gfx::kOk) {
+      for (int32_t row = 0; row < partH; ++row)
+        std::memcpy(result + row * rowBytes, part + row * partBytes, partBytes);
+      ok = true;
+    }
+    MEM_FREE(part);
+  }
+  if (!ok) {
+    MEM_FREE(result);
+    return nullptr;
+  }
+  return result;
+}
+
+uint8_t* GR_ReadTexturePixels(DeviceTexture* t, int32_t x, int32_t y, int32_t width, int32_t height) {
+  return Graphics_GetTexturePixels(t, x, y, width, height);
+}
+
+void GR_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height) {
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t b = pixels[i * 4];
+    pixels[i * 4] = pixels[i * 4 + 2];
+    pixels[i * 4 + 2] = b;
+  }
+}
+
+void GR_SetOpaque(uint8_t* pixels, int32_t width, int32_t height) {
+  const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+  for (size_t i = 0; i < n; ++i) pixels[i * 4 + 3] = 255;
+}

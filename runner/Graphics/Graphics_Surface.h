@@ -1,0 +1,50 @@
+// Surfaces: off-screen drawing targets known to scripts by id, each a render-target texture. Drawing
+// is redirected into them through a stack of targets over the device's render-target stack. The room
+// drawing keeps one of its own, the application surface.
+#pragma once
+
+#include <cstdint>
+
+struct SurfaceRecord {
+  int32_t id;
+  int32_t texture;  // texture id, -1 while it has none
+  int32_t width;
+  int32_t height;
+};
+
+// The application surface's id while none exists.
+constexpr int32_t kNoApplicationSurface = static_cast<int32_t>(0xFEEEDEADu);
+
+int32_t Surface_Create(int32_t width, int32_t height, int32_t id);
+bool Surface_Exists(int32_t id);
+SurfaceRecord* Surface_Get(int32_t id);
+SurfaceRecord* Surface_FreeTexture(int32_t id);
+bool Surface_Free(int32_t id, bool force);
+bool Surface_Resize(int32_t id, int32_t width, int32_t height);
+int32_t Surface_GetWidth(int32_t id);
+int32_t Surface_GetHeight(int32_t id);
+int32_t Surface_GetTexture(int32_t id);
+bool Surface_SetTarget(int32_t slot, int32_t id);
+bool Surface_ResetTarget();
+// Records on the target stack (the room drawing checks it is empty after drawing).
+int32_t Surface_StackDepth();
+// The surface bound to a target slot, -1 for the back buffer or none.
+int32_t Surface_GetTarget(int32_t slot);
+void Surface_FreeAll();
+
+bool Surface_Draw(int32_t id, float x, float y);
+bool Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float degrees, uint32_t colour,
+                     float alpha);
+bool Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour,
+                           float alpha);
+
+// The application surface: its id and stored size, and a resize asked for by scripts.
+struct ApplicationSurface {
+  int32_t id = kNoApplicationSurface;
+  int32_t width = 0;
+  int32_t height = 0;
+  bool resizePending = false;
+  int32_t newWidth = 0;
+  int32_t newHeight = 0;
+};
+ApplicationSurface& AppSurface();

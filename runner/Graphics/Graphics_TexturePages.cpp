@@ -1,0 +1,187 @@
+// The game data's texture pages (TXTR) and the page entries (TPAG) that place every sprite frame,
+// background and glyph on them, and textures made from encoded image files.
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "runner/Debug/Console.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Image_PNG.h"
+#include "runner/Graphics/JPEG_Main.h"
+#include "runner/Load/Chunk_Readers.h"
+#include "runner/Load/GameData.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+constexpr uint32_t kRawTag = 0x20574152u;  // "RAW "
+
+struct PageState {
+  std::vector<TexturePageEntry*> entries;  // in place in the game data, in TPAG order
+  std::vector<int32_t> pages;              // texture id of each TXTR page (-1 none)
+  std::unordered_map<uint32_t, TexturePageEntry*> byOffset;
+};
+PageState g_pages;
+
+uint32_t ReadU32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+// Reverses the four nibbles of every word: the file keeps alpha lowest, the device highest.
+void RawSwap16(uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    uint16_t w;
+    std::memcpy(&w, pixels + i * 2, 2);
+    w = static_cast<uint16_t>(((w & 0xF) << 12) | ((w & 0xF0) << 4) | ((w >> 4) & 0xF0) | (w >> 12));
+    std::memcpy(pixels + i * 2, &w, 2);
+  }
+}
+
+DeviceTexture* CreateFromRaw(uint8_t* data, size_t length, ImageInfo* info) {
+  if (length < 16) return nullptr;
+  const uint32_t width = ReadU32(data + 4), height = ReadU32(data + 8), kind = ReadU32(data + 12);
+  if (kind > 1 || width < 1 || height < 1 || width > 8192 || height > 8192) return nullptr;
+  const size_t bpp = kind == 0 ? 4 : 2;
+  if ((length - 16) / bpp / width < height) return nullptr;
+  uint8_t* pixels = data + 16;
+  const size_t count = static_cast<size_t>(width) * height;
+  if (kind == 0) {
+    for (size_t i = 0; i < count; ++i) std::swap(pixels[i * 4], pixels[i * 4 + 2]);
+  } else {
+    RawSwap16(pixels, count);
+  }
+  const int32_t texKind = kind == 0 ? TEXKIND_A8R8G8B8 : TEXKIND_A4R4G4B4;
+  *info = ImageInfo{
+      static_cast<int32_t>(width), static_cast<int32_t>(height), kind == 0 ? 32 : 16, 0, texKind, 0, 0};
+  DeviceTexture* t =
+      GR_D3D_CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), 0, false, texKind);
+  if (t != nullptr)
+    GR_D3D_UploadPixels(t, 0, static_cast<int32_t>(width), static_cast<int32_t>(height), pixels);
+  return t;
+}
+
+uint32_t* DecodeImage(const uint8_t* data, size_t length, int32_t* width, int32_t* height) {
+  *width = *height = -1;
+  if (length >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) {
+    uint32_t* decoded = PNG_DecodeMemory(data, length, width, height);
+    if (decoded == nullptr) return nullptr;
+    // The decoder's slot is shared: take a copy and empty it for the next image.
+    const size_t bytes = static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4;
+    auto* copy = static_cast<uint32_t*>(MEM_ALLOC(bytes));
+    std::memcpy(copy, decoded, bytes);
+    PNG_FreeDecoder();
+    return copy;
+  }
+  if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8)
+    return JPEG_DecodeMemory(data, length, width, height);
+  if (length >= 6 && std::memcmp(data, "GIF8", 4) == 0) return GIF_DecodeMemory(data, length, width, height);
+  return nullptr;
+}
+
+}  // namespace
+
+DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, ImageInfo* info,
+                                            int32_t formatKind) {
+  *info = ImageInfo{};
+  if (data == nullptr || length < 4) return nullptr;
+  auto* bytes = static_cast<uint8_t*>(const_cast<void*>(data));
+  if (ReadU32(bytes) == kRawTag) return CreateFromRaw(bytes, length, info);
+  int32_t width = 0, height = 0;
+  uint32_t* pixels = DecodeImage(bytes, length, &width, &height);
+  if (pixels == nullptr) return nullptr;
+  *info = ImageInfo{width, height, 32, 1, formatKind, 0, 0};
+  DeviceTexture* t = GR_D3D_CreateTexture(width, height, 1, false, TEXKIND_A8R8G8B8);
+  if (t != nullptr && !GR_D3D_UploadPixels(t, 0, width, height, pixels)) {
+    GR_D3D_ReleaseTexture(t);
+    t = nullptr;
+  }
+  MEM_FREE(pixels);
+  return t;
+}
+
+int32_t Texture_CreateFromFileData(const void* data, size_t length) {
+  ImageInfo info{};
+  DeviceTexture* t = GR_D3D_CreateTextureFromData(data, length, &info, TEXKIND_A8R8G8B8);
+  if (t == nullptr) return -1;
+  // Texel sizes follow the device texture, which may be padded to a power of two.
+  return Texture_CreateFromDeviceSized(t, info.width, info.height);
+}
+
+bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  g_pages.entries.clear();
+  g_pages.byOffset.clear();
+  TexturePage_ClearEntries();
+  uint32_t count = 0;
+  if (dataLength < 4 || !file.U32(dataOffset, &count)) return dataLength == 0;
+  if (count > (dataLength - 4) / 4) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t at = 0;
+    file.U32(dataOffset + 4 + 4ull * i, &at);
+    if (at == 0) {
+      g_pages.entries.push_back(nullptr);
+      continue;
+    }
+    if (!file.Contains(at, sizeof(TexturePageEntry))) return false;
+    auto* entry = reinterpret_cast<TexturePageEntry*>(const_cast<uint8_t*>(file.base()) + at);
+    g_pages.entries.push_back(entry);
+    g_pages.byOffset[at] = entry;
+    TexturePage_RegisterEntry(entry);
+  }
+  return true;
+}
+
+bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  g_pages.pages.clear();
+  uint32_t count = 0;
+  if (dataLength < 4 || !file.U32(dataOffset, &count)) return dataLength == 0;
+  if (count > (dataLength - 4) / 4) return false;
+  const uint64_t end = static_cast<uint64_t>(dataOffset) + dataLength;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t record = 0, image = 0;
+    file.U32(dataOffset + 4 + 4ull * i, &record);
+    int32_t id = -1;
+    if (record != 0 && file.U32(record + 4ull, &image) && image != 0 && image >= dataOffset && image < end) {
+      // Each page is given the bytes from its start to the chunk's end, never past it.
+      id = Texture_CreateFromFileData(file.base() + image, static_cast<size_t>(end - image));
+    }
+    g_pages.pages.push_back(id);
+  }
+  for (TexturePageEntry* entry : g_pages.entries) {
+    if (entry == nullptr) continue;
+    int16_t page;
+    std::memcpy(&page, &entry->texture, 2);
+    if (page >= 0 && static_cast<uint32_t>(page) < count) {
+      const auto id = static_cast<int16_t>(g_pages.pages[static_cast<size_t>(page)] & 0xFFFF);
+      std::memcpy(&entry->texture, &id, 2);
+    } else {
+      DebugConsole.Output("what!!!!\n");
+    }
+  }
+  return true;
+}
+
+int32_t TexturePage_Count() { return static_cast<int32_t>(g_pages.entries.size()); }
+
+TexturePageEntry* TexturePage_Get(int32_t index) {
+  return index >= 0 && static_cast<size_t>(index) < g_pages.entries.size() ? g_pages.entries[index] : nullptr;
+}
+
+TexturePageEntry* TexturePage_AtOffset(uint32_t offset) {
+  const auto it = g_pages.byOffset.find(offset);
+  // Entries of a game data file that has since gone (or been replaced) are never handed out.
+  const uint8_t* container = GameData_Container();
+  if (it == g_pages.byOffset.end() || container == nullptr ||
+      reinterpret_cast<uint8_t*>(it->second) != container + offset) {
+    return nullptr;
+  }
+  return it->second;
+}
+
+void TexturePage_Forget() {
+  g_pages.entries.clear();
+  g_pages.byOffset.clear();
+  g_pages.pages.clear();
+  TexturePage_ClearEntries();
+}
