@@ -13,8 +13,6 @@ struct SDL_Window;
 
 namespace platform {
 
-namespace gfx = platform::gfx;
-
 class SdlWindow final : public IWindow {
  public:
   SdlWindow() = default;

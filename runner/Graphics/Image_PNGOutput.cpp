@@ -12,6 +12,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/TBitmap.h"
 #include "runner/Run/Runner.h"
+#include "runner/Support/SavePath.h"
 
 namespace {
 
@@ -19,20 +20,6 @@ constexpr size_t kMaxSavePath = 2048;
 
 std::string g_saveFolderOverride;
 bool g_haveOverride = false;
-
-// Until the save-area rules of the file layer exist, a name stays inside the save folder lexically:
-// no absolute names and no ".." component (either slash counts as a separator).
-bool NameStaysInside(const char* name) {
-  if (name[0] == '/' || name[0] == '\\') return false;
-  const char* part = name;
-  for (const char* p = name;; ++p) {
-    if (*p == '/' || *p == '\\' || *p == '\0') {
-      if (p - part == 2 && part[0] == '.' && part[1] == '.') return false;
-      if (*p == '\0') return true;
-      part = p + 1;
-    }
-  }
-}
 
 // Makes every folder on the way to the file; folders that exist already are fine.
 bool EnsureFolders(const std::string& path) {
@@ -97,7 +84,7 @@ void PNGOutput_SetSaveFolder(const char* folder) {
 }
 
 bool PNGOutput_ResolveSavePath(const char* fileName, std::string* path) {
-  if (fileName == nullptr || fileName[0] == '\0' || !NameStaysInside(fileName)) return false;
+  if (fileName == nullptr || fileName[0] == '\0' || !SavePath_StaysInside(fileName)) return false;
   std::string root;
   if (g_haveOverride) {
     root = g_saveFolderOverride;

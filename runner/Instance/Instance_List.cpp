@@ -24,16 +24,10 @@ void CInstanceList::InsertByDepth(CInstance* instance) {
     while (after != nullptr && !(after->list_depth > instance->depth)) after = after->next;
   }
   instance->list_depth = instance->depth;
-  instance->next = after;
   if (after == nullptr) {
-    instance->prev = tail;
-    if (tail != nullptr) {
-      tail->next = instance;
-    } else {
-      head = instance;
-    }
-    tail = instance;
+    LinkAtTail(instance);
   } else {
+    instance->next = after;
     instance->prev = after->prev;
     if (after->prev != nullptr) {
       after->prev->next = instance;
@@ -75,6 +69,25 @@ void CInstanceList::Remove(CInstance* instance) {
   instance->next = nullptr;
   instance->prev = nullptr;
   --count;
+}
+
+void CInstanceList::Append(CInstance* instance) {
+  // Appending ignores depth, so the depth index no longer describes the list.
+  m_index.clear();
+  m_indexed = false;
+  LinkAtTail(instance);
+  ++count;
+}
+
+void CInstanceList::LinkAtTail(CInstance* instance) {
+  instance->next = nullptr;
+  instance->prev = tail;
+  if (tail != nullptr) {
+    tail->next = instance;
+  } else {
+    head = instance;
+  }
+  tail = instance;
 }
 
 void CInstanceList::Clear() {

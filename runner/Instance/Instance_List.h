@@ -20,6 +20,8 @@ class CInstanceList {
   // Before the first instance deeper than this one, so equal depths keep their insertion order;
   // `list_depth` takes the instance's depth.
   void InsertByDepth(CInstance* instance);
+  // At the end, whatever its depth (lists rebuilt in a saved order).
+  void Append(CInstance* instance);
   // Unlinks an instance of this list.
   void Remove(CInstance* instance);
   // Forgets every instance (they are not freed).
@@ -33,6 +35,7 @@ class CInstanceList {
   int32_t count = 0;
 
  private:
+  void LinkAtTail(CInstance* instance);
   // Finds the insertion point without walking the list. It holds every member while all of them came
   // in through InsertByDepth (the list is then sorted by list_depth, equal depths in insertion order,
   // as the map keeps them); once the list was linked by hand or holds a NaN depth, the plain walk is

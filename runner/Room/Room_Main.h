@@ -187,6 +187,11 @@ void CarriedList_Free();
 int32_t CarriedList_Count();
 // Frees every running room (at the end of the game).
 void Room_FreeRunning();
+// The size of the running-room table.
+int32_t Room_RunningCount();
+// A loaded saved game: frees every running room, takes `rooms` as the table (leaving it empty) and makes
+// slot `current` the current room, its instances joining the id table and their objects' lists.
+void Room_ReplaceRunning(std::vector<CRoom*>* rooms, int32_t current);
 // Shut-down: no current room; every definition, the order and the names go; the running rooms too.
 void Room_FreeAll();
 

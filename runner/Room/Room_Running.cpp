@@ -27,18 +27,6 @@ int32_t g_currentIndex = -1;
 CRoom* g_current = nullptr;
 std::vector<CInstance*> g_carried;
 
-void AppendToList(CInstanceList& list, CInstance* instance) {
-  instance->next = nullptr;
-  instance->prev = list.tail;
-  if (list.tail != nullptr) {
-    list.tail->next = instance;
-  } else {
-    list.head = instance;
-  }
-  list.tail = instance;
-  ++list.count;
-}
-
 // Takes the instance out of the id table when the table holds this very instance under its id.
 void TableForget(CInstance* instance) {
   if (Instance_Table().Find(instance->id) == instance) Instance_Table().Delete(instance->id, HASH_KEEP);
@@ -133,7 +121,7 @@ void CRoom::ApplyActivation() {
     CInstance* next = instance->next;
     if (instance->deactivated != 0) {
       active.Remove(instance);
-      AppendToList(deactivated, instance);
+      deactivated.Append(instance);
       if (instance->object != nullptr) instance->object->RemoveInstance(instance);
     }
     instance = next;
@@ -218,7 +206,7 @@ void CRoom::CopyFrom(const CRoom& source, bool createInstances) {
   }
   for (CInstance* instance = source.deactivated.head; instance != nullptr; instance = instance->next) {
     CInstance* copy = CopyInstance(instance, false);
-    AppendToList(deactivated, copy);
+    deactivated.Append(copy);
     TableEnter(copy);
   }
 }
@@ -373,4 +361,21 @@ void Room_FreeRunning() {
   }
   g_running.clear();
   CarriedList_Free();
+}
+
+int32_t Room_RunningCount() { return static_cast<int32_t>(g_running.size()); }
+
+void Room_ReplaceRunning(std::vector<CRoom*>* rooms, int32_t current) {
+  SetCurrent(-1, nullptr);
+  // Every old room goes before the table takes the new size, so none is left behind in a higher slot.
+  for (CRoom*& room : g_running) {
+    delete room;
+    room = nullptr;
+  }
+  g_running.swap(*rooms);
+  rooms->clear();
+  CRoom* room = Room_Running(current);
+  if (room == nullptr) return;
+  SetCurrent(current, room);
+  SetKeptInstancesReachable(room, true);
 }

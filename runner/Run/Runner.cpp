@@ -16,13 +16,18 @@
 #include "runner/Code/VM_Interpreter.h"
 #include "runner/Debug/Console.h"
 #include "runner/Function/Function_Interaction.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Room.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Load/GameData.h"
+#include "runner/Motion/Motion_Grid.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Globals.h"
 #include "runner/Run/Run_Loop.h"
+#include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Runner_Options.h"
 #include "runner/Run/Score.h"
 #include "runner/Script/Script_Main.h"
@@ -84,6 +89,23 @@ bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
 
 // Extensions and sounds have no preparation of their own in this runner yet: nothing to fail.
 bool NothingToPrepare() { return true; }
+
+bool CheckDevice() {
+  GR_CheckDeviceLost();
+  return true;
+}
+void ResetDisplay() { GR_D3D_ResetDisplay(); }
+void BeginFrame() { GR_D3D_StartFrame(); }
+void EndFrame(bool present) { GR_D3D_EndFrame(present); }
+
+// The frame loop's drawing hooks: the frame, the device checks and the room drawing.
+void SetGraphicsHooks(SRunHooks* hooks, bool on) {
+  hooks->checkDevice = on ? CheckDevice : nullptr;
+  hooks->resetDisplay = on ? ResetDisplay : nullptr;
+  hooks->beginFrame = on ? BeginFrame : nullptr;
+  hooks->endFrame = on ? EndFrame : nullptr;
+  hooks->drawRoom = on ? GR_DrawScreen : nullptr;
+}
 
 // Runs the sequence once with the arguments in g_arguments.
 int RunOnce() {
@@ -160,6 +182,10 @@ void Runner_StartUp() {
 
   DebugConsole.Output("Init Graphics\n");
   DebugConsole.Output("GR_D3D_Init()\n");
+  // Without a shell (the null window) the game runs without drawing.
+  const bool drawing =
+      GR_D3D_Init(header.windowWidth, header.windowHeight, static_cast<int32_t>(header.windowFlags));
+  if (!drawing && GR_ShellInstalled()) return;
   DebugConsole.Output("Background_InitTextures()\n");
   DebugConsole.Output("Sprite_InitTextures()\n");
   DebugConsole.Output("Font_InitTextures()\n");
@@ -169,7 +195,9 @@ void Runner_StartUp() {
   SRunHooks hooks = Run_SetHooks(SRunHooks{});
   hooks.inputStartFrame = IO_StartFrame;
   hooks.clearInput = IO_Clear;
+  SetGraphicsHooks(&hooks, drawing);
   Run_SetHooks(hooks);
+  SaveLoad_InstallHooks();
   DebugConsole.Output("Process Messages\n");
   platform::Window().ProcessMessages();
   DebugConsole.Output("Start Frame\n");
@@ -215,7 +243,17 @@ void Runner_Shutdown() {
   Score_SaveIfChanged();
   IO_Shutdown();
   VM_FreeEnvList();
+  MotionGrid_FreeAll();
   Room_FreeAll();
+  if (GR_Device() != nullptr) {
+    // The frame loop stops drawing with the device gone.
+    SRunHooks hooks = Run_SetHooks(SRunHooks{});
+    SetGraphicsHooks(&hooks, false);
+    Run_SetHooks(hooks);
+    Texture_FreeAll();
+    GR_FreeResources();
+  }
+  TexturePage_Forget();
   GameData_UnloadAll();
   Code_Constant_Finalize();
   Variable_Finalize();

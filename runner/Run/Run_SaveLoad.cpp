@@ -1,0 +1,580 @@
+#include "runner/Run/Run_SaveLoad.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Debug/Console.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_Globals.h"
+#include "runner/Run/Run_Loop.h"
+#include "runner/Run/Runner.h"
+#include "runner/Run/Score.h"
+#include "runner/Support/SavePath.h"
+#include "runner/Variable/Variable_Main.h"
+
+namespace {
+
+constexpr int32_t kSaveBufferSize = 131072;
+// Larger files are refused: the buffer sizes are 32-bit, and no real save comes near this.
+constexpr long kMaxSaveFileBytes = 256L * 1024 * 1024;
+constexpr size_t kMaxPath = 2048;
+
+IBuffer* g_pending = nullptr;
+bool g_pendingOwned = false;  // created by game_load: deleted once applied
+std::string g_requestedName;
+bool g_haveRequest = false;
+std::string g_saveFolder;
+std::string g_bundleFolder;
+bool g_haveFolders = false;
+
+// ---- Fields ----------------------------------------------------------------------------------------------
+
+void PutS32(IBuffer* b, int32_t v) { b->WriteRaw(&v, 1, 4); }
+void PutU32(IBuffer* b, uint32_t v) { b->WriteRaw(&v, 1, 4); }
+void PutF32(IBuffer* b, float v) { b->WriteRaw(&v, 1, 4); }
+
+// Reads that fail once the bytes run out, and stay failed.
+class Reader {
+ public:
+  explicit Reader(IBuffer* buffer) : m_b(buffer) {}
+  int32_t S32() { return Get<int32_t>(); }
+  uint32_t U32() { return Get<uint32_t>(); }
+  float F32() { return Get<float>(); }
+  double F64() { return Get<double>(); }
+  uint8_t Flag() { return S32() != 0 ? 1 : 0; }
+  // A count of records of at least `minBytes` each that the bytes left can hold.
+  int32_t Count(int32_t minBytes) {
+    const int32_t n = S32();
+    if (!m_ok) return 0;
+    if (n < 0 || static_cast<int64_t>(n) * minBytes > Remaining()) {
+      m_ok = false;
+      return 0;
+    }
+    return n;
+  }
+  // A NUL-terminated text that lies wholly inside the bytes (a caller-owned copy; null for the
+  // missing-text marker or a failure).
+  char* Text() {
+    if (!m_ok) return nullptr;
+    const int32_t at = m_b->Position();
+    const int32_t used = m_b->GetUsedSize();
+    if (at < 0 || at >= used ||
+        std::memchr(m_b->GetDataPtr() + at, 0, static_cast<size_t>(used - at)) == nullptr) {
+      m_ok = false;
+      return nullptr;
+    }
+    return m_b->ReadString();
+  }
+  void SkipText() { MEM_FREE(Text()); }
+  int64_t Remaining() const {
+    return static_cast<int64_t>(m_b->GetUsedSize()) - static_cast<int64_t>(m_b->Position());
+  }
+  bool Ok() const { return m_ok; }
+  void Fail() { m_ok = false; }
+
+ private:
+  template <typename T>
+  T Get() {
+    T v{};
+    Raw(&v, sizeof v);
+    return v;
+  }
+  void Raw(void* out, int32_t n) {
+    if (!m_ok) return;
+    if (Remaining() < n || m_b->ReadRaw(out, 1, n) != n) m_ok = false;
+  }
+  IBuffer* m_b;
+  bool m_ok = true;
+};
+
+// The smallest encodings, used to bound counts before anything is allocated.
+constexpr int32_t kTileRecordBytes = 14 * 4;
+constexpr int32_t kInstanceRecordMinBytes = 4;
+constexpr int32_t kRoomSlotMinBytes = 4;
+
+// ---- Room records -----------------------------------------------------------------------------------------
+
+void WriteBackground(IBuffer* b, const SRoomBackground& g) {
+  PutS32(b, g.visible);
+  PutS32(b, g.foreground);
+  PutS32(b, g.index);
+  PutF32(b, g.x);
+  PutF32(b, g.y);
+  PutS32(b, g.htiled);
+  PutS32(b, g.vtiled);
+  for (float f : {g.xscale, g.yscale, g.hspeed, g.vspeed}) PutF32(b, f);
+  PutS32(b, static_cast<int32_t>(g.blend));
+  PutF32(b, g.alpha);
+}
+
+void ReadBackground(Reader& in, SRoomBackground* g) {
+  g->visible = in.Flag();
+  g->foreground = in.Flag();
+  g->index = in.S32();
+  g->x = in.F32();
+  g->y = in.F32();
+  g->htiled = in.Flag();
+  g->vtiled = in.Flag();
+  for (float* f : {&g->xscale, &g->yscale, &g->hspeed, &g->vspeed}) *f = in.F32();
+  g->blend = static_cast<uint32_t>(in.S32());
+  g->alpha = in.F32();
+}
+
+// View positions and sizes are stored as whole numbers.
+void WriteView(IBuffer* b, const SRoomView& v) {
+  PutS32(b, v.visible);
+  for (float f : {v.viewX, v.viewY, v.viewW, v.viewH}) PutS32(b, Numeric_TruncToInt32(f));
+  for (int32_t i : {v.portX, v.portY, v.portW, v.portH}) PutS32(b, i);
+  PutF32(b, v.angle);
+  for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.follow, v.surface}) PutS32(b, i);
+}
+
+void ReadView(Reader& in, SRoomView* v) {
+  v->visible = in.Flag();
+  for (float* f : {&v->viewX, &v->viewY, &v->viewW, &v->viewH}) *f = static_cast<float>(in.S32());
+  for (int32_t* i : {&v->portX, &v->portY, &v->portW, &v->portH}) *i = in.S32();
+  v->angle = in.F32();
+  for (int32_t* i : {&v->hborder, &v->vborder, &v->hspeed, &v->vspeed, &v->follow, &v->surface}) {
+    *i = in.S32();
+  }
+}
+
+void WriteTile(IBuffer* b, const STile& t) {
+  PutF32(b, t.x);
+  PutF32(b, t.y);
+  for (int32_t i : {t.background, t.left, t.top, t.width, t.height}) PutS32(b, i);
+  PutF32(b, t.depth);
+  PutS32(b, t.id);
+  PutF32(b, t.xscale);
+  PutF32(b, t.yscale);
+  PutS32(b, static_cast<int32_t>(t.blend));
+  PutF32(b, t.alpha);
+  PutS32(b, t.visible);
+}
+
+void ReadTile(Reader& in, STile* t) {
+  t->x = in.F32();
+  t->y = in.F32();
+  for (int32_t* i : {&t->background, &t->left, &t->top, &t->width, &t->height}) *i = in.S32();
+  t->depth = in.F32();
+  t->id = in.S32();
+  t->xscale = in.F32();
+  t->yscale = in.F32();
+  t->blend = static_cast<uint32_t>(in.S32());
+  t->alpha = in.F32();
+  t->visible = in.Flag();
+}
+
+void WriteInstances(IBuffer* b, const CInstanceList& list) {
+  PutS32(b, list.count);
+  for (CInstance* instance = list.head; instance != nullptr; instance = instance->next) {
+    instance->WriteToBuffer(b);
+  }
+}
+
+// The instances join the room's list only: they reach their objects and the id table when the room
+// becomes the current one.
+bool ReadInstances(Reader& in, IBuffer* b, CRoom* room, bool activeList) {
+  const int32_t count = in.Count(kInstanceRecordMinBytes);
+  if (!in.Ok()) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    auto* instance = new CInstance(0.0f, 0.0f, 0, -1, false);
+    if (!instance->ReadFromBuffer(b, false)) {
+      instance->Free();
+      delete instance;
+      return false;
+    }
+    if (activeList) {
+      room->active.InsertByDepth(instance);
+    } else {
+      room->deactivated.Append(instance);
+    }
+  }
+  return true;
+}
+
+// Creation-code texts read back keep their storage for the life of the process (a room does not own
+// the text); the same text is kept once.
+const char* KeepText(const char* text) {
+  static std::set<std::string> kept;
+  return kept.insert(text).first->c_str();
+}
+
+// ---- Names and files ---------------------------------------------------------------------------------
+
+bool Resolve(const char* folder, const char* name, std::string* path) {
+  if (name == nullptr || name[0] == '\0' || !SavePath_StaysInside(name)) return false;
+  std::string root = folder != nullptr ? folder : "";
+  if (!root.empty() && root.back() != '/') root += '/';
+  if (root.size() + std::strlen(name) >= kMaxPath) return false;
+  *path = root + name;
+  return true;
+}
+
+const char* SaveFolder() { return g_haveFolders ? g_saveFolder.c_str() : Runner_GetSaveDirectory(); }
+const char* BundleFolder() { return g_haveFolders ? g_bundleFolder.c_str() : Runner_GetGameDirectory(); }
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EnsureFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    struct stat st {};
+    if (stat(folder.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+    } else if (mkdir(folder.c_str(), 0755) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
+  const std::string temporary = path + ".tmp";
+  std::FILE* file = std::fopen(temporary.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
+  if (std::fflush(file) != 0) ok = false;
+  if (std::fclose(file) != 0) ok = false;
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
+  if (!ok) std::remove(temporary.c_str());
+  return ok;
+}
+
+// ---- Loading ------------------------------------------------------------------------------------------
+
+// The rooms a load would install, owned until they are.
+struct SStagedRooms {
+  std::vector<CRoom*> rooms;
+  int32_t instanceCounter = 0;
+  int32_t tileCounter = 0;
+  ~SStagedRooms() {
+    for (CRoom* room : rooms) delete room;
+  }
+};
+
+// The run-globals block, checked field by field; the block itself is applied later by Run_LoadGlobals.
+// Gives 0 when good, 1 for another format, 2 for another game, 3 when cut short.
+int32_t CheckGlobals(Reader& in, int32_t* roomIndex) {
+  if (in.S32() != kSavedGameFormat || !in.Ok()) return 1;
+  const int32_t gameId = in.S32();
+  *roomIndex = in.S32();
+  for (int i = 0; i < 5; ++i) in.S32();  // pending room, transition, score, show score, caption flag
+  in.SkipText();
+  in.S32();
+  in.S32();
+  in.SkipText();
+  in.F64();
+  in.S32();
+  in.SkipText();
+  for (int i = 0; i < 3; ++i) in.S32();  // cursor, step counter, draw-event flag
+  if (!in.Ok()) return 3;
+  return gameId != g_GameId ? 2 : 0;
+}
+
+bool CheckVariables(Reader& in, IBuffer* b) {
+  CVariableList scratch;
+  if (!scratch.Load(b)) return false;
+  const int32_t declared = in.Count(4);
+  for (int32_t i = 0; i < declared && in.Ok(); ++i) in.S32();
+  return in.Ok();
+}
+
+bool ReadRooms(Reader& in, IBuffer* b, int32_t currentIndex, SStagedRooms* staged) {
+  const int32_t count = in.Count(kRoomSlotMinBytes);
+  staged->instanceCounter = in.S32();
+  staged->tileCounter = in.S32();
+  if (!in.Ok()) return false;
+  if (currentIndex < -1 || currentIndex >= count) return false;
+  staged->rooms.assign(static_cast<size_t>(count), nullptr);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t present = in.S32();
+    if (!in.Ok()) return false;
+    if (present == 0) continue;
+    CRoom* room = new CRoom();
+    staged->rooms[static_cast<size_t>(i)] = room;
+    if (!Room_LoadRecord(room, b)) return false;
+    // What the record does not carry comes from the room's definition.
+    if (const CRoom* definition = Room_Get(i)) {
+      room->SetName(definition->name);
+      room->creationCode = definition->creationCode;
+      room->usesPhysics = definition->usesPhysics;
+      room->gravityX = definition->gravityX;
+      room->gravityY = definition->gravityY;
+      room->pixelsToMetres = definition->pixelsToMetres;
+      room->clearViewBackground = definition->clearViewBackground;
+      room->clearDisplayBuffer = definition->clearDisplayBuffer;
+    }
+  }
+  // A current room must be one of the saved rooms.
+  return currentIndex == -1 || staged->rooms[static_cast<size_t>(currentIndex)] != nullptr;
+}
+
+// Reads the whole buffer into new state first, and replaces the running game only when every block
+// was good, so a damaged file never leaves a half-loaded game.
+bool ApplyLoad(IBuffer* b) {
+  const int32_t start = b->Position();
+  Reader in(b);
+  int32_t roomIndex = -1;
+  switch (CheckGlobals(in, &roomIndex)) {
+    case 0:
+      break;
+    case 1:
+      DebugConsole.Output("WARNING: Game load failed, not a saved game of this version\n");
+      return false;
+    case 2:
+      DebugConsole.Output("WARNING: Game load failed, the saved game belongs to another game\n");
+      return false;
+    default:
+      DebugConsole.Output("WARNING: Game load failed, the saved game is damaged\n");
+      return false;
+  }
+  const int32_t variablesAt = b->Position();
+  SStagedRooms staged;
+  const int32_t tileCounter = Room_TileIdCounter();
+  bool ok = CheckVariables(in, b);
+  ok = ok && ReadRooms(in, b, roomIndex, &staged);
+  // Reading tiles hands out tile ids; the counter is the saved one on success, the old one otherwise.
+  Room_SetTileIdCounter(tileCounter);
+  // The virtual keys go last and either load whole or change nothing.
+  ok = ok && IO_LoadVirtualKeys(b);
+  if (!ok) {
+    DebugConsole.Output("WARNING: Game load failed, the saved game is damaged\n");
+    return false;
+  }
+  const int32_t end = b->Position();
+  // Both blocks were read once already, so these cannot fail now.
+  b->Seek(0, start);
+  int32_t pendingRoom = ROOM_CODE_NONE;
+  Run_LoadGlobals(b, &roomIndex, &pendingRoom);
+  b->Seek(0, variablesAt);
+  Variable_LoadGlobals(b);
+  b->Seek(0, end);
+  g_NewRoom = pendingRoom;
+
+  Room_ReplaceRunning(&staged.rooms, roomIndex);
+  Room_SetInstanceIdCounter(staged.instanceCounter);
+  Room_SetTileIdCounter(staged.tileCounter);
+  return true;
+}
+
+void DropPending() {
+  if (g_pendingOwned) delete g_pending;
+  g_pending = nullptr;
+  g_pendingOwned = false;
+}
+
+void QueueRequestedLoad() {
+  if (!g_haveRequest) return;
+  g_haveRequest = false;
+  const std::string name = g_requestedName;
+  Game_Load(name.c_str());
+}
+
+void LoadQueued() { Game_ProcessPendingLoad(); }
+
+}  // namespace
+
+// ---- Rooms ----------------------------------------------------------------------------------------------
+
+void Room_SaveRecord(const CRoom* room, IBuffer* b) {
+  if (room->physicsWorld != nullptr) {
+    Code_Error_Show("ERROR: game_save unavailable for rooms using physics", true);
+  }
+  b->WriteString(room->caption);
+  PutS32(b, room->width);
+  PutS32(b, room->height);
+  PutS32(b, room->speed);
+  PutS32(b, room->persistent);
+  PutU32(b, room->colour);
+  PutS32(b, room->showColour);
+  b->WriteString(room->creationCodeText);
+  for (const SRoomBackground* background : room->backgrounds) WriteBackground(b, *background);
+  PutS32(b, room->viewsEnabled);
+  for (const SRoomView* view : room->views) WriteView(b, *view);
+  PutS32(b, static_cast<int32_t>(room->tiles.size()));
+  for (const STile& tile : room->tiles) WriteTile(b, tile);
+  WriteInstances(b, room->active);
+  WriteInstances(b, room->deactivated);
+}
+
+bool Room_LoadRecord(CRoom* room, IBuffer* b) {
+  Reader in(b);
+  char* caption = in.Text();
+  room->width = in.S32();
+  room->height = in.S32();
+  room->speed = in.S32();
+  room->persistent = in.Flag();
+  room->colour = in.U32();
+  room->showColour = in.Flag();
+  char* code = in.Text();
+  if (in.Ok()) {
+    RoomText_Free(room->caption);
+    room->caption = caption != nullptr ? RoomText_Dup(caption) : nullptr;
+    room->creationCodeText = code != nullptr ? KeepText(code) : "";
+  }
+  MEM_FREE(caption);
+  MEM_FREE(code);
+  for (SRoomBackground* background : room->backgrounds) ReadBackground(in, background);
+  room->viewsEnabled = in.Flag();
+  for (SRoomView* view : room->views) ReadView(in, view);
+  const int32_t tiles = in.Count(kTileRecordBytes);
+  if (!in.Ok()) return false;
+  for (int32_t i = 0; i < tiles; ++i) {
+    STile tile;
+    ReadTile(in, &tile);
+    const int32_t savedId = tile.id;
+    room->tiles[static_cast<size_t>(room->AddTile(tile))].id = savedId;
+  }
+  return in.Ok() && ReadInstances(in, b, room, true) && ReadInstances(in, b, room, false);
+}
+
+void Rooms_Write(IBuffer* b) {
+  const int32_t count = Room_RunningCount();
+  PutS32(b, count);
+  PutS32(b, Room_InstanceIdCounter());
+  PutS32(b, Room_TileIdCounter());
+  for (int32_t i = 0; i < count; ++i) {
+    const CRoom* room = Room_Running(i);
+    PutS32(b, room != nullptr ? 1 : 0);
+    if (room != nullptr) Room_SaveRecord(room, b);
+  }
+}
+
+// ---- The game -----------------------------------------------------------------------------------------
+
+bool Game_SaveBuffer(IBuffer* buffer) {
+  if (buffer == nullptr) return false;
+  Run_SaveGlobals(buffer);
+  Variable_SaveGlobals(buffer);
+  Rooms_Write(buffer);
+  IO_SaveVirtualKeys(buffer);
+  return true;
+}
+
+bool Game_Save(const char* fileName) {
+  std::string path;
+  if (!Resolve(SaveFolder(), fileName, &path)) {
+    DebugConsole.Output("WARNING: Game save failed, file name refused\n");
+    return false;
+  }
+  IBuffer buffer(kSaveBufferSize, eBuffer_Grow, 1);
+  Game_SaveBuffer(&buffer);
+  // A new buffer counts all its zero-filled bytes as used: the save ends where the writing did.
+  const bool ok = EnsureFolders(path) &&
+                  WriteWholeFile(path, buffer.GetDataPtr(), static_cast<size_t>(buffer.Position()));
+  if (!ok) DebugConsole.Output("WARNING: Game save failed, %s not written\n", path.c_str());
+  return ok;
+}
+
+bool Game_LoadBuffer(IBuffer* buffer) {
+  if (g_pending != nullptr && g_pendingOwned) {
+    DebugConsole.Output("WARNING: Load game being ignored due to load game already queued\n");
+    return false;
+  }
+  if (buffer == nullptr) {
+    DebugConsole.Output("WARNING: No buffer available for %d\n", -1);
+    return false;
+  }
+  g_pending = buffer;
+  g_pendingOwned = false;
+  return true;
+}
+
+bool Game_Load(const char* fileName) {
+  if (fileName == nullptr) {
+    DebugConsole.Output("WARNING: Game load failed, null filename passed\n");
+    return false;
+  }
+  std::string path;
+  std::string inSave;
+  if (Resolve(SaveFolder(), fileName, &inSave) && FileExists(inSave)) {
+    path = inSave;
+  } else if (!Resolve(BundleFolder(), fileName, &path)) {
+    path = fileName;
+  }
+  std::FILE* file = SavePath_StaysInside(fileName) ? std::fopen(path.c_str(), "rb") : nullptr;
+  if (file == nullptr) {
+    DebugConsole.Output("WARNING: Game load failed, %s not found\n", path.c_str());
+    return false;
+  }
+  long size = -1;
+  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+  if (size < 0 || size > kMaxSaveFileBytes || std::fseek(file, 0, SEEK_SET) != 0) {
+    std::fclose(file);
+    DebugConsole.Output("WARNING: Game load failed, %s cannot be read\n", path.c_str());
+    return false;
+  }
+  auto* buffer = new IBuffer(static_cast<int32_t>(size), eBuffer_Grow, 1);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  const bool read = size == 0 || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  std::fclose(file);
+  if (read && size > 0) buffer->WriteRaw(bytes.data(), static_cast<int32_t>(size), 1);
+  buffer->Seek(0, 0);
+  if (!read) {
+    delete buffer;
+    DebugConsole.Output("WARNING: Game load failed, %s cannot be read\n", path.c_str());
+    return false;
+  }
+  if (!Game_LoadBuffer(buffer)) {
+    delete buffer;
+    return false;
+  }
+  g_pendingOwned = true;
+  return true;
+}
+
+void Game_RequestLoad(const char* fileName) {
+  g_requestedName = fileName != nullptr ? fileName : "";
+  g_haveRequest = fileName != nullptr;
+  g_NewRoom = ROOM_CODE_LOAD_GAME;
+}
+
+bool Game_ProcessPendingLoad() {
+  if (g_pending == nullptr) return false;
+  IBuffer* buffer = g_pending;
+  const bool owned = g_pendingOwned;
+  g_pending = nullptr;
+  g_pendingOwned = false;
+  const bool loaded = ApplyLoad(buffer);
+  if (owned) delete buffer;
+  return loaded;
+}
+
+void Game_ForgetBuffer(IBuffer* buffer) {
+  if (buffer != nullptr && buffer == g_pending) DropPending();
+}
+
+void Game_ClearPendingLoad() {
+  DropPending();
+  g_requestedName.clear();
+  g_haveRequest = false;
+}
+
+void SaveLoad_InstallHooks() {
+  SRunHooks hooks = Run_SetHooks(SRunHooks{});
+  hooks.queueLoad = QueueRequestedLoad;
+  hooks.loadQueued = LoadQueued;
+  Run_SetHooks(hooks);
+}
+
+void SaveLoad_SetFolders(const char* saveFolder, const char* bundleFolder) {
+  g_haveFolders = saveFolder != nullptr || bundleFolder != nullptr;
+  g_saveFolder = saveFolder != nullptr ? saveFolder : "";
+  g_bundleFolder = bundleFolder != nullptr ? bundleFolder : "";
+}
