@@ -152,6 +152,15 @@ inline Result TypedResult(uint8_t k, int64_t v) {
   return IntResult(Wrap32(v));
 }
 
+// The quotient truncated toward zero in the result's width; dividing the minimum by -1 wraps.
+inline Result TruncatedQuotient(uint8_t k, int64_t a, int64_t b) {
+  if (k == K_I) {
+    const int32_t x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
+    return IntResult(y == -1 ? Wrap32(-static_cast<int64_t>(x)) : x / y);
+  }
+  return TypedResult(k, b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b);
+}
+
 // Pops `bytes` of operands and pushes the result, as a value entry when `asValue`.
 uint8_t* PushResult(VMFrame* f, uint8_t* sp, int32_t bytes, int32_t entries, const Result& r, bool asValue) {
   sp += bytes;
@@ -273,12 +282,7 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char*
         *error = "DoDiv :: Divide by zero";
         return false;
       }
-      if (k == K_I) {
-        const int32_t x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
-        *out = IntResult(y == -1 ? Wrap32(-static_cast<int64_t>(x)) : x / y);
-      } else {
-        *out = LongResult(b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b);
-      }
+      *out = TruncatedQuotient(k, a, b);
       return true;
     }
     case Op::Rem: {
@@ -288,13 +292,7 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char*
         *error = "DoRem :: Divide by zero";
         return false;
       }
-      const int64_t q = b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b;
-      if (k == K_I) {
-        const int32_t x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
-        *out = IntResult(y == -1 ? Wrap32(-static_cast<int64_t>(x)) : x / y);
-      } else {
-        *out = TypedResult(k, q);
-      }
+      *out = TruncatedQuotient(k, a, b);
       return true;
     }
     case Op::Mod: {

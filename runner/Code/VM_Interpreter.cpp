@@ -450,26 +450,35 @@ bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node
   return true;
 }
 
+// The array index and the instance designator a variable reference takes from the stack (or from the
+// instruction's immediate); returns the stack pointer past what it read and counts the entries.
+inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* index, int32_t* designator,
+                              int32_t* entries) {
+  *index = ARRAY_INDEX_NONE;
+  if ((ref & VM_VARREF_NO_INDEX) == 0) {
+    *index = VM_Load<int32_t>(p);
+    p += 4;
+    ++*entries;
+  }
+  if ((ref & VM_VARREF_IMMEDIATE) != 0) {
+    *designator = VM_WordImmediate(word);
+  } else {
+    *designator = VM_Load<int32_t>(p);
+    p += 4;
+    ++*entries;
+  }
+  if ((ref & VM_VARREF_INSTANCE_ID) != 0) *designator += VM_INSTANCE_ID_BASE;
+  return p;
+}
+
 uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   uint8_t* const start = sp;
   const int32_t typesAtStart = f->typeCount;
   const uint32_t ref = VM_Load<uint32_t>(operand);
   const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  int32_t index = ARRAY_INDEX_NONE;
-  if ((ref & VM_VARREF_NO_INDEX) == 0) {
-    index = VM_Load<int32_t>(sp);
-    sp += 4;
-    --f->typeCount;
-  }
-  int32_t designator;
-  if ((ref & VM_VARREF_IMMEDIATE) != 0) {
-    designator = VM_WordImmediate(word);
-  } else {
-    designator = VM_Load<int32_t>(sp);
-    sp += 4;
-    --f->typeCount;
-  }
-  if ((ref & VM_VARREF_INSTANCE_ID) != 0) designator += VM_INSTANCE_ID_BASE;
+  int32_t index, designator, entries = 0;
+  sp = ReadReference(word, ref, sp, &index, &designator, &entries);
+  f->typeCount -= entries;
 
   g_ArrayIndexError.set = false;
   g_InstanceNotFound = false;
@@ -817,22 +826,8 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
 inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t ref = VM_Load<uint32_t>(operand);
   if ((ref & VM_VARREF_INSTANCE_ID) != 0 || f->locals == nullptr) return nullptr;
-  uint8_t* p = sp;
-  int32_t entries = 0;
-  int32_t index = ARRAY_INDEX_NONE;
-  if ((ref & VM_VARREF_NO_INDEX) == 0) {
-    index = VM_Load<int32_t>(p);
-    p += 4;
-    ++entries;
-  }
-  int32_t designator;
-  if ((ref & VM_VARREF_IMMEDIATE) != 0) {
-    designator = VM_WordImmediate(word);
-  } else {
-    designator = VM_Load<int32_t>(p);
-    p += 4;
-    ++entries;
-  }
+  int32_t index, designator, entries = 0;
+  uint8_t* p = ReadReference(word, ref, sp, &index, &designator, &entries);
   if (designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) return nullptr;
   SVariableNode* node = f->locals->Find(static_cast<int32_t>(ref & VM_VARREF_ID_MASK));
   if (node == nullptr) return nullptr;
@@ -866,18 +861,8 @@ inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand,
     valueAt = p;
     p += sizeof(SValue);
   }
-  int32_t index = ARRAY_INDEX_NONE;
-  if ((ref & VM_VARREF_NO_INDEX) == 0) {
-    index = VM_Load<int32_t>(p);
-    p += 4;
-  }
-  int32_t designator;
-  if ((ref & VM_VARREF_IMMEDIATE) != 0) {
-    designator = VM_WordImmediate(word);
-  } else {
-    designator = VM_Load<int32_t>(p);
-    p += 4;
-  }
+  int32_t index, designator, entries = 1;  // the value
+  p = ReadReference(word, ref, p, &index, &designator, &entries);
   if (form == VM_POP_FORM_VALUE_LAST) {
     valueAt = p;
     p += sizeof(SValue);
@@ -885,7 +870,7 @@ inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand,
   const SValue value = VM_Load<SValue>(valueAt);
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
   if (!StoreLocal(f, designator, id, index, &value)) return nullptr;
-  f->typeCount -= 1 + ((ref & VM_VARREF_NO_INDEX) == 0) + ((ref & VM_VARREF_IMMEDIATE) == 0);
+  f->typeCount -= entries;
   return p;
 }
 
@@ -909,21 +894,9 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     sp += valueSize;
     --f->typeCount;
   }
-  int32_t index = ARRAY_INDEX_NONE;
-  if ((ref & VM_VARREF_NO_INDEX) == 0) {
-    index = VM_Load<int32_t>(sp);
-    sp += 4;
-    --f->typeCount;
-  }
-  int32_t designator;
-  if ((ref & VM_VARREF_IMMEDIATE) != 0) {
-    designator = VM_WordImmediate(word);
-  } else {
-    designator = VM_Load<int32_t>(sp);
-    sp += 4;
-    --f->typeCount;
-  }
-  if ((ref & VM_VARREF_INSTANCE_ID) != 0) designator += VM_INSTANCE_ID_BASE;
+  int32_t index, designator, entries = 0;
+  sp = ReadReference(word, ref, sp, &index, &designator, &entries);
+  f->typeCount -= entries;
   if (form == VM_POP_FORM_VALUE_LAST) {
     valueAt = sp;
     sp += valueSize;
