@@ -48,6 +48,7 @@ class Parser {
   int32_t Statement(int32_t i, STreeNode* node);
   int32_t Block(int32_t i, STreeNode* node);
   int32_t SwitchBody(int32_t i, STreeNode* node);
+  int32_t StatementsToEnd(int32_t i, STreeNode* node, int32_t height);
   int32_t Declaration(int32_t i, STreeNode* node);
   int32_t Assignment(int32_t i, STreeNode* node);
   int32_t Call(int32_t i, STreeNode* node);
@@ -279,8 +280,11 @@ int32_t Parser::Statement(int32_t i, STreeNode* node) {
 
 int32_t Parser::Block(int32_t i, STreeNode* node) {
   node->kind = NODE_BLOCK;
-  int32_t height = 0;
-  ++i;
+  return StatementsToEnd(i + 1, node, 0);
+}
+
+// Statements as children of `node` up to the closing "}" (or `end`), past which it returns.
+int32_t Parser::StatementsToEnd(int32_t i, STreeNode* node, int32_t height) {
   while (!Failed() && Kind(i) != TOKEN_END) {
     if (Kind(i) == TOKEN_EOF) {
       Error(i, "Symbol  } expected.");
@@ -301,16 +305,7 @@ int32_t Parser::SwitchBody(int32_t i, STreeNode* node) {
     Error(i, "Symbol {  expected.");
     return i;
   }
-  ++i;
-  while (!Failed() && Kind(i) != TOKEN_END) {
-    if (Kind(i) == TOKEN_EOF) {
-      Error(i, "Symbol  } expected.");
-      return i;
-    }
-    i = Child(i, node, true, &height);
-  }
-  m_height = height;
-  return i + 1;
+  return StatementsToEnd(i + 1, node, height);
 }
 
 int32_t Parser::Declaration(int32_t i, STreeNode* node) {

@@ -248,6 +248,13 @@ const char* const kOpNames[] = {"DoMul", "DoDiv", "DoRem", "DoMod", "DoAdd", "Do
                                 "DoAnd", "DoOr",  "DoXor", "DoShl", "DoShr"};
 
 constexpr double kDivideEpsilon = kVMDivideEpsilon;
+
+// A divisor `div` and `mod` refuse: a real below the divide epsilon in a real division, else 0.
+inline bool RefusedDivisor(uint8_t k, const Operand& r) {
+  if (k != K_D) return AsInt64(r) == 0;
+  const double b = AsDouble(r);
+  return r.k == K_D ? std::fabs(b) < kDivideEpsilon : b == 0;
+}
 constexpr size_t kMaxRepeatBytes = size_t{1} << 30;
 
 // The result of a numeric pair, or false with the error text in *error.
@@ -268,21 +275,11 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char*
       return true;
     }
     case Op::Div: {
-      if (k == K_D) {
-        const double b = AsDouble(r);
-        if (r.k == K_D ? std::fabs(b) < kDivideEpsilon : b == 0) {
-          *error = "DoDiv :: Divide by zero";
-          return false;
-        }
-        *out = RealResult(AsDouble(l) / b);
-        return true;
-      }
-      const int64_t a = AsInt64(l), b = AsInt64(r);
-      if (b == 0) {
+      if (RefusedDivisor(k, r)) {
         *error = "DoDiv :: Divide by zero";
         return false;
       }
-      *out = TruncatedQuotient(k, a, b);
+      *out = k == K_D ? RealResult(AsDouble(l) / AsDouble(r)) : TruncatedQuotient(k, AsInt64(l), AsInt64(r));
       return true;
     }
     case Op::Rem: {
@@ -296,21 +293,16 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char*
       return true;
     }
     case Op::Mod: {
-      if (k == K_D) {
-        const double b = AsDouble(r);
-        if (r.k == K_D ? std::fabs(b) < kDivideEpsilon : b == 0) {
-          *error = "DoMod :: Divide by zero";
-          return false;
-        }
-        *out = RealResult(VM_ModReal(AsDouble(l), b));
-        return true;
-      }
-      const int64_t a = AsInt64(l), b = AsInt64(r);
-      if (b == 0) {
+      if (RefusedDivisor(k, r)) {
         *error = "DoMod :: Divide by zero";
         return false;
       }
-      *out = TypedResult(k, b == -1 ? 0 : a % b);
+      if (k == K_D) {
+        *out = RealResult(VM_ModReal(AsDouble(l), AsDouble(r)));
+      } else {
+        const int64_t a = AsInt64(l), b = AsInt64(r);
+        *out = TypedResult(k, b == -1 ? 0 : a % b);
+      }
       return true;
     }
     case Op::And:
