@@ -66,6 +66,9 @@ void DeviceState::Reset(SurfaceHandle target, SurfaceHandle depth, uint32_t widt
   rs[RS_STENCILFUNC] = CMP_ALWAYS;
   rs[RS_STENCILMASK] = rs[RS_STENCILWRITEMASK] = 0xFFFFFFFFu;
   rs[RS_LIGHTING] = 1;
+  rs[RS_COLORVERTEX] = 1;
+  rs[RS_DIFFUSEMATERIALSOURCE] = MCS_COLOR1;
+  rs[RS_SPECULARMATERIALSOURCE] = MCS_COLOR2;
   rs[RS_COLORWRITEENABLE] = 0xF;
   for (auto& stage : samplerStates) {
     stage.fill(0);
@@ -92,6 +95,14 @@ void DeviceState::Reset(SurfaceHandle target, SurfaceHandle depth, uint32_t widt
   fvf = 0;
   stream = VertexBufferHandle{};
   streamOffset = streamStride = 0;
+  declaration = VertexDeclHandle{};
+  lights.fill(Light{});
+  lightsEnabled = 0;
+  material = Material{};
+  vertexShader = pixelShader = ShaderHandle{};
+  for (auto& bank : constantsF) bank.fill(0.0f);
+  for (auto& bank : constantsI) bank.fill(0);
+  for (auto& bank : constantsB) bank.fill(0);
 }
 
 }  // namespace platform::gfx

@@ -49,6 +49,13 @@ enum RenderState : uint32_t {
   RS_LIGHTING = 137,
   RS_AMBIENT = 139,
   RS_FOGVERTEXMODE = 140,
+  RS_COLORVERTEX = 141,
+  RS_LOCALVIEWER = 142,
+  RS_NORMALIZENORMALS = 143,
+  RS_DIFFUSEMATERIALSOURCE = 145,
+  RS_SPECULARMATERIALSOURCE = 146,
+  RS_AMBIENTMATERIALSOURCE = 147,
+  RS_EMISSIVEMATERIALSOURCE = 148,
   RS_COLORWRITEENABLE = 168,
 };
 // Render states are numbered below this; anything else is ignored by the device.
@@ -164,6 +171,64 @@ enum Usage : uint32_t {
 };
 enum Pool : uint32_t { POOL_DEFAULT = 0, POOL_MANAGED = 1, POOL_SYSTEMMEM = 2 };
 
+// Fixed-function lighting: up to eight lights and one material.
+enum LightType : uint32_t { LIGHT_POINT = 1, LIGHT_SPOT = 2, LIGHT_DIRECTIONAL = 3 };
+enum MaterialColourSource : uint32_t { MCS_MATERIAL = 0, MCS_COLOR1 = 1, MCS_COLOR2 = 2 };
+constexpr uint32_t kMaxLights = 8;
+struct ColourValue {
+  float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+};
+struct Vector3f {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+};
+struct Light {
+  uint32_t type = LIGHT_DIRECTIONAL;
+  ColourValue diffuse, specular, ambient;
+  Vector3f position, direction;
+  float range = 0.0f, falloff = 0.0f;
+  float attenuation0 = 0.0f, attenuation1 = 0.0f, attenuation2 = 0.0f;
+  float theta = 0.0f, phi = 0.0f;
+};
+struct Material {
+  ColourValue diffuse, ambient, specular, emissive;
+  float power = 0.0f;
+};
+
+// Vertex declarations: elements by the device's numbering of types and usages.
+enum DeclType : uint8_t {
+  DECLTYPE_FLOAT1 = 0,
+  DECLTYPE_FLOAT2 = 1,
+  DECLTYPE_FLOAT3 = 2,
+  DECLTYPE_FLOAT4 = 3,
+  DECLTYPE_D3DCOLOR = 4,
+  DECLTYPE_UBYTE4 = 5,
+  DECLTYPE_UNUSED = 17,
+};
+enum DeclUsage : uint8_t {
+  DECLUSAGE_POSITION = 0,
+  DECLUSAGE_BLENDWEIGHT = 1,
+  DECLUSAGE_BLENDINDICES = 2,
+  DECLUSAGE_NORMAL = 3,
+  DECLUSAGE_PSIZE = 4,
+  DECLUSAGE_TEXCOORD = 5,
+  DECLUSAGE_TANGENT = 6,
+  DECLUSAGE_BINORMAL = 7,
+  DECLUSAGE_TESSFACTOR = 8,
+  DECLUSAGE_POSITIONT = 9,
+  DECLUSAGE_COLOR = 10,
+  DECLUSAGE_FOG = 11,
+  DECLUSAGE_DEPTH = 12,
+  DECLUSAGE_SAMPLE = 13,
+};
+struct VertexElement {
+  uint16_t stream = 0, offset = 0;
+  uint8_t type = DECLTYPE_UNUSED, method = 0, usage = 0, usageIndex = 0;
+};
+// Constant registers a shader stage has: four-float, four-int and bool.
+constexpr uint32_t kShaderFloatRegisters = 256;
+constexpr uint32_t kShaderIntRegisters = 16;
+constexpr uint32_t kShaderBoolRegisters = 16;
+
 struct TextureHandle {
   uint32_t id = 0;
 };
@@ -173,9 +238,17 @@ struct SurfaceHandle {
 struct VertexBufferHandle {
   uint32_t id = 0;
 };
+struct ShaderHandle {
+  uint32_t id = 0;
+};
+struct VertexDeclHandle {
+  uint32_t id = 0;
+};
 inline bool operator==(TextureHandle a, TextureHandle b) { return a.id == b.id; }
 inline bool operator==(SurfaceHandle a, SurfaceHandle b) { return a.id == b.id; }
 inline bool operator==(VertexBufferHandle a, VertexBufferHandle b) { return a.id == b.id; }
+inline bool operator==(ShaderHandle a, ShaderHandle b) { return a.id == b.id; }
+inline bool operator==(VertexDeclHandle a, VertexDeclHandle b) { return a.id == b.id; }
 
 struct Viewport {
   uint32_t x = 0, y = 0, width = 0, height = 0;
@@ -284,6 +357,31 @@ class IDevice {
   virtual HResult DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) = 0;
   virtual HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
                                   uint32_t stride) = 0;
+
+  // Lighting: applied at once, not batched.
+  virtual HResult SetLight(uint32_t index, const Light& light) = 0;
+  virtual HResult LightEnable(uint32_t index, bool enable) = 0;
+  virtual HResult SetMaterial(const Material& material) = 0;
+
+  // Vertex declarations replace the FVF while one is set (0 goes back to the FVF).
+  virtual HResult CreateVertexDeclaration(const VertexElement* elements, uint32_t count,
+                                          VertexDeclHandle* out) = 0;
+  virtual HResult SetVertexDeclaration(VertexDeclHandle declaration) = 0;
+  virtual void Release(VertexDeclHandle declaration) = 0;
+
+  // Programmable shaders take the program text the shader compiler made for this device; while
+  // either stage has one, it replaces the fixed-function emulation. Counts are in registers.
+  virtual HResult CreateVertexShader(const char* code, size_t size, ShaderHandle* out) = 0;
+  virtual HResult CreatePixelShader(const char* code, size_t size, ShaderHandle* out) = 0;
+  virtual HResult SetVertexShader(ShaderHandle shader) = 0;
+  virtual HResult SetPixelShader(ShaderHandle shader) = 0;
+  virtual void Release(ShaderHandle shader) = 0;
+  virtual HResult SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) = 0;
+  virtual HResult SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) = 0;
+  virtual HResult SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) = 0;
+  virtual HResult SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) = 0;
+  virtual HResult SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) = 0;
+  virtual HResult SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) = 0;
 
   // Queries.
   virtual Caps GetCaps() const = 0;

@@ -2,22 +2,17 @@
 
 void Score_Load() {}
 void InitMathFunctions() {}
-void Graphics_RegisterFunctions() {}
 void InitActionFunctions() {}
 void File_RegisterFunctions() {}
 void InitResourceFunctions() {}
 void InitInteractionFunctions() {}
-void D3D_RegisterFunctions() {}
 void InitParticleFunctions() {}
 void InitDataStructureFunctions() {}
 void InitSoundFunctions() {}
 void Function_Physics_Init() {}
 void Gamepad_RegisterFunctions() {}
 void Buffer_RegisterFunctions() {}
-void VertexBuffer_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
-void Shader_RegisterFunctions() {}
-void VertexFormat_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}
 void InitPushFunctions() {}
 void Qovo_RegisterFunctions() {}

@@ -1,4 +1,5 @@
 #include "platform/graphics/gl/GlDevice.h"
+#include "platform/graphics/gl/GlDevice_Internal.h"
 
 #include <SDL.h>
 
@@ -18,23 +19,6 @@
 namespace platform::gfx {
 
 namespace {
-
-struct FormatInfo {
-  GLenum internal, format, type;
-  uint32_t bytes;
-};
-
-bool Format_Info(Format format, FormatInfo* out) {
-  switch (format) {
-    case FMT_A8R8G8B8: *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4}; return true;
-    case FMT_X8R8G8B8: *out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4}; return true;
-    // A in bits 12-15, then R, G, B: the reversed 4-4-4-4 packing read as B, G, R, A.
-    case FMT_A4R4G4B4: *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2}; return true;
-    case FMT_R16F: *out = {GL_R16F, GL_RED, GL_HALF_FLOAT, 2}; return true;
-    case FMT_R32F: *out = {GL_R32F, GL_RED, GL_FLOAT, 4}; return true;
-    default: return false;
-  }
-}
 
 GLenum Cmp_Gl(uint32_t cmp) {
   static const GLenum kMap[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
@@ -78,6 +62,20 @@ GLenum Primitive_Gl(uint32_t type) {
   }
 }
 
+}  // namespace
+
+bool Format_Info(Format format, FormatInfo* out) {
+  switch (format) {
+    case FMT_A8R8G8B8: *out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4}; return true;
+    case FMT_X8R8G8B8: *out = {GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, 4}; return true;
+    // A in bits 12-15, then R, G, B: the reversed 4-4-4-4 packing read as B, G, R, A.
+    case FMT_A4R4G4B4: *out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 2}; return true;
+    case FMT_R16F: *out = {GL_R16F, GL_RED, GL_HALF_FLOAT, 2}; return true;
+    case FMT_R32F: *out = {GL_R32F, GL_RED, GL_FLOAT, 4}; return true;
+    default: return false;
+  }
+}
+
 GLuint Shader_Compile(GLenum kind, const std::string& source, std::string* log) {
   GLuint shader = glCreateShader(kind);
   const char* text = source.c_str();
@@ -95,12 +93,6 @@ GLuint Shader_Compile(GLenum kind, const std::string& source, std::string* log) 
   return shader;
 }
 
-struct Program {
-  GLuint id = 0;
-  GLint worldViewProjection = -1, viewportSize = -1, colourOp = -1, alphaOp = -1, alphaFunc = -1,
-        alphaRef = -1;
-};
-
 void Multiply(float* out, const float* a, const float* b) {
   float r[16];
   for (int i = 0; i < 4; ++i) {
@@ -111,125 +103,6 @@ void Multiply(float* out, const float* a, const float* b) {
   }
   std::memcpy(out, r, sizeof r);
 }
-
-class GlDevice final : public IDevice {
- public:
-  GlDevice(SDL_Window* window, SDL_GLContext context) : m_window(window), m_context(context) {}
-  ~GlDevice() override;
-  bool Init(const PresentParams& params, std::string* error);
-
-  HResult TestCooperativeLevel() override { return kOk; }
-  HResult Reset(const PresentParams& params) override;
-  HResult BeginScene() override { return kOk; }
-  HResult EndScene() override { return kOk; }
-  HResult Present() override;
-  HResult Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
-  HResult SetViewport(const Viewport& viewport) override;
-  Viewport GetViewport() const override { return m_state.viewport; }
-  HResult SetTransform(uint32_t kind, const float* matrix) override;
-  HResult SetRenderState(uint32_t state, uint32_t value) override;
-  uint32_t GetRenderState(uint32_t state) const override {
-    return state < kRenderStateCount ? m_state.renderStates[state] : 0;
-  }
-  HResult SetSamplerState(uint32_t stage, uint32_t type, uint32_t value) override;
-  HResult SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override;
-  HResult SetTexture(uint32_t stage, TextureHandle texture) override;
-  HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-                        uint32_t pool, TextureHandle* out) override;
-  SurfaceHandle GetSurfaceLevel(TextureHandle texture, uint32_t level) override;
-  HResult LockRect(TextureHandle texture, uint32_t level, const Rect* rect, uint32_t flags,
-                   LockedRect* out) override;
-  HResult UnlockRect(TextureHandle texture, uint32_t level) override;
-  HResult UpdateTexture(TextureHandle source, TextureHandle destination) override;
-  void Release(TextureHandle texture) override;
-  HResult CreateRenderTarget(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
-                             bool lockable, SurfaceHandle* out) override;
-  HResult CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
-                                    SurfaceHandle* out) override;
-  HResult SetRenderTarget(uint32_t slot, SurfaceHandle surface) override;
-  SurfaceHandle GetRenderTarget(uint32_t slot) const override {
-    return slot < 4 ? m_state.targets[slot] : SurfaceHandle{};
-  }
-  HResult SetDepthStencilSurface(SurfaceHandle surface) override;
-  SurfaceHandle GetDepthStencilSurface() const override { return m_state.depthStencil; }
-  SurfaceHandle GetBackBuffer() const override { return m_backBuffer; }
-  HResult GetSurfaceSize(SurfaceHandle surface, uint32_t* width, uint32_t* height) const override;
-  HResult StretchRect(SurfaceHandle source, const Rect* sourceRect, SurfaceHandle destination,
-                      const Rect* destinationRect, bool linear) override;
-  HResult ReadPixels(SurfaceHandle surface, const Rect& rect, uint8_t* bgra) override;
-  void Release(SurfaceHandle surface) override;
-  HResult CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, uint32_t pool,
-                             VertexBufferHandle* out) override;
-  HResult Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags,
-               void** out) override;
-  HResult Unlock(VertexBufferHandle buffer) override;
-  void Release(VertexBufferHandle buffer) override;
-  HResult SetFVF(uint32_t fvf) override {
-    m_state.fvf = fvf;
-    return kOk;
-  }
-  HResult SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset,
-                          uint32_t stride) override;
-  HResult DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) override;
-  HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
-                          uint32_t stride) override;
-  Caps GetCaps() const override { return m_caps; }
-  DisplayMode GetDisplayMode() const override;
-  const char* AdapterDescription() const override { return "OpenGL"; }
-
- private:
-  struct Texture {
-    uint32_t width, height, usage;
-    Format format;
-    FormatInfo info;
-    GLuint gl = 0;
-    std::vector<uint8_t> pixels;  // what LockRect hands out; uploaded on unlock
-    SurfaceHandle surface;
-    bool locked = false, readOnly = false;
-    Rect lockedRect;
-  };
-  struct Surface {
-    uint32_t width, height;
-    Format format;
-    bool depth;
-    GLuint renderbuffer = 0;  // 0 for a texture's level
-    uint32_t texture = 0;
-  };
-  struct Buffer {
-    GLuint gl = 0;
-    std::vector<uint8_t> shadow;
-    bool locked = false;
-    uint32_t lockOffset = 0, lockSize = 0, lockFlags = 0;
-  };
-
-  SurfaceHandle NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth);
-  void Attach(GLenum target, GLenum attachment, SurfaceHandle surface);
-  void BindTargets();
-  void ApplyStates();
-  void ApplySampler(uint32_t stage);
-  Program* UseProgram();
-  HResult Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, size_t offset, uint32_t stride);
-  void CreateBackBuffer(uint32_t width, uint32_t height);
-  // A size of 0 takes the window's drawable size.
-  void BackBufferSize(uint32_t* width, uint32_t* height) const;
-
-  SDL_Window* m_window;
-  SDL_GLContext m_context;
-  DeviceState m_state;
-  Caps m_caps;
-  uint32_t m_nextId = 1;
-  std::unordered_map<uint32_t, Texture> m_textures;
-  std::unordered_map<uint32_t, Surface> m_surfaces;
-  std::unordered_map<uint32_t, Buffer> m_buffers;
-  std::map<uint32_t, Program> m_programs;
-  SurfaceHandle m_backBuffer, m_backDepth;
-  GLuint m_drawFbo = 0, m_readFbo = 0, m_blitFbo = 0, m_vao = 0, m_scratch = 0, m_white = 0;
-  GLuint m_samplers[kMaxSamplerStages] = {};
-  size_t m_scratchSize = 0;
-  bool m_targetsDirty = true, m_statesDirty = true, m_matrixDirty = true;
-  uint32_t m_samplerDirty = 0xFFFF;
-  float m_worldViewProjection[16];
-};
 
 GlDevice::~GlDevice() {
   SDL_GL_MakeCurrent(m_window, m_context);
@@ -513,6 +386,7 @@ Program* GlDevice::UseProgram() {
   glUniform1i(p->alphaFunc,
               rs[RS_ALPHATESTENABLE] != 0 ? static_cast<GLint>(std::clamp(rs[RS_ALPHAFUNC], 1u, 8u)) : 0);
   glUniform1i(p->alphaRef, static_cast<GLint>(rs[RS_ALPHAREF] & 0xFF));
+  ApplyLighting(*p);
   return p;
 }
 
@@ -899,7 +773,10 @@ HResult GlDevice::Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, si
                        uint32_t stride) {
   const uint32_t fvf = m_state.fvf;
   const uint32_t count = Primitive_VertexCount(type, primitiveCount);
-  if (count == 0 || (fvf & FVF_XYZ) == 0 || Fvf_VertexSize(fvf) == 0) return kErrInvalidCall;
+  const bool declared = m_state.declaration.id != 0;
+  if (count == 0 || (!declared && ((fvf & FVF_XYZ) == 0 || Fvf_VertexSize(fvf) == 0))) {
+    return kErrInvalidCall;
+  }
   BindTargets();
   ApplyStates();
   for (uint32_t stage = 0; stage < 1; ++stage) {
@@ -909,7 +786,13 @@ HResult GlDevice::Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, si
     glBindTexture(GL_TEXTURE_2D, it != m_textures.end() ? it->second.gl : m_white);
   }
   m_samplerDirty &= ~1u;
-  if (UseProgram() == nullptr) return kErrInvalidCall;
+  const bool programmable = m_state.vertexShader.id != 0 || m_state.pixelShader.id != 0;
+  if (programmable ? !UseShaderProgram() : UseProgram() == nullptr) return kErrInvalidCall;
+  if (declared) {
+    if (!BindDeclaration(buffer, offset, stride)) return kErrInvalidCall;
+    glDrawArrays(Primitive_Gl(type), 0, static_cast<GLsizei>(count));
+    return kOk;
+  }
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   size_t at = offset;
   glEnableVertexAttribArray(ATTR_POSITION);
@@ -983,6 +866,8 @@ DisplayMode GlDevice::GetDisplayMode() const {
   const auto it = m_surfaces.find(m_backBuffer.id);
   return DisplayMode{it->second.width, it->second.height, 60, FMT_X8R8G8B8};
 }
+
+namespace {
 
 bool HaveDisplay() {
   const char* x = std::getenv("DISPLAY");

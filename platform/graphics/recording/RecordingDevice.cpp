@@ -340,7 +340,8 @@ HResult RecordingDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint
   const size_t begin = m_state.streamOffset + startVertex * stride;
   const size_t bytes = Primitive_VertexCount(type, primitiveCount) * stride;
   if (begin + bytes > it->second.bytes.size()) return kErrInvalidCall;
-  RecDraw draw{type, primitiveCount, m_state.fvf, m_state.streamStride, m_state.textures[0], {}};
+  RecDraw draw{type, primitiveCount, m_state.fvf, m_state.streamStride, m_state.textures[0], m_state.declaration,
+               m_state.vertexShader, m_state.pixelShader, {}};
   draw.vertices.assign(it->second.bytes.begin() + begin, it->second.bytes.begin() + begin + bytes);
   draws.push_back(std::move(draw));
   return kOk;
@@ -350,10 +351,123 @@ HResult RecordingDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount,
                                          uint32_t stride) {
   Log(RecOp::DrawPrimitiveUP, type, primitiveCount, stride);
   const auto* bytes = static_cast<const uint8_t*>(vertices);
-  RecDraw draw{type, primitiveCount, m_state.fvf, stride, m_state.textures[0], {}};
+  RecDraw draw{type, primitiveCount, m_state.fvf, stride, m_state.textures[0], m_state.declaration,
+               m_state.vertexShader, m_state.pixelShader, {}};
   draw.vertices.assign(bytes, bytes + Primitive_VertexCount(type, primitiveCount) * stride);
   draws.push_back(std::move(draw));
   return kOk;
+}
+
+HResult RecordingDevice::SetLight(uint32_t index, const Light& light) {
+  Log(RecOp::SetLight, index, light.type);
+  if (index >= kMaxLights) return kErrInvalidCall;
+  m_state.lights[index] = light;
+  return kOk;
+}
+
+HResult RecordingDevice::LightEnable(uint32_t index, bool enable) {
+  Log(RecOp::LightEnable, index, enable ? 1 : 0);
+  if (index >= kMaxLights) return kErrInvalidCall;
+  m_state.lightsEnabled = enable ? m_state.lightsEnabled | (1u << index) : m_state.lightsEnabled & ~(1u << index);
+  return kOk;
+}
+
+HResult RecordingDevice::SetMaterial(const Material& material) {
+  Log(RecOp::SetMaterial);
+  m_state.material = material;
+  return kOk;
+}
+
+HResult RecordingDevice::CreateVertexDeclaration(const VertexElement* elements, uint32_t count,
+                                                 VertexDeclHandle* out) {
+  Log(RecOp::CreateVertexDeclaration, count);
+  if (elements == nullptr || count == 0 || out == nullptr) return kErrInvalidCall;
+  const uint32_t id = m_nextId++;
+  m_declarations[id].assign(elements, elements + count);
+  *out = VertexDeclHandle{id};
+  return kOk;
+}
+
+HResult RecordingDevice::SetVertexDeclaration(VertexDeclHandle declaration) {
+  Log(RecOp::SetVertexDeclaration, declaration.id);
+  if (declaration.id != 0 && m_declarations.count(declaration.id) == 0) return kErrInvalidCall;
+  m_state.declaration = declaration;
+  return kOk;
+}
+
+void RecordingDevice::Release(VertexDeclHandle declaration) {
+  Log(RecOp::ReleaseVertexDeclaration, declaration.id);
+  if (m_state.declaration == declaration) m_state.declaration = VertexDeclHandle{};
+  m_declarations.erase(declaration.id);
+}
+
+const std::vector<VertexElement>* RecordingDevice::Declaration(VertexDeclHandle declaration) const {
+  auto it = m_declarations.find(declaration.id);
+  return it != m_declarations.end() ? &it->second : nullptr;
+}
+
+HResult RecordingDevice::CreateShader(uint32_t stage, const char* code, size_t size, ShaderHandle* out) {
+  Log(RecOp::CreateShader, stage, static_cast<uint32_t>(size));
+  if (code == nullptr || size == 0 || out == nullptr) return kErrInvalidCall;
+  const uint32_t id = m_nextId++;
+  m_shaders[id] = {stage, std::string(code, size)};
+  *out = ShaderHandle{id};
+  return kOk;
+}
+
+HResult RecordingDevice::SetShader(uint32_t stage, ShaderHandle shader) {
+  Log(RecOp::SetShader, stage, shader.id);
+  auto it = m_shaders.find(shader.id);
+  if (shader.id != 0 && (it == m_shaders.end() || it->second.first != stage)) return kErrInvalidCall;
+  (stage == 0 ? m_state.vertexShader : m_state.pixelShader) = shader;
+  return kOk;
+}
+
+HResult RecordingDevice::CreateVertexShader(const char* code, size_t size, ShaderHandle* out) {
+  return CreateShader(0, code, size, out);
+}
+HResult RecordingDevice::CreatePixelShader(const char* code, size_t size, ShaderHandle* out) {
+  return CreateShader(1, code, size, out);
+}
+HResult RecordingDevice::SetVertexShader(ShaderHandle shader) { return SetShader(0, shader); }
+HResult RecordingDevice::SetPixelShader(ShaderHandle shader) { return SetShader(1, shader); }
+
+void RecordingDevice::Release(ShaderHandle shader) {
+  Log(RecOp::ReleaseShader, shader.id);
+  if (m_state.vertexShader == shader) m_state.vertexShader = ShaderHandle{};
+  if (m_state.pixelShader == shader) m_state.pixelShader = ShaderHandle{};
+  m_shaders.erase(shader.id);
+}
+
+const std::string* RecordingDevice::ShaderCode(ShaderHandle shader) const {
+  auto it = m_shaders.find(shader.id);
+  return it != m_shaders.end() ? &it->second.second : nullptr;
+}
+
+// The constant log entry: stage, kind (0 float, 1 int, 2 bool), first register, count.
+HResult RecordingDevice::SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) {
+  Log(RecOp::SetShaderConstant, 0, 0, start, count);
+  return DeviceState::StoreConstants(m_state.constantsF[0], 4, start, data, count) ? kOk : kErrInvalidCall;
+}
+HResult RecordingDevice::SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) {
+  Log(RecOp::SetShaderConstant, 0, 1, start, count);
+  return DeviceState::StoreConstants(m_state.constantsI[0], 4, start, data, count) ? kOk : kErrInvalidCall;
+}
+HResult RecordingDevice::SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) {
+  Log(RecOp::SetShaderConstant, 0, 2, start, count);
+  return DeviceState::StoreConstants(m_state.constantsB[0], 1, start, data, count) ? kOk : kErrInvalidCall;
+}
+HResult RecordingDevice::SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) {
+  Log(RecOp::SetShaderConstant, 1, 0, start, count);
+  return DeviceState::StoreConstants(m_state.constantsF[1], 4, start, data, count) ? kOk : kErrInvalidCall;
+}
+HResult RecordingDevice::SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) {
+  Log(RecOp::SetShaderConstant, 1, 1, start, count);
+  return DeviceState::StoreConstants(m_state.constantsI[1], 4, start, data, count) ? kOk : kErrInvalidCall;
+}
+HResult RecordingDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) {
+  Log(RecOp::SetShaderConstant, 1, 2, start, count);
+  return DeviceState::StoreConstants(m_state.constantsB[1], 1, start, data, count) ? kOk : kErrInvalidCall;
 }
 
 DisplayMode RecordingDevice::GetDisplayMode() const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Device.h"
@@ -42,6 +44,16 @@ enum class RecOp {
   SetStreamSource,
   DrawPrimitive,
   DrawPrimitiveUP,
+  SetLight,
+  LightEnable,
+  SetMaterial,
+  CreateVertexDeclaration,
+  SetVertexDeclaration,
+  ReleaseVertexDeclaration,
+  CreateShader,
+  SetShader,
+  ReleaseShader,
+  SetShaderConstant,
 };
 
 struct RecCall {
@@ -52,6 +64,8 @@ struct RecCall {
 struct RecDraw {
   uint32_t type = 0, primitiveCount = 0, fvf = 0, stride = 0;
   TextureHandle texture;  // stage 0
+  VertexDeclHandle declaration;
+  ShaderHandle vertexShader, pixelShader;
   std::vector<uint8_t> vertices;
 };
 
@@ -75,6 +89,9 @@ class RecordingDevice final : public IDevice {
   }
   size_t LiveVertexBuffers() const { return m_buffers.size(); }
   uint32_t VertexBufferBytes(VertexBufferHandle buffer) const;
+  // The program text a shader was created from, or null.
+  const std::string* ShaderCode(ShaderHandle shader) const;
+  const std::vector<VertexElement>* Declaration(VertexDeclHandle declaration) const;
 
   HResult TestCooperativeLevel() override { return kOk; }
   HResult Reset(const PresentParams& params) override;
@@ -124,6 +141,24 @@ class RecordingDevice final : public IDevice {
   HResult DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) override;
   HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
                           uint32_t stride) override;
+  HResult SetLight(uint32_t index, const Light& light) override;
+  HResult LightEnable(uint32_t index, bool enable) override;
+  HResult SetMaterial(const Material& material) override;
+  HResult CreateVertexDeclaration(const VertexElement* elements, uint32_t count,
+                                  VertexDeclHandle* out) override;
+  HResult SetVertexDeclaration(VertexDeclHandle declaration) override;
+  void Release(VertexDeclHandle declaration) override;
+  HResult CreateVertexShader(const char* code, size_t size, ShaderHandle* out) override;
+  HResult CreatePixelShader(const char* code, size_t size, ShaderHandle* out) override;
+  HResult SetVertexShader(ShaderHandle shader) override;
+  HResult SetPixelShader(ShaderHandle shader) override;
+  void Release(ShaderHandle shader) override;
+  HResult SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+  HResult SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+  HResult SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+  HResult SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+  HResult SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+  HResult SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
   Caps GetCaps() const override { return caps; }
   DisplayMode GetDisplayMode() const override;
   const char* AdapterDescription() const override { return adapter; }
@@ -147,6 +182,8 @@ class RecordingDevice final : public IDevice {
   };
   void Log(RecOp op, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0, uint32_t d = 0);
   SurfaceHandle NewSurface(uint32_t width, uint32_t height, Format format, uint32_t texture);
+  HResult CreateShader(uint32_t stage, const char* code, size_t size, ShaderHandle* out);
+  HResult SetShader(uint32_t stage, ShaderHandle shader);
 
   DeviceState m_state;
   uint32_t m_width, m_height;
@@ -155,6 +192,8 @@ class RecordingDevice final : public IDevice {
   std::map<uint32_t, Texture> m_textures;
   std::map<uint32_t, Surface> m_surfaces;
   std::map<uint32_t, Buffer> m_buffers;
+  std::map<uint32_t, std::vector<VertexElement>> m_declarations;
+  std::map<uint32_t, std::pair<uint32_t, std::string>> m_shaders;  // stage, program text
 };
 
 }  // namespace platform::gfx

@@ -1,0 +1,192 @@
+// The GL device's class, shared by the files that implement it: the core (GlDevice.cpp), fixed-function
+// lighting and fog (GlDevice_Lighting.cpp) and programmable shaders with vertex declarations
+// (GlDevice_Programs.cpp).
+#pragma once
+
+#include <SDL.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/graphics/Device.h"
+#include "platform/graphics/DeviceState.h"
+
+namespace platform::gfx {
+
+struct FormatInfo {
+  GLenum internal, format, type;
+  uint32_t bytes;
+};
+
+
+struct Program {
+  GLuint id = 0;
+  GLint worldViewProjection = -1, viewportSize = -1, colourOp = -1, alphaOp = -1, alphaFunc = -1,
+        alphaRef = -1;
+};
+
+
+class GlDevice final : public IDevice {
+ public:
+  GlDevice(SDL_Window* window, SDL_GLContext context) : m_window(window), m_context(context) {}
+  ~GlDevice() override;
+  bool Init(const PresentParams& params, std::string* error);
+
+  HResult TestCooperativeLevel() override { return kOk; }
+  HResult Reset(const PresentParams& params) override;
+  HResult BeginScene() override { return kOk; }
+  HResult EndScene() override { return kOk; }
+  HResult Present() override;
+  HResult Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+  HResult SetViewport(const Viewport& viewport) override;
+  Viewport GetViewport() const override { return m_state.viewport; }
+  HResult SetTransform(uint32_t kind, const float* matrix) override;
+  HResult SetRenderState(uint32_t state, uint32_t value) override;
+  uint32_t GetRenderState(uint32_t state) const override {
+    return state < kRenderStateCount ? m_state.renderStates[state] : 0;
+  }
+  HResult SetSamplerState(uint32_t stage, uint32_t type, uint32_t value) override;
+  HResult SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override;
+  HResult SetTexture(uint32_t stage, TextureHandle texture) override;
+  HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                        uint32_t pool, TextureHandle* out) override;
+  SurfaceHandle GetSurfaceLevel(TextureHandle texture, uint32_t level) override;
+  HResult LockRect(TextureHandle texture, uint32_t level, const Rect* rect, uint32_t flags,
+                   LockedRect* out) override;
+  HResult UnlockRect(TextureHandle texture, uint32_t level) override;
+  HResult UpdateTexture(TextureHandle source, TextureHandle destination) override;
+  void Release(TextureHandle texture) override;
+  HResult CreateRenderTarget(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                             bool lockable, SurfaceHandle* out) override;
+  HResult CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                    SurfaceHandle* out) override;
+  HResult SetRenderTarget(uint32_t slot, SurfaceHandle surface) override;
+  SurfaceHandle GetRenderTarget(uint32_t slot) const override {
+    return slot < 4 ? m_state.targets[slot] : SurfaceHandle{};
+  }
+  HResult SetDepthStencilSurface(SurfaceHandle surface) override;
+  SurfaceHandle GetDepthStencilSurface() const override { return m_state.depthStencil; }
+  SurfaceHandle GetBackBuffer() const override { return m_backBuffer; }
+  HResult GetSurfaceSize(SurfaceHandle surface, uint32_t* width, uint32_t* height) const override;
+  HResult StretchRect(SurfaceHandle source, const Rect* sourceRect, SurfaceHandle destination,
+                      const Rect* destinationRect, bool linear) override;
+  HResult ReadPixels(SurfaceHandle surface, const Rect& rect, uint8_t* bgra) override;
+  void Release(SurfaceHandle surface) override;
+  HResult CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, uint32_t pool,
+                             VertexBufferHandle* out) override;
+  HResult Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags,
+               void** out) override;
+  HResult Unlock(VertexBufferHandle buffer) override;
+  void Release(VertexBufferHandle buffer) override;
+  HResult SetFVF(uint32_t fvf) override {
+    m_state.fvf = fvf;
+    return kOk;
+  }
+  HResult SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset,
+                          uint32_t stride) override;
+  HResult DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) override;
+  HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
+                          uint32_t stride) override;
+  // Lighting (GlDevice_Lighting.cpp).
+  HResult SetLight(uint32_t index, const Light& light) override;
+  HResult LightEnable(uint32_t index, bool enable) override;
+  HResult SetMaterial(const Material& material) override;
+  // Declarations and programmable shaders (GlDevice_Programs.cpp).
+  HResult CreateVertexDeclaration(const VertexElement* elements, uint32_t count,
+                                  VertexDeclHandle* out) override;
+  HResult SetVertexDeclaration(VertexDeclHandle declaration) override;
+  void Release(VertexDeclHandle declaration) override;
+  HResult CreateVertexShader(const char* code, size_t size, ShaderHandle* out) override;
+  HResult CreatePixelShader(const char* code, size_t size, ShaderHandle* out) override;
+  HResult SetVertexShader(ShaderHandle shader) override;
+  HResult SetPixelShader(ShaderHandle shader) override;
+  void Release(ShaderHandle shader) override;
+  HResult SetVertexShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+  HResult SetVertexShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+  HResult SetVertexShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+  HResult SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count) override;
+  HResult SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
+  HResult SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
+  Caps GetCaps() const override { return m_caps; }
+  DisplayMode GetDisplayMode() const override;
+  const char* AdapterDescription() const override { return "OpenGL"; }
+
+ private:
+  struct Texture {
+    uint32_t width, height, usage;
+    Format format;
+    FormatInfo info;
+    GLuint gl = 0;
+    std::vector<uint8_t> pixels;  // what LockRect hands out; uploaded on unlock
+    SurfaceHandle surface;
+    bool locked = false, readOnly = false;
+    Rect lockedRect;
+  };
+  struct Surface {
+    uint32_t width, height;
+    Format format;
+    bool depth;
+    GLuint renderbuffer = 0;  // 0 for a texture's level
+    uint32_t texture = 0;
+  };
+  struct Buffer {
+    GLuint gl = 0;
+    std::vector<uint8_t> shadow;
+    bool locked = false;
+    uint32_t lockOffset = 0, lockSize = 0, lockFlags = 0;
+  };
+
+  SurfaceHandle NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth);
+  void Attach(GLenum target, GLenum attachment, SurfaceHandle surface);
+  void BindTargets();
+  void ApplyStates();
+  void ApplySampler(uint32_t stage);
+  Program* UseProgram();
+  // Lighting and fog uniforms of a fixed-function program (GlDevice_Lighting.cpp).
+  void ApplyLighting(const Program& program);
+  // The linked program of the set shaders, with their constants uploaded (GlDevice_Programs.cpp);
+  // false when it cannot be made.
+  bool UseShaderProgram();
+  // Binds the attributes of the set declaration for vertices at `offset` in `buffer`; false when the
+  // declaration does not fit the stride (GlDevice_Programs.cpp).
+  bool BindDeclaration(GLuint buffer, size_t offset, uint32_t stride);
+  HResult Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, size_t offset, uint32_t stride);
+  void CreateBackBuffer(uint32_t width, uint32_t height);
+  // A size of 0 takes the window's drawable size.
+  void BackBufferSize(uint32_t* width, uint32_t* height) const;
+
+  SDL_Window* m_window;
+  SDL_GLContext m_context;
+  DeviceState m_state;
+  Caps m_caps;
+  uint32_t m_nextId = 1;
+  std::unordered_map<uint32_t, Texture> m_textures;
+  std::unordered_map<uint32_t, Surface> m_surfaces;
+  std::unordered_map<uint32_t, Buffer> m_buffers;
+  std::map<uint32_t, Program> m_programs;
+  SurfaceHandle m_backBuffer, m_backDepth;
+  GLuint m_drawFbo = 0, m_readFbo = 0, m_blitFbo = 0, m_vao = 0, m_scratch = 0, m_white = 0;
+  GLuint m_samplers[kMaxSamplerStages] = {};
+  size_t m_scratchSize = 0;
+  bool m_targetsDirty = true, m_statesDirty = true, m_matrixDirty = true;
+  uint32_t m_samplerDirty = 0xFFFF;
+  float m_worldViewProjection[16];
+
+  // Lighting section (owned by GlDevice_Lighting.cpp).
+
+  // Programs section (owned by GlDevice_Programs.cpp).
+  std::unordered_map<uint32_t, std::vector<VertexElement>> m_declarations;
+};
+
+bool Format_Info(Format format, FormatInfo* out);
+// Null (0) with the compiler's log in `log` when the source does not compile.
+GLuint Shader_Compile(GLenum kind, const std::string& source, std::string* log);
+// out = a x b for row-major 4x4 matrices; `out` may be either operand.
+void Multiply(float* out, const float* a, const float* b);
+
+}  // namespace platform::gfx

@@ -1,0 +1,5 @@
+#include "runner/Function/Function_Graphics.h"
+
+void Function_RegisterDisplay() {}
+void Function_RegisterScreenRead() {}
+void Function_RegisterSurfaces() {}

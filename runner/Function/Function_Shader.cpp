@@ -1,0 +1,3 @@
+#include "runner/Code/Function_Registrars.h"
+
+void Shader_RegisterFunctions() {}

@@ -1,0 +1,3 @@
+#include "runner/Function/Function_Graphics.h"
+
+void Function_RegisterSpriteDrawing() {}
