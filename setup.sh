@@ -2,6 +2,7 @@
 # Sets up a Debian machine for the project, builds it, and runs the game or the tests.
 #   ./setup.sh run    install what is missing, build, run the program
 #   ./setup.sh test   install what is missing, build, run every test (sanitizers and fuzzers too)
+#   ./setup.sh deps   install what is missing only
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -17,8 +18,10 @@ packages=(
   libsdl2-dev
   libopengl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev
+  glslang-dev libspirv-cross-c-shared-dev  # shader text compiled for the GL device
   liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
   python3 imagemagick  # reference decoders and encoders for the image tests
+  xvfb xauth  # a real X display for the window tests
 )
 
 step() { printf '\n== %s\n' "$*"; }
@@ -51,6 +54,8 @@ configure_and_build() {  # dir, extra cmake arguments...
 install_missing
 
 case "$mode" in
+  deps)
+    ;;
   run)
     configure_and_build build -DCORVALEN_TESTS=OFF -DCORVALEN_BENCH=OFF
     step "running the game"
@@ -79,7 +84,7 @@ case "$mode" in
     ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
     ;;
   *)
-    echo "usage: $0 [run|test] [program arguments]" >&2
+    echo "usage: $0 [run|test|deps] [program arguments]" >&2
     exit 2
     ;;
 esac
