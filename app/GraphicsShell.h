@@ -3,12 +3,17 @@
 // the main program's exact start-up on SDL's offscreen driver.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "platform/Host.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Debug/Console.h"
+#include "runner/Graphics/Graphics_Display.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Run/Run_Globals.h"
 
 namespace app {
 
@@ -26,17 +31,40 @@ inline gfx::PresentParams GraphicsShell_Params(int32_t width, int32_t height, in
 
 inline gfx::PresentParams g_graphicsParams;
 
-// The back buffer takes the window's drawable size; the port is drawn into its top-left part.
-inline bool GraphicsShell_CreateDevice(int32_t /*width*/, int32_t /*height*/, int32_t flags) {
+// Turns on the clears by quads and single-use vertex buffers that some drivers need ("-intel"), or
+// when the adapter says it is one of those, unless "-vanillaGFX" forbids the guess.
+inline void GraphicsShell_CheckIntel(const char* description) {
+  std::string lower = description != nullptr ? description : "";
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (g_IntelWorkaround || (!g_VanillaGFX && lower.find("intel") != std::string::npos)) {
+    DebugConsole.Output("Switching to manual clears\n");
+    GR_SetManualClear(true);
+  }
+}
+
+// The back buffer takes the window's drawable size (the display's size in full screen); the port is
+// drawn into its top-left part.
+inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t flags) {
   if (g_graphicsWindow == nullptr) return false;
+  const bool software = (flags & 4) != 0 || g_SoftwareVertexProcessing;
+  // Mesa's software rasteriser stands in for software vertex processing.
+  if (software) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  const bool fullscreen = Display_InitWindow(width, height, flags);
+  g_graphicsWindow->ProcessMessages();
   DebugConsole.Output("Enumerate Adapters\n");
-  int32_t width = 0, height = 0;
   g_graphicsWindow->DrawableSize(&width, &height);
+  if (fullscreen) {
+    width = Display_GetWidth();
+    height = Display_GetHeight();
+  }
   DebugConsole.Output("Selected Resolution: %dx%d\n", width, height);
   DebugConsole.Output("Prepare to create device\n");
   DebugConsole.Output("Creating D3D device - ARGB=32bit, D24S8, SwapEffect=Copy, %s\n",
-                      (flags & 4) != 0 ? "Software vertex processing" : "Hardware vertex processing");
-  g_graphicsParams = GraphicsShell_Params(0, 0, flags);
+                      software ? "Software vertex processing" : "Hardware vertex processing");
+  g_graphicsParams = GraphicsShell_Params(width, height, flags);
+  g_graphicsParams.windowed = !fullscreen;
+  Display_SetVsync(g_graphicsParams.vsync);
   std::string error;
   gfx::IDevice* device = g_graphicsWindow->CreateDevice(g_graphicsParams, &error);
   if (device == nullptr) {
@@ -48,20 +76,25 @@ inline bool GraphicsShell_CreateDevice(int32_t /*width*/, int32_t /*height*/, in
         "to reduce graphics memory requirements.");
     platform::Host().Exit(-1);
   }
+  DebugConsole.Output("Creating screen render target\n");
   DebugConsole.Output("Get Device Caps\n");
   GR_SetDevice(device);
+  GraphicsShell_CheckIntel(device->AdapterDescription());
   DebugConsole.Output("Graphics initialisation end...\n");
   return true;
 }
 
+// Full screen, the window size, samples and vertical sync come from the display layer.
 inline bool GraphicsShell_Reset() {
-  gfx::IDevice* device = g_graphicsWindow != nullptr ? g_graphicsWindow->Device() : nullptr;
-  return device != nullptr && device->Reset(g_graphicsParams) == gfx::kOk;
+  if (g_graphicsWindow == nullptr || g_graphicsWindow->Device() == nullptr) return false;
+  return Graphics_ResetDevice();
 }
 
 inline bool GraphicsShell_Present() {
   gfx::IDevice* device = g_graphicsWindow != nullptr ? g_graphicsWindow->Device() : nullptr;
-  return device != nullptr && device->Present() == gfx::kOk;
+  if (device == nullptr) return false;
+  Graphics_ShowWindowOnce();
+  return device->Present() == gfx::kOk;
 }
 
 inline void GraphicsShell_ClientSize(int32_t* width, int32_t* height) {
@@ -85,6 +118,8 @@ inline void GraphicsShell_Install(platform::SdlWindow* window) {
     shell.displayDepth = GraphicsShell_DisplayDepth;
   }
   GR_SetShell(shell);
+  // The user's drags of the frame become the size of the next reset.
+  platform::Window_SetSizeListener(window != nullptr ? Window_OnUserResize : nullptr);
 }
 
 }  // namespace app

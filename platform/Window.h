@@ -1,10 +1,33 @@
 // The game's main window and its message pump. The runner asks for the window once at start-up,
 // pumps it between frames and reads the quit flag; a closed window or a posted quit sets that flag.
+// The window also answers for the displays it can be shown on: their bounds, current mode and mode
+// list, and the pointer's place on them.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
+
+struct DisplayModeInfo {
+  int32_t width = 0, height = 0;
+  int32_t bitsPerPixel = 32;  // 16 or 32
+  int32_t refreshRate = 60;   // 0 when the display does not say
+};
+
+struct ScreenRect {
+  int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
+// Cursor shapes the window can show (the runner maps its cursor constants onto these).
+enum class CursorShape : int32_t {
+  None = -1, Arrow = 0, Cross, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, UpArrow, Wait, Hand, No,
+  AppStarting, Help, SizeAll
+};
+
+// Called when the user (not the program) changed the client size: a drag of the frame, maximise or
+// restore. Sizes are client pixels, at least 1.
+using WindowSizeListener = void (*)(int32_t width, int32_t height);
 
 class IWindow {
  public:
@@ -23,11 +46,48 @@ class IWindow {
   virtual bool Exists() const = 0;
   // Destroys the window (nothing when there is none).
   virtual void Destroy() = 0;
+
+  // --- Shape and place. Positions are the client area's origin on the desktop. ---
+  virtual void GetClientSize(int32_t* width, int32_t* height) const { *width = *height = 0; }
+  virtual void SetClientSize(int32_t /*width*/, int32_t /*height*/) {}
+  virtual void GetPosition(int32_t* x, int32_t* y) const { *x = *y = 0; }
+  virtual void SetPosition(int32_t /*x*/, int32_t /*y*/) {}
+  // Full screen covers the whole display the window is on, at the desktop's own mode.
+  virtual void SetFullscreen(bool /*on*/) {}
+  virtual bool Fullscreen() const { return false; }
+  virtual void SetBordered(bool /*on*/) {}
+  virtual void SetResizable(bool /*on*/) {}
+  virtual void SetCaption(const char* /*utf8*/) {}
+  virtual void SetCursor(CursorShape /*shape*/) {}
+  // Limits of the client size the user can drag to; 0 or less means no limit.
+  virtual void SetMinimumSize(int32_t /*width*/, int32_t /*height*/) {}
+  virtual void SetMaximumSize(int32_t /*width*/, int32_t /*height*/) {}
+  // Shows a window made hidden (the first present does this).
+  virtual void Show() {}
+
+  // --- Displays and the pointer. ---
+  virtual int32_t DisplayCount() const { return 0; }
+  virtual bool DisplayBounds(int32_t /*index*/, ScreenRect* /*bounds*/) const { return false; }
+  // The current mode of the display the window is on (display 0 without a window).
+  virtual bool CurrentDisplayMode(DisplayModeInfo* /*mode*/) const { return false; }
+  // The 16- and 32-bit modes of a display, in the system's order.
+  virtual std::vector<DisplayModeInfo> DisplayModes(int32_t /*index*/) const { return {}; }
+  // Moves the pointer to a point of the desktop / of the client area; false when it cannot.
+  virtual bool WarpMouseGlobal(int32_t /*x*/, int32_t /*y*/) { return false; }
+  virtual bool WarpMouseInWindow(int32_t /*x*/, int32_t /*y*/) { return false; }
+  virtual bool GlobalMouse(int32_t* x, int32_t* y) const {
+    *x = *y = 0;
+    return false;
+  }
 };
 
 // The window in force: a null window until something installs another.
 IWindow& Window();
 // Installs a window and returns the previous one; null restores the null window.
 IWindow* Window_Set(IWindow* window);
+
+// The listener for user size changes (null for none); the window backends call it from the pump.
+void Window_SetSizeListener(WindowSizeListener listener);
+WindowSizeListener Window_GetSizeListener();
 
 }  // namespace platform

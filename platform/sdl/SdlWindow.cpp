@@ -32,6 +32,12 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   }
   if (width <= 0) width = 1;
   if (height <= 0) height = 1;
+  // A window larger than the desktop's usable area (without panels) is cut to it.
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    if (width > usable.w) width = usable.w;
+    if (height > usable.h) height = usable.h;
+  }
   const char* title = caption != nullptr ? caption : "";
   if (m_wantOpenGL) {
     gfx::GlDevice_SetWindowAttributes();
@@ -46,6 +52,8 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   }
   SdlKeys_InstallCursorReader();
   m_quit = false;
+  m_askedWidth = width;
+  m_askedHeight = height;
   return m_window != nullptr;
 }
 
@@ -55,9 +63,19 @@ void SdlWindow::ProcessMessages() {
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) m_quit = true;
     if (m_window != nullptr) SdlKeys_Feed(event, SDL_GetWindowID(m_window));
-    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
-        m_window != nullptr && event.window.windowID == SDL_GetWindowID(m_window)) {
-      m_quit = true;
+    if (event.type != SDL_WINDOWEVENT || m_window == nullptr ||
+        event.window.windowID != SDL_GetWindowID(m_window)) {
+      continue;
+    }
+    if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
+    // Only sizes the user chose are reported: our own requests and full-screen changes are not.
+    if (event.window.event == SDL_WINDOWEVENT_RESIZED && !Fullscreen()) {
+      const int32_t w = event.window.data1 > 0 ? event.window.data1 : 1;
+      const int32_t h = event.window.data2 > 0 ? event.window.data2 : 1;
+      if (w == m_askedWidth && h == m_askedHeight) continue;
+      m_askedWidth = w;
+      m_askedHeight = h;
+      if (WindowSizeListener listener = Window_GetSizeListener()) listener(w, h);
     }
   }
 }
@@ -117,6 +135,11 @@ int32_t SdlWindow_DepthOfFormat(uint32_t format) {
   return static_cast<int32_t>(SDL_BITSPERPIXEL(format));
 }
 
+const char* SdlWindow_VideoDriver() {
+  const char* name = SDL_GetCurrentVideoDriver();
+  return name != nullptr ? name : "";
+}
+
 int32_t SdlWindow::DesktopBitsPerPixel() const {
   SDL_DisplayMode mode;
   const int display = m_window != nullptr ? SDL_GetWindowDisplayIndex(m_window) : 0;
@@ -124,9 +147,150 @@ int32_t SdlWindow::DesktopBitsPerPixel() const {
   return SdlWindow_DepthOfFormat(mode.format);
 }
 
+void SdlWindow::GetClientSize(int32_t* width, int32_t* height) const {
+  int w = 0, h = 0;
+  if (m_window != nullptr) SDL_GetWindowSize(m_window, &w, &h);
+  *width = w;
+  *height = h;
+}
+
+void SdlWindow::SetClientSize(int32_t width, int32_t height) {
+  if (m_window == nullptr || width <= 0 || height <= 0) return;
+  m_askedWidth = width;
+  m_askedHeight = height;
+  SDL_SetWindowSize(m_window, width, height);
+}
+
+void SdlWindow::GetPosition(int32_t* x, int32_t* y) const {
+  int px = 0, py = 0;
+  if (m_window != nullptr) SDL_GetWindowPosition(m_window, &px, &py);
+  *x = px;
+  *y = py;
+}
+
+void SdlWindow::SetPosition(int32_t x, int32_t y) {
+  if (m_window != nullptr) SDL_SetWindowPosition(m_window, x, y);
+}
+
+void SdlWindow::SetFullscreen(bool on) {
+  if (m_window == nullptr || on == Fullscreen()) return;
+  // The desktop's own mode: the display is never switched, so leaving restores it untouched.
+  SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_GetWindowSize(m_window, &m_askedWidth, &m_askedHeight);
+}
+
+bool SdlWindow::Fullscreen() const {
+  return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlWindow::SetBordered(bool on) {
+  if (m_window != nullptr) SDL_SetWindowBordered(m_window, on ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::SetResizable(bool on) {
+  if (m_window != nullptr) SDL_SetWindowResizable(m_window, on ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlWindow::SetCaption(const char* utf8) {
+  if (m_window != nullptr) SDL_SetWindowTitle(m_window, utf8 != nullptr ? utf8 : "");
+}
+
+void SdlWindow::SetCursor(CursorShape shape) {
+  if (!m_startedVideo) return;
+  if (shape == CursorShape::None) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  // SDL has no up-arrow or help cursor: the arrow stands in for both.
+  static const SDL_SystemCursor kSystem[14] = {
+      SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
+      SDL_SYSTEM_CURSOR_SIZENESW,  SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZENWSE,
+      SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_WAIT,
+      SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,        SDL_SYSTEM_CURSOR_WAITARROW,
+      SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_SIZEALL};
+  const auto slot = static_cast<int32_t>(shape);
+  if (slot < 0 || slot >= 14) return;
+  if (m_cursors[slot] == nullptr) m_cursors[slot] = SDL_CreateSystemCursor(kSystem[slot]);
+  if (m_cursors[slot] != nullptr) SDL_SetCursor(m_cursors[slot]);
+  SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlWindow::SetMinimumSize(int32_t width, int32_t height) {
+  // SDL takes no "unset": the smallest size stands for it.
+  if (m_window != nullptr) SDL_SetWindowMinimumSize(m_window, width > 0 ? width : 1, height > 0 ? height : 1);
+}
+
+void SdlWindow::SetMaximumSize(int32_t width, int32_t height) {
+  constexpr int32_t kNoLimit = 16384;
+  if (m_window != nullptr) {
+    SDL_SetWindowMaximumSize(m_window, width > 0 ? width : kNoLimit, height > 0 ? height : kNoLimit);
+  }
+}
+
+void SdlWindow::Show() {
+  if (m_window != nullptr) SDL_ShowWindow(m_window);
+}
+
+int32_t SdlWindow::DisplayCount() const {
+  if (!m_startedVideo) return 0;
+  const int n = SDL_GetNumVideoDisplays();
+  return n > 0 ? n : 0;
+}
+
+bool SdlWindow::DisplayBounds(int32_t index, ScreenRect* bounds) const {
+  SDL_Rect r;
+  if (!m_startedVideo || SDL_GetDisplayBounds(index, &r) != 0) return false;
+  *bounds = ScreenRect{r.x, r.y, r.w, r.h};
+  return true;
+}
+
+bool SdlWindow::CurrentDisplayMode(DisplayModeInfo* mode) const {
+  if (!m_startedVideo) return false;
+  const int display = m_window != nullptr ? SDL_GetWindowDisplayIndex(m_window) : 0;
+  SDL_DisplayMode m;
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &m) != 0) return false;
+  *mode = DisplayModeInfo{m.w, m.h, SdlWindow_DepthOfFormat(m.format), m.refresh_rate};
+  return true;
+}
+
+std::vector<DisplayModeInfo> SdlWindow::DisplayModes(int32_t index) const {
+  std::vector<DisplayModeInfo> modes;
+  if (!m_startedVideo) return modes;
+  const int n = SDL_GetNumDisplayModes(index);
+  for (int i = 0; i < n; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(index, i, &m) != 0) continue;
+    const int32_t bits = SdlWindow_DepthOfFormat(m.format);
+    if (bits == 16 || bits == 32) modes.push_back(DisplayModeInfo{m.w, m.h, bits, m.refresh_rate});
+  }
+  return modes;
+}
+
+bool SdlWindow::WarpMouseGlobal(int32_t x, int32_t y) {
+  return m_startedVideo && SDL_WarpMouseGlobal(x, y) == 0;
+}
+
+bool SdlWindow::WarpMouseInWindow(int32_t x, int32_t y) {
+  if (m_window == nullptr) return false;
+  SDL_WarpMouseInWindow(m_window, x, y);
+  return true;
+}
+
+bool SdlWindow::GlobalMouse(int32_t* x, int32_t* y) const {
+  int gx = 0, gy = 0;
+  if (m_startedVideo) SDL_GetGlobalMouseState(&gx, &gy);
+  *x = gx;
+  *y = gy;
+  return m_startedVideo;
+}
+
 void SdlWindow::Destroy() {
   // The device's context belongs to the window: it goes first.
   m_device.reset();
+  for (SDL_Cursor*& cursor : m_cursors) {
+    if (cursor != nullptr) SDL_FreeCursor(cursor);
+    cursor = nullptr;
+  }
   if (m_window != nullptr) {
     SDL_DestroyWindow(m_window);
     m_window = nullptr;

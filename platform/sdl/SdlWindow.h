@@ -5,11 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Window.h"
 #include "platform/graphics/Device.h"
 
 struct SDL_Window;
+struct SDL_Cursor;
 
 namespace platform {
 
@@ -30,6 +32,28 @@ class SdlWindow final : public IWindow {
   bool Active() const override;
   bool Exists() const override { return m_window != nullptr; }
   void Destroy() override;
+
+  void GetClientSize(int32_t* width, int32_t* height) const override;
+  void SetClientSize(int32_t width, int32_t height) override;
+  void GetPosition(int32_t* x, int32_t* y) const override;
+  void SetPosition(int32_t x, int32_t y) override;
+  void SetFullscreen(bool on) override;
+  bool Fullscreen() const override;
+  void SetBordered(bool on) override;
+  void SetResizable(bool on) override;
+  void SetCaption(const char* utf8) override;
+  void SetCursor(CursorShape shape) override;
+  void SetMinimumSize(int32_t width, int32_t height) override;
+  void SetMaximumSize(int32_t width, int32_t height) override;
+  void Show() override;
+
+  int32_t DisplayCount() const override;
+  bool DisplayBounds(int32_t index, ScreenRect* bounds) const override;
+  bool CurrentDisplayMode(DisplayModeInfo* mode) const override;
+  std::vector<DisplayModeInfo> DisplayModes(int32_t index) const override;
+  bool WarpMouseGlobal(int32_t x, int32_t y) override;
+  bool WarpMouseInWindow(int32_t x, int32_t y) override;
+  bool GlobalMouse(int32_t* x, int32_t* y) const override;
 
   SDL_Window* Handle() const { return m_window; }
 
@@ -55,10 +79,15 @@ class SdlWindow final : public IWindow {
   bool m_openGL = false;
   bool m_startedVideo = false;
   bool m_quit = false;
+  // The client size this program asked for last: a resize event reporting it is not the user's.
+  int32_t m_askedWidth = 0, m_askedHeight = 0;
+  SDL_Cursor* m_cursors[14] = {};
 };
 
 // The colour depth of an SDL pixel format: SDL reports 24 bits for the 4-byte RGB888 desktop, which
 // is a 32-bit desktop here; 2-byte formats are 16.
 int32_t SdlWindow_DepthOfFormat(uint32_t format);
+// The name of the video driver in use ("x11", "wayland", "offscreen"), "" before video starts.
+const char* SdlWindow_VideoDriver();
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Phases.h"
 #include "runner/Code/VM_Arguments.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Run/Run_Globals.h"
 
@@ -166,9 +167,13 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, SValue* result
     return true;
   }
   if (!g_OldExec) {
-    // The profiler has no per-code marks yet, so bytecode runs are not bracketed.
     if (code->vmCode != nullptr && code->vmCode->size > 0) {
+      // Marks a run left open (an error that ended it) close with its own.
+      const bool marked = g_ProfilerOn;
+      const int32_t depth = marked ? Profiler_Depth() : 0;
+      if (marked) Profiler_Push(PROFILE_CODE, code->index);
       VM_Exec(code->name, self, other, code->vmCode, result, code->lineTable, code->textCopy);
+      if (marked) Profiler_PopTo(depth);
     }
     return true;
   }

@@ -13,6 +13,7 @@
 #include "runner/Code/VM_Exec.h"
 #include "runner/Code/VM_Interpreter_Internal.h"
 #include "runner/Debug/Console.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
@@ -245,7 +246,7 @@ uint8_t* PopCallLevel(VMFrame* f) {
 // Back to the caller with `value` as the call's result.
 uint8_t* ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value) {
   ReleaseEntries(f, sp, f->levelTypes);
-  // (profiler: the script's mark closes here)
+  Profiler_MarkEnd();
   sp = PopCallLevel(f) - sizeof(SValue);
   VM_StoreValue(sp, value, &value);
   VM_PushType(f, VMT_VARIABLE);
@@ -1063,8 +1064,10 @@ uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   g_CurrentBuiltin = id;
   const SBuiltinFunction& entry = Function_GetEntry(id);
   if (g_TraceCalls) DebugConsole.Output("func call = %s\n", entry.name);
-  // (profiler: a mark of kind 0 with the id opens and closes around the call)
-  entry.function(&result, f->self, f->other, argc, args.items());
+  {
+    ProfilerMark mark(PROFILE_BUILTIN, id);
+    entry.function(&result, f->self, f->other, argc, args.items());
+  }
   args.Release();
   return PushCallResult(f, sp, argc, &result);
 }
@@ -1146,7 +1149,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   g_ArgumentCount = argc;
   f->locals = Pool_Take();
   ++f->depth;
-  // (profiler: a mark of kind 1 with the code's index opens here)
+  if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, code->index);  // closed by the return
   return record;
 }
 

@@ -1,9 +1,112 @@
-// The profiler's marks as the rest of the runner sees them. Mark sites test g_ProfilerOn first, so a
-// run without the profiler pays one byte test per mark.
+// The profiler: a call tree of marks (built-in calls, code runs and the runner's phases) timed in
+// microseconds with its own cost taken out, written as a text report ("-profiledump") or handed to
+// the debugger with per-frame samples. Mark sites test g_ProfilerOn first, so a run without the
+// profiler pays one byte test per mark.
 #pragma once
+
+#include <cstdint>
+
+class IBuffer;
 
 // True only inside a frame while the profiler is enabled and not paused.
 extern bool g_ProfilerOn;
 
+// Mark kinds; a node's key is kind << 28 | id.
+enum : int32_t { PROFILE_BUILTIN = 0, PROFILE_CODE = 1, PROFILE_PHASE = 6 };
+
+// Phase ids (kind 6), in the order of their names.
+enum : int32_t {
+  PROFILE_HandleCollision = 0,
+  PROFILE_Collision_Instance,
+  PROFILE_Compute_BoundingBox,
+  PROFILE_PreciseCollision,
+  PROFILE_HandleStep,
+  PROFILE_HandleInstanceMovement,
+  PROFILE_PhysicsWorldUpdate,
+  PROFILE_UpdateActiveLists,
+  PROFILE_HandleAlarm,
+  PROFILE_HandleMouse,
+  PROFILE_HandleOther,
+  PROFILE_ParticleSystem_UpdateAll,
+  PROFILE_DrawRoom,
+  PROFILE_DrawTheRoom,
+  PROFILE_GraphicsFlush,
+  PROFILE_SpriteDraw,
+  PROFILE_SpriteDrawSimple,
+  PROFILE_SoundTick,
+  PROFILE_ProcessMessages,
+  PROFILE_Mainloop_Process,
+  PROFILE_RoomSpeedSync,
+  PROFILE_DoAStep,
+  PROFILE_RoundTrip,
+  PROFILE_ProfileCode,
+  PROFILE_TickDebugger,
+  PROFILE_Start_Frame,
+  PROFILE_End_Frame,
+  PROFILE_PhaseCount
+};
+// The name of a phase id; null outside the table.
+const char* Profiler_PhaseName(int32_t id);
+
+// (Re)starts everything. With a file: enabled and dumping to it (a bare name goes into the save
+// folder); without one: recording per-frame samples for the debugger, not enabled.
+void Profiler_Init(const char* file, int32_t intervalSeconds);
+void Profiler_SetEnabled(bool on);
+void Profiler_SetPaused(bool on);
+bool Profiler_IsInitialised();
+bool Profiler_IsEnabled();
+bool Profiler_IsPaused();
+
+// Opens a mark; the caller has tested g_ProfilerOn.
+void Profiler_Push(int32_t kind, int32_t id);
+// Closes the innermost mark; a close without an open mark is ignored (and said once).
+void Profiler_Pop();
 // Closes the innermost open mark; nothing while the profiler is off.
 void Profiler_MarkEnd();
+// The number of open marks, and closing down to such a number: a run that can be left half-way (a
+// script's error) closes whatever its callees left open with its own mark.
+int32_t Profiler_Depth();
+void Profiler_PopTo(int32_t depth);
+
+void Profiler_BeginFrame();
+void Profiler_BeginStep();
+void Profiler_EndStep();
+void Profiler_EndFrame();
+// The profiler's own cost in this frame so far (the frame pacing leaves it out of the elapsed time).
+int64_t Profiler_OwnTime();
+
+// Writes the report to the dump file.
+void Profiler_Dump();
+// At the end of the run: the final report when dumping to a file.
+void Profiler_DumpAtEnd();
+void Profiler_Shutdown();
+
+// The debugger's profile block (at the end of the status reply), then the totals start again.
+void Profiler_WriteDebugBlock(IBuffer* reply);
+void Profiler_ResetStats();
+
+// What the report and the debugger read.
+struct SProfilerTotals {
+  int32_t frameCount;
+  int64_t frameTime, stepTime, frameToFrameTime, lastStepTime;
+  int32_t nodeCount;
+  int32_t sampleCount;
+};
+SProfilerTotals Profiler_GetTotals();
+const char* Profiler_DumpFileName();
+
+// Brackets a scope with a mark when the profiler is on at its start.
+class ProfilerMark {
+ public:
+  ProfilerMark(int32_t kind, int32_t id) : m_open(g_ProfilerOn) {
+    if (m_open) Profiler_Push(kind, id);
+  }
+  ~ProfilerMark() {
+    if (m_open) Profiler_Pop();
+  }
+  ProfilerMark(const ProfilerMark&) = delete;
+  ProfilerMark& operator=(const ProfilerMark&) = delete;
+
+ private:
+  bool m_open;
+};

@@ -4,6 +4,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/VM_Error.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Platform/MemoryManager.h"
@@ -134,6 +135,7 @@ void GR_Batch_Unreserve(uint32_t n) {
 void GR_Batch_Flush() {
   BatchState& b = g_batch;
   if (b.kind >= 0) {
+    ProfilerMark mark(PROFILE_PHASE, PROFILE_GraphicsFlush);
     if (b.current != nullptr) {
       GR_D3D_SetTexture(b.textureStage, b.texture == kNoTexture ? nullptr : b.texture);
       GR_Batch_DrawRange(b.kind, b.current->used - b.current->first);

@@ -1,5 +1,148 @@
-// The display mode as the rest of the runner asks for it.
+// The display and the main window as the runner sees them: the display's size and mode, full screen
+// and the windowed size to come back to, a window size waiting for the next device reset, the caption,
+// cursor, colour and size limits, the mouse, the view ports published by the room drawing with the
+// conversions between window and room coordinates, and the GUI layer's size. The window itself is
+// platform::Window(); the device is reset here when the display changed.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+// --- Display ---
+int32_t Display_GetWidth();
+int32_t Display_GetHeight();
+// Of the current display mode; -1 when it cannot be read.
+int32_t Display_GetColourDepth();
+int32_t Display_GetFrequency();
+// Whether the display could switch to that mode (values of 0 or less leave that setting as it is).
+bool Display_TestAll(int32_t width, int32_t height, int32_t frequency, int32_t bits);
+// Switching the desktop's mode is not done here: the setters answer whether the mode is already
+// the current one (nothing to switch), else false.
+bool Display_SetAll(int32_t width, int32_t height, int32_t frequency, int32_t bits);
+bool Display_SetSize(int32_t width, int32_t height);
+bool Display_SetFrequency(int32_t frequency);
+bool Display_SetColourDepth(int32_t bits);
+int32_t Display_GetMouseX();
+int32_t Display_GetMouseY();
+// Only while the window has the focus.
+void Display_SetMouse(int32_t x, int32_t y);
+// 2, 4, 8 or 16 samples for the next device reset, anything else none; vertical sync likewise.
+void Display_SetMultisample(int32_t level);
+int32_t Display_GetMultisample();
+void Display_SetVsync(bool on);
+bool Display_GetVsync();
+// The mode of the list that best fits a requested size: the one that exceeds it least in both sides,
+// else the one closest in area (32-bit modes first, then refresh rates nearest 60 Hz); -1 for none.
+namespace platform {
+struct DisplayModeInfo;
+}
+int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, int32_t width,
+                           int32_t height);
+// Bit values 2, 4, 8 and 16 for the sample counts the device offers (display_aa).
+int32_t Display_GetAAMask();
+
+// --- Window ---
+void Window_SetFullscreen(bool on);
+bool Window_GetFullscreen();
+void Window_SetPosition(int32_t x, int32_t y);
+int32_t Window_GetX();
+int32_t Window_GetY();
+int32_t Window_GetClientWidth();
+int32_t Window_GetClientHeight();
+// Requests a client size for the next device reset (values above 0 only).
+void Window_SetSize(int32_t width, int32_t height);
+void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
+// Centres the window on the display it is on.
+void Window_Center();
+void Window_SetCaption(const char* text);
+const char* Window_GetCaption();
+// Cursor constants 0 .. -22 (0 the arrow, -1 none); others are only stored.
+void Window_SetCursor(int32_t constant);
+int32_t Window_GetCursor();
+// Whether the cursor may be shown at all (the game's show-cursor setting).
+void Window_SetShowCursor(bool on);
+void Window_SetColour(uint32_t colour);
+uint32_t Window_GetColour();
+void Window_SetMinWidth(int32_t size);
+void Window_SetMaxWidth(int32_t size);
+void Window_SetMinHeight(int32_t size);
+void Window_SetMaxHeight(int32_t size);
+// Per display 8 reals: the part of (x1, y1)-(x2, y2) on it (left, top, right, bottom, zeros when none)
+// and the display's own rectangle. Returns the number of displays.
+int32_t Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<double>* out);
+// Device 0's latched position in the client area.
+int32_t Window_GetMouseX();
+int32_t Window_GetMouseY();
+// Only while the window has the focus.
+void Window_SetMouse(int32_t x, int32_t y);
+// The windowed client size to come back to (the game's window size until changed).
+int32_t Window_GetDefaultWidth();
+int32_t Window_GetDefaultHeight();
+void Window_SetDefaultSize(int32_t width, int32_t height);
+// The user changed the client size: it becomes the pending size, reset after ten frames.
+void Window_OnUserResize(int32_t width, int32_t height);
+// A client size waiting for the next reset; false when none.
+bool Window_GetPendingSize(int32_t* width, int32_t* height);
+// Applies a pending size to the window before the reset comes (frames of the countdown).
+void Window_ApplyPendingSize();
+// Forgets every setting (start of a run).
+void Window_ResetState();
+
+// --- Views published by the room drawing ---
+struct ViewPortRecord {
+  bool active;
+  float viewX, viewY, viewWidth, viewHeight;
+  float portX, portY, portWidth, portHeight;
+  float angle;
+  int32_t surface;  // -1: the view draws to the screen
+};
+constexpr int32_t kViewPortRecords = 32;
+void View_Set(int32_t index, float portX, float portY, float portWidth, float portHeight, float viewX,
+              float viewY, float viewWidth, float viewHeight, float angle, int32_t surface);
+void View_Clear(int32_t index);
+void View_ClearAll();
+const ViewPortRecord* View_Get(int32_t index);
+// The application surface's place in the window: letterboxed when keep-aspect is on and it is used.
+void Window_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+// The port scale of the room drawing (application-surface size over the span of the ports).
+void Window_SetPortScale(float x, float y);
+// A window point (relative to the application surface) to the room through view record `index`;
+// false (outputs untouched) for an inactive record or one with no port size.
+bool View_WindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
+// A room point to the window through a view; the rounded point itself when the record cannot map it.
+void View_RoomToWindow(int32_t index, float x, float y, int32_t* windowX, int32_t* windowY);
+void Window_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
+int32_t Window_GetViewMouseX(int32_t view);
+int32_t Window_GetViewMouseY(int32_t view);
+int32_t Window_GetMouseRoomX(int32_t device);
+int32_t Window_GetMouseRoomY(int32_t device);
+
+// --- GUI layer size ---
+constexpr float kGUIOffsetUnset = 2147483648.0f;
+void Display_SetGUISize(int32_t width, int32_t height);
+// `count` of the four values are given (the rest keep their defaults: scales 1, offsets unset).
+void Display_SetGUIMaximise(int32_t count, float xscale, float yscale, float xoffset, float yoffset);
+int32_t Display_GetGUIWidth();
+int32_t Display_GetGUIHeight();
+// The GUI transform: scales and offsets about the window centre (see GR_CalcGUITransform).
+struct GUITransform {
+  float sx, sy, ox, oy;
+};
+GUITransform Display_CalcGUITransform(int32_t windowWidth, int32_t windowHeight);
+// The transform as view matrix and its inverse (which maps window points into GUI coordinates), for
+// the room drawing's window size.
+struct Matrix;
+void GR_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy, float* ox, float* oy);
+
+// --- Device ---
+// The window as the game's header asks for it, before the device is made: the windowed size to come
+// back to, the frame (borderless 0x4000, sizeable 0x40), the caption, the cursor and full screen
+// (0x1, unless the run must stay in a window). Returns whether the device starts full screen.
+bool Display_InitWindow(int32_t width, int32_t height, int32_t flags);
+// Resets the device for the display's settings: full screen or windowed, the pending size, samples
+// and vertical sync; one retry without multisampling. True on success.
+bool Graphics_ResetDevice();
 // Leaves full-screen mode when the game is in it, so that a dialog or message box can be seen.
 void Graphics_LeaveFullscreen();
+// The first-present showing of the window.
+void Graphics_ShowWindowOnce();

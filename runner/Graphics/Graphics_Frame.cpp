@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "platform/Host.h"
+#include "runner/Debug/Debug_Overlay.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -191,24 +193,34 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
 gfx::Viewport GR_GetViewport() { return g_frame.viewport; }
 
 bool GR_D3D_StartFrame() {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_Start_Frame);
   gfx::IDevice* device = GR_Device();
-  if (device == nullptr) return false;
+  if (device == nullptr) {
+    DebugOverlay_BeginFrame();  // the frame rate is measured without a device too
+    return false;
+  }
   if (g_frame.sceneDepth == 0) {
     const gfx::HResult level = device->TestCooperativeLevel();
     if (level == gfx::kErrDeviceNotReset) GR_D3D_ResetDisplay();
     device->BeginScene();
     GR_D3D_ResetRenderTargets();
     ReadClientSize();
+    DebugOverlay_BeginFrame();
     g_frame.sceneDepth = 1;
   }
   return true;
 }
 
 bool GR_D3D_EndFrame(bool present) {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_End_Frame);
   gfx::IDevice* device = GR_Device();
-  if (device == nullptr) return false;
+  if (device == nullptr) {
+    DebugOverlay_EndFrame();
+    return false;
+  }
   if (g_frame.sceneDepth == 1) {
     GR_Batch_Flush();
+    DebugOverlay_EndFrame();
     g_frame.sceneDepth = 0;
     GR_Batch_Flush();
     // Whatever the depth of the stack, the frame's first target comes back: a target left bound

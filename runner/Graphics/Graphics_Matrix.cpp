@@ -7,6 +7,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Shader_Main.h"
 
 namespace {
 
@@ -243,6 +244,8 @@ void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
                                                     : gfx::TS_WORLD,
                        stored.m);
   if (index == MATRIX_PROJECTION) GR_ApplyFogRange();
+  // An active shader reads the matrices from its constants.
+  Shader_UploadMatrices();
 }
 
 void GR_D3D_GetMatrix(int32_t index, Matrix* out) {

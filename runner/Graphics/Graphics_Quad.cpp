@@ -1,8 +1,10 @@
 #include "runner/Graphics/Graphics_Quad.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Room/Room_Main.h"
@@ -10,6 +12,9 @@
 namespace {
 
 float g_drawDepth = 0.0f;
+bool g_cornerIds = false;
+
+enum { TL = 0, TR = 1, BR = 2, BL = 3 };
 
 struct Corner {
   float x, y;
@@ -18,6 +23,17 @@ struct Corner {
 struct UVRect {
   float ua, va, ub, vb;
 };
+
+struct Quad {
+  Corner c[4];       // TL, TR, BR, BL
+  uint32_t argb[4];  // per corner
+};
+
+constexpr uint8_t kOrderDefault[6] = {TL, TR, BR, BR, BL, TL};
+constexpr uint8_t kOrderPart[6] = {TL, TR, BL, TR, BR, BL};
+constexpr uint8_t kOrderTiled[6] = {BL, TL, TR, TR, BR, BL};
+constexpr uint8_t kIdsDefault[4] = {0, 1, 2, 3};
+constexpr uint8_t kIdsTiled[4] = {1, 2, 3, 0};  // BL 0, TL 1, TR 2, BR 3
 
 // Places the corner offsets about the anchor, rotated when the angle is not below the threshold.
 void Place(Corner* c, int n, float x, float y, float angle, float threshold) {
@@ -29,16 +45,68 @@ void Place(Corner* c, int n, float x, float y, float angle, float threshold) {
   }
 }
 
-// TL, TR, BR, BR, BL, TL.
-bool WriteQuad(DeviceTexture* texture, const Corner corners[4], const UVRect& uv, uint32_t argb) {
+void Rect(Quad* q, float left, float top, float right, float bottom) {
+  q->c[TL] = {left, top};
+  q->c[TR] = {right, top};
+  q->c[BR] = {right, bottom};
+  q->c[BL] = {left, bottom};
+}
+
+void Fill(Quad* q, uint32_t argb) { q->argb[0] = q->argb[1] = q->argb[2] = q->argb[3] = argb; }
+
+uint32_t WithId(uint32_t argb, uint32_t k) {
+  return (argb & ~0x00010001u) | ((k >> 1) << 16) | (k & 1u);
+}
+
+void ApplyIds(Quad* q, const uint8_t ids[4]) {
+  if (!g_cornerIds) return;
+  for (int i = 0; i < 4; ++i) q->argb[i] = WithId(q->argb[i], ids[i]);
+}
+
+SVertexPosColourUV Vertex(const Quad& q, const UVRect& uv, int corner) {
+  const bool right = corner == TR || corner == BR, bottom = corner == BR || corner == BL;
+  return SVertexPosColourUV{q.c[corner].x, q.c[corner].y, g_drawDepth, q.argb[corner],
+                            right ? uv.ub : uv.ua, bottom ? uv.vb : uv.va};
+}
+
+void Emit(SVertexPosColourUV* v, const Quad& q, const UVRect& uv, const uint8_t order[6]) {
+  const SVertexPosColourUV corners[4] = {Vertex(q, uv, TL), Vertex(q, uv, TR), Vertex(q, uv, BR),
+                                         Vertex(q, uv, BL)};
+  for (int i = 0; i < 6; ++i) v[i] = corners[order[i]];
+}
+
+bool WriteQuad(DeviceTexture* texture, const Quad& q, const UVRect& uv, const uint8_t order[6]) {
   auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, 6));
   if (v == nullptr) return false;
-  const float z = g_drawDepth;
-  const SVertexPosColourUV tl{corners[0].x, corners[0].y, z, argb, uv.ua, uv.va};
-  const SVertexPosColourUV tr{corners[1].x, corners[1].y, z, argb, uv.ub, uv.va};
-  const SVertexPosColourUV br{corners[2].x, corners[2].y, z, argb, uv.ub, uv.vb};
-  const SVertexPosColourUV bl{corners[3].x, corners[3].y, z, argb, uv.ua, uv.vb};
-  v[0] = tl, v[1] = tr, v[2] = br, v[3] = br, v[4] = bl, v[5] = tl;
+  Emit(v, q, uv, order);
+  return true;
+}
+
+// Alpha byte of the general and tiled members: rounded to nearest, clamped.
+uint32_t RoundedAlphaByte(float alpha) {
+  const float a = std::nearbyint(alpha * 255.0f);
+  if (!(a >= 0.0f)) return 0;
+  return a >= 255.0f ? 255u : static_cast<uint32_t>(a);
+}
+
+uint32_t WithAlphaByte(uint32_t colour, uint32_t alphaByte) {
+  return (Colour_MakeARGB(colour, 1.0f) & 0x00FFFFFFu) | (alphaByte << 24);
+}
+
+// The alpha byte is taken as stored: going through alpha / 255 and back could lose one.
+uint32_t WhiteWithDrawAlpha() { return (Draw_GetDeviceColour() & 0xFF000000u) | 0x00FFFFFFu; }
+
+// The texture record's size in pixels and its texel size.
+bool TextureInfo(int32_t id, DeviceTexture** texture, float* width, float* height, float* tw, float* th) {
+  if (!Texture_Exists(id)) return false;
+  *texture = Texture_GetDeviceTexture(id);
+  if (*texture == nullptr) return false;
+  Texture_GetTexelSize(id, tw, th);
+  const float uw = Texture_GetUVWidth(id), uh = Texture_GetUVHeight(id);
+  // A record of size 0 has infinite texel sizes; its size comes out 0 here, never NaN.
+  const float w = uw / *tw, h = uh / *th;
+  *width = w > 0.0f ? w : 0.0f;
+  *height = h > 0.0f ? h : 0.0f;
   return true;
 }
 
@@ -54,63 +122,24 @@ UVRect EntryUV(const TexturePageEntry* e, float tw, float th) {
                 (e->sourceY + e->sourceHeight) * th};
 }
 
-}  // namespace
-
-void GR_SetDrawDepth(float depth) { g_drawDepth = depth; }
-float GR_GetDrawDepth() { return g_drawDepth; }
-
-bool Texture_DrawExt(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
-                     float angle, uint32_t colour, float alpha) {
-  if (!Texture_Exists(id)) return false;
-  DeviceTexture* texture = Texture_GetDeviceTexture(id);
-  if (texture == nullptr) return false;
-  const float uw = Texture_GetUVWidth(id), uh = Texture_GetUVHeight(id);
-  float tw, th;
-  Texture_GetTexelSize(id, &tw, &th);
-  const float width = uw / tw, height = uh / th;
-  const float left = -xOrigin * xscale, top = -yOrigin * yscale;
-  Corner c[4] = {{left, top},
-                 {left + width * xscale, top},
-                 {left + width * xscale, top + height * yscale},
-                 {left, top + height * yscale}};
-  Place(c, 4, x, y, angle, 0.001f);
-  return WriteQuad(texture, c, UVRect{0.0f, 0.0f, uw, uh}, Colour_MakeARGB(colour, alpha));
-}
-
-bool TexturePage_Draw(TexturePageEntry* entry, float x, float y, float alpha) {
-  return TexturePage_DrawExt(entry, 0.0f, 0.0f, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFF, alpha);
-}
-
-bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                         float xscale, float yscale, float angle, uint32_t colour, float alpha) {
-  DeviceTexture* texture;
-  float tw, th;
-  if (!EntryTexture(entry, &texture, &tw, &th)) return false;
+void FixTargetSize(TexturePageEntry* entry) {
   if (entry->targetWidth == 0) entry->targetWidth = 1;
   if (entry->targetHeight == 0) entry->targetHeight = 1;
-  const float left = (entry->targetX - xOrigin) * xscale, top = (entry->targetY - yOrigin) * yscale;
-  const float right = left + entry->targetWidth * xscale, bottom = top + entry->targetHeight * yscale;
-  Corner c[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-  Place(c, 4, x, y, angle, 0.001f);
-  return WriteQuad(texture, c, EntryUV(entry, tw, th), Colour_MakeARGB(colour, alpha));
 }
 
-bool TexturePage_DrawPartExt(TexturePageEntry* entry, float left, float top, float width, float height,
-                             float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                             float alpha) {
-  DeviceTexture* texture;
-  float tw, th;
-  if (!EntryTexture(entry, &texture, &tw, &th) || entry->targetWidth <= 0 || entry->targetHeight <= 0) {
-    return false;
-  }
+// The part of a cropped frame: moves the anchor past the cropped-away margin and returns the quad
+// offsets (unrotated) and the texture rectangle. False when nothing of the part is left.
+bool CropPart(const TexturePageEntry* entry, float tw, float th, float left, float top, float width,
+              float height, float* x, float* y, float xscale, float yscale, float angle, Quad* q,
+              UVRect* uv) {
   const float s = std::sin(angle), c = std::cos(angle);
   float startX, startY;
   if (entry->targetX > left) {
     const float d = entry->targetX - left;
     width -= d;
     startX = 0.0f;
-    x += std::trunc(d * c * xscale);
-    y -= std::trunc(d * s * yscale);
+    *x += std::trunc(d * c * xscale);
+    *y -= std::trunc(d * s * yscale);
   } else {
     startX = left - entry->targetX;
   }
@@ -118,24 +147,237 @@ bool TexturePage_DrawPartExt(TexturePageEntry* entry, float left, float top, flo
     const float d = entry->targetY - top;
     height -= d;
     startY = 0.0f;
-    x += std::trunc(d * s * xscale);
-    y += std::trunc(d * c * yscale);
+    *x += std::trunc(d * s * xscale);
+    *y += std::trunc(d * c * yscale);
   } else {
     startY = top - entry->targetY;
   }
-  if (width > entry->targetWidth) width = entry->targetWidth;
-  if (height > entry->targetHeight) height = entry->targetHeight;
-  if (width <= 0.0f || height <= 0.0f) return true;
-  Corner q[4] = {{0, 0}, {width * xscale, 0}, {width * xscale, height * yscale}, {0, height * yscale}};
-  Place(q, 4, x, y, angle, 0.001f);
+  width = std::min(width, static_cast<float>(entry->targetWidth));
+  height = std::min(height, static_cast<float>(entry->targetHeight));
+  if (width <= 0.0f || height <= 0.0f) return false;
+  Rect(q, 0.0f, 0.0f, width * xscale, height * yscale);
   const float kx = static_cast<float>(entry->sourceWidth) / entry->targetWidth;
   const float ky = static_cast<float>(entry->sourceHeight) / entry->targetHeight;
+  uv->ua = (entry->sourceX + kx * startX) * tw;
+  uv->va = (entry->sourceY + ky * startY) * th;
+  uv->ub = uv->ua + kx * width * tw;
+  uv->vb = uv->va + ky * height * th;
+  return true;
+}
+
+bool PageQuad(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
+              float yscale, float angle, uint32_t argb) {
+  DeviceTexture* texture;
+  float tw, th;
+  if (!EntryTexture(entry, &texture, &tw, &th)) return false;
+  FixTargetSize(entry);
+  const float left = (entry->targetX - xOrigin) * xscale, top = (entry->targetY - yOrigin) * yscale;
+  Quad q;
+  Rect(&q, left, top, left + entry->targetWidth * xscale, top + entry->targetHeight * yscale);
+  Place(q.c, 4, x, y, angle, 0.001f);
+  Fill(&q, argb);
+  ApplyIds(&q, kIdsDefault);
+  return WriteQuad(texture, q, EntryUV(entry, tw, th), kOrderDefault);
+}
+
+// The texture pixels (left, top, width, height) at (x, y), scaled and rotated.
+bool TexturePart(int32_t id, float left, float top, float width, float height, float x, float y,
+                 float xscale, float yscale, float angle, float threshold, const uint32_t argb[4]) {
+  DeviceTexture* texture;
+  float w, h, tw, th;
+  if (!TextureInfo(id, &texture, &w, &h, &tw, &th)) return false;
+  Quad q;
+  Rect(&q, 0.0f, 0.0f, width * xscale, height * yscale);
+  Place(q.c, 4, x, y, angle, threshold);
+  for (int i = 0; i < 4; ++i) q.argb[i] = argb[i];
+  const UVRect uv{left * tw, top * th, (left + width) * tw, (top + height) * th};
+  return WriteQuad(texture, q, uv, kOrderDefault);
+}
+
+}  // namespace
+
+void GR_SetDrawDepth(float depth) { g_drawDepth = depth; }
+float GR_GetDrawDepth() { return g_drawDepth; }
+void GR_SetCornerIds(bool on) { g_cornerIds = on; }
+bool GR_GetCornerIds() { return g_cornerIds; }
+
+bool Texture_DrawQuad(DeviceTexture* texture, float ax, float ay, float bx, float by, float cx, float cy,
+                      float dx, float dy, float ua, float va, float ub, float vb, uint32_t argbA,
+                      uint32_t argbB, uint32_t argbC, uint32_t argbD) {
+  Quad q{{{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}}, {argbA, argbB, argbC, argbD}};
+  return WriteQuad(texture, q, UVRect{ua, va, ub, vb}, kOrderDefault);
+}
+
+bool Texture_Draw(int32_t id, float x, float y) {
+  DeviceTexture* texture;
+  float w, h, tw, th;
+  if (!TextureInfo(id, &texture, &w, &h, &tw, &th)) return false;
+  Quad q;
+  Rect(&q, x, y, x + w, y + h);
+  Fill(&q, WhiteWithDrawAlpha());
+  ApplyIds(&q, kIdsDefault);
+  return WriteQuad(texture, q, UVRect{0.0f, 0.0f, w * tw, h * th}, kOrderDefault);
+}
+
+bool Texture_DrawExt(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
+                     float angle, uint32_t colour, float alpha) {
+  DeviceTexture* texture;
+  float w, h, tw, th;
+  if (!TextureInfo(id, &texture, &w, &h, &tw, &th)) return false;
+  // An empty record stands for an 8 x 8 image.
+  if (w == 0.0f || h == 0.0f) w = h = 8.0f, tw = th = 0.125f;
+  const float left = -xOrigin * xscale, top = -yOrigin * yscale;
+  Quad q;
+  Rect(&q, left, top, left + w * xscale, top + h * yscale);
+  Place(q.c, 4, x, y, angle, 0.001f);
+  Fill(&q, Colour_MakeARGB(colour, alpha));
+  return WriteQuad(texture, q, UVRect{0.0f, 0.0f, w * tw, h * th}, kOrderDefault);
+}
+
+bool Texture_DrawPartExt(int32_t id, float left, float top, float width, float height, float x, float y,
+                         float xscale, float yscale, float angle, uint32_t colour, float alpha) {
+  const uint32_t argb = Colour_MakeARGB(colour, alpha);
+  const uint32_t colours[4] = {argb, argb, argb, argb};
+  return TexturePart(id, left, top, width, height, x, y, xscale, yscale, angle, 0.001f, colours);
+}
+
+bool Texture_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
+                         float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
+                         uint32_t colourBR, uint32_t colourBL, float alpha) {
+  const uint32_t colours[4] = {Colour_MakeARGB(colourTL, alpha), Colour_MakeARGB(colourTR, alpha),
+                               Colour_MakeARGB(colourBR, alpha), Colour_MakeARGB(colourBL, alpha)};
+  return TexturePart(id, left, top, width, height, x, y, xscale, yscale, angle, 0.01f, colours);
+}
+
+namespace {
+
+// First tile start of one direction: the tile grid through round(pos), from the tile that reaches
+// into the area; a direction that is not tiled starts at round(pos).
+double TileStart(float pos, double size, bool tiled, float areaStart) {
+  double start = std::nearbyint(static_cast<double>(pos));
+  if (!tiled) return start;
+  start = std::fmod(start, size);
+  if (start > 0.0) start -= size;
+  if (areaStart > start + size) start += std::floor((areaStart - start - size) / size) * size;
+  while (areaStart > start + size) start += size;
+  return start;
+}
+
+}  // namespace
+
+bool Texture_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale,
+                       float yscale, bool htiled, bool vtiled, float areaLeft, float areaTop,
+                       float areaWidth, float areaHeight, uint32_t colour, float alpha) {
+  DeviceTexture* texture;
+  float w, h, tw, th;
+  if (!TextureInfo(id, &texture, &w, &h, &tw, &th)) return false;
+  const double tileW = std::trunc(static_cast<double>(w * xscale));
+  const double tileH = std::trunc(static_cast<double>(h * yscale));
+  if (tileW < 1.0 || tileH < 1.0) return false;
+  const float left = -xOrigin * xscale, top = -yOrigin * yscale;
+  const float right = left + w * xscale, bottom = top + h * yscale;
+  const UVRect uv{0.0f, 0.0f, w * tw, h * th};
+  const uint32_t argb = WithAlphaByte(colour, RoundedAlphaByte(alpha));
+  const double startX = TileStart(x, tileW, htiled, areaLeft);
+  const double startY = TileStart(y, tileH, vtiled, areaTop);
+  const double endX = static_cast<double>(areaLeft) + areaWidth;
+  const double endY = static_cast<double>(areaTop) + areaHeight;
+  if (!std::isfinite(endX) || !std::isfinite(endY)) return false;  // an endless area has no last tile
+  for (double cx = startX; !htiled || cx < endX; cx += tileW) {
+    for (double cy = startY; !vtiled || cy < endY; cy += tileH) {
+      // Each tile's fan TL TR BR BL as its two triangles in a list, so the tiles share one draw.
+      auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, 6));
+      if (v == nullptr) return false;
+      const float fx = static_cast<float>(cx), fy = static_cast<float>(cy), z = g_drawDepth;
+      v[0] = {fx + left, fy + top, z, argb, uv.ua, uv.va};
+      v[1] = {fx + right, fy + top, z, argb, uv.ub, uv.va};
+      v[2] = {fx + right, fy + bottom, z, argb, uv.ub, uv.vb};
+      v[3] = v[0];
+      v[4] = v[2];
+      v[5] = {fx + left, fy + bottom, z, argb, uv.ua, uv.vb};
+      if (!vtiled) break;
+    }
+    if (!htiled) break;
+  }
+  return true;
+}
+
+bool TexturePage_Draw(TexturePageEntry* entry, float x, float y) {
+  return PageQuad(entry, 0.0f, 0.0f, x, y, 1.0f, 1.0f, 0.0f, WhiteWithDrawAlpha());
+}
+
+bool TexturePage_Draw(TexturePageEntry* entry, float x, float y, float alpha) {
+  return PageQuad(entry, 0.0f, 0.0f, x, y, 1.0f, 1.0f, 0.0f, Colour_MakeARGB(0xFFFFFF, alpha));
+}
+
+bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3,
+                         float y3, float x4, float y4, uint32_t colour, float alpha) {
+  DeviceTexture* texture;
+  float tw, th;
+  if (!EntryTexture(entry, &texture, &tw, &th)) return false;
+  Quad q{{{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}}, {}};
+  Fill(&q, Colour_MakeARGB(colour, alpha));
+  ApplyIds(&q, kIdsDefault);
+  return WriteQuad(texture, q, EntryUV(entry, tw, th), kOrderDefault);
+}
+
+bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
+                         float xscale, float yscale, float angle, uint32_t colour, float alpha) {
+  return PageQuad(entry, xOrigin, yOrigin, x, y, xscale, yscale, angle, Colour_MakeARGB(colour, alpha));
+}
+
+bool TexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height,
+                               uint32_t colour, float alpha) {
+  if (entry == nullptr) return false;
+  const float bw = entry->boundingWidth > 0 ? entry->boundingWidth : 1.0f;
+  const float bh = entry->boundingHeight > 0 ? entry->boundingHeight : 1.0f;
+  return PageQuad(entry, 0.0f, 0.0f, x, y, width / bw, height / bh, 0.0f, Colour_MakeARGB(colour, alpha));
+}
+
+bool TexturePage_DrawPartExt(TexturePageEntry* entry, float left, float top, float width, float height,
+                             float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                             float alpha) {
+  DeviceTexture* texture;
+  float tw, th;
+  if (!EntryTexture(entry, &texture, &tw, &th)) return false;
+  FixTargetSize(entry);
+  Quad q;
   UVRect uv;
-  uv.ua = (entry->sourceX + kx * startX) * tw;
-  uv.va = (entry->sourceY + ky * startY) * th;
-  uv.ub = uv.ua + kx * width * tw;
-  uv.vb = uv.va + ky * height * th;
-  return WriteQuad(texture, q, uv, Colour_MakeARGB(colour, alpha));
+  if (!CropPart(entry, tw, th, left, top, width, height, &x, &y, xscale, yscale, angle, &q, &uv))
+    return true;
+  Place(q.c, 4, x, y, angle, 0.001f);
+  Fill(&q, Colour_MakeARGB(colour, alpha));
+  ApplyIds(&q, kIdsDefault);
+  return WriteQuad(texture, q, uv, kOrderPart);
+}
+
+bool TexturePage_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height,
+                             float x, float y, float xscale, float yscale, float angle, uint32_t colourTL,
+                             uint32_t colourTR, uint32_t colourBR, uint32_t colourBL, float alpha) {
+  DeviceTexture* texture;
+  float tw, th;
+  if (!EntryTexture(entry, &texture, &tw, &th)) return false;
+  FixTargetSize(entry);
+  Quad q;
+  UVRect uv;
+  if (!CropPart(entry, tw, th, left, top, width, height, &x, &y, xscale, yscale, angle, &q, &uv))
+    return true;
+  Place(q.c, 4, x, y, angle, 0.01f);
+  const uint32_t a = RoundedAlphaByte(alpha);
+  q.argb[TL] = WithAlphaByte(colourTL, a);
+  q.argb[TR] = WithAlphaByte(colourTR, a);
+  q.argb[BR] = WithAlphaByte(colourBR, a);
+  q.argb[BL] = WithAlphaByte(colourBL, a);
+  ApplyIds(&q, kIdsDefault);
+  return Texture_DrawQuad(texture, q.c[TL].x, q.c[TL].y, q.c[TR].x, q.c[TR].y, q.c[BR].x, q.c[BR].y,
+                          q.c[BL].x, q.c[BL].y, uv.ua, uv.va, uv.ub, uv.vb, q.argb[TL], q.argb[TR],
+                          q.argb[BR], q.argb[BL]);
+}
+
+bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
+                           float xscale, float yscale, bool htiled, bool vtiled, float, float, float, float,
+                           uint32_t colour, float alpha) {
+  return TexturePage_DrawTiled(entry, xOrigin, yOrigin, x, y, xscale, yscale, htiled, vtiled, colour, alpha);
 }
 
 bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
@@ -148,6 +390,7 @@ bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin
     return TexturePage_DrawExt(entry, xOrigin, yOrigin, x, y, xscale, yscale, 0.0f, colour, alpha);
   const IntRect area = GR_GetViewArea();
   const float pw = entry->boundingWidth * xscale, ph = entry->boundingHeight * yscale;
+  // Sub-pixel periods would ask for millions of tiles over a view.
   if (pw < 1.0f || ph < 1.0f) return false;
   float spanW = pw, spanH = ph;
   if (htiled) {
@@ -161,25 +404,27 @@ bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin
   const int32_t columns = static_cast<int32_t>(spanW / pw), rows = static_cast<int32_t>(spanH / ph);
   if (columns < 1 || rows < 1) return true;
   const UVRect uv = EntryUV(entry, tw, th);
-  const uint32_t argb = Colour_MakeARGB(colour, alpha);
-  const float w = entry->targetWidth * xscale, h = entry->targetHeight * yscale, z = g_drawDepth;
-  const int32_t perGroup = static_cast<int32_t>(GR_Batch_MaxVertices()) / (columns * 6);
-  if (perGroup < 1) return false;
-  for (int32_t row = 0; row < rows; row += perGroup) {
-    const int32_t groupRows = rows - row < perGroup ? rows - row : perGroup;
-    auto* v = static_cast<SVertexPosColourUV*>(
-        GR_Batch_Reserve(pr_trianglelist, texture, 24, static_cast<uint32_t>(groupRows * columns * 6)));
-    if (v == nullptr) return false;
-    for (int32_t i = row; i < row + groupRows; ++i) {
-      const float ty = y + entry->targetY * yscale + i * ph;
-      float tx = x + entry->targetX * xscale;
-      for (int32_t j = 0; j < columns; ++j, tx += pw) {
-        const SVertexPosColourUV bl{tx, ty + h, z, argb, uv.ua, uv.vb};
-        const SVertexPosColourUV tl{tx, ty, z, argb, uv.ua, uv.va};
-        const SVertexPosColourUV tr{tx + w, ty, z, argb, uv.ub, uv.va};
-        const SVertexPosColourUV br{tx + w, ty + h, z, argb, uv.ub, uv.vb};
-        v[0] = bl, v[1] = tl, v[2] = tr, v[3] = tr, v[4] = br, v[5] = bl;
-        v += 6;
+  Quad q;
+  Fill(&q, Colour_MakeARGB(colour, alpha));
+  ApplyIds(&q, kIdsTiled);
+  const float w = entry->targetWidth * xscale, h = entry->targetHeight * yscale;
+  // Whole rows per reservation; a row too long for one reservation goes in pieces of whole tiles.
+  const int32_t maxTiles = static_cast<int32_t>(GR_Batch_MaxVertices() / 6);
+  const int32_t rowsPerGroup = std::max(1, maxTiles / columns);
+  for (int32_t row = 0; row < rows; row += rowsPerGroup) {
+    const int32_t groupRows = std::min(rows - row, rowsPerGroup);
+    for (int32_t col0 = 0; col0 < columns; col0 += maxTiles) {
+      const int32_t groupCols = std::min(columns - col0, maxTiles);
+      auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(
+          pr_trianglelist, texture, 24, static_cast<uint32_t>(groupRows * groupCols * 6)));
+      if (v == nullptr) return false;
+      for (int32_t i = row; i < row + groupRows; ++i) {
+        const float ty = y + entry->targetY * yscale + i * ph;
+        for (int32_t j = col0; j < col0 + groupCols; ++j, v += 6) {
+          const float tx = x + entry->targetX * xscale + j * pw;
+          Rect(&q, tx, ty, tx + w, ty + h);
+          Emit(v, q, uv, kOrderTiled);
+        }
       }
     }
   }

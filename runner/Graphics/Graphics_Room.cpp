@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "runner/Background/Background_Main.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Display.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
@@ -14,11 +16,13 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
+#include "runner/IO/IO_Main.h"
 #include "runner/Load/GameData.h"
 #include "runner/Object/Event_Perform.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Options.h"
+#include "runner/Run/Score.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
@@ -31,6 +35,7 @@ struct RoomDrawState {
   float portScaleX = 1.0f, portScaleY = 1.0f;
   int32_t currentView = 0;
   bool drawingGUI = false;
+  int32_t cursorImage = 0;  // the cursor sprite's frame, one a drawn frame
   const CRoom* lastRoom = nullptr;
   // The instances in drawing order, taken once a frame (depth changes wait until after drawing) and
   // valid while the frame is drawn; draw events called outside it take their own list.
@@ -310,9 +315,11 @@ void GR_UpdateViews() {
     g_room.portScaleX = static_cast<float>(app.width) / static_cast<float>(right - left);
     g_room.portScaleY = static_cast<float>(app.height) / static_cast<float>(bottom - top);
   }
+  Window_SetPortScale(g_room.portScaleX, g_room.portScaleY);
 }
 
 void GR_DrawView(const IntRect& area) {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_DrawTheRoom);
   CRoom* room = Room_Current();
   GR_ComputeViewArea(static_cast<float>(area.left), static_cast<float>(area.top),
                      static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top),
@@ -366,18 +373,78 @@ void GR_SetGUILayer() {
   int32_t w, h;
   WindowSize(&w, &h);
   GR_SetViewport(0, 0, w, h);
+  // The orthographic projection over the window; the GUI transform replaces the view below.
   GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f);
   GR_SetGUIProjection();
 }
 
+void GR_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy, float* ox, float* oy) {
+  int32_t w, h;
+  WindowSize(&w, &h);
+  const GUITransform t = Display_CalcGUITransform(w, h);
+  *sx = t.sx;
+  *sy = t.sy;
+  *ox = t.ox;
+  *oy = t.oy;
+  Matrix_Identity(view);
+  view->m[0] = t.sx;
+  view->m[5] = t.sy;
+  view->m[12] = t.ox;
+  view->m[13] = t.oy;
+  view->m[14] = 1.0f;
+  Matrix_Identity(inverse);
+  inverse->m[0] = 1.0f / t.sx;
+  inverse->m[5] = 1.0f / t.sy;
+  inverse->m[12] = -(static_cast<float>(w) / 2.0f + t.ox) / t.sx;
+  inverse->m[13] = -(static_cast<float>(h) / 2.0f + t.oy) / t.sy;
+  inverse->m[14] = -1.0f;
+}
+
 void GR_SetGUIProjection() {
-  // Without a GUI size of its own the GUI layer maps one unit to one window pixel.
-  const IntRect window = WindowArea();
-  GR_ComputeViewArea(0.0f, 0.0f, static_cast<float>(window.right), static_cast<float>(window.bottom), 0.0f);
+  Matrix view, inverse;
+  float sx, sy, ox, oy;
+  GR_CalcGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
+  GR_D3D_SetMatrix(MATRIX_VIEW, view);
+  int32_t w, h;
+  WindowSize(&w, &h);
+  const float hw = static_cast<float>(w) / 2.0f, hh = static_cast<float>(h) / 2.0f;
+  const float left = std::floor((-hw - ox) / sx), right = std::ceil((hw - ox) / sx);
+  const float top = std::floor((-hh - oy) / sy), bottom = std::ceil((hh - oy) / sy);
+  GR_ComputeViewArea(left, top, right - left, bottom - top, 0.0f);
   GR_SetWorldMatrixDirty();
 }
 
+namespace {
+
+// The cursor sprite over everything, at the mouse in window pixels.
+void DrawCursorSprite() {
+  if (g_CursorSprite < 0 || GR_SpriteFrameCount(g_CursorSprite) <= 0) return;
+  int32_t w, h;
+  WindowSize(&w, &h);
+  Matrix view;
+  Matrix_Identity(&view);
+  view.m[12] = -static_cast<float>(w) / 2.0f;
+  view.m[13] = -static_cast<float>(h) / 2.0f;
+  view.m[14] = 16000.0f;
+  GR_D3D_SetMatrix(MATRIX_VIEW, view);
+  GR_SetWorldMatrixDirty();
+  const bool wasOff = GR_GetSpriteCullingOff();
+  GR_SetSpriteCullingOff(true);
+  int32_t xo = 0, yo = 0;
+  const int32_t count = GR_SpriteFrameCount(g_CursorSprite);
+  TexturePageEntry* entry = GR_SpriteFrame(g_CursorSprite, g_room.cursorImage % count, &xo, &yo);
+  if (entry != nullptr) {
+    const auto mx = static_cast<float>(IO_GetWindowMouseX()), my = static_cast<float>(IO_GetWindowMouseY());
+    TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), mx, my, 1.0f, 1.0f, 0.0f,
+                        0xFFFFFF, 1.0f);
+  }
+  GR_SetSpriteCullingOff(wasOff);
+}
+
+}  // namespace
+
 void GR_DrawScreen() {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_DrawRoom);
   CRoom* room = Room_Current();
   if (room == nullptr || GR_Device() == nullptr) return;
   if (room != g_room.lastRoom) {
@@ -414,9 +481,16 @@ void DrawScreen(CRoom* room) {
     if (room->clearViewBackground != 0) Clear(WindowColour(), 1);
     for (int32_t index = 0; index < ROOM_LAYER_COUNT; ++index) {
       SRoomView* v = room->views[index];
-      if (v == nullptr || v->visible == 0) continue;
+      if (v == nullptr || v->visible == 0) {
+        View_Clear(index);
+        continue;
+      }
       g_room.currentView = index;
       const bool onSurface = v->surface >= 0 && Surface_Exists(v->surface);
+      // What the mouse mapping reads: the port and view as drawn this frame.
+      View_Set(index, static_cast<float>(v->portX), static_cast<float>(v->portY), static_cast<float>(v->portW),
+               static_cast<float>(v->portH), v->viewX, v->viewY, v->viewW, v->viewH, v->angle,
+               onSurface ? v->surface : -1);
       if (onSurface) {
         GR_Batch_Flush();
         Surface_SetTarget(0, v->surface);
@@ -434,6 +508,7 @@ void DrawScreen(CRoom* room) {
     GR_Batch_Flush();
   } else {
     g_room.currentView = 0;
+    View_ClearAll();
     GR_Batch_Flush();
     GR_SetViewport(0, 0, useApp ? app.width : room->width, useApp ? app.height : room->height);
     GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(room->width), static_cast<float>(room->height), 0.0f);
@@ -468,6 +543,8 @@ void DrawScreen(CRoom* room) {
   GR_PerformDrawEvent(gui, 64);
   GR_PerformDrawEvent(gui, 75);
   g_room.drawingGUI = false;
+  DrawCursorSprite();
+  ++g_room.cursorImage;
   GR_Set3DMode(was3D);
   g_room.currentView = 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runner/Graphics/Graphics_Display.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
@@ -22,9 +23,10 @@ class IOPassInput final : public IPassInput {
   bool WheelUp() override { return IO_WheelUp(0); }
   bool WheelDown() override { return IO_WheelDown(0); }
   // Window pixels stand for room pixels until views map the mouse.
+  // In room coordinates, through the view under the mouse.
   void MousePosition(double* x, double* y) override {
-    *x = IO_GetWindowMouseX();
-    *y = IO_GetWindowMouseY();
+    *x = Window_GetMouseRoomX(0);
+    *y = Window_GetMouseRoomY(0);
   }
 };
 IOPassInput g_passInput;

@@ -8,6 +8,5 @@ bool Sound_Init(const gamedata::View&, uint32_t, uint32_t) { return true; }
 bool AudioGroup_Load(const gamedata::View&, uint32_t, uint32_t) { return true; }
 bool Audio_WAVs(const gamedata::View&, uint32_t, uint32_t) { return true; }
 bool Wave_Init(const gamedata::View&, uint32_t, uint32_t) { return true; }
-bool Shader_LoadChunk(const gamedata::View&, uint32_t, uint32_t) { return true; }
 
 void Sound_ClearTable() {}

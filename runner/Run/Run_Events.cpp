@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runner/Debug/Profiler.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_List.h"
@@ -207,9 +208,13 @@ void Pass_ByList(int32_t type, int32_t subtype) {
                 [type, subtype](CInstance* q) { Instance_PerformEvent(q, q, type, subtype); });
 }
 
-void Pass_Step(int32_t subtype) { Pass_ByList(EV_STEP, subtype); }
+void Pass_Step(int32_t subtype) {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleStep);
+  Pass_ByList(EV_STEP, subtype);
+}
 
 void Pass_Alarms() {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleAlarm);
   for (int32_t i = 0; i < 12; ++i) {
     const int64_t stamp = Instance_NewPassStamp();
     ForEachListed(EV_ALARM, i, stamp, [i](CInstance* q) {
@@ -294,6 +299,7 @@ void Pass_MouseUnder(int32_t subtype) {
 }
 
 void Pass_Mouse(bool windowVisible) {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleMouse);
   if (!windowVisible) return;
   IPassInput& in = Pass_Input();
   g_MousePrevX = g_MouseX;
@@ -327,12 +333,14 @@ void Pass_Mouse(bool windowVisible) {
 }
 
 void Pass_Other(const CRoom& room) {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleOther);
   PassOutsideRoom(room);
   PassBoundary(room);
   if (room.viewsEnabled != 0) PassViews(room);
 }
 
 void Pass_Collisions() {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleCollision);
   int32_t count = 0;
   const SCollisionPair* pairs = ObjectLists_CollisionPairs(&count);
   for (int32_t p = 0; p < count; ++p) {

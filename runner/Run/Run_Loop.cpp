@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "runner/Debug/Console.h"
+#include "runner/Debug/Debug_Overlay.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Load/GameData_Format.h"
@@ -124,19 +126,27 @@ void Run_Start() {
   g_Running = true;
   StartGame();
   MainLoop_Enter();
+  if (g_ProfileDumpFile != nullptr) Profiler_Init(g_ProfileDumpFile, g_ProfileDumpSeconds);
 }
 
 int32_t Run_Frame() {
+  Profiler_BeginFrame();
   SRunTiming& t = g_RunTiming;
   const int64_t now = Timing_GetTime();
   if (now < t.lastFrame) t.lastFrame = now;
   const int32_t speed = RoomSpeed();
-  const int64_t elapsed = now - t.lastFrame;
+  const int64_t elapsed = now - t.lastFrame - (g_ProfilerOn ? Profiler_OwnTime() : 0);
   double waitReal = 1000000.0 / speed - static_cast<double>(elapsed);
   if (waitReal < 0) waitReal = 0;
   const int64_t wait = std::min<int64_t>(static_cast<int64_t>(waitReal), 1000000);
-  if (g_FramePacing) Timing_Wait(wait);
-  if (!g_Running) return 60;
+  if (g_FramePacing) {
+    ProfilerMark mark(PROFILE_PHASE, PROFILE_RoomSpeedSync);
+    Timing_Wait(wait);
+  }
+  if (!g_Running) {
+    Profiler_EndFrame();
+    return 60;
+  }
 
   t.lastFrame = now + wait;
   if (t.lastFrame / 1000000 > t.secondStart / 1000000) {
@@ -156,7 +166,9 @@ int32_t Run_Frame() {
       g_DeviceResetCountdown = 0;
     }
     Call(g_hooks.beginFrame);
+    Profiler_BeginStep();
     Run_Step();
+    Profiler_EndStep();
     // A frame that ends with a room change pending is not shown.
     if (g_hooks.endFrame != nullptr) g_hooks.endFrame(g_NewRoom < 0 && g_DrawEventEnabled);
     if (g_hooks.gameSwitchPending != nullptr && g_hooks.gameSwitchPending()) g_NewRoom = ROOM_CODE_ABORT;
@@ -184,8 +196,11 @@ int32_t Run_Frame() {
         break;
     }
   }
+  Profiler_EndFrame();
   return RoomSpeed();
 }
+
+static bool Run_StepUpdate();
 
 void Run_Step() {
   SRunTiming& t = g_RunTiming;
@@ -193,9 +208,37 @@ void Run_Step() {
   t.stepDelta = now - t.lastStep;
   t.lastStep = now;
   Call(g_hooks.loadQueued);
-  Call(g_hooks.inputStartFrame);
-  Call(g_hooks.platformPerFrame);
+  {
+    DebugOverlayMarker marker(0xFF00FF00u, "IO&Qovo");
+    Call(g_hooks.inputStartFrame);
+    Call(g_hooks.platformPerFrame);
+  }
   if (g_Options.freezeOnLostFocus && platform::Window().Exists() && !platform::Window().Active()) return;
+  if (!Run_StepUpdate()) return;
+  {
+    DebugOverlayMarker marker(0xFF00FFFFu, "Draw");
+    CRoom* room = Room_Current();
+    if (room != nullptr) room->RemoveDestroyed();
+    if (g_DrawEventEnabled) {
+      if (g_hooks.drawRoom != nullptr) {
+        g_hooks.drawRoom();
+      } else {
+        Pass_Draw();
+      }
+      Changes_Apply();
+    }
+  }
+  DebugOverlayMarker marker(0xFF008080u, "Scroll");
+  CRoom* room = Room_Current();
+  if (room != nullptr) room->ScrollBackgrounds();
+  Changes_Apply();
+  ++g_StepCounter;
+}
+
+// The animation pass, the event groups and the particles ("Update"); false when a group asked for a
+// room change (the step ends there).
+static bool Run_StepUpdate() {
+  DebugOverlayMarker marker(0xFF0000FFu, "Update");
 
   CRoom* room = Room_Current();
   bool anyTimeLine = false, anyPath = false;
@@ -204,52 +247,40 @@ void Run_Step() {
   // The event groups; after each the deferred changes are applied, and a requested room change ends
   // the step (nothing is removed or drawn).
   Pass_Step(1);
-  if (AfterGroup()) return;
-  if (AfterGroup()) return;  // sockets and platform callbacks have no layer of their own yet
+  if (AfterGroup()) return false;
+  if (AfterGroup()) return false;  // sockets and platform callbacks have no layer of their own yet
   if (anyTimeLine) {
     Pass_TimeLines();
-    if (AfterGroup()) return;
+    if (AfterGroup()) return false;
   }
   Pass_Alarms();
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
   Pass_Keyboard();
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
   Pass_Joystick();
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
   Pass_Mouse(platform::Window().Visible());
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
   Pass_Step(0);
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
   const bool physics = Motion_Step(anyPath);
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
   room = Room_Current();
   if (room != nullptr) Pass_Other(*room);
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
   Async_ProcessAll();
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
   if (!physics) Pass_Collisions();
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
   Pass_Step(2);
-  if (AfterGroup()) return;
+  if (AfterGroup()) return false;
 
   Call(g_hooks.particlesUpdate);
-  room = Room_Current();
-  if (room != nullptr) room->RemoveDestroyed();
-  if (g_DrawEventEnabled) {
-    if (g_hooks.drawRoom != nullptr) {
-      g_hooks.drawRoom();
-    } else {
-      Pass_Draw();
-    }
-    Changes_Apply();
-  }
-  room = Room_Current();
-  if (room != nullptr) room->ScrollBackgrounds();
-  Changes_Apply();
-  ++g_StepCounter;
+  return true;
 }
 
 void Changes_Apply() {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_UpdateActiveLists);
   Instance_ApplyObjectChanges();
   Instance_ApplyDepthChanges();
   CRoom* room = Room_Current();
@@ -258,6 +289,7 @@ void Changes_Apply() {
 
 bool Motion_Step(bool anyPath) {
   (void)anyPath;  // only a physics world reads it
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleInstanceMovement);
   if (g_hooks.physicsStep != nullptr && g_hooks.physicsStep()) return true;
   CRoom* room = Room_Current();
   if (room == nullptr) return false;

@@ -15,10 +15,19 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Interpreter.h"
 #include "runner/Debug/Console.h"
+#include "runner/Debug/Debug_Overlay.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Function/Function_Interaction.h"
+#include "runner/Graphics/Graphics_Display.h"
+#include "runner/Graphics/Graphics_Embedded.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_Room.h"
+#include "runner/Graphics/Graphics_Text.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Shader_Main.h"
+#include "runner/Graphics/VertexBuffer.h"
+#include "runner/Graphics/VertexFormat.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Load/GameData.h"
 #include "runner/Motion/Motion_Grid.h"
@@ -90,7 +99,9 @@ bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
 // Extensions and sounds have no preparation of their own in this runner yet: nothing to fail.
 bool NothingToPrepare() { return true; }
 
+// Frames of the reset countdown: the window takes a pending size before the device follows it.
 bool CheckDevice() {
+  Window_ApplyPendingSize();
   GR_CheckDeviceLost();
   return true;
 }
@@ -186,6 +197,11 @@ void Runner_StartUp() {
   const bool drawing =
       GR_D3D_Init(header.windowWidth, header.windowHeight, static_cast<int32_t>(header.windowFlags));
   if (!drawing && GR_ShellInstalled()) return;
+  SOverlayHooks overlay;
+  overlay.createFont = [] { return GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet); };
+  overlay.glyphRect = GR_EmbeddedGlyphRect;
+  DebugOverlay_SetHooks(overlay);
+  DebugOverlay_Init();
   DebugConsole.Output("Background_InitTextures()\n");
   DebugConsole.Output("Sprite_InitTextures()\n");
   DebugConsole.Output("Font_InitTextures()\n");
@@ -237,7 +253,7 @@ bool PrepareGame() {
   return true;
 }
 
-void Runner_EndOfRun() {}
+void Runner_EndOfRun() { Profiler_DumpAtEnd(); }
 
 void Runner_Shutdown() {
   Score_SaveIfChanged();
@@ -250,6 +266,13 @@ void Runner_Shutdown() {
     SRunHooks hooks = Run_SetHooks(SRunHooks{});
     SetGraphicsHooks(&hooks, false);
     Run_SetHooks(hooks);
+    DebugOverlay_PrintFPSSummary();
+    DebugOverlay_Shutdown();
+    Text_Reset();
+    Model3D_FreeAll();
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
+    Shader_FreeAll();
     Texture_FreeAll();
     GR_FreeResources();
   }
@@ -259,6 +282,7 @@ void Runner_Shutdown() {
   Variable_Finalize();
   Score_Free();
   Run_FreeGlobals();
+  Profiler_Shutdown();
   platform::Window().Destroy();
 }
 

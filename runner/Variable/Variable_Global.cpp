@@ -12,6 +12,7 @@
 #include "runner/Base/UTF8.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Debug/Console.h"
+#include "runner/Debug/Debug_Overlay.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
@@ -348,10 +349,7 @@ bool GetProgramDirectory(CInstance*, int32_t, SValue* result) {
 }
 
 bool GetFps(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunTiming.fps); }
-bool GetFpsReal(CInstance*, int32_t, SValue* result) {
-  const int64_t us = g_VariableHost.lastFrameMicros;
-  return SetReal(result, us > 0 ? 1000000.0 / static_cast<double>(us) : 0.0);
-}
+bool GetFpsReal(CInstance*, int32_t, SValue* result) { return SetReal(result, DebugOverlay_GetFPS()); }
 bool GetCurrentTime(CInstance*, int32_t, SValue* result) {
   return SetReal(result, static_cast<double>(Timing_GetTime() / 1000));
 }

@@ -8,7 +8,6 @@ struct SVariableHostState {
   bool dateUtc = false;             // date_set_timezone: calendar variables in UTC (the date built-ins)
   int32_t iapData = -1;             // in-app purchase data map id (the purchase layer)
   int32_t displayAA = 0;            // anti-aliasing levels the device offered (the graphics device)
-  int64_t lastFrameMicros = 0;      // duration of the last frame, for fps_real (the frame timing)
   int32_t osVersion = (6 << 16) | 1;  // reported as Windows 7 (6.1), as the game was built for Windows
   // Width and height of a background resource; false when it does not exist (the background loader).
   bool (*backgroundSize)(int32_t background, int32_t* width, int32_t* height) = nullptr;

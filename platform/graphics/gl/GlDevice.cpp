@@ -150,6 +150,8 @@ bool GlDevice::Init(const PresentParams& params, std::string* error) {
   m_caps.maxSamples = static_cast<uint32_t>(value);
   m_caps.tableFog = true;
   m_caps.depthFormat = FMT_D24S8;
+  // Programs come from the shader compiler, which takes shader model 3 text.
+  m_caps.vertexShaderVersion = m_caps.pixelShaderVersion = 0x300;
 
   uint32_t width = params.width, height = params.height;
   BackBufferSize(&width, &height);
@@ -332,6 +334,7 @@ void GlDevice::ApplySampler(uint32_t stage) {
 Program* GlDevice::UseProgram() {
   GlShaderKey key;
   key.flat = m_state.renderStates[RS_SHADEMODE] == SHADE_FLAT;
+  LightingKey(&key);
   auto it = m_programs.find(key.Bits());
   if (it == m_programs.end()) {
     std::string log;
@@ -361,6 +364,9 @@ Program* GlDevice::UseProgram() {
     p.alphaOp = glGetUniformLocation(p.id, "uAlphaOp");
     p.alphaFunc = glGetUniformLocation(p.id, "uAlphaFunc");
     p.alphaRef = glGetUniformLocation(p.id, "uAlphaRef");
+    p.lighting = key.lighting;
+    p.fog = key.fog;
+    FindLightingUniforms(&p);
     glUseProgram(p.id);
     glUniform1i(glGetUniformLocation(p.id, "uTexture0"), 0);
     it = m_programs.emplace(key.Bits(), p).first;

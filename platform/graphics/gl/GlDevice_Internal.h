@@ -15,6 +15,8 @@
 
 #include "platform/graphics/Device.h"
 #include "platform/graphics/DeviceState.h"
+#include "platform/graphics/gl/GlShaders.h"
+#include "platform/graphics/shader/ShaderCompiler.h"
 
 namespace platform::gfx {
 
@@ -28,6 +30,13 @@ struct Program {
   GLuint id = 0;
   GLint worldViewProjection = -1, viewportSize = -1, colourOp = -1, alphaOp = -1, alphaFunc = -1,
         alphaRef = -1;
+  // Lighting and fog (GlDevice_Lighting.cpp); -1 where the program has no such uniform.
+  bool lighting = false;
+  uint32_t fog = 0;
+  GLint worldView = -1, normalMatrix = -1, ambient = -1, materialDiffuse = -1, materialAmbient = -1,
+        materialEmissive = -1, colourSource = -1, lightCount = -1, lightPosition = -1, lightDiffuse = -1,
+        lightAmbient = -1, lightAttenuation = -1, fogColour = -1, fogMode = -1, fogParams = -1,
+        fogRange = -1, fogUseW = -1;
 };
 
 
@@ -178,9 +187,34 @@ class GlDevice final : public IDevice {
   float m_worldViewProjection[16];
 
   // Lighting section (owned by GlDevice_Lighting.cpp).
+  // The lighting and fog part of the fixed-function program key for the current states.
+  void LightingKey(GlShaderKey* key) const;
+  // Looks up the lighting and fog uniforms of a newly linked program.
+  void FindLightingUniforms(Program* program) const;
 
   // Programs section (owned by GlDevice_Programs.cpp).
+  struct ShaderObject {
+    ProgramText text;
+    GLuint gl = 0;
+  };
+  struct LinkedUniform {
+    GLint location;
+    uint32_t stage;  // 0 vertex, 1 pixel: the register banks it reads
+    const ProgramUniform* uniform;
+  };
+  struct LinkedProgram {
+    GLuint id = 0;
+    GLint viewportSize = -1;
+    uint32_t samplerMask = 0;  // stages whose textures the program samples
+    std::vector<LinkedUniform> uniforms;
+  };
+  HResult CreateShader(bool pixel, const char* code, size_t size, ShaderHandle* out);
+  LinkedProgram* LinkShaders(uint32_t vertex, uint32_t pixel);
+  void UploadUniform(const LinkedUniform& linked);
   std::unordered_map<uint32_t, std::vector<VertexElement>> m_declarations;
+  std::unordered_map<uint32_t, ShaderObject> m_shaders;
+  std::map<std::pair<uint32_t, uint32_t>, LinkedProgram> m_linked;  // by (vertex, pixel) shader
+  std::vector<float> m_uniformScratch;
 };
 
 bool Format_Info(Format format, FormatInfo* out);

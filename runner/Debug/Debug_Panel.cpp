@@ -1,0 +1,105 @@
+#include "runner/Debug/Debug_Panel.h"
+
+#include "runner/Debug/Debug_Overlay.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Load/GameData.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Run/Options.h"
+#include "runner/Run/Run_Globals.h"
+
+namespace {
+
+int32_t g_progress = 0;
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+
+// One step of a sequence; true when it completed the sequence.
+template <int N>
+bool Step(const SOverlayTap (&sequence)[N], int32_t mx, int32_t my, int32_t width, int32_t height) {
+  if (width <= 0 || height <= 0) return false;
+  const auto cx = static_cast<int32_t>(static_cast<double>(mx) / width * 10);
+  const auto cy = static_cast<int32_t>(static_cast<double>(my) / height * 10);
+  if (cx < 0 || cx > 9 || cy < 0 || cy > 9) return false;
+  if (g_progress >= N) g_progress = 0;
+  const SOverlayTap& target = sequence[g_progress];
+  const int32_t dx = cx > target.x ? cx - target.x : target.x - cx;
+  const int32_t dy = cy > target.y ? cy - target.y : target.y - cy;
+  if (dx > target.tolerance || dy > target.tolerance) {
+    g_progress = 0;
+    return false;
+  }
+  if (++g_progress < N) return false;
+  g_progress = 0;
+  return true;
+}
+
+}  // namespace
+
+void DebugPanel_Tap(int32_t mx, int32_t my) {
+  int32_t width = 0, height = 0;
+  DebugOverlay_GetDefaultSize(&width, &height);
+  int32_t& flags = g_DebugOverlayFlags;
+  if (!(flags & OVERLAY_PANEL)) {
+    if (Step(kOverlayPanelTaps, mx, my, width, height)) flags |= OVERLAY_PANEL;
+    return;
+  }
+  if (width - 80 < mx && mx < width - 16 && 81 <= my && my <= 95) {
+    // The closing tap is spent: it does not also count towards the settings sequence.
+    flags &= ~(OVERLAY_PANEL | OVERLAY_PANEL_SETTINGS);
+    g_progress = 0;
+    return;
+  }
+  if (flags & OVERLAY_PANEL_SETTINGS) {
+    if (11 <= mx && mx <= 73 && 11 <= my && my <= 25) {
+      flags ^= OVERLAY_FPS;
+    } else if (10 < mx && mx < 74 && 30 < my && my < 46) {
+      flags ^= OVERLAY_AUDIO;
+    }
+    return;
+  }
+  if (Step(kOverlaySettingsTaps, mx, my, width, height)) flags |= OVERLAY_PANEL_SETTINGS;
+}
+
+void DebugPanel_HandleTaps() {
+  if (!IO_ButtonReleased(1, 0)) return;
+  int32_t windowW = 0, windowH = 0;
+  DebugOverlay_GetClientSize(&windowW, &windowH);
+  if (windowW <= 0 || windowH <= 0) return;
+  int32_t sizeX = windowW, sizeY = windowH;
+  if (const CRoom* room = Room_Current()) {
+    sizeX = room->width;
+    sizeY = room->height;
+    const SRoomView* view = room->views[0];
+    if (room->viewsEnabled && view != nullptr && view->visible) {
+      sizeX = view->portW;
+      sizeY = view->portH;
+    }
+  }
+  const auto mx = static_cast<int32_t>(static_cast<int64_t>(sizeX) * IO_GetWindowMouseX() / windowW);
+  const auto my = static_cast<int32_t>(static_cast<int64_t>(sizeY) * IO_GetWindowMouseY() / windowH);
+  DebugPanel_Tap(mx, my);
+}
+
+void DebugPanel_Draw(int32_t width) {
+  DebugOverlay_FillRect(0, 0, static_cast<float>(width), 100, 0xC0000000u);
+  DebugOverlay_PrintCentred(40, width, kWhite, "Qovo Games Runner v%d.%d(%d)[%s]%c", 99999, 99998, 99997,
+                            "r99996", Object_SpriteMarker() != 0 ? '*' : ' ');
+  const SGameHeader& header = GameData_Header();
+  if (header.present) {
+    const char* name = header.displayName != nullptr   ? header.displayName
+                       : header.projectName != nullptr ? header.projectName
+                                                       : "";
+    DebugOverlay_PrintCentred(54, width, kWhite, "Game : %s v%d.%d", name, g_Options.versionMajor,
+                              g_Options.versionMinor);
+  }
+  DebugOverlay_PrintText(static_cast<float>(width - 80), 80, kWhite, "CLOSE");
+  if (g_DebugOverlayFlags & OVERLAY_PANEL_SETTINGS) {
+    DebugOverlay_PrintText(10, 10, kWhite, "FPS : %s", (g_DebugOverlayFlags & OVERLAY_FPS) ? "ON" : "OFF");
+    DebugOverlay_PrintText(10, 30, kWhite, "AUDIO : %s",
+                           (g_DebugOverlayFlags & OVERLAY_AUDIO) ? "ON" : "OFF");
+  }
+}
+
+int32_t DebugPanel_TapProgress() { return g_progress; }
+void DebugPanel_ResetTaps() { g_progress = 0; }

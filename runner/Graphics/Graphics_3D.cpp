@@ -1,0 +1,348 @@
+#include "runner/Graphics/Graphics_3D.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_Model.h"
+#include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Texture.h"
+
+namespace {
+
+struct Collector {
+  SVertexPosNormalColourUV vertices[kPrimitive3DMax];
+  int32_t count = 0;
+  int32_t kind = 0;
+  int32_t texture = -1;
+  const TexturePageEntry* entry = nullptr;
+  float textureWidth = 1.0f, textureHeight = 1.0f;
+};
+Collector g_prim;
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Triangle lists stop a vertex short so that no triangle is split.
+int32_t Capacity(int32_t kind) { return kind == pr_trianglelist ? kPrimitive3DMax - 1 : kPrimitive3DMax; }
+
+void Append(float x, float y, float z, float nx, float ny, float nz, float u, float v, uint32_t colour) {
+  if (g_prim.count >= Capacity(g_prim.kind)) GR_Primitive3DOverflow();
+  if (g_prim.entry != nullptr) {
+    const TexturePageEntry& e = *g_prim.entry;
+    u = (static_cast<float>(e.targetWidth) * u + static_cast<float>(e.sourceX)) / g_prim.textureWidth;
+    v = (static_cast<float>(e.targetHeight) * v + static_cast<float>(e.sourceY)) / g_prim.textureHeight;
+  }
+  g_prim.vertices[g_prim.count++] = SVertexPosNormalColourUV{x, y, z, nx, ny, nz, colour, u, v};
+}
+
+// Shapes draw with texture repeat on and put the setting back afterwards.
+class ShapeScope {
+ public:
+  ShapeScope() : m_repeat(GR_GetTextureRepeat()) {
+    GR_Batch_Flush();
+    GR_SetTextureRepeat(true);
+  }
+  ~ShapeScope() {
+    GR_Batch_Flush();
+    GR_SetTextureRepeat(m_repeat);
+  }
+  ShapeScope(const ShapeScope&) = delete;
+  ShapeScope& operator=(const ShapeScope&) = delete;
+
+ private:
+  bool m_repeat;
+};
+
+int32_t ClampSteps(int32_t steps) { return steps < 3 ? 3 : steps > 128 ? 128 : steps; }
+
+struct Rim {
+  float cx, cy, rx, ry;
+  int32_t steps;
+  float Cos(int32_t i) const { return static_cast<float>(std::cos(kTwoPi * i / steps)); }
+  float Sin(int32_t i) const { return static_cast<float>(std::sin(kTwoPi * i / steps)); }
+  float X(int32_t i) const { return cx + Cos(i) * rx; }
+  float Y(int32_t i) const { return cy + Sin(i) * ry; }
+};
+
+Rim MakeRim(float x1, float y1, float x2, float y2, int32_t steps) {
+  return Rim{(x1 + x2) / 2, (y1 + y2) / 2, (x2 - x1) / 2, (y2 - y1) / 2, ClampSteps(steps)};
+}
+
+void BottomCap(const Rim& r, float z1, int64_t texture, uint32_t c) {
+  GR_Primitive3DBegin(pr_trianglefan, texture);
+  Append(r.cx, r.cy, z1, 0, 0, -1, 0, 0, c);
+  for (int32_t i = r.steps; i >= 0; --i) Append(r.X(i), r.Y(i), z1, 0, 0, -1, 0, 0, c);
+  GR_Primitive3DEmit();
+}
+
+}  // namespace
+
+uint32_t GR_Colour3DFromDraw() { return Draw_GetDeviceColour() & ~1u; }
+
+uint32_t GR_Colour3DExplicit(uint32_t colour, float alpha) {
+  const uint32_t rgb = ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+  return (Draw_AlphaByte(alpha) << 24) | rgb | 1u;
+}
+
+void GR_Primitive3DBegin(int32_t kind, int64_t texture) {
+  g_prim.count = 0;
+  g_prim.kind = kind;
+  g_prim.texture = -1;
+  g_prim.entry = nullptr;
+  g_prim.textureWidth = g_prim.textureHeight = 1.0f;
+  if (texture >= 0 && texture < kPageEntryHandleBase && Texture_Exists(static_cast<int32_t>(texture))) {
+    g_prim.texture = static_cast<int32_t>(texture);
+    return;
+  }
+  // Anything that names no page entry draws untextured rather than being read as an address.
+  const TexturePageEntry* entry = TexturePage_FromHandle(texture);
+  const DeviceTexture* device = entry != nullptr ? Texture_GetDeviceTexture(entry->texture) : nullptr;
+  if (device == nullptr) return;
+  g_prim.texture = entry->texture;
+  g_prim.entry = entry;
+  g_prim.textureWidth = static_cast<float>(DeviceTexture_Width(device));
+  g_prim.textureHeight = static_cast<float>(DeviceTexture_Height(device));
+}
+
+void GR_Vertex3D(float x, float y, float z) { Append(x, y, z, 0, 0, 0, 0, 0, GR_Colour3DFromDraw()); }
+void GR_Vertex3DColour(float x, float y, float z, uint32_t colour, float alpha) {
+  Append(x, y, z, 0, 0, 0, 0, 0, GR_Colour3DExplicit(colour, alpha));
+}
+void GR_Vertex3DTexture(float x, float y, float z, float u, float v) {
+  Append(x, y, z, 0, 0, 0, u, v, GR_Colour3DFromDraw());
+}
+void GR_Vertex3DTextureColour(float x, float y, float z, float u, float v, uint32_t colour, float alpha) {
+  Append(x, y, z, 0, 0, 0, u, v, GR_Colour3DExplicit(colour, alpha));
+}
+void GR_Vertex3DNormal(float x, float y, float z, float nx, float ny, float nz) {
+  Append(x, y, z, nx, ny, nz, 0, 0, GR_Colour3DFromDraw());
+}
+void GR_Vertex3DNormalColour(float x, float y, float z, float nx, float ny, float nz, uint32_t colour,
+                             float alpha) {
+  Append(x, y, z, nx, ny, nz, 0, 0, GR_Colour3DExplicit(colour, alpha));
+}
+void GR_Vertex3DNormalTexture(float x, float y, float z, float nx, float ny, float nz, float u, float v) {
+  Append(x, y, z, nx, ny, nz, u, v, GR_Colour3DFromDraw());
+}
+void GR_Vertex3DNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u, float v,
+                                    uint32_t colour, float alpha) {
+  Append(x, y, z, nx, ny, nz, u, v, GR_Colour3DExplicit(colour, alpha));
+}
+
+void GR_Primitive3DEmit() {
+  const int32_t kind = g_prim.kind, n = g_prim.count;
+  if (kind < pr_pointlist || kind > pr_trianglefan || n <= 0) return;
+  if (RecordedBatch* target = Model3D_RecordingTarget()) {
+    target->Record(kind, static_cast<uint32_t>(n), g_prim.vertices);
+    return;
+  }
+  void* out = GR_Batch_Reserve(kind, Texture_GetDeviceTexture(g_prim.texture), 36, static_cast<uint32_t>(n));
+  std::memcpy(out, g_prim.vertices, static_cast<size_t>(n) * sizeof(SVertexPosNormalColourUV));
+}
+
+void GR_Primitive3DOverflow() {
+  const int32_t emitted = g_prim.count;
+  GR_Primitive3DEmit();
+  SVertexPosNormalColourUV* v = g_prim.vertices;
+  // Too few vertices to continue from: start empty.
+  const int32_t needed = g_prim.kind == pr_linestrip ? 1 : g_prim.kind == pr_trianglestrip ? 2 : 1;
+  if (emitted < needed) {
+    g_prim.count = 0;
+    return;
+  }
+  switch (g_prim.kind) {
+    case pr_linestrip:
+      v[0] = v[emitted - 1];
+      g_prim.count = 1;
+      break;
+    case pr_trianglefan:
+      v[1] = v[emitted - 1];
+      g_prim.count = 2;
+      break;
+    case pr_trianglestrip: {
+      const SVertexPosNormalColourUV a = v[emitted - 2], b = v[emitted - 1];
+      // An odd count would start the next part on the other winding: a degenerate triangle evens it.
+      if (emitted % 2 == 1) {
+        v[0] = a, v[1] = a, v[2] = b;
+        g_prim.count = 3;
+      } else {
+        v[0] = a, v[1] = b;
+        g_prim.count = 2;
+      }
+      break;
+    }
+    default: g_prim.count = 0; break;
+  }
+}
+
+int32_t GR_Primitive3DCount() { return g_prim.count; }
+
+void GR_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
+                  float v) {
+  ShapeScope scope;
+  const uint32_t c = GR_Colour3DFromDraw();
+  GR_Primitive3DBegin(pr_trianglelist, texture);
+  struct Face {
+    float corners[4][3];
+    float n[3];
+    bool z2Face;
+  };
+  const Face faces[6] = {
+      {{{x1, y1, z1}, {x1, y2, z1}, {x2, y2, z1}, {x2, y1, z1}}, {0, 0, -1}, false},
+      {{{x1, y1, z2}, {x2, y1, z2}, {x2, y2, z2}, {x1, y2, z2}}, {0, 0, 1}, true},
+      {{{x1, y2, z1}, {x1, y2, z2}, {x2, y2, z2}, {x2, y2, z1}}, {0, 1, 0}, false},
+      {{{x2, y2, z1}, {x2, y2, z2}, {x2, y1, z2}, {x2, y1, z1}}, {1, 0, 0}, false},
+      {{{x2, y1, z1}, {x2, y1, z2}, {x1, y1, z2}, {x1, y1, z1}}, {0, -1, 0}, false},
+      {{{x1, y1, z1}, {x1, y1, z2}, {x1, y2, z2}, {x1, y2, z1}}, {-1, 0, 0}, false},
+  };
+  // Corners a, b, c, c, d, a; the z2 face runs its coordinates the other way round.
+  static const int kOrder[6] = {0, 1, 2, 2, 3, 0};
+  for (const Face& f : faces) {
+    const float uv[4][2] = {
+        {0, 0}, {f.z2Face ? h : 0, f.z2Face ? 0 : v}, {h, v}, {f.z2Face ? 0 : h, f.z2Face ? v : 0}};
+    for (int k : kOrder) {
+      Append(f.corners[k][0], f.corners[k][1], f.corners[k][2], f.n[0], f.n[1], f.n[2], uv[k][0], uv[k][1],
+             c);
+    }
+  }
+  GR_Primitive3DEmit();
+}
+
+void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
+                     float v, bool closed, int32_t steps) {
+  ShapeScope scope;
+  const uint32_t c = GR_Colour3DFromDraw();
+  const Rim r = MakeRim(x1, y1, x2, y2, steps);
+  if (closed) {
+    GR_Primitive3DBegin(pr_trianglefan, texture);
+    Append(r.cx, r.cy, z2, 0, 0, 1, 0, v, c);
+    for (int32_t i = 0; i <= r.steps; ++i) Append(r.X(i), r.Y(i), z2, 0, 0, 1, 0, v, c);
+    GR_Primitive3DEmit();
+  }
+  GR_Primitive3DBegin(pr_trianglestrip, texture);
+  for (int32_t i = 0; i <= r.steps; ++i) {
+    const float u = static_cast<float>(i) * h / static_cast<float>(r.steps);
+    Append(r.X(i), r.Y(i), z2, r.Cos(i), r.Sin(i), 0, u, v, c);
+    Append(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
+  }
+  GR_Primitive3DEmit();
+  if (closed) BottomCap(r, z1, texture, c);
+}
+
+void GR_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
+                 float v, bool closed, int32_t steps) {
+  ShapeScope scope;
+  const uint32_t c = GR_Colour3DFromDraw();
+  const Rim r = MakeRim(x1, y1, x2, y2, steps);
+  GR_Primitive3DBegin(pr_trianglestrip, texture);
+  for (int32_t i = 0; i <= r.steps; ++i) {
+    const float u = static_cast<float>(i) * h / static_cast<float>(r.steps);
+    Append(r.cx, r.cy, z2, 0, 0, 1, u, v, c);
+    Append(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
+  }
+  GR_Primitive3DEmit();
+  if (closed) BottomCap(r, z1, texture, c);
+}
+
+void GR_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
+                      float v, int32_t steps) {
+  ShapeScope scope;
+  const uint32_t c = GR_Colour3DFromDraw();
+  const Rim r = MakeRim(x1, y1, x2, y2, steps);
+  const float rz = (z2 - z1) / 2, cz = (z1 + z2) / 2;
+  const int32_t rings = (r.steps + 1) / 2;
+  const double pi = kTwoPi / 2;
+  for (int32_t i = 0; i < rings; ++i) {
+    const double p = i * pi / rings, q = (i + 1) * pi / rings;
+    const float sp = static_cast<float>(std::sin(p)), cp = static_cast<float>(std::cos(p));
+    const float sq = static_cast<float>(std::sin(q)), cq = static_cast<float>(std::cos(q));
+    const float vp = static_cast<float>(i) * v / static_cast<float>(rings);
+    const float vq = static_cast<float>(i + 1) * v / static_cast<float>(rings);
+    GR_Primitive3DBegin(pr_trianglestrip, texture);
+    for (int32_t j = 0; j <= r.steps; ++j) {
+      const float ca = r.Cos(j), sa = r.Sin(j);
+      const float u = static_cast<float>(j) * h / static_cast<float>(r.steps);
+      Append(r.cx + ca * sp * r.rx, r.cy + sa * sp * r.ry, cz + cp * rz, ca * sp, sa * sp, cp, u, vp, c);
+      Append(r.cx + ca * sq * r.rx, r.cy + sa * sq * r.ry, cz + cq * rz, ca * sq, sa * sq, cq, u, vq, c);
+    }
+    GR_Primitive3DEmit();
+  }
+}
+
+void GR_DrawWall(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
+                 float v) {
+  const float len = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
+  if (len == 0.0f) return;
+  ShapeScope scope;
+  const uint32_t c = GR_Colour3DFromDraw();
+  const float nx = (y2 - y1) / len, ny = -(x2 - x1) / len;
+  GR_Primitive3DBegin(pr_trianglefan, texture);
+  Append(x1, y1, z1, nx, ny, 0, 0, 0, c);
+  Append(x2, y2, z1, nx, ny, 0, h, 0, c);
+  Append(x2, y2, z2, nx, ny, 0, h, v, c);
+  Append(x1, y1, z2, nx, ny, 0, 0, v, c);
+  GR_Primitive3DEmit();
+}
+
+void GR_DrawFloor(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
+                  float v) {
+  const float len = std::sqrt((x2 - x1) * (x2 - x1) + (z2 - z1) * (z2 - z1));
+  if (len == 0.0f) return;
+  ShapeScope scope;
+  const uint32_t c = GR_Colour3DFromDraw();
+  const float nx = -(z2 - z1) / len, nz = (x2 - x1) / len;
+  GR_Primitive3DBegin(pr_trianglefan, texture);
+  Append(x1, y1, z1, nx, 0, nz, 0, 0, c);
+  Append(x1, y2, z1, nx, 0, nz, 0, v, c);
+  Append(x2, y2, z2, nx, 0, nz, h, v, c);
+  Append(x2, y1, z2, nx, 0, nz, h, 0, c);
+  GR_Primitive3DEmit();
+}
+
+bool D3D_SetMode3D(bool on) {
+  if (on != GR_Get3DMode()) {
+    GR_Batch_Flush();
+    GR_Set3DMode(on);
+    GR_SetPerspective(on);
+    GR_SetHidden(on);
+  }
+  return true;
+}
+
+void D3D_SetDepth(float depth) {
+  GR_SetDrawDepth(!GR_Get3DMode()     ? 0.0f
+                  : depth < -16000.0f ? -16000.0f
+                  : depth > 16000.0f  ? 16000.0f
+                                      : depth);
+}
+
+void D3D_SetProjection(const float from[3], const float to[3], const float up[3]) {
+  Matrix view;
+  Matrix_BuildLookAt(&view, from, to, up);
+  GR_D3D_SetMatrix(MATRIX_VIEW, view);
+  GR_SetWorldMatrixDirty();
+}
+
+void D3D_SetProjectionExt(const float from[3], const float to[3], const float up[3], float angle,
+                          float aspect, float zNear, float zFar) {
+  // Marks the projection perspective and sprite culling on; the matrices are replaced just after.
+  GR_SetProjectionPerspective(0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
+  D3D_SetProjection(from, to, up);
+  Matrix projection;
+  Matrix_BuildPerspectiveFov(&projection, angle * 0.01745329238474369f, aspect, zNear, zFar);
+  GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
+  GR_SetWorldMatrixDirty();
+}
+
+void D3D_SetProjectionOrtho(float x, float y, float width, float height, float angle) {
+  // The 2-D view projection outside 3-D mode is this one: eye at -16000 over the centre, rotated up
+  // vector, planes 1 and 32000, marked orthographic.
+  const bool mode3D = GR_Get3DMode();
+  GR_Set3DMode(false);
+  GR_SetViewProjection(x, y, width, height, angle);
+  GR_Set3DMode(mode3D);
+  GR_SetWorldMatrixDirty();
+  GR_SetSpriteCullingOff(true);
+}

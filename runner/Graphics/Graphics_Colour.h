@@ -1,0 +1,26 @@
+// Colour integers (red in bits 0-7, green 8-15, blue 16-23), byte triples and hue/saturation/value.
+// An RGB triple holds blue, green, red (byte 0 blue); an HSV triple hue, saturation, value, each 0..255
+// with hue 0..255 standing for 0..360 degrees.
+#pragma once
+
+#include <cstdint>
+
+struct ColourTriple {
+  uint8_t b[3];
+};
+
+// Stores c, b, a into bytes 0, 1, 2.
+void Colour_SetRGBTriple(ColourTriple* triple, int32_t a, int32_t b, int32_t c);
+void Colour_SetHSVTriple(ColourTriple* triple, int32_t h, int32_t s, int32_t v);
+// byte 0 << 16 | byte 1 << 8 | byte 2.
+uint32_t Colour_TripleToInt(const ColourTriple& triple);
+ColourTriple Colour_RGBToHSV(const ColourTriple& rgb);
+ColourTriple Colour_HSVToRGB(const ColourTriple& hsv);
+// The HSV triple of a colour integer.
+ColourTriple Colour_ToHSV(uint32_t colour);
+// blue << 16 | green << 8 | red of the HSV triple's colour.
+uint32_t Colour_HSVToInt(const ColourTriple& hsv);
+// make_colour_hsv: each argument's low 8 bits (already rounded).
+uint32_t Colour_MakeHSV(int32_t h, int32_t s, int32_t v);
+// Channel-wise mix: round(c1 x (1 - amount) + c2 x amount), halves to even, low 8 bits kept.
+uint32_t Colour_Merge(uint32_t colour1, uint32_t colour2, float amount);

@@ -1,0 +1,476 @@
+#include "runner/Graphics/Graphics_Draw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Code/VM_Error.h"
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Colour.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Path/Path_Main.h"
+
+namespace {
+
+constexpr int32_t kMaxPrecision = 64;
+
+struct DrawState {
+  uint32_t colour = 0xFF000000u;  // device order, alpha byte on top
+  uint32_t alphaByte = 255;
+  int32_t precision = 24;
+  float cosines[kMaxPrecision + 1] = {};
+  float sines[kMaxPrecision + 1] = {};
+  bool tableBuilt = false;
+  bool swfAntiAlias = false;
+  float swfLevel = 1.0f;
+};
+DrawState g_draw;
+
+struct UserPrimitive {
+  int32_t kind = 0;
+  int32_t texture = -1;
+  int64_t entry = -1;  // the page entry's handle, looked up per vertex: the game data may go meanwhile
+  float pageWidth = 1.0f, pageHeight = 1.0f;  // the entry's device texture size
+  int32_t count = 0;
+  SVertexPosColourUV vertices[kDrawPrimitiveMax];
+};
+UserPrimitive g_prim;
+
+// 0xBBGGRR <-> 0x..RRGGBB; the top byte is left alone.
+uint32_t SwapRB(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu); }
+
+void BuildTable() {
+  const int32_t n = g_draw.precision;
+  for (int32_t i = 0; i <= n; ++i) {
+    const double a = 2.0 * M_PI * i / n;
+    g_draw.cosines[i] = static_cast<float>(std::cos(a));
+    g_draw.sines[i] = static_cast<float>(std::sin(a));
+  }
+  g_draw.tableBuilt = true;
+}
+
+void EnsureTable() {
+  if (!g_draw.tableBuilt) BuildTable();
+}
+
+SVertexPosColour* Reserve16(int32_t kind, uint32_t n) {
+  return static_cast<SVertexPosColour*>(GR_Batch_Reserve(kind, nullptr, 16, n));
+}
+
+SVertexPosColourUV* Reserve24(int32_t kind, uint32_t n) {
+  return static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(kind, nullptr, 24, n));
+}
+
+SVertexPosColour V16(float x, float y, uint32_t argb) { return {x, y, GR_GetDrawDepth(), argb}; }
+SVertexPosColourUV V24(float x, float y, uint32_t argb) { return {x, y, GR_GetDrawDepth(), argb, 0, 0}; }
+
+// Right and bottom edges on whole numbers are pushed just inside the next pixel.
+float NudgeWhole(float v) { return v == std::floor(v) ? v + 0.01f : v; }
+
+void SortPair(float* a, float* b) {
+  if (*a > *b) std::swap(*a, *b);
+}
+
+void LineWidthBuild(float x1, float y1, float x2, float y2, float width, uint32_t start, uint32_t end) {
+  const float dx = x2 - x1, dy = y2 - y1;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  if (!(len > 0.0f)) return;
+  const float t = dy * (width / 2.0f) / len, u = dx * (width / 2.0f) / len;
+  x1 += 1.0f, y1 += 1.0f, x2 += 1.0f, y2 += 1.0f;
+  // The fan's two triangles as a list, so that consecutive lines share one draw.
+  SVertexPosColour* v = Reserve16(pr_trianglelist, 6);
+  if (v == nullptr) return;
+  v[0] = V16(x1 - t, y1 + u, start);
+  v[1] = V16(x2 - t, y2 + u, end);
+  v[2] = V16(x2 + t, y2 - u, end);
+  v[3] = v[0];
+  v[4] = v[2];
+  v[5] = V16(x1 + t, y1 - u, start);
+}
+
+void TriangleBuild(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2,
+                   uint32_t c3, bool outline) {
+  SVertexPosColourUV* v = Reserve24(outline ? pr_linestrip : pr_trianglelist, outline ? 4 : 3);
+  if (v == nullptr) return;
+  v[0] = V24(x1, y1, c1);
+  v[1] = V24(x2, y2, c2);
+  v[2] = V24(x3, y3, c3);
+  if (outline) v[3] = v[0];
+}
+
+// The health bar's fill colour: low to middle over 0..50, middle to high over 50..100.
+uint32_t HealthColour(float amount, uint32_t low, uint32_t middle, uint32_t high) {
+  const uint32_t first = amount <= 50.0f ? low : middle, second = amount <= 50.0f ? middle : high;
+  const float f = amount <= 50.0f ? amount / 50.0f : (amount - 50.0f) / 50.0f;
+  uint32_t result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const float mixed = ((second >> shift) & 0xFF) * f + ((first >> shift) & 0xFF) * (1.0f - f);
+    result |= (static_cast<uint32_t>(std::nearbyint(mixed)) & 0xFFu) << shift;
+  }
+  return result;
+}
+
+void PrimitiveAdd(float x, float y, uint32_t argb, float u, float v) {
+  if (g_prim.count >= kDrawPrimitiveMax) return;
+  if (const TexturePageEntry* e = g_prim.entry >= 0 ? TexturePage_FromHandle(g_prim.entry) : nullptr) {
+    u = (e->targetWidth * u + e->sourceX) / g_prim.pageWidth;
+    v = (e->targetHeight * v + e->sourceY) / g_prim.pageHeight;
+  }
+  g_prim.vertices[g_prim.count++] = SVertexPosColourUV{x, y, GR_GetDrawDepth(), argb, u, v};
+}
+
+uint32_t ArgbOf(uint32_t colour, float alpha) {
+  return SwapRB(colour & 0xFFFFFFu) | Draw_AlphaByte(alpha) << 24;
+}
+
+}  // namespace
+
+uint32_t Colour_MakeRGB(int32_t red, int32_t green, int32_t blue) {
+  return (static_cast<uint32_t>(red) & 0xFF) | (static_cast<uint32_t>(green) & 0xFF) << 8 |
+         (static_cast<uint32_t>(blue) & 0xFF) << 16;
+}
+
+void Draw_SetColour(uint32_t colour) { g_draw.colour = SwapRB(colour & 0xFFFFFFu) | g_draw.alphaByte << 24; }
+
+void Draw_SetAlpha(float alpha) {
+  if (!(alpha > 0.0f)) alpha = 0.0f;
+  if (alpha > 1.0f) alpha = 1.0f;
+  g_draw.alphaByte = static_cast<uint32_t>(alpha * 255.0f);
+  g_draw.colour = (g_draw.colour & 0x00FFFFFFu) | g_draw.alphaByte << 24;
+}
+
+uint32_t Draw_GetColour() { return SwapRB(g_draw.colour); }
+float Draw_GetAlpha() { return static_cast<float>(g_draw.alphaByte) / 255.0f; }
+uint32_t Draw_GetDeviceColour() { return g_draw.colour; }
+uint32_t Draw_ToDevice(uint32_t colour) { return SwapRB(colour & 0xFFFFFFu) | g_draw.alphaByte << 24; }
+
+uint32_t Draw_AlphaByte(float alpha) {
+  if (alpha > 1.0f) return 255;
+  if (!(alpha >= 0.0f)) return 0;
+  return static_cast<uint32_t>(alpha * 255.0f);
+}
+
+void Draw_ResetState() {
+  g_draw.colour = 0xFF000000u;
+  g_draw.alphaByte = 255;
+  g_prim.count = 0;
+  g_prim.texture = -1;
+  g_prim.entry = -1;
+  Draw_InitCircleTable();
+}
+
+void Draw_SetSwfAntiAlias(bool on) { g_draw.swfAntiAlias = on; }
+bool Draw_GetSwfAntiAlias() { return g_draw.swfAntiAlias; }
+void Draw_SetSwfAALevel(float level) { g_draw.swfLevel = level >= 0.0f ? std::min(level, 1.0f) : 0.0f; }
+float Draw_GetSwfAALevel() { return g_draw.swfLevel; }
+
+void Draw_Clear(uint32_t colour) {
+  GR_D3D_Clear(static_cast<int32_t>((colour & 0xFFFFFFu) | 0xFF000000u), 1.0f, 0, 7);
+}
+
+void Draw_ClearAlpha(uint32_t colour, float alpha) {
+  GR_D3D_Clear(static_cast<int32_t>((colour & 0xFFFFFFu) | Draw_AlphaByte(alpha) << 24), 1.0f, 0, 7);
+}
+
+void Draw_SetCirclePrecision(int32_t n) {
+  n = std::clamp(n, 4, kMaxPrecision);
+  g_draw.precision = n - n % 4;
+  BuildTable();
+}
+
+int32_t Draw_GetCirclePrecision() { return g_draw.precision; }
+void Draw_InitCircleTable() { Draw_SetCirclePrecision(24); }
+
+void Draw_Point(float x, float y) {
+  SVertexPosColour* v = Reserve16(pr_pointlist, 1);
+  if (v != nullptr) v[0] = V16(x + 1.0f, y + 1.0f, g_draw.colour);
+}
+
+void Draw_PointColour(float x, float y, uint32_t colour) {
+  SVertexPosColour* v = Reserve16(pr_pointlist, 1);
+  if (v != nullptr) v[0] = V16(x + 1.0f, y + 1.0f, Draw_ToDevice(colour));
+}
+
+void Draw_Line(float x1, float y1, float x2, float y2) {
+  Draw_LineColour(x1, y1, x2, y2, Draw_GetColour() & 0xFFFFFF, Draw_GetColour() & 0xFFFFFF);
+}
+
+void Draw_LineColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2) {
+  SVertexPosColour* v = Reserve16(pr_linelist, 2);
+  if (v == nullptr) return;
+  v[0] = V16(x1 + 1.0f, y1 + 1.0f, Draw_ToDevice(colour1));
+  v[1] = V16(x2 + 1.0f, y2 + 1.0f, Draw_ToDevice(colour2));
+}
+
+void Draw_LineWidth(float x1, float y1, float x2, float y2, float width) {
+  LineWidthBuild(x1, y1, x2, y2, width, g_draw.colour, g_draw.colour);
+}
+
+void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, uint32_t colour1,
+                          uint32_t colour2) {
+  LineWidthBuild(x1, y1, x2, y2, width, Draw_ToDevice(colour1), Draw_ToDevice(colour2));
+}
+
+void Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3, bool outline) {
+  TriangleBuild(x1, y1, x2, y2, x3, y3, g_draw.colour, g_draw.colour, g_draw.colour, outline);
+}
+
+void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t colour1,
+                         uint32_t colour2, uint32_t colour3, bool outline) {
+  TriangleBuild(x1, y1, x2, y2, x3, y3, Draw_ToDevice(colour1), Draw_ToDevice(colour2),
+                Draw_ToDevice(colour3), outline);
+}
+
+void Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline) {
+  SortPair(&x1, &x2);
+  SortPair(&y1, &y2);
+  const uint32_t c = g_draw.colour;
+  if (outline) {
+    SVertexPosColourUV* v = Reserve24(pr_linestrip, 5);
+    if (v == nullptr) return;
+    v[0] = V24(x1 + 1.0f, y1 + 1.0f, c);
+    v[1] = V24(x2 + 1.0f, y1 + 1.0f, c);
+    v[2] = V24(x2 + 1.0f, y2 + 1.0f, c);
+    v[3] = V24(x1 + 1.0f, y2 + 1.0f, c);
+    v[4] = v[0];
+    // The strip leaves its end pixels to the rasteriser's rules; the points make the corners sure.
+    SVertexPosColourUV* p = Reserve24(pr_pointlist, 4);
+    if (p == nullptr) return;
+    p[0] = V24(x1 + 1.0f, y1 + 1.0f, c);
+    p[1] = V24(x2 + 1.0f, y1 + 1.0f, c);
+    p[2] = V24(x2 + 1.0f, y2 + 1.0f, c);
+    p[3] = V24(x1 + 1.0f, y2 + 1.0f, c);
+    return;
+  }
+  SVertexPosColourUV* v = Reserve24(pr_trianglelist, 6);
+  if (v == nullptr) return;
+  v[0] = V24(x1, y1, c);
+  v[1] = V24(x2 + 1.0f, y1, c);
+  v[2] = V24(x2 + 1.0f, y2 + 1.0f, c);
+  v[3] = v[2];
+  v[4] = V24(x1, y2 + 1.0f, c);
+  v[5] = v[0];
+}
+
+void Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2,
+                          uint32_t colour3, uint32_t colour4, bool outline) {
+  x2 += 1.0f, y2 += 1.0f;
+  SortPair(&x1, &x2);
+  SortPair(&y1, &y2);
+  x2 = NudgeWhole(x2), y2 = NudgeWhole(y2);
+  const SVertexPosColourUV a = V24(x1, y1, Draw_ToDevice(colour1)), b = V24(x2, y1, Draw_ToDevice(colour2));
+  const SVertexPosColourUV c = V24(x2, y2, Draw_ToDevice(colour3)), d = V24(x1, y2, Draw_ToDevice(colour4));
+  if (outline) {
+    SVertexPosColourUV* v = Reserve24(pr_linestrip, 5);
+    if (v == nullptr) return;
+    v[0] = a, v[1] = b, v[2] = c, v[3] = d, v[4] = a;
+    return;
+  }
+  // The fan a b c d a as its two triangles in a list: the same pixels, and health bars and the like
+  // share one draw instead of one each.
+  SVertexPosColourUV* v = Reserve24(pr_trianglelist, 6);
+  if (v == nullptr) return;
+  v[0] = a, v[1] = b, v[2] = c, v[3] = a, v[4] = c, v[5] = d;
+}
+
+void Draw_EllipseBuild(float x1, float y1, float x2, float y2, uint32_t centreArgb, uint32_t rimArgb,
+                       bool outline) {
+  EnsureTable();
+  x1 += 1.0f, y1 += 1.0f, x2 += 1.0f, y2 += 1.0f;
+  const float cx = (x1 + x2) / 2.0f, cy = (y1 + y2) / 2.0f;
+  const float rx = std::fabs(x1 - x2) / 2.0f, ry = std::fabs(y1 - y2) / 2.0f;
+  const int32_t n = g_draw.precision;
+  auto rim = [&](int32_t i) { return V16(g_draw.cosines[i] * rx + cx, g_draw.sines[i] * ry + cy, rimArgb); };
+  if (outline) {
+    SVertexPosColour* v = Reserve16(pr_linestrip, static_cast<uint32_t>(n + 1));
+    if (v == nullptr) return;
+    for (int32_t i = 0; i <= n; ++i) v[i] = rim(i);
+    return;
+  }
+  SVertexPosColour* v = Reserve16(pr_trianglelist, static_cast<uint32_t>(3 * n));
+  if (v == nullptr) return;
+  for (int32_t i = 0; i < n; ++i, v += 3) {
+    v[0] = V16(cx, cy, centreArgb);
+    v[1] = rim(i);
+    v[2] = rim(i + 1);
+  }
+}
+
+void Draw_Ellipse(float x1, float y1, float x2, float y2, bool outline) {
+  Draw_EllipseBuild(x1, y1, x2, y2, g_draw.colour, g_draw.colour, outline);
+}
+
+void Draw_EllipseColour(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t rim, bool outline) {
+  Draw_EllipseBuild(x1, y1, x2, y2, Draw_ToDevice(centre), Draw_ToDevice(rim), outline);
+}
+
+void Draw_Circle(float x, float y, float r, bool outline) {
+  Draw_EllipseBuild(x - r, y - r, x + r, y + r, g_draw.colour, g_draw.colour, outline);
+}
+
+void Draw_CircleColour(float x, float y, float r, uint32_t centre, uint32_t rim, bool outline) {
+  Draw_EllipseBuild(x - r, y - r, x + r, y + r, Draw_ToDevice(centre), Draw_ToDevice(rim), outline);
+}
+
+void Draw_RoundRectBuild(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centreArgb,
+                         uint32_t edgeArgb, bool outline) {
+  EnsureTable();
+  x1 += 1.0f, y1 += 1.0f, x2 += 1.0f, y2 += 1.0f;
+  const float cx = (x1 + x2) / 2.0f, cy = (y1 + y2) / 2.0f;
+  const float w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
+  rx = std::min(rx, w), ry = std::min(ry, h);
+  const float ex = (w - rx) / 2.0f, ey = (h - ry) / 2.0f;
+  const int32_t n = g_draw.precision;
+  SVertexPosColourUV* v = Reserve24(outline ? pr_linestrip : pr_trianglefan, static_cast<uint32_t>(n + 6));
+  if (v == nullptr) return;
+  int32_t k = 1;
+  const float sx[4] = {ex, -ex, -ex, ex}, sy[4] = {ey, ey, -ey, -ey};
+  for (int32_t quarter = 0; quarter < 4; ++quarter) {
+    for (int32_t i = quarter * n / 4; i <= (quarter + 1) * n / 4; ++i) {
+      v[k++] = V24(g_draw.cosines[i] * rx / 2.0f + cx + sx[quarter],
+                   g_draw.sines[i] * ry / 2.0f + cy + sy[quarter], edgeArgb);
+    }
+  }
+  v[k] = v[1];
+  v[0] = outline ? v[1] : V24(cx, cy, centreArgb);
+}
+
+void Draw_RoundRect(float x1, float y1, float x2, float y2, float rx, float ry, bool outline) {
+  Draw_RoundRectColour(x1, y1, x2, y2, rx, ry, Draw_GetColour() & 0xFFFFFF, Draw_GetColour() & 0xFFFFFF,
+                       outline);
+}
+
+void Draw_RoundRectColour(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centre,
+                          uint32_t edge, bool outline) {
+  SortPair(&x1, &x2);
+  SortPair(&y1, &y2);
+  x2 = NudgeWhole(x2), y2 = NudgeWhole(y2);
+  Draw_RoundRectBuild(x1, y1, x2, y2, rx, ry, Draw_ToDevice(centre), Draw_ToDevice(edge), outline);
+}
+
+void Draw_Arrow(float x1, float y1, float x2, float y2, float size) {
+  const float dx = x2 - x1, dy = y2 - y1;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  if (!(len > 0.0f)) return;
+  size = std::min(size, len);
+  Draw_Line(x1, y1, x2, y2);
+  const float l = size * dx / len, g = size * dy / len;
+  TriangleBuild(x2 - l - g / 3.0f, y2 - g + l / 3.0f, x2, y2, x2 - l + g / 3.0f, y2 - g - l / 3.0f,
+                g_draw.colour, g_draw.colour, g_draw.colour, false);
+}
+
+void Draw_Button(float x1, float y1, float x2, float y2, bool up) {
+  uint32_t light = Draw_ToDevice(0xFFFFFF), dark = Draw_ToDevice(0x808080);
+  if (!up) std::swap(light, dark);
+  SVertexPosColourUV* v = Reserve24(pr_trianglelist, 6);
+  if (v == nullptr) return;
+  v[0] = V24(x1, y1, light);
+  v[1] = V24(x2, y1, light);
+  v[2] = V24(x1, y2, light);
+  v[3] = V24(x1, y2, dark);
+  v[4] = V24(x2, y1, dark);
+  v[5] = V24(x2, y2, dark);
+  float fx1 = x1 + 2.0f, fx2 = x2 - 2.0f, fy1 = y1 + 2.0f, fy2 = y2 - 2.0f;
+  SortPair(&fx1, &fx2);
+  SortPair(&fy1, &fy2);
+  Draw_Rectangle(fx1, fy1, fx2, fy2, false);
+}
+
+void Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t low,
+                    uint32_t middle, uint32_t high, int32_t direction, bool showBack, bool showBorder) {
+  if (showBack) {
+    Draw_RectangleColour(x1, y1, x2, y2, back, back, back, back, false);
+    if (showBorder) Draw_RectangleColour(x1, y1, x2, y2, 0, 0, 0, 0, true);
+  }
+  if (!(amount > 0.0f)) return;
+  amount = std::min(amount, 100.0f);
+  float left = x1, top = y1, right = x2, bottom = y2;
+  switch (direction) {
+    case 1: left = x2 - (x2 - x1) * amount / 100.0f; break;
+    case 2: bottom = y1 + (y2 - y1) * amount / 100.0f; break;
+    case 3: top = y2 - (y2 - y1) * amount / 100.0f; break;
+    default: right = x1 + (x2 - x1) * amount / 100.0f; break;
+  }
+  const uint32_t c = HealthColour(amount, low, middle, high);
+  Draw_RectangleColour(left, top, right, bottom, c, c, c, c, false);
+  if (showBorder) Draw_RectangleColour(x1, y1, x2, y2, 0, 0, 0, 0, true);
+}
+
+void Draw_PrimitiveBegin(int32_t kind, int64_t texture) {
+  g_prim.count = 0;
+  g_prim.kind = kind;
+  g_prim.texture = -1;
+  g_prim.entry = -1;
+  if (texture == -1) return;
+  if (texture >= 0 && texture <= INT32_MAX && Texture_Exists(static_cast<int32_t>(texture))) {
+    g_prim.texture = static_cast<int32_t>(texture);
+    return;
+  }
+  const TexturePageEntry* entry = TexturePage_FromHandle(texture);
+  const DeviceTexture* device = entry != nullptr ? Texture_GetDeviceTexture(entry->texture) : nullptr;
+  if (device == nullptr) {
+    VM_RuntimeError("Illegal texture supplied.");
+    return;
+  }
+  g_prim.texture = entry->texture;
+  g_prim.entry = texture;
+  g_prim.pageWidth = static_cast<float>(DeviceTexture_Width(device));
+  g_prim.pageHeight = static_cast<float>(DeviceTexture_Height(device));
+}
+
+void Draw_Vertex(float x, float y) { PrimitiveAdd(x, y, g_draw.colour, 0.0f, 0.0f); }
+
+void Draw_VertexColour(float x, float y, uint32_t colour, float alpha) {
+  PrimitiveAdd(x, y, ArgbOf(colour, alpha), 0.0f, 0.0f);
+}
+
+void Draw_VertexTexture(float x, float y, float u, float v) { PrimitiveAdd(x, y, g_draw.colour, u, v); }
+
+void Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colour, float alpha) {
+  PrimitiveAdd(x, y, ArgbOf(colour, alpha), u, v);
+}
+
+void Draw_PrimitiveEnd() {
+  int32_t n = g_prim.count;
+  int32_t primitives;
+  switch (g_prim.kind) {
+    case pr_pointlist: primitives = n; break;
+    case pr_linelist: primitives = n / 2; break;
+    case pr_linestrip: primitives = n - 1; break;
+    case pr_trianglelist: primitives = n / 3; break;
+    case pr_trianglestrip:
+    case pr_trianglefan: primitives = n - 2; break;
+    default: return;
+  }
+  if (primitives < 1) return;
+  // Lists join the batch: a stray vertex left over would shift every primitive drawn after it.
+  if (g_prim.kind == pr_linelist) n = primitives * 2;
+  if (g_prim.kind == pr_trianglelist) n = primitives * 3;
+  // The texture is looked up now: it may have been freed since the primitive began.
+  DeviceTexture* texture = g_prim.texture >= 0 ? Texture_GetDeviceTexture(g_prim.texture) : nullptr;
+  auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(g_prim.kind, texture, 24, n));
+  if (v == nullptr) return;
+  std::copy(g_prim.vertices, g_prim.vertices + n, v);
+}
+
+int32_t Draw_PrimitiveCount() { return g_prim.count; }
+
+void Draw_Path(const CPath* path, float x, float y, bool absolute) {
+  if (path == nullptr) return;
+  const int32_t pieces = Numeric_RoundToInt32(path->GetLength() / 4.0f);
+  if (pieces <= 0) return;  // also the indefinite value of a wild length
+  float dx = 0.0f, dy = 0.0f;
+  if (!absolute) dx = x - path->GetX(0.0f), dy = y - path->GetY(0.0f);
+  for (int32_t first = 0; first < pieces;) {
+    const int32_t last = std::min(pieces, first + kDrawPrimitiveMax - 1);
+    Draw_PrimitiveBegin(pr_linestrip, -1);
+    for (int32_t k = first; k <= last; ++k) {
+      const float f = static_cast<float>(k) / static_cast<float>(pieces);
+      Draw_Vertex(path->GetX(f) + dx, path->GetY(f) + dy);
+    }
+    Draw_PrimitiveEnd();
+    first = last;
+  }
+}

@@ -1,0 +1,423 @@
+#include "runner/Graphics/Graphics_Model.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Graphics/Graphics_3D.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Platform/MemoryManager.h"
+
+namespace {
+
+struct ModelTable {
+  Model3D** slots = nullptr;
+  int32_t count = 0, capacity = 0;
+};
+ModelTable g_models;
+RecordedBatch* g_recording = nullptr;
+uint64_t g_recordings = 0;
+
+constexpr int32_t kFixedKey = 1;  // the key of a batch with no vertex that takes the draw colour
+
+void ListAppend(RecordedList* list, const SVertexPosNormalColourUV* v, uint32_t n) {
+  if (n == 0) return;
+  const uint64_t need = static_cast<uint64_t>(list->count) + n;
+  if (need > list->capacity) {
+    uint64_t capacity = list->capacity != 0 ? list->capacity : n;
+    while (capacity < need) capacity *= 2;
+    list->vertices = static_cast<SVertexPosNormalColourUV*>(
+        MEM_REALLOC(list->vertices, static_cast<size_t>(capacity) * sizeof(SVertexPosNormalColourUV)));
+    list->capacity = static_cast<uint32_t>(capacity);
+  }
+  std::memcpy(list->vertices + list->count, v, static_cast<size_t>(n) * sizeof(SVertexPosNormalColourUV));
+  list->count += n;
+}
+
+void ListReleaseBuffer(RecordedList* list) {
+  if (list->hasBuffer) GR_VertexBuffer_Release(&list->buffer);
+  list->hasBuffer = false;
+}
+
+void ListFree(RecordedList* list) {
+  ListReleaseBuffer(list);
+  MEM_FREE(list->vertices);
+  list->vertices = nullptr;
+  list->count = list->capacity = 0;
+}
+
+void ListReplay(RecordedList* list, int32_t kind, DeviceTexture* texture) {
+  if (list->count == 0) return;
+  if (!list->hasBuffer) {
+    if (list->capacity != list->count) {
+      list->vertices = static_cast<SVertexPosNormalColourUV*>(
+          MEM_REALLOC(list->vertices, static_cast<size_t>(list->count) * sizeof(SVertexPosNormalColourUV)));
+      list->capacity = list->count;
+    }
+    list->buffer = VertexBatchBuffer{};
+    if (!GR_VertexBuffer_Create(&list->buffer, gfx::kFvfPosNormalColourUV, list->count, 0)) return;
+    list->hasBuffer = true;
+    GR_VertexBuffer_Update(&list->buffer, list->vertices, list->count * sizeof(SVertexPosNormalColourUV));
+  }
+  GR_VertexBuffer_Draw(kind, list->count, texture, &list->buffer);
+}
+
+Model3D* Get(int32_t id) { return id >= 0 && id < g_models.count ? g_models.slots[id] : nullptr; }
+
+void ClearBatches(Model3D* m) {
+  for (RecordedBatch* b = m->first; b != nullptr;) {
+    RecordedBatch* next = b->next;
+    b->Free();
+    MEM_FREE(b);
+    b = next;
+  }
+  m->first = m->last = nullptr;
+  m->batchCount = 0;
+}
+
+float F(const ModelCommand& c, int i) { return c.values[i].f; }
+
+// Runs the commands through the ordinary primitive and shape code; true when any took the draw colour.
+bool RunCommands(const Model3D* m, int64_t texture) {
+  bool drawColour = false;
+  for (int32_t k = 0; k < m->commandCount; ++k) {
+    const ModelCommand& c = m->commands[k];
+    const ModelValue* v = c.values;
+    switch (c.kind) {
+      case MODEL_BEGIN: GR_Primitive3DBegin(Numeric_RoundToInt32(v[0].f), texture); break;
+      case MODEL_END: GR_Primitive3DEmit(); break;
+      case MODEL_VERTEX: GR_Vertex3D(F(c, 0), F(c, 1), F(c, 2)); break;
+      case MODEL_VERTEX_COLOUR:
+        GR_Vertex3DColour(F(c, 0), F(c, 1), F(c, 2), static_cast<uint32_t>(v[3].i), F(c, 4));
+        break;
+      case MODEL_VERTEX_TEXTURE: GR_Vertex3DTexture(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4)); break;
+      case MODEL_VERTEX_TEXTURE_COLOUR:
+        GR_Vertex3DTextureColour(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), static_cast<uint32_t>(v[5].i),
+                                 F(c, 6));
+        break;
+      case MODEL_VERTEX_NORMAL:
+        GR_Vertex3DNormal(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5));
+        break;
+      case MODEL_VERTEX_NORMAL_COLOUR:
+        GR_Vertex3DNormalColour(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5),
+                                static_cast<uint32_t>(v[6].i), F(c, 7));
+        break;
+      case MODEL_VERTEX_NORMAL_TEXTURE:
+        GR_Vertex3DNormalTexture(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), F(c, 6), F(c, 7));
+        break;
+      case MODEL_VERTEX_NORMAL_TEXTURE_COLOUR:
+        GR_Vertex3DNormalTextureColour(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), F(c, 6), F(c, 7),
+                                       static_cast<uint32_t>(v[8].i), F(c, 9));
+        break;
+      case MODEL_BLOCK:
+        GR_DrawBlock(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7));
+        break;
+      case MODEL_CYLINDER:
+      case MODEL_CONE: {
+        auto draw = c.kind == MODEL_CYLINDER ? GR_DrawCylinder : GR_DrawCone;
+        draw(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7), v[8].i != 0,
+             v[9].i);
+        break;
+      }
+      case MODEL_ELLIPSOID:
+        GR_DrawEllipsoid(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7),
+                         v[8].i);
+        break;
+      case MODEL_WALL:
+        GR_DrawWall(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7));
+        break;
+      case MODEL_FLOOR:
+        GR_DrawFloor(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7));
+        break;
+      default: continue;  // a kind from a newer file: nothing to run
+    }
+    if (c.kind == MODEL_VERTEX || c.kind == MODEL_VERTEX_TEXTURE || c.kind == MODEL_VERTEX_NORMAL ||
+        c.kind == MODEL_VERTEX_NORMAL_TEXTURE || c.kind >= MODEL_BLOCK) {
+      drawColour = true;
+    }
+  }
+  return drawColour;
+}
+
+// The next line of model text: NUL, CR and LF end lines, and runs of them are skipped.
+bool NextLine(const std::vector<char>& data, size_t* at, std::string* line) {
+  size_t i = *at;
+  while (i < data.size() && (data[i] == '\0' || data[i] == '\r' || data[i] == '\n')) ++i;
+  if (i >= data.size()) {
+    *at = i;
+    return false;
+  }
+  const size_t start = i;
+  while (i < data.size() && data[i] != '\0' && data[i] != '\r' && data[i] != '\n') ++i;
+  line->assign(data.data() + start, i - start);
+  *at = i;
+  return true;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+
+// "%d %f %f ..." over `line`: fills what it can from the left and stops at the first field that is not
+// a number; the fields after it keep their values.
+void ParseCommandLine(const std::string& line, int32_t* kind, double values[10]) {
+  const char* p = line.c_str();
+  while (IsBlank(*p)) ++p;
+  char* end = nullptr;
+  const long k = std::strtol(p, &end, 10);
+  if (end == p) return;
+  *kind = static_cast<int32_t>(k);
+  p = end;
+  for (int i = 0; i < 10; ++i) {
+    while (IsBlank(*p)) ++p;
+    const char* start = p;
+    if (*p == '+' || *p == '-') ++p;
+    while ((*p >= '0' && *p <= '9') || *p == '.') ++p;
+    if ((*p == 'e' || *p == 'E') && (p[1] == '+' || p[1] == '-' || (p[1] >= '0' && p[1] <= '9'))) {
+      p += 2;
+      while (*p >= '0' && *p <= '9') ++p;
+    }
+    double d = 0.0;
+    if (!Numeric_ParseReal(std::string(start, p).c_str(), &d)) return;
+    values[i] = d;
+  }
+}
+
+}  // namespace
+
+bool Model3D_IsIntegerField(int32_t kind, int32_t index) {
+  switch (kind) {
+    case MODEL_VERTEX_COLOUR: return index == 3;
+    case MODEL_VERTEX_TEXTURE_COLOUR: return index == 5;
+    case MODEL_VERTEX_NORMAL_COLOUR: return index == 6;
+    case MODEL_VERTEX_NORMAL_TEXTURE_COLOUR: return index == 8;
+    case MODEL_CYLINDER:
+    case MODEL_CONE: return index == 8 || index == 9;
+    case MODEL_ELLIPSOID: return index == 8;
+    default: return false;
+  }
+}
+
+void RecordedBatch::Record(int32_t kind, uint32_t n, const SVertexPosNormalColourUV* v) {
+  switch (kind) {
+    case pr_linelist: ListAppend(&lines, v, n); break;
+    case pr_linestrip:
+      for (uint32_t i = 0; i + 1 < n; ++i) ListAppend(&lines, v + i, 2);
+      break;
+    case pr_trianglelist: ListAppend(&triangles, v, n); break;
+    case pr_trianglestrip:
+      for (uint32_t i = 0; i + 2 < n; ++i) {
+        if (i % 2 == 0) {
+          ListAppend(&triangles, v + i, 3);
+        } else {
+          const SVertexPosNormalColourUV t[3] = {v[i + 2], v[i + 1], v[i]};
+          ListAppend(&triangles, t, 3);
+        }
+      }
+      break;
+    case pr_trianglefan:
+      for (uint32_t i = 0; i + 2 < n; ++i) {
+        const SVertexPosNormalColourUV t[3] = {v[0], v[i + 1], v[i + 2]};
+        ListAppend(&triangles, t, 3);
+      }
+      break;
+    default: ListAppend(&points, v, n); break;
+  }
+}
+
+void RecordedBatch::Recolour(uint32_t colour) {
+  if (colourKey == kFixedKey) return;
+  const uint32_t key = static_cast<uint32_t>(colourKey), replacement = colour & ~1u;
+  for (RecordedList* list : {&triangles, &lines, &points}) {
+    for (uint32_t i = 0; i < list->count; ++i) {
+      if (list->vertices[i].colour == key) list->vertices[i].colour = replacement;
+    }
+  }
+  ReleaseBuffers();
+  colourKey = static_cast<int32_t>(replacement);
+}
+
+void RecordedBatch::Replay(float x, float y, float z) {
+  GR_Batch_Flush();
+  Matrix world, translation, moved;
+  GR_D3D_GetMatrix(MATRIX_WORLD, &world);
+  Matrix_BuildTranslation(&translation, x, y, z);
+  Matrix_Multiply(&moved, translation, world);
+  GR_D3D_SetMatrix(MATRIX_WORLD, moved);
+  const bool repeat = GR_GetTextureRepeat();
+  GR_SetTextureRepeat(true);
+  ListReplay(&triangles, pr_trianglelist, deviceTexture);
+  ListReplay(&lines, pr_linelist, deviceTexture);
+  ListReplay(&points, pr_pointlist, deviceTexture);
+  // The drawing above went around the batch: the next batch sets its layout and kind again.
+  GR_Batch_Flush();
+  GR_SetTextureRepeat(repeat);
+  GR_D3D_SetMatrix(MATRIX_WORLD, world);
+}
+
+void RecordedBatch::ReleaseBuffers() {
+  for (RecordedList* list : {&triangles, &lines, &points}) ListReleaseBuffer(list);
+}
+
+void RecordedBatch::Free() {
+  for (RecordedList* list : {&triangles, &lines, &points}) ListFree(list);
+}
+
+RecordedBatch* Model3D_RecordingTarget() { return g_recording; }
+
+int32_t Model3D_Create() {
+  int32_t id = 0;
+  while (id < g_models.count && g_models.slots[id] != nullptr) ++id;
+  if (id == g_models.count) {
+    if (g_models.count == g_models.capacity) {
+      g_models.capacity += 16;
+      g_models.slots = static_cast<Model3D**>(
+          MEM_REALLOC(g_models.slots, static_cast<size_t>(g_models.capacity) * sizeof(Model3D*)));
+    }
+    ++g_models.count;
+  }
+  g_models.slots[id] = static_cast<Model3D*>(MEM_ALLOC(sizeof(Model3D)));
+  return id;
+}
+
+Model3D* Model3D_Get(int32_t id) { return Get(id); }
+
+void Model3D_Clear(int32_t id) {
+  Model3D* m = Get(id);
+  if (m == nullptr) return;
+  MEM_FREE(m->commands);
+  m->commands = nullptr;
+  m->commandCount = m->capacity = 0;
+  ClearBatches(m);
+}
+
+void Model3D_Destroy(int32_t id) {
+  Model3D* m = Get(id);
+  if (m == nullptr) return;
+  Model3D_Clear(id);
+  MEM_FREE(m);
+  g_models.slots[id] = nullptr;
+}
+
+void Model3D_FreeAll() {
+  for (int32_t id = 0; id < g_models.count; ++id) Model3D_Destroy(id);
+  MEM_FREE(g_models.slots);
+  g_models = ModelTable{};
+}
+
+void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command) {
+  Model3D* m = Get(id);
+  if (m == nullptr) return;
+  if (m->commandCount == m->capacity) {
+    m->capacity = m->capacity == 0 ? 32 : m->capacity * 2;
+    m->commands = static_cast<ModelCommand*>(
+        MEM_REALLOC(m->commands, static_cast<size_t>(m->capacity) * sizeof(ModelCommand)));
+  }
+  m->commands[m->commandCount++] = command;
+}
+
+void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]) {
+  ModelCommand c{};
+  c.kind = kind;
+  for (int32_t i = 0; i < 10; ++i) {
+    if (Model3D_IsIntegerField(kind, i)) {
+      c.values[i].i = Numeric_TruncToInt32(values[i]);
+    } else {
+      c.values[i].f = values[i];
+    }
+  }
+  Model3D_AddCommandRaw(id, c);
+}
+
+bool Model3D_Save(int32_t id, const char* path) {
+  const Model3D* m = Get(id);
+  if (m == nullptr || path == nullptr) return false;
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  // Lines end with CR LF, as a text-mode write on the original platform leaves them.
+  std::string text = "100\r\n" + Numeric_FormatString("%d\r\n", m->commandCount);
+  for (int32_t k = 0; k < m->commandCount; ++k) {
+    const ModelCommand& c = m->commands[k];
+    text += Numeric_FormatString("%d", c.kind);
+    for (int32_t i = 0; i < 10; ++i) {
+      const double value = Model3D_IsIntegerField(c.kind, i) ? static_cast<double>(c.values[i].i)
+                                                             : static_cast<double>(c.values[i].f);
+      text += Numeric_FormatString(" %10.4f", value);
+    }
+    text += "\r\n";
+  }
+  const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && ok;
+}
+
+bool Model3D_Load(int32_t id, const char* path) {
+  if (Get(id) == nullptr || path == nullptr) return false;
+  Model3D_Clear(id);
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  std::vector<char> data;
+  char chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
+    data.insert(data.end(), chunk, chunk + n);
+  std::fclose(file);
+  if (data.empty()) return false;
+  size_t at = 0;
+  std::string line;
+  if (!NextLine(data, &at, &line) || line != "100") return false;
+  const int32_t count = NextLine(data, &at, &line) ? std::atoi(line.c_str()) : 0;
+  int32_t kind = 0;
+  double values[10] = {};
+  // The count is the file's claim: commands stop where its lines do, so a huge count costs nothing.
+  for (int32_t k = 0; k < count && NextLine(data, &at, &line); ++k) {
+    ParseCommandLine(line, &kind, values);
+    ModelCommand c{};
+    c.kind = kind;
+    for (int32_t i = 0; i < 10; ++i) {
+      if (Model3D_IsIntegerField(kind, i)) {
+        c.values[i].i = Numeric_TruncToInt32(values[i]);
+      } else {
+        c.values[i].f = static_cast<float>(values[i]);
+      }
+    }
+    Model3D_AddCommandRaw(id, c);
+  }
+  return true;
+}
+
+void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture) {
+  Model3D* m = Get(id);
+  if (m == nullptr) return;
+  const uint32_t drawKey = Draw_GetDeviceColour() & ~1u;
+  RecordedBatch* batch = m->first;
+  while (batch != nullptr && batch->texture != texture) batch = batch->next;
+  if (batch != nullptr) {
+    if (batch->colourKey != kFixedKey && static_cast<uint32_t>(batch->colourKey) != drawKey) {
+      batch->Recolour(Draw_GetDeviceColour());
+    }
+  } else {
+    batch = static_cast<RecordedBatch*>(MEM_ALLOC(sizeof(RecordedBatch)));
+    batch->colourKey = static_cast<int32_t>(drawKey);
+    batch->texture = texture;
+    batch->deviceTexture = Texture_GetDeviceTexture(Texture_ResolveHandle(texture));
+    batch->previous = m->last;
+    if (m->last != nullptr) {
+      m->last->next = batch;
+    } else {
+      m->first = batch;
+    }
+    m->last = batch;
+    ++m->batchCount;
+    g_recording = batch;
+    ++g_recordings;
+    const bool drawColour = RunCommands(m, texture);
+    g_recording = nullptr;
+    if (!drawColour) batch->colourKey = kFixedKey;
+  }
+  batch->Replay(x, y, z);
+}
+
+uint64_t Model3D_Recordings() { return g_recordings; }

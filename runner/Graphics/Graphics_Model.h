@@ -1,0 +1,94 @@
+// 3-D models: lists of drawing commands (primitives, vertices, shapes) that scripts append. The first
+// draw of a model with a texture runs the commands once while a recorder turns every primitive into
+// plain triangle, line and point lists; later draws replay those from static vertex buffers, with
+// only the vertices that took the draw colour recoloured when it changes. Models save to and load
+// from a small text file.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Graphics/Graphics_Batch.h"
+
+enum : int32_t {
+  MODEL_BEGIN = 0,
+  MODEL_END = 1,
+  MODEL_VERTEX = 2,
+  MODEL_VERTEX_COLOUR = 3,
+  MODEL_VERTEX_TEXTURE = 4,
+  MODEL_VERTEX_TEXTURE_COLOUR = 5,
+  MODEL_VERTEX_NORMAL = 6,
+  MODEL_VERTEX_NORMAL_COLOUR = 7,
+  MODEL_VERTEX_NORMAL_TEXTURE = 8,
+  MODEL_VERTEX_NORMAL_TEXTURE_COLOUR = 9,
+  MODEL_BLOCK = 10,
+  MODEL_CYLINDER = 11,
+  MODEL_CONE = 12,
+  MODEL_ELLIPSOID = 13,
+  MODEL_WALL = 14,
+  MODEL_FLOOR = 15,
+};
+
+// One command: ten values, each a float or (for colours, closed flags and step counts) an integer.
+union ModelValue {
+  float f;
+  int32_t i;
+};
+struct ModelCommand {
+  int32_t kind;
+  ModelValue values[10];
+};
+// Whether value `index` (0-9) of a command kind holds an integer.
+bool Model3D_IsIntegerField(int32_t kind, int32_t index);
+
+// A list of 36-byte vertices with the static device buffer made from it on first replay.
+struct RecordedList {
+  SVertexPosNormalColourUV* vertices;
+  uint32_t count, capacity;
+  VertexBatchBuffer buffer;
+  bool hasBuffer;
+};
+
+// What one model drew with one texture handle.
+struct RecordedBatch {
+  RecordedBatch* next;
+  RecordedBatch* previous;
+  // The draw colour (bit 0 clear) its colour-taking vertices hold; 1 when it has none; -2 before
+  // recording.
+  int32_t colourKey;
+  int64_t texture;
+  DeviceTexture* deviceTexture;
+  RecordedList triangles, lines, points;
+
+  void Record(int32_t kind, uint32_t count, const SVertexPosNormalColourUV* vertices);
+  void Recolour(uint32_t colour);
+  void Replay(float x, float y, float z);
+  void ReleaseBuffers();
+  void Free();
+};
+
+// The batch primitives go to instead of the vertex batch (null unless a model's commands are running).
+RecordedBatch* Model3D_RecordingTarget();
+
+struct Model3D {
+  int32_t commandCount, capacity;
+  ModelCommand* commands;
+  RecordedBatch* first;
+  RecordedBatch* last;
+  int32_t batchCount;
+};
+
+int32_t Model3D_Create();
+void Model3D_Destroy(int32_t id);
+void Model3D_Clear(int32_t id);
+// Null for an id that names no model.
+Model3D* Model3D_Get(int32_t id);
+// Values beyond those a kind uses should be 0; an integer field passes its value as a float.
+void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]);
+void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command);
+bool Model3D_Save(int32_t id, const char* path);
+bool Model3D_Load(int32_t id, const char* path);
+void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture);
+// Destroys every model (end of the game, tests).
+void Model3D_FreeAll();
+// How many times models ran their commands (recordings), for tests and the profiler.
+uint64_t Model3D_Recordings();

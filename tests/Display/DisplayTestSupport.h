@@ -1,0 +1,81 @@
+// Fixtures of the display tests: the display, window and surface families registered alone so that
+// built-ins can be called by name, over a null window with settable displays.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/null/NullWindow.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Value.h"
+#include "runner/Function/Function_Graphics.h"
+#include "runner/Graphics/Graphics_Display.h"
+#include "runner/Run/Run_Loop.h"
+
+namespace test {
+
+class DisplayBuiltins {
+ public:
+  DisplayBuiltins() {
+    Function_Finalize();
+    Function_RegisterDisplay();
+    Function_RegisterScreenRead();
+    Function_RegisterSurfaces();
+  }
+  ~DisplayBuiltins() { Function_Finalize(); }
+  DisplayBuiltins(const DisplayBuiltins&) = delete;
+  DisplayBuiltins& operator=(const DisplayBuiltins&) = delete;
+
+  SValue Call(const char* name, std::initializer_list<double> reals) {
+    std::vector<SValue> args;
+    for (double r : reals) {
+      SValue v{};
+      Value_SetReal(&v, r);
+      args.push_back(v);
+    }
+    return CallValues(name, args);
+  }
+  // The arguments belong to the caller (strings among them are freed by it).
+  SValue CallValues(const char* name, std::vector<SValue> args) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    SValue result = Value_Undefined();
+    if (id < 0) return result;
+    g_CurrentBuiltin = id;
+    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
+    return result;
+  }
+  double Real(const char* name, std::initializer_list<double> reals = {}) {
+    SValue r = Call(name, reals);
+    EXPECT_EQ(Value_Kind(&r), static_cast<uint32_t>(VALUE_REAL)) << name;
+    const double value = r.val;
+    Value_Free(&r);
+    return value;
+  }
+};
+
+inline SValue Text(const char* s) {
+  SValue v = Value_Undefined();
+  Value_SetString(&v, s);
+  return v;
+}
+
+// The display state at its start with a null window of 640 x 480 installed.
+class NullDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Window_ResetState();
+    g_DeviceResetCountdown = 0;
+    ASSERT_TRUE(null.window.Create(640, 480, "game"));
+  }
+  void TearDown() override {
+    Window_ResetState();
+    g_DeviceResetCountdown = 0;
+  }
+  platform::ScopedNullWindow null;
+};
+
+}  // namespace test

@@ -1,0 +1,92 @@
+// Calling the shader and vertex built-ins as scripts do, and catching what they report.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Function_Registrars.h"
+#include "runner/Code/Value.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Run/Run_Globals.h"
+#include "tests/support/TestSupport.h"
+
+namespace test {
+
+inline SValue Real(double d) {
+  SValue v{};
+  Value_SetReal(&v, d);
+  return v;
+}
+
+inline SValue Text(const char* text) {
+  SValue v{};
+  Value_SetString(&v, text);
+  return v;
+}
+
+// A one-row array of reals, owned by the returned value (free it with Value_Free).
+inline SValue RealArray(const std::vector<double>& values) {
+  SValue v{};
+  v.kind = VALUE_UNDEFINED;
+  for (size_t i = 0; i < values.size(); ++i) {
+    SValue e = Real(values[i]);
+    Value_WriteElement(&v, &e, static_cast<int32_t>(i));
+  }
+  return v;
+}
+
+// The shader and vertex built-ins in a registry of their own; reports are collected, and a fatal
+// one does not end the test program.
+class ScriptBuiltins {
+ public:
+  ScriptBuiltins() {
+    Function_Finalize();
+    Shader_RegisterFunctions();
+    VertexFormat_RegisterFunctions();
+    VertexBuffer_RegisterFunctions();
+    ClearErrors();
+  }
+  ~ScriptBuiltins() {
+    ClearErrors();
+    Function_Finalize();
+  }
+  // Calls a built-in by name and returns its result as a real (NaN for other kinds).
+  double Call(const char* name, std::vector<SValue> args = {}) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    if (id < 0) return -12345;
+    SValue result{};
+    result.kind = VALUE_UNDEFINED;
+    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
+    for (SValue& a : args) Value_Free(&a);
+    const double out = Value_Kind(&result) == VALUE_REAL ? result.val : __builtin_nan("");
+    Value_Free(&result);
+    return out;
+  }
+  // The last report's text ("" when none since the last clear), and whether it was fatal.
+  std::string LastError() const { return g_ErrorLast != nullptr && reported() ? g_ErrorLast : ""; }
+  bool Fatal() const { return g_ErrorAborting; }
+  void ClearErrors() {
+    if (g_ErrorLast != nullptr) MEM_FREE(g_ErrorLast);
+    g_ErrorLast = nullptr;
+    g_ErrorOccurred = false;
+    g_ErrorAborting = false;
+    g_NewRoom = ROOM_CODE_NONE;
+  }
+  ScopedTestHost host;
+
+ private:
+  bool reported() const { return g_ErrorOccurred; }
+};
+
+// Whether `text` holds `part`.
+inline bool Has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace test
