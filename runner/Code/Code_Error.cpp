@@ -11,6 +11,7 @@
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Frame.h"
 #include "runner/Debug/Console.h"
+#include "runner/Debug/Debug_Link.h"
 #include "runner/Graphics/Graphics_Display.h"
 #include "runner/Graphics/Shader_State.h"
 #include "runner/IO/IO_Main.h"
@@ -259,6 +260,7 @@ void Code_Error_Show(const char* text, bool abort) {
   }
   IO_Clear();
   ReplaceBlock(g_ErrorLast, text, std::strlen(text));
+  if (Debug_IsConnected()) Debug_SetPendingError(text);
   if (!g_SuppressErrors) OutputConsole.Output("ERROR!!! :: %s\n", text);
   g_ErrorOccurred = true;
 

@@ -13,6 +13,7 @@
 #include "runner/Code/VM_Exec.h"
 #include "runner/Code/VM_Interpreter_Internal.h"
 #include "runner/Debug/Console.h"
+#include "runner/Debug/Debugger_Break.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Instance/Instance.h"
@@ -1009,7 +1010,7 @@ uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
       else if (index >= ARRAY_ROW_STRIDE)
         VM_ExecError(f, "Array index must be < %d", ARRAY_ROW_STRIDE);
     }
-    // Immediate 0 is the debugger's stop: it does nothing while no debugger is attached.
+    if (immediate == 0) Debugger_OnBreak(f);
     return sp;
   }
   const uint32_t type = VM_WordType1(word);
@@ -1270,9 +1271,9 @@ void Run(VMFrame* f) {
       }
       --g_CodeStepBudget;
     }
-    const uint32_t word = VM_Load<uint32_t>(code + pc);
+    uint32_t word = VM_Load<uint32_t>(code + pc);
     pc += 4;
-    // (debugger: instruction counting, polling and stepping go here while one is attached)
+    if (g_DebuggerAttached) Debugger_OnInstruction(f, start, &word);
     const uint8_t* operand = code + pc;
     if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
       pc += kOperandSizes[VM_WordType1(word)];
@@ -1530,7 +1531,7 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
 }
 
 void VM_Init() {
-  // (debugger: the breakpoint slots are emptied here)
+  VM_ClearBreakpoints();
   g_instructionCount = 0;
   g_jumpCount = 0;
   if (g_withList.items == nullptr) {

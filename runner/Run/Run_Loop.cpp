@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "runner/Debug/Console.h"
+#include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Instance/Instance.h"
@@ -196,6 +197,8 @@ int32_t Run_Frame() {
         break;
     }
   }
+  // Polled also while paused: the debugger is what resumes the game.
+  Debug_Update();
   Profiler_EndFrame();
   return RoomSpeed();
 }
@@ -319,7 +322,8 @@ void StartGame() {
   if (g_hooks.setCursor != nullptr) g_hooks.setCursor(g_Options.showCursor);
   Room_FreeRunning();
   CarriedList_Free();
-  Room_Start(Room_First(), true);
+  // A game waiting for its debugger starts its first room when the debugger resumes it.
+  if (!Debug_WaitingForDebugger()) Room_Start(Room_First(), true);
   DebugConsole.Output("StartGame() - DONE\n");
   MemoryManager_DumpMemory();
 }

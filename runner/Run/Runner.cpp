@@ -15,6 +15,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Interpreter.h"
 #include "runner/Debug/Console.h"
+#include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Function/Function_Interaction.h"
@@ -219,6 +220,7 @@ void Runner_StartUp() {
   DebugConsole.Output("Start Frame\n");
   DebugConsole.Output("Part Create Textures\n");
   DebugConsole.Output("Debug Init Remote Interface\n");
+  if (!Debug_InitRemoteInterface()) DebugConsole.Output("Unable to open the debugger's port\n");
   DebugConsole.Output("VM Init\n");
   VM_Init();
   DebugConsole.Output("Create Score Form\n");
@@ -248,7 +250,7 @@ bool PrepareGame() {
   DebugConsole.Output("InitGraphics() \n");
   DebugConsole.Output("Finished PrepareGame() \n");
   DebugConsole.Output("Run_Start\n");
-  g_DebuggerPaused = false;
+  g_DebuggerPaused = Debug_WaitingForDebugger();
   Run_Start();
   return true;
 }
@@ -283,6 +285,7 @@ void Runner_Shutdown() {
   Score_Free();
   Run_FreeGlobals();
   Profiler_Shutdown();
+  Debug_ShutdownRemoteInterface();
   platform::Window().Destroy();
 }
 

@@ -6,6 +6,7 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Debug/Console.h"
+#include "runner/Debug/Debug_Link.h"
 #include "runner/Load/GameData.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Run/Run_Globals.h"
@@ -52,6 +53,13 @@ int32_t ParseSeconds(const std::string& text) {
   double value = 0;
   if (!Numeric_ParseReal(text.c_str(), &value)) return 0;
   return Numeric_TruncToInt32(value);
+}
+
+// A port number, or -1 for anything else.
+int32_t ParsePort(const std::string& text) {
+  double value = 0;
+  if (!Numeric_ParseReal(text.c_str(), &value) || value < 0 || value > 65535) return -1;
+  return static_cast<int32_t>(value);
 }
 
 void Apply(const std::vector<std::string>& tokens) {
@@ -108,6 +116,13 @@ void Apply(const std::vector<std::string>& tokens) {
     } else if (option == "-profiledump") {
       Replace(&g_ProfileDumpFile, next().c_str());
       g_ProfileDumpSeconds = ParseSeconds(next());
+    } else if (option == "-debugger") {
+      // The remote debugger's port on 127.0.0.1 (0: any free port); without it there is no server.
+      g_DebuggerPort = ParsePort(next());
+    } else if (option == "-debugping") {
+      g_DebuggerPingPort = ParsePort(next());
+    } else if (option == "-debugwait") {
+      g_DebuggerWaitAtStart = true;
     } else if (option.compare(0, 9, "cvplayer:") == 0) {
       SetLaunchArgs(option);
     }
@@ -163,6 +178,9 @@ void Options_ResetFlags() {
   g_RecordInput = false;
   g_PlaybackInput = false;
   g_ProfileDumpSeconds = 0;
+  g_DebuggerPort = -1;
+  g_DebuggerPingPort = -1;
+  g_DebuggerWaitAtStart = false;
   Replace(&g_ExitGame, nullptr);
   Replace(&g_RecordFileName, nullptr);
   Replace(&g_ProfileDumpFile, nullptr);

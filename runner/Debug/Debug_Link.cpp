@@ -1,0 +1,916 @@
+#include "runner/Debug/Debug_Link.h"
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Window.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Phases.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/VM_Bytecode.h"
+#include "runner/Code/VM_Exec.h"
+#include "runner/Code/VM_Interpreter.h"
+#include "runner/Code/VM_Interpreter_Internal.h"
+#include "runner/Code/VM_Verify.h"
+#include "runner/Debug/Console.h"
+#include "runner/Debug/Debugger_Blocks.h"
+#include "runner/Debug/Debugger_Break.h"
+#include "runner/Debug/Debugger_Wire.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Network/Network_Server.h"
+#include "runner/Network/Network_Thread.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_Globals.h"
+#include "runner/Run/Run_Loop.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Timeline/Timeline_Main.h"
+#include "runner/Variable/Variable_Main.h"
+
+int32_t g_DebuggerPort = -1;
+int32_t g_DebuggerPingPort = -1;
+bool g_DebuggerWaitAtStart = false;
+
+namespace {
+
+constexpr int32_t kConsoleCapacity = 0x8000;
+constexpr int32_t kConsoleLimit = 32766;
+constexpr int64_t kPingIntervalUs = 500000;
+constexpr int32_t kWatchStackBytes = 16 * 1024;
+constexpr uint32_t kMaxCount = 65536;  // of any list in a request
+constexpr const char* kLoopback = "127.0.0.1";
+
+class CLinkListener final : public IServerListener {
+ public:
+  void OnDebuggerLogin(qvSocket*) override {
+    Debug_DestroyPingSocket();
+    Debug_SetConnected(true);
+  }
+  void OnDebuggerPacket(qvSocket* client, const uint8_t* packet, int32_t length) override {
+    ProcessDebugPacket(client, packet, length);
+  }
+  void OnDebuggerDisconnect(qvSocket*) override {
+    Debug_ClearBreakpoints();
+    Debug_SetPaused(false);
+    Debug_SetConnected(false);
+  }
+};
+
+CLinkListener g_listener;
+std::unique_ptr<qvServer> g_server;
+std::string g_token;
+bool g_connected = false;
+bool g_waitingForDebugger = false;
+int32_t g_pickedInstance = -1;
+int64_t g_lastPoll = 0;
+float g_frameRateSum = 0.0f;
+int32_t g_frameRateCount = 0;
+std::vector<char> g_console;
+int32_t g_consoleUsed = 0;
+std::string g_pendingError;
+bool g_hasPendingError = false;
+std::unique_ptr<qvSocket> g_pingSocket;
+int64_t g_lastPing = 0;
+std::unique_ptr<CThread> g_pollThread;
+thread_local bool t_onPollThread = false;
+CInstance* g_evalInstance = nullptr;
+
+std::string MakeToken() {
+  std::random_device source;
+  static const char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 32; ++i) token.push_back(kHex[source() & 15]);
+  return token;
+}
+
+void Refuse(int32_t command, const char* why) {
+  DebugConsole.Output("Debugger request refused: command %d %s\n", command, why);
+}
+
+uint32_t MemoryInUse() {
+  const int64_t bytes = MemoryManager_BytesInUse();
+  return bytes < 0 ? 0 : (bytes > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes));
+}
+
+// ---- Commands ---------------------------------------------------------------------------------------
+
+void WriteStatus(CDebugReader* r, CDebugWriter* w) {
+  const uint32_t a = r->U32();
+  const int32_t flags = r->S32();
+  if (!r->Ok()) return;
+  g_FramePacing = (flags & 2) == 0;
+  w->U32(g_DebuggerPaused ? 1 : 0);
+  w->U32(a);
+  w->S32(g_frameRateCount > 0 ? static_cast<int32_t>(g_frameRateSum / static_cast<float>(g_frameRateCount))
+                              : 0);
+  g_frameRateSum = 0.0f;
+  g_frameRateCount = 0;
+  w->U32(MemoryInUse());
+  w->U64(0);
+  Debug_WriteConsoleText(w);
+  w->U32(0);  // profiler block: no figures collected
+}
+
+// Code objects go by their position in the code table; references carry the opaque id of the bytecode.
+class CCodeIndex {
+ public:
+  CCodeIndex() {
+    for (int32_t i = 0; i < Code_Count(); ++i) {
+      if (CCode* code = Code_GetByIndex(i)) m_positions.emplace(code, i);
+    }
+  }
+  int32_t PositionOf(const CCode* code) const {
+    const auto found = m_positions.find(code);
+    return found != m_positions.end() ? found->second : -1;
+  }
+  void WriteReference(CDebugWriter* w, const CCode* code) const {
+    const int32_t position = PositionOf(code);
+    w->U32(static_cast<uint32_t>(position));
+    w->U64(position >= 0 ? Debugger_CodeId(position) : 0);
+  }
+
+ private:
+  std::unordered_map<const CCode*, int32_t> m_positions;
+};
+
+void WriteGameStructure(CDebugWriter* w) {
+  const CCodeIndex codes;
+  w->U32(0x5645525F);  // VER_
+  w->U32(4);
+  w->U32(0);
+
+  w->U32(0x434F4445);  // CODE
+  w->U32(static_cast<uint32_t>(Code_Count()));
+  for (int32_t i = 0; i < Code_Count(); ++i) {
+    const CCode* code = Code_GetByIndex(i);
+    w->U32(static_cast<uint32_t>(i));
+    w->String(code != nullptr ? code->name : nullptr);
+    const VMBuffer* block = code != nullptr ? code->vmCode : nullptr;
+    if (block != nullptr && block->bytes != nullptr)
+      w->Block(block->bytes, block->size);
+    else
+      w->Block(nullptr, 0);
+  }
+
+  w->U32(0x4F424A5F);  // OBJ_
+  size_t countAt = w->Position();
+  w->U32(0);
+  uint32_t n = 0;
+  for (int32_t i = 0; i < Object_Count(); ++i) {
+    const CObject* object = Object_Exists(i) ? Object_Get(i) : nullptr;
+    if (object == nullptr) continue;
+    w->U32(static_cast<uint32_t>(i));
+    w->U32(object->flags);
+    w->U32(static_cast<uint32_t>(object->spriteIndex));
+    w->U32(static_cast<uint32_t>(object->maskIndex));
+    w->U32(static_cast<uint32_t>(object->depth));
+    w->U32(static_cast<uint32_t>(object->parentIndex));
+    w->String(object->name);
+    for (int32_t type = 0; type < 11; ++type) {
+      const SEventList& list = object->events[type];
+      const size_t presentAt = w->Position();
+      w->U32(0);
+      uint32_t present = 0;
+      for (int32_t sub = 0; sub < list.count; ++sub) {
+        const CEvent* event = list.events != nullptr ? list.events[sub] : nullptr;
+        if (event == nullptr || !event->IsPresent()) continue;
+        w->U32(static_cast<uint32_t>(sub));
+        codes.WriteReference(w, event->code);
+        w->String(event->code != nullptr ? event->code->name : nullptr);
+        ++present;
+      }
+      w->PatchU32(presentAt, present);
+    }
+    ++n;
+  }
+  w->PatchU32(countAt, n);
+
+  w->U32(0x53435254);  // SCRT
+  countAt = w->Position();
+  w->U32(0);
+  n = 0;
+  for (int32_t i = 0; i < Script_Count(); ++i) {
+    const CScript* script = Script_Exists(i) ? Script_Get(i) : nullptr;
+    if (script == nullptr) continue;
+    // Scripts compiled from text have no code index but do have bytecode to stop in: they are listed too.
+    const bool hasBytecode = script->GetCode() != nullptr && script->GetCode()->vmCode != nullptr;
+    if (script->GetCodeIndex() < 0 && !hasBytecode) continue;
+    w->U32(static_cast<uint32_t>(script->GetCodeIndex()));
+    w->U64(hasBytecode ? Debugger_ScriptCodeId(i) : 0);
+    w->String(script->GetName());
+    ++n;
+  }
+  w->PatchU32(countAt, n);
+
+  w->U32(0x46554E43);  // FUNC
+  w->U32(static_cast<uint32_t>(Function_Count()));
+  for (int32_t i = 0; i < Function_Count(); ++i) w->String(Function_GetEntry(i).name);
+  w->U32(static_cast<uint32_t>(Variable_BuiltInCount()));
+  for (int32_t i = 0; i < Variable_BuiltInCount(); ++i) w->String(Variable_GetBuiltInName(i));
+  w->U32(static_cast<uint32_t>(Code_Variable_Count()));
+  for (int32_t i = 0; i < Code_Variable_Count(); ++i) {
+    w->U32(static_cast<uint32_t>(VARIABLE_USER_BASE + i));
+    w->String(Code_Variable_GetName(VARIABLE_USER_BASE + i));
+  }
+  w->U64(0);  // the string table's place in memory is not the debugger's business
+  w->U32(static_cast<uint32_t>(VM_StringCount()));
+  for (int32_t i = 0; i < VM_StringCount(); ++i) w->String(VM_GetString(i));
+
+  w->U32(0x43434F44);  // CCOD
+  w->U32(static_cast<uint32_t>(Room_Count()));
+  for (int32_t i = 0; i < Room_Count(); ++i) {
+    const CRoom* room = Room_Exists(i) ? Room_Get(i) : nullptr;
+    w->String(room != nullptr ? room->name : nullptr);
+    if (room != nullptr && room->creationCode != nullptr && codes.PositionOf(room->creationCode) >= 0) {
+      codes.WriteReference(w, room->creationCode);
+    } else {
+      w->U32(0xFFFFFFFFu);
+    }
+    countAt = w->Position();
+    w->U32(0);
+    n = 0;
+    if (room != nullptr) {
+      for (const SRoomInstanceDef& def : room->instanceDefs) {
+        if (def.id < 0 || def.creationCode < 0 || Code_GetByIndex(def.creationCode) == nullptr) continue;
+        w->U32(static_cast<uint32_t>(def.creationCode));
+        w->U64(Debugger_CodeId(def.creationCode));
+        w->String(Code_GetByIndex(def.creationCode)->name);
+        w->U32(static_cast<uint32_t>(def.id));
+        ++n;
+      }
+    }
+    w->PatchU32(countAt, n);
+  }
+
+  w->U32(0x544D4C4E);  // TMLN
+  w->U32(static_cast<uint32_t>(TimeLine_Count()));
+  for (int32_t i = 0; i < TimeLine_Count(); ++i) {
+    CTimeLine* line = TimeLine_Exists(i) ? TimeLine_Get(i) : nullptr;
+    w->String(TimeLine_GetName(i));
+    const int32_t moments = line != nullptr ? line->GetCount() : 0;
+    w->U32(static_cast<uint32_t>(moments));
+    for (int32_t m = 0; m < moments; ++m) {
+      w->U32(static_cast<uint32_t>(line->GetTime(m)));
+      const TimeLineAction action = line->GetEvent(m);
+      const CEvent* event =
+          action != 0 && !TimeLine_IsScriptAction(action) ? TimeLine_ActionEvent(action) : nullptr;
+      codes.WriteReference(w, event != nullptr ? event->code : nullptr);
+    }
+  }
+}
+
+void WriteInstances(CDebugReader* r, CDebugWriter* w) {
+  const uint32_t n = r->U32();
+  if (!r->Ok() || n > kMaxCount || n * 4ull > r->Remaining()) {
+    r->Fail();
+    return;
+  }
+  w->U32(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const int32_t id = r->S32();
+    w->U32(static_cast<uint32_t>(id));
+    CInstance* instance = Instance_FindById(id);
+    if (instance == nullptr) {
+      w->U32(0);
+      continue;
+    }
+    w->U32(1);
+    VM_DebugWriteInstance(w, instance);
+  }
+}
+
+void SetBreakpoints(CDebugReader* r) {
+  const uint32_t n = r->U32();
+  if (!r->Ok() || n > kMaxCount || n * 12ull > r->Remaining()) {
+    r->Fail();
+    return;
+  }
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint64_t address = r->U64();
+    const uint32_t set = r->U32();
+    if (set == 0) {
+      VM_RemoveBreakpoint(address);
+    } else if (!VM_AddBreakpoint(address)) {
+      DebugConsole.Output(
+          "Debugger breakpoint refused: %08x:%08x names no instruction (or no slot is free)\n",
+          static_cast<unsigned>(address >> 32), static_cast<unsigned>(address));
+    }
+  }
+}
+
+struct SWatch {
+  uint32_t id = 0;
+  std::vector<uint8_t> code;
+  std::vector<std::string> strings;
+  bool valid = true;
+};
+
+bool WordAt(const SWatch& watch, uint64_t offset) {
+  return offset % 4 == 0 && offset + 4 <= watch.code.size();
+}
+uint32_t GetWord(const SWatch& watch, size_t at) {
+  uint32_t word;
+  std::memcpy(&word, watch.code.data() + at, 4);
+  return word;
+}
+void PutWord(SWatch* watch, size_t at, uint32_t word) {
+  std::memcpy(watch->code.data() + at, &word, 4);
+}
+
+// Reads one watch and applies its fix-ups; a fix-up outside the code or naming nothing makes the watch
+// invalid (it answers "Unable to evaluate"). False when the request itself is cut short.
+bool ReadWatch(CDebugReader* r, SWatch* watch) {
+  watch->id = r->U32();
+  std::string text;
+  r->String(&text);
+  const uint32_t size = r->U32();
+  const uint8_t* bytes = r->Bytes(size);
+  if (!r->Ok()) return false;
+  watch->code.assign(bytes, bytes + size);
+  uint32_t count = r->U32();
+  for (uint32_t i = 0; r->Ok() && i < count && i < kMaxCount; ++i) {
+    std::string name;
+    r->String(&name, 1024);
+    const uint32_t k = r->U32();
+    if (!r->Ok() || k * 4ull > r->Remaining()) return false;
+    // A watch reads what exists: it never adds a variable name to the table.
+    int32_t id = r->Ok() && !name.empty() ? Variable_FindBuiltIn(name.c_str()) : -1;
+    if (id < 0 && r->Ok() && !name.empty()) id = Code_Variable_FindUser(name.c_str());
+    for (uint32_t j = 0; j < k; ++j) {
+      const uint64_t at = uint64_t{r->U32()} + 4;
+      if (id < 0 || !WordAt(*watch, at)) {
+        watch->valid = false;
+        continue;
+      }
+      PutWord(watch, at,
+              (GetWord(*watch, at) & ~VM_VARREF_ID_MASK) | (static_cast<uint32_t>(id) & VM_VARREF_ID_MASK));
+    }
+  }
+  if (count > kMaxCount) return false;
+  count = r->U32();
+  for (uint32_t i = 0; r->Ok() && i < count && i < kMaxCount; ++i) {
+    std::string name;
+    r->String(&name, 1024);
+    const uint32_t k = r->U32();
+    if (!r->Ok() || k * 4ull > r->Remaining()) return false;
+    int32_t index = -1;
+    const bool found = Function_Find(name.c_str(), &index);
+    for (uint32_t j = 0; j < k; ++j) {
+      const uint64_t at = uint64_t{r->U32()} + 4;
+      if (!found || !WordAt(*watch, at)) {
+        watch->valid = false;
+        continue;
+      }
+      PutWord(watch, at, static_cast<uint32_t>(index));
+    }
+  }
+  if (count > kMaxCount) return false;
+  count = r->U32();
+  if (count > kMaxCount || count * 4ull > r->Remaining()) return false;
+  watch->strings.resize(count);
+  for (uint32_t i = 0; r->Ok() && i < count; ++i) r->String(&watch->strings[i]);
+  count = r->U32();
+  if (!r->Ok() || count > kMaxCount || count * 4ull > r->Remaining()) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t offset = r->U32();
+    if (offset < 4 || !WordAt(*watch, uint64_t{offset} - 4)) {
+      watch->valid = false;
+      continue;
+    }
+    PutWord(watch, offset - 4, 0xC0070000u);
+  }
+  return r->Ok();
+}
+
+// Runs a checked watch with errors suppressed; its value, or "Unable to evaluate".
+SValue EvaluateWatch(SWatch* watch) {
+  SValue result = Value_Undefined();
+  std::vector<const char*> table;
+  for (const std::string& s : watch->strings) table.push_back(s.c_str());
+  VM_SetDebugStrings(table.data(), static_cast<int32_t>(table.size()));
+  std::string problem;
+  bool ran = false;
+  if (!watch->valid) {
+    problem = "a fix-up names nothing";
+  } else if (t_onPollThread) {
+    problem = "watches are not run while a dialog is up";
+  } else if (!VM_Verify(watch->code.data(), static_cast<int32_t>(watch->code.size()), &problem)) {
+    // the verifier said why
+  } else {
+    const auto* frame = static_cast<const VMFrame*>(VMFrame_Current());
+    if (g_evalInstance == nullptr) g_evalInstance = new CInstance();
+    CInstance* self = frame != nullptr && frame->self != nullptr ? frame->self : g_evalInstance;
+    CInstance* other = frame != nullptr && frame->other != nullptr ? frame->other : g_evalInstance;
+    VMBuffer block;
+    block.size = static_cast<int32_t>(watch->code.size());
+    block.bytes = static_cast<uint8_t*>(MEM_ALLOC(watch->code.size() + 4));
+    std::memcpy(block.bytes, watch->code.data(), watch->code.size());
+    const bool suppressed = g_SuppressErrors;
+    const bool evaluating = g_DebuggerEvaluating;
+    const bool errorFlag = g_CodeErrorFlag;
+    const int32_t limit = VM_SetStackLimit(kWatchStackBytes);
+    g_SuppressErrors = true;
+    g_DebuggerEvaluating = true;
+    g_CodeErrorFlag = false;
+    VM_Exec("watch", self, other, &block, &result, nullptr, nullptr);
+    ran = !g_CodeErrorFlag;
+    g_CodeErrorFlag = errorFlag;
+    g_DebuggerEvaluating = evaluating;
+    g_SuppressErrors = suppressed;
+    VM_SetStackLimit(limit);
+  }
+  VM_SetDebugStrings(nullptr, 0);
+  if (!ran) {
+    if (!problem.empty()) DebugConsole.Output("Debugger watch %u refused: %s\n", watch->id, problem.c_str());
+    Value_Free(&result);
+    Value_SetString(&result, "Unable to evaluate");
+  }
+  return result;
+}
+
+void WriteWatches(CDebugReader* r, CDebugWriter* w) {
+  const uint32_t n = r->U32();
+  if (!r->Ok() || n > kMaxCount) {
+    r->Fail();
+    return;
+  }
+  // Everything is read and checked before anything runs: a request cut short runs nothing.
+  std::vector<SWatch> watches(n);
+  for (SWatch& watch : watches) {
+    if (!ReadWatch(r, &watch)) {
+      r->Fail();
+      return;
+    }
+  }
+  w->U32(n);
+  for (SWatch& watch : watches) {
+    SValue value = EvaluateWatch(&watch);
+    w->U32(watch.id);
+    VM_DebugWriteValue(w, &value);
+    Value_Free(&value);
+  }
+}
+
+void WriteState(CDebugReader* r, CDebugWriter* w) {
+  const int32_t flags = r->S32();
+  if (!r->Ok()) return;
+  w->U32(g_DebuggerPaused ? 1 : 0);
+  if (g_DebuggerPaused) {
+    w->U32(MemoryInUse());
+    w->U64(0);
+    VM_DebugWriteFrameState(w, flags);
+  } else {
+    VM_DebugWriteGlobalState(w, flags);
+  }
+}
+
+void WriteArrayRows(CDebugReader* r, CDebugWriter* w) {
+  const uint32_t n = r->U32();
+  if (!r->Ok() || n > kMaxCount || n * 12ull > r->Remaining()) {
+    r->Fail();
+    return;
+  }
+  w->U32(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint64_t handle = r->U64();
+    const int32_t first = r->S32();
+    const SValueArray* array = Debugger_ArrayFromHandle(handle);
+    const int32_t rows = array != nullptr && array->rows != nullptr ? array->rowCount : 0;
+    int32_t start = first < 0 ? 0 : first;
+    int32_t sent;
+    if (first < 0)
+      sent = rows <= 10 ? rows : 0;
+    else
+      sent = rows - start < 0 ? 0 : (rows - start > 10 ? 10 : rows - start);
+    w->U64(handle);
+    w->U32(static_cast<uint32_t>(rows));
+    w->U32(static_cast<uint32_t>(start));
+    w->U32(static_cast<uint32_t>(sent));
+    for (int32_t row = start; row < start + sent; ++row) {
+      const SValueArrayRow& line = array->rows[row];
+      const int32_t length = line.items != nullptr && line.length > 0 ? line.length : 0;
+      w->U32(static_cast<uint32_t>(length));
+      for (int32_t k = 0; k < length; ++k) VM_DebugWriteValue(w, &line.items[k]);
+    }
+  }
+}
+
+void WriteDataStructures(CDebugReader* r, CDebugWriter* w) {
+  const uint32_t n = r->U32();
+  if (!r->Ok() || n > kMaxCount || n * 12ull > r->Remaining()) {
+    r->Fail();
+    return;
+  }
+  w->U32(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t kind = r->U32();
+    const auto id = static_cast<int32_t>(r->U32());
+    const auto start = static_cast<int32_t>(r->U32());
+    w->U32(kind);
+    w->U32(static_cast<uint32_t>(id));
+    w->U32(static_cast<uint32_t>(start < 0 ? 0 : start));
+    switch (kind) {
+      case 0: VM_DebugWriteList(w, id, start); break;
+      case 1: VM_DebugWriteMap(w, id, start); break;
+      case 2: VM_DebugWriteStack(w, id, start); break;
+      case 3: VM_DebugWriteQueue(w, id, start); break;
+      case 4: VM_DebugWritePriority(w, id, start); break;
+      case 5: VM_DebugWriteGrid(w, id, start); break;
+      default: w->U32(0xFFFFFFFFu); break;
+    }
+  }
+}
+
+void WriteBuffers(CDebugReader* r, CDebugWriter* w) {
+  const uint32_t n = r->U32();
+  if (!r->Ok() || n > kMaxCount || n * 8ull > r->Remaining()) {
+    r->Fail();
+    return;
+  }
+  w->U32(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t id = r->U32();
+    r->U32();  // page
+    w->U32(id);
+    w->U32(0xFFFFFFFFu);  // no buffer table in this runner yet
+  }
+}
+
+void SetDataStructureValue(CDebugReader* r, CDebugWriter* w) {
+  const uint32_t kind = r->U32();
+  const auto id = static_cast<int32_t>(r->U32());
+  const auto index = static_cast<int32_t>(r->U32());
+  const auto y = static_cast<int32_t>(r->U32());
+  const uint32_t valueKind = r->U32();
+  SValue value = Value_Undefined();
+  if (valueKind == VALUE_STRING) {
+    std::string text;
+    r->String(&text);
+    Value_SetString(&value, text.c_str());
+  } else {
+    Value_SetReal(&value, r->F64());
+  }
+  if (!r->Ok()) {
+    Value_Free(&value);
+    return;
+  }
+  bool set = false;
+  switch (kind) {
+    case 0: set = VM_DebugSetListValue(id, index, &value); break;
+    case 1: set = VM_DebugSetMapValue(id, index, &value); break;
+    case 2: set = VM_DebugSetStackValue(id, index, &value); break;
+    case 3: set = VM_DebugSetQueueValue(id, index, &value); break;
+    case 4: set = VM_DebugSetPriorityValue(id, index, &value); break;
+    case 5: set = VM_DebugSetGridValue(id, index, y, &value); break;
+    default: break;
+  }
+  Value_Free(&value);
+  w->U32(set ? 1 : 0);
+}
+
+void WriteImages(CDebugReader* r, CDebugWriter* w) {
+  const uint32_t n = r->U32();
+  if (!r->Ok() || n > kMaxCount || n * 8ull > r->Remaining()) {
+    r->Fail();
+    return;
+  }
+  w->U32(n);
+  for (uint32_t i = 0; i < n; ++i) {
+    r->U32();
+    r->U32();
+    // Read-back needs the graphics device, which the poll thread must never touch: not offered yet.
+    w->S32(-1);
+  }
+}
+
+// The data of one command that answers; false for a command that has no data form.
+bool ReadCommand(int32_t command, CDebugReader* r, CDebugWriter* w) {
+  switch (command) {
+    case 1: WriteStatus(r, w); return true;
+    case 7: WriteInstances(r, w); return true;
+    case 9: WriteWatches(r, w); return true;
+    case 10: WriteState(r, w); return true;
+    case 11: WriteArrayRows(r, w); return true;
+    case 12: WriteDataStructures(r, w); return true;
+    case 14: w->U32(static_cast<uint32_t>(g_pickedInstance)); return true;
+    case 15: WriteBuffers(r, w); return true;
+    case 16: SetDataStructureValue(r, w); return true;
+    case 17: WriteImages(r, w); return true;
+    default: DebugConsole.Output("Debug_ReadCommand: unknown command %d\n", command); return false;
+  }
+}
+
+void WriteBatch(CDebugReader* r, CDebugWriter* w) {
+  const uint32_t n = r->U32();
+  if (!r->Ok() || n > kMaxCount || n * 4ull > r->Remaining()) {
+    r->Fail();
+    return;
+  }
+  w->U32(n);
+  for (uint32_t i = 0; i < n && r->Ok(); ++i) {
+    const int32_t command = r->S32();
+    const bool allowed =
+        command == 1 || command == 7 || (command >= 9 && command <= 12) || (command >= 15 && command <= 17);
+    if (!allowed) {
+      r->Fail();
+      return;
+    }
+    w->U32(static_cast<uint32_t>(command));
+    ReadCommand(command, r, w);
+  }
+}
+
+void SendReply(qvSocket* client, int32_t command, CDebugReader* r) {
+  CDebugWriter w;
+  w.U32(kDebugPacketMagic);
+  w.U32(0);
+  w.U32(static_cast<uint32_t>(command));
+  if (command == 18)
+    WriteBatch(r, &w);
+  else if (command == 2)
+    WriteGameStructure(&w);
+  else
+    ReadCommand(command, r, &w);
+  if (!r->Ok()) {
+    Refuse(command, "is malformed or truncated");
+    return;
+  }
+  w.PatchU32(4, static_cast<uint32_t>(w.Position()));
+  if (command == 2)
+    DebugConsole.Output("Debug_SendGameStructure: packet size %d\n", static_cast<int>(w.Position()));
+  if (client->Send(w.Data().data(), static_cast<int32_t>(w.Position())) !=
+      static_cast<int32_t>(w.Position())) {
+    DebugConsole.Output("Debugger reply %d could not be sent\n", command);
+  }
+}
+
+void Ping() {
+  if (g_pingSocket == nullptr) return;
+  const int64_t now = Timing_GetTime();
+  if (g_lastPing != 0 && now - g_lastPing < kPingIntervalUs) return;
+  g_lastPing = now;
+  OutputConsole.Output("PingIP %s Port:%d\n", kLoopback, g_DebuggerPingPort);
+  const int32_t sent = g_pingSocket->SendUdp(kLoopback, g_DebuggerPingPort, "CVQ:Ping", 8, true);
+  DebugConsole.Output("---sent= %d\n", sent);
+}
+
+uint32_t PollThreadMain(CThread* thread) {
+  t_onPollThread = true;
+  for (;;) {
+    if (g_server != nullptr) g_server->Poll();
+    if (thread->StopRequested()) break;
+    Thread_Sleep(16);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ProcessDebugPacket(qvSocket* client, const uint8_t* packet, int32_t length) {
+  if (length < 16) return;
+  CDebugReader r(packet, static_cast<size_t>(length));
+  r.Skip(12);
+  const int32_t command = r.S32();
+  switch (command) {
+    case 3:
+      Debug_SetPaused(true);
+      // Inside running bytecode (the interpreter's periodic poll) the stop comes at the next instruction.
+      if (VMFrame_Current() != nullptr) Debugger_StepState().breakFlag = true;
+      break;
+    case 4: Debug_SetPaused(false); break;
+    case 6: {
+      const int32_t kind = r.S32();
+      if (!r.Ok() || kind < kStepInto || kind > kStepOut) {
+        Refuse(command, "asks for no step kind");
+        break;
+      }
+      Debugger_RequestStep(kind);
+      g_DebuggerPaused = false;
+      break;
+    }
+    case 8:
+      SetBreakpoints(&r);
+      if (!r.Ok()) Refuse(command, "is malformed or truncated");
+      break;
+    case 13: g_NewRoom = ROOM_CODE_RESTART; break;
+    case 1:
+    case 2:
+    case 7:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18: SendReply(client, command, &r); break;
+    default: OutputConsole.Output("ProcessDebugPacket called with unknown command %d\n", command); break;
+  }
+}
+
+bool Debug_InitRemoteInterface() {
+  if (g_DebuggerPort < 0 || g_server != nullptr) return true;
+  auto server = std::make_unique<qvServer>(false);
+  if (server->Start(kNetTcp, g_DebuggerPort, 1, true, kLoopback) != 0) {
+    OutputConsole.Output("Debugger: cannot listen on %s:%d\n", kLoopback, g_DebuggerPort);
+    return false;
+  }
+  g_token = MakeToken();
+  server->SetLoginToken(g_token);
+  server->SetListener(&g_listener);
+  g_server = std::move(server);
+  OutputConsole.Output("Debugger listening on %s:%d, login token %s\n", kLoopback, g_server->Port(),
+                       g_token.c_str());
+  if (g_DebuggerPingPort > 0) {
+    g_pingSocket = std::make_unique<qvSocket>(kNetUdp);
+    if (!g_pingSocket->Create()) g_pingSocket.reset();
+    g_lastPing = 0;
+  }
+  g_waitingForDebugger = g_DebuggerWaitAtStart;
+  if (g_waitingForDebugger) {
+    g_DebuggerPaused = true;
+    OutputConsole.Output("Waiting for the debugger\n");
+  }
+  g_lastPoll = Timing_GetTime();
+  return true;
+}
+
+void Debug_ShutdownRemoteInterface() {
+  Debug_StopBackgroundPoll();
+  if (g_connected) {
+    VM_ClearBreakpoints();
+    g_connected = false;
+    g_DebuggerAttached = false;
+  }
+  g_server.reset();
+  g_pingSocket.reset();
+  Debugger_ReleaseArrayHandles();
+  g_console.clear();
+  g_console.shrink_to_fit();
+  g_consoleUsed = 0;
+  g_hasPendingError = false;
+  g_pendingError.clear();
+  g_waitingForDebugger = false;
+  g_DebuggerPaused = false;
+  if (g_evalInstance != nullptr) {
+    g_evalInstance->Free();
+    delete g_evalInstance;
+    g_evalInstance = nullptr;
+  }
+}
+
+int32_t Debug_ServerPort() {
+  return g_server != nullptr ? g_server->Port() : -1;
+}
+const char* Debug_Token() {
+  return g_token.c_str();
+}
+
+bool Debug_WaitingForDebugger() {
+  return g_waitingForDebugger;
+}
+
+void Debug_Update() {
+  if (g_server == nullptr) return;
+  g_lastPoll = Timing_GetTime();
+  VM_DisarmBreakpoints();
+  g_server->Poll();
+  VM_ArmBreakpoints();
+  if (g_waitingForDebugger && !g_DebuggerPaused) {
+    g_waitingForDebugger = false;
+    if (Room_Count() > 0 && Room_First() >= 0) Room_Start(Room_First(), true);
+    g_DebuggerPaused = false;
+  }
+  Ping();
+  if (g_DebuggerPaused) return;
+  // Array handles hold references: they go before the game changes anything again.
+  Debugger_ReleaseArrayHandles();
+  Debug_AddFrameRate(static_cast<float>(g_RunTiming.fps));
+}
+
+bool Debug_WaitWhilePaused() {
+  g_DebuggerPaused = true;
+  for (;;) {
+    g_lastPoll = Timing_GetTime();
+    platform::Window().ProcessMessages();
+    if (g_server != nullptr) g_server->Poll();
+    if (Debugger_StepState().mode >= 0) {
+      Debugger_ReleaseArrayHandles();
+      return true;
+    }
+    if (!g_DebuggerPaused || !g_connected || platform::Window().QuitRequested()) break;
+    Thread_Sleep(1);
+  }
+  g_DebuggerPaused = false;
+  Debugger_ReleaseArrayHandles();
+  return false;
+}
+
+int64_t Debug_LastPollTime() {
+  return g_lastPoll;
+}
+
+void Debug_StartBackgroundPoll() {
+  if (g_server == nullptr || g_pollThread != nullptr) return;
+  g_pollThread = std::make_unique<CThread>();
+  if (!g_pollThread->Start(PollThreadMain, nullptr)) g_pollThread.reset();
+}
+
+void Debug_StopBackgroundPoll() {
+  if (g_pollThread == nullptr) return;
+  g_pollThread->RequestStop();
+  g_pollThread->Wait();
+  g_pollThread.reset();
+}
+
+bool Debug_BackgroundPollRunning() {
+  return g_pollThread != nullptr;
+}
+
+void Debug_SetConnected(bool connected) {
+  g_connected = connected;
+  g_DebuggerAttached = connected;
+  if (connected) {
+    OutputConsole.Output("Debugger connected\n");
+    return;
+  }
+  OutputConsole.Output("Debugger disconnected\n");
+  g_FramePacing = true;
+}
+
+bool Debug_IsConnected() {
+  return g_connected;
+}
+
+void Debug_SetPaused(bool paused) {
+  g_DebuggerPaused = paused;
+  Debugger_ClearStepPosition();
+  if (!paused) {
+    Debugger_StepState().breakFlag = false;
+    // The window belongs to the main thread: the poll thread leaves it alone.
+    if (!t_onPollThread) platform::Window().Focus();
+  }
+}
+
+bool Debug_IsPaused() {
+  return g_DebuggerPaused;
+}
+
+void Debug_ClearBreakpoints() {
+  VM_ClearBreakpoints();
+}
+
+void Debug_DestroyPingSocket() {
+  if (g_pingSocket == nullptr) return;
+  OutputConsole.Output("DebuggerDestroyIPSocket %d\n", g_pingSocket->Handle());
+  g_pingSocket.reset();
+}
+
+void Debug_AddFrameRate(float fps) {
+  g_frameRateSum += fps;
+  ++g_frameRateCount;
+}
+
+void Debug_CollectConsoleText(const char* text) {
+  if (text == nullptr) return;
+  const size_t length = std::strlen(text);
+  if (static_cast<size_t>(g_consoleUsed) + length > static_cast<size_t>(kConsoleLimit)) return;
+  if (g_console.empty()) g_console.assign(kConsoleCapacity, '\0');
+  std::memcpy(g_console.data() + g_consoleUsed, text, length);
+  g_consoleUsed += static_cast<int32_t>(length);
+  g_console[static_cast<size_t>(g_consoleUsed)] = '\0';
+}
+
+int32_t Debug_CollectedLength() {
+  return g_consoleUsed;
+}
+
+void Debug_SetPendingError(const char* text) {
+  g_hasPendingError = text != nullptr;
+  g_pendingError = text != nullptr ? text : "";
+}
+
+void Debug_WriteConsoleText(CDebugWriter* w) {
+  w->String(g_console.empty() ? "" : g_console.data());
+  g_consoleUsed = 0;
+  if (!g_console.empty()) g_console[0] = '\0';
+}
+
+void Debug_WriteIdTable(CDebugWriter* w, bool) {
+  // No texture table is offered yet: the block reads as not asked for.
+  w->U32(0);
+}
+
+void Debug_WritePendingMessage(CDebugWriter* w) {
+  w->String(g_hasPendingError ? g_pendingError.c_str() : nullptr);
+  g_hasPendingError = false;
+  g_pendingError.clear();
+}

@@ -1,0 +1,62 @@
+// The remote debugger link: a debugger server that an external tool logs into to pause, resume and
+// step bytecode, set breakpoints, evaluate watches and read the game's state. It is opened only when
+// the "-debugger <port>" option asks for it, listens on 127.0.0.1 only, and admits a client only with
+// the run's random token (printed on the output console at start-up). Requests are handled on the main
+// thread from Debug_Update and Debug_WaitWhilePaused, and by the poll thread while a modal dialog
+// blocks the frame loop.
+#pragma once
+
+#include <cstdint>
+
+class CDebugWriter;
+class qvSocket;
+
+// Options: the server's port (-1: no server; 0: any free port), the ping's UDP port on 127.0.0.1 (-1:
+// no ping), and whether the first room waits until the debugger resumes the game.
+extern int32_t g_DebuggerPort;
+extern int32_t g_DebuggerPingPort;
+extern bool g_DebuggerWaitAtStart;
+
+// The start-up step: opens the server when asked for. False when it was asked for and failed.
+bool Debug_InitRemoteInterface();
+void Debug_ShutdownRemoteInterface();
+int32_t Debug_ServerPort();
+// Set at start-up by "-debugwait": the first room starts only once the debugger resumes the game.
+bool Debug_WaitingForDebugger();
+const char* Debug_Token();
+
+// Once per frame (and from the interpreter's periodic check): polls the server with the breakpoints
+// taken out, starts the waiting first room once resumed, pings, and counts the frame's rate.
+void Debug_Update();
+// The interpreter's stop: waits while paused, answering requests. True when the debugger asked for a
+// step, false when it resumed or went away.
+bool Debug_WaitWhilePaused();
+int64_t Debug_LastPollTime();
+
+void Debug_StartBackgroundPoll();
+void Debug_StopBackgroundPoll();
+bool Debug_BackgroundPollRunning();
+
+void Debug_SetConnected(bool connected);
+bool Debug_IsConnected();
+void Debug_SetPaused(bool paused);
+bool Debug_IsPaused();
+void Debug_ClearBreakpoints();
+void Debug_DestroyPingSocket();
+// Frame rate of the frame just run, for the status reply's average.
+void Debug_AddFrameRate(float fps);
+
+// Console text for the debugger: kept whole while the collection holds at most 32,766 bytes, else
+// dropped whole. Used when console forwarding is on.
+void Debug_CollectConsoleText(const char* text);
+int32_t Debug_CollectedLength();
+// The last error report's text, sent with the next frame block.
+void Debug_SetPendingError(const char* text);
+
+// Pieces of the frame block the interpreter's writer takes from the link.
+void Debug_WriteConsoleText(CDebugWriter* w);
+void Debug_WriteIdTable(CDebugWriter* w, bool asked);
+void Debug_WritePendingMessage(CDebugWriter* w);
+
+// One whole request from a logged-in client (its header included); the reply, if any, is sent on it.
+void ProcessDebugPacket(qvSocket* client, const uint8_t* packet, int32_t length);

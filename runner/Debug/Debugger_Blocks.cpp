@@ -1,0 +1,301 @@
+#include "runner/Debug/Debugger_Blocks.h"
+
+#include <vector>
+
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/VM_Interpreter_Internal.h"
+#include "runner/Debug/Debug_Link.h"
+#include "runner/Debug/Debugger_Break.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Variable/Variable_Main.h"
+
+namespace {
+
+std::vector<SValueArray*> g_arrayHandles;
+
+constexpr uint32_t kMissing = 0xFFFFFFFFu;
+
+uint32_t IdOf(const CInstance* instance) {
+  return instance != nullptr ? static_cast<uint32_t>(instance->id) : 0;
+}
+
+// The list's ids in bucket order. The list keeps its buckets to itself; its saved form walks them in
+// that order and names each variable, which maps back to the id.
+std::vector<int32_t> ListIds(const CVariableList* list) {
+  std::vector<int32_t> ids;
+  if (list == nullptr || list->Count() == 0) return ids;
+  IBuffer saved(0, eBuffer_Grow, 1);
+  list->Save(&saved);
+  saved.Seek(0, 0);
+  int32_t count = 0;
+  if (!Code_Variable_ReadInt32(&saved, &count)) return ids;
+  for (int32_t i = 0; i < count; ++i) {
+    char* name = saved.ReadString();
+    SValue skip = Value_Undefined();
+    const bool read = Value_ReadFromBuffer(&skip, &saved);
+    Value_Free(&skip);
+    const int32_t id = name != nullptr ? Code_Variable_FindUser(name) : -1;
+    if (name != nullptr) MEM_FREE(name);
+    if (!read) break;
+    if (id >= 0 && list->Find(id) != nullptr) ids.push_back(id);
+  }
+  return ids;
+}
+
+void WriteSpriteSize(CDebugWriter* w, const CInstance* in) {
+  SInstanceSpriteInfo info;
+  if (in->sprite_index < 0 || !Instance_GetSpriteInfo(in->sprite_index, &info)) {
+    for (int i = 0; i < 4; ++i) w->F32(0.0f);
+    return;
+  }
+  w->F32(static_cast<float>(info.width) * in->image_xscale);
+  w->F32(static_cast<float>(info.height) * in->image_yscale);
+  w->F32(static_cast<float>(info.originX) * in->image_xscale);
+  w->F32(static_cast<float>(info.originY) * in->image_yscale);
+}
+
+// No physics bodies exist yet: the fields go out as zeros in their types.
+void WriteNoPhysics(CDebugWriter* w) {
+  w->U32(0);
+  w->U32(0);
+  for (int i = 0; i < 8; ++i) w->F32(0.0f);
+  w->U32(0);
+  w->F32(0.0f);
+  w->F32(0.0f);
+  w->U32(0);
+  w->U32(0);
+  w->F32(0.0f);
+  w->F32(0.0f);
+  w->F32(0.0f);
+}
+
+}  // namespace
+
+void VM_DebugWriteValue(CDebugWriter* w, const SValue* v) {
+  w->U32(v->kind);
+  switch (Value_Kind(v)) {
+    case VALUE_REAL: w->F64(v->val); break;
+    case VALUE_STRING: w->String(v->str); break;
+    case VALUE_ARRAY: w->U64(Debugger_ArrayHandle(v->arr)); break;
+    // A pointer is an address of this process: the debugger gets nothing it could use as one.
+    case VALUE_PTR: w->U64(0); break;
+    case VALUE_INT64: w->U64(static_cast<uint64_t>(v->v64)); break;
+    case VALUE_INT32: w->S32(v->v32); break;
+    default: break;
+  }
+}
+
+void VM_DebugWriteVariableList(CDebugWriter* w, const CVariableList* list) {
+  const size_t countAt = w->Position();
+  w->U32(0);
+  uint32_t n = 0;
+  for (int32_t id : ListIds(list)) {
+    const SVariableNode* node = list->Find(id);
+    w->U32(static_cast<uint32_t>(id));
+    VM_DebugWriteValue(w, &node->value);
+    ++n;
+  }
+  w->PatchU32(countAt, n);
+}
+
+void VM_DebugWriteInstance(CDebugWriter* w, CInstance* in) {
+  w->U32(static_cast<uint32_t>(in->id));
+  w->U32(static_cast<uint32_t>(in->object_index));
+  for (float f : {in->x, in->y, in->direction, in->friction, in->gravity, in->gravity_direction, in->hspeed,
+                  in->vspeed, in->speed, in->xprevious, in->yprevious}) {
+    w->F32(f);
+  }
+  w->U32(static_cast<uint32_t>(in->sprite_index));
+  w->F32(in->image_alpha);
+  w->F32(in->image_angle);
+  w->U32(in->image_blend);
+  w->F32(in->image_index);
+  w->U32(static_cast<uint32_t>(in->GetImageNumber()));
+  w->F32(in->image_speed);
+  w->F32(in->image_xscale);
+  w->F32(in->image_yscale);
+  for (int32_t i = 0; i < INSTANCE_ALARM_COUNT; ++i) w->U32(static_cast<uint32_t>(in->alarm[i]));
+  w->U32(static_cast<uint32_t>(in->path_index));
+  w->F32(in->path_position);
+  w->F32(in->path_positionprevious);
+  w->U32(static_cast<uint32_t>(in->path_endaction));
+  w->F32(in->path_scale);
+  w->F32(in->path_speed);
+  w->F32(in->path_orientation);
+  w->F32(in->xstart);
+  w->F32(in->ystart);
+  w->U32(in->persistent);
+  w->F32(in->depth);
+  w->U32(in->visible);
+  w->S32(in->mask_index);
+  w->U32(in->solid);
+  in->UpdateBoundingBox();
+  w->S32(in->bbox_top);
+  w->S32(in->bbox_bottom);
+  w->S32(in->bbox_left);
+  w->S32(in->bbox_right);
+  WriteSpriteSize(w, in);
+  WriteNoPhysics(w);
+  w->U32(static_cast<uint32_t>(in->timeline_index));
+  w->U32(in->timeline_running);
+  w->F32(in->timeline_speed);
+  w->F32(in->timeline_position);
+  w->U32(in->timeline_loop);
+  VM_DebugWriteVariableList(w, in->variables);
+}
+
+void VM_DebugWriteCallStack(CDebugWriter* w, const VMFrame* f) {
+  const int32_t argc =
+      g_ArgumentCount < 0 ? 0 : (g_ArgumentCount > kArgumentSlots ? kArgumentSlots : g_ArgumentCount);
+  w->U32(static_cast<uint32_t>(argc));
+  for (int32_t i = 0; i < argc; ++i) VM_DebugWriteValue(w, &g_Arguments[i]);
+  const size_t countAt = w->Position();
+  w->U32(0);
+  uint32_t n = 0;
+  const uint8_t* record = f->levelBase;
+  for (int32_t level = 1; level <= f->depth; ++level) {
+    const VMCallRecord rec = VM_Load<VMCallRecord>(record);
+    w->U64(Debugger_IdOfBlock(rec.code));
+    w->U32(static_cast<uint32_t>(rec.pc));
+    w->U32(IdOf(rec.self));
+    w->U32(IdOf(rec.other));
+    const int32_t saved =
+        rec.argCount < 0 ? 0 : (rec.argCount > kArgumentSlots ? kArgumentSlots : rec.argCount);
+    w->U32(static_cast<uint32_t>(saved));
+    for (int32_t i = 0; i < saved; ++i) VM_DebugWriteValue(w, &rec.args[i]);
+    VM_DebugWriteVariableList(w, rec.locals);
+    ++n;
+    record = f->stackEnd() - rec.levelBaseDistance;
+  }
+  w->PatchU32(countAt, n);
+}
+
+void VM_DebugWriteDsCounts(CDebugWriter* w) {
+  // Lists, stacks, maps, queues, priority queues, grids: none exist in this runner yet.
+  for (int i = 0; i < 6; ++i) w->U32(0);
+}
+
+void VM_DebugWriteInstanceList(CDebugWriter* w, bool asked) {
+  const size_t countAt = w->Position();
+  w->U32(0);
+  if (!asked) return;
+  uint32_t n = 0;
+  World_ForEachInRoom([&](CInstance* in) {
+    w->U32(static_cast<uint32_t>(in->id));
+    w->U32(static_cast<uint32_t>(in->object_index));
+    ++n;
+    return true;
+  });
+  w->PatchU32(countAt, n);
+}
+
+void VM_DebugWriteDrawState(CDebugWriter* w, bool) {
+  // The render-state block is not offered yet: the block reads as not asked for.
+  w->U32(0);
+}
+
+void VM_DebugWriteFrameState(CDebugWriter* w, int32_t flags) {
+  const auto* f = static_cast<const VMFrame*>(VMFrame_Current());
+  if (f != nullptr) {
+    w->U64(Debugger_IdOfBlock(f->codeBlock));
+    w->U32(static_cast<uint32_t>(f->instructionStart));
+    w->U32(IdOf(f->self));
+    w->U32(IdOf(f->other));
+    VM_DebugWriteVariableList(w, (flags & kDebugPartLocals) != 0 ? f->locals : nullptr);
+    if ((flags & kDebugPartSelf) != 0 && f->self != nullptr) {
+      w->U32(1);
+      VM_DebugWriteInstance(w, f->self);
+    } else {
+      w->U32(0);
+    }
+    if ((flags & kDebugPartCallStack) != 0)
+      VM_DebugWriteCallStack(w, f);
+    else
+      w->U32(kMissing);
+  } else {
+    w->U64(~uint64_t{0});
+  }
+  VM_DebugWriteVariableList(w, (flags & kDebugPartGlobals) != 0 ? Variable_Globals() : nullptr);
+  Debug_WriteConsoleText(w);
+  VM_DebugWriteDsCounts(w);
+  VM_DebugWriteInstanceList(w, (flags & kDebugPartInstances) != 0);
+  VM_DebugWriteDrawState(w, (flags & kDebugPartDrawState) != 0);
+  Debug_WriteIdTable(w, (flags & kDebugPartIdTable) != 0);
+  Debug_WritePendingMessage(w);
+}
+
+void VM_DebugWriteGlobalState(CDebugWriter* w, int32_t flags) {
+  VM_DebugWriteVariableList(w, (flags & kDebugPartGlobals) != 0 ? Variable_Globals() : nullptr);
+  VM_DebugWriteDsCounts(w);
+  VM_DebugWriteInstanceList(w, (flags & kDebugPartInstances) != 0);
+}
+
+// No data structures exist yet: every structure is missing and nothing can be set.
+void VM_DebugWriteList(CDebugWriter* w, int32_t, int32_t) {
+  w->U32(kMissing);
+}
+void VM_DebugWriteMap(CDebugWriter* w, int32_t, int32_t) {
+  w->U32(kMissing);
+}
+void VM_DebugWriteStack(CDebugWriter* w, int32_t, int32_t) {
+  w->U32(kMissing);
+}
+void VM_DebugWriteQueue(CDebugWriter* w, int32_t, int32_t) {
+  w->U32(kMissing);
+}
+void VM_DebugWritePriority(CDebugWriter* w, int32_t, int32_t) {
+  w->U32(kMissing);
+}
+void VM_DebugWriteGrid(CDebugWriter* w, int32_t, int32_t) {
+  w->U32(kMissing);
+}
+bool VM_DebugSetListValue(int32_t, int32_t, const SValue*) {
+  return false;
+}
+bool VM_DebugSetStackValue(int32_t, int32_t, const SValue*) {
+  return false;
+}
+bool VM_DebugSetQueueValue(int32_t, int32_t, const SValue*) {
+  return false;
+}
+bool VM_DebugSetPriorityValue(int32_t, int32_t, const SValue*) {
+  return false;
+}
+bool VM_DebugSetGridValue(int32_t, int32_t, int32_t, const SValue*) {
+  return false;
+}
+bool VM_DebugSetMapValue(int32_t, int32_t, const SValue*) {
+  return false;
+}
+
+uint64_t Debugger_ArrayHandle(SValueArray* array) {
+  if (array == nullptr) return 0;
+  for (size_t i = 0; i < g_arrayHandles.size(); ++i) {
+    if (g_arrayHandles[i] == array) return i + 1;
+  }
+  ++array->refcount;
+  g_arrayHandles.push_back(array);
+  return g_arrayHandles.size();
+}
+
+SValueArray* Debugger_ArrayFromHandle(uint64_t handle) {
+  return handle >= 1 && handle <= g_arrayHandles.size() ? g_arrayHandles[handle - 1] : nullptr;
+}
+
+void Debugger_ReleaseArrayHandles() {
+  for (SValueArray* array : g_arrayHandles) {
+    SValue held = Value_Undefined();
+    held.arr = array;
+    held.kind = VALUE_ARRAY;
+    Value_Free(&held);
+  }
+  g_arrayHandles.clear();
+}
+
+int32_t Debugger_ArrayHandleCount() {
+  return static_cast<int32_t>(g_arrayHandles.size());
+}

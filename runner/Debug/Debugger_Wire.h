@@ -1,0 +1,55 @@
+// The debugger's byte forms: a little-endian writer whose counts can be patched once the entries
+// behind them are written, and a reader over a request that never reads past its end (a short request
+// only sets the failure flag and yields zeros).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CDebugWriter {
+ public:
+  void U32(uint32_t v) { Put(&v, 4); }
+  void S32(int32_t v) { Put(&v, 4); }
+  void F32(float v) { Put(&v, 4); }
+  void F64(double v) { Put(&v, 8); }
+  void U64(uint64_t v) { Put(&v, 8); }
+  void Bytes(const void* bytes, size_t n) { Put(bytes, n); }
+  // u32 length + 1, the bytes and a NUL; null is written as "<null>".
+  void String(const char* text);
+  // u32 length, the bytes, zeros up to a multiple of 4.
+  void Block(const void* bytes, int32_t length);
+  size_t Position() const { return m_data.size(); }
+  void PatchU32(size_t at, uint32_t v);
+  const std::vector<uint8_t>& Data() const { return m_data; }
+  void Clear() { m_data.clear(); }
+
+ private:
+  void Put(const void* bytes, size_t n);
+  std::vector<uint8_t> m_data;
+};
+
+class CDebugReader {
+ public:
+  CDebugReader(const uint8_t* bytes, size_t length) : m_bytes(bytes), m_length(length) {}
+  uint32_t U32();
+  int32_t S32() { return static_cast<int32_t>(U32()); }
+  uint64_t U64();
+  double F64();
+  // u32 L then L bytes (the text and its NUL); more than `limit` bytes fails the read.
+  bool String(std::string* out, uint32_t limit = 65536);
+  // `n` bytes in place, or null (and failed) when fewer remain.
+  const uint8_t* Bytes(size_t n);
+  size_t Remaining() const { return m_length - m_position; }
+  size_t Position() const { return m_position; }
+  void Skip(size_t n);
+  bool Ok() const { return m_ok; }
+  void Fail() { m_ok = false; }
+
+ private:
+  const uint8_t* m_bytes;
+  size_t m_length;
+  size_t m_position = 0;
+  bool m_ok = true;
+};

@@ -1,0 +1,203 @@
+#include "runner/Network/Network_Server.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "runner/Debug/Console.h"
+#include "runner/Run/Run_Globals.h"
+
+namespace {
+
+uint32_t GetU32(const uint8_t* at) {
+  return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
+}
+
+void PutU32(uint8_t* at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+// Compares in time independent of where the texts differ.
+bool SameSecret(const uint8_t* given, const std::string& token) {
+  uint8_t difference = 0;
+  for (size_t i = 0; i < token.size(); ++i) difference |= static_cast<uint8_t>(given[i] ^ token[i]);
+  return difference == 0;
+}
+
+constexpr int32_t kLoginHeaderSize = 16;
+constexpr int32_t kReadChunk = 65536;
+
+}  // namespace
+
+qvServer::qvServer(bool raw) : m_raw(raw) {}
+
+qvServer::~qvServer() {
+  Destroy();
+}
+
+int32_t qvServer::Start(int32_t type, int32_t port, int32_t limit, bool debugger, const char* bindAddress) {
+  m_limit = limit;
+  m_type = type;
+  if (type != kNetTcp && type != kNetUdp) return -1;
+  m_debugger = debugger;
+  auto socket = std::make_unique<qvSocket>(type);
+  if (!socket->Create()) {
+    DebugConsole.Output("Error: Can't open main server socket\n");
+    return -1;
+  }
+  if (socket->Bind(bindAddress, port) != 0) {
+    DebugConsole.Output("cannot bind port ");
+    return -1;
+  }
+  if (type == kNetTcp && socket->Listen(5) != 0) {
+    DebugConsole.Output("cannot listen on selected port");
+    return -1;
+  }
+  m_port = socket->LocalPort();
+  m_socket = std::move(socket);
+  return 0;
+}
+
+void qvServer::Destroy() {
+  m_clients.clear();
+  m_socket.reset();
+}
+
+void qvServer::Poll() {
+  if (m_socket == nullptr || m_polling || m_type != kNetTcp) return;
+  m_polling = true;
+  std::vector<pollfd> handles;
+  handles.push_back({m_socket->Handle(), POLLIN, 0});
+  for (const auto& client : m_clients) handles.push_back({client->Handle(), POLLIN, 0});
+  // poll() takes milliseconds: 0 is the nearest to a 100 microsecond wait that never blocks the frame.
+  const int ready = poll(handles.data(), handles.size(), 0);
+  if (ready > 0) {
+    std::vector<qvSocket*> readable;
+    for (size_t i = 1; i < handles.size(); ++i) {
+      if ((handles[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+        readable.push_back(m_clients[i - 1].get());
+    }
+    for (qvSocket* client : readable) {
+      if (!ReadClient(client)) Drop(client, true);
+    }
+    if ((handles[0].revents & POLLIN) != 0) Accept();
+  }
+  m_polling = false;
+}
+
+void qvServer::Accept() {
+  char peer[16] = {};
+  int32_t peerPort = 0;
+  const int handle = m_socket->Accept(peer, &peerPort);
+  if (handle < 0) return;
+  auto client = std::make_unique<qvSocket>(handle, m_type);
+  std::memcpy(client->peerAddress, peer, sizeof peer);
+  client->peerPort = peerPort;
+  if (ClientCount() >= m_limit) {
+    DebugConsole.Output("Client Refused: %s\n", peer);
+    if (client->Send("CV:BYE", 6) != 6) DebugConsole.Output("send error");
+    return;
+  }
+  client->debuggerClient = m_debugger;
+  client->id = -1;
+  DebugConsole.Output("Client(%d) Connected: %s\n", client->id, peer);
+  if (m_raw) {
+    client->state = kSocketConnected;
+  } else {
+    client->state = kSocketGreeted;
+    if (client->Send(kNetGreeting, kNetGreetingSize) != kNetGreetingSize) {
+      DebugConsole.Output("send error");
+      return;  // the client is closed, and never counted
+    }
+  }
+  m_clients.push_back(std::move(client));
+}
+
+bool qvServer::ReadClient(qvSocket* client) {
+  uint8_t chunk[kReadChunk];
+  bool any = false;
+  for (;;) {
+    const int32_t n = client->Receive(chunk, kReadChunk);
+    if (n == -1) break;
+    if (n <= 0) return false;  // closed by the peer, or failed
+    any = true;
+    if (g_NetworkDebug) {
+      DebugConsole.Output("RCV : ");
+      Network_HexDump(chunk, n);
+    }
+    client->received.insert(client->received.end(), chunk, chunk + n);
+    // Assembly never holds more than one whole request and its header's worth.
+    if (client->received.size() > static_cast<size_t>(kDebugMaxRequest) + 16) break;
+  }
+  if (!any) return true;
+  if (client->state == kSocketGreeted && !HandleLogin(client)) return false;
+  if (client->state == kSocketConnected) return HandleRequests(client);
+  return true;
+}
+
+bool qvServer::HandleLogin(qvSocket* client) {
+  std::vector<uint8_t>& in = client->received;
+  if (in.size() < static_cast<size_t>(kLoginHeaderSize)) return true;
+  const uint32_t expected =
+      kLoginHeaderSize + static_cast<uint32_t>(client->debuggerClient ? m_token.size() : 0);
+  const bool header = GetU32(in.data()) == kNetLoginWord1 && GetU32(in.data() + 4) == kNetLoginWord2 &&
+                      GetU32(in.data() + 8) == expected && GetU32(in.data() + 12) == 0;
+  if (!header) {
+    DebugConsole.Output("ERROR: login failed\n");
+    return false;
+  }
+  if (in.size() < expected) return true;
+  if (client->debuggerClient && !SameSecret(in.data() + kLoginHeaderSize, m_token)) {
+    DebugConsole.Output("ERROR: login failed\n");
+    return false;
+  }
+  in.erase(in.begin(), in.begin() + expected);
+  uint8_t reply[12];
+  PutU32(reply, kNetReplyWord1);
+  PutU32(reply + 4, kNetReplyWord2);
+  PutU32(reply + 8, 12);
+  if (client->Send(reply, sizeof reply) != static_cast<int32_t>(sizeof reply)) return false;
+  client->state = kSocketConnected;
+  if (client->debuggerClient && m_listener != nullptr) m_listener->OnDebuggerLogin(client);
+  return true;
+}
+
+bool qvServer::HandleRequests(qvSocket* client) {
+  std::vector<uint8_t>& in = client->received;
+  size_t at = 0;
+  bool keep = true;
+  while (keep && in.size() - at >= kNetPacketHeaderSize) {
+    const uint8_t* header = in.data() + at;
+    if (!client->debuggerClient) {
+      at = in.size();  // only debugger clients are served here: other data is dropped
+      break;
+    }
+    const uint32_t total = GetU32(header + 8);
+    if (GetU32(header) != kDebugPacketMagic || GetU32(header + 4) != kDebugPacketWord || total < 16 ||
+        total > static_cast<uint32_t>(kDebugMaxRequest)) {
+      // The stream cannot be resynchronised after a bad header: the client goes.
+      DebugConsole.Output("Debugger request refused: bad header (length %u)\n", total);
+      keep = false;
+      break;
+    }
+    if (in.size() - at < total) break;
+    if (m_listener != nullptr) m_listener->OnDebuggerPacket(client, header, static_cast<int32_t>(total));
+    at += total;
+  }
+  in.erase(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(std::min(at, in.size())));
+  return keep;
+}
+
+void qvServer::Drop(qvSocket* client, bool notify) {
+  DebugConsole.Output("Client(%d) Disconnected: %s\n", client->id, client->peerAddress);
+  const bool wasLoggedIn = client->state == kSocketConnected;
+  client->Shutdown();
+  client->state = kSocketClosed;
+  if (notify && client->debuggerClient && wasLoggedIn && m_listener != nullptr) {
+    m_listener->OnDebuggerDisconnect(client);
+  }
+  m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(),
+                                 [client](const std::unique_ptr<qvSocket>& c) { return c.get() == client; }),
+                  m_clients.end());
+}

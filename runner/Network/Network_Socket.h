@@ -1,0 +1,78 @@
+// One network endpoint over POSIX sockets: a TCP or UDP handle, always non-blocking, with the bytes
+// received so far for the packet being assembled. Every send ignores SIGPIPE (a peer that closes must
+// not end the process).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct sockaddr_in;
+
+// The packet header {magic, 12, payload length} and the debugger's request header {magic, 44, total
+// length, command}, all 32-bit little-endian.
+inline constexpr uint32_t kNetPacketMagic = 0xDEADC0DE;
+inline constexpr uint32_t kNetPacketHeaderSize = 12;
+inline constexpr uint32_t kDebugPacketMagic = 0xBE11C0DE;
+inline constexpr uint32_t kDebugPacketWord = 44;
+
+enum : int32_t { kNetTcp = 0, kNetUdp = 1 };
+enum : int32_t { kSocketNew = 0, kSocketGreeted = 1, kSocketConnected = 2, kSocketClosed = 3 };
+
+class qvSocket {
+ public:
+  explicit qvSocket(int32_t type);
+  // An accepted connection.
+  qvSocket(int handle, int32_t type);
+  ~qvSocket();
+  qvSocket(const qvSocket&) = delete;
+  qvSocket& operator=(const qvSocket&) = delete;
+
+  // Makes the handle: TCP without send delay and linger {off, 0}; non-blocking either way.
+  bool Create();
+  // Binds to `address` (dotted decimal; null for every local address) at `port` (0: any free one).
+  int32_t Bind(const char* address, int32_t port);
+  int32_t Listen(int32_t backlog);
+  // A new non-blocking handle and the peer's address, or -1.
+  int Accept(char peer[16], int32_t* peerPort);
+
+  // Sends every byte, waiting while the peer's window is full for at most the send time-out; the bytes
+  // sent, or -1 when the connection failed or stalled.
+  int32_t Send(const void* bytes, int32_t length);
+  // The header {0xDEADC0DE, 12, length} and the payload in one send; the bytes sent with the header.
+  int32_t SendPacket(const void* bytes, int32_t length);
+  // One datagram to host:port, behind the packet header when `framed`. The datagram's length (also when
+  // the host did not resolve and nothing was sent), -2 when the send failed, -3 when it went out short.
+  int32_t SendUdp(const char* host, int32_t port, const void* bytes, int32_t length, bool framed);
+
+  // Bytes waiting on the handle (0 when none or on error).
+  int32_t Available() const;
+  // Reads at most `capacity` bytes: the count, 0 when the peer closed, -1 when nothing waits, -2 on error.
+  int32_t Receive(void* into, int32_t capacity);
+
+  void Shutdown();
+  void Close();
+  // The port the handle is bound to (0 when none).
+  int32_t LocalPort() const;
+  int Handle() const { return m_handle; }
+
+  int32_t type;
+  int32_t state = kSocketNew;
+  bool debuggerClient = false;
+  char peerAddress[16] = {};
+  int32_t peerPort = 0;
+  int32_t id = -1;
+  int32_t sendTimeoutMs = 5000;
+  // Bytes of the message being assembled.
+  std::vector<uint8_t> received;
+
+ private:
+  int m_handle = -1;
+};
+
+// "localhost" is 127.0.0.1; a dotted address is used as it is; other names take their first IPv4
+// address. False when the name does not resolve.
+bool Network_ResolveAddress(const char* host, int32_t port, sockaddr_in* out);
+// Logs the line of the error table for an errno value (nothing for codes outside it).
+void Network_LogLastError(int error);
+// The "-networkdebug" dump: 16 bytes a line, hex then characters.
+void Network_HexDump(const void* bytes, int32_t length);
