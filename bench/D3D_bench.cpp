@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchGl.h"
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_3D.h"
@@ -49,7 +50,6 @@ void RunFrames(benchmark::State& state, gfx::IDevice* device, Work work, bool re
       Model3D_AddCommand(model, MODEL_BLOCK, v);
     }
   }
-  uint8_t pixel[4];
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_D3D_Clear(0xFF202020, 1.0f, 0, 7);
@@ -75,8 +75,7 @@ void RunFrames(benchmark::State& state, gfx::IDevice* device, Work work, bool re
     GR_SetFog(false, 0, 0, 0);
     D3D_SetMode3D(false);
     GR_D3D_EndFrame(false);
-    // Waits for the frame to be drawn, so the figure includes the rasterising.
-    if (readBack) device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, 1, 1}, pixel);
+    if (readBack) Bench_WaitForFrame(device);
     if (recording != nullptr) recording->ClearLog();
   }
   state.SetItemsProcessed(state.iterations() * kBlocks);
@@ -93,19 +92,8 @@ void Recording(benchmark::State& state, Work work) {
 
 void Gl(benchmark::State& state, Work work) {
   platform::gfx::GlHiddenWindow window;
-  std::string error;
-  std::unique_ptr<gfx::IDevice> device;
-  if (window.Open(640, 480, &error)) {
-    platform::gfx::PresentParams params;
-    params.width = 640;
-    params.height = 480;
-    device = platform::gfx::GlDevice_Create(window.Handle(), params, &error);
-  }
-  if (device == nullptr) {
-    state.SkipWithError(("no GL device: " + error).c_str());
-    return;
-  }
-  RunFrames(state, device.get(), work, true, nullptr);
+  std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
+  if (device != nullptr) RunFrames(state, device.get(), work, true, nullptr);
 }
 
 BENCHMARK_CAPTURE(Recording, D3D_Blocks500, Work::Blocks);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchGl.h"
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Batch.h"
@@ -61,14 +62,12 @@ void RunFrames(benchmark::State& state, gfx::IDevice* device, Work work, bool re
   for (uint32_t& t : texels) t = 0xFFFFFFFFu;
   const int32_t id = Texture_CreateFromPixels(16, 16, texels, sizeof texels);
   TexturePageEntry entry{0, 0, 16, 16, 0, 0, 16, 16, 16, 16, static_cast<int16_t>(id)};
-  uint8_t pixel[4];
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_D3D_Clear(0, 1.0f, 0, 7);
     DrawItems(work, &entry);
     GR_D3D_EndFrame(false);
-    // Waits for the frame to be drawn, so the figure includes the rasterising.
-    if (readBack) device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, 1, 1}, pixel);
+    if (readBack) Bench_WaitForFrame(device);
     if (recording != nullptr) recording->ClearLog();
   }
   state.SetItemsProcessed(state.iterations() * kItemsPerFrame);
@@ -84,19 +83,8 @@ void Recording(benchmark::State& state, Work work) {
 
 void Gl(benchmark::State& state, Work work) {
   platform::gfx::GlHiddenWindow window;
-  std::string error;
-  std::unique_ptr<gfx::IDevice> device;
-  if (window.Open(640, 480, &error)) {
-    platform::gfx::PresentParams params;
-    params.width = 640;
-    params.height = 480;
-    device = platform::gfx::GlDevice_Create(window.Handle(), params, &error);
-  }
-  if (device == nullptr) {
-    state.SkipWithError(("no GL device: " + error).c_str());
-    return;
-  }
-  RunFrames(state, device.get(), work, true, nullptr);
+  std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
+  if (device != nullptr) RunFrames(state, device.get(), work, true, nullptr);
 }
 
 BENCHMARK_CAPTURE(Recording, Draw_PageQuads, Work::PageQuads);

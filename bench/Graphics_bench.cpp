@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bench/BenchGl.h"
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Batch.h"
@@ -28,7 +29,6 @@ void RunFrames(benchmark::State& state, gfx::IDevice* device, bool readBack,
   GR_D3D_Init(640, 480, 0);
   const uint32_t texels[4] = {0xFFFFFFFFu, 0xFF808080u, 0xFF808080u, 0xFFFFFFFFu};
   DeviceTexture* texture = Texture_GetDeviceTexture(Texture_CreateFromPixels(2, 2, texels, sizeof texels));
-  uint8_t pixel[4];
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_D3D_Clear(0, 1.0f, 0, 7);
@@ -43,27 +43,12 @@ void RunFrames(benchmark::State& state, gfx::IDevice* device, bool readBack,
       v[5] = v[0];
     }
     GR_D3D_EndFrame(false);
-    // Waits for the frame to be drawn, so the figure includes the rasterising.
-    if (readBack) device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, 1, 1}, pixel);
+    if (readBack) Bench_WaitForFrame(device);
     if (recording != nullptr) recording->ClearLog();
   }
   state.SetItemsProcessed(state.iterations() * kQuadsPerFrame);
   Texture_FreeAll();
   GR_FreeResources();
-}
-
-// A 640 x 480 GL device on a hidden window; null (the benchmark skipped) when none can be made.
-std::unique_ptr<gfx::IDevice> OpenGlDevice(benchmark::State& state, platform::gfx::GlHiddenWindow* window) {
-  std::string error;
-  std::unique_ptr<gfx::IDevice> device;
-  if (window->Open(640, 480, &error)) {
-    platform::gfx::PresentParams params;
-    params.width = 640;
-    params.height = 480;
-    device = platform::gfx::GlDevice_Create(window->Handle(), params, &error);
-  }
-  if (device == nullptr) state.SkipWithError(("no GL device: " + error).c_str());
-  return device;
 }
 
 void BM_Graphics_BatchQuads_Recording(benchmark::State& state) {
@@ -74,7 +59,7 @@ BENCHMARK(BM_Graphics_BatchQuads_Recording);
 
 void BM_Graphics_BatchQuads_Gl(benchmark::State& state) {
   platform::gfx::GlHiddenWindow window;
-  std::unique_ptr<gfx::IDevice> device = OpenGlDevice(state, &window);
+  std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
   if (device == nullptr) return;
   RunFrames(state, device.get(), true, nullptr);
 }
@@ -131,12 +116,11 @@ void RunRoomFrames(benchmark::State& state, gfx::IDevice* device, bool readBack,
     return;
   }
   Room_Start(0, true);
-  uint8_t pixel[4];
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_DrawScreen();
     GR_D3D_EndFrame(false);
-    if (readBack) device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, 1, 1}, pixel);
+    if (readBack) Bench_WaitForFrame(device);
     if (recording != nullptr) recording->ClearLog();
   }
   state.SetItemsProcessed(state.iterations() * kQuadsPerFrame);
@@ -155,7 +139,7 @@ BENCHMARK(BM_Graphics_RoomFrame_Recording)->Unit(benchmark::kMicrosecond);
 
 void BM_Graphics_RoomFrame_Gl(benchmark::State& state) {
   platform::gfx::GlHiddenWindow window;
-  std::unique_ptr<gfx::IDevice> device = OpenGlDevice(state, &window);
+  std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
   if (device == nullptr) return;
   RunRoomFrames(state, device.get(), true, nullptr);
 }

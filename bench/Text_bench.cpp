@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchGl.h"
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
@@ -116,7 +117,6 @@ void TextFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::Re
   SValue args[3] = {Real(0), Real(0), Value_Undefined()};
   Value_SetString(&args[2], kLine);
   SValue result = Value_Undefined();
-  uint8_t pixel[4];
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_D3D_Clear(0, 1.0f, 0, 7);
@@ -125,24 +125,11 @@ void TextFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::Re
       session.drawText(&result, nullptr, nullptr, 3, args);
     }
     GR_D3D_EndFrame(false);
-    if (recording == nullptr) device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, 1, 1}, pixel);
+    if (recording == nullptr) Bench_WaitForFrame(device);
     if (recording != nullptr) recording->ClearLog();
   }
   Value_Free(&args[2]);
   state.SetItemsProcessed(state.iterations() * kLines * static_cast<int64_t>(std::string(kLine).size()));
-}
-
-std::unique_ptr<gfx::IDevice> OpenGlDevice(benchmark::State& state, platform::gfx::GlHiddenWindow* window) {
-  std::string error;
-  std::unique_ptr<gfx::IDevice> device;
-  if (window->Open(640, 480, &error)) {
-    platform::gfx::PresentParams params;
-    params.width = 640;
-    params.height = 480;
-    device = platform::gfx::GlDevice_Create(window->Handle(), params, &error);
-  }
-  if (device == nullptr) state.SkipWithError(("no GL device: " + error).c_str());
-  return device;
 }
 
 void BM_Text_DrawTextGlyphs_Recording(benchmark::State& state) {
@@ -153,7 +140,7 @@ BENCHMARK(BM_Text_DrawTextGlyphs_Recording);
 
 void BM_Text_DrawTextGlyphs_Gl(benchmark::State& state) {
   platform::gfx::GlHiddenWindow window;
-  std::unique_ptr<gfx::IDevice> device = OpenGlDevice(state, &window);
+  std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
   if (device != nullptr) TextFrames(state, device.get(), nullptr);
 }
 BENCHMARK(BM_Text_DrawTextGlyphs_Gl)->UseRealTime();
@@ -167,7 +154,6 @@ void SpriteFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::
   // sprite, frame, x, y, xscale, yscale, angle, colour, alpha
   SValue args[9] = {Real(0), Real(0), Real(0), Real(0), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)};
   SValue result = Value_Undefined();
-  uint8_t pixel[4];
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_D3D_Clear(0, 1.0f, 0, 7);
@@ -178,7 +164,7 @@ void SpriteFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::
       session.drawSpriteExt(&result, nullptr, nullptr, 9, args);
     }
     GR_D3D_EndFrame(false);
-    if (recording == nullptr) device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, 1, 1}, pixel);
+    if (recording == nullptr) Bench_WaitForFrame(device);
     if (recording != nullptr) recording->ClearLog();
   }
   state.SetItemsProcessed(state.iterations() * kSprites);
@@ -194,7 +180,7 @@ BENCHMARK(BM_Text_DrawSpriteExt10k_Recording)->Unit(benchmark::kMillisecond);
 
 void BM_Text_DrawSpriteExt10k_Gl(benchmark::State& state) {
   platform::gfx::GlHiddenWindow window;
-  std::unique_ptr<gfx::IDevice> device = OpenGlDevice(state, &window);
+  std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
   if (device != nullptr) SpriteFrames(state, device.get(), nullptr);
 }
 BENCHMARK(BM_Text_DrawSpriteExt10k_Gl)->Unit(benchmark::kMillisecond)->UseRealTime();

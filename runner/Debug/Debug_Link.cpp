@@ -267,11 +267,8 @@ void WriteGameStructure(CDebugWriter* w) {
 }
 
 void WriteInstances(CDebugReader* r, CDebugWriter* w) {
-  const uint32_t n = r->U32();
-  if (!r->Ok() || n > kMaxCount || n * 4ull > r->Remaining()) {
-    r->Fail();
-    return;
-  }
+  uint32_t n = 0;
+  if (!r->Count(kMaxCount, 4, &n)) return;
   w->U32(n);
   for (uint32_t i = 0; i < n; ++i) {
     const int32_t id = r->S32();
@@ -287,11 +284,8 @@ void WriteInstances(CDebugReader* r, CDebugWriter* w) {
 }
 
 void SetBreakpoints(CDebugReader* r) {
-  const uint32_t n = r->U32();
-  if (!r->Ok() || n > kMaxCount || n * 12ull > r->Remaining()) {
-    r->Fail();
-    return;
-  }
+  uint32_t n = 0;
+  if (!r->Count(kMaxCount, 12, &n)) return;
   for (uint32_t i = 0; i < n; ++i) {
     const uint64_t address = r->U64();
     const uint32_t set = r->U32();
@@ -372,12 +366,10 @@ bool ReadWatch(CDebugReader* r, SWatch* watch) {
     }
   }
   if (count > kMaxCount) return false;
-  count = r->U32();
-  if (count > kMaxCount || count * 4ull > r->Remaining()) return false;
+  if (!r->Count(kMaxCount, 4, &count)) return false;
   watch->strings.resize(count);
   for (uint32_t i = 0; r->Ok() && i < count; ++i) r->String(&watch->strings[i]);
-  count = r->U32();
-  if (!r->Ok() || count > kMaxCount || count * 4ull > r->Remaining()) return false;
+  if (!r->Count(kMaxCount, 4, &count)) return false;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t offset = r->U32();
     if (offset < 4 || !WordAt(*watch, uint64_t{offset} - 4)) {
@@ -436,11 +428,8 @@ SValue EvaluateWatch(SWatch* watch) {
 }
 
 void WriteWatches(CDebugReader* r, CDebugWriter* w) {
-  const uint32_t n = r->U32();
-  if (!r->Ok() || n > kMaxCount) {
-    r->Fail();
-    return;
-  }
+  uint32_t n = 0;
+  if (!r->Count(kMaxCount, 0, &n)) return;
   // Everything is read and checked before anything runs: a request cut short runs nothing.
   std::vector<SWatch> watches(n);
   for (SWatch& watch : watches) {
@@ -472,11 +461,8 @@ void WriteState(CDebugReader* r, CDebugWriter* w) {
 }
 
 void WriteArrayRows(CDebugReader* r, CDebugWriter* w) {
-  const uint32_t n = r->U32();
-  if (!r->Ok() || n > kMaxCount || n * 12ull > r->Remaining()) {
-    r->Fail();
-    return;
-  }
+  uint32_t n = 0;
+  if (!r->Count(kMaxCount, 12, &n)) return;
   w->U32(n);
   for (uint32_t i = 0; i < n; ++i) {
     const uint64_t handle = r->U64();
@@ -503,11 +489,8 @@ void WriteArrayRows(CDebugReader* r, CDebugWriter* w) {
 }
 
 void WriteDataStructures(CDebugReader* r, CDebugWriter* w) {
-  const uint32_t n = r->U32();
-  if (!r->Ok() || n > kMaxCount || n * 12ull > r->Remaining()) {
-    r->Fail();
-    return;
-  }
+  uint32_t n = 0;
+  if (!r->Count(kMaxCount, 12, &n)) return;
   w->U32(n);
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t kind = r->U32();
@@ -529,11 +512,8 @@ void WriteDataStructures(CDebugReader* r, CDebugWriter* w) {
 }
 
 void WriteBuffers(CDebugReader* r, CDebugWriter* w) {
-  const uint32_t n = r->U32();
-  if (!r->Ok() || n > kMaxCount || n * 8ull > r->Remaining()) {
-    r->Fail();
-    return;
-  }
+  uint32_t n = 0;
+  if (!r->Count(kMaxCount, 8, &n)) return;
   w->U32(n);
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t id = r->U32();
@@ -576,11 +556,8 @@ void SetDataStructureValue(CDebugReader* r, CDebugWriter* w) {
 }
 
 void WriteImages(CDebugReader* r, CDebugWriter* w) {
-  const uint32_t n = r->U32();
-  if (!r->Ok() || n > kMaxCount || n * 8ull > r->Remaining()) {
-    r->Fail();
-    return;
-  }
+  uint32_t n = 0;
+  if (!r->Count(kMaxCount, 8, &n)) return;
   w->U32(n);
   for (uint32_t i = 0; i < n; ++i) {
     r->U32();
@@ -608,11 +585,8 @@ bool ReadCommand(int32_t command, CDebugReader* r, CDebugWriter* w) {
 }
 
 void WriteBatch(CDebugReader* r, CDebugWriter* w) {
-  const uint32_t n = r->U32();
-  if (!r->Ok() || n > kMaxCount || n * 4ull > r->Remaining()) {
-    r->Fail();
-    return;
-  }
+  uint32_t n = 0;
+  if (!r->Count(kMaxCount, 4, &n)) return;
   w->U32(n);
   for (uint32_t i = 0; i < n && r->Ok(); ++i) {
     const int32_t command = r->S32();

@@ -41,6 +41,14 @@ class CDebugReader {
   bool String(std::string* out, uint32_t limit = 65536);
   // `n` bytes in place, or null (and failed) when fewer remain.
   const uint8_t* Bytes(size_t n);
+  // A u32 list count of at most `limit` entries of at least `entryBytes` each that can still follow;
+  // anything else fails the read and answers false.
+  bool Count(uint32_t limit, uint32_t entryBytes, uint32_t* n) {
+    *n = U32();
+    if (m_ok && *n <= limit && uint64_t{*n} * entryBytes <= Remaining()) return true;
+    m_ok = false;
+    return false;
+  }
   size_t Remaining() const { return m_length - m_position; }
   size_t Position() const { return m_position; }
   void Skip(size_t n);
