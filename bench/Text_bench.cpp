@@ -26,24 +26,12 @@ constexpr const char* kLine = "the quick brown fox jumps over the lazy dog";
 constexpr int kLines = 40;
 constexpr int kSprites = 10000;
 
-std::vector<uint8_t> RawPage(int32_t width, int32_t height, uint32_t argb) {
-  std::vector<uint8_t> out = {'R', 'A', 'W', ' '};
-  for (uint32_t v : {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0u}) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  for (int32_t i = 0; i < width * height; ++i) {
-    out.insert(out.end(), {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
-                           static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
-  }
-  return out;
-}
-
 // One 256 x 64 page: a font of 7 x 12 glyphs for ' ' and 'a'..'z', and a 16 x 16 sprite.
 std::vector<uint8_t> BenchGame() {
   using namespace gamedata;
   Writer w;
   TexturePageDef page;
-  page.image = RawPage(256, 64, 0xFFFFFFFFu);
+  page.image = gamedata::RawPageImage(256, 64, std::vector<uint32_t>(256 * 64, 0xFFFFFFFFu));
   w.AddTexturePage(page);
   TexturePageEntryDef font;
   font.sourceW = font.targetW = font.boundingW = 256;

@@ -21,19 +21,6 @@
 
 namespace test {
 
-// A "RAW " page of 32-bit pixels given as 0xAARRGGBB (stored R, G, B, A as the file keeps them).
-inline std::vector<uint8_t> RawPage(int32_t width, int32_t height, const std::vector<uint32_t>& argb) {
-  std::vector<uint8_t> out = {'R', 'A', 'W', ' '};
-  for (uint32_t v : {static_cast<uint32_t>(width), static_cast<uint32_t>(height), 0u}) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  for (uint32_t p : argb) {
-    out.insert(out.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                           static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
-  }
-  return out;
-}
-
 constexpr uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu, kGreen = 0xFF00FF00u, kBlack = 0xFF000000u;
 
 // Page 0: 16 x 8, the left half red, the right half blue. Entry 0 the red square (sprite 0),
@@ -46,7 +33,7 @@ inline gamedata::Writer SquaresWriter() {
     for (int x = 0; x < 16; ++x) pixels[y * 16 + x] = x < 8 ? kRed : kBlue;
   }
   TexturePageDef page;
-  page.image = RawPage(16, 8, pixels);
+  page.image = RawPageImage(16, 8, pixels);
   w.AddTexturePage(page);
   for (int16_t sx : {int16_t{0}, int16_t{8}}) {
     TexturePageEntryDef e;

@@ -61,7 +61,7 @@ inline gamedata::Writer TextWriter() {
     }
   }
   TexturePageDef fontPage;
-  fontPage.image = RawPage(64, 32, font);
+  fontPage.image = gamedata::RawPageImage(64, 32, font);
   w.AddTexturePage(fontPage);
   std::vector<uint32_t> frames(24 * 8);
   for (int y = 0; y < 8; ++y) {
@@ -70,7 +70,7 @@ inline gamedata::Writer TextWriter() {
     }
   }
   TexturePageDef framePage;
-  framePage.image = RawPage(24, 8, frames);
+  framePage.image = gamedata::RawPageImage(24, 8, frames);
   w.AddTexturePage(framePage);
 
   TexturePageEntryDef fontEntry;

@@ -7,6 +7,18 @@
 
 namespace gamedata {
 
+std::vector<uint8_t> RawPageImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
+  std::vector<uint8_t> out = {'R', 'A', 'W', ' '};
+  for (uint32_t v : {width, height, 0u}) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  for (uint32_t p : argb) {
+    out.insert(out.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
+                           static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
+  }
+  return out;
+}
+
 namespace {
 
 const char* EventWord(int32_t type) {

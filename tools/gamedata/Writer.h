@@ -271,6 +271,10 @@ struct CodeTableEntry {
   int32_t codeIndex = -1;
 };
 
+// A "RAW " page image: width, height, a zero word, then each pixel (given as 0xAARRGGBB) stored R, G, B,
+// A as the file keeps them.
+std::vector<uint8_t> RawPageImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb);
+
 class Writer {
  public:
   Writer();

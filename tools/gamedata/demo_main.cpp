@@ -9,19 +9,6 @@
 
 namespace {
 
-// A "RAW " page block: width, height, a zero word, then R, G, B, A per pixel.
-std::vector<uint8_t> RawPage(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
-  std::vector<uint8_t> out = {'R', 'A', 'W', ' '};
-  for (uint32_t v : {width, height, 0u}) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-  for (uint32_t p : argb) {
-    out.insert(out.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                           static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
-  }
-  return out;
-}
-
 gamedata::Writer DemoGame() {
   using namespace gamedata;
   Writer w;
@@ -38,7 +25,7 @@ gamedata::Writer DemoGame() {
     }
   }
   TexturePageDef page;
-  page.image = RawPage(2 * kSize, kSize, pixels);
+  page.image = RawPageImage(2 * kSize, kSize, pixels);
   w.AddTexturePage(page);
   for (int16_t sx : {int16_t{0}, int16_t{kSize}}) {
     TexturePageEntryDef e;
