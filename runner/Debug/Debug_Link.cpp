@@ -403,7 +403,7 @@ SValue EvaluateWatch(SWatch* watch) {
     VMBuffer block;
     block.size = static_cast<int32_t>(watch->code.size());
     block.bytes = static_cast<uint8_t*>(MEM_ALLOC(watch->code.size() + 4));
-    std::memcpy(block.bytes, watch->code.data(), watch->code.size());
+    if (!watch->code.empty()) std::memcpy(block.bytes, watch->code.data(), watch->code.size());
     const bool suppressed = g_SuppressErrors;
     const bool evaluating = g_DebuggerEvaluating;
     const bool errorFlag = g_CodeErrorFlag;
