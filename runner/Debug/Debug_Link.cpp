@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Window.h"
+#include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
@@ -22,6 +23,7 @@
 #include "runner/Debug/Debugger_Blocks.h"
 #include "runner/Debug/Debugger_Break.h"
 #include "runner/Debug/Debugger_Wire.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
@@ -105,6 +107,7 @@ void WriteStatus(CDebugReader* r, CDebugWriter* w) {
   const uint32_t a = r->U32();
   const int32_t flags = r->S32();
   if (!r->Ok()) return;
+  Profiler_SetEnabled((flags & 1) != 0);
   g_FramePacing = (flags & 2) == 0;
   w->U32(g_DebuggerPaused ? 1 : 0);
   w->U32(a);
@@ -115,7 +118,9 @@ void WriteStatus(CDebugReader* r, CDebugWriter* w) {
   w->U32(MemoryInUse());
   w->U64(0);
   Debug_WriteConsoleText(w);
-  w->U32(0);  // profiler block: no figures collected
+  IBuffer profile(256, eBuffer_Grow, 1);
+  Profiler_WriteDebugBlock(&profile);
+  w->Bytes(profile.GetDataPtr(), static_cast<size_t>(profile.Position()));
 }
 
 // Code objects go by their position in the code table; references carry the opaque id of the bytecode.
@@ -708,6 +713,8 @@ bool Debug_InitRemoteInterface() {
     if (!g_pingSocket->Create()) g_pingSocket.reset();
     g_lastPing = 0;
   }
+  // Figures for the status reply are sampled per frame; the debugger switches them on.
+  if (!Profiler_IsInitialised()) Profiler_Init(nullptr, 0);
   g_waitingForDebugger = g_DebuggerWaitAtStart;
   if (g_waitingForDebugger) {
     g_DebuggerPaused = true;
@@ -794,6 +801,7 @@ int64_t Debug_LastPollTime() {
 
 void Debug_StartBackgroundPoll() {
   if (g_server == nullptr || g_pollThread != nullptr) return;
+  Profiler_SetPaused(true);
   g_pollThread = std::make_unique<CThread>();
   if (!g_pollThread->Start(PollThreadMain, nullptr)) g_pollThread.reset();
 }
@@ -803,6 +811,7 @@ void Debug_StopBackgroundPoll() {
   g_pollThread->RequestStop();
   g_pollThread->Wait();
   g_pollThread.reset();
+  Profiler_SetPaused(false);
 }
 
 bool Debug_BackgroundPollRunning() {
@@ -818,6 +827,7 @@ void Debug_SetConnected(bool connected) {
   }
   OutputConsole.Output("Debugger disconnected\n");
   g_FramePacing = true;
+  Profiler_SetEnabled(false);
 }
 
 bool Debug_IsConnected() {
@@ -826,6 +836,7 @@ bool Debug_IsConnected() {
 
 void Debug_SetPaused(bool paused) {
   g_DebuggerPaused = paused;
+  Profiler_SetPaused(paused);
   Debugger_ClearStepPosition();
   if (!paused) {
     Debugger_StepState().breakFlag = false;

@@ -19,6 +19,7 @@
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debugger_Blocks.h"
 #include "runner/Debug/Debugger_Break.h"
+#include "runner/Debug/Profiler.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
 #include "runner/Run/Runner_Options.h"
@@ -233,6 +234,31 @@ TEST(DebuggerLink, ArrayRowsAreSentTenAtMost) {
   Debugger_ReleaseArrayHandles();
   Value_Free(&array);
   Value_Free(&item);
+}
+
+// The status request's flag switches profiling; its reply ends with the frames profiled since the last one.
+TEST(DebuggerLink, StatusSwitchesProfilingAndCarriesItsFigures) {
+  Profiler_Init(nullptr, 0);
+  const auto status = [](uint32_t flags) {
+    const std::vector<uint8_t> reply = Exchange(Bytes({kDebugPacketMagic, kDebugPacketWord, 24, 1, 7, flags}));
+    CDebugReader r(reply.data(), reply.size());
+    r.Skip(4 + 4 + 4 + 4 + 8);  // paused, A, frame rate, memory, 0
+    const uint32_t text = r.U32();
+    r.Skip(text);
+    return r.Ok() ? r.S32() : -1;  // profiled frames
+  };
+  EXPECT_EQ(status(1), 0);
+  EXPECT_TRUE(Profiler_IsEnabled());
+  for (int frame = 0; frame < 3; ++frame) {
+    Profiler_BeginFrame();
+    Profiler_BeginStep();
+    Profiler_EndStep();
+    Profiler_EndFrame();
+  }
+  EXPECT_EQ(status(1), 3);
+  EXPECT_EQ(status(0), 0);  // the figures start again after each reply
+  EXPECT_FALSE(Profiler_IsEnabled());
+  Profiler_Shutdown();
 }
 
 TEST(DebuggerLink, ConsoleCollectionKeepsWholeTextsUpTo32766Bytes) {
