@@ -1,13 +1,12 @@
 // Surface built-ins: creating, freeing and resizing surfaces, redirecting drawing into them, drawing
 // them, copying between them, reading their pixels and saving them as PNG files.
-#include "runner/Function/Function_Surface.h"
-
 #include <cstring>
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Code/Value.h"
+#include "runner/Function/Function_DrawArgs.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
@@ -19,86 +18,10 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 
-// --- Operations ---
-
-bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y,
-                      float xscale, float yscale, uint32_t colour, float alpha) {
-  const SurfaceRecord* record = Surface_Get(id);
-  if (record == nullptr) {
-    VM_RuntimeError("Trying to use non-existing surface.");
-    return false;
-  }
-  return Texture_DrawPartExt(record->texture, left, top, width, height, x, y, xscale, yscale, 0.0f, colour,
-                             alpha);
-}
-
-bool Surface_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
-                         float xscale, float yscale, float degrees, uint32_t colour1, uint32_t colour2,
-                         uint32_t colour3, uint32_t colour4, float alpha) {
-  const SurfaceRecord* record = Surface_Get(id);
-  if (record == nullptr) return false;
-  return Texture_DrawGeneral(record->texture, left, top, width, height, x, y, xscale, yscale,
-                             degrees * 0.017453292f, colour1, colour2, colour3, colour4, alpha);
-}
-
-bool Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
-                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
-                       float alpha) {
-  const SurfaceRecord* record = Surface_Get(id);
-  if (record == nullptr) return false;
-  return Texture_DrawTiled(record->texture, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, areaLeft,
-                           areaTop, areaWidth, areaHeight, colour, alpha);
-}
-
-void Surface_Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t left, int32_t top,
-                  int32_t width, int32_t height) {
-  GR_Batch_Flush();
-  DeviceTexture* to = Texture_GetDeviceTexture(destination);
-  DeviceTexture* from = Texture_GetDeviceTexture(source);
-  gfx::IDevice* device = GR_Device();
-  if (to == nullptr || from == nullptr || device == nullptr) return;
-  if (left < 0) {
-    width += left;
-    x -= left;
-    left = 0;
-  }
-  if (top < 0) {
-    height += top;
-    y -= top;
-    top = 0;
-  }
-  if (x < 0) {
-    width += x;
-    left -= x;
-    x = 0;
-  }
-  if (y < 0) {
-    height += y;
-    top -= y;
-    y = 0;
-  }
-  const auto toW = static_cast<int32_t>(DeviceTexture_Width(to)),
-             toH = static_cast<int32_t>(DeviceTexture_Height(to));
-  const auto fromW = static_cast<int32_t>(DeviceTexture_Width(from)),
-             fromH = static_cast<int32_t>(DeviceTexture_Height(from));
-  if (x + width > toW) width = toW - x;
-  if (left + width > fromW) width = fromW - left;
-  if (y + height > toH) height = toH - y;
-  if (top + height > fromH) height = fromH - top;
-  if (width <= 0 || height <= 0) return;
-  const gfx::Rect sourceRect{left, top, left + width, top + height};
-  const gfx::Rect destinationRect{x, y, x + width, y + height};
-  device->StretchRect(from->surface, &sourceRect, to->surface, &destinationRect, true);
-  to->flags |= DT_RESOLVE;
-}
-
 namespace {
 
-double Real(const SValue* args, int32_t i) { return args[i].val; }
-float Single(const SValue* args, int32_t i) { return static_cast<float>(args[i].val); }
-int32_t Round(const SValue* args, int32_t i) { return Numeric_RoundToInt32(Real(args, i)); }
-int32_t RoundSingle(const SValue* args, int32_t i) { return Numeric_RoundToInt32(Single(args, i)); }
-int32_t Trunc(const SValue* args, int32_t i) { return Numeric_TruncToInt32(Real(args, i)); }
+using namespace drawargs;
+
 uint32_t Colour(const SValue* args, int32_t i) { return static_cast<uint32_t>(Round(args, i)); }
 
 constexpr const char* kNoSurface = "Trying to use non-existing surface.";
@@ -119,7 +42,7 @@ void RoomSize(float* width, float* height) {
 #define ROUTINE(name) void name(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args)
 
 ROUTINE(F_SurfaceCreate) {
-  const double width = Real(args, 0), height = Real(args, 1);
+  const double width = D(args, 0), height = D(args, 1);
   if (width <= 0.0 || height <= 0.0) {
     VM_RuntimeError("Invalid surface dimensions");
     return;
@@ -143,7 +66,7 @@ ROUTINE(F_SurfaceResize) {
       return;
     }
   }
-  const double width = Real(args, 1), height = Real(args, 2);
+  const double width = D(args, 1), height = D(args, 2);
   if (width <= 0.0 || height <= 0.0 || width > 8192.0 || height > 8192.0) {
     VM_RuntimeError("Invalid surface dimensions");
     return;
@@ -184,50 +107,50 @@ ROUTINE(F_SurfaceResetTarget) { Value_SetReal(result, Surface_ResetTarget() ? 1.
 
 ROUTINE(F_DrawSurface) {
   const int32_t id = Round(args, 0);
-  if (Known(id)) Surface_Draw(id, Single(args, 1), Single(args, 2));
+  if (Known(id)) Surface_Draw(id, F(args, 1), F(args, 2));
 }
 
 ROUTINE(F_DrawSurfaceExt) {
   const int32_t id = Round(args, 0);
   if (!Known(id)) return;
-  Surface_DrawExt(id, Single(args, 1), Single(args, 2), Single(args, 3), Single(args, 4), Single(args, 5),
-                  Colour(args, 6), Single(args, 7));
+  Surface_DrawExt(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                  Colour(args, 6), F(args, 7));
 }
 
 ROUTINE(F_DrawSurfaceStretched) {
   const int32_t id = Round(args, 0);
   if (!Known(id)) return;
-  Surface_DrawStretched(id, Single(args, 1), Single(args, 2), Single(args, 3), Single(args, 4), 0xFFFFFF,
+  Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), 0xFFFFFF,
                         Draw_GetAlpha());
 }
 
 ROUTINE(F_DrawSurfaceStretchedExt) {
   const int32_t id = Round(args, 0);
   if (!Known(id)) return;
-  Surface_DrawStretched(id, Single(args, 1), Single(args, 2), Single(args, 3), Single(args, 4),
-                        Colour(args, 5), Single(args, 6));
+  Surface_DrawStretched(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4),
+                        Colour(args, 5), F(args, 6));
 }
 
 ROUTINE(F_DrawSurfacePart) {
   const int32_t id = Trunc(args, 0);
   if (!Known(id)) return;
-  Surface_DrawPart(id, Single(args, 1), Single(args, 2), Single(args, 3), Single(args, 4), Single(args, 5),
-                   Single(args, 6), 1.0f, 1.0f, 0xFFFFFF, Draw_GetAlpha());
+  Surface_DrawPart(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                   F(args, 6), 1.0f, 1.0f, 0xFFFFFF, Draw_GetAlpha());
 }
 
 ROUTINE(F_DrawSurfacePartExt) {
   const int32_t id = Trunc(args, 0);
   if (!Known(id)) return;
-  Surface_DrawPart(id, Single(args, 1), Single(args, 2), Single(args, 3), Single(args, 4), Single(args, 5),
-                   Single(args, 6), Single(args, 7), Single(args, 8), Colour(args, 9), Single(args, 10));
+  Surface_DrawPart(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                   F(args, 6), F(args, 7), F(args, 8), Colour(args, 9), F(args, 10));
 }
 
 ROUTINE(F_DrawSurfaceGeneral) {
   const int32_t id = Round(args, 0);
   if (!Known(id)) return;
-  Surface_DrawGeneral(id, Single(args, 1), Single(args, 2), Single(args, 3), Single(args, 4), Single(args, 5),
-                      Single(args, 6), Single(args, 7), Single(args, 8), Single(args, 9), Colour(args, 10),
-                      Colour(args, 11), Colour(args, 12), Colour(args, 13), Single(args, 14));
+  Surface_DrawGeneral(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5),
+                      F(args, 6), F(args, 7), F(args, 8), F(args, 9), Colour(args, 10),
+                      Colour(args, 11), Colour(args, 12), Colour(args, 13), F(args, 14));
 }
 
 ROUTINE(F_DrawSurfaceTiled) {
@@ -235,7 +158,7 @@ ROUTINE(F_DrawSurfaceTiled) {
   if (!Known(id)) return;
   float w, h;
   RoomSize(&w, &h);
-  Surface_DrawTiled(id, Single(args, 1), Single(args, 2), 1.0f, 1.0f, true, true, 0.0f, 0.0f, w, h, 0xFFFFFF,
+  Surface_DrawTiled(id, F(args, 1), F(args, 2), 1.0f, 1.0f, true, true, 0.0f, 0.0f, w, h, 0xFFFFFF,
                     Draw_GetAlpha());
 }
 
@@ -244,8 +167,8 @@ ROUTINE(F_DrawSurfaceTiledExt) {
   if (!Known(id)) return;
   float w, h;
   RoomSize(&w, &h);
-  Surface_DrawTiled(id, Single(args, 1), Single(args, 2), Single(args, 3), Single(args, 4), true, true, 0.0f,
-                    0.0f, w, h, Colour(args, 5), Single(args, 6));
+  Surface_DrawTiled(id, F(args, 1), F(args, 2), F(args, 3), F(args, 4), true, true, 0.0f,
+                    0.0f, w, h, Colour(args, 5), F(args, 6));
 }
 
 // Reads width x height of the surface's texture at (x, y) and writes it as a PNG file, alpha as read.

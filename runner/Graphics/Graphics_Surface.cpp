@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/VM_Error.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -213,4 +214,76 @@ bool Surface_DrawStretched(int32_t id, float x, float y, float width, float heig
   }
   return Texture_DrawExt(record->texture, 0.0f, 0.0f, x, y, width / static_cast<float>(record->width),
                          height / static_cast<float>(record->height), 0.0f, colour, alpha);
+}
+
+
+bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y,
+                      float xscale, float yscale, uint32_t colour, float alpha) {
+  const SurfaceRecord* record = Surface_Get(id);
+  if (record == nullptr) {
+    VM_RuntimeError("Trying to use non-existing surface.");
+    return false;
+  }
+  return Texture_DrawPartExt(record->texture, left, top, width, height, x, y, xscale, yscale, 0.0f, colour,
+                             alpha);
+}
+
+bool Surface_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
+                         float xscale, float yscale, float degrees, uint32_t colour1, uint32_t colour2,
+                         uint32_t colour3, uint32_t colour4, float alpha) {
+  const SurfaceRecord* record = Surface_Get(id);
+  if (record == nullptr) return false;
+  return Texture_DrawGeneral(record->texture, left, top, width, height, x, y, xscale, yscale,
+                             degrees * 0.017453292f, colour1, colour2, colour3, colour4, alpha);
+}
+
+bool Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
+                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
+                       float alpha) {
+  const SurfaceRecord* record = Surface_Get(id);
+  if (record == nullptr) return false;
+  return Texture_DrawTiled(record->texture, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, areaLeft,
+                           areaTop, areaWidth, areaHeight, colour, alpha);
+}
+
+void Surface_Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t left, int32_t top,
+                  int32_t width, int32_t height) {
+  GR_Batch_Flush();
+  DeviceTexture* to = Texture_GetDeviceTexture(destination);
+  DeviceTexture* from = Texture_GetDeviceTexture(source);
+  gfx::IDevice* device = GR_Device();
+  if (to == nullptr || from == nullptr || device == nullptr) return;
+  if (left < 0) {
+    width += left;
+    x -= left;
+    left = 0;
+  }
+  if (top < 0) {
+    height += top;
+    y -= top;
+    top = 0;
+  }
+  if (x < 0) {
+    width += x;
+    left -= x;
+    x = 0;
+  }
+  if (y < 0) {
+    height += y;
+    top -= y;
+    y = 0;
+  }
+  const auto toW = static_cast<int32_t>(DeviceTexture_Width(to)),
+             toH = static_cast<int32_t>(DeviceTexture_Height(to));
+  const auto fromW = static_cast<int32_t>(DeviceTexture_Width(from)),
+             fromH = static_cast<int32_t>(DeviceTexture_Height(from));
+  if (x + width > toW) width = toW - x;
+  if (left + width > fromW) width = fromW - left;
+  if (y + height > toH) height = toH - y;
+  if (top + height > fromH) height = fromH - top;
+  if (width <= 0 || height <= 0) return;
+  const gfx::Rect sourceRect{left, top, left + width, top + height};
+  const gfx::Rect destinationRect{x, y, x + width, y + height};
+  device->StretchRect(from->surface, &sourceRect, to->surface, &destinationRect, true);
+  to->flags |= DT_RESOLVE;
 }
