@@ -129,10 +129,6 @@ struct GUITransform {
   float sx, sy, ox, oy;
 };
 GUITransform Display_CalcGUITransform(int32_t windowWidth, int32_t windowHeight);
-// The transform as view matrix and its inverse (which maps window points into GUI coordinates), for
-// the room drawing's window size.
-struct Matrix;
-void GR_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy, float* ox, float* oy);
 
 // --- Device ---
 // The window as the game's header asks for it, before the device is made: the windowed size to come

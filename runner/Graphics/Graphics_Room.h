@@ -21,6 +21,9 @@ bool GR_DrawApplicationSurface(int32_t surface, float x, float y, float width, f
 void GR_SetGUILayer();
 void GR_SetGUIProjection();
 bool GR_DrawingGUI();
+// The GUI transform as view matrix and its inverse (which maps window points into GUI coordinates),
+// for the room drawing's window size.
+void GR_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy, float* ox, float* oy);
 
 // application_surface_enable / application_surface_draw_enable.
 void GR_SetApplicationSurfaceEnabled(bool on);
