@@ -2,6 +2,9 @@
 
 #include "runner/Instance/Instance.h"
 
+CInstanceHash::CInstanceHash(int32_t bucketCount) : m_hash(bucketCount) {}
+CInstanceHash::~CInstanceHash() { Clear(HASH_KEEP); }
+
 namespace {
 
 void Dispose(CInstance* instance, int mode) {

@@ -12,8 +12,9 @@ class CInstance;
 // deletes it; HASH_FREE releases the value as a plain memory block; HASH_KEEP leaves it to the caller.
 class CInstanceHash {
  public:
-  explicit CInstanceHash(int32_t bucketCount = 512) : m_hash(bucketCount) {}
-  ~CInstanceHash() { Clear(HASH_KEEP); }
+  // Both out of line: they can destroy the table, which deletes instances and needs their full type.
+  explicit CInstanceHash(int32_t bucketCount = 512);
+  ~CInstanceHash();
   CInstanceHash(const CInstanceHash&) = delete;
   CInstanceHash& operator=(const CInstanceHash&) = delete;
 
