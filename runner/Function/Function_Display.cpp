@@ -7,6 +7,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Code/Value.h"
+#include "runner/Function/Function_DrawArgs.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Display.h"
 #include "runner/Graphics/Graphics_Frame.h"
@@ -20,9 +21,8 @@
 namespace {
 
 // Payloads are read as reals without looking at the kind, as the drawing built-ins do.
-double Real(const SValue* args, int32_t i) { return args[i].val; }
-int32_t Round(const SValue* args, int32_t i) { return Numeric_RoundToInt32(Real(args, i)); }
-int32_t Trunc(const SValue* args, int32_t i) { return Numeric_TruncToInt32(Real(args, i)); }
+using drawargs::Round;
+using drawargs::Trunc;
 
 void SetBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
 
@@ -80,7 +80,7 @@ ROUTINE(F_DrawEnableDrawEvent) {
     VM_RuntimeError("Illegal argument type");
     return;
   }
-  g_DrawEventEnabled = Real(args, 0) >= 0.5;
+  g_DrawEventEnabled = drawargs::D(args, 0) >= 0.5;
 }
 
 // Window styles that do nothing on this platform; each name keeps a function of its own.
@@ -92,7 +92,7 @@ ROUTINE(F_Zero) {
   Value_SetReal(result, 0.0);
 }
 
-ROUTINE(F_WindowSetFullscreen) { Window_SetFullscreen(Real(args, 0) >= 0.5); }
+ROUTINE(F_WindowSetFullscreen) { Window_SetFullscreen(drawargs::D(args, 0) >= 0.5); }
 ROUTINE(F_WindowGetFullscreen) { SetBool(result, Window_GetFullscreen()); }
 
 ROUTINE(F_WindowSetCaption) {
@@ -127,8 +127,8 @@ ROUTINE(F_WindowGetHeight) { Value_SetReal(result, Window_GetClientHeight()); }
 
 ROUTINE(F_WindowGetVisibleRects) {
   std::vector<double> reals;
-  Window_GetVisibleRects(Numeric_TruncToInt32(Real(args, 0)), Numeric_TruncToInt32(Real(args, 1)),
-                         Numeric_TruncToInt32(Real(args, 2)), Numeric_TruncToInt32(Real(args, 3)), &reals);
+  Window_GetVisibleRects(Numeric_TruncToInt32(drawargs::D(args, 0)), Numeric_TruncToInt32(drawargs::D(args, 1)),
+                         Numeric_TruncToInt32(drawargs::D(args, 2)), Numeric_TruncToInt32(drawargs::D(args, 3)), &reals);
   Value_Free(result);
   *result = Value_Undefined();
   for (size_t i = 0; i < reals.size(); ++i) {
@@ -202,7 +202,7 @@ ROUTINE(F_ScreenSavePart) {
 // The pixel under a room point of the view being drawn, as alpha << 24 | blue << 16 | green << 8 | red.
 uint32_t PixelAt(const SValue* args) {
   int32_t x, y;
-  View_RoomToWindow(GR_GetCurrentView(), static_cast<float>(Real(args, 0)), static_cast<float>(Real(args, 1)),
+  View_RoomToWindow(GR_GetCurrentView(), static_cast<float>(drawargs::D(args, 0)), static_cast<float>(drawargs::D(args, 1)),
                     &x, &y);
   return static_cast<uint32_t>(GR_GetScreenPixel(x, y));
 }

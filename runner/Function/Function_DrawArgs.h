@@ -23,6 +23,9 @@ inline bool FlagAbove(const SValue* args, int i) { return args[i].val > 0.5; }
 inline uint32_t ColourTrunc(const SValue* args, int i) {
   return static_cast<uint32_t>(Numeric_TruncToInt64(args[i].val));
 }
+inline uint32_t ColourRound(const SValue* args, int i) {
+  return static_cast<uint32_t>(Numeric_RoundToInt64(args[i].val));
+}
 inline uint32_t ColourRoundSingle(const SValue* args, int i) {
   return static_cast<uint32_t>(Numeric_RoundToInt64(F(args, i)));
 }

@@ -33,10 +33,6 @@ using drawargs::F;
 using drawargs::FloorSingle;
 using drawargs::Round;
 using drawargs::Trunc;
-// Colours keep their low 32 bits whatever the rounding gives.
-uint32_t Colour(const SValue* args, int i) {
-  return static_cast<uint32_t>(Numeric_RoundToInt64(args[i].val));
-}
 
 // A sprite record whose frame count is -1 is extended: its kind follows.
 int32_t SpriteKindOf(const CSprite* sprite) {
@@ -149,7 +145,7 @@ void F_DrawSprite(SValue*, CInstance* self, CInstance*, int32_t, SValue* args) {
 void F_DrawSpriteExt(SValue*, CInstance* self, CInstance*, int32_t, SValue* args) {
   int32_t sprite, frame, kind;
   if (!ResolveSprite(self, args, &sprite, &frame, &kind)) return;
-  Sprite_DrawExt(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), Colour(args, 7),
+  Sprite_DrawExt(sprite, frame, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), drawargs::ColourRound(args, 7),
                  F(args, 8));
 }
 
@@ -179,7 +175,7 @@ void F_DrawSpriteStretched(SValue*, CInstance* self, CInstance*, int32_t, SValue
   SpriteStretched(self, args, kWhite, Draw_GetAlpha());
 }
 void F_DrawSpriteStretchedExt(SValue*, CInstance* self, CInstance*, int32_t, SValue* args) {
-  SpriteStretched(self, args, Colour(args, 6), F(args, 7));
+  SpriteStretched(self, args, drawargs::ColourRound(args, 6), F(args, 7));
 }
 
 void SpritePart(CInstance* self, const SValue* args, const char* name, float xscale, float yscale,
@@ -195,7 +191,7 @@ void F_DrawSpritePart(SValue*, CInstance* self, CInstance*, int32_t, SValue* arg
   SpritePart(self, args, "draw_sprite_part", 1.0f, 1.0f, kWhite, Draw_GetAlpha());
 }
 void F_DrawSpritePartExt(SValue*, CInstance* self, CInstance*, int32_t, SValue* args) {
-  SpritePart(self, args, "draw_sprite_part_ext", F(args, 8), F(args, 9), Colour(args, 10), F(args, 11));
+  SpritePart(self, args, "draw_sprite_part_ext", F(args, 8), F(args, 9), drawargs::ColourRound(args, 10), F(args, 11));
 }
 
 void F_DrawSpriteGeneral(SValue*, CInstance* self, CInstance*, int32_t, SValue* args) {
@@ -204,8 +200,8 @@ void F_DrawSpriteGeneral(SValue*, CInstance* self, CInstance*, int32_t, SValue* 
   const Frame f = SpriteFrame(sprite, frame);
   if (f.entry == nullptr) return;
   TexturePage_DrawGeneral(f.entry, F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7),
-                          F(args, 8), F(args, 9), F(args, 10) * kDegToRad, Colour(args, 11), Colour(args, 12),
-                          Colour(args, 13), Colour(args, 14), F(args, 15));
+                          F(args, 8), F(args, 9), F(args, 10) * kDegToRad, drawargs::ColourRound(args, 11), drawargs::ColourRound(args, 12),
+                          drawargs::ColourRound(args, 13), drawargs::ColourRound(args, 14), F(args, 15));
 }
 
 void SpriteTiled(CInstance* self, const SValue* args, float xscale, float yscale, uint32_t colour,
@@ -221,7 +217,7 @@ void F_DrawSpriteTiled(SValue*, CInstance* self, CInstance*, int32_t, SValue* ar
   SpriteTiled(self, args, 1.0f, 1.0f, kWhite, Draw_GetAlpha());
 }
 void F_DrawSpriteTiledExt(SValue*, CInstance* self, CInstance*, int32_t, SValue* args) {
-  SpriteTiled(self, args, F(args, 4), F(args, 5), Colour(args, 6), F(args, 7));
+  SpriteTiled(self, args, F(args, 4), F(args, 5), drawargs::ColourRound(args, 6), F(args, 7));
 }
 
 // The background of a built-in (first argument rounded); null, after the report, when it is missing.
@@ -240,7 +236,7 @@ void F_DrawBackground(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
 void F_DrawBackgroundExt(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   if (TexturePageEntry* e = ResolveBackground(args)) {
     TexturePage_DrawExt(e, 0.0f, 0.0f, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5) * kDegToRad,
-                        Colour(args, 6), F(args, 7));
+                        drawargs::ColourRound(args, 6), F(args, 7));
   }
 }
 void F_DrawBackgroundStretched(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
@@ -250,7 +246,7 @@ void F_DrawBackgroundStretched(SValue*, CInstance*, CInstance*, int32_t, SValue*
 }
 void F_DrawBackgroundStretchedExt(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   if (TexturePageEntry* e = ResolveBackground(args)) {
-    TexturePage_DrawStretched(e, F(args, 1), F(args, 2), F(args, 3), F(args, 4), Colour(args, 5), F(args, 6));
+    TexturePage_DrawStretched(e, F(args, 1), F(args, 2), F(args, 3), F(args, 4), drawargs::ColourRound(args, 5), F(args, 6));
   }
 }
 void F_DrawBackgroundPart(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
@@ -262,14 +258,14 @@ void F_DrawBackgroundPart(SValue*, CInstance*, CInstance*, int32_t, SValue* args
 void F_DrawBackgroundPartExt(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   if (TexturePageEntry* e = ResolveBackground(args)) {
     TexturePage_DrawPartExt(e, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
-                            F(args, 7), F(args, 8), 0.0f, Colour(args, 9), F(args, 10));
+                            F(args, 7), F(args, 8), 0.0f, drawargs::ColourRound(args, 9), F(args, 10));
   }
 }
 void F_DrawBackgroundGeneral(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   if (TexturePageEntry* e = ResolveBackground(args)) {
     TexturePage_DrawGeneral(e, F(args, 1), F(args, 2), F(args, 3), F(args, 4), F(args, 5), F(args, 6),
-                            F(args, 7), F(args, 8), F(args, 9) * kDegToRad, Colour(args, 10),
-                            Colour(args, 11), Colour(args, 12), Colour(args, 13), F(args, 14));
+                            F(args, 7), F(args, 8), F(args, 9) * kDegToRad, drawargs::ColourRound(args, 10),
+                            drawargs::ColourRound(args, 11), drawargs::ColourRound(args, 12), drawargs::ColourRound(args, 13), F(args, 14));
   }
 }
 void BackgroundTiled(const SValue* args, float xscale, float yscale, uint32_t colour, float alpha) {
@@ -282,7 +278,7 @@ void F_DrawBackgroundTiled(SValue*, CInstance*, CInstance*, int32_t, SValue* arg
   BackgroundTiled(args, 1.0f, 1.0f, kWhite, Draw_GetAlpha());
 }
 void F_DrawBackgroundTiledExt(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  BackgroundTiled(args, F(args, 3), F(args, 4), Colour(args, 5), F(args, 6));
+  BackgroundTiled(args, F(args, 3), F(args, 4), drawargs::ColourRound(args, 5), F(args, 6));
 }
 
 }  // namespace

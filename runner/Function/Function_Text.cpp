@@ -14,10 +14,6 @@ namespace {
 using drawargs::F;
 using drawargs::FloorSingle;
 using drawargs::RoundSingle;
-// Colours keep their low 32 bits whatever the rounding gives.
-uint32_t Colour(const SValue* args, int i) {
-  return static_cast<uint32_t>(Numeric_RoundToInt64(args[i].val));
-}
 
 // A string argument as it is; any other value as its text form, freed when this goes.
 class TextArg {
@@ -88,24 +84,24 @@ void F_DrawTextExtTransformed(SValue*, CInstance*, CInstance*, int32_t, SValue* 
 }
 void F_DrawTextColour(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   const TextArg text(args, 2);
-  Text_DrawColour(F(args, 0), F(args, 1), text.get(), -1, -1, Colour(args, 3), Colour(args, 4),
-                  Colour(args, 5), Colour(args, 6), F(args, 7));
+  Text_DrawColour(F(args, 0), F(args, 1), text.get(), -1, -1, drawargs::ColourRound(args, 3), drawargs::ColourRound(args, 4),
+                  drawargs::ColourRound(args, 5), drawargs::ColourRound(args, 6), F(args, 7));
 }
 void F_DrawTextExtColour(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   const TextArg text(args, 2);
   Text_DrawColour(F(args, 0), F(args, 1), text.get(), RoundSingle(args, 3), RoundSingle(args, 4),
-                  Colour(args, 5), Colour(args, 6), Colour(args, 7), Colour(args, 8), F(args, 9));
+                  drawargs::ColourRound(args, 5), drawargs::ColourRound(args, 6), drawargs::ColourRound(args, 7), drawargs::ColourRound(args, 8), F(args, 9));
 }
 void F_DrawTextTransformedColour(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   const TextArg text(args, 2);
   Text_DrawTransformedColour(F(args, 0), F(args, 1), text.get(), -1, -1, F(args, 3), F(args, 4), F(args, 5),
-                             Colour(args, 6), Colour(args, 7), Colour(args, 8), Colour(args, 9), F(args, 10));
+                             drawargs::ColourRound(args, 6), drawargs::ColourRound(args, 7), drawargs::ColourRound(args, 8), drawargs::ColourRound(args, 9), F(args, 10));
 }
 void F_DrawTextExtTransformedColour(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   const TextArg text(args, 2);
   Text_DrawTransformedColour(F(args, 0), F(args, 1), text.get(), RoundSingle(args, 3), RoundSingle(args, 4),
-                             F(args, 5), F(args, 6), F(args, 7), Colour(args, 8), Colour(args, 9),
-                             Colour(args, 10), Colour(args, 11), F(args, 12));
+                             F(args, 5), F(args, 6), F(args, 7), drawargs::ColourRound(args, 8), drawargs::ColourRound(args, 9),
+                             drawargs::ColourRound(args, 10), drawargs::ColourRound(args, 11), F(args, 12));
 }
 
 }  // namespace
