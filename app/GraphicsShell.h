@@ -10,10 +10,10 @@
 
 #include "platform/Host.h"
 #include "platform/sdl/SdlWindow.h"
-#include "runner/Debug/Console.h"
-#include "runner/Graphics/Graphics_Display.h"
+#include "runner/Core/Console.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 
 namespace app {
 

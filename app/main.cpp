@@ -1,7 +1,7 @@
 #include "app/GraphicsShell.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindow.h"
-#include "runner/Run/Runner.h"
+#include "runner/Runner/Runner.h"
 
 int main(int argc, char** argv) {
   // A real window (offscreen where there is no display); it is made only once a game is loaded, and

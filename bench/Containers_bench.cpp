@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/Platform/Hash.h"
-#include "runner/Platform/List.h"
+#include "runner/Memory/Hash.h"
+#include "runner/Memory/List.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Graphics/Graphics_Room.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
 
 namespace {

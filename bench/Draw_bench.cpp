@@ -13,7 +13,7 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
-#include "runner/Graphics/Graphics_Room.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/Debug/Console.h"
-#include "runner/Load/CompiledGameLink.h"
-#include "runner/Load/GameData.h"
+#include "runner/Core/Console.h"
+#include "runner/Code/CompiledGameLink.h"
+#include "runner/GameData/GameData.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {

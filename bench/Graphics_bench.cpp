@@ -11,10 +11,10 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Graphics/Graphics_Room.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/Load/GameData.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Room/Room_Main.h"
 #include "tools/gamedata/Writer.h"
 

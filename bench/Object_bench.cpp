@@ -2,8 +2,8 @@
 
 #include "runner/Code/Code_Main.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Load/GameData_Format.h"
-#include "runner/Object/Event_Perform.h"
+#include "runner/GameData/GameData_Format.h"
+#include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "runner/Debug/Profiler.h"
+#include "runner/Core/Profiler.h"
 #include "runner/Run/Run_Loop.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/Load/GameData.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_Loop.h"
 #include "tools/gamedata/Writer.h"
 

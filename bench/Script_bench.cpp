@@ -10,10 +10,10 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
-#include "runner/Variable/Variable_Arguments.h"
+#include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tools/gamedata/Writer.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/VM_Exec.h"
+#include "runner/VM/VM_Exec.h"
 #include "runner/Code/Value.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

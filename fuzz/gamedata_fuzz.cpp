@@ -9,11 +9,11 @@
 
 #include "platform/Host.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Debug/Console.h"
-#include "runner/Load/CompiledGameLink.h"
-#include "runner/Load/GameData.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Console.h"
+#include "runner/Code/CompiledGameLink.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/Debug/Console.h"
-#include "runner/Graphics/Graphics_Bitmap32.h"
-#include "runner/Graphics/Image_PNG.h"
-#include "runner/Graphics/JPEG_Main.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Platform/TBitmap.h"
+#include "runner/Core/Console.h"
+#include "runner/Image/Image_Bitmap32.h"
+#include "runner/Image/Image_PNG.h"
+#include "runner/Image/Image_JPEG.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Image/Image_TBitmap.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "runner/Background/Background_Main.h"
 
-#include "runner/Resource/Resource_Table.h"
+#include "runner/GameData/GameData_Table.h"
 
 namespace {
 CResourceTable<CBackground> g_backgrounds;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 
 // A background as the table knows it: its name and where its record lies in the game data file, from which
 // the resources area reads the rest.

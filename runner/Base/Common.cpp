@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 VCLString::~VCLString() { MEM_FREE(m_text); }
 

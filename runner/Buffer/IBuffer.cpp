@@ -6,7 +6,7 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Value.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

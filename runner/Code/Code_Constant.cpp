@@ -6,7 +6,7 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Base/VCL.h"
 #include "runner/Function/Function_Interaction.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Resource/Resource_Names.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Code/Function_Registrars.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Code/Value.h"
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "runner/Extension/Extension_Main.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Script/Script_Main.h"
 
 SBuiltinFunction* g_BuiltinFunctions = nullptr;

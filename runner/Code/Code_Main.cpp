@@ -6,9 +6,9 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Phases.h"
 #include "runner/Code/VM_Arguments.h"
-#include "runner/Debug/Profiler.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Profiler.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 
 namespace {
 

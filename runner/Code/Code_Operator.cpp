@@ -7,7 +7,7 @@
 #include "runner/Base/Common.h"
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 // Reals compare exactly here (no epsilon) and count as true from 0.5 up; integer operands round half
 // to even. The bytecode interpreter has its own rules for all three.

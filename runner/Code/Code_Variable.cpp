@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "runner/Buffer/IBuffer.h"
-#include "runner/Debug/Console.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Console.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Variable/Variable_Main.h"
 
 bool g_InstanceNotFound = false;

@@ -7,7 +7,7 @@
 #include "runner/Base/Numeric.h"
 #include "platform/Host.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runner/Code/VM_Error.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 SArrayIndexError g_ArrayIndexError = {false, 0, 0, 0, -1};
 double Math_Epsilon = 1e-10;

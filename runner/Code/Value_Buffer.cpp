@@ -4,7 +4,7 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Value.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 // Layout: the kind word as s32; a real as f64; a string as a buffer string; an array as its row count
 // (s32), then per row its length (s32) and its items in this same form. Other kinds write nothing

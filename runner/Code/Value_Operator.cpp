@@ -1,7 +1,7 @@
 #include "runner/Code/Value_Operator.h"
 
 #include "runner/Code/VM_Error.h"
-#include "runner/Code/VM_Exec.h"
+#include "runner/VM/VM_Exec.h"
 
 // The left operand's kind is tested on the whole kind word: a value carrying data-structure marks is
 // not a plain real here. The right operand only has to be a number of some kind; its payload is never

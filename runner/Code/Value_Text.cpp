@@ -5,8 +5,8 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Value.h"
-#include "runner/Debug/Console.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Core/Console.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Bytecode.h"
-#include "runner/Debug/Console.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Core/Console.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/IO/IO_Main.h"
-#include "runner/Load/GameData.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Run/Options.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Load/Load_Options.h"
+#include "runner/Core/Core_RunState.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Arguments.h"
-#include "runner/Code/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Debug/Debug_Link.h"
-#include "runner/Debug/Debugger_Break.h"
+#include "runner/VM/Debugger_Break.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "runner/Resource/Resource_Table.h"
+#include "runner/GameData/GameData_Table.h"
 
 namespace {
 CResourceTable<CFontCV> g_fonts;

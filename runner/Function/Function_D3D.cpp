@@ -11,18 +11,18 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Function_Registrars.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Lights.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Graphics/Image_PNGOutput.h"
-#include "runner/Run/Runner.h"
-#include "runner/Support/SavePath.h"
+#include "runner/Image/Image_PNGOutput.h"
+#include "runner/Runner/Runner.h"
+#include "runner/File/SavePath.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "runner/Function/Function_Graphics.h"
 
-#include "runner/Code/Function_Registrars.h"
+#include "runner/Function/Function_Registrars.h"
 
 void Graphics_RegisterFunctions() {
   Function_RegisterDisplay();

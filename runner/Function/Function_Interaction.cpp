@@ -1,7 +1,7 @@
 #include "runner/Function/Function_Interaction.h"
 
 #include "platform/Host.h"
-#include "runner/Graphics/Graphics_Display.h"
+#include "runner/Display/Display_Window.h"
 
 namespace {
 constexpr const char* kRunnerCaption = "Corvalen";

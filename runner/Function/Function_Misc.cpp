@@ -3,10 +3,10 @@
 #include <cstddef>
 
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Function_Registrars.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
-#include "runner/Debug/Console.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Core/Console.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

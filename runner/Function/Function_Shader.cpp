@@ -5,12 +5,12 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Function_Registrars.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Graphics/Shader_Main.h"
+#include "runner/Shader/Shader_Main.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Graphics/Image_PNGOutput.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Image/Image_PNGOutput.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 
 namespace {

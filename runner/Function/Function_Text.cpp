@@ -6,8 +6,8 @@
 #include "runner/Code/Value.h"
 #include "runner/Function/Function_DrawArgs.h"
 #include "runner/Function/Function_Graphics.h"
-#include "runner/Graphics/Graphics_Text.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Text/Text_Draw.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Graphics/Graphics_Room.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Load/GameData.h"
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData.h"
+#include "runner/GameData/GameData_Format.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {

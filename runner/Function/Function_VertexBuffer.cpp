@@ -9,7 +9,7 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Function_Registrars.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Code/Value.h"
 #include "runner/Graphics/Graphics_Texture.h"

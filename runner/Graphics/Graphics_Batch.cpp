@@ -4,10 +4,10 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/VM_Error.h"
-#include "runner/Debug/Profiler.h"
+#include "runner/Core/Profiler.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

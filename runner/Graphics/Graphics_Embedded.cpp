@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

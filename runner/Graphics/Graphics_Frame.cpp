@@ -4,14 +4,14 @@
 
 #include "platform/Host.h"
 #include "runner/Debug/Debug_Overlay.h"
-#include "runner/Debug/Profiler.h"
+#include "runner/Core/Profiler.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32_t x, int32_t y,
                                   int32_t* width, int32_t* height) {

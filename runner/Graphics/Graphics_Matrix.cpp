@@ -7,7 +7,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Graphics/Shader_Main.h"
+#include "runner/Shader/Shader_Main.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "runner/Graphics/Graphics_Batch.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Graphics/Image_PNG.h"
-#include "runner/Graphics/JPEG_Main.h"
+#include "runner/Image/Image_PNG.h"
+#include "runner/Image/Image_JPEG.h"
 #include "runner/Load/Chunk_Readers.h"
-#include "runner/Load/GameData.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "runner/Graphics/Graphics_Display.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
 #include "runner/Run/Run_Events.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 
 namespace {
 

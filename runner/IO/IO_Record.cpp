@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "runner/IO/IO_State.h"
 
 namespace {

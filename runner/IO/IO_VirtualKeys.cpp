@@ -7,8 +7,8 @@
 #include "runner/Code/Value.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Support/IniFile.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/File/IniFile.h"
 
 namespace {
 

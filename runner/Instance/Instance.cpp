@@ -8,11 +8,11 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "runner/Instance/Instance_List.h"
-#include "runner/Load/CompiledGameLink.h"
+#include "runner/Code/CompiledGameLink.h"
 #include "runner/Object/Object_Main.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "runner/Platform/List.h"
+#include "runner/Memory/List.h"
 
 class CInstance;
 

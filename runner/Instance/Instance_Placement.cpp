@@ -7,7 +7,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
 #include "runner/Instance/Instance_Collision.h"
-#include "runner/Instance/Instance_Commands.h"
+#include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Object/Object_Main.h"
 
 namespace {

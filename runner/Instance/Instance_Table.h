@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/Platform/Hash.h"
+#include "runner/Memory/Hash.h"
 
 class CInstance;
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 
 // EXTN: extension packages.
 bool Extension_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);

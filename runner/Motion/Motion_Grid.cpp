@@ -7,7 +7,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Path/Path_Main.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

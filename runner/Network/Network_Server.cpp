@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runner/Debug/Console.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Console.h"
+#include "runner/Core/Core_RunState.h"
 
 namespace {
 

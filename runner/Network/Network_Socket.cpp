@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Value.h"
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Load/GameData.h"
-#include "runner/Platform/Hash.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Memory/Hash.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 
 bool g_ArgumentRelative = false;
 

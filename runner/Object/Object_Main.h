@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "runner/Load/GameData_Format.h"
-#include "runner/Platform/LinkedList.h"
+#include "runner/GameData/GameData_Format.h"
+#include "runner/Memory/LinkedList.h"
 
 class CCode;
 class CInstance;

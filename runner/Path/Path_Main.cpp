@@ -1,6 +1,6 @@
 #include "runner/Path/Path_Main.h"
 
-#include "runner/Resource/Resource_Table.h"
+#include "runner/GameData/GameData_Table.h"
 
 namespace {
 CResourceTable<CPath> g_paths;

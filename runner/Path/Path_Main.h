@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 
 struct SPathPoint {
   float x = 0.0f;

@@ -2,7 +2,7 @@
 
 #include "runner/Code/VM_Error.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 
 void Command_RoomGoto(int32_t room) {
   g_NewRoom = room;

@@ -8,7 +8,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Chunk_Readers.h"
-#include "runner/Load/GameData.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Object/Object_Main.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/Instance/Instance_List.h"
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 #include "runner/Room/Room_Tiles.h"
 
 class CCode;

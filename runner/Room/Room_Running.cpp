@@ -7,11 +7,11 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/Object/Event_Perform.h"
+#include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Room/Room_World.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 
 namespace {
 

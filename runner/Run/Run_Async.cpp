@@ -2,8 +2,8 @@
 
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
-#include "runner/Load/GameData_Format.h"
-#include "runner/Object/Event_Perform.h"
+#include "runner/GameData/GameData_Format.h"
+#include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 
 int32_t g_AsyncLoad = -1;

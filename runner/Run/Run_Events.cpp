@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/Debug/Profiler.h"
+#include "runner/Core/Profiler.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_List.h"
-#include "runner/Load/GameData_Format.h"
-#include "runner/Object/Event_Perform.h"
+#include "runner/GameData/GameData_Format.h"
+#include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Follow.h"
 #include "runner/Room/Room_Main.h"

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "runner/Buffer/IBuffer.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Run/Run_Globals.h"
-#include "runner/Run/Runner.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Runner/Runner.h"
 
 namespace {
 

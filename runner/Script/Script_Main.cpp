@@ -6,8 +6,8 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/VM_Arguments.h"
-#include "runner/Debug/Console.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Core/Console.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

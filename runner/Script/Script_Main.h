@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "runner/Code/Code_Main.h"
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 
 class CInstance;
 

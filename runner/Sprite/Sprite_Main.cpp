@@ -1,6 +1,6 @@
 #include "runner/Sprite/Sprite_Main.h"
 
-#include "runner/Resource/Resource_Table.h"
+#include "runner/GameData/GameData_Table.h"
 
 namespace {
 CResourceTable<CSprite> g_sprites;

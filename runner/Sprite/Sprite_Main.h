@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 
 // A sprite as the table knows it: its slot, its name and where its record lies in the game data file.
 // The sprite's images, boxes and masks are read from that record by the resources area.

@@ -4,9 +4,9 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Value.h"
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "runner/Object/Object_Main.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Script/Script_Main.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "runner/Load/GameData_Format.h"
-#include "runner/Platform/Array.h"
+#include "runner/GameData/GameData_Format.h"
+#include "runner/Memory/Array.h"
 
 class CEvent;
 class CInstance;

@@ -7,7 +7,7 @@
 #include "runner/Function/Function_Interaction.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

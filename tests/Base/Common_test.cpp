@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/Base/Common.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

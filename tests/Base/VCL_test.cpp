@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "runner/Base/VCL.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

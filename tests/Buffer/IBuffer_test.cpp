@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runner/Code/Value.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

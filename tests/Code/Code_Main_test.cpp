@@ -9,8 +9,8 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 #include "tests/Code/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 

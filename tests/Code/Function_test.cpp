@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/VM_Exec.h"
+#include "runner/VM/VM_Exec.h"
 #include "runner/Code/Value.h"
 #include "tests/Code/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"

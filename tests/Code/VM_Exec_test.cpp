@@ -1,4 +1,4 @@
-#include "runner/Code/VM_Exec.h"
+#include "runner/VM/VM_Exec.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Code/Value.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 

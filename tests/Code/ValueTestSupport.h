@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "runner/Code/Value.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace valuetest {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runner/Code/Value.h"
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "tests/Code/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 

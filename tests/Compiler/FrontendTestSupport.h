@@ -10,13 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Code/Code_Compiler_Internal.h"
+#include "runner/VM/Code_Compiler_Internal.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Phases.h"
-#include "runner/Code/Code_Tree.h"
+#include "runner/VM/Code_Tree.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/TestSupport.h"

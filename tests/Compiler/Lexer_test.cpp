@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "tests/Compiler/FrontendTestSupport.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "tests/Compiler/FrontendTestSupport.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "runner/Code/Code_Operator.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 #include "tests/Compiler/FrontendTestSupport.h"
 
 namespace {

@@ -10,14 +10,14 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Function_Registrars.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Graphics/Image_PNGOutput.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Image/Image_PNGOutput.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 #include "tests/D3D/D3DTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -10,11 +10,11 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Code_Generate.h"
+#include "runner/VM/Code_Generate.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Bytecode.h"
-#include "runner/Debug/Console.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Core/Console.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

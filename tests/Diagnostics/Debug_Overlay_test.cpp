@@ -18,7 +18,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_Loop.h"
 #include "tests/Graphics/GlTestContext.h"
 #include "tests/Graphics/GraphicsFixture.h"

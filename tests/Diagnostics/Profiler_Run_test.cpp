@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "runner/Debug/Profiler.h"
-#include "runner/Run/Runner.h"
-#include "runner/Run/Runner_Options.h"
+#include "runner/Core/Profiler.h"
+#include "runner/Runner/Runner.h"
+#include "runner/Core/Core_Options.h"
 #include "tests/Run/RunTestSupport.h"
 
 namespace {

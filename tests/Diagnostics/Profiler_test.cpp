@@ -1,7 +1,7 @@
 // The profiler on a clock the test drives: the call tree and its own-time correction, the report
 // that "-profiledump" writes (entries merged by key, the interval, the shut-down dump) and the
 // debugger's block.
-#include "runner/Debug/Profiler.h"
+#include "runner/Core/Profiler.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Load/GameData.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_Loop.h"
-#include "runner/Run/Runner_Options.h"
+#include "runner/Core/Core_Options.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

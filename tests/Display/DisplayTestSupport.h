@@ -12,7 +12,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Value.h"
 #include "runner/Function/Function_Graphics.h"
-#include "runner/Graphics/Graphics_Display.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Loop.h"
 
 namespace test {

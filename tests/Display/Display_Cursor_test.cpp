@@ -4,8 +4,8 @@
 
 #include "platform/Input.h"
 #include "runner/Graphics/Graphics_Batch.h"
-#include "runner/Graphics/Graphics_Display.h"
-#include "runner/Graphics/Graphics_Room.h"
+#include "runner/Display/Display_Window.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Run/Score.h"
 #include "tests/Graphics/GameFixture.h"

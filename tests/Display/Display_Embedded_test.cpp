@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "runner/Graphics/Graphics_Batch.h"
-#include "runner/Graphics/Graphics_Display.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Embedded.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Graphics/Graphics_Room.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "tests/Graphics/GlTestContext.h"
 #include "tests/Graphics/GraphicsFixture.h"
 

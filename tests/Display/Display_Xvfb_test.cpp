@@ -18,7 +18,7 @@
 
 #include "app/GraphicsShell.h"
 #include "runner/Graphics/Graphics_Batch.h"
-#include "runner/Graphics/Graphics_Display.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 
 using namespace gamedata;
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/Graphics/Graphics_Bitmap32.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Platform/TBitmap.h"
+#include "runner/Image/Image_Bitmap32.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Image/Image_TBitmap.h"
 
 namespace {
 

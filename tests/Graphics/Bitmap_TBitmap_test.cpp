@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Platform/TBitmap.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Image/Image_TBitmap.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

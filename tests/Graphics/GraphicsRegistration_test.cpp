@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Function_Registrars.h"
+#include "runner/Function/Function_Registrars.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "app/GraphicsShell.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindow.h"
-#include "runner/Load/CompiledGameLink.h"
-#include "runner/Load/GameData.h"
-#include "runner/Run/Run_Globals.h"
-#include "runner/Run/Runner.h"
-#include "runner/Run/Runner_Options.h"
+#include "runner/Code/CompiledGameLink.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Runner/Runner.h"
+#include "runner/Core/Core_Options.h"
 #include "tests/Graphics/GameFixture.h"
 
 namespace {

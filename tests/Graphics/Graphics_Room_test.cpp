@@ -1,6 +1,6 @@
 // Rooms drawn on the GL device: views into their ports, instances and tiles by depth, the texture
 // pages they are drawn from, and the surface stack the room drawing keeps balanced.
-#include "runner/Graphics/Graphics_Room.h"
+#include "runner/Scene/Scene_Room.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Surface.h"
-#include "runner/Graphics/Image_PNGOutput.h"
-#include "runner/Run/Options.h"
+#include "runner/Image/Image_PNGOutput.h"
+#include "runner/Load/Load_Options.h"
 #include "tests/Graphics/GameFixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Quad.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "tests/Graphics/GlTestContext.h"
 #include "tests/Graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "runner/Graphics/Image_PNG.h"
-#include "runner/Graphics/JPEG_Main.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Platform/TBitmap.h"
+#include "runner/Image/Image_PNG.h"
+#include "runner/Image/Image_JPEG.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Image/Image_TBitmap.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

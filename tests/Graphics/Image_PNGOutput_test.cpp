@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Graphics/Image_PNG.h"
-#include "runner/Graphics/Image_PNGOutput.h"
+#include "runner/Image/Image_PNG.h"
+#include "runner/Image/Image_PNGOutput.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/Load/CompiledGameLink.h"
+#include "runner/Code/CompiledGameLink.h"
 #include "tests/Object/ObjectTestSupport.h"
 
 namespace insttest {

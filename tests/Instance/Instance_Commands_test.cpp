@@ -1,7 +1,7 @@
 // The instance commands against a running room: create, destroy, change, copy, set sprite and the
 // simple moves.
-#include "runner/Instance/Instance_Commands.h"
-#include "runner/Load/GameData_Format.h"
+#include "runner/Room/Room_InstanceCommands.h"
+#include "runner/GameData/GameData_Format.h"
 #include "runner/Room/Room_Main.h"
 #include "tests/Instance/InstanceTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "tests/Load/LoadTestSupport.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The ini reader's own rules: sections, comments, quotes, trailing blanks, values on the '=' line, the
 // last definition winning, and atoi for numbers.
-#include "runner/Support/IniFile.h"
+#include "runner/File/IniFile.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "runner/Code/Code_Constant.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Options.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Load/Load_Options.h"
+#include "runner/Core/Core_RunState.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 

@@ -2,7 +2,7 @@
 // debug-information file, and what happens when there is no game.
 #include <fstream>
 
-#include "runner/Support/IniFile.h"
+#include "runner/File/IniFile.h"
 #include "tests/Load/LoadTestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/Code/Code_Error.h"
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 #include "tests/Object/ObjectTestSupport.h"
 #include "tests/support/FakeWorld.h"
 

@@ -4,7 +4,7 @@
 #include <tuple>
 #include <vector>
 
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 #include "tests/Object/ObjectTestSupport.h"
 
 namespace {

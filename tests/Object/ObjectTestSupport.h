@@ -10,10 +10,10 @@
 
 #include "runner/Code/Code_Main.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Object/Event_Perform.h"
+#include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 #include "tests/support/TestSupport.h"
 
 namespace objtest {

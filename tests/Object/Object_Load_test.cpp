@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Load/GameData.h"
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData.h"
+#include "runner/GameData/GameData_Format.h"
 #include "tests/Object/ObjectTestSupport.h"
 #include "tools/gamedata/Writer.h"
 

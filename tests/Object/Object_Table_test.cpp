@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 #include "tests/Object/ObjectTestSupport.h"
 
 namespace {

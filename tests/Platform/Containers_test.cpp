@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Platform/Array.h"
-#include "runner/Platform/Hash.h"
-#include "runner/Platform/LinkedList.h"
-#include "runner/Platform/List.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/Array.h"
+#include "runner/Memory/Hash.h"
+#include "runner/Memory/LinkedList.h"
+#include "runner/Memory/List.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 

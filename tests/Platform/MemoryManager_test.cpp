@@ -1,4 +1,4 @@
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "runner/Font/Font_Main.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"

@@ -10,9 +10,9 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/Load/GameData.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 

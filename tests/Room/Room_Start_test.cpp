@@ -1,7 +1,7 @@
 // Starting, ending and changing rooms: the order of create events, creation codes, game start, the
 // room's creation code and room start; persistent instances and rooms; the room-change gate.
 #include "runner/Instance/InstanceWorld.h"
-#include "runner/Object/Event_Perform.h"
+#include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "tests/Room/RoomTestSupport.h"
 

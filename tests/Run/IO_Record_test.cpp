@@ -12,8 +12,8 @@
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

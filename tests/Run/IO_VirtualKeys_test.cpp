@@ -10,7 +10,7 @@
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Support/IniFile.h"
+#include "runner/File/IniFile.h"
 
 namespace {
 

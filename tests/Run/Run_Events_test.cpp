@@ -17,7 +17,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Events.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

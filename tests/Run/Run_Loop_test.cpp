@@ -2,8 +2,8 @@
 // destroyed instances, drawing order, the pending room codes, and frame pacing on a driven clock.
 #include <cmath>
 
-#include "runner/Object/Event_Perform.h"
-#include "runner/Run/Options.h"
+#include "runner/Instance/Instance_Event.h"
+#include "runner/Load/Load_Options.h"
 #include "tests/Run/RunTestSupport.h"
 
 namespace {

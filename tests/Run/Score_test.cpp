@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/Buffer/IBuffer.h"
-#include "runner/Run/Run_Globals.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Run/Score.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,9 +6,9 @@
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Graphics/Shader_Main.h"
+#include "runner/Shader/Shader_Main.h"
 #include "runner/Load/Chunk_Readers.h"
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 #include "tests/Graphics/GlTestContext.h"
 #include "tests/Graphics/GraphicsFixture.h"
 #include "tests/Shader/ShaderTestSupport.h"

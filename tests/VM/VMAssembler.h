@@ -11,7 +11,7 @@
 
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Bytecode.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace vmtest {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "runner/Code/Code_Budget.h"
-#include "runner/Code/VM_Exec.h"
+#include "runner/VM/VM_Exec.h"
 #include "runner/Extension/Extension_Main.h"
-#include "runner/Platform/MemoryManager.h"
+#include "runner/Memory/MemoryManager.h"
 #include "tests/VM/VMTestSupport.h"
 #include "tests/support/FakeWorld.h"
 

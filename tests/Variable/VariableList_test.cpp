@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 #include "tests/Code/ValueTestSupport.h"
 #include "tests/Variable/VariableTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -11,8 +11,8 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
-#include "runner/Platform/MemoryManager.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace vartest {

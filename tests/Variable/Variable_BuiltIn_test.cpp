@@ -9,7 +9,7 @@
 
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
-#include "runner/Variable/Variable_Register.h"
+#include "runner/Function/Function_VarRegister.h"
 #include "tests/Variable/BuiltInTestSupport.h"
 
 namespace {

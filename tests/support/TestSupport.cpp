@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "runner/Code/VM_Error.h"
-#include "runner/Debug/Console.h"
+#include "runner/Core/Console.h"
 
 namespace test {
 

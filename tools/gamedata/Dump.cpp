@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 #include "tools/gamedata/Writer.h"
 
 namespace gamedata {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Load/GameData_Format.h"
+#include "runner/GameData/GameData_Format.h"
 
 namespace gamedata {
 

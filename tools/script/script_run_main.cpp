@@ -22,13 +22,13 @@
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Code/Code_Budget.h"
 #include "runner/Code/VM_Error.h"
-#include "runner/Code/VM_Interpreter.h"
-#include "runner/Debug/Console.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/Core/Console.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
-#include "runner/Run/Run_Globals.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Variable/Variable_Arguments.h"
+#include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace {

@@ -1,0 +1,80 @@
+#include "runner/Core/Console.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "runner/Base/Numeric.h"
+
+TConsole DebugConsole(true);
+TConsole OutputConsole(false);
+
+namespace {
+
+// Kept as std::string rather than memory-manager blocks: the consoles must work before and after
+// everything else, including the memory report itself.
+std::string g_outputLog;
+std::string g_debugLog;
+bool g_outputLogOn = false;
+bool g_debugLogOn = false;
+
+ConsoleSink g_sink = nullptr;
+void* g_sinkUser = nullptr;
+
+constexpr size_t kLogCapacity = 4096;  // the log file gets at most 4095 bytes of one message
+
+void WriteStdout(const std::string& text) {
+  if (g_sink != nullptr) {
+    g_sink(text.data(), text.size(), g_sinkUser);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+}
+
+}  // namespace
+
+bool tagIConsole::Query(int32_t, int32_t) { return true; }
+
+void TConsole::Output(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  OutputV(format, args);
+  va_end(args);
+}
+
+void TConsole::OutputV(const char* format, va_list args) {
+  if (format == nullptr) return;
+  const std::string text = Numeric_FormatStringV(format, args);
+  WriteStdout(text);
+
+  const bool logOn = m_debug ? g_debugLogOn : g_outputLogOn;
+  if (logOn && !text.empty()) {
+    const size_t length = std::min(text.size(), kLogCapacity - 1);
+    // Opened per message so every line is on disk when Output returns, and a deleted log
+    // comes back with the next message.
+    if (FILE* f = std::fopen((m_debug ? g_debugLog : g_outputLog).c_str(), "a+")) {
+      std::fwrite(text.data(), 1, length, f);
+      std::fclose(f);
+    }
+  }
+  std::fflush(stdout);
+}
+
+void Console_SetOutputLog(const char* path) {
+  g_outputLogOn = path != nullptr;
+  g_outputLog = path ? path : "";
+}
+
+void Console_SetDebugLog(const char* path) {
+  g_debugLogOn = path != nullptr;
+  g_debugLog = path ? path : "";
+}
+
+void Console_SetStdoutSink(ConsoleSink sink, void* user) {
+  g_sink = sink;
+  g_sinkUser = user;
+}
+
+void Console_PrintMemoryStats(const char*, int) {}

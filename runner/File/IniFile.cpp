@@ -1,0 +1,187 @@
+#include "runner/File/IniFile.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "runner/Core/Console.h"
+
+namespace {
+
+class IniParser {
+ public:
+  IniParser(const char* text, size_t size) : m_text(text), m_size(size) {}
+
+  bool AtEnd() const { return m_pos >= m_size; }
+  bool At(char c) const { return m_pos < m_size && m_text[m_pos] == c; }
+  void SkipBom() {
+    if (m_size >= 3 && std::memcmp(m_text, "\xEF\xBB\xBF", 3) == 0) m_pos = 3;
+  }
+
+  // Blanks, line ends and comments; a comment runs to its line end, which goes with it.
+  void SkipBlanks() {
+    while (m_pos < m_size && IsSkippable(m_text[m_pos])) {
+      const char c = m_text[m_pos];
+      if (c == '#' || c == ';') {
+        while (m_pos < m_size && m_text[m_pos] != '\r' && m_text[m_pos] != '\n') ++m_pos;
+        if (m_pos < m_size) Advance();
+      } else {
+        Advance();
+      }
+    }
+  }
+
+  // "[name]"; the name is taken as it stands, across lines too. False when no complete header follows.
+  bool ReadSectionHeader(std::string* name) {
+    SkipBlanks();
+    const char* open = Find('[', m_pos);
+    if (open == nullptr) return false;
+    const size_t start = static_cast<size_t>(open - m_text) + 1;
+    const char* close = Find(']', start);
+    if (close == nullptr) return false;
+    const size_t end = static_cast<size_t>(close - m_text);
+    name->assign(m_text + start, end - start);
+    for (size_t i = m_pos; i < end; ++i) {
+      if (m_text[i] == '\n') ++m_line;
+    }
+    m_pos = end + 1;
+    return true;
+  }
+
+  bool ReadPair(std::string* key, std::string* value) {
+    SkipBlanks();
+    if (AtEnd() || At('[')) return false;
+    const char* equals = Find('=', m_pos);
+    if (equals == nullptr) {
+      m_pos = m_size;
+      return false;
+    }
+    size_t keyEnd = static_cast<size_t>(equals - m_text);
+    const size_t keyStart = m_pos;
+    for (size_t i = keyStart; i < keyEnd; ++i) {
+      if (m_text[i] == '\n') ++m_line;
+    }
+    while (keyEnd > keyStart && IsSkippable(m_text[keyEnd - 1])) --keyEnd;
+    key->assign(m_text + keyStart, keyEnd - keyStart);
+
+    m_pos = static_cast<size_t>(equals - m_text) + 1;
+    const int32_t line = m_line;
+    SkipBlanks();
+    if (m_line != line) return false;  // an empty value, or one that is a comment, drops the key
+
+    size_t start = m_pos;
+    size_t end;
+    if (At('"') || At('\'')) {
+      const char quote = m_text[m_pos];
+      start = ++m_pos;
+      while (m_pos < m_size && m_text[m_pos] != quote && m_text[m_pos] != '\r' && m_text[m_pos] != '\n')
+        ++m_pos;
+      end = m_pos;
+      while (m_pos < m_size && m_text[m_pos] != '\r' && m_text[m_pos] != '\n') ++m_pos;
+    } else {
+      while (m_pos < m_size && m_text[m_pos] != '\r' && m_text[m_pos] != '\n' && m_text[m_pos] != '#' &&
+             m_text[m_pos] != ';') {
+        ++m_pos;
+      }
+      end = m_pos;
+    }
+    while (end > start && (m_text[end - 1] == ' ' || m_text[end - 1] == '\t')) --end;
+    value->assign(m_text + start, end - start);
+    return true;
+  }
+
+ private:
+  static bool IsSkippable(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';';
+  }
+  void Advance() {
+    if (m_text[m_pos] == '\n') ++m_line;
+    ++m_pos;
+  }
+  const char* Find(char c, size_t from) const {
+    if (from >= m_size) return nullptr;
+    return static_cast<const char*>(std::memchr(m_text + from, c, m_size - from));
+  }
+
+  const char* m_text;
+  size_t m_size;
+  size_t m_pos = 0;
+  int32_t m_line = 0;
+};
+
+}  // namespace
+
+IniFile::IniFile(const char* fileName, bool log) : m_fileName(fileName != nullptr ? fileName : "") {
+  std::ifstream in(m_fileName, std::ios::binary);
+  if (!in) return;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (log) DebugConsole.Output("%s file contents: %s\n", m_fileName.c_str(), text.c_str());
+  Parse(text.data(), text.size());
+}
+
+bool IniFile::OpenFromString(const char* text) {
+  m_sections.clear();
+  if (text == nullptr) return false;
+  Parse(text, std::strlen(text));
+  return true;
+}
+
+void IniFile::Parse(const char* text, size_t size) {
+  IniParser parser(text, size);
+  parser.SkipBom();
+  std::string name;
+  if (!parser.ReadSectionHeader(&name)) return;  // pairs before the first header are dropped
+  m_sections.push_back(IniSection{name, {}});
+  std::string key, value;
+  while (!parser.AtEnd()) {
+    if (parser.ReadPair(&key, &value)) {
+      m_sections.back().pairs.push_back(IniPair{key, value});
+    } else if (parser.At('[')) {
+      if (!parser.ReadSectionHeader(&name)) break;  // an unclosed '[' ends the text
+      m_sections.push_back(IniSection{name, {}});
+    }
+  }
+}
+
+const IniSection* IniFile::FindSection(const char* name) const {
+  if (name == nullptr) return nullptr;
+  for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
+    if (it->name == name) return &*it;
+  }
+  return nullptr;
+}
+
+const IniPair* IniFile::FindKey(const char* section, const char* key) const {
+  const IniSection* found = FindSection(section);
+  if (found == nullptr || key == nullptr) return nullptr;
+  for (auto it = found->pairs.rbegin(); it != found->pairs.rend(); ++it) {
+    if (it->key == key) return &*it;
+  }
+  return nullptr;
+}
+
+int32_t IniFile::ReadInt(const char* section, const char* key, int32_t defaultValue) const {
+  const IniPair* pair = FindKey(section, key);
+  return pair != nullptr ? Ini_TextToInt(pair->value.c_str()) : defaultValue;
+}
+
+const char* IniFile::ReadString(const char* section, const char* key, const char* defaultValue) const {
+  const IniPair* pair = FindKey(section, key);
+  return pair != nullptr ? pair->value.c_str() : defaultValue;
+}
+
+int32_t Ini_TextToInt(const char* text) {
+  if (text == nullptr) return 0;
+  while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  int64_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = value * 10 + (*text - '0');
+    if (value > static_cast<int64_t>(INT32_MAX) + 1) break;
+  }
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}

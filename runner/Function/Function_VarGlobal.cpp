@@ -1,0 +1,560 @@
+// The global group of the built-in variables: room, backgrounds and views, score and captions, input,
+// game and file information, time and the current event. Room-bound variables read neutral values and
+// ignore writes while no room is running (extension start-up, waiting for the debugger, game end).
+#include "runner/Function/Function_VarGlobal.h"
+
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iterator>
+#include <string>
+
+#include "runner/Base/UTF8.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Core/Console.h"
+#include "runner/Debug/Debug_Overlay.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Instance/Instance.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Instance/Instance_Event.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Room/Room_Commands.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_Events.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Run/Run_Loop.h"
+#include "runner/Runner/Runner.h"
+#include "runner/Run/Score.h"
+#include "runner/Function/Function_Variables.h"
+
+using namespace builtin;
+
+SVariableHostState g_VariableHost;
+
+namespace {
+
+constexpr int32_t kEventNoMoreLives = 6;
+constexpr int32_t kEventNoMoreHealth = 9;
+constexpr int32_t kNoone = -4;
+
+// Runner-owned texts that values only ever copy.
+bool g_workingDirectoryKnown = false;
+std::string g_workingDirectory;
+std::string g_tempDirectory;
+
+void ReplaceText(char** slot, const char* text) {
+  char* copy = String_Dup(text);
+  MEM_FREE(*slot);
+  *slot = copy;
+}
+
+// ---- Fixed values ----------------------------------------------------------------------------------------
+
+bool GetDebugMode(CInstance*, int32_t, SValue* result) {
+  return SetReal(result, (GameData_Header().debugByte & 1) == 0 ? 1.0 : 0.0);
+}
+bool GetPointerInvalid(CInstance*, int32_t, SValue* result) {
+  Value_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(-1)));
+  return true;
+}
+bool GetPointerNull(CInstance*, int32_t, SValue* result) {
+  Value_SetPtr(result, nullptr);
+  return true;
+}
+bool GetUndefined(CInstance*, int32_t, SValue* result) {
+  Value_Free(result);
+  *result = Value_Undefined();
+  return true;
+}
+bool GetZero(CInstance*, int32_t, SValue* result) { return SetReal(result, 0.0); }
+bool IgnoreWrite(CInstance*, int32_t, SValue*) { return true; }
+
+// ---- Rooms -----------------------------------------------------------------------------------------------
+
+bool GetRoom(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_CurrentIndex()); }
+bool SetRoom(CInstance*, int32_t, SValue* value) {
+  g_TransitionKind = 0;
+  Command_RoomGoto(Round(Real(value)));
+  return true;
+}
+bool GetRoomFirst(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_First()); }
+bool GetRoomLast(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_Last()); }
+
+bool GetTransitionKind(CInstance*, int32_t, SValue* result) { return SetReal(result, g_TransitionKind); }
+bool SetTransitionKind(CInstance*, int32_t, SValue* value) {
+  g_TransitionKind = Round(Real(value));
+  DebugConsole.Output(
+      "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn "
+      "SV_TransitionKind() .\n");
+  g_TransitionKind = 0;
+  return true;
+}
+
+template <auto Field>
+bool GetRoomField(CInstance*, int32_t, SValue* result) {
+  const CRoom* room = Room_Current();
+  return SetReal(result, room != nullptr ? static_cast<double>(room->*Field) : 0.0);
+}
+template <auto Field>
+bool SetRoomRounded(CInstance*, int32_t, SValue* value) {
+  if (CRoom* room = Room_Current()) room->*Field = Round(Real(value));
+  return true;
+}
+template <auto Field>
+bool SetRoomFlagField(CInstance*, int32_t, SValue* value) {
+  if (CRoom* room = Room_Current()) room->*Field = RoomFlag(Real(value)) ? 1 : 0;
+  return true;
+}
+bool SetRoomColour(CInstance*, int32_t, SValue* value) {
+  if (CRoom* room = Room_Current()) room->colour = static_cast<uint32_t>(Round(Real(value)));
+  return true;
+}
+
+bool GetRoomCaption(CInstance*, int32_t, SValue* result) {
+  const CRoom* room = Room_Current();
+  return SetText(result, room != nullptr ? room->caption : nullptr);
+}
+bool SetRoomCaption(CInstance*, int32_t, SValue* value) {
+  CRoom* room = Room_Current();
+  if (room == nullptr) return true;
+  // Room captions are plain heap copies (the room tables outlive the game data).
+  char* copy = RoomText_Dup(Text(value));
+  RoomText_Free(room->caption);
+  room->caption = copy;
+  return true;
+}
+
+bool SetRoomSpeed(CInstance*, int32_t, SValue* value) {
+  const int32_t speed = Round(Real(value));
+  if (speed < 1) {
+    Code_Error_Report("Trying to set the room speed to a value <= 0.", false);
+    return false;
+  }
+  if (CRoom* room = Room_Current()) room->speed = speed;
+  return true;
+}
+
+bool GetInstanceCount(CInstance*, int32_t, SValue* result) {
+  const CRoom* room = Room_Current();
+  return SetReal(result, room != nullptr ? room->active.count : 0);
+}
+bool GetInstanceId(CInstance*, int32_t index, SValue* result) {
+  const CRoom* room = Room_Current();
+  int32_t id = kNoone;
+  if (room != nullptr && index >= 0 && index < room->active.count) {
+    const CInstance* instance = room->active.head;
+    for (int32_t i = 0; i < index && instance != nullptr; ++i) instance = instance->next;
+    if (instance != nullptr) id = instance->id;
+  }
+  return SetReal(result, id);
+}
+
+// ---- Background layers and views (index 0..7) --------------------------------------------------------
+
+SRoomBackground* Layer(int32_t index) {
+  CRoom* room = Room_Current();
+  return room != nullptr ? room->backgrounds[Slot(index, ROOM_LAYER_COUNT)] : nullptr;
+}
+SRoomView* View(int32_t index) {
+  CRoom* room = Room_Current();
+  return room != nullptr ? room->views[Slot(index, ROOM_LAYER_COUNT)] : nullptr;
+}
+
+template <auto Field>
+bool GetLayer(CInstance*, int32_t index, SValue* result) {
+  const SRoomBackground* b = Layer(index);
+  return SetReal(result, b != nullptr ? static_cast<double>(b->*Field) : 0.0);
+}
+template <auto Field>
+bool SetLayerFlag(CInstance*, int32_t index, SValue* value) {
+  if (SRoomBackground* b = Layer(index)) b->*Field = RoomFlag(Real(value)) ? 1 : 0;
+  return true;
+}
+template <auto Field>
+bool SetLayerFloat(CInstance*, int32_t index, SValue* value) {
+  if (SRoomBackground* b = Layer(index)) b->*Field = static_cast<float>(Real(value));
+  return true;
+}
+bool SetLayerIndex(CInstance*, int32_t index, SValue* value) {
+  if (SRoomBackground* b = Layer(index)) b->index = Round(Real(value));
+  return true;
+}
+bool SetLayerBlend(CInstance*, int32_t index, SValue* value) {
+  if (SRoomBackground* b = Layer(index)) b->blend = static_cast<uint32_t>(Round(Real(value)));
+  return true;
+}
+template <bool Width>
+bool GetLayerSize(CInstance*, int32_t index, SValue* result) {
+  const SRoomBackground* b = Layer(index);
+  int32_t w = 0;
+  int32_t h = 0;
+  const auto size = g_VariableHost.backgroundSize;
+  if (b == nullptr || size == nullptr || !size(b->index, &w, &h)) w = h = 0;
+  return SetReal(result, Width ? w : h);
+}
+
+template <auto Field>
+bool GetView(CInstance*, int32_t index, SValue* result) {
+  const SRoomView* v = View(index);
+  return SetReal(result, v != nullptr ? static_cast<double>(v->*Field) : 0.0);
+}
+template <auto Field>
+bool SetViewFloat(CInstance*, int32_t index, SValue* value) {
+  if (SRoomView* v = View(index)) v->*Field = static_cast<float>(Real(value));
+  return true;
+}
+template <auto Field>
+bool SetViewRounded(CInstance*, int32_t index, SValue* value) {
+  if (SRoomView* v = View(index)) v->*Field = Round(Real(value));
+  return true;
+}
+bool SetViewVisible(CInstance*, int32_t index, SValue* value) {
+  if (SRoomView* v = View(index)) v->visible = RoomFlag(Real(value)) ? 1 : 0;
+  return true;
+}
+bool GetViewCurrent(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentView); }
+
+// ---- Score, lives, health, captions ----------------------------------------------------------------------
+
+bool GetScore(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunScore); }
+bool SetScore(CInstance*, int32_t, SValue* value) {
+  g_RunScore = Round(Real(value));
+  return true;
+}
+bool GetLives(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunLives); }
+bool SetLives(CInstance*, int32_t, SValue* value) {
+  const int32_t old = g_RunLives;
+  g_RunLives = Round(Real(value));
+  if (old > 0 && g_RunLives <= 0) Room_PerformEventAll(gamedata::EV_OTHER, kEventNoMoreLives);
+  return true;
+}
+bool GetHealth(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunHealth); }
+bool SetHealth(CInstance*, int32_t, SValue* value) {
+  const double old = g_RunHealth;
+  g_RunHealth = Real(value);
+  if (old > 0.0 && g_RunHealth <= 0.0) Room_PerformEventAll(gamedata::EV_OTHER, kEventNoMoreHealth);
+  return true;
+}
+
+template <bool* Flag>
+bool GetBool(CInstance*, int32_t, SValue* result) { return SetReal(result, *Flag ? 1.0 : 0.0); }
+template <bool* Flag>
+bool SetShowFlag(CInstance*, int32_t, SValue* value) {
+  *Flag = RoomFlag(Real(value));
+  if (Flag == &g_ShowScore) g_CaptionChanged = true;
+  return true;
+}
+
+template <char** Slot>
+bool GetCaption(CInstance*, int32_t, SValue* result) { return SetText(result, *Slot); }
+template <char** Slot>
+bool SetCaption(CInstance*, int32_t, SValue* value) {
+  ReplaceText(Slot, Text(value));
+  return true;
+}
+
+template <int32_t* Field>
+bool GetInt(CInstance*, int32_t, SValue* result) { return SetReal(result, *Field); }
+template <int32_t* Field>
+bool SetIntRounded(CInstance*, int32_t, SValue* value) {
+  *Field = Round(Real(value));
+  return true;
+}
+
+// ---- Input -----------------------------------------------------------------------------------------------
+
+bool GetMouseX(CInstance*, int32_t, SValue* result) {
+  double x = 0.0;
+  double y = 0.0;
+  Pass_Input().MousePosition(&x, &y);
+  return SetReal(result, x);
+}
+bool GetMouseY(CInstance*, int32_t, SValue* result) {
+  double x = 0.0;
+  double y = 0.0;
+  Pass_Input().MousePosition(&x, &y);
+  return SetReal(result, y);
+}
+bool GetMouseButton(CInstance*, int32_t, SValue* result) { return SetReal(result, IO_GetButton(0)); }
+bool SetMouseButton(CInstance*, int32_t, SValue* value) {
+  IO_SetButton(Round(Real(value)), 0);
+  return true;
+}
+bool GetMouseLastButton(CInstance*, int32_t, SValue* result) { return SetReal(result, IO_GetLastButton(0)); }
+bool SetMouseLastButton(CInstance*, int32_t, SValue* value) {
+  IO_SetLastButton(Round(Real(value)), 0);
+  return true;
+}
+bool GetKeyboardKey(CInstance*, int32_t, SValue* result) { return SetReal(result, IO_GetCurrentKey()); }
+bool SetKeyboardKey(CInstance*, int32_t, SValue* value) {
+  IO_SetCurrentKey(Round(Real(value)));
+  return true;
+}
+bool GetKeyboardLastKey(CInstance*, int32_t, SValue* result) { return SetReal(result, IO_GetLastKey()); }
+bool SetKeyboardLastKey(CInstance*, int32_t, SValue* value) {
+  IO_SetLastKey(Round(Real(value)));
+  return true;
+}
+bool GetKeyboardLastChar(CInstance*, int32_t, SValue* result) {
+  char text[8] = {};
+  char* cursor = text;
+  UTF8_Encode(&cursor, IO_GetLastChar());
+  *cursor = '\0';
+  return SetText(result, text);
+}
+bool SetKeyboardLastChar(CInstance*, int32_t, SValue* value) {
+  const char* text = Text(value);
+  if (text != nullptr) IO_SetLastCharFromText(text);
+  return true;
+}
+bool GetKeyboardString(CInstance*, int32_t, SValue* result) {
+  return SetText(result, IO_GetKeyboardString());
+}
+bool SetKeyboardString(CInstance*, int32_t, SValue* value) {
+  IO_SetKeyboardString(Text(value));
+  return true;
+}
+
+// ---- Game, files, time -----------------------------------------------------------------------------------
+
+bool GetGameId(CInstance*, int32_t, SValue* result) { return SetReal(result, GameData_Header().gameId); }
+bool GetEmptyText(CInstance*, int32_t, SValue* result) { return SetText(result, nullptr); }
+bool GetDisplayName(CInstance*, int32_t, SValue* result) {
+  return SetText(result, GameData_Header().displayName);
+}
+bool GetProjectName(CInstance*, int32_t, SValue* result) {
+  return SetText(result, GameData_Header().projectName);
+}
+bool GetSaveId(CInstance*, int32_t, SValue* result) {
+  // Saves go to the game's own folder when there is no save area.
+  const char* folder = Runner_GetSaveDirectory();
+  if (folder == nullptr) folder = Runner_GetGameDirectory();
+  std::string text = folder != nullptr ? folder : "";
+  if (text.empty() || text.back() != '/') text += '/';
+  return SetText(result, text.c_str());
+}
+bool GetWorkingDirectory(CInstance*, int32_t, SValue* result) {
+  return SetText(result, Variable_WorkingDirectory());
+}
+bool GetTempDirectory(CInstance*, int32_t, SValue* result) {
+  return SetText(result, Variable_TempDirectory());
+}
+bool GetProgramDirectory(CInstance*, int32_t, SValue* result) {
+  const char* program = Runner_GetProgramPath();
+  std::string folder = program != nullptr ? program : "";
+  const size_t cut = folder.find_last_of('/');
+  folder.resize(cut == std::string::npos ? 0 : cut);
+  return SetText(result, folder.c_str());
+}
+
+bool GetFps(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunTiming.fps); }
+bool GetFpsReal(CInstance*, int32_t, SValue* result) { return SetReal(result, DebugOverlay_GetFPS()); }
+bool GetCurrentTime(CInstance*, int32_t, SValue* result) {
+  return SetReal(result, static_cast<double>(Timing_GetTime() / 1000));
+}
+
+std::tm Calendar() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  if (g_VariableHost.dateUtc) {
+    gmtime_r(&now, &parts);
+  } else {
+    localtime_r(&now, &parts);
+  }
+  return parts;
+}
+template <int std::tm::*Field, int Offset>
+bool GetCalendar(CInstance*, int32_t, SValue* result) {
+  return SetReal(result, Calendar().*Field + Offset);
+}
+
+bool GetEventType(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentEventType); }
+bool GetEventNumber(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentEventSubtype); }
+bool GetEventObject(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentEventObject); }
+bool GetEventAction(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentActionIndex); }
+
+bool GetErrorOccurred(CInstance*, int32_t, SValue* result) {
+  return SetReal(result, g_ErrorOccurred ? 1.0 : 0.0);
+}
+bool SetErrorOccurred(CInstance*, int32_t, SValue* value) {
+  g_ErrorOccurred = Real(value) >= 0.5;
+  return true;
+}
+bool GetErrorLast(CInstance*, int32_t, SValue* result) { return SetText(result, g_ErrorLast); }
+bool SetErrorLast(CInstance*, int32_t, SValue* value) {
+  ReplaceText(&g_ErrorLast, Text(value));
+  return true;
+}
+bool GetApplicationSurface(CInstance*, int32_t, SValue* result) {
+  return SetReal(result, g_ApplicationSurface);
+}
+
+// ---- The platform's variables (reported as on Windows, which the game was made for) ---------------------
+
+bool GetOsType(CInstance*, int32_t, SValue* result) { return SetReal(result, 0.0); }  // os_windows
+bool GetMinusOne(CInstance*, int32_t, SValue* result) { return SetReal(result, -1.0); }
+bool GetOsVersion(CInstance*, int32_t, SValue* result) { return SetReal(result, g_VariableHost.osVersion); }
+template <bool Width>
+bool GetBrowserSize(CInstance*, int32_t, SValue* result) {
+  int32_t w = 0;
+  int32_t h = 0;
+  GR_GetWindowSize(&w, &h);
+  return SetReal(result, Width ? w : h);
+}
+
+using R = CRoom;
+using B = SRoomBackground;
+using V = SRoomView;
+
+const SBuiltinAccessor kAccessors[] = {
+    {"debug_mode", GetDebugMode, nullptr},
+    {"pointer_invalid", GetPointerInvalid, nullptr},
+    {"pointer_null", GetPointerNull, nullptr},
+    {"undefined", GetUndefined, nullptr},
+    {"room", GetRoom, SetRoom},
+    {"room_first", GetRoomFirst, nullptr},
+    {"room_last", GetRoomLast, nullptr},
+    {"transition_kind", GetTransitionKind, SetTransitionKind},
+    {"transition_steps", GetZero, IgnoreWrite},
+    {"score", GetScore, SetScore},
+    {"lives", GetLives, SetLives},
+    {"health", GetHealth, SetHealth},
+    {"game_id", GetGameId, nullptr},
+    {"game_guid", GetEmptyText, nullptr},
+    {"game_display_name", GetDisplayName, nullptr},
+    {"game_project_name", GetProjectName, nullptr},
+    {"game_save_id", GetSaveId, nullptr},
+    {"working_directory", GetWorkingDirectory, nullptr},
+    {"temp_directory", GetTempDirectory, nullptr},
+    {"program_directory", GetProgramDirectory, nullptr},
+    {"instance_count", GetInstanceCount, nullptr},
+    {"instance_id", GetInstanceId, nullptr},
+    {"room_width", GetRoomField<&R::width>, SetRoomRounded<&R::width>},
+    {"room_height", GetRoomField<&R::height>, SetRoomRounded<&R::height>},
+    {"room_caption", GetRoomCaption, SetRoomCaption},
+    {"room_speed", GetRoomField<&R::speed>, SetRoomSpeed},
+    {"room_persistent", GetRoomField<&R::persistent>, SetRoomFlagField<&R::persistent>},
+    {"background_color", GetRoomField<&R::colour>, SetRoomColour},
+    {"background_showcolor", GetRoomField<&R::showColour>, SetRoomFlagField<&R::showColour>},
+    {"background_colour", GetRoomField<&R::colour>, SetRoomColour},
+    {"background_showcolour", GetRoomField<&R::showColour>, SetRoomFlagField<&R::showColour>},
+    {"background_visible", GetLayer<&B::visible>, SetLayerFlag<&B::visible>},
+    {"background_foreground", GetLayer<&B::foreground>, SetLayerFlag<&B::foreground>},
+    {"background_index", GetLayer<&B::index>, SetLayerIndex},
+    {"background_x", GetLayer<&B::x>, SetLayerFloat<&B::x>},
+    {"background_y", GetLayer<&B::y>, SetLayerFloat<&B::y>},
+    {"background_width", GetLayerSize<true>, nullptr},
+    {"background_height", GetLayerSize<false>, nullptr},
+    {"background_htiled", GetLayer<&B::htiled>, SetLayerFlag<&B::htiled>},
+    {"background_vtiled", GetLayer<&B::vtiled>, SetLayerFlag<&B::vtiled>},
+    {"background_xscale", GetLayer<&B::xscale>, SetLayerFloat<&B::xscale>},
+    {"background_yscale", GetLayer<&B::yscale>, SetLayerFloat<&B::yscale>},
+    {"background_hspeed", GetLayer<&B::hspeed>, SetLayerFloat<&B::hspeed>},
+    {"background_vspeed", GetLayer<&B::vspeed>, SetLayerFloat<&B::vspeed>},
+    {"background_blend", GetLayer<&B::blend>, SetLayerBlend},
+    {"background_alpha", GetLayer<&B::alpha>, SetLayerFloat<&B::alpha>},
+    {"view_enabled", GetRoomField<&R::viewsEnabled>, SetRoomFlagField<&R::viewsEnabled>},
+    {"view_current", GetViewCurrent, nullptr},
+    {"view_visible", GetView<&V::visible>, SetViewVisible},
+    {"view_xview", GetView<&V::viewX>, SetViewFloat<&V::viewX>},
+    {"view_yview", GetView<&V::viewY>, SetViewFloat<&V::viewY>},
+    {"view_wview", GetView<&V::viewW>, SetViewFloat<&V::viewW>},
+    {"view_hview", GetView<&V::viewH>, SetViewFloat<&V::viewH>},
+    {"view_xport", GetView<&V::portX>, SetViewRounded<&V::portX>},
+    {"view_yport", GetView<&V::portY>, SetViewRounded<&V::portY>},
+    {"view_wport", GetView<&V::portW>, SetViewRounded<&V::portW>},
+    {"view_hport", GetView<&V::portH>, SetViewRounded<&V::portH>},
+    {"view_angle", GetView<&V::angle>, SetViewFloat<&V::angle>},
+    {"view_hborder", GetView<&V::hborder>, SetViewRounded<&V::hborder>},
+    {"view_vborder", GetView<&V::vborder>, SetViewRounded<&V::vborder>},
+    {"view_hspeed", GetView<&V::hspeed>, SetViewRounded<&V::hspeed>},
+    {"view_vspeed", GetView<&V::vspeed>, SetViewRounded<&V::vspeed>},
+    {"view_object", GetView<&V::follow>, SetViewRounded<&V::follow>},
+    {"view_surface_id", GetView<&V::surface>, SetViewRounded<&V::surface>},
+    {"mouse_x", GetMouseX, nullptr},
+    {"mouse_y", GetMouseY, nullptr},
+    {"mouse_button", GetMouseButton, SetMouseButton},
+    {"mouse_lastbutton", GetMouseLastButton, SetMouseLastButton},
+    {"keyboard_key", GetKeyboardKey, SetKeyboardKey},
+    {"keyboard_lastkey", GetKeyboardLastKey, SetKeyboardLastKey},
+    {"keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar},
+    {"keyboard_string", GetKeyboardString, SetKeyboardString},
+    {"cursor_sprite", GetInt<&g_CursorSprite>, SetIntRounded<&g_CursorSprite>},
+    {"show_score", GetBool<&g_ShowScore>, SetShowFlag<&g_ShowScore>},
+    {"show_lives", GetBool<&g_ShowLives>, SetShowFlag<&g_ShowLives>},
+    {"show_health", GetBool<&g_ShowHealth>, SetShowFlag<&g_ShowHealth>},
+    {"caption_score", GetCaption<&g_CaptionScore>, SetCaption<&g_CaptionScore>},
+    {"caption_lives", GetCaption<&g_CaptionLives>, SetCaption<&g_CaptionLives>},
+    {"caption_health", GetCaption<&g_CaptionHealth>, SetCaption<&g_CaptionHealth>},
+    {"fps", GetFps, nullptr},
+    {"fps_real", GetFpsReal, nullptr},
+    {"current_time", GetCurrentTime, nullptr},
+    {"current_year", GetCalendar<&std::tm::tm_year, 1900>, nullptr},
+    {"current_month", GetCalendar<&std::tm::tm_mon, 1>, nullptr},
+    {"current_day", GetCalendar<&std::tm::tm_mday, 0>, nullptr},
+    {"current_weekday", GetCalendar<&std::tm::tm_wday, 0>, nullptr},
+    {"current_hour", GetCalendar<&std::tm::tm_hour, 0>, nullptr},
+    {"current_minute", GetCalendar<&std::tm::tm_min, 0>, nullptr},
+    {"current_second", GetCalendar<&std::tm::tm_sec, 0>, nullptr},
+    {"event_type", GetEventType, nullptr},
+    {"event_number", GetEventNumber, nullptr},
+    {"event_object", GetEventObject, nullptr},
+    {"event_action", GetEventAction, nullptr},
+    {"secure_mode", GetZero, nullptr},
+    {"error_occurred", GetErrorOccurred, SetErrorOccurred},
+    {"error_last", GetErrorLast, SetErrorLast},
+    {"application_surface", GetApplicationSurface, nullptr},
+    {"os_type", GetOsType, nullptr},
+    {"os_device", GetMinusOne, nullptr},  // device_ios_unknown
+    {"os_version", GetOsVersion, nullptr},
+    {"os_browser", GetMinusOne, nullptr},  // browser_not_a_browser
+    {"browser_width", GetBrowserSize<true>, nullptr},
+    {"browser_height", GetBrowserSize<false>, nullptr},
+};
+
+}  // namespace
+
+const SBuiltinAccessor* Variable_GlobalAccessors(int32_t* count) {
+  *count = static_cast<int32_t>(std::size(kAccessors));
+  return kAccessors;
+}
+
+// ---- Working and temporary folders -------------------------------------------------------------------
+
+void Variable_InitWorkingDirectory() {
+  if (g_workingDirectoryKnown) return;
+  const char* path = GameData_FileName();
+  const std::string file = path != nullptr ? path : "";
+  size_t cut = file.find_last_of('/');
+  if (cut == std::string::npos) cut = file.find_last_of('\\');
+  g_workingDirectory = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
+  g_workingDirectoryKnown = true;
+  if (g_workingDirectory.empty()) return;
+  const std::string rule(73, '#');
+  DebugConsole.Output("%s\n", rule.c_str());
+  DebugConsole.Output("####!!!!$$$$$$ pwd - %s\n", g_workingDirectory.c_str());
+  DebugConsole.Output("%s\n", rule.c_str());
+}
+
+const char* Variable_WorkingDirectory() {
+  return g_workingDirectoryKnown ? g_workingDirectory.c_str() : nullptr;
+}
+
+void Variable_FreeWorkingDirectory() {
+  g_workingDirectoryKnown = false;
+  g_workingDirectory.clear();
+  g_tempDirectory.clear();
+}
+
+const char* Variable_TempDirectory() {
+  if (g_tempDirectory.empty()) {
+    std::error_code error;
+    g_tempDirectory = std::filesystem::temp_directory_path(error).string();
+    if (error || g_tempDirectory.empty()) g_tempDirectory = "/tmp";
+    if (g_tempDirectory.back() != '/') g_tempDirectory += '/';
+  }
+  return g_tempDirectory.c_str();
+}
+
+void Variable_SetTempDirectory(const char* path) { g_tempDirectory = path != nullptr ? path : ""; }

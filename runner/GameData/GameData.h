@@ -1,0 +1,144 @@
+// The game data file: finding and reading it with its side files ("options.ini" and the debug-information
+// file), the walk over its "FORM" container (a pre-scan before the window exists, then the dispatch to
+// every chunk reader), the GEN8 header, the string table and the code-binding chunks CODE, VARI and FUNC.
+//
+// The container is held as a writable copy for the whole run: readers use records in place and some
+// write into them (reference chains, resolved code indices, texture page fields). A container that is
+// not sound (not "FORM", a length word that disagrees with the size, a chunk running past the end, a
+// reader refusing its chunk) fails the load with a message; nothing is half-loaded and called a success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "runner/GameData/GameData_Format.h"
+
+class IniFile;
+
+// What the GEN8 header says. Names point into the container (null when absent).
+struct SGameHeader {
+  bool present = false;
+  int32_t version = 0;       // bits 8-15 of word 0
+  uint8_t debugByte = 0;     // bits 0-7 of word 0; bit 0 set: debug disabled
+  const char* fileName = nullptr;
+  const char* configName = nullptr;   // os_get_config
+  const char* projectName = nullptr;  // save folder, game_project_name
+  const char* displayName = nullptr;  // game_display_name (version >= 10)
+  int32_t lastInstanceId = 0;         // start of the instance id counter
+  int32_t lastTileId = 0;             // start of the tile id counter
+  int32_t gameId = 0;
+  uint32_t keptWords[4] = {};         // words 6-9
+  int32_t windowWidth = 0;            // version >= 8
+  int32_t windowHeight = 0;
+  uint32_t windowFlags = 0;           // gamedata::gen8::kFlag*
+  uint64_t value64 = 0;               // words 26-27 (version >= 11)
+  uint64_t optionBits = ~0ull;        // words 28-29 (version >= 12; all set before)
+  int32_t steamAppId = 0;             // version >= 13
+  uint32_t word31 = 0;                // version >= 14
+  bool steam = false;                 // flag 0x1000, or a run started by a game switch with an exit game
+  int32_t roomOrderCount = 0;
+  const int32_t* roomOrder = nullptr;  // room indices in play order (not checked against the rooms here)
+};
+
+// The header generation marker: 800, or 700 after a "GEN7" or "GENL" header in the dispatch. The
+// registration of the resource built-ins reads it.
+inline constexpr int32_t kHeaderGeneration8 = 800;
+inline constexpr int32_t kHeaderGeneration7 = 700;
+
+// What "options.ini" set (section "DEFAULT"); absent keys keep these values.
+struct SIniOptions {
+  int32_t orientLandscape = 1;
+  int32_t orientLandscapeFlipped = 1;
+  int32_t orientPortrait = 1;
+  int32_t orientPortraitFlipped = 1;
+  bool debug = false;  // "Debug": as "-debug" (overlay flags 2, physics assertions reported)
+  bool trace = false;  // "Trace": interpreter trace on, as "-trace"
+};
+
+// The debug-information file (".qvdebug" beside the game file): where its tables lie in its data.
+struct SDebugInfo {
+  const uint8_t* data = nullptr;
+  size_t size = 0;
+  uint32_t debugListOffset = 0;  // DBGI data + 4: one offset per code index
+  uint32_t debugListCount = 0;
+  uint32_t sourceListOffset = 0;  // SCPT data + 4: one offset per code index
+  uint32_t sourceListCount = 0;
+  uint32_t instanceCount = 0;     // INST: count, then the entries
+  uint32_t instanceEntriesOffset = 0;
+};
+
+// ---- Start-up settings (the command-line parser sets them before RunnerLoadGame) ----------------------
+
+// The game file name ("-game", or "data.win" beside the program); null for none. Copied.
+void GameData_SetFileName(const char* name);
+const char* GameData_FileName();
+// The first game file name of this process, kept for the game-switch built-ins.
+const char* GameData_FirstFileName();
+// Set while this run was started by a game switch that carries an exit game: load failures then end the
+// game (Game_RequestEnd) instead of the process.
+void GameData_SetLaunchedWithExit(bool launched);
+bool GameData_LaunchedWithExit();
+
+// ---- The load -----------------------------------------------------------------------------------------
+
+// Finds and reads the game data (from the link record, else the game file) and its side files. False when
+// no game data was obtained (after the message box; the process has ended unless launched with an exit
+// game, in which case the end of the game is requested).
+bool RunnerLoadGame();
+// Makes a writable copy of `data` the loaded container (replacing an earlier one).
+void GameData_Adopt(const uint8_t* data, size_t size);
+
+// Before the window exists: checks the container, reads the header (window size and flags), registers
+// every built-in function, notes CODE and STRG and resolves the VARI references. False (with the
+// message) when the container is not sound.
+bool Header_PreScan(uint8_t* container, size_t size);
+// "LoadGameData()" and the dispatch over the loaded container.
+bool LoadGameData();
+// Empties the resource tables and runs every chunk's reader, then resolves the link record's names.
+// False, with "Failed to load the game: ..." on the debug console and in a message box, when the
+// container is not sound, a chunk is unknown or a reader refuses its chunk.
+bool Chunk_Dispatch(uint8_t* container, size_t size);
+
+// The chunk readers of this module, in the common form.
+bool Header_Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+bool Variables_Resolve(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+bool Functions_Resolve(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+
+// Walks the debug-information container; false when it is not sound (nothing is kept then).
+bool DebugInfo_Read(const uint8_t* container, size_t size);
+void IniOptions_Read(const IniFile& ini);
+
+// ---- What the load left ------------------------------------------------------------------------------
+
+uint8_t* GameData_Container();
+size_t GameData_Size();
+gamedata::View GameData_View();
+const SGameHeader& GameData_Header();
+int32_t GameData_HeaderGeneration();
+// Why the last load failed ("" after a success).
+const std::string& GameData_LastError();
+
+// The string constants (STRG), by index; null outside the table.
+int32_t GameData_StringCount();
+const char* GameData_String(int32_t index);
+// CODE: set when the chunk has data (this runner never runs it: code indices bind compiled functions).
+bool GameData_HasBytecode();
+int32_t GameData_CodeEntryCount();
+// VARI: the record count (12-byte records).
+int32_t GameData_VariableRefCount();
+// Where TPAG's data lies (0, 0 when the file has none).
+uint32_t GameData_TexturePageOffset();
+uint32_t GameData_TexturePageLength();
+
+const SIniOptions& GameData_IniOptions();
+// "options.ini" as read, or null when there was none.
+const IniFile* GameData_Ini();
+const SDebugInfo& GameData_DebugInfo();
+
+// Frees the container copy, the side files and every table kept here.
+void GameData_Free();
+// Frees everything a load filled: the resource, script, object and option tables, the code objects, the
+// built-in registry, the user variable names, the link record with its slots, and GameData_Free's part.
+// The runner is then as before RunnerLoadGame (a restart, a fuzz run, a test).
+void GameData_UnloadAll();

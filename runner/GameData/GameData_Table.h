@@ -1,0 +1,88 @@
+// The shape shared by the sprite, background, path and font tables: slots of owned resource objects
+// with their owned names, filled by a walk over a chunk's list of records. An empty slot holds neither.
+// The tables are process-wide and emptied by their areas' shut-down, not by a destructor that would
+// run after the memory manager's own statics are gone.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "runner/Code/Value.h"
+#include "runner/Core/Console.h"
+#include "runner/GameData/GameData_Format.h"
+#include "runner/Memory/MemoryManager.h"
+
+template <typename T>
+class CResourceTable {
+ public:
+  CResourceTable() = default;
+  CResourceTable(const CResourceTable&) = delete;
+  CResourceTable& operator=(const CResourceTable&) = delete;
+
+  int32_t Count() const { return m_count; }
+  bool Exists(int32_t i) const { return Get(i) != nullptr; }
+  T* Get(int32_t i) const { return i >= 0 && i < m_count ? m_objects[i] : nullptr; }
+  const char* GetName(int32_t i) const {
+    return Exists(i) && m_names[i] != nullptr ? m_names[i] : "<undefined>";
+  }
+  // The first slot in table order that holds an object named exactly `name`; -1 when none.
+  int32_t Find(const char* name) const {
+    if (name == nullptr) return -1;
+    for (int32_t i = 0; i < m_count; ++i) {
+      if (m_objects[i] != nullptr && m_names[i] != nullptr && std::strcmp(m_names[i], name) == 0) return i;
+    }
+    return -1;
+  }
+  // The name block the table owns for slot i (null for an empty slot).
+  const char* NameBlock(int32_t i) const { return i >= 0 && i < m_count ? m_names[i] : nullptr; }
+
+  void Free() {
+    for (int32_t i = 0; i < m_count; ++i) {
+      delete m_objects[i];
+      MEM_FREE(m_names[i]);
+    }
+    MEM_FREE(m_objects);
+    MEM_FREE(m_names);
+    m_objects = nullptr;
+    m_names = nullptr;
+    m_count = 0;
+  }
+
+  // Replaces the table with the list at `listOffset` (which must lie inside the first `listLength`
+  // bytes of the chunk): a record offset of 0 leaves an empty slot, any other record is read by
+  // T::LoadFromChunk(file, recordOffset, index) and its name copied. False, with the table empty and
+  // a line on the debug console, when the list or a record does not lie inside the file.
+  bool Load(const gamedata::View& file, uint32_t listOffset, uint32_t listLength, const char* chunk) {
+    Free();
+    uint32_t count = 0;
+    if (listLength < 4 || !file.ListCount(listOffset, &count) || (listLength - 4) / 4 < count) {
+      DebugConsole.Output("%s: the list does not fit in the chunk\n", chunk);
+      return false;
+    }
+    if (count == 0) return true;
+    m_objects = static_cast<T**>(MEM_ALLOC(sizeof(T*) * count));
+    m_names = static_cast<char**>(MEM_ALLOC(sizeof(char*) * count));
+    m_count = static_cast<int32_t>(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t record = file.ListEntry(listOffset, i);
+      if (record == 0) continue;
+      uint32_t nameOffset = 0;
+      const char* name = nullptr;
+      T* object = new T();
+      m_objects[i] = object;
+      if (!file.U32(record, &nameOffset) || !file.String(nameOffset, &name) ||
+          !object->LoadFromChunk(file, record, static_cast<int32_t>(i))) {
+        DebugConsole.Output("%s: record %u lies outside the file\n", chunk, i);
+        Free();
+        return false;
+      }
+      m_names[i] = String_Dup(name);
+    }
+    return true;
+  }
+
+ private:
+  int32_t m_count = 0;
+  T** m_objects = nullptr;
+  char** m_names = nullptr;
+};

@@ -1,0 +1,140 @@
+#include "runner/Image/Image_PNG.h"
+
+#include <png.h>
+
+#include <cstring>
+
+#include "runner/Core/Console.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Image/Image_TBitmap.h"
+
+namespace {
+
+struct PngSource {
+  const uint8_t* data;
+  size_t size;
+  size_t position;
+};
+
+// Everything a failed read must release; it lives outside the frame that calls setjmp.
+struct PngRead {
+  PngSource source;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_infop endInfo = nullptr;
+  png_bytep* rows = nullptr;
+  uint32_t* pixels = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+};
+
+struct PngDecoder {
+  bool full = false;
+  uint32_t* pixels = nullptr;
+  int32_t width = -1;
+  int32_t height = -1;
+};
+PngDecoder g_decoder;
+
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (count > source->size - source->position) png_error(png, "read past the end of the data");
+  std::memcpy(out, source->data + source->position, count);
+  source->position += count;
+}
+
+// libpng's messages go to the runner's log rather than straight to standard error.
+void PngError(png_structp png, png_const_charp message) {
+  DebugConsole.Output("libpng error: %s\n", message);
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp message) {
+  DebugConsole.Output("libpng warning: %s\n", message);
+}
+
+// The libpng part of ReadPNG; false after any libpng error.
+bool DecodeRows(PngRead* r) {
+  if (setjmp(png_jmpbuf(r->png))) return false;
+  png_structp png = r->png;
+  png_infop info = r->info;
+  png_set_read_fn(png, &r->source, ReadFromMemory);
+  png_set_sig_bytes(png, 8);
+  png_set_user_limits(png, kImageMaxSide, kImageMaxSide);
+  png_read_info(png, info);
+
+  png_uint_32 width = 0, height = 0;
+  int depth = 0, colour = 0;
+  png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+  if (!Image_SizeAllowed(width, height)) png_error(png, "image too large");
+  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+
+  // Every image ends as 8-bit B, G, R, A. Channels of 16 bits are scaled down, low-depth grey and
+  // palettes expanded, a tRNS chunk becomes alpha whatever the colour type, and images without alpha get
+  // an opaque filler (whatever the source depth was).
+  if (depth == 16) png_set_scale_16(png);
+  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (transparency) png_set_tRNS_to_alpha(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t{4} * width) png_error(png, "unexpected row layout");
+
+  r->width = static_cast<int32_t>(width);
+  r->height = static_cast<int32_t>(height);
+  r->pixels = static_cast<uint32_t*>(MEM_ALLOC(size_t{4} * width * height));
+  r->rows = static_cast<png_bytep*>(MEM_ALLOC(sizeof(png_bytep) * height));
+  for (png_uint_32 y = 0; y < height; ++y) {
+    r->rows[y] = reinterpret_cast<png_bytep>(r->pixels + size_t{y} * width);
+  }
+  png_read_image(png, r->rows);
+  return true;
+}
+
+bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width, int32_t* height) {
+  if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    DebugConsole.Output("Not a PNG\n");
+    DebugConsole.Output("ReadPNG :: a PNG error occured\n");
+    return false;
+  }
+  PngRead r{};
+  r.source = {data, size, 8};
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  if (r.png != nullptr) r.info = png_create_info_struct(r.png);
+  if (r.png != nullptr) r.endInfo = png_create_info_struct(r.png);
+  const bool ok = r.info != nullptr && r.endInfo != nullptr && DecodeRows(&r);
+  png_destroy_read_struct(&r.png, &r.info, &r.endInfo);
+  if (r.rows != nullptr) MEM_FREE(r.rows);
+  if (!ok) {
+    if (r.pixels != nullptr) MEM_FREE(r.pixels);
+    DebugConsole.Output("ReadPNG :: a PNG error occured\n");
+    return false;
+  }
+  *pixels = r.pixels;
+  *width = r.width;
+  *height = r.height;
+  return true;
+}
+
+}  // namespace
+
+uint32_t* PNG_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
+  if (!g_decoder.full) {
+    uint32_t* pixels = nullptr;
+    int32_t w = -1, h = -1;
+    if (ReadPNG(data, size, &pixels, &w, &h)) {
+      g_decoder = {true, pixels, w, h};
+    }
+  }
+  if (width != nullptr) *width = g_decoder.full ? g_decoder.width : -1;
+  if (height != nullptr) *height = g_decoder.full ? g_decoder.height : -1;
+  return g_decoder.full ? g_decoder.pixels : nullptr;
+}
+
+void PNG_FreeDecoder() {
+  if (g_decoder.pixels != nullptr) MEM_FREE(g_decoder.pixels);
+  g_decoder = PngDecoder{};
+}

@@ -1,0 +1,130 @@
+#include "runner/Image/Image_PNGOutput.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include "runner/Core/Console.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Image/Image_TBitmap.h"
+#include "runner/Runner/Runner.h"
+#include "runner/File/SavePath.h"
+
+namespace {
+
+constexpr size_t kMaxSavePath = 2048;
+
+std::string g_saveFolderOverride;
+bool g_haveOverride = false;
+
+// Makes every folder on the way to the file; folders that exist already are fine.
+bool EnsureFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  }
+  return true;
+}
+
+struct PngWrite {
+  FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  png_bytep* rows = nullptr;
+  int stage = 0;
+};
+
+void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
+  auto* file = static_cast<FILE*>(png_get_io_ptr(png));
+  if (std::fwrite(data, 1, length, file) != length) png_error(png, "write failed");
+}
+
+void FlushNothing(png_structp) {}
+
+void PngError(png_structp png, png_const_charp message) {
+  DebugConsole.Output("libpng error: %s\n", message);
+  png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp message) {
+  DebugConsole.Output("libpng warning: %s\n", message);
+}
+
+enum { eStageInit = 1, eStageHeader, eStageBytes, eStageEnd };
+
+bool WriteStages(PngWrite* w, const uint8_t* pixels, int32_t width, int32_t height) {
+  if (setjmp(png_jmpbuf(w->png))) return false;
+  w->stage = eStageInit;
+  png_set_write_fn(w->png, w->file, WriteToFile, FlushNothing);
+  w->stage = eStageHeader;
+  png_set_IHDR(w->png, w->info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(w->png, w->info);
+  w->stage = eStageBytes;
+  w->rows = static_cast<png_bytep*>(MEM_ALLOC(sizeof(png_bytep) * static_cast<size_t>(height)));
+  for (int32_t y = 0; y < height; ++y) {
+    w->rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * width * 4);
+  }
+  png_write_image(w->png, w->rows);
+  w->stage = eStageEnd;
+  png_write_end(w->png, nullptr);
+  return true;
+}
+
+}  // namespace
+
+void PNGOutput_SetSaveFolder(const char* folder) {
+  g_haveOverride = folder != nullptr;
+  g_saveFolderOverride = folder != nullptr ? folder : "";
+}
+
+bool PNGOutput_ResolveSavePath(const char* fileName, std::string* path) {
+  if (fileName == nullptr || fileName[0] == '\0' || !SavePath_StaysInside(fileName)) return false;
+  std::string root;
+  if (g_haveOverride) {
+    root = g_saveFolderOverride;
+  } else if (const char* save = Runner_GetSaveDirectory()) {
+    root = save;
+  }
+  if (!root.empty() && root.back() != '/') root += '/';
+  // A longer name is refused rather than cut to a different one.
+  if (root.size() + std::strlen(fileName) >= kMaxSavePath) return false;
+  *path = root + fileName;
+  return true;
+}
+
+bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height) {
+  std::string path;
+  if (pixels == nullptr || !Image_SizeAllowed(width, height) || !PNGOutput_ResolveSavePath(fileName, &path) ||
+      !EnsureFolders(path)) {
+    return false;
+  }
+  PngWrite w;
+  w.file = std::fopen(path.c_str(), "wb");
+  if (w.file == nullptr) return false;
+
+  bool ok = false;
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  if (w.png == nullptr) {
+    DebugConsole.Output("[write_png_file] png_create_write_struct failed\n");
+  } else if ((w.info = png_create_info_struct(w.png)) == nullptr) {
+    DebugConsole.Output("[write_png_file] png_create_info_struct failed\n");
+  } else if (!WriteStages(&w, pixels, width, height)) {
+    static const char* const kStageLines[] = {
+        "", "[write_png_file] Error during init_io\n", "[write_png_file] Error during writing header\n",
+        "[write_png_file] Error during writing bytes", "[write_png_file] Error during end of write"};
+    DebugConsole.Output("%s", kStageLines[w.stage]);
+  } else {
+    ok = true;
+  }
+  if (w.png != nullptr) png_destroy_write_struct(&w.png, w.info != nullptr ? &w.info : nullptr);
+  if (w.rows != nullptr) MEM_FREE(w.rows);
+  if (std::fclose(w.file) != 0) ok = false;
+  if (!ok) std::remove(path.c_str());
+  return ok;
+}

@@ -1,0 +1,94 @@
+#include "runner/Instance/Instance_Event.h"
+
+#include "runner/Code/VM_Error.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
+#include "runner/GameData/GameData_Format.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Core/Core_RunState.h"
+
+namespace {
+
+int32_t g_depth = 0;
+
+// Holds one nesting level and the running event for the handler's duration; restored on every exit,
+// including an unwinding one.
+class EventScope {
+ public:
+  EventScope(int32_t object, int32_t type, int32_t subtype)
+      : m_object(g_CurrentEventObject), m_type(g_CurrentEventType), m_subtype(g_CurrentEventSubtype) {
+    g_CurrentEventObject = object;
+    g_CurrentEventType = type;
+    g_CurrentEventSubtype = subtype;
+  }
+  ~EventScope() {
+    g_CurrentEventObject = m_object;
+    g_CurrentEventType = m_type;
+    g_CurrentEventSubtype = m_subtype;
+  }
+  EventScope(const EventScope&) = delete;
+  EventScope& operator=(const EventScope&) = delete;
+
+ private:
+  int32_t m_object;
+  int32_t m_type;
+  int32_t m_subtype;
+};
+
+class DepthScope {
+ public:
+  DepthScope() { ++g_depth; }
+  ~DepthScope() { --g_depth; }
+  DepthScope(const DepthScope&) = delete;
+  DepthScope& operator=(const DepthScope&) = delete;
+};
+
+}  // namespace
+
+CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* found) {
+  if (found != nullptr) *found = objectIndex;
+  const CObject* object = Object_Get(objectIndex);
+  return object != nullptr ? object->GetEventInherited(type, subtype, found) : nullptr;
+}
+
+bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {
+  int32_t found = objectIndex;
+  CEvent* event = Event_Find(objectIndex, type, subtype, &found);
+  if (event == nullptr) return false;
+  DepthScope depth;
+  if (g_depth > EVENT_MAX_DEPTH) {
+    VM_RuntimeError("%s", "PerformEvent recursion depth failure - check for infinite loops, check objects "
+                          "for parenting");
+    return false;
+  }
+  EventScope scope(found, type, subtype);
+  return event->Execute(self, other);
+}
+
+int32_t Event_Depth() { return g_depth; }
+
+bool Event_GateAllows(const CInstance* self, int32_t type) {
+  if (g_NewRoom == ROOM_CODE_NONE) return true;
+  return type == gamedata::EV_CREATE && self != nullptr && self->persistent != 0;
+}
+
+bool Instance_PerformEventObject(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type,
+                                 int32_t subtype) {
+  if (!Event_GateAllows(self, type)) return false;
+  return PerformEvent(self, other, objectIndex, type, subtype);
+}
+
+bool Instance_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
+  if (self == nullptr) return false;
+  return Instance_PerformEventObject(self, other, self->object_index, type, subtype);
+}
+
+void Room_PerformEventAll(int32_t type, int32_t subtype) {
+  if (g_NewRoom != ROOM_CODE_NONE) return;
+  World_ForEachInRoom([type, subtype](CInstance* instance) {
+    if (instance->IsLiveActive() && Event_GateAllows(instance, type)) {
+      PerformEvent(instance, instance, instance->object_index, type, subtype);
+    }
+    return true;
+  });
+}

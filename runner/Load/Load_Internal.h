@@ -1,0 +1,77 @@
+// The loader's own state and the container walk shared by its files; nothing outside runner/Load uses it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runner/GameData/GameData.h"
+#include "runner/File/IniFile.h"
+
+namespace loader {
+
+struct SState {
+  uint8_t* container = nullptr;  // memory-manager block: the writable copy
+  size_t size = 0;
+  SGameHeader header;
+  int32_t* roomOrder = nullptr;  // memory-manager block behind header.roomOrder
+  int32_t generation = kHeaderGeneration8;
+  std::string lastError;
+
+  // STRG: the text of every entry (null for an empty slot), memory-manager block.
+  const char** strings = nullptr;
+  int32_t stringCount = 0;
+  // CODE and VARI as the pre-scan found them.
+  bool hasBytecode = false;
+  uint32_t codeListOffset = 0;
+  int32_t codeCount = 0;
+  uint32_t variableChunkOffset = 0;
+  int32_t variableRefCount = 0;
+  uint32_t texturePageOffset = 0;
+  uint32_t texturePageLength = 0;
+
+  SIniOptions iniOptions;
+  std::unique_ptr<IniFile> ini;
+  std::string iniPath;
+  uint8_t* debugData = nullptr;  // memory-manager block
+  SDebugInfo debugInfo;
+};
+
+SState& State();
+
+// The four tag characters as text, for the log.
+struct STagName {
+  char text[5];
+};
+STagName TagName(uint32_t tag);
+
+// Checks that the bytes are a sound container: at least the 8-byte head, the "FORM" tag (either byte
+// order), a length word equal to the size less 8, and chunks that tile the rest exactly. False with the
+// reason otherwise.
+bool CheckContainer(const gamedata::View& file, std::string* reason);
+
+// Calls fn(tag, dataOffset, dataLength) for every chunk of a container CheckContainer accepted.
+template <typename Fn>
+void ForEachChunk(const gamedata::View& file, Fn&& fn) {
+  uint64_t position = 8;
+  while (position + 8 <= file.size()) {
+    uint32_t tag = 0, length = 0;
+    file.U32(position, &tag);
+    file.U32(position + 4, &length);
+    fn(tag, static_cast<uint32_t>(position + 8), length);
+    position += 8 + static_cast<uint64_t>(length);
+  }
+}
+
+// Reads the GEN8 words into the state's header (and its room order). False when the chunk is too short
+// for its version or a string or the room order lies outside the file.
+bool ReadHeader(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// STRG and CODE as the pre-scan notes them; false when malformed.
+bool ReadStrings(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+bool ReadCodeList(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+
+// "Failed to load the game: <reason>" on the debug console and in a message box; kept as the last error.
+void ReportLoadFailure(const std::string& reason);
+
+}  // namespace loader

@@ -1,0 +1,38 @@
+#include "runner/Background/Background_Main.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Load/Chunk_Readers.h"
+#include "runner/Code/CompiledGameLink.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Path/Path_Main.h"
+#include "runner/Load/Load_Options.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Sprite/Sprite_Mask.h"
+#include "runner/Timeline/Timeline_Main.h"
+#include "runner/Variable/Variable_Main.h"
+
+void GameData_UnloadAll() {
+  Sound_ClearTable();
+  Sprite_FreeAll();
+  SpriteMask_FreeAll();
+  Background_FreeAll();
+  TexturePage_Forget();
+  Path_FreeAll();
+  Font_FreeAll();
+  TimeLine_FreeAll();
+  Script_FreeAll();
+  ObjectLists_Free();
+  Object_FreeAll();
+  Options_Free();
+  Code_Finalize();  // after the tables whose events and moments own code objects
+  Function_Finalize();
+  Variable_FreeBuiltIns();
+  Code_Variable_Finalize();
+  CompiledGame_Finalize();
+  GameData_Free();
+}

@@ -1,5 +1,0 @@
-#include "runner/Run/Run_Window.h"
-
-#include "platform/Window.h"
-
-void Window_PostQuit() { platform::Window().PostQuit(); }

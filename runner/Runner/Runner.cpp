@@ -1,0 +1,368 @@
+#include "runner/Runner/Runner.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+#include "platform/Window.h"
+#include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/Core/Console.h"
+#include "runner/Debug/Debug_Link.h"
+#include "runner/Debug/Debug_Overlay.h"
+#include "runner/Core/Profiler.h"
+#include "runner/Function/Function_Interaction.h"
+#include "runner/Display/Display_Window.h"
+#include "runner/Graphics/Graphics_Embedded.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Model.h"
+#include "runner/Scene/Scene_Room.h"
+#include "runner/Text/Text_Draw.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Shader/Shader_Main.h"
+#include "runner/Graphics/VertexBuffer.h"
+#include "runner/Graphics/VertexFormat.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Motion/Motion_Grid.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Run/Run_Loop.h"
+#include "runner/Run/Run_SaveLoad.h"
+#include "runner/Core/Core_Options.h"
+#include "runner/Run/Score.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Timeline/Timeline_Main.h"
+#include "runner/Variable/Variable_Main.h"
+
+namespace {
+
+struct SGameSwitch {
+  std::string game;
+  std::string exitGame;
+  std::string saveFolder;
+};
+
+std::vector<std::string> g_arguments;
+bool g_restart = false;
+std::optional<SGameSwitch> g_switch;
+std::optional<std::string> g_programPath;
+std::optional<std::string> g_gameDirectory;
+std::optional<std::string> g_saveDirectory;  // "" when there is no base folder
+bool g_saveDirectoryKnown = false;
+
+std::string FolderOf(const std::string& path) {
+  size_t at = path.rfind('/');
+  if (at == std::string::npos) at = path.rfind('\\');
+  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
+}
+
+std::string FullPath(const char* path) {
+  char resolved[PATH_MAX];
+  if (realpath(path, resolved) != nullptr) return resolved;
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  return error ? std::string(path) : absolute.string();
+}
+
+// The project name becomes one folder level: no separators, no "..".
+std::string SafeFolderName(const char* name) {
+  std::string out;
+  for (const char* p = name; p != nullptr && *p != '\0'; ++p) out.push_back(*p == '/' || *p == '\\' ? '_' : *p);
+  if (out.empty() || out == "." || out == "..") out = "_" + out;
+  return out;
+}
+
+std::string BaseSaveFolder(bool roaming) {
+  const char* xdg = std::getenv(roaming ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME");
+  if (xdg != nullptr && *xdg == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return std::string();
+  return std::string(home) + (roaming ? "/.config" : "/.local/share");
+}
+
+bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
+  DebugConsole.Output("%s", logLine);
+  if (step == nullptr || step()) return true;
+  Interaction_ShowMessageBox(failure);
+  return false;
+}
+
+// Extensions and sounds have no preparation of their own in this runner yet: nothing to fail.
+bool NothingToPrepare() { return true; }
+
+// Frames of the reset countdown: the window takes a pending size before the device follows it.
+bool CheckDevice() {
+  Window_ApplyPendingSize();
+  GR_CheckDeviceLost();
+  return true;
+}
+void ResetDisplay() { GR_D3D_ResetDisplay(); }
+void BeginFrame() { GR_D3D_StartFrame(); }
+void EndFrame(bool present) { GR_D3D_EndFrame(present); }
+
+// The frame loop's drawing hooks: the frame, the device checks and the room drawing.
+void SetGraphicsHooks(SRunHooks* hooks, bool on) {
+  hooks->checkDevice = on ? CheckDevice : nullptr;
+  hooks->resetDisplay = on ? ResetDisplay : nullptr;
+  hooks->beginFrame = on ? BeginFrame : nullptr;
+  hooks->endFrame = on ? EndFrame : nullptr;
+  hooks->drawRoom = on ? GR_DrawScreen : nullptr;
+}
+
+// Runs the sequence once with the arguments in g_arguments.
+int RunOnce() {
+  g_restart = false;
+  GameData_SetFileName(nullptr);
+  const std::string beside = FolderOf(Runner_GetProgramPath()) + "data.win";
+  if (FILE* file = std::fopen(beside.c_str(), "rb")) {
+    std::fclose(file);
+    GameData_SetFileName(beside.c_str());
+  }
+  std::vector<const char*> argv;
+  for (const std::string& argument : g_arguments) argv.push_back(argument.c_str());
+  Options_ParseArgv(static_cast<int>(argv.size()), argv.data());
+  if (GameData_FileName() != nullptr && *GameData_FileName() != '\0') {
+    GameData_SetFileName(FullPath(GameData_FileName()).c_str());
+  }
+  if (!Runner_Init()) return 0;
+  Runner_StartUp();
+  platform::Window().Focus();
+  while (g_Running) {
+    Run_Frame();
+    platform::Window().ProcessMessages();
+    if (platform::Window().QuitRequested()) g_Running = false;
+  }
+  EndGame();
+  Runner_EndOfRun();
+  platform::Window().PostQuit();
+  Runner_Shutdown();
+  Runner_CheckRestart();
+  Runner_FreePaths();
+  return 0;
+}
+
+}  // namespace
+
+int Runner_Main(int argc, char** argv) {
+  g_arguments.assign(argv, argv + argc);
+  if (g_arguments.empty()) g_arguments.emplace_back(Runner_GetProgramPath());
+  int code = 0;
+  do {
+    code = RunOnce();
+  } while (g_restart);
+  return code;
+}
+
+bool Runner_Init() {
+  Timing_Init();
+  Run_ResetGlobals();
+  Score_Init();
+  platform::Window().ProcessMessages();
+  return true;
+}
+
+void Runner_StartUp() {
+  DebugConsole.Output(
+      "\n***************************************\n*     Qovo Games Runner v%d.%d(%d)[r%d]    *\n"
+      "***************************************\t \n",
+      99999, 99998, 99997, 99996);
+  if (!RunnerLoadGame()) return;
+
+  DebugConsole.Output("Get Resolution\n");
+  if (!Header_PreScan(GameData_Container(), GameData_Size())) return;
+  g_GameId = GameData_Header().gameId;
+  // The table is read once the built-ins are registered, from the save folder the header names.
+  Score_LoadFile(Score_FilePath().c_str());
+
+  DebugConsole.Output("Create Window\n");
+  const SGameHeader& header = GameData_Header();
+  const char* caption = header.displayName != nullptr ? header.displayName : "";
+  if (!platform::Window().Create(header.windowWidth, header.windowHeight, caption)) {
+    DebugConsole.Output("Unable to create the window\n");
+    return;
+  }
+
+  DebugConsole.Output("Init Graphics\n");
+  DebugConsole.Output("GR_D3D_Init()\n");
+  // Without a shell (the null window) the game runs without drawing.
+  const bool drawing =
+      GR_D3D_Init(header.windowWidth, header.windowHeight, static_cast<int32_t>(header.windowFlags));
+  if (!drawing && GR_ShellInstalled()) return;
+  SOverlayHooks overlay;
+  overlay.createFont = [] { return GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet); };
+  overlay.glyphRect = GR_EmbeddedGlyphRect;
+  DebugOverlay_SetHooks(overlay);
+  DebugOverlay_Init();
+  DebugConsole.Output("Background_InitTextures()\n");
+  DebugConsole.Output("Sprite_InitTextures()\n");
+  DebugConsole.Output("Font_InitTextures()\n");
+  DebugConsole.Output("IO Init\n");
+  IO_Init();
+  if (const IniFile* ini = GameData_Ini()) IO_ReadVirtualButtonOptions(*ini);
+  SRunHooks hooks = Run_SetHooks(SRunHooks{});
+  hooks.inputStartFrame = IO_StartFrame;
+  hooks.clearInput = IO_Clear;
+  SetGraphicsHooks(&hooks, drawing);
+  Run_SetHooks(hooks);
+  SaveLoad_InstallHooks();
+  DebugConsole.Output("Process Messages\n");
+  platform::Window().ProcessMessages();
+  DebugConsole.Output("Start Frame\n");
+  DebugConsole.Output("Part Create Textures\n");
+  DebugConsole.Output("Debug Init Remote Interface\n");
+  if (!Debug_InitRemoteInterface()) DebugConsole.Output("Unable to open the debugger's port\n");
+  DebugConsole.Output("VM Init\n");
+  VM_Init();
+  DebugConsole.Output("Create Score Form\n");
+  DebugConsole.Output("Create Load Form\n");
+  DebugConsole.Output("Create Error Form\n");
+  DebugConsole.Output("Do The Work\n");
+  PrepareGame();
+}
+
+bool PrepareGame() {
+  std::srand(2101988);
+  if (!LoadGameData()) {
+    DebugConsole.Output("Failed to load the game\n");
+    return false;
+  }
+  Variable_PrepareGlobals();
+  DebugConsole.Output("PrepareGame()\n");
+  const bool prepared =
+      PrepareStep("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
+      PrepareStep("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
+      PrepareStep("Script_Prepare() \n", Script_Prepare, "Failed to prepare the scripts.") &&
+      PrepareStep("TimeLine_Prepare() \n", TimeLine_PrepareAll, "Failed to prepare the time lines.") &&
+      PrepareStep("Object_Prepare() \n", Object_Prepare, "Failed to prepare the objects.") &&
+      PrepareStep("Room_Prepare() \n", Room_Prepare, "Failed to prepare the rooms.") &&
+      PrepareStep("Sound_Prepare() \n", NothingToPrepare, "Failed to prepare the sounds.");
+  if (!prepared) return false;
+  DebugConsole.Output("InitGraphics() \n");
+  DebugConsole.Output("Finished PrepareGame() \n");
+  DebugConsole.Output("Run_Start\n");
+  g_DebuggerPaused = Debug_WaitingForDebugger();
+  Run_Start();
+  return true;
+}
+
+void Runner_EndOfRun() { Profiler_DumpAtEnd(); }
+
+void Runner_Shutdown() {
+  Score_SaveIfChanged();
+  IO_Shutdown();
+  VM_FreeEnvList();
+  MotionGrid_FreeAll();
+  Room_FreeAll();
+  if (GR_Device() != nullptr) {
+    // The frame loop stops drawing with the device gone.
+    SRunHooks hooks = Run_SetHooks(SRunHooks{});
+    SetGraphicsHooks(&hooks, false);
+    Run_SetHooks(hooks);
+    DebugOverlay_PrintFPSSummary();
+    DebugOverlay_Shutdown();
+    Text_Reset();
+    Model3D_FreeAll();
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
+    Shader_FreeAll();
+    Texture_FreeAll();
+    GR_FreeResources();
+  }
+  TexturePage_Forget();
+  GameData_UnloadAll();
+  Code_Constant_Finalize();
+  Variable_Finalize();
+  Score_Free();
+  Run_FreeGlobals();
+  Profiler_Shutdown();
+  Debug_ShutdownRemoteInterface();
+  platform::Window().Destroy();
+}
+
+void Runner_RequestGameSwitch(const char* gamePath, const char* exitGame, const char* saveFolder) {
+  SGameSwitch request;
+  request.game = gamePath != nullptr ? gamePath : "";
+  request.exitGame = exitGame != nullptr ? exitGame : "";
+  request.saveFolder = saveFolder != nullptr ? saveFolder : "";
+  g_switch = request;
+}
+
+void Runner_CheckRestart() {
+  const std::string program = Runner_GetProgramPath();
+  if (g_switch.has_value()) {
+    // The new command line is an argument vector: a quote in a path cannot add options.
+    g_arguments = {program, "-game", g_switch->game};
+    std::string text = "-game \"" + g_switch->game + "\"";
+    if (!g_switch->exitGame.empty()) {
+      g_arguments.insert(g_arguments.end(), {"-exit", g_switch->exitGame});
+      text += " -exit \"" + g_switch->exitGame + "\"";
+      std::printf("%s\n", text.c_str());
+      std::fflush(stdout);
+      GameData_SetLaunchedWithExit(true);
+    }
+    g_restart = true;
+    g_saveDirectory = g_switch->saveFolder;
+    g_saveDirectoryKnown = true;
+    g_switch.reset();
+  } else if (g_ExitGame != nullptr) {
+    GameData_SetLaunchedWithExit(false);
+    g_arguments = {program, "-game", g_ExitGame};
+    g_restart = true;
+    MEM_FREE(g_ExitGame);
+    g_ExitGame = nullptr;
+    g_saveDirectory.reset();
+    g_saveDirectoryKnown = false;
+  }
+}
+
+bool Runner_RestartPending() { return g_restart; }
+
+const std::vector<std::string>& Runner_Arguments() { return g_arguments; }
+
+const char* Runner_GetProgramPath() {
+  if (!g_programPath.has_value()) {
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    g_programPath = length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+  }
+  return g_programPath->c_str();
+}
+
+const char* Runner_GetGameDirectory() {
+  if (!g_gameDirectory.has_value()) {
+    const char* game = GameData_FileName();
+    std::string folder = FolderOf(game != nullptr ? game : "");
+    g_gameDirectory = folder.empty() ? std::string("/") : folder;
+  }
+  return g_gameDirectory->c_str();
+}
+
+const char* Runner_GetSaveDirectory() {
+  if (!g_saveDirectoryKnown) {
+    g_saveDirectoryKnown = true;
+    const SGameHeader& header = GameData_Header();
+    const std::string base = BaseSaveFolder((header.windowFlags & gamedata::gen8::kFlagSaveRoaming) != 0);
+    if (base.empty()) {
+      g_saveDirectory = std::string();
+    } else {
+      g_saveDirectory = base + "/" + SafeFolderName(header.projectName) + "/";
+      DebugConsole.Output("SavePrePend = %s\n", g_saveDirectory->c_str());
+    }
+  }
+  return g_saveDirectory->empty() ? nullptr : g_saveDirectory->c_str();
+}
+
+void Runner_FreePaths() {
+  g_programPath.reset();
+  g_gameDirectory.reset();
+}

@@ -1,0 +1,552 @@
+#include "runner/Scene/Scene_Room.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "runner/Background/Background_Main.h"
+#include "runner/Core/Profiler.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Display/Display_Window.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Table.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Instance/Instance_Event.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Load/Load_Options.h"
+#include "runner/Run/Score.h"
+#include "runner/Sprite/Sprite_Main.h"
+
+namespace {
+
+struct RoomDrawState {
+  bool appSurfaceEnabled = true;
+  bool appSurfaceUsedThisFrame = false;
+  bool appSurfaceDraw = true;
+  int32_t disabledWidth = -1, disabledHeight = -1;
+  float portScaleX = 1.0f, portScaleY = 1.0f;
+  int32_t currentView = 0;
+  bool drawingGUI = false;
+  int32_t cursorImage = 0;  // the cursor sprite's frame, one a drawn frame
+  const CRoom* lastRoom = nullptr;
+  // The instances in drawing order, taken once a frame (depth changes wait until after drawing) and
+  // valid while the frame is drawn; draw events called outside it take their own list.
+  std::vector<CInstance*> drawList;
+  std::vector<CInstance*> eventList;
+  bool inFrame = false;
+};
+RoomDrawState g_room;
+
+void DrawScreen(CRoom* room);
+
+// The window colour clears around and between the ports.
+int32_t WindowColour() { return static_cast<int32_t>(g_Options.windowColour & 0xFFFFFF); }
+
+void WindowSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, height); }
+
+IntRect WindowArea() {
+  int32_t w, h;
+  WindowSize(&w, &h);
+  return IntRect{0, 0, w, h};
+}
+
+void SetWindowView() {
+  int32_t w, h;
+  WindowSize(&w, &h);
+  GR_SetViewport(0, 0, w, h);
+  GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f);
+}
+
+void Clear(int32_t colour, int32_t flags) {
+  GR_D3D_Clear(colour | static_cast<int32_t>(0xFF000000u), 1.0f, 0, flags);
+}
+
+void CollectDrawList(CRoom* room, std::vector<CInstance*>* list) {
+  list->clear();
+  for (CInstance* q = room->active.head; q != nullptr; q = q->next) list->push_back(q);
+  // The room's list runs by increasing depth: the deepest is drawn first, equal depths in list order.
+  std::stable_sort(list->begin(), list->end(),
+                   [](const CInstance* a, const CInstance* b) { return a->depth > b->depth; });
+}
+
+bool Drawable(const CInstance* q) { return q->IsLiveActive() && q->visible != 0; }
+
+uint32_t ReadU32(uint32_t offset, uint32_t fallback) {
+  uint32_t v;
+  return GameData_View().U32(offset, &v) ? v : fallback;
+}
+
+// Each layer is tiled over the current view area.
+void DrawLayers(CRoom* room, bool foreground) {
+  for (SRoomBackground* layer : room->backgrounds) {
+    if (layer == nullptr || layer->visible == 0 || (layer->foreground != 0) != foreground) continue;
+    TexturePageEntry* entry = GR_BackgroundEntry(layer->index);
+    if (entry == nullptr) continue;
+    TexturePage_DrawTiled(entry, 0.0f, 0.0f, layer->x, layer->y, layer->xscale, layer->yscale,
+                          layer->htiled != 0, layer->vtiled != 0, layer->blend, layer->alpha);
+  }
+}
+
+void DrawTile(const STile& tile, const IntRect& area) {
+  GR_SetDrawDepth(std::min(tile.depth, 11000.0f));
+  TexturePageEntry* entry = GR_BackgroundEntry(tile.background);
+  if (entry == nullptr) return;
+  const float x2 = tile.x + tile.width * tile.xscale, y2 = tile.y + tile.height * tile.yscale;
+  const float left = std::min(tile.x, x2), right = std::max(tile.x, x2);
+  const float top = std::min(tile.y, y2), bottom = std::max(tile.y, y2);
+  if (right < area.left || left > area.right || bottom < area.top || top > area.bottom) return;
+  TexturePage_DrawPartExt(entry, static_cast<float>(tile.left), static_cast<float>(tile.top),
+                          static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y,
+                          tile.xscale, tile.yscale, 0.0f, tile.blend, tile.alpha);
+}
+
+void DrawInstance(CInstance* q, bool truncateIndex) {
+  GR_SetDrawDepth(std::min(q->depth, 11000.0f));
+  if (q->object != nullptr && q->object->HasEvent(gamedata::EV_DRAW, 0)) {
+    Instance_PerformEvent(q, q, gamedata::EV_DRAW, 0);
+  } else {
+    GR_DrawInstanceSprite(q, truncateIndex);
+  }
+}
+
+// Instances and tiles by decreasing depth; at equal depth the instance comes first.
+void DrawByDepth(CRoom* room, const IntRect& area) {
+  const bool truncateIndex = room->tiles.empty();
+  size_t i = 0, t = 0;
+  const std::vector<CInstance*>& list = g_room.drawList;
+  for (;;) {
+    while (i < list.size() && !Drawable(list[i])) ++i;
+    while (t < room->tiles.size() && room->tiles[t].visible == 0) ++t;
+    const bool instanceLeft = i < list.size(), tileLeft = t < room->tiles.size();
+    if (!instanceLeft && !tileLeft) break;
+    if (tileLeft && (!instanceLeft || list[i]->depth < room->tiles[t].depth)) {
+      DrawTile(room->tiles[t++], area);
+    } else {
+      DrawInstance(list[i++], truncateIndex);
+    }
+  }
+  GR_Batch_Flush();
+}
+
+void PrepareApplicationSurface() {
+  ApplicationSurface& app = AppSurface();
+  int32_t ww, wh;
+  WindowSize(&ww, &wh);
+  if (g_room.appSurfaceEnabled) {
+    if (!g_room.appSurfaceUsedThisFrame && g_room.disabledWidth > 0) {
+      app.width = g_room.disabledWidth;
+      app.height = g_room.disabledHeight;
+    }
+    if (!Surface_Exists(app.id)) {
+      if (app.width <= 0 || app.height <= 0) app.width = ww, app.height = wh;
+      app.id = -1;
+      const int32_t width = app.width, height = app.height;
+      app.id = Surface_Create(width, height, -1);
+      if (app.id < 0) app.id = kNoApplicationSurface;
+      app.width = width, app.height = height;
+    }
+    if (app.resizePending) {
+      app.resizePending = false;
+      if (Surface_Resize(app.id, app.newWidth, app.newHeight)) {
+        app.width = app.newWidth, app.height = app.newHeight;
+      }
+    }
+  } else {
+    if (g_room.appSurfaceUsedThisFrame) g_room.disabledWidth = app.width, g_room.disabledHeight = app.height;
+    app.width = ww, app.height = wh;
+    if (Surface_Exists(app.id)) Surface_Free(app.id, true);
+    app.id = kNoApplicationSurface;
+  }
+  g_room.appSurfaceUsedThisFrame = g_room.appSurfaceEnabled && Surface_Exists(app.id);
+}
+
+}  // namespace
+
+void GR_SetApplicationSurfaceEnabled(bool on) { g_room.appSurfaceEnabled = on; }
+bool GR_GetApplicationSurfaceEnabled() { return g_room.appSurfaceEnabled; }
+void GR_SetApplicationSurfaceDrawEnabled(bool on) { g_room.appSurfaceDraw = on; }
+int32_t GR_GetCurrentView() { return g_room.currentView; }
+bool GR_DrawingGUI() { return g_room.drawingGUI; }
+
+int32_t GR_SpriteFrameCount(int32_t sprite) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return 0;
+  const auto count = static_cast<int32_t>(ReadU32(s->record + 56, 0));
+  return count > 0 ? count : 0;
+}
+
+TexturePageEntry* GR_SpriteFrame(int32_t sprite, int32_t frame, int32_t* xOrigin, int32_t* yOrigin) {
+  const CSprite* s = Sprite_Get(sprite);
+  const int32_t count = GR_SpriteFrameCount(sprite);
+  if (s == nullptr || count == 0) return nullptr;
+  frame %= count;
+  if (frame < 0) frame += count;
+  *xOrigin = static_cast<int32_t>(ReadU32(s->record + 48, 0));
+  *yOrigin = static_cast<int32_t>(ReadU32(s->record + 52, 0));
+  return TexturePage_AtOffset(ReadU32(s->record + 60 + 4u * static_cast<uint32_t>(frame), 0));
+}
+
+TexturePageEntry* GR_BackgroundEntry(int32_t background) {
+  const CBackground* b = Background_Get(background);
+  return b != nullptr ? TexturePage_AtOffset(ReadU32(b->record + 16, 0)) : nullptr;
+}
+
+void GR_DrawInstanceSprite(CInstance* q, bool truncateIndex) {
+  int32_t xo = 0, yo = 0;
+  const bool plain = q->image_xscale == 1.0f && q->image_yscale == 1.0f && q->image_angle == 0.0f &&
+                     (q->image_blend & 0xFFFFFF) == 0xFFFFFF && q->image_alpha == 1.0f;
+  const auto frame =
+      static_cast<int32_t>(plain && !truncateIndex ? std::floor(q->image_index) : std::trunc(q->image_index));
+  TexturePageEntry* entry = GR_SpriteFrame(q->sprite_index, frame, &xo, &yo);
+  if (entry == nullptr) return;
+  TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), q->x, q->y, q->image_xscale,
+                      q->image_yscale, q->image_angle * 0.017453292f, q->image_blend, q->image_alpha);
+}
+
+void GR_PerformDrawEvent(const IntRect& area, int32_t subtype) {
+  GR_PerformDrawEventClearing(area, subtype, false);
+}
+
+bool GR_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool clear) {
+  GR_ComputeViewArea(static_cast<float>(area.left), static_cast<float>(area.top),
+                     static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top),
+                     0.0f);
+  GR_SetWorldMatrixDirty();
+  CRoom* room = Room_Current();
+  if (room == nullptr) return false;
+  bool cleared = false;
+  if (!g_room.inFrame) CollectDrawList(room, &g_room.eventList);
+  for (CInstance* q : g_room.inFrame ? g_room.drawList : g_room.eventList) {
+    if (!Drawable(q) || q->object == nullptr || !q->object->HasEvent(gamedata::EV_DRAW, subtype)) continue;
+    if (clear && !cleared) {
+      Clear(WindowColour(), 1);
+      cleared = true;
+    }
+    Instance_PerformEvent(q, q, gamedata::EV_DRAW, subtype);
+  }
+  return cleared;
+}
+
+void GR_SetupRoomDisplay() {
+  CRoom* room = Room_Current();
+  if (room == nullptr) return;
+  int32_t width = room->width, height = room->height;
+  if (room->viewsEnabled != 0) {
+    width = height = 8;
+    for (const SRoomView* v : room->views) {
+      if (v == nullptr || v->visible == 0) continue;
+      width = std::max(width, v->portX + v->portW);
+      height = std::max(height, v->portY + v->portH);
+    }
+  }
+  int32_t current, currentHeight;
+  GR_GetScreenSize(&current, &currentHeight);
+  if (width != current || height != currentHeight) GR_SetScreenSize(width, height);
+}
+
+void GR_UpdateViews() {
+  CRoom* room = Room_Current();
+  if (room == nullptr || room->viewsEnabled == 0) return;
+  for (SRoomView* v : room->views) {
+    if (v == nullptr || v->visible == 0 || v->follow < 0) continue;
+    CInstance* target = nullptr;
+    if (v->follow > 99999) {
+      target = Instance_TableFind(v->follow);
+    } else {
+      for (CInstance* q = room->active.head; q != nullptr; q = q->next) {
+        if (q->object_index == v->follow && q->IsLiveActive()) {
+          target = q;
+          break;
+        }
+      }
+    }
+    if (target == nullptr || !target->IsLiveActive()) continue;
+    const float oldX = v->viewX, oldY = v->viewY;
+    const float tx = std::floor(target->x), ty = std::floor(target->y);
+    float nx = v->viewX, ny = v->viewY;
+    const float w = v->viewW, h = v->viewH;
+    if (2.0f * v->hborder >= w) {
+      nx = tx - w / 2;
+    } else if (nx > tx - v->hborder) {
+      nx = tx - v->hborder;
+    } else if (tx + v->hborder > nx + w) {
+      nx = tx + v->hborder - w;
+    }
+    if (2.0f * v->vborder >= h) {
+      ny = ty - h / 2;
+    } else if (ny > ty - v->vborder) {
+      ny = ty - v->vborder;
+    } else if (ty + v->vborder > ny + h) {
+      ny = ty + v->vborder - h;
+    }
+    if (nx < 0) nx = 0;
+    if (nx + w > room->width) nx = room->width - w;
+    if (ny < 0) ny = 0;
+    if (ny + h > room->height) ny = room->height - h;
+    if (v->hspeed > -1) {
+      if (nx < oldX - v->hspeed) nx = oldX - v->hspeed;
+      if (nx > oldX + v->hspeed) nx = oldX + v->hspeed;
+    }
+    if (v->vspeed > -1) {
+      if (ny < oldY - v->vspeed) ny = oldY - v->vspeed;
+      if (ny > oldY + v->vspeed) ny = oldY + v->vspeed;
+    }
+    v->viewX = nx;
+    v->viewY = ny;
+  }
+  int32_t left = 0x7FFFFFFF, top = 0x7FFFFFFF, right = -0x7FFFFFFF, bottom = -0x7FFFFFFF;
+  for (const SRoomView* v : room->views) {
+    if (v == nullptr || v->visible == 0) continue;
+    left = std::min(left, v->portX);
+    top = std::min(top, v->portY);
+    right = std::max(right, v->portX + v->portW);
+    bottom = std::max(bottom, v->portY + v->portH);
+  }
+  const ApplicationSurface& app = AppSurface();
+  if (right > left && bottom > top && g_room.appSurfaceUsedThisFrame) {
+    g_room.portScaleX = static_cast<float>(app.width) / static_cast<float>(right - left);
+    g_room.portScaleY = static_cast<float>(app.height) / static_cast<float>(bottom - top);
+  }
+  Window_SetPortScale(g_room.portScaleX, g_room.portScaleY);
+}
+
+void GR_DrawView(const IntRect& area) {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_DrawTheRoom);
+  CRoom* room = Room_Current();
+  GR_ComputeViewArea(static_cast<float>(area.left), static_cast<float>(area.top),
+                     static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top),
+                     0.0f);
+  GR_SetWorldMatrixDirty();
+  int32_t flags = GR_Get3DMode() ? 2 : 0;
+  int32_t colour = 0;
+  if (room->showColour != 0) {
+    flags |= 1;
+    colour = static_cast<int32_t>(room->colour & 0xFFFFFF);
+  }
+  if (flags != 0) Clear(colour, flags | 6);
+  GR_PerformDrawEvent(area, 72);
+  GR_SetDrawDepth(GR_Get3DMode() ? 12000.0f : 0.0f);
+  DrawLayers(room, false);
+  DrawByDepth(room, area);
+  GR_SetDrawDepth(GR_Get3DMode() ? -12000.0f : 0.0f);
+  DrawLayers(room, true);
+  GR_SetDrawDepth(GR_Get3DMode() ? -13000.0f : 0.0f);
+  GR_PerformDrawEvent(area, 73);
+  GR_SetDrawDepth(0.0f);
+}
+
+bool GR_DrawApplicationSurface(int32_t surface, float x, float y, float width, float height, bool keepAspect,
+                               bool resetStates) {
+  GR_Batch_Flush();
+  const SurfaceRecord* record = Surface_Get(surface);
+  if (record == nullptr || !Texture_Exists(record->texture)) return false;
+  if (resetStates) {
+    for (int32_t state : {8, 1, 21, 13, 12, 5, 25}) GR_D3D_ApplyRenderState(state, 0);
+  }
+  const float sw = static_cast<float>(record->width), sh = static_cast<float>(record->height);
+  if (keepAspect && sw > 0.0f && sh > 0.0f) {
+    const float fitted = width / (sw / sh);
+    if (height > fitted) {
+      y += (height - fitted) / 2;
+      height = fitted;
+    } else if (height < fitted) {
+      const float drawn = height * sw / sh;
+      x += (width - drawn) / 2;
+      width = drawn;
+    }
+  }
+  Surface_DrawStretched(surface, x, y, width, height, 0xFFFFFF, 1.0f);
+  GR_Batch_Flush();
+  if (resetStates) RenderStateCache::ResendAll();
+  return true;
+}
+
+void GR_SetGUILayer() {
+  int32_t w, h;
+  WindowSize(&w, &h);
+  GR_SetViewport(0, 0, w, h);
+  // The orthographic projection over the window; the GUI transform replaces the view below.
+  GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f);
+  GR_SetGUIProjection();
+}
+
+void GR_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy, float* ox, float* oy) {
+  int32_t w, h;
+  WindowSize(&w, &h);
+  const GUITransform t = Display_CalcGUITransform(w, h);
+  *sx = t.sx;
+  *sy = t.sy;
+  *ox = t.ox;
+  *oy = t.oy;
+  Matrix_Identity(view);
+  view->m[0] = t.sx;
+  view->m[5] = t.sy;
+  view->m[12] = t.ox;
+  view->m[13] = t.oy;
+  view->m[14] = 1.0f;
+  Matrix_Identity(inverse);
+  inverse->m[0] = 1.0f / t.sx;
+  inverse->m[5] = 1.0f / t.sy;
+  inverse->m[12] = -(static_cast<float>(w) / 2.0f + t.ox) / t.sx;
+  inverse->m[13] = -(static_cast<float>(h) / 2.0f + t.oy) / t.sy;
+  inverse->m[14] = -1.0f;
+}
+
+void GR_SetGUIProjection() {
+  Matrix view, inverse;
+  float sx, sy, ox, oy;
+  GR_CalcGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
+  GR_D3D_SetMatrix(MATRIX_VIEW, view);
+  int32_t w, h;
+  WindowSize(&w, &h);
+  const float hw = static_cast<float>(w) / 2.0f, hh = static_cast<float>(h) / 2.0f;
+  const float left = std::floor((-hw - ox) / sx), right = std::ceil((hw - ox) / sx);
+  const float top = std::floor((-hh - oy) / sy), bottom = std::ceil((hh - oy) / sy);
+  GR_ComputeViewArea(left, top, right - left, bottom - top, 0.0f);
+  GR_SetWorldMatrixDirty();
+}
+
+namespace {
+
+// The cursor sprite over everything, at the mouse in window pixels.
+void DrawCursorSprite() {
+  if (g_CursorSprite < 0 || GR_SpriteFrameCount(g_CursorSprite) <= 0) return;
+  int32_t w, h;
+  WindowSize(&w, &h);
+  Matrix view;
+  Matrix_Identity(&view);
+  view.m[12] = -static_cast<float>(w) / 2.0f;
+  view.m[13] = -static_cast<float>(h) / 2.0f;
+  view.m[14] = 16000.0f;
+  GR_D3D_SetMatrix(MATRIX_VIEW, view);
+  GR_SetWorldMatrixDirty();
+  const bool wasOff = GR_GetSpriteCullingOff();
+  GR_SetSpriteCullingOff(true);
+  int32_t xo = 0, yo = 0;
+  const int32_t count = GR_SpriteFrameCount(g_CursorSprite);
+  TexturePageEntry* entry = GR_SpriteFrame(g_CursorSprite, g_room.cursorImage % count, &xo, &yo);
+  if (entry != nullptr) {
+    const auto mx = static_cast<float>(IO_GetWindowMouseX()), my = static_cast<float>(IO_GetWindowMouseY());
+    TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), mx, my, 1.0f, 1.0f, 0.0f,
+                        0xFFFFFF, 1.0f);
+  }
+  GR_SetSpriteCullingOff(wasOff);
+}
+
+}  // namespace
+
+void GR_DrawScreen() {
+  ProfilerMark mark(PROFILE_PHASE, PROFILE_DrawRoom);
+  CRoom* room = Room_Current();
+  if (room == nullptr || GR_Device() == nullptr) return;
+  if (room != g_room.lastRoom) {
+    g_room.lastRoom = room;
+    GR_SetupRoomDisplay();
+  }
+  CollectDrawList(room, &g_room.drawList);
+  g_room.inFrame = true;
+  DrawScreen(room);
+  g_room.inFrame = false;
+}
+
+namespace {
+
+void DrawScreen(CRoom* room) {
+  PrepareApplicationSurface();
+  const bool useApp = g_room.appSurfaceUsedThisFrame;
+  const ApplicationSurface& app = AppSurface();
+
+  SetWindowView();
+  g_room.portScaleX = g_room.portScaleY = 1.0f;
+  const bool clearPreDraw = room->clearDisplayBuffer != 0 && useApp;
+  bool deferredClear = false;
+  if (clearPreDraw)
+    deferredClear = !GR_PerformDrawEventClearing(WindowArea(), 76, true);
+  else
+    GR_PerformDrawEvent(WindowArea(), 76);
+
+  if (useApp) Surface_SetTarget(0, app.id);
+  GR_UpdateViews();
+  room->SortTiles();
+
+  if (room->viewsEnabled != 0) {
+    if (room->clearViewBackground != 0) Clear(WindowColour(), 1);
+    for (int32_t index = 0; index < ROOM_LAYER_COUNT; ++index) {
+      SRoomView* v = room->views[index];
+      if (v == nullptr || v->visible == 0) {
+        View_Clear(index);
+        continue;
+      }
+      g_room.currentView = index;
+      const bool onSurface = v->surface >= 0 && Surface_Exists(v->surface);
+      // What the mouse mapping reads: the port and view as drawn this frame.
+      View_Set(index, static_cast<float>(v->portX), static_cast<float>(v->portY), static_cast<float>(v->portW),
+               static_cast<float>(v->portH), v->viewX, v->viewY, v->viewW, v->viewH, v->angle,
+               onSurface ? v->surface : -1);
+      if (onSurface) {
+        GR_Batch_Flush();
+        Surface_SetTarget(0, v->surface);
+        GR_SetViewport(0, 0, Surface_GetWidth(v->surface), Surface_GetHeight(v->surface));
+      } else {
+        GR_SetViewport(static_cast<int32_t>(v->portX * g_room.portScaleX),
+                       static_cast<int32_t>(v->portY * g_room.portScaleY),
+                       static_cast<int32_t>(v->portW * g_room.portScaleX),
+                       static_cast<int32_t>(v->portH * g_room.portScaleY));
+      }
+      GR_SetViewProjection(v->viewX, v->viewY, v->viewW, v->viewH, v->angle);
+      GR_DrawView(GR_GetViewArea());
+      if (onSurface) Surface_ResetTarget();
+    }
+    GR_Batch_Flush();
+  } else {
+    g_room.currentView = 0;
+    View_ClearAll();
+    GR_Batch_Flush();
+    GR_SetViewport(0, 0, useApp ? app.width : room->width, useApp ? app.height : room->height);
+    GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(room->width), static_cast<float>(room->height), 0.0f);
+    GR_DrawView(GR_GetViewArea());
+  }
+  if (useApp) Surface_ResetTarget();
+
+  if (Surface_StackDepth() != 0) {
+    Code_Error_Show("Unbalanced surface stack. You MUST use surface_reset_target() for each set.", false);
+    // Unwinding the stack keeps it in step with the device's, and drawing returns to the window.
+    while (Surface_StackDepth() != 0 && Surface_ResetTarget()) {
+    }
+    return;
+  }
+  const bool was3D = GR_Get3DMode();
+  GR_Set3DMode(false);
+  SetWindowView();
+  g_room.portScaleX = g_room.portScaleY = 1.0f;
+  if (deferredClear) Clear(WindowColour(), 1);
+  GR_PerformDrawEvent(WindowArea(), 77);
+  if (useApp && g_room.appSurfaceDraw) {
+    int32_t ww, wh;
+    WindowSize(&ww, &wh);
+    GR_DrawApplicationSurface(app.id, 0.0f, 0.0f, static_cast<float>(ww), static_cast<float>(wh),
+                              (GameData_Header().windowFlags & 0x10) != 0, true);
+  }
+  GR_SetDrawDepth(0.0f);
+  g_room.drawingGUI = true;
+  GR_SetGUILayer();
+  const IntRect gui = GR_GetViewArea();
+  GR_PerformDrawEvent(gui, 74);
+  GR_PerformDrawEvent(gui, 64);
+  GR_PerformDrawEvent(gui, 75);
+  g_room.drawingGUI = false;
+  DrawCursorSprite();
+  ++g_room.cursorImage;
+  GR_Set3DMode(was3D);
+  g_room.currentView = 0;
+}
+
+}  // namespace

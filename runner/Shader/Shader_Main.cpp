@@ -1,0 +1,432 @@
+#include "runner/Shader/Shader_Main.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/shader/ShaderCompiler.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Core/Console.h"
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Lights.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Shader/Shader_State.h"
+#include "runner/Core/Core_RunState.h"
+
+namespace {
+
+std::vector<ShaderRecord*> g_Shaders;
+ShaderRecord* g_Pending = nullptr;
+ShaderRecord* g_Active = nullptr;
+bool g_Changed = false;
+
+constexpr const char* kNoResult = "D3DXCompile failed - result\n";
+
+bool Empty(const char* text) { return text == nullptr || *text == 0; }
+
+// The fatal report of a shader that cannot be used; the report names the shader and the stage.
+void FatalCompileError(ShaderRecord* record) {
+  const int32_t eventType = g_CurrentEventType;
+  Shader_SetCompileState(record->name, record->failedStage ? ShaderStage::Fragment : ShaderStage::Vertex);
+  g_CurrentEventType = -1;
+  Code_Error_Report(record->errorText.c_str(), true);
+  // The report is made; later reports (the game is ending) name their own event again.
+  g_CurrentEventType = eventType;
+  Shader_SetCompileState(nullptr, ShaderStage::Vertex);
+}
+
+void AddUniforms(NativeShader* native, const std::vector<gfx::ShaderConstant>& constants, bool vertex) {
+  int32_t handle = 0;
+  for (const gfx::ShaderConstant& c : constants) {
+    ShaderUniform u;
+    u.name = c.name;
+    u.handle = handle++;
+    u.vertexStage = vertex;
+    u.registerIndex = static_cast<int32_t>(c.registerIndex);
+    u.registerCount = static_cast<int32_t>(c.registerCount);
+    u.parameterClass = static_cast<int32_t>(c.parameterClass);
+    u.parameterType = static_cast<int32_t>(c.parameterType);
+    u.bytes = static_cast<int32_t>(c.bytes);
+    u.columns = static_cast<int32_t>(c.columns);
+    u.rows = static_cast<int32_t>(c.rows);
+    u.valuesPerElement = u.columns * u.rows;
+    u.elements = static_cast<int32_t>(c.elements);
+    native->uniforms.push_back(std::move(u));
+  }
+}
+
+// The entry an upload goes to, or null when there is nothing to upload to.
+const ShaderUniform* Target(int32_t position) {
+  if (g_Active == nullptr || g_Active->native == nullptr || position < 0 ||
+      position >= static_cast<int32_t>(g_Active->native->uniforms.size())) {
+    return nullptr;
+  }
+  return &g_Active->native->uniforms[static_cast<size_t>(position)];
+}
+
+void SendF(const ShaderUniform& u, const float* data, uint32_t registers) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || registers == 0) return;
+  const uint32_t start = static_cast<uint32_t>(u.registerIndex);
+  if (u.vertexStage) {
+    device->SetVertexShaderConstantF(start, data, registers);
+  } else {
+    device->SetPixelShaderConstantF(start, data, registers);
+  }
+}
+
+void SendI(const ShaderUniform& u, const int32_t* data, uint32_t registers) {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || registers == 0) return;
+  const uint32_t start = static_cast<uint32_t>(u.registerIndex);
+  if (u.vertexStage) {
+    device->SetVertexShaderConstantI(start, data, registers);
+  } else {
+    device->SetPixelShaderConstantI(start, data, registers);
+  }
+}
+
+// Packs values into whole registers as the entry's shape asks (see Shader_SetUniformFArray); never
+// more registers than the entry has.
+template <typename T, typename Convert>
+std::vector<T> PackArray(const ShaderUniform& u, int32_t n, const double* values, Convert convert,
+                         uint32_t* registers) {
+  const uint32_t limit = static_cast<uint32_t>(std::max(u.registerCount, 0));
+  const int32_t columns = std::clamp(u.columns, 1, 4), rows = std::max(u.rows, 1);
+  std::vector<T> out;
+  if (u.columns == 4 && u.rows == 1 && n % 4 == 0) {
+    *registers = std::min(static_cast<uint32_t>(n / 4), limit);
+    out.resize(static_cast<size_t>(*registers) * 4);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = convert(values[i]);
+    return out;
+  }
+  const int64_t per = static_cast<int64_t>(columns) * rows;
+  int64_t elements = (n + per - 1) / per;
+  // Whole elements only as far as the entry reaches.
+  elements = std::min<int64_t>(elements, (limit + rows - 1) / rows);
+  const int64_t total = elements * rows;
+  out.assign(static_cast<size_t>(total) * 4, T{});
+  for (int64_t r = 0; r < total; ++r) {
+    for (int32_t c = 0; c < columns; ++c) {
+      const int64_t index = r * columns + c;
+      if (index < n) out[static_cast<size_t>(r * 4 + c)] = convert(values[index]);
+    }
+  }
+  if (rows >= 2 && rows == columns && g_Active->type == 1) {
+    for (int64_t e = 0; e < elements; ++e) {
+      T* block = out.data() + e * rows * 4;
+      for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = i + 1; j < rows; ++j) std::swap(block[i * 4 + j], block[j * 4 + i]);
+      }
+    }
+  }
+  *registers = std::min(static_cast<uint32_t>(total), limit);
+  return out;
+}
+
+}  // namespace
+
+ShaderRecord* Shader_Add(const ShaderRecordData& data) {
+  auto* record = new ShaderRecord;
+  record->attributes = data.attributes;
+  record->index = static_cast<int32_t>(g_Shaders.size());
+  record->name = data.name;
+  record->type = data.type;
+  std::copy(std::begin(data.source), std::end(data.source), record->source);
+  std::copy(std::begin(data.blob), std::end(data.blob), record->blob);
+  std::copy(std::begin(data.blobSize), std::end(data.blobSize), record->blobSize);
+  g_Shaders.push_back(record);
+  return record;
+}
+
+bool Shader_Compile(ShaderRecord* record) {
+  if (Empty(record->source[4]) || Empty(record->source[5])) return false;
+  auto* native = new NativeShader;
+  gfx::IDevice* device = GR_Device();
+  const char* name = record->name ? record->name : "";
+  const gfx::ShaderCompileResult vs = gfx::ShaderCompiler_Compile(record->source[4], false);
+  if (!vs.ok) {
+    record->hasError = true;
+    record->errorText = vs.messages.empty() ? kNoResult : vs.messages;
+    if (!vs.messages.empty()) {
+      DebugConsole.Output("Error in vertex shader \"%s\":\n\n %s\n", name, vs.messages.c_str());
+    }
+    delete native;
+    record->failedStage = false;
+    return false;
+  }
+  // Warnings of a successful compile are routine with this compiler: they are logged, not fatal.
+  if (!vs.messages.empty()) DebugConsole.Output("Vertex shader \"%s\":\n\n %s\n", name, vs.messages.c_str());
+  if (device != nullptr &&
+      device->CreateVertexShader(vs.program.data(), vs.program.size(), &native->vertexShader) != gfx::kOk) {
+    record->hasError = true;
+    record->errorText = kNoResult;
+    record->failedStage = false;
+    delete native;
+    return false;
+  }
+  const gfx::ShaderCompileResult ps = gfx::ShaderCompiler_Compile(record->source[5], true);
+  if (!ps.ok) {
+    record->hasError = true;
+    record->failedStage = true;
+    if (ps.messages.empty()) {
+      record->errorText = kNoResult;
+    } else {
+      record->errorText = ps.messages;
+      DebugConsole.Output("Error in fragment shader \"%s\"\n\n %s\n", name, ps.messages.c_str());
+    }
+    NativeShader_Release(native);
+    if (!ps.messages.empty()) FatalCompileError(record);
+    return false;
+  }
+  if (!ps.messages.empty())
+    DebugConsole.Output("Fragment shader \"%s\":\n\n %s\n", name, ps.messages.c_str());
+  if (device != nullptr &&
+      device->CreatePixelShader(ps.program.data(), ps.program.size(), &native->pixelShader) != gfx::kOk) {
+    record->hasError = true;
+    record->errorText = kNoResult;
+    record->failedStage = true;
+    NativeShader_Release(native);
+    return false;
+  }
+  AddUniforms(native, vs.constants, true);
+  AddUniforms(native, ps.constants, false);
+  record->native = native;
+  Shader_CollectUniforms(record);
+  return true;
+}
+
+void Shader_CollectUniforms(ShaderRecord* record) {
+  record->baseTextureSampler = Shader_FindSampler(record, "cv_BaseTexture");
+  record->matrices = Shader_FindUniform(record, "cv_Matrices");
+  record->lightsDirection = Shader_FindUniform(record, "cv_Lights_Direction");
+  record->lightsPosRange = Shader_FindUniform(record, "cv_Lights_PosRange");
+  record->lightsColour = Shader_FindUniform(record, "cv_Lights_Colour");
+  record->ambientColour = Shader_FindUniform(record, "cv_AmbientColour");
+  record->lightingEnabled = Shader_FindUniform(record, "cv_LightingEnabled");
+}
+
+ShaderRecord* Shader_Load(const ShaderRecordData& data) {
+  ShaderRecord* record = Shader_Add(data);
+  if (!Shader_Compile(record) && !record->hasError) {
+    DebugConsole.Output("Invalid shader (is it marked as incompatible type for this target?) \"%s\":\n",
+                        record->name ? record->name : "");
+    record->hasError = true;
+    record->errorText = "Invalid shader";
+  }
+  return record;
+}
+
+int32_t Shader_Count() { return static_cast<int32_t>(g_Shaders.size()); }
+
+ShaderRecord* Shader_Get(int32_t index) {
+  return index >= 0 && index < Shader_Count() ? g_Shaders[static_cast<size_t>(index)] : nullptr;
+}
+
+void Shader_FreeAll() {
+  if (g_Active != nullptr) {
+    gfx::IDevice* device = GR_Device();
+    if (device != nullptr) {
+      device->SetVertexShader({});
+      device->SetPixelShader({});
+    }
+  }
+  g_Pending = g_Active = nullptr;
+  g_Changed = false;
+  for (ShaderRecord* record : g_Shaders) {
+    if (record->native != nullptr) NativeShader_Release(record->native);
+    delete record;
+  }
+  g_Shaders.clear();
+}
+
+void NativeShader_Release(NativeShader* native) {
+  if (native == nullptr) return;
+  gfx::IDevice* device = GR_Device();
+  if (device != nullptr) {
+    if (native->vertexShader.id != 0) device->Release(native->vertexShader);
+    if (native->pixelShader.id != 0) device->Release(native->pixelShader);
+  }
+  delete native;
+}
+
+namespace {
+
+const ShaderUniform* Lookup(const ShaderRecord* record, const char* name, int32_t* position) {
+  if (record == nullptr || record->native == nullptr || name == nullptr) return nullptr;
+  const auto& list = record->native->uniforms;
+  // A uniform named "_" and the name wins over one of the plain name.
+  const std::string key = std::string("_") + name;
+  for (const std::string& wanted : {key, std::string(name)}) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].name == wanted) {
+        *position = static_cast<int32_t>(i);
+        return &list[i];
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int32_t Shader_FindUniform(const ShaderRecord* record, const char* name) {
+  int32_t position = -1;
+  Lookup(record, name, &position);
+  return position;
+}
+
+int32_t Shader_FindSampler(const ShaderRecord* record, const char* name) {
+  int32_t position = -1;
+  const ShaderUniform* u = Lookup(record, name, &position);
+  return u != nullptr ? u->registerIndex : -1;
+}
+
+void Shader_SetPending(ShaderRecord* record) {
+  if (record == g_Pending) return;
+  g_Pending = record;
+  g_Changed = record != g_Active;
+}
+
+bool Shader_Changed() { return g_Changed; }
+ShaderRecord* Shader_GetActive() { return g_Active; }
+ShaderRecord* Shader_GetPending() { return g_Pending; }
+
+void Shader_Bind(ShaderRecord* record) {
+  gfx::IDevice* device = GR_Device();
+  if (record == nullptr) {
+    if (device != nullptr) {
+      device->SetVertexShader({});
+      device->SetPixelShader({});
+    }
+    return;
+  }
+  if (record->hasError) {
+    FatalCompileError(record);
+    return;
+  }
+  if (device != nullptr && record->native != nullptr) {
+    device->SetVertexShader(record->native->vertexShader);
+    device->SetPixelShader(record->native->pixelShader);
+  }
+}
+
+void Shader_UploadMatrices() {
+  if (g_Active == nullptr || g_Active->matrices < 0) return;
+  float matrices[5 * 16];
+  for (int32_t i = 0; i < 5; ++i) {
+    Matrix m;
+    GR_D3D_GetMatrix(i, &m);
+    std::memcpy(matrices + 16 * i, m.m, sizeof m.m);
+  }
+  Shader_SetUniformMatrices(g_Active->matrices, 5, matrices);
+}
+
+void Shader_Apply() {
+  GR_Batch_Flush();
+  g_Changed = false;
+  g_Active = g_Pending;
+  Shader_Bind(g_Active);
+  if (g_Active == nullptr) {
+    GR_Batch_SetTextureStage(0);
+    return;
+  }
+  Shader_UploadMatrices();
+  GR_Batch_SetTextureStage(g_Active->baseTextureSampler);
+  const ShaderLightState& lights = Lights_GetShaderState();
+  double colours[32], directions[32], positions[32];
+  for (int32_t i = 0; i < 8; ++i) {
+    for (int32_t c = 0; c < 4; ++c) {
+      colours[4 * i + c] = static_cast<float>(static_cast<double>(lights.colour[i][c]) * lights.enabled[i]);
+      directions[4 * i + c] = lights.direction[i][c];
+      positions[4 * i + c] = lights.positionRange[i][c];
+    }
+  }
+  const double ambient[4] = {(lights.ambient & 0xFF) / 255.0, ((lights.ambient >> 8) & 0xFF) / 255.0,
+                             ((lights.ambient >> 16) & 0xFF) / 255.0,
+                             ((lights.ambient >> 24) & 0xFF) / 255.0};
+  if (g_Active->ambientColour >= 0) Shader_SetUniformFArray(g_Active->ambientColour, 4, ambient);
+  if (g_Active->lightsDirection >= 0) Shader_SetUniformFArray(g_Active->lightsDirection, 32, directions);
+  if (g_Active->lightsColour >= 0) Shader_SetUniformFArray(g_Active->lightsColour, 32, colours);
+  if (g_Active->lightsPosRange >= 0) Shader_SetUniformFArray(g_Active->lightsPosRange, 32, positions);
+  if (g_Active->lightingEnabled >= 0) {
+    const double on[4] = {lights.lighting ? 1.0 : 0.0, 0, 0, 0};
+    Shader_SetUniformB(g_Active->lightingEnabled, 1, on);
+  }
+}
+
+bool Shader_SetUniformF(int32_t position, int32_t n, const double values[4]) {
+  const ShaderUniform* u = Target(position);
+  if (u == nullptr) return false;
+  float reg[4] = {0, 0, 0, 0};
+  for (int32_t i = 0; i < std::clamp(n, 0, 4); ++i) reg[i] = static_cast<float>(values[i]);
+  SendF(*u, reg, 1);
+  return true;
+}
+
+bool Shader_SetUniformI(int32_t position, int32_t n, const double values[4]) {
+  const ShaderUniform* u = Target(position);
+  if (u == nullptr) return false;
+  int32_t reg[4] = {0, 0, 0, 0};
+  for (int32_t i = 0; i < std::clamp(n, 0, 4); ++i) reg[i] = static_cast<int32_t>(values[i]);
+  SendI(*u, reg, 1);
+  return true;
+}
+
+bool Shader_SetUniformB(int32_t position, int32_t n, const double values[4]) {
+  const ShaderUniform* u = Target(position);
+  if (u == nullptr) return false;
+  int32_t reg[4] = {0, 0, 0, 0};
+  for (int32_t i = 0; i < std::clamp(n, 0, 4); ++i) reg[i] = static_cast<int32_t>(values[i]);
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return true;
+  const uint32_t start = static_cast<uint32_t>(u->registerIndex);
+  if (u->vertexStage) {
+    device->SetVertexShaderConstantB(start, reg, 1);
+  } else {
+    device->SetPixelShaderConstantB(start, reg, 1);
+  }
+  return true;
+}
+
+bool Shader_SetUniformFArray(int32_t position, int32_t n, const double* values) {
+  const ShaderUniform* u = Target(position);
+  if (u == nullptr) return false;
+  if (n <= 0 || values == nullptr) return true;
+  uint32_t registers = 0;
+  const auto data = PackArray<float>(
+      *u, n, values, [](double v) { return static_cast<float>(v); }, &registers);
+  SendF(*u, data.data(), registers);
+  return true;
+}
+
+bool Shader_SetUniformIArray(int32_t position, int32_t n, const double* values) {
+  const ShaderUniform* u = Target(position);
+  if (u == nullptr) return false;
+  if (n <= 0 || values == nullptr) return true;
+  uint32_t registers = 0;
+  const auto data = PackArray<int32_t>(
+      *u, n, values, [](double v) { return static_cast<int32_t>(v); }, &registers);
+  SendI(*u, data.data(), registers);
+  return true;
+}
+
+bool Shader_SetUniformMatrices(int32_t position, int32_t n, const float* values) {
+  const ShaderUniform* u = Target(position);
+  if (u == nullptr) return false;
+  if (n <= 0 || values == nullptr) return true;
+  // Never past the entry's own registers, so later constants are not overwritten.
+  const uint32_t registers =
+      std::min(static_cast<uint32_t>(n) * 4, static_cast<uint32_t>(std::max(u->registerCount, 0)));
+  const uint32_t matrices = (registers + 3) / 4;
+  std::vector<float> data(values, values + static_cast<size_t>(matrices) * 16);
+  if (u->rows == 4 && u->columns == 4 && g_Active->type == 1) {
+    for (uint32_t m = 0; m < matrices; ++m) {
+      float* block = data.data() + 16 * m;
+      for (int i = 0; i < 4; ++i) {
+        for (int j = i + 1; j < 4; ++j) std::swap(block[i * 4 + j], block[j * 4 + i]);
+      }
+    }
+  }
+  SendF(*u, data.data(), registers);
+  return true;
+}

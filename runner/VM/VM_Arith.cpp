@@ -1,0 +1,768 @@
+// Conversions, arithmetic, bitwise operations and comparisons of the bytecode interpreter. Every
+// handler reads its operands in place, checks the pair, and only then pops them and pushes the
+// result: a handler that reports an error leaves the stack as it found it, and the run's unwinding
+// releases what it holds.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "runner/Base/Numeric.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/Memory/MemoryManager.h"
+
+namespace {
+
+// Resolved operand kinds.
+enum : uint8_t { K_D, K_I, K_L, K_S, K_B, K_F, K_UNDEF, K_ARRAY, K_PTR, K_BAD };
+
+struct Operand {
+  uint8_t k;
+  bool fromVariable;
+  union {
+    double d;
+    float fl;
+    int32_t i;
+    int64_t l;
+    char* s;
+  };
+  int64_t raw;  // an undefined or pointer value's payload
+};
+
+// Reads the entry of instruction type `t` at p; the entry's size, 0 for a type that is not a value.
+inline int32_t ReadOperand(uint32_t t, const uint8_t* p, Operand* o) {
+  o->fromVariable = false;
+  switch (t) {
+    case VMT_DOUBLE:
+      o->k = K_D;
+      o->d = VM_Load<double>(p);
+      return 8;
+    case VMT_FLOAT:
+      o->k = K_F;
+      o->fl = VM_Load<float>(p);
+      return 4;
+    case VMT_INT:
+      o->k = K_I;
+      o->i = VM_Load<int32_t>(p);
+      return 4;
+    case VMT_LONG:
+      o->k = K_L;
+      o->l = VM_Load<int64_t>(p);
+      return 8;
+    case VMT_BOOL:
+      o->k = K_B;
+      o->i = VM_Load<int32_t>(p);
+      return 4;
+    case VMT_STRING:
+    case VMT_DEBUG_STRING:
+      o->k = K_S;
+      o->s = VM_Load<char*>(p);
+      return sizeof(char*);
+    case VMT_VARIABLE: {
+      const SValue v = VM_Load<SValue>(p);
+      o->fromVariable = true;
+      o->raw = v.v64;
+      switch (Value_Kind(&v)) {
+        case VALUE_REAL:
+          o->k = K_D;
+          o->d = v.val;
+          break;
+        case VALUE_STRING:
+          o->k = K_S;
+          o->s = v.str;
+          break;
+        case VALUE_INT64:
+          o->k = K_L;
+          o->l = v.v64;
+          break;
+        case VALUE_INT32:
+          o->k = K_I;
+          o->i = v.v32;
+          break;
+        case VALUE_UNDEFINED: o->k = K_UNDEF; break;
+        case VALUE_ARRAY: o->k = K_ARRAY; break;
+        case VALUE_PTR: o->k = K_PTR; break;
+        default: o->k = K_BAD; break;
+      }
+      return 16;
+    }
+    default: o->k = K_BAD; return 0;
+  }
+}
+
+inline bool IsNumber(uint8_t k) { return k == K_D || k == K_I || k == K_L; }
+inline uint8_t Promote(uint8_t a, uint8_t b) {
+  if (a == K_D || b == K_D) return K_D;
+  if (a == K_L || b == K_L) return K_L;
+  return K_I;
+}
+inline double AsDouble(const Operand& o) {
+  switch (o.k) {
+    case K_D: return o.d;
+    case K_L: return static_cast<double>(o.l);
+    case K_F: return o.fl;
+    default: return o.i;
+  }
+}
+inline int64_t AsInt64(const Operand& o) {
+  switch (o.k) {
+    case K_D: return Numeric_TruncToInt64(o.d);
+    case K_L: return o.l;
+    default: return o.i;
+  }
+}
+inline int32_t Wrap32(int64_t v) {
+  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
+struct Result {
+  uint8_t k;  // K_D, K_I, K_L or K_S
+  union {
+    double d;
+    int32_t i;
+    int64_t l;
+    char* s;
+  };
+};
+
+inline Result RealResult(double d) {
+  Result r;
+  r.k = K_D;
+  r.d = d;
+  return r;
+}
+inline Result IntResult(int32_t i) {
+  Result r;
+  r.k = K_I;
+  r.i = i;
+  return r;
+}
+inline Result LongResult(int64_t l) {
+  Result r;
+  r.k = K_L;
+  r.l = l;
+  return r;
+}
+// An integer computed in 64 bits, given the type the pair promotes to.
+inline Result TypedResult(uint8_t k, int64_t v) {
+  if (k == K_D) return RealResult(static_cast<double>(v));
+  if (k == K_L) return LongResult(v);
+  return IntResult(Wrap32(v));
+}
+
+// The quotient truncated toward zero in the result's width; dividing the minimum by -1 wraps.
+inline Result TruncatedQuotient(uint8_t k, int64_t a, int64_t b) {
+  if (k == K_I) {
+    const int32_t x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
+    return IntResult(y == -1 ? Wrap32(-static_cast<int64_t>(x)) : x / y);
+  }
+  return TypedResult(k, b == -1 ? static_cast<int64_t>(0 - static_cast<uint64_t>(a)) : a / b);
+}
+
+// Pops `bytes` of operands and pushes the result, as a value entry when `asValue`.
+uint8_t* PushResult(VMFrame* f, uint8_t* sp, int32_t bytes, int32_t entries, const Result& r, bool asValue) {
+  sp += bytes;
+  f->typeCount -= entries;
+  if (asValue) {
+    SValue v;
+    v.flags = 0;
+    v.v64 = 0;
+    switch (r.k) {
+      case K_D:
+        v.kind = VALUE_REAL;
+        v.val = r.d;
+        break;
+      case K_I:
+        v.kind = VALUE_INT32;
+        v.v32 = r.i;
+        break;
+      case K_L:
+        v.kind = VALUE_INT64;
+        v.v64 = r.l;
+        break;
+      default:
+        v.kind = VALUE_STRING;
+        v.str = r.s;
+        break;
+    }
+    sp -= sizeof(SValue);
+    VM_Store(sp, v);
+    VM_PushType(f, VMT_VARIABLE);
+    return sp;
+  }
+  switch (r.k) {
+    case K_D:
+      sp -= 8;
+      VM_Store(sp, r.d);
+      VM_PushType(f, VMT_DOUBLE);
+      break;
+    case K_I:
+      sp -= 4;
+      VM_Store(sp, r.i);
+      VM_PushType(f, VMT_INT);
+      break;
+    case K_L:
+      sp -= 8;
+      VM_Store(sp, r.l);
+      VM_PushType(f, VMT_LONG);
+      break;
+    default:
+      sp -= sizeof(char*);
+      VM_Store(sp, r.s);
+      VM_PushType(f, VMT_STRING);
+      break;
+  }
+  return sp;
+}
+
+inline void FreeString(const Operand& o) {
+  if (o.k == K_S && o.s != nullptr) MEM_FREE(o.s);
+}
+
+char* NewText(const char* text) { return String_Dup(text); }
+
+char* Concat(const char* a, const char* b) {
+  const size_t la = a != nullptr ? std::strlen(a) : 0;
+  const size_t lb = b != nullptr ? std::strlen(b) : 0;
+  auto* out = static_cast<char*>(MemoryManager_Alloc(la + lb + 1, __FILE__, __LINE__, false));
+  if (la > 0) std::memcpy(out, a, la);
+  if (lb > 0) std::memcpy(out + la, b, lb);
+  out[la + lb] = '\0';
+  return out;
+}
+
+// What an unusable variable kind is called.
+const char* KindError(uint8_t k) {
+  switch (k) {
+    case K_ARRAY: return "illegal array use";
+    case K_UNDEF: return "undefined value";
+    case K_PTR: return "illegal pointer use";
+    default: return "Malformed variable";
+  }
+}
+
+enum class Op { Mul, Div, Rem, Mod, Add, Sub, And, Or, Xor, Shl, Shr };
+const char* const kOpNames[] = {"DoMul", "DoDiv", "DoRem", "DoMod", "DoAdd", "DoSub",
+                                "DoAnd", "DoOr",  "DoXor", "DoShl", "DoShr"};
+
+constexpr double kDivideEpsilon = kVMDivideEpsilon;
+
+// A divisor `div` and `mod` refuse: a real below the divide epsilon in a real division, else 0.
+inline bool RefusedDivisor(uint8_t k, const Operand& r) {
+  if (k != K_D) return AsInt64(r) == 0;
+  const double b = AsDouble(r);
+  return r.k == K_D ? std::fabs(b) < kDivideEpsilon : b == 0;
+}
+constexpr size_t kMaxRepeatBytes = size_t{1} << 30;
+
+// The result of a numeric pair, or false with the error text in *error.
+bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char** error) {
+  const uint8_t k = Promote(l.k, r.k);
+  switch (op) {
+    case Op::Add:
+    case Op::Sub:
+    case Op::Mul: {
+      if (k == K_D) {
+        const double a = AsDouble(l), b = AsDouble(r);
+        *out = RealResult(op == Op::Add ? a + b : op == Op::Sub ? a - b : a * b);
+        return true;
+      }
+      const uint64_t a = static_cast<uint64_t>(AsInt64(l)), b = static_cast<uint64_t>(AsInt64(r));
+      const uint64_t v = op == Op::Add ? a + b : op == Op::Sub ? a - b : a * b;
+      *out = TypedResult(k, static_cast<int64_t>(v));
+      return true;
+    }
+    case Op::Div: {
+      if (RefusedDivisor(k, r)) {
+        *error = "DoDiv :: Divide by zero";
+        return false;
+      }
+      *out = k == K_D ? RealResult(AsDouble(l) / AsDouble(r)) : TruncatedQuotient(k, AsInt64(l), AsInt64(r));
+      return true;
+    }
+    case Op::Rem: {
+      // The integer quotient of the truncated sides.
+      const int64_t a = AsInt64(l), b = AsInt64(r);
+      if (b == 0) {
+        *error = "DoRem :: Divide by zero";
+        return false;
+      }
+      *out = TruncatedQuotient(k, a, b);
+      return true;
+    }
+    case Op::Mod: {
+      if (RefusedDivisor(k, r)) {
+        *error = "DoMod :: Divide by zero";
+        return false;
+      }
+      if (k == K_D) {
+        *out = RealResult(VM_ModReal(AsDouble(l), AsDouble(r)));
+      } else {
+        const int64_t a = AsInt64(l), b = AsInt64(r);
+        *out = TypedResult(k, b == -1 ? 0 : a % b);
+      }
+      return true;
+    }
+    case Op::And:
+    case Op::Or:
+    case Op::Xor: {
+      const int64_t a = AsInt64(l), b = AsInt64(r);
+      *out = TypedResult(k, op == Op::And ? (a & b) : op == Op::Or ? (a | b) : (a ^ b));
+      return true;
+    }
+    case Op::Shl:
+    case Op::Shr: {
+      if (l.k == K_I && (r.k == K_I || r.k == K_D)) {
+        const int32_t count = (r.k == K_I ? r.i : Numeric_TruncToInt32(r.d)) & 31;
+        const int32_t v =
+            op == Op::Shl ? static_cast<int32_t>(static_cast<uint32_t>(l.i) << count) : l.i >> count;
+        *out = TypedResult(k, v);
+        return true;
+      }
+      const int64_t a = AsInt64(l);
+      const int64_t count = AsInt64(r) & 0xff;
+      int64_t v;
+      if (count >= 64)
+        v = op == Op::Shl ? 0 : (a < 0 ? -1 : 0);
+      else
+        v = op == Op::Shl ? static_cast<int64_t>(static_cast<uint64_t>(a) << count) : a >> count;
+      *out = TypedResult(k, v);
+      return true;
+    }
+  }
+  return false;
+}
+
+uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
+  const uint32_t t1 = VM_WordType1(word);
+  const uint32_t t2 = VM_WordType2(word);
+  // Two numbers of which one at least is a real (an error goes on to the report below).
+  if (uint8_t* next = VM_FastArith(word, sp, f)) return next;
+  const char* name = kOpNames[static_cast<int>(op)];
+  Operand r, l;
+  const int32_t rs = ReadOperand(t1, sp, &r);
+  const int32_t ls = rs > 0 ? ReadOperand(t2, sp + rs, &l) : 0;
+  if (rs == 0 || ls == 0) {
+    VM_ExecError(f, op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error", name);
+    return sp;
+  }
+  for (const Operand* o : {&l, &r}) {
+    if (o->fromVariable && o->k >= K_UNDEF) {
+      VM_ExecError(f, "%s", op == Op::Mul ? "Variable is malformed" : KindError(o->k));
+      return sp;
+    }
+  }
+  Result result;
+  const char* error = nullptr;
+  if (IsNumber(l.k) && IsNumber(r.k)) {
+    if (!Numeric(op, l, r, &result, &error)) {
+      VM_ExecError(f, "%s", error);
+      return sp;
+    }
+  } else if (op == Op::Add && l.k == K_S && r.k == K_S) {
+    result.k = K_S;
+    result.s = Concat(l.s, r.s);
+  } else if (op == Op::Mul && r.k == K_S && (l.k == K_D || l.k == K_I)) {
+    const int64_t times = l.k == K_D ? Numeric_TruncToInt64(l.d) : l.i;
+    const size_t length = r.s != nullptr ? std::strlen(r.s) : 0;
+    if (times > 0 && length > 0 && static_cast<uint64_t>(times) > kMaxRepeatBytes / length) {
+      VM_ExecError(f, "DoMul :: Execution Error - string too long");
+      return sp;
+    }
+    const size_t count = times > 0 ? static_cast<size_t>(times) : 0;
+    auto* text = static_cast<char*>(MemoryManager_Alloc(count * length + 1, __FILE__, __LINE__, false));
+    for (size_t i = 0; i < count; ++i) std::memcpy(text + i * length, r.s, length);
+    text[count * length] = '\0';
+    result.k = K_S;
+    result.s = text;
+  } else if ((op == Op::And || op == Op::Or || op == Op::Xor) && l.k == K_B && r.k == K_B) {
+    const bool a = l.i != 0, b = r.i != 0;
+    result = IntResult(op == Op::And ? (a && b) : op == Op::Or ? (a || b) : (a != b));
+  } else if (l.k == K_S || r.k == K_S) {
+    if (op == Op::Add || op == Op::Mul)
+      VM_ExecError(f, "%s :: Execution Error", name);
+    else
+      VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name);
+    return sp;
+  } else {
+    VM_ExecError(f, op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error", name);
+    return sp;
+  }
+  FreeString(l);
+  if (!(l.k == K_S && r.k == K_S && l.s == r.s)) FreeString(r);
+  return PushResult(f, sp, rs + ls, 2, result, t1 == VMT_VARIABLE || t2 == VMT_VARIABLE);
+}
+
+// Text to a number the way the C library reads a leading decimal number: 0 when there is none.
+double LeadingReal(const char* text) {
+  if (text == nullptr) return 0.0;
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  const char* start = p;
+  if (*p == '+' || *p == '-') ++p;
+  bool digits = false;
+  while (*p >= '0' && *p <= '9') ++p, digits = true;
+  if (*p == '.') {
+    ++p;
+    while (*p >= '0' && *p <= '9') ++p, digits = true;
+  }
+  if (!digits) return 0.0;
+  if (*p == 'e' || *p == 'E') {
+    const char* q = p + 1;
+    if (*q == '+' || *q == '-') ++q;
+    if (*q >= '0' && *q <= '9') {
+      while (*q >= '0' && *q <= '9') ++q;
+      p = q;
+    }
+  }
+  std::string number(start, static_cast<size_t>(p - start));
+  if (number[0] == '+') number.erase(0, 1);
+  double d = 0.0;
+  if (!number.empty() && number[0] == '.') number.insert(0, "0");
+  if (number.size() >= 2 && number[0] == '-' && number[1] == '.') number.insert(1, "0");
+  if (!number.empty() && number.back() == '.') number.push_back('0');
+  Numeric_ParseReal(number.c_str(), &d);
+  return d;
+}
+
+// Text to a 32-bit integer the way atoi reads it, saturating.
+int32_t LeadingInt(const char* text) {
+  if (text == nullptr) return 0;
+  const char* p = text;
+  while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  int64_t v = 0;
+  while (*p >= '0' && *p <= '9') {
+    v = v * 10 + (*p++ - '0');
+    if (v > int64_t{INT32_MAX} + 1) v = int64_t{INT32_MAX} + 1;
+  }
+  if (negative) v = -v;
+  if (v > INT32_MAX) v = INT32_MAX;
+  return static_cast<int32_t>(v);
+}
+
+char* FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+char* FormatText(const char* format, ...) {
+  char buffer[64];
+  va_list args;
+  va_start(args, format);
+  Numeric_FormatV(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return NewText(buffer);
+}
+
+uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
+  const char* name = neg ? "DoNeg" : "DoNot";
+  const uint32_t t = VM_WordType1(word);
+  switch (t) {
+    case VMT_DOUBLE: {
+      double d = VM_Load<double>(sp);
+      d = neg ? -d : static_cast<double>(~Numeric_TruncToInt64(d));
+      VM_Store(sp, d);
+      return sp;
+    }
+    case VMT_FLOAT: {
+      float x = VM_Load<float>(sp);
+      x = neg ? -x : static_cast<float>(~Numeric_TruncToInt32(x));
+      VM_Store(sp, x);
+      return sp;
+    }
+    case VMT_INT:
+    case VMT_BOOL: {
+      const int32_t i = VM_Load<int32_t>(sp);
+      int32_t v;
+      if (neg)
+        v = static_cast<int32_t>(0u - static_cast<uint32_t>(i));
+      else
+        v = t == VMT_BOOL ? (i == 0 ? 1 : 0) : ~i;
+      VM_Store(sp, v);
+      return sp;
+    }
+    case VMT_LONG: {
+      const int64_t l = VM_Load<int64_t>(sp);
+      VM_Store(sp, neg ? static_cast<int64_t>(0 - static_cast<uint64_t>(l)) : ~l);
+      return sp;
+    }
+    case VMT_STRING:
+    case VMT_DEBUG_STRING:
+      VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name);
+      return sp;
+    case VMT_VARIABLE: {
+      SValue v = VM_Load<SValue>(sp);
+      switch (Value_Kind(&v)) {
+        case VALUE_REAL: v.val = neg ? -v.val : static_cast<double>(~Numeric_TruncToInt64(v.val)); break;
+        case VALUE_INT32:
+          v.v32 = neg ? static_cast<int32_t>(0u - static_cast<uint32_t>(v.v32)) : ~v.v32;
+          break;
+        case VALUE_INT64:
+          v.v64 = neg ? static_cast<int64_t>(0 - static_cast<uint64_t>(v.v64)) : ~v.v64;
+          break;
+        case VALUE_STRING:
+          VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name);
+          return sp;
+        case VALUE_ARRAY: VM_ExecError(f, "illegal array use"); return sp;
+        case VALUE_UNDEFINED:
+          VM_ExecError(f, "%s", neg ? "undefined value" : "Malformed variable");
+          return sp;
+        case VALUE_PTR: VM_ExecError(f, "%s", neg ? "illegal pointer use" : "Malformed variable"); return sp;
+        default: VM_ExecError(f, "Malformed variable"); return sp;
+      }
+      VM_Store(sp, v);
+      return sp;
+    }
+    default: VM_ExecError(f, "%s :: Execution Error", name); return sp;
+  }
+}
+
+}  // namespace
+
+uint8_t* DoMul(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Mul, w, sp, f); }
+uint8_t* DoDiv(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Div, w, sp, f); }
+uint8_t* DoRem(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Rem, w, sp, f); }
+uint8_t* DoMod(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Mod, w, sp, f); }
+uint8_t* DoAdd(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Add, w, sp, f); }
+uint8_t* DoSub(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Sub, w, sp, f); }
+uint8_t* DoAnd(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::And, w, sp, f); }
+uint8_t* DoOr(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Or, w, sp, f); }
+uint8_t* DoXor(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Xor, w, sp, f); }
+uint8_t* DoShl(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Shl, w, sp, f); }
+uint8_t* DoShr(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Binary(Op::Shr, w, sp, f); }
+uint8_t* DoNeg(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(true, w, sp, f); }
+uint8_t* DoNot(uint32_t w, uint8_t* sp, const uint8_t*, VMFrame* f) { return Unary(false, w, sp, f); }
+
+uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  const uint32_t from = VM_WordType1(word);
+  const uint32_t to = VM_WordType2(word);
+  if (uint8_t* next = VM_FastConv(word, sp, f)) return next;
+  Operand o;
+  const int32_t size = ReadOperand(from, sp, &o);
+  if (size == 0) {
+    VM_ExecError(f, "DoConv :: Execution Error");
+    return sp;
+  }
+  if (o.fromVariable) {
+    switch (o.k) {
+      case K_UNDEF:
+        o.k = K_B;
+        o.i = static_cast<int32_t>(o.raw) != 0 ? 1 : 0;
+        break;
+      case K_ARRAY: VM_ExecError(f, "illegal array use"); return sp;
+      case K_PTR: VM_ExecError(f, "illegal pointer use"); return sp;
+      case K_BAD: VM_ExecError(f, "Malformed variable"); return sp;
+      default: break;
+    }
+  }
+  // Same-type pairs other than bool, and targets that are not value types, are errors. A variable
+  // that already holds the target's type converts to itself (an int32 value to int, say).
+  const bool same = (o.k == K_D && to == VMT_DOUBLE) || (o.k == K_F && to == VMT_FLOAT) ||
+                    (o.k == K_I && to == VMT_INT) || (o.k == K_L && to == VMT_LONG) ||
+                    (o.k == K_S && to == VMT_STRING);
+  if ((same && !o.fromVariable) || to > VMT_STRING) {
+    VM_ExecError(f, "DoConv :: Execution Error");
+    return sp;
+  }
+  if (same) {
+    sp += size;
+    --f->typeCount;
+    switch (o.k) {
+      case K_D:
+        sp -= 8;
+        VM_Store(sp, o.d);
+        break;
+      case K_I:
+        sp -= 4;
+        VM_Store(sp, o.i);
+        break;
+      case K_L:
+        sp -= 8;
+        VM_Store(sp, o.l);
+        break;
+      default:
+        sp -= sizeof(char*);
+        VM_Store(sp, o.s);
+        break;  // the entry takes the text
+    }
+    VM_PushType(f, static_cast<uint8_t>(to));
+    return sp;
+  }
+  const bool b = o.k == K_B && o.i != 0;
+  const char* text = o.k == K_S ? o.s : nullptr;
+  sp += size;
+  --f->typeCount;
+  switch (to) {
+    case VMT_DOUBLE:
+    case VMT_FLOAT: {
+      double d;
+      switch (o.k) {
+        case K_B: d = b ? 1.0 : 0.0; break;
+        case K_S: d = LeadingReal(text); break;
+        default: d = AsDouble(o); break;
+      }
+      if (to == VMT_DOUBLE) {
+        sp -= 8;
+        VM_Store(sp, d);
+      } else {
+        sp -= 4;
+        VM_Store(sp, static_cast<float>(d));
+      }
+      break;
+    }
+    case VMT_INT: {
+      int32_t i;
+      switch (o.k) {
+        case K_D: i = Numeric_TruncToInt32(o.d); break;
+        case K_F: i = Numeric_TruncToInt32(o.fl); break;
+        case K_L: i = Wrap32(o.l); break;
+        case K_B: i = b ? 1 : 0; break;
+        default: i = LeadingInt(text); break;
+      }
+      sp -= 4;
+      VM_Store(sp, i);
+      break;
+    }
+    case VMT_LONG: {
+      int64_t l;
+      switch (o.k) {
+        case K_D: l = Numeric_TruncToInt64(o.d); break;
+        case K_F: l = Numeric_TruncToInt64(o.fl); break;
+        case K_I: l = o.i; break;
+        case K_B: l = b ? 1 : 0; break;
+        default: l = LeadingInt(text); break;
+      }
+      sp -= 8;
+      VM_Store(sp, l);
+      break;
+    }
+    case VMT_BOOL: {
+      int32_t v;
+      switch (o.k) {
+        case K_D: v = o.d > 0.5; break;
+        case K_F: v = o.fl > 0.5f; break;
+        case K_I: v = o.i > 0; break;
+        case K_L: v = o.l > 0; break;
+        case K_B: v = b; break;
+        default: v = text != nullptr && std::strcmp(text, "true") == 0; break;
+      }
+      sp -= 4;
+      VM_Store(sp, v);
+      break;
+    }
+    case VMT_VARIABLE: {
+      SValue v;
+      v.flags = 0;
+      if (o.k == K_S) {
+        v.kind = VALUE_STRING;
+        v.str = o.s;
+        text = nullptr;  // the value takes the text
+      } else {
+        v.kind = VALUE_REAL;
+        v.val = o.k == K_B ? (b ? 1.0 : 0.0) : AsDouble(o);
+      }
+      sp -= sizeof(SValue);
+      VM_Store(sp, v);
+      break;
+    }
+    default: {  // string
+      char* out;
+      switch (o.k) {
+        case K_D: out = FormatText("%g", o.d); break;
+        case K_F: out = FormatText("%g", static_cast<double>(o.fl)); break;
+        case K_I: out = FormatText("%d", o.i); break;
+        case K_L: out = FormatText("%lld", static_cast<long long>(o.l)); break;
+        default: out = NewText(b ? "true" : "false"); break;
+      }
+      sp -= sizeof(char*);
+      VM_Store(sp, out);
+      break;
+    }
+  }
+  if (text != nullptr) MEM_FREE(o.s);
+  VM_PushType(f, static_cast<uint8_t>(to));
+  return sp;
+}
+
+uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  const uint8_t op = VM_WordOp(word);
+  if (uint8_t* next = VM_FastCompare(word, sp, f)) return next;
+  Operand r, l;
+  const int32_t rs = ReadOperand(VM_WordType1(word), sp, &r);
+  const int32_t ls = rs > 0 ? ReadOperand(VM_WordType2(word), sp + rs, &l) : 0;
+  if (rs == 0 || ls == 0) {
+    VM_ExecError(f, "DoSet :: Invalid comparison type");
+    return sp;
+  }
+  for (Operand* o : {&l, &r}) {
+    if (!o->fromVariable) continue;
+    if (o->k == K_PTR) {
+      o->k = K_I;
+      o->i = static_cast<int32_t>(o->raw);
+    } else if (o->k == K_ARRAY || o->k == K_BAD) {
+      VM_ExecError(f, "%s", KindError(o->k));
+      return sp;
+    }
+  }
+  const double epsilon = Math_Epsilon;
+  double diff = 0.0;
+  double e = epsilon;
+  int32_t fixed = -1;  // a result decided without diff
+  const auto intLike = [](uint8_t k) { return k == K_I || k == K_B; };
+  if (l.k == K_UNDEF || r.k == K_UNDEF) {
+    if (l.k == K_UNDEF && r.k == K_UNDEF) {
+      diff = l.raw > r.raw ? 1.0 : l.raw < r.raw ? -1.0 : 0.0;
+      e = 0.0;
+    } else {
+      fixed = op == VM_SNE ? 1 : 0;
+    }
+  } else if (intLike(l.k) && intLike(r.k)) {
+    diff = Wrap32(int64_t{l.i} - int64_t{r.i});
+  } else if ((l.k == K_L || r.k == K_L) && (intLike(l.k) || l.k == K_L) && (intLike(r.k) || r.k == K_L)) {
+    const int64_t a = l.k == K_L ? l.l : l.i, b = r.k == K_L ? r.l : r.i;
+    diff = static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)));
+  } else if ((l.k == K_D || r.k == K_D) && (IsNumber(l.k) || l.k == K_B) && (IsNumber(r.k) || r.k == K_B)) {
+    diff = AsDouble(l) - AsDouble(r);
+    if (l.k == K_B || r.k == K_B) diff = Numeric_TruncToInt32(diff);
+  } else if ((l.k == K_B && r.k == K_S) || (l.k == K_S && r.k == K_B)) {
+    const int32_t a = l.k == K_B ? l.i : (l.s != nullptr ? 1 : 0);
+    const int32_t b = r.k == K_B ? r.i : (r.s != nullptr ? 1 : 0);
+    diff = Wrap32(int64_t{a} - int64_t{b});
+  } else if (l.k == K_S && r.k == K_S) {
+    const char* a = l.s;
+    const char* b = r.s;
+    const bool emptyA = a == nullptr || *a == '\0';
+    const bool emptyB = b == nullptr || *b == '\0';
+    if ((a == nullptr) != (b == nullptr) && !(emptyA && emptyB)) {
+      diff = 1.0;  // one side missing: the left counts as greater
+    } else if (emptyA || emptyB) {
+      diff = emptyA && emptyB ? 0.0 : emptyA ? -1.0 : 1.0;
+    } else {
+      const int c = std::strcmp(a, b);  // compares as unsigned characters
+      diff = c > 0 ? 1.0 : c < 0 ? -1.0 : 0.0;
+    }
+    e = 0.0;
+  } else {
+    VM_ExecError(f, "DoSet :: Invalid comparison type");
+    return sp;
+  }
+  int32_t result = fixed;
+  if (result < 0) {
+    switch (op) {
+      case VM_SLT: result = diff < -e; break;
+      case VM_SLE: result = diff <= e; break;
+      case VM_SEQ: result = diff >= -e && diff <= e; break;
+      case VM_SNE: result = diff < -e || diff > e; break;
+      case VM_SGE: result = diff >= -e; break;
+      default: result = diff > e; break;
+    }
+  }
+  FreeString(l);
+  if (!(l.k == K_S && r.k == K_S && l.s == r.s)) FreeString(r);
+  sp += rs + ls;
+  f->typeCount -= 2;
+  sp -= 4;
+  VM_Store(sp, result);
+  VM_PushType(f, VMT_BOOL);
+  return sp;
+}

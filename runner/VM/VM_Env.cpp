@@ -1,0 +1,138 @@
+// `with` on the bytecode interpreter: pushenv gathers the instances and runs the body for the first,
+// popenv moves to the next one or restores self and other.
+#include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
+#include "runner/Memory/MemoryManager.h"
+
+namespace {
+
+void Append(SInstanceList* list, CInstance* instance) {
+  if (list->count == list->capacity) {
+    list->capacity = list->capacity > 0 ? list->capacity * 2 : 32;
+    list->items = static_cast<CInstance**>(
+        MEM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(list->capacity)));
+  }
+  list->items[list->count++] = instance;
+}
+
+// The live instances a target designates, each once, in the order they run before reversal.
+void Gather(SInstanceList* list, int32_t target) {
+  if (target == DESIGNATOR_ALL) {
+    World_ForEachInRoom([list](CInstance* instance) {
+      if (instance->IsLiveActive()) Append(list, instance);
+      return true;
+    });
+    return;
+  }
+  // The family list holds each instance once; only the pending lists can repeat one.
+  World_ForEachOfFamily(target, [list](CInstance* instance) {
+    if (instance->IsLiveActive()) Append(list, instance);
+    return true;
+  });
+  auto pending = [list, target](CInstance* instance) {
+    if (instance->IsLiveActive() && instance->object_index == target) InstanceList_AddUnique(list, instance);
+    return true;
+  };
+  World_ForEachPendingObjectChange(pending);
+  World_ForEachPendingActivation(pending);
+}
+
+inline void JumpTo(uint32_t word, VMFrame* f) {
+  const int64_t target = int64_t{f->instructionStart} + int64_t{VM_WordBranchOffset(word)} * 4;
+  if (target < 0 || target > f->codeSize) {
+    VM_ExecError(f, "Branch :: Execution Error - target outside the code");
+    return;
+  }
+  f->pc = static_cast<int32_t>(target);
+}
+
+}  // namespace
+
+uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  const int32_t target = VM_Load<int32_t>(sp);
+  if (target == DESIGNATOR_LOCAL) {
+    VM_ExecError(f, "Cannot use local in with statement");
+    return sp;
+  }
+  if (target == DESIGNATOR_GLOBAL) {
+    VM_ExecError(f, "Cannot use global in with statement");
+    return sp;
+  }
+  sp += 4;
+  --f->typeCount;
+  VMEnvRecord record = {nullptr, nullptr, 0, f->other, f->self};
+  sp -= sizeof(VMEnvRecord);
+  VM_PushType(f, VMS_ENV);
+
+  bool runs = true;
+  if (target == DESIGNATOR_SELF || target == DESIGNATOR_SELF_OR_GLOBAL) {
+    f->other = f->self;
+  } else if (target == DESIGNATOR_OTHER) {
+    f->self = record.savedOther;
+    f->other = record.savedSelf;
+  } else if (target >= VM_INSTANCE_ID_BASE) {
+    CInstance* instance = World().FindById(target);
+    runs = instance != nullptr && instance->IsLiveActive();
+    if (runs) {
+      f->other = f->self;
+      f->self = instance;
+    }
+  } else if (target >= 0 || target == DESIGNATOR_ALL) {
+    SInstanceList* list = VM_WithCollection();
+    list->count = 0;
+    Gather(list, target);
+    const int32_t count = list->count;
+    runs = count > 0;
+    if (runs) {
+      f->other = f->self;
+      f->self = list->items[count > 2 ? count - 1 : 0];
+      if (count == 2) {
+        record.waiting = list->items[1];
+      } else if (count > 2) {
+        // [null, instance 1, ..., instance n-1], walked from its end.
+        record.list = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * static_cast<size_t>(count)));
+        record.list[0] = nullptr;
+        for (int32_t i = 0; i < count - 1; ++i) record.list[i + 1] = list->items[i];
+        record.cursor = count;
+      }
+    }
+    list->count = 0;
+  } else {
+    runs = false;
+  }
+  VM_Store(sp, record);
+  if (!runs) JumpTo(word, f);
+  return sp;
+}
+
+uint8_t* DoPopEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  if (VM_TopType(f) != VMS_ENV) {
+    VM_ExecError(f, "DoPopEnv :: Execution Error - no with environment");
+    return sp;
+  }
+  VMEnvRecord record = VM_Load<VMEnvRecord>(sp);
+  const bool leaving = ((word >> 16) & 0xff) == 0xf0;
+  if (!leaving) {
+    CInstance* next = nullptr;
+    if (record.list != nullptr) {
+      next = record.list[--record.cursor];
+    } else {
+      next = record.waiting;
+      record.waiting = nullptr;
+    }
+    if (next != nullptr) {
+      f->self = next;
+      VM_Store(sp, record);
+      JumpTo(word, f);
+      return sp;
+    }
+  }
+  if (record.list != nullptr) MEM_FREE(record.list);
+  f->self = record.savedSelf;
+  f->other = record.savedOther;
+  --f->typeCount;
+  return sp + sizeof(VMEnvRecord);
+}

@@ -1,0 +1,249 @@
+#include "runner/VM/VM_Exec.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Value.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Variable/Variable_Main.h"
+
+namespace {
+
+// Most built-ins take a handful of arguments; their copies live on the stack.
+constexpr int32_t kStackArguments = 16;
+
+constexpr int32_t kDesignatorSelf = -1;
+constexpr int32_t kDesignatorOther = -2;
+constexpr int32_t kDesignatorAll = -3;
+constexpr int32_t kDesignatorNoone = -4;
+constexpr int32_t kDesignatorGlobal = -5;
+constexpr int32_t kDesignatorSelfAlias = -6;
+constexpr int32_t kDesignatorLocal = -7;
+constexpr int32_t kFirstInstanceId = 100000;
+
+constexpr size_t kConsoleInitialCapacity = 102400;
+constexpr size_t kConsoleGrowthMargin = 1024;
+
+// Strings and arrays are the kinds whose copy and release are more than moving 16 bytes.
+inline bool OwnsPayload(const SValue* v) {
+  const uint32_t kind = Value_Kind(v);
+  return kind == VALUE_STRING || kind == VALUE_ARRAY;
+}
+
+void GrowIfFull(SInstanceList* list) {
+  if (list->count < list->capacity) return;
+  list->capacity = list->capacity > 0 ? list->capacity * 2 : 16;
+  list->items = static_cast<CInstance**>(
+      MEM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(list->capacity)));
+}
+
+void InstanceList_Append(SInstanceList* list, CInstance* instance) {
+  GrowIfFull(list);
+  list->items[list->count++] = instance;
+}
+
+// The with-list starts with the null that ends the walk; it is made only once a target turns up.
+void StartWithList(SInstanceList* list) {
+  if (list->count == 0) InstanceList_Append(list, nullptr);
+}
+
+void CollectTargets(SInstanceList* list, int32_t target) {
+  if (target == kDesignatorAll) {
+    World_ForEachInRoom([list](CInstance* instance) {
+      if (!instance->IsLiveActive()) return true;
+      StartWithList(list);
+      InstanceList_Append(list, instance);
+      return true;
+    });
+    return;
+  }
+  // The family list holds each instance once; only an instance whose object changed during this step
+  // can already be in it, so only those go through the search.
+  World_ForEachOfFamily(target, [list](CInstance* instance) {
+    if (!instance->IsLive()) return true;
+    StartWithList(list);
+    InstanceList_Append(list, instance);
+    return true;
+  });
+  World_ForEachPendingObjectChange([list, target](CInstance* instance) {
+    if (instance->IsLive() && instance->object_index == target) {
+      StartWithList(list);
+      InstanceList_AddUnique(list, instance);
+    }
+    return true;
+  });
+}
+
+}  // namespace
+
+SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index,
+                       SValue** args) {
+  SValue onStack[kStackArguments];
+  SValue* copies = onStack;
+  if (argc > kStackArguments) {
+    copies = static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(argc)));
+  }
+  // The copies are taken before the result is released: compiled code may pass the same scratch value
+  // as an argument and as the result.
+  for (int32_t i = 0; i < argc; ++i) {
+    const SValue* arg = args[i];
+    copies[i].flags = 0;
+    if (OwnsPayload(arg)) {
+      Value_CopyShared(&copies[i], arg);
+    } else {
+      copies[i].kind = arg->kind;
+      copies[i].v64 = arg->v64;
+    }
+  }
+  if (OwnsPayload(result)) {
+    Value_Free(result);
+  } else {
+    result->kind = VALUE_UNDEFINED;
+    result->ptr = nullptr;
+  }
+  g_CurrentBuiltin = index;
+  g_BuiltinFunctions[index].function(result, self, other, argc, copies);
+  for (int32_t i = 0; i < argc; ++i)
+    if (OwnsPayload(&copies[i])) Value_FreePayload(&copies[i]);
+  if (copies != onStack) MEM_FREE(copies);
+  return result;
+}
+
+char* VM_StrDup(const char* text) { return String_Dup(text); }
+
+char* VM_StrConcat(const char* a, const char* b) {
+  if (a == nullptr) return String_Dup(b);
+  if (b == nullptr) return String_Dup(a);
+  const size_t lengthA = std::strlen(a);
+  const size_t lengthB = std::strlen(b);
+  char* joined = static_cast<char*>(MemoryManager_Alloc(lengthA + lengthB + 1, __FILE__, __LINE__, false));
+  std::memcpy(joined, a, lengthA);
+  std::memcpy(joined + lengthA, b, lengthB + 1);
+  return joined;
+}
+
+void VM_Free(void* block) { MEM_FREE(block); }
+
+size_t VM_StrNLen(const char* text, size_t n) {
+  const void* end = std::memchr(text, '\0', n);
+  return end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - text) : n;
+}
+
+int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int32_t target) {
+  it->self = *self;
+  it->other = *other;
+  it->list = nullptr;
+  it->cursor = nullptr;
+  switch (target) {
+    case kDesignatorSelf:
+    case kDesignatorSelfAlias:
+      *other = *self;
+      return 1;
+    case kDesignatorOther:
+      *self = it->other;
+      *other = it->self;
+      return 1;
+    case kDesignatorNoone:
+    case kDesignatorGlobal:
+    case kDesignatorLocal:
+      return -1;
+    default:
+      break;
+  }
+  if (target >= kFirstInstanceId) {
+    CInstance* instance = Instance_FindById(target);
+    if (instance == nullptr || !instance->IsLive()) return 0;
+    *other = *self;
+    *self = instance;
+    return 1;
+  }
+  if (target < 0 && target != kDesignatorAll) return 0;
+  if (target >= 0 && !Object_Exists(target)) return 0;
+
+  SInstanceList list = {nullptr, 0, 0};
+  CollectTargets(&list, target);
+  const int32_t count = list.count > 0 ? list.count - 1 : 0;
+  if (count == 0) {
+    InstanceList_Free(&list);
+    return 0;
+  }
+  *other = *self;
+  *self = list.items[count];
+  it->list = list.items;
+  it->cursor = list.items + count;
+  return count;
+}
+
+bool VM_WithNext(SWithIterator* it, CInstance** self) {
+  if (it->list == nullptr || it->cursor == it->list) return false;
+  CInstance* next = *--it->cursor;
+  if (next == nullptr) return false;
+  *self = next;
+  return true;
+}
+
+void VM_WithEnd(SWithIterator* it, CInstance** self, CInstance** other) {
+  MEM_FREE(it->list);
+  it->list = nullptr;
+  it->cursor = nullptr;
+  *self = it->self;
+  *other = it->other;
+}
+
+CInstance* Instance_FindById(int32_t id) { return id < 0 ? nullptr : World().FindById(id); }
+
+int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance) {
+  GrowIfFull(list);
+  for (int32_t i = 0; i < list->count; ++i)
+    if (list->items[i] == instance) return i;
+  list->items[list->count] = instance;
+  return list->count++;
+}
+
+void InstanceList_Free(SInstanceList* list) {
+  MEM_FREE(list->items);
+  list->items = nullptr;
+  list->capacity = 0;
+  list->count = 0;
+}
+
+bool Variable_GlobalGet(int32_t id, int32_t index, SValue* result) {
+  return Variable_Globals()->Get(id, index, result);
+}
+
+void Variable_GlobalSet(int32_t id, int32_t index, SValue* value) {
+  Variable_Globals()->Set(id, index, value);
+}
+
+TErrStreamConsole::TErrStreamConsole()
+    : m_capacity(kConsoleInitialCapacity),
+      m_text(static_cast<char*>(MemoryManager_Alloc(kConsoleInitialCapacity, __FILE__, __LINE__, false))) {
+  m_text[0] = '\0';
+}
+
+TErrStreamConsole::~TErrStreamConsole() { MEM_FREE(m_text); }
+
+void TErrStreamConsole::Output(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list measure;
+  va_copy(measure, args);
+  const int n = Numeric_FormatV(nullptr, 0, format, measure);
+  va_end(measure);
+  if (n > 0) {
+    // Formatted straight into the text once it has room, so no piece is ever cut.
+    const size_t piece = static_cast<size_t>(n);
+    if (m_length + piece + 2 >= m_capacity) {
+      m_capacity += piece + kConsoleGrowthMargin;
+      m_text = static_cast<char*>(MEM_REALLOC(m_text, m_capacity));
+    }
+    Numeric_FormatV(m_text + m_length, piece + 1, format, args);
+    m_length += piece;
+  }
+  va_end(args);
+}

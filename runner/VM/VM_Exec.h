@@ -1,0 +1,83 @@
+// The runner functions compiled game code calls directly: built-in calls, text helpers, the three
+// steps of a `with` statement, and the small lookups and containers other modules share with them.
+// Their arguments and effects are fixed by the compiled code that calls them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "runner/Core/Console.h"
+#include "runner/Object/Object_Main.h"
+
+struct SValue;
+class CInstance;
+
+// Releases what `result` held, calls the built-in at `index` (not checked) with private copies of the
+// n arguments, releases the copies and returns `result`.
+SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index,
+                       SValue** args);
+
+// New memory-manager copies; null for null (VM_StrConcat: a copy of the other one when one is null).
+char* VM_StrDup(const char* text);
+char* VM_StrConcat(const char* a, const char* b);
+void VM_Free(void* block);
+// The position of the first NUL within the first n bytes, or n.
+size_t VM_StrNLen(const char* text, size_t n);
+
+// One `with` statement, in the compiled function's frame. `list` is a memory-manager block whose
+// first element is null and ends the walk; `cursor` moves from its end towards it.
+struct SWithIterator {
+  CInstance* self;
+  CInstance* other;
+  CInstance** list;
+  CInstance** cursor;
+};
+
+// Saves self and other, collects the targets and sets self and other for the first run. Returns the
+// number of runs: 0 none, -1 for noone/global/local (no run either). The targets run from the last
+// collected to the first.
+//   count = VM_WithBegin(&it, &self, &other, target);
+//   if (count > 0) do { body } while (VM_WithNext(&it, &self));
+//   VM_WithEnd(&it, &self, &other);        // also straight after a `break`
+int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int32_t target);
+bool VM_WithNext(SWithIterator* it, CInstance** self);
+void VM_WithEnd(SWithIterator* it, CInstance** self, CInstance** other);
+
+// Null for a negative id or when absent.
+CInstance* Instance_FindById(int32_t id);
+
+// Instances without repeats; the capacity doubles when full.
+struct SInstanceList {
+  CInstance** items;
+  int32_t capacity;
+  int32_t count;
+};
+// The instance's position: where it already is, else where it was appended.
+int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance);
+void InstanceList_Free(SInstanceList* list);
+
+// The global variable list (the rules are those of CVariableList).
+bool Variable_GlobalGet(int32_t id, int32_t index, SValue* result);
+void Variable_GlobalSet(int32_t id, int32_t index, SValue* value);
+
+// A console that collects everything written to it in one growing text; the error report assembles
+// the call stack and variable dumps in it.
+class TErrStreamConsole final : public tagIConsole {
+ public:
+  TErrStreamConsole();
+  ~TErrStreamConsole() override;
+  TErrStreamConsole(const TErrStreamConsole&) = delete;
+  TErrStreamConsole& operator=(const TErrStreamConsole&) = delete;
+
+  bool Query(int32_t, int32_t) override { return true; }
+  void Output(const char* format, ...) override __attribute__((format(printf, 2, 3)));
+
+  const char* Text() const { return m_text; }
+  size_t Length() const { return m_length; }
+  size_t Capacity() const { return m_capacity; }
+
+ private:
+  size_t m_capacity;
+  char* m_text;
+  size_t m_length = 0;
+};

@@ -1,0 +1,1571 @@
+#include "runner/VM/VM_Interpreter.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <vector>
+
+#include "platform/Host.h"
+#include "platform/Window.h"
+#include "runner/Code/Code_Budget.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Phases.h"
+#include "runner/Code/VM_Error.h"
+#include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/Core/Console.h"
+#include "runner/VM/Debugger_Break.h"
+#include "runner/Core/Profiler.h"
+#include "runner/Extension/Extension_Main.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Variable/Variable_Main.h"
+
+const int32_t kVMEntrySize[16] = {8,
+                                  4,
+                                  4,
+                                  8,
+                                  4,
+                                  16,
+                                  static_cast<int32_t>(sizeof(char*)),
+                                  static_cast<int32_t>(sizeof(char*)),
+                                  static_cast<int32_t>(sizeof(VMEnvRecord)),
+                                  static_cast<int32_t>(sizeof(VMCallRecord)),
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  0,
+                                  4};
+
+namespace {
+
+constexpr int32_t kStackStep = 16384;
+constexpr int32_t kStackMargin = 1024;
+constexpr int32_t kInitialTopGap = 16;
+constexpr int32_t kDefaultStackLimit = 64 << 20;
+constexpr int32_t kWithListCapacity = 32;
+constexpr uint32_t kPumpInterval = 4096;
+
+int32_t g_stackLimit = kDefaultStackLimit;
+uint32_t g_instructionCount = 0;
+uint32_t g_jumpCount = 0;
+
+// Local variable lists, reused by runs and script calls in stack order. Never destroyed: code may run
+// while other globals are torn down.
+std::vector<CVariableList*>& g_pool = *new std::vector<CVariableList*>();
+int32_t g_poolTop = 0;
+
+SInstanceList g_withList = {nullptr, 0, 0};
+
+bool DefaultFind(int32_t index, CCode** code, const char** name) {
+  CScript* script = Script_Get(index);
+  if (script == nullptr) return false;
+  *code = script->GetCode();
+  *name = Script_GetName(index);
+  return true;
+}
+
+SVMScriptHooks g_hooks = {DefaultFind, Script_Perform};
+
+CVariableList* Pool_Take() {
+  if (g_poolTop == static_cast<int32_t>(g_pool.size())) g_pool.push_back(new CVariableList());
+  CVariableList* list = g_pool[static_cast<size_t>(g_poolTop++)];
+  if (list->Count() > 0) list->Clear();
+  return list;
+}
+
+void Pool_Release(CVariableList* list) {
+  if (list->Count() > 0) list->Clear();
+  --g_poolTop;
+}
+
+inline SValue RealValue(double d) {
+  SValue v;
+  v.val = d;
+  v.flags = 0;
+  v.kind = VALUE_REAL;
+  return v;
+}
+
+inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
+
+inline uint8_t* SavedArgumentAddress(uint8_t* record, int32_t i) {
+  return record + offsetof(VMCallRecord, args) + sizeof(SValue) * static_cast<size_t>(i);
+}
+
+// Whether any of the argument values is an array, or (heavy) a text or an array. Written to be
+// checked without a branch per slot: scripts mostly pass numbers.
+inline bool AnyArray(const SValue* slots) {
+  uint32_t any = 0;
+  for (int32_t i = 0; i < kArgumentSlots; ++i) {
+    any |= static_cast<uint32_t>((slots[i].kind & VALUE_KIND_MASK) == VALUE_ARRAY);
+  }
+  return any != 0;
+}
+inline bool AnyHeavy(const SValue* slots) {
+  uint32_t any = 0;
+  static_assert(VALUE_STRING == 1 && VALUE_ARRAY == 2, "the heavy kinds are 1 and 2");
+  for (int32_t i = 0; i < kArgumentSlots; ++i) {
+    any |= static_cast<uint32_t>(((slots[i].kind & VALUE_KIND_MASK) - 1u) < 2u);
+  }
+  return any != 0;
+}
+
+// Owner marks that name a saved argument inside a call record follow the record when the stack moves.
+void FollowSavedArguments(VMFrame* f, ptrdiff_t delta) {
+  uint8_t* record = f->levelBase;
+  for (int32_t level = f->depth; level > 0; --level) {
+    const VMCallRecord rec = VM_Load<VMCallRecord>(record);
+    for (int32_t i = 0; i < kArgumentSlots; ++i) {
+      const SValue& v = rec.args[i];
+      uint8_t* at = SavedArgumentAddress(record, i);
+      if (Value_Kind(&v) == VALUE_ARRAY && v.arr != nullptr &&
+          v.arr->owner == reinterpret_cast<SValue*>(at - delta)) {
+        v.arr->owner = reinterpret_cast<SValue*>(at);
+      }
+    }
+    record = f->stackEnd() - rec.levelBaseDistance;
+  }
+}
+
+// Makes room for `need` bytes beyond the margin below *sp; false when the limit forbids it.
+bool GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
+  const int64_t available = *sp - f->stackBase;
+  if (available >= need + kStackMargin) return true;
+  int64_t add = kStackStep;
+  while (available + add < need + kStackMargin) add += kStackStep;
+  const int64_t size = f->stackSize + add;
+  if (size > g_stackLimit) return false;
+  auto* block =
+      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(size), __FILE__, __LINE__, false));
+  std::memcpy(block + add, f->stackBase, static_cast<size_t>(f->stackSize));
+  const ptrdiff_t delta = (block + add) - f->stackBase;
+  MEM_FREE(f->stackBase);
+  f->stackBase = block;
+  f->stackSize = static_cast<int32_t>(size);
+  *sp += delta;
+  f->initialTop += delta;
+  f->levelBase += delta;
+  FollowSavedArguments(f, delta);
+  // Every entry takes at least 4 bytes.
+  const int32_t capacity = f->stackSize / 4 + 4;
+  if (capacity > f->typeCapacity) {
+    f->types = static_cast<uint8_t*>(MEM_REALLOC(f->types, static_cast<size_t>(capacity)));
+    f->typeCapacity = capacity;
+  }
+  return true;
+}
+
+void StackOverflow(VMFrame* f) {
+  platform::Host().ShowMessage("Stack overflow...", f->name != nullptr ? f->name : "");
+  f->stop = true;
+  f->pc = f->codeSize;
+}
+
+bool EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes) {
+  if (GrowStack(f, sp, bytes)) return true;
+  StackOverflow(f);
+  return false;
+}
+
+// The value a stack entry of type `t` stands for; a string entry's text moves into the value.
+bool EntryToValue(uint32_t t, const uint8_t* p, SValue* out, bool allowFloat) {
+  out->flags = 0;
+  switch (t) {
+    case VMT_DOUBLE: *out = RealValue(VM_Load<double>(p)); return true;
+    case VMT_FLOAT:
+      if (!allowFloat) return false;
+      *out = RealValue(VM_Load<float>(p));
+      return true;
+    case VMT_INT: *out = RealValue(VM_Load<int32_t>(p)); return true;
+    case VMT_LONG: *out = RealValue(static_cast<double>(VM_Load<int64_t>(p))); return true;
+    case VMT_BOOL: *out = RealValue(VM_Load<int32_t>(p) != 0 ? 1.0 : 0.0); return true;
+    case VMT_STRING:
+      out->kind = VALUE_STRING;
+      out->str = VM_Load<char*>(p);
+      return true;
+    case VMT_VARIABLE: *out = VM_Load<SValue>(p); return true;
+    default: return false;
+  }
+}
+
+// Releases the entries of the shadow stack down to index `downTo`.
+uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
+  while (f->typeCount > downTo) {
+    const uint8_t t = f->types[--f->typeCount];
+    VM_ReleaseEntry(t, sp);
+    sp += kVMEntrySize[t];
+  }
+  return sp;
+}
+
+// Leaves the current script level: argument slots, locals and the caller's state come back from the
+// record. Returns the stack pointer just past the record.
+uint8_t* PopCallLevel(VMFrame* f) {
+  uint8_t* record = f->levelBase;
+  VMCallRecord rec;  // the fixed part only: the saved arguments go straight back to their slots
+  std::memcpy(static_cast<void*>(&rec), record, offsetof(VMCallRecord, args));
+  if (AnyHeavy(g_Arguments)) {
+    for (int32_t i = 0; i < kArgumentSlots; ++i) {
+      const uint32_t kind = Value_Kind(&g_Arguments[i]);
+      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&g_Arguments[i]);
+    }
+  }
+  std::memcpy(static_cast<void*>(g_Arguments), SavedArgumentAddress(record, 0), sizeof(g_Arguments));
+  if (rec.savedArrays != 0) {
+    for (int32_t i = 0; i < kArgumentSlots; ++i) {
+      SValue* slot = &g_Arguments[i];
+      if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr &&
+          slot->arr->owner == reinterpret_cast<SValue*>(SavedArgumentAddress(record, i))) {
+        slot->arr->owner = slot;
+      }
+    }
+  }
+  Pool_Release(f->locals);
+  f->locals = rec.locals;
+  g_ArgumentCount = rec.argCount;
+  f->self = rec.self;
+  f->other = rec.other;
+  f->codeBlock = rec.code;
+  f->code = rec.code->bytes;
+  f->codeSize = rec.codeSize;
+  f->lineTable = rec.lineTable;
+  f->text = rec.text;
+  f->name = rec.name;
+  f->zero = rec.zero;
+  f->pc = rec.pc;
+  f->levelBase = f->stackEnd() - rec.levelBaseDistance;
+  f->levelTypes = rec.levelTypes;
+  --f->typeCount;  // the record's own entry
+  --f->depth;
+  return record + sizeof(VMCallRecord);
+}
+
+// Back to the caller with `value` as the call's result.
+uint8_t* ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value) {
+  ReleaseEntries(f, sp, f->levelTypes);
+  Profiler_MarkEnd();
+  sp = PopCallLevel(f) - sizeof(SValue);
+  VM_StoreValue(sp, value, &value);
+  VM_PushType(f, VMT_VARIABLE);
+  return sp;
+}
+
+// Copies of n argument entries (first argument on top) in aligned storage, as built-ins take them.
+class ArgumentCopy {
+ public:
+  ArgumentCopy(const uint8_t* sp, int32_t n) : m_count(n) {
+    m_items = n <= kArgumentSlots ? m_local
+                                  : static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(n)));
+    if (n > 0) std::memcpy(static_cast<void*>(m_items), sp, sizeof(SValue) * static_cast<size_t>(n));
+  }
+  ~ArgumentCopy() {
+    if (m_items != m_local) MEM_FREE(m_items);
+  }
+  ArgumentCopy(const ArgumentCopy&) = delete;
+  ArgumentCopy& operator=(const ArgumentCopy&) = delete;
+  SValue* items() { return m_items; }
+  void Release() {
+    for (int32_t i = 0; i < m_count; ++i) Value_FreePayload(&m_items[i]);
+  }
+
+ private:
+  SValue m_local[kArgumentSlots];
+  SValue* m_items;
+  int32_t m_count;
+};
+
+// Replaces the n arguments by the call's result.
+uint8_t* PushCallResult(VMFrame* f, uint8_t* sp, int32_t argc, SValue* result) {
+  f->typeCount -= argc;
+  sp += static_cast<ptrdiff_t>(sizeof(SValue)) * argc - static_cast<ptrdiff_t>(sizeof(SValue));
+  VM_StoreValue(sp, *result, result);
+  VM_PushType(f, VMT_VARIABLE);
+  return sp;
+}
+
+// ---- Variables ------------------------------------------------------------------------------------
+
+bool ReadVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SValue* out) {
+  switch (designator) {
+    case DESIGNATOR_SELF: return Variable_GetValue(f->self, id, index, out);
+    case DESIGNATOR_OTHER: return Variable_GetValue(f->other, id, index, out);
+    case DESIGNATOR_NOONE: g_InstanceNotFound = true; return false;
+    case DESIGNATOR_SELF_OR_GLOBAL:
+      if (!Variable_IsGlobalDeclared(id)) return Variable_GetValue(f->self, id, index, out);
+      [[fallthrough]];
+    case DESIGNATOR_GLOBAL:
+      if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_GetValue(f->self, id, index, out);
+      return Variable_Globals()->Get(id, index, out);
+    case DESIGNATOR_LOCAL:
+      if (f->locals == nullptr || f->locals->Find(id) == nullptr) return false;
+      return f->locals->Get(id, index, out);
+    case DESIGNATOR_LOCAL_OR_SELF:
+      if (f->locals != nullptr && f->locals->Find(id) != nullptr) return f->locals->Get(id, index, out);
+      return Variable_GetValue(f->self, id, index, out);
+    default: return Variable_GetFromTarget(designator, id, index, out);
+  }
+}
+
+// 1: stored, 0: failed, -1: the designator names nothing a value can go to.
+int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SValue* value) {
+  switch (designator) {
+    case DESIGNATOR_SELF: return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+    case DESIGNATOR_OTHER: return Variable_SetValue(f->other, id, index, value) ? 1 : 0;
+    case DESIGNATOR_SELF_OR_GLOBAL:
+      if (!Variable_IsGlobalDeclared(id)) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+      [[fallthrough]];
+    case DESIGNATOR_GLOBAL:
+      if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+      Variable_Globals()->Set(id, index, value);
+      return g_ArrayIndexError.set ? 0 : 1;
+    case DESIGNATOR_LOCAL:
+      if (f->locals == nullptr) return 0;
+      f->locals->Set(id, index, value);
+      return g_ArrayIndexError.set ? 0 : 1;
+    case DESIGNATOR_LOCAL_OR_SELF:
+      if (f->locals != nullptr && f->locals->Find(id) != nullptr) {
+        f->locals->Set(id, index, value);
+        return g_ArrayIndexError.set ? 0 : 1;
+      }
+      if (f->self == nullptr) return 1;
+      return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
+    default:
+      if (designator < 0) return -1;
+      return Variable_SetOnTarget(designator, id, index, value) ? 1 : 0;
+  }
+}
+
+const char* ObjectName(int32_t index) {
+  const char* name = Object_GetName(index);
+  return name != nullptr ? name : "<undefined>";
+}
+
+// The reports of a failed read or write, kept out of the handlers' hot paths.
+[[gnu::cold, gnu::noinline]] void PushFailed(VMFrame* f, int32_t designator, int32_t id, int32_t index) {
+  const char* name = Code_Variable_GetName(id);
+  if (g_ArrayIndexError.set) {
+    VM_ExecError(f, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+                 g_ArrayIndexError.row, g_ArrayIndexError.column, g_ArrayIndexError.rowCount,
+                 g_ArrayIndexError.rowLength, designator, name, id, index);
+  } else if (g_InstanceNotFound || designator == DESIGNATOR_NOONE) {
+    VM_ExecError(f, "Unable to find any instance for object index '%d' name '%s'", designator,
+                 ObjectName(designator));
+  } else {
+    const int32_t shown = designator == DESIGNATOR_SELF && f->self != nullptr ? f->self->id : designator;
+    VM_ExecError(f, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", shown, name, id, index);
+  }
+}
+
+[[gnu::cold, gnu::noinline]] void PopFailed(VMFrame* f, int32_t stored, int32_t designator, int32_t id,
+                                            int32_t index) {
+  const char* name = Code_Variable_GetName(id);
+  if (stored < 0) {
+    VM_ExecError(f, "Pop :: Execution Error - Variable references invalid object (%d).%s", designator, name);
+  } else if (g_ArrayIndexError.set) {
+    VM_ExecError(f, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
+                 g_ArrayIndexError.row, g_ArrayIndexError.column, g_ArrayIndexError.rowCount,
+                 g_ArrayIndexError.rowLength, designator, name, id, index);
+  } else {
+    VM_ExecError(f, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
+  }
+}
+
+// ---- Fast paths for local variables -----------------------------------------------------------
+// They do exactly what the general read and write paths do for the common cases (a plain number, a
+// text, an element of an array that is in range) and give every other case to them.
+
+inline bool IsPlainKind(uint32_t kind) {
+  return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
+}
+
+// The local a designator reads or writes without an instance, when it exists.
+inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id) {
+  if ((designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) || f->locals == nullptr) {
+    return nullptr;
+  }
+  return f->locals->Find(id);
+}
+
+// The in-range element `index` of an array value (marking the reader as owner of an unowned record,
+// as an element read does), or null.
+inline SValue* ElementInRange(SValue* v, int32_t index) {
+  if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr || index < 0) return nullptr;
+  SValueArray* record = v->arr;
+  const int32_t row = index / ARRAY_ROW_STRIDE;
+  const int32_t column = index - row * ARRAY_ROW_STRIDE;
+  if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
+  if (record->owner == nullptr) record->owner = v;
+  return &record->rows[row].items[column];
+}
+
+// `push.v X; push.s k; add.s.v; pop.v.v X` on a local text X (what `X += "k"` compiles to) appends
+// in place: the local's block grows geometrically instead of the text being copied three times per
+// append. Only taken when the four instructions would all run without a report.
+bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node, VMFrame* f) {
+  constexpr int32_t kSpan = 20;  // push.s + operand, add, pop + operand
+  const int32_t at = f->pc;
+  if ((ref & (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX) ||
+      at > f->codeSize - kSpan || node->value.str == nullptr) {
+    return false;
+  }
+  const uint8_t* code = f->code + at;
+  const uint32_t pushWord = VM_Load<uint32_t>(code);
+  const uint32_t addWord = VM_Load<uint32_t>(code + 8);
+  const uint32_t popWord = VM_Load<uint32_t>(code + 12);
+  if (VM_WordOp(pushWord) != VM_PUSH || VM_WordType1(pushWord) != VMT_STRING ||
+      (addWord & 0xffff0000u) != (VM_Word2(VM_ADD, VMT_STRING, VMT_VARIABLE) & 0xffff0000u) ||
+      (popWord & 0xffff0000u) != (VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) & 0xffff0000u) ||
+      (popWord & 0xffffu) != (word & 0xffffu) || VM_Load<uint32_t>(code + 16) != ref) {
+    return false;
+  }
+  const int32_t n = VM_Load<int32_t>(code + 4);
+  if (n < 0 || n >= VM_StringCount()) return false;
+  // The stack would have had to grow on the way (which may fail); the step budget would run out.
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(sizeof(SValue) + sizeof(char*)) < kStackMargin) return false;
+  if (g_CodeStepBudget >= 0 && g_CodeStepBudget < 3) return false;
+  if (g_CodeStepBudget >= 0) g_CodeStepBudget -= 3;
+
+  const char* tail = VM_GetString(n);
+  char* text = node->value.str;
+  const size_t length = std::strlen(text);
+  const size_t tailLength = tail != nullptr ? std::strlen(tail) : 0;
+  const size_t need = length + tailLength + 1;
+  if (MemoryManager_GetSize(text) < need) {
+    const size_t capacity = need < 64 ? 64 : need + need / 2;
+    auto* block = static_cast<char*>(MemoryManager_Alloc(capacity, __FILE__, __LINE__, false));
+    std::memcpy(block, text, length);
+    MEM_FREE(text);
+    text = block;
+  }
+  if (tailLength > 0) std::memcpy(text + length, tail, tailLength);
+  text[length + tailLength] = '\0';
+  node->value.str = text;
+  node->value.kind = VALUE_STRING;
+  g_ArrayIndexError.set = false;
+  g_InstanceNotFound = false;
+  f->instructionStart = at + 12;
+  f->pc = at + kSpan;
+  return true;
+}
+
+// The array index and the instance designator a variable reference takes from the stack (or from the
+// instruction's immediate); returns the stack pointer past what it read and counts the entries.
+inline uint8_t* ReadReference(uint32_t word, uint32_t ref, uint8_t* p, int32_t* index, int32_t* designator,
+                              int32_t* entries) {
+  *index = ARRAY_INDEX_NONE;
+  if ((ref & VM_VARREF_NO_INDEX) == 0) {
+    *index = VM_Load<int32_t>(p);
+    p += 4;
+    ++*entries;
+  }
+  if ((ref & VM_VARREF_IMMEDIATE) != 0) {
+    *designator = VM_WordImmediate(word);
+  } else {
+    *designator = VM_Load<int32_t>(p);
+    p += 4;
+    ++*entries;
+  }
+  if ((ref & VM_VARREF_INSTANCE_ID) != 0) *designator += VM_INSTANCE_ID_BASE;
+  return p;
+}
+
+uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  uint8_t* const start = sp;
+  const int32_t typesAtStart = f->typeCount;
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  int32_t index, designator, entries = 0;
+  sp = ReadReference(word, ref, sp, &index, &designator, &entries);
+  f->typeCount -= entries;
+
+  g_ArrayIndexError.set = false;
+  g_InstanceNotFound = false;
+  if (SVariableNode* node = LocalNode(f, designator, id)) {
+    const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
+    if (from != nullptr && IsPlainKind(Value_Kind(from))) {
+      SValue value;
+      value.v64 = from->v64;
+      value.flags = 0;
+      value.kind = from->kind;
+      sp -= sizeof(SValue);
+      VM_Store(sp, value);
+      VM_PushType(f, VMT_VARIABLE);
+      return sp;
+    }
+    if (from == &node->value && Value_Kind(from) == VALUE_STRING &&
+        AppendInPlace(word, ref, start, node, f)) {
+      return start;
+    }
+  }
+  SValue value = Value_Undefined();
+  if (ReadVariable(f, designator, id, index, &value)) {
+    sp -= sizeof(SValue);
+    VM_StoreValue(sp, value, &value);
+    VM_PushType(f, VMT_VARIABLE);
+    return sp;
+  }
+  Value_Free(&value);
+  f->typeCount = typesAtStart;
+  PushFailed(f, designator, id, index);
+  return start;
+}
+
+// ---- Handlers -------------------------------------------------------------------------------------
+
+uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t type = VM_WordType1(word);
+  switch (type) {
+    case VMT_DOUBLE:
+    case VMT_LONG:
+      sp -= 8;
+      std::memcpy(sp, operand, 8);
+      VM_PushType(f, static_cast<uint8_t>(type));
+      return sp;
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+      sp -= 4;
+      std::memcpy(sp, operand, 4);
+      VM_PushType(f, static_cast<uint8_t>(type));
+      return sp;
+    case VMT_IMMEDIATE:
+      sp -= 4;
+      VM_Store<int32_t>(sp, VM_WordImmediate(word));
+      VM_PushType(f, VMT_INT);
+      return sp;
+    case VMT_STRING:
+    case VMT_DEBUG_STRING: {
+      const int32_t n = VM_Load<int32_t>(operand);
+      const bool debug = type == VMT_DEBUG_STRING;
+      const bool inTable = debug ? n >= 0 && n < VM_DebugStringCount() : n >= 0 && n < VM_StringCount();
+      if (!inTable) {
+        VM_ExecError(f, "Push :: Execution Error - String index %d out of range", n);
+        return sp;
+      }
+      sp -= sizeof(char*);
+      VM_Store<char*>(sp, String_Dup(debug ? VM_GetDebugString(n) : VM_GetString(n)));
+      VM_PushType(f, VMT_STRING);
+      return sp;
+    }
+    case VMT_VARIABLE: return PushVariable(word, sp, operand, f);
+    default: VM_ExecError(f, "Push :: Execution Error - Instruction malformed"); return sp;
+  }
+}
+
+uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
+  const int32_t n = static_cast<int8_t>(word & 0xff) * 4;
+  const int32_t move = static_cast<int8_t>((word >> 8) & 0xff) * 4;
+  const int32_t s = VM_StackSize(VM_WordType2(word));
+  // The moved bytes must be whole entries, none of them a record; the stack pointer may not move
+  // (nothing could tell what the bytes it would cover or uncover hold).
+  bool ok = n >= 0 && s > 0 && move == 0 && VM_TopType(f) != 0xff && kVMEntrySize[VM_TopType(f)] == s &&
+            sp + s + n <= f->levelBase;
+  int32_t k = 0;
+  for (int32_t sum = 0; ok && sum < n; ++k) {
+    const uint8_t t = VM_TopType(f, 1 + k);
+    if (t == 0xff || t == VMS_ENV || t == VMS_CALL)
+      ok = false;
+    else
+      sum += kVMEntrySize[t];
+    if (ok && sum > n) ok = false;
+  }
+  if (!ok) {
+    VM_ExecError(f, "Pop :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  uint8_t saved[16];
+  std::memcpy(saved, sp, static_cast<size_t>(s));
+  std::memmove(sp, sp + s, static_cast<size_t>(n));
+  std::memcpy(sp + n, saved, static_cast<size_t>(s));
+  uint8_t* types = f->types + f->typeCount;
+  const uint8_t top = types[-1];
+  std::memmove(types - k, types - 1 - k, static_cast<size_t>(k));
+  types[-1 - k] = top;
+  return sp;
+}
+
+// A plain number or a text popped into a local or an in-range element of a local array. The stack
+// entry's text moves into the destination (the general path copies it and frees the entry). False
+// leaves everything to the general path.
+inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index, const SValue* value) {
+  const uint32_t kind = Value_Kind(value);
+  if ((!IsPlainKind(kind) && kind != VALUE_STRING) || f->locals == nullptr) return false;
+  SVariableNode* node;
+  if (designator == DESIGNATOR_LOCAL) {
+    node = f->locals->FindOrAdd(id);
+  } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
+    node = f->locals->Find(id);
+    if (node == nullptr) return false;
+  } else {
+    return false;
+  }
+  SValue* dst = &node->value;
+  if (index == ARRAY_INDEX_NONE) {
+    if (Value_Kind(dst) == VALUE_ARRAY) return false;
+    if (Value_Kind(dst) == VALUE_STRING && dst->str != nullptr) MEM_FREE(dst->str);
+  } else {
+    // An element write copies a shared record first, and grows the array: the general path does both.
+    if (Value_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr ||
+        (dst->arr->owner != dst && dst->arr->refcount != 1)) {
+      return false;
+    }
+    SValueArray* record = dst->arr;
+    if (index < 0) return false;
+    const int32_t row = index / ARRAY_ROW_STRIDE;
+    const int32_t column = index - row * ARRAY_ROW_STRIDE;
+    if (row >= record->rowCount || column >= record->rows[row].length) return false;
+    if (record->owner == nullptr) record->owner = dst;
+    dst = &record->rows[row].items[column];
+    if (!IsPlainKind(Value_Kind(dst))) Value_FreePayload(dst);
+  }
+  dst->v64 = value->v64;
+  dst->kind = value->kind;
+  g_ArrayIndexError.set = false;
+  return true;
+}
+
+// The argument slot a built-in variable id names: 0 .. 15 for argument0 .. argument15,
+// kArgumentCountSlot for argument_count, -1 for any other. Found by name, once per id and run: the
+// registrations do not change while code runs.
+constexpr int8_t kArgumentCountSlot = kArgumentSlots;
+
+int8_t ResolveArgumentSlot(int32_t id) {
+  const char* name = Variable_GetBuiltInName(id);
+  if (std::strncmp(name, "argument", 8) != 0) return -1;
+  name += 8;
+  if (std::strcmp(name, "_count") == 0) return kArgumentCountSlot;
+  if (name[0] < '0' || name[0] > '9') return -1;
+  if (name[1] == '\0') return static_cast<int8_t>(name[0] - '0');
+  if (name[0] != '1' || name[1] < '0' || name[1] > '5' || name[2] != '\0') return -1;
+  return static_cast<int8_t>(10 + name[1] - '0');
+}
+
+inline int8_t ArgumentSlot(VMFrame* f, int32_t id) {
+  const int32_t at = id & 3;
+  if (f->argumentIds[at] != id) {
+    f->argumentSlots[at] = ResolveArgumentSlot(id);
+    f->argumentIds[at] = id;
+  }
+  return f->argumentSlots[at];
+}
+
+// push.v of argumentN holding a plain number, or of argument_count, unindexed: what the built-in
+// getters give, without the lookups. For self, other, global and self-or-global alike (a built-in id
+// is never a declared global, and these getters ignore the instance).
+inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  const int32_t designator = VM_WordImmediate(word);
+  if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
+      (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
+       designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
+    return nullptr;
+  }
+  const int8_t slot = ArgumentSlot(f, id);
+  SValue value;
+  if (slot == kArgumentCountSlot) {
+    value = RealValue(g_ArgumentCount);
+  } else if (slot >= 0 && IsPlainKind(Value_Kind(&g_Arguments[slot]))) {
+    value.v64 = g_Arguments[slot].v64;
+    value.flags = 0;
+    value.kind = g_Arguments[slot].kind;
+  } else {
+    return nullptr;
+  }
+  g_ArrayIndexError.set = false;
+  g_InstanceNotFound = false;
+  sp -= sizeof(SValue);
+  VM_Store(sp, value);
+  VM_PushType(f, VMT_VARIABLE);
+  return sp;
+}
+
+// The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
+// false, nothing changed); *node is the local's node, null for an argument.
+inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVariableNode** node) {
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  const int32_t designator = VM_WordImmediate(word);
+  *node = nullptr;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    if (f->locals == nullptr) return false;
+    SVariableNode* local = f->locals->Find(id);
+    if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
+    *out = local->value.val;
+    *node = local;
+    return true;
+  }
+  if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
+      (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
+       designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
+    return false;
+  }
+  const int8_t slot = ArgumentSlot(f, id);
+  if (slot == kArgumentCountSlot) {
+    *out = g_ArgumentCount;
+    return true;
+  }
+  if (slot < 0 || Value_Kind(&g_Arguments[slot]) != VALUE_REAL) return false;
+  *out = g_Arguments[slot].val;
+  return true;
+}
+
+// `push.v X; push.e K; op.i.v` with X an unindexed local or argument holding a real (`i < 100`,
+// `i mod 100`, `argument0 - 1`) as one step, taking along a following bt/bf after a comparison, and
+// a conv.v.i or a `pop.v.v X` (`i += 1`) after arithmetic. It does what the separate fast paths would
+// do, and is only taken while no step budget counts and the stack is clear of its margin. *pc is the
+// position after push.v and becomes the position after the last instruction taken; null (nothing
+// changed) when the sequence is not there.
+inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f,
+                                 const uint8_t* code, int32_t codeSize, int32_t* pc) {
+  const int32_t at = *pc;
+  if (g_CodeStepBudget >= 0 || at > codeSize - 8 ||
+      sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) {
+    return nullptr;
+  }
+  const uint32_t pushWord = VM_Load<uint32_t>(code + at);
+  const uint32_t opWord = VM_Load<uint32_t>(code + at + 4);
+  if ((pushWord & 0xffff0000u) != VM_Word1(VM_PUSH, VMT_IMMEDIATE) ||
+      (opWord & 0x00ff0000u) != VM_Word2(0, VMT_INT, VMT_VARIABLE)) {
+    return nullptr;
+  }
+  const uint8_t op = VM_WordOp(opWord);
+  if (op < VM_MUL || op > VM_SGT || op == VM_REM || (op > VM_SUB && op < VM_SLT)) return nullptr;
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  double a;
+  SVariableNode* node;
+  if (!RealSource(word, ref, f, &a, &node)) return nullptr;
+  const double b = VM_WordImmediate(pushWord);
+  const int32_t next = at + 8;
+  double v;
+  switch (op) {
+    case VM_ADD: v = a + b; break;
+    case VM_SUB: v = a - b; break;
+    case VM_MUL: v = a * b; break;
+    case VM_DIV:
+      if (b == 0) return nullptr;
+      v = a / b;
+      break;
+    case VM_MOD:
+      if (b == 0) return nullptr;
+      v = VM_ModReal(a, b);
+      break;
+    default: {
+      const double diff = a - b;
+      const double e = Math_Epsilon;
+      int32_t result;
+      switch (op) {
+        case VM_SLT: result = diff < -e; break;
+        case VM_SLE: result = diff <= e; break;
+        case VM_SEQ: result = diff >= -e && diff <= e; break;
+        case VM_SNE: result = diff < -e || diff > e; break;
+        case VM_SGE: result = diff >= -e; break;
+        default: result = diff > e; break;
+      }
+      g_ArrayIndexError.set = false;
+      g_InstanceNotFound = false;
+      if (next <= codeSize - 4) {
+        const uint32_t branch = VM_Load<uint32_t>(code + next);
+        const uint8_t branchOp = VM_WordOp(branch);
+        const int64_t target = int64_t{next} + int64_t{VM_WordBranchOffset(branch)} * 4;
+        if ((branchOp == VM_BT || branchOp == VM_BF) && target >= 0 && target <= codeSize) {
+          if ((++g_jumpCount & (kPumpInterval - 1)) == 0) {
+            f->instructionStart = next;
+            platform::Window().ProcessMessages();
+          }
+          *pc = (result != 0) == (branchOp == VM_BT) ? static_cast<int32_t>(target) : next + 4;
+          return sp;
+        }
+      }
+      sp -= 4;
+      VM_Store(sp, result);
+      VM_PushType(f, VMT_BOOL);
+      *pc = next;
+      return sp;
+    }
+  }
+  g_ArrayIndexError.set = false;
+  g_InstanceNotFound = false;
+  if (next <= codeSize - 4) {
+    const uint32_t after = VM_Load<uint32_t>(code + next);
+    if ((after & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+      const int32_t i =
+          v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Numeric_TruncToInt32(v);
+      sp -= 4;
+      VM_Store(sp, i);
+      VM_PushType(f, VMT_INT);
+      *pc = next + 4;
+      return sp;
+    }
+    if (node != nullptr && next <= codeSize - 8 &&
+        (after & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+        (after & 0xffffu) == (word & 0xffffu) && VM_Load<uint32_t>(code + next + 4) == ref) {
+      node->value.val = v;
+      node->value.kind = VALUE_REAL;
+      *pc = next + 8;
+      return sp;
+    }
+  }
+  SValue out;
+  out.val = v;
+  out.flags = 0;
+  out.kind = VALUE_REAL;
+  sp -= sizeof(SValue);
+  VM_Store(sp, out);
+  VM_PushType(f, VMT_VARIABLE);
+  *pc = next;
+  return sp;
+}
+
+// push.v of a plain number held by a local or an in-range element of a local array.
+inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  if ((ref & VM_VARREF_INSTANCE_ID) != 0 || f->locals == nullptr) return nullptr;
+  int32_t index, designator, entries = 0;
+  uint8_t* p = ReadReference(word, ref, sp, &index, &designator, &entries);
+  if (designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) return nullptr;
+  SVariableNode* node = f->locals->Find(static_cast<int32_t>(ref & VM_VARREF_ID_MASK));
+  if (node == nullptr) return nullptr;
+  const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
+  if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
+  g_ArrayIndexError.set = false;
+  g_InstanceNotFound = false;
+  SValue value;
+  value.v64 = from->v64;
+  value.flags = 0;
+  value.kind = from->kind;
+  p -= sizeof(SValue);
+  VM_Store(p, value);
+  f->typeCount -= entries;
+  VM_PushType(f, VMT_VARIABLE);
+  return p;
+}
+
+// pop.v of a value entry into a local (see StoreLocal).
+inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t form = VM_WordType1(word);
+  if (VM_WordType2(word) != VMT_VARIABLE ||
+      (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
+    return nullptr;
+  }
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
+  uint8_t* p = sp;
+  const uint8_t* valueAt = nullptr;
+  if (form == VM_POP_FORM_VALUE_FIRST) {
+    valueAt = p;
+    p += sizeof(SValue);
+  }
+  int32_t index, designator, entries = 1;  // the value
+  p = ReadReference(word, ref, p, &index, &designator, &entries);
+  if (form == VM_POP_FORM_VALUE_LAST) {
+    valueAt = p;
+    p += sizeof(SValue);
+  }
+  const SValue value = VM_Load<SValue>(valueAt);
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  if (!StoreLocal(f, designator, id, index, &value)) return nullptr;
+  f->typeCount -= entries;
+  return p;
+}
+
+uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t form = VM_WordType1(word);
+  if (form == VM_POP_FORM_EXCHANGE) return PopExchange(word, sp, f);
+  if (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST) {
+    VM_ExecError(f, "Pop :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  uint8_t* const start = sp;
+  const int32_t typesAtStart = f->typeCount;
+  const uint32_t valueType = VM_WordType2(word);
+  const int32_t valueSize = VM_StackSize(valueType);
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  const int32_t id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+
+  const uint8_t* valueAt = nullptr;
+  if (form == VM_POP_FORM_VALUE_FIRST) {
+    valueAt = sp;
+    sp += valueSize;
+    --f->typeCount;
+  }
+  int32_t index, designator, entries = 0;
+  sp = ReadReference(word, ref, sp, &index, &designator, &entries);
+  f->typeCount -= entries;
+  if (form == VM_POP_FORM_VALUE_LAST) {
+    valueAt = sp;
+    sp += valueSize;
+    --f->typeCount;
+  }
+
+  SValue value;
+  if (valueType > VMT_STRING || !EntryToValue(valueType, valueAt, &value, false)) {
+    f->typeCount = typesAtStart;
+    VM_ExecError(f, "Pop :: Execution Engine");
+    return start;
+  }
+  g_ArrayIndexError.set = false;
+  const int32_t stored = WriteVariable(f, designator, id, index, &value);
+  if (stored == 1) {
+    Value_FreePayload(&value);
+    return sp;
+  }
+  // The value stays on the stack, released with everything else when the run unwinds.
+  VM_Unown(&value, &value);
+  f->typeCount = typesAtStart;
+  PopFailed(f, stored, designator, id, index);
+  return start;
+}
+
+// Whether the top `count` entries of the level are raw entries of `width` bytes.
+bool TopRawEntries(const VMFrame* f, int32_t count, int32_t width) {
+  if (count > f->typeCount - f->levelTypes) return false;
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t t = f->types[f->typeCount - 1 - i];
+    if (!IsRawType(t) || kVMEntrySize[t] != width) return false;
+  }
+  return true;
+}
+
+uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  const int32_t n = VM_WordImmediate(word);
+  const uint32_t type = VM_WordType1(word);
+  if (n < 0) {
+    VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  const int32_t count = n + 1;
+  switch (type) {
+    case VMT_DOUBLE:
+    case VMT_LONG:
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL: {
+      const int32_t width = VM_StackSize(type);
+      if (!TopRawEntries(f, count, width)) {
+        VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
+        return sp;
+      }
+      const int64_t bytes = int64_t{count} * width;
+      if (!EnsureStack(f, &sp, bytes)) return sp;
+      sp -= bytes;
+      std::memcpy(sp, sp + bytes, static_cast<size_t>(bytes));
+      std::memcpy(f->types + f->typeCount, f->types + f->typeCount - count, static_cast<size_t>(count));
+      f->typeCount += count;
+      return sp;
+    }
+    case VMT_VARIABLE:
+    case VMT_STRING: {
+      const uint8_t shadow = type == VMT_VARIABLE ? VMT_VARIABLE : VMT_STRING;
+      if (VM_TopType(f) != shadow) {
+        VM_ExecError(f, "DoDup :: Execution Error - Instruction malformed");
+        return sp;
+      }
+      const int32_t width = kVMEntrySize[shadow];
+      if (!EnsureStack(f, &sp, int64_t{count} * width)) return sp;
+      if (shadow == VMT_VARIABLE) {
+        const SValue top = VM_Load<SValue>(sp);
+        for (int32_t i = 0; i < count; ++i) {
+          SValue copy;
+          copy.flags = 0;
+          copy.kind = top.kind;
+          Value_CopyShared(&copy, &top);
+          sp -= sizeof(SValue);
+          VM_Store(sp, copy);
+          VM_PushType(f, VMT_VARIABLE);
+        }
+      } else {
+        const char* top = VM_Load<char*>(sp);
+        for (int32_t i = 0; i < count; ++i) {
+          sp -= sizeof(char*);
+          VM_Store<char*>(sp, String_Dup(top));
+          VM_PushType(f, VMT_STRING);
+        }
+      }
+      return sp;
+    }
+    default: return sp;
+  }
+}
+
+uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  if (VM_WordOp(word) == VM_BREAK) {
+    const int32_t immediate = static_cast<int32_t>(word & 0xffff);
+    if (immediate == VM_BREAK_INDEX_CHECK) {
+      const uint8_t t = VM_TopType(f);
+      if (t != VMT_INT && t != VMT_BOOL) {
+        VM_ExecError(f, "DoBreak :: Execution Error - Instruction malformed");
+        return sp;
+      }
+      const int32_t index = VM_Load<int32_t>(sp);
+      if (index < 0)
+        VM_ExecError(f, "Array index must be +'ve");
+      else if (index >= ARRAY_ROW_STRIDE)
+        VM_ExecError(f, "Array index must be < %d", ARRAY_ROW_STRIDE);
+    }
+    if (immediate == 0) Debugger_OnBreak(f);
+    return sp;
+  }
+  const uint32_t type = VM_WordType1(word);
+  if (type > VMT_STRING && type != VMT_DEBUG_STRING) return sp;
+  const uint8_t shadow = static_cast<uint8_t>(type == VMT_DEBUG_STRING ? uint32_t{VMT_STRING} : type);
+  if (VM_TopType(f) == 0xff || kVMEntrySize[VM_TopType(f)] != kVMEntrySize[shadow] ||
+      (VM_TopType(f) != shadow && !(IsRawType(VM_TopType(f)) && IsRawType(shadow)))) {
+    VM_ExecError(f, "DoPopDiscard :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  VM_ReleaseEntry(shadow, sp);
+  --f->typeCount;
+  return sp + kVMEntrySize[shadow];
+}
+
+inline void CountJump() {
+  if ((++g_jumpCount & (kPumpInterval - 1)) == 0) platform::Window().ProcessMessages();
+}
+
+inline void Branch(uint32_t word, VMFrame* f) {
+  const int64_t target = int64_t{f->instructionStart} + int64_t{VM_WordBranchOffset(word)} * 4;
+  if (target < 0 || target > f->codeSize) {
+    VM_ExecError(f, "Branch :: Execution Error - target outside the code");
+    return;
+  }
+  f->pc = static_cast<int32_t>(target);
+}
+
+uint8_t* DoJump(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  CountJump();
+  Branch(word, f);
+  return sp;
+}
+
+uint8_t* DoJumpTrue(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  CountJump();
+  --f->typeCount;
+  if (VM_Load<int32_t>(sp) != 0) Branch(word, f);
+  return sp + 4;
+}
+
+uint8_t* DoJumpFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  CountJump();
+  --f->typeCount;
+  if (VM_Load<int32_t>(sp) == 0) Branch(word, f);
+  return sp + 4;
+}
+
+uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+  ArgumentCopy args(sp, argc);
+  SValue result = RealValue(0.0);
+  g_CurrentBuiltin = id;
+  const SBuiltinFunction& entry = Function_GetEntry(id);
+  if (g_TraceCalls) DebugConsole.Output("func call = %s\n", entry.name);
+  {
+    ProfilerMark mark(PROFILE_BUILTIN, id);
+    entry.function(&result, f->self, f->other, argc, args.items());
+  }
+  args.Release();
+  return PushCallResult(f, sp, argc, &result);
+}
+
+uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
+  ArgumentCopy args(sp, argc);
+  SValue result = RealValue(0.0);
+  const int32_t count = g_ArgumentCount;
+  g_ArgumentCount = argc;
+  g_hooks.perform(index, f->self, f->other, argc, &result, args.items());
+  g_ArgumentCount = count;
+  args.Release();
+  return PushCallResult(f, sp, argc, &result);
+}
+
+uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+  const int32_t index = id - VM_SCRIPT_ID_BASE;
+  CCode* code = nullptr;
+  const char* scriptName = nullptr;
+  if (!g_hooks.find(index, &code, &scriptName)) {
+    VM_ExecError(f, "call to non-existent script\n");
+    return sp;
+  }
+  // A script without bytecode is a native function: it runs through the script table's call.
+  if (code == nullptr || code->vmCode == nullptr || code->vmCode->size < 4) {
+    return CallNative(index, argc, sp, f);
+  }
+  if (argc > kArgumentSlots) {
+    VM_ExecError(f, "DoCall :: Execution Error - too many arguments (%d) for script %s", argc,
+                 scriptName != nullptr ? scriptName : "");
+    return sp;
+  }
+  if (g_TraceCalls) DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
+  // The arguments move to aligned storage first: the record is written over them.
+  SValue args[kArgumentSlots];
+  for (int32_t i = 0; i < argc; ++i) args[i] = VM_Load<SValue>(sp + sizeof(SValue) * static_cast<size_t>(i));
+  uint8_t* const record = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc - sizeof(VMCallRecord);
+  VMCallRecord rec;  // the fixed part; the saved arguments are written straight from their slots
+  rec.pc = f->pc;
+  rec.zero = f->zero;
+  rec.argCount = g_ArgumentCount;
+  rec.levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
+  rec.levelTypes = f->levelTypes;
+  rec.codeSize = f->codeSize;
+  rec.self = f->self;
+  rec.other = f->other;
+  rec.code = f->codeBlock;
+  rec.lineTable = f->lineTable;
+  rec.text = f->text;
+  rec.name = f->name;
+  rec.locals = f->locals;
+  rec.savedArrays = AnyArray(g_Arguments) ? 1 : 0;
+  std::memcpy(record, static_cast<const void*>(&rec), offsetof(VMCallRecord, args));
+  std::memcpy(SavedArgumentAddress(record, 0), static_cast<const void*>(g_Arguments), sizeof(g_Arguments));
+  if (rec.savedArrays != 0) {
+    for (int32_t i = 0; i < kArgumentSlots; ++i) {
+      SValue* slot = &g_Arguments[i];
+      if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr && slot->arr->owner == slot) {
+        slot->arr->owner = reinterpret_cast<SValue*>(SavedArgumentAddress(record, i));
+      }
+    }
+  }
+  // Unused slots read as real 0.0 (all bits zero). Stack values are never array owners, so the
+  // arguments carry no owner mark to move.
+  static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
+  std::memset(static_cast<void*>(g_Arguments), 0, sizeof(g_Arguments));
+  for (int32_t i = 0; i < argc; ++i) g_Arguments[i] = args[i];
+  f->typeCount -= argc;
+  VM_PushType(f, VMS_CALL);
+  f->levelBase = record;
+  f->levelTypes = f->typeCount;
+  f->codeBlock = code->vmCode;
+  f->code = code->vmCode->bytes;
+  f->codeSize = code->vmCode->size & ~3;
+  f->lineTable = code->lineTable;
+  f->text = code->textCopy;
+  f->name = scriptName != nullptr ? scriptName : code->name;
+  f->pc = 0;
+  g_ArgumentCount = argc;
+  f->locals = Pool_Take();
+  ++f->depth;
+  if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, code->index);  // closed by the return
+  return record;
+}
+
+uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  if (VM_WordType1(word) != VMT_INT) {
+    VM_ExecError(f, "DoCall :: Execution Engine type error");
+    return sp;
+  }
+  const int32_t id = VM_Load<int32_t>(operand);
+  const int32_t argc = VM_WordImmediate(word);
+  bool ok = argc >= 0 && argc <= f->typeCount - f->levelTypes;
+  for (int32_t i = 0; ok && i < argc; ++i) ok = f->types[f->typeCount - 1 - i] == VMT_VARIABLE;
+  if (!ok) {
+    VM_ExecError(f, "DoCall :: Execution Error - %d arguments expected on the stack", argc);
+    return sp;
+  }
+  if (id >= 0 && id < VM_SCRIPT_ID_BASE) {
+    if (id >= Function_Count()) {
+      VM_ExecError(f, "DoCall :: Execution Error - no built-in function %d", id);
+      return sp;
+    }
+    return CallBuiltin(id, argc, sp, f);
+  }
+  if (id >= VM_SCRIPT_ID_BASE && id < VM_EXTENSION_ID_BASE) return CallScript(id, argc, sp, f);
+  if (id >= VM_EXTENSION_ID_BASE) {
+    ArgumentCopy args(sp, argc);
+    SValue result = RealValue(0.0);
+    Extension_Call(id - VM_EXTENSION_ID_BASE, argc, args.items(), &result);
+    args.Release();
+    return PushCallResult(f, sp, argc, &result);
+  }
+  VM_ExecError(f, "DoCall :: Execution Error - no function %d", id);
+  return sp;
+}
+
+uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  const uint32_t type = VM_WordType1(word);
+  const uint8_t shadow = static_cast<uint8_t>(type == VMT_DEBUG_STRING ? uint32_t{VMT_STRING} : type);
+  SValue value;
+  const uint8_t top = VM_TopType(f);
+  const bool matches = top == shadow || (top != 0xff && IsRawType(top) && IsRawType(shadow) &&
+                                         kVMEntrySize[top] == kVMEntrySize[shadow]);
+  if (type > VMT_DEBUG_STRING || !matches || !EntryToValue(shadow, sp, &value, true)) {
+    VM_ExecError(f, "DoRet :: Execution Error - Instruction malformed");
+    return sp;
+  }
+  --f->typeCount;
+  sp += kVMEntrySize[shadow];
+  if (f->depth == 0) {
+    // The returned value stays on top as the code's result, always as a value.
+    sp -= sizeof(SValue);
+    VM_StoreValue(sp, value, &value);
+    VM_PushType(f, VMT_VARIABLE);
+    f->pc = f->codeSize;
+    return sp;
+  }
+  return ReturnToCaller(f, sp, value);
+}
+
+uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* f) {
+  if (f->depth == 0) {
+    f->exited = true;
+    f->pc = f->codeSize;
+    return sp;
+  }
+  return ReturnToCaller(f, sp, RealValue(0.0));
+}
+
+constexpr VMHandler kHandlers[32] = {
+    Push,  Pop,    DoDup,      DoConv,      DoMul,  DoDiv,     DoRem,    DoMod, DoAdd,  DoSub,        DoAnd,
+    DoOr,  DoXor,  DoNeg,      DoNot,       DoShl,  DoShr,     DoSet,    DoSet, DoSet,  DoSet,        DoSet,
+    DoSet, DoJump, DoJumpTrue, DoJumpFalse, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopDiscard,
+};
+
+constexpr int8_t kOperandSizes[16] = {VM_OperandSize(0),  VM_OperandSize(1),  VM_OperandSize(2),
+                                      VM_OperandSize(3),  VM_OperandSize(4),  VM_OperandSize(5),
+                                      VM_OperandSize(6),  VM_OperandSize(7),  VM_OperandSize(8),
+                                      VM_OperandSize(9),  VM_OperandSize(10), VM_OperandSize(11),
+                                      VM_OperandSize(12), VM_OperandSize(13), VM_OperandSize(14),
+                                      VM_OperandSize(15)};
+
+// The instruction loop. The position and the code are kept in locals and handed over to the frame
+// around every handler (handlers read and move them); the common cases of the hot instructions run
+// here without a handler.
+void Run(VMFrame* f) {
+  uint8_t* sp = f->sp;
+  const uint8_t* code = f->code;
+  int32_t codeSize = f->codeSize;
+  int32_t pc = f->pc;
+  // Only handlers move the stack or set a step budget: both are read again after each.
+  const uint8_t* low = f->stackBase + kStackMargin;
+  bool counting = g_CodeStepBudget >= 0;
+  for (;;) {
+    if (pc >= codeSize) {
+      f->pc = pc;
+      if (f->stop || f->depth == 0) break;
+      sp = ReturnToCaller(f, sp, RealValue(0.0));
+      code = f->code;
+      codeSize = f->codeSize;
+      pc = f->pc;
+      continue;
+    }
+    if (sp < low) {
+      if (!GrowStack(f, &sp, 0)) {
+        f->pc = pc;
+        StackOverflow(f);
+        break;
+      }
+      low = f->stackBase + kStackMargin;
+    }
+    const int32_t start = pc;
+    if (counting) {
+      if (g_CodeStepBudget == 0) {
+        f->pc = pc;
+        f->instructionStart = start;
+        VM_ExecError(f, "Step budget exhausted");
+        break;
+      }
+      --g_CodeStepBudget;
+    }
+    uint32_t word = VM_Load<uint32_t>(code + pc);
+    pc += 4;
+    if (g_DebuggerAttached) Debugger_OnInstruction(f, start, &word);
+    const uint8_t* operand = code + pc;
+    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
+      pc += kOperandSizes[VM_WordType1(word)];
+      if (pc > codeSize) {
+        f->pc = pc;
+        f->instructionStart = start;
+        VM_ExecError(f, "Execution Error - instruction operand outside the code");
+        break;
+      }
+    }
+    uint8_t* next = nullptr;
+    switch (VM_WordOp(word)) {
+      case VM_PUSH:
+        if (VM_WordType1(word) == VMT_IMMEDIATE) {
+          sp -= 4;
+          VM_Store<int32_t>(sp, VM_WordImmediate(word));
+          VM_PushType(f, VMT_INT);
+          continue;
+        }
+        if (VM_WordType1(word) == VMT_VARIABLE) {
+          if (uint8_t* fused = FusedImmediateOp(word, sp, operand, f, code, codeSize, &pc)) {
+            sp = fused;
+            continue;
+          }
+          next = FastPushLocal(word, sp, operand, f);
+          if (next == nullptr) next = FastPushArgument(word, sp, operand, f);
+        }
+        break;
+      case VM_POP: next = FastPopLocal(word, sp, operand, f); break;
+      case VM_RET:
+        // A script's value entry, alone on its level, back to the caller (what DoRet does then).
+        if (VM_WordType1(word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
+            f->types[f->typeCount - 1] == VMT_VARIABLE) {
+          const SValue value = VM_Load<SValue>(sp);
+          --f->typeCount;
+          sp = PopCallLevel(f) - sizeof(SValue);
+          VM_Store(sp, value);
+          VM_PushType(f, VMT_VARIABLE);
+          code = f->code;
+          codeSize = f->codeSize;
+          pc = f->pc;
+          continue;
+        }
+        break;
+      case VM_CONV: next = VM_FastConv(word, sp, f); break;
+      case VM_MUL:
+      case VM_DIV:
+      case VM_MOD:
+      case VM_ADD:
+      case VM_SUB: next = VM_FastArith(word, sp, f); break;
+      case VM_SLT:
+      case VM_SLE:
+      case VM_SEQ:
+      case VM_SNE:
+      case VM_SGE:
+      case VM_SGT: next = VM_FastCompare(word, sp, f); break;
+      case VM_B:
+      case VM_BT:
+      case VM_BF: {
+        // A branch inside the code; one outside goes to the handler, which reports it.
+        const int64_t target = int64_t{start} + int64_t{VM_WordBranchOffset(word)} * 4;
+        if (target < 0 || target > codeSize) break;
+        if ((++g_jumpCount & (kPumpInterval - 1)) == 0) {
+          f->instructionStart = start;
+          platform::Window().ProcessMessages();
+        }
+        bool taken = true;
+        if (VM_WordOp(word) != VM_B) {
+          --f->typeCount;
+          taken = (VM_Load<int32_t>(sp) != 0) == (VM_WordOp(word) == VM_BT);
+          sp += 4;
+        }
+        if (taken) pc = static_cast<int32_t>(target);
+        continue;
+      }
+      default: break;
+    }
+    if (next != nullptr) {
+      sp = next;
+      continue;
+    }
+    f->pc = pc;
+    f->instructionStart = start;
+    sp = kHandlers[(word >> 24) & 31](word, sp, operand, f);
+    code = f->code;
+    codeSize = f->codeSize;
+    pc = f->pc;
+    low = f->stackBase + kStackMargin;
+    counting = g_CodeStepBudget >= 0;
+  }
+  f->sp = sp;
+}
+
+// The end of a run: the result from a value on top, then everything left released. After an error
+// every call level unwinds and the result is left as it was.
+void Finish(VMFrame* f, SValue* result) {
+  uint8_t* sp = f->sp;
+  if (f->stop) {
+    for (;;) {
+      ReleaseEntries(f, sp, f->levelTypes);
+      if (f->depth == 0) break;
+      sp = PopCallLevel(f);
+    }
+    return;
+  }
+  if (!f->exited && f->typeCount > 0 && f->types[f->typeCount - 1] == VMT_VARIABLE && result != nullptr) {
+    SValue value = VM_Load<SValue>(sp);
+    Value_Free(result);
+    *result = value;
+    --f->typeCount;
+    sp += sizeof(SValue);
+  }
+  ReleaseEntries(f, sp, 0);
+}
+
+// Restores what a run changed in the interpreter's globals, also when a handler leaves by an exception.
+class RunScope {
+ public:
+  explicit RunScope(VMFrame* f)
+      : m_frame(f), m_previous(VMFrame_SetCurrent(f)), m_argCount(g_ArgumentCount), m_poolTop(g_poolTop) {}
+  ~RunScope() {
+    g_ArgumentCount = m_argCount;
+    if (m_frame->locals != nullptr) {
+      while (g_poolTop > m_poolTop) Pool_Release(g_pool[static_cast<size_t>(g_poolTop - 1)]);
+    }
+    VMFrame_SetCurrent(m_previous);
+    MEM_FREE(m_frame->stackBase);
+    MEM_FREE(m_frame->types);
+  }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+ private:
+  VMFrame* m_frame;
+  IVMFrameView* m_previous;
+  int32_t m_argCount;
+  int32_t m_poolTop;
+};
+
+// Line of a code offset: the line table's last entry at or before it, counted in the source text from
+// the nearest "#line " marker.
+void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_t offset) {
+  level->hasLineTable = lineTable != nullptr && lineTable->size >= 8 && lineTable->bytes != nullptr;
+  if (!level->hasLineTable || text == nullptr) return;
+  int32_t position = -1;
+  for (int32_t at = 0; at + 8 <= lineTable->size; at += 8) {
+    if (VM_Load<int32_t>(lineTable->bytes + at) > offset) break;
+    position = VM_Load<int32_t>(lineTable->bytes + at + 4);
+  }
+  if (position < 0) return;
+  int32_t line = 1;
+  const char* lineStart = text;
+  const char* p = text;
+  for (; *p != '\0' && p - text < position; ++p) {
+    if (*p != '\n') continue;
+    lineStart = p + 1;
+    if (std::strncmp(lineStart, "#line ", 6) == 0) {
+      const char* end = std::strchr(lineStart, '\n');
+      level->sourceName.assign(lineStart + 6, end != nullptr ? static_cast<size_t>(end - lineStart - 6)
+                                                             : std::strlen(lineStart + 6));
+      line = 0;
+    } else {
+      ++line;
+    }
+  }
+  level->line = line;
+  const char* end = std::strchr(lineStart, '\n');
+  level->lineText.assign(lineStart,
+                         end != nullptr ? static_cast<size_t>(end - lineStart) : std::strlen(lineStart));
+}
+
+}  // namespace
+
+VMFrameLevel VMFrame::Level(int32_t level) const {
+  VMFrameLevel out;
+  if (level == 0) {
+    out.codeName = name != nullptr ? name : "";
+    FindLine(&out, lineTable, text, instructionStart);
+    return out;
+  }
+  const uint8_t* record = levelBase;
+  for (int32_t i = 1; i <= depth; ++i) {
+    const VMCallRecord rec = VM_Load<VMCallRecord>(record);
+    if (i == level) {
+      out.codeName = rec.name != nullptr ? rec.name : "";
+      FindLine(&out, rec.lineTable, rec.text, rec.pc - 8);
+      return out;
+    }
+    record = stackEnd() - rec.levelBaseDistance;
+  }
+  return out;
+}
+
+void VM_ReleaseEntry(uint8_t type, uint8_t* at) {
+  switch (type) {
+    case VMT_STRING:
+    case VMT_DEBUG_STRING: {
+      char* text = VM_Load<char*>(at);
+      if (text != nullptr) MEM_FREE(text);
+      break;
+    }
+    case VMT_VARIABLE: {
+      SValue value = VM_Load<SValue>(at);
+      Value_FreePayload(&value);
+      break;
+    }
+    case VMS_ENV: {
+      const VMEnvRecord record = VM_Load<VMEnvRecord>(at);
+      if (record.list != nullptr) MEM_FREE(record.list);
+      break;
+    }
+    default: break;
+  }
+}
+
+void VM_ExecError(VMFrame* frame, const char* format, ...) {
+  if (frame != nullptr) {
+    frame->stop = true;
+    frame->pc = frame->codeSize;
+  }
+  va_list args;
+  va_start(args, format);
+  VM_RuntimeErrorV(format, args);
+  va_end(args);
+}
+
+void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code, SValue* result,
+             VMBuffer* lineTable, const char* text) {
+  if (g_TraceCalls) DebugConsole.Output("script = %s\n", name != nullptr ? name : "");
+  if (code == nullptr || code->bytes == nullptr || code->size < 4) return;
+  VMFrame frame;
+  VMFrame* f = &frame;
+  f->stackSize = kStackStep;
+  f->stackBase = static_cast<uint8_t*>(MemoryManager_Alloc(kStackStep, __FILE__, __LINE__, false));
+  f->typeCapacity = kStackStep / 4 + 4;
+  f->types = static_cast<uint8_t*>(
+      MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity), __FILE__, __LINE__, false));
+  f->initialTop = f->stackBase + kStackStep - kInitialTopGap;
+  f->levelBase = f->initialTop;
+  f->sp = f->initialTop;
+  f->self = self;
+  f->other = other;
+  f->codeBlock = code;
+  f->code = code->bytes;
+  f->codeSize = code->size & ~3;
+  f->name = name != nullptr ? name : "";
+  f->lineTable = lineTable;
+  f->text = text;
+  RunScope scope(f);
+  f->locals = Pool_Take();
+  Run(f);
+  Finish(f, result);
+  Pool_Release(f->locals);
+  f->locals = nullptr;
+}
+
+void VM_Init() {
+  VM_ClearBreakpoints();
+  g_instructionCount = 0;
+  g_jumpCount = 0;
+  if (g_withList.items == nullptr) {
+    g_withList.items = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * kWithListCapacity));
+    g_withList.capacity = kWithListCapacity;
+  }
+  g_withList.count = 0;
+}
+
+void VM_FreeEnvList() {
+  InstanceList_Free(&g_withList);
+  for (size_t i = static_cast<size_t>(g_poolTop); i < g_pool.size(); ++i) delete g_pool[i];
+  g_pool.resize(static_cast<size_t>(g_poolTop));
+}
+
+SInstanceList* VM_WithCollection() {
+  if (g_withList.items == nullptr) VM_Init();
+  return &g_withList;
+}
+
+bool VM_FindScript(int32_t index, CCode** code, const char** name) { return g_hooks.find(index, code, name); }
+
+SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks) {
+  const SVMScriptHooks previous = g_hooks;
+  g_hooks.find = hooks.find != nullptr ? hooks.find : DefaultFind;
+  g_hooks.perform = hooks.perform != nullptr ? hooks.perform : Script_Perform;
+  return previous;
+}
+
+int32_t VM_SetStackLimit(int32_t bytes) {
+  const int32_t previous = g_stackLimit;
+  g_stackLimit = bytes < kStackStep ? kStackStep : bytes;
+  return previous;
+}
+
+uint32_t VM_InstructionCount() { return g_instructionCount; }
+uint32_t VM_JumpCount() { return g_jumpCount; }
