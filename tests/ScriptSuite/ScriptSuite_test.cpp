@@ -222,7 +222,7 @@ struct Program {
 Program LoadProgram(const std::string& name) {
   Program program;
   program.name = name;
-  program.text = ReadText(kSuiteDir + "/programs/" + name + ".gml");
+  program.text = ReadText(kSuiteDir + "/programs/" + name + ".cvl");
   std::istringstream lines(program.text);
   std::string line;
   while (std::getline(lines, line) && line.rfind("//", 0) == 0) {
@@ -240,7 +240,7 @@ Program LoadProgram(const std::string& name) {
 std::vector<std::string> ProgramNames() {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(kSuiteDir + "/programs")) {
-    if (entry.path().extension() == ".gml") names.push_back(entry.path().stem().string());
+    if (entry.path().extension() == ".cvl") names.push_back(entry.path().stem().string());
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -352,7 +352,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
     Code_SetCompiledTable(kNativeTable, 1);
     EXPECT_TRUE(Script_Load(gamedata::View(file.data(), file.size()), offset, length) && Script_Prepare());
     for (const std::string& name : program.scripts) {
-      const std::string text = ReadText(kSuiteDir + "/scripts/" + name + ".gml");
+      const std::string text = ReadText(kSuiteDir + "/scripts/" + name + ".cvl");
       const int32_t index = Script_AddText(name.c_str(), text.c_str());
       EXPECT_GE(index, 0) << name << ": " << (g_CodeErrorText ? g_CodeErrorText : "");
       if (index >= 0) ExpectVerified(Script_Get(index)->GetCode(), name);

@@ -62,13 +62,13 @@ class ScriptToolTest : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(ScriptToolTest, PrintsWhatTheProgramShowsAndSucceeds) {
-  const std::string program = Write("main.gml",
+  const std::string program = Write("main.cvl",
                                     "show_debug_message(\"hi\");\n"
                                     "show_debug_message(1.5);\n"
                                     "x[1] = 2;\n"
                                     "show_debug_message(x);\n"
                                     "show_debug_message(scr_add(2, 3));\n");
-  const std::string script = Write("add.gml", "return argument0 + argument1;");
+  const std::string script = Write("add.cvl", "return argument0 + argument1;");
   const ToolRun run = RunTool("'" + program + "' 'scr_add=" + script + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "hi\n1.50\n{ { 0,2 },  }\n5\n");
@@ -76,7 +76,7 @@ TEST_P(ScriptToolTest, PrintsWhatTheProgramShowsAndSucceeds) {
 }
 
 TEST_P(ScriptToolTest, ARunTimeErrorIsReportedAndFails) {
-  const std::string program = Write("main.gml", "show_debug_message(\"a\");\nz = 0;\nx = 1 / z;\n");
+  const std::string program = Write("main.cvl", "show_debug_message(\"a\");\nz = 0;\nx = 1 / z;\n");
   const ToolRun run = RunTool("'" + program + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "a\n");
@@ -85,15 +85,15 @@ TEST_P(ScriptToolTest, ARunTimeErrorIsReportedAndFails) {
 }
 
 TEST_P(ScriptToolTest, ACompileErrorIsReportedAndNothingRuns) {
-  const std::string program = Write("main.gml", "show_debug_message(1);\nx = 1 # 2;\n");
+  const std::string program = Write("main.cvl", "show_debug_message(1);\nx = 1 # 2;\n");
   ToolRun run = RunTool("'" + program + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Error in code at line 2:\n   x = 1 # 2;\n\nat position 7: Unexpected symbol.\n");
 
   // A script that does not compile is reported the same way, before the program runs.
-  const std::string good = Write("good.gml", "show_debug_message(1);\n");
-  const std::string bad = Write("bad.gml", "return nosuch();");
+  const std::string good = Write("good.cvl", "show_debug_message(1);\n");
+  const std::string bad = Write("bad.cvl", "return nosuch();");
   run = RunTool("'" + good + "' 'scr_bad=" + bad + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
@@ -104,7 +104,7 @@ TEST_P(ScriptToolTest, ACompileErrorIsReportedAndNothingRuns) {
 
 TEST_P(ScriptToolTest, BadCommandLinesFail) {
   EXPECT_NE(RunTool("").status, 0);
-  EXPECT_NE(RunTool("'" + m_dir.File("missing.gml") + "'").status, 0);
+  EXPECT_NE(RunTool("'" + m_dir.File("missing.cvl") + "'").status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Interpreters, ScriptToolTest, ::testing::Values(false, true),

@@ -1,7 +1,7 @@
 // corvalen_script: compiles a script file as a program and runs it once for one instance, printing
 // what it prints (show_debug_message goes to standard output).
 //
-//   corvalen_script [-oldexec] [-trace] file.gml [name=path ...]
+//   corvalen_script [-oldexec] [-trace] file.cvl [name=path ...]
 //
 // Each name=path compiles another file as the script `name` first, in the order given, so the program
 // and the scripts after it can call it. A compile or run-time error prints its text on standard error
@@ -97,7 +97,7 @@ bool ReadFile(const std::string& path, std::string* text) {
 }
 
 void Usage() {
-  std::fprintf(stderr, "usage: corvalen_script [-oldexec] [-trace] file.gml [name=path ...]\n");
+  std::fprintf(stderr, "usage: corvalen_script [-oldexec] [-trace] file.cvl [name=path ...]\n");
   std::exit(2);
 }
 
