@@ -87,13 +87,13 @@ inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t fl
 // Full screen, the window size, samples and vertical sync come from the display layer.
 inline bool GraphicsShell_Reset() {
   if (g_graphicsWindow == nullptr || g_graphicsWindow->Device() == nullptr) return false;
-  return Graphics_ResetDevice();
+  return Display_ResetDevice();
 }
 
 inline bool GraphicsShell_Present() {
   gfx::IDevice* device = g_graphicsWindow != nullptr ? g_graphicsWindow->Device() : nullptr;
   if (device == nullptr) return false;
-  Graphics_ShowWindowOnce();
+  Display_ShowWindowOnce();
   return device->Present() == gfx::kOk;
 }
 
@@ -119,7 +119,7 @@ inline void GraphicsShell_Install(platform::SdlWindow* window) {
   }
   GR_SetShell(shell);
   // The user's drags of the frame become the size of the next reset.
-  platform::Window_SetSizeListener(window != nullptr ? Window_OnUserResize : nullptr);
+  platform::Window_SetSizeListener(window != nullptr ? Display_OnUserResize : nullptr);
 }
 
 }  // namespace app

@@ -118,7 +118,7 @@ void RunRoomFrames(benchmark::State& state, gfx::IDevice* device, bool readBack,
   Room_Start(0, true);
   for (auto _ : state) {
     GR_D3D_StartFrame();
-    GR_DrawScreen();
+    Scene_DrawScreen();
     GR_D3D_EndFrame(false);
     if (readBack) Bench_WaitForFrame(device);
     if (recording != nullptr) recording->ClearLog();

@@ -23,6 +23,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Runner/Runner_Hooks.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -72,6 +73,7 @@ void Drain() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
   StartGame();
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) std::abort();

@@ -14,6 +14,7 @@
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace {
 
@@ -64,6 +65,11 @@ bool Init() {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = Init();

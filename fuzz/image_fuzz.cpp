@@ -12,6 +12,7 @@
 #include "runner/Image/Image_JPEG.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Image/Image_TBitmap.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ uint32_t Touch(const uint32_t* pixels, int32_t w, int32_t h) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
   // Small images are enough to reach every path, and keep each run fast.
   Image_SetMaxPixels(1 << 20);
   // The decoders log every complaint; thousands of runs a second need none of them.
@@ -50,18 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t w = -1, h = -1;
   switch (reader) {
     case kPng:
-      if (const uint32_t* p = PNG_DecodeMemory(data, size, &w, &h)) sink = Touch(p, w, h);
+      if (const uint32_t* p = Image_DecodePNG(data, size, &w, &h)) sink = Touch(p, w, h);
       else if (w != -1 || h != -1) __builtin_trap();
-      PNG_FreeDecoder();
+      Image_FreeDecoded();
       break;
     case kJpeg:
-      if (uint32_t* p = JPEG_DecodeMemory(data, size, &w, &h)) {
+      if (uint32_t* p = Image_DecodeJPEG(data, size, &w, &h)) {
         sink = Touch(p, w, h);
         MEM_FREE(p);
       }
       break;
     case kGif:
-      if (uint32_t* p = GIF_DecodeMemory(data, size, &w, &h)) {
+      if (uint32_t* p = Image_DecodeGIF(data, size, &w, &h)) {
         sink = Touch(p, w, h);
         MEM_FREE(p);
       }

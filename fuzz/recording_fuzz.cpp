@@ -16,6 +16,7 @@
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace {
 
@@ -57,6 +58,11 @@ void PlayBack(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;

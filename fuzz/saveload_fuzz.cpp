@@ -18,6 +18,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Score.h"
+#include "runner/Runner/Runner_Hooks.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -88,6 +89,7 @@ void StartGame() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
   StartGame();
   if (const char* seed = std::getenv("SAVELOAD_FUZZ_SEED")) {
     if (std::FILE* f = std::fopen(seed, "wb")) {

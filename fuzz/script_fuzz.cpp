@@ -15,6 +15,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Code/VM_Bytecode.h"
@@ -28,6 +29,7 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace {
 
@@ -150,6 +152,11 @@ void RunOnce(const std::string& text, bool oldExec) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool initialised = (InitOnce(), true);

@@ -7,6 +7,7 @@
 
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/Value.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ int32_t Encode(const SValue* v, IBuffer* out) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (1u << 20)) return 0;

@@ -5,7 +5,7 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Base/VCL.h"
-#include "runner/Function/Function_Interaction.h"
+#include "runner/Core/Core_Host.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Resource/Resource_Names.h"
 
@@ -258,7 +258,7 @@ bool Code_Constant_Define(const char* name, const char* valueText) {
   const char* n = trimmed.c_str() != nullptr ? trimmed.c_str() : "";
   if (!Code_Constant_IsValidName(n)) {
     const std::string message = std::string("Constant name ") + n + "  is not valid.";
-    Interaction_ShowMessageBox(message.c_str());
+    Core_ShowMessage(message.c_str());
     return false;
   }
   SValue value = ParseValueText(valueText);

@@ -5,24 +5,15 @@
 #include <cstring>
 #include <string>
 
-#include "platform/Host.h"
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Frame.h"
 #include "runner/Core/Console.h"
-#include "runner/Debug/Debug_Link.h"
-#include "runner/Display/Display_Window.h"
-#include "runner/Shader/Shader_State.h"
-#include "runner/IO/IO_Main.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Object/Event_Names.h"
-#include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Host.h"
-#include "runner/Timeline/Timeline_Main.h"
-#include "runner/Variable/Variable_Main.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Code/Variable_Registry.h"
 
 bool g_CodeErrorFlag = false;
 char* g_CodeErrorText = nullptr;
@@ -32,6 +23,10 @@ bool g_ErrorAborting = false;
 bool g_SuppressErrors = false;
 
 namespace {
+
+SErrorReportHooks g_hooks;
+
+const char* NameOr(const char* name) { return name != nullptr ? name : "<undefined>"; }
 
 constexpr size_t kHeaderLimit = 32767;
 constexpr int32_t kEventShaderCompile = -1;
@@ -76,22 +71,23 @@ const std::string& LevelName(const VMFrameLevel& level) {
 
 std::string Header(const char* prefix, int32_t actionNumber, const char* message) {
   if (g_CurrentEventType == kEventShaderCompile) {
-    const ShaderCompileState shader = Shader_GetCompileState();
-    const char* stage = shader.stage == ShaderStage::Fragment
-                            ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
-                            : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
-    return stage + Numeric_FormatString("%s\n\n\n%s\n", shader.name ? shader.name : "<undefined>", message);
+    const char* shader = nullptr;
+    bool fragment = false;
+    if (g_hooks.shaderCompile != nullptr) g_hooks.shaderCompile(&shader, &fragment);
+    const char* stage = fragment ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
+                                 : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
+    return stage + Numeric_FormatString("%s\n\n\n%s\n", NameOr(shader), message);
   }
   if (g_CurrentEventType == kEventTimeLineMoment) {
+    const char* timeline = g_hooks.timelineName ? g_hooks.timelineName(g_CurrentEventObject) : nullptr;
     return Numeric_FormatString("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
-                                prefix, actionNumber, g_CurrentEventSubtype,
-                                TimeLine_GetName(g_CurrentEventObject), message);
+                                prefix, actionNumber, g_CurrentEventSubtype, NameOr(timeline), message);
   }
-  const char* object = Object_GetName(g_CurrentEventObject);
+  const char* object = g_hooks.objectName ? g_hooks.objectName(g_CurrentEventObject) : nullptr;
+  const std::string event =
+      g_hooks.eventName ? g_hooks.eventName(g_CurrentEventType, g_CurrentEventSubtype) : std::string();
   return Numeric_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
-                              actionNumber,
-                              Event_GetName(g_CurrentEventType, g_CurrentEventSubtype).c_str(),
-                              object ? object : "<undefined>", message);
+                              actionNumber, event.c_str(), NameOr(object), message);
 }
 
 // Variables whose values must never reach a log, a console or a dialog: the web service's private key
@@ -147,10 +143,16 @@ void DumpList(const char* title, const CVariableList* list) {
 
 }  // namespace
 
+SErrorReportHooks Code_Error_SetHooks(const SErrorReportHooks& hooks) {
+  const SErrorReportHooks previous = g_hooks;
+  g_hooks = hooks;
+  return previous;
+}
+
 void Code_Error_ClearSource() { g_CodeErrorFlag = false; }
 
 void Code_Error_Compile(CCode* code, int position, const char* message) {
-  Graphics_LeaveFullscreen();
+  Core_BeforeModal();
   if (g_CodeErrorFlag) return;
   g_CodeErrorFlag = true;
   MEM_FREE(g_CodeErrorText);
@@ -240,7 +242,9 @@ void Code_Error_Report(const char* message, bool fatal) {
   if (frame != nullptr) {
     DumpList("Local Variables : \n", frame->Locals());
     CInstance* self = frame->Self();
-    DumpList("Self Variables : \n", self ? self->variables : nullptr);
+    const CVariableList* variables =
+        self != nullptr && g_hooks.instanceVariables != nullptr ? g_hooks.instanceVariables(self) : nullptr;
+    DumpList("Self Variables : \n", variables);
   }
   DumpList("Global Variables : \n", Variable_Globals());
 }
@@ -250,7 +254,7 @@ void Code_Error_Show(const char* text, bool abort) {
   if (text == nullptr) text = "";
   if (g_AbortOnAllErrors) abort = true;
 
-  Graphics_LeaveFullscreen();
+  Core_BeforeModal();
   if (g_ShowErrors) {
     if (abort) {
       Code_Error_Box(text, false);
@@ -258,21 +262,19 @@ void Code_Error_Show(const char* text, bool abort) {
       abort = Code_Error_Box(text, true);
     }
   }
-  IO_Clear();
   ReplaceBlock(g_ErrorLast, text, std::strlen(text));
-  if (Debug_IsConnected()) Debug_SetPendingError(text);
+  if (g_hooks.reported != nullptr) g_hooks.reported(text);
   if (!g_SuppressErrors) OutputConsole.Output("ERROR!!! :: %s\n", text);
   g_ErrorOccurred = true;
 
   if (abort) {
     g_ErrorAborting = true;
     g_NewRoom = ROOM_CODE_ABORT;
-    Window_PostQuit();
+    Core_PostQuit();
   }
 }
 
 bool Code_Error_Box(const char* text, bool canIgnore) {
-  Graphics_LeaveFullscreen();
   if (text == nullptr) text = "";
 
   // The dialog shows CR/LF lines; a line break takes one directly following CR or LF with it, so a
@@ -288,5 +290,5 @@ bool Code_Error_Box(const char* text, bool canIgnore) {
       shown += *p;
     }
   }
-  return platform::Host().ErrorBox("Code Error", shown.c_str(), canIgnore);
+  return Core_ErrorBox("Code Error", shown.c_str(), canIgnore);
 }

@@ -3,7 +3,12 @@
 // event, shown in the error dialog or only logged with "-noerrors".
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 class CCode;
+class CInstance;
+class CVariableList;
 
 // The first error at a source position since the flag was last cleared, and its text.
 extern bool g_CodeErrorFlag;
@@ -22,3 +27,21 @@ void Code_Error_Report(const char* message, bool fatal);
 void Code_Error_Show(const char* text, bool abort);
 // True when the user chose Abort.
 bool Code_Error_Box(const char* text, bool canIgnore);
+
+// What the report needs of the layers above the script machinery; start-up installs them. A missing
+// name reads as "<undefined>".
+struct SErrorReportHooks {
+  const char* (*objectName)(int32_t object) = nullptr;
+  const char* (*timelineName)(int32_t timeline) = nullptr;
+  std::string (*eventName)(int32_t type, int32_t subtype) = nullptr;
+  // The shader being compiled while the event type says one is: its name (null when unknown) and
+  // whether the failing stage is the fragment stage.
+  void (*shaderCompile)(const char** name, bool* fragment) = nullptr;
+  // The variables of an instance for the "-debug" dump, or null.
+  const CVariableList* (*instanceVariables)(CInstance* instance) = nullptr;
+  // Called once a report has been shown (or only logged): the rest of the runner drops held input
+  // and tells a connected debugger.
+  void (*reported)(const char* text) = nullptr;
+};
+// Installs the hooks (copied) and returns the ones in force before.
+SErrorReportHooks Code_Error_SetHooks(const SErrorReportHooks& hooks);

@@ -3,13 +3,10 @@
 #include <cstring>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
-#include "runner/Extension/Extension_Main.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Script/Script_Main.h"
 
 SBuiltinFunction* g_BuiltinFunctions = nullptr;
 int32_t g_BuiltinFunctionCount = 0;
@@ -20,8 +17,18 @@ namespace {
 constexpr int32_t kGrowth = 500;
 int32_t g_capacity = 0;
 
-const SFunctionLookups kRealLookups = {Script_FindByName, Extension_FindFunction, Extension_GetArgCount};
-SFunctionLookups g_lookups = kRealLookups;
+int32_t FindNothing(const char*) { return -1; }
+int32_t NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
+
+const SFunctionLookups kNoLookups = {FindNothing, FindNothing, NoArgCount};
+SFunctionLookups g_realLookups = kNoLookups;
+SFunctionLookups g_lookups = kNoLookups;
+
+SFunctionLookups Completed(const SFunctionLookups& lookups, const SFunctionLookups& fallback) {
+  return {lookups.findScript ? lookups.findScript : fallback.findScript,
+          lookups.findExtension ? lookups.findExtension : fallback.findExtension,
+          lookups.extensionArgCount ? lookups.extensionArgCount : fallback.extensionArgCount};
+}
 
 int32_t FindEntry(const char* name) {
   for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)
@@ -93,59 +100,13 @@ const char* Function_CurrentName() {
 
 SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups) {
   const SFunctionLookups previous = g_lookups;
-  g_lookups.findScript = lookups.findScript ? lookups.findScript : kRealLookups.findScript;
-  g_lookups.findExtension = lookups.findExtension ? lookups.findExtension : kRealLookups.findExtension;
-  g_lookups.extensionArgCount =
-      lookups.extensionArgCount ? lookups.extensionArgCount : kRealLookups.extensionArgCount;
+  g_lookups = Completed(lookups, g_realLookups);
   return previous;
 }
 
-void InitCVLFunctions() {
-  // The labels run together on one log line; the order fixes every built-in's index.
-  DebugConsole.Output("HighScore..");
-  Score_Load();
-  DebugConsole.Output("Game..");
-  InitMotionFunctions();
-  DebugConsole.Output("Math..");
-  InitMathFunctions();
-  DebugConsole.Output("Graphic..");
-  Graphics_RegisterFunctions();
-  DebugConsole.Output("Action..");
-  InitActionFunctions();
-  DebugConsole.Output("File..");
-  File_RegisterFunctions();
-  DebugConsole.Output("Resource..");
-  InitResourceFunctions();
-  DebugConsole.Output("Interaction..");
-  InitInteractionFunctions();
-  DebugConsole.Output("3D..");
-  D3D_RegisterFunctions();
-  DebugConsole.Output("Particle..");
-  InitParticleFunctions();
-  DebugConsole.Output("Misc..");
-  InitMiscFunctions();
-  DebugConsole.Output("DS..");
-  InitDataStructureFunctions();
-  DebugConsole.Output("Sound..");
-  InitSoundFunctions();
-  DebugConsole.Output("Physics..");
-  Function_Physics_Init();
-  DebugConsole.Output("Gamepad..");
-  Gamepad_RegisterFunctions();
-  DebugConsole.Output("Buffers..");
-  Buffer_RegisterFunctions();
-  VertexBuffer_RegisterFunctions();
-  DebugConsole.Output("Networking..");
-  Network_RegisterFunctions();
-  DebugConsole.Output("Shaders..");
-  Shader_RegisterFunctions();
-  VertexFormat_RegisterFunctions();
-  Steam_RegisterFunctions();
-  InitPushFunctions();
-  DebugConsole.Output("Qovo..");
-  Qovo_RegisterFunctions();
-  InitWin8Functions();
-  DebugConsole.Output("Fini\n");
+void Function_SetRealLookups(const SFunctionLookups& lookups) {
+  g_realLookups = Completed(lookups, kNoLookups);
+  g_lookups = g_realLookups;
 }
 
 double Code_GetArgReal(SValue* args, int32_t index) {

@@ -40,8 +40,6 @@ bool Function_Find(const char* name, int32_t* id);
 // FUNCTION_NO_SUCH_ID.
 int32_t Function_GetArgCount(int32_t id);
 void Function_Finalize();
-// Registers every group in the fixed order that decides each built-in's index.
-void InitCVLFunctions();
 
 // The table, for the call paths (indices are not checked: they come from a resolved name).
 extern SBuiltinFunction* g_BuiltinFunctions;
@@ -64,6 +62,9 @@ struct SFunctionLookups {
 };
 // Returns the lookups in force before.
 SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups);
+// The real lookups, which live above the registry: start-up installs them (and puts them in force).
+// Until then, and for a null member, nothing is found.
+void Function_SetRealLookups(const SFunctionLookups& lookups);
 
 // Argument getters; `index` counts from 0, the errors number arguments from 1. On a wrong kind they
 // raise the run-time error and return 0.0, 0, -1 and null.

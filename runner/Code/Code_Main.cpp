@@ -4,11 +4,8 @@
 #include <string>
 
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Code_Phases.h"
 #include "runner/Code/VM_Arguments.h"
-#include "runner/Core/Profiler.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
 
 namespace {
 
@@ -37,7 +34,15 @@ bool Unlink(CCode* code) {
 
 inline bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+SCodeEngine g_engine;
+
 }  // namespace
+
+SCodeEngine Code_SetEngine(const SCodeEngine& engine) {
+  const SCodeEngine previous = g_engine;
+  g_engine = engine;
+  return previous;
+}
 
 VMBuffer::~VMBuffer() { MEM_FREE(bytes); }
 
@@ -65,7 +70,7 @@ CCode* CCode::CCodeFromChunk(int32_t n, bool expression) {
 
 CCode::~CCode() {
   if (!fromText && index >= 0 && Unlink(this)) --g_listCount;
-  if (tree != nullptr) STreeNode_Free(tree, true);
+  if (tree != nullptr && g_engine.freeTree != nullptr) g_engine.freeTree(tree);
   Value_Free(&constant);
   delete vmCode;
   delete lineTable;
@@ -88,37 +93,11 @@ bool CCode::Compile(const char* newName) {
     Code_Error_Compile(this, 0, "Internal Error: Recompiling compiled code.");
     return false;
   }
-  const bool expression = kind != CODE_KIND_PROGRAM;
-  if (!Code_Phase1(this) || !Code_Phase2(this) || !Code_Phase3(this, expression) || !Code_Phase4(this)) {
-    Code_Phase_FreeScratch();
+  if (g_engine.compile == nullptr) {
+    Code_Error_Compile(this, 0, "Internal Error: No compiler for script text.");
     return false;
   }
-  if (expression) {
-    if (const SValue* folded = STreeNode_ConstantValue(tree)) {
-      kind = CODE_KIND_CONSTANT;
-      Value_Free(&constant);
-      Value_CopyShared(&constant, folded);
-    }
-  }
-  compiled = true;
-
-  if (!g_OldExec) {
-    MEM_FREE(textCopy);
-    textCopy = String_Dup(text);
-    VMBuffer* generated = nullptr;
-    VMBuffer* lines = nullptr;
-    Code_Phase_Generate(this, expression, &generated, &lines);
-    if (generated != nullptr && generated->size == 0) {
-      delete generated;
-      generated = nullptr;
-    }
-    delete vmCode;
-    delete lineTable;
-    vmCode = generated;
-    lineTable = lines;
-  }
-  Code_Phase_FreeScratch();
-  return true;
+  return g_engine.compile(this);
 }
 
 void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count) {
@@ -166,23 +145,11 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, SValue* result
     Value_CopyShared(result, &code->constant);
     return true;
   }
-  if (!g_OldExec) {
-    if (code->vmCode != nullptr && code->vmCode->size > 0) {
-      // Marks a run left open (an error that ended it) close with its own.
-      const bool marked = g_ProfilerOn;
-      const int32_t depth = marked ? Profiler_Depth() : 0;
-      if (marked) Profiler_Push(PROFILE_CODE, code->index);
-      VM_Exec(code->name, self, other, code->vmCode, result, code->lineTable, code->textCopy);
-      if (marked) Profiler_PopTo(depth);
-    }
-    return true;
-  }
-  if (self == nullptr || other == nullptr) {
-    Code_Error_Compile(code, 0, "Internal Error: Executing code for nil instance.");
+  if (g_engine.run == nullptr) {
+    Code_Error_Compile(code, 0, "Internal Error: No interpreter for script text.");
     return false;
   }
-  Value_Free(result);
-  return Code_Exec_Run(self, other, code, result);
+  return g_engine.run(self, other, code, result);
 }
 
 bool Code_ExecuteChecked(CInstance* self, CInstance* other, CCode* code, SValue* result) {

@@ -6,7 +6,7 @@
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Variable/Variable_Main.h"
+#include "runner/Code/Variable_Registry.h"
 
 bool g_InstanceNotFound = false;
 

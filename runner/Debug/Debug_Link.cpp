@@ -12,7 +12,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_Phases.h"
+#include "runner/VM/Code_Phases.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/VM/VM_Exec.h"

@@ -74,7 +74,7 @@ void ScreenSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, heigh
 
 bool AppSurfaceInUse() {
   const ApplicationSurface& app = AppSurface();
-  return GR_GetApplicationSurfaceEnabled() && app.id != kNoApplicationSurface && app.width > 0 &&
+  return Scene_GetApplicationSurfaceEnabled() && app.id != kNoApplicationSurface && app.width > 0 &&
          app.height > 0;
 }
 
@@ -188,7 +188,7 @@ int32_t Display_GetAAMask() {
 
 // --- Window ---
 
-void Window_SetFullscreen(bool on) {
+void Display_SetFullscreen(bool on) {
   if (on == g_display.fullscreen) return;
   if (on) {
     int32_t w, h;
@@ -200,51 +200,51 @@ void Window_SetFullscreen(bool on) {
   g_DeviceResetCountdown = 1;
 }
 
-bool Window_GetFullscreen() { return g_display.fullscreen; }
+bool Display_GetFullscreen() { return g_display.fullscreen; }
 
-void Window_SetPosition(int32_t x, int32_t y) { Win().SetPosition(x, y); }
+void Display_SetWindowPosition(int32_t x, int32_t y) { Win().SetPosition(x, y); }
 
-int32_t Window_GetX() {
+int32_t Display_GetWindowX() {
   int32_t x, y;
   Win().GetPosition(&x, &y);
   return x;
 }
 
-int32_t Window_GetY() {
+int32_t Display_GetWindowY() {
   int32_t x, y;
   Win().GetPosition(&x, &y);
   return y;
 }
 
-int32_t Window_GetClientWidth() {
+int32_t Display_GetClientWidth() {
   int32_t w, h;
   Win().GetClientSize(&w, &h);
   return w;
 }
 
-int32_t Window_GetClientHeight() {
+int32_t Display_GetClientHeight() {
   int32_t w, h;
   Win().GetClientSize(&w, &h);
   return h;
 }
 
-void Window_SetSize(int32_t width, int32_t height) {
+void Display_SetWindowSize(int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return;
   g_display.pendingWidth = width;
   g_display.pendingHeight = height;
-  if ((width != Window_GetClientWidth() || height != Window_GetClientHeight()) && !g_display.fullscreen &&
+  if ((width != Display_GetClientWidth() || height != Display_GetClientHeight()) && !g_display.fullscreen &&
       g_DeviceResetCountdown <= 10 && g_DeviceResetCountdown != 1) {
     g_DeviceResetCountdown = 10;
   }
 }
 
-void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
-  Window_SetPosition(x, y);
-  Window_SetSize(width, height);
+void Display_SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
+  Display_SetWindowPosition(x, y);
+  Display_SetWindowSize(width, height);
   g_display.userResized = true;
 }
 
-void Window_Center() {
+void Display_CenterWindow() {
   platform::ScreenRect bounds;
   if (!Win().DisplayBounds(0, &bounds)) return;
   int32_t w, h;
@@ -252,48 +252,48 @@ void Window_Center() {
   Win().SetPosition(bounds.x + (bounds.width - w) / 2, bounds.y + (bounds.height - h) / 2);
 }
 
-void Window_SetCaption(const char* text) {
+void Display_SetCaption(const char* text) {
   g_display.caption = text != nullptr ? text : "";
   Win().SetCaption(g_display.caption.c_str());
 }
 
-const char* Window_GetCaption() { return g_display.caption.c_str(); }
+const char* Display_GetCaption() { return g_display.caption.c_str(); }
 
-void Window_SetCursor(int32_t constant) {
+void Display_SetCursor(int32_t constant) {
   g_display.cursor = constant;
   if (constant > 0 || constant < -22) return;
   Win().SetCursor(g_display.showCursor ? CursorOf(constant) : platform::CursorShape::None);
 }
 
-int32_t Window_GetCursor() { return g_display.cursor; }
+int32_t Display_GetCursor() { return g_display.cursor; }
 
-void Window_SetShowCursor(bool on) {
+void Display_SetShowCursor(bool on) {
   g_display.showCursor = on;
   if (!on) Win().SetCursor(platform::CursorShape::None);
 }
 
 // The options' window colour is the one the room drawing clears around the ports with.
-void Window_SetColour(uint32_t colour) { g_Options.windowColour = (colour & 0xFFFFFFu) | 0xFF000000u; }
-uint32_t Window_GetColour() { return g_Options.windowColour & 0xFFFFFFu; }
+void Display_SetWindowColour(uint32_t colour) { g_Options.windowColour = (colour & 0xFFFFFFu) | 0xFF000000u; }
+uint32_t Display_GetWindowColour() { return g_Options.windowColour & 0xFFFFFFu; }
 
-void Window_SetMinWidth(int32_t size) {
+void Display_SetWindowMinWidth(int32_t size) {
   g_display.minWidth = size;
   ApplyLimits();
 }
-void Window_SetMaxWidth(int32_t size) {
+void Display_SetWindowMaxWidth(int32_t size) {
   g_display.maxWidth = size;
   ApplyLimits();
 }
-void Window_SetMinHeight(int32_t size) {
+void Display_SetWindowMinHeight(int32_t size) {
   g_display.minHeight = size;
   ApplyLimits();
 }
-void Window_SetMaxHeight(int32_t size) {
+void Display_SetWindowMaxHeight(int32_t size) {
   g_display.maxHeight = size;
   ApplyLimits();
 }
 
-int32_t Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<double>* out) {
+int32_t Display_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<double>* out) {
   out->clear();
   const int32_t count = Win().DisplayCount();
   for (int32_t i = 0; i < count; ++i) {
@@ -312,22 +312,22 @@ int32_t Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, s
   return count;
 }
 
-int32_t Window_GetMouseX() { return IO_GetWindowMouseX(); }
-int32_t Window_GetMouseY() { return IO_GetWindowMouseY(); }
+int32_t Display_GetWindowMouseX() { return IO_GetWindowMouseX(); }
+int32_t Display_GetWindowMouseY() { return IO_GetWindowMouseY(); }
 
-void Window_SetMouse(int32_t x, int32_t y) {
+void Display_SetWindowMouse(int32_t x, int32_t y) {
   if (Win().Active()) Win().WarpMouseInWindow(x, y);
 }
 
-int32_t Window_GetDefaultWidth() { return g_display.defaultWidth; }
-int32_t Window_GetDefaultHeight() { return g_display.defaultHeight; }
+int32_t Display_GetDefaultWidth() { return g_display.defaultWidth; }
+int32_t Display_GetDefaultHeight() { return g_display.defaultHeight; }
 
-void Window_SetDefaultSize(int32_t width, int32_t height) {
+void Display_SetDefaultSize(int32_t width, int32_t height) {
   g_display.defaultWidth = width;
   g_display.defaultHeight = height;
 }
 
-void Window_OnUserResize(int32_t width, int32_t height) {
+void Display_OnUserResize(int32_t width, int32_t height) {
   if (g_display.fullscreen) return;
   g_display.userResized = true;
   g_display.pendingWidth = width > 0 ? width : 1;
@@ -335,46 +335,46 @@ void Window_OnUserResize(int32_t width, int32_t height) {
   g_DeviceResetCountdown = 10;
 }
 
-bool Window_GetPendingSize(int32_t* width, int32_t* height) {
+bool Display_GetPendingSize(int32_t* width, int32_t* height) {
   *width = g_display.pendingWidth;
   *height = g_display.pendingHeight;
   return g_display.pendingWidth > 0 && g_display.pendingHeight > 0;
 }
 
-void Window_ApplyPendingSize() {
+void Display_ApplyPendingSize() {
   int32_t w, h;
-  if (g_display.fullscreen || !Window_GetPendingSize(&w, &h)) return;
+  if (g_display.fullscreen || !Display_GetPendingSize(&w, &h)) return;
   Win().SetClientSize(w, h);
   GR_SetScreenSize(w, h);
 }
 
-void Window_ResetState() {
+void Display_ResetWindowState() {
   g_display = DisplayState{};
-  View_ClearAll();
+  Display_ClearViews();
 }
 
 // --- Views ---
 
-void View_Set(int32_t index, float portX, float portY, float portWidth, float portHeight, float viewX,
+void Display_SetView(int32_t index, float portX, float portY, float portWidth, float portHeight, float viewX,
               float viewY, float viewWidth, float viewHeight, float angle, int32_t surface) {
   if (index < 0 || index >= kViewPortRecords) return;
   g_display.views[index] = ViewPortRecord{true,      viewX,     viewY,      viewWidth, viewHeight, portX,
                                           portY,     portWidth, portHeight, angle,     surface};
 }
 
-void View_Clear(int32_t index) {
+void Display_ClearView(int32_t index) {
   if (index >= 0 && index < kViewPortRecords) g_display.views[index].active = false;
 }
 
-void View_ClearAll() {
+void Display_ClearViews() {
   for (ViewPortRecord& v : g_display.views) v.active = false;
 }
 
-const ViewPortRecord* View_Get(int32_t index) {
+const ViewPortRecord* Display_GetView(int32_t index) {
   return index >= 0 && index < kViewPortRecords ? &g_display.views[index] : nullptr;
 }
 
-void Window_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+void Display_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
   int32_t w, h;
   ScreenSize(&w, &h);
   *left = *top = 0;
@@ -397,16 +397,16 @@ void Window_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int3
   }
 }
 
-void Window_SetPortScale(float x, float y) {
+void Display_SetPortScale(float x, float y) {
   g_display.portScaleX = x;
   g_display.portScaleY = y;
 }
 
-bool View_WindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
-  const ViewPortRecord* v = View_Get(index);
+bool Display_ViewWindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
+  const ViewPortRecord* v = Display_GetView(index);
   if (v == nullptr || !v->active || v->portWidth == 0.0f || v->portHeight == 0.0f) return false;
   int32_t left, top, right, bottom;
-  Window_CalcAppSurfaceRect(&left, &top, &right, &bottom);
+  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
   int32_t cw, ch;
   ScreenSize(&cw, &ch);
   const bool app = AppSurfaceInUse();
@@ -434,10 +434,10 @@ bool View_WindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_t* room
   return true;
 }
 
-void View_RoomToWindow(int32_t index, float x, float y, int32_t* windowX, int32_t* windowY) {
+void Display_ViewRoomToWindow(int32_t index, float x, float y, int32_t* windowX, int32_t* windowY) {
   *windowX = static_cast<int32_t>(std::nearbyint(x));
   *windowY = static_cast<int32_t>(std::nearbyint(y));
-  const ViewPortRecord* v = View_Get(index);
+  const ViewPortRecord* v = Display_GetView(index);
   if (v == nullptr || !v->active || v->viewWidth == 0.0f || v->viewHeight == 0.0f) return;
   const float fx = (x - v->viewX) * v->portWidth / v->viewWidth;
   const float fy = (y - v->viewY) * v->portHeight / v->viewHeight;
@@ -454,9 +454,9 @@ void View_RoomToWindow(int32_t index, float x, float y, int32_t* windowX, int32_
       std::nearbyint(v->portY + v->portHeight / 2.0f - std::sin(a) * dx + std::cos(a) * dy));
 }
 
-void Window_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
+void Display_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
   int32_t left, top, right, bottom;
-  Window_CalcAppSurfaceRect(&left, &top, &right, &bottom);
+  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
   const CRoom* room = Room_Current();
   if (room != nullptr) {
     bool candidates = false;
@@ -466,7 +466,7 @@ void Window_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) 
       if (i >= 8 || !v.active || v.surface != -1) continue;
       candidates = true;
       int32_t rx = *roomX, ry = *roomY;
-      if (!View_WindowToRoomThrough(i, x - left, y - top, &rx, &ry)) continue;
+      if (!Display_ViewWindowToRoomThrough(i, x - left, y - top, &rx, &ry)) continue;
       *roomX = rx;
       *roomY = ry;
       found = rx >= v.viewX && rx < v.viewX + v.viewWidth && ry >= v.viewY && ry < v.viewY + v.viewHeight;
@@ -485,36 +485,36 @@ void Window_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) 
   *roomY = static_cast<int32_t>(static_cast<float>(y - top) * scaleY);
 }
 
-int32_t Window_GetViewMouseX(int32_t view) {
+int32_t Display_GetViewMouseX(int32_t view) {
   int32_t left, top, right, bottom;
-  Window_CalcAppSurfaceRect(&left, &top, &right, &bottom);
+  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
   // A view that cannot map the point answers -1 rather than a stray offset.
   int32_t rx = -1, ry = -1;
-  View_WindowToRoomThrough(view, Window_GetMouseX() - left, Window_GetMouseY() - top, &rx, &ry);
+  Display_ViewWindowToRoomThrough(view, Display_GetWindowMouseX() - left, Display_GetWindowMouseY() - top, &rx, &ry);
   return rx;
 }
 
-int32_t Window_GetViewMouseY(int32_t view) {
+int32_t Display_GetViewMouseY(int32_t view) {
   int32_t left, top, right, bottom;
-  Window_CalcAppSurfaceRect(&left, &top, &right, &bottom);
+  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
   int32_t rx = -1, ry = -1;
-  View_WindowToRoomThrough(view, Window_GetMouseX() - left, Window_GetMouseY() - top, &rx, &ry);
+  Display_ViewWindowToRoomThrough(view, Display_GetWindowMouseX() - left, Display_GetWindowMouseY() - top, &rx, &ry);
   return ry;
 }
 
-int32_t Window_GetMouseRoomX(int32_t device) {
+int32_t Display_GetMouseRoomX(int32_t device) {
   if (device != 0) return 0;  // only device 0 has a window position here
-  if (Room_Current() == nullptr) return Window_GetMouseX();
+  if (Room_Current() == nullptr) return Display_GetWindowMouseX();
   int32_t rx = 0, ry = 0;
-  Window_ConvertToRoom(Window_GetMouseX(), Window_GetMouseY(), &rx, &ry);
+  Display_ConvertToRoom(Display_GetWindowMouseX(), Display_GetWindowMouseY(), &rx, &ry);
   return rx;
 }
 
-int32_t Window_GetMouseRoomY(int32_t device) {
+int32_t Display_GetMouseRoomY(int32_t device) {
   if (device != 0) return 0;
-  if (Room_Current() == nullptr) return Window_GetMouseY();
+  if (Room_Current() == nullptr) return Display_GetWindowMouseY();
   int32_t rx = 0, ry = 0;
-  Window_ConvertToRoom(Window_GetMouseX(), Window_GetMouseY(), &rx, &ry);
+  Display_ConvertToRoom(Display_GetWindowMouseX(), Display_GetWindowMouseY(), &rx, &ry);
   return ry;
 }
 
@@ -564,7 +564,7 @@ GUITransform Display_CalcGUITransform(int32_t windowWidth, int32_t windowHeight)
     return t;
   }
   int32_t left, top, right, bottom;
-  Window_CalcAppSurfaceRect(&left, &top, &right, &bottom);
+  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
   const float rw = static_cast<float>(right - left), rh = static_cast<float>(bottom - top);
   const float gw = g_display.guiWidth > 0 ? static_cast<float>(g_display.guiWidth) : rw;
   const float gh = g_display.guiHeight > 0 ? static_cast<float>(g_display.guiHeight) : rh;
@@ -588,16 +588,16 @@ bool Display_InitWindow(int32_t width, int32_t height, int32_t flags) {
   const uint32_t header = GameData_Header().windowFlags;
   Win().SetBordered((header & 0x4000) == 0);
   Win().SetResizable((header & 0x40) != 0);
-  Window_SetCaption(caption != nullptr ? caption : "");
+  Display_SetCaption(caption != nullptr ? caption : "");
   const bool showCursor = (header & 0x20) != 0 && g_Options.showCursor;
   g_display.showCursor = showCursor;
-  Window_SetCursor(showCursor ? 0 : -1);
+  Display_SetCursor(showCursor ? 0 : -1);
   g_display.fullscreen = (flags & 1) != 0 && !g_OptionInAWindow;
   Win().SetFullscreen(g_display.fullscreen);
   return g_display.fullscreen;
 }
 
-bool Graphics_ResetDevice() {
+bool Display_ResetDevice() {
   gfx::IDevice* device = GR_Device();
   if (!g_display.fullscreen && g_display.deferredWidth > 0) {
     if (g_display.pendingWidth <= 0) {
@@ -657,7 +657,7 @@ bool Graphics_ResetDevice() {
       g_display.defaultHeight = g_display.pendingHeight;
     }
     GR_SetScreenSize(g_display.defaultWidth, g_display.defaultHeight);
-    if (!g_display.userResized) Window_Center();
+    if (!g_display.userResized) Display_CenterWindow();
   } else {
     if (pending) {
       g_display.defaultWidth = g_display.pendingWidth;
@@ -670,14 +670,14 @@ bool Graphics_ResetDevice() {
   return true;
 }
 
-void Graphics_ShowWindowOnce() {
+void Display_ShowWindowOnce() {
   if (g_display.windowShown) return;
   g_display.windowShown = true;
   Win().Show();
 }
 
-void Graphics_LeaveFullscreen() {
-  Graphics_ShowWindowOnce();
+void Display_LeaveFullscreen() {
+  Display_ShowWindowOnce();
   if (!g_display.fullscreen) return;
   g_display.fullscreen = false;
   if (GR_Device() == nullptr) {

@@ -42,51 +42,51 @@ int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, 
 int32_t Display_GetAAMask();
 
 // --- Window ---
-void Window_SetFullscreen(bool on);
-bool Window_GetFullscreen();
-void Window_SetPosition(int32_t x, int32_t y);
-int32_t Window_GetX();
-int32_t Window_GetY();
-int32_t Window_GetClientWidth();
-int32_t Window_GetClientHeight();
+void Display_SetFullscreen(bool on);
+bool Display_GetFullscreen();
+void Display_SetWindowPosition(int32_t x, int32_t y);
+int32_t Display_GetWindowX();
+int32_t Display_GetWindowY();
+int32_t Display_GetClientWidth();
+int32_t Display_GetClientHeight();
 // Requests a client size for the next device reset (values above 0 only).
-void Window_SetSize(int32_t width, int32_t height);
-void Window_SetRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
+void Display_SetWindowSize(int32_t width, int32_t height);
+void Display_SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t height);
 // Centres the window on the display it is on.
-void Window_Center();
-void Window_SetCaption(const char* text);
-const char* Window_GetCaption();
+void Display_CenterWindow();
+void Display_SetCaption(const char* text);
+const char* Display_GetCaption();
 // Cursor constants 0 .. -22 (0 the arrow, -1 none); others are only stored.
-void Window_SetCursor(int32_t constant);
-int32_t Window_GetCursor();
+void Display_SetCursor(int32_t constant);
+int32_t Display_GetCursor();
 // Whether the cursor may be shown at all (the game's show-cursor setting).
-void Window_SetShowCursor(bool on);
-void Window_SetColour(uint32_t colour);
-uint32_t Window_GetColour();
-void Window_SetMinWidth(int32_t size);
-void Window_SetMaxWidth(int32_t size);
-void Window_SetMinHeight(int32_t size);
-void Window_SetMaxHeight(int32_t size);
+void Display_SetShowCursor(bool on);
+void Display_SetWindowColour(uint32_t colour);
+uint32_t Display_GetWindowColour();
+void Display_SetWindowMinWidth(int32_t size);
+void Display_SetWindowMaxWidth(int32_t size);
+void Display_SetWindowMinHeight(int32_t size);
+void Display_SetWindowMaxHeight(int32_t size);
 // Per display 8 reals: the part of (x1, y1)-(x2, y2) on it (left, top, right, bottom, zeros when none)
 // and the display's own rectangle. Returns the number of displays.
-int32_t Window_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<double>* out);
+int32_t Display_GetVisibleRects(int32_t x1, int32_t y1, int32_t x2, int32_t y2, std::vector<double>* out);
 // Device 0's latched position in the client area.
-int32_t Window_GetMouseX();
-int32_t Window_GetMouseY();
+int32_t Display_GetWindowMouseX();
+int32_t Display_GetWindowMouseY();
 // Only while the window has the focus.
-void Window_SetMouse(int32_t x, int32_t y);
+void Display_SetWindowMouse(int32_t x, int32_t y);
 // The windowed client size to come back to (the game's window size until changed).
-int32_t Window_GetDefaultWidth();
-int32_t Window_GetDefaultHeight();
-void Window_SetDefaultSize(int32_t width, int32_t height);
+int32_t Display_GetDefaultWidth();
+int32_t Display_GetDefaultHeight();
+void Display_SetDefaultSize(int32_t width, int32_t height);
 // The user changed the client size: it becomes the pending size, reset after ten frames.
-void Window_OnUserResize(int32_t width, int32_t height);
+void Display_OnUserResize(int32_t width, int32_t height);
 // A client size waiting for the next reset; false when none.
-bool Window_GetPendingSize(int32_t* width, int32_t* height);
+bool Display_GetPendingSize(int32_t* width, int32_t* height);
 // Applies a pending size to the window before the reset comes (frames of the countdown).
-void Window_ApplyPendingSize();
+void Display_ApplyPendingSize();
 // Forgets every setting (start of a run).
-void Window_ResetState();
+void Display_ResetWindowState();
 
 // --- Views published by the room drawing ---
 struct ViewPortRecord {
@@ -97,25 +97,25 @@ struct ViewPortRecord {
   int32_t surface;  // -1: the view draws to the screen
 };
 constexpr int32_t kViewPortRecords = 32;
-void View_Set(int32_t index, float portX, float portY, float portWidth, float portHeight, float viewX,
+void Display_SetView(int32_t index, float portX, float portY, float portWidth, float portHeight, float viewX,
               float viewY, float viewWidth, float viewHeight, float angle, int32_t surface);
-void View_Clear(int32_t index);
-void View_ClearAll();
-const ViewPortRecord* View_Get(int32_t index);
+void Display_ClearView(int32_t index);
+void Display_ClearViews();
+const ViewPortRecord* Display_GetView(int32_t index);
 // The application surface's place in the window: letterboxed when keep-aspect is on and it is used.
-void Window_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
+void Display_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 // The port scale of the room drawing (application-surface size over the span of the ports).
-void Window_SetPortScale(float x, float y);
+void Display_SetPortScale(float x, float y);
 // A window point (relative to the application surface) to the room through view record `index`;
 // false (outputs untouched) for an inactive record or one with no port size.
-bool View_WindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
+bool Display_ViewWindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
 // A room point to the window through a view; the rounded point itself when the record cannot map it.
-void View_RoomToWindow(int32_t index, float x, float y, int32_t* windowX, int32_t* windowY);
-void Window_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
-int32_t Window_GetViewMouseX(int32_t view);
-int32_t Window_GetViewMouseY(int32_t view);
-int32_t Window_GetMouseRoomX(int32_t device);
-int32_t Window_GetMouseRoomY(int32_t device);
+void Display_ViewRoomToWindow(int32_t index, float x, float y, int32_t* windowX, int32_t* windowY);
+void Display_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
+int32_t Display_GetViewMouseX(int32_t view);
+int32_t Display_GetViewMouseY(int32_t view);
+int32_t Display_GetMouseRoomX(int32_t device);
+int32_t Display_GetMouseRoomY(int32_t device);
 
 // --- GUI layer size ---
 constexpr float kGUIOffsetUnset = 2147483648.0f;
@@ -124,7 +124,7 @@ void Display_SetGUISize(int32_t width, int32_t height);
 void Display_SetGUIMaximise(int32_t count, float xscale, float yscale, float xoffset, float yoffset);
 int32_t Display_GetGUIWidth();
 int32_t Display_GetGUIHeight();
-// The GUI transform: scales and offsets about the window centre (see GR_CalcGUITransform).
+// The GUI transform: scales and offsets about the window centre (see Scene_CalcGUITransform).
 struct GUITransform {
   float sx, sy, ox, oy;
 };
@@ -137,8 +137,8 @@ GUITransform Display_CalcGUITransform(int32_t windowWidth, int32_t windowHeight)
 bool Display_InitWindow(int32_t width, int32_t height, int32_t flags);
 // Resets the device for the display's settings: full screen or windowed, the pending size, samples
 // and vertical sync; one retry without multisampling. True on success.
-bool Graphics_ResetDevice();
+bool Display_ResetDevice();
 // Leaves full-screen mode when the game is in it, so that a dialog or message box can be seen.
-void Graphics_LeaveFullscreen();
+void Display_LeaveFullscreen();
 // The first-present showing of the window.
-void Graphics_ShowWindowOnce();
+void Display_ShowWindowOnce();

@@ -366,7 +366,7 @@ ROUTINE(F_ModelLoad) {
   }
   const char* name = args[1].str != nullptr ? args[1].str : "";
   std::string path;
-  bool found = PNGOutput_ResolveSavePath(name, &path) && FileExists(path);
+  bool found = Image_ResolveSavePath(name, &path) && FileExists(path);
   if (!found && SavePath_StaysInside(name) && name[0] != '\0') {
     const char* bundle = Runner_GetGameDirectory();
     path = bundle != nullptr ? bundle : "";
@@ -387,7 +387,7 @@ ROUTINE(F_ModelSave) {
   Value_SetReal(result, -1.0);
   // Names that would leave the save area are refused.
   std::string path;
-  if (args[1].str == nullptr || !PNGOutput_ResolveSavePath(args[1].str, &path)) return;
+  if (args[1].str == nullptr || !Image_ResolveSavePath(args[1].str, &path)) return;
   // The save area's folders are made on the way.
   for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
     ::mkdir(path.substr(0, slash).c_str(), 0755);

@@ -92,42 +92,42 @@ ROUTINE(F_Zero) {
   Value_SetReal(result, 0.0);
 }
 
-ROUTINE(F_WindowSetFullscreen) { Window_SetFullscreen(drawargs::D(args, 0) >= 0.5); }
-ROUTINE(F_WindowGetFullscreen) { SetBool(result, Window_GetFullscreen()); }
+ROUTINE(F_WindowSetFullscreen) { Display_SetFullscreen(drawargs::D(args, 0) >= 0.5); }
+ROUTINE(F_WindowGetFullscreen) { SetBool(result, Display_GetFullscreen()); }
 
 ROUTINE(F_WindowSetCaption) {
   if (Value_Kind(&args[0]) != VALUE_STRING) {
     VM_RuntimeError("Illegal argument type, expected a string");
     return;
   }
-  Window_SetCaption(args[0].str);
+  Display_SetCaption(args[0].str);
 }
 
-ROUTINE(F_WindowGetCaption) { Value_SetString(result, Window_GetCaption()); }
-ROUTINE(F_WindowSetCursor) { Window_SetCursor(Round(args, 0)); }
-ROUTINE(F_WindowGetCursor) { Value_SetReal(result, Window_GetCursor()); }
-ROUTINE(F_WindowSetColour) { Window_SetColour(static_cast<uint32_t>(Round(args, 0))); }
-ROUTINE(F_WindowGetColour) { Value_SetReal(result, static_cast<double>(Window_GetColour())); }
-ROUTINE(F_WindowSetMinWidth) { Window_SetMinWidth(Trunc(args, 0)); }
-ROUTINE(F_WindowSetMaxWidth) { Window_SetMaxWidth(Trunc(args, 0)); }
-ROUTINE(F_WindowSetMinHeight) { Window_SetMinHeight(Trunc(args, 0)); }
-ROUTINE(F_WindowSetMaxHeight) { Window_SetMaxHeight(Trunc(args, 0)); }
-ROUTINE(F_WindowSetPosition) { Window_SetPosition(Round(args, 0), Round(args, 1)); }
-ROUTINE(F_WindowSetSize) { Window_SetSize(Round(args, 0), Round(args, 1)); }
+ROUTINE(F_WindowGetCaption) { Value_SetString(result, Display_GetCaption()); }
+ROUTINE(F_WindowSetCursor) { Display_SetCursor(Round(args, 0)); }
+ROUTINE(F_WindowGetCursor) { Value_SetReal(result, Display_GetCursor()); }
+ROUTINE(F_WindowSetColour) { Display_SetWindowColour(static_cast<uint32_t>(Round(args, 0))); }
+ROUTINE(F_WindowGetColour) { Value_SetReal(result, static_cast<double>(Display_GetWindowColour())); }
+ROUTINE(F_WindowSetMinWidth) { Display_SetWindowMinWidth(Trunc(args, 0)); }
+ROUTINE(F_WindowSetMaxWidth) { Display_SetWindowMaxWidth(Trunc(args, 0)); }
+ROUTINE(F_WindowSetMinHeight) { Display_SetWindowMinHeight(Trunc(args, 0)); }
+ROUTINE(F_WindowSetMaxHeight) { Display_SetWindowMaxHeight(Trunc(args, 0)); }
+ROUTINE(F_WindowSetPosition) { Display_SetWindowPosition(Round(args, 0), Round(args, 1)); }
+ROUTINE(F_WindowSetSize) { Display_SetWindowSize(Round(args, 0), Round(args, 1)); }
 
 ROUTINE(F_WindowSetRectangle) {
-  Window_SetRectangle(Round(args, 0), Round(args, 1), Round(args, 2), Round(args, 3));
+  Display_SetWindowRectangle(Round(args, 0), Round(args, 1), Round(args, 2), Round(args, 3));
 }
 
-ROUTINE(F_WindowCenter) { Window_Center(); }
-ROUTINE(F_WindowGetX) { Value_SetReal(result, Window_GetX()); }
-ROUTINE(F_WindowGetY) { Value_SetReal(result, Window_GetY()); }
-ROUTINE(F_WindowGetWidth) { Value_SetReal(result, Window_GetClientWidth()); }
-ROUTINE(F_WindowGetHeight) { Value_SetReal(result, Window_GetClientHeight()); }
+ROUTINE(F_WindowCenter) { Display_CenterWindow(); }
+ROUTINE(F_WindowGetX) { Value_SetReal(result, Display_GetWindowX()); }
+ROUTINE(F_WindowGetY) { Value_SetReal(result, Display_GetWindowY()); }
+ROUTINE(F_WindowGetWidth) { Value_SetReal(result, Display_GetClientWidth()); }
+ROUTINE(F_WindowGetHeight) { Value_SetReal(result, Display_GetClientHeight()); }
 
 ROUTINE(F_WindowGetVisibleRects) {
   std::vector<double> reals;
-  Window_GetVisibleRects(Numeric_TruncToInt32(drawargs::D(args, 0)), Numeric_TruncToInt32(drawargs::D(args, 1)),
+  Display_GetVisibleRects(Numeric_TruncToInt32(drawargs::D(args, 0)), Numeric_TruncToInt32(drawargs::D(args, 1)),
                          Numeric_TruncToInt32(drawargs::D(args, 2)), Numeric_TruncToInt32(drawargs::D(args, 3)), &reals);
   Value_Free(result);
   *result = Value_Undefined();
@@ -141,13 +141,13 @@ ROUTINE(F_WindowGetVisibleRects) {
   }
 }
 
-ROUTINE(F_WindowMouseGetX) { Value_SetReal(result, Window_GetMouseX()); }
-ROUTINE(F_WindowMouseGetY) { Value_SetReal(result, Window_GetMouseY()); }
-ROUTINE(F_WindowMouseSet) { Window_SetMouse(Round(args, 0), Round(args, 1)); }
-ROUTINE(F_WindowViewMouseGetX) { Value_SetReal(result, Window_GetViewMouseX(Round(args, 0))); }
-ROUTINE(F_WindowViewMouseGetY) { Value_SetReal(result, Window_GetViewMouseY(Round(args, 0))); }
-ROUTINE(F_WindowViewsMouseGetX) { Value_SetReal(result, Window_GetMouseRoomX(0)); }
-ROUTINE(F_WindowViewsMouseGetY) { Value_SetReal(result, Window_GetMouseRoomY(0)); }
+ROUTINE(F_WindowMouseGetX) { Value_SetReal(result, Display_GetWindowMouseX()); }
+ROUTINE(F_WindowMouseGetY) { Value_SetReal(result, Display_GetWindowMouseY()); }
+ROUTINE(F_WindowMouseSet) { Display_SetWindowMouse(Round(args, 0), Round(args, 1)); }
+ROUTINE(F_WindowViewMouseGetX) { Value_SetReal(result, Display_GetViewMouseX(Round(args, 0))); }
+ROUTINE(F_WindowViewMouseGetY) { Value_SetReal(result, Display_GetViewMouseY(Round(args, 0))); }
+ROUTINE(F_WindowViewsMouseGetX) { Value_SetReal(result, Display_GetMouseRoomX(0)); }
+ROUTINE(F_WindowViewsMouseGetY) { Value_SetReal(result, Display_GetMouseRoomY(0)); }
 
 // --- Screen read-back ---
 
@@ -158,7 +158,7 @@ const char* FileName(const SValue* args, int32_t i) {
 
 // Reads (x, y, width, height) of the current target, cut to the client area, and writes it opaque.
 void SaveScreen(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
-  int32_t limitW = Window_GetClientWidth(), limitH = Window_GetClientHeight();
+  int32_t limitW = Display_GetClientWidth(), limitH = Display_GetClientHeight();
   // The client area as the device sees it: the back buffer when the window reports nothing.
   if (limitW <= 0 || limitH <= 0) GR_GetWindowSize(&limitW, &limitH);
   if (x < 0) {
@@ -176,7 +176,7 @@ void SaveScreen(const char* name, int32_t x, int32_t y, int32_t width, int32_t h
   if (pixels == nullptr) return;
   GR_SwapRedBlue(pixels, width, height);
   GR_SetOpaque(pixels, width, height);
-  write_png_file(name, pixels, width, height);
+  Image_WritePNGFile(name, pixels, width, height);
   MEM_FREE(pixels);
 }
 
@@ -186,8 +186,8 @@ ROUTINE(F_ScreenSave) {
     VM_RuntimeError("Trying to save screen to empty image file name.");
     return;
   }
-  SaveScreen(name, 0, 0, Window_GetClientWidth() > 0 ? Window_GetClientWidth() : 0x7FFFFFFF,
-             Window_GetClientHeight() > 0 ? Window_GetClientHeight() : 0x7FFFFFFF);
+  SaveScreen(name, 0, 0, Display_GetClientWidth() > 0 ? Display_GetClientWidth() : 0x7FFFFFFF,
+             Display_GetClientHeight() > 0 ? Display_GetClientHeight() : 0x7FFFFFFF);
 }
 
 ROUTINE(F_ScreenSavePart) {
@@ -202,7 +202,7 @@ ROUTINE(F_ScreenSavePart) {
 // The pixel under a room point of the view being drawn, as alpha << 24 | blue << 16 | green << 8 | red.
 uint32_t PixelAt(const SValue* args) {
   int32_t x, y;
-  View_RoomToWindow(GR_GetCurrentView(), static_cast<float>(drawargs::D(args, 0)), static_cast<float>(drawargs::D(args, 1)),
+  Display_ViewRoomToWindow(Scene_GetCurrentView(), static_cast<float>(drawargs::D(args, 0)), static_cast<float>(drawargs::D(args, 1)),
                     &x, &y);
   return static_cast<uint32_t>(GR_GetScreenPixel(x, y));
 }

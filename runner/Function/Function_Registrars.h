@@ -2,6 +2,9 @@
 // brings its own, its registrar registers nothing.
 #pragma once
 
+// Registers every group in the fixed order that decides each built-in's index.
+void InitCVLFunctions();
+
 // Loads the high-score table; registers nothing.
 void Score_Load();
 void InitMotionFunctions();

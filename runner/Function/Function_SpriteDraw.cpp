@@ -50,7 +50,7 @@ struct Frame {
 Frame SpriteFrame(int32_t sprite, int32_t frame) {
   Frame f;
   int32_t xo = 0, yo = 0;
-  f.entry = GR_SpriteFrame(sprite, frame, &xo, &yo);
+  f.entry = Scene_SpriteFrame(sprite, frame, &xo, &yo);
   f.xOrigin = static_cast<float>(xo);
   f.yOrigin = static_cast<float>(yo);
   return f;
@@ -227,7 +227,7 @@ TexturePageEntry* ResolveBackground(const SValue* args) {
     Code_Error_Report("Trying to draw non-existing background.", false);
     return nullptr;
   }
-  return GR_BackgroundEntry(background);
+  return Scene_BackgroundEntry(background);
 }
 
 void F_DrawBackground(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {

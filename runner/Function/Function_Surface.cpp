@@ -177,7 +177,7 @@ void SaveSurface(int32_t id, const char* name, int32_t x, int32_t y, int32_t wid
   uint8_t* pixels = Graphics_GetTexturePixels(texture, x, y, width, height);
   if (pixels == nullptr) return;
   GR_SwapRedBlue(pixels, width, height);
-  write_png_file(name, pixels, width, height);
+  Image_WritePNGFile(name, pixels, width, height);
   MEM_FREE(pixels);
 }
 

@@ -87,7 +87,7 @@ BUILTIN(F_SpriteGetUVs) {
     return;
   }
   int32_t xo, yo;
-  ReturnUVs(result, GR_SpriteFrame(sprite, SubImage(FloorSingle(args, 1), self), &xo, &yo));
+  ReturnUVs(result, Scene_SpriteFrame(sprite, SubImage(FloorSingle(args, 1), self), &xo, &yo));
 }
 
 BUILTIN(F_BackgroundGetUVs) {
@@ -96,7 +96,7 @@ BUILTIN(F_BackgroundGetUVs) {
     VM_RuntimeError("Trying to get texture from non-existing background.");
     return;
   }
-  ReturnUVs(result, GR_BackgroundEntry(background));
+  ReturnUVs(result, Scene_BackgroundEntry(background));
 }
 
 BUILTIN(F_FontGetUVs) {
@@ -121,12 +121,12 @@ BUILTIN(F_SpriteGetTexture) {
                                             : "sprite_get_texture: not supported for vector sprites");
     return;
   }
-  if (GR_SpriteFrameCount(sprite) <= 0) {
+  if (Scene_SpriteFrameCount(sprite) <= 0) {
     SetHandle(result, -1);
     return;
   }
   int32_t xo, yo;
-  SetHandle(result, EntryHandle(GR_SpriteFrame(sprite, SubImage(RoundSingle(args, 1), self), &xo, &yo)));
+  SetHandle(result, EntryHandle(Scene_SpriteFrame(sprite, SubImage(RoundSingle(args, 1), self), &xo, &yo)));
 }
 
 BUILTIN(F_BackgroundGetTexture) {
@@ -135,7 +135,7 @@ BUILTIN(F_BackgroundGetTexture) {
     VM_RuntimeError("Trying to get texture from non-existing background.");
     return;
   }
-  SetHandle(result, EntryHandle(GR_BackgroundEntry(background)));
+  SetHandle(result, EntryHandle(Scene_BackgroundEntry(background)));
 }
 
 BUILTIN(F_FontGetTexture) {

@@ -8,7 +8,7 @@
 
 #include "platform/Host.h"
 #include "runner/Core/Console.h"
-#include "runner/Function/Function_Interaction.h"
+#include "runner/Core/Core_Host.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Load/Load_Internal.h"
 #include "runner/Memory/MemoryManager.h"
@@ -96,7 +96,7 @@ void TakeContainer(uint8_t* block, size_t size) {
 // No game data: the box, then the end of the process, or of the game after a game switch.
 bool FailNoGame() {
   const std::string text = "Unable to find game!!: " + g_fileName;
-  Interaction_ShowMessageBox(text.c_str());
+  Core_ShowMessage(text.c_str());
   if (!g_launchedWithExit) platform::Host().Exit(1);
   Game_RequestEnd();
   return false;

@@ -170,8 +170,8 @@ bool Surface_ResetTarget() {
   g_surf.stack.pop_back();
   for (int i = 0; i < 4; ++i) g_surf.slots[i] = saved.slots[i];
   GR_SetSpriteCullingOff(saved.cullingOff);
-  if (GR_DrawingGUI()) {
-    GR_SetGUILayer();
+  if (Scene_DrawingGUI()) {
+    Scene_SetGUILayer();
   } else {
     GR_SetViewport(static_cast<int32_t>(saved.viewport.x), static_cast<int32_t>(saved.viewport.y),
                    static_cast<int32_t>(saved.viewport.width), static_cast<int32_t>(saved.viewport.height));

@@ -65,18 +65,18 @@ DeviceTexture* CreateFromRaw(uint8_t* data, size_t length, ImageInfo* info) {
 uint32_t* DecodeImage(const uint8_t* data, size_t length, int32_t* width, int32_t* height) {
   *width = *height = -1;
   if (length >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) {
-    uint32_t* decoded = PNG_DecodeMemory(data, length, width, height);
+    uint32_t* decoded = Image_DecodePNG(data, length, width, height);
     if (decoded == nullptr) return nullptr;
     // The decoder's slot is shared: take a copy and empty it for the next image.
     const size_t bytes = static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4;
     auto* copy = static_cast<uint32_t*>(MEM_ALLOC(bytes));
     std::memcpy(copy, decoded, bytes);
-    PNG_FreeDecoder();
+    Image_FreeDecoded();
     return copy;
   }
   if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8)
-    return JPEG_DecodeMemory(data, length, width, height);
-  if (length >= 6 && std::memcmp(data, "GIF8", 4) == 0) return GIF_DecodeMemory(data, length, width, height);
+    return Image_DecodeJPEG(data, length, width, height);
+  if (length >= 6 && std::memcmp(data, "GIF8", 4) == 0) return Image_DecodeGIF(data, length, width, height);
   return nullptr;
 }
 

@@ -25,8 +25,8 @@ class IOPassInput final : public IPassInput {
   // Window pixels stand for room pixels until views map the mouse.
   // In room coordinates, through the view under the mouse.
   void MousePosition(double* x, double* y) override {
-    *x = Window_GetMouseRoomX(0);
-    *y = Window_GetMouseRoomY(0);
+    *x = Display_GetMouseRoomX(0);
+    *y = Display_GetMouseRoomY(0);
   }
 };
 IOPassInput g_passInput;

@@ -19,7 +19,7 @@ double Fraction(double num, double den) { return den == 0.0 ? 0.0 : num / den; }
 
 }  // namespace
 
-uint32_t Bitmap32_MergeColour(uint32_t a, uint32_t b, double t) {
+uint32_t Image_MergeColour32(uint32_t a, uint32_t b, double t) {
   uint32_t out = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
     const double ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
@@ -122,7 +122,7 @@ CBitmap32 CBitmap32::CreateGradient(int32_t w, int32_t h, uint32_t c1, uint32_t 
           else if (kind == 2) t = Fraction(std::min({x, w - 1 - x, y, h - 1 - y}), g);
           else if (kind == 4) t = Fraction(std::min(x, w - 1 - x), w / 2);
           else t = Fraction(std::min(y, h - 1 - y), h / 2);
-          at(x, y) = OpaqueWord(Bitmap32_MergeColour(c1, c2, t));
+          at(x, y) = OpaqueWord(Image_MergeColour32(c1, c2, t));
         }
       }
       break;
@@ -130,7 +130,7 @@ CBitmap32 CBitmap32::CreateGradient(int32_t w, int32_t h, uint32_t c1, uint32_t 
       std::fill_n(p, static_cast<size_t>(w) * h, OpaqueWord(c1));
       // Rings from the outside in, each an ellipse inside the rectangle inset by i; later rings win.
       for (int32_t i = 0; i < g; ++i) {
-        const uint32_t c = OpaqueWord(Bitmap32_MergeColour(c1, c2, static_cast<double>(i) / g));
+        const uint32_t c = OpaqueWord(Image_MergeColour32(c1, c2, static_cast<double>(i) / g));
         const double rx = (w - 2 * i) / 2, ry = (h - 2 * i) / 2;
         for (int32_t y = i; y < h - i; ++y) {
           const double dy = (y - h / 2) / ry;
@@ -251,7 +251,7 @@ Bitmap32_Rect* CBitmap32::GetOpaqueBounds() const {
 
 TBitmap* CBitmap32::ToTBitmap() const {
   if (!m_valid) return nullptr;
-  TBitmap* t = TBitmap_Create();
+  TBitmap* t = Image_CreateTBitmap();
   t->SetFormat(eBitmapFormat_32);
   t->SetWidth(m_width);
   t->SetHeight(m_height);

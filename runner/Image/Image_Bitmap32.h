@@ -17,7 +17,7 @@ struct Bitmap32_Rect {
 };
 
 // Each channel of two 0xBBGGRR colours mixed as a × (1 − t) + b × t, rounded to nearest; no alpha bits.
-uint32_t Bitmap32_MergeColour(uint32_t a, uint32_t b, double t);
+uint32_t Image_MergeColour32(uint32_t a, uint32_t b, double t);
 
 class CBitmap32 {
  public:

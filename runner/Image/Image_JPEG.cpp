@@ -257,7 +257,7 @@ bool GifReadAll(GifFileType* gif, GifFirstImage* first) {
 
 }  // namespace
 
-uint32_t* JPEG_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
+uint32_t* Image_DecodeJPEG(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
   if (width != nullptr) *width = -1;
   if (height != nullptr) *height = -1;
   if (data == nullptr || size == 0) return nullptr;
@@ -278,7 +278,7 @@ uint32_t* JPEG_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, in
   return pixels;
 }
 
-uint32_t* GIF_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
+uint32_t* Image_DecodeGIF(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
   if (width != nullptr) *width = -1;
   if (height != nullptr) *height = -1;
   if (data == nullptr || size == 0) return nullptr;

@@ -6,6 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-uint32_t* JPEG_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
+uint32_t* Image_DecodeJPEG(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
 // The first image of the file on a transparent canvas of the logical screen's size.
-uint32_t* GIF_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
+uint32_t* Image_DecodeGIF(const uint8_t* data, size_t size, int32_t* width, int32_t* height);

@@ -121,7 +121,7 @@ bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width
 
 }  // namespace
 
-uint32_t* PNG_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
+uint32_t* Image_DecodePNG(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
   if (!g_decoder.full) {
     uint32_t* pixels = nullptr;
     int32_t w = -1, h = -1;
@@ -134,7 +134,7 @@ uint32_t* PNG_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, int
   return g_decoder.full ? g_decoder.pixels : nullptr;
 }
 
-void PNG_FreeDecoder() {
+void Image_FreeDecoded() {
   if (g_decoder.pixels != nullptr) MEM_FREE(g_decoder.pixels);
   g_decoder = PngDecoder{};
 }

@@ -6,6 +6,6 @@
 
 // Decodes into the one process-wide decoder slot and returns its pixels (width x height words, owned by
 // the slot). While the slot is full, every call returns the image already in it, whatever the data;
-// PNG_FreeDecoder empties it. On failure: null, and width and height are -1.
-uint32_t* PNG_DecodeMemory(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
-void PNG_FreeDecoder();
+// Image_FreeDecoded empties it. On failure: null, and width and height are -1.
+uint32_t* Image_DecodePNG(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
+void Image_FreeDecoded();

@@ -78,12 +78,12 @@ bool WriteStages(PngWrite* w, const uint8_t* pixels, int32_t width, int32_t heig
 
 }  // namespace
 
-void PNGOutput_SetSaveFolder(const char* folder) {
+void Image_SetSaveFolder(const char* folder) {
   g_haveOverride = folder != nullptr;
   g_saveFolderOverride = folder != nullptr ? folder : "";
 }
 
-bool PNGOutput_ResolveSavePath(const char* fileName, std::string* path) {
+bool Image_ResolveSavePath(const char* fileName, std::string* path) {
   if (fileName == nullptr || fileName[0] == '\0' || !SavePath_StaysInside(fileName)) return false;
   std::string root;
   if (g_haveOverride) {
@@ -98,9 +98,9 @@ bool PNGOutput_ResolveSavePath(const char* fileName, std::string* path) {
   return true;
 }
 
-bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height) {
+bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height) {
   std::string path;
-  if (pixels == nullptr || !Image_SizeAllowed(width, height) || !PNGOutput_ResolveSavePath(fileName, &path) ||
+  if (pixels == nullptr || !Image_SizeAllowed(width, height) || !Image_ResolveSavePath(fileName, &path) ||
       !EnsureFolders(path)) {
     return false;
   }
@@ -111,13 +111,13 @@ bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, 
   bool ok = false;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (w.png == nullptr) {
-    DebugConsole.Output("[write_png_file] png_create_write_struct failed\n");
+    DebugConsole.Output("[Image_WritePNGFile] png_create_write_struct failed\n");
   } else if ((w.info = png_create_info_struct(w.png)) == nullptr) {
-    DebugConsole.Output("[write_png_file] png_create_info_struct failed\n");
+    DebugConsole.Output("[Image_WritePNGFile] png_create_info_struct failed\n");
   } else if (!WriteStages(&w, pixels, width, height)) {
     static const char* const kStageLines[] = {
-        "", "[write_png_file] Error during init_io\n", "[write_png_file] Error during writing header\n",
-        "[write_png_file] Error during writing bytes", "[write_png_file] Error during end of write"};
+        "", "[Image_WritePNGFile] Error during init_io\n", "[Image_WritePNGFile] Error during writing header\n",
+        "[Image_WritePNGFile] Error during writing bytes", "[Image_WritePNGFile] Error during end of write"};
     DebugConsole.Output("%s", kStageLines[w.stage]);
   } else {
     ok = true;

@@ -7,10 +7,10 @@
 // Writes width x height pixels, 4 bytes each in the order R, G, B, A, as an 8-bit RGBA PNG file at
 // `fileName` inside the save area, creating its folders. Absolute names, ".." components and names
 // over 2048 bytes are refused. True when every stage succeeded; a failed write leaves no file.
-bool write_png_file(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height);
+bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height);
 
 // The path a file name of the save area resolves to; false when the name is refused.
-bool PNGOutput_ResolveSavePath(const char* fileName, std::string* path);
+bool Image_ResolveSavePath(const char* fileName, std::string* path);
 // The folder names resolve into; null (the default) means the runner's save folder, or the working
 // folder when it has none.
-void PNGOutput_SetSaveFolder(const char* folder);
+void Image_SetSaveFolder(const char* folder);

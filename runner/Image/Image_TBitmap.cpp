@@ -49,7 +49,7 @@ bool Image_SizeAllowed(int64_t width, int64_t height) {
 
 void Image_SetMaxPixels(int64_t maxPixels) { g_maxPixels = maxPixels > 0 ? maxPixels : kImageMaxPixels; }
 
-int32_t TBitmap_Pitch(int32_t format, int32_t width) {
+int32_t Image_TBitmapPitch(int32_t format, int32_t width) {
   if (width < 0) return 0;
   int64_t bytes;
   switch (format) {
@@ -65,23 +65,23 @@ int32_t TBitmap_Pitch(int32_t format, int32_t width) {
   return bytes > INT32_MAX ? 0 : static_cast<int32_t>(bytes);
 }
 
-TBitmap* TBitmap_Create() { return new TBitmap(); }
+TBitmap* Image_CreateTBitmap() { return new TBitmap(); }
 
 TBitmap::~TBitmap() { FreePixels(); }
 
 void TBitmap::SetWidth(int32_t width) {
   m_width = width;
-  m_pitch = TBitmap_Pitch(m_format, m_width);
+  m_pitch = Image_TBitmapPitch(m_format, m_width);
 }
 
 void TBitmap::SetHeight(int32_t height) {
   m_height = height;
-  m_pitch = TBitmap_Pitch(m_format, m_width);
+  m_pitch = Image_TBitmapPitch(m_format, m_width);
 }
 
 void TBitmap::SetFormat(int32_t format) {
   m_format = format;
-  m_pitch = TBitmap_Pitch(m_format, m_width);
+  m_pitch = Image_TBitmapPitch(m_format, m_width);
 }
 
 void TBitmap::FreePixels() {
@@ -123,7 +123,7 @@ void TBitmap::Assign(const IBitmap* otherBitmap) {
     m_pixels = m_block + (other->m_pixels - other->m_block);
     m_format = other->m_format;
   }
-  m_pitch = TBitmap_Pitch(m_format, m_width);
+  m_pitch = Image_TBitmapPitch(m_format, m_width);
 }
 
 bool TBitmap::AttachBlock(uint8_t* block, size_t size) {
@@ -177,7 +177,7 @@ bool TBitmap::LoadFromStream(TBitmapStream* stream) {
   if (topDown) height = height == INT32_MIN ? 0 : -height;
   if (infoSize < 40 || infoSize > size - 12 || !Image_SizeAllowed(width, height)) return false;
   const int32_t format = FormatFromBits(bits);
-  const int32_t pitch = TBitmap_Pitch(format, width);
+  const int32_t pitch = Image_TBitmapPitch(format, width);
   if (pixelOffset < 2 + 12 + infoSize || pixelOffset - 2 > size) return false;
   const size_t rowsAt = pixelOffset - 2;
   if (pitch == 0 || (size - rowsAt) / static_cast<size_t>(pitch) < static_cast<size_t>(height)) return false;
@@ -270,6 +270,6 @@ TBitmap* BitmapLoader::GetFrame(int32_t n) const {
   return bitmap;
 }
 
-BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int32_t width, int32_t height) {
+BitmapLoader* Image_CreateBitmapLoader(const uint32_t* pixels, int32_t width, int32_t height) {
   return new BitmapLoader(pixels, width, height);
 }

@@ -28,7 +28,7 @@ bool Image_SizeAllowed(int64_t width, int64_t height);
 void Image_SetMaxPixels(int64_t maxPixels);
 
 // Bytes per row of a format at a width; 0 when the width is negative or the row would not fit 31 bits.
-int32_t TBitmap_Pitch(int32_t format, int32_t width);
+int32_t Image_TBitmapPitch(int32_t format, int32_t width);
 
 // Bytes still to be read from an encoded image held in memory; reading advances `position`.
 struct TBitmapStream {
@@ -99,7 +99,7 @@ class TBitmap final : public IBitmap {
 };
 
 // An empty bitmap: format 7, 0 x 0, no block.
-TBitmap* TBitmap_Create();
+TBitmap* Image_CreateTBitmap();
 
 class IBitmapLoader {
  public:
@@ -129,4 +129,4 @@ class BitmapLoader final : public IBitmapLoader {
 
 // A one-frame loader holding a copy of width x height pixel words; the loader has no frame when the
 // size is out of bounds or the pixels are null.
-BitmapLoader* BitmapLoader_Create(const uint32_t* pixels, int32_t width, int32_t height);
+BitmapLoader* Image_CreateBitmapLoader(const uint32_t* pixels, int32_t width, int32_t height);

@@ -5,11 +5,12 @@
 #include "runner/Background/Background_Main.h"
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Core/Console.h"
 #include "runner/Function/Function_VarGlobal.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "runner/Font/Font_Main.h"
-#include "runner/Function/Function_Interaction.h"
+#include "runner/Core/Core_Host.h"
 #include "runner/Load/Chunk_Readers.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/GameData/GameData.h"
@@ -73,7 +74,7 @@ void ReportLoadFailure(const std::string& reason) {
   if (s.lastError.empty()) s.lastError = reason;
   const std::string text = "Failed to load the game: " + reason;
   DebugConsole.Output("%s\n", text.c_str());
-  Interaction_ShowMessageBox(text.c_str());
+  Core_ShowMessage(text.c_str());
 }
 
 bool ReadHeader(const View& file, uint32_t dataOffset, uint32_t dataLength) {

@@ -18,7 +18,7 @@
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Core/Profiler.h"
-#include "runner/Function/Function_Interaction.h"
+#include "runner/Core/Core_Host.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Embedded.h"
 #include "runner/Graphics/Graphics_Frame.h"
@@ -35,6 +35,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Runner/Runner_Hooks.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_SaveLoad.h"
@@ -93,7 +94,7 @@ std::string BaseSaveFolder(bool roaming) {
 bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
   DebugConsole.Output("%s", logLine);
   if (step == nullptr || step()) return true;
-  Interaction_ShowMessageBox(failure);
+  Core_ShowMessage(failure);
   return false;
 }
 
@@ -102,7 +103,7 @@ bool NothingToPrepare() { return true; }
 
 // Frames of the reset countdown: the window takes a pending size before the device follows it.
 bool CheckDevice() {
-  Window_ApplyPendingSize();
+  Display_ApplyPendingSize();
   GR_CheckDeviceLost();
   return true;
 }
@@ -116,7 +117,7 @@ void SetGraphicsHooks(SRunHooks* hooks, bool on) {
   hooks->resetDisplay = on ? ResetDisplay : nullptr;
   hooks->beginFrame = on ? BeginFrame : nullptr;
   hooks->endFrame = on ? EndFrame : nullptr;
-  hooks->drawRoom = on ? GR_DrawScreen : nullptr;
+  hooks->drawRoom = on ? Scene_DrawScreen : nullptr;
 }
 
 // Runs the sequence once with the arguments in g_arguments.
@@ -164,6 +165,7 @@ int Runner_Main(int argc, char** argv) {
 }
 
 bool Runner_Init() {
+  Runner_InstallHooks();
   Timing_Init();
   Run_ResetGlobals();
   Score_Init();

@@ -88,7 +88,7 @@ uint32_t ReadU32(uint32_t offset, uint32_t fallback) {
 void DrawLayers(CRoom* room, bool foreground) {
   for (SRoomBackground* layer : room->backgrounds) {
     if (layer == nullptr || layer->visible == 0 || (layer->foreground != 0) != foreground) continue;
-    TexturePageEntry* entry = GR_BackgroundEntry(layer->index);
+    TexturePageEntry* entry = Scene_BackgroundEntry(layer->index);
     if (entry == nullptr) continue;
     TexturePage_DrawTiled(entry, 0.0f, 0.0f, layer->x, layer->y, layer->xscale, layer->yscale,
                           layer->htiled != 0, layer->vtiled != 0, layer->blend, layer->alpha);
@@ -97,7 +97,7 @@ void DrawLayers(CRoom* room, bool foreground) {
 
 void DrawTile(const STile& tile, const IntRect& area) {
   GR_SetDrawDepth(std::min(tile.depth, 11000.0f));
-  TexturePageEntry* entry = GR_BackgroundEntry(tile.background);
+  TexturePageEntry* entry = Scene_BackgroundEntry(tile.background);
   if (entry == nullptr) return;
   const float x2 = tile.x + tile.width * tile.xscale, y2 = tile.y + tile.height * tile.yscale;
   const float left = std::min(tile.x, x2), right = std::max(tile.x, x2);
@@ -113,7 +113,7 @@ void DrawInstance(CInstance* q, bool truncateIndex) {
   if (q->object != nullptr && q->object->HasEvent(gamedata::EV_DRAW, 0)) {
     Instance_PerformEvent(q, q, gamedata::EV_DRAW, 0);
   } else {
-    GR_DrawInstanceSprite(q, truncateIndex);
+    Scene_DrawInstanceSprite(q, truncateIndex);
   }
 }
 
@@ -170,22 +170,22 @@ void PrepareApplicationSurface() {
 
 }  // namespace
 
-void GR_SetApplicationSurfaceEnabled(bool on) { g_room.appSurfaceEnabled = on; }
-bool GR_GetApplicationSurfaceEnabled() { return g_room.appSurfaceEnabled; }
-void GR_SetApplicationSurfaceDrawEnabled(bool on) { g_room.appSurfaceDraw = on; }
-int32_t GR_GetCurrentView() { return g_room.currentView; }
-bool GR_DrawingGUI() { return g_room.drawingGUI; }
+void Scene_SetApplicationSurfaceEnabled(bool on) { g_room.appSurfaceEnabled = on; }
+bool Scene_GetApplicationSurfaceEnabled() { return g_room.appSurfaceEnabled; }
+void Scene_SetApplicationSurfaceDrawEnabled(bool on) { g_room.appSurfaceDraw = on; }
+int32_t Scene_GetCurrentView() { return g_room.currentView; }
+bool Scene_DrawingGUI() { return g_room.drawingGUI; }
 
-int32_t GR_SpriteFrameCount(int32_t sprite) {
+int32_t Scene_SpriteFrameCount(int32_t sprite) {
   const CSprite* s = Sprite_Get(sprite);
   if (s == nullptr) return 0;
   const auto count = static_cast<int32_t>(ReadU32(s->record + 56, 0));
   return count > 0 ? count : 0;
 }
 
-TexturePageEntry* GR_SpriteFrame(int32_t sprite, int32_t frame, int32_t* xOrigin, int32_t* yOrigin) {
+TexturePageEntry* Scene_SpriteFrame(int32_t sprite, int32_t frame, int32_t* xOrigin, int32_t* yOrigin) {
   const CSprite* s = Sprite_Get(sprite);
-  const int32_t count = GR_SpriteFrameCount(sprite);
+  const int32_t count = Scene_SpriteFrameCount(sprite);
   if (s == nullptr || count == 0) return nullptr;
   frame %= count;
   if (frame < 0) frame += count;
@@ -194,28 +194,28 @@ TexturePageEntry* GR_SpriteFrame(int32_t sprite, int32_t frame, int32_t* xOrigin
   return TexturePage_AtOffset(ReadU32(s->record + 60 + 4u * static_cast<uint32_t>(frame), 0));
 }
 
-TexturePageEntry* GR_BackgroundEntry(int32_t background) {
+TexturePageEntry* Scene_BackgroundEntry(int32_t background) {
   const CBackground* b = Background_Get(background);
   return b != nullptr ? TexturePage_AtOffset(ReadU32(b->record + 16, 0)) : nullptr;
 }
 
-void GR_DrawInstanceSprite(CInstance* q, bool truncateIndex) {
+void Scene_DrawInstanceSprite(CInstance* q, bool truncateIndex) {
   int32_t xo = 0, yo = 0;
   const bool plain = q->image_xscale == 1.0f && q->image_yscale == 1.0f && q->image_angle == 0.0f &&
                      (q->image_blend & 0xFFFFFF) == 0xFFFFFF && q->image_alpha == 1.0f;
   const auto frame =
       static_cast<int32_t>(plain && !truncateIndex ? std::floor(q->image_index) : std::trunc(q->image_index));
-  TexturePageEntry* entry = GR_SpriteFrame(q->sprite_index, frame, &xo, &yo);
+  TexturePageEntry* entry = Scene_SpriteFrame(q->sprite_index, frame, &xo, &yo);
   if (entry == nullptr) return;
   TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), q->x, q->y, q->image_xscale,
                       q->image_yscale, q->image_angle * 0.017453292f, q->image_blend, q->image_alpha);
 }
 
-void GR_PerformDrawEvent(const IntRect& area, int32_t subtype) {
-  GR_PerformDrawEventClearing(area, subtype, false);
+void Scene_PerformDrawEvent(const IntRect& area, int32_t subtype) {
+  Scene_PerformDrawEventClearing(area, subtype, false);
 }
 
-bool GR_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool clear) {
+bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool clear) {
   GR_ComputeViewArea(static_cast<float>(area.left), static_cast<float>(area.top),
                      static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top),
                      0.0f);
@@ -235,7 +235,7 @@ bool GR_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool clea
   return cleared;
 }
 
-void GR_SetupRoomDisplay() {
+void Scene_SetupRoomDisplay() {
   CRoom* room = Room_Current();
   if (room == nullptr) return;
   int32_t width = room->width, height = room->height;
@@ -252,7 +252,7 @@ void GR_SetupRoomDisplay() {
   if (width != current || height != currentHeight) GR_SetScreenSize(width, height);
 }
 
-void GR_UpdateViews() {
+void Scene_UpdateViews() {
   CRoom* room = Room_Current();
   if (room == nullptr || room->viewsEnabled == 0) return;
   for (SRoomView* v : room->views) {
@@ -315,10 +315,10 @@ void GR_UpdateViews() {
     g_room.portScaleX = static_cast<float>(app.width) / static_cast<float>(right - left);
     g_room.portScaleY = static_cast<float>(app.height) / static_cast<float>(bottom - top);
   }
-  Window_SetPortScale(g_room.portScaleX, g_room.portScaleY);
+  Display_SetPortScale(g_room.portScaleX, g_room.portScaleY);
 }
 
-void GR_DrawView(const IntRect& area) {
+void Scene_DrawView(const IntRect& area) {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_DrawTheRoom);
   CRoom* room = Room_Current();
   GR_ComputeViewArea(static_cast<float>(area.left), static_cast<float>(area.top),
@@ -332,18 +332,18 @@ void GR_DrawView(const IntRect& area) {
     colour = static_cast<int32_t>(room->colour & 0xFFFFFF);
   }
   if (flags != 0) Clear(colour, flags | 6);
-  GR_PerformDrawEvent(area, 72);
+  Scene_PerformDrawEvent(area, 72);
   GR_SetDrawDepth(GR_Get3DMode() ? 12000.0f : 0.0f);
   DrawLayers(room, false);
   DrawByDepth(room, area);
   GR_SetDrawDepth(GR_Get3DMode() ? -12000.0f : 0.0f);
   DrawLayers(room, true);
   GR_SetDrawDepth(GR_Get3DMode() ? -13000.0f : 0.0f);
-  GR_PerformDrawEvent(area, 73);
+  Scene_PerformDrawEvent(area, 73);
   GR_SetDrawDepth(0.0f);
 }
 
-bool GR_DrawApplicationSurface(int32_t surface, float x, float y, float width, float height, bool keepAspect,
+bool Scene_DrawApplicationSurface(int32_t surface, float x, float y, float width, float height, bool keepAspect,
                                bool resetStates) {
   GR_Batch_Flush();
   const SurfaceRecord* record = Surface_Get(surface);
@@ -369,16 +369,16 @@ bool GR_DrawApplicationSurface(int32_t surface, float x, float y, float width, f
   return true;
 }
 
-void GR_SetGUILayer() {
+void Scene_SetGUILayer() {
   int32_t w, h;
   WindowSize(&w, &h);
   GR_SetViewport(0, 0, w, h);
   // The orthographic projection over the window; the GUI transform replaces the view below.
   GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f);
-  GR_SetGUIProjection();
+  Scene_SetGUIProjection();
 }
 
-void GR_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy, float* ox, float* oy) {
+void Scene_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy, float* ox, float* oy) {
   int32_t w, h;
   WindowSize(&w, &h);
   const GUITransform t = Display_CalcGUITransform(w, h);
@@ -400,10 +400,10 @@ void GR_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy, fl
   inverse->m[14] = -1.0f;
 }
 
-void GR_SetGUIProjection() {
+void Scene_SetGUIProjection() {
   Matrix view, inverse;
   float sx, sy, ox, oy;
-  GR_CalcGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
+  Scene_CalcGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
   GR_D3D_SetMatrix(MATRIX_VIEW, view);
   int32_t w, h;
   WindowSize(&w, &h);
@@ -418,7 +418,7 @@ namespace {
 
 // The cursor sprite over everything, at the mouse in window pixels.
 void DrawCursorSprite() {
-  if (g_CursorSprite < 0 || GR_SpriteFrameCount(g_CursorSprite) <= 0) return;
+  if (g_CursorSprite < 0 || Scene_SpriteFrameCount(g_CursorSprite) <= 0) return;
   int32_t w, h;
   WindowSize(&w, &h);
   Matrix view;
@@ -431,8 +431,8 @@ void DrawCursorSprite() {
   const bool wasOff = GR_GetSpriteCullingOff();
   GR_SetSpriteCullingOff(true);
   int32_t xo = 0, yo = 0;
-  const int32_t count = GR_SpriteFrameCount(g_CursorSprite);
-  TexturePageEntry* entry = GR_SpriteFrame(g_CursorSprite, g_room.cursorImage % count, &xo, &yo);
+  const int32_t count = Scene_SpriteFrameCount(g_CursorSprite);
+  TexturePageEntry* entry = Scene_SpriteFrame(g_CursorSprite, g_room.cursorImage % count, &xo, &yo);
   if (entry != nullptr) {
     const auto mx = static_cast<float>(IO_GetWindowMouseX()), my = static_cast<float>(IO_GetWindowMouseY());
     TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), mx, my, 1.0f, 1.0f, 0.0f,
@@ -443,13 +443,13 @@ void DrawCursorSprite() {
 
 }  // namespace
 
-void GR_DrawScreen() {
+void Scene_DrawScreen() {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_DrawRoom);
   CRoom* room = Room_Current();
   if (room == nullptr || GR_Device() == nullptr) return;
   if (room != g_room.lastRoom) {
     g_room.lastRoom = room;
-    GR_SetupRoomDisplay();
+    Scene_SetupRoomDisplay();
   }
   CollectDrawList(room, &g_room.drawList);
   g_room.inFrame = true;
@@ -469,12 +469,12 @@ void DrawScreen(CRoom* room) {
   const bool clearPreDraw = room->clearDisplayBuffer != 0 && useApp;
   bool deferredClear = false;
   if (clearPreDraw)
-    deferredClear = !GR_PerformDrawEventClearing(WindowArea(), 76, true);
+    deferredClear = !Scene_PerformDrawEventClearing(WindowArea(), 76, true);
   else
-    GR_PerformDrawEvent(WindowArea(), 76);
+    Scene_PerformDrawEvent(WindowArea(), 76);
 
   if (useApp) Surface_SetTarget(0, app.id);
-  GR_UpdateViews();
+  Scene_UpdateViews();
   room->SortTiles();
 
   if (room->viewsEnabled != 0) {
@@ -482,13 +482,13 @@ void DrawScreen(CRoom* room) {
     for (int32_t index = 0; index < ROOM_LAYER_COUNT; ++index) {
       SRoomView* v = room->views[index];
       if (v == nullptr || v->visible == 0) {
-        View_Clear(index);
+        Display_ClearView(index);
         continue;
       }
       g_room.currentView = index;
       const bool onSurface = v->surface >= 0 && Surface_Exists(v->surface);
       // What the mouse mapping reads: the port and view as drawn this frame.
-      View_Set(index, static_cast<float>(v->portX), static_cast<float>(v->portY), static_cast<float>(v->portW),
+      Display_SetView(index, static_cast<float>(v->portX), static_cast<float>(v->portY), static_cast<float>(v->portW),
                static_cast<float>(v->portH), v->viewX, v->viewY, v->viewW, v->viewH, v->angle,
                onSurface ? v->surface : -1);
       if (onSurface) {
@@ -502,17 +502,17 @@ void DrawScreen(CRoom* room) {
                        static_cast<int32_t>(v->portH * g_room.portScaleY));
       }
       GR_SetViewProjection(v->viewX, v->viewY, v->viewW, v->viewH, v->angle);
-      GR_DrawView(GR_GetViewArea());
+      Scene_DrawView(GR_GetViewArea());
       if (onSurface) Surface_ResetTarget();
     }
     GR_Batch_Flush();
   } else {
     g_room.currentView = 0;
-    View_ClearAll();
+    Display_ClearViews();
     GR_Batch_Flush();
     GR_SetViewport(0, 0, useApp ? app.width : room->width, useApp ? app.height : room->height);
     GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(room->width), static_cast<float>(room->height), 0.0f);
-    GR_DrawView(GR_GetViewArea());
+    Scene_DrawView(GR_GetViewArea());
   }
   if (useApp) Surface_ResetTarget();
 
@@ -528,20 +528,20 @@ void DrawScreen(CRoom* room) {
   SetWindowView();
   g_room.portScaleX = g_room.portScaleY = 1.0f;
   if (deferredClear) Clear(WindowColour(), 1);
-  GR_PerformDrawEvent(WindowArea(), 77);
+  Scene_PerformDrawEvent(WindowArea(), 77);
   if (useApp && g_room.appSurfaceDraw) {
     int32_t ww, wh;
     WindowSize(&ww, &wh);
-    GR_DrawApplicationSurface(app.id, 0.0f, 0.0f, static_cast<float>(ww), static_cast<float>(wh),
+    Scene_DrawApplicationSurface(app.id, 0.0f, 0.0f, static_cast<float>(ww), static_cast<float>(wh),
                               (GameData_Header().windowFlags & 0x10) != 0, true);
   }
   GR_SetDrawDepth(0.0f);
   g_room.drawingGUI = true;
-  GR_SetGUILayer();
+  Scene_SetGUILayer();
   const IntRect gui = GR_GetViewArea();
-  GR_PerformDrawEvent(gui, 74);
-  GR_PerformDrawEvent(gui, 64);
-  GR_PerformDrawEvent(gui, 75);
+  Scene_PerformDrawEvent(gui, 74);
+  Scene_PerformDrawEvent(gui, 64);
+  Scene_PerformDrawEvent(gui, 75);
   g_room.drawingGUI = false;
   DrawCursorSprite();
   ++g_room.cursorImage;

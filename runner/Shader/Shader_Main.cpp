@@ -174,7 +174,7 @@ bool Shader_Compile(ShaderRecord* record) {
       record->errorText = ps.messages;
       DebugConsole.Output("Error in fragment shader \"%s\"\n\n %s\n", name, ps.messages.c_str());
     }
-    NativeShader_Release(native);
+    Shader_ReleaseNative(native);
     if (!ps.messages.empty()) FatalCompileError(record);
     return false;
   }
@@ -185,7 +185,7 @@ bool Shader_Compile(ShaderRecord* record) {
     record->hasError = true;
     record->errorText = kNoResult;
     record->failedStage = true;
-    NativeShader_Release(native);
+    Shader_ReleaseNative(native);
     return false;
   }
   AddUniforms(native, vs.constants, true);
@@ -233,13 +233,13 @@ void Shader_FreeAll() {
   g_Pending = g_Active = nullptr;
   g_Changed = false;
   for (ShaderRecord* record : g_Shaders) {
-    if (record->native != nullptr) NativeShader_Release(record->native);
+    if (record->native != nullptr) Shader_ReleaseNative(record->native);
     delete record;
   }
   g_Shaders.clear();
 }
 
-void NativeShader_Release(NativeShader* native) {
+void Shader_ReleaseNative(NativeShader* native) {
   if (native == nullptr) return;
   gfx::IDevice* device = GR_Device();
   if (device != nullptr) {

@@ -83,4 +83,4 @@ bool Shader_SetUniformFArray(int32_t position, int32_t n, const double* values);
 bool Shader_SetUniformIArray(int32_t position, int32_t n, const double* values);
 bool Shader_SetUniformMatrices(int32_t position, int32_t n, const float* values);
 
-void NativeShader_Release(NativeShader* native);
+void Shader_ReleaseNative(NativeShader* native);

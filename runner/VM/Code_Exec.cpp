@@ -10,7 +10,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Operator.h"
-#include "runner/Code/Code_Phases.h"
+#include "runner/VM/Code_Phases.h"
 #include "runner/VM/Code_Tree.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Bytecode.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Code/Code_Phases.h"
+#include "runner/VM/Code_Phases.h"
 #include "runner/VM/Code_Tree.h"
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/Memory/MemoryManager.h"

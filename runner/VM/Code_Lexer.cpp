@@ -5,7 +5,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Code_Phases.h"
+#include "runner/VM/Code_Phases.h"
 #include "runner/VM/Code_Tree.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Memory/MemoryManager.h"

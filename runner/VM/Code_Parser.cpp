@@ -3,7 +3,7 @@
 #include "runner/VM/Code_Compiler_Internal.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Code_Phases.h"
+#include "runner/VM/Code_Phases.h"
 #include "runner/VM/Code_Tree.h"
 #include "runner/Code/Code_Variable.h"
 

@@ -5,7 +5,7 @@
 #include "runner/VM/Code_Compiler_Internal.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Operator.h"
-#include "runner/Code/Code_Phases.h"
+#include "runner/VM/Code_Phases.h"
 #include "runner/VM/Code_Tree.h"
 
 namespace {

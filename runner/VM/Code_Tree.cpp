@@ -1,7 +1,7 @@
 #include "runner/VM/Code_Tree.h"
 
 #include "runner/VM/Code_Compiler_Internal.h"
-#include "runner/Code/Code_Phases.h"
+#include "runner/VM/Code_Phases.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "platform/Window.h"
 #include "runner/Code/Code_Budget.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Code_Phases.h"
+#include "runner/VM/Code_Phases.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter_Internal.h"

@@ -1,4 +1,5 @@
 #include "runner/Code/Code_Function.h"
+#include "runner/Function/Function_Registrars.h"
 
 #include <gtest/gtest.h>
 

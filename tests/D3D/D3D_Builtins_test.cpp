@@ -361,7 +361,7 @@ TEST_F(D3DBuiltins, AlphaBlendSwitchChecksItsArgument) {
 
 TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   test::TempDir dir;
-  PNGOutput_SetSaveFolder(dir.path().c_str());
+  Image_SetSaveFolder(dir.path().c_str());
   const double id = Call("d3d_model_create").val;
   Call("d3d_model_cylinder", {id, 0, 0, 0, 1, 1, 1, 1, 1, 0.5, 24.5});
   Call("d3d_model_vertex_colour", {id, 1, 2, 3, 255.6, 0.5});
@@ -384,7 +384,7 @@ TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   // Names that leave the save area are refused, for saving too.
   EXPECT_EQ(Call("d3d_model_save", {id, "../escaped.txt"}).val, -1.0);
   EXPECT_TRUE(test::ReadFile(dir.path() + "/../escaped.txt").empty());
-  PNGOutput_SetSaveFolder(nullptr);
+  Image_SetSaveFolder(nullptr);
 }
 
 }  // namespace

@@ -67,12 +67,12 @@ inline SValue Text(const char* s) {
 class NullDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Window_ResetState();
+    Display_ResetWindowState();
     g_DeviceResetCountdown = 0;
     ASSERT_TRUE(null.window.Create(640, 480, "game"));
   }
   void TearDown() override {
-    Window_ResetState();
+    Display_ResetWindowState();
     g_DeviceResetCountdown = 0;
   }
   platform::ScopedNullWindow null;

@@ -20,7 +20,7 @@ class CursorDrawing : public test::GameDrawing {
   void TearDown() override {
     g_CursorSprite = -1;
     IO_Shutdown();
-    Window_ResetState();
+    Display_ResetWindowState();
     test::GameDrawing::TearDown();
   }
 };
@@ -39,7 +39,7 @@ TEST_F(CursorDrawing, CursorSpriteFollowsTheMouseOverTheGuiLayer) {
   Display_SetGUISize(32, 24);
   g_CursorSprite = 0;
   Room_Start(0, true);
-  GR_DrawScreen();
+  Scene_DrawScreen();
   GR_Batch_Flush();
   EXPECT_EQ(Pixel(19, 10), kGreen);
   EXPECT_EQ(Pixel(20, 10), kRed);
@@ -47,7 +47,7 @@ TEST_F(CursorDrawing, CursorSpriteFollowsTheMouseOverTheGuiLayer) {
   EXPECT_EQ(Pixel(28, 17), kGreen);
   // No cursor sprite: nothing over the room.
   g_CursorSprite = -1;
-  GR_DrawScreen();
+  Scene_DrawScreen();
   GR_Batch_Flush();
   EXPECT_EQ(Pixel(20, 10), kGreen);
 }
@@ -60,23 +60,23 @@ TEST_F(CursorDrawing, WindowPointsMapToTheRoomThroughTheViewThatHoldsThem) {
   Load(w);
   Room_Start(0, true);
   int32_t rx = 0, ry = 0;
-  Window_ConvertToRoom(10, 20, &rx, &ry);  // no views: the room scaled over the window
+  Display_ConvertToRoom(10, 20, &rx, &ry);  // no views: the room scaled over the window
   EXPECT_EQ(rx, 20);
   EXPECT_EQ(ry, 40);
   // Two views side by side; the right one shows (200, 0) at half scale.
-  View_Set(0, 0, 0, 32, 48, 0, 0, 32, 48, 0, -1);
-  View_Set(1, 32, 0, 32, 48, 200, 0, 64, 96, 0, -1);
-  Window_ConvertToRoom(10, 20, &rx, &ry);
+  Display_SetView(0, 0, 0, 32, 48, 0, 0, 32, 48, 0, -1);
+  Display_SetView(1, 32, 0, 32, 48, 200, 0, 64, 96, 0, -1);
+  Display_ConvertToRoom(10, 20, &rx, &ry);
   EXPECT_EQ(rx, 10);
   EXPECT_EQ(ry, 20);
-  Window_ConvertToRoom(40, 20, &rx, &ry);
+  Display_ConvertToRoom(40, 20, &rx, &ry);
   EXPECT_EQ(rx, 216);
   EXPECT_EQ(ry, 40);
   // A view drawing into a surface never takes the mouse.
-  View_Set(1, 32, 0, 32, 48, 200, 0, 64, 96, 0, 3);
-  Window_ConvertToRoom(40, 20, &rx, &ry);
+  Display_SetView(1, 32, 0, 32, 48, 200, 0, 64, 96, 0, 3);
+  Display_ConvertToRoom(40, 20, &rx, &ry);
   EXPECT_EQ(rx, 40);  // through view 0, outside it: its result stays
-  EXPECT_EQ(Window_GetViewMouseX(5), -1);  // an inactive view maps nothing
+  EXPECT_EQ(Display_GetViewMouseX(5), -1);  // an inactive view maps nothing
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ class EmbeddedTest : public ::testing::Test {
   void SetUp() override {
     gl = test::GlTest_Device();
     ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
-    Window_ResetState();
+    Display_ResetWindowState();
     test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth),
                          static_cast<int32_t>(test::kGlTestHeight));
     Draw_ResetState();
@@ -34,7 +34,7 @@ class EmbeddedTest : public ::testing::Test {
     GR_SetEmbeddedImages(nullptr);
     Draw_ResetState();
     test::Graphics_End();
-    Window_ResetState();
+    Display_ResetWindowState();
   }
   // The alpha bytes of a whole texture, row by row; the texture is released.
   static std::vector<uint8_t> Alphas(DeviceTexture* t, int32_t w, int32_t h) {
@@ -134,7 +134,7 @@ TEST_F(EmbeddedTest, AnotherTableCanBeInstalled) {
 TEST_F(EmbeddedTest, GuiLayerScalesByTheGuiSize) {
   // A 64 x 48 window showing a 32 x 24 GUI: every GUI unit is two pixels.
   Display_SetGUISize(32, 24);
-  GR_SetGUILayer();
+  Scene_SetGUILayer();
   Draw_SetColour(0x0000FF);
   Draw_Rectangle(1.0f, 1.0f, 2.0f, 2.0f, false);
   GR_Batch_Flush();
@@ -147,7 +147,7 @@ TEST_F(EmbeddedTest, GuiLayerScalesByTheGuiSize) {
   // The inverse maps window pixels back to GUI units.
   Matrix view, inverse;
   float sx, sy, ox, oy;
-  GR_CalcGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
+  Scene_CalcGUITransform(&view, &inverse, &sx, &sy, &ox, &oy);
   const float wx = 20.0f, wy = 40.0f;
   EXPECT_FLOAT_EQ(wx * inverse.m[0] + inverse.m[12], 10.0f);
   EXPECT_FLOAT_EQ(wy * inverse.m[5] + inverse.m[13], 20.0f);

@@ -28,10 +28,10 @@ std::vector<uint32_t> ReadPng(const std::string& path, int32_t* width, int32_t* 
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   *width = *height = -1;
   if (bytes.empty()) return {};
-  const uint32_t* pixels = PNG_DecodeMemory(bytes.data(), bytes.size(), width, height);
+  const uint32_t* pixels = Image_DecodePNG(bytes.data(), bytes.size(), width, height);
   std::vector<uint32_t> out;
   if (pixels != nullptr) out.assign(pixels, pixels + static_cast<size_t>(*width) * *height);
-  PNG_FreeDecoder();
+  Image_FreeDecoded();
   return out;
 }
 
@@ -40,18 +40,18 @@ class SurfaceBuiltinsTest : public ::testing::Test {
   void SetUp() override {
     gl = test::GlTest_Device();
     ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
-    Window_ResetState();
+    Display_ResetWindowState();
     test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth),
                          static_cast<int32_t>(test::kGlTestHeight));
     Draw_ResetState();
     Draw_Clear(0x000000);
-    PNGOutput_SetSaveFolder(dir.path().c_str());
+    Image_SetSaveFolder(dir.path().c_str());
   }
   void TearDown() override {
-    PNGOutput_SetSaveFolder(nullptr);
+    Image_SetSaveFolder(nullptr);
     Draw_ResetState();
     test::Graphics_End();
-    Window_ResetState();
+    Display_ResetWindowState();
   }
   // A new surface of w x h cleared to the 0xBBGGRR colour and alpha.
   int32_t Filled(int32_t w, int32_t h, uint32_t colour, double alpha = 1.0) {

@@ -143,7 +143,7 @@ TEST_F(DisplayBuiltinsTest, CursorConstantsMapToShapes) {
   EXPECT_EQ(fn.Real("window_get_cursor"), -23);
   EXPECT_EQ(null.window.cursor, CursorShape::SizeAll);
   // A game that hides the cursor keeps it hidden whatever the constant.
-  Window_SetShowCursor(false);
+  Display_SetShowCursor(false);
   fn.Call("window_set_cursor", {-4});
   EXPECT_EQ(null.window.cursor, CursorShape::None);
 }
@@ -175,12 +175,12 @@ TEST_F(DisplayBuiltinsTest, PositionSizeAndCentre) {
 TEST_F(DisplayBuiltinsTest, SetSizeMakesAPendingSizeAndStartsTheCountdownOnlyForAChange) {
   fn.Call("window_set_size", {640, 480});
   int32_t w = 0, h = 0;
-  EXPECT_TRUE(Window_GetPendingSize(&w, &h));
+  EXPECT_TRUE(Display_GetPendingSize(&w, &h));
   EXPECT_EQ(g_DeviceResetCountdown, 0);
   fn.Call("window_set_size", {800, 600});
   EXPECT_EQ(g_DeviceResetCountdown, 10);
   fn.Call("window_set_size", {0, 600});  // ignored
-  EXPECT_TRUE(Window_GetPendingSize(&w, &h));
+  EXPECT_TRUE(Display_GetPendingSize(&w, &h));
   EXPECT_EQ(w, 800);
   // A reset already due next frame is not put off.
   g_DeviceResetCountdown = 1;
@@ -192,14 +192,14 @@ TEST_F(DisplayBuiltinsTest, FullscreenTwiceKeepsTheFirstWindowedSize) {
   test::ScopedTestHost host;
   platform::gfx::RecordingDevice device(640, 480);
   test::Graphics_Begin(&device, 640, 480);
-  Window_SetDefaultSize(640, 480);
+  Display_SetDefaultSize(640, 480);
   fn.Call("window_set_fullscreen", {1});
   EXPECT_EQ(g_DeviceResetCountdown, 1);
   g_DeviceResetCountdown = 0;
   fn.Call("window_set_fullscreen", {0.9});
   EXPECT_EQ(g_DeviceResetCountdown, 0);  // no change: nothing to do
   EXPECT_EQ(fn.Real("window_get_fullscreen"), 1);
-  ASSERT_TRUE(Graphics_ResetDevice());
+  ASSERT_TRUE(Display_ResetDevice());
   EXPECT_TRUE(null.window.Fullscreen());
   uint32_t bw = 0, bh = 0;
   device.GetSurfaceSize(device.GetBackBuffer(), &bw, &bh);
@@ -207,7 +207,7 @@ TEST_F(DisplayBuiltinsTest, FullscreenTwiceKeepsTheFirstWindowedSize) {
   EXPECT_EQ(bh, 1080u);
   // Leaving full screen brings back the size from before.
   fn.Call("window_set_fullscreen", {0.2});
-  ASSERT_TRUE(Graphics_ResetDevice());
+  ASSERT_TRUE(Display_ResetDevice());
   EXPECT_FALSE(null.window.Fullscreen());
   device.GetSurfaceSize(device.GetBackBuffer(), &bw, &bh);
   EXPECT_EQ(bw, 640u);
@@ -219,34 +219,34 @@ TEST_F(DisplayBuiltinsTest, FullscreenTwiceKeepsTheFirstWindowedSize) {
 TEST_F(DisplayBuiltinsTest, ResetAppliesThePendingSizeAndCentresUnlessTheUserMovedTheWindow) {
   platform::gfx::RecordingDevice device(640, 480);
   test::Graphics_Begin(&device, 640, 480);
-  Window_SetDefaultSize(640, 480);
+  Display_SetDefaultSize(640, 480);
   device.caps.maxSamples = 4;
   fn.Call("display_reset", {8, 0});  // more samples than the device has: none
   fn.Call("window_set_size", {800, 600});
-  ASSERT_TRUE(Graphics_ResetDevice());
+  ASSERT_TRUE(Display_ResetDevice());
   EXPECT_EQ(Display_GetMultisample(), 0);
   uint32_t bw = 0, bh = 0;
   device.GetSurfaceSize(device.GetBackBuffer(), &bw, &bh);
   EXPECT_EQ(bw, 800u);
   EXPECT_EQ(bh, 600u);
   EXPECT_EQ(null.window.Width(), 800);
-  EXPECT_EQ(Window_GetDefaultWidth(), 800);
+  EXPECT_EQ(Display_GetDefaultWidth(), 800);
   EXPECT_EQ(fn.Real("window_get_x"), (1920 - 800) / 2);
   int32_t w, h;
-  EXPECT_FALSE(Window_GetPendingSize(&w, &h));
+  EXPECT_FALSE(Display_GetPendingSize(&w, &h));
   int32_t sw, sh;
   GR_GetScreenSize(&sw, &sh);
   EXPECT_EQ(sw, 800);
   // The rectangle setter keeps its position through the reset.
   fn.Call("window_set_rectangle", {10, 20, 700, 500});
-  ASSERT_TRUE(Graphics_ResetDevice());
+  ASSERT_TRUE(Display_ResetDevice());
   EXPECT_EQ(fn.Real("window_get_x"), 10);
   EXPECT_EQ(fn.Real("window_get_y"), 20);
   EXPECT_EQ(fn.Real("window_get_width"), 700);
   test::Graphics_End();
 }
 
-bool ResetThroughTheDisplay() { return Graphics_ResetDevice(); }
+bool ResetThroughTheDisplay() { return Display_ResetDevice(); }
 
 TEST_F(DisplayBuiltinsTest, LeavingFullScreenForADialogResetsTheDeviceWindowedMidFrame) {
   platform::gfx::RecordingDevice device(640, 480);
@@ -254,13 +254,13 @@ TEST_F(DisplayBuiltinsTest, LeavingFullScreenForADialogResetsTheDeviceWindowedMi
   GraphicsShell shell;
   shell.resetDevice = ResetThroughTheDisplay;
   GR_SetShell(shell);
-  Window_SetDefaultSize(640, 480);
-  Window_SetFullscreen(true);
+  Display_SetDefaultSize(640, 480);
+  Display_SetFullscreen(true);
   ASSERT_TRUE(GR_D3D_ResetDisplay());
   ASSERT_TRUE(null.window.Fullscreen());
   ASSERT_TRUE(GR_D3D_StartFrame());
-  Graphics_LeaveFullscreen();
-  EXPECT_FALSE(Window_GetFullscreen());
+  Display_LeaveFullscreen();
+  EXPECT_FALSE(Display_GetFullscreen());
   EXPECT_FALSE(null.window.Fullscreen());
   EXPECT_EQ(GR_GetSceneDepth(), 1);  // the frame goes on
   uint32_t bw = 0, bh = 0;
@@ -268,7 +268,7 @@ TEST_F(DisplayBuiltinsTest, LeavingFullScreenForADialogResetsTheDeviceWindowedMi
   EXPECT_EQ(bw, 640u);
   EXPECT_EQ(bh, 480u);
   EXPECT_EQ(null.window.showCount, 1);
-  Graphics_LeaveFullscreen();  // windowed already: nothing more, and the window is shown once
+  Display_LeaveFullscreen();  // windowed already: nothing more, and the window is shown once
   EXPECT_EQ(null.window.showCount, 1);
   test::Graphics_End();
 }
@@ -293,19 +293,19 @@ TEST_F(DisplayBuiltinsTest, ManualClearsFollowTheIntelOptionsAndTheAdapterName) 
 }
 
 TEST_F(DisplayBuiltinsTest, UserResizeSchedulesAResetButNotInFullScreen) {
-  platform::Window_SetSizeListener(Window_OnUserResize);
+  platform::Window_SetSizeListener(Display_OnUserResize);
   null.window.UserResize(1000, 700);
   int32_t w, h;
-  ASSERT_TRUE(Window_GetPendingSize(&w, &h));
+  ASSERT_TRUE(Display_GetPendingSize(&w, &h));
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(h, 700);
   EXPECT_EQ(g_DeviceResetCountdown, 10);
-  Window_ResetState();
+  Display_ResetWindowState();
   g_DeviceResetCountdown = 0;
-  Window_SetFullscreen(true);
+  Display_SetFullscreen(true);
   g_DeviceResetCountdown = 0;
   null.window.UserResize(300, 200);
-  EXPECT_FALSE(Window_GetPendingSize(&w, &h));
+  EXPECT_FALSE(Display_GetPendingSize(&w, &h));
   EXPECT_EQ(g_DeviceResetCountdown, 0);
   platform::Window_SetSizeListener(nullptr);
 }
@@ -363,27 +363,27 @@ TEST_F(DisplayBuiltinsTest, DrawEventSwitchChecksItsArgument) {
 TEST_F(DisplayBuiltinsTest, RotatedViewMapsThePortCentreToTheViewCentreBothWays) {
   platform::gfx::RecordingDevice device(640, 480);
   test::Graphics_Begin(&device, 640, 480);
-  View_Set(0, 0, 0, 640, 480, 100, 200, 320, 240, 90.0f, -1);
+  Display_SetView(0, 0, 0, 640, 480, 100, 200, 320, 240, 90.0f, -1);
   int32_t rx = 0, ry = 0;
-  ASSERT_TRUE(View_WindowToRoomThrough(0, 320, 240, &rx, &ry));
+  ASSERT_TRUE(Display_ViewWindowToRoomThrough(0, 320, 240, &rx, &ry));
   EXPECT_EQ(rx, 260);
   EXPECT_EQ(ry, 320);
   // Off centre, the two conversions undo each other up to rounding.
   for (const auto& p : {std::pair<int, int>{100, 50}, {600, 400}, {321, 17}}) {
-    ASSERT_TRUE(View_WindowToRoomThrough(0, p.first, p.second, &rx, &ry));
+    ASSERT_TRUE(Display_ViewWindowToRoomThrough(0, p.first, p.second, &rx, &ry));
     int32_t wx, wy;
-    View_RoomToWindow(0, static_cast<float>(rx), static_cast<float>(ry), &wx, &wy);
+    Display_ViewRoomToWindow(0, static_cast<float>(rx), static_cast<float>(ry), &wx, &wy);
     EXPECT_NEAR(wx, p.first, 2);
     EXPECT_NEAR(wy, p.second, 2);
   }
   // Records that cannot map: nothing written, or the point itself back.
-  View_Set(1, 0, 0, 0, 0, 0, 0, 10, 10, 0, -1);
+  Display_SetView(1, 0, 0, 0, 0, 0, 0, 10, 10, 0, -1);
   rx = ry = 77;
-  EXPECT_FALSE(View_WindowToRoomThrough(1, 5, 5, &rx, &ry));
-  EXPECT_FALSE(View_WindowToRoomThrough(40, 5, 5, &rx, &ry));
+  EXPECT_FALSE(Display_ViewWindowToRoomThrough(1, 5, 5, &rx, &ry));
+  EXPECT_FALSE(Display_ViewWindowToRoomThrough(40, 5, 5, &rx, &ry));
   EXPECT_EQ(rx, 77);
   int32_t wx, wy;
-  View_RoomToWindow(2, 10.5f, 11.5f, &wx, &wy);
+  Display_ViewRoomToWindow(2, 10.5f, 11.5f, &wx, &wy);
   EXPECT_EQ(wx, 10);  // halves to even
   EXPECT_EQ(wy, 12);
   test::Graphics_End();

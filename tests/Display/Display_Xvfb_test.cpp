@@ -97,7 +97,7 @@ void RunOnX11() {
   platform::SdlWindow window;
   platform::IWindow* previous = platform::Window_Set(&window);
   app::GraphicsShell_Install(&window);
-  Window_ResetState();
+  Display_ResetWindowState();
   ASSERT_TRUE(window.Create(200, 150, "Xvfb"));
   ASSERT_STREQ(platform::SdlWindow_VideoDriver(), "x11");
   EXPECT_EQ(Display_GetWidth(), kScreenW);
@@ -123,36 +123,36 @@ void RunOnX11() {
   ASSERT_TRUE(GR_D3D_EndFrame(true));
 
   // Full screen: the window covers the screen and the back buffer takes its size.
-  Window_SetFullscreen(true);
+  Display_SetFullscreen(true);
   ASSERT_TRUE(GR_D3D_ResetDisplay());
   g_DeviceResetCountdown = 0;  // what the frame does when it resets
   BackBufferSize(&w, &h);
   EXPECT_EQ(w, static_cast<uint32_t>(kScreenW));
   EXPECT_EQ(h, static_cast<uint32_t>(kScreenH));
   EXPECT_TRUE(window.Fullscreen());
-  EXPECT_TRUE(PumpUntil(window, [&] { return Window_GetClientWidth() == kScreenW; }))
-      << Window_GetClientWidth();
+  EXPECT_TRUE(PumpUntil(window, [&] { return Display_GetClientWidth() == kScreenW; }))
+      << Display_GetClientWidth();
 
   // Windowed again at the size from before.
-  Window_SetFullscreen(false);
+  Display_SetFullscreen(false);
   ASSERT_TRUE(GR_D3D_ResetDisplay());
   g_DeviceResetCountdown = 0;  // what the frame does when it resets
   BackBufferSize(&w, &h);
   EXPECT_EQ(w, 200u);
   EXPECT_EQ(h, 150u);
   EXPECT_FALSE(window.Fullscreen());
-  EXPECT_TRUE(PumpUntil(window, [&] { return Window_GetClientWidth() == 200; })) << Window_GetClientWidth();
+  EXPECT_TRUE(PumpUntil(window, [&] { return Display_GetClientWidth() == 200; })) << Display_GetClientWidth();
 
   // A script's resize, applied by the reset, and drawing at the new size.
-  Window_SetSize(300, 220);
+  Display_SetWindowSize(300, 220);
   ASSERT_TRUE(GR_D3D_ResetDisplay());
   g_DeviceResetCountdown = 0;  // what the frame does when it resets
   BackBufferSize(&w, &h);
   EXPECT_EQ(w, 300u);
   EXPECT_EQ(h, 220u);
   EXPECT_TRUE(PumpUntil(window,
-                        [&] { return Window_GetClientWidth() == 300 && Window_GetClientHeight() == 220; }))
-      << Window_GetClientWidth() << "x" << Window_GetClientHeight();
+                        [&] { return Display_GetClientWidth() == 300 && Display_GetClientHeight() == 220; }))
+      << Display_GetClientWidth() << "x" << Display_GetClientHeight();
   ASSERT_TRUE(GR_D3D_StartFrame());
   GR_SetViewport(0, 0, 300, 220);
   Draw_Clear(0x00FF00);
@@ -162,7 +162,7 @@ void RunOnX11() {
   // The window's own size changes never come back as the user's: no further reset is scheduled.
   for (int i = 0; i < 20; ++i) window.ProcessMessages();
   int32_t pw, ph;
-  EXPECT_FALSE(Window_GetPendingSize(&pw, &ph)) << pw << "x" << ph;
+  EXPECT_FALSE(Display_GetPendingSize(&pw, &ph)) << pw << "x" << ph;
   EXPECT_EQ(g_DeviceResetCountdown, 0);
 
   Texture_FreeAll();
@@ -170,7 +170,7 @@ void RunOnX11() {
   app::GraphicsShell_Install(nullptr);
   platform::Window_Set(previous);
   window.Destroy();
-  Window_ResetState();
+  Display_ResetWindowState();
   EXPECT_TRUE(host.messages.empty());
 }
 

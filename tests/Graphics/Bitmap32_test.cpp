@@ -90,8 +90,8 @@ TEST(Bitmap32, SmoothEdgesTakes32FromNeighboursOfTransparentPixels) {
 }
 
 TEST(Bitmap32, MergeAndGradients) {
-  EXPECT_EQ(Bitmap32_MergeColour(0x000000, 0xFFFFFF, 0.5), 0x808080u);  // 127.5 to nearest even
-  EXPECT_EQ(Bitmap32_MergeColour(0x0000FF, 0xFF0000, 0.25), 0x4000BFu);
+  EXPECT_EQ(Image_MergeColour32(0x000000, 0xFFFFFF, 0.5), 0x808080u);  // 127.5 to nearest even
+  EXPECT_EQ(Image_MergeColour32(0x0000FF, 0xFF0000, 0.25), 0x4000BFu);
   const CBitmap32 kind0 = CBitmap32::CreateGradient(4, 1, 0x000000, 0xFFFFFF, 0);
   EXPECT_EQ(Pixels(kind0), (std::vector<uint32_t>{0xFF000000u, 0xFF404040u, 0xFF808080u, 0xFFBFBFBFu}));
   const CBitmap32 kind1 = CBitmap32::CreateGradient(1, 2, 0x0000FF, 0xFF0000, 1);

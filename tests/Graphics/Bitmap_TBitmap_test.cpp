@@ -31,7 +31,7 @@ TEST(TBitmap, PitchByFormat) {
 }
 
 TEST(TBitmap, LockMakesAZeroBlockWithRowsAt52) {
-  std::unique_ptr<TBitmap> t(TBitmap_Create());
+  std::unique_ptr<TBitmap> t(Image_CreateTBitmap());
   EXPECT_EQ(t->GetFormat(), eBitmapFormat_32);
   EXPECT_EQ(t->GetBlock(), nullptr);
   t->SetWidth(3);
@@ -160,7 +160,7 @@ TEST(TBitmap, PaletteIndicesPastThePaletteReadAsOpaqueBlack) {
 
 TEST(BitmapLoader, OneFrameCopiedIntoANewBitmapEachTime) {
   const uint32_t pixels[6] = {1, 2, 3, 4, 5, 6};
-  std::unique_ptr<BitmapLoader> loader(BitmapLoader_Create(pixels, 3, 2));
+  std::unique_ptr<BitmapLoader> loader(Image_CreateBitmapLoader(pixels, 3, 2));
   EXPECT_FALSE(loader->IsMultiFrame());
   EXPECT_EQ(loader->GetFrameCount(), 1);
   std::unique_ptr<TBitmap> a(loader->GetFrame(0)), b(loader->GetFrame(0));
@@ -173,7 +173,7 @@ TEST(BitmapLoader, OneFrameCopiedIntoANewBitmapEachTime) {
   EXPECT_EQ(std::memcmp(a->GetPixels(), pixels, sizeof pixels), 0);
   EXPECT_EQ(loader->GetFrame(1), nullptr);
   EXPECT_EQ(loader->GetFrame(-1), nullptr);
-  std::unique_ptr<BitmapLoader> none(BitmapLoader_Create(pixels, 0, 2));
+  std::unique_ptr<BitmapLoader> none(Image_CreateBitmapLoader(pixels, 0, 2));
   EXPECT_EQ(none->GetFrameCount(), 0);
   EXPECT_EQ(none->GetFrame(0), nullptr);
 }

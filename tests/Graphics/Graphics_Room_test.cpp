@@ -26,7 +26,7 @@ class RoomDrawing : public test::GameDrawing {
  protected:
   void DrawRoom(int32_t index) {
     Room_Start(index, true);
-    GR_DrawScreen();
+    Scene_DrawScreen();
     GR_Batch_Flush();
   }
 };
@@ -131,13 +131,13 @@ TEST_F(RoomDrawing, ViewsFollowTheirInstanceWithinBordersSpeedAndTheRoom) {
   w.AddRoom(room);
   Load(w);
   Room_Start(0, true);
-  GR_UpdateViews();
+  Scene_UpdateViews();
   const SRoomView* const* views = Room_Current()->views;
   EXPECT_FLOAT_EQ(views[0]->viewX, 80.0f);  // centred on x = 100
   EXPECT_FLOAT_EQ(views[0]->viewY, 40.0f);
   EXPECT_FLOAT_EQ(views[1]->viewX, 2.0f);  // two pixels a frame towards the instance
   EXPECT_FLOAT_EQ(views[1]->viewY, 2.0f);
-  GR_UpdateViews();
+  Scene_UpdateViews();
   EXPECT_FLOAT_EQ(views[1]->viewX, 4.0f);
   EXPECT_FLOAT_EQ(views[2]->viewX, -100.0f);  // wider than the room: the right edge wins
 }
@@ -150,9 +150,9 @@ TEST_F(RoomDrawing, WithoutTheApplicationSurfaceTheRoomIsDrawnStraightIntoTheWin
   room.instances = {Placed(0, 30, 30, 100001)};
   w.AddRoom(room);
   Load(w);
-  GR_SetApplicationSurfaceEnabled(false);
+  Scene_SetApplicationSurfaceEnabled(false);
   DrawRoom(0);
-  GR_SetApplicationSurfaceEnabled(true);
+  Scene_SetApplicationSurfaceEnabled(true);
   EXPECT_FALSE(Surface_Exists(AppSurface().id));
   EXPECT_EQ(Pixel(0, 0), kGreen);
   EXPECT_EQ(Pixel(31, 31), kRed);
@@ -176,12 +176,12 @@ uint32_t EntryOffset(const std::vector<uint8_t>& file, uint32_t index) {
 
 TEST_F(RoomDrawing, TexturePagesTakeTheirTextureIdsFromRawAndPngPages) {
   test::TempDir dir;
-  PNGOutput_SetSaveFolder(dir.path().c_str());
+  Image_SetSaveFolder(dir.path().c_str());
   // A 3 x 2 PNG (not a power of two): a white column, then yellow, then magenta, twice.
   const uint8_t rgba[] = {255, 255, 255, 255, 255, 255, 0, 255, 255, 0, 255, 255,
                           255, 255, 255, 255, 255, 255, 0, 255, 255, 0, 255, 255};
-  ASSERT_TRUE(write_png_file("page.png", rgba, 3, 2));
-  PNGOutput_SetSaveFolder(nullptr);
+  ASSERT_TRUE(Image_WritePNGFile("page.png", rgba, 3, 2));
+  Image_SetSaveFolder(nullptr);
   std::ifstream in(dir.File("page.png"), std::ios::binary);
   TexturePageDef png;
   png.image.assign(std::istreambuf_iterator<char>(in), {});

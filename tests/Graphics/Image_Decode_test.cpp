@@ -29,12 +29,12 @@ std::vector<uint32_t> Decode(Codec codec, const std::string& data, int32_t* w, i
   std::vector<uint32_t> out;
   uint32_t* pixels = nullptr;
   switch (codec) {
-    case Codec::kPng: pixels = PNG_DecodeMemory(Bytes(data), data.size(), w, h); break;
-    case Codec::kJpeg: pixels = JPEG_DecodeMemory(Bytes(data), data.size(), w, h); break;
-    case Codec::kGif: pixels = GIF_DecodeMemory(Bytes(data), data.size(), w, h); break;
+    case Codec::kPng: pixels = Image_DecodePNG(Bytes(data), data.size(), w, h); break;
+    case Codec::kJpeg: pixels = Image_DecodeJPEG(Bytes(data), data.size(), w, h); break;
+    case Codec::kGif: pixels = Image_DecodeGIF(Bytes(data), data.size(), w, h); break;
   }
   if (pixels != nullptr) out.assign(pixels, pixels + static_cast<size_t>(*w) * *h);
-  if (codec == Codec::kPng) PNG_FreeDecoder();
+  if (codec == Codec::kPng) Image_FreeDecoded();
   else if (pixels != nullptr) MEM_FREE(pixels);
   return out;
 }
@@ -153,16 +153,16 @@ TEST(ImagePNG, GreyIsOpaqueGreyAndRGBAKeepsItsAlpha) {
 TEST(ImagePNG, TheSlotKeepsTheFirstImageUntilFreed) {
   const std::string grey = Data("png_grey8.png"), rgb = Data("png_rgb8.png");
   int32_t w = 0, h = 0;
-  uint32_t* first = PNG_DecodeMemory(Bytes(grey), grey.size(), &w, &h);
+  uint32_t* first = Image_DecodePNG(Bytes(grey), grey.size(), &w, &h);
   ASSERT_NE(first, nullptr);
   const uint32_t firstPixel = first[1];
   int32_t w2 = 0, h2 = 0;
-  EXPECT_EQ(PNG_DecodeMemory(Bytes(rgb), rgb.size(), &w2, &h2), first);
+  EXPECT_EQ(Image_DecodePNG(Bytes(rgb), rgb.size(), &w2, &h2), first);
   EXPECT_EQ(w2, 7);
   EXPECT_EQ(h2, 5);
   EXPECT_EQ(first[1], firstPixel);
-  PNG_FreeDecoder();
-  uint32_t* second = PNG_DecodeMemory(Bytes(rgb), rgb.size(), &w2, &h2);
+  Image_FreeDecoded();
+  uint32_t* second = Image_DecodePNG(Bytes(rgb), rgb.size(), &w2, &h2);
   ASSERT_NE(second, nullptr);
   int32_t w3 = 0, h3 = 0;
   EXPECT_EQ(Decode(Codec::kPng, rgb, &w3, &h3), std::vector<uint32_t>(second, second + 35));
@@ -172,11 +172,11 @@ TEST(ImagePNG, ABadSignatureIsReported) {
   test::ScopedConsoleCapture console;
   const std::string gif = Data("gif_interlaced.gif");
   int32_t w = 0, h = 0;
-  EXPECT_EQ(PNG_DecodeMemory(Bytes(gif), gif.size(), &w, &h), nullptr);
+  EXPECT_EQ(Image_DecodePNG(Bytes(gif), gif.size(), &w, &h), nullptr);
   EXPECT_EQ(w, -1);
   EXPECT_EQ(h, -1);
   EXPECT_EQ(console.text, "Not a PNG\nReadPNG :: a PNG error occured\n");
-  PNG_FreeDecoder();
+  Image_FreeDecoded();
 }
 
 // A valid grey PNG of any size, written here so that its header can name sides past the bound.

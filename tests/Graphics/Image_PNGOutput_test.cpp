@@ -47,21 +47,21 @@ std::vector<uint8_t> TestImage(int32_t w, int32_t h) {
 
 class PNGOutput : public testing::Test {
  protected:
-  void SetUp() override { PNGOutput_SetSaveFolder(dir.path().c_str()); }
-  void TearDown() override { PNGOutput_SetSaveFolder(nullptr); }
+  void SetUp() override { Image_SetSaveFolder(dir.path().c_str()); }
+  void TearDown() override { Image_SetSaveFolder(nullptr); }
   test::TempDir dir;
 };
 
 TEST_F(PNGOutput, WrittenFilesReadBackIdentically) {
   const int32_t w = 37, h = 11;
   const std::vector<uint8_t> pixels = TestImage(w, h);
-  ASSERT_TRUE(write_png_file("shot.png", pixels.data(), w, h));
+  ASSERT_TRUE(Image_WritePNGFile("shot.png", pixels.data(), w, h));
   const std::string file = test::ReadFile(dir.File("shot.png"));
 
   // Our decoder gives words 0xAARRGGBB.
   int32_t rw = 0, rh = 0;
   const uint32_t* words =
-      PNG_DecodeMemory(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &rw, &rh);
+      Image_DecodePNG(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &rw, &rh);
   ASSERT_NE(words, nullptr);
   ASSERT_EQ(rw, w);
   ASSERT_EQ(rh, h);
@@ -69,7 +69,7 @@ TEST_F(PNGOutput, WrittenFilesReadBackIdentically) {
     const uint8_t* p = &pixels[i * 4];
     ASSERT_EQ(words[i], uint32_t{p[3]} << 24 | uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) << i;
   }
-  PNG_FreeDecoder();
+  Image_FreeDecoded();
 
   // A reader of its own that checks every CRC and the header (8-bit RGBA, no interlacing).
   const std::string reader = std::string(TEST_SOURCE_DIR) + "/Graphics/data/read_png.py";
@@ -82,13 +82,13 @@ TEST_F(PNGOutput, WrittenFilesReadBackIdentically) {
 
 TEST_F(PNGOutput, OnePixelAndNewFoldersInsideTheSaveArea) {
   const uint8_t pixel[4] = {0x12, 0x34, 0x56, 0x78};
-  ASSERT_TRUE(write_png_file("shots/day 1/one.png", pixel, 1, 1));
+  ASSERT_TRUE(Image_WritePNGFile("shots/day 1/one.png", pixel, 1, 1));
   ASSERT_TRUE(Exists(dir.File("shots/day 1/one.png")));
   const std::string reader = std::string(TEST_SOURCE_DIR) + "/Graphics/data/read_png.py";
   EXPECT_EQ(RunCommand("python3 " + reader + " '" + dir.File("shots/day 1/one.png") + "'"),
             "1 1\n12345678\n");
   // Writing again replaces the file.
-  ASSERT_TRUE(write_png_file("shots/day 1/one.png", pixel, 1, 1));
+  ASSERT_TRUE(Image_WritePNGFile("shots/day 1/one.png", pixel, 1, 1));
 }
 
 TEST_F(PNGOutput, NamesThatLeaveTheSaveAreaAreRefused) {
@@ -97,26 +97,26 @@ TEST_F(PNGOutput, NamesThatLeaveTheSaveAreaAreRefused) {
   for (const std::string& name :
        {outside, std::string("../x.png"), std::string("a/../../x.png"), std::string("a/.."),
         std::string("..\\x.png"), std::string("\\x.png"), std::string(""), std::string(3000, 'a')}) {
-    EXPECT_FALSE(write_png_file(name.c_str(), pixel, 1, 1)) << name.substr(0, 40);
+    EXPECT_FALSE(Image_WritePNGFile(name.c_str(), pixel, 1, 1)) << name.substr(0, 40);
   }
   EXPECT_FALSE(Exists(outside));
-  EXPECT_FALSE(write_png_file(nullptr, pixel, 1, 1));
+  EXPECT_FALSE(Image_WritePNGFile(nullptr, pixel, 1, 1));
   // Dots that are not a ".." component are ordinary names.
-  EXPECT_TRUE(write_png_file("..a/b..png", pixel, 1, 1));
+  EXPECT_TRUE(Image_WritePNGFile("..a/b..png", pixel, 1, 1));
   EXPECT_TRUE(Exists(dir.File("..a/b..png")));
   std::string path;
-  EXPECT_TRUE(PNGOutput_ResolveSavePath("x.png", &path));
+  EXPECT_TRUE(Image_ResolveSavePath("x.png", &path));
   EXPECT_EQ(path, dir.File("x.png"));
 }
 
 TEST_F(PNGOutput, FailuresReturnFalseAndLeaveNoFile) {
   const uint8_t pixel[4] = {};
-  EXPECT_FALSE(write_png_file("none.png", nullptr, 1, 1));
-  EXPECT_FALSE(write_png_file("none.png", pixel, 0, 1));
+  EXPECT_FALSE(Image_WritePNGFile("none.png", nullptr, 1, 1));
+  EXPECT_FALSE(Image_WritePNGFile("none.png", pixel, 0, 1));
   EXPECT_FALSE(Exists(dir.File("none.png")));
   // A folder on the way that is a file: nothing can be opened.
-  ASSERT_TRUE(write_png_file("plain.png", pixel, 1, 1));
-  EXPECT_FALSE(write_png_file("plain.png/inner.png", pixel, 1, 1));
+  ASSERT_TRUE(Image_WritePNGFile("plain.png", pixel, 1, 1));
+  EXPECT_FALSE(Image_WritePNGFile("plain.png/inner.png", pixel, 1, 1));
 }
 
 }  // namespace

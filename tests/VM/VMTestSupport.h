@@ -11,7 +11,7 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_Phases.h"
+#include "runner/VM/Code_Phases.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/VM/VM_Interpreter.h"

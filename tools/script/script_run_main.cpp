@@ -18,6 +18,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Code/Code_Budget.h"
@@ -30,6 +31,7 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace {
 
@@ -115,6 +117,7 @@ void InitRegistries() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  Runner_InstallHooks();
   std::string programPath;
   std::vector<std::pair<std::string, std::string>> scripts;
   for (int i = 1; i < argc; ++i) {

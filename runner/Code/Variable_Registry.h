@@ -1,0 +1,42 @@
+// The built-in variables (ids below 10000, each a getter and an optional setter) and the globals with
+// their declared-globals table: the names and storage the compiler, the interpreters and saved games
+// share. Reading and writing a variable of an instance or a target is the variable area's.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Code/Code_Variable.h"
+
+class CInstance;
+class IBuffer;
+
+using VariableGetter = bool (*)(CInstance* self, int32_t index, SValue* result);
+using VariableSetter = bool (*)(CInstance* self, int32_t index, SValue* value);
+
+struct SBuiltinVariable {
+  char* name;
+  VariableGetter getter;
+  VariableSetter setter;
+  bool writable;
+};
+
+inline constexpr int32_t kMaxBuiltinVariables = 500;
+
+void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter);
+int32_t Variable_FindBuiltIn(const char* name);
+const char* Variable_GetBuiltInName(int32_t index);
+int32_t Variable_BuiltInCount();
+// The entry of a registered id, or null.
+const SBuiltinVariable* Variable_GetBuiltIn(int32_t index);
+// Forgets every built-in variable (they are registered again with the built-in functions).
+void Variable_FreeBuiltIns();
+
+// Globals.
+CVariableList* Variable_Globals();  // never null: an empty list until the game is prepared
+void Variable_PrepareGlobals();
+SVariableNode* Variable_DeclareGlobal(int32_t id);
+bool Variable_IsGlobalDeclared(int32_t id);
+int32_t Variable_DeclaredGlobalsLength();
+void Variable_SaveGlobals(IBuffer* buffer);
+bool Variable_LoadGlobals(IBuffer* buffer);
+void Variable_Finalize();

@@ -1,0 +1,47 @@
+#include "runner/Runner/Runner_Hooks.h"
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/Debug/Debug_Link.h"
+#include "runner/Display/Display_Window.h"
+#include "runner/Extension/Extension_Main.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Object/Event_Names.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Shader/Shader_State.h"
+#include "runner/Timeline/Timeline_Main.h"
+#include "runner/VM/VM_Engine.h"
+
+namespace {
+
+void ShaderCompile(const char** name, bool* fragment) {
+  const ShaderCompileState state = Shader_GetCompileState();
+  *name = state.name;
+  *fragment = state.stage == ShaderStage::Fragment;
+}
+
+const CVariableList* InstanceVariables(CInstance* instance) { return instance->variables; }
+
+void ErrorReported(const char* text) {
+  IO_Clear();
+  if (Debug_IsConnected()) Debug_SetPendingError(text);
+}
+
+}  // namespace
+
+void Runner_InstallHooks() {
+  VM_InstallEngine();
+  Function_SetRealLookups({Script_FindByName, Extension_FindFunction, Extension_GetArgCount});
+  SErrorReportHooks errors;
+  errors.objectName = Object_GetName;
+  errors.timelineName = TimeLine_GetName;
+  errors.eventName = Event_GetName;
+  errors.shaderCompile = ShaderCompile;
+  errors.instanceVariables = InstanceVariables;
+  errors.reported = ErrorReported;
+  Code_Error_SetHooks(errors);
+  Core_SetModalHook(Display_LeaveFullscreen);
+}

@@ -1,0 +1,70 @@
+#include "runner/VM/VM_Engine.h"
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Profiler.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/VM/Code_Phases.h"
+
+namespace {
+
+bool Compile(CCode* code) {
+  const bool expression = code->kind != CODE_KIND_PROGRAM;
+  if (!Code_Phase1(code) || !Code_Phase2(code) || !Code_Phase3(code, expression) || !Code_Phase4(code)) {
+    Code_Phase_FreeScratch();
+    return false;
+  }
+  if (expression) {
+    if (const SValue* folded = STreeNode_ConstantValue(code->tree)) {
+      code->kind = CODE_KIND_CONSTANT;
+      Value_Free(&code->constant);
+      Value_CopyShared(&code->constant, folded);
+    }
+  }
+  code->compiled = true;
+
+  if (!g_OldExec) {
+    MEM_FREE(code->textCopy);
+    code->textCopy = String_Dup(code->text);
+    VMBuffer* generated = nullptr;
+    VMBuffer* lines = nullptr;
+    Code_Phase_Generate(code, expression, &generated, &lines);
+    if (generated != nullptr && generated->size == 0) {
+      delete generated;
+      generated = nullptr;
+    }
+    delete code->vmCode;
+    delete code->lineTable;
+    code->vmCode = generated;
+    code->lineTable = lines;
+  }
+  Code_Phase_FreeScratch();
+  return true;
+}
+
+bool Run(CInstance* self, CInstance* other, CCode* code, SValue* result) {
+  if (!g_OldExec) {
+    if (code->vmCode != nullptr && code->vmCode->size > 0) {
+      // Marks a run left open (an error that ended it) close with its own.
+      const bool marked = g_ProfilerOn;
+      const int32_t depth = marked ? Profiler_Depth() : 0;
+      if (marked) Profiler_Push(PROFILE_CODE, code->index);
+      VM_Exec(code->name, self, other, code->vmCode, result, code->lineTable, code->textCopy);
+      if (marked) Profiler_PopTo(depth);
+    }
+    return true;
+  }
+  if (self == nullptr || other == nullptr) {
+    Code_Error_Compile(code, 0, "Internal Error: Executing code for nil instance.");
+    return false;
+  }
+  Value_Free(result);
+  return Code_Exec_Run(self, other, code, result);
+}
+
+void FreeTree(STreeNode* tree) { STreeNode_Free(tree, true); }
+
+}  // namespace
+
+void VM_InstallEngine() { Code_SetEngine({Compile, Run, FreeTree}); }
