@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "runner/Core/Profiler.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Debug/Profiler_Report.h"
+#include "runner/Core/Core_Timing.h"
 
 namespace {
 

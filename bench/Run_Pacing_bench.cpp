@@ -4,7 +4,7 @@
 #include <ctime>
 #include <vector>
 
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
 
 // Frame pacing at 60 fps on the real clock: how late each frame's wait ends, and how much of the
 // waiting time the process spends on the processor. 600 frames, as a game would run for ten seconds.

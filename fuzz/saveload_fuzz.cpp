@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/GameData/GameData.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
 #include "runner/Runner/Runner_Hooks.h"
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
 #include "runner/Memory/MemoryManager.h"
 

@@ -1,18 +1,19 @@
 // The profiler: a call tree of marks (built-in calls, code runs and the runner's phases) timed in
-// microseconds with its own cost taken out, written as a text report ("-profiledump") or handed to
-// the debugger with per-frame samples. Mark sites test g_ProfilerOn first, so a run without the
-// profiler pays one byte test per mark.
+// microseconds with its own cost taken out, and per-frame samples for the debugger. The reports made
+// from it (the "-profiledump" file, the debugger's block) are the diagnostics area's. Mark sites test
+// g_ProfilerOn first, so a run without the profiler pays one byte test per mark.
 #pragma once
 
 #include <cstdint>
-
-class IBuffer;
+#include <vector>
 
 // True only inside a frame while the profiler is enabled and not paused.
 extern bool g_ProfilerOn;
 
 // Mark kinds; a node's key is kind << 28 | id.
 enum : int32_t { PROFILE_BUILTIN = 0, PROFILE_CODE = 1, PROFILE_PHASE = 6 };
+inline constexpr int32_t kProfileKindShift = 28;
+inline constexpr uint32_t kProfileIdMask = (1u << kProfileKindShift) - 1;
 
 // Phase ids (kind 6), in the order of their names.
 enum : int32_t {
@@ -48,9 +49,10 @@ enum : int32_t {
 // The name of a phase id; null outside the table.
 const char* Profiler_PhaseName(int32_t id);
 
-// (Re)starts everything. With a file: enabled and dumping to it (a bare name goes into the save
-// folder); without one: recording per-frame samples for the debugger, not enabled.
-void Profiler_Init(const char* file, int32_t intervalSeconds);
+// (Re)starts everything. With a dump callback: enabled, and the callback runs at the end of a frame
+// every `intervalSeconds` (never for 0); without one: recording per-frame samples for the debugger,
+// not enabled.
+void Profiler_Start(int32_t intervalSeconds, void (*dueDump)());
 void Profiler_SetEnabled(bool on);
 void Profiler_SetPaused(bool on);
 bool Profiler_IsInitialised();
@@ -75,14 +77,8 @@ void Profiler_EndFrame();
 // The profiler's own cost in this frame so far (the frame pacing leaves it out of the elapsed time).
 int64_t Profiler_OwnTime();
 
-// Writes the report to the dump file.
-void Profiler_Dump();
-// At the end of the run: the final report when dumping to a file.
-void Profiler_DumpAtEnd();
 void Profiler_Shutdown();
-
-// The debugger's profile block (at the end of the status reply), then the totals start again.
-void Profiler_WriteDebugBlock(IBuffer* reply);
+// The totals and the tree start again.
 void Profiler_ResetStats();
 
 // What the report and the debugger read.
@@ -93,7 +89,23 @@ struct SProfilerTotals {
   int32_t sampleCount;
 };
 SProfilerTotals Profiler_GetTotals();
-const char* Profiler_DumpFileName();
+
+// The call tree for the reports: node 0 is the root, children chained through their siblings.
+struct SProfileNode {
+  uint32_t key;
+  uint64_t calls;
+  int64_t total;
+  int32_t firstChild;
+  int32_t nextSibling;
+  uint32_t frameTime;
+};
+const std::vector<SProfileNode>& Profiler_Nodes();
+// Per-frame samples since they were last cleared (sampling only).
+const std::vector<int32_t>& Profiler_Samples();
+void Profiler_ClearSamples();
+bool Profiler_IsSampling();
+// Between the start and the end of a counted frame.
+bool Profiler_InFrame();
 
 // Brackets a scope with a mark when the profiler is on at its start.
 class ProfilerMark {

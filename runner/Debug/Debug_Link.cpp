@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/Window.h"
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
@@ -24,6 +24,7 @@
 #include "runner/VM/Debugger_Break.h"
 #include "runner/Debug/Debugger_Wire.h"
 #include "runner/Core/Profiler.h"
+#include "runner/Debug/Profiler_Report.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
@@ -31,7 +32,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
 #include "runner/Variable/Variable_Main.h"

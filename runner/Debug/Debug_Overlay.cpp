@@ -13,7 +13,7 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
 
 namespace {
 

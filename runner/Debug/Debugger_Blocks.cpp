@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/VM/VM_Interpreter_Internal.h"

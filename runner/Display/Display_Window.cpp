@@ -14,7 +14,9 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Load/Load_Options.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
+
+int32_t g_DeviceResetCountdown = 0;
 
 namespace {
 

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+// Set here after a resize: above 1 the frame loop checks the device and counts down, at 1 it resets
+// the display.
+extern int32_t g_DeviceResetCountdown;
+
 // --- Display ---
 int32_t Display_GetWidth();
 int32_t Display_GetHeight();

@@ -23,7 +23,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Run/Score.h"
 #include "runner/Function/Function_Variables.h"

@@ -5,7 +5,7 @@
 
 #include "runner/Instance/Instance.h"
 #include "runner/Run/Run_Async.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Function/Function_Variables.h"
 #include "runner/Function/Function_VarGlobal.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"

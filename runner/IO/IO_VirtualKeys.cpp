@@ -2,7 +2,7 @@
 #include <string>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Value.h"
 #include "runner/IO/IO_Main.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"

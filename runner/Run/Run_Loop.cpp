@@ -8,6 +8,7 @@
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Core/Profiler.h"
+#include "runner/Debug/Profiler_Report.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/GameData/GameData_Format.h"
@@ -18,18 +19,15 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Load/Load_Options.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Score.h"
 
-SRunTiming g_RunTiming;
-bool g_FramePacing = true;
-int32_t g_DeviceResetCountdown = 0;
 
 namespace {
 
 SRunHooks g_hooks;
-int64_t g_timingBase = 0;
 // Extensions are finalised only after a start that initialised them.
 bool g_extensionsStarted = false;
 
@@ -82,34 +80,6 @@ SRunHooks Run_SetHooks(const SRunHooks& hooks) {
   SRunHooks previous = g_hooks;
   g_hooks = hooks;
   return previous;
-}
-
-void Timing_Init() { g_timingBase = platform::Clock().NowMicros(); }
-
-int64_t Timing_GetTime() { return platform::Clock().NowMicros() - g_timingBase; }
-
-void Timing_Wait(int64_t us) {
-  if (us <= 0) return;
-  us = std::min<int64_t>(us, 3000000);
-  const int64_t start = Timing_GetTime();
-  if (us >= 2000) platform::Clock().SleepMillis(static_cast<int32_t>((us - 1000) / 1000));
-  // A clock that stands still while polled (a coarse or a driven one) would never let the poll end:
-  // after many readings without progress, sleep a millisecond instead.
-  int64_t last = start;
-  int32_t stuck = 0;
-  for (;;) {
-    platform::Window().ProcessMessages();
-    if (platform::Window().QuitRequested()) g_Running = false;
-    const int64_t now = Timing_GetTime();
-    if (now < start || now >= start + us) break;
-    if (now != last) {
-      last = now;
-      stuck = 0;
-    } else if (++stuck >= 1000) {
-      platform::Clock().SleepMillis(1);
-      stuck = 0;
-    }
-  }
 }
 
 void MainLoop_Enter() {

@@ -5,21 +5,8 @@
 
 #include <cstdint>
 
-// Frame timing (microseconds of Timing_GetTime).
-struct SRunTiming {
-  int64_t lastFrame = 0;
-  int64_t lastStep = 0;
-  int64_t stepDelta = 0;  // between the starts of the last two steps (`delta_time`)
-  int64_t secondStart = 0;
-  int32_t framesThisSecond = 0;
-  int32_t fps = 0;  // frames of the last whole second
-};
-extern SRunTiming g_RunTiming;
-// Set by default; while clear frames do not wait (the debugger, and runs without pacing).
-extern bool g_FramePacing;
-// Set by the display layer after a resize: above 1 the device is checked and the count goes down,
-// at 1 the display is reset.
-extern int32_t g_DeviceResetCountdown;
+#include "runner/Core/Core_Timing.h"
+
 
 // What the loop asks of the layers that are not part of it (display, audio, input, extensions, saved
 // games). Every hook is optional; a missing one does nothing (and a missing extension start succeeds).
@@ -47,11 +34,6 @@ struct SRunHooks {
 // Installs the hooks (copied) and returns the ones in force before.
 SRunHooks Run_SetHooks(const SRunHooks& hooks);
 
-void Timing_Init();
-int64_t Timing_GetTime();
-// Waits `us` microseconds (at most 3 s): sleeps all but the last millisecond, then polls the clock
-// while pumping window messages.
-void Timing_Wait(int64_t us);
 
 // Marks the loop running, starts the game and enters the loop.
 void Run_Start();

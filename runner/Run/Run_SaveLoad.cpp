@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Core/Console.h"

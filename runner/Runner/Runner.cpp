@@ -18,6 +18,7 @@
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Core/Profiler.h"
+#include "runner/Debug/Profiler_Report.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Embedded.h"

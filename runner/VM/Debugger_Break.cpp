@@ -7,7 +7,7 @@
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Listing.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
 
 bool g_DebuggerEvaluating = false;

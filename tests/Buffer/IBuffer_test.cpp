@@ -1,4 +1,4 @@
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
 #include "tests/Code/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"

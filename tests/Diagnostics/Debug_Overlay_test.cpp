@@ -19,7 +19,7 @@
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
 #include "tests/Graphics/GlTestContext.h"
 #include "tests/Graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"

@@ -2,6 +2,7 @@
 // that "-profiledump" writes (entries merged by key, the interval, the shut-down dump) and the
 // debugger's block.
 #include "runner/Core/Profiler.h"
+#include "runner/Debug/Profiler_Report.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,12 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Core/Core_Options.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
 #include "tests/Instance/InstanceTestSupport.h"

@@ -24,7 +24,7 @@
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"

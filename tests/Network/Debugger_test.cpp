@@ -20,6 +20,7 @@
 #include "runner/Debug/Debugger_Blocks.h"
 #include "runner/VM/Debugger_Break.h"
 #include "runner/Core/Profiler.h"
+#include "runner/Debug/Profiler_Report.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
 #include "runner/Core/Core_Options.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"

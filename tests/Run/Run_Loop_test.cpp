@@ -2,6 +2,7 @@
 // destroyed instances, drawing order, the pending room codes, and frame pacing on a driven clock.
 #include <cmath>
 
+#include "runner/Display/Display_Window.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Load/Load_Options.h"
 #include "tests/Run/RunTestSupport.h"

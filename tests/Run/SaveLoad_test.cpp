@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
 #include "runner/IO/IO_Main.h"

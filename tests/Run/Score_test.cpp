@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Run/Score.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/graphics/recording/RecordingDevice.h"
-#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/IBuffer.h"
 #include "tests/Graphics/GlTestContext.h"
 #include "tests/Graphics/GraphicsFixture.h"
 #include "tests/Shader/ShaderTestSupport.h"

@@ -1,0 +1,24 @@
+// The run's clock and the frame timing the loop keeps: microseconds since start-up, a wait that keeps
+// the window's messages flowing, and the figures scripts and the debugger read (frame rate, step time).
+#pragma once
+
+#include <cstdint>
+
+// Frame timing (microseconds of Timing_GetTime).
+struct SRunTiming {
+  int64_t lastFrame = 0;
+  int64_t lastStep = 0;
+  int64_t stepDelta = 0;  // between the starts of the last two steps (`delta_time`)
+  int64_t secondStart = 0;
+  int32_t framesThisSecond = 0;
+  int32_t fps = 0;  // frames of the last whole second
+};
+extern SRunTiming g_RunTiming;
+// Set by default; while clear frames do not wait (the debugger, and runs without pacing).
+extern bool g_FramePacing;
+
+void Timing_Init();
+int64_t Timing_GetTime();
+// Waits `us` microseconds (at most 3 s): sleeps all but the last millisecond, then polls the clock
+// while pumping window messages.
+void Timing_Wait(int64_t us);
