@@ -8,7 +8,7 @@
 
 #include "runner/Core/Console.h"
 #include "runner/Code/CompiledGameLink.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
 #include "tools/gamedata/Writer.h"
 

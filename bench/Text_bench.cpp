@@ -17,7 +17,7 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Text/Text_Draw.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "runner/Debug/Debugger_Blocks.h"
 #include "runner/VM/Debugger_Break.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Network/Network_Socket.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"

@@ -11,7 +11,8 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Console.h"
 #include "runner/Code/CompiledGameLink.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Core/Core_Options.h"
+#include "runner/Load/Load.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Runner/Runner_Hooks.h"
@@ -60,7 +61,7 @@ bool Init() {
   Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
   CompiledGame_SetProvider(Fill);
   // Unknown functions then end the game, not the process.
-  GameData_SetLaunchedWithExit(true);
+  Options_SetLaunchedWithExit(true);
   return true;
 }
 

@@ -13,7 +13,7 @@
 #include "runner/Code/IBuffer.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_SaveLoad.h"

@@ -7,9 +7,10 @@
 #include "runner/Base/VCL.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Resource/Resource_Names.h"
 
 namespace {
+
+int32_t (*g_findResource)(const char* name) = nullptr;
 
 struct BuiltinConstant {
   const char* name;
@@ -290,14 +291,16 @@ SValue* Code_Constant_Find(const char* name) {
   return nullptr;
 }
 
+void Code_Constant_SetResourceLookup(int32_t (*findResource)(const char* name)) {
+  g_findResource = findResource;
+}
+
 bool Code_Constant_Resolve(const char* name, SValue* result) {
   if (name == nullptr) return false;
-  for (int kind = 0; kind < RESOURCE_KIND_COUNT; ++kind) {
-    const int32_t index = Resource_FindByName(kind, name);
-    if (index >= 0) {
-      Value_SetReal(result, index);
-      return true;
-    }
+  const int32_t index = g_findResource != nullptr ? g_findResource(name) : -1;
+  if (index >= 0) {
+    Value_SetReal(result, index);
+    return true;
   }
   const SValue* constant = FindExact(name);
   if (constant == nullptr) return false;

@@ -105,6 +105,17 @@ char* String_Dup(const char* text) {
   return copy;
 }
 
+char* String_Concat(const char* a, const char* b) {
+  if (a == nullptr) return String_Dup(b);
+  if (b == nullptr) return String_Dup(a);
+  const size_t lengthA = std::strlen(a);
+  const size_t lengthB = std::strlen(b);
+  char* joined = static_cast<char*>(MemoryManager_Alloc(lengthA + lengthB + 1, __FILE__, __LINE__, false));
+  std::memcpy(joined, a, lengthA);
+  std::memcpy(joined + lengthA, b, lengthB + 1);
+  return joined;
+}
+
 void Value_FreePayload(SValue* v) {
   const uint32_t kind = Value_Kind(v);
   if (kind == VALUE_STRING) {

@@ -114,6 +114,8 @@ void Value_SetPtr(SValue* v, void* p);
 
 // A new memory-manager copy of a text (null for null).
 char* String_Dup(const char* text);
+// A new memory-manager block holding a then b; a copy of the other one when one is null.
+char* String_Concat(const char* a, const char* b);
 
 // Text: appends to a growing memory-manager block held as (cursor, start, capacity).
 void Value_AppendText(char** cursor, char** start, size_t* capacity, const SValue* v);

@@ -1,7 +1,6 @@
 #include "runner/Code/Value_Operator.h"
 
 #include "runner/Code/VM_Error.h"
-#include "runner/VM/VM_Exec.h"
 
 // The left operand's kind is tested on the whole kind word: a value carrying data-structure marks is
 // not a plain real here. The right operand only has to be a number of some kind; its payload is never
@@ -67,7 +66,7 @@ SValue* Value_Add(SValue* result, const SValue* left, const SValue* right) {
     VM_RuntimeError("%s", MismatchText(right, "invalid type for +="));
   } else if (IsStringWord(left)) {
     if (Value_Kind(right) == VALUE_STRING) {
-      char* text = VM_StrConcat(left->str, right->str);
+      char* text = String_Concat(left->str, right->str);
       ReleaseIfOperand(result, left, right);
       result->kind = VALUE_STRING;
       result->str = text;

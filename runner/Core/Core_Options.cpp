@@ -6,12 +6,15 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Core/Console.h"
-#include "runner/Debug/Debug_Link.h"
-#include "runner/GameData/GameData.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
 
 namespace {
+
+std::string g_gameFile;
+bool g_gameFileSet = false;
+std::string g_firstGameFile;
+bool g_launchedWithExit = false;
 
 char g_token[kOptionTokenSize];
 std::vector<std::string> g_parameters;
@@ -69,7 +72,7 @@ void Apply(const std::vector<std::string>& tokens) {
   while (i < tokens.size()) {
     const std::string option = tokens[i++];
     if (option == "-debug") {
-      if (GameData_FileName() == nullptr) {
+      if (Options_GameFile() == nullptr) {
         g_DebugOverlayFlags = 2;
         g_DebugMode = true;
       }
@@ -86,7 +89,7 @@ void Apply(const std::vector<std::string>& tokens) {
     } else if (option == "-inawindow") {
       g_OptionInAWindow = true;
     } else if (option == "-game") {
-      GameData_SetFileName(next().c_str());
+      Options_SetGameFile(next().c_str());
     } else if (option == "-exit") {
       Replace(&g_ExitGame, next().c_str());
     } else if (option == "-dir") {
@@ -224,3 +227,20 @@ const char* Parameter_String(int32_t index) {
   if (index < 0 || index >= Parameter_Count()) return nullptr;
   return g_parameters[static_cast<size_t>(index)].c_str();
 }
+
+void Options_SetGameFile(const char* name) {
+  g_gameFileSet = name != nullptr;
+  g_gameFile = name != nullptr ? name : "";
+}
+
+const char* Options_GameFile() { return g_gameFileSet ? g_gameFile.c_str() : nullptr; }
+
+void Options_NoteFirstGameFile() {
+  if (g_firstGameFile.empty()) g_firstGameFile = g_gameFile;
+}
+
+const char* Options_FirstGameFile() { return g_firstGameFile.empty() ? nullptr : g_firstGameFile.c_str(); }
+
+void Options_SetLaunchedWithExit(bool launched) { g_launchedWithExit = launched; }
+
+bool Options_LaunchedWithExit() { return g_launchedWithExit; }

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "runner/Core/Core_Options.h"
+
 inline constexpr size_t kOptionTokenSize = 4096;   // a token holds at most 4095 bytes
 inline constexpr int32_t kMaxParameters = 100;
 
@@ -26,3 +28,15 @@ void Options_ResetFlags();
 int32_t Parameter_Count();
 // The token at `index`, or null outside the table.
 const char* Parameter_String(int32_t index);
+
+// The game file ("-game", or the program itself when the game layer embeds the data); null for none.
+// Copied.
+void Options_SetGameFile(const char* name);
+const char* Options_GameFile();
+// The first game file of this process that was loaded, kept for the game-switch built-ins.
+void Options_NoteFirstGameFile();
+const char* Options_FirstGameFile();
+// Set while this run was started by a game switch that carries an exit game: load failures then end the
+// game instead of the process.
+void Options_SetLaunchedWithExit(bool launched);
+bool Options_LaunchedWithExit();

@@ -34,5 +34,9 @@ char* g_ProfileDumpFile = nullptr;
 int32_t g_ProfileDumpSeconds = 0;
 char* g_LaunchArgs = nullptr;
 
+int32_t g_DebuggerPort = -1;
+int32_t g_DebuggerPingPort = -1;
+bool g_DebuggerWaitAtStart = false;
+
 bool g_Running = false;
 bool g_DebuggerPaused = false;

@@ -50,6 +50,12 @@ extern char* g_ProfileDumpFile;       // "-profiledump" file, null when none
 extern int32_t g_ProfileDumpSeconds;  // "-profiledump" interval
 extern char* g_LaunchArgs;            // text after the "cvplayer:" scheme, null when none
 
+// The remote debugger: the server's port (-1: no server; 0: any free port), the ping's UDP port on
+// 127.0.0.1 (-1: no ping), and whether the first room waits until the debugger resumes the game.
+extern int32_t g_DebuggerPort;
+extern int32_t g_DebuggerPingPort;
+extern bool g_DebuggerWaitAtStart;
+
 // The frame loop runs while this is set; a quit from the window or the end of the game clears it.
 extern bool g_Running;
 extern bool g_DebuggerPaused;

@@ -37,9 +37,6 @@
 #include "runner/Timeline/Timeline_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
-int32_t g_DebuggerPort = -1;
-int32_t g_DebuggerPingPort = -1;
-bool g_DebuggerWaitAtStart = false;
 
 namespace {
 

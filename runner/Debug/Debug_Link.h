@@ -6,16 +6,13 @@
 // blocks the frame loop.
 #pragma once
 
+#include "runner/Core/Core_RunState.h"
+
 #include <cstdint>
 
 class CDebugWriter;
 class qvSocket;
 
-// Options: the server's port (-1: no server; 0: any free port), the ping's UDP port on 127.0.0.1 (-1:
-// no ping), and whether the first room waits until the debugger resumes the game.
-extern int32_t g_DebuggerPort;
-extern int32_t g_DebuggerPingPort;
-extern bool g_DebuggerWaitAtStart;
 
 // The start-up step: opens the server when asked for. False when it was asked for and failed.
 bool Debug_InitRemoteInterface();

@@ -12,6 +12,7 @@
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_Options.h"
 #include "runner/Core/Profiler.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Runner/Runner.h"
@@ -130,7 +131,7 @@ void Profiler_Dump() {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return a.total > b.total; });
 
-  const char* game = GameData_FileName();
+  const char* game = Options_GameFile();
   const SProfilerTotals t = Profiler_GetTotals();
   const double frames = t.frameCount;
   WriteLine(file, "%s (%s)\n", game != nullptr ? game : "", "Win32");

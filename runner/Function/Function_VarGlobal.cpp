@@ -12,6 +12,7 @@
 #include "runner/Base/UTF8.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_Options.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/IO/IO_Main.h"
@@ -524,7 +525,7 @@ const SBuiltinAccessor* Variable_GlobalAccessors(int32_t* count) {
 
 void Variable_InitWorkingDirectory() {
   if (g_workingDirectoryKnown) return;
-  const char* path = GameData_FileName();
+  const char* path = Options_GameFile();
   const std::string file = path != nullptr ? path : "";
   size_t cut = file.find_last_of('/');
   if (cut == std::string::npos) cut = file.find_last_of('\\');

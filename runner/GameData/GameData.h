@@ -1,11 +1,9 @@
-// The game data file: finding and reading it with its side files ("options.ini" and the debug-information
-// file), the walk over its "FORM" container (a pre-scan before the window exists, then the dispatch to
-// every chunk reader), the GEN8 header, the string table and the code-binding chunks CODE, VARI and FUNC.
+// The loaded game data file as the rest of the runner reads it: the container, the GEN8 header, the
+// string table, where the code-binding chunks lie, and the side files ("options.ini" and the
+// debug-information file). The loader fills it.
 //
 // The container is held as a writable copy for the whole run: readers use records in place and some
-// write into them (reference chains, resolved code indices, texture page fields). A container that is
-// not sound (not "FORM", a length word that disagrees with the size, a chunk running past the end, a
-// reader refusing its chunk) fails the load with a message; nothing is half-loaded and called a success.
+// write into them (reference chains, resolved code indices, texture page fields).
 #pragma once
 
 #include <cstddef>
@@ -68,46 +66,10 @@ struct SDebugInfo {
   uint32_t instanceEntriesOffset = 0;
 };
 
-// ---- Start-up settings (the command-line parser sets them before RunnerLoadGame) ----------------------
-
-// The game file name ("-game", or "data.win" beside the program); null for none. Copied.
-void GameData_SetFileName(const char* name);
-const char* GameData_FileName();
-// The first game file name of this process, kept for the game-switch built-ins.
-const char* GameData_FirstFileName();
-// Set while this run was started by a game switch that carries an exit game: load failures then end the
-// game (Game_RequestEnd) instead of the process.
-void GameData_SetLaunchedWithExit(bool launched);
-bool GameData_LaunchedWithExit();
-
-// ---- The load -----------------------------------------------------------------------------------------
-
-// Finds and reads the game data (from the link record, else the game file) and its side files. False when
-// no game data was obtained (after the message box; the process has ended unless launched with an exit
-// game, in which case the end of the game is requested).
-bool RunnerLoadGame();
 // Makes a writable copy of `data` the loaded container (replacing an earlier one).
 void GameData_Adopt(const uint8_t* data, size_t size);
-
-// Before the window exists: checks the container, reads the header (window size and flags), registers
-// every built-in function, notes CODE and STRG and resolves the VARI references. False (with the
-// message) when the container is not sound.
-bool Header_PreScan(uint8_t* container, size_t size);
-// "LoadGameData()" and the dispatch over the loaded container.
-bool LoadGameData();
-// Empties the resource tables and runs every chunk's reader, then resolves the link record's names.
-// False, with "Failed to load the game: ..." on the debug console and in a message box, when the
-// container is not sound, a chunk is unknown or a reader refuses its chunk.
-bool Chunk_Dispatch(uint8_t* container, size_t size);
-
-// The chunk readers of this module, in the common form.
-bool Header_Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-bool Variables_Resolve(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-bool Functions_Resolve(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-
-// Walks the debug-information container; false when it is not sound (nothing is kept then).
-bool DebugInfo_Read(const uint8_t* container, size_t size);
-void IniOptions_Read(const IniFile& ini);
+// Makes a memory-manager block the loaded container as it is (null: none).
+void GameData_TakeContainer(uint8_t* block, size_t size);
 
 // ---- What the load left ------------------------------------------------------------------------------
 
@@ -138,7 +100,3 @@ const SDebugInfo& GameData_DebugInfo();
 
 // Frees the container copy, the side files and every table kept here.
 void GameData_Free();
-// Frees everything a load filled: the resource, script, object and option tables, the code objects, the
-// built-in registry, the user variable names, the link record with its slots, and GameData_Free's part.
-// The runner is then as before RunnerLoadGame (a restart, a fuzz run, a test).
-void GameData_UnloadAll();

@@ -5,6 +5,7 @@
 #include "runner/Background/Background_Main.h"
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Core/Core_Options.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Core/Console.h"
 #include "runner/Function/Function_VarGlobal.h"
@@ -13,7 +14,7 @@
 #include "runner/Core/Core_Host.h"
 #include "runner/Load/Chunk_Readers.h"
 #include "runner/Code/CompiledGameLink.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Load/Load_Internal.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
@@ -120,7 +121,7 @@ bool ReadHeader(const View& file, uint32_t dataOffset, uint32_t dataLength) {
   if (h.version >= 12 && !word64(g::kOptionBits, &h.optionBits)) return false;
   if (h.version >= 13 && !sword(g::kSteamAppId, &h.steamAppId)) return false;
   if (h.version >= 14 && !word(g::kWord31, &h.word31)) return false;
-  h.steam = (h.version >= 8 && (h.windowFlags & g::kFlagSteam) != 0) || GameData_LaunchedWithExit();
+  h.steam = (h.version >= 8 && (h.windowFlags & g::kFlagSteam) != 0) || Options_LaunchedWithExit();
 
   const int orderWord = g::RoomOrderWord(h.version);
   uint32_t count = 0;

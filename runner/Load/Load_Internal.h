@@ -6,39 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "runner/GameData/GameData.h"
-#include "runner/File/IniFile.h"
+#include "runner/GameData/GameData_State.h"
+#include "runner/Load/Load.h"
 
 namespace loader {
 
-struct SState {
-  uint8_t* container = nullptr;  // memory-manager block: the writable copy
-  size_t size = 0;
-  SGameHeader header;
-  int32_t* roomOrder = nullptr;  // memory-manager block behind header.roomOrder
-  int32_t generation = kHeaderGeneration8;
-  std::string lastError;
-
-  // STRG: the text of every entry (null for an empty slot), memory-manager block.
-  const char** strings = nullptr;
-  int32_t stringCount = 0;
-  // CODE and VARI as the pre-scan found them.
-  bool hasBytecode = false;
-  uint32_t codeListOffset = 0;
-  int32_t codeCount = 0;
-  uint32_t variableChunkOffset = 0;
-  int32_t variableRefCount = 0;
-  uint32_t texturePageOffset = 0;
-  uint32_t texturePageLength = 0;
-
-  SIniOptions iniOptions;
-  std::unique_ptr<IniFile> ini;
-  std::string iniPath;
-  uint8_t* debugData = nullptr;  // memory-manager block
-  SDebugInfo debugInfo;
-};
-
-SState& State();
+using gamedata::SState;
+using gamedata::State;
 
 // The four tag characters as text, for the log.
 struct STagName {

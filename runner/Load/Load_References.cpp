@@ -7,7 +7,8 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Core/Core_Options.h"
+#include "runner/Load/Load.h"
 #include "runner/Load/Load_Internal.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
@@ -25,7 +26,7 @@ int32_t UnknownName(const char* format, const char* name) {
   std::string text = format;
   text.replace(text.find("%s"), 2, name);
   Code_Error_Show(text.c_str(), true);
-  if (!GameData_LaunchedWithExit()) platform::Host().Exit(1);
+  if (!Options_LaunchedWithExit()) platform::Host().Exit(1);
   Game_RequestEnd();
   return -1;
 }

@@ -6,7 +6,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Load/Chunk_Readers.h"
 #include "runner/Code/CompiledGameLink.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
 #include "runner/Load/Load_Options.h"

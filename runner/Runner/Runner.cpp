@@ -31,7 +31,7 @@
 #include "runner/Graphics/VertexBuffer.h"
 #include "runner/Graphics/VertexFormat.h"
 #include "runner/IO/IO_Main.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
@@ -124,17 +124,17 @@ void SetGraphicsHooks(SRunHooks* hooks, bool on) {
 // Runs the sequence once with the arguments in g_arguments.
 int RunOnce() {
   g_restart = false;
-  GameData_SetFileName(nullptr);
+  Options_SetGameFile(nullptr);
   const std::string beside = FolderOf(Runner_GetProgramPath()) + "data.win";
   if (FILE* file = std::fopen(beside.c_str(), "rb")) {
     std::fclose(file);
-    GameData_SetFileName(beside.c_str());
+    Options_SetGameFile(beside.c_str());
   }
   std::vector<const char*> argv;
   for (const std::string& argument : g_arguments) argv.push_back(argument.c_str());
   Options_ParseArgv(static_cast<int>(argv.size()), argv.data());
-  if (GameData_FileName() != nullptr && *GameData_FileName() != '\0') {
-    GameData_SetFileName(FullPath(GameData_FileName()).c_str());
+  if (Options_GameFile() != nullptr && *Options_GameFile() != '\0') {
+    Options_SetGameFile(FullPath(Options_GameFile()).c_str());
   }
   if (!Runner_Init()) return 0;
   Runner_StartUp();
@@ -311,14 +311,14 @@ void Runner_CheckRestart() {
       text += " -exit \"" + g_switch->exitGame + "\"";
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
-      GameData_SetLaunchedWithExit(true);
+      Options_SetLaunchedWithExit(true);
     }
     g_restart = true;
     g_saveDirectory = g_switch->saveFolder;
     g_saveDirectoryKnown = true;
     g_switch.reset();
   } else if (g_ExitGame != nullptr) {
-    GameData_SetLaunchedWithExit(false);
+    Options_SetLaunchedWithExit(false);
     g_arguments = {program, "-game", g_ExitGame};
     g_restart = true;
     MEM_FREE(g_ExitGame);
@@ -343,7 +343,7 @@ const char* Runner_GetProgramPath() {
 
 const char* Runner_GetGameDirectory() {
   if (!g_gameDirectory.has_value()) {
-    const char* game = GameData_FileName();
+    const char* game = Options_GameFile();
     std::string folder = FolderOf(game != nullptr ? game : "");
     g_gameDirectory = folder.empty() ? std::string("/") : folder;
   }

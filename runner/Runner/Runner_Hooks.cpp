@@ -1,5 +1,6 @@
 #include "runner/Runner/Runner_Hooks.h"
 
+#include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Core/Core_Host.h"
@@ -10,6 +11,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Event_Names.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Resource/Resource_Names.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_State.h"
 #include "runner/Timeline/Timeline_Main.h"
@@ -24,6 +26,15 @@ void ShaderCompile(const char** name, bool* fragment) {
 }
 
 const CVariableList* InstanceVariables(CInstance* instance) { return instance->variables; }
+
+// Every kind of resource, in the order a bare name is looked up in script text.
+int32_t FindAnyResource(const char* name) {
+  for (int kind = 0; kind < RESOURCE_KIND_COUNT; ++kind) {
+    const int32_t index = Resource_FindByName(kind, name);
+    if (index >= 0) return index;
+  }
+  return -1;
+}
 
 void ErrorReported(const char* text) {
   IO_Clear();
@@ -43,5 +54,6 @@ void Runner_InstallHooks() {
   errors.instanceVariables = InstanceVariables;
   errors.reported = ErrorReported;
   Code_Error_SetHooks(errors);
+  Code_Constant_SetResourceLookup(FindAnyResource);
   Core_SetModalHook(Display_LeaveFullscreen);
 }

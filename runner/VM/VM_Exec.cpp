@@ -116,16 +116,7 @@ SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_
 
 char* VM_StrDup(const char* text) { return String_Dup(text); }
 
-char* VM_StrConcat(const char* a, const char* b) {
-  if (a == nullptr) return String_Dup(b);
-  if (b == nullptr) return String_Dup(a);
-  const size_t lengthA = std::strlen(a);
-  const size_t lengthB = std::strlen(b);
-  char* joined = static_cast<char*>(MemoryManager_Alloc(lengthA + lengthB + 1, __FILE__, __LINE__, false));
-  std::memcpy(joined, a, lengthA);
-  std::memcpy(joined + lengthA, b, lengthB + 1);
-  return joined;
-}
+char* VM_StrConcat(const char* a, const char* b) { return String_Concat(a, b); }
 
 void VM_Free(void* block) { MEM_FREE(block); }
 

@@ -59,14 +59,14 @@ class ProfilerTest : public ::testing::Test {
     Code_SetCompiledTable(kCode, 2);
     Code_Add(0, false);
     Code_Add(1, false);
-    GameData_SetFileName("game.win");
+    Options_SetGameFile("game.win");
   }
   void TearDown() override {
     Profiler_Shutdown();
     Code_Finalize();
     Code_SetCompiledTable(nullptr, 0);
     Function_Finalize();
-    GameData_SetFileName(nullptr);
+    Options_SetGameFile(nullptr);
   }
 
   // One frame of `frameTime` µs: a step that runs each script once, each calling the built-in.

@@ -105,7 +105,7 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   }
   CompiledGame_SetProvider(nullptr);
   Options_ResetFlags();
-  GameData_SetFileName(nullptr);
+  Options_SetGameFile(nullptr);
   g_NewRoom = ROOM_CODE_NONE;
   unsetenv("XDG_DATA_HOME");
 

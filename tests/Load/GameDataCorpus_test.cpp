@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_Options.h"
+#include "runner/Load/Load.h"
 #include "tests/Load/LoadTestSupport.h"
 
 namespace {
@@ -123,7 +125,7 @@ std::vector<uint8_t> DebugInformation() {
 class CorpusTest : public loadtest::LoadTest {};
 
 TEST_F(CorpusTest, SeedsLoadCleanlyStaySmallAndFreeWhole) {
-  GameData_SetLaunchedWithExit(true);  // as the fuzzer runs: an unknown function ends the game only
+  Options_SetLaunchedWithExit(true);  // as the fuzzer runs: an unknown function ends the game only
   const struct {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -139,7 +141,7 @@ TEST_F(CorpusTest, SeedsLoadCleanlyStaySmallAndFreeWhole) {
     SCOPED_TRACE(seed.name);
     EXPECT_LT(seed.bytes.size(), 20u * 1024u);
     loadtest::FreeEverything();
-    GameData_SetLaunchedWithExit(true);
+    Options_SetLaunchedWithExit(true);
     const int64_t blocks = MemoryManager_BlocksInUse();
     if (seed.gameData) {
       EXPECT_TRUE(Load(seed.bytes)) << console.text;

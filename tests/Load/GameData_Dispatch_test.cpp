@@ -2,6 +2,7 @@
 // that are not sound containers.
 #include <functional>
 
+#include "runner/Core/Core_Options.h"
 #include "tests/Load/LoadTestSupport.h"
 
 namespace {
@@ -303,7 +304,7 @@ TEST_F(DispatchTest, HeaderTooShortForItsVersionOrRoomOrderIsMalformed) {
 }
 
 TEST_F(DispatchTest, RunStartedByAGameSwitchWithExitGameSetsTheSteamFlag) {
-  GameData_SetLaunchedWithExit(true);
+  Options_SetLaunchedWithExit(true);
   ASSERT_TRUE(Load(SmallGame()));
   EXPECT_TRUE(GameData_Header().steam);
 }

@@ -14,7 +14,8 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/CompiledGameLink.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Core/Core_Options.h"
+#include "runner/Load/Load.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
@@ -28,8 +29,8 @@ namespace loadtest {
 inline void FreeEverything() {
   GameData_UnloadAll();
   CompiledGame_SetProvider(nullptr);
-  GameData_SetFileName(nullptr);
-  GameData_SetLaunchedWithExit(false);
+  Options_SetGameFile(nullptr);
+  Options_SetLaunchedWithExit(false);
   g_NewRoom = ROOM_CODE_NONE;
   g_ErrorAborting = false;
   g_ErrorOccurred = false;

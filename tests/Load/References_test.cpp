@@ -1,6 +1,7 @@
 // The VARI and FUNC reference chains: each reference word in the container gets the runner's id, and the
 // chain of distances it held leads to the next one.
 #include "runner/Code/Value.h"
+#include "runner/Core/Core_Options.h"
 #include "tests/Load/LoadTestSupport.h"
 
 namespace {
@@ -96,7 +97,7 @@ TEST_F(ReferencesTest, UnknownFunctionIsAnAbortingErrorThatEndsTheProcess) {
 }
 
 TEST_F(ReferencesTest, UnknownFunctionAfterAGameSwitchEndsTheGameAndPatchesMinusOne) {
-  GameData_SetLaunchedWithExit(true);
+  Options_SetLaunchedWithExit(true);
   RefFile f(0, 1);
   f.Record(f.func, 0, f.Name(0, "no_such_function"), 1, f.dafl + 100);
   EXPECT_TRUE(Load(f.bytes));

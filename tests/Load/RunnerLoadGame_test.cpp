@@ -3,6 +3,8 @@
 #include <fstream>
 
 #include "runner/File/IniFile.h"
+#include "runner/Core/Core_Options.h"
+#include "runner/Load/Load.h"
 #include "tests/Load/LoadTestSupport.h"
 
 namespace {
@@ -38,7 +40,7 @@ TEST_F(RunnerLoadGameTest, ReadsTheFileWithItsIniAndDebugInformation) {
                                                           {kTagINST, Bytes({1, 100001, 7})},
                                                           {Tag("EMPT"), {}}});
   WriteFile(dir.File("game.qvdebug"), debug);
-  GameData_SetFileName(game.c_str());
+  Options_SetGameFile(game.c_str());
 
   ASSERT_TRUE(RunnerLoadGame());
   const std::string expected = "RunnerLoadGame: " + game + "\nRunnerLoadGame() - " + game +
@@ -77,7 +79,7 @@ TEST_F(RunnerLoadGameTest, ReadsTheFileWithItsIniAndDebugInformation) {
 
 TEST_F(RunnerLoadGameTest, WithoutSideFilesOnlyTheirAbsenceIsLogged) {
   WriteFile(game, Writer().Build());
-  GameData_SetFileName(game.c_str());
+  Options_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
   EXPECT_NE(console.text.find("!!!!No INI File " + dir.File("options.ini") + "\n"), std::string::npos);
   EXPECT_EQ(GameData_Ini(), nullptr);
@@ -90,7 +92,7 @@ TEST_F(RunnerLoadGameTest, ADebugFileThatIsNoSoundContainerIsIgnored) {
   std::vector<uint8_t> debug = loadtest::Container({{kTagDBGI, Bytes({1, 5})}});
   debug[4] ^= 1;  // length word wrong
   WriteFile(dir.File("game.qvdebug"), debug);
-  GameData_SetFileName(game.c_str());
+  Options_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
   EXPECT_EQ(GameData_DebugInfo().data, nullptr);
   EXPECT_EQ(console.text.find("Process Chunk"), std::string::npos);
@@ -99,18 +101,18 @@ TEST_F(RunnerLoadGameTest, ADebugFileThatIsNoSoundContainerIsIgnored) {
 TEST_F(RunnerLoadGameTest, TheFirstGameFileNameOfTheProcessIsKept) {
   WriteFile(game, Writer().Build());
   WriteFile(dir.File("other.win"), Writer().Build());
-  const std::string first = GameData_FirstFileName() != nullptr ? GameData_FirstFileName() : game;
-  GameData_SetFileName(game.c_str());
+  const std::string first = Options_FirstGameFile() != nullptr ? Options_FirstGameFile() : game;
+  Options_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
-  EXPECT_EQ(GameData_FirstFileName(), first);
-  GameData_SetFileName(dir.File("other.win").c_str());
+  EXPECT_EQ(Options_FirstGameFile(), first);
+  Options_SetGameFile(dir.File("other.win").c_str());
   ASSERT_TRUE(RunnerLoadGame());
-  EXPECT_STREQ(GameData_FileName(), dir.File("other.win").c_str());
-  EXPECT_EQ(GameData_FirstFileName(), first);
+  EXPECT_STREQ(Options_GameFile(), dir.File("other.win").c_str());
+  EXPECT_EQ(Options_FirstGameFile(), first);
 }
 
 TEST_F(RunnerLoadGameTest, MissingGameEndsTheProcessWithTheMessage) {
-  GameData_SetFileName(game.c_str());
+  Options_SetGameFile(game.c_str());
   try {
     RunnerLoadGame();
     FAIL() << "the process should have ended";
@@ -123,8 +125,8 @@ TEST_F(RunnerLoadGameTest, MissingGameEndsTheProcessWithTheMessage) {
 }
 
 TEST_F(RunnerLoadGameTest, MissingGameAfterAGameSwitchEndsTheGameInstead) {
-  GameData_SetFileName(game.c_str());
-  GameData_SetLaunchedWithExit(true);
+  Options_SetGameFile(game.c_str());
+  Options_SetLaunchedWithExit(true);
   EXPECT_FALSE(RunnerLoadGame());
   EXPECT_EQ(g_NewRoom, ROOM_CODE_END_GAME);
   EXPECT_EQ(host.messages.size(), 1u);
@@ -132,14 +134,14 @@ TEST_F(RunnerLoadGameTest, MissingGameAfterAGameSwitchEndsTheGameInstead) {
 
 TEST_F(RunnerLoadGameTest, AnEmptyFileIsNoGame) {
   WriteFile(game, {});
-  GameData_SetFileName(game.c_str());
+  Options_SetGameFile(game.c_str());
   EXPECT_THROW(RunnerLoadGame(), test::HostExit);
   EXPECT_NE(console.text.find("FAILED to load File " + game + "\n"), std::string::npos);
 }
 
 TEST_F(RunnerLoadGameTest, AFileThatIsNoContainerIsReadAndThenRefusedByThePreScan) {
   WriteText(game, "this is not a game data file");
-  GameData_SetFileName(game.c_str());
+  Options_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
   EXPECT_EQ(console.text.find("IFF wad found"), std::string::npos);
   EXPECT_FALSE(Header_PreScan(GameData_Container(), GameData_Size()));

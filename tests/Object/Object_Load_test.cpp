@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/GameData/GameData_Format.h"
 #include "tests/Object/ObjectTestSupport.h"
 #include "tools/gamedata/Writer.h"

@@ -12,7 +12,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Async.h"

@@ -12,7 +12,7 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Code/CompiledGameLink.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
@@ -28,10 +28,10 @@ using namespace gamedata;
 
 class OptionsTest : public ::testing::Test {
  protected:
-  void SetUp() override { GameData_SetFileName(nullptr); }
+  void SetUp() override { Options_SetGameFile(nullptr); }
   void TearDown() override {
     Options_ResetFlags();
-    GameData_SetFileName(nullptr);
+    Options_SetGameFile(nullptr);
   }
 };
 
@@ -48,7 +48,7 @@ TEST_F(OptionsTest, EachOptionSetsItsFlag) {
       {"-oldexec", [] { return g_OldExec; }},
       {"-noaudio", [] { return g_NoAudio; }},
       {"-inawindow", [] { return g_OptionInAWindow; }},
-      {"-game a.win", [] { return std::string(GameData_FileName()) == "a.win"; }},
+      {"-game a.win", [] { return std::string(Options_GameFile()) == "a.win"; }},
       {"-exit \"b c.win\"", [] { return std::string(g_ExitGame) == "b c.win"; }},
       {"-record rec.bin", [] { return g_RecordInput && !g_PlaybackInput && std::string(g_RecordFileName) == "rec.bin"; }},
       {"-record r -playback p", [] { return g_RecordInput && g_PlaybackInput && std::string(g_RecordFileName) == "p"; }},
@@ -68,7 +68,7 @@ TEST_F(OptionsTest, EachOptionSetsItsFlag) {
       {"-game a.win -debug", [] { return g_DebugOverlayFlags == 0 && !g_DebugMode; }},
   };
   for (const Case& c : cases) {
-    GameData_SetFileName(nullptr);
+    Options_SetGameFile(nullptr);
     Options_Parse(("prog " + std::string(c.line)).c_str());
     EXPECT_TRUE(c.check()) << c.line;
   }
@@ -93,7 +93,7 @@ TEST_F(OptionsTest, TokensAndTheParameterTable) {
   EXPECT_STREQ(Parameter_String(3), "xy zw");
   EXPECT_EQ(Parameter_String(4), nullptr);
   EXPECT_EQ(Parameter_String(-1), nullptr);
-  EXPECT_STREQ(GameData_FileName(), "my game.win");
+  EXPECT_STREQ(Options_GameFile(), "my game.win");
 
   // The returned position is the character that ended the token.
   const char* text = "ab cd";
@@ -117,13 +117,13 @@ TEST_F(OptionsTest, LongTokensAreCutAndTheTableIsBounded) {
   const std::string big(9000, 'b');
   const char* argv[] = {"prog", "-game", big.c_str()};
   Options_ParseArgv(3, argv);
-  EXPECT_EQ(std::string(GameData_FileName()).size(), kOptionTokenSize - 1);
+  EXPECT_EQ(std::string(Options_GameFile()).size(), kOptionTokenSize - 1);
 }
 
 TEST_F(OptionsTest, ArgumentVectorsKeepSpacesAndQuotes) {
   const char* argv[] = {"prog", "-game", "a \"b\".win", "-noerrors"};
   Options_ParseArgv(4, argv);
-  EXPECT_STREQ(GameData_FileName(), "a \"b\".win");
+  EXPECT_STREQ(Options_GameFile(), "a \"b\".win");
   EXPECT_FALSE(g_ShowErrors);
   EXPECT_EQ(Parameter_Count(), 4);
   EXPECT_STREQ(Parameter_String(0), "prog");
@@ -163,8 +163,8 @@ class RunnerTest : public ::testing::Test {
   void TearDown() override {
     CompiledGame_SetProvider(nullptr);
     Options_ResetFlags();
-    GameData_SetFileName(nullptr);
-    GameData_SetLaunchedWithExit(false);
+    Options_SetGameFile(nullptr);
+    Options_SetLaunchedWithExit(false);
     g_NewRoom = ROOM_CODE_NONE;
     unsetenv("XDG_DATA_HOME");
   }
@@ -353,7 +353,7 @@ TEST_F(RunnerTest, AGameSwitchWithAnExitGameRunsBothThenTheExitGameAgain) {
   EXPECT_EQ(loaded, (std::vector<std::string>{first, second, first}));
   EXPECT_EQ(host.messages.size(), 0u);
   EXPECT_FALSE(Runner_RestartPending());
-  EXPECT_FALSE(GameData_LaunchedWithExit());
+  EXPECT_FALSE(Options_LaunchedWithExit());
   EXPECT_EQ(g_ExitGame, nullptr);
 }
 

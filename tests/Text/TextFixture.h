@@ -21,7 +21,7 @@
 #include "runner/Text/Text_Draw.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
 #include "tests/Graphics/GameFixture.h"

@@ -11,10 +11,11 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
+#include "runner/Core/Core_Options.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Load/Load.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
@@ -374,27 +375,27 @@ TEST_F(GlobalVariables, WorkingDirectoryIsTheGameFilesFolderComputedOnce) {
   EXPECT_EQ(Variable_WorkingDirectory(), nullptr);
   Variable_RegisterAll();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "<null>");
-  const char* previous = GameData_FileName();
+  const char* previous = Options_GameFile();
   const std::string kept = previous != nullptr ? previous : "";
-  GameData_SetFileName("/games/demo/data.win");
+  Options_SetGameFile("/games/demo/data.win");
   Variable_InitWorkingDirectory();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "/games/demo/");
   const std::string rule(73, '#');
   const std::string announced = rule + "\n####!!!!$$$$$$ pwd - /games/demo/\n" + rule + "\n";
   EXPECT_NE(console.text.find(announced), std::string::npos);
-  GameData_SetFileName("/elsewhere/x.win");
+  Options_SetGameFile("/elsewhere/x.win");
   Variable_InitWorkingDirectory();  // already known
   EXPECT_EQ(GetText(nullptr, "working_directory"), "/games/demo/");
 
   Variable_FreeWorkingDirectory();
-  GameData_SetFileName("C:\\games\\demo.win");
+  Options_SetGameFile("C:\\games\\demo.win");
   Variable_InitWorkingDirectory();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "C:\\games\\");
   Variable_FreeWorkingDirectory();
-  GameData_SetFileName("plain.win");
+  Options_SetGameFile("plain.win");
   Variable_InitWorkingDirectory();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "");
-  GameData_SetFileName(kept.empty() ? nullptr : kept.c_str());
+  Options_SetGameFile(kept.empty() ? nullptr : kept.c_str());
 }
 
 // Script text compiled by the runner's own compiler, run for a real instance of the loaded game.

@@ -1,0 +1,192 @@
+#include "runner/Load/Load.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <fstream>
+
+#include "platform/Host.h"
+#include "runner/Code/CompiledGameLink.h"
+#include "runner/Core/Console.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Load/Load_Internal.h"
+#include "runner/Memory/MemoryManager.h"
+
+using loader::State;
+
+namespace {
+
+const char* Printable(const char* text) { return text != nullptr ? text : "(null)"; }
+
+std::string GameFile() { return Options_GameFile() != nullptr ? Options_GameFile() : ""; }
+
+bool FileExists(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return in.good();
+}
+
+// The whole file in a new memory-manager block; null (size 0) when it cannot be read or is empty. The
+// files subsystem's bundle and save area do not exist yet, so the path is read as it stands.
+uint8_t* ReadWholeFile(const std::string& path, size_t* size) {
+  *size = 0;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return nullptr;
+  const std::streamoff length = in.tellg();
+  if (length <= 0) return nullptr;
+  in.seekg(0);
+  uint8_t* block =
+      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(length), __FILE__, __LINE__, false));
+  if (!in.read(reinterpret_cast<char*>(block), length)) {
+    MEM_FREE(block);
+    return nullptr;
+  }
+  *size = static_cast<size_t>(length);
+  return block;
+}
+
+// The program's own file, which stands for the game file when the game layer embeds the data.
+std::string ProgramPath() {
+  char buffer[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+  return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
+}
+
+// The folder part of `path` up to its last '/' (else its last backslash), -1 when it has none.
+std::ptrdiff_t LastSeparator(const std::string& path) {
+  size_t at = path.rfind('/');
+  if (at == std::string::npos) at = path.rfind('\\');
+  return at == std::string::npos ? -1 : static_cast<std::ptrdiff_t>(at);
+}
+
+std::string IniPathFor(const std::string& gameFile) {
+  const std::ptrdiff_t at = LastSeparator(gameFile);
+  // A bare file name lies in the working folder.
+  return at < 0 ? std::string("options.ini") : gameFile.substr(0, static_cast<size_t>(at)) + "/options.ini";
+}
+
+std::string DebugPathFor(const std::string& gameFile) {
+  const size_t dot = gameFile.rfind('.');
+  const std::ptrdiff_t separator = LastSeparator(gameFile);
+  // A '.' in a folder name is no extension: the suffix is appended then.
+  if (dot == std::string::npos || static_cast<std::ptrdiff_t>(dot) < separator) return gameFile + ".qvdebug";
+  return gameFile.substr(0, dot) + ".qvdebug";
+}
+
+// No game data: the box, then the end of the process, or of the game after a game switch.
+bool FailNoGame() {
+  const std::string text = "Unable to find game!!: " + GameFile();
+  Core_ShowMessage(text.c_str());
+  if (!Options_LaunchedWithExit()) platform::Host().Exit(1);
+  Game_RequestEnd();
+  return false;
+}
+
+}  // namespace
+
+bool RunnerLoadGame() {
+  gamedata::SState& s = State();
+  DebugConsole.Output("RunnerLoadGame: %s\n", Printable(Options_GameFile()));
+  const CompiledGameLink* link = CompiledGame_CreateLink();
+  const bool embedded = link->gameData != nullptr;
+
+  if (embedded) {
+    Options_SetGameFile(ProgramPath().c_str());
+  } else if (Options_GameFile() == nullptr) {
+    // No open-file dialog on this platform: nothing chosen.
+    DebugConsole.Output("RunnerLoadGame() - %s\n", "");
+    return FailNoGame();
+  } else {
+    DebugConsole.Output("RunnerLoadGame() - %s\n", GameFile().c_str());
+  }
+
+  s.iniPath = IniPathFor(GameFile());
+  DebugConsole.Output("Checking if INIFile %s Exists\n", s.iniPath.c_str());
+  s.ini.reset();
+  if (FileExists(s.iniPath)) {
+    s.ini = std::make_unique<IniFile>(s.iniPath.c_str(), true);
+    IniOptions_Read(*s.ini);
+  } else {
+    DebugConsole.Output("!!!!No INI File %s\n", s.iniPath.c_str());
+  }
+
+  const std::string debugPath = DebugPathFor(GameFile());
+  if (FileExists(debugPath)) {
+    size_t size = 0;
+    uint8_t* data = ReadWholeFile(debugPath, &size);
+    if (data != nullptr) {
+      MEM_FREE(s.debugData);
+      s.debugData = data;
+      DebugInfo_Read(data, size);
+    }
+  }
+
+  DebugConsole.Output("Reading File %s\n", GameFile().c_str());
+  if (embedded) {
+    // Program data is read-only and readers write into the container: work on a copy.
+    GameData_Adopt(link->gameData, link->gameDataSize);
+  } else {
+    size_t size = 0;
+    uint8_t* data = ReadWholeFile(GameFile(), &size);
+    if (data != nullptr) {
+      DebugConsole.Output("Loaded File %s(%d)\n", GameFile().c_str(), static_cast<int>(size));
+    } else {
+      DebugConsole.Output("FAILED to load File %s\n", GameFile().c_str());
+    }
+    GameData_TakeContainer(data, size);
+  }
+
+  if (s.container == nullptr) return FailNoGame();
+  uint32_t tag = 0;
+  if (s.size >= 4) std::memcpy(&tag, s.container, 4);
+  if (tag == gamedata::kTagFORM || tag == __builtin_bswap32(gamedata::kTagFORM)) {
+    DebugConsole.Output("IFF wad found\n");
+  }
+  Options_NoteFirstGameFile();
+  return true;
+}
+
+void IniOptions_Read(const IniFile& ini) {
+  SIniOptions& options = State().iniOptions;
+  // The orientation hook does nothing on this platform; the values are kept.
+  options.orientLandscape = ini.ReadInt("DEFAULT", "OrientLandscape", 1);
+  options.orientLandscapeFlipped = ini.ReadInt("DEFAULT", "OrientLandscapeFlipped", 1);
+  options.orientPortrait = ini.ReadInt("DEFAULT", "OrientPortrait", 1);
+  options.orientPortraitFlipped = ini.ReadInt("DEFAULT", "OrientPortraitFlipped", 1);
+  if (ini.ReadInt("DEFAULT", "Debug", 0) != 0) {
+    options.debug = true;
+    g_DebugMode = true;
+  }
+  if (ini.ReadInt("DEFAULT", "Trace", 0) != 0) options.trace = true;
+}
+
+bool DebugInfo_Read(const uint8_t* container, size_t size) {
+  SDebugInfo& info = State().debugInfo;
+  info = SDebugInfo{};
+  const gamedata::View file(container, size);
+  std::string reason;
+  if (!loader::CheckContainer(file, &reason)) return false;
+  info.data = container;
+  info.size = size;
+  loader::ForEachChunk(file, [&](uint32_t tag, uint32_t offset, uint32_t length) {
+    DebugConsole.Output("Process Chunk: %s   %d\n", loader::TagName(tag).text, static_cast<int32_t>(length));
+    if (length < 4) return;  // empty (or too short to hold a count)
+    uint32_t count = 0;
+    file.U32(offset, &count);
+    const uint32_t fits = (length - 4) / 4;
+    if (tag == gamedata::kTagDBGI) {
+      info.debugListOffset = offset + 4;
+      info.debugListCount = count < fits ? count : fits;
+    } else if (tag == gamedata::kTagSCPT) {
+      info.sourceListOffset = offset + 4;
+      info.sourceListCount = count < fits ? count : fits;
+    } else if (tag == gamedata::kTagINST) {
+      info.instanceCount = count;
+      info.instanceEntriesOffset = offset + 4;
+    }
+  });
+  return true;
+}
+
