@@ -1,7 +1,9 @@
-// Names that scripts and saved games hand over for files in the save area.
+// Names that scripts and saved games hand over for files in the save area. The rule now lives with the
+// file area (runner/File/); this name stays until its callers move to the resolvers there.
 #pragma once
 
+#include "runner/File/File_Path.h"
+
 // True when the name stays inside its folder lexically: not absolute and without a ".." component
-// (either slash counts as a separator). Until the file layer's save-area rules exist, every file name
-// from outside passes through this.
-bool SavePath_StaysInside(const char* name);
+// (either slash counts as a separator).
+inline bool SavePath_StaysInside(const char* name) { return File_NameStaysInside(name); }

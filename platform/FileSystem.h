@@ -1,0 +1,85 @@
+// Files and folders. The runner reaches the disk only through this, so tests can swap in a tree held in
+// memory and make any step fail. Paths are UTF-8; '/' is the only separator here (the runner's file
+// area translates the others). Relative paths are taken from the current folder.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class FileMode {
+  Read,           // the file must exist
+  WriteTruncate,  // created when missing, emptied when not
+  Append,         // created when missing; every write goes to the end
+  ReadWrite,      // created when missing, contents kept, position at the start
+};
+
+enum class SeekFrom { Start, Current, End };
+
+enum class FileKind {
+  None,    // nothing there (or the path cannot be looked at)
+  File,    // a regular file
+  Folder,
+  Other,   // a device, pipe or socket
+};
+
+// An open file; closed when destroyed.
+class IFile {
+ public:
+  virtual ~IFile() = default;
+  // Reads up to `size` bytes; the count read (less at the end of the file, 0 there), -1 on an error.
+  virtual int64_t Read(void* buffer, size_t size) = 0;
+  // Writes every byte or reports failure (some bytes may have been written before it).
+  virtual bool Write(const void* data, size_t size) = 0;
+  // False (the position unchanged) when the result would lie before the start.
+  virtual bool Seek(int64_t offset, SeekFrom from) = 0;
+  virtual int64_t Tell() = 0;
+  virtual int64_t Size() = 0;
+  // Hands written bytes to the system; `durable` waits until they are on the disk.
+  virtual bool Flush(bool durable) = 0;
+};
+
+struct FolderEntry {
+  std::string name;
+  bool isFolder = false;  // a symbolic link is never a folder here, whatever it points at
+};
+
+class IFileSystem {
+ public:
+  virtual ~IFileSystem() = default;
+  // Null when the file cannot be opened, or names a folder. With `noFollow` a symbolic link as the
+  // last component is refused rather than followed.
+  virtual std::unique_ptr<IFile> Open(const char* path, FileMode mode, bool noFollow = false) = 0;
+  // What the path names, following symbolic links.
+  virtual FileKind Kind(const char* path) = 0;
+  // The size of a regular file; -1 for anything else.
+  virtual int64_t Size(const char* path) = 0;
+  // Makes one folder (its parent must exist). True when the folder is there afterwards.
+  virtual bool MakeFolder(const char* path) = 0;
+  // Renames a file or folder, replacing a file already at `to`.
+  virtual bool Rename(const char* from, const char* to) = 0;
+  // Removes a file (or a symbolic link itself); never a folder.
+  virtual bool RemoveFile(const char* path) = 0;
+  // Removes a folder that is empty.
+  virtual bool RemoveFolder(const char* path) = 0;
+  // The entries of a folder, without "." and "..", in no particular order. False when it is no folder.
+  virtual bool List(const char* path, std::vector<FolderEntry>* entries) = 0;
+  // The absolute current folder; empty when unknown.
+  virtual std::string CurrentFolder() = 0;
+  // The per-user data folder (the roaming one for settings that follow the user), without a final
+  // '/'; empty when there is none.
+  virtual std::string DataFolder(bool roaming) = 0;
+  // The running program's own file; empty when unknown.
+  virtual std::string ProgramPath() = 0;
+};
+
+// The file system in force: the real one until something installs another.
+IFileSystem& FileSystem();
+// Installs a file system and returns the previous one; null restores the real one.
+IFileSystem* FileSystem_Set(IFileSystem* fileSystem);
+
+}  // namespace platform

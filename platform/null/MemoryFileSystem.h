@@ -1,0 +1,85 @@
+// A file system held in memory, for tests: folders and files under "/", a settable current folder,
+// data folders and program path, and switches that make a write, a sync or a rename fail the way a
+// full or read-only disk would, so a test can see what a failure leaves behind. There are no symbolic
+// links, so `noFollow` changes nothing here. Open files refer back to it: it must outlive them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+class MemoryFileSystem final : public IFileSystem {
+ public:
+  MemoryFileSystem();
+
+  std::unique_ptr<IFile> Open(const char* path, FileMode mode, bool noFollow = false) override;
+  FileKind Kind(const char* path) override;
+  int64_t Size(const char* path) override;
+  bool MakeFolder(const char* path) override;
+  bool Rename(const char* from, const char* to) override;
+  bool RemoveFile(const char* path) override;
+  bool RemoveFolder(const char* path) override;
+  bool List(const char* path, std::vector<FolderEntry>* entries) override;
+  std::string CurrentFolder() override { return m_current; }
+  std::string DataFolder(bool roaming) override { return roaming ? roamingFolder : dataFolder; }
+  std::string ProgramPath() override { return programPath; }
+
+  // Set-up and inspection for tests; both make the missing folders on the way.
+  void AddFolder(const std::string& path);
+  void AddFile(const std::string& path, const std::string& bytes);
+  // A file's bytes; nothing when there is no file at the path.
+  std::optional<std::string> Contents(const std::string& path) const;
+  // Every path held, folders with a final '/', in order.
+  std::vector<std::string> Paths() const;
+  void SetCurrentFolder(const std::string& path) { m_current = Absolute(path); }
+  int32_t OpenFiles() const { return m_openFiles; }
+
+  std::string dataFolder = "/home/user/.local/share";
+  std::string roamingFolder = "/home/user/.config";
+  std::string programPath = "/opt/game/runner";
+  // Bytes that writes may still add to files; a write past it stores what fits and fails (a full
+  // disk). -1: no limit.
+  int64_t freeBytes = -1;
+  bool failSync = false;    // a durable flush fails
+  bool failRename = false;  // every rename fails
+  // Paths (with everything below them) that nothing may create, change or remove.
+  std::vector<std::string> readOnly;
+
+ private:
+  friend class MemoryFile;
+  struct Node {
+    bool folder = false;
+    std::shared_ptr<std::string> bytes;  // shared with open files, which outlive a removal
+  };
+  std::string Absolute(const char* path) const;
+  std::string Absolute(const std::string& path) const { return Absolute(path.c_str()); }
+  const Node* Find(const std::string& key) const;
+  bool ParentIsFolder(const std::string& key) const;
+  bool HasChildren(const std::string& key) const;
+  bool IsReadOnly(const std::string& key) const;
+
+  std::map<std::string, Node> m_nodes;
+  std::string m_current = "/";
+  int32_t m_openFiles = 0;
+};
+
+// Installs a MemoryFileSystem for its lifetime.
+class ScopedMemoryFileSystem {
+ public:
+  ScopedMemoryFileSystem() : m_previous(FileSystem_Set(&fs)) {}
+  ~ScopedMemoryFileSystem() { FileSystem_Set(m_previous); }
+  ScopedMemoryFileSystem(const ScopedMemoryFileSystem&) = delete;
+  ScopedMemoryFileSystem& operator=(const ScopedMemoryFileSystem&) = delete;
+  MemoryFileSystem fs;
+
+ private:
+  IFileSystem* m_previous;
+};
+
+}  // namespace platform

@@ -1,0 +1,198 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+class PosixFile final : public IFile {
+ public:
+  explicit PosixFile(int fd) : m_fd(fd) {}
+  ~PosixFile() override { close(m_fd); }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+
+  int64_t Read(void* buffer, size_t size) override {
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+      const ssize_t got = read(m_fd, out + done, size - done);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return -1;
+      if (got == 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+  }
+
+  bool Write(const void* data, size_t size) override {
+    const auto* in = static_cast<const char*>(data);
+    while (size > 0) {
+      const ssize_t put = write(m_fd, in, size);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return false;
+      in += put;
+      size -= static_cast<size_t>(put);
+    }
+    return true;
+  }
+
+  bool Seek(int64_t offset, SeekFrom from) override {
+    const int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+    return lseek(m_fd, static_cast<off_t>(offset), whence) >= 0;
+  }
+
+  int64_t Tell() override { return lseek(m_fd, 0, SEEK_CUR); }
+
+  int64_t Size() override {
+    struct stat st {};
+    return fstat(m_fd, &st) == 0 ? static_cast<int64_t>(st.st_size) : -1;
+  }
+
+  bool Flush(bool durable) override {
+    // Nothing is buffered here: a write is with the system as soon as it returns.
+    if (!durable) return true;
+    int result;
+    do {
+      result = fsync(m_fd);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+  }
+
+ private:
+  int m_fd;
+};
+
+}  // namespace
+
+std::unique_ptr<IFile> PosixFileSystem::Open(const char* path, FileMode mode, bool noFollow) {
+  if (path == nullptr || *path == '\0') return nullptr;
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case FileMode::Read: flags |= O_RDONLY; break;
+    case FileMode::WriteTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case FileMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
+    case FileMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
+  }
+  if (noFollow) flags |= O_NOFOLLOW;
+  int fd;
+  do {
+    fd = open(path, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return nullptr;
+  // A folder opens for reading on Linux, and every read of it then fails.
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(fd);
+}
+
+FileKind PosixFileSystem::Kind(const char* path) {
+  struct stat st {};
+  if (path == nullptr || stat(path, &st) != 0) return FileKind::None;
+  if (S_ISREG(st.st_mode)) return FileKind::File;
+  if (S_ISDIR(st.st_mode)) return FileKind::Folder;
+  return FileKind::Other;
+}
+
+int64_t PosixFileSystem::Size(const char* path) {
+  struct stat st {};
+  if (path == nullptr || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool PosixFileSystem::MakeFolder(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  if (mkdir(path, 0777) == 0) return true;
+  return errno == EEXIST && Kind(path) == FileKind::Folder;
+}
+
+bool PosixFileSystem::Rename(const char* from, const char* to) {
+  return from != nullptr && to != nullptr && rename(from, to) == 0;
+}
+
+bool PosixFileSystem::RemoveFile(const char* path) { return path != nullptr && unlink(path) == 0; }
+
+bool PosixFileSystem::RemoveFolder(const char* path) { return path != nullptr && rmdir(path) == 0; }
+
+bool PosixFileSystem::List(const char* path, std::vector<FolderEntry>* entries) {
+  entries->clear();
+  if (path == nullptr) return false;
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return false;
+  }
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    bool folder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      // Some file systems leave the type out; look at the entry itself, not what a link points to.
+      struct stat st {};
+      folder = fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    }
+    entries->push_back({entry->d_name, folder});
+  }
+  closedir(dir);
+  return true;
+}
+
+std::string PosixFileSystem::CurrentFolder() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.c_str();
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::string PosixFileSystem::DataFolder(bool roaming) {
+  const char* xdg = std::getenv(roaming ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME");
+  std::string folder;
+  // The XDG rules ignore a relative setting.
+  if (xdg != nullptr && *xdg == '/') {
+    folder = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    folder = std::string(home) + (roaming ? "/.config" : "/.local/share");
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string PosixFileSystem::ProgramPath() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0) return std::string();
+    // A result that fills the buffer may have been cut: try again with more room.
+    if (static_cast<size_t>(length) < buffer.size()) return buffer.substr(0, static_cast<size_t>(length));
+    if (buffer.size() > (1u << 20)) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+namespace {
+PosixFileSystem g_realFileSystem;
+IFileSystem* g_fileSystem = &g_realFileSystem;
+}  // namespace
+
+IFileSystem& FileSystem() { return *g_fileSystem; }
+
+IFileSystem* FileSystem_Set(IFileSystem* fileSystem) {
+  IFileSystem* previous = g_fileSystem;
+  g_fileSystem = fileSystem != nullptr ? fileSystem : &g_realFileSystem;
+  return previous;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// The real file system through POSIX calls. Every descriptor is opened close-on-exec, so a process the
+// runner starts inherits none of its files.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+namespace platform {
+
+class PosixFileSystem final : public IFileSystem {
+ public:
+  std::unique_ptr<IFile> Open(const char* path, FileMode mode, bool noFollow = false) override;
+  FileKind Kind(const char* path) override;
+  int64_t Size(const char* path) override;
+  bool MakeFolder(const char* path) override;
+  bool Rename(const char* from, const char* to) override;
+  bool RemoveFile(const char* path) override;
+  bool RemoveFolder(const char* path) override;
+  bool List(const char* path, std::vector<FolderEntry>* entries) override;
+  std::string CurrentFolder() override;
+  // XDG_DATA_HOME (XDG_CONFIG_HOME when roaming) when it is absolute, else ~/.local/share (~/.config).
+  std::string DataFolder(bool roaming) override;
+  // From /proc/self/exe.
+  std::string ProgramPath() override;
+};
+
+}  // namespace platform

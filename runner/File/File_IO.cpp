@@ -1,0 +1,96 @@
+#include "runner/File/File_IO.h"
+
+#include "platform/FileSystem.h"
+#include "runner/File/File_Path.h"
+#include "runner/File/File_Resolve.h"
+#include "runner/Memory/MemoryManager.h"
+
+namespace {
+
+bool IsFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
+
+}  // namespace
+
+bool File_EnsureFolders(const std::string& path) {
+  platform::IFileSystem& fs = platform::FileSystem();
+  const std::string folder = File_FolderPart(path);
+  if (folder.empty()) return true;
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string level = folder.substr(0, slash);
+    const platform::FileKind kind = fs.Kind(level.c_str());
+    if (kind != platform::FileKind::Folder && (kind != platform::FileKind::None || !fs.MakeFolder(level.c_str()))) {
+      return false;
+    }
+    if (slash == std::string::npos) return true;
+  }
+}
+
+uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size) {
+  if (path == nullptr || *path == '\0') return nullptr;
+  const std::unique_ptr<platform::IFile> file = platform::FileSystem().Open(path, platform::FileMode::Read);
+  if (file == nullptr) return nullptr;
+  const int64_t length = file->Size();
+  if (length < 0 || static_cast<uint64_t>(length) > limit) return nullptr;
+  const size_t count = static_cast<size_t>(length);
+  auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(count > 0 ? count : 1, __FILE__, __LINE__, false));
+  // A file that changed size while it was read is not what its size promised: no block.
+  uint8_t extra = 0;
+  if (file->Read(block, count) != length || file->Read(&extra, 1) != 0) {
+    MEM_FREE(block);
+    return nullptr;
+  }
+  if (size != nullptr) *size = count;
+  return block;
+}
+
+bool File_WriteWholeAt(const char* path, const void* data, size_t size) {
+  if (path == nullptr || *path == '\0' || (data == nullptr && size > 0)) return false;
+  const std::string target = path;
+  if (!File_EnsureFolders(target)) return false;
+  platform::IFileSystem& fs = platform::FileSystem();
+  const std::string temporary = target + ".~tmp";
+  bool ok;
+  {
+    const std::unique_ptr<platform::IFile> file =
+        fs.Open(temporary.c_str(), platform::FileMode::WriteTruncate, /*noFollow=*/true);
+    // Nothing was made: whatever stands at that name is not ours to remove.
+    if (file == nullptr) return false;
+    ok = file->Write(data, size) && file->Flush(/*durable=*/true);
+  }
+  // The old file is replaced only by bytes known to be on the disk, so a crash leaves one or the other.
+  ok = ok && fs.Rename(temporary.c_str(), target.c_str());
+  if (!ok) fs.RemoveFile(temporary.c_str());
+  return ok;
+}
+
+uint8_t* File_ReadWhole(const char* name, size_t limit, size_t* size) {
+  std::string path;
+  return File_ResolveRead(name, &path) ? File_ReadWholeAt(path.c_str(), limit, size) : nullptr;
+}
+
+bool File_WriteWhole(const char* name, const void* data, size_t size) {
+  std::string path;
+  return File_ResolveSave(name, &path) && File_WriteWholeAt(path.c_str(), data, size);
+}
+
+bool File_SaveFileExists(const char* name) {
+  std::string path;
+  return File_ResolveSave(name, &path) && IsFile(path);
+}
+
+bool File_BundleFileExists(const char* name) {
+  std::string path;
+  return File_ResolveBundle(name, &path) && IsFile(path);
+}
+
+bool File_Remove(const char* name) {
+  std::string path;
+  return File_ResolveSave(name, &path) && IsFile(path) && platform::FileSystem().RemoveFile(path.c_str());
+}
+
+bool File_Rename(const char* from, const char* to) {
+  std::string source;
+  std::string target;
+  return File_ResolveSave(from, &source) && File_ResolveSave(to, &target) && IsFile(source) &&
+         platform::FileSystem().Rename(source.c_str(), target.c_str());
+}

@@ -1,0 +1,36 @@
+// Whole files and the few file operations the built-ins need, all through the platform's file system.
+// The plain forms take a script's name and pass it through a resolver first; the "At" forms take a path
+// the runner itself chose or was given on its command line (the game file, logs, recordings) and must
+// never see a script's name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Makes every missing folder on the way to the file `path` names (not the file itself). False when one
+// cannot be made or a file stands where a folder should be.
+bool File_EnsureFolders(const std::string& path);
+
+// The whole file in a new memory-manager block that the caller frees (a 1-byte block for an empty
+// file), its size in `*size`. Null, `*size` untouched, when there is no file, it cannot be read whole,
+// or it is larger than `limit` bytes.
+uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size);
+// Replaces the file with `size` bytes, or leaves it as it was: the bytes go to a temporary file beside
+// it ("<path>.~tmp", opened without following a symbolic link), are flushed to the disk, and the
+// temporary is renamed over the file. The file's folders are made first. On any failure the temporary
+// is removed and the result is false.
+bool File_WriteWholeAt(const char* path, const void* data, size_t size);
+
+// A script's file read whole: from the bundle when the file is there, else from the save area.
+uint8_t* File_ReadWhole(const char* name, size_t limit, size_t* size);
+// A script's file written whole (as File_WriteWholeAt) into the save area.
+bool File_WriteWhole(const char* name, const void* data, size_t size);
+
+// Whether a script's name is a file, in the save area or in the bundle.
+bool File_SaveFileExists(const char* name);
+bool File_BundleFileExists(const char* name);
+// Removes a file of the save area (never a folder).
+bool File_Remove(const char* name);
+// Renames a file of the save area to another name there, replacing a file already there.
+bool File_Rename(const char* from, const char* to);

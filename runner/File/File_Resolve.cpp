@@ -1,0 +1,95 @@
+#include "runner/File/File_Resolve.h"
+
+#include "platform/FileSystem.h"
+#include "runner/Core/Console.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_Path.h"
+
+namespace {
+
+bool Refuse(std::string* out, const std::string& shown) {
+  DebugConsole.Output("Error! not allowing save with filename '%s'\n", shown.c_str());
+  out->clear();
+  return false;
+}
+
+// `folder` (with its final '/') followed by the part of `path` below `from`.
+std::string Rebase(const std::string& path, const std::string& from, const std::string& folder) {
+  return folder + File_RestBelow(path, from);
+}
+
+bool Fits(const std::string& path, size_t limit) { return path.size() < limit; }
+
+std::string CurrentFolder() { return File_Normalise(platform::FileSystem().CurrentFolder()); }
+
+bool IsFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
+
+}  // namespace
+
+std::string File_FullPath(const char* path) {
+  const std::string name = File_TranslateSeparators(path);
+  if (name.empty()) return name;
+  if (File_IsAbsolute(name)) return File_Normalise(name);
+  const std::string current = CurrentFolder();
+  if (!File_IsAbsolute(current)) return std::string();
+  return File_Normalise(File_Join(current, name));
+}
+
+bool File_ResolveSave(const char* name, std::string* out, size_t limit) {
+  out->clear();
+  if (name == nullptr) return false;
+  const std::string full = File_FullPath(name);
+  const std::string& save = File_SaveArea();
+  if (full.empty() || save.empty()) return Refuse(out, full.empty() ? std::string(name) : full);
+  const std::string current = CurrentFolder();
+  const std::string& bundle = File_Bundle();
+  const bool listed = File_IsAllowed(FileAccessList::Write, full);
+  std::string result;
+  // The save area comes first: a full path into it must not be moved below it again when the save
+  // area itself lies inside the current folder or the bundle.
+  if (File_IsInside(full, save)) {
+    result = full;
+  } else if (File_IsInside(full, current)) {
+    result = Rebase(full, current, save);
+  } else if (File_IsInside(full, bundle)) {
+    result = Rebase(full, bundle, save);
+  } else if (listed) {
+    *out = full;
+    return Fits(full, limit) ? true : Refuse(out, full);
+  } else {
+    return Refuse(out, full);
+  }
+  if (!Fits(result, limit)) return Refuse(out, full);
+  if (listed) DebugConsole.Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
+  *out = result;
+  return true;
+}
+
+bool File_ResolveBundle(const char* name, std::string* out, size_t limit) {
+  out->clear();
+  if (name == nullptr) return false;
+  const std::string full = File_FullPath(name);
+  if (full.empty()) return false;
+  const std::string current = CurrentFolder();
+  const std::string& bundle = File_Bundle();
+  std::string result;
+  if (File_IsInside(full, bundle)) {
+    result = full;
+  } else if (!bundle.empty() && File_IsInside(full, current)) {
+    result = Rebase(full, current, bundle);
+  } else if (File_IsAllowed(FileAccessList::Read, full)) {
+    result = full;
+  } else {
+    return false;
+  }
+  if (!Fits(result, limit)) return false;
+  *out = result;
+  return true;
+}
+
+bool File_ResolveRead(const char* name, std::string* out, size_t limit) {
+  if (File_ResolveBundle(name, out, limit) && IsFile(*out)) return true;
+  if (File_ResolveSave(name, out, limit) && IsFile(*out)) return true;
+  out->clear();
+  return false;
+}
