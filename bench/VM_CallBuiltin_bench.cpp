@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "runner/Code/Code_Function.h"
 #include "runner/VM/VM_Exec.h"
@@ -59,3 +61,22 @@ static void BM_VM_CallBuiltin_OneString(benchmark::State& state) {
   Function_Finalize();
 }
 BENCHMARK(BM_VM_CallBuiltin_OneString);
+
+// Name lookup in a registry of 2,000 distinct names (about the runner's full set), each name once per
+// iteration in registration order, as the loader resolves a game's names.
+static void BM_Function_Find_2000Names(benchmark::State& state) {
+  Function_Finalize();
+  std::vector<std::string> names;
+  for (int i = 0; i < 2000; ++i) names.push_back("builtin_function_" + std::to_string(i * 7919 % 2003));
+  for (const std::string& name : names) Function_Add(name.c_str(), F_Sum3, 3);
+  for (auto _ : state) {
+    for (const std::string& name : names) {
+      int32_t id = -1;
+      benchmark::DoNotOptimize(Function_Find(name.c_str(), &id));
+      benchmark::DoNotOptimize(id);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
+  Function_Finalize();
+}
+BENCHMARK(BM_Function_Find_2000Names);

@@ -1,6 +1,9 @@
 #include "runner/Code/Code_Function.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/VM_Error.h"
@@ -30,10 +33,17 @@ SFunctionLookups Completed(const SFunctionLookups& lookups, const SFunctionLooku
           lookups.extensionArgCount ? lookups.extensionArgCount : fallback.extensionArgCount};
 }
 
+// Names to the first entry that has them: loading and compiling look up every name a game uses, and
+// there are about two thousand built-ins.
+struct NameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> g_byName;
+
 int32_t FindEntry(const char* name) {
-  for (int32_t i = 0; i < g_BuiltinFunctionCount; ++i)
-    if (std::strcmp(g_BuiltinFunctions[i].name, name) == 0) return i;
-  return -1;
+  const auto found = g_byName.find(std::string_view(name));
+  return found != g_byName.end() ? found->second : -1;
 }
 
 }  // namespace
@@ -50,6 +60,7 @@ int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int3
   entry.name[length] = '\0';
   entry.function = function;
   entry.argCount = argCount;
+  g_byName.try_emplace(std::string(entry.name, length), g_BuiltinFunctionCount);
   return ++g_BuiltinFunctionCount;
 }
 
@@ -86,6 +97,7 @@ int32_t Function_GetArgCount(int32_t id) {
 }
 
 void Function_Finalize() {
+  g_byName.clear();
   MEM_FREE(g_BuiltinFunctions);
   g_BuiltinFunctions = nullptr;
   g_BuiltinFunctionCount = 0;

@@ -1,0 +1,108 @@
+// The one way a built-in is written. A built-in has the registry's signature (spelled by BUILTIN),
+// reads its arguments through BuiltinArgs, calls the module that does the work, and writes the result;
+// it keeps no state and does no maths of its own. A family lists its built-ins in one constant table of
+// SBuiltinEntry, which its registrar adds in order (the order fixes every built-in's index).
+//
+// The readers' names say which rule they follow, because scripts see the differences: where the
+// number comes from (the payload as it is, any number kind, or a checked kind that reports misuse),
+// whether it passes through single precision, how it becomes an integer, and when a flag is true.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <span>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Value.h"
+
+#define BUILTIN(name) void name(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args)
+
+// A number read from an argument, with the conversions built-ins apply to it.
+class BuiltinNumber {
+ public:
+  explicit constexpr BuiltinNumber(double value) : m_value(value) {}
+
+  double Real() const { return m_value; }
+  // Rounded to single precision, as the drawing and 3-D layers keep their numbers.
+  float Single() const { return static_cast<float>(m_value); }
+
+  // Integers: NaN and out-of-range values give the indefinite integer; halves round to even.
+  int32_t Trunc() const { return Numeric_TruncToInt32(m_value); }
+  int32_t Round() const { return Numeric_RoundToInt32(m_value); }
+  int32_t RoundSingle() const { return Numeric_RoundToInt32(Single()); }
+  int32_t Floor() const { return Numeric_TruncToInt32(std::floor(m_value)); }
+  int32_t FloorSingle() const { return Numeric_TruncToInt32(std::floor(Single())); }
+  int64_t Trunc64() const { return Numeric_TruncToInt64(m_value); }
+  int64_t Round64() const { return Numeric_RoundToInt64(m_value); }
+
+  // Flags: true from 0.5 in single precision; true from 0.5; true above 0.5.
+  bool FlagSingle() const { return Single() >= 0.5f; }
+  bool FlagFromHalf() const { return m_value >= 0.5; }
+  bool FlagAboveHalf() const { return m_value > 0.5; }
+
+  // Colours keep the low 32 bits of the 64-bit integer, whatever lies above them.
+  uint32_t ColourTrunc() const { return static_cast<uint32_t>(Numeric_TruncToInt64(m_value)); }
+  uint32_t ColourRound() const { return static_cast<uint32_t>(Numeric_RoundToInt64(m_value)); }
+  uint32_t ColourRoundSingle() const { return static_cast<uint32_t>(Numeric_RoundToInt64(Single())); }
+
+ private:
+  double m_value;
+};
+
+// The arguments of one call. Reads are not bounds-checked unless they say so: the registry's count
+// guards compiled calls.
+class BuiltinArgs {
+ public:
+  BuiltinArgs(int32_t argc, SValue* args) : m_argc(argc), m_args(args) {}
+
+  int32_t Count() const { return m_argc; }
+  bool Has(int32_t i) const { return i >= 0 && i < m_argc && m_args != nullptr; }
+  SValue& operator[](int32_t i) const { return m_args[i]; }
+  int32_t Kind(int32_t i) const { return Value_Kind(&m_args[i]); }
+  bool IsReal(int32_t i) const { return Has(i) && Kind(i) == VALUE_REAL; }
+  bool IsString(int32_t i) const { return Has(i) && Kind(i) == VALUE_STRING; }
+  bool IsArray(int32_t i) const { return Has(i) && Kind(i) == VALUE_ARRAY; }
+
+  // The payload read as a real whatever the kind: what the drawing built-ins have always done (compiled
+  // code passes reals; another kind reads as its bits).
+  BuiltinNumber Raw(int32_t i) const { return BuiltinNumber(m_args[i].val); }
+  // Any number kind, converted; another kind, or an argument that was not passed, reads 0.
+  BuiltinNumber Number(int32_t i) const {
+    if (!Has(i)) return BuiltinNumber(0.0);
+    switch (Kind(i)) {
+      case VALUE_REAL: return BuiltinNumber(m_args[i].val);
+      case VALUE_INT32: return BuiltinNumber(m_args[i].v32);
+      case VALUE_INT64: return BuiltinNumber(static_cast<double>(m_args[i].v64));
+      default: return BuiltinNumber(0.0);
+    }
+  }
+  // Any number kind; another kind is reported ("<name> argument N incorrect type expecting a Number")
+  // and reads 0.
+  BuiltinNumber Checked(int32_t i) const { return BuiltinNumber(Code_GetArgReal(m_args, i)); }
+  // As Checked, truncated; a 64-bit integer keeps its low 32 bits.
+  int32_t CheckedInt(int32_t i) const { return Code_GetArgInt(m_args, i); }
+  // A pointer-sized word (a real truncated, an integer sign-extended, a pointer as it is); another kind
+  // is reported and reads -1.
+  intptr_t CheckedNumberOrPointer(int32_t i) const { return Code_GetArgNumberOrPointer(m_args, i); }
+  // The text of a string (not a copy); another kind is reported and reads null.
+  const char* CheckedText(int32_t i) const { return Code_GetArgString(m_args, i); }
+  // The text of a string argument, null for any other kind or a missing argument.
+  const char* TextOrNull(int32_t i) const { return IsString(i) ? m_args[i].str : nullptr; }
+
+ private:
+  int32_t m_argc;
+  SValue* m_args;
+};
+
+// One row of a family's table.
+struct SBuiltinEntry {
+  const char* name;
+  TRoutine function;
+  int32_t argCount;  // -1: any number
+};
+
+// Adds a family's built-ins in table order.
+inline void Function_AddTable(std::span<const SBuiltinEntry> table) {
+  for (const SBuiltinEntry& entry : table) Function_Add(entry.name, entry.function, entry.argCount);
+}
