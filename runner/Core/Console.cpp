@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runner/Base/Numeric.h"
+#include "runner/Memory/MemoryManager.h"
 
 TConsole DebugConsole(true);
 TConsole OutputConsole(false);
@@ -78,3 +79,9 @@ void Console_SetStdoutSink(ConsoleSink sink, void* user) {
 }
 
 void Console_PrintMemoryStats(const char*, int) {}
+
+void Console_DumpMemory() {
+  const int64_t bytes = MemoryManager_BytesInUse();
+  DebugConsole.Output("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(bytes),
+                      static_cast<unsigned long>(bytes));
+}

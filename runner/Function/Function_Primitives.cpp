@@ -7,6 +7,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Path/Path_Draw.h"
 #include "runner/Path/Path_Main.h"
 
 namespace {
@@ -46,7 +47,7 @@ BUILTIN(F_DrawPath) {
     VM_RuntimeError("Trying to drawn non-existing path.");
     return;
   }
-  Draw_Path(path, F(args, 1), F(args, 2), args[3].val >= 0.5);
+  Path_Draw(path, F(args, 1), F(args, 2), args[3].val >= 0.5);
 }
 
 BUILTIN(F_DrawPointColour) { Draw_PointColour(F(args, 0), F(args, 1), ColourTrunc(args, 2)); }

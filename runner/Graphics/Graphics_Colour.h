@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "runner/Graphics/Graphics_Colour.h"
+
 struct ColourTriple {
   uint8_t b[3];
 };
@@ -24,3 +26,5 @@ uint32_t Colour_HSVToInt(const ColourTriple& hsv);
 uint32_t Colour_MakeHSV(int32_t h, int32_t s, int32_t v);
 // Channel-wise mix: round(c1 x (1 - amount) + c2 x amount), halves to even, low 8 bits kept.
 uint32_t Colour_Merge(uint32_t colour1, uint32_t colour2, float amount);
+// 0xBBGGRR and alpha 0..1 to 0xAARRGGBB.
+uint32_t Colour_MakeARGB(uint32_t colour, float alpha);

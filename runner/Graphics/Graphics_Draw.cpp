@@ -10,7 +10,6 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Path/Path_Main.h"
 
 namespace {
 
@@ -457,20 +456,3 @@ void Draw_PrimitiveEnd() {
 
 int32_t Draw_PrimitiveCount() { return g_prim.count; }
 
-void Draw_Path(const CPath* path, float x, float y, bool absolute) {
-  if (path == nullptr) return;
-  const int32_t pieces = Numeric_RoundToInt32(path->GetLength() / 4.0f);
-  if (pieces <= 0) return;  // also the indefinite value of a wild length
-  float dx = 0.0f, dy = 0.0f;
-  if (!absolute) dx = x - path->GetX(0.0f), dy = y - path->GetY(0.0f);
-  for (int32_t first = 0; first < pieces;) {
-    const int32_t last = std::min(pieces, first + kDrawPrimitiveMax - 1);
-    Draw_PrimitiveBegin(pr_linestrip, -1);
-    for (int32_t k = first; k <= last; ++k) {
-      const float f = static_cast<float>(k) / static_cast<float>(pieces);
-      Draw_Vertex(path->GetX(f) + dx, path->GetY(f) + dy);
-    }
-    Draw_PrimitiveEnd();
-    first = last;
-  }
-}

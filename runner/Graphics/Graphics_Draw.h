@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-class CPath;
 
 // red | green << 8 | blue << 16, each taken as a byte.
 uint32_t Colour_MakeRGB(int32_t red, int32_t green, int32_t blue);
@@ -84,6 +83,3 @@ void Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colou
 void Draw_PrimitiveEnd();
 int32_t Draw_PrimitiveCount();
 
-// A path as a line strip of round(length / 4) pieces through the user primitive, moved so that it starts
-// at (x, y) unless absolute. A path with more pieces than one primitive holds goes in joined strips.
-void Draw_Path(const CPath* path, float x, float y, bool absolute);

@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "platform/Host.h"
-#include "runner/Debug/Debug_Overlay.h"
 #include "runner/Core/Profiler.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
@@ -14,6 +13,8 @@
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
+
+SFrameListener g_listener;
 
 struct FrameState {
   GraphicsShell shell;
@@ -192,11 +193,13 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 gfx::Viewport GR_GetViewport() { return g_frame.viewport; }
 
+void GR_SetFrameListener(const SFrameListener& listener) { g_listener = listener; }
+
 bool GR_D3D_StartFrame() {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_Start_Frame);
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) {
-    DebugOverlay_BeginFrame();  // the frame rate is measured without a device too
+    if (g_listener.begin != nullptr) g_listener.begin();  // the frame rate is measured without a device too
     return false;
   }
   if (g_frame.sceneDepth == 0) {
@@ -205,7 +208,7 @@ bool GR_D3D_StartFrame() {
     device->BeginScene();
     GR_D3D_ResetRenderTargets();
     ReadClientSize();
-    DebugOverlay_BeginFrame();
+    if (g_listener.begin != nullptr) g_listener.begin();
     g_frame.sceneDepth = 1;
   }
   return true;
@@ -215,12 +218,12 @@ bool GR_D3D_EndFrame(bool present) {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_End_Frame);
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) {
-    DebugOverlay_EndFrame();
+    if (g_listener.end != nullptr) g_listener.end();
     return false;
   }
   if (g_frame.sceneDepth == 1) {
     GR_Batch_Flush();
-    DebugOverlay_EndFrame();
+    if (g_listener.end != nullptr) g_listener.end();
     g_frame.sceneDepth = 0;
     GR_Batch_Flush();
     // Whatever the depth of the stack, the frame's first target comes back: a target left bound

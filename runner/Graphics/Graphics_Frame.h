@@ -27,6 +27,13 @@ void GR_GetScreenSize(int32_t* width, int32_t* height);
 void GR_GetWindowSize(int32_t* width, int32_t* height);
 void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
 gfx::Viewport GR_GetViewport();
+// What the layers above do inside every frame: the frame-time overlay starts its measure as the frame
+// starts and draws itself last, before the present. Start-up installs it; missing members do nothing.
+struct SFrameListener {
+  void (*begin)() = nullptr;
+  void (*end)() = nullptr;
+};
+void GR_SetFrameListener(const SFrameListener& listener);
 bool GR_D3D_StartFrame();
 bool GR_D3D_EndFrame(bool present);
 void GR_CheckDeviceLost();

@@ -7,9 +7,10 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Shader/Shader_Main.h"
 
 namespace {
+
+void (*g_matrixChanged)() = nullptr;
 
 constexpr float kDegToRad = 0.017453292f;
 constexpr int kStackSlots = 51;
@@ -245,8 +246,10 @@ void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
                        stored.m);
   if (index == MATRIX_PROJECTION) GR_ApplyFogRange();
   // An active shader reads the matrices from its constants.
-  Shader_UploadMatrices();
+  if (g_matrixChanged != nullptr) g_matrixChanged();
 }
+
+void GR_SetMatrixListener(void (*changed)()) { g_matrixChanged = changed; }
 
 void GR_D3D_GetMatrix(int32_t index, Matrix* out) {
   if (index >= 0 && index <= 4) *out = g_tf.matrices[index];

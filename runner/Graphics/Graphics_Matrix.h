@@ -32,6 +32,9 @@ void Matrix_BuildRotationZ(Matrix* out, float degrees);
 void Matrix_BuildRotationAxis(Matrix* out, const float axis[3], float degrees);
 
 void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix);
+// Called after every matrix the device receives (the shader module uploads them to an active shader's
+// constants); null for none.
+void GR_SetMatrixListener(void (*changed)());
 void GR_D3D_GetMatrix(int32_t index, Matrix* out);
 void GR_SetWorldMatrixDirty();
 

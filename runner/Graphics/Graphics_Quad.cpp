@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Room/Room_Main.h"
 
 namespace {
 

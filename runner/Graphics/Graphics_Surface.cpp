@@ -9,10 +9,11 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Quad.h"
-#include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
 
 namespace {
+
+bool (*g_restoreLayer)() = nullptr;
 
 struct TargetRecord {
   gfx::Viewport viewport;
@@ -170,9 +171,7 @@ bool Surface_ResetTarget() {
   g_surf.stack.pop_back();
   for (int i = 0; i < 4; ++i) g_surf.slots[i] = saved.slots[i];
   GR_SetSpriteCullingOff(saved.cullingOff);
-  if (Scene_DrawingGUI()) {
-    Scene_SetGUILayer();
-  } else {
+  if (g_restoreLayer == nullptr || !g_restoreLayer()) {
     GR_SetViewport(static_cast<int32_t>(saved.viewport.x), static_cast<int32_t>(saved.viewport.y),
                    static_cast<int32_t>(saved.viewport.width), static_cast<int32_t>(saved.viewport.height));
     GR_SetViewProjection(saved.view[0], saved.view[1], saved.view[2], saved.view[3], saved.view[4]);
@@ -180,6 +179,8 @@ bool Surface_ResetTarget() {
   GR_SetWorldMatrixDirty();
   return true;
 }
+
+void Surface_SetLayerRestore(bool (*restore)()) { g_restoreLayer = restore; }
 
 int32_t Surface_StackDepth() { return static_cast<int32_t>(g_surf.stack.size()); }
 int32_t Surface_GetTarget(int32_t slot) { return slot >= 0 && slot < 4 ? g_surf.slots[slot] : -1; }

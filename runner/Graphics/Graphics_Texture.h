@@ -2,6 +2,8 @@
 // textures to sampler stages.
 #pragma once
 
+#include "runner/GameData/GameData_Format.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -100,3 +102,8 @@ TexturePageEntry* TexturePage_Get(int32_t index);
 TexturePageEntry* TexturePage_AtOffset(uint32_t offset);
 // Forgets the entries and pages (before the game data goes away).
 void TexturePage_Forget();
+
+// TPAG: texture page entries, used in place (the loader also notes where they lie).
+bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// TXTR: texture pages.
+bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);

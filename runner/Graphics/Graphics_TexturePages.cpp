@@ -8,7 +8,6 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_JPEG.h"
-#include "runner/Load/Chunk_Readers.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/MemoryManager.h"
 

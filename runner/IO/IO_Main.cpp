@@ -2,14 +2,15 @@
 
 #include <cstring>
 
-#include "runner/Display/Display_Window.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Run/Run_Events.h"
+#include "runner/IO/IO_PassInput.h"
 #include "runner/Core/Core_RunState.h"
 
 namespace {
+
+void (*g_roomMouse)(double* x, double* y) = nullptr;
 
 // What the event passes read: device 0 of the per-step state.
 class IOPassInput final : public IPassInput {
@@ -22,14 +23,19 @@ class IOPassInput final : public IPassInput {
   bool ButtonReleased(int32_t b) override { return IO_ButtonReleased(b, 0); }
   bool WheelUp() override { return IO_WheelUp(0); }
   bool WheelDown() override { return IO_WheelDown(0); }
-  // Window pixels stand for room pixels until views map the mouse.
-  // In room coordinates, through the view under the mouse.
+  // In room coordinates, through the view under the mouse; window pixels until the display maps them.
   void MousePosition(double* x, double* y) override {
-    *x = Display_GetMouseRoomX(0);
-    *y = Display_GetMouseRoomY(0);
+    if (g_roomMouse != nullptr) {
+      g_roomMouse(x, y);
+    } else {
+      *x = IO_GetWindowMouseX();
+      *y = IO_GetWindowMouseY();
+    }
   }
 };
 IOPassInput g_passInput;
+IPassInput g_noInput;
+IPassInput* g_input = &g_noInput;
 
 void (*g_gamepadPoll)() = nullptr;
 void (*g_gamepadFreeAll)() = nullptr;
@@ -37,6 +43,16 @@ void (*g_gamepadFreeAll)() = nullptr;
 }  // namespace
 
 IPassInput* IO_PassInput() { return &g_passInput; }
+
+IPassInput* Pass_SetInput(IPassInput* input) {
+  IPassInput* previous = g_input == &g_noInput ? nullptr : g_input;
+  g_input = input != nullptr ? input : &g_noInput;
+  return previous;
+}
+
+IPassInput& Pass_Input() { return *g_input; }
+
+void IO_SetRoomMouse(void (*roomMouse)(double* x, double* y)) { g_roomMouse = roomMouse; }
 
 void IO_SetGamepadHooks(void (*poll)(), void (*freeAll)()) {
   g_gamepadPoll = poll;

@@ -18,13 +18,6 @@ bool Audio_WAVs(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLe
 bool Wave_Init(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 // SHDR: shaders.
 bool Shader_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-// ROOM: room definitions.
-bool Room_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-// TPAG: texture page entries, used in place (the loader also notes where they lie).
-bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-// TXTR: texture pages.
-bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 
-// Table resets before the chunks are read: the legacy sound table is emptied, the room table made.
+// Table reset before the chunks are read: the legacy sound table is emptied.
 void Sound_ClearTable();
-void Room_InitTable();

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/Host.h"
-#include "runner/Core/Console.h"
 
 #ifdef CORVALEN_MEMCHECK
 #include <mutex>
@@ -183,12 +182,6 @@ void* MemoryManager_ReallocPtr(void** p, size_t size, const char* label, int lin
 
 int64_t MemoryManager_BytesInUse() { return g_bytes.load(std::memory_order_relaxed); }
 int64_t MemoryManager_BlocksInUse() { return g_blocks.load(std::memory_order_relaxed); }
-
-void MemoryManager_DumpMemory() {
-  const int64_t bytes = MemoryManager_BytesInUse();
-  DebugConsole.Output("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(bytes),
-                      static_cast<unsigned long>(bytes));
-}
 
 void* Code_Alloc(size_t size) { return MemoryManager_Alloc(size, "Code_Main", __LINE__, false); }
 void Code_Free(void* block) { MemoryManager_Free(block); }

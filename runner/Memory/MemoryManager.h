@@ -25,8 +25,6 @@ size_t MemoryManager_GetSize(const void* block);
 // Bytes and blocks currently live.
 int64_t MemoryManager_BytesInUse();
 int64_t MemoryManager_BlocksInUse();
-// "Total memory used = %d(0x%08lx) bytes\n" on the debug console.
-void MemoryManager_DumpMemory();
 
 // The entries compiled game code calls.
 void* Code_Alloc(size_t size);

@@ -7,7 +7,6 @@
 #include "runner/Code/Value.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/Load/Chunk_Readers.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Object/Object_Main.h"
 
@@ -404,19 +403,3 @@ void Room_FreeAll() {
   FreeDefinitions();
 }
 
-uint32_t Colour_MakeARGB(uint32_t colour, float alpha) {
-  const float scaled = alpha * 255.0f;
-  uint32_t a;
-  if (!(scaled >= 0.0f)) {
-    a = 0;  // negative alpha (and NaN) give 0
-  } else if (scaled >= 256.0f) {
-    a = 255;
-  } else {
-    a = static_cast<uint32_t>(scaled);
-    if (a > 255) a = 255;
-  }
-  const uint32_t r = colour & 0xFF;
-  const uint32_t g = (colour >> 8) & 0xFF;
-  const uint32_t b = (colour >> 16) & 0xFF;
-  return a << 24 | r << 16 | g << 8 | b;
-}

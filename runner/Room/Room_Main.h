@@ -199,5 +199,7 @@ void Room_FreeAll();
 char* RoomText_Dup(const char* text);
 void RoomText_Free(char* text);
 
-// 0xBBGGRR and alpha 0..1 to 0xAARRGGBB.
-uint32_t Colour_MakeARGB(uint32_t colour, float alpha);
+// ROOM: room definitions.
+bool Room_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// Before the chunks are read: the room table is made.
+void Room_InitTable();

@@ -31,8 +31,6 @@ uint32_t g_JoystickPresence = 0x10000;
 
 namespace {
 
-IPassInput g_noInput;
-IPassInput* g_input = &g_noInput;
 
 bool PreciseCollision(CInstance* a, CInstance* b) { return Instance_Collision(a, b, true); }
 bool PrecisePoint(CInstance* q, double x, double y) {
@@ -188,14 +186,6 @@ void MoveBack(CInstance* a, CInstance* b) {
 }
 
 }  // namespace
-
-IPassInput* Pass_SetInput(IPassInput* input) {
-  IPassInput* previous = g_input == &g_noInput ? nullptr : g_input;
-  g_input = input != nullptr ? input : &g_noInput;
-  return previous;
-}
-
-IPassInput& Pass_Input() { return *g_input; }
 
 void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point) {
   g_collision = collision != nullptr ? collision : PreciseCollision;

@@ -5,33 +5,11 @@
 
 #include <cstdint>
 
+#include "runner/IO/IO_PassInput.h"
+
 class CInstance;
 class CRoom;
 
-// Input as the step sees it after the latch. Keys are virtual-key codes 0-255; mouse buttons 1 left,
-// 2 right, 3 middle. The input layer installs its own; the default reports nothing.
-class IPassInput {
- public:
-  virtual ~IPassInput() = default;
-  virtual bool KeyDown(int32_t) { return false; }
-  virtual bool KeyPressed(int32_t) { return false; }
-  virtual bool KeyReleased(int32_t) { return false; }
-  virtual bool ButtonDown(int32_t) { return false; }
-  virtual bool ButtonPressed(int32_t) { return false; }
-  virtual bool ButtonReleased(int32_t) { return false; }
-  virtual bool WheelUp() { return false; }
-  virtual bool WheelDown() { return false; }
-  // The mouse of device 0 in room coordinates.
-  virtual void MousePosition(double* x, double* y) { *x = 0; *y = 0; }
-  // Joystick `id` (0 or 1): false when it does not answer; axes 0..65535, bit n-1 for button n.
-  virtual bool Joystick(int32_t, uint32_t* x, uint32_t* y, uint32_t* buttons) {
-    *x = *y = 32768;
-    *buttons = 0;
-    return false;
-  }
-};
-IPassInput* Pass_SetInput(IPassInput* input);  // returns the previous one; null restores the default
-IPassInput& Pass_Input();
 
 // The collision tests the passes use; by default the instances' precise tests (null restores them).
 using PassCollisionFn = bool (*)(CInstance* a, CInstance* b);

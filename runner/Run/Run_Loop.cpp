@@ -295,7 +295,7 @@ void StartGame() {
   // A game waiting for its debugger starts its first room when the debugger resumes it.
   if (!Debug_WaitingForDebugger()) Room_Start(Room_First(), true);
   DebugConsole.Output("StartGame() - DONE\n");
-  MemoryManager_DumpMemory();
+  Console_DumpMemory();
 }
 
 void EndGame() {

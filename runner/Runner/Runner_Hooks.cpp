@@ -5,16 +5,24 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Debug/Debug_Link.h"
+#include "runner/Debug/Debug_Overlay.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Extension/Extension_Main.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_Surface.h"
 #include "runner/IO/IO_Main.h"
+#include "runner/IO/IO_PassInput.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Event_Names.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Resource/Resource_Names.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
 #include "runner/Timeline/Timeline_Main.h"
+#include "runner/VM/Debugger_Break.h"
 #include "runner/VM/VM_Engine.h"
 
 namespace {
@@ -36,6 +44,12 @@ int32_t FindAnyResource(const char* name) {
   return -1;
 }
 
+// The events' mouse in room coordinates, through the view under it.
+void RoomMouse(double* x, double* y) {
+  *x = Display_GetMouseRoomX(0);
+  *y = Display_GetMouseRoomY(0);
+}
+
 void ErrorReported(const char* text) {
   IO_Clear();
   if (Debug_IsConnected()) Debug_SetPendingError(text);
@@ -55,5 +69,10 @@ void Runner_InstallHooks() {
   errors.reported = ErrorReported;
   Code_Error_SetHooks(errors);
   Code_Constant_SetResourceLookup(FindAnyResource);
+  Debugger_SetLink({Debug_IsConnected, Debug_LastPollTime, Debug_Update, Debug_WaitWhilePaused});
   Core_SetModalHook(Display_LeaveFullscreen);
+  GR_SetFrameListener({DebugOverlay_BeginFrame, DebugOverlay_EndFrame});
+  GR_SetMatrixListener(Shader_UploadMatrices);
+  Surface_SetLayerRestore(Scene_RestoreGUILayer);
+  IO_SetRoomMouse(RoomMouse);
 }

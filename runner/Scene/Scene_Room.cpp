@@ -550,3 +550,9 @@ void DrawScreen(CRoom* room) {
 }
 
 }  // namespace
+
+bool Scene_RestoreGUILayer() {
+  if (!Scene_DrawingGUI()) return false;
+  Scene_SetGUILayer();
+  return true;
+}

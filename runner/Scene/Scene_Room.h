@@ -40,3 +40,6 @@ struct TexturePageEntry;
 TexturePageEntry* Scene_SpriteFrame(int32_t sprite, int32_t frame, int32_t* xOrigin, int32_t* yOrigin);
 int32_t Scene_SpriteFrameCount(int32_t sprite);
 TexturePageEntry* Scene_BackgroundEntry(int32_t background);
+// Puts the GUI layer's projection back when it is being drawn (a surface target popped during the GUI
+// layer); false otherwise.
+bool Scene_RestoreGUILayer();

@@ -5,8 +5,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
-#include "runner/Debug/Debug_Link.h"
-#include "runner/Debug/Debug_Listing.h"
+#include "runner/VM/VM_Listing.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
 
@@ -14,6 +13,8 @@ bool g_DebuggerEvaluating = false;
 bool g_DebuggerAttached = false;
 
 namespace {
+
+SDebuggerLink g_link;
 
 struct SBreakpointSlot {
   uint64_t address = 0;
@@ -103,6 +104,8 @@ bool SlotStillValid(const SBreakpointSlot& slot) {
 }
 
 }  // namespace
+
+void Debugger_SetLink(const SDebuggerLink& link) { g_link = link; }
 
 uint64_t Debugger_CodeId(int32_t codePosition) {
   return uint64_t{static_cast<uint32_t>(codePosition) + 1} << 32;
@@ -213,8 +216,8 @@ void Debugger_ClearStepPosition() {
 
 int32_t Debugger_FrameLine(const VMFrame* frame, int32_t position) {
   if (frame == nullptr || frame->text == nullptr) return -1;
-  const SLineEntry* entry = Debug_FindLineEntry(frame->lineTable, position);
-  return entry != nullptr ? Debug_GetLineNumber(entry, frame->text) : -1;
+  const SLineEntry* entry = VM_FindLineEntry(frame->lineTable, position);
+  return entry != nullptr ? VM_GetLineNumber(entry, frame->text) : -1;
 }
 
 void Debugger_RequestStep(int32_t mode) {
@@ -234,9 +237,10 @@ void Debugger_OnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
   if (g_DebuggerEvaluating) return;
   if (++g_instructionCount >= kPollInstructions) {
     g_instructionCount = 0;
-    if (Timing_GetTime() - Debug_LastPollTime() > kPollIntervalUs) {
+    const int64_t lastPoll = g_link.lastPoll != nullptr ? g_link.lastPoll() : 0;
+    if (g_link.poll != nullptr && Timing_GetTime() - lastPoll > kPollIntervalUs) {
       f->instructionStart = start;
-      Debug_Update();
+      g_link.poll();
     }
   }
   if (g_rearmPending) {
@@ -288,7 +292,8 @@ void Debugger_OnBreak(VMFrame* f) {
   g_step.code = f->codeBlock;
   g_step.line = StepKey(f, f->instructionStart);
   g_step.depth = f->depth;
-  if (Debug_IsConnected() && !g_DebuggerEvaluating) Debug_WaitWhilePaused();
+  const bool connected = g_link.connected != nullptr && g_link.connected();
+  if (connected && !g_DebuggerEvaluating && g_link.waitWhilePaused != nullptr) g_link.waitWhilePaused();
   if (VM_BreakpointCount() > 0) {
     if (inCode) {
       VM_ArmBreakpoints();

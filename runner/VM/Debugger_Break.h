@@ -50,6 +50,17 @@ void Debugger_RequestStep(int32_t mode);
 // The source line of an instruction of a frame's running code (-1 without a line table).
 int32_t Debugger_FrameLine(const VMFrame* frame, int32_t position);
 
+// What the instruction loop asks of the remote link (which lives above the interpreter): whether a
+// debugger is connected, when the link last polled, a poll, and a wait while the debugger holds the
+// game paused. Start-up installs the link's own; a missing member counts as no debugger.
+struct SDebuggerLink {
+  bool (*connected)() = nullptr;
+  int64_t (*lastPoll)() = nullptr;
+  void (*poll)() = nullptr;
+  bool (*waitWhilePaused)() = nullptr;
+};
+void Debugger_SetLink(const SDebuggerLink& link);
+
 // True while the debugger runs bytecode of its own (a watch): the hooks then do nothing.
 extern bool g_DebuggerEvaluating;
 // Set while a debugger client is logged in: the instruction loop calls the hooks only then.

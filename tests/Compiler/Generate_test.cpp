@@ -22,7 +22,7 @@
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/VM/VM_Verify.h"
 #include "runner/Core/Console.h"
-#include "runner/Debug/Debug_Listing.h"
+#include "runner/VM/VM_Listing.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Variable/Variable_Main.h"
@@ -50,7 +50,7 @@ class StringConsole final : public tagIConsole {
 // spaces collapsed): branch targets and type suffixes stay exact.
 std::string Layout(const VMBuffer* code) {
   StringConsole console;
-  Debug_ListCode(code, &console);
+  VM_ListCode(code, &console);
   std::istringstream lines(console.text);
   std::string out;
   for (std::string line; std::getline(lines, line);) {

@@ -7,6 +7,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Path/Path_Draw.h"
 #include "runner/Path/Path_Main.h"
 #include "tests/Draw/DrawTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -276,7 +277,7 @@ TEST_F(DrawShapes, LongPathsAreDrawnInJoinedStrips) {
   path.SetClosed(false);
   path.AddPoint(100, 100, 100);
   path.AddPoint(8100, 100, 100);  // 2000 pieces of 4
-  Draw_Path(&path, 5, 7, false);
+  Path_Draw(&path, 5, 7, false);
   auto draws = Flush();
   ASSERT_EQ(draws.size(), 2u);
   const auto a = test::DrawVertices<SVertexPosColourUV>(draws[0]);
@@ -286,7 +287,7 @@ TEST_F(DrawShapes, LongPathsAreDrawnInJoinedStrips) {
   EXPECT_EQ(a.front().y, 7.0f);
   EXPECT_EQ(a.back().x, b.front().x);
   EXPECT_FLOAT_EQ(b.back().x, 8005.0f);
-  Draw_Path(&path, 5, 7, true);
+  Path_Draw(&path, 5, 7, true);
   draws = Flush();
   ASSERT_FALSE(draws.empty());
   EXPECT_EQ(test::DrawVertices<SVertexPosColourUV>(draws[0]).front().x, 100.0f);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Core/Console.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -198,7 +199,7 @@ TEST(MemoryManager, DumpPrintsTheByteTotal) {
   test::ScopedConsoleCapture capture;
   void* p = Alloc(1000);
   const int64_t bytes = MemoryManager_BytesInUse();
-  MemoryManager_DumpMemory();
+  Console_DumpMemory();
   char expected[96];
   std::snprintf(expected, sizeof expected, "Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(bytes),
                 static_cast<unsigned long>(bytes));

@@ -2,6 +2,7 @@
 // empty slots, the room order and id counters from the header, and records that point outside the file.
 #include <cstring>
 
+#include "runner/Graphics/Graphics_Colour.h"
 #include "tests/Room/RoomTestSupport.h"
 
 namespace {

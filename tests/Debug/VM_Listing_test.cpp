@@ -1,6 +1,6 @@
 // The bytecode listing (exact columns) and the way from a line-table entry to a line number and a
 // source line.
-#include "runner/Debug/Debug_Listing.h"
+#include "runner/VM/VM_Listing.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ void NoRoutine(SValue*, CInstance*, CInstance*, int32_t, SValue*) {}
 
 std::string List(const VMBuffer& code) {
   StringConsole console;
-  Debug_ListCode(&code, &console);
+  VM_ListCode(&code, &console);
   return console.text;
 }
 
@@ -49,7 +49,7 @@ TEST(DebugListing, PushOfAnInt32ListsPositionBytesMnemonicAndValue) {
   code.WriteWord(7);
   code.Finish();
   StringConsole console;
-  EXPECT_EQ(Debug_ListInstruction(code.bytes, 0, &console), 8);
+  EXPECT_EQ(VM_ListInstruction(code.bytes, 0, &console), 8);
   EXPECT_EQ(console.text, "00000000 : 000002c007000000         push.i    7\n");
 }
 
@@ -128,16 +128,16 @@ TEST(DebugLines, FindLineEntryTakesTheLastAtOrBefore) {
   const SLineEntry entries[] = {{4, 0}, {12, 5}, {20, 9}};
   table.Write(entries, sizeof entries);
   table.Finish();
-  EXPECT_EQ(Debug_FindLineEntry(&table, 0), nullptr);  // the first entry lies beyond
+  EXPECT_EQ(VM_FindLineEntry(&table, 0), nullptr);  // the first entry lies beyond
   const int32_t cases[][2] = {{4, 0}, {11, 0}, {12, 1}, {19, 1}, {20, 2}, {1000, 2}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Debug_FindLineEntry(&table, c[0]), reinterpret_cast<const SLineEntry*>(table.bytes) + c[1])
+    EXPECT_EQ(VM_FindLineEntry(&table, c[0]), reinterpret_cast<const SLineEntry*>(table.bytes) + c[1])
         << c[0];
   }
-  EXPECT_EQ(Debug_FindLineEntry(nullptr, 4), nullptr);
+  EXPECT_EQ(VM_FindLineEntry(nullptr, 4), nullptr);
   VMWriteBuffer empty(16);
   empty.Finish();
-  EXPECT_EQ(Debug_FindLineEntry(&empty, 4), nullptr);
+  EXPECT_EQ(VM_FindLineEntry(&empty, 4), nullptr);
 }
 
 TEST(DebugLines, LineNumbersCountNewlinesBackToAMarker) {
@@ -146,14 +146,14 @@ TEST(DebugLines, LineNumbersCountNewlinesBackToAMarker) {
   const int32_t b = static_cast<int32_t>(std::strrchr(marked, 'b') - marked);
   char* name = nullptr;
   const SLineEntry atC = Entry(c);
-  EXPECT_EQ(Debug_GetLineNumber(&atC, marked, &name), 11);
+  EXPECT_EQ(VM_GetLineNumber(&atC, marked, &name), 11);
   ASSERT_NE(name, nullptr);
   EXPECT_STREQ(name, "src");
   MEM_FREE(name);
   const SLineEntry atB = Entry(b);
-  EXPECT_EQ(Debug_GetLineNumber(&atB, marked), 10);
+  EXPECT_EQ(VM_GetLineNumber(&atB, marked), 10);
   const SLineEntry atA = Entry(0);
-  EXPECT_EQ(Debug_GetLineNumber(&atA, marked, &name), 1);
+  EXPECT_EQ(VM_GetLineNumber(&atA, marked, &name), 1);
   EXPECT_EQ(name, nullptr);  // no marker before the first line
 
   struct Case {
@@ -174,10 +174,10 @@ TEST(DebugLines, LineNumbersCountNewlinesBackToAMarker) {
   };
   for (const Case& k : cases) {
     const SLineEntry entry = Entry(k.offset);
-    EXPECT_EQ(Debug_GetLineNumber(&entry, k.text), k.line) << k.text << " @" << k.offset;
+    EXPECT_EQ(VM_GetLineNumber(&entry, k.text), k.line) << k.text << " @" << k.offset;
   }
-  EXPECT_EQ(Debug_GetLineNumber(nullptr, "abc"), -1);
-  EXPECT_EQ(Debug_GetLineNumber(&atA, nullptr), -1);
+  EXPECT_EQ(VM_GetLineNumber(nullptr, "abc"), -1);
+  EXPECT_EQ(VM_GetLineNumber(&atA, nullptr), -1);
 }
 
 TEST(DebugLines, SourceLineOfACharacterOffset) {
@@ -196,16 +196,16 @@ TEST(DebugLines, SourceLineOfACharacterOffset) {
   };
   for (const Case& c : cases) {
     const SLineEntry entry = Entry(c.offset);
-    EXPECT_STREQ(Debug_GetSourceLine(&entry, c.text), c.line) << c.text << " @" << c.offset;
+    EXPECT_STREQ(VM_GetSourceLine(&entry, c.text), c.line) << c.text << " @" << c.offset;
   }
-  EXPECT_STREQ(Debug_GetSourceLine(nullptr, "abc"), "<unknown source line>");
+  EXPECT_STREQ(VM_GetSourceLine(nullptr, "abc"), "<unknown source line>");
 
   const std::string longLine(300, 'q');
   const SLineEntry start = Entry(0);
-  EXPECT_EQ(std::string(Debug_GetSourceLine(&start, longLine.c_str())), std::string(255, 'q'));
+  EXPECT_EQ(std::string(VM_GetSourceLine(&start, longLine.c_str())), std::string(255, 'q'));
   // A character that would not fit whole is left out.
   const std::string straddling = std::string(254, 'q') + "\xe2\x82\xac" + "tail";
-  EXPECT_EQ(std::string(Debug_GetSourceLine(&start, straddling.c_str())), std::string(254, 'q'));
+  EXPECT_EQ(std::string(VM_GetSourceLine(&start, straddling.c_str())), std::string(254, 'q'));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "runner/Debug/Debug_Listing.h"
+#include "runner/VM/VM_Listing.h"
 
 #include <cstring>
 #include <string>
@@ -122,18 +122,13 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 
 }  // namespace
 
-int32_t Debug_OperandSize(uint32_t type) {
-  // Debugger strings (type 7) take an index word too; counting them as 0 would list their operand
-  // as an instruction.
-  return VM_OperandSize(type);
-}
 
-int32_t Debug_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console, int32_t size) {
+int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console, int32_t size) {
   const uint32_t word = Read32(code + position);
   const uint32_t op = word >> 24;
   const uint32_t types = (word >> 16) & 0xff;
   int32_t end = position + 4;
-  if ((op & VM_OP_OPERAND) != 0) end += Debug_OperandSize(types & 15);
+  if ((op & VM_OP_OPERAND) != 0) end += VM_OperandSize(types & 15);
   const bool truncated = size >= 0 && end > size;
   const int32_t shown = truncated ? size : end;
 
@@ -166,16 +161,16 @@ int32_t Debug_ListInstruction(const uint8_t* code, int32_t position, tagIConsole
   return shown;
 }
 
-void Debug_ListCode(const VMBuffer* code, tagIConsole* console) {
+void VM_ListCode(const VMBuffer* code, tagIConsole* console) {
   if (code == nullptr || code->bytes == nullptr) return;
   int32_t position = 0;
   // Whole words only: a trailing partial word is not an instruction.
   while (position + 4 <= code->size) {
-    position = Debug_ListInstruction(code->bytes, position, console, code->size);
+    position = VM_ListInstruction(code->bytes, position, console, code->size);
   }
 }
 
-const SLineEntry* Debug_FindLineEntry(const VMBuffer* lineTable, int32_t position) {
+const SLineEntry* VM_FindLineEntry(const VMBuffer* lineTable, int32_t position) {
   if (lineTable == nullptr || lineTable->bytes == nullptr) return nullptr;
   const auto* entries = reinterpret_cast<const SLineEntry*>(lineTable->bytes);
   const int32_t count = lineTable->size / static_cast<int32_t>(sizeof(SLineEntry));
@@ -184,7 +179,7 @@ const SLineEntry* Debug_FindLineEntry(const VMBuffer* lineTable, int32_t positio
   return found;
 }
 
-int32_t Debug_GetLineNumber(const SLineEntry* entry, const char* text, char** name) {
+int32_t VM_GetLineNumber(const SLineEntry* entry, const char* text, char** name) {
   if (name != nullptr) *name = nullptr;
   if (entry == nullptr || text == nullptr) return -1;
   const int64_t length = static_cast<int64_t>(std::strlen(text));
@@ -230,7 +225,7 @@ int32_t Debug_GetLineNumber(const SLineEntry* entry, const char* text, char** na
   }
 }
 
-const char* Debug_GetSourceLine(const SLineEntry* entry, const char* text) {
+const char* VM_GetSourceLine(const SLineEntry* entry, const char* text) {
   static char buffer[256];
   if (entry == nullptr || text == nullptr) return "<unknown source line>";
   int32_t n = entry->textOffset;
