@@ -7,7 +7,6 @@
 #include "platform/Window.h"
 #include "runner/Core/Console.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/GameData/GameData.h"
@@ -76,7 +75,7 @@ void ScreenSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, heigh
 
 bool AppSurfaceInUse() {
   const ApplicationSurface& app = AppSurface();
-  return Scene_GetApplicationSurfaceEnabled() && app.id != kNoApplicationSurface && app.width > 0 &&
+  return app.enabled && app.id != kNoApplicationSurface && app.width > 0 &&
          app.height > 0;
 }
 

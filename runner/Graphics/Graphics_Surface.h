@@ -54,8 +54,10 @@ bool Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale,
 void Surface_Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t left, int32_t top,
                   int32_t width, int32_t height);
 
-// The application surface: its id and stored size, and a resize asked for by scripts.
+// The application surface: whether the room is drawn through it, its id and stored size, and a resize
+// asked for by scripts.
 struct ApplicationSurface {
+  bool enabled = true;
   int32_t id = kNoApplicationSurface;
   int32_t width = 0;
   int32_t height = 0;

@@ -575,3 +575,9 @@ bool CInstance::ReadFromBuffer(IBuffer* buffer, bool addToObject) {
   }
   return true;
 }
+
+void Instance_ForgetObject(CObject* object) {
+  for (auto* node = object->instances.first; node != nullptr; node = node->next) {
+    if (node->item->object == object) node->item->object = nullptr;
+  }
+}

@@ -151,6 +151,9 @@ class CInstance {
   void FreeVariableStorage();
 };
 
+// Makes the object's instances stop pointing at it (the object is being deleted).
+void Instance_ForgetObject(CObject* object);
+
 // What the instance record needs to know of a sprite. The sprites area answers through a provider;
 // until one is installed a sprite is known only by the table (no frames, no box).
 struct SInstanceSpriteInfo {

@@ -7,7 +7,6 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
-#include "runner/Instance/Instance.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/Hash.h"
 #include "runner/Memory/MemoryManager.h"
@@ -16,6 +15,8 @@
 bool g_ArgumentRelative = false;
 
 namespace {
+
+void (*g_forgetObject)(CObject* object) = nullptr;
 
 constexpr int32_t kTableBuckets = 512;
 constexpr int32_t kListSubtypes = 256;
@@ -520,6 +521,8 @@ bool Object_Insert(CObject* object) {
   return true;
 }
 
+void Object_SetForgetHook(void (*forget)(CObject* object)) { g_forgetObject = forget; }
+
 bool Object_Delete(int32_t index) {
   CObject* object = Object_Get(index);
   if (object == nullptr) return false;
@@ -536,9 +539,7 @@ bool Object_Delete(int32_t index) {
       if (o != object) o->familyInstances.Remove(instance);  // a looping chain comes back here
     });
   }
-  for (auto* node = object->instances.first; node != nullptr; node = node->next) {
-    if (node->item->object == object) node->item->object = nullptr;
-  }
+  if (g_forgetObject != nullptr) g_forgetObject(object);
   ForgetInLists(object);
   g_table->Delete(index, HASH_DELETE);
   return true;

@@ -75,4 +75,5 @@ void Runner_InstallHooks() {
   GR_SetMatrixListener(Shader_UploadMatrices);
   Surface_SetLayerRestore(Scene_RestoreGUILayer);
   IO_SetRoomMouse(RoomMouse);
+  Object_SetForgetHook(Instance_ForgetObject);
 }

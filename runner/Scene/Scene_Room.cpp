@@ -28,7 +28,6 @@
 namespace {
 
 struct RoomDrawState {
-  bool appSurfaceEnabled = true;
   bool appSurfaceUsedThisFrame = false;
   bool appSurfaceDraw = true;
   int32_t disabledWidth = -1, disabledHeight = -1;
@@ -140,7 +139,7 @@ void PrepareApplicationSurface() {
   ApplicationSurface& app = AppSurface();
   int32_t ww, wh;
   WindowSize(&ww, &wh);
-  if (g_room.appSurfaceEnabled) {
+  if (AppSurface().enabled) {
     if (!g_room.appSurfaceUsedThisFrame && g_room.disabledWidth > 0) {
       app.width = g_room.disabledWidth;
       app.height = g_room.disabledHeight;
@@ -165,13 +164,13 @@ void PrepareApplicationSurface() {
     if (Surface_Exists(app.id)) Surface_Free(app.id, true);
     app.id = kNoApplicationSurface;
   }
-  g_room.appSurfaceUsedThisFrame = g_room.appSurfaceEnabled && Surface_Exists(app.id);
+  g_room.appSurfaceUsedThisFrame = AppSurface().enabled && Surface_Exists(app.id);
 }
 
 }  // namespace
 
-void Scene_SetApplicationSurfaceEnabled(bool on) { g_room.appSurfaceEnabled = on; }
-bool Scene_GetApplicationSurfaceEnabled() { return g_room.appSurfaceEnabled; }
+void Scene_SetApplicationSurfaceEnabled(bool on) { AppSurface().enabled = on; }
+bool Scene_GetApplicationSurfaceEnabled() { return AppSurface().enabled; }
 void Scene_SetApplicationSurfaceDrawEnabled(bool on) { g_room.appSurfaceDraw = on; }
 int32_t Scene_GetCurrentView() { return g_room.currentView; }
 bool Scene_DrawingGUI() { return g_room.drawingGUI; }
