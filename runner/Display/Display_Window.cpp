@@ -8,7 +8,10 @@
 #include "runner/Core/Console.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Image/Image_PNGOutput.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Room/Room_Main.h"
@@ -690,4 +693,40 @@ void Display_LeaveFullscreen() {
   if (inScene) GR_D3D_EndFrame(false);
   GR_D3D_ResetDisplay();
   if (inScene) GR_D3D_StartFrame();
+}
+
+void Display_RequestReset() { g_DeviceResetCountdown = 1; }
+
+void Display_SaveScreenPart(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
+  int32_t limitW = Display_GetClientWidth(), limitH = Display_GetClientHeight();
+  // The client area as the device sees it: the back buffer when the window reports nothing.
+  if (limitW <= 0 || limitH <= 0) GR_GetWindowSize(&limitW, &limitH);
+  if (x < 0) {
+    width += x;
+    x = 0;
+  }
+  if (y < 0) {
+    height += y;
+    y = 0;
+  }
+  if (x + width > limitW) width = limitW - x;
+  if (y + height > limitH) height = limitH - y;
+  if (width < 1 || height < 1) return;
+  uint8_t* pixels = Graphics_GetScreenPixels(limitW, limitH, x, y, &width, &height);
+  if (pixels == nullptr) return;
+  GR_SwapRedBlue(pixels, width, height);
+  GR_SetOpaque(pixels, width, height);
+  Image_WritePNGFile(name, pixels, width, height);
+  MEM_FREE(pixels);
+}
+
+void Display_SaveScreen(const char* name) {
+  Display_SaveScreenPart(name, 0, 0, Display_GetClientWidth() > 0 ? Display_GetClientWidth() : 0x7FFFFFFF,
+                         Display_GetClientHeight() > 0 ? Display_GetClientHeight() : 0x7FFFFFFF);
+}
+
+uint32_t Display_GetRoomPixel(float x, float y) {
+  int32_t windowX, windowY;
+  Display_ViewRoomToWindow(Scene_GetCurrentView(), x, y, &windowX, &windowY);
+  return static_cast<uint32_t>(GR_GetScreenPixel(windowX, windowY));
 }
