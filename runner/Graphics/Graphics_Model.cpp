@@ -7,6 +7,7 @@
 
 #include "platform/FileSystem.h"
 #include "runner/Base/Numeric.h"
+#include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
@@ -416,8 +417,9 @@ bool Model3D_FindFile(const char* name, std::string* path) {
   const auto isFile = [](const std::string& p) {
     return platform::FileSystem().Kind(p.c_str()) == platform::FileKind::File;
   };
-  // The save area first: a model the game saved wins over the one it shipped with.
-  if (File_ResolveSave(name, path) && isFile(*path)) return true;
+  // The save area first: a model the game saved wins over the one it shipped with. Without a save area
+  // the resolver would refuse aloud, and a read has nothing to report there.
+  if (!File_SaveArea().empty() && File_ResolveSave(name, path) && isFile(*path)) return true;
   if (File_ResolveBundle(name, path) && isFile(*path)) return true;
   path->clear();
   return false;
