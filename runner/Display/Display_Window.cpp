@@ -701,17 +701,21 @@ void Display_SaveScreenPart(const char* name, int32_t x, int32_t y, int32_t widt
   int32_t limitW = Display_GetClientWidth(), limitH = Display_GetClientHeight();
   // The client area as the device sees it: the back buffer when the window reports nothing.
   if (limitW <= 0 || limitH <= 0) GR_GetWindowSize(&limitW, &limitH);
-  if (x < 0) {
-    width += x;
-    x = 0;
+  // In 64 bits: a script's corner and size may be anywhere in 32 bits, and their sums must not wrap.
+  int64_t left = x, top = y, w = width, h = height;
+  if (left < 0) {
+    w += left;
+    left = 0;
   }
-  if (y < 0) {
-    height += y;
-    y = 0;
+  if (top < 0) {
+    h += top;
+    top = 0;
   }
-  if (x + width > limitW) width = limitW - x;
-  if (y + height > limitH) height = limitH - y;
-  if (width < 1 || height < 1) return;
+  if (left + w > limitW) w = limitW - left;
+  if (top + h > limitH) h = limitH - top;
+  if (w < 1 || h < 1) return;
+  x = static_cast<int32_t>(left), y = static_cast<int32_t>(top);
+  width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
   uint8_t* pixels = Graphics_GetScreenPixels(limitW, limitH, x, y, &width, &height);
   if (pixels == nullptr) return;
   GR_SwapRedBlue(pixels, width, height);
