@@ -7,7 +7,10 @@
 #include "platform/Window.h"
 #include "runner/Core/Console.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Image/Image_PNGOutput.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Room/Room_Main.h"
@@ -690,3 +693,38 @@ void Display_LeaveFullscreen() {
   GR_D3D_ResetDisplay();
   if (inScene) GR_D3D_StartFrame();
 }
+
+void Display_RequestReset() { g_DeviceResetCountdown = 1; }
+
+void Display_SaveScreenPart(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
+  int32_t limitW = Display_GetClientWidth(), limitH = Display_GetClientHeight();
+  // The client area as the device sees it: the back buffer when the window reports nothing.
+  if (limitW <= 0 || limitH <= 0) GR_GetWindowSize(&limitW, &limitH);
+  // In 64 bits: a script's corner and size may be anywhere in 32 bits, and their sums must not wrap.
+  int64_t left = x, top = y, w = width, h = height;
+  if (left < 0) {
+    w += left;
+    left = 0;
+  }
+  if (top < 0) {
+    h += top;
+    top = 0;
+  }
+  if (left + w > limitW) w = limitW - left;
+  if (top + h > limitH) h = limitH - top;
+  if (w < 1 || h < 1) return;
+  x = static_cast<int32_t>(left), y = static_cast<int32_t>(top);
+  width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
+  uint8_t* pixels = Graphics_GetScreenPixels(limitW, limitH, x, y, &width, &height);
+  if (pixels == nullptr) return;
+  GR_SwapRedBlue(pixels, width, height);
+  GR_SetOpaque(pixels, width, height);
+  Image_WritePNGFile(name, pixels, width, height);
+  MEM_FREE(pixels);
+}
+
+void Display_SaveScreen(const char* name) {
+  Display_SaveScreenPart(name, 0, 0, Display_GetClientWidth() > 0 ? Display_GetClientWidth() : 0x7FFFFFFF,
+                         Display_GetClientHeight() > 0 ? Display_GetClientHeight() : 0x7FFFFFFF);
+}
+

@@ -11,6 +11,8 @@
 // Set here after a resize: above 1 the frame loop checks the device and counts down, at 1 it resets
 // the display.
 extern int32_t g_DeviceResetCountdown;
+// Resets the display at the next frame (after a mode change, whatever the change answered).
+void Display_RequestReset();
 
 // --- Display ---
 int32_t Display_GetWidth();
@@ -120,6 +122,13 @@ int32_t Display_GetViewMouseX(int32_t view);
 int32_t Display_GetViewMouseY(int32_t view);
 int32_t Display_GetMouseRoomX(int32_t device);
 int32_t Display_GetMouseRoomY(int32_t device);
+
+// --- Screen read-back ---
+// The part (x, y, width, height) of what was drawn, cut to the client area (the back buffer's size
+// when the window reports none), written opaque as a PNG file into the save area; nothing when the cut
+// leaves no pixel. The whole form saves the client area.
+void Display_SaveScreenPart(const char* name, int32_t x, int32_t y, int32_t width, int32_t height);
+void Display_SaveScreen(const char* name);
 
 // --- GUI layer size ---
 constexpr float kGUIOffsetUnset = 2147483648.0f;

@@ -85,10 +85,24 @@ class BuiltinArgs {
   // A pointer-sized word (a real truncated, an integer sign-extended, a pointer as it is); another kind
   // is reported and reads -1.
   intptr_t CheckedNumberOrPointer(int32_t i) const { return Code_GetArgNumberOrPointer(m_args, i); }
+  // As CheckedNumberOrPointer; an argument that was not passed reads -1, unreported.
+  intptr_t CheckedNumberOrPointerIfPassed(int32_t i) const { return i < m_argc ? CheckedNumberOrPointer(i) : -1; }
   // The text of a string (not a copy); another kind is reported and reads null.
   const char* CheckedText(int32_t i) const { return Code_GetArgString(m_args, i); }
   // The text of a string argument, null for any other kind or a missing argument.
   const char* TextOrNull(int32_t i) const { return IsString(i) ? m_args[i].str : nullptr; }
+  // Row 0 of an array argument as `n` single-precision numbers, an item of another kind than a real
+  // reading 0; false, `out` untouched, unless the argument is an array whose row 0 holds exactly `n`.
+  bool ExactRowOfRealsSingle(int32_t i, int32_t n, float* out) const {
+    if (!IsArray(i)) return false;
+    const SValueArray* record = m_args[i].arr;
+    if (record == nullptr || record->rowCount < 1 || record->rows[0].length != n) return false;
+    for (int32_t k = 0; k < n; ++k) {
+      const SValue& item = record->rows[0].items[k];
+      out[k] = Value_Kind(&item) == VALUE_REAL ? static_cast<float>(item.val) : 0.0f;
+    }
+    return true;
+  }
 
  private:
   int32_t m_argc;

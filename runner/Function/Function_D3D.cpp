@@ -1,449 +1,389 @@
 // The 3-D built-ins: mode, depth, culling, shading, fog and lighting switches; user primitives and
 // shapes; projections, the world transform and its stack; matrices and the view frustum; lights;
-// models; and two drawing switches. Most convert their arguments and call a core of the graphics
-// module; the matrix, frustum and light-table built-ins do their own work here.
-#include <sys/stat.h>
-
-#include <cmath>
-#include <cstdio>
+// models; and two drawing switches. Unchecked arguments take any number kind, and one of another kind
+// or not passed reads 0.
+#include <iterator>
 #include <string>
 
-#include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Code_Function.h"
-#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Lights.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Image/Image_PNGOutput.h"
-#include "runner/Runner/Runner.h"
-#include "runner/File/SavePath.h"
 
 namespace {
-
-#define ROUTINE(name) void name(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args)
-
-// Unchecked reads: a missing or non-numeric argument reads as 0.
-double Real(int32_t argc, SValue* args, int32_t i) {
-  if (i >= argc || args == nullptr) return 0.0;
-  switch (Value_Kind(&args[i])) {
-    case VALUE_REAL: return args[i].val;
-    case VALUE_INT32: return args[i].v32;
-    case VALUE_INT64: return static_cast<double>(args[i].v64);
-    default: return 0.0;
-  }
-}
-float F(int32_t argc, SValue* args, int32_t i) { return static_cast<float>(Real(argc, args, i)); }
-bool Flag(int32_t argc, SValue* args, int32_t i) { return Real(argc, args, i) >= 0.5; }
-int32_t Rounded(int32_t argc, SValue* args, int32_t i) { return Numeric_RoundToInt32(Real(argc, args, i)); }
-uint32_t Colour(int32_t argc, SValue* args, int32_t i) {
-  return static_cast<uint32_t>(Rounded(argc, args, i));
-}
-int64_t Texture(int32_t argc, SValue* args, int32_t i) {
-  return i < argc ? static_cast<int64_t>(Code_GetArgNumberOrPointer(args, i)) : -1;
-}
-bool IsReal(int32_t argc, SValue* args, int32_t i) { return i < argc && Value_Kind(&args[i]) == VALUE_REAL; }
-bool IsArray(int32_t argc, SValue* args, int32_t i) {
-  return i < argc && Value_Kind(&args[i]) == VALUE_ARRAY;
-}
 
 void ReturnReals(SValue* result, const float* values, int32_t n) {
   for (int32_t i = n - 1; i >= 0; --i) Value_SetReal(Value_ElementForWrite(result, i), values[i]);
 }
 
-// Row 0 of an array as 16 reals; false when it is not exactly 16 long.
-bool ReadMatrix(SValue* array, Matrix* out) {
-  const SValueArray* record = array->arr;
-  if (record == nullptr || record->rowCount < 1 || record->rows[0].length != 16) return false;
-  for (int i = 0; i < 16; ++i) {
-    const SValue& v = record->rows[0].items[i];
-    out->m[i] = Value_Kind(&v) == VALUE_REAL ? static_cast<float>(v.val) : 0.0f;
-  }
-  return true;
-}
+void SetBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
 
 // ---- Mode and render states ---------------------------------------------------------------------------
 
-ROUTINE(F_D3DStart) { Value_SetReal(result, D3D_SetMode3D(true) ? 1.0 : 0.0); }
-ROUTINE(F_D3DEnd) { Value_SetReal(result, D3D_SetMode3D(false) ? 1.0 : 0.0); }
-ROUTINE(F_D3DSetPerspective) { GR_SetPerspective(Flag(argc, args, 0)); }
-ROUTINE(F_D3DSetHidden) { GR_SetHidden(Flag(argc, args, 0)); }
-ROUTINE(F_D3DSetDepth) { D3D_SetDepth(F(argc, args, 0)); }
-ROUTINE(F_D3DSetLighting) {
-  Lights_ShaderStateForWrite().lighting = Flag(argc, args, 0);
-  GR_SetLighting(Flag(argc, args, 0));
+BUILTIN(F_D3DStart) { SetBool(result, D3D_SetMode3D(true)); }
+BUILTIN(F_D3DEnd) { SetBool(result, D3D_SetMode3D(false)); }
+BUILTIN(F_D3DSetPerspective) { GR_SetPerspective(BuiltinArgs(argc, args).Number(0).FlagFromHalf()); }
+BUILTIN(F_D3DSetHidden) { GR_SetHidden(BuiltinArgs(argc, args).Number(0).FlagFromHalf()); }
+BUILTIN(F_D3DSetDepth) { D3D_SetDepth(BuiltinArgs(argc, args).Number(0).Single()); }
+BUILTIN(F_D3DSetLighting) { Lights_SetLighting(BuiltinArgs(argc, args).Number(0).FlagFromHalf()); }
+BUILTIN(F_D3DSetShading) { GR_SetShading(BuiltinArgs(argc, args).Number(0).FlagFromHalf()); }
+BUILTIN(F_D3DSetFog) {
+  const BuiltinArgs a(argc, args);
+  GR_SetFog(a.Number(0).FlagFromHalf(), a.Number(1).Round(), a.Number(2).Trunc(), a.Number(3).Trunc());
 }
-ROUTINE(F_D3DSetShading) { GR_SetShading(Flag(argc, args, 0)); }
-ROUTINE(F_D3DSetFog) {
-  GR_SetFog(Flag(argc, args, 0), Rounded(argc, args, 1), Numeric_TruncToInt32(Real(argc, args, 2)),
-            Numeric_TruncToInt32(Real(argc, args, 3)));
-}
-ROUTINE(F_D3DSetCulling) { GR_SetCulling(Flag(argc, args, 0)); }
-ROUTINE(F_D3DSetZWriteEnable) { GR_SetZWriteEnable(Flag(argc, args, 0)); }
+BUILTIN(F_D3DSetCulling) { GR_SetCulling(BuiltinArgs(argc, args).Number(0).FlagFromHalf()); }
+BUILTIN(F_D3DSetZWriteEnable) { GR_SetZWriteEnable(BuiltinArgs(argc, args).Number(0).FlagFromHalf()); }
 
 // ---- Primitives and shapes ----------------------------------------------------------------------------
 
-ROUTINE(F_PrimitiveBegin) { GR_Primitive3DBegin(Rounded(argc, args, 0), -1); }
-ROUTINE(F_PrimitiveBeginTexture) { GR_Primitive3DBegin(Rounded(argc, args, 0), Texture(argc, args, 1)); }
-ROUTINE(F_PrimitiveEnd) { GR_Primitive3DEmit(); }
+BUILTIN(F_PrimitiveBegin) { GR_Primitive3DBegin(BuiltinArgs(argc, args).Number(0).Round(), -1); }
+BUILTIN(F_PrimitiveBeginTexture) {
+  const BuiltinArgs a(argc, args);
+  GR_Primitive3DBegin(a.Number(0).Round(), a.CheckedNumberOrPointerIfPassed(1));
+}
+BUILTIN(F_PrimitiveEnd) { GR_Primitive3DEmit(); }
 
-#define A(i) F(argc, args, i)
-ROUTINE(F_Vertex) { GR_Vertex3D(A(0), A(1), A(2)); }
-ROUTINE(F_VertexColour) { GR_Vertex3DColour(A(0), A(1), A(2), Colour(argc, args, 3), A(4)); }
-ROUTINE(F_VertexTexture) { GR_Vertex3DTexture(A(0), A(1), A(2), A(3), A(4)); }
-ROUTINE(F_VertexTextureColour) {
-  GR_Vertex3DTextureColour(A(0), A(1), A(2), A(3), A(4), Colour(argc, args, 5), A(6));
+BUILTIN(F_Vertex) {
+  const BuiltinArgs a(argc, args);
+  GR_Vertex3D(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single());
 }
-ROUTINE(F_VertexNormal) { GR_Vertex3DNormal(A(0), A(1), A(2), A(3), A(4), A(5)); }
-ROUTINE(F_VertexNormalColour) {
-  GR_Vertex3DNormalColour(A(0), A(1), A(2), A(3), A(4), A(5), Colour(argc, args, 6), A(7));
+BUILTIN(F_VertexColour) {
+  const BuiltinArgs a(argc, args);
+  GR_Vertex3DColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
+                    static_cast<uint32_t>(a.Number(3).Round()), a.Number(4).Single());
 }
-ROUTINE(F_VertexNormalTexture) { GR_Vertex3DNormalTexture(A(0), A(1), A(2), A(3), A(4), A(5), A(6), A(7)); }
-ROUTINE(F_VertexNormalTextureColour) {
-  GR_Vertex3DNormalTextureColour(A(0), A(1), A(2), A(3), A(4), A(5), A(6), A(7), Colour(argc, args, 8), A(9));
+BUILTIN(F_VertexTexture) {
+  const BuiltinArgs a(argc, args);
+  GR_Vertex3DTexture(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                     a.Number(4).Single());
+}
+BUILTIN(F_VertexTextureColour) {
+  const BuiltinArgs a(argc, args);
+  GR_Vertex3DTextureColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                           a.Number(4).Single(), static_cast<uint32_t>(a.Number(5).Round()), a.Number(6).Single());
+}
+BUILTIN(F_VertexNormal) {
+  const BuiltinArgs a(argc, args);
+  GR_Vertex3DNormal(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                    a.Number(4).Single(), a.Number(5).Single());
+}
+BUILTIN(F_VertexNormalColour) {
+  const BuiltinArgs a(argc, args);
+  GR_Vertex3DNormalColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                          a.Number(4).Single(), a.Number(5).Single(), static_cast<uint32_t>(a.Number(6).Round()),
+                          a.Number(7).Single());
+}
+BUILTIN(F_VertexNormalTexture) {
+  const BuiltinArgs a(argc, args);
+  GR_Vertex3DNormalTexture(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                           a.Number(4).Single(), a.Number(5).Single(), a.Number(6).Single(), a.Number(7).Single());
+}
+BUILTIN(F_VertexNormalTextureColour) {
+  const BuiltinArgs a(argc, args);
+  GR_Vertex3DNormalTextureColour(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                                 a.Number(4).Single(), a.Number(5).Single(), a.Number(6).Single(), a.Number(7).Single(),
+                                 static_cast<uint32_t>(a.Number(8).Round()), a.Number(9).Single());
 }
 
-ROUTINE(F_DrawBlock) { GR_DrawBlock(A(0), A(1), A(2), A(3), A(4), A(5), Texture(argc, args, 6), A(7), A(8)); }
-ROUTINE(F_DrawCylinder) {
-  GR_DrawCylinder(A(0), A(1), A(2), A(3), A(4), A(5), Texture(argc, args, 6), A(7), A(8), Flag(argc, args, 9),
-                  Rounded(argc, args, 10));
+BUILTIN(F_DrawBlock) {
+  const BuiltinArgs a(argc, args);
+  GR_DrawBlock(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+               a.Number(4).Single(), a.Number(5).Single(), a.CheckedNumberOrPointerIfPassed(6), a.Number(7).Single(),
+               a.Number(8).Single());
 }
-ROUTINE(F_DrawCone) {
-  GR_DrawCone(A(0), A(1), A(2), A(3), A(4), A(5), Texture(argc, args, 6), A(7), A(8), Flag(argc, args, 9),
-              Rounded(argc, args, 10));
+BUILTIN(F_DrawCylinder) {
+  const BuiltinArgs a(argc, args);
+  GR_DrawCylinder(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                  a.Number(4).Single(), a.Number(5).Single(), a.CheckedNumberOrPointerIfPassed(6), a.Number(7).Single(),
+                  a.Number(8).Single(), a.Number(9).FlagFromHalf(), a.Number(10).Round());
 }
-ROUTINE(F_DrawEllipsoid) {
-  GR_DrawEllipsoid(A(0), A(1), A(2), A(3), A(4), A(5), Texture(argc, args, 6), A(7), A(8),
-                   Rounded(argc, args, 9));
+BUILTIN(F_DrawCone) {
+  const BuiltinArgs a(argc, args);
+  GR_DrawCone(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+              a.Number(4).Single(), a.Number(5).Single(), a.CheckedNumberOrPointerIfPassed(6), a.Number(7).Single(),
+              a.Number(8).Single(), a.Number(9).FlagFromHalf(), a.Number(10).Round());
 }
-ROUTINE(F_DrawWall) { GR_DrawWall(A(0), A(1), A(2), A(3), A(4), A(5), Texture(argc, args, 6), A(7), A(8)); }
-ROUTINE(F_DrawFloor) { GR_DrawFloor(A(0), A(1), A(2), A(3), A(4), A(5), Texture(argc, args, 6), A(7), A(8)); }
+BUILTIN(F_DrawEllipsoid) {
+  const BuiltinArgs a(argc, args);
+  GR_DrawEllipsoid(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                   a.Number(4).Single(), a.Number(5).Single(), a.CheckedNumberOrPointerIfPassed(6),
+                   a.Number(7).Single(), a.Number(8).Single(), a.Number(9).Round());
+}
+BUILTIN(F_DrawWall) {
+  const BuiltinArgs a(argc, args);
+  GR_DrawWall(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+              a.Number(4).Single(), a.Number(5).Single(), a.CheckedNumberOrPointerIfPassed(6), a.Number(7).Single(),
+              a.Number(8).Single());
+}
+BUILTIN(F_DrawFloor) {
+  const BuiltinArgs a(argc, args);
+  GR_DrawFloor(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+               a.Number(4).Single(), a.Number(5).Single(), a.CheckedNumberOrPointerIfPassed(6), a.Number(7).Single(),
+               a.Number(8).Single());
+}
 
 // ---- Projections and transforms -----------------------------------------------------------------------
 
-ROUTINE(F_SetProjection) {
-  const float from[3] = {A(0), A(1), A(2)}, to[3] = {A(3), A(4), A(5)}, up[3] = {A(6), A(7), A(8)};
+BUILTIN(F_SetProjection) {
+  const BuiltinArgs a(argc, args);
+  const float from[3] = {a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single()};
+  const float to[3] = {a.Number(3).Single(), a.Number(4).Single(), a.Number(5).Single()};
+  const float up[3] = {a.Number(6).Single(), a.Number(7).Single(), a.Number(8).Single()};
   D3D_SetProjection(from, to, up);
 }
-ROUTINE(F_SetProjectionExt) {
-  const float from[3] = {A(0), A(1), A(2)}, to[3] = {A(3), A(4), A(5)}, up[3] = {A(6), A(7), A(8)};
-  D3D_SetProjectionExt(from, to, up, A(9), A(10), A(11), A(12));
+BUILTIN(F_SetProjectionExt) {
+  const BuiltinArgs a(argc, args);
+  const float from[3] = {a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single()};
+  const float to[3] = {a.Number(3).Single(), a.Number(4).Single(), a.Number(5).Single()};
+  const float up[3] = {a.Number(6).Single(), a.Number(7).Single(), a.Number(8).Single()};
+  D3D_SetProjectionExt(from, to, up, a.Number(9).Single(), a.Number(10).Single(), a.Number(11).Single(),
+                       a.Number(12).Single());
 }
-ROUTINE(F_SetProjectionOrtho) { D3D_SetProjectionOrtho(A(0), A(1), A(2), A(3), A(4)); }
-ROUTINE(F_SetProjectionPerspective) { GR_SetProjectionPerspective(A(0), A(1), A(2), A(3), A(4)); }
+BUILTIN(F_SetProjectionOrtho) {
+  const BuiltinArgs a(argc, args);
+  D3D_SetProjectionOrtho(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                         a.Number(4).Single());
+}
+BUILTIN(F_SetProjectionPerspective) {
+  const BuiltinArgs a(argc, args);
+  GR_SetProjectionPerspective(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                              a.Number(4).Single());
+}
 
-ROUTINE(F_TransformSetIdentity) { GR_TransformSetIdentity(); }
-ROUTINE(F_TransformSetTranslation) { GR_TransformSetTranslation(A(0), A(1), A(2)); }
-ROUTINE(F_TransformSetScaling) { GR_TransformSetScaling(A(0), A(1), A(2)); }
-ROUTINE(F_TransformSetRotationX) { GR_TransformSetRotationX(A(0)); }
-ROUTINE(F_TransformSetRotationY) { GR_TransformSetRotationY(A(0)); }
-ROUTINE(F_TransformSetRotationZ) { GR_TransformSetRotationZ(A(0)); }
-ROUTINE(F_TransformSetRotationAxis) { GR_TransformSetRotationAxis(A(0), A(1), A(2), A(3)); }
-ROUTINE(F_TransformAddTranslation) { GR_TransformAddTranslation(A(0), A(1), A(2)); }
-ROUTINE(F_TransformAddScaling) { GR_TransformAddScaling(A(0), A(1), A(2)); }
-ROUTINE(F_TransformAddRotationX) { GR_TransformAddRotationX(A(0)); }
-ROUTINE(F_TransformAddRotationY) { GR_TransformAddRotationY(A(0)); }
-ROUTINE(F_TransformAddRotationZ) { GR_TransformAddRotationZ(A(0)); }
-ROUTINE(F_TransformAddRotationAxis) { GR_TransformAddRotationAxis(A(0), A(1), A(2), A(3)); }
-ROUTINE(F_StackClear) { GR_StackClear(); }
-ROUTINE(F_StackEmpty) { Value_SetReal(result, GR_StackIsEmpty() ? 1.0 : 0.0); }
-ROUTINE(F_StackPush) { Value_SetReal(result, GR_StackPush() ? 1.0 : 0.0); }
-ROUTINE(F_StackPop) { Value_SetReal(result, GR_StackPop() ? 1.0 : 0.0); }
-ROUTINE(F_StackTop) { Value_SetReal(result, GR_StackTop() ? 1.0 : 0.0); }
-ROUTINE(F_StackDiscard) { Value_SetReal(result, GR_StackDiscard() ? 1.0 : 0.0); }
+BUILTIN(F_TransformSetIdentity) { GR_TransformSetIdentity(); }
+BUILTIN(F_TransformSetTranslation) {
+  const BuiltinArgs a(argc, args);
+  GR_TransformSetTranslation(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single());
+}
+BUILTIN(F_TransformSetScaling) {
+  const BuiltinArgs a(argc, args);
+  GR_TransformSetScaling(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single());
+}
+BUILTIN(F_TransformSetRotationX) { GR_TransformSetRotationX(BuiltinArgs(argc, args).Number(0).Single()); }
+BUILTIN(F_TransformSetRotationY) { GR_TransformSetRotationY(BuiltinArgs(argc, args).Number(0).Single()); }
+BUILTIN(F_TransformSetRotationZ) { GR_TransformSetRotationZ(BuiltinArgs(argc, args).Number(0).Single()); }
+BUILTIN(F_TransformSetRotationAxis) {
+  const BuiltinArgs a(argc, args);
+  GR_TransformSetRotationAxis(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single());
+}
+BUILTIN(F_TransformAddTranslation) {
+  const BuiltinArgs a(argc, args);
+  GR_TransformAddTranslation(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single());
+}
+BUILTIN(F_TransformAddScaling) {
+  const BuiltinArgs a(argc, args);
+  GR_TransformAddScaling(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single());
+}
+BUILTIN(F_TransformAddRotationX) { GR_TransformAddRotationX(BuiltinArgs(argc, args).Number(0).Single()); }
+BUILTIN(F_TransformAddRotationY) { GR_TransformAddRotationY(BuiltinArgs(argc, args).Number(0).Single()); }
+BUILTIN(F_TransformAddRotationZ) { GR_TransformAddRotationZ(BuiltinArgs(argc, args).Number(0).Single()); }
+BUILTIN(F_TransformAddRotationAxis) {
+  const BuiltinArgs a(argc, args);
+  GR_TransformAddRotationAxis(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single());
+}
+BUILTIN(F_StackClear) { GR_StackClear(); }
+BUILTIN(F_StackEmpty) { SetBool(result, GR_StackIsEmpty()); }
+BUILTIN(F_StackPush) { SetBool(result, GR_StackPush()); }
+BUILTIN(F_StackPop) { SetBool(result, GR_StackPop()); }
+BUILTIN(F_StackTop) { SetBool(result, GR_StackTop()); }
+BUILTIN(F_StackDiscard) { SetBool(result, GR_StackDiscard()); }
 
-ROUTINE(F_TransformVertex) {
+BUILTIN(F_TransformVertex) {
+  const BuiltinArgs a(argc, args);
   if (argc != 3) return Code_Error_Report("Illegal argument count or type", true);
   for (int32_t i = 0; i < 3; ++i) {
-    if (!IsReal(argc, args, i)) return Code_Error_Report("Illegal argument type", true);
+    if (!a.IsReal(i)) return Code_Error_Report("Illegal argument type", true);
   }
-  float p[3] = {A(0), A(1), A(2)};
+  float p[3] = {a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single()};
   GR_TransformPoint(&p[0], &p[1], &p[2]);
   ReturnReals(result, p, 3);
 }
 
 // ---- Matrices and the frustum -------------------------------------------------------------------------
 
-struct Plane {
-  float a, b, c, d;
-};
-// Left, right, top, bottom, near, far; the start-up planes reject every sphere of positive extent.
-Plane g_frustum[6] = {{-99999, -99999, -99999, 0}, {-99999, -99999, -99999, 0}, {-99999, -99999, -99999, 0},
-                      {-99999, -99999, -99999, 0}, {-99999, -99999, -99999, 0}, {-99999, -99999, -99999, 0}};
-
-ROUTINE(F_MatrixGet) {
+BUILTIN(F_MatrixGet) {
+  const BuiltinArgs a(argc, args);
   if (argc != 1) return Code_Error_Report("Illegal argument count", true);
-  if (!IsReal(argc, args, 0)) return Code_Error_Report("Illegal argument type", true);
-  const int32_t type = Numeric_TruncToInt32(args[0].val);
+  if (!a.IsReal(0)) return Code_Error_Report("Illegal argument type", true);
+  const int32_t type = a.Raw(0).Trunc();
   if (type < MATRIX_VIEW || type > MATRIX_WORLD) return Code_Error_Report("Illegal matrix type", true);
   Matrix m;
   GR_D3D_GetMatrix(type, &m);
   ReturnReals(result, m.m, 16);
 }
 
-ROUTINE(F_MatrixSet) {
+BUILTIN(F_MatrixSet) {
+  const BuiltinArgs a(argc, args);
   if (argc != 2) return Code_Error_Report("Illegal argument count", true);
-  if (!IsReal(argc, args, 0) || !IsArray(argc, args, 1))
-    return Code_Error_Report("Illegal argument type", true);
-  const int32_t type = Numeric_TruncToInt32(args[0].val);
+  if (!a.IsReal(0) || !a.IsArray(1)) return Code_Error_Report("Illegal argument type", true);
+  const int32_t type = a.Raw(0).Trunc();
   if (type < MATRIX_VIEW || type > MATRIX_WORLD) return Code_Error_Report("Illegal matrix type", true);
   Matrix m;
-  if (!ReadMatrix(&args[1], &m)) return Code_Error_Report("Illegal matrix", true);
+  if (!a.ExactRowOfRealsSingle(1, 16, m.m)) return Code_Error_Report("Illegal matrix", true);
   GR_D3D_SetMatrix(type, m);
   GR_SetWorldMatrixDirty();
 }
 
-ROUTINE(F_MatrixMultiply) {
+BUILTIN(F_MatrixMultiply) {
+  const BuiltinArgs a(argc, args);
   if (argc != 2) return Code_Error_Report("Illegal argument count", true);
-  if (!IsArray(argc, args, 0) || !IsArray(argc, args, 1))
-    return Code_Error_Report("Illegal argument type", true);
-  Matrix a, b, out;
-  if (!ReadMatrix(&args[0], &a) || !ReadMatrix(&args[1], &b))
+  if (!a.IsArray(0) || !a.IsArray(1)) return Code_Error_Report("Illegal argument type", true);
+  Matrix left, right, product;
+  if (!a.ExactRowOfRealsSingle(0, 16, left.m) || !a.ExactRowOfRealsSingle(1, 16, right.m)) {
     return Code_Error_Report("Illegal matrix", true);
-  Matrix_Multiply(&out, a, b);
-  ReturnReals(result, out.m, 16);
+  }
+  Matrix_Multiply(&product, left, right);
+  ReturnReals(result, product.m, 16);
 }
 
-ROUTINE(F_MatrixBuild) {
+BUILTIN(F_MatrixBuild) {
+  const BuiltinArgs a(argc, args);
   if (argc != 9) return Code_Error_Report("Illegal argument count or type", true);
   for (int32_t i = 0; i < 9; ++i) {
-    if (!IsReal(argc, args, i)) return Code_Error_Report("Illegal argument type", true);
+    if (!a.IsReal(i)) return Code_Error_Report("Illegal argument type", true);
   }
-  constexpr float kRad = 3.14159265358979f / 180.0f;
-  const float rx = -(A(3) * kRad), ry = -(A(4) * kRad), rz = -(A(5) * kRad);
-  const float sx = std::sin(rx), cx = std::cos(rx), sy = std::sin(ry), cy = std::cos(ry);
-  const float sz = std::sin(rz), cz = std::cos(rz);
-  const float Sx = A(6), Sy = A(7), Sz = A(8);
-  const float m[16] = {(cy * cz - sx * sy * sz) * Sx,
-                       (cy * sz + sx * sy * cz) * Sy,
-                       -sy * cx * Sz,
-                       0,
-                       -sz * cx * Sx,
-                       cx * cz * Sy,
-                       sx * Sz,
-                       0,
-                       (sy * cz + cy * sx * sz) * Sx,
-                       (sy * sz - cy * sx * cz) * Sy,
-                       cx * cy * Sz,
-                       0,
-                       A(0),
-                       A(1),
-                       A(2),
-                       1};
-  ReturnReals(result, m, 16);
+  Matrix m;
+  Matrix_BuildFromParts(&m, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                        a.Number(4).Single(), a.Number(5).Single(), a.Number(6).Single(), a.Number(7).Single(),
+                        a.Number(8).Single());
+  ReturnReals(result, m.m, 16);
 }
 
-ROUTINE(F_FrustumBuild) {
+BUILTIN(F_FrustumBuild) {
   if (argc != 0) return Code_Error_Report("Illegal argument count or type", true);
-  Matrix view, projection, m;
-  GR_D3D_GetMatrix(MATRIX_VIEW, &view);
-  GR_D3D_GetMatrix(MATRIX_PROJECTION, &projection);
-  Matrix_Multiply(&m, view, projection);
-  auto col = [&](int j) { return Plane{m.m[j], m.m[4 + j], m.m[8 + j], m.m[12 + j]}; };
-  const Plane c1 = col(0), c2 = col(1), c3 = col(2), c4 = col(3);
-  auto add = [](Plane p, Plane q, float s) {
-    return Plane{p.a + s * q.a, p.b + s * q.b, p.c + s * q.c, p.d + s * q.d};
-  };
-  g_frustum[0] = add(c4, c1, 1), g_frustum[1] = add(c4, c1, -1), g_frustum[2] = add(c4, c2, -1);
-  g_frustum[3] = add(c4, c2, 1), g_frustum[4] = c3, g_frustum[5] = add(c4, c3, -1);
-  for (Plane& p : g_frustum) {
-    const float len = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
-    if (len == 0.0f) continue;  // a degenerate plane stays as it is rather than turning into NaNs
-    p = Plane{p.a / len, p.b / len, p.c / len, p.d / len};
-  }
+  GR_FrustumBuild();
   Value_SetReal(result, 0.0);
 }
 
-ROUTINE(F_FrustumTestSphere) {
+BUILTIN(F_FrustumTestSphere) {
+  const BuiltinArgs a(argc, args);
   if (argc != 4) return Code_Error_Report("Illegal argument count", true);
-  if (!IsReal(argc, args, 0)) return Code_Error_Report("Illegal argument type", true);
-  const float x = A(0), y = A(1), z = A(2), r = A(3);
-  for (const Plane& p : g_frustum) {
-    if (p.a * x + p.b * y + p.c * z + p.d + r < 0.0f) return Value_SetReal(result, 0.0);
-  }
-  Value_SetReal(result, 1.0);
+  if (!a.IsReal(0)) return Code_Error_Report("Illegal argument type", true);
+  SetBool(result,
+          GR_FrustumTestSphere(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single()));
 }
 
 // ---- Lights --------------------------------------------------------------------------------------------
 
-// The light index argument, or -1 (after the error report) when it is not 0-7.
-int32_t LightIndex(int32_t argc, SValue* args) {
-  const int32_t index = Numeric_TruncToInt32(Real(argc, args, 0));
-  if (index >= 0 && index < kLightCount) return index;
-  Code_Error_Report("Light index out of range - must be between 0 and 7 (inclusive)", false);
-  return -1;
+void ReportLightIndex() { Code_Error_Report("Light index out of range - must be between 0 and 7 (inclusive)", false); }
+
+BUILTIN(F_LightDefineAmbient) {
+  const BuiltinArgs a(argc, args);
+  if (a.IsReal(0)) Lights_DefineAmbient(static_cast<uint32_t>(a.Raw(0).Trunc()));
 }
 
-// The light's colour word (alpha byte 0xFF) into the shader table; returns the word.
-uint32_t StoreLightColour(int32_t index, double colour) {
-  const uint32_t word = static_cast<uint32_t>(Numeric_TruncToInt32(colour)) | 0xFF000000u;
-  float* c = Lights_ShaderStateForWrite().colour[index];
-  for (int i = 0; i < 4; ++i) c[i] = static_cast<float>((word >> (8 * i)) & 0xFF) / 255.0f;
-  return word;
-}
-
-ROUTINE(F_LightDefineAmbient) {
-  if (!IsReal(argc, args, 0)) return;
-  const uint32_t word = static_cast<uint32_t>(Numeric_TruncToInt32(args[0].val));
-  Lights_ShaderStateForWrite().ambient = word;
-  GR_SetAmbientLight(word);
-}
-
-ROUTINE(F_LightDefineDirection) {
-  const int32_t index = LightIndex(argc, args);
-  if (index < 0) return Value_SetReal(result, -1.0);
-  const uint32_t word = StoreLightColour(index, Real(argc, args, 4));
-  float n[3] = {A(1), A(2), A(3)};
-  const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-  // A zero direction lights nothing instead of spreading NaNs through the lighting.
-  for (float& c : n) c = len > 0.0f ? c / len : 0.0f;
-  ShaderLightState& s = Lights_ShaderStateForWrite();
-  const float direction[4] = {-n[0], -n[1], -n[2], 1.0f};
-  for (int i = 0; i < 4; ++i) s.direction[index][i] = direction[i], s.positionRange[index][i] = 0.0f;
-  GR_DefineDirectionalLight(index, n[0], n[1], n[2], word);
+BUILTIN(F_LightDefineDirection) {
+  const BuiltinArgs a(argc, args);
+  if (!Lights_DefineDirection(a.Number(0).Trunc(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                              static_cast<uint32_t>(a.Number(4).Trunc()))) {
+    ReportLightIndex();
+  }
   Value_SetReal(result, -1.0);
 }
 
-ROUTINE(F_LightDefinePoint) {
-  const int32_t index = LightIndex(argc, args);
-  if (index < 0) return Value_SetReal(result, -1.0);
-  const uint32_t word = StoreLightColour(index, Real(argc, args, 5));
-  ShaderLightState& s = Lights_ShaderStateForWrite();
-  const float positionRange[4] = {A(1), A(2), A(3), A(4)};
-  for (int i = 0; i < 4; ++i) s.direction[index][i] = 0.0f, s.positionRange[index][i] = positionRange[i];
-  GR_DefinePointLight(index, A(1), A(2), A(3), A(4), word);
+BUILTIN(F_LightDefinePoint) {
+  const BuiltinArgs a(argc, args);
+  if (!Lights_DefinePoint(a.Number(0).Trunc(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+                          a.Number(4).Single(), static_cast<uint32_t>(a.Number(5).Trunc()))) {
+    ReportLightIndex();
+  }
   Value_SetReal(result, -1.0);
 }
 
-ROUTINE(F_LightEnable) {
-  const int32_t index = LightIndex(argc, args);
-  if (index < 0) return Value_SetReal(result, -1.0);
-  const bool on = Flag(argc, args, 1);
-  Lights_ShaderStateForWrite().enabled[index] = on ? 1.0f : 0.0f;
-  GR_EnableLight(index, on);
+BUILTIN(F_LightEnable) {
+  const BuiltinArgs a(argc, args);
+  if (!Lights_Enable(a.Number(0).Trunc(), a.Number(1).FlagFromHalf())) ReportLightIndex();
   Value_SetReal(result, -1.0);
 }
 
 // ---- Models --------------------------------------------------------------------------------------------
 
-int32_t ModelId(int32_t argc, SValue* args) { return Rounded(argc, args, 0); }
-
-// Command `kind` of model argument 0 with the `count` values that follow it; integer fields are
-// rounded, and the closed flag of cylinders and cones is on from 0.5.
-void AddModelCommand(int32_t kind, int32_t argc, SValue* args, int32_t count) {
-  ModelCommand c{};
-  c.kind = kind;
-  for (int32_t i = 0; i < count && i < 10; ++i) {
-    if ((kind == MODEL_CYLINDER || kind == MODEL_CONE) && i == 8) {
-      c.values[i].i = Flag(argc, args, i + 1) ? 1 : 0;
-    } else if (Model3D_IsIntegerField(kind, i)) {
-      c.values[i].i = Rounded(argc, args, i + 1);
-    } else {
-      c.values[i].f = F(argc, args, i + 1);
-    }
-  }
-  Model3D_AddCommandRaw(ModelId(argc, args), c);
+// Command `kind` of the model in argument 0 from the `count` arguments that follow.
+void AddModelCommand(int32_t kind, const BuiltinArgs& a, int32_t count) {
+  double values[10] = {};
+  for (int32_t i = 0; i < count; ++i) values[i] = a.Number(i + 1).Real();
+  Model3D_AddScriptCommand(a.Number(0).Round(), kind, values);
 }
 
-ROUTINE(F_ModelCreate) { Value_SetReal(result, Model3D_Create()); }
-ROUTINE(F_ModelDestroy) { Model3D_Destroy(ModelId(argc, args)); }
-ROUTINE(F_ModelClear) { Model3D_Clear(ModelId(argc, args)); }
+BUILTIN(F_ModelCreate) { Value_SetReal(result, Model3D_Create()); }
+BUILTIN(F_ModelDestroy) { Model3D_Destroy(BuiltinArgs(argc, args).Number(0).Round()); }
+BUILTIN(F_ModelClear) { Model3D_Clear(BuiltinArgs(argc, args).Number(0).Round()); }
 
-bool FileExists(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f != nullptr) std::fclose(f);
-  return f != nullptr;
-}
-
-ROUTINE(F_ModelLoad) {
-  if (argc != 2 || !IsReal(argc, args, 0) || Value_Kind(&args[1]) != VALUE_STRING) {
-    return Value_SetReal(result, -1.0);
-  }
-  const char* name = args[1].str != nullptr ? args[1].str : "";
+BUILTIN(F_ModelLoad) {
+  const BuiltinArgs a(argc, args);
+  if (argc != 2 || !a.IsReal(0) || !a.IsString(1)) return Value_SetReal(result, -1.0);
+  const char* name = a.TextOrNull(1) != nullptr ? a.TextOrNull(1) : "";
   std::string path;
-  bool found = Image_ResolveSavePath(name, &path) && FileExists(path);
-  if (!found && SavePath_StaysInside(name) && name[0] != '\0') {
-    const char* bundle = Runner_GetGameDirectory();
-    path = bundle != nullptr ? bundle : "";
-    if (!path.empty() && path.back() != '/') path += '/';
-    path += name;
-    found = FileExists(path);
-  }
-  if (!found) {
+  if (!Model3D_FindFile(name, &path)) {
     DebugConsole.Output("d3d_model_load - unable to find file %s\n", name);
     return Value_SetReal(result, 0.0);
   }
-  Model3D_Load(ModelId(argc, args), path.c_str());
+  // Found is success: what the load itself made of the file is not reported.
+  Model3D_Load(a.Number(0).Round(), path.c_str());
   Value_SetReal(result, 1.0);
 }
 
-ROUTINE(F_ModelSave) {
-  if (argc != 2 || !IsReal(argc, args, 0) || Value_Kind(&args[1]) != VALUE_STRING) return;
+BUILTIN(F_ModelSave) {
+  const BuiltinArgs a(argc, args);
+  if (argc != 2 || !a.IsReal(0) || !a.IsString(1)) return;
   Value_SetReal(result, -1.0);
-  // Names that would leave the save area are refused.
-  std::string path;
-  if (args[1].str == nullptr || !Image_ResolveSavePath(args[1].str, &path)) return;
-  // The save area's folders are made on the way.
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0755);
-  }
-  Model3D_Save(ModelId(argc, args), path.c_str());
+  Model3D_SaveFile(a.Number(0).Round(), a.TextOrNull(1));
 }
 
-ROUTINE(F_ModelDraw) { Model3D_Draw(ModelId(argc, args), A(1), A(2), A(3), Texture(argc, args, 4)); }
-ROUTINE(F_ModelPrimitiveBegin) {
-  ModelCommand c{};
-  c.kind = MODEL_BEGIN;
-  c.values[0].f = static_cast<float>(Rounded(argc, args, 1));  // the kind, rounded
-  Model3D_AddCommandRaw(ModelId(argc, args), c);
+BUILTIN(F_ModelDraw) {
+  const BuiltinArgs a(argc, args);
+  Model3D_Draw(a.Number(0).Round(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
+               a.CheckedNumberOrPointerIfPassed(4));
 }
-ROUTINE(F_ModelPrimitiveEnd) { AddModelCommand(MODEL_END, argc, args, 0); }
-ROUTINE(F_ModelVertex) { AddModelCommand(MODEL_VERTEX, argc, args, 3); }
-ROUTINE(F_ModelVertexColour) { AddModelCommand(MODEL_VERTEX_COLOUR, argc, args, 5); }
-ROUTINE(F_ModelVertexTexture) { AddModelCommand(MODEL_VERTEX_TEXTURE, argc, args, 5); }
-ROUTINE(F_ModelVertexTextureColour) { AddModelCommand(MODEL_VERTEX_TEXTURE_COLOUR, argc, args, 7); }
-ROUTINE(F_ModelVertexNormal) { AddModelCommand(MODEL_VERTEX_NORMAL, argc, args, 6); }
-ROUTINE(F_ModelVertexNormalColour) { AddModelCommand(MODEL_VERTEX_NORMAL_COLOUR, argc, args, 8); }
-ROUTINE(F_ModelVertexNormalTexture) { AddModelCommand(MODEL_VERTEX_NORMAL_TEXTURE, argc, args, 8); }
-ROUTINE(F_ModelVertexNormalTextureColour) {
-  AddModelCommand(MODEL_VERTEX_NORMAL_TEXTURE_COLOUR, argc, args, 10);
+BUILTIN(F_ModelPrimitiveBegin) {
+  const BuiltinArgs a(argc, args);
+  const double values[10] = {static_cast<double>(a.Number(1).Round())};  // the primitive kind, rounded
+  Model3D_AddScriptCommand(a.Number(0).Round(), MODEL_BEGIN, values);
 }
-ROUTINE(F_ModelBlock) { AddModelCommand(MODEL_BLOCK, argc, args, 8); }
-ROUTINE(F_ModelCylinder) { AddModelCommand(MODEL_CYLINDER, argc, args, 10); }
-ROUTINE(F_ModelCone) { AddModelCommand(MODEL_CONE, argc, args, 10); }
-ROUTINE(F_ModelEllipsoid) { AddModelCommand(MODEL_ELLIPSOID, argc, args, 9); }
-ROUTINE(F_ModelWall) { AddModelCommand(MODEL_WALL, argc, args, 8); }
-ROUTINE(F_ModelFloor) { AddModelCommand(MODEL_FLOOR, argc, args, 8); }
+
+BUILTIN(F_ModelPrimitiveEnd) { AddModelCommand(MODEL_END, BuiltinArgs(argc, args), 0); }
+BUILTIN(F_ModelVertex) { AddModelCommand(MODEL_VERTEX, BuiltinArgs(argc, args), 3); }
+BUILTIN(F_ModelVertexColour) { AddModelCommand(MODEL_VERTEX_COLOUR, BuiltinArgs(argc, args), 5); }
+BUILTIN(F_ModelVertexTexture) { AddModelCommand(MODEL_VERTEX_TEXTURE, BuiltinArgs(argc, args), 5); }
+BUILTIN(F_ModelVertexTextureColour) { AddModelCommand(MODEL_VERTEX_TEXTURE_COLOUR, BuiltinArgs(argc, args), 7); }
+BUILTIN(F_ModelVertexNormal) { AddModelCommand(MODEL_VERTEX_NORMAL, BuiltinArgs(argc, args), 6); }
+BUILTIN(F_ModelVertexNormalColour) { AddModelCommand(MODEL_VERTEX_NORMAL_COLOUR, BuiltinArgs(argc, args), 8); }
+BUILTIN(F_ModelVertexNormalTexture) { AddModelCommand(MODEL_VERTEX_NORMAL_TEXTURE, BuiltinArgs(argc, args), 8); }
+BUILTIN(F_ModelVertexNormalTextureColour) {
+  AddModelCommand(MODEL_VERTEX_NORMAL_TEXTURE_COLOUR, BuiltinArgs(argc, args), 10);
+}
+BUILTIN(F_ModelBlock) { AddModelCommand(MODEL_BLOCK, BuiltinArgs(argc, args), 8); }
+BUILTIN(F_ModelCylinder) { AddModelCommand(MODEL_CYLINDER, BuiltinArgs(argc, args), 10); }
+BUILTIN(F_ModelCone) { AddModelCommand(MODEL_CONE, BuiltinArgs(argc, args), 10); }
+BUILTIN(F_ModelEllipsoid) { AddModelCommand(MODEL_ELLIPSOID, BuiltinArgs(argc, args), 9); }
+BUILTIN(F_ModelWall) { AddModelCommand(MODEL_WALL, BuiltinArgs(argc, args), 8); }
+BUILTIN(F_ModelFloor) { AddModelCommand(MODEL_FLOOR, BuiltinArgs(argc, args), 8); }
 
 // ---- Drawing switches ----------------------------------------------------------------------------------
 
-ROUTINE(F_EnableAlphaBlend) {
+BUILTIN(F_EnableAlphaBlend) {
+  const BuiltinArgs a(argc, args);
   if (argc != 1) return Code_Error_Report("Illegal argument count", false);
-  if (!IsReal(argc, args, 0)) return Code_Error_Report("Illegal argument type: true/false expected", false);
-  RenderStateCache::SetRenderState(12, static_cast<uint32_t>(Numeric_TruncToInt32(args[0].val)));
+  if (!a.IsReal(0)) return Code_Error_Report("Illegal argument type: true/false expected", false);
+  RenderStateCache::SetRenderState(12, static_cast<uint32_t>(a.Raw(0).Trunc()));
   Value_SetReal(result, 0.0);
 }
 
 // The textures need nothing from a flush beyond drawing what is queued.
-ROUTINE(F_TextureFlush) {
+BUILTIN(F_TextureFlush) {
   GR_Batch_Flush();
   Value_SetReal(result, 0.0);
 }
-#undef A
-
-struct Entry {
-  const char* name;
-  TRoutine function;
-  int32_t argCount;
-};
 
 // The order fixes every built-in's index.
-const Entry kEntries[] = {
+constexpr SBuiltinEntry kD3DBuiltins[] = {
     {"d3d_start", F_D3DStart, 0},
     {"d3d_end", F_D3DEnd, 0},
     {"d3d_set_perspective", F_D3DSetPerspective, 1},
@@ -539,10 +479,8 @@ const Entry kEntries[] = {
     {"draw_enable_alphablend", F_EnableAlphaBlend, 1},
     {"draw_texture_flush", F_TextureFlush, 0},
 };
-static_assert(sizeof kEntries / sizeof kEntries[0] == 94);
+static_assert(std::size(kD3DBuiltins) == 94);
 
 }  // namespace
 
-void D3D_RegisterFunctions() {
-  for (const Entry& e : kEntries) Function_Add(e.name, e.function, e.argCount);
-}
+void D3D_RegisterFunctions() { Function_AddTable(kD3DBuiltins); }

@@ -94,6 +94,15 @@ ColourTriple Colour_ToHSV(uint32_t colour) {
 
 uint32_t Colour_HSVToInt(const ColourTriple& hsv) { return Colour_TripleToInt(Colour_HSVToRGB(hsv)); }
 
+int32_t Colour_MakeRGBUnmasked(int32_t red, int32_t green, int32_t blue) {
+  const auto r = static_cast<uint32_t>(red), g = static_cast<uint32_t>(green), b = static_cast<uint32_t>(blue);
+  return static_cast<int32_t>((b * 256u + g) * 256u + r);
+}
+
+int32_t Colour_GetRed(int32_t colour) { return colour % 256; }
+int32_t Colour_GetGreen(int32_t colour) { return (colour / 256) % 256; }
+int32_t Colour_GetBlue(int32_t colour) { return (colour / 65536) % 256; }
+
 uint32_t Colour_MakeHSV(int32_t h, int32_t s, int32_t v) {
   ColourTriple hsv;
   Colour_SetHSVTriple(&hsv, h, s, v);

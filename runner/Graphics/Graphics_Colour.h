@@ -22,6 +22,14 @@ ColourTriple Colour_HSVToRGB(const ColourTriple& hsv);
 ColourTriple Colour_ToHSV(uint32_t colour);
 // blue << 16 | green << 8 | red of the HSV triple's colour.
 uint32_t Colour_HSVToInt(const ColourTriple& hsv);
+// make_colour_rgb: blue x 65536 + green x 256 + red in 32-bit arithmetic without masking, so a channel
+// above 255 spills into the next.
+int32_t Colour_MakeRGBUnmasked(int32_t red, int32_t green, int32_t blue);
+// The channels of a colour integer as signed 32-bit arithmetic gives them (a negative colour gives
+// negative channels).
+int32_t Colour_GetRed(int32_t colour);
+int32_t Colour_GetGreen(int32_t colour);
+int32_t Colour_GetBlue(int32_t colour);
 // make_colour_hsv: each argument's low 8 bits (already rounded).
 uint32_t Colour_MakeHSV(int32_t h, int32_t s, int32_t v);
 // Channel-wise mix: round(c1 x (1 - amount) + c2 x amount), halves to even, low 8 bits kept.

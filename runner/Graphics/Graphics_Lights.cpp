@@ -1,5 +1,7 @@
 #include "runner/Graphics/Graphics_Lights.h"
 
+#include <cmath>
+
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_RenderState.h"
@@ -19,6 +21,16 @@ gfx::IDevice* FlushedDevice() {
   gfx::IDevice* device = GR_Device();
   if (device != nullptr) GR_Batch_Flush();
   return device;
+}
+
+bool IsLightIndex(int32_t index) { return index >= 0 && index < kLightCount; }
+
+// The colour with alpha 0xFF, its channels as fractions into the shader table.
+uint32_t StoreColour(int32_t index, uint32_t colour) {
+  const uint32_t word = colour | 0xFF000000u;
+  float* c = g_shaderLights.colour[index];
+  for (int i = 0; i < 4; ++i) c[i] = static_cast<float>((word >> (8 * i)) & 0xFF) / 255.0f;
+  return word;
 }
 
 }  // namespace
@@ -63,6 +75,50 @@ void GR_EnableLight(int32_t index, bool enable) {
   if (device != nullptr) device->LightEnable(static_cast<uint32_t>(index) & 7u, enable);
 }
 
+void Lights_SetLighting(bool on) {
+  g_shaderLights.lighting = on;
+  GR_SetLighting(on);
+}
+
+void Lights_DefineAmbient(uint32_t colour) {
+  g_shaderLights.ambient = colour;
+  GR_SetAmbientLight(colour);
+}
+
+bool Lights_DefineDirection(int32_t index, float dx, float dy, float dz, uint32_t colour) {
+  if (!IsLightIndex(index)) return false;
+  const uint32_t word = StoreColour(index, colour);
+  float n[3] = {dx, dy, dz};
+  const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  // A zero direction lights nothing instead of spreading NaNs through the lighting.
+  for (float& c : n) c = len > 0.0f ? c / len : 0.0f;
+  const float direction[4] = {-n[0], -n[1], -n[2], 1.0f};
+  for (int i = 0; i < 4; ++i) {
+    g_shaderLights.direction[index][i] = direction[i];
+    g_shaderLights.positionRange[index][i] = 0.0f;
+  }
+  GR_DefineDirectionalLight(index, n[0], n[1], n[2], word);
+  return true;
+}
+
+bool Lights_DefinePoint(int32_t index, float x, float y, float z, float range, uint32_t colour) {
+  if (!IsLightIndex(index)) return false;
+  const uint32_t word = StoreColour(index, colour);
+  const float positionRange[4] = {x, y, z, range};
+  for (int i = 0; i < 4; ++i) {
+    g_shaderLights.direction[index][i] = 0.0f;
+    g_shaderLights.positionRange[index][i] = positionRange[i];
+  }
+  GR_DefinePointLight(index, x, y, z, range, word);
+  return true;
+}
+
+bool Lights_Enable(int32_t index, bool on) {
+  if (!IsLightIndex(index)) return false;
+  g_shaderLights.enabled[index] = on ? 1.0f : 0.0f;
+  GR_EnableLight(index, on);
+  return true;
+}
+
 const ShaderLightState& Lights_GetShaderState() { return g_shaderLights; }
-ShaderLightState& Lights_ShaderStateForWrite() { return g_shaderLights; }
 void Lights_ResetShaderState() { g_shaderLights = ShaderLightState{}; }

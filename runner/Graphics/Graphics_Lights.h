@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Light slots; a script's index is taken modulo this.
+// Light slots; the device cores take an index modulo this, the built-ins refuse one outside them.
 constexpr int32_t kLightCount = 8;
 
 // The device cores. Each draws the pending batch first, so vertices queued before a change are
@@ -14,7 +14,16 @@ void GR_DefineDirectionalLight(int32_t index, float dx, float dy, float dz, uint
 void GR_DefinePointLight(int32_t index, float x, float y, float z, float range, uint32_t colour);
 void GR_EnableLight(int32_t index, bool enable);
 
-// What shaders see of the lights (written by the light built-ins, read when a shader is applied).
+// What the light built-ins do: each fills the table shaders read and sets the device. The indexed ones
+// change nothing and answer false for an index outside 0-7; their colour gets the alpha byte 0xFF.
+void Lights_SetLighting(bool on);
+void Lights_DefineAmbient(uint32_t colour);
+// The direction is normalised (a zero one stays zero: it lights nothing).
+bool Lights_DefineDirection(int32_t index, float dx, float dy, float dz, uint32_t colour);
+bool Lights_DefinePoint(int32_t index, float x, float y, float z, float range, uint32_t colour);
+bool Lights_Enable(int32_t index, bool on);
+
+// What shaders see of the lights (read when a shader is applied).
 struct ShaderLightState {
   float colour[kLightCount][4];         // red, green, blue, alpha (1)
   float direction[kLightCount][4];      // directional: (-nx, -ny, -nz, 1); point: zeros
@@ -24,6 +33,5 @@ struct ShaderLightState {
   bool lighting;
 };
 const ShaderLightState& Lights_GetShaderState();
-ShaderLightState& Lights_ShaderStateForWrite();
 // All zero again (start-up, tests).
 void Lights_ResetShaderState();

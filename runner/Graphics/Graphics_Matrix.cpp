@@ -35,6 +35,13 @@ struct TransformState {
 };
 TransformState g_tf;
 
+struct Plane {
+  float a, b, c, d;
+};
+// Left, right, top, bottom, near, far.
+constexpr Plane kStartPlane{-99999, -99999, -99999, 0};
+Plane g_frustum[6] = {kStartPlane, kStartPlane, kStartPlane, kStartPlane, kStartPlane, kStartPlane};
+
 void Normalise(float v[3]) {
   const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
   if (len == 0.0f) return;  // a zero vector stays zero instead of turning into NaNs
@@ -222,6 +229,31 @@ void Matrix_BuildRotationAxis(Matrix* out, const float axis[3], float degrees) {
                        0,
                        0,
                        0,
+                       1};
+  std::memcpy(out->m, m, sizeof m);
+}
+
+void Matrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegrees, float yDegrees, float zDegrees,
+                           float xScale, float yScale, float zScale) {
+  constexpr float kRad = 3.14159265358979f / 180.0f;
+  const float rx = -(xDegrees * kRad), ry = -(yDegrees * kRad), rz = -(zDegrees * kRad);
+  const float sx = std::sin(rx), cx = std::cos(rx), sy = std::sin(ry), cy = std::cos(ry);
+  const float sz = std::sin(rz), cz = std::cos(rz);
+  const float m[16] = {(cy * cz - sx * sy * sz) * xScale,
+                       (cy * sz + sx * sy * cz) * yScale,
+                       -sy * cx * zScale,
+                       0,
+                       -sz * cx * xScale,
+                       cx * cz * yScale,
+                       sx * zScale,
+                       0,
+                       (sy * cz + cy * sx * sz) * xScale,
+                       (sy * sz - cy * sx * cz) * yScale,
+                       cx * cy * zScale,
+                       0,
+                       x,
+                       y,
+                       z,
                        1};
   std::memcpy(out->m, m, sizeof m);
 }
@@ -459,4 +491,32 @@ bool GR_StackDiscard() {
   if (g_tf.depth < 0) return false;
   --g_tf.depth;
   return true;
+}
+
+void GR_FrustumBuild() {
+  Matrix m;
+  Matrix_Multiply(&m, g_tf.matrices[MATRIX_VIEW], g_tf.matrices[MATRIX_PROJECTION]);
+  auto column = [&](int j) { return Plane{m.m[j], m.m[4 + j], m.m[8 + j], m.m[12 + j]}; };
+  const Plane c1 = column(0), c2 = column(1), c3 = column(2), c4 = column(3);
+  auto add = [](Plane p, Plane q, float s) {
+    return Plane{p.a + s * q.a, p.b + s * q.b, p.c + s * q.c, p.d + s * q.d};
+  };
+  g_frustum[0] = add(c4, c1, 1), g_frustum[1] = add(c4, c1, -1), g_frustum[2] = add(c4, c2, -1);
+  g_frustum[3] = add(c4, c2, 1), g_frustum[4] = c3, g_frustum[5] = add(c4, c3, -1);
+  for (Plane& p : g_frustum) {
+    const float len = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
+    if (len == 0.0f) continue;  // a degenerate plane stays as it is rather than turning into NaNs
+    p = Plane{p.a / len, p.b / len, p.c / len, p.d / len};
+  }
+}
+
+bool GR_FrustumTestSphere(float x, float y, float z, float radius) {
+  for (const Plane& p : g_frustum) {
+    if (p.a * x + p.b * y + p.c * z + p.d + radius < 0.0f) return false;
+  }
+  return true;
+}
+
+void GR_FrustumReset() {
+  for (Plane& p : g_frustum) p = kStartPlane;
 }

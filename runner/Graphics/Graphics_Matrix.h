@@ -30,6 +30,10 @@ void Matrix_BuildRotationX(Matrix* out, float degrees);
 void Matrix_BuildRotationY(Matrix* out, float degrees);
 void Matrix_BuildRotationZ(Matrix* out, float degrees);
 void Matrix_BuildRotationAxis(Matrix* out, const float axis[3], float degrees);
+// A translation (x, y, z), rotations about x, y and z in degrees, and scales along x, y and z in one
+// matrix (what scripts build with matrix_build).
+void Matrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegrees, float yDegrees, float zDegrees,
+                           float xScale, float yScale, float zScale);
 
 void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix);
 // Called after every matrix the device receives (the shader module uploads them to an active shader's
@@ -87,3 +91,11 @@ bool GR_StackPush();
 bool GR_StackPop();
 bool GR_StackTop();
 bool GR_StackDiscard();
+
+// The view frustum scripts test spheres against: six planes (left, right, top, bottom, near, far) taken
+// from view x projection when built, kept until the next build. Until the first build (and after a
+// reset) every sphere of positive extent fails.
+void GR_FrustumBuild();
+// Whether the sphere lies at least partly on the inner side of all six planes.
+bool GR_FrustumTestSphere(float x, float y, float z, float radius);
+void GR_FrustumReset();

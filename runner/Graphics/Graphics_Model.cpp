@@ -1,12 +1,16 @@
 #include "runner/Graphics/Graphics_Model.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "platform/FileSystem.h"
 #include "runner/Base/Numeric.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Path.h"
+#include "runner/File/File_Resolve.h"
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -25,6 +29,8 @@ RecordedBatch* g_recording = nullptr;
 uint64_t g_recordings = 0;
 
 constexpr int32_t kFixedKey = 1;  // the key of a batch with no vertex that takes the draw colour
+// A model file is text of about 120 bytes a command: far below this even for huge models.
+constexpr size_t kModelFileLimit = size_t{256} << 20;
 
 void ListAppend(RecordedList* list, const SVertexPosNormalColourUV* v, uint32_t n) {
   if (n == 0) return;
@@ -146,7 +152,7 @@ bool RunCommands(const Model3D* m, int64_t texture) {
 }
 
 // The next line of model text: NUL, CR and LF end lines, and runs of them are skipped.
-bool NextLine(const std::vector<char>& data, size_t* at, std::string* line) {
+bool NextLine(std::string_view data, size_t* at, std::string* line) {
   size_t i = *at;
   while (i < data.size() && (data[i] == '\0' || data[i] == '\r' || data[i] == '\n')) ++i;
   if (i >= data.size()) {
@@ -320,6 +326,21 @@ void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command) {
   m->commands[m->commandCount++] = command;
 }
 
+void Model3D_AddScriptCommand(int32_t id, int32_t kind, const double values[10]) {
+  ModelCommand c{};
+  c.kind = kind;
+  for (int32_t i = 0; i < 10; ++i) {
+    if ((kind == MODEL_CYLINDER || kind == MODEL_CONE) && i == 8) {
+      c.values[i].i = values[i] >= 0.5 ? 1 : 0;
+    } else if (Model3D_IsIntegerField(kind, i)) {
+      c.values[i].i = Numeric_RoundToInt32(values[i]);
+    } else {
+      c.values[i].f = static_cast<float>(values[i]);
+    }
+  }
+  Model3D_AddCommandRaw(id, c);
+}
+
 void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]) {
   ModelCommand c{};
   c.kind = kind;
@@ -336,8 +357,6 @@ void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]) {
 bool Model3D_Save(int32_t id, const char* path) {
   const Model3D* m = Get(id);
   if (m == nullptr || path == nullptr) return false;
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return false;
   // Lines end with CR LF, as a text-mode write on the original platform leaves them.
   std::string text = "100\r\n" + Numeric_FormatString("%d\r\n", m->commandCount);
   for (int32_t k = 0; k < m->commandCount; ++k) {
@@ -350,21 +369,19 @@ bool Model3D_Save(int32_t id, const char* path) {
     }
     text += "\r\n";
   }
-  const bool ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && ok;
+  return File_WriteWholeAt(path, text.data(), text.size());
 }
 
 bool Model3D_Load(int32_t id, const char* path) {
   if (Get(id) == nullptr || path == nullptr) return false;
   Model3D_Clear(id);
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return false;
-  std::vector<char> data;
-  char chunk[65536];
-  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
-    data.insert(data.end(), chunk, chunk + n);
-  std::fclose(file);
-  if (data.empty()) return false;
+  size_t size = 0;
+  uint8_t* bytes = File_ReadWholeAt(path, kModelFileLimit, &size);
+  if (bytes == nullptr) return false;
+  const std::string text(reinterpret_cast<const char*>(bytes), size);
+  MEM_FREE(bytes);
+  if (text.empty()) return false;
+  const std::string_view data = text;
   size_t at = 0;
   std::string line;
   if (!NextLine(data, &at, &line) || line != "100") return false;
@@ -386,6 +403,26 @@ bool Model3D_Load(int32_t id, const char* path) {
     Model3D_AddCommandRaw(id, c);
   }
   return true;
+}
+
+bool Model3D_SaveFile(int32_t id, const char* name) {
+  if (name == nullptr || *name == '\0' || !File_NameStaysInside(name)) return false;
+  std::string path;
+  return File_ResolveSave(name, &path) && Model3D_Save(id, path.c_str());
+}
+
+bool Model3D_FindFile(const char* name, std::string* path) {
+  path->clear();
+  if (name == nullptr || *name == '\0' || !File_NameStaysInside(name)) return false;
+  const auto isFile = [](const std::string& p) {
+    return platform::FileSystem().Kind(p.c_str()) == platform::FileKind::File;
+  };
+  // The save area first: a model the game saved wins over the one it shipped with. Without a save area
+  // the resolver would refuse aloud, and a read has nothing to report there.
+  if (!File_SaveArea().empty() && File_ResolveSave(name, path) && isFile(*path)) return true;
+  if (File_ResolveBundle(name, path) && isFile(*path)) return true;
+  path->clear();
+  return false;
 }
 
 void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture) {

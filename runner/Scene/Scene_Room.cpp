@@ -555,3 +555,9 @@ bool Scene_RestoreGUILayer() {
   Scene_SetGUILayer();
   return true;
 }
+
+uint32_t Scene_GetRoomPixel(float x, float y) {
+  int32_t windowX, windowY;
+  Display_ViewRoomToWindow(Scene_GetCurrentView(), x, y, &windowX, &windowY);
+  return static_cast<uint32_t>(GR_GetScreenPixel(windowX, windowY));
+}

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Scene/Scene_Room.h"
 
 class CInstance;
 
@@ -43,3 +44,5 @@ TexturePageEntry* Scene_BackgroundEntry(int32_t background);
 // Puts the GUI layer's projection back when it is being drawn (a surface target popped during the GUI
 // layer); false otherwise.
 bool Scene_RestoreGUILayer();
+// The pixel under a room point of the view being drawn, as alpha << 24 | blue << 16 | green << 8 | red.
+uint32_t Scene_GetRoomPixel(float x, float y);

@@ -15,9 +15,9 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Image/Image_PNGOutput.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/File/File_Folders.h"
 #include "tests/D3D/D3DTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -361,7 +361,7 @@ TEST_F(D3DBuiltins, AlphaBlendSwitchChecksItsArgument) {
 
 TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   test::TempDir dir;
-  Image_SetSaveFolder(dir.path().c_str());
+  File_SetSaveArea(dir.path().c_str());
   const double id = Call("d3d_model_create").val;
   Call("d3d_model_cylinder", {id, 0, 0, 0, 1, 1, 1, 1, 1, 0.5, 24.5});
   Call("d3d_model_vertex_colour", {id, 1, 2, 3, 255.6, 0.5});
@@ -384,7 +384,7 @@ TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   // Names that leave the save area are refused, for saving too.
   EXPECT_EQ(Call("d3d_model_save", {id, "../escaped.txt"}).val, -1.0);
   EXPECT_TRUE(test::ReadFile(dir.path() + "/../escaped.txt").empty());
-  Image_SetSaveFolder(nullptr);
+  File_ResetFolders();
 }
 
 }  // namespace

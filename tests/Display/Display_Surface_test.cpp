@@ -3,6 +3,7 @@
 // read back with the PNG decoder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -302,6 +303,34 @@ TEST_F(SurfaceBuiltinsTest, ScreenSavesAreOpaqueAndCutToTheClientArea) {
   Value_Free(&none);
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_NE(errors.errors[0].find("Trying to save screen to empty image file name."), std::string::npos);
+}
+
+TEST_F(SurfaceBuiltinsTest, ScreenSavePartsAtTheEdgesOfThirtyTwoBitsAreCutWithoutWrapping) {
+  Draw_ClearAlpha(0x0000FF, 1.0f);
+  SValue name = test::Text("edge.png");
+  auto save = [&](double x, double y, double width, double height) {
+    std::remove(dir.File("edge.png").c_str());
+    std::vector<SValue> args = {name};
+    for (double v : {x, y, width, height}) {
+      SValue r{};
+      Value_SetReal(&r, v);
+      args.push_back(r);
+    }
+    fn.CallValues("screen_save_part", args);
+  };
+  int32_t w, h;
+  // The far edge lies past 2^31: cut at the client area.
+  save(10, 20, 2147483647.0, 2147483647.0);
+  ReadPng(dir.File("edge.png"), &w, &h);
+  EXPECT_EQ(w, static_cast<int32_t>(test::kGlTestWidth) - 10);
+  EXPECT_EQ(h, static_cast<int32_t>(test::kGlTestHeight) - 20);
+  // A corner far left of the area with a negative size leaves nothing to save.
+  save(-1e10, 0, -5, 5);
+  EXPECT_TRUE(test::ReadFile(dir.File("edge.png")).empty());
+  save(-2147483648.0, -2147483648.0, 2147483647.0, 2147483647.0);
+  EXPECT_TRUE(test::ReadFile(dir.File("edge.png")).empty());
+  Value_Free(&name);
+  EXPECT_TRUE(errors.errors.empty());
 }
 
 TEST_F(SurfaceBuiltinsTest, GetPixelReadsTheScreenOrTheCurrentSurface) {
