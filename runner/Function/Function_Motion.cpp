@@ -16,6 +16,7 @@
 #include "runner/Motion/Motion_Planning.h"
 #include "runner/Path/Path_Follow.h"
 #include "runner/Path/Path_Main.h"
+#include "runner/Room/Room_InstanceCommands.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
 #include "runner/Instance/Instance_Collision.h"
-#include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Object/Object_Main.h"
 
 namespace {
@@ -243,25 +242,6 @@ void Command_MoveBounce(CInstance* self, bool precise, bool all) {
   } else {
     BounceApprox(self, all);
   }
-}
-
-void Command_PositionDestroy(float x, float y) {
-  World_ForEachInRoom([&](CInstance* q) {
-    if (q->destroy_started == 0 && Instance_CollisionPoint(q, x, y, true)) Command_InstanceDestroy(q);
-    return true;
-  });
-}
-
-void Command_PositionChange(float x, float y, int32_t objectIndex, bool performEvents) {
-  if (!Object_Exists(objectIndex)) {
-    Code_Error_Report(Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex),
-                      false);
-    return;
-  }
-  World_ForEachInRoom([&](CInstance* q) {
-    if (Instance_CollisionPoint(q, x, y, true)) Command_InstanceChange(q, objectIndex, performEvents);
-    return true;
-  });
 }
 
 bool Command_PositionMeeting(float x, float y, int32_t set) {

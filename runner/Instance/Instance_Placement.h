@@ -37,6 +37,4 @@ void Command_MoveContact(CInstance* self, float direction, float maxDistance, bo
 // Steps until the place is free; returns whether it is.
 bool Command_MoveOutside(CInstance* self, float direction, float maxDistance, bool all);
 void Command_MoveBounce(CInstance* self, bool precise, bool all);
-void Command_PositionDestroy(float x, float y);
-void Command_PositionChange(float x, float y, int32_t objectIndex, bool performEvents);
 bool Command_PositionMeeting(float x, float y, int32_t set);

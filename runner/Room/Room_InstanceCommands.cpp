@@ -5,6 +5,8 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance_Event.h"
@@ -125,4 +127,23 @@ void Command_MoveTowardsPoint(CInstance* instance, float x, float y, float speed
   instance->SetHspeed(x - instance->x);
   instance->SetVspeed(y - instance->y);
   instance->SetSpeed(speed);
+}
+
+void Command_PositionDestroy(float x, float y) {
+  World_ForEachInRoom([&](CInstance* q) {
+    if (q->destroy_started == 0 && Instance_CollisionPoint(q, x, y, true)) Command_InstanceDestroy(q);
+    return true;
+  });
+}
+
+void Command_PositionChange(float x, float y, int32_t objectIndex, bool performEvents) {
+  if (!Object_Exists(objectIndex)) {
+    Code_Error_Report(Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex),
+                      false);
+    return;
+  }
+  World_ForEachInRoom([&](CInstance* q) {
+    if (Instance_CollisionPoint(q, x, y, true)) Command_InstanceChange(q, objectIndex, performEvents);
+    return true;
+  });
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runner/Room/Room_InstanceCommands.h"
+
 class CInstance;
 
 // The text followed by n in decimal, in one buffer that each call overwrites.
@@ -24,3 +26,5 @@ void Command_MoveSnap(CInstance* instance, float hsnap, float vsnap);
 // Wraps round the current room's edges (nothing without a current room).
 void Command_MoveWrap(CInstance* instance, bool horizontal, bool vertical);
 void Command_MoveTowardsPoint(CInstance* instance, float x, float y, float speed);
+void Command_PositionDestroy(float x, float y);
+void Command_PositionChange(float x, float y, int32_t objectIndex, bool performEvents);
