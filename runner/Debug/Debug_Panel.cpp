@@ -5,7 +5,7 @@
 #include "runner/GameData/GameData.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Load/Load_Options.h"
+#include "runner/Core/Core_GameOptions.h"
 #include "runner/Core/Core_RunState.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "runner/IO/IO_Main.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Load/Load_Options.h"
+#include "runner/Core/Core_GameOptions.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Timing.h"
 

@@ -10,8 +10,6 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
 
-SGameOptions g_Options;
-
 namespace {
 
 enum class ReadResult { Read, Rejected, Malformed };

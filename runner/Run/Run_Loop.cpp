@@ -17,7 +17,7 @@
 #include "runner/Path/Path_Follow.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Load/Load_Options.h"
+#include "runner/Core/Core_GameOptions.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Events.h"

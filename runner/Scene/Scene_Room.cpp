@@ -21,7 +21,7 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Load/Load_Options.h"
+#include "runner/Core/Core_GameOptions.h"
 #include "runner/Run/Score.h"
 #include "runner/Sprite/Sprite_Main.h"
 

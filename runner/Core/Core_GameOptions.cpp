@@ -1,0 +1,3 @@
+#include "runner/Core/Core_GameOptions.h"
+
+SGameOptions g_Options;
