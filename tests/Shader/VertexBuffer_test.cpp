@@ -165,6 +165,28 @@ TEST_F(VertexBuffers, FastWritersAppendAndSubmitOnlyWholeVertices) {
   ExpectError("vertex_end: Must finish writing vertex before end.");
 }
 
+TEST_F(VertexBuffers, FastWritersReadArgumentsThatAreNotRealsAsZero) {
+  const int32_t format = Format({"vertex_format_add_position", "vertex_format_add_colour"});
+  const int32_t vb = static_cast<int32_t>(Call("vertex_create_buffer"));
+  VertexBuilder_RegisterFunctions(false);
+  Call("vertex_begin", {Real(vb), Real(format)});
+  SValue seven{};
+  Value_SetInt32(&seven, 7);
+  Call("vertex_position", {Real(vb), seven, Real(5)});
+  Call("vertex_colour", {Real(vb), Real(0x0000FF), test::Text("1")});
+  VertexBuilder_RegisterFunctions(true);
+  EXPECT_EQ(calls.LastError(), "");
+  const VertexBuffer* b = VertexBuffer_Get(vb);
+  ASSERT_EQ(b->vertexCount, 1);
+  float xy[2];
+  uint32_t colour = 1;
+  std::memcpy(xy, b->data, 8);
+  std::memcpy(&colour, b->data + 8, 4);
+  EXPECT_EQ(xy[0], 0.0f);
+  EXPECT_EQ(xy[1], 5.0f);
+  EXPECT_EQ(colour, 0x00FF0000u);  // red, alpha 0
+}
+
 TEST_F(VertexBuffers, SizesAndRefusals) {
   EXPECT_EQ(VertexBuffer_Get(static_cast<int32_t>(Call("vertex_create_buffer_ext", {Real(100.7)})))->capacity,
             256u);
