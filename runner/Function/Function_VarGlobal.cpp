@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
+#include "runner/Background/Background_Main.h"
 #include "runner/Base/UTF8.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Background/Background_Main.h"
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_Host.h"

@@ -2,7 +2,7 @@
 // validating one, which checks every call and lets the elements of a vertex come in any order, and
 // the fast one, which appends in format order and checks only what keeps memory safe. Buffer, format
 // and primitive arguments are reals read as they are (checked to be reals first) and truncated.
-#include <cstring>
+#include <array>
 #include <iterator>
 #include <span>
 #include <string>
@@ -148,17 +148,25 @@ BUILTIN(F_VertexEnd) {
 
 // ---- Validating writers ----
 
+// An element's values as the module takes them: floats, a colour word or four bytes.
+template <typename T, size_t N>
+const void* ElementData(const std::array<T, N>& values) {
+  return values.data();
+}
+const void* ElementData(const uint32_t& word) { return &word; }
+
 // Writes one element of the current vertex (usage 0: any usage), reporting what went wrong. The
-// element's bytes are read only once the arguments are known to be there and to be reals.
-template <typename Pack>
+// element's values are read only once the arguments are known to be there and to be reals.
+template <typename Convert>
 void ValidatingWrite(SValue* result, const BuiltinArgs& a, int32_t expected, int32_t usage, int32_t type,
-                     Pack pack) {
+                     Convert convert) {
   Value_SetReal(result, -1.0);
   if (a.Count() != expected) return Fatal("VERTEX BUILDER: Illegal argument count");
   if (!AllReal(a)) return Fatal("VERTEX BUILDER: Illegal argument type");
   VertexBuffer* buffer = VertexBuffer_Get(a.Raw(0).Trunc());
   if (buffer == nullptr || buffer->frozen) return Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
-  switch (VertexBuffer_WriteElement(buffer, usage, type, pack().data())) {
+  const auto values = convert();
+  switch (VertexBuffer_WriteElement(buffer, usage, type, ElementData(values))) {
     case EVertexWrite::Written:
       return;
     case EVertexWrite::NotBegun:
@@ -172,31 +180,18 @@ void ValidatingWrite(SValue* result, const BuiltinArgs& a, int32_t expected, int
   }
 }
 
-// The element bytes the writers make of their arguments 1..n, through the given reader.
-struct SElement {
-  alignas(4) uint8_t bytes[16] = {};
-  const uint8_t* data() const { return bytes; }
-};
-
+// Arguments 1..N through the given reader (Raw for the checked writers, RealOrZero for the fast ones).
 template <int32_t N, typename Read>
-SElement Floats(Read read) {
-  SElement e;
-  for (int32_t i = 0; i < N; ++i) {
-    const float f = read(i + 1).Single();
-    std::memcpy(e.bytes + 4 * i, &f, 4);
-  }
-  return e;
-}
-SElement Word(uint32_t word) {
-  SElement e;
-  std::memcpy(e.bytes, &word, 4);
-  return e;
+std::array<float, N> Floats(Read read) {
+  std::array<float, N> values{};
+  for (int32_t i = 0; i < N; ++i) values[static_cast<size_t>(i)] = read(i + 1).Single();
+  return values;
 }
 template <typename Read>
-SElement Bytes(Read read) {
-  SElement e;
-  for (int32_t i = 0; i < 4; ++i) e.bytes[i] = static_cast<uint8_t>(read(i + 1).Trunc());
-  return e;
+std::array<uint8_t, 4> Bytes(Read read) {
+  std::array<uint8_t, 4> values{};
+  for (int32_t i = 0; i < 4; ++i) values[static_cast<size_t>(i)] = static_cast<uint8_t>(read(i + 1).Trunc());
+  return values;
 }
 
 template <int32_t Argc, int32_t Usage, int32_t Type>
@@ -209,14 +204,14 @@ BUILTIN(ValidatingFloats) {
 BUILTIN(V_Colour) {
   const BuiltinArgs a(argc, args);
   ValidatingWrite(result, a, 3, VF_USAGE_COLOUR, VF_COLOUR, [&] {
-    return Word(VertexBuffer_PackColour(static_cast<uint32_t>(a.Raw(1).Trunc()), a.Raw(2).Real()));
+    return VertexBuffer_PackColour(static_cast<uint32_t>(a.Raw(1).Trunc()), a.Raw(2).Real());
   });
 }
 
 BUILTIN(V_Argb) {
   const BuiltinArgs a(argc, args);
   ValidatingWrite(result, a, 2, VF_USAGE_COLOUR, VF_COLOUR,
-                  [&] { return Word(static_cast<uint32_t>(a.Raw(1).Trunc())); });
+                  [&] { return static_cast<uint32_t>(a.Raw(1).Trunc()); });
 }
 
 BUILTIN(V_Ubyte4) {
@@ -238,8 +233,8 @@ BUILTIN(FastFloats) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
   if (VertexBuffer* buffer = FastBuffer(a, Argc)) {
-    const SElement e = Floats<Argc - 1>([&](int32_t i) { return a.RealOrZero(i); });
-    VertexBuffer_AppendElement(buffer, e.data(), 4 * (Argc - 1));
+    const auto values = Floats<Argc - 1>([&](int32_t i) { return a.RealOrZero(i); });
+    VertexBuffer_AppendElement(buffer, values.data(), sizeof values);
   }
 }
 
@@ -247,9 +242,9 @@ BUILTIN(Fast_Colour) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
   if (VertexBuffer* buffer = FastBuffer(a, 3)) {
-    const SElement e =
-        Word(VertexBuffer_PackColour(static_cast<uint32_t>(a.RealOrZero(1).Trunc()), a.RealOrZero(2).Real()));
-    VertexBuffer_AppendElement(buffer, e.data(), 4);
+    const uint32_t word =
+        VertexBuffer_PackColour(static_cast<uint32_t>(a.RealOrZero(1).Trunc()), a.RealOrZero(2).Real());
+    VertexBuffer_AppendElement(buffer, &word, sizeof word);
   }
 }
 
@@ -257,8 +252,8 @@ BUILTIN(Fast_Argb) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
   if (VertexBuffer* buffer = FastBuffer(a, 2)) {
-    const SElement e = Word(static_cast<uint32_t>(a.RealOrZero(1).Trunc()));
-    VertexBuffer_AppendElement(buffer, e.data(), 4);
+    const uint32_t word = static_cast<uint32_t>(a.RealOrZero(1).Trunc());
+    VertexBuffer_AppendElement(buffer, &word, sizeof word);
   }
 }
 
@@ -266,8 +261,8 @@ BUILTIN(Fast_Ubyte4) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
   if (VertexBuffer* buffer = FastBuffer(a, 5)) {
-    const SElement e = Bytes([&](int32_t i) { return a.RealOrZero(i); });
-    VertexBuffer_AppendElement(buffer, e.data(), 4);
+    const auto values = Bytes([&](int32_t i) { return a.RealOrZero(i); });
+    VertexBuffer_AppendElement(buffer, values.data(), sizeof values);
   }
 }
 
