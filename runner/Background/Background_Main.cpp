@@ -4,6 +4,7 @@
 
 namespace {
 CResourceTable<CBackground> g_backgrounds;
+BackgroundSizeFn g_sizeLookup = nullptr;
 }
 
 bool CBackground::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t) {
@@ -24,3 +25,9 @@ bool Background_Exists(int32_t index) { return g_backgrounds.Exists(index); }
 CBackground* Background_Get(int32_t index) { return g_backgrounds.Get(index); }
 const char* Background_GetName(int32_t index) { return g_backgrounds.GetName(index); }
 int32_t Background_Find(const char* name) { return g_backgrounds.Find(name); }
+
+void Background_SetSizeLookup(BackgroundSizeFn lookup) { g_sizeLookup = lookup; }
+
+bool Background_GetSize(int32_t index, int32_t* width, int32_t* height) {
+  return g_sizeLookup != nullptr && g_sizeLookup(index, width, height);
+}

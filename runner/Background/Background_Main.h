@@ -34,3 +34,10 @@ CBackground* Background_Get(int32_t index);
 const char* Background_GetName(int32_t index);
 // The first background named exactly `name`, or -1.
 int32_t Background_Find(const char* name);
+
+// A background's size comes from the resources area, which reads it from the record and installs the
+// lookup; until then no background has one.
+using BackgroundSizeFn = bool (*)(int32_t index, int32_t* width, int32_t* height);
+void Background_SetSizeLookup(BackgroundSizeFn lookup);
+// False (sizes untouched) when the background does not exist or no lookup is installed.
+bool Background_GetSize(int32_t index, int32_t* width, int32_t* height);

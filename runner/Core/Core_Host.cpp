@@ -5,6 +5,7 @@
 
 namespace {
 constexpr const char* kRunnerCaption = "Corvalen";
+constexpr int32_t kOsVersion = (6 << 16) | 1;
 CoreModalHook g_beforeModal = nullptr;
 }  // namespace
 
@@ -29,3 +30,5 @@ bool Core_ErrorBox(const char* caption, const char* text, bool canIgnore) {
 }
 
 void Core_PostQuit() { platform::Window().PostQuit(); }
+
+int32_t Core_OsVersion() { return kOsVersion; }

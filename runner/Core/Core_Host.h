@@ -1,7 +1,10 @@
 // Blocking boxes and the end of the run, as any part of the runner asks for them. The boxes go through
 // the platform host; the layer that owns the window installs the step that makes a box visible first
-// (leaving full screen), so nothing below it needs to know about the display.
+// (leaving full screen), so nothing below it needs to know about the display. Also what the runner
+// reports about the system it runs on.
 #pragma once
+
+#include <cstdint>
 
 // Called before every box; null for none.
 using CoreModalHook = void (*)();
@@ -13,6 +16,10 @@ void Core_BeforeModal();
 void Core_ShowMessage(const char* text);
 // The script error dialog; true when the user chose Abort.
 bool Core_ErrorBox(const char* caption, const char* text, bool canIgnore);
+
+// The operating system's version as major * 65536 + minor (`os_version`): reported as Windows 7
+// (6.1), as the game was built for Windows.
+int32_t Core_OsVersion();
 
 // Asks the window's message loop to end; the frame loop also ends on the pending room code -400.
 void Core_PostQuit();

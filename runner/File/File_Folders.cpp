@@ -1,10 +1,12 @@
 #include "runner/File/File_Folders.h"
 
+#include <filesystem>
 #include <optional>
 #include <vector>
 
 #include "platform/FileSystem.h"
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_Options.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
 
@@ -18,6 +20,9 @@ struct SAllowed {
 std::string g_saveArea;
 std::optional<std::string> g_bundle;
 std::vector<SAllowed> g_allowed[2];
+bool g_workingDirectoryKnown = false;
+std::string g_workingDirectory;
+std::string g_tempDirectory;
 
 // An absolute, normalised folder with its final '/'; "" when it cannot be made absolute.
 std::string AsFolder(const char* folder) {
@@ -82,3 +87,38 @@ void File_ResetFolders() {
   g_bundle.reset();
   for (std::vector<SAllowed>& list : g_allowed) list.clear();
 }
+
+void File_InitWorkingDirectory() {
+  if (g_workingDirectoryKnown) return;
+  const char* path = Options_GameFile();
+  const std::string file = path != nullptr ? path : "";
+  size_t cut = file.find_last_of('/');
+  if (cut == std::string::npos) cut = file.find_last_of('\\');
+  g_workingDirectory = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
+  g_workingDirectoryKnown = true;
+  if (g_workingDirectory.empty()) return;
+  const std::string rule(73, '#');
+  DebugConsole.Output("%s\n", rule.c_str());
+  DebugConsole.Output("####!!!!$$$$$$ pwd - %s\n", g_workingDirectory.c_str());
+  DebugConsole.Output("%s\n", rule.c_str());
+}
+
+const char* File_WorkingDirectory() { return g_workingDirectoryKnown ? g_workingDirectory.c_str() : nullptr; }
+
+void File_FreeWorkingDirectory() {
+  g_workingDirectoryKnown = false;
+  g_workingDirectory.clear();
+  g_tempDirectory.clear();
+}
+
+const char* File_TempDirectory() {
+  if (g_tempDirectory.empty()) {
+    std::error_code error;
+    g_tempDirectory = std::filesystem::temp_directory_path(error).string();
+    if (error || g_tempDirectory.empty()) g_tempDirectory = "/tmp";
+    if (g_tempDirectory.back() != '/') g_tempDirectory += '/';
+  }
+  return g_tempDirectory.c_str();
+}
+
+void File_SetTempDirectory(const char* path) { g_tempDirectory = path != nullptr ? path : ""; }

@@ -41,3 +41,13 @@ bool File_IsAllowed(FileAccessList list, const std::string& path);
 // Forgets both folders and the allowed locations (a restart with another game, tests).
 void File_ResetFolders();
 
+// The working directory: the game file's folder as given on the command line, up to and including its
+// last separator ("" when it has none), computed once during loading and announced on the console
+// when not empty. Null until computed.
+void File_InitWorkingDirectory();
+const char* File_WorkingDirectory();
+// Forgets it, and the temporary folder (shut-down, tests).
+void File_FreeWorkingDirectory();
+// The program's temporary folder with a final separator (the system's, until one is set).
+const char* File_TempDirectory();
+void File_SetTempDirectory(const char* path);

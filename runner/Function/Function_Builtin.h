@@ -40,6 +40,10 @@ class BuiltinNumber {
   bool FlagSingle() const { return Single() >= 0.5f; }
   bool FlagFromHalf() const { return m_value >= 0.5; }
   bool FlagAboveHalf() const { return m_value > 0.5; }
+  // Rounded first: true unless it rounds to 0 in single precision (so -1 is true); true when it rounds
+  // to 1 or more (so 0.5 and -1 are false).
+  bool FlagRoundSingleNonZero() const { return RoundSingle() != 0; }
+  bool FlagRoundFromOne() const { return Round() >= 1; }
 
   // Colours keep the low 32 bits of the 64-bit integer, whatever lies above them.
   uint32_t ColourTrunc() const { return static_cast<uint32_t>(Numeric_TruncToInt64(m_value)); }
@@ -77,6 +81,8 @@ class BuiltinArgs {
       default: return BuiltinNumber(0.0);
     }
   }
+  // A real's payload; another kind, or an argument that was not passed, reads 0.
+  BuiltinNumber RealOrZero(int32_t i) const { return BuiltinNumber(IsReal(i) ? m_args[i].val : 0.0); }
   // Any number kind; another kind is reported ("<name> argument N incorrect type expecting a Number")
   // and reads 0.
   BuiltinNumber Checked(int32_t i) const { return BuiltinNumber(Code_GetArgReal(m_args, i)); }

@@ -26,6 +26,9 @@ void VertexBuffer_RegisterFunctions();
 void Network_RegisterFunctions();
 void Shader_RegisterFunctions();
 void VertexFormat_RegisterFunctions();
+// Points the vertex builder's names (writers, vertex_submit, vertex_freeze) at the validating
+// handlers, or at the fast ones; the release-mode switch calls it.
+void VertexBuilder_RegisterFunctions(bool validating);
 void Steam_RegisterFunctions();
 void InitPushFunctions();
 void Qovo_RegisterFunctions();

@@ -1,18 +1,17 @@
 // The global group of the built-in variables: room, backgrounds and views, score and captions, input,
 // game and file information, time and the current event. Room-bound variables read neutral values and
 // ignore writes while no room is running (extension start-up, waiting for the debugger, game end).
-#include "runner/Function/Function_VarGlobal.h"
-
-#include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <iterator>
 #include <string>
 
+#include "runner/Background/Background_Main.h"
 #include "runner/Base/UTF8.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Console.h"
-#include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_Date.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/File/File_Folders.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/IO/IO_Main.h"
@@ -31,18 +30,11 @@
 
 using namespace builtin;
 
-SVariableHostState g_VariableHost;
-
 namespace {
 
 constexpr int32_t kEventNoMoreLives = 6;
 constexpr int32_t kEventNoMoreHealth = 9;
 constexpr int32_t kNoone = -4;
-
-// Runner-owned texts that values only ever copy.
-bool g_workingDirectoryKnown = false;
-std::string g_workingDirectory;
-std::string g_tempDirectory;
 
 void ReplaceText(char** slot, const char* text) {
   char* copy = String_Dup(text);
@@ -76,7 +68,7 @@ bool IgnoreWrite(CInstance*, int32_t, SValue*) { return true; }
 bool GetRoom(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_CurrentIndex()); }
 bool SetRoom(CInstance*, int32_t, SValue* value) {
   g_TransitionKind = 0;
-  Command_RoomGoto(Round(Real(value)));
+  Command_RoomGoto(Assigned(value).Round());
   return true;
 }
 bool GetRoomFirst(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_First()); }
@@ -84,7 +76,7 @@ bool GetRoomLast(CInstance*, int32_t, SValue* result) { return SetReal(result, R
 
 bool GetTransitionKind(CInstance*, int32_t, SValue* result) { return SetReal(result, g_TransitionKind); }
 bool SetTransitionKind(CInstance*, int32_t, SValue* value) {
-  g_TransitionKind = Round(Real(value));
+  g_TransitionKind = Assigned(value).Round();
   DebugConsole.Output(
       "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn "
       "SV_TransitionKind() .\n");
@@ -99,16 +91,16 @@ bool GetRoomField(CInstance*, int32_t, SValue* result) {
 }
 template <auto Field>
 bool SetRoomRounded(CInstance*, int32_t, SValue* value) {
-  if (CRoom* room = Room_Current()) room->*Field = Round(Real(value));
+  if (CRoom* room = Room_Current()) room->*Field = Assigned(value).Round();
   return true;
 }
 template <auto Field>
 bool SetRoomFlagField(CInstance*, int32_t, SValue* value) {
-  if (CRoom* room = Room_Current()) room->*Field = RoomFlag(Real(value)) ? 1 : 0;
+  if (CRoom* room = Room_Current()) room->*Field = Assigned(value).FlagRoundFromOne() ? 1 : 0;
   return true;
 }
 bool SetRoomColour(CInstance*, int32_t, SValue* value) {
-  if (CRoom* room = Room_Current()) room->colour = static_cast<uint32_t>(Round(Real(value)));
+  if (CRoom* room = Room_Current()) room->colour = static_cast<uint32_t>(Assigned(value).Round());
   return true;
 }
 
@@ -120,14 +112,14 @@ bool SetRoomCaption(CInstance*, int32_t, SValue* value) {
   CRoom* room = Room_Current();
   if (room == nullptr) return true;
   // Room captions are plain heap copies (the room tables outlive the game data).
-  char* copy = RoomText_Dup(Text(value));
+  char* copy = RoomText_Dup(AssignedText(value));
   RoomText_Free(room->caption);
   room->caption = copy;
   return true;
 }
 
 bool SetRoomSpeed(CInstance*, int32_t, SValue* value) {
-  const int32_t speed = Round(Real(value));
+  const int32_t speed = Assigned(value).Round();
   if (speed < 1) {
     Code_Error_Report("Trying to set the room speed to a value <= 0.", false);
     return false;
@@ -169,20 +161,20 @@ bool GetLayer(CInstance*, int32_t index, SValue* result) {
 }
 template <auto Field>
 bool SetLayerFlag(CInstance*, int32_t index, SValue* value) {
-  if (SRoomBackground* b = Layer(index)) b->*Field = RoomFlag(Real(value)) ? 1 : 0;
+  if (SRoomBackground* b = Layer(index)) b->*Field = Assigned(value).FlagRoundFromOne() ? 1 : 0;
   return true;
 }
 template <auto Field>
 bool SetLayerFloat(CInstance*, int32_t index, SValue* value) {
-  if (SRoomBackground* b = Layer(index)) b->*Field = static_cast<float>(Real(value));
+  if (SRoomBackground* b = Layer(index)) b->*Field = Assigned(value).Single();
   return true;
 }
 bool SetLayerIndex(CInstance*, int32_t index, SValue* value) {
-  if (SRoomBackground* b = Layer(index)) b->index = Round(Real(value));
+  if (SRoomBackground* b = Layer(index)) b->index = Assigned(value).Round();
   return true;
 }
 bool SetLayerBlend(CInstance*, int32_t index, SValue* value) {
-  if (SRoomBackground* b = Layer(index)) b->blend = static_cast<uint32_t>(Round(Real(value)));
+  if (SRoomBackground* b = Layer(index)) b->blend = static_cast<uint32_t>(Assigned(value).Round());
   return true;
 }
 template <bool Width>
@@ -190,8 +182,7 @@ bool GetLayerSize(CInstance*, int32_t index, SValue* result) {
   const SRoomBackground* b = Layer(index);
   int32_t w = 0;
   int32_t h = 0;
-  const auto size = g_VariableHost.backgroundSize;
-  if (b == nullptr || size == nullptr || !size(b->index, &w, &h)) w = h = 0;
+  if (b == nullptr || !Background_GetSize(b->index, &w, &h)) w = h = 0;
   return SetReal(result, Width ? w : h);
 }
 
@@ -202,16 +193,16 @@ bool GetView(CInstance*, int32_t index, SValue* result) {
 }
 template <auto Field>
 bool SetViewFloat(CInstance*, int32_t index, SValue* value) {
-  if (SRoomView* v = View(index)) v->*Field = static_cast<float>(Real(value));
+  if (SRoomView* v = View(index)) v->*Field = Assigned(value).Single();
   return true;
 }
 template <auto Field>
 bool SetViewRounded(CInstance*, int32_t index, SValue* value) {
-  if (SRoomView* v = View(index)) v->*Field = Round(Real(value));
+  if (SRoomView* v = View(index)) v->*Field = Assigned(value).Round();
   return true;
 }
 bool SetViewVisible(CInstance*, int32_t index, SValue* value) {
-  if (SRoomView* v = View(index)) v->visible = RoomFlag(Real(value)) ? 1 : 0;
+  if (SRoomView* v = View(index)) v->visible = Assigned(value).FlagRoundFromOne() ? 1 : 0;
   return true;
 }
 bool GetViewCurrent(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentView); }
@@ -220,20 +211,20 @@ bool GetViewCurrent(CInstance*, int32_t, SValue* result) { return SetReal(result
 
 bool GetScore(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunScore); }
 bool SetScore(CInstance*, int32_t, SValue* value) {
-  g_RunScore = Round(Real(value));
+  g_RunScore = Assigned(value).Round();
   return true;
 }
 bool GetLives(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunLives); }
 bool SetLives(CInstance*, int32_t, SValue* value) {
   const int32_t old = g_RunLives;
-  g_RunLives = Round(Real(value));
+  g_RunLives = Assigned(value).Round();
   if (old > 0 && g_RunLives <= 0) Room_PerformEventAll(gamedata::EV_OTHER, kEventNoMoreLives);
   return true;
 }
 bool GetHealth(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunHealth); }
 bool SetHealth(CInstance*, int32_t, SValue* value) {
   const double old = g_RunHealth;
-  g_RunHealth = Real(value);
+  g_RunHealth = Assigned(value).Real();
   if (old > 0.0 && g_RunHealth <= 0.0) Room_PerformEventAll(gamedata::EV_OTHER, kEventNoMoreHealth);
   return true;
 }
@@ -242,7 +233,7 @@ template <bool* Flag>
 bool GetBool(CInstance*, int32_t, SValue* result) { return SetReal(result, *Flag ? 1.0 : 0.0); }
 template <bool* Flag>
 bool SetShowFlag(CInstance*, int32_t, SValue* value) {
-  *Flag = RoomFlag(Real(value));
+  *Flag = Assigned(value).FlagRoundFromOne();
   if (Flag == &g_ShowScore) g_CaptionChanged = true;
   return true;
 }
@@ -251,7 +242,7 @@ template <char** Slot>
 bool GetCaption(CInstance*, int32_t, SValue* result) { return SetText(result, *Slot); }
 template <char** Slot>
 bool SetCaption(CInstance*, int32_t, SValue* value) {
-  ReplaceText(Slot, Text(value));
+  ReplaceText(Slot, AssignedText(value));
   return true;
 }
 
@@ -259,7 +250,7 @@ template <int32_t* Field>
 bool GetInt(CInstance*, int32_t, SValue* result) { return SetReal(result, *Field); }
 template <int32_t* Field>
 bool SetIntRounded(CInstance*, int32_t, SValue* value) {
-  *Field = Round(Real(value));
+  *Field = Assigned(value).Round();
   return true;
 }
 
@@ -279,22 +270,22 @@ bool GetMouseY(CInstance*, int32_t, SValue* result) {
 }
 bool GetMouseButton(CInstance*, int32_t, SValue* result) { return SetReal(result, IO_GetButton(0)); }
 bool SetMouseButton(CInstance*, int32_t, SValue* value) {
-  IO_SetButton(Round(Real(value)), 0);
+  IO_SetButton(Assigned(value).Round(), 0);
   return true;
 }
 bool GetMouseLastButton(CInstance*, int32_t, SValue* result) { return SetReal(result, IO_GetLastButton(0)); }
 bool SetMouseLastButton(CInstance*, int32_t, SValue* value) {
-  IO_SetLastButton(Round(Real(value)), 0);
+  IO_SetLastButton(Assigned(value).Round(), 0);
   return true;
 }
 bool GetKeyboardKey(CInstance*, int32_t, SValue* result) { return SetReal(result, IO_GetCurrentKey()); }
 bool SetKeyboardKey(CInstance*, int32_t, SValue* value) {
-  IO_SetCurrentKey(Round(Real(value)));
+  IO_SetCurrentKey(Assigned(value).Round());
   return true;
 }
 bool GetKeyboardLastKey(CInstance*, int32_t, SValue* result) { return SetReal(result, IO_GetLastKey()); }
 bool SetKeyboardLastKey(CInstance*, int32_t, SValue* value) {
-  IO_SetLastKey(Round(Real(value)));
+  IO_SetLastKey(Assigned(value).Round());
   return true;
 }
 bool GetKeyboardLastChar(CInstance*, int32_t, SValue* result) {
@@ -305,7 +296,7 @@ bool GetKeyboardLastChar(CInstance*, int32_t, SValue* result) {
   return SetText(result, text);
 }
 bool SetKeyboardLastChar(CInstance*, int32_t, SValue* value) {
-  const char* text = Text(value);
+  const char* text = AssignedText(value);
   if (text != nullptr) IO_SetLastCharFromText(text);
   return true;
 }
@@ -313,7 +304,7 @@ bool GetKeyboardString(CInstance*, int32_t, SValue* result) {
   return SetText(result, IO_GetKeyboardString());
 }
 bool SetKeyboardString(CInstance*, int32_t, SValue* value) {
-  IO_SetKeyboardString(Text(value));
+  IO_SetKeyboardString(AssignedText(value));
   return true;
 }
 
@@ -336,10 +327,10 @@ bool GetSaveId(CInstance*, int32_t, SValue* result) {
   return SetText(result, text.c_str());
 }
 bool GetWorkingDirectory(CInstance*, int32_t, SValue* result) {
-  return SetText(result, Variable_WorkingDirectory());
+  return SetText(result, File_WorkingDirectory());
 }
 bool GetTempDirectory(CInstance*, int32_t, SValue* result) {
-  return SetText(result, Variable_TempDirectory());
+  return SetText(result, File_TempDirectory());
 }
 bool GetProgramDirectory(CInstance*, int32_t, SValue* result) {
   const char* program = Runner_GetProgramPath();
@@ -355,19 +346,9 @@ bool GetCurrentTime(CInstance*, int32_t, SValue* result) {
   return SetReal(result, static_cast<double>(Timing_GetTime() / 1000));
 }
 
-std::tm Calendar() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  if (g_VariableHost.dateUtc) {
-    gmtime_r(&now, &parts);
-  } else {
-    localtime_r(&now, &parts);
-  }
-  return parts;
-}
 template <int std::tm::*Field, int Offset>
 bool GetCalendar(CInstance*, int32_t, SValue* result) {
-  return SetReal(result, Calendar().*Field + Offset);
+  return SetReal(result, Date_Now().*Field + Offset);
 }
 
 bool GetEventType(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentEventType); }
@@ -379,12 +360,12 @@ bool GetErrorOccurred(CInstance*, int32_t, SValue* result) {
   return SetReal(result, g_ErrorOccurred ? 1.0 : 0.0);
 }
 bool SetErrorOccurred(CInstance*, int32_t, SValue* value) {
-  g_ErrorOccurred = Real(value) >= 0.5;
+  g_ErrorOccurred = Assigned(value).FlagFromHalf();
   return true;
 }
 bool GetErrorLast(CInstance*, int32_t, SValue* result) { return SetText(result, g_ErrorLast); }
 bool SetErrorLast(CInstance*, int32_t, SValue* value) {
-  ReplaceText(&g_ErrorLast, Text(value));
+  ReplaceText(&g_ErrorLast, AssignedText(value));
   return true;
 }
 bool GetApplicationSurface(CInstance*, int32_t, SValue* result) {
@@ -395,7 +376,7 @@ bool GetApplicationSurface(CInstance*, int32_t, SValue* result) {
 
 bool GetOsType(CInstance*, int32_t, SValue* result) { return SetReal(result, 0.0); }  // os_windows
 bool GetMinusOne(CInstance*, int32_t, SValue* result) { return SetReal(result, -1.0); }
-bool GetOsVersion(CInstance*, int32_t, SValue* result) { return SetReal(result, g_VariableHost.osVersion); }
+bool GetOsVersion(CInstance*, int32_t, SValue* result) { return SetReal(result, Core_OsVersion()); }
 template <bool Width>
 bool GetBrowserSize(CInstance*, int32_t, SValue* result) {
   int32_t w = 0;
@@ -520,42 +501,3 @@ const SBuiltinAccessor* Variable_GlobalAccessors(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kAccessors));
   return kAccessors;
 }
-
-// ---- Working and temporary folders -------------------------------------------------------------------
-
-void Variable_InitWorkingDirectory() {
-  if (g_workingDirectoryKnown) return;
-  const char* path = Options_GameFile();
-  const std::string file = path != nullptr ? path : "";
-  size_t cut = file.find_last_of('/');
-  if (cut == std::string::npos) cut = file.find_last_of('\\');
-  g_workingDirectory = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
-  g_workingDirectoryKnown = true;
-  if (g_workingDirectory.empty()) return;
-  const std::string rule(73, '#');
-  DebugConsole.Output("%s\n", rule.c_str());
-  DebugConsole.Output("####!!!!$$$$$$ pwd - %s\n", g_workingDirectory.c_str());
-  DebugConsole.Output("%s\n", rule.c_str());
-}
-
-const char* Variable_WorkingDirectory() {
-  return g_workingDirectoryKnown ? g_workingDirectory.c_str() : nullptr;
-}
-
-void Variable_FreeWorkingDirectory() {
-  g_workingDirectoryKnown = false;
-  g_workingDirectory.clear();
-  g_tempDirectory.clear();
-}
-
-const char* Variable_TempDirectory() {
-  if (g_tempDirectory.empty()) {
-    std::error_code error;
-    g_tempDirectory = std::filesystem::temp_directory_path(error).string();
-    if (error || g_tempDirectory.empty()) g_tempDirectory = "/tmp";
-    if (g_tempDirectory.back() != '/') g_tempDirectory += '/';
-  }
-  return g_tempDirectory.c_str();
-}
-
-void Variable_SetTempDirectory(const char* path) { g_tempDirectory = path != nullptr ? path : ""; }

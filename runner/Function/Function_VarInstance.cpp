@@ -3,11 +3,11 @@
 // plus a few runner-wide values registered with them.
 #include <iterator>
 
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Function/Function_Variables.h"
-#include "runner/Function/Function_VarGlobal.h"
 
 using namespace builtin;
 
@@ -26,7 +26,7 @@ bool GetField(CInstance* self, int32_t, SValue* result) {
 template <auto Field>
 bool SetFloatField(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  self->*Field = static_cast<float>(Real(value));
+  self->*Field = Assigned(value).Single();
   return true;
 }
 
@@ -34,21 +34,21 @@ bool SetFloatField(CInstance* self, int32_t, SValue* value) {
 template <auto Field>
 bool SetRoundedField(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  self->*Field = RoundThroughFloat(Real(value));
+  self->*Field = Assigned(value).RoundSingle();
   return true;
 }
 
 template <auto Field>
 bool SetInstanceFlag(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  self->*Field = InstanceFlag(Real(value)) ? 1 : 0;
+  self->*Field = Assigned(value).FlagRoundSingleNonZero() ? 1 : 0;
   return true;
 }
 
 template <auto Field>
 bool SetRoomFlag(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  self->*Field = RoomFlag(Real(value)) ? 1 : 0;
+  self->*Field = Assigned(value).FlagRoundFromOne() ? 1 : 0;
   return true;
 }
 
@@ -56,14 +56,14 @@ bool SetRoomFlag(CInstance* self, int32_t, SValue* value) {
 template <void (CInstance::*Setter)(float)>
 bool CallFloatSetter(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  (self->*Setter)(static_cast<float>(Real(value)));
+  (self->*Setter)(Assigned(value).Single());
   return true;
 }
 
 template <void (CInstance::*Setter)(int32_t)>
 bool CallRoundedSetter(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  (self->*Setter)(RoundThroughFloat(Real(value)));
+  (self->*Setter)(Assigned(value).RoundSingle());
   return true;
 }
 
@@ -71,13 +71,13 @@ bool CallRoundedSetter(CInstance* self, int32_t, SValue* value) {
 
 bool SetX(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  self->SetPosition(static_cast<float>(Real(value)), self->y);
+  self->SetPosition(Assigned(value).Single(), self->y);
   return true;
 }
 
 bool SetY(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  self->SetPosition(self->x, static_cast<float>(Real(value)));
+  self->SetPosition(self->x, Assigned(value).Single());
   return true;
 }
 
@@ -85,7 +85,7 @@ bool SetY(CInstance* self, int32_t, SValue* value) {
 
 bool SetDepth(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  const float depth = static_cast<float>(Real(value));
+  const float depth = Assigned(value).Single();
   // An unchanged depth must not queue a reordering of the room list.
   if (depth != self->depth) self->SetDepth(depth);
   return true;
@@ -98,7 +98,7 @@ bool GetAlarm(CInstance* self, int32_t index, SValue* result) {
 
 bool SetAlarm(CInstance* self, int32_t index, SValue* value) {
   SELF_OR_FAIL;
-  self->SetAlarm(Slot(index, INSTANCE_ALARM_COUNT), RoundThroughFloat(Real(value)));
+  self->SetAlarm(Slot(index, INSTANCE_ALARM_COUNT), Assigned(value).RoundSingle());
   return true;
 }
 
@@ -118,11 +118,11 @@ bool GetImageSingle(CInstance* self, int32_t, SValue* result) {
 
 bool SetImageSingle(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  const double v = Real(value);
-  if (v < 0.0) {
+  const BuiltinNumber v = Assigned(value);
+  if (v.Real() < 0.0) {
     self->image_speed = 1.0f;
   } else {
-    self->image_index = static_cast<float>(v);
+    self->image_index = v.Single();
     self->image_speed = 0.0f;
   }
   return true;
@@ -144,7 +144,7 @@ bool GetScaledSpriteValue(CInstance* self, int32_t, SValue* result) {
 
 bool SetImageBlend(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  self->image_blend = static_cast<uint32_t>(RoundThroughFloat(Real(value)));
+  self->image_blend = static_cast<uint32_t>(Assigned(value).RoundSingle());
   return true;
 }
 
@@ -154,7 +154,7 @@ bool SetImageBlend(CInstance* self, int32_t, SValue* value) {
 template <auto Field>
 bool SetPathFraction(CInstance* self, int32_t, SValue* value) {
   SELF_OR_FAIL;
-  const float v = static_cast<float>(Real(value));
+  const float v = Assigned(value).Single();
   self->*Field = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
   return true;
 }
@@ -162,8 +162,8 @@ bool SetPathFraction(CInstance* self, int32_t, SValue* value) {
 // ---- Runner values ---------------------------------------------------------------------------------------
 
 bool GetAsyncLoad(CInstance*, int32_t, SValue* result) { return SetReal(result, g_AsyncLoad); }
-bool GetIapData(CInstance*, int32_t, SValue* result) { return SetReal(result, g_VariableHost.iapData); }
-bool GetDisplayAA(CInstance*, int32_t, SValue* result) { return SetReal(result, g_VariableHost.displayAA); }
+bool GetIapData(CInstance*, int32_t, SValue* result) { return SetReal(result, g_IapData); }
+bool GetDisplayAA(CInstance*, int32_t, SValue* result) { return SetReal(result, GR_DisplayAA()); }
 bool GetDeltaTime(CInstance*, int32_t, SValue* result) {
   return SetReal(result, static_cast<double>(g_RunTiming.stepDelta));
 }

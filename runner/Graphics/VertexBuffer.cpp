@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/Base/Numeric.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Memory/MemoryManager.h"
 
@@ -24,6 +26,41 @@ class ScopedDeclaration {
   }
 };
 
+// Copies `bytes` from `offset` of a data buffer; a wrapping buffer wraps around its end, others give
+// what they hold and leave the rest zero.
+void CopyFromData(uint8_t* out, IBuffer* source, int64_t offset, uint64_t bytes) {
+  const uint8_t* data = source->GetDataPtr();
+  const int64_t size = source->Size();
+  if (data == nullptr || size <= 0) return;
+  if (source->Type() == eBuffer_Wrap) {
+    int64_t at = ((offset % size) + size) % size;
+    for (uint64_t done = 0; done < bytes;) {
+      const uint64_t run = std::min<uint64_t>(bytes - done, static_cast<uint64_t>(size - at));
+      std::memcpy(out + done, data + at, static_cast<size_t>(run));
+      done += run;
+      at = 0;
+    }
+    return;
+  }
+  if (offset < 0 || offset >= size) return;
+  std::memcpy(out, data + offset,
+              static_cast<size_t>(std::min<uint64_t>(bytes, static_cast<uint64_t>(size - offset))));
+}
+
+// A finished buffer of `capacity` bytes holding `count` vertices of `format` copied from the source.
+int32_t CreateFilled(IBuffer* source, VertexFormat* format, int64_t offset, uint64_t bytes, uint64_t capacity,
+                     int64_t count) {
+  const int32_t id =
+      capacity <= kVertexBufferMaxBytes ? VertexBuffer_Create(static_cast<uint32_t>(capacity)) : -1;
+  VertexBuffer* buffer = VertexBuffer_Get(id);
+  if (buffer == nullptr) return -1;
+  CopyFromData(buffer->data, source, offset, bytes);
+  buffer->contents = format;
+  buffer->writeLength = static_cast<uint32_t>(bytes);
+  buffer->vertexCount = static_cast<int32_t>(count);
+  return id;
+}
+
 }  // namespace
 
 int32_t VertexBuffer_Create(uint32_t capacity) {
@@ -39,6 +76,11 @@ int32_t VertexBuffer_Create(uint32_t capacity) {
   }
   *slot = buffer;
   return static_cast<int32_t>(slot - g_Buffers.begin());
+}
+
+int32_t VertexBuffer_CreateSized(int64_t size) {
+  if (size < 0 || size > kVertexBufferMaxBytes) return -1;
+  return VertexBuffer_Create(static_cast<uint32_t>(std::max<int64_t>(size, 256)));
 }
 
 VertexBuffer* VertexBuffer_Get(int32_t id) {
@@ -92,6 +134,69 @@ void VertexBuffer_Freeze(VertexBuffer* buffer) {
   buffer->data = nullptr;
 }
 
+void VertexBuffer_Begin(VertexBuffer* buffer, VertexFormat* format) {
+  buffer->writeLength = 0;
+  buffer->vertexCount = 0;
+  buffer->writtenBits = 0;
+  buffer->elementsWritten = 0;
+  buffer->writing = format;
+  buffer->formatElementCount = static_cast<int32_t>(format->elements.size());
+  buffer->contents = nullptr;
+}
+
+bool VertexBuffer_End(VertexBuffer* buffer) {
+  if (buffer->writtenBits != 0) return false;
+  if (buffer->writing != nullptr) buffer->contents = buffer->writing;
+  buffer->writing = nullptr;
+  return true;
+}
+
+EVertexWrite VertexBuffer_WriteElement(VertexBuffer* buffer, int32_t usage, int32_t type, const void* element) {
+  const VertexFormat* format = buffer->writing;
+  if (format == nullptr) return EVertexWrite::NotBegun;
+  const uint32_t stride = static_cast<uint32_t>(format->stride);
+  if (buffer->writtenBits == 0 && !VertexBuffer_Grow(buffer, uint64_t{buffer->writeLength} + stride, stride)) {
+    return EVertexWrite::TooLarge;
+  }
+  bool matched = false;
+  for (const VertexFormatElement& e : format->elements) {
+    if (e.type != type || (usage != 0 && e.usage != usage)) continue;
+    matched = true;
+    if (buffer->writtenBits & e.bit) continue;
+    std::memcpy(buffer->data + buffer->writeLength + e.offset, element,
+                static_cast<size_t>(VertexFormat_ElementSize(type)));
+    buffer->writtenBits |= e.bit;
+    if (buffer->writtenBits == format->mask) {
+      buffer->writtenBits = 0;
+      ++buffer->vertexCount;
+      buffer->writeLength += stride;
+    }
+    return EVertexWrite::Written;
+  }
+  return matched ? EVertexWrite::AlreadyWritten : EVertexWrite::NotInFormat;
+}
+
+bool VertexBuffer_AppendElement(VertexBuffer* buffer, const void* element, uint32_t size) {
+  if (buffer == nullptr || buffer->frozen || buffer->writing == nullptr) return false;
+  if (!VertexBuffer_Grow(buffer, uint64_t{buffer->writeLength} + size,
+                         static_cast<uint32_t>(buffer->writing->stride))) {
+    return false;
+  }
+  std::memcpy(buffer->data + buffer->writeLength, element, size);
+  buffer->writeLength += size;
+  if (++buffer->elementsWritten >= buffer->formatElementCount) {
+    ++buffer->vertexCount;
+    buffer->elementsWritten = 0;
+  }
+  return true;
+}
+
+uint32_t VertexBuffer_PackColour(uint32_t colour, double alpha) {
+  const int64_t a = std::clamp<int64_t>(Numeric_TruncToInt64(alpha * 255.0), 0, 255);
+  return (static_cast<uint32_t>(a) << 24) | ((colour & 0xFF) << 16) | (colour & 0xFF00) |
+         ((colour >> 16) & 0xFF);
+}
+
 void VertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* texture) {
   const VertexFormat* format = buffer->contents;
   if (format == nullptr || buffer->vertexCount <= 0 || format->stride <= 0) return;
@@ -127,4 +232,18 @@ void VertexBuffer_SetDataBufferLookup(DataBufferLookup lookup) { g_DataBuffers =
 
 IBuffer* VertexBuffer_FindDataBuffer(int32_t index) {
   return g_DataBuffers != nullptr ? g_DataBuffers(index) : nullptr;
+}
+
+int32_t VertexBuffer_CreateFromData(IBuffer* source, VertexFormat* format) {
+  const uint64_t stride = static_cast<uint64_t>(std::max(format->stride, 0));
+  const uint64_t bytes = static_cast<uint64_t>(std::max(source->GetUsedSize(), 0));
+  const int64_t count = stride != 0 ? static_cast<int64_t>(bytes / stride) : 0;
+  return CreateFilled(source, format, 0, bytes, std::max<uint64_t>(bytes, 256), count);
+}
+
+int32_t VertexBuffer_CreateFromDataRange(IBuffer* source, VertexFormat* format, int64_t offset, int64_t count) {
+  const uint64_t stride = static_cast<uint64_t>(std::max(format->stride, 0));
+  if (count <= 0 || stride == 0 || static_cast<uint64_t>(count) > kVertexBufferMaxBytes / stride) return -1;
+  const uint64_t bytes = static_cast<uint64_t>(count) * stride;
+  return CreateFilled(source, format, offset, bytes, bytes, count);
 }

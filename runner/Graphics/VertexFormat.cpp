@@ -4,8 +4,14 @@
 
 namespace {
 
+// The format under construction and the bit its next element gets (0 once full).
+struct SVertexFormatBuilder {
+  VertexFormat* format = nullptr;
+  uint32_t nextBit = 1;
+};
+
 std::vector<VertexFormat*> g_Formats;
-VertexFormatBuilder g_Builder;
+SVertexFormatBuilder g_Builder;
 
 // Script usages 1-14 by the device's usage numbers (6 and 8 map like 5 and 7).
 constexpr uint8_t kDeviceUsage[15] = {0,
@@ -101,9 +107,30 @@ void VertexFormat_FreeAll() {
   }
   g_Formats.clear();
   delete g_Builder.format;
-  g_Builder = VertexFormatBuilder{};
+  g_Builder = SVertexFormatBuilder{};
 }
 
-VertexFormatBuilder& VertexFormat_Builder() { return g_Builder; }
+bool VertexFormat_BeginBuild() {
+  if (g_Builder.format != nullptr) return false;
+  g_Builder.format = new VertexFormat;
+  g_Builder.nextBit = 1;
+  return true;
+}
+
+int32_t VertexFormat_EndBuild() {
+  VertexFormat* format = g_Builder.format;
+  if (format == nullptr) return -1;
+  g_Builder.format = nullptr;
+  VertexFormat_Finish(format);
+  return format->id;
+}
+
+EVertexFormatAdd VertexFormat_BuildAdd(int32_t type, int32_t usage) {
+  if (g_Builder.format == nullptr) return EVertexFormatAdd::NotBegun;
+  if (g_Builder.nextBit == 0) return EVertexFormatAdd::Full;
+  VertexFormat_AddElement(g_Builder.format, type, usage, g_Builder.nextBit);
+  g_Builder.nextBit <<= 1;
+  return EVertexFormatAdd::Added;
+}
 
 int32_t VertexFormat_Count() { return static_cast<int32_t>(g_Formats.size()); }

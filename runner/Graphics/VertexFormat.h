@@ -45,9 +45,9 @@ void VertexFormat_BuildDeclaration(VertexFormat* format);
 void VertexFormat_FreeAll();
 int32_t VertexFormat_Count();
 
-// The format under construction (at most one) and the bit its next element gets (0 once full).
-struct VertexFormatBuilder {
-  VertexFormat* format = nullptr;
-  uint32_t nextBit = 1;
-};
-VertexFormatBuilder& VertexFormat_Builder();
+// The format scripts build element by element (at most one at a time). Begin is false while another
+// is under way; End gives the finished format's id, or -1 when none was begun.
+bool VertexFormat_BeginBuild();
+int32_t VertexFormat_EndBuild();
+enum class EVertexFormatAdd { Added, NotBegun, Full };  // full: every element bit is taken
+EVertexFormatAdd VertexFormat_BuildAdd(int32_t type, int32_t usage);

@@ -115,6 +115,13 @@ void BouncePrecise(CInstance* self, bool all, bool blocked) {
 
 }  // namespace
 
+int32_t Command_ResolveSet(int32_t set, const CInstance* self, const CInstance* other) {
+  constexpr int32_t kSelf = -1, kOther = -2, kNoone = -4;
+  if (set == kSelf) return self != nullptr ? self->id : kNoone;
+  if (set == kOther) return other != nullptr ? other->id : kNoone;
+  return set;
+}
+
 CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int32_t set, bool precise, bool notMe) {
   return FirstOf(self, set, notMe, [&](CInstance* q) { return Instance_CollisionPoint(q, x, y, precise); });
 }
@@ -123,6 +130,11 @@ CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float
                                       bool precise, bool notMe) {
   return FirstOf(self, set, notMe,
                  [&](CInstance* q) { return Instance_CollisionRectangle(q, x1, y1, x2, y2, precise); });
+}
+
+CInstance* Command_CollisionCircle(CInstance* self, float x, float y, float radius, int32_t set, bool precise,
+                                   bool notMe) {
+  return Command_CollisionEllipse(self, x - radius, y - radius, x + radius, y + radius, set, precise, notMe);
 }
 
 CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
@@ -229,6 +241,14 @@ bool Command_MoveOutside(CInstance* self, float direction, float maxDistance, bo
     free = Free(self, self->x, self->y, all);
   }
   return free;
+}
+
+void Command_MoveContactOrOutside(CInstance* self, float direction) {
+  if (Command_PlaceFree(self, self->x, self->y)) {
+    Command_MoveContact(self, direction, -1.0f, false);
+  } else {
+    Command_MoveOutside(self, direction, -1.0f, false);
+  }
 }
 
 void Command_MoveBounce(CInstance* self, bool precise, bool all) {

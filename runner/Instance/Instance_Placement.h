@@ -14,11 +14,18 @@ class CInstance;
 inline constexpr int32_t COLLISION_SET_ALL = -3;
 inline constexpr int32_t COLLISION_FIRST_ID = 100000;
 
+// A set as scripts give it: -1 names the caller and -2 the other instance (noone, -4, when there is
+// none); any other value is the set itself.
+int32_t Command_ResolveSet(int32_t set, const CInstance* self, const CInstance* other);
+
 CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int32_t set, bool precise, bool notMe);
 CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
                                       bool precise, bool notMe);
 CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
                                     bool precise, bool notMe);
+// The ellipse of the circle's bounding square.
+CInstance* Command_CollisionCircle(CInstance* self, float x, float y, float radius, int32_t set, bool precise,
+                                   bool notMe);
 CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
                                  bool precise, bool notMe);
 int32_t Command_InstanceNumber(int32_t set);
@@ -36,5 +43,7 @@ bool Command_PlaceMeeting(CInstance* self, int32_t set, float x, float y);
 void Command_MoveContact(CInstance* self, float direction, float maxDistance, bool all);
 // Steps until the place is free; returns whether it is.
 bool Command_MoveOutside(CInstance* self, float direction, float maxDistance, bool all);
+// Into contact with solid instances when the place is free, else out of them (the default distance).
+void Command_MoveContactOrOutside(CInstance* self, float direction);
 void Command_MoveBounce(CInstance* self, bool precise, bool all);
 bool Command_PositionMeeting(float x, float y, int32_t set);

@@ -8,7 +8,7 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Core/Console.h"
-#include "runner/Function/Function_VarGlobal.h"
+#include "runner/File/File_Folders.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/Core/Core_Host.h"
@@ -291,7 +291,7 @@ bool Header_PreScan(uint8_t* container, size_t size) {
 
 bool LoadGameData() {
   DebugConsole.Output("LoadGameData()\n");
-  Variable_InitWorkingDirectory();
+  File_InitWorkingDirectory();
   return Chunk_Dispatch(State().container, State().size);
 }
 

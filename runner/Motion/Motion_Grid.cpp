@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
 #include "runner/Instance/Instance_Collision.h"
+#include "runner/Instance/Instance_Placement.h"
 #include "runner/Path/Path_Main.h"
 #include "runner/Memory/MemoryManager.h"
 
@@ -227,6 +229,21 @@ void MotionGrid_AddInstances(int32_t i, CInstance* instance, bool precise) {
         cell = MOTION_GRID_FORBIDDEN;
       }
     }
+  }
+}
+
+void MotionGrid_AddInstanceSet(int32_t i, int32_t set, bool precise) {
+  auto add = [&](CInstance* q) {
+    if (q->IsLiveActive()) MotionGrid_AddInstances(i, q, precise);
+    return true;
+  };
+  if (set == COLLISION_SET_ALL) {
+    World_ForEachInRoom(add);
+  } else if (set >= COLLISION_FIRST_ID) {
+    CInstance* q = World().FindById(set);
+    if (q != nullptr) add(q);
+  } else if (set >= 0) {
+    World_ForEachOfFamily(set, add);
   }
 }
 

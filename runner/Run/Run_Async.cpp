@@ -7,6 +7,7 @@
 #include "runner/Object/Object_Main.h"
 
 int32_t g_AsyncLoad = -1;
+int32_t g_IapData = -1;
 
 namespace {
 

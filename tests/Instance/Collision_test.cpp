@@ -189,6 +189,32 @@ TEST_F(CollisionTest, MoveContactStopsAtTheLastFreePixel) {
   EXPECT_FALSE(Command_MoveOutside(self = Add(20, 0, 2), 0, 3, true));
 }
 
+TEST_F(CollisionTest, ScriptSetsCirclesAndContactFromEitherSide) {
+  CInstance* self = Add(-100, 5, 2);
+  CInstance* other = Add(20, 0);  // box 20..51 x 0..31
+  const struct {
+    int32_t set;
+    const CInstance *self, *other;
+    int32_t want;
+  } kSets[] = {{-1, self, other, self->id}, {-2, self, other, other->id}, {-1, nullptr, other, -4},
+               {-2, self, nullptr, -4},     {-3, self, other, -3},        {7, self, other, 7},
+               {other->id, nullptr, nullptr, other->id}};
+  for (const auto& c : kSets) EXPECT_EQ(Command_ResolveSet(c.set, c.self, c.other), c.want) << c.set;
+
+  // The circle is the ellipse of its bounding square.
+  EXPECT_EQ(Command_CollisionCircle(self, 10, 10, 9.5f, COLLISION_SET_ALL, false, true), nullptr);
+  EXPECT_EQ(Command_CollisionCircle(self, 10, 10, 10.5f, COLLISION_SET_ALL, false, true), other);
+  EXPECT_EQ(Command_CollisionCircle(self, -100, 5, 0.5f, self->id, false, false), self);
+
+  // Free: into contact; inside a solid: out of it.
+  other->solid = 1;
+  Command_MoveContactOrOutside(self, 0);
+  EXPECT_FLOAT_EQ(self->x, 19.0f);
+  self->SetPosition(22, 5);
+  Command_MoveContactOrOutside(self, 0);
+  EXPECT_FLOAT_EQ(self->x, 52.0f);
+}
+
 TEST_F(CollisionTest, BounceWithoutPrecision) {
   Add(40, -100, 0, 0, true);  // vertical wall: x 40..71, y -100..-69
   Add(40, -69, 0, 0, true);

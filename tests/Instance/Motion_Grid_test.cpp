@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Instance/Instance_Placement.h"
 #include "runner/Path/Path_Main.h"
 #include "tests/Instance/MotionTestSupport.h"
 
@@ -98,6 +99,38 @@ TEST_F(MotionGridTest, InstancesMarkTheCellsTheyCover) {
   MotionGrid_AddInstances(g, half, true);
   EXPECT_EQ(MotionGrid_GetCell(g, 1, 2), 0);
   EXPECT_EQ(MotionGrid_GetCell(g, 0, 2), -1);
+}
+
+TEST_F(MotionGridTest, InstanceSetsMarkTheirLiveActiveMembers) {
+  world.AddObject(0, "parent");
+  world.AddObject(1, "child", 0);
+  world.AddObject(2, "other");
+  const int32_t g = MotionGrid_Create(0, 0, 8, 1, 32, 32);
+  CInstance* parent = Add(0, 0, 0, 0);
+  CInstance* child = Add(32, 0, 0, 1);
+  CInstance* other = Add(64, 0, 0, 2);
+  CInstance* asleep = Add(96, 0, 0, 1);
+  asleep->deactivated = 1;
+  Add(128, 0, 0, 1)->marked_for_removal = 1;
+  const auto marked = [&] {
+    std::vector<int32_t> cells;
+    for (int32_t x = 0; x < 8; ++x) cells.push_back(-MotionGrid_GetCell(g, x, 0));
+    MotionGrid_ClearAll(g);
+    return cells;
+  };
+  MotionGrid_AddInstanceSet(g, 0, false);  // the object and its descendants
+  EXPECT_EQ(marked(), (std::vector<int32_t>{1, 1, 0, 0, 0, 0, 0, 0}));
+  MotionGrid_AddInstanceSet(g, COLLISION_SET_ALL, false);
+  EXPECT_EQ(marked(), (std::vector<int32_t>{1, 1, 1, 0, 0, 0, 0, 0}));
+  MotionGrid_AddInstanceSet(g, other->id, false);
+  MotionGrid_AddInstanceSet(g, asleep->id, false);
+  EXPECT_EQ(marked(), (std::vector<int32_t>{0, 0, 1, 0, 0, 0, 0, 0}));
+  MotionGrid_AddInstanceSet(g, -4, false);  // noone
+  MotionGrid_AddInstanceSet(g, 99, false);
+  MotionGrid_AddInstanceSet(g + 1, COLLISION_SET_ALL, false);
+  EXPECT_EQ(marked(), (std::vector<int32_t>(8, 0)));
+  (void)parent;
+  (void)child;
 }
 
 TEST_F(MotionGridTest, PathCases) {

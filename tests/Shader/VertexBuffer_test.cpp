@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/graphics/recording/RecordingDevice.h"
@@ -164,6 +165,28 @@ TEST_F(VertexBuffers, FastWritersAppendAndSubmitOnlyWholeVertices) {
   ExpectError("vertex_end: Must finish writing vertex before end.");
 }
 
+TEST_F(VertexBuffers, FastWritersReadArgumentsThatAreNotRealsAsZero) {
+  const int32_t format = Format({"vertex_format_add_position", "vertex_format_add_colour"});
+  const int32_t vb = static_cast<int32_t>(Call("vertex_create_buffer"));
+  VertexBuilder_RegisterFunctions(false);
+  Call("vertex_begin", {Real(vb), Real(format)});
+  SValue seven{};
+  Value_SetInt32(&seven, 7);
+  Call("vertex_position", {Real(vb), seven, Real(5)});
+  Call("vertex_colour", {Real(vb), Real(0x0000FF), test::Text("1")});
+  VertexBuilder_RegisterFunctions(true);
+  EXPECT_EQ(calls.LastError(), "");
+  const VertexBuffer* b = VertexBuffer_Get(vb);
+  ASSERT_EQ(b->vertexCount, 1);
+  float xy[2];
+  uint32_t colour = 1;
+  std::memcpy(xy, b->data, 8);
+  std::memcpy(&colour, b->data + 8, 4);
+  EXPECT_EQ(xy[0], 0.0f);
+  EXPECT_EQ(xy[1], 5.0f);
+  EXPECT_EQ(colour, 0x00FF0000u);  // red, alpha 0
+}
+
 TEST_F(VertexBuffers, SizesAndRefusals) {
   EXPECT_EQ(VertexBuffer_Get(static_cast<int32_t>(Call("vertex_create_buffer_ext", {Real(100.7)})))->capacity,
             256u);
@@ -213,6 +236,67 @@ TEST_F(VertexBuffers, ValidatingWritersGrowByHalfAndAVertex) {
   float x = 0;
   std::memcpy(&x, b->data + 16 * 16, 4);
   EXPECT_EQ(x, 16.0f);
+}
+
+TEST_F(VertexBuffers, ModuleBuildsFormatsPacksColoursAndWritesElements) {
+  const struct {
+    uint32_t colour;
+    double alpha;
+    uint32_t want;
+  } kColours[] = {{0x0000FF, 0.5, 0x7FFF0000u},    {0x123456, 1.0, 0xFF563412u},
+                  {0xAB123456, 1.0, 0xFF563412u},  // the top byte is no part of the colour
+                  {0x00FF00, -0.2, 0x0000FF00u},   {0x00FF00, 7.0, 0xFF00FF00u},
+                  {0x00FF00, std::nan(""), 0x0000FF00u}};
+  for (const auto& c : kColours) EXPECT_EQ(VertexBuffer_PackColour(c.colour, c.alpha), c.want) << c.alpha;
+
+  EXPECT_EQ(VertexFormat_EndBuild(), -1);
+  EXPECT_EQ(VertexFormat_BuildAdd(VF_FLOAT2, VF_POSITION), EVertexFormatAdd::NotBegun);
+  ASSERT_TRUE(VertexFormat_BeginBuild());
+  EXPECT_FALSE(VertexFormat_BeginBuild());
+  EXPECT_EQ(VertexFormat_BuildAdd(VF_FLOAT2, VF_POSITION), EVertexFormatAdd::Added);
+  EXPECT_EQ(VertexFormat_BuildAdd(VF_COLOUR, VF_USAGE_COLOUR), EVertexFormatAdd::Added);
+  VertexFormat* format = VertexFormat_Get(VertexFormat_EndBuild());
+  ASSERT_NE(format, nullptr);
+  EXPECT_EQ(format->stride, 12);
+
+  EXPECT_EQ(VertexBuffer_CreateSized(-1), -1);
+  EXPECT_EQ(VertexBuffer_CreateSized(int64_t{kVertexBufferMaxBytes} + 1), -1);
+  VertexBuffer* b = VertexBuffer_Get(VertexBuffer_CreateSized(0));
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->capacity, 256u);
+  const float xy[2] = {3, 4};
+  const uint32_t red = 0xFF0000FFu;
+  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_POSITION, VF_FLOAT2, xy), EVertexWrite::NotBegun);
+  VertexBuffer_Begin(b, format);
+  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_USAGE_COLOUR, VF_COLOUR, &red), EVertexWrite::Written);
+  EXPECT_EQ(VertexBuffer_WriteElement(b, 0, VF_COLOUR, &red), EVertexWrite::AlreadyWritten);
+  EXPECT_EQ(VertexBuffer_WriteElement(b, 0, VF_FLOAT3, xy), EVertexWrite::NotInFormat);
+  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_TEXCOORD, VF_FLOAT2, xy), EVertexWrite::NotInFormat);
+  EXPECT_EQ(b->vertexCount, 0);
+  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_POSITION, VF_FLOAT2, xy), EVertexWrite::Written);
+  EXPECT_EQ(b->vertexCount, 1);
+  EXPECT_EQ(b->writeLength, 12u);
+  float got[2];
+  uint32_t colour = 0;
+  std::memcpy(got, b->data, 8);
+  std::memcpy(&colour, b->data + 8, 4);
+  EXPECT_EQ(got[1], 4.0f);
+  EXPECT_EQ(colour, red);
+  EXPECT_EQ(VertexBuffer_WriteElement(b, VF_POSITION, VF_FLOAT2, xy), EVertexWrite::Written);
+  EXPECT_FALSE(VertexBuffer_End(b));  // half a vertex
+  EXPECT_EQ(b->contents, nullptr);
+
+  // The fast writer counts elements, not types, and writes only into a buffer being written.
+  VertexBuffer_Begin(b, format);
+  EXPECT_TRUE(VertexBuffer_AppendElement(b, &red, 4));
+  EXPECT_TRUE(VertexBuffer_AppendElement(b, xy, 8));
+  EXPECT_EQ(b->vertexCount, 1);
+  EXPECT_EQ(b->writeLength, 12u);
+  EXPECT_TRUE(VertexBuffer_End(b));
+  EXPECT_EQ(b->contents, format);
+  EXPECT_FALSE(VertexBuffer_AppendElement(b, xy, 8));
+  EXPECT_FALSE(VertexBuffer_AppendElement(nullptr, xy, 8));
+  EXPECT_EQ(b->writeLength, 12u);
 }
 
 IBuffer* g_data = nullptr;

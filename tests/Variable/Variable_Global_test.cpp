@@ -11,7 +11,10 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
+#include "runner/Background/Background_Main.h"
+#include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/File/File_Folders.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
@@ -21,7 +24,6 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Score.h"
-#include "runner/Function/Function_VarGlobal.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "tests/Variable/BuiltInTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -54,7 +56,7 @@ class GlobalVariables : public ::testing::Test {
     MEM_FREE(g_ErrorLast);
     g_ErrorLast = nullptr;
     g_ErrorOccurred = false;
-    Variable_FreeWorkingDirectory();
+    File_FreeWorkingDirectory();
   }
   static void FreeAll() {
     Room_FreeAll();
@@ -131,15 +133,15 @@ TEST_F(GlobalVariables, LayerAndViewIndexesOutsideTheTableAddressTheFirst) {
   EXPECT_EQ(Get(nullptr, "background_blend", 2), 256);
   // A layer's size is that of its background resource, when it exists.
   EXPECT_EQ(Get(nullptr, "background_width", 0), 0);
-  g_VariableHost.backgroundSize = [](int32_t b, int32_t* w, int32_t* h) {
+  Background_SetSizeLookup([](int32_t b, int32_t* w, int32_t* h) {
     *w = 64;
     *h = 48;
     return b == 3;
-  };
+  });
   EXPECT_EQ(Get(nullptr, "background_width", 0), 64);
   EXPECT_EQ(Get(nullptr, "background_height", 0), 48);
   EXPECT_EQ(Get(nullptr, "background_height", 1), 0);
-  g_VariableHost.backgroundSize = nullptr;
+  Background_SetSizeLookup(nullptr);
 }
 
 TEST_F(GlobalVariables, RoomFlagsSpeedAndCaption) {
@@ -305,7 +307,7 @@ TEST_F(GlobalVariables, DebugModeFollowsTheHeadersDisabledBit) {
 }
 
 TEST_F(GlobalVariables, CalendarVariablesFollowTheTimezoneSetting) {
-  g_VariableHost.dateUtc = true;
+  Date_SetUtc(true);
   Variable_RegisterAll();
   std::tm now{};
   const std::time_t t = std::time(nullptr);
@@ -315,7 +317,7 @@ TEST_F(GlobalVariables, CalendarVariablesFollowTheTimezoneSetting) {
   EXPECT_EQ(Get(nullptr, "current_weekday"), now.tm_wday);
   EXPECT_GE(Get(nullptr, "current_second"), 0);
   EXPECT_LE(Get(nullptr, "current_second"), 60);
-  g_VariableHost.dateUtc = false;
+  Date_SetUtc(false);
 }
 
 TEST_F(GlobalVariables, InputVariablesGoThroughTheInputState) {
@@ -372,28 +374,28 @@ TEST_F(GlobalVariables, ArgumentsCheckTheCountOnlyThroughArgument) {
 }
 
 TEST_F(GlobalVariables, WorkingDirectoryIsTheGameFilesFolderComputedOnce) {
-  EXPECT_EQ(Variable_WorkingDirectory(), nullptr);
+  EXPECT_EQ(File_WorkingDirectory(), nullptr);
   Variable_RegisterAll();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "<null>");
   const char* previous = Options_GameFile();
   const std::string kept = previous != nullptr ? previous : "";
   Options_SetGameFile("/games/demo/data.win");
-  Variable_InitWorkingDirectory();
+  File_InitWorkingDirectory();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "/games/demo/");
   const std::string rule(73, '#');
   const std::string announced = rule + "\n####!!!!$$$$$$ pwd - /games/demo/\n" + rule + "\n";
   EXPECT_NE(console.text.find(announced), std::string::npos);
   Options_SetGameFile("/elsewhere/x.win");
-  Variable_InitWorkingDirectory();  // already known
+  File_InitWorkingDirectory();  // already known
   EXPECT_EQ(GetText(nullptr, "working_directory"), "/games/demo/");
 
-  Variable_FreeWorkingDirectory();
+  File_FreeWorkingDirectory();
   Options_SetGameFile("C:\\games\\demo.win");
-  Variable_InitWorkingDirectory();
+  File_InitWorkingDirectory();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "C:\\games\\");
-  Variable_FreeWorkingDirectory();
+  File_FreeWorkingDirectory();
   Options_SetGameFile("plain.win");
-  Variable_InitWorkingDirectory();
+  File_InitWorkingDirectory();
   EXPECT_EQ(GetText(nullptr, "working_directory"), "");
   Options_SetGameFile(kept.empty() ? nullptr : kept.c_str());
 }
