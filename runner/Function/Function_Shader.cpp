@@ -169,23 +169,16 @@ BUILTIN(F_TextureSetStage) {
 }
 
 // 1 / the device texture's size; 1 when the handle names no texture.
-BUILTIN(F_TextureGetTexelWidth) {
-  const BuiltinArgs a(argc, args);
+void TexelSize(SValue* result, const BuiltinArgs& a, bool width) {
   Value_SetReal(result, 1.0);
-  if (argc < 1) return;
-  double width, height;
-  Texture_GetHandleTexelSize(a.CheckedNumberOrPointer(0), &width, &height);
-  Value_SetReal(result, width);
+  if (a.Count() < 1) return;
+  double texelWidth, texelHeight;
+  Texture_GetHandleTexelSize(a.CheckedNumberOrPointer(0), &texelWidth, &texelHeight);
+  Value_SetReal(result, width ? texelWidth : texelHeight);
 }
 
-BUILTIN(F_TextureGetTexelHeight) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 1.0);
-  if (argc < 1) return;
-  double width, height;
-  Texture_GetHandleTexelSize(a.CheckedNumberOrPointer(0), &width, &height);
-  Value_SetReal(result, height);
-}
+BUILTIN(F_TextureGetTexelWidth) { TexelSize(result, BuiltinArgs(argc, args), true); }
+BUILTIN(F_TextureGetTexelHeight) { TexelSize(result, BuiltinArgs(argc, args), false); }
 
 constexpr SBuiltinEntry kShaderBuiltins[] = {
     {"shader_set", F_ShaderSet, 1},
