@@ -11,10 +11,12 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Value.h"
+#include "runner/Memory/MemoryManager.h"
 
 #define BUILTIN(name) void name(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args)
 
@@ -52,6 +54,30 @@ class BuiltinNumber {
 
  private:
   double m_value;
+};
+
+// The text of an argument: a string's own text, or the text form of any other value, kept while this
+// lives.
+class BuiltinText {
+ public:
+  explicit BuiltinText(const SValue& value) {
+    if (Value_Kind(&value) == VALUE_STRING) {
+      m_text = value.str;
+    } else {
+      m_owned = Value_ToNewText(&value);
+      m_text = m_owned;
+    }
+  }
+  ~BuiltinText() {
+    if (m_owned != nullptr) MEM_FREE(m_owned);
+  }
+  BuiltinText(const BuiltinText&) = delete;
+  BuiltinText& operator=(const BuiltinText&) = delete;
+  const char* get() const { return m_text; }
+
+ private:
+  const char* m_text = nullptr;
+  char* m_owned = nullptr;
 };
 
 // The arguments of one call. Reads are not bounds-checked unless they say so: the registry's count
@@ -107,6 +133,25 @@ class BuiltinArgs {
       const SValue& item = record->rows[0].items[k];
       out[k] = Value_Kind(&item) == VALUE_REAL ? static_cast<float>(item.val) : 0.0f;
     }
+    return true;
+  }
+  // Any kind as text: a string as it is, another value in the form `string` gives it.
+  BuiltinText AnyAsText(int32_t i) const { return BuiltinText(m_args[i]); }
+  // As CheckedNumberOrPointer, then through single precision and floor.
+  int32_t CheckedNumberOrPointerFloorSingle(int32_t i) const {
+    return Numeric_TruncToInt32(std::floor(static_cast<float>(CheckedNumberOrPointer(i))));
+  }
+  // Row 0 of an array argument, each element read as Number reads it; false when the argument is not
+  // an array or that row is missing or empty.
+  bool NumberRow0(int32_t i, std::vector<double>* out) const {
+    if (!IsArray(i)) return false;
+    const SValueArray* array = m_args[i].arr;
+    if (array == nullptr || array->rowCount < 1 || array->rows == nullptr) return false;
+    const SValueArrayRow& row = array->rows[0];
+    if (row.length <= 0 || row.items == nullptr) return false;
+    const BuiltinArgs items(row.length, row.items);
+    out->resize(static_cast<size_t>(row.length));
+    for (int32_t j = 0; j < row.length; ++j) (*out)[static_cast<size_t>(j)] = items.Number(j).Real();
     return true;
   }
 

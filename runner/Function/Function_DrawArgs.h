@@ -31,6 +31,3 @@ inline uint32_t ColourRoundSingle(const SValue* args, int i) {
 }
 
 }  // namespace drawargs
-
-// Makes the result a new one-row array of `count` reals.
-void Graphics_ReturnRealArray(SValue* result, int32_t count, const double* reals);

@@ -2,6 +2,13 @@
 // start-up calls runs them in the order that fixes every built-in's index.
 #pragma once
 
+#include <cstdint>
+
+struct SValue;
+
+// Makes the result a new one-row array of `count` reals (the families that answer with arrays share it).
+void Graphics_ReturnRealArray(SValue* result, int32_t count, const double* reals);
+
 // display_* to window_views_mouse_set, with draw_enable_drawevent among them.
 void Function_RegisterDisplay();
 // screen_save, screen_save_part, draw_getpixel, draw_getpixel_ext.

@@ -1,23 +1,15 @@
 // The tile built-ins: read and change the tiles of the current room by id, add and delete them, list
 // their ids and work on whole layers (the tiles of one depth).
-#include <cmath>
 #include <vector>
 
 #include "runner/Background/Background_Main.h"
-#include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Code_Function.h"
 #include "runner/Code/Value.h"
-#include "runner/Function/Function_DrawArgs.h"
+#include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Room/Room_Main.h"
 
 namespace {
-
-using drawargs::F;
-using drawargs::Flag;
-using drawargs::Round;
-using drawargs::RoundSingle;
 
 // The tile of the current room with that id; reports and gives null when there is none.
 STile* FindTile(int32_t id) {
@@ -30,9 +22,11 @@ STile* FindTile(int32_t id) {
   return &room->tiles[static_cast<size_t>(index)];
 }
 
-void ReturnRealArray(SValue* result, const std::vector<double>& values) {
+// The result becomes a new array of the ids.
+void ReturnIds(SValue* result, const std::vector<int32_t>& ids) {
+  const std::vector<double> reals(ids.begin(), ids.end());
   Value_Free(result);
-  Graphics_ReturnRealArray(result, static_cast<int32_t>(values.size()), values.data());
+  Graphics_ReturnRealArray(result, static_cast<int32_t>(reals.size()), reals.data());
 }
 
 template <typename Get>
@@ -41,60 +35,102 @@ void TileGetter(SValue* result, int32_t id, Get get) {
   if (const STile* tile = FindTile(id)) Value_SetReal(result, get(*tile));
 }
 
-#define TILE_GETTER(fn, idConv, expr)                                                     \
-  void fn(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {                \
-    TileGetter(result, idConv(args, 0), [](const STile& t) -> double { return (expr); }); \
-  }
+// tile_get_x and tile_get_y take their id through single precision; the other getters do not.
+BUILTIN(F_TileGetX) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).RoundSingle(), [](const STile& t) -> double { return t.x; });
+}
+BUILTIN(F_TileGetY) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).RoundSingle(), [](const STile& t) -> double { return t.y; });
+}
+BUILTIN(F_TileGetLeft) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.left; });
+}
+BUILTIN(F_TileGetTop) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.top; });
+}
+BUILTIN(F_TileGetWidth) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.width; });
+}
+BUILTIN(F_TileGetHeight) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.height; });
+}
+BUILTIN(F_TileGetDepth) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.depth; });
+}
+BUILTIN(F_TileGetVisible) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.visible != 0 ? 1.0 : 0.0; });
+}
+BUILTIN(F_TileGetXScale) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.xscale; });
+}
+BUILTIN(F_TileGetYScale) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.yscale; });
+}
+BUILTIN(F_TileGetBlend) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.blend; });
+}
+BUILTIN(F_TileGetAlpha) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.alpha; });
+}
+BUILTIN(F_TileGetBackground) {
+  const BuiltinArgs a(argc, args);
+  TileGetter(result, a.Raw(0).Round(), [](const STile& t) -> double { return t.background; });
+}
 
-TILE_GETTER(F_TileGetX, RoundSingle, t.x)
-TILE_GETTER(F_TileGetY, RoundSingle, t.y)
-TILE_GETTER(F_TileGetLeft, Round, t.left)
-TILE_GETTER(F_TileGetTop, Round, t.top)
-TILE_GETTER(F_TileGetWidth, Round, t.width)
-TILE_GETTER(F_TileGetHeight, Round, t.height)
-TILE_GETTER(F_TileGetDepth, Round, t.depth)
-TILE_GETTER(F_TileGetVisible, Round, t.visible != 0 ? 1.0 : 0.0)
-TILE_GETTER(F_TileGetXScale, Round, t.xscale)
-TILE_GETTER(F_TileGetYScale, Round, t.yscale)
-TILE_GETTER(F_TileGetBlend, Round, t.blend)
-TILE_GETTER(F_TileGetAlpha, Round, t.alpha)
-TILE_GETTER(F_TileGetBackground, Round, t.background)
-#undef TILE_GETTER
-
-void F_TileSetVisible(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (STile* t = FindTile(Round(args, 0))) t->visible = Flag(args, 1) ? 1 : 0;
+BUILTIN(F_TileSetVisible) {
+  const BuiltinArgs a(argc, args);
+  if (STile* t = FindTile(a.Raw(0).Round())) t->visible = a.Raw(1).FlagSingle() ? 1 : 0;
 }
-void F_TileSetBackground(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (STile* t = FindTile(Round(args, 0))) t->background = RoundSingle(args, 1);
+BUILTIN(F_TileSetBackground) {
+  const BuiltinArgs a(argc, args);
+  if (STile* t = FindTile(a.Raw(0).Round())) t->background = a.Raw(1).RoundSingle();
 }
-void F_TileSetRegion(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (STile* t = FindTile(Round(args, 0))) {
-    t->left = RoundSingle(args, 1);
-    t->top = RoundSingle(args, 2);
-    t->width = RoundSingle(args, 3);
-    t->height = RoundSingle(args, 4);
+BUILTIN(F_TileSetRegion) {
+  const BuiltinArgs a(argc, args);
+  if (STile* t = FindTile(a.Raw(0).Round())) {
+    t->left = a.Raw(1).RoundSingle();
+    t->top = a.Raw(2).RoundSingle();
+    t->width = a.Raw(3).RoundSingle();
+    t->height = a.Raw(4).RoundSingle();
   }
 }
-void F_TileSetPosition(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (STile* t = FindTile(Round(args, 0))) {
-    t->x = F(args, 1);
-    t->y = F(args, 2);
+BUILTIN(F_TileSetPosition) {
+  const BuiltinArgs a(argc, args);
+  if (STile* t = FindTile(a.Raw(0).Round())) {
+    t->x = a.Raw(1).Single();
+    t->y = a.Raw(2).Single();
   }
 }
-void F_TileSetDepth(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (STile* t = FindTile(Round(args, 0))) t->depth = F(args, 1);
+BUILTIN(F_TileSetDepth) {
+  const BuiltinArgs a(argc, args);
+  if (STile* t = FindTile(a.Raw(0).Round())) t->depth = a.Raw(1).Single();
 }
-void F_TileSetScale(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (STile* t = FindTile(Round(args, 0))) {
-    t->xscale = F(args, 1);
-    t->yscale = F(args, 2);
+BUILTIN(F_TileSetScale) {
+  const BuiltinArgs a(argc, args);
+  if (STile* t = FindTile(a.Raw(0).Round())) {
+    t->xscale = a.Raw(1).Single();
+    t->yscale = a.Raw(2).Single();
   }
 }
-void F_TileSetBlend(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (STile* t = FindTile(Round(args, 0))) t->blend = static_cast<uint32_t>(Numeric_RoundToInt64(args[1].val));
+BUILTIN(F_TileSetBlend) {
+  const BuiltinArgs a(argc, args);
+  if (STile* t = FindTile(a.Raw(0).Round())) t->blend = a.Raw(1).ColourRound();
 }
-void F_TileSetAlpha(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (STile* t = FindTile(Round(args, 0))) t->alpha = F(args, 1);
+BUILTIN(F_TileSetAlpha) {
+  const BuiltinArgs a(argc, args);
+  if (STile* t = FindTile(a.Raw(0).Round())) t->alpha = a.Raw(1).Single();
 }
 
 int32_t TileCount() {
@@ -102,50 +138,45 @@ int32_t TileCount() {
   return room != nullptr ? static_cast<int32_t>(room->tiles.size()) : 0;
 }
 
-void F_TileGetCount(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
-  Value_SetReal(result, TileCount());
-}
+BUILTIN(F_TileGetCount) { Value_SetReal(result, TileCount()); }
 
-void F_TileGetId(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
-  if (argc != 1 || Value_Kind(&args[0]) != VALUE_REAL) {
+BUILTIN(F_TileGetId) {
+  const BuiltinArgs a(argc, args);
+  if (argc != 1 || !a.IsReal(0)) {
     Code_Error_Report("Incorrect argument type", false);
     return;
   }
-  const int32_t index = Numeric_TruncToInt32(args[0].val);
+  const int32_t index = a.Raw(0).Trunc();
   const int32_t count = TileCount();
   Value_SetReal(result,
                 index >= 0 && index < count ? Room_Current()->tiles[static_cast<size_t>(index)].id : -1);
 }
 
-void F_TileGetIds(SValue* result, CInstance*, CInstance*, int32_t argc, SValue*) {
+BUILTIN(F_TileGetIds) {
   if (TileCount() == 0) return;
   if (argc != 0) {
     Code_Error_Report("Incorrect argument count", false);
     return;
   }
-  std::vector<double> ids;
-  for (const STile& t : Room_Current()->tiles) ids.push_back(t.id);
-  ReturnRealArray(result, ids);
+  ReturnIds(result, Room_Current()->TileIds());
 }
 
-void F_TileGetIdsAtDepth(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
+BUILTIN(F_TileGetIdsAtDepth) {
+  const BuiltinArgs a(argc, args);
   if (TileCount() == 0) return;
-  if (argc != 1 || Value_Kind(&args[0]) != VALUE_REAL) {
+  if (argc != 1 || !a.IsReal(0)) {
     Code_Error_Report("Incorrect arguments", false);
     return;
   }
-  const float depth = F(args, 0);
-  std::vector<double> ids;
-  for (const STile& t : Room_Current()->tiles) {
-    if (t.depth == depth) ids.push_back(t.id);
-  }
-  if (ids.empty()) ids.push_back(0.0);  // as scripts have always seen it
-  ReturnRealArray(result, ids);
+  std::vector<int32_t> ids = Room_Current()->TileIdsAtDepth(a.Raw(0).Single());
+  if (ids.empty()) ids.push_back(0);  // as scripts have always seen it
+  ReturnIds(result, ids);
 }
 
-void F_TileAdd(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
+BUILTIN(F_TileAdd) {
+  const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  const int32_t background = Round(args, 0);
+  const int32_t background = a.Raw(0).Round();
   if (!Background_Exists(background)) {
     Code_Error_Report("Background does not exist.", false);
     return;
@@ -154,90 +185,106 @@ void F_TileAdd(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
   if (room == nullptr) return;
   STile tile;
   tile.background = background;
-  tile.left = Round(args, 1);
-  tile.top = Round(args, 2);
-  tile.width = Round(args, 3);
-  tile.height = Round(args, 4);
-  tile.x = F(args, 5);
-  tile.y = F(args, 6);
-  tile.depth = F(args, 7);
+  tile.left = a.Raw(1).Round();
+  tile.top = a.Raw(2).Round();
+  tile.width = a.Raw(3).Round();
+  tile.height = a.Raw(4).Round();
+  tile.x = a.Raw(5).Single();
+  tile.y = a.Raw(6).Single();
+  tile.depth = a.Raw(7).Single();
   const int32_t index = room->AddTile(tile);
   Value_SetReal(result, room->tiles[static_cast<size_t>(index)].id);
 }
 
-void F_TileExists(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
+BUILTIN(F_TileExists) {
+  const BuiltinArgs a(argc, args);
   CRoom* room = Room_Current();
-  Value_SetReal(result, room != nullptr && room->FindTile(Round(args, 0)) >= 0 ? 1.0 : 0.0);
+  Value_SetReal(result, room != nullptr && room->FindTile(a.Raw(0).Round()) >= 0 ? 1.0 : 0.0);
 }
 
-void F_TileDelete(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (FindTile(Round(args, 0)) == nullptr) return;
+BUILTIN(F_TileDelete) {
+  const BuiltinArgs a(argc, args);
+  const int32_t id = a.Raw(0).Round();
+  if (FindTile(id) == nullptr) return;
   CRoom* room = Room_Current();
-  room->DeleteTile(room->FindTile(Round(args, 0)));
+  room->DeleteTile(room->FindTile(id));
 }
 
-void F_TileLayerHide(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (CRoom* room = Room_Current()) room->HideTileLayer(F(args, 0));
+BUILTIN(F_TileLayerHide) {
+  const BuiltinArgs a(argc, args);
+  if (CRoom* room = Room_Current()) room->HideTileLayer(a.Raw(0).Single());
 }
-void F_TileLayerShow(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (CRoom* room = Room_Current()) room->ShowTileLayer(F(args, 0));
+BUILTIN(F_TileLayerShow) {
+  const BuiltinArgs a(argc, args);
+  if (CRoom* room = Room_Current()) room->ShowTileLayer(a.Raw(0).Single());
 }
-void F_TileLayerDelete(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (CRoom* room = Room_Current()) room->DeleteTileLayer(F(args, 0));
+BUILTIN(F_TileLayerDelete) {
+  const BuiltinArgs a(argc, args);
+  if (CRoom* room = Room_Current()) room->DeleteTileLayer(a.Raw(0).Single());
 }
-void F_TileLayerShift(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (CRoom* room = Room_Current()) room->ShiftTileLayer(F(args, 0), F(args, 1), F(args, 2));
+BUILTIN(F_TileLayerShift) {
+  const BuiltinArgs a(argc, args);
+  if (CRoom* room = Room_Current()) {
+    room->ShiftTileLayer(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single());
+  }
 }
-void F_TileLayerFind(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
+BUILTIN(F_TileLayerFind) {
+  const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
   CRoom* room = Room_Current();
   if (room == nullptr) return;
-  const int32_t index = room->FindTileInLayer(F(args, 0), F(args, 1), F(args, 2));
+  const int32_t index = room->FindTileInLayer(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single());
   if (index >= 0) Value_SetReal(result, room->tiles[static_cast<size_t>(index)].id);
 }
-void F_TileLayerDeleteAt(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (CRoom* room = Room_Current()) room->DeleteTileLayerAt(F(args, 0), F(args, 1), F(args, 2));
+BUILTIN(F_TileLayerDeleteAt) {
+  const BuiltinArgs a(argc, args);
+  if (CRoom* room = Room_Current()) {
+    room->DeleteTileLayerAt(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single());
+  }
 }
-void F_TileLayerDepth(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  if (CRoom* room = Room_Current()) room->SetTileLayerDepth(F(args, 0), F(args, 1));
+BUILTIN(F_TileLayerDepth) {
+  const BuiltinArgs a(argc, args);
+  if (CRoom* room = Room_Current()) room->SetTileLayerDepth(a.Raw(0).Single(), a.Raw(1).Single());
 }
+
+constexpr SBuiltinEntry kTileBuiltins[] = {
+    {"tile_get_x", F_TileGetX, 1},
+    {"tile_get_y", F_TileGetY, 1},
+    {"tile_get_left", F_TileGetLeft, 1},
+    {"tile_get_top", F_TileGetTop, 1},
+    {"tile_get_width", F_TileGetWidth, 1},
+    {"tile_get_height", F_TileGetHeight, 1},
+    {"tile_get_depth", F_TileGetDepth, 1},
+    {"tile_get_visible", F_TileGetVisible, 1},
+    {"tile_get_xscale", F_TileGetXScale, 1},
+    {"tile_get_yscale", F_TileGetYScale, 1},
+    {"tile_get_blend", F_TileGetBlend, 1},
+    {"tile_get_alpha", F_TileGetAlpha, 1},
+    {"tile_get_background", F_TileGetBackground, 1},
+    {"tile_set_visible", F_TileSetVisible, 2},
+    {"tile_set_background", F_TileSetBackground, 2},
+    {"tile_set_region", F_TileSetRegion, 5},
+    {"tile_set_position", F_TileSetPosition, 3},
+    {"tile_set_depth", F_TileSetDepth, 2},
+    {"tile_set_scale", F_TileSetScale, 3},
+    {"tile_set_blend", F_TileSetBlend, 2},
+    {"tile_set_alpha", F_TileSetAlpha, 2},
+    {"tile_get_count", F_TileGetCount, 0},
+    {"tile_get_id", F_TileGetId, 1},
+    {"tile_get_ids", F_TileGetIds, 0},
+    {"tile_get_ids_at_depth", F_TileGetIdsAtDepth, 1},
+    {"tile_add", F_TileAdd, 8},
+    {"tile_exists", F_TileExists, 1},
+    {"tile_delete", F_TileDelete, 1},
+    {"tile_layer_hide", F_TileLayerHide, 1},
+    {"tile_layer_show", F_TileLayerShow, 1},
+    {"tile_layer_delete", F_TileLayerDelete, 1},
+    {"tile_layer_shift", F_TileLayerShift, 3},
+    {"tile_layer_find", F_TileLayerFind, 3},
+    {"tile_layer_delete_at", F_TileLayerDeleteAt, 3},
+    {"tile_layer_depth", F_TileLayerDepth, 2},
+};
 
 }  // namespace
 
-void Function_RegisterTiles() {
-  Function_Add("tile_get_x", F_TileGetX, 1);
-  Function_Add("tile_get_y", F_TileGetY, 1);
-  Function_Add("tile_get_left", F_TileGetLeft, 1);
-  Function_Add("tile_get_top", F_TileGetTop, 1);
-  Function_Add("tile_get_width", F_TileGetWidth, 1);
-  Function_Add("tile_get_height", F_TileGetHeight, 1);
-  Function_Add("tile_get_depth", F_TileGetDepth, 1);
-  Function_Add("tile_get_visible", F_TileGetVisible, 1);
-  Function_Add("tile_get_xscale", F_TileGetXScale, 1);
-  Function_Add("tile_get_yscale", F_TileGetYScale, 1);
-  Function_Add("tile_get_blend", F_TileGetBlend, 1);
-  Function_Add("tile_get_alpha", F_TileGetAlpha, 1);
-  Function_Add("tile_get_background", F_TileGetBackground, 1);
-  Function_Add("tile_set_visible", F_TileSetVisible, 2);
-  Function_Add("tile_set_background", F_TileSetBackground, 2);
-  Function_Add("tile_set_region", F_TileSetRegion, 5);
-  Function_Add("tile_set_position", F_TileSetPosition, 3);
-  Function_Add("tile_set_depth", F_TileSetDepth, 2);
-  Function_Add("tile_set_scale", F_TileSetScale, 3);
-  Function_Add("tile_set_blend", F_TileSetBlend, 2);
-  Function_Add("tile_set_alpha", F_TileSetAlpha, 2);
-  Function_Add("tile_get_count", F_TileGetCount, 0);
-  Function_Add("tile_get_id", F_TileGetId, 1);
-  Function_Add("tile_get_ids", F_TileGetIds, 0);
-  Function_Add("tile_get_ids_at_depth", F_TileGetIdsAtDepth, 1);
-  Function_Add("tile_add", F_TileAdd, 8);
-  Function_Add("tile_exists", F_TileExists, 1);
-  Function_Add("tile_delete", F_TileDelete, 1);
-  Function_Add("tile_layer_hide", F_TileLayerHide, 1);
-  Function_Add("tile_layer_show", F_TileLayerShow, 1);
-  Function_Add("tile_layer_delete", F_TileLayerDelete, 1);
-  Function_Add("tile_layer_shift", F_TileLayerShift, 3);
-  Function_Add("tile_layer_find", F_TileLayerFind, 3);
-  Function_Add("tile_layer_delete_at", F_TileLayerDeleteAt, 3);
-  Function_Add("tile_layer_depth", F_TileLayerDepth, 2);
-}
+void Function_RegisterTiles() { Function_AddTable(kTileBuiltins); }

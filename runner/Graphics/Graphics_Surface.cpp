@@ -7,9 +7,12 @@
 #include "runner/Code/VM_Error.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Image/Image_PNGOutput.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 
@@ -117,6 +120,33 @@ int32_t Surface_GetHeight(int32_t id) {
 int32_t Surface_GetTexture(int32_t id) {
   const SurfaceRecord* record = Surface_Get(id);
   return record != nullptr ? record->texture : -1;
+}
+
+bool Surface_RequestResize(int32_t id, int32_t width, int32_t height) {
+  if (id != g_surf.app.id) return Surface_Resize(id, width, height);
+  g_surf.app.resizePending = true;
+  g_surf.app.newWidth = width;
+  g_surf.app.newHeight = height;
+  return true;
+}
+
+uint32_t Surface_GetPixel(int32_t id, int32_t x, int32_t y) {
+  uint8_t* bgra = Graphics_GetTexturePixels(Texture_GetDeviceTexture(Surface_GetTexture(id)), x, y, 1, 1);
+  if (bgra == nullptr) return 0;
+  const uint32_t pixel = static_cast<uint32_t>(bgra[3]) << 24 | static_cast<uint32_t>(bgra[0]) << 16 |
+                         static_cast<uint32_t>(bgra[1]) << 8 | bgra[2];
+  MEM_FREE(bgra);
+  return pixel;
+}
+
+bool Surface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
+  uint8_t* pixels = Graphics_GetTexturePixels(Texture_GetDeviceTexture(Surface_GetTexture(id)), x, y, width,
+                                              height);
+  if (pixels == nullptr) return false;
+  GR_SwapRedBlue(pixels, width, height);
+  const bool written = Image_WritePNGFile(name, pixels, width, height);
+  MEM_FREE(pixels);
+  return written;
 }
 
 bool Surface_SetTarget(int32_t slot, int32_t id) {

@@ -424,3 +424,41 @@ int32_t Texture_ResolveHandle(int64_t handle) {
   const TexturePageEntry* entry = TexturePage_FromHandle(handle);
   return entry != nullptr && ValidId(entry->texture) ? entry->texture : -1;
 }
+
+int64_t TexturePage_HandleOf(const TexturePageEntry* entry) {
+  if (entry == nullptr) return -1;
+  for (size_t i = 0; i < g_tex.entries.size(); ++i) {
+    if (g_tex.entries[i] == entry) return kPageEntryHandleBase + static_cast<int64_t>(i);
+  }
+  return -1;
+}
+
+void TexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]) {
+  const DeviceTexture* device = entry != nullptr ? Texture_GetDeviceTexture(entry->texture) : nullptr;
+  if (device == nullptr) {
+    uvs[0] = uvs[1] = 0.0;
+    uvs[2] = uvs[3] = 1.0;
+    return;
+  }
+  // Through single precision, as the quads use them.
+  const float rw = 1.0f / static_cast<float>(DeviceTexture_Width(device));
+  const float rh = 1.0f / static_cast<float>(DeviceTexture_Height(device));
+  uvs[0] = entry->sourceX * rw;
+  uvs[1] = entry->sourceY * rh;
+  uvs[2] = (entry->sourceX + entry->targetWidth) * rw;
+  uvs[3] = (entry->sourceY + entry->targetHeight) * rh;
+}
+
+void Texture_SetStageByHandle(int32_t stage, int64_t handle) {
+  GR_Batch_Flush();
+  const int32_t id = Texture_ResolveHandle(handle);
+  if (id < 0 && handle != -1 && TexturePage_FromHandle(handle) != nullptr) return;
+  GR_D3D_SetTexture(stage, id >= 0 ? Texture_GetDeviceTexture(id) : nullptr);
+}
+
+void Texture_GetHandleTexelSize(int64_t handle, double* width, double* height) {
+  const int32_t id = Texture_ResolveHandle(handle);
+  const DeviceTexture* texture = id >= 0 ? Texture_GetDeviceTexture(id) : nullptr;
+  *width = texture != nullptr ? 1.0 / DeviceTexture_Width(texture) : 1.0;
+  *height = texture != nullptr ? 1.0 / DeviceTexture_Height(texture) : 1.0;
+}

@@ -94,6 +94,16 @@ void TexturePage_ClearEntries();
 TexturePageEntry* TexturePage_FromHandle(int64_t handle);
 // The texture id a handle names, or -1 when it names none.
 int32_t Texture_ResolveHandle(int64_t handle);
+// The handle of a registered entry; -1 for null or an entry never registered.
+int64_t TexturePage_HandleOf(const TexturePageEntry* entry);
+// The entry's left, top, right and bottom in its device texture's coordinates; the whole texture
+// (0, 0, 1, 1) for null or an entry whose texture is gone.
+void TexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]);
+// Draws the batch, then binds the texture a handle names to a sampler stage (no texture for -1 or a
+// handle that names nothing); an entry whose page is not loaded leaves the stage as it was.
+void Texture_SetStageByHandle(int32_t stage, int64_t handle);
+// 1 / the width and height of the device texture a handle names; 1 when it names none.
+void Texture_GetHandleTexelSize(int64_t handle, double* width, double* height);
 
 // The game data's page entries, in TPAG order (read in place; TXTR replaces their page indices with
 // texture ids). An entry is also found by its offset in the game data file, as resources name it.

@@ -103,6 +103,9 @@ class CRoom {
   void ShiftTileLayer(float depth, float dx, float dy);
   void SetTileLayerDepth(float depth, float newDepth);
   int32_t FindTileInLayer(float depth, float x, float y) const;
+  // The ids of every tile, and of the tiles at one depth, in the array's order.
+  std::vector<int32_t> TileIds() const;
+  std::vector<int32_t> TileIdsAtDepth(float depth) const;
   void DeleteTileLayer(float depth);
   void DeleteTileLayerAt(float depth, float x, float y);
   int32_t AddTileDef(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x,

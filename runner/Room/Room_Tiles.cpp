@@ -115,6 +115,21 @@ int32_t CRoom::FindTileInLayer(float depth, float x, float y) const {
   return best;
 }
 
+std::vector<int32_t> CRoom::TileIds() const {
+  std::vector<int32_t> ids;
+  ids.reserve(tiles.size());
+  for (const STile& tile : tiles) ids.push_back(tile.id);
+  return ids;
+}
+
+std::vector<int32_t> CRoom::TileIdsAtDepth(float depth) const {
+  std::vector<int32_t> ids;
+  for (const STile& tile : tiles) {
+    if (tile.depth == depth) ids.push_back(tile.id);
+  }
+  return ids;
+}
+
 void CRoom::DeleteTileLayer(float depth) {
   std::erase_if(tiles, [depth](const STile& tile) { return tile.depth == depth; });
   if (tiles.empty()) ReleaseTiles();

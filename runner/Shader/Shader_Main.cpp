@@ -430,3 +430,17 @@ bool Shader_SetUniformMatrices(int32_t position, int32_t n, const float* values)
   SendF(*u, data.data(), registers);
   return true;
 }
+
+bool Shader_SetUniformMatrixArray(int32_t position, int32_t count, const double* values) {
+  const int32_t matrices = count / 16;
+  std::vector<float> floats(static_cast<size_t>(matrices) * 16);
+  for (size_t i = 0; i < floats.size(); ++i) floats[i] = static_cast<float>(values[i]);
+  return Shader_SetUniformMatrices(position, matrices, floats.data());
+}
+
+bool Shader_AreSupported() {
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return false;
+  const gfx::Caps caps = device->GetCaps();
+  return caps.vertexShaderVersion >= 0x200 && caps.pixelShaderVersion >= 0x200;
+}

@@ -82,5 +82,9 @@ bool Shader_SetUniformB(int32_t position, int32_t n, const double values[4]);
 bool Shader_SetUniformFArray(int32_t position, int32_t n, const double* values);
 bool Shader_SetUniformIArray(int32_t position, int32_t n, const double* values);
 bool Shader_SetUniformMatrices(int32_t position, int32_t n, const float* values);
+// Script reals as whole 4 x 4 matrices (a partial one at the end is left out), in single precision.
+bool Shader_SetUniformMatrixArray(int32_t position, int32_t count, const double* values);
+// The device runs vertex and pixel shaders of model 2.0 or later.
+bool Shader_AreSupported();
 
 void Shader_ReleaseNative(NativeShader* native);

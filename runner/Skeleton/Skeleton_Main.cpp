@@ -1,5 +1,7 @@
 #include "runner/Skeleton/Skeleton_Main.h"
 
+#include "runner/Instance/Instance.h"
+
 namespace {
 
 // No skeleton data: no instance has a state and no sprite a skeleton.
@@ -18,6 +20,18 @@ CInstance* g_drawingInstance = nullptr;
 ISkeletonRuntime* Skeleton_Runtime() { return g_runtime; }
 void Skeleton_SetRuntime(ISkeletonRuntime* runtime) {
   g_runtime = runtime != nullptr ? runtime : &g_nullRuntime;
+}
+
+ISkeletonInstance* Skeleton_InstanceState(CInstance* instance) {
+  return instance != nullptr ? g_runtime->InstanceState(instance) : nullptr;
+}
+
+bool Skeleton_StartAnimation(CInstance* instance, const char* name) {
+  ISkeletonInstance* state = Skeleton_InstanceState(instance);
+  if (state == nullptr) return false;
+  state->SetAnimation(name);
+  instance->image_index = 0.0f;
+  return true;
 }
 
 void Skeleton_SetDrawingInstance(CInstance* instance) { g_drawingInstance = instance; }

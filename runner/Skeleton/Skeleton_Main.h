@@ -65,6 +65,11 @@ class ISkeletonRuntime {
 // The runtime in force (never null); installing null puts the null runtime back.
 ISkeletonRuntime* Skeleton_Runtime();
 void Skeleton_SetRuntime(ISkeletonRuntime* runtime);
+// The instance's state from the runtime in force; null also for no instance.
+ISkeletonInstance* Skeleton_InstanceState(CInstance* instance);
+// Puts the animation on track 0 and the instance on its first frame; false (nothing changed) when the
+// instance has no state.
+bool Skeleton_StartAnimation(CInstance* instance, const char* name);
 
 // The instance being drawn, whose state skeleton sprites draw with (draw_self); null outside it.
 void Skeleton_SetDrawingInstance(CInstance* instance);

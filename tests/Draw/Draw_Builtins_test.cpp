@@ -8,6 +8,7 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Scene/Scene_Images.h"
 #include "tests/Draw/DrawTestSupport.h"
 #include "tests/Graphics/GameFixture.h"
 
@@ -73,6 +74,38 @@ TEST_F(DrawBuiltinsOnGame, ResourcesHandOutTheirPageEntriesAndCoordinates) {
   GR_Batch_Flush();
   EXPECT_EQ(Pixel(2, 2), test::kBlue);
   test::Draw_ResetAll();
+}
+
+// The module under those built-ins: kinds read from the records, the current sub-image, and handles
+// and coordinates of entries that were never registered or have no texture.
+TEST_F(DrawBuiltinsOnGame, SpriteKindsSubImagesAndEntryHandles) {
+  EXPECT_EQ(Scene_SpriteKind(1), SPRITE_KIND_BITMAP);
+  EXPECT_EQ(Scene_SpriteKind(2), SPRITE_KIND_VECTOR);
+  EXPECT_EQ(Scene_SpriteKind(3), SPRITE_KIND_SKELETON);
+  EXPECT_EQ(Scene_SpriteKind(9), SPRITE_KIND_BITMAP);  // missing
+
+  CInstance self;
+  const struct {
+    int32_t frame;
+    float imageIndex;
+    int32_t expected;
+  } frames[] = {{2, 5.0f, 2}, {-1, 2.7f, 2}, {-3, -0.5f, -1}, {-1, 1e10f, static_cast<int32_t>(0x80000000u)}};
+  for (const auto& c : frames) {
+    self.image_index = c.imageIndex;
+    EXPECT_EQ(Scene_SubImage(c.frame, &self), c.expected) << c.frame << " " << c.imageIndex;
+  }
+  EXPECT_EQ(Scene_SubImage(-1, nullptr), 0);
+
+  TexturePageEntry* entry = Scene_SpriteImage(1, 1).entry;
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(TexturePage_FromHandle(TexturePage_HandleOf(entry)), entry);
+  TexturePageEntry stray = *entry;
+  EXPECT_EQ(TexturePage_HandleOf(&stray), -1);
+  EXPECT_EQ(TexturePage_HandleOf(nullptr), -1);
+  double uvs[4];
+  stray.texture = 999;  // no such texture: the whole of one
+  TexturePage_GetUVs(&stray, uvs);
+  EXPECT_EQ(std::vector<double>(uvs, uvs + 4), (std::vector<double>{0, 0, 1, 1}));
 }
 
 TEST_F(DrawBuiltinsOnGame, MissingResourcesAreReportedAndLeaveTheResult) {

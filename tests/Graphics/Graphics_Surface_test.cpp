@@ -7,6 +7,8 @@
 
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Image/Image_PNG.h"
+#include "runner/Image/Image_PNGOutput.h"
 #include "runner/Memory/MemoryManager.h"
 #include "tests/Graphics/GlTestContext.h"
 #include "tests/Graphics/GraphicsFixture.h"
@@ -181,6 +183,48 @@ TEST_F(Surfaces, ReadBackOfTheTargetAndOfTexturesWithTheClippingRules) {
   EXPECT_EQ(Word(corner, 2), 0u);  // outside it
   MEM_FREE(corner);
   EXPECT_EQ(Graphics_GetTexturePixels(Texture_GetDeviceTexture(id), 4, 0, 2, 2), nullptr);
+}
+
+// What scripts read and save: one texel packed as alpha, blue, green, red; a saved part as a PNG of
+// the surface's colours.
+TEST_F(Surfaces, APixelReadAndASavedPartShowTheSurfacesTexels) {
+  const int32_t s = Surface_Create(4, 4, -1);
+  ASSERT_TRUE(Surface_SetTarget(0, s));
+  GR_D3D_Clear(static_cast<int32_t>(0x80FF0000u), 1.0f, 0, 1);  // blue, alpha 0x80
+  ASSERT_TRUE(Surface_ResetTarget());
+  EXPECT_EQ(Surface_GetPixel(s, 3, 3), 0x80FF0000u);
+  EXPECT_EQ(Surface_GetPixel(s, 4, 0), 0u);  // outside
+  EXPECT_EQ(Surface_GetPixel(12345, 0, 0), 0u);
+
+  test::TempDir dir;
+  Image_SetSaveFolder(dir.path().c_str());
+  EXPECT_TRUE(Surface_SavePNG(s, "part.png", 1, 1, 2, 3));
+  EXPECT_FALSE(Surface_SavePNG(12345, "none.png", 0, 0, 1, 1));
+  Image_SetSaveFolder(nullptr);
+  const std::string file = test::ReadFile(dir.File("part.png"));
+  int32_t w = 0, h = 0;
+  const uint32_t* words = Image_DecodePNG(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &w, &h);
+  ASSERT_NE(words, nullptr);
+  ASSERT_EQ(w, 2);
+  ASSERT_EQ(h, 3);
+  for (int32_t i = 0; i < w * h; ++i) EXPECT_EQ(words[i], 0x800000FFu) << i;  // 0xAARRGGBB
+  Image_FreeDecoded();
+}
+
+// A script's resize of the application surface is only recorded; another surface is resized at once.
+TEST_F(Surfaces, ResizingTheApplicationSurfaceWaitsForTheRoomDrawing) {
+  const int32_t app = Surface_Create(8, 8, -1), other = Surface_Create(8, 8, -1);
+  AppSurface().id = app;
+  EXPECT_TRUE(Surface_RequestResize(app, 32, 24));
+  EXPECT_TRUE(AppSurface().resizePending);
+  EXPECT_EQ(AppSurface().newWidth, 32);
+  EXPECT_EQ(AppSurface().newHeight, 24);
+  EXPECT_EQ(Surface_Get(app)->width, 8);
+  EXPECT_TRUE(Surface_RequestResize(other, 5, 6));
+  EXPECT_EQ(Surface_GetWidth(other), 5);
+  EXPECT_EQ(Surface_GetHeight(other), 6);
+  EXPECT_FALSE(Surface_RequestResize(12345, 5, 6));
+  AppSurface() = ApplicationSurface{};
 }
 
 }  // namespace

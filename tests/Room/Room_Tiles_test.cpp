@@ -60,6 +60,18 @@ TEST_F(RoomTiles, SortOrdersByDecreasingDepthKeepingEqualDepthsInOrder) {
   EXPECT_EQ(xs, (std::vector<float>{4, 2, 1, 3}));
 }
 
+TEST_F(RoomTiles, IdListsFollowTheArrayAndMatchDepthsExactly) {
+  room.AddTile(Tile(0, 0, 100));
+  room.AddTile(Tile(0, 0, 100.5f));
+  room.AddTile(Tile(0, 0, 100));
+  EXPECT_EQ(room.TileIds(), (std::vector<int32_t>{10000001, 10000002, 10000003}));
+  EXPECT_EQ(room.TileIdsAtDepth(100), (std::vector<int32_t>{10000001, 10000003}));
+  EXPECT_TRUE(room.TileIdsAtDepth(100.25f).empty());
+  room.DeleteTile(0);
+  EXPECT_EQ(room.TileIds(), (std::vector<int32_t>{10000002, 10000003}));
+  EXPECT_TRUE(CRoom().TileIds().empty());
+}
+
 TEST_F(RoomTiles, LayerOperationsTouchOnlyTheirDepth) {
   room.AddTile(Tile(0, 0, 5));
   room.AddTile(Tile(0, 0, 6));
