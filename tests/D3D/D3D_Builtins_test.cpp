@@ -10,6 +10,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/File/File_Folders.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -361,7 +362,7 @@ TEST_F(D3DBuiltins, AlphaBlendSwitchChecksItsArgument) {
 
 TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   test::TempDir dir;
-  Image_SetSaveFolder(dir.path().c_str());
+  File_SetSaveArea(dir.path().c_str());
   const double id = Call("d3d_model_create").val;
   Call("d3d_model_cylinder", {id, 0, 0, 0, 1, 1, 1, 1, 1, 0.5, 24.5});
   Call("d3d_model_vertex_colour", {id, 1, 2, 3, 255.6, 0.5});
@@ -384,7 +385,7 @@ TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   // Names that leave the save area are refused, for saving too.
   EXPECT_EQ(Call("d3d_model_save", {id, "../escaped.txt"}).val, -1.0);
   EXPECT_TRUE(test::ReadFile(dir.path() + "/../escaped.txt").empty());
-  Image_SetSaveFolder(nullptr);
+  File_ResetFolders();
 }
 
 }  // namespace
