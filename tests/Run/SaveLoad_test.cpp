@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/null/MemoryFileSystem.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
@@ -18,6 +17,7 @@
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Score.h"
 #include "runner/Variable/Variable_Main.h"
+#include "tests/File/FileTestSupport.h"
 #include "tests/Room/RoomTestSupport.h"
 
 namespace {
@@ -278,25 +278,13 @@ TEST_F(SaveLoad, AFailedSaveKeepsThePreviousOneAndTheSaveAreaIsReadFirst) {
   ASSERT_TRUE(first.has_value());
 
   g_RunScore = 7;
-  const struct {
-    const char* what;
-    void (*fail)(platform::MemoryFileSystem&);
-  } failures[] = {
-      {"disk full", [](platform::MemoryFileSystem& m) { m.freeBytes = 100; }},
-      {"sync fails", [](platform::MemoryFileSystem& m) { m.failSync = true; }},
-      {"rename fails", [](platform::MemoryFileSystem& m) { m.failRename = true; }},
-  };
-  for (const auto& f : failures) {
-    fs.freeBytes = -1;
-    fs.failSync = fs.failRename = false;
-    f.fail(fs);
+  test::ForEachWriteFailure(fs, [&](const char* what) {
     console.text.clear();
-    EXPECT_FALSE(Game_Save("slots/a.sav")) << f.what;
-    EXPECT_EQ(console.text, "WARNING: Game save failed, /save/slots/a.sav not written\n") << f.what;
-    EXPECT_EQ(fs.Contents("/save/slots/a.sav"), first) << f.what;
-    EXPECT_EQ(fs.Paths().back(), "/save/slots/a.sav") << f.what << ": a temporary was left";
-  }
-  fs.failRename = false;
+    EXPECT_FALSE(Game_Save("slots/a.sav")) << what;
+    EXPECT_EQ(console.text, "WARNING: Game save failed, /save/slots/a.sav not written\n") << what;
+    EXPECT_EQ(fs.Contents("/save/slots/a.sav"), first) << what;
+    EXPECT_EQ(fs.Paths().back(), "/save/slots/a.sav") << what << ": a temporary was left";
+  });
 
   fs.AddFile("/opt/game/slots/a.sav", "shipped with the game: no saved game");
   ASSERT_TRUE(Game_Load("slots/a.sav"));

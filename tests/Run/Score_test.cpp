@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/null/MemoryFileSystem.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Run/Score.h"
+#include "tests/File/FileTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -175,25 +175,13 @@ TEST_F(ScoreTest, AFailedShutDownWriteKeepsThePreviousTable) {
   ASSERT_TRUE(first.has_value());
   EXPECT_EQ(*first, Score_Serialise());
 
-  const struct {
-    const char* what;
-    void (*fail)(platform::MemoryFileSystem&);
-  } failures[] = {
-      {"disk full", [](platform::MemoryFileSystem& m) { m.freeBytes = 20; }},
-      {"sync fails", [](platform::MemoryFileSystem& m) { m.failSync = true; }},
-      {"rename fails", [](platform::MemoryFileSystem& m) { m.failRename = true; }},
-  };
-  for (const auto& f : failures) {
-    fs.freeBytes = -1;
-    fs.failSync = fs.failRename = false;
-    f.fail(fs);
-    Score_Add(f.what, 100);
+  test::ForEachWriteFailure(fs, [&](const char* what) {
+    Score_Add(what, 100);
     Score_SaveIfChanged();
-    EXPECT_FALSE(Score_Changed()) << f.what;
-    EXPECT_EQ(fs.Contents(path), first) << f.what;
-    EXPECT_EQ(fs.Paths().back(), path) << f.what << ": a temporary was left";
-  }
-  fs.failRename = false;
+    EXPECT_FALSE(Score_Changed()) << what;
+    EXPECT_EQ(fs.Contents(path), first) << what;
+    EXPECT_EQ(fs.Paths().back(), path) << what << ": a temporary was left";
+  });
   Score_Clear();
   ASSERT_TRUE(Score_LoadFile(path.c_str()));
   EXPECT_STREQ(Score_GetName(1), "first");
