@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstring>
 
 #include "runner/Core/Console.h"
 #include "runner/File/File_IO.h"
