@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/null/MemoryFileSystem.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
-#include "tests/File/FileTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -138,11 +138,15 @@ TEST_F(PNGOutput, AFailedWriteKeepsTheOlderImage) {
   ASSERT_TRUE(Image_WritePNGFile("shots/one.png", red, 1, 1));
   const std::optional<std::string> before = memory.fs.Contents("/save/shots/one.png");
   ASSERT_TRUE(before.has_value());
-  test::ForEachWriteFailure(memory.fs, [&](const char* what) {
-    EXPECT_FALSE(Image_WritePNGFile("shots/one.png", blue, 1, 1)) << what;
-    EXPECT_EQ(memory.fs.Contents("/save/shots/one.png"), before) << what;
-    EXPECT_EQ(memory.fs.Paths().back(), "/save/shots/one.png") << what << ": a temporary was left";
-  });
+  for (bool* fail : {&memory.fs.failSync, &memory.fs.failRename}) {
+    *fail = true;
+    EXPECT_FALSE(Image_WritePNGFile("shots/one.png", blue, 1, 1));
+    *fail = false;
+  }
+  memory.fs.freeBytes = 10;
+  EXPECT_FALSE(Image_WritePNGFile("shots/one.png", blue, 1, 1));
+  ASSERT_EQ(memory.fs.Contents("/save/shots/one.png"), before);
+  EXPECT_EQ(memory.fs.Paths().back(), "/save/shots/one.png");
   int32_t w = 0, h = 0;
   const uint32_t* words = Image_DecodePNG(reinterpret_cast<const uint8_t*>(before->data()), before->size(), &w, &h);
   ASSERT_NE(words, nullptr);
