@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/FileSystem.h"
 #include "runner/Base/Numeric.h"
 #include "runner/Memory/MemoryManager.h"
 
@@ -53,11 +54,12 @@ void TConsole::OutputV(const char* format, va_list args) {
   const bool logOn = m_debug ? g_debugLogOn : g_outputLogOn;
   if (logOn && !text.empty()) {
     const size_t length = std::min(text.size(), kLogCapacity - 1);
-    // Opened per message so every line is on disk when Output returns, and a deleted log
-    // comes back with the next message.
-    if (FILE* f = std::fopen((m_debug ? g_debugLog : g_outputLog).c_str(), "a+")) {
-      std::fwrite(text.data(), 1, length, f);
-      std::fclose(f);
+    // Opened per message so every line is with the system when Output returns, and a deleted log
+    // comes back with the next message. The platform's file system directly: the file area lies
+    // above the consoles and logs through them.
+    const std::string& path = m_debug ? g_debugLog : g_outputLog;
+    if (auto file = platform::FileSystem().Open(path.c_str(), platform::FileMode::Append)) {
+      file->Write(text.data(), length);
     }
   }
   std::fflush(stdout);

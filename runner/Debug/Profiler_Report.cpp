@@ -14,8 +14,10 @@
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Profiler.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Resolve.h"
 #include "runner/GameData/GameData.h"
-#include "runner/Runner/Runner.h"
 
 namespace {
 
@@ -30,17 +32,13 @@ struct SReport {
 };
 SReport g_report;
 
-// A bare file name goes into the save folder; one with a folder part is the developer's own path.
+// A bare file name goes into the save area; one with a folder part is the developer's own path. Without
+// a save area, or when the path would not fit, the bare name stays (the working folder).
 std::string ResolveDumpPath(const char* file) {
   const std::string name = file;
-  if (name.find_first_of("/\\") != std::string::npos) return name;
-  const char* save = Runner_GetSaveDirectory();
-  if (save == nullptr || save[0] == '\0') return name;
-  std::string path = save;
-  if (path.back() != '/') path += '/';
-  path += name;
-  // A path cut to fit would name another file: keep the bare name instead.
-  return path.size() < kMaxPath ? path : name;
+  if (name.find_first_of("/\\") != std::string::npos || File_SaveArea().empty()) return name;
+  std::string path;
+  return File_ResolveSave(file, &path, kMaxPath) ? path : name;
 }
 
 void BuildCodeNames() {
@@ -68,15 +66,15 @@ std::string EntryName(uint32_t key) {
 }
 
 // One report line: at most 1021 characters, then the line end.
-void WriteLine(std::FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void WriteLine(std::FILE* file, const char* format, ...) {
+void WriteLine(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void WriteLine(std::string* out, const char* format, ...) {
   char line[kMaxLine + 1];
   va_list args;
   va_start(args, format);
   std::vsnprintf(line, sizeof(line), format, args);
   va_end(args);
-  std::fputs(line, file);
-  std::fputc('\n', file);
+  out->append(line);
+  out->push_back('\n');
 }
 
 double Ratio(double a, double b) { return b != 0 ? a / b : 0.0; }
@@ -103,11 +101,6 @@ void Profiler_Init(const char* file, int32_t intervalSeconds) {
 void Profiler_Dump() {
   const SReport& r = g_report;
   DebugConsole.Output("Dumping profile data to %s\n", r.dumpFile.c_str());
-  std::FILE* file = r.dumpFile.empty() ? nullptr : std::fopen(r.dumpFile.c_str(), "w");
-  if (file == nullptr) {
-    DebugConsole.Output("...FAILED to open file\n");
-    return;
-  }
   BuildCodeNames();
 
   struct Entry {
@@ -131,25 +124,29 @@ void Profiler_Dump() {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return a.total > b.total; });
 
+  std::string report;
   const char* game = Options_GameFile();
   const SProfilerTotals t = Profiler_GetTotals();
   const double frames = t.frameCount;
-  WriteLine(file, "%s (%s)\n", game != nullptr ? game : "", "Win32");
-  WriteLine(file, "%-30s %d", "Frame Count:", t.frameCount);
-  WriteLine(file, "%-30s %d", "Frame total ms:", static_cast<int32_t>(t.frameTime / 1000));
-  WriteLine(file, "%-30s %.2f",
+  WriteLine(&report, "%s (%s)\n", game != nullptr ? game : "", "Win32");
+  WriteLine(&report, "%-30s %d", "Frame Count:", t.frameCount);
+  WriteLine(&report, "%-30s %d", "Frame total ms:", static_cast<int32_t>(t.frameTime / 1000));
+  WriteLine(&report, "%-30s %.2f",
             "Average frame time(ms):", Ratio(static_cast<double>(t.frameTime) / 1000, frames));
-  WriteLine(file, "%-30s %.2f",
+  WriteLine(&report, "%-30s %.2f",
             "Average step time(ms):", Ratio(static_cast<double>(t.stepTime) / 1000, frames));
-  WriteLine(file, "%s", "");
-  WriteLine(file, "%-50s %-12s %-12s %s", "CALL", "MS/FRAME", "MS/CALL", "CALLS/FRAME");
+  WriteLine(&report, "%s", "");
+  WriteLine(&report, "%-50s %-12s %-12s %s", "CALL", "MS/FRAME", "MS/CALL", "CALLS/FRAME");
   for (const Entry& e : entries) {
     const auto total = static_cast<double>(e.total);
     const auto calls = static_cast<double>(e.calls);
-    WriteLine(file, "%-50s %-12.3f %-12.3f %.3f", EntryName(e.key).c_str(), Ratio(total, frames) / 1000,
+    WriteLine(&report, "%-50s %-12.3f %-12.3f %.3f", EntryName(e.key).c_str(), Ratio(total, frames) / 1000,
               Ratio(total, calls) / 1000, Ratio(calls, frames));
   }
-  std::fclose(file);
+  // Replaced whole, so a reader never sees half a report; a missing folder is reported, not made.
+  if (!File_WriteWholeAt(r.dumpFile.c_str(), report.data(), report.size(), /*makeFolders=*/false)) {
+    DebugConsole.Output("...FAILED to open file\n");
+  }
 }
 
 void Profiler_DumpAtEnd() {

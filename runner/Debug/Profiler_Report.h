@@ -7,9 +7,9 @@
 class IBuffer;
 
 // (Re)starts the profiler. With a file: enabled and dumping to it (a bare name goes into the save
-// folder); without one: recording per-frame samples for the debugger, not enabled.
+// area); without one: recording per-frame samples for the debugger, not enabled.
 void Profiler_Init(const char* file, int32_t intervalSeconds);
-// Writes the report to the dump file.
+// Replaces the dump file whole with the report; its folder must exist.
 void Profiler_Dump();
 // At the end of the run: the final report when dumping to a file.
 void Profiler_DumpAtEnd();

@@ -43,10 +43,10 @@ uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size) {
   return block;
 }
 
-bool File_WriteWholeAt(const char* path, const void* data, size_t size) {
+bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders) {
   if (path == nullptr || *path == '\0' || (data == nullptr && size > 0)) return false;
   const std::string target = path;
-  if (!File_EnsureFolders(target)) return false;
+  if (makeFolders && !File_EnsureFolders(target)) return false;
   platform::IFileSystem& fs = platform::FileSystem();
   const std::string temporary = target + ".~tmp";
   bool ok;
@@ -61,6 +61,17 @@ bool File_WriteWholeAt(const char* path, const void* data, size_t size) {
   ok = ok && fs.Rename(temporary.c_str(), target.c_str());
   if (!ok) fs.RemoveFile(temporary.c_str());
   return ok;
+}
+
+bool File_ExistsAt(const char* path) { return path != nullptr && IsFile(path); }
+
+std::unique_ptr<platform::IFile> File_OpenAt(const char* path, platform::FileMode mode) {
+  if (path == nullptr || *path == '\0') return nullptr;
+  return platform::FileSystem().Open(path, mode);
+}
+
+bool File_RenameAt(const char* from, const char* to) {
+  return from != nullptr && to != nullptr && platform::FileSystem().Rename(from, to);
 }
 
 uint8_t* File_ReadWhole(const char* name, size_t limit, size_t* size) {

@@ -6,7 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/FileSystem.h"
 
 // Makes every missing folder on the way to the file `path` names (not the file itself). False when one
 // cannot be made or a file stands where a folder should be.
@@ -18,9 +21,16 @@ bool File_EnsureFolders(const std::string& path);
 uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size);
 // Replaces the file with `size` bytes, or leaves it as it was: the bytes go to a temporary file beside
 // it ("<path>.~tmp", opened without following a symbolic link), are flushed to the disk, and the
-// temporary is renamed over the file. The file's folders are made first. On any failure the temporary
-// is removed and the result is false.
-bool File_WriteWholeAt(const char* path, const void* data, size_t size);
+// temporary is renamed over the file. The file's folders are made first unless `makeFolders` is false
+// (then a missing folder fails the write). On any failure the temporary is removed and the result is
+// false.
+bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders = true);
+// Whether a regular file is at the path (following symbolic links).
+bool File_ExistsAt(const char* path);
+// A file opened for streaming (a log, a recording); null when it cannot be opened.
+std::unique_ptr<platform::IFile> File_OpenAt(const char* path, platform::FileMode mode);
+// Renames a file, replacing one already at `to`.
+bool File_RenameAt(const char* from, const char* to);
 
 // A script's file read whole: from the bundle when the file is there, else from the save area.
 uint8_t* File_ReadWhole(const char* name, size_t limit, size_t* size);

@@ -1,12 +1,15 @@
 #include "runner/File/IniFile.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "runner/Core/Console.h"
+#include "runner/File/File_IO.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
+
+// Far beyond any settings file; a larger one is not read at all rather than held in memory whole.
+constexpr size_t kIniFileLimit = 16u << 20;
 
 class IniParser {
  public:
@@ -112,9 +115,11 @@ class IniParser {
 }  // namespace
 
 IniFile::IniFile(const char* fileName, bool log) : m_fileName(fileName != nullptr ? fileName : "") {
-  std::ifstream in(m_fileName, std::ios::binary);
-  if (!in) return;
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  size_t size = 0;
+  uint8_t* block = File_ReadWholeAt(m_fileName.c_str(), kIniFileLimit, &size);
+  if (block == nullptr) return;
+  const std::string text(reinterpret_cast<const char*>(block), size);
+  MEM_FREE(block);
   if (log) DebugConsole.Output("%s file contents: %s\n", m_fileName.c_str(), text.c_str());
   Parse(text.data(), text.size());
 }

@@ -20,8 +20,9 @@ struct IniSection {
 
 class IniFile {
  public:
-  // Reads the file at `fileName` (a plain path) and parses it; a missing file gives an empty ini. With
-  // `log` the debug console gets the whole text first.
+  // Reads the file at `fileName` (a plain path, through the file area) and parses it; a missing or
+  // unreadable file, or one over 16 MiB, gives an empty ini. With `log` the debug console gets the
+  // whole text first.
   IniFile(const char* fileName, bool log);
   // An empty ini with no file name.
   IniFile() = default;

@@ -1,10 +1,11 @@
 #include "runner/IO/IO_Record.h"
 
-#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "runner/Core/Console.h"
+#include "runner/File/File_IO.h"
 #include "runner/IO/IO_State.h"
 
 namespace {
@@ -12,7 +13,7 @@ namespace {
 enum class Mode { kNone, kRecord, kPlayback };
 
 Mode g_mode = Mode::kNone;
-std::FILE* g_file = nullptr;
+std::unique_ptr<platform::IFile> g_file;
 std::string g_fileName;  // the recording's final name
 std::string g_partName;  // where it is written meanwhile
 
@@ -38,10 +39,7 @@ int32_t Get32(const uint8_t* p) {
   return static_cast<int32_t>(v);
 }
 
-void CloseFile() {
-  if (g_file != nullptr) std::fclose(g_file);
-  g_file = nullptr;
-}
+void CloseFile() { g_file.reset(); }
 
 }  // namespace
 
@@ -111,12 +109,12 @@ bool IO_Record_Open(const char* fileName) {
   if (fileName == nullptr || *fileName == '\0') return false;
   g_fileName = fileName;
   g_partName = g_fileName + ".part";
-  g_file = std::fopen(g_partName.c_str(), "w+b");
+  // The name came from the command line: the user's own path, not a script's.
+  g_file = File_OpenAt(g_partName.c_str(), platform::FileMode::WriteTruncate);
   if (g_file == nullptr) {
     DebugConsole.Output("Unable to create the input recording %s\n", g_partName.c_str());
     return false;
   }
-  std::setvbuf(g_file, nullptr, _IONBF, 0);
   g_mode = Mode::kRecord;
   return true;
 }
@@ -124,21 +122,19 @@ bool IO_Record_Open(const char* fileName) {
 bool IO_Playback_Open(const char* fileName) {
   IO_RecordPlayback_Close();
   if (fileName == nullptr || *fileName == '\0') return false;
-  g_file = std::fopen(fileName, "rb");
+  g_file = File_OpenAt(fileName, platform::FileMode::Read);
   if (g_file == nullptr) {
     DebugConsole.Output("Unable to open the input playback file %s\n", fileName);
     return false;
   }
-  long size = -1;
-  if (std::fseek(g_file, 0, SEEK_END) == 0) size = std::ftell(g_file);
-  if (size < 0 || size % IO_RECORD_SIZE != 0 || std::fseek(g_file, 0, SEEK_SET) != 0) {
+  const int64_t size = g_file->Size();
+  if (size < 0 || size % IO_RECORD_SIZE != 0) {
     DebugConsole.Output(
-        "Input playback file %s refused: %ld bytes is not a whole number of %d-byte records\n", fileName,
-        size, IO_RECORD_SIZE);
+        "Input playback file %s refused: %lld bytes is not a whole number of %d-byte records\n", fileName,
+        static_cast<long long>(size), IO_RECORD_SIZE);
     CloseFile();
     return false;
   }
-  std::setvbuf(g_file, nullptr, _IONBF, 0);
   g_mode = Mode::kPlayback;
   return true;
 }
@@ -146,7 +142,7 @@ bool IO_Playback_Open(const char* fileName) {
 void IO_RecordPlayback_Close() {
   const bool finishRecording = g_mode == Mode::kRecord && g_file != nullptr;
   CloseFile();
-  if (finishRecording && std::rename(g_partName.c_str(), g_fileName.c_str()) != 0) {
+  if (finishRecording && !File_RenameAt(g_partName.c_str(), g_fileName.c_str())) {
     DebugConsole.Output("Unable to move the input recording to %s; it stays in %s\n", g_fileName.c_str(),
                         g_partName.c_str());
   }
@@ -160,7 +156,8 @@ void IO_Record_WriteStep() {
   if (g_mode != Mode::kRecord || g_file == nullptr) return;
   uint8_t record[IO_RECORD_SIZE];
   IO_EncodeRecord(record);
-  if (std::fwrite(record, 1, sizeof record, g_file) != sizeof record || std::fflush(g_file) != 0) {
+  // Each record is handed to the system at once, so a crash loses at most the step being written.
+  if (!g_file->Write(record, sizeof record) || !g_file->Flush(/*durable=*/false)) {
     // Left under its temporary name: the file may end inside a record.
     DebugConsole.Output("Writing the input recording %s failed; recording stopped\n", g_partName.c_str());
     CloseFile();
@@ -170,7 +167,7 @@ void IO_Record_WriteStep() {
 bool IO_Playback_ReadStep() {
   if (g_mode != Mode::kPlayback || g_file == nullptr) return false;
   uint8_t record[IO_RECORD_SIZE];
-  if (std::fread(record, 1, sizeof record, g_file) != sizeof record) {
+  if (g_file->Read(record, sizeof record) != static_cast<int64_t>(sizeof record)) {
     CloseFile();  // the end: the state keeps what the last record left
     return false;
   }

@@ -1,46 +1,27 @@
 #include "runner/Image/Image_PNGOutput.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
 
 #include "runner/Core/Console.h"
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Resolve.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Image/Image_TBitmap.h"
-#include "runner/Runner/Runner.h"
-#include "runner/File/SavePath.h"
 
 namespace {
 
-constexpr size_t kMaxSavePath = 2048;
-
-std::string g_saveFolderOverride;
-bool g_haveOverride = false;
-
-// Makes every folder on the way to the file; folders that exist already are fine.
-bool EnsureFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) return false;
-  }
-  return true;
-}
-
 struct PngWrite {
-  FILE* file = nullptr;
+  std::string bytes;  // the encoded file, written whole once complete
   png_structp png = nullptr;
   png_infop info = nullptr;
   png_bytep* rows = nullptr;
   int stage = 0;
 };
 
-void WriteToFile(png_structp png, png_bytep data, png_size_t length) {
-  auto* file = static_cast<FILE*>(png_get_io_ptr(png));
-  if (std::fwrite(data, 1, length, file) != length) png_error(png, "write failed");
+void WriteToMemory(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
 }
 
 void FlushNothing(png_structp) {}
@@ -59,7 +40,7 @@ enum { eStageInit = 1, eStageHeader, eStageBytes, eStageEnd };
 bool WriteStages(PngWrite* w, const uint8_t* pixels, int32_t width, int32_t height) {
   if (setjmp(png_jmpbuf(w->png))) return false;
   w->stage = eStageInit;
-  png_set_write_fn(w->png, w->file, WriteToFile, FlushNothing);
+  png_set_write_fn(w->png, &w->bytes, WriteToMemory, FlushNothing);
   w->stage = eStageHeader;
   png_set_IHDR(w->png, w->info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
                PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -78,36 +59,14 @@ bool WriteStages(PngWrite* w, const uint8_t* pixels, int32_t width, int32_t heig
 
 }  // namespace
 
-void Image_SetSaveFolder(const char* folder) {
-  g_haveOverride = folder != nullptr;
-  g_saveFolderOverride = folder != nullptr ? folder : "";
-}
-
-bool Image_ResolveSavePath(const char* fileName, std::string* path) {
-  if (fileName == nullptr || fileName[0] == '\0' || !SavePath_StaysInside(fileName)) return false;
-  std::string root;
-  if (g_haveOverride) {
-    root = g_saveFolderOverride;
-  } else if (const char* save = Runner_GetSaveDirectory()) {
-    root = save;
-  }
-  if (!root.empty() && root.back() != '/') root += '/';
-  // A longer name is refused rather than cut to a different one.
-  if (root.size() + std::strlen(fileName) >= kMaxSavePath) return false;
-  *path = root + fileName;
-  return true;
-}
+bool Image_ResolveSavePath(const char* fileName, std::string* path) { return File_ResolveSave(fileName, path); }
 
 bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height) {
   std::string path;
-  if (pixels == nullptr || !Image_SizeAllowed(width, height) || !Image_ResolveSavePath(fileName, &path) ||
-      !EnsureFolders(path)) {
+  if (pixels == nullptr || !Image_SizeAllowed(width, height) || !Image_ResolveSavePath(fileName, &path)) {
     return false;
   }
   PngWrite w;
-  w.file = std::fopen(path.c_str(), "wb");
-  if (w.file == nullptr) return false;
-
   bool ok = false;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (w.png == nullptr) {
@@ -124,7 +83,6 @@ bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t wid
   }
   if (w.png != nullptr) png_destroy_write_struct(&w.png, w.info != nullptr ? &w.info : nullptr);
   if (w.rows != nullptr) MEM_FREE(w.rows);
-  if (std::fclose(w.file) != 0) ok = false;
-  if (!ok) std::remove(path.c_str());
-  return ok;
+  // Only a complete image reaches the disk, and it replaces an older file whole.
+  return ok && File_WriteWholeAt(path.c_str(), w.bytes.data(), w.bytes.size());
 }

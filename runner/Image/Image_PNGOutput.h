@@ -5,12 +5,11 @@
 #include <string>
 
 // Writes width x height pixels, 4 bytes each in the order R, G, B, A, as an 8-bit RGBA PNG file at
-// `fileName` inside the save area, creating its folders. Absolute names, ".." components and names
-// over 2048 bytes are refused. True when every stage succeeded; a failed write leaves no file.
+// `fileName` in the save area, creating its folders. The name passes the save resolver
+// (File_ResolveSave), which refuses names that leave the save area and paths of 2048 bytes or more.
+// The image is encoded in memory and written whole through a temporary file: true when every stage
+// succeeded; on failure an older file of that name is left as it was.
 bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height);
 
-// The path a file name of the save area resolves to; false when the name is refused.
+// The path a file name resolves to in the save area; false when the resolver refuses the name.
 bool Image_ResolveSavePath(const char* fileName, std::string* path);
-// The folder names resolve into; null (the default) means the runner's save folder, or the working
-// folder when it has none.
-void Image_SetSaveFolder(const char* folder);

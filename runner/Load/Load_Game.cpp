@@ -1,17 +1,15 @@
 #include "runner/Load/Load.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstring>
-#include <fstream>
 
+#include "platform/FileSystem.h"
 #include "platform/Host.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/File/File_IO.h"
 #include "runner/Load/Load_Internal.h"
 #include "runner/Memory/MemoryManager.h"
 
@@ -23,35 +21,22 @@ const char* Printable(const char* text) { return text != nullptr ? text : "(null
 
 std::string GameFile() { return Options_GameFile() != nullptr ? Options_GameFile() : ""; }
 
-bool FileExists(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return in.good();
-}
+// The game file and its side files are named on the command line (or sit beside the program): they are
+// read where they are, not through a script's resolvers. A container's sizes are 32-bit words and the
+// load is logged with an int: a larger file cannot be a sound container (nor its debug file) and is
+// refused before it is held in memory.
+constexpr size_t kGameFileLimit = 0x7FFFFFFF;
 
-// The whole file in a new memory-manager block; null (size 0) when it cannot be read or is empty. The
-// files subsystem's bundle and save area do not exist yet, so the path is read as it stands.
-uint8_t* ReadWholeFile(const std::string& path, size_t* size) {
+// The whole file in a new memory-manager block; null (size 0) when it cannot be read, is empty or is
+// larger than `limit`.
+uint8_t* ReadWholeFile(const std::string& path, size_t limit, size_t* size) {
   *size = 0;
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return nullptr;
-  const std::streamoff length = in.tellg();
-  if (length <= 0) return nullptr;
-  in.seekg(0);
-  uint8_t* block =
-      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(length), __FILE__, __LINE__, false));
-  if (!in.read(reinterpret_cast<char*>(block), length)) {
+  uint8_t* block = File_ReadWholeAt(path.c_str(), limit, size);
+  if (block != nullptr && *size == 0) {
     MEM_FREE(block);
-    return nullptr;
+    block = nullptr;
   }
-  *size = static_cast<size_t>(length);
   return block;
-}
-
-// The program's own file, which stands for the game file when the game layer embeds the data.
-std::string ProgramPath() {
-  char buffer[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-  return length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
 }
 
 // The folder part of `path` up to its last '/' (else its last backslash), -1 when it has none.
@@ -93,7 +78,7 @@ bool RunnerLoadGame() {
   const bool embedded = link->gameData != nullptr;
 
   if (embedded) {
-    Options_SetGameFile(ProgramPath().c_str());
+    Options_SetGameFile(platform::FileSystem().ProgramPath().c_str());
   } else if (Options_GameFile() == nullptr) {
     // No open-file dialog on this platform: nothing chosen.
     DebugConsole.Output("RunnerLoadGame() - %s\n", "");
@@ -105,7 +90,7 @@ bool RunnerLoadGame() {
   s.iniPath = IniPathFor(GameFile());
   DebugConsole.Output("Checking if INIFile %s Exists\n", s.iniPath.c_str());
   s.ini.reset();
-  if (FileExists(s.iniPath)) {
+  if (File_ExistsAt(s.iniPath.c_str())) {
     s.ini = std::make_unique<IniFile>(s.iniPath.c_str(), true);
     IniOptions_Read(*s.ini);
   } else {
@@ -113,9 +98,9 @@ bool RunnerLoadGame() {
   }
 
   const std::string debugPath = DebugPathFor(GameFile());
-  if (FileExists(debugPath)) {
+  if (File_ExistsAt(debugPath.c_str())) {
     size_t size = 0;
-    uint8_t* data = ReadWholeFile(debugPath, &size);
+    uint8_t* data = ReadWholeFile(debugPath, kGameFileLimit, &size);
     if (data != nullptr) {
       MEM_FREE(s.debugData);
       s.debugData = data;
@@ -129,7 +114,7 @@ bool RunnerLoadGame() {
     GameData_Adopt(link->gameData, link->gameDataSize);
   } else {
     size_t size = 0;
-    uint8_t* data = ReadWholeFile(GameFile(), &size);
+    uint8_t* data = ReadWholeFile(GameFile(), kGameFileLimit, &size);
     if (data != nullptr) {
       DebugConsole.Output("Loaded File %s(%d)\n", GameFile().c_str(), static_cast<int>(size));
     } else {

@@ -1,8 +1,5 @@
 #include "runner/Run/Run_SaveLoad.h"
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -13,31 +10,27 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Core/Console.h"
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Resolve.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_Loop.h"
-#include "runner/Runner/Runner.h"
 #include "runner/Run/Score.h"
-#include "runner/File/SavePath.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace {
 
 constexpr int32_t kSaveBufferSize = 131072;
 // Larger files are refused: the buffer sizes are 32-bit, and no real save comes near this.
-constexpr long kMaxSaveFileBytes = 256L * 1024 * 1024;
-constexpr size_t kMaxPath = 2048;
+constexpr size_t kMaxSaveFileBytes = 256u * 1024 * 1024;
 
 IBuffer* g_pending = nullptr;
 bool g_pendingOwned = false;  // created by game_load: deleted once applied
 std::string g_requestedName;
 bool g_haveRequest = false;
-std::string g_saveFolder;
-std::string g_bundleFolder;
-bool g_haveFolders = false;
 
 // ---- Fields ----------------------------------------------------------------------------------------------
 
@@ -212,48 +205,14 @@ const char* KeepText(const char* text) {
   return kept.insert(text).first->c_str();
 }
 
-// ---- Names and files ---------------------------------------------------------------------------------
+// ---- Files ------------------------------------------------------------------------------------------
 
-bool Resolve(const char* folder, const char* name, std::string* path) {
-  if (name == nullptr || name[0] == '\0' || !SavePath_StaysInside(name)) return false;
-  std::string root = folder != nullptr ? folder : "";
-  if (!root.empty() && root.back() != '/') root += '/';
-  if (root.size() + std::strlen(name) >= kMaxPath) return false;
-  *path = root + name;
-  return true;
-}
-
-const char* SaveFolder() { return g_haveFolders ? g_saveFolder.c_str() : Runner_GetSaveDirectory(); }
-const char* BundleFolder() { return g_haveFolders ? g_bundleFolder.c_str() : Runner_GetGameDirectory(); }
-
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool EnsureFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const std::string folder = path.substr(0, slash);
-    struct stat st {};
-    if (stat(folder.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return false;
-    } else if (mkdir(folder.c_str(), 0755) != 0) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) return false;
-  bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-  if (std::fflush(file) != 0) ok = false;
-  if (std::fclose(file) != 0) ok = false;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) ok = false;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+// Where game_load finds a file: the save area's when a file is there, else the bundle's. The player's
+// own save comes first, so a file shipped with the game never hides it. False when neither resolver
+// takes the name.
+bool ResolveLoad(const char* name, std::string* path) {
+  if (File_ResolveSave(name, path) && File_ExistsAt(path->c_str())) return true;
+  return File_ResolveBundle(name, path);
 }
 
 // ---- Loading ------------------------------------------------------------------------------------------
@@ -469,15 +428,14 @@ bool Game_SaveBuffer(IBuffer* buffer) {
 
 bool Game_Save(const char* fileName) {
   std::string path;
-  if (!Resolve(SaveFolder(), fileName, &path)) {
+  if (!File_ResolveSave(fileName, &path)) {
     DebugConsole.Output("WARNING: Game save failed, file name refused\n");
     return false;
   }
   IBuffer buffer(kSaveBufferSize, eBuffer_Grow, 1);
   Game_SaveBuffer(&buffer);
   // A new buffer counts all its zero-filled bytes as used: the save ends where the writing did.
-  const bool ok = EnsureFolders(path) &&
-                  WriteWholeFile(path, buffer.GetDataPtr(), static_cast<size_t>(buffer.Position()));
+  const bool ok = File_WriteWholeAt(path.c_str(), buffer.GetDataPtr(), static_cast<size_t>(buffer.Position()));
   if (!ok) DebugConsole.Output("WARNING: Game save failed, %s not written\n", path.c_str());
   return ok;
 }
@@ -502,35 +460,22 @@ bool Game_Load(const char* fileName) {
     return false;
   }
   std::string path;
-  std::string inSave;
-  if (Resolve(SaveFolder(), fileName, &inSave) && FileExists(inSave)) {
-    path = inSave;
-  } else if (!Resolve(BundleFolder(), fileName, &path)) {
-    path = fileName;
-  }
-  std::FILE* file = SavePath_StaysInside(fileName) ? std::fopen(path.c_str(), "rb") : nullptr;
-  if (file == nullptr) {
+  const bool resolved = ResolveLoad(fileName, &path);
+  if (!resolved) path = fileName;
+  if (!resolved || !File_ExistsAt(path.c_str())) {
     DebugConsole.Output("WARNING: Game load failed, %s not found\n", path.c_str());
     return false;
   }
-  long size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0 || size > kMaxSaveFileBytes || std::fseek(file, 0, SEEK_SET) != 0) {
-    std::fclose(file);
+  size_t size = 0;
+  uint8_t* bytes = File_ReadWholeAt(path.c_str(), kMaxSaveFileBytes, &size);
+  if (bytes == nullptr) {
     DebugConsole.Output("WARNING: Game load failed, %s cannot be read\n", path.c_str());
     return false;
   }
   auto* buffer = new IBuffer(static_cast<int32_t>(size), eBuffer_Grow, 1);
-  std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  const bool read = size == 0 || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  std::fclose(file);
-  if (read && size > 0) buffer->WriteRaw(bytes.data(), static_cast<int32_t>(size), 1);
+  if (size > 0) buffer->WriteRaw(bytes, static_cast<int32_t>(size), 1);
+  MEM_FREE(bytes);
   buffer->Seek(0, 0);
-  if (!read) {
-    delete buffer;
-    DebugConsole.Output("WARNING: Game load failed, %s cannot be read\n", path.c_str());
-    return false;
-  }
   if (!Game_LoadBuffer(buffer)) {
     delete buffer;
     return false;
@@ -571,10 +516,4 @@ void SaveLoad_InstallHooks() {
   hooks.queueLoad = QueueRequestedLoad;
   hooks.loadQueued = LoadQueued;
   Run_SetHooks(hooks);
-}
-
-void SaveLoad_SetFolders(const char* saveFolder, const char* bundleFolder) {
-  g_haveFolders = saveFolder != nullptr || bundleFolder != nullptr;
-  g_saveFolder = saveFolder != nullptr ? saveFolder : "";
-  g_bundleFolder = bundleFolder != nullptr ? bundleFolder : "";
 }

@@ -15,13 +15,14 @@ inline constexpr int32_t kSavedGameFormat = 851;
 
 // game_save_buffer: the four blocks at the buffer's position; false without a buffer.
 bool Game_SaveBuffer(IBuffer* buffer);
-// game_save: the four blocks into a file of the save area, written to a temporary file that is renamed
-// over the old one, so a failed save loses nothing. False for a refused name or a failed write.
+// game_save: the four blocks into a file of the save area (the save resolver places the name), written
+// whole through a temporary file that is renamed over the old one, so a failed save loses nothing.
+// False for a refused name or a failed write.
 bool Game_Save(const char* fileName);
 // game_load_buffer: queues the buffer (read from its position at the next step; the caller keeps it).
 // Refused while a game_load file is queued, and without a buffer.
 bool Game_LoadBuffer(IBuffer* buffer);
-// game_load: reads the file (the save area first, then the game's folder) and queues it.
+// game_load: reads the file (the save area's when it has one, else the bundle's) and queues it.
 bool Game_Load(const char* fileName);
 // The built-in's side of game_load: remembers the name and asks the frame loop for room code -300,
 // whose hook then calls Game_Load with it.
@@ -34,9 +35,6 @@ void Game_ForgetBuffer(IBuffer* buffer);
 void Game_ClearPendingLoad();
 // Sets the frame loop's queue-load and load-queued hooks to this module.
 void SaveLoad_InstallHooks();
-
-// Where names resolve: null (the default) means the runner's save folder and game folder.
-void SaveLoad_SetFolders(const char* saveFolder, const char* bundleFolder);
 
 // The rooms block, and one room record.
 void Rooms_Write(IBuffer* buffer);

@@ -1,15 +1,14 @@
 #include "runner/Run/Score.h"
 
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "runner/Code/IBuffer.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_IO.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Runner/Runner.h"
 
 namespace {
 
@@ -126,39 +125,35 @@ bool Score_Parse(const uint8_t* data, size_t size) {
 
 bool Score_LoadFile(const char* path) {
   g_changed = false;
-  FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
-  if (file == nullptr) return false;
-  std::vector<uint8_t> data;
-  uint8_t chunk[4096];
-  size_t got = 0;
+  size_t size = 0;
   // The table is small; a file far larger than any table is no high-score file.
-  while ((got = std::fread(chunk, 1, sizeof(chunk), file)) > 0 && data.size() < (1u << 20)) {
-    data.insert(data.end(), chunk, chunk + got);
-  }
-  std::fclose(file);
-  return Score_Parse(data.data(), data.size());
+  uint8_t* data = path != nullptr ? File_ReadWholeAt(path, kScoreFileLimit, &size) : nullptr;
+  if (data == nullptr) return false;
+  const bool parsed = Score_Parse(data, size);
+  MEM_FREE(data);
+  return parsed;
 }
 
 bool Score_SaveFile(const char* path) {
   g_changed = false;
-  FILE* file = path != nullptr ? std::fopen(path, "wb") : nullptr;
-  if (file == nullptr) return false;
+  if (path == nullptr) return false;
   const std::string bytes = Score_Serialise();
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+  // Through a temporary renamed over the old table: a failed write keeps the old one.
+  return File_WriteWholeAt(path, bytes.data(), bytes.size(), /*makeFolders=*/false);
 }
 
 std::string Score_FilePath() {
-  const char* folder = Runner_GetSaveDirectory();
-  return std::string(folder != nullptr ? folder : "") + "hiscore.dat";
+  const std::string& folder = File_SaveArea();
+  return folder.empty() ? std::string() : folder + "hiscore.dat";
 }
 
 void Score_SaveIfChanged() {
   if (!g_changed) return;
   const std::string path = Score_FilePath();
-  const size_t slash = path.rfind('/');
-  std::error_code error;
-  if (slash != std::string::npos && slash > 0) std::filesystem::create_directories(path.substr(0, slash), error);
+  if (path.empty() || !File_EnsureFolders(path)) {
+    g_changed = false;
+    return;
+  }
   Score_SaveFile(path.c_str());
 }
 

@@ -11,6 +11,8 @@ class CRoom;
 inline constexpr int32_t kScoreRows = 10;
 inline constexpr uint32_t kScoreFileMagic = 0x43534948;  // "HISC"
 inline constexpr uint32_t kScoreMaxNameLength = 256;
+// A file larger than this is no high-score file (ten rows of 256-byte names take under 3 KB).
+inline constexpr size_t kScoreFileLimit = 1u << 20;
 
 // Every row becomes ("<nobody>", 0); the changed flag is left as it is.
 void Score_Init();
@@ -32,14 +34,16 @@ bool Splash_ShowText(const char* file, int32_t delay);
 // row that does not fit the data or names more than 256 bytes; rows read before it are kept.
 std::string Score_Serialise();
 bool Score_Parse(const uint8_t* data, size_t size);
-// Reads a whole file; false (table unchanged) when it is missing or is no high-score file. The
-// changed flag is cleared either way.
+// Reads a whole file; false (table unchanged) when it is missing, larger than kScoreFileLimit or is
+// no high-score file. The changed flag is cleared either way.
 bool Score_LoadFile(const char* path);
-// Writes the file; false when it cannot be written. The changed flag is cleared either way.
+// Replaces the file whole (a temporary renamed over it), in a folder that must exist; false when it
+// cannot be written, and the old file is then as it was. The changed flag is cleared either way.
 bool Score_SaveFile(const char* path);
-// "hiscore.dat" in the save folder (the working folder when there is none).
+// "hiscore.dat" in the save area; "" when there is none.
 std::string Score_FilePath();
-// Shut-down: writes the file when the table changed.
+// Shut-down: writes the file into the save area (making its folders) when the table changed; nothing
+// when there is no save area.
 void Score_SaveIfChanged();
 // Frees the names.
 void Score_Free();

@@ -1,14 +1,11 @@
 #include "runner/Runner/Runner.h"
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 
+#include "platform/FileSystem.h"
 #include "platform/Window.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
@@ -21,6 +18,10 @@
 #include "runner/Debug/Profiler_Report.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Path.h"
+#include "runner/File/File_Resolve.h"
 #include "runner/Graphics/Graphics_Embedded.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Model.h"
@@ -57,40 +58,8 @@ struct SGameSwitch {
 std::vector<std::string> g_arguments;
 bool g_restart = false;
 std::optional<SGameSwitch> g_switch;
-std::optional<std::string> g_programPath;
-std::optional<std::string> g_gameDirectory;
-std::optional<std::string> g_saveDirectory;  // "" when there is no base folder
-bool g_saveDirectoryKnown = false;
-
-std::string FolderOf(const std::string& path) {
-  size_t at = path.rfind('/');
-  if (at == std::string::npos) at = path.rfind('\\');
-  return at == std::string::npos ? std::string() : path.substr(0, at + 1);
-}
-
-std::string FullPath(const char* path) {
-  char resolved[PATH_MAX];
-  if (realpath(path, resolved) != nullptr) return resolved;
-  std::error_code error;
-  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-  return error ? std::string(path) : absolute.string();
-}
-
-// The project name becomes one folder level: no separators, no "..".
-std::string SafeFolderName(const char* name) {
-  std::string out;
-  for (const char* p = name; p != nullptr && *p != '\0'; ++p) out.push_back(*p == '/' || *p == '\\' ? '_' : *p);
-  if (out.empty() || out == "." || out == "..") out = "_" + out;
-  return out;
-}
-
-std::string BaseSaveFolder(bool roaming) {
-  const char* xdg = std::getenv(roaming ? "XDG_CONFIG_HOME" : "XDG_DATA_HOME");
-  if (xdg != nullptr && *xdg == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') return std::string();
-  return std::string(home) + (roaming ? "/.config" : "/.local/share");
-}
+// The save area a game switch named for the next run; none: the next game's own, from its header.
+std::optional<std::string> g_carriedSaveFolder;
 
 bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
   DebugConsole.Output("%s", logLine);
@@ -124,17 +93,18 @@ void SetGraphicsHooks(SRunHooks* hooks, bool on) {
 // Runs the sequence once with the arguments in g_arguments.
 int RunOnce() {
   g_restart = false;
+  // Folders and the locations the user allowed belong to one game: each run starts without them.
+  File_ResetFolders();
   Options_SetGameFile(nullptr);
-  const std::string beside = FolderOf(Runner_GetProgramPath()) + "data.win";
-  if (FILE* file = std::fopen(beside.c_str(), "rb")) {
-    std::fclose(file);
-    Options_SetGameFile(beside.c_str());
-  }
+  const std::string beside =
+      File_Join(File_FolderPart(platform::FileSystem().ProgramPath()), "data.win");
+  if (File_ExistsAt(beside.c_str())) Options_SetGameFile(beside.c_str());
   std::vector<const char*> argv;
   for (const std::string& argument : g_arguments) argv.push_back(argument.c_str());
   Options_ParseArgv(static_cast<int>(argv.size()), argv.data());
   if (Options_GameFile() != nullptr && *Options_GameFile() != '\0') {
-    Options_SetGameFile(FullPath(Options_GameFile()).c_str());
+    const std::string full = File_FullPath(Options_GameFile());
+    if (!full.empty()) Options_SetGameFile(full.c_str());
   }
   if (!Runner_Init()) return 0;
   Runner_StartUp();
@@ -149,7 +119,6 @@ int RunOnce() {
   platform::Window().PostQuit();
   Runner_Shutdown();
   Runner_CheckRestart();
-  Runner_FreePaths();
   return 0;
 }
 
@@ -157,7 +126,7 @@ int RunOnce() {
 
 int Runner_Main(int argc, char** argv) {
   g_arguments.assign(argv, argv + argc);
-  if (g_arguments.empty()) g_arguments.emplace_back(Runner_GetProgramPath());
+  if (g_arguments.empty()) g_arguments.emplace_back(platform::FileSystem().ProgramPath());
   int code = 0;
   do {
     code = RunOnce();
@@ -180,15 +149,22 @@ void Runner_StartUp() {
       "***************************************\t \n",
       99999, 99998, 99997, 99996);
   if (!RunnerLoadGame()) return;
+  File_SetGameFile(Options_GameFile());
 
   DebugConsole.Output("Get Resolution\n");
   if (!Header_PreScan(GameData_Container(), GameData_Size())) return;
-  g_GameId = GameData_Header().gameId;
-  // The table is read once the built-ins are registered, from the save folder the header names.
+  const SGameHeader& header = GameData_Header();
+  g_GameId = header.gameId;
+  // The save area is known once the header is: the folder a game switch named, else the project's.
+  if (g_carriedSaveFolder.has_value()) {
+    File_SetSaveArea(g_carriedSaveFolder->c_str());
+  } else {
+    File_SetSaveAreaFor(header.projectName, (header.windowFlags & gamedata::gen8::kFlagSaveRoaming) != 0);
+  }
+  // The table is read once the built-ins are registered, from the save area.
   Score_LoadFile(Score_FilePath().c_str());
 
   DebugConsole.Output("Create Window\n");
-  const SGameHeader& header = GameData_Header();
   const char* caption = header.displayName != nullptr ? header.displayName : "";
   if (!platform::Window().Create(header.windowWidth, header.windowHeight, caption)) {
     DebugConsole.Output("Unable to create the window\n");
@@ -301,7 +277,7 @@ void Runner_RequestGameSwitch(const char* gamePath, const char* exitGame, const 
 }
 
 void Runner_CheckRestart() {
-  const std::string program = Runner_GetProgramPath();
+  const std::string program = platform::FileSystem().ProgramPath();
   if (g_switch.has_value()) {
     // The new command line is an argument vector: a quote in a path cannot add options.
     g_arguments = {program, "-game", g_switch->game};
@@ -314,8 +290,7 @@ void Runner_CheckRestart() {
       Options_SetLaunchedWithExit(true);
     }
     g_restart = true;
-    g_saveDirectory = g_switch->saveFolder;
-    g_saveDirectoryKnown = true;
+    g_carriedSaveFolder = g_switch->saveFolder;
     g_switch.reset();
   } else if (g_ExitGame != nullptr) {
     Options_SetLaunchedWithExit(false);
@@ -323,8 +298,7 @@ void Runner_CheckRestart() {
     g_restart = true;
     MEM_FREE(g_ExitGame);
     g_ExitGame = nullptr;
-    g_saveDirectory.reset();
-    g_saveDirectoryKnown = false;
+    g_carriedSaveFolder.reset();
   }
 }
 
@@ -332,40 +306,14 @@ bool Runner_RestartPending() { return g_restart; }
 
 const std::vector<std::string>& Runner_Arguments() { return g_arguments; }
 
+// ---- Forwarding for callers not yet on the file area -------------------------------------------------
+
 const char* Runner_GetProgramPath() {
-  if (!g_programPath.has_value()) {
-    char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-    g_programPath = length > 0 ? std::string(buffer, static_cast<size_t>(length)) : std::string();
-  }
-  return g_programPath->c_str();
+  static std::string program;
+  program = platform::FileSystem().ProgramPath();
+  return program.c_str();
 }
 
-const char* Runner_GetGameDirectory() {
-  if (!g_gameDirectory.has_value()) {
-    const char* game = Options_GameFile();
-    std::string folder = FolderOf(game != nullptr ? game : "");
-    g_gameDirectory = folder.empty() ? std::string("/") : folder;
-  }
-  return g_gameDirectory->c_str();
-}
+const char* Runner_GetGameDirectory() { return File_Bundle().c_str(); }
 
-const char* Runner_GetSaveDirectory() {
-  if (!g_saveDirectoryKnown) {
-    g_saveDirectoryKnown = true;
-    const SGameHeader& header = GameData_Header();
-    const std::string base = BaseSaveFolder((header.windowFlags & gamedata::gen8::kFlagSaveRoaming) != 0);
-    if (base.empty()) {
-      g_saveDirectory = std::string();
-    } else {
-      g_saveDirectory = base + "/" + SafeFolderName(header.projectName) + "/";
-      DebugConsole.Output("SavePrePend = %s\n", g_saveDirectory->c_str());
-    }
-  }
-  return g_saveDirectory->empty() ? nullptr : g_saveDirectory->c_str();
-}
-
-void Runner_FreePaths() {
-  g_programPath.reset();
-  g_gameDirectory.reset();
-}
+const char* Runner_GetSaveDirectory() { return File_SaveArea().empty() ? nullptr : File_SaveArea().c_str(); }

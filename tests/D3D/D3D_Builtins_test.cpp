@@ -10,6 +10,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/File/File_Folders.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
 #include "runner/Graphics/Graphics_Matrix.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/File/File_Folders.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Surface.h"
@@ -46,10 +47,10 @@ class SurfaceBuiltinsTest : public ::testing::Test {
                          static_cast<int32_t>(test::kGlTestHeight));
     Draw_ResetState();
     Draw_Clear(0x000000);
-    Image_SetSaveFolder(dir.path().c_str());
+    File_SetSaveArea(dir.path().c_str());
   }
   void TearDown() override {
-    Image_SetSaveFolder(nullptr);
+    File_ResetFolders();
     Draw_ResetState();
     test::Graphics_End();
     Display_ResetWindowState();

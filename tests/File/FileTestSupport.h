@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "platform/null/MemoryFileSystem.h"
@@ -32,5 +33,24 @@ class MemoryFileFixture : public testing::Test {
   platform::MemoryFileSystem& fs = memory.fs;
   ScopedConsoleCapture console;
 };
+
+// Runs `write` once under each way a disk write can fail part way (the disk fills up, the sync fails,
+// the rename fails), with the failure's name; the file system works again afterwards.
+inline void ForEachWriteFailure(platform::MemoryFileSystem& fs, const std::function<void(const char*)>& write) {
+  const struct {
+    const char* what;
+    void (*fail)(platform::MemoryFileSystem&);
+  } failures[] = {
+      {"disk full", [](platform::MemoryFileSystem& m) { m.freeBytes = 16; }},
+      {"sync fails", [](platform::MemoryFileSystem& m) { m.failSync = true; }},
+      {"rename fails", [](platform::MemoryFileSystem& m) { m.failRename = true; }},
+  };
+  for (const auto& f : failures) {
+    f.fail(fs);
+    write(f.what);
+    fs.freeBytes = -1;
+    fs.failSync = fs.failRename = false;
+  }
+}
 
 }  // namespace test

@@ -1,5 +1,6 @@
 // Rooms drawn on the GL device: views into their ports, instances and tiles by depth, the texture
 // pages they are drawn from, and the surface stack the room drawing keeps balanced.
+#include "runner/File/File_Folders.h"
 #include "runner/Scene/Scene_Room.h"
 
 #include <gtest/gtest.h>
@@ -176,12 +177,12 @@ uint32_t EntryOffset(const std::vector<uint8_t>& file, uint32_t index) {
 
 TEST_F(RoomDrawing, TexturePagesTakeTheirTextureIdsFromRawAndPngPages) {
   test::TempDir dir;
-  Image_SetSaveFolder(dir.path().c_str());
+  File_SetSaveArea(dir.path().c_str());
   // A 3 x 2 PNG (not a power of two): a white column, then yellow, then magenta, twice.
   const uint8_t rgba[] = {255, 255, 255, 255, 255, 255, 0, 255, 255, 0, 255, 255,
                           255, 255, 255, 255, 255, 255, 0, 255, 255, 0, 255, 255};
   ASSERT_TRUE(Image_WritePNGFile("page.png", rgba, 3, 2));
-  Image_SetSaveFolder(nullptr);
+  File_ResetFolders();
   std::ifstream in(dir.File("page.png"), std::ios::binary);
   TexturePageDef png;
   png.image.assign(std::istreambuf_iterator<char>(in), {});

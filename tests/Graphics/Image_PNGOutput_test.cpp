@@ -5,9 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/null/MemoryFileSystem.h"
+#include "runner/File/File_Folders.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "tests/support/TestSupport.h"
@@ -47,8 +50,8 @@ std::vector<uint8_t> TestImage(int32_t w, int32_t h) {
 
 class PNGOutput : public testing::Test {
  protected:
-  void SetUp() override { Image_SetSaveFolder(dir.path().c_str()); }
-  void TearDown() override { Image_SetSaveFolder(nullptr); }
+  void SetUp() override { File_SetSaveArea(dir.path().c_str()); }
+  void TearDown() override { File_ResetFolders(); }
   test::TempDir dir;
 };
 
@@ -93,7 +96,8 @@ TEST_F(PNGOutput, OnePixelAndNewFoldersInsideTheSaveArea) {
 
 TEST_F(PNGOutput, NamesThatLeaveTheSaveAreaAreRefused) {
   const uint8_t pixel[4] = {};
-  const std::string outside = dir.File("outside.png");
+  test::TempDir elsewhere;
+  const std::string outside = elsewhere.File("outside.png");
   for (const std::string& name :
        {outside, std::string("../x.png"), std::string("a/../../x.png"), std::string("a/.."),
         std::string("..\\x.png"), std::string("\\x.png"), std::string(""), std::string(3000, 'a')}) {
@@ -107,6 +111,9 @@ TEST_F(PNGOutput, NamesThatLeaveTheSaveAreaAreRefused) {
   std::string path;
   EXPECT_TRUE(Image_ResolveSavePath("x.png", &path));
   EXPECT_EQ(path, dir.File("x.png"));
+  // A full path that already lies in the save area stays where it is.
+  EXPECT_TRUE(Image_WritePNGFile(dir.File("full/in.png").c_str(), pixel, 1, 1));
+  EXPECT_TRUE(Exists(dir.File("full/in.png")));
 }
 
 TEST_F(PNGOutput, FailuresReturnFalseAndLeaveNoFile) {
@@ -117,6 +124,34 @@ TEST_F(PNGOutput, FailuresReturnFalseAndLeaveNoFile) {
   // A folder on the way that is a file: nothing can be opened.
   ASSERT_TRUE(Image_WritePNGFile("plain.png", pixel, 1, 1));
   EXPECT_FALSE(Image_WritePNGFile("plain.png/inner.png", pixel, 1, 1));
+}
+
+// The image is written whole through the file area (here held in memory): a write that fails keeps the
+// older image of that name, not a half-written one.
+TEST_F(PNGOutput, AFailedWriteKeepsTheOlderImage) {
+  platform::ScopedMemoryFileSystem memory;
+  memory.fs.AddFolder("/home/user");
+  memory.fs.SetCurrentFolder("/home/user");
+  File_SetSaveArea("/save");
+  const uint8_t red[4] = {255, 0, 0, 255};
+  const uint8_t blue[4] = {0, 0, 255, 255};
+  ASSERT_TRUE(Image_WritePNGFile("shots/one.png", red, 1, 1));
+  const std::optional<std::string> before = memory.fs.Contents("/save/shots/one.png");
+  ASSERT_TRUE(before.has_value());
+  for (bool* fail : {&memory.fs.failSync, &memory.fs.failRename}) {
+    *fail = true;
+    EXPECT_FALSE(Image_WritePNGFile("shots/one.png", blue, 1, 1));
+    *fail = false;
+  }
+  memory.fs.freeBytes = 10;
+  EXPECT_FALSE(Image_WritePNGFile("shots/one.png", blue, 1, 1));
+  ASSERT_EQ(memory.fs.Contents("/save/shots/one.png"), before);
+  EXPECT_EQ(memory.fs.Paths().back(), "/save/shots/one.png");
+  int32_t w = 0, h = 0;
+  const uint32_t* words = Image_DecodePNG(reinterpret_cast<const uint8_t*>(before->data()), before->size(), &w, &h);
+  ASSERT_NE(words, nullptr);
+  EXPECT_EQ(words[0], 0xFFFF0000u);
+  Image_FreeDecoded();
 }
 
 }  // namespace

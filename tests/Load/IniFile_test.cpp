@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/null/MemoryFileSystem.h"
+
 namespace {
 
 IniFile Parse(const char* text) {
@@ -74,6 +78,15 @@ TEST(IniFileTest, MissingFileIsAnEmptyIni) {
   const IniFile ini("/nonexistent/folder/options.ini", false);
   EXPECT_TRUE(ini.Sections().empty());
   EXPECT_EQ(ini.FileName(), "/nonexistent/folder/options.ini");
+}
+
+// The file is read through the platform's file system (here one held in memory), whole and bounded.
+TEST(IniFileTest, ReadsThroughTheFileSystemAndRefusesAHugeFile) {
+  platform::ScopedMemoryFileSystem memory;
+  memory.fs.AddFile("/game/options.ini", "[DEFAULT]\nDebug=1\n");
+  EXPECT_EQ(IniFile("/game/options.ini", false).ReadInt("DEFAULT", "Debug", 0), 1);
+  memory.fs.AddFile("/game/huge.ini", "[DEFAULT]\nDebug=1\n" + std::string(16u << 20, ';'));
+  EXPECT_TRUE(IniFile("/game/huge.ini", false).Sections().empty());
 }
 
 }  // namespace

@@ -357,6 +357,21 @@ TEST_F(RunnerTest, AGameSwitchWithAnExitGameRunsBothThenTheExitGameAgain) {
   EXPECT_EQ(g_ExitGame, nullptr);
 }
 
+// Each run keeps its high-score table in its own save area: the first game's from its header, then the
+// folder the game switch named (without a "SavePrePend" line: nothing was worked out).
+TEST_F(RunnerTest, AGameSwitchCarriesItsSaveFolderToTheNextGame) {
+  const std::string first = WriteGame("first.win", "first");
+  const std::string second = WriteGame("second.win", "second");
+  Runner_RequestGameSwitch(second.c_str(), nullptr, dir.File("carried").c_str());
+  EXPECT_EQ(Run({"prog", "-game", first}), 0);
+  EXPECT_FALSE(test::ReadFile(dir.File("first/hiscore.dat")).empty());
+  EXPECT_FALSE(test::ReadFile(dir.File("carried/hiscore.dat")).empty());
+  EXPECT_TRUE(test::ReadFile(dir.File("second/hiscore.dat")).empty());
+  size_t prepends = 0;
+  for (const std::string& line : Lines(console.text)) prepends += line.rfind("SavePrePend = ", 0) == 0;
+  EXPECT_EQ(prepends, 1u);
+}
+
 }  // namespace
 
 namespace {

@@ -3,18 +3,21 @@
 // the file form (temporary file and rename, refused names).
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
+#include "runner/File/File_Folders.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Score.h"
 #include "runner/Variable/Variable_Main.h"
+#include "tests/File/FileTestSupport.h"
 #include "tests/Room/RoomTestSupport.h"
 
 namespace {
@@ -31,7 +34,7 @@ class SaveLoad : public roomtest::RoomTest {
   }
   void TearDown() override {
     Game_ClearPendingLoad();
-    SaveLoad_SetFolders(nullptr, nullptr);
+    File_ResetFolders();
     g_GameId = 0;
     RoomTest::TearDown();
   }
@@ -202,7 +205,8 @@ TEST_F(SaveLoad, QueueRules) {
 
   // A file load queued first refuses a buffer; a deleted buffer is no longer pending.
   test::TempDir dir;
-  SaveLoad_SetFolders(dir.path().c_str(), dir.path().c_str());
+  File_SetSaveArea(dir.path().c_str());
+  File_SetBundle(dir.path().c_str());
   ASSERT_TRUE(Game_Save("a.sav"));
   ASSERT_TRUE(Game_Load("a.sav"));
   console.text.clear();
@@ -218,7 +222,8 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   StartGame();
   test::TempDir save;
   test::TempDir bundle;
-  SaveLoad_SetFolders(save.path().c_str(), bundle.path().c_str());
+  File_SetSaveArea(save.path().c_str());
+  File_SetBundle(bundle.path().c_str());
   const Bytes bytes = Save();
 
   ASSERT_TRUE(Game_Save("slots/one.sav"));
@@ -226,7 +231,7 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   const Bytes written(text.begin(), text.end());
   ASSERT_EQ(written.size(), bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(written[i], bytes[i]) << "at " << i;
-  std::FILE* leftover = std::fopen(save.File("slots/one.sav.tmp").c_str(), "rb");
+  std::FILE* leftover = std::fopen(save.File("slots/one.sav.~tmp").c_str(), "rb");
   EXPECT_EQ(leftover, nullptr);
   if (leftover != nullptr) std::fclose(leftover);
 
@@ -256,6 +261,35 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   EXPECT_TRUE(Game_ProcessPendingLoad());
   EXPECT_EQ(g_RunScore, 120);
   Run_SetHooks(previous);
+}
+
+// On the file area held in memory: a save that fails at any step keeps the previous save whole, and
+// game_load takes the player's own save before a file of the same name shipped in the bundle.
+TEST_F(SaveLoad, AFailedSaveKeepsThePreviousOneAndTheSaveAreaIsReadFirst) {
+  StartGame();
+  platform::ScopedMemoryFileSystem memory;
+  platform::MemoryFileSystem& fs = memory.fs;
+  fs.AddFolder("/home/user");
+  fs.SetCurrentFolder("/home/user");
+  File_SetSaveArea("/save");
+  File_SetBundle("/opt/game");
+  ASSERT_TRUE(Game_Save("slots/a.sav"));  // the folders are made on the way
+  const std::optional<std::string> first = fs.Contents("/save/slots/a.sav");
+  ASSERT_TRUE(first.has_value());
+
+  g_RunScore = 7;
+  test::ForEachWriteFailure(fs, [&](const char* what) {
+    console.text.clear();
+    EXPECT_FALSE(Game_Save("slots/a.sav")) << what;
+    EXPECT_EQ(console.text, "WARNING: Game save failed, /save/slots/a.sav not written\n") << what;
+    EXPECT_EQ(fs.Contents("/save/slots/a.sav"), first) << what;
+    EXPECT_EQ(fs.Paths().back(), "/save/slots/a.sav") << what << ": a temporary was left";
+  });
+
+  fs.AddFile("/opt/game/slots/a.sav", "shipped with the game: no saved game");
+  ASSERT_TRUE(Game_Load("slots/a.sav"));
+  EXPECT_TRUE(Game_ProcessPendingLoad());
+  EXPECT_EQ(g_RunScore, 120);
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runner/Code/IBuffer.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/File/File_Folders.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Run/Score.h"
+#include "tests/File/FileTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -151,6 +154,38 @@ TEST_F(ScoreTest, DamagedFilesAreRefusedOrReadOnlyAsFarAsTheyHold) {
   PutU32(wrap, 1);
   EXPECT_TRUE(load(wrap));
   EXPECT_STREQ(Score_GetName(1), "<nobody>");
+}
+
+// Shut-down writes the table into the save area through the file area's atomic write: with the disk
+// failing at each step, the table written before is still whole and nothing else is left behind.
+TEST_F(ScoreTest, AFailedShutDownWriteKeepsThePreviousTable) {
+  platform::ScopedMemoryFileSystem memory;
+  platform::MemoryFileSystem& fs = memory.fs;
+  File_ResetFolders();
+  Score_Add("nobody saved", 1);
+  Score_SaveIfChanged();
+  EXPECT_EQ(fs.Paths(), std::vector<std::string>{"/"}) << "no save area: nothing is written";
+
+  File_SetSaveAreaFor("Proj", false);
+  const std::string path = "/home/user/.local/share/Proj/hiscore.dat";
+  ASSERT_EQ(Score_FilePath(), path);
+  Score_Add("first", 10);
+  Score_SaveIfChanged();  // makes the save area's folders
+  const std::optional<std::string> first = fs.Contents(path);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(*first, Score_Serialise());
+
+  test::ForEachWriteFailure(fs, [&](const char* what) {
+    Score_Add(what, 100);
+    Score_SaveIfChanged();
+    EXPECT_FALSE(Score_Changed()) << what;
+    EXPECT_EQ(fs.Contents(path), first) << what;
+    EXPECT_EQ(fs.Paths().back(), path) << what << ": a temporary was left";
+  });
+  Score_Clear();
+  ASSERT_TRUE(Score_LoadFile(path.c_str()));
+  EXPECT_STREQ(Score_GetName(1), "first");
+  File_ResetFolders();
 }
 
 TEST(RunGlobals, ResetGivesTheStartValues) {
