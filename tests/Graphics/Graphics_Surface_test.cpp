@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "runner/File/File_Folders.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Image/Image_PNG.h"
@@ -197,10 +198,10 @@ TEST_F(Surfaces, APixelReadAndASavedPartShowTheSurfacesTexels) {
   EXPECT_EQ(Surface_GetPixel(12345, 0, 0), 0u);
 
   test::TempDir dir;
-  Image_SetSaveFolder(dir.path().c_str());
+  File_SetSaveArea(dir.path().c_str());
   EXPECT_TRUE(Surface_SavePNG(s, "part.png", 1, 1, 2, 3));
   EXPECT_FALSE(Surface_SavePNG(12345, "none.png", 0, 0, 1, 1));
-  Image_SetSaveFolder(nullptr);
+  File_ResetFolders();
   const std::string file = test::ReadFile(dir.File("part.png"));
   int32_t w = 0, h = 0;
   const uint32_t* words = Image_DecodePNG(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &w, &h);
