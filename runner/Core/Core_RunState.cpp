@@ -38,5 +38,7 @@ int32_t g_DebuggerPort = -1;
 int32_t g_DebuggerPingPort = -1;
 bool g_DebuggerWaitAtStart = false;
 
+int32_t g_GameId = 0;
+
 bool g_Running = false;
 bool g_DebuggerPaused = false;

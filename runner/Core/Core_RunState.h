@@ -56,6 +56,9 @@ extern int32_t g_DebuggerPort;
 extern int32_t g_DebuggerPingPort;
 extern bool g_DebuggerWaitAtStart;
 
+// The game's id from its header (saved games carry it).
+extern int32_t g_GameId;
+
 // The frame loop runs while this is set; a quit from the window or the end of the game clears it.
 extern bool g_Running;
 extern bool g_DebuggerPaused;

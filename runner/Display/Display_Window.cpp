@@ -19,6 +19,7 @@
 #include "runner/Core/Core_Timing.h"
 
 int32_t g_DeviceResetCountdown = 0;
+int32_t g_CursorSprite = -1;
 
 namespace {
 

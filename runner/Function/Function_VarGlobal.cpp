@@ -6,11 +6,13 @@
 #include <string>
 
 #include "runner/Background/Background_Main.h"
+#include "platform/FileSystem.h"
 #include "runner/Base/UTF8.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Graphics/Graphics_Frame.h"
@@ -24,9 +26,10 @@
 #include "runner/Run/Run_Events.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Timing.h"
-#include "runner/Runner/Runner.h"
+#include "runner/Run/Run_GameState.h"
 #include "runner/Run/Score.h"
 #include "runner/Function/Function_Variables.h"
+#include "runner/Scene/Scene_Room.h"
 
 using namespace builtin;
 
@@ -320,9 +323,7 @@ bool GetProjectName(CInstance*, int32_t, SValue* result) {
 }
 bool GetSaveId(CInstance*, int32_t, SValue* result) {
   // Saves go to the game's own folder when there is no save area.
-  const char* folder = Runner_GetSaveDirectory();
-  if (folder == nullptr) folder = Runner_GetGameDirectory();
-  std::string text = folder != nullptr ? folder : "";
+  std::string text = !File_SaveArea().empty() ? File_SaveArea() : File_Bundle();
   if (text.empty() || text.back() != '/') text += '/';
   return SetText(result, text.c_str());
 }
@@ -333,8 +334,7 @@ bool GetTempDirectory(CInstance*, int32_t, SValue* result) {
   return SetText(result, File_TempDirectory());
 }
 bool GetProgramDirectory(CInstance*, int32_t, SValue* result) {
-  const char* program = Runner_GetProgramPath();
-  std::string folder = program != nullptr ? program : "";
+  std::string folder = platform::FileSystem().ProgramPath();
   const size_t cut = folder.find_last_of('/');
   folder.resize(cut == std::string::npos ? 0 : cut);
   return SetText(result, folder.c_str());

@@ -59,11 +59,10 @@ bool WriteStages(PngWrite* w, const uint8_t* pixels, int32_t width, int32_t heig
 
 }  // namespace
 
-bool Image_ResolveSavePath(const char* fileName, std::string* path) { return File_ResolveSave(fileName, path); }
 
 bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height) {
   std::string path;
-  if (pixels == nullptr || !Image_SizeAllowed(width, height) || !Image_ResolveSavePath(fileName, &path)) {
+  if (pixels == nullptr || !Image_SizeAllowed(width, height) || !File_ResolveSave(fileName, &path)) {
     return false;
   }
   PngWrite w;

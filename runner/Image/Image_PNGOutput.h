@@ -11,5 +11,3 @@
 // succeeded; on failure an older file of that name is left as it was.
 bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height);
 
-// The path a file name resolves to in the save area; false when the resolver refuses the name.
-bool Image_ResolveSavePath(const char* fileName, std::string* path);

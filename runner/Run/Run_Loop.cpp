@@ -22,7 +22,9 @@
 #include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/Run/Run_GameState.h"
 #include "runner/Run/Score.h"
+#include "runner/Scene/Scene_Room.h"
 
 
 namespace {

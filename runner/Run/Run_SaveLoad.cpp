@@ -17,6 +17,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Score.h"
 #include "runner/Variable/Variable_Main.h"

@@ -1,12 +1,9 @@
-// The ten-row high-score table with its file "hiscore.dat", and the run globals the built-ins read
-// (score, lives, health, their captions and show flags, cursor sprite, transition kind...).
+// The ten-row high-score table with its file "hiscore.dat".
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-class CRoom;
 
 inline constexpr int32_t kScoreRows = 10;
 inline constexpr uint32_t kScoreFileMagic = 0x43534948;  // "HISC"
@@ -47,43 +44,3 @@ std::string Score_FilePath();
 void Score_SaveIfChanged();
 // Frees the names.
 void Score_Free();
-
-// ---- Run globals -------------------------------------------------------------------------------------
-
-extern char* g_CaptionScore;
-extern char* g_CaptionLives;
-extern char* g_CaptionHealth;
-extern int32_t g_RunScore;
-extern int32_t g_RunLives;
-extern double g_RunHealth;
-extern bool g_ShowScore;
-extern bool g_ShowLives;
-extern bool g_ShowHealth;
-extern bool g_CaptionChanged;  // set by the show_* setters and action_set_caption
-extern int32_t g_CursorSprite;
-extern int32_t g_TransitionKind;
-extern int32_t g_GameId;
-extern int32_t g_CurrentView;
-extern int32_t g_StepCounter;
-extern bool g_DrawEventEnabled;
-extern CRoom* g_RunRoom;
-inline constexpr int32_t kApplicationSurfaceNone = static_cast<int32_t>(0xFEEEDEAD);
-extern int32_t g_ApplicationSurface;
-extern int32_t g_ApplicationSurfaceWidth;
-extern int32_t g_ApplicationSurfaceHeight;
-extern bool g_ApplicationSurfaceEnabled;
-extern bool g_ApplicationSurfaceResizePending;
-extern int32_t g_ApplicationSurfaceNewWidth;
-extern int32_t g_ApplicationSurfaceNewHeight;
-
-// The run globals as one block of a saved game. Loading reads the whole block first and applies it
-// only when it is complete; false (nothing changed) otherwise. The saved room index and pending room
-// code are handed back, for the saved-game loader to act on.
-class IBuffer;
-inline constexpr int32_t kRunGlobalsMarker = 851;
-void Run_SaveGlobals(IBuffer* buffer);
-bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex = nullptr, int32_t* pendingRoom = nullptr);
-
-void Run_ResetGlobals();
-void Run_SetCurrentRoom(CRoom* room);
-void Run_FreeGlobals();

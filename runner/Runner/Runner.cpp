@@ -10,6 +10,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Run/Run_GameState.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
 #include "runner/Debug/Debug_Link.h"
@@ -305,15 +306,3 @@ void Runner_CheckRestart() {
 bool Runner_RestartPending() { return g_restart; }
 
 const std::vector<std::string>& Runner_Arguments() { return g_arguments; }
-
-// ---- Forwarding for callers not yet on the file area -------------------------------------------------
-
-const char* Runner_GetProgramPath() {
-  static std::string program;
-  program = platform::FileSystem().ProgramPath();
-  return program.c_str();
-}
-
-const char* Runner_GetGameDirectory() { return File_Bundle().c_str(); }
-
-const char* Runner_GetSaveDirectory() { return File_SaveArea().empty() ? nullptr : File_SaveArea().c_str(); }

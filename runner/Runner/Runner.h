@@ -24,10 +24,3 @@ const std::vector<std::string>& Runner_Arguments();
 
 // A game switch (qvg_player_run): the new game, an optional exit game, an optional save folder.
 void Runner_RequestGameSwitch(const char* gamePath, const char* exitGame, const char* saveFolder);
-
-// Old names kept for built-ins still being moved to the file area (runner/File/), to be removed once
-// they are: the program file (from the platform), the bundle (File_Bundle) and the save area
-// (File_SaveArea, null when there is none), each with a final '/' for the folders.
-const char* Runner_GetProgramPath();
-const char* Runner_GetGameDirectory();
-const char* Runner_GetSaveDirectory();

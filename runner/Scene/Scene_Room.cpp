@@ -22,8 +22,10 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
-#include "runner/Run/Score.h"
 #include "runner/Sprite/Sprite_Main.h"
+
+bool g_DrawEventEnabled = true;
+int32_t g_CurrentView = 0;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "runner/Load/Load_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Score.h"
+#include "runner/Scene/Scene_Room.h"
 #include "tests/Display/DisplayTestSupport.h"
 #include "tests/Graphics/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"

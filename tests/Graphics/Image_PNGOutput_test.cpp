@@ -11,6 +11,7 @@
 
 #include "platform/null/MemoryFileSystem.h"
 #include "runner/File/File_Folders.h"
+#include "runner/File/File_Resolve.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "tests/support/TestSupport.h"
@@ -109,7 +110,7 @@ TEST_F(PNGOutput, NamesThatLeaveTheSaveAreaAreRefused) {
   EXPECT_TRUE(Image_WritePNGFile("..a/b..png", pixel, 1, 1));
   EXPECT_TRUE(Exists(dir.File("..a/b..png")));
   std::string path;
-  EXPECT_TRUE(Image_ResolveSavePath("x.png", &path));
+  EXPECT_TRUE(File_ResolveSave("x.png", &path));
   EXPECT_EQ(path, dir.File("x.png"));
   // A full path that already lies in the save area stays where it is.
   EXPECT_TRUE(Image_WritePNGFile(dir.File("full/in.png").c_str(), pixel, 1, 1));

@@ -20,6 +20,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Score.h"
+#include "runner/Scene/Scene_Room.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 

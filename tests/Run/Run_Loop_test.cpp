@@ -5,6 +5,7 @@
 #include "runner/Display/Display_Window.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Load/Load_Options.h"
+#include "runner/Run/Run_GameState.h"
 #include "tests/Run/RunTestSupport.h"
 
 namespace {

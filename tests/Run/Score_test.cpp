@@ -9,9 +9,12 @@
 
 #include "runner/Code/IBuffer.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Run/Run_GameState.h"
 #include "runner/Run/Score.h"
+#include "runner/Scene/Scene_Room.h"
 #include "tests/File/FileTestSupport.h"
 #include "tests/support/TestSupport.h"
 

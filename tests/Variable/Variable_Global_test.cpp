@@ -23,6 +23,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/Run/Run_GameState.h"
 #include "runner/Run/Score.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "tests/Variable/BuiltInTestSupport.h"
