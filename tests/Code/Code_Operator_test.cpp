@@ -7,7 +7,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Operator.h"
-#include "tests/Code/ValueTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "runner/VM/VM_Exec.h"
 #include "runner/Code/Value.h"
-#include "tests/Code/ValueTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
-#include "tests/Code/ValueTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

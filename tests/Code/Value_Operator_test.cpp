@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/Code/Value_Operator.h"
-#include "tests/Code/ValueTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

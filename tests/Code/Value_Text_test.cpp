@@ -8,7 +8,7 @@
 
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
-#include "tests/Code/ValueTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

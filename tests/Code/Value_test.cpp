@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/Code/Value.h"
-#include "tests/Code/ValueTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runner/Scene/Scene_Room.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Run/Score.h"
-#include "tests/Graphics/GameFixture.h"
+#include "tests/support/GameFixture.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Score.h"
 #include "runner/Scene/Scene_Room.h"
-#include "tests/Display/DisplayTestSupport.h"
-#include "tests/Graphics/GraphicsFixture.h"
+#include "tests/support/DisplayTestSupport.h"
+#include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

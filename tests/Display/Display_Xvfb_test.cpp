@@ -23,7 +23,7 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Run/Run_Loop.h"
-#include "tests/Graphics/GlTestContext.h"
+#include "tests/support/GlTestContext.h"
 #include "tests/support/TestSupport.h"
 
 extern char** environ;

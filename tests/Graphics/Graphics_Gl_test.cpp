@@ -1,8 +1,8 @@
 // The graphics module on the GL device: what reaches real pixels.
 #include <gtest/gtest.h>
 
-#include "tests/Graphics/GlTestContext.h"
-#include "tests/Graphics/GraphicsFixture.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/graphics/recording/RecordingDevice.h"
-#include "tests/Graphics/GraphicsFixture.h"
+#include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 using namespace platform::gfx;

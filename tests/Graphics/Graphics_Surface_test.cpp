@@ -11,8 +11,8 @@
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Memory/MemoryManager.h"
-#include "tests/Graphics/GlTestContext.h"
-#include "tests/Graphics/GraphicsFixture.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_InstanceCommands.h"
-#include "tests/Instance/MotionTestSupport.h"
+#include "tests/support/MotionTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Code/CompiledGameLink.h"
-#include "tests/Object/ObjectTestSupport.h"
+#include "tests/support/ObjectTestSupport.h"
 
 namespace insttest {
 

@@ -9,7 +9,7 @@
 
 #include "runner/Load/Load.h"
 #include "runner/GameData/GameData_Format.h"
-#include "tests/Object/ObjectTestSupport.h"
+#include "tests/support/ObjectTestSupport.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {

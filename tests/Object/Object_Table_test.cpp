@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/GameData/GameData_Format.h"
-#include "tests/Object/ObjectTestSupport.h"
+#include "tests/support/ObjectTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The room-changing commands: the pending room code, and the fatal errors that end the game.
 #include "runner/Room/Room_Commands.h"
 
-#include "tests/Room/RoomTestSupport.h"
+#include "tests/support/RoomTestSupport.h"
 
 namespace {
 

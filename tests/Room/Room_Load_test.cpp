@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runner/Graphics/Graphics_Colour.h"
-#include "tests/Room/RoomTestSupport.h"
+#include "tests/support/RoomTestSupport.h"
 
 namespace {
 

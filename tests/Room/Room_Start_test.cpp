@@ -3,7 +3,7 @@
 #include "runner/Instance/InstanceWorld.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
-#include "tests/Room/RoomTestSupport.h"
+#include "tests/support/RoomTestSupport.h"
 
 namespace {
 

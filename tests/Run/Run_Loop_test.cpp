@@ -6,7 +6,7 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Load/Load_Options.h"
 #include "runner/Run/Run_GameState.h"
-#include "tests/Run/RunTestSupport.h"
+#include "tests/support/RunTestSupport.h"
 
 namespace {
 

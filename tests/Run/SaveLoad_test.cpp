@@ -20,7 +20,7 @@
 #include "runner/Run/Score.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/File/FileTestSupport.h"
-#include "tests/Room/RoomTestSupport.h"
+#include "tests/support/RoomTestSupport.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
-#include "tests/Code/ValueTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Script/Script_Main.h"
-#include "tests/Code/ValueTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 

@@ -9,9 +9,9 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Load/Chunk_Readers.h"
 #include "runner/GameData/GameData_Format.h"
-#include "tests/Graphics/GlTestContext.h"
-#include "tests/Graphics/GraphicsFixture.h"
-#include "tests/Shader/ShaderTestSupport.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/GraphicsFixture.h"
+#include "tests/support/ShaderTestSupport.h"
 
 using namespace platform::gfx;
 

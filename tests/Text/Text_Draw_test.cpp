@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/Graphics/Graphics_Quad.h"
-#include "tests/Text/TextFixture.h"
+#include "tests/support/TextFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Text/TextFixture.h"
+#include "tests/support/TextFixture.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/Instance/Instance.h"
-#include "tests/Code/ValueTestSupport.h"
-#include "tests/Variable/VariableTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
+#include "tests/support/VariableTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/Code/ValueTestSupport.h"
-#include "tests/Variable/VariableTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
+#include "tests/support/VariableTestSupport.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 

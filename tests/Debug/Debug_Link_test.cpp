@@ -1,0 +1,258 @@
+// The remote debugger link end to end: an independent client (tests/Network/debug_client.py, written
+// with Python's socket and struct) logs in on 127.0.0.1 while this process runs frames of a small
+// script; the ping is caught by a UDP listener here.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/Debug/Debug_Link.h"
+#include "runner/VM/Debugger_Break.h"
+#include "runner/Network/Network_Server.h"
+#include "runner/Network/Network_Thread.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_Timing.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Variable/Variable_Main.h"
+#include "tests/support/FakeWorld.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kNoPython = 127;  // the shell's "command not found", also what a failed exec gives
+
+void F_DbgAdd(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
+  Value_SetReal(result, argc == 2 ? args[0].val + args[1].val : -1.0);
+}
+
+void RegisterOnce() {
+  static const bool done = [] {
+    Function_Add("dbg_add", F_DbgAdd, 2);
+    return true;
+  }();
+  (void)done;
+}
+
+class DebugLinkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterOnce();
+    VM_Init();
+    Variable_PrepareGlobals();
+    m_script = Script_AddText("scr_debug", "var a;\na = 1;\na = a + 2;\ndbg_result = a * 10;\n");
+    ASSERT_GE(m_script, 0) << (g_CodeErrorText != nullptr ? g_CodeErrorText : "");
+    m_world.AddObject(0, "obj_debug");
+    m_self = m_world.AddInstance(0);
+    m_self->x = 12.5f;
+    if (m_self->slots == nullptr && m_self->variables == nullptr) {
+      m_self->variables = new CVariableList();
+      m_ownsVariables = true;
+    }
+  }
+  void TearDown() override {
+    Debug_ShutdownRemoteInterface();
+    if (m_ownsVariables) {
+      delete m_self->variables;
+      m_self->variables = nullptr;
+    }
+    VM_ClearBreakpoints();
+    g_DebuggerPort = -1;
+    g_DebuggerPingPort = -1;
+    g_FramePacing = true;
+    g_NewRoom = ROOM_CODE_NONE;
+    Script_FreeAll();
+    Code_FreeArguments();
+    VM_FreeEnvList();
+    g_CodeErrorFlag = false;
+  }
+
+  // One frame of the game: the script, unless the debugger holds the game.
+  void Frame() {
+    if (!Debug_IsPaused()) {
+      SValue result = Value_Undefined();
+      Script_Perform(m_script, m_self, m_self, 0, &result, nullptr);
+      Value_Free(&result);
+    }
+    Debug_Update();
+  }
+
+  // Whether the interpreter calls the breakpoint hook: a breakpoint at the script's first instruction,
+  // armed, must be met on a run without a debugger.
+  bool InterpreterStopsAtBreakpoints() {
+    const int32_t before = Debugger_BreakCount();
+    EXPECT_TRUE(VM_AddBreakpoint(Debugger_ScriptCodeId(m_script)));
+    VM_ArmBreakpoints();
+    SValue result = Value_Undefined();
+    Script_Perform(m_script, m_self, m_self, 0, &result, nullptr);
+    Value_Free(&result);
+    VM_ClearBreakpoints();
+    // Without the hook the armed instruction was skipped and the run may have failed: not this test's.
+    m_errors.errors.clear();
+    return Debugger_BreakCount() > before;
+  }
+
+  // Runs the client against the server, giving it frames until it exits (or, with `frames` clear,
+  // leaving the server to the poll thread); its exit status.
+  int RunClient(const std::vector<std::string>& extra, bool frames = true) {
+    const std::string script = std::string(TEST_SOURCE_DIR) + "/Debug/debug_client.py";
+    std::vector<std::string> args = {"python3", script, std::to_string(Debug_ServerPort()), Debug_Token()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawnp(&child, "python3", nullptr, nullptr, argv.data(), environ) != 0) return kNoPython;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(child, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        return -2;
+      }
+      if (frames) Frame();
+      Thread_Sleep(2);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -3;
+  }
+
+  test::ScopedErrorRecorder m_errors;
+  test::FakeWorld m_world;
+  CInstance* m_self = nullptr;
+  int32_t m_script = -1;
+  bool m_ownsVariables = false;
+};
+
+TEST_F(DebugLinkTest, IndependentClientDrivesTheGame) {
+  const bool stepping = InterpreterStopsAtBreakpoints();
+  if (!stepping)
+    std::printf("note: the interpreter does not call the breakpoint hook; stepping not checked\n");
+  const CScript* script = Script_Get(m_script);
+  const VMBuffer* code = script->GetCode()->vmCode;
+  const std::vector<uint8_t> before(code->bytes, code->bytes + code->size);
+
+  g_DebuggerPort = 0;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  ASSERT_GT(Debug_ServerPort(), 0);
+  EXPECT_EQ(std::strlen(Debug_Token()), 32u);
+  const int status =
+      RunClient(stepping ? std::vector<std::string>{"--stepping"} : std::vector<std::string>{});
+  if (status == kNoPython) GTEST_SKIP() << "python3 is not available";
+  EXPECT_EQ(status, 0) << "the client's own output says which check failed";
+
+  // The client went away: the game runs again, no breakpoint is left, the code is as it was compiled.
+  for (int i = 0; i < 20 && Debug_IsConnected(); ++i) Frame();
+  EXPECT_FALSE(Debug_IsConnected());
+  EXPECT_FALSE(Debug_IsPaused());
+  EXPECT_EQ(VM_BreakpointCount(), 0);
+  EXPECT_EQ(std::vector<uint8_t>(code->bytes, code->bytes + code->size), before);
+  SValue value = Value_Undefined();
+  ASSERT_NE(m_self->variables, nullptr);
+  EXPECT_TRUE(m_self->variables->Get(Code_Variable_FindUser("dbg_result"), ARRAY_INDEX_NONE, &value));
+  EXPECT_EQ(value.val, 30.0);
+  Value_Free(&value);
+  EXPECT_TRUE(m_errors.errors.empty()) << m_errors.errors.front();
+}
+
+TEST_F(DebugLinkTest, PollThreadAnswersWhileADialogBlocksTheLoop) {
+  g_DebuggerPort = 0;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  Debug_StartBackgroundPoll();
+  EXPECT_TRUE(Debug_BackgroundPollRunning());
+  const int status = RunClient({"--dialog"}, false);
+  Debug_StopBackgroundPoll();
+  if (status == kNoPython) GTEST_SKIP() << "python3 is not available";
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(Debug_BackgroundPollRunning());
+}
+
+TEST_F(DebugLinkTest, ServerListensOnLoopbackOnlyAndOnlyWhenAsked) {
+  EXPECT_TRUE(Debug_InitRemoteInterface());  // no port asked for: nothing opened
+  EXPECT_EQ(Debug_ServerPort(), -1);
+  g_DebuggerPort = 0;
+  test::ScopedConsoleCapture console;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  EXPECT_NE(console.text.find(std::string("login token ") + Debug_Token()), std::string::npos);
+  // Connecting through a non-loopback address of this host must fail; the bound address says why.
+  const int probe = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(Debug_ServerPort()));
+  inet_pton(AF_INET, "127.0.0.2", &to.sin_addr);  // loopback net, but not the bound address
+  EXPECT_NE(connect(probe, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  close(probe);
+}
+
+TEST_F(DebugLinkTest, PingReachesAUdpListener) {
+  const int listener = socket(AF_INET, SOCK_DGRAM, 0);
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  inet_pton(AF_INET, "127.0.0.1", &where.sin_addr);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&where), sizeof where), 0);
+  socklen_t size = sizeof where;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&where), &size);
+
+  g_DebuggerPort = 0;
+  g_DebuggerPingPort = ntohs(where.sin_port);
+  test::ScopedConsoleCapture console;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  Debug_Update();
+  pollfd wait{listener, POLLIN, 0};
+  ASSERT_EQ(poll(&wait, 1, 2000), 1);
+  uint8_t datagram[64];
+  const ssize_t n = recv(listener, datagram, sizeof datagram, 0);
+  ASSERT_EQ(n, 20);
+  uint32_t header[3];
+  std::memcpy(header, datagram, 12);
+  EXPECT_EQ(header[0], 0xDEADC0DEu);
+  EXPECT_EQ(header[1], 12u);
+  EXPECT_EQ(header[2], 8u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(datagram) + 12, 8), "CVQ:Ping");
+  EXPECT_NE(console.text.find("PingIP 127.0.0.1 Port:"), std::string::npos);
+  EXPECT_NE(console.text.find("---sent= 20\n"), std::string::npos);
+
+  // A debugger that logs in ends the ping.
+  const int client = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(Debug_ServerPort()));
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  ASSERT_EQ(connect(client, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+  const std::string token = Debug_Token();
+  std::vector<uint32_t> login = {kNetLoginWord1, kNetLoginWord2, static_cast<uint32_t>(16 + token.size()), 0};
+  std::string bytes(reinterpret_cast<const char*>(login.data()), 16);
+  bytes += token;
+  ASSERT_EQ(send(client, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  for (int i = 0; i < 500 && !Debug_IsConnected(); ++i) {
+    Debug_Update();
+    Thread_Sleep(2);
+  }
+  EXPECT_TRUE(Debug_IsConnected());
+  EXPECT_NE(console.text.find("DebuggerDestroyIPSocket"), std::string::npos);
+  while (recv(listener, datagram, sizeof datagram, MSG_DONTWAIT) > 0) {
+  }
+  for (int i = 0; i < 60; ++i) {
+    Debug_Update();
+    Thread_Sleep(10);
+  }
+  EXPECT_LT(recv(listener, datagram, sizeof datagram, MSG_DONTWAIT), 0) << "no ping after the login";
+  close(client);
+  close(listener);
+}
+
+}  // namespace

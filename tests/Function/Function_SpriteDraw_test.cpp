@@ -1,0 +1,154 @@
+// Sprite and background drawing built-ins on the GL device: frame choice (image_index for a negative
+// frame, wrapping), the refusals of vector and skeleton sprites, which alpha each form uses, and the
+// reports for missing resources.
+#include <gtest/gtest.h>
+
+#include "runner/Function/Function_SpriteDraw.h"
+#include "tests/support/TextFixture.h"
+
+namespace {
+
+using test::kBlack;
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
+using test::Real;
+
+constexpr int32_t kRgb = 0, kVector = 1, kSkeleton = 2;
+
+class SpriteDrawing : public test::TextGame {
+ protected:
+  void SetUp() override {
+    Start();
+    Clear(kBlack);
+  }
+  uint32_t At(int x, int y) {
+    GR_Batch_Flush();
+    return Pixel(x, y);
+  }
+  CInstance self;
+};
+
+TEST_F(SpriteDrawing, TheFrameWrapsAndANegativeOneIsTheInstancesImageIndex) {
+  struct Case {
+    double frame;
+    float imageIndex;
+    uint32_t colour;
+  };
+  const Case cases[] = {{0, 0, kRed},       {1, 0, kGreen},   {2.7, 0, kBlue},    {7, 0, kGreen},
+                        {-1, 1.9f, kGreen}, {-1, 3.9f, kRed}, {-0.5, 2.2f, kBlue}};
+  for (const Case& c : cases) {
+    self.image_index = c.imageIndex;
+    CallReal("draw_sprite", {Real(kRgb), Real(c.frame), Real(20), Real(20)}, &self);  // origin (4, 4)
+    EXPECT_EQ(At(17, 17), c.colour) << c.frame << " " << c.imageIndex;
+    EXPECT_EQ(At(15, 15), kBlack);
+  }
+}
+
+TEST_F(SpriteDrawing, ExtScalesAboutTheOriginAndTheDirectEntryTruncatesImageIndex) {
+  CallReal("draw_sprite_ext",
+           {Real(kRgb), Real(1), Real(20), Real(20), Real(2), Real(2), Real(0), Real(0xFFFFFF), Real(1)});
+  EXPECT_EQ(At(13, 13), kGreen);  // 16 x 16 from (12, 12)
+  EXPECT_EQ(At(27, 27), kGreen);
+  EXPECT_EQ(At(29, 20), kBlack);
+  self.image_index = 2.9f;
+  Draw_SpriteExt(&self, kRgb, -1, 44, 20, 1, 1, 0, 0xFFFFFF, 1);
+  EXPECT_EQ(At(44, 20), kBlue);
+}
+
+TEST_F(SpriteDrawing, DrawSelfUsesTheInstancesOwnFields) {
+  self.sprite_index = kRgb;
+  self.image_index = 1.5f;
+  self.x = 30, self.y = 10;
+  self.image_xscale = 2;
+  CallReal("draw_self", {}, &self);
+  EXPECT_EQ(At(24, 8), kGreen);  // x from 22 to 38
+  EXPECT_EQ(At(37, 8), kGreen);
+  EXPECT_EQ(At(20, 8), kBlack);
+  self.sprite_index = 9;
+  CallReal("draw_self", {}, &self);
+  EXPECT_EQ(host.errorBoxes.size(), 1u);
+}
+
+TEST_F(SpriteDrawing, StretchedUsesTheDrawAlphaAndNotTheInstances) {
+  self.image_alpha = 1.0f;
+  Draw_SetAlpha(0.5f);
+  CallReal("draw_sprite_stretched", {Real(kRgb), Real(0), Real(0), Real(0), Real(32), Real(16)}, &self);
+  const uint32_t p = At(30, 14);
+  EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), 128, 2);
+  EXPECT_EQ(p & 0xFFFF, 0u);
+  EXPECT_EQ(At(33, 8), kBlack);
+  Draw_SetAlpha(1.0f);
+  CallReal("draw_sprite_stretched_ext",
+           {Real(kRgb), Real(2), Real(40), Real(30), Real(16), Real(16), Real(0xFFFFFF), Real(1)});
+  EXPECT_EQ(At(54, 44), kBlue);
+}
+
+TEST_F(SpriteDrawing, PartAndPosDrawTheirPieces) {
+  // The right half of the green frame, at (10, 10).
+  CallReal("draw_sprite_part", {Real(kRgb), Real(1), Real(4), Real(0), Real(4), Real(8), Real(10), Real(10)});
+  EXPECT_EQ(At(11, 12), kGreen);
+  EXPECT_EQ(At(15, 12), kBlack);
+  // Subimage -1 wraps to the last frame (it is not replaced by image_index).
+  self.image_index = 0;
+  CallReal("draw_sprite_pos",
+           {Real(kRgb), Real(-1), Real(30), Real(30), Real(50), Real(30), Real(50), Real(40), Real(30),
+            Real(40), Real(1)},
+           &self);
+  EXPECT_EQ(At(40, 35), kBlue);
+}
+
+TEST_F(SpriteDrawing, VectorAndSkeletonSpritesAreRefusedByThePartForms) {
+  const char* const refusals[][2] = {
+      {"draw_sprite_part", "draw_sprite_part: not supported for vector sprites"},
+      {"draw_sprite_part_ext", "draw_sprite_part_ext: not supported for vector sprites"},
+      {"draw_sprite_general", "draw_sprite_general: not supported for vector sprites"},
+      {"draw_sprite_pos", "draw_sprite_pos: not supported for vector sprites"},
+  };
+  const int counts[] = {8, 12, 16, 11};
+  for (int sprite : {kVector, kSkeleton}) {
+    for (int i = 0; i < 4; ++i) {
+      host.errorBoxes.clear();
+      std::vector<SValue> args(static_cast<size_t>(counts[i]), Real(1));
+      args[0] = Real(sprite);
+      Call(refusals[i][0], args);
+      ASSERT_EQ(host.errorBoxes.size(), 1u) << refusals[i][0];
+      std::string expected = refusals[i][1];
+      if (sprite == kSkeleton) {
+        expected.replace(expected.find("vector sprites"), 14, "skeleton based sprites");
+      }
+      EXPECT_NE(host.errorBoxes[0].find(expected), std::string::npos) << host.errorBoxes[0];
+    }
+  }
+  // The whole-frame forms leave such sprites to their own renderer, without a report.
+  host.errorBoxes.clear();
+  CallReal("draw_sprite", {Real(kVector), Real(0), Real(10), Real(10)});
+  EXPECT_TRUE(host.errorBoxes.empty());
+}
+
+TEST_F(SpriteDrawing, MissingSpritesAndBackgroundsAreReported) {
+  CallReal("draw_sprite", {Real(17), Real(0), Real(10), Real(10)});
+  CallReal("draw_background", {Real(3), Real(0), Real(0)});
+  CallReal("draw_sprite_pos", {Real(-1), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0),
+                               Real(0), Real(0), Real(1)});
+  ASSERT_EQ(host.errorBoxes.size(), 3u);
+  EXPECT_NE(host.errorBoxes[0].find("Trying to draw non-existing sprite."), std::string::npos);
+  EXPECT_NE(host.errorBoxes[1].find("Trying to draw non-existing background."), std::string::npos);
+  EXPECT_NE(host.errorBoxes[2].find("Trying to draw non-existing sprite."), std::string::npos);
+}
+
+TEST_F(SpriteDrawing, BackgroundsDrawPlainScaledAndTiled) {
+  CallReal("draw_background", {Real(0), Real(2), Real(2)});
+  EXPECT_EQ(At(9, 9), kGreen);
+  EXPECT_EQ(At(11, 9), kBlack);
+  CallReal("draw_background_ext",
+           {Real(0), Real(20), Real(2), Real(2), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
+  EXPECT_EQ(At(35, 4), kGreen);
+  EXPECT_EQ(At(37, 4), kBlack);
+  Clear(kBlack);
+  CallReal("draw_background_tiled", {Real(0), Real(0), Real(0)});
+  EXPECT_EQ(At(1, 1), kGreen);
+  EXPECT_EQ(At(62, 46), kGreen);
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// The module code under the 3-D built-ins, called directly: the frustum, matrices built from parts, the
+// light tables, and where model files go and are found (on the file system held in memory).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "runner/File/File_Folders.h"
+#include "runner/Graphics/Graphics_Lights.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_Model.h"
+#include "tests/support/D3DTestSupport.h"
+#include "tests/File/FileTestSupport.h"
+
+namespace {
+
+using test::kBundle;
+using test::kSave;
+
+class D3DFrustum : public test::D3DRecording {
+ protected:
+  void SetUp() override {
+    test::D3DRecording::SetUp();
+    GR_FrustumReset();
+  }
+  void TearDown() override {
+    GR_FrustumReset();
+    Matrix identity;
+    Matrix_Identity(&identity);
+    GR_D3D_SetMatrix(MATRIX_VIEW, identity);
+    GR_D3D_SetMatrix(MATRIX_PROJECTION, identity);
+    test::D3DRecording::TearDown();
+  }
+};
+
+TEST_F(D3DFrustum, PlanesComeFromViewAndProjectionAndStayUntilTheNextBuild) {
+  EXPECT_FALSE(GR_FrustumTestSphere(1, 1, 1, 1));
+  EXPECT_TRUE(GR_FrustumTestSphere(-1, -1, -1, 0));
+
+  // A box 200 wide, 100 high, from z 0 to 100, seen through an identity view.
+  Matrix view, projection;
+  Matrix_Identity(&view);
+  Matrix_BuildOrtho(&projection, 200, 100, 0, 100);
+  GR_D3D_SetMatrix(MATRIX_VIEW, view);
+  GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
+  GR_FrustumBuild();
+  struct Case {
+    float x, y, z, r;
+    bool inside;
+  } cases[] = {
+      {0, 0, 50, 0, true},     {99, 49, 1, 0, true},   {150, 0, 50, 10, false}, {105, 0, 50, 10, true},
+      {0, 60, 50, 5, false},   {0, -56, 50, 5, false}, {0, 0, -5, 1, false},    {0, 0, -5, 6, true},
+      {0, 0, 150, 10, false},  {0, 0, 105, 10, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GR_FrustumTestSphere(c.x, c.y, c.z, c.r), c.inside) << c.x << "," << c.y << "," << c.z << " r " << c.r;
+  }
+
+  // Moving the camera changes nothing until the planes are built again.
+  Matrix moved;
+  Matrix_BuildTranslation(&moved, -1000, 0, 0);
+  GR_D3D_SetMatrix(MATRIX_VIEW, moved);
+  EXPECT_TRUE(GR_FrustumTestSphere(0, 0, 50, 0));
+  GR_FrustumBuild();
+  EXPECT_FALSE(GR_FrustumTestSphere(0, 0, 50, 0));
+  EXPECT_TRUE(GR_FrustumTestSphere(1000, 0, 50, 0));
+}
+
+TEST(D3DMatrix, BuildFromPartsIsRotationsYXZThenScaleThenTranslation) {
+  struct Case {
+    float x, y, z, xr, yr, zr, xs, ys, zs;
+  } cases[] = {
+      {0, 0, 0, 30, 50, 70, 1, 1, 1},
+      {5, -6, 7, -45, 120, 10, 2, 3, 0.5f},
+      {0, 0, 0, 90, 0, 0, 1, 1, 1},
+  };
+  for (const Case& c : cases) {
+    Matrix built, ry, rx, rz, scale, translation, m;
+    Matrix_BuildFromParts(&built, c.x, c.y, c.z, c.xr, c.yr, c.zr, c.xs, c.ys, c.zs);
+    Matrix_BuildRotationY(&ry, c.yr);
+    Matrix_BuildRotationX(&rx, c.xr);
+    Matrix_BuildRotationZ(&rz, c.zr);
+    Matrix_BuildScaling(&scale, c.xs, c.ys, c.zs);
+    Matrix_BuildTranslation(&translation, c.x, c.y, c.z);
+    Matrix_Multiply(&m, ry, rx);
+    Matrix_Multiply(&m, m, rz);
+    Matrix_Multiply(&m, m, scale);
+    Matrix_Multiply(&m, m, translation);
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(built.m[i], m.m[i], 1e-5) << i;
+  }
+}
+
+using D3DLights = test::D3DRecording;
+
+TEST_F(D3DLights, IndicesOutsideTheEightSlotsChangeNothing) {
+  const ShaderLightState before = Lights_GetShaderState();
+  for (int32_t index : {-1, 8, 9, INT32_MIN}) {
+    EXPECT_FALSE(Lights_DefineDirection(index, 1, 0, 0, 0xFFFFFF)) << index;
+    EXPECT_FALSE(Lights_DefinePoint(index, 1, 2, 3, 4, 0xFFFFFF)) << index;
+    EXPECT_FALSE(Lights_Enable(index, true)) << index;
+  }
+  EXPECT_EQ(std::memcmp(&before, &Lights_GetShaderState(), sizeof before), 0);
+  EXPECT_TRUE(device.calls.empty());
+}
+
+TEST_F(D3DLights, ADirectionalLightAndAPointLightShareASlotInTurn) {
+  const ShaderLightState& s = Lights_GetShaderState();
+  ASSERT_TRUE(Lights_DefineDirection(7, 0, 3, 4, 0x336699));
+  EXPECT_FLOAT_EQ(s.direction[7][1], -0.6f);
+  EXPECT_FLOAT_EQ(s.direction[7][2], -0.8f);
+  EXPECT_FLOAT_EQ(s.colour[7][0], 0x99 / 255.0f);
+  EXPECT_FLOAT_EQ(s.colour[7][2], 0x33 / 255.0f);
+  EXPECT_EQ(s.colour[7][3], 1.0f);
+  EXPECT_EQ(device.State().lights[7].direction.y, 0.6f);
+  // Redefined as a point light the direction is cleared, and the other way round.
+  ASSERT_TRUE(Lights_DefinePoint(7, 1, 2, 3, 50, 0));
+  EXPECT_EQ(s.direction[7][1], 0.0f);
+  EXPECT_EQ(s.direction[7][3], 0.0f);
+  EXPECT_EQ(s.positionRange[7][3], 50.0f);
+  ASSERT_TRUE(Lights_DefineDirection(7, 1, 0, 0, 0));
+  EXPECT_EQ(s.positionRange[7][0], 0.0f);
+  EXPECT_EQ(s.positionRange[7][3], 0.0f);
+  ASSERT_TRUE(Lights_Enable(7, true));
+  EXPECT_EQ(s.enabled[7], 1.0f);
+  ASSERT_TRUE(Lights_Enable(7, false));
+  EXPECT_EQ(s.enabled[7], 0.0f);
+}
+
+// Model files on the file system held in memory: the save area and the bundle of test::MemoryFileFixture.
+class D3DModelFiles : public test::MemoryFileFixture {
+ protected:
+  ~D3DModelFiles() override { Model3D_FreeAll(); }
+  int32_t ModelWithOneVertex() {
+    const int32_t id = Model3D_Create();
+    const float values[10] = {1, 2, 3};
+    Model3D_AddCommand(id, MODEL_VERTEX, values);
+    return id;
+  }
+  static constexpr const char* kModelText = "100\r\n1\r\n2 4 5 6 0 0 0 0 0 0 0\r\n";
+};
+
+TEST_F(D3DModelFiles, SavesGoIntoTheSaveAreaWithTheirFolders) {
+  const int32_t id = ModelWithOneVertex();
+  ASSERT_TRUE(Model3D_SaveFile(id, "models/deep/one.txt"));
+  const auto text = fs.Contents(kSave + "models/deep/one.txt");
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->rfind("100\r\n1\r\n2     1.0000     2.0000     3.0000", 0), 0u) << *text;
+  // A backslash separates folders too.
+  ASSERT_TRUE(Model3D_SaveFile(id, "models\\two.txt"));
+  EXPECT_TRUE(fs.Contents(kSave + "models/two.txt").has_value());
+  EXPECT_FALSE(Model3D_SaveFile(id + 100, "none.txt"));  // no such model
+}
+
+TEST_F(D3DModelFiles, NamesThatLeaveTheirFolderAreRefusedForSavingAndFinding) {
+  const int32_t id = ModelWithOneVertex();
+  fs.AddFile("/home/user/.local/share/escaped.txt", kModelText);
+  fs.AddFile("/home/user/escaped.txt", kModelText);
+  // Files the resolvers alone would reach: the names are refused before that.
+  fs.AddFile(kSave + "abs.txt", kModelText);
+  fs.AddFile(kBundle + "abs.txt", kModelText);
+  fs.AddFile(kSave + "inside.txt", kModelText);
+  const auto before = fs.Paths();
+  std::string path = "stale";
+  for (const char* name : {"../escaped.txt", "a/../../escaped.txt", "..\\escaped.txt", "a/../inside.txt",
+                           "/home/user/.local/share/Proj/abs.txt", "/opt/game/abs.txt", ""}) {
+    EXPECT_FALSE(Model3D_SaveFile(id, name)) << name;
+    EXPECT_FALSE(Model3D_FindFile(name, &path)) << name;
+    EXPECT_TRUE(path.empty()) << name;
+  }
+  EXPECT_FALSE(Model3D_SaveFile(id, nullptr));
+  EXPECT_FALSE(Model3D_FindFile(nullptr, &path));
+  EXPECT_EQ(fs.Paths(), before);
+  EXPECT_TRUE(console.text.empty()) << console.text;
+}
+
+TEST_F(D3DModelFiles, TheSaveAreaIsSearchedBeforeTheBundle) {
+  fs.AddFile(kBundle + "shipped.txt", kModelText);
+  fs.AddFile(kBundle + "both.txt", kModelText);
+  fs.AddFile(kSave + "both.txt", kModelText);
+  fs.AddFolder(kSave + "folder.txt");
+  std::string path;
+  ASSERT_TRUE(Model3D_FindFile("both.txt", &path));
+  EXPECT_EQ(path, kSave + "both.txt");
+  ASSERT_TRUE(Model3D_FindFile("shipped.txt", &path));
+  EXPECT_EQ(path, kBundle + "shipped.txt");
+  EXPECT_FALSE(Model3D_FindFile("missing.txt", &path));
+  EXPECT_FALSE(Model3D_FindFile("folder.txt", &path));  // a folder is no model file
+
+  // What was found loads through the same file system.
+  const int32_t id = Model3D_Create();
+  ASSERT_TRUE(Model3D_FindFile("shipped.txt", &path));
+  ASSERT_TRUE(Model3D_Load(id, path.c_str()));
+  ASSERT_EQ(Model3D_Get(id)->commandCount, 1);
+  EXPECT_EQ(Model3D_Get(id)->commands[0].values[1].f, 5.0f);
+
+  // Without a save area the bundle still answers, and a read reports no refused save.
+  File_SetSaveArea(nullptr);
+  ASSERT_TRUE(Model3D_FindFile("both.txt", &path));
+  EXPECT_EQ(path, kBundle + "both.txt");
+  EXPECT_TRUE(console.text.empty()) << console.text;
+}
+
+TEST_F(D3DModelFiles, ScriptCommandsRoundIntegersAndCloseFromAHalf) {
+  const int32_t id = Model3D_Create();
+  const double cylinder[10] = {0.25, 0, 0, 1, 1, 1, 1, 1, 0.5, 24.5};
+  Model3D_AddScriptCommand(id, MODEL_CYLINDER, cylinder);
+  const double colour[10] = {1, 2, 3, 255.5, 0.5};
+  Model3D_AddScriptCommand(id, MODEL_VERTEX_COLOUR, colour);
+  const double open[10] = {0, 0, 0, 0, 0, 0, 0, 0, 0.49, 3.5};
+  Model3D_AddScriptCommand(id, MODEL_CONE, open);
+  const Model3D* m = Model3D_Get(id);
+  ASSERT_EQ(m->commandCount, 3);
+  EXPECT_EQ(m->commands[0].values[0].f, 0.25f);
+  EXPECT_EQ(m->commands[0].values[8].i, 1);
+  EXPECT_EQ(m->commands[0].values[9].i, 24);
+  EXPECT_EQ(m->commands[1].values[3].i, 256);
+  EXPECT_EQ(m->commands[1].values[4].f, 0.5f);
+  EXPECT_EQ(m->commands[2].values[8].i, 0);
+  EXPECT_EQ(m->commands[2].values[9].i, 4);
+}
+
+}  // namespace

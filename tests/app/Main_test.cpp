@@ -1,0 +1,124 @@
+// The main program's own start-up on SDL's offscreen driver: the window makes the GL device, the
+// frame loop draws the room through it, and the back buffer shows the room after a few frames.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/GraphicsShell.h"
+#include "platform/Window.h"
+#include "platform/sdl/SdlWindow.h"
+#include "runner/Code/CompiledGameLink.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Runner/Runner.h"
+#include "runner/Core/Core_Options.h"
+#include "tests/support/GameFixture.h"
+
+namespace {
+
+using namespace gamedata;
+
+std::vector<std::string> g_codeNames;
+std::vector<CompiledCodeEntry> g_codeTable;
+int g_steps = 0;
+std::vector<uint32_t> g_seen;  // the back buffer as the fourth step found it
+int32_t g_windowWidth = 0, g_windowHeight = 0;
+
+void CountAndLook(CInstance*, CInstance*) {
+  if (++g_steps < 4) return;
+  gfx::IDevice* device = GR_Device();
+  if (device != nullptr) {
+    std::vector<uint8_t> bytes(64 * 48 * 4);
+    if (device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, 64, 48}, bytes.data()) == gfx::kOk) {
+      g_seen.assign(reinterpret_cast<const uint32_t*>(bytes.data()),
+                    reinterpret_cast<const uint32_t*>(bytes.data()) + 64 * 48);
+    }
+  }
+  GR_GetWindowSize(&g_windowWidth, &g_windowHeight);
+  Game_RequestEnd();
+}
+
+CompiledGameLink* FillCode(CompiledGameLink* link) {
+  link->codeCount = static_cast<intptr_t>(g_codeTable.size());
+  link->codeTable = g_codeTable.data();
+  return link;
+}
+
+TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
+  // The shared test window holds the video subsystem, so the GL driver stays loaded after the
+  // program's window goes (Mesa's allocations would otherwise be reported from an unloaded library).
+  test::GlTest_Context();
+  test::TempDir dir;
+  test::ScopedTestHost host;
+  test::ScopedConsoleCapture console;
+  setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+
+  Writer w = test::SquaresWriter();
+  HeaderDef header;
+  header.projectName = "gfx";
+  header.displayName = "Room Colour";
+  header.windowWidth = 64;
+  header.windowHeight = 48;
+  w.SetHeader(header);
+  w.SetCodeCount(1);
+  ObjectDef counter;
+  counter.name = "obj_counter";
+  counter.events = {{EV_STEP, 0, 0}};
+  w.AddObject(counter);
+  RoomDef room;
+  room.name = "room_colour";
+  room.width = 64, room.height = 48;
+  room.speed = 60;
+  room.colour = 0x4080C0;  // 0xBBGGRR
+  RoomInstanceDef red, looker;
+  red.object = 0, red.x = 8, red.y = 8, red.id = 100001;
+  looker.object = 1, looker.id = 100002;
+  room.instances = {red, looker};
+  w.AddRoom(room);
+  g_codeNames.clear();
+  for (const CodeTableEntry& entry : w.CodeTable()) g_codeNames.push_back(entry.name);
+  g_codeTable.clear();
+  for (const std::string& name : g_codeNames) g_codeTable.push_back({name.c_str(), CountAndLook});
+  const std::vector<uint8_t> bytes = w.Build();
+  const std::string path = dir.File("game.win");
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+  CompiledGame_SetProvider(FillCode);
+  g_steps = 0;
+  g_seen.clear();
+  {
+    platform::SdlWindow window;
+    platform::IWindow* previous = platform::Window_Set(&window);
+    app::GraphicsShell_Install(&window);
+    std::vector<std::string> args = {"prog", "-game", path};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    EXPECT_EQ(Runner_Main(static_cast<int>(argv.size()), argv.data()), 0);
+    app::GraphicsShell_Install(nullptr);
+    platform::Window_Set(previous);
+    EXPECT_FALSE(window.Exists());
+    EXPECT_EQ(window.Device(), nullptr);
+  }
+  CompiledGame_SetProvider(nullptr);
+  Options_ResetFlags();
+  Options_SetGameFile(nullptr);
+  g_NewRoom = ROOM_CODE_NONE;
+  unsetenv("XDG_DATA_HOME");
+
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_TRUE(host.errorBoxes.empty());
+  EXPECT_EQ(GR_Device(), nullptr);  // released at shut-down
+  EXPECT_EQ(g_windowWidth, 64);
+  EXPECT_EQ(g_windowHeight, 48);
+  ASSERT_EQ(g_seen.size(), 64u * 48u) << console.text;
+  EXPECT_EQ(g_seen[0], 0xFFC08040u);
+  EXPECT_EQ(g_seen[47 * 64 + 63], 0xFFC08040u);
+  EXPECT_EQ(g_seen[10 * 64 + 10], test::kRed);  // the sprite of the instance at (8, 8)
+  EXPECT_EQ(g_seen[16 * 64 + 16], 0xFFC08040u);
+}
+
+}  // namespace

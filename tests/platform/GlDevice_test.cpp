@@ -1,0 +1,367 @@
+// Pixels drawn by the GL device and read back: the places where it must behave like the device the
+// runner was written for, not like plain OpenGL.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tests/support/GlTestContext.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+struct Vertex {
+  float x, y, z;
+  uint32_t colour;
+  float u, v;
+};
+
+// Maps pixel coordinates (edges on whole numbers, y down) to clip space the way the runner's 2-D
+// projection does, half-pixel offset included.
+void SetPixelSpace(IDevice* d, float z = 0.0f) {
+  const Viewport vp = d->GetViewport();
+  const float w = static_cast<float>(vp.width), h = static_cast<float>(vp.height);
+  const float projection[16] = {2 / w, 0, 0, 0, 0, -2 / h, 0, 0, 0, 0, 1, 0, -1 - 1 / w, 1 + 1 / h, 0, 1};
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  d->SetTransform(TS_PROJECTION, projection);
+  d->SetTransform(TS_VIEW, identity);
+  d->SetTransform(TS_WORLD, identity);
+  d->SetRenderState(RS_LIGHTING, 0);
+  d->SetRenderState(RS_CULLMODE, CULL_NONE);
+  d->SetRenderState(RS_ZENABLE, 0);
+  d->SetFVF(kFvfPosColourUV);
+  // As the runner sets it: texture times vertex colour (an empty stage reads as opaque white).
+  d->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+  d->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+  d->SetTextureStageState(0, TSS_ALPHAARG2, TA_DIFFUSE);
+}
+
+void DrawRect(IDevice* d, float x0, float y0, float x1, float y1, uint32_t colour, float z = 0.0f) {
+  const Vertex v[6] = {{x0, y0, z, colour, 0, 0}, {x1, y0, z, colour, 1, 0}, {x1, y1, z, colour, 1, 1},
+                       {x1, y1, z, colour, 1, 1}, {x0, y1, z, colour, 0, 1}, {x0, y0, z, colour, 0, 0}};
+  ASSERT_EQ(d->DrawPrimitiveUP(PT_TRIANGLELIST, 2, v, sizeof(Vertex)), kOk);
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 1) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance) {
+      return false;
+    }
+  }
+  return true;
+}
+
+TEST(GlDevice, ClearCoversOnlyTheViewportAndIgnoresWriteMasks) {
+  GL_TEST_DEVICE(d);
+  ASSERT_EQ(d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, 0xFFFF0000u, 1.0f, 0), kOk);
+  d->SetRenderState(RS_COLORWRITEENABLE, 0);
+  d->SetRenderState(RS_ZWRITEENABLE, 0);
+  d->SetRenderState(RS_STENCILWRITEMASK, 0);
+  d->SetViewport(Viewport{2, 3, 4, 5, 0.0f, 1.0f});
+  ASSERT_EQ(d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER | CLEAR_STENCIL, 0x8000FF00u, 0.0f, 7), kOk);
+  const auto pixels = test::GlTest_Read(d, 0, 0, 10, 10);
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 10; ++x) {
+      const bool inside = x >= 2 && x < 6 && y >= 3 && y < 8;
+      EXPECT_EQ(pixels[y * 10 + x], inside ? 0x8000FF00u : 0xFFFF0000u) << x << "," << y;
+    }
+  }
+  // The depth clear reached the buffer too: z = 0 with LESS rejects everything inside the viewport.
+  d->SetViewport(Viewport{0, 0, test::kGlTestWidth, test::kGlTestHeight, 0.0f, 1.0f});
+  SetPixelSpace(d);
+  d->SetRenderState(RS_COLORWRITEENABLE, 15);
+  d->SetRenderState(RS_ZENABLE, 1);
+  d->SetRenderState(RS_ZFUNC, CMP_LESS);
+  DrawRect(d, 0, 0, 10, 10, 0xFF0000FFu, 0.5f);
+  EXPECT_EQ(test::GlTest_Pixel(d, 3, 4), 0x8000FF00u);
+  EXPECT_EQ(test::GlTest_Pixel(d, 1, 1), 0xFF0000FFu);
+}
+
+TEST(GlDevice, UnitRectangleCoversExactlyItsPixelTopRowFirst) {
+  GL_TEST_DEVICE(d);
+  d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  SetPixelSpace(d);
+  DrawRect(d, 3, 1, 4, 2, 0xFFFFFFFFu);
+  DrawRect(d, 5, 4, 7, 7, 0xFF102030u);  // colours are A, R, G, B words
+  const auto pixels = test::GlTest_Read(d, 0, 0, 8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      uint32_t expected = 0xFF000000u;
+      if (x == 3 && y == 1) expected = 0xFFFFFFFFu;
+      if (x >= 5 && x < 7 && y >= 4 && y < 7) expected = 0xFF102030u;
+      EXPECT_EQ(pixels[y * 8 + x], expected) << x << "," << y;
+    }
+  }
+}
+
+struct BlendCase {
+  uint32_t src, dst;
+};
+
+double Factor(uint32_t f, double src, double srcA, double dst, double dstA, bool alphaChannel) {
+  switch (f) {
+    case BLEND_ZERO: return 0;
+    case BLEND_ONE: return 1;
+    case BLEND_SRCCOLOR: return alphaChannel ? srcA : src;
+    case BLEND_INVSRCCOLOR: return 1 - (alphaChannel ? srcA : src);
+    case BLEND_SRCALPHA: return srcA;
+    case BLEND_INVSRCALPHA: return 1 - srcA;
+    case BLEND_DESTALPHA: return dstA;
+    case BLEND_INVDESTALPHA: return 1 - dstA;
+    case BLEND_DESTCOLOR: return alphaChannel ? dstA : dst;
+    case BLEND_INVDESTCOLOR: return 1 - (alphaChannel ? dstA : dst);
+    case BLEND_SRCALPHASAT: return alphaChannel ? 1 : std::min(srcA, 1 - dstA);
+    default: return 1;
+  }
+}
+
+TEST(GlDevice, BlendFactorPairs) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  const uint32_t dstColour = 0x80406080u, srcColour = 0xC0A03010u;
+  const uint32_t kAll = 13;
+  for (uint32_t s = 1; s <= kAll; ++s) {
+    for (uint32_t t = 1; t <= kAll; ++t) {
+      d->SetRenderState(RS_ALPHABLENDENABLE, 0);
+      d->Clear(CLEAR_TARGET, dstColour, 1.0f, 0);
+      d->SetRenderState(RS_ALPHABLENDENABLE, 1);
+      d->SetRenderState(RS_SRCBLEND, s);
+      d->SetRenderState(RS_DESTBLEND, t);
+      DrawRect(d, 0, 0, 2, 2, srcColour);
+      uint32_t fs = s, fd = t;
+      if (s == BLEND_BOTHSRCALPHA) fs = BLEND_SRCALPHA, fd = BLEND_INVSRCALPHA;
+      if (s == BLEND_BOTHINVSRCALPHA) fs = BLEND_INVSRCALPHA, fd = BLEND_SRCALPHA;
+      uint32_t expected = 0;
+      const double sa = (srcColour >> 24) / 255.0, da = (dstColour >> 24) / 255.0;
+      for (int shift = 0; shift < 32; shift += 8) {
+        const bool alpha = shift == 24;
+        const double sc = ((srcColour >> shift) & 0xFF) / 255.0, dc = ((dstColour >> shift) & 0xFF) / 255.0;
+        const double v = sc * Factor(fs, sc, sa, dc, da, alpha) + dc * Factor(fd, sc, sa, dc, da, alpha);
+        expected |= static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)) << shift;
+      }
+      EXPECT_TRUE(Near(test::GlTest_Pixel(d, 1, 1), expected))
+          << "src " << s << " dst " << t << std::hex << " got " << test::GlTest_Pixel(d, 1, 1) << " want "
+          << expected;
+    }
+  }
+}
+
+TEST(GlDevice, AlphaTestComparesWholeBytes) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  d->SetRenderState(RS_ALPHATESTENABLE, 1);
+  const uint32_t alpha = 128;
+  for (uint32_t func = CMP_NEVER; func <= CMP_ALWAYS; ++func) {
+    for (uint32_t ref : {127u, 128u, 129u}) {
+      d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+      d->SetRenderState(RS_ALPHAFUNC, func);
+      d->SetRenderState(RS_ALPHAREF, ref);
+      DrawRect(d, 0, 0, 1, 1, (alpha << 24) | 0xFFFFFFu);
+      const bool pass = func == CMP_ALWAYS || (func == CMP_LESS && alpha < ref) ||
+                        (func == CMP_EQUAL && alpha == ref) || (func == CMP_LESSEQUAL && alpha <= ref) ||
+                        (func == CMP_GREATER && alpha > ref) || (func == CMP_NOTEQUAL && alpha != ref) ||
+                        (func == CMP_GREATEREQUAL && alpha >= ref);
+      EXPECT_EQ(test::GlTest_Pixel(d, 0, 0), pass ? 0x80FFFFFFu : 0xFF000000u)
+          << "func " << func << " ref " << ref;
+    }
+  }
+}
+
+TEST(GlDevice, DepthFunctionsAndWriteEnable) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  d->SetRenderState(RS_ZENABLE, 1);
+  for (uint32_t func = CMP_NEVER; func <= CMP_ALWAYS; ++func) {
+    for (float z : {0.25f, 0.5f, 0.75f}) {
+      d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 0.5f, 0);
+      d->SetRenderState(RS_ZFUNC, func);
+      DrawRect(d, 0, 0, 1, 1, 0xFFFFFFFFu, z);
+      const bool pass = func == CMP_ALWAYS || (func == CMP_LESS && z < 0.5f) ||
+                        (func == CMP_EQUAL && z == 0.5f) || (func == CMP_LESSEQUAL && z <= 0.5f) ||
+                        (func == CMP_GREATER && z > 0.5f) || (func == CMP_NOTEQUAL && z != 0.5f) ||
+                        (func == CMP_GREATEREQUAL && z >= 0.5f);
+      EXPECT_EQ(test::GlTest_Pixel(d, 0, 0), pass ? 0xFFFFFFFFu : 0xFF000000u)
+          << "func " << func << " z " << z;
+    }
+  }
+  // Without z writes a nearer quad leaves the buffer as cleared.
+  d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  d->SetRenderState(RS_ZFUNC, CMP_LESS);
+  d->SetRenderState(RS_ZWRITEENABLE, 0);
+  DrawRect(d, 0, 0, 1, 1, 0xFF00FF00u, 0.2f);
+  d->SetRenderState(RS_ZWRITEENABLE, 1);
+  DrawRect(d, 0, 0, 1, 1, 0xFFFF0000u, 0.6f);
+  EXPECT_EQ(test::GlTest_Pixel(d, 0, 0), 0xFFFF0000u);
+}
+
+TEST(GlDevice, StencilMasksASecondDraw) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  d->Clear(CLEAR_TARGET | CLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+  d->SetRenderState(RS_STENCILENABLE, 1);
+  d->SetRenderState(RS_STENCILFUNC, CMP_ALWAYS);
+  d->SetRenderState(RS_STENCILREF, 1);
+  d->SetRenderState(RS_STENCILPASS, STENCILOP_REPLACE);
+  d->SetRenderState(RS_COLORWRITEENABLE, 0);
+  DrawRect(d, 1, 1, 3, 3, 0xFFFFFFFFu);
+  d->SetRenderState(RS_COLORWRITEENABLE, 15);
+  d->SetRenderState(RS_STENCILFUNC, CMP_EQUAL);
+  d->SetRenderState(RS_STENCILPASS, STENCILOP_KEEP);
+  DrawRect(d, 0, 0, 4, 4, 0xFF00FF00u);
+  const auto pixels = test::GlTest_Read(d, 0, 0, 4, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
+      EXPECT_EQ(pixels[y * 4 + x], inside ? 0xFF00FF00u : 0xFF000000u) << x << "," << y;
+    }
+  }
+}
+
+TEST(GlDevice, CullModesAgainstScreenWinding) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  // On screen (y down): clockwise goes top-left, top-right, bottom-left.
+  const Vertex cw[3] = {
+      {0, 0, 0, 0xFFFFFFFFu, 0, 0}, {8, 0, 0, 0xFFFFFFFFu, 0, 0}, {0, 8, 0, 0xFFFFFFFFu, 0, 0}};
+  const Vertex ccw[3] = {cw[0], cw[2], cw[1]};
+  struct Case {
+    uint32_t cull;
+    bool cwDrawn, ccwDrawn;
+  };
+  for (const Case& c :
+       {Case{CULL_NONE, true, true}, Case{CULL_CW, false, true}, Case{CULL_CCW, true, false}}) {
+    d->SetRenderState(RS_CULLMODE, c.cull);
+    d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    d->DrawPrimitiveUP(PT_TRIANGLELIST, 1, cw, sizeof(Vertex));
+    EXPECT_EQ(test::GlTest_Pixel(d, 1, 1) == 0xFFFFFFFFu, c.cwDrawn) << "cull " << c.cull;
+    d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    d->DrawPrimitiveUP(PT_TRIANGLELIST, 1, ccw, sizeof(Vertex));
+    EXPECT_EQ(test::GlTest_Pixel(d, 1, 1) == 0xFFFFFFFFu, c.ccwDrawn) << "cull " << c.cull;
+  }
+}
+
+TEST(GlDevice, FlatShadingTakesTheFirstVertexColour) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  const Vertex tri[3] = {
+      {0, 0, 0, 0xFFFF0000u, 0, 0}, {16, 0, 0, 0xFF00FF00u, 0, 0}, {0, 16, 0, 0xFF0000FFu, 0, 0}};
+  d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  d->SetRenderState(RS_SHADEMODE, SHADE_FLAT);
+  d->DrawPrimitiveUP(PT_TRIANGLELIST, 1, tri, sizeof(Vertex));
+  EXPECT_EQ(test::GlTest_Pixel(d, 1, 1), 0xFFFF0000u);
+  EXPECT_EQ(test::GlTest_Pixel(d, 12, 2), 0xFFFF0000u);
+  d->SetRenderState(RS_SHADEMODE, SHADE_GOURAUD);
+  d->DrawPrimitiveUP(PT_TRIANGLELIST, 1, tri, sizeof(Vertex));
+  EXPECT_NE(test::GlTest_Pixel(d, 12, 2), 0xFFFF0000u);
+}
+
+TextureHandle MakeTexture(IDevice* d, uint32_t w, uint32_t h, Format format, const void* texels, size_t bpp) {
+  TextureHandle t;
+  EXPECT_EQ(d->CreateTexture(w, h, 1, 0, format, POOL_MANAGED, &t), kOk);
+  LockedRect locked;
+  EXPECT_EQ(d->LockRect(t, 0, nullptr, 0, &locked), kOk);
+  for (uint32_t y = 0; y < h; ++y) {
+    std::memcpy(static_cast<uint8_t*>(locked.bits) + y * locked.pitch,
+                static_cast<const uint8_t*>(texels) + y * w * bpp, w * bpp);
+  }
+  EXPECT_EQ(d->UnlockRect(t, 0), kOk);
+  return t;
+}
+
+TEST(GlDevice, PointSampledQuadCopiesTexelsOneToOne) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  uint32_t texels[4 * 4];
+  for (uint32_t i = 0; i < 16; ++i) texels[i] = 0xFF000000u | (i * 0x0F0B07u);
+  const TextureHandle t = MakeTexture(d, 4, 4, FMT_A8R8G8B8, texels, 4);
+  d->SetTexture(0, t);
+  d->SetSamplerState(0, SAMP_MAGFILTER, TEXF_POINT);
+  d->SetSamplerState(0, SAMP_MINFILTER, TEXF_POINT);
+  d->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+  d->Clear(CLEAR_TARGET, 0u, 1.0f, 0);
+  DrawRect(d, 10, 5, 14, 9, 0xFFFFFFFFu);
+  const auto pixels = test::GlTest_Read(d, 10, 5, 4, 4);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(pixels[i], texels[i]) << i;
+  d->SetTexture(0, TextureHandle{});
+  d->Release(t);
+}
+
+TEST(GlDevice, StageOperationsAndFourBitTexels) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  // A4R4G4B4: alpha in the top nibble, then red, green, blue.
+  const uint16_t texel = 0xF84C;
+  const TextureHandle t = MakeTexture(d, 1, 1, FMT_A4R4G4B4, &texel, 2);
+  d->SetTexture(0, t);
+  d->Clear(CLEAR_TARGET, 0u, 1.0f, 0);
+  d->SetTextureStageState(0, TSS_COLOROP, TOP_SELECTARG1);
+  d->SetTextureStageState(0, TSS_ALPHAOP, TOP_SELECTARG1);
+  DrawRect(d, 0, 0, 1, 1, 0x40102030u);
+  EXPECT_EQ(test::GlTest_Pixel(d, 0, 0), 0xFF8844CCu);
+  // Modulate: texture x vertex colour per channel.
+  d->SetTextureStageState(0, TSS_COLOROP, TOP_MODULATE);
+  d->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+  DrawRect(d, 1, 0, 2, 1, 0x80FF8000u);
+  EXPECT_TRUE(Near(test::GlTest_Pixel(d, 1, 0), 0x80882200u)) << std::hex << test::GlTest_Pixel(d, 1, 0);
+  d->SetTexture(0, TextureHandle{});
+  d->Release(t);
+}
+
+TEST(GlDevice, RenderTargetIsSampledAndReadBack) {
+  GL_TEST_DEVICE(d);
+  TextureHandle target;
+  ASSERT_EQ(d->CreateTexture(8, 8, 1, USAGE_RENDERTARGET, FMT_A8R8G8B8, POOL_DEFAULT, &target), kOk);
+  SurfaceHandle colour, depth;
+  ASSERT_EQ(d->CreateRenderTarget(8, 8, FMT_A8R8G8B8, 0, false, &colour), kOk);
+  ASSERT_EQ(d->CreateDepthStencilSurface(8, 8, FMT_D24S8, 0, &depth), kOk);
+  const SurfaceHandle back = d->GetBackBuffer(), backDepth = d->GetDepthStencilSurface();
+  ASSERT_EQ(d->SetRenderTarget(0, colour), kOk);
+  ASSERT_EQ(d->SetDepthStencilSurface(depth), kOk);
+  EXPECT_EQ(d->GetViewport().width, 8u);
+  SetPixelSpace(d);
+  d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF0000FFu, 1.0f, 0);
+  DrawRect(d, 0, 0, 4, 2, 0xFFFF0000u);
+  // Resolve into the texture, then draw the texture 1:1 on the back buffer.
+  ASSERT_EQ(d->StretchRect(colour, nullptr, d->GetSurfaceLevel(target, 0), nullptr, true), kOk);
+  d->SetRenderTarget(0, back);
+  d->SetDepthStencilSurface(backDepth);
+  SetPixelSpace(d);
+  d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  d->SetTexture(0, target);
+  d->SetTextureStageState(0, TSS_ALPHAOP, TOP_MODULATE);
+  DrawRect(d, 20, 10, 28, 18, 0xFFFFFFFFu);
+  d->SetTexture(0, TextureHandle{});
+  const auto pixels = test::GlTest_Read(d, 20, 10, 8, 8);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_EQ(pixels[y * 8 + x], x < 4 && y < 2 ? 0xFFFF0000u : 0xFF0000FFu) << x << "," << y;
+    }
+  }
+  // The render target itself reads back top row first as well.
+  EXPECT_EQ(test::GlTest_Pixel(d, 0, 0, colour), 0xFFFF0000u);
+  EXPECT_EQ(test::GlTest_Pixel(d, 0, 7, colour), 0xFF0000FFu);
+  d->Release(colour);
+  d->Release(depth);
+  d->Release(target);
+}
+
+TEST(GlDevice, BackBufferSurvivesPresent) {
+  GL_TEST_DEVICE(d);
+  d->Clear(CLEAR_TARGET, 0xFF123456u, 1.0f, 0);
+  ASSERT_EQ(d->Present(), kOk);
+  EXPECT_EQ(test::GlTest_Pixel(d, 5, 5), 0xFF123456u);
+}
+
+TEST(GlDevice, ReportsItsCapabilities) {
+  GL_TEST_DEVICE(d);
+  const Caps caps = d->GetCaps();
+  EXPECT_GE(caps.numSimultaneousRTs, 1u);
+  EXPECT_LE(caps.numSimultaneousRTs, 4u);
+  EXPECT_TRUE(caps.tableFog);
+  EXPECT_GE(caps.maxTextureSize, 4096u);
+  EXPECT_STREQ(d->AdapterDescription(), "OpenGL");
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The SDL window as the graphics device's home: the desktop depth it reports and the GL device it makes.
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL2/SDL_pixels.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/GlTestContext.h"
+
+namespace {
+
+TEST(SdlWindow, DesktopDepthCountsFourBytePixelsAsThirtyTwoBits) {
+  const struct {
+    uint32_t format;
+    int32_t depth;
+  } cases[] = {
+      {SDL_PIXELFORMAT_RGB888, 32}, {SDL_PIXELFORMAT_ARGB8888, 32}, {SDL_PIXELFORMAT_XRGB8888, 32},
+      {SDL_PIXELFORMAT_RGB565, 16}, {SDL_PIXELFORMAT_RGB555, 16},   {SDL_PIXELFORMAT_RGB24, 24},
+      {SDL_PIXELFORMAT_RGB332, 8},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::SdlWindow_DepthOfFormat(c.format), c.depth) << c.format;
+}
+
+TEST(SdlWindow, MakesAGlDeviceOfItsDrawableSizeThatGoesWithTheWindow) {
+  // The shared test window holds the video subsystem, so the GL driver stays loaded after this
+  // window goes (Mesa's allocations would otherwise be reported from an unloaded library).
+  test::GlTest_Context();
+  platform::SdlWindow input;
+  ASSERT_TRUE(input.Create(8, 8, "input only"));
+  std::string error;
+  EXPECT_EQ(input.CreateDevice(platform::gfx::PresentParams{}, &error), nullptr);
+  EXPECT_EQ(error, "the window has no OpenGL support");
+  input.Destroy();
+
+  platform::SdlWindow window;
+  window.SetOpenGL(true);
+  ASSERT_TRUE(window.Create(40, 30, "device"));
+  int32_t width = 0, height = 0;
+  window.DrawableSize(&width, &height);
+  EXPECT_EQ(width, 40);
+  EXPECT_EQ(height, 30);
+  const int32_t depth = window.DesktopBitsPerPixel();
+  EXPECT_TRUE(depth == 16 || depth == 32) << depth;
+
+  platform::gfx::IDevice* device = window.CreateDevice(platform::gfx::PresentParams{}, &error);
+  ASSERT_NE(device, nullptr) << error;
+  uint32_t w = 0, h = 0;
+  device->GetSurfaceSize(device->GetBackBuffer(), &w, &h);
+  EXPECT_EQ(w, 40u);
+  EXPECT_EQ(h, 30u);
+  ASSERT_EQ(device->Clear(platform::gfx::CLEAR_TARGET, 0xFF102030u, 1.0f, 0), platform::gfx::kOk);
+  ASSERT_EQ(device->Present(), platform::gfx::kOk);
+  // The back buffer keeps its pixels after a present.
+  uint8_t bgra[4] = {};
+  ASSERT_EQ(device->ReadPixels(device->GetBackBuffer(), platform::gfx::Rect{39, 29, 40, 30}, bgra),
+            platform::gfx::kOk);
+  EXPECT_EQ(bgra[0], 0x30);
+  EXPECT_EQ(bgra[1], 0x20);
+  EXPECT_EQ(bgra[2], 0x10);
+  EXPECT_EQ(bgra[3], 0xFF);
+  window.Destroy();
+  EXPECT_EQ(window.Device(), nullptr);
+}
+
+}  // namespace
