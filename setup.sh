@@ -62,20 +62,25 @@ case "$mode" in
     exec "$root/build/bin/corvalen" "$@"
     ;;
   test)
-    # Sanitizers: the value, memory and buffer areas at least, where a slip corrupts memory.
-    configure_and_build build-asan -DCORVALEN_SANITIZE=ON -DCORVALEN_BENCH=OFF
+    # One clang build checks both ways: its test programs run under ASan and UBSan (the value, memory
+    # and buffer areas at least, where a slip corrupts memory), and its fuzz targets link the same objects.
+    configure_and_build build-check -DCORVALEN_FUZZ=ON -DCORVALEN_BENCH=OFF \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     step "tests under ASan and UBSan"
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
+      ctest --test-dir "$root/build-check" -j "$jobs" --output-on-failure
     # Fuzzers: readers of outside bytes, each for a bounded time.
-    configure_and_build build-fuzz -DCORVALEN_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     step "fuzzing"
-    for fuzzer in "$root"/build-fuzz/bin/*_fuzz; do
+    for fuzzer in "$root"/build-check/bin/*_fuzz; do
       corpus="$root/fuzz/corpus/$(basename "$fuzzer")"
       work="$(mktemp -d)"
       [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
       echo "-- $(basename "$fuzzer")"
-      "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$work" 2>&1 | tail -n 3
+      # Undefined behaviour does not stop a fuzzer: each distinct report is shown above the last lines.
+      "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$work" 2>&1 |
+        awk '/runtime error:/ { if (!seen[$0]++) print; next }
+             { last[++n % 3] = $0 }
+             END { for (i = n - 2; i <= n; i++) if (i > 0) print last[i % 3] }'
       rm -rf "$work"
     done
     # The main suite last: its closing line is the run's verdict.
