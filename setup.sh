@@ -62,6 +62,9 @@ case "$mode" in
     exec "$root/build/bin/corvalen" "$@"
     ;;
   test)
+    # The include layering first: it takes a second and names the include that breaks a floor.
+    step "include layers"
+    python3 "$root/tools/layers/check_layers.py" --counts "$root"
     # One clang build checks both ways: its test programs run under ASan and UBSan (the value, memory
     # and buffer areas at least, where a slip corrupts memory), and its fuzz targets link the same objects.
     configure_and_build build-check -DCORVALEN_FUZZ=ON -DCORVALEN_BENCH=OFF \

@@ -122,7 +122,11 @@ bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint
       g_pages.entries.push_back(nullptr);
       continue;
     }
-    if (!file.Contains(at, sizeof(TexturePageEntry))) return false;
+    // Entries are used in place, so one must lie whole inside the file on its own alignment.
+    if (!file.Contains(at, sizeof(TexturePageEntry)) ||
+        (reinterpret_cast<uintptr_t>(file.base()) + at) % alignof(TexturePageEntry) != 0) {
+      return false;
+    }
     auto* entry = reinterpret_cast<TexturePageEntry*>(const_cast<uint8_t*>(file.base()) + at);
     g_pages.entries.push_back(entry);
     g_pages.byOffset[at] = entry;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Value.h"
 #include "runner/Instance/Instance.h"
@@ -141,8 +142,8 @@ bool CRoom::LoadDefinition(const gamedata::View& file, uint32_t record, int32_t 
   clearDisplayBuffer = (flags & rec::kRoomFlagNoClearDisplayBuffer) == 0;
   if (headerVersion > 5) {
     usesPhysics = word(14) != 0;
-    gravityX = static_cast<int32_t>(fword(19));
-    gravityY = static_cast<int32_t>(fword(20));
+    gravityX = Numeric_TruncToInt32(fword(19));
+    gravityY = Numeric_TruncToInt32(fword(20));
     pixelsToMetres = fword(21);
   }
 

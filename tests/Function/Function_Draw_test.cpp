@@ -145,7 +145,7 @@ TEST_F(DrawBuiltinsOnGame, ClearsAndTextureQueries) {
   EXPECT_EQ(builtins.Real("texture_get_width", {static_cast<double>(id)}), 20.0 / 32);
   EXPECT_EQ(builtins.Real("texture_get_height", {id + 0.9}), 10.0 / 16);  // floored
   const bool repeat = GR_GetTextureRepeat();
-  builtins.Call("texture_set_repeat_ext", {8, 1 - repeat});  // no such stage
+  builtins.Call("texture_set_repeat_ext", {8, 1.0 - repeat});  // no such stage
   EXPECT_EQ(GR_GetTextureRepeat(), repeat);
 }
 

@@ -164,8 +164,10 @@ TEST(ImagePNG, TheSlotKeepsTheFirstImageUntilFreed) {
   Image_FreeDecoded();
   uint32_t* second = Image_DecodePNG(Bytes(rgb), rgb.size(), &w2, &h2);
   ASSERT_NE(second, nullptr);
+  // Copied before Decode frees the slot that `second` points into.
+  const std::vector<uint32_t> expected(second, second + 35);
   int32_t w3 = 0, h3 = 0;
-  EXPECT_EQ(Decode(Codec::kPng, rgb, &w3, &h3), std::vector<uint32_t>(second, second + 35));
+  EXPECT_EQ(Decode(Codec::kPng, rgb, &w3, &h3), expected);
 }
 
 TEST(ImagePNG, ABadSignatureIsReported) {
