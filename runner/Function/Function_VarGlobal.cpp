@@ -27,6 +27,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Run/Score.h"
 #include "runner/Function/Function_Variables.h"
 #include "runner/Scene/Scene_Room.h"
@@ -70,20 +71,22 @@ bool IgnoreWrite(CInstance*, int32_t, SValue*) { return true; }
 
 bool GetRoom(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_CurrentIndex()); }
 bool SetRoom(CInstance*, int32_t, SValue* value) {
-  g_TransitionKind = 0;
+  Run_State().game.transitionKind = 0;
   Command_RoomGoto(Assigned(value).Round());
   return true;
 }
 bool GetRoomFirst(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_First()); }
 bool GetRoomLast(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_Last()); }
 
-bool GetTransitionKind(CInstance*, int32_t, SValue* result) { return SetReal(result, g_TransitionKind); }
+bool GetTransitionKind(CInstance*, int32_t, SValue* result) {
+  return SetReal(result, Run_State().game.transitionKind);
+}
 bool SetTransitionKind(CInstance*, int32_t, SValue* value) {
-  g_TransitionKind = Assigned(value).Round();
+  Run_State().game.transitionKind = Assigned(value).Round();
   DebugConsole.Output(
       "BUG: Room transitions don't function well - setting to 0 - look at Variable_BuiltIn "
       "SV_TransitionKind() .\n");
-  g_TransitionKind = 0;
+  Run_State().game.transitionKind = 0;
   return true;
 }
 
@@ -212,40 +215,44 @@ bool GetViewCurrent(CInstance*, int32_t, SValue* result) { return SetReal(result
 
 // ---- Score, lives, health, captions ----------------------------------------------------------------------
 
-bool GetScore(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunScore); }
+bool GetScore(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().game.runScore); }
 bool SetScore(CInstance*, int32_t, SValue* value) {
-  g_RunScore = Assigned(value).Round();
+  Run_State().game.runScore = Assigned(value).Round();
   return true;
 }
-bool GetLives(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunLives); }
+bool GetLives(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().game.runLives); }
 bool SetLives(CInstance*, int32_t, SValue* value) {
-  const int32_t old = g_RunLives;
-  g_RunLives = Assigned(value).Round();
-  if (old > 0 && g_RunLives <= 0) Room_PerformEventAll(gamedata::EV_OTHER, kEventNoMoreLives);
+  const int32_t old = Run_State().game.runLives;
+  Run_State().game.runLives = Assigned(value).Round();
+  if (old > 0 && Run_State().game.runLives <= 0) Room_PerformEventAll(gamedata::EV_OTHER, kEventNoMoreLives);
   return true;
 }
-bool GetHealth(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunHealth); }
+bool GetHealth(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().game.runHealth); }
 bool SetHealth(CInstance*, int32_t, SValue* value) {
-  const double old = g_RunHealth;
-  g_RunHealth = Assigned(value).Real();
-  if (old > 0.0 && g_RunHealth <= 0.0) Room_PerformEventAll(gamedata::EV_OTHER, kEventNoMoreHealth);
+  const double old = Run_State().game.runHealth;
+  Run_State().game.runHealth = Assigned(value).Real();
+  if (old > 0.0 && Run_State().game.runHealth <= 0.0) {
+    Room_PerformEventAll(gamedata::EV_OTHER, kEventNoMoreHealth);
+  }
   return true;
 }
 
-template <bool* Flag>
-bool GetBool(CInstance*, int32_t, SValue* result) { return SetReal(result, *Flag ? 1.0 : 0.0); }
-template <bool* Flag>
+template <bool SRunGameState::*Flag>
+bool GetBool(CInstance*, int32_t, SValue* result) {
+  return SetReal(result, Run_State().game.*Flag ? 1.0 : 0.0);
+}
+template <bool SRunGameState::*Flag>
 bool SetShowFlag(CInstance*, int32_t, SValue* value) {
-  *Flag = Assigned(value).FlagRoundFromOne();
-  if (Flag == &g_ShowScore) g_CaptionChanged = true;
+  Run_State().game.*Flag = Assigned(value).FlagRoundFromOne();
+  if (Flag == &SRunGameState::showScore) Run_State().game.captionChanged = true;
   return true;
 }
 
-template <char** Slot>
-bool GetCaption(CInstance*, int32_t, SValue* result) { return SetText(result, *Slot); }
-template <char** Slot>
+template <char* SRunGameState::*Slot>
+bool GetCaption(CInstance*, int32_t, SValue* result) { return SetText(result, Run_State().game.*Slot); }
+template <char* SRunGameState::*Slot>
 bool SetCaption(CInstance*, int32_t, SValue* value) {
-  ReplaceText(Slot, AssignedText(value));
+  ReplaceText(&(Run_State().game.*Slot), AssignedText(value));
   return true;
 }
 
@@ -369,7 +376,7 @@ bool SetErrorLast(CInstance*, int32_t, SValue* value) {
   return true;
 }
 bool GetApplicationSurface(CInstance*, int32_t, SValue* result) {
-  return SetReal(result, g_ApplicationSurface);
+  return SetReal(result, Run_State().game.applicationSurface);
 }
 
 // ---- The platform's variables (reported as on Windows, which the game was made for) ---------------------
@@ -463,12 +470,12 @@ const SBuiltinAccessor kAccessors[] = {
     {"keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar},
     {"keyboard_string", GetKeyboardString, SetKeyboardString},
     {"cursor_sprite", GetInt<&g_CursorSprite>, SetIntRounded<&g_CursorSprite>},
-    {"show_score", GetBool<&g_ShowScore>, SetShowFlag<&g_ShowScore>},
-    {"show_lives", GetBool<&g_ShowLives>, SetShowFlag<&g_ShowLives>},
-    {"show_health", GetBool<&g_ShowHealth>, SetShowFlag<&g_ShowHealth>},
-    {"caption_score", GetCaption<&g_CaptionScore>, SetCaption<&g_CaptionScore>},
-    {"caption_lives", GetCaption<&g_CaptionLives>, SetCaption<&g_CaptionLives>},
-    {"caption_health", GetCaption<&g_CaptionHealth>, SetCaption<&g_CaptionHealth>},
+    {"show_score", GetBool<&SRunGameState::showScore>, SetShowFlag<&SRunGameState::showScore>},
+    {"show_lives", GetBool<&SRunGameState::showLives>, SetShowFlag<&SRunGameState::showLives>},
+    {"show_health", GetBool<&SRunGameState::showHealth>, SetShowFlag<&SRunGameState::showHealth>},
+    {"caption_score", GetCaption<&SRunGameState::captionScore>, SetCaption<&SRunGameState::captionScore>},
+    {"caption_lives", GetCaption<&SRunGameState::captionLives>, SetCaption<&SRunGameState::captionLives>},
+    {"caption_health", GetCaption<&SRunGameState::captionHealth>, SetCaption<&SRunGameState::captionHealth>},
     {"fps", GetFps, nullptr},
     {"fps_real", GetFpsReal, nullptr},
     {"current_time", GetCurrentTime, nullptr},

@@ -6,6 +6,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Function/Function_Variables.h"
 
@@ -161,8 +162,8 @@ bool SetPathFraction(CInstance* self, int32_t, SValue* value) {
 
 // ---- Runner values ---------------------------------------------------------------------------------------
 
-bool GetAsyncLoad(CInstance*, int32_t, SValue* result) { return SetReal(result, g_AsyncLoad); }
-bool GetIapData(CInstance*, int32_t, SValue* result) { return SetReal(result, g_IapData); }
+bool GetAsyncLoad(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().async.asyncLoad); }
+bool GetIapData(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().async.iapData); }
 bool GetDisplayAA(CInstance*, int32_t, SValue* result) { return SetReal(result, GR_DisplayAA()); }
 bool GetDeltaTime(CInstance*, int32_t, SValue* result) {
   return SetReal(result, static_cast<double>(g_RunTiming.stepDelta));

@@ -6,13 +6,6 @@
 
 namespace {
 
-SIOState g_state{};
-SIORaw g_raw{};
-int32_t g_keyMap[IO_KEYS];
-bool g_keyMapReady = false;
-// 3 bytes per unit and the NUL.
-char g_stringUtf8[(IO_STRING_MAX + 1) * 3 + 1];
-
 bool KeyOk(int32_t key) { return key >= 0 && key < IO_KEYS; }
 bool DeviceOk(int32_t device) { return device >= 0 && device < IO_DEVICES; }
 bool ButtonOk(int32_t button, int32_t device) {
@@ -21,20 +14,18 @@ bool ButtonOk(int32_t button, int32_t device) {
 int32_t Slot(int32_t button, int32_t device) { return device * IO_BUTTONS + button - 1; }
 
 void EnsureKeyMap() {
-  if (g_keyMapReady) return;
+  if (IO_State().input.keyMapReady) return;
   IO_ResetKeyMap();
 }
 
 }  // namespace
 
-SIOState& IO_State() { return g_state; }
-SIORaw& IO_Raw() { return g_raw; }
-
-uint32_t IO_GetLastChar() { return g_state.lastChar; }
+uint32_t IO_GetLastChar() { return IO_State().step.lastChar; }
 
 void IO_SetLastChar(uint32_t unit) {
-  g_state.lastChar = static_cast<char16_t>(unit);
-  g_raw.lastChar = g_state.lastChar;
+  SIOState& s = IO_State();
+  s.step.lastChar = static_cast<char16_t>(unit);
+  s.raw.lastChar = s.step.lastChar;
 }
 
 void IO_SetLastCharFromText(const char* text) {
@@ -48,135 +39,147 @@ void IO_SetLastCharFromText(const char* text) {
 }
 
 const char* IO_GetKeyboardString() {
-  char* cursor = g_stringUtf8;
-  for (int32_t i = 0; i < IO_STRING_MAX + 1 && g_state.keyboardString[i] != 0; ++i) {
-    UTF8_Encode(&cursor, g_state.keyboardString[i]);
+  SIOState& s = IO_State();
+  char* cursor = s.input.stringUtf8;
+  for (int32_t i = 0; i < IO_STRING_MAX + 1 && s.step.keyboardString[i] != 0; ++i) {
+    UTF8_Encode(&cursor, s.step.keyboardString[i]);
   }
   *cursor = '\0';
-  return g_stringUtf8;
+  return s.input.stringUtf8;
 }
 
 void IO_SetKeyboardString(const char* text) {
+  SIOState& s = IO_State();
   int32_t n = 0;
   if (text != nullptr) {
     const char* cursor = text;
     while (n < IO_STRING_MAX && *cursor != '\0') {
-      g_state.keyboardString[n++] = static_cast<char16_t>(UTF8_Decode(&cursor));
+      s.step.keyboardString[n++] = static_cast<char16_t>(UTF8_Decode(&cursor));
     }
   }
-  g_state.keyboardString[n] = 0;
-  g_state.keyboardStringLength = n;
-  std::memcpy(g_raw.keyboardString, g_state.keyboardString, sizeof g_raw.keyboardString);
-  g_raw.keyboardStringLength = n;
+  s.step.keyboardString[n] = 0;
+  s.step.keyboardStringLength = n;
+  std::memcpy(s.raw.keyboardString, s.step.keyboardString, sizeof s.raw.keyboardString);
+  s.raw.keyboardStringLength = n;
 }
 
-int32_t IO_GetKeyboardStringLength() { return g_state.keyboardStringLength; }
+int32_t IO_GetKeyboardStringLength() { return IO_State().step.keyboardStringLength; }
 
-int32_t IO_GetLastKey() { return g_state.lastKey; }
+int32_t IO_GetLastKey() { return IO_State().step.lastKey; }
 
 void IO_SetLastKey(int32_t key) {
-  g_state.lastKey = key;
-  g_raw.lastKey = key;
-  g_raw.currentKey = 0;
+  SIOState& s = IO_State();
+  s.step.lastKey = key;
+  s.raw.lastKey = key;
+  s.raw.currentKey = 0;
 }
 
-int32_t IO_GetCurrentKey() { return g_state.currentKey; }
+int32_t IO_GetCurrentKey() { return IO_State().step.currentKey; }
 
 void IO_SetCurrentKey(int32_t key) {
-  if (KeyOk(key)) g_state.currentKey = key;
+  if (KeyOk(key)) IO_State().step.currentKey = key;
 }
 
-bool IO_KeyDown(int32_t key) { return KeyOk(key) && g_state.keyDown[key] != 0; }
-bool IO_KeyPressed(int32_t key) { return KeyOk(key) && g_state.keyPressed[key] != 0; }
-bool IO_KeyReleased(int32_t key) { return KeyOk(key) && g_state.keyReleased[key] != 0; }
+bool IO_KeyDown(int32_t key) { return KeyOk(key) && IO_State().step.keyDown[key] != 0; }
+bool IO_KeyPressed(int32_t key) { return KeyOk(key) && IO_State().step.keyPressed[key] != 0; }
+bool IO_KeyReleased(int32_t key) { return KeyOk(key) && IO_State().step.keyReleased[key] != 0; }
 
 void IO_ClearKey(int32_t key) {
   if (!KeyOk(key)) return;
-  g_state.keyDown[key] = g_state.keyPressed[key] = g_state.keyReleased[key] = 0;
-  g_raw.keyDown[key] = g_raw.keyPressed[key] = g_raw.keyReleased[key] = 0;
+  SIOState& s = IO_State();
+  s.step.keyDown[key] = s.step.keyPressed[key] = s.step.keyReleased[key] = 0;
+  s.raw.keyDown[key] = s.raw.keyPressed[key] = s.raw.keyReleased[key] = 0;
 }
 
-int32_t IO_GetLastButton(int32_t device) { return DeviceOk(device) ? g_state.lastButton[device] : 0; }
-int32_t IO_GetButton(int32_t device) { return DeviceOk(device) ? g_state.currentButton[device] : 0; }
+int32_t IO_GetLastButton(int32_t device) {
+  return DeviceOk(device) ? IO_State().step.lastButton[device] : 0;
+}
+int32_t IO_GetButton(int32_t device) {
+  return DeviceOk(device) ? IO_State().step.currentButton[device] : 0;
+}
 
 void IO_SetLastButton(int32_t button, int32_t device) {
-  if (ButtonOk(button, device)) g_state.lastButton[device] = button;
+  if (ButtonOk(button, device)) IO_State().step.lastButton[device] = button;
 }
 
 void IO_SetButton(int32_t button, int32_t device) {
-  if (ButtonOk(button, device)) g_state.currentButton[device] = button;
+  if (ButtonOk(button, device)) IO_State().step.currentButton[device] = button;
 }
 
 bool IO_ButtonDown(int32_t button, int32_t device) {
-  return ButtonOk(button, device) && g_state.buttonDown[Slot(button, device)] != 0;
+  return ButtonOk(button, device) && IO_State().step.buttonDown[Slot(button, device)] != 0;
 }
 bool IO_ButtonPressed(int32_t button, int32_t device) {
-  return ButtonOk(button, device) && g_state.buttonPressed[Slot(button, device)] != 0;
+  return ButtonOk(button, device) && IO_State().step.buttonPressed[Slot(button, device)] != 0;
 }
 bool IO_ButtonReleased(int32_t button, int32_t device) {
-  return ButtonOk(button, device) && g_state.buttonReleased[Slot(button, device)] != 0;
+  return ButtonOk(button, device) && IO_State().step.buttonReleased[Slot(button, device)] != 0;
 }
-bool IO_WheelUp(int32_t device) { return DeviceOk(device) && g_state.wheelUp[device] != 0; }
-bool IO_WheelDown(int32_t device) { return DeviceOk(device) && g_state.wheelDown[device] != 0; }
+bool IO_WheelUp(int32_t device) { return DeviceOk(device) && IO_State().step.wheelUp[device] != 0; }
+bool IO_WheelDown(int32_t device) { return DeviceOk(device) && IO_State().step.wheelDown[device] != 0; }
 
 void IO_ClearButton(int32_t button, int32_t device) {
   if (!ButtonOk(button, device)) return;
+  SIOState& io = IO_State();
   const int32_t s = Slot(button, device);
-  g_state.buttonDown[s] = g_state.buttonPressed[s] = g_state.buttonReleased[s] = 0;
+  io.step.buttonDown[s] = io.step.buttonPressed[s] = io.step.buttonReleased[s] = 0;
   if (device == 0) {
-    g_raw.buttonDown[button - 1] = g_raw.buttonPressed[button - 1] = g_raw.buttonReleased[button - 1] = 0;
+    io.raw.buttonDown[button - 1] = io.raw.buttonPressed[button - 1] = io.raw.buttonReleased[button - 1] = 0;
   }
 }
 
-int32_t IO_GetWindowMouseX() { return g_state.mouseX; }
-int32_t IO_GetWindowMouseY() { return g_state.mouseY; }
-int32_t IO_GetCursorX() { return g_state.cursorX; }
-int32_t IO_GetCursorY() { return g_state.cursorY; }
+int32_t IO_GetWindowMouseX() { return IO_State().step.mouseX; }
+int32_t IO_GetWindowMouseY() { return IO_State().step.mouseY; }
+int32_t IO_GetCursorX() { return IO_State().step.cursorX; }
+int32_t IO_GetCursorY() { return IO_State().step.cursorY; }
 
 int32_t IO_GetKeyMap(int32_t key) {
   if (!KeyOk(key)) return key;
   EnsureKeyMap();
-  return g_keyMap[key];
+  return IO_State().input.keyMap[key];
 }
 
 void IO_SetKeyMap(int32_t key, int32_t to) {
   if (!KeyOk(key)) return;
   EnsureKeyMap();
-  g_keyMap[key] = to;
+  IO_State().input.keyMap[key] = to;
 }
 
 void IO_ResetKeyMap() {
-  for (int32_t k = 0; k < IO_KEYS; ++k) g_keyMap[k] = k;
-  g_keyMapReady = true;
+  SIOState& s = IO_State();
+  for (int32_t k = 0; k < IO_KEYS; ++k) s.input.keyMap[k] = k;
+  s.input.keyMapReady = true;
 }
 
 void IO_Clear() {
-  g_state.keyboardString[0] = 0;
-  g_state.keyboardStringLength = 0;
-  g_raw.keyboardString[0] = 0;
-  g_raw.keyboardStringLength = 0;
-  g_state.lastChar = g_raw.lastChar = 0;
-  g_state.lastKey = g_raw.lastKey = 0;
-  g_state.currentKey = g_raw.currentKey = 0;
-  g_raw.previousKey = 0;
-  std::memset(g_state.keyDown, 0, sizeof g_state.keyDown);
-  std::memset(g_state.keyPressed, 0, sizeof g_state.keyPressed);
-  std::memset(g_state.keyReleased, 0, sizeof g_state.keyReleased);
-  std::memset(g_raw.keyDown, 0, sizeof g_raw.keyDown);
-  std::memset(g_raw.keyPressed, 0, sizeof g_raw.keyPressed);
-  std::memset(g_raw.keyReleased, 0, sizeof g_raw.keyReleased);
-  g_state.lastButton[0] = g_state.currentButton[0] = 0;
-  g_raw.lastButton = g_raw.currentButton = 0;
-  g_state.wheelUp[0] = g_state.wheelDown[0] = 0;
-  g_raw.wheelUp = g_raw.wheelDown = false;
+  SIOState& s = IO_State();
+  s.step.keyboardString[0] = 0;
+  s.step.keyboardStringLength = 0;
+  s.raw.keyboardString[0] = 0;
+  s.raw.keyboardStringLength = 0;
+  s.step.lastChar = s.raw.lastChar = 0;
+  s.step.lastKey = s.raw.lastKey = 0;
+  s.step.currentKey = s.raw.currentKey = 0;
+  s.raw.previousKey = 0;
+  std::memset(s.step.keyDown, 0, sizeof s.step.keyDown);
+  std::memset(s.step.keyPressed, 0, sizeof s.step.keyPressed);
+  std::memset(s.step.keyReleased, 0, sizeof s.step.keyReleased);
+  std::memset(s.raw.keyDown, 0, sizeof s.raw.keyDown);
+  std::memset(s.raw.keyPressed, 0, sizeof s.raw.keyPressed);
+  std::memset(s.raw.keyReleased, 0, sizeof s.raw.keyReleased);
+  s.step.lastButton[0] = s.step.currentButton[0] = 0;
+  s.raw.lastButton = s.raw.currentButton = 0;
+  s.step.wheelUp[0] = s.step.wheelDown[0] = 0;
+  s.raw.wheelUp = s.raw.wheelDown = false;
   for (int32_t b = 0; b < IO_BUTTONS; ++b) {
-    g_state.buttonDown[b] = g_state.buttonPressed[b] = g_state.buttonReleased[b] = 0;
-    g_raw.buttonDown[b] = g_raw.buttonPressed[b] = g_raw.buttonReleased[b] = 0;
+    s.step.buttonDown[b] = s.step.buttonPressed[b] = s.step.buttonReleased[b] = 0;
+    s.raw.buttonDown[b] = s.raw.buttonPressed[b] = s.raw.buttonReleased[b] = 0;
   }
 }
 
 void IO_ResetInputState() {
-  g_state = SIOState{};
-  g_raw = SIORaw{};
+  SIOState& s = IO_State();
+  s.step = SIOStep{};
+  s.raw = SIORaw{};
   IO_ResetKeyMap();
 }

@@ -8,55 +8,33 @@
 #include "runner/IO/IO_PassInput.h"
 #include "runner/Core/Core_RunState.h"
 
-namespace {
-
-void (*g_roomMouse)(double* x, double* y) = nullptr;
-
-// What the event passes read: device 0 of the per-step state.
-class IOPassInput final : public IPassInput {
- public:
-  bool KeyDown(int32_t k) override { return IO_KeyDown(k); }
-  bool KeyPressed(int32_t k) override { return IO_KeyPressed(k); }
-  bool KeyReleased(int32_t k) override { return IO_KeyReleased(k); }
-  bool ButtonDown(int32_t b) override { return IO_ButtonDown(b, 0); }
-  bool ButtonPressed(int32_t b) override { return IO_ButtonPressed(b, 0); }
-  bool ButtonReleased(int32_t b) override { return IO_ButtonReleased(b, 0); }
-  bool WheelUp() override { return IO_WheelUp(0); }
-  bool WheelDown() override { return IO_WheelDown(0); }
-  // In room coordinates, through the view under the mouse; window pixels until the display maps them.
-  void MousePosition(double* x, double* y) override {
-    if (g_roomMouse != nullptr) {
-      g_roomMouse(x, y);
-    } else {
-      *x = IO_GetWindowMouseX();
-      *y = IO_GetWindowMouseY();
-    }
+void IOPassInput::MousePosition(double* x, double* y) {
+  void (*const roomMouse)(double*, double*) = IO_State().pass.roomMouse;
+  if (roomMouse != nullptr) {
+    roomMouse(x, y);
+  } else {
+    *x = IO_GetWindowMouseX();
+    *y = IO_GetWindowMouseY();
   }
-};
-IOPassInput g_passInput;
-IPassInput g_noInput;
-IPassInput* g_input = &g_noInput;
+}
 
-void (*g_gamepadPoll)() = nullptr;
-void (*g_gamepadFreeAll)() = nullptr;
-
-}  // namespace
-
-IPassInput* IO_PassInput() { return &g_passInput; }
+IPassInput* IO_PassInput() { return &IO_State().pass.passInput; }
 
 IPassInput* Pass_SetInput(IPassInput* input) {
-  IPassInput* previous = g_input == &g_noInput ? nullptr : g_input;
-  g_input = input != nullptr ? input : &g_noInput;
+  SIOPassState& s = IO_State().pass;
+  IPassInput* previous = s.input == &s.noInput ? nullptr : s.input;
+  s.input = input != nullptr ? input : &s.noInput;
   return previous;
 }
 
-IPassInput& Pass_Input() { return *g_input; }
+IPassInput& Pass_Input() { return *IO_State().pass.input; }
 
-void IO_SetRoomMouse(void (*roomMouse)(double* x, double* y)) { g_roomMouse = roomMouse; }
+void IO_SetRoomMouse(void (*roomMouse)(double* x, double* y)) { IO_State().pass.roomMouse = roomMouse; }
 
 void IO_SetGamepadHooks(void (*poll)(), void (*freeAll)()) {
-  g_gamepadPoll = poll;
-  g_gamepadFreeAll = freeAll;
+  SIOPassState& s = IO_State().pass;
+  s.gamepadPoll = poll;
+  s.gamepadFreeAll = freeAll;
 }
 
 void IO_Init() {
@@ -73,11 +51,11 @@ void IO_Init() {
   }
   VirtualKey_EnsureTable();
   IO_InstallRawSink(true);
-  Pass_SetInput(&g_passInput);
+  Pass_SetInput(&IO_State().pass.passInput);
 }
 
 void IO_StartFrame() {
-  SIOState& s = IO_State();
+  SIOStep& s = IO_State().step;
   std::memset(s.keyPressed, 0, sizeof s.keyPressed);
   std::memset(s.keyReleased, 0, sizeof s.keyReleased);
   std::memset(s.wheelUp, 0, sizeof s.wheelUp);
@@ -90,18 +68,19 @@ void IO_StartFrame() {
     IO_Playback_ReadStep();
   } else {
     IO_LatchInput();
-    if (g_gamepadPoll != nullptr) g_gamepadPoll();
+    if (IO_State().pass.gamepadPoll != nullptr) IO_State().pass.gamepadPoll();
     VirtualKey_Update();
   }
   IO_Record_WriteStep();
 }
 
 void IO_Shutdown() {
-  if (g_gamepadFreeAll != nullptr) g_gamepadFreeAll();
+  SIOPassState& s = IO_State().pass;
+  if (s.gamepadFreeAll != nullptr) s.gamepadFreeAll();
   IO_RecordPlayback_Close();
   IO_ResetVirtualKeys();
   IO_InstallRawSink(false);
-  if (&Pass_Input() == &g_passInput) Pass_SetInput(nullptr);
+  if (&Pass_Input() == &s.passInput) Pass_SetInput(nullptr);
 }
 
 void IO_Reset() {

@@ -8,45 +8,30 @@
 
 namespace {
 
-STouchRecord g_rawTouches[IO_TOUCHES];
-STouchRecord g_frameTouches[IO_TOUCHES];
-
 // The key a message's code stands for, or -1 when the key map sends it outside the tables.
 int32_t MappedKey(int32_t code) {
   const int32_t k = IO_GetKeyMap(code);
   return k >= 0 && k < IO_KEYS ? k : -1;
 }
 
-class RawSink final : public platform::IInputSink {
- public:
-  void KeyDown(int32_t vk, bool repeat) override { IO_RawKeyDown(vk, repeat); }
-  void KeyUp(int32_t vk) override { IO_RawKeyUp(vk); }
-  void Char(char16_t unit) override { IO_RawChar(unit); }
-  void MouseDown(int32_t b, int32_t x, int32_t y) override { IO_RawMouseDown(b, x, y); }
-  void MouseUp(int32_t b, int32_t x, int32_t y) override { IO_RawMouseUp(b, x, y); }
-  void MouseMove(int32_t x, int32_t y) override { IO_RawMouseMove(x, y); }
-  void Wheel(int32_t delta) override { IO_RawWheel(delta); }
-  void FocusLost() override { IO_RawFocusLost(); }
-};
-RawSink g_sink;
-
 // Puts the left button's state into pointer record 0.
 void TouchFromLeftButton(bool down, int32_t x, int32_t y) {
-  g_rawTouches[0].state = down ? static_cast<int32_t>(IO_TOUCH_DOWN | 3u) : 0;
-  g_rawTouches[0].x = x;
-  g_rawTouches[0].y = y;
-  g_rawTouches[0].cleared = 0;
+  STouchRecord& touch = IO_State().touches.rawTouches[0];
+  touch.state = down ? static_cast<int32_t>(IO_TOUCH_DOWN | 3u) : 0;
+  touch.x = x;
+  touch.y = y;
+  touch.cleared = 0;
 }
 
 }  // namespace
 
-STouchRecord* IO_RawTouches() { return g_rawTouches; }
-STouchRecord* IO_FrameTouches() { return g_frameTouches; }
+STouchRecord* IO_RawTouches() { return IO_State().touches.rawTouches; }
+STouchRecord* IO_FrameTouches() { return IO_State().touches.frameTouches; }
 
 void IO_RawKeyDown(int32_t code, bool repeat) {
   const int32_t k = MappedKey(code);
   if (k < 0) return;
-  SIORaw& raw = IO_Raw();
+  SIORaw& raw = IO_State().raw;
   raw.previousKey = raw.currentKey;
   raw.lastKey = k;
   raw.currentKey = k;
@@ -57,7 +42,7 @@ void IO_RawKeyDown(int32_t code, bool repeat) {
 void IO_RawKeyUp(int32_t code) {
   const int32_t k = MappedKey(code);
   if (k < 0) return;
-  SIORaw& raw = IO_Raw();
+  SIORaw& raw = IO_State().raw;
   if (raw.currentKey == k) {
     const int32_t p = raw.previousKey;
     const bool previousHeld = p >= 0 && p < IO_KEYS && raw.keyDown[p] != 0;
@@ -68,7 +53,7 @@ void IO_RawKeyUp(int32_t code) {
 }
 
 void IO_RawChar(char16_t unit) {
-  SIORaw& raw = IO_Raw();
+  SIORaw& raw = IO_State().raw;
   raw.lastChar = unit;
   int32_t& n = raw.keyboardStringLength;
   if (n < 0 || n > IO_STRING_MAX) n = 0;
@@ -92,7 +77,7 @@ void IO_RawChar(char16_t unit) {
 
 void IO_RawMouseDown(int32_t button, int32_t x, int32_t y) {
   if (button < 1 || button > IO_BUTTONS) return;
-  SIORaw& raw = IO_Raw();
+  SIORaw& raw = IO_State().raw;
   raw.currentButton = button;
   raw.lastButton = button;
   if (raw.buttonDown[button - 1] == 0) raw.buttonPressed[button - 1] = 1;
@@ -102,7 +87,7 @@ void IO_RawMouseDown(int32_t button, int32_t x, int32_t y) {
 
 void IO_RawMouseUp(int32_t button, int32_t x, int32_t y) {
   if (button < 1 || button > IO_BUTTONS) return;
-  SIORaw& raw = IO_Raw();
+  SIORaw& raw = IO_State().raw;
   raw.currentButton = 0;
   raw.buttonDown[button - 1] = 0;
   // The press of a click that goes down and up between two steps is kept, as it is for keys:
@@ -112,22 +97,23 @@ void IO_RawMouseUp(int32_t button, int32_t x, int32_t y) {
 }
 
 void IO_RawMouseMove(int32_t x, int32_t y) {
-  IO_Raw().mouseX = x;
-  IO_Raw().mouseY = y;
+  SIORaw& raw = IO_State().raw;
+  raw.mouseX = x;
+  raw.mouseY = y;
 }
 
 int32_t IO_RawWheel(int32_t delta) {
   if (delta == 0) return 1;
   if (delta > 0) {
-    IO_Raw().wheelUp = true;
+    IO_State().raw.wheelUp = true;
   } else {
-    IO_Raw().wheelDown = true;
+    IO_State().raw.wheelDown = true;
   }
   return 0;
 }
 
 void IO_RawFocusLost() {
-  SIORaw& raw = IO_Raw();
+  SIORaw& raw = IO_State().raw;
   // Their key-up messages go to the window that has the focus now.
   for (int32_t k = 0; k < IO_KEYS; ++k) {
     if (raw.keyDown[k] == 0) continue;
@@ -142,8 +128,9 @@ void IO_RawFocusLost() {
 }
 
 void IO_LatchInput() {
-  SIOState& s = IO_State();
-  SIORaw& raw = IO_Raw();
+  SIOState& io = IO_State();
+  SIOStep& s = io.step;
+  SIORaw& raw = io.raw;
   if (raw.restoreOnFirstLatch) {
     // What scripts set before the first step survives it.
     std::memcpy(raw.keyboardString, s.keyboardString, sizeof raw.keyboardString);
@@ -168,9 +155,9 @@ void IO_LatchInput() {
   platform::Input_ReadCursor(&s.cursorX, &s.cursorY);
   s.mouseX = raw.mouseX;
   s.mouseY = raw.mouseY;
-  g_rawTouches[0].x = raw.mouseX;
-  g_rawTouches[0].y = raw.mouseY;
-  g_rawTouches[0].cleared = 0;
+  io.touches.rawTouches[0].x = raw.mouseX;
+  io.touches.rawTouches[0].y = raw.mouseY;
+  io.touches.rawTouches[0].cleared = 0;
   s.lastChar = raw.lastChar;
   std::memcpy(s.keyboardString, raw.keyboardString, sizeof s.keyboardString);
   s.keyboardString[IO_STRING_MAX] = 0;
@@ -196,18 +183,20 @@ void IO_LatchInput() {
   raw.wheelUp = raw.wheelDown = false;
   for (int32_t b = 0; b < IO_BUTTONS; ++b) raw.buttonPressed[b] = raw.buttonReleased[b] = 0;
   // This step's pointer records, each to be consumed once by the virtual keys.
-  std::memcpy(g_frameTouches, g_rawTouches, sizeof g_frameTouches);
+  std::memcpy(io.touches.frameTouches, io.touches.rawTouches, sizeof io.touches.frameTouches);
 }
 
 void IO_InstallRawSink(bool install) {
+  RawSink* sink = &IO_State().touches.sink;
   if (install) {
-    platform::InputSink_Set(&g_sink);
-  } else if (&platform::InputSink() == &g_sink) {
+    platform::InputSink_Set(sink);
+  } else if (&platform::InputSink() == sink) {
     platform::InputSink_Set(nullptr);
   }
 }
 
 void IO_ResetTouches() {
-  std::memset(g_rawTouches, 0, sizeof g_rawTouches);
-  std::memset(g_frameTouches, 0, sizeof g_frameTouches);
+  SIOTouchState& s = IO_State().touches;
+  std::memset(s.rawTouches, 0, sizeof s.rawTouches);
+  std::memset(s.frameTouches, 0, sizeof s.frameTouches);
 }

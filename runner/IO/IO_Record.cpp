@@ -10,12 +10,7 @@
 
 namespace {
 
-enum class Mode { kNone, kRecord, kPlayback };
-
-Mode g_mode = Mode::kNone;
-std::unique_ptr<platform::IFile> g_file;
-std::string g_fileName;  // the recording's final name
-std::string g_partName;  // where it is written meanwhile
+using Mode = SIORecordState::Mode;
 
 // Offsets of the record's fields.
 constexpr int32_t kString = 2, kLastKey = 2052, kCurrentKey = 2056, kKeyDown = 2060, kKeyReleased = 2316;
@@ -39,12 +34,12 @@ int32_t Get32(const uint8_t* p) {
   return static_cast<int32_t>(v);
 }
 
-void CloseFile() { g_file.reset(); }
+void CloseFile() { IO_State().record.file.reset(); }
 
 }  // namespace
 
 void IO_EncodeRecord(uint8_t* out) {
-  const SIOState& s = IO_State();
+  const SIOStep& s = IO_State().step;
   Put16(out, s.lastChar);
   for (int32_t i = 0; i <= IO_STRING_MAX; ++i) Put16(out + kString + 2 * i, s.keyboardString[i]);
   Put32(out + kLastKey, s.lastKey);
@@ -74,7 +69,7 @@ bool IO_DecodeRecord(const uint8_t* in) {
     if (Get16(in + kString + 2 * i) == 0) length = i;
   }
   if (length < 0) return false;
-  SIOState& s = IO_State();
+  SIOStep& s = IO_State().step;
   s.lastChar = static_cast<char16_t>(Get16(in));
   for (int32_t i = 0; i <= IO_STRING_MAX; ++i) {
     s.keyboardString[i] = static_cast<char16_t>(Get16(in + kString + 2 * i));
@@ -99,35 +94,37 @@ bool IO_DecodeRecord(const uint8_t* in) {
   s.mouseX = Get32(in + kMouseX);
   s.mouseY = Get32(in + kMouseY);
   // The window's own copy follows too, so positions worked out from it match the recording.
-  IO_Raw().mouseX = s.mouseX;
-  IO_Raw().mouseY = s.mouseY;
+  IO_State().raw.mouseX = s.mouseX;
+  IO_State().raw.mouseY = s.mouseY;
   return true;
 }
 
 bool IO_Record_Open(const char* fileName) {
+  SIORecordState& r = IO_State().record;
   IO_RecordPlayback_Close();
   if (fileName == nullptr || *fileName == '\0') return false;
-  g_fileName = fileName;
-  g_partName = g_fileName + ".part";
+  r.fileName = fileName;
+  r.partName = r.fileName + ".part";
   // The name came from the command line: the user's own path, not a script's.
-  g_file = File_OpenAt(g_partName.c_str(), platform::FileMode::WriteTruncate);
-  if (g_file == nullptr) {
-    DebugConsole.Output("Unable to create the input recording %s\n", g_partName.c_str());
+  r.file = File_OpenAt(r.partName.c_str(), platform::FileMode::WriteTruncate);
+  if (r.file == nullptr) {
+    DebugConsole.Output("Unable to create the input recording %s\n", r.partName.c_str());
     return false;
   }
-  g_mode = Mode::kRecord;
+  r.mode = Mode::kRecord;
   return true;
 }
 
 bool IO_Playback_Open(const char* fileName) {
+  SIORecordState& r = IO_State().record;
   IO_RecordPlayback_Close();
   if (fileName == nullptr || *fileName == '\0') return false;
-  g_file = File_OpenAt(fileName, platform::FileMode::Read);
-  if (g_file == nullptr) {
+  r.file = File_OpenAt(fileName, platform::FileMode::Read);
+  if (r.file == nullptr) {
     DebugConsole.Output("Unable to open the input playback file %s\n", fileName);
     return false;
   }
-  const int64_t size = g_file->Size();
+  const int64_t size = r.file->Size();
   if (size < 0 || size % IO_RECORD_SIZE != 0) {
     DebugConsole.Output(
         "Input playback file %s refused: %lld bytes is not a whole number of %d-byte records\n", fileName,
@@ -135,39 +132,42 @@ bool IO_Playback_Open(const char* fileName) {
     CloseFile();
     return false;
   }
-  g_mode = Mode::kPlayback;
+  r.mode = Mode::kPlayback;
   return true;
 }
 
 void IO_RecordPlayback_Close() {
-  const bool finishRecording = g_mode == Mode::kRecord && g_file != nullptr;
+  SIORecordState& r = IO_State().record;
+  const bool finishRecording = r.mode == Mode::kRecord && r.file != nullptr;
   CloseFile();
-  if (finishRecording && !File_RenameAt(g_partName.c_str(), g_fileName.c_str())) {
-    DebugConsole.Output("Unable to move the input recording to %s; it stays in %s\n", g_fileName.c_str(),
-                        g_partName.c_str());
+  if (finishRecording && !File_RenameAt(r.partName.c_str(), r.fileName.c_str())) {
+    DebugConsole.Output("Unable to move the input recording to %s; it stays in %s\n", r.fileName.c_str(),
+                        r.partName.c_str());
   }
-  g_mode = Mode::kNone;
+  r.mode = Mode::kNone;
 }
 
-bool IO_IsRecording() { return g_mode == Mode::kRecord; }
-bool IO_IsPlayingBack() { return g_mode == Mode::kPlayback; }
+bool IO_IsRecording() { return IO_State().record.mode == Mode::kRecord; }
+bool IO_IsPlayingBack() { return IO_State().record.mode == Mode::kPlayback; }
 
 void IO_Record_WriteStep() {
-  if (g_mode != Mode::kRecord || g_file == nullptr) return;
+  SIORecordState& r = IO_State().record;
+  if (r.mode != Mode::kRecord || r.file == nullptr) return;
   uint8_t record[IO_RECORD_SIZE];
   IO_EncodeRecord(record);
   // Each record is handed to the system at once, so a crash loses at most the step being written.
-  if (!g_file->Write(record, sizeof record) || !g_file->Flush(/*durable=*/false)) {
+  if (!r.file->Write(record, sizeof record) || !r.file->Flush(/*durable=*/false)) {
     // Left under its temporary name: the file may end inside a record.
-    DebugConsole.Output("Writing the input recording %s failed; recording stopped\n", g_partName.c_str());
+    DebugConsole.Output("Writing the input recording %s failed; recording stopped\n", r.partName.c_str());
     CloseFile();
   }
 }
 
 bool IO_Playback_ReadStep() {
-  if (g_mode != Mode::kPlayback || g_file == nullptr) return false;
+  SIORecordState& r = IO_State().record;
+  if (r.mode != Mode::kPlayback || r.file == nullptr) return false;
   uint8_t record[IO_RECORD_SIZE];
-  if (g_file->Read(record, sizeof record) != static_cast<int64_t>(sizeof record)) {
+  if (r.file->Read(record, sizeof record) != static_cast<int64_t>(sizeof record)) {
     CloseFile();  // the end: the state keeps what the last record left
     return false;
   }

@@ -14,12 +14,6 @@ namespace {
 
 constexpr int32_t kSaveVersion = 851;
 
-VirtualKey* g_keys = nullptr;
-uint32_t g_previousMask = 0;
-float g_m00 = 1, g_m01 = 0, g_m10 = 0, g_m11 = 1, g_m30 = 0, g_m31 = 0;
-std::string g_texture;
-SVirtualKeyRenderer g_renderer{};
-
 bool InUse(const VirtualKey& k) { return (k.flags & VIRTUAL_KEY_IN_USE) != 0; }
 
 // The entry a script handle names, when it is in use.
@@ -87,33 +81,37 @@ void WriteInt(IBuffer* buffer, int32_t type, int32_t value) {
 }  // namespace
 
 void VirtualKey_EnsureTable() {
-  if (g_keys != nullptr) return;
-  g_keys = static_cast<VirtualKey*>(
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
+  if (vk.keys != nullptr) return;
+  vk.keys = static_cast<VirtualKey*>(
       MemoryManager_Alloc(sizeof(VirtualKey) * IO_VIRTUAL_KEYS, "IO_Main", __LINE__, true));
-  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) g_keys[i].index = static_cast<int16_t>(i);
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) vk.keys[i].index = static_cast<int16_t>(i);
 }
 
 VirtualKey* VirtualKey_Get(int32_t n) {
   if (n < 0 || n >= IO_VIRTUAL_KEYS) return nullptr;
   VirtualKey_EnsureTable();
-  return &g_keys[n];
+  return &IO_State().virtualKeys.keys[n];
 }
 
 int32_t VirtualKey_FindFree() {
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
   VirtualKey_EnsureTable();
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) {
-    if (!InUse(g_keys[i])) return i;
+    if (!InUse(vk.keys[i])) return i;
   }
   return -1;
 }
 
 void VirtualKey_Delete(int32_t n) {
-  if (g_keys != nullptr && n >= 0 && n < IO_VIRTUAL_KEYS) g_keys[n].flags = 0;
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
+  if (vk.keys != nullptr && n >= 0 && n < IO_VIRTUAL_KEYS) vk.keys[n].flags = 0;
 }
 
 void VirtualKey_DeleteAll() {
-  if (g_keys == nullptr) return;
-  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) g_keys[i].flags = 0;
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
+  if (vk.keys == nullptr) return;
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) vk.keys[i].flags = 0;
 }
 
 int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t w, int32_t h, int32_t key) {
@@ -121,7 +119,7 @@ int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t w, int32_t h, int32_t key) 
   if (key < 0 || key >= IO_KEYS) return 0;
   const int32_t n = VirtualKey_FindFree();
   if (n < 0) return 0;
-  VirtualKey* k = &g_keys[n];
+  VirtualKey* k = &IO_State().virtualKeys.keys[n];
   SetRect(k, x, y, w, h);
   k->u = k->v = k->button = 0;
   k->key = key;
@@ -143,35 +141,37 @@ bool VirtualKey_Show(int32_t handle, bool show) {
 }
 
 void IO_SetWindowToGUI(const float m[16]) {
-  g_m00 = m[0];
-  g_m01 = m[1];
-  g_m10 = m[4];
-  g_m11 = m[5];
-  g_m30 = m[12];
-  g_m31 = m[13];
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
+  vk.m00 = m[0];
+  vk.m01 = m[1];
+  vk.m10 = m[4];
+  vk.m11 = m[5];
+  vk.m30 = m[12];
+  vk.m31 = m[13];
 }
 
 void VirtualKey_Update() {
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
   STouchRecord* touches = IO_FrameTouches();
   uint32_t mask = 0;
   for (int32_t t = 0; t < IO_TOUCHES; ++t) {
     STouchRecord& touch = touches[t];
     if ((static_cast<uint32_t>(touch.state) & IO_TOUCH_DOWN) == 0) continue;
     const float x = static_cast<float>(touch.x), y = static_cast<float>(touch.y);
-    const int32_t gx = Numeric_TruncToInt32(x * g_m00 + y * g_m10 + g_m30);
-    const int32_t gy = Numeric_TruncToInt32(x * g_m01 + y * g_m11 + g_m31);
-    for (int32_t i = 0; g_keys != nullptr && i < IO_VIRTUAL_KEYS_ACTIVE; ++i) {
-      const VirtualKey& k = g_keys[i];
+    const int32_t gx = Numeric_TruncToInt32(x * vk.m00 + y * vk.m10 + vk.m30);
+    const int32_t gy = Numeric_TruncToInt32(x * vk.m01 + y * vk.m11 + vk.m31);
+    for (int32_t i = 0; vk.keys != nullptr && i < IO_VIRTUAL_KEYS_ACTIVE; ++i) {
+      const VirtualKey& k = vk.keys[i];
       if (InUse(k) && k.x <= gx && gx < k.right && k.y <= gy && gy < k.bottom) mask |= 1u << i;
     }
     touch.state = 0;  // a touch is consumed once
   }
-  const uint32_t changed = mask ^ g_previousMask;
-  g_previousMask = mask;
-  if (g_keys == nullptr) return;
-  SIOState& s = IO_State();
+  const uint32_t changed = mask ^ vk.previousMask;
+  vk.previousMask = mask;
+  if (vk.keys == nullptr) return;
+  SIOStep& s = IO_State().step;
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS_ACTIVE; ++i) {
-    const VirtualKey& k = g_keys[i];
+    const VirtualKey& k = vk.keys[i];
     if (!InUse(k)) continue;
     const uint32_t bit = 1u << i;
     const uint8_t down = (mask & bit) != 0 ? 1 : 0, flip = (changed & bit) != 0 ? 1 : 0;
@@ -194,15 +194,16 @@ void VirtualKey_Update() {
 }
 
 void IO_ReadVirtualButtonOptions(const IniFile& ini) {
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
   VirtualKey_EnsureTable();
   const int32_t count = ini.ReadInt("IO_VIRTUAL_BUTTONS", "NUM_BUTTONS", 0);
-  g_texture = ini.ReadString("IO_VIRTUAL_BUTTONS", "TEXTURE", "");
+  vk.texture = ini.ReadString("IO_VIRTUAL_BUTTONS", "TEXTURE", "");
   for (int32_t i = 0; i < count; ++i) {
     const int32_t n = VirtualKey_FindFree();
     if (n < 0) break;
     const std::string section = "IO_BUTTON_" + std::to_string(i);
     const char* s = section.c_str();
-    VirtualKey* k = &g_keys[n];
+    VirtualKey* k = &vk.keys[n];
     SetRect(k, ini.ReadInt(s, "X", 0), ini.ReadInt(s, "Y", 0), ini.ReadInt(s, "W", 0),
             ini.ReadInt(s, "H", 0));
     k->u = ini.ReadInt(s, "U", 0);
@@ -213,14 +214,15 @@ void IO_ReadVirtualButtonOptions(const IniFile& ini) {
   }
 }
 
-const char* IO_VirtualButtonTexture() { return g_texture.c_str(); }
+const char* IO_VirtualButtonTexture() { return IO_State().virtualKeys.texture.c_str(); }
 
 void IO_SaveVirtualKeys(IBuffer* buffer) {
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
   VirtualKey_EnsureTable();
   WriteInt(buffer, eBuffer_S32, kSaveVersion);
   WriteInt(buffer, eBuffer_S32, IO_VIRTUAL_KEYS);
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) {
-    const VirtualKey& k = g_keys[i];
+    const VirtualKey& k = vk.keys[i];
     WriteInt(buffer, eBuffer_S16, k.flags);
     WriteInt(buffer, eBuffer_S16, k.index);
     for (int32_t field : {k.x, k.y, k.right, k.bottom, k.w, k.h, k.u, k.v, k.key, k.button}) {
@@ -247,18 +249,19 @@ bool IO_LoadVirtualKeys(IBuffer* buffer) {
                            f[4], f[5], f[6], f[7], f[8], f[9]};
   }
   VirtualKey_EnsureTable();
-  for (int32_t i = 0; i < count; ++i) g_keys[i] = staged[i];
+  for (int32_t i = 0; i < count; ++i) IO_State().virtualKeys.keys[i] = staged[i];
   return true;
 }
 
 int32_t IO_VirtualKeyVertices(int32_t refW, int32_t refH, int32_t windowW, int32_t windowH, int32_t ox,
                               int32_t oy, SVirtualKeyVertex* out, int32_t capacity) {
-  if (g_keys == nullptr || refW == 0 || refH == 0) return 0;
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
+  if (vk.keys == nullptr || refW == 0 || refH == 0) return 0;
   const float sx = static_cast<float>(windowW - 2 * ox) / static_cast<float>(refW);
   const float sy = static_cast<float>(windowH - 2 * oy) / static_cast<float>(refH);
   int32_t n = 0;
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS && n + 6 <= capacity; ++i) {
-    const VirtualKey& k = g_keys[i];
+    const VirtualKey& k = vk.keys[i];
     if ((k.flags & VIRTUAL_KEY_SHOWN) == 0) continue;
     const float l = static_cast<float>(k.x) * sx + static_cast<float>(ox);
     const float r = static_cast<float>(k.right) * sx + static_cast<float>(ox);
@@ -271,28 +274,30 @@ int32_t IO_VirtualKeyVertices(int32_t refW, int32_t refH, int32_t windowW, int32
 }
 
 void IO_SetVirtualKeyRenderer(const SVirtualKeyRenderer* renderer) {
-  g_renderer = renderer != nullptr ? *renderer : SVirtualKeyRenderer{};
+  IO_State().virtualKeys.renderer = renderer != nullptr ? *renderer : SVirtualKeyRenderer{};
 }
 
 void IO_DrawVirtualKeys() {
-  if (g_keys == nullptr || g_renderer.frame == nullptr || g_renderer.draw == nullptr) return;
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
+  if (vk.keys == nullptr || vk.renderer.frame == nullptr || vk.renderer.draw == nullptr) return;
   int32_t shown = 0;
-  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) shown += (g_keys[i].flags & VIRTUAL_KEY_SHOWN) != 0 ? 1 : 0;
+  for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) shown += (vk.keys[i].flags & VIRTUAL_KEY_SHOWN) != 0 ? 1 : 0;
   if (shown == 0) return;
   int32_t refW = 0, refH = 0, windowW = 0, windowH = 0, ox = 0, oy = 0;
-  g_renderer.frame(&refW, &refH, &windowW, &windowH, &ox, &oy);
+  vk.renderer.frame(&refW, &refH, &windowW, &windowH, &ox, &oy);
   SVirtualKeyVertex vertices[IO_VIRTUAL_KEYS * 6];
   const int32_t n =
       IO_VirtualKeyVertices(refW, refH, windowW, windowH, ox, oy, vertices, IO_VIRTUAL_KEYS * 6);
-  if (n > 0) g_renderer.draw(vertices, n);
+  if (n > 0) vk.renderer.draw(vertices, n);
 }
 
 void IO_ResetVirtualKeys() {
-  MemoryManager_Free(g_keys);
-  g_keys = nullptr;
-  g_previousMask = 0;
-  g_texture.clear();
-  g_renderer = SVirtualKeyRenderer{};
+  SIOVirtualKeyState& vk = IO_State().virtualKeys;
+  MemoryManager_Free(vk.keys);
+  vk.keys = nullptr;
+  vk.previousMask = 0;
+  vk.texture.clear();
+  vk.renderer = SVirtualKeyRenderer{};
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   IO_SetWindowToGUI(identity);
 }

@@ -53,12 +53,6 @@ IAsyncMaps* Async_SetMaps(IAsyncMaps* maps);  // returns the previous one; null 
 using AsyncQueueFn = void (*)();
 void Async_SetPlatformQueues(AsyncQueueFn drain);
 
-// The map being delivered, -1 outside a delivery.
-extern int32_t g_AsyncLoad;
-// The purchase layer's last event map (`iap_data`), delivered in this pass but kept afterwards; -1
-// before the first.
-extern int32_t g_IapData;
-
 // The head of the pending list.
 HTTP_REQ_CONTEXT* Async_PendingHead();
 // Deletes every pending request without delivering it (shut-down).

@@ -13,6 +13,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Follow.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
 
@@ -26,18 +27,12 @@ using gamedata::EV_MOUSE;
 using gamedata::EV_OTHER;
 using gamedata::EV_STEP;
 
-double g_MouseX = 0, g_MouseY = 0, g_MousePrevX = 0, g_MousePrevY = 0;
-uint32_t g_JoystickPresence = 0x10000;
-
-namespace {
-
-
-bool PreciseCollision(CInstance* a, CInstance* b) { return Instance_Collision(a, b, true); }
-bool PrecisePoint(CInstance* q, double x, double y) {
+bool Pass_PreciseCollision(CInstance* a, CInstance* b) { return Instance_Collision(a, b, true); }
+bool Pass_PrecisePoint(CInstance* q, double x, double y) {
   return Instance_CollisionPoint(q, static_cast<float>(x), static_cast<float>(y), true);
 }
-PassCollisionFn g_collision = PreciseCollision;
-PassPointFn g_point = PrecisePoint;
+
+namespace {
 
 // Walks the objects listed for (type, subtype) in list order and each one's own instances, calling
 // `f` for the eligible ones. The next node is taken before `f` runs; instances made meanwhile are
@@ -161,9 +156,10 @@ void StepTimeLine(CInstance* q) {
 
 void MouseEnterLeave(int32_t subtype, double mx, double my) {
   const int64_t stamp = Instance_NewPassStamp();
-  ForEachListed(EV_MOUSE, subtype, stamp, [subtype, mx, my](CInstance* q) {
-    if (!g_point(q, mx, my) && q->mouse_over == 0) return;
-    const bool inside = g_point(q, mx, my);
+  const SRunEventsState& events = Run_State().events;
+  ForEachListed(EV_MOUSE, subtype, stamp, [subtype, mx, my, &events](CInstance* q) {
+    if (!events.point(q, mx, my) && q->mouse_over == 0) return;
+    const bool inside = events.point(q, mx, my);
     if (subtype == 10) {
       if (!inside) return;
       if (q->mouse_over == 0) Instance_PerformEvent(q, q, EV_MOUSE, 10);
@@ -188,8 +184,9 @@ void MoveBack(CInstance* a, CInstance* b) {
 }  // namespace
 
 void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point) {
-  g_collision = collision != nullptr ? collision : PreciseCollision;
-  g_point = point != nullptr ? point : PrecisePoint;
+  SRunEventsState& events = Run_State().events;
+  events.collision = collision != nullptr ? collision : Pass_PreciseCollision;
+  events.point = point != nullptr ? point : Pass_PrecisePoint;
 }
 
 void Pass_ByList(int32_t type, int32_t subtype) {
@@ -253,20 +250,22 @@ void Pass_Keyboard() {
 
 void IO_CheckJoysticks() {
   uint32_t x, y, buttons;
-  g_JoystickPresence &= 0x10000;
-  if (Pass_Input().Joystick(0, &x, &y, &buttons)) g_JoystickPresence |= 1;
-  if (Pass_Input().Joystick(1, &x, &y, &buttons)) g_JoystickPresence |= 2;
+  uint32_t& presence = Run_State().events.joystickPresence;
+  presence &= 0x10000;
+  if (Pass_Input().Joystick(0, &x, &y, &buttons)) presence |= 1;
+  if (Pass_Input().Joystick(1, &x, &y, &buttons)) presence |= 2;
 }
 
 void Pass_Joystick() {
-  if ((g_JoystickPresence & 0x10000) != 0) {
-    g_JoystickPresence &= ~0x10000u;
+  uint32_t& presence = Run_State().events.joystickPresence;
+  if ((presence & 0x10000) != 0) {
+    presence &= ~0x10000u;
     IO_CheckJoysticks();
   }
-  if ((g_JoystickPresence & 3) == 0) return;
+  if ((presence & 3) == 0) return;
   // Joystick 1 reports 16-19 and 21-28, joystick 2 31-34 and 36-43.
   for (int32_t id = 0; id < 2; ++id) {
-    if ((g_JoystickPresence & (1u << id)) == 0) continue;
+    if ((presence & (1u << id)) == 0) continue;
     uint32_t x, y, buttons;
     if (!Pass_Input().Joystick(id, &x, &y, &buttons)) continue;
     const int32_t base = id == 0 ? 16 : 31;
@@ -282,9 +281,10 @@ void Pass_Joystick() {
 
 void Pass_MouseUnder(int32_t subtype) {
   const int64_t stamp = Instance_NewPassStamp();
-  const double mx = g_MouseX, my = g_MouseY;
-  ForEachListed(EV_MOUSE, subtype, stamp, [subtype, mx, my](CInstance* q) {
-    if (g_point(q, mx, my)) Instance_PerformEvent(q, q, EV_MOUSE, subtype);
+  const SRunEventsState& events = Run_State().events;
+  const double mx = events.mouseX, my = events.mouseY;
+  ForEachListed(EV_MOUSE, subtype, stamp, [subtype, mx, my, &events](CInstance* q) {
+    if (events.point(q, mx, my)) Instance_PerformEvent(q, q, EV_MOUSE, subtype);
   });
 }
 
@@ -292,9 +292,10 @@ void Pass_Mouse(bool windowVisible) {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleMouse);
   if (!windowVisible) return;
   IPassInput& in = Pass_Input();
-  g_MousePrevX = g_MouseX;
-  g_MousePrevY = g_MouseY;
-  in.MousePosition(&g_MouseX, &g_MouseY);
+  SRunEventsState& events = Run_State().events;
+  events.mousePrevX = events.mouseX;
+  events.mousePrevY = events.mouseY;
+  in.MousePosition(&events.mouseX, &events.mouseY);
   bool any = false;
   for (int32_t b = 1; b <= 3; ++b) {
     if (in.ButtonDown(b) || in.ButtonPressed(b)) {
@@ -316,8 +317,8 @@ void Pass_Mouse(bool windowVisible) {
     Pass_ByList(EV_MOUSE, 13);
     Pass_ByList(EV_MOUSE, 55 + b);
   }
-  MouseEnterLeave(10, g_MouseX, g_MouseY);
-  MouseEnterLeave(11, g_MouseX, g_MouseY);
+  MouseEnterLeave(10, events.mouseX, events.mouseY);
+  MouseEnterLeave(11, events.mouseX, events.mouseY);
   if (in.WheelUp()) Pass_ByList(EV_MOUSE, 60);
   if (in.WheelDown()) Pass_ByList(EV_MOUSE, 61);
 }
@@ -333,6 +334,7 @@ void Pass_Collisions() {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleCollision);
   int32_t count = 0;
   const SCollisionPair* pairs = ObjectLists_CollisionPairs(&count);
+  const SRunEventsState& events = Run_State().events;
   for (int32_t p = 0; p < count; ++p) {
     const SCollisionPair& pair = pairs[p];
     CObject* objectA = Object_Get(pair.a);
@@ -346,7 +348,7 @@ void Pass_Collisions() {
         auto* rnext = rn->next;
         CInstance* r = rn->item;
         rn = rnext;
-        if (r == q || !Instance_EligibleForPass(r, stamp) || !g_collision(q, r)) continue;
+        if (r == q || !Instance_EligibleForPass(r, stamp) || !events.collision(q, r)) continue;
         if (q->solid != 0 || r->solid != 0) MoveBack(q, r);
         Instance_PerformEvent(q, r, EV_COLLISION, r->object_index);
         Instance_PerformEvent(r, q, EV_COLLISION, q->object_index);
@@ -355,7 +357,7 @@ void Pass_Collisions() {
             Instance_StepPath(s);
             s->SetPosition(s->x + s->hspeed, s->y + s->vspeed);
           }
-          if (g_collision(q, r)) MoveBack(q, r);
+          if (events.collision(q, r)) MoveBack(q, r);
         }
       }
       qn = qnext;
@@ -380,6 +382,7 @@ void Pass_Draw() {
 }
 
 void Pass_Reset() {
-  g_MouseX = g_MouseY = g_MousePrevX = g_MousePrevY = 0;
-  g_JoystickPresence = 0x10000;
+  SRunEventsState& events = Run_State().events;
+  events.mouseX = events.mouseY = events.mousePrevX = events.mousePrevY = 0;
+  events.joystickPresence = 0x10000;
 }

@@ -16,11 +16,6 @@ using PassCollisionFn = bool (*)(CInstance* a, CInstance* b);
 using PassPointFn = bool (*)(CInstance* instance, double x, double y);
 void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point);
 
-// Mouse position read by the last mouse pass, and the one before (`mouse_x`, `mouse_y`).
-extern double g_MouseX, g_MouseY, g_MousePrevX, g_MousePrevY;
-// Joystick presence: bit 0 joystick 1, bit 1 joystick 2, bit 16 asks for a check at the next pass.
-extern uint32_t g_JoystickPresence;
-
 // The events every pass delivers.
 void Pass_ByList(int32_t type, int32_t subtype);
 void Pass_Step(int32_t subtype);

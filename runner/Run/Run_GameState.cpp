@@ -8,6 +8,7 @@
 #include "runner/Display/Display_Window.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Scene/Scene_Room.h"
 
 namespace {
@@ -17,44 +18,27 @@ void ReplaceText(char** slot, const char* text) {
   *slot = text != nullptr ? String_Dup(text) : nullptr;
 }
 
-}  // namespace
-
-char* g_CaptionScore = nullptr;
-char* g_CaptionLives = nullptr;
-char* g_CaptionHealth = nullptr;
-int32_t g_RunScore = 0;
-int32_t g_RunLives = -1;
-double g_RunHealth = 100.0;
-bool g_ShowScore = true;
-bool g_ShowLives = false;
-bool g_ShowHealth = false;
-bool g_CaptionChanged = false;
-int32_t g_TransitionKind = 0;
-int32_t g_StepCounter = 0;
-int32_t g_ApplicationSurface = kApplicationSurfaceNone;
-
-namespace {
-
-void ResetApplicationSurface() { g_ApplicationSurface = kApplicationSurfaceNone; }
+void ResetApplicationSurface() { Run_State().game.applicationSurface = kApplicationSurfaceNone; }
 
 }  // namespace
 
 void Run_ResetGlobals() {
-  ReplaceText(&g_CaptionScore, "Score: ");
-  ReplaceText(&g_CaptionLives, "Lives: ");
-  ReplaceText(&g_CaptionHealth, "Health: ");
-  g_RunScore = 0;
-  g_RunLives = -1;
-  g_RunHealth = 100.0;
-  g_ShowScore = true;
-  g_ShowLives = false;
-  g_ShowHealth = false;
-  g_CaptionChanged = false;
+  SRunGameState& g = Run_State().game;
+  ReplaceText(&g.captionScore, "Score: ");
+  ReplaceText(&g.captionLives, "Lives: ");
+  ReplaceText(&g.captionHealth, "Health: ");
+  g.runScore = 0;
+  g.runLives = -1;
+  g.runHealth = 100.0;
+  g.showScore = true;
+  g.showLives = false;
+  g.showHealth = false;
+  g.captionChanged = false;
   g_CursorSprite = -1;
-  g_TransitionKind = 0;
+  g.transitionKind = 0;
   g_GameId = 0;
   g_CurrentView = 0;
-  g_StepCounter = 0;
+  g.stepCounter = 0;
   g_Running = false;
   g_DebuggerPaused = false;
   g_DrawEventEnabled = true;
@@ -62,9 +46,10 @@ void Run_ResetGlobals() {
 }
 
 void Run_FreeGlobals() {
-  ReplaceText(&g_CaptionScore, nullptr);
-  ReplaceText(&g_CaptionLives, nullptr);
-  ReplaceText(&g_CaptionHealth, nullptr);
+  SRunGameState& g = Run_State().game;
+  ReplaceText(&g.captionScore, nullptr);
+  ReplaceText(&g.captionLives, nullptr);
+  ReplaceText(&g.captionHealth, nullptr);
   g_GameId = 0;
   ResetApplicationSurface();
 }
@@ -88,23 +73,24 @@ struct SGlobalsBlock {
 }  // namespace
 
 void Run_SaveGlobals(IBuffer* buffer) {
+  SRunGameState& g = Run_State().game;
   PutS32(buffer, kRunGlobalsMarker);
   PutS32(buffer, g_GameId);
   PutS32(buffer, Room_CurrentIndex());
   PutS32(buffer, g_NewRoom);
-  PutS32(buffer, g_TransitionKind);
-  PutS32(buffer, g_RunScore);
-  PutS32(buffer, g_ShowScore ? 1 : 0);
-  PutS32(buffer, g_CaptionChanged ? 1 : 0);
-  buffer->WriteString(g_CaptionScore);
-  PutS32(buffer, g_RunLives);
-  PutS32(buffer, g_ShowLives ? 1 : 0);
-  buffer->WriteString(g_CaptionLives);
-  buffer->WriteRaw(&g_RunHealth, 1, 8);
-  PutS32(buffer, g_ShowHealth ? 1 : 0);
-  buffer->WriteString(g_CaptionHealth);
+  PutS32(buffer, g.transitionKind);
+  PutS32(buffer, g.runScore);
+  PutS32(buffer, g.showScore ? 1 : 0);
+  PutS32(buffer, g.captionChanged ? 1 : 0);
+  buffer->WriteString(g.captionScore);
+  PutS32(buffer, g.runLives);
+  PutS32(buffer, g.showLives ? 1 : 0);
+  buffer->WriteString(g.captionLives);
+  buffer->WriteRaw(&g.runHealth, 1, 8);
+  PutS32(buffer, g.showHealth ? 1 : 0);
+  buffer->WriteString(g.captionHealth);
   PutS32(buffer, g_CursorSprite);
-  PutS32(buffer, g_StepCounter);
+  PutS32(buffer, g.stepCounter);
   PutS32(buffer, g_DrawEventEnabled ? 1 : 0);
 }
 
@@ -120,19 +106,20 @@ bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex, int32_t* pendingRoom) 
                   GetS32(buffer, &b.showHealth) && (b.captions[2] = buffer->ReadString(), true) &&
                   GetS32(buffer, &b.cursor) && GetS32(buffer, &b.step) && GetS32(buffer, &b.drawEvent);
   if (!ok) return false;
+  SRunGameState& g = Run_State().game;
   g_GameId = b.gameId;
-  g_TransitionKind = b.transition;
-  g_RunScore = b.score;
-  g_ShowScore = b.showScore != 0;
-  g_CaptionChanged = b.captionFlag != 0;
-  g_RunLives = b.lives;
-  g_ShowLives = b.showLives != 0;
-  g_RunHealth = b.health;
-  g_ShowHealth = b.showHealth != 0;
+  g.transitionKind = b.transition;
+  g.runScore = b.score;
+  g.showScore = b.showScore != 0;
+  g.captionChanged = b.captionFlag != 0;
+  g.runLives = b.lives;
+  g.showLives = b.showLives != 0;
+  g.runHealth = b.health;
+  g.showHealth = b.showHealth != 0;
   g_CursorSprite = b.cursor;
-  g_StepCounter = b.step;
+  g.stepCounter = b.step;
   g_DrawEventEnabled = b.drawEvent != 0;
-  char** slots[3] = {&g_CaptionScore, &g_CaptionLives, &g_CaptionHealth};
+  char** slots[3] = {&g.captionScore, &g.captionLives, &g.captionHealth};
   for (int i = 0; i < 3; ++i) {
     MEM_FREE(*slots[i]);
     *slots[i] = b.captions[i];

@@ -23,15 +23,12 @@
 #include "runner/Run/Run_Events.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Run/Score.h"
 #include "runner/Scene/Scene_Room.h"
 
 
 namespace {
-
-SRunHooks g_hooks;
-// Extensions are finalised only after a start that initialised them.
-bool g_extensionsStarted = false;
 
 template <typename... A>
 void Call(void (*hook)(A...), A... args) {
@@ -79,8 +76,9 @@ void AnimationPass(CRoom* room, bool* anyTimeLine, bool* anyPath) {
 }  // namespace
 
 SRunHooks Run_SetHooks(const SRunHooks& hooks) {
-  SRunHooks previous = g_hooks;
-  g_hooks = hooks;
+  SRunHooks& current = Run_State().loop.hooks;
+  SRunHooks previous = current;
+  current = hooks;
   return previous;
 }
 
@@ -103,6 +101,7 @@ void Run_Start() {
 }
 
 int32_t Run_Frame() {
+  const SRunHooks& hooks = Run_State().loop.hooks;
   Profiler_BeginFrame();
   SRunTiming& t = g_RunTiming;
   const int64_t now = Timing_GetTime();
@@ -128,23 +127,23 @@ int32_t Run_Frame() {
     t.secondStart = t.lastFrame;
   }
   ++t.framesThisSecond;
-  Call(g_hooks.audioUpdate);
+  Call(hooks.audioUpdate);
 
   if (!g_DebuggerPaused) {
     if (g_DeviceResetCountdown > 1) {
-      if (g_hooks.checkDevice != nullptr) g_hooks.checkDevice();
+      if (hooks.checkDevice != nullptr) hooks.checkDevice();
       --g_DeviceResetCountdown;
     } else if (g_DeviceResetCountdown == 1) {
-      Call(g_hooks.resetDisplay);
+      Call(hooks.resetDisplay);
       g_DeviceResetCountdown = 0;
     }
-    Call(g_hooks.beginFrame);
+    Call(hooks.beginFrame);
     Profiler_BeginStep();
     Run_Step();
     Profiler_EndStep();
     // A frame that ends with a room change pending is not shown.
-    if (g_hooks.endFrame != nullptr) g_hooks.endFrame(g_NewRoom < 0 && g_DrawEventEnabled);
-    if (g_hooks.gameSwitchPending != nullptr && g_hooks.gameSwitchPending()) g_NewRoom = ROOM_CODE_ABORT;
+    if (hooks.endFrame != nullptr) hooks.endFrame(g_NewRoom < 0 && g_DrawEventEnabled);
+    if (hooks.gameSwitchPending != nullptr && hooks.gameSwitchPending()) g_NewRoom = ROOM_CODE_ABORT;
 
     switch (g_NewRoom) {
       case ROOM_CODE_ABORT:
@@ -178,15 +177,17 @@ int32_t Run_Frame() {
 static bool Run_StepUpdate();
 
 void Run_Step() {
+  const SRunHooks& hooks = Run_State().loop.hooks;
+  SRunGameState& game = Run_State().game;
   SRunTiming& t = g_RunTiming;
   const int64_t now = Timing_GetTime();
   t.stepDelta = now - t.lastStep;
   t.lastStep = now;
-  Call(g_hooks.loadQueued);
+  Call(hooks.loadQueued);
   {
     DebugOverlayMarker marker(0xFF00FF00u, "IO&Qovo");
-    Call(g_hooks.inputStartFrame);
-    Call(g_hooks.platformPerFrame);
+    Call(hooks.inputStartFrame);
+    Call(hooks.platformPerFrame);
   }
   if (g_Options.freezeOnLostFocus && platform::Window().Exists() && !platform::Window().Active()) return;
   if (!Run_StepUpdate()) return;
@@ -195,8 +196,8 @@ void Run_Step() {
     CRoom* room = Room_Current();
     if (room != nullptr) room->RemoveDestroyed();
     if (g_DrawEventEnabled) {
-      if (g_hooks.drawRoom != nullptr) {
-        g_hooks.drawRoom();
+      if (hooks.drawRoom != nullptr) {
+        hooks.drawRoom();
       } else {
         Pass_Draw();
       }
@@ -207,12 +208,13 @@ void Run_Step() {
   CRoom* room = Room_Current();
   if (room != nullptr) room->ScrollBackgrounds();
   Changes_Apply();
-  ++g_StepCounter;
+  ++game.stepCounter;
 }
 
 // The animation pass, the event groups and the particles ("Update"); false when a group asked for a
 // room change (the step ends there).
 static bool Run_StepUpdate() {
+  const SRunHooks& hooks = Run_State().loop.hooks;
   DebugOverlayMarker marker(0xFF0000FFu, "Update");
 
   CRoom* room = Room_Current();
@@ -250,7 +252,7 @@ static bool Run_StepUpdate() {
   Pass_Step(2);
   if (AfterGroup()) return false;
 
-  Call(g_hooks.particlesUpdate);
+  Call(hooks.particlesUpdate);
   return true;
 }
 
@@ -263,9 +265,10 @@ void Changes_Apply() {
 }
 
 bool Motion_Step(bool anyPath) {
+  const SRunHooks& hooks = Run_State().loop.hooks;
   (void)anyPath;  // only a physics world reads it
   ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleInstanceMovement);
-  if (g_hooks.physicsStep != nullptr && g_hooks.physicsStep()) return true;
+  if (hooks.physicsStep != nullptr && hooks.physicsStep()) return true;
   CRoom* room = Room_Current();
   if (room == nullptr) return false;
   const int64_t stamp = Instance_NewPassStamp();
@@ -282,16 +285,18 @@ bool Motion_Step(bool anyPath) {
 }
 
 void StartGame() {
+  SRunLoopState& loop = Run_State().loop;
+  SRunGameState& game = Run_State().game;
   DebugConsole.Output("StartGame()\n");
   Object_CreateEventLists();
-  g_RunScore = 0;
-  g_RunLives = -1;
+  game.runScore = 0;
+  game.runLives = -1;
   g_CursorSprite = -1;
-  g_StepCounter = 0;
-  g_TransitionKind = 0;
-  if (g_hooks.extensionsStart != nullptr && !g_hooks.extensionsStart()) return;
-  g_extensionsStarted = true;
-  if (g_hooks.setCursor != nullptr) g_hooks.setCursor(g_Options.showCursor);
+  game.stepCounter = 0;
+  game.transitionKind = 0;
+  if (loop.hooks.extensionsStart != nullptr && !loop.hooks.extensionsStart()) return;
+  loop.extensionsStarted = true;
+  if (loop.hooks.setCursor != nullptr) loop.hooks.setCursor(g_Options.showCursor);
   Room_FreeRunning();
   CarriedList_Free();
   // A game waiting for its debugger starts its first room when the debugger resumes it.
@@ -301,17 +306,19 @@ void StartGame() {
 }
 
 void EndGame() {
+  SRunLoopState& loop = Run_State().loop;
   Room_End(true);
   Room_FreeRunning();
-  if (!g_extensionsStarted) return;
-  g_extensionsStarted = false;
-  Call(g_hooks.extensionsEnd);
-  if (g_hooks.setCursor != nullptr) g_hooks.setCursor(true);
-  Call(g_hooks.stopAllAudio);
+  if (!loop.extensionsStarted) return;
+  loop.extensionsStarted = false;
+  Call(loop.hooks.extensionsEnd);
+  if (loop.hooks.setCursor != nullptr) loop.hooks.setCursor(true);
+  Call(loop.hooks.stopAllAudio);
 }
 
 void Game_LoadFileNow() {
+  const SRunHooks& hooks = Run_State().loop.hooks;
   g_NewRoom = ROOM_CODE_NONE;
-  Call(g_hooks.clearInput);
-  Call(g_hooks.queueLoad);
+  Call(hooks.clearInput);
+  Call(hooks.queueLoad);
 }

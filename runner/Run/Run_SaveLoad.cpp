@@ -1,7 +1,6 @@
 #include "runner/Run/Run_SaveLoad.h"
 
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Loop.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Run/Score.h"
 #include "runner/Variable/Variable_Main.h"
 
@@ -27,11 +27,6 @@ namespace {
 constexpr int32_t kSaveBufferSize = 131072;
 // Larger files are refused: the buffer sizes are 32-bit, and no real save comes near this.
 constexpr size_t kMaxSaveFileBytes = 256u * 1024 * 1024;
-
-IBuffer* g_pending = nullptr;
-bool g_pendingOwned = false;  // created by game_load: deleted once applied
-std::string g_requestedName;
-bool g_haveRequest = false;
 
 // ---- Fields ----------------------------------------------------------------------------------------------
 
@@ -199,12 +194,8 @@ bool ReadInstances(Reader& in, IBuffer* b, CRoom* room, bool activeList) {
   return true;
 }
 
-// Creation-code texts read back keep their storage for the life of the process (a room does not own
-// the text); the same text is kept once.
-const char* KeepText(const char* text) {
-  static std::set<std::string> kept;
-  return kept.insert(text).first->c_str();
-}
+// The creation-code text read back, kept for the life of the process (SRunSaveLoadState::keptTexts).
+const char* KeepText(const char* text) { return Run_State().saveLoad.keptTexts.insert(text).first->c_str(); }
 
 // ---- Files ------------------------------------------------------------------------------------------
 
@@ -334,15 +325,17 @@ bool ApplyLoad(IBuffer* b) {
 }
 
 void DropPending() {
-  if (g_pendingOwned) delete g_pending;
-  g_pending = nullptr;
-  g_pendingOwned = false;
+  SRunSaveLoadState& s = Run_State().saveLoad;
+  if (s.pendingOwned) delete s.pending;
+  s.pending = nullptr;
+  s.pendingOwned = false;
 }
 
 void QueueRequestedLoad() {
-  if (!g_haveRequest) return;
-  g_haveRequest = false;
-  const std::string name = g_requestedName;
+  SRunSaveLoadState& s = Run_State().saveLoad;
+  if (!s.haveRequest) return;
+  s.haveRequest = false;
+  const std::string name = s.requestedName;
   Game_Load(name.c_str());
 }
 
@@ -442,7 +435,8 @@ bool Game_Save(const char* fileName) {
 }
 
 bool Game_LoadBuffer(IBuffer* buffer) {
-  if (g_pending != nullptr && g_pendingOwned) {
+  SRunSaveLoadState& s = Run_State().saveLoad;
+  if (s.pending != nullptr && s.pendingOwned) {
     DebugConsole.Output("WARNING: Load game being ignored due to load game already queued\n");
     return false;
   }
@@ -450,8 +444,8 @@ bool Game_LoadBuffer(IBuffer* buffer) {
     DebugConsole.Output("WARNING: No buffer available for %d\n", -1);
     return false;
   }
-  g_pending = buffer;
-  g_pendingOwned = false;
+  s.pending = buffer;
+  s.pendingOwned = false;
   return true;
 }
 
@@ -481,35 +475,38 @@ bool Game_Load(const char* fileName) {
     delete buffer;
     return false;
   }
-  g_pendingOwned = true;
+  Run_State().saveLoad.pendingOwned = true;
   return true;
 }
 
 void Game_RequestLoad(const char* fileName) {
-  g_requestedName = fileName != nullptr ? fileName : "";
-  g_haveRequest = fileName != nullptr;
+  SRunSaveLoadState& s = Run_State().saveLoad;
+  s.requestedName = fileName != nullptr ? fileName : "";
+  s.haveRequest = fileName != nullptr;
   g_NewRoom = ROOM_CODE_LOAD_GAME;
 }
 
 bool Game_ProcessPendingLoad() {
-  if (g_pending == nullptr) return false;
-  IBuffer* buffer = g_pending;
-  const bool owned = g_pendingOwned;
-  g_pending = nullptr;
-  g_pendingOwned = false;
+  SRunSaveLoadState& s = Run_State().saveLoad;
+  if (s.pending == nullptr) return false;
+  IBuffer* buffer = s.pending;
+  const bool owned = s.pendingOwned;
+  s.pending = nullptr;
+  s.pendingOwned = false;
   const bool loaded = ApplyLoad(buffer);
   if (owned) delete buffer;
   return loaded;
 }
 
 void Game_ForgetBuffer(IBuffer* buffer) {
-  if (buffer != nullptr && buffer == g_pending) DropPending();
+  if (buffer != nullptr && buffer == Run_State().saveLoad.pending) DropPending();
 }
 
 void Game_ClearPendingLoad() {
   DropPending();
-  g_requestedName.clear();
-  g_haveRequest = false;
+  SRunSaveLoadState& s = Run_State().saveLoad;
+  s.requestedName.clear();
+  s.haveRequest = false;
 }
 
 void SaveLoad_InstallHooks() {

@@ -9,16 +9,9 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/Run/Run_State.h"
 
 namespace {
-
-struct SScoreRow {
-  char* name = nullptr;
-  int32_t value = 0;
-};
-
-SScoreRow g_rows[kScoreRows];
-bool g_changed = false;
 
 char* Duplicate(const char* text, size_t length) {
   char* copy = static_cast<char*>(MemoryManager_Alloc(length + 1, "Run_Score", __LINE__, false));
@@ -47,32 +40,37 @@ uint32_t GetU32(const uint8_t* p) {
 }  // namespace
 
 void Score_Init() {
-  for (SScoreRow& row : g_rows) SetRow(row, Duplicate("<nobody>"), 0);
+  for (SScoreRow& row : Run_State().score.rows) SetRow(row, Duplicate("<nobody>"), 0);
 }
 
 void Score_Clear() { Score_Init(); }
 
 void Score_SetEntry(int32_t n, const char* name, int32_t value) {
   if (n < 1 || n > kScoreRows) return;
-  SetRow(g_rows[n - 1], Duplicate(name != nullptr ? name : ""), value);
+  SetRow(Run_State().score.rows[n - 1], Duplicate(name != nullptr ? name : ""), value);
 }
 
-int32_t Score_GetValue(int32_t n) { return n >= 1 && n <= kScoreRows ? g_rows[n - 1].value : 0; }
+int32_t Score_GetValue(int32_t n) {
+  return n >= 1 && n <= kScoreRows ? Run_State().score.rows[n - 1].value : 0;
+}
 
-const char* Score_GetName(int32_t n) { return n >= 1 && n <= kScoreRows ? g_rows[n - 1].name : nullptr; }
+const char* Score_GetName(int32_t n) {
+  return n >= 1 && n <= kScoreRows ? Run_State().score.rows[n - 1].name : nullptr;
+}
 
 void Score_Add(const char* name, int32_t value) {
+  SRunScoreState& score = Run_State().score;
   int32_t at = 0;
-  while (at < kScoreRows && g_rows[at].value >= value) ++at;
+  while (at < kScoreRows && score.rows[at].value >= value) ++at;
   if (at == kScoreRows) return;
-  MEM_FREE(g_rows[kScoreRows - 1].name);
-  for (int32_t i = kScoreRows - 1; i > at; --i) g_rows[i] = g_rows[i - 1];
-  g_rows[at].name = Duplicate(name);
-  g_rows[at].value = value;
-  g_changed = true;
+  MEM_FREE(score.rows[kScoreRows - 1].name);
+  for (int32_t i = kScoreRows - 1; i > at; --i) score.rows[i] = score.rows[i - 1];
+  score.rows[at].name = Duplicate(name);
+  score.rows[at].value = value;
+  score.changed = true;
 }
 
-bool Score_Changed() { return g_changed; }
+bool Score_Changed() { return Run_State().score.changed; }
 
 // No high-score dialog on this platform.
 void Score_Show() {}
@@ -84,7 +82,7 @@ std::string Score_Serialise() {
   std::string out;
   PutU32(out, kScoreFileMagic);
   PutU32(out, 0);
-  for (const SScoreRow& row : g_rows) {
+  for (const SScoreRow& row : Run_State().score.rows) {
     const size_t length = row.name != nullptr ? std::strlen(row.name) : 0;
     PutU32(out, static_cast<uint32_t>(length));
     if (length > 0) {
@@ -104,7 +102,7 @@ bool Score_Parse(const uint8_t* data, size_t size) {
   if (declared > size) return false;
   // The rows lie within the declared size; nothing past it is read.
   size_t at = 8;
-  for (SScoreRow& row : g_rows) {
+  for (SScoreRow& row : Run_State().score.rows) {
     if (declared - at < 4) break;
     const uint32_t length = GetU32(data + at);
     if (length > kScoreMaxNameLength) break;
@@ -119,7 +117,7 @@ bool Score_Parse(const uint8_t* data, size_t size) {
 }
 
 bool Score_LoadFile(const char* path) {
-  g_changed = false;
+  Run_State().score.changed = false;
   size_t size = 0;
   // The table is small; a file far larger than any table is no high-score file.
   uint8_t* data = path != nullptr ? File_ReadWholeAt(path, kScoreFileLimit, &size) : nullptr;
@@ -130,7 +128,7 @@ bool Score_LoadFile(const char* path) {
 }
 
 bool Score_SaveFile(const char* path) {
-  g_changed = false;
+  Run_State().score.changed = false;
   if (path == nullptr) return false;
   const std::string bytes = Score_Serialise();
   // Through a temporary renamed over the old table: a failed write keeps the old one.
@@ -143,18 +141,20 @@ std::string Score_FilePath() {
 }
 
 void Score_SaveIfChanged() {
-  if (!g_changed) return;
+  SRunScoreState& score = Run_State().score;
+  if (!score.changed) return;
   const std::string path = Score_FilePath();
   if (path.empty() || !File_EnsureFolders(path)) {
-    g_changed = false;
+    score.changed = false;
     return;
   }
   Score_SaveFile(path.c_str());
 }
 
 void Score_Free() {
-  for (SScoreRow& row : g_rows) SetRow(row, nullptr, 0);
-  g_changed = false;
+  SRunScoreState& score = Run_State().score;
+  for (SScoreRow& row : score.rows) SetRow(row, nullptr, 0);
+  score.changed = false;
 }
 
 // ---- Run globals -------------------------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
@@ -39,6 +38,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Runner/Runner_State.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_SaveLoad.h"
@@ -49,18 +49,6 @@
 #include "runner/Variable/Variable_Main.h"
 
 namespace {
-
-struct SGameSwitch {
-  std::string game;
-  std::string exitGame;
-  std::string saveFolder;
-};
-
-std::vector<std::string> g_arguments;
-bool g_restart = false;
-std::optional<SGameSwitch> g_switch;
-// The save area a game switch named for the next run; none: the next game's own, from its header.
-std::optional<std::string> g_carriedSaveFolder;
 
 bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
   DebugConsole.Output("%s", logLine);
@@ -91,9 +79,9 @@ void SetGraphicsHooks(SRunHooks* hooks, bool on) {
   hooks->drawRoom = on ? Scene_DrawScreen : nullptr;
 }
 
-// Runs the sequence once with the arguments in g_arguments.
+// Runs the sequence once with the arguments in Runner_State().arguments.
 int RunOnce() {
-  g_restart = false;
+  Runner_State().restart = false;
   // Folders and the locations the user allowed belong to one game: each run starts without them.
   File_ResetFolders();
   Options_SetGameFile(nullptr);
@@ -101,7 +89,7 @@ int RunOnce() {
       File_Join(File_FolderPart(platform::FileSystem().ProgramPath()), "data.win");
   if (File_ExistsAt(beside.c_str())) Options_SetGameFile(beside.c_str());
   std::vector<const char*> argv;
-  for (const std::string& argument : g_arguments) argv.push_back(argument.c_str());
+  for (const std::string& argument : Runner_State().arguments) argv.push_back(argument.c_str());
   Options_ParseArgv(static_cast<int>(argv.size()), argv.data());
   if (Options_GameFile() != nullptr && *Options_GameFile() != '\0') {
     const std::string full = File_FullPath(Options_GameFile());
@@ -126,12 +114,13 @@ int RunOnce() {
 }  // namespace
 
 int Runner_Main(int argc, char** argv) {
-  g_arguments.assign(argv, argv + argc);
-  if (g_arguments.empty()) g_arguments.emplace_back(platform::FileSystem().ProgramPath());
+  SRunnerState& s = Runner_State();
+  s.arguments.assign(argv, argv + argc);
+  if (s.arguments.empty()) s.arguments.emplace_back(platform::FileSystem().ProgramPath());
   int code = 0;
   do {
     code = RunOnce();
-  } while (g_restart);
+  } while (s.restart);
   return code;
 }
 
@@ -157,8 +146,9 @@ void Runner_StartUp() {
   const SGameHeader& header = GameData_Header();
   g_GameId = header.gameId;
   // The save area is known once the header is: the folder a game switch named, else the project's.
-  if (g_carriedSaveFolder.has_value()) {
-    File_SetSaveArea(g_carriedSaveFolder->c_str());
+  const std::optional<std::string>& carriedSaveFolder = Runner_State().carriedSaveFolder;
+  if (carriedSaveFolder.has_value()) {
+    File_SetSaveArea(carriedSaveFolder->c_str());
   } else {
     File_SetSaveAreaFor(header.projectName, (header.windowFlags & gamedata::gen8::kFlagSaveRoaming) != 0);
   }
@@ -274,35 +264,36 @@ void Runner_RequestGameSwitch(const char* gamePath, const char* exitGame, const 
   request.game = gamePath != nullptr ? gamePath : "";
   request.exitGame = exitGame != nullptr ? exitGame : "";
   request.saveFolder = saveFolder != nullptr ? saveFolder : "";
-  g_switch = request;
+  Runner_State().gameSwitch = request;
 }
 
 void Runner_CheckRestart() {
+  SRunnerState& s = Runner_State();
   const std::string program = platform::FileSystem().ProgramPath();
-  if (g_switch.has_value()) {
+  if (s.gameSwitch.has_value()) {
     // The new command line is an argument vector: a quote in a path cannot add options.
-    g_arguments = {program, "-game", g_switch->game};
-    std::string text = "-game \"" + g_switch->game + "\"";
-    if (!g_switch->exitGame.empty()) {
-      g_arguments.insert(g_arguments.end(), {"-exit", g_switch->exitGame});
-      text += " -exit \"" + g_switch->exitGame + "\"";
+    s.arguments = {program, "-game", s.gameSwitch->game};
+    std::string text = "-game \"" + s.gameSwitch->game + "\"";
+    if (!s.gameSwitch->exitGame.empty()) {
+      s.arguments.insert(s.arguments.end(), {"-exit", s.gameSwitch->exitGame});
+      text += " -exit \"" + s.gameSwitch->exitGame + "\"";
       std::printf("%s\n", text.c_str());
       std::fflush(stdout);
       Options_SetLaunchedWithExit(true);
     }
-    g_restart = true;
-    g_carriedSaveFolder = g_switch->saveFolder;
-    g_switch.reset();
+    s.restart = true;
+    s.carriedSaveFolder = s.gameSwitch->saveFolder;
+    s.gameSwitch.reset();
   } else if (g_ExitGame != nullptr) {
     Options_SetLaunchedWithExit(false);
-    g_arguments = {program, "-game", g_ExitGame};
-    g_restart = true;
+    s.arguments = {program, "-game", g_ExitGame};
+    s.restart = true;
     MEM_FREE(g_ExitGame);
     g_ExitGame = nullptr;
-    g_carriedSaveFolder.reset();
+    s.carriedSaveFolder.reset();
   }
 }
 
-bool Runner_RestartPending() { return g_restart; }
+bool Runner_RestartPending() { return Runner_State().restart; }
 
-const std::vector<std::string>& Runner_Arguments() { return g_arguments; }
+const std::vector<std::string>& Runner_Arguments() { return Runner_State().arguments; }

@@ -25,6 +25,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Score.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "tests/Function/BuiltInTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -253,15 +254,15 @@ TEST_F(GlobalVariables, CaptionsShowFlagsAndErrorVariables) {
   EXPECT_EQ(GetText(nullptr, "caption_score"), "Score: ");
   ASSERT_TRUE(SetText(nullptr, "caption_lives", "Ships: "));
   EXPECT_EQ(GetText(nullptr, "caption_lives"), "Ships: ");
-  EXPECT_EQ(std::string(g_CaptionLives), "Ships: ");
+  EXPECT_EQ(std::string(Run_State().game.captionLives), "Ships: ");
   ASSERT_TRUE(Set(nullptr, "caption_health", 3));  // not a text: no caption
   EXPECT_EQ(GetText(nullptr, "caption_health"), "<null>");
 
-  g_CaptionChanged = false;
+  Run_State().game.captionChanged = false;
   ASSERT_TRUE(Set(nullptr, "show_lives", 1));
-  EXPECT_FALSE(g_CaptionChanged);
+  EXPECT_FALSE(Run_State().game.captionChanged);
   ASSERT_TRUE(Set(nullptr, "show_score", 0.5));
-  EXPECT_TRUE(g_CaptionChanged);
+  EXPECT_TRUE(Run_State().game.captionChanged);
   EXPECT_EQ(Get(nullptr, "show_score"), 0);
   EXPECT_EQ(Get(nullptr, "show_lives"), 1);
 

@@ -100,8 +100,8 @@ TEST_F(IOInputTest, ClearForgetsKeysTextAndDeviceZeroOnlyAtOnceAndInTheRawState)
   IO_RawChar(u'x');
   IO_RawMouseDown(1, 5, 5);
   IO_RawWheel(120);
-  IO_State().buttonDown[3 + 1] = 1;  // device 1, button 2 (as a playback file leaves it)
-  IO_State().currentButton[1] = 2;
+  IO_State().step.buttonDown[3 + 1] = 1;  // device 1, button 2 (as a playback file leaves it)
+  IO_State().step.currentButton[1] = 2;
   IO_StartFrame();
   ASSERT_TRUE(IO_KeyPressed(65));
   IO_RawKeyDown(66, false);  // arrives before the clear, must not reach the next step either
@@ -185,7 +185,7 @@ TEST_F(IOInputTest, StringSetBeforeTheFirstStepSurvivesTheFirstLatch) {
   IO_Reset();
   IO_Init();
   IO_SetKeyboardString("name");
-  IO_State().keyDown[70] = 1;  // as a script's create event could leave it
+  IO_State().step.keyDown[70] = 1;  // as a script's create event could leave it
   IO_StartFrame();
   EXPECT_STREQ(IO_GetKeyboardString(), "name");
   EXPECT_TRUE(IO_KeyDown(70));

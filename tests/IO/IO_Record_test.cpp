@@ -68,7 +68,7 @@ class IORecordTest : public ::testing::Test {
 };
 
 TEST_F(IORecordTest, RecordFieldsSitAtTheirOffsetsLittleEndian) {
-  SIOState& s = IO_State();
+  SIOStep& s = IO_State().step;
   s.lastChar = 0x1234;
   s.keyboardString[0] = u'h';
   s.keyboardString[1] = 0x20AC;

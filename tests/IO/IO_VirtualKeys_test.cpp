@@ -30,8 +30,8 @@ class IOVirtualKeysTest : public ::testing::Test {
   static State Key(int32_t k) { return {IO_KeyDown(k), IO_KeyPressed(k), IO_KeyReleased(k)}; }
   // One step with the left button held at (x, y), or released there.
   static void Step(bool touching, int32_t x = 0, int32_t y = 0) {
-    if (touching && !IO_Raw().buttonDown[0]) IO_RawMouseDown(1, x, y);
-    if (!touching && IO_Raw().buttonDown[0]) IO_RawMouseUp(1, x, y);
+    if (touching && !IO_State().raw.buttonDown[0]) IO_RawMouseDown(1, x, y);
+    if (!touching && IO_State().raw.buttonDown[0]) IO_RawMouseUp(1, x, y);
     IO_RawMouseMove(x, y);
     IO_StartFrame();
   }

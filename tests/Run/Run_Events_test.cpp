@@ -17,6 +17,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Events.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Core/Core_RunState.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,7 +39,7 @@ void (*g_hook)(CInstance* self, CInstance* other) = nullptr;
 template <int N>
 void Traced(CInstance* self, CInstance* other) {
   g_calls.push_back({N, self->id, other != nullptr ? other->id : -1, g_CurrentEventType, g_CurrentEventSubtype,
-                     g_AsyncLoad});
+                     Run_State().async.asyncLoad});
   if (g_hook != nullptr) g_hook(self, other);
 }
 
@@ -245,7 +246,7 @@ TEST_F(Passes, MouseHeldOverAnInstanceAndEnterWithoutLeave) {
   Pass_Mouse(true);
   EXPECT_TRUE(g_calls.empty());
   Pass_Mouse(false);  // window not visible: the mouse is not even read
-  EXPECT_EQ(g_MousePrevX, 5);
+  EXPECT_EQ(Run_State().events.mousePrevX, 5);
 }
 
 TEST_F(Passes, JoystickSecondButtonGivesEvent22Only) {
@@ -256,7 +257,7 @@ TEST_F(Passes, JoystickSecondButtonGivesEvent22Only) {
   Pass_SetInput(&in);
   Pass_Joystick();
   EXPECT_EQ(Trace(), (Strings{"1:6,22"}));
-  EXPECT_EQ(g_JoystickPresence, 1u);
+  EXPECT_EQ(Run_State().events.joystickPresence, 1u);
 }
 
 TEST_F(Passes, SolidInstancesAreBothPutBackBeforeTheirEvents) {
@@ -357,7 +358,7 @@ TEST_F(Async, DeliversInListOrderAndDestroysEveryMap) {
   EXPECT_EQ(Trace(), (Strings{"1:7,60", "1:7,62"}));
   EXPECT_EQ(g_calls[0].asyncLoad, 7);  // async_load reads the map while the event runs
   EXPECT_EQ(g_calls[1].asyncLoad, 9);
-  EXPECT_EQ(g_AsyncLoad, -1);
+  EXPECT_EQ(Run_State().async.asyncLoad, -1);
   EXPECT_EQ(maps.destroyed, (std::vector<int32_t>{7, 8, 9, 10}));
   EXPECT_TRUE(maps.live.empty());
   EXPECT_EQ(Request::log, (Strings{"cleanup image", "delete image", "cleanup filtered65", "delete filtered65",

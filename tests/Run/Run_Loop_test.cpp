@@ -6,6 +6,7 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Load/Load_Options.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Run/Run_State.h"
 #include "tests/support/RunTestSupport.h"
 
 namespace {
@@ -66,7 +67,7 @@ TEST_F(RunLoop, GoldenTraceOfThreeFrames) {
   g_hook = [](int code, CInstance* self, CInstance* other) {
     CreateSetsAlarm(code, self, other);
     // In frame 2, b makes a new obj_a in its step and then destroys itself.
-    if (code == kStep && self->object_index == 1 && g_StepCounter == 1) {
+    if (code == kStep && self->object_index == 1 && Run_State().game.stepCounter == 1) {
       CInstance* made = Room_Current()->CreateInstance(5, 5, 0);
       made->alarm[0] = -1;
       self->marked_for_removal = 1;
@@ -93,7 +94,7 @@ TEST_F(RunLoop, GoldenTraceOfThreeFrames) {
                               "draw:3", "draw:1", "draw:" + m}));
   EXPECT_EQ(Find(2), nullptr);
   EXPECT_EQ(Room_Current()->active.count, 3);
-  EXPECT_EQ(g_StepCounter, 3);
+  EXPECT_EQ(Run_State().game.stepCounter, 3);
   EXPECT_EQ(Find(1)->alarm[0], -1);  // at 0 it became -1 without firing again
 }
 
@@ -113,7 +114,7 @@ TEST_F(RunLoop, RoomChangeInBeginStepEndsTheStepAndChangesRoomAtTheEndOfTheFrame
   EXPECT_EQ(Trace(), (Strings{"begin:1", "create:10"}));
   EXPECT_EQ(Room_CurrentIndex(), 1);
   EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
-  EXPECT_EQ(g_StepCounter, 0);
+  EXPECT_EQ(Run_State().game.stepCounter, 0);
   EXPECT_TRUE(g_Running);
 }
 
@@ -146,7 +147,7 @@ TEST_F(RunLoop, RestartEndsAndStartsTheGameWithoutLeavingTheLoop) {
   Load(Game());
   g_hook = [](int code, CInstance* self, CInstance* other) {
     CreateSetsAlarm(code, self, other);
-    if (code == kEndStep && g_StepCounter == 1) g_NewRoom = ROOM_CODE_RESTART;
+    if (code == kEndStep && Run_State().game.stepCounter == 1) g_NewRoom = ROOM_CODE_RESTART;
   };
   Run_Start();
   Run_Frame();
@@ -154,7 +155,7 @@ TEST_F(RunLoop, RestartEndsAndStartsTheGameWithoutLeavingTheLoop) {
   Run_Frame();  // restarts at its end
   EXPECT_TRUE(g_Running);
   EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
-  EXPECT_EQ(g_StepCounter, 0);
+  EXPECT_EQ(Run_State().game.stepCounter, 0);
   EXPECT_EQ(Room_CurrentIndex(), 0);
   // The step stops after end step; the game ends and the first room starts again as a game start.
   EXPECT_EQ(Trace(), (Strings{"begin:1", "alarm0:1", "step:1", "step:2", "end:1", "gend:1", "create:1",

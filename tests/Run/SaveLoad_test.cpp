@@ -18,6 +18,7 @@
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Score.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/File/FileTestSupport.h"
 #include "tests/support/RoomTestSupport.h"
@@ -67,7 +68,7 @@ class SaveLoad : public roomtest::RoomTest {
     Room_Current()->views[0]->viewX = 10.75f;
     Instance_TableFind(100010)->x = 33.5f;
     Instance_TableFind(100010)->SetAlarm(3, 9);
-    g_RunScore = 120;
+    Run_State().game.runScore = 120;
     SetGlobal("coins", 5.0);
   }
 
@@ -106,7 +107,7 @@ TEST_F(SaveLoad, SaveLoadSaveIsByteIdenticalAndRestoresTheGame) {
   CRoom* before = Room_Current();
 
   // Change everything the save holds, then load it back.
-  g_RunScore = 0;
+  Run_State().game.runScore = 0;
   SetGlobal("coins", 0.0);
   Instance_TableFind(100010)->x = 0.0f;
   Room_Current()->CreateInstance(1, 2, 0);
@@ -118,7 +119,7 @@ TEST_F(SaveLoad, SaveLoadSaveIsByteIdenticalAndRestoresTheGame) {
 
   EXPECT_EQ(Room_CurrentIndex(), 1);
   EXPECT_NE(Room_Current(), before);
-  EXPECT_EQ(g_RunScore, 120);
+  EXPECT_EQ(Run_State().game.runScore, 120);
   EXPECT_EQ(Global("coins"), 5.0);
   // View positions come back as whole numbers.
   EXPECT_EQ(Room_Current()->views[0]->viewX, 10.0f);
@@ -165,7 +166,7 @@ TEST_F(SaveLoad, DamagedOrForeignSavesLeaveTheGameAsItWas) {
   StartGame();
   const Bytes good = Save();
   CRoom* room = Room_Current();
-  g_RunScore = 55;
+  Run_State().game.runScore = 55;
   g_NewRoom = ROOM_CODE_NONE;
   const Bytes state = Save();
 
@@ -254,14 +255,14 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   std::rename(save.File("slots/one.sav").c_str(), bundle.File("one.sav").c_str());
   SRunHooks previous = Run_SetHooks(SRunHooks{});
   SaveLoad_InstallHooks();
-  g_RunScore = 1;
+  Run_State().game.runScore = 1;
   Game_RequestLoad("one.sav");
   EXPECT_EQ(g_NewRoom, ROOM_CODE_LOAD_GAME);
   Game_LoadFileNow();
   EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
-  EXPECT_EQ(g_RunScore, 1);  // applied at the start of the next step only
+  EXPECT_EQ(Run_State().game.runScore, 1);  // applied at the start of the next step only
   EXPECT_TRUE(Game_ProcessPendingLoad());
-  EXPECT_EQ(g_RunScore, 120);
+  EXPECT_EQ(Run_State().game.runScore, 120);
   Run_SetHooks(previous);
 }
 
@@ -279,7 +280,7 @@ TEST_F(SaveLoad, AFailedSaveKeepsThePreviousOneAndTheSaveAreaIsReadFirst) {
   const std::optional<std::string> first = fs.Contents("/save/slots/a.sav");
   ASSERT_TRUE(first.has_value());
 
-  g_RunScore = 7;
+  Run_State().game.runScore = 7;
   test::ForEachWriteFailure(fs, [&](const char* what) {
     console.text.clear();
     EXPECT_FALSE(Game_Save("slots/a.sav")) << what;
@@ -291,7 +292,7 @@ TEST_F(SaveLoad, AFailedSaveKeepsThePreviousOneAndTheSaveAreaIsReadFirst) {
   fs.AddFile("/opt/game/slots/a.sav", "shipped with the game: no saved game");
   ASSERT_TRUE(Game_Load("slots/a.sav"));
   EXPECT_TRUE(Game_ProcessPendingLoad());
-  EXPECT_EQ(g_RunScore, 120);
+  EXPECT_EQ(Run_State().game.runScore, 120);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Score.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Scene/Scene_Room.h"
 #include "tests/File/FileTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -192,34 +193,34 @@ TEST_F(ScoreTest, AFailedShutDownWriteKeepsThePreviousTable) {
 }
 
 TEST(RunGlobals, ResetGivesTheStartValues) {
-  g_RunScore = 7;
-  g_ShowScore = false;
+  Run_State().game.runScore = 7;
+  Run_State().game.showScore = false;
   g_Running = true;
   Run_ResetGlobals();
-  EXPECT_STREQ(g_CaptionScore, "Score: ");
-  EXPECT_STREQ(g_CaptionLives, "Lives: ");
-  EXPECT_STREQ(g_CaptionHealth, "Health: ");
-  EXPECT_EQ(g_RunScore, 0);
-  EXPECT_EQ(g_RunLives, -1);
-  EXPECT_EQ(g_RunHealth, 100.0);
-  EXPECT_TRUE(g_ShowScore);
-  EXPECT_FALSE(g_ShowLives);
+  EXPECT_STREQ(Run_State().game.captionScore, "Score: ");
+  EXPECT_STREQ(Run_State().game.captionLives, "Lives: ");
+  EXPECT_STREQ(Run_State().game.captionHealth, "Health: ");
+  EXPECT_EQ(Run_State().game.runScore, 0);
+  EXPECT_EQ(Run_State().game.runLives, -1);
+  EXPECT_EQ(Run_State().game.runHealth, 100.0);
+  EXPECT_TRUE(Run_State().game.showScore);
+  EXPECT_FALSE(Run_State().game.showLives);
   EXPECT_EQ(g_CursorSprite, -1);
   EXPECT_TRUE(g_DrawEventEnabled);
   EXPECT_FALSE(g_Running);
-  EXPECT_EQ(g_ApplicationSurface, kApplicationSurfaceNone);
+  EXPECT_EQ(Run_State().game.applicationSurface, kApplicationSurfaceNone);
   Run_FreeGlobals();
-  EXPECT_EQ(g_CaptionScore, nullptr);
+  EXPECT_EQ(Run_State().game.captionScore, nullptr);
 }
 
 TEST(RunGlobals, SavedGameBlockRoundTripsAndATruncatedBlockChangesNothing) {
   Run_ResetGlobals();
-  g_ShowScore = false;
-  g_RunScore = 1234;
-  g_RunHealth = 42.5;
+  Run_State().game.showScore = false;
+  Run_State().game.runScore = 1234;
+  Run_State().game.runHealth = 42.5;
   g_CursorSprite = 3;
-  MemoryManager_Free(g_CaptionLives);
-  g_CaptionLives = nullptr;  // a null text survives as null
+  MemoryManager_Free(Run_State().game.captionLives);
+  Run_State().game.captionLives = nullptr;  // a null text survives as null
   IBuffer saved(16, eBuffer_Grow, 1);
   Run_SaveGlobals(&saved);
   const int32_t used = saved.Position();
@@ -228,20 +229,20 @@ TEST(RunGlobals, SavedGameBlockRoundTripsAndATruncatedBlockChangesNothing) {
   saved.Seek(0, 0);
   int32_t pending = 0;
   ASSERT_TRUE(Run_LoadGlobals(&saved, nullptr, &pending));
-  EXPECT_FALSE(g_ShowScore);
-  EXPECT_EQ(g_RunScore, 1234);
-  EXPECT_EQ(g_RunHealth, 42.5);
+  EXPECT_FALSE(Run_State().game.showScore);
+  EXPECT_EQ(Run_State().game.runScore, 1234);
+  EXPECT_EQ(Run_State().game.runHealth, 42.5);
   EXPECT_EQ(g_CursorSprite, 3);
-  EXPECT_STREQ(g_CaptionScore, "Score: ");
-  EXPECT_EQ(g_CaptionLives, nullptr);
+  EXPECT_STREQ(Run_State().game.captionScore, "Score: ");
+  EXPECT_EQ(Run_State().game.captionLives, nullptr);
   EXPECT_EQ(pending, ROOM_CODE_NONE);
 
   // Cut before the last field: refused, nothing applied.
   Run_ResetGlobals();
   IBuffer cut(saved.GetDataPtr(), used - 2, false);
   EXPECT_FALSE(Run_LoadGlobals(&cut));
-  EXPECT_TRUE(g_ShowScore);
-  EXPECT_EQ(g_RunScore, 0);
+  EXPECT_TRUE(Run_State().game.showScore);
+  EXPECT_EQ(Run_State().game.runScore, 0);
   int32_t wrongMarker = 850;
   IBuffer wrong(&wrongMarker, 4, false);
   EXPECT_FALSE(Run_LoadGlobals(&wrong));

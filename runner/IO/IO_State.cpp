@@ -1,0 +1,31 @@
+#include "runner/IO/IO_State.h"
+
+#include <cstring>
+
+namespace {
+
+// Constant-initialised: no start-up code of another file can find it half made.
+constinit SIOState g_state;
+
+}  // namespace
+
+SIOState& IO_State() { return g_state; }
+
+void IO_ResetState() {
+  IO_Shutdown();
+  SIOState& s = g_state;
+  s.step = SIOStep{};
+  s.raw = SIORaw{};
+  s.input = SIOInputState{};
+  std::memset(s.touches.rawTouches, 0, sizeof s.touches.rawTouches);
+  std::memset(s.touches.frameTouches, 0, sizeof s.touches.frameTouches);
+  s.pass.roomMouse = nullptr;
+  s.pass.input = &s.pass.noInput;
+  s.pass.gamepadPoll = nullptr;
+  s.pass.gamepadFreeAll = nullptr;
+  s.record.mode = SIORecordState::Mode::kNone;
+  s.record.file.reset();
+  s.record.fileName.clear();
+  s.record.partName.clear();
+  // IO_Shutdown already put the virtual keys back.
+}

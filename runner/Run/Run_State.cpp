@@ -1,0 +1,29 @@
+#include "runner/Run/Run_State.h"
+
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Run/Run_SaveLoad.h"
+
+namespace {
+
+// Made before main (the kept texts' set has no constant constructor); no other file's start-up code
+// reaches it.
+SRunState g_state;
+
+}  // namespace
+
+SRunState& Run_State() { return g_state; }
+
+void Run_ResetState() {
+  SRunState& s = g_state;
+  Async_FreeAll();
+  Game_ClearPendingLoad();
+  Score_Free();
+  for (char* caption : {s.game.captionScore, s.game.captionLives, s.game.captionHealth}) MEM_FREE(caption);
+  s.game = SRunGameState{};
+  s.events = SRunEventsState{};
+  s.async.asyncLoad = -1;
+  s.async.iapData = -1;
+  s.async.maps = &s.async.noMaps;
+  s.async.platformQueues = nullptr;
+  s.loop = SRunLoopState{};
+}
