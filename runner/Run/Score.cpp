@@ -156,5 +156,3 @@ void Score_Free() {
   for (SScoreRow& row : score.rows) SetRow(row, nullptr, 0);
   score.changed = false;
 }
-
-// ---- Run globals -------------------------------------------------------------------------------------
