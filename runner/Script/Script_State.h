@@ -1,0 +1,18 @@
+// The scripts area's mutable state. Main thread; the debugger's poll thread reads the table while a
+// dialog holds the main thread (no lock: the main thread waits then).
+#pragma once
+
+#include <cstdint>
+
+class CScript;
+
+struct SScriptState {
+  // Script_Main: the script table, memory-manager blocks grown one slot at a time.
+  int32_t count = 0;
+  CScript** scripts = nullptr;
+  char** names = nullptr;  // owned copies, parallel to scripts
+};
+
+SScriptState& Script_State();
+// Back to the start-up state: the table freed as Script_FreeAll frees it.
+void Script_ResetState();
