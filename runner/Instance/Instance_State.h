@@ -1,6 +1,4 @@
-// The instances area's mutable state. Main thread; the debugger's poll thread looks instances up
-// (through the world in force) while a dialog holds the main thread (no lock: the main thread waits
-// then).
+// The instances area's mutable state. Main thread, except where a member says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +25,9 @@ struct SInstanceState {
   // Instance: the sprite facts' provider (null: only the sprite table is asked).
   InstanceSpriteInfoFn spriteInfo = nullptr;
 
-  // InstanceWorld: the world in force; the empty one until the rooms area installs its own.
+  // InstanceWorld: the world in force; the empty one until the rooms area installs its own. Owned by
+  // the main thread; the debugger's poll thread reads it while a dialog holds the main thread
+  // (Debug_StartBackgroundPoll; no lock: the main thread waits then).
   EmptyWorld empty;
   IInstanceWorld* world = &empty;
 
@@ -42,12 +42,14 @@ struct SInstanceState {
   CInstanceList* activeList = nullptr;
   int64_t passCounter = 0;
 
-  // Instance_Table: every instance of the run by id (made on first use).
+  // Instance_Table: every instance of the run by id (made on first use). Owned by the main thread; the
+  // debugger's poll thread looks instances up in it while a dialog holds the main thread
+  // (Debug_StartBackgroundPoll; no lock: the main thread waits then).
   CInstanceHash* table = nullptr;
 };
 
 SInstanceState& Instance_State();
 // Back to the start-up state: every instance in the table freed as Instance_FreeAll frees them and the
 // table gone, the deferred lists empty, no active list, the empty world, no sprite provider, the
-// counters at 0.
+// counters at 0. Reset the rooms first: their reset takes the room world out.
 void Instance_ResetState();

@@ -1,5 +1,4 @@
-// The objects area's mutable state. Main thread; the debugger's poll thread reads the object table
-// while a dialog holds the main thread (no lock: the main thread waits then).
+// The objects area's mutable state. Main thread, except where a member says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -17,12 +16,14 @@ struct SEventObjectList {
 };
 
 struct SObjectState {
-  // The drag-and-drop actions' relative flag (`argument_relative`); every event's code runs with it
+  // Object_Main, the drag-and-drop actions' relative flag (`argument_relative`); every event's code runs with it
   // cleared and gets the previous value back afterwards.
   bool argumentRelative = false;
 
   // Object_Main, the object table: made on first use, keyed by object index; the object count is the
-  // OBJT list's entry count plus the objects added since.
+  // OBJT list's entry count plus the objects added since. Owned by the main thread; the debugger's
+  // poll thread reads them while a dialog holds the main thread (Debug_StartBackgroundPoll; no lock:
+  // the main thread waits then).
   Hash<CObject>* table = nullptr;
   int32_t objectCount = 0;
   // The OR of the bit 31 that OBJT records carry above a sprite index.
@@ -41,5 +42,6 @@ struct SObjectState {
 
 SObjectState& Object_State();
 // Back to the start-up state: the table freed as Object_FreeAll frees it and the lists as
-// ObjectLists_Free frees them; the relative flag, the sprite marker and the forget hook cleared.
+// ObjectLists_Free frees them; the relative flag, the sprite marker and the forget hook cleared
+// (start-up installs the hook again).
 void Object_ResetState();

@@ -1,6 +1,4 @@
-// The rooms area's mutable state. Main thread; the debugger's poll thread reads the room definitions
-// and, through the room world, the instance table while a dialog holds the main thread (no lock: the
-// main thread waits then).
+// The rooms area's mutable state. Main thread, except where a member says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +22,9 @@ class RoomInstanceWorld final : public IInstanceWorld {
 
 struct SRoomState {
   // Room_Main: the definitions (null for an empty slot) with their names (plain heap copies), the room
-  // order, and the last instance and tile ids handed out.
+  // order, and the last instance and tile ids handed out. The definitions and names are owned by the
+  // main thread; the debugger's poll thread reads them while a dialog holds the main thread
+  // (Debug_StartBackgroundPoll; no lock: the main thread waits then).
   std::vector<CRoom*> definitions;
   std::vector<char*> names;
   std::vector<int32_t> order;
@@ -38,7 +38,9 @@ struct SRoomState {
   CRoom* current = nullptr;
   std::vector<CInstance*> carried;
 
-  // Room_World: the room world, whether it is installed, and the world it replaced.
+  // Room_World: the room world, whether it is installed, and the world it replaced. Owned by the main
+  // thread; the debugger's poll thread looks instances up through the room world while a dialog holds
+  // the main thread (Debug_StartBackgroundPoll; no lock: the main thread waits then).
   RoomInstanceWorld roomWorld;
   bool worldInstalled = false;
   IInstanceWorld* previousWorld = nullptr;

@@ -1,5 +1,4 @@
-// The scripts area's mutable state. Main thread; the debugger's poll thread reads the table while a
-// dialog holds the main thread (no lock: the main thread waits then).
+// The scripts area's mutable state. Main thread, except where a member says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +6,9 @@
 class CScript;
 
 struct SScriptState {
-  // Script_Main: the script table, memory-manager blocks grown one slot at a time.
+  // Script_Main: the script table, memory-manager blocks grown one slot at a time. Owned by the main
+  // thread; the debugger's poll thread reads it while a dialog holds the main thread
+  // (Debug_StartBackgroundPoll; no lock: the main thread waits then).
   int32_t count = 0;
   CScript** scripts = nullptr;
   char** names = nullptr;  // owned copies, parallel to scripts
