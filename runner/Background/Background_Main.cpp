@@ -1,11 +1,6 @@
 #include "runner/Background/Background_Main.h"
 
-#include "runner/GameData/GameData_Table.h"
-
-namespace {
-CResourceTable<CBackground> g_backgrounds;
-BackgroundSizeFn g_sizeLookup = nullptr;
-}
+#include "runner/Background/Background_State.h"
 
 bool CBackground::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t) {
   uint32_t nameOffset = 0;
@@ -15,19 +10,20 @@ bool CBackground::LoadFromChunk(const gamedata::View& file, uint32_t recordOffse
 }
 
 bool Background_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
-  return g_backgrounds.Load(file, dataOffset, dataLength, "BGND");
+  return Background_State().backgrounds.Load(file, dataOffset, dataLength, "BGND");
 }
 
-void Background_FreeAll() { g_backgrounds.Free(); }
+void Background_FreeAll() { Background_State().backgrounds.Free(); }
 
-int32_t Background_Count() { return g_backgrounds.Count(); }
-bool Background_Exists(int32_t index) { return g_backgrounds.Exists(index); }
-CBackground* Background_Get(int32_t index) { return g_backgrounds.Get(index); }
-const char* Background_GetName(int32_t index) { return g_backgrounds.GetName(index); }
-int32_t Background_Find(const char* name) { return g_backgrounds.Find(name); }
+int32_t Background_Count() { return Background_State().backgrounds.Count(); }
+bool Background_Exists(int32_t index) { return Background_State().backgrounds.Exists(index); }
+CBackground* Background_Get(int32_t index) { return Background_State().backgrounds.Get(index); }
+const char* Background_GetName(int32_t index) { return Background_State().backgrounds.GetName(index); }
+int32_t Background_Find(const char* name) { return Background_State().backgrounds.Find(name); }
 
-void Background_SetSizeLookup(BackgroundSizeFn lookup) { g_sizeLookup = lookup; }
+void Background_SetSizeLookup(BackgroundSizeFn lookup) { Background_State().sizeLookup = lookup; }
 
 bool Background_GetSize(int32_t index, int32_t* width, int32_t* height) {
-  return g_sizeLookup != nullptr && g_sizeLookup(index, width, height);
+  const BackgroundSizeFn lookup = Background_State().sizeLookup;
+  return lookup != nullptr && lookup(index, width, height);
 }

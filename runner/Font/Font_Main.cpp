@@ -2,13 +2,7 @@
 
 #include <cstring>
 
-#include "runner/GameData/GameData_Table.h"
-
-namespace {
-CResourceTable<CFontCV> g_fonts;
-// In the loaded file, which outlives the table; read bytewise, it need not be aligned.
-const uint8_t* g_characterTable = nullptr;
-}  // namespace
+#include "runner/Font/Font_State.h"
 
 bool CFontCV::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t) {
   uint32_t nameOffset = 0;
@@ -19,32 +13,35 @@ bool CFontCV::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, i
 
 bool Font_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   constexpr uint32_t kTableBytes = gamedata::rec::kFontCharacterTableBytes;
-  g_characterTable = nullptr;
+  SFontState& s = Font_State();
+  s.characterTable = nullptr;
   if (dataLength < kTableBytes || !file.Contains(dataOffset, dataLength)) {
-    g_fonts.Free();
+    s.fonts.Free();
     DebugConsole.Output("FONT: the chunk is too short for its character table\n");
     return false;
   }
   const uint32_t listLength = dataLength - kTableBytes;
-  if (!g_fonts.Load(file, dataOffset, listLength, "FONT")) return false;
-  g_characterTable = file.base() + dataOffset + listLength;
+  if (!s.fonts.Load(file, dataOffset, listLength, "FONT")) return false;
+  s.characterTable = file.base() + dataOffset + listLength;
   return true;
 }
 
 void Font_FreeAll() {
-  g_fonts.Free();
-  g_characterTable = nullptr;
+  SFontState& s = Font_State();
+  s.fonts.Free();
+  s.characterTable = nullptr;
 }
 
-int32_t Font_Count() { return g_fonts.Count(); }
-bool Font_Exists(int32_t index) { return g_fonts.Exists(index); }
-CFontCV* Font_Get(int32_t index) { return g_fonts.Get(index); }
-const char* Font_GetName(int32_t index) { return g_fonts.GetName(index); }
-int32_t Font_Find(const char* name) { return g_fonts.Find(name); }
+int32_t Font_Count() { return Font_State().fonts.Count(); }
+bool Font_Exists(int32_t index) { return Font_State().fonts.Exists(index); }
+CFontCV* Font_Get(int32_t index) { return Font_State().fonts.Get(index); }
+const char* Font_GetName(int32_t index) { return Font_State().fonts.GetName(index); }
+int32_t Font_Find(const char* name) { return Font_State().fonts.Find(name); }
 
 uint16_t Font_GetCharacterCode(int32_t n) {
-  if (g_characterTable == nullptr || n < 0 || n >= 256) return 0;
+  const uint8_t* characterTable = Font_State().characterTable;
+  if (characterTable == nullptr || n < 0 || n >= 256) return 0;
   uint16_t code = 0;
-  std::memcpy(&code, g_characterTable + 2 * n, 2);
+  std::memcpy(&code, characterTable + 2 * n, 2);
   return code;
 }

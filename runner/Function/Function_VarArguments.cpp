@@ -5,7 +5,7 @@
 
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Code/VM_Error.h"
-#include "runner/Object/Object_Main.h"
+#include "runner/Object/Object_State.h"
 #include "runner/Function/Function_Variables.h"
 
 namespace {
@@ -54,7 +54,7 @@ bool GetArgumentCount(CInstance*, int32_t, SValue* result) {
 }
 
 bool GetArgumentRelative(CInstance*, int32_t, SValue* result) {
-  Value_SetReal(result, g_ArgumentRelative ? 1.0 : 0.0);
+  Value_SetReal(result, Object_State().argumentRelative ? 1.0 : 0.0);
   return true;
 }
 

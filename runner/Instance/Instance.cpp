@@ -10,14 +10,13 @@
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
 #include "runner/Instance/Instance_List.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
-
-InstanceSpriteInfoFn g_spriteInfo = nullptr;
 
 // Angles convert with pi as a 32-bit float, as every motion computation does.
 constexpr double kPi = static_cast<double>(3.1415927410125732f);
@@ -34,12 +33,12 @@ float Snap(double v) {
 }  // namespace
 
 InstanceSpriteInfoFn Instance_SetSpriteInfoProvider(InstanceSpriteInfoFn provider) {
-  return std::exchange(g_spriteInfo, provider);
+  return std::exchange(Instance_State().spriteInfo, provider);
 }
 
 bool Instance_GetSpriteInfo(int32_t sprite, SInstanceSpriteInfo* info) {
   *info = SInstanceSpriteInfo{};
-  if (g_spriteInfo != nullptr) return g_spriteInfo(sprite, info);
+  if (const InstanceSpriteInfoFn provider = Instance_State().spriteInfo) return provider(sprite, info);
   return Sprite_Exists(sprite);
 }
 
@@ -204,7 +203,7 @@ void CInstance::SetObjectIndex(int32_t objectIndex, bool addToObject) {
 }
 
 void CInstance::ChangeObject(int32_t objectIndex) {
-  PendingObjectChanges.AddUnique(this);
+  Instance_State().pendingObjectChanges.AddUnique(this);
   if (previous_object == nullptr) previous_object = object;
   object_index = objectIndex;
   object = Object_Get(objectIndex);

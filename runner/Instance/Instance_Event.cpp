@@ -3,13 +3,12 @@
 #include "runner/Code/VM_Error.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Core/Core_RunState.h"
 
 namespace {
-
-int32_t g_depth = 0;
 
 // Holds one nesting level and the running event for the handler's duration; restored on every exit,
 // including an unwinding one.
@@ -37,10 +36,13 @@ class EventScope {
 
 class DepthScope {
  public:
-  DepthScope() { ++g_depth; }
-  ~DepthScope() { --g_depth; }
+  explicit DepthScope(int32_t& depth) : m_depth(depth) { ++m_depth; }
+  ~DepthScope() { --m_depth; }
   DepthScope(const DepthScope&) = delete;
   DepthScope& operator=(const DepthScope&) = delete;
+
+ private:
+  int32_t& m_depth;
 };
 
 }  // namespace
@@ -55,8 +57,9 @@ bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   int32_t found = objectIndex;
   CEvent* event = Event_Find(objectIndex, type, subtype, &found);
   if (event == nullptr) return false;
-  DepthScope depth;
-  if (g_depth > EVENT_MAX_DEPTH) {
+  int32_t& nesting = Instance_State().depth;
+  DepthScope depth(nesting);
+  if (nesting > EVENT_MAX_DEPTH) {
     VM_RuntimeError("%s", "PerformEvent recursion depth failure - check for infinite loops, check objects "
                           "for parenting");
     return false;
@@ -65,7 +68,7 @@ bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   return event->Execute(self, other);
 }
 
-int32_t Event_Depth() { return g_depth; }
+int32_t Event_Depth() { return Instance_State().depth; }
 
 bool Event_GateAllows(const CInstance* self, int32_t type) {
   if (g_NewRoom == ROOM_CODE_NONE) return true;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_State.h"
 
 void CInstanceList::InsertByDepth(CInstance* instance) {
   if (count == 0) {
@@ -115,19 +116,10 @@ bool CInstanceList::IsLinked(const CInstance* instance) const {
 
 // ---- Deferred changes --------------------------------------------------------------------------------
 
-List PendingObjectChanges(32);
-List DepthChanges(32);
-List PendingActivations(32);
+void Instance_SetActiveList(CInstanceList* list) { Instance_State().activeList = list; }
+CInstanceList* Instance_ActiveList() { return Instance_State().activeList; }
 
-namespace {
-CInstanceList* g_activeList = nullptr;
-int64_t g_passCounter = 0;
-}  // namespace
-
-void Instance_SetActiveList(CInstanceList* list) { g_activeList = list; }
-CInstanceList* Instance_ActiveList() { return g_activeList; }
-
-void Instance_QueueDepthChange(CInstance* instance) { DepthChanges.AddUnique(instance); }
+void Instance_QueueDepthChange(CInstance* instance) { Instance_State().depthChanges.AddUnique(instance); }
 
 void Instance_ListRemove(List* list, CInstance* instance) {
   int32_t kept = 0;
@@ -138,41 +130,45 @@ void Instance_ListRemove(List* list, CInstance* instance) {
 }
 
 void Instance_ForgetPending(CInstance* instance) {
-  Instance_ListRemove(&PendingObjectChanges, instance);
-  Instance_ListRemove(&DepthChanges, instance);
-  Instance_ListRemove(&PendingActivations, instance);
+  SInstanceState& s = Instance_State();
+  Instance_ListRemove(&s.pendingObjectChanges, instance);
+  Instance_ListRemove(&s.depthChanges, instance);
+  Instance_ListRemove(&s.pendingActivations, instance);
 }
 
 void Instance_ApplyObjectChanges() {
-  for (int32_t i = 0; i < PendingObjectChanges.count; ++i) {
-    static_cast<CInstance*>(PendingObjectChanges[i])->ApplyObjectChange();
+  SInstanceState& s = Instance_State();
+  for (int32_t i = 0; i < s.pendingObjectChanges.count; ++i) {
+    static_cast<CInstance*>(s.pendingObjectChanges[i])->ApplyObjectChange();
   }
-  PendingObjectChanges.Clear();
+  s.pendingObjectChanges.Clear();
 }
 
 void Instance_ApplyDepthChanges() {
-  CInstanceList* list = g_activeList;
+  SInstanceState& s = Instance_State();
+  CInstanceList* list = s.activeList;
   if (list != nullptr) {
     // Unlink all first so that each insertion sees the final neighbours, then insert in list order.
     int32_t moved = 0;
-    for (int32_t i = 0; i < DepthChanges.count; ++i) {
-      auto* instance = static_cast<CInstance*>(DepthChanges[i]);
+    for (int32_t i = 0; i < s.depthChanges.count; ++i) {
+      auto* instance = static_cast<CInstance*>(s.depthChanges[i]);
       if (instance->deactivated != 0 || !list->IsLinked(instance)) continue;
       list->Remove(instance);
-      DepthChanges.items[moved++] = instance;
+      s.depthChanges.items[moved++] = instance;
     }
-    for (int32_t i = 0; i < moved; ++i) list->InsertByDepth(static_cast<CInstance*>(DepthChanges[i]));
+    for (int32_t i = 0; i < moved; ++i) list->InsertByDepth(static_cast<CInstance*>(s.depthChanges[i]));
   }
-  DepthChanges.Clear();
+  s.depthChanges.Clear();
 }
 
 void ChangeLists_Clear() {
-  PendingObjectChanges.Clear();
-  DepthChanges.Clear();
+  SInstanceState& s = Instance_State();
+  s.pendingObjectChanges.Clear();
+  s.depthChanges.Clear();
 }
 
-int64_t Instance_PassCounter() { return g_passCounter; }
-int64_t Instance_NewPassStamp() { return g_passCounter++; }
+int64_t Instance_PassCounter() { return Instance_State().passCounter; }
+int64_t Instance_NewPassStamp() { return Instance_State().passCounter++; }
 
 bool Instance_EligibleForPass(const CInstance* instance, int64_t stamp) {
   return instance->IsLiveActive() && instance->creation_stamp <= stamp;

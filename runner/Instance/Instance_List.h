@@ -50,10 +50,7 @@ class CInstanceList {
 void Instance_SetActiveList(CInstanceList* list);
 CInstanceList* Instance_ActiveList();
 
-// The deferred-change lists (borrowed instance pointers, each instance at most once).
-extern List PendingObjectChanges;
-extern List DepthChanges;
-extern List PendingActivations;
+// The deferred-change lists are members of the area's state (Instance_State.h).
 
 // Adds to the depth-change list.
 void Instance_QueueDepthChange(CInstance* instance);

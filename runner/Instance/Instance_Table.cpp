@@ -1,6 +1,7 @@
 #include "runner/Instance/Instance_Table.h"
 
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_State.h"
 
 CInstanceHash::CInstanceHash(int32_t bucketCount) : m_hash(bucketCount) {}
 CInstanceHash::~CInstanceHash() { Clear(HASH_KEEP); }
@@ -16,8 +17,6 @@ void Dispose(CInstance* instance, int mode) {
     MemoryManager_Free(instance);
   }
 }
-
-CInstanceHash* g_table = nullptr;
 
 }  // namespace
 
@@ -41,17 +40,19 @@ void CInstanceHash::Clear(int mode) {
 }
 
 CInstanceHash& Instance_Table() {
-  if (g_table == nullptr) g_table = new CInstanceHash(512);
-  return *g_table;
+  SInstanceState& s = Instance_State();
+  if (s.table == nullptr) s.table = new CInstanceHash(512);
+  return *s.table;
 }
 
 CInstance* Instance_TableFind(int32_t id) {
-  if (id < 0 || g_table == nullptr) return nullptr;
-  return g_table->Find(id);
+  const CInstanceHash* table = Instance_State().table;
+  if (id < 0 || table == nullptr) return nullptr;
+  return table->Find(id);
 }
 
 void Instance_FreeAll() {
   // The walk takes each next entry before its instance goes, and keys are not trusted (an instance's
   // id can change after it was entered), so the whole table is emptied in one pass.
-  if (g_table != nullptr) g_table->Clear(HASH_DELETE);
+  if (CInstanceHash* table = Instance_State().table) table->Clear(HASH_DELETE);
 }

@@ -10,6 +10,7 @@
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Path/Path_Main.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Motion/Motion_State.h"
 
 namespace {
 
@@ -17,43 +18,6 @@ constexpr float kPointSpeed = 100.0f;
 constexpr uint32_t kForbiddenColour = 0x0000FF;
 constexpr uint32_t kFreeColour = 0x008000;
 constexpr int32_t kQueueStart = 4096;
-
-std::vector<CGrid*> g_grids;
-
-// The search queue all searches share: a ring of cell indices whose capacity is a power of two.
-struct SCellQueue {
-  int32_t* items = nullptr;
-  int32_t capacity = 0;
-  int32_t head = 0;
-  int32_t count = 0;
-
-  void Clear() { head = count = 0; }
-  void Push(int32_t cell) {
-    if (count == capacity) Grow();
-    items[(head + count) & (capacity - 1)] = cell;
-    ++count;
-  }
-  int32_t Pop() {
-    const int32_t cell = items[head];
-    head = (head + 1) & (capacity - 1);
-    --count;
-    return cell;
-  }
-  void Grow() {
-    const int32_t bigger = capacity == 0 ? kQueueStart : capacity * 2;
-    auto* fresh = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(bigger)));
-    for (int32_t i = 0; i < count; ++i) fresh[i] = items[(head + i) & (capacity - 1)];
-    if (items != nullptr) MEM_FREE(items);
-    items = fresh;
-    capacity = bigger;
-    head = 0;
-  }
-  void Free() {
-    if (items != nullptr) MEM_FREE(items);
-    *this = SCellQueue{};
-  }
-};
-SCellQueue g_queue;
 
 int32_t& Cell(CGrid* g, int32_t x, int32_t y) { return g->cells[static_cast<int64_t>(x) * g->vcells + y]; }
 
@@ -98,12 +62,13 @@ void ResetWave(CGrid* g) {
 
 // The breadth-first wave from the start; true when it reached the goal.
 bool Wave(CGrid* g, int32_t startCell, int32_t goalCell, bool diagonal) {
+  SMotionState& s = Motion_State();
   const int32_t vc = g->vcells, hc = g->hcells;
-  g_queue.Clear();
+  s.queue.Clear();
   g->cells[startCell] = 1;
-  g_queue.Push(startCell);
-  while (g_queue.count > 0) {
-    const int32_t c = g_queue.Pop();
+  s.queue.Push(startCell);
+  while (s.queue.count > 0) {
+    const int32_t c = s.queue.Pop();
     if (c == goalCell) return true;
     const int32_t x = c / vc, y = c % vc;
     const int32_t w = g->cells[c];
@@ -115,7 +80,7 @@ bool Wave(CGrid* g, int32_t startCell, int32_t goalCell, bool diagonal) {
     auto visit = [&](bool free, int32_t n) {
       if (!free) return;
       g->cells[n] = w + 1;
-      g_queue.Push(n);
+      s.queue.Push(n);
     };
     visit(left, c - vc);
     visit(right, c + vc);
@@ -131,6 +96,21 @@ bool Wave(CGrid* g, int32_t startCell, int32_t goalCell, bool diagonal) {
 }
 
 }  // namespace
+
+void SCellQueue::Grow() {
+  const int32_t bigger = capacity == 0 ? kQueueStart : capacity * 2;
+  auto* fresh = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(bigger)));
+  for (int32_t i = 0; i < count; ++i) fresh[i] = items[(head + i) & (capacity - 1)];
+  if (items != nullptr) MEM_FREE(items);
+  items = fresh;
+  capacity = bigger;
+  head = 0;
+}
+
+void SCellQueue::Free() {
+  if (items != nullptr) MEM_FREE(items);
+  *this = SCellQueue{};
+}
 
 CGrid::~CGrid() {
   if (cells != nullptr) MEM_FREE(cells);
@@ -153,24 +133,26 @@ int32_t MotionGrid_Create(int32_t left, int32_t top, int32_t hcells, int32_t vce
   g->cells =
       static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(std::max<int64_t>(count, 1))));
   for (int32_t c = 0; c < g->cellCount; ++c) g->cells[c] = 0;
-  for (size_t i = 0; i < g_grids.size(); ++i) {
-    if (g_grids[i] == nullptr) {
-      g_grids[i] = g;
+  std::vector<CGrid*>& grids = Motion_State().grids;
+  for (size_t i = 0; i < grids.size(); ++i) {
+    if (grids[i] == nullptr) {
+      grids[i] = g;
       return static_cast<int32_t>(i);
     }
   }
-  g_grids.push_back(g);
-  return static_cast<int32_t>(g_grids.size() - 1);
+  grids.push_back(g);
+  return static_cast<int32_t>(grids.size() - 1);
 }
 
 CGrid* MotionGrid_Get(int32_t i) {
-  return i >= 0 && static_cast<size_t>(i) < g_grids.size() ? g_grids[static_cast<size_t>(i)] : nullptr;
+  SMotionState& s = Motion_State();
+  return i >= 0 && static_cast<size_t>(i) < s.grids.size() ? s.grids[static_cast<size_t>(i)] : nullptr;
 }
 
 void MotionGrid_Destroy(int32_t i) {
   if (CGrid* g = MotionGrid_Get(i)) {
     delete g;
-    g_grids[static_cast<size_t>(i)] = nullptr;
+    Motion_State().grids[static_cast<size_t>(i)] = nullptr;
   }
 }
 
@@ -251,7 +233,7 @@ bool MotionGrid_Path(int32_t i, CPath* path, double xstart, double ystart, doubl
                      bool allowDiagonal) {
   CGrid* g = MotionGrid_Get(i);
   if (g == nullptr || path == nullptr) return false;
-  g_queue.Clear();
+  Motion_State().queue.Clear();
   int32_t sx, sy, gx, gy;
   if (!PointCell(g, xstart, ystart, &sx, &sy) || Cell(g, sx, sy) == MOTION_GRID_FORBIDDEN ||
       !PointCell(g, xgoal, ygoal, &gx, &gy) || Cell(g, gx, gy) == MOTION_GRID_FORBIDDEN) {
@@ -317,8 +299,9 @@ void MotionGrid_Draw(int32_t i, MotionGridRectangleFn drawRectangle) {
 }
 
 void MotionGrid_FreeAll() {
-  for (CGrid* g : g_grids) delete g;
-  g_grids.clear();
-  g_grids.shrink_to_fit();
-  g_queue.Free();
+  SMotionState& s = Motion_State();
+  for (CGrid* g : s.grids) delete g;
+  s.grids.clear();
+  s.grids.shrink_to_fit();
+  s.queue.Free();
 }

@@ -4,6 +4,7 @@
 
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Placement.h"
+#include "runner/Motion/Motion_State.h"
 #include "runner/Path/Path_Main.h"
 
 namespace {
@@ -11,8 +12,6 @@ namespace {
 constexpr double kPi = static_cast<double>(3.1415927f);
 constexpr float kPathPointSpeed = 100.0f;
 constexpr int32_t kStallLimit = 100;
-
-SPotentialSettings g_settings;
 
 // The place the instance had before a path was computed.
 struct SSavedPlace {
@@ -48,18 +47,19 @@ double AngleDifference(double a, double direction) {
 
 }  // namespace
 
-const SPotentialSettings& Motion_GetPotentialSettings() { return g_settings; }
+const SPotentialSettings& Motion_GetPotentialSettings() { return Motion_State().settings; }
 
 void Motion_PotentialSettings(float maxRotation, float rotationStep, float ahead, bool onTheSpot) {
+  SPotentialSettings& settings = Motion_State().settings;
   // Also keeps NaN out: it would never let the direction search end.
   auto atLeastOne = [](float v) { return v >= 1.0f ? v : 1.0f; };
-  g_settings.maxRotation = atLeastOne(maxRotation);
-  g_settings.rotationStep = atLeastOne(rotationStep);
-  g_settings.ahead = atLeastOne(ahead);
-  g_settings.onTheSpot = onTheSpot ? 1 : 0;
+  settings.maxRotation = atLeastOne(maxRotation);
+  settings.rotationStep = atLeastOne(rotationStep);
+  settings.ahead = atLeastOne(ahead);
+  settings.onTheSpot = onTheSpot ? 1 : 0;
 }
 
-void Motion_ResetPotentialSettings() { g_settings = SPotentialSettings{}; }
+void Motion_ResetPotentialSettings() { Motion_State().settings = SPotentialSettings{}; }
 
 bool Motion_IsFree(CInstance* self, float x, float y, int32_t set, bool checkAll) {
   if (set != COLLISION_SET_ALL) return !Command_PlaceMeeting(self, set, x, y);
@@ -113,10 +113,11 @@ bool Motion_LinearPath(CInstance* self, CPath* path, float xg, float yg, float s
 }
 
 bool Motion_PotentialTryDirection(float angle, CInstance* self, float stepSize, int32_t set, bool checkAll) {
-  if (AngleDifference(angle, self->direction) > g_settings.maxRotation) return false;
+  const SPotentialSettings& settings = Motion_State().settings;
+  if (AngleDifference(angle, self->direction) > settings.maxRotation) return false;
   const double r = angle * kPi / 180.0;
   const double c = std::cos(r), s = std::sin(r);
-  const double far = static_cast<double>(g_settings.ahead) * stepSize;
+  const double far = static_cast<double>(settings.ahead) * stepSize;
   if (!Motion_IsFree(self, static_cast<float>(self->x + c * far), static_cast<float>(self->y - s * far), set,
                      checkAll)) {
     return false;
@@ -130,15 +131,16 @@ bool Motion_PotentialTryDirection(float angle, CInstance* self, float stepSize, 
 }
 
 bool Motion_PotentialStep(CInstance* self, float xg, float yg, float stepSize, int32_t set, bool checkAll) {
+  const SPotentialSettings& settings = Motion_State().settings;
   if (self->x == xg && self->y == yg) return true;
   const double dx = static_cast<double>(xg) - self->x, dy = static_cast<double>(yg) - self->y;
   if (std::sqrt(dx * dx + dy * dy) > stepSize) {
     const float g = Motion_PointDirection(self->x, self->y, xg, yg);
-    for (float m = 0.0f; m < 180.0f; m += g_settings.rotationStep) {
+    for (float m = 0.0f; m < 180.0f; m += settings.rotationStep) {
       if (Motion_PotentialTryDirection(g - m, self, stepSize, set, checkAll)) return false;
       if (Motion_PotentialTryDirection(g + m, self, stepSize, set, checkAll)) return false;
     }
-    if (g_settings.onTheSpot != 0) self->SetDirection(self->direction + g_settings.maxRotation);
+    if (settings.onTheSpot != 0) self->SetDirection(self->direction + settings.maxRotation);
     return false;
   }
   if (Motion_IsFree(self, xg, yg, set, checkAll)) {

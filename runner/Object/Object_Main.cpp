@@ -10,39 +10,36 @@
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/Hash.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Object/Object_State.h"
 #include "runner/Core/Core_RunState.h"
-
-bool g_ArgumentRelative = false;
 
 namespace {
 
-void (*g_forgetObject)(CObject* object) = nullptr;
-
 constexpr int32_t kTableBuckets = 512;
-constexpr int32_t kListSubtypes = 256;
 constexpr int32_t kListGrowth = 5;
 constexpr const char* kNoName = "<undefined>";
 
-Hash<CObject>* g_table = nullptr;
-int32_t g_objectCount = 0;
-uint32_t g_spriteMarker = 0;
-
 Hash<CObject>& Table() {
-  if (g_table == nullptr) g_table = new Hash<CObject>(kTableBuckets);
-  return *g_table;
+  SObjectState& s = Object_State();
+  if (s.table == nullptr) s.table = new Hash<CObject>(kTableBuckets);
+  return *s.table;
 }
 
 inline bool ValidEventArguments(int32_t type, int32_t subtype) {
   return type >= 0 && type < OBJECT_EVENT_ROWS && subtype >= 0;
 }
 
+// The lookups below take the table once (it may be null: no objects) rather than asking the state for
+// it at every link of a chain.
+CObject* Find(const Hash<CObject>* table, int32_t index) { return table != nullptr ? table->Find(index) : nullptr; }
+
 // A parent chain can loop (object_set_parent does not look): no chain of distinct objects is longer
 // than the table, so a walk stops after that many links.
-int32_t ChainLimit() { return (g_table != nullptr ? g_table->Count() : 0) + 1; }
+int32_t ChainLimit(const Hash<CObject>* table) { return (table != nullptr ? table->Count() : 0) + 1; }
 
 // The parent by index, as the event lookups walk it: a negative index or one naming no object ends it.
-const CObject* ParentByIndex(const CObject* object) {
-  return object->parentIndex >= 0 ? Object_Get(object->parentIndex) : nullptr;
+const CObject* ParentByIndex(const Hash<CObject>* table, const CObject* object) {
+  return object->parentIndex >= 0 ? Find(table, object->parentIndex) : nullptr;
 }
 
 CEvent* EventAt(const CObject* object, int32_t type, int32_t subtype) {
@@ -53,9 +50,10 @@ CEvent* EventAt(const CObject* object, int32_t type, int32_t subtype) {
 }
 
 // The object and its ancestors by index, nearest first.
-CEvent* FindInChain(const CObject* object, int32_t type, int32_t subtype, int32_t* found) {
-  int32_t steps = ChainLimit();
-  for (const CObject* o = object; o != nullptr && steps-- > 0; o = ParentByIndex(o)) {
+CEvent* FindInChain(const Hash<CObject>* table, const CObject* object, int32_t type, int32_t subtype,
+                    int32_t* found) {
+  int32_t steps = ChainLimit(table);
+  for (const CObject* o = object; o != nullptr && steps-- > 0; o = ParentByIndex(table, o)) {
     if (CEvent* event = EventAt(o, type, subtype)) {
       if (found != nullptr) *found = o->index;
       return event;
@@ -109,20 +107,10 @@ class RecordReader {
 
 // ---- Per-event object lists -------------------------------------------------------------------------
 
-struct SEventObjectList {
-  int32_t capacity;
-  int32_t* objects;
-};
-
-SEventObjectList g_eventLists[OBJECT_EVENT_ROWS][kListSubtypes];
-int32_t g_eventCounts[OBJECT_EVENT_ROWS][kListSubtypes];
-SCollisionPair* g_pairs = nullptr;
-int32_t g_pairCount = 0;
-int32_t g_pairCapacity = 0;
-
 void ListAppend(int32_t type, int32_t subtype, int32_t index) {
-  SEventObjectList& list = g_eventLists[type][subtype];
-  int32_t& count = g_eventCounts[type][subtype];
+  SObjectState& s = Object_State();
+  SEventObjectList& list = s.eventLists[type][subtype];
+  int32_t& count = s.eventCounts[type][subtype];
   if (count >= list.capacity) {
     list.capacity += kListGrowth;
     list.objects = static_cast<int32_t*>(
@@ -132,24 +120,27 @@ void ListAppend(int32_t type, int32_t subtype, int32_t index) {
 }
 
 bool PairListed(int32_t a, int32_t b) {
-  for (int32_t i = 0; i < g_pairCount; ++i)
-    if (g_pairs[i].a == a && g_pairs[i].b == b) return true;
+  SObjectState& s = Object_State();
+  for (int32_t i = 0; i < s.pairCount; ++i)
+    if (s.pairs[i].a == a && s.pairs[i].b == b) return true;
   return false;
 }
 
 void PairAppend(const SCollisionPair& pair) {
-  if (g_pairCount >= g_pairCapacity) {
-    g_pairCapacity += kListGrowth;
-    g_pairs = static_cast<SCollisionPair*>(
-        MEM_REALLOC(g_pairs, sizeof(SCollisionPair) * static_cast<size_t>(g_pairCapacity)));
+  SObjectState& s = Object_State();
+  if (s.pairCount >= s.pairCapacity) {
+    s.pairCapacity += kListGrowth;
+    s.pairs = static_cast<SCollisionPair*>(
+        MEM_REALLOC(s.pairs, sizeof(SCollisionPair) * static_cast<size_t>(s.pairCapacity)));
   }
-  g_pairs[g_pairCount++] = pair;
+  s.pairs[s.pairCount++] = pair;
 }
 
 // Every object index in increasing order that has or inherits (type, subtype).
 void BuildList(CObject* const* byIndex, int32_t type, int32_t lastSubtype) {
+  const SObjectState& s = Object_State();
   for (int32_t subtype = 0; subtype <= lastSubtype; ++subtype) {
-    for (int32_t i = 0; i < g_objectCount; ++i) {
+    for (int32_t i = 0; i < s.objectCount; ++i) {
       if (byIndex[i] != nullptr && byIndex[i]->GetEventInherited(type, subtype) != nullptr) {
         ListAppend(type, subtype, i);
       }
@@ -158,11 +149,12 @@ void BuildList(CObject* const* byIndex, int32_t type, int32_t lastSubtype) {
 }
 
 void BuildCollisionPairs(CObject* const* byIndex) {
-  g_pairCount = 0;
-  for (int32_t i = 0; i < g_objectCount; ++i) {
+  SObjectState& s = Object_State();
+  s.pairCount = 0;
+  for (int32_t i = 0; i < s.objectCount; ++i) {
     CObject* object = byIndex[i];
     if (object == nullptr) continue;
-    for (int32_t j = 0; j < g_objectCount; ++j) {
+    for (int32_t j = 0; j < s.objectCount; ++j) {
       if (object->GetEventInherited(gamedata::EV_COLLISION, j) == nullptr) continue;
       if (PairListed(i < j ? i : j, i < j ? j : i)) continue;
       PairAppend(SCollisionPair{i, j, object, byIndex[j]});
@@ -171,9 +163,10 @@ void BuildCollisionPairs(CObject* const* byIndex) {
 }
 
 void ForgetInLists(const CObject* object) {
-  for (int32_t i = 0; i < g_pairCount; ++i) {
-    if (g_pairs[i].objectA == object) g_pairs[i].objectA = nullptr;
-    if (g_pairs[i].objectB == object) g_pairs[i].objectB = nullptr;
+  SObjectState& s = Object_State();
+  for (int32_t i = 0; i < s.pairCount; ++i) {
+    if (s.pairs[i].objectA == object) s.pairs[i].objectA = nullptr;
+    if (s.pairs[i].objectB == object) s.pairs[i].objectB = nullptr;
   }
 }
 
@@ -205,12 +198,13 @@ bool CEvent::Load(const gamedata::View& file, uint32_t actionList) {
 }
 
 bool CEvent::Execute(CInstance* self, CInstance* other) {
-  const bool relative = g_ArgumentRelative;
-  g_ArgumentRelative = false;
+  SObjectState& s = Object_State();
+  const bool relative = s.argumentRelative;
+  s.argumentRelative = false;
   SValue result = Value_Undefined();
   const bool ok = Code_ExecuteChecked(self, other, code, &result);
   Value_Free(&result);
-  g_ArgumentRelative = relative;
+  s.argumentRelative = relative;
   return ok;
 }
 
@@ -291,7 +285,7 @@ bool CObject::Load(const gamedata::View& file, uint32_t record, int32_t headerVe
 
   const uint32_t sprite = in.U32();
   if ((sprite & 0x70000000u) == 0) {
-    g_spriteMarker |= sprite & 0x80000000u;
+    Object_State().spriteMarker |= sprite & 0x80000000u;
     spriteIndex = static_cast<int32_t>(sprite & 0x7fffffffu);
   } else {
     spriteIndex = static_cast<int32_t>(sprite);
@@ -375,14 +369,15 @@ CEvent* CObject::GetEventInherited(int32_t type, int32_t subtype, int32_t* found
     ReportInvalidEventArgument();
     return nullptr;
   }
-  if (CEvent* event = FindInChain(this, type, subtype, found)) return event;
+  const Hash<CObject>* table = Object_State().table;
+  if (CEvent* event = FindInChain(table, this, type, subtype, found)) return event;
   if (type != gamedata::EV_COLLISION) return nullptr;
-  const CObject* other = Object_Get(subtype);
+  const CObject* other = Find(table, subtype);
   if (other == nullptr) return nullptr;
-  int32_t steps = ChainLimit();
-  for (const CObject* ancestor = ParentByIndex(other); ancestor != nullptr && steps-- > 0;
-       ancestor = ParentByIndex(ancestor)) {
-    if (CEvent* event = FindInChain(this, type, ancestor->index, found)) return event;
+  int32_t steps = ChainLimit(table);
+  for (const CObject* ancestor = ParentByIndex(table, other); ancestor != nullptr && steps-- > 0;
+       ancestor = ParentByIndex(table, ancestor)) {
+    if (CEvent* event = FindInChain(table, this, type, ancestor->index, found)) return event;
   }
   return nullptr;
 }
@@ -392,14 +387,15 @@ bool CObject::HasEvent(int32_t type, int32_t subtype) const {
     ReportInvalidEventArgument();
     return false;
   }
-  return FindInChain(this, type, subtype, nullptr) != nullptr;
+  return FindInChain(Object_State().table, this, type, subtype, nullptr) != nullptr;
 }
 
 bool CObject::IsChildOf(int32_t ancestor) const {
-  int32_t steps = ChainLimit();
+  const Hash<CObject>* table = Object_State().table;
+  int32_t steps = ChainLimit(table);
   for (int32_t p = parentIndex; p >= 0 && steps-- > 0;) {
     if (p == ancestor) return true;
-    const CObject* o = Object_Get(p);
+    const CObject* o = Find(table, p);
     if (o == nullptr) return false;
     p = o->parentIndex;
   }
@@ -423,7 +419,7 @@ void CObject::ClearInstanceLists() {
 
 // ---- The object table -------------------------------------------------------------------------------
 
-uint32_t Object_SpriteMarker() { return g_spriteMarker; }
+uint32_t Object_SpriteMarker() { return Object_State().spriteMarker; }
 
 void Object_InitTable() {
   Object_FreeAll();
@@ -465,7 +461,7 @@ bool Object_LoadVersion(const gamedata::View& file, uint32_t dataOffset, uint32_
   if (ok) {
     for (uint32_t i = 0; i < count; ++i)
       if (loaded[i] != nullptr) Table().Insert(static_cast<int32_t>(i), loaded[i]);
-    g_objectCount = static_cast<int32_t>(count);
+    Object_State().objectCount = static_cast<int32_t>(count);
     Object_ResolveParents();
   } else {
     for (uint32_t i = 0; i < count; ++i) delete loaded[i];
@@ -479,14 +475,15 @@ bool Object_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataL
 }
 
 bool Object_Prepare() {
-  DebugConsole.Output("Preparing %d objects:\n", g_objectCount);
+  SObjectState& s = Object_State();
+  DebugConsole.Output("Preparing %d objects:\n", s.objectCount);
   const int32_t savedObject = g_CurrentEventObject;
   const int32_t savedType = g_CurrentEventType;
   const int32_t savedSubtype = g_CurrentEventSubtype;
   bool ok = true;
-  if (g_table != nullptr) {
+  if (s.table != nullptr) {
     HashIterator<CObject> it;
-    for (CObject* object = g_table->First(&it); object != nullptr && ok; object = g_table->Next(&it)) {
+    for (CObject* object = s.table->First(&it); object != nullptr && ok; object = s.table->Next(&it)) {
       DebugConsole.Output("\tObjects %d: %s\n", object->index, object->name != nullptr ? object->name : "");
       g_CurrentEventObject = object->index;
       ok = object->Prepare();
@@ -501,36 +498,39 @@ bool Object_Prepare() {
 }
 
 int32_t Object_AddNew() {
-  if (g_objectCount >= OBJECT_INDEX_LIMIT) return -1;
-  const int32_t index = g_objectCount;
+  SObjectState& s = Object_State();
+  if (s.objectCount >= OBJECT_INDEX_LIMIT) return -1;
+  const int32_t index = s.objectCount;
   char name[32];
   std::snprintf(name, sizeof name, "__newobject%d", index);
   CObject* object = new CObject();
   object->index = index;
   object->SetName(name);
   Table().Insert(index, object);
-  ++g_objectCount;
+  ++s.objectCount;
   return index;
 }
 
 bool Object_Insert(CObject* object) {
+  SObjectState& s = Object_State();
   if (object == nullptr || object->index < 0 || object->index >= OBJECT_INDEX_LIMIT) return false;
   if (Object_Exists(object->index)) return false;
   Table().Insert(object->index, object);
-  if (g_objectCount <= object->index) g_objectCount = object->index + 1;
+  if (s.objectCount <= object->index) s.objectCount = object->index + 1;
   return true;
 }
 
-void Object_SetForgetHook(void (*forget)(CObject* object)) { g_forgetObject = forget; }
+void Object_SetForgetHook(void (*forget)(CObject* object)) { Object_State().forgetObject = forget; }
 
 bool Object_Delete(int32_t index) {
+  SObjectState& s = Object_State();
   CObject* object = Object_Get(index);
   if (object == nullptr) return false;
   // Nothing may keep pointing at it: children lose their parent pointer and its instances their object.
   // The chain breaks here, so the ancestors' family lists drop this object's family (no later
   // RemoveInstance could reach those nodes through the broken chain).
   HashIterator<CObject> it;
-  for (CObject* o = g_table->First(&it); o != nullptr; o = g_table->Next(&it)) {
+  for (CObject* o = s.table->First(&it); o != nullptr; o = s.table->Next(&it)) {
     if (o->parent == object) o->parent = nullptr;
   }
   for (auto* node = object->familyInstances.first; node != nullptr; node = node->next) {
@@ -539,22 +539,23 @@ bool Object_Delete(int32_t index) {
       if (o != object) o->familyInstances.Remove(instance);  // a looping chain comes back here
     });
   }
-  if (g_forgetObject != nullptr) g_forgetObject(object);
+  if (s.forgetObject != nullptr) s.forgetObject(object);
   ForgetInLists(object);
-  g_table->Delete(index, HASH_DELETE);
+  s.table->Delete(index, HASH_DELETE);
   return true;
 }
 
 int32_t Object_FindByName(const char* text) {
-  if (text == nullptr || g_table == nullptr) return -1;
+  SObjectState& s = Object_State();
+  if (text == nullptr || s.table == nullptr) return -1;
   HashIterator<CObject> it;
-  for (CObject* o = g_table->First(&it); o != nullptr; o = g_table->Next(&it)) {
+  for (CObject* o = s.table->First(&it); o != nullptr; o = s.table->Next(&it)) {
     if (o->name != nullptr && std::strcmp(o->name, text) == 0) return o->index;
   }
   return -1;
 }
 
-CObject* Object_Get(int32_t index) { return g_table != nullptr ? g_table->Find(index) : nullptr; }
+CObject* Object_Get(int32_t index) { return Find(Object_State().table, index); }
 
 bool Object_Exists(int32_t index) { return Object_Get(index) != nullptr; }
 
@@ -563,39 +564,43 @@ const char* Object_GetName(int32_t index) {
   return object != nullptr && object->name != nullptr ? object->name : kNoName;
 }
 
-int32_t Object_Count() { return g_objectCount; }
+int32_t Object_Count() { return Object_State().objectCount; }
 
 void Object_ResolveParents() {
-  if (g_table == nullptr) return;
+  SObjectState& s = Object_State();
+  if (s.table == nullptr) return;
   HashIterator<CObject> it;
-  for (CObject* o = g_table->First(&it); o != nullptr; o = g_table->Next(&it)) {
+  for (CObject* o = s.table->First(&it); o != nullptr; o = s.table->Next(&it)) {
     if (o->parentIndex < 0 || o->parentIndex >= OBJECT_INDEX_LIMIT) continue;
-    if (CObject* parent = g_table->Find(o->parentIndex)) o->parent = parent;
+    if (CObject* parent = s.table->Find(o->parentIndex)) o->parent = parent;
   }
 }
 
 void Object_ClearInstanceLists() {
-  if (g_table == nullptr) return;
+  SObjectState& s = Object_State();
+  if (s.table == nullptr) return;
   HashIterator<CObject> it;
-  for (CObject* o = g_table->First(&it); o != nullptr; o = g_table->Next(&it)) o->ClearInstanceLists();
+  for (CObject* o = s.table->First(&it); o != nullptr; o = s.table->Next(&it)) o->ClearInstanceLists();
 }
 
 void Object_FreeAll() {
-  g_objectCount = 0;
-  if (g_table == nullptr) return;
-  for (int32_t i = 0; i < g_pairCount; ++i) g_pairs[i].objectA = g_pairs[i].objectB = nullptr;
-  g_table->Clear(HASH_DELETE);
-  delete g_table;
-  g_table = nullptr;
+  SObjectState& s = Object_State();
+  s.objectCount = 0;
+  if (s.table == nullptr) return;
+  for (int32_t i = 0; i < s.pairCount; ++i) s.pairs[i].objectA = s.pairs[i].objectB = nullptr;
+  s.table->Clear(HASH_DELETE);
+  delete s.table;
+  s.table = nullptr;
 }
 
 // ---- Per-event object lists -------------------------------------------------------------------------
 
 void Object_CreateEventLists() {
-  std::memset(g_eventCounts, 0, sizeof g_eventCounts);
+  SObjectState& s = Object_State();
+  std::memset(s.eventCounts, 0, sizeof s.eventCounts);
   CObject** byIndex =
-      static_cast<CObject**>(MEM_ALLOC(sizeof(CObject*) * static_cast<size_t>(g_objectCount + 1)));
-  for (int32_t i = 0; i < g_objectCount; ++i) byIndex[i] = Object_Get(i);
+      static_cast<CObject**>(MEM_ALLOC(sizeof(CObject*) * static_cast<size_t>(s.objectCount + 1)));
+  for (int32_t i = 0; i < s.objectCount; ++i) byIndex[i] = Object_Get(i);
 
   BuildList(byIndex, gamedata::EV_CREATE, 0);
   BuildList(byIndex, gamedata::EV_DESTROY, 0);
@@ -612,30 +617,33 @@ void Object_CreateEventLists() {
 }
 
 void ObjectLists_Free() {
+  SObjectState& s = Object_State();
   for (int32_t type = 0; type < OBJECT_EVENT_ROWS; ++type) {
     for (int32_t subtype = 0; subtype < kListSubtypes; ++subtype) {
-      SEventObjectList& list = g_eventLists[type][subtype];
+      SEventObjectList& list = s.eventLists[type][subtype];
       MEM_FREE(list.objects);
       list = SEventObjectList{0, nullptr};
-      g_eventCounts[type][subtype] = 0;
+      s.eventCounts[type][subtype] = 0;
     }
   }
-  MEM_FREE(g_pairs);
-  g_pairs = nullptr;
-  g_pairCount = 0;
-  g_pairCapacity = 0;
+  MEM_FREE(s.pairs);
+  s.pairs = nullptr;
+  s.pairCount = 0;
+  s.pairCapacity = 0;
 }
 
 const int32_t* ObjectLists_Get(int32_t type, int32_t subtype, int32_t* count) {
+  SObjectState& s = Object_State();
   if (type < 0 || type >= OBJECT_EVENT_ROWS || subtype < 0 || subtype >= kListSubtypes) {
     *count = 0;
     return nullptr;
   }
-  *count = g_eventCounts[type][subtype];
-  return *count > 0 ? g_eventLists[type][subtype].objects : nullptr;
+  *count = s.eventCounts[type][subtype];
+  return *count > 0 ? s.eventLists[type][subtype].objects : nullptr;
 }
 
 const SCollisionPair* ObjectLists_CollisionPairs(int32_t* count) {
-  *count = g_pairCount;
-  return g_pairCount > 0 ? g_pairs : nullptr;
+  SObjectState& s = Object_State();
+  *count = s.pairCount;
+  return s.pairCount > 0 ? s.pairs : nullptr;
 }

@@ -11,10 +11,6 @@
 class CCode;
 class CInstance;
 
-// The drag-and-drop actions' relative flag (`argument_relative`); every event's code runs with it
-// cleared and gets the previous value back afterwards.
-extern bool g_ArgumentRelative;
-
 inline constexpr int32_t OBJECT_EVENT_ROWS = gamedata::EV_ROW_COUNT;
 // Indices below this are object indices everywhere in the runner; it also bounds event subtypes
 // (a collision event's subtype is the other object's index).

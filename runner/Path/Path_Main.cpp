@@ -1,9 +1,8 @@
 #include "runner/Path/Path_Main.h"
 
-#include "runner/GameData/GameData_Table.h"
+#include "runner/Path/Path_State.h"
 
 namespace {
-CResourceTable<CPath> g_paths;
 constexpr uint64_t kPathPointSize = 12;
 }  // namespace
 
@@ -36,13 +35,13 @@ bool CPath::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int
 }
 
 bool Path_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
-  return g_paths.Load(file, dataOffset, dataLength, "PATH");
+  return Path_State().paths.Load(file, dataOffset, dataLength, "PATH");
 }
 
-void Path_FreeAll() { g_paths.Free(); }
+void Path_FreeAll() { Path_State().paths.Free(); }
 
-int32_t Path_Count() { return g_paths.Count(); }
-bool Path_Exists(int32_t index) { return g_paths.Exists(index); }
-CPath* Path_Get(int32_t index) { return g_paths.Get(index); }
-const char* Path_GetName(int32_t index) { return g_paths.GetName(index); }
-int32_t Path_Find(const char* name) { return g_paths.Find(name); }
+int32_t Path_Count() { return Path_State().paths.Count(); }
+bool Path_Exists(int32_t index) { return Path_State().paths.Exists(index); }
+CPath* Path_Get(int32_t index) { return Path_State().paths.Get(index); }
+const char* Path_GetName(int32_t index) { return Path_State().paths.GetName(index); }
+int32_t Path_Find(const char* name) { return Path_State().paths.Find(name); }

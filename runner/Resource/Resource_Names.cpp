@@ -4,16 +4,13 @@
 #include "runner/Font/Font_Main.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
+#include "runner/Resource/Resource_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
 
-namespace {
-ResourceNameLookup g_lookup = nullptr;
-}
-
 int32_t Resource_FindByName(int kind, const char* name) {
-  if (g_lookup != nullptr) return g_lookup(kind, name);
+  if (const ResourceNameLookup lookup = Resource_State().lookup) return lookup(kind, name);
   switch (kind) {
     case RESOURCE_OBJECT:
       return Object_FindByName(name);
@@ -36,7 +33,7 @@ int32_t Resource_FindByName(int kind, const char* name) {
 }
 
 ResourceNameLookup Resource_SetNameLookup(ResourceNameLookup lookup) {
-  ResourceNameLookup previous = g_lookup;
-  g_lookup = lookup;
+  ResourceNameLookup previous = Resource_State().lookup;
+  Resource_State().lookup = lookup;
   return previous;
 }

@@ -12,15 +12,12 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
-
-namespace {
-// The longest message text and an 11-character number fit with room to spare.
-char g_message[256];
-}  // namespace
+#include "runner/Room/Room_State.h"
 
 const char* Command_MessageWithNumber(const char* text, int32_t n) {
-  std::snprintf(g_message, sizeof(g_message), "%s%d", text != nullptr ? text : "", n);
-  return g_message;
+  char* message = Room_State().message;
+  std::snprintf(message, sizeof(SRoomState::message), "%s%d", text != nullptr ? text : "", n);
+  return message;
 }
 
 CInstance* Command_InstanceCreate(int32_t objectIndex, float x, float y) {

@@ -10,14 +10,9 @@
 #include "runner/Instance/Instance_Table.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Room/Room_State.h"
 
 namespace {
-
-std::vector<CRoom*> g_definitions;
-std::vector<char*> g_names;
-std::vector<int32_t> g_order;
-int32_t g_instanceIdCounter = 0;
-int32_t g_tileIdCounter = 0;
 
 char* DupOrNull(const char* text) { return RoomText_Dup(text); }
 
@@ -256,20 +251,21 @@ int32_t CRoom::AddInstanceDef(float x, float y, int32_t object) {
 
 // ---- Tables ------------------------------------------------------------------------------------------
 
-void Room_SetInstanceIdCounter(int32_t n) { g_instanceIdCounter = n; }
-void Room_SetTileIdCounter(int32_t n) { g_tileIdCounter = n; }
-int32_t Room_InstanceIdCounter() { return g_instanceIdCounter; }
-int32_t Room_TileIdCounter() { return g_tileIdCounter; }
-int32_t Room_NextInstanceId() { return ++g_instanceIdCounter; }
-int32_t Room_NextTileId() { return ++g_tileIdCounter; }
+void Room_SetInstanceIdCounter(int32_t n) { Room_State().instanceIdCounter = n; }
+void Room_SetTileIdCounter(int32_t n) { Room_State().tileIdCounter = n; }
+int32_t Room_InstanceIdCounter() { return Room_State().instanceIdCounter; }
+int32_t Room_TileIdCounter() { return Room_State().tileIdCounter; }
+int32_t Room_NextInstanceId() { return ++Room_State().instanceIdCounter; }
+int32_t Room_NextTileId() { return ++Room_State().tileIdCounter; }
 bool Room_Prepare() { return true; }
 
 static void FreeDefinitions() {
-  for (CRoom* room : g_definitions) delete room;
-  for (char* text : g_names) RoomText_Free(text);
-  g_definitions.clear();
-  g_names.clear();
-  g_order.clear();
+  SRoomState& s = Room_State();
+  for (CRoom* room : s.definitions) delete room;
+  for (char* text : s.names) RoomText_Free(text);
+  s.definitions.clear();
+  s.names.clear();
+  s.order.clear();
 }
 
 void Room_InitTables() {
@@ -280,10 +276,11 @@ void Room_InitTables() {
 void Room_InitTable() { Room_InitTables(); }
 
 void RoomOrder_Read(const int32_t* order, int32_t count) {
-  g_order.assign(order, order + (count > 0 && order != nullptr ? count : 0));
+  Room_State().order.assign(order, order + (count > 0 && order != nullptr ? count : 0));
 }
 
 bool Room_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t) {
+  SRoomState& s = Room_State();
   const SGameHeader& header = GameData_Header();
   uint32_t count = 0;
   if (!file.ListCount(dataOffset, &count)) return false;
@@ -292,81 +289,86 @@ bool Room_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t) {
   RoomOrder_Read(header.roomOrder, header.roomOrderCount);
   Room_SetInstanceIdCounter(header.lastInstanceId);
   Room_SetTileIdCounter(header.lastTileId);
-  g_definitions.assign(count, nullptr);
-  g_names.assign(count, nullptr);
+  s.definitions.assign(count, nullptr);
+  s.names.assign(count, nullptr);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = file.ListEntry(dataOffset, i);
     if (record == 0) continue;
     CRoom* room = new CRoom();
-    g_definitions[i] = room;
+    s.definitions[i] = room;
     if (!room->LoadDefinition(file, record, header.version)) {
       FreeDefinitions();
       return false;
     }
-    g_names[i] = DupOrNull(room->name);
+    s.names[i] = DupOrNull(room->name);
   }
   return true;
 }
 
-int32_t Room_Count() { return static_cast<int32_t>(g_definitions.size()); }
+int32_t Room_Count() { return static_cast<int32_t>(Room_State().definitions.size()); }
 
 bool Room_Exists(int32_t index) { return Room_Get(index) != nullptr; }
 
 CRoom* Room_Get(int32_t index) {
   if (index < 0 || index >= Room_Count()) return nullptr;
-  return g_definitions[static_cast<size_t>(index)];
+  return Room_State().definitions[static_cast<size_t>(index)];
 }
 
 const char* Room_GetName(int32_t index) {
-  if (index < 0 || index >= static_cast<int32_t>(g_names.size()) || g_names[static_cast<size_t>(index)] == nullptr)
+  SRoomState& s = Room_State();
+  if (index < 0 || index >= static_cast<int32_t>(s.names.size()) || s.names[static_cast<size_t>(index)] == nullptr)
     return "<undefined>";
-  return g_names[static_cast<size_t>(index)];
+  return s.names[static_cast<size_t>(index)];
 }
 
 int32_t Room_Find(const char* name) {
+  SRoomState& s = Room_State();
   if (name == nullptr) return -1;
-  for (size_t i = 0; i < g_names.size(); ++i) {
-    if (g_names[i] != nullptr && std::strcmp(g_names[i], name) == 0) return static_cast<int32_t>(i);
+  for (size_t i = 0; i < s.names.size(); ++i) {
+    if (s.names[i] != nullptr && std::strcmp(s.names[i], name) == 0) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
-int32_t Room_OrderCount() { return static_cast<int32_t>(g_order.size()); }
+int32_t Room_OrderCount() { return static_cast<int32_t>(Room_State().order.size()); }
 
 int32_t Room_OrderEntry(int32_t position) {
-  return position >= 0 && position < Room_OrderCount() ? g_order[static_cast<size_t>(position)] : -1;
+  return position >= 0 && position < Room_OrderCount() ? Room_State().order[static_cast<size_t>(position)] : -1;
 }
 
 int32_t Room_First() { return Room_OrderEntry(0); }
 int32_t Room_Last() { return Room_OrderEntry(Room_OrderCount() - 1); }
 
 int32_t Room_Previous(int32_t room) {
+  SRoomState& s = Room_State();
   const int32_t count = Room_OrderCount();
   if (count < 2) return -1;
   for (int32_t i = 1; i < count; ++i) {
-    if (g_order[static_cast<size_t>(i)] == room) return g_order[static_cast<size_t>(i - 1)];
+    if (s.order[static_cast<size_t>(i)] == room) return s.order[static_cast<size_t>(i - 1)];
   }
-  return g_order[static_cast<size_t>(count - 2)];
+  return s.order[static_cast<size_t>(count - 2)];
 }
 
 int32_t Room_Next(int32_t room) {
+  SRoomState& s = Room_State();
   const int32_t count = Room_OrderCount();
   if (count < 2) return -1;
   for (int32_t i = count - 2; i >= 0; --i) {
-    if (g_order[static_cast<size_t>(i)] == room) return g_order[static_cast<size_t>(i + 1)];
+    if (s.order[static_cast<size_t>(i)] == room) return s.order[static_cast<size_t>(i + 1)];
   }
-  return g_order[1];
+  return s.order[1];
 }
 
 static int32_t InsertNewRoom(CRoom* room) {
-  const int32_t index = static_cast<int32_t>(g_names.size());
+  SRoomState& s = Room_State();
+  const int32_t index = static_cast<int32_t>(s.names.size());
   char text[32];
   std::snprintf(text, sizeof text, "__newroom%d", index);
   room->SetName(text);
-  if (g_definitions.size() < g_names.size() + 1) g_definitions.resize(g_names.size() + 1, nullptr);
-  delete g_definitions[static_cast<size_t>(index)];
-  g_definitions[static_cast<size_t>(index)] = room;
-  g_names.push_back(RoomText_Dup(text));
+  if (s.definitions.size() < s.names.size() + 1) s.definitions.resize(s.names.size() + 1, nullptr);
+  delete s.definitions[static_cast<size_t>(index)];
+  s.definitions[static_cast<size_t>(index)] = room;
+  s.names.push_back(RoomText_Dup(text));
   return index;
 }
 
@@ -395,7 +397,7 @@ bool Room_Assign(int32_t target, int32_t source) {
   room->CopyFrom(*from, false);
   room->SetName(to->name);
   delete to;
-  g_definitions[static_cast<size_t>(target)] = room;
+  Room_State().definitions[static_cast<size_t>(target)] = room;
   return true;
 }
 

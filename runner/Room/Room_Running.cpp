@@ -6,10 +6,12 @@
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_State.h"
 #include "runner/Room/Room_World.h"
 #include "runner/Core/Core_RunState.h"
 
@@ -21,11 +23,6 @@ constexpr int32_t kOtherGameStart = 2;
 constexpr int32_t kOtherGameEnd = 3;
 constexpr int32_t kOtherRoomStart = 4;
 constexpr int32_t kOtherRoomEnd = 5;
-
-std::vector<CRoom*> g_running;
-int32_t g_currentIndex = -1;
-CRoom* g_current = nullptr;
-std::vector<CInstance*> g_carried;
 
 // Takes the instance out of the id table when the table holds this very instance under its id.
 void TableForget(CInstance* instance) {
@@ -69,8 +66,9 @@ CInstance* CopyInstance(const CInstance* source, bool addToObject) {
 }
 
 void SetCurrent(int32_t index, CRoom* room) {
-  g_currentIndex = index;
-  g_current = room;
+  SRoomState& s = Room_State();
+  s.currentIndex = index;
+  s.current = room;
   Instance_SetActiveList(room != nullptr ? &room->active : nullptr);
   RoomWorld_Install(room != nullptr);
 }
@@ -100,7 +98,7 @@ void CRoom::RemoveDestroyed() {
   for (CInstance* instance = active.head; instance != nullptr;) {
     CInstance* next = instance->next;
     if (instance->marked_for_removal != 0) {
-      Instance_ListRemove(&DepthChanges, instance);
+      Instance_ListRemove(&Instance_State().depthChanges, instance);
       RemoveInstance(instance);
     }
     instance = next;
@@ -213,28 +211,30 @@ void CRoom::CopyFrom(const CRoom& source, bool createInstances) {
 
 // ---- The current room ----------------------------------------------------------------------------------
 
-int32_t Room_CurrentIndex() { return g_currentIndex; }
-CRoom* Room_Current() { return g_current; }
+int32_t Room_CurrentIndex() { return Room_State().currentIndex; }
+CRoom* Room_Current() { return Room_State().current; }
 
 CRoom* Room_Running(int32_t index) {
-  return index >= 0 && index < static_cast<int32_t>(g_running.size()) ? g_running[static_cast<size_t>(index)]
-                                                                        : nullptr;
+  const std::vector<CRoom*>& running = Room_State().running;
+  return index >= 0 && index < static_cast<int32_t>(running.size()) ? running[static_cast<size_t>(index)] : nullptr;
 }
 
-int32_t CarriedList_Count() { return static_cast<int32_t>(g_carried.size()); }
+int32_t CarriedList_Count() { return static_cast<int32_t>(Room_State().carried.size()); }
 
 void CarriedList_Free() {
-  for (CInstance* instance : g_carried) DeleteInstance(instance);
-  g_carried.clear();
+  SRoomState& s = Room_State();
+  for (CInstance* instance : s.carried) DeleteInstance(instance);
+  s.carried.clear();
 }
 
 void Room_Start(int32_t index, bool gameStart) {
+  SRoomState& s = Room_State();
   g_NewRoom = ROOM_CODE_NONE;
   if (gameStart) IO_Clear();
   if (index < 0) return;
   const CRoom* definition = Room_Get(index);
-  if (static_cast<int32_t>(g_running.size()) < index + 1) g_running.resize(static_cast<size_t>(index) + 1, nullptr);
-  CRoom* room = g_running[static_cast<size_t>(index)];
+  if (static_cast<int32_t>(s.running.size()) < index + 1) s.running.resize(static_cast<size_t>(index) + 1, nullptr);
+  CRoom* room = s.running[static_cast<size_t>(index)];
   const bool newRoom = room == nullptr;
   if (!newRoom) {
     // A persistent room entered again: its instances rejoin their objects and the id table.
@@ -244,11 +244,11 @@ void Room_Start(int32_t index, bool gameStart) {
     room = new CRoom();
     room->SetName(definition->name);
     room->CopyFrom(*definition, true);
-    g_running[static_cast<size_t>(index)] = room;
+    s.running[static_cast<size_t>(index)] = room;
   }
   SetCurrent(index, room);
 
-  for (CInstance* carried : g_carried) {
+  for (CInstance* carried : s.carried) {
     CInstance* placed = nullptr;
     for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next) {
       if (instance->id == carried->id) {
@@ -271,7 +271,7 @@ void Room_Start(int32_t index, bool gameStart) {
     placed->carried_over = 1;
     DeleteInstance(carried);
   }
-  g_carried.clear();
+  s.carried.clear();
 
   if (newRoom) {
     std::vector<int32_t> creation;
@@ -311,7 +311,8 @@ void Room_Start(int32_t index, bool gameStart) {
 }
 
 void Room_End(bool gameEnd) {
-  CRoom* room = g_current;
+  SRoomState& s = Room_State();
+  CRoom* room = s.current;
   if (room == nullptr) return;
   room->RemoveDestroyed();
   const int32_t pending = g_NewRoom;
@@ -326,10 +327,10 @@ void Room_End(bool gameEnd) {
   g_NewRoom = pending;
 
   CarriedList_Free();
-  g_carried.reserve(10);
+  s.carried.reserve(10);
   for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next) {
     if (instance->persistent != 0 && instance->marked_for_removal == 0 && instance->deactivated == 0) {
-      g_carried.push_back(CopyInstance(instance, false));
+      s.carried.push_back(CopyInstance(instance, false));
       instance->marked_for_removal = 1;
     }
   }
@@ -340,8 +341,8 @@ void Room_End(bool gameEnd) {
     // again; the deactivated ones too, so lookups from the next room cannot reach them.
     SetKeptInstancesReachable(room, false);
   } else {
-    if (g_currentIndex >= 0 && g_currentIndex < static_cast<int32_t>(g_running.size())) {
-      g_running[static_cast<size_t>(g_currentIndex)] = nullptr;
+    if (s.currentIndex >= 0 && s.currentIndex < static_cast<int32_t>(s.running.size())) {
+      s.running[static_cast<size_t>(s.currentIndex)] = nullptr;
     }
     delete room;
   }
@@ -354,25 +355,27 @@ void Room_Change(int32_t index) {
 }
 
 void Room_FreeRunning() {
+  SRoomState& s = Room_State();
   SetCurrent(-1, nullptr);
-  for (CRoom*& room : g_running) {
+  for (CRoom*& room : s.running) {
     delete room;
     room = nullptr;
   }
-  g_running.clear();
+  s.running.clear();
   CarriedList_Free();
 }
 
-int32_t Room_RunningCount() { return static_cast<int32_t>(g_running.size()); }
+int32_t Room_RunningCount() { return static_cast<int32_t>(Room_State().running.size()); }
 
 void Room_ReplaceRunning(std::vector<CRoom*>* rooms, int32_t current) {
+  SRoomState& s = Room_State();
   SetCurrent(-1, nullptr);
   // Every old room goes before the table takes the new size, so none is left behind in a higher slot.
-  for (CRoom*& room : g_running) {
+  for (CRoom*& room : s.running) {
     delete room;
     room = nullptr;
   }
-  g_running.swap(*rooms);
+  s.running.swap(*rooms);
   rooms->clear();
   CRoom* room = Room_Running(current);
   if (room == nullptr) return;

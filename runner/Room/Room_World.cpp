@@ -2,9 +2,11 @@
 
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_State.h"
 
 namespace {
 
@@ -23,52 +25,46 @@ void WalkPending(const List& list, InstanceVisitor visit, void* user) {
   }
 }
 
-class RoomInstanceWorld final : public IInstanceWorld {
- public:
-  CInstance* FindById(int32_t id) override { return Instance_TableFind(id); }
-
-  void ForEachInRoom(InstanceVisitor visit, void* user) override {
-    CRoom* room = Room_Current();
-    if (room == nullptr) return;
-    for (CInstance* instance = room->active.head; instance != nullptr;) {
-      CInstance* next = instance->next;
-      if (!visit(instance, user)) return;
-      instance = next;
-    }
-  }
-
-  void ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) override {
-    if (CObject* object = Object_Get(objectIndex)) WalkObjectList(object->instances, visit, user);
-  }
-
-  void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) override {
-    if (CObject* object = Object_Get(objectIndex)) WalkObjectList(object->familyInstances, visit, user);
-  }
-
-  void ForEachPendingObjectChange(InstanceVisitor visit, void* user) override {
-    WalkPending(PendingObjectChanges, visit, user);
-  }
-
-  void ForEachPendingActivation(InstanceVisitor visit, void* user) override {
-    WalkPending(PendingActivations, visit, user);
-  }
-};
-
-RoomInstanceWorld g_roomWorld;
-bool g_installed = false;
-IInstanceWorld* g_previous = nullptr;
-
 }  // namespace
 
-IInstanceWorld& RoomWorld() { return g_roomWorld; }
+CInstance* RoomInstanceWorld::FindById(int32_t id) { return Instance_TableFind(id); }
+
+void RoomInstanceWorld::ForEachInRoom(InstanceVisitor visit, void* user) {
+  CRoom* room = Room_Current();
+  if (room == nullptr) return;
+  for (CInstance* instance = room->active.head; instance != nullptr;) {
+    CInstance* next = instance->next;
+    if (!visit(instance, user)) return;
+    instance = next;
+  }
+}
+
+void RoomInstanceWorld::ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) {
+  if (CObject* object = Object_Get(objectIndex)) WalkObjectList(object->instances, visit, user);
+}
+
+void RoomInstanceWorld::ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) {
+  if (CObject* object = Object_Get(objectIndex)) WalkObjectList(object->familyInstances, visit, user);
+}
+
+void RoomInstanceWorld::ForEachPendingObjectChange(InstanceVisitor visit, void* user) {
+  WalkPending(Instance_State().pendingObjectChanges, visit, user);
+}
+
+void RoomInstanceWorld::ForEachPendingActivation(InstanceVisitor visit, void* user) {
+  WalkPending(Instance_State().pendingActivations, visit, user);
+}
+
+IInstanceWorld& RoomWorld() { return Room_State().roomWorld; }
 
 void RoomWorld_Install(bool on) {
-  if (on == g_installed) return;
+  SRoomState& s = Room_State();
+  if (on == s.worldInstalled) return;
   if (on) {
-    g_previous = World_Set(&g_roomWorld);
+    s.previousWorld = World_Set(&s.roomWorld);
   } else {
-    World_Set(g_previous);
-    g_previous = nullptr;
+    World_Set(s.previousWorld);
+    s.previousWorld = nullptr;
   }
-  g_installed = on;
+  s.worldInstalled = on;
 }

@@ -8,30 +8,29 @@
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Script/Script_State.h"
 
 namespace {
 
-int32_t g_count = 0;
-CScript** g_scripts = nullptr;
-char** g_names = nullptr;  // owned copies, parallel to g_scripts
-
 void FreeTable() {
-  for (int32_t i = 0; i < g_count; ++i) {
-    delete g_scripts[i];
-    MEM_FREE(g_names[i]);
+  SScriptState& s = Script_State();
+  for (int32_t i = 0; i < s.count; ++i) {
+    delete s.scripts[i];
+    MEM_FREE(s.names[i]);
   }
-  MEM_FREE(g_scripts);
-  MEM_FREE(g_names);
-  g_scripts = nullptr;
-  g_names = nullptr;
-  g_count = 0;
+  MEM_FREE(s.scripts);
+  MEM_FREE(s.names);
+  s.scripts = nullptr;
+  s.names = nullptr;
+  s.count = 0;
 }
 
 // One more slot at the end of the table.
 void GrowTable() {
-  const auto size = static_cast<size_t>(g_count) + 1;
-  g_scripts = static_cast<CScript**>(MEM_REALLOC(g_scripts, sizeof(CScript*) * size));
-  g_names = static_cast<char**>(MEM_REALLOC(g_names, sizeof(char*) * size));
+  SScriptState& s = Script_State();
+  const auto size = static_cast<size_t>(s.count) + 1;
+  s.scripts = static_cast<CScript**>(MEM_REALLOC(s.scripts, sizeof(CScript*) * size));
+  s.names = static_cast<char**>(MEM_REALLOC(s.names, sizeof(char*) * size));
 }
 
 // The argument slots and argument count of the caller, moved aside for the call and moved back
@@ -107,6 +106,7 @@ bool CScript::Prepare() {
 char* CScript::GetText() const { return String_Dup(m_text != nullptr ? m_text : ""); }
 
 bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  SScriptState& s = Script_State();
   FreeTable();
   uint32_t count = 0;
   if (dataLength < 4 || !file.ListCount(dataOffset, &count) || (dataLength - 4) / 4 < count) {
@@ -114,31 +114,32 @@ bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataL
     return false;
   }
   if (count == 0) return true;
-  g_scripts = static_cast<CScript**>(MEM_ALLOC(sizeof(CScript*) * count));
-  g_names = static_cast<char**>(MEM_ALLOC(sizeof(char*) * count));
-  g_count = static_cast<int32_t>(count);
+  s.scripts = static_cast<CScript**>(MEM_ALLOC(sizeof(CScript*) * count));
+  s.names = static_cast<char**>(MEM_ALLOC(sizeof(char*) * count));
+  s.count = static_cast<int32_t>(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = file.ListEntry(dataOffset, i);
     if (record == 0) continue;
     auto* script = new CScript(nullptr);
-    g_scripts[i] = script;
+    s.scripts[i] = script;
     if (!script->Load(file, record)) {
       DebugConsole.Output("SCPT: script %u lies outside the file\n", i);
       FreeTable();
       return false;
     }
-    g_names[i] = String_Dup(script->GetName());
+    s.names[i] = String_Dup(script->GetName());
   }
   return true;
 }
 
 bool Script_Prepare() {
-  for (int32_t i = 0; i < g_count; ++i) {
-    if (g_scripts[i] == nullptr || g_scripts[i]->GetCode() != nullptr) continue;  // text runs as is
-    g_scripts[i]->Prepare();
-    if (g_scripts[i]->GetCompiledEntry() == nullptr) {
+  SScriptState& s = Script_State();
+  for (int32_t i = 0; i < s.count; ++i) {
+    if (s.scripts[i] == nullptr || s.scripts[i]->GetCode() != nullptr) continue;  // text runs as is
+    s.scripts[i]->Prepare();
+    if (s.scripts[i]->GetCompiledEntry() == nullptr) {
       DebugConsole.Output("Script %s: code index %d has no compiled function\n", Script_GetName(i),
-                          g_scripts[i]->GetCodeIndex());
+                          s.scripts[i]->GetCodeIndex());
     }
   }
   return true;
@@ -146,36 +147,42 @@ bool Script_Prepare() {
 
 bool Script_Exists(int32_t index) { return Script_Get(index) != nullptr; }
 
-CScript* Script_Get(int32_t index) { return index >= 0 && index < g_count ? g_scripts[index] : nullptr; }
+CScript* Script_Get(int32_t index) {
+  const SScriptState& s = Script_State();
+  return index >= 0 && index < s.count ? s.scripts[index] : nullptr;
+}
 
 const char* Script_GetName(int32_t index) {
-  if (!Script_Exists(index) || g_names[index] == nullptr) return "<undefined>";
-  return g_names[index];
+  SScriptState& s = Script_State();
+  if (!Script_Exists(index) || s.names[index] == nullptr) return "<undefined>";
+  return s.names[index];
 }
 
 int32_t Script_FindByName(const char* name) {
+  SScriptState& s = Script_State();
   if (name == nullptr) return -1;
-  for (int32_t i = 0; i < g_count; ++i) {
-    if (g_scripts[i] != nullptr && g_names[i] != nullptr && std::strcmp(g_names[i], name) == 0) return i;
+  for (int32_t i = 0; i < s.count; ++i) {
+    if (s.scripts[i] != nullptr && s.names[i] != nullptr && std::strcmp(s.names[i], name) == 0) return i;
   }
   return -1;
 }
 
-int32_t Script_Count() { return g_count; }
+int32_t Script_Count() { return Script_State().count; }
 
 int32_t Script_AddText(const char* name, const char* text) {
+  SScriptState& s = Script_State();
   if (name == nullptr) name = "";
   GrowTable();
-  const int32_t index = g_count;
-  g_names[index] = String_Dup(name);
-  g_scripts[index] = new CScript(g_names[index], text);
-  ++g_count;
+  const int32_t index = s.count;
+  s.names[index] = String_Dup(name);
+  s.scripts[index] = new CScript(s.names[index], text);
+  ++s.count;
   // A new compile: an error recorded before must not hide this one's.
   g_CodeErrorFlag = false;
-  if (g_scripts[index]->CompileText()) return index;
-  --g_count;
-  delete g_scripts[index];
-  MEM_FREE(g_names[index]);
+  if (s.scripts[index]->CompileText()) return index;
+  --s.count;
+  delete s.scripts[index];
+  MEM_FREE(s.names[index]);
   return -1;
 }
 

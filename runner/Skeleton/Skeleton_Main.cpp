@@ -1,29 +1,16 @@
 #include "runner/Skeleton/Skeleton_Main.h"
 
 #include "runner/Instance/Instance.h"
+#include "runner/Skeleton/Skeleton_State.h"
 
-namespace {
-
-// No skeleton data: no instance has a state and no sprite a skeleton.
-class CNullSkeletonRuntime final : public ISkeletonRuntime {
- public:
-  ISkeletonInstance* InstanceState(CInstance*) override { return nullptr; }
-  ISkeletonSprite* Sprite(int32_t) override { return nullptr; }
-};
-
-CNullSkeletonRuntime g_nullRuntime;
-ISkeletonRuntime* g_runtime = &g_nullRuntime;
-CInstance* g_drawingInstance = nullptr;
-
-}  // namespace
-
-ISkeletonRuntime* Skeleton_Runtime() { return g_runtime; }
+ISkeletonRuntime* Skeleton_Runtime() { return Skeleton_State().runtime; }
 void Skeleton_SetRuntime(ISkeletonRuntime* runtime) {
-  g_runtime = runtime != nullptr ? runtime : &g_nullRuntime;
+  SSkeletonState& s = Skeleton_State();
+  s.runtime = runtime != nullptr ? runtime : &s.nullRuntime;
 }
 
 ISkeletonInstance* Skeleton_InstanceState(CInstance* instance) {
-  return instance != nullptr ? g_runtime->InstanceState(instance) : nullptr;
+  return instance != nullptr ? Skeleton_State().runtime->InstanceState(instance) : nullptr;
 }
 
 bool Skeleton_StartAnimation(CInstance* instance, const char* name) {
@@ -34,5 +21,5 @@ bool Skeleton_StartAnimation(CInstance* instance, const char* name) {
   return true;
 }
 
-void Skeleton_SetDrawingInstance(CInstance* instance) { g_drawingInstance = instance; }
-CInstance* Skeleton_GetDrawingInstance() { return g_drawingInstance; }
+void Skeleton_SetDrawingInstance(CInstance* instance) { Skeleton_State().drawingInstance = instance; }
+CInstance* Skeleton_GetDrawingInstance() { return Skeleton_State().drawingInstance; }

@@ -1,10 +1,6 @@
 #include "runner/Sprite/Sprite_Main.h"
 
-#include "runner/GameData/GameData_Table.h"
-
-namespace {
-CResourceTable<CSprite> g_sprites;
-}
+#include "runner/Sprite/Sprite_State.h"
 
 bool CSprite::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t slot) {
   if (!file.Contains(recordOffset, 4)) return false;
@@ -14,20 +10,21 @@ bool CSprite::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, i
 }
 
 bool Sprite_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
-  if (!g_sprites.Load(file, dataOffset, dataLength, "SPRT")) return false;
-  for (int32_t i = 0; i < g_sprites.Count(); ++i) {
-    if (CSprite* sprite = g_sprites.Get(i)) {
+  CResourceTable<CSprite>& sprites = Sprite_State().sprites;
+  if (!sprites.Load(file, dataOffset, dataLength, "SPRT")) return false;
+  for (int32_t i = 0; i < sprites.Count(); ++i) {
+    if (CSprite* sprite = sprites.Get(i)) {
       sprite->index = i;
-      sprite->name = g_sprites.NameBlock(i);
+      sprite->name = sprites.NameBlock(i);
     }
   }
   return true;
 }
 
-void Sprite_FreeAll() { g_sprites.Free(); }
+void Sprite_FreeAll() { Sprite_State().sprites.Free(); }
 
-int32_t Sprite_Count() { return g_sprites.Count(); }
-bool Sprite_Exists(int32_t index) { return g_sprites.Exists(index); }
-CSprite* Sprite_Get(int32_t index) { return g_sprites.Get(index); }
-const char* Sprite_GetName(int32_t index) { return g_sprites.GetName(index); }
-int32_t Sprite_Find(const char* name) { return g_sprites.Find(name); }
+int32_t Sprite_Count() { return Sprite_State().sprites.Count(); }
+bool Sprite_Exists(int32_t index) { return Sprite_State().sprites.Exists(index); }
+CSprite* Sprite_Get(int32_t index) { return Sprite_State().sprites.Get(index); }
+const char* Sprite_GetName(int32_t index) { return Sprite_State().sprites.GetName(index); }
+int32_t Sprite_Find(const char* name) { return Sprite_State().sprites.Find(name); }

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
-namespace {
+#include "runner/Sprite/Sprite_State.h"
 
-std::unordered_map<int32_t, SSpriteMasks> g_masks;
+namespace {
 
 constexpr float kPiF = 3.1415927f;
 constexpr float kNoRotation = 0.0001f;
@@ -88,17 +88,18 @@ bool SpriteMask_Set(int32_t sprite, SSpriteMasks masks) {
   for (const std::vector<uint8_t>& m : masks.masks) {
     if (m.size() != size) return false;
   }
-  g_masks[sprite] = std::move(masks);
+  Sprite_State().masks[sprite] = std::move(masks);
   return true;
 }
 
 const SSpriteMasks* SpriteMask_Get(int32_t sprite) {
-  auto it = g_masks.find(sprite);
-  return it == g_masks.end() ? nullptr : &it->second;
+  const std::unordered_map<int32_t, SSpriteMasks>& masks = Sprite_State().masks;
+  auto it = masks.find(sprite);
+  return it == masks.end() ? nullptr : &it->second;
 }
 
-void SpriteMask_Remove(int32_t sprite) { g_masks.erase(sprite); }
-void SpriteMask_FreeAll() { g_masks.clear(); }
+void SpriteMask_Remove(int32_t sprite) { Sprite_State().masks.erase(sprite); }
+void SpriteMask_FreeAll() { Sprite_State().masks.clear(); }
 
 const uint8_t* SpriteMask_ForFrame(const SSpriteMasks& s, int32_t frame) {
   const int32_t count = static_cast<int32_t>(s.masks.size());

@@ -8,11 +8,9 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Timeline/Timeline_State.h"
 
 namespace {
-
-cARRAY_CLASS<CTimeLine> g_timelines;
-cARRAY_MEMORY g_names;
 
 // The event context of a moment, put back when the moment is done.
 class MomentContext {
@@ -129,34 +127,35 @@ void CTimeLine::DeleteMoment(int32_t t) {
 }
 
 bool TimeLine_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  STimelineState& s = Timeline_State();
   TimeLine_FreeAll();
   uint32_t count = 0;
   if (dataLength < 4 || !file.ListCount(dataOffset, &count) || (dataLength - 4) / 4 < count) {
     DebugConsole.Output("TMLN: the list does not fit in the chunk\n");
     return false;
   }
-  g_timelines.SetLength(static_cast<int32_t>(count));
-  g_names.SetLength(static_cast<int32_t>(count));
+  s.timelines.SetLength(static_cast<int32_t>(count));
+  s.names.SetLength(static_cast<int32_t>(count));
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = file.ListEntry(dataOffset, i);
     if (record == 0) continue;
     uint32_t nameOffset = 0;
     const char* name = nullptr;
     auto* timeline = new CTimeLine();
-    g_timelines[static_cast<int32_t>(i)] = timeline;
+    s.timelines[static_cast<int32_t>(i)] = timeline;
     if (!file.U32(record, &nameOffset) || !file.String(nameOffset, &name) || !timeline->Load(file, record)) {
       DebugConsole.Output("TMLN: record %u lies outside the file\n", i);
       TimeLine_FreeAll();
       return false;
     }
-    g_names[static_cast<int32_t>(i)] = String_Dup(name);
+    s.names[static_cast<int32_t>(i)] = String_Dup(name);
   }
   return true;
 }
 
 bool TimeLine_PrepareAll() {
   for (int32_t k = 0; k < TimeLine_Count(); ++k) {
-    const CTimeLine* timeline = g_timelines[k];
+    const CTimeLine* timeline = Timeline_State().timelines[k];
     if (timeline == nullptr) continue;
     for (int32_t i = 0; i < timeline->GetCount(); ++i) {
       CEvent* event = TimeLine_ActionEvent(timeline->GetEvent(i));
@@ -169,56 +168,61 @@ bool TimeLine_PrepareAll() {
 }
 
 void TimeLine_FreeAll() {
-  g_timelines.SetLength(0);
-  g_names.SetLength(0);
+  STimelineState& s = Timeline_State();
+  s.timelines.SetLength(0);
+  s.names.SetLength(0);
 }
 
-int32_t TimeLine_Count() { return g_timelines.Length(); }
+int32_t TimeLine_Count() { return Timeline_State().timelines.Length(); }
 
 bool TimeLine_Exists(int32_t index) { return TimeLine_Get(index) != nullptr; }
 
 CTimeLine* TimeLine_Get(int32_t index) {
-  return index >= 0 && index < TimeLine_Count() ? g_timelines[index] : nullptr;
+  return index >= 0 && index < TimeLine_Count() ? Timeline_State().timelines[index] : nullptr;
 }
 
 const char* TimeLine_GetName(int32_t index) {
-  if (!TimeLine_Exists(index) || g_names[index] == nullptr) return "<undefined>";
-  return static_cast<const char*>(g_names[index]);
+  STimelineState& s = Timeline_State();
+  if (!TimeLine_Exists(index) || s.names[index] == nullptr) return "<undefined>";
+  return static_cast<const char*>(s.names[index]);
 }
 
 int32_t TimeLine_Find(const char* name) {
+  STimelineState& s = Timeline_State();
   if (name == nullptr) return -1;
   for (int32_t i = 0; i < TimeLine_Count(); ++i) {
-    const auto* entry = static_cast<const char*>(g_names[i]);
-    if (g_timelines[i] != nullptr && entry != nullptr && std::strcmp(entry, name) == 0) return i;
+    const auto* entry = static_cast<const char*>(s.names[i]);
+    if (s.timelines[i] != nullptr && entry != nullptr && std::strcmp(entry, name) == 0) return i;
   }
   return -1;
 }
 
 int32_t TimeLine_Add() {
+  STimelineState& s = Timeline_State();
   const int32_t index = TimeLine_Count();
   char name[32];
   Numeric_Format(name, sizeof name, "__newtimeline%d", index);
-  g_timelines.SetLength(index + 1);
-  g_names.SetLength(index + 1);
-  g_timelines[index] = new CTimeLine();
-  g_names[index] = String_Dup(name);
+  s.timelines.SetLength(index + 1);
+  s.names.SetLength(index + 1);
+  s.timelines[index] = new CTimeLine();
+  s.names[index] = String_Dup(name);
   return index;
 }
 
 bool TimeLine_Delete(int32_t index) {
+  STimelineState& s = Timeline_State();
   if (!TimeLine_Exists(index)) return false;
   const int32_t count = TimeLine_Count();
-  delete g_timelines[index];
-  MEM_FREE(g_names[index]);
+  delete s.timelines[index];
+  MEM_FREE(s.names[index]);
   const auto later = static_cast<size_t>(count - index - 1);
-  std::memmove(&g_timelines[index], &g_timelines[index + 1], sizeof(CTimeLine*) * later);
-  std::memmove(&g_names[index], &g_names[index + 1], sizeof(void*) * later);
+  std::memmove(&s.timelines[index], &s.timelines[index + 1], sizeof(CTimeLine*) * later);
+  std::memmove(&s.names[index], &s.names[index + 1], sizeof(void*) * later);
   // The last slot's contents moved down; shrinking must not release them.
-  g_timelines[count - 1] = nullptr;
-  g_names[count - 1] = nullptr;
-  g_timelines.SetLength(count - 1);
-  g_names.SetLength(count - 1);
+  s.timelines[count - 1] = nullptr;
+  s.names[count - 1] = nullptr;
+  s.timelines.SetLength(count - 1);
+  s.names.SetLength(count - 1);
   return true;
 }
 

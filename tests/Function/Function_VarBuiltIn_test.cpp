@@ -9,6 +9,7 @@
 
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "tests/Function/BuiltInTestSupport.h"
 
@@ -215,11 +216,11 @@ TEST_F(BuiltInVariables, RoundedFieldsRoundHalvesToEven) {
 TEST_F(BuiltInVariables, DepthQueuesOnlyARealChange) {
   self.depth = 10;
   ASSERT_TRUE(Set(&self, "depth", 10));
-  EXPECT_EQ(DepthChanges.count, 0);
+  EXPECT_EQ(Instance_State().depthChanges.count, 0);
   ASSERT_TRUE(Set(&self, "depth", -5));
   EXPECT_EQ(Get(&self, "depth"), -5);
-  ASSERT_EQ(DepthChanges.count, 1);
-  EXPECT_EQ(DepthChanges.items[0], &self);
+  ASSERT_EQ(Instance_State().depthChanges.count, 1);
+  EXPECT_EQ(Instance_State().depthChanges.items[0], &self);
 }
 
 TEST_F(BuiltInVariables, ImageSingleImageIndexAndSpriteValues) {

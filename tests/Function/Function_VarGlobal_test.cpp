@@ -20,6 +20,7 @@
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Object/Object_State.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
@@ -368,9 +369,9 @@ TEST_F(GlobalVariables, ArgumentsCheckTheCountOnlyThroughArgument) {
   EXPECT_EQ(g_Arguments[0].val, 8);
   EXPECT_EQ(Get(nullptr, "argument_count"), 2);
 
-  g_ArgumentRelative = true;
+  Object_State().argumentRelative = true;
   EXPECT_EQ(Get(nullptr, "argument_relative"), 1);
-  g_ArgumentRelative = false;
+  Object_State().argumentRelative = false;
   for (SValue& a : g_Arguments) Value_Free(&a);
   g_ArgumentCount = 0;
 }

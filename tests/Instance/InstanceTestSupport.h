@@ -7,6 +7,7 @@
 #include "runner/Code/Code_Variable.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "tests/support/ObjectTestSupport.h"
@@ -41,7 +42,7 @@ class InstanceTest : public objtest::ObjectTest {
   void SetUp() override {
     Instance_Table();  // the global table is made once and kept
     ChangeLists_Clear();
-    PendingActivations.Clear();
+    Instance_State().pendingActivations.Clear();
     Instance_SetActiveList(nullptr);
     m_previousSprites = Instance_SetSpriteInfoProvider(FakeSprites);
     objtest::ObjectTest::SetUp();
@@ -54,7 +55,7 @@ class InstanceTest : public objtest::ObjectTest {
     m_owned.clear();
     Instance_FreeAll();
     ChangeLists_Clear();
-    PendingActivations.Clear();
+    Instance_State().pendingActivations.Clear();
     Instance_SetActiveList(nullptr);
     Instance_SetSpriteInfoProvider(m_previousSprites);
     if (CompiledGame_Link() != nullptr) CompiledGame_Finalize();

@@ -140,14 +140,14 @@ TEST_F(EventPerform, ThirtyTwoNestedPerformsRunAndTheThirtyThirdIsRefused) {
 
 TEST_F(EventPerform, EventCodeRunsWithTheRelativeFlagClearedAndGetsItBack) {
   Make(0, -1, {{EV_STEP, 0, kRunHook}});
-  g_hook = [](CInstance*, CInstance*) { g_ArgumentRelative = true; };  // action_set_relative(1)
+  g_hook = [](CInstance*, CInstance*) { Object_State().argumentRelative = true; };  // action_set_relative(1)
   for (bool before : {true, false}) {
     g_trace.clear();
-    g_ArgumentRelative = before;
+    Object_State().argumentRelative = before;
     PerformEvent(&a, &a, 0, EV_STEP, 0);
     ASSERT_EQ(g_trace.size(), 1u);
     EXPECT_FALSE(g_trace[0].relative);
-    EXPECT_EQ(g_ArgumentRelative, before);
+    EXPECT_EQ(Object_State().argumentRelative, before);
   }
 }
 

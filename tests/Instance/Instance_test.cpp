@@ -303,17 +303,17 @@ TEST_F(InstanceTest, ObjectChangeIsDeferredUntilApplied) {
   EXPECT_EQ(from->instances.count, 2);
   EXPECT_EQ(to->instances.count, 0);
   EXPECT_EQ(room.head, first);
-  ASSERT_EQ(PendingObjectChanges.Count(), 1);
-  EXPECT_EQ(PendingObjectChanges[0], second);
-  ASSERT_EQ(DepthChanges.Count(), 1);
+  ASSERT_EQ(Instance_State().pendingObjectChanges.Count(), 1);
+  EXPECT_EQ(Instance_State().pendingObjectChanges[0], second);
+  ASSERT_EQ(Instance_State().depthChanges.Count(), 1);
 
   // A second change before the step applies keeps the first object as the one to leave.
   second->ChangeObject(3);
   EXPECT_EQ(second->previous_object, from);
-  EXPECT_EQ(PendingObjectChanges.Count(), 1);
+  EXPECT_EQ(Instance_State().pendingObjectChanges.Count(), 1);
 
   Instance_ApplyObjectChanges();
-  EXPECT_EQ(PendingObjectChanges.Count(), 0);
+  EXPECT_EQ(Instance_State().pendingObjectChanges.Count(), 0);
   EXPECT_EQ(second->previous_object, nullptr);
   EXPECT_EQ(from->instances.count, 1);
   EXPECT_EQ(to->instances.count, 1);
@@ -331,8 +331,8 @@ TEST_F(InstanceTest, FreeingAnInstanceWithAPendingChangeLeavesNoTrace) {
   inst->Free();
   EXPECT_EQ(from->instances.count, 0);
   EXPECT_EQ(from->familyInstances.count, 0);
-  EXPECT_EQ(PendingObjectChanges.Count(), 0);
-  EXPECT_EQ(DepthChanges.Count(), 0);
+  EXPECT_EQ(Instance_State().pendingObjectChanges.Count(), 0);
+  EXPECT_EQ(Instance_State().depthChanges.Count(), 0);
 }
 
 TEST_F(InstanceTest, DepthChangesReorderTheActiveListOnlyWhenApplied) {
@@ -348,10 +348,10 @@ TEST_F(InstanceTest, DepthChangesReorderTheActiveListOnlyWhenApplied) {
   b->deactivated = 1;
   b->SetDepth(-100);  // deactivated: left where it is
   c->SetDepth(-5);    // listed once
-  EXPECT_EQ(DepthChanges.Count(), 3);
+  EXPECT_EQ(Instance_State().depthChanges.Count(), 3);
   EXPECT_EQ(room.head, a);
   Instance_ApplyDepthChanges();
-  EXPECT_EQ(DepthChanges.Count(), 0);
+  EXPECT_EQ(Instance_State().depthChanges.Count(), 0);
   EXPECT_EQ(room.head, c);
   EXPECT_EQ(c->next, b);
   EXPECT_EQ(b->next, a);

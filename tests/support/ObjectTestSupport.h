@@ -12,6 +12,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Object/Object_State.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_RunState.h"
 #include "tests/support/TestSupport.h"
@@ -37,7 +38,7 @@ inline void (*g_hook)(CInstance* self, CInstance* other) = nullptr;
 template <int N>
 void Traced(CInstance* self, CInstance* other) {
   g_trace.push_back({N, self, other, g_CurrentEventObject, g_CurrentEventType, g_CurrentEventSubtype,
-                     Event_Depth(), g_ArgumentRelative});
+                     Event_Depth(), Object_State().argumentRelative});
 }
 
 inline void RunHook(CInstance* self, CInstance* other) {
@@ -75,7 +76,7 @@ class ObjectTest : public ::testing::Test {
     g_trace.clear();
     g_hook = nullptr;
     g_NewRoom = ROOM_CODE_NONE;
-    g_ArgumentRelative = false;
+    Object_State().argumentRelative = false;
     Code_SetCompiledTable(kCodeTable, kCodeCount);
     Object_InitTable();
   }

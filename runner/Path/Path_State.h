@@ -1,0 +1,14 @@
+// The paths area's mutable state. Main thread only.
+#pragma once
+
+#include "runner/GameData/GameData_Table.h"
+#include "runner/Path/Path_Main.h"
+
+struct SPathState {
+  // Path_Main: the PATH table.
+  CResourceTable<CPath> paths;
+};
+
+SPathState& Path_State();
+// Back to the start-up state: the table freed as Path_FreeAll frees it.
+void Path_ResetState();

@@ -1,0 +1,13 @@
+// The resource lookup's mutable state. Main thread only.
+#pragma once
+
+#include "runner/Resource/Resource_Names.h"
+
+struct SResourceState {
+  // Resource_Names: the lookup a test installs in place of the resource areas; null: the areas answer.
+  ResourceNameLookup lookup = nullptr;
+};
+
+SResourceState& Resource_State();
+// Back to the start-up state: no lookup installed.
+void Resource_ResetState();

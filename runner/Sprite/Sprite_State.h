@@ -1,0 +1,20 @@
+// The sprites area's mutable state. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "runner/GameData/GameData_Table.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Sprite/Sprite_Mask.h"
+
+struct SSpriteState {
+  // Sprite_Main: the SPRT table.
+  CResourceTable<CSprite> sprites;
+  // Sprite_Mask: the collision masks by sprite index.
+  std::unordered_map<int32_t, SSpriteMasks> masks;
+};
+
+SSpriteState& Sprite_State();
+// Back to the start-up state: the table and the masks freed as Sprite_FreeAll and SpriteMask_FreeAll do.
+void Sprite_ResetState();
