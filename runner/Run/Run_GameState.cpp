@@ -4,7 +4,7 @@
 
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
@@ -52,11 +52,11 @@ void Run_ResetGlobals() {
   g_CaptionChanged = false;
   g_CursorSprite = -1;
   g_TransitionKind = 0;
-  g_GameId = 0;
+  Core_State().gameId = 0;
   g_CurrentView = 0;
   g_StepCounter = 0;
-  g_Running = false;
-  g_DebuggerPaused = false;
+  Core_State().running = false;
+  Core_State().debuggerPaused = false;
   g_DrawEventEnabled = true;
   ResetApplicationSurface();
 }
@@ -65,7 +65,7 @@ void Run_FreeGlobals() {
   ReplaceText(&g_CaptionScore, nullptr);
   ReplaceText(&g_CaptionLives, nullptr);
   ReplaceText(&g_CaptionHealth, nullptr);
-  g_GameId = 0;
+  Core_State().gameId = 0;
   ResetApplicationSurface();
 }
 
@@ -89,9 +89,9 @@ struct SGlobalsBlock {
 
 void Run_SaveGlobals(IBuffer* buffer) {
   PutS32(buffer, kRunGlobalsMarker);
-  PutS32(buffer, g_GameId);
+  PutS32(buffer, Core_State().gameId);
   PutS32(buffer, Room_CurrentIndex());
-  PutS32(buffer, g_NewRoom);
+  PutS32(buffer, Core_State().newRoom);
   PutS32(buffer, g_TransitionKind);
   PutS32(buffer, g_RunScore);
   PutS32(buffer, g_ShowScore ? 1 : 0);
@@ -120,7 +120,7 @@ bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex, int32_t* pendingRoom) 
                   GetS32(buffer, &b.showHealth) && (b.captions[2] = buffer->ReadString(), true) &&
                   GetS32(buffer, &b.cursor) && GetS32(buffer, &b.step) && GetS32(buffer, &b.drawEvent);
   if (!ok) return false;
-  g_GameId = b.gameId;
+  Core_State().gameId = b.gameId;
   g_TransitionKind = b.transition;
   g_RunScore = b.score;
   g_ShowScore = b.showScore != 0;

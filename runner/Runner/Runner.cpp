@@ -39,7 +39,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Core/Core_Options.h"
@@ -110,10 +110,10 @@ int RunOnce() {
   if (!Runner_Init()) return 0;
   Runner_StartUp();
   platform::Window().Focus();
-  while (g_Running) {
+  while (Core_State().running) {
     Run_Frame();
     platform::Window().ProcessMessages();
-    if (platform::Window().QuitRequested()) g_Running = false;
+    if (platform::Window().QuitRequested()) Core_State().running = false;
   }
   EndGame();
   Runner_EndOfRun();
@@ -155,7 +155,7 @@ void Runner_StartUp() {
   DebugConsole.Output("Get Resolution\n");
   if (!Header_PreScan(GameData_Container(), GameData_Size())) return;
   const SGameHeader& header = GameData_Header();
-  g_GameId = header.gameId;
+  Core_State().gameId = header.gameId;
   // The save area is known once the header is: the folder a game switch named, else the project's.
   if (g_carriedSaveFolder.has_value()) {
     File_SetSaveArea(g_carriedSaveFolder->c_str());
@@ -230,7 +230,7 @@ bool PrepareGame() {
   DebugConsole.Output("InitGraphics() \n");
   DebugConsole.Output("Finished PrepareGame() \n");
   DebugConsole.Output("Run_Start\n");
-  g_DebuggerPaused = Debug_WaitingForDebugger();
+  Core_State().debuggerPaused = Debug_WaitingForDebugger();
   Run_Start();
   return true;
 }
@@ -293,12 +293,12 @@ void Runner_CheckRestart() {
     g_restart = true;
     g_carriedSaveFolder = g_switch->saveFolder;
     g_switch.reset();
-  } else if (g_ExitGame != nullptr) {
+  } else if (Core_State().launch.exitGame != nullptr) {
     Options_SetLaunchedWithExit(false);
-    g_arguments = {program, "-game", g_ExitGame};
+    g_arguments = {program, "-game", Core_State().launch.exitGame};
     g_restart = true;
-    MEM_FREE(g_ExitGame);
-    g_ExitGame = nullptr;
+    MEM_FREE(Core_State().launch.exitGame);
+    Core_State().launch.exitGame = nullptr;
     g_carriedSaveFolder.reset();
   }
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/Code/IBuffer.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Memory/MemoryManager.h"
@@ -194,7 +194,7 @@ TEST_F(ScoreTest, AFailedShutDownWriteKeepsThePreviousTable) {
 TEST(RunGlobals, ResetGivesTheStartValues) {
   g_RunScore = 7;
   g_ShowScore = false;
-  g_Running = true;
+  Core_State().running = true;
   Run_ResetGlobals();
   EXPECT_STREQ(g_CaptionScore, "Score: ");
   EXPECT_STREQ(g_CaptionLives, "Lives: ");
@@ -206,7 +206,7 @@ TEST(RunGlobals, ResetGivesTheStartValues) {
   EXPECT_FALSE(g_ShowLives);
   EXPECT_EQ(g_CursorSprite, -1);
   EXPECT_TRUE(g_DrawEventEnabled);
-  EXPECT_FALSE(g_Running);
+  EXPECT_FALSE(Core_State().running);
   EXPECT_EQ(g_ApplicationSurface, kApplicationSurfaceNone);
   Run_FreeGlobals();
   EXPECT_EQ(g_CaptionScore, nullptr);

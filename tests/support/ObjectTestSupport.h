@@ -13,7 +13,7 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 
 namespace objtest {
@@ -36,8 +36,8 @@ inline void (*g_hook)(CInstance* self, CInstance* other) = nullptr;
 
 template <int N>
 void Traced(CInstance* self, CInstance* other) {
-  g_trace.push_back({N, self, other, g_CurrentEventObject, g_CurrentEventType, g_CurrentEventSubtype,
-                     Event_Depth(), g_ArgumentRelative});
+  g_trace.push_back({N, self, other, Core_State().currentEvent.object, Core_State().currentEvent.type,
+                     Core_State().currentEvent.subtype, Event_Depth(), g_ArgumentRelative});
 }
 
 inline void RunHook(CInstance* self, CInstance* other) {
@@ -74,7 +74,7 @@ class ObjectTest : public ::testing::Test {
     m_blocks = MemoryManager_BlocksInUse();
     g_trace.clear();
     g_hook = nullptr;
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
     g_ArgumentRelative = false;
     Code_SetCompiledTable(kCodeTable, kCodeCount);
     Object_InitTable();
@@ -83,7 +83,7 @@ class ObjectTest : public ::testing::Test {
     ObjectLists_Free();
     Object_FreeAll();
     Code_Finalize();
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
     g_hook = nullptr;
     EXPECT_EQ(Event_Depth(), 0);
     // An error report keeps its last text; only a run without one must come back to the same blocks.
