@@ -3,8 +3,9 @@
 // the game's options, the clock, the profiler, the consoles' settings and the command line.
 //
 // Threads: everything belongs to the main thread unless its comment says otherwise. The debugger's
-// poll thread runs only while the main thread is blocked in a modal box (the box starts it and joins it
-// before returning), so what it touches is never touched by both at once; nothing here is locked.
+// poll thread is for the time the main thread is blocked in a modal box: Debug_StartBackgroundPoll and
+// Debug_StopBackgroundPoll (which joins it) bracket that time, so what it touches is never touched by
+// both at once. Nothing here is locked.
 #pragma once
 
 #include <cstdint>
@@ -133,12 +134,13 @@ struct SCoreState {
   // Game options as the OPTN chunk gave them (or their defaults).
   SGameOptions options;
 
-  // Timing: the frame figures the loop keeps, the pacing switch (set by default; while clear frames do
-  // not wait — the debugger clears it, from its poll thread too) and the clock's zero.
+  // Timing: the frame figures the loop keeps; the pacing switch, set by default, while clear frames do
+  // not wait (the debugger, also from its poll thread, and runs without pacing); the clock's zero.
   SRunTiming runTiming;
   bool framePacing = true;
   int64_t timingBase = 0;
 
+  // The profiler, the consoles' settings and the command line (see their structs).
   SProfiler profiler;
   SConsoleState console;
   SCommandLineState commandLine;
