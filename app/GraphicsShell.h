@@ -13,7 +13,7 @@
 #include "runner/Core/Console.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 namespace app {
 
@@ -37,7 +37,8 @@ inline void GraphicsShell_CheckIntel(const char* description) {
   std::string lower = description != nullptr ? description : "";
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (g_IntelWorkaround || (!g_VanillaGFX && lower.find("intel") != std::string::npos)) {
+  if (Core_State().launch.intelWorkaround ||
+      (!Core_State().launch.vanillaGFX && lower.find("intel") != std::string::npos)) {
     DebugConsole.Output("Switching to manual clears\n");
     GR_SetManualClear(true);
   }
@@ -47,7 +48,7 @@ inline void GraphicsShell_CheckIntel(const char* description) {
 // drawn into its top-left part.
 inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t flags) {
   if (g_graphicsWindow == nullptr) return false;
-  const bool software = (flags & 4) != 0 || g_SoftwareVertexProcessing;
+  const bool software = (flags & 4) != 0 || Core_State().launch.softwareVertexProcessing;
   // Mesa's software rasteriser stands in for software vertex processing.
   if (software) setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   const bool fullscreen = Display_InitWindow(width, height, flags);

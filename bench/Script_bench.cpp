@@ -10,7 +10,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
 #include "runner/Function/Function_VarArguments.h"
@@ -101,7 +101,7 @@ class TextProgram {
  public:
   explicit TextProgram(const char* text) : m_code(text, false) {
     if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArguments();
-    g_OldExec = false;
+    Core_State().launch.oldExec = false;
     Script_AddText("scr_fib", kFibScript);
     m_ok = m_code.Compile("bench");
     m_self.variables = new CVariableList();

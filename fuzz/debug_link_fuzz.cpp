@@ -21,7 +21,7 @@
 #include "runner/Load/Load.h"
 #include "runner/Network/Network_Socket.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "tools/gamedata/Writer.h"
@@ -50,7 +50,7 @@ void StartGame() {
   GameData_Adopt(file.data(), file.size());
   if (!Header_PreScan(GameData_Container(), GameData_Size()) || !LoadGameData()) std::abort();
   Room_Start(0, true);
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   if (Script_AddText("scr_a", "var a;\na = 1;\nb[2] = a;\nc = \"text\" + \"more\";\n") < 0) {
     std::fprintf(stderr, "the script did not compile: %s\n", g_CodeErrorText != nullptr ? g_CodeErrorText : "");
     std::abort();
@@ -99,6 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Debugger_ReleaseArrayHandles();
   Debug_SetPaused(false);
   Debugger_StepState() = SDebugStepState{};
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   return 0;
 }

@@ -14,7 +14,7 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Load/Load.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner_Hooks.h"
 
 namespace {
@@ -52,7 +52,7 @@ void FreeEverything() {
   g_ErrorOccurred = false;
   MemoryManager_Free(g_ErrorLast);  // what an unknown function's error report left
   g_ErrorLast = nullptr;
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
 }
 
 bool Init() {

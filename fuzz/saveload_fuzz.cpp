@@ -15,7 +15,7 @@
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Score.h"
 #include "runner/Runner/Runner_Hooks.h"
@@ -74,10 +74,10 @@ void StartGame() {
   static const Bytes file = w.Build();
   GameData_Adopt(file.data(), file.size());
   if (!Header_PreScan(GameData_Container(), GameData_Size()) || !LoadGameData()) std::abort();
-  g_GameId = 0;
+  Core_State().gameId = 0;
   Room_Start(0, true);
   Room_Change(1);
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   g_baseline = Save();
   std::atexit([] {
     Room_FreeAll();
@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
   Bytes input(data, data + size);
   if (input.size() >= 8) {
-    const int32_t head[2] = {kSavedGameFormat, g_GameId};
+    const int32_t head[2] = {kSavedGameFormat, Core_State().gameId};
     std::memcpy(input.data(), head, sizeof head);
   }
   const Bytes before = Save();
@@ -115,6 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Bytes first = Save();
   if (!Load(first) || Save() != first) std::abort();  // an accepted save does not round-trip
   if (!Load(g_baseline)) std::abort();
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   return 0;
 }

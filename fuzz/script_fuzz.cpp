@@ -25,7 +25,7 @@
 #include "runner/Core/Console.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
@@ -132,7 +132,7 @@ void InitOnce() {
 }
 
 void RunOnce(const std::string& text, bool oldExec) {
-  g_OldExec = oldExec;
+  Core_State().launch.oldExec = oldExec;
   Variable_PrepareGlobals();
   g_world->ResetVariables();
   g_CodeErrorFlag = false;
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);  // stops at a NUL, as text does
 
   // Scripts compiled for bytecode keep their tree too, so both interpreters can call them.
-  g_OldExec = false;
+  Core_State().launch.oldExec = false;
   for (const auto& script : kScripts) Script_AddText(script[0], script[1]);
   RunOnce(text, false);
   RunOnce(text, true);
@@ -178,8 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Code_Variable_Finalize();
   VM_FreeStrings();
   VM_FreeEnvList();
-  g_OldExec = false;
+  Core_State().launch.oldExec = false;
   g_ErrorOccurred = false;
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   return 0;
 }

@@ -8,12 +8,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "runner/Base/Base_State.h"
+
 namespace {
 
-// A C locale made once and switched to around each call, so a library that calls setlocale can
-// never change how the runner prints or reads numbers.
+// The C locale of Base_State(), made on first use.
 locale_t CLocale() {
-  static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  std::atomic<locale_t>& slot = Base_State().cLocale;
+  locale_t loc = slot.load(std::memory_order_acquire);
+  if (loc != static_cast<locale_t>(0)) return loc;
+  locale_t made = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (slot.compare_exchange_strong(loc, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
+  if (made != static_cast<locale_t>(0)) freelocale(made);
   return loc;
 }
 

@@ -12,7 +12,7 @@
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_Host.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Code/Variable_Registry.h"
 
 bool g_CodeErrorFlag = false;
@@ -70,7 +70,7 @@ const std::string& LevelName(const VMFrameLevel& level) {
 }
 
 std::string Header(const char* prefix, int32_t actionNumber, const char* message) {
-  if (g_CurrentEventType == kEventShaderCompile) {
+  if (Core_State().currentEvent.type == kEventShaderCompile) {
     const char* shader = nullptr;
     bool fragment = false;
     if (g_hooks.shaderCompile != nullptr) g_hooks.shaderCompile(&shader, &fragment);
@@ -78,14 +78,15 @@ std::string Header(const char* prefix, int32_t actionNumber, const char* message
                                  : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
     return stage + Numeric_FormatString("%s\n\n\n%s\n", NameOr(shader), message);
   }
-  if (g_CurrentEventType == kEventTimeLineMoment) {
-    const char* timeline = g_hooks.timelineName ? g_hooks.timelineName(g_CurrentEventObject) : nullptr;
+  if (Core_State().currentEvent.type == kEventTimeLineMoment) {
+    const char* timeline = g_hooks.timelineName ? g_hooks.timelineName(Core_State().currentEvent.object) : nullptr;
     return Numeric_FormatString("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
-                                prefix, actionNumber, g_CurrentEventSubtype, NameOr(timeline), message);
+                                prefix, actionNumber, Core_State().currentEvent.subtype, NameOr(timeline), message);
   }
-  const char* object = g_hooks.objectName ? g_hooks.objectName(g_CurrentEventObject) : nullptr;
+  const char* object = g_hooks.objectName ? g_hooks.objectName(Core_State().currentEvent.object) : nullptr;
   const std::string event =
-      g_hooks.eventName ? g_hooks.eventName(g_CurrentEventType, g_CurrentEventSubtype) : std::string();
+      g_hooks.eventName ? g_hooks.eventName(Core_State().currentEvent.type, Core_State().currentEvent.subtype)
+                        : std::string();
   return Numeric_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
                               actionNumber, event.c_str(), NameOr(object), message);
 }
@@ -192,7 +193,7 @@ void Code_Error_Compile(CCode* code, int position, const char* message) {
 void Code_Error_Report(const char* message, bool fatal) {
   if (message == nullptr) message = "";
   const char* prefix = fatal ? "FATAL " : "";
-  int32_t actionNumber = g_CurrentActionIndex + 1;
+  int32_t actionNumber = Core_State().currentEvent.actionIndex + 1;
 
   IVMFrameView* frame = VMFrame_Current();
   VMFrameLevel current;
@@ -238,7 +239,7 @@ void Code_Error_Report(const char* message, bool fatal) {
 
   // The dumps can hold anything the game keeps in variables, credentials included: only with "-debug",
   // and even then with secret values replaced.
-  if (!g_ShowErrors || !g_DebugMode) return;
+  if (!Core_State().launch.showErrors || !Core_State().launch.debugMode) return;
   if (frame != nullptr) {
     DumpList("Local Variables : \n", frame->Locals());
     CInstance* self = frame->Self();
@@ -252,10 +253,10 @@ void Code_Error_Report(const char* message, bool fatal) {
 void Code_Error_Show(const char* text, bool abort) {
   if (g_ErrorAborting) return;
   if (text == nullptr) text = "";
-  if (g_AbortOnAllErrors) abort = true;
+  if (Core_State().abortOnAllErrors) abort = true;
 
   Core_BeforeModal();
-  if (g_ShowErrors) {
+  if (Core_State().launch.showErrors) {
     if (abort) {
       Code_Error_Box(text, false);
     } else {
@@ -269,7 +270,7 @@ void Code_Error_Show(const char* text, bool abort) {
 
   if (abort) {
     g_ErrorAborting = true;
-    g_NewRoom = ROOM_CODE_ABORT;
+    Core_State().newRoom = ROOM_CODE_ABORT;
     Core_PostQuit();
   }
 }

@@ -5,7 +5,7 @@
 #include "runner/Code/IBuffer.h"
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Code/Variable_Registry.h"
 
 bool g_InstanceNotFound = false;
@@ -151,7 +151,7 @@ void Code_Variable_WriteInt32(IBuffer* buffer, int32_t value) {
 CVariableList::~CVariableList() { Clear(); }
 
 bool CVariableList::ReadUnset(SValue* result) {
-  if (g_UninitialisedVarsAreErrors) {
+  if (Core_State().uninitialisedVarsAreErrors) {
     Value_SetReal(result, kUnsetErrorValue);
     return false;
   }

@@ -7,7 +7,7 @@
 #include "runner/Base/Numeric.h"
 #include "platform/Host.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ constexpr size_t kMessageCapacity = 1024;
 
 void DefaultHandler(const char* message, void*) {
   Code_Error_Report(message, true);
-  if (g_ExitGame != nullptr) {
+  if (Core_State().launch.exitGame != nullptr) {
     Game_RequestEnd();
     return;
   }

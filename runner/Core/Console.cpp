@@ -8,28 +8,21 @@
 
 #include "platform/FileSystem.h"
 #include "runner/Base/Numeric.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Memory/MemoryManager.h"
 
+// Not state members: every file logs through these two by name; their settings are in Core_State().
 TConsole DebugConsole(true);
 TConsole OutputConsole(false);
 
 namespace {
 
-// Kept as std::string rather than memory-manager blocks: the consoles must work before and after
-// everything else, including the memory report itself.
-std::string g_outputLog;
-std::string g_debugLog;
-bool g_outputLogOn = false;
-bool g_debugLogOn = false;
-
-ConsoleSink g_sink = nullptr;
-void* g_sinkUser = nullptr;
-
 constexpr size_t kLogCapacity = 4096;  // the log file gets at most 4095 bytes of one message
 
 void WriteStdout(const std::string& text) {
-  if (g_sink != nullptr) {
-    g_sink(text.data(), text.size(), g_sinkUser);
+  const SConsoleState& c = Core_State().console;
+  if (c.sink != nullptr) {
+    c.sink(text.data(), text.size(), c.sinkUser);
   } else {
     std::fwrite(text.data(), 1, text.size(), stdout);
   }
@@ -51,13 +44,14 @@ void TConsole::OutputV(const char* format, va_list args) {
   const std::string text = Numeric_FormatStringV(format, args);
   WriteStdout(text);
 
-  const bool logOn = m_debug ? g_debugLogOn : g_outputLogOn;
+  const SConsoleState& c = Core_State().console;
+  const bool logOn = m_debug ? c.debugLogOn : c.outputLogOn;
   if (logOn && !text.empty()) {
     const size_t length = std::min(text.size(), kLogCapacity - 1);
     // Opened per message so every line is with the system when Output returns, and a deleted log
     // comes back with the next message. The platform's file system directly: the file area lies
     // above the consoles and logs through them.
-    const std::string& path = m_debug ? g_debugLog : g_outputLog;
+    const std::string& path = m_debug ? c.debugLog : c.outputLog;
     if (auto file = platform::FileSystem().Open(path.c_str(), platform::FileMode::Append)) {
       file->Write(text.data(), length);
     }
@@ -66,18 +60,21 @@ void TConsole::OutputV(const char* format, va_list args) {
 }
 
 void Console_SetOutputLog(const char* path) {
-  g_outputLogOn = path != nullptr;
-  g_outputLog = path ? path : "";
+  SConsoleState& c = Core_State().console;
+  c.outputLogOn = path != nullptr;
+  c.outputLog = path ? path : "";
 }
 
 void Console_SetDebugLog(const char* path) {
-  g_debugLogOn = path != nullptr;
-  g_debugLog = path ? path : "";
+  SConsoleState& c = Core_State().console;
+  c.debugLogOn = path != nullptr;
+  c.debugLog = path ? path : "";
 }
 
 void Console_SetStdoutSink(ConsoleSink sink, void* user) {
-  g_sink = sink;
-  g_sinkUser = user;
+  SConsoleState& c = Core_State().console;
+  c.sink = sink;
+  c.sinkUser = user;
 }
 
 void Console_PrintMemoryStats(const char*, int) {}

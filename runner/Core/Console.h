@@ -25,6 +25,8 @@ class TConsole final : public tagIConsole {
   bool m_debug;  // true: the "-debugoutput" file; false: the "-output" file
 };
 
+// Kept as globals, not state members: every file logs through them by name, before main and after it.
+// Their settings (log files, the standard-output sink) are in Core_State().console.
 extern TConsole DebugConsole;
 extern TConsole OutputConsole;
 

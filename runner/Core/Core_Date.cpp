@@ -1,16 +1,14 @@
 #include "runner/Core/Core_Date.h"
 
-namespace {
-bool g_utc = false;
-}
+#include "runner/Core/Core_State.h"
 
-void Date_SetUtc(bool utc) { g_utc = utc; }
-bool Date_IsUtc() { return g_utc; }
+void Date_SetUtc(bool utc) { Core_State().utc = utc; }
+bool Date_IsUtc() { return Core_State().utc; }
 
 std::tm Date_Now() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
-  if (g_utc) {
+  if (Core_State().utc) {
     gmtime_r(&now, &parts);
   } else {
     localtime_r(&now, &parts);

@@ -1,6 +1,6 @@
 // The game's options as the OPTN chunk gave them (or their defaults), read by the display, the room
-// drawing, the frame loop and the debug panel. "Every error aborts" and "uninitialised variables are
-// errors" live with the run state.
+// drawing, the frame loop and the debug panel; they live in Core_State().options. "Every error aborts"
+// and "uninitialised variables are errors" live with the run state.
 #pragma once
 
 #include <cstdint>
@@ -53,5 +53,3 @@ struct SGameOptions {
   int32_t versionMajor = 0;
   int32_t versionMinor = 0;
 };
-
-extern SGameOptions g_Options;

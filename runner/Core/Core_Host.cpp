@@ -2,21 +2,23 @@
 
 #include "platform/Host.h"
 #include "platform/Window.h"
+#include "runner/Core/Core_State.h"
 
 namespace {
 constexpr const char* kRunnerCaption = "Corvalen";
 constexpr int32_t kOsVersion = (6 << 16) | 1;
-CoreModalHook g_beforeModal = nullptr;
 }  // namespace
 
 CoreModalHook Core_SetModalHook(CoreModalHook hook) {
-  const CoreModalHook previous = g_beforeModal;
-  g_beforeModal = hook;
+  CoreModalHook& slot = Core_State().beforeModal;
+  const CoreModalHook previous = slot;
+  slot = hook;
   return previous;
 }
 
 void Core_BeforeModal() {
-  if (g_beforeModal != nullptr) g_beforeModal();
+  const CoreModalHook hook = Core_State().beforeModal;
+  if (hook != nullptr) hook();
 }
 
 void Core_ShowMessage(const char* text) {

@@ -6,19 +6,12 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
 
 namespace {
 
-std::string g_gameFile;
-bool g_gameFileSet = false;
-std::string g_firstGameFile;
-bool g_launchedWithExit = false;
-
-char g_token[kOptionTokenSize];
-std::vector<std::string> g_parameters;
-bool g_reportedFullTable = false;
+SCommandLineState& CommandLine() { return Core_State().commandLine; }
 
 char* Duplicate(const char* text) {
   const size_t length = std::strlen(text);
@@ -35,21 +28,23 @@ void Replace(char** slot, const char* text) {
 // The table is the game's view of the command line: further tokens are still read as options but
 // not kept, and that is said once.
 void AddParameter(const char* token) {
-  if (static_cast<int32_t>(g_parameters.size()) >= kMaxParameters) {
-    if (!g_reportedFullTable) DebugConsole.Output("Too many command-line parameters: the rest are not kept\n");
-    g_reportedFullTable = true;
+  SCommandLineState& cl = CommandLine();
+  if (static_cast<int32_t>(cl.parameters.size()) >= kMaxParameters) {
+    if (!cl.reportedFullTable) DebugConsole.Output("Too many command-line parameters: the rest are not kept\n");
+    cl.reportedFullTable = true;
     return;
   }
-  g_parameters.emplace_back(token);
+  cl.parameters.emplace_back(token);
 }
 
 // Launch arguments come from a web link: the part after the scheme, without one final '/'.
 void SetLaunchArgs(const std::string& token) {
+  SLaunchOptions& launch = Core_State().launch;
   std::string text = token;
   if (!text.empty() && text.back() == '/') text.pop_back();
   const size_t skip = text.compare(0, 11, "cvplayer://") == 0 ? 11 : 9;
   text = text.size() > skip ? text.substr(skip) : std::string();
-  Replace(&g_LaunchArgs, text.c_str());
+  Replace(&launch.args, text.c_str());
 }
 
 int32_t ParseSeconds(const std::string& text) {
@@ -66,6 +61,7 @@ int32_t ParsePort(const std::string& text) {
 }
 
 void Apply(const std::vector<std::string>& tokens) {
+  SLaunchOptions& launch = Core_State().launch;
   size_t i = 0;
   // A value-taking option at the end of the line reads an empty token, as the tokenizer would.
   auto next = [&]() -> std::string { return i < tokens.size() ? tokens[i++] : std::string(); };
@@ -73,59 +69,59 @@ void Apply(const std::vector<std::string>& tokens) {
     const std::string option = tokens[i++];
     if (option == "-debug") {
       if (Options_GameFile() == nullptr) {
-        g_DebugOverlayFlags = 2;
-        g_DebugMode = true;
+        launch.debugOverlayFlags = 2;
+        launch.debugMode = true;
       }
     } else if (option == "-trace") {
-      g_TraceCalls = true;
+      launch.traceCalls = true;
     } else if (option == "-ext") {
-      g_ExtCallsDisabled = true;
+      launch.extCallsDisabled = true;
     } else if (option == "-noerrors") {
-      g_ShowErrors = false;
+      launch.showErrors = false;
     } else if (option == "-oldexec") {
-      g_OldExec = true;
+      launch.oldExec = true;
     } else if (option == "-noaudio") {
-      g_NoAudio = true;
+      launch.noAudio = true;
     } else if (option == "-inawindow") {
-      g_OptionInAWindow = true;
+      launch.inAWindow = true;
     } else if (option == "-game") {
       Options_SetGameFile(next().c_str());
     } else if (option == "-exit") {
-      Replace(&g_ExitGame, next().c_str());
+      Replace(&launch.exitGame, next().c_str());
     } else if (option == "-dir") {
       next();
     } else if (option == "-record") {
-      g_RecordInput = true;
-      Replace(&g_RecordFileName, next().c_str());
+      launch.recordInput = true;
+      Replace(&launch.recordFileName, next().c_str());
     } else if (option == "-steam") {
-      g_SteamEnabled = true;
+      launch.steamEnabled = true;
     } else if (option == "-software") {
-      g_SoftwareVertexProcessing = true;
+      launch.softwareVertexProcessing = true;
     } else if (option == "-intel") {
-      g_IntelWorkaround = true;
+      launch.intelWorkaround = true;
     } else if (option == "-audiodebug") {
-      g_DebugOverlayFlags |= 0x10;
+      launch.debugOverlayFlags |= 0x10;
     } else if (option == "-networkdebug") {
-      g_NetworkDebug = true;
+      launch.networkDebug = true;
     } else if (option == "-vanillaGFX") {
-      g_VanillaGFX = true;
+      launch.vanillaGFX = true;
     } else if (option == "-playback") {
-      g_PlaybackInput = true;
-      Replace(&g_RecordFileName, next().c_str());
+      launch.playbackInput = true;
+      Replace(&launch.recordFileName, next().c_str());
     } else if (option == "-output") {
       Console_SetOutputLog(next().c_str());
     } else if (option == "-debugoutput") {
       Console_SetDebugLog(next().c_str());
     } else if (option == "-profiledump") {
-      Replace(&g_ProfileDumpFile, next().c_str());
-      g_ProfileDumpSeconds = ParseSeconds(next());
+      Replace(&launch.profileDumpFile, next().c_str());
+      launch.profileDumpSeconds = ParseSeconds(next());
     } else if (option == "-debugger") {
       // The remote debugger's port on 127.0.0.1 (0: any free port); without it there is no server.
-      g_DebuggerPort = ParsePort(next());
+      launch.debuggerPort = ParsePort(next());
     } else if (option == "-debugping") {
-      g_DebuggerPingPort = ParsePort(next());
+      launch.debuggerPingPort = ParsePort(next());
     } else if (option == "-debugwait") {
-      g_DebuggerWaitAtStart = true;
+      launch.debuggerWaitAtStart = true;
     } else if (option.compare(0, 9, "cvplayer:") == 0) {
       SetLaunchArgs(option);
     }
@@ -134,17 +130,19 @@ void Apply(const std::vector<std::string>& tokens) {
 
 // Copies at most 4095 bytes of `text` into the token buffer; says so when it had to cut.
 void StoreToken(const char* text, size_t length) {
+  SCommandLineState& cl = CommandLine();
   if (length >= kOptionTokenSize) {
     DebugConsole.Output("Command-line token cut to %d bytes\n", static_cast<int>(kOptionTokenSize - 1));
     length = kOptionTokenSize - 1;
   }
-  std::memcpy(g_token, text, length);
-  g_token[length] = '\0';
+  std::memcpy(cl.token, text, length);
+  cl.token[length] = '\0';
 }
 
 }  // namespace
 
 const char* Options_NextToken(const char* position) {
+  SCommandLineState& cl = CommandLine();
   while (*position >= 0x01 && static_cast<unsigned char>(*position) <= 0x20) ++position;
   std::string token;
   bool quoted = false;
@@ -158,43 +156,46 @@ const char* Options_NextToken(const char* position) {
     token.push_back(static_cast<char>(c));
   }
   StoreToken(token.data(), token.size());
-  AddParameter(g_token);
+  AddParameter(cl.token);
   return position;
 }
 
-const char* Options_Token() { return g_token; }
+const char* Options_Token() { return CommandLine().token; }
 
 void Options_ResetFlags() {
-  g_ShowErrors = true;
-  g_DebugMode = false;
-  g_OldExec = false;
-  g_OptionInAWindow = false;
-  g_DebugOverlayFlags = 0;
-  g_TraceCalls = false;
-  g_ExtCallsDisabled = false;
-  g_NoAudio = false;
-  g_SteamEnabled = false;
-  g_SoftwareVertexProcessing = false;
-  g_IntelWorkaround = false;
-  g_VanillaGFX = false;
-  g_NetworkDebug = false;
-  g_RecordInput = false;
-  g_PlaybackInput = false;
-  g_ProfileDumpSeconds = 0;
-  g_DebuggerPort = -1;
-  g_DebuggerPingPort = -1;
-  g_DebuggerWaitAtStart = false;
-  Replace(&g_ExitGame, nullptr);
-  Replace(&g_RecordFileName, nullptr);
-  Replace(&g_ProfileDumpFile, nullptr);
-  Replace(&g_LaunchArgs, nullptr);
+  SLaunchOptions& launch = Core_State().launch;
+  SCommandLineState& cl = CommandLine();
+  launch.showErrors = true;
+  launch.debugMode = false;
+  launch.oldExec = false;
+  launch.inAWindow = false;
+  launch.debugOverlayFlags = 0;
+  launch.traceCalls = false;
+  launch.extCallsDisabled = false;
+  launch.noAudio = false;
+  launch.steamEnabled = false;
+  launch.softwareVertexProcessing = false;
+  launch.intelWorkaround = false;
+  launch.vanillaGFX = false;
+  launch.networkDebug = false;
+  launch.recordInput = false;
+  launch.playbackInput = false;
+  launch.profileDumpSeconds = 0;
+  launch.debuggerPort = -1;
+  launch.debuggerPingPort = -1;
+  launch.debuggerWaitAtStart = false;
+  Replace(&launch.exitGame, nullptr);
+  Replace(&launch.recordFileName, nullptr);
+  Replace(&launch.profileDumpFile, nullptr);
+  Replace(&launch.args, nullptr);
   Console_SetOutputLog(nullptr);
   Console_SetDebugLog(nullptr);
-  g_parameters.clear();
-  g_reportedFullTable = false;
+  cl.parameters.clear();
+  cl.reportedFullTable = false;
 }
 
 void Options_Parse(const char* commandLine) {
+  SCommandLineState& cl = CommandLine();
   Options_ResetFlags();
   std::vector<std::string> tokens;
   const char* position = commandLine != nullptr ? commandLine : "";
@@ -202,45 +203,52 @@ void Options_Parse(const char* commandLine) {
     while (*position >= 0x01 && static_cast<unsigned char>(*position) <= 0x20) ++position;
     if (*position == '\0') break;
     position = Options_NextToken(position);
-    tokens.emplace_back(g_token);
+    tokens.emplace_back(cl.token);
   }
   Apply(tokens);
 }
 
 void Options_ParseArgv(int argc, const char* const* argv) {
+  SCommandLineState& cl = CommandLine();
   Options_ResetFlags();
   std::vector<std::string> tokens;
   for (int i = 0; i < argc; ++i) {
     const char* argument = argv[i] != nullptr ? argv[i] : "";
     StoreToken(argument, std::strlen(argument));
-    AddParameter(g_token);
-    tokens.emplace_back(g_token);
+    AddParameter(cl.token);
+    tokens.emplace_back(cl.token);
   }
   // argv[0] is the program path: a parameter, never an option.
   if (!tokens.empty()) tokens.erase(tokens.begin());
   Apply(tokens);
 }
 
-int32_t Parameter_Count() { return static_cast<int32_t>(g_parameters.size()); }
+int32_t Parameter_Count() { return static_cast<int32_t>(CommandLine().parameters.size()); }
 
 const char* Parameter_String(int32_t index) {
+  SCommandLineState& cl = CommandLine();
   if (index < 0 || index >= Parameter_Count()) return nullptr;
-  return g_parameters[static_cast<size_t>(index)].c_str();
+  return cl.parameters[static_cast<size_t>(index)].c_str();
 }
 
 void Options_SetGameFile(const char* name) {
-  g_gameFileSet = name != nullptr;
-  g_gameFile = name != nullptr ? name : "";
+  SCommandLineState& cl = CommandLine();
+  cl.gameFileSet = name != nullptr;
+  cl.gameFile = name != nullptr ? name : "";
 }
 
-const char* Options_GameFile() { return g_gameFileSet ? g_gameFile.c_str() : nullptr; }
+const char* Options_GameFile() { return CommandLine().gameFileSet ? CommandLine().gameFile.c_str() : nullptr; }
 
 void Options_NoteFirstGameFile() {
-  if (g_firstGameFile.empty()) g_firstGameFile = g_gameFile;
+  SCommandLineState& cl = CommandLine();
+  if (cl.firstGameFile.empty()) cl.firstGameFile = cl.gameFile;
 }
 
-const char* Options_FirstGameFile() { return g_firstGameFile.empty() ? nullptr : g_firstGameFile.c_str(); }
+const char* Options_FirstGameFile() {
+  const SCommandLineState& cl = CommandLine();
+  return cl.firstGameFile.empty() ? nullptr : cl.firstGameFile.c_str();
+}
 
-void Options_SetLaunchedWithExit(bool launched) { g_launchedWithExit = launched; }
+void Options_SetLaunchedWithExit(bool launched) { CommandLine().launchedWithExit = launched; }
 
-bool Options_LaunchedWithExit() { return g_launchedWithExit; }
+bool Options_LaunchedWithExit() { return CommandLine().launchedWithExit; }

@@ -1,5 +1,5 @@
 // The command line: its tokens, the parameter table the game reads back (parameter_count,
-// parameter_string) and the option flags in Run_Globals.h.
+// parameter_string) and the option flags in Core_State().launch.
 #pragma once
 
 #include <cstddef>

@@ -4,18 +4,11 @@
 
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
-SRunTiming g_RunTiming;
-bool g_FramePacing = true;
+void Timing_Init() { Core_State().timingBase = platform::Clock().NowMicros(); }
 
-namespace {
-int64_t g_timingBase = 0;
-}  // namespace
-
-void Timing_Init() { g_timingBase = platform::Clock().NowMicros(); }
-
-int64_t Timing_GetTime() { return platform::Clock().NowMicros() - g_timingBase; }
+int64_t Timing_GetTime() { return platform::Clock().NowMicros() - Core_State().timingBase; }
 
 void Timing_Wait(int64_t us) {
   if (us <= 0) return;
@@ -28,7 +21,7 @@ void Timing_Wait(int64_t us) {
   int32_t stuck = 0;
   for (;;) {
     platform::Window().ProcessMessages();
-    if (platform::Window().QuitRequested()) g_Running = false;
+    if (platform::Window().QuitRequested()) Core_State().running = false;
     const int64_t now = Timing_GetTime();
     if (now < start || now >= start + us) break;
     if (now != last) {

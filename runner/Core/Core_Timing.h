@@ -13,9 +13,8 @@ struct SRunTiming {
   int32_t framesThisSecond = 0;
   int32_t fps = 0;  // frames of the last whole second
 };
-extern SRunTiming g_RunTiming;
-// Set by default; while clear frames do not wait (the debugger, and runs without pacing).
-extern bool g_FramePacing;
+// The figures (Core_State().runTiming) and the pacing switch (Core_State().framePacing) are in
+// Core_State.h.
 
 void Timing_Init();
 int64_t Timing_GetTime();

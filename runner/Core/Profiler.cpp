@@ -3,40 +3,13 @@
 #include <vector>
 
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 
+// Not a state member: ProfilerMark tests it inline at every mark site, where a call would cost.
 bool g_ProfilerOn = false;
 
 namespace {
-
-
-struct SProfileMark {
-  int32_t kind;
-  int32_t id;
-  int32_t node;
-  int64_t start;
-};
-
-struct SProfiler {
-  int64_t ownTime = 0;
-  std::vector<SProfileMark> marks;
-  std::vector<SProfileNode> nodes;
-  int32_t current = 0;
-  bool initialised = false, enabled = false, paused = false, inFrame = false, sampling = false;
-  void (*dueDump)() = nullptr;
-  bool dumpTimeNoted = false;
-  int64_t lastDump = 0;
-  int32_t interval = 0;
-  int64_t frameStart = 0;
-  int32_t frameCount = 0;
-  int64_t totalFrame = 0, totalStep = 0, totalFrameToFrame = 0;
-  int64_t stepStart = 0, lastStep = 0;
-  // Depth of the mark stack below the step's own mark, -1 while no step mark is open.
-  int32_t stepDepth = -1;
-  std::vector<int32_t> samples;
-  bool reportedUnbalanced = false;
-};
-SProfiler g_profiler;
 
 const char* const kPhaseNames[PROFILE_PhaseCount] = {
     "HandleCollision", "Collision_Instance", "Compute_BoundingBox", "PreciseCollision",
@@ -48,18 +21,19 @@ const char* const kPhaseNames[PROFILE_PhaseCount] = {
     "TickDebugger", "Start_Frame", "End_Frame"};
 
 // The profiler's clock: the frame's own cost is left out of every reading.
-int64_t Now() { return Timing_GetTime() - g_profiler.ownTime; }
+int64_t Now() { return Timing_GetTime() - Core_State().profiler.ownTime; }
 
 void ResetTree() {
-  g_profiler.marks.clear();
-  g_profiler.nodes.clear();
-  g_profiler.nodes.push_back(SProfileNode{0, 0, 0, -1, -1, 0});
-  g_profiler.current = 0;
-  g_profiler.stepDepth = -1;
+  SProfiler& p = Core_State().profiler;
+  p.marks.clear();
+  p.nodes.clear();
+  p.nodes.push_back(SProfileNode{0, 0, 0, -1, -1, 0});
+  p.current = 0;
+  p.stepDepth = -1;
 }
 
 int32_t FindOrAddChild(int32_t parent, uint32_t key) {
-  std::vector<SProfileNode>& nodes = g_profiler.nodes;
+  std::vector<SProfileNode>& nodes = Core_State().profiler.nodes;
   int32_t last = -1;
   for (int32_t n = nodes[static_cast<size_t>(parent)].firstChild; n >= 0;
        n = nodes[static_cast<size_t>(n)].nextSibling) {
@@ -78,12 +52,13 @@ int32_t FindOrAddChild(int32_t parent, uint32_t key) {
 }
 
 void AppendSample(int64_t frameTime) {
-  std::vector<int32_t>& s = g_profiler.samples;
-  std::vector<SProfileNode>& nodes = g_profiler.nodes;
+  SProfiler& p = Core_State().profiler;
+  std::vector<int32_t>& s = p.samples;
+  std::vector<SProfileNode>& nodes = p.nodes;
   const size_t n = nodes.size();
   s.reserve(s.size() + 3 * n + 3);
   s.push_back(static_cast<int32_t>(frameTime));
-  s.push_back(static_cast<int32_t>(static_cast<uint32_t>(g_profiler.lastStep)));
+  s.push_back(static_cast<int32_t>(static_cast<uint32_t>(p.lastStep)));
   s.push_back(static_cast<int32_t>(n));
   if (n <= 1) return;
   for (SProfileNode& node : nodes) {
@@ -103,7 +78,7 @@ const char* Profiler_PhaseName(int32_t id) {
 
 void Profiler_Start(int32_t intervalSeconds, void (*dueDump)()) {
   Profiler_Shutdown();
-  SProfiler& p = g_profiler;
+  SProfiler& p = Core_State().profiler;
   p.initialised = true;
   p.nodes.reserve(128);
   p.marks.reserve(10);
@@ -119,21 +94,21 @@ void Profiler_Start(int32_t intervalSeconds, void (*dueDump)()) {
 }
 
 void Profiler_SetEnabled(bool on) {
-  g_profiler.enabled = on;
+  Core_State().profiler.enabled = on;
   if (!on) g_ProfilerOn = false;
 }
 
 void Profiler_SetPaused(bool on) {
-  g_profiler.paused = on;
+  Core_State().profiler.paused = on;
   if (on) g_ProfilerOn = false;
 }
 
-bool Profiler_IsInitialised() { return g_profiler.initialised; }
-bool Profiler_IsEnabled() { return g_profiler.enabled; }
-bool Profiler_IsPaused() { return g_profiler.paused; }
+bool Profiler_IsInitialised() { return Core_State().profiler.initialised; }
+bool Profiler_IsEnabled() { return Core_State().profiler.enabled; }
+bool Profiler_IsPaused() { return Core_State().profiler.paused; }
 
 void Profiler_Push(int32_t kind, int32_t id) {
-  SProfiler& p = g_profiler;
+  SProfiler& p = Core_State().profiler;
   if (!p.initialised) return;
   const int64_t entered = Timing_GetTime();
   const uint32_t key = static_cast<uint32_t>(kind) << kProfileKindShift | (static_cast<uint32_t>(id) & kProfileIdMask);
@@ -145,7 +120,7 @@ void Profiler_Push(int32_t kind, int32_t id) {
 }
 
 void Profiler_Pop() {
-  SProfiler& p = g_profiler;
+  SProfiler& p = Core_State().profiler;
   if (p.marks.empty()) {
     // Every push site closes its mark on every path; a stray close must not corrupt the tree.
     if (!p.reportedUnbalanced) DebugConsole.Output("Profiler: a mark was closed that was never opened\n");
@@ -167,15 +142,15 @@ void Profiler_MarkEnd() {
   Profiler_Pop();
 }
 
-int32_t Profiler_Depth() { return static_cast<int32_t>(g_profiler.marks.size()); }
+int32_t Profiler_Depth() { return static_cast<int32_t>(Core_State().profiler.marks.size()); }
 
 void Profiler_PopTo(int32_t depth) {
   if (depth < 0) depth = 0;
-  while (static_cast<int32_t>(g_profiler.marks.size()) > depth) Profiler_Pop();
+  while (static_cast<int32_t>(Core_State().profiler.marks.size()) > depth) Profiler_Pop();
 }
 
 void Profiler_BeginFrame() {
-  SProfiler& p = g_profiler;
+  SProfiler& p = Core_State().profiler;
   if (!p.initialised || !p.enabled || p.paused) {
     g_ProfilerOn = false;
     p.frameStart = 0;
@@ -193,7 +168,7 @@ void Profiler_BeginFrame() {
 }
 
 void Profiler_BeginStep() {
-  SProfiler& p = g_profiler;
+  SProfiler& p = Core_State().profiler;
   p.stepDepth = -1;
   if (!g_ProfilerOn) return;
   p.stepStart = Now();
@@ -203,7 +178,7 @@ void Profiler_BeginStep() {
 }
 
 void Profiler_EndStep() {
-  SProfiler& p = g_profiler;
+  SProfiler& p = Core_State().profiler;
   if (p.stepDepth < 0) return;
   // Marks the step left open (a pass left early) close with it.
   Profiler_PopTo(p.stepDepth);
@@ -215,7 +190,7 @@ void Profiler_EndStep() {
 }
 
 void Profiler_EndFrame() {
-  SProfiler& p = g_profiler;
+  SProfiler& p = Core_State().profiler;
   p.inFrame = false;
   if (!g_ProfilerOn) return;
   p.frameCount += 1;
@@ -234,22 +209,22 @@ void Profiler_EndFrame() {
   }
 }
 
-int64_t Profiler_OwnTime() { return g_profiler.ownTime; }
+int64_t Profiler_OwnTime() { return Core_State().profiler.ownTime; }
 
 void Profiler_Shutdown() {
-  g_profiler = SProfiler{};
+  Core_State().profiler = SProfiler{};
   g_ProfilerOn = false;
 }
 
 void Profiler_ResetStats() {
-  SProfiler& p = g_profiler;
+  SProfiler& p = Core_State().profiler;
   p.frameCount = 0;
   p.totalFrame = p.totalStep = p.totalFrameToFrame = 0;
   ResetTree();
 }
 
 SProfilerTotals Profiler_GetTotals() {
-  const SProfiler& p = g_profiler;
+  const SProfiler& p = Core_State().profiler;
   return SProfilerTotals{p.frameCount,
                          p.totalFrame,
                          p.totalStep,
@@ -259,12 +234,12 @@ SProfilerTotals Profiler_GetTotals() {
                          static_cast<int32_t>(p.samples.size())};
 }
 
-const std::vector<SProfileNode>& Profiler_Nodes() { return g_profiler.nodes; }
+const std::vector<SProfileNode>& Profiler_Nodes() { return Core_State().profiler.nodes; }
 
-const std::vector<int32_t>& Profiler_Samples() { return g_profiler.samples; }
+const std::vector<int32_t>& Profiler_Samples() { return Core_State().profiler.samples; }
 
-void Profiler_ClearSamples() { g_profiler.samples.clear(); }
+void Profiler_ClearSamples() { Core_State().profiler.samples.clear(); }
 
-bool Profiler_IsSampling() { return g_profiler.sampling; }
+bool Profiler_IsSampling() { return Core_State().profiler.sampling; }
 
-bool Profiler_InFrame() { return g_profiler.inFrame; }
+bool Profiler_InFrame() { return Core_State().profiler.inFrame; }

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-// True only inside a frame while the profiler is enabled and not paused.
+// True only inside a frame while the profiler is enabled and not paused. A plain global rather than a
+// member of Core_State(): ProfilerMark tests it inline at every mark site, where a call would cost.
+// Written by the debugger's poll thread too (pausing, disabling) while the main thread waits in a box.
 extern bool g_ProfilerOn;
 
 // Mark kinds; a node's key is kind << 28 | id.

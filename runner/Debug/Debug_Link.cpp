@@ -31,7 +31,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
@@ -106,8 +106,8 @@ void WriteStatus(CDebugReader* r, CDebugWriter* w) {
   const int32_t flags = r->S32();
   if (!r->Ok()) return;
   Profiler_SetEnabled((flags & 1) != 0);
-  g_FramePacing = (flags & 2) == 0;
-  w->U32(g_DebuggerPaused ? 1 : 0);
+  Core_State().framePacing = (flags & 2) == 0;
+  w->U32(Core_State().debuggerPaused ? 1 : 0);
   w->U32(a);
   w->S32(g_frameRateCount > 0 ? static_cast<int32_t>(g_frameRateSum / static_cast<float>(g_frameRateCount))
                               : 0);
@@ -453,8 +453,8 @@ void WriteWatches(CDebugReader* r, CDebugWriter* w) {
 void WriteState(CDebugReader* r, CDebugWriter* w) {
   const int32_t flags = r->S32();
   if (!r->Ok()) return;
-  w->U32(g_DebuggerPaused ? 1 : 0);
-  if (g_DebuggerPaused) {
+  w->U32(Core_State().debuggerPaused ? 1 : 0);
+  if (Core_State().debuggerPaused) {
     w->U32(MemoryInUse());
     w->U64(0);
     VM_DebugWriteFrameState(w, flags);
@@ -633,8 +633,8 @@ void Ping() {
   const int64_t now = Timing_GetTime();
   if (g_lastPing != 0 && now - g_lastPing < kPingIntervalUs) return;
   g_lastPing = now;
-  OutputConsole.Output("PingIP %s Port:%d\n", kLoopback, g_DebuggerPingPort);
-  const int32_t sent = g_pingSocket->SendUdp(kLoopback, g_DebuggerPingPort, "CVQ:Ping", 8, true);
+  OutputConsole.Output("PingIP %s Port:%d\n", kLoopback, Core_State().launch.debuggerPingPort);
+  const int32_t sent = g_pingSocket->SendUdp(kLoopback, Core_State().launch.debuggerPingPort, "CVQ:Ping", 8, true);
   DebugConsole.Output("---sent= %d\n", sent);
 }
 
@@ -669,14 +669,14 @@ void ProcessDebugPacket(qvSocket* client, const uint8_t* packet, int32_t length)
         break;
       }
       Debugger_RequestStep(kind);
-      g_DebuggerPaused = false;
+      Core_State().debuggerPaused = false;
       break;
     }
     case 8:
       SetBreakpoints(&r);
       if (!r.Ok()) Refuse(command, "is malformed or truncated");
       break;
-    case 13: g_NewRoom = ROOM_CODE_RESTART; break;
+    case 13: Core_State().newRoom = ROOM_CODE_RESTART; break;
     case 1:
     case 2:
     case 7:
@@ -694,10 +694,10 @@ void ProcessDebugPacket(qvSocket* client, const uint8_t* packet, int32_t length)
 }
 
 bool Debug_InitRemoteInterface() {
-  if (g_DebuggerPort < 0 || g_server != nullptr) return true;
+  if (Core_State().launch.debuggerPort < 0 || g_server != nullptr) return true;
   auto server = std::make_unique<qvServer>(false);
-  if (server->Start(kNetTcp, g_DebuggerPort, 1, true, kLoopback) != 0) {
-    OutputConsole.Output("Debugger: cannot listen on %s:%d\n", kLoopback, g_DebuggerPort);
+  if (server->Start(kNetTcp, Core_State().launch.debuggerPort, 1, true, kLoopback) != 0) {
+    OutputConsole.Output("Debugger: cannot listen on %s:%d\n", kLoopback, Core_State().launch.debuggerPort);
     return false;
   }
   g_token = MakeToken();
@@ -706,16 +706,16 @@ bool Debug_InitRemoteInterface() {
   g_server = std::move(server);
   OutputConsole.Output("Debugger listening on %s:%d, login token %s\n", kLoopback, g_server->Port(),
                        g_token.c_str());
-  if (g_DebuggerPingPort > 0) {
+  if (Core_State().launch.debuggerPingPort > 0) {
     g_pingSocket = std::make_unique<qvSocket>(kNetUdp);
     if (!g_pingSocket->Create()) g_pingSocket.reset();
     g_lastPing = 0;
   }
   // Figures for the status reply are sampled per frame; the debugger switches them on.
   if (!Profiler_IsInitialised()) Profiler_Init(nullptr, 0);
-  g_waitingForDebugger = g_DebuggerWaitAtStart;
+  g_waitingForDebugger = Core_State().launch.debuggerWaitAtStart;
   if (g_waitingForDebugger) {
-    g_DebuggerPaused = true;
+    Core_State().debuggerPaused = true;
     OutputConsole.Output("Waiting for the debugger\n");
   }
   g_lastPoll = Timing_GetTime();
@@ -738,7 +738,7 @@ void Debug_ShutdownRemoteInterface() {
   g_hasPendingError = false;
   g_pendingError.clear();
   g_waitingForDebugger = false;
-  g_DebuggerPaused = false;
+  Core_State().debuggerPaused = false;
   if (g_evalInstance != nullptr) {
     g_evalInstance->Free();
     delete g_evalInstance;
@@ -763,20 +763,20 @@ void Debug_Update() {
   VM_DisarmBreakpoints();
   g_server->Poll();
   VM_ArmBreakpoints();
-  if (g_waitingForDebugger && !g_DebuggerPaused) {
+  if (g_waitingForDebugger && !Core_State().debuggerPaused) {
     g_waitingForDebugger = false;
     if (Room_Count() > 0 && Room_First() >= 0) Room_Start(Room_First(), true);
-    g_DebuggerPaused = false;
+    Core_State().debuggerPaused = false;
   }
   Ping();
-  if (g_DebuggerPaused) return;
+  if (Core_State().debuggerPaused) return;
   // Array handles hold references: they go before the game changes anything again.
   Debugger_ReleaseArrayHandles();
-  Debug_AddFrameRate(static_cast<float>(g_RunTiming.fps));
+  Debug_AddFrameRate(static_cast<float>(Core_State().runTiming.fps));
 }
 
 bool Debug_WaitWhilePaused() {
-  g_DebuggerPaused = true;
+  Core_State().debuggerPaused = true;
   for (;;) {
     g_lastPoll = Timing_GetTime();
     platform::Window().ProcessMessages();
@@ -785,10 +785,10 @@ bool Debug_WaitWhilePaused() {
       Debugger_ReleaseArrayHandles();
       return true;
     }
-    if (!g_DebuggerPaused || !g_connected || platform::Window().QuitRequested()) break;
+    if (!Core_State().debuggerPaused || !g_connected || platform::Window().QuitRequested()) break;
     Thread_Sleep(1);
   }
-  g_DebuggerPaused = false;
+  Core_State().debuggerPaused = false;
   Debugger_ReleaseArrayHandles();
   return false;
 }
@@ -824,7 +824,7 @@ void Debug_SetConnected(bool connected) {
     return;
   }
   OutputConsole.Output("Debugger disconnected\n");
-  g_FramePacing = true;
+  Core_State().framePacing = true;
   Profiler_SetEnabled(false);
 }
 
@@ -833,7 +833,7 @@ bool Debug_IsConnected() {
 }
 
 void Debug_SetPaused(bool paused) {
-  g_DebuggerPaused = paused;
+  Core_State().debuggerPaused = paused;
   Profiler_SetPaused(paused);
   Debugger_ClearStepPosition();
   if (!paused) {
@@ -844,7 +844,7 @@ void Debug_SetPaused(bool paused) {
 }
 
 bool Debug_IsPaused() {
-  return g_DebuggerPaused;
+  return Core_State().debuggerPaused;
 }
 
 void Debug_ClearBreakpoints() {

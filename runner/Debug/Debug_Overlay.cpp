@@ -12,7 +12,7 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 
 namespace {
@@ -185,7 +185,7 @@ void DebugOverlay_EndFrame() {
 
   // The drawing state is entered only when something is shown: a frame without the overlay leaves
   // the device's states as the game set them.
-  const int32_t flags = g_DebugOverlayFlags;
+  const int32_t flags = Core_State().launch.debugOverlayFlags;
   if (GR_Device() != nullptr &&
       (flags & (OVERLAY_PANEL | OVERLAY_FPS | OVERLAY_AUDIO | OVERLAY_AUDIO_SYNC)) != 0) {
     DebugOverlay_BeginDraw();

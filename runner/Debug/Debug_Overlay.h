@@ -8,7 +8,7 @@
 
 struct DeviceTexture;
 
-// Overlay flag bits (g_DebugOverlayFlags).
+// Overlay flag bits (Core_State().launch.debugOverlayFlags).
 enum : int32_t {
   OVERLAY_PANEL = 1,
   OVERLAY_FPS = 2,

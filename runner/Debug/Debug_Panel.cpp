@@ -6,7 +6,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ bool Step(const SOverlayTap (&sequence)[N], int32_t mx, int32_t my, int32_t widt
 void DebugPanel_Tap(int32_t mx, int32_t my) {
   int32_t width = 0, height = 0;
   DebugOverlay_GetDefaultSize(&width, &height);
-  int32_t& flags = g_DebugOverlayFlags;
+  int32_t& flags = Core_State().launch.debugOverlayFlags;
   if (!(flags & OVERLAY_PANEL)) {
     if (Step(kOverlayPanelTaps, mx, my, width, height)) flags |= OVERLAY_PANEL;
     return;
@@ -90,14 +90,15 @@ void DebugPanel_Draw(int32_t width) {
     const char* name = header.displayName != nullptr   ? header.displayName
                        : header.projectName != nullptr ? header.projectName
                                                        : "";
-    DebugOverlay_PrintCentred(54, width, kWhite, "Game : %s v%d.%d", name, g_Options.versionMajor,
-                              g_Options.versionMinor);
+    DebugOverlay_PrintCentred(54, width, kWhite, "Game : %s v%d.%d", name, Core_State().options.versionMajor,
+                              Core_State().options.versionMinor);
   }
   DebugOverlay_PrintText(static_cast<float>(width - 80), 80, kWhite, "CLOSE");
-  if (g_DebugOverlayFlags & OVERLAY_PANEL_SETTINGS) {
-    DebugOverlay_PrintText(10, 10, kWhite, "FPS : %s", (g_DebugOverlayFlags & OVERLAY_FPS) ? "ON" : "OFF");
+  if (Core_State().launch.debugOverlayFlags & OVERLAY_PANEL_SETTINGS) {
+    DebugOverlay_PrintText(10, 10, kWhite, "FPS : %s",
+                           (Core_State().launch.debugOverlayFlags & OVERLAY_FPS) ? "ON" : "OFF");
     DebugOverlay_PrintText(10, 30, kWhite, "AUDIO : %s",
-                           (g_DebugOverlayFlags & OVERLAY_AUDIO) ? "ON" : "OFF");
+                           (Core_State().launch.debugOverlayFlags & OVERLAY_AUDIO) ? "ON" : "OFF");
   }
 }
 

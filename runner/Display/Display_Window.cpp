@@ -15,7 +15,7 @@
 #include "runner/GameData/GameData.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 
 int32_t g_DeviceResetCountdown = 0;
@@ -278,8 +278,10 @@ void Display_SetShowCursor(bool on) {
 }
 
 // The options' window colour is the one the room drawing clears around the ports with.
-void Display_SetWindowColour(uint32_t colour) { g_Options.windowColour = (colour & 0xFFFFFFu) | 0xFF000000u; }
-uint32_t Display_GetWindowColour() { return g_Options.windowColour & 0xFFFFFFu; }
+void Display_SetWindowColour(uint32_t colour) {
+  Core_State().options.windowColour = (colour & 0xFFFFFFu) | 0xFF000000u;
+}
+uint32_t Display_GetWindowColour() { return Core_State().options.windowColour & 0xFFFFFFu; }
 
 void Display_SetWindowMinWidth(int32_t size) {
   g_display.minWidth = size;
@@ -594,10 +596,10 @@ bool Display_InitWindow(int32_t width, int32_t height, int32_t flags) {
   Win().SetBordered((header & 0x4000) == 0);
   Win().SetResizable((header & 0x40) != 0);
   Display_SetCaption(caption != nullptr ? caption : "");
-  const bool showCursor = (header & 0x20) != 0 && g_Options.showCursor;
+  const bool showCursor = (header & 0x20) != 0 && Core_State().options.showCursor;
   g_display.showCursor = showCursor;
   Display_SetCursor(showCursor ? 0 : -1);
-  g_display.fullscreen = (flags & 1) != 0 && !g_OptionInAWindow;
+  g_display.fullscreen = (flags & 1) != 0 && !Core_State().launch.inAWindow;
   Win().SetFullscreen(g_display.fullscreen);
   return g_display.fullscreen;
 }

@@ -1,7 +1,6 @@
 #include "runner/File/File_Folders.h"
 
 #include <filesystem>
-#include <optional>
 #include <vector>
 
 #include "platform/FileSystem.h"
@@ -9,20 +8,9 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
+#include "runner/File/File_State.h"
 
 namespace {
-
-struct SAllowed {
-  std::string path;
-  bool prefix;
-};
-
-std::string g_saveArea;
-std::optional<std::string> g_bundle;
-std::vector<SAllowed> g_allowed[2];
-bool g_workingDirectoryKnown = false;
-std::string g_workingDirectory;
-std::string g_tempDirectory;
 
 // An absolute, normalised folder with its final '/'; "" when it cannot be made absolute.
 std::string AsFolder(const char* folder) {
@@ -43,82 +31,94 @@ std::string File_SafeFolderName(const char* projectName) {
 }
 
 void File_SetSaveAreaFor(const char* projectName, bool roaming) {
+  SFileState& f = File_State();
   const std::string data = platform::FileSystem().DataFolder(roaming);
-  g_saveArea = data.empty() ? std::string() : AsFolder(File_Join(data, File_SafeFolderName(projectName)).c_str());
-  if (!g_saveArea.empty()) DebugConsole.Output("SavePrePend = %s\n", g_saveArea.c_str());
+  f.saveArea = data.empty() ? std::string() : AsFolder(File_Join(data, File_SafeFolderName(projectName)).c_str());
+  if (!f.saveArea.empty()) DebugConsole.Output("SavePrePend = %s\n", f.saveArea.c_str());
 }
 
-void File_SetSaveArea(const char* folder) { g_saveArea = AsFolder(folder); }
+void File_SetSaveArea(const char* folder) { File_State().saveArea = AsFolder(folder); }
 
-const std::string& File_SaveArea() { return g_saveArea; }
+const std::string& File_SaveArea() { return File_State().saveArea; }
 
 void File_SetGameFile(const char* gamePath) {
+  SFileState& f = File_State();
   if (gamePath == nullptr || *gamePath == '\0') {
-    g_bundle.reset();
+    f.bundle.reset();
     return;
   }
-  g_bundle = AsFolder(File_FolderPart(File_FullPath(gamePath)).c_str());
+  f.bundle = AsFolder(File_FolderPart(File_FullPath(gamePath)).c_str());
 }
 
-void File_SetBundle(const char* folder) { g_bundle = AsFolder(folder); }
+void File_SetBundle(const char* folder) { File_State().bundle = AsFolder(folder); }
 
 const std::string& File_Bundle() {
-  if (!g_bundle.has_value()) {
+  SFileState& f = File_State();
+  if (!f.bundle.has_value()) {
     const std::string program = File_FullPath(platform::FileSystem().ProgramPath().c_str());
-    g_bundle = program.empty() ? std::string() : AsFolder(File_FolderPart(program).c_str());
+    f.bundle = program.empty() ? std::string() : AsFolder(File_FolderPart(program).c_str());
   }
-  return *g_bundle;
+  return *f.bundle;
 }
 
 void File_Allow(FileAccessList list, const char* path, bool prefix) {
+  SFileState& f = File_State();
   const std::string full = File_FullPath(path);
-  if (!full.empty()) g_allowed[static_cast<int>(list)].push_back({full, prefix});
+  if (!full.empty()) f.allowed[static_cast<int>(list)].push_back({full, prefix});
 }
 
 bool File_IsAllowed(FileAccessList list, const std::string& path) {
-  for (const SAllowed& entry : g_allowed[static_cast<int>(list)]) {
+  SFileState& f = File_State();
+  for (const SAllowed& entry : f.allowed[static_cast<int>(list)]) {
     if (entry.prefix ? File_IsInside(path, entry.path) : path == entry.path) return true;
   }
   return false;
 }
 
 void File_ResetFolders() {
-  g_saveArea.clear();
-  g_bundle.reset();
-  for (std::vector<SAllowed>& list : g_allowed) list.clear();
+  SFileState& f = File_State();
+  f.saveArea.clear();
+  f.bundle.reset();
+  for (std::vector<SAllowed>& list : f.allowed) list.clear();
 }
 
 void File_InitWorkingDirectory() {
-  if (g_workingDirectoryKnown) return;
+  SFileState& f = File_State();
+  if (f.workingDirectoryKnown) return;
   const char* path = Options_GameFile();
   const std::string file = path != nullptr ? path : "";
   size_t cut = file.find_last_of('/');
   if (cut == std::string::npos) cut = file.find_last_of('\\');
-  g_workingDirectory = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
-  g_workingDirectoryKnown = true;
-  if (g_workingDirectory.empty()) return;
+  f.workingDirectory = cut == std::string::npos ? std::string() : file.substr(0, cut + 1);
+  f.workingDirectoryKnown = true;
+  if (f.workingDirectory.empty()) return;
   const std::string rule(73, '#');
   DebugConsole.Output("%s\n", rule.c_str());
-  DebugConsole.Output("####!!!!$$$$$$ pwd - %s\n", g_workingDirectory.c_str());
+  DebugConsole.Output("####!!!!$$$$$$ pwd - %s\n", f.workingDirectory.c_str());
   DebugConsole.Output("%s\n", rule.c_str());
 }
 
-const char* File_WorkingDirectory() { return g_workingDirectoryKnown ? g_workingDirectory.c_str() : nullptr; }
+const char* File_WorkingDirectory() {
+  const SFileState& f = File_State();
+  return f.workingDirectoryKnown ? f.workingDirectory.c_str() : nullptr;
+}
 
 void File_FreeWorkingDirectory() {
-  g_workingDirectoryKnown = false;
-  g_workingDirectory.clear();
-  g_tempDirectory.clear();
+  SFileState& f = File_State();
+  f.workingDirectoryKnown = false;
+  f.workingDirectory.clear();
+  f.tempDirectory.clear();
 }
 
 const char* File_TempDirectory() {
-  if (g_tempDirectory.empty()) {
+  SFileState& f = File_State();
+  if (f.tempDirectory.empty()) {
     std::error_code error;
-    g_tempDirectory = std::filesystem::temp_directory_path(error).string();
-    if (error || g_tempDirectory.empty()) g_tempDirectory = "/tmp";
-    if (g_tempDirectory.back() != '/') g_tempDirectory += '/';
+    f.tempDirectory = std::filesystem::temp_directory_path(error).string();
+    if (error || f.tempDirectory.empty()) f.tempDirectory = "/tmp";
+    if (f.tempDirectory.back() != '/') f.tempDirectory += '/';
   }
-  return g_tempDirectory.c_str();
+  return f.tempDirectory.c_str();
 }
 
-void File_SetTempDirectory(const char* path) { g_tempDirectory = path != nullptr ? path : ""; }
+void File_SetTempDirectory(const char* path) { File_State().tempDirectory = path != nullptr ? path : ""; }

@@ -24,7 +24,7 @@
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Events.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_State.h"
@@ -347,7 +347,7 @@ bool GetProgramDirectory(CInstance*, int32_t, SValue* result) {
   return SetText(result, folder.c_str());
 }
 
-bool GetFps(CInstance*, int32_t, SValue* result) { return SetReal(result, g_RunTiming.fps); }
+bool GetFps(CInstance*, int32_t, SValue* result) { return SetReal(result, Core_State().runTiming.fps); }
 bool GetFpsReal(CInstance*, int32_t, SValue* result) { return SetReal(result, DebugOverlay_GetFPS()); }
 bool GetCurrentTime(CInstance*, int32_t, SValue* result) {
   return SetReal(result, static_cast<double>(Timing_GetTime() / 1000));
@@ -358,10 +358,12 @@ bool GetCalendar(CInstance*, int32_t, SValue* result) {
   return SetReal(result, Date_Now().*Field + Offset);
 }
 
-bool GetEventType(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentEventType); }
-bool GetEventNumber(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentEventSubtype); }
-bool GetEventObject(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentEventObject); }
-bool GetEventAction(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentActionIndex); }
+bool GetEventType(CInstance*, int32_t, SValue* result) { return SetReal(result, Core_State().currentEvent.type); }
+bool GetEventNumber(CInstance*, int32_t, SValue* result) { return SetReal(result, Core_State().currentEvent.subtype); }
+bool GetEventObject(CInstance*, int32_t, SValue* result) { return SetReal(result, Core_State().currentEvent.object); }
+bool GetEventAction(CInstance*, int32_t, SValue* result) {
+  return SetReal(result, Core_State().currentEvent.actionIndex);
+}
 
 bool GetErrorOccurred(CInstance*, int32_t, SValue* result) {
   return SetReal(result, g_ErrorOccurred ? 1.0 : 0.0);

@@ -8,6 +8,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Core/Core_Timing.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Variables.h"
 
 using namespace builtin;
@@ -166,7 +167,7 @@ bool GetAsyncLoad(CInstance*, int32_t, SValue* result) { return SetReal(result, 
 bool GetIapData(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().async.iapData); }
 bool GetDisplayAA(CInstance*, int32_t, SValue* result) { return SetReal(result, GR_DisplayAA()); }
 bool GetDeltaTime(CInstance*, int32_t, SValue* result) {
-  return SetReal(result, static_cast<double>(g_RunTiming.stepDelta));
+  return SetReal(result, static_cast<double>(Core_State().runTiming.stepDelta));
 }
 bool GetWebGLEnabled(CInstance*, int32_t, SValue* result) { return SetReal(result, 1.0); }
 

@@ -6,7 +6,7 @@
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
 #include "runner/IO/IO_PassInput.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 void IOPassInput::MousePosition(double* x, double* y) {
   void (*const roomMouse)(double*, double*) = IO_State().pass.roomMouse;
@@ -41,12 +41,13 @@ void IO_Init() {
   IO_ResetTouches();
   IO_Clear();
   IO_ResetKeyMap();
-  if ((g_RecordInput || g_PlaybackInput) && g_RecordFileName != nullptr) {
-    if (g_PlaybackInput) g_RecordInput = false;  // playback wins
-    if (g_PlaybackInput) {
-      IO_Playback_Open(g_RecordFileName);
+  if ((Core_State().launch.recordInput || Core_State().launch.playbackInput) &&
+      Core_State().launch.recordFileName != nullptr) {
+    if (Core_State().launch.playbackInput) Core_State().launch.recordInput = false;  // playback wins
+    if (Core_State().launch.playbackInput) {
+      IO_Playback_Open(Core_State().launch.recordFileName);
     } else {
-      IO_Record_Open(g_RecordFileName);
+      IO_Record_Open(Core_State().launch.recordFileName);
     }
   }
   VirtualKey_EnsureTable();

@@ -6,7 +6,7 @@
 #include "runner/Instance/Instance_State.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Object/Object_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -15,15 +15,17 @@ namespace {
 class EventScope {
  public:
   EventScope(int32_t object, int32_t type, int32_t subtype)
-      : m_object(g_CurrentEventObject), m_type(g_CurrentEventType), m_subtype(g_CurrentEventSubtype) {
-    g_CurrentEventObject = object;
-    g_CurrentEventType = type;
-    g_CurrentEventSubtype = subtype;
+      : m_object(Core_State().currentEvent.object),
+        m_type(Core_State().currentEvent.type),
+        m_subtype(Core_State().currentEvent.subtype) {
+    Core_State().currentEvent.object = object;
+    Core_State().currentEvent.type = type;
+    Core_State().currentEvent.subtype = subtype;
   }
   ~EventScope() {
-    g_CurrentEventObject = m_object;
-    g_CurrentEventType = m_type;
-    g_CurrentEventSubtype = m_subtype;
+    Core_State().currentEvent.object = m_object;
+    Core_State().currentEvent.type = m_type;
+    Core_State().currentEvent.subtype = m_subtype;
   }
   EventScope(const EventScope&) = delete;
   EventScope& operator=(const EventScope&) = delete;
@@ -71,7 +73,7 @@ bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
 int32_t Event_Depth() { return Instance_State().depth; }
 
 bool Event_GateAllows(const CInstance* self, int32_t type) {
-  if (g_NewRoom == ROOM_CODE_NONE) return true;
+  if (Core_State().newRoom == ROOM_CODE_NONE) return true;
   return type == gamedata::EV_CREATE && self != nullptr && self->persistent != 0;
 }
 
@@ -87,7 +89,7 @@ bool Instance_PerformEvent(CInstance* self, CInstance* other, int32_t type, int3
 }
 
 void Room_PerformEventAll(int32_t type, int32_t subtype) {
-  if (g_NewRoom != ROOM_CODE_NONE) return;
+  if (Core_State().newRoom != ROOM_CODE_NONE) return;
   World_ForEachInRoom([type, subtype](CInstance* instance) {
     if (instance->IsLiveActive() && Event_GateAllows(instance, type)) {
       PerformEvent(instance, instance, instance->object_index, type, subtype);

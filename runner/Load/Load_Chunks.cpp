@@ -12,6 +12,7 @@
 #include "runner/Function/Function_VarRegister.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Load/Chunk_Readers.h"
 #include "runner/Code/CompiledGameLink.h"
@@ -168,7 +169,7 @@ using ChunkReader = bool (*)(const View&, uint32_t, uint32_t);
 // option, which OPTN (read before them) sets.
 ChunkReader ReaderFor(uint32_t tag) {
   using namespace gamedata;
-  const bool newAudio = g_Options.newAudio;
+  const bool newAudio = Core_State().options.newAudio;
   switch (tag) {
     case kTagGEN8:
     case kTagGEN7:

@@ -8,7 +8,7 @@
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/File/File_IO.h"
 #include "runner/Load/Load_Internal.h"
 #include "runner/Memory/MemoryManager.h"
@@ -142,7 +142,7 @@ void IniOptions_Read(const IniFile& ini) {
   options.orientPortraitFlipped = ini.ReadInt("DEFAULT", "OrientPortraitFlipped", 1);
   if (ini.ReadInt("DEFAULT", "Debug", 0) != 0) {
     options.debug = true;
-    g_DebugMode = true;
+    Core_State().launch.debugMode = true;
   }
   if (ini.ReadInt("DEFAULT", "Trace", 0) != 0) options.trace = true;
 }

@@ -8,7 +8,7 @@
 #include "runner/Core/Console.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ ReadResult ReadNewLayout(const gamedata::View& file, const Words& w, int headerV
   const uint32_t f = w[gamedata::optn::kFlagsWord];
   auto bit = [f](int n) { return (f >> n & 1u) != 0; };
 
-  o->fullScreen = bit(0) && !g_OptionInAWindow;
+  o->fullScreen = bit(0) && !Core_State().launch.inAWindow;
   o->newAudio = bit(2);
   o->showCursor = bit(4);
   o->scale = w.Int(gamedata::optn::kScaleWord);
@@ -135,7 +135,7 @@ ReadResult ReadOldLayout(const gamedata::View& file, const Words& w, int headerV
   if (!w.Has(kCountWord)) return ReadResult::Malformed;
   uint32_t& unused = o->unusedFlags;
 
-  o->fullScreen = w.On(0) && !g_OptionInAWindow;
+  o->fullScreen = w.On(0) && !Core_State().launch.inAWindow;
   SetBit(&unused, optn_unused::kBit1, w.On(1));
   o->newAudio = w.On(2);
   SetBit(&unused, optn_unused::kBit3, w.On(3));
@@ -175,13 +175,13 @@ ReadResult Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLe
   const Words w(file, dataOffset, dataLength);
   if (!w.Has(0)) return ReadResult::Malformed;
 
-  SGameOptions staged = g_Options;
+  SGameOptions staged = Core_State().options;
   staged.constantCount = 0;
   staged.constantNames = nullptr;
   staged.constantValues = nullptr;
   Constants constants;
-  bool errorsAbort = g_AbortOnAllErrors;
-  bool unsetAreErrors = g_UninitialisedVarsAreErrors;
+  bool errorsAbort = Core_State().abortOnAllErrors;
+  bool unsetAreErrors = Core_State().uninitialisedVarsAreErrors;
   const bool newLayout = static_cast<int32_t>(w[0]) < 0;
   const ReadResult result =
       newLayout ? ReadNewLayout(file, w, headerVersion, &staged, &constants, &errorsAbort, &unsetAreErrors)
@@ -197,10 +197,11 @@ ReadResult Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLe
   staged.constantValues = constants.values;
   staged.versionMajor = constants.haveMajor ? constants.versionMajor : 0;
   staged.versionMinor = constants.haveMinor ? constants.versionMinor : 0;
-  g_Options = staged;
-  g_AbortOnAllErrors = errorsAbort;
-  g_UninitialisedVarsAreErrors = unsetAreErrors;
-  Code_Constant_SetGameConstants(g_Options.constantNames, g_Options.constantValues, g_Options.constantCount);
+  Core_State().options = staged;
+  Core_State().abortOnAllErrors = errorsAbort;
+  Core_State().uninitialisedVarsAreErrors = unsetAreErrors;
+  Code_Constant_SetGameConstants(Core_State().options.constantNames, Core_State().options.constantValues,
+                                 Core_State().options.constantCount);
   return ReadResult::Read;
 }
 
@@ -209,22 +210,22 @@ ReadResult Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLe
 void Options_Free() {
   Code_Constant_SetGameConstants(nullptr, nullptr, 0);
   Constants constants;
-  constants.count = g_Options.constantCount;
-  constants.names = g_Options.constantNames;
-  constants.values = g_Options.constantValues;
+  constants.count = Core_State().options.constantCount;
+  constants.names = Core_State().options.constantNames;
+  constants.values = Core_State().options.constantValues;
   constants.Free();
-  g_Options.constantCount = 0;
-  g_Options.constantNames = nullptr;
-  g_Options.constantValues = nullptr;
-  g_Options.versionMajor = 0;
-  g_Options.versionMinor = 0;
+  Core_State().options.constantCount = 0;
+  Core_State().options.constantNames = nullptr;
+  Core_State().options.constantValues = nullptr;
+  Core_State().options.versionMajor = 0;
+  Core_State().options.versionMinor = 0;
 }
 
 void Options_SetDefaults() {
   Options_Free();
-  g_Options = SGameOptions();
-  g_AbortOnAllErrors = false;
-  g_UninitialisedVarsAreErrors = false;
+  Core_State().options = SGameOptions();
+  Core_State().abortOnAllErrors = false;
+  Core_State().uninitialisedVarsAreErrors = false;
 }
 
 bool Options_Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength, int headerVersion) {

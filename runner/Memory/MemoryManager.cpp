@@ -5,11 +5,7 @@
 #include <cstring>
 
 #include "platform/Host.h"
-
-#ifdef CORVALEN_MEMCHECK
-#include <mutex>
-#include <unordered_set>
-#endif
+#include "runner/Memory/Memory_State.h"
 
 namespace {
 
@@ -21,34 +17,29 @@ struct BlockHeader {
 };
 static_assert(sizeof(BlockHeader) == kMemHeaderSize);
 
-// Totals are advisory (the memory report only): relaxed load/store keeps them free of data races
-// without paying for a locked add on every allocation.
-std::atomic<int64_t> g_bytes{0};
-std::atomic<int64_t> g_blocks{0};
-
 inline __attribute__((always_inline)) void Count(int64_t bytes, int64_t blocks) {
-  g_bytes.store(g_bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
-  g_blocks.store(g_blocks.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
+  SMemoryState& s = Memory_State();
+  s.bytes.store(s.bytes.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+  s.blocks.store(s.blocks.load(std::memory_order_relaxed) + blocks, std::memory_order_relaxed);
 }
 
 #ifdef CORVALEN_MEMCHECK
-// Checking builds know every live header, so telling a foreign pointer apart never reads outside
-// a block the caller owns.
-std::mutex g_liveLock;
+// The registry of live blocks; the caller holds liveLock.
 std::unordered_set<const void*>& Live() {
-  static auto* live = new std::unordered_set<const void*>();
-  return *live;
+  SMemoryState& s = Memory_State();
+  if (s.live == nullptr) s.live = new std::unordered_set<const void*>();
+  return *s.live;
 }
 void Track(const void* header) {
-  std::lock_guard<std::mutex> lock(g_liveLock);
+  std::lock_guard<std::mutex> lock(Memory_State().liveLock);
   Live().insert(header);
 }
 void Untrack(const void* header) {
-  std::lock_guard<std::mutex> lock(g_liveLock);
+  std::lock_guard<std::mutex> lock(Memory_State().liveLock);
   Live().erase(header);
 }
 bool IsLiveHeader(const void* header) {
-  std::lock_guard<std::mutex> lock(g_liveLock);
+  std::lock_guard<std::mutex> lock(Memory_State().liveLock);
   return Live().count(header) != 0;
 }
 #else
@@ -73,7 +64,7 @@ BlockHeader* AlignedHeader(const void* p) {
 #ifdef CORVALEN_MEMCHECK
   // Aligned blocks are tracked by their user address, so the back-offset word is read only for them.
   {
-    std::lock_guard<std::mutex> lock(g_liveLock);
+    std::lock_guard<std::mutex> lock(Memory_State().liveLock);
     if (Live().count(p) == 0) return nullptr;
   }
 #endif
@@ -121,7 +112,7 @@ void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char*, int
   const uint32_t word = 0x80000000u | static_cast<uint32_t>(p - base);
   std::memcpy(p - 4, &word, 4);
 #ifdef CORVALEN_MEMCHECK
-  std::lock_guard<std::mutex> lock(g_liveLock);
+  std::lock_guard<std::mutex> lock(Memory_State().liveLock);
   Live().insert(p);
 #endif
   return p;
@@ -136,7 +127,7 @@ void MemoryManager_Free(void* p) {
   if (BlockHeader* h = AlignedHeader(p)) {
 #ifdef CORVALEN_MEMCHECK
     {
-      std::lock_guard<std::mutex> lock(g_liveLock);
+      std::lock_guard<std::mutex> lock(Memory_State().liveLock);
       Live().erase(p);
     }
 #endif
@@ -180,8 +171,8 @@ void* MemoryManager_ReallocPtr(void** p, size_t size, const char* label, int lin
   return *p;
 }
 
-int64_t MemoryManager_BytesInUse() { return g_bytes.load(std::memory_order_relaxed); }
-int64_t MemoryManager_BlocksInUse() { return g_blocks.load(std::memory_order_relaxed); }
+int64_t MemoryManager_BytesInUse() { return Memory_State().bytes.load(std::memory_order_relaxed); }
+int64_t MemoryManager_BlocksInUse() { return Memory_State().blocks.load(std::memory_order_relaxed); }
 
 void* Code_Alloc(size_t size) { return MemoryManager_Alloc(size, "Code_Main", __LINE__, false); }
 void Code_Free(void* block) { MemoryManager_Free(block); }

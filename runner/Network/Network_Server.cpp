@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "runner/Core/Console.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ bool qvServer::ReadClient(qvSocket* client) {
     if (n == -1) break;
     if (n <= 0) return false;  // closed by the peer, or failed
     any = true;
-    if (g_NetworkDebug) {
+    if (Core_State().launch.networkDebug) {
       DebugConsole.Output("RCV : ");
       Network_HexDump(chunk, n);
     }

@@ -11,7 +11,7 @@
 #include "runner/Memory/Hash.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Object/Object_State.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -348,8 +348,8 @@ bool CObject::Prepare() {
     for (int32_t subtype = 0; subtype < events[type].count; ++subtype) {
       CEvent* event = events[type].events[subtype];
       if (event == nullptr || !event->IsPresent()) continue;
-      g_CurrentEventType = type;
-      g_CurrentEventSubtype = subtype;
+      Core_State().currentEvent.type = type;
+      Core_State().currentEvent.subtype = subtype;
       if (!event->Compile()) return false;
     }
   }
@@ -477,21 +477,21 @@ bool Object_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataL
 bool Object_Prepare() {
   SObjectState& s = Object_State();
   DebugConsole.Output("Preparing %d objects:\n", s.objectCount);
-  const int32_t savedObject = g_CurrentEventObject;
-  const int32_t savedType = g_CurrentEventType;
-  const int32_t savedSubtype = g_CurrentEventSubtype;
+  const int32_t savedObject = Core_State().currentEvent.object;
+  const int32_t savedType = Core_State().currentEvent.type;
+  const int32_t savedSubtype = Core_State().currentEvent.subtype;
   bool ok = true;
   if (s.table != nullptr) {
     HashIterator<CObject> it;
     for (CObject* object = s.table->First(&it); object != nullptr && ok; object = s.table->Next(&it)) {
       DebugConsole.Output("\tObjects %d: %s\n", object->index, object->name != nullptr ? object->name : "");
-      g_CurrentEventObject = object->index;
+      Core_State().currentEvent.object = object->index;
       ok = object->Prepare();
     }
   }
-  g_CurrentEventObject = savedObject;
-  g_CurrentEventType = savedType;
-  g_CurrentEventSubtype = savedSubtype;
+  Core_State().currentEvent.object = savedObject;
+  Core_State().currentEvent.type = savedType;
+  Core_State().currentEvent.subtype = savedSubtype;
   if (!ok) return false;
   Object_ResolveParents();
   return true;

@@ -2,13 +2,13 @@
 
 #include "runner/Code/VM_Error.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 void Command_RoomGoto(int32_t room) {
-  g_NewRoom = room;
+  Core_State().newRoom = room;
   if (!Room_Exists(room)) {
     VM_RuntimeError("Unexisting room number: %d", room);
-    g_NewRoom = ROOM_CODE_ABORT;
+    Core_State().newRoom = ROOM_CODE_ABORT;
   }
 }
 
@@ -18,7 +18,7 @@ void Command_RoomGotoPrevious() {
     return;
   }
   VM_RuntimeError("Moving to previous room before the first room.");
-  g_NewRoom = ROOM_CODE_ABORT;
+  Core_State().newRoom = ROOM_CODE_ABORT;
 }
 
 void Command_RoomGotoNext() {
@@ -27,7 +27,7 @@ void Command_RoomGotoNext() {
     return;
   }
   VM_RuntimeError("Moving to next room after the last room.");
-  g_NewRoom = ROOM_CODE_ABORT;
+  Core_State().newRoom = ROOM_CODE_ABORT;
 }
 
 void Command_RoomRestart() { Command_RoomGoto(Room_CurrentIndex()); }

@@ -13,7 +13,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Room/Room_State.h"
 #include "runner/Room/Room_World.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -229,7 +229,7 @@ void CarriedList_Free() {
 
 void Room_Start(int32_t index, bool gameStart) {
   SRoomState& s = Room_State();
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   if (gameStart) IO_Clear();
   if (index < 0) return;
   const CRoom* definition = Room_Get(index);
@@ -315,8 +315,8 @@ void Room_End(bool gameEnd) {
   CRoom* room = s.current;
   if (room == nullptr) return;
   room->RemoveDestroyed();
-  const int32_t pending = g_NewRoom;
-  g_NewRoom = ROOM_CODE_NONE;
+  const int32_t pending = Core_State().newRoom;
+  Core_State().newRoom = ROOM_CODE_NONE;
   Room_PerformEventAll(kEvOther, kOtherRoomEnd);
   room->RemoveDestroyed();
   VirtualKey_DeleteAll();
@@ -324,7 +324,7 @@ void Room_End(bool gameEnd) {
     Room_PerformEventAll(kEvOther, kOtherGameEnd);
     room->RemoveDestroyed();
   }
-  g_NewRoom = pending;
+  Core_State().newRoom = pending;
 
   CarriedList_Free();
   s.carried.reserve(10);

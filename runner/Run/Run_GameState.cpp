@@ -4,7 +4,7 @@
 
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
@@ -36,11 +36,11 @@ void Run_ResetGlobals() {
   g.captionChanged = false;
   g_CursorSprite = -1;
   g.transitionKind = 0;
-  g_GameId = 0;
+  Core_State().gameId = 0;
   g_CurrentView = 0;
   g.stepCounter = 0;
-  g_Running = false;
-  g_DebuggerPaused = false;
+  Core_State().running = false;
+  Core_State().debuggerPaused = false;
   g_DrawEventEnabled = true;
   ResetApplicationSurface();
 }
@@ -50,7 +50,7 @@ void Run_FreeGlobals() {
   ReplaceText(&g.captionScore, nullptr);
   ReplaceText(&g.captionLives, nullptr);
   ReplaceText(&g.captionHealth, nullptr);
-  g_GameId = 0;
+  Core_State().gameId = 0;
   ResetApplicationSurface();
 }
 
@@ -75,9 +75,9 @@ struct SGlobalsBlock {
 void Run_SaveGlobals(IBuffer* buffer) {
   SRunGameState& g = Run_State().game;
   PutS32(buffer, kRunGlobalsMarker);
-  PutS32(buffer, g_GameId);
+  PutS32(buffer, Core_State().gameId);
   PutS32(buffer, Room_CurrentIndex());
-  PutS32(buffer, g_NewRoom);
+  PutS32(buffer, Core_State().newRoom);
   PutS32(buffer, g.transitionKind);
   PutS32(buffer, g.runScore);
   PutS32(buffer, g.showScore ? 1 : 0);
@@ -107,7 +107,7 @@ bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex, int32_t* pendingRoom) 
                   GetS32(buffer, &b.cursor) && GetS32(buffer, &b.step) && GetS32(buffer, &b.drawEvent);
   if (!ok) return false;
   SRunGameState& g = Run_State().game;
-  g_GameId = b.gameId;
+  Core_State().gameId = b.gameId;
   g.transitionKind = b.transition;
   g.runScore = b.score;
   g.showScore = b.showScore != 0;

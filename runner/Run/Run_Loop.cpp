@@ -21,7 +21,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Events.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Run/Score.h"
@@ -45,7 +45,7 @@ int32_t RoomSpeed() {
 // True when the step must stop: a group asked for a room change (or the end of the game).
 bool AfterGroup() {
   Changes_Apply();
-  return g_NewRoom != ROOM_CODE_NONE;
+  return Core_State().newRoom != ROOM_CODE_NONE;
 }
 
 // Records the previous position, advances the animation and wraps it past either end.
@@ -83,27 +83,29 @@ SRunHooks Run_SetHooks(const SRunHooks& hooks) {
 }
 
 void MainLoop_Enter() {
-  g_RunTiming = SRunTiming{};
+  Core_State().runTiming = SRunTiming{};
   const int64_t now = Timing_GetTime();
-  g_RunTiming.lastFrame = now;
-  g_RunTiming.secondStart = now;
+  Core_State().runTiming.lastFrame = now;
+  Core_State().runTiming.secondStart = now;
   DebugConsole.Output("**********************************.\n");
   DebugConsole.Output("Entering main loop.\n");
   DebugConsole.Output("**********************************.\n");
-  g_RunTiming.lastStep = Timing_GetTime();
+  Core_State().runTiming.lastStep = Timing_GetTime();
 }
 
 void Run_Start() {
-  g_Running = true;
+  Core_State().running = true;
   StartGame();
   MainLoop_Enter();
-  if (g_ProfileDumpFile != nullptr) Profiler_Init(g_ProfileDumpFile, g_ProfileDumpSeconds);
+  if (Core_State().launch.profileDumpFile != nullptr) {
+    Profiler_Init(Core_State().launch.profileDumpFile, Core_State().launch.profileDumpSeconds);
+  }
 }
 
 int32_t Run_Frame() {
   const SRunHooks& hooks = Run_State().loop.hooks;
   Profiler_BeginFrame();
-  SRunTiming& t = g_RunTiming;
+  SRunTiming& t = Core_State().runTiming;
   const int64_t now = Timing_GetTime();
   if (now < t.lastFrame) t.lastFrame = now;
   const int32_t speed = RoomSpeed();
@@ -111,11 +113,11 @@ int32_t Run_Frame() {
   double waitReal = 1000000.0 / speed - static_cast<double>(elapsed);
   if (waitReal < 0) waitReal = 0;
   const int64_t wait = std::min<int64_t>(static_cast<int64_t>(waitReal), 1000000);
-  if (g_FramePacing) {
+  if (Core_State().framePacing) {
     ProfilerMark mark(PROFILE_PHASE, PROFILE_RoomSpeedSync);
     Timing_Wait(wait);
   }
-  if (!g_Running) {
+  if (!Core_State().running) {
     Profiler_EndFrame();
     return 60;
   }
@@ -129,7 +131,7 @@ int32_t Run_Frame() {
   ++t.framesThisSecond;
   Call(hooks.audioUpdate);
 
-  if (!g_DebuggerPaused) {
+  if (!Core_State().debuggerPaused) {
     if (g_DeviceResetCountdown > 1) {
       if (hooks.checkDevice != nullptr) hooks.checkDevice();
       --g_DeviceResetCountdown;
@@ -142,13 +144,13 @@ int32_t Run_Frame() {
     Run_Step();
     Profiler_EndStep();
     // A frame that ends with a room change pending is not shown.
-    if (hooks.endFrame != nullptr) hooks.endFrame(g_NewRoom < 0 && g_DrawEventEnabled);
-    if (hooks.gameSwitchPending != nullptr && hooks.gameSwitchPending()) g_NewRoom = ROOM_CODE_ABORT;
+    if (hooks.endFrame != nullptr) hooks.endFrame(Core_State().newRoom < 0 && g_DrawEventEnabled);
+    if (hooks.gameSwitchPending != nullptr && hooks.gameSwitchPending()) Core_State().newRoom = ROOM_CODE_ABORT;
 
-    switch (g_NewRoom) {
+    switch (Core_State().newRoom) {
       case ROOM_CODE_ABORT:
       case ROOM_CODE_END_GAME:
-        g_Running = false;
+        Core_State().running = false;
         return 60;
       case ROOM_CODE_LOAD_GAME:
         Game_LoadFileNow();
@@ -160,10 +162,10 @@ int32_t Run_Frame() {
       case ROOM_CODE_NONE:
         break;
       default:
-        if (g_NewRoom >= 0) {
-          Room_Change(g_NewRoom);
+        if (Core_State().newRoom >= 0) {
+          Room_Change(Core_State().newRoom);
         } else {
-          g_NewRoom = ROOM_CODE_NONE;  // no such code: nothing to carry out
+          Core_State().newRoom = ROOM_CODE_NONE;  // no such code: nothing to carry out
         }
         break;
     }
@@ -179,7 +181,7 @@ static bool Run_StepUpdate();
 void Run_Step() {
   const SRunHooks& hooks = Run_State().loop.hooks;
   SRunGameState& game = Run_State().game;
-  SRunTiming& t = g_RunTiming;
+  SRunTiming& t = Core_State().runTiming;
   const int64_t now = Timing_GetTime();
   t.stepDelta = now - t.lastStep;
   t.lastStep = now;
@@ -189,7 +191,7 @@ void Run_Step() {
     Call(hooks.inputStartFrame);
     Call(hooks.platformPerFrame);
   }
-  if (g_Options.freezeOnLostFocus && platform::Window().Exists() && !platform::Window().Active()) return;
+  if (Core_State().options.freezeOnLostFocus && platform::Window().Exists() && !platform::Window().Active()) return;
   if (!Run_StepUpdate()) return;
   {
     DebugOverlayMarker marker(0xFF00FFFFu, "Draw");
@@ -296,7 +298,7 @@ void StartGame() {
   game.transitionKind = 0;
   if (loop.hooks.extensionsStart != nullptr && !loop.hooks.extensionsStart()) return;
   loop.extensionsStarted = true;
-  if (loop.hooks.setCursor != nullptr) loop.hooks.setCursor(g_Options.showCursor);
+  if (loop.hooks.setCursor != nullptr) loop.hooks.setCursor(Core_State().options.showCursor);
   Room_FreeRunning();
   CarriedList_Free();
   // A game waiting for its debugger starts its first room when the debugger resumes it.
@@ -318,7 +320,7 @@ void EndGame() {
 
 void Game_LoadFileNow() {
   const SRunHooks& hooks = Run_State().loop.hooks;
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   Call(hooks.clearInput);
   Call(hooks.queueLoad);
 }

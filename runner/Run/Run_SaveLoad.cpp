@@ -15,7 +15,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_State.h"
@@ -235,7 +235,7 @@ int32_t CheckGlobals(Reader& in, int32_t* roomIndex) {
   in.SkipText();
   for (int i = 0; i < 3; ++i) in.S32();  // cursor, step counter, draw-event flag
   if (!in.Ok()) return 3;
-  return gameId != g_GameId ? 2 : 0;
+  return gameId != Core_State().gameId ? 2 : 0;
 }
 
 bool CheckVariables(Reader& in, IBuffer* b) {
@@ -316,7 +316,7 @@ bool ApplyLoad(IBuffer* b) {
   b->Seek(0, variablesAt);
   Variable_LoadGlobals(b);
   b->Seek(0, end);
-  g_NewRoom = pendingRoom;
+  Core_State().newRoom = pendingRoom;
 
   Room_ReplaceRunning(&staged.rooms, roomIndex);
   Room_SetInstanceIdCounter(staged.instanceCounter);
@@ -483,7 +483,7 @@ void Game_RequestLoad(const char* fileName) {
   SRunSaveLoadState& s = Run_State().saveLoad;
   s.requestedName = fileName != nullptr ? fileName : "";
   s.haveRequest = fileName != nullptr;
-  g_NewRoom = ROOM_CODE_LOAD_GAME;
+  Core_State().newRoom = ROOM_CODE_LOAD_GAME;
 }
 
 bool Game_ProcessPendingLoad() {

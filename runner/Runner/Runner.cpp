@@ -39,7 +39,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Runner/Runner_State.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Core/Core_Options.h"
@@ -98,10 +98,10 @@ int RunOnce() {
   if (!Runner_Init()) return 0;
   Runner_StartUp();
   platform::Window().Focus();
-  while (g_Running) {
+  while (Core_State().running) {
     Run_Frame();
     platform::Window().ProcessMessages();
-    if (platform::Window().QuitRequested()) g_Running = false;
+    if (platform::Window().QuitRequested()) Core_State().running = false;
   }
   EndGame();
   Runner_EndOfRun();
@@ -144,7 +144,7 @@ void Runner_StartUp() {
   DebugConsole.Output("Get Resolution\n");
   if (!Header_PreScan(GameData_Container(), GameData_Size())) return;
   const SGameHeader& header = GameData_Header();
-  g_GameId = header.gameId;
+  Core_State().gameId = header.gameId;
   // The save area is known once the header is: the folder a game switch named, else the project's.
   const std::optional<std::string>& carriedSaveFolder = Runner_State().carriedSaveFolder;
   if (carriedSaveFolder.has_value()) {
@@ -220,7 +220,7 @@ bool PrepareGame() {
   DebugConsole.Output("InitGraphics() \n");
   DebugConsole.Output("Finished PrepareGame() \n");
   DebugConsole.Output("Run_Start\n");
-  g_DebuggerPaused = Debug_WaitingForDebugger();
+  Core_State().debuggerPaused = Debug_WaitingForDebugger();
   Run_Start();
   return true;
 }
@@ -284,12 +284,12 @@ void Runner_CheckRestart() {
     s.restart = true;
     s.carriedSaveFolder = s.gameSwitch->saveFolder;
     s.gameSwitch.reset();
-  } else if (g_ExitGame != nullptr) {
+  } else if (Core_State().launch.exitGame != nullptr) {
     Options_SetLaunchedWithExit(false);
-    s.arguments = {program, "-game", g_ExitGame};
+    s.arguments = {program, "-game", Core_State().launch.exitGame};
     s.restart = true;
-    MEM_FREE(g_ExitGame);
-    g_ExitGame = nullptr;
+    MEM_FREE(Core_State().launch.exitGame);
+    Core_State().launch.exitGame = nullptr;
     s.carriedSaveFolder.reset();
   }
 }

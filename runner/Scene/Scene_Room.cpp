@@ -21,7 +21,7 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_GameOptions.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 bool g_DrawEventEnabled = true;
@@ -49,7 +49,7 @@ RoomDrawState g_room;
 void DrawScreen(CRoom* room);
 
 // The window colour clears around and between the ports.
-int32_t WindowColour() { return static_cast<int32_t>(g_Options.windowColour & 0xFFFFFF); }
+int32_t WindowColour() { return static_cast<int32_t>(Core_State().options.windowColour & 0xFFFFFF); }
 
 void WindowSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, height); }
 

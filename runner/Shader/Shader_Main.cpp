@@ -10,7 +10,7 @@
 #include "runner/Graphics/Graphics_Lights.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Shader/Shader_State.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ bool Empty(const char* text) { return text == nullptr || *text == 0; }
 
 // The fatal report of a shader that cannot be used; the report names the shader and the stage.
 void FatalCompileError(ShaderRecord* record) {
-  const int32_t eventType = g_CurrentEventType;
+  const int32_t eventType = Core_State().currentEvent.type;
   Shader_SetCompileState(record->name, record->failedStage ? ShaderStage::Fragment : ShaderStage::Vertex);
-  g_CurrentEventType = -1;
+  Core_State().currentEvent.type = -1;
   Code_Error_Report(record->errorText.c_str(), true);
   // The report is made; later reports (the game is ending) name their own event again.
-  g_CurrentEventType = eventType;
+  Core_State().currentEvent.type = eventType;
   Shader_SetCompileState(nullptr, ShaderStage::Vertex);
 }
 

@@ -6,7 +6,7 @@
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
 #include "runner/Object/Object_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Timeline/Timeline_State.h"
 
@@ -16,15 +16,17 @@ namespace {
 class MomentContext {
  public:
   MomentContext(int32_t timeline, int32_t time)
-      : m_object(g_CurrentEventObject), m_type(g_CurrentEventType), m_subtype(g_CurrentEventSubtype) {
-    g_CurrentEventObject = timeline;
-    g_CurrentEventType = gamedata::EV_TIMELINE_MOMENT;
-    g_CurrentEventSubtype = time;
+      : m_object(Core_State().currentEvent.object),
+        m_type(Core_State().currentEvent.type),
+        m_subtype(Core_State().currentEvent.subtype) {
+    Core_State().currentEvent.object = timeline;
+    Core_State().currentEvent.type = gamedata::EV_TIMELINE_MOMENT;
+    Core_State().currentEvent.subtype = time;
   }
   ~MomentContext() {
-    g_CurrentEventObject = m_object;
-    g_CurrentEventType = m_type;
-    g_CurrentEventSubtype = m_subtype;
+    Core_State().currentEvent.object = m_object;
+    Core_State().currentEvent.type = m_type;
+    Core_State().currentEvent.subtype = m_subtype;
   }
   MomentContext(const MomentContext&) = delete;
   MomentContext& operator=(const MomentContext&) = delete;
@@ -227,7 +229,7 @@ bool TimeLine_Delete(int32_t index) {
 }
 
 void TimeLine_PerformMoment(CInstance* instance, int32_t timeline, int32_t moment) {
-  if (g_NewRoom != ROOM_CODE_NONE) return;
+  if (Core_State().newRoom != ROOM_CODE_NONE) return;
   const CTimeLine* line = TimeLine_Get(timeline);
   if (line == nullptr) return;
   const TimeLineAction action = line->GetEvent(moment);

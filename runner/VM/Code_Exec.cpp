@@ -17,7 +17,7 @@
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
@@ -150,7 +150,7 @@ bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result)
 int32_t ReadVariable(SCodeExecContext* context, const STreeNode* node, const SVarRef& ref,
                      SValue* result) {
   if (ReadByTarget(context, ref, result)) return EXEC_OK;
-  if (!g_UninitialisedVarsAreErrors) {
+  if (!Core_State().uninitialisedVarsAreErrors) {
     Value_SetReal(result, 0.0);
     return EXEC_OK;
   }

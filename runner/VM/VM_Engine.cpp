@@ -2,7 +2,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Profiler.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/VM/Code_Phases.h"
@@ -24,7 +24,7 @@ bool Compile(CCode* code) {
   }
   code->compiled = true;
 
-  if (!g_OldExec) {
+  if (!Core_State().launch.oldExec) {
     MEM_FREE(code->textCopy);
     code->textCopy = String_Dup(code->text);
     VMBuffer* generated = nullptr;
@@ -44,7 +44,7 @@ bool Compile(CCode* code) {
 }
 
 bool Run(CInstance* self, CInstance* other, CCode* code, SValue* result) {
-  if (!g_OldExec) {
+  if (!Core_State().launch.oldExec) {
     if (code->vmCode != nullptr && code->vmCode->size > 0) {
       // Marks a run left open (an error that ended it) close with its own.
       const bool marked = g_ProfilerOn;

@@ -19,7 +19,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
@@ -1064,7 +1064,7 @@ uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SValue result = RealValue(0.0);
   g_CurrentBuiltin = id;
   const SBuiltinFunction& entry = Function_GetEntry(id);
-  if (g_TraceCalls) DebugConsole.Output("func call = %s\n", entry.name);
+  if (Core_State().launch.traceCalls) DebugConsole.Output("func call = %s\n", entry.name);
   {
     ProfilerMark mark(PROFILE_BUILTIN, id);
     entry.function(&result, f->self, f->other, argc, args.items());
@@ -1101,7 +1101,9 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
                  scriptName != nullptr ? scriptName : "");
     return sp;
   }
-  if (g_TraceCalls) DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
+  if (Core_State().launch.traceCalls) {
+    DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
+  }
   // The arguments move to aligned storage first: the record is written over them.
   SValue args[kArgumentSlots];
   for (int32_t i = 0; i < argc; ++i) args[i] = VM_Load<SValue>(sp + sizeof(SValue) * static_cast<size_t>(i));
@@ -1502,7 +1504,7 @@ void VM_ExecError(VMFrame* frame, const char* format, ...) {
 
 void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code, SValue* result,
              VMBuffer* lineTable, const char* text) {
-  if (g_TraceCalls) DebugConsole.Output("script = %s\n", name != nullptr ? name : "");
+  if (Core_State().launch.traceCalls) DebugConsole.Output("script = %s\n", name != nullptr ? name : "");
   if (code == nullptr || code->bytes == nullptr || code->size < 4) return;
   VMFrame frame;
   VMFrame* f = &frame;

@@ -13,7 +13,7 @@
 #include "runner/Shader/Shader_State.h"
 #include "runner/Object/Event_Names.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
@@ -61,14 +61,14 @@ void ResetErrorState() {
   g_ErrorOccurred = false;
   g_ErrorAborting = false;
   g_SuppressErrors = false;
-  g_ShowErrors = true;
-  g_DebugMode = false;
-  g_AbortOnAllErrors = false;
-  g_NewRoom = ROOM_CODE_NONE;
-  g_CurrentEventObject = -1;
-  g_CurrentEventType = 0;
-  g_CurrentEventSubtype = 0;
-  g_CurrentActionIndex = 0;
+  Core_State().launch.showErrors = true;
+  Core_State().launch.debugMode = false;
+  Core_State().abortOnAllErrors = false;
+  Core_State().newRoom = ROOM_CODE_NONE;
+  Core_State().currentEvent.object = -1;
+  Core_State().currentEvent.type = 0;
+  Core_State().currentEvent.subtype = 0;
+  Core_State().currentEvent.actionIndex = 0;
   VMFrame_SetCurrent(nullptr);
   Shader_SetCompileState(nullptr, ShaderStage::Vertex);
 }
@@ -174,10 +174,10 @@ TEST_F(CodeErrorTest, ReportHeaderNamesEventObjectTimeLineOrShader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ResetErrorState();
-    g_CurrentEventObject = c.object;
-    g_CurrentEventType = c.type;
-    g_CurrentEventSubtype = c.subtype;
-    g_CurrentActionIndex = c.action;
+    Core_State().currentEvent.object = c.object;
+    Core_State().currentEvent.type = c.type;
+    Core_State().currentEvent.subtype = c.subtype;
+    Core_State().currentEvent.actionIndex = c.action;
     Shader_SetCompileState(c.shader, c.stage);
     Code_Error_Report("boom", c.fatal);
     EXPECT_EQ(LastError(), kHash + c.header + "\n" + kHash);
@@ -191,8 +191,8 @@ TEST_F(CodeErrorTest, ReportWithFrameNamesLineAndStack) {
       WithLines("gml_Object_obj_player_Step_0", 7, "cvl_Object_obj_player_Step_0_4", "scr_move();"),
       WithoutLines("outer_code")};
   VMFrame_SetCurrent(&frame);
-  g_CurrentEventObject = 3;
-  g_CurrentEventType = 3;
+  Core_State().currentEvent.object = 3;
+  Core_State().currentEvent.type = 3;
   Code_Error_Report("boom", false);
   // The action number comes from the outermost "cvl_Object" marker's trailing digits.
   EXPECT_EQ(LastError(), kHash +
@@ -223,7 +223,7 @@ TEST_F(CodeErrorTest, ReportWithFrameNamesLineAndStack) {
     ResetErrorState();
     frame.levels = {WithLines("code", 1, marker, "draw_self();")};
     VMFrame_SetCurrent(&frame);
-    g_CurrentActionIndex = 5;
+    Core_State().currentEvent.actionIndex = 5;
     Code_Error_Report("boom", false);
     EXPECT_NE(LastError().find(expected), std::string::npos) << marker;
   }
@@ -267,13 +267,13 @@ TEST_F(CodeErrorTest, DialogTextUsesCrLfLines) {
 }
 
 TEST_F(CodeErrorTest, IgnoreGoesOnAndAbortEndsTheGame) {
-  g_CurrentEventObject = 3;
-  g_CurrentEventType = 8;
+  Core_State().currentEvent.object = 3;
+  Core_State().currentEvent.type = 8;
   Code_Error_Report("boom", false);
   ASSERT_EQ(host.errorBoxes.size(), 1u);
   EXPECT_TRUE(host.errorBoxCanIgnore[0]);
   EXPECT_EQ(host.errorBoxes[0].rfind(kDialogHead + std::string(92, '#') + "\r\nERROR in\r\n", 0), 0u);
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
   EXPECT_FALSE(g_ErrorAborting);
   EXPECT_TRUE(g_ErrorOccurred);
   EXPECT_NE(console.text.find("ERROR!!! :: " + LastError() + "\n"), std::string::npos);
@@ -281,7 +281,7 @@ TEST_F(CodeErrorTest, IgnoreGoesOnAndAbortEndsTheGame) {
   host.abortAnswer = true;
   Code_Error_Report("boom again", false);
   EXPECT_EQ(host.errorBoxes.size(), 2u);
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
   EXPECT_TRUE(g_ErrorAborting);
 }
 
@@ -289,14 +289,14 @@ TEST_F(CodeErrorTest, FatalAndEveryErrorAbortsOfferNoIgnore) {
   Code_Error_Show("fatal one", true);
   ASSERT_EQ(host.errorBoxCanIgnore.size(), 1u);
   EXPECT_FALSE(host.errorBoxCanIgnore[0]);
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
 
   ResetErrorState();
-  g_AbortOnAllErrors = true;
+  Core_State().abortOnAllErrors = true;
   Code_Error_Show("plain one", false);
   ASSERT_EQ(host.errorBoxCanIgnore.size(), 2u);
   EXPECT_FALSE(host.errorBoxCanIgnore[1]);
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
   EXPECT_TRUE(g_ErrorAborting);
 }
 
@@ -311,22 +311,22 @@ TEST_F(CodeErrorTest, AfterAbortLaterErrorsAreNotShown) {
 }
 
 TEST_F(CodeErrorTest, NoErrorsOptionOnlyLogs) {
-  g_ShowErrors = false;
+  Core_State().launch.showErrors = false;
   Code_Error_Report("boom", false);
   EXPECT_TRUE(host.errorBoxes.empty());
   EXPECT_NE(console.text.find("ERROR!!! :: " + kHash + "ERROR in\n"), std::string::npos);
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
   EXPECT_TRUE(g_ErrorOccurred);
 
   Code_Error_Report("fatal boom", true);
   EXPECT_TRUE(host.errorBoxes.empty());
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
   EXPECT_TRUE(g_ErrorAborting);
 }
 
 TEST_F(CodeErrorTest, SuppressedErrorsAreRecordedButNotLogged) {
   g_SuppressErrors = true;
-  g_ShowErrors = false;
+  Core_State().launch.showErrors = false;
   Code_Error_Show("quiet", false);
   EXPECT_EQ(console.text.find("ERROR!!!"), std::string::npos);
   EXPECT_TRUE(g_ErrorOccurred);
@@ -402,7 +402,7 @@ TEST_F(CodeErrorDumpTest, DumpsOnlyWithDebugAndNeverSecrets) {
   EXPECT_EQ(console.text.find("Variables : "), std::string::npos) << "no dumps without -debug";
 
   console.text.clear();
-  g_DebugMode = true;
+  Core_State().launch.debugMode = true;
   Code_Error_Report("boom", false);
   const std::string& out = console.text;
   EXPECT_EQ(out.find("SECRET"), std::string::npos) << out;
@@ -419,12 +419,12 @@ TEST_F(CodeErrorDumpTest, DumpsOnlyWithDebugAndNeverSecrets) {
 
 TEST_F(CodeErrorDumpTest, NoDumpsWhenErrorsAreOnlyLoggedOrAborting) {
   Fill();
-  g_DebugMode = true;
-  g_ShowErrors = false;
+  Core_State().launch.debugMode = true;
+  Core_State().launch.showErrors = false;
   Code_Error_Report("boom", false);
   EXPECT_EQ(console.text.find("Variables : "), std::string::npos);
 
-  g_ShowErrors = true;
+  Core_State().launch.showErrors = true;
   g_ErrorAborting = true;
   Code_Error_Report("boom", false);
   EXPECT_EQ(console.text.find("Variables : "), std::string::npos);

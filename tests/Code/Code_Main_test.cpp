@@ -10,7 +10,7 @@
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -42,13 +42,13 @@ class CodeMain : public ::testing::Test {
     Code_Error_Compile(&warmUp, 0, "");
     g_CodeErrorFlag = false;
     g_calls.clear();
-    g_OldExec = false;
+    Core_State().launch.oldExec = false;
     Code_SetCompiledTable(kTable, 3);
     m_blocks = MemoryManager_BlocksInUse();
   }
   void TearDown() override {
     Code_Finalize();
-    g_OldExec = false;
+    Core_State().launch.oldExec = false;
     g_CodeErrorFlag = false;
     EXPECT_EQ(MemoryManager_BlocksInUse(), m_blocks) << "memory-manager blocks leaked";
   }
@@ -89,7 +89,7 @@ TEST_F(CodeMain, NativeCodeIsCalledWithSelfAndOtherInBothModes) {
   ScopedValue result;
   Value_SetReal(&result, 9);
   for (bool oldExec : {false, true}) {
-    g_OldExec = oldExec;
+    Core_State().launch.oldExec = oldExec;
     g_calls.clear();
     g_CodeErrorFlag = true;  // a stale error is forgotten when code starts
     EXPECT_TRUE(Code_Execute(&m_self, &m_other, step, &result));
@@ -109,7 +109,7 @@ TEST_F(CodeMain, ConstantCodeCopiesItsValue) {
   code.kind = CODE_KIND_CONSTANT;
   valuetest::FillRow(&code.constant, 0, {1, 2});
   for (bool oldExec : {false, true}) {
-    g_OldExec = oldExec;
+    Core_State().launch.oldExec = oldExec;
     ScopedValue result;
     Value_SetString(&result, "released first");
     ASSERT_TRUE(Code_Execute(nullptr, nullptr, &code, &result));
@@ -127,7 +127,7 @@ TEST_F(CodeMain, ConstantCodeCopiesItsValue) {
 TEST_F(CodeMain, UncompiledCodeFailsInBothModes) {
   CCode code("x = 1", false);
   for (bool oldExec : {false, true}) {
-    g_OldExec = oldExec;
+    Core_State().launch.oldExec = oldExec;
     g_CodeErrorFlag = false;
     ScopedValue result;
     EXPECT_FALSE(Code_Execute(&m_self, &m_other, &code, &result));
@@ -136,14 +136,14 @@ TEST_F(CodeMain, UncompiledCodeFailsInBothModes) {
   }
   // Compiled text that produced no bytecode runs nothing and succeeds.
   code.compiled = true;
-  g_OldExec = false;
+  Core_State().launch.oldExec = false;
   ScopedValue result;
   EXPECT_TRUE(Code_Execute(&m_self, &m_other, &code, &result));
   EXPECT_FALSE(g_CodeErrorFlag);
 }
 
 TEST_F(CodeMain, TreeModeNeedsBothInstances) {
-  g_OldExec = true;
+  Core_State().launch.oldExec = true;
   CCode code("exit", false);
   ASSERT_TRUE(code.Compile("t"));
   ScopedValue result;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/VariableTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -74,7 +75,7 @@ TEST_F(VariableList, UnsetReadFollowsTheUninitialisedOption) {
     bool answer;
   };
   for (const Case c : {Case{false, 0.0, true}, Case{true, 12345678.9, false}}) {
-    g_UninitialisedVarsAreErrors = c.errors;
+    Core_State().uninitialisedVarsAreErrors = c.errors;
     CVariableList list;
     ScopedValue result;
     Value_SetString(&result, "old payload is released");

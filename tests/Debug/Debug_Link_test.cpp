@@ -23,7 +23,7 @@
 #include "runner/VM/Debugger_Break.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
@@ -71,10 +71,10 @@ class DebugLinkTest : public ::testing::Test {
       m_self->variables = nullptr;
     }
     VM_ClearBreakpoints();
-    g_DebuggerPort = -1;
-    g_DebuggerPingPort = -1;
-    g_FramePacing = true;
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().launch.debuggerPort = -1;
+    Core_State().launch.debuggerPingPort = -1;
+    Core_State().framePacing = true;
+    Core_State().newRoom = ROOM_CODE_NONE;
     Script_FreeAll();
     Code_FreeArguments();
     VM_FreeEnvList();
@@ -146,7 +146,7 @@ TEST_F(DebugLinkTest, IndependentClientDrivesTheGame) {
   const VMBuffer* code = script->GetCode()->vmCode;
   const std::vector<uint8_t> before(code->bytes, code->bytes + code->size);
 
-  g_DebuggerPort = 0;
+  Core_State().launch.debuggerPort = 0;
   ASSERT_TRUE(Debug_InitRemoteInterface());
   ASSERT_GT(Debug_ServerPort(), 0);
   EXPECT_EQ(std::strlen(Debug_Token()), 32u);
@@ -170,7 +170,7 @@ TEST_F(DebugLinkTest, IndependentClientDrivesTheGame) {
 }
 
 TEST_F(DebugLinkTest, PollThreadAnswersWhileADialogBlocksTheLoop) {
-  g_DebuggerPort = 0;
+  Core_State().launch.debuggerPort = 0;
   ASSERT_TRUE(Debug_InitRemoteInterface());
   Debug_StartBackgroundPoll();
   EXPECT_TRUE(Debug_BackgroundPollRunning());
@@ -184,7 +184,7 @@ TEST_F(DebugLinkTest, PollThreadAnswersWhileADialogBlocksTheLoop) {
 TEST_F(DebugLinkTest, ServerListensOnLoopbackOnlyAndOnlyWhenAsked) {
   EXPECT_TRUE(Debug_InitRemoteInterface());  // no port asked for: nothing opened
   EXPECT_EQ(Debug_ServerPort(), -1);
-  g_DebuggerPort = 0;
+  Core_State().launch.debuggerPort = 0;
   test::ScopedConsoleCapture console;
   ASSERT_TRUE(Debug_InitRemoteInterface());
   EXPECT_NE(console.text.find(std::string("login token ") + Debug_Token()), std::string::npos);
@@ -207,8 +207,8 @@ TEST_F(DebugLinkTest, PingReachesAUdpListener) {
   socklen_t size = sizeof where;
   getsockname(listener, reinterpret_cast<sockaddr*>(&where), &size);
 
-  g_DebuggerPort = 0;
-  g_DebuggerPingPort = ntohs(where.sin_port);
+  Core_State().launch.debuggerPort = 0;
+  Core_State().launch.debuggerPingPort = ntohs(where.sin_port);
   test::ScopedConsoleCapture console;
   ASSERT_TRUE(Debug_InitRemoteInterface());
   Debug_Update();

@@ -18,7 +18,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -69,13 +69,13 @@ class OverlayTest : public ::testing::Test {
     DebugOverlay_SetHooks(hooks);
     DebugOverlay_Init();
     DebugOverlay_ResetStats();
-    g_DebugOverlayFlags = 0;
+    Core_State().launch.debugOverlayFlags = 0;
   }
   void TearDown() override {
     DebugOverlay_Shutdown();
     DebugOverlay_ResetStats();
     DebugOverlay_SetHooks(SOverlayHooks{});
-    g_DebugOverlayFlags = 0;
+    Core_State().launch.debugOverlayFlags = 0;
   }
   // A frame whose "Total" marker lasts `us`.
   void Frame(int64_t us) {
@@ -165,9 +165,9 @@ TEST_F(OverlayTest, TapSequencesOpenThePanelAndItsSettings) {
   EXPECT_EQ(DebugPanel_TapProgress(), 6);
   DebugPanel_Tap(320, 240);  // a miss starts the sequence again
   EXPECT_EQ(DebugPanel_TapProgress(), 0);
-  EXPECT_EQ(g_DebugOverlayFlags, 0);
+  EXPECT_EQ(Core_State().launch.debugOverlayFlags, 0);
   Taps(kOverlayPanelTaps, 7);
-  EXPECT_EQ(g_DebugOverlayFlags, OVERLAY_PANEL);
+  EXPECT_EQ(Core_State().launch.debugOverlayFlags, OVERLAY_PANEL);
   EXPECT_EQ(DebugPanel_TapProgress(), 0);
 
   // Within the tolerance of one cell counts; outside the window is ignored without resetting.
@@ -175,16 +175,16 @@ TEST_F(OverlayTest, TapSequencesOpenThePanelAndItsSettings) {
   DebugPanel_Tap(-100, 100);
   EXPECT_EQ(DebugPanel_TapProgress(), 1);
   Taps(kOverlaySettingsTaps + 1, 7);
-  EXPECT_EQ(g_DebugOverlayFlags, OVERLAY_PANEL | OVERLAY_PANEL_SETTINGS);
+  EXPECT_EQ(Core_State().launch.debugOverlayFlags, OVERLAY_PANEL | OVERLAY_PANEL_SETTINGS);
 
   DebugPanel_Tap(40, 20);  // "FPS"
-  EXPECT_TRUE(g_DebugOverlayFlags & OVERLAY_FPS);
+  EXPECT_TRUE(Core_State().launch.debugOverlayFlags & OVERLAY_FPS);
   DebugPanel_Tap(40, 40);  // "AUDIO"
-  EXPECT_TRUE(g_DebugOverlayFlags & OVERLAY_AUDIO);
+  EXPECT_TRUE(Core_State().launch.debugOverlayFlags & OVERLAY_AUDIO);
   DebugPanel_Tap(40, 20);
-  EXPECT_FALSE(g_DebugOverlayFlags & OVERLAY_FPS);
+  EXPECT_FALSE(Core_State().launch.debugOverlayFlags & OVERLAY_FPS);
   DebugPanel_Tap(600, 88);  // "CLOSE"
-  EXPECT_EQ(g_DebugOverlayFlags, OVERLAY_AUDIO);
+  EXPECT_EQ(Core_State().launch.debugOverlayFlags, OVERLAY_AUDIO);
   EXPECT_EQ(DebugPanel_TapProgress(), 0);
 }
 
@@ -201,7 +201,7 @@ TEST_F(OverlayTest, TapsComeFromTheFramesMouseRelease) {
     IO_StartFrame();
     Frame(16000);  // a frame without a release is no step at all
   }
-  EXPECT_EQ(g_DebugOverlayFlags, OVERLAY_PANEL);
+  EXPECT_EQ(Core_State().launch.debugOverlayFlags, OVERLAY_PANEL);
   IO_Clear();
 }
 
@@ -260,7 +260,7 @@ class OverlayPixels : public OverlayTest {
 };
 
 TEST_F(OverlayPixels, BarsShowTheFramesMarkers) {
-  g_DebugOverlayFlags = OVERLAY_FPS;
+  Core_State().launch.debugOverlayFlags = OVERLAY_FPS;
   Matrix viewBefore, projectionBefore, world;
   GR_TransformSetTranslation(3, 4, 0);
   GR_D3D_GetMatrix(MATRIX_WORLD, &world);
@@ -320,7 +320,7 @@ TEST_F(OverlayPixels, TextIsDrawnInItsColourWithTheFont) {
 }
 
 TEST_F(OverlayPixels, PanelDarkensTheTop) {
-  g_DebugOverlayFlags = OVERLAY_PANEL;
+  Core_State().launch.debugOverlayFlags = OVERLAY_PANEL;
   Frame(16000);
   // 0xC0000000 over 0x40: a quarter of the grey stays.
   const uint32_t shade = Rgb(5, 30);
@@ -330,7 +330,7 @@ TEST_F(OverlayPixels, PanelDarkensTheTop) {
 }
 
 TEST_F(OverlayPixels, FpsTextIsOutlined) {
-  g_DebugOverlayFlags = OVERLAY_FPS;
+  Core_State().launch.debugOverlayFlags = OVERLAY_FPS;
   Frame(16000);
   // "62fps": white glyphs from (0, 0) with a black outline one pixel round them.
   EXPECT_EQ(Rgb(3, 3), 0xFFFFFFu);

@@ -24,6 +24,7 @@
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "tests/support/TestSupport.h"
 
@@ -420,18 +421,18 @@ namespace {
 TEST(DebuggerOptions, ServerOnlyOnRequest) {
   const char* none[] = {"runner"};
   Options_ParseArgv(1, none);
-  EXPECT_EQ(g_DebuggerPort, -1);
-  EXPECT_EQ(g_DebuggerPingPort, -1);
-  EXPECT_FALSE(g_DebuggerWaitAtStart);
+  EXPECT_EQ(Core_State().launch.debuggerPort, -1);
+  EXPECT_EQ(Core_State().launch.debuggerPingPort, -1);
+  EXPECT_FALSE(Core_State().launch.debuggerWaitAtStart);
   const char* asked[] = {"runner", "-debugger", "6502", "-debugping", "6503", "-debugwait"};
   Options_ParseArgv(6, asked);
-  EXPECT_EQ(g_DebuggerPort, 6502);
-  EXPECT_EQ(g_DebuggerPingPort, 6503);
-  EXPECT_TRUE(g_DebuggerWaitAtStart);
+  EXPECT_EQ(Core_State().launch.debuggerPort, 6502);
+  EXPECT_EQ(Core_State().launch.debuggerPingPort, 6503);
+  EXPECT_TRUE(Core_State().launch.debuggerWaitAtStart);
   const char* bad[] = {"runner", "-debugger", "70000", "-debugping", "port"};
   Options_ParseArgv(5, bad);
-  EXPECT_EQ(g_DebuggerPort, -1);
-  EXPECT_EQ(g_DebuggerPingPort, -1);
+  EXPECT_EQ(Core_State().launch.debuggerPort, -1);
+  EXPECT_EQ(Core_State().launch.debuggerPingPort, -1);
   Options_ResetFlags();
 }
 

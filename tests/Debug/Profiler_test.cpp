@@ -17,7 +17,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/GameData/GameData.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Core/Core_Options.h"
 #include "tests/support/TestSupport.h"
@@ -94,9 +94,9 @@ class ProfilerTest : public ::testing::Test {
 
 TEST_F(ProfilerTest, DumpMergesEntriesByKeyAndSortsByTime) {
   Options_Parse(("-profiledump " + dir.File("prof.txt") + " 1").c_str());
-  ASSERT_NE(g_ProfileDumpFile, nullptr);
-  EXPECT_EQ(g_ProfileDumpSeconds, 1);
-  Profiler_Init(g_ProfileDumpFile, g_ProfileDumpSeconds);
+  ASSERT_NE(Core_State().launch.profileDumpFile, nullptr);
+  EXPECT_EQ(Core_State().launch.profileDumpSeconds, 1);
+  Profiler_Init(Core_State().launch.profileDumpFile, Core_State().launch.profileDumpSeconds);
   EXPECT_EQ(Profiler_DumpFileName(), dir.File("prof.txt"));  // a path with a folder is kept as given
   for (int i = 0; i < 2; ++i) {
     Frame();
@@ -141,7 +141,7 @@ TEST_F(ProfilerTest, OwnTimeOfMarksIsLeftOutOfEveryTime) {
 TEST_F(ProfilerTest, IntervalDumpsWhenItsSecondsHavePassed) {
   const std::string file = dir.File("interval.txt");
   Options_Parse(("-profiledump " + file + " 1").c_str());
-  Profiler_Init(g_ProfileDumpFile, g_ProfileDumpSeconds);
+  Profiler_Init(Core_State().launch.profileDumpFile, Core_State().launch.profileDumpSeconds);
   Frame();  // notes the time of the first frame's end
   for (int i = 0; i < 9; ++i) {
     clock.Advance(100000 - 1000);

@@ -7,7 +7,7 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Load/Load_Options.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Run/Score.h"
 #include "runner/Scene/Scene_Room.h"
 #include "tests/support/DisplayTestSupport.h"
@@ -150,11 +150,11 @@ TEST_F(DisplayBuiltinsTest, CursorConstantsMapToShapes) {
 }
 
 TEST_F(DisplayBuiltinsTest, WindowColourIsKeptWithFullAlphaAndAnsweredWithout) {
-  const uint32_t saved = g_Options.windowColour;
+  const uint32_t saved = Core_State().options.windowColour;
   fn.Call("window_set_colour", {static_cast<double>(0x7F123456)});
-  EXPECT_EQ(g_Options.windowColour, 0xFF123456u);  // the room drawing clears with it
+  EXPECT_EQ(Core_State().options.windowColour, 0xFF123456u);  // the room drawing clears with it
   EXPECT_EQ(fn.Real("window_get_color"), static_cast<double>(0x123456));
-  g_Options.windowColour = saved;
+  Core_State().options.windowColour = saved;
 }
 
 TEST_F(DisplayBuiltinsTest, PositionSizeAndCentre) {
@@ -283,13 +283,13 @@ TEST_F(DisplayBuiltinsTest, ManualClearsFollowTheIntelOptionsAndTheAdapterName) 
                {"mesa INTEL(R) UHD 620", false, true, false}, {"OpenGL", true, true, true}};
   for (const auto& c : cases) {
     GR_SetManualClear(false);
-    g_IntelWorkaround = c.intelOption;
-    g_VanillaGFX = c.vanilla;
+    Core_State().launch.intelWorkaround = c.intelOption;
+    Core_State().launch.vanillaGFX = c.vanilla;
     app::GraphicsShell_CheckIntel(c.adapter);
     EXPECT_EQ(GR_GetManualClear(), c.expected) << c.adapter;
   }
   EXPECT_NE(console.text.find("Switching to manual clears\n"), std::string::npos);
-  g_IntelWorkaround = g_VanillaGFX = false;
+  Core_State().launch.intelWorkaround = Core_State().launch.vanillaGFX = false;
   GR_SetManualClear(false);
 }
 

@@ -17,7 +17,7 @@
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
 #include "tests/support/D3DTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -61,7 +61,7 @@ class D3DBuiltins : public test::D3DRecording {
     g_ErrorLast = nullptr;
     g_ErrorAborting = false;
     g_ErrorOccurred = false;
-    g_NewRoom = -1;
+    Core_State().newRoom = -1;
   }
   static std::string LastError() { return g_ErrorLast != nullptr ? g_ErrorLast : ""; }
 

@@ -23,7 +23,7 @@
 #include "runner/Object/Object_State.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Score.h"
 #include "runner/Run/Run_State.h"
@@ -65,7 +65,7 @@ class GlobalVariables : public ::testing::Test {
     Room_FreeAll();
     Instance_FreeAll();
     GameData_UnloadAll();
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
   }
 
   // obj_a (0) with the no-more-lives and no-more-health events; rooms 0 and 1, room 0 with two
@@ -202,10 +202,10 @@ TEST_F(GlobalVariables, RoomChangeAndInstanceList) {
   EXPECT_EQ(Get(nullptr, "room_first"), 0);
   EXPECT_EQ(Get(nullptr, "room_last"), 1);
   ASSERT_TRUE(Set(nullptr, "room", 0.6));
-  EXPECT_EQ(g_NewRoom, 1);
+  EXPECT_EQ(Core_State().newRoom, 1);
   EXPECT_TRUE(errors.errors.empty());
   ASSERT_TRUE(Set(nullptr, "room", 7));
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_NE(errors.errors[0].find("Unexisting room number: 7"), std::string::npos);
 
@@ -410,7 +410,7 @@ TEST_F(GlobalVariables, ScriptTextReadsAndWritesBuiltInVariables) {
   CInstance* self = Room_Current()->active.head;
   ASSERT_NE(self, nullptr);
   for (bool oldExec : {false, true}) {
-    g_OldExec = oldExec;
+    Core_State().launch.oldExec = oldExec;
     CCode code("x = 5; y = x + 1; direction = -90; speed = 2; alarm[12] = 4; lives = 0", false);
     ASSERT_TRUE(code.Compile("builtins")) << (g_CodeErrorText != nullptr ? g_CodeErrorText : "");
     SValue result = Value_Undefined();
@@ -425,7 +425,7 @@ TEST_F(GlobalVariables, ScriptTextReadsAndWritesBuiltInVariables) {
     EXPECT_EQ(self->alarm[0], 4);
     EXPECT_EQ(g_events.size(), 2u);
   }
-  g_OldExec = false;
+  Core_State().launch.oldExec = false;
   EXPECT_TRUE(errors.errors.empty());
 }
 

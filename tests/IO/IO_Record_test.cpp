@@ -13,7 +13,7 @@
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -25,17 +25,17 @@ class IORecordTest : public ::testing::Test {
   void SetUp() override { IO_Reset(); }
   void TearDown() override {
     IO_Reset();
-    g_RecordInput = g_PlaybackInput = false;
-    MEM_FREE(g_RecordFileName);
-    g_RecordFileName = nullptr;
+    Core_State().launch.recordInput = Core_State().launch.playbackInput = false;
+    MEM_FREE(Core_State().launch.recordFileName);
+    Core_State().launch.recordFileName = nullptr;
   }
 
   static void Ask(bool record, bool playback, const std::string& file) {
-    g_RecordInput = record;
-    g_PlaybackInput = playback;
-    MEM_FREE(g_RecordFileName);
-    g_RecordFileName = static_cast<char*>(MEM_ALLOC(file.size() + 1));
-    std::memcpy(g_RecordFileName, file.c_str(), file.size() + 1);
+    Core_State().launch.recordInput = record;
+    Core_State().launch.playbackInput = playback;
+    MEM_FREE(Core_State().launch.recordFileName);
+    Core_State().launch.recordFileName = static_cast<char*>(MEM_ALLOC(file.size() + 1));
+    std::memcpy(Core_State().launch.recordFileName, file.c_str(), file.size() + 1);
   }
   static Record Current() {
     Record r(IO_RECORD_SIZE);
@@ -190,7 +190,7 @@ TEST_F(IORecordTest, RecordAndPlaybackTogetherPlayBackAndRecordNothing) {
   WriteFile(file, one);
   Ask(true, true, file);
   IO_Init();
-  EXPECT_FALSE(g_RecordInput);
+  EXPECT_FALSE(Core_State().launch.recordInput);
   EXPECT_TRUE(IO_IsPlayingBack());
   IO_StartFrame();
   EXPECT_TRUE(IO_KeyDown(65));

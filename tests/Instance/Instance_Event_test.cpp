@@ -7,6 +7,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/ObjectTestSupport.h"
 #include "tests/support/FakeWorld.h"
 
@@ -22,14 +23,14 @@ class EventPerform : public ObjectTest {
  protected:
   void SetUp() override {
     ObjectTest::SetUp();
-    g_CurrentEventObject = -7;
-    g_CurrentEventType = -8;
-    g_CurrentEventSubtype = -9;
+    Core_State().currentEvent.object = -7;
+    Core_State().currentEvent.type = -8;
+    Core_State().currentEvent.subtype = -9;
   }
   void ExpectEventGlobalsRestored() {
-    EXPECT_EQ(g_CurrentEventObject, -7);
-    EXPECT_EQ(g_CurrentEventType, -8);
-    EXPECT_EQ(g_CurrentEventSubtype, -9);
+    EXPECT_EQ(Core_State().currentEvent.object, -7);
+    EXPECT_EQ(Core_State().currentEvent.type, -8);
+    EXPECT_EQ(Core_State().currentEvent.subtype, -9);
   }
   CInstance a, b;
 };
@@ -88,8 +89,8 @@ TEST_F(EventPerform, NestedPerformsAndTheEventGlobals) {
   afterInner.clear();
   g_hook = [](CInstance* self, CInstance* other) {
     PerformEvent(other, self, 1, EV_DRAW, 0);
-    afterInner.push_back({0, nullptr, nullptr, g_CurrentEventObject, g_CurrentEventType,
-                          g_CurrentEventSubtype, Event_Depth(), false});
+    afterInner.push_back({0, nullptr, nullptr, Core_State().currentEvent.object, Core_State().currentEvent.type,
+                          Core_State().currentEvent.subtype, Event_Depth(), false});
   };
   EXPECT_TRUE(PerformEvent(&a, &b, 0, EV_STEP, 0));
   ASSERT_EQ(g_trace.size(), 2u);
@@ -169,7 +170,7 @@ TEST_F(EventPerform, RoomChangeGateLetsOnlyPersistentCreateEventsThrough) {
   CInstance ordinary;
   ordinary.object_index = 0;
 
-  g_NewRoom = 3;
+  Core_State().newRoom = 3;
   EXPECT_TRUE(Instance_PerformEvent(&persistent, &persistent, EV_CREATE, 0));
   EXPECT_FALSE(Instance_PerformEvent(&persistent, &persistent, EV_STEP, 0));
   EXPECT_FALSE(Instance_PerformEvent(&ordinary, &ordinary, EV_CREATE, 0));
@@ -178,7 +179,7 @@ TEST_F(EventPerform, RoomChangeGateLetsOnlyPersistentCreateEventsThrough) {
   EXPECT_EQ(Functions(), (std::vector<int>{0, 0}));
 
   g_trace.clear();
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   EXPECT_TRUE(Instance_PerformEvent(&ordinary, &persistent, EV_STEP, 0));
   EXPECT_FALSE(Instance_PerformEvent(nullptr, &persistent, EV_STEP, 0));
   EXPECT_EQ(Functions(), std::vector<int>{2});
@@ -202,7 +203,7 @@ TEST_F(EventPerform, RoomPerformEventAllWalksLiveActiveInstancesAndHonoursTheGat
   changer->id = 4242;
   // The fourth instance asks for a room change: later create events only run for persistent ones.
   g_hook = [](CInstance* self, CInstance*) {
-    if (self->id == 4242) g_NewRoom = 2;
+    if (self->id == 4242) Core_State().newRoom = 2;
   };
   Room_PerformEventAll(EV_CREATE, 0);
   std::vector<CInstance*> ran;

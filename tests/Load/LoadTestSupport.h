@@ -18,7 +18,7 @@
 #include "runner/Load/Load.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
@@ -31,12 +31,12 @@ inline void FreeEverything() {
   CompiledGame_SetProvider(nullptr);
   Options_SetGameFile(nullptr);
   Options_SetLaunchedWithExit(false);
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   g_ErrorAborting = false;
   g_ErrorOccurred = false;
   MemoryManager_Free(g_ErrorLast);  // what an unknown function's error report left
   g_ErrorLast = nullptr;
-  g_DebugMode = false;
+  Core_State().launch.debugMode = false;
 }
 
 class LoadTest : public ::testing::Test {

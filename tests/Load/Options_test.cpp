@@ -8,7 +8,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Load/Load_Options.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -20,12 +20,12 @@ class OptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_blocks = MemoryManager_BlocksInUse();
-    g_OptionInAWindow = false;
+    Core_State().launch.inAWindow = false;
     Options_SetDefaults();
   }
   void TearDown() override {
     Options_SetDefaults();
-    g_OptionInAWindow = false;
+    Core_State().launch.inAWindow = false;
     Code_Constant_Finalize();
     EXPECT_EQ(MemoryManager_BlocksInUse(), m_blocks) << "memory-manager blocks leaked";
   }
@@ -75,7 +75,7 @@ class OptionsTest : public ::testing::Test {
 
 // The options a file without OPTN runs with.
 void ExpectDefaults() {
-  const SGameOptions& o = g_Options;
+  const SGameOptions& o = Core_State().options;
   EXPECT_FALSE(o.newAudio);
   EXPECT_TRUE(o.showCursor);
   EXPECT_EQ(o.windowColour, 0xFFFFFFu);
@@ -93,18 +93,18 @@ void ExpectDefaults() {
   EXPECT_EQ(o.imageOffset, 0u);
   EXPECT_EQ(o.unusedFlags, (0x1Fu << 10) | (1u << 16));
   EXPECT_EQ(o.constantCount, 0);
-  EXPECT_FALSE(g_AbortOnAllErrors);
-  EXPECT_FALSE(g_UninitialisedVarsAreErrors);
+  EXPECT_FALSE(Core_State().abortOnAllErrors);
+  EXPECT_FALSE(Core_State().uninitialisedVarsAreErrors);
 }
 
 TEST_F(OptionsTest, DefaultsAndTheWritersDefaultChunkAgree) {
-  g_AbortOnAllErrors = true;
+  Core_State().abortOnAllErrors = true;
   Options_SetDefaults();
   ExpectDefaults();
   // Our writer's default options are the runner's defaults, but for the unused second value word: the
   // chunk can only say 0 or 1 there.
   ASSERT_TRUE(ReadBuilt(Build(gamedata::OptionsDef()), 14));
-  g_Options.secondValueWord = 255;
+  Core_State().options.secondValueWord = 255;
   ExpectDefaults();
 }
 
@@ -119,15 +119,16 @@ TEST_F(OptionsTest, NewLayoutFlagsAndWords) {
       {0, &SGameOptions::fullScreen, nullptr},        {2, &SGameOptions::newAudio, nullptr},
       {4, &SGameOptions::showCursor, nullptr},        {7, &SGameOptions::changeDisplayMode, nullptr},
       {9, &SGameOptions::fullScreenKeySwitch, nullptr}, {15, &SGameOptions::freezeOnLostFocus, nullptr},
-      {21, nullptr, &g_AbortOnAllErrors},             {22, nullptr, &g_UninitialisedVarsAreErrors},
+      {21, nullptr, &Core_State().abortOnAllErrors},
+      {22, nullptr, &Core_State().uninitialisedVarsAreErrors},
   };
-  auto isOn = [](const FlagCase& c) { return c.option ? g_Options.*c.option : *c.global; };
+  auto isOn = [](const FlagCase& c) { return c.option ? Core_State().options.*c.option : *c.global; };
   for (const FlagCase& only : flags) {
     gamedata::OptionsDef def;
     def.flags = 1u << only.bit;
     ASSERT_TRUE(ReadBuilt(Build(def), 14)) << only.bit;
     for (const FlagCase& c : flags) EXPECT_EQ(isOn(c), &c == &only) << "bit " << only.bit << " vs " << c.bit;
-    EXPECT_EQ(g_Options.unusedFlags, 0u) << only.bit;
+    EXPECT_EQ(Core_State().options.unusedFlags, 0u) << only.bit;
   }
 
   gamedata::OptionsDef def;
@@ -141,42 +142,42 @@ TEST_F(OptionsTest, NewLayoutFlagsAndWords) {
   def.priority = 7;
   def.secondValue = 2;
   ASSERT_TRUE(ReadBuilt(Build(def), 14));
-  EXPECT_EQ(g_Options.unusedFlags, optn_unused::kAll);
-  EXPECT_EQ(g_Options.scale, -2);
-  EXPECT_EQ(g_Options.windowColour, 0x123456u);
-  EXPECT_EQ(g_Options.colourDepth, 3);
-  EXPECT_EQ(g_Options.resolution, 4);
-  EXPECT_EQ(g_Options.frequency, 5);
-  EXPECT_EQ(g_Options.valueWord, 6);
-  EXPECT_EQ(g_Options.priority, 7);
-  EXPECT_EQ(g_Options.secondValueWord, 1);  // any non-zero word reads as 1
+  EXPECT_EQ(Core_State().options.unusedFlags, optn_unused::kAll);
+  EXPECT_EQ(Core_State().options.scale, -2);
+  EXPECT_EQ(Core_State().options.windowColour, 0x123456u);
+  EXPECT_EQ(Core_State().options.colourDepth, 3);
+  EXPECT_EQ(Core_State().options.resolution, 4);
+  EXPECT_EQ(Core_State().options.frequency, 5);
+  EXPECT_EQ(Core_State().options.valueWord, 6);
+  EXPECT_EQ(Core_State().options.priority, 7);
+  EXPECT_EQ(Core_State().options.secondValueWord, 1);  // any non-zero word reads as 1
 
   // Bit 23 is read only above header version 4 (it keeps its default, off).
   Options_SetDefaults();
   ASSERT_TRUE(ReadBuilt(Build(def), 4));
-  EXPECT_EQ(g_Options.unusedFlags & optn_unused::kBit23, 0u);
+  EXPECT_EQ(Core_State().options.unusedFlags & optn_unused::kBit23, 0u);
 }
 
 TEST_F(OptionsTest, InAWindowKeepsFullScreenOff) {
   gamedata::OptionsDef def;
   def.flags = optn::kFlagFullScreen;
-  g_OptionInAWindow = true;
+  Core_State().launch.inAWindow = true;
   ASSERT_TRUE(ReadBuilt(Build(def), 14));
-  EXPECT_FALSE(g_Options.fullScreen);
-  g_OptionInAWindow = false;
+  EXPECT_FALSE(Core_State().options.fullScreen);
+  Core_State().launch.inAWindow = false;
   ASSERT_TRUE(ReadBuilt(Build(def), 14));
-  EXPECT_TRUE(g_Options.fullScreen);
+  EXPECT_TRUE(Core_State().options.fullScreen);
 }
 
 TEST_F(OptionsTest, ConstantsReachTheConstantsModule) {
   gamedata::OptionsDef def;
   def.constants = {{"VersionMajor", "3"}, {"VersionMinor", "12"}, {"SPEED", "4.5"}, {"TITLE", "\"Vexlor\""}};
   ASSERT_TRUE(ReadBuilt(Build(def), 14));
-  ASSERT_EQ(g_Options.constantCount, 4);
-  EXPECT_STREQ(g_Options.constantNames[2], "SPEED");
-  EXPECT_STREQ(g_Options.constantValues[3], "\"Vexlor\"");
-  EXPECT_EQ(g_Options.versionMajor, 3);
-  EXPECT_EQ(g_Options.versionMinor, 12);
+  ASSERT_EQ(Core_State().options.constantCount, 4);
+  EXPECT_STREQ(Core_State().options.constantNames[2], "SPEED");
+  EXPECT_STREQ(Core_State().options.constantValues[3], "\"Vexlor\"");
+  EXPECT_EQ(Core_State().options.versionMajor, 3);
+  EXPECT_EQ(Core_State().options.versionMinor, 12);
 
   ASSERT_TRUE(Code_Constant_Prepare());
   const SValue* speed = Code_Constant_Find("SPEED");
@@ -190,7 +191,7 @@ TEST_F(OptionsTest, ConstantsReachTheConstantsModule) {
   // them by reference until it defines them.
   Code_Constant_Finalize();
   Options_SetDefaults();
-  EXPECT_EQ(g_Options.versionMajor, 0);
+  EXPECT_EQ(Core_State().options.versionMajor, 0);
   ASSERT_TRUE(Code_Constant_Prepare());
   EXPECT_EQ(Code_Constant_Find("SPEED"), nullptr);
 }
@@ -220,15 +221,15 @@ TEST_F(OptionsTest, OldLayoutWordByWord) {
   for (const OldFlagCase& only : used) {
     ASSERT_TRUE(ReadBuilt(BuildOld({{only.word, 7}}), 14)) << only.word;
     for (const OldFlagCase& c : used) {
-      EXPECT_EQ(g_Options.*c.option, &c == &only) << only.word << " " << c.word;
+      EXPECT_EQ(Core_State().options.*c.option, &c == &only) << only.word << " " << c.word;
     }
   }
   ASSERT_TRUE(ReadBuilt(BuildOld({{32, 1}}), 14));
-  EXPECT_TRUE(g_AbortOnAllErrors);
-  EXPECT_FALSE(g_UninitialisedVarsAreErrors);
+  EXPECT_TRUE(Core_State().abortOnAllErrors);
+  EXPECT_FALSE(Core_State().uninitialisedVarsAreErrors);
   ASSERT_TRUE(ReadBuilt(BuildOld({{33, 1}}), 14));
-  EXPECT_FALSE(g_AbortOnAllErrors);
-  EXPECT_TRUE(g_UninitialisedVarsAreErrors);
+  EXPECT_FALSE(Core_State().abortOnAllErrors);
+  EXPECT_TRUE(Core_State().uninitialisedVarsAreErrors);
 
   // The unused items land on the new layout's flag bits.
   const std::pair<int, uint32_t> unused[] = {
@@ -238,29 +239,29 @@ TEST_F(OptionsTest, OldLayoutWordByWord) {
   };
   for (auto [word, bit] : unused) {
     ASSERT_TRUE(ReadBuilt(BuildOld({{word, 1}}), 14)) << word;
-    EXPECT_EQ(g_Options.unusedFlags, bit) << word;
+    EXPECT_EQ(Core_State().options.unusedFlags, bit) << word;
   }
   // Word 34 only above header version 4; words 24, 25 and 30 are never read.
   Options_SetDefaults();
   ASSERT_TRUE(ReadBuilt(BuildOld({{34, 1}, {24, 1}, {25, 1}, {30, 1}}), 4));
-  EXPECT_EQ(g_Options.unusedFlags, 0u);
+  EXPECT_EQ(Core_State().options.unusedFlags, 0u);
 
   ASSERT_TRUE(ReadBuilt(BuildOld({{5, 150}, {8, 0xABCDEF}, {10, 16}, {11, 2}, {12, 60}, {14, 9}, {21, 3},
                                   {26, 0x400}, {28, 77}},
                                  {{"VersionMajor", "2"}, {"NAME", "x"}}),
                         14));
-  EXPECT_EQ(g_Options.scale, 150);
-  EXPECT_EQ(g_Options.windowColour, 0xABCDEFu);
-  EXPECT_EQ(g_Options.colourDepth, 16);
-  EXPECT_EQ(g_Options.resolution, 2);
-  EXPECT_EQ(g_Options.frequency, 60);
-  EXPECT_EQ(g_Options.valueWord, 9);
-  EXPECT_EQ(g_Options.priority, 3);
-  EXPECT_EQ(g_Options.imageOffset, 0x400u);
-  EXPECT_EQ(g_Options.secondValueWord, 1);
-  ASSERT_EQ(g_Options.constantCount, 2);
-  EXPECT_STREQ(g_Options.constantNames[1], "NAME");
-  EXPECT_EQ(g_Options.versionMajor, 2);
+  EXPECT_EQ(Core_State().options.scale, 150);
+  EXPECT_EQ(Core_State().options.windowColour, 0xABCDEFu);
+  EXPECT_EQ(Core_State().options.colourDepth, 16);
+  EXPECT_EQ(Core_State().options.resolution, 2);
+  EXPECT_EQ(Core_State().options.frequency, 60);
+  EXPECT_EQ(Core_State().options.valueWord, 9);
+  EXPECT_EQ(Core_State().options.priority, 3);
+  EXPECT_EQ(Core_State().options.imageOffset, 0x400u);
+  EXPECT_EQ(Core_State().options.secondValueWord, 1);
+  ASSERT_EQ(Core_State().options.constantCount, 2);
+  EXPECT_STREQ(Core_State().options.constantNames[1], "NAME");
+  EXPECT_EQ(Core_State().options.versionMajor, 2);
 }
 
 TEST_F(OptionsTest, MalformedChunksChangeNothing) {

@@ -2,6 +2,7 @@
 // chain of distances it held leads to the next one.
 #include "runner/Code/Value.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_State.h"
 #include "tests/Load/LoadTestSupport.h"
 
 namespace {
@@ -102,7 +103,7 @@ TEST_F(ReferencesTest, UnknownFunctionAfterAGameSwitchEndsTheGameAndPatchesMinus
   f.Record(f.func, 0, f.Name(0, "no_such_function"), 1, f.dafl + 100);
   EXPECT_TRUE(Load(f.bytes));
   EXPECT_EQ(f.Patched(100), 0xFFFFFFFFu);
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_END_GAME);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_END_GAME);
 }
 
 TEST_F(ReferencesTest, ChainsThatLeaveTheFileOrCannotEndAreMalformed) {

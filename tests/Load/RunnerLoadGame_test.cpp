@@ -4,6 +4,7 @@
 
 #include "runner/File/IniFile.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Load/Load.h"
 #include "tests/Load/LoadTestSupport.h"
 
@@ -58,7 +59,7 @@ TEST_F(RunnerLoadGameTest, ReadsTheFileWithItsIniAndDebugInformation) {
   const SIniOptions& options = GameData_IniOptions();
   EXPECT_TRUE(options.debug);
   EXPECT_TRUE(options.trace);
-  EXPECT_TRUE(g_DebugMode);
+  EXPECT_TRUE(Core_State().launch.debugMode);
   EXPECT_EQ(options.orientPortrait, 0);
   EXPECT_EQ(options.orientLandscape, 1);  // absent: 1
   ASSERT_NE(GameData_Ini(), nullptr);
@@ -128,7 +129,7 @@ TEST_F(RunnerLoadGameTest, MissingGameAfterAGameSwitchEndsTheGameInstead) {
   Options_SetGameFile(game.c_str());
   Options_SetLaunchedWithExit(true);
   EXPECT_FALSE(RunnerLoadGame());
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_END_GAME);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_END_GAME);
   EXPECT_EQ(host.messages.size(), 1u);
 }
 

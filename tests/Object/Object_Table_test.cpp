@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/ObjectTestSupport.h"
 
 namespace {
@@ -204,15 +205,15 @@ TEST_F(ObjectTable, LoopingParentChainsEndTheWalks) {
 TEST_F(ObjectTable, PrepareLogsEveryObjectAndLeavesTheEventGlobals) {
   Make(0, -1, {{EV_CREATE, 0, kCode0}})->SetName("obj_a");
   Make(2, 0)->SetName("obj_c");
-  g_CurrentEventObject = 5;
-  g_CurrentEventType = 6;
-  g_CurrentEventSubtype = 7;
+  Core_State().currentEvent.object = 5;
+  Core_State().currentEvent.type = 6;
+  Core_State().currentEvent.subtype = 7;
   test::ScopedConsoleCapture console;
   EXPECT_TRUE(Object_Prepare());
   EXPECT_EQ(console.text, "Preparing 3 objects:\n\tObjects 0: obj_a\n\tObjects 2: obj_c\n");
-  EXPECT_EQ(g_CurrentEventObject, 5);
-  EXPECT_EQ(g_CurrentEventType, 6);
-  EXPECT_EQ(g_CurrentEventSubtype, 7);
+  EXPECT_EQ(Core_State().currentEvent.object, 5);
+  EXPECT_EQ(Core_State().currentEvent.type, 6);
+  EXPECT_EQ(Core_State().currentEvent.subtype, 7);
 }
 
 TEST_F(ObjectTable, ResetBringsBackTheDefaults) {

@@ -1,5 +1,6 @@
 // The room-changing commands: the pending room code, and the fatal errors that end the game.
 #include "runner/Room/Room_Commands.h"
+#include "runner/Core/Core_State.h"
 
 #include "tests/support/RoomTestSupport.h"
 
@@ -30,34 +31,34 @@ TEST_F(RoomCommands, GotoSetsThePendingRoomOrEndsTheGame) {
   LoadOrdered();
   Room_Start(0, false);
   Command_RoomGoto(1);
-  EXPECT_EQ(g_NewRoom, 1);
+  EXPECT_EQ(Core_State().newRoom, 1);
   EXPECT_TRUE(errors.errors.empty());
   Command_RoomGoto(7);
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_NE(errors.errors[0].find("Unexisting room number: 7"), std::string::npos);
   Command_RoomRestart();
-  EXPECT_EQ(g_NewRoom, 0);
+  EXPECT_EQ(Core_State().newRoom, 0);
 }
 
 TEST_F(RoomCommands, NextAndPreviousFollowTheRoomOrder) {
   LoadOrdered();
   Room_Start(0, false);
   Command_RoomGotoNext();
-  EXPECT_EQ(g_NewRoom, 1);
+  EXPECT_EQ(Core_State().newRoom, 1);
   Command_RoomGotoPrevious();
-  EXPECT_EQ(g_NewRoom, 2);
+  EXPECT_EQ(Core_State().newRoom, 2);
   EXPECT_TRUE(errors.errors.empty());
 
   Room_Change(1);  // the last room
   Command_RoomGotoNext();
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_NE(errors.errors[0].find("Moving to next room after the last room."), std::string::npos);
 
   Room_Change(2);  // the first room
   Command_RoomGotoPrevious();
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
   ASSERT_EQ(errors.errors.size(), 2u);
   EXPECT_NE(errors.errors[1].find("Moving to previous room before the first room."), std::string::npos);
 }
@@ -65,7 +66,7 @@ TEST_F(RoomCommands, NextAndPreviousFollowTheRoomOrder) {
 TEST_F(RoomCommands, RestartWithoutARoomEndsTheGame) {
   LoadOrdered();
   Command_RoomRestart();
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_ABORT);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
   EXPECT_EQ(errors.errors.size(), 1u);
 }
 

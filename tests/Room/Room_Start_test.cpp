@@ -3,6 +3,7 @@
 #include "runner/Instance/InstanceWorld.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/RoomTestSupport.h"
 
 namespace {
@@ -128,14 +129,14 @@ TEST_F(RoomStart, InstanceDestroyedInItsCreateEventStillRunsItsCreationCode) {
 TEST_F(RoomStart, RoomChangeDuringCreateHoldsBackLaterCreateEvents) {
   LoadThreeRooms();
   roomtest::g_hook = [](int code, CInstance* self) {
-    if (code == roomtest::kCreateA && self->id == 100001) g_NewRoom = 2;
+    if (code == roomtest::kCreateA && self->id == 100001) Core_State().newRoom = 2;
   };
   Room_Start(0, false);
   // The gate stops obj_a's create and every event for all instances, but lets the persistent obj_p's
   // create through; creation codes still run and every instance counts as created.
   EXPECT_EQ(Trace(), (Strings{"createA:100001", "cc1:100001", "cc2:100002", "createP:100003", "roomCode:0"}));
   EXPECT_EQ(Instance_TableFind(100002)->create_performed, 1);
-  EXPECT_EQ(g_NewRoom, 2);
+  EXPECT_EQ(Core_State().newRoom, 2);
 }
 
 TEST_F(RoomStart, InstancesCreatedAtRunTimeGetNewIdsAndLeaveWhenRemoved) {

@@ -18,7 +18,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -38,7 +38,7 @@ void (*g_hook)(CInstance* self, CInstance* other) = nullptr;
 
 template <int N>
 void Traced(CInstance* self, CInstance* other) {
-  g_calls.push_back({N, self->id, other != nullptr ? other->id : -1, g_CurrentEventType, g_CurrentEventSubtype,
+  g_calls.push_back({N, self->id, other != nullptr ? other->id : -1, Core_State().currentEvent.type, Core_State().currentEvent.subtype,
                      Run_State().async.asyncLoad});
   if (g_hook != nullptr) g_hook(self, other);
 }
@@ -50,7 +50,7 @@ class Passes : public ::testing::Test {
   void SetUp() override {
     g_calls.clear();
     g_hook = nullptr;
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
     Pass_Reset();
     Code_SetCompiledTable(kTable, 3);
     Object_InitTable();
@@ -120,7 +120,7 @@ TEST_F(Passes, StepSkipsMarkedDeactivatedAndNewInstancesInObjectOrder) {
   static Passes* s_self;
   s_self = this;
   g_hook = [](CInstance* self, CInstance*) {
-    if (self->id == 1 && g_CurrentEventSubtype == 0) s_self->Add(0, 4);  // made during the pass
+    if (self->id == 1 && Core_State().currentEvent.subtype == 0) s_self->Add(0, 4);  // made during the pass
   };
   Pass_Step(0);
   Pass_Step(2);

@@ -74,7 +74,7 @@ TEST_F(RunLoop, GoldenTraceOfThreeFrames) {
     }
   };
   Run_Start();
-  EXPECT_TRUE(g_Running);
+  EXPECT_TRUE(Core_State().running);
   EXPECT_EQ(Trace(), (Strings{"create:1", "gstart:1"}));
   g_trace.clear();
 
@@ -103,7 +103,7 @@ TEST_F(RunLoop, RoomChangeInBeginStepEndsTheStepAndChangesRoomAtTheEndOfTheFrame
   Load(Game());
   g_hook = [](int code, CInstance* self, CInstance*) {
     if (code == kBeginStep && self->id == 1) {
-      g_NewRoom = 1;
+      Core_State().newRoom = 1;
       Find(3)->marked_for_removal = 1;
     }
   };
@@ -113,9 +113,9 @@ TEST_F(RunLoop, RoomChangeInBeginStepEndsTheStepAndChangesRoomAtTheEndOfTheFrame
   // No further group, no removal, no drawing; then the room changes (game end is not performed).
   EXPECT_EQ(Trace(), (Strings{"begin:1", "create:10"}));
   EXPECT_EQ(Room_CurrentIndex(), 1);
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
   EXPECT_EQ(Run_State().game.stepCounter, 0);
-  EXPECT_TRUE(g_Running);
+  EXPECT_TRUE(Core_State().running);
 }
 
 TEST_F(RunLoop, EndAndAbortCodesStopTheLoop) {
@@ -127,12 +127,12 @@ TEST_F(RunLoop, EndAndAbortCodesStopTheLoop) {
     static int32_t s_code;
     s_code = code;
     g_hook = [](int c, CInstance* self, CInstance*) {
-      if (c == kStep && self->id == 1) g_NewRoom = s_code;
+      if (c == kStep && self->id == 1) Core_State().newRoom = s_code;
     };
     Run_Start();
     g_trace.clear();
     EXPECT_EQ(Run_Frame(), 60) << code;
-    EXPECT_FALSE(g_Running) << code;
+    EXPECT_FALSE(Core_State().running) << code;
     EXPECT_EQ(Trace(), (Strings{"begin:1", "step:1"})) << code;
     // The caller ends the game after the loop: the game-end event runs once.
     g_trace.clear();
@@ -147,14 +147,14 @@ TEST_F(RunLoop, RestartEndsAndStartsTheGameWithoutLeavingTheLoop) {
   Load(Game());
   g_hook = [](int code, CInstance* self, CInstance* other) {
     CreateSetsAlarm(code, self, other);
-    if (code == kEndStep && Run_State().game.stepCounter == 1) g_NewRoom = ROOM_CODE_RESTART;
+    if (code == kEndStep && Run_State().game.stepCounter == 1) Core_State().newRoom = ROOM_CODE_RESTART;
   };
   Run_Start();
   Run_Frame();
   g_trace.clear();
   Run_Frame();  // restarts at its end
-  EXPECT_TRUE(g_Running);
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
+  EXPECT_TRUE(Core_State().running);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
   EXPECT_EQ(Run_State().game.stepCounter, 0);
   EXPECT_EQ(Room_CurrentIndex(), 0);
   // The step stops after end step; the game ends and the first room starts again as a game start.
@@ -174,7 +174,7 @@ TEST_F(RunLoop, FramePacingSleepsAllButTheLastMillisecond) {
   EXPECT_EQ(clock.sleeps[0], 18);
   // Later frames are due 20,000 us after the previous one's due time, whatever the step took.
   for (size_t i = 1; i < clock.sleeps.size(); ++i) EXPECT_EQ(clock.sleeps[i], 18) << i;
-  EXPECT_NEAR(static_cast<double>(g_RunTiming.stepDelta), 20000.0, 200.0);
+  EXPECT_NEAR(static_cast<double>(Core_State().runTiming.stepDelta), 20000.0, 200.0);
 
   // A slow step leaves nothing to wait; a speed of 0 is corrected to 1 in the room and waits 1 s.
   clock.sleeps.clear();
@@ -190,7 +190,7 @@ TEST_F(RunLoop, FramePacingSleepsAllButTheLastMillisecond) {
 
   // Without pacing nothing waits.
   clock.sleeps.clear();
-  g_FramePacing = false;
+  Core_State().framePacing = false;
   Run_Frame();
   EXPECT_TRUE(clock.sleeps.empty());
 }
@@ -200,8 +200,8 @@ TEST_F(RunLoop, FramesPerSecondCountsTheLastWholeSecond) {
   Load(Game(30));
   Run_Start();
   for (int i = 0; i < 70; ++i) Run_Frame();
-  EXPECT_GE(g_RunTiming.fps, 29);
-  EXPECT_LE(g_RunTiming.fps, 31);
+  EXPECT_GE(Core_State().runTiming.fps, 29);
+  EXPECT_LE(Core_State().runTiming.fps, 31);
 }
 
 TEST_F(RunLoop, QuitDuringTheWaitEndsTheFrameWithoutAStep) {
@@ -211,7 +211,7 @@ TEST_F(RunLoop, QuitDuringTheWaitEndsTheFrameWithoutAStep) {
   g_trace.clear();
   window.window.PostQuit();
   EXPECT_EQ(Run_Frame(), 60);
-  EXPECT_FALSE(g_Running);
+  EXPECT_FALSE(Core_State().running);
   EXPECT_TRUE(g_trace.empty());
 }
 
@@ -225,11 +225,11 @@ TEST_F(RunLoop, FreezeWhenInactiveRunsNoEventButStillLatchesInput) {
   Run_SetHooks(hooks);
   Run_Start();
   g_trace.clear();
-  g_Options.freezeOnLostFocus = true;
+  Core_State().options.freezeOnLostFocus = true;
   window.window.active = false;
   Run_Frame();
   Run_Frame();
-  g_Options.freezeOnLostFocus = false;
+  Core_State().options.freezeOnLostFocus = false;
   EXPECT_EQ(s_latches, 2);
   EXPECT_TRUE(g_trace.empty());
 }
@@ -267,13 +267,13 @@ TEST_F(RunLoop, LoadCodeQueuesTheLoadAndFramesWithAPendingChangeAreNotPresented)
   static int s_steps;
   s_steps = 0;
   g_hook = [](int code, CInstance* self, CInstance*) {
-    if (code == kStep && self->id == 1) g_NewRoom = ++s_steps == 1 ? ROOM_CODE_LOAD_GAME : 1;
+    if (code == kStep && self->id == 1) Core_State().newRoom = ++s_steps == 1 ? ROOM_CODE_LOAD_GAME : 1;
   };
   Run_Start();
   g_DeviceResetCountdown = 2;
   Run_Frame();
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
-  EXPECT_TRUE(g_Running);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
+  EXPECT_TRUE(Core_State().running);
   Run_Frame();
   EXPECT_EQ(g_DeviceResetCountdown, 0);
   EXPECT_EQ(Room_CurrentIndex(), 1);

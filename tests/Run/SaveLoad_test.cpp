@@ -10,7 +10,7 @@
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Object/Object_Main.h"
@@ -38,7 +38,7 @@ class SaveLoad : public roomtest::RoomTest {
   void TearDown() override {
     Game_ClearPendingLoad();
     File_ResetFolders();
-    g_GameId = 0;
+    Core_State().gameId = 0;
     RoomTest::TearDown();
   }
 
@@ -60,7 +60,7 @@ class SaveLoad : public roomtest::RoomTest {
     second.tiles = {tile};
     w.AddRoom(second);
     Load(w);
-    g_GameId = 77;
+    Core_State().gameId = 77;
     Room_Start(0, true);
     Instance_TableFind(100002)->deactivated = 1;
     Room_Current()->ApplyActivation();
@@ -112,7 +112,7 @@ TEST_F(SaveLoad, SaveLoadSaveIsByteIdenticalAndRestoresTheGame) {
   Instance_TableFind(100010)->x = 0.0f;
   Room_Current()->CreateInstance(1, 2, 0);
   Room_Change(0);
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
 
   ASSERT_TRUE(LoadBytes(first));
   EXPECT_EQ(Save(), first);
@@ -167,7 +167,7 @@ TEST_F(SaveLoad, DamagedOrForeignSavesLeaveTheGameAsItWas) {
   const Bytes good = Save();
   CRoom* room = Room_Current();
   Run_State().game.runScore = 55;
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   const Bytes state = Save();
 
   std::vector<Bytes> bad;
@@ -257,9 +257,9 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   SaveLoad_InstallHooks();
   Run_State().game.runScore = 1;
   Game_RequestLoad("one.sav");
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_LOAD_GAME);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_LOAD_GAME);
   Game_LoadFileNow();
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_NONE);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
   EXPECT_EQ(Run_State().game.runScore, 1);  // applied at the start of the next step only
   EXPECT_TRUE(Game_ProcessPendingLoad());
   EXPECT_EQ(Run_State().game.runScore, 120);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/Code/IBuffer.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Memory/MemoryManager.h"
@@ -195,7 +195,7 @@ TEST_F(ScoreTest, AFailedShutDownWriteKeepsThePreviousTable) {
 TEST(RunGlobals, ResetGivesTheStartValues) {
   Run_State().game.runScore = 7;
   Run_State().game.showScore = false;
-  g_Running = true;
+  Core_State().running = true;
   Run_ResetGlobals();
   EXPECT_STREQ(Run_State().game.captionScore, "Score: ");
   EXPECT_STREQ(Run_State().game.captionLives, "Lives: ");
@@ -207,7 +207,7 @@ TEST(RunGlobals, ResetGivesTheStartValues) {
   EXPECT_FALSE(Run_State().game.showLives);
   EXPECT_EQ(g_CursorSprite, -1);
   EXPECT_TRUE(g_DrawEventEnabled);
-  EXPECT_FALSE(g_Running);
+  EXPECT_FALSE(Core_State().running);
   EXPECT_EQ(Run_State().game.applicationSurface, kApplicationSurfaceNone);
   Run_FreeGlobals();
   EXPECT_EQ(Run_State().game.captionScore, nullptr);

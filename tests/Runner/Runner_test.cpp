@@ -13,7 +13,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Load/Load.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Run/Score.h"
@@ -41,31 +41,44 @@ TEST_F(OptionsTest, EachOptionSetsItsFlag) {
     bool (*check)();
   };
   const Case cases[] = {
-      {"-debug", [] { return g_DebugOverlayFlags == 2 && g_DebugMode; }},
-      {"-trace", [] { return g_TraceCalls; }},
-      {"-ext", [] { return g_ExtCallsDisabled; }},
-      {"-noerrors", [] { return !g_ShowErrors; }},
-      {"-oldexec", [] { return g_OldExec; }},
-      {"-noaudio", [] { return g_NoAudio; }},
-      {"-inawindow", [] { return g_OptionInAWindow; }},
+      {"-debug", [] { return Core_State().launch.debugOverlayFlags == 2 && Core_State().launch.debugMode; }},
+      {"-trace", [] { return Core_State().launch.traceCalls; }},
+      {"-ext", [] { return Core_State().launch.extCallsDisabled; }},
+      {"-noerrors", [] { return !Core_State().launch.showErrors; }},
+      {"-oldexec", [] { return Core_State().launch.oldExec; }},
+      {"-noaudio", [] { return Core_State().launch.noAudio; }},
+      {"-inawindow", [] { return Core_State().launch.inAWindow; }},
       {"-game a.win", [] { return std::string(Options_GameFile()) == "a.win"; }},
-      {"-exit \"b c.win\"", [] { return std::string(g_ExitGame) == "b c.win"; }},
-      {"-record rec.bin", [] { return g_RecordInput && !g_PlaybackInput && std::string(g_RecordFileName) == "rec.bin"; }},
-      {"-record r -playback p", [] { return g_RecordInput && g_PlaybackInput && std::string(g_RecordFileName) == "p"; }},
-      {"-steam", [] { return g_SteamEnabled; }},
-      {"-software", [] { return g_SoftwareVertexProcessing; }},
-      {"-intel", [] { return g_IntelWorkaround; }},
-      {"-audiodebug", [] { return g_DebugOverlayFlags == 0x10; }},
-      {"-debug -audiodebug", [] { return g_DebugOverlayFlags == 0x12; }},
-      {"-networkdebug", [] { return g_NetworkDebug; }},
-      {"-vanillaGFX", [] { return g_VanillaGFX; }},
-      {"-profiledump prof.txt 15", [] { return std::string(g_ProfileDumpFile) == "prof.txt" && g_ProfileDumpSeconds == 15; }},
-      {"-dir -noaudio", [] { return !g_NoAudio; }},  // "-dir" consumes its value
-      {"-NOAUDIO -noaudiox", [] { return !g_NoAudio; }},  // exact and case-sensitive
-      {"cvplayer://abc/def/", [] { return std::string(g_LaunchArgs) == "abc/def"; }},
-      {"cvplayer:xyz", [] { return std::string(g_LaunchArgs) == "xyz"; }},
-      {"cvplayer:", [] { return std::string(g_LaunchArgs).empty(); }},
-      {"-game a.win -debug", [] { return g_DebugOverlayFlags == 0 && !g_DebugMode; }},
+      {"-exit \"b c.win\"", [] { return std::string(Core_State().launch.exitGame) == "b c.win"; }},
+      {"-record rec.bin",
+       [] {
+         const SLaunchOptions& l = Core_State().launch;
+         return l.recordInput && !l.playbackInput && std::string(l.recordFileName) == "rec.bin";
+       }},
+      {"-record r -playback p",
+       [] {
+         const SLaunchOptions& l = Core_State().launch;
+         return l.recordInput && l.playbackInput && std::string(l.recordFileName) == "p";
+       }},
+      {"-steam", [] { return Core_State().launch.steamEnabled; }},
+      {"-software", [] { return Core_State().launch.softwareVertexProcessing; }},
+      {"-intel", [] { return Core_State().launch.intelWorkaround; }},
+      {"-audiodebug", [] { return Core_State().launch.debugOverlayFlags == 0x10; }},
+      {"-debug -audiodebug", [] { return Core_State().launch.debugOverlayFlags == 0x12; }},
+      {"-networkdebug", [] { return Core_State().launch.networkDebug; }},
+      {"-vanillaGFX", [] { return Core_State().launch.vanillaGFX; }},
+      {"-profiledump prof.txt 15",
+       [] {
+         const SLaunchOptions& l = Core_State().launch;
+         return std::string(l.profileDumpFile) == "prof.txt" && l.profileDumpSeconds == 15;
+       }},
+      {"-dir -noaudio", [] { return !Core_State().launch.noAudio; }},  // "-dir" consumes its value
+      {"-NOAUDIO -noaudiox", [] { return !Core_State().launch.noAudio; }},  // exact and case-sensitive
+      {"cvplayer://abc/def/", [] { return std::string(Core_State().launch.args) == "abc/def"; }},
+      {"cvplayer:xyz", [] { return std::string(Core_State().launch.args) == "xyz"; }},
+      {"cvplayer:", [] { return std::string(Core_State().launch.args).empty(); }},
+      {"-game a.win -debug",
+       [] { return Core_State().launch.debugOverlayFlags == 0 && !Core_State().launch.debugMode; }},
   };
   for (const Case& c : cases) {
     Options_SetGameFile(nullptr);
@@ -77,10 +90,10 @@ TEST_F(OptionsTest, EachOptionSetsItsFlag) {
 TEST_F(OptionsTest, ParsingResetsEveryFlagFirst) {
   Options_Parse("prog -noerrors -trace -exit x.win cvplayer:q");
   Options_Parse("prog");
-  EXPECT_TRUE(g_ShowErrors);
-  EXPECT_FALSE(g_TraceCalls);
-  EXPECT_EQ(g_ExitGame, nullptr);
-  EXPECT_EQ(g_LaunchArgs, nullptr);
+  EXPECT_TRUE(Core_State().launch.showErrors);
+  EXPECT_FALSE(Core_State().launch.traceCalls);
+  EXPECT_EQ(Core_State().launch.exitGame, nullptr);
+  EXPECT_EQ(Core_State().launch.args, nullptr);
   EXPECT_EQ(Parameter_Count(), 1);
 }
 
@@ -109,8 +122,8 @@ TEST_F(OptionsTest, LongTokensAreCutAndTheTableIsBounded) {
   Options_Parse(line.c_str());
   EXPECT_EQ(Parameter_Count(), kMaxParameters);
   EXPECT_EQ(std::string(Parameter_String(1)).size(), kOptionTokenSize - 1);
-  EXPECT_EQ(std::string(g_LaunchArgs).size(), kOptionTokenSize - 1 - 9);
-  EXPECT_TRUE(g_NoAudio);
+  EXPECT_EQ(std::string(Core_State().launch.args).size(), kOptionTokenSize - 1 - 9);
+  EXPECT_TRUE(Core_State().launch.noAudio);
   EXPECT_NE(console.text.find("Command-line token cut to 4095 bytes\n"), std::string::npos);
   EXPECT_NE(console.text.find("Too many command-line parameters"), std::string::npos);
 
@@ -124,7 +137,7 @@ TEST_F(OptionsTest, ArgumentVectorsKeepSpacesAndQuotes) {
   const char* argv[] = {"prog", "-game", "a \"b\".win", "-noerrors"};
   Options_ParseArgv(4, argv);
   EXPECT_STREQ(Options_GameFile(), "a \"b\".win");
-  EXPECT_FALSE(g_ShowErrors);
+  EXPECT_FALSE(Core_State().launch.showErrors);
   EXPECT_EQ(Parameter_Count(), 4);
   EXPECT_STREQ(Parameter_String(0), "prog");
 }
@@ -165,7 +178,7 @@ class RunnerTest : public ::testing::Test {
     Options_ResetFlags();
     Options_SetGameFile(nullptr);
     Options_SetLaunchedWithExit(false);
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
     unsetenv("XDG_DATA_HOME");
   }
 
@@ -293,7 +306,7 @@ TEST_F(RunnerTest, StartUpLinesForAGameFile) {
   EXPECT_EQ(window.window.Height(), 200);
   EXPECT_EQ(window.window.Caption(), "Test Game");
   EXPECT_FALSE(window.window.Exists());  // destroyed at shut-down
-  EXPECT_FALSE(g_Running);
+  EXPECT_FALSE(Core_State().running);
   EXPECT_FALSE(Runner_RestartPending());
 
   // The table changed during the run: shut-down wrote it to the save folder.
@@ -354,7 +367,7 @@ TEST_F(RunnerTest, AGameSwitchWithAnExitGameRunsBothThenTheExitGameAgain) {
   EXPECT_EQ(host.messages.size(), 0u);
   EXPECT_FALSE(Runner_RestartPending());
   EXPECT_FALSE(Options_LaunchedWithExit());
-  EXPECT_EQ(g_ExitGame, nullptr);
+  EXPECT_EQ(Core_State().launch.exitGame, nullptr);
 }
 
 // Each run keeps its high-score table in its own save area: the first game's from its header, then the

@@ -13,6 +13,7 @@
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Load/Load_Options.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -58,8 +59,8 @@ TEST_F(RoomDrawing, TwoViewsDrawOnlyIntoTheirPorts) {
   Load(w);
   DrawRoom(0);
 
-  const uint32_t window = 0xFF000000u | ((g_Options.windowColour & 0xFF) << 16) |
-                          (g_Options.windowColour & 0xFF00) | ((g_Options.windowColour >> 16) & 0xFF);
+  const uint32_t colour = Core_State().options.windowColour;
+  const uint32_t window = 0xFF000000u | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
   const auto pixels = test::GlTest_Read(device, 0, 0, 64, 48);
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < 64; ++x) {

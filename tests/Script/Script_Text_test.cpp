@@ -9,7 +9,7 @@
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/ValueTestSupport.h"
@@ -20,7 +20,7 @@ namespace {
 class ScriptTextTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    g_OldExec = GetParam();
+    Core_State().launch.oldExec = GetParam();
     m_self.variables = new CVariableList();
   }
   void TearDown() override {
@@ -31,7 +31,7 @@ class ScriptTextTest : public ::testing::TestWithParam<bool> {
     VM_FreeEnvList();
     g_ArgumentCount = 0;
     g_CodeErrorFlag = false;
-    g_OldExec = false;
+    Core_State().launch.oldExec = false;
   }
   CInstance m_self;
 };

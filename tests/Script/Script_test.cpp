@@ -8,7 +8,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -229,11 +229,11 @@ TEST_F(ScriptTest, MissingScriptsAndTooManyArgumentsAreRefused) {
   EXPECT_TRUE(host.errorBoxes.empty());
 
   // Seventeen arguments would run past the sixteen slots: refused with an error report, nothing runs.
-  const bool abortOnAll = g_AbortOnAllErrors;
-  g_AbortOnAllErrors = false;
+  const bool abortOnAll = Core_State().abortOnAllErrors;
+  Core_State().abortOnAllErrors = false;
   EXPECT_FALSE(Script_Perform(0, nullptr, nullptr, 17, &result, args));
   EXPECT_FALSE(Script_Perform(0, nullptr, nullptr, -1, &result, args));
-  g_AbortOnAllErrors = abortOnAll;
+  Core_State().abortOnAllErrors = abortOnAll;
   EXPECT_EQ(g_seen.calls, 0);
   ASSERT_EQ(host.errorBoxes.size(), 2u);
   EXPECT_NE(host.errorBoxes[0].find("scr_record called with 17 arguments"), std::string::npos);

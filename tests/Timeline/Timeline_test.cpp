@@ -10,7 +10,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
 #include "tests/support/TestSupport.h"
@@ -24,8 +24,9 @@ std::vector<std::string> g_trace;
 void Note(const char* what, CInstance* self, CInstance* other, int32_t argc = -1) {
   std::string line = std::string(what) + " self=" + std::to_string(self ? self->id : -1) +
                      " other=" + std::to_string(other ? other->id : -1) + " ctx=" +
-                     std::to_string(g_CurrentEventObject) + "/" + std::to_string(g_CurrentEventType) + "/" +
-                     std::to_string(g_CurrentEventSubtype);
+                     std::to_string(Core_State().currentEvent.object) + "/" +
+                     std::to_string(Core_State().currentEvent.type) + "/" +
+                     std::to_string(Core_State().currentEvent.subtype);
   if (argc >= 0) line += " argc=" + std::to_string(argc);
   g_trace.push_back(line);
 }
@@ -71,17 +72,17 @@ class TimelineTest : public ::testing::Test {
     m_blocks = MemoryManager_BlocksInUse();
     g_trace.clear();
     Code_SetCompiledTable(kTable, 3);
-    g_NewRoom = ROOM_CODE_NONE;
-    g_CurrentEventObject = -7;
-    g_CurrentEventType = -8;
-    g_CurrentEventSubtype = -9;
+    Core_State().newRoom = ROOM_CODE_NONE;
+    Core_State().currentEvent.object = -7;
+    Core_State().currentEvent.type = -8;
+    Core_State().currentEvent.subtype = -9;
   }
   void TearDown() override {
     TimeLine_FreeAll();
     Script_FreeAll();
     Code_FreeArguments();
     Code_SetCompiledTable(nullptr, 0);
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
     EXPECT_EQ(MemoryManager_BlocksInUse(), m_blocks) << "memory-manager blocks leaked";
   }
 
@@ -233,21 +234,21 @@ TEST_F(TimelineTest, PerformingMoments) {
                          "script self=100123 other=100123 ctx=0/100000/25 argc=0",
                          "thirty self=100123 other=100123 ctx=0/100000/30",
                      }));
-  EXPECT_EQ(g_CurrentEventObject, -7);
-  EXPECT_EQ(g_CurrentEventType, -8);
-  EXPECT_EQ(g_CurrentEventSubtype, -9);
+  EXPECT_EQ(Core_State().currentEvent.object, -7);
+  EXPECT_EQ(Core_State().currentEvent.type, -8);
+  EXPECT_EQ(Core_State().currentEvent.subtype, -9);
 
   // Nothing while a room change is pending, nor for a missing time line.
   g_trace.clear();
-  g_NewRoom = 3;
+  Core_State().newRoom = 3;
   TimeLine_PerformMoment(&instance, 0, 0);
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   TimeLine_PerformMoment(&instance, 1, 0);
   TimeLine_PerformMoment(&instance, 9, 0);
   EXPECT_TRUE(g_trace.empty());
 
   EXPECT_TRUE(TimeLine_PrepareAll());
-  EXPECT_EQ(g_CurrentEventObject, -7);
+  EXPECT_EQ(Core_State().currentEvent.object, -7);
 }
 
 TEST_F(TimelineTest, AddAndDelete) {

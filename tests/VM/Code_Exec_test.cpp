@@ -20,7 +20,7 @@
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
@@ -157,7 +157,7 @@ class TreeExecTest : public ::testing::Test {
   void TearDown() override {
     for (CInstance* instance : made) delete instance->variables;
     Reset();
-    g_UninitialisedVarsAreErrors = false;
+    Core_State().uninitialisedVarsAreErrors = false;
     g_CodeStepBudget = -1;
   }
   static void Reset() {
@@ -394,11 +394,11 @@ TEST_F(TreeExecTest, FailedReadsAreErrorsOnlyWhenTheOptionIsOn) {
     const bool statement = c.value.kind == NODE_ASSIGN;
     Tree tree(Block({Set(Indexed("arr", Num(DESIGNATOR_SELF), {Num(0)}), Num(1)),
                      statement ? c.value : Set(Var("r"), c.value)}));
-    g_UninitialisedVarsAreErrors = true;
+    Core_State().uninitialisedVarsAreErrors = true;
     self->variables->Clear();
     EXPECT_EQ(Run(tree.root), EXEC_ERROR) << c.what;
     EXPECT_EQ(Error(), c.message) << c.what;
-    g_UninitialisedVarsAreErrors = false;
+    Core_State().uninitialisedVarsAreErrors = false;
     self->variables->Clear();
     EXPECT_EQ(Run(tree.root), EXEC_OK) << c.what << ": " << Error();
     EXPECT_EQ(Real(statement ? "ghost" : "r"), statement ? 1 : 0) << c.what;
@@ -534,8 +534,8 @@ TEST_F(TreeExecTest, DeepNestingIsAnErrorNotACrash) {
 
 class OldExec {
  public:
-  OldExec() : m_saved(g_OldExec) { g_OldExec = true; }
-  ~OldExec() { g_OldExec = m_saved; }
+  OldExec() : m_saved(Core_State().launch.oldExec) { Core_State().launch.oldExec = true; }
+  ~OldExec() { Core_State().launch.oldExec = m_saved; }
   OldExec(const OldExec&) = delete;
   OldExec& operator=(const OldExec&) = delete;
 

@@ -24,7 +24,7 @@
 #include "runner/Core/Console.h"
 #include "runner/VM/VM_Listing.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Variable/Variable_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Instance/Instance.h"
@@ -89,7 +89,7 @@ class Generate : public ::testing::Test {
  protected:
   void SetUp() override {
     Reset();
-    g_OldExec = false;
+    Core_State().launch.oldExec = false;
     Function_Add("f2", NoRoutine, 2);
     Function_Add("f0", NoRoutine, 0);
   }

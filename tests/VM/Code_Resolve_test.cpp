@@ -5,7 +5,7 @@
 
 #include "runner/Code/Code_Operator.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/VM/FrontendTestSupport.h"
 
 namespace {
@@ -163,11 +163,11 @@ class CodeCompileTest : public FrontendTest {
  protected:
   void SetUp() override {
     FrontendTest::SetUp();
-    m_oldExec = g_OldExec;
-    g_OldExec = true;  // the phases only; the code generator is tested on its own
+    m_oldExec = Core_State().launch.oldExec;
+    Core_State().launch.oldExec = true;  // the phases only; the code generator is tested on its own
   }
   void TearDown() override {
-    g_OldExec = m_oldExec;
+    Core_State().launch.oldExec = m_oldExec;
     FrontendTest::TearDown();
   }
   bool m_oldExec = false;

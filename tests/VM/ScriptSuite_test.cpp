@@ -29,7 +29,7 @@
 #include "runner/VM/VM_Verify.h"
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
@@ -334,8 +334,8 @@ void ExpectVerified(const CCode* code, const std::string& name) {
 
 // Runs one program on one interpreter and answers what it printed and the first error.
 Outcome RunProgram(const Program& program, Mode mode) {
-  g_OldExec = mode == Mode::Tree;
-  g_UninitialisedVarsAreErrors = program.uninitialisedErrors;
+  Core_State().launch.oldExec = mode == Mode::Tree;
+  Core_State().uninitialisedVarsAreErrors = program.uninitialisedErrors;
   Math_Epsilon = 1e-10;
   Variable_PrepareGlobals();
   Code_Variable_Finalize();  // fresh variable ids, so error texts naming them are stable
@@ -380,8 +380,8 @@ Outcome RunProgram(const Program& program, Mode mode) {
   if (!recorder.errors.empty()) outcome.error = recorder.errors.front();
   outcome.output = console.text;
   g_CodeErrorFlag = false;
-  g_OldExec = false;
-  g_UninitialisedVarsAreErrors = false;
+  Core_State().launch.oldExec = false;
+  Core_State().uninitialisedVarsAreErrors = false;
   Math_Epsilon = 1e-10;
   Code_FreeArguments();
   return outcome;

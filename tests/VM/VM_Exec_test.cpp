@@ -11,7 +11,7 @@
 #include "runner/Code/VM_Error.h"
 #include "runner/Code/Value.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 
@@ -432,12 +432,12 @@ TEST(VMGlobals, SetThenGet) {
 class VMRuntimeErrorTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    g_ExitGame = nullptr;
+    Core_State().launch.exitGame = nullptr;
     g_SuppressErrors = false;
     g_CodeErrorFlag = false;
     g_ErrorAborting = false;
     g_ErrorOccurred = false;
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
   }
   test::ScopedTestHost host;
   test::ScopedConsoleCapture capture;
@@ -458,9 +458,9 @@ TEST_F(VMRuntimeErrorTest, ReportsThenEndsTheProcessWithAFailureCode) {
 
 TEST_F(VMRuntimeErrorTest, WithAnExitGameRequestsTheEndAndReturns) {
   char exitGame[] = "other.win";
-  g_ExitGame = exitGame;
+  Core_State().launch.exitGame = exitGame;
   VM_RuntimeError("unable to add a number to string");
-  EXPECT_EQ(g_NewRoom, ROOM_CODE_END_GAME);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_END_GAME);
   ASSERT_EQ(host.errorBoxes.size(), 1u);
   EXPECT_NE(host.errorBoxes[0].find("unable to add a number to string"), std::string::npos);
 }

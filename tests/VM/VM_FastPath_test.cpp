@@ -10,7 +10,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
@@ -28,8 +28,8 @@ class VMFastPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArguments();
-    m_oldExec = g_OldExec;
-    g_OldExec = false;
+    m_oldExec = Core_State().launch.oldExec;
+    Core_State().launch.oldExec = false;
     Script_AddText("scr_mix", "return argument0 * 10 + argument1 + argument_count * 1000 + argument5;");
     Script_AddText("scr_fib", "if (argument0 < 2) return argument0; "
                               "return scr_fib(argument0 - 1) + scr_fib(argument0 - 2);");
@@ -42,7 +42,7 @@ class VMFastPathTest : public ::testing::Test {
     m_self.variables = nullptr;
     Script_FreeAll();
     Code_FreeArguments();
-    g_OldExec = m_oldExec;
+    Core_State().launch.oldExec = m_oldExec;
   }
 
   Outcome Run(const char* text, int64_t budget) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/Instance/Instance.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/VariableTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -124,7 +125,7 @@ TEST_F(BuiltinVariables, UserVariablesOfOneInstance) {
   EXPECT_TRUE(Variable_SetValue(&slotsOnly, hp, ARRAY_INDEX_NONE, &v));
   EXPECT_TRUE(Variable_GetValue(&slotsOnly, hp, ARRAY_INDEX_NONE, &r));
   EXPECT_EQ(RealOf(r.v), 0.0);
-  g_UninitialisedVarsAreErrors = true;
+  Core_State().uninitialisedVarsAreErrors = true;
   EXPECT_FALSE(Variable_GetValue(&slotsOnly, hp, ARRAY_INDEX_NONE, &r));
   EXPECT_EQ(RealOf(r.v), 12345678.9);
 }

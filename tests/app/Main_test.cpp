@@ -12,7 +12,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/GameData/GameData.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
 #include "tests/support/GameFixture.h"
@@ -106,7 +106,7 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   CompiledGame_SetProvider(nullptr);
   Options_ResetFlags();
   Options_SetGameFile(nullptr);
-  g_NewRoom = ROOM_CODE_NONE;
+  Core_State().newRoom = ROOM_CODE_NONE;
   unsetenv("XDG_DATA_HOME");
 
   EXPECT_TRUE(host.messages.empty());

@@ -13,7 +13,7 @@
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -70,7 +70,7 @@ class GameDrawing : public ::testing::Test {
     Room_FreeAll();
     Instance_FreeAll();
     GameData_UnloadAll();
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
   }
   void Load(const gamedata::Writer& w) { LoadBytes(w.Build()); }
   void LoadBytes(std::vector<uint8_t> bytes) {

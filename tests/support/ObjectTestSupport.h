@@ -14,7 +14,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Object/Object_State.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 
 namespace objtest {
@@ -37,7 +37,7 @@ inline void (*g_hook)(CInstance* self, CInstance* other) = nullptr;
 
 template <int N>
 void Traced(CInstance* self, CInstance* other) {
-  g_trace.push_back({N, self, other, g_CurrentEventObject, g_CurrentEventType, g_CurrentEventSubtype,
+  g_trace.push_back({N, self, other, Core_State().currentEvent.object, Core_State().currentEvent.type, Core_State().currentEvent.subtype,
                      Event_Depth(), Object_State().argumentRelative});
 }
 
@@ -75,7 +75,7 @@ class ObjectTest : public ::testing::Test {
     m_blocks = MemoryManager_BlocksInUse();
     g_trace.clear();
     g_hook = nullptr;
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
     Object_State().argumentRelative = false;
     Code_SetCompiledTable(kCodeTable, kCodeCount);
     Object_InitTable();
@@ -84,7 +84,7 @@ class ObjectTest : public ::testing::Test {
     ObjectLists_Free();
     Object_FreeAll();
     Code_Finalize();
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
     g_hook = nullptr;
     EXPECT_EQ(Event_Depth(), 0);
     // An error report keeps its last text; only a run without one must come back to the same blocks.

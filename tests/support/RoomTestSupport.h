@@ -12,7 +12,7 @@
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -109,7 +109,7 @@ class RoomTest : public ::testing::Test {
     Room_FreeAll();
     Instance_FreeAll();
     GameData_UnloadAll();
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
     g_hook = nullptr;
   }
 

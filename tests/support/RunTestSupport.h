@@ -17,7 +17,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Events.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Score.h"
 #include "runner/Scene/Scene_Room.h"
@@ -128,9 +128,9 @@ class RunTest : public ::testing::Test {
     Async_FreeAll();
     Pass_Reset();
     Run_SetHooks(SRunHooks{});
-    g_NewRoom = ROOM_CODE_NONE;
-    g_Running = false;
-    g_FramePacing = true;
+    Core_State().newRoom = ROOM_CODE_NONE;
+    Core_State().running = false;
+    Core_State().framePacing = true;
     g_DrawEventEnabled = true;
     g_trace.clear();
     g_hook = nullptr;

@@ -12,7 +12,7 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 
 namespace test {
@@ -76,7 +76,7 @@ class ScriptBuiltins {
     g_ErrorLast = nullptr;
     g_ErrorOccurred = false;
     g_ErrorAborting = false;
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
   }
   ScopedTestHost host;
 

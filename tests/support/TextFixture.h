@@ -23,7 +23,7 @@
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -180,7 +180,7 @@ class TextGame : public ::testing::Test {
     Instance_FreeAll();
     GameData_UnloadAll();
     Function_Finalize();
-    g_NewRoom = ROOM_CODE_NONE;
+    Core_State().newRoom = ROOM_CODE_NONE;
   }
 
   // Calls a built-in by name with the given arguments and returns its result (owned by the fixture).

@@ -12,7 +12,7 @@
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
 #include "runner/Memory/MemoryManager.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace vartest {
@@ -27,13 +27,13 @@ class VariableTest : public ::testing::Test {
     for (const char* n : kNames) Code_Variable_Add(n);
     Variable_Finalize();
     CVariableList::ReleaseFreeNodes();
-    g_UninitialisedVarsAreErrors = false;
+    Core_State().uninitialisedVarsAreErrors = false;
     g_InstanceNotFound = false;
     g_ArrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
     m_blocks = MemoryManager_BlocksInUse();
   }
   void TearDown() override {
-    g_UninitialisedVarsAreErrors = false;
+    Core_State().uninitialisedVarsAreErrors = false;
     Variable_Finalize();
     CVariableList::ReleaseFreeNodes();
     EXPECT_EQ(MemoryManager_BlocksInUse(), m_blocks) << "memory-manager blocks leaked";

@@ -27,7 +27,7 @@
 #include "runner/Core/Console.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
-#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
@@ -123,9 +123,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-oldexec") {
-      g_OldExec = true;
+      Core_State().launch.oldExec = true;
     } else if (arg == "-trace") {
-      g_TraceCalls = true;
+      Core_State().launch.traceCalls = true;
     } else if (programPath.empty() && arg.find('=') == std::string::npos && !arg.empty() && arg[0] != '-') {
       programPath = arg;
     } else if (const size_t eq = arg.find('='); eq != std::string::npos && eq > 0 && !programPath.empty()) {

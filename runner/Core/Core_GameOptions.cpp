@@ -1,3 +1,0 @@
-#include "runner/Core/Core_GameOptions.h"
-
-SGameOptions g_Options;

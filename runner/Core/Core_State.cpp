@@ -1,0 +1,28 @@
+#include "runner/Core/Core_State.h"
+
+#include "runner/Memory/MemoryManager.h"
+
+namespace {
+// Built before every other static object and destroyed after them all: the consoles and the run state
+// are used by static initialisers and destructors. (Not constinit: not every compiler can build its
+// strings at compile time.)
+__attribute__((init_priority(101))) SCoreState g_state;
+}  // namespace
+
+SCoreState& Core_State() { return g_state; }
+
+void Core_ResetState() {
+  SCoreState& s = g_state;
+  MEM_FREE(s.launch.exitGame);
+  MEM_FREE(s.launch.recordFileName);
+  MEM_FREE(s.launch.profileDumpFile);
+  MEM_FREE(s.launch.args);
+  for (int32_t i = 0; i < s.options.constantCount; ++i) {
+    MEM_FREE(s.options.constantNames[i]);
+    MEM_FREE(s.options.constantValues[i]);
+  }
+  MEM_FREE(s.options.constantNames);
+  MEM_FREE(s.options.constantValues);
+  g_state = SCoreState{};
+  g_ProfilerOn = false;
+}

@@ -1,0 +1,32 @@
+// The memory manager's mutable state: its running totals and, in checking builds, the registry of
+// live blocks. Every thread allocates, so every member says how it is shared.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#ifdef CORVALEN_MEMCHECK
+#include <mutex>
+#include <unordered_set>
+#endif
+
+struct SMemoryState {
+  // Bytes and blocks live, updated by any thread. The totals are advisory (the memory report only):
+  // relaxed load/store keeps them free of data races without paying for a locked add on every
+  // allocation.
+  std::atomic<int64_t> bytes{0};
+  std::atomic<int64_t> blocks{0};
+#ifdef CORVALEN_MEMCHECK
+  // Checking builds know every live header, so telling a foreign pointer apart never reads outside a
+  // block the caller owns. Any thread, under liveLock. The set is made on first use and never freed:
+  // blocks are still freed while static objects are destroyed.
+  std::mutex liveLock;
+  std::unordered_set<const void*>* live = nullptr;
+#endif
+};
+
+SMemoryState& Memory_State();
+// The totals back to zero and, in checking builds, the registry emptied: as at start-up. Only for a
+// process with no live block: a block counted or registered before would be miscounted, or taken for a
+// foreign one, when freed.
+void Memory_ResetState();
