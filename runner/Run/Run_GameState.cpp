@@ -5,10 +5,12 @@
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 
 namespace {
 
@@ -50,14 +52,14 @@ void Run_ResetGlobals() {
   g_ShowLives = false;
   g_ShowHealth = false;
   g_CaptionChanged = false;
-  g_CursorSprite = -1;
+  Display_State().cursorSprite = -1;
   g_TransitionKind = 0;
   g_GameId = 0;
-  g_CurrentView = 0;
+  Scene_State().currentView = 0;
   g_StepCounter = 0;
   g_Running = false;
   g_DebuggerPaused = false;
-  g_DrawEventEnabled = true;
+  Scene_State().drawEventEnabled = true;
   ResetApplicationSurface();
 }
 
@@ -103,9 +105,9 @@ void Run_SaveGlobals(IBuffer* buffer) {
   buffer->WriteRaw(&g_RunHealth, 1, 8);
   PutS32(buffer, g_ShowHealth ? 1 : 0);
   buffer->WriteString(g_CaptionHealth);
-  PutS32(buffer, g_CursorSprite);
+  PutS32(buffer, Display_State().cursorSprite);
   PutS32(buffer, g_StepCounter);
-  PutS32(buffer, g_DrawEventEnabled ? 1 : 0);
+  PutS32(buffer, Scene_State().drawEventEnabled ? 1 : 0);
 }
 
 bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex, int32_t* pendingRoom) {
@@ -129,9 +131,9 @@ bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex, int32_t* pendingRoom) 
   g_ShowLives = b.showLives != 0;
   g_RunHealth = b.health;
   g_ShowHealth = b.showHealth != 0;
-  g_CursorSprite = b.cursor;
+  Display_State().cursorSprite = b.cursor;
   g_StepCounter = b.step;
-  g_DrawEventEnabled = b.drawEvent != 0;
+  Scene_State().drawEventEnabled = b.drawEvent != 0;
   char** slots[3] = {&g_CaptionScore, &g_CaptionLives, &g_CaptionHealth};
   for (int i = 0; i < 3; ++i) {
     MEM_FREE(*slots[i]);

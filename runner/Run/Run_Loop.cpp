@@ -19,12 +19,14 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Score.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 
 
 namespace {
@@ -131,19 +133,19 @@ int32_t Run_Frame() {
   Call(g_hooks.audioUpdate);
 
   if (!g_DebuggerPaused) {
-    if (g_DeviceResetCountdown > 1) {
+    if (Display_State().deviceResetCountdown > 1) {
       if (g_hooks.checkDevice != nullptr) g_hooks.checkDevice();
-      --g_DeviceResetCountdown;
-    } else if (g_DeviceResetCountdown == 1) {
+      --Display_State().deviceResetCountdown;
+    } else if (Display_State().deviceResetCountdown == 1) {
       Call(g_hooks.resetDisplay);
-      g_DeviceResetCountdown = 0;
+      Display_State().deviceResetCountdown = 0;
     }
     Call(g_hooks.beginFrame);
     Profiler_BeginStep();
     Run_Step();
     Profiler_EndStep();
     // A frame that ends with a room change pending is not shown.
-    if (g_hooks.endFrame != nullptr) g_hooks.endFrame(g_NewRoom < 0 && g_DrawEventEnabled);
+    if (g_hooks.endFrame != nullptr) g_hooks.endFrame(g_NewRoom < 0 && Scene_State().drawEventEnabled);
     if (g_hooks.gameSwitchPending != nullptr && g_hooks.gameSwitchPending()) g_NewRoom = ROOM_CODE_ABORT;
 
     switch (g_NewRoom) {
@@ -194,7 +196,7 @@ void Run_Step() {
     DebugOverlayMarker marker(0xFF00FFFFu, "Draw");
     CRoom* room = Room_Current();
     if (room != nullptr) room->RemoveDestroyed();
-    if (g_DrawEventEnabled) {
+    if (Scene_State().drawEventEnabled) {
       if (g_hooks.drawRoom != nullptr) {
         g_hooks.drawRoom();
       } else {
@@ -286,7 +288,7 @@ void StartGame() {
   Object_CreateEventLists();
   g_RunScore = 0;
   g_RunLives = -1;
-  g_CursorSprite = -1;
+  Display_State().cursorSprite = -1;
   g_StepCounter = 0;
   g_TransitionKind = 0;
   if (g_hooks.extensionsStart != nullptr && !g_hooks.extensionsStart()) return;

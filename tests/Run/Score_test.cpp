@@ -9,12 +9,14 @@
 
 #include "runner/Code/IBuffer.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Score.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 #include "tests/File/FileTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -204,8 +206,8 @@ TEST(RunGlobals, ResetGivesTheStartValues) {
   EXPECT_EQ(g_RunHealth, 100.0);
   EXPECT_TRUE(g_ShowScore);
   EXPECT_FALSE(g_ShowLives);
-  EXPECT_EQ(g_CursorSprite, -1);
-  EXPECT_TRUE(g_DrawEventEnabled);
+  EXPECT_EQ(Display_State().cursorSprite, -1);
+  EXPECT_TRUE(Scene_State().drawEventEnabled);
   EXPECT_FALSE(g_Running);
   EXPECT_EQ(g_ApplicationSurface, kApplicationSurfaceNone);
   Run_FreeGlobals();
@@ -217,7 +219,7 @@ TEST(RunGlobals, SavedGameBlockRoundTripsAndATruncatedBlockChangesNothing) {
   g_ShowScore = false;
   g_RunScore = 1234;
   g_RunHealth = 42.5;
-  g_CursorSprite = 3;
+  Display_State().cursorSprite = 3;
   MemoryManager_Free(g_CaptionLives);
   g_CaptionLives = nullptr;  // a null text survives as null
   IBuffer saved(16, eBuffer_Grow, 1);
@@ -231,7 +233,7 @@ TEST(RunGlobals, SavedGameBlockRoundTripsAndATruncatedBlockChangesNothing) {
   EXPECT_FALSE(g_ShowScore);
   EXPECT_EQ(g_RunScore, 1234);
   EXPECT_EQ(g_RunHealth, 42.5);
-  EXPECT_EQ(g_CursorSprite, 3);
+  EXPECT_EQ(Display_State().cursorSprite, 3);
   EXPECT_STREQ(g_CaptionScore, "Score: ");
   EXPECT_EQ(g_CaptionLives, nullptr);
   EXPECT_EQ(pending, ROOM_CODE_NONE);
