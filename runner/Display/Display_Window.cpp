@@ -6,6 +6,7 @@
 
 #include "platform/Window.h"
 #include "runner/Core/Console.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Surface.h"
@@ -18,34 +19,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 
-int32_t g_DeviceResetCountdown = 0;
-int32_t g_CursorSprite = -1;
-
 namespace {
-
-struct DisplayState {
-  bool fullscreen = false;
-  int32_t deferredWidth = -1, deferredHeight = -1;  // windowed size kept while full screen
-  int32_t pendingWidth = -1, pendingHeight = -1;
-  int32_t defaultWidth = 640, defaultHeight = 480;  // the remembered windowed client size
-  bool userResized = false;
-  int32_t multisample = 0;
-  bool vsync = false;
-  std::string caption;
-  int32_t cursor = 0;
-  bool showCursor = true;
-  int32_t minWidth = -1, maxWidth = -1, minHeight = -1, maxHeight = -1;
-  bool windowShown = false;
-  // GUI layer.
-  int32_t guiWidth = -1, guiHeight = -1;
-  bool guiMaximise = false;
-  float guiScaleX = 1.0f, guiScaleY = 1.0f;
-  float guiOffsetX = kGUIOffsetUnset, guiOffsetY = kGUIOffsetUnset;
-  // Views.
-  ViewPortRecord views[kViewPortRecords] = {};
-  float portScaleX = 1.0f, portScaleY = 1.0f;
-};
-DisplayState g_display;
 
 platform::IWindow& Win() { return platform::Window(); }
 
@@ -71,8 +45,9 @@ platform::CursorShape CursorOf(int32_t constant) {
 }
 
 void ApplyLimits() {
-  Win().SetMinimumSize(g_display.minWidth, g_display.minHeight);
-  Win().SetMaximumSize(g_display.maxWidth, g_display.maxHeight);
+  SWindowState& window = Display_State().window;
+  Win().SetMinimumSize(window.minWidth, window.minHeight);
+  Win().SetMaximumSize(window.maxWidth, window.maxHeight);
 }
 
 void ScreenSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, height); }
@@ -137,11 +112,11 @@ void Display_SetMouse(int32_t x, int32_t y) {
 }
 
 void Display_SetMultisample(int32_t level) {
-  g_display.multisample = level == 2 || level == 4 || level == 8 || level == 16 ? level : 0;
+  Display_State().window.multisample = level == 2 || level == 4 || level == 8 || level == 16 ? level : 0;
 }
-int32_t Display_GetMultisample() { return g_display.multisample; }
-void Display_SetVsync(bool on) { g_display.vsync = on; }
-bool Display_GetVsync() { return g_display.vsync; }
+int32_t Display_GetMultisample() { return Display_State().window.multisample; }
+void Display_SetVsync(bool on) { Display_State().window.vsync = on; }
+bool Display_GetVsync() { return Display_State().window.vsync; }
 
 int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, int32_t width,
                            int32_t height) {
@@ -194,18 +169,19 @@ int32_t Display_GetAAMask() {
 // --- Window ---
 
 void Display_SetFullscreen(bool on) {
-  if (on == g_display.fullscreen) return;
+  SWindowState& window = Display_State().window;
+  if (on == window.fullscreen) return;
   if (on) {
     int32_t w, h;
     ScreenSize(&w, &h);
-    g_display.deferredWidth = w;
-    g_display.deferredHeight = h;
+    window.deferredWidth = w;
+    window.deferredHeight = h;
   }
-  g_display.fullscreen = on;
-  g_DeviceResetCountdown = 1;
+  window.fullscreen = on;
+  Display_State().deviceResetCountdown = 1;
 }
 
-bool Display_GetFullscreen() { return g_display.fullscreen; }
+bool Display_GetFullscreen() { return Display_State().window.fullscreen; }
 
 void Display_SetWindowPosition(int32_t x, int32_t y) { Win().SetPosition(x, y); }
 
@@ -234,19 +210,21 @@ int32_t Display_GetClientHeight() {
 }
 
 void Display_SetWindowSize(int32_t width, int32_t height) {
+  SDisplayState& display = Display_State();
+  SWindowState& window = display.window;
   if (width <= 0 || height <= 0) return;
-  g_display.pendingWidth = width;
-  g_display.pendingHeight = height;
-  if ((width != Display_GetClientWidth() || height != Display_GetClientHeight()) && !g_display.fullscreen &&
-      g_DeviceResetCountdown <= 10 && g_DeviceResetCountdown != 1) {
-    g_DeviceResetCountdown = 10;
+  window.pendingWidth = width;
+  window.pendingHeight = height;
+  if ((width != Display_GetClientWidth() || height != Display_GetClientHeight()) && !window.fullscreen &&
+      display.deviceResetCountdown <= 10 && display.deviceResetCountdown != 1) {
+    display.deviceResetCountdown = 10;
   }
 }
 
 void Display_SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t height) {
   Display_SetWindowPosition(x, y);
   Display_SetWindowSize(width, height);
-  g_display.userResized = true;
+  Display_State().window.userResized = true;
 }
 
 void Display_CenterWindow() {
@@ -258,22 +236,24 @@ void Display_CenterWindow() {
 }
 
 void Display_SetCaption(const char* text) {
-  g_display.caption = text != nullptr ? text : "";
-  Win().SetCaption(g_display.caption.c_str());
+  SWindowState& window = Display_State().window;
+  window.caption = text != nullptr ? text : "";
+  Win().SetCaption(window.caption.c_str());
 }
 
-const char* Display_GetCaption() { return g_display.caption.c_str(); }
+const char* Display_GetCaption() { return Display_State().window.caption.c_str(); }
 
 void Display_SetCursor(int32_t constant) {
-  g_display.cursor = constant;
+  SWindowState& window = Display_State().window;
+  window.cursor = constant;
   if (constant > 0 || constant < -22) return;
-  Win().SetCursor(g_display.showCursor ? CursorOf(constant) : platform::CursorShape::None);
+  Win().SetCursor(window.showCursor ? CursorOf(constant) : platform::CursorShape::None);
 }
 
-int32_t Display_GetCursor() { return g_display.cursor; }
+int32_t Display_GetCursor() { return Display_State().window.cursor; }
 
 void Display_SetShowCursor(bool on) {
-  g_display.showCursor = on;
+  Display_State().window.showCursor = on;
   if (!on) Win().SetCursor(platform::CursorShape::None);
 }
 
@@ -284,19 +264,19 @@ void Display_SetWindowColour(uint32_t colour) {
 uint32_t Display_GetWindowColour() { return Core_State().options.windowColour & 0xFFFFFFu; }
 
 void Display_SetWindowMinWidth(int32_t size) {
-  g_display.minWidth = size;
+  Display_State().window.minWidth = size;
   ApplyLimits();
 }
 void Display_SetWindowMaxWidth(int32_t size) {
-  g_display.maxWidth = size;
+  Display_State().window.maxWidth = size;
   ApplyLimits();
 }
 void Display_SetWindowMinHeight(int32_t size) {
-  g_display.minHeight = size;
+  Display_State().window.minHeight = size;
   ApplyLimits();
 }
 void Display_SetWindowMaxHeight(int32_t size) {
-  g_display.maxHeight = size;
+  Display_State().window.maxHeight = size;
   ApplyLimits();
 }
 
@@ -326,37 +306,40 @@ void Display_SetWindowMouse(int32_t x, int32_t y) {
   if (Win().Active()) Win().WarpMouseInWindow(x, y);
 }
 
-int32_t Display_GetDefaultWidth() { return g_display.defaultWidth; }
-int32_t Display_GetDefaultHeight() { return g_display.defaultHeight; }
+int32_t Display_GetDefaultWidth() { return Display_State().window.defaultWidth; }
+int32_t Display_GetDefaultHeight() { return Display_State().window.defaultHeight; }
 
 void Display_SetDefaultSize(int32_t width, int32_t height) {
-  g_display.defaultWidth = width;
-  g_display.defaultHeight = height;
+  SWindowState& window = Display_State().window;
+  window.defaultWidth = width;
+  window.defaultHeight = height;
 }
 
 void Display_OnUserResize(int32_t width, int32_t height) {
-  if (g_display.fullscreen) return;
-  g_display.userResized = true;
-  g_display.pendingWidth = width > 0 ? width : 1;
-  g_display.pendingHeight = height > 0 ? height : 1;
-  g_DeviceResetCountdown = 10;
+  SWindowState& window = Display_State().window;
+  if (window.fullscreen) return;
+  window.userResized = true;
+  window.pendingWidth = width > 0 ? width : 1;
+  window.pendingHeight = height > 0 ? height : 1;
+  Display_State().deviceResetCountdown = 10;
 }
 
 bool Display_GetPendingSize(int32_t* width, int32_t* height) {
-  *width = g_display.pendingWidth;
-  *height = g_display.pendingHeight;
-  return g_display.pendingWidth > 0 && g_display.pendingHeight > 0;
+  SWindowState& window = Display_State().window;
+  *width = window.pendingWidth;
+  *height = window.pendingHeight;
+  return window.pendingWidth > 0 && window.pendingHeight > 0;
 }
 
 void Display_ApplyPendingSize() {
   int32_t w, h;
-  if (g_display.fullscreen || !Display_GetPendingSize(&w, &h)) return;
+  if (Display_State().window.fullscreen || !Display_GetPendingSize(&w, &h)) return;
   Win().SetClientSize(w, h);
   GR_SetScreenSize(w, h);
 }
 
 void Display_ResetWindowState() {
-  g_display = DisplayState{};
+  Display_State().window = SWindowState{};
   Display_ClearViews();
 }
 
@@ -365,20 +348,20 @@ void Display_ResetWindowState() {
 void Display_SetView(int32_t index, float portX, float portY, float portWidth, float portHeight, float viewX,
               float viewY, float viewWidth, float viewHeight, float angle, int32_t surface) {
   if (index < 0 || index >= kViewPortRecords) return;
-  g_display.views[index] = ViewPortRecord{true,      viewX,     viewY,      viewWidth, viewHeight, portX,
-                                          portY,     portWidth, portHeight, angle,     surface};
+  Display_State().window.views[index] = ViewPortRecord{
+      true, viewX, viewY, viewWidth, viewHeight, portX, portY, portWidth, portHeight, angle, surface};
 }
 
 void Display_ClearView(int32_t index) {
-  if (index >= 0 && index < kViewPortRecords) g_display.views[index].active = false;
+  if (index >= 0 && index < kViewPortRecords) Display_State().window.views[index].active = false;
 }
 
 void Display_ClearViews() {
-  for (ViewPortRecord& v : g_display.views) v.active = false;
+  for (ViewPortRecord& v : Display_State().window.views) v.active = false;
 }
 
 const ViewPortRecord* Display_GetView(int32_t index) {
-  return index >= 0 && index < kViewPortRecords ? &g_display.views[index] : nullptr;
+  return index >= 0 && index < kViewPortRecords ? &Display_State().window.views[index] : nullptr;
 }
 
 void Display_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
@@ -405,11 +388,13 @@ void Display_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int
 }
 
 void Display_SetPortScale(float x, float y) {
-  g_display.portScaleX = x;
-  g_display.portScaleY = y;
+  SWindowState& window = Display_State().window;
+  window.portScaleX = x;
+  window.portScaleY = y;
 }
 
 bool Display_ViewWindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
+  SWindowState& window = Display_State().window;
   const ViewPortRecord* v = Display_GetView(index);
   if (v == nullptr || !v->active || v->portWidth == 0.0f || v->portHeight == 0.0f) return false;
   int32_t left, top, right, bottom;
@@ -421,8 +406,8 @@ bool Display_ViewWindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_
   const float sh = static_cast<float>(app ? AppSurface().height : ch - 2 * top);
   // A window with no client area (minimised) maps unscaled rather than dividing by zero.
   const float spanX = static_cast<float>(cw - 2 * left), spanY = static_cast<float>(ch - 2 * top);
-  const float kx = (spanX > 0.0f ? sw / spanX : 1.0f) / g_display.portScaleX;
-  const float ky = (spanY > 0.0f ? sh / spanY : 1.0f) / g_display.portScaleY;
+  const float kx = (spanX > 0.0f ? sw / spanX : 1.0f) / window.portScaleX;
+  const float ky = (spanY > 0.0f ? sh / spanY : 1.0f) / window.portScaleY;
   float rx = std::trunc(kx * static_cast<float>(x)), ry = std::trunc(ky * static_cast<float>(y));
   rx -= std::trunc(v->portX);
   ry -= std::trunc(v->portY);
@@ -462,6 +447,7 @@ void Display_ViewRoomToWindow(int32_t index, float x, float y, int32_t* windowX,
 }
 
 void Display_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
+  const SWindowState& window = Display_State().window;
   int32_t left, top, right, bottom;
   Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
   const CRoom* room = Room_Current();
@@ -469,7 +455,7 @@ void Display_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY)
     bool candidates = false;
     bool found = false;
     for (int32_t i = kViewPortRecords - 1; i >= 0 && !found; --i) {
-      const ViewPortRecord& v = g_display.views[i];
+      const ViewPortRecord& v = window.views[i];
       if (i >= 8 || !v.active || v.surface != -1) continue;
       candidates = true;
       int32_t rx = *roomX, ry = *roomY;
@@ -528,55 +514,60 @@ int32_t Display_GetMouseRoomY(int32_t device) {
 // --- GUI ---
 
 void Display_SetGUISize(int32_t width, int32_t height) {
-  g_display.guiWidth = width;
-  g_display.guiHeight = height;
-  g_display.guiOffsetX = g_display.guiOffsetY = kGUIOffsetUnset;
-  g_display.guiMaximise = false;
-  g_display.guiScaleX = g_display.guiScaleY = 1.0f;
+  SWindowState& window = Display_State().window;
+  window.guiWidth = width;
+  window.guiHeight = height;
+  window.guiOffsetX = window.guiOffsetY = kGUIOffsetUnset;
+  window.guiMaximise = false;
+  window.guiScaleX = window.guiScaleY = 1.0f;
 }
 
 void Display_SetGUIMaximise(int32_t count, float xscale, float yscale, float xoffset, float yoffset) {
-  g_display.guiWidth = g_display.guiHeight = -1;
-  g_display.guiOffsetX = g_display.guiOffsetY = kGUIOffsetUnset;
-  g_display.guiMaximise = true;
-  g_display.guiScaleX = count > 0 ? xscale : 1.0f;
-  g_display.guiScaleY = count > 1 ? yscale : 1.0f;
-  if (count > 2) g_display.guiOffsetX = xoffset;
-  if (count > 3) g_display.guiOffsetY = yoffset;
+  SWindowState& window = Display_State().window;
+  window.guiWidth = window.guiHeight = -1;
+  window.guiOffsetX = window.guiOffsetY = kGUIOffsetUnset;
+  window.guiMaximise = true;
+  window.guiScaleX = count > 0 ? xscale : 1.0f;
+  window.guiScaleY = count > 1 ? yscale : 1.0f;
+  if (count > 2) window.guiOffsetX = xoffset;
+  if (count > 3) window.guiOffsetY = yoffset;
 }
 
 int32_t Display_GetGUIWidth() {
-  if (g_display.guiWidth >= 0) return g_display.guiWidth;
+  SWindowState& window = Display_State().window;
+  if (window.guiWidth >= 0) return window.guiWidth;
   int32_t w, h;
   GR_GetScreenSize(&w, &h);
   return w;
 }
 
 int32_t Display_GetGUIHeight() {
-  if (g_display.guiHeight >= 0) return g_display.guiHeight;
+  SWindowState& window = Display_State().window;
+  if (window.guiHeight >= 0) return window.guiHeight;
   int32_t w, h;
   GR_GetScreenSize(&w, &h);
   return h;
 }
 
 GUITransform Display_CalcGUITransform(int32_t windowWidth, int32_t windowHeight) {
+  SWindowState& window = Display_State().window;
   GUITransform t{};
-  if (g_display.guiMaximise) {
-    t.sx = g_display.guiScaleX;
-    t.sy = g_display.guiScaleY;
+  if (window.guiMaximise) {
+    t.sx = window.guiScaleX;
+    t.sy = window.guiScaleY;
     t.ox = -std::floor(static_cast<float>(windowWidth) / 2.0f);
     t.oy = -std::floor(static_cast<float>(windowHeight) / 2.0f);
-    if (g_display.guiOffsetX != kGUIOffsetUnset) t.ox += g_display.guiOffsetX;
-    if (g_display.guiOffsetY != kGUIOffsetUnset) t.oy += g_display.guiOffsetY;
+    if (window.guiOffsetX != kGUIOffsetUnset) t.ox += window.guiOffsetX;
+    if (window.guiOffsetY != kGUIOffsetUnset) t.oy += window.guiOffsetY;
     return t;
   }
   int32_t left, top, right, bottom;
   Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
   const float rw = static_cast<float>(right - left), rh = static_cast<float>(bottom - top);
-  const float gw = g_display.guiWidth > 0 ? static_cast<float>(g_display.guiWidth) : rw;
-  const float gh = g_display.guiHeight > 0 ? static_cast<float>(g_display.guiHeight) : rh;
-  t.sx = g_display.guiWidth >= 0 && gw > 0.0f ? rw / gw : 1.0f;
-  t.sy = g_display.guiHeight >= 0 && gh > 0.0f ? rh / gh : 1.0f;
+  const float gw = window.guiWidth > 0 ? static_cast<float>(window.guiWidth) : rw;
+  const float gh = window.guiHeight > 0 ? static_cast<float>(window.guiHeight) : rh;
+  t.sx = window.guiWidth >= 0 && gw > 0.0f ? rw / gw : 1.0f;
+  t.sy = window.guiHeight >= 0 && gh > 0.0f ? rh / gh : 1.0f;
   t.ox = -std::floor(rw / 2.0f);
   t.oy = -std::floor(rh / 2.0f);
   return t;
@@ -585,53 +576,55 @@ GUITransform Display_CalcGUITransform(int32_t windowWidth, int32_t windowHeight)
 // --- Device ---
 
 bool Display_InitWindow(int32_t width, int32_t height, int32_t flags) {
+  SWindowState& window = Display_State().window;
   const char* caption = GameData_Header().displayName;
-  g_display.defaultWidth = width;
-  g_display.defaultHeight = height;
-  g_display.pendingWidth = g_display.pendingHeight = -1;
-  g_display.deferredWidth = g_display.deferredHeight = -1;
-  g_display.userResized = false;
-  g_display.windowShown = false;
+  window.defaultWidth = width;
+  window.defaultHeight = height;
+  window.pendingWidth = window.pendingHeight = -1;
+  window.deferredWidth = window.deferredHeight = -1;
+  window.userResized = false;
+  window.windowShown = false;
   const uint32_t header = GameData_Header().windowFlags;
   Win().SetBordered((header & 0x4000) == 0);
   Win().SetResizable((header & 0x40) != 0);
   Display_SetCaption(caption != nullptr ? caption : "");
   const bool showCursor = (header & 0x20) != 0 && Core_State().options.showCursor;
-  g_display.showCursor = showCursor;
+  window.showCursor = showCursor;
   Display_SetCursor(showCursor ? 0 : -1);
-  g_display.fullscreen = (flags & 1) != 0 && !Core_State().launch.inAWindow;
-  Win().SetFullscreen(g_display.fullscreen);
-  return g_display.fullscreen;
+  window.fullscreen = (flags & 1) != 0 && !Core_State().launch.inAWindow;
+  Win().SetFullscreen(window.fullscreen);
+  return window.fullscreen;
 }
 
 bool Display_ResetDevice() {
+  SWindowState& window = Display_State().window;
   gfx::IDevice* device = GR_Device();
-  if (!g_display.fullscreen && g_display.deferredWidth > 0) {
-    if (g_display.pendingWidth <= 0) {
-      g_display.pendingWidth = g_display.deferredWidth;
-      g_display.pendingHeight = g_display.deferredHeight;
+  if (!window.fullscreen && window.deferredWidth > 0) {
+    if (window.pendingWidth <= 0) {
+      window.pendingWidth = window.deferredWidth;
+      window.pendingHeight = window.deferredHeight;
     }
-    g_display.deferredWidth = g_display.deferredHeight = -1;
+    window.deferredWidth = window.deferredHeight = -1;
   }
   if (device == nullptr) return false;
-  if (static_cast<uint32_t>(g_display.multisample) > device->GetCaps().maxSamples) g_display.multisample = 0;
+  if (static_cast<uint32_t>(window.multisample) > device->GetCaps().maxSamples) window.multisample = 0;
 
   gfx::PresentParams params;
-  params.vsync = g_display.vsync;
-  params.multiSample = static_cast<uint32_t>(g_display.multisample);
-  const bool pending = g_display.pendingWidth > 0 && g_display.pendingHeight > 0;
+  params.vsync = window.vsync;
+  params.multiSample = static_cast<uint32_t>(window.multisample);
+  const bool pending = window.pendingWidth > 0 && window.pendingHeight > 0;
   int32_t width, height;
   ScreenSize(&width, &height);
   if (pending) {
-    width = g_display.pendingWidth;
-    height = g_display.pendingHeight;
+    width = window.pendingWidth;
+    height = window.pendingHeight;
   }
-  if (!g_display.fullscreen) {
+  if (!window.fullscreen) {
     Win().SetFullscreen(false);
     params.windowed = true;
     if (!pending) {
-      width = g_display.defaultWidth;
-      height = g_display.defaultHeight;
+      width = window.defaultWidth;
+      height = window.defaultHeight;
     }
     Win().SetClientSize(width, height);
   } else {
@@ -652,41 +645,43 @@ bool Display_ResetDevice() {
   gfx::HResult result = device->Reset(params);
   if (result != gfx::kOk) {
     DebugConsole.Output("Reset() Failed: %X\n", static_cast<uint32_t>(result));
-    g_display.multisample = 0;
+    window.multisample = 0;
     params.multiSample = 0;
     DebugConsole.Output("Change SWAP+Multisample type effect, try Reset() again\n");
     if (device->Reset(params) != gfx::kOk) return false;
   }
-  if (pending && !g_display.fullscreen) GR_SetScreenSize(width, height);
-  if (!g_display.fullscreen) {
+  if (pending && !window.fullscreen) GR_SetScreenSize(width, height);
+  if (!window.fullscreen) {
     if (pending) {
-      g_display.defaultWidth = g_display.pendingWidth;
-      g_display.defaultHeight = g_display.pendingHeight;
+      window.defaultWidth = window.pendingWidth;
+      window.defaultHeight = window.pendingHeight;
     }
-    GR_SetScreenSize(g_display.defaultWidth, g_display.defaultHeight);
-    if (!g_display.userResized) Display_CenterWindow();
+    GR_SetScreenSize(window.defaultWidth, window.defaultHeight);
+    if (!window.userResized) Display_CenterWindow();
   } else {
     if (pending) {
-      g_display.defaultWidth = g_display.pendingWidth;
-      g_display.defaultHeight = g_display.pendingHeight;
+      window.defaultWidth = window.pendingWidth;
+      window.defaultHeight = window.pendingHeight;
     }
     GR_SetScreenSize(width, height);
   }
-  g_display.userResized = false;
-  g_display.pendingWidth = g_display.pendingHeight = -1;
+  window.userResized = false;
+  window.pendingWidth = window.pendingHeight = -1;
   return true;
 }
 
 void Display_ShowWindowOnce() {
-  if (g_display.windowShown) return;
-  g_display.windowShown = true;
+  SWindowState& window = Display_State().window;
+  if (window.windowShown) return;
+  window.windowShown = true;
   Win().Show();
 }
 
 void Display_LeaveFullscreen() {
+  SWindowState& window = Display_State().window;
   Display_ShowWindowOnce();
-  if (!g_display.fullscreen) return;
-  g_display.fullscreen = false;
+  if (!window.fullscreen) return;
+  window.fullscreen = false;
   if (GR_Device() == nullptr) {
     Win().SetFullscreen(false);
     return;
@@ -697,7 +692,7 @@ void Display_LeaveFullscreen() {
   if (inScene) GR_D3D_StartFrame();
 }
 
-void Display_RequestReset() { g_DeviceResetCountdown = 1; }
+void Display_RequestReset() { Display_State().deviceResetCountdown = 1; }
 
 void Display_SaveScreenPart(const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
   int32_t limitW = Display_GetClientWidth(), limitH = Display_GetClientHeight();

@@ -10,11 +10,6 @@
 
 #include "runner/Display/Display_Window.h"
 
-// Set here after a resize: above 1 the frame loop checks the device and counts down, at 1 it resets
-// the display.
-extern int32_t g_DeviceResetCountdown;
-// The sprite drawn as the mouse cursor (`cursor_sprite`), -1 for none.
-extern int32_t g_CursorSprite;
 // Resets the display at the next frame (after a mode change, whatever the change answered).
 void Display_RequestReset();
 

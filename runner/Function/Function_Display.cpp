@@ -11,6 +11,7 @@
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Run/Score.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ BUILTIN(F_DrawEnableDrawEvent) {
     VM_RuntimeError("Illegal argument type");
     return;
   }
-  g_DrawEventEnabled = a.Raw(0).FlagFromHalf();
+  Scene_State().drawEventEnabled = a.Raw(0).FlagFromHalf();
 }
 
 // Window styles that do nothing on this platform; each name keeps a function of its own.

@@ -12,6 +12,7 @@
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Debug/Debug_Overlay.h"
@@ -31,6 +32,7 @@
 #include "runner/Run/Score.h"
 #include "runner/Function/Function_Variables.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 
 using namespace builtin;
 
@@ -211,7 +213,7 @@ bool SetViewVisible(CInstance*, int32_t index, SValue* value) {
   if (SRoomView* v = View(index)) v->visible = Assigned(value).FlagRoundFromOne() ? 1 : 0;
   return true;
 }
-bool GetViewCurrent(CInstance*, int32_t, SValue* result) { return SetReal(result, g_CurrentView); }
+bool GetViewCurrent(CInstance*, int32_t, SValue* result) { return SetReal(result, Scene_State().currentView); }
 
 // ---- Score, lives, health, captions ----------------------------------------------------------------------
 
@@ -256,11 +258,9 @@ bool SetCaption(CInstance*, int32_t, SValue* value) {
   return true;
 }
 
-template <int32_t* Field>
-bool GetInt(CInstance*, int32_t, SValue* result) { return SetReal(result, *Field); }
-template <int32_t* Field>
-bool SetIntRounded(CInstance*, int32_t, SValue* value) {
-  *Field = Assigned(value).Round();
+bool GetCursorSprite(CInstance*, int32_t, SValue* result) { return SetReal(result, Display_State().cursorSprite); }
+bool SetCursorSprite(CInstance*, int32_t, SValue* value) {
+  Display_State().cursorSprite = Assigned(value).Round();
   return true;
 }
 
@@ -471,7 +471,7 @@ const SBuiltinAccessor kAccessors[] = {
     {"keyboard_lastkey", GetKeyboardLastKey, SetKeyboardLastKey},
     {"keyboard_lastchar", GetKeyboardLastChar, SetKeyboardLastChar},
     {"keyboard_string", GetKeyboardString, SetKeyboardString},
-    {"cursor_sprite", GetInt<&g_CursorSprite>, SetIntRounded<&g_CursorSprite>},
+    {"cursor_sprite", GetCursorSprite, SetCursorSprite},
     {"show_score", GetBool<&SRunGameState::showScore>, SetShowFlag<&SRunGameState::showScore>},
     {"show_lives", GetBool<&SRunGameState::showLives>, SetShowFlag<&SRunGameState::showLives>},
     {"show_health", GetBool<&SRunGameState::showHealth>, SetShowFlag<&SRunGameState::showHealth>},

@@ -8,19 +8,10 @@
 #include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 
 namespace {
-
-struct Collector {
-  SVertexPosNormalColourUV vertices[kPrimitive3DMax];
-  int32_t count = 0;
-  int32_t kind = 0;
-  int32_t texture = -1;
-  const TexturePageEntry* entry = nullptr;
-  float textureWidth = 1.0f, textureHeight = 1.0f;
-};
-Collector g_prim;
 
 constexpr double kTwoPi = 6.283185307179586;
 
@@ -28,13 +19,14 @@ constexpr double kTwoPi = 6.283185307179586;
 int32_t Capacity(int32_t kind) { return kind == pr_trianglelist ? kPrimitive3DMax - 1 : kPrimitive3DMax; }
 
 void Append(float x, float y, float z, float nx, float ny, float nz, float u, float v, uint32_t colour) {
-  if (g_prim.count >= Capacity(g_prim.kind)) GR_Primitive3DOverflow();
-  if (g_prim.entry != nullptr) {
-    const TexturePageEntry& e = *g_prim.entry;
-    u = (static_cast<float>(e.targetWidth) * u + static_cast<float>(e.sourceX)) / g_prim.textureWidth;
-    v = (static_cast<float>(e.targetHeight) * v + static_cast<float>(e.sourceY)) / g_prim.textureHeight;
+  SPrimitive3DState& prim = Graphics_State().primitive3D;
+  if (prim.count >= Capacity(prim.kind)) GR_Primitive3DOverflow();
+  if (prim.entry != nullptr) {
+    const TexturePageEntry& e = *prim.entry;
+    u = (static_cast<float>(e.targetWidth) * u + static_cast<float>(e.sourceX)) / prim.textureWidth;
+    v = (static_cast<float>(e.targetHeight) * v + static_cast<float>(e.sourceY)) / prim.textureHeight;
   }
-  g_prim.vertices[g_prim.count++] = SVertexPosNormalColourUV{x, y, z, nx, ny, nz, colour, u, v};
+  prim.vertices[prim.count++] = SVertexPosNormalColourUV{x, y, z, nx, ny, nz, colour, u, v};
 }
 
 // Shapes draw with texture repeat on and put the setting back afterwards.
@@ -87,23 +79,24 @@ uint32_t GR_Colour3DExplicit(uint32_t colour, float alpha) {
 }
 
 void GR_Primitive3DBegin(int32_t kind, int64_t texture) {
-  g_prim.count = 0;
-  g_prim.kind = kind;
-  g_prim.texture = -1;
-  g_prim.entry = nullptr;
-  g_prim.textureWidth = g_prim.textureHeight = 1.0f;
+  SPrimitive3DState& prim = Graphics_State().primitive3D;
+  prim.count = 0;
+  prim.kind = kind;
+  prim.texture = -1;
+  prim.entry = nullptr;
+  prim.textureWidth = prim.textureHeight = 1.0f;
   if (texture >= 0 && texture < kPageEntryHandleBase && Texture_Exists(static_cast<int32_t>(texture))) {
-    g_prim.texture = static_cast<int32_t>(texture);
+    prim.texture = static_cast<int32_t>(texture);
     return;
   }
   // Anything that names no page entry draws untextured rather than being read as an address.
   const TexturePageEntry* entry = TexturePage_FromHandle(texture);
   const DeviceTexture* device = entry != nullptr ? Texture_GetDeviceTexture(entry->texture) : nullptr;
   if (device == nullptr) return;
-  g_prim.texture = entry->texture;
-  g_prim.entry = entry;
-  g_prim.textureWidth = static_cast<float>(DeviceTexture_Width(device));
-  g_prim.textureHeight = static_cast<float>(DeviceTexture_Height(device));
+  prim.texture = entry->texture;
+  prim.entry = entry;
+  prim.textureWidth = static_cast<float>(DeviceTexture_Width(device));
+  prim.textureHeight = static_cast<float>(DeviceTexture_Height(device));
 }
 
 void GR_Vertex3D(float x, float y, float z) { Append(x, y, z, 0, 0, 0, 0, 0, GR_Colour3DFromDraw()); }
@@ -132,52 +125,54 @@ void GR_Vertex3DNormalTextureColour(float x, float y, float z, float nx, float n
 }
 
 void GR_Primitive3DEmit() {
-  const int32_t kind = g_prim.kind, n = g_prim.count;
+  SPrimitive3DState& prim = Graphics_State().primitive3D;
+  const int32_t kind = prim.kind, n = prim.count;
   if (kind < pr_pointlist || kind > pr_trianglefan || n <= 0) return;
   if (RecordedBatch* target = Model3D_RecordingTarget()) {
-    target->Record(kind, static_cast<uint32_t>(n), g_prim.vertices);
+    target->Record(kind, static_cast<uint32_t>(n), prim.vertices);
     return;
   }
-  void* out = GR_Batch_Reserve(kind, Texture_GetDeviceTexture(g_prim.texture), 36, static_cast<uint32_t>(n));
-  std::memcpy(out, g_prim.vertices, static_cast<size_t>(n) * sizeof(SVertexPosNormalColourUV));
+  void* out = GR_Batch_Reserve(kind, Texture_GetDeviceTexture(prim.texture), 36, static_cast<uint32_t>(n));
+  std::memcpy(out, prim.vertices, static_cast<size_t>(n) * sizeof(SVertexPosNormalColourUV));
 }
 
 void GR_Primitive3DOverflow() {
-  const int32_t emitted = g_prim.count;
+  SPrimitive3DState& prim = Graphics_State().primitive3D;
+  const int32_t emitted = prim.count;
   GR_Primitive3DEmit();
-  SVertexPosNormalColourUV* v = g_prim.vertices;
+  SVertexPosNormalColourUV* v = prim.vertices;
   // Too few vertices to continue from: start empty.
-  const int32_t needed = g_prim.kind == pr_linestrip ? 1 : g_prim.kind == pr_trianglestrip ? 2 : 1;
+  const int32_t needed = prim.kind == pr_linestrip ? 1 : prim.kind == pr_trianglestrip ? 2 : 1;
   if (emitted < needed) {
-    g_prim.count = 0;
+    prim.count = 0;
     return;
   }
-  switch (g_prim.kind) {
+  switch (prim.kind) {
     case pr_linestrip:
       v[0] = v[emitted - 1];
-      g_prim.count = 1;
+      prim.count = 1;
       break;
     case pr_trianglefan:
       v[1] = v[emitted - 1];
-      g_prim.count = 2;
+      prim.count = 2;
       break;
     case pr_trianglestrip: {
       const SVertexPosNormalColourUV a = v[emitted - 2], b = v[emitted - 1];
       // An odd count would start the next part on the other winding: a degenerate triangle evens it.
       if (emitted % 2 == 1) {
         v[0] = a, v[1] = a, v[2] = b;
-        g_prim.count = 3;
+        prim.count = 3;
       } else {
         v[0] = a, v[1] = b;
-        g_prim.count = 2;
+        prim.count = 2;
       }
       break;
     }
-    default: g_prim.count = 0; break;
+    default: prim.count = 0; break;
   }
 }
 
-int32_t GR_Primitive3DCount() { return g_prim.count; }
+int32_t GR_Primitive3DCount() { return Graphics_State().primitive3D.count; }
 
 void GR_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
                   float v) {

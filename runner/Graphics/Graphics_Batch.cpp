@@ -6,35 +6,11 @@
 #include "runner/Code/VM_Error.h"
 #include "runner/Core/Profiler.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
-
-// Stored as the current texture after a flush: never equal to a real one.
-DeviceTexture* const kNoTexture = reinterpret_cast<DeviceTexture*>(static_cast<uintptr_t>(1));
-
-struct BatchState {
-  VertexBatchBuffer* current = nullptr;
-  int32_t kind = -1;
-  DeviceTexture* texture = kNoTexture;
-  uint32_t vertexSize = 0;
-  uint8_t* base = nullptr;
-  VertexBatchBuffer* poolFirst = nullptr;
-  VertexBatchBuffer* poolLast = nullptr;
-  uint64_t poolFrame = 10;
-  uint32_t poolMinimum = 16384;
-  uint32_t created = 0;
-  uint64_t createdBytes = 0;
-  uint64_t drawCalls = 0;
-  int32_t textureStage = 0;
-  bool singleUse = false;
-  CustomFormatSizeFn customSize = nullptr;
-  // Where reservations go while there is no device, so callers never write through null.
-  uint8_t* scratch = nullptr;
-  size_t scratchBytes = 0;
-};
-BatchState g_batch;
 
 uint32_t FormatCode(uint32_t sizeOrFormat) {
   switch (sizeOrFormat) {
@@ -73,34 +49,39 @@ void DrawRecord(int32_t kind, uint32_t count, VertexBatchBuffer* record) {
   device->DrawPrimitive(
       kind >= pr_pointlist && kind <= pr_trianglefan ? static_cast<uint32_t>(kind) : gfx::PT_POINTLIST, 0,
       primitives);
-  ++g_batch.drawCalls;
+  ++Graphics_State().batch.drawCalls;
 }
 
 uint8_t* Scratch(size_t bytes) {
-  if (bytes > g_batch.scratchBytes) {
-    g_batch.scratch = static_cast<uint8_t*>(
-        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&g_batch.scratch), bytes, __FILE__, __LINE__));
-    g_batch.scratchBytes = bytes;
+  SBatchState& b = Graphics_State().batch;
+  if (bytes > b.scratchBytes) {
+    b.scratch = static_cast<uint8_t*>(
+        MemoryManager_ReallocPtr(reinterpret_cast<void**>(&b.scratch), bytes, __FILE__, __LINE__));
+    b.scratchBytes = bytes;
   }
-  return g_batch.scratch;
+  return b.scratch;
 }
 
 }  // namespace
 
-void GR_SetCustomFormatSize(CustomFormatSizeFn fn) { g_batch.customSize = fn; }
+void GR_SetCustomFormatSize(CustomFormatSizeFn fn) { Graphics_State().batch.customSize = fn; }
 
 uint32_t GR_VertexSize(uint32_t format) {
-  if (format & kCustomVertexFormatBit) return g_batch.customSize != nullptr ? g_batch.customSize(format) : 0;
+  SBatchState& b = Graphics_State().batch;
+  if (format & kCustomVertexFormatBit) return b.customSize != nullptr ? b.customSize(format) : 0;
   return gfx::Fvf_VertexSize(format);
 }
 
 void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n) {
-  BatchState& b = g_batch;
+  SGraphicsState& gs = Graphics_State();
+  SBatchState& b = gs.batch;
+  // The state cache's masks straight from the state: every quad drawn passes here.
+  const RenderStateCacheData& states = gs.renderState.cache;
   VertexBatchBuffer* cur = b.current;
   if (cur != nullptr && kind == b.kind && texture == b.texture && sizeOrFormat == b.vertexSize &&
       kind != pr_linestrip && kind != pr_trianglestrip && kind != pr_trianglefan &&
-      static_cast<uint64_t>(cur->used) + n <= cur->capacity && RenderStateCache::RenderMask() == 0 &&
-      RenderStateCache::SamplerMask() == 0) {
+      static_cast<uint64_t>(cur->used) + n <= cur->capacity && states.renderMask == 0 &&
+      states.samplerMask == 0) {
     uint8_t* at = b.base + static_cast<size_t>(cur->used - cur->first) * b.vertexSize;
     cur->used += n;
     return at;
@@ -129,11 +110,12 @@ void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrForm
 }
 
 void GR_Batch_Unreserve(uint32_t n) {
-  if (g_batch.current != nullptr) g_batch.current->used -= n;
+  SBatchState& b = Graphics_State().batch;
+  if (b.current != nullptr) b.current->used -= n;
 }
 
 void GR_Batch_Flush() {
-  BatchState& b = g_batch;
+  SBatchState& b = Graphics_State().batch;
   if (b.kind >= 0) {
     ProfilerMark mark(PROFILE_PHASE, PROFILE_GraphicsFlush);
     if (b.current != nullptr) {
@@ -149,27 +131,30 @@ void GR_Batch_Flush() {
 }
 
 void GR_Batch_DrawRange(int32_t kind, uint32_t count) {
-  if (g_batch.current != nullptr) DrawRecord(kind, count, g_batch.current);
+  SBatchState& b = Graphics_State().batch;
+  if (b.current != nullptr) DrawRecord(kind, count, b.current);
 }
 
-void GR_Batch_SetTextureStage(int32_t stage) { g_batch.textureStage = stage; }
-int32_t GR_Batch_GetTextureStage() { return g_batch.textureStage; }
+void GR_Batch_SetTextureStage(int32_t stage) { Graphics_State().batch.textureStage = stage; }
+int32_t GR_Batch_GetTextureStage() { return Graphics_State().batch.textureStage; }
 
 void GR_Batch_ForgetTexture(const DeviceTexture* texture) {
-  if (texture != nullptr && g_batch.texture == texture) g_batch.texture = kNoTexture;
+  SBatchState& b = Graphics_State().batch;
+  if (texture != nullptr && b.texture == texture) b.texture = kNoTexture;
 }
 
-uint64_t GR_Batch_DrawCalls() { return g_batch.drawCalls; }
+uint64_t GR_Batch_DrawCalls() { return Graphics_State().batch.drawCalls; }
 
 VertexBatchBuffer* GR_VertexPool_Find(uint32_t n, uint32_t format) {
-  for (VertexBatchBuffer* r = g_batch.poolFirst; r != nullptr; r = r->next) {
-    if (r->format == format && r->capacity - r->used >= n && r->lastFrame + 4 < g_batch.poolFrame) return r;
+  SBatchState& b = Graphics_State().batch;
+  for (VertexBatchBuffer* r = b.poolFirst; r != nullptr; r = r->next) {
+    if (r->format == format && r->capacity - r->used >= n && r->lastFrame + 4 < b.poolFrame) return r;
   }
   return GR_VertexPool_Create(format, n);
 }
 
 VertexBatchBuffer* GR_VertexPool_Create(uint32_t format, uint32_t n) {
-  BatchState& b = g_batch;
+  SBatchState& b = Graphics_State().batch;
   if (n < b.poolMinimum) n = b.poolMinimum;
   auto* r = static_cast<VertexBatchBuffer*>(MEM_ALLOC(sizeof(VertexBatchBuffer)));
   r->format = format;
@@ -203,7 +188,7 @@ VertexBatchBuffer* GR_VertexPool_Create(uint32_t format, uint32_t n) {
 }
 
 void GR_VertexPool_EndFrame() {
-  BatchState& b = g_batch;
+  SBatchState& b = Graphics_State().batch;
   for (VertexBatchBuffer* r = b.poolFirst; r != nullptr; r = r->next) {
     if (r->write != nullptr && (r->flags & VBB_LOCKED)) GR_VertexBuffer_Unlock(r);
     if (r->flags & VBB_WRITTEN) {
@@ -221,7 +206,7 @@ void GR_VertexPool_EndFrame() {
 }
 
 void GR_VertexPool_FreeAll() {
-  BatchState& b = g_batch;
+  SBatchState& b = Graphics_State().batch;
   for (VertexBatchBuffer* r = b.poolFirst; r != nullptr;) {
     VertexBatchBuffer* next = r->next;
     GR_VertexBuffer_Release(r);
@@ -241,17 +226,17 @@ void GR_VertexPool_FreeAll() {
   b.scratchBytes = 0;
 }
 
-void GR_VertexPool_SetSingleUse(bool on) { g_batch.singleUse = on; }
-uint32_t GR_VertexPool_Minimum() { return g_batch.poolMinimum; }
+void GR_VertexPool_SetSingleUse(bool on) { Graphics_State().batch.singleUse = on; }
+uint32_t GR_VertexPool_Minimum() { return Graphics_State().batch.poolMinimum; }
 
 uint32_t GR_VertexPool_Count() {
   uint32_t n = 0;
-  for (VertexBatchBuffer* r = g_batch.poolFirst; r != nullptr; r = r->next) ++n;
+  for (VertexBatchBuffer* r = Graphics_State().batch.poolFirst; r != nullptr; r = r->next) ++n;
   return n;
 }
 
 bool GR_VertexBuffer_Create(VertexBatchBuffer* record, uint32_t format, uint32_t count, uint32_t flags) {
-  BatchState& b = g_batch;
+  SBatchState& b = Graphics_State().batch;
   record->format = format;
   record->vertexSize = GR_VertexSize(format);
   record->capacity = count;
@@ -331,6 +316,6 @@ void GR_VertexBuffer_Release(VertexBatchBuffer* r) {
 void GR_VertexBuffer_Draw(int32_t kind, uint32_t count, DeviceTexture* texture, VertexBatchBuffer* record) {
   if (record == nullptr || count < 1) return;
   GR_Batch_Flush();
-  GR_D3D_SetTexture(g_batch.textureStage, texture);
+  GR_D3D_SetTexture(Graphics_State().batch.textureStage, texture);
   DrawRecord(kind, count, record);
 }

@@ -9,49 +9,27 @@
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 
 namespace {
-
-constexpr int32_t kMaxPrecision = 64;
-
-struct DrawState {
-  uint32_t colour = 0xFF000000u;  // device order, alpha byte on top
-  uint32_t alphaByte = 255;
-  int32_t precision = 24;
-  float cosines[kMaxPrecision + 1] = {};
-  float sines[kMaxPrecision + 1] = {};
-  bool tableBuilt = false;
-  bool swfAntiAlias = false;
-  float swfLevel = 1.0f;
-};
-DrawState g_draw;
-
-struct UserPrimitive {
-  int32_t kind = 0;
-  int32_t texture = -1;
-  int64_t entry = -1;  // the page entry's handle, looked up per vertex: the game data may go meanwhile
-  float pageWidth = 1.0f, pageHeight = 1.0f;  // the entry's device texture size
-  int32_t count = 0;
-  SVertexPosColourUV vertices[kDrawPrimitiveMax];
-};
-UserPrimitive g_prim;
 
 // 0xBBGGRR <-> 0x..RRGGBB; the top byte is left alone.
 uint32_t SwapRB(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 16) | ((c >> 16) & 0xFFu); }
 
 void BuildTable() {
-  const int32_t n = g_draw.precision;
+  SDrawState& draw = Graphics_State().draw;
+  const int32_t n = draw.precision;
   for (int32_t i = 0; i <= n; ++i) {
     const double a = 2.0 * M_PI * i / n;
-    g_draw.cosines[i] = static_cast<float>(std::cos(a));
-    g_draw.sines[i] = static_cast<float>(std::sin(a));
+    draw.cosines[i] = static_cast<float>(std::cos(a));
+    draw.sines[i] = static_cast<float>(std::sin(a));
   }
-  g_draw.tableBuilt = true;
+  draw.tableBuilt = true;
 }
 
 void EnsureTable() {
-  if (!g_draw.tableBuilt) BuildTable();
+  if (!Graphics_State().draw.tableBuilt) BuildTable();
 }
 
 SVertexPosColour* Reserve16(int32_t kind, uint32_t n) {
@@ -62,8 +40,8 @@ SVertexPosColourUV* Reserve24(int32_t kind, uint32_t n) {
   return static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(kind, nullptr, 24, n));
 }
 
-SVertexPosColour V16(float x, float y, uint32_t argb) { return {x, y, GR_GetDrawDepth(), argb}; }
-SVertexPosColourUV V24(float x, float y, uint32_t argb) { return {x, y, GR_GetDrawDepth(), argb, 0, 0}; }
+SVertexPosColour V16(float x, float y, uint32_t argb) { return {x, y, Graphics_State().drawDepth, argb}; }
+SVertexPosColourUV V24(float x, float y, uint32_t argb) { return {x, y, Graphics_State().drawDepth, argb, 0, 0}; }
 
 // Right and bottom edges on whole numbers are pushed just inside the next pixel.
 float NudgeWhole(float v) { return v == std::floor(v) ? v + 0.01f : v; }
@@ -112,12 +90,14 @@ uint32_t HealthColour(float amount, uint32_t low, uint32_t middle, uint32_t high
 }
 
 void PrimitiveAdd(float x, float y, uint32_t argb, float u, float v) {
-  if (g_prim.count >= kDrawPrimitiveMax) return;
-  if (const TexturePageEntry* e = g_prim.entry >= 0 ? TexturePage_FromHandle(g_prim.entry) : nullptr) {
-    u = (e->targetWidth * u + e->sourceX) / g_prim.pageWidth;
-    v = (e->targetHeight * v + e->sourceY) / g_prim.pageHeight;
+  SGraphicsState& gs = Graphics_State();
+  UserPrimitive& prim = gs.draw.primitive;
+  if (prim.count >= kDrawPrimitiveMax) return;
+  if (const TexturePageEntry* e = prim.entry >= 0 ? TexturePage_FromHandle(prim.entry) : nullptr) {
+    u = (e->targetWidth * u + e->sourceX) / prim.pageWidth;
+    v = (e->targetHeight * v + e->sourceY) / prim.pageHeight;
   }
-  g_prim.vertices[g_prim.count++] = SVertexPosColourUV{x, y, GR_GetDrawDepth(), argb, u, v};
+  prim.vertices[prim.count++] = SVertexPosColourUV{x, y, gs.drawDepth, argb, u, v};
 }
 
 uint32_t ArgbOf(uint32_t colour, float alpha) {
@@ -131,19 +111,23 @@ uint32_t Colour_MakeRGB(int32_t red, int32_t green, int32_t blue) {
          (static_cast<uint32_t>(blue) & 0xFF) << 16;
 }
 
-void Draw_SetColour(uint32_t colour) { g_draw.colour = SwapRB(colour & 0xFFFFFFu) | g_draw.alphaByte << 24; }
-
-void Draw_SetAlpha(float alpha) {
-  if (!(alpha > 0.0f)) alpha = 0.0f;
-  if (alpha > 1.0f) alpha = 1.0f;
-  g_draw.alphaByte = static_cast<uint32_t>(alpha * 255.0f);
-  g_draw.colour = (g_draw.colour & 0x00FFFFFFu) | g_draw.alphaByte << 24;
+void Draw_SetColour(uint32_t colour) {
+  SDrawState& draw = Graphics_State().draw;
+  draw.colour = SwapRB(colour & 0xFFFFFFu) | draw.alphaByte << 24;
 }
 
-uint32_t Draw_GetColour() { return SwapRB(g_draw.colour); }
-float Draw_GetAlpha() { return static_cast<float>(g_draw.alphaByte) / 255.0f; }
-uint32_t Draw_GetDeviceColour() { return g_draw.colour; }
-uint32_t Draw_ToDevice(uint32_t colour) { return SwapRB(colour & 0xFFFFFFu) | g_draw.alphaByte << 24; }
+void Draw_SetAlpha(float alpha) {
+  SDrawState& draw = Graphics_State().draw;
+  if (!(alpha > 0.0f)) alpha = 0.0f;
+  if (alpha > 1.0f) alpha = 1.0f;
+  draw.alphaByte = static_cast<uint32_t>(alpha * 255.0f);
+  draw.colour = (draw.colour & 0x00FFFFFFu) | draw.alphaByte << 24;
+}
+
+uint32_t Draw_GetColour() { return SwapRB(Graphics_State().draw.colour); }
+float Draw_GetAlpha() { return static_cast<float>(Graphics_State().draw.alphaByte) / 255.0f; }
+uint32_t Draw_GetDeviceColour() { return Graphics_State().draw.colour; }
+uint32_t Draw_ToDevice(uint32_t colour) { return SwapRB(colour & 0xFFFFFFu) | Graphics_State().draw.alphaByte << 24; }
 
 uint32_t Draw_AlphaByte(float alpha) {
   if (alpha > 1.0f) return 255;
@@ -152,18 +136,19 @@ uint32_t Draw_AlphaByte(float alpha) {
 }
 
 void Draw_ResetState() {
-  g_draw.colour = 0xFF000000u;
-  g_draw.alphaByte = 255;
-  g_prim.count = 0;
-  g_prim.texture = -1;
-  g_prim.entry = -1;
+  SDrawState& draw = Graphics_State().draw;
+  draw.colour = 0xFF000000u;
+  draw.alphaByte = 255;
+  draw.primitive.count = 0;
+  draw.primitive.texture = -1;
+  draw.primitive.entry = -1;
   Draw_InitCircleTable();
 }
 
-void Draw_SetSwfAntiAlias(bool on) { g_draw.swfAntiAlias = on; }
-bool Draw_GetSwfAntiAlias() { return g_draw.swfAntiAlias; }
-void Draw_SetSwfAALevel(float level) { g_draw.swfLevel = level >= 0.0f ? std::min(level, 1.0f) : 0.0f; }
-float Draw_GetSwfAALevel() { return g_draw.swfLevel; }
+void Draw_SetSwfAntiAlias(bool on) { Graphics_State().draw.swfAntiAlias = on; }
+bool Draw_GetSwfAntiAlias() { return Graphics_State().draw.swfAntiAlias; }
+void Draw_SetSwfAALevel(float level) { Graphics_State().draw.swfLevel = level >= 0.0f ? std::min(level, 1.0f) : 0.0f; }
+float Draw_GetSwfAALevel() { return Graphics_State().draw.swfLevel; }
 
 void Draw_Clear(uint32_t colour) {
   GR_D3D_Clear(static_cast<int32_t>((colour & 0xFFFFFFu) | 0xFF000000u), 1.0f, 0, 7);
@@ -175,16 +160,16 @@ void Draw_ClearAlpha(uint32_t colour, float alpha) {
 
 void Draw_SetCirclePrecision(int32_t n) {
   n = std::clamp(n, 4, kMaxPrecision);
-  g_draw.precision = n - n % 4;
+  Graphics_State().draw.precision = n - n % 4;
   BuildTable();
 }
 
-int32_t Draw_GetCirclePrecision() { return g_draw.precision; }
+int32_t Draw_GetCirclePrecision() { return Graphics_State().draw.precision; }
 void Draw_InitCircleTable() { Draw_SetCirclePrecision(24); }
 
 void Draw_Point(float x, float y) {
   SVertexPosColour* v = Reserve16(pr_pointlist, 1);
-  if (v != nullptr) v[0] = V16(x + 1.0f, y + 1.0f, g_draw.colour);
+  if (v != nullptr) v[0] = V16(x + 1.0f, y + 1.0f, Graphics_State().draw.colour);
 }
 
 void Draw_PointColour(float x, float y, uint32_t colour) {
@@ -204,7 +189,8 @@ void Draw_LineColour(float x1, float y1, float x2, float y2, uint32_t colour1, u
 }
 
 void Draw_LineWidth(float x1, float y1, float x2, float y2, float width) {
-  LineWidthBuild(x1, y1, x2, y2, width, g_draw.colour, g_draw.colour);
+  SDrawState& draw = Graphics_State().draw;
+  LineWidthBuild(x1, y1, x2, y2, width, draw.colour, draw.colour);
 }
 
 void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, uint32_t colour1,
@@ -213,7 +199,8 @@ void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, u
 }
 
 void Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3, bool outline) {
-  TriangleBuild(x1, y1, x2, y2, x3, y3, g_draw.colour, g_draw.colour, g_draw.colour, outline);
+  SDrawState& draw = Graphics_State().draw;
+  TriangleBuild(x1, y1, x2, y2, x3, y3, draw.colour, draw.colour, draw.colour, outline);
 }
 
 void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t colour1,
@@ -225,7 +212,7 @@ void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float
 void Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline) {
   SortPair(&x1, &x2);
   SortPair(&y1, &y2);
-  const uint32_t c = g_draw.colour;
+  const uint32_t c = Graphics_State().draw.colour;
   if (outline) {
     SVertexPosColourUV* v = Reserve24(pr_linestrip, 5);
     if (v == nullptr) return;
@@ -276,12 +263,13 @@ void Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colou
 
 void Draw_EllipseBuild(float x1, float y1, float x2, float y2, uint32_t centreArgb, uint32_t rimArgb,
                        bool outline) {
+  SDrawState& draw = Graphics_State().draw;
   EnsureTable();
   x1 += 1.0f, y1 += 1.0f, x2 += 1.0f, y2 += 1.0f;
   const float cx = (x1 + x2) / 2.0f, cy = (y1 + y2) / 2.0f;
   const float rx = std::fabs(x1 - x2) / 2.0f, ry = std::fabs(y1 - y2) / 2.0f;
-  const int32_t n = g_draw.precision;
-  auto rim = [&](int32_t i) { return V16(g_draw.cosines[i] * rx + cx, g_draw.sines[i] * ry + cy, rimArgb); };
+  const int32_t n = draw.precision;
+  auto rim = [&](int32_t i) { return V16(draw.cosines[i] * rx + cx, draw.sines[i] * ry + cy, rimArgb); };
   if (outline) {
     SVertexPosColour* v = Reserve16(pr_linestrip, static_cast<uint32_t>(n + 1));
     if (v == nullptr) return;
@@ -298,7 +286,8 @@ void Draw_EllipseBuild(float x1, float y1, float x2, float y2, uint32_t centreAr
 }
 
 void Draw_Ellipse(float x1, float y1, float x2, float y2, bool outline) {
-  Draw_EllipseBuild(x1, y1, x2, y2, g_draw.colour, g_draw.colour, outline);
+  SDrawState& draw = Graphics_State().draw;
+  Draw_EllipseBuild(x1, y1, x2, y2, draw.colour, draw.colour, outline);
 }
 
 void Draw_EllipseColour(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t rim, bool outline) {
@@ -306,7 +295,8 @@ void Draw_EllipseColour(float x1, float y1, float x2, float y2, uint32_t centre,
 }
 
 void Draw_Circle(float x, float y, float r, bool outline) {
-  Draw_EllipseBuild(x - r, y - r, x + r, y + r, g_draw.colour, g_draw.colour, outline);
+  SDrawState& draw = Graphics_State().draw;
+  Draw_EllipseBuild(x - r, y - r, x + r, y + r, draw.colour, draw.colour, outline);
 }
 
 void Draw_CircleColour(float x, float y, float r, uint32_t centre, uint32_t rim, bool outline) {
@@ -315,21 +305,22 @@ void Draw_CircleColour(float x, float y, float r, uint32_t centre, uint32_t rim,
 
 void Draw_RoundRectBuild(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centreArgb,
                          uint32_t edgeArgb, bool outline) {
+  SDrawState& draw = Graphics_State().draw;
   EnsureTable();
   x1 += 1.0f, y1 += 1.0f, x2 += 1.0f, y2 += 1.0f;
   const float cx = (x1 + x2) / 2.0f, cy = (y1 + y2) / 2.0f;
   const float w = std::fabs(x2 - x1), h = std::fabs(y2 - y1);
   rx = std::min(rx, w), ry = std::min(ry, h);
   const float ex = (w - rx) / 2.0f, ey = (h - ry) / 2.0f;
-  const int32_t n = g_draw.precision;
+  const int32_t n = draw.precision;
   SVertexPosColourUV* v = Reserve24(outline ? pr_linestrip : pr_trianglefan, static_cast<uint32_t>(n + 6));
   if (v == nullptr) return;
   int32_t k = 1;
   const float sx[4] = {ex, -ex, -ex, ex}, sy[4] = {ey, ey, -ey, -ey};
   for (int32_t quarter = 0; quarter < 4; ++quarter) {
     for (int32_t i = quarter * n / 4; i <= (quarter + 1) * n / 4; ++i) {
-      v[k++] = V24(g_draw.cosines[i] * rx / 2.0f + cx + sx[quarter],
-                   g_draw.sines[i] * ry / 2.0f + cy + sy[quarter], edgeArgb);
+      v[k++] = V24(draw.cosines[i] * rx / 2.0f + cx + sx[quarter],
+                   draw.sines[i] * ry / 2.0f + cy + sy[quarter], edgeArgb);
     }
   }
   v[k] = v[1];
@@ -350,6 +341,7 @@ void Draw_RoundRectColour(float x1, float y1, float x2, float y2, float rx, floa
 }
 
 void Draw_Arrow(float x1, float y1, float x2, float y2, float size) {
+  SDrawState& draw = Graphics_State().draw;
   const float dx = x2 - x1, dy = y2 - y1;
   const float len = std::sqrt(dx * dx + dy * dy);
   if (!(len > 0.0f)) return;
@@ -357,7 +349,7 @@ void Draw_Arrow(float x1, float y1, float x2, float y2, float size) {
   Draw_Line(x1, y1, x2, y2);
   const float l = size * dx / len, g = size * dy / len;
   TriangleBuild(x2 - l - g / 3.0f, y2 - g + l / 3.0f, x2, y2, x2 - l + g / 3.0f, y2 - g - l / 3.0f,
-                g_draw.colour, g_draw.colour, g_draw.colour, false);
+                draw.colour, draw.colour, draw.colour, false);
 }
 
 void Draw_Button(float x1, float y1, float x2, float y2, bool up) {
@@ -398,13 +390,14 @@ void Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uint32
 }
 
 void Draw_PrimitiveBegin(int32_t kind, int64_t texture) {
-  g_prim.count = 0;
-  g_prim.kind = kind;
-  g_prim.texture = -1;
-  g_prim.entry = -1;
+  UserPrimitive& prim = Graphics_State().draw.primitive;
+  prim.count = 0;
+  prim.kind = kind;
+  prim.texture = -1;
+  prim.entry = -1;
   if (texture == -1) return;
   if (texture >= 0 && texture <= INT32_MAX && Texture_Exists(static_cast<int32_t>(texture))) {
-    g_prim.texture = static_cast<int32_t>(texture);
+    prim.texture = static_cast<int32_t>(texture);
     return;
   }
   const TexturePageEntry* entry = TexturePage_FromHandle(texture);
@@ -413,28 +406,29 @@ void Draw_PrimitiveBegin(int32_t kind, int64_t texture) {
     VM_RuntimeError("Illegal texture supplied.");
     return;
   }
-  g_prim.texture = entry->texture;
-  g_prim.entry = texture;
-  g_prim.pageWidth = static_cast<float>(DeviceTexture_Width(device));
-  g_prim.pageHeight = static_cast<float>(DeviceTexture_Height(device));
+  prim.texture = entry->texture;
+  prim.entry = texture;
+  prim.pageWidth = static_cast<float>(DeviceTexture_Width(device));
+  prim.pageHeight = static_cast<float>(DeviceTexture_Height(device));
 }
 
-void Draw_Vertex(float x, float y) { PrimitiveAdd(x, y, g_draw.colour, 0.0f, 0.0f); }
+void Draw_Vertex(float x, float y) { PrimitiveAdd(x, y, Graphics_State().draw.colour, 0.0f, 0.0f); }
 
 void Draw_VertexColour(float x, float y, uint32_t colour, float alpha) {
   PrimitiveAdd(x, y, ArgbOf(colour, alpha), 0.0f, 0.0f);
 }
 
-void Draw_VertexTexture(float x, float y, float u, float v) { PrimitiveAdd(x, y, g_draw.colour, u, v); }
+void Draw_VertexTexture(float x, float y, float u, float v) { PrimitiveAdd(x, y, Graphics_State().draw.colour, u, v); }
 
 void Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colour, float alpha) {
   PrimitiveAdd(x, y, ArgbOf(colour, alpha), u, v);
 }
 
 void Draw_PrimitiveEnd() {
-  int32_t n = g_prim.count;
+  UserPrimitive& prim = Graphics_State().draw.primitive;
+  int32_t n = prim.count;
   int32_t primitives;
-  switch (g_prim.kind) {
+  switch (prim.kind) {
     case pr_pointlist: primitives = n; break;
     case pr_linelist: primitives = n / 2; break;
     case pr_linestrip: primitives = n - 1; break;
@@ -445,14 +439,14 @@ void Draw_PrimitiveEnd() {
   }
   if (primitives < 1) return;
   // Lists join the batch: a stray vertex left over would shift every primitive drawn after it.
-  if (g_prim.kind == pr_linelist) n = primitives * 2;
-  if (g_prim.kind == pr_trianglelist) n = primitives * 3;
+  if (prim.kind == pr_linelist) n = primitives * 2;
+  if (prim.kind == pr_trianglelist) n = primitives * 3;
   // The texture is looked up now: it may have been freed since the primitive began.
-  DeviceTexture* texture = g_prim.texture >= 0 ? Texture_GetDeviceTexture(g_prim.texture) : nullptr;
-  auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(g_prim.kind, texture, 24, n));
+  DeviceTexture* texture = prim.texture >= 0 ? Texture_GetDeviceTexture(prim.texture) : nullptr;
+  auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(prim.kind, texture, 24, n));
   if (v == nullptr) return;
-  std::copy(g_prim.vertices, g_prim.vertices + n, v);
+  std::copy(prim.vertices, prim.vertices + n, v);
 }
 
-int32_t Draw_PrimitiveCount() { return g_prim.count; }
+int32_t Draw_PrimitiveCount() { return Graphics_State().draw.primitive.count; }
 

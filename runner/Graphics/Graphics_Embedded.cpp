@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Memory/MemoryManager.h"
 
@@ -211,19 +212,18 @@ uint32_t Read32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-const uint8_t* g_table = nullptr;
-
 }  // namespace
 
 const uint8_t* GR_GetBuiltinImageTable() {
-  static const std::vector<uint8_t> table = BuildTable();
-  return table.data();
+  static const std::vector<uint8_t> kTable = BuildTable();
+  return kTable.data();
 }
 
-void GR_SetEmbeddedImages(const uint8_t* table) { g_table = table; }
+void GR_SetEmbeddedImages(const uint8_t* table) { Graphics_State().embeddedImages = table; }
 
 DeviceTexture* GR_CreateEmbeddedTexture(int32_t n) {
-  const uint8_t* table = g_table != nullptr ? g_table : GR_GetBuiltinImageTable();
+  SGraphicsState& gs = Graphics_State();
+  const uint8_t* table = gs.embeddedImages != nullptr ? gs.embeddedImages : GR_GetBuiltinImageTable();
   ImageInfo info{};
   if (n < 0 || static_cast<uint32_t>(n) >= Read32(table)) {
     return GR_D3D_CreateTextureFromData(nullptr, 0, &info, TEXKIND_A8R8G8B8);

@@ -8,27 +8,12 @@
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
-
-SFrameListener g_listener;
-
-struct FrameState {
-  GraphicsShell shell;
-  int32_t portWidth = 0, portHeight = 0;
-  int32_t windowWidth = 0, windowHeight = 0;
-  int32_t clientWidth = 0x7FFFFFFF, clientHeight = 0x7FFFFFFF;
-  gfx::Viewport viewport;
-  int32_t sceneDepth = 0;
-  int32_t whiteTexture = -1;
-  DeviceTexture* white = nullptr;
-  bool manualClear = false;
-  int64_t lastPresent = 0;
-};
-FrameState g_frame;
 
 int64_t NowMicroseconds() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -37,22 +22,24 @@ int64_t NowMicroseconds() {
 }
 
 void ReadClientSize() {
-  if (g_frame.shell.clientSize != nullptr) {
-    g_frame.shell.clientSize(&g_frame.clientWidth, &g_frame.clientHeight);
+  SFrameState& frame = Graphics_State().frame;
+  if (frame.shell.clientSize != nullptr) {
+    frame.shell.clientSize(&frame.clientWidth, &frame.clientHeight);
   } else if (GR_Device() != nullptr) {
     uint32_t w = 0, h = 0;
     GR_Device()->GetSurfaceSize(GR_Device()->GetBackBuffer(), &w, &h);
-    g_frame.clientWidth = static_cast<int32_t>(w);
-    g_frame.clientHeight = static_cast<int32_t>(h);
+    frame.clientWidth = static_cast<int32_t>(w);
+    frame.clientHeight = static_cast<int32_t>(h);
   }
 }
 
 void ReadWindowSize() {
+  SFrameState& frame = Graphics_State().frame;
   if (GR_Device() == nullptr) return;
   uint32_t w = 0, h = 0;
   GR_Device()->GetSurfaceSize(GR_Device()->GetBackBuffer(), &w, &h);
-  g_frame.windowWidth = static_cast<int32_t>(w);
-  g_frame.windowHeight = static_cast<int32_t>(h);
+  frame.windowWidth = static_cast<int32_t>(w);
+  frame.windowHeight = static_cast<int32_t>(h);
 }
 
 uint32_t ToDeviceColour(int32_t colour) {
@@ -110,23 +97,24 @@ void ManualClear(uint32_t argb, float depth, int32_t flags) {
 
 }  // namespace
 
-void GR_SetShell(const GraphicsShell& shell) { g_frame.shell = shell; }
-bool GR_ShellInstalled() { return g_frame.shell.createDevice != nullptr; }
+void GR_SetShell(const GraphicsShell& shell) { Graphics_State().frame.shell = shell; }
+bool GR_ShellInstalled() { return Graphics_State().frame.shell.createDevice != nullptr; }
 
 bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
-  if (width > g_frame.clientWidth) width = g_frame.clientWidth;
-  if (height > g_frame.clientHeight) height = g_frame.clientHeight;
-  g_frame.portWidth = width;
-  g_frame.portHeight = height;
-  const int32_t depth = g_frame.shell.displayDepth != nullptr ? g_frame.shell.displayDepth() : 32;
+  SFrameState& frame = Graphics_State().frame;
+  if (width > frame.clientWidth) width = frame.clientWidth;
+  if (height > frame.clientHeight) height = frame.clientHeight;
+  frame.portWidth = width;
+  frame.portHeight = height;
+  const int32_t depth = frame.shell.displayDepth != nullptr ? frame.shell.displayDepth() : 32;
   if (depth != 16 && depth != 32) {
     platform::Host().ShowMessage("",
                                  "This program requires 16-bit (High Color) or 32-bit (Full Color) mode. "
                                  "Please change this in your display properties and run again.");
     return false;
   }
-  const bool created = g_frame.shell.createDevice != nullptr
-                           ? g_frame.shell.createDevice(width, height, flags)
+  const bool created = frame.shell.createDevice != nullptr
+                           ? frame.shell.createDevice(width, height, flags)
                            : GR_Device() != nullptr;
   GR_SetLinearFilterDefault((flags & 8) != 0);
   ReadWindowSize();
@@ -137,30 +125,31 @@ bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
   RenderStateCache::Reset();
   GR_RestoreRenderState();
   GR_D3D_Clear(0, 1.0f, 0, 7);
-  if (GR_Device() != nullptr) GR_SetViewport(0, 0, g_frame.windowWidth, g_frame.windowHeight);
-  GR_SetViewProjection(0, 0, static_cast<float>(g_frame.windowWidth),
-                       static_cast<float>(g_frame.windowHeight), 0);
-  if (g_frame.whiteTexture < 0) {
+  if (GR_Device() != nullptr) GR_SetViewport(0, 0, frame.windowWidth, frame.windowHeight);
+  GR_SetViewProjection(0, 0, static_cast<float>(frame.windowWidth),
+                       static_cast<float>(frame.windowHeight), 0);
+  if (frame.whiteTexture < 0) {
     const uint32_t white = 0xFFFFFFFFu;
     const int32_t id = Texture_CreateFromPixels(1, 1, &white, 4);
     if (Texture_Exists(id)) {
-      g_frame.whiteTexture = id;
-      g_frame.white = Texture_GetDeviceTexture(id);
+      frame.whiteTexture = id;
+      frame.white = Texture_GetDeviceTexture(id);
     }
   }
   return created;
 }
 
 void GR_SetScreenSize(int32_t width, int32_t height) {
+  SFrameState& frame = Graphics_State().frame;
   gfx::IDevice* device = GR_Device();
   if (device != nullptr) {
     const gfx::DisplayMode mode = device->GetDisplayMode();
     if (width > static_cast<int32_t>(mode.width)) width = static_cast<int32_t>(mode.width);
     if (height > static_cast<int32_t>(mode.height)) height = static_cast<int32_t>(mode.height);
   }
-  if (width == g_frame.portWidth && height == g_frame.portHeight) return;
-  g_frame.portWidth = width;
-  g_frame.portHeight = height;
+  if (width == frame.portWidth && height == frame.portHeight) return;
+  frame.portWidth = width;
+  frame.portHeight = height;
   if (device != nullptr) {
     GR_Batch_Flush();
     GR_SetViewport(0, 0, width, height);
@@ -169,62 +158,67 @@ void GR_SetScreenSize(int32_t width, int32_t height) {
 }
 
 void GR_GetScreenSize(int32_t* width, int32_t* height) {
-  *width = g_frame.portWidth;
-  *height = g_frame.portHeight;
+  SFrameState& frame = Graphics_State().frame;
+  *width = frame.portWidth;
+  *height = frame.portHeight;
 }
 
 void GR_GetWindowSize(int32_t* width, int32_t* height) {
-  *width = g_frame.windowWidth;
-  *height = g_frame.windowHeight;
+  SFrameState& frame = Graphics_State().frame;
+  *width = frame.windowWidth;
+  *height = frame.windowHeight;
 }
 
 void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
+  SFrameState& frame = Graphics_State().frame;
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) return;
   GR_Batch_Flush();
-  g_frame.viewport = gfx::Viewport{static_cast<uint32_t>(x),
+  frame.viewport = gfx::Viewport{static_cast<uint32_t>(x),
                                    static_cast<uint32_t>(y),
                                    static_cast<uint32_t>(width),
                                    static_cast<uint32_t>(height),
                                    0.0f,
                                    1.0f};
-  device->SetViewport(g_frame.viewport);
+  device->SetViewport(frame.viewport);
 }
 
-gfx::Viewport GR_GetViewport() { return g_frame.viewport; }
+gfx::Viewport GR_GetViewport() { return Graphics_State().frame.viewport; }
 
-void GR_SetFrameListener(const SFrameListener& listener) { g_listener = listener; }
+void GR_SetFrameListener(const SFrameListener& listener) { Graphics_State().frame.listener = listener; }
 
 bool GR_D3D_StartFrame() {
+  SFrameState& frame = Graphics_State().frame;
   ProfilerMark mark(PROFILE_PHASE, PROFILE_Start_Frame);
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) {
-    if (g_listener.begin != nullptr) g_listener.begin();  // the frame rate is measured without a device too
+    if (frame.listener.begin != nullptr) frame.listener.begin();  // the frame rate is measured without a device too
     return false;
   }
-  if (g_frame.sceneDepth == 0) {
+  if (frame.sceneDepth == 0) {
     const gfx::HResult level = device->TestCooperativeLevel();
     if (level == gfx::kErrDeviceNotReset) GR_D3D_ResetDisplay();
     device->BeginScene();
     GR_D3D_ResetRenderTargets();
     ReadClientSize();
-    if (g_listener.begin != nullptr) g_listener.begin();
-    g_frame.sceneDepth = 1;
+    if (frame.listener.begin != nullptr) frame.listener.begin();
+    frame.sceneDepth = 1;
   }
   return true;
 }
 
 bool GR_D3D_EndFrame(bool present) {
+  SFrameState& frame = Graphics_State().frame;
   ProfilerMark mark(PROFILE_PHASE, PROFILE_End_Frame);
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) {
-    if (g_listener.end != nullptr) g_listener.end();
+    if (frame.listener.end != nullptr) frame.listener.end();
     return false;
   }
-  if (g_frame.sceneDepth == 1) {
+  if (frame.sceneDepth == 1) {
     GR_Batch_Flush();
-    if (g_listener.end != nullptr) g_listener.end();
-    g_frame.sceneDepth = 0;
+    if (frame.listener.end != nullptr) frame.listener.end();
+    frame.sceneDepth = 0;
     GR_Batch_Flush();
     // Whatever the depth of the stack, the frame's first target comes back: a target left bound
     // would otherwise carry into the next frame. The surface stack unwinds with it, in step.
@@ -238,23 +232,24 @@ bool GR_D3D_EndFrame(bool present) {
   }
   const int64_t before = NowMicroseconds();
   if (present) {
-    if (g_frame.shell.present != nullptr)
-      g_frame.shell.present();
+    if (frame.shell.present != nullptr)
+      frame.shell.present();
     else
       device->Present();
   }
-  g_frame.lastPresent = NowMicroseconds() - before;
+  frame.lastPresent = NowMicroseconds() - before;
   return true;
 }
 
 void GR_CheckDeviceLost() {}
 
 bool GR_D3D_ResetDisplay() {
+  SFrameState& frame = Graphics_State().frame;
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) return false;
   Surface_FreeAll();
   GR_D3D_DropRenderTargets();
-  const bool ok = g_frame.shell.resetDevice != nullptr ? g_frame.shell.resetDevice()
+  const bool ok = frame.shell.resetDevice != nullptr ? frame.shell.resetDevice()
                                                        : device->Reset(gfx::PresentParams{}) == gfx::kOk;
   if (!ok) return false;
   ReadWindowSize();
@@ -264,11 +259,12 @@ bool GR_D3D_ResetDisplay() {
 }
 
 void GR_D3D_Clear(int32_t colour, float depth, int32_t stencil, int32_t flags) {
+  SFrameState& frame = Graphics_State().frame;
   gfx::IDevice* device = GR_Device();
-  if (device == nullptr || flags == 0 || g_frame.sceneDepth != 1) return;
+  if (device == nullptr || flags == 0 || frame.sceneDepth != 1) return;
   GR_Batch_Flush();
   const uint32_t argb = ToDeviceColour(colour);
-  if (g_frame.manualClear) {
+  if (frame.manualClear) {
     ManualClear(argb, depth, flags);
   } else {
     device->Clear(static_cast<uint32_t>(flags & 7), argb, depth, 0);
@@ -276,8 +272,9 @@ void GR_D3D_Clear(int32_t colour, float depth, int32_t stencil, int32_t flags) {
 }
 
 int32_t GR_GetScreenPixel(int32_t x, int32_t y) {
+  SFrameState& frame = Graphics_State().frame;
   int32_t width = 1, height = 1;
-  uint8_t* bgra = Graphics_GetScreenPixels(g_frame.portWidth, g_frame.portHeight, x, y, &width, &height);
+  uint8_t* bgra = Graphics_GetScreenPixels(frame.portWidth, frame.portHeight, x, y, &width, &height);
   if (bgra == nullptr) return 0;
   const auto colour = static_cast<int32_t>(bgra[2] | (bgra[1] << 8) | (bgra[0] << 16) |
                                            (static_cast<uint32_t>(bgra[3]) << 24));
@@ -286,9 +283,10 @@ int32_t GR_GetScreenPixel(int32_t x, int32_t y) {
 }
 
 void GR_FreeResources() {
-  if (g_frame.whiteTexture >= 0) Texture_Free(g_frame.whiteTexture);
-  g_frame.whiteTexture = -1;
-  g_frame.white = nullptr;
+  SFrameState& frame = Graphics_State().frame;
+  if (frame.whiteTexture >= 0) Texture_Free(frame.whiteTexture);
+  frame.whiteTexture = -1;
+  frame.white = nullptr;
   Surface_FreeAll();
   GR_VertexPool_FreeAll();
   GR_D3D_Shutdown();
@@ -296,17 +294,17 @@ void GR_FreeResources() {
 
 void GR_D3D_Shutdown() {
   GR_D3D_DropRenderTargets();
-  g_frame.sceneDepth = 0;
+  Graphics_State().frame.sceneDepth = 0;
   GR_SetDevice(nullptr);
 }
 
-int32_t GR_GetSceneDepth() { return g_frame.sceneDepth; }
+int32_t GR_GetSceneDepth() { return Graphics_State().frame.sceneDepth; }
 
 void GR_SetManualClear(bool on) {
-  g_frame.manualClear = on;
+  Graphics_State().frame.manualClear = on;
   GR_VertexPool_SetSingleUse(on);
 }
 
-bool GR_GetManualClear() { return g_frame.manualClear; }
-int32_t GR_GetWhiteTexture() { return g_frame.whiteTexture; }
-int64_t GR_GetLastPresentTime() { return g_frame.lastPresent; }
+bool GR_GetManualClear() { return Graphics_State().frame.manualClear; }
+int32_t GR_GetWhiteTexture() { return Graphics_State().frame.whiteTexture; }
+int64_t GR_GetLastPresentTime() { return Graphics_State().frame.lastPresent; }

@@ -5,10 +5,9 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_State.h"
 
 namespace {
-
-ShaderLightState g_shaderLights{};
 
 gfx::ColourValue LightColour(uint32_t colour) {
   return gfx::ColourValue{static_cast<float>(colour & 0xFF) / 255.0f,
@@ -28,7 +27,7 @@ bool IsLightIndex(int32_t index) { return index >= 0 && index < kLightCount; }
 // The colour with alpha 0xFF, its channels as fractions into the shader table.
 uint32_t StoreColour(int32_t index, uint32_t colour) {
   const uint32_t word = colour | 0xFF000000u;
-  float* c = g_shaderLights.colour[index];
+  float* c = Graphics_State().shaderLights.colour[index];
   for (int i = 0; i < 4; ++i) c[i] = static_cast<float>((word >> (8 * i)) & 0xFF) / 255.0f;
   return word;
 }
@@ -76,16 +75,17 @@ void GR_EnableLight(int32_t index, bool enable) {
 }
 
 void Lights_SetLighting(bool on) {
-  g_shaderLights.lighting = on;
+  Graphics_State().shaderLights.lighting = on;
   GR_SetLighting(on);
 }
 
 void Lights_DefineAmbient(uint32_t colour) {
-  g_shaderLights.ambient = colour;
+  Graphics_State().shaderLights.ambient = colour;
   GR_SetAmbientLight(colour);
 }
 
 bool Lights_DefineDirection(int32_t index, float dx, float dy, float dz, uint32_t colour) {
+  SGraphicsState& gs = Graphics_State();
   if (!IsLightIndex(index)) return false;
   const uint32_t word = StoreColour(index, colour);
   float n[3] = {dx, dy, dz};
@@ -94,20 +94,21 @@ bool Lights_DefineDirection(int32_t index, float dx, float dy, float dz, uint32_
   for (float& c : n) c = len > 0.0f ? c / len : 0.0f;
   const float direction[4] = {-n[0], -n[1], -n[2], 1.0f};
   for (int i = 0; i < 4; ++i) {
-    g_shaderLights.direction[index][i] = direction[i];
-    g_shaderLights.positionRange[index][i] = 0.0f;
+    gs.shaderLights.direction[index][i] = direction[i];
+    gs.shaderLights.positionRange[index][i] = 0.0f;
   }
   GR_DefineDirectionalLight(index, n[0], n[1], n[2], word);
   return true;
 }
 
 bool Lights_DefinePoint(int32_t index, float x, float y, float z, float range, uint32_t colour) {
+  SGraphicsState& gs = Graphics_State();
   if (!IsLightIndex(index)) return false;
   const uint32_t word = StoreColour(index, colour);
   const float positionRange[4] = {x, y, z, range};
   for (int i = 0; i < 4; ++i) {
-    g_shaderLights.direction[index][i] = 0.0f;
-    g_shaderLights.positionRange[index][i] = positionRange[i];
+    gs.shaderLights.direction[index][i] = 0.0f;
+    gs.shaderLights.positionRange[index][i] = positionRange[i];
   }
   GR_DefinePointLight(index, x, y, z, range, word);
   return true;
@@ -115,10 +116,10 @@ bool Lights_DefinePoint(int32_t index, float x, float y, float z, float range, u
 
 bool Lights_Enable(int32_t index, bool on) {
   if (!IsLightIndex(index)) return false;
-  g_shaderLights.enabled[index] = on ? 1.0f : 0.0f;
+  Graphics_State().shaderLights.enabled[index] = on ? 1.0f : 0.0f;
   GR_EnableLight(index, on);
   return true;
 }
 
-const ShaderLightState& Lights_GetShaderState() { return g_shaderLights; }
-void Lights_ResetShaderState() { g_shaderLights = ShaderLightState{}; }
+const ShaderLightState& Lights_GetShaderState() { return Graphics_State().shaderLights; }
+void Lights_ResetShaderState() { Graphics_State().shaderLights = ShaderLightState{}; }

@@ -7,40 +7,11 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_State.h"
 
 namespace {
 
-void (*g_matrixChanged)() = nullptr;
-
 constexpr float kDegToRad = 0.017453292f;
-constexpr int kStackSlots = 51;
-
-struct TransformState {
-  Matrix matrices[5];
-  Matrix stack[kStackSlots];
-  int32_t depth = -1;
-  bool mode3D = false;
-  bool perspective = true;
-  bool orthographic = true;
-  float nearPlane = 1.0f, farPlane = 32000.0f;
-  bool cullingOff = false;
-  bool halfPixel = true;
-  float lastView[5] = {};
-  IntRect viewArea{};
-  IntRect cullRect{};
-  bool worldChanged = true;
-  TransformState() {
-    for (Matrix& m : matrices) Matrix_Identity(&m);
-  }
-};
-TransformState g_tf;
-
-struct Plane {
-  float a, b, c, d;
-};
-// Left, right, top, bottom, near, far.
-constexpr Plane kStartPlane{-99999, -99999, -99999, 0};
-Plane g_frustum[6] = {kStartPlane, kStartPlane, kStartPlane, kStartPlane, kStartPlane, kStartPlane};
 
 void Normalise(float v[3]) {
   const float len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -63,7 +34,7 @@ void SetWorld(const Matrix& m) {
 
 void AddToWorld(const Matrix& m) {
   Matrix out;
-  Matrix_Multiply(&out, g_tf.matrices[MATRIX_WORLD], m);
+  Matrix_Multiply(&out, Graphics_State().transforms.matrices[MATRIX_WORLD], m);
   SetWorld(out);
 }
 
@@ -259,71 +230,78 @@ void Matrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegree
 }
 
 void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
+  STransformState& tf = Graphics_State().transforms;
   gfx::IDevice* device = GR_Device();
   if (device == nullptr || index < 0 || index > 2) return;
   GR_Batch_Flush();
-  Matrix& stored = g_tf.matrices[index];
+  Matrix& stored = tf.matrices[index];
   stored = matrix;
-  if (index == MATRIX_PROJECTION && g_tf.halfPixel) {
+  if (index == MATRIX_PROJECTION && tf.halfPixel) {
     const gfx::Viewport vp = GR_GetViewport();
     if (vp.width != 0) stored.m[12] -= 1.0f / static_cast<float>(vp.width);
     if (vp.height != 0) stored.m[13] += 1.0f / static_cast<float>(vp.height);
   }
-  Matrix_Multiply(&g_tf.matrices[MATRIX_WORLD_VIEW], g_tf.matrices[MATRIX_WORLD], g_tf.matrices[MATRIX_VIEW]);
-  Matrix_Multiply(&g_tf.matrices[MATRIX_WORLD_VIEW_PROJECTION], g_tf.matrices[MATRIX_WORLD_VIEW],
-                  g_tf.matrices[MATRIX_PROJECTION]);
+  Matrix_Multiply(&tf.matrices[MATRIX_WORLD_VIEW], tf.matrices[MATRIX_WORLD], tf.matrices[MATRIX_VIEW]);
+  Matrix_Multiply(&tf.matrices[MATRIX_WORLD_VIEW_PROJECTION], tf.matrices[MATRIX_WORLD_VIEW],
+                  tf.matrices[MATRIX_PROJECTION]);
   device->SetTransform(index == MATRIX_VIEW         ? gfx::TS_VIEW
                        : index == MATRIX_PROJECTION ? gfx::TS_PROJECTION
                                                     : gfx::TS_WORLD,
                        stored.m);
   if (index == MATRIX_PROJECTION) GR_ApplyFogRange();
   // An active shader reads the matrices from its constants.
-  if (g_matrixChanged != nullptr) g_matrixChanged();
+  if (tf.matrixChanged != nullptr) tf.matrixChanged();
 }
 
-void GR_SetMatrixListener(void (*changed)()) { g_matrixChanged = changed; }
+void GR_SetMatrixListener(void (*changed)()) { Graphics_State().transforms.matrixChanged = changed; }
 
 void GR_D3D_GetMatrix(int32_t index, Matrix* out) {
-  if (index >= 0 && index <= 4) *out = g_tf.matrices[index];
+  if (index >= 0 && index <= 4) *out = Graphics_State().transforms.matrices[index];
 }
 
-void GR_SetWorldMatrixDirty() { g_tf.worldChanged = true; }
+void GR_SetWorldMatrixDirty() { Graphics_State().transforms.worldChanged = true; }
 
 ProjectionInfo GR_GetProjectionInfo() {
-  return ProjectionInfo{g_tf.orthographic, g_tf.nearPlane, g_tf.farPlane};
+  STransformState& tf = Graphics_State().transforms;
+  return ProjectionInfo{tf.orthographic, tf.nearPlane, tf.farPlane};
 }
-void GR_SetPerspective(bool on) { g_tf.perspective = on; }
-bool GR_GetPerspective() { return g_tf.perspective; }
-void GR_Set3DMode(bool on) { g_tf.mode3D = on; }
-bool GR_Get3DMode() { return g_tf.mode3D; }
-void GR_SetSpriteCullingOff(bool on) { g_tf.cullingOff = on; }
-bool GR_GetSpriteCullingOff() { return g_tf.cullingOff; }
-void GR_SetHalfPixelOffset(bool on) { g_tf.halfPixel = on; }
-bool GR_GetHalfPixelOffset() { return g_tf.halfPixel; }
+void GR_SetPerspective(bool on) { Graphics_State().transforms.perspective = on; }
+bool GR_GetPerspective() { return Graphics_State().transforms.perspective; }
+void GR_Set3DMode(bool on) { Graphics_State().transforms.mode3D = on; }
+bool GR_Get3DMode() { return Graphics_State().transforms.mode3D; }
+void GR_SetSpriteCullingOff(bool on) { Graphics_State().transforms.cullingOff = on; }
+bool GR_GetSpriteCullingOff() { return Graphics_State().transforms.cullingOff; }
+void GR_SetHalfPixelOffset(bool on) { Graphics_State().transforms.halfPixel = on; }
+bool GR_GetHalfPixelOffset() { return Graphics_State().transforms.halfPixel; }
 
 void GR_SetViewProjection(float x, float y, float width, float height, float angle) {
+  STransformState& tf = Graphics_State().transforms;
   const float last[5] = {x, y, width, height, angle};
-  std::memcpy(g_tf.lastView, last, sizeof last);
+  std::memcpy(tf.lastView, last, sizeof last);
   GR_ComputeViewArea(x, y, width, height, angle);
   Matrix projection;
-  g_tf.nearPlane = 1.0f;
-  g_tf.farPlane = 32000.0f;
-  if (g_tf.mode3D && g_tf.perspective) {
+  tf.nearPlane = 1.0f;
+  tf.farPlane = 32000.0f;
+  if (tf.mode3D && tf.perspective) {
     LookAtView(x, y, width, height, angle, -width);
-    g_tf.orthographic = false;
+    tf.orthographic = false;
     Matrix_BuildPerspective(&projection, 1.0f, height / width, 1.0f, 32000.0f);
   } else {
     LookAtView(x, y, width, height, angle, -16000.0f);
-    g_tf.orthographic = true;
-    Matrix_BuildOrtho(&projection, width, g_tf.mode3D ? height : -height, 1.0f, 32000.0f);
+    tf.orthographic = true;
+    Matrix_BuildOrtho(&projection, width, tf.mode3D ? height : -height, 1.0f, 32000.0f);
   }
   GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
 }
 
-void GR_GetViewProjection(float out[5]) { std::memcpy(out, g_tf.lastView, sizeof g_tf.lastView); }
+void GR_GetViewProjection(float out[5]) {
+  const STransformState& tf = Graphics_State().transforms;
+  std::memcpy(out, tf.lastView, sizeof tf.lastView);
+}
 
 void GR_ComputeViewArea(float x, float y, float width, float height, float angle) {
-  IntRect& a = g_tf.viewArea;
+  STransformState& tf = Graphics_State().transforms;
+  IntRect& a = tf.viewArea;
   if (std::fabs(angle) < 0.001f) {
     a.left = static_cast<int32_t>(x - 0.999f);
     a.top = static_cast<int32_t>(y - 0.999f);
@@ -337,16 +315,17 @@ void GR_ComputeViewArea(float x, float y, float width, float height, float angle
     a.right = static_cast<int32_t>((w + width) / 2 + x);
     a.bottom = static_cast<int32_t>((h + height) / 2 + y);
   }
-  g_tf.worldChanged = true;
+  tf.worldChanged = true;
 }
 
-IntRect GR_GetViewArea() { return g_tf.viewArea; }
+IntRect GR_GetViewArea() { return Graphics_State().transforms.viewArea; }
 
 void GR_UpdateViewBounds() {
-  if (!g_tf.worldChanged) return;
-  Matrix inv = g_tf.matrices[MATRIX_WORLD];
+  STransformState& tf = Graphics_State().transforms;
+  if (!tf.worldChanged) return;
+  Matrix inv = tf.matrices[MATRIX_WORLD];
   Matrix_Invert(&inv);  // a singular world is used as it is
-  const IntRect& a = g_tf.viewArea;
+  const IntRect& a = tf.viewArea;
   const float corners[4][2] = {{static_cast<float>(a.left), static_cast<float>(a.top)},
                                {static_cast<float>(a.right), static_cast<float>(a.top)},
                                {static_cast<float>(a.right), static_cast<float>(a.bottom)},
@@ -361,23 +340,24 @@ void GR_UpdateViewBounds() {
     if (i == 0 || ty < r.top) r.top = ty;
     if (i == 0 || ty > r.bottom) r.bottom = ty;
   }
-  g_tf.cullRect = r;
-  g_tf.worldChanged = false;
+  tf.cullRect = r;
+  tf.worldChanged = false;
 }
 
-IntRect GR_GetCullingRect() { return g_tf.cullRect; }
+IntRect GR_GetCullingRect() { return Graphics_State().transforms.cullRect; }
 
 void GR_SetProjectionPerspective(float x, float y, float width, float height, float angle) {
+  STransformState& tf = Graphics_State().transforms;
   LookAtView(x, y, width, height, angle, -width);
   GR_SetWorldMatrixDirty();
-  g_tf.nearPlane = 1.0f;
-  g_tf.farPlane = 32000.0f;
-  g_tf.orthographic = false;
+  tf.nearPlane = 1.0f;
+  tf.farPlane = 32000.0f;
+  tf.orthographic = false;
   Matrix projection;
   Matrix_BuildPerspective(&projection, 1.0f, height / width, 1.0f, 32000.0f);
   GR_D3D_SetMatrix(MATRIX_PROJECTION, projection);
   GR_SetWorldMatrixDirty();
-  g_tf.cullingOff = false;
+  tf.cullingOff = false;
 }
 
 void GR_TransformSetIdentity() {
@@ -457,66 +437,71 @@ void GR_TransformAddRotationAxis(float x, float y, float z, float degrees) {
 }
 
 void GR_TransformPoint(float* x, float* y, float* z) {
-  const float* w = g_tf.matrices[MATRIX_WORLD].m;
+  const float* w = Graphics_State().transforms.matrices[MATRIX_WORLD].m;
   const float px = *x, py = *y, pz = *z;
   *x = px * w[0] + py * w[4] + pz * w[8] + w[12];
   *y = px * w[1] + py * w[5] + pz * w[9] + w[13];
   *z = px * w[2] + py * w[6] + pz * w[10] + w[14];
 }
 
-void GR_StackClear() { g_tf.depth = -1; }
-bool GR_StackIsEmpty() { return g_tf.depth < 0; }
+void GR_StackClear() { Graphics_State().transforms.depth = -1; }
+bool GR_StackIsEmpty() { return Graphics_State().transforms.depth < 0; }
 
 bool GR_StackPush() {
-  if (g_tf.depth >= kStackSlots - 1) return false;
-  ++g_tf.depth;
-  g_tf.stack[g_tf.depth] = g_tf.matrices[MATRIX_WORLD];
+  STransformState& tf = Graphics_State().transforms;
+  if (tf.depth >= kStackSlots - 1) return false;
+  ++tf.depth;
+  tf.stack[tf.depth] = tf.matrices[MATRIX_WORLD];
   return true;
 }
 
 bool GR_StackPop() {
-  if (g_tf.depth < 0) return false;
-  SetWorld(g_tf.stack[g_tf.depth]);
-  --g_tf.depth;
+  STransformState& tf = Graphics_State().transforms;
+  if (tf.depth < 0) return false;
+  SetWorld(tf.stack[tf.depth]);
+  --tf.depth;
   return true;
 }
 
 bool GR_StackTop() {
-  if (g_tf.depth < 0) return false;
-  SetWorld(g_tf.stack[g_tf.depth]);
+  STransformState& tf = Graphics_State().transforms;
+  if (tf.depth < 0) return false;
+  SetWorld(tf.stack[tf.depth]);
   return true;
 }
 
 bool GR_StackDiscard() {
-  if (g_tf.depth < 0) return false;
-  --g_tf.depth;
+  STransformState& tf = Graphics_State().transforms;
+  if (tf.depth < 0) return false;
+  --tf.depth;
   return true;
 }
 
 void GR_FrustumBuild() {
+  STransformState& tf = Graphics_State().transforms;
   Matrix m;
-  Matrix_Multiply(&m, g_tf.matrices[MATRIX_VIEW], g_tf.matrices[MATRIX_PROJECTION]);
-  auto column = [&](int j) { return Plane{m.m[j], m.m[4 + j], m.m[8 + j], m.m[12 + j]}; };
-  const Plane c1 = column(0), c2 = column(1), c3 = column(2), c4 = column(3);
-  auto add = [](Plane p, Plane q, float s) {
-    return Plane{p.a + s * q.a, p.b + s * q.b, p.c + s * q.c, p.d + s * q.d};
+  Matrix_Multiply(&m, tf.matrices[MATRIX_VIEW], tf.matrices[MATRIX_PROJECTION]);
+  auto column = [&](int j) { return FrustumPlane{m.m[j], m.m[4 + j], m.m[8 + j], m.m[12 + j]}; };
+  const FrustumPlane c1 = column(0), c2 = column(1), c3 = column(2), c4 = column(3);
+  auto add = [](FrustumPlane p, FrustumPlane q, float s) {
+    return FrustumPlane{p.a + s * q.a, p.b + s * q.b, p.c + s * q.c, p.d + s * q.d};
   };
-  g_frustum[0] = add(c4, c1, 1), g_frustum[1] = add(c4, c1, -1), g_frustum[2] = add(c4, c2, -1);
-  g_frustum[3] = add(c4, c2, 1), g_frustum[4] = c3, g_frustum[5] = add(c4, c3, -1);
-  for (Plane& p : g_frustum) {
+  tf.frustum[0] = add(c4, c1, 1), tf.frustum[1] = add(c4, c1, -1), tf.frustum[2] = add(c4, c2, -1);
+  tf.frustum[3] = add(c4, c2, 1), tf.frustum[4] = c3, tf.frustum[5] = add(c4, c3, -1);
+  for (FrustumPlane& p : tf.frustum) {
     const float len = std::sqrt(p.a * p.a + p.b * p.b + p.c * p.c);
     if (len == 0.0f) continue;  // a degenerate plane stays as it is rather than turning into NaNs
-    p = Plane{p.a / len, p.b / len, p.c / len, p.d / len};
+    p = FrustumPlane{p.a / len, p.b / len, p.c / len, p.d / len};
   }
 }
 
 bool GR_FrustumTestSphere(float x, float y, float z, float radius) {
-  for (const Plane& p : g_frustum) {
+  for (const FrustumPlane& p : Graphics_State().transforms.frustum) {
     if (p.a * x + p.b * y + p.c * z + p.d + radius < 0.0f) return false;
   }
   return true;
 }
 
 void GR_FrustumReset() {
-  for (Plane& p : g_frustum) p = kStartPlane;
+  for (FrustumPlane& p : Graphics_State().transforms.frustum) p = kStartPlane;
 }

@@ -15,18 +15,11 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
-
-struct ModelTable {
-  Model3D** slots = nullptr;
-  int32_t count = 0, capacity = 0;
-};
-ModelTable g_models;
-RecordedBatch* g_recording = nullptr;
-uint64_t g_recordings = 0;
 
 constexpr int32_t kFixedKey = 1;  // the key of a batch with no vertex that takes the draw colour
 // A model file is text of about 120 bytes a command: far below this even for huge models.
@@ -74,7 +67,10 @@ void ListReplay(RecordedList* list, int32_t kind, DeviceTexture* texture) {
   GR_VertexBuffer_Draw(kind, list->count, texture, &list->buffer);
 }
 
-Model3D* Get(int32_t id) { return id >= 0 && id < g_models.count ? g_models.slots[id] : nullptr; }
+Model3D* Get(int32_t id) {
+  const ModelTable& table = Graphics_State().models.table;
+  return id >= 0 && id < table.count ? table.slots[id] : nullptr;
+}
 
 void ClearBatches(Model3D* m) {
   for (RecordedBatch* b = m->first; b != nullptr;) {
@@ -273,20 +269,21 @@ void RecordedBatch::Free() {
   for (RecordedList* list : {&triangles, &lines, &points}) ListFree(list);
 }
 
-RecordedBatch* Model3D_RecordingTarget() { return g_recording; }
+RecordedBatch* Model3D_RecordingTarget() { return Graphics_State().models.recording; }
 
 int32_t Model3D_Create() {
+  SModelState& models = Graphics_State().models;
   int32_t id = 0;
-  while (id < g_models.count && g_models.slots[id] != nullptr) ++id;
-  if (id == g_models.count) {
-    if (g_models.count == g_models.capacity) {
-      g_models.capacity += 16;
-      g_models.slots = static_cast<Model3D**>(
-          MEM_REALLOC(g_models.slots, static_cast<size_t>(g_models.capacity) * sizeof(Model3D*)));
+  while (id < models.table.count && models.table.slots[id] != nullptr) ++id;
+  if (id == models.table.count) {
+    if (models.table.count == models.table.capacity) {
+      models.table.capacity += 16;
+      models.table.slots = static_cast<Model3D**>(
+          MEM_REALLOC(models.table.slots, static_cast<size_t>(models.table.capacity) * sizeof(Model3D*)));
     }
-    ++g_models.count;
+    ++models.table.count;
   }
-  g_models.slots[id] = static_cast<Model3D*>(MEM_ALLOC(sizeof(Model3D)));
+  models.table.slots[id] = static_cast<Model3D*>(MEM_ALLOC(sizeof(Model3D)));
   return id;
 }
 
@@ -306,13 +303,14 @@ void Model3D_Destroy(int32_t id) {
   if (m == nullptr) return;
   Model3D_Clear(id);
   MEM_FREE(m);
-  g_models.slots[id] = nullptr;
+  Graphics_State().models.table.slots[id] = nullptr;
 }
 
 void Model3D_FreeAll() {
-  for (int32_t id = 0; id < g_models.count; ++id) Model3D_Destroy(id);
-  MEM_FREE(g_models.slots);
-  g_models = ModelTable{};
+  SModelState& models = Graphics_State().models;
+  for (int32_t id = 0; id < models.table.count; ++id) Model3D_Destroy(id);
+  MEM_FREE(models.table.slots);
+  models.table = ModelTable{};
 }
 
 void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command) {
@@ -426,6 +424,7 @@ bool Model3D_FindFile(const char* name, std::string* path) {
 }
 
 void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture) {
+  SModelState& models = Graphics_State().models;
   Model3D* m = Get(id);
   if (m == nullptr) return;
   const uint32_t drawKey = Draw_GetDeviceColour() & ~1u;
@@ -448,13 +447,13 @@ void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture) {
     }
     m->last = batch;
     ++m->batchCount;
-    g_recording = batch;
-    ++g_recordings;
+    models.recording = batch;
+    ++models.recordings;
     const bool drawColour = RunCommands(m, texture);
-    g_recording = nullptr;
+    models.recording = nullptr;
     if (!drawColour) batch->colourKey = kFixedKey;
   }
   batch->Replay(x, y, z);
 }
 
-uint64_t Model3D_Recordings() { return g_recordings; }
+uint64_t Model3D_Recordings() { return Graphics_State().models.recordings; }

@@ -7,12 +7,10 @@
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 
 namespace {
-
-float g_drawDepth = 0.0f;
-bool g_cornerIds = false;
 
 enum { TL = 0, TR = 1, BR = 2, BL = 3 };
 
@@ -59,19 +57,20 @@ uint32_t WithId(uint32_t argb, uint32_t k) {
 }
 
 void ApplyIds(Quad* q, const uint8_t ids[4]) {
-  if (!g_cornerIds) return;
+  if (!Graphics_State().cornerIds) return;
   for (int i = 0; i < 4; ++i) q->argb[i] = WithId(q->argb[i], ids[i]);
 }
 
-SVertexPosColourUV Vertex(const Quad& q, const UVRect& uv, int corner) {
+SVertexPosColourUV Vertex(const Quad& q, const UVRect& uv, int corner, float z) {
   const bool right = corner == TR || corner == BR, bottom = corner == BR || corner == BL;
-  return SVertexPosColourUV{q.c[corner].x, q.c[corner].y, g_drawDepth, q.argb[corner],
-                            right ? uv.ub : uv.ua, bottom ? uv.vb : uv.va};
+  return SVertexPosColourUV{q.c[corner].x, q.c[corner].y, z, q.argb[corner], right ? uv.ub : uv.ua,
+                            bottom ? uv.vb : uv.va};
 }
 
 void Emit(SVertexPosColourUV* v, const Quad& q, const UVRect& uv, const uint8_t order[6]) {
-  const SVertexPosColourUV corners[4] = {Vertex(q, uv, TL), Vertex(q, uv, TR), Vertex(q, uv, BR),
-                                         Vertex(q, uv, BL)};
+  const float z = Graphics_State().drawDepth;
+  const SVertexPosColourUV corners[4] = {Vertex(q, uv, TL, z), Vertex(q, uv, TR, z), Vertex(q, uv, BR, z),
+                                         Vertex(q, uv, BL, z)};
   for (int i = 0; i < 6; ++i) v[i] = corners[order[i]];
 }
 
@@ -196,10 +195,10 @@ bool TexturePart(int32_t id, float left, float top, float width, float height, f
 
 }  // namespace
 
-void GR_SetDrawDepth(float depth) { g_drawDepth = depth; }
-float GR_GetDrawDepth() { return g_drawDepth; }
-void GR_SetCornerIds(bool on) { g_cornerIds = on; }
-bool GR_GetCornerIds() { return g_cornerIds; }
+void GR_SetDrawDepth(float depth) { Graphics_State().drawDepth = depth; }
+float GR_GetDrawDepth() { return Graphics_State().drawDepth; }
+void GR_SetCornerIds(bool on) { Graphics_State().cornerIds = on; }
+bool GR_GetCornerIds() { return Graphics_State().cornerIds; }
 
 bool Texture_DrawQuad(DeviceTexture* texture, float ax, float ay, float bx, float by, float cx, float cy,
                       float dx, float dy, float ua, float va, float ub, float vb, uint32_t argbA,
@@ -283,12 +282,13 @@ bool Texture_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float 
   const double endX = static_cast<double>(areaLeft) + areaWidth;
   const double endY = static_cast<double>(areaTop) + areaHeight;
   if (!std::isfinite(endX) || !std::isfinite(endY)) return false;  // an endless area has no last tile
+  const float z = Graphics_State().drawDepth;
   for (double cx = startX; !htiled || cx < endX; cx += tileW) {
     for (double cy = startY; !vtiled || cy < endY; cy += tileH) {
       // Each tile's fan TL TR BR BL as its two triangles in a list, so the tiles share one draw.
       auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, 6));
       if (v == nullptr) return false;
-      const float fx = static_cast<float>(cx), fy = static_cast<float>(cy), z = g_drawDepth;
+      const float fx = static_cast<float>(cx), fy = static_cast<float>(cy);
       v[0] = {fx + left, fy + top, z, argb, uv.ua, uv.va};
       v[1] = {fx + right, fy + top, z, argb, uv.ub, uv.va};
       v[2] = {fx + right, fy + bottom, z, argb, uv.ub, uv.vb};

@@ -6,34 +6,13 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 
 namespace {
 
 constexpr int kRS = RenderStateCache::kRenderStates;
 constexpr int kSS = RenderStateCache::kSamplerStates;
-
-struct Cache {
-  uint64_t renderMask = 0;
-  uint32_t sentRender[kRS] = {};
-  uint32_t requestedRender[kRS] = {};
-  uint64_t samplerMask = 0;
-  uint32_t sentSampler[kSS] = {};
-  uint32_t requestedSampler[kSS] = {};
-  uint32_t savedRender[kRS] = {};
-  uint32_t savedSampler[kSS] = {};
-};
-Cache g_cache;
-
-struct DrawState {
-  bool linear[8] = {true, true, true, true, true, true, true, true};
-  bool repeat[8] = {};
-  bool hidden = true;
-  FogState fog{false, 0, 0.0f, 1.0f};
-  bool linearDefault = false;
-  SentFlags sent{};
-};
-DrawState g_draw;
 
 uint32_t FloatBits(float f) {
   uint32_t bits;
@@ -76,6 +55,27 @@ void Request(uint32_t* requested, const uint32_t* sent, uint64_t* mask, int i, u
   requested[i] = value;
 }
 
+// The cache's sampler request, and the filter and repeat switches built on it, against a state the caller
+// fetched once (a shape switches repeat on all eight stages twice).
+void RequestSampler(SRenderStateState& rs, int32_t stage, int32_t k, uint32_t value) {
+  if (stage < 0 || stage > 7 || k < 0 || k > 3) return;
+  Request(rs.cache.requestedSampler, rs.cache.sentSampler, &rs.cache.samplerMask, stage * 4 + k, value);
+}
+
+void SetInterpolation(SRenderStateState& rs, int32_t stage, bool on) {
+  if (stage < 0 || stage > 7) return;
+  rs.linear[stage] = on;
+  RequestSampler(rs, stage, 0, on ? 0 : 1);
+  RequestSampler(rs, stage, 1, on ? 0 : 1);
+}
+
+void SetRepeat(SRenderStateState& rs, int32_t stage, bool on) {
+  if (stage < 0 || stage > 7) return;
+  rs.repeat[stage] = on;
+  RequestSampler(rs, stage, 2, on ? 0 : 1);
+  RequestSampler(rs, stage, 3, on ? 0 : 1);
+}
+
 uint32_t FogMode(uint32_t v) { return v <= 2 ? v : gfx::FOG_LINEAR; }
 uint32_t CmpOrAlways(uint32_t v) { return v >= 1 && v <= 7 ? v : gfx::CMP_ALWAYS; }
 uint32_t StencilOpOrKeep(uint32_t v) { return v >= 2 && v <= 8 ? v : gfx::STENCILOP_KEEP; }
@@ -83,36 +83,38 @@ uint32_t StencilOpOrKeep(uint32_t v) { return v >= 2 && v <= 8 ? v : gfx::STENCI
 }  // namespace
 
 void RenderStateCache::Reset() {
-  Cache& c = g_cache;
+  SRenderStateState& rs = Graphics_State().renderState;
+  RenderStateCacheData& c = rs.cache;
   for (int i = 1; i < kRS; ++i) c.requestedRender[i] = c.sentRender[i] = DefaultRenderState(i);
   for (int i = 0; i < kSS; ++i) c.requestedSampler[i] = c.sentSampler[i] = 0;
   c.renderMask = ~0ull;
   GR_SetPerspective(true);
-  g_draw.fog = FogState{false, 0, 0.0f, 1.0f};
-  g_draw.hidden = true;
-  for (int i = 0; i < 8; ++i) g_draw.linear[i] = true, g_draw.repeat[i] = false;
+  rs.fog = FogState{false, 0, 0.0f, 1.0f};
+  rs.hidden = true;
+  for (int i = 0; i < 8; ++i) rs.linear[i] = true, rs.repeat[i] = false;
 }
 
 void RenderStateCache::SetRenderState(int32_t state, uint32_t value) {
+  SRenderStateState& rs = Graphics_State().renderState;
   if (state < 0 || state >= kRS) return;
-  Request(g_cache.requestedRender, g_cache.sentRender, &g_cache.renderMask, state, value);
+  Request(rs.cache.requestedRender, rs.cache.sentRender, &rs.cache.renderMask, state, value);
 }
 
 void RenderStateCache::SetSamplerState(int32_t stage, int32_t k, uint32_t value) {
-  if (stage < 0 || stage > 7 || k < 0 || k > 3) return;
-  Request(g_cache.requestedSampler, g_cache.sentSampler, &g_cache.samplerMask, stage * 4 + k, value);
+  RequestSampler(Graphics_State().renderState, stage, k, value);
 }
 
 uint32_t RenderStateCache::GetRenderState(int32_t state) {
-  return state >= 0 && state < kRS ? g_cache.requestedRender[state] : 0;
+  return state >= 0 && state < kRS ? Graphics_State().renderState.cache.requestedRender[state] : 0;
 }
 
 uint32_t RenderStateCache::GetSamplerState(int32_t stage, int32_t k) {
-  return stage >= 0 && stage <= 7 && k >= 0 && k <= 3 ? g_cache.requestedSampler[stage * 4 + k] : 0;
+  const RenderStateCacheData& c = Graphics_State().renderState.cache;
+  return stage >= 0 && stage <= 7 && k >= 0 && k <= 3 ? c.requestedSampler[stage * 4 + k] : 0;
 }
 
 void RenderStateCache::Flush() {
-  Cache& c = g_cache;
+  RenderStateCacheData& c = Graphics_State().renderState.cache;
   if (c.renderMask != 0) {
     for (int i = 0; i < kRS; ++i) {
       if (c.renderMask & (1ull << i)) {
@@ -134,19 +136,21 @@ void RenderStateCache::Flush() {
 }
 
 void RenderStateCache::ResendAll() {
-  g_cache.renderMask = ~0ull;
+  SRenderStateState& rs = Graphics_State().renderState;
+  rs.cache.renderMask = ~0ull;
   // Every sampler entry, not only the first stages: a reset device starts from its own defaults.
-  g_cache.samplerMask = (1ull << kSS) - 1;
+  rs.cache.samplerMask = (1ull << kSS) - 1;
   Flush();
 }
 
 void RenderStateCache::SaveRequested() {
-  std::memcpy(g_cache.savedRender, g_cache.requestedRender, sizeof g_cache.savedRender);
-  std::memcpy(g_cache.savedSampler, g_cache.requestedSampler, sizeof g_cache.savedSampler);
+  SRenderStateState& rs = Graphics_State().renderState;
+  std::memcpy(rs.cache.savedRender, rs.cache.requestedRender, sizeof rs.cache.savedRender);
+  std::memcpy(rs.cache.savedSampler, rs.cache.requestedSampler, sizeof rs.cache.savedSampler);
 }
 
 void RenderStateCache::RestoreRequested() {
-  Cache& c = g_cache;
+  RenderStateCacheData& c = Graphics_State().renderState.cache;
   for (int i = 0; i < kRS; ++i) {
     c.requestedRender[i] = c.savedRender[i];
     if (c.requestedRender[i] != c.sentRender[i])
@@ -164,25 +168,26 @@ void RenderStateCache::RestoreRequested() {
 }
 
 int32_t RenderStateCache::WriteDebugState(IBuffer* buffer) {
-  if (buffer != nullptr) buffer->WriteRaw(&g_cache.requestedRender[1], 32, 4);
+  if (buffer != nullptr) buffer->WriteRaw(&Graphics_State().renderState.cache.requestedRender[1], 32, 4);
   return 32;
 }
 
-uint64_t RenderStateCache::RenderMask() { return g_cache.renderMask; }
-uint64_t RenderStateCache::SamplerMask() { return g_cache.samplerMask; }
+uint64_t RenderStateCache::RenderMask() { return Graphics_State().renderState.cache.renderMask; }
+uint64_t RenderStateCache::SamplerMask() { return Graphics_State().renderState.cache.samplerMask; }
 uint32_t RenderStateCache::SentRenderState(int32_t state) {
-  return state >= 0 && state < kRS ? g_cache.sentRender[state] : 0;
+  return state >= 0 && state < kRS ? Graphics_State().renderState.cache.sentRender[state] : 0;
 }
 
-SentFlags GR_GetSentFlags() { return g_draw.sent; }
+SentFlags GR_GetSentFlags() { return Graphics_State().renderState.sent; }
 
 void GR_D3D_ApplyRenderState(int32_t state, uint32_t v) {
+  SRenderStateState& rs = Graphics_State().renderState;
   gfx::IDevice* d = GR_Device();
   if (d == nullptr) return;
   switch (state) {
     case 1:
       d->SetRenderState(gfx::RS_ZENABLE, v);
-      g_draw.sent.zEnable = v;
+      rs.sent.zEnable = v;
       break;
     case 2:
       d->SetRenderState(gfx::RS_FILLMODE, v == 1   ? gfx::FILL_POINT
@@ -196,7 +201,7 @@ void GR_D3D_ApplyRenderState(int32_t state, uint32_t v) {
     case 7: d->SetRenderState(gfx::RS_DESTBLEND, v >= 2 && v <= 17 ? v : gfx::BLEND_ZERO); break;
     case 8:
       d->SetRenderState(gfx::RS_CULLMODE, v == 1 ? gfx::CULL_CW : v == 2 ? gfx::CULL_CCW : gfx::CULL_NONE);
-      g_draw.sent.cullMode = v;
+      rs.sent.cullMode = v;
       break;
     case 9: d->SetRenderState(gfx::RS_ZFUNC, CmpOrAlways(v)); break;
     case 10: d->SetRenderState(gfx::RS_ALPHAREF, v); break;
@@ -204,7 +209,7 @@ void GR_D3D_ApplyRenderState(int32_t state, uint32_t v) {
     case 12: d->SetRenderState(gfx::RS_ALPHABLENDENABLE, v); break;
     case 13:
       d->SetRenderState(gfx::RS_FOGENABLE, v);
-      g_draw.sent.fogEnable = v;
+      rs.sent.fogEnable = v;
       break;
     case 15: d->SetRenderState(gfx::RS_FOGCOLOR, v); break;
     case 16: d->SetRenderState(gfx::RS_FOGTABLEMODE, FogMode(v)); break;
@@ -213,7 +218,7 @@ void GR_D3D_ApplyRenderState(int32_t state, uint32_t v) {
     case 20: d->SetRenderState(gfx::RS_RANGEFOGENABLE, v); break;
     case 21:
       d->SetRenderState(gfx::RS_LIGHTING, v);
-      g_draw.sent.lighting = v;
+      rs.sent.lighting = v;
       break;
     case 23: d->SetRenderState(gfx::RS_FOGVERTEXMODE, FogMode(v)); break;
     case 24: d->SetRenderState(gfx::RS_COLORWRITEENABLE, v & 15); break;
@@ -287,7 +292,7 @@ void GR_SetLighting(bool on) { RenderStateCache::SetRenderState(21, on ? 1 : 0);
 void GR_SetZWriteEnable(bool on) { RenderStateCache::SetRenderState(4, on ? 1 : 0); }
 
 void GR_SetHidden(bool on) {
-  g_draw.hidden = on;
+  Graphics_State().renderState.hidden = on;
   if (GR_Get3DMode() && on) {
     RenderStateCache::SetRenderState(1, 1);
   } else if (RenderStateCache::GetRenderState(1) != 0) {
@@ -296,18 +301,19 @@ void GR_SetHidden(bool on) {
 }
 
 void GR_SetFog(bool on, int32_t colour, int32_t start, int32_t end) {
+  SRenderStateState& rs = Graphics_State().renderState;
   const uint32_t bgr = static_cast<uint32_t>(colour);
-  g_draw.fog.on = on;
-  g_draw.fog.colour = 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
-  g_draw.fog.start = static_cast<float>(static_cast<int16_t>(start));
-  g_draw.fog.end = static_cast<float>(static_cast<int16_t>(end));
+  rs.fog.on = on;
+  rs.fog.colour = 0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF);
+  rs.fog.start = static_cast<float>(static_cast<int16_t>(start));
+  rs.fog.end = static_cast<float>(static_cast<int16_t>(end));
   const int32_t kind = GR_GetFogKind();
   if (!on) {
     RenderStateCache::SetRenderState(13, 0);
     return;
   }
   if (kind == 0) {
-    g_draw.fog.on = false;
+    rs.fog.on = false;
     RenderStateCache::SetRenderState(13, 0);
     return;
   }
@@ -318,70 +324,66 @@ void GR_SetFog(bool on, int32_t colour, int32_t start, int32_t end) {
     RenderStateCache::SetRenderState(23, 3);
     RenderStateCache::SetRenderState(20, 1);
   }
-  RenderStateCache::SetRenderState(15, g_draw.fog.colour);
+  RenderStateCache::SetRenderState(15, rs.fog.colour);
   GR_ApplyFogRange();
 }
 
 void GR_ApplyFogRange() {
+  SRenderStateState& rs = Graphics_State().renderState;
   const ProjectionInfo p = GR_GetProjectionInfo();
   if (p.orthographic) {
     const float range = p.farPlane - p.nearPlane;
-    GR_D3D_SetRenderStateDirect(gfx::RS_FOGSTART, FloatBits((g_draw.fog.start - p.nearPlane) / range));
-    GR_D3D_SetRenderStateDirect(gfx::RS_FOGEND, FloatBits((g_draw.fog.end - p.nearPlane) / range));
+    GR_D3D_SetRenderStateDirect(gfx::RS_FOGSTART, FloatBits((rs.fog.start - p.nearPlane) / range));
+    GR_D3D_SetRenderStateDirect(gfx::RS_FOGEND, FloatBits((rs.fog.end - p.nearPlane) / range));
   } else {
-    RenderStateCache::SetRenderState(17, FloatBits(g_draw.fog.start));
-    RenderStateCache::SetRenderState(18, FloatBits(g_draw.fog.end));
+    RenderStateCache::SetRenderState(17, FloatBits(rs.fog.start));
+    RenderStateCache::SetRenderState(18, FloatBits(rs.fog.end));
   }
 }
 
-FogState GR_GetFog() { return g_draw.fog; }
+FogState GR_GetFog() { return Graphics_State().renderState.fog; }
 
 void GR_SetTextureInterpolationStage(int32_t stage, bool on) {
-  if (stage < 0 || stage > 7) return;
-  g_draw.linear[stage] = on;
-  RenderStateCache::SetSamplerState(stage, 0, on ? 0 : 1);
-  RenderStateCache::SetSamplerState(stage, 1, on ? 0 : 1);
+  SetInterpolation(Graphics_State().renderState, stage, on);
 }
 
 void GR_SetTextureInterpolation(bool on) {
-  for (int32_t stage = 0; stage < 8; ++stage) GR_SetTextureInterpolationStage(stage, on);
+  SRenderStateState& rs = Graphics_State().renderState;
+  for (int32_t stage = 0; stage < 8; ++stage) SetInterpolation(rs, stage, on);
 }
 
-bool GR_GetTextureInterpolation() { return g_draw.linear[0]; }
+bool GR_GetTextureInterpolation() { return Graphics_State().renderState.linear[0]; }
 
-void GR_SetTextureRepeatStage(int32_t stage, bool on) {
-  if (stage < 0 || stage > 7) return;
-  g_draw.repeat[stage] = on;
-  RenderStateCache::SetSamplerState(stage, 2, on ? 0 : 1);
-  RenderStateCache::SetSamplerState(stage, 3, on ? 0 : 1);
-}
+void GR_SetTextureRepeatStage(int32_t stage, bool on) { SetRepeat(Graphics_State().renderState, stage, on); }
 
 void GR_SetTextureRepeat(bool on) {
-  for (int32_t stage = 0; stage < 8; ++stage) GR_SetTextureRepeatStage(stage, on);
+  SRenderStateState& rs = Graphics_State().renderState;
+  for (int32_t stage = 0; stage < 8; ++stage) SetRepeat(rs, stage, on);
 }
 
-bool GR_GetTextureRepeat() { return g_draw.repeat[0]; }
+bool GR_GetTextureRepeat() { return Graphics_State().renderState.repeat[0]; }
 
 void GR_SetTextureBlending(bool on) {
   GR_Batch_Flush();
   GR_D3D_SetTextureBlending(on);
 }
 
-void GR_SetLinearFilterDefault(bool on) { g_draw.linearDefault = on; }
+void GR_SetLinearFilterDefault(bool on) { Graphics_State().renderState.linearDefault = on; }
 
 void GR_RestoreRenderState() {
+  SRenderStateState& rs = Graphics_State().renderState;
   if (GR_Device() == nullptr) return;
   GR_Batch_SetTextureStage(0);
   RenderStateCache::SetRenderState(12, 1);
-  GR_SetHidden(g_draw.hidden);
-  const FogState fog = g_draw.fog;
+  GR_SetHidden(rs.hidden);
+  const FogState fog = rs.fog;
   const uint32_t c = fog.colour;
   GR_SetFog(fog.on, static_cast<int32_t>(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)),
             static_cast<int32_t>(fog.start), static_cast<int32_t>(fog.end));
   GR_D3D_SetTexture(0, nullptr);
-  GR_SetTextureInterpolation(g_draw.linearDefault);
+  GR_SetTextureInterpolation(rs.linearDefault);
   GR_Batch_Flush();
   GR_D3D_SetTextureBlending(true);
-  GR_SetTextureRepeat(g_draw.repeat[0]);
+  GR_SetTextureRepeat(rs.repeat[0]);
   RenderStateCache::ResendAll();
 }

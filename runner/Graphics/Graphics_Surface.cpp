@@ -10,32 +10,15 @@
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
 
-bool (*g_restoreLayer)() = nullptr;
-
-struct TargetRecord {
-  gfx::Viewport viewport;
-  float view[5];
-  bool cullingOff;
-  int32_t slots[4];
-};
-
-struct SurfaceState {
-  std::unordered_map<int32_t, SurfaceRecord> table;
-  int32_t counter = 0;
-  int32_t slots[4] = {-1, -1, -1, -1};
-  std::vector<TargetRecord> stack;
-  ApplicationSurface app;
-};
-SurfaceState g_surf;
-
 bool BoundAnywhere(int32_t id) {
-  for (int32_t slot : g_surf.slots) {
+  for (int32_t slot : Graphics_State().surfaces.slots) {
     if (slot == id) return true;
   }
   return false;
@@ -43,38 +26,40 @@ bool BoundAnywhere(int32_t id) {
 
 }  // namespace
 
-ApplicationSurface& AppSurface() { return g_surf.app; }
+ApplicationSurface& AppSurface() { return Graphics_State().surfaces.app; }
 
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id) {
+  SSurfaceState& surf = Graphics_State().surfaces;
   if (id == -1) {
-    while (g_surf.table.count(g_surf.counter) != 0) ++g_surf.counter;
-    id = g_surf.counter++;
+    while (surf.table.count(surf.counter) != 0) ++surf.counter;
+    id = surf.counter++;
   }
-  SurfaceRecord& record = g_surf.table[id];
+  SurfaceRecord& record = surf.table[id];
   record = SurfaceRecord{id, -1, 0, 0};
   const int32_t texture =
       width > 0 && height > 0 && width <= 8192 && height <= 8192 ? Texture_Create(width, height, true) : -1;
   if (texture < 0 || Texture_GetDeviceTexture(texture) == nullptr) {
     if (texture >= 0) Texture_Free(texture);
-    g_surf.table.erase(id);
-    if (id == g_surf.app.id) g_surf.app.width = g_surf.app.height = 1;
+    surf.table.erase(id);
+    if (id == surf.app.id) surf.app.width = surf.app.height = 1;
     return -1;
   }
   record.texture = texture;
   record.width = width;
   record.height = height;
-  if (id == g_surf.app.id) {
-    g_surf.app.width = width;
-    g_surf.app.height = height;
+  if (id == surf.app.id) {
+    surf.app.width = width;
+    surf.app.height = height;
   }
   return id;
 }
 
-bool Surface_Exists(int32_t id) { return g_surf.table.count(id) != 0; }
+bool Surface_Exists(int32_t id) { return Graphics_State().surfaces.table.count(id) != 0; }
 
 SurfaceRecord* Surface_Get(int32_t id) {
-  const auto it = g_surf.table.find(id);
-  return it != g_surf.table.end() ? &it->second : nullptr;
+  SSurfaceState& surf = Graphics_State().surfaces;
+  const auto it = surf.table.find(id);
+  return it != surf.table.end() ? &it->second : nullptr;
 }
 
 SurfaceRecord* Surface_FreeTexture(int32_t id) {
@@ -87,32 +72,36 @@ SurfaceRecord* Surface_FreeTexture(int32_t id) {
 }
 
 bool Surface_Free(int32_t id, bool force) {
-  if (id == g_surf.app.id && !force) return false;
+  SSurfaceState& surf = Graphics_State().surfaces;
+  if (id == surf.app.id && !force) return false;
   if (Surface_Get(id) == nullptr) return false;
   GR_Batch_Flush();
   Surface_FreeTexture(id);
-  g_surf.table.erase(id);
+  surf.table.erase(id);
   return true;
 }
 
 bool Surface_Resize(int32_t id, int32_t width, int32_t height) {
+  SSurfaceState& surf = Graphics_State().surfaces;
   GR_Batch_Flush();
   SurfaceRecord* record = Surface_FreeTexture(id);
   if (record == nullptr) return false;
   record->texture = -1;
   record->width = record->height = 0;
-  if (id == g_surf.app.id) g_surf.app.width = g_surf.app.height = 1;
+  if (id == surf.app.id) surf.app.width = surf.app.height = 1;
   return Surface_Create(width, height, id) == id;
 }
 
 int32_t Surface_GetWidth(int32_t id) {
-  if (id == g_surf.app.id) return g_surf.app.width;
+  SSurfaceState& surf = Graphics_State().surfaces;
+  if (id == surf.app.id) return surf.app.width;
   const SurfaceRecord* record = Surface_Get(id);
   return record != nullptr ? record->width : -1;
 }
 
 int32_t Surface_GetHeight(int32_t id) {
-  if (id == g_surf.app.id) return g_surf.app.height;
+  SSurfaceState& surf = Graphics_State().surfaces;
+  if (id == surf.app.id) return surf.app.height;
   const SurfaceRecord* record = Surface_Get(id);
   return record != nullptr ? record->height : -1;
 }
@@ -123,10 +112,11 @@ int32_t Surface_GetTexture(int32_t id) {
 }
 
 bool Surface_RequestResize(int32_t id, int32_t width, int32_t height) {
-  if (id != g_surf.app.id) return Surface_Resize(id, width, height);
-  g_surf.app.resizePending = true;
-  g_surf.app.newWidth = width;
-  g_surf.app.newHeight = height;
+  SSurfaceState& surf = Graphics_State().surfaces;
+  if (id != surf.app.id) return Surface_Resize(id, width, height);
+  surf.app.resizePending = true;
+  surf.app.newWidth = width;
+  surf.app.newHeight = height;
   return true;
 }
 
@@ -150,15 +140,16 @@ bool Surface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t
 }
 
 bool Surface_SetTarget(int32_t slot, int32_t id) {
+  SSurfaceState& surf = Graphics_State().surfaces;
   if (slot < 0 || slot > 3 || GR_Device() == nullptr) return false;
   GR_Batch_Flush();
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr) return false;
-  if (g_surf.slots[slot] == id) return true;
+  if (surf.slots[slot] == id) return true;
   DeviceTexture* texture = Texture_GetDeviceTexture(record->texture);
   if (texture == nullptr) return false;
   if (slot > 0) {
-    g_surf.slots[slot] = id;
+    surf.slots[slot] = id;
     return GR_D3D_SetRenderTarget(slot, texture);
   }
   if (!GR_D3D_PushRenderTarget()) {
@@ -173,35 +164,36 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
   GR_GetViewProjection(view);
   for (int i = 0; i < 5; ++i) saved.view[i] = static_cast<float>(static_cast<int32_t>(view[i]));
   saved.cullingOff = GR_GetSpriteCullingOff();
-  for (int i = 0; i < 4; ++i) saved.slots[i] = g_surf.slots[i];
-  g_surf.stack.push_back(saved);
+  for (int i = 0; i < 4; ++i) saved.slots[i] = surf.slots[i];
+  surf.stack.push_back(saved);
   const bool bound = GR_D3D_SetRenderTarget(0, texture);
   GR_SetViewport(0, 0, record->width, record->height);
   GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(record->width), static_cast<float>(record->height),
                        0.0f);
-  g_surf.slots[0] = id;
+  surf.slots[0] = id;
   GR_SetWorldMatrixDirty();
   return bound;
 }
 
 bool Surface_ResetTarget() {
+  SSurfaceState& surf = Graphics_State().surfaces;
   if (GR_Device() == nullptr) return false;
   GR_Batch_Flush();
   if (!GR_D3D_PopRenderTarget()) {
     // The device stack is empty: so must ours be, or the two have parted (after a frame end).
-    g_surf.stack.clear();
-    g_surf.slots[0] = -1;
+    surf.stack.clear();
+    surf.slots[0] = -1;
     return false;
   }
-  if (g_surf.stack.empty()) {
-    g_surf.slots[0] = -1;
+  if (surf.stack.empty()) {
+    surf.slots[0] = -1;
     return false;
   }
-  const TargetRecord saved = g_surf.stack.back();
-  g_surf.stack.pop_back();
-  for (int i = 0; i < 4; ++i) g_surf.slots[i] = saved.slots[i];
+  const TargetRecord saved = surf.stack.back();
+  surf.stack.pop_back();
+  for (int i = 0; i < 4; ++i) surf.slots[i] = saved.slots[i];
   GR_SetSpriteCullingOff(saved.cullingOff);
-  if (g_restoreLayer == nullptr || !g_restoreLayer()) {
+  if (surf.restoreLayer == nullptr || !surf.restoreLayer()) {
     GR_SetViewport(static_cast<int32_t>(saved.viewport.x), static_cast<int32_t>(saved.viewport.y),
                    static_cast<int32_t>(saved.viewport.width), static_cast<int32_t>(saved.viewport.height));
     GR_SetViewProjection(saved.view[0], saved.view[1], saved.view[2], saved.view[3], saved.view[4]);
@@ -210,19 +202,20 @@ bool Surface_ResetTarget() {
   return true;
 }
 
-void Surface_SetLayerRestore(bool (*restore)()) { g_restoreLayer = restore; }
+void Surface_SetLayerRestore(bool (*restore)()) { Graphics_State().surfaces.restoreLayer = restore; }
 
-int32_t Surface_StackDepth() { return static_cast<int32_t>(g_surf.stack.size()); }
-int32_t Surface_GetTarget(int32_t slot) { return slot >= 0 && slot < 4 ? g_surf.slots[slot] : -1; }
+int32_t Surface_StackDepth() { return static_cast<int32_t>(Graphics_State().surfaces.stack.size()); }
+int32_t Surface_GetTarget(int32_t slot) { return slot >= 0 && slot < 4 ? Graphics_State().surfaces.slots[slot] : -1; }
 
 void Surface_FreeAll() {
+  SSurfaceState& surf = Graphics_State().surfaces;
   std::vector<int32_t> ids;
-  for (const auto& [id, record] : g_surf.table) ids.push_back(id);
+  for (const auto& [id, record] : surf.table) ids.push_back(id);
   for (int32_t id : ids) Surface_FreeTexture(id);
-  g_surf.table.clear();
-  g_surf.stack.clear();
-  for (int32_t& slot : g_surf.slots) slot = -1;
-  g_surf.app.id = kNoApplicationSurface;
+  surf.table.clear();
+  surf.stack.clear();
+  for (int32_t& slot : surf.slots) slot = -1;
+  surf.app.id = kNoApplicationSurface;
 }
 
 bool Surface_Draw(int32_t id, float x, float y) {

@@ -5,36 +5,10 @@
 
 #include "runner/Core/Console.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
-
-struct TextureRecord {
-  DeviceTexture* texture;
-  int16_t width, height;
-  float texelWidth, texelHeight;
-  uint8_t valid;
-};
-
-struct RenderTargetEntry {
-  gfx::SurfaceHandle surfaces[4];
-  DeviceTexture* textures[4];
-  gfx::SurfaceHandle depth;
-};
-
-struct TextureState {
-  DeviceTexture* list = nullptr;
-  TextureRecord** table = nullptr;
-  int32_t count = 0;
-  RenderTargetEntry stack[8] = {};
-  int32_t depth = 0;
-  DeviceTexture* bound[4] = {};
-  DeviceTexture* lastSet = nullptr;
-  uint64_t switches = 0;
-  // Registered page entries; a plain vector, so that a game data load leaves no managed blocks.
-  std::vector<TexturePageEntry*> entries;
-};
-TextureState g_tex;
 
 uint32_t PowerOfTwo(int32_t side) {
   uint32_t p = 1;
@@ -60,24 +34,25 @@ gfx::Format KindFormat(int32_t kind) {
   }
 }
 
-bool ValidId(int32_t id) { return id >= 0 && id < g_tex.count && g_tex.table[id]->valid != 0; }
+bool ValidId(const STextureState& tex, int32_t id) { return id >= 0 && id < tex.count && tex.table[id]->valid != 0; }
 
 int32_t AllocateId() {
-  for (int32_t i = 0; i < g_tex.count; ++i) {
-    if (g_tex.table[i]->valid == 0) {
-      std::memset(g_tex.table[i], 0, sizeof(TextureRecord));
+  STextureState& tex = Graphics_State().textures;
+  for (int32_t i = 0; i < tex.count; ++i) {
+    if (tex.table[i]->valid == 0) {
+      std::memset(tex.table[i], 0, sizeof(TextureRecord));
       return i;
     }
   }
-  g_tex.table = static_cast<TextureRecord**>(
-      MemoryManager_ReallocPtr(reinterpret_cast<void**>(&g_tex.table),
-                               sizeof(TextureRecord*) * (g_tex.count + 1), __FILE__, __LINE__));
-  g_tex.table[g_tex.count] = static_cast<TextureRecord*>(MEM_ALLOC(sizeof(TextureRecord)));
-  return g_tex.count++;
+  tex.table = static_cast<TextureRecord**>(
+      MemoryManager_ReallocPtr(reinterpret_cast<void**>(&tex.table),
+                               sizeof(TextureRecord*) * (tex.count + 1), __FILE__, __LINE__));
+  tex.table[tex.count] = static_cast<TextureRecord*>(MEM_ALLOC(sizeof(TextureRecord)));
+  return tex.count++;
 }
 
 void SetRecord(int32_t id, DeviceTexture* texture, int32_t width, int32_t height, float tw, float th) {
-  TextureRecord* r = g_tex.table[id];
+  TextureRecord* r = Graphics_State().textures.table[id];
   r->texture = texture;
   r->width = static_cast<int16_t>(width);
   r->height = static_cast<int16_t>(height);
@@ -90,6 +65,7 @@ void SetRecord(int32_t id, DeviceTexture* texture, int32_t width, int32_t height
 
 DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
                                     int32_t formatKind) {
+  STextureState& tex = Graphics_State().textures;
   gfx::IDevice* device = GR_Device();
   if (device == nullptr || width < 1 || height < 1) return nullptr;
   uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
@@ -124,8 +100,8 @@ DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t level
   }
   if (t->surface.id == 0) t->surface = device->GetSurfaceLevel(t->texture, 0);
   t->flags = renderTarget ? DT_DEFAULT_POOL : DT_MANAGED_POOL;
-  t->next = g_tex.list;
-  g_tex.list = t;
+  t->next = tex.list;
+  tex.list = t;
   return t;
 }
 
@@ -190,17 +166,18 @@ bool GR_D3D_UpdateTextureRect(DeviceTexture* t, int32_t x, int32_t y, int32_t wi
 }
 
 void GR_D3D_ReleaseTexture(DeviceTexture* t) {
+  STextureState& tex = Graphics_State().textures;
   if (t == nullptr) return;
   GR_Batch_ForgetTexture(t);
   for (int32_t i = 0; i < 8; ++i) {
     for (int32_t slot = 0; slot < 4; ++slot) {
-      if (g_tex.stack[i].textures[slot] == t) g_tex.stack[i].textures[slot] = nullptr;
+      if (tex.stack[i].textures[slot] == t) tex.stack[i].textures[slot] = nullptr;
     }
   }
-  for (DeviceTexture*& b : g_tex.bound) {
+  for (DeviceTexture*& b : tex.bound) {
     if (b == t) b = nullptr;
   }
-  if (g_tex.lastSet == t) g_tex.lastSet = nullptr;
+  if (tex.lastSet == t) tex.lastSet = nullptr;
   gfx::IDevice* device = GR_Device();
   if (device != nullptr) {
     if (t->depth.id != 0) device->Release(t->depth);
@@ -208,7 +185,7 @@ void GR_D3D_ReleaseTexture(DeviceTexture* t) {
     if (t->texture.id != 0) device->Release(t->texture);
   }
   MEM_FREE(t->pixelBlock);
-  for (DeviceTexture** link = &g_tex.list; *link != nullptr; link = &(*link)->next) {
+  for (DeviceTexture** link = &tex.list; *link != nullptr; link = &(*link)->next) {
     if (*link == t) {
       *link = t->next;
       break;
@@ -218,6 +195,7 @@ void GR_D3D_ReleaseTexture(DeviceTexture* t) {
 }
 
 void GR_D3D_SetTexture(int32_t stage, DeviceTexture* t) {
+  STextureState& tex = Graphics_State().textures;
   gfx::IDevice* device = GR_Device();
   if (stage < 0 || stage > 8 || device == nullptr) return;
   if (t == nullptr) {
@@ -226,13 +204,13 @@ void GR_D3D_SetTexture(int32_t stage, DeviceTexture* t) {
   }
   if (t->flags & DT_RESOLVE) GR_D3D_ResolveTarget(t);
   device->SetTexture(static_cast<uint32_t>(stage), t->texture);
-  if (t != g_tex.lastSet) {
-    g_tex.lastSet = t;
-    ++g_tex.switches;
+  if (t != tex.lastSet) {
+    tex.lastSet = t;
+    ++tex.switches;
   }
 }
 
-uint64_t GR_D3D_TextureSwitches() { return g_tex.switches; }
+uint64_t GR_D3D_TextureSwitches() { return Graphics_State().textures.switches; }
 
 void GR_D3D_ResolveTarget(DeviceTexture* t) {
   t->flags &= ~DT_RESOLVE;
@@ -256,16 +234,17 @@ void GR_D3D_SetTextureBlending(bool on) {
 }
 
 bool GR_D3D_PushRenderTarget() {
+  STextureState& tex = Graphics_State().textures;
   gfx::IDevice* device = GR_Device();
-  if (device == nullptr || g_tex.depth >= 8) return false;
-  RenderTargetEntry& e = g_tex.stack[g_tex.depth];
+  if (device == nullptr || tex.depth >= 8) return false;
+  RenderTargetEntry& e = tex.stack[tex.depth];
   const uint32_t slots = device->GetCaps().numSimultaneousRTs;
   for (uint32_t slot = 0; slot < 4; ++slot) {
     e.surfaces[slot] = slot < slots ? device->GetRenderTarget(slot) : gfx::SurfaceHandle{};
-    e.textures[slot] = slot < slots ? g_tex.bound[slot] : nullptr;
+    e.textures[slot] = slot < slots ? tex.bound[slot] : nullptr;
   }
   e.depth = device->GetDepthStencilSurface();
-  ++g_tex.depth;
+  ++tex.depth;
   return true;
 }
 
@@ -277,26 +256,27 @@ bool GR_D3D_SetRenderTarget(int32_t slot, DeviceTexture* t) {
     return false;
   if (device->SetRenderTarget(static_cast<uint32_t>(slot), t->surface) != gfx::kOk) return false;
   if (slot == 0) device->SetDepthStencilSurface(t->depth);
-  g_tex.bound[slot] = t;
+  Graphics_State().textures.bound[slot] = t;
   t->flags |= DT_RESOLVE;
   return true;
 }
 
 bool GR_D3D_PopRenderTarget() {
+  STextureState& tex = Graphics_State().textures;
   gfx::IDevice* device = GR_Device();
-  if (device == nullptr || g_tex.depth == 0) return false;
+  if (device == nullptr || tex.depth == 0) return false;
   GR_Batch_Flush();
-  --g_tex.depth;
-  RenderTargetEntry& e = g_tex.stack[g_tex.depth];
+  --tex.depth;
+  RenderTargetEntry& e = tex.stack[tex.depth];
   bool ok = true;
   const uint32_t slots = device->GetCaps().numSimultaneousRTs;
   for (uint32_t slot = 0; slot < slots && slot < 4; ++slot) {
     // Slot 0 always has a target; an empty later slot is unbound.
-    if ((slot == 0 || e.surfaces[slot].id != 0 || g_tex.bound[slot] != nullptr) &&
+    if ((slot == 0 || e.surfaces[slot].id != 0 || tex.bound[slot] != nullptr) &&
         device->SetRenderTarget(slot, e.surfaces[slot]) != gfx::kOk) {
       ok = false;
     }
-    g_tex.bound[slot] = e.textures[slot];
+    tex.bound[slot] = e.textures[slot];
     if (e.textures[slot] != nullptr) e.textures[slot]->flags |= DT_RESOLVE;
   }
   if (device->SetDepthStencilSurface(e.depth) != gfx::kOk) ok = false;
@@ -305,15 +285,16 @@ bool GR_D3D_PopRenderTarget() {
 }
 
 void GR_D3D_ResetRenderTargets() {
-  while (g_tex.depth > 0) GR_D3D_PopRenderTarget();
+  while (Graphics_State().textures.depth > 0) GR_D3D_PopRenderTarget();
 }
 
 void GR_D3D_DropRenderTargets() {
-  g_tex.depth = 0;
-  for (RenderTargetEntry& e : g_tex.stack) e = RenderTargetEntry{};
+  STextureState& tex = Graphics_State().textures;
+  tex.depth = 0;
+  for (RenderTargetEntry& e : tex.stack) e = RenderTargetEntry{};
 }
 
-int32_t GR_D3D_RenderTargetDepth() { return g_tex.depth; }
+int32_t GR_D3D_RenderTargetDepth() { return Graphics_State().textures.depth; }
 
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length) {
   if (width < 1 || height < 1 || static_cast<int64_t>(width) * height * 4 != length) {
@@ -367,68 +348,78 @@ int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* c
   return id;
 }
 
-bool Texture_Exists(int32_t id) { return ValidId(id); }
+bool Texture_Exists(int32_t id) { return ValidId(Graphics_State().textures, id); }
 DeviceTexture* Texture_GetDeviceTexture(int32_t id) {
-  return ValidId(id) ? g_tex.table[id]->texture : nullptr;
+  const STextureState& tex = Graphics_State().textures;
+  return ValidId(tex, id) ? tex.table[id]->texture : nullptr;
 }
 
 float Texture_GetUVWidth(int32_t id) {
-  return ValidId(id) ? g_tex.table[id]->width * g_tex.table[id]->texelWidth : 1.0f;
+  STextureState& tex = Graphics_State().textures;
+  return ValidId(tex, id) ? tex.table[id]->width * tex.table[id]->texelWidth : 1.0f;
 }
 
 float Texture_GetUVHeight(int32_t id) {
-  return ValidId(id) ? g_tex.table[id]->height * g_tex.table[id]->texelHeight : 1.0f;
+  STextureState& tex = Graphics_State().textures;
+  return ValidId(tex, id) ? tex.table[id]->height * tex.table[id]->texelHeight : 1.0f;
 }
 
 void Texture_GetTexelSize(int32_t id, float* texelWidth, float* texelHeight) {
-  *texelWidth = ValidId(id) ? g_tex.table[id]->texelWidth : 1.0f;
-  *texelHeight = ValidId(id) ? g_tex.table[id]->texelHeight : 1.0f;
+  STextureState& tex = Graphics_State().textures;
+  *texelWidth = ValidId(tex, id) ? tex.table[id]->texelWidth : 1.0f;
+  *texelHeight = ValidId(tex, id) ? tex.table[id]->texelHeight : 1.0f;
 }
 
 void Texture_Free(int32_t id) {
-  if (!ValidId(id)) return;
-  GR_D3D_ReleaseTexture(g_tex.table[id]->texture);
-  g_tex.table[id]->texture = nullptr;
-  g_tex.table[id]->valid = 0;
+  STextureState& tex = Graphics_State().textures;
+  if (!ValidId(tex, id)) return;
+  GR_D3D_ReleaseTexture(tex.table[id]->texture);
+  tex.table[id]->texture = nullptr;
+  tex.table[id]->valid = 0;
 }
 
 void Texture_ResetTable() {
-  for (int32_t i = 0; i < g_tex.count; ++i) MEM_FREE(g_tex.table[i]);
-  if (g_tex.table != nullptr) MEM_FREE(g_tex.table);
-  g_tex.table = nullptr;
-  g_tex.count = 0;
+  STextureState& tex = Graphics_State().textures;
+  for (int32_t i = 0; i < tex.count; ++i) MEM_FREE(tex.table[i]);
+  if (tex.table != nullptr) MEM_FREE(tex.table);
+  tex.table = nullptr;
+  tex.count = 0;
 }
 
 void Texture_FreeAll() {
-  for (int32_t i = 0; i < g_tex.count; ++i) Texture_Free(i);
+  for (int32_t i = 0; i < Graphics_State().textures.count; ++i) Texture_Free(i);
   Texture_ResetTable();
 }
 
-int32_t Texture_Count() { return g_tex.count; }
+int32_t Texture_Count() { return Graphics_State().textures.count; }
 
 int64_t TexturePage_RegisterEntry(TexturePageEntry* entry) {
-  g_tex.entries.push_back(entry);
-  return kPageEntryHandleBase + static_cast<int64_t>(g_tex.entries.size()) - 1;
+  STextureState& tex = Graphics_State().textures;
+  tex.entries.push_back(entry);
+  return kPageEntryHandleBase + static_cast<int64_t>(tex.entries.size()) - 1;
 }
 
-void TexturePage_ClearEntries() { g_tex.entries.clear(); }
+void TexturePage_ClearEntries() { Graphics_State().textures.entries.clear(); }
 
 TexturePageEntry* TexturePage_FromHandle(int64_t handle) {
+  STextureState& tex = Graphics_State().textures;
   const int64_t index = handle - kPageEntryHandleBase;
-  return index >= 0 && index < static_cast<int64_t>(g_tex.entries.size()) ? g_tex.entries[index] : nullptr;
+  return index >= 0 && index < static_cast<int64_t>(tex.entries.size()) ? tex.entries[index] : nullptr;
 }
 
 int32_t Texture_ResolveHandle(int64_t handle) {
-  if (handle >= 0 && handle < g_tex.count && ValidId(static_cast<int32_t>(handle)))
+  const STextureState& tex = Graphics_State().textures;
+  if (handle >= 0 && handle < tex.count && ValidId(tex, static_cast<int32_t>(handle)))
     return static_cast<int32_t>(handle);
   const TexturePageEntry* entry = TexturePage_FromHandle(handle);
-  return entry != nullptr && ValidId(entry->texture) ? entry->texture : -1;
+  return entry != nullptr && ValidId(tex, entry->texture) ? entry->texture : -1;
 }
 
 int64_t TexturePage_HandleOf(const TexturePageEntry* entry) {
+  STextureState& tex = Graphics_State().textures;
   if (entry == nullptr) return -1;
-  for (size_t i = 0; i < g_tex.entries.size(); ++i) {
-    if (g_tex.entries[i] == entry) return kPageEntryHandleBase + static_cast<int64_t>(i);
+  for (size_t i = 0; i < tex.entries.size(); ++i) {
+    if (tex.entries[i] == entry) return kPageEntryHandleBase + static_cast<int64_t>(i);
   }
   return -1;
 }

@@ -6,6 +6,7 @@
 
 #include "runner/Core/Console.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_JPEG.h"
 #include "runner/GameData/GameData.h"
@@ -14,13 +15,6 @@
 namespace {
 
 constexpr uint32_t kRawTag = 0x20574152u;  // "RAW "
-
-struct PageState {
-  std::vector<TexturePageEntry*> entries;  // in place in the game data, in TPAG order
-  std::vector<int32_t> pages;              // texture id of each TXTR page (-1 none)
-  std::unordered_map<uint32_t, TexturePageEntry*> byOffset;
-};
-PageState g_pages;
 
 uint32_t ReadU32(const uint8_t* p) {
   uint32_t v;
@@ -109,8 +103,9 @@ int32_t Texture_CreateFromFileData(const void* data, size_t length) {
 }
 
 bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
-  g_pages.entries.clear();
-  g_pages.byOffset.clear();
+  STexturePageState& pages = Graphics_State().pages;
+  pages.entries.clear();
+  pages.byOffset.clear();
   TexturePage_ClearEntries();
   uint32_t count = 0;
   if (dataLength < 4 || !file.U32(dataOffset, &count)) return dataLength == 0;
@@ -119,7 +114,7 @@ bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint
     uint32_t at = 0;
     file.U32(dataOffset + 4 + 4ull * i, &at);
     if (at == 0) {
-      g_pages.entries.push_back(nullptr);
+      pages.entries.push_back(nullptr);
       continue;
     }
     // Entries are used in place, so one must lie whole inside the file on its own alignment.
@@ -128,15 +123,16 @@ bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint
       return false;
     }
     auto* entry = reinterpret_cast<TexturePageEntry*>(const_cast<uint8_t*>(file.base()) + at);
-    g_pages.entries.push_back(entry);
-    g_pages.byOffset[at] = entry;
+    pages.entries.push_back(entry);
+    pages.byOffset[at] = entry;
     TexturePage_RegisterEntry(entry);
   }
   return true;
 }
 
 bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
-  g_pages.pages.clear();
+  STexturePageState& pages = Graphics_State().pages;
+  pages.pages.clear();
   uint32_t count = 0;
   if (dataLength < 4 || !file.U32(dataOffset, &count)) return dataLength == 0;
   if (count > (dataLength - 4) / 4) return false;
@@ -149,14 +145,14 @@ bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t
       // Each page is given the bytes from its start to the chunk's end, never past it.
       id = Texture_CreateFromFileData(file.base() + image, static_cast<size_t>(end - image));
     }
-    g_pages.pages.push_back(id);
+    pages.pages.push_back(id);
   }
-  for (TexturePageEntry* entry : g_pages.entries) {
+  for (TexturePageEntry* entry : pages.entries) {
     if (entry == nullptr) continue;
     int16_t page;
     std::memcpy(&page, &entry->texture, 2);
     if (page >= 0 && static_cast<uint32_t>(page) < count) {
-      const auto id = static_cast<int16_t>(g_pages.pages[static_cast<size_t>(page)] & 0xFFFF);
+      const auto id = static_cast<int16_t>(pages.pages[static_cast<size_t>(page)] & 0xFFFF);
       std::memcpy(&entry->texture, &id, 2);
     } else {
       DebugConsole.Output("what!!!!\n");
@@ -165,17 +161,19 @@ bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t
   return true;
 }
 
-int32_t TexturePage_Count() { return static_cast<int32_t>(g_pages.entries.size()); }
+int32_t TexturePage_Count() { return static_cast<int32_t>(Graphics_State().pages.entries.size()); }
 
 TexturePageEntry* TexturePage_Get(int32_t index) {
-  return index >= 0 && static_cast<size_t>(index) < g_pages.entries.size() ? g_pages.entries[index] : nullptr;
+  STexturePageState& pages = Graphics_State().pages;
+  return index >= 0 && static_cast<size_t>(index) < pages.entries.size() ? pages.entries[index] : nullptr;
 }
 
 TexturePageEntry* TexturePage_AtOffset(uint32_t offset) {
-  const auto it = g_pages.byOffset.find(offset);
+  STexturePageState& pages = Graphics_State().pages;
+  const auto it = pages.byOffset.find(offset);
   // Entries of a game data file that has since gone (or been replaced) are never handed out.
   const uint8_t* container = GameData_Container();
-  if (it == g_pages.byOffset.end() || container == nullptr ||
+  if (it == pages.byOffset.end() || container == nullptr ||
       reinterpret_cast<uint8_t*>(it->second) != container + offset) {
     return nullptr;
   }
@@ -183,8 +181,9 @@ TexturePageEntry* TexturePage_AtOffset(uint32_t offset) {
 }
 
 void TexturePage_Forget() {
-  g_pages.entries.clear();
-  g_pages.byOffset.clear();
-  g_pages.pages.clear();
+  STexturePageState& pages = Graphics_State().pages;
+  pages.entries.clear();
+  pages.byOffset.clear();
+  pages.pages.clear();
   TexturePage_ClearEntries();
 }

@@ -7,12 +7,10 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
-
-std::vector<VertexBuffer*> g_Buffers;  // a buffer id is its slot; empty slots are null
-DataBufferLookup g_DataBuffers = nullptr;
 
 // The declaration must be in place while the batch draws a script format, and gone afterwards so
 // that the flexible codes of other drawing apply again.
@@ -64,18 +62,19 @@ int32_t CreateFilled(IBuffer* source, VertexFormat* format, int64_t offset, uint
 }  // namespace
 
 int32_t VertexBuffer_Create(uint32_t capacity) {
+  SVertexBufferState& vb = Graphics_State().vertexBuffers;
   if (capacity == 0 || capacity > kVertexBufferMaxBytes) return -1;
   auto* buffer = static_cast<VertexBuffer*>(MEM_ALLOC(sizeof(VertexBuffer)));
   buffer->data = static_cast<uint8_t*>(MEM_ALLOC(capacity));
   buffer->capacity = capacity;
-  auto slot = std::find(g_Buffers.begin(), g_Buffers.end(), nullptr);
-  if (slot == g_Buffers.end()) {
-    const size_t first = g_Buffers.size();
-    g_Buffers.resize(first == 0 ? 32 : first * 2, nullptr);
-    slot = g_Buffers.begin() + static_cast<std::ptrdiff_t>(first);
+  auto slot = std::find(vb.buffers.begin(), vb.buffers.end(), nullptr);
+  if (slot == vb.buffers.end()) {
+    const size_t first = vb.buffers.size();
+    vb.buffers.resize(first == 0 ? 32 : first * 2, nullptr);
+    slot = vb.buffers.begin() + static_cast<std::ptrdiff_t>(first);
   }
   *slot = buffer;
-  return static_cast<int32_t>(slot - g_Buffers.begin());
+  return static_cast<int32_t>(slot - vb.buffers.begin());
 }
 
 int32_t VertexBuffer_CreateSized(int64_t size) {
@@ -84,7 +83,8 @@ int32_t VertexBuffer_CreateSized(int64_t size) {
 }
 
 VertexBuffer* VertexBuffer_Get(int32_t id) {
-  return id >= 0 && static_cast<size_t>(id) < g_Buffers.size() ? g_Buffers[static_cast<size_t>(id)] : nullptr;
+  SVertexBufferState& vb = Graphics_State().vertexBuffers;
+  return id >= 0 && static_cast<size_t>(id) < vb.buffers.size() ? vb.buffers[static_cast<size_t>(id)] : nullptr;
 }
 
 bool VertexBuffer_Delete(int32_t id) {
@@ -96,7 +96,7 @@ bool VertexBuffer_Delete(int32_t id) {
     MEM_FREE(buffer->staticBuffer);
   }
   MEM_FREE(buffer);
-  g_Buffers[static_cast<size_t>(id)] = nullptr;
+  Graphics_State().vertexBuffers.buffers[static_cast<size_t>(id)] = nullptr;
   return true;
 }
 
@@ -218,20 +218,22 @@ void VertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* text
 }
 
 void VertexBuffer_ReleaseStatic() {
-  for (VertexBuffer* buffer : g_Buffers) {
+  for (VertexBuffer* buffer : Graphics_State().vertexBuffers.buffers) {
     if (buffer != nullptr && buffer->staticBuffer != nullptr) GR_VertexBuffer_Release(buffer->staticBuffer);
   }
 }
 
 void VertexBuffer_FreeAll() {
-  for (size_t i = 0; i < g_Buffers.size(); ++i) VertexBuffer_Delete(static_cast<int32_t>(i));
-  g_Buffers.clear();
+  SVertexBufferState& vb = Graphics_State().vertexBuffers;
+  for (size_t i = 0; i < vb.buffers.size(); ++i) VertexBuffer_Delete(static_cast<int32_t>(i));
+  vb.buffers.clear();
 }
 
-void VertexBuffer_SetDataBufferLookup(DataBufferLookup lookup) { g_DataBuffers = lookup; }
+void VertexBuffer_SetDataBufferLookup(DataBufferLookup lookup) { Graphics_State().vertexBuffers.dataBuffers = lookup; }
 
 IBuffer* VertexBuffer_FindDataBuffer(int32_t index) {
-  return g_DataBuffers != nullptr ? g_DataBuffers(index) : nullptr;
+  SVertexBufferState& vb = Graphics_State().vertexBuffers;
+  return vb.dataBuffers != nullptr ? vb.dataBuffers(index) : nullptr;
 }
 
 int32_t VertexBuffer_CreateFromData(IBuffer* source, VertexFormat* format) {

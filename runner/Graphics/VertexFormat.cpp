@@ -1,17 +1,9 @@
 #include "runner/Graphics/VertexFormat.h"
 
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_State.h"
 
 namespace {
-
-// The format under construction and the bit its next element gets (0 once full).
-struct SVertexFormatBuilder {
-  VertexFormat* format = nullptr;
-  uint32_t nextBit = 1;
-};
-
-std::vector<VertexFormat*> g_Formats;
-SVertexFormatBuilder g_Builder;
 
 // Script usages 1-14 by the device's usage numbers (6 and 8 map like 5 and 7).
 constexpr uint8_t kDeviceUsage[15] = {0,
@@ -43,9 +35,10 @@ int32_t VertexFormat_ElementSize(int32_t type) {
 }
 
 VertexFormat* VertexFormat_Get(int32_t id) {
+  SVertexFormatState& vf = Graphics_State().vertexFormats;
   if (id < kVertexFormatIdBase) return nullptr;
   const int64_t position = static_cast<int64_t>(id) - kVertexFormatIdBase;
-  return position < static_cast<int64_t>(g_Formats.size()) ? g_Formats[static_cast<size_t>(position)]
+  return position < static_cast<int64_t>(vf.formats.size()) ? vf.formats[static_cast<size_t>(position)]
                                                            : nullptr;
 }
 
@@ -57,8 +50,9 @@ int32_t VertexFormat_AddElement(VertexFormat* format, int32_t type, int32_t usag
 }
 
 void VertexFormat_Finish(VertexFormat* format) {
-  format->id = kVertexFormatIdBase + static_cast<int32_t>(g_Formats.size());
-  g_Formats.push_back(format);
+  SVertexFormatState& vf = Graphics_State().vertexFormats;
+  format->id = kVertexFormatIdBase + static_cast<int32_t>(vf.formats.size());
+  vf.formats.push_back(format);
   GR_SetCustomFormatSize(CustomSize);
   VertexFormat_BuildDeclaration(format);
 }
@@ -100,37 +94,41 @@ void VertexFormat_BuildDeclaration(VertexFormat* format) {
 }
 
 void VertexFormat_FreeAll() {
+  SVertexFormatState& vf = Graphics_State().vertexFormats;
   gfx::IDevice* device = GR_Device();
-  for (VertexFormat* f : g_Formats) {
+  for (VertexFormat* f : vf.formats) {
     if (device != nullptr && f->declaration.id != 0) device->Release(f->declaration);
     delete f;
   }
-  g_Formats.clear();
-  delete g_Builder.format;
-  g_Builder = SVertexFormatBuilder{};
+  vf.formats.clear();
+  delete vf.builder.format;
+  vf.builder = SVertexFormatBuilder{};
 }
 
 bool VertexFormat_BeginBuild() {
-  if (g_Builder.format != nullptr) return false;
-  g_Builder.format = new VertexFormat;
-  g_Builder.nextBit = 1;
+  SVertexFormatState& vf = Graphics_State().vertexFormats;
+  if (vf.builder.format != nullptr) return false;
+  vf.builder.format = new VertexFormat;
+  vf.builder.nextBit = 1;
   return true;
 }
 
 int32_t VertexFormat_EndBuild() {
-  VertexFormat* format = g_Builder.format;
+  SVertexFormatState& vf = Graphics_State().vertexFormats;
+  VertexFormat* format = vf.builder.format;
   if (format == nullptr) return -1;
-  g_Builder.format = nullptr;
+  vf.builder.format = nullptr;
   VertexFormat_Finish(format);
   return format->id;
 }
 
 EVertexFormatAdd VertexFormat_BuildAdd(int32_t type, int32_t usage) {
-  if (g_Builder.format == nullptr) return EVertexFormatAdd::NotBegun;
-  if (g_Builder.nextBit == 0) return EVertexFormatAdd::Full;
-  VertexFormat_AddElement(g_Builder.format, type, usage, g_Builder.nextBit);
-  g_Builder.nextBit <<= 1;
+  SVertexFormatState& vf = Graphics_State().vertexFormats;
+  if (vf.builder.format == nullptr) return EVertexFormatAdd::NotBegun;
+  if (vf.builder.nextBit == 0) return EVertexFormatAdd::Full;
+  VertexFormat_AddElement(vf.builder.format, type, usage, vf.builder.nextBit);
+  vf.builder.nextBit <<= 1;
   return EVertexFormatAdd::Added;
 }
 
-int32_t VertexFormat_Count() { return static_cast<int32_t>(g_Formats.size()); }
+int32_t VertexFormat_Count() { return static_cast<int32_t>(Graphics_State().vertexFormats.formats.size()); }

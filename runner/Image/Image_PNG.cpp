@@ -6,6 +6,7 @@
 
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Image/Image_State.h"
 #include "runner/Image/Image_TBitmap.h"
 
 namespace {
@@ -27,14 +28,6 @@ struct PngRead {
   int32_t width = 0;
   int32_t height = 0;
 };
-
-struct PngDecoder {
-  bool full = false;
-  uint32_t* pixels = nullptr;
-  int32_t width = -1;
-  int32_t height = -1;
-};
-PngDecoder g_decoder;
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
   auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
@@ -122,19 +115,21 @@ bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width
 }  // namespace
 
 uint32_t* Image_DecodePNG(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
-  if (!g_decoder.full) {
+  PngDecoder& decoder = Image_State().decoder;
+  if (!decoder.full) {
     uint32_t* pixels = nullptr;
     int32_t w = -1, h = -1;
     if (ReadPNG(data, size, &pixels, &w, &h)) {
-      g_decoder = {true, pixels, w, h};
+      decoder = {true, pixels, w, h};
     }
   }
-  if (width != nullptr) *width = g_decoder.full ? g_decoder.width : -1;
-  if (height != nullptr) *height = g_decoder.full ? g_decoder.height : -1;
-  return g_decoder.full ? g_decoder.pixels : nullptr;
+  if (width != nullptr) *width = decoder.full ? decoder.width : -1;
+  if (height != nullptr) *height = decoder.full ? decoder.height : -1;
+  return decoder.full ? decoder.pixels : nullptr;
 }
 
 void Image_FreeDecoded() {
-  if (g_decoder.pixels != nullptr) MEM_FREE(g_decoder.pixels);
-  g_decoder = PngDecoder{};
+  PngDecoder& decoder = Image_State().decoder;
+  if (decoder.pixels != nullptr) MEM_FREE(decoder.pixels);
+  decoder = PngDecoder{};
 }

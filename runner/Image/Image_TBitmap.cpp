@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/Image/Image_State.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
-
-int64_t g_maxPixels = kImageMaxPixels;
 
 uint32_t ReadU32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
@@ -44,10 +43,10 @@ uint8_t* NewBlock(size_t pixelBytes, size_t* size) {
 
 bool Image_SizeAllowed(int64_t width, int64_t height) {
   return width >= 1 && height >= 1 && width <= kImageMaxSide && height <= kImageMaxSide &&
-         width * height <= g_maxPixels;
+         width * height <= Image_State().maxPixels;
 }
 
-void Image_SetMaxPixels(int64_t maxPixels) { g_maxPixels = maxPixels > 0 ? maxPixels : kImageMaxPixels; }
+void Image_SetMaxPixels(int64_t maxPixels) { Image_State().maxPixels = maxPixels > 0 ? maxPixels : kImageMaxPixels; }
 
 int32_t Image_TBitmapPitch(int32_t format, int32_t width) {
   if (width < 0) return 0;

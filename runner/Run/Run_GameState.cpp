@@ -5,11 +5,13 @@
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 
 namespace {
 
@@ -34,14 +36,14 @@ void Run_ResetGlobals() {
   g.showLives = false;
   g.showHealth = false;
   g.captionChanged = false;
-  g_CursorSprite = -1;
+  Display_State().cursorSprite = -1;
   g.transitionKind = 0;
   Core_State().gameId = 0;
-  g_CurrentView = 0;
+  Scene_State().currentView = 0;
   g.stepCounter = 0;
   Core_State().running = false;
   Core_State().debuggerPaused = false;
-  g_DrawEventEnabled = true;
+  Scene_State().drawEventEnabled = true;
   ResetApplicationSurface();
 }
 
@@ -89,9 +91,9 @@ void Run_SaveGlobals(IBuffer* buffer) {
   buffer->WriteRaw(&g.runHealth, 1, 8);
   PutS32(buffer, g.showHealth ? 1 : 0);
   buffer->WriteString(g.captionHealth);
-  PutS32(buffer, g_CursorSprite);
+  PutS32(buffer, Display_State().cursorSprite);
   PutS32(buffer, g.stepCounter);
-  PutS32(buffer, g_DrawEventEnabled ? 1 : 0);
+  PutS32(buffer, Scene_State().drawEventEnabled ? 1 : 0);
 }
 
 bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex, int32_t* pendingRoom) {
@@ -116,9 +118,9 @@ bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex, int32_t* pendingRoom) 
   g.showLives = b.showLives != 0;
   g.runHealth = b.health;
   g.showHealth = b.showHealth != 0;
-  g_CursorSprite = b.cursor;
+  Display_State().cursorSprite = b.cursor;
   g.stepCounter = b.step;
-  g_DrawEventEnabled = b.drawEvent != 0;
+  Scene_State().drawEventEnabled = b.drawEvent != 0;
   char** slots[3] = {&g.captionScore, &g.captionLives, &g.captionHealth};
   for (int i = 0; i < 3; ++i) {
     MEM_FREE(*slots[i]);

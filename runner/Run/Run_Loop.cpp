@@ -19,6 +19,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Core/Core_State.h"
@@ -26,6 +27,7 @@
 #include "runner/Run/Run_State.h"
 #include "runner/Run/Score.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 
 
 namespace {
@@ -132,19 +134,19 @@ int32_t Run_Frame() {
   Call(hooks.audioUpdate);
 
   if (!Core_State().debuggerPaused) {
-    if (g_DeviceResetCountdown > 1) {
+    if (Display_State().deviceResetCountdown > 1) {
       if (hooks.checkDevice != nullptr) hooks.checkDevice();
-      --g_DeviceResetCountdown;
-    } else if (g_DeviceResetCountdown == 1) {
+      --Display_State().deviceResetCountdown;
+    } else if (Display_State().deviceResetCountdown == 1) {
       Call(hooks.resetDisplay);
-      g_DeviceResetCountdown = 0;
+      Display_State().deviceResetCountdown = 0;
     }
     Call(hooks.beginFrame);
     Profiler_BeginStep();
     Run_Step();
     Profiler_EndStep();
     // A frame that ends with a room change pending is not shown.
-    if (hooks.endFrame != nullptr) hooks.endFrame(Core_State().newRoom < 0 && g_DrawEventEnabled);
+    if (hooks.endFrame != nullptr) hooks.endFrame(Core_State().newRoom < 0 && Scene_State().drawEventEnabled);
     if (hooks.gameSwitchPending != nullptr && hooks.gameSwitchPending()) Core_State().newRoom = ROOM_CODE_ABORT;
 
     switch (Core_State().newRoom) {
@@ -197,7 +199,7 @@ void Run_Step() {
     DebugOverlayMarker marker(0xFF00FFFFu, "Draw");
     CRoom* room = Room_Current();
     if (room != nullptr) room->RemoveDestroyed();
-    if (g_DrawEventEnabled) {
+    if (Scene_State().drawEventEnabled) {
       if (hooks.drawRoom != nullptr) {
         hooks.drawRoom();
       } else {
@@ -293,7 +295,7 @@ void StartGame() {
   Object_CreateEventLists();
   game.runScore = 0;
   game.runLives = -1;
-  g_CursorSprite = -1;
+  Display_State().cursorSprite = -1;
   game.stepCounter = 0;
   game.transitionKind = 0;
   if (loop.hooks.extensionsStart != nullptr && !loop.hooks.extensionsStart()) return;

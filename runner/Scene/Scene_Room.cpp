@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "runner/Background/Background_Main.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Profiler.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
@@ -21,30 +23,11 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_State.h"
+#include "runner/Scene/Scene_State.h"
+#include "runner/Core/Core_GameOptions.h"
 #include "runner/Sprite/Sprite_Main.h"
 
-bool g_DrawEventEnabled = true;
-int32_t g_CurrentView = 0;
-
 namespace {
-
-struct RoomDrawState {
-  bool appSurfaceUsedThisFrame = false;
-  bool appSurfaceDraw = true;
-  int32_t disabledWidth = -1, disabledHeight = -1;
-  float portScaleX = 1.0f, portScaleY = 1.0f;
-  int32_t currentView = 0;
-  bool drawingGUI = false;
-  int32_t cursorImage = 0;  // the cursor sprite's frame, one a drawn frame
-  const CRoom* lastRoom = nullptr;
-  // The instances in drawing order, taken once a frame (depth changes wait until after drawing) and
-  // valid while the frame is drawn; draw events called outside it take their own list.
-  std::vector<CInstance*> drawList;
-  std::vector<CInstance*> eventList;
-  bool inFrame = false;
-};
-RoomDrawState g_room;
 
 void DrawScreen(CRoom* room);
 
@@ -122,7 +105,7 @@ void DrawInstance(CInstance* q, bool truncateIndex) {
 void DrawByDepth(CRoom* room, const IntRect& area) {
   const bool truncateIndex = room->tiles.empty();
   size_t i = 0, t = 0;
-  const std::vector<CInstance*>& list = g_room.drawList;
+  const std::vector<CInstance*>& list = Scene_State().room.drawList;
   for (;;) {
     while (i < list.size() && !Drawable(list[i])) ++i;
     while (t < room->tiles.size() && room->tiles[t].visible == 0) ++t;
@@ -138,13 +121,14 @@ void DrawByDepth(CRoom* room, const IntRect& area) {
 }
 
 void PrepareApplicationSurface() {
+  SRoomDrawState& drawing = Scene_State().room;
   ApplicationSurface& app = AppSurface();
   int32_t ww, wh;
   WindowSize(&ww, &wh);
   if (AppSurface().enabled) {
-    if (!g_room.appSurfaceUsedThisFrame && g_room.disabledWidth > 0) {
-      app.width = g_room.disabledWidth;
-      app.height = g_room.disabledHeight;
+    if (!drawing.appSurfaceUsedThisFrame && drawing.disabledWidth > 0) {
+      app.width = drawing.disabledWidth;
+      app.height = drawing.disabledHeight;
     }
     if (!Surface_Exists(app.id)) {
       if (app.width <= 0 || app.height <= 0) app.width = ww, app.height = wh;
@@ -161,21 +145,21 @@ void PrepareApplicationSurface() {
       }
     }
   } else {
-    if (g_room.appSurfaceUsedThisFrame) g_room.disabledWidth = app.width, g_room.disabledHeight = app.height;
+    if (drawing.appSurfaceUsedThisFrame) drawing.disabledWidth = app.width, drawing.disabledHeight = app.height;
     app.width = ww, app.height = wh;
     if (Surface_Exists(app.id)) Surface_Free(app.id, true);
     app.id = kNoApplicationSurface;
   }
-  g_room.appSurfaceUsedThisFrame = AppSurface().enabled && Surface_Exists(app.id);
+  drawing.appSurfaceUsedThisFrame = AppSurface().enabled && Surface_Exists(app.id);
 }
 
 }  // namespace
 
 void Scene_SetApplicationSurfaceEnabled(bool on) { AppSurface().enabled = on; }
 bool Scene_GetApplicationSurfaceEnabled() { return AppSurface().enabled; }
-void Scene_SetApplicationSurfaceDrawEnabled(bool on) { g_room.appSurfaceDraw = on; }
-int32_t Scene_GetCurrentView() { return g_room.currentView; }
-bool Scene_DrawingGUI() { return g_room.drawingGUI; }
+void Scene_SetApplicationSurfaceDrawEnabled(bool on) { Scene_State().room.appSurfaceDraw = on; }
+int32_t Scene_GetCurrentView() { return Scene_State().room.currentView; }
+bool Scene_DrawingGUI() { return Scene_State().room.drawingGUI; }
 
 int32_t Scene_SpriteFrameCount(int32_t sprite) {
   const CSprite* s = Sprite_Get(sprite);
@@ -217,6 +201,7 @@ void Scene_PerformDrawEvent(const IntRect& area, int32_t subtype) {
 }
 
 bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool clear) {
+  SRoomDrawState& drawing = Scene_State().room;
   GR_ComputeViewArea(static_cast<float>(area.left), static_cast<float>(area.top),
                      static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top),
                      0.0f);
@@ -224,8 +209,8 @@ bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool c
   CRoom* room = Room_Current();
   if (room == nullptr) return false;
   bool cleared = false;
-  if (!g_room.inFrame) CollectDrawList(room, &g_room.eventList);
-  for (CInstance* q : g_room.inFrame ? g_room.drawList : g_room.eventList) {
+  if (!drawing.inFrame) CollectDrawList(room, &drawing.eventList);
+  for (CInstance* q : drawing.inFrame ? drawing.drawList : drawing.eventList) {
     if (!Drawable(q) || q->object == nullptr || !q->object->HasEvent(gamedata::EV_DRAW, subtype)) continue;
     if (clear && !cleared) {
       Clear(WindowColour(), 1);
@@ -254,6 +239,7 @@ void Scene_SetupRoomDisplay() {
 }
 
 void Scene_UpdateViews() {
+  SRoomDrawState& drawing = Scene_State().room;
   CRoom* room = Room_Current();
   if (room == nullptr || room->viewsEnabled == 0) return;
   for (SRoomView* v : room->views) {
@@ -312,11 +298,11 @@ void Scene_UpdateViews() {
     bottom = std::max(bottom, v->portY + v->portH);
   }
   const ApplicationSurface& app = AppSurface();
-  if (right > left && bottom > top && g_room.appSurfaceUsedThisFrame) {
-    g_room.portScaleX = static_cast<float>(app.width) / static_cast<float>(right - left);
-    g_room.portScaleY = static_cast<float>(app.height) / static_cast<float>(bottom - top);
+  if (right > left && bottom > top && drawing.appSurfaceUsedThisFrame) {
+    drawing.portScaleX = static_cast<float>(app.width) / static_cast<float>(right - left);
+    drawing.portScaleY = static_cast<float>(app.height) / static_cast<float>(bottom - top);
   }
-  Display_SetPortScale(g_room.portScaleX, g_room.portScaleY);
+  Display_SetPortScale(drawing.portScaleX, drawing.portScaleY);
 }
 
 void Scene_DrawView(const IntRect& area) {
@@ -419,7 +405,8 @@ namespace {
 
 // The cursor sprite over everything, at the mouse in window pixels.
 void DrawCursorSprite() {
-  if (g_CursorSprite < 0 || Scene_SpriteFrameCount(g_CursorSprite) <= 0) return;
+  SDisplayState& display = Display_State();
+  if (display.cursorSprite < 0 || Scene_SpriteFrameCount(display.cursorSprite) <= 0) return;
   int32_t w, h;
   WindowSize(&w, &h);
   Matrix view;
@@ -432,8 +419,9 @@ void DrawCursorSprite() {
   const bool wasOff = GR_GetSpriteCullingOff();
   GR_SetSpriteCullingOff(true);
   int32_t xo = 0, yo = 0;
-  const int32_t count = Scene_SpriteFrameCount(g_CursorSprite);
-  TexturePageEntry* entry = Scene_SpriteFrame(g_CursorSprite, g_room.cursorImage % count, &xo, &yo);
+  const int32_t count = Scene_SpriteFrameCount(display.cursorSprite);
+  const int32_t frame = Scene_State().room.cursorImage % count;
+  TexturePageEntry* entry = Scene_SpriteFrame(display.cursorSprite, frame, &xo, &yo);
   if (entry != nullptr) {
     const auto mx = static_cast<float>(IO_GetWindowMouseX()), my = static_cast<float>(IO_GetWindowMouseY());
     TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), mx, my, 1.0f, 1.0f, 0.0f,
@@ -445,28 +433,30 @@ void DrawCursorSprite() {
 }  // namespace
 
 void Scene_DrawScreen() {
+  SRoomDrawState& drawing = Scene_State().room;
   ProfilerMark mark(PROFILE_PHASE, PROFILE_DrawRoom);
   CRoom* room = Room_Current();
   if (room == nullptr || GR_Device() == nullptr) return;
-  if (room != g_room.lastRoom) {
-    g_room.lastRoom = room;
+  if (room != drawing.lastRoom) {
+    drawing.lastRoom = room;
     Scene_SetupRoomDisplay();
   }
-  CollectDrawList(room, &g_room.drawList);
-  g_room.inFrame = true;
+  CollectDrawList(room, &drawing.drawList);
+  drawing.inFrame = true;
   DrawScreen(room);
-  g_room.inFrame = false;
+  drawing.inFrame = false;
 }
 
 namespace {
 
 void DrawScreen(CRoom* room) {
+  SRoomDrawState& drawing = Scene_State().room;
   PrepareApplicationSurface();
-  const bool useApp = g_room.appSurfaceUsedThisFrame;
+  const bool useApp = drawing.appSurfaceUsedThisFrame;
   const ApplicationSurface& app = AppSurface();
 
   SetWindowView();
-  g_room.portScaleX = g_room.portScaleY = 1.0f;
+  drawing.portScaleX = drawing.portScaleY = 1.0f;
   const bool clearPreDraw = room->clearDisplayBuffer != 0 && useApp;
   bool deferredClear = false;
   if (clearPreDraw)
@@ -486,7 +476,7 @@ void DrawScreen(CRoom* room) {
         Display_ClearView(index);
         continue;
       }
-      g_room.currentView = index;
+      drawing.currentView = index;
       const bool onSurface = v->surface >= 0 && Surface_Exists(v->surface);
       // What the mouse mapping reads: the port and view as drawn this frame.
       Display_SetView(index, static_cast<float>(v->portX), static_cast<float>(v->portY), static_cast<float>(v->portW),
@@ -497,10 +487,10 @@ void DrawScreen(CRoom* room) {
         Surface_SetTarget(0, v->surface);
         GR_SetViewport(0, 0, Surface_GetWidth(v->surface), Surface_GetHeight(v->surface));
       } else {
-        GR_SetViewport(static_cast<int32_t>(v->portX * g_room.portScaleX),
-                       static_cast<int32_t>(v->portY * g_room.portScaleY),
-                       static_cast<int32_t>(v->portW * g_room.portScaleX),
-                       static_cast<int32_t>(v->portH * g_room.portScaleY));
+        GR_SetViewport(static_cast<int32_t>(v->portX * drawing.portScaleX),
+                       static_cast<int32_t>(v->portY * drawing.portScaleY),
+                       static_cast<int32_t>(v->portW * drawing.portScaleX),
+                       static_cast<int32_t>(v->portH * drawing.portScaleY));
       }
       GR_SetViewProjection(v->viewX, v->viewY, v->viewW, v->viewH, v->angle);
       Scene_DrawView(GR_GetViewArea());
@@ -508,7 +498,7 @@ void DrawScreen(CRoom* room) {
     }
     GR_Batch_Flush();
   } else {
-    g_room.currentView = 0;
+    drawing.currentView = 0;
     Display_ClearViews();
     GR_Batch_Flush();
     GR_SetViewport(0, 0, useApp ? app.width : room->width, useApp ? app.height : room->height);
@@ -527,27 +517,27 @@ void DrawScreen(CRoom* room) {
   const bool was3D = GR_Get3DMode();
   GR_Set3DMode(false);
   SetWindowView();
-  g_room.portScaleX = g_room.portScaleY = 1.0f;
+  drawing.portScaleX = drawing.portScaleY = 1.0f;
   if (deferredClear) Clear(WindowColour(), 1);
   Scene_PerformDrawEvent(WindowArea(), 77);
-  if (useApp && g_room.appSurfaceDraw) {
+  if (useApp && drawing.appSurfaceDraw) {
     int32_t ww, wh;
     WindowSize(&ww, &wh);
     Scene_DrawApplicationSurface(app.id, 0.0f, 0.0f, static_cast<float>(ww), static_cast<float>(wh),
                               (GameData_Header().windowFlags & 0x10) != 0, true);
   }
   GR_SetDrawDepth(0.0f);
-  g_room.drawingGUI = true;
+  drawing.drawingGUI = true;
   Scene_SetGUILayer();
   const IntRect gui = GR_GetViewArea();
   Scene_PerformDrawEvent(gui, 74);
   Scene_PerformDrawEvent(gui, 64);
   Scene_PerformDrawEvent(gui, 75);
-  g_room.drawingGUI = false;
+  drawing.drawingGUI = false;
   DrawCursorSprite();
-  ++g_room.cursorImage;
+  ++drawing.cursorImage;
   GR_Set3DMode(was3D);
-  g_room.currentView = 0;
+  drawing.currentView = 0;
 }
 
 }  // namespace

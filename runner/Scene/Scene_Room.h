@@ -46,7 +46,3 @@ TexturePageEntry* Scene_BackgroundEntry(int32_t background);
 bool Scene_RestoreGUILayer();
 // The pixel under a room point of the view being drawn, as alpha << 24 | blue << 16 | green << 8 | red.
 uint32_t Scene_GetRoomPixel(float x, float y);
-
-// Whether the step draws at all (draw_enable_drawevent), and what `view_current` reads.
-extern bool g_DrawEventEnabled;
-extern int32_t g_CurrentView;

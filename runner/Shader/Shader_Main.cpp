@@ -14,11 +14,6 @@
 
 namespace {
 
-std::vector<ShaderRecord*> g_Shaders;
-ShaderRecord* g_Pending = nullptr;
-ShaderRecord* g_Active = nullptr;
-bool g_Changed = false;
-
 constexpr const char* kNoResult = "D3DXCompile failed - result\n";
 
 bool Empty(const char* text) { return text == nullptr || *text == 0; }
@@ -56,11 +51,12 @@ void AddUniforms(NativeShader* native, const std::vector<gfx::ShaderConstant>& c
 
 // The entry an upload goes to, or null when there is nothing to upload to.
 const ShaderUniform* Target(int32_t position) {
-  if (g_Active == nullptr || g_Active->native == nullptr || position < 0 ||
-      position >= static_cast<int32_t>(g_Active->native->uniforms.size())) {
+  SShaderState& state = Shader_State();
+  if (state.active == nullptr || state.active->native == nullptr || position < 0 ||
+      position >= static_cast<int32_t>(state.active->native->uniforms.size())) {
     return nullptr;
   }
-  return &g_Active->native->uniforms[static_cast<size_t>(position)];
+  return &state.active->native->uniforms[static_cast<size_t>(position)];
 }
 
 void SendF(const ShaderUniform& u, const float* data, uint32_t registers) {
@@ -111,7 +107,7 @@ std::vector<T> PackArray(const ShaderUniform& u, int32_t n, const double* values
       if (index < n) out[static_cast<size_t>(r * 4 + c)] = convert(values[index]);
     }
   }
-  if (rows >= 2 && rows == columns && g_Active->type == 1) {
+  if (rows >= 2 && rows == columns && Shader_State().active->type == 1) {
     for (int64_t e = 0; e < elements; ++e) {
       T* block = out.data() + e * rows * 4;
       for (int32_t i = 0; i < rows; ++i) {
@@ -126,15 +122,16 @@ std::vector<T> PackArray(const ShaderUniform& u, int32_t n, const double* values
 }  // namespace
 
 ShaderRecord* Shader_Add(const ShaderRecordData& data) {
+  SShaderState& state = Shader_State();
   auto* record = new ShaderRecord;
   record->attributes = data.attributes;
-  record->index = static_cast<int32_t>(g_Shaders.size());
+  record->index = static_cast<int32_t>(state.shaders.size());
   record->name = data.name;
   record->type = data.type;
   std::copy(std::begin(data.source), std::end(data.source), record->source);
   std::copy(std::begin(data.blob), std::end(data.blob), record->blob);
   std::copy(std::begin(data.blobSize), std::end(data.blobSize), record->blobSize);
-  g_Shaders.push_back(record);
+  state.shaders.push_back(record);
   return record;
 }
 
@@ -216,27 +213,28 @@ ShaderRecord* Shader_Load(const ShaderRecordData& data) {
   return record;
 }
 
-int32_t Shader_Count() { return static_cast<int32_t>(g_Shaders.size()); }
+int32_t Shader_Count() { return static_cast<int32_t>(Shader_State().shaders.size()); }
 
 ShaderRecord* Shader_Get(int32_t index) {
-  return index >= 0 && index < Shader_Count() ? g_Shaders[static_cast<size_t>(index)] : nullptr;
+  return index >= 0 && index < Shader_Count() ? Shader_State().shaders[static_cast<size_t>(index)] : nullptr;
 }
 
 void Shader_FreeAll() {
-  if (g_Active != nullptr) {
+  SShaderState& state = Shader_State();
+  if (state.active != nullptr) {
     gfx::IDevice* device = GR_Device();
     if (device != nullptr) {
       device->SetVertexShader({});
       device->SetPixelShader({});
     }
   }
-  g_Pending = g_Active = nullptr;
-  g_Changed = false;
-  for (ShaderRecord* record : g_Shaders) {
+  state.pending = state.active = nullptr;
+  state.changed = false;
+  for (ShaderRecord* record : state.shaders) {
     if (record->native != nullptr) Shader_ReleaseNative(record->native);
     delete record;
   }
-  g_Shaders.clear();
+  state.shaders.clear();
 }
 
 void Shader_ReleaseNative(NativeShader* native) {
@@ -282,14 +280,15 @@ int32_t Shader_FindSampler(const ShaderRecord* record, const char* name) {
 }
 
 void Shader_SetPending(ShaderRecord* record) {
-  if (record == g_Pending) return;
-  g_Pending = record;
-  g_Changed = record != g_Active;
+  SShaderState& state = Shader_State();
+  if (record == state.pending) return;
+  state.pending = record;
+  state.changed = record != state.active;
 }
 
-bool Shader_Changed() { return g_Changed; }
-ShaderRecord* Shader_GetActive() { return g_Active; }
-ShaderRecord* Shader_GetPending() { return g_Pending; }
+bool Shader_Changed() { return Shader_State().changed; }
+ShaderRecord* Shader_GetActive() { return Shader_State().active; }
+ShaderRecord* Shader_GetPending() { return Shader_State().pending; }
 
 void Shader_Bind(ShaderRecord* record) {
   gfx::IDevice* device = GR_Device();
@@ -311,27 +310,29 @@ void Shader_Bind(ShaderRecord* record) {
 }
 
 void Shader_UploadMatrices() {
-  if (g_Active == nullptr || g_Active->matrices < 0) return;
+  SShaderState& state = Shader_State();
+  if (state.active == nullptr || state.active->matrices < 0) return;
   float matrices[5 * 16];
   for (int32_t i = 0; i < 5; ++i) {
     Matrix m;
     GR_D3D_GetMatrix(i, &m);
     std::memcpy(matrices + 16 * i, m.m, sizeof m.m);
   }
-  Shader_SetUniformMatrices(g_Active->matrices, 5, matrices);
+  Shader_SetUniformMatrices(state.active->matrices, 5, matrices);
 }
 
 void Shader_Apply() {
+  SShaderState& state = Shader_State();
   GR_Batch_Flush();
-  g_Changed = false;
-  g_Active = g_Pending;
-  Shader_Bind(g_Active);
-  if (g_Active == nullptr) {
+  state.changed = false;
+  state.active = state.pending;
+  Shader_Bind(state.active);
+  if (state.active == nullptr) {
     GR_Batch_SetTextureStage(0);
     return;
   }
   Shader_UploadMatrices();
-  GR_Batch_SetTextureStage(g_Active->baseTextureSampler);
+  GR_Batch_SetTextureStage(state.active->baseTextureSampler);
   const ShaderLightState& lights = Lights_GetShaderState();
   double colours[32], directions[32], positions[32];
   for (int32_t i = 0; i < 8; ++i) {
@@ -344,13 +345,13 @@ void Shader_Apply() {
   const double ambient[4] = {(lights.ambient & 0xFF) / 255.0, ((lights.ambient >> 8) & 0xFF) / 255.0,
                              ((lights.ambient >> 16) & 0xFF) / 255.0,
                              ((lights.ambient >> 24) & 0xFF) / 255.0};
-  if (g_Active->ambientColour >= 0) Shader_SetUniformFArray(g_Active->ambientColour, 4, ambient);
-  if (g_Active->lightsDirection >= 0) Shader_SetUniformFArray(g_Active->lightsDirection, 32, directions);
-  if (g_Active->lightsColour >= 0) Shader_SetUniformFArray(g_Active->lightsColour, 32, colours);
-  if (g_Active->lightsPosRange >= 0) Shader_SetUniformFArray(g_Active->lightsPosRange, 32, positions);
-  if (g_Active->lightingEnabled >= 0) {
+  if (state.active->ambientColour >= 0) Shader_SetUniformFArray(state.active->ambientColour, 4, ambient);
+  if (state.active->lightsDirection >= 0) Shader_SetUniformFArray(state.active->lightsDirection, 32, directions);
+  if (state.active->lightsColour >= 0) Shader_SetUniformFArray(state.active->lightsColour, 32, colours);
+  if (state.active->lightsPosRange >= 0) Shader_SetUniformFArray(state.active->lightsPosRange, 32, positions);
+  if (state.active->lightingEnabled >= 0) {
     const double on[4] = {lights.lighting ? 1.0 : 0.0, 0, 0, 0};
-    Shader_SetUniformB(g_Active->lightingEnabled, 1, on);
+    Shader_SetUniformB(state.active->lightingEnabled, 1, on);
   }
 }
 
@@ -419,7 +420,7 @@ bool Shader_SetUniformMatrices(int32_t position, int32_t n, const float* values)
       std::min(static_cast<uint32_t>(n) * 4, static_cast<uint32_t>(std::max(u->registerCount, 0)));
   const uint32_t matrices = (registers + 3) / 4;
   std::vector<float> data(values, values + static_cast<size_t>(matrices) * 16);
-  if (u->rows == 4 && u->columns == 4 && g_Active->type == 1) {
+  if (u->rows == 4 && u->columns == 4 && Shader_State().active->type == 1) {
     for (uint32_t m = 0; m < matrices; ++m) {
       float* block = data.data() + 16 * m;
       for (int i = 0; i < 4; ++i) {

@@ -1,12 +1,21 @@
 #include "runner/Shader/Shader_State.h"
 
+#include "runner/Shader/Shader_Main.h"
+
 namespace {
-ShaderCompileState g_state;
+SShaderState g_state;
 }  // namespace
 
-ShaderCompileState Shader_GetCompileState() { return g_state; }
+SShaderState& Shader_State() { return g_state; }
+
+void Shader_ResetState() {
+  Shader_FreeAll();
+  g_state = SShaderState{};
+}
+
+ShaderCompileState Shader_GetCompileState() { return g_state.compile; }
 
 void Shader_SetCompileState(const char* name, ShaderStage stage) {
-  g_state.name = name;
-  g_state.stage = stage;
+  g_state.compile.name = name;
+  g_state.compile.stage = stage;
 }

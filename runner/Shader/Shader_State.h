@@ -1,5 +1,11 @@
-// Which shader is being compiled, for the error report of a failed compile.
+// What the shader area keeps between calls: the game's shader table, the pending and the active
+// shader, and which shader is being compiled (for the error report of a failed compile). Touched on the
+// main thread only.
 #pragma once
+
+#include <vector>
+
+struct ShaderRecord;
 
 enum class ShaderStage { Vertex, Fragment };
 
@@ -11,3 +17,17 @@ struct ShaderCompileState {
 ShaderCompileState Shader_GetCompileState();
 // Set by the shader compiler around each stage; a null name marks the end.
 void Shader_SetCompileState(const char* name, ShaderStage stage);
+
+struct SShaderState {
+  // Shader_Main: the records (owned) by index, and the two-phase switch between shaders.
+  std::vector<ShaderRecord*> shaders;
+  ShaderRecord* pending = nullptr;
+  ShaderRecord* active = nullptr;
+  bool changed = false;
+  // Shader_State: the shader being compiled.
+  ShaderCompileState compile;
+};
+
+SShaderState& Shader_State();
+// Frees every record as Shader_FreeAll does and forgets the shader being compiled.
+void Shader_ResetState();

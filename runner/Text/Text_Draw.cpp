@@ -18,6 +18,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/GameData/GameData.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Text/Text_State.h"
 
 // ---- The glyphs of a font and the drawing of one line of them ----
 
@@ -233,41 +234,18 @@ constexpr char16_t kCR = 13, kLF = 10, kSpace = 32;
 constexpr int32_t kNoWrapWidth = 10000000;
 constexpr uint32_t kTextMarkerColour = 0xFFFF00;
 
-struct FontView {
-  const CFontCV* source = nullptr;
-  const uint8_t* file = nullptr;
-  uint32_t record = 0;
-  std::unique_ptr<CTextFont> font;
-};
-
-struct TextState {
-  int32_t font = -1;
-  int32_t halign = 0;
-  int32_t valign = 0;
-  std::unique_ptr<CTextFont> debugFont;
-  int32_t debugTexture = -1;
-  bool sheetTried = false;  // with a device: a sheet that cannot be made is not tried again
-  std::vector<FontView> views;  // by font index, rebuilt when the slot's record changes
-};
-
-TextState& State() {
-  static TextState* state = new TextState;  // lives to the end of the process, past static teardown
-  return *state;
-}
-
-int16_t g_debugGlyphs[kDebugFontLast - kDebugFontFirst + 1][4];
-
 // The glyph rectangles of the built-in font, as the built-in glyph sheet lays them out.
 void InitDebugGlyphs() {
+  STextState& st = Text_State();
   for (int32_t c = kDebugFontFirst; c <= kDebugFontLast; ++c) {
     int32_t r[4] = {0, 0, 0, 0};
     GR_EmbeddedGlyphRect(c, &r[0], &r[1], &r[2], &r[3]);
-    for (int k = 0; k < 4; ++k) g_debugGlyphs[c - kDebugFontFirst][k] = static_cast<int16_t>(r[k]);
+    for (int k = 0; k < 4; ++k) st.debugGlyphs[c - kDebugFontFirst][k] = static_cast<int16_t>(r[k]);
   }
 }
 
 const CTextFont& DefaultFont() {
-  TextState& st = State();
+  STextState& st = Text_State();
   // Measuring can come before the device exists: the sheet is then made at the first need after it.
   const bool makeSheet = st.debugTexture < 0 && !st.sheetTried && GR_Device() != nullptr;
   if (st.debugFont == nullptr || makeSheet) {
@@ -278,7 +256,7 @@ const CTextFont& DefaultFont() {
       DeviceTexture* sheet = GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet);
       if (sheet != nullptr) st.debugTexture = Texture_CreateFromDeviceSized(sheet, 256, 128);
     }
-    st.debugFont->ConstructDebug(g_debugGlyphs, kDebugFontFirst, kDebugFontLast, st.debugTexture);
+    st.debugFont->ConstructDebug(st.debugGlyphs, kDebugFontFirst, kDebugFontLast, st.debugTexture);
   }
   return *st.debugFont;
 }
@@ -288,7 +266,7 @@ const CTextFont* GameFont(int32_t index) {
   const CFontCV* font = Font_Get(index);
   const uint8_t* file = GameData_Container();
   if (font == nullptr || file == nullptr) return nullptr;
-  std::vector<FontView>& views = State().views;
+  std::vector<FontView>& views = Text_State().views;
   if (static_cast<size_t>(index) >= views.size()) views.resize(static_cast<size_t>(index) + 1);
   FontView& v = views[static_cast<size_t>(index)];
   if (v.font == nullptr || v.source != font || v.file != file || v.record != font->record) {
@@ -407,34 +385,27 @@ void Text_LayoutWith(const CTextFont& font, const char* text, int32_t width, Tex
 
 void Text_SetFont(int32_t index) {
   if (Font_Exists(index)) {
-    State().font = index;
+    Text_State().font = index;
     return;
   }
   DefaultFont();
-  State().font = -1;
+  Text_State().font = -1;
 }
-int32_t Text_GetFont() { return State().font; }
+int32_t Text_GetFont() { return Text_State().font; }
 
-void Text_SetHAlign(int32_t value) { State().halign = value >= 0 && value <= 2 ? value : 0; }
-void Text_SetVAlign(int32_t value) { State().valign = value >= 0 && value <= 2 ? value : 0; }
-int32_t Text_GetHAlign() { return State().halign; }
-int32_t Text_GetVAlign() { return State().valign; }
+void Text_SetHAlign(int32_t value) { Text_State().halign = value >= 0 && value <= 2 ? value : 0; }
+void Text_SetVAlign(int32_t value) { Text_State().valign = value >= 0 && value <= 2 ? value : 0; }
+int32_t Text_GetHAlign() { return Text_State().halign; }
+int32_t Text_GetVAlign() { return Text_State().valign; }
 
 void Text_Reset() {
-  TextState& st = State();
-  st.debugFont.reset();
-  if (st.debugTexture >= 0) Texture_Free(st.debugTexture);
-  st.debugTexture = -1;
-  st.sheetTried = false;
-  st.views.clear();
-  st.halign = st.valign = 0;
-  st.font = -1;
+  Text_ResetState();
   Draw_SetColour(0);
   Draw_SetAlpha(1.0f);
 }
 
 const CTextFont& Text_ChooseFont() {
-  const int32_t index = State().font;
+  const int32_t index = Text_State().font;
   if (index >= 0) {
     const CTextFont* font = GameFont(index);
     if (font != nullptr) return *font;

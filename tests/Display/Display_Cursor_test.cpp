@@ -4,6 +4,7 @@
 
 #include "platform/Input.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/IO/IO_Main.h"
@@ -18,7 +19,7 @@ using test::kRed;
 class CursorDrawing : public test::GameDrawing {
  protected:
   void TearDown() override {
-    g_CursorSprite = -1;
+    Display_State().cursorSprite = -1;
     IO_Shutdown();
     Display_ResetWindowState();
     test::GameDrawing::TearDown();
@@ -37,7 +38,7 @@ TEST_F(CursorDrawing, CursorSpriteFollowsTheMouseOverTheGuiLayer) {
   IO_StartFrame();
   // A GUI size of its own scales the GUI layer, never the cursor.
   Display_SetGUISize(32, 24);
-  g_CursorSprite = 0;
+  Display_State().cursorSprite = 0;
   Room_Start(0, true);
   Scene_DrawScreen();
   GR_Batch_Flush();
@@ -46,7 +47,7 @@ TEST_F(CursorDrawing, CursorSpriteFollowsTheMouseOverTheGuiLayer) {
   EXPECT_EQ(Pixel(27, 17), kRed);
   EXPECT_EQ(Pixel(28, 17), kGreen);
   // No cursor sprite: nothing over the room.
-  g_CursorSprite = -1;
+  Display_State().cursorSprite = -1;
   Scene_DrawScreen();
   GR_Batch_Flush();
   EXPECT_EQ(Pixel(20, 10), kGreen);

@@ -9,7 +9,9 @@
 #include "runner/Load/Load_Options.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Run/Score.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 #include "tests/support/DisplayTestSupport.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -48,17 +50,17 @@ TEST_F(DisplayBuiltinsTest, TestAllMatchesTheModeListAndNeverChangesAnything) {
   for (const Case& c : cases) {
     EXPECT_EQ(fn.Real("display_test_all", {c.w, c.h, c.rate, c.bits}), c.expected) << c.w << "x" << c.h;
   }
-  EXPECT_EQ(g_DeviceResetCountdown, 0);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 0);
   EXPECT_EQ(fn.Real("display_get_width"), 1920);
 }
 
 TEST_F(DisplayBuiltinsTest, SettersAnswerWhetherTheModeIsInForceAndRecreateTheDisplay) {
   // The desktop's mode is never switched: only a request the current mode already meets succeeds.
   EXPECT_EQ(fn.Real("display_set_size", {0, 1080}), 1);  // 0 leaves the width
-  EXPECT_EQ(g_DeviceResetCountdown, 1);
-  g_DeviceResetCountdown = 0;
+  EXPECT_EQ(Display_State().deviceResetCountdown, 1);
+  Display_State().deviceResetCountdown = 0;
   EXPECT_EQ(fn.Real("display_set_size", {1024, 768}), 0);
-  EXPECT_EQ(g_DeviceResetCountdown, 1);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 1);
   EXPECT_EQ(fn.Real("display_set_all", {1920, 1080, 60, 32}), 1);
   EXPECT_EQ(fn.Real("display_set_frequency", {75}), 0);
   EXPECT_EQ(fn.Real("display_set_colordepth", {32}), 1);
@@ -85,11 +87,11 @@ TEST_F(DisplayBuiltinsTest, DisplayResetChoosesSamplesAndVsyncForTheNextReset) {
     int32_t samples;
   } cases[] = {{2, 2}, {4, 4}, {8, 8}, {16, 16}, {3, 0}, {0, 0}, {258, 2}, {4.9, 4}};
   for (const auto& c : cases) {
-    g_DeviceResetCountdown = 0;
+    Display_State().deviceResetCountdown = 0;
     fn.Call("display_reset", {c.level, 0.7});
     EXPECT_EQ(Display_GetMultisample(), c.samples) << c.level;
     EXPECT_FALSE(Display_GetVsync());  // truncated 0
-    EXPECT_EQ(g_DeviceResetCountdown, 1);
+    EXPECT_EQ(Display_State().deviceResetCountdown, 1);
   }
   fn.Call("display_reset", {0, 1});
   EXPECT_TRUE(Display_GetVsync());
@@ -177,16 +179,16 @@ TEST_F(DisplayBuiltinsTest, SetSizeMakesAPendingSizeAndStartsTheCountdownOnlyFor
   fn.Call("window_set_size", {640, 480});
   int32_t w = 0, h = 0;
   EXPECT_TRUE(Display_GetPendingSize(&w, &h));
-  EXPECT_EQ(g_DeviceResetCountdown, 0);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 0);
   fn.Call("window_set_size", {800, 600});
-  EXPECT_EQ(g_DeviceResetCountdown, 10);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 10);
   fn.Call("window_set_size", {0, 600});  // ignored
   EXPECT_TRUE(Display_GetPendingSize(&w, &h));
   EXPECT_EQ(w, 800);
   // A reset already due next frame is not put off.
-  g_DeviceResetCountdown = 1;
+  Display_State().deviceResetCountdown = 1;
   fn.Call("window_set_size", {900, 700});
-  EXPECT_EQ(g_DeviceResetCountdown, 1);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 1);
 }
 
 TEST_F(DisplayBuiltinsTest, FullscreenTwiceKeepsTheFirstWindowedSize) {
@@ -195,10 +197,10 @@ TEST_F(DisplayBuiltinsTest, FullscreenTwiceKeepsTheFirstWindowedSize) {
   test::Graphics_Begin(&device, 640, 480);
   Display_SetDefaultSize(640, 480);
   fn.Call("window_set_fullscreen", {1});
-  EXPECT_EQ(g_DeviceResetCountdown, 1);
-  g_DeviceResetCountdown = 0;
+  EXPECT_EQ(Display_State().deviceResetCountdown, 1);
+  Display_State().deviceResetCountdown = 0;
   fn.Call("window_set_fullscreen", {0.9});
-  EXPECT_EQ(g_DeviceResetCountdown, 0);  // no change: nothing to do
+  EXPECT_EQ(Display_State().deviceResetCountdown, 0);  // no change: nothing to do
   EXPECT_EQ(fn.Real("window_get_fullscreen"), 1);
   ASSERT_TRUE(Display_ResetDevice());
   EXPECT_TRUE(null.window.Fullscreen());
@@ -300,14 +302,14 @@ TEST_F(DisplayBuiltinsTest, UserResizeSchedulesAResetButNotInFullScreen) {
   ASSERT_TRUE(Display_GetPendingSize(&w, &h));
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(h, 700);
-  EXPECT_EQ(g_DeviceResetCountdown, 10);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 10);
   Display_ResetWindowState();
-  g_DeviceResetCountdown = 0;
+  Display_State().deviceResetCountdown = 0;
   Display_SetFullscreen(true);
-  g_DeviceResetCountdown = 0;
+  Display_State().deviceResetCountdown = 0;
   null.window.UserResize(300, 200);
   EXPECT_FALSE(Display_GetPendingSize(&w, &h));
-  EXPECT_EQ(g_DeviceResetCountdown, 0);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 0);
   platform::Window_SetSizeListener(nullptr);
 }
 
@@ -346,9 +348,9 @@ TEST_F(DisplayBuiltinsTest, MouseMovesOnlyWhileTheWindowHasTheFocus) {
 
 TEST_F(DisplayBuiltinsTest, DrawEventSwitchChecksItsArgument) {
   fn.Call("draw_enable_drawevent", {0.4});
-  EXPECT_FALSE(g_DrawEventEnabled);
+  EXPECT_FALSE(Scene_State().drawEventEnabled);
   fn.Call("draw_enable_drawevent", {0.5});
-  EXPECT_TRUE(g_DrawEventEnabled);
+  EXPECT_TRUE(Scene_State().drawEventEnabled);
   SValue text = test::Text("0");
   fn.CallValues("draw_enable_drawevent", {text});
   Value_Free(&text);
@@ -356,7 +358,7 @@ TEST_F(DisplayBuiltinsTest, DrawEventSwitchChecksItsArgument) {
   ASSERT_EQ(errors.errors.size(), 2u);
   EXPECT_NE(errors.errors[0].find("Illegal argument type"), std::string::npos);
   EXPECT_NE(errors.errors[1].find("Illegal argument count"), std::string::npos);
-  EXPECT_TRUE(g_DrawEventEnabled);
+  EXPECT_TRUE(Scene_State().drawEventEnabled);
 }
 
 // --- Views and the GUI layer ---

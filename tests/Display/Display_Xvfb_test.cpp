@@ -18,6 +18,7 @@
 
 #include "app/GraphicsShell.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
@@ -125,7 +126,7 @@ void RunOnX11() {
   // Full screen: the window covers the screen and the back buffer takes its size.
   Display_SetFullscreen(true);
   ASSERT_TRUE(GR_D3D_ResetDisplay());
-  g_DeviceResetCountdown = 0;  // what the frame does when it resets
+  Display_State().deviceResetCountdown = 0;  // what the frame does when it resets
   BackBufferSize(&w, &h);
   EXPECT_EQ(w, static_cast<uint32_t>(kScreenW));
   EXPECT_EQ(h, static_cast<uint32_t>(kScreenH));
@@ -136,7 +137,7 @@ void RunOnX11() {
   // Windowed again at the size from before.
   Display_SetFullscreen(false);
   ASSERT_TRUE(GR_D3D_ResetDisplay());
-  g_DeviceResetCountdown = 0;  // what the frame does when it resets
+  Display_State().deviceResetCountdown = 0;  // what the frame does when it resets
   BackBufferSize(&w, &h);
   EXPECT_EQ(w, 200u);
   EXPECT_EQ(h, 150u);
@@ -146,7 +147,7 @@ void RunOnX11() {
   // A script's resize, applied by the reset, and drawing at the new size.
   Display_SetWindowSize(300, 220);
   ASSERT_TRUE(GR_D3D_ResetDisplay());
-  g_DeviceResetCountdown = 0;  // what the frame does when it resets
+  Display_State().deviceResetCountdown = 0;  // what the frame does when it resets
   BackBufferSize(&w, &h);
   EXPECT_EQ(w, 300u);
   EXPECT_EQ(h, 220u);
@@ -163,7 +164,7 @@ void RunOnX11() {
   for (int i = 0; i < 20; ++i) window.ProcessMessages();
   int32_t pw, ph;
   EXPECT_FALSE(Display_GetPendingSize(&pw, &ph)) << pw << "x" << ph;
-  EXPECT_EQ(g_DeviceResetCountdown, 0);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 0);
 
   Texture_FreeAll();
   GR_FreeResources();

@@ -2,6 +2,8 @@
 // destroyed instances, drawing order, the pending room codes, and frame pacing on a driven clock.
 #include <cmath>
 
+#include "runner/Display/Display_State.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Load/Load_Options.h"
@@ -270,12 +272,12 @@ TEST_F(RunLoop, LoadCodeQueuesTheLoadAndFramesWithAPendingChangeAreNotPresented)
     if (code == kStep && self->id == 1) Core_State().newRoom = ++s_steps == 1 ? ROOM_CODE_LOAD_GAME : 1;
   };
   Run_Start();
-  g_DeviceResetCountdown = 2;
+  Display_State().deviceResetCountdown = 2;
   Run_Frame();
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
   EXPECT_TRUE(Core_State().running);
   Run_Frame();
-  EXPECT_EQ(g_DeviceResetCountdown, 0);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 0);
   EXPECT_EQ(Room_CurrentIndex(), 1);
   // Only a frame that ends with a room number pending is not presented.
   EXPECT_EQ(s_calls, (Strings{"load?", "present", "clear", "queue", "reset", "load?", "hidden"}));

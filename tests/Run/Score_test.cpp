@@ -9,6 +9,7 @@
 
 #include "runner/Code/IBuffer.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Memory/MemoryManager.h"
@@ -16,6 +17,7 @@
 #include "runner/Run/Score.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 #include "tests/File/FileTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -205,8 +207,8 @@ TEST(RunGlobals, ResetGivesTheStartValues) {
   EXPECT_EQ(Run_State().game.runHealth, 100.0);
   EXPECT_TRUE(Run_State().game.showScore);
   EXPECT_FALSE(Run_State().game.showLives);
-  EXPECT_EQ(g_CursorSprite, -1);
-  EXPECT_TRUE(g_DrawEventEnabled);
+  EXPECT_EQ(Display_State().cursorSprite, -1);
+  EXPECT_TRUE(Scene_State().drawEventEnabled);
   EXPECT_FALSE(Core_State().running);
   EXPECT_EQ(Run_State().game.applicationSurface, kApplicationSurfaceNone);
   Run_FreeGlobals();
@@ -218,7 +220,7 @@ TEST(RunGlobals, SavedGameBlockRoundTripsAndATruncatedBlockChangesNothing) {
   Run_State().game.showScore = false;
   Run_State().game.runScore = 1234;
   Run_State().game.runHealth = 42.5;
-  g_CursorSprite = 3;
+  Display_State().cursorSprite = 3;
   MemoryManager_Free(Run_State().game.captionLives);
   Run_State().game.captionLives = nullptr;  // a null text survives as null
   IBuffer saved(16, eBuffer_Grow, 1);
@@ -232,7 +234,7 @@ TEST(RunGlobals, SavedGameBlockRoundTripsAndATruncatedBlockChangesNothing) {
   EXPECT_FALSE(Run_State().game.showScore);
   EXPECT_EQ(Run_State().game.runScore, 1234);
   EXPECT_EQ(Run_State().game.runHealth, 42.5);
-  EXPECT_EQ(g_CursorSprite, 3);
+  EXPECT_EQ(Display_State().cursorSprite, 3);
   EXPECT_STREQ(Run_State().game.captionScore, "Score: ");
   EXPECT_EQ(Run_State().game.captionLives, nullptr);
   EXPECT_EQ(pending, ROOM_CODE_NONE);

@@ -12,6 +12,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Value.h"
 #include "runner/Function/Function_Graphics.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Loop.h"
 
@@ -68,12 +69,12 @@ class NullDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Display_ResetWindowState();
-    g_DeviceResetCountdown = 0;
+    Display_State().deviceResetCountdown = 0;
     ASSERT_TRUE(null.window.Create(640, 480, "game"));
   }
   void TearDown() override {
     Display_ResetWindowState();
-    g_DeviceResetCountdown = 0;
+    Display_State().deviceResetCountdown = 0;
   }
   platform::ScopedNullWindow null;
 };

@@ -21,6 +21,7 @@
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Score.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Scene/Scene_State.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -131,7 +132,7 @@ class RunTest : public ::testing::Test {
     Core_State().newRoom = ROOM_CODE_NONE;
     Core_State().running = false;
     Core_State().framePacing = true;
-    g_DrawEventEnabled = true;
+    Scene_State().drawEventEnabled = true;
     g_trace.clear();
     g_hook = nullptr;
   }

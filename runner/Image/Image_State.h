@@ -1,0 +1,23 @@
+// What the image codecs keep between calls. Touched on the main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Image/Image_TBitmap.h"
+
+// Image_PNG: the one process-wide decoder slot (its pixels are a memory-manager block).
+struct PngDecoder {
+  bool full = false;
+  uint32_t* pixels = nullptr;
+  int32_t width = -1;
+  int32_t height = -1;
+};
+
+struct SImageState {
+  PngDecoder decoder;                   // Image_PNG
+  int64_t maxPixels = kImageMaxPixels;  // Image_TBitmap: the pixel bound of every image
+};
+
+SImageState& Image_State();
+// Empties the decoder slot (as Image_FreeDecoded does) and puts the pixel bound back to its default.
+void Image_ResetState();
