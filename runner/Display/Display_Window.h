@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/Display/Display_Window.h"
-
 // Resets the display at the next frame (after a mode change, whatever the change answered).
 void Display_RequestReset();
 

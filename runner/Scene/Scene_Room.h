@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Scene/Scene_Room.h"
 
 class CInstance;
 
