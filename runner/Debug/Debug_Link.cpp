@@ -18,6 +18,7 @@
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_State.h"
 #include "runner/VM/VM_Verify.h"
 #include "runner/Core/Console.h"
 #include "runner/Debug/Debugger_Blocks.h"
@@ -408,16 +409,16 @@ SValue EvaluateWatch(SWatch* watch) {
     block.bytes = static_cast<uint8_t*>(MEM_ALLOC(watch->code.size() + 4));
     if (!watch->code.empty()) std::memcpy(block.bytes, watch->code.data(), watch->code.size());
     const bool suppressed = g_SuppressErrors;
-    const bool evaluating = g_DebuggerEvaluating;
+    const bool evaluating = VM_State().debugger.evaluating;
     const bool errorFlag = g_CodeErrorFlag;
     const int32_t limit = VM_SetStackLimit(kWatchStackBytes);
     g_SuppressErrors = true;
-    g_DebuggerEvaluating = true;
+    VM_State().debugger.evaluating = true;
     g_CodeErrorFlag = false;
     VM_Exec("watch", self, other, &block, &result, nullptr, nullptr);
     ran = !g_CodeErrorFlag;
     g_CodeErrorFlag = errorFlag;
-    g_DebuggerEvaluating = evaluating;
+    VM_State().debugger.evaluating = evaluating;
     g_SuppressErrors = suppressed;
     VM_SetStackLimit(limit);
   }
@@ -727,7 +728,7 @@ void Debug_ShutdownRemoteInterface() {
   if (g_connected) {
     VM_ClearBreakpoints();
     g_connected = false;
-    g_DebuggerAttached = false;
+    VM_State().debugger.attached = false;
   }
   g_server.reset();
   g_pingSocket.reset();
@@ -818,7 +819,7 @@ bool Debug_BackgroundPollRunning() {
 
 void Debug_SetConnected(bool connected) {
   g_connected = connected;
-  g_DebuggerAttached = connected;
+  VM_State().debugger.attached = connected;
   if (connected) {
     OutputConsole.Output("Debugger connected\n");
     return;
