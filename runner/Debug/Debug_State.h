@@ -38,9 +38,9 @@ class CLinkListener final : public IServerListener {
 
 // Debug_Link: the debugger server and what the link keeps between requests. While a modal box blocks
 // the main thread, the poll thread (pollThread) polls the server and so runs the listener and every
-// request: it then reads and writes server, connected, pingSocket, the frame-rate sums, the console
-// text and the pending error (and the array handles of SDebugState). The thread's start and join hand
-// them over; no lock.
+// request: it then reads and writes server, connected, pingSocket, pickedInstance, the frame-rate
+// sums, the console text and the pending error (and the array handles of SDebugState). The thread's
+// start and join hand them over; no lock.
 struct SLinkState {
   CLinkListener listener;
   std::unique_ptr<qvServer> server;

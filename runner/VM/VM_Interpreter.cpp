@@ -59,8 +59,9 @@ constexpr uint32_t kPumpInterval = 4096;
 
 CVariableList* Pool_Take() {
   SInterpreterState& s = VM_State().interpreter;
-  if (s.poolTop == static_cast<int32_t>(s.pool.size())) s.pool.push_back(new CVariableList());
-  CVariableList* list = s.pool[static_cast<size_t>(s.poolTop++)];
+  std::vector<CVariableList*>& pool = *s.pool;
+  if (s.poolTop == static_cast<int32_t>(pool.size())) pool.push_back(new CVariableList());
+  CVariableList* list = pool[static_cast<size_t>(s.poolTop++)];
   if (list->Count() > 0) list->Clear();
   return list;
 }
@@ -1390,7 +1391,7 @@ class RunScope {
     g_ArgumentCount = m_argCount;
     if (m_frame->locals != nullptr) {
       SInterpreterState& s = VM_State().interpreter;
-      while (s.poolTop > m_poolTop) Pool_Release(s.pool[static_cast<size_t>(s.poolTop - 1)]);
+      while (s.poolTop > m_poolTop) Pool_Release((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     }
     VMFrame_SetCurrent(m_previous);
     MEM_FREE(m_frame->stackBase);
@@ -1538,8 +1539,9 @@ void VM_Init() {
 void VM_FreeEnvList() {
   SInterpreterState& s = VM_State().interpreter;
   InstanceList_Free(&s.withList);
-  for (size_t i = static_cast<size_t>(s.poolTop); i < s.pool.size(); ++i) delete s.pool[i];
-  s.pool.resize(static_cast<size_t>(s.poolTop));
+  std::vector<CVariableList*>& pool = *s.pool;
+  for (size_t i = static_cast<size_t>(s.poolTop); i < pool.size(); ++i) delete pool[i];
+  pool.resize(static_cast<size_t>(s.poolTop));
 }
 
 SInstanceList* VM_WithCollection() {

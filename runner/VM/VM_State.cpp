@@ -6,26 +6,20 @@
 
 namespace {
 
-// Never destroyed: code may run while other globals are torn down, and the pooled local lists must
-// outlive it.
-union UHolder {
-  UHolder() : state() {}
-  ~UHolder() {}
-  SVMState state;
-};
-UHolder g_holder;
+SVMState g_state;
 
 }  // namespace
 
-SVMState& VM_State() { return g_holder.state; }
+SVMState& VM_State() { return g_state; }
 
 void VM_ResetState() {
-  SVMState& s = g_holder.state;
+  SVMState& s = g_state;
   VM_ClearBreakpoints();
   Code_Lexer_FreeTokens();
   Code_Lexer_FreeSymbols();
   VM_FreeStrings();
   InstanceList_Free(&s.interpreter.withList);
-  for (CVariableList* list : s.interpreter.pool) delete list;
+  for (CVariableList* list : *s.interpreter.pool) delete list;
+  delete s.interpreter.pool;
   s = SVMState{};
 }

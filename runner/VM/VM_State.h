@@ -49,9 +49,9 @@ struct SInterpreterState {
   int32_t stackLimit = kDefaultStackLimit;
   uint32_t instructionCount = 0;
   uint32_t jumpCount = 0;
-  // Local variable lists, reused by runs and script calls in stack order. Never destroyed (the state
-  // object is not): code may run while other globals are torn down.
-  std::vector<CVariableList*> pool;
+  // Local variable lists, reused by runs and script calls in stack order. Never destroyed: code may run
+  // while other globals are torn down.
+  std::vector<CVariableList*>* pool = new std::vector<CVariableList*>();
   int32_t poolTop = 0;
   SInstanceList withList = {nullptr, 0, 0};
   SVMScriptHooks hooks = {VM_FindScriptInTable, Script_Perform};
