@@ -18,8 +18,10 @@
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_State.h"
 #include "runner/VM/VM_Verify.h"
 #include "runner/Core/Console.h"
+#include "runner/Debug/Debug_State.h"
 #include "runner/Debug/Debugger_Blocks.h"
 #include "runner/VM/Debugger_Break.h"
 #include "runner/Debug/Debugger_Wire.h"
@@ -47,40 +49,8 @@ constexpr int32_t kWatchStackBytes = 16 * 1024;
 constexpr uint32_t kMaxCount = 65536;  // of any list in a request
 constexpr const char* kLoopback = "127.0.0.1";
 
-class CLinkListener final : public IServerListener {
- public:
-  void OnDebuggerLogin(qvSocket*) override {
-    Debug_DestroyPingSocket();
-    Debug_SetConnected(true);
-  }
-  void OnDebuggerPacket(qvSocket* client, const uint8_t* packet, int32_t length) override {
-    ProcessDebugPacket(client, packet, length);
-  }
-  void OnDebuggerDisconnect(qvSocket*) override {
-    Debug_ClearBreakpoints();
-    Debug_SetPaused(false);
-    Debug_SetConnected(false);
-  }
-};
-
-CLinkListener g_listener;
-std::unique_ptr<qvServer> g_server;
-std::string g_token;
-bool g_connected = false;
-bool g_waitingForDebugger = false;
-int32_t g_pickedInstance = -1;
-int64_t g_lastPoll = 0;
-float g_frameRateSum = 0.0f;
-int32_t g_frameRateCount = 0;
-std::vector<char> g_console;
-int32_t g_consoleUsed = 0;
-std::string g_pendingError;
-bool g_hasPendingError = false;
-std::unique_ptr<qvSocket> g_pingSocket;
-int64_t g_lastPing = 0;
-std::unique_ptr<CThread> g_pollThread;
+// Thread-local, not state: true only on the poll thread, which leaves the window and watches alone.
 thread_local bool t_onPollThread = false;
-CInstance* g_evalInstance = nullptr;
 
 std::string MakeToken() {
   std::random_device source;
@@ -102,6 +72,7 @@ uint32_t MemoryInUse() {
 // ---- Commands ---------------------------------------------------------------------------------------
 
 void WriteStatus(CDebugReader* r, CDebugWriter* w) {
+  SLinkState& link = Debug_State().link;
   const uint32_t a = r->U32();
   const int32_t flags = r->S32();
   if (!r->Ok()) return;
@@ -109,10 +80,11 @@ void WriteStatus(CDebugReader* r, CDebugWriter* w) {
   Core_State().framePacing = (flags & 2) == 0;
   w->U32(Core_State().debuggerPaused ? 1 : 0);
   w->U32(a);
-  w->S32(g_frameRateCount > 0 ? static_cast<int32_t>(g_frameRateSum / static_cast<float>(g_frameRateCount))
-                              : 0);
-  g_frameRateSum = 0.0f;
-  g_frameRateCount = 0;
+  w->S32(link.frameRateCount > 0
+             ? static_cast<int32_t>(link.frameRateSum / static_cast<float>(link.frameRateCount))
+             : 0);
+  link.frameRateSum = 0.0f;
+  link.frameRateCount = 0;
   w->U32(MemoryInUse());
   w->U64(0);
   Debug_WriteConsoleText(w);
@@ -386,6 +358,7 @@ bool ReadWatch(CDebugReader* r, SWatch* watch) {
 
 // Runs a checked watch with errors suppressed; its value, or "Unable to evaluate".
 SValue EvaluateWatch(SWatch* watch) {
+  SLinkState& link = Debug_State().link;
   SValue result = Value_Undefined();
   std::vector<const char*> table;
   for (const std::string& s : watch->strings) table.push_back(s.c_str());
@@ -400,24 +373,24 @@ SValue EvaluateWatch(SWatch* watch) {
     // the verifier said why
   } else {
     const auto* frame = static_cast<const VMFrame*>(VMFrame_Current());
-    if (g_evalInstance == nullptr) g_evalInstance = new CInstance();
-    CInstance* self = frame != nullptr && frame->self != nullptr ? frame->self : g_evalInstance;
-    CInstance* other = frame != nullptr && frame->other != nullptr ? frame->other : g_evalInstance;
+    if (link.evalInstance == nullptr) link.evalInstance = new CInstance();
+    CInstance* self = frame != nullptr && frame->self != nullptr ? frame->self : link.evalInstance;
+    CInstance* other = frame != nullptr && frame->other != nullptr ? frame->other : link.evalInstance;
     VMBuffer block;
     block.size = static_cast<int32_t>(watch->code.size());
     block.bytes = static_cast<uint8_t*>(MEM_ALLOC(watch->code.size() + 4));
     if (!watch->code.empty()) std::memcpy(block.bytes, watch->code.data(), watch->code.size());
     const bool suppressed = g_SuppressErrors;
-    const bool evaluating = g_DebuggerEvaluating;
+    const bool evaluating = VM_State().debugger.evaluating;
     const bool errorFlag = g_CodeErrorFlag;
     const int32_t limit = VM_SetStackLimit(kWatchStackBytes);
     g_SuppressErrors = true;
-    g_DebuggerEvaluating = true;
+    VM_State().debugger.evaluating = true;
     g_CodeErrorFlag = false;
     VM_Exec("watch", self, other, &block, &result, nullptr, nullptr);
     ran = !g_CodeErrorFlag;
     g_CodeErrorFlag = errorFlag;
-    g_DebuggerEvaluating = evaluating;
+    VM_State().debugger.evaluating = evaluating;
     g_SuppressErrors = suppressed;
     VM_SetStackLimit(limit);
   }
@@ -579,7 +552,7 @@ bool ReadCommand(int32_t command, CDebugReader* r, CDebugWriter* w) {
     case 10: WriteState(r, w); return true;
     case 11: WriteArrayRows(r, w); return true;
     case 12: WriteDataStructures(r, w); return true;
-    case 14: w->U32(static_cast<uint32_t>(g_pickedInstance)); return true;
+    case 14: w->U32(static_cast<uint32_t>(Debug_State().link.pickedInstance)); return true;
     case 15: WriteBuffers(r, w); return true;
     case 16: SetDataStructureValue(r, w); return true;
     case 17: WriteImages(r, w); return true;
@@ -629,19 +602,21 @@ void SendReply(qvSocket* client, int32_t command, CDebugReader* r) {
 }
 
 void Ping() {
-  if (g_pingSocket == nullptr) return;
+  SLinkState& link = Debug_State().link;
+  if (link.pingSocket == nullptr) return;
   const int64_t now = Timing_GetTime();
-  if (g_lastPing != 0 && now - g_lastPing < kPingIntervalUs) return;
-  g_lastPing = now;
+  if (link.lastPing != 0 && now - link.lastPing < kPingIntervalUs) return;
+  link.lastPing = now;
   OutputConsole.Output("PingIP %s Port:%d\n", kLoopback, Core_State().launch.debuggerPingPort);
-  const int32_t sent = g_pingSocket->SendUdp(kLoopback, Core_State().launch.debuggerPingPort, "CVQ:Ping", 8, true);
+  const int32_t sent = link.pingSocket->SendUdp(kLoopback, Core_State().launch.debuggerPingPort, "CVQ:Ping", 8, true);
   DebugConsole.Output("---sent= %d\n", sent);
 }
 
 uint32_t PollThreadMain(CThread* thread) {
+  SLinkState& link = Debug_State().link;
   t_onPollThread = true;
   for (;;) {
-    if (g_server != nullptr) g_server->Poll();
+    if (link.server != nullptr) link.server->Poll();
     if (thread->StopRequested()) break;
     Thread_Sleep(16);
   }
@@ -694,77 +669,81 @@ void ProcessDebugPacket(qvSocket* client, const uint8_t* packet, int32_t length)
 }
 
 bool Debug_InitRemoteInterface() {
-  if (Core_State().launch.debuggerPort < 0 || g_server != nullptr) return true;
+  SLinkState& link = Debug_State().link;
+  if (Core_State().launch.debuggerPort < 0 || link.server != nullptr) return true;
   auto server = std::make_unique<qvServer>(false);
   if (server->Start(kNetTcp, Core_State().launch.debuggerPort, 1, true, kLoopback) != 0) {
     OutputConsole.Output("Debugger: cannot listen on %s:%d\n", kLoopback, Core_State().launch.debuggerPort);
     return false;
   }
-  g_token = MakeToken();
-  server->SetLoginToken(g_token);
-  server->SetListener(&g_listener);
-  g_server = std::move(server);
-  OutputConsole.Output("Debugger listening on %s:%d, login token %s\n", kLoopback, g_server->Port(),
-                       g_token.c_str());
+  link.token = MakeToken();
+  server->SetLoginToken(link.token);
+  server->SetListener(&link.listener);
+  link.server = std::move(server);
+  OutputConsole.Output("Debugger listening on %s:%d, login token %s\n", kLoopback, link.server->Port(),
+                       link.token.c_str());
   if (Core_State().launch.debuggerPingPort > 0) {
-    g_pingSocket = std::make_unique<qvSocket>(kNetUdp);
-    if (!g_pingSocket->Create()) g_pingSocket.reset();
-    g_lastPing = 0;
+    link.pingSocket = std::make_unique<qvSocket>(kNetUdp);
+    if (!link.pingSocket->Create()) link.pingSocket.reset();
+    link.lastPing = 0;
   }
   // Figures for the status reply are sampled per frame; the debugger switches them on.
   if (!Profiler_IsInitialised()) Profiler_Init(nullptr, 0);
-  g_waitingForDebugger = Core_State().launch.debuggerWaitAtStart;
-  if (g_waitingForDebugger) {
+  link.waitingForDebugger = Core_State().launch.debuggerWaitAtStart;
+  if (link.waitingForDebugger) {
     Core_State().debuggerPaused = true;
     OutputConsole.Output("Waiting for the debugger\n");
   }
-  g_lastPoll = Timing_GetTime();
+  link.lastPoll = Timing_GetTime();
   return true;
 }
 
 void Debug_ShutdownRemoteInterface() {
+  SLinkState& link = Debug_State().link;
   Debug_StopBackgroundPoll();
-  if (g_connected) {
+  if (link.connected) {
     VM_ClearBreakpoints();
-    g_connected = false;
-    g_DebuggerAttached = false;
+    link.connected = false;
+    VM_State().debugger.attached = false;
   }
-  g_server.reset();
-  g_pingSocket.reset();
+  link.server.reset();
+  link.pingSocket.reset();
   Debugger_ReleaseArrayHandles();
-  g_console.clear();
-  g_console.shrink_to_fit();
-  g_consoleUsed = 0;
-  g_hasPendingError = false;
-  g_pendingError.clear();
-  g_waitingForDebugger = false;
+  link.console.clear();
+  link.console.shrink_to_fit();
+  link.consoleUsed = 0;
+  link.hasPendingError = false;
+  link.pendingError.clear();
+  link.waitingForDebugger = false;
   Core_State().debuggerPaused = false;
-  if (g_evalInstance != nullptr) {
-    g_evalInstance->Free();
-    delete g_evalInstance;
-    g_evalInstance = nullptr;
+  if (link.evalInstance != nullptr) {
+    link.evalInstance->Free();
+    delete link.evalInstance;
+    link.evalInstance = nullptr;
   }
 }
 
 int32_t Debug_ServerPort() {
-  return g_server != nullptr ? g_server->Port() : -1;
+  const SLinkState& link = Debug_State().link;
+  return link.server != nullptr ? link.server->Port() : -1;
 }
 const char* Debug_Token() {
-  return g_token.c_str();
+  return Debug_State().link.token.c_str();
 }
 
 bool Debug_WaitingForDebugger() {
-  return g_waitingForDebugger;
+  return Debug_State().link.waitingForDebugger;
 }
 
 void Debug_Update() {
-  if (g_server == nullptr) return;
-  g_lastPoll = Timing_GetTime();
+  SLinkState& link = Debug_State().link;
+  if (link.server == nullptr) return;
+  link.lastPoll = Timing_GetTime();
   VM_DisarmBreakpoints();
-  g_server->Poll();
+  link.server->Poll();
   VM_ArmBreakpoints();
-  if (g_waitingForDebugger && !Core_State().debuggerPaused) {
-    g_waitingForDebugger = false;
+  if (link.waitingForDebugger && !Core_State().debuggerPaused) {
+    link.waitingForDebugger = false;
     if (Room_Count() > 0 && Room_First() >= 0) Room_Start(Room_First(), true);
     Core_State().debuggerPaused = false;
   }
@@ -776,16 +755,17 @@ void Debug_Update() {
 }
 
 bool Debug_WaitWhilePaused() {
+  SLinkState& link = Debug_State().link;
   Core_State().debuggerPaused = true;
   for (;;) {
-    g_lastPoll = Timing_GetTime();
+    link.lastPoll = Timing_GetTime();
     platform::Window().ProcessMessages();
-    if (g_server != nullptr) g_server->Poll();
+    if (link.server != nullptr) link.server->Poll();
     if (Debugger_StepState().mode >= 0) {
       Debugger_ReleaseArrayHandles();
       return true;
     }
-    if (!Core_State().debuggerPaused || !g_connected || platform::Window().QuitRequested()) break;
+    if (!Core_State().debuggerPaused || !link.connected || platform::Window().QuitRequested()) break;
     Thread_Sleep(1);
   }
   Core_State().debuggerPaused = false;
@@ -794,31 +774,34 @@ bool Debug_WaitWhilePaused() {
 }
 
 int64_t Debug_LastPollTime() {
-  return g_lastPoll;
+  return Debug_State().link.lastPoll;
 }
 
 void Debug_StartBackgroundPoll() {
-  if (g_server == nullptr || g_pollThread != nullptr) return;
+  SLinkState& link = Debug_State().link;
+  if (link.server == nullptr || link.pollThread != nullptr) return;
   Profiler_SetPaused(true);
-  g_pollThread = std::make_unique<CThread>();
-  if (!g_pollThread->Start(PollThreadMain, nullptr)) g_pollThread.reset();
+  link.pollThread = std::make_unique<CThread>();
+  if (!link.pollThread->Start(PollThreadMain, nullptr)) link.pollThread.reset();
 }
 
 void Debug_StopBackgroundPoll() {
-  if (g_pollThread == nullptr) return;
-  g_pollThread->RequestStop();
-  g_pollThread->Wait();
-  g_pollThread.reset();
+  SLinkState& link = Debug_State().link;
+  if (link.pollThread == nullptr) return;
+  link.pollThread->RequestStop();
+  link.pollThread->Wait();
+  link.pollThread.reset();
   Profiler_SetPaused(false);
 }
 
 bool Debug_BackgroundPollRunning() {
-  return g_pollThread != nullptr;
+  return Debug_State().link.pollThread != nullptr;
 }
 
 void Debug_SetConnected(bool connected) {
-  g_connected = connected;
-  g_DebuggerAttached = connected;
+  SLinkState& link = Debug_State().link;
+  link.connected = connected;
+  VM_State().debugger.attached = connected;
   if (connected) {
     OutputConsole.Output("Debugger connected\n");
     return;
@@ -829,7 +812,7 @@ void Debug_SetConnected(bool connected) {
 }
 
 bool Debug_IsConnected() {
-  return g_connected;
+  return Debug_State().link.connected;
 }
 
 void Debug_SetPaused(bool paused) {
@@ -852,39 +835,44 @@ void Debug_ClearBreakpoints() {
 }
 
 void Debug_DestroyPingSocket() {
-  if (g_pingSocket == nullptr) return;
-  OutputConsole.Output("DebuggerDestroyIPSocket %d\n", g_pingSocket->Handle());
-  g_pingSocket.reset();
+  SLinkState& link = Debug_State().link;
+  if (link.pingSocket == nullptr) return;
+  OutputConsole.Output("DebuggerDestroyIPSocket %d\n", link.pingSocket->Handle());
+  link.pingSocket.reset();
 }
 
 void Debug_AddFrameRate(float fps) {
-  g_frameRateSum += fps;
-  ++g_frameRateCount;
+  SLinkState& link = Debug_State().link;
+  link.frameRateSum += fps;
+  ++link.frameRateCount;
 }
 
 void Debug_CollectConsoleText(const char* text) {
+  SLinkState& link = Debug_State().link;
   if (text == nullptr) return;
   const size_t length = std::strlen(text);
-  if (static_cast<size_t>(g_consoleUsed) + length > static_cast<size_t>(kConsoleLimit)) return;
-  if (g_console.empty()) g_console.assign(kConsoleCapacity, '\0');
-  std::memcpy(g_console.data() + g_consoleUsed, text, length);
-  g_consoleUsed += static_cast<int32_t>(length);
-  g_console[static_cast<size_t>(g_consoleUsed)] = '\0';
+  if (static_cast<size_t>(link.consoleUsed) + length > static_cast<size_t>(kConsoleLimit)) return;
+  if (link.console.empty()) link.console.assign(kConsoleCapacity, '\0');
+  std::memcpy(link.console.data() + link.consoleUsed, text, length);
+  link.consoleUsed += static_cast<int32_t>(length);
+  link.console[static_cast<size_t>(link.consoleUsed)] = '\0';
 }
 
 int32_t Debug_CollectedLength() {
-  return g_consoleUsed;
+  return Debug_State().link.consoleUsed;
 }
 
 void Debug_SetPendingError(const char* text) {
-  g_hasPendingError = text != nullptr;
-  g_pendingError = text != nullptr ? text : "";
+  SLinkState& link = Debug_State().link;
+  link.hasPendingError = text != nullptr;
+  link.pendingError = text != nullptr ? text : "";
 }
 
 void Debug_WriteConsoleText(CDebugWriter* w) {
-  w->String(g_console.empty() ? "" : g_console.data());
-  g_consoleUsed = 0;
-  if (!g_console.empty()) g_console[0] = '\0';
+  SLinkState& link = Debug_State().link;
+  w->String(link.console.empty() ? "" : link.console.data());
+  link.consoleUsed = 0;
+  if (!link.console.empty()) link.console[0] = '\0';
 }
 
 void Debug_WriteIdTable(CDebugWriter* w, bool) {
@@ -893,7 +881,8 @@ void Debug_WriteIdTable(CDebugWriter* w, bool) {
 }
 
 void Debug_WritePendingMessage(CDebugWriter* w) {
-  w->String(g_hasPendingError ? g_pendingError.c_str() : nullptr);
-  g_hasPendingError = false;
-  g_pendingError.clear();
+  SLinkState& link = Debug_State().link;
+  w->String(link.hasPendingError ? link.pendingError.c_str() : nullptr);
+  link.hasPendingError = false;
+  link.pendingError.clear();
 }

@@ -6,6 +6,7 @@
 
 #include "runner/Base/UTF8.h"
 #include "runner/Core/Console.h"
+#include "runner/Debug/Debug_State.h"
 #include "runner/Debug/Debug_Panel.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
@@ -17,31 +18,6 @@
 
 namespace {
 
-struct SOverlayState {
-  SOverlayHooks hooks;
-  SOverlayMarker markers[kOverlayMaxMarkers] = {};
-  int32_t used = 0;
-  int32_t open[kOverlayMaxOpen] = {};
-  int32_t depth = 0;
-  int64_t frameStart = 0;
-  bool begun = false;
-  // The texture binder and the batch count for the whole run; the frame's counts are the difference.
-  uint64_t switchesAtStart = 0, drawCallsAtStart = 0;
-  float fps = 0;
-  int32_t minimum = INT_MAX, maximum = INT_MIN, average = 30, framesCounted = 0;
-  // The glyph rectangles of the codes 32..136, read once from the hook.
-  struct SGlyph {
-    int16_t u, v, width, height;
-  } glyphs[kOverlayLastGlyph - kOverlayFirstGlyph + 1] = {};
-  bool haveGlyphs = false;
-  DeviceTexture* font = nullptr;
-  bool fontTried = false;
-  int32_t lineHeight = 0;
-  // Saved by BeginDraw.
-  uint32_t savedZ = 0, savedCull = 0, savedLighting = 0, savedFog = 0;
-  Matrix savedView{}, savedProjection{}, savedWorld{};
-};
-SOverlayState g_overlay;
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
@@ -52,11 +28,11 @@ using SGlyph = SOverlayState::SGlyph;
 // Codes outside the font (above 136) take the space's place.
 const SGlyph& Glyph(uint32_t code) {
   if (code < kOverlayFirstGlyph || code > kOverlayLastGlyph) code = ' ';
-  return g_overlay.glyphs[code - kOverlayFirstGlyph];
+  return Debug_State().overlay.glyphs[code - kOverlayFirstGlyph];
 }
 
 void ReadGlyphs() {
-  SOverlayState& o = g_overlay;
+  SOverlayState& o = Debug_State().overlay;
   o.haveGlyphs = o.hooks.glyphRect != nullptr;
   for (int32_t code = kOverlayFirstGlyph; code <= kOverlayLastGlyph; ++code) {
     int32_t u = 0, v = 0, w = 0, h = 0;
@@ -78,14 +54,15 @@ void Quad(SVertexPosColour* v, float x1, float y1, float x2, float y2, float z, 
 }
 
 void DrawBars(int32_t width) {
+  SOverlayState& o = Debug_State().overlay;
   const float w = static_cast<float>(width);
-  auto X = [&](int64_t t) { return static_cast<float>(t - g_overlay.frameStart) / kOverlayBarScale * w; };
-  const int32_t quads = 1 + g_overlay.used;
+  auto X = [&](int64_t t) { return static_cast<float>(t - o.frameStart) / kOverlayBarScale * w; };
+  const int32_t quads = 1 + o.used;
   auto* v = static_cast<SVertexPosColour*>(GR_Batch_Reserve(pr_trianglelist, nullptr, 16, 6 * quads));
   const float present = static_cast<float>(GR_GetLastPresentTime()) / kOverlayBarScale * w;
   Quad(v, 0, 10, present, 20, 0.5f, kWhite);
-  for (int32_t i = 0; i < g_overlay.used; ++i) {
-    const SOverlayMarker& m = g_overlay.markers[i];
+  for (int32_t i = 0; i < o.used; ++i) {
+    const SOverlayMarker& m = o.markers[i];
     Quad(v + 6 * (i + 1), X(m.start), 10, X(m.end), 20, 0.5f, SwapRedBlue(m.colour));
   }
   auto* line = static_cast<SVertexPosColour*>(GR_Batch_Reserve(pr_linelist, nullptr, 16, 10));
@@ -105,39 +82,43 @@ int32_t FormatAndDraw(float x, float y, uint32_t colour, const char* format, va_
 }  // namespace
 
 void DebugOverlay_GetDefaultSize(int32_t* width, int32_t* height) {
-  (g_overlay.hooks.defaultSize != nullptr ? g_overlay.hooks.defaultSize : BackBufferSize)(width, height);
+  SOverlayState& o = Debug_State().overlay;
+  (o.hooks.defaultSize != nullptr ? o.hooks.defaultSize : BackBufferSize)(width, height);
 }
 
 void DebugOverlay_GetClientSize(int32_t* width, int32_t* height) {
-  (g_overlay.hooks.clientSize != nullptr ? g_overlay.hooks.clientSize : BackBufferSize)(width, height);
+  SOverlayState& o = Debug_State().overlay;
+  (o.hooks.clientSize != nullptr ? o.hooks.clientSize : BackBufferSize)(width, height);
 }
 
-void DebugOverlay_SetHooks(const SOverlayHooks& hooks) { g_overlay.hooks = hooks; }
+void DebugOverlay_SetHooks(const SOverlayHooks& hooks) { Debug_State().overlay.hooks = hooks; }
 
 void DebugOverlay_Init() {
-  g_overlay.depth = 0;
-  g_overlay.begun = false;
-  if (!g_overlay.fontTried && g_overlay.hooks.createFont != nullptr) {
-    g_overlay.fontTried = true;
-    g_overlay.font = g_overlay.hooks.createFont();
+  SOverlayState& o = Debug_State().overlay;
+  o.depth = 0;
+  o.begun = false;
+  if (!o.fontTried && o.hooks.createFont != nullptr) {
+    o.fontTried = true;
+    o.font = o.hooks.createFont();
   }
   ReadGlyphs();
-  g_overlay.lineHeight = Glyph('B').height;
+  o.lineHeight = Glyph('B').height;
 }
 
 void DebugOverlay_Shutdown() {
-  if (g_overlay.font != nullptr) {
-    GR_Batch_ForgetTexture(g_overlay.font);
-    GR_D3D_ReleaseTexture(g_overlay.font);
+  SOverlayState& o = Debug_State().overlay;
+  if (o.font != nullptr) {
+    GR_Batch_ForgetTexture(o.font);
+    GR_D3D_ReleaseTexture(o.font);
   }
-  g_overlay.font = nullptr;
-  g_overlay.fontTried = false;
-  g_overlay.begun = false;
-  g_overlay.depth = 0;
+  o.font = nullptr;
+  o.fontTried = false;
+  o.begun = false;
+  o.depth = 0;
 }
 
 void DebugOverlay_BeginFrame() {
-  SOverlayState& o = g_overlay;
+  SOverlayState& o = Debug_State().overlay;
   o.depth = 0;
   o.begun = true;
   o.frameStart = Timing_GetTime();
@@ -148,7 +129,7 @@ void DebugOverlay_BeginFrame() {
 }
 
 void DebugOverlay_PushMarker(uint32_t colour, const char* name) {
-  SOverlayState& o = g_overlay;
+  SOverlayState& o = Debug_State().overlay;
   if (!o.begun) DebugOverlay_BeginFrame();
   if (o.used >= kOverlayMaxMarkers || o.depth >= kOverlayMaxOpen) return;
   o.markers[o.used] = SOverlayMarker{Timing_GetTime(), 0, colour, name};
@@ -156,13 +137,13 @@ void DebugOverlay_PushMarker(uint32_t colour, const char* name) {
 }
 
 void DebugOverlay_PopMarker() {
-  SOverlayState& o = g_overlay;
+  SOverlayState& o = Debug_State().overlay;
   if (o.depth == 0) return;
   o.markers[o.open[--o.depth]].end = Timing_GetTime();
 }
 
 void DebugOverlay_EndFrame() {
-  SOverlayState& o = g_overlay;
+  SOverlayState& o = Debug_State().overlay;
   if (!o.begun) DebugOverlay_BeginFrame();
   // "Total" is closed even under a marker left open (a step that ended early), which keeps end 0.
   if (o.depth > 0) {
@@ -206,7 +187,7 @@ void DebugOverlay_EndFrame() {
 }
 
 void DebugOverlay_BeginDraw() {
-  SOverlayState& o = g_overlay;
+  SOverlayState& o = Debug_State().overlay;
   GR_Batch_Flush();
   o.savedZ = RenderStateCache::GetRenderState(1);
   o.savedCull = RenderStateCache::GetRenderState(8);
@@ -236,7 +217,7 @@ void DebugOverlay_BeginDraw() {
 }
 
 void DebugOverlay_EndDraw() {
-  SOverlayState& o = g_overlay;
+  SOverlayState& o = Debug_State().overlay;
   GR_Batch_Flush();
   RenderStateCache::SetRenderState(12, 1);
   RenderStateCache::SetRenderState(1, o.savedZ);
@@ -264,7 +245,8 @@ void DebugOverlay_FillRect(float x, float y, float w, float h, uint32_t colour) 
 
 int32_t DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint32_t colour, const char* text,
                               int32_t maxChars) {
-  if (text == nullptr || !g_overlay.haveGlyphs) return 0;
+  SOverlayState& o = Debug_State().overlay;
+  if (text == nullptr || !o.haveGlyphs) return 0;
   const float startX = static_cast<float>(static_cast<int32_t>(x));
   const float top = static_cast<float>(static_cast<int32_t>(y));
   const uint32_t vertexColour = SwapRedBlue(colour);
@@ -284,7 +266,7 @@ int32_t DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint
     if (code < 32) continue;
     const SGlyph& g = Glyph(code);
     const float gw = static_cast<float>(g.width) * xScale;
-    if (code == ' ' || code > kOverlayLastGlyph || g_overlay.font == nullptr) {
+    if (code == ' ' || code > kOverlayLastGlyph || o.font == nullptr) {
       cx += gw;
       continue;
     }
@@ -296,7 +278,7 @@ int32_t DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint
       }
       if (maxChars >= 0 && wanted > maxChars - count + 1) wanted = maxChars - count + 1;
       v = static_cast<SVertexPosColourUV*>(
-          GR_Batch_Reserve(pr_trianglelist, g_overlay.font, 24, static_cast<uint32_t>(6 * wanted)));
+          GR_Batch_Reserve(pr_trianglelist, o.font, 24, static_cast<uint32_t>(6 * wanted)));
       reserved = wanted;
       written = 0;
     }
@@ -348,7 +330,7 @@ int32_t DebugOverlay_PrintCentred(float y, int32_t width, uint32_t colour, const
 }
 
 int32_t DebugOverlay_TextWidth(const char* text, int32_t n) {
-  if (text == nullptr || !g_overlay.haveGlyphs) return 0;
+  if (text == nullptr || !Debug_State().overlay.haveGlyphs) return 0;
   int32_t width = 0, count = 0;
   const char* cursor = text;
   while (*cursor != '\0' && (n < 0 || count < n)) {
@@ -359,20 +341,21 @@ int32_t DebugOverlay_TextWidth(const char* text, int32_t n) {
   return width;
 }
 
-int32_t DebugOverlay_LineHeight() { return g_overlay.lineHeight; }
+int32_t DebugOverlay_LineHeight() { return Debug_State().overlay.lineHeight; }
 
 void DebugOverlay_PrintFPSSummary() {
+  SOverlayState& o = Debug_State().overlay;
   const char* dashes = "---------------------------------------------------------------\n";
   DebugConsole.Output("%s", dashes);
   DebugConsole.Output("minFPS, maxFPS, avgFPS\n");
-  DebugConsole.Output("%d, %d, %d\n", g_overlay.minimum, g_overlay.maximum, g_overlay.average);
+  DebugConsole.Output("%d, %d, %d\n", o.minimum, o.maximum, o.average);
   DebugConsole.Output("%s", dashes);
 }
 
-float DebugOverlay_GetFPS() { return g_overlay.fps; }
+float DebugOverlay_GetFPS() { return Debug_State().overlay.fps; }
 
 SOverlayStats DebugOverlay_GetStats() {
-  const SOverlayState& o = g_overlay;
+  const SOverlayState& o = Debug_State().overlay;
   return SOverlayStats{o.minimum,
                        o.maximum,
                        o.average,
@@ -385,13 +368,14 @@ SOverlayStats DebugOverlay_GetStats() {
 }
 
 const SOverlayMarker* DebugOverlay_GetMarker(int32_t index) {
-  return index >= 0 && index < g_overlay.used ? &g_overlay.markers[index] : nullptr;
+  SOverlayState& o = Debug_State().overlay;
+  return index >= 0 && index < o.used ? &o.markers[index] : nullptr;
 }
 
-int64_t DebugOverlay_FrameStart() { return g_overlay.frameStart; }
+int64_t DebugOverlay_FrameStart() { return Debug_State().overlay.frameStart; }
 
 void DebugOverlay_ResetStats() {
-  SOverlayState& o = g_overlay;
+  SOverlayState& o = Debug_State().overlay;
   o.minimum = INT_MAX;
   o.maximum = INT_MIN;
   o.average = 30;

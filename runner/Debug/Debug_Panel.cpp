@@ -1,6 +1,7 @@
 #include "runner/Debug/Debug_Panel.h"
 
 #include "runner/Debug/Debug_Overlay.h"
+#include "runner/Debug/Debug_State.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Object/Object_Main.h"
@@ -9,8 +10,6 @@
 #include "runner/Core/Core_State.h"
 
 namespace {
-
-int32_t g_progress = 0;
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 
@@ -21,16 +20,17 @@ bool Step(const SOverlayTap (&sequence)[N], int32_t mx, int32_t my, int32_t widt
   const auto cx = static_cast<int32_t>(static_cast<double>(mx) / width * 10);
   const auto cy = static_cast<int32_t>(static_cast<double>(my) / height * 10);
   if (cx < 0 || cx > 9 || cy < 0 || cy > 9) return false;
-  if (g_progress >= N) g_progress = 0;
-  const SOverlayTap& target = sequence[g_progress];
+  int32_t& progress = Debug_State().tapProgress;
+  if (progress >= N) progress = 0;
+  const SOverlayTap& target = sequence[progress];
   const int32_t dx = cx > target.x ? cx - target.x : target.x - cx;
   const int32_t dy = cy > target.y ? cy - target.y : target.y - cy;
   if (dx > target.tolerance || dy > target.tolerance) {
-    g_progress = 0;
+    progress = 0;
     return false;
   }
-  if (++g_progress < N) return false;
-  g_progress = 0;
+  if (++progress < N) return false;
+  progress = 0;
   return true;
 }
 
@@ -47,7 +47,7 @@ void DebugPanel_Tap(int32_t mx, int32_t my) {
   if (width - 80 < mx && mx < width - 16 && 81 <= my && my <= 95) {
     // The closing tap is spent: it does not also count towards the settings sequence.
     flags &= ~(OVERLAY_PANEL | OVERLAY_PANEL_SETTINGS);
-    g_progress = 0;
+    Debug_State().tapProgress = 0;
     return;
   }
   if (flags & OVERLAY_PANEL_SETTINGS) {
@@ -102,5 +102,5 @@ void DebugPanel_Draw(int32_t width) {
   }
 }
 
-int32_t DebugPanel_TapProgress() { return g_progress; }
-void DebugPanel_ResetTaps() { g_progress = 0; }
+int32_t DebugPanel_TapProgress() { return Debug_State().tapProgress; }
+void DebugPanel_ResetTaps() { Debug_State().tapProgress = 0; }

@@ -7,6 +7,7 @@
 #include "runner/Code/VM_Arguments.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Debug/Debug_Link.h"
+#include "runner/Debug/Debug_State.h"
 #include "runner/VM/Debugger_Break.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
@@ -14,8 +15,6 @@
 #include "runner/Variable/Variable_Main.h"
 
 namespace {
-
-std::vector<SValueArray*> g_arrayHandles;
 
 constexpr uint32_t kMissing = 0xFFFFFFFFu;
 
@@ -274,28 +273,31 @@ bool VM_DebugSetMapValue(int32_t, int32_t, const SValue*) {
 
 uint64_t Debugger_ArrayHandle(SValueArray* array) {
   if (array == nullptr) return 0;
-  for (size_t i = 0; i < g_arrayHandles.size(); ++i) {
-    if (g_arrayHandles[i] == array) return i + 1;
+  std::vector<SValueArray*>& handles = Debug_State().arrayHandles;
+  for (size_t i = 0; i < handles.size(); ++i) {
+    if (handles[i] == array) return i + 1;
   }
   ++array->refcount;
-  g_arrayHandles.push_back(array);
-  return g_arrayHandles.size();
+  handles.push_back(array);
+  return handles.size();
 }
 
 SValueArray* Debugger_ArrayFromHandle(uint64_t handle) {
-  return handle >= 1 && handle <= g_arrayHandles.size() ? g_arrayHandles[handle - 1] : nullptr;
+  const std::vector<SValueArray*>& handles = Debug_State().arrayHandles;
+  return handle >= 1 && handle <= handles.size() ? handles[handle - 1] : nullptr;
 }
 
 void Debugger_ReleaseArrayHandles() {
-  for (SValueArray* array : g_arrayHandles) {
+  std::vector<SValueArray*>& handles = Debug_State().arrayHandles;
+  for (SValueArray* array : handles) {
     SValue held = Value_Undefined();
     held.arr = array;
     held.kind = VALUE_ARRAY;
     Value_Free(&held);
   }
-  g_arrayHandles.clear();
+  handles.clear();
 }
 
 int32_t Debugger_ArrayHandleCount() {
-  return static_cast<int32_t>(g_arrayHandles.size());
+  return static_cast<int32_t>(Debug_State().arrayHandles.size());
 }

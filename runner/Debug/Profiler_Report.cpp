@@ -14,6 +14,7 @@
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Profiler.h"
+#include "runner/Debug/Debug_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
@@ -24,13 +25,6 @@ namespace {
 constexpr size_t kMaxLine = 1021;
 constexpr size_t kMaxPath = 1024;
 
-struct SReport {
-  bool dumping = false;
-  std::string dumpFile;
-  bool namesBuilt = false;
-  std::vector<std::string> codeNames;
-};
-SReport g_report;
 
 // A bare file name goes into the save area; one with a folder part is the developer's own path. Without
 // a save area, or when the path would not fit, the bare name stays (the working folder).
@@ -42,15 +36,16 @@ std::string ResolveDumpPath(const char* file) {
 }
 
 void BuildCodeNames() {
-  if (g_report.namesBuilt) return;
-  g_report.namesBuilt = true;
-  g_report.codeNames.clear();
+  SReport& report = Debug_State().report;
+  if (report.namesBuilt) return;
+  report.namesBuilt = true;
+  report.codeNames.clear();
   for (int32_t i = 0; i < Code_Count(); ++i) {
     const CCode* code = Code_GetByIndex(i);
     if (code == nullptr || code->index < 0) continue;
     const auto index = static_cast<size_t>(code->index);
-    if (index >= g_report.codeNames.size()) g_report.codeNames.resize(index + 1);
-    g_report.codeNames[index] = code->name != nullptr ? code->name : "";
+    if (index >= report.codeNames.size()) report.codeNames.resize(index + 1);
+    report.codeNames[index] = code->name != nullptr ? code->name : "";
   }
 }
 
@@ -59,8 +54,9 @@ std::string EntryName(uint32_t key) {
   const auto id = static_cast<int32_t>(key & kProfileIdMask);
   if (kind == PROFILE_PHASE && id < PROFILE_PhaseCount) return std::string("[") + Profiler_PhaseName(id) + "]";
   if (kind == PROFILE_BUILTIN && id < Function_Count()) return Function_GetEntry(id).name;
-  if (kind == PROFILE_CODE && static_cast<size_t>(id) < g_report.codeNames.size()) {
-    return g_report.codeNames[static_cast<size_t>(id)];
+  const std::vector<std::string>& codeNames = Debug_State().report.codeNames;
+  if (kind == PROFILE_CODE && static_cast<size_t>(id) < codeNames.size()) {
+    return codeNames[static_cast<size_t>(id)];
   }
   return "<?>";
 }
@@ -88,18 +84,19 @@ void WriteValue(IBuffer* buffer, int32_t type, double d) {
 }  // namespace
 
 void Profiler_Init(const char* file, int32_t intervalSeconds) {
-  g_report = SReport{};
+  SReport& report = Debug_State().report;
+  report = SReport{};
   if (file == nullptr) {
     Profiler_Start(intervalSeconds, nullptr);
     return;
   }
-  g_report.dumping = true;
-  g_report.dumpFile = ResolveDumpPath(file);
+  report.dumping = true;
+  report.dumpFile = ResolveDumpPath(file);
   Profiler_Start(intervalSeconds, Profiler_Dump);
 }
 
 void Profiler_Dump() {
-  const SReport& r = g_report;
+  const SReport& r = Debug_State().report;
   DebugConsole.Output("Dumping profile data to %s\n", r.dumpFile.c_str());
   BuildCodeNames();
 
@@ -150,10 +147,11 @@ void Profiler_Dump() {
 }
 
 void Profiler_DumpAtEnd() {
-  if (Profiler_IsInitialised() && g_report.dumping && !g_report.dumpFile.empty()) Profiler_Dump();
+  const SReport& report = Debug_State().report;
+  if (Profiler_IsInitialised() && report.dumping && !report.dumpFile.empty()) Profiler_Dump();
 }
 
-const char* Profiler_DumpFileName() { return g_report.dumpFile.c_str(); }
+const char* Profiler_DumpFileName() { return Debug_State().report.dumpFile.c_str(); }
 
 void Profiler_WriteDebugBlock(IBuffer* reply) {
   const SProfilerTotals t = Profiler_GetTotals();

@@ -12,6 +12,7 @@
 #include "runner/Code/Code_Operator.h"
 #include "runner/VM/Code_Phases.h"
 #include "runner/VM/Code_Tree.h"
+#include "runner/VM/VM_State.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/Extension/Extension_Main.h"
@@ -26,9 +27,6 @@ namespace {
 constexpr int32_t kMaxCallArguments = 16;
 constexpr int32_t kFirstInstanceId = 100000;
 
-// Evaluations in progress across every context: script calls nest contexts through native calls.
-int32_t g_nesting = 0;
-
 int32_t Fail(const SCodeExecContext* context, const STreeNode* node, const char* message) {
   Code_Error_Compile(context->code, node->position, message);
   return EXEC_ERROR;
@@ -38,7 +36,8 @@ int32_t Fail(const SCodeExecContext* context, const STreeNode* node, const char*
 class Step {
  public:
   Step(const SCodeExecContext* context, const STreeNode* node) {
-    if (g_nesting >= kCodeExecMaxNesting) {
+    int32_t& nesting = VM_State().nesting;
+    if (nesting >= kCodeExecMaxNesting) {
       Fail(context, node, "Stack overflow: code nested too deeply.");
       return;
     }
@@ -47,11 +46,11 @@ class Step {
       return;
     }
     if (g_CodeStepBudget > 0) --g_CodeStepBudget;
-    ++g_nesting;
+    ++nesting;
     m_entered = true;
   }
   ~Step() {
-    if (m_entered) --g_nesting;
+    if (m_entered) --VM_State().nesting;
   }
   Step(const Step&) = delete;
   Step& operator=(const Step&) = delete;

@@ -7,17 +7,11 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/VM/Code_Phases.h"
 #include "runner/VM/Code_Tree.h"
+#include "runner/VM/VM_State.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
-
-SToken* g_tokens = nullptr;
-int32_t g_tokenCount = 0;
-int32_t g_tokenCapacity = 0;
-
-SSymbol* g_symbols = nullptr;
-int32_t g_symbolCount = 0;
 
 struct Keyword {
   const char* word;
@@ -73,13 +67,14 @@ char* CopyText(const char* start, size_t length) {
 }
 
 void AddToken(int32_t kind, char* text, int32_t position) {
-  if (g_tokenCount == g_tokenCapacity) {
+  SLexerState& x = VM_State().lexer;
+  if (x.tokenCount == x.tokenCapacity) {
     // Geometric growth: long texts would otherwise copy the array once per few tokens.
-    g_tokenCapacity = g_tokenCapacity < 3 ? 3 : g_tokenCapacity * 2;
-    g_tokens = static_cast<SToken*>(
-        MEM_REALLOC(g_tokens, sizeof(SToken) * static_cast<size_t>(g_tokenCapacity)));
+    x.tokenCapacity = x.tokenCapacity < 3 ? 3 : x.tokenCapacity * 2;
+    x.tokens = static_cast<SToken*>(
+        MEM_REALLOC(x.tokens, sizeof(SToken) * static_cast<size_t>(x.tokenCapacity)));
   }
-  g_tokens[g_tokenCount++] = SToken{kind, text, position};
+  x.tokens[x.tokenCount++] = SToken{kind, text, position};
 }
 
 int32_t KeywordKind(const char* name, size_t length) {
@@ -141,24 +136,26 @@ double NumberValue(const char* text) {
 
 }  // namespace
 
-int32_t Code_Lexer_TokenCount() { return g_tokenCount; }
-const SToken* Code_Lexer_Tokens() { return g_tokens; }
-int32_t Code_Lexer_SymbolCount() { return g_symbolCount; }
-const SSymbol* Code_Lexer_Symbols() { return g_symbols; }
+int32_t Code_Lexer_TokenCount() { return VM_State().lexer.tokenCount; }
+const SToken* Code_Lexer_Tokens() { return VM_State().lexer.tokens; }
+int32_t Code_Lexer_SymbolCount() { return VM_State().lexer.symbolCount; }
+const SSymbol* Code_Lexer_Symbols() { return VM_State().lexer.symbols; }
 
 void Code_Lexer_FreeTokens() {
-  for (int32_t i = 0; i < g_tokenCount; ++i) MEM_FREE(g_tokens[i].text);
-  MEM_FREE(g_tokens);
-  g_tokens = nullptr;
-  g_tokenCount = 0;
-  g_tokenCapacity = 0;
+  SLexerState& x = VM_State().lexer;
+  for (int32_t i = 0; i < x.tokenCount; ++i) MEM_FREE(x.tokens[i].text);
+  MEM_FREE(x.tokens);
+  x.tokens = nullptr;
+  x.tokenCount = 0;
+  x.tokenCapacity = 0;
 }
 
 void Code_Lexer_FreeSymbols() {
-  for (int32_t i = 0; i < g_symbolCount; ++i) Value_Free(&g_symbols[i].constant);
-  MEM_FREE(g_symbols);
-  g_symbols = nullptr;
-  g_symbolCount = 0;
+  SLexerState& x = VM_State().lexer;
+  for (int32_t i = 0; i < x.symbolCount; ++i) Value_Free(&x.symbols[i].constant);
+  MEM_FREE(x.symbols);
+  x.symbols = nullptr;
+  x.symbolCount = 0;
 }
 
 bool Code_Phase1(CCode* code) {
@@ -240,16 +237,17 @@ bool Code_Phase1(CCode* code) {
 bool Code_Phase2(CCode* code) {
   if (g_CodeErrorFlag) return false;
   Code_Lexer_FreeSymbols();
-  if (g_tokenCount == 0) return true;
-  g_symbols = static_cast<SSymbol*>(MEM_ALLOC(sizeof(SSymbol) * static_cast<size_t>(g_tokenCount)));
-  for (int32_t i = 0; i < g_tokenCount; ++i) {
-    const SToken& token = g_tokens[i];
-    SSymbol& symbol = g_symbols[g_symbolCount];
+  SLexerState& x = VM_State().lexer;
+  if (x.tokenCount == 0) return true;
+  x.symbols = static_cast<SSymbol*>(MEM_ALLOC(sizeof(SSymbol) * static_cast<size_t>(x.tokenCount)));
+  for (int32_t i = 0; i < x.tokenCount; ++i) {
+    const SToken& token = x.tokens[i];
+    SSymbol& symbol = x.symbols[x.symbolCount];
     symbol = SSymbol{token.kind, 0, Value_Undefined(), token.position};
-    ++g_symbolCount;
+    ++x.symbolCount;
     switch (token.kind) {
       case TOKEN_NAME:
-        if (i + 1 < g_tokenCount && g_tokens[i + 1].kind == TOKEN_OPEN) {
+        if (i + 1 < x.tokenCount && x.tokens[i + 1].kind == TOKEN_OPEN) {
           int32_t id = -1;
           if (!Function_Find(token.text, &id)) {
             const std::string message = std::string("Unknown function or script: ") + token.text;

@@ -7,14 +7,12 @@
 #include "runner/Code/Code_Operator.h"
 #include "runner/VM/Code_Phases.h"
 #include "runner/VM/Code_Tree.h"
+#include "runner/VM/VM_State.h"
 
 namespace {
 
 constexpr double kSelfOrGlobal = -6.0;
 constexpr double kLocal = -7.0;
-
-// The variable ids declared by `var` so far in this compile, in text order. It grows as needed.
-std::unordered_set<int32_t> g_locals;
 
 bool IsConstant(const STreeNode& node) { return node.kind == NODE_CONSTANT; }
 
@@ -73,14 +71,14 @@ void Walk(CCode* code, STreeNode* node) {
 
   switch (node->kind) {
     case NODE_VAR:
-      for (int32_t i = 0; i < node->childCount; ++i) g_locals.insert(node->children[i].id);
+      for (int32_t i = 0; i < node->childCount; ++i) VM_State().locals.insert(node->children[i].id);
       break;
 
     case NODE_VARIABLE: {
       if (node->childCount == 0 || !IsConstant(node->children[0])) break;
       SValue& instance = node->children[0].value;
       if (Value_Kind(&instance) == VALUE_REAL && instance.val == kSelfOrGlobal &&
-          g_locals.count(node->id) != 0) {
+          VM_State().locals.count(node->id) != 0) {
         instance.val = kLocal;
       }
       if (node->childCount > 1) break;  // indexed: the instance stays an expression
@@ -137,8 +135,9 @@ void Walk(CCode* code, STreeNode* node) {
 
 bool Code_Phase4(CCode* code) {
   if (g_CodeErrorFlag) return false;
-  g_locals.clear();
+  std::unordered_set<int32_t>& locals = VM_State().locals;
+  locals.clear();
   if (code->tree != nullptr) Walk(code, code->tree);
-  g_locals.clear();
+  locals.clear();
   return !g_CodeErrorFlag;
 }

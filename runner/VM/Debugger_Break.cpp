@@ -6,33 +6,11 @@
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_Listing.h"
+#include "runner/VM/VM_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
 
-bool g_DebuggerEvaluating = false;
-bool g_DebuggerAttached = false;
-
 namespace {
-
-SDebuggerLink g_link;
-
-struct SBreakpointSlot {
-  uint64_t address = 0;
-  VMBuffer* block = nullptr;
-  int32_t offset = -1;  // -1: free
-  uint32_t savedWord = 0;
-};
-
-// One more slot than usable, left free, as the table has always been laid out.
-SBreakpointSlot g_slots[kBreakpointSlots + 1];
-bool g_armed = false;
-SDebugStepState g_step;
-uint32_t g_instructionCount = 0;
-// After a stop the breakpoints stay out for the instruction that resumes, and come back before the
-// next one.
-bool g_rearmPending = false;
-bool g_resumedSeen = false;
-int32_t g_breakCount = 0;
 
 constexpr uint32_t kScriptIdFlag = 0x80000000u;
 constexpr uint32_t kPollInstructions = 20000;
@@ -56,8 +34,9 @@ VMBuffer* BlockOfId(uint32_t high) {
 
 // The word the code generator wrote at `offset`, looking through an armed breakpoint.
 uint32_t OriginalWord(const VMBuffer* block, int32_t offset) {
-  if (g_armed) {
-    for (const SBreakpointSlot& slot : g_slots) {
+  SBreakState& b = VM_State().debugger;
+  if (b.armed) {
+    for (const SBreakpointSlot& slot : b.slots) {
       if (slot.offset == offset && slot.block == block) return slot.savedWord;
     }
   }
@@ -86,7 +65,8 @@ int32_t StepKey(const VMFrame* f, int32_t position) {
 }
 
 SBreakpointSlot* FindSlot(uint64_t address) {
-  for (SBreakpointSlot& slot : g_slots) {
+  SBreakState& b = VM_State().debugger;
+  for (SBreakpointSlot& slot : b.slots) {
     if (slot.offset >= 0 && slot.address == address) return &slot;
   }
   return nullptr;
@@ -105,7 +85,7 @@ bool SlotStillValid(const SBreakpointSlot& slot) {
 
 }  // namespace
 
-void Debugger_SetLink(const SDebuggerLink& link) { g_link = link; }
+void Debugger_SetLink(const SDebuggerLink& link) { VM_State().debugger.link = link; }
 
 uint64_t Debugger_CodeId(int32_t codePosition) {
   return uint64_t{static_cast<uint32_t>(codePosition) + 1} << 32;
@@ -139,39 +119,43 @@ bool Debugger_ResolveAddress(uint64_t address, VMBuffer** block, int32_t* offset
 }
 
 bool VM_AddBreakpoint(uint64_t address) {
+  SBreakState& b = VM_State().debugger;
   if (FindSlot(address) != nullptr) return true;
   VMBuffer* block = nullptr;
   int32_t offset = -1;
   if (!Debugger_ResolveAddress(address, &block, &offset)) return false;
   for (int32_t i = 0; i < kBreakpointSlots; ++i) {
-    SBreakpointSlot& slot = g_slots[i];
+    SBreakpointSlot& slot = b.slots[i];
     if (slot.offset >= 0) continue;
     slot.address = address;
     slot.block = block;
     slot.offset = offset;
     std::memcpy(&slot.savedWord, block->bytes + offset, 4);
-    if (g_armed) WriteWord(block, offset, VM_BREAKPOINT_WORD);
+    if (b.armed) WriteWord(block, offset, VM_BREAKPOINT_WORD);
     return true;
   }
   return false;
 }
 
 void VM_RemoveBreakpoint(uint64_t address) {
+  SBreakState& b = VM_State().debugger;
   SBreakpointSlot* slot = FindSlot(address);
   if (slot == nullptr) return;
-  if (g_armed && SlotStillValid(*slot)) WriteWord(slot->block, slot->offset, slot->savedWord);
+  if (b.armed && SlotStillValid(*slot)) WriteWord(slot->block, slot->offset, slot->savedWord);
   *slot = SBreakpointSlot{};
 }
 
 void VM_ClearBreakpoints() {
+  SBreakState& b = VM_State().debugger;
   VM_DisarmBreakpoints();
-  for (SBreakpointSlot& slot : g_slots) slot = SBreakpointSlot{};
-  g_rearmPending = false;
+  for (SBreakpointSlot& slot : b.slots) slot = SBreakpointSlot{};
+  b.rearmPending = false;
 }
 
 void VM_ArmBreakpoints() {
-  if (g_armed) return;
-  for (SBreakpointSlot& slot : g_slots) {
+  SBreakState& b = VM_State().debugger;
+  if (b.armed) return;
+  for (SBreakpointSlot& slot : b.slots) {
     if (slot.offset < 0) continue;
     if (!SlotStillValid(slot)) {
       slot = SBreakpointSlot{};
@@ -180,38 +164,41 @@ void VM_ArmBreakpoints() {
     std::memcpy(&slot.savedWord, slot.block->bytes + slot.offset, 4);
     WriteWord(slot.block, slot.offset, VM_BREAKPOINT_WORD);
   }
-  g_armed = true;
+  b.armed = true;
 }
 
 void VM_DisarmBreakpoints() {
-  if (!g_armed) return;
-  for (SBreakpointSlot& slot : g_slots) {
+  SBreakState& b = VM_State().debugger;
+  if (!b.armed) return;
+  for (SBreakpointSlot& slot : b.slots) {
     if (slot.offset < 0) continue;
     if (SlotStillValid(slot))
       WriteWord(slot.block, slot.offset, slot.savedWord);
     else
       slot = SBreakpointSlot{};
   }
-  g_armed = false;
+  b.armed = false;
 }
 
 int32_t VM_BreakpointCount() {
+  SBreakState& b = VM_State().debugger;
   int32_t n = 0;
-  for (const SBreakpointSlot& slot : g_slots) n += slot.offset >= 0 ? 1 : 0;
+  for (const SBreakpointSlot& slot : b.slots) n += slot.offset >= 0 ? 1 : 0;
   return n;
 }
 
 bool VM_BreakpointsArmed() {
-  return g_armed;
+  return VM_State().debugger.armed;
 }
 
 SDebugStepState& Debugger_StepState() {
-  return g_step;
+  return VM_State().debugger.step;
 }
 
 void Debugger_ClearStepPosition() {
-  g_step.code = nullptr;
-  g_step.line = -1;
+  SBreakState& b = VM_State().debugger;
+  b.step.code = nullptr;
+  b.step.line = -1;
 }
 
 int32_t Debugger_FrameLine(const VMFrame* frame, int32_t position) {
@@ -221,65 +208,68 @@ int32_t Debugger_FrameLine(const VMFrame* frame, int32_t position) {
 }
 
 void Debugger_RequestStep(int32_t mode) {
+  SBreakState& b = VM_State().debugger;
   auto* frame = static_cast<VMFrame*>(VMFrame_Current());
   if (frame != nullptr) {
-    g_step.code = frame->codeBlock;
-    g_step.line = StepKey(frame, frame->instructionStart);
-    g_step.depth = frame->depth;
+    b.step.code = frame->codeBlock;
+    b.step.line = StepKey(frame, frame->instructionStart);
+    b.step.depth = frame->depth;
   } else {
     Debugger_ClearStepPosition();
-    g_step.depth = 0;
+    b.step.depth = 0;
   }
-  g_step.mode = mode;
+  b.step.mode = mode;
 }
 
 void Debugger_OnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
-  if (g_DebuggerEvaluating) return;
-  if (++g_instructionCount >= kPollInstructions) {
-    g_instructionCount = 0;
-    const int64_t lastPoll = g_link.lastPoll != nullptr ? g_link.lastPoll() : 0;
-    if (g_link.poll != nullptr && Timing_GetTime() - lastPoll > kPollIntervalUs) {
+  SBreakState& b = VM_State().debugger;
+  if (b.evaluating) return;
+  if (++b.instructionCount >= kPollInstructions) {
+    b.instructionCount = 0;
+    const int64_t lastPoll = b.link.lastPoll != nullptr ? b.link.lastPoll() : 0;
+    if (b.link.poll != nullptr && Timing_GetTime() - lastPoll > kPollIntervalUs) {
       f->instructionStart = start;
-      g_link.poll();
+      b.link.poll();
     }
   }
-  if (g_rearmPending) {
-    if (g_resumedSeen) {
-      g_rearmPending = false;
+  if (b.rearmPending) {
+    if (b.resumedSeen) {
+      b.rearmPending = false;
       VM_ArmBreakpoints();
       if (FindSlot(Debugger_IdOfBlock(f->codeBlock) + static_cast<uint32_t>(start)) != nullptr) {
         *word = VM_BREAKPOINT_WORD;
       }
     } else {
-      g_resumedSeen = true;
+      b.resumedSeen = true;
     }
   }
-  if (g_step.mode == kStepNone && !g_step.breakFlag) return;
-  bool stop = g_step.breakFlag;
+  if (b.step.mode == kStepNone && !b.step.breakFlag) return;
+  bool stop = b.step.breakFlag;
   if (!stop && f->text != nullptr) {
     const int32_t line = StepKey(f, start);
-    const bool sameLine = f->codeBlock == g_step.code && line == g_step.line;
+    const bool sameLine = f->codeBlock == b.step.code && line == b.step.line;
     if (!sameLine) {
-      switch (g_step.mode) {
+      switch (b.step.mode) {
         case kStepInto: stop = true; break;
-        case kStepOver: stop = f->depth <= g_step.depth; break;
-        case kStepOut: stop = f->depth <= g_step.depth && f->codeBlock != g_step.code; break;
+        case kStepOver: stop = f->depth <= b.step.depth; break;
+        case kStepOut: stop = f->depth <= b.step.depth && f->codeBlock != b.step.code; break;
         default: break;
       }
     }
   }
   if (!stop) return;
   *word = VM_STEP_STOP_WORD;
-  g_step.breakFlag = false;
-  g_step.mode = kStepNone;
+  b.step.breakFlag = false;
+  b.step.mode = kStepNone;
 }
 
 int32_t Debugger_BreakCount() {
-  return g_breakCount;
+  return VM_State().debugger.breakCount;
 }
 
 void Debugger_OnBreak(VMFrame* f) {
-  ++g_breakCount;
+  SBreakState& b = VM_State().debugger;
+  ++b.breakCount;
   VM_DisarmBreakpoints();
   // A stop word written by the code itself (not a breakpoint's, not a step's substitute) is still
   // there with the breakpoints out: it stops once and the run goes on after it, never back onto it.
@@ -289,17 +279,17 @@ void Debugger_OnBreak(VMFrame* f) {
   }
   const bool inCode = VM_WordOp(word) == VM_BREAK && (word & 0xffff) == 0;
   if (!inCode) f->pc = f->instructionStart;
-  g_step.code = f->codeBlock;
-  g_step.line = StepKey(f, f->instructionStart);
-  g_step.depth = f->depth;
-  const bool connected = g_link.connected != nullptr && g_link.connected();
-  if (connected && !g_DebuggerEvaluating && g_link.waitWhilePaused != nullptr) g_link.waitWhilePaused();
+  b.step.code = f->codeBlock;
+  b.step.line = StepKey(f, f->instructionStart);
+  b.step.depth = f->depth;
+  const bool connected = b.link.connected != nullptr && b.link.connected();
+  if (connected && !b.evaluating && b.link.waitWhilePaused != nullptr) b.link.waitWhilePaused();
   if (VM_BreakpointCount() > 0) {
     if (inCode) {
       VM_ArmBreakpoints();
     } else {
-      g_rearmPending = true;
-      g_resumedSeen = false;
+      b.rearmPending = true;
+      b.resumedSeen = false;
     }
   }
 }

@@ -61,10 +61,8 @@ struct SDebuggerLink {
 };
 void Debugger_SetLink(const SDebuggerLink& link);
 
-// True while the debugger runs bytecode of its own (a watch): the hooks then do nothing.
-extern bool g_DebuggerEvaluating;
-// Set while a debugger client is logged in: the instruction loop calls the hooks only then.
-extern bool g_DebuggerAttached;
+// Whether a debugger client is logged in (the instruction loop calls the hooks only then) and whether
+// it runs bytecode of its own: VM_State().debugger.attached and .evaluating (runner/VM/VM_State.h).
 
 // Interpreter hooks. Before each instruction (the word just read, its byte offset): counts for the
 // periodic poll, puts breakpoints back after a stop, and replaces the word by the stop word when a

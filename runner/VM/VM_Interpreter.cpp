@@ -12,6 +12,7 @@
 #include "runner/Code/VM_Error.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_State.h"
 #include "runner/Core/Console.h"
 #include "runner/VM/Debugger_Break.h"
 #include "runner/Core/Profiler.h"
@@ -40,27 +41,7 @@ const int32_t kVMEntrySize[16] = {8,
                                   0,
                                   4};
 
-namespace {
-
-constexpr int32_t kStackStep = 16384;
-constexpr int32_t kStackMargin = 1024;
-constexpr int32_t kInitialTopGap = 16;
-constexpr int32_t kDefaultStackLimit = 64 << 20;
-constexpr int32_t kWithListCapacity = 32;
-constexpr uint32_t kPumpInterval = 4096;
-
-int32_t g_stackLimit = kDefaultStackLimit;
-uint32_t g_instructionCount = 0;
-uint32_t g_jumpCount = 0;
-
-// Local variable lists, reused by runs and script calls in stack order. Never destroyed: code may run
-// while other globals are torn down.
-std::vector<CVariableList*>& g_pool = *new std::vector<CVariableList*>();
-int32_t g_poolTop = 0;
-
-SInstanceList g_withList = {nullptr, 0, 0};
-
-bool DefaultFind(int32_t index, CCode** code, const char** name) {
+bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
   CScript* script = Script_Get(index);
   if (script == nullptr) return false;
   *code = script->GetCode();
@@ -68,18 +49,26 @@ bool DefaultFind(int32_t index, CCode** code, const char** name) {
   return true;
 }
 
-SVMScriptHooks g_hooks = {DefaultFind, Script_Perform};
+namespace {
+
+constexpr int32_t kStackStep = 16384;
+constexpr int32_t kStackMargin = 1024;
+constexpr int32_t kInitialTopGap = 16;
+constexpr int32_t kWithListCapacity = 32;
+constexpr uint32_t kPumpInterval = 4096;
 
 CVariableList* Pool_Take() {
-  if (g_poolTop == static_cast<int32_t>(g_pool.size())) g_pool.push_back(new CVariableList());
-  CVariableList* list = g_pool[static_cast<size_t>(g_poolTop++)];
+  SInterpreterState& s = VM_State().interpreter;
+  std::vector<CVariableList*>& pool = *s.pool;
+  if (s.poolTop == static_cast<int32_t>(pool.size())) pool.push_back(new CVariableList());
+  CVariableList* list = pool[static_cast<size_t>(s.poolTop++)];
   if (list->Count() > 0) list->Clear();
   return list;
 }
 
 void Pool_Release(CVariableList* list) {
   if (list->Count() > 0) list->Clear();
-  --g_poolTop;
+  --VM_State().interpreter.poolTop;
 }
 
 inline SValue RealValue(double d) {
@@ -138,7 +127,7 @@ bool GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   int64_t add = kStackStep;
   while (available + add < need + kStackMargin) add += kStackStep;
   const int64_t size = f->stackSize + add;
-  if (size > g_stackLimit) return false;
+  if (size > VM_State().interpreter.stackLimit) return false;
   auto* block =
       static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(size), __FILE__, __LINE__, false));
   std::memcpy(block + add, f->stackBase, static_cast<size_t>(f->stackSize));
@@ -776,7 +765,7 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
         const uint8_t branchOp = VM_WordOp(branch);
         const int64_t target = int64_t{next} + int64_t{VM_WordBranchOffset(branch)} * 4;
         if ((branchOp == VM_BT || branchOp == VM_BF) && target >= 0 && target <= codeSize) {
-          if ((++g_jumpCount & (kPumpInterval - 1)) == 0) {
+          if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
             f->instructionStart = next;
             platform::Window().ProcessMessages();
           }
@@ -1027,7 +1016,7 @@ uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 }
 
 inline void CountJump() {
-  if ((++g_jumpCount & (kPumpInterval - 1)) == 0) platform::Window().ProcessMessages();
+  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) platform::Window().ProcessMessages();
 }
 
 inline void Branch(uint32_t word, VMFrame* f) {
@@ -1078,7 +1067,7 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   SValue result = RealValue(0.0);
   const int32_t count = g_ArgumentCount;
   g_ArgumentCount = argc;
-  g_hooks.perform(index, f->self, f->other, argc, &result, args.items());
+  VM_State().interpreter.hooks.perform(index, f->self, f->other, argc, &result, args.items());
   g_ArgumentCount = count;
   args.Release();
   return PushCallResult(f, sp, argc, &result);
@@ -1088,7 +1077,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   const int32_t index = id - VM_SCRIPT_ID_BASE;
   CCode* code = nullptr;
   const char* scriptName = nullptr;
-  if (!g_hooks.find(index, &code, &scriptName)) {
+  if (!VM_State().interpreter.hooks.find(index, &code, &scriptName)) {
     VM_ExecError(f, "call to non-existent script\n");
     return sp;
   }
@@ -1238,6 +1227,7 @@ constexpr int8_t kOperandSizes[16] = {VM_OperandSize(0),  VM_OperandSize(1),  VM
 // around every handler (handlers read and move them); the common cases of the hot instructions run
 // here without a handler.
 void Run(VMFrame* f) {
+  SVMState& vm = VM_State();
   uint8_t* sp = f->sp;
   const uint8_t* code = f->code;
   int32_t codeSize = f->codeSize;
@@ -1275,7 +1265,7 @@ void Run(VMFrame* f) {
     }
     uint32_t word = VM_Load<uint32_t>(code + pc);
     pc += 4;
-    if (g_DebuggerAttached) Debugger_OnInstruction(f, start, &word);
+    if (vm.debugger.attached) Debugger_OnInstruction(f, start, &word);
     const uint8_t* operand = code + pc;
     if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
       pc += kOperandSizes[VM_WordType1(word)];
@@ -1338,7 +1328,7 @@ void Run(VMFrame* f) {
         // A branch inside the code; one outside goes to the handler, which reports it.
         const int64_t target = int64_t{start} + int64_t{VM_WordBranchOffset(word)} * 4;
         if (target < 0 || target > codeSize) break;
-        if ((++g_jumpCount & (kPumpInterval - 1)) == 0) {
+        if ((++vm.interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
           f->instructionStart = start;
           platform::Window().ProcessMessages();
         }
@@ -1395,11 +1385,15 @@ void Finish(VMFrame* f, SValue* result) {
 class RunScope {
  public:
   explicit RunScope(VMFrame* f)
-      : m_frame(f), m_previous(VMFrame_SetCurrent(f)), m_argCount(g_ArgumentCount), m_poolTop(g_poolTop) {}
+      : m_frame(f),
+        m_previous(VMFrame_SetCurrent(f)),
+        m_argCount(g_ArgumentCount),
+        m_poolTop(VM_State().interpreter.poolTop) {}
   ~RunScope() {
     g_ArgumentCount = m_argCount;
     if (m_frame->locals != nullptr) {
-      while (g_poolTop > m_poolTop) Pool_Release(g_pool[static_cast<size_t>(g_poolTop - 1)]);
+      SInterpreterState& s = VM_State().interpreter;
+      while (s.poolTop > m_poolTop) Pool_Release((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     }
     VMFrame_SetCurrent(m_previous);
     MEM_FREE(m_frame->stackBase);
@@ -1534,40 +1528,48 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
 
 void VM_Init() {
   VM_ClearBreakpoints();
-  g_instructionCount = 0;
-  g_jumpCount = 0;
-  if (g_withList.items == nullptr) {
-    g_withList.items = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * kWithListCapacity));
-    g_withList.capacity = kWithListCapacity;
+  SInterpreterState& s = VM_State().interpreter;
+  s.instructionCount = 0;
+  s.jumpCount = 0;
+  if (s.withList.items == nullptr) {
+    s.withList.items = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * kWithListCapacity));
+    s.withList.capacity = kWithListCapacity;
   }
-  g_withList.count = 0;
+  s.withList.count = 0;
 }
 
 void VM_FreeEnvList() {
-  InstanceList_Free(&g_withList);
-  for (size_t i = static_cast<size_t>(g_poolTop); i < g_pool.size(); ++i) delete g_pool[i];
-  g_pool.resize(static_cast<size_t>(g_poolTop));
+  SInterpreterState& s = VM_State().interpreter;
+  InstanceList_Free(&s.withList);
+  std::vector<CVariableList*>& pool = *s.pool;
+  for (size_t i = static_cast<size_t>(s.poolTop); i < pool.size(); ++i) delete pool[i];
+  pool.resize(static_cast<size_t>(s.poolTop));
 }
 
 SInstanceList* VM_WithCollection() {
-  if (g_withList.items == nullptr) VM_Init();
-  return &g_withList;
+  SInterpreterState& s = VM_State().interpreter;
+  if (s.withList.items == nullptr) VM_Init();
+  return &s.withList;
 }
 
-bool VM_FindScript(int32_t index, CCode** code, const char** name) { return g_hooks.find(index, code, name); }
+bool VM_FindScript(int32_t index, CCode** code, const char** name) {
+  return VM_State().interpreter.hooks.find(index, code, name);
+}
 
 SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks) {
-  const SVMScriptHooks previous = g_hooks;
-  g_hooks.find = hooks.find != nullptr ? hooks.find : DefaultFind;
-  g_hooks.perform = hooks.perform != nullptr ? hooks.perform : Script_Perform;
+  SVMScriptHooks& current = VM_State().interpreter.hooks;
+  const SVMScriptHooks previous = current;
+  current.find = hooks.find != nullptr ? hooks.find : VM_FindScriptInTable;
+  current.perform = hooks.perform != nullptr ? hooks.perform : Script_Perform;
   return previous;
 }
 
 int32_t VM_SetStackLimit(int32_t bytes) {
-  const int32_t previous = g_stackLimit;
-  g_stackLimit = bytes < kStackStep ? kStackStep : bytes;
+  int32_t& limit = VM_State().interpreter.stackLimit;
+  const int32_t previous = limit;
+  limit = bytes < kStackStep ? kStackStep : bytes;
   return previous;
 }
 
-uint32_t VM_InstructionCount() { return g_instructionCount; }
-uint32_t VM_JumpCount() { return g_jumpCount; }
+uint32_t VM_InstructionCount() { return VM_State().interpreter.instructionCount; }
+uint32_t VM_JumpCount() { return VM_State().interpreter.jumpCount; }

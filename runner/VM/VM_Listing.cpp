@@ -11,6 +11,7 @@
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/VM/VM_State.h"
 
 namespace {
 
@@ -226,7 +227,7 @@ int32_t VM_GetLineNumber(const SLineEntry* entry, const char* text, char** name)
 }
 
 const char* VM_GetSourceLine(const SLineEntry* entry, const char* text) {
-  static char buffer[256];
+  char (&buffer)[256] = VM_State().sourceLine;
   if (entry == nullptr || text == nullptr) return "<unknown source line>";
   int32_t n = entry->textOffset;
   const int32_t characters = UTF8_Length(text);

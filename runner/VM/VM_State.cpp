@@ -1,0 +1,25 @@
+#include "runner/VM/VM_State.h"
+
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/VM_Bytecode.h"
+#include "runner/VM/Code_Compiler_Internal.h"
+
+namespace {
+
+SVMState g_state;
+
+}  // namespace
+
+SVMState& VM_State() { return g_state; }
+
+void VM_ResetState() {
+  SVMState& s = g_state;
+  VM_ClearBreakpoints();
+  Code_Lexer_FreeTokens();
+  Code_Lexer_FreeSymbols();
+  VM_FreeStrings();
+  InstanceList_Free(&s.interpreter.withList);
+  for (CVariableList* list : *s.interpreter.pool) delete list;
+  delete s.interpreter.pool;
+  s = SVMState{};
+}

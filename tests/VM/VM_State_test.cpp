@@ -1,0 +1,60 @@
+// The area's reset: what the compiler, the interpreter, the string table and the breakpoints hold is
+// freed, the code words under armed breakpoints come back, and every member is at its start-up value.
+#include "runner/VM/VM_State.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/VM_Bytecode.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/VM/Code_Compiler_Internal.h"
+#include "runner/VM/Code_Phases.h"
+
+namespace {
+
+bool FindNothing(int32_t, CCode**, const char**) { return false; }
+
+uint32_t FirstWord(const VMBuffer* code) {
+  uint32_t word;
+  std::memcpy(&word, code->bytes, 4);
+  return word;
+}
+
+TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
+  const int32_t script = Script_AddText("scr_reset", "a = 1;\nb = a + 2;\n");
+  ASSERT_GE(script, 0);
+  const VMBuffer* code = Script_Get(script)->GetCode()->vmCode;
+  const uint32_t original = FirstWord(code);
+  CCode lexed("c = 3;", false);
+  const int64_t bytes = MemoryManager_BytesInUse();
+
+  VM_Init();  // makes the with-collection list
+  ASSERT_TRUE(VM_AddBreakpoint(Debugger_ScriptCodeId(script)));
+  VM_ArmBreakpoints();
+  ASSERT_NE(FirstWord(code), original);
+  VM_AddString("a text only this test adds");
+  ASSERT_TRUE(Code_Phase1(&lexed));  // tokens left as a compile in progress leaves them
+  VM_SetStackLimit(32768);
+  VM_SetScriptHooks({FindNothing, nullptr});
+  VM_State().debugger.attached = true;
+  ASSERT_GT(MemoryManager_BytesInUse(), bytes);
+
+  VM_ResetState();
+  EXPECT_EQ(FirstWord(code), original);
+  EXPECT_EQ(VM_BreakpointCount(), 0);
+  EXPECT_FALSE(VM_BreakpointsArmed());
+  EXPECT_EQ(VM_StringCount(), GameData_StringCount());
+  EXPECT_EQ(Code_Lexer_TokenCount(), 0);
+  EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
+  EXPECT_EQ(VM_State().interpreter.withList.items, nullptr);
+  EXPECT_FALSE(VM_State().debugger.attached);
+  EXPECT_EQ(VM_SetStackLimit(kDefaultStackLimit), kDefaultStackLimit);
+  EXPECT_EQ(VM_SetScriptHooks({}).find, &VM_FindScriptInTable);
+  Script_FreeAll();
+}
+
+}  // namespace
