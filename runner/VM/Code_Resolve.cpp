@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "runner/Base/Numeric.h"
+#include "runner/Code/Code_State.h"
 #include "runner/VM/Code_Compiler_Internal.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Operator.h"
@@ -68,8 +69,10 @@ void BecomeConstant(STreeNode* node, SValue* value) {
 }
 
 void Walk(CCode* code, STreeNode* node) {
-  for (int32_t i = 0; i < node->childCount && !g_CodeErrorFlag; ++i) Walk(code, &node->children[i]);
-  if (g_CodeErrorFlag) return;
+  for (int32_t i = 0; i < node->childCount && !Code_State().codeErrorFlag; ++i) {
+    Walk(code, &node->children[i]);
+  }
+  if (Code_State().codeErrorFlag) return;
 
   switch (node->kind) {
     case NODE_VAR:
@@ -136,9 +139,9 @@ void Walk(CCode* code, STreeNode* node) {
 }  // namespace
 
 bool Code_Phase4(CCode* code) {
-  if (g_CodeErrorFlag) return false;
+  if (Code_State().codeErrorFlag) return false;
   g_locals.clear();
   if (code->tree != nullptr) Walk(code, code->tree);
   g_locals.clear();
-  return !g_CodeErrorFlag;
+  return !Code_State().codeErrorFlag;
 }
