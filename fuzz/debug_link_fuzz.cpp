@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debugger_Blocks.h"
 #include "runner/VM/Debugger_Break.h"
@@ -52,7 +53,8 @@ void StartGame() {
   Room_Start(0, true);
   Core_State().newRoom = ROOM_CODE_NONE;
   if (Script_AddText("scr_a", "var a;\na = 1;\nb[2] = a;\nc = \"text\" + \"more\";\n") < 0) {
-    std::fprintf(stderr, "the script did not compile: %s\n", g_CodeErrorText != nullptr ? g_CodeErrorText : "");
+    const char* error = Code_State().codeErrorText;
+    std::fprintf(stderr, "the script did not compile: %s\n", error != nullptr ? error : "");
     std::abort();
   }
   std::atexit([] {

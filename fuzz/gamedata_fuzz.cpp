@@ -9,6 +9,7 @@
 
 #include "platform/Host.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Console.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
@@ -48,10 +49,10 @@ CompiledGameLink* Fill(CompiledGameLink* link) {
 
 void FreeEverything() {
   GameData_UnloadAll();
-  g_ErrorAborting = false;
-  g_ErrorOccurred = false;
-  MemoryManager_Free(g_ErrorLast);  // what an unknown function's error report left
-  g_ErrorLast = nullptr;
+  Code_State().errorAborting = false;
+  Code_State().errorOccurred = false;
+  MemoryManager_Free(Code_State().errorLast);  // what an unknown function's error report left
+  Code_State().errorLast = nullptr;
   Core_State().newRoom = ROOM_CODE_NONE;
 }
 

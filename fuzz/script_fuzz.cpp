@@ -11,7 +11,7 @@
 
 #include "platform/Host.h"
 #include "runner/Base/Numeric.h"
-#include "runner/Code/Code_Budget.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
@@ -135,20 +135,20 @@ void RunOnce(const std::string& text, bool oldExec) {
   Core_State().launch.oldExec = oldExec;
   Variable_PrepareGlobals();
   g_world->ResetVariables();
-  g_CodeErrorFlag = false;
+  Code_State().codeErrorFlag = false;
   CCode code(text.c_str(), false);
   if (code.Compile("fuzz")) {
     // What our own generator writes must pass the check that untrusted bytecode gets.
     const VMBuffer* bytes = code.vmCode;
     if (bytes != nullptr && !VM_Verify(bytes->bytes, bytes->size, nullptr)) __builtin_trap();
     SValue result = Value_Undefined();
-    g_ArgumentCount = 0;
-    g_CodeStepBudget = kStepBudget;
+    Code_State().argumentCount = 0;
+    Code_State().codeStepBudget = kStepBudget;
     Code_Execute(g_world->self(), g_world->other(), &code, &result);
-    g_CodeStepBudget = -1;
+    Code_State().codeStepBudget = -1;
     Value_Free(&result);
   }
-  g_CodeErrorFlag = false;
+  Code_State().codeErrorFlag = false;
 }
 
 }  // namespace
@@ -179,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VM_FreeStrings();
   VM_FreeEnvList();
   Core_State().launch.oldExec = false;
-  g_ErrorOccurred = false;
+  Code_State().errorOccurred = false;
   Core_State().newRoom = ROOM_CODE_NONE;
   return 0;
 }

@@ -5,12 +5,11 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Base/VCL.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
-
-int32_t (*g_findResource)(const char* name) = nullptr;
 
 struct BuiltinConstant {
   const char* name;
@@ -165,15 +164,6 @@ constexpr BuiltinConstant kBuiltins[] = {
     {"timezone_local", 0}, {"timezone_utc", 1},
 };
 
-char** g_names = nullptr;
-SValue* g_values = nullptr;
-int32_t g_count = 0;
-int32_t g_capacity = 0;
-
-const char* const* g_gameNames = nullptr;
-const char* const* g_gameValues = nullptr;
-int32_t g_gameCount = 0;
-
 inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(const char* a, const char* b) {
@@ -184,19 +174,21 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 
 // Exact name, last definition first.
 const SValue* FindExact(const char* name) {
-  for (int32_t i = g_count - 1; i >= 0; --i) {
-    if (std::strcmp(g_names[i], name) == 0) return &g_values[i];
+  SConstantState& table = Code_State().constants;
+  for (int32_t i = table.count - 1; i >= 0; --i) {
+    if (std::strcmp(table.names[i], name) == 0) return &table.values[i];
   }
   return nullptr;
 }
 
 void Reserve(int32_t count) {
-  if (count <= g_capacity) return;
-  int32_t capacity = g_capacity > 0 ? g_capacity * 2 : 512;
+  SConstantState& table = Code_State().constants;
+  if (count <= table.capacity) return;
+  int32_t capacity = table.capacity > 0 ? table.capacity * 2 : 512;
   if (capacity < count) capacity = count;
-  g_names = static_cast<char**>(MEM_REALLOC(g_names, sizeof(char*) * capacity));
-  g_values = static_cast<SValue*>(MEM_REALLOC(g_values, sizeof(SValue) * capacity));
-  g_capacity = capacity;
+  table.names = static_cast<char**>(MEM_REALLOC(table.names, sizeof(char*) * capacity));
+  table.values = static_cast<SValue*>(MEM_REALLOC(table.values, sizeof(SValue) * capacity));
+  table.capacity = capacity;
 }
 
 // The value a game constant's value text stands for: a number, a quoted text, or the name of a
@@ -229,12 +221,13 @@ void Code_Constant_Init() {
 }
 
 void Code_Constant_Add(const char* name, const SValue* value) {
-  Reserve(g_count + 1);
-  g_names[g_count] = String_Dup(name != nullptr ? name : "");
-  SValue* slot = &g_values[g_count];
+  SConstantState& table = Code_State().constants;
+  Reserve(table.count + 1);
+  table.names[table.count] = String_Dup(name != nullptr ? name : "");
+  SValue* slot = &table.values[table.count];
   *slot = Value_Undefined();
   Value_CopyShared(slot, value);
-  ++g_count;
+  ++table.count;
 }
 
 void Code_Constant_AddReal(const char* name, double value) {
@@ -269,14 +262,17 @@ bool Code_Constant_Define(const char* name, const char* valueText) {
 }
 
 void Code_Constant_SetGameConstants(const char* const* names, const char* const* values, int32_t count) {
-  g_gameNames = names;
-  g_gameValues = values;
-  g_gameCount = count > 0 ? count : 0;
+  SConstantState& table = Code_State().constants;
+  table.gameNames = names;
+  table.gameValues = values;
+  table.gameCount = count > 0 ? count : 0;
 }
 
 bool Code_Constant_Prepare() {
-  for (int32_t i = 0; i < g_gameCount; ++i) {
-    if (!Code_Constant_Define(g_gameNames[i], g_gameValues != nullptr ? g_gameValues[i] : nullptr)) {
+  SConstantState& table = Code_State().constants;
+  for (int32_t i = 0; i < table.gameCount; ++i) {
+    const char* valueText = table.gameValues != nullptr ? table.gameValues[i] : nullptr;
+    if (!Code_Constant_Define(table.gameNames[i], valueText)) {
       return false;
     }
   }
@@ -284,20 +280,23 @@ bool Code_Constant_Prepare() {
 }
 
 SValue* Code_Constant_Find(const char* name) {
+  SConstantState& table = Code_State().constants;
   if (name == nullptr) return nullptr;
-  for (int32_t i = g_count - 1; i >= 0; --i) {
-    if (EqualIgnoringCase(g_names[i], name)) return &g_values[i];
+  for (int32_t i = table.count - 1; i >= 0; --i) {
+    if (EqualIgnoringCase(table.names[i], name)) return &table.values[i];
   }
   return nullptr;
 }
 
 void Code_Constant_SetResourceLookup(int32_t (*findResource)(const char* name)) {
-  g_findResource = findResource;
+  SConstantState& table = Code_State().constants;
+  table.findResource = findResource;
 }
 
 bool Code_Constant_Resolve(const char* name, SValue* result) {
+  SConstantState& table = Code_State().constants;
   if (name == nullptr) return false;
-  const int32_t index = g_findResource != nullptr ? g_findResource(name) : -1;
+  const int32_t index = table.findResource != nullptr ? table.findResource(name) : -1;
   if (index >= 0) {
     Value_SetReal(result, index);
     return true;
@@ -309,22 +308,26 @@ bool Code_Constant_Resolve(const char* name, SValue* result) {
   return true;
 }
 
-int32_t Code_Constant_Count() { return g_count; }
+int32_t Code_Constant_Count() { return Code_State().constants.count; }
 
-const char* Code_Constant_GetName(int32_t n) { return n >= 0 && n < g_count ? g_names[n] : nullptr; }
+const char* Code_Constant_GetName(int32_t n) {
+  const SConstantState& table = Code_State().constants;
+  return n >= 0 && n < table.count ? table.names[n] : nullptr;
+}
 
 void Code_Constant_Finalize() {
-  for (int32_t i = 0; i < g_count; ++i) {
-    MEM_FREE(g_names[i]);
-    Value_Free(&g_values[i]);
+  SConstantState& table = Code_State().constants;
+  for (int32_t i = 0; i < table.count; ++i) {
+    MEM_FREE(table.names[i]);
+    Value_Free(&table.values[i]);
   }
-  MEM_FREE(g_names);
-  MEM_FREE(g_values);
-  g_names = nullptr;
-  g_values = nullptr;
-  g_count = 0;
-  g_capacity = 0;
-  g_gameNames = nullptr;
-  g_gameValues = nullptr;
-  g_gameCount = 0;
+  MEM_FREE(table.names);
+  MEM_FREE(table.values);
+  table.names = nullptr;
+  table.values = nullptr;
+  table.count = 0;
+  table.capacity = 0;
+  table.gameNames = nullptr;
+  table.gameValues = nullptr;
+  table.gameCount = 0;
 }

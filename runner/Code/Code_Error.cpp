@@ -7,6 +7,7 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Frame.h"
 #include "runner/Core/Console.h"
@@ -15,16 +16,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Code/Variable_Registry.h"
 
-bool g_CodeErrorFlag = false;
-char* g_CodeErrorText = nullptr;
-bool g_ErrorOccurred = false;
-char* g_ErrorLast = nullptr;
-bool g_ErrorAborting = false;
-bool g_SuppressErrors = false;
-
 namespace {
-
-SErrorReportHooks g_hooks;
 
 const char* NameOr(const char* name) { return name != nullptr ? name : "<undefined>"; }
 
@@ -35,7 +27,7 @@ constexpr int32_t kEventTimeLineMoment = 100000;
 const std::string kHashRule = std::string(92, '#') + "\n";
 const std::string kDashRule = std::string(92, '-') + "\n";
 
-// Texts handed out as globals are memory-manager blocks, so their readers can free or replace them.
+// Texts handed out through the state are memory-manager blocks, so their readers can free or replace them.
 void ReplaceBlock(char*& slot, const char* text, size_t length) {
   MEM_FREE(slot);
   slot = static_cast<char*>(MEM_ALLOC(length + 1));
@@ -70,23 +62,23 @@ const std::string& LevelName(const VMFrameLevel& level) {
 }
 
 std::string Header(const char* prefix, int32_t actionNumber, const char* message) {
+  const SErrorReportHooks& hooks = Code_State().errorHooks;
   if (Core_State().currentEvent.type == kEventShaderCompile) {
     const char* shader = nullptr;
     bool fragment = false;
-    if (g_hooks.shaderCompile != nullptr) g_hooks.shaderCompile(&shader, &fragment);
+    if (hooks.shaderCompile != nullptr) hooks.shaderCompile(&shader, &fragment);
     const char* stage = fragment ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
                                  : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
     return stage + Numeric_FormatString("%s\n\n\n%s\n", NameOr(shader), message);
   }
   if (Core_State().currentEvent.type == kEventTimeLineMoment) {
-    const char* timeline = g_hooks.timelineName ? g_hooks.timelineName(Core_State().currentEvent.object) : nullptr;
+    const char* timeline = hooks.timelineName ? hooks.timelineName(Core_State().currentEvent.object) : nullptr;
     return Numeric_FormatString("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
                                 prefix, actionNumber, Core_State().currentEvent.subtype, NameOr(timeline), message);
   }
-  const char* object = g_hooks.objectName ? g_hooks.objectName(Core_State().currentEvent.object) : nullptr;
+  const char* object = hooks.objectName ? hooks.objectName(Core_State().currentEvent.object) : nullptr;
   const std::string event =
-      g_hooks.eventName ? g_hooks.eventName(Core_State().currentEvent.type, Core_State().currentEvent.subtype)
-                        : std::string();
+      hooks.eventName ? hooks.eventName(Core_State().currentEvent.type, Core_State().currentEvent.subtype) : std::string();
   return Numeric_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
                               actionNumber, event.c_str(), NameOr(object), message);
 }
@@ -145,19 +137,21 @@ void DumpList(const char* title, const CVariableList* list) {
 }  // namespace
 
 SErrorReportHooks Code_Error_SetHooks(const SErrorReportHooks& hooks) {
-  const SErrorReportHooks previous = g_hooks;
-  g_hooks = hooks;
+  SErrorReportHooks& installed = Code_State().errorHooks;
+  const SErrorReportHooks previous = installed;
+  installed = hooks;
   return previous;
 }
 
-void Code_Error_ClearSource() { g_CodeErrorFlag = false; }
+void Code_Error_ClearSource() { Code_State().codeErrorFlag = false; }
 
 void Code_Error_Compile(CCode* code, int position, const char* message) {
   Core_BeforeModal();
-  if (g_CodeErrorFlag) return;
-  g_CodeErrorFlag = true;
-  MEM_FREE(g_CodeErrorText);
-  g_CodeErrorText = nullptr;
+  SCodeState& s = Code_State();
+  if (s.codeErrorFlag) return;
+  s.codeErrorFlag = true;
+  MEM_FREE(s.codeErrorText);
+  s.codeErrorText = nullptr;
 
   const char* text = code && code->text ? code->text : "";
   if (message == nullptr) message = "";
@@ -187,7 +181,7 @@ void Code_Error_Compile(CCode* code, int position, const char* message) {
                                      sourceLine.c_str(), column + 1, message)
               : Numeric_FormatString("Error in expression: %s\n position %d: %s", text, column + 1,
                                      message);
-  ReplaceBlock(g_CodeErrorText, error.data(), error.size());
+  ReplaceBlock(s.codeErrorText, error.data(), error.size());
 }
 
 void Code_Error_Report(const char* message, bool fatal) {
@@ -234,7 +228,7 @@ void Code_Error_Report(const char* message, bool fatal) {
   report += kHashRule;
   report += stack;
 
-  if (g_ErrorAborting) return;
+  if (Code_State().errorAborting) return;
   Code_Error_Show(report.c_str(), fatal);
 
   // The dumps can hold anything the game keeps in variables, credentials included: only with "-debug",
@@ -243,15 +237,17 @@ void Code_Error_Report(const char* message, bool fatal) {
   if (frame != nullptr) {
     DumpList("Local Variables : \n", frame->Locals());
     CInstance* self = frame->Self();
+    const SErrorReportHooks& hooks = Code_State().errorHooks;
     const CVariableList* variables =
-        self != nullptr && g_hooks.instanceVariables != nullptr ? g_hooks.instanceVariables(self) : nullptr;
+        self != nullptr && hooks.instanceVariables != nullptr ? hooks.instanceVariables(self) : nullptr;
     DumpList("Self Variables : \n", variables);
   }
   DumpList("Global Variables : \n", Variable_Globals());
 }
 
 void Code_Error_Show(const char* text, bool abort) {
-  if (g_ErrorAborting) return;
+  SCodeState& s = Code_State();
+  if (s.errorAborting) return;
   if (text == nullptr) text = "";
   if (Core_State().abortOnAllErrors) abort = true;
 
@@ -263,13 +259,13 @@ void Code_Error_Show(const char* text, bool abort) {
       abort = Code_Error_Box(text, true);
     }
   }
-  ReplaceBlock(g_ErrorLast, text, std::strlen(text));
-  if (g_hooks.reported != nullptr) g_hooks.reported(text);
-  if (!g_SuppressErrors) OutputConsole.Output("ERROR!!! :: %s\n", text);
-  g_ErrorOccurred = true;
+  ReplaceBlock(s.errorLast, text, std::strlen(text));
+  if (s.errorHooks.reported != nullptr) s.errorHooks.reported(text);
+  if (!s.suppressErrors) OutputConsole.Output("ERROR!!! :: %s\n", text);
+  s.errorOccurred = true;
 
   if (abort) {
-    g_ErrorAborting = true;
+    s.errorAborting = true;
     Core_State().newRoom = ROOM_CODE_ABORT;
     Core_PostQuit();
   }

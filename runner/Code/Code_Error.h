@@ -10,16 +10,7 @@ class CCode;
 class CInstance;
 class CVariableList;
 
-// The first error at a source position since the flag was last cleared, and its text.
-extern bool g_CodeErrorFlag;
-extern char* g_CodeErrorText;
-// The built-in variables error_occurred and error_last.
-extern bool g_ErrorOccurred;
-extern char* g_ErrorLast;
-// Set once the game is being ended because of an error; later errors are not shown.
-extern bool g_ErrorAborting;
-// While set (the debugger evaluating an expression) run-time errors only mark the evaluation failed.
-extern bool g_SuppressErrors;
+// The error flags and texts live in Code_State() (Code_State.h).
 
 void Code_Error_Compile(CCode* code, int position, const char* message);
 void Code_Error_ClearSource();

@@ -3,29 +3,22 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "runner/Base/Numeric.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
 
-SBuiltinFunction* g_BuiltinFunctions = nullptr;
-int32_t g_BuiltinFunctionCount = 0;
-int32_t g_CurrentBuiltin = -1;
+int32_t Function_FindNothing(const char*) { return -1; }
+int32_t Function_NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
 
 namespace {
 
 constexpr int32_t kGrowth = 500;
-int32_t g_capacity = 0;
 
-int32_t FindNothing(const char*) { return -1; }
-int32_t NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
-
-const SFunctionLookups kNoLookups = {FindNothing, FindNothing, NoArgCount};
-SFunctionLookups g_realLookups = kNoLookups;
-SFunctionLookups g_lookups = kNoLookups;
+const SFunctionLookups kNoLookups = {Function_FindNothing, Function_FindNothing, Function_NoArgCount};
 
 SFunctionLookups Completed(const SFunctionLookups& lookups, const SFunctionLookups& fallback) {
   return {lookups.findScript ? lookups.findScript : fallback.findScript,
@@ -33,52 +26,48 @@ SFunctionLookups Completed(const SFunctionLookups& lookups, const SFunctionLooku
           lookups.extensionArgCount ? lookups.extensionArgCount : fallback.extensionArgCount};
 }
 
-// Names to the first entry that has them: loading and compiling look up every name a game uses, and
-// there are about two thousand built-ins.
-struct NameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> g_byName;
-
+// Names to the first entry that has them.
 int32_t FindEntry(const char* name) {
-  const auto found = g_byName.find(std::string_view(name));
-  return found != g_byName.end() ? found->second : -1;
+  const auto& byName = Code_State().builtinsByName;
+  const auto found = byName.find(std::string_view(name));
+  return found != byName.end() ? found->second : -1;
 }
 
 }  // namespace
 
 int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t) {
-  if (g_BuiltinFunctionCount >= g_capacity) {
-    g_capacity += kGrowth;
-    g_BuiltinFunctions = static_cast<SBuiltinFunction*>(
-        MEM_REALLOC(g_BuiltinFunctions, sizeof(SBuiltinFunction) * static_cast<size_t>(g_capacity)));
+  SCodeState& s = Code_State();
+  if (s.builtinFunctionCount >= s.builtinCapacity) {
+    s.builtinCapacity += kGrowth;
+    s.builtinFunctions = static_cast<SBuiltinFunction*>(
+        MEM_REALLOC(s.builtinFunctions, sizeof(SBuiltinFunction) * static_cast<size_t>(s.builtinCapacity)));
   }
-  SBuiltinFunction& entry = g_BuiltinFunctions[g_BuiltinFunctionCount];
+  SBuiltinFunction& entry = s.builtinFunctions[s.builtinFunctionCount];
   const size_t length = name != nullptr ? strnlen(name, kFunctionNameSize - 1) : 0;
   std::memcpy(entry.name, name != nullptr ? name : "", length);
   entry.name[length] = '\0';
   entry.function = function;
   entry.argCount = argCount;
-  g_byName.try_emplace(std::string(entry.name, length), g_BuiltinFunctionCount);
-  return ++g_BuiltinFunctionCount;
+  s.builtinsByName.try_emplace(std::string(entry.name, length), s.builtinFunctionCount);
+  return ++s.builtinFunctionCount;
 }
 
 void Function_Replace(const char* name, TRoutine function) {
   if (name == nullptr) return;
   const int32_t index = FindEntry(name);
-  if (index >= 0) g_BuiltinFunctions[index].function = function;
+  if (index >= 0) Code_State().builtinFunctions[index].function = function;
 }
 
 bool Function_Find(const char* name, int32_t* id) {
   *id = -1;
   if (name == nullptr || name[0] == '\0') return false;
-  int32_t found = g_lookups.findScript(name);
+  const SFunctionLookups& lookups = Code_State().functionLookups;
+  int32_t found = lookups.findScript(name);
   if (found >= 0) {
     *id = FUNCTION_SCRIPT_BASE + found;
     return true;
   }
-  found = g_lookups.findExtension(name);
+  found = lookups.findExtension(name);
   if (found >= 0) {
     *id = FUNCTION_EXTENSION_BASE + found;
     return true;
@@ -90,35 +79,44 @@ bool Function_Find(const char* name, int32_t* id) {
 }
 
 int32_t Function_GetArgCount(int32_t id) {
-  if (id >= FUNCTION_EXTENSION_BASE) return g_lookups.extensionArgCount(id - FUNCTION_EXTENSION_BASE);
+  const SCodeState& s = Code_State();
+  if (id >= FUNCTION_EXTENSION_BASE) return s.functionLookups.extensionArgCount(id - FUNCTION_EXTENSION_BASE);
   if (id >= FUNCTION_SCRIPT_BASE) return -1;
-  if (id >= 0 && id < g_BuiltinFunctionCount) return g_BuiltinFunctions[id].argCount;
+  if (id >= 0 && id < s.builtinFunctionCount) return s.builtinFunctions[id].argCount;
   return FUNCTION_NO_SUCH_ID;
 }
 
 void Function_Finalize() {
-  g_byName.clear();
-  MEM_FREE(g_BuiltinFunctions);
-  g_BuiltinFunctions = nullptr;
-  g_BuiltinFunctionCount = 0;
-  g_capacity = 0;
-  g_CurrentBuiltin = -1;
+  SCodeState& s = Code_State();
+  s.builtinsByName.clear();
+  MEM_FREE(s.builtinFunctions);
+  s.builtinFunctions = nullptr;
+  s.builtinFunctionCount = 0;
+  s.builtinCapacity = 0;
+  s.currentBuiltin = -1;
 }
 
+int32_t Function_Count() { return Code_State().builtinFunctionCount; }
+
+const SBuiltinFunction& Function_GetEntry(int32_t index) { return Code_State().builtinFunctions[index]; }
+
 const char* Function_CurrentName() {
-  const int32_t index = g_CurrentBuiltin;
-  return index >= 0 && index < g_BuiltinFunctionCount ? g_BuiltinFunctions[index].name : "";
+  const SCodeState& s = Code_State();
+  const int32_t index = s.currentBuiltin;
+  return index >= 0 && index < s.builtinFunctionCount ? s.builtinFunctions[index].name : "";
 }
 
 SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups) {
-  const SFunctionLookups previous = g_lookups;
-  g_lookups = Completed(lookups, g_realLookups);
+  SCodeState& s = Code_State();
+  const SFunctionLookups previous = s.functionLookups;
+  s.functionLookups = Completed(lookups, s.realFunctionLookups);
   return previous;
 }
 
 void Function_SetRealLookups(const SFunctionLookups& lookups) {
-  g_realLookups = Completed(lookups, kNoLookups);
-  g_lookups = g_realLookups;
+  SCodeState& s = Code_State();
+  s.realFunctionLookups = Completed(lookups, kNoLookups);
+  s.functionLookups = s.realFunctionLookups;
 }
 
 double Code_GetArgReal(SValue* args, int32_t index) {

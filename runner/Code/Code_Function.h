@@ -41,16 +41,13 @@ bool Function_Find(const char* name, int32_t* id);
 int32_t Function_GetArgCount(int32_t id);
 void Function_Finalize();
 
-// The table, for the call paths (indices are not checked: they come from a resolved name).
-extern SBuiltinFunction* g_BuiltinFunctions;
-extern int32_t g_BuiltinFunctionCount;
-inline int32_t Function_Count() { return g_BuiltinFunctionCount; }
-inline const SBuiltinFunction& Function_GetEntry(int32_t index) { return g_BuiltinFunctions[index]; }
+// The table, for the call paths (indices are not checked: they come from a resolved name). The table
+// and the built-in being called live in Code_State() (Code_State.h).
+int32_t Function_Count();
+const SBuiltinFunction& Function_GetEntry(int32_t index);
 
-// The built-in being called, set by every call path just before the call; the argument getters
-// name it in their errors. Kept as an index so that it never dangles when the table moves.
-extern int32_t g_CurrentBuiltin;
-// Its name, or "" when the index names no entry.
+// The name of the built-in being called (Code_State().currentBuiltin), or "" when the index names no
+// entry.
 const char* Function_CurrentName();
 
 // The lookups of the script and extension tables behind Function_Find and Function_GetArgCount;

@@ -4,25 +4,14 @@
 #include <string>
 
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
 
-const CompiledCodeEntry* g_compiledTable = nullptr;
-int32_t g_compiledCount = 0;
-
-// Code objects of the game data, newest first.
-CCode* g_listHead = nullptr;
-int32_t g_listCount = 0;
-
-// Every code object of the game data by its position; the table owns them.
-CCode** g_table = nullptr;
-int32_t g_tableCount = 0;
-int32_t g_tableCapacity = 0;
-
 bool Unlink(CCode* code) {
-  for (CCode** link = &g_listHead; *link != nullptr; link = &(*link)->next) {
+  SCodeObjectState& objects = Code_State().code;
+  for (CCode** link = &objects.listHead; *link != nullptr; link = &(*link)->next) {
     if (*link == code) {
       *link = code->next;
       code->next = nullptr;
@@ -34,13 +23,12 @@ bool Unlink(CCode* code) {
 
 inline bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-SCodeEngine g_engine;
-
 }  // namespace
 
 SCodeEngine Code_SetEngine(const SCodeEngine& engine) {
-  const SCodeEngine previous = g_engine;
-  g_engine = engine;
+  SCodeObjectState& objects = Code_State().code;
+  const SCodeEngine previous = objects.engine;
+  objects.engine = engine;
   return previous;
 }
 
@@ -52,6 +40,7 @@ CCode::CCode(const char* source, bool expression)
       fromText(true) {}
 
 CCode* CCode::CCodeFromChunk(int32_t n, bool expression) {
+  SCodeObjectState& objects = Code_State().code;
   CCode* code = new CCode();
   code->kind = expression ? CODE_KIND_EXPRESSION : CODE_KIND_PROGRAM;
   code->compiled = true;
@@ -61,16 +50,17 @@ CCode* CCode::CCodeFromChunk(int32_t n, bool expression) {
     code->name = String_Dup(entry->name);
   }
   if (n >= 0) {
-    code->next = g_listHead;
-    g_listHead = code;
-    ++g_listCount;
+    code->next = objects.listHead;
+    objects.listHead = code;
+    ++objects.listCount;
   }
   return code;
 }
 
 CCode::~CCode() {
-  if (!fromText && index >= 0 && Unlink(this)) --g_listCount;
-  if (tree != nullptr && g_engine.freeTree != nullptr) g_engine.freeTree(tree);
+  SCodeObjectState& objects = Code_State().code;
+  if (!fromText && index >= 0 && Unlink(this)) --objects.listCount;
+  if (tree != nullptr && objects.engine.freeTree != nullptr) objects.engine.freeTree(tree);
   Value_Free(&constant);
   delete vmCode;
   delete lineTable;
@@ -79,6 +69,7 @@ CCode::~CCode() {
 }
 
 bool CCode::Compile(const char* newName) {
+  SCodeObjectState& objects = Code_State().code;
   if (newName != name) {
     const char* source = newName != nullptr ? newName : "";
     const size_t length = std::strlen(source);
@@ -93,43 +84,50 @@ bool CCode::Compile(const char* newName) {
     Code_Error_Compile(this, 0, "Internal Error: Recompiling compiled code.");
     return false;
   }
-  if (g_engine.compile == nullptr) {
+  if (objects.engine.compile == nullptr) {
     Code_Error_Compile(this, 0, "Internal Error: No compiler for script text.");
     return false;
   }
-  return g_engine.compile(this);
+  return objects.engine.compile(this);
 }
 
 void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count) {
-  g_compiledTable = table;
-  g_compiledCount = table != nullptr && count > 0 ? count : 0;
+  SCodeObjectState& objects = Code_State().code;
+  objects.compiledTable = table;
+  objects.compiledCount = table != nullptr && count > 0 ? count : 0;
 }
 
 const CompiledCodeEntry* Code_GetCompiledEntry(int32_t index) {
-  return index >= 0 && index < g_compiledCount ? &g_compiledTable[index] : nullptr;
+  SCodeObjectState& objects = Code_State().code;
+  return index >= 0 && index < objects.compiledCount ? &objects.compiledTable[index] : nullptr;
 }
 
 int32_t Code_Add(int32_t n, bool expression) {
-  if (g_tableCount >= g_tableCapacity) {
-    int32_t capacity = g_tableCapacity == 0 ? g_compiledCount : (g_tableCapacity * 3 + 1) / 2;
-    if (capacity <= g_tableCount) capacity = g_tableCount + 1;  // a game without code still grows
-    g_table = static_cast<CCode**>(MEM_REALLOC(g_table, sizeof(CCode*) * static_cast<size_t>(capacity)));
-    g_tableCapacity = capacity;
+  SCodeObjectState& objects = Code_State().code;
+  if (objects.tableCount >= objects.tableCapacity) {
+    int32_t capacity =
+        objects.tableCapacity == 0 ? objects.compiledCount : (objects.tableCapacity * 3 + 1) / 2;
+    if (capacity <= objects.tableCount) capacity = objects.tableCount + 1;  // a game without code still grows
+    objects.table =
+        static_cast<CCode**>(MEM_REALLOC(objects.table, sizeof(CCode*) * static_cast<size_t>(capacity)));
+    objects.tableCapacity = capacity;
   }
-  g_table[g_tableCount] = n >= 0 ? CCode::CCodeFromChunk(n, expression) : nullptr;
-  return g_tableCount++;
+  objects.table[objects.tableCount] = n >= 0 ? CCode::CCodeFromChunk(n, expression) : nullptr;
+  return objects.tableCount++;
 }
 
 CCode* Code_GetByIndex(int32_t position) {
-  return position >= 0 && position < g_tableCount ? g_table[position] : nullptr;
+  SCodeObjectState& objects = Code_State().code;
+  return position >= 0 && position < objects.tableCount ? objects.table[position] : nullptr;
 }
 
-int32_t Code_Count() { return g_tableCount; }
+int32_t Code_Count() { return Code_State().code.tableCount; }
 
-int32_t Code_ListCount() { return g_listCount; }
+int32_t Code_ListCount() { return Code_State().code.listCount; }
 
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, SValue* result) {
-  g_CodeErrorFlag = false;
+  SCodeState& s = Code_State();
+  s.codeErrorFlag = false;
   if (code == nullptr) return true;
   // The game's own code is native whichever interpreter runs text: one call, nothing set up.
   if (code->compiledFunction != nullptr) {
@@ -145,19 +143,20 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, SValue* result
     Value_CopyShared(result, &code->constant);
     return true;
   }
-  if (g_engine.run == nullptr) {
+  if (s.code.engine.run == nullptr) {
     Code_Error_Compile(code, 0, "Internal Error: No interpreter for script text.");
     return false;
   }
-  return g_engine.run(self, other, code, result);
+  return s.code.engine.run(self, other, code, result);
 }
 
 bool Code_ExecuteChecked(CInstance* self, CInstance* other, CCode* code, SValue* result) {
   if (Code_Execute(self, other, code, result)) return true;
   // The report may record errors of its own; it gets a copy of the text.
-  const std::string message = g_CodeErrorText != nullptr ? g_CodeErrorText : "";
+  SCodeState& s = Code_State();
+  const std::string message = s.codeErrorText != nullptr ? s.codeErrorText : "";
   Code_Error_Report(message.c_str(), false);
-  g_CodeErrorFlag = false;
+  s.codeErrorFlag = false;
   return false;
 }
 
@@ -168,18 +167,19 @@ bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, SVal
 }
 
 void Code_Finalize() {
+  SCodeObjectState& objects = Code_State().code;
   // Forget the list first: the objects are going anyway, so none needs unlinking on its own.
-  g_listHead = nullptr;
-  for (int32_t i = 0; i < g_tableCount; ++i) delete g_table[i];
-  MEM_FREE(g_table);
-  g_table = nullptr;
-  g_tableCount = 0;
-  g_tableCapacity = 0;
-  g_listCount = 0;
-  g_compiledTable = nullptr;
-  g_compiledCount = 0;
+  objects.listHead = nullptr;
+  for (int32_t i = 0; i < objects.tableCount; ++i) delete objects.table[i];
+  MEM_FREE(objects.table);
+  objects.table = nullptr;
+  objects.tableCount = 0;
+  objects.tableCapacity = 0;
+  objects.listCount = 0;
+  objects.compiledTable = nullptr;
+  objects.compiledCount = 0;
 }
 
 void Code_FreeArguments() {
-  for (SValue& argument : g_Arguments) Value_Free(&argument);
+  for (SValue& argument : Code_State().arguments) Value_Free(&argument);
 }

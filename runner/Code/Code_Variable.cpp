@@ -2,13 +2,12 @@
 
 #include <cstring>
 
+#include "runner/Code/Code_State.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Code/Variable_Registry.h"
-
-bool g_InstanceNotFound = false;
 
 namespace {
 
@@ -17,18 +16,11 @@ constexpr double kUnsetErrorValue = 12345678.9;
 // A saved entry holds at least its name's terminator and its value's 4-byte kind word.
 constexpr int32_t kMinSavedEntryBytes = 5;
 
-char** g_names = nullptr;
-int32_t g_nameCount = 0;
-int32_t g_nameCapacity = 0;
-
-// Nodes are recycled through here and only go back to the heap at shut-down. The list hangs off a
-// global so that the nodes stay reachable (no leak report) for as long as the process lives.
-SVariableNode* g_freeNodes = nullptr;
-
 SVariableNode* TakeNode(int32_t id) {
-  SVariableNode* node = g_freeNodes;
+  SUserVariableState& user = Code_State().userVariables;
+  SVariableNode* node = user.freeNodes;
   if (node != nullptr) {
-    g_freeNodes = node->listNext;
+    user.freeNodes = node->listNext;
   } else {
     node = static_cast<SVariableNode*>(MEM_ALLOC(sizeof(SVariableNode)));
   }
@@ -76,24 +68,27 @@ bool ReadName(IBuffer* buffer, char** name) {
 // ---- User variable names --------------------------------------------------------------------------
 
 int32_t Code_Variable_FindUser(const char* name) {
+  SUserVariableState& user = Code_State().userVariables;
   if (name == nullptr) return -1;
-  for (int32_t i = 0; i < g_nameCount; ++i) {
-    if (std::strcmp(g_names[i], name) == 0) return VARIABLE_USER_BASE + i;
+  for (int32_t i = 0; i < user.nameCount; ++i) {
+    if (std::strcmp(user.names[i], name) == 0) return VARIABLE_USER_BASE + i;
   }
   return -1;
 }
 
 int32_t Code_Variable_Add(const char* name) {
+  SUserVariableState& user = Code_State().userVariables;
   if (name == nullptr) return -1;
   const int32_t existing = Code_Variable_FindUser(name);
   if (existing >= 0) return existing;
-  if (g_nameCount == g_nameCapacity) {
-    const int32_t capacity = g_nameCapacity < 16 ? 16 : g_nameCapacity * 2;
-    g_names = static_cast<char**>(MEM_REALLOC(g_names, sizeof(char*) * static_cast<size_t>(capacity)));
-    g_nameCapacity = capacity;
+  if (user.nameCount == user.nameCapacity) {
+    const int32_t capacity = user.nameCapacity < 16 ? 16 : user.nameCapacity * 2;
+    user.names =
+        static_cast<char**>(MEM_REALLOC(user.names, sizeof(char*) * static_cast<size_t>(capacity)));
+    user.nameCapacity = capacity;
   }
-  g_names[g_nameCount] = String_Dup(name);
-  return VARIABLE_USER_BASE + g_nameCount++;
+  user.names[user.nameCount] = String_Dup(name);
+  return VARIABLE_USER_BASE + user.nameCount++;
 }
 
 int32_t Code_Variable_Find(const char* name) {
@@ -102,19 +97,21 @@ int32_t Code_Variable_Find(const char* name) {
 }
 
 const char* Code_Variable_GetName(int32_t id) {
+  SUserVariableState& user = Code_State().userVariables;
   if (id < VARIABLE_USER_BASE) return Variable_GetBuiltInName(id);
   const int32_t n = id - VARIABLE_USER_BASE;
-  return n < g_nameCount ? g_names[n] : "<unknown variable>";
+  return n < user.nameCount ? user.names[n] : "<unknown variable>";
 }
 
-int32_t Code_Variable_Count() { return g_nameCount; }
+int32_t Code_Variable_Count() { return Code_State().userVariables.nameCount; }
 
 void Code_Variable_Finalize() {
-  for (int32_t i = 0; i < g_nameCount; ++i) MEM_FREE(g_names[i]);
-  MEM_FREE(g_names);
-  g_names = nullptr;
-  g_nameCount = 0;
-  g_nameCapacity = 0;
+  SUserVariableState& user = Code_State().userVariables;
+  for (int32_t i = 0; i < user.nameCount; ++i) MEM_FREE(user.names[i]);
+  MEM_FREE(user.names);
+  user.names = nullptr;
+  user.nameCount = 0;
+  user.nameCapacity = 0;
   CVariableList::ReleaseFreeNodes();
 }
 
@@ -160,10 +157,11 @@ bool CVariableList::ReadUnset(SValue* result) {
 }
 
 void CVariableList::ReleaseFreeNodes() {
-  while (g_freeNodes != nullptr) {
-    SVariableNode* next = g_freeNodes->listNext;
-    MEM_FREE(g_freeNodes);
-    g_freeNodes = next;
+  SUserVariableState& user = Code_State().userVariables;
+  while (user.freeNodes != nullptr) {
+    SVariableNode* next = user.freeNodes->listNext;
+    MEM_FREE(user.freeNodes);
+    user.freeNodes = next;
   }
 }
 
@@ -179,25 +177,27 @@ SVariableNode* CVariableList::Add(int32_t id) {
 }
 
 bool CVariableList::Get(int32_t id, int32_t index, SValue* result) {
-  g_ArrayIndexError.set = false;
-  g_InstanceNotFound = false;
+  SCodeState& s = Code_State();
+  s.arrayIndexError.set = false;
+  s.instanceNotFound = false;
   SVariableNode* node = Find(id);
   if (node == nullptr) return ReadUnset(result);
   return Value_ReadElement(result, &node->value, index);
 }
 
 void CVariableList::Set(int32_t id, int32_t index, SValue* value) {
-  g_ArrayIndexError.set = false;
+  Code_State().arrayIndexError.set = false;
   Value_Assign(&FindOrAdd(id)->value, value, index);
 }
 
 void CVariableList::Clear() {
+  SUserVariableState& user = Code_State().userVariables;
   SVariableNode* node = m_first;
   while (node != nullptr) {
     SVariableNode* next = node->listNext;
     Value_Free(&node->value);
-    node->listNext = g_freeNodes;
-    g_freeNodes = node;
+    node->listNext = user.freeNodes;
+    user.freeNodes = node;
     node = next;
   }
   std::memset(m_buckets, 0, sizeof(m_buckets));

@@ -75,6 +75,3 @@ class CVariableList {
   SVariableNode* m_first = nullptr;
   int32_t m_count = 0;
 };
-
-// Set by reads by target when no instance matched.
-extern bool g_InstanceNotFound;

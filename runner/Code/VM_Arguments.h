@@ -1,9 +1,5 @@
-// The values behind argument0 ... argument15: the arguments of the script that is running.
+// The slots behind argument0 ... argument15; the values and argument_count live in Code_State()
+// (Code_State.h).
 #pragma once
 
-#include "runner/Code/Value.h"
-
 inline constexpr int kArgumentSlots = 16;
-extern SValue g_Arguments[kArgumentSlots];
-// The value behind argument_count: the number of arguments the running script was called with.
-extern int32_t g_ArgumentCount;

@@ -7,13 +7,11 @@
 #include "runner/Base/Numeric.h"
 #include "platform/Host.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
 
-namespace {
-
-constexpr size_t kMessageCapacity = 1024;
-
-void DefaultHandler(const char* message, void*) {
+void VM_DefaultRuntimeErrorHandler(const char* message, void*) {
   Code_Error_Report(message, true);
   if (Core_State().launch.exitGame != nullptr) {
     Game_RequestEnd();
@@ -23,8 +21,9 @@ void DefaultHandler(const char* message, void*) {
   platform::Host().Exit(-1);
 }
 
-RuntimeErrorHandler g_handler = DefaultHandler;
-void* g_user = nullptr;
+namespace {
+
+constexpr size_t kMessageCapacity = 1024;
 
 // A cut text must not end inside a UTF-8 sequence.
 void TrimPartialCharacter(char* text, size_t length) {
@@ -46,20 +45,22 @@ void VM_RuntimeError(const char* format, ...) {
 }
 
 void VM_RuntimeErrorV(const char* format, va_list args) {
-  if (g_SuppressErrors) {
-    g_CodeErrorFlag = true;
+  SCodeState& s = Code_State();
+  if (s.suppressErrors) {
+    s.codeErrorFlag = true;
     return;
   }
   char message[kMessageCapacity];
   const int n = Numeric_FormatV(message, sizeof message, format, args);
   if (n < 0) message[0] = '\0';
   else if (static_cast<size_t>(n) >= sizeof message) TrimPartialCharacter(message, sizeof message - 1);
-  g_handler(message, g_user);
+  s.runtimeErrorHandler(message, s.runtimeErrorUser);
 }
 
 RuntimeErrorHandler VM_SetRuntimeErrorHandler(RuntimeErrorHandler handler, void* user) {
-  RuntimeErrorHandler previous = g_handler;
-  g_handler = handler ? handler : DefaultHandler;
-  g_user = handler ? user : nullptr;
+  SCodeState& s = Code_State();
+  RuntimeErrorHandler previous = s.runtimeErrorHandler;
+  s.runtimeErrorHandler = handler ? handler : VM_DefaultRuntimeErrorHandler;
+  s.runtimeErrorUser = handler ? user : nullptr;
   return previous;
 }

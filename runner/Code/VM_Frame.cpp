@@ -1,13 +1,12 @@
 #include "runner/Code/VM_Frame.h"
 
-namespace {
-IVMFrameView* g_current = nullptr;
-}  // namespace
+#include "runner/Code/Code_State.h"
 
-IVMFrameView* VMFrame_Current() { return g_current; }
+IVMFrameView* VMFrame_Current() { return Code_State().currentFrame; }
 
 IVMFrameView* VMFrame_SetCurrent(IVMFrameView* frame) {
-  IVMFrameView* previous = g_current;
-  g_current = frame;
+  IVMFrameView*& current = Code_State().currentFrame;
+  IVMFrameView* previous = current;
+  current = frame;
   return previous;
 }

@@ -3,11 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Code/Code_State.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Memory/MemoryManager.h"
-
-SArrayIndexError g_ArrayIndexError = {false, 0, 0, 0, -1};
-double Math_Epsilon = 1e-10;
 
 namespace {
 
@@ -77,11 +75,12 @@ inline void GrowRow(SValueArrayRow* row, int32_t length) {
 }
 
 inline void SetIndexError(const SValueArray* record, int32_t row, int32_t column) {
-  g_ArrayIndexError.set = true;
-  g_ArrayIndexError.row = row;
-  g_ArrayIndexError.column = column;
-  g_ArrayIndexError.rowCount = record != nullptr ? record->rowCount : 0;
-  g_ArrayIndexError.rowLength =
+  SArrayIndexError& error = Code_State().arrayIndexError;
+  error.set = true;
+  error.row = row;
+  error.column = column;
+  error.rowCount = record != nullptr ? record->rowCount : 0;
+  error.rowLength =
       record != nullptr && row >= 0 && row < record->rowCount ? record->rows[row].length : -1;
 }
 
@@ -372,7 +371,7 @@ bool Value_Equal(const SValue* a, const SValue* b) {
   switch (kind) {
     case VALUE_REAL:
       // Exact equality first: with an epsilon of 0 equal reals must still match.
-      return a->val == b->val || std::fabs(a->val - b->val) < Math_Epsilon;
+      return a->val == b->val || std::fabs(a->val - b->val) < Code_State().mathEpsilon;
     case VALUE_STRING:
       if (a->str == b->str) return true;
       if (a->str == nullptr || b->str == nullptr) return false;

@@ -54,7 +54,7 @@ struct SValueArray {
   int32_t rowCount;
 };
 
-// The last bad array index met by an element read or write.
+// The last bad array index met by an element read or write (Code_State().arrayIndexError).
 struct SArrayIndexError {
   bool set;
   int32_t row;
@@ -62,10 +62,6 @@ struct SArrayIndexError {
   int32_t rowCount;
   int32_t rowLength;
 };
-extern SArrayIndexError g_ArrayIndexError;
-
-// Reals closer than this compare equal; 1e-10 at start, changed by math_set_epsilon.
-extern double Math_Epsilon;
 
 inline uint32_t Value_Kind(const SValue* v) { return v->kind & VALUE_KIND_MASK; }
 

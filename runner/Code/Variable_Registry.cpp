@@ -2,37 +2,34 @@
 
 #include <cstring>
 
+#include "runner/Code/Code_State.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
 
-SBuiltinVariable g_builtins[kMaxBuiltinVariables] = {};
-int32_t g_builtinCount = 0;
-
 constexpr int32_t kDeclaredInitialLength = 10000;
 constexpr int32_t kDeclaredGrowth = 1000;
 
-CVariableList* g_globals = nullptr;
-uint8_t* g_declared = nullptr;  // one byte per user variable id, 1 when declared global
-int32_t g_declaredLength = 0;
-
 const SBuiltinVariable* BuiltIn(int32_t id) {
-  if (id < 0 || id >= g_builtinCount) return nullptr;
-  return &g_builtins[id];
+  SVariableRegistryState& registry = Code_State().variables;
+  if (id < 0 || id >= registry.builtinCount) return nullptr;
+  return &registry.builtins[id];
 }
 
 // Resizes the declared-globals table, zeroing every entry past the old length (the memory manager
 // never shrinks a block, so bytes beyond a shorter table may still hold old marks).
 void ResizeDeclared(int32_t length) {
+  SVariableRegistryState& registry = Code_State().variables;
   if (length > 0) {
-    g_declared = static_cast<uint8_t*>(MEM_REALLOC(g_declared, static_cast<size_t>(length)));
-    if (length > g_declaredLength) {
-      std::memset(g_declared + g_declaredLength, 0, static_cast<size_t>(length - g_declaredLength));
+    registry.declared = static_cast<uint8_t*>(MEM_REALLOC(registry.declared, static_cast<size_t>(length)));
+    if (length > registry.declaredLength) {
+      std::memset(registry.declared + registry.declaredLength, 0,
+                  static_cast<size_t>(length - registry.declaredLength));
     }
   }
-  g_declaredLength = length;
+  registry.declaredLength = length;
 }
 
 }  // namespace
@@ -40,11 +37,12 @@ void ResizeDeclared(int32_t length) {
 // ---- Built-in variables ---------------------------------------------------------------------------
 
 void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter) {
-  if (g_builtinCount >= kMaxBuiltinVariables) {
+  SVariableRegistryState& registry = Code_State().variables;
+  if (registry.builtinCount >= kMaxBuiltinVariables) {
     Core_ShowMessage("INTERNAL ERROR: Adding too many variables");
     return;
   }
-  SBuiltinVariable& entry = g_builtins[g_builtinCount++];
+  SBuiltinVariable& entry = registry.builtins[registry.builtinCount++];
   MEM_FREE(entry.name);
   entry.name = String_Dup(name);
   entry.getter = getter;
@@ -53,9 +51,10 @@ void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter
 }
 
 int32_t Variable_FindBuiltIn(const char* name) {
+  SVariableRegistryState& registry = Code_State().variables;
   if (name == nullptr) return -1;
-  for (int32_t i = 0; i < g_builtinCount; ++i) {
-    if (g_builtins[i].name != nullptr && std::strcmp(g_builtins[i].name, name) == 0) return i;
+  for (int32_t i = 0; i < registry.builtinCount; ++i) {
+    if (registry.builtins[i].name != nullptr && std::strcmp(registry.builtins[i].name, name) == 0) return i;
   }
   return -1;
 }
@@ -65,53 +64,61 @@ const char* Variable_GetBuiltInName(int32_t index) {
   return entry != nullptr && entry->name != nullptr ? entry->name : "<unknown built-in variable>";
 }
 
-int32_t Variable_BuiltInCount() { return g_builtinCount; }
+int32_t Variable_BuiltInCount() { return Code_State().variables.builtinCount; }
 
 const SBuiltinVariable* Variable_GetBuiltIn(int32_t index) { return BuiltIn(index); }
 
 // ---- Globals --------------------------------------------------------------------------------------
 
 CVariableList* Variable_Globals() {
-  if (g_globals == nullptr) g_globals = new CVariableList();
-  return g_globals;
+  SVariableRegistryState& registry = Code_State().variables;
+  if (registry.globals == nullptr) registry.globals = new CVariableList();
+  return registry.globals;
 }
 
 void Variable_PrepareGlobals() {
-  delete g_globals;
-  g_globals = new CVariableList();
-  MEM_FREE(g_declared);
-  g_declared = nullptr;
-  g_declaredLength = 0;
+  SVariableRegistryState& registry = Code_State().variables;
+  delete registry.globals;
+  registry.globals = new CVariableList();
+  MEM_FREE(registry.declared);
+  registry.declared = nullptr;
+  registry.declaredLength = 0;
   ResizeDeclared(kDeclaredInitialLength);
 }
 
 SVariableNode* Variable_DeclareGlobal(int32_t id) {
+  SVariableRegistryState& registry = Code_State().variables;
   if (id < VARIABLE_USER_BASE) return nullptr;
   const int64_t n = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
-  if (n >= g_declaredLength) {
+  if (n >= registry.declaredLength) {
     // As many steps of 1,000 as it takes to reach the id.
-    const int64_t steps = (n - g_declaredLength) / kDeclaredGrowth + 1;
-    ResizeDeclared(static_cast<int32_t>(g_declaredLength + steps * kDeclaredGrowth));
+    const int64_t steps = (n - registry.declaredLength) / kDeclaredGrowth + 1;
+    ResizeDeclared(static_cast<int32_t>(registry.declaredLength + steps * kDeclaredGrowth));
   }
-  g_declared[n] = 1;
+  registry.declared[n] = 1;
   return Variable_Globals()->FindOrAdd(id);
 }
 
 bool Variable_IsGlobalDeclared(int32_t id) {
+  SVariableRegistryState& registry = Code_State().variables;
   const int64_t n = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
-  return n >= 0 && n < g_declaredLength && g_declared[n] != 0;
+  return n >= 0 && n < registry.declaredLength && registry.declared[n] != 0;
 }
 
-int32_t Variable_DeclaredGlobalsLength() { return g_declaredLength; }
+int32_t Variable_DeclaredGlobalsLength() { return Code_State().variables.declaredLength; }
 
 void Variable_SaveGlobals(IBuffer* buffer) {
+  SVariableRegistryState& registry = Code_State().variables;
   if (buffer == nullptr) return;
   Variable_Globals()->Save(buffer);
-  Code_Variable_WriteInt32(buffer, g_declaredLength);
-  for (int32_t i = 0; i < g_declaredLength; ++i) Code_Variable_WriteInt32(buffer, g_declared[i] ? 1 : 0);
+  Code_Variable_WriteInt32(buffer, registry.declaredLength);
+  for (int32_t i = 0; i < registry.declaredLength; ++i) {
+    Code_Variable_WriteInt32(buffer, registry.declared[i] ? 1 : 0);
+  }
 }
 
 bool Variable_LoadGlobals(IBuffer* buffer) {
+  SVariableRegistryState& registry = Code_State().variables;
   if (!Variable_Globals()->Load(buffer)) return false;
   int32_t length;
   if (!Code_Variable_ReadCount(buffer, 4, &length)) return false;
@@ -125,26 +132,28 @@ bool Variable_LoadGlobals(IBuffer* buffer) {
     }
     entries[i] = entry != 0 ? 1 : 0;
   }
-  MEM_FREE(g_declared);
-  g_declared = entries;
-  g_declaredLength = length;
+  MEM_FREE(registry.declared);
+  registry.declared = entries;
+  registry.declaredLength = length;
   return true;
 }
 
 void Variable_FreeBuiltIns() {
-  for (SBuiltinVariable& entry : g_builtins) {
+  SVariableRegistryState& registry = Code_State().variables;
+  for (SBuiltinVariable& entry : registry.builtins) {
     MEM_FREE(entry.name);
     entry = SBuiltinVariable{};
   }
-  g_builtinCount = 0;
+  registry.builtinCount = 0;
 }
 
 void Variable_Finalize() {
+  SVariableRegistryState& registry = Code_State().variables;
   Variable_FreeBuiltIns();
-  delete g_globals;
-  g_globals = nullptr;
-  MEM_FREE(g_declared);
-  g_declared = nullptr;
-  g_declaredLength = 0;
+  delete registry.globals;
+  registry.globals = nullptr;
+  MEM_FREE(registry.declared);
+  registry.declared = nullptr;
+  registry.declaredLength = 0;
 }
 

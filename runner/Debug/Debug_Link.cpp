@@ -1,3 +1,4 @@
+#include "runner/Code/Code_State.h"
 #include "runner/Debug/Debug_Link.h"
 
 #include <cstring>
@@ -380,18 +381,18 @@ SValue EvaluateWatch(SWatch* watch) {
     block.size = static_cast<int32_t>(watch->code.size());
     block.bytes = static_cast<uint8_t*>(MEM_ALLOC(watch->code.size() + 4));
     if (!watch->code.empty()) std::memcpy(block.bytes, watch->code.data(), watch->code.size());
-    const bool suppressed = g_SuppressErrors;
+    const bool suppressed = Code_State().suppressErrors;
     const bool evaluating = VM_State().debugger.evaluating;
-    const bool errorFlag = g_CodeErrorFlag;
+    const bool errorFlag = Code_State().codeErrorFlag;
     const int32_t limit = VM_SetStackLimit(kWatchStackBytes);
-    g_SuppressErrors = true;
+    Code_State().suppressErrors = true;
     VM_State().debugger.evaluating = true;
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     VM_Exec("watch", self, other, &block, &result, nullptr, nullptr);
-    ran = !g_CodeErrorFlag;
-    g_CodeErrorFlag = errorFlag;
+    ran = !Code_State().codeErrorFlag;
+    Code_State().codeErrorFlag = errorFlag;
     VM_State().debugger.evaluating = evaluating;
-    g_SuppressErrors = suppressed;
+    Code_State().suppressErrors = suppressed;
     VM_SetStackLimit(limit);
   }
   VM_SetDebugStrings(nullptr, 0);

@@ -4,7 +4,7 @@
 
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_State.h"
@@ -148,10 +148,11 @@ void VM_DebugWriteInstance(CDebugWriter* w, CInstance* in) {
 }
 
 void VM_DebugWriteCallStack(CDebugWriter* w, const VMFrame* f) {
-  const int32_t argc =
-      g_ArgumentCount < 0 ? 0 : (g_ArgumentCount > kArgumentSlots ? kArgumentSlots : g_ArgumentCount);
+  const SCodeState& codeState = Code_State();
+  const int32_t count = codeState.argumentCount;
+  const int32_t argc = count < 0 ? 0 : (count > kArgumentSlots ? kArgumentSlots : count);
   w->U32(static_cast<uint32_t>(argc));
-  for (int32_t i = 0; i < argc; ++i) VM_DebugWriteValue(w, &g_Arguments[i]);
+  for (int32_t i = 0; i < argc; ++i) VM_DebugWriteValue(w, &codeState.arguments[i]);
   const size_t countAt = w->Position();
   w->U32(0);
   uint32_t n = 0;

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Object/Object_State.h"
 #include "runner/Function/Function_Variables.h"
@@ -17,7 +17,7 @@ constexpr const char* kSlotNames[kArgumentSlots] = {
 
 // argument[i]: the whole value of slot i, which the running script must have been given.
 bool GetArgument(CInstance*, int32_t index, SValue* result) {
-  if (index < 0 || index >= g_ArgumentCount) {
+  if (index < 0 || index >= Code_State().argumentCount) {
     VM_RuntimeError("illegal access of argument, argument is not provided to script");
   }
   Value_Free(result);
@@ -26,30 +26,30 @@ bool GetArgument(CInstance*, int32_t index, SValue* result) {
     *result = Value_Undefined();
     return true;
   }
-  Value_CopyShared(result, &g_Arguments[index]);
+  Value_CopyShared(result, &Code_State().arguments[index]);
   return true;
 }
 
 bool SetArgument(CInstance*, int32_t index, SValue* value) {
   if (index < 0 || index >= kArgumentSlots) index = 0;
-  Value_Assign(&g_Arguments[index], value, ARRAY_INDEX_NONE);
+  Value_Assign(&Code_State().arguments[index], value, ARRAY_INDEX_NONE);
   return true;
 }
 
 // argumentN, or element i of it when indexed.
 template <int N>
 bool GetArgumentN(CInstance*, int32_t index, SValue* result) {
-  return Value_ReadElement(result, &g_Arguments[N], index);
+  return Value_ReadElement(result, &Code_State().arguments[N], index);
 }
 
 template <int N>
 bool SetArgumentN(CInstance*, int32_t index, SValue* value) {
-  Value_Assign(&g_Arguments[N], value, index);
+  Value_Assign(&Code_State().arguments[N], value, index);
   return true;
 }
 
 bool GetArgumentCount(CInstance*, int32_t, SValue* result) {
-  Value_SetReal(result, g_ArgumentCount);
+  Value_SetReal(result, Code_State().argumentCount);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/FileSystem.h"
 #include "runner/Base/UTF8.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_Host.h"
@@ -366,15 +367,15 @@ bool GetEventAction(CInstance*, int32_t, SValue* result) {
 }
 
 bool GetErrorOccurred(CInstance*, int32_t, SValue* result) {
-  return SetReal(result, g_ErrorOccurred ? 1.0 : 0.0);
+  return SetReal(result, Code_State().errorOccurred ? 1.0 : 0.0);
 }
 bool SetErrorOccurred(CInstance*, int32_t, SValue* value) {
-  g_ErrorOccurred = Assigned(value).FlagFromHalf();
+  Code_State().errorOccurred = Assigned(value).FlagFromHalf();
   return true;
 }
-bool GetErrorLast(CInstance*, int32_t, SValue* result) { return SetText(result, g_ErrorLast); }
+bool GetErrorLast(CInstance*, int32_t, SValue* result) { return SetText(result, Code_State().errorLast); }
 bool SetErrorLast(CInstance*, int32_t, SValue* value) {
-  ReplaceText(&g_ErrorLast, AssignedText(value));
+  ReplaceText(&Code_State().errorLast, AssignedText(value));
   return true;
 }
 bool GetApplicationSurface(CInstance*, int32_t, SValue* result) {

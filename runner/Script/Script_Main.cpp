@@ -5,7 +5,7 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Script/Script_State.h"
@@ -37,20 +37,22 @@ void GrowTable() {
 // afterwards, also when the script leaves by an exception.
 class SavedArguments {
  public:
-  SavedArguments() : m_count(g_ArgumentCount) {
+  SavedArguments() : m_count(Code_State().argumentCount) {
+    SCodeState& codeState = Code_State();
     for (int i = 0; i < kArgumentSlots; ++i) {
-      m_saved[i] = g_Arguments[i];
-      Value_Relocate(&m_saved[i], &g_Arguments[i]);
+      m_saved[i] = codeState.arguments[i];
+      Value_Relocate(&m_saved[i], &codeState.arguments[i]);
     }
   }
   ~SavedArguments() {
     // Every slot: the script may have stored into slots it was not given.
+    SCodeState& codeState = Code_State();
     for (int i = 0; i < kArgumentSlots; ++i) {
-      Value_Free(&g_Arguments[i]);
-      g_Arguments[i] = m_saved[i];
-      Value_Relocate(&g_Arguments[i], &m_saved[i]);
+      Value_Free(&codeState.arguments[i]);
+      codeState.arguments[i] = m_saved[i];
+      Value_Relocate(&codeState.arguments[i], &m_saved[i]);
     }
-    g_ArgumentCount = m_count;
+    codeState.argumentCount = m_count;
   }
   SavedArguments(const SavedArguments&) = delete;
   SavedArguments& operator=(const SavedArguments&) = delete;
@@ -178,7 +180,7 @@ int32_t Script_AddText(const char* name, const char* text) {
   s.scripts[index] = new CScript(s.names[index], text);
   ++s.count;
   // A new compile: an error recorded before must not hide this one's.
-  g_CodeErrorFlag = false;
+  Code_State().codeErrorFlag = false;
   if (s.scripts[index]->CompileText()) return index;
   --s.count;
   delete s.scripts[index];
@@ -201,16 +203,17 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
   // Slot i is filled before slots above it are read, so arguments passed on from the slots themselves
   // (args pointing into them) are read before they are overwritten.
   SavedArguments saved;
-  g_ArgumentCount = argc;
+  SCodeState& codeState = Code_State();
+  codeState.argumentCount = argc;
   SValue* slots[kArgumentSlots];
   for (int32_t i = 0; i < kArgumentSlots; ++i) {
-    slots[i] = &g_Arguments[i];
+    slots[i] = &codeState.arguments[i];
     if (i < argc) {
-      Value_CopyShared(&g_Arguments[i], &args[i]);
+      Value_CopyShared(&codeState.arguments[i], &args[i]);
     } else {
-      g_Arguments[i].val = 0.0;  // the slot's old payload was moved aside
-      g_Arguments[i].flags = 0;
-      g_Arguments[i].kind = VALUE_REAL;
+      codeState.arguments[i].val = 0.0;  // the slot's old payload was moved aside
+      codeState.arguments[i].flags = 0;
+      codeState.arguments[i].kind = VALUE_REAL;
     }
   }
   if (CCode* code = script->GetCode()) {

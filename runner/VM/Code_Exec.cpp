@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Code/Code_Budget.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
@@ -41,11 +41,11 @@ class Step {
       Fail(context, node, "Stack overflow: code nested too deeply.");
       return;
     }
-    if (g_CodeStepBudget == 0) {
+    if (Code_State().codeStepBudget == 0) {
       Fail(context, node, "Step budget exhausted");
       return;
     }
-    if (g_CodeStepBudget > 0) --g_CodeStepBudget;
+    if (Code_State().codeStepBudget > 0) --Code_State().codeStepBudget;
     ++nesting;
     m_entered = true;
   }
@@ -210,7 +210,7 @@ int32_t Call(SCodeExecContext* context, const STreeNode* node, SValue* result) {
       return Fail(context, node, "Unknown function or script.");
     }
     Value_SetReal(result, 0.0);
-    g_CurrentBuiltin = id;
+    Code_State().currentBuiltin = id;
     Function_GetEntry(id).function(result, context->self, context->other, argc, args);
     return EXEC_OK;
   }

@@ -1,6 +1,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Code/Code_State.h"
 #include "runner/VM/Code_Compiler_Internal.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
@@ -235,7 +236,7 @@ bool Code_Phase1(CCode* code) {
 }
 
 bool Code_Phase2(CCode* code) {
-  if (g_CodeErrorFlag) return false;
+  if (Code_State().codeErrorFlag) return false;
   Code_Lexer_FreeSymbols();
   SLexerState& x = VM_State().lexer;
   if (x.tokenCount == 0) return true;
@@ -275,5 +276,5 @@ bool Code_Phase2(CCode* code) {
         break;
     }
   }
-  return !g_CodeErrorFlag;
+  return !Code_State().codeErrorFlag;
 }

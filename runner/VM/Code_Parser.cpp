@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "runner/Code/Code_State.h"
 #include "runner/VM/Code_Compiler_Internal.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
@@ -40,7 +41,7 @@ class Parser {
   const SSymbol& At(int32_t i) const { return m_symbols[std::min(i, m_last)]; }
   int32_t Kind(int32_t i) const { return At(i).kind; }
   int32_t Position(int32_t i) const { return At(i).position; }
-  bool Failed() const { return g_CodeErrorFlag; }
+  bool Failed() const { return Code_State().codeErrorFlag; }
   void Error(int32_t i, const char* message) { Code_Error_Compile(m_code, Position(i), message); }
   // False (with the error reported) once nesting is too deep for the passes that walk the tree.
   bool CheckDepth(int32_t i, int32_t height);
@@ -513,7 +514,7 @@ int32_t Parser::Primary(int32_t i, STreeNode* node) {
 }  // namespace
 
 bool Code_Phase3(CCode* code, bool expression) {
-  if (g_CodeErrorFlag) return false;
+  if (Code_State().codeErrorFlag) return false;
   if (code->tree != nullptr) STreeNode_Free(code->tree, true);
   code->tree = STreeNode_NewRoot();
   const int32_t count = Code_Lexer_SymbolCount();
@@ -527,5 +528,5 @@ bool Code_Phase3(CCode* code, bool expression) {
   } else {
     parser.Program(code->tree);
   }
-  return !g_CodeErrorFlag;
+  return !Code_State().codeErrorFlag;
 }

@@ -2,6 +2,7 @@
 #include <unordered_set>
 
 #include "runner/Base/Numeric.h"
+#include "runner/Code/Code_State.h"
 #include "runner/VM/Code_Compiler_Internal.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Operator.h"
@@ -66,8 +67,10 @@ void BecomeConstant(STreeNode* node, SValue* value) {
 }
 
 void Walk(CCode* code, STreeNode* node) {
-  for (int32_t i = 0; i < node->childCount && !g_CodeErrorFlag; ++i) Walk(code, &node->children[i]);
-  if (g_CodeErrorFlag) return;
+  for (int32_t i = 0; i < node->childCount && !Code_State().codeErrorFlag; ++i) {
+    Walk(code, &node->children[i]);
+  }
+  if (Code_State().codeErrorFlag) return;
 
   switch (node->kind) {
     case NODE_VAR:
@@ -134,10 +137,10 @@ void Walk(CCode* code, STreeNode* node) {
 }  // namespace
 
 bool Code_Phase4(CCode* code) {
-  if (g_CodeErrorFlag) return false;
+  if (Code_State().codeErrorFlag) return false;
   std::unordered_set<int32_t>& locals = VM_State().locals;
   locals.clear();
   if (code->tree != nullptr) Walk(code, code->tree);
   locals.clear();
-  return !g_CodeErrorFlag;
+  return !Code_State().codeErrorFlag;
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runner/Base/Numeric.h"
+#include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Memory/MemoryManager.h"
@@ -704,7 +705,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
       return sp;
     }
   }
-  const double epsilon = Math_Epsilon;
+  const double epsilon = Code_State().mathEpsilon;
   double diff = 0.0;
   double e = epsilon;
   int32_t fixed = -1;  // a result decided without diff

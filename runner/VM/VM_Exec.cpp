@@ -1,3 +1,4 @@
+#include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Exec.h"
 
 #include <cstdarg>
@@ -106,8 +107,9 @@ SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_
     result->kind = VALUE_UNDEFINED;
     result->ptr = nullptr;
   }
-  g_CurrentBuiltin = index;
-  g_BuiltinFunctions[index].function(result, self, other, argc, copies);
+  SCodeState& codeState = Code_State();
+  codeState.currentBuiltin = index;
+  codeState.builtinFunctions[index].function(result, self, other, argc, copies);
   for (int32_t i = 0; i < argc; ++i)
     if (OwnsPayload(&copies[i])) Value_FreePayload(&copies[i]);
   if (copies != onStack) MEM_FREE(copies);

@@ -6,7 +6,7 @@
 
 #include "platform/Host.h"
 #include "platform/Window.h"
-#include "runner/Code/Code_Budget.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/VM/Code_Phases.h"
 #include "runner/Code/VM_Error.h"
@@ -194,19 +194,21 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
 // Leaves the current script level: argument slots, locals and the caller's state come back from the
 // record. Returns the stack pointer just past the record.
 uint8_t* PopCallLevel(VMFrame* f) {
+  SCodeState& codeState = Code_State();
   uint8_t* record = f->levelBase;
   VMCallRecord rec;  // the fixed part only: the saved arguments go straight back to their slots
   std::memcpy(static_cast<void*>(&rec), record, offsetof(VMCallRecord, args));
-  if (AnyHeavy(g_Arguments)) {
+  if (AnyHeavy(codeState.arguments)) {
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      const uint32_t kind = Value_Kind(&g_Arguments[i]);
-      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&g_Arguments[i]);
+      const uint32_t kind = Value_Kind(&codeState.arguments[i]);
+      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&codeState.arguments[i]);
     }
   }
-  std::memcpy(static_cast<void*>(g_Arguments), SavedArgumentAddress(record, 0), sizeof(g_Arguments));
+  std::memcpy(static_cast<void*>(codeState.arguments), SavedArgumentAddress(record, 0),
+              sizeof(codeState.arguments));
   if (rec.savedArrays != 0) {
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      SValue* slot = &g_Arguments[i];
+      SValue* slot = &codeState.arguments[i];
       if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr &&
           slot->arr->owner == reinterpret_cast<SValue*>(SavedArgumentAddress(record, i))) {
         slot->arr->owner = slot;
@@ -215,7 +217,7 @@ uint8_t* PopCallLevel(VMFrame* f) {
   }
   Pool_Release(f->locals);
   f->locals = rec.locals;
-  g_ArgumentCount = rec.argCount;
+  codeState.argumentCount = rec.argCount;
   f->self = rec.self;
   f->other = rec.other;
   f->codeBlock = rec.code;
@@ -282,7 +284,7 @@ bool ReadVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index, SVa
   switch (designator) {
     case DESIGNATOR_SELF: return Variable_GetValue(f->self, id, index, out);
     case DESIGNATOR_OTHER: return Variable_GetValue(f->other, id, index, out);
-    case DESIGNATOR_NOONE: g_InstanceNotFound = true; return false;
+    case DESIGNATOR_NOONE: Code_State().instanceNotFound = true; return false;
     case DESIGNATOR_SELF_OR_GLOBAL:
       if (!Variable_IsGlobalDeclared(id)) return Variable_GetValue(f->self, id, index, out);
       [[fallthrough]];
@@ -310,15 +312,15 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
     case DESIGNATOR_GLOBAL:
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
       Variable_Globals()->Set(id, index, value);
-      return g_ArrayIndexError.set ? 0 : 1;
+      return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL:
       if (f->locals == nullptr) return 0;
       f->locals->Set(id, index, value);
-      return g_ArrayIndexError.set ? 0 : 1;
+      return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL_OR_SELF:
       if (f->locals != nullptr && f->locals->Find(id) != nullptr) {
         f->locals->Set(id, index, value);
-        return g_ArrayIndexError.set ? 0 : 1;
+        return Code_State().arrayIndexError.set ? 0 : 1;
       }
       if (f->self == nullptr) return 1;
       return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
@@ -336,11 +338,11 @@ const char* ObjectName(int32_t index) {
 // The reports of a failed read or write, kept out of the handlers' hot paths.
 [[gnu::cold, gnu::noinline]] void PushFailed(VMFrame* f, int32_t designator, int32_t id, int32_t index) {
   const char* name = Code_Variable_GetName(id);
-  if (g_ArrayIndexError.set) {
+  const SArrayIndexError& bad = Code_State().arrayIndexError;
+  if (bad.set) {
     VM_ExecError(f, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-                 g_ArrayIndexError.row, g_ArrayIndexError.column, g_ArrayIndexError.rowCount,
-                 g_ArrayIndexError.rowLength, designator, name, id, index);
-  } else if (g_InstanceNotFound || designator == DESIGNATOR_NOONE) {
+                 bad.row, bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
+  } else if (Code_State().instanceNotFound || designator == DESIGNATOR_NOONE) {
     VM_ExecError(f, "Unable to find any instance for object index '%d' name '%s'", designator,
                  ObjectName(designator));
   } else {
@@ -352,12 +354,12 @@ const char* ObjectName(int32_t index) {
 [[gnu::cold, gnu::noinline]] void PopFailed(VMFrame* f, int32_t stored, int32_t designator, int32_t id,
                                             int32_t index) {
   const char* name = Code_Variable_GetName(id);
+  const SArrayIndexError& bad = Code_State().arrayIndexError;
   if (stored < 0) {
     VM_ExecError(f, "Pop :: Execution Error - Variable references invalid object (%d).%s", designator, name);
-  } else if (g_ArrayIndexError.set) {
+  } else if (bad.set) {
     VM_ExecError(f, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-                 g_ArrayIndexError.row, g_ArrayIndexError.column, g_ArrayIndexError.rowCount,
-                 g_ArrayIndexError.rowLength, designator, name, id, index);
+                 bad.row, bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
   } else {
     VM_ExecError(f, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
   }
@@ -415,8 +417,8 @@ bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node
   if (n < 0 || n >= VM_StringCount()) return false;
   // The stack would have had to grow on the way (which may fail); the step budget would run out.
   if (sp - f->stackBase - static_cast<ptrdiff_t>(sizeof(SValue) + sizeof(char*)) < kStackMargin) return false;
-  if (g_CodeStepBudget >= 0 && g_CodeStepBudget < 3) return false;
-  if (g_CodeStepBudget >= 0) g_CodeStepBudget -= 3;
+  if (Code_State().codeStepBudget >= 0 && Code_State().codeStepBudget < 3) return false;
+  if (Code_State().codeStepBudget >= 0) Code_State().codeStepBudget -= 3;
 
   const char* tail = VM_GetString(n);
   char* text = node->value.str;
@@ -434,8 +436,8 @@ bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node
   text[length + tailLength] = '\0';
   node->value.str = text;
   node->value.kind = VALUE_STRING;
-  g_ArrayIndexError.set = false;
-  g_InstanceNotFound = false;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
   f->instructionStart = at + 12;
   f->pc = at + kSpan;
   return true;
@@ -471,8 +473,8 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
   sp = ReadReference(word, ref, sp, &index, &designator, &entries);
   f->typeCount -= entries;
 
-  g_ArrayIndexError.set = false;
-  g_InstanceNotFound = false;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
   if (SVariableNode* node = LocalNode(f, designator, id)) {
     const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
     if (from != nullptr && IsPlainKind(Value_Kind(from))) {
@@ -613,7 +615,7 @@ inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index
   }
   dst->v64 = value->v64;
   dst->kind = value->kind;
-  g_ArrayIndexError.set = false;
+  Code_State().arrayIndexError.set = false;
   return true;
 }
 
@@ -659,16 +661,16 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   const int8_t slot = ArgumentSlot(f, id);
   SValue value;
   if (slot == kArgumentCountSlot) {
-    value = RealValue(g_ArgumentCount);
-  } else if (slot >= 0 && IsPlainKind(Value_Kind(&g_Arguments[slot]))) {
-    value.v64 = g_Arguments[slot].v64;
+    value = RealValue(Code_State().argumentCount);
+  } else if (slot >= 0 && IsPlainKind(Value_Kind(&Code_State().arguments[slot]))) {
+    value.v64 = Code_State().arguments[slot].v64;
     value.flags = 0;
-    value.kind = g_Arguments[slot].kind;
+    value.kind = Code_State().arguments[slot].kind;
   } else {
     return nullptr;
   }
-  g_ArrayIndexError.set = false;
-  g_InstanceNotFound = false;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
   sp -= sizeof(SValue);
   VM_Store(sp, value);
   VM_PushType(f, VMT_VARIABLE);
@@ -698,11 +700,11 @@ inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVa
   }
   const int8_t slot = ArgumentSlot(f, id);
   if (slot == kArgumentCountSlot) {
-    *out = g_ArgumentCount;
+    *out = Code_State().argumentCount;
     return true;
   }
-  if (slot < 0 || Value_Kind(&g_Arguments[slot]) != VALUE_REAL) return false;
-  *out = g_Arguments[slot].val;
+  if (slot < 0 || Value_Kind(&Code_State().arguments[slot]) != VALUE_REAL) return false;
+  *out = Code_State().arguments[slot].val;
   return true;
 }
 
@@ -715,7 +717,7 @@ inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVa
 inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f,
                                  const uint8_t* code, int32_t codeSize, int32_t* pc) {
   const int32_t at = *pc;
-  if (g_CodeStepBudget >= 0 || at > codeSize - 8 ||
+  if (Code_State().codeStepBudget >= 0 || at > codeSize - 8 ||
       sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) {
     return nullptr;
   }
@@ -748,7 +750,7 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
       break;
     default: {
       const double diff = a - b;
-      const double e = Math_Epsilon;
+      const double e = Code_State().mathEpsilon;
       int32_t result;
       switch (op) {
         case VM_SLT: result = diff < -e; break;
@@ -758,8 +760,8 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
         case VM_SGE: result = diff >= -e; break;
         default: result = diff > e; break;
       }
-      g_ArrayIndexError.set = false;
-      g_InstanceNotFound = false;
+      Code_State().arrayIndexError.set = false;
+      Code_State().instanceNotFound = false;
       if (next <= codeSize - 4) {
         const uint32_t branch = VM_Load<uint32_t>(code + next);
         const uint8_t branchOp = VM_WordOp(branch);
@@ -780,8 +782,8 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
       return sp;
     }
   }
-  g_ArrayIndexError.set = false;
-  g_InstanceNotFound = false;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
   if (next <= codeSize - 4) {
     const uint32_t after = VM_Load<uint32_t>(code + next);
     if ((after & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
@@ -824,8 +826,8 @@ inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand
   if (node == nullptr) return nullptr;
   const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
   if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
-  g_ArrayIndexError.set = false;
-  g_InstanceNotFound = false;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
   SValue value;
   value.v64 = from->v64;
   value.flags = 0;
@@ -900,7 +902,7 @@ uint8_t* Pop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
     VM_ExecError(f, "Pop :: Execution Engine");
     return start;
   }
-  g_ArrayIndexError.set = false;
+  Code_State().arrayIndexError.set = false;
   const int32_t stored = WriteVariable(f, designator, id, index, &value);
   if (stored == 1) {
     Value_FreePayload(&value);
@@ -1051,7 +1053,7 @@ uint8_t* DoJumpFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   ArgumentCopy args(sp, argc);
   SValue result = RealValue(0.0);
-  g_CurrentBuiltin = id;
+  Code_State().currentBuiltin = id;
   const SBuiltinFunction& entry = Function_GetEntry(id);
   if (Core_State().launch.traceCalls) DebugConsole.Output("func call = %s\n", entry.name);
   {
@@ -1065,15 +1067,16 @@ uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
 uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   ArgumentCopy args(sp, argc);
   SValue result = RealValue(0.0);
-  const int32_t count = g_ArgumentCount;
-  g_ArgumentCount = argc;
+  const int32_t count = Code_State().argumentCount;
+  Code_State().argumentCount = argc;
   VM_State().interpreter.hooks.perform(index, f->self, f->other, argc, &result, args.items());
-  g_ArgumentCount = count;
+  Code_State().argumentCount = count;
   args.Release();
   return PushCallResult(f, sp, argc, &result);
 }
 
 uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+  SCodeState& codeState = Code_State();
   const int32_t index = id - VM_SCRIPT_ID_BASE;
   CCode* code = nullptr;
   const char* scriptName = nullptr;
@@ -1100,7 +1103,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   VMCallRecord rec;  // the fixed part; the saved arguments are written straight from their slots
   rec.pc = f->pc;
   rec.zero = f->zero;
-  rec.argCount = g_ArgumentCount;
+  rec.argCount = codeState.argumentCount;
   rec.levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
   rec.levelTypes = f->levelTypes;
   rec.codeSize = f->codeSize;
@@ -1111,12 +1114,13 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   rec.text = f->text;
   rec.name = f->name;
   rec.locals = f->locals;
-  rec.savedArrays = AnyArray(g_Arguments) ? 1 : 0;
+  rec.savedArrays = AnyArray(codeState.arguments) ? 1 : 0;
   std::memcpy(record, static_cast<const void*>(&rec), offsetof(VMCallRecord, args));
-  std::memcpy(SavedArgumentAddress(record, 0), static_cast<const void*>(g_Arguments), sizeof(g_Arguments));
+  std::memcpy(SavedArgumentAddress(record, 0), static_cast<const void*>(codeState.arguments),
+              sizeof(codeState.arguments));
   if (rec.savedArrays != 0) {
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      SValue* slot = &g_Arguments[i];
+      SValue* slot = &codeState.arguments[i];
       if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr && slot->arr->owner == slot) {
         slot->arr->owner = reinterpret_cast<SValue*>(SavedArgumentAddress(record, i));
       }
@@ -1125,8 +1129,8 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   // Unused slots read as real 0.0 (all bits zero). Stack values are never array owners, so the
   // arguments carry no owner mark to move.
   static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
-  std::memset(static_cast<void*>(g_Arguments), 0, sizeof(g_Arguments));
-  for (int32_t i = 0; i < argc; ++i) g_Arguments[i] = args[i];
+  std::memset(static_cast<void*>(codeState.arguments), 0, sizeof(codeState.arguments));
+  for (int32_t i = 0; i < argc; ++i) codeState.arguments[i] = args[i];
   f->typeCount -= argc;
   VM_PushType(f, VMS_CALL);
   f->levelBase = record;
@@ -1138,7 +1142,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   f->text = code->textCopy;
   f->name = scriptName != nullptr ? scriptName : code->name;
   f->pc = 0;
-  g_ArgumentCount = argc;
+  codeState.argumentCount = argc;
   f->locals = Pool_Take();
   ++f->depth;
   if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, code->index);  // closed by the return
@@ -1234,7 +1238,7 @@ void Run(VMFrame* f) {
   int32_t pc = f->pc;
   // Only handlers move the stack or set a step budget: both are read again after each.
   const uint8_t* low = f->stackBase + kStackMargin;
-  bool counting = g_CodeStepBudget >= 0;
+  bool counting = Code_State().codeStepBudget >= 0;
   for (;;) {
     if (pc >= codeSize) {
       f->pc = pc;
@@ -1255,13 +1259,13 @@ void Run(VMFrame* f) {
     }
     const int32_t start = pc;
     if (counting) {
-      if (g_CodeStepBudget == 0) {
+      if (Code_State().codeStepBudget == 0) {
         f->pc = pc;
         f->instructionStart = start;
         VM_ExecError(f, "Step budget exhausted");
         break;
       }
-      --g_CodeStepBudget;
+      --Code_State().codeStepBudget;
     }
     uint32_t word = VM_Load<uint32_t>(code + pc);
     pc += 4;
@@ -1354,7 +1358,7 @@ void Run(VMFrame* f) {
     codeSize = f->codeSize;
     pc = f->pc;
     low = f->stackBase + kStackMargin;
-    counting = g_CodeStepBudget >= 0;
+    counting = Code_State().codeStepBudget >= 0;
   }
   f->sp = sp;
 }
@@ -1387,10 +1391,10 @@ class RunScope {
   explicit RunScope(VMFrame* f)
       : m_frame(f),
         m_previous(VMFrame_SetCurrent(f)),
-        m_argCount(g_ArgumentCount),
+        m_argCount(Code_State().argumentCount),
         m_poolTop(VM_State().interpreter.poolTop) {}
   ~RunScope() {
-    g_ArgumentCount = m_argCount;
+    Code_State().argumentCount = m_argCount;
     if (m_frame->locals != nullptr) {
       SInterpreterState& s = VM_State().interpreter;
       while (s.poolTop > m_poolTop) Pool_Release((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);

@@ -15,7 +15,7 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/Code/VM_Frame.h"
 #include "runner/Code/Value.h"
@@ -236,7 +236,7 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
     return nullptr;
   }
   const double diff = a - b;
-  const double e = Math_Epsilon;
+  const double e = Code_State().mathEpsilon;
   int32_t result;
   switch (VM_WordOp(word)) {
     case VM_SLT: result = diff < -e; break;

@@ -1,3 +1,4 @@
+#include "runner/Code/Code_State.h"
 #include "runner/Variable/Variable_Main.h"
 
 #include "runner/Code/VM_Error.h"
@@ -79,8 +80,8 @@ bool Variable_GetValue(CInstance* instance, int32_t id, int32_t index, SValue* r
   }
   // An instance whose variables live in compiled slots has none by id: the read is that of a
   // variable never set, as a list would answer it.
-  g_ArrayIndexError.set = false;
-  g_InstanceNotFound = false;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
   return CVariableList::ReadUnset(result);
 }
 
@@ -97,10 +98,10 @@ bool Variable_SetValue(CInstance* instance, int32_t id, int32_t index, SValue* v
 // ---- By target ------------------------------------------------------------------------------------
 
 bool Variable_GetFromTarget(int32_t target, int32_t id, int32_t index, SValue* result) {
-  g_InstanceNotFound = false;
+  Code_State().instanceNotFound = false;
   CInstance* instance = FindReadTarget(target);
   if (instance == nullptr) {
-    g_InstanceNotFound = true;
+    Code_State().instanceNotFound = true;
     return false;
   }
   return Variable_GetValue(instance, id, index, result);

@@ -8,6 +8,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Frame.h"
 #include "runner/Shader/Shader_State.h"
@@ -53,14 +54,14 @@ VMFrameLevel WithoutLines(const char* codeName) {
 }
 
 void ResetErrorState() {
-  MEM_FREE(g_CodeErrorText);
-  g_CodeErrorText = nullptr;
-  MEM_FREE(g_ErrorLast);
-  g_ErrorLast = nullptr;
-  g_CodeErrorFlag = false;
-  g_ErrorOccurred = false;
-  g_ErrorAborting = false;
-  g_SuppressErrors = false;
+  MEM_FREE(Code_State().codeErrorText);
+  Code_State().codeErrorText = nullptr;
+  MEM_FREE(Code_State().errorLast);
+  Code_State().errorLast = nullptr;
+  Code_State().codeErrorFlag = false;
+  Code_State().errorOccurred = false;
+  Code_State().errorAborting = false;
+  Code_State().suppressErrors = false;
   Core_State().launch.showErrors = true;
   Core_State().launch.debugMode = false;
   Core_State().abortOnAllErrors = false;
@@ -87,7 +88,7 @@ class CodeErrorTest : public ::testing::Test {
   }
 
   // The run-time report as it was kept for error_last.
-  static std::string LastError() { return g_ErrorLast ? g_ErrorLast : "<none>"; }
+  static std::string LastError() { return Code_State().errorLast ? Code_State().errorLast : "<none>"; }
 
   test::ScopedTestHost host;
   test::ScopedConsoleCapture console;
@@ -124,9 +125,9 @@ TEST_F(CodeErrorTest, CompileErrorNamesLineAndColumn) {
     CCode code(c.source, c.expression);
     Code_Error_ClearSource();
     Code_Error_Compile(&code, c.position, "bad");
-    EXPECT_TRUE(g_CodeErrorFlag);
-    ASSERT_NE(g_CodeErrorText, nullptr);
-    EXPECT_EQ(std::string(g_CodeErrorText), c.expected);
+    EXPECT_TRUE(Code_State().codeErrorFlag);
+    ASSERT_NE(Code_State().codeErrorText, nullptr);
+    EXPECT_EQ(std::string(Code_State().codeErrorText), c.expected);
   }
 }
 
@@ -134,16 +135,18 @@ TEST_F(CodeErrorTest, FirstSourceErrorStaysUntilCleared) {
   CCode code("a = 1\nb = 2", false);
   Code_Error_Compile(&code, 0, "first");
   Code_Error_Compile(&code, 7, "second");
-  EXPECT_EQ(std::string(g_CodeErrorText), "Error in code at line 1:\n   a = 1\n\nat position 1: first");
+  EXPECT_EQ(std::string(Code_State().codeErrorText),
+            "Error in code at line 1:\n   a = 1\n\nat position 1: first");
 
   Code_Error_ClearSource();
-  EXPECT_FALSE(g_CodeErrorFlag);
-  EXPECT_NE(g_CodeErrorText, nullptr) << "the text stays readable after the flag is cleared";
+  EXPECT_FALSE(Code_State().codeErrorFlag);
+  EXPECT_NE(Code_State().codeErrorText, nullptr) << "the text stays readable after the flag is cleared";
   Code_Error_Compile(&code, 7, "second");
-  EXPECT_EQ(std::string(g_CodeErrorText), "Error in code at line 2:\n   b = 2\n\nat position 2: second");
+  EXPECT_EQ(std::string(Code_State().codeErrorText),
+            "Error in code at line 2:\n   b = 2\n\nat position 2: second");
   // Source errors are recorded for the caller, never shown.
   EXPECT_TRUE(host.errorBoxes.empty());
-  EXPECT_FALSE(g_ErrorOccurred);
+  EXPECT_FALSE(Code_State().errorOccurred);
 }
 
 // --- the run-time report ---------------------------------------------------------------------------
@@ -274,15 +277,15 @@ TEST_F(CodeErrorTest, IgnoreGoesOnAndAbortEndsTheGame) {
   EXPECT_TRUE(host.errorBoxCanIgnore[0]);
   EXPECT_EQ(host.errorBoxes[0].rfind(kDialogHead + std::string(92, '#') + "\r\nERROR in\r\n", 0), 0u);
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
-  EXPECT_FALSE(g_ErrorAborting);
-  EXPECT_TRUE(g_ErrorOccurred);
+  EXPECT_FALSE(Code_State().errorAborting);
+  EXPECT_TRUE(Code_State().errorOccurred);
   EXPECT_NE(console.text.find("ERROR!!! :: " + LastError() + "\n"), std::string::npos);
 
   host.abortAnswer = true;
   Code_Error_Report("boom again", false);
   EXPECT_EQ(host.errorBoxes.size(), 2u);
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
-  EXPECT_TRUE(g_ErrorAborting);
+  EXPECT_TRUE(Code_State().errorAborting);
 }
 
 TEST_F(CodeErrorTest, FatalAndEveryErrorAbortsOfferNoIgnore) {
@@ -297,7 +300,7 @@ TEST_F(CodeErrorTest, FatalAndEveryErrorAbortsOfferNoIgnore) {
   ASSERT_EQ(host.errorBoxCanIgnore.size(), 2u);
   EXPECT_FALSE(host.errorBoxCanIgnore[1]);
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
-  EXPECT_TRUE(g_ErrorAborting);
+  EXPECT_TRUE(Code_State().errorAborting);
 }
 
 TEST_F(CodeErrorTest, AfterAbortLaterErrorsAreNotShown) {
@@ -316,20 +319,20 @@ TEST_F(CodeErrorTest, NoErrorsOptionOnlyLogs) {
   EXPECT_TRUE(host.errorBoxes.empty());
   EXPECT_NE(console.text.find("ERROR!!! :: " + kHash + "ERROR in\n"), std::string::npos);
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
-  EXPECT_TRUE(g_ErrorOccurred);
+  EXPECT_TRUE(Code_State().errorOccurred);
 
   Code_Error_Report("fatal boom", true);
   EXPECT_TRUE(host.errorBoxes.empty());
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_ABORT);
-  EXPECT_TRUE(g_ErrorAborting);
+  EXPECT_TRUE(Code_State().errorAborting);
 }
 
 TEST_F(CodeErrorTest, SuppressedErrorsAreRecordedButNotLogged) {
-  g_SuppressErrors = true;
+  Code_State().suppressErrors = true;
   Core_State().launch.showErrors = false;
   Code_Error_Show("quiet", false);
   EXPECT_EQ(console.text.find("ERROR!!!"), std::string::npos);
-  EXPECT_TRUE(g_ErrorOccurred);
+  EXPECT_TRUE(Code_State().errorOccurred);
   EXPECT_EQ(LastError(), "quiet");
   // error_last is replaced, not appended to.
   Code_Error_Show("quieter", false);
@@ -425,7 +428,7 @@ TEST_F(CodeErrorDumpTest, NoDumpsWhenErrorsAreOnlyLoggedOrAborting) {
   EXPECT_EQ(console.text.find("Variables : "), std::string::npos);
 
   Core_State().launch.showErrors = true;
-  g_ErrorAborting = true;
+  Code_State().errorAborting = true;
   Code_Error_Report("boom", false);
   EXPECT_EQ(console.text.find("Variables : "), std::string::npos);
 }

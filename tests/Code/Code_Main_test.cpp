@@ -7,7 +7,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_State.h"
@@ -40,7 +40,7 @@ class CodeMain : public ::testing::Test {
     // The error module keeps its last texts in blocks of its own; have them before counting.
     CCode warmUp("x", true);
     Code_Error_Compile(&warmUp, 0, "");
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     g_calls.clear();
     Core_State().launch.oldExec = false;
     Code_SetCompiledTable(kTable, 3);
@@ -49,10 +49,13 @@ class CodeMain : public ::testing::Test {
   void TearDown() override {
     Code_Finalize();
     Core_State().launch.oldExec = false;
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     EXPECT_EQ(MemoryManager_BlocksInUse(), m_blocks) << "memory-manager blocks leaked";
   }
-  static std::string Recorded() { return g_CodeErrorFlag && g_CodeErrorText ? g_CodeErrorText : ""; }
+  static std::string Recorded() {
+    const SCodeState& s = Code_State();
+    return s.codeErrorFlag && s.codeErrorText ? s.codeErrorText : "";
+  }
 
   test::ScopedTestHost m_host;
   CInstance m_self, m_other;
@@ -91,9 +94,9 @@ TEST_F(CodeMain, NativeCodeIsCalledWithSelfAndOtherInBothModes) {
   for (bool oldExec : {false, true}) {
     Core_State().launch.oldExec = oldExec;
     g_calls.clear();
-    g_CodeErrorFlag = true;  // a stale error is forgotten when code starts
+    Code_State().codeErrorFlag = true;  // a stale error is forgotten when code starts
     EXPECT_TRUE(Code_Execute(&m_self, &m_other, step, &result));
-    EXPECT_FALSE(g_CodeErrorFlag);
+    EXPECT_FALSE(Code_State().codeErrorFlag);
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(g_calls[0].function, 0);
     EXPECT_EQ(g_calls[0].self, &m_self);
@@ -128,7 +131,7 @@ TEST_F(CodeMain, UncompiledCodeFailsInBothModes) {
   CCode code("x = 1", false);
   for (bool oldExec : {false, true}) {
     Core_State().launch.oldExec = oldExec;
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     ScopedValue result;
     EXPECT_FALSE(Code_Execute(&m_self, &m_other, &code, &result));
     EXPECT_EQ(Recorded(), "Error in code at line 1:\n   x = 1\n\nat position 1: "
@@ -139,7 +142,7 @@ TEST_F(CodeMain, UncompiledCodeFailsInBothModes) {
   Core_State().launch.oldExec = false;
   ScopedValue result;
   EXPECT_TRUE(Code_Execute(&m_self, &m_other, &code, &result));
-  EXPECT_FALSE(g_CodeErrorFlag);
+  EXPECT_FALSE(Code_State().codeErrorFlag);
 }
 
 TEST_F(CodeMain, TreeModeNeedsBothInstances) {
@@ -163,12 +166,12 @@ TEST_F(CodeMain, FailuresReachTheCallerAsReportOrResult) {
   const int64_t before = MemoryManager_BlocksInUse();
   test::ScopedConsoleCapture console;
   EXPECT_FALSE(Code_ExecuteChecked(&m_self, &m_other, &code, &result));
-  EXPECT_FALSE(g_CodeErrorFlag);
+  EXPECT_FALSE(Code_State().codeErrorFlag);
   ASSERT_EQ(m_host.errorBoxes.size(), 1u);
   EXPECT_NE(m_host.errorBoxes[0].find("Internal Error: Executing non-compiled code->"), std::string::npos);
   // The report keeps the last error's text for error_last: account for that block.
   m_blocks += MemoryManager_BlocksInUse() - before;
-  g_ErrorAborting = false;
+  Code_State().errorAborting = false;
 }
 
 TEST_F(CodeMain, CompileNamesTheCodeAndRefusesToRecompile) {
@@ -183,7 +186,7 @@ TEST_F(CodeMain, CompileNamesTheCodeAndRefusesToRecompile) {
   EXPECT_STREQ(code.name, "short");
 
   code.compiled = true;
-  g_CodeErrorFlag = false;
+  Code_State().codeErrorFlag = false;
   EXPECT_FALSE(code.Compile("again"));
   EXPECT_NE(Recorded().find("Internal Error: Recompiling compiled code."), std::string::npos);
   EXPECT_STREQ(code.name, "again");
@@ -231,11 +234,11 @@ TEST_F(CodeMain, TableGrowsFromNothingWithoutAGameCodeCount) {
 }
 
 TEST_F(CodeMain, FreeArgumentsReleasesTheSixteenSlots) {
-  Value_SetString(&g_Arguments[0], "first");
-  Value_SetString(&g_Arguments[15], "last");
-  valuetest::FillRow(&g_Arguments[7], 0, {1});
+  Value_SetString(&Code_State().arguments[0], "first");
+  Value_SetString(&Code_State().arguments[15], "last");
+  valuetest::FillRow(&Code_State().arguments[7], 0, {1});
   Code_FreeArguments();
-  for (const SValue& argument : g_Arguments) EXPECT_EQ(argument.kind, VALUE_UNDEFINED);
+  for (const SValue& argument : Code_State().arguments) EXPECT_EQ(argument.kind, VALUE_UNDEFINED);
 }
 
 }  // namespace

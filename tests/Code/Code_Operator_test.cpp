@@ -7,6 +7,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Operator.h"
+#include "runner/Code/Code_State.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -50,20 +51,20 @@ class CodeOperator : public valuetest::ValueTest {
  protected:
   void SetUp() override {
     // The error module keeps one text block for the last error; have it before counting blocks.
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     Code_Error_Compile(&m_code, 0, "");
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     ValueTest::SetUp();
   }
   void TearDown() override {
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     ValueTest::TearDown();
   }
   // The message part of the recorded source error.
   static std::string Recorded() {
-    if (!g_CodeErrorFlag || g_CodeErrorText == nullptr) return "";
+    if (!Code_State().codeErrorFlag || Code_State().codeErrorText == nullptr) return "";
     const std::string prefix = "Error in expression: x\n position 1: ";
-    const std::string text = g_CodeErrorText;
+    const std::string text = Code_State().codeErrorText;
     return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
   }
   void Check(bool ok, SValue* left, const Expect& e) {
@@ -73,7 +74,7 @@ class CodeOperator : public valuetest::ValueTest {
       return;
     }
     ASSERT_TRUE(ok) << Recorded();
-    EXPECT_FALSE(g_CodeErrorFlag);
+    EXPECT_FALSE(Code_State().codeErrorFlag);
     if (e.value.kind == Operand::kString) {
       ASSERT_EQ(left->kind, VALUE_STRING);
       EXPECT_STREQ(left->str ? left->str : "", e.value.text);
@@ -178,7 +179,7 @@ TEST_F(CodeOperator, Binary) {
   int line = 0;
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << "row " << line++ << " op " << row.op);
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     ScopedValue left, right;
     Set(&left, row.left);
     Set(&right, row.right);
@@ -207,7 +208,7 @@ TEST_F(CodeOperator, Unary) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(::testing::Message() << "op " << row.op);
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     ScopedValue value;
     Set(&value, row.value);
     Check(Code_Operator_Unary(&m_code, 0, row.op, &value), &value, row.expect);
@@ -220,8 +221,8 @@ TEST_F(CodeOperator, ErrorsNameTheSourcePosition) {
   Value_SetReal(&left, 1);
   Value_SetReal(&right, 0);
   ASSERT_FALSE(Code_Operator_Binary(&code, 2, OPERATOR_DIVIDE, &left, &right));
-  ASSERT_NE(g_CodeErrorText, nullptr);
-  EXPECT_STREQ(g_CodeErrorText, "Error in expression: a / b\n position 3: Division by 0.");
+  ASSERT_NE(Code_State().codeErrorText, nullptr);
+  EXPECT_STREQ(Code_State().codeErrorText, "Error in expression: a / b\n position 3: Division by 0.");
   EXPECT_EQ(left->val, 1);  // a failed operator leaves the left alone
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_State.h"
 #include "tests/support/ValueTestSupport.h"
@@ -79,12 +80,12 @@ TEST_F(VariableList, UnsetReadFollowsTheUninitialisedOption) {
     CVariableList list;
     ScopedValue result;
     Value_SetString(&result, "old payload is released");
-    g_InstanceNotFound = true;
-    g_ArrayIndexError.set = true;
+    Code_State().instanceNotFound = true;
+    Code_State().arrayIndexError.set = true;
     EXPECT_EQ(list.Get(Id("hp"), ARRAY_INDEX_NONE, &result), c.answer);
     EXPECT_EQ(RealOf(result.v), c.value);
-    EXPECT_FALSE(g_InstanceNotFound);
-    EXPECT_FALSE(g_ArrayIndexError.set);
+    EXPECT_FALSE(Code_State().instanceNotFound);
+    EXPECT_FALSE(Code_State().arrayIndexError.set);
     EXPECT_EQ(list.Count(), 0) << "a read adds nothing";
   }
 }
@@ -111,10 +112,10 @@ TEST_F(VariableList, SetAndGetWholeValuesAndElements) {
   ASSERT_TRUE(list.Get(Id("items"), 1 * ARRAY_ROW_STRIDE + 0, &r));  // growth is zero-filled
   EXPECT_EQ(RealOf(r.v), 0.0);
   EXPECT_FALSE(list.Get(Id("items"), 5 * ARRAY_ROW_STRIDE, &r));
-  EXPECT_TRUE(g_ArrayIndexError.set);
+  EXPECT_TRUE(Code_State().arrayIndexError.set);
   ASSERT_TRUE(list.Get(Id("items"), ARRAY_INDEX_NONE, &r));
   EXPECT_EQ(Value_Kind(&r.v), VALUE_ARRAY);
-  EXPECT_FALSE(g_ArrayIndexError.set) << "each read starts clear";
+  EXPECT_FALSE(Code_State().arrayIndexError.set) << "each read starts clear";
 }
 
 TEST_F(VariableList, CollidingIdsShareABucketButStayApart) {

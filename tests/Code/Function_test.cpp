@@ -1,4 +1,5 @@
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Function/Function_Registrars.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST_F(FunctionTest, ArgCountByIdRange) {
 
 TEST_F(FunctionTest, NumericGettersConvertAndReportWrongKinds) {
   Function_Add("probe_fn", Nop, -1);
-  g_CurrentBuiltin = 0;
+  Code_State().currentBuiltin = 0;
   int marker = 0;
   SValue text = Value_Undefined();
   Value_SetString(&text, "12");
@@ -183,7 +184,7 @@ TEST_F(FunctionTest, NumericGettersConvertAndReportWrongKinds) {
 
 TEST_F(FunctionTest, StringGetterReturnsTheArgumentsOwnText) {
   Function_Add("str_fn", Nop, -1);
-  g_CurrentBuiltin = 0;
+  Code_State().currentBuiltin = 0;
   SValue args[2] = {Real(5), Value_Undefined()};
   Value_SetString(&args[1], "hello");
   test::ScopedErrorRecorder errors;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
 #include "tests/support/ValueTestSupport.h"
@@ -226,12 +227,12 @@ TEST_F(ValueEqual, ByKind) {
 }
 
 TEST_F(ValueEqual, ZeroEpsilonStillMatchesEqualReals) {
-  Math_Epsilon = 0;
+  Code_State().mathEpsilon = 0;
   const SValue half = valuetest::Real(0.5), otherHalf = valuetest::Real(0.5);
   const SValue sum = valuetest::Real(0.1 + 0.2), third = valuetest::Real(0.3);
   EXPECT_TRUE(Value_Equal(&half, &otherHalf));
   EXPECT_FALSE(Value_Equal(&sum, &third));
-  Math_Epsilon = 1e-3;
+  Code_State().mathEpsilon = 1e-3;
   const SValue near = valuetest::Real(0.5009);
   EXPECT_TRUE(Value_Equal(&half, &near));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Value.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -251,17 +252,17 @@ TEST_F(ValueElements, ReadElementCopiesOrReportsTheBadIndex) {
       {64000, false, 0, 2, 0, -1},     {-32000, false, 0, -1, 0, -1},
   };
   for (const Case& c : cases) {
-    g_ArrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
+    Code_State().arrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
     Value_SetString(&result, "old result");
     EXPECT_EQ(Value_ReadElement(&result, &a, c.index), c.ok) << c.index;
     EXPECT_EQ(result->kind, VALUE_REAL) << c.index;
     EXPECT_EQ(result->val, c.value) << c.index;
-    EXPECT_EQ(g_ArrayIndexError.set, !c.ok) << c.index;
+    EXPECT_EQ(Code_State().arrayIndexError.set, !c.ok) << c.index;
     if (!c.ok) {
-      EXPECT_EQ(g_ArrayIndexError.row, c.row) << c.index;
-      EXPECT_EQ(g_ArrayIndexError.column, c.column) << c.index;
-      EXPECT_EQ(g_ArrayIndexError.rowCount, 2) << c.index;
-      EXPECT_EQ(g_ArrayIndexError.rowLength, c.rowLength) << c.index;
+      EXPECT_EQ(Code_State().arrayIndexError.row, c.row) << c.index;
+      EXPECT_EQ(Code_State().arrayIndexError.column, c.column) << c.index;
+      EXPECT_EQ(Code_State().arrayIndexError.rowCount, 2) << c.index;
+      EXPECT_EQ(Code_State().arrayIndexError.rowLength, c.rowLength) << c.index;
     }
   }
 
@@ -269,8 +270,8 @@ TEST_F(ValueElements, ReadElementCopiesOrReportsTheBadIndex) {
   ScopedValue bare;
   bare->kind = VALUE_ARRAY;
   EXPECT_FALSE(Value_ReadElement(&result, &bare, 0));
-  EXPECT_EQ(g_ArrayIndexError.rowCount, 0);
-  EXPECT_EQ(g_ArrayIndexError.rowLength, -1);
+  EXPECT_EQ(Code_State().arrayIndexError.rowCount, 0);
+  EXPECT_EQ(Code_State().arrayIndexError.rowLength, -1);
 }
 
 TEST_F(ValueElements, ReadElementSharesNestedArraysAndDuplicatesText) {
@@ -319,11 +320,11 @@ TEST_F(ValueElements, WriteElementStoresCopiesAndRecordsNegativeIndexes) {
   EXPECT_EQ(inner->arr->refcount, 2);
 
   Value_WriteElement(&a, &text, -1);
-  EXPECT_TRUE(g_ArrayIndexError.set);
-  EXPECT_EQ(g_ArrayIndexError.row, 0);
-  EXPECT_EQ(g_ArrayIndexError.column, -1);
-  EXPECT_EQ(g_ArrayIndexError.rowCount, 2);
-  EXPECT_EQ(g_ArrayIndexError.rowLength, 1);
+  EXPECT_TRUE(Code_State().arrayIndexError.set);
+  EXPECT_EQ(Code_State().arrayIndexError.row, 0);
+  EXPECT_EQ(Code_State().arrayIndexError.column, -1);
+  EXPECT_EQ(Code_State().arrayIndexError.rowCount, 2);
+  EXPECT_EQ(Code_State().arrayIndexError.rowLength, 1);
   EXPECT_EQ(a->arr->rows[0].length, 1);
 }
 

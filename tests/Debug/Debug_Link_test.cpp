@@ -18,6 +18,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/VM/Debugger_Break.h"
@@ -55,7 +56,7 @@ class DebugLinkTest : public ::testing::Test {
     VM_Init();
     Variable_PrepareGlobals();
     m_script = Script_AddText("scr_debug", "var a;\na = 1;\na = a + 2;\ndbg_result = a * 10;\n");
-    ASSERT_GE(m_script, 0) << (g_CodeErrorText != nullptr ? g_CodeErrorText : "");
+    ASSERT_GE(m_script, 0) << (Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "");
     m_world.AddObject(0, "obj_debug");
     m_self = m_world.AddInstance(0);
     m_self->x = 12.5f;
@@ -78,7 +79,7 @@ class DebugLinkTest : public ::testing::Test {
     Script_FreeAll();
     Code_FreeArguments();
     VM_FreeEnvList();
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
   }
 
   // One frame of the game: the script, unless the debugger holds the game.

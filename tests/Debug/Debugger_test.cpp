@@ -14,6 +14,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Debug/Debug_Link.h"
@@ -42,7 +43,7 @@ class BreakpointTest : public ::testing::Test {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "a = " + std::to_string(i) + ";\n";
     m_script = Script_AddText("scr_many", text.c_str());
-    ASSERT_GE(m_script, 0) << (g_CodeErrorText != nullptr ? g_CodeErrorText : "");
+    ASSERT_GE(m_script, 0) << (Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "");
     m_code = Script_Get(m_script)->GetCode()->vmCode;
     m_id = Debugger_ScriptCodeId(m_script);
   }

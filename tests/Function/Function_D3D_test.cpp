@@ -10,6 +10,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
@@ -57,13 +58,13 @@ class D3DBuiltins : public test::D3DRecording {
     test::D3DRecording::TearDown();
   }
   static void ResetErrors() {
-    MEM_FREE(g_ErrorLast);
-    g_ErrorLast = nullptr;
-    g_ErrorAborting = false;
-    g_ErrorOccurred = false;
+    MEM_FREE(Code_State().errorLast);
+    Code_State().errorLast = nullptr;
+    Code_State().errorAborting = false;
+    Code_State().errorOccurred = false;
     Core_State().newRoom = -1;
   }
-  static std::string LastError() { return g_ErrorLast != nullptr ? g_ErrorLast : ""; }
+  static std::string LastError() { return Code_State().errorLast != nullptr ? Code_State().errorLast : ""; }
 
   // Calls the built-in and leaves its result in `result`.
   SValue& Call(const char* name, std::vector<Arg> args = {}) {
@@ -82,7 +83,7 @@ class D3DBuiltins : public test::D3DRecording {
     }
     Value_Free(&result);
     result = Value_Undefined();
-    g_CurrentBuiltin = id;
+    Code_State().currentBuiltin = id;
     Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(values.size()),
                                    values.data());
     for (SValue& v : values) Value_Free(&v);

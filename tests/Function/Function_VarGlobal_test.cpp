@@ -10,7 +10,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Background/Background_Main.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_Options.h"
@@ -56,9 +56,9 @@ class GlobalVariables : public ::testing::Test {
   }
   void TearDown() override {
     FreeAll();
-    MEM_FREE(g_ErrorLast);
-    g_ErrorLast = nullptr;
-    g_ErrorOccurred = false;
+    MEM_FREE(Code_State().errorLast);
+    Code_State().errorLast = nullptr;
+    Code_State().errorOccurred = false;
     File_FreeWorkingDirectory();
   }
   static void FreeAll() {
@@ -166,8 +166,8 @@ TEST_F(GlobalVariables, RoomFlagsSpeedAndCaption) {
 
   EXPECT_FALSE(Set(nullptr, "room_speed", 0.4));
   EXPECT_EQ(Get(nullptr, "room_speed"), 30);
-  ASSERT_NE(g_ErrorLast, nullptr);
-  EXPECT_NE(std::string(g_ErrorLast).find("Trying to set the room speed to a value <= 0."),
+  ASSERT_NE(Code_State().errorLast, nullptr);
+  EXPECT_NE(std::string(Code_State().errorLast).find("Trying to set the room speed to a value <= 0."),
             std::string::npos);
   EXPECT_TRUE(Set(nullptr, "room_speed", 45.5));
   EXPECT_EQ(Get(nullptr, "room_speed"), 46);
@@ -347,8 +347,8 @@ TEST_F(GlobalVariables, InputVariablesGoThroughTheInputState) {
 
 TEST_F(GlobalVariables, ArgumentsCheckTheCountOnlyThroughArgument) {
   Load();
-  for (SValue& a : g_Arguments) Value_SetReal(&a, 0);
-  g_ArgumentCount = 2;
+  for (SValue& a : Code_State().arguments) Value_SetReal(&a, 0);
+  Code_State().argumentCount = 2;
   ASSERT_TRUE(Set(nullptr, "argument5", 2));
   EXPECT_TRUE(errors.errors.empty());
   EXPECT_EQ(Get(nullptr, "argument5"), 2);
@@ -366,14 +366,14 @@ TEST_F(GlobalVariables, ArgumentsCheckTheCountOnlyThroughArgument) {
   ASSERT_TRUE(Set(nullptr, "argument", 7, 1));
   EXPECT_EQ(Get(nullptr, "argument", 1), 7);
   ASSERT_TRUE(Set(nullptr, "argument", 8, 99));  // outside 0..15: slot 0
-  EXPECT_EQ(g_Arguments[0].val, 8);
+  EXPECT_EQ(Code_State().arguments[0].val, 8);
   EXPECT_EQ(Get(nullptr, "argument_count"), 2);
 
   Object_State().argumentRelative = true;
   EXPECT_EQ(Get(nullptr, "argument_relative"), 1);
   Object_State().argumentRelative = false;
-  for (SValue& a : g_Arguments) Value_Free(&a);
-  g_ArgumentCount = 0;
+  for (SValue& a : Code_State().arguments) Value_Free(&a);
+  Code_State().argumentCount = 0;
 }
 
 TEST_F(GlobalVariables, WorkingDirectoryIsTheGameFilesFolderComputedOnce) {
@@ -412,7 +412,8 @@ TEST_F(GlobalVariables, ScriptTextReadsAndWritesBuiltInVariables) {
   for (bool oldExec : {false, true}) {
     Core_State().launch.oldExec = oldExec;
     CCode code("x = 5; y = x + 1; direction = -90; speed = 2; alarm[12] = 4; lives = 0", false);
-    ASSERT_TRUE(code.Compile("builtins")) << (g_CodeErrorText != nullptr ? g_CodeErrorText : "");
+    ASSERT_TRUE(code.Compile("builtins"))
+        << (Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "");
     SValue result = Value_Undefined();
     Set(nullptr, "lives", 1);
     g_events.clear();

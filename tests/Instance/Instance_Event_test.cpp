@@ -8,6 +8,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Object/Object_State.h"
 #include "tests/support/ObjectTestSupport.h"
 #include "tests/support/FakeWorld.h"
 

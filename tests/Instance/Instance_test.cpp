@@ -5,6 +5,7 @@
 
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
+#include "runner/Instance/Instance_State.h"
 #include "tests/Instance/InstanceTestSupport.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
@@ -32,10 +33,10 @@ inline void FreeEverything() {
   Options_SetGameFile(nullptr);
   Options_SetLaunchedWithExit(false);
   Core_State().newRoom = ROOM_CODE_NONE;
-  g_ErrorAborting = false;
-  g_ErrorOccurred = false;
-  MemoryManager_Free(g_ErrorLast);  // what an unknown function's error report left
-  g_ErrorLast = nullptr;
+  Code_State().errorAborting = false;
+  Code_State().errorOccurred = false;
+  MemoryManager_Free(Code_State().errorLast);  // what an unknown function's error report left
+  Code_State().errorLast = nullptr;
   Core_State().launch.debugMode = false;
 }
 

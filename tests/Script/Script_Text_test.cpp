@@ -5,7 +5,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/MemoryManager.h"
@@ -29,8 +29,8 @@ class ScriptTextTest : public ::testing::TestWithParam<bool> {
     Script_FreeAll();
     Code_FreeArguments();
     VM_FreeEnvList();
-    g_ArgumentCount = 0;
-    g_CodeErrorFlag = false;
+    Code_State().argumentCount = 0;
+    Code_State().codeErrorFlag = false;
     Core_State().launch.oldExec = false;
   }
   CInstance m_self;
@@ -38,9 +38,9 @@ class ScriptTextTest : public ::testing::TestWithParam<bool> {
 
 TEST_P(ScriptTextTest, JoinsTheTableAndKeepsItsText) {
   const int32_t first = Script_AddText("scr_five", "return 5;");
-  ASSERT_EQ(first, 0) << (g_CodeErrorText ? g_CodeErrorText : "");
+  ASSERT_EQ(first, 0) << (Code_State().codeErrorText ? Code_State().codeErrorText : "");
   const int32_t second = Script_AddText("scr_twice", "return scr_five() * 2;");  // calls the first
-  ASSERT_EQ(second, 1) << (g_CodeErrorText ? g_CodeErrorText : "");
+  ASSERT_EQ(second, 1) << (Code_State().codeErrorText ? Code_State().codeErrorText : "");
   EXPECT_EQ(Script_Count(), 2);
   EXPECT_EQ(Script_FindByName("scr_twice"), 1);
   EXPECT_STREQ(Script_GetName(1), "scr_twice");
@@ -61,12 +61,12 @@ TEST_P(ScriptTextTest, JoinsTheTableAndKeepsItsText) {
 
 TEST_P(ScriptTextTest, ACompileErrorLeavesTheTableAsItWas) {
   ASSERT_EQ(Script_AddText("scr_ok", "return 1;"), 0);
-  g_CodeErrorFlag = true;  // an earlier error must not hide this one
+  Code_State().codeErrorFlag = true;  // an earlier error must not hide this one
   EXPECT_EQ(Script_AddText("scr_bad", "x = 1 # 2;"), -1);
   EXPECT_EQ(Script_Count(), 1);
   EXPECT_EQ(Script_FindByName("scr_bad"), -1);
-  ASSERT_NE(g_CodeErrorText, nullptr);
-  EXPECT_EQ(std::string(g_CodeErrorText),
+  ASSERT_NE(Code_State().codeErrorText, nullptr);
+  EXPECT_EQ(std::string(Code_State().codeErrorText),
             "Error in code at line 1:\n   x = 1 # 2;\n\nat position 7: Unexpected symbol.");
   // The slot is free again for the next script.
   EXPECT_EQ(Script_AddText("scr_next", "return 2;"), 1);
@@ -75,16 +75,16 @@ TEST_P(ScriptTextTest, ACompileErrorLeavesTheTableAsItWas) {
 TEST_P(ScriptTextTest, PerformRunsTheCodeAndPutsTheCallersArgumentsBack) {
   ASSERT_EQ(Script_AddText("scr_twice", "x = 21; return x * 2;"), 0);
   ASSERT_EQ(Script_AddText("scr_nothing", "x = 3;"), 1);
-  Value_SetString(&g_Arguments[0], "caller's");
-  g_ArgumentCount = 1;
+  Value_SetString(&Code_State().arguments[0], "caller's");
+  Code_State().argumentCount = 1;
 
   SValue args[2] = {valuetest::Real(1), valuetest::Str("two")};
   SValue result = Value_Undefined();
   ASSERT_TRUE(Script_Perform(0, &m_self, &m_self, 2, &result, args));
   ASSERT_EQ(Value_Kind(&result), static_cast<uint32_t>(VALUE_REAL));
   EXPECT_EQ(result.val, 42.0);
-  EXPECT_EQ(g_ArgumentCount, 1);
-  EXPECT_STREQ(g_Arguments[0].str, "caller's");
+  EXPECT_EQ(Code_State().argumentCount, 1);
+  EXPECT_STREQ(Code_State().arguments[0].str, "caller's");
 
   // A script that returns nothing answers real 0, whatever the result held.
   Value_SetString(&result, "old");

@@ -6,7 +6,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
@@ -205,14 +205,14 @@ TEST_F(ScriptTest, NestedCallLeavesTheCallersArgumentsIntact) {
 TEST_F(ScriptTest, SlotsAreRestoredAroundTheCall) {
   ASSERT_TRUE(Load());
   // A caller's own arguments, as if a script were running.
-  Value_SetString(&g_Arguments[0], "callers");
-  for (int i = 1; i < kArgumentSlots; ++i) Value_SetReal(&g_Arguments[i], 100 + i);
+  Value_SetString(&Code_State().arguments[0], "callers");
+  for (int i = 1; i < kArgumentSlots; ++i) Value_SetReal(&Code_State().arguments[i], 100 + i);
   SValue args[1] = {Real(1)};
   SValue result = Value_Undefined();
   ASSERT_TRUE(Script_Perform(3, nullptr, nullptr, 1, &result, args));
-  EXPECT_STREQ(g_Arguments[0].str, "callers");
+  EXPECT_STREQ(Code_State().arguments[0].str, "callers");
   for (int i = 1; i < kArgumentSlots; ++i) {
-    EXPECT_EQ(Describe(&g_Arguments[i]), "r:" + std::to_string(100 + i));
+    EXPECT_EQ(Describe(&Code_State().arguments[i]), "r:" + std::to_string(100 + i));
   }
   Value_Free(&result);
 }
@@ -220,7 +220,7 @@ TEST_F(ScriptTest, SlotsAreRestoredAroundTheCall) {
 TEST_F(ScriptTest, MissingScriptsAndTooManyArgumentsAreRefused) {
   ASSERT_TRUE(Load());
   test::ScopedTestHost host;
-  Value_SetString(&g_Arguments[0], "untouched");
+  Value_SetString(&Code_State().arguments[0], "untouched");
   SValue result = Value_Undefined();
   SValue args[17];
   for (SValue& v : args) v = Real(1);
@@ -237,11 +237,11 @@ TEST_F(ScriptTest, MissingScriptsAndTooManyArgumentsAreRefused) {
   EXPECT_EQ(g_seen.calls, 0);
   ASSERT_EQ(host.errorBoxes.size(), 2u);
   EXPECT_NE(host.errorBoxes[0].find("scr_record called with 17 arguments"), std::string::npos);
-  EXPECT_STREQ(g_Arguments[0].str, "untouched");
+  EXPECT_STREQ(Code_State().arguments[0].str, "untouched");
   EXPECT_EQ(Value_Kind(&result), static_cast<uint32_t>(VALUE_UNDEFINED));
-  MEM_FREE(g_ErrorLast);
-  g_ErrorLast = nullptr;
-  g_ErrorOccurred = false;
+  MEM_FREE(Code_State().errorLast);
+  Code_State().errorLast = nullptr;
+  Code_State().errorOccurred = false;
 
   // Exactly sixteen is allowed.
   EXPECT_TRUE(Script_Perform(0, nullptr, nullptr, 16, &result, args));

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Code/Code_Budget.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/VM/Code_Exec.h"
@@ -158,7 +158,7 @@ class TreeExecTest : public ::testing::Test {
     for (CInstance* instance : made) delete instance->variables;
     Reset();
     Core_State().uninitialisedVarsAreErrors = false;
-    g_CodeStepBudget = -1;
+    Code_State().codeStepBudget = -1;
   }
   static void Reset() {
     Code_Error_ClearSource();
@@ -192,8 +192,8 @@ class TreeExecTest : public ::testing::Test {
   }
   // The recorded error's message (after the position).
   static std::string Error() {
-    if (!g_CodeErrorFlag || g_CodeErrorText == nullptr) return "";
-    const std::string text = g_CodeErrorText;
+    if (!Code_State().codeErrorFlag || Code_State().codeErrorText == nullptr) return "";
+    const std::string text = Code_State().codeErrorText;
     const size_t at = text.find(": ", text.find("position"));
     return at == std::string::npos ? text : text.substr(at + 2);
   }
@@ -512,10 +512,10 @@ TEST_F(TreeExecTest, CallsReachBuiltinsExtensionsAndScripts) {
 // ---- Bounds ---------------------------------------------------------------------------------------
 
 TEST_F(TreeExecTest, StepBudgetStopsEndlessLoops) {
-  g_CodeStepBudget = 1000;
+  Code_State().codeStepBudget = 1000;
   EXPECT_EQ(Run({MakeNode(NODE_WHILE, 0, {Num(1), Inc("n")})}), EXEC_ERROR);
   EXPECT_EQ(Error(), "Step budget exhausted");
-  EXPECT_EQ(g_CodeStepBudget, 0);
+  EXPECT_EQ(Code_State().codeStepBudget, 0);
   EXPECT_GT(Real("n"), 100);
 }
 

@@ -14,6 +14,7 @@
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
 #include "runner/VM/Code_Generate.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/VM/Code_Phases.h"
@@ -105,7 +106,8 @@ class Generate : public ::testing::Test {
   CCode* Compile(const char* text, bool expression = false) {
     m_code.push_back(std::make_unique<CCode>(text, expression));
     CCode* code = m_code.back().get();
-    EXPECT_TRUE(code->Compile("t")) << text << ": " << (g_CodeErrorText ? g_CodeErrorText : "");
+    EXPECT_TRUE(code->Compile("t"))
+        << text << ": " << (Code_State().codeErrorText ? Code_State().codeErrorText : "");
     // Whatever the generator writes must pass the check untrusted code gets.
     if (code->vmCode != nullptr) {
       std::string error;

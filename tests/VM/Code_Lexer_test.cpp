@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_State.h"
 #include "runner/Memory/MemoryManager.h"
 #include "tests/VM/FrontendTestSupport.h"
 
@@ -164,11 +165,11 @@ TEST_F(LexerTest, AnErrorOfAnEarlierCompileIsCleared) {
   CCode bad("a # b", false);
   EXPECT_FALSE(Code_Phase1(&bad));
   Code_Phase_FreeScratch();
-  EXPECT_TRUE(g_CodeErrorFlag);
+  EXPECT_TRUE(Code_State().codeErrorFlag);
   CCode good("a = 1", false);
   EXPECT_TRUE(Code_Phase1(&good));
   EXPECT_TRUE(Code_Phase2(&good));
-  EXPECT_FALSE(g_CodeErrorFlag);
+  EXPECT_FALSE(Code_State().codeErrorFlag);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runner/Code/Code_Operator.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_State.h"
 #include "tests/VM/FrontendTestSupport.h"
@@ -89,7 +90,7 @@ TEST_F(ResolveTest, BinaryOperationsThatWouldFailStayForTheRun) {
       {"if 0 { a = 1 / 0 }", "({ (if 0 ({ (= a@-6 (/ 1 0)))))"},
   };
   for (const Case& c : cases) EXPECT_EQ(Compile(c.text, 4), c.tree) << "text: " << c.text;
-  EXPECT_FALSE(g_CodeErrorFlag);
+  EXPECT_FALSE(Code_State().codeErrorFlag);
 }
 
 void Operand(SValue* value, bool real, double number, const char* text) {
@@ -209,12 +210,13 @@ TEST_F(CodeCompileTest, ConstantExpressionsBecomeConstantCodes) {
 TEST_F(CodeCompileTest, ErrorsNameTheCodeKind) {
   CCode program("a = 1 +", false);
   EXPECT_FALSE(program.Compile("t"));
-  ASSERT_NE(g_CodeErrorText, nullptr);
-  EXPECT_STREQ(g_CodeErrorText,
+  ASSERT_NE(Code_State().codeErrorText, nullptr);
+  EXPECT_STREQ(Code_State().codeErrorText,
                "Error in code at line 1:\n   a = 1 +\n\nat position 8: Unexpected symbol in expression.");
   CCode expression("1 +", true);
   EXPECT_FALSE(expression.Compile("t"));
-  EXPECT_STREQ(g_CodeErrorText, "Error in expression: 1 +\n position 4: Unexpected symbol in expression.");
+  EXPECT_STREQ(Code_State().codeErrorText,
+               "Error in expression: 1 +\n position 4: Unexpected symbol in expression.");
 }
 
 TEST_F(CodeCompileTest, CompilesReleaseWhatTheyAllocate) {

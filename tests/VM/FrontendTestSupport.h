@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Code/Code_State.h"
 #include "runner/VM/Code_Compiler_Internal.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
@@ -155,8 +156,8 @@ struct CompileError {
 
 inline CompileError LastError() {
   CompileError error;
-  if (!g_CodeErrorFlag || g_CodeErrorText == nullptr) return error;
-  const std::string text = g_CodeErrorText;
+  if (!Code_State().codeErrorFlag || Code_State().codeErrorText == nullptr) return error;
+  const std::string text = Code_State().codeErrorText;
   size_t at = text.find("\n\nat position ");
   size_t skip = std::strlen("\n\nat position ");
   if (at == std::string::npos) {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Code/Code_Budget.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
@@ -168,7 +168,9 @@ void F_Fail(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   VM_RuntimeError("%s", Value_Kind(&args[0]) == VALUE_STRING && args[0].str ? args[0].str : "");
 }
 
-void F_SetEpsilon(SValue*, CInstance*, CInstance*, int32_t, SValue* args) { Math_Epsilon = args[0].val; }
+void F_SetEpsilon(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
+  Code_State().mathEpsilon = args[0].val;
+}
 
 // The game's own scripts are native functions; scr_native stands for them.
 SValue* NativeScript(CInstance*, CInstance*, SValue* result, int32_t argc, SValue** args) {
@@ -336,7 +338,7 @@ void ExpectVerified(const CCode* code, const std::string& name) {
 Outcome RunProgram(const Program& program, Mode mode) {
   Core_State().launch.oldExec = mode == Mode::Tree;
   Core_State().uninitialisedVarsAreErrors = program.uninitialisedErrors;
-  Math_Epsilon = 1e-10;
+  Code_State().mathEpsilon = 1e-10;
   Variable_PrepareGlobals();
   Code_Variable_Finalize();  // fresh variable ids, so error texts naming them are stable
 
@@ -354,22 +356,23 @@ Outcome RunProgram(const Program& program, Mode mode) {
     for (const std::string& name : program.scripts) {
       const std::string text = ReadText(kSuiteDir + "/scripts/" + name + ".cvl");
       const int32_t index = Script_AddText(name.c_str(), text.c_str());
-      EXPECT_GE(index, 0) << name << ": " << (g_CodeErrorText ? g_CodeErrorText : "");
+      EXPECT_GE(index, 0) << name << ": " << (Code_State().codeErrorText ? Code_State().codeErrorText : "");
       if (index >= 0) ExpectVerified(Script_Get(index)->GetCode(), name);
     }
 
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     CCode code(program.text.c_str(), false);
     if (!code.Compile(program.name.c_str())) {
-      outcome.error = g_CodeErrorText != nullptr ? g_CodeErrorText : "(no error text)";
+      outcome.error = Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "(no error text)";
     } else {
       ExpectVerified(&code, program.name);
       SValue result = Value_Undefined();
-      g_ArgumentCount = 0;
-      g_CodeStepBudget = 20'000'000;  // a run-away loop fails the test instead of hanging it
+      Code_State().argumentCount = 0;
+      Code_State().codeStepBudget = 20'000'000;  // a run-away loop fails the test instead of hanging it
       const bool ran = Code_Execute(world.self(), world.other(), &code, &result);
-      g_CodeStepBudget = -1;
-      if (!ran) outcome.error = g_CodeErrorText != nullptr ? g_CodeErrorText : "(no error text)";
+      Code_State().codeStepBudget = -1;
+      const char* error = Code_State().codeErrorText;
+      if (!ran) outcome.error = error != nullptr ? error : "(no error text)";
       // Whatever the code left as its result is a whole value (never stack words read as one).
       EXPECT_LE(Value_Kind(&result), static_cast<uint32_t>(VALUE_PTR));
       Value_Free(&result);
@@ -379,10 +382,10 @@ Outcome RunProgram(const Program& program, Mode mode) {
   }
   if (!recorder.errors.empty()) outcome.error = recorder.errors.front();
   outcome.output = console.text;
-  g_CodeErrorFlag = false;
+  Code_State().codeErrorFlag = false;
   Core_State().launch.oldExec = false;
   Core_State().uninitialisedVarsAreErrors = false;
-  Math_Epsilon = 1e-10;
+  Code_State().mathEpsilon = 1e-10;
   Code_FreeArguments();
   return outcome;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/VM/VMTestSupport.h"
+#include "runner/Code/Code_State.h"
 
 namespace {
 
@@ -346,11 +347,11 @@ INSTANTIATE_TEST_SUITE_P(Table, VMArithTest, ::testing::Range<size_t>(0, Rows().
                          });
 
 TEST_F(VMTest, EqualityFollowsTheEpsilon) {
-  const double saved = Math_Epsilon;
-  Math_Epsilon = 0;
+  const double saved = Code_State().mathEpsilon;
+  Code_State().mathEpsilon = 0;
   EXPECT_EQ(Run(Assembler().PushD(0.1).PushD(0.2).Op(VM_ADD, D, D).PushD(0.3).Op(VM_SEQ, D, D).Conv(B, V)),
             "real 0");
-  Math_Epsilon = saved;
+  Code_State().mathEpsilon = saved;
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Exec.h"
 
 #include <gtest/gtest.h>
@@ -299,7 +300,7 @@ TEST_F(VMCallBuiltinTest, NoArgumentsAndAReleasedResult) {
   EXPECT_EQ(g_seen.resultKind, VALUE_UNDEFINED);
   ASSERT_EQ(Value_Kind(&result), VALUE_STRING);
   EXPECT_STREQ(result.str, "done");
-  EXPECT_EQ(g_CurrentBuiltin, inspect);
+  EXPECT_EQ(Code_State().currentBuiltin, inspect);
   Value_Free(&result);
 }
 
@@ -433,10 +434,10 @@ class VMRuntimeErrorTest : public ::testing::Test {
  protected:
   void TearDown() override {
     Core_State().launch.exitGame = nullptr;
-    g_SuppressErrors = false;
-    g_CodeErrorFlag = false;
-    g_ErrorAborting = false;
-    g_ErrorOccurred = false;
+    Code_State().suppressErrors = false;
+    Code_State().codeErrorFlag = false;
+    Code_State().errorAborting = false;
+    Code_State().errorOccurred = false;
     Core_State().newRoom = ROOM_CODE_NONE;
   }
   test::ScopedTestHost host;
@@ -466,11 +467,11 @@ TEST_F(VMRuntimeErrorTest, WithAnExitGameRequestsTheEndAndReturns) {
 }
 
 TEST_F(VMRuntimeErrorTest, SuppressedOnlySetsTheFlag) {
-  g_SuppressErrors = true;
+  Code_State().suppressErrors = true;
   VM_RuntimeError("invalid type for *=");
-  EXPECT_TRUE(g_CodeErrorFlag);
+  EXPECT_TRUE(Code_State().codeErrorFlag);
   EXPECT_TRUE(host.errorBoxes.empty());
-  EXPECT_FALSE(g_ErrorOccurred);
+  EXPECT_FALSE(Code_State().errorOccurred);
   EXPECT_EQ(capture.text, "");
 }
 

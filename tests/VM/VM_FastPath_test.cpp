@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Code_Budget.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Instance/Instance.h"
@@ -50,11 +50,11 @@ class VMFastPathTest : public ::testing::Test {
     test::ScopedErrorRecorder recorder;
     CCode code(text, false);
     EXPECT_TRUE(code.Compile("fast")) << text;
-    const int64_t saved = g_CodeStepBudget;
-    g_CodeStepBudget = budget;
+    const int64_t saved = Code_State().codeStepBudget;
+    Code_State().codeStepBudget = budget;
     SValue result = Value_Undefined();
     Code_Execute(&m_self, &m_self, &code, &result);
-    g_CodeStepBudget = saved;
+    Code_State().codeStepBudget = saved;
     out.result = vmtest::Describe(result);
     Value_Free(&result);
     out.errors = recorder.errors;

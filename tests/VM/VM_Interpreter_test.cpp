@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Code_Budget.h"
+#include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Memory/MemoryManager.h"
@@ -23,12 +23,12 @@ int32_t BuiltinVar(const char* name) { return Variable_FindBuiltIn(name); }
 // Saves and restores the argument slots around a test that sets them.
 struct ArgumentScope {
   ArgumentScope() {
-    for (int i = 0; i < kArgumentSlots; ++i) g_Arguments[i] = Value_Undefined();
-    g_ArgumentCount = 0;
+    for (int i = 0; i < kArgumentSlots; ++i) Code_State().arguments[i] = Value_Undefined();
+    Code_State().argumentCount = 0;
   }
   ~ArgumentScope() {
-    for (auto& slot : g_Arguments) Value_Free(&slot);
-    g_ArgumentCount = 0;
+    for (auto& slot : Code_State().arguments) Value_Free(&slot);
+    Code_State().argumentCount = 0;
   }
 };
 
@@ -61,14 +61,14 @@ TEST_F(VMTest, BranchesLoopForwardAndBack) {
 }
 
 TEST_F(VMTest, StepBudgetStopsABranchToItself) {
-  const int64_t saved = g_CodeStepBudget;
-  g_CodeStepBudget = 100;
+  const int64_t saved = Code_State().codeStepBudget;
+  Code_State().codeStepBudget = 100;
   Value_SetReal(&result, 7);
   Run(Assembler().Branch(VM_B, "self").Label("self").Branch(VM_B, "self"));
   EXPECT_EQ(Error(), "Step budget exhausted");
   EXPECT_EQ(vmtest::Describe(result), "real 7");
-  EXPECT_EQ(g_CodeStepBudget, 0);
-  g_CodeStepBudget = saved;
+  EXPECT_EQ(Code_State().codeStepBudget, 0);
+  Code_State().codeStepBudget = saved;
 }
 
 TEST_F(VMTest, DupOfValueCopiesTopWhileDupOfIntCopiesABlock) {
@@ -257,9 +257,9 @@ TEST_F(VMTest, SixteenArgumentScriptCallRestoresTheCallersSlots) {
   body.PushE(15).PushV(-1, Ref(BuiltinVar("argument"), true)).Call(ids.log, 1).Popz(VMT_VARIABLE);
   body.PushS(VM_AddString("changed")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument0"));
   const int32_t script = scripts.Add("vm_sixteen", &body);
-  for (int i = 0; i < kArgumentSlots; ++i) Value_SetReal(&g_Arguments[i], 100 + i);
-  Value_SetString(&g_Arguments[2], "caller");
-  g_ArgumentCount = 3;
+  for (int i = 0; i < kArgumentSlots; ++i) Value_SetReal(&Code_State().arguments[i], 100 + i);
+  Value_SetString(&Code_State().arguments[2], "caller");
+  Code_State().argumentCount = 3;
 
   Assembler caller;
   for (int i = kArgumentSlots; i >= 1; --i) caller.PushE(i).Conv(VMT_INT, VMT_VARIABLE);
@@ -272,9 +272,9 @@ TEST_F(VMTest, SixteenArgumentScriptCallRestoresTheCallersSlots) {
   Run(caller);
   EXPECT_EQ(Log(),
             (std::vector<std::string>{"real 16,real 1,real 16", "real 16", "real 3,real 100,string caller"}));
-  EXPECT_EQ(g_ArgumentCount, 3);
-  EXPECT_EQ(vmtest::Describe(g_Arguments[2]), "string caller");
-  EXPECT_EQ(vmtest::Describe(g_Arguments[15]), "real 115");
+  EXPECT_EQ(Code_State().argumentCount, 3);
+  EXPECT_EQ(vmtest::Describe(Code_State().arguments[2]), "string caller");
+  EXPECT_EQ(vmtest::Describe(Code_State().arguments[15]), "real 115");
   EXPECT_TRUE(errors.errors.empty());
 }
 
@@ -364,8 +364,8 @@ TEST_F(VMTest, DeepRecursionRunsOnTheGrowingStack) {
 TEST_F(VMTest, ErrorInANestedScriptUnwindsEveryLevel) {
   ArgumentScope scope;
   vmtest::FakeScripts scripts;
-  Value_SetString(&g_Arguments[0], "outer");
-  g_ArgumentCount = 1;
+  Value_SetString(&Code_State().arguments[0], "outer");
+  Code_State().argumentCount = 1;
   Assembler inner;
   inner.PushS(VM_AddString("inner pending")).Conv(VMT_STRING, VMT_VARIABLE);
   inner.PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-3, Var("vm_x")).Popz(VMT_VARIABLE);
@@ -383,9 +383,9 @@ TEST_F(VMTest, ErrorInANestedScriptUnwindsEveryLevel) {
   EXPECT_EQ(errors.errors.size(), 1u);
   EXPECT_TRUE(Log().empty());
   EXPECT_EQ(vmtest::Describe(result), "real 8");
-  EXPECT_EQ(vmtest::Describe(g_Arguments[0]), "string outer");
-  EXPECT_EQ(vmtest::Describe(g_Arguments[1]), "undefined");
-  EXPECT_EQ(g_ArgumentCount, 1);
+  EXPECT_EQ(vmtest::Describe(Code_State().arguments[0]), "string outer");
+  EXPECT_EQ(vmtest::Describe(Code_State().arguments[1]), "undefined");
+  EXPECT_EQ(Code_State().argumentCount, 1);
 }
 
 TEST_F(VMTest, CallRecordsSurviveStackMovesWithOwnedArguments) {
@@ -395,16 +395,16 @@ TEST_F(VMTest, CallRecordsSurviveStackMovesWithOwnedArguments) {
   // own copy; back in the caller, argument0 still owns and writes in place.
   SValue item = Value_Undefined();
   Value_SetReal(&item, 1);
-  Value_Assign(&g_Arguments[0], &item, 0);
-  ASSERT_EQ(g_Arguments[0].arr->owner, &g_Arguments[0]);
-  SValueArray* record = g_Arguments[0].arr;
-  g_ArgumentCount = 1;
+  Value_Assign(&Code_State().arguments[0], &item, 0);
+  ASSERT_EQ(Code_State().arguments[0].arr->owner, &Code_State().arguments[0]);
+  SValueArray* record = Code_State().arguments[0].arr;
+  Code_State().argumentCount = 1;
   Assembler body;
   body.PushE(0).Conv(VMT_INT, VMT_VARIABLE).Dup(VMT_VARIABLE, 3000).Exit();
   const int32_t script = scripts.Add("mover", &body);
   Run(Assembler().PushE(5).Conv(VMT_INT, VMT_VARIABLE).Call(script, 1).Popz(VMT_VARIABLE));
-  EXPECT_EQ(g_Arguments[0].arr, record);
-  EXPECT_EQ(record->owner, &g_Arguments[0]);
+  EXPECT_EQ(Code_State().arguments[0].arr, record);
+  EXPECT_EQ(record->owner, &Code_State().arguments[0]);
 }
 
 // ---- with ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "tests/support/VariableTestSupport.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
+#include "runner/Code/Code_State.h"
 
 namespace {
 
@@ -117,9 +118,9 @@ TEST_F(ByTarget, ReadsByInstanceIdSeeDeactivatedInstancesButReadsByObjectDoNot) 
   ScopedValue r;
   EXPECT_TRUE(Variable_GetFromTarget(asleep->id, x, ARRAY_INDEX_NONE, &r));
   EXPECT_EQ(RealOf(r.v), 4.0);
-  EXPECT_FALSE(g_InstanceNotFound);
+  EXPECT_FALSE(Code_State().instanceNotFound);
   EXPECT_FALSE(Variable_GetFromTarget(5, x, ARRAY_INDEX_NONE, &r));
-  EXPECT_TRUE(g_InstanceNotFound);
+  EXPECT_TRUE(Code_State().instanceNotFound);
 
   ScopedValue v;
   Value_SetReal(&v, 9);
@@ -128,7 +129,7 @@ TEST_F(ByTarget, ReadsByInstanceIdSeeDeactivatedInstancesButReadsByObjectDoNot) 
 
   asleep->marked_for_removal = 1;
   EXPECT_FALSE(Variable_GetFromTarget(asleep->id, x, ARRAY_INDEX_NONE, &r));
-  EXPECT_TRUE(g_InstanceNotFound);
+  EXPECT_TRUE(Code_State().instanceNotFound);
 }
 
 TEST_F(ByTarget, ReadsPickTheFirstLiveActiveInstance) {
@@ -166,19 +167,19 @@ TEST_F(ByTarget, ReadsThatMatchNothingSetTheFlag) {
   gone->marked_for_removal = 1;
   ScopedValue r;
   for (int32_t target : {kAll, 1, 8, 123456, gone->id, -1, -7}) {
-    g_InstanceNotFound = false;
+    Code_State().instanceNotFound = false;
     EXPECT_FALSE(Variable_GetFromTarget(target, x, ARRAY_INDEX_NONE, &r)) << target;
-    EXPECT_TRUE(g_InstanceNotFound) << target;
+    EXPECT_TRUE(Code_State().instanceNotFound) << target;
     // Slot reads answer false but leave the flag to the caller.
-    g_InstanceNotFound = false;
+    Code_State().instanceNotFound = false;
     EXPECT_FALSE(Variable_GetSlotFromTarget(target, 0, ARRAY_INDEX_NONE, &r)) << target;
-    EXPECT_FALSE(g_InstanceNotFound) << target;
+    EXPECT_FALSE(Code_State().instanceNotFound) << target;
   }
   // A later read that finds its instance clears it.
   Make(1);
-  g_InstanceNotFound = true;
+  Code_State().instanceNotFound = true;
   EXPECT_TRUE(Variable_GetFromTarget(1, x, ARRAY_INDEX_NONE, &r));
-  EXPECT_FALSE(g_InstanceNotFound);
+  EXPECT_FALSE(Code_State().instanceNotFound);
 }
 
 TEST_F(ByTarget, WritesThatMatchNothingRaiseTheError) {
@@ -251,7 +252,7 @@ TEST_F(ByTarget, SlotElementsAreWrittenAndReadByIndex) {
   }
   EXPECT_NE(a->slots[3].arr, b->slots[3].arr);
   EXPECT_FALSE(Variable_GetSlotFromTarget(4, 3, 5 * ARRAY_ROW_STRIDE, &r)) << "outside the array";
-  EXPECT_TRUE(g_ArrayIndexError.set);
+  EXPECT_TRUE(Code_State().arrayIndexError.set);
 
   // A whole array written to several instances is shared, and each copies before it writes.
   ScopedValue grid;

@@ -10,6 +10,7 @@
 
 #include "platform/null/NullWindow.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Value.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Display/Display_State.h"
@@ -45,7 +46,7 @@ class DisplayBuiltins {
     EXPECT_TRUE(Function_Find(name, &id)) << name;
     SValue result = Value_Undefined();
     if (id < 0) return result;
-    g_CurrentBuiltin = id;
+    Code_State().currentBuiltin = id;
     Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
     return result;
   }

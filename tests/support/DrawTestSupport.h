@@ -11,6 +11,7 @@
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Value.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Draw.h"
@@ -118,7 +119,7 @@ class DrawBuiltins {
     EXPECT_TRUE(Function_Find(name, &id)) << name;
     SValue result = Value_Undefined();
     if (id < 0) return result;
-    g_CurrentBuiltin = id;
+    Code_State().currentBuiltin = id;
     Function_GetEntry(id).function(&result, self, self, static_cast<int32_t>(args.size()), args.data());
     return result;
   }

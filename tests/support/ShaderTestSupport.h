@@ -9,6 +9,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Value.h"
 #include "runner/Memory/MemoryManager.h"
@@ -69,19 +70,22 @@ class ScriptBuiltins {
     return out;
   }
   // The last report's text ("" when none since the last clear), and whether it was fatal.
-  std::string LastError() const { return g_ErrorLast != nullptr && reported() ? g_ErrorLast : ""; }
-  bool Fatal() const { return g_ErrorAborting; }
+  std::string LastError() const {
+    const char* last = Code_State().errorLast;
+    return last != nullptr && reported() ? last : "";
+  }
+  bool Fatal() const { return Code_State().errorAborting; }
   void ClearErrors() {
-    if (g_ErrorLast != nullptr) MEM_FREE(g_ErrorLast);
-    g_ErrorLast = nullptr;
-    g_ErrorOccurred = false;
-    g_ErrorAborting = false;
+    if (Code_State().errorLast != nullptr) MEM_FREE(Code_State().errorLast);
+    Code_State().errorLast = nullptr;
+    Code_State().errorOccurred = false;
+    Code_State().errorAborting = false;
     Core_State().newRoom = ROOM_CODE_NONE;
   }
   ScopedTestHost host;
 
  private:
-  bool reported() const { return g_ErrorOccurred; }
+  bool reported() const { return Code_State().errorOccurred; }
 };
 
 // Whether `text` holds `part`.

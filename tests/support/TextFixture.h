@@ -14,6 +14,7 @@
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Value.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Batch.h"
@@ -190,7 +191,7 @@ class TextGame : public ::testing::Test {
     EXPECT_TRUE(Function_Find(name, &id)) << name;
     SValue result = start;
     if (id >= 0) {
-      g_CurrentBuiltin = id;
+      Code_State().currentBuiltin = id;
       Function_GetEntry(id).function(&result, self, self, static_cast<int32_t>(args.size()), args.data());
     }
     for (SValue& v : args) Value_Free(&v);

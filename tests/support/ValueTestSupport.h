@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Value.h"
 #include "runner/Memory/MemoryManager.h"
 
@@ -25,11 +26,11 @@ class ValueTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_blocks = MemoryManager_BlocksInUse();
-    g_ArrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
-    Math_Epsilon = 1e-10;
+    Code_State().arrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
+    Code_State().mathEpsilon = 1e-10;
   }
   void TearDown() override {
-    Math_Epsilon = 1e-10;
+    Code_State().mathEpsilon = 1e-10;
     EXPECT_EQ(MemoryManager_BlocksInUse(), m_blocks) << "memory-manager blocks leaked";
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_State.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
@@ -28,8 +29,8 @@ class VariableTest : public ::testing::Test {
     Variable_Finalize();
     CVariableList::ReleaseFreeNodes();
     Core_State().uninitialisedVarsAreErrors = false;
-    g_InstanceNotFound = false;
-    g_ArrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
+    Code_State().instanceNotFound = false;
+    Code_State().arrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
     m_blocks = MemoryManager_BlocksInUse();
   }
   void TearDown() override {

@@ -21,7 +21,7 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
-#include "runner/Code/Code_Budget.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
@@ -74,7 +74,7 @@ void ShutDown() {
   std::exit(kFailure);
 }
 
-std::string ErrorText() { return g_CodeErrorText != nullptr ? g_CodeErrorText : ""; }
+std::string ErrorText() { return Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : ""; }
 
 // The first run-time error ends the run, as in the runner: a budget of no steps stops either
 // interpreter at its next step (its own "Step budget exhausted" comes second and is not reported).
@@ -84,7 +84,7 @@ void OnRuntimeError(const char* message, void*) {
   if (g_failed) return;
   g_failed = true;
   g_runtimeError = message != nullptr ? message : "";
-  g_CodeStepBudget = 0;
+  Code_State().codeStepBudget = 0;
 }
 
 void DiscardConsole(const char*, size_t, void*) {}
@@ -149,7 +149,7 @@ int main(int argc, char** argv) {
 
   bool ran = false;
   {
-    g_CodeErrorFlag = false;
+    Code_State().codeErrorFlag = false;
     CCode code(text.c_str(), false);
     if (!code.Compile(programPath.c_str())) Fail(ErrorText());
 
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     SingleInstanceWorld world(&instance);
     IInstanceWorld* previousWorld = World_Set(&world);
     SValue result = Value_Undefined();
-    g_ArgumentCount = 0;
+    Code_State().argumentCount = 0;
     ran = Code_Execute(&instance, &instance, &code, &result);
     Value_Free(&result);
     World_Set(previousWorld);

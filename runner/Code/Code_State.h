@@ -1,0 +1,180 @@
+// Everything the script machinery keeps between calls, in one place. Members other areas read or
+// write are reached as Code_State().member; the rest belong to the module named above them.
+//
+// Threads: all of it belongs to the main thread and nothing guards it. The one other reader is the
+// debugger link's poll thread, which (while started) answers requests while a modal dialog holds the
+// main thread: its replies read the members marked so, and run no script.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/VM_Error.h"
+#include "runner/Code/Value.h"
+#include "runner/Code/Variable_Registry.h"
+
+class IVMFrameView;
+
+// The runtime-error handler in force at start-up (VM_Error.cpp).
+void VM_DefaultRuntimeErrorHandler(const char* message, void* user);
+// The lookups in force until start-up installs the real ones: nothing is found (Code_Function.cpp).
+int32_t Function_FindNothing(const char* name);
+int32_t Function_NoArgCount(int32_t extensionId);
+
+// Names of the built-in registry to the first entry that has them.
+struct SFunctionNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// Code_Constant: the named constants and the game's constant texts.
+struct SConstantState {
+  int32_t (*findResource)(const char* name) = nullptr;
+  char** names = nullptr;     // memory-manager blocks, as is the array
+  SValue* values = nullptr;   // memory-manager array
+  int32_t count = 0;
+  int32_t capacity = 0;
+  // The game data's constants, kept by reference until Code_Constant_Prepare defines them.
+  const char* const* gameNames = nullptr;
+  const char* const* gameValues = nullptr;
+  int32_t gameCount = 0;
+};
+
+// Code_Main: the code objects of the game data and the game's compiled-function table.
+struct SCodeObjectState {
+  const CompiledCodeEntry* compiledTable = nullptr;
+  int32_t compiledCount = 0;
+  // Code objects of the game data, newest first.
+  CCode* listHead = nullptr;
+  int32_t listCount = 0;
+  // Every code object of the game data by its position; the table owns them.
+  CCode** table = nullptr;
+  int32_t tableCount = 0;
+  int32_t tableCapacity = 0;
+  SCodeEngine engine;
+};
+
+// Code_Variable: the user variables' names and the spare variable nodes.
+struct SUserVariableState {
+  char** names = nullptr;
+  int32_t nameCount = 0;
+  int32_t nameCapacity = 0;
+  // Nodes are recycled through here and only go back to the heap at shut-down. The list hangs off
+  // the state so that the nodes stay reachable (no leak report) for as long as the process lives.
+  SVariableNode* freeNodes = nullptr;
+};
+
+// CompiledGameLink: the link record and the global slots of compiled code.
+struct SGameLinkState {
+  CompiledGameFillFn provider = nullptr;
+  CompiledGameLink* link = nullptr;  // memory-manager block
+  SValue* globals = nullptr;         // memory-manager block
+  int32_t globalCount = 0;
+};
+
+// Variable_Registry: the built-in variables and the globals with their declarations.
+struct SVariableRegistryState {
+  SBuiltinVariable builtins[kMaxBuiltinVariables] = {};
+  int32_t builtinCount = 0;
+  // Also read by the debugger's poll thread while a modal dialog holds the main thread (no lock: the
+  // main thread stands still meanwhile).
+  CVariableList* globals = nullptr;
+  uint8_t* declared = nullptr;  // one byte per user variable id, 1 when declared global
+  int32_t declaredLength = 0;
+};
+
+struct SCodeState {
+  // ---- Code_Budget
+  // A bound on how much script work one run may do, for fuzzing and tools that run untrusted text.
+  // Negative: unbounded (the default). Each interpreter takes one step per instruction or statement
+  // and, when the budget reaches 0, reports the execution error "Step budget exhausted" and stops.
+  int64_t codeStepBudget = -1;
+
+  // ---- Code_Constant
+  SConstantState constants;
+
+  // ---- Code_Error
+  // The first error at a source position since the flag was last cleared, and its text
+  // (memory-manager block).
+  bool codeErrorFlag = false;
+  char* codeErrorText = nullptr;
+  // The built-in variables error_occurred and error_last (memory-manager block).
+  bool errorOccurred = false;
+  char* errorLast = nullptr;
+  // Set once the game is being ended because of an error; later errors are not shown.
+  bool errorAborting = false;
+  // While set (the debugger evaluating an expression) run-time errors only mark the evaluation failed.
+  bool suppressErrors = false;
+  SErrorReportHooks errorHooks;
+
+  // ---- Code_Function: the built-in registry
+  // The table, for the call paths (memory-manager block; indices are not checked: they come from a
+  // resolved name).
+  SBuiltinFunction* builtinFunctions = nullptr;
+  int32_t builtinFunctionCount = 0;
+  // The built-in being called, set by every call path just before the call; the argument getters
+  // name it in their errors. Kept as an index so that it never dangles when the table moves.
+  int32_t currentBuiltin = -1;
+  int32_t builtinCapacity = 0;
+  // Loading and compiling look up every name a game uses, and there are about two thousand built-ins.
+  std::unordered_map<std::string, int32_t, SFunctionNameHash, std::equal_to<>> builtinsByName;
+  // The lookups behind Function_Find and Function_GetArgCount (tests put fakes in place), and the
+  // real ones start-up installs.
+  SFunctionLookups functionLookups = {Function_FindNothing, Function_FindNothing, Function_NoArgCount};
+  SFunctionLookups realFunctionLookups = {Function_FindNothing, Function_FindNothing, Function_NoArgCount};
+
+  // ---- Code_Main
+  SCodeObjectState code;
+
+  // ---- Code_Variable
+  // Set by reads by target when no instance matched.
+  bool instanceNotFound = false;
+  // The names are also read by the debugger's poll thread while a modal dialog holds the main
+  // thread (no lock: the main thread stands still meanwhile).
+  SUserVariableState userVariables;
+
+  // ---- CompiledGameLink
+  SGameLinkState gameLink;
+
+  // ---- VM_Arguments
+  // The values behind argument0 ... argument15: the arguments of the script that is running.
+  SValue arguments[kArgumentSlots] = {};
+  // The value behind argument_count: the number of arguments the running script was called with.
+  // Both are also read by the debugger's poll thread while a modal dialog holds the main thread (no
+  // lock: the main thread stands still meanwhile).
+  int32_t argumentCount = 0;
+
+  // ---- VM_Error: the handler of fatal run-time errors and its argument
+  RuntimeErrorHandler runtimeErrorHandler = VM_DefaultRuntimeErrorHandler;
+  void* runtimeErrorUser = nullptr;
+
+  // ---- VM_Frame
+  // The bytecode interpreter's running frame, or null. Also read by the debugger's poll thread while
+  // a modal dialog holds the main thread (no lock: the main thread stands still meanwhile).
+  IVMFrameView* currentFrame = nullptr;
+
+  // ---- Value
+  // The last bad array index met by an element read or write.
+  SArrayIndexError arrayIndexError = {false, 0, 0, 0, -1};
+  // Reals closer than this compare equal; 1e-10 at start, changed by math_set_epsilon.
+  double mathEpsilon = 1e-10;
+
+  // ---- Variable_Registry
+  SVariableRegistryState variables;
+};
+
+// Always the same object: declared const so that the interpreter's loop can keep the address instead
+// of calling for it at every instruction.
+[[gnu::const]] SCodeState& Code_State();
+// Back to the state at start-up: frees what the finalisers free (code objects, constants, the
+// registries, user variable names and spare nodes, the link's globals, the arguments' payloads and
+// the error texts), then forgets installed hooks, lookups, engine and provider too.
+void Code_ResetState();
