@@ -1,12 +1,10 @@
 #include "runner/Background/Background_State.h"
 
-namespace {
-SBackgroundState g_state;
-}  // namespace
-
-SBackgroundState& Background_State() { return g_state; }
+namespace detail {
+SBackgroundState backgroundState;
+}  // namespace detail
 
 void Background_ResetState() {
   Background_FreeAll();
-  g_state.sizeLookup = nullptr;
+  detail::backgroundState.sizeLookup = nullptr;
 }

@@ -10,6 +10,9 @@ struct SBackgroundState {
   BackgroundSizeFn sizeLookup = nullptr;
 };
 
-SBackgroundState& Background_State();
+namespace detail {
+extern SBackgroundState backgroundState;
+}  // namespace detail
+inline SBackgroundState& Background_State() { return detail::backgroundState; }
 // Back to the start-up state: the table freed as Background_FreeAll frees it, no size lookup.
 void Background_ResetState();

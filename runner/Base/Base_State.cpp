@@ -1,9 +1,7 @@
 #include "runner/Base/Base_State.h"
 
-namespace {
-constinit SBaseState g_state;
-}  // namespace
+namespace detail {
+constinit SBaseState baseState;
+}  // namespace detail
 
-SBaseState& Base_State() { return g_state; }
-
-void Base_ResetState() { g_state.random = Random_Seeded(0); }
+void Base_ResetState() { detail::baseState.random = Random_Seeded(0); }

@@ -41,7 +41,10 @@ struct SBaseState {
   std::atomic<locale_t> cLocale{nullptr};
 };
 
-SBaseState& Base_State();
+namespace detail {
+extern SBaseState baseState;
+}  // namespace detail
+inline SBaseState& Base_State() { return detail::baseState; }
 // The generator back to its seed-0 state. The C locale is kept: it never changes once made, and
 // another thread may be using it.
 void Base_ResetState();

@@ -3,13 +3,11 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Memory/MemoryManager.h"
 
-namespace {
+namespace detail {
 
-SCodeState g_state;
+SCodeState codeState;
 
-}  // namespace
-
-SCodeState& Code_State() { return g_state; }
+}  // namespace detail
 
 void Code_ResetState() {
   // Code objects first: they may hold values; the globals' nodes go to the spare list before it is
@@ -21,7 +19,7 @@ void Code_ResetState() {
   CompiledGame_Finalize();
   Code_Variable_Finalize();
   Code_FreeArguments();
-  MEM_FREE(g_state.codeErrorText);
-  MEM_FREE(g_state.errorLast);
-  g_state = SCodeState{};
+  MEM_FREE(detail::codeState.codeErrorText);
+  MEM_FREE(detail::codeState.errorLast);
+  detail::codeState = SCodeState{};
 }

@@ -171,9 +171,11 @@ struct SCodeState {
   SVariableRegistryState variables;
 };
 
-// Always the same object: declared const so that the interpreter's loop can keep the address instead
-// of calling for it at every instruction.
-[[gnu::const]] SCodeState& Code_State();
+// The one record, reached inline: the interpreter's loop and every built-in call read it.
+namespace detail {
+extern SCodeState codeState;
+}  // namespace detail
+inline SCodeState& Code_State() { return detail::codeState; }
 // Back to the state at start-up: frees what the finalisers free (code objects, constants, the
 // registries, user variable names and spare nodes, the link's globals, the arguments' payloads and
 // the error texts), then forgets installed hooks, lookups, engine and provider too.

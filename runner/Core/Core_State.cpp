@@ -2,17 +2,15 @@
 
 #include "runner/Memory/MemoryManager.h"
 
-namespace {
+namespace detail {
 // Built before every other static object and destroyed after them all: the consoles and the run state
 // are used by static initialisers and destructors. (Not constinit: not every compiler can build its
 // strings at compile time.)
-__attribute__((init_priority(101))) SCoreState g_state;
-}  // namespace
-
-SCoreState& Core_State() { return g_state; }
+__attribute__((init_priority(101))) SCoreState coreState;
+}  // namespace detail
 
 void Core_ResetState() {
-  SCoreState& s = g_state;
+  SCoreState& s = detail::coreState;
   MEM_FREE(s.launch.exitGame);
   MEM_FREE(s.launch.recordFileName);
   MEM_FREE(s.launch.profileDumpFile);
@@ -23,6 +21,6 @@ void Core_ResetState() {
   }
   MEM_FREE(s.options.constantNames);
   MEM_FREE(s.options.constantValues);
-  g_state = SCoreState{};
+  detail::coreState = SCoreState{};
   g_ProfilerOn = false;
 }

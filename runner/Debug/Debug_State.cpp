@@ -1,15 +1,13 @@
 #include "runner/Debug/Debug_State.h"
 
-namespace {
+namespace detail {
 
-SDebugState g_state;
+SDebugState debugState;
 
-}  // namespace
-
-SDebugState& Debug_State() { return g_state; }
+}  // namespace detail
 
 void Debug_ResetState() {
   Debug_ShutdownRemoteInterface();
   DebugOverlay_Shutdown();
-  g_state = SDebugState{};
+  detail::debugState = SDebugState{};
 }

@@ -107,7 +107,10 @@ struct SDebugState {
   SReport report;
 };
 
-SDebugState& Debug_State();
+namespace detail {
+extern SDebugState debugState;
+}  // namespace detail
+inline SDebugState& Debug_State() { return detail::debugState; }
 // Back to the start-up values: the link shuts down as Debug_ShutdownRemoteInterface does (the poll
 // thread stopped, the server closed, the array handles released), the overlay's font is released as
 // DebugOverlay_Shutdown does, then every member takes its first value.

@@ -1,9 +1,7 @@
 #include "runner/Display/Display_State.h"
 
-namespace {
-SDisplayState g_state;
-}  // namespace
+namespace detail {
+SDisplayState displayState;
+}  // namespace detail
 
-SDisplayState& Display_State() { return g_state; }
-
-void Display_ResetState() { g_state = SDisplayState{}; }
+void Display_ResetState() { detail::displayState = SDisplayState{}; }

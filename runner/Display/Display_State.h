@@ -41,6 +41,9 @@ struct SDisplayState {
   SWindowState window;
 };
 
-SDisplayState& Display_State();
+namespace detail {
+extern SDisplayState displayState;
+}  // namespace detail
+inline SDisplayState& Display_State() { return detail::displayState; }
 // Every member back to its start-up value (the window's caption included).
 void Display_ResetState();

@@ -1,9 +1,7 @@
 #include "runner/Extension/Extension_State.h"
 
-namespace {
-SExtensionState g_state;
-}  // namespace
-
-SExtensionState& Extension_State() { return g_state; }
+namespace detail {
+SExtensionState extensionState;
+}  // namespace detail
 
 void Extension_ResetState() { Extension_Clear(); }

@@ -18,6 +18,9 @@ struct SExtensionState {
   std::vector<SExtensionFunction> functions;
 };
 
-SExtensionState& Extension_State();
+namespace detail {
+extern SExtensionState extensionState;
+}  // namespace detail
+inline SExtensionState& Extension_State() { return detail::extensionState; }
 // Back to the start-up state: every function forgotten, as Extension_Clear does.
 void Extension_ResetState();

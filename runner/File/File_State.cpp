@@ -1,10 +1,8 @@
 #include "runner/File/File_State.h"
 
-namespace {
+namespace detail {
 // Built before every other static object and destroyed after them all, as the core area's state is.
-__attribute__((init_priority(101))) SFileState g_state;
-}  // namespace
+__attribute__((init_priority(101))) SFileState fileState;
+}  // namespace detail
 
-SFileState& File_State() { return g_state; }
-
-void File_ResetState() { g_state = SFileState{}; }
+void File_ResetState() { detail::fileState = SFileState{}; }

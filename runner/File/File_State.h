@@ -24,6 +24,9 @@ struct SFileState {
   std::string tempDirectory;
 };
 
-SFileState& File_State();
+namespace detail {
+extern SFileState fileState;
+}  // namespace detail
+inline SFileState& File_State() { return detail::fileState; }
 // Every folder forgotten and both allowed lists emptied, as at start-up.
 void File_ResetState();

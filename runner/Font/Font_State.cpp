@@ -1,9 +1,7 @@
 #include "runner/Font/Font_State.h"
 
-namespace {
-SFontState g_state;
-}  // namespace
-
-SFontState& Font_State() { return g_state; }
+namespace detail {
+SFontState fontState;
+}  // namespace detail
 
 void Font_ResetState() { Font_FreeAll(); }

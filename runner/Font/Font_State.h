@@ -13,6 +13,9 @@ struct SFontState {
   const uint8_t* characterTable = nullptr;
 };
 
-SFontState& Font_State();
+namespace detail {
+extern SFontState fontState;
+}  // namespace detail
+inline SFontState& Font_State() { return detail::fontState; }
 // Back to the start-up state: the table freed as Font_FreeAll frees it, no character table.
 void Font_ResetState();

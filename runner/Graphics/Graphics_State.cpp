@@ -1,10 +1,8 @@
 #include "runner/Graphics/Graphics_State.h"
 
-namespace {
-SGraphicsState g_state;
-}  // namespace
-
-SGraphicsState& Graphics_State() { return g_state; }
+namespace detail {
+SGraphicsState graphicsState;
+}  // namespace detail
 
 void Graphics_ResetState() {
   // In the shut-down's order: what holds textures goes before the textures, the device last.
@@ -14,5 +12,5 @@ void Graphics_ResetState() {
   Texture_FreeAll();
   GR_FreeResources();
   TexturePage_Forget();
-  g_state = SGraphicsState{};
+  detail::graphicsState = SGraphicsState{};
 }

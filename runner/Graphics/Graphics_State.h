@@ -256,7 +256,10 @@ struct SGraphicsState {
   SVertexFormatState vertexFormats;
 };
 
-SGraphicsState& Graphics_State();
+namespace detail {
+extern SGraphicsState graphicsState;
+}  // namespace detail
+inline SGraphicsState& Graphics_State() { return detail::graphicsState; }
 // Frees what the modules own (models, vertex buffers and formats, textures, surfaces, the vertex pool,
 // the page tables) as the shut-down does, then puts every member back to its start-up value: the
 // device and the hooks the start-up installs are forgotten too.

@@ -2,18 +2,16 @@
 
 #include <cstring>
 
-namespace {
+namespace detail {
 
 // Constant-initialised: no start-up code of another file can find it half made.
-constinit SIOState g_state;
+constinit SIOState iOState;
 
-}  // namespace
-
-SIOState& IO_State() { return g_state; }
+}  // namespace detail
 
 void IO_ResetState() {
   IO_Shutdown();
-  SIOState& s = g_state;
+  SIOState& s = detail::iOState;
   s.step = SIOStep{};
   s.raw = SIORaw{};
   s.input = SIOInputState{};

@@ -138,7 +138,10 @@ struct SIOState {
   SIOVirtualKeyState virtualKeys;
 };
 
-SIOState& IO_State();
+namespace detail {
+extern SIOState iOState;
+}  // namespace detail
+inline SIOState& IO_State() { return detail::iOState; }
 // Back to the start-up state: closes a recording or playback file (a recording gets its final name),
 // frees the virtual keys, takes the sinks down, and clears everything else, the hooks included.
 void IO_ResetState();

@@ -2,13 +2,11 @@
 
 #include "runner/Image/Image_PNG.h"
 
-namespace {
-SImageState g_state;
-}  // namespace
-
-SImageState& Image_State() { return g_state; }
+namespace detail {
+SImageState imageState;
+}  // namespace detail
 
 void Image_ResetState() {
   Image_FreeDecoded();
-  g_state = SImageState{};
+  detail::imageState = SImageState{};
 }

@@ -18,6 +18,9 @@ struct SImageState {
   int64_t maxPixels = kImageMaxPixels;  // Image_TBitmap: the pixel bound of every image
 };
 
-SImageState& Image_State();
+namespace detail {
+extern SImageState imageState;
+}  // namespace detail
+inline SImageState& Image_State() { return detail::imageState; }
 // Empties the decoder slot (as Image_FreeDecoded does) and puts the pixel bound back to its default.
 void Image_ResetState();

@@ -2,22 +2,20 @@
 
 #include "runner/Instance/Instance_Table.h"
 
-namespace {
-SInstanceState g_state;
-}  // namespace
-
-SInstanceState& Instance_State() { return g_state; }
+namespace detail {
+SInstanceState instanceState;
+}  // namespace detail
 
 void Instance_ResetState() {
   Instance_FreeAll();
-  delete g_state.table;
-  g_state.table = nullptr;
-  g_state.pendingObjectChanges.Clear();
-  g_state.depthChanges.Clear();
-  g_state.pendingActivations.Clear();
-  g_state.activeList = nullptr;
-  g_state.passCounter = 0;
-  g_state.depth = 0;
-  g_state.world = &g_state.empty;
-  g_state.spriteInfo = nullptr;
+  delete detail::instanceState.table;
+  detail::instanceState.table = nullptr;
+  detail::instanceState.pendingObjectChanges.Clear();
+  detail::instanceState.depthChanges.Clear();
+  detail::instanceState.pendingActivations.Clear();
+  detail::instanceState.activeList = nullptr;
+  detail::instanceState.passCounter = 0;
+  detail::instanceState.depth = 0;
+  detail::instanceState.world = &detail::instanceState.empty;
+  detail::instanceState.spriteInfo = nullptr;
 }

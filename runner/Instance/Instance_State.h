@@ -48,7 +48,10 @@ struct SInstanceState {
   CInstanceHash* table = nullptr;
 };
 
-SInstanceState& Instance_State();
+namespace detail {
+extern SInstanceState instanceState;
+}  // namespace detail
+inline SInstanceState& Instance_State() { return detail::instanceState; }
 // Back to the start-up state: every instance in the table freed as Instance_FreeAll frees them and the
 // table gone, the deferred lists empty, no active list, the empty world, no sprite provider, the
 // counters at 0. Reset the rooms first: their reset takes the room world out.

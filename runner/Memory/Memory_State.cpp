@@ -1,17 +1,15 @@
 #include "runner/Memory/Memory_State.h"
 
-namespace {
+namespace detail {
 // Constant-initialised and trivially destroyed: blocks are allocated before main and freed after it.
-constinit SMemoryState g_state;
-}  // namespace
-
-SMemoryState& Memory_State() { return g_state; }
+constinit SMemoryState memoryState;
+}  // namespace detail
 
 void Memory_ResetState() {
-  g_state.bytes.store(0, std::memory_order_relaxed);
-  g_state.blocks.store(0, std::memory_order_relaxed);
+  detail::memoryState.bytes.store(0, std::memory_order_relaxed);
+  detail::memoryState.blocks.store(0, std::memory_order_relaxed);
 #ifdef CORVALEN_MEMCHECK
-  std::lock_guard<std::mutex> lock(g_state.liveLock);
-  if (g_state.live != nullptr) g_state.live->clear();
+  std::lock_guard<std::mutex> lock(detail::memoryState.liveLock);
+  if (detail::memoryState.live != nullptr) detail::memoryState.live->clear();
 #endif
 }

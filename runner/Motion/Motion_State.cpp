@@ -2,11 +2,9 @@
 
 #include "runner/Motion/Motion_Grid.h"
 
-namespace {
-SMotionState g_state;
-}  // namespace
-
-SMotionState& Motion_State() { return g_state; }
+namespace detail {
+SMotionState motionState;
+}  // namespace detail
 
 void Motion_ResetState() {
   MotionGrid_FreeAll();

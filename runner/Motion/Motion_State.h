@@ -40,7 +40,10 @@ struct SMotionState {
   SPotentialSettings settings;
 };
 
-SMotionState& Motion_State();
+namespace detail {
+extern SMotionState motionState;
+}  // namespace detail
+inline SMotionState& Motion_State() { return detail::motionState; }
 // Back to the start-up state: the grids and the queue freed as MotionGrid_FreeAll frees them, the
 // initial planner settings.
 void Motion_ResetState();

@@ -40,7 +40,10 @@ struct SObjectState {
   int32_t pairCapacity = 0;
 };
 
-SObjectState& Object_State();
+namespace detail {
+extern SObjectState objectState;
+}  // namespace detail
+inline SObjectState& Object_State() { return detail::objectState; }
 // Back to the start-up state: the table freed as Object_FreeAll frees it and the lists as
 // ObjectLists_Free frees them; the relative flag, the sprite marker and the forget hook cleared
 // (start-up installs the hook again).

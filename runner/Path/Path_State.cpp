@@ -1,9 +1,7 @@
 #include "runner/Path/Path_State.h"
 
-namespace {
-SPathState g_state;
-}  // namespace
-
-SPathState& Path_State() { return g_state; }
+namespace detail {
+SPathState pathState;
+}  // namespace detail
 
 void Path_ResetState() { Path_FreeAll(); }

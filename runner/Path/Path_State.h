@@ -9,6 +9,9 @@ struct SPathState {
   CResourceTable<CPath> paths;
 };
 
-SPathState& Path_State();
+namespace detail {
+extern SPathState pathState;
+}  // namespace detail
+inline SPathState& Path_State() { return detail::pathState; }
 // Back to the start-up state: the table freed as Path_FreeAll frees it.
 void Path_ResetState();

@@ -1,9 +1,7 @@
 #include "runner/Resource/Resource_State.h"
 
-namespace {
-SResourceState g_state;
-}  // namespace
+namespace detail {
+SResourceState resourceState;
+}  // namespace detail
 
-SResourceState& Resource_State() { return g_state; }
-
-void Resource_ResetState() { g_state.lookup = nullptr; }
+void Resource_ResetState() { detail::resourceState.lookup = nullptr; }

@@ -8,6 +8,9 @@ struct SResourceState {
   ResourceNameLookup lookup = nullptr;
 };
 
-SResourceState& Resource_State();
+namespace detail {
+extern SResourceState resourceState;
+}  // namespace detail
+inline SResourceState& Resource_State() { return detail::resourceState; }
 // Back to the start-up state: no lookup installed.
 void Resource_ResetState();

@@ -2,15 +2,13 @@
 
 #include "runner/Room/Room_Main.h"
 
-namespace {
-SRoomState g_state;
-}  // namespace
-
-SRoomState& Room_State() { return g_state; }
+namespace detail {
+SRoomState roomState;
+}  // namespace detail
 
 void Room_ResetState() {
   Room_FreeAll();
-  g_state.instanceIdCounter = 0;
-  g_state.tileIdCounter = 0;
-  g_state.message[0] = '\0';
+  detail::roomState.instanceIdCounter = 0;
+  detail::roomState.tileIdCounter = 0;
+  detail::roomState.message[0] = '\0';
 }

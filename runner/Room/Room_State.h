@@ -50,7 +50,10 @@ struct SRoomState {
   char message[256] = {};
 };
 
-SRoomState& Room_State();
+namespace detail {
+extern SRoomState roomState;
+}  // namespace detail
+inline SRoomState& Room_State() { return detail::roomState; }
 // Back to the start-up state: the running rooms, the carried instances and the definitions freed as
 // Room_FreeAll frees them (which also uninstalls the room world), the id counters at 0, the message
 // empty.

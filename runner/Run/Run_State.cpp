@@ -3,18 +3,16 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Run/Run_SaveLoad.h"
 
-namespace {
+namespace detail {
 
 // Made before main (the kept texts' set has no constant constructor); no other file's start-up code
 // reaches it.
-SRunState g_state;
+SRunState runState;
 
-}  // namespace
-
-SRunState& Run_State() { return g_state; }
+}  // namespace detail
 
 void Run_ResetState() {
-  SRunState& s = g_state;
+  SRunState& s = detail::runState;
   Async_FreeAll();
   Game_ClearPendingLoad();
   Score_Free();

@@ -112,7 +112,10 @@ struct SRunState {
   SRunScoreState score;
 };
 
-SRunState& Run_State();
+namespace detail {
+extern SRunState runState;
+}  // namespace detail
+inline SRunState& Run_State() { return detail::runState; }
 // Back to the start-up state: frees the captions, the high-score names, the pending requests (not
 // delivered) and an owned pending load, and clears everything else, the hooks included. The kept
 // creation-code texts stay: rooms may still point at them.

@@ -1,12 +1,10 @@
 #include "runner/Runner/Runner_State.h"
 
-namespace {
+namespace detail {
 
 // Constant-initialised: no start-up code of another file can find it half made.
-constinit SRunnerState g_state;
+constinit SRunnerState runnerState;
 
-}  // namespace
+}  // namespace detail
 
-SRunnerState& Runner_State() { return g_state; }
-
-void Runner_ResetState() { g_state = SRunnerState{}; }
+void Runner_ResetState() { detail::runnerState = SRunnerState{}; }

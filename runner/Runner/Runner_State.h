@@ -21,6 +21,9 @@ struct SRunnerState {
   std::optional<std::string> carriedSaveFolder;
 };
 
-SRunnerState& Runner_State();
+namespace detail {
+extern SRunnerState runnerState;
+}  // namespace detail
+inline SRunnerState& Runner_State() { return detail::runnerState; }
 // Back to the start-up state: no arguments, no restart, no game switch, no carried save area.
 void Runner_ResetState();

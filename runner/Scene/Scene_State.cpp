@@ -1,9 +1,7 @@
 #include "runner/Scene/Scene_State.h"
 
-namespace {
-SSceneState g_state;
-}  // namespace
+namespace detail {
+SSceneState sceneState;
+}  // namespace detail
 
-SSceneState& Scene_State() { return g_state; }
-
-void Scene_ResetState() { g_state = SSceneState{}; }
+void Scene_ResetState() { detail::sceneState = SSceneState{}; }

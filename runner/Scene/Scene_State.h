@@ -32,6 +32,9 @@ struct SSceneState {
   SRoomDrawState room;
 };
 
-SSceneState& Scene_State();
+namespace detail {
+extern SSceneState sceneState;
+}  // namespace detail
+inline SSceneState& Scene_State() { return detail::sceneState; }
 // Every member back to its start-up value (the draw lists emptied).
 void Scene_ResetState();

@@ -2,10 +2,8 @@
 
 #include "runner/Script/Script_Main.h"
 
-namespace {
-SScriptState g_state;
-}  // namespace
-
-SScriptState& Script_State() { return g_state; }
+namespace detail {
+SScriptState scriptState;
+}  // namespace detail
 
 void Script_ResetState() { Script_FreeAll(); }

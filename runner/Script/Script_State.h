@@ -14,6 +14,9 @@ struct SScriptState {
   char** names = nullptr;  // owned copies, parallel to scripts
 };
 
-SScriptState& Script_State();
+namespace detail {
+extern SScriptState scriptState;
+}  // namespace detail
+inline SScriptState& Script_State() { return detail::scriptState; }
 // Back to the start-up state: the table freed as Script_FreeAll frees it.
 void Script_ResetState();

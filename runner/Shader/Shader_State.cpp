@@ -2,20 +2,18 @@
 
 #include "runner/Shader/Shader_Main.h"
 
-namespace {
-SShaderState g_state;
-}  // namespace
-
-SShaderState& Shader_State() { return g_state; }
+namespace detail {
+SShaderState shaderState;
+}  // namespace detail
 
 void Shader_ResetState() {
   Shader_FreeAll();
-  g_state = SShaderState{};
+  detail::shaderState = SShaderState{};
 }
 
-ShaderCompileState Shader_GetCompileState() { return g_state.compile; }
+ShaderCompileState Shader_GetCompileState() { return detail::shaderState.compile; }
 
 void Shader_SetCompileState(const char* name, ShaderStage stage) {
-  g_state.compile.name = name;
-  g_state.compile.stage = stage;
+  detail::shaderState.compile.name = name;
+  detail::shaderState.compile.stage = stage;
 }

@@ -28,6 +28,9 @@ struct SShaderState {
   ShaderCompileState compile;
 };
 
-SShaderState& Shader_State();
+namespace detail {
+extern SShaderState shaderState;
+}  // namespace detail
+inline SShaderState& Shader_State() { return detail::shaderState; }
 // Frees every record as Shader_FreeAll does and forgets the shader being compiled.
 void Shader_ResetState();

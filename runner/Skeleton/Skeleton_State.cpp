@@ -1,12 +1,10 @@
 #include "runner/Skeleton/Skeleton_State.h"
 
-namespace {
-SSkeletonState g_state;
-}  // namespace
-
-SSkeletonState& Skeleton_State() { return g_state; }
+namespace detail {
+SSkeletonState skeletonState;
+}  // namespace detail
 
 void Skeleton_ResetState() {
-  g_state.runtime = &g_state.nullRuntime;
-  g_state.drawingInstance = nullptr;
+  detail::skeletonState.runtime = &detail::skeletonState.nullRuntime;
+  detail::skeletonState.drawingInstance = nullptr;
 }

@@ -22,6 +22,9 @@ struct SSkeletonState {
   CInstance* drawingInstance = nullptr;
 };
 
-SSkeletonState& Skeleton_State();
+namespace detail {
+extern SSkeletonState skeletonState;
+}  // namespace detail
+inline SSkeletonState& Skeleton_State() { return detail::skeletonState; }
 // Back to the start-up state: the null runtime, no instance being drawn.
 void Skeleton_ResetState();

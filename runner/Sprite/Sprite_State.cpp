@@ -1,10 +1,8 @@
 #include "runner/Sprite/Sprite_State.h"
 
-namespace {
-SSpriteState g_state;
-}  // namespace
-
-SSpriteState& Sprite_State() { return g_state; }
+namespace detail {
+SSpriteState spriteState;
+}  // namespace detail
 
 void Sprite_ResetState() {
   Sprite_FreeAll();

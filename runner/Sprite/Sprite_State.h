@@ -15,6 +15,9 @@ struct SSpriteState {
   std::unordered_map<int32_t, SSpriteMasks> masks;
 };
 
-SSpriteState& Sprite_State();
+namespace detail {
+extern SSpriteState spriteState;
+}  // namespace detail
+inline SSpriteState& Sprite_State() { return detail::spriteState; }
 // Back to the start-up state: the table and the masks freed as Sprite_FreeAll and SpriteMask_FreeAll do.
 void Sprite_ResetState();

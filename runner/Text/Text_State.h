@@ -30,7 +30,16 @@ struct STextState {
 };
 
 // The state lives to the end of the process, past static teardown.
-STextState& Text_State();
+namespace detail {
+// Never destroyed: the state lives to the end of the process, past static teardown.
+union ImmortalTextState {
+  ImmortalTextState() : state() {}
+  ~ImmortalTextState() {}
+  STextState state;
+};
+extern ImmortalTextState textState;
+}  // namespace detail
+inline STextState& Text_State() { return detail::textState.state; }
 // Drops the fonts and frees the built-in font's sheet, and puts every member back (Text_Reset does this
 // and resets the drawing colour too).
 void Text_ResetState();

@@ -1,9 +1,7 @@
 #include "runner/Timeline/Timeline_State.h"
 
-namespace {
-STimelineState g_state;
-}  // namespace
-
-STimelineState& Timeline_State() { return g_state; }
+namespace detail {
+STimelineState timelineState;
+}  // namespace detail
 
 void Timeline_ResetState() { TimeLine_FreeAll(); }

@@ -12,6 +12,9 @@ struct STimelineState {
   cARRAY_MEMORY names;
 };
 
-STimelineState& Timeline_State();
+namespace detail {
+extern STimelineState timelineState;
+}  // namespace detail
+inline STimelineState& Timeline_State() { return detail::timelineState; }
 // Back to the start-up state: the table freed as TimeLine_FreeAll frees it.
 void Timeline_ResetState();

@@ -4,16 +4,14 @@
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/VM/Code_Compiler_Internal.h"
 
-namespace {
+namespace detail {
 
-SVMState g_state;
+SVMState vMState;
 
-}  // namespace
-
-SVMState& VM_State() { return g_state; }
+}  // namespace detail
 
 void VM_ResetState() {
-  SVMState& s = g_state;
+  SVMState& s = detail::vMState;
   VM_ClearBreakpoints();
   Code_Lexer_FreeTokens();
   Code_Lexer_FreeSymbols();

@@ -103,7 +103,10 @@ struct SVMState {
   SBreakState debugger;
 };
 
-SVMState& VM_State();
+namespace detail {
+extern SVMState vMState;
+}  // namespace detail
+inline SVMState& VM_State() { return detail::vMState; }
 // Back to the start-up values, only while no code runs: the breakpoints go (their words put back), the
 // compile's tokens and symbols, the added strings, the with-collection list and every pooled local
 // list are freed.
