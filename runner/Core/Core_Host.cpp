@@ -21,6 +21,18 @@ void Core_BeforeModal() {
   if (hook != nullptr) hook();
 }
 
+CoreMessagePump Core_SetMessagePump(CoreMessagePump pump) {
+  CoreMessagePump& slot = Core_State().messagePump;
+  const CoreMessagePump previous = slot;
+  slot = pump;
+  return previous;
+}
+
+void Core_PumpMessages() {
+  const CoreMessagePump pump = Core_State().messagePump;
+  if (pump != nullptr) pump();
+}
+
 void Core_ShowMessage(const char* text) {
   Core_BeforeModal();
   platform::Host().ShowMessage(kRunnerCaption, text != nullptr ? text : "");

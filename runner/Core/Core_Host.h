@@ -21,5 +21,11 @@ bool Core_ErrorBox(const char* caption, const char* text, bool canIgnore);
 // (6.1), as the game was built for Windows.
 int32_t Core_OsVersion();
 
+// Keeps the window answering while long work runs (the interpreter in a long loop): the layer that owns
+// the window installs the pump; null for none.
+using CoreMessagePump = void (*)();
+CoreMessagePump Core_SetMessagePump(CoreMessagePump pump);
+void Core_PumpMessages();
+
 // Asks the window's message loop to end; the frame loop also ends on the pending room code -400.
 void Core_PostQuit();

@@ -149,6 +149,7 @@ struct SCoreState {
   bool utc = false;
   // Host: called before every box; null for none.
   CoreModalHook beforeModal = nullptr;
+  CoreMessagePump messagePump = nullptr;
 };
 
 namespace detail {

@@ -1,5 +1,6 @@
 #include "runner/Runner/Runner_Hooks.h"
 
+#include "platform/Window.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
@@ -44,6 +45,8 @@ int32_t FindAnyResource(const char* name) {
   return -1;
 }
 
+void PumpWindowMessages() { platform::Window().ProcessMessages(); }
+
 // The events' mouse in room coordinates, through the view under it.
 void RoomMouse(double* x, double* y) {
   *x = Display_GetMouseRoomX(0);
@@ -71,6 +74,7 @@ void Runner_InstallHooks() {
   Code_Constant_SetResourceLookup(FindAnyResource);
   Debugger_SetLink({Debug_IsConnected, Debug_LastPollTime, Debug_Update, Debug_WaitWhilePaused});
   Core_SetModalHook(Display_LeaveFullscreen);
+  Core_SetMessagePump(PumpWindowMessages);
   GR_SetFrameListener({DebugOverlay_BeginFrame, DebugOverlay_EndFrame});
   GR_SetMatrixListener(Shader_UploadMatrices);
   Surface_SetLayerRestore(Scene_RestoreGUILayer);

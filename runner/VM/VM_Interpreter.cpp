@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "platform/Host.h"
-#include "platform/Window.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Core/Core_Host.h"
 #include "runner/VM/Code_Phases.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/VM/VM_Exec.h"
@@ -769,7 +769,7 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
         if ((branchOp == VM_BT || branchOp == VM_BF) && target >= 0 && target <= codeSize) {
           if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
             f->instructionStart = next;
-            platform::Window().ProcessMessages();
+            Core_PumpMessages();
           }
           *pc = (result != 0) == (branchOp == VM_BT) ? static_cast<int32_t>(target) : next + 4;
           return sp;
@@ -1018,7 +1018,7 @@ uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 }
 
 inline void CountJump() {
-  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) platform::Window().ProcessMessages();
+  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) Core_PumpMessages();
 }
 
 inline void Branch(uint32_t word, VMFrame* f) {
@@ -1334,7 +1334,7 @@ void Run(VMFrame* f) {
         if (target < 0 || target > codeSize) break;
         if ((++vm.interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
           f->instructionStart = start;
-          platform::Window().ProcessMessages();
+          Core_PumpMessages();
         }
         bool taken = true;
         if (VM_WordOp(word) != VM_B) {
