@@ -15,6 +15,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Code/VM_Error.h"
@@ -97,6 +98,9 @@ struct SCodeState {
   // Negative: unbounded (the default). Each interpreter takes one step per instruction or statement
   // and, when the budget reaches 0, reports the execution error "Step budget exhausted" and stops.
   int64_t codeStepBudget = -1;
+
+  // ---- IBuffer: the data buffers by index, looked up through the buffer table once it exists
+  DataBufferLookup dataBufferLookup = nullptr;
 
   // ---- Code_Constant
   SConstantState constants;

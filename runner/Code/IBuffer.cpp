@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runner/Base/Numeric.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Value.h"
 #include "runner/Memory/MemoryManager.h"
 
@@ -402,4 +403,11 @@ void IBuffer::Resize(int32_t size) {
     m_phase = 0;
   }
   RaiseUsedSize(m_position);
+}
+
+void Buffer_SetLookup(DataBufferLookup lookup) { Code_State().dataBufferLookup = lookup; }
+
+IBuffer* Buffer_Find(int32_t index) {
+  const DataBufferLookup lookup = Code_State().dataBufferLookup;
+  return lookup != nullptr ? lookup(index) : nullptr;
 }

@@ -92,3 +92,9 @@ class IBuffer {
   int32_t m_inUse = 0;
   bool m_ownsStorage = true;
 };
+
+// The data buffers scripts name by index; until the buffer table installs its lookup every index names
+// no buffer.
+using DataBufferLookup = IBuffer* (*)(int32_t index);
+void Buffer_SetLookup(DataBufferLookup lookup);
+IBuffer* Buffer_Find(int32_t index);

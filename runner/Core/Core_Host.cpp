@@ -1,7 +1,11 @@
 #include "runner/Core/Core_Host.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "platform/Host.h"
 #include "platform/Window.h"
+#include "runner/Core/Console.h"
 #include "runner/Core/Core_State.h"
 
 namespace {
@@ -31,6 +35,40 @@ CoreMessagePump Core_SetMessagePump(CoreMessagePump pump) {
 void Core_PumpMessages() {
   const CoreMessagePump pump = Core_State().messagePump;
   if (pump != nullptr) pump();
+}
+
+void Core_SetErrorSink(const SCoreErrorSink& sink) { Core_State().errorSink = sink; }
+
+void Core_RuntimeError(const char* format, ...) {
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  const SCoreErrorSink& sink = Core_State().errorSink;
+  if (sink.runtimeError != nullptr) {
+    sink.runtimeError(message);
+  } else {
+    DebugConsole.Output("%s\n", message);
+  }
+}
+
+void Core_ReportError(const char* message, bool fatal) {
+  const SCoreErrorSink& sink = Core_State().errorSink;
+  if (sink.report != nullptr) {
+    sink.report(message, fatal);
+  } else {
+    DebugConsole.Output("%s\n", message != nullptr ? message : "");
+  }
+}
+
+void Core_ShowError(const char* text, bool abort) {
+  const SCoreErrorSink& sink = Core_State().errorSink;
+  if (sink.show != nullptr) {
+    sink.show(text, abort);
+  } else {
+    DebugConsole.Output("%s\n", text != nullptr ? text : "");
+  }
 }
 
 void Core_ShowMessage(const char* text) {

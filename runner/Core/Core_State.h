@@ -150,6 +150,7 @@ struct SCoreState {
   // Host: called before every box; null for none.
   CoreModalHook beforeModal = nullptr;
   CoreMessagePump messagePump = nullptr;
+  SCoreErrorSink errorSink;
 };
 
 namespace detail {

@@ -347,8 +347,10 @@ void FromBuffer(SValue* result, const BuiltinArgs& a, bool ext) {
       ext ? "vertex_create_buffer_from_buffer_ext" : "vertex_create_buffer_from_buffer";
   if (a.Count() != (ext ? 4 : 2)) return Fatal(prefix + ": Illegal argument count");
   if (!AllReal(a)) return Fatal(prefix + ": Illegal argument type");
-  IBuffer* source = VertexBuffer_FindDataBuffer(a.Raw(0).Trunc());
-  if (source == nullptr) return Fatal(prefix + ": specified buffer doesn't exists");
+  const IBuffer* buffer = Buffer_Find(a.Raw(0).Trunc());
+  if (buffer == nullptr) return Fatal(prefix + ": specified buffer doesn't exists");
+  const SVertexSource source{buffer->GetDataPtr(), buffer->Size(), buffer->GetUsedSize(),
+                             buffer->Type() == eBuffer_Wrap};
   VertexFormat* format = VertexFormat_Get(a.Raw(1).Trunc());
   if (format == nullptr) return Fatal(prefix + ": specified vertex format doesn't exist");
   const int32_t id =

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-#include "runner/Code/Code_Error.h"
-#include "runner/Code/VM_Error.h"
+#include "runner/Core/Core_Host.h"
 #include "runner/Core/Profiler.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_State.h"
@@ -169,7 +168,7 @@ VertexBatchBuffer* GR_VertexPool_Create(uint32_t format, uint32_t n) {
   } else if (device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf,
                                         gfx::POOL_DEFAULT, &r->buffer) != gfx::kOk) {
     MEM_FREE(r);
-    VM_RuntimeError(
+    Core_RuntimeError(
         "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated "
         "with total size of %d KB\n",
         static_cast<int>(bytes), static_cast<int>(b.created), static_cast<int>(b.createdBytes / 1024));
@@ -253,7 +252,7 @@ bool GR_VertexBuffer_Create(VertexBatchBuffer* record, uint32_t format, uint32_t
   if (!first && (device == nullptr ||
                  device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf,
                                             gfx::POOL_DEFAULT, &record->buffer) != gfx::kOk)) {
-    VM_RuntimeError(
+    Core_RuntimeError(
         "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated "
         "with total size of %d KB\n",
         static_cast<int>(bytes), static_cast<int>(b.created), static_cast<int>(b.createdBytes / 1024));
@@ -291,12 +290,12 @@ void GR_VertexBuffer_Update(VertexBatchBuffer* r, const void* data, uint32_t byt
   if (device->Lock(r->buffer, 0, bytes,
                    (r->flags & VBB_DYNAMIC) ? static_cast<uint32_t>(gfx::LOCK_DISCARD) : 0u,
                    &bits) != gfx::kOk) {
-    Code_Error_Report("Error: Could not update vertex buffer", false);
+    Core_ReportError("Error: Could not update vertex buffer", false);
     return;
   }
   std::memcpy(bits, data, bytes);
   if (device->Unlock(r->buffer) != gfx::kOk)
-    Code_Error_Report("Error: Could not unlock vertex buffer", false);
+    Core_ReportError("Error: Could not unlock vertex buffer", false);
 }
 
 void GR_VertexBuffer_Unlock(VertexBatchBuffer* r) {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Code/VM_Error.h"
+#include "runner/Core/Core_Host.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Frame.h"
@@ -403,7 +403,7 @@ void Draw_PrimitiveBegin(int32_t kind, int64_t texture) {
   const TexturePageEntry* entry = TexturePage_FromHandle(texture);
   const DeviceTexture* device = entry != nullptr ? Texture_GetDeviceTexture(entry->texture) : nullptr;
   if (device == nullptr) {
-    VM_RuntimeError("Illegal texture supplied.");
+    Core_RuntimeError("Illegal texture supplied.");
     return;
   }
   prim.texture = entry->texture;

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "runner/Code/IBuffer.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -167,10 +166,7 @@ void RenderStateCache::RestoreRequested() {
   }
 }
 
-int32_t RenderStateCache::WriteDebugState(IBuffer* buffer) {
-  if (buffer != nullptr) buffer->WriteRaw(&Graphics_State().renderState.cache.requestedRender[1], 32, 4);
-  return 32;
-}
+const uint32_t* RenderStateCache::RequestedStates() { return &Graphics_State().renderState.cache.requestedRender[1]; }
 
 uint64_t RenderStateCache::RenderMask() { return Graphics_State().renderState.cache.renderMask; }
 uint64_t RenderStateCache::SamplerMask() { return Graphics_State().renderState.cache.samplerMask; }

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-class IBuffer;
 
 class RenderStateCache {
  public:
@@ -22,7 +21,8 @@ class RenderStateCache {
   static void ResendAll();
   static void SaveRequested();
   static void RestoreRequested();
-  static int32_t WriteDebugState(IBuffer* buffer);
+  // States 1-32 as requested, for the debugger.
+  static const uint32_t* RequestedStates();
 
   static uint64_t RenderMask();
   static uint64_t SamplerMask();

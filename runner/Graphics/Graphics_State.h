@@ -215,7 +215,6 @@ struct STexturePageState {
 // ---- VertexBuffer: the script vertex buffers ----
 struct SVertexBufferState {
   std::vector<VertexBuffer*> buffers;  // a buffer id is its slot; empty slots are null
-  DataBufferLookup dataBuffers = nullptr;
 };
 
 // ---- VertexFormat: the script vertex formats ----

@@ -3,8 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runner/Code/Code_Error.h"
-#include "runner/Code/VM_Error.h"
+#include "runner/Core/Core_Host.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
@@ -153,7 +152,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
     return GR_D3D_SetRenderTarget(slot, texture);
   }
   if (!GR_D3D_PushRenderTarget()) {
-    Code_Error_Show(
+    Core_ShowError(
         "surface stack is full - ensure surface_reset_target() is called for each surface_set_target().",
         false);
     return false;
@@ -245,7 +244,7 @@ bool Surface_DrawPart(int32_t id, float left, float top, float width, float heig
                       float xscale, float yscale, uint32_t colour, float alpha) {
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr) {
-    VM_RuntimeError("Trying to use non-existing surface.");
+    Core_RuntimeError("Trying to use non-existing surface.");
     return false;
   }
   return Texture_DrawPartExt(record->texture, left, top, width, height, x, y, xscale, yscale, 0.0f, colour,

@@ -2,7 +2,6 @@
 // textures to sampler stages.
 #pragma once
 
-#include "runner/GameData/GameData_Format.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -109,11 +108,14 @@ void Texture_GetHandleTexelSize(int64_t handle, double* width, double* height);
 // texture ids). An entry is also found by its offset in the game data file, as resources name it.
 int32_t TexturePage_Count();
 TexturePageEntry* TexturePage_Get(int32_t index);
-TexturePageEntry* TexturePage_AtOffset(uint32_t offset);
+TexturePageEntry* TexturePage_AtOffset(const uint8_t* container, uint32_t offset);
 // Forgets the entries and pages (before the game data goes away).
 void TexturePage_Forget();
 
-// TPAG: texture page entries, used in place (the loader also notes where they lie).
-bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-// TXTR: texture pages.
-bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// Filled by the loader: the page entries in file order (null for an empty slot), each with its offset in
+// the game data; then the pages' texture ids, after which the entries' page numbers become texture ids.
+void TexturePage_BeginEntries();
+void TexturePage_AddEntry(TexturePageEntry* entry, uint32_t offset);
+void Texture_BeginPages();
+void Texture_AddPage(int32_t id);
+void TexturePage_BindPages();

@@ -1,5 +1,6 @@
-// The game data's texture pages (TXTR) and the page entries (TPAG) that place every sprite frame,
-// background and glyph on them, and textures made from encoded image files.
+// The game data's texture pages and the page entries that place every sprite frame, background and
+// glyph on them (the loader reads the chunks into these tables), and textures made from encoded image
+// files.
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_JPEG.h"
-#include "runner/GameData/GameData.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
@@ -102,63 +102,39 @@ int32_t Texture_CreateFromFileData(const void* data, size_t length) {
   return Texture_CreateFromDeviceSized(t, info.width, info.height);
 }
 
-bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+void TexturePage_BeginEntries() {
   STexturePageState& pages = Graphics_State().pages;
   pages.entries.clear();
   pages.byOffset.clear();
   TexturePage_ClearEntries();
-  uint32_t count = 0;
-  if (dataLength < 4 || !file.U32(dataOffset, &count)) return dataLength == 0;
-  if (count > (dataLength - 4) / 4) return false;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t at = 0;
-    file.U32(dataOffset + 4 + 4ull * i, &at);
-    if (at == 0) {
-      pages.entries.push_back(nullptr);
-      continue;
-    }
-    // Entries are used in place, so one must lie whole inside the file on its own alignment.
-    if (!file.Contains(at, sizeof(TexturePageEntry)) ||
-        (reinterpret_cast<uintptr_t>(file.base()) + at) % alignof(TexturePageEntry) != 0) {
-      return false;
-    }
-    auto* entry = reinterpret_cast<TexturePageEntry*>(const_cast<uint8_t*>(file.base()) + at);
-    pages.entries.push_back(entry);
-    pages.byOffset[at] = entry;
-    TexturePage_RegisterEntry(entry);
-  }
-  return true;
 }
 
-bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+void TexturePage_AddEntry(TexturePageEntry* entry, uint32_t offset) {
   STexturePageState& pages = Graphics_State().pages;
-  pages.pages.clear();
-  uint32_t count = 0;
-  if (dataLength < 4 || !file.U32(dataOffset, &count)) return dataLength == 0;
-  if (count > (dataLength - 4) / 4) return false;
-  const uint64_t end = static_cast<uint64_t>(dataOffset) + dataLength;
-  for (uint32_t i = 0; i < count; ++i) {
-    uint32_t record = 0, image = 0;
-    file.U32(dataOffset + 4 + 4ull * i, &record);
-    int32_t id = -1;
-    if (record != 0 && file.U32(record + 4ull, &image) && image != 0 && image >= dataOffset && image < end) {
-      // Each page is given the bytes from its start to the chunk's end, never past it.
-      id = Texture_CreateFromFileData(file.base() + image, static_cast<size_t>(end - image));
-    }
-    pages.pages.push_back(id);
-  }
+  pages.entries.push_back(entry);
+  if (entry == nullptr) return;
+  pages.byOffset[offset] = entry;
+  TexturePage_RegisterEntry(entry);
+}
+
+void Texture_BeginPages() { Graphics_State().pages.pages.clear(); }
+
+void Texture_AddPage(int32_t id) { Graphics_State().pages.pages.push_back(id); }
+
+void TexturePage_BindPages() {
+  STexturePageState& pages = Graphics_State().pages;
+  const size_t count = pages.pages.size();
   for (TexturePageEntry* entry : pages.entries) {
     if (entry == nullptr) continue;
     int16_t page;
     std::memcpy(&page, &entry->texture, 2);
-    if (page >= 0 && static_cast<uint32_t>(page) < count) {
+    if (page >= 0 && static_cast<size_t>(page) < count) {
       const auto id = static_cast<int16_t>(pages.pages[static_cast<size_t>(page)] & 0xFFFF);
       std::memcpy(&entry->texture, &id, 2);
     } else {
       DebugConsole.Output("what!!!!\n");
     }
   }
-  return true;
 }
 
 int32_t TexturePage_Count() { return static_cast<int32_t>(Graphics_State().pages.entries.size()); }
@@ -168,11 +144,10 @@ TexturePageEntry* TexturePage_Get(int32_t index) {
   return index >= 0 && static_cast<size_t>(index) < pages.entries.size() ? pages.entries[index] : nullptr;
 }
 
-TexturePageEntry* TexturePage_AtOffset(uint32_t offset) {
+TexturePageEntry* TexturePage_AtOffset(const uint8_t* container, uint32_t offset) {
   STexturePageState& pages = Graphics_State().pages;
   const auto it = pages.byOffset.find(offset);
   // Entries of a game data file that has since gone (or been replaced) are never handed out.
-  const uint8_t* container = GameData_Container();
   if (it == pages.byOffset.end() || container == nullptr ||
       reinterpret_cast<uint8_t*>(it->second) != container + offset) {
     return nullptr;

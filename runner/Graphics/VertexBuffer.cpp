@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "runner/Base/Numeric.h"
-#include "runner/Code/IBuffer.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Memory/MemoryManager.h"
@@ -26,11 +25,11 @@ class ScopedDeclaration {
 
 // Copies `bytes` from `offset` of a data buffer; a wrapping buffer wraps around its end, others give
 // what they hold and leave the rest zero.
-void CopyFromData(uint8_t* out, IBuffer* source, int64_t offset, uint64_t bytes) {
-  const uint8_t* data = source->GetDataPtr();
-  const int64_t size = source->Size();
+void CopyFromData(uint8_t* out, const SVertexSource& source, int64_t offset, uint64_t bytes) {
+  const uint8_t* data = source.data;
+  const int64_t size = source.size;
   if (data == nullptr || size <= 0) return;
-  if (source->Type() == eBuffer_Wrap) {
+  if (source.wraps) {
     int64_t at = ((offset % size) + size) % size;
     for (uint64_t done = 0; done < bytes;) {
       const uint64_t run = std::min<uint64_t>(bytes - done, static_cast<uint64_t>(size - at));
@@ -46,7 +45,7 @@ void CopyFromData(uint8_t* out, IBuffer* source, int64_t offset, uint64_t bytes)
 }
 
 // A finished buffer of `capacity` bytes holding `count` vertices of `format` copied from the source.
-int32_t CreateFilled(IBuffer* source, VertexFormat* format, int64_t offset, uint64_t bytes, uint64_t capacity,
+int32_t CreateFilled(const SVertexSource& source, VertexFormat* format, int64_t offset, uint64_t bytes, uint64_t capacity,
                      int64_t count) {
   const int32_t id =
       capacity <= kVertexBufferMaxBytes ? VertexBuffer_Create(static_cast<uint32_t>(capacity)) : -1;
@@ -229,21 +228,15 @@ void VertexBuffer_FreeAll() {
   vb.buffers.clear();
 }
 
-void VertexBuffer_SetDataBufferLookup(DataBufferLookup lookup) { Graphics_State().vertexBuffers.dataBuffers = lookup; }
-
-IBuffer* VertexBuffer_FindDataBuffer(int32_t index) {
-  SVertexBufferState& vb = Graphics_State().vertexBuffers;
-  return vb.dataBuffers != nullptr ? vb.dataBuffers(index) : nullptr;
-}
-
-int32_t VertexBuffer_CreateFromData(IBuffer* source, VertexFormat* format) {
+int32_t VertexBuffer_CreateFromData(const SVertexSource& source, VertexFormat* format) {
   const uint64_t stride = static_cast<uint64_t>(std::max(format->stride, 0));
-  const uint64_t bytes = static_cast<uint64_t>(std::max(source->GetUsedSize(), 0));
+  const uint64_t bytes = static_cast<uint64_t>(std::max<int64_t>(source.used, 0));
   const int64_t count = stride != 0 ? static_cast<int64_t>(bytes / stride) : 0;
   return CreateFilled(source, format, 0, bytes, std::max<uint64_t>(bytes, 256), count);
 }
 
-int32_t VertexBuffer_CreateFromDataRange(IBuffer* source, VertexFormat* format, int64_t offset, int64_t count) {
+int32_t VertexBuffer_CreateFromDataRange(const SVertexSource& source, VertexFormat* format, int64_t offset,
+                                         int64_t count) {
   const uint64_t stride = static_cast<uint64_t>(std::max(format->stride, 0));
   if (count <= 0 || stride == 0 || static_cast<uint64_t>(count) > kVertexBufferMaxBytes / stride) return -1;
   const uint64_t bytes = static_cast<uint64_t>(count) * stride;

@@ -8,7 +8,6 @@
 
 struct VertexBatchBuffer;
 struct DeviceTexture;
-class IBuffer;
 
 struct VertexBuffer {
   uint8_t* data;  // owned (memory manager); null once frozen
@@ -59,15 +58,19 @@ void VertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* text
 void VertexBuffer_ReleaseStatic();
 void VertexBuffer_FreeAll();
 
-// The data buffers the creation built-ins read, looked up by index; until the data-buffer module
-// installs its lookup every index names no buffer.
-using DataBufferLookup = IBuffer* (*)(int32_t index);
-void VertexBuffer_SetDataBufferLookup(DataBufferLookup lookup);
-IBuffer* VertexBuffer_FindDataBuffer(int32_t index);
+// The bytes of a data buffer as vertex buffers read them: its block and size, how much of it was
+// written, and whether it wraps around its end.
+struct SVertexSource {
+  const uint8_t* data = nullptr;
+  int64_t size = 0;
+  int64_t used = 0;
+  bool wraps = false;
+};
 // A finished buffer holding a data buffer's used bytes as vertices of `format` (whole vertices
 // counted); -1 when it cannot be made.
-int32_t VertexBuffer_CreateFromData(IBuffer* source, VertexFormat* format);
+int32_t VertexBuffer_CreateFromData(const SVertexSource& source, VertexFormat* format);
 // The same for `count` vertices from byte `offset`: a wrapping data buffer wraps around its end,
 // another gives what it holds and leaves the rest zero; -1 for a count of 0 or less, or one whose
 // bytes pass the size limit.
-int32_t VertexBuffer_CreateFromDataRange(IBuffer* source, VertexFormat* format, int64_t offset, int64_t count);
+int32_t VertexBuffer_CreateFromDataRange(const SVertexSource& source, VertexFormat* format, int64_t offset,
+                                         int64_t count);

@@ -18,6 +18,7 @@
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Load/Load.h"
 #include "runner/Load/Load_Internal.h"
+#include "runner/Load/Load_TexturePages.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
 #include "runner/Memory/MemoryManager.h"

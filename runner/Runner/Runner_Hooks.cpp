@@ -4,6 +4,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/VM_Error.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
@@ -45,6 +46,8 @@ int32_t FindAnyResource(const char* name) {
   return -1;
 }
 
+void RuntimeError(const char* message) { VM_RuntimeError("%s", message); }
+
 void PumpWindowMessages() { platform::Window().ProcessMessages(); }
 
 // The events' mouse in room coordinates, through the view under it.
@@ -75,6 +78,7 @@ void Runner_InstallHooks() {
   Debugger_SetLink({Debug_IsConnected, Debug_LastPollTime, Debug_Update, Debug_WaitWhilePaused});
   Core_SetModalHook(Display_LeaveFullscreen);
   Core_SetMessagePump(PumpWindowMessages);
+  Core_SetErrorSink({RuntimeError, Code_Error_Report, Code_Error_Show});
   GR_SetFrameListener({DebugOverlay_BeginFrame, DebugOverlay_EndFrame});
   GR_SetMatrixListener(Shader_UploadMatrices);
   Surface_SetLayerRestore(Scene_RestoreGUILayer);

@@ -35,7 +35,7 @@ TexturePageEntry* Scene_FontEntry(int32_t font) {
   if (f == nullptr || GameData_Container() == nullptr) return nullptr;
   uint32_t offset = 0;
   if (!GameData_View().U32(f->record + 28ull, &offset) || offset == 0) return nullptr;
-  return TexturePage_AtOffset(offset);
+  return TexturePage_AtOffset(GameData_Container(), offset);
 }
 
 SceneImage Scene_SpriteImage(int32_t sprite, int32_t frame) {

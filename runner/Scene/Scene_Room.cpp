@@ -176,12 +176,12 @@ TexturePageEntry* Scene_SpriteFrame(int32_t sprite, int32_t frame, int32_t* xOri
   if (frame < 0) frame += count;
   *xOrigin = static_cast<int32_t>(ReadU32(s->record + 48, 0));
   *yOrigin = static_cast<int32_t>(ReadU32(s->record + 52, 0));
-  return TexturePage_AtOffset(ReadU32(s->record + 60 + 4u * static_cast<uint32_t>(frame), 0));
+  return TexturePage_AtOffset(GameData_Container(), ReadU32(s->record + 60 + 4u * static_cast<uint32_t>(frame), 0));
 }
 
 TexturePageEntry* Scene_BackgroundEntry(int32_t background) {
   const CBackground* b = Background_Get(background);
-  return b != nullptr ? TexturePage_AtOffset(ReadU32(b->record + 16, 0)) : nullptr;
+  return b != nullptr ? TexturePage_AtOffset(GameData_Container(), ReadU32(b->record + 16, 0)) : nullptr;
 }
 
 void Scene_DrawInstanceSprite(CInstance* q, bool truncateIndex) {

@@ -60,7 +60,7 @@ bool CTextFont::LoadFromRecord(const uint8_t* file, size_t size, uint32_t record
     return false;
   }
   if (!view.Contains(record + 44, static_cast<uint64_t>(count) * 4)) return false;
-  m_entry = entryOffset != 0 ? TexturePage_AtOffset(entryOffset) : nullptr;
+  m_entry = entryOffset != 0 ? TexturePage_AtOffset(GameData_Container(), entryOffset) : nullptr;
   m_glyphs.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t at = 0;

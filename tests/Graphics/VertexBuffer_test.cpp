@@ -24,7 +24,7 @@ class VertexBuffers : public ::testing::Test {
   void TearDown() override {
     VertexBuffer_FreeAll();
     VertexFormat_FreeAll();
-    VertexBuffer_SetDataBufferLookup(nullptr);
+    Buffer_SetLookup(nullptr);
     test::Graphics_End();
   }
   double Call(const char* name, std::vector<SValue> args = {}) { return calls.Call(name, std::move(args)); }
@@ -311,7 +311,7 @@ TEST_F(VertexBuffers, FromDataBuffers) {
   ASSERT_EQ(data.GetUsedSize(), 100);
   g_data = &data;
   g_wrap = &wrap;
-  VertexBuffer_SetDataBufferLookup([](int32_t index) {
+  Buffer_SetLookup([](int32_t index) {
     return index == 3 ? g_data : index == 5 ? g_wrap : nullptr;
   });
   const int32_t format =
