@@ -5,19 +5,12 @@
 #include "runner/GameData/GameData_State.h"
 #include "runner/Memory/MemoryManager.h"
 
-namespace gamedata {
-
-SState& State() {
-  static SState state;
-  return state;
-}
-
-}  // namespace gamedata
-
-using gamedata::State;
+namespace detail {
+SGameDataState gameDataState;
+}  // namespace detail
 
 void GameData_TakeContainer(uint8_t* block, size_t size) {
-  gamedata::SState& s = State();
+  SGameDataState& s = GameData_State();
   MEM_FREE(s.container);
   s.container = block;
   s.size = block != nullptr ? size : 0;
@@ -32,33 +25,33 @@ void GameData_Adopt(const uint8_t* data, size_t size) {
   GameData_TakeContainer(block, size);
 }
 
-uint8_t* GameData_Container() { return State().container; }
-size_t GameData_Size() { return State().size; }
-gamedata::View GameData_View() { return gamedata::View(State().container, State().size); }
-const SGameHeader& GameData_Header() { return State().header; }
-int32_t GameData_HeaderGeneration() { return State().generation; }
-const std::string& GameData_LastError() { return State().lastError; }
+uint8_t* GameData_Container() { return GameData_State().container; }
+size_t GameData_Size() { return GameData_State().size; }
+gamedata::View GameData_View() { return gamedata::View(GameData_State().container, GameData_State().size); }
+const SGameHeader& GameData_Header() { return GameData_State().header; }
+int32_t GameData_HeaderGeneration() { return GameData_State().generation; }
+const std::string& GameData_LastError() { return GameData_State().lastError; }
 
-int32_t GameData_StringCount() { return State().stringCount; }
+int32_t GameData_StringCount() { return GameData_State().stringCount; }
 const char* GameData_String(int32_t index) {
-  const gamedata::SState& s = State();
+  const SGameDataState& s = GameData_State();
   return index >= 0 && index < s.stringCount ? s.strings[index] : nullptr;
 }
-bool GameData_HasBytecode() { return State().hasBytecode; }
-int32_t GameData_CodeEntryCount() { return State().codeCount; }
-int32_t GameData_VariableRefCount() { return State().variableRefCount; }
-uint32_t GameData_TexturePageOffset() { return State().texturePageOffset; }
-uint32_t GameData_TexturePageLength() { return State().texturePageLength; }
+bool GameData_HasBytecode() { return GameData_State().hasBytecode; }
+int32_t GameData_CodeEntryCount() { return GameData_State().codeCount; }
+int32_t GameData_VariableRefCount() { return GameData_State().variableRefCount; }
+uint32_t GameData_TexturePageOffset() { return GameData_State().texturePageOffset; }
+uint32_t GameData_TexturePageLength() { return GameData_State().texturePageLength; }
 
-const SIniOptions& GameData_IniOptions() { return State().iniOptions; }
-const IniFile* GameData_Ini() { return State().ini.get(); }
-const SDebugInfo& GameData_DebugInfo() { return State().debugInfo; }
+const SIniOptions& GameData_IniOptions() { return GameData_State().iniOptions; }
+const IniFile* GameData_Ini() { return GameData_State().ini.get(); }
+const SDebugInfo& GameData_DebugInfo() { return GameData_State().debugInfo; }
 
 void GameData_Free() {
-  gamedata::SState& s = State();
+  SGameDataState& s = GameData_State();
   MEM_FREE(s.container);
   MEM_FREE(s.roomOrder);
   MEM_FREE(s.strings);
   MEM_FREE(s.debugData);
-  s = gamedata::SState{};
+  s = SGameDataState{};
 }

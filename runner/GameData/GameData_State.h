@@ -10,9 +10,7 @@
 #include "runner/File/IniFile.h"
 #include "runner/GameData/GameData.h"
 
-namespace gamedata {
-
-struct SState {
+struct SGameDataState {
   uint8_t* container = nullptr;  // memory-manager block: the writable copy
   size_t size = 0;
   SGameHeader header;
@@ -39,6 +37,7 @@ struct SState {
   SDebugInfo debugInfo;
 };
 
-SState& State();
-
-}  // namespace gamedata
+namespace detail {
+extern SGameDataState gameDataState;
+}  // namespace detail
+inline SGameDataState& GameData_State() { return detail::gameDataState; }

@@ -75,7 +75,7 @@ bool CheckContainer(const View& file, std::string* reason) {
 }
 
 void ReportLoadFailure(const std::string& reason) {
-  SState& s = State();
+  SGameDataState& s = GameData_State();
   if (s.lastError.empty()) s.lastError = reason;
   const std::string text = "Failed to load the game: " + reason;
   DebugConsole.Output("%s\n", text.c_str());
@@ -131,7 +131,7 @@ bool ReadHeader(const View& file, uint32_t dataOffset, uint32_t dataLength) {
   uint32_t count = 0;
   if (!word(orderWord, &count) || !has(static_cast<uint64_t>(orderWord) + count)) return false;
 
-  SState& s = State();
+  SGameDataState& s = GameData_State();
   MEM_FREE(s.roomOrder);
   s.roomOrder = nullptr;
   if (count > 0) {
@@ -147,7 +147,6 @@ bool ReadHeader(const View& file, uint32_t dataOffset, uint32_t dataLength) {
 
 }  // namespace loader
 
-using loader::State;
 using loader::TagName;
 
 namespace {
@@ -159,8 +158,8 @@ bool IsHeaderTag(uint32_t tag) {
 bool Ignored(const View&, uint32_t, uint32_t) { return true; }
 
 bool NoteTexturePages(const View& file, uint32_t dataOffset, uint32_t dataLength) {
-  State().texturePageOffset = dataOffset;
-  State().texturePageLength = dataLength;
+  GameData_State().texturePageOffset = dataOffset;
+  GameData_State().texturePageLength = dataLength;
   return TexturePage_LoadChunk(file, dataOffset, dataLength);
 }
 
@@ -239,7 +238,7 @@ void ResetTables() {
 
 // A load starts with a sound container, or fails with the reason.
 bool CheckOrReport(const View& file) {
-  State().lastError.clear();
+  GameData_State().lastError.clear();
   std::string reason;
   if (loader::CheckContainer(file, &reason)) return true;
   loader::ReportLoadFailure(reason);
@@ -251,7 +250,7 @@ std::string Malformed(uint32_t tag) { return Numeric_FormatString("chunk %s is m
 }  // namespace
 
 bool Header_PreScan(uint8_t* container, size_t size) {
-  loader::SState& s = State();
+  SGameDataState& s = GameData_State();
   const View file(container, size);
   if (!CheckOrReport(file)) return false;
   std::string reason;
@@ -294,11 +293,11 @@ bool Header_PreScan(uint8_t* container, size_t size) {
 bool LoadGameData() {
   DebugConsole.Output("LoadGameData()\n");
   File_InitWorkingDirectory();
-  return Chunk_Dispatch(State().container, State().size);
+  return Chunk_Dispatch(GameData_State().container, GameData_State().size);
 }
 
 bool Chunk_Dispatch(uint8_t* container, size_t size) {
-  loader::SState& s = State();
+  SGameDataState& s = GameData_State();
   DebugConsole.Output("initialise everything!\n");
   ResetTables();
   CompiledGame_CreateGlobals();

@@ -13,7 +13,6 @@
 #include "runner/Load/Load_Internal.h"
 #include "runner/Memory/MemoryManager.h"
 
-using loader::State;
 
 namespace {
 
@@ -72,7 +71,7 @@ bool FailNoGame() {
 }  // namespace
 
 bool RunnerLoadGame() {
-  gamedata::SState& s = State();
+  SGameDataState& s = GameData_State();
   DebugConsole.Output("RunnerLoadGame: %s\n", Printable(Options_GameFile()));
   const CompiledGameLink* link = CompiledGame_CreateLink();
   const bool embedded = link->gameData != nullptr;
@@ -134,7 +133,7 @@ bool RunnerLoadGame() {
 }
 
 void IniOptions_Read(const IniFile& ini) {
-  SIniOptions& options = State().iniOptions;
+  SIniOptions& options = GameData_State().iniOptions;
   // The orientation hook does nothing on this platform; the values are kept.
   options.orientLandscape = ini.ReadInt("DEFAULT", "OrientLandscape", 1);
   options.orientLandscapeFlipped = ini.ReadInt("DEFAULT", "OrientLandscapeFlipped", 1);
@@ -148,7 +147,7 @@ void IniOptions_Read(const IniFile& ini) {
 }
 
 bool DebugInfo_Read(const uint8_t* container, size_t size) {
-  SDebugInfo& info = State().debugInfo;
+  SDebugInfo& info = GameData_State().debugInfo;
   info = SDebugInfo{};
   const gamedata::View file(container, size);
   std::string reason;

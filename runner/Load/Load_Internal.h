@@ -11,8 +11,6 @@
 
 namespace loader {
 
-using gamedata::SState;
-using gamedata::State;
 
 // The four tag characters as text, for the log.
 struct STagName {

@@ -98,7 +98,7 @@ bool Functions_Resolve(const View& file, uint32_t dataOffset, uint32_t dataLengt
 namespace loader {
 
 bool ReadStrings(const View& file, uint32_t dataOffset, uint32_t dataLength) {
-  SState& s = State();
+  SGameDataState& s = GameData_State();
   uint32_t count = 0;
   if (!file.ListCount(dataOffset, &count)) return false;
   const char** strings =
@@ -119,7 +119,7 @@ bool ReadStrings(const View& file, uint32_t dataOffset, uint32_t dataLength) {
 }
 
 bool ReadCodeList(const View& file, uint32_t dataOffset, uint32_t dataLength) {
-  SState& s = State();
+  SGameDataState& s = GameData_State();
   uint32_t count = 0;
   if (!file.ListCount(dataOffset, &count)) return false;
   s.hasBytecode = true;
