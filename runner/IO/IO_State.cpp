@@ -4,14 +4,15 @@
 
 namespace detail {
 
-// Constant-initialised: no start-up code of another file can find it half made.
-constinit SIOState iOState;
+// Built before main (its strings have no constant constructor under every compiler); no start-up
+// code of another file reaches it.
+SIOState ioState;
 
 }  // namespace detail
 
 void IO_ResetState() {
   IO_Shutdown();
-  SIOState& s = detail::iOState;
+  SIOState& s = detail::ioState;
   s.step = SIOStep{};
   s.raw = SIORaw{};
   s.input = SIOInputState{};

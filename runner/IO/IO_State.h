@@ -139,9 +139,9 @@ struct SIOState {
 };
 
 namespace detail {
-extern SIOState iOState;
+extern SIOState ioState;
 }  // namespace detail
-inline SIOState& IO_State() { return detail::iOState; }
+inline SIOState& IO_State() { return detail::ioState; }
 // Back to the start-up state: closes a recording or playback file (a recording gets its final name),
 // frees the virtual keys, takes the sinks down, and clears everything else, the hooks included.
 void IO_ResetState();

@@ -2,8 +2,9 @@
 
 namespace detail {
 
-// Constant-initialised: no start-up code of another file can find it half made.
-constinit SRunnerState runnerState;
+// Built before main (its strings have no constant constructor under every compiler); no start-up
+// code of another file reaches it.
+SRunnerState runnerState;
 
 }  // namespace detail
 
