@@ -211,7 +211,16 @@ int32_t Call(SCodeExecContext* context, const STreeNode* node, SValue* result) {
     }
     Value_SetReal(result, 0.0);
     Code_State().currentBuiltin = id;
-    Function_GetEntry(id).function(result, context->self, context->other, argc, args);
+    const SBuiltinFunction& entry = Function_GetEntry(id);
+    if (entry.argCount > kMaxCallArguments) {
+      // Past the passed arguments a built-in reads undefined values, up to its registered count. The
+      // places are shallow copies: the built-in only reads them.
+      std::vector<SValue> padded(args, args + kMaxCallArguments);
+      padded.resize(static_cast<size_t>(entry.argCount), Value_Undefined());
+      entry.function(result, context->self, context->other, argc, padded.data());
+    } else {
+      entry.function(result, context->self, context->other, argc, args);
+    }
     return EXEC_OK;
   }
   if (id >= FUNCTION_SCRIPT_BASE && id < FUNCTION_EXTENSION_BASE) {

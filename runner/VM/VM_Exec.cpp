@@ -84,11 +84,17 @@ void CollectTargets(SInstanceList* list, int32_t target) {
 
 SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index,
                        SValue** args) {
+  SCodeState& codeState = Code_State();
+  const SBuiltinFunction& entry = codeState.builtinFunctions[index];
+  // A built-in may read up to its registered count whatever the call passed: the places past the
+  // passed arguments hold undefined values.
+  const int32_t slots = entry.argCount > argc ? entry.argCount : argc;
   SValue onStack[kStackArguments];
   SValue* copies = onStack;
-  if (argc > kStackArguments) {
-    copies = static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(argc)));
+  if (slots > kStackArguments) {
+    copies = static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(slots)));
   }
+  for (int32_t i = argc; i < slots; ++i) copies[i] = Value_Undefined();
   // The copies are taken before the result is released: compiled code may pass the same scratch value
   // as an argument and as the result.
   for (int32_t i = 0; i < argc; ++i) {
@@ -107,9 +113,8 @@ SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_
     result->kind = VALUE_UNDEFINED;
     result->ptr = nullptr;
   }
-  SCodeState& codeState = Code_State();
   codeState.currentBuiltin = index;
-  codeState.builtinFunctions[index].function(result, self, other, argc, copies);
+  entry.function(result, self, other, argc, copies);
   for (int32_t i = 0; i < argc; ++i)
     if (OwnsPayload(&copies[i])) Value_FreePayload(&copies[i]);
   if (copies != onStack) MEM_FREE(copies);

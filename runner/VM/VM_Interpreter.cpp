@@ -248,10 +248,15 @@ uint8_t* ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value) {
 // Copies of n argument entries (first argument on top) in aligned storage, as built-ins take them.
 class ArgumentCopy {
  public:
-  ArgumentCopy(const uint8_t* sp, int32_t n) : m_count(n) {
-    m_items = n <= kArgumentSlots ? m_local
-                                  : static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(n)));
+  // A built-in may read up to its registered count whatever the call passed: the places past the
+  // passed arguments hold undefined values (`padTo`).
+  ArgumentCopy(const uint8_t* sp, int32_t n, int32_t padTo = 0) : m_count(n) {
+    const int32_t slots = padTo > n ? padTo : n;
+    m_items = slots <= kArgumentSlots
+                  ? m_local
+                  : static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(slots)));
     if (n > 0) std::memcpy(static_cast<void*>(m_items), sp, sizeof(SValue) * static_cast<size_t>(n));
+    for (int32_t i = n; i < slots; ++i) m_items[i] = Value_Undefined();
   }
   ~ArgumentCopy() {
     if (m_items != m_local) MEM_FREE(m_items);
@@ -1051,10 +1056,10 @@ uint8_t* DoJumpFalse(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
 }
 
 uint8_t* CallBuiltin(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
-  ArgumentCopy args(sp, argc);
+  const SBuiltinFunction& entry = Function_GetEntry(id);
+  ArgumentCopy args(sp, argc, entry.argCount);
   SValue result = RealValue(0.0);
   Code_State().currentBuiltin = id;
-  const SBuiltinFunction& entry = Function_GetEntry(id);
   if (Core_State().launch.traceCalls) DebugConsole.Output("func call = %s\n", entry.name);
   {
     ProfilerMark mark(PROFILE_BUILTIN, id);

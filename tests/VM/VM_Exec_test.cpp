@@ -280,6 +280,14 @@ void F_Inspect(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* arg
   Value_SetString(result, "done");
 }
 
+// wide(...) registered with 20 arguments: the kind of its last place and the count it was passed.
+int32_t g_lastKind = -1;
+int32_t g_wideArgc = -1;
+void F_Wide(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
+  g_lastKind = Value_Kind(&args[19]);
+  g_wideArgc = argc;
+}
+
 class VMCallBuiltinTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -291,6 +299,20 @@ class VMCallBuiltinTest : public ::testing::Test {
   void TearDown() override { Function_Finalize(); }
   int32_t inspect = -1;
 };
+
+// Compiled code calls without checking the count: a built-in reads undefined values up to its registered
+// count (past the sixteen places on the stack, too) and still sees how many were passed.
+TEST_F(VMCallBuiltinTest, PlacesPastThePassedArgumentsAreUndefinedUpToTheRegisteredCount) {
+  const int32_t wide = Function_Add("wide", F_Wide, 20) - 1;
+  SValue one = Value_Undefined();
+  Value_SetReal(&one, 1.0);
+  SValue* args[] = {&one};
+  SValue result = Value_Undefined();
+  VM_CallBuiltin(nullptr, nullptr, &result, 1, wide, args);
+  EXPECT_EQ(g_lastKind, VALUE_UNDEFINED);
+  EXPECT_EQ(g_wideArgc, 1);
+  Value_Free(&result);
+}
 
 TEST_F(VMCallBuiltinTest, NoArgumentsAndAReleasedResult) {
   SValue result = Value_Undefined();

@@ -32,6 +32,26 @@ struct ArgumentScope {
   }
 };
 
+// wide(...) registered with 20 arguments: the kind of its last place and the count it was passed.
+int32_t g_lastKind = -1;
+int32_t g_wideArgc = -1;
+void F_Wide(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
+  g_lastKind = Value_Kind(&args[19]);
+  g_wideArgc = argc;
+  Value_SetReal(result, 0.0);
+}
+
+// Bytecode that did not come from our compiler may pass fewer arguments than a built-in reads: the
+// places up to its registered count hold undefined values.
+TEST_F(VMTest, ABuiltinCalledWithTooFewArgumentsReadsUndefinedValues) {
+  static const int32_t wide = Function_Add("vm_wide", F_Wide, 20) - 1;
+  Assembler a;
+  a.PushE(7).Conv(VMT_INT, VMT_VARIABLE).Call(wide, 1).Popz(VMT_VARIABLE);
+  Run(a, nullptr, nullptr, false);
+  EXPECT_EQ(g_lastKind, VALUE_UNDEFINED);
+  EXPECT_EQ(g_wideArgc, 1);
+}
+
 TEST_F(VMTest, ImmediatesAreSignedSixteenBit) {
   EXPECT_EQ(Run(Assembler().PushE(0xffff).Conv(VMT_INT, VMT_VARIABLE)), "real -1");
   EXPECT_EQ(Run(Assembler().PushE(0x8000).Conv(VMT_INT, VMT_VARIABLE)), "real -32768");
