@@ -37,6 +37,10 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
 }
 
 // libpng's messages go to the runner's log rather than straight to standard error.
+// The ancillary chunks libpng knows, as its list wants them: four letters and a NUL each.
+constexpr png_byte kUnusedChunks[] =
+    "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+
 void PngError(png_structp png, png_const_charp message) {
   DebugConsole.Output("libpng error: %s\n", message);
   png_longjmp(png, 1);
@@ -54,6 +58,12 @@ bool DecodeRows(PngRead* r) {
   png_set_read_fn(png, &r->source, ReadFromMemory);
   png_set_sig_bytes(png, 8);
   png_set_user_limits(png, kImageMaxSide, kImageMaxSide);
+  // Only the image, its palette and its transparency are used. Every other chunk is skipped unread:
+  // libpng would allocate a chunk's stated length before reading it, even after calling that length
+  // too large, so a few bytes claiming a 2 GB sPLT cost 2 GB.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks,
+                              static_cast<int>(sizeof kUnusedChunks / 5));
   png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;

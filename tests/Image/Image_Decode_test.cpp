@@ -170,6 +170,38 @@ TEST(ImagePNG, TheSlotKeepsTheFirstImageUntilFreed) {
   EXPECT_EQ(Decode(Codec::kPng, rgb, &w3, &h3), expected);
 }
 
+// A chunk: length, type, data and its CRC.
+std::string Chunk(const char* type, const std::string& data, uint32_t statedLength) {
+  std::string out;
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((statedLength >> shift) & 0xFF);
+  const std::string body = std::string(type, 4) + data;
+  out += body;
+  const uint32_t crc = static_cast<uint32_t>(crc32(0, Bytes(body), static_cast<uInt>(body.size())));
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((crc >> shift) & 0xFF);
+  return out;
+}
+
+// Ancillary chunks the decoder has no use for are skipped and leave the pixels as they are; one whose
+// stated length runs far past the data fails the decode. (That libpng no longer allocates such a length
+// first is checked by the image fuzzer's out-of-memory limit, with a 2 GB sPLT in its corpus.)
+TEST(ImagePNG, AncillaryChunksAreSkippedUnread) {
+  const std::string plain = Data("png_rgba8.png");
+  const size_t afterHeader = 8 + 25;  // signature and IHDR
+  const std::string withChunks = plain.substr(0, afterHeader) + Chunk("gAMA", std::string("\0\0\xb1\x8f", 4), 4) +
+                                 Chunk("tEXt", std::string("Comment\0made here", 17), 17) +
+                                 Chunk("sPLT", std::string("p\0\x08\0\0\0\0\0\0", 10), 10) +
+                                 plain.substr(afterHeader);
+  int32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+  const std::vector<uint32_t> expected = Decode(Codec::kPng, plain, &w1, &h1);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(Decode(Codec::kPng, withChunks, &w2, &h2), expected);
+
+  const std::string claimsTooMuch =
+      plain.substr(0, afterHeader) + Chunk("sPLT", std::string("p\0\x08", 3), 0x73737373u) + plain.substr(afterHeader);
+  int32_t w3 = 0, h3 = 0;
+  EXPECT_TRUE(Decode(Codec::kPng, claimsTooMuch, &w3, &h3).empty());
+}
+
 TEST(ImagePNG, ABadSignatureIsReported) {
   test::ScopedConsoleCapture console;
   const std::string gif = Data("gif_interlaced.gif");
