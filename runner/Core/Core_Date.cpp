@@ -43,25 +43,16 @@ int32_t Sign(double d1, double d2) {
   return d1 > d2 ? 1 : -1;
 }
 
-// The user's locale for the text forms, made per call so no process-wide setting is touched (other
-// threads print meanwhile); C.UTF-8 when the environment names one that is not installed.
-class UserLocale {
- public:
-  UserLocale() {
-    m_locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
-    if (m_locale == static_cast<locale_t>(0)) m_locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
-    if (m_locale == static_cast<locale_t>(0)) m_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  }
-  ~UserLocale() {
-    if (m_locale != static_cast<locale_t>(0)) freelocale(m_locale);
-  }
-  UserLocale(const UserLocale&) = delete;
-  UserLocale& operator=(const UserLocale&) = delete;
-  locale_t get() const { return m_locale; }
-
- private:
-  locale_t m_locale;
-};
+// The user's locale for the text forms, never the process-wide one (other threads print meanwhile);
+// C.UTF-8 when the environment names one that is not installed. Made on first use and kept: glibc takes
+// about 100 us to make one.
+locale_t TextLocale() {
+  locale_t& kept = Core_State().dateLocale;
+  if (kept == static_cast<locale_t>(0)) kept = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
+  if (kept == static_cast<locale_t>(0)) kept = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (kept == static_cast<locale_t>(0)) kept = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return kept;
+}
 
 }  // namespace
 
@@ -244,9 +235,8 @@ std::string Date_Text(double d, DateText form) {
   std::tm f{};
   if (!Date_Fields(d, &f)) return "invalid time";
   const char* format = form == DateText::DateTime ? "%c" : form == DateText::Date ? "%x" : "%X";
-  const UserLocale locale;
   char text[1024];
   // strftime answers 0 (and leaves the buffer undefined) when the text does not fit.
-  const size_t length = strftime_l(text, sizeof text, format, &f, locale.get());
+  const size_t length = strftime_l(text, sizeof text, format, &f, TextLocale());
   return std::string(text, length);
 }

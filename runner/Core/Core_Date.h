@@ -88,6 +88,7 @@ enum class DateCompare { DateTime, Date, Time };
 int32_t Date_Compare(double d1, double d2, DateCompare what);
 
 // The date-time printed with "%c", "%x" or "%X" in the user's locale (C.UTF-8 when it cannot be had),
-// by the chosen time zone, at most 1,023 bytes; "invalid time" for a date-time without fields.
+// by the chosen time zone, at most 1,023 bytes; "invalid time" for a date-time without fields. The
+// locale is read from the environment once, until Core_ResetState.
 enum class DateText { DateTime, Date, Time };
 std::string Date_Text(double d, DateText form);

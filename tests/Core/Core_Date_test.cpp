@@ -14,6 +14,7 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Core/Core_Date.h"
+#include "runner/Core/Core_State.h"
 #include "tests/support/DateTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -62,6 +63,7 @@ class DateInZone : public ::testing::TestWithParam<Zone> {
   void SetUp() override {
     if (!test::HavePythonZoneinfo()) GTEST_SKIP() << "python3 with zoneinfo and tzdata is not available";
     m_tz = std::make_unique<test::ScopedEnv>("TZ", GetParam().tz);
+    Core_ResetState();  // the text locale is read again from this environment
     Date_SetUtc(GetParam().utcSwitch);
   }
   void TearDown() override {
@@ -184,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(Zones, DateInZone,
                                            Zone{"America/New_York", true}));
 
 // A locale other than C, compiled for the test into its own folder (LOCPATH) from the system's locale
-// sources; and a locale that is not installed, where the text falls back to C.UTF-8.
+// sources; and a locale that is not installed, where the text falls back to C.UTF-8. The locale is read
+// once, until the core state is reset.
 TEST(DateText, FollowsTheUsersLocaleAndFallsBackToCUtf8) {
   if (!test::HavePythonZoneinfo()) GTEST_SKIP() << "python3 with zoneinfo and tzdata is not available";
   const test::TempDir dir;
@@ -192,25 +195,28 @@ TEST(DateText, FollowsTheUsersLocaleAndFallsBackToCUtf8) {
   if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef or the de_DE locale source is not available";
   const test::ScopedEnv tz("TZ", "America/New_York");
   const test::ScopedEnv path("LOCPATH", dir.path().c_str());
-  const int64_t march = 1300000000;  // Sunday 13 March 2011, 03:06:40 in New York
+  const double march = Date_FromSeconds(1300000000);  // Sunday 13 March 2011, 03:06:40 in New York
   std::vector<std::string> queries;
-  for (const char* f : {"%c", "%x", "%X"}) queries.push_back("text local " + std::to_string(march) + " " + f);
+  for (const char* f : {"%c", "%x", "%X"}) queries.push_back("text local 1300000000 " + std::string(f));
   {
     const test::ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+    Core_ResetState();
     const std::vector<std::string> py = test::AskPythonDates(queries);
-    const std::string text = Date_Text(Date_FromSeconds(march), DateText::DateTime);
-    EXPECT_EQ(text, py[0]);
-    EXPECT_EQ(text, "So 13 M\xC3\xA4r 2011 03:06:40 EDT");
-    EXPECT_EQ(Date_Text(Date_FromSeconds(march), DateText::Date), py[1]);
-    EXPECT_EQ(Date_Text(Date_FromSeconds(march), DateText::Time), py[2]);
+    EXPECT_EQ(Date_Text(march, DateText::DateTime), py[0]);
+    EXPECT_EQ(Date_Text(march, DateText::DateTime), "So 13 M\xC3\xA4r 2011 03:06:40 EDT");
+    EXPECT_EQ(Date_Text(march, DateText::Date), py[1]);
+    EXPECT_EQ(Date_Text(march, DateText::Time), py[2]);
   }
   {
     const test::ScopedEnv all("LC_ALL", "xx_XX.UTF-8");
+    EXPECT_EQ(Date_Text(march, DateText::Date), "13.03.2011");  // kept until the reset
+    Core_ResetState();
     const std::vector<std::string> py = test::AskPythonDates(queries);
-    EXPECT_EQ(Date_Text(Date_FromSeconds(march), DateText::DateTime), py[0]);
-    EXPECT_EQ(Date_Text(Date_FromSeconds(march), DateText::DateTime), "Sun Mar 13 03:06:40 2011");
-    EXPECT_EQ(Date_Text(Date_FromSeconds(march), DateText::Date), "03/13/11");
+    EXPECT_EQ(Date_Text(march, DateText::DateTime), py[0]);
+    EXPECT_EQ(Date_Text(march, DateText::DateTime), "Sun Mar 13 03:06:40 2011");
+    EXPECT_EQ(Date_Text(march, DateText::Date), "03/13/11");
   }
+  Core_ResetState();
 }
 
 // ---- The module's own rules --------------------------------------------------------------------------

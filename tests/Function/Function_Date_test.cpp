@@ -15,6 +15,7 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Core_Date.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "tests/support/DateTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -250,10 +251,13 @@ TEST_F(DateBuiltins, TheSwitchChoosesLocalTimeOnlyForValuesRoundingToZero) {
 TEST_F(DateBuiltins, TextRowsAnswerStringsAndInvalidTimeBefore1970) {
   const double d = Date_FromSeconds(1359633600);
   const test::ScopedEnv all("LC_ALL", "C.UTF-8");
+  Core_ResetState();  // the text locale is read again from this environment
+  Date_SetUtc(true);
   EXPECT_EQ(Text("date_datetime_string", {d}), "Thu Jan 31 12:00:00 2013");
   EXPECT_EQ(Text("date_date_string", {d}), "01/31/13");
   EXPECT_EQ(Text("date_time_string", {d}), "12:00:00");
   EXPECT_EQ(Text("date_time_string", {25568.5}), "invalid time");
+  Core_ResetState();
 }
 
 // The present moment against Python's clock.
