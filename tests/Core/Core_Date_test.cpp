@@ -3,6 +3,17 @@
 // (the validity tests, the of-year sums, the failure answers before 1970).
 #include <gtest/gtest.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DATE_TEST_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define DATE_TEST_ASAN 1
+#endif
+#ifdef DATE_TEST_ASAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -185,6 +196,20 @@ INSTANTIATE_TEST_SUITE_P(Zones, DateInZone,
                          ::testing::Values(Zone{"UTC", false}, Zone{"UTC", true}, Zone{"America/New_York", false},
                                            Zone{"America/New_York", true}));
 
+// glibc's newlocale does not free its copy of LOCPATH; the leak checker is told to look away while a
+// locale is made under one.
+class IgnoreLocalePathLeak {
+ public:
+#ifdef DATE_TEST_ASAN
+  IgnoreLocalePathLeak() { __lsan_disable(); }
+  ~IgnoreLocalePathLeak() { __lsan_enable(); }
+#else
+  IgnoreLocalePathLeak() = default;
+#endif
+  IgnoreLocalePathLeak(const IgnoreLocalePathLeak&) = delete;
+  IgnoreLocalePathLeak& operator=(const IgnoreLocalePathLeak&) = delete;
+};
+
 // A locale other than C, compiled for the test into its own folder (LOCPATH) from the system's locale
 // sources; and a locale that is not installed, where the text falls back to C.UTF-8. The locale is read
 // once, until the core state is reset.
@@ -195,6 +220,7 @@ TEST(DateText, FollowsTheUsersLocaleAndFallsBackToCUtf8) {
   if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef or the de_DE locale source is not available";
   const test::ScopedEnv tz("TZ", "America/New_York");
   const test::ScopedEnv path("LOCPATH", dir.path().c_str());
+  [[maybe_unused]] const IgnoreLocalePathLeak libcLeak;
   const double march = Date_FromSeconds(1300000000);  // Sunday 13 March 2011, 03:06:40 in New York
   std::vector<std::string> queries;
   for (const char* f : {"%c", "%x", "%X"}) queries.push_back("text local 1300000000 " + std::string(f));
