@@ -28,4 +28,7 @@ constexpr SBuiltinEntry kMiscBuiltins[] = {
 
 }  // namespace
 
-void InitMiscFunctions() { Function_AddTable(kMiscBuiltins); }
+void InitMiscFunctions() {
+  Function_AddTable(kMiscBuiltins);
+  Function_RegisterDates();
+}

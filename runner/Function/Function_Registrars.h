@@ -17,6 +17,8 @@ void InitInteractionFunctions();
 void D3D_RegisterFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
+// The date and time rows: the last 49 of InitMiscFunctions, which calls it after clipboard_get_text.
+void Function_RegisterDates();
 void InitDataStructureFunctions();
 void InitSoundFunctions();
 void Function_Physics_Init();
