@@ -9,6 +9,8 @@ void InitCVLFunctions();
 void Score_Load();
 void InitMotionFunctions();
 void InitMathFunctions();
+// The string rows, from real to string_count, at their place inside InitMathFunctions.
+void Function_RegisterStrings();
 void Graphics_RegisterFunctions();
 void InitActionFunctions();
 void File_RegisterFunctions();
