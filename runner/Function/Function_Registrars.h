@@ -9,6 +9,8 @@ void InitCVLFunctions();
 void Score_Load();
 void InitMotionFunctions();
 void InitMathFunctions();
+// The string rows of the math group, from real to string_count; InitMathFunctions calls it in its place.
+void Function_RegisterStrings();
 void Graphics_RegisterFunctions();
 void InitActionFunctions();
 void File_RegisterFunctions();
