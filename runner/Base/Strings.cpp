@@ -295,6 +295,14 @@ char* Strings_Replace(const char* text, const char* sub, const char* with, bool 
   if (!FindChars(rest, end, sub, subLength, bytewise, &start, &after)) return CopyOf(text);
   if (bytewise && insertLength == subLength) {
     // The same size: one copy, then the places overwritten.
+    if (all && subLength == 1) {
+      // One byte for another: one branch-free pass beats a search per occurrence.
+      const auto n = static_cast<size_t>(end - text);
+      const char from = sub[0], to = with[0];
+      char* block = NewText(n);
+      for (size_t i = 0; i < n; ++i) block[i] = text[i] == from ? to : text[i];
+      return block;
+    }
     char* block = CopyOf(text, end);
     do {
       std::memcpy(block + (start - text), with, insertLength);
