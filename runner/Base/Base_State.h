@@ -1,5 +1,5 @@
-// The base area's mutable state: the random-number generator and the C locale the number functions
-// switch to.
+// The base area's mutable state: the random-number generator, and the locales the number and case
+// functions use.
 #pragma once
 
 #include <locale.h>
@@ -39,12 +39,15 @@ struct SBaseState {
   // formats a number first (the consoles print on the debugger's poll thread too): the first one
   // stored wins, a loser frees its own; never freed after that.
   std::atomic<locale_t> cLocale{nullptr};
+  // Case mapping: a C.UTF-8 locale (glibc's plain "C" maps ASCII only), made on first use and kept
+  // the same way.
+  std::atomic<locale_t> utf8Locale{nullptr};
 };
 
 namespace detail {
 extern SBaseState baseState;
 }  // namespace detail
 inline SBaseState& Base_State() { return detail::baseState; }
-// The generator back to its seed-0 state. The C locale is kept: it never changes once made, and
+// The generator back to its seed-0 state. The locales are kept: each never changes once made, and
 // another thread may be using it.
 void Base_ResetState();

@@ -111,3 +111,28 @@ bool Numeric_ParseReal(const char* text, double* out) {
   *out = d;
   return true;
 }
+
+bool Numeric_ParseRealPrefix(const char* text, double* out) {
+  if (text == nullptr) return false;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const char* p = text;
+  if (*p == '+' || *p == '-') ++p;
+  int digits = 0;
+  while (digit(*p)) ++p, ++digits;
+  if (*p == '.') {
+    ++p;
+    while (digit(*p)) ++p, ++digits;
+  }
+  if (digits == 0) return false;
+  if (*p == 'e' || *p == 'E') {
+    const char* e = p + 1;
+    if (*e == '+' || *e == '-') ++e;
+    if (digit(*e)) {
+      while (digit(*e)) ++e;
+      p = e;
+    }
+  }
+  // The number alone goes through the strict reader.
+  const std::string number(text, static_cast<size_t>(p - text));
+  return Numeric_ParseReal(number.c_str(), out);
+}

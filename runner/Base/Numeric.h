@@ -29,3 +29,7 @@ std::string Numeric_FormatStringV(const char* format, va_list args);
 // Decimal text to a real: [blanks][sign]digits[.digits][(e|E)[sign]digits][blanks], or a leading
 // '.' with digits. Hex, "inf" and "nan" are refused. False leaves *out unchanged.
 bool Numeric_ParseReal(const char* text, double* out);
+// The decimal number at the start of text, read as Numeric_ParseReal reads it: [sign]digits[.digits]
+// (or a leading '.' with digits) and an exponent when digits follow its 'e'; whatever comes after the
+// number is ignored. False, *out unchanged, when the text does not start with one (no blanks skipped).
+bool Numeric_ParseRealPrefix(const char* text, double* out);

@@ -19,9 +19,6 @@ void InitPushFunctions() {}
 void Qovo_RegisterFunctions() {}
 void InitWin8Functions() {}
 
-// Registers nothing until the string built-ins exist; Function_String.cpp then takes its place.
-void Function_RegisterStrings() {}
-
 void InitCVLFunctions() {
   // The labels run together on one log line; the order fixes every built-in's index.
   DebugConsole.Output("HighScore..");

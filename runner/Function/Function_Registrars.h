@@ -9,7 +9,7 @@ void InitCVLFunctions();
 void Score_Load();
 void InitMotionFunctions();
 void InitMathFunctions();
-// The string rows, from real to string_count, at their place inside InitMathFunctions.
+// The string rows of the math group, from real to string_count; InitMathFunctions calls it in its place.
 void Function_RegisterStrings();
 void Graphics_RegisterFunctions();
 void InitActionFunctions();

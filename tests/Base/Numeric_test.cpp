@@ -170,4 +170,30 @@ TEST(Numeric, ParseRealRefusesEverythingElseAndKeepsTheOutput) {
   EXPECT_FALSE(Numeric_ParseReal(nullptr, &d));
 }
 
+// real() reads the number a text starts with and ignores the rest; the number itself obeys the strict
+// reader (no hex, inf or nan), and nothing before it is skipped.
+TEST(Numeric, ParseRealPrefixReadsTheLeadingNumberOnly) {
+  struct Case {
+    const char* text;
+    bool read;
+    double value;
+  };
+  const Case cases[] = {
+      {"12.5kg", true, 12.5}, {"1e3", true, 1000.0},  {"1e", true, 1.0},     {"1e+", true, 1.0},
+      {"2E-2x", true, 0.02},  {"-.5.5", true, -0.5},  {"5.e1", true, 50.0},  {"0x10", true, 0.0},
+      {"inf", false, 0},      {"nan", false, 0},      {"-", false, 0},       {".", false, 0},
+      {"+e5", false, 0},      {" 7", false, 0},       {"", false, 0},        {"-0", true, -0.0},
+      {"1e400", true, HUGE_VAL}, {"007 bond", true, 7.0},
+  };
+  for (const Case& c : cases) {
+    double d = 12345.0;
+    EXPECT_EQ(Numeric_ParseRealPrefix(c.text, &d), c.read) << c.text;
+    const double expected = c.read ? c.value : 12345.0;
+    EXPECT_EQ(d, expected) << c.text;
+    EXPECT_EQ(std::signbit(d), std::signbit(expected)) << c.text;
+  }
+  double d = 1.0;
+  EXPECT_FALSE(Numeric_ParseRealPrefix(nullptr, &d));
+}
+
 }  // namespace

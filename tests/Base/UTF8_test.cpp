@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Base/UTF8.h"
@@ -132,6 +133,86 @@ TEST(UTF8, EncodeThenDecodeRoundTripsTheWholeBmp) {
     const char* cursor = buffer;
     ASSERT_EQ(UTF8_Decode(&cursor), cp);
     ASSERT_EQ(cursor, end);
+  }
+}
+
+TEST(UTF8, EncodeThreeWritesThreeBytesWhateverTheSize) {
+  const std::pair<uint32_t, std::string> cases[] = {
+      {0x41, "\xe0\x81\x81"}, {0, "\xe0\x80\x80"}, {0x20ac, "\xe2\x82\xac"}, {0x10041, "\xe0\x81\x81"}};
+  for (const auto& [cp, bytes] : cases) {
+    char buffer[4] = {};
+    char* cursor = buffer;
+    UTF8_EncodeThree(&cursor, cp);
+    EXPECT_EQ(std::string(buffer, cursor), bytes) << std::hex << cp;
+  }
+}
+
+TEST(UTF8, SkipStopsOnTheNulAndTakesCutSequencesAsOneCharacter) {
+  struct Case {
+    std::string bytes;
+    int64_t n;
+    size_t offset;
+  };
+  const Case cases[] = {
+      {"h\xc3\xa9llo", 2, 3}, {"h\xc3\xa9llo", 0, 0}, {"h\xc3\xa9llo", -4, 0}, {"h\xc3\xa9llo", 99, 6},
+      {std::string("ab\xe2\x82", 4), 3, 4},  // the cut euro sign is the third character
+      {std::string("\xc3", 1), 1, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> text = Exact(c.bytes);
+    EXPECT_EQ(static_cast<size_t>(UTF8_Skip(text.data(), c.n) - text.data()), c.offset)
+        << testing::PrintToString(c.bytes) << " n=" << c.n;
+  }
+}
+
+TEST(UTF8, ShortestFormsAreExactlyWhatEncodeWrites) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"plain", true},
+      {"h\xc3\xa9 \xe2\x82\xac \xef\xbf\xbf \xed\xa0\x80", true},
+      {"\xc0\x81", false},          // overlong two-byte form
+      {"\xe0\x81\x81", false},      // overlong three-byte form
+      {"\xc3" "A", false},          // no continuation byte
+      {"\xf0\x9f\x98\x80", false},  // four-byte sequences are not ours
+      {"\x80", false},
+      {std::string("a\xc3", 2), false},  // cut by the NUL
+      {std::string("a\xe2\x82", 3), false},
+  };
+  for (const auto& [bytes, shortest] : cases) {
+    std::vector<char> text = Exact(bytes);
+    EXPECT_EQ(UTF8_IsShortest(text.data()), shortest) << testing::PrintToString(bytes);
+  }
+  // Every code point as Encode writes it.
+  for (uint32_t cp = 1; cp <= 0xffff; ++cp) {
+    char buffer[4] = {};
+    char* end = buffer;
+    UTF8_Encode(&end, cp);
+    ASSERT_TRUE(UTF8_IsShortest(buffer)) << std::hex << cp;
+  }
+}
+
+TEST(UTF8, MatchAtComparesCodePoints) {
+  struct Case {
+    std::string text;
+    std::string sub;
+    int end;  // -1: no match
+  };
+  const Case cases[] = {
+      {"abc", "ab", 2},
+      {"abc", "abc", 3},
+      {"ab", "abc", -1},
+      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t", 3},
+      // The same code points written otherwise still match, and the match covers the text's bytes.
+      {"\xe0\x81\x81" "b", "Ab", 4},
+      {std::string("x\xc3", 2), "x\xc3\x80", 2},  // a cut sequence decodes to U+00C0
+      {"\xc3\xa9", "e", -1},
+  };
+  for (const Case& c : cases) {
+    std::vector<char> text = Exact(c.text);
+    std::vector<char> sub = Exact(c.sub);
+    const char* end = UTF8_MatchAt(text.data(), sub.data());
+    EXPECT_EQ(end == nullptr ? -1 : static_cast<int>(end - text.data()), c.end)
+        << testing::PrintToString(c.text) << " / " << testing::PrintToString(c.sub);
   }
 }
 

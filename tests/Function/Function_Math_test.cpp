@@ -63,25 +63,14 @@ const Row kMathRows[] = {
     {"point_distance_3d", 6}, {"dot_product", 4}, {"dot_product_normalised", 4}, {"dot_product_3d", 6},
     {"dot_product_3d_normalised", 6}, {"math_set_epsilon", 1}, {"angle_difference", 2},
 };
-constexpr size_t kStringsFirst = 67;
-constexpr size_t kStringRows = 25;
 static_assert(std::size(kMathRows) == 103);
 
-// The registrar's rows in order; the string block is checked as soon as it registers anything (until
-// then only its place is).
+// The registrar's rows in order, the string block at its place.
 TEST(MathRegistration, RegistersItsRowsInOrderAroundTheStringBlock) {
-  Function_Finalize();
-  Function_RegisterStrings();
-  const int32_t strings = Function_Count();
   Function_Finalize();
   InitMathFunctions();
 
-  std::vector<Row> expected;
-  for (size_t i = 0; i < std::size(kMathRows); ++i) {
-    const bool stringRow = i >= kStringsFirst && i < kStringsFirst + kStringRows;
-    if (!stringRow || strings > 0) expected.push_back(kMathRows[i]);
-  }
-  if (strings > 0) EXPECT_EQ(strings, static_cast<int32_t>(kStringRows));
+  const std::vector<Row> expected(std::begin(kMathRows), std::end(kMathRows));
   ASSERT_EQ(Function_Count(), static_cast<int32_t>(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) {
     const SBuiltinFunction& entry = Function_GetEntry(static_cast<int32_t>(i));
