@@ -19,6 +19,9 @@ void Steam_RegisterFunctions() {}
 void InitPushFunctions() {}
 void Qovo_RegisterFunctions() {}
 void InitWin8Functions() {}
+void Function_RegisterExternal() {}
+// The date family's stub: its own file replaces it.
+void Function_RegisterDates() {}
 
 void InitCVLFunctions() {
   // The labels run together on one log line; the order fixes every built-in's index.

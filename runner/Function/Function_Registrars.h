@@ -17,6 +17,11 @@ void InitInteractionFunctions();
 void D3D_RegisterFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
+// The external-library rows of InitMiscFunctions (hidden in restricted mode). Registers nothing until
+// external libraries exist.
+void Function_RegisterExternal();
+// The date and time rows that end InitMiscFunctions, in their order.
+void Function_RegisterDates();
 void InitDataStructureFunctions();
 void InitSoundFunctions();
 void Function_Physics_Init();
