@@ -21,6 +21,7 @@ void Core_ResetState() {
   }
   MEM_FREE(s.options.constantNames);
   MEM_FREE(s.options.constantValues);
+  if (s.dateLocale != static_cast<locale_t>(0)) freelocale(s.dateLocale);
   detail::coreState = SCoreState{};
   g_ProfilerOn = false;
 }

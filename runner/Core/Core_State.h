@@ -8,6 +8,8 @@
 // both at once. Nothing here is locked.
 #pragma once
 
+#include <locale.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -145,8 +147,10 @@ struct SCoreState {
   SConsoleState console;
   SCommandLineState commandLine;
 
-  // Date: whether dates are read and made in UTC rather than local time.
+  // Date: whether dates are read and made in UTC rather than local time; the user's locale for the
+  // date texts, made on first use (freed by the reset, so the next use reads the environment again).
   bool utc = false;
+  locale_t dateLocale = static_cast<locale_t>(0);
   // Host: called before every box; null for none.
   CoreModalHook beforeModal = nullptr;
   CoreMessagePump messagePump = nullptr;

@@ -10,6 +10,8 @@ void Timing_Init() { Core_State().timingBase = platform::Clock().NowMicros(); }
 
 int64_t Timing_GetTime() { return platform::Clock().NowMicros() - Core_State().timingBase; }
 
+int64_t Timing_GetClockReading() { return Timing_GetTime() + Core_State().timingBase; }
+
 void Timing_Wait(int64_t us) {
   if (us <= 0) return;
   us = std::min<int64_t>(us, 3000000);

@@ -3,7 +3,6 @@
 #include "runner/Core/Console.h"
 
 void Score_Load() {}
-void InitMathFunctions() {}
 void InitActionFunctions() {}
 void File_RegisterFunctions() {}
 void InitResourceFunctions() {}
@@ -20,8 +19,9 @@ void InitPushFunctions() {}
 void Qovo_RegisterFunctions() {}
 void InitWin8Functions() {}
 void Function_RegisterExternal() {}
-// The date family's stub: its own file replaces it.
-void Function_RegisterDates() {}
+
+// Registers nothing until the string built-ins exist; Function_String.cpp then takes its place.
+void Function_RegisterStrings() {}
 
 void InitCVLFunctions() {
   // The labels run together on one log line; the order fixes every built-in's index.

@@ -9,6 +9,8 @@ void InitCVLFunctions();
 void Score_Load();
 void InitMotionFunctions();
 void InitMathFunctions();
+// The string rows, from real to string_count, at their place inside InitMathFunctions.
+void Function_RegisterStrings();
 void Graphics_RegisterFunctions();
 void InitActionFunctions();
 void File_RegisterFunctions();
@@ -20,7 +22,7 @@ void InitMiscFunctions();
 // The external-library rows of InitMiscFunctions (hidden in restricted mode). Registers nothing until
 // external libraries exist.
 void Function_RegisterExternal();
-// The date and time rows that end InitMiscFunctions, in their order.
+// The date and time rows: the last 49 of InitMiscFunctions, which calls it after clipboard_get_text.
 void Function_RegisterDates();
 void InitDataStructureFunctions();
 void InitSoundFunctions();

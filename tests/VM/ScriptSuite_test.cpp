@@ -149,11 +149,6 @@ void F_KindOf(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
   Value_SetString(result, KindName(&args[0]));
 }
 
-template <uint32_t kKind>
-void F_Is(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetReal(result, Value_Kind(&args[0]) == kKind ? 1.0 : 0.0);
-}
-
 void F_MakeInt32(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
   Value_SetInt32(result, Numeric_TruncToInt32(args[0].val));
 }
@@ -166,10 +161,6 @@ void F_MakeUndefined(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
 
 void F_Fail(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
   VM_RuntimeError("%s", Value_Kind(&args[0]) == VALUE_STRING && args[0].str ? args[0].str : "");
-}
-
-void F_SetEpsilon(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
-  Code_State().mathEpsilon = args[0].val;
 }
 
 // The game's own scripts are native functions; scr_native stands for them.
@@ -189,18 +180,14 @@ class SuiteRegistry : public ::testing::Environment {
  public:
   void SetUp() override {
     InitMiscFunctions();
+    InitMathFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
-    Function_Add("is_real", F_Is<VALUE_REAL>, 1);
-    Function_Add("is_string", F_Is<VALUE_STRING>, 1);
-    Function_Add("is_array", F_Is<VALUE_ARRAY>, 1);
-    Function_Add("is_undefined", F_Is<VALUE_UNDEFINED>, 1);
     Function_Add("make_int32", F_MakeInt32, 1);
     Function_Add("make_int64", F_MakeInt64, 1);
     Function_Add("make_ptr", F_MakePtr, 0);
     Function_Add("make_undefined", F_MakeUndefined, 0);
     Function_Add("fail", F_Fail, 1);
-    Function_Add("set_epsilon", F_SetEpsilon, 1);
     Code_Constant_Init();
     Variable_RegisterArguments();
   }
