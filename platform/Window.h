@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -79,6 +80,16 @@ class IWindow {
     *x = *y = 0;
     return false;
   }
+
+  // --- The system's handle and the clipboard. ---
+  // The native window (an X11 window id or a Wayland surface) for code outside the runner; null when
+  // there is none, as on a headless display.
+  virtual void* NativeHandle() const { return nullptr; }
+  // The clipboard holds UTF-8 text here; a window that reaches no clipboard has none and keeps none.
+  virtual bool HasClipboardText() const { return false; }
+  virtual std::string ClipboardText() const { return {}; }
+  // False when the text could not be put there.
+  virtual bool SetClipboardText(const char* /*utf8*/) { return false; }
 };
 
 // The window in force: a null window until something installs another.

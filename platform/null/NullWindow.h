@@ -46,6 +46,13 @@ class NullWindow final : public IWindow {
   bool WarpMouseGlobal(int32_t x, int32_t y) override;
   bool WarpMouseInWindow(int32_t x, int32_t y) override;
   bool GlobalMouse(int32_t* x, int32_t* y) const override;
+  // The clipboard is this window's own text, so tests see what a program put there.
+  bool HasClipboardText() const override { return !clipboard.empty(); }
+  std::string ClipboardText() const override { return clipboard; }
+  bool SetClipboardText(const char* utf8) override {
+    clipboard = utf8 != nullptr ? utf8 : "";
+    return true;
+  }
 
   // What a user's drag of the frame does: the client size changes and the size listener hears it.
   void UserResize(int32_t width, int32_t height);
@@ -70,6 +77,7 @@ class NullWindow final : public IWindow {
   int32_t mouseX = 0, mouseY = 0;  // on the desktop
   int32_t pumpCount = 0;
   int32_t showCount = 0;
+  std::string clipboard;
 
  private:
   bool m_exists = false;

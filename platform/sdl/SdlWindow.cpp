@@ -284,6 +284,22 @@ bool SdlWindow::GlobalMouse(int32_t* x, int32_t* y) const {
   return m_startedVideo;
 }
 
+// SDL keeps the text itself where the video driver has no clipboard (the offscreen one), so the
+// clipboard works whenever video runs.
+bool SdlWindow::HasClipboardText() const { return m_startedVideo && SDL_HasClipboardText() == SDL_TRUE; }
+
+std::string SdlWindow::ClipboardText() const {
+  if (!m_startedVideo) return {};
+  char* text = SDL_GetClipboardText();
+  std::string out = text != nullptr ? text : "";
+  SDL_free(text);
+  return out;
+}
+
+bool SdlWindow::SetClipboardText(const char* utf8) {
+  return m_startedVideo && SDL_SetClipboardText(utf8 != nullptr ? utf8 : "") == 0;
+}
+
 void SdlWindow::Destroy() {
   // The device's context belongs to the window: it goes first.
   m_device.reset();

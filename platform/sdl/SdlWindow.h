@@ -54,6 +54,10 @@ class SdlWindow final : public IWindow {
   bool WarpMouseGlobal(int32_t x, int32_t y) override;
   bool WarpMouseInWindow(int32_t x, int32_t y) override;
   bool GlobalMouse(int32_t* x, int32_t* y) const override;
+  void* NativeHandle() const override;
+  bool HasClipboardText() const override;
+  std::string ClipboardText() const override;
+  bool SetClipboardText(const char* utf8) override;
 
   SDL_Window* Handle() const { return m_window; }
 

@@ -93,6 +93,11 @@ void DebugOverlay_GetClientSize(int32_t* width, int32_t* height) {
 
 void DebugOverlay_SetHooks(const SOverlayHooks& hooks) { Debug_State().overlay.hooks = hooks; }
 
+void DebugOverlay_ShowFrameTime(bool on) {
+  int32_t& flags = Core_State().launch.debugOverlayFlags;
+  flags = on ? flags | OVERLAY_FPS : flags & ~OVERLAY_FPS;
+}
+
 void DebugOverlay_Init() {
   SOverlayState& o = Debug_State().overlay;
   o.depth = 0;

@@ -46,6 +46,9 @@ void DebugOverlay_SetHooks(const SOverlayHooks& hooks);
 void DebugOverlay_GetDefaultSize(int32_t* width, int32_t* height);
 void DebugOverlay_GetClientSize(int32_t* width, int32_t* height);
 
+// Sets or clears the frame-time overlay's bit (OVERLAY_FPS), keeping the others.
+void DebugOverlay_ShowFrameTime(bool on);
+
 void DebugOverlay_Init();
 // Releases the font texture (before the device goes).
 void DebugOverlay_Shutdown();

@@ -243,6 +243,19 @@ void Display_SetCaption(const char* text) {
 
 const char* Display_GetCaption() { return Display_State().window.caption.c_str(); }
 
+void Display_SetTitle(const char* text) { Win().SetCaption(text != nullptr ? text : ""); }
+
+void* Display_NativeHandle() { return Win().NativeHandle(); }
+
+bool Display_ClipboardHasText() { return Win().HasClipboardText(); }
+
+std::string Display_ClipboardText() { return Win().ClipboardText(); }
+
+bool Display_SetClipboardText(const char* text) {
+  if (text == nullptr || *text == '\0') return false;
+  return Win().SetClipboardText(text);
+}
+
 void Display_SetCursor(int32_t constant) {
   SWindowState& window = Display_State().window;
   window.cursor = constant;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Resets the display at the next frame (after a mode change, whatever the change answered).
@@ -59,6 +60,15 @@ void Display_SetWindowRectangle(int32_t x, int32_t y, int32_t width, int32_t hei
 void Display_CenterWindow();
 void Display_SetCaption(const char* text);
 const char* Display_GetCaption();
+// The window's title alone: the caption kept for window_get_caption (and the dialogs) stays.
+void Display_SetTitle(const char* text);
+// The system's handle of the window (null when it has none, as headless).
+void* Display_NativeHandle();
+// The clipboard's text as UTF-8 ("" when it holds none).
+bool Display_ClipboardHasText();
+std::string Display_ClipboardText();
+// A non-empty text replaces the clipboard's; an empty or null one changes nothing and answers false.
+bool Display_SetClipboardText(const char* text);
 // Cursor constants 0 .. -22 (0 the arrow, -1 none); others are only stored.
 void Display_SetCursor(int32_t constant);
 int32_t Display_GetCursor();

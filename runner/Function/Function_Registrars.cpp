@@ -18,6 +18,7 @@ void Steam_RegisterFunctions() {}
 void InitPushFunctions() {}
 void Qovo_RegisterFunctions() {}
 void InitWin8Functions() {}
+void Function_RegisterExternal() {}
 
 void InitCVLFunctions() {
   // The labels run together on one log line; the order fixes every built-in's index.

@@ -10,6 +10,9 @@
 
 namespace {
 
+// User events are the "other" event's subtypes from 10.
+constexpr uint32_t kUserEventSubtype0 = 10;
+
 // Holds one nesting level and the running event for the handler's duration; restored on every exit,
 // including an unwinding one.
 class EventScope {
@@ -86,6 +89,19 @@ bool Instance_PerformEventObject(CInstance* self, CInstance* other, int32_t obje
 bool Instance_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype) {
   if (self == nullptr) return false;
   return Instance_PerformEventObject(self, other, self->object_index, type, subtype);
+}
+
+bool Instance_PerformUserEvent(CInstance* self, CInstance* other, int32_t n) {
+  // Wrapping as 32-bit arithmetic does: a number that far out names no event either way.
+  const int32_t subtype = static_cast<int32_t>(static_cast<uint32_t>(n) + kUserEventSubtype0);
+  return Instance_PerformEvent(self, other, gamedata::EV_OTHER, subtype);
+}
+
+bool Instance_PerformEventInherited(CInstance* self, CInstance* other) {
+  const SCurrentEvent& running = Core_State().currentEvent;
+  const CObject* object = Object_Get(running.object);
+  if (object == nullptr || Object_Get(object->parentIndex) == nullptr) return false;
+  return Instance_PerformEventObject(self, other, object->parentIndex, running.type, running.subtype);
 }
 
 void Room_PerformEventAll(int32_t type, int32_t subtype) {

@@ -27,5 +27,10 @@ bool Instance_PerformEventObject(CInstance* self, CInstance* other, int32_t obje
                                  int32_t subtype);
 // The same for self's own object; nothing for a null self.
 bool Instance_PerformEvent(CInstance* self, CInstance* other, int32_t type, int32_t subtype);
+// User event n: subtype n + 10 of the "other" event type, for self's own object.
+bool Instance_PerformUserEvent(CInstance* self, CInstance* other, int32_t n);
+// The parent's version of the event running now (its object, type and subtype), for self: nothing
+// when that object or its parent does not exist. The handler is looked for from the parent upwards.
+bool Instance_PerformEventInherited(CInstance* self, CInstance* other);
 // Every live, active instance of the current room in list order; nothing while a room change is pending.
 void Room_PerformEventAll(int32_t type, int32_t subtype);

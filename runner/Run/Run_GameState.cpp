@@ -7,6 +7,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_State.h"
@@ -131,3 +132,5 @@ bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex, int32_t* pendingRoom) 
   if (pendingRoom != nullptr) *pendingRoom = b.pendingRoom;
   return true;
 }
+
+bool Run_RestrictedMode() { return Core_State().launch.steamEnabled || GameData_Header().steam; }

@@ -17,5 +17,9 @@ inline constexpr int32_t kRunGlobalsMarker = 851;
 void Run_SaveGlobals(IBuffer* buffer);
 bool Run_LoadGlobals(IBuffer* buffer, int32_t* roomIndex = nullptr, int32_t* pendingRoom = nullptr);
 
+// Restricted mode hides the external-library built-ins: "-steam", the header's Steam flag, or a run
+// started by a game switch that names an exit game (the header reader folds the last into its flag).
+bool Run_RestrictedMode();
+
 void Run_ResetGlobals();
 void Run_FreeGlobals();

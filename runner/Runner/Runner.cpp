@@ -127,6 +127,8 @@ int Runner_Main(int argc, char** argv) {
 bool Runner_Init() {
   Runner_InstallHooks();
   Timing_Init();
+  // Script text compiled at run time reads the built-in constants (shut-down frees them each run).
+  Code_Constant_Init();
   Run_ResetGlobals();
   Score_Init();
   platform::Window().ProcessMessages();

@@ -1,5 +1,5 @@
-// A real desktop window: an X server (Xvfb) on a free display, the SDL window on X11 with the GL
-// device, a cleared frame and a quad read back, then full screen, windowed again and a resize, each
+// A real desktop window: an X server (Xvfb) on a free display, the SDL window on X11 with its system
+// handle and the X clipboard, the GL device, a cleared frame and a quad read back, then full screen, windowed again and a resize, each
 // followed by the device reset that must give the back buffer the new size. The checks run in a child
 // process of this test program, so that SDL starts there on X11 whatever else this process opened.
 #include <gtest/gtest.h>
@@ -104,6 +104,11 @@ void RunOnX11() {
   EXPECT_EQ(Display_GetWidth(), kScreenW);
   EXPECT_EQ(Display_GetHeight(), kScreenH);
   EXPECT_EQ(Display_GetColourDepth(), 32);
+  // On X11 the window has a system handle, and the clipboard is the X server's selection.
+  EXPECT_NE(Display_NativeHandle(), nullptr);
+  ASSERT_TRUE(Display_SetClipboardText("Grüße über X11"));
+  EXPECT_TRUE(PumpUntil(window, [] { return Display_ClipboardHasText(); }));
+  EXPECT_EQ(Display_ClipboardText(), "Grüße über X11");
 
   ASSERT_TRUE(GR_D3D_Init(200, 150, 0));
   ASSERT_NE(GR_Device(), nullptr);

@@ -1,4 +1,5 @@
-// The SDL window as the graphics device's home: the desktop depth it reports and the GL device it makes.
+// The SDL window as the graphics device's home: the desktop depth it reports and the GL device it makes;
+// its clipboard and system handle.
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL2/SDL_pixels.h>
@@ -61,6 +62,22 @@ TEST(SdlWindow, MakesAGlDeviceOfItsDrawableSizeThatGoesWithTheWindow) {
   EXPECT_EQ(bgra[3], 0xFF);
   window.Destroy();
   EXPECT_EQ(window.Device(), nullptr);
+}
+
+// Without a desktop (the offscreen driver) there is no system handle, and SDL keeps the clipboard's
+// text itself; the text goes through as UTF-8 either way.
+TEST(SdlWindow, ClipboardRoundTripAndTheSystemHandle) {
+  test::GlTest_Context();
+  platform::SdlWindow window;
+  EXPECT_FALSE(window.SetClipboardText("before the window")) << "no video, no clipboard";
+  EXPECT_EQ(window.NativeHandle(), nullptr);
+  ASSERT_TRUE(window.Create(8, 8, "clipboard"));
+  if (std::string(platform::SdlWindow_VideoDriver()) == "offscreen") EXPECT_EQ(window.NativeHandle(), nullptr);
+  ASSERT_TRUE(window.SetClipboardText("Grüße ❄ 雪"));
+  EXPECT_TRUE(window.HasClipboardText());
+  EXPECT_EQ(window.ClipboardText(), "Grüße ❄ 雪");
+  window.Destroy();
+  EXPECT_EQ(window.ClipboardText(), "");
 }
 
 }  // namespace

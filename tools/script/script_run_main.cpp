@@ -1,5 +1,7 @@
 // corvalen_script: compiles a script file as a program and runs it once for one instance, printing
-// what it prints (show_debug_message goes to standard output).
+// what it prints (show_debug_message goes to standard output). The program sees what game code sees:
+// every built-in function, every built-in variable and the built-in constants, and a self instance of
+// an object of its own ("obj_script", index 0, id 100000) made as the runner makes instances.
 //
 //   corvalen_script [-oldexec] [-trace] file.cvl [name=path ...]
 //
@@ -29,7 +31,9 @@
 #include "runner/Instance/InstanceWorld.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Function/Function_VarArguments.h"
+#include "runner/Function/Function_VarRegister.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Run/Run_GameState.h"
 #include "runner/Variable/Variable_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
 
@@ -58,6 +62,8 @@ class SingleInstanceWorld final : public IInstanceWorld {
 
 // Everything the run made, so that nothing is left behind whichever way the tool ends.
 void ShutDown() {
+  Object_FreeAll();
+  Run_FreeGlobals();
   Script_FreeAll();
   Code_FreeArguments();
   VM_FreeEnvList();
@@ -103,15 +109,29 @@ void Usage() {
   std::exit(2);
 }
 
-// The registries in the runner's start-up order: built-in functions, constants, variables.
+// The registries as the runner's start-up fills them: the run globals and the built-in constants,
+// then the built-in functions with every built-in variable, the globals and the interpreter.
 void InitRegistries() {
+  Run_ResetGlobals();
+  Code_Constant_Init();
   Console_SetStdoutSink(DiscardConsole, nullptr);  // the registrars' progress lines are not output
   InitCVLFunctions();
   Console_SetStdoutSink(nullptr, nullptr);
-  Code_Constant_Init();
-  Variable_RegisterArguments();
+  Variable_RegisterAll();
   Variable_PrepareGlobals();
   VM_Init();
+}
+
+// The program's own object, so that its instance belongs to one as every instance of a game does.
+constexpr int32_t kProgramObject = 0;
+constexpr int32_t kProgramInstanceId = 100000;
+
+void MakeProgramObject() {
+  Object_InitTable();
+  auto* object = new CObject();
+  object->index = kProgramObject;
+  object->name = String_Dup("obj_script");
+  Object_Insert(object);
 }
 
 }  // namespace
@@ -137,6 +157,7 @@ int main(int argc, char** argv) {
   if (programPath.empty()) Usage();
 
   InitRegistries();
+  MakeProgramObject();
   VM_SetRuntimeErrorHandler(OnRuntimeError, nullptr);
 
   for (const auto& [name, path] : scripts) {
@@ -153,9 +174,7 @@ int main(int argc, char** argv) {
     CCode code(text.c_str(), false);
     if (!code.Compile(programPath.c_str())) Fail(ErrorText());
 
-    CInstance instance;
-    instance.id = 100000;
-    instance.variables = new CVariableList();
+    CInstance instance(0.0f, 0.0f, kProgramInstanceId, kProgramObject, true);
     SingleInstanceWorld world(&instance);
     IInstanceWorld* previousWorld = World_Set(&world);
     SValue result = Value_Undefined();
@@ -163,8 +182,7 @@ int main(int argc, char** argv) {
     ran = Code_Execute(&instance, &instance, &code, &result);
     Value_Free(&result);
     World_Set(previousWorld);
-    delete instance.variables;
-    instance.variables = nullptr;
+    instance.Free();
   }
   if (g_failed) Fail(g_runtimeError);
   if (!ran) Fail(ErrorText());

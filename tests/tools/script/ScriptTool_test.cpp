@@ -65,14 +65,42 @@ TEST_P(ScriptToolTest, PrintsWhatTheProgramShowsAndSucceeds) {
   const std::string program = Write("main.cvl",
                                     "show_debug_message(\"hi\");\n"
                                     "show_debug_message(1.5);\n"
-                                    "x[1] = 2;\n"
-                                    "show_debug_message(x);\n"
+                                    "a[1] = 2;\n"
+                                    "show_debug_message(a);\n"
                                     "show_debug_message(scr_add(2, 3));\n");
   const std::string script = Write("add.cvl", "return argument0 + argument1;");
   const ToolRun run = RunTool("'" + program + "' 'scr_add=" + script + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "hi\n1.50\n{ { 0,2 },  }\n5\n");
   EXPECT_EQ(run.err, "");
+}
+
+// A program sees what game code sees: the built-in variables (so `undefined` is the undefined value,
+// `pointer_null` a null pointer, and `x` cannot be declared), the constants and a self instance made
+// as the runner makes one, of an object of its own.
+TEST_P(ScriptToolTest, TheProgramRunsWithTheRunnersRegistriesAndSelf) {
+  const std::string program = Write("main.cvl",
+                                    "show_debug_message(undefined);\n"
+                                    "show_debug_message(pointer_null);\n"
+                                    "show_debug_message(undefined == undefined);\n"
+                                    "show_debug_message(c_red + vk_enter);\n"
+                                    "show_debug_message(id);\n"
+                                    "show_debug_message(object_index == obj_script);\n"
+                                    "show_debug_message(image_xscale);\n"
+                                    "show_debug_message(alarm[3]);\n"
+                                    "x = 12;\n"
+                                    "show_debug_message(x);\n"
+                                    "show_debug_message(caption_score);\n");
+  ToolRun run = RunTool("'" + program + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "undefined\n(nil)\n1\n268\n100000\n1\n1\n-1\n12\nScore: \n");
+  EXPECT_EQ(run.err, "");
+
+  const std::string declares = Write("declares.cvl", "var x;\nx = 1;\n");
+  run = RunTool("'" + declares + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Error in code at line 1:\n   var x;\n\nat position 5: Cannot redeclare a builtin variable.\n");
 }
 
 TEST_P(ScriptToolTest, ARunTimeErrorIsReportedAndFails) {
