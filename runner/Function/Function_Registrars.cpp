@@ -5,7 +5,6 @@
 void Score_Load() {}
 void InitMathFunctions() {}
 void InitActionFunctions() {}
-void File_RegisterFunctions() {}
 void InitResourceFunctions() {}
 void InitInteractionFunctions() {}
 void InitParticleFunctions() {}

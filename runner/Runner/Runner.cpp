@@ -22,6 +22,9 @@
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
+#include "runner/File/File_Ini.h"
+#include "runner/File/File_Slots.h"
+#include "runner/File/File_Temp.h"
 #include "runner/Graphics/Graphics_Embedded.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Model.h"
@@ -118,9 +121,12 @@ int Runner_Main(int argc, char** argv) {
   s.arguments.assign(argv, argv + argc);
   if (s.arguments.empty()) s.arguments.emplace_back(platform::FileSystem().ProgramPath());
   int code = 0;
+  // One temporary folder for the process, across game switches.
+  File_SetupTempFolder();
   do {
     code = RunOnce();
   } while (s.restart);
+  File_RemoveTempFolder();
   return code;
 }
 
@@ -229,6 +235,9 @@ void Runner_EndOfRun() { Profiler_DumpAtEnd(); }
 
 void Runner_Shutdown() {
   Score_SaveIfChanged();
+  // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
+  File_CloseAll();
+  Ini_Forget();
   IO_Shutdown();
   VM_FreeEnvList();
   MotionGrid_FreeAll();
