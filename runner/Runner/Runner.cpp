@@ -87,6 +87,8 @@ int RunOnce() {
   Runner_State().restart = false;
   // Folders and the locations the user allowed belong to one game: each run starts without them.
   File_ResetFolders();
+  // A game switch names the save area up front: the next game file may lie there.
+  if (Runner_State().carriedSaveFolder.has_value()) File_SetSaveArea(Runner_State().carriedSaveFolder->c_str());
   Options_SetGameFile(nullptr);
   const std::string beside =
       File_Join(File_FolderPart(platform::FileSystem().ProgramPath()), "data.win");
