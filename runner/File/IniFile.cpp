@@ -245,8 +245,15 @@ std::string Ini_Text(const std::vector<IniSection>& sections) {
   for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
     text += "[" + section->name + "]\r\n";
     for (auto pair = section->pairs.rbegin(); pair != section->pairs.rend(); ++pair) {
-      const char quote = pair->value.find('"') != std::string::npos ? '\'' : '"';
-      text += pair->key + "=" + quote + pair->value + quote + "\r\n";
+      const std::string& value = pair->value;
+      const bool doubleQuote = value.find('"') != std::string::npos;
+      if (doubleQuote && value.find('\'') != std::string::npos) {
+        // Only a bare value read from a text holds both quotes: written bare it reads back whole.
+        text += pair->key + "=" + value + "\r\n";
+        continue;
+      }
+      const char quote = doubleQuote ? '\'' : '"';
+      text += pair->key + "=" + quote + value + quote + "\r\n";
     }
   }
   return text;

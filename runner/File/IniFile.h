@@ -69,7 +69,8 @@ class IniFile {
 };
 
 // The text of an ini built from sections and pairs: "[name]\r\n", then key="value"\r\n (or with
-// single quotes when the value holds a double quote), newest first.
+// single quotes when the value holds a double quote; bare when it holds both, which only a bare value
+// read from a text can), newest first.
 std::string Ini_Text(const std::vector<IniSection>& sections);
 
 // atoi: leading blanks, an optional sign, decimal digits; saturates at the int32 limits.

@@ -56,6 +56,16 @@ TEST(IniWrite, TextsThatCouldNotReadBackAreRefused) {
   EXPECT_EQ(back.Sections().size(), 1u);
 }
 
+// Read bare, a value may hold both quotes; written bare too, it reads back whole.
+TEST(IniWrite, ABareValueWithBothQuotesReadsBackWhole) {
+  IniFile ini = FromText("[s]\nk = it's \"x\"  # note\nq = ' kept \"\n");
+  const std::string text = ini.Flush();
+  EXPECT_EQ(text, "[s]\r\nq=' kept \"'\r\nk=it's \"x\"\r\n");
+  const IniFile back = FromText(text.c_str());
+  EXPECT_STREQ(back.ReadString("s", "k", "-"), "it's \"x\"");
+  EXPECT_STREQ(back.ReadString("s", "q", "-"), " kept \"");
+}
+
 class IniOnMemory : public test::MemoryFileFixture {
  protected:
   IniOnMemory() {
