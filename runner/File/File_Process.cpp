@@ -1,5 +1,7 @@
 #include "runner/File/File_Process.h"
 
+#include <cstring>
+
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
@@ -10,11 +12,14 @@ namespace {
 
 constexpr int32_t kWaitStepMs = 50;
 
-// The program's name as given, without the quotes around it.
-std::string ProgramName(const char* program) {
-  std::string name = program;
-  if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-  return name;
+// The words that start the command line: the program text split by the same rules as the arguments
+// (a quoted name keeps its spaces, "tool --flag" gives two words), or the text whole when it names an
+// existing file with spaces in its path, as the system there also tries the whole name.
+std::vector<std::string> ProgramWords(const char* program) {
+  if (std::strchr(program, '"') == nullptr && platform::FileSystem().Kind(program) == platform::FileKind::File) {
+    return {program};
+  }
+  return File_SplitCommandLine(program);
 }
 
 }  // namespace
@@ -59,8 +64,12 @@ std::vector<std::string> File_SplitCommandLine(const char* text) {
 
 int32_t File_ExecuteProgram(const char* program, const char* arguments, bool wait) {
   if (program == nullptr) return 0;
-  std::vector<std::string> argv = {ProgramName(program)};
+  std::vector<std::string> argv = ProgramWords(program);
   for (std::string& word : File_SplitCommandLine(arguments)) argv.push_back(std::move(word));
+  if (argv.empty() || argv[0].empty()) {
+    DebugConsole.Output("Cannot execute %s\n", program);
+    return -1;
+  }
   platform::IProcessLauncher& launcher = platform::ProcessLauncher();
   const int64_t id = launcher.Start(argv, platform::FileSystem().CurrentFolder());
   if (id < 0) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,14 @@ TEST(ExecuteProgram, WaitingPumpsMessagesUntilTheProgramEnds) {
 
   EXPECT_EQ(File_ExecuteProgram("tool", "", false), 0);
   EXPECT_EQ(null.launcher.polls, 4) << "no wait: no poll";
+  // The program text is split like the arguments, unless it names an existing file as a whole.
+  EXPECT_EQ(File_ExecuteProgram("tool --verbose", "x", false), 0);
+  EXPECT_EQ(null.launcher.started.back().argv, (Words{"tool", "--verbose", "x"}));
+  test::TempDir dir;
+  const std::string spaced = dir.File("my tool");
+  std::ofstream(spaced) << "#!/bin/sh\n";
+  EXPECT_EQ(File_ExecuteProgram(spaced.c_str(), "x", false), 0);
+  EXPECT_EQ(null.launcher.started.back().argv, (Words{spaced, "x"}));
   EXPECT_EQ(File_ExecuteShell("https://example.org/a b", "--x \"y z\""), 0);
   EXPECT_EQ(null.launcher.started.back().argv, (Words{"xdg-open", "https://example.org/a b", "--x", "y z"}));
   Core_SetMessagePump(previous);
@@ -82,13 +91,16 @@ TEST(ExecuteProgram, FailuresAnswerMinusOneWithAConsoleLine) {
     null.launcher.fail = true;
     EXPECT_EQ(File_ExecuteShell("doc.pdf", nullptr), -1);
     EXPECT_EQ(File_ExecuteShell(nullptr, nullptr), 0);
+    null.launcher.fail = false;
+    EXPECT_EQ(File_ExecuteProgram("\"\"", "x", false), -1) << "no program name";
+    EXPECT_TRUE(null.launcher.started.empty());
   }
   platform::PosixProcessLauncher real;
   platform::IProcessLauncher* previous = platform::ProcessLauncher_Set(&real);
   EXPECT_EQ(File_ExecuteProgram("/no/such/program", "x", true), -1);
   EXPECT_EQ(File_ExecuteProgram(nullptr, "x", true), 0);
   platform::ProcessLauncher_Set(previous);
-  EXPECT_EQ(console.text, "Cannot execute doc.pdf\nCannot execute /no/such/program\n");
+  EXPECT_EQ(console.text, "Cannot execute doc.pdf\nCannot execute \"\"\nCannot execute /no/such/program\n");
 }
 
 }  // namespace
