@@ -122,6 +122,7 @@ int Runner_Main(int argc, char** argv) {
   SRunnerState& s = Runner_State();
   s.arguments.assign(argv, argv + argc);
   if (s.arguments.empty()) s.arguments.emplace_back(platform::FileSystem().ProgramPath());
+  s.carriedSaveFolder.reset();  // only a game switch within this run carries one
   int code = 0;
   // One temporary folder for the process, across game switches.
   File_SetupTempFolder();
