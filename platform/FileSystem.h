@@ -46,6 +46,8 @@ class IFile {
 struct FolderEntry {
   std::string name;
   bool isFolder = false;  // a symbolic link is never a folder here, whatever it points at
+  bool isLink = false;    // the entry itself is a symbolic link
+  bool readOnly = false;  // its owner may not write it
 };
 
 class IFileSystem {
@@ -68,6 +70,14 @@ class IFileSystem {
   virtual bool RemoveFolder(const char* path) = 0;
   // The entries of a folder, without "." and "..", in no particular order. False when it is no folder.
   virtual bool List(const char* path, std::vector<FolderEntry>* entries) = 0;
+  // True when the path's last component is a symbolic link itself (not followed).
+  virtual bool IsLink(const char* path) = 0;
+  // Removes a folder and everything below it without following a symbolic link anywhere: a link is
+  // removed as itself, and a `path` that is a link is refused. False (part may be gone) on a failure.
+  virtual bool RemoveTree(const char* path) = 0;
+  // Makes a new folder, private to the user, named `prefix` and a unique suffix inside `base`, in one
+  // step that cannot meet a folder made by someone else; its path, or empty on failure.
+  virtual std::string MakeUniqueFolder(const char* base, const char* prefix) = 0;
   // The absolute current folder; empty when unknown.
   virtual std::string CurrentFolder() = 0;
   // The per-user data folder (the roaming one for settings that follow the user), without a final

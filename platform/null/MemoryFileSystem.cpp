@@ -222,9 +222,45 @@ bool MemoryFileSystem::List(const char* path, std::vector<FolderEntry>* entries)
     if (it->first == key) continue;
     if (it->first.compare(0, prefix.size(), prefix) != 0) break;
     const std::string rest = it->first.substr(prefix.size());
-    if (rest.find('/') == std::string::npos) entries->push_back({rest, it->second.folder});
+    if (rest.find('/') == std::string::npos) {
+      FolderEntry entry;
+      entry.name = rest;
+      entry.isFolder = it->second.folder;
+      entry.readOnly = IsReadOnly(it->first);
+      entries->push_back(std::move(entry));
+    }
   }
   return true;
+}
+
+bool MemoryFileSystem::RemoveTree(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  const std::string key = Absolute(path);
+  const Node* node = Find(key);
+  if (node == nullptr || !node->folder || key == "/") return false;
+  for (const auto& [other, unused] : m_nodes) {
+    if (IsAtOrBelow(other, key) && IsReadOnly(other)) return false;
+  }
+  for (auto it = m_nodes.begin(); it != m_nodes.end();) {
+    if (IsAtOrBelow(it->first, key)) {
+      it = m_nodes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return true;
+}
+
+std::string MemoryFileSystem::MakeUniqueFolder(const char* base, const char* prefix) {
+  if (base == nullptr || *base == '\0' || prefix == nullptr) return std::string();
+  const std::string folder = Absolute(base);
+  const Node* parent = Find(folder);
+  if (parent == nullptr || !parent->folder) return std::string();
+  for (int n = 1;; ++n) {
+    const std::string key = (folder == "/" ? "" : folder) + "/" + prefix + std::to_string(n);
+    if (Find(key) != nullptr) continue;
+    return MakeFolder(key.c_str()) ? key : std::string();
+  }
 }
 
 void MemoryFileSystem::AddFolder(const std::string& path) {

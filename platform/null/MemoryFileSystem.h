@@ -26,6 +26,10 @@ class MemoryFileSystem final : public IFileSystem {
   bool RemoveFile(const char* path) override;
   bool RemoveFolder(const char* path) override;
   bool List(const char* path, std::vector<FolderEntry>* entries) override;
+  bool IsLink(const char*) override { return false; }
+  bool RemoveTree(const char* path) override;
+  // "<base>/<prefix>1", "<prefix>2", ... skipping names in use.
+  std::string MakeUniqueFolder(const char* base, const char* prefix) override;
   std::string CurrentFolder() override { return m_current; }
   std::string DataFolder(bool roaming) override { return roaming ? roamingFolder : dataFolder; }
   std::string ProgramPath() override { return programPath; }

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -136,16 +138,80 @@ bool PosixFileSystem::List(const char* path, std::vector<FolderEntry>* entries) 
   }
   while (const dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    bool folder = entry->d_type == DT_DIR;
-    if (entry->d_type == DT_UNKNOWN) {
-      // Some file systems leave the type out; look at the entry itself, not what a link points to.
-      struct stat st {};
-      folder = fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-    }
-    entries->push_back({entry->d_name, folder});
+    // The entry itself, not what a link points to.
+    struct stat st {};
+    const bool known = fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    FolderEntry out;
+    out.name = entry->d_name;
+    out.isFolder = known ? S_ISDIR(st.st_mode) : entry->d_type == DT_DIR;
+    out.isLink = known ? S_ISLNK(st.st_mode) : entry->d_type == DT_LNK;
+    out.readOnly = known && !out.isLink && (st.st_mode & S_IWUSR) == 0;
+    entries->push_back(std::move(out));
   }
   closedir(dir);
   return true;
+}
+
+bool PosixFileSystem::IsLink(const char* path) {
+  struct stat st {};
+  return path != nullptr && lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+namespace {
+
+// Empties the folder open as `fd` (which this closes) and everything below it.
+bool EmptyFolder(int fd) {
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    close(fd);
+    return false;
+  }
+  bool ok = true;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
+  }
+  for (const std::string& name : names) {
+    struct stat st {};
+    if (fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      ok = false;
+      break;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      // A folder the user may not write cannot lose its entries until it may.
+      if ((st.st_mode & S_IWUSR) == 0) fchmodat(fd, name.c_str(), (st.st_mode & 07777) | S_IRWXU, 0);
+      const int child = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (child < 0 || !EmptyFolder(child) || unlinkat(fd, name.c_str(), AT_REMOVEDIR) != 0) {
+        ok = false;
+        break;
+      }
+    } else if (unlinkat(fd, name.c_str(), 0) != 0) {
+      ok = false;
+      break;
+    }
+  }
+  closedir(dir);
+  return ok;
+}
+
+}  // namespace
+
+bool PosixFileSystem::RemoveTree(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  struct stat st {};
+  if (lstat(path, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if ((st.st_mode & S_IWUSR) == 0) chmod(path, (st.st_mode & 07777) | S_IRWXU);
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  return EmptyFolder(fd) && rmdir(path) == 0;
+}
+
+std::string PosixFileSystem::MakeUniqueFolder(const char* base, const char* prefix) {
+  if (base == nullptr || *base == '\0' || prefix == nullptr) return std::string();
+  std::string pattern = base;
+  while (pattern.size() > 1 && pattern.back() == '/') pattern.pop_back();
+  pattern += std::string(pattern == "/" ? "" : "/") + prefix + "XXXXXX";
+  return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
 
 std::string PosixFileSystem::CurrentFolder() {

@@ -16,6 +16,12 @@ class PosixFileSystem final : public IFileSystem {
   bool RemoveFile(const char* path) override;
   bool RemoveFolder(const char* path) override;
   bool List(const char* path, std::vector<FolderEntry>* entries) override;
+  bool IsLink(const char* path) override;
+  // Walks by descriptors (openat with O_NOFOLLOW, unlinkat), so a folder swapped for a link while the
+  // walk runs is not followed either. A folder the user may not write is made writable first.
+  bool RemoveTree(const char* path) override;
+  // mkdtemp: mode 0700.
+  std::string MakeUniqueFolder(const char* base, const char* prefix) override;
   std::string CurrentFolder() override;
   // XDG_DATA_HOME (XDG_CONFIG_HOME when roaming) when it is absolute, else ~/.local/share (~/.config).
   std::string DataFolder(bool roaming) override;

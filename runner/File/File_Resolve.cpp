@@ -22,6 +22,25 @@ bool Fits(const std::string& path, size_t limit) { return path.size() < limit; }
 
 std::string CurrentFolder() { return File_Normalise(platform::FileSystem().CurrentFolder()); }
 
+// True when a component of `path` below `folder` is a symbolic link: following it would leave the
+// folder behind whatever the text of the path says.
+bool PassesThroughLink(const std::string& path, const std::string& folder) {
+  platform::IFileSystem& fs = platform::FileSystem();
+  const std::string rest = File_RestBelow(path, folder);
+  std::string at = folder;
+  if (!at.empty() && at.back() == '/') at.pop_back();
+  size_t start = 0;
+  while (start < rest.size()) {
+    size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    at += "/" + rest.substr(start, end - start);
+    if (fs.IsLink(at.c_str())) return true;
+    if (fs.Kind(at.c_str()) == platform::FileKind::None) return false;  // nothing further exists
+    start = end + 1;
+  }
+  return false;
+}
+
 bool IsFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
 
 }  // namespace
@@ -59,7 +78,7 @@ bool File_ResolveSave(const char* name, std::string* out, size_t limit) {
   } else {
     return Refuse(out, full);
   }
-  if (!Fits(result, limit)) return Refuse(out, full);
+  if (!Fits(result, limit) || PassesThroughLink(result, save)) return Refuse(out, full);
   if (listed) DebugConsole.Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
   *out = result;
   return true;

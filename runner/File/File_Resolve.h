@@ -24,7 +24,8 @@ std::string File_FullPath(const char* path);
 // - anything else, and any name while there is no save area, is refused with the console line
 //   "Error! not allowing save with filename '%s'\n".
 // An allowed path that was moved (or already lay in the save area) is reported with "Warning! Save
-// location - redirected to: '%s'\n". On refusal `out` is empty and the result false. Null is refused
+// location - redirected to: '%s'\n". A path in the save area that would pass through a symbolic link
+// there is refused too: the link may lead anywhere. On refusal `out` is empty and the result false. Null is refused
 // without a line.
 bool File_ResolveSave(const char* name, std::string* out, size_t limit = kFilePathLimit);
 

@@ -1,15 +1,51 @@
-// The file area's mutable state: the save area, the bundle, the extra allowed locations and the
-// working and temporary folders.
+// The file area's mutable state: the save area, the bundle, the extra allowed locations, the working
+// and temporary folders, the scripts' open files, their file search, their open ini file and their
+// registry store.
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "runner/File/File_Record.h"
+#include "runner/File/IniFile.h"
 
 // One extra allowed location: a path, or (prefix) everything below a folder.
 struct SAllowed {
   std::string path;
   bool prefix;
+};
+
+// Slots 1 to 31 are given out; 0 never is (for text slots it is the single older file).
+inline constexpr int32_t kFileSlotCount = 32;
+
+struct SFileBinarySlot {
+  bool open = false;
+  int32_t mode = 0;  // 0 read, 1 write, 2 read and write, other values read and write without bytes
+  std::string name;  // the resolved path
+  std::unique_ptr<FileRecord> record;
+};
+
+struct SFileTextSlot {
+  int32_t state = 0;  // 0 closed, 1 reading, 2 writing
+  std::string name;
+  std::unique_ptr<FileRecord> record;
+};
+
+// A script's file search: the names found, the one handed out last, and whether a search runs.
+struct SFileFind {
+  std::vector<std::string> names;
+  size_t index = 0;
+  bool active = false;
+};
+
+// A registry entry; names are matched without letter case.
+struct SRegistryEntry {
+  std::string name;
+  std::optional<std::string> value;
 };
 
 struct SFileState {
@@ -22,11 +58,20 @@ struct SFileState {
   bool workingDirectoryKnown = false;
   std::string workingDirectory;
   std::string tempDirectory;
+  // The temporary folder this process made (removed at exit); empty when none was made.
+  std::string madeTempFolder;
+
+  std::array<SFileBinarySlot, kFileSlotCount> binarySlots;
+  std::array<SFileTextSlot, kFileSlotCount> textSlots;
+  bool singleFileAtEnd = false;  // the single older file's end flag: a read met the end
+  SFileFind find;
+  std::unique_ptr<IniFile> ini;  // the ini file of the ini built-ins, or none
+  std::vector<SRegistryEntry> registry;
 };
 
 namespace detail {
 extern SFileState fileState;
 }  // namespace detail
 inline SFileState& File_State() { return detail::fileState; }
-// Every folder forgotten and both allowed lists emptied, as at start-up.
+// Every folder forgotten, both allowed lists emptied, open files dropped unsaved, as at start-up.
 void File_ResetState();

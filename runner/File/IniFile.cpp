@@ -1,9 +1,11 @@
 #include "runner/File/IniFile.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "runner/Core/Console.h"
 #include "runner/File/File_IO.h"
+#include "runner/File/File_Resolve.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
@@ -146,6 +148,115 @@ void IniFile::Parse(const char* text, size_t size) {
       m_sections.push_back(IniSection{name, {}});
     }
   }
+}
+
+std::unique_ptr<IniFile> IniFile::ForScript(const char* name) {
+  auto ini = std::make_unique<IniFile>();
+  ini->m_scriptName = name != nullptr ? name : "";
+  ini->m_fileName = ini->m_scriptName;
+  std::string path;
+  size_t size = 0;
+  uint8_t* block = nullptr;
+  if (File_SaveFileExists(name)) {
+    File_ResolveSave(name, &path);
+  } else if (File_BundleFileExists(name)) {
+    File_ResolveBundle(name, &path);
+  }
+  if (!path.empty()) block = File_ReadWholeAt(path.c_str(), kIniFileLimit, &size);
+  if (block != nullptr) {
+    ini->Parse(reinterpret_cast<const char*>(block), size);
+    MEM_FREE(block);
+  }
+  return ini;
+}
+
+IniSection* IniFile::FindSectionMutable(const char* name) {
+  return const_cast<IniSection*>(FindSection(name));
+}
+
+bool IniFile::WriteString(const char* section, const char* key, const char* value) {
+  m_dirty = true;
+  if (section != nullptr && std::strcmp(section, "SYSTEM_COMMAND") == 0) {
+    if (key != nullptr && value != nullptr && std::strcmp(key, "INI_FILE_FLUSH") == 0 && std::strcmp(value, "NOW") == 0) {
+      Flush();
+    }
+    return true;
+  }
+  if (section == nullptr || key == nullptr) return false;
+  const char* text = value != nullptr ? value : "";
+  // The parser could not give such texts back whole: they would cut the value or add lines of their own.
+  if (std::strpbrk(section, "\r\n]") != nullptr || std::strpbrk(key, "\r\n=") != nullptr || key[0] == '[' ||
+      std::strpbrk(text, "\r\n") != nullptr || (std::strchr(text, '"') != nullptr && std::strchr(text, '\'') != nullptr)) {
+    return false;
+  }
+  IniSection* found = FindSectionMutable(section);
+  if (found == nullptr) {
+    m_sections.push_back(IniSection{section, {}});
+    found = &m_sections.back();
+  }
+  for (auto it = found->pairs.rbegin(); it != found->pairs.rend(); ++it) {
+    if (it->key == key) {
+      it->value = text;
+      return true;
+    }
+  }
+  found->pairs.push_back(IniPair{key, text});
+  return true;
+}
+
+bool IniFile::DeleteKey(const char* section, const char* key) {
+  m_dirty = true;
+  IniSection* found = FindSectionMutable(section);
+  if (found == nullptr || key == nullptr) return false;
+  for (auto it = found->pairs.rbegin(); it != found->pairs.rend(); ++it) {
+    if (it->key == key) {
+      found->pairs.erase(std::next(it).base());
+      return true;
+    }
+  }
+  return false;
+}
+
+bool IniFile::DeleteSection(const char* section) {
+  m_dirty = true;
+  if (section == nullptr) return false;
+  for (auto it = m_sections.rbegin(); it != m_sections.rend(); ++it) {
+    if (it->name == section) {
+      m_sections.erase(std::next(it).base());
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string IniFile::Flush() {
+  std::string text = Ini_Text(m_sections);
+  if (m_dirty && !m_scriptName.empty()) {
+    if (!File_WriteWhole(m_scriptName.c_str(), text.data(), text.size())) {
+      DebugConsole.Output("ERROR!!! :: Failed to save file: %s\n", m_scriptName.c_str());
+    }
+    m_dirty = false;
+  }
+  return text;
+}
+
+std::string Ini_Text(const std::vector<IniSection>& sections) {
+  std::string text;
+  for (auto section = sections.rbegin(); section != sections.rend(); ++section) {
+    text += "[" + section->name + "]\r\n";
+    for (auto pair = section->pairs.rbegin(); pair != section->pairs.rend(); ++pair) {
+      const std::string& value = pair->value;
+      const bool doubleQuote = value.find('"') != std::string::npos;
+      if (doubleQuote && value.find('\'') != std::string::npos) {
+        // Only a bare value read from a text holds both quotes: written bare it reads back whole.
+        text += pair->key + "=" + value + "\r\n";
+        continue;
+      }
+      const char quote = doubleQuote ? '\'' : '"';
+      text += pair->key + "=" + quote + value + quote + "\r\n";
+    }
+  }
+  return text;
 }
 
 const IniSection* IniFile::FindSection(const char* name) const {

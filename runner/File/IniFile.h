@@ -1,10 +1,13 @@
 // An ini file read into sections of key/value pairs: "[section]" headers, "key = value" lines, '#' and
-// ';' comments, quoted values. Lookups compare names exactly and take the last definition in the text.
-// This is the reading half the loader needs for "options.ini"; the ini built-ins build on it.
+// ';' comments, quoted values. Lookups compare names exactly and take the last definition in the text
+// (or the last one added). Writing puts the newest section first and the newest pair first in its
+// section, so every read-and-write round reverses the order; lookups are not affected. Values are
+// always written quoted, with the quote the value does not hold.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +29,9 @@ class IniFile {
   IniFile(const char* fileName, bool log);
   // An empty ini with no file name.
   IniFile() = default;
+  // A script's ini: read from the save area, else the bundle; written back to the save area when it
+  // was changed and is flushed.
+  static std::unique_ptr<IniFile> ForScript(const char* name);
 
   // Replaces the contents by the parse of `text` (null counts as empty); false for a null text.
   bool OpenFromString(const char* text);
@@ -40,12 +46,32 @@ class IniFile {
 
   const std::vector<IniSection>& Sections() const { return m_sections; }
 
+  // Sets the value (creating the section and the key as needed). The section "SYSTEM_COMMAND" with key
+  // "INI_FILE_FLUSH" and value "NOW" flushes instead, and any other key of that section does nothing.
+  // False, nothing changed, for a null section or key, and for a text that could not be read back as
+  // it was written: a line end in any of the three, a ']' in the section, a '=' or a leading '[' in
+  // the key, both quote characters in the value.
+  bool WriteString(const char* section, const char* key, const char* value);
+  bool DeleteKey(const char* section, const char* key);
+  bool DeleteSection(const char* section);
+  // The whole text; when changed since the last write and made for a script, also written to its file.
+  std::string Flush();
+  bool Dirty() const { return m_dirty; }
+
  private:
   void Parse(const char* text, size_t size);
+  IniSection* FindSectionMutable(const char* name);
 
   std::string m_fileName;
-  std::vector<IniSection> m_sections;  // in the order read
+  std::string m_scriptName;  // the name the scripts gave, for ForScript inis; written there
+  std::vector<IniSection> m_sections;  // in the order read or added
+  bool m_dirty = false;
 };
+
+// The text of an ini built from sections and pairs: "[name]\r\n", then key="value"\r\n (or with
+// single quotes when the value holds a double quote; bare when it holds both, which only a bare value
+// read from a text can), newest first.
+std::string Ini_Text(const std::vector<IniSection>& sections);
 
 // atoi: leading blanks, an optional sign, decimal digits; saturates at the int32 limits.
 int32_t Ini_TextToInt(const char* text);

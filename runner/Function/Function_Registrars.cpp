@@ -4,7 +4,6 @@
 
 void Score_Load() {}
 void InitActionFunctions() {}
-void File_RegisterFunctions() {}
 void InitResourceFunctions() {}
 void InitInteractionFunctions() {}
 void InitParticleFunctions() {}

@@ -14,6 +14,8 @@ void Function_RegisterStrings();
 void Graphics_RegisterFunctions();
 void InitActionFunctions();
 void File_RegisterFunctions();
+// The JSON built-ins, registered by File_RegisterFunctions at their place in the file group.
+void Json_RegisterFunctions();
 void InitResourceFunctions();
 void InitInteractionFunctions();
 void D3D_RegisterFunctions();

@@ -9,7 +9,9 @@
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
+#include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
+#include "runner/File/File_Path.h"
 #include "runner/Load/Load_Internal.h"
 #include "runner/Memory/MemoryManager.h"
 
@@ -83,6 +85,13 @@ bool RunnerLoadGame() {
     DebugConsole.Output("RunnerLoadGame() - %s\n", "");
     return FailNoGame();
   } else {
+    // The bundle is the game file's own folder; a game that is not there may have been written to the
+    // save area (a game switch carries that area over before the load).
+    const std::string game = GameFile();
+    if (!File_ExistsAt(game.c_str()) && !File_SaveArea().empty()) {
+      const std::string saved = File_Join(File_SaveArea(), File_NamePart(File_TranslateSeparators(game.c_str())));
+      if (File_ExistsAt(saved.c_str())) Options_SetGameFile(saved.c_str());
+    }
     DebugConsole.Output("RunnerLoadGame() - %s\n", GameFile().c_str());
   }
 

@@ -22,6 +22,9 @@
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
+#include "runner/File/File_Ini.h"
+#include "runner/File/File_Slots.h"
+#include "runner/File/File_Temp.h"
 #include "runner/Graphics/Graphics_Embedded.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Model.h"
@@ -84,6 +87,8 @@ int RunOnce() {
   Runner_State().restart = false;
   // Folders and the locations the user allowed belong to one game: each run starts without them.
   File_ResetFolders();
+  // A game switch names the save area up front: the next game file may lie there.
+  if (Runner_State().carriedSaveFolder.has_value()) File_SetSaveArea(Runner_State().carriedSaveFolder->c_str());
   Options_SetGameFile(nullptr);
   const std::string beside =
       File_Join(File_FolderPart(platform::FileSystem().ProgramPath()), "data.win");
@@ -117,10 +122,14 @@ int Runner_Main(int argc, char** argv) {
   SRunnerState& s = Runner_State();
   s.arguments.assign(argv, argv + argc);
   if (s.arguments.empty()) s.arguments.emplace_back(platform::FileSystem().ProgramPath());
+  s.carriedSaveFolder.reset();  // only a game switch within this run carries one
   int code = 0;
+  // One temporary folder for the process, across game switches.
+  File_SetupTempFolder();
   do {
     code = RunOnce();
   } while (s.restart);
+  File_RemoveTempFolder();
   return code;
 }
 
@@ -231,6 +240,9 @@ void Runner_EndOfRun() { Profiler_DumpAtEnd(); }
 
 void Runner_Shutdown() {
   Score_SaveIfChanged();
+  // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
+  File_CloseAll();
+  Ini_Forget();
   IO_Shutdown();
   VM_FreeEnvList();
   MotionGrid_FreeAll();

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/null/MemoryFileSystem.h"
 #include "runner/File/File_Folders.h"
@@ -51,6 +54,22 @@ inline void ForEachWriteFailure(platform::MemoryFileSystem& fs, const std::funct
     fs.freeBytes = -1;
     fs.failSync = fs.failRename = false;
   }
+}
+
+// Runs a Python program (written to `folder`) with the arguments and answers what it printed, or
+// "failed: " and that when it did not end well. The arguments are quoted for the shell that popen
+// uses; they must hold no single quote.
+inline std::string RunPython(const std::string& folder, const std::string& program, const std::vector<std::string>& args) {
+  const std::string script = folder + "/oracle.py";
+  std::ofstream(script) << program;
+  std::string command = "python3 '" + script + "'";
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "failed: no pipe";
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  return pclose(pipe) == 0 ? out : "failed: " + out;
 }
 
 }  // namespace test

@@ -166,8 +166,11 @@ TEST_F(FileIOOnDisk, LinksInTheLastComponentAreNotWrittenThrough) {
 
   // A link at the temporary's name: the write is refused.
   EXPECT_FALSE(File_WriteWhole((save + "/other.sav").c_str(), "evil", 4));
-  // A link at the file's own name is replaced by the new file, not followed.
-  EXPECT_TRUE(File_WriteWhole((save + "/link.sav").c_str(), "new", 3));
+  // A link at the file's own name may lead anywhere: the save resolver refuses it.
+  EXPECT_FALSE(File_WriteWhole((save + "/link.sav").c_str(), "new", 3));
+  EXPECT_EQ(test::ReadFile(victim), "keep");
+  // Written directly (a path the runner chose), the link is replaced by the new file, not followed.
+  EXPECT_TRUE(File_WriteWholeAt((save + "/link.sav").c_str(), "new", 3));
   EXPECT_EQ(test::ReadFile(victim), "keep");
   EXPECT_EQ(test::ReadFile(save + "/link.sav"), "new");
   char target[16];

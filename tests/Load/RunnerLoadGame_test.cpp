@@ -2,6 +2,7 @@
 // debug-information file, and what happens when there is no game.
 #include <fstream>
 
+#include "runner/File/File_Folders.h"
 #include "runner/File/IniFile.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
@@ -110,6 +111,27 @@ TEST_F(RunnerLoadGameTest, TheFirstGameFileNameOfTheProcessIsKept) {
   ASSERT_TRUE(RunnerLoadGame());
   EXPECT_STREQ(Options_GameFile(), dir.File("other.win").c_str());
   EXPECT_EQ(Options_FirstGameFile(), first);
+}
+
+// Not in its own folder, the game file is looked for under its name in the save area; there first
+// when it is in both.
+TEST_F(RunnerLoadGameTest, AGameMissingFromItsFolderIsReadFromTheSaveArea) {
+  test::TempDir save;
+  const std::vector<uint8_t> saved = Writer().Build();
+  WriteFile(save.File("game.win"), saved);
+  File_SetSaveArea(save.path().c_str());
+  Options_SetGameFile(game.c_str());
+  ASSERT_TRUE(RunnerLoadGame());
+  EXPECT_STREQ(Options_GameFile(), save.File("game.win").c_str());
+  EXPECT_NE(console.text.find("RunnerLoadGame() - " + save.File("game.win") + "\n"), std::string::npos);
+  EXPECT_EQ(GameData_Size(), saved.size());
+
+  WriteText(game, "the bundle's own");
+  Options_SetGameFile(game.c_str());
+  ASSERT_TRUE(RunnerLoadGame());
+  EXPECT_STREQ(Options_GameFile(), game.c_str());
+  EXPECT_EQ(GameData_Size(), std::string("the bundle's own").size());
+  File_ResetFolders();
 }
 
 TEST_F(RunnerLoadGameTest, MissingGameEndsTheProcessWithTheMessage) {

@@ -2,6 +2,7 @@
 // null window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Run/Score.h"
+#include "runner/File/File_Slots.h"
+#include "runner/File/File_Temp.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -145,8 +148,15 @@ TEST_F(OptionsTest, ArgumentVectorsKeepSpacesAndQuotes) {
 // ---- The whole sequence ----------------------------------------------------------------------------
 
 // The first room's creation code: a high score, then the end of the game.
+// With g_leaveFileOpen, it also writes a text file it never closes and notes the temporary folder.
+bool g_leaveFileOpen = false;
+std::string g_tempFolderSeen;
 void EndAtOnce(CInstance*, CInstance*) {
   Score_Add("winner", 42);
+  if (g_leaveFileOpen) {
+    File_TextWriteString(File_TextOpenWrite("left.txt"), "kept\n");
+    g_tempFolderSeen = File_TempFolder();
+  }
   Game_RequestEnd();
 }
 
@@ -383,6 +393,30 @@ TEST_F(RunnerTest, AGameSwitchCarriesItsSaveFolderToTheNextGame) {
   size_t prepends = 0;
   for (const std::string& line : Lines(console.text)) prepends += line.rfind("SavePrePend = ", 0) == 0;
   EXPECT_EQ(prepends, 1u);
+}
+
+// A text file the game leaves open is saved at the end of the run; the temporary folder it had is gone.
+TEST_F(RunnerTest, FilesLeftOpenAreSavedAndTheTemporaryFolderGoesAtExit) {
+  const std::string game = WriteGame("game.win", "proj");
+  g_leaveFileOpen = true;
+  EXPECT_EQ(Run({"prog", "-game", game}), 0);
+  g_leaveFileOpen = false;
+  EXPECT_EQ(test::ReadFile(dir.File("proj/left.txt")), "kept\r\n");
+  ASSERT_FALSE(g_tempFolderSeen.empty());
+  EXPECT_FALSE(std::filesystem::exists(g_tempFolderSeen));
+  EXPECT_TRUE(File_TempFolder().empty());
+}
+
+// A game switch to a game file that is not where it was named but in the save area it carries.
+TEST_F(RunnerTest, AGameSwitchFindsTheNextGameInTheCarriedSaveArea) {
+  const std::string first = WriteGame("first.win", "first");
+  std::filesystem::create_directories(dir.File("carried"));
+  std::filesystem::rename(WriteGame("second.win", "second"), dir.File("carried/second.win"));
+  Runner_RequestGameSwitch(dir.File("elsewhere/second.win").c_str(), nullptr, dir.File("carried").c_str());
+  EXPECT_EQ(Run({"prog", "-game", first}), 0);
+  EXPECT_NE(console.text.find("RunnerLoadGame() - " + dir.File("carried/second.win") + "\n"), std::string::npos);
+  EXPECT_EQ(console.text.find("Unable to find game"), std::string::npos);
+  EXPECT_TRUE(host.messages.empty());
 }
 
 }  // namespace

@@ -23,6 +23,12 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Function/Function_Registrars.h"
+#include "platform/null/MemoryFileSystem.h"
+#include "runner/File/File_Find.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_Ini.h"
+#include "runner/File/File_Registry.h"
+#include "runner/File/File_Slots.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/VM/VM_Interpreter.h"
@@ -181,6 +187,7 @@ class SuiteRegistry : public ::testing::Environment {
   void SetUp() override {
     InitMiscFunctions();
     InitMathFunctions();
+    File_RegisterFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
     Function_Add("make_int32", F_MakeInt32, 1);
@@ -330,6 +337,14 @@ Outcome RunProgram(const Program& program, Mode mode) {
   Code_Variable_Finalize();  // fresh variable ids, so error texts naming them are stable
 
   Outcome outcome;
+  // The file built-ins work in a tree held in memory: the save area and the bundle of the fixture.
+  platform::ScopedMemoryFileSystem files;
+  files.fs.AddFolder("/home/user");
+  files.fs.AddFile("/opt/game/data/level1.txt", "from the bundle\r\n");
+  files.fs.SetCurrentFolder("/home/user");
+  File_ResetFolders();
+  File_SetSaveAreaFor("Proj", false);
+  File_SetGameFile("/opt/game/game.win");
   test::ScopedTestHost host;
   test::ScopedErrorRecorder recorder;
   test::ScopedConsoleCapture console;
@@ -367,6 +382,11 @@ Outcome RunProgram(const Program& program, Mode mode) {
     Script_FreeAll();
     Code_SetCompiledTable(nullptr, 0);
   }
+  File_CloseAll();
+  Ini_Forget();
+  Registry_Clear();
+  File_FindClose();
+  File_ResetFolders();
   if (!recorder.errors.empty()) outcome.error = recorder.errors.front();
   outcome.output = console.text;
   Code_State().codeErrorFlag = false;

@@ -1,0 +1,169 @@
+#include "runner/File/File_Record.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "runner/Base/Numeric.h"
+#include "runner/File/File_IO.h"
+#include "runner/Memory/MemoryManager.h"
+
+namespace {
+
+// A script's file is held whole in memory: far beyond anything a game keeps in one.
+constexpr size_t kRecordFileLimit = size_t{1} << 30;
+
+bool IsSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+double File_TextToReal(const char* text, size_t length, size_t* used) {
+  if (used != nullptr) *used = 0;
+  if (text == nullptr) return 0.0;
+  const auto* p = reinterpret_cast<const uint8_t*>(text);
+  size_t i = 0;
+  while (i < length && IsSpace(p[i])) ++i;
+  const size_t start = i;
+  if (i < length && (p[i] == '+' || p[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < length && IsDigit(p[i])) ++i, ++digits;
+  if (i < length && p[i] == '.') {
+    size_t j = i + 1;
+    size_t fraction = 0;
+    while (j < length && IsDigit(p[j])) ++j, ++fraction;
+    // A lone '.' after digits belongs to the number ("1." is 1); with no digits at all it does not.
+    if (digits + fraction > 0) i = j;
+    digits += fraction;
+  }
+  if (digits == 0) return 0.0;
+  if (i < length && (p[i] == 'e' || p[i] == 'E')) {
+    size_t j = i + 1;
+    if (j < length && (p[j] == '+' || p[j] == '-')) ++j;
+    if (j < length && IsDigit(p[j])) {
+      while (j < length && IsDigit(p[j])) ++j;
+      i = j;
+    }
+  }
+  const std::string number(text + start, i - start);
+  double value = 0.0;
+  if (!Numeric_ParseReal(number.c_str(), &value)) return 0.0;
+  if (used != nullptr) *used = i;
+  return value;
+}
+
+std::unique_ptr<FileRecord> FileRecord::Open(const std::string& path, const char* mode) {
+  const std::string flags = mode != nullptr ? mode : "";
+  const bool text = flags.find('t') != std::string::npos;
+  const bool append = flags.find('a') != std::string::npos;
+  const bool read = append || flags.find('r') != std::string::npos;
+  const bool write = append || flags.find('w') != std::string::npos || flags.find('+') != std::string::npos;
+
+  std::unique_ptr<FileRecord> record;
+  if (read) {
+    size_t size = 0;
+    if (uint8_t* block = File_ReadWholeAt(path.c_str(), kRecordFileLimit, &size)) {
+      record.reset(new FileRecord());
+      record->m_bytes.assign(block, block + size);
+      MEM_FREE(block);
+      if (text && size >= 3 && std::memcmp(record->m_bytes.data(), "\xEF\xBB\xBF", 3) == 0) record->m_position = 3;
+      if (append) record->m_position = record->Size();
+    }
+  }
+  if (write) {
+    if (record == nullptr) record.reset(new FileRecord());
+    record->m_path = path;
+    record->m_write = true;
+  }
+  if (record != nullptr) record->m_text = text;
+  return record;
+}
+
+std::unique_ptr<FileRecord> FileRecord::FromText(const char* text) {
+  std::unique_ptr<FileRecord> record(new FileRecord());
+  if (text != nullptr) record->m_bytes.assign(text, text + std::strlen(text));
+  return record;
+}
+
+bool FileRecord::Close() {
+  if (!m_write || m_path.empty()) return true;
+  m_write = false;
+  return File_WriteWholeAt(m_path.c_str(), m_bytes.data(), m_bytes.size());
+}
+
+int64_t FileRecord::Seek(int64_t offset, int32_t origin) {
+  switch (origin) {
+    case 0: m_position = std::max<int64_t>(offset, 0); break;
+    case 1: m_position = std::max<int64_t>(m_position + offset, 0); break;
+    case 2: m_position = Size() - std::min(std::max<int64_t>(offset, 0), Size()); break;
+    default: break;
+  }
+  return m_position;
+}
+
+bool FileRecord::AtLineEnd() const {
+  if (Eof()) return true;
+  const uint8_t c = m_bytes[static_cast<size_t>(m_position)];
+  return c == '\r' || c == '\n';
+}
+
+int32_t FileRecord::GetC() {
+  if (Eof()) {
+    ++m_position;
+    return -1;
+  }
+  return m_bytes[static_cast<size_t>(m_position++)];
+}
+
+size_t FileRecord::ReadReal(double* out) {
+  *out = 0.0;
+  if (Eof()) return 0;
+  size_t used = 0;
+  const size_t at = static_cast<size_t>(m_position);
+  *out = File_TextToReal(reinterpret_cast<const char*>(m_bytes.data() + at), m_bytes.size() - at, &used);
+  m_position += static_cast<int64_t>(used);
+  return used;
+}
+
+size_t FileRecord::Read(void* out, size_t size) {
+  if (Eof() || m_position < 0) return 0;
+  const size_t at = static_cast<size_t>(m_position);
+  const size_t count = std::min(size, m_bytes.size() - at);
+  if (count > 0) std::memcpy(out, m_bytes.data() + at, count);
+  m_position += static_cast<int64_t>(count);
+  return count;
+}
+
+void FileRecord::Write(const void* data, size_t size) {
+  if (size == 0) return;
+  const size_t at = static_cast<size_t>(std::max<int64_t>(m_position, 0));
+  if (at + size > m_bytes.size()) m_bytes.resize(at + size, 0);
+  std::memcpy(m_bytes.data() + at, data, size);
+  m_position = static_cast<int64_t>(at + size);
+}
+
+size_t FileRecord::WriteText(const char* text) {
+  if (text == nullptr || *text == '\0') return 0;
+  std::string out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\n' && (p == text || p[-1] != '\r')) out += '\r';
+    out += *p;
+  }
+  Write(out.data(), out.size());
+  return out.size();
+}
+
+void FileRecord::Truncate() {
+  m_bytes.clear();
+  m_position = 0;
+}
+
+void FileRecord::FoldLineEnds() {
+  std::vector<uint8_t> folded;
+  folded.reserve(m_bytes.size());
+  for (size_t i = 0; i < m_bytes.size(); ++i) {
+    if (m_bytes[i] == '\r' && i + 1 < m_bytes.size() && m_bytes[i + 1] == '\n') continue;
+    folded.push_back(m_bytes[i]);
+  }
+  m_bytes.swap(folded);
+  m_position = std::min(m_position, Size());
+}

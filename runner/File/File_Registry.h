@@ -1,0 +1,16 @@
+// The registry built-ins' store: names and texts kept in memory for the run, never written anywhere.
+// Names match without regard to ASCII letter case.
+#pragma once
+
+#include <string>
+
+void Registry_WriteString(const char* name, const char* text);
+// The value printed with "%f".
+void Registry_WriteReal(const char* name, double value);
+// The stored text, or "" for an unknown name or an entry without one.
+std::string Registry_ReadString(const char* name);
+// The stored text read as a number (as atof), or 0.
+double Registry_ReadReal(const char* name);
+bool Registry_Exists(const char* name);
+// Forgets every entry.
+void Registry_Clear();

@@ -1,0 +1,116 @@
+// The binary, text and single older file built-ins, and the file registrar.
+#include <iterator>
+#include <string>
+
+#include "runner/Code/Value.h"
+#include "runner/File/File_Slots.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_File.h"
+#include "runner/Function/Function_Registrars.h"
+
+namespace {
+
+void SetText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+
+int32_t Slot(const BuiltinArgs& a) { return a.Checked(0).Round(); }
+
+BUILTIN(F_FileBinOpen) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, File_BinOpen(a.CheckedText(0), a.Checked(1).Round()));
+}
+BUILTIN(F_FileBinRewrite) { File_BinRewrite(Slot(BuiltinArgs(argc, args))); }
+BUILTIN(F_FileBinClose) { File_BinClose(Slot(BuiltinArgs(argc, args))); }
+BUILTIN(F_FileBinPosition) { Value_SetReal(result, static_cast<double>(File_BinPosition(Slot(BuiltinArgs(argc, args))))); }
+BUILTIN(F_FileBinSize) { Value_SetReal(result, static_cast<double>(File_BinSize(Slot(BuiltinArgs(argc, args))))); }
+BUILTIN(F_FileBinSeek) {
+  const BuiltinArgs a(argc, args);
+  File_BinSeek(Slot(a), a.Checked(1).Round64());
+}
+BUILTIN(F_FileBinReadByte) { Value_SetReal(result, File_BinReadByte(Slot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileBinWriteByte) {
+  const BuiltinArgs a(argc, args);
+  File_BinWriteByte(Slot(a), a.Checked(1).Round());
+}
+
+BUILTIN(F_FileTextOpenFromString) { Value_SetReal(result, File_TextOpenFromString(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_FileTextOpenRead) { Value_SetReal(result, File_TextOpenRead(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_FileTextOpenWrite) { Value_SetReal(result, File_TextOpenWrite(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_FileTextOpenAppend) { Value_SetReal(result, File_TextOpenAppend(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_FileTextClose) { File_TextClose(Slot(BuiltinArgs(argc, args))); }
+BUILTIN(F_FileTextReadString) { SetText(result, File_TextReadString(Slot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileTextReadReal) { Value_SetReal(result, File_TextReadReal(Slot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileTextReadLn) { SetText(result, File_TextReadLn(Slot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileTextEof) { Value_SetReal(result, File_TextEof(Slot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
+BUILTIN(F_FileTextEoln) { Value_SetReal(result, File_TextEoln(Slot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
+BUILTIN(F_FileTextWriteString) {
+  const BuiltinArgs a(argc, args);
+  File_TextWriteString(Slot(a), a.AnyAsText(1).get());
+}
+BUILTIN(F_FileTextWriteReal) {
+  const BuiltinArgs a(argc, args);
+  File_TextWriteReal(Slot(a), a.Checked(1).Real());
+}
+BUILTIN(F_FileTextWriteLn) { File_TextWriteLn(Slot(BuiltinArgs(argc, args))); }
+
+BUILTIN(F_FileOpenRead) { File_SingleOpenRead(BuiltinArgs(argc, args).CheckedText(0)); }
+BUILTIN(F_FileOpenWrite) { File_SingleOpenWrite(BuiltinArgs(argc, args).CheckedText(0)); }
+BUILTIN(F_FileOpenAppend) { File_SingleOpenAppend(BuiltinArgs(argc, args).CheckedText(0)); }
+BUILTIN(F_FileClose) { File_SingleClose(); }
+BUILTIN(F_FileReadString) { SetText(result, File_SingleReadString()); }
+BUILTIN(F_FileReadReal) { Value_SetReal(result, File_SingleReadReal()); }
+BUILTIN(F_FileReadLn) { SetText(result, File_SingleReadLn()); }
+BUILTIN(F_FileEof) { Value_SetReal(result, File_SingleEof() ? 1.0 : 0.0); }
+BUILTIN(F_FileWriteString) { File_SingleWriteString(BuiltinArgs(argc, args).AnyAsText(0).get()); }
+BUILTIN(F_FileWriteReal) { File_SingleWriteReal(BuiltinArgs(argc, args).Checked(0).Real()); }
+BUILTIN(F_FileWriteLn) { File_SingleWriteLn(); }
+
+constexpr SBuiltinEntry kFileSlotBuiltins[] = {
+    {"file_bin_open", F_FileBinOpen, 2},
+    {"file_bin_rewrite", F_FileBinRewrite, 1},
+    {"file_bin_close", F_FileBinClose, 1},
+    {"file_bin_position", F_FileBinPosition, 1},
+    {"file_bin_size", F_FileBinSize, 1},
+    {"file_bin_seek", F_FileBinSeek, 2},
+    {"file_bin_read_byte", F_FileBinReadByte, 1},
+    {"file_bin_write_byte", F_FileBinWriteByte, 2},
+    {"file_text_open_from_string", F_FileTextOpenFromString, 1},
+    {"file_text_open_read", F_FileTextOpenRead, 1},
+    {"file_text_open_write", F_FileTextOpenWrite, 1},
+    {"file_text_open_append", F_FileTextOpenAppend, 1},
+    {"file_text_close", F_FileTextClose, 1},
+    {"file_text_read_string", F_FileTextReadString, 1},
+    {"file_text_read_real", F_FileTextReadReal, 1},
+    {"file_text_readln", F_FileTextReadLn, 1},
+    {"file_text_eof", F_FileTextEof, 1},
+    {"file_text_eoln", F_FileTextEoln, 1},
+    {"file_text_write_string", F_FileTextWriteString, 2},
+    {"file_text_write_real", F_FileTextWriteReal, 2},
+    {"file_text_writeln", F_FileTextWriteLn, 1},
+    {"file_open_read", F_FileOpenRead, 1},
+    {"file_open_write", F_FileOpenWrite, 1},
+    {"file_open_append", F_FileOpenAppend, 1},
+    {"file_close", F_FileClose, 0},
+    {"file_read_string", F_FileReadString, 0},
+    {"file_read_real", F_FileReadReal, 0},
+    {"file_readln", F_FileReadLn, 0},
+    {"file_eof", F_FileEof, 0},
+    {"file_write_string", F_FileWriteString, 1},
+    {"file_write_real", F_FileWriteReal, 1},
+    {"file_writeln", F_FileWriteLn, 0},
+};
+static_assert(std::size(kFileSlotBuiltins) == 32);
+
+}  // namespace
+
+void Function_RegisterFileSlots() { Function_AddTable(kFileSlotBuiltins); }
+
+void File_RegisterFunctions() {
+  File_ResetSlots();
+  Function_RegisterFileSlots();
+  Function_RegisterFileSystem();
+  Function_RegisterProcess();
+  Function_RegisterIni();
+  Function_RegisterHttp();
+  Json_RegisterFunctions();
+  Function_RegisterZip();
+}

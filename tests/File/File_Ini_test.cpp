@@ -1,0 +1,158 @@
+// Ini files written and changed by the scripts: the order of a round trip, the forced flush, the
+// quoting that lets every value read back whole (by our reader and by Python's configparser), where
+// the file is read from and written to, and the reports of the ini built-ins' work.
+#include "runner/File/File_Ini.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/Core/Core_Host.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/IniFile.h"
+#include "tests/File/FileTestSupport.h"
+
+namespace {
+
+using test::kBundle;
+using test::kSave;
+
+IniFile FromText(const char* text) {
+  IniFile ini;
+  ini.OpenFromString(text);
+  return ini;
+}
+
+TEST(IniWrite, ARoundTripReversesSectionsAndPairsButNotLookups) {
+  IniFile ini = FromText("[a]\n1=x\n2=y\n[b]\nk = v  \n");
+  EXPECT_EQ(ini.Flush(), "[b]\r\nk=\"v\"\r\n[a]\r\n2=\"y\"\r\n1=\"x\"\r\n");
+  EXPECT_TRUE(ini.WriteString("a", "3", "z"));
+  EXPECT_TRUE(ini.WriteString("new", "n", nullptr));
+  EXPECT_TRUE(ini.WriteString("a", "1", "changed"));
+  EXPECT_TRUE(ini.DeleteKey("a", "2"));
+  EXPECT_FALSE(ini.DeleteKey("a", "2"));
+  EXPECT_TRUE(ini.DeleteSection("b"));
+  EXPECT_FALSE(ini.DeleteSection("b"));
+  EXPECT_EQ(ini.Flush(), "[new]\r\nn=\"\"\r\n[a]\r\n3=\"z\"\r\n1=\"changed\"\r\n");
+}
+
+TEST(IniWrite, TextsThatCouldNotReadBackAreRefused) {
+  IniFile ini;
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+    bool written;
+  } cases[] = {
+      {"s", "k", "say \"hi\"", true},   {"s", "k2", "it's", true},       {"s", "k3", "both ' and \"", false},
+      {"s", "k4", "line\nbreak", false}, {"s", "k5", "cr\rhere", false}, {"s\n[x]", "k", "v", false},
+      {"s]", "k", "v", false},           {"s", "k=1", "v", false},       {"s", "[k", "v", false},
+      {nullptr, "k", "v", false},        {"s", nullptr, "v", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ini.WriteString(c.section, c.key, c.value), c.written) << c.value;
+  const IniFile back = FromText(ini.Flush().c_str());
+  EXPECT_STREQ(back.ReadString("s", "k", "-"), "say \"hi\"");
+  EXPECT_STREQ(back.ReadString("s", "k2", "-"), "it's");
+  EXPECT_EQ(back.Sections().size(), 1u);
+}
+
+// Read bare, a value may hold both quotes; written bare too, it reads back whole.
+TEST(IniWrite, ABareValueWithBothQuotesReadsBackWhole) {
+  IniFile ini = FromText("[s]\nk = it's \"x\"  # note\nq = ' kept \"\n");
+  const std::string text = ini.Flush();
+  EXPECT_EQ(text, "[s]\r\nq=' kept \"'\r\nk=it's \"x\"\r\n");
+  const IniFile back = FromText(text.c_str());
+  EXPECT_STREQ(back.ReadString("s", "k", "-"), "it's \"x\"");
+  EXPECT_STREQ(back.ReadString("s", "q", "-"), " kept \"");
+}
+
+class IniOnMemory : public test::MemoryFileFixture {
+ protected:
+  IniOnMemory() {
+    Core_SetErrorSink(SCoreErrorSink{nullptr, [](const char* m, bool) { Reports().push_back(m); }, nullptr});
+    Reports().clear();
+  }
+  ~IniOnMemory() override {
+    Ini_Forget();
+    Core_SetErrorSink(SCoreErrorSink{});
+  }
+  static std::vector<std::string>& Reports() {
+    static std::vector<std::string> reports;
+    return reports;
+  }
+};
+
+TEST_F(IniOnMemory, ReadFromTheBundleWrittenToTheSaveAreaOnlyWhenChanged) {
+  fs.AddFile(kBundle + "cfg.ini", "[s]\nk=1\n");
+  Ini_Open("cfg.ini");
+  EXPECT_EQ(Ini_Find("s", "k"), "1");
+  Ini_Close();
+  EXPECT_EQ(fs.Contents(kSave + "cfg.ini"), std::nullopt) << "unchanged: not written";
+
+  Ini_Open("cfg.ini");
+  Ini_WriteReal("s", "r", 1.0);
+  EXPECT_TRUE(Ini_KeyExists("s", "r"));
+  EXPECT_EQ(Ini_Close(), "[s]\r\nr=\"1.000000\"\r\nk=\"1\"\r\n");
+  EXPECT_EQ(fs.Contents(kSave + "cfg.ini"), "[s]\r\nr=\"1.000000\"\r\nk=\"1\"\r\n");
+  EXPECT_EQ(fs.Contents(kBundle + "cfg.ini"), "[s]\nk=1\n");
+
+  // The save area's copy wins from now on; a forced flush writes without closing.
+  Ini_Open("cfg.ini");
+  Ini_WriteString("s", "k", "2");
+  Ini_WriteString("SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW");
+  EXPECT_EQ(fs.Contents(kSave + "cfg.ini"), "[s]\r\nk=\"2\"\r\nr=\"1.000000\"\r\n") << "read back reversed";
+  EXPECT_FALSE(Ini_SectionExists("SYSTEM_COMMAND"));
+
+  // An ini from a text is never written anywhere.
+  const std::vector<std::string> before = fs.Paths();
+  Ini_OpenFromString("[t]\nx=1\n");
+  Ini_WriteString("t", "y", "2");
+  EXPECT_EQ(Ini_Close(), "[t]\r\ny=\"2\"\r\nx=\"1\"\r\n");
+  EXPECT_EQ(fs.Paths(), before);
+  EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(IniOnMemory, WorkWithoutAnOpenIniIsReported) {
+  EXPECT_EQ(Ini_Close(), "");
+  EXPECT_EQ(Ini_Find("s", "k"), std::nullopt);
+  Ini_WriteString("s", "k", "v");
+  EXPECT_FALSE(Ini_SectionExists("s"));
+  Ini_KeyDelete("s", "k");
+  const std::vector<std::string> expected = {
+      "Trying to read from undefined INI file", "Trying to read from undefined INI file",
+      "Trying to read from undefined INI file", "Trying to change undefined INI file"};
+  EXPECT_EQ(Reports(), expected);
+}
+
+// What we write, Python's configparser reads: the same sections and keys, each value between the
+// quotes we chose.
+TEST(IniWrite, PythonConfigParserReadsWhatWeWrite) {
+  test::TempDir dir;
+  File_ResetFolders();
+  File_SetSaveArea(dir.File("save").c_str());
+  Ini_OpenFromString("");
+  Ini_Close();
+  Ini_Open("game.ini");
+  Ini_WriteString("Player", "Name", "Ann \"the Bold\"");
+  Ini_WriteString("Player", "Motto", "don't; stop # here");
+  Ini_WriteReal("Player", "Score", 12.5);
+  Ini_WriteString("Options", "Path", "C:\\Games\\x=1");
+  Ini_Close();
+  const std::string out = test::RunPython(dir.path(), R"(
+import configparser, sys
+p = configparser.RawConfigParser(strict=False)
+p.optionxform = str
+p.read(sys.argv[1], encoding="utf-8")
+for s in p.sections():
+    for k, v in p.items(s):
+        print(s, k, v[1:-1] if v[:1] == v[-1:] and v[:1] in "\"'" else "UNQUOTED " + v, sep="|")
+)", {dir.File("save/game.ini")});
+  EXPECT_EQ(out,
+            "Options|Path|C:\\Games\\x=1\n"
+            "Player|Score|12.500000\n"
+            "Player|Motto|don't; stop # here\n"
+            "Player|Name|Ann \"the Bold\"\n");
+  File_ResetFolders();
+}
+
+}  // namespace
