@@ -209,10 +209,16 @@ int32_t BufferAsync_GroupOption(const char* option, const SValue* value) {
     return 1;
   }
   if (std::strcmp(option, "temprloc") == 0) {
-    // Only a folder inside the save area may be added: anything else would open the disk to writes.
+    // Only a folder inside the save area or the temporary folder may be added: anything else would
+    // open the disk to writes.
     const std::string folder = isText ? File_FullPath(value->str) : std::string();
-    const std::string& area = File_SaveArea();
-    if (!area.empty() && !folder.empty() && (folder + "/").compare(0, area.size(), area) == 0) {
+    auto inside = [&folder](const std::string& area) {
+      if (area.empty() || folder.empty()) return false;
+      const std::string root = area.back() == '/' ? area : area + "/";
+      return (folder + "/").compare(0, root.size(), root) == 0;
+    };
+    const char* temp = File_TempDirectory();
+    if (inside(File_SaveArea()) || (temp != nullptr && inside(File_FullPath(temp)))) {
       File_Allow(FileAccessList::Write, folder.c_str(), true);
     } else {
       DebugConsole.Output("temprloc refused: '%s' is not inside the save area\n", isText ? value->str : "");
