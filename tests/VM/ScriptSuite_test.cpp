@@ -22,6 +22,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Buffer/Buffer_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Code/VM_Error.h"
@@ -379,6 +380,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
       Value_Free(&result);
     }
     Script_FreeAll();
+    Buffer_ResetState();
     Code_SetCompiledTable(nullptr, 0);
   }
   if (!recorder.errors.empty()) outcome.error = recorder.errors.front();
