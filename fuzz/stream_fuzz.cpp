@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         in.ReadDouble();
         break;
     }
-    if (in.GetPosition() < before || in.GetPosition() > in.GetSize()) __builtin_trap();
+    // A block's length moves the position on even past the end (reads there give nothing), never back.
+    if (in.GetPosition() < before) __builtin_trap();
     if (in.GetPosition() == before) in.Seek(1, 1);
   }
   return 0;

@@ -116,9 +116,12 @@ IBuffer* Buffer_GetByIndex(int32_t id) {
 void Buffer_Delete(int32_t id) {
   IBuffer* buffer = Buffer_GetByIndex(id);
   if (buffer == nullptr) return;
+  if (Buffer_State().onDelete != nullptr) Buffer_State().onDelete(buffer);
   delete buffer;
   Buffer_State().table[static_cast<size_t>(id)] = nullptr;
 }
+
+void Buffer_SetDeleteHook(void (*hook)(IBuffer* buffer)) { Buffer_State().onDelete = hook; }
 
 // ---- Copies ----------------------------------------------------------------------------------------
 

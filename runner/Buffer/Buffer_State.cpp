@@ -7,6 +7,11 @@ SBufferState bufferState;
 }  // namespace detail
 
 void Buffer_ResetState() {
-  for (IBuffer* buffer : Buffer_State().table) delete buffer;
-  Buffer_State().table.clear();
+  SBufferState& s = Buffer_State();
+  for (IBuffer*& buffer : s.table) {
+    if (buffer != nullptr && s.onDelete != nullptr) s.onDelete(buffer);
+    delete buffer;
+    buffer = nullptr;
+  }
+  s.table.clear();
 }
