@@ -204,8 +204,8 @@ int32_t IBuffer::Write(int32_t type, const SValue* value) {
   if (end > m_size) {
     if (grows) {
       if (end > MaxSize()) return -2;
-      // Doubling from 1 lets an empty buffer grow as well.
-      int64_t size = std::max(m_size, 1);
+      // An empty buffer has nothing to double: it takes exactly what the value needs.
+      int64_t size = m_size > 0 ? m_size : std::max<int64_t>(end, 1);
       while (size < end) size *= 2;
       Reallocate(static_cast<int32_t>(std::min<int64_t>(size, MaxSize())));
     } else if (Wraps()) {

@@ -278,7 +278,7 @@ TEST(BufferWrite, GrowBufferDoubles) {
       {0, 0, eBuffer_U8, 1},
       {0, 0, eBuffer_U32, 4},
       {0, 0, eBuffer_F64, 8},
-      {0, 5, eBuffer_U16, 8},
+      {0, 5, eBuffer_U16, 7},  // size 0 cannot double: exactly what is needed
   };
   for (const auto& c : cases) {
     IBuffer b(c.size, eBuffer_Grow, 1);
@@ -300,7 +300,7 @@ TEST(BufferWrite, GrowBufferDoubles) {
 TEST(BufferWrite, EmptyGrowBufferTakesAString) {
   IBuffer b;
   EXPECT_EQ(WriteText(b, eBuffer_String, "hello"), 0);
-  EXPECT_EQ(b.Size(), 8);
+  EXPECT_EQ(b.Size(), 6);  // exactly the text and its NUL: size 0 cannot double
   EXPECT_EQ(b.GetUsedSize(), 6);
   b.Seek(0, 0);
   EXPECT_EQ(ReadText(b, eBuffer_String), "hello");
@@ -400,6 +400,7 @@ TEST(BufferStrings, TerminatedAndUnterminatedText) {
 
 TEST(BufferStrings, TextStopsAtTheUsedSize) {
   IBuffer b;
+  b.Resize(4);  // room, none of it written yet
   WriteText(b, eBuffer_Text, "abc");
   ASSERT_EQ(b.Size(), 4);
   ASSERT_EQ(b.GetUsedSize(), 3);
