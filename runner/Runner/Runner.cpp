@@ -6,6 +6,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
+#include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
@@ -267,6 +268,7 @@ void Runner_Shutdown() {
   Code_Constant_Finalize();
   Variable_Finalize();
   Score_Free();
+  Buffer_ResetState();
   Run_FreeGlobals();
   Profiler_Shutdown();
   Debug_ShutdownRemoteInterface();

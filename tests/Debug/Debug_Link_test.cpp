@@ -17,6 +17,8 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter.h"
@@ -60,6 +62,11 @@ class DebugLinkTest : public ::testing::Test {
     m_world.AddObject(0, "obj_debug");
     m_self = m_world.AddInstance(0);
     m_self->x = 12.5f;
+    // The buffer the client pages through: 3000 bytes of i mod 251, as buffer 0.
+    ASSERT_EQ(Buffer_Create(3000, eBuffer_Grow, 4), 0);
+    IBuffer* buffer = Buffer_GetByIndex(0);
+    for (int32_t i = 0; i < 3000; ++i) buffer->GetDataPtr()[i] = static_cast<uint8_t>(i % 251);
+    buffer->Seek(0, 7);
     if (m_self->slots == nullptr && m_self->variables == nullptr) {
       m_self->variables = new CVariableList();
       m_ownsVariables = true;
@@ -67,6 +74,7 @@ class DebugLinkTest : public ::testing::Test {
   }
   void TearDown() override {
     Debug_ShutdownRemoteInterface();
+    Buffer_ResetState();
     if (m_ownsVariables) {
       delete m_self->variables;
       m_self->variables = nullptr;

@@ -345,6 +345,25 @@ def check_refusals(s, script_id):
     r.done()
 
 
+def check_buffers_and_images(s):
+    # Buffer 0 holds 3000 bytes of i % 251 (grow type, alignment 4, position 7). Page 5 lies past the
+    # end, so the last page comes back: 952 bytes from 2048. Page 1 is whole.
+    r = ask(s, 15, struct.pack("<I", 3) + struct.pack("<iI", 0, 5) + struct.pack("<iI", 0, 1)
+            + struct.pack("<iI", 9, 0))
+    check(r.u32() == 3, "buffer count")
+    for page_offset, count in ((2048, 952), (1024, 1024)):
+        fields = [r.u32() for _ in range(7)]
+        check(fields == [0, 3000, 1, 4, 7, page_offset, count], "buffer fields %r" % fields)
+        data = r.take("<%ds" % count)
+        check(data == bytes((page_offset + i) % 251 for i in range(count)), "buffer bytes from %d" % page_offset)
+    check([r.u32(), r.u32()] == [9, 0xFFFFFFFF], "a missing buffer")
+    r.done()
+    # No texture 77 and no surface 78: each image answers -1.
+    r = ask(s, 17, struct.pack("<I", 2) + struct.pack("<II", 77, 1) + struct.pack("<II", 78, 0))
+    check([r.u32(), r.u32(), r.u32()] == [2, 0xFFFFFFFF, 0xFFFFFFFF], "missing images")
+    r.done()
+
+
 def check_stepping(s, script_id):
     send(s, 8, struct.pack("<I", 1) + struct.pack("<QI", script_id, 1))
     st = wait_for(s, lambda st: st["paused"] and st.get("code") == script_id, "the breakpoint")
@@ -408,6 +427,7 @@ def main():
     check((100000, 0) in st["instances"], "the room's instances %r" % st["instances"])
 
     check_refusals(s, script_id)
+    check_buffers_and_images(s)
     check_watches(s)
 
     send(s, 3)  # pause between frames: no running frame

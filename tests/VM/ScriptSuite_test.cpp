@@ -22,6 +22,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Buffer/Buffer_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "platform/null/MemoryFileSystem.h"
 #include "runner/File/File_Find.h"
@@ -188,6 +189,7 @@ class SuiteRegistry : public ::testing::Environment {
     InitMiscFunctions();
     InitMathFunctions();
     File_RegisterFunctions();
+    Buffer_RegisterFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
     Function_Add("make_int32", F_MakeInt32, 1);
@@ -380,6 +382,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
       Value_Free(&result);
     }
     Script_FreeAll();
+    Buffer_ResetState();
     Code_SetCompiledTable(nullptr, 0);
   }
   File_CloseAll();
