@@ -1,10 +1,12 @@
 #include "runner/Runner/Runner_Hooks.h"
 
 #include "platform/Window.h"
+#include "runner/Bytes/Bytes_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/VM_Error.h"
+#include "runner/Core/Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
@@ -48,6 +50,8 @@ int32_t FindAnyResource(const char* name) {
 
 void RuntimeError(const char* message) { VM_RuntimeError("%s", message); }
 
+void BytesLog(const char* text) { DebugConsole.Output("%s", text); }
+
 void PumpWindowMessages() { platform::Window().ProcessMessages(); }
 
 // The events' mouse in room coordinates, through the view under it.
@@ -84,4 +88,5 @@ void Runner_InstallHooks() {
   Surface_SetLayerRestore(Scene_RestoreGUILayer);
   IO_SetRoomMouse(RoomMouse);
   Object_SetForgetHook(Instance_ForgetObject);
+  Bytes_SetLogHook(BytesLog);
 }
