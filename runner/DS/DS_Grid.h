@@ -72,7 +72,8 @@ class CDS_Grid {
   void Sort(int32_t column, int32_t direction);
   void Shuffle();
 
-  std::string Write() const;
+  // A new memory-manager text.
+  char* Write() const;
   bool Read(const char* text, bool legacy);
 
   SValue* cells = nullptr;

@@ -37,7 +37,8 @@ class CDS_List {
   void Sort(bool ascending);
   void Shuffle();
 
-  std::string Write() const;
+  // A new memory-manager text.
+  char* Write() const;
   bool Read(const char* text, bool legacy);
 
   int32_t count = 0;

@@ -73,7 +73,8 @@ class CDS_Map {
   SDsMapEntry* Next(SDsMapIterator* it) const;
 
   // Text form. Read answers false, changing nothing, for a text that is not a map form.
-  std::string Write() const;
+  // A new memory-manager text.
+  char* Write() const;
   bool Read(const char* text);
 
   SDsMapBucket* buckets = nullptr;

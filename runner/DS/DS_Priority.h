@@ -30,7 +30,8 @@ class CDS_Priority {
   void Clear();
   void Copy(const CDS_Priority* source);
 
-  std::string Write() const;
+  // A new memory-manager text.
+  char* Write() const;
   bool Read(const char* text, bool legacy);
 
   int32_t count = 0;

@@ -24,7 +24,8 @@ class CDS_Queue {
   void Clear();
   void Copy(const CDS_Queue* source);
 
-  std::string Write() const;
+  // A new memory-manager text.
+  char* Write() const;
   bool Read(const char* text, bool legacy);
 
   int32_t end = 0;

@@ -26,7 +26,8 @@ class CDS_Stack {
   void Copy(const CDS_Stack* source);
 
   // Text form; Read answers false, changing nothing, for a form that is not a valid stack.
-  std::string Write() const;
+  // A new memory-manager text.
+  char* Write() const;
   bool Read(const char* text, bool legacy);
 
   int32_t count = 0;
