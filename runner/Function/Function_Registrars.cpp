@@ -9,7 +9,6 @@ void File_RegisterFunctions() {}
 void InitResourceFunctions() {}
 void InitInteractionFunctions() {}
 void InitParticleFunctions() {}
-void InitDataStructureFunctions() {}
 void InitSoundFunctions() {}
 void Function_Physics_Init() {}
 void Gamepad_RegisterFunctions() {}

@@ -18,6 +18,10 @@ void D3D_RegisterFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
 void InitDataStructureFunctions();
+// ds_grid_set and ds_grid_get in their checked forms (true) or the release-mode ones (false).
+void DsGrid_SetChecking(bool checked);
+// json_encode and json_decode, in that order; the file registrar calls it at their place.
+void Json_RegisterFunctions();
 void InitSoundFunctions();
 void Function_Physics_Init();
 void Gamepad_RegisterFunctions();
