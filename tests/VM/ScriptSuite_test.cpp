@@ -189,6 +189,8 @@ class SuiteRegistry : public ::testing::Environment {
  public:
   void SetUp() override {
     InitMiscFunctions();
+    InitDataStructureFunctions();
+    Json_RegisterFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
     Function_Add("is_real", F_Is<VALUE_REAL>, 1);
