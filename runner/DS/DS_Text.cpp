@@ -149,6 +149,7 @@ struct ReadValues {
   }
   // Moves the values into `slots` (which own nothing); they are no longer this object's.
   void MoveTo(SValue* slots, size_t from, size_t n) {
+    if (n == 0) return;  // an empty structure may have no storage at all
     std::memcpy(slots, values.data() + from, n * sizeof(SValue));
     for (size_t i = from; i < from + n; ++i) values[i] = Value_Undefined();
   }
