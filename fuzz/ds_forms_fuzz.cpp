@@ -29,21 +29,23 @@ std::string Take(char* text) {
   return out;
 }
 
-template <typename T, typename Read>
-void Check(T* fresh, T* other, const std::string& text, Read read) {
+// `read` takes the input; `reread` what was written from it (always a current form).
+template <typename T, typename Read, typename Reread>
+void Check(T* fresh, T* other, const std::string& text, Read read, Reread reread) {
   const std::string before = Take(fresh->Write());
   if (!read(fresh, text.c_str())) {
     if (Take(fresh->Write()) != before) __builtin_trap();
     return;
   }
   const std::string written = Take(fresh->Write());
-  if (!read(other, written.c_str())) __builtin_trap();
+  if (!reread(other, written.c_str())) __builtin_trap();
   if (Take(other->Write()) != written) __builtin_trap();
 }
 
 template <typename T>
 void CheckStream(T* a, T* b, const std::string& text, bool legacy) {
-  Check(a, b, text, [legacy](T* s, const char* t) { return s->Read(t, legacy); });
+  Check(a, b, text, [legacy](T* s, const char* t) { return s->Read(t, legacy); },
+        [](T* s, const char* t) { return s->Read(t, false); });
 }
 
 }  // namespace
@@ -101,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 5: {
       CDS_Map a, b;
       a.Add(&seed, &seed);
-      Check(&a, &b, raw, [](CDS_Map* m, const char* t) { return m->Read(t); });
+      const auto read = [](CDS_Map* m, const char* t) { return m->Read(t); };
+      Check(&a, &b, raw, read, read);
       break;
     }
     case 6: DsMap_SecureDecodeBody(data + 1, size - 1); break;
