@@ -19,6 +19,8 @@ packages=(
   libopengl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev
   libssl-dev  # MD5 and SHA-1 digests
+  libjson-c-dev  # JSON text of maps and lists
+  libsystemd-dev  # the per-program machine id of the bound map files
   glslang-dev libspirv-cross-c-shared-dev  # shader text compiled for the GL device
   liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
   python3 imagemagick  # reference decoders and encoders for the image tests

@@ -7,7 +7,6 @@ void InitActionFunctions() {}
 void InitResourceFunctions() {}
 void InitInteractionFunctions() {}
 void InitParticleFunctions() {}
-void InitDataStructureFunctions() {}
 void InitSoundFunctions() {}
 void Function_Physics_Init() {}
 void Gamepad_RegisterFunctions() {}

@@ -22,6 +22,10 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter.h"
+#include "runner/DS/DS_Grid.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_Native.h"
+#include "runner/DS/DS_State.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/VM/Debugger_Break.h"
 #include "runner/Network/Network_Server.h"
@@ -188,6 +192,24 @@ TEST_F(DebugLinkTest, PollThreadAnswersWhileADialogBlocksTheLoop) {
   if (status == kNoPython) GTEST_SKIP() << "python3 is not available";
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(Debug_BackgroundPollRunning());
+}
+
+TEST_F(DebugLinkTest, ClientReadsAMapAndSetsAGridCell) {
+  DS_ResetState();
+  const int32_t map = DsMap_Create();
+  DsMap_AddReal(map, "a", 1);
+  DsMap_AddString(map, "b", "two");
+  const int32_t grid = DS_Grids().Add(new CDS_Grid(2, 2));
+  ASSERT_EQ(map, 0);
+  ASSERT_EQ(grid, 0);
+  Core_State().launch.debuggerPort = 0;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  const int status = RunClient({"--ds"});
+  const double cell = DS_Grids().Get(grid)->Cell(1, 0)->val;
+  DS_ResetState();
+  if (status == kNoPython) GTEST_SKIP() << "python3 is not available";
+  EXPECT_EQ(status, 0) << "the client's own output says which check failed";
+  EXPECT_EQ(cell, 7.5);
 }
 
 TEST_F(DebugLinkTest, ServerListensOnLoopbackOnlyAndOnlyWhenAsked) {

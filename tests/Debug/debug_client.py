@@ -396,8 +396,36 @@ def dialog_mode(port, token):
     return 0
 
 
+def data_structures_mode(port, token):
+    # The test made map 0 {"a": 1.0, "b": "two"} and a 2 x 2 grid 0 of zeros; the walk order is the
+    # map's, so the entries are compared as a set.
+    s = login(port, token)
+    r = ask(s, 12, struct.pack("<IIIiIIi", 3, 1, 0, -1, 5, 0, -1) + struct.pack("<IIi", 1, 9, 0))
+    check(r.u32() == 3, "three answers")
+    check(r.take("<III") == (1, 0, 0), "the map's answer header")
+    size, n = r.u32(), r.u32()
+    check((size, n) == (2, 2), "map size and count %r" % ((size, n),))
+    entries = {r.value(): r.value() for _ in range(n)}
+    check(entries == {"a": 1.0, "b": "two"}, "map entries %r" % entries)
+    check(r.take("<III") == (5, 0, 0), "the grid's answer header")
+    check(r.take("<IIIII") == (4, 4, 2, 2, 2), "grid size, count, width, height and columns")
+    cells = [r.value() for _ in range(4)]
+    check(cells == [0.0, 0.0, 0.0, 0.0], "grid cells %r" % cells)
+    check(r.take("<III") == (1, 9, 0), "the missing map's answer header")
+    check(r.u32() == ALL_ONES & 0xFFFFFFFF, "a missing map")
+    r = ask(s, 16, struct.pack("<IIiiI", 5, 0, 1, 0, 0) + struct.pack("<d", 7.5))
+    check(r.u32() == 1, "the grid cell was set")
+    r = ask(s, 16, struct.pack("<IIiiI", 5, 0, 2, 0, 0) + struct.pack("<d", 1.0))
+    check(r.u32() == 0, "a cell outside the grid is refused")
+    s.close()
+    print("debug_client: data structures checked")
+    return 0
+
+
 def main():
     port, token = int(sys.argv[1]), sys.argv[2]
+    if "--ds" in sys.argv[3:]:
+        return data_structures_mode(port, token)
     stepping = "--stepping" in sys.argv[3:]
     if "--dialog" in sys.argv[3:]:
         return dialog_mode(port, token)
