@@ -23,6 +23,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Buffer/Buffer_State.h"
+#include "runner/DS/DS_Handles.h"
 #include "runner/Function/Function_Registrars.h"
 #include "platform/null/MemoryFileSystem.h"
 #include "runner/File/File_Find.h"
@@ -384,6 +385,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
     }
     Script_FreeAll();
     Buffer_ResetState();
+    DS_FreeAll();
     Code_SetCompiledTable(nullptr, 0);
   }
   File_CloseAll();
