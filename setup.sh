@@ -18,6 +18,7 @@ packages=(
   libsdl2-dev
   libopengl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev
+  libfreetype-dev fonts-dejavu-core  # the game's fonts are rasterised from DejaVu at build time
   glslang-dev libspirv-cross-c-shared-dev  # shader text compiled for the GL device
   liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
   python3 imagemagick  # reference decoders and encoders for the image tests
