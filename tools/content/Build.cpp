@@ -44,12 +44,14 @@ std::vector<uint8_t> EncodePng(const Image& img) {
   return out;
 }
 
-// Shelf packing on square pages; a picture drawn repeated gets a page of its own, exactly its size,
-// so that wrapped texture coordinates repeat the picture and never a neighbour's texels.
+// Shelf packing on square pages. A picture drawn repeated gets a page of its own, exactly its size, so
+// that wrapped texture coordinates repeat the picture and never a neighbour's texels. On shared pages
+// every picture is framed by one texel copied from its edge, so that filtering at a face's edge (a
+// 1x1 colour above all) blends the picture with itself, not with its neighbour or the empty page.
 class Packer {
  public:
   static constexpr int32_t kPage = 1024;
-  static constexpr int32_t kGap = 2;
+  static constexpr int32_t kGap = 2;  // the two frames between neighbours
 
   struct Place {
     int32_t page, x, y;
@@ -61,20 +63,24 @@ class Packer {
       m_open = -1;
       return {static_cast<int32_t>(m_pages.size() - 1), 0, 0};
     }
-    if (m_open < 0 || m_x + img.width > kPage) {
-      m_x = 0;
+    if (m_open >= 0 && m_x + img.width + 1 > kPage) {
+      m_x = 1;
       m_y += m_shelf + kGap;
       m_shelf = 0;
     }
-    if (m_open < 0 || m_y + img.height > kPage) {
+    if (m_open < 0 || m_y + img.height + 1 > kPage) {
       m_pages.push_back(Image(kPage, kPage));
       m_open = static_cast<int32_t>(m_pages.size() - 1);
-      m_x = m_y = m_shelf = 0;
+      m_x = m_y = 1;
+      m_shelf = 0;
     }
     Image& page = m_pages[m_open];
-    for (int32_t y = 0; y < img.height; ++y) {
-      std::memcpy(&page.pixels[(static_cast<size_t>(m_y + y) * kPage + m_x) * 4],
-                  &img.pixels[static_cast<size_t>(y) * img.width * 4], static_cast<size_t>(img.width) * 4);
+    for (int32_t y = -1; y <= img.height; ++y) {
+      for (int32_t x = -1; x <= img.width; ++x) {
+        const int32_t sx = std::clamp(x, 0, img.width - 1), sy = std::clamp(y, 0, img.height - 1);
+        std::memcpy(&page.pixels[(static_cast<size_t>(m_y + y) * kPage + m_x + x) * 4],
+                    &img.pixels[(static_cast<size_t>(sy) * img.width + sx) * 4], 4);
+      }
     }
     Place p{m_open, m_x, m_y};
     m_x += img.width + kGap;
@@ -87,7 +93,7 @@ class Packer {
  private:
   std::vector<Image> m_pages;
   int32_t m_open = -1;
-  int32_t m_x = 0, m_y = 0, m_shelf = 0;
+  int32_t m_x = 1, m_y = 1, m_shelf = 0;
 };
 
 int32_t AddEntry(Writer& w, const Packer::Place& p, int32_t width, int32_t height) {
