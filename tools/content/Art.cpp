@@ -122,9 +122,9 @@ Image DrawSprite(const SpriteItem& s) {
   } else if (family == "billboard") {
     Billboard(img, arg, s.name);
   } else if (family == "chatbox") {
-    // fill/border: the box's colour and its 2-texel frame
+    // border/fill: the 2-texel frame and the colour inside it
     const size_t slash = arg.find('/');
-    const std::vector<int> fill = Numbers(arg.substr(0, slash)), border = Numbers(arg.substr(slash + 1));
+    const std::vector<int> border = Numbers(arg.substr(0, slash)), fill = Numbers(arg.substr(slash + 1));
     for (int32_t y = 0; y < img.height; ++y) {
       for (int32_t x = 0; x < img.width; ++x) {
         const bool edge = x < 2 || y < 2 || x >= img.width - 2 || y >= img.height - 2;

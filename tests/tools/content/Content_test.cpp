@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -152,29 +153,83 @@ std::string Slurp(const std::string& path) {
   return s.str();
 }
 
-// The game's own content, built twice by the tool into two folders.
-TEST(ContentTool, TwoBuildsOfTheGameAreByteIdenticalAndReadBack) {
+bool HavePython() { return std::system("python3 -c 'import zlib, struct' >/dev/null 2>&1") == 0; }
+
+// Runs a command; its exit status and what it printed.
+std::pair<int, std::string> Shell(const std::string& command) {
+  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  if (p == nullptr) return {-1, ""};
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) out += buf;
+  const int status = pclose(p);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+const std::string kContent = TEST_SOURCE_DIR "/../game/content";
+
+std::pair<int, std::string> BuildContent(const std::string& content, const std::string& out) {
+  return Shell(std::string(CONTENT_TOOL) + " " + content + "/game.manifest " + content + "/rooms " + out);
+}
+
+std::pair<int, std::string> Validate(const std::string& out) {
+  return Shell("python3 " TEST_SOURCE_DIR "/tools/content/check_game.py " + out + "/game.win " + out + "/invented.txt");
+}
+
+// The game's own content, built twice by the tool into two folders, then checked against the design.
+TEST(ContentTool, TwoBuildsOfTheGameAreByteIdenticalAndMeetTheDesign) {
   test::TempDir a, b;
-  const std::string tool = CONTENT_TOOL;
-  const std::string args = std::string(" ") + TEST_SOURCE_DIR "/../game/content/game.manifest " + TEST_SOURCE_DIR +
-                           "/../game/content/rooms ";
-  ASSERT_EQ(std::system((tool + args + a.path()).c_str()), 0);
-  ASSERT_EQ(std::system((tool + args + b.path()).c_str()), 0);
+  ASSERT_EQ(BuildContent(kContent, a.path()).first, 0);
+  ASSERT_EQ(BuildContent(kContent, b.path()).first, 0);
   for (const char* file : {"game.win", "CodeTable.cpp", "GameIndex.h", "invented.txt"}) {
     const std::string first = Slurp(a.File(file)), second = Slurp(b.File(file));
     EXPECT_FALSE(first.empty()) << file;
     EXPECT_TRUE(first == second) << file << " differs between two builds";
   }
-  // The independent reader walks every chunk and record of the file.
-  if (std::system("python3 -c 'import struct' >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not available";
-  const std::string check = "python3 " TEST_SOURCE_DIR "/tools/gamedata/check_gamedata.py " + a.path() + " 2>&1";
-  FILE* p = popen(check.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, p)) out += buf;
-  EXPECT_EQ(pclose(p), 0) << out;
+  // The independent reader walks every chunk and record of the file; the validator checks the design.
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  const auto [status, out] = Shell("python3 " TEST_SOURCE_DIR "/tools/gamedata/check_gamedata.py " + a.path());
+  EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("1 files checked, 0 problems"), std::string::npos) << out;
+  const auto [valid, faults] = Validate(a.path());
+  EXPECT_EQ(valid, 0) << faults;
+}
+
+// Content the tool accepts but the design forbids: the validator names each fault.
+TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  struct Case {
+    const char* file;  // under the content folder
+    const char* from;
+    const char* to;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"rooms/Quillamine_Save_Briarbud.room", "Gloamwood_Wall_Side_Object 768 64", "Gloamwood_Wall_Side_Object 700 64",
+       "opens at cell"},
+      {"rooms/Quillamine_Save_Briarbud.room", "place obj_player 384 512", "place obj_player 384 900",
+       "starts off the floor"},
+      {"game.manifest", "art=texel:0,192,192,1", "art=texel:0,192,192,255", "texel (0,0)"},
+      {"game.manifest", "background 81 Nightmare_Skin size=1x1 art=flat page=own", "background 81 Nightmare_Skin size=1x1 art=flat",
+       "does not fill a page of its own"},
+      {"game.manifest", "bbox=22,11,41,20 maskbox", "", "Table_Sprite box"},
+      {"game.manifest", "object 89 Portal sprite=spr_platform_sq32 flags=none", "object 89 Portal sprite=spr_platform_sq32 flags=visible",
+       "marker Portal is visible"},
+      {"rooms/Road_To_Gloamwood.room", "place Quillamine_1 1152 1824\n", "", "Quillamine_1, which an end action needs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    test::TempDir content, out;
+    std::filesystem::copy(kContent, content.path(), std::filesystem::copy_options::recursive);
+    const std::string file = content.File(c.file);
+    const std::string edited = Edit(Slurp(file), c.from, c.to);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << edited;
+    const auto [built, why] = BuildContent(content.path(), out.path());
+    ASSERT_EQ(built, 0) << why;
+    const auto [status, faults] = Validate(out.path());
+    EXPECT_EQ(status, 1) << faults;
+    EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+  }
 }
 
 }  // namespace
