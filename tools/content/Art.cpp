@@ -245,40 +245,4 @@ FontPicture DrawFont(const FontItem& f, const std::string& fontFile) {
   return pic;
 }
 
-std::vector<uint8_t> MakeWave(const SoundItem& s) {
-  // A short falling tone whose pitch comes from the name: a stand-in until the sound recipes are made.
-  const uint32_t rate = 22050;
-  const uint32_t samples = rate / 4;
-  const double pitch = 200.0 + static_cast<double>(Hash(s.name) % 400);
-  std::vector<uint8_t> out;
-  auto u32 = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  };
-  auto u16 = [&](uint16_t v) {
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-  };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
-  tag("RIFF");
-  u32(36 + samples * 2);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  tag("data");
-  u32(samples * 2);
-  for (uint32_t i = 0; i < samples; ++i) {
-    const double t = static_cast<double>(i) / rate;
-    const double env = 1.0 - static_cast<double>(i) / samples;
-    const double v = std::sin(2.0 * 3.14159265358979 * pitch * (1.0 - 0.5 * t) * t) * env * 0.5;
-    u16(static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.0))));
-  }
-  return out;
-}
-
 }  // namespace content

@@ -38,7 +38,4 @@ struct FontPicture {
 // antialiasing every texel is fully on or off.
 FontPicture DrawFont(const FontItem& f, const std::string& fontFile);
 
-// A WAV file image (16-bit mono PCM) for a sound kept in the data file.
-std::vector<uint8_t> MakeWave(const SoundItem& s);
-
 }  // namespace content

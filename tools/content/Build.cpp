@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tools/content/Art.h"
+#include "tools/content/Audio.h"
 #include "tools/content/Content.h"
 #include "tools/gamedata/Writer.h"
 
@@ -188,18 +189,49 @@ BuildResult BuildGame(const Manifest& m, const std::vector<RoomLayout>& rooms, c
     w.AddTexturePage(t);
   }
 
+  // Sounds: a voice clip speaks the first line that starts it, lasting at least as long as that line
+  // takes to appear; effects and music are synthesized. WAVs go into the file, Oggs beside the program.
+  AudioOptions audio;
+  audio.cacheDir = options.cacheDir;
+  audio.espeak = options.espeak;
   for (const SoundItem& s : m.sounds) {
+    const size_t colon = s.art.find(':');
+    const std::string family = s.art.substr(0, colon), arg = colon == std::string::npos ? "" : s.art.substr(colon + 1);
+    Pcm pcm;
+    if (!options.audio) {
+      pcm.samples.assign(2205, 0);  // a tenth of a second of silence
+    } else if (family == "voice") {
+      const LineItem* line = nullptr;
+      for (const LineItem& l : m.lines) {
+        if (l.clip == s.name) {
+          line = &l;
+          break;
+        }
+      }
+      std::string text = line != nullptr ? line->text : s.name;
+      if (line == nullptr) {
+        for (char& c : text) c = c == '_' ? ' ' : c;
+        result.invented.push_back("sound " + s.name + ": no line starts it; it speaks its name");
+      }
+      pcm = Speak(arg, text, line != nullptr ? 0.05 * line->length + 0.3 : 0.5, audio);
+    } else if (family == "music") {
+      pcm = Music(arg);
+    } else {
+      pcm = Effect(arg, s.name);
+    }
     gamedata::SoundDef d;
     d.name = s.name;
     if (s.wav) {
       d.kind = 101;
       d.type = ".wav";
       d.fileName = s.name + ".wav";
-      d.waveIndex = w.AddAudio(MakeWave(s));
+      d.waveIndex = w.AddAudio(WaveImage(pcm));
     } else {
       d.kind = 100;
       d.type = ".ogg";
       d.fileName = s.name + ".ogg";
+      // The stream serial is the sound's index: fixed, and distinct between files.
+      result.oggFiles.emplace_back(d.fileName, EncodeVorbis(pcm, 0x436f0000u + static_cast<uint32_t>(s.index), audio));
     }
     w.AddSound(d);
   }
@@ -244,7 +276,6 @@ BuildResult BuildGame(const Manifest& m, const std::vector<RoomLayout>& rooms, c
 
   std::string error;
   if (!w.TryBuild(&result.dataFile, &error)) throw ContentError(m.file, 0, "the data file cannot be built: " + error);
-  (void)options;
   return result;
 }
 

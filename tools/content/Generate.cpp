@@ -136,6 +136,18 @@ std::string GenerateIndexHeader(const Manifest& m, const CodePlan& plan) {
     o << "inline constexpr int32_t " << plan.entries[k].name << " = " << k << ";\n";
   }
   o << "inline constexpr int32_t kCount = " << plan.entries.size() << ";\n}  // namespace code\n\n";
+  // The conversations' lines in manifest order: the conversation object, the part, the stored length
+  // (which a few lines keep different from their text on purpose), the voice clip (-1 none) and the
+  // portrait (-1: the one before stays).
+  o << "namespace lines {\n";
+  o << "struct Line {\n  int32_t chat, part, length, clip, avatar;\n  const char* text;\n};\n";
+  o << "inline constexpr Line kLines[] = {\n";
+  for (const LineItem& l : m.lines) {
+    o << "    {" << m.FindObject(l.chat) << ", " << l.part << ", " << l.length << ", "
+      << (l.clip == "-" ? -1 : m.FindSound(l.clip)) << ", " << (l.avatar == "keep" ? -1 : m.FindSprite(l.avatar)) << ", "
+      << Quote(l.text) << "},\n";
+  }
+  o << "};\n}  // namespace lines\n\n";
   o << "}  // namespace game\n";
   return o.str();
 }

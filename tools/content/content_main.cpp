@@ -1,9 +1,10 @@
-// corvalen_content MANIFEST ROOM_DIR OUT_DIR
+// corvalen_content [--cache DIR] [--audio-out DIR] [--no-audio] MANIFEST ROOM_DIR OUT_DIR
 // Builds the game's data file (OUT_DIR/game.win), the code table with the link record's fill function
 // (OUT_DIR/CodeTable.cpp), the header of index constants (OUT_DIR/GameIndex.h) and the list of
-// invented content (OUT_DIR/invented.txt). Files are rewritten only when their bytes change. On a
+// invented content (OUT_DIR/invented.txt), and the Ogg files into the audio folder. Files are rewritten only when their bytes change. On a
 // refusal it prints "file:line: reason" and exits with status 1.
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "tools/content/Content.h"
@@ -47,12 +48,27 @@ std::string InventedList(const content::Manifest& m, const std::vector<content::
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: corvalen_content MANIFEST ROOM_DIR OUT_DIR\n");
+  content::BuildOptions options;
+  std::vector<std::string> rest;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--cache" && i + 1 < argc) {
+      options.cacheDir = argv[++i];
+    } else if (a == "--audio-out" && i + 1 < argc) {
+      options.audioOutDir = argv[++i];
+    } else if (a == "--no-audio") {
+      options.audio = false;
+    } else {
+      rest.push_back(a);
+    }
+  }
+  if (rest.size() != 3) {
+    std::fprintf(stderr, "usage: corvalen_content [--cache DIR] [--audio-out DIR] [--no-audio] MANIFEST ROOM_DIR OUT_DIR\n");
     return 2;
   }
-  const std::string manifestFile = argv[1], roomDir = argv[2], outDir = argv[3];
+  const std::string manifestFile = rest[0], roomDir = rest[1], outDir = rest[2];
   try {
+    if (!options.cacheDir.empty()) std::filesystem::create_directories(options.cacheDir);
     const content::Manifest m = content::ParseManifest(manifestFile, content::ReadTextFile(manifestFile));
     std::vector<content::RoomLayout> rooms;
     for (const content::RoomItem& r : m.rooms) {
@@ -61,13 +77,17 @@ int main(int argc, char** argv) {
     }
     content::NumberAndCheck(m, rooms);
     const content::CodePlan plan = content::PlanCode(m, rooms);
-    content::BuildOptions options;
     const content::BuildResult built = content::BuildGame(m, rooms, plan, options);
     content::WriteIfChanged(outDir + "/game.win", std::string(built.dataFile.begin(), built.dataFile.end()));
     content::WriteIfChanged(outDir + "/CodeTable.cpp", content::GenerateCodeSource(m, plan));
     content::WriteIfChanged(outDir + "/GameData.cpp", content::GenerateDataSource(outDir + "/game.win", built.dataFile));
     content::WriteIfChanged(outDir + "/GameIndex.h", content::GenerateIndexHeader(m, plan));
     content::WriteIfChanged(outDir + "/invented.txt", InventedList(m, rooms, built));
+    if (!options.audioOutDir.empty()) {
+      for (const auto& [name, bytes] : built.oggFiles) {
+        content::WriteIfChanged(options.audioOutDir + "/" + name, std::string(bytes.begin(), bytes.end()));
+      }
+    }
   } catch (const content::ContentError& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

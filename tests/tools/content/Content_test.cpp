@@ -168,20 +168,33 @@ std::pair<int, std::string> Shell(const std::string& command) {
 
 const std::string kContent = TEST_SOURCE_DIR "/../game/content";
 
-std::pair<int, std::string> BuildContent(const std::string& content, const std::string& out) {
-  return Shell(std::string(CONTENT_TOOL) + " " + content + "/game.manifest " + content + "/rooms " + out);
+// Builds into `out`; with audio, the Ogg files go to out/audio.
+std::pair<int, std::string> BuildContent(const std::string& content, const std::string& out, bool audio) {
+  std::string options = " --no-audio ";
+  if (audio) {
+    std::filesystem::create_directories(out + "/audio");
+    options = " --audio-out " + out + "/audio ";
+  }
+  return Shell(std::string(CONTENT_TOOL) + options + content + "/game.manifest " + content + "/rooms " + out);
 }
 
-std::pair<int, std::string> Validate(const std::string& out) {
-  return Shell("python3 " TEST_SOURCE_DIR "/tools/content/check_game.py " + out + "/game.win " + out + "/invented.txt");
+std::pair<int, std::string> Validate(const std::string& out, bool audio) {
+  return Shell("python3 " TEST_SOURCE_DIR "/tools/content/check_game.py " + out + "/game.win " + out + "/invented.txt" +
+               (audio ? " " + out + "/audio" : ""));
 }
 
-// The game's own content, built twice by the tool into two folders, then checked against the design.
+// The game's own content, built twice by the tool into two folders (spoken, synthesized and encoded
+// anew each time, with no cache), then checked against the design and its Ogg files decoded.
 TEST(ContentTool, TwoBuildsOfTheGameAreByteIdenticalAndMeetTheDesign) {
   test::TempDir a, b;
-  ASSERT_EQ(BuildContent(kContent, a.path()).first, 0);
-  ASSERT_EQ(BuildContent(kContent, b.path()).first, 0);
-  for (const char* file : {"game.win", "CodeTable.cpp", "GameIndex.h", "invented.txt"}) {
+  ASSERT_EQ(BuildContent(kContent, a.path(), true).first, 0);
+  ASSERT_EQ(BuildContent(kContent, b.path(), true).first, 0);
+  std::vector<std::string> files = {"game.win", "CodeTable.cpp", "GameIndex.h", "invented.txt"};
+  for (const auto& entry : std::filesystem::directory_iterator(a.File("audio"))) {
+    files.push_back("audio/" + entry.path().filename().string());
+  }
+  EXPECT_EQ(files.size(), 4u + 107u);
+  for (const std::string& file : files) {
     const std::string first = Slurp(a.File(file)), second = Slurp(b.File(file));
     EXPECT_FALSE(first.empty()) << file;
     EXPECT_TRUE(first == second) << file << " differs between two builds";
@@ -191,7 +204,8 @@ TEST(ContentTool, TwoBuildsOfTheGameAreByteIdenticalAndMeetTheDesign) {
   const auto [status, out] = Shell("python3 " TEST_SOURCE_DIR "/tools/gamedata/check_gamedata.py " + a.path());
   EXPECT_EQ(status, 0) << out;
   EXPECT_NE(out.find("1 files checked, 0 problems"), std::string::npos) << out;
-  const auto [valid, faults] = Validate(a.path());
+  if (std::system("oggdec --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "oggdec is not available";
+  const auto [valid, faults] = Validate(a.path(), true);
   EXPECT_EQ(valid, 0) << faults;
 }
 
@@ -224,9 +238,9 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
     const std::string file = content.File(c.file);
     const std::string edited = Edit(Slurp(file), c.from, c.to);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << edited;
-    const auto [built, why] = BuildContent(content.path(), out.path());
+    const auto [built, why] = BuildContent(content.path(), out.path(), false);
     ASSERT_EQ(built, 0) << why;
-    const auto [status, faults] = Validate(out.path());
+    const auto [status, faults] = Validate(out.path(), false);
     EXPECT_EQ(status, 1) << faults;
     EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
   }

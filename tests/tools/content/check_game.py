@@ -2,13 +2,17 @@
 """Checks the built game data file against the game's design, reading it with the independent reader of
 tests/tools/gamedata and decoding its texture pages with zlib.
 
-Usage: check_game.py GAME_FILE INVENTED_LIST
-Prints one line per fault and exits 1 when there is any. Rooms that the invented list names as drafts
+Usage: check_game.py GAME_FILE INVENTED_LIST [AUDIO_DIR]
+With AUDIO_DIR (the folder of the Ogg files) every Ogg file is decoded with oggdec. Prints one line per fault and exits 1 when there is any. Rooms that the invented list names as drafts
 are checked for pins, positions and reachability but not for their piece counts.
 """
+import io
 import os
 import struct
+import subprocess
 import sys
+import tempfile
+import wave
 import zlib
 from collections import deque
 
@@ -185,7 +189,55 @@ def reachable(room, objects, instances, start):
     return seen, floor, cols, rows
 
 
-def check(path, invented_path):
+WAV_SOUNDS = {0: 'snd_landing', 2: 'snd_die', 3: 'snd_nightmareified'}
+SOUND_COUNT = 110
+
+
+def check_sounds(gf, data, audio_dir, faults):
+    """Sounds 0, 2 and 3 are WAV images in AUDO; every other one an Ogg file beside the program."""
+    sond, audo = gf.chunk('SOND'), gf.chunk('AUDO')
+    if sond is None or audo is None:
+        faults.append('the file has no SOND or AUDO chunk')
+        return
+    records = gf.list_(sond[0], 'SOND', 'SOND')
+    entries = gf.list_(audo[0], 'AUDO', 'AUDO')
+    if len(records) != SOUND_COUNT:
+        faults.append('%d sounds, not %d' % (len(records), SOUND_COUNT))
+    for i, r in enumerate(records):
+        name = gf.string(gf.u32(r), 'SOND name')
+        kind, wave_index = gf.s32(r + 4), gf.s32(r + 32)
+        file_name = gf.string(gf.u32(r + 12), 'SOND file')
+        if i in WAV_SOUNDS:
+            if name != WAV_SOUNDS[i] or kind != 101 or not 0 <= wave_index < len(entries):
+                faults.append('sound %d (%s) is not a WAV in the file' % (i, name))
+                continue
+            at = entries[wave_index]
+            n = gf.u32(at)
+            try:
+                w = wave.open(io.BytesIO(data[at + 4:at + 4 + n]))
+                if w.getnframes() == 0 or w.getsampwidth() != 2:
+                    faults.append('sound %d: an empty or not 16-bit WAV' % i)
+            except wave.Error as e:
+                faults.append('sound %d: %s' % (i, e))
+        else:
+            if kind != 100 or file_name != name + '.ogg':
+                faults.append('sound %d (%s) is not an Ogg file beside the program' % (i, name))
+            elif audio_dir is not None:
+                ogg = os.path.join(audio_dir, file_name)
+                with tempfile.TemporaryDirectory() as tmp:
+                    out = os.path.join(tmp, 'x.wav')
+                    p = subprocess.run(['oggdec', '-Q', '-o', out, ogg], capture_output=True, text=True)
+                    if p.returncode != 0:
+                        faults.append('%s does not decode: %s' % (file_name, p.stderr.strip()))
+                        continue
+                    w = wave.open(out)
+                    frames = w.readframes(w.getnframes())
+                    loud = max(abs(v) for v in struct.unpack('<%dh' % (len(frames) // 2), frames)) if frames else 0
+                    if w.getnframes() < w.getframerate() // 20 or loud < 1000:
+                        faults.append('%s is silent or empty' % file_name)
+
+
+def check(path, invented_path, audio_dir=None):
     faults = []
     data = open(path, 'rb').read()
     gf = GameFile(data)
@@ -288,6 +340,8 @@ def check(path, invented_path):
     if [g[0] for g in f0['glyphs']] != list(range(32, 128)):
         faults.append('font 0 does not hold characters 32-127')
 
+    check_sounds(gf, data, audio_dir, faults)
+
     # Objects: markers stay invisible.
     by_name = {o['name']: i for i, o in enumerate(objects)}
     for name in INVISIBLE:
@@ -379,10 +433,10 @@ def check(path, invented_path):
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) not in (2, 3):
         print(__doc__)
         return 2
-    faults = check(argv[0], argv[1])
+    faults = check(argv[0], argv[1], argv[2] if len(argv) == 3 else None)
     for f in faults:
         print(f)
     print('%d faults' % len(faults))
