@@ -198,8 +198,11 @@ std::vector<uint8_t> WaveImage(const Pcm& pcm) {
     out.push_back(static_cast<uint8_t>(v));
     out.push_back(static_cast<uint8_t>(v >> 8));
   };
-  auto tag = [&](const char* t) { out.insert(out.end(), t, t + 4); };
   const uint32_t bytes = static_cast<uint32_t>(pcm.samples.size() * 2);
+  out.reserve(44 + bytes);
+  auto tag = [&](const char* t) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+  };
   tag("RIFF");
   u32(36 + bytes);
   tag("WAVE");
