@@ -229,6 +229,8 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
       {"game.manifest", "bbox=22,11,41,20 maskbox", "", "Table_Sprite box"},
       {"game.manifest", "object 89 Portal sprite=spr_platform_sq32 flags=none", "object 89 Portal sprite=spr_platform_sq32 flags=visible",
        "marker Portal is visible"},
+      {"rooms/Castrel_House.room", "place The_CRANK 48 464", "place The_CRANK 48 900", "The_CRANK at (48,900) cannot be reached"},
+      {"rooms/Castrel_House.room", "place Portal 320 768", "place Portal 256 768", "the portal at (256,768) cannot be reached"},
       {"rooms/Road_To_Gloamwood.room", "place Quillamine_1 1152 1824\n", "", "Quillamine_1, which an end action needs"},
   };
   for (const Case& c : cases) {

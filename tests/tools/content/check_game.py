@@ -79,12 +79,21 @@ INVISIBLE = ['Portal', 'Quillamine_NPC_Up', 'Quillamine_NPC_Down', 'Quillamine_N
 COUNTS = {
     'Test_Level': {'Wall_Invisible_Vertical_Object': 8, 'Wall_Invisible_Horizontal_Object': 8, 'Grass_Object': 1},
     'Ombrisa_Chat': {'Ombrisa_Hut_Wall': 1, 'Gloamwood_Dirt_Object': 1},
+    'Secret_House': {'Castrel_House_Wall_Side_Object': 48, 'Castrel_House_Wall_UpDown_Object': 47,
+                     'Castrel_House_Door_Inside_Object': 1, 'Castrel_House_Floor_Object': 9, 'Portal': 1},
+    'Leave_Gloamwood': {'Gloamwood_Wall_UpDown_Object': 10, 'Gloamwood_Grass_Object_X256': 4, 'Gloamwood_Path_Object': 2},
+    'Castrel_House': {'Castrel_House_Wall_Side_Object': 10, 'Castrel_House_Wall_UpDown_Object': 23,
+                      'Castrel_House_Door_Inside_Object': 1, 'Castrel_House_Floor_Object': 9,
+                      'Castrel_House_Wall_Middle_Object': 194, 'Moving_Box_Object': 9, 'Portal': 1},
     'Quillamine_Save_Briarbud': {'Gloamwood_Wall_Side_Object': 15, 'Gloamwood_Wall_UpDown_Object': 10,
                                  'Gloamwood_Wall_Side_Object_X256': 2, 'Gloamwood_Wall_UpDown_Object_X256': 4,
                                  'Gloamwood_Grass_Object_X256': 9, 'Portal': 1},
 }
 
 WALL_PARENTS = ('Collision_Side_Wall_Parent', 'Collision_UpDown_Wall_Parent', 'Wall_Almighty_Parent')
+# Solid pieces standing on the floor: their cells cannot be walked.
+BLOCK_OBJECTS = {'Castrel_House_Wall_Middle_Object', 'Moving_Box_Object', 'Evil_Rock_Object', 'Table', 'Table_Eaten',
+                 'Well_Object'}
 FLOOR_OBJECTS = {'Grass_Object', 'Gloamwood_Grass_Object', 'Gloamwood_Grass_Object_X256', 'Gloamwood_Dirt_Object',
                  'Gloamwood_Dirt_Object_X64', 'Gloamwood_Path_Object', 'Wood_Plank_Ver_Object', 'Wood_Plank_Hor_Object',
                  'Dirt_Path_Hor_Object', 'Dirt_Path_Ver_Object', 'Dirt_Path_Inter_1_Object', 'Castrel_House_Floor_Object',
@@ -92,8 +101,19 @@ FLOOR_OBJECTS = {'Grass_Object', 'Gloamwood_Grass_Object', 'Gloamwood_Grass_Obje
 
 
 # --- PNG ------------------------------------------------------------------------------------------------
+def have_imagemagick():
+    try:
+        return subprocess.run(['convert', '-version'], capture_output=True).returncode == 0
+    except OSError:
+        return False
+
+
+IMAGEMAGICK = have_imagemagick()
+
+
 def decode_png(data, at):
-    """RGBA 8-bit, not interlaced: returns (width, height, rows of bytes)."""
+    """RGBA 8-bit, not interlaced: returns (width, height, rows of bytes). ImageMagick decodes when it is
+    installed; else the rows are unfiltered here."""
     if data[at:at + 8] != b'\x89PNG\r\n\x1a\n':
         raise ValueError('no PNG at %d' % at)
     p = at + 8
@@ -110,6 +130,11 @@ def decode_png(data, at):
         elif tag == b'IEND':
             break
         p += 12 + n
+    if IMAGEMAGICK:
+        out = subprocess.run(['convert', 'png:-', '-depth', '8', 'rgba:-'], input=data[at:p + 12],
+                             capture_output=True, check=True).stdout
+        if len(out) == w * h * 4:
+            return w, h, [out[y * w * 4:(y + 1) * w * 4] for y in range(h)]
     raw = zlib.decompress(idat)
     stride = w * 4
     rows, prev = [], bytearray(stride)
@@ -164,7 +189,7 @@ def reachable(room, objects, instances, start):
     """Cells of 32 units reachable from `start` over floor, not crossing a wall segment."""
     w, h = room['width'], room['height']
     cols, rows = (w + 31) // 32, (h + 31) // 32
-    floor = set()
+    floor, solid = set(), set()
     for inst in instances:
         o = objects[inst[2]]
         if o['name'] in FLOOR_OBJECTS and o['size']:
@@ -172,6 +197,14 @@ def reachable(room, objects, instances, start):
             for cy in range(inst[1] // 32, (inst[1] + sh) // 32):
                 for cx in range(inst[0] // 32, (inst[0] + sw) // 32):
                     floor.add((cx, cy))
+    for inst in instances:
+        o = objects[inst[2]]
+        if o['name'] in BLOCK_OBJECTS and o['size']:
+            sw, sh = o['size']
+            for cy in range(inst[1] // 32, (inst[1] + sh - 1) // 32 + 1):
+                for cx in range(inst[0] // 32, (inst[0] + sw - 1) // 32 + 1):
+                    solid.add((cx, cy))
+    floor -= solid
     blocked = blocked_edges(room, objects, instances)
     seen = {start} if start in floor else set()
     todo = deque(seen)
@@ -186,7 +219,7 @@ def reachable(room, objects, instances, start):
                 continue
             seen.add(n)
             todo.append(n)
-    return seen, floor, cols, rows
+    return seen, floor, solid, cols, rows
 
 
 WAV_SOUNDS = {0: 'snd_landing', 2: 'snd_die', 3: 'snd_nightmareified'}
@@ -395,7 +428,8 @@ def check(path, invented_path, audio_dir=None):
         if o['name'] in WALL_PARENTS:
             o['wall'] = True
     for r in rooms:
-        if r['name'] in drafts or r['name'] in ('Credits', 'Ombrisa_Chat'):
+        # Rooms where the player is held for a scene need no fence.
+        if r['name'] in drafts or r['name'] in ('Credits', 'Ombrisa_Chat', 'Leave_Gloamwood'):
             continue
         insts = r['instances']
         players = [i for i in insts if objects[i[2]]['name'] == 'obj_player']
@@ -403,7 +437,7 @@ def check(path, invented_path, audio_dir=None):
             faults.append('%s has no player' % r['name'])
             continue
         start = (players[0][0] // 32, players[0][1] // 32)
-        seen, floor, cols, rows = reachable(r, objects, insts, start)
+        seen, floor, solid, cols, rows = reachable(r, objects, insts, start)
         if start not in floor:
             faults.append('%s: the player starts off the floor' % r['name'])
             continue
@@ -417,10 +451,19 @@ def check(path, invented_path, audio_dir=None):
         for c in sorted(seen):
             for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 n = (c[0] + d[0], c[1] + d[1])
-                if n in floor or n in exits or (min(c, n), max(c, n)) in blocked_edges(r, objects, insts):
+                if n in floor or n in solid or n in exits or (min(c, n), max(c, n)) in blocked_edges(r, objects, insts):
                     continue
                 faults.append('%s: the walkable area opens at cell %s towards %s without a wall' % (r['name'], c, n))
                 break
+        # Whoever the player talks to stands on or next to a cell the player can reach.
+        for inst in insts:
+            o = objects[inst[2]]
+            if o['parent'] < 0 or objects[o['parent']]['name'] not in ('Talker_NPC_Parent', 'Talker_NPC_Event1_Parent'):
+                continue
+            cell = (inst[0] // 32, inst[1] // 32)
+            near = {cell, (cell[0] - 1, cell[1]), (cell[0] + 1, cell[1]), (cell[0], cell[1] - 1), (cell[0], cell[1] + 1)}
+            if not near & seen:
+                faults.append('%s: %s at (%d,%d) cannot be reached' % (r['name'], o['name'], inst[0], inst[1]))
         for inst in insts:
             name = objects[inst[2]]['name']
             if name != 'Portal':
