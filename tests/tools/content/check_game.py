@@ -93,6 +93,12 @@ COUNTS = {
                           'Dirt_Path_Hor_Object': 4, 'Dirt_Path_Ver_Object': 6, 'Dirt_Path_Inter_1_Object': 1,
                           'Non_Gloamwood_Tree_Object': 6, 'Trigger_Move_To_Quillamine_Pos_1': 24,
                           'Trigger_Quillamine_1': 1, 'Portal': 4},
+    'Gloamwood_Forest': {'Gloamwood_Wall_Side_Object': 154, 'Gloamwood_Wall_UpDown_Object': 83,
+                         'Gloamwood_Grass_Object': 134, 'Gloamwood_Grass_Object_X256': 14, 'Gloamwood_Dirt_Object': 15,
+                         'Gloamwood_Dirt_Object_X64': 21, 'Gloamwood_Path_Object': 6, 'Wood_Plank_Ver_Object': 3,
+                         'Wood_Plank_Hor_Object': 1, 'Non_Gloamwood_Tree_Object': 8, 'Quillamine_NPC_Up': 7,
+                         'Quillamine_NPC_Right': 2, 'Quillamine_NPC_Left': 1, 'Quillamine_NPC_Left_Up': 2,
+                         'Quillamine_NPC_Right_Up': 1, 'Portal': 1},
     'Quillamine_Save_Briarbud': {'Gloamwood_Wall_Side_Object': 15, 'Gloamwood_Wall_UpDown_Object': 10,
                                  'Gloamwood_Wall_Side_Object_X256': 2, 'Gloamwood_Wall_UpDown_Object_X256': 4,
                                  'Gloamwood_Grass_Object_X256': 9, 'Portal': 1},
@@ -453,8 +459,9 @@ def check(path, invented_path, audio_dir=None):
         for inst in insts:
             o = objects[inst[2]]
             if o['name'] == 'Portal' and o['size']:
-                for cy in range(inst[1] // 32, (inst[1] + o['size'][1] - 1) // 32 + 1):
-                    for cx in range(inst[0] // 32, (inst[0] + o['size'][0] - 1) // 32 + 1):
+                pw, ph = int(o['size'][0] * inst[5]), int(o['size'][1] * inst[6])
+                for cy in range(inst[1] // 32, (inst[1] + ph - 1) // 32 + 1):
+                    for cx in range(inst[0] // 32, (inst[0] + pw - 1) // 32 + 1):
                         exits.add((cx, cy))
         for c in sorted(seen):
             for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
