@@ -231,6 +231,8 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
        "marker Portal is visible"},
       {"rooms/Castrel_House.room", "place The_CRANK 48 464", "place The_CRANK 48 900", "The_CRANK at (48,900) cannot be reached"},
       {"rooms/Castrel_House.room", "place Portal 320 768", "place Portal 256 768", "the portal at (256,768) cannot be reached"},
+      {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Castrel_House_Wall_Middle_Object 992 2176",
+       "place Castrel_House_Wall_Middle_Object 896 2176", "log lane"},
       {"rooms/Road_To_Gloamwood.room", "place Quillamine_1 1152 1824\n", "", "Quillamine_1, which an end action needs"},
   };
   for (const Case& c : cases) {

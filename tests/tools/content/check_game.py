@@ -70,6 +70,9 @@ PINS = [  # id, room, object, x, y
 FATAL_TARGETS = [('Nightmare_Tamberlin', 'Evil_Brightmere'), ('Quillamine_1', 'Road_To_Gloamwood'),
                  ('Ombrisa_1', 'Ombrisa_Chat')]
 
+# Walls that a scene removes: the way past them counts as open when the exits are checked.
+REMOVED_BY_SCENES = frozenset([100857])
+
 # Markers and triggers are never drawn.
 INVISIBLE = ['Portal', 'Quillamine_NPC_Up', 'Quillamine_NPC_Down', 'Quillamine_NPC_Right', 'Quillamine_NPC_Left',
              'Tamberlin_Turn_Right', 'Tamberlin_Turn_Down', 'Nightmare_Freeze', 'Trigger_Quillamine_1',
@@ -99,6 +102,13 @@ COUNTS = {
                          'Wood_Plank_Hor_Object': 1, 'Non_Gloamwood_Tree_Object': 8, 'Quillamine_NPC_Up': 7,
                          'Quillamine_NPC_Right': 2, 'Quillamine_NPC_Left': 1, 'Quillamine_NPC_Left_Up': 2,
                          'Quillamine_NPC_Right_Up': 1, 'Portal': 1},
+    'Gloamwood_Forest_Post_Ombrisa': {'Gloamwood_Wall_Side_Object': 74, 'Gloamwood_Wall_UpDown_Object': 34,
+                                      'Wall_Invisible_Horizontal_Object': 12, 'Gloamwood_Grass_Object': 9,
+                                      'Gloamwood_Grass_Object_X256': 6, 'Gloamwood_Dirt_Object': 15,
+                                      'Gloamwood_Dirt_Object_X64': 21, 'Gloamwood_Path_Object': 4,
+                                      'Castrel_House_Wall_Middle_Object': 8, 'Fallen_Log_Object': 4,
+                                      'Non_Gloamwood_Tree_Object': 8, 'Quillamine_NPC_Down': 1, 'Trigger_Carmody_1': 4,
+                                      'Portal': 2},
     'Quillamine_Save_Briarbud': {'Gloamwood_Wall_Side_Object': 15, 'Gloamwood_Wall_UpDown_Object': 10,
                                  'Gloamwood_Wall_Side_Object_X256': 2, 'Gloamwood_Wall_UpDown_Object_X256': 4,
                                  'Gloamwood_Grass_Object_X256': 9, 'Portal': 1},
@@ -177,15 +187,16 @@ def decode_png(data, at):
 _blocked_cache = {}
 
 
-def blocked_edges(room, objects, instances):
-    """A vertical wall at x blocks moves between columns x/32-1 and x/32 along its length; likewise across."""
-    key = room['name']
+def blocked_edges(room, objects, instances, removed=frozenset()):
+    """A vertical wall at x blocks moves between columns x/32-1 and x/32 along its length; likewise across.
+    Walls whose ids are in `removed` are left out (a scene takes them away)."""
+    key = (room['name'], removed)
     if key in _blocked_cache:
         return _blocked_cache[key]
     blocked = set()
     for inst in instances:
         o = objects[inst[2]]
-        if not o['wall'] or not o['size']:
+        if not o['wall'] or not o['size'] or inst[3] in removed:
             continue
         sw, sh = o['size']
         if sw <= 2:  # vertical
@@ -199,7 +210,7 @@ def blocked_edges(room, objects, instances):
 
 
 # --- checks ---------------------------------------------------------------------------------------------
-def reachable(room, objects, instances, start):
+def reachable(room, objects, instances, start, removed=frozenset()):
     """Cells of 32 units reachable from `start` over floor, not crossing a wall segment."""
     w, h = room['width'], room['height']
     cols, rows = (w + 31) // 32, (h + 31) // 32
@@ -219,7 +230,7 @@ def reachable(room, objects, instances, start):
                 for cx in range(inst[0] // 32, (inst[0] + sw - 1) // 32 + 1):
                     solid.add((cx, cy))
     floor -= solid
-    blocked = blocked_edges(room, objects, instances)
+    blocked = blocked_edges(room, objects, instances, removed)
     seen = {start} if start in floor else set()
     todo = deque(seen)
     while todo:
@@ -470,6 +481,15 @@ def check(path, invented_path, audio_dir=None):
                     continue
                 faults.append('%s: the walkable area opens at cell %s towards %s without a wall' % (r['name'], c, n))
                 break
+        # The log rolls along y 2176 from x 448 to 708: its whole lane (x 448-963) is floor, free of
+        # blocks and crossed by no wall.
+        if r['name'] == 'Gloamwood_Forest_Post_Ombrisa':
+            lane = [(cx, 2176 // 32) for cx in range(448 // 32, 964 // 32)]
+            edges = blocked_edges(r, objects, insts)
+            if any(c not in floor for c in lane) or any((a, b) in edges for a, b in zip(lane, lane[1:])):
+                faults.append('%s: the log lane at y 2176 is not clear' % r['name'])
+        # The exits and the people count as reachable once the scenes have removed their walls.
+        seen, _, _, _, _ = reachable(r, objects, insts, start, REMOVED_BY_SCENES)
         # Whoever the player talks to stands on or next to a cell the player can reach.
         for inst in insts:
             o = objects[inst[2]]
