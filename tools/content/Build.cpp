@@ -60,8 +60,7 @@ class Packer {
 
   Place Add(const Image& img, bool ownPage) {
     if (ownPage) {
-      m_pages.push_back(img);
-      m_open = -1;
+      m_pages.push_back(img);  // the shared page being filled stays open
       return {static_cast<int32_t>(m_pages.size() - 1), 0, 0};
     }
     if (m_open >= 0 && m_x + img.width + 1 > kPage) {
