@@ -144,6 +144,29 @@ void Put(const LineReader& r, std::vector<T>& list, std::vector<bool>& seen, int
   list[index] = std::move(item);
 }
 
+// A recipe's numbers: "texel:R,G,B,A" and "chatbox:R,G,B/R,G,B" carry colours whose parts lie in 0..255.
+void CheckColours(const LineReader& r, const std::string& art) {
+  const size_t colon = art.find(':');
+  const std::string family = art.substr(0, colon);
+  if (family != "texel" && family != "chatbox") return;
+  const std::string arg = colon == std::string::npos ? "" : art.substr(colon + 1);
+  std::vector<std::string> groups;
+  std::stringstream in(arg);
+  for (std::string g; std::getline(in, g, '/');) groups.push_back(g);
+  const size_t wantGroups = family == "texel" ? 1 : 2, wantParts = family == "texel" ? 4 : 3;
+  if (groups.size() != wantGroups) r.Fail("art=" + art + ": " + family + " takes " + (family == "texel" ? "R,G,B,A" : "R,G,B/R,G,B"));
+  for (const std::string& g : groups) {
+    std::vector<std::string> parts;
+    std::stringstream p(g);
+    for (std::string part; std::getline(p, part, ',');) parts.push_back(part);
+    if (parts.size() != wantParts) r.Fail("art=" + art + ": a colour has " + std::to_string(wantParts) + " parts");
+    for (const std::string& part : parts) {
+      const int32_t v = r.Int(part, "colour part");
+      if (v < 0 || v > 255) r.Fail("art=" + art + ": colour parts lie in 0..255");
+    }
+  }
+}
+
 }  // namespace
 
 int32_t Manifest::FindObject(const std::string& name) const {
@@ -241,6 +264,7 @@ Manifest ParseManifest(const std::string& file, const std::string& text) {
       if (keys.count("precise")) s.precise = true, keys.erase("precise");
       if (keys.count("maskbox")) s.maskIsBox = true, keys.erase("maskbox");
       s.art = Need(r, keys, "art");
+      CheckColours(r, s.art);
       NoMore(r, keys);
       if (s.width <= 0 || s.height <= 0 || s.width > 4096 || s.height > 4096) r.Fail("bad sprite size");
       s.given = given;
@@ -253,6 +277,7 @@ Manifest ParseManifest(const std::string& file, const std::string& text) {
       auto keys = Keys(r, t, 3, end);
       std::tie(b.width, b.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
       b.art = Need(r, keys, "art");
+      CheckColours(r, b.art);
       const std::string page = Take(keys, "page");
       if (!page.empty() && page != "own") r.Fail("page= takes only \"own\"");
       b.ownPage = page == "own";
@@ -284,6 +309,14 @@ Manifest ParseManifest(const std::string& file, const std::string& text) {
       if (k != "wav" && k != "ogg") r.Fail("kind= is wav or ogg");
       s.wav = k == "wav";
       s.art = Need(r, keys, "art");
+      {
+        const size_t colon = s.art.find(':');
+        const std::string family = s.art.substr(0, colon), arg = colon == std::string::npos ? "" : s.art.substr(colon + 1);
+        const bool known = (family == "voice" && IsName(arg)) ||
+                           (family == "effect" && (arg == "thud" || arg == "step" || arg == "fall" || arg == "sting")) ||
+                           (family == "music" && (arg == "quba" || arg == "town" || arg == "pasta"));
+        if (!known) r.Fail("art=" + s.art + ": a sound is voice:WHO, effect:thud|step|fall|sting or music:quba|town|pasta");
+      }
       NoMore(r, keys);
       s.given = given;
       s.at = r.At();

@@ -101,6 +101,12 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
   const Case cases[] = {
       {"a line without its origin", Edit(m, "script 0 get_keys given", "script 0 get_keys"), kFirst, kSecond,
        "game.manifest:3:", "given"},
+      {"a texel without its alpha", Edit(m, "art=mask given", "art=texel:1,2,3 given"), kFirst, kSecond,
+       "game.manifest:4:", "has 4 parts"},
+      {"a chat box colour out of range", Edit(m, "art=mask given", "art=chatbox:1,2,3/4,5,256 given"), kFirst,
+       kSecond, "game.manifest:4:", "0..255"},
+      {"an unknown sound recipe", m + "sound 0 s kind=wav art=effect:boom given\n", kFirst, kSecond,
+       "game.manifest:12:", "effect:thud"},
       {"an index given twice", m + "script 0 again given\n", kFirst, kSecond, "game.manifest:12:", "twice"},
       {"events out of the record order", Edit(m, "events=Create,Draw", "events=Draw,Create"), kFirst, kSecond,
        "game.manifest:5:", "order"},
