@@ -34,7 +34,8 @@ struct ProgramRun {
 
 // Runs a program headless (no display: no box can wait for a click), without standard input. A run
 // that has not ended after a minute is killed: that is a hang, never a slow answer.
-ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& folder) {
+ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
+                      const std::function<void(pid_t child, const std::string& capture)>& meanwhile = {}) {
   const std::string capture = folder + "/.captured";
   const pid_t child = fork();
   if (child == 0) {
@@ -54,6 +55,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     execv(argv[0], argv.data());
     _exit(127);
   }
+  if (meanwhile) meanwhile(child, capture);
   ProgramRun run;
   int status = 0;
   pid_t done = 0;
@@ -189,6 +191,29 @@ TEST(HostileCommandLine, ProgramRefusesWhatItCannotRunWithStatusOne) {
     EXPECT_NE(run.text.find(c.says), std::string::npos) << run.text;
     EXPECT_TRUE(OnlyPlainText(run.text)) << run.text;
   }
+}
+
+// SIGTERM to a running game ends it as a closed window does: the frame loop stops, the game ends in
+// order and the process reports success.
+TEST(HostileCommandLine, SigtermEndsARunningGameInOrder) {
+  const std::string program = BesideTests("corvalen");
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
+  test::TempDir dir;
+  Write(dir.File("game.win"), SmallGame());
+  bool signalled = false;
+  const ProgramRun run = RunProgram({program, "-game", dir.File("game.win")}, dir.path(),
+                                    [&](pid_t child, const std::string& capture) {
+                                      for (int i = 0; i < 300; ++i) {
+                                        if (test::ReadFile(capture).find("Entering main loop") != std::string::npos) {
+                                          kill(child, SIGTERM);
+                                          signalled = true;
+                                          return;
+                                        }
+                                        usleep(100 * 1000);
+                                      }
+                                    });
+  ASSERT_TRUE(signalled) << run.text;
+  EXPECT_EQ(run.status, 0) << "an orderly end, not the grace period's " << run.text;
 }
 
 // An object whose event-row list refers to itself: the dump tool stops at once with a clear error

@@ -88,6 +88,40 @@ def no_reader(port, token):
     s.close()
 
 
+PUSH_D = 0xC0000000
+POP_D = 0x4105FFFF  # into a variable of self, from a double
+PUSH_V = 0xC005FFFF
+
+
+def box_watch(wid, settings, read):
+    """A watch that sets self's variables to doubles, then reads one: the way a fuzzed watch moves an
+    instance anywhere."""
+    words, fixups = [], []
+    for name, value in settings:
+        low, high = struct.unpack("<II", struct.pack("<d", value))
+        fixups.append((name, [4 * (len(words) + 3)]))
+        words += [PUSH_D, low, high, POP_D, 0xA0000000]
+    fixups.append((read, [4 * len(words)]))
+    words += [PUSH_V, 0xA0000000]
+    return dc.watch(wid, words, var_fixups=fixups)
+
+
+def far_instance(port, token):
+    """An instance with a sprite moved to 1e300, turned or mirrored: its box is the indefinite value's,
+    computed without overflow."""
+    s = dc.login(port, token)
+    got = dc.evaluate(s, [
+        box_watch(1, [("sprite_index", 0), ("x", 1e300), ("image_angle", 45)], "bbox_right"),
+        box_watch(2, [("image_angle", 0), ("image_xscale", -1), ("x", 1e300)], "bbox_right"),
+        box_watch(3, [("image_xscale", 1), ("x", 100), ("y", 50)], "bbox_left"),
+    ])
+    dc.check(isinstance(got.get(1), float), "the turned far box gave %r" % got.get(1))
+    dc.check(isinstance(got.get(2), float), "the mirrored far box gave %r" % got.get(2))
+    dc.check(got.get(3) == 92.0, "the box at 100,50 gave %r" % got.get(3))
+    dc.still_answers(s, "far instances")
+    s.close()
+
+
 def login_only(port, token):
     """A plain login and one request, for the logs to be looked at afterwards."""
     s = dc.login(port, token)
@@ -96,7 +130,7 @@ def login_only(port, token):
 
 
 CASES = {"loop-watch": loop_watch, "fatal-watch": fatal_watch, "silent-login": silent_login,
-         "no-reader": no_reader, "login-only": login_only}
+         "no-reader": no_reader, "far-instance": far_instance, "login-only": login_only}
 
 
 def main():

@@ -24,7 +24,9 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Debug/Debug_Link.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_VarRegister.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Network/Network_Thread.h"
 #include "runner/Script/Script_Main.h"
@@ -39,11 +41,23 @@ namespace {
 
 constexpr int kNoPython = 127;
 
+// Sprite 0: 16 by 16, its origin in the middle.
+bool SpriteZero(int32_t sprite, SInstanceSpriteInfo* info) {
+  if (sprite != 0) return false;
+  info->frames = 1;
+  info->width = info->height = 16;
+  info->bboxLeft = info->bboxTop = 0;
+  info->bboxRight = info->bboxBottom = 15;
+  info->originX = info->originY = 8;
+  return true;
+}
+
 class HostileLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     int32_t index = -1;
     if (!Function_Find("vertex_position", &index)) InitCVLFunctions();
+    if (Variable_FindBuiltIn("bbox_right") < 0) Variable_RegisterAll();
     VM_Init();
     Variable_PrepareGlobals();
     m_script = Script_AddText("scr_frame", "frames_run = frames_run + 1;\n");
@@ -55,9 +69,11 @@ class HostileLinkTest : public ::testing::Test {
       m_ownsVariables = true;
     }
     Core_State().launch.debuggerPort = 0;
+    m_previousSprites = Instance_SetSpriteInfoProvider(SpriteZero);
   }
   void TearDown() override {
     Debug_ShutdownRemoteInterface();
+    Instance_SetSpriteInfoProvider(m_previousSprites);
     if (m_ownsVariables) {
       delete m_self->variables;
       m_self->variables = nullptr;
@@ -108,11 +124,12 @@ class HostileLinkTest : public ::testing::Test {
   CInstance* m_self = nullptr;
   int32_t m_script = -1;
   bool m_ownsVariables = false;
+  InstanceSpriteInfoFn m_previousSprites = nullptr;
 };
 
 // One row per hostile client: after it, the game must still be running, no error shown, no end asked.
 TEST_F(HostileLinkTest, ClientsThatMisbehaveLeaveTheGameRunning) {
-  const char* const kCases[] = {"loop-watch", "fatal-watch", "silent-login", "no-reader"};
+  const char* const kCases[] = {"loop-watch", "fatal-watch", "silent-login", "no-reader", "far-instance"};
   for (const char* which : kCases) {
     SCOPED_TRACE(which);
     ASSERT_TRUE(Debug_InitRemoteInterface());
@@ -166,14 +183,7 @@ TEST_F(HostileLinkTest, TokenStaysOutOfTheLogs) {
 TEST(HostileInstanceBox, AnyPositionScaleAndAngle) {
   test::FakeWorld world;
   world.AddObject(0, "obj_box");
-  const InstanceSpriteInfoFn previous = Instance_SetSpriteInfoProvider([](int32_t, SInstanceSpriteInfo* info) {
-    info->frames = 1;
-    info->width = info->height = 16;
-    info->bboxLeft = info->bboxTop = 0;
-    info->bboxRight = info->bboxBottom = 15;
-    info->originX = info->originY = 8;
-    return true;
-  });
+  const InstanceSpriteInfoFn previous = Instance_SetSpriteInfoProvider(SpriteZero);
   struct Case {
     double x, y;
     float angle, xscale;
