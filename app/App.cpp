@@ -2,6 +2,7 @@
 
 #include "app/GraphicsShell.h"
 #include "platform/Process.h"
+#include "platform/Termination.h"
 #include "platform/Window.h"
 #include "platform/posix/PosixProcess.h"
 #include "platform/sdl/SdlWindow.h"
@@ -10,6 +11,8 @@
 namespace app {
 
 int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
+  // SIGTERM ends the game in any loop (see Termination.h); installed before SDL starts.
+  platform::Termination_Install(5);
   // Programs the scripts start are spawned from argument vectors, never through a shell.
   platform::PosixProcessLauncher launcher;
   platform::ProcessLauncher_Set(&launcher);

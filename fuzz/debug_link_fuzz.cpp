@@ -35,8 +35,16 @@ int g_peer = -1;
 void StartGame() {
   using namespace gamedata;
   Writer w;
+  // Instances with a sprite have a box that watches can move anywhere.
+  SpriteDef sprite;
+  sprite.name = "spr_a";
+  sprite.width = sprite.height = 16;
+  sprite.bboxRight = sprite.bboxBottom = 15;
+  sprite.xOrigin = sprite.yOrigin = 8;
+  w.AddSprite(sprite);
   ObjectDef object;
   object.name = "obj_a";
+  object.sprite = 0;
   w.AddObject(object);
   RoomDef room;
   room.name = "rm_a";
@@ -66,10 +74,14 @@ void StartGame() {
   });
 }
 
+// Replies wait in the client's queue until the peer takes them: alternate until none is left.
 void Drain() {
   uint8_t buffer[65536];
-  while (recv(g_peer, buffer, sizeof buffer, 0) > 0) {
-  }
+  do {
+    g_client->FlushQueued();
+    while (recv(g_peer, buffer, sizeof buffer, 0) > 0) {
+    }
+  } while (g_client->HasQueued() && !g_client->Broken());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ enum class FileMode {
   WriteTruncate,  // created when missing, emptied when not
   Append,         // created when missing; every write goes to the end
   ReadWrite,      // created when missing, contents kept, position at the start
+  AppendPrivate,  // as Append, but a file it creates is readable and writable by its owner only
 };
 
 enum class SeekFrom { Start, Current, End };

@@ -128,6 +128,8 @@ bool MemoryFileSystem::IsReadOnly(const std::string& key) const {
 
 std::unique_ptr<IFile> MemoryFileSystem::Open(const char* path, FileMode mode, bool) {
   if (path == nullptr || *path == '\0') return nullptr;
+  // No owners here: a private log is an ordinary one.
+  if (mode == FileMode::AppendPrivate) mode = FileMode::Append;
   const std::string key = Absolute(path);
   const Node* node = Find(key);
   if (node != nullptr && node->folder) return nullptr;

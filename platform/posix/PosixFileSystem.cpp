@@ -77,16 +77,21 @@ class PosixFile final : public IFile {
 std::unique_ptr<IFile> PosixFileSystem::Open(const char* path, FileMode mode, bool noFollow) {
   if (path == nullptr || *path == '\0') return nullptr;
   int flags = O_CLOEXEC;
+  mode_t permissions = 0666;
   switch (mode) {
     case FileMode::Read: flags |= O_RDONLY; break;
     case FileMode::WriteTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case FileMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case FileMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
+    case FileMode::AppendPrivate:
+      flags |= O_WRONLY | O_CREAT | O_APPEND;
+      permissions = 0600;
+      break;
   }
   if (noFollow) flags |= O_NOFOLLOW;
   int fd;
   do {
-    fd = open(path, flags, 0666);
+    fd = open(path, flags, permissions);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
   // A folder opens for reading on Linux, and every read of it then fails.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Termination.h"
 #include "platform/Window.h"
 #include "platform/graphics/Device.h"
 
@@ -25,7 +26,8 @@ class SdlWindow final : public IWindow {
   bool Create(int32_t width, int32_t height, const char* caption) override;
   void ProcessMessages() override;
   void PostQuit() override;
-  bool QuitRequested() const override { return m_quit; }
+  // A termination signal asks for the end as a closed window does.
+  bool QuitRequested() const override { return m_quit || Termination_Requested(); }
   void ClearQuit() override { m_quit = false; }
   void Focus() override;
   bool Visible() const override;

@@ -185,6 +185,11 @@ void Code_Error_Compile(CCode* code, int position, const char* message) {
 }
 
 void Code_Error_Report(const char* message, bool fatal) {
+  // A debugger watch only learns that it failed: even a fatal error must not end the game.
+  if (Code_State().suppressErrors) {
+    Code_State().codeErrorFlag = true;
+    return;
+  }
   if (message == nullptr) message = "";
   const char* prefix = fatal ? "FATAL " : "";
   int32_t actionNumber = Core_State().currentEvent.actionIndex + 1;
@@ -247,6 +252,10 @@ void Code_Error_Report(const char* message, bool fatal) {
 
 void Code_Error_Show(const char* text, bool abort) {
   SCodeState& s = Code_State();
+  if (s.suppressErrors) {
+    s.codeErrorFlag = true;
+    return;
+  }
   if (s.errorAborting) return;
   if (text == nullptr) text = "";
   if (Core_State().abortOnAllErrors) abort = true;
@@ -261,7 +270,7 @@ void Code_Error_Show(const char* text, bool abort) {
   }
   ReplaceBlock(s.errorLast, text, std::strlen(text));
   if (s.errorHooks.reported != nullptr) s.errorHooks.reported(text);
-  if (!s.suppressErrors) OutputConsole.Output("ERROR!!! :: %s\n", text);
+  OutputConsole.Output("ERROR!!! :: %s\n", text);
   s.errorOccurred = true;
 
   if (abort) {

@@ -52,10 +52,17 @@ void TConsole::OutputV(const char* format, va_list args) {
     // comes back with the next message. The platform's file system directly: the file area lies
     // above the consoles and logs through them.
     const std::string& path = m_debug ? c.debugLog : c.outputLog;
-    if (auto file = platform::FileSystem().Open(path.c_str(), platform::FileMode::Append)) {
+    // Logs may hold what the game prints about its player: readable by the user alone.
+    if (auto file = platform::FileSystem().Open(path.c_str(), platform::FileMode::AppendPrivate)) {
       file->Write(text.data(), length);
     }
   }
+  std::fflush(stdout);
+}
+
+void Console_Terminal(const char* text) {
+  if (text == nullptr) return;
+  WriteStdout(text);
   std::fflush(stdout);
 }
 

@@ -34,6 +34,10 @@ extern TConsole OutputConsole;
 void Console_SetOutputLog(const char* path);
 void Console_SetDebugLog(const char* path);
 
+// Text for the person at the terminal only (standard output, or the sink), never any log file: for
+// secrets such as the debugger's login token.
+void Console_Terminal(const char* text);
+
 // Where standard-output text goes; tests replace it to capture what a console printed.
 using ConsoleSink = void (*)(const char* text, size_t length, void* user);
 void Console_SetStdoutSink(ConsoleSink sink, void* user);

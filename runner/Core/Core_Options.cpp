@@ -60,6 +60,16 @@ int32_t ParsePort(const std::string& text) {
   return static_cast<int32_t>(value);
 }
 
+// The port of a port option; what is not a port is said, and leaves the option off.
+int32_t PortOption(const char* option, const std::string& text) {
+  const int32_t port = ParsePort(text);
+  if (port < 0) {
+    OutputConsole.Output("%s %s: not a port number (0 to 65535); the option is ignored\n", option,
+                         text.c_str());
+  }
+  return port;
+}
+
 void Apply(const std::vector<std::string>& tokens) {
   SLaunchOptions& launch = Core_State().launch;
   size_t i = 0;
@@ -117,9 +127,9 @@ void Apply(const std::vector<std::string>& tokens) {
       launch.profileDumpSeconds = ParseSeconds(next());
     } else if (option == "-debugger") {
       // The remote debugger's port on 127.0.0.1 (0: any free port); without it there is no server.
-      launch.debuggerPort = ParsePort(next());
+      launch.debuggerPort = PortOption("-debugger", next());
     } else if (option == "-debugping") {
-      launch.debuggerPingPort = ParsePort(next());
+      launch.debuggerPingPort = PortOption("-debugping", next());
     } else if (option == "-debugwait") {
       launch.debuggerWaitAtStart = true;
     } else if (option.compare(0, 9, "cvplayer:") == 0) {
@@ -128,11 +138,15 @@ void Apply(const std::vector<std::string>& tokens) {
   }
 }
 
-// Copies at most 4095 bytes of `text` into the token buffer; says so when it had to cut.
+// Copies at most 4095 bytes of `text` into the token buffer. A longer token is never used cut (a cut
+// path can name another file that exists): the command line is refused.
 void StoreToken(const char* text, size_t length) {
   SCommandLineState& cl = CommandLine();
   if (length >= kOptionTokenSize) {
-    DebugConsole.Output("Command-line token cut to %d bytes\n", static_cast<int>(kOptionTokenSize - 1));
+    if (cl.refusal.empty()) {
+      cl.refusal = Numeric_FormatString("A command-line argument of %zu bytes is longer than the %d allowed",
+                                        length, static_cast<int>(kOptionTokenSize - 1));
+    }
     length = kOptionTokenSize - 1;
   }
   std::memcpy(cl.token, text, length);
@@ -161,6 +175,11 @@ const char* Options_NextToken(const char* position) {
 }
 
 const char* Options_Token() { return CommandLine().token; }
+
+const char* Options_Refusal() {
+  const SCommandLineState& cl = CommandLine();
+  return cl.refusal.empty() ? nullptr : cl.refusal.c_str();
+}
 
 void Options_ResetFlags() {
   SLaunchOptions& launch = Core_State().launch;
@@ -192,6 +211,7 @@ void Options_ResetFlags() {
   Console_SetDebugLog(nullptr);
   cl.parameters.clear();
   cl.reportedFullTable = false;
+  cl.refusal.clear();
 }
 
 void Options_Parse(const char* commandLine) {

@@ -12,10 +12,12 @@ inline constexpr int32_t kMaxParameters = 100;
 
 // Reads one token from `position` into the token buffer (Options_Token) and appends a copy to the
 // parameter table. Characters 0x01-0x20 before it are skipped; a double quote toggles quoting and
-// is not copied. A longer token is cut (the rest is consumed). Returns the position of the character
-// that ended the token.
+// is not copied. A longer token is cut (the rest is consumed) and the command line refused (see
+// Options_Refusal). Returns the position of the character that ended the token.
 const char* Options_NextToken(const char* position);
 const char* Options_Token();
+// Why the command line last parsed must not be run (an over-long token), or null when it may.
+const char* Options_Refusal();
 
 // Resets every flag to its default, empties the parameter table, then reads the options from a
 // command-line text (the program path first, as in a rebuilt command line).

@@ -83,6 +83,8 @@ struct SCommandLineState {
   char token[kOptionTokenSize] = {};
   std::vector<std::string> parameters;
   bool reportedFullTable = false;
+  // Why the last parse cannot be run as given (empty: it can).
+  std::string refusal;
 };
 
 // Profiler: one open mark, and the profiler's whole state. Its switches (enabled, paused) and the

@@ -26,6 +26,7 @@
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_State.h"
 #include "runner/VM/VM_Verify.h"
+#include "runner/Base/Numeric.h"
 #include "runner/Core/Console.h"
 #include "runner/Debug/Debug_State.h"
 #include "runner/Debug/Debugger_Blocks.h"
@@ -52,6 +53,8 @@ constexpr int32_t kConsoleCapacity = 0x8000;
 constexpr int32_t kConsoleLimit = 32766;
 constexpr int64_t kPingIntervalUs = 500000;
 constexpr int32_t kWatchStackBytes = 16 * 1024;
+// A watch that loops would hold the game and its link for ever: it gets this many steps.
+constexpr int64_t kWatchSteps = 1000000;
 constexpr uint32_t kMaxCount = 65536;  // of any list in a request
 constexpr const char* kLoopback = "127.0.0.1";
 
@@ -390,6 +393,8 @@ SValue EvaluateWatch(SWatch* watch) {
     const bool evaluating = VM_State().debugger.evaluating;
     const bool errorFlag = Code_State().codeErrorFlag;
     const int32_t limit = VM_SetStackLimit(kWatchStackBytes);
+    const int64_t budget = Code_State().codeStepBudget;
+    Code_State().codeStepBudget = budget >= 0 && budget < kWatchSteps ? budget : kWatchSteps;
     Code_State().suppressErrors = true;
     VM_State().debugger.evaluating = true;
     Code_State().codeErrorFlag = false;
@@ -398,6 +403,7 @@ SValue EvaluateWatch(SWatch* watch) {
     Code_State().codeErrorFlag = errorFlag;
     VM_State().debugger.evaluating = evaluating;
     Code_State().suppressErrors = suppressed;
+    Code_State().codeStepBudget = budget;
     VM_SetStackLimit(limit);
   }
   VM_SetDebugStrings(nullptr, 0);
@@ -652,9 +658,10 @@ void SendReply(qvSocket* client, int32_t command, CDebugReader* r) {
   w.PatchU32(4, static_cast<uint32_t>(w.Position()));
   if (command == 2)
     DebugConsole.Output("Debug_SendGameStructure: packet size %d\n", static_cast<int>(w.Position()));
-  if (client->Send(w.Data().data(), static_cast<int32_t>(w.Position())) !=
-      static_cast<int32_t>(w.Position())) {
-    DebugConsole.Output("Debugger reply %d could not be sent\n", command);
+  // Never waits for the client: a reply it does not take is queued, and the server drops a client whose
+  // queue overflows or whose send failed.
+  if (!client->Queue(w.Data().data(), static_cast<int32_t>(w.Position()), kDebugMaxQueuedReply)) {
+    DebugConsole.Output("Debugger reply %d could not be sent: the client is dropped\n", command);
   }
 }
 
@@ -737,8 +744,9 @@ bool Debug_InitRemoteInterface() {
   server->SetLoginToken(link.token);
   server->SetListener(&link.listener);
   link.server = std::move(server);
-  OutputConsole.Output("Debugger listening on %s:%d, login token %s\n", kLoopback, link.server->Port(),
-                       link.token.c_str());
+  OutputConsole.Output("Debugger listening on %s:%d\n", kLoopback, link.server->Port());
+  // The token is a secret: on the terminal only, never in a log file.
+  Console_Terminal(Numeric_FormatString("Debugger login token %s\n", link.token.c_str()).c_str());
   if (Core_State().launch.debuggerPingPort > 0) {
     link.pingSocket = std::make_unique<qvSocket>(kNetUdp);
     if (!link.pingSocket->Create()) link.pingSocket.reset();

@@ -373,6 +373,12 @@ void CInstance::SetAlarm(int32_t i, int32_t value) {
 
 // ---- Bounding box ------------------------------------------------------------------------------------
 
+namespace {
+// The right and bottom edges are one less than the rounded far side. A position out of int range rounds
+// to the indefinite value; one less than that wraps as the x86 subtraction does, never overflowing.
+int32_t OneLess(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v) - 1u); }
+}  // namespace
+
 void CInstance::ComputeBoundingBox() {
   SInstanceSpriteInfo s;
   const int32_t maskSprite = mask_index < 0 ? sprite_index : mask_index;
@@ -394,9 +400,9 @@ void CInstance::ComputeBoundingBox() {
     int32_t bottom = Numeric_RoundToInt32((s.bboxBottom - s.bboxTop + 1) * ys + top);
     if (bottom < top) std::swap(top, bottom);
     bbox_left = left;
-    bbox_right = right - 1;
+    bbox_right = OneLess(right);
     bbox_top = top;
-    bbox_bottom = bottom - 1;
+    bbox_bottom = OneLess(bottom);
   } else {
     const int32_t l = s.bboxLeft < s.bboxRight ? s.bboxLeft : s.bboxRight;
     const int32_t r = s.bboxLeft < s.bboxRight ? s.bboxRight : s.bboxLeft;
@@ -412,9 +418,9 @@ void CInstance::ComputeBoundingBox() {
     auto lo = [](double p, double q) { return p < q ? p : q; };
     auto hi = [](double p, double q) { return p < q ? q : p; };
     bbox_left = Numeric_RoundToInt32(x + lo(c * x1, c * x2) + lo(sn * y1, sn * y2));
-    bbox_right = Numeric_RoundToInt32(x + hi(c * x1, c * x2) + hi(sn * y1, sn * y2)) - 1;
+    bbox_right = OneLess(Numeric_RoundToInt32(x + hi(c * x1, c * x2) + hi(sn * y1, sn * y2)));
     bbox_top = Numeric_RoundToInt32(y + lo(c * y1, c * y2) - hi(sn * x1, sn * x2));
-    bbox_bottom = Numeric_RoundToInt32(y + hi(c * y1, c * y2) - lo(sn * x1, sn * x2)) - 1;
+    bbox_bottom = OneLess(Numeric_RoundToInt32(y + hi(c * y1, c * y2) - lo(sn * x1, sn * x2)));
   }
   mask_precise = s.precise ? 1 : 0;
   bbox_dirty = 0;

@@ -33,8 +33,12 @@ using gamedata::View;
 namespace loader {
 
 STagName TagName(uint32_t tag) {
+  // A damaged tag must not put control bytes or broken UTF-8 into the log or a message box.
   STagName name;
-  std::memcpy(name.text, &tag, 4);
+  for (int i = 0; i < 4; ++i) {
+    const auto c = static_cast<unsigned char>(tag >> (8 * i));
+    name.text[i] = c >= 32 && c < 127 ? static_cast<char>(c) : '?';
+  }
   name.text[4] = '\0';
   return name;
 }

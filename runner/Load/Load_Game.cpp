@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Host.h"
 #include "runner/Code/CompiledGameLink.h"
+#include "runner/Base/Numeric.h"
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
@@ -28,10 +29,31 @@ std::string GameFile() { return Options_GameFile() != nullptr ? Options_GameFile
 // refused before it is held in memory.
 constexpr size_t kGameFileLimit = 0x7FFFFFFF;
 
-// The whole file in a new memory-manager block; null (size 0) when it cannot be read, is empty or is
-// larger than `limit`.
+// Why `path` cannot be the game file (or one of its side files), or empty when it may be read: only a
+// regular file of at most `limit` bytes is (a folder or a device would be read without end, a pipe
+// would block the start).
+std::string Unreadable(const std::string& path, size_t limit) {
+  platform::IFileSystem& fs = platform::FileSystem();
+  switch (fs.Kind(path.c_str())) {
+    case platform::FileKind::None: return "the file does not exist";
+    case platform::FileKind::Folder: return "it names a folder, not a file";
+    case platform::FileKind::Other: return "it names a device or pipe, not a regular file";
+    case platform::FileKind::File: break;
+  }
+  const int64_t size = fs.Size(path.c_str());
+  if (size < 0) return "the file's size cannot be read";
+  if (static_cast<uint64_t>(size) > limit) {
+    return Numeric_FormatString("the file is larger (%lld bytes) than a game data file can be",
+                                static_cast<long long>(size));
+  }
+  return std::string();
+}
+
+// The whole file in a new memory-manager block; null (size 0) when it cannot be read, is empty, is
+// not a regular file or is larger than `limit`.
 uint8_t* ReadWholeFile(const std::string& path, size_t limit, size_t* size) {
   *size = 0;
+  if (!Unreadable(path, limit).empty()) return nullptr;
   uint8_t* block = File_ReadWholeAt(path.c_str(), limit, size);
   if (block != nullptr && *size == 0) {
     MEM_FREE(block);
@@ -68,6 +90,39 @@ bool FailNoGame() {
   if (!Options_LaunchedWithExit()) platform::Host().Exit(1);
   Game_RequestEnd();
   return false;
+}
+
+// A game file that is there but cannot be the game: the box says why (as the container check would),
+// then the end of the process with status 1, or of the game after a game switch.
+bool FailGameFile(const std::string& why) {
+  loader::ReportLoadFailure(why);
+  if (!Options_LaunchedWithExit()) platform::Host().Exit(1);
+  Game_RequestEnd();
+  return false;
+}
+
+// Why the first 8 bytes of `path` show it is no container, or empty when they may begin one, in the
+// container check's words: "FORM" (either byte order) and a length word of the file's size less 8.
+std::string HeadProblem(const std::string& path) {
+  const std::unique_ptr<platform::IFile> file = platform::FileSystem().Open(path.c_str(), platform::FileMode::Read);
+  if (file == nullptr) return "the file cannot be opened";
+  const int64_t size = file->Size();
+  uint8_t head[8] = {};
+  if (size < 8 || file->Read(head, 8) != 8) {
+    return Numeric_FormatString("the file is too short to be a game data file (%lld bytes)",
+                                static_cast<long long>(size < 0 ? 0 : size));
+  }
+  uint32_t tag = 0, length = 0;
+  std::memcpy(&tag, head, 4);
+  std::memcpy(&length, head + 4, 4);
+  if (tag != gamedata::kTagFORM && tag != __builtin_bswap32(gamedata::kTagFORM)) {
+    return "the file is not a game data file (it does not begin with FORM)";
+  }
+  if (static_cast<uint64_t>(length) + 8 != static_cast<uint64_t>(size)) {
+    return Numeric_FormatString("the container's length word (%u) does not match the file size (%lld bytes)",
+                                length, static_cast<long long>(size));
+  }
+  return std::string();
 }
 
 }  // namespace
@@ -121,6 +176,21 @@ bool RunnerLoadGame() {
     // Program data is read-only and readers write into the container: work on a copy.
     GameData_Adopt(link->gameData, link->gameDataSize);
   } else {
+    if (platform::FileSystem().Kind(GameFile().c_str()) == platform::FileKind::None) {
+      DebugConsole.Output("FAILED to load File %s\n", GameFile().c_str());
+      return FailNoGame();
+    }
+    const std::string why = Unreadable(GameFile(), kGameFileLimit);
+    if (!why.empty()) {
+      DebugConsole.Output("FAILED to load File %s\n", GameFile().c_str());
+      return FailGameFile(why);
+    }
+    // A file that is not a container is refused by its first 8 bytes, before it is held whole.
+    const std::string head = HeadProblem(GameFile());
+    if (!head.empty()) {
+      DebugConsole.Output("FAILED to load File %s\n", GameFile().c_str());
+      return FailGameFile(head);
+    }
     size_t size = 0;
     uint8_t* data = ReadWholeFile(GameFile(), kGameFileLimit, &size);
     if (data != nullptr) {

@@ -12,7 +12,7 @@
 namespace loader {
 
 
-// The four tag characters as text, for the log.
+// The four tag characters as text, for the log: bytes outside printable ASCII read as '?'.
 struct STagName {
   char text[5];
 };

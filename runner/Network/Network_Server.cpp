@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "runner/Core/Console.h"
@@ -23,6 +24,12 @@ bool SameSecret(const uint8_t* given, const std::string& token) {
   uint8_t difference = 0;
   for (size_t i = 0; i < token.size(); ++i) difference |= static_cast<uint8_t>(given[i] ^ token[i]);
   return difference == 0;
+}
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 constexpr int32_t kLoginHeaderSize = 16;
@@ -64,25 +71,46 @@ void qvServer::Destroy() {
   m_socket.reset();
 }
 
+int32_t qvServer::LoggedInCount() const {
+  int32_t n = 0;
+  for (const auto& client : m_clients) n += client->state == kSocketConnected ? 1 : 0;
+  return n;
+}
+
 void qvServer::Poll() {
   if (m_socket == nullptr || m_polling || m_type != kNetTcp) return;
   m_polling = true;
   std::vector<pollfd> handles;
   handles.push_back({m_socket->Handle(), POLLIN, 0});
-  for (const auto& client : m_clients) handles.push_back({client->Handle(), POLLIN, 0});
+  for (const auto& client : m_clients) {
+    handles.push_back({client->Handle(), static_cast<short>(POLLIN | (client->HasQueued() ? POLLOUT : 0)), 0});
+  }
   // poll() takes milliseconds: 0 is the nearest to a 100 microsecond wait that never blocks the frame.
   const int ready = poll(handles.data(), handles.size(), 0);
+  std::vector<qvSocket*> dropping;
   if (ready > 0) {
-    std::vector<qvSocket*> readable;
     for (size_t i = 1; i < handles.size(); ++i) {
-      if ((handles[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
-        readable.push_back(m_clients[i - 1].get());
+      qvSocket* client = m_clients[i - 1].get();
+      bool keep = true;
+      if ((handles[i].revents & POLLOUT) != 0) keep = client->FlushQueued();
+      if (keep && (handles[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) keep = ReadClient(client);
+      // A reply that could not be queued whole leaves the stream cut: the client goes.
+      if (keep && client->Broken()) {
+        DebugConsole.Output("Client(%d) does not take its replies\n", client->id);
+        keep = false;
+      }
+      if (!keep) dropping.push_back(client);
     }
-    for (qvSocket* client : readable) {
-      if (!ReadClient(client)) Drop(client, true);
-    }
-    if ((handles[0].revents & POLLIN) != 0) Accept();
   }
+  const int64_t now = NowMs();
+  for (const auto& client : m_clients) {
+    if (client->state != kSocketGreeted || now - client->acceptedAtMs < kNetLoginTimeoutMs) continue;
+    if (std::find(dropping.begin(), dropping.end(), client.get()) != dropping.end()) continue;
+    DebugConsole.Output("Client(%d) did not log in in time\n", client->id);
+    dropping.push_back(client.get());
+  }
+  for (qvSocket* client : dropping) Drop(client, true);
+  if (ready > 0 && (handles[0].revents & POLLIN) != 0) Accept();
   m_polling = false;
 }
 
@@ -94,13 +122,16 @@ void qvServer::Accept() {
   auto client = std::make_unique<qvSocket>(handle, m_type);
   std::memcpy(client->peerAddress, peer, sizeof peer);
   client->peerPort = peerPort;
-  if (ClientCount() >= m_limit) {
+  // Only a logged-in client holds a slot; those still to log in are few and short-lived.
+  const int32_t pending = ClientCount() - LoggedInCount();
+  if (LoggedInCount() >= m_limit || (!m_raw && pending >= kNetMaxPendingLogins)) {
     DebugConsole.Output("Client Refused: %s\n", peer);
     if (client->Send("CV:BYE", 6) != 6) DebugConsole.Output("send error");
     return;
   }
   client->debuggerClient = m_debugger;
   client->id = -1;
+  client->acceptedAtMs = NowMs();
   DebugConsole.Output("Client(%d) Connected: %s\n", client->id, peer);
   if (m_raw) {
     client->state = kSocketConnected;
@@ -123,8 +154,13 @@ bool qvServer::ReadClient(qvSocket* client) {
     if (n <= 0) return false;  // closed by the peer, or failed
     any = true;
     if (Core_State().launch.networkDebug) {
-      DebugConsole.Output("RCV : ");
-      Network_HexDump(chunk, n);
+      // Bytes before the login carry the secret token: their count only.
+      if (client->state == kSocketGreeted) {
+        DebugConsole.Output("RCV : %d bytes before the login, not shown\n", static_cast<int>(n));
+      } else {
+        DebugConsole.Output("RCV : ");
+        Network_HexDump(chunk, n);
+      }
     }
     client->received.insert(client->received.end(), chunk, chunk + n);
     // Assembly never holds more than one whole request and its header's worth.
@@ -153,6 +189,11 @@ bool qvServer::HandleLogin(qvSocket* client) {
     return false;
   }
   in.erase(in.begin(), in.begin() + expected);
+  if (LoggedInCount() >= m_limit) {
+    DebugConsole.Output("Client Refused: %s (no free slot)\n", client->peerAddress);
+    client->Send("CV:BYE", 6);
+    return false;
+  }
   uint8_t reply[12];
   PutU32(reply, kNetReplyWord1);
   PutU32(reply + 4, kNetReplyWord2);
@@ -167,7 +208,8 @@ bool qvServer::HandleRequests(qvSocket* client) {
   std::vector<uint8_t>& in = client->received;
   size_t at = 0;
   bool keep = true;
-  while (keep && in.size() - at >= kNetPacketHeaderSize) {
+  // A client whose replies cannot be queued is going: its further requests are not worth answering.
+  while (keep && !client->Broken() && in.size() - at >= kNetPacketHeaderSize) {
     const uint8_t* header = in.data() + at;
     if (!client->debuggerClient) {
       at = in.size();  // only debugger clients are served here: other data is dropped

@@ -20,6 +20,11 @@ inline constexpr uint32_t kNetReplyWord1 = 0x43565352;
 inline constexpr uint32_t kNetReplyWord2 = 0x52706C79;
 // A larger request is refused and its client dropped.
 inline constexpr int32_t kDebugMaxRequest = 4 * 1024 * 1024;
+// A client that leaves more reply bytes than this unread is dropped.
+inline constexpr size_t kDebugMaxQueuedReply = 64u * 1024 * 1024;
+// A connection that has not logged in by then is closed; at most this many wait to log in at once.
+inline constexpr int64_t kNetLoginTimeoutMs = 5000;
+inline constexpr int32_t kNetMaxPendingLogins = 8;
 
 class IServerListener {
  public:
@@ -49,7 +54,9 @@ class qvServer {
   void Destroy();
 
   int32_t Port() const { return m_port; }
+  // Connections, and those of them that have logged in (only these count against the limit).
   int32_t ClientCount() const { return static_cast<int32_t>(m_clients.size()); }
+  int32_t LoggedInCount() const;
   bool Started() const { return m_socket != nullptr; }
 
  private:

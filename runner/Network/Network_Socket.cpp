@@ -126,6 +126,52 @@ int32_t qvSocket::Send(const void* bytes, int32_t length) {
   return sent;
 }
 
+bool qvSocket::Queue(const void* bytes, int32_t length, size_t limit) {
+  if (m_broken || m_handle < 0 || length < 0) {
+    m_broken = true;
+    return false;
+  }
+  if (m_queued.size() - m_queuedAt + static_cast<size_t>(length) > limit) {
+    m_broken = true;
+    return false;
+  }
+  if (m_queuedAt == m_queued.size()) {
+    m_queued.clear();
+    m_queuedAt = 0;
+  }
+  const auto* at = static_cast<const uint8_t*>(bytes);
+  m_queued.insert(m_queued.end(), at, at + length);
+  return FlushQueued();
+}
+
+bool qvSocket::FlushQueued() {
+  if (m_broken || m_handle < 0) {
+    m_broken = true;
+    return false;
+  }
+  while (m_queuedAt < m_queued.size()) {
+    const ssize_t n = send(m_handle, m_queued.data() + m_queuedAt, m_queued.size() - m_queuedAt,
+                           MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      m_queuedAt += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    m_broken = true;
+    return false;
+  }
+  // Sent bytes are let go once they are a large part of the queue, so it does not creep.
+  if (m_queuedAt == m_queued.size()) {
+    m_queued.clear();
+    m_queuedAt = 0;
+  } else if (m_queuedAt > (1u << 20) && m_queuedAt > m_queued.size() / 2) {
+    m_queued.erase(m_queued.begin(), m_queued.begin() + static_cast<std::ptrdiff_t>(m_queuedAt));
+    m_queuedAt = 0;
+  }
+  return true;
+}
+
 int32_t qvSocket::SendPacket(const void* bytes, int32_t length) {
   std::vector<uint8_t> block(kNetPacketHeaderSize + static_cast<size_t>(length));
   PutU32(block.data(), kNetPacketMagic);
@@ -181,6 +227,9 @@ void qvSocket::Close() {
   Shutdown();
   received.clear();
   received.shrink_to_fit();
+  m_queued.clear();
+  m_queued.shrink_to_fit();
+  m_queuedAt = 0;
 }
 
 int32_t qvSocket::LocalPort() const {

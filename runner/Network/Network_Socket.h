@@ -44,6 +44,15 @@ class qvSocket {
   // the host did not resolve and nothing was sent), -2 when the send failed, -3 when it went out short.
   int32_t SendUdp(const char* host, int32_t port, const void* bytes, int32_t length, bool framed);
 
+  // Queues bytes for the peer and sends what the peer takes now, never waiting. False (and the socket
+  // marked broken, to be dropped) when the send failed or more than `limit` bytes would wait: a peer
+  // that does not read its replies must never hold the sender up, nor get a stream with a hole in it.
+  bool Queue(const void* bytes, int32_t length, size_t limit);
+  // Sends what waits, as far as the peer takes it now; false (marked broken) when the send failed.
+  bool FlushQueued();
+  bool HasQueued() const { return m_queuedAt < m_queued.size(); }
+  bool Broken() const { return m_broken; }
+
   // Bytes waiting on the handle (0 when none or on error).
   int32_t Available() const;
   // Reads at most `capacity` bytes: the count, 0 when the peer closed, -1 when nothing waits, -2 on error.
@@ -64,9 +73,14 @@ class qvSocket {
   int32_t sendTimeoutMs = 5000;
   // Bytes of the message being assembled.
   std::vector<uint8_t> received;
+  // When the connection was accepted, in milliseconds of the steady clock (for the login deadline).
+  int64_t acceptedAtMs = 0;
 
  private:
   int m_handle = -1;
+  std::vector<uint8_t> m_queued;
+  size_t m_queuedAt = 0;  // bytes of m_queued already sent
+  bool m_broken = false;
 };
 
 // "localhost" is 127.0.0.1; a dotted address is used as it is; other names take their first IPv4

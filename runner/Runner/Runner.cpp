@@ -98,12 +98,18 @@ int RunOnce() {
   std::vector<const char*> argv;
   for (const std::string& argument : Runner_State().arguments) argv.push_back(argument.c_str());
   Options_ParseArgv(static_cast<int>(argv.size()), argv.data());
+  if (const char* refusal = Options_Refusal()) {
+    const std::string text = std::string(refusal) + ": nothing is run.";
+    Core_ShowMessage(text.c_str());
+    return 1;
+  }
   if (Options_GameFile() != nullptr && *Options_GameFile() != '\0') {
     const std::string full = File_FullPath(Options_GameFile());
     if (!full.empty()) Options_SetGameFile(full.c_str());
   }
   if (!Runner_Init()) return 0;
-  Runner_StartUp();
+  // A game that could not be loaded or started is a failure, whatever the reason.
+  const int code = Runner_StartUp() ? 0 : 1;
   platform::Window().Focus();
   while (Core_State().running) {
     Run_Frame();
@@ -115,7 +121,7 @@ int RunOnce() {
   platform::Window().PostQuit();
   Runner_Shutdown();
   Runner_CheckRestart();
-  return 0;
+  return code;
 }
 
 }  // namespace
@@ -146,16 +152,16 @@ bool Runner_Init() {
   return true;
 }
 
-void Runner_StartUp() {
+bool Runner_StartUp() {
   DebugConsole.Output(
       "\n***************************************\n*     Qovo Games Runner v%d.%d(%d)[r%d]    *\n"
       "***************************************\t \n",
       99999, 99998, 99997, 99996);
-  if (!RunnerLoadGame()) return;
+  if (!RunnerLoadGame()) return false;
   File_SetGameFile(Options_GameFile());
 
   DebugConsole.Output("Get Resolution\n");
-  if (!Header_PreScan(GameData_Container(), GameData_Size())) return;
+  if (!Header_PreScan(GameData_Container(), GameData_Size())) return false;
   const SGameHeader& header = GameData_Header();
   Core_State().gameId = header.gameId;
   // The save area is known once the header is: the folder a game switch named, else the project's.
@@ -172,7 +178,7 @@ void Runner_StartUp() {
   const char* caption = header.displayName != nullptr ? header.displayName : "";
   if (!platform::Window().Create(header.windowWidth, header.windowHeight, caption)) {
     DebugConsole.Output("Unable to create the window\n");
-    return;
+    return false;
   }
 
   DebugConsole.Output("Init Graphics\n");
@@ -180,7 +186,7 @@ void Runner_StartUp() {
   // Without a shell (the null window) the game runs without drawing.
   const bool drawing =
       GR_D3D_Init(header.windowWidth, header.windowHeight, static_cast<int32_t>(header.windowFlags));
-  if (!drawing && GR_ShellInstalled()) return;
+  if (!drawing && GR_ShellInstalled()) return false;
   SOverlayHooks overlay;
   overlay.createFont = [] { return GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet); };
   overlay.glyphRect = GR_EmbeddedGlyphRect;
@@ -210,7 +216,7 @@ void Runner_StartUp() {
   DebugConsole.Output("Create Load Form\n");
   DebugConsole.Output("Create Error Form\n");
   DebugConsole.Output("Do The Work\n");
-  PrepareGame();
+  return PrepareGame();
 }
 
 bool PrepareGame() {

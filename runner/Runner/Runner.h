@@ -9,8 +9,9 @@ int Runner_Main(int argc, char** argv);
 
 // One-time module initialisation (always true).
 bool Runner_Init();
-// The logged start-up sequence, ending with PrepareGame.
-void Runner_StartUp();
+// The logged start-up sequence, ending with PrepareGame; false when the game could not be loaded or
+// started.
+bool Runner_StartUp();
 // Loads the chunks, prepares the game and starts it; false (nothing started) on the first failure.
 bool PrepareGame();
 void Runner_EndOfRun();

@@ -327,16 +327,27 @@ TEST_F(CodeErrorTest, NoErrorsOptionOnlyLogs) {
   EXPECT_TRUE(Code_State().errorAborting);
 }
 
-TEST_F(CodeErrorTest, SuppressedErrorsAreRecordedButNotLogged) {
+// While a debugger watch runs, an error, fatal or not, only marks the evaluation failed: no box, no
+// log line, no end of the game, and error_occurred / error_last stay the game's own.
+TEST_F(CodeErrorTest, SuppressedErrorsOnlyMarkTheEvaluationFailed) {
+  Code_Error_Show("the game's own", false);
+  host.errorBoxes.clear();
+  const size_t logged = console.text.size();
+  Code_State().errorOccurred = false;
   Code_State().suppressErrors = true;
-  Core_State().launch.showErrors = false;
-  Code_Error_Show("quiet", false);
-  EXPECT_EQ(console.text.find("ERROR!!!"), std::string::npos);
-  EXPECT_TRUE(Code_State().errorOccurred);
-  EXPECT_EQ(LastError(), "quiet");
-  // error_last is replaced, not appended to.
-  Code_Error_Show("quieter", false);
-  EXPECT_EQ(LastError(), "quieter");
+  Code_State().codeErrorFlag = false;
+  Code_Error_Report("fatal in a watch", true);
+  EXPECT_TRUE(Code_State().codeErrorFlag);
+  Code_State().codeErrorFlag = false;
+  Code_Error_Show("shown in a watch", true);
+  EXPECT_TRUE(Code_State().codeErrorFlag);
+  Code_State().suppressErrors = false;
+  EXPECT_TRUE(host.errorBoxes.empty());
+  EXPECT_EQ(console.text.size(), logged);
+  EXPECT_FALSE(Code_State().errorAborting);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
+  EXPECT_FALSE(Code_State().errorOccurred);
+  EXPECT_EQ(LastError(), "the game's own");
 }
 
 // --- variable dumps --------------------------------------------------------------------------------

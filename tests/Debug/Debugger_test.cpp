@@ -373,10 +373,6 @@ TEST(NetworkServer, LoginLimitAndRequestFraming) {
   const int first = ConnectTo(server.Port());
   ASSERT_GE(first, 0);
   EXPECT_EQ(ReadWhilePolling(&server, first, 18), std::string(kNetGreeting, kNetGreetingSize));
-  const int second = ConnectTo(server.Port());
-  EXPECT_EQ(ReadWhilePolling(&server, second, 6), "CV:BYE");  // the limit is one client
-  close(second);
-
   // The login and a request split over two sends, a second request in the same send.
   std::vector<uint8_t> login = Bytes({kNetLoginWord1, kNetLoginWord2, 16 + 12, 0});
   login.insert(login.end(), {'s', 'e', 'c', 'r', 'e', 't', '-', 't', 'o', 'k', 'e', 'n'});
@@ -386,6 +382,10 @@ TEST(NetworkServer, LoginLimitAndRequestFraming) {
   ASSERT_EQ(send(first, stream.data(), stream.size(), 0), static_cast<ssize_t>(stream.size()));
   EXPECT_EQ(ReadWhilePolling(&server, first, 12).size(), 12u);
   EXPECT_EQ(listener.logins, 1);
+  // The limit is one logged-in client: only now is the slot taken.
+  const int second = ConnectTo(server.Port());
+  EXPECT_EQ(ReadWhilePolling(&server, second, 6), "CV:BYE");
+  close(second);
   std::vector<uint8_t> rest(request.begin() + 6, request.end());
   rest.insert(rest.end(), request.begin(), request.end());
   ASSERT_EQ(send(first, rest.data(), rest.size(), 0), static_cast<ssize_t>(rest.size()));

@@ -126,11 +126,15 @@ TEST_F(RunnerLoadGameTest, AGameMissingFromItsFolderIsReadFromTheSaveArea) {
   EXPECT_NE(console.text.find("RunnerLoadGame() - " + save.File("game.win") + "\n"), std::string::npos);
   EXPECT_EQ(GameData_Size(), saved.size());
 
-  WriteText(game, "the bundle's own");
+  Writer own;
+  own.AddObject(ObjectDef{});
+  const std::vector<uint8_t> bundled = own.Build();
+  ASSERT_NE(bundled.size(), saved.size());
+  WriteFile(game, bundled);
   Options_SetGameFile(game.c_str());
   ASSERT_TRUE(RunnerLoadGame());
   EXPECT_STREQ(Options_GameFile(), game.c_str());
-  EXPECT_EQ(GameData_Size(), std::string("the bundle's own").size());
+  EXPECT_EQ(GameData_Size(), bundled.size());
   File_ResetFolders();
 }
 
@@ -162,12 +166,17 @@ TEST_F(RunnerLoadGameTest, AnEmptyFileIsNoGame) {
   EXPECT_NE(console.text.find("FAILED to load File " + game + "\n"), std::string::npos);
 }
 
-TEST_F(RunnerLoadGameTest, AFileThatIsNoContainerIsReadAndThenRefusedByThePreScan) {
+// Its first 8 bytes are enough to refuse it: a huge file that is no game is never read whole.
+TEST_F(RunnerLoadGameTest, AFileThatIsNoContainerIsRefusedByItsHeadWithStatusOne) {
   WriteText(game, "this is not a game data file");
   Options_SetGameFile(game.c_str());
-  ASSERT_TRUE(RunnerLoadGame());
-  EXPECT_EQ(console.text.find("IFF wad found"), std::string::npos);
-  EXPECT_FALSE(Header_PreScan(GameData_Container(), GameData_Size()));
+  try {
+    RunnerLoadGame();
+    FAIL() << "the process should have ended";
+  } catch (const test::HostExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_EQ(GameData_Container(), nullptr);
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(
       host.messages[0],

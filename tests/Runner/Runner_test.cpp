@@ -117,7 +117,9 @@ TEST_F(OptionsTest, TokensAndTheParameterTable) {
   EXPECT_STREQ(Options_Token(), "ab");
 }
 
-TEST_F(OptionsTest, LongTokensAreCutAndTheTableIsBounded) {
+// A token past the buffer is kept only cut, and the whole line is then refused: a cut path could name
+// another file that exists.
+TEST_F(OptionsTest, LongTokensAreRefusedAndTheTableIsBounded) {
   test::ScopedConsoleCapture console;
   std::string line = "prog cvplayer:" + std::string(5000, 'a');
   for (int i = 0; i < 150; ++i) line += " t" + std::to_string(i);
@@ -127,12 +129,18 @@ TEST_F(OptionsTest, LongTokensAreCutAndTheTableIsBounded) {
   EXPECT_EQ(std::string(Parameter_String(1)).size(), kOptionTokenSize - 1);
   EXPECT_EQ(std::string(Core_State().launch.args).size(), kOptionTokenSize - 1 - 9);
   EXPECT_TRUE(Core_State().launch.noAudio);
-  EXPECT_NE(console.text.find("Command-line token cut to 4095 bytes\n"), std::string::npos);
+  ASSERT_NE(Options_Refusal(), nullptr);
+  EXPECT_NE(std::string(Options_Refusal()).find("5009 bytes is longer than the 4095 allowed"), std::string::npos);
   EXPECT_NE(console.text.find("Too many command-line parameters"), std::string::npos);
 
   const std::string big(9000, 'b');
   const char* argv[] = {"prog", "-game", big.c_str()};
   Options_ParseArgv(3, argv);
+  EXPECT_NE(Options_Refusal(), nullptr);
+  const std::string fits(4095, 'b');
+  const char* fitting[] = {"prog", "-game", fits.c_str()};
+  Options_ParseArgv(3, fitting);
+  EXPECT_EQ(Options_Refusal(), nullptr) << "each parse starts afresh";
   EXPECT_EQ(std::string(Options_GameFile()).size(), kOptionTokenSize - 1);
 }
 
@@ -331,7 +339,7 @@ TEST_F(RunnerTest, AFailingPreparationStepShowsOneBoxAndTheLoopNeverStarts) {
   OptionsDef options;
   options.constants = {{"9bad", "1"}};
   const std::string game = WriteGame("game.win", "proj", options);
-  EXPECT_EQ(Run({"prog", "-game", game}), 0);
+  EXPECT_EQ(Run({"prog", "-game", game}), 1) << "a game that cannot start is a failure";
   ASSERT_EQ(host.messages.size(), 2u);  // the constant's own complaint, then the step's
   EXPECT_NE(host.messages[1].find("Failed to define the constants."), std::string::npos);
   EXPECT_NE(console.text.find("Code_Constant_Prepare() \n"), std::string::npos);
@@ -354,14 +362,42 @@ TEST_F(RunnerTest, WithoutAGameTheLoaderEndsTheProcess) {
   Runner_Shutdown();
 }
 
-TEST_F(RunnerTest, AGameThatIsNoContainerStopsAfterThePreScan) {
+// A file that is no container is refused by its head, before it is read whole, and the process ends
+// with status 1; one whose chunks are damaged gets as far as the pre-scan, and also ends with 1.
+TEST_F(RunnerTest, AGameThatIsNoContainerEndsTheProcessWithStatusOne) {
   const std::string path = dir.File("junk.win");
   std::ofstream(path, std::ios::binary) << "not a game";
-  EXPECT_EQ(Run({"prog", "-game", path}), 0);
+  try {
+    Run({"prog", "-game", path});
+    FAIL() << "no exit";
+  } catch (const test::HostExit& exit) {
+    EXPECT_EQ(exit.code, 1);
+  }
+  EXPECT_EQ(console.text.find("Loaded File"), std::string::npos) << "never read whole";
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("it does not begin with FORM"), std::string::npos);
+  Runner_Shutdown();
+
+  std::vector<uint8_t> bytes(16, 0);
+  std::memcpy(bytes.data(), "FORM", 4);
+  const uint32_t words[3] = {8, 0x4E454731u, 0x7FFFFFF0u};  // a chunk whose length runs past the end
+  std::memcpy(bytes.data() + 4, words, sizeof words);
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  host.messages.clear();
+  EXPECT_EQ(Run({"prog", "-game", path}), 1);
   EXPECT_NE(console.text.find("Get Resolution\n"), std::string::npos);
   EXPECT_EQ(console.text.find("Create Window\n"), std::string::npos);
   EXPECT_EQ(host.messages.size(), 1u);
   EXPECT_FALSE(window.window.Exists());
+}
+
+TEST_F(RunnerTest, AnOverLongArgumentIsRefusedNotCut) {
+  EXPECT_EQ(Run({"prog", "-game", dir.File(std::string(5000, 'a'))}), 1);
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("bytes is longer than the 4095 allowed"), std::string::npos)
+      << host.messages[0];
+  EXPECT_EQ(console.text.find("RunnerLoadGame"), std::string::npos);
 }
 
 TEST_F(RunnerTest, AGameSwitchWithAnExitGameRunsBothThenTheExitGameAgain) {

@@ -387,6 +387,12 @@ void Dumper::ObjectRecord(uint32_t r) {
   }
   uint32_t rows = 0;
   if (!List(at, &rows, "OBJT event rows")) return;
+  // The loader reads no more rows than there are event types; a list that refers to itself would
+  // otherwise be listed count times count.
+  if (rows > static_cast<uint32_t>(EV_ROW_COUNT)) {
+    Error("OBJT: %u event rows, more than the %d event types", rows, static_cast<int>(EV_ROW_COUNT));
+    return;
+  }
   for (uint32_t row = 0; row < rows; ++row) {
     uint32_t list = m_v.ListEntry(at, row);
     uint32_t events = 0;
