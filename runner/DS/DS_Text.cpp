@@ -309,7 +309,7 @@ bool CDS_Grid::Read(const char* text, bool legacy) {
   ReadValues read;
   bool ok = ReadWord(s, &w) && ReadWord(s, &h) && w <= INT32_MAX && h <= INT32_MAX;
   // A zero side is an empty grid whatever the other one says.
-  const int64_t n = w == 0 || h == 0 ? 0 : static_cast<int64_t>(w) * h;
+  const int64_t n = !ok || w == 0 || h == 0 ? 0 : static_cast<int64_t>(w) * h;
   ok = ok && SizeAllowed(n == 0 ? 0 : w, n == 0 ? 0 : h) && n <= Left(s) / MinRecord(legacy) &&
        read.Read(s, n, legacy);
   delete s;

@@ -205,6 +205,7 @@ TEST_F(DsText, RefusedFormsChangeNothing) {
   const std::string grid1 = Form(grid);
   EXPECT_FALSE(grid.Read("59020000" "FFFF0000" "FFFF0000", false)) << "a size past the cap";
   EXPECT_FALSE(grid.Read("59020000" "FFFFFFFF" "01000000", false)) << "a negative width";
+  EXPECT_FALSE(grid.Read("59020000" "02FFFFF6" "FEFFFFFF", false)) << "both sides negative (UBSan: no overflow)";
   EXPECT_EQ(Form(grid), grid1);
 }
 
