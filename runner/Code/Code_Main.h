@@ -9,6 +9,10 @@
 class CInstance;
 struct STreeNode;
 
+// Script text the compiler takes, in bytes (text this long or longer is refused): the compile holds
+// several times the text in tokens and tree nodes, and positions are 32-bit.
+inline constexpr uint64_t kCodeMaxTextBytes = uint64_t{16} << 20;
+
 // A native function of the game's compiled-function table: events take (self, other).
 using CompiledEventFn = void (*)(CInstance* self, CInstance* other);
 // Compiled scripts: (self, other, result, argument count, arguments) -> result.

@@ -1,11 +1,16 @@
 #include "runner/File/File_IO.h"
 
+#include <random>
+
 #include "platform/FileSystem.h"
+#include "runner/Base/Numeric.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
+
+constexpr int kTemporaryAttempts = 8;
 
 bool IsFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
 
@@ -48,19 +53,30 @@ bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool mak
   const std::string target = path;
   if (makeFolders && !File_EnsureFolders(target)) return false;
   platform::IFileSystem& fs = platform::FileSystem();
-  const std::string temporary = target + ".~tmp";
-  bool ok;
-  {
-    const std::unique_ptr<platform::IFile> file =
-        fs.Open(temporary.c_str(), platform::FileMode::WriteTruncate, /*noFollow=*/true);
-    // Nothing was made: whatever stands at that name is not ours to remove.
-    if (file == nullptr) return false;
-    ok = file->Write(data, size) && file->Flush(/*durable=*/true);
+  // A fresh name, created exclusively: whatever already stands at a temporary name (a planted link, a
+  // hard link to someone's file, a pipe, a leftover of a crash) is neither written through nor waited
+  // on.
+  std::random_device random;
+  std::string temporary;
+  std::unique_ptr<platform::IFile> file;
+  for (int attempt = 0; attempt < kTemporaryAttempts && file == nullptr; ++attempt) {
+    temporary = target + Numeric_FormatString(".~tmp%08x", static_cast<unsigned>(random()));
+    file = fs.Open(temporary.c_str(), platform::FileMode::CreateNew, /*noFollow=*/true);
   }
-  // The old file is replaced only by bytes known to be on the disk, so a crash leaves one or the other.
+  if (file == nullptr) return false;
+  bool ok = file->Write(data, size) && file->Flush(/*durable=*/true);
+  file.reset();
+  // The old file is replaced only by bytes known to be on the disk, so a crash leaves one or the other;
+  // the folder is flushed too, or the rename itself may not survive one.
   ok = ok && fs.Rename(temporary.c_str(), target.c_str());
-  if (!ok) fs.RemoveFile(temporary.c_str());
-  return ok;
+  if (!ok) {
+    fs.RemoveFile(temporary.c_str());
+    return false;
+  }
+  // The new file is in place whatever the folder's flush says: false now would claim the old one stayed.
+  const std::string folder = File_FolderPart(target);
+  fs.SyncFolder(folder.empty() ? "." : folder.c_str());
+  return true;
 }
 
 bool File_ExistsAt(const char* path) { return path != nullptr && IsFile(path); }
