@@ -2,6 +2,8 @@
 // grow with the depth) and the compiler's peak memory per byte of source.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -62,10 +64,11 @@ bool ResetPeak() {
   return static_cast<bool>(refs.flush());
 }
 
-// A program of plain statements of every common kind, repeated to `bytes`.
-std::string LongProgram(size_t bytes) {
+// A program repeated to `bytes`: statements of every common kind, or (dense) the most tokens per byte.
+std::string LongProgram(size_t bytes, bool dense) {
   const std::string unit =
-      "var a, b; a[3] = 7; b = a[3] * 2 + 1.5; if (b > 3) { b -= 1 } else b = \"text\"; a[1, 2] = b;\n";
+      dense ? "a=1;"
+            : "var a, b; a[3] = 7; b = a[3] * 2 + 1.5; if (b > 3) { b -= 1 } else b = \"text\"; a[1, 2] = b;\n";
   std::string text;
   text.reserve(bytes + unit.size());
   while (text.size() < bytes) text += unit;
@@ -76,10 +79,12 @@ std::string LongProgram(size_t bytes) {
 // hostile script can make the compiler hold.
 void BM_Compile_PeakBytesPerSourceByte(benchmark::State& state) {
   Core_State().launch.oldExec = false;
-  const std::string text = LongProgram(static_cast<size_t>(state.range(0)));
+  const std::string text = LongProgram(static_cast<size_t>(state.range(0)), state.range(1) != 0);
+  state.SetLabel(state.range(1) != 0 ? "dense" : "mixed");
   double perByte = 0;
   for (auto _ : state) {
     CCode code(text.c_str(), false);
+    malloc_trim(0);  // memory freed earlier would otherwise be reused unseen
     if (!ResetPeak()) {
       state.SkipWithError("no peak reset on this system");
       return;
@@ -90,6 +95,6 @@ void BM_Compile_PeakBytesPerSourceByte(benchmark::State& state) {
   }
   state.counters["peak_bytes_per_source_byte"] = perByte;
 }
-BENCHMARK(BM_Compile_PeakBytesPerSourceByte)->Arg(4 << 20)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compile_PeakBytesPerSourceByte)->Args({3 << 20, 0})->Args({3 << 20, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,9 +9,10 @@
 class CInstance;
 struct STreeNode;
 
-// Script text the compiler takes, in bytes (text this long or longer is refused): the compile holds
-// several times the text in tokens and tree nodes, and positions are 32-bit.
-inline constexpr uint64_t kCodeMaxTextBytes = uint64_t{16} << 20;
+// Script text the compiler takes, in bytes (text this long or longer is refused): at its peak a compile
+// holds up to about 110 bytes of symbols and tree per byte of dense text, so 4 MiB costs at most
+// about 450 MB; game scripts are far smaller.
+inline constexpr uint64_t kCodeMaxTextBytes = uint64_t{4} << 20;
 
 // A native function of the game's compiled-function table: events take (self, other).
 using CompiledEventFn = void (*)(CInstance* self, CInstance* other);
