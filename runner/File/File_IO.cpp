@@ -49,7 +49,13 @@ uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size) {
 }
 
 bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders) {
-  if (path == nullptr || *path == '\0' || (data == nullptr && size > 0)) return false;
+  if (data == nullptr && size > 0) return false;
+  return File_WriteStreamedAt(
+      path, [&](platform::IFile* file) { return file->Write(data, size); }, makeFolders);
+}
+
+bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::IFile*)>& fill, bool makeFolders) {
+  if (path == nullptr || *path == '\0') return false;
   const std::string target = path;
   if (makeFolders && !File_EnsureFolders(target)) return false;
   platform::IFileSystem& fs = platform::FileSystem();
@@ -64,7 +70,7 @@ bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool mak
     file = fs.Open(temporary.c_str(), platform::FileMode::CreateNew, /*noFollow=*/true);
   }
   if (file == nullptr) return false;
-  bool ok = file->Write(data, size) && file->Flush(/*durable=*/true);
+  bool ok = fill(file.get()) && file->Flush(/*durable=*/true);
   file.reset();
   // The old file is replaced only by bytes known to be on the disk, so a crash leaves one or the other;
   // the folder is flushed too, or the rename itself may not survive one.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size);
 // The file's folders are made first unless `makeFolders` is false (then a missing folder fails the
 // write). On any failure the temporary is removed and the result is false.
 bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders = true);
+// The same replacement with the bytes written by `fill` into the temporary (false from it fails the
+// write), for files too large to hold whole.
+bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::IFile*)>& fill,
+                          bool makeFolders = true);
 // Whether a regular file is at the path (following symbolic links).
 bool File_ExistsAt(const char* path);
 // A file opened for streaming (a log, a recording); null when it cannot be opened.

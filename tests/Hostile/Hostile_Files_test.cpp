@@ -19,7 +19,9 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
+#include "runner/File/File_Zip.h"
 #include "runner/Memory/MemoryManager.h"
+#include "tests/File/FileTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -107,6 +109,32 @@ TEST_F(HostileFiles, WritesNeverLeaveTheSaveArea) {
       EXPECT_EQ(test::ReadFile(name), "evil");
     }
   }
+}
+
+// Unpacking an archive over things planted at its entries' names replaces them: a hard link to a file
+// outside is not written through, a pipe is not waited on.
+TEST_F(HostileFiles, UnpackingReplacesWhatIsPlantedAtTheNames) {
+  ASSERT_EQ(test::RunPython(dir.path(), R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1] + "/bundle/pack.zip", "w") as z:
+    z.writestr("victim.txt", b"zipped")
+    z.writestr("pipe.txt", b"piped")
+print("made")
+)",
+                            {dir.path()}),
+            "made\n");
+  Put(Outside("victim.txt"), "precious");
+  std::filesystem::create_directories(Save("out"));
+  ASSERT_EQ(link(Outside("victim.txt").c_str(), Save("out/victim.txt").c_str()), 0);
+  ASSERT_EQ(mkfifo(Save("out/pipe.txt").c_str(), 0600), 0);
+
+  EXPECT_EQ(File_Unzip("pack.zip", "out"), 2);
+  EXPECT_EQ(test::ReadFile(Outside("victim.txt")), "precious");
+  EXPECT_EQ(test::ReadFile(Save("out/victim.txt")), "zipped");
+  struct stat st {};
+  ASSERT_EQ(lstat(Save("out/pipe.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(test::ReadFile(Save("out/pipe.txt")), "piped");
 }
 
 // Readers take regular files only: a pipe with no writer, a device that never ends and a folder are
