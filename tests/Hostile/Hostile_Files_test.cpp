@@ -21,6 +21,7 @@
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Zip.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Run/Run_SaveLoad.h"
 #include "tests/File/FileTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -159,6 +160,23 @@ TEST_F(HostileFiles, ReadsTakeRegularFilesOnly) {
   EXPECT_EQ(File_ReadWholeAt(Save("pipe.txt").c_str(), 1 << 20, &size), nullptr);
   // Not a timing test: a blocked open would never come back at all.
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+}
+
+// A saved game's name too long for the resolvers is refused, never opened as given from the working
+// folder (where a file of that name may well exist).
+TEST_F(HostileFiles, AnOverLongSaveNameIsRefusedNotOpenedAsGiven) {
+  const std::string level(200, 'd');
+  std::string relative;
+  for (int i = 0; i < 12; ++i) relative += level + "/";
+  std::filesystem::create_directories(dir.File(relative));
+  relative += "game.sav";
+  Put(dir.File(relative), "a save from elsewhere");
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const bool loaded = Game_Load(relative.c_str());
+  std::filesystem::current_path(previous);
+  EXPECT_FALSE(loaded);
+  EXPECT_NE(console.text.find("WARNING: Game load failed"), std::string::npos) << console.text;
 }
 
 // A file system that stops a write half way and tells the parent, so the parent can kill the writer
