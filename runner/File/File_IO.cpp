@@ -4,6 +4,7 @@
 
 #include "platform/FileSystem.h"
 #include "runner/Base/Numeric.h"
+#include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/Memory/MemoryManager.h"
@@ -11,6 +12,24 @@
 namespace {
 
 constexpr int kTemporaryAttempts = 8;
+
+// For a path in the save area: its folder, resolved on the disk, is still the same place below the
+// save area's own resolved folder (no component became a link since the name was resolved).
+bool StillInSaveArea(const std::string& target) {
+  const std::string& save = File_SaveArea();
+  if (save.empty() || !File_IsInside(target, save)) return true;
+  platform::IFileSystem& fs = platform::FileSystem();
+  const std::string folder = File_FolderPart(target);
+  const auto trimmed = [](std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+  };
+  const std::string realSave = trimmed(fs.RealPath(save.c_str()));
+  const std::string realFolder = trimmed(fs.RealPath(folder.c_str()));
+  if (realSave.empty() || realFolder.empty()) return false;
+  const std::string rest = File_IsInside(folder, save) ? File_RestBelow(folder, save) : std::string();
+  return realFolder == (rest.empty() ? realSave : trimmed(File_Join(realSave, rest)));
+}
 
 bool IsFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
 
@@ -73,8 +92,9 @@ bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::I
   bool ok = fill(file.get()) && file->Flush(/*durable=*/true);
   file.reset();
   // The old file is replaced only by bytes known to be on the disk, so a crash leaves one or the other;
-  // the folder is flushed too, or the rename itself may not survive one.
-  ok = ok && fs.Rename(temporary.c_str(), target.c_str());
+  // the folder is flushed too, or the rename itself may not survive one. A folder of the save area
+  // swapped for a link while the bytes were written is caught just before the rename.
+  ok = ok && StillInSaveArea(target) && fs.Rename(temporary.c_str(), target.c_str());
   if (!ok) {
     fs.RemoveFile(temporary.c_str());
     return false;

@@ -179,15 +179,15 @@ TEST_F(HostileFiles, AnOverLongSaveNameIsRefusedNotOpenedAsGiven) {
   EXPECT_NE(console.text.find("WARNING: Game load failed"), std::string::npos) << console.text;
 }
 
-// A file system that stops a write half way and tells the parent, so the parent can kill the writer
-// at exactly that point.
-class StallingFileSystem final : public platform::IFileSystem {
+// The real file system, with `halfway` run in the middle of every write: between the two halves of
+// the bytes, after the first is on the disk.
+class HalfwayFileSystem final : public platform::IFileSystem {
  public:
-  explicit StallingFileSystem(int signalFd) : m_signalFd(signalFd) {}
+  explicit HalfwayFileSystem(std::function<void()> halfway) : m_halfway(std::move(halfway)) {}
   std::unique_ptr<platform::IFile> Open(const char* path, platform::FileMode mode, bool noFollow) override {
     std::unique_ptr<platform::IFile> file = m_real.Open(path, mode, noFollow);
     if (file == nullptr || mode == platform::FileMode::Read) return file;
-    return std::make_unique<Stalling>(std::move(file), m_signalFd);
+    return std::make_unique<Halfway>(std::move(file), m_halfway);
   }
   platform::FileKind Kind(const char* path) override { return m_real.Kind(path); }
   int64_t Size(const char* path) override { return m_real.Size(path); }
@@ -210,16 +210,15 @@ class StallingFileSystem final : public platform::IFileSystem {
   std::string ProgramPath() override { return m_real.ProgramPath(); }
 
  private:
-  class Stalling final : public platform::IFile {
+  class Halfway final : public platform::IFile {
    public:
-    Stalling(std::unique_ptr<platform::IFile> inner, int fd) : m_inner(std::move(inner)), m_fd(fd) {}
+    Halfway(std::unique_ptr<platform::IFile> inner, std::function<void()> halfway)
+        : m_inner(std::move(inner)), m_halfway(std::move(halfway)) {}
     int64_t Read(void* buffer, size_t size) override { return m_inner->Read(buffer, size); }
     bool Write(const void* data, size_t size) override {
-      m_inner->Write(data, size / 2);
-      m_inner->Flush(true);
-      const char ready = 1;
-      (void)!write(m_fd, &ready, 1);
-      for (;;) pause();
+      const bool first = m_inner->Write(data, size / 2) && m_inner->Flush(true);
+      m_halfway();
+      return first && m_inner->Write(static_cast<const char*>(data) + size / 2, size - size / 2);
     }
     bool Seek(int64_t offset, platform::SeekFrom from) override { return m_inner->Seek(offset, from); }
     int64_t Tell() override { return m_inner->Tell(); }
@@ -228,10 +227,10 @@ class StallingFileSystem final : public platform::IFileSystem {
 
    private:
     std::unique_ptr<platform::IFile> m_inner;
-    int m_fd;
+    std::function<void()> m_halfway;
   };
   platform::PosixFileSystem m_real;
-  int m_signalFd;
+  std::function<void()> m_halfway;
 };
 
 // A writer killed in the middle of a save leaves the old file whole: the half-written bytes are in a
@@ -246,7 +245,12 @@ TEST_F(HostileFiles, AWriterKilledMidWriteLeavesTheOldFileWhole) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     close(fds[0]);
-    StallingFileSystem stalling(fds[1]);
+    // Half the bytes are in the temporary: tell the parent, and wait for the end.
+    HalfwayFileSystem stalling([&] {
+      const char ready = 1;
+      (void)!write(fds[1], &ready, 1);
+      for (;;) pause();
+    });
     platform::FileSystem_Set(&stalling);
     const std::string fresh(1 << 20, 'n');
     File_WriteWhole(target.c_str(), fresh.data(), fresh.size());
@@ -275,6 +279,31 @@ TEST_F(HostileFiles, AWriterKilledMidWriteLeavesTheOldFileWhole) {
   // The next save still works beside the leftover.
   EXPECT_TRUE(File_WriteWhole(target.c_str(), "next", 4));
   EXPECT_EQ(test::ReadFile(target), "next");
+}
+
+// A folder of the save area swapped for a link to a folder outside while the bytes are written: the
+// rename that would have put the file outside is refused.
+TEST_F(HostileFiles, AFolderSwappedForALinkMidWriteIsCaughtBeforeTheRename) {
+  std::filesystem::create_directories(Save("slots"));
+  // The attacker also moves the half-written temporary outside, so that the rename by name finds it.
+  HalfwayFileSystem swapping([&] {
+    std::filesystem::rename(Save("slots"), Save("slots-moved"));
+    std::filesystem::create_directory_symlink(dir.File("outside"), Save("slots"));
+    for (const auto& entry : std::filesystem::directory_iterator(Save("slots-moved"))) {
+      std::filesystem::rename(entry.path(), Outside(entry.path().filename().string()));
+    }
+  });
+  platform::IFileSystem* previous = platform::FileSystem_Set(&swapping);
+  const bool written = File_WriteWhole(Save("slots/one.sav").c_str(), "evil bytes", 10);
+  platform::FileSystem_Set(previous);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(std::filesystem::exists(Outside("one.sav")));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("outside"))) << "the temporary is removed";
+  // Unswapped, the same write goes through.
+  std::filesystem::remove(Save("slots"));
+  std::filesystem::rename(Save("slots-moved"), Save("slots"));
+  EXPECT_TRUE(File_WriteWhole(Save("slots/one.sav").c_str(), "good", 4));
+  EXPECT_EQ(test::ReadFile(Save("slots/one.sav")), "good");
 }
 
 }  // namespace
