@@ -17,6 +17,7 @@ enum class FileMode {
   Append,         // created when missing; every write goes to the end
   ReadWrite,      // created when missing, contents kept, position at the start
   AppendPrivate,  // as Append, but a file it creates is readable and writable by its owner only
+  CreateNew,      // written only; created, and refused when anything (a file, a link) is at the name
 };
 
 enum class SeekFrom { Start, Current, End };
@@ -54,8 +55,9 @@ struct FolderEntry {
 class IFileSystem {
  public:
   virtual ~IFileSystem() = default;
-  // Null when the file cannot be opened, or names a folder. With `noFollow` a symbolic link as the
-  // last component is refused rather than followed.
+  // Null when the file cannot be opened, or names a folder. Read opens regular files only, and never
+  // waits for a pipe's writer. With `noFollow` a symbolic link as the last component is refused rather
+  // than followed.
   virtual std::unique_ptr<IFile> Open(const char* path, FileMode mode, bool noFollow = false) = 0;
   // What the path names, following symbolic links.
   virtual FileKind Kind(const char* path) = 0;
@@ -65,6 +67,11 @@ class IFileSystem {
   virtual bool MakeFolder(const char* path) = 0;
   // Renames a file or folder, replacing a file already at `to`.
   virtual bool Rename(const char* from, const char* to) = 0;
+  // Makes a folder's entries (a rename into it) durable; true where there is nothing to wait for.
+  virtual bool SyncFolder(const char*) { return true; }
+  // The path with every symbolic link and "."/".." resolved, for an existing file or folder; empty
+  // when it cannot be resolved. Where links do not exist, the path as given.
+  virtual std::string RealPath(const char* path) { return path != nullptr ? path : ""; }
   // Removes a file (or a symbolic link itself); never a folder.
   virtual bool RemoveFile(const char* path) = 0;
   // Removes a folder that is empty.

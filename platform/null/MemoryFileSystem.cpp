@@ -31,7 +31,7 @@ class MemoryFile final : public IFile {
   MemoryFile& operator=(const MemoryFile&) = delete;
 
   int64_t Read(void* buffer, size_t size) override {
-    if (m_mode == FileMode::WriteTruncate || m_mode == FileMode::Append) return -1;
+    if (m_mode == FileMode::WriteTruncate || m_mode == FileMode::Append || m_mode == FileMode::CreateNew) return -1;
     if (m_position >= m_bytes->size()) return 0;
     const size_t count = std::min(size, m_bytes->size() - m_position);
     std::memcpy(buffer, m_bytes->data() + m_position, count);
@@ -136,7 +136,7 @@ std::unique_ptr<IFile> MemoryFileSystem::Open(const char* path, FileMode mode, b
   if (mode == FileMode::Read) {
     return node != nullptr ? std::make_unique<MemoryFile>(this, node->bytes, mode) : nullptr;
   }
-  if (IsReadOnly(key)) return nullptr;
+  if (IsReadOnly(key) || (mode == FileMode::CreateNew && node != nullptr)) return nullptr;
   if (node == nullptr) {
     if (!ParentIsFolder(key)) return nullptr;
     Node& created = m_nodes[key];

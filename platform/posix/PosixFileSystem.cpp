@@ -79,7 +79,8 @@ std::unique_ptr<IFile> PosixFileSystem::Open(const char* path, FileMode mode, bo
   int flags = O_CLOEXEC;
   mode_t permissions = 0666;
   switch (mode) {
-    case FileMode::Read: flags |= O_RDONLY; break;
+    // Non-blocking only while opening: a FIFO would otherwise wait for a writer that may never come.
+    case FileMode::Read: flags |= O_RDONLY | O_NONBLOCK; break;
     case FileMode::WriteTruncate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case FileMode::Append: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
     case FileMode::ReadWrite: flags |= O_RDWR | O_CREAT; break;
@@ -87,6 +88,7 @@ std::unique_ptr<IFile> PosixFileSystem::Open(const char* path, FileMode mode, bo
       flags |= O_WRONLY | O_CREAT | O_APPEND;
       permissions = 0600;
       break;
+    case FileMode::CreateNew: flags |= O_WRONLY | O_CREAT | O_EXCL; break;
   }
   if (noFollow) flags |= O_NOFOLLOW;
   int fd;
@@ -94,9 +96,11 @@ std::unique_ptr<IFile> PosixFileSystem::Open(const char* path, FileMode mode, bo
     fd = open(path, flags, permissions);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return nullptr;
-  // A folder opens for reading on Linux, and every read of it then fails.
+  // A folder opens for reading on Linux, and every read of it then fails; a device or a pipe read
+  // whole never ends or blocks.
   struct stat st {};
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || (mode == FileMode::Read && !S_ISREG(st.st_mode)) ||
+      (mode == FileMode::Read && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
     close(fd);
     return nullptr;
   }
@@ -125,6 +129,27 @@ bool PosixFileSystem::MakeFolder(const char* path) {
 
 bool PosixFileSystem::Rename(const char* from, const char* to) {
   return from != nullptr && to != nullptr && rename(from, to) == 0;
+}
+
+bool PosixFileSystem::SyncFolder(const char* path) {
+  if (path == nullptr || *path == '\0') return false;
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int result;
+  do {
+    result = fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  close(fd);
+  return result == 0;
+}
+
+std::string PosixFileSystem::RealPath(const char* path) {
+  if (path == nullptr || *path == '\0') return std::string();
+  char* resolved = realpath(path, nullptr);
+  if (resolved == nullptr) return std::string();
+  std::string out = resolved;
+  std::free(resolved);
+  return out;
 }
 
 bool PosixFileSystem::RemoveFile(const char* path) { return path != nullptr && unlink(path) == 0; }

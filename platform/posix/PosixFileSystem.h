@@ -13,6 +13,8 @@ class PosixFileSystem final : public IFileSystem {
   int64_t Size(const char* path) override;
   bool MakeFolder(const char* path) override;
   bool Rename(const char* from, const char* to) override;
+  bool SyncFolder(const char* path) override;
+  std::string RealPath(const char* path) override;
   bool RemoveFile(const char* path) override;
   bool RemoveFolder(const char* path) override;
   bool List(const char* path, std::vector<FolderEntry>* entries) override;

@@ -9,6 +9,11 @@
 class CInstance;
 struct STreeNode;
 
+// Script text the compiler takes, in bytes (text this long or longer is refused): at its peak a compile
+// holds up to about 110 bytes of symbols and tree per byte of dense text, so 4 MiB costs at most
+// about 450 MB; game scripts are far smaller.
+inline constexpr uint64_t kCodeMaxTextBytes = uint64_t{4} << 20;
+
 // A native function of the game's compiled-function table: events take (self, other).
 using CompiledEventFn = void (*)(CInstance* self, CInstance* other);
 // Compiled scripts: (self, other, result, argument count, arguments) -> result.

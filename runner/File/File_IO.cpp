@@ -1,11 +1,35 @@
 #include "runner/File/File_IO.h"
 
+#include <random>
+
 #include "platform/FileSystem.h"
+#include "runner/Base/Numeric.h"
+#include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
+
+constexpr int kTemporaryAttempts = 8;
+
+// For a path in the save area: its folder, resolved on the disk, is still the same place below the
+// save area's own resolved folder (no component became a link since the name was resolved).
+bool StillInSaveArea(const std::string& target) {
+  const std::string& save = File_SaveArea();
+  if (save.empty() || !File_IsInside(target, save)) return true;
+  platform::IFileSystem& fs = platform::FileSystem();
+  const std::string folder = File_FolderPart(target);
+  const auto trimmed = [](std::string path) {
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+  };
+  const std::string realSave = trimmed(fs.RealPath(save.c_str()));
+  const std::string realFolder = trimmed(fs.RealPath(folder.c_str()));
+  if (realSave.empty() || realFolder.empty()) return false;
+  const std::string rest = File_IsInside(folder, save) ? File_RestBelow(folder, save) : std::string();
+  return realFolder == (rest.empty() ? realSave : trimmed(File_Join(realSave, rest)));
+}
 
 bool IsFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
 
@@ -44,23 +68,41 @@ uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size) {
 }
 
 bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders) {
-  if (path == nullptr || *path == '\0' || (data == nullptr && size > 0)) return false;
+  if (data == nullptr && size > 0) return false;
+  return File_WriteStreamedAt(
+      path, [&](platform::IFile* file) { return file->Write(data, size); }, makeFolders);
+}
+
+bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::IFile*)>& fill, bool makeFolders) {
+  if (path == nullptr || *path == '\0') return false;
   const std::string target = path;
   if (makeFolders && !File_EnsureFolders(target)) return false;
   platform::IFileSystem& fs = platform::FileSystem();
-  const std::string temporary = target + ".~tmp";
-  bool ok;
-  {
-    const std::unique_ptr<platform::IFile> file =
-        fs.Open(temporary.c_str(), platform::FileMode::WriteTruncate, /*noFollow=*/true);
-    // Nothing was made: whatever stands at that name is not ours to remove.
-    if (file == nullptr) return false;
-    ok = file->Write(data, size) && file->Flush(/*durable=*/true);
+  // A fresh name, created exclusively: whatever already stands at a temporary name (a planted link, a
+  // hard link to someone's file, a pipe, a leftover of a crash) is neither written through nor waited
+  // on.
+  std::random_device random;
+  std::string temporary;
+  std::unique_ptr<platform::IFile> file;
+  for (int attempt = 0; attempt < kTemporaryAttempts && file == nullptr; ++attempt) {
+    temporary = target + Numeric_FormatString(".~tmp%08x", static_cast<unsigned>(random()));
+    file = fs.Open(temporary.c_str(), platform::FileMode::CreateNew, /*noFollow=*/true);
   }
-  // The old file is replaced only by bytes known to be on the disk, so a crash leaves one or the other.
-  ok = ok && fs.Rename(temporary.c_str(), target.c_str());
-  if (!ok) fs.RemoveFile(temporary.c_str());
-  return ok;
+  if (file == nullptr) return false;
+  bool ok = fill(file.get()) && file->Flush(/*durable=*/true);
+  file.reset();
+  // The old file is replaced only by bytes known to be on the disk, so a crash leaves one or the other;
+  // the folder is flushed too, or the rename itself may not survive one. A folder of the save area
+  // swapped for a link while the bytes were written is caught just before the rename.
+  ok = ok && StillInSaveArea(target) && fs.Rename(temporary.c_str(), target.c_str());
+  if (!ok) {
+    fs.RemoveFile(temporary.c_str());
+    return false;
+  }
+  // The new file is in place whatever the folder's flush says: false now would claim the old one stayed.
+  const std::string folder = File_FolderPart(target);
+  fs.SyncFolder(folder.empty() ? "." : folder.c_str());
+  return true;
 }
 
 bool File_ExistsAt(const char* path) { return path != nullptr && IsFile(path); }

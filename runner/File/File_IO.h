@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,15 +17,19 @@
 bool File_EnsureFolders(const std::string& path);
 
 // The whole file in a new memory-manager block that the caller frees (a 1-byte block for an empty
-// file), its size in `*size`. Null, `*size` untouched, when there is no file, it cannot be read whole,
-// or it is larger than `limit` bytes.
+// file), its size in `*size`. Null, `*size` untouched, when there is no regular file (a device or a
+// pipe is refused without waiting), it cannot be read whole, or it is larger than `limit` bytes.
 uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size);
 // Replaces the file with `size` bytes, or leaves it as it was: the bytes go to a temporary file beside
-// it ("<path>.~tmp", opened without following a symbolic link), are flushed to the disk, and the
-// temporary is renamed over the file. The file's folders are made first unless `makeFolders` is false
-// (then a missing folder fails the write). On any failure the temporary is removed and the result is
-// false.
+// it ("<path>.~tmp" and a random suffix, created exclusively, so nothing already there is followed or
+// written), are flushed to the disk, the temporary is renamed over the file and the folder is flushed.
+// The file's folders are made first unless `makeFolders` is false (then a missing folder fails the
+// write). On any failure the temporary is removed and the result is false.
 bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders = true);
+// The same replacement with the bytes written by `fill` into the temporary (false from it fails the
+// write), for files too large to hold whole.
+bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::IFile*)>& fill,
+                          bool makeFolders = true);
 // Whether a regular file is at the path (following symbolic links).
 bool File_ExistsAt(const char* path);
 // A file opened for streaming (a log, a recording); null when it cannot be opened.

@@ -41,17 +41,20 @@ std::string EntryPath(const char* rawName) {
 bool CopyEntry(zip_t* archive, zip_uint64_t index, const std::string& target) {
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> entry(zip_fopen_index(archive, index, 0), zip_fclose);
   if (entry == nullptr) return false;
-  // Never through a link at the last step either.
-  const std::unique_ptr<platform::IFile> file =
-      platform::FileSystem().Open(target.c_str(), platform::FileMode::WriteTruncate, /*noFollow=*/true);
-  if (file == nullptr) return false;
+  // Through a fresh temporary and a rename like every write of a user's file: a link, a hard link or a
+  // pipe already at the name is replaced, never written through, and a damaged entry leaves the old file.
   std::vector<uint8_t> chunk(kCopyChunk);
-  for (;;) {
-    const zip_int64_t got = zip_fread(entry.get(), chunk.data(), chunk.size());
-    if (got < 0) return false;
-    if (got == 0) return true;
-    if (!file->Write(chunk.data(), static_cast<size_t>(got))) return false;
-  }
+  return File_WriteStreamedAt(
+      target.c_str(),
+      [&](platform::IFile* file) {
+        for (;;) {
+          const zip_int64_t got = zip_fread(entry.get(), chunk.data(), chunk.size());
+          if (got < 0) return false;
+          if (got == 0) return true;
+          if (!file->Write(chunk.data(), static_cast<size_t>(got))) return false;
+        }
+      },
+      /*makeFolders=*/false);
 }
 
 }  // namespace

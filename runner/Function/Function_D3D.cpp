@@ -325,8 +325,11 @@ BUILTIN(F_ModelLoad) {
     DebugConsole.Output("d3d_model_load - unable to find file %s\n", name);
     return Value_SetReal(result, 0.0);
   }
-  // Found is success: what the load itself made of the file is not reported.
-  Model3D_Load(a.Number(0).Round(), path.c_str());
+  // A file that is not a model (or cannot be read whole) answers 0, never success.
+  if (!Model3D_Load(a.Number(0).Round(), path.c_str())) {
+    DebugConsole.Output("d3d_model_load - %s is not a model\n", path.c_str());
+    return Value_SetReal(result, 0.0);
+  }
   Value_SetReal(result, 1.0);
 }
 

@@ -269,16 +269,22 @@ class Generator {
     if (node->childCount < 2) return id | VM_VARREF_NO_INDEX;
     Value(&node->children[1]);
     ConvertTo(VMT_INT);
+    CheckIndex();
     if (node->childCount > 2) {
       PushInt32(ARRAY_ROW_STRIDE);
       Binary(VM_MUL);
       Value(&node->children[2]);
       ConvertTo(VMT_INT);
+      CheckIndex();
       Binary(VM_ADD);
     }
     *stackEntries = 2;
     return id;
   }
+
+  // Each index is checked on its own before packing: packed unchecked, a[0,32000] would land in a[1,0]
+  // and a[1e9] in a[31250,0].
+  void CheckIndex() { Emit(VM_Word1(VM_BREAK, VMT_IMMEDIATE, VM_BREAK_INDEX_CHECK)); }
 
   // An int-typed arithmetic instruction over the two top entries.
   void Binary(uint8_t op) {

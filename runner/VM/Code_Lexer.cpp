@@ -165,6 +165,12 @@ bool Code_Phase1(CCode* code) {
   Code_Lexer_FreeSymbols();
   const char* text = code->text != nullptr ? code->text : "";
   const size_t length = std::strlen(text);
+  if (length >= kCodeMaxTextBytes) {
+    const std::string message = "Script text too long: " + std::to_string(length) + " bytes, at most " +
+                                std::to_string(kCodeMaxTextBytes - 1);
+    Code_Error_Compile(code, 0, message.c_str());
+    return false;
+  }
   size_t at = 0;
   for (;;) {
     at = SkipBlanks(text, length, at);

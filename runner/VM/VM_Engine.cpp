@@ -5,13 +5,18 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Profiler.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/VM/Code_Compiler_Internal.h"
 #include "runner/VM/Code_Phases.h"
 
 namespace {
 
 bool Compile(CCode* code) {
   const bool expression = code->kind != CODE_KIND_PROGRAM;
-  if (!Code_Phase1(code) || !Code_Phase2(code) || !Code_Phase3(code, expression) || !Code_Phase4(code)) {
+  // Each pass's input goes as soon as the next pass has what it needs: the peak is then one or two
+  // forms of the program, not all of them at once.
+  const bool parsed = Code_Phase1(code) && Code_Phase2(code) && (Code_Lexer_FreeTokens(), true) &&
+                      Code_Phase3(code, expression) && (Code_Lexer_FreeSymbols(), true) && Code_Phase4(code);
+  if (!parsed) {
     Code_Phase_FreeScratch();
     return false;
   }
@@ -38,6 +43,9 @@ bool Compile(CCode* code) {
     delete code->lineTable;
     code->vmCode = generated;
     code->lineTable = lines;
+    // Bytecode runs never read the tree again.
+    STreeNode_Free(code->tree, true);
+    code->tree = nullptr;
   }
   Code_Phase_FreeScratch();
   return true;

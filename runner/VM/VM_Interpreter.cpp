@@ -124,10 +124,14 @@ void FollowSavedArguments(VMFrame* f, ptrdiff_t delta) {
 bool GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   const int64_t available = *sp - f->stackBase;
   if (available >= need + kStackMargin) return true;
-  int64_t add = kStackStep;
-  while (available + add < need + kStackMargin) add += kStackStep;
+  // The stack at least doubles: each growth copies it and walks every call level, so growing by a
+  // fixed step made deep recursion quadratic. Doubling keeps both linear over a run.
+  const int64_t limit = VM_State().interpreter.stackLimit;
+  int64_t add = f->stackSize;
+  while (available + add < need + kStackMargin) add += f->stackSize;
+  if (f->stackSize + add > limit) add = limit - f->stackSize;
+  if (add <= 0 || available + add < need + kStackMargin) return false;
   const int64_t size = f->stackSize + add;
-  if (size > VM_State().interpreter.stackLimit) return false;
   auto* block =
       static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(size), __FILE__, __LINE__, false));
   std::memcpy(block + add, f->stackBase, static_cast<size_t>(f->stackSize));
@@ -148,10 +152,10 @@ bool GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   return true;
 }
 
+// A run-time error, as the tree interpreter's nesting bound is: a run that lost its stack has no
+// sound result to go on with, and tools must see it fail.
 void StackOverflow(VMFrame* f) {
-  platform::Host().ShowMessage("Stack overflow...", f->name != nullptr ? f->name : "");
-  f->stop = true;
-  f->pc = f->codeSize;
+  VM_ExecError(f, "Stack overflow... in %s", f->name != nullptr ? f->name : "");
 }
 
 bool EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes) {

@@ -1,6 +1,8 @@
 // Whole-file reads and writes and the small operations, first on the memory file system (where any
 // step can be made to fail), then on the real disk where symbolic links exist.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <unistd.h>
 
 #include <functional>
@@ -152,7 +154,11 @@ TEST_F(FileIOOnDisk, WritesReachTheDiskAndReadBack) {
   ASSERT_TRUE(File_WriteWhole((dir.File("save") + "/deep/er/x.sav").c_str(), "on disk", 7));
   EXPECT_EQ(test::ReadFile(dir.File("save/deep/er/x.sav")), "on disk");
   EXPECT_EQ(ReadText(File_ReadWhole, dir.File("save/deep/er/x.sav")), "on disk");
-  EXPECT_EQ(access(dir.File("save/deep/er/x.sav.~tmp").c_str(), F_OK), -1);
+  std::vector<std::string> names;  // no temporary left beside it
+  for (const auto& entry : std::filesystem::directory_iterator(dir.File("save/deep/er"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"x.sav"});
 }
 
 // A link planted in the save area never carries a write out of it.
@@ -164,8 +170,10 @@ TEST_F(FileIOOnDisk, LinksInTheLastComponentAreNotWrittenThrough) {
   ASSERT_EQ(symlink(victim.c_str(), (save + "/link.sav").c_str()), 0);
   ASSERT_EQ(symlink(victim.c_str(), (save + "/other.sav.~tmp").c_str()), 0);
 
-  // A link at the temporary's name: the write is refused.
-  EXPECT_FALSE(File_WriteWhole((save + "/other.sav").c_str(), "evil", 4));
+  // A link at the old fixed temporary's name is never used: temporaries are fresh names made
+  // exclusively.
+  EXPECT_TRUE(File_WriteWhole((save + "/other.sav").c_str(), "evil", 4));
+  EXPECT_EQ(test::ReadFile(save + "/other.sav"), "evil");
   // A link at the file's own name may lead anywhere: the save resolver refuses it.
   EXPECT_FALSE(File_WriteWhole((save + "/link.sav").c_str(), "new", 3));
   EXPECT_EQ(test::ReadFile(victim), "keep");

@@ -2,6 +2,7 @@
 // ids, tiles, globals), damaged or foreign saves leave the running game untouched, the queue rules, and
 // the file form (temporary file and rename, refused names).
 #include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -259,9 +260,12 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   const Bytes written(text.begin(), text.end());
   ASSERT_EQ(written.size(), bytes.size());
   for (size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(written[i], bytes[i]) << "at " << i;
-  std::FILE* leftover = std::fopen(save.File("slots/one.sav.~tmp").c_str(), "rb");
-  EXPECT_EQ(leftover, nullptr);
-  if (leftover != nullptr) std::fclose(leftover);
+  // No temporary is left beside it.
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(save.File("slots"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"one.sav"});
 
   for (const char* name : {"../escape.sav", "/tmp/abs.sav", "a/../../b.sav", ""}) {
     console.text.clear();

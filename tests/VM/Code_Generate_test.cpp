@@ -175,17 +175,19 @@ TEST_F(Generate, PlainVariablesAddInSixWords) {
 TEST_F(Generate, TwoIndicesArePackedAsRowTimes32000PlusColumn) {
   const std::vector<uint32_t> words = Words("a[i, j] = 1");
   const uint32_t convVI = VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT);
+  // Each index is range-checked before it is packed, so no index can reach another element.
+  const uint32_t check = 0xff0fffffu;
   EXPECT_EQ(Hex(words), Hex({PushE(1),                                                // the value
                              PushE(kSelfOrGlobal),                                   // the instance
                              VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("i") | kImm, convVI,
-                             VM_Word1(VM_PUSH, VMT_INT), 32000u, VM_Word2(VM_MUL, VMT_INT, VMT_INT),
+                             check, VM_Word1(VM_PUSH, VMT_INT), 32000u, VM_Word2(VM_MUL, VMT_INT, VMT_INT),
                              VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("j") | kImm, convVI,
-                             VM_Word2(VM_ADD, VMT_INT, VMT_INT),
+                             check, VM_Word2(VM_ADD, VMT_INT, VMT_INT),
                              PopTo(VMT_INT, 0), Var("a")}));  // index and instance come from the stack
   // One index: no packing, and a read takes the same address.
   const std::vector<uint32_t> read = Words("y = b[2]");
   EXPECT_EQ(Hex(read),
-            Hex({PushE(kSelfOrGlobal), PushE(2), VM_Word1(VM_PUSH, VMT_VARIABLE), Var("b"),
+            Hex({PushE(kSelfOrGlobal), PushE(2), check, VM_Word1(VM_PUSH, VMT_VARIABLE), Var("b"),
                  PopTo(VMT_VARIABLE, kSelfOrGlobal), Var("y") | kImm}));
 }
 
@@ -307,10 +309,10 @@ TEST_F(Generate, OperatorsConvertTheirOperands) {
        "00000014 push.v $b$\n0000001c conv.v.i\n00000020 xor.i.i\n00000024 pop.v.i $x$\n"},
       // Compound assignments read the variable (address evaluated twice) and store a variable entry.
       {"a[i] += b < c",
-       "00000000 push.e -6\n00000004 push.v $i$\n0000000c conv.v.i\n00000010 push.v $a$\n"
-       "00000018 push.v $b$\n00000020 push.v $c$\n00000028 slt.v.v\n0000002c conv.b.i\n"
-       "00000030 add.i.v\n00000034 push.e -6\n00000038 push.v $i$\n00000040 conv.v.i\n"
-       "00000044 pop.v.v $a$\n"},
+       "00000000 push.e -6\n00000004 push.v $i$\n0000000c conv.v.i\n00000010 break -1\n"
+       "00000014 push.v $a$\n0000001c push.v $b$\n00000024 push.v $c$\n0000002c slt.v.v\n"
+       "00000030 conv.b.i\n00000034 add.i.v\n00000038 push.e -6\n0000003c push.v $i$\n"
+       "00000044 conv.v.i\n00000048 break -1\n0000004c pop.v.v $a$\n"},
       {"x |= 1.5",
        "00000000 push.v $x$\n00000008 push.d 1.500000\n00000014 conv.d.i\n00000018 or.i.v\n"
        "0000001c pop.v.v $x$\n"},

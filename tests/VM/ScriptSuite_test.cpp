@@ -103,6 +103,9 @@ const ModeDifference kModeDifferences[] = {
      "Error in code at line 3:\n   x = s == n;\n\nat position 10: Cannot compare arguments."},
     // A failed read of an element that is not there is real 0 while unset variables read as 0.
     {"err_index_range", Mode::Tree, "read 0\nafter\n", ""},
+    // Each index is checked on its own: a column past the end never reaches the next row.
+    {"err_index_column", Mode::Tree, "set 5\n",
+     "Error in code at line 3:\n   a[0, 32000] = 7;\n\nat position 6: Array index >= 32000"},
     {"err_index_negative", Mode::Tree, "",
      "Error in code at line 2:\n   print(\"read\", a[-1]);\n\nat position 17: Negative array index"},
     {"err_uninitialised", Mode::Tree, "start\n",

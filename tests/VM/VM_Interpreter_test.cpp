@@ -248,16 +248,19 @@ TEST_F(VMTest, StackGrowsAcrossManyPushes) {
       "real 1");
 }
 
-TEST_F(VMTest, StackLimitEndsTheRunWithAMessage) {
+// Running out of stack is a run-time error naming the code, as the tree interpreter's nesting bound
+// is: the run stops there and the error handler sees it (a tool exits with a failure).
+TEST_F(VMTest, StackLimitIsARunTimeError) {
   test::ScopedTestHost host;
   const int32_t previous = VM_SetStackLimit(32768);
   Value_SetReal(&result, 4);
   Run(Assembler().PushS(VM_AddString("s")).Conv(VMT_STRING, VMT_VARIABLE).Dup(VMT_VARIABLE, 4000), nullptr,
       nullptr, false);
   VM_SetStackLimit(previous);
-  ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("Stack overflow..."), std::string::npos);
-  EXPECT_NE(host.messages[0].find("test"), std::string::npos);
+  EXPECT_TRUE(host.messages.empty());
+  ASSERT_EQ(errors.errors.size(), 1u);
+  EXPECT_NE(errors.errors[0].find("Stack overflow..."), std::string::npos);
+  EXPECT_NE(errors.errors[0].find("test"), std::string::npos);
   EXPECT_EQ(vmtest::Describe(result), "real 4");
 }
 

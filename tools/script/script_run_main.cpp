@@ -3,12 +3,16 @@
 // every built-in function, every built-in variable and the built-in constants, and a self instance of
 // an object of its own ("obj_script", index 0, id 100000) made as the runner makes instances.
 //
-//   corvalen_script [-oldexec] [-trace] file.cvl [name=path ...]
+//   corvalen_script [-oldexec] [-trace] [-steps N] file.cvl [name=path ...]
 //
 // Each name=path compiles another file as the script `name` first, in the order given, so the program
 // and the scripts after it can call it. A compile or run-time error prints its text on standard error
 // and ends the program with status 1 (the run stops at its first error); otherwise the status is 0.
-// Nothing ever opens a message box.
+// Nothing ever opens a message box. A run is bounded by a step budget (kDefaultSteps; "-steps 0" lifts
+// it). The program file's folder is the bundle files are read from, and there is no save area.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +34,8 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
 #include "runner/Core/Core_State.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_Resolve.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "runner/Object/Object_Main.h"
@@ -95,18 +101,44 @@ void OnRuntimeError(const char* message, void*) {
 
 void DiscardConsole(const char*, size_t, void*) {}
 
-bool ReadFile(const std::string& path, std::string* text) {
+// A while(true) must end for a tool: about a second or two of bytecode.
+constexpr int64_t kDefaultSteps = 200'000'000;
+
+// A script file read whole, or the reason it cannot be run: only a regular file (a FIFO or a device
+// would block or never end), no larger than the compiler takes, and without a NUL byte, which would
+// silently cut the program short.
+std::string ReadScript(const std::string& path, std::string* text) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return "cannot read " + path;
+  if (!S_ISREG(st.st_mode)) return path + " is not a regular file";
+  if (static_cast<uint64_t>(st.st_size) >= kCodeMaxTextBytes) {
+    return path + " is too large: script text is limited to " + std::to_string(kCodeMaxTextBytes - 1) + " bytes";
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return "cannot read " + path;
   std::ostringstream out;
   out << in.rdbuf();
   *text = out.str();
-  return true;
+  if (const size_t nul = text->find('\0'); nul != std::string::npos) {
+    return path + ": NUL byte in script text at offset " + std::to_string(nul);
+  }
+  return std::string();
 }
 
 void Usage() {
-  std::fprintf(stderr, "usage: corvalen_script [-oldexec] [-trace] file.cvl [name=path ...]\n");
+  std::fprintf(stderr, "usage: corvalen_script [-oldexec] [-trace] [-steps N] file.cvl [name=path ...]\n");
   std::exit(2);
+}
+
+// A whole non-negative decimal number, or -1.
+int64_t ParseSteps(const char* text) {
+  if (*text == '\0') return -1;
+  int64_t value = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9' || value > (INT64_MAX - 9) / 10) return -1;
+    value = value * 10 + (*p - '0');
+  }
+  return value;
 }
 
 // The registries as the runner's start-up fills them: the run globals and the built-in constants,
@@ -140,12 +172,16 @@ int main(int argc, char** argv) {
   Runner_InstallHooks();
   std::string programPath;
   std::vector<std::pair<std::string, std::string>> scripts;
+  int64_t steps = kDefaultSteps;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "-oldexec") {
       Core_State().launch.oldExec = true;
     } else if (arg == "-trace") {
       Core_State().launch.traceCalls = true;
+    } else if (arg == "-steps") {
+      if (i + 1 >= argc || (steps = ParseSteps(argv[i + 1])) < 0) Usage();
+      ++i;
     } else if (programPath.empty() && arg.find('=') == std::string::npos && !arg.empty() && arg[0] != '-') {
       programPath = arg;
     } else if (const size_t eq = arg.find('='); eq != std::string::npos && eq > 0 && !programPath.empty()) {
@@ -160,13 +196,16 @@ int main(int argc, char** argv) {
   MakeProgramObject();
   VM_SetRuntimeErrorHandler(OnRuntimeError, nullptr);
 
+  // Files the program names are read from beside it, never from wherever the tool was started.
+  File_SetGameFile(File_FullPath(programPath.c_str()).c_str());
   for (const auto& [name, path] : scripts) {
     std::string text;
-    if (!ReadFile(path, &text)) Fail("cannot read " + path);
+    if (const std::string refusal = ReadScript(path, &text); !refusal.empty()) Fail(refusal);
     if (Script_AddText(name.c_str(), text.c_str()) < 0) Fail(ErrorText());
   }
   std::string text;
-  if (!ReadFile(programPath, &text)) Fail("cannot read " + programPath);
+  if (const std::string refusal = ReadScript(programPath, &text); !refusal.empty()) Fail(refusal);
+  Code_State().codeStepBudget = steps > 0 ? steps : -1;
 
   bool ran = false;
   {

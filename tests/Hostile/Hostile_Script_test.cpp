@@ -1,0 +1,159 @@
+// A hostile script file given to the command-line script runner, on both interpreters: each case must
+// end promptly with the sound outcome (an error and status 1, or the honest answer), never run on,
+// alias memory, read outside the script's folder or quietly run half a program.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+std::string ToolPath() {
+  char self[PATH_MAX] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "";
+  return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "corvalen_script")
+      .string();
+}
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+struct Case {
+  const char* what;
+  std::string program;  // written to prog.cvl unless `setup` makes it
+  const char* options;  // before the program's path
+  int status;
+  const char* errorHas;  // a part of standard error ("" when it must be empty)
+  const char* out;       // the end of standard output (console lines may come first)
+};
+
+class HostileScript : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    m_tool = ToolPath();
+    if (!std::filesystem::exists(m_tool)) GTEST_SKIP() << "corvalen_script is not built";
+  }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = m_dir.File(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  ToolRun RunTool(const std::string& options, const std::string& program) {
+    const std::string out = m_dir.File("stdout"), err = m_dir.File("stderr");
+    const std::string command = "cd / && '" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + options + " '" +
+                                program + "' >'" + out + "' 2>'" + err + "' </dev/null";
+    ToolRun run;
+    const int raw = std::system(command.c_str());
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = test::ReadFile(out);
+    run.err = test::ReadFile(err);
+    return run;
+  }
+
+  void Check(const Case& c, const std::string& programPath) {
+    SCOPED_TRACE(c.what);
+    const ToolRun run = RunTool(c.options, programPath);
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (*c.errorHas == '\0') {
+      EXPECT_EQ(run.err, "");
+    } else {
+      EXPECT_NE(run.err.find(c.errorHas), std::string::npos) << run.err;
+    }
+    const std::string tail = c.out;
+    EXPECT_TRUE(run.out.size() >= tail.size() && run.out.compare(run.out.size() - tail.size(), tail.size(), tail) == 0)
+        << run.out;
+    if (tail.empty()) EXPECT_EQ(run.out, "");
+  }
+
+  bool tree() const { return GetParam(); }
+
+  std::string m_tool;
+  test::TempDir m_dir;
+};
+
+TEST_P(HostileScript, ProgramsEndWithTheSoundOutcome) {
+  // The index check's text differs by interpreter; both stop before another element is touched.
+  const char* const tooLarge = tree() ? "Array index >= 32000" : "Array index must be < 32000";
+  const Case cases[] = {
+      {"an endless loop meets the default step budget", "while (true) {}", "", 1, "Step budget exhausted", ""},
+      {"a budget given on the command line", "var i; for (i = 0; i < 1000000; i += 1) {}", "-steps 1000", 1,
+       "Step budget exhausted", ""},
+      {"no budget at all", "var i; for (i = 0; i < 1000; i += 1) {} show_debug_message(i);", "-steps 0", 0, "",
+       "1000\n"},
+      {"a NUL byte would cut the program short", std::string("show_debug_message(1);\0while (true) {}", 38), "",
+       1, "NUL byte in script text at offset 22", ""},
+      {"a one-index alias of another row", "a[1000000000] = 5; show_debug_message(a[31250, 0]);", "", 1, tooLarge, ""},
+      {"a column past the row's end", "a[1, 0] = 5; a[0, 32000] = 7; show_debug_message(a[1, 0]);", "", 1, tooLarge,
+       ""},
+      {"a row past the end", "a[32000, 0] = 5;", "", 1, tooLarge, ""},
+      {"in range stays in place", "a[1, 0] = 5; a[0, 31999] = 7; show_debug_message(a[1, 0]);", "", 0, "", "5\n"},
+      // Files named by the program are read beside it, never from the machine at large.
+      {"a model outside the script's folder", "show_debug_message(d3d_model_load(d3d_model_create(), \"/etc/passwd\"));",
+       "", 0, "", "unable to find file /etc/passwd\n0\n"},
+      {"a file that is not a model", "show_debug_message(d3d_model_load(d3d_model_create(), \"notes.txt\"));", "",
+       0, "", "notes.txt is not a model\n0\n"},
+      {"a model beside the script", "show_debug_message(d3d_model_load(d3d_model_create(), \"cube.txt\"));", "", 0,
+       "", "1\n"},
+  };
+  Write("notes.txt", "not a model\n");
+  Write("cube.txt", "100\n1\n0 0 0 0 0 0 0 0 0 0 0\n");
+  for (const Case& c : cases) Check(c, Write("prog.cvl", c.program));
+}
+
+// Calls that never come back: the bytecode's stack and the tree's nesting bound both end the run
+// with an error, and status 1, instead of a crash or a result made of half a run.
+TEST_P(HostileScript, EndlessRecursionIsAnError) {
+  Write("scr_deep.cvl", "return scr_deep(argument0 + 1);");
+  const ToolRun run = RunTool("", Write("prog.cvl", "show_debug_message(scr_deep(0));") + "' 'scr_deep=" +
+                                      m_dir.File("scr_deep.cvl"));
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find(tree() ? "nested too deeply" : "Stack overflow"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+// Script files that are not plain files of a sound size are refused before anything is compiled.
+TEST_P(HostileScript, OnlyRegularScriptFilesOfABoundedSizeAreRead) {
+  const std::string fifo = m_dir.File("pipe.cvl");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = Write("big.cvl", std::string(4 << 20, ' '));
+  struct FileCase {
+    std::string path;
+    const char* errorHas;
+  };
+  const FileCase cases[] = {
+      {fifo, "is not a regular file"},
+      {m_dir.path(), "is not a regular file"},
+      {"/dev/zero", "is not a regular file"},
+      {big, "too large"},
+      {m_dir.File("missing.cvl"), "cannot read"},
+  };
+  for (const FileCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    const ToolRun run = RunTool("", c.path);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.errorHas), std::string::npos) << run.err;
+  }
+  // Just under the limit compiles (spaces only: an empty program).
+  const ToolRun fits = RunTool("", Write("fits.cvl", std::string((4 << 20) - 1, ' ')));
+  EXPECT_EQ(fits.status, 0) << fits.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, HostileScript, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "tree" : "bytecode"; });
+
+}  // namespace
