@@ -18,6 +18,10 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Event_Names.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Physics/Physics_Main.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_State.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
@@ -84,4 +88,6 @@ void Runner_InstallHooks() {
   Surface_SetLayerRestore(Scene_RestoreGUILayer);
   IO_SetRoomMouse(RoomMouse);
   Object_SetForgetHook(Instance_ForgetObject);
+  Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
+  Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
 }
