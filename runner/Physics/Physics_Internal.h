@@ -126,6 +126,35 @@ class CPhysicsObject {
 
 class CPhysicsWorld;
 
+// A joint made by a script, under a run-wide id. Ropes are distance joints that know they are ropes;
+// soft distance, wheel and weld joints keep the frequency and damping ratio they were given, and their
+// stiffness is worked out again whenever a body's mass changes.
+class CPhysicsJoint {
+ public:
+  CPhysicsJoint(CPhysicsWorld* owner, b2Joint* made, int32_t jointId) : world(owner), joint(made), id(jointId) {}
+  void EnableMotor(bool on);
+  float GetValue(int32_t kind) const;
+  void SetValue(int32_t kind, float value);
+  // Stiffness and damping from the kept frequency and damping ratio and the bodies' present masses.
+  void ApplySoftness();
+
+  CPhysicsWorld* world;
+  b2Joint* joint;
+  int32_t id;
+  bool rope = false;
+  float frequency = 0.0f;
+  float dampingRatio = 0.0f;
+
+ private:
+  float InverseStep() const;
+};
+
+CPhysicsJoint* PhysicsJoint_Find(int32_t id);
+// The wrapper made under a new id for a joint the world has just created.
+CPhysicsJoint* PhysicsJoint_Register(CPhysicsWorld* world, b2Joint* joint);
+// The joints on a body get their stiffness again after its mass changed.
+void PhysicsJoint_BodyMassChanged(b2Body* body);
+
 class CPhysicsContactFilter final : public b2ContactFilter {
  public:
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
@@ -171,6 +200,27 @@ class CPhysicsWorld {
   int32_t GetCollisionPointCount(const CInstance* instance) const;
   bool GetCollisionPoint(const CInstance* instance, int32_t i, float* x, float* y) const;
   bool GetCollisionNormal(const CInstance* instance, int32_t i, float* nx, float* ny) const;
+
+  // Joints: each creator wakes both bodies and answers the new id, or -1 (reported) when the library
+  // would refuse the joint.
+  int32_t CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchorA, b2Vec2 anchorB, bool collide);
+  int32_t CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchorA, b2Vec2 anchorB, float maxLength,
+                          bool collide);
+  int32_t CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float lower, float upper,
+                              bool limit, float maxTorque, float speed, bool motor, bool collide);
+  int32_t CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, b2Vec2 axis, float lower,
+                               float upper, bool limit, float maxForce, float speed, bool motor, bool collide);
+  int32_t CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 groundA, b2Vec2 groundB, b2Vec2 localA,
+                            b2Vec2 localB, float ratio, bool collide);
+  int32_t CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, b2Vec2 axis, bool motor,
+                           float maxTorque, float speed, float frequency, float dampingRatio, bool collide);
+  int32_t CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float referenceDegrees,
+                          float frequency, float dampingRatio, bool collide);
+  int32_t CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float maxForce, float maxTorque,
+                              bool collide);
+  int32_t CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysicsJoint* j1, CPhysicsJoint* j2, float ratio);
+  bool DeleteJoint(int32_t id);
+  void DeleteAllJoints();
 
   // Every fixture of `a` placed at (x, y, angle) against every fixture of `b` where it is, child by child.
   bool TestOverlap(const CInstance* a, const CInstance* b, float x, float y, float angle) const;

@@ -58,6 +58,7 @@ bool CPhysicsObject::SetDensity(int32_t index, float value) {
   if (f == nullptr) return true;
   f->SetDensity(value);
   body->ResetMassData();
+  PhysicsJoint_BodyMassChanged(body);
   return true;
 }
 
@@ -128,4 +129,5 @@ void CPhysicsObject::SetMassProperties(float mass, float cx, float cy, float ine
   data.center.Set(cx, cy);
   data.I = inertia;
   body->SetMassData(&data);
+  PhysicsJoint_BodyMassChanged(body);
 }

@@ -10,6 +10,8 @@ void Physics_ResetState() {
   SPhysicsState& s = Physics_State();
   s.fixtures.clear();
   s.fixtureCounter = 0;
+  s.joints.clear();
+  s.jointCounter = 0;
   s.subStepCapReported = false;
   s.assertHookReported = false;
 }

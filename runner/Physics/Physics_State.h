@@ -6,11 +6,15 @@
 #include <memory>
 
 class CPhysicsFixture;
+class CPhysicsJoint;
 
 struct SPhysicsState {
   // Physics_Fixture: every fixture definition by id and the last id handed out (ids are never reused).
   std::map<int32_t, std::unique_ptr<CPhysicsFixture>> fixtures;
   int32_t fixtureCounter = 0;
+  // Physics_Joint: every joint wrapper by id (the library joints belong to their worlds) and the last id.
+  std::map<int32_t, std::unique_ptr<CPhysicsJoint>> joints;
+  int32_t jointCounter = 0;
   // Physics_World: the sub-step cap has been reported once this run.
   bool subStepCapReported = false;
   // Physics_Main: the missing assertion hook has been reported once.

@@ -66,6 +66,7 @@ void CPhysicsWorld::Init() {
 
 CPhysicsWorld::~CPhysicsWorld() {
   world.SetContactListener(nullptr);
+  DeleteAllJoints();
   // Every object bound here is detached, whichever room is current: a persistent instance or a copied
   // room must never keep a body of a freed world.
   for (CPhysicsObject* object : objects) {
@@ -335,6 +336,10 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
 
 void CPhysicsWorld::DestroyBody(CPhysicsObject* object) {
   if (object->body == nullptr) return;
+  for (b2JointEdge* e = object->body->GetJointList(); e != nullptr; e = object->body->GetJointList()) {
+    auto* wrapper = reinterpret_cast<CPhysicsJoint*>(e->joint->GetUserData().pointer);
+    if (wrapper == nullptr || !DeleteJoint(wrapper->id)) world.DestroyJoint(e->joint);
+  }
   for (b2Fixture* f = object->body->GetFixtureList(); f != nullptr; f = f->GetNext()) ForgetFixtureContacts(f);
   world.DestroyBody(object->body);  // its joints, fixtures and contacts go with it
   object->body = nullptr;
