@@ -9,7 +9,6 @@ void InitInteractionFunctions() {}
 void InitParticleFunctions() {}
 void InitDataStructureFunctions() {}
 void InitSoundFunctions() {}
-void Function_Physics_Init() {}
 void Gamepad_RegisterFunctions() {}
 void Buffer_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
