@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "runner/Debug/Debugger_Blocks.h"
+#include "runner/Debug/Debugger_Wire.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Physics/Physics_Internal.h"
@@ -428,6 +430,40 @@ TEST_F(PhysicsTest, ACopiedRoomGetsAnEmptyWorldLikeTheSource) {
   EXPECT_EQ(copy.physicsWorld->updateSpeed, 45);
   EXPECT_EQ(copy.physicsWorld->iterations, 4);
   EXPECT_EQ(copy.physicsWorld->world.GetGravity().x, 1.0f);
+}
+
+TEST_F(PhysicsTest, TheDebuggersInstanceBlockCarriesTheBody) {
+  Make(0);
+  CPhysicsWorld* world = MakeRoom(30, 30);
+  CInstance* body = Place(0, 100.0f, 50.0f);
+  BindBox(body, 5.0f, 2.0f);
+  CInstance* plain = Place(0, 0.0f, 0.0f);
+  for (int i = 0; i < 3; ++i) world->Update(30, false);
+  const auto block = [](CInstance* instance) {
+    CDebugWriter w;
+    VM_DebugWriteInstance(&w, instance);
+    return w.Data();
+  };
+  // The fields after the sprite size: 224 bytes in, 72 bytes of them, then the time line.
+  const auto u32 = [](const std::vector<uint8_t>& d, size_t at) {
+    uint32_t v;
+    std::memcpy(&v, d.data() + at, 4);
+    return v;
+  };
+  const auto f32 = [](const std::vector<uint8_t>& d, size_t at) {
+    float v;
+    std::memcpy(&v, d.data() + at, 4);
+    return v;
+  };
+  const std::vector<uint8_t> d = block(body);
+  EXPECT_EQ(u32(d, 224), 1u);                                            // active
+  EXPECT_FLOAT_EQ(f32(d, 240), static_cast<float>(Var(body, PHY_LINEAR_VELOCITY_Y)));
+  EXPECT_FLOAT_EQ(f32(d, 256), static_cast<float>(Var(body, PHY_POSITION_Y)));
+  EXPECT_EQ(u32(d, 276), 1u);                                            // dynamic
+  EXPECT_FLOAT_EQ(f32(d, 288), 2.0f);                                    // 1 m square at density 2
+  EXPECT_EQ(u32(d, 296), static_cast<uint32_t>(body->timeline_index));   // the time line follows
+  const std::vector<uint8_t> none = block(plain);
+  for (size_t at = 224; at < 296; at += 4) EXPECT_EQ(u32(none, at), 0u) << at;
 }
 
 }  // namespace
