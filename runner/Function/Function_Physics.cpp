@@ -21,9 +21,8 @@ BUILTIN(F_PhysicsWorldUpdateIterations) {
   PhysicsScript_WorldUpdateIterations(BuiltinArgs(argc, args).Raw(0).Round());
 }
 BUILTIN(F_PhysicsPauseEnable) { PhysicsScript_PauseEnable(BuiltinArgs(argc, args).Raw(0).FlagAboveHalf()); }
-// Debug drawing is not built yet: the world is checked and nothing is drawn.
-BUILTIN(F_PhysicsWorldDrawDebug) { PhysicsScript_HasWorld(nullptr); }
-BUILTIN(F_PhysicsDrawDebug) { PhysicsScript_HasWorld(nullptr); }
+BUILTIN(F_PhysicsWorldDrawDebug) { PhysicsScript_WorldDrawDebug(BuiltinArgs(argc, args).Raw(0).Trunc()); }
+BUILTIN(F_PhysicsDrawDebug) { PhysicsScript_DrawDebug(self); }
 
 // ---- Fixtures ---------------------------------------------------------------------------------------------
 

@@ -111,6 +111,8 @@ class CPhysicsObject {
   void ApplyTorque(float torque);
   void ApplyAngularImpulse(float impulse);
   void SetMassProperties(float mass, float cx, float cy, float inertia);
+  // The body's circle and polygon fixtures and its joints in the current draw colour, × k.
+  void DrawDebug(float k) const;
 
   CPhysicsWorld* world;
   CInstance* instance;
@@ -154,6 +156,28 @@ CPhysicsJoint* PhysicsJoint_Find(int32_t id);
 CPhysicsJoint* PhysicsJoint_Register(CPhysicsWorld* world, b2Joint* joint);
 // The joints on a body get their stiffness again after its mass changed.
 void PhysicsJoint_BodyMassChanged(b2Body* body);
+
+// Draws what the library asks for through the runner's 2-D primitives, in room pixels.
+class CPhysicsDebugRender final : public b2Draw {
+ public:
+  explicit CPhysicsDebugRender(CPhysicsWorld* world) : m_world(world) {}
+  void DrawPolygon(const b2Vec2* vertices, int32 count, const b2Color& colour) override;
+  void DrawSolidPolygon(const b2Vec2* vertices, int32 count, const b2Color& colour) override;
+  void DrawCircle(const b2Vec2& centre, float radius, const b2Color& colour) override;
+  void DrawSolidCircle(const b2Vec2& centre, float radius, const b2Vec2& axis, const b2Color& colour) override;
+  void DrawSegment(const b2Vec2& p1, const b2Vec2& p2, const b2Color& colour) override;
+  void DrawTransform(const b2Transform& xf) override;
+  void DrawPoint(const b2Vec2& p, float size, const b2Color& colour) override;
+
+ private:
+  float K() const;
+  CPhysicsWorld* m_world;
+};
+
+// The library's colour as the runner's (red in the low byte), each component scaled by 255.
+uint32_t Physics_DebugColour(const b2Color& colour);
+// The library's draw flags for a script's debug flags.
+uint32_t Physics_DebugFlags(int32_t scriptFlags);
 
 class CPhysicsContactFilter final : public b2ContactFilter {
  public:
@@ -219,6 +243,7 @@ class CPhysicsWorld {
   int32_t CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float maxForce, float maxTorque,
                               bool collide);
   int32_t CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysicsJoint* j1, CPhysicsJoint* j2, float ratio);
+  void DrawDebug(int32_t scriptFlags);
   bool DeleteJoint(int32_t id);
   void DeleteAllJoints();
 
@@ -228,6 +253,7 @@ class CPhysicsWorld {
   b2World world;
   CPhysicsContactFilter filter;
   CRunnerContactListener listener{this};
+  CPhysicsDebugRender drawer{this};
   std::vector<SPhysicsContact> contacts;
   std::unordered_map<uint64_t, size_t> contactIndex;  // fixture pair -> record
   SPhysicsContact dispatching;

@@ -90,6 +90,18 @@ bool PhysicsScript_HasWorld(const char* name) {
   return false;
 }
 
+// ---- Debug drawing ----------------------------------------------------------------------------------------
+
+void PhysicsScript_WorldDrawDebug(int32_t flags) {
+  if (CPhysicsWorld* world = CurrentOrReport()) world->DrawDebug(flags);
+}
+
+void PhysicsScript_DrawDebug(CInstance* self) {
+  CPhysicsWorld* world = CurrentOrReport();
+  if (world == nullptr || self == nullptr || self->physics_object == nullptr) return;
+  self->physics_object->DrawDebug(1.0f / world->scale);
+}
+
 // ---- World ----------------------------------------------------------------------------------------------
 
 void PhysicsScript_WorldCreate(float scale) {

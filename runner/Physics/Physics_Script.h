@@ -79,7 +79,11 @@ bool PhysicsScript_JointGetValue(int32_t id, int32_t kind, double* value);
 void PhysicsScript_JointSetValue(int32_t id, int32_t kind, float value);
 void PhysicsScript_JointDelete(int32_t id);
 
-// ---- Not built yet: debug drawing and particles -----------------------------------------------------------
+// ---- Debug drawing ----------------------------------------------------------------------------------------
+void PhysicsScript_WorldDrawDebug(int32_t flags);
+void PhysicsScript_DrawDebug(CInstance* self);
+
+// ---- Not built yet: particles ------------------------------------------------------------------------------
 // True when the current room has a world; otherwise reports "<name>() " (or nothing before the text when
 // `name` is null) and "The current room does not have a physics world representation".
 bool PhysicsScript_HasWorld(const char* name);

@@ -61,6 +61,8 @@ void CPhysicsWorld::Init() {
   world.SetContactListener(&listener);
   world.SetContactFilter(&filter);
   world.SetAutoClearForces(true);
+  world.SetDebugDraw(&drawer);
+  drawer.SetFlags(0);
   for (int32_t i = 0; i < kPhysicsCategoryCount; ++i) categories[i] = SPhysicsCategory{};
 }
 
