@@ -32,7 +32,11 @@ struct Scene {
   }
   ~Scene() {
     Physics_FreeWorld(world);
-    for (CInstance* i : boxes) delete i;
+    for (CInstance* i : boxes) {
+      i->Free();
+      delete i;
+    }
+    ground->Free();
     delete ground;
     Physics_ResetState();
   }
@@ -104,7 +108,10 @@ struct Pairs {
   }
   ~Pairs() {
     Physics_FreeWorld(world);
-    for (CInstance* i : instances) delete i;
+    for (CInstance* i : instances) {
+      i->Free();
+      delete i;
+    }
     Physics_ResetState();
   }
   void Bind(CInstance* instance, float density) {

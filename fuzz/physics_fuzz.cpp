@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Physics/Physics_Script.h"
@@ -38,6 +39,8 @@ class Bytes {
 
 CRoom* TheRoom() {
   static CRoom* room = [] {
+    // As the runner installs them: a freed instance takes its body with it.
+    Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
     auto* r = new CRoom();
     std::vector<CRoom*> rooms{r};
     Room_ReplaceRunning(&rooms, 0);

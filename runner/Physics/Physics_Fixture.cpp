@@ -1,5 +1,6 @@
 // Fixture definitions: shapes built from script values in metres, and the checks that keep the library
 // from asserting on what a script can hand it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -25,19 +26,37 @@ bool PolygonUsable(const std::vector<b2Vec2>& in) {
   std::vector<b2Vec2> unique;
   const float weld = 0.25f * b2_linearSlop * b2_linearSlop;
   for (const b2Vec2& p : in) {
+    if (!p.IsValid()) return false;
     bool close = false;
     for (const b2Vec2& q : unique) close = close || b2DistanceSquared(p, q) < weld;
     if (!close) unique.push_back(p);
   }
   if (unique.size() < 3) return false;
-  // Twice the hull's area is at least twice the largest triangle's; the largest triangle of a set with
-  // a hull of non-trivial area is non-trivial too.
-  float best = 0.0f;
-  for (size_t i = 0; i < unique.size(); ++i)
-    for (size_t j = i + 1; j < unique.size(); ++j)
-      for (size_t k = j + 1; k < unique.size(); ++k)
-        best = std::fmax(best, std::fabs(Cross(unique[i], unique[j], unique[k])));
-  return best > 1e-5f;
+  // The hull's area, summed about its first point as the library sums it, must be clearly positive,
+  // also against the rounding of products as large as the points' extent squared (a sliver is refused);
+  // coordinates past a million metres lose the precision that takes.
+  float extent = 0.0f;
+  for (const b2Vec2& p : unique) {
+    if (std::fabs(p.x) > 1e6f || std::fabs(p.y) > 1e6f) return false;
+    extent = std::fmax(extent, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+  }
+  std::sort(unique.begin(), unique.end(),
+            [](const b2Vec2& a, const b2Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<b2Vec2> hull(2 * unique.size());
+  size_t k = 0;
+  for (size_t i = 0; i < unique.size(); ++i) {
+    while (k >= 2 && Cross(hull[k - 2], hull[k - 1], unique[i]) <= 0.0f) --k;
+    hull[k++] = unique[i];
+  }
+  for (size_t i = unique.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && Cross(hull[k - 2], hull[k - 1], unique[i]) <= 0.0f) --k;
+    hull[k++] = unique[i];
+  }
+  hull.resize(k - 1);
+  if (hull.size() < 3) return false;
+  float twiceArea = 0.0f;
+  for (size_t i = 0; i < hull.size(); ++i) twiceArea += Cross(hull[0], hull[i], hull[(i + 1) % hull.size()]);
+  return std::isfinite(twiceArea) && twiceArea > 1e-5f && twiceArea > 1e-5f * extent * extent;
 }
 
 bool ChainUsable(const std::vector<b2Vec2>& p, bool closed) {
@@ -51,6 +70,37 @@ bool ChainUsable(const std::vector<b2Vec2>& p, bool closed) {
     if (b2DistanceSquared(p[i - 1], p[i]) <= slop2) return false;
   }
   return !closed || b2DistanceSquared(p.back(), p.front()) > slop2;
+}
+
+// Sizes a script can give that the library asserts on, or turns into a NaN mass: non-finite numbers
+// anywhere, and a polygon (a box) without area, whose mass the library cannot compute.
+bool ShapeUsable(const b2Shape& shape) {
+  if (!std::isfinite(shape.m_radius)) return false;
+  switch (shape.GetType()) {
+    case b2Shape::e_circle:
+      return static_cast<const b2CircleShape&>(shape).m_p.IsValid();
+    case b2Shape::e_edge: {
+      const auto& edge = static_cast<const b2EdgeShape&>(shape);
+      return edge.m_vertex1.IsValid() && edge.m_vertex2.IsValid();
+    }
+    case b2Shape::e_polygon: {
+      const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+      if (polygon.m_count < 3) return false;
+      // The area as the library sums it (about the first vertex), which must come out positive: a box
+      // with a negative half size winds the wrong way.
+      const b2Vec2 s = polygon.m_vertices[0];
+      float twiceArea = 0.0f;
+      for (int32 i = 0; i < polygon.m_count; ++i) {
+        if (!polygon.m_vertices[i].IsValid()) return false;
+        const b2Vec2 e1 = polygon.m_vertices[i] - s;
+        const b2Vec2 e2 = polygon.m_vertices[(i + 1) % polygon.m_count] - s;
+        twiceArea += b2Cross(e1, e2);
+      }
+      return std::isfinite(twiceArea) && twiceArea > 1e-5f;
+    }
+    default:
+      return true;
+  }
 }
 
 }  // namespace
@@ -192,6 +242,11 @@ bool CPhysicsFixture::FinishShape(const CInstance* instance) {
       chain->CreateChain(points.data(), n, points.front(), points.back());
     }
     shape = std::move(chain);
+  }
+  if (shape != nullptr && !ShapeUsable(*shape)) {
+    std::snprintf(text, sizeof text, "Degenerate fixture shape for %s", ObjectName(instance));
+    Code_Error_Report(text, false);
+    return false;
   }
   def.shape = shape.get();
   return true;

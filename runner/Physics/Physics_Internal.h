@@ -36,6 +36,13 @@ inline CInstance* Physics_BodyInstance(b2Body* body) {
   return reinterpret_cast<CInstance*>(body->GetUserData().pointer);
 }
 
+// Whether the library can work out a dynamic body's mass from its fixtures (with `extra` of density
+// `extraDensity` added in front, as a new fixture goes, and `changed` taking `changedDensity`): it
+// asserts when the rotational inertia about the centre of mass comes out non-positive, as it does for
+// shapes far from the body's origin. The sums run as the library runs them.
+bool Physics_MassUsable(const b2Body* body, const b2Shape* extra, float extraDensity, const b2Fixture* changed,
+                        float changedDensity);
+
 // (ox cos a - oy sin a, ox sin a + oy cos a); a zero offset stays as it is.
 void Physics_Rotate(float a, float* ox, float* oy);
 

@@ -4,6 +4,35 @@
 
 #include "runner/Physics/Physics_Internal.h"
 
+bool Physics_MassUsable(const b2Body* body, const b2Shape* extra, float extraDensity, const b2Fixture* changed,
+                        float changedDensity) {
+  float mass = 0.0f;
+  float inertia = 0.0f;
+  b2Vec2 centre(0.0f, 0.0f);
+  const auto add = [&](const b2Shape* shape, float density) {
+    if (density == 0.0f) return;
+    b2MassData md;
+    shape->ComputeMass(&md, density);
+    mass += md.mass;
+    centre += md.mass * md.center;
+    inertia += md.I;
+  };
+  if (extra != nullptr) add(extra, extraDensity);
+  if (body != nullptr) {
+    for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+      add(f->GetShape(), f == changed ? changedDensity : f->GetDensity());
+    }
+  }
+  if (mass > 0.0f) {
+    centre *= 1.0f / mass;
+  } else {
+    mass = 1.0f;
+  }
+  if (!(inertia > 0.0f)) return true;
+  inertia -= mass * b2Dot(centre, centre);
+  return inertia > 0.0f;
+}
+
 CPhysicsObject::CPhysicsObject(CPhysicsWorld* owner, CInstance* of, b2Body* b, int32_t entry, float ox, float oy)
     : world(owner), instance(of), body(b), offsetX(ox), offsetY(oy), previousX(b->GetPosition().x),
       previousY(b->GetPosition().y), category(entry) {}
@@ -56,6 +85,7 @@ bool CPhysicsObject::SetDensity(int32_t index, float value) {
   if (!(value >= 0.0f) || !std::isfinite(value)) return false;
   b2Fixture* f = Fixture(index);
   if (f == nullptr) return true;
+  if (!Physics_MassUsable(body, nullptr, 0.0f, f, value)) return false;
   f->SetDensity(value);
   body->ResetMassData();
   PhysicsJoint_BodyMassChanged(body);

@@ -290,6 +290,12 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   fixture->def.filter.maskBits = 0xFFFF;
 
   CPhysicsObject* object = instance->physics_object;
+  if (!Physics_MassUsable(object != nullptr ? object->body : nullptr, fixture->shape.get(), fixture->def.density,
+                          nullptr, 0.0f)) {
+    std::snprintf(text, sizeof text, "The fixture's shape gives no usable mass for %s", ObjectName(instance));
+    Code_Error_Report(text, false);
+    return -1;
+  }
   if (object != nullptr) {
     // A body of another world (a carried instance) cannot take this fixture.
     if (object->world != this) return -1;

@@ -26,7 +26,10 @@ class PhysicsDebugDraw : public test::DrawRecordingTest {
   }
   void TearDown() override {
     Physics_FreeWorld(world);
-    for (CInstance* i : instances) delete i;
+    for (CInstance* i : instances) {
+      i->Free();
+      delete i;
+    }
     Physics_ResetState();
     DrawRecordingTest::TearDown();
   }

@@ -103,6 +103,8 @@ TEST_F(PhysicsFixtureTest, UnbuildableShapesAreRefusedAtBinding) {
       {"loop closing on itself", true, true, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}},
       {"collinear polygon", false, false, {{0, 0}, {1, 0}, {2, 0}}},
       {"coincident polygon", false, false, {{0, 0}, {0, 0}, {0, 0}}},
+      {"sliver polygon", false, false, {{0, 0}, {56.4710236f, 56.4710236f}, {911.567688f, 911.56781f}}},
+      {"polygon with a NaN", false, false, {{0, 0}, {1, 0}, {1, std::nanf("")}}},
   };
   for (const Case& c : cases) {
     auto* instance = new CInstance(0.0f, 0.0f, 100001, 0, true);
@@ -118,6 +120,23 @@ TEST_F(PhysicsFixtureTest, UnbuildableShapesAreRefusedAtBinding) {
     instance->Free();
     delete instance;
   }
+  // Shapes whose mass the library cannot work out: a box wound the wrong way or without area, and a
+  // small circle far from its body's origin (its inertia about the centre rounds to nothing).
+  const auto refusedShape = [&](const char* name, auto&& build) {
+    auto* instance = new CInstance(0.0f, 0.0f, 100001, 0, true);
+    CPhysicsFixture* fixture = PhysicsFixture_Create();
+    build(fixture);
+    fixture->def.density = 1.0f;
+    EXPECT_EQ(world->BindFixture(fixture, instance, 0.0f, 0.0f), -1) << name;
+    instance->Free();
+    delete instance;
+  };
+  refusedShape("negative half width", [](CPhysicsFixture* g) { g->SetBoxShape(-1.0f, 1.0f); });
+  refusedShape("zero half height", [](CPhysicsFixture* g) { g->SetBoxShape(1.0f, 0.0f); });
+  refusedShape("far circle", [](CPhysicsFixture* g) {
+    g->SetCircleShape(0.01f);
+    static_cast<b2CircleShape*>(g->shape.get())->m_p.Set(100000.0f, 0.0f);
+  });
   // A negative density in the definition is refused too.
   auto* instance = new CInstance(0.0f, 0.0f, 100001, 0, true);
   CPhysicsFixture* f = PhysicsFixture_Create();
