@@ -6,11 +6,20 @@
 #include <cstdio>
 
 #include "runner/Code/Code_Error.h"
+#include "runner/Core/Console.h"
+#include "runner/Physics/Physics_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
+
+void Physics_InstallAssertHandler() {
+  SPhysicsState& s = Physics_State();
+  if (s.assertHookReported) return;
+  s.assertHookReported = true;
+  DebugConsole.Output("Physics: the library offers no assertion hook; its inputs are checked instead\n");
+}
 
 // ---- Worlds ---------------------------------------------------------------------------------------------
 

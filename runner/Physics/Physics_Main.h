@@ -28,6 +28,11 @@ void Physics_InstanceRecreateBody(CInstance* instance);
 // One frame of the current room's world; false when the room has none (the ordinary motion runs).
 bool Physics_StepCurrentRoom(bool pathsActive);
 
+// Debug mode asks for the library's assertions as error reports. The library here has no hook for them
+// (its assertions are the C library's), so this says so once; every input the library asserts on is
+// checked before it gets there.
+void Physics_InstallAssertHandler();
+
 // ---- Worlds -----------------------------------------------------------------------------------------------
 
 CPhysicsWorld* Physics_CreateWorld(float scale, int32_t updateSpeed);

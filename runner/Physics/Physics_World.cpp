@@ -117,7 +117,9 @@ void CPhysicsWorld::Update(int32_t roomSpeed, bool pathsActive) {
     c -= 1.0f;
     ++steps;
   }
-  world.ClearForces();
+  // The library clears forces after each step itself; without a step they are cleared here, so a force
+  // acts in one frame's first sub-step only either way.
+  if (steps == 0) world.ClearForces();
   UpdateInstancesFromBodies();
   DispatchCollisionEvents();
 }

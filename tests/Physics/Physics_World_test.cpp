@@ -148,6 +148,21 @@ TEST_F(PhysicsTest, ForcesActInTheFirstSubStepOnly) {
   EXPECT_FLOAT_EQ(static_cast<float>(Var(body, PHY_LINEAR_VELOCITY_X) * 0.1), 1.0f);
 }
 
+TEST_F(PhysicsTest, WithoutAnUpdateSpeedNothingStepsAndForcesStillLastOneFrame) {
+  objtest::ObjectTest::Make(0);
+  CPhysicsWorld* world = MakeRoom(30, 0);
+  world->SetGravity(0.0f, 0.0f);
+  CInstance* body = Place(0, 0.0f, 0.0f);
+  BindBox(body, 5.0f, 1.0f);
+  body->physics_object->ApplyForce(body->physics_object->body->GetWorldCenter(), b2Vec2(60.0f, 0.0f));
+  body->x = 123.0f;  // copied back from the body all the same
+  world->Update(30, false);
+  EXPECT_EQ(body->x, 0.0f);
+  world->updateSpeed = 60;
+  world->Update(60, false);
+  EXPECT_EQ(Var(body, PHY_LINEAR_VELOCITY_X), 0.0);
+}
+
 TEST_F(PhysicsTest, VariablesOfAStaticBody) {
   objtest::ObjectTest::Make(0);
   MakeRoom(30, 30);
