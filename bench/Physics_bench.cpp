@@ -71,17 +71,26 @@ struct LibraryScene {
 };
 
 // 200 boxes falling onto the ground, piling up and settling: one frame at update speed 60, room speed 60.
+// Argument 1 keeps every body awake (a pile that never settles), 0 lets them sleep.
+void KeepAwake(b2World& world, bool awake) {
+  for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext()) b->SetSleepingAllowed(!awake);
+}
+
 void BM_PhysicsFrame200Boxes(benchmark::State& state) {
   Scene scene(200, 60);
+  KeepAwake(scene.world->world, state.range(0) != 0);
+  for (int i = 0; i < 600; ++i) scene.world->Update(60, false);  // a settled pile, as the library's below
   for (auto _ : state) scene.world->Update(60, false);
 }
-BENCHMARK(BM_PhysicsFrame200Boxes);
+BENCHMARK(BM_PhysicsFrame200Boxes)->Arg(0)->Arg(1);
 
 void BM_PhysicsLibraryStep200Boxes(benchmark::State& state) {
   LibraryScene scene(200);
+  KeepAwake(scene.world, state.range(0) != 0);
+  for (int i = 0; i < 600; ++i) scene.world.Step(1.0f / 60.0f, 10, 10);
   for (auto _ : state) scene.world.Step(1.0f / 60.0f, 10, 10);
 }
-BENCHMARK(BM_PhysicsLibraryStep200Boxes);
+BENCHMARK(BM_PhysicsLibraryStep200Boxes)->Arg(0)->Arg(1);
 
 // 1,000 touching pairs (each box resting on its own static pad) and 4 sub-steps: the frame with the
 // contact stack and the dispatch, and the library's four steps alone.
