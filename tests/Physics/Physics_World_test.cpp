@@ -11,6 +11,7 @@
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Physics/Physics_State.h"
+#include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
 #include "tests/support/ObjectTestSupport.h"
 
@@ -337,6 +338,33 @@ TEST_F(PhysicsTest, CollisionPointsAreReadableOnlyDuringTheEvent) {
   double n = 5.0;
   ASSERT_TRUE(Physics_GetVariable(box, PHY_COLLISION_POINTS, 0, &n));
   EXPECT_EQ(n, 0.0);
+}
+
+TEST_F(PhysicsTest, AnInstanceDestroyedInItsCollisionEventGoesAtTheRemovalPass) {
+  Make(0, -1, {{4, 1, objtest::kCode0}});
+  Make(1, -1, {{4, 0, objtest::kRunHook}});
+  Object_CreateEventLists();
+  CPhysicsWorld* world = MakeRoom(60, 60);
+  CInstance* ground = Place(0, 100.0f, 100.0f);
+  BindBox(ground, 50.0f, 0.0f);
+  CInstance* left = Place(1, 70.0f, 44.0f);
+  CInstance* right = Place(1, 130.0f, 44.0f);
+  BindBox(left, 5.0f, 1.0f);
+  BindBox(right, 5.0f, 1.0f);
+  objtest::g_hook = [](CInstance* self, CInstance*) { Command_InstanceDestroy(self); };
+  for (int i = 0; i < 30 && (left->marked_for_removal == 0 || right->marked_for_removal == 0); ++i) {
+    world->Update(60, false);
+  }
+  ASSERT_NE(left->marked_for_removal, 0);
+  ASSERT_NE(right->marked_for_removal, 0);
+  // Marked only: the ground's own events for both boxes ran.
+  int groundEvents = 0;
+  for (const auto& call : g_trace) groundEvents += call.self == ground && call.function == 0 ? 1 : 0;
+  EXPECT_GE(groundEvents, 2);
+  objtest::g_hook = nullptr;
+  m_room->RemoveDestroyed();
+  EXPECT_EQ(world->world.GetBodyCount(), 1);
+  for (int i = 0; i < 5; ++i) world->Update(60, false);
 }
 
 // ---- Bodies, fixtures and teardown -----------------------------------------------------------------------
