@@ -25,5 +25,6 @@ namespace detail {
 extern SPhysicsState physicsState;
 }  // namespace detail
 inline SPhysicsState& Physics_State() { return detail::physicsState; }
-// Every fixture definition freed, the id counter and the one-time reports back to their start.
+// Every fixture definition and joint wrapper freed (joints of living worlds stay, without ids), the id
+// counters and the one-time reports back to their start.
 void Physics_ResetState();
