@@ -28,6 +28,7 @@ packages=(
   liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
   python3 imagemagick  # reference decoders and encoders for the image tests
   libzip-dev  # zip archives the scripts unpack
+  libbox2d-dev  # physics worlds
   xvfb xauth  # a real X display for the window tests
   tzdata locales  # time zones and locale sources for the date tests
 )

@@ -22,6 +22,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Physics/Physics_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace {
@@ -67,19 +68,28 @@ void WriteSpriteSize(CDebugWriter* w, const CInstance* in) {
   w->F32(static_cast<float>(info.originY) * in->image_yscale);
 }
 
-// No physics bodies exist yet: the fields go out as zeros in their types.
-void WriteNoPhysics(CDebugWriter* w) {
-  w->U32(0);
-  w->U32(0);
-  for (int i = 0; i < 8; ++i) w->F32(0.0f);
-  w->U32(0);
-  w->F32(0.0f);
-  w->F32(0.0f);
-  w->U32(0);
-  w->U32(0);
-  w->F32(0.0f);
-  w->F32(0.0f);
-  w->F32(0.0f);
+// The body's fields; without a body (or where a field needs the room's world) zeros in their types.
+void WritePhysics(CDebugWriter* w, CInstance* in) {
+  const auto get = [in](int32_t which) {
+    double v = 0.0;
+    return Physics_GetVariable(in, which, 0, &v) ? v : 0.0;
+  };
+  const auto u32 = [&](int32_t which) { w->U32(static_cast<uint32_t>(get(which))); };
+  const auto f32 = [&](int32_t which) { w->F32(static_cast<float>(get(which))); };
+  u32(PHY_ACTIVE);
+  u32(PHY_FIXED_ROTATION);
+  for (int32_t which : {PHY_ANGULAR_VELOCITY, PHY_LINEAR_VELOCITY_X, PHY_LINEAR_VELOCITY_Y, PHY_SPEED_X, PHY_SPEED_Y,
+                        PHY_POSITION_X, PHY_POSITION_Y, PHY_ROTATION}) {
+    f32(which);
+  }
+  u32(PHY_BULLET);
+  f32(PHY_COM_X);
+  f32(PHY_COM_Y);
+  u32(PHY_DYNAMIC);
+  u32(PHY_KINEMATIC);
+  f32(PHY_INERTIA);
+  f32(PHY_MASS);
+  u32(PHY_SLEEPING);
 }
 
 }  // namespace
@@ -148,7 +158,7 @@ void VM_DebugWriteInstance(CDebugWriter* w, CInstance* in) {
   w->S32(in->bbox_left);
   w->S32(in->bbox_right);
   WriteSpriteSize(w, in);
-  WriteNoPhysics(w);
+  WritePhysics(w, in);
   w->U32(static_cast<uint32_t>(in->timeline_index));
   w->U32(in->timeline_running);
   w->F32(in->timeline_speed);

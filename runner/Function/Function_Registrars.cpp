@@ -8,7 +8,6 @@ void InitResourceFunctions() {}
 void InitInteractionFunctions() {}
 void InitParticleFunctions() {}
 void InitSoundFunctions() {}
-void Function_Physics_Init() {}
 void Gamepad_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}

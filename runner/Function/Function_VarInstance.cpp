@@ -5,6 +5,7 @@
 
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Physics/Physics_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Core/Core_Timing.h"
@@ -173,10 +174,17 @@ bool GetWebGLEnabled(CInstance*, int32_t, SValue* result) { return SetReal(resul
 
 // ---- Physics ---------------------------------------------------------------------------------------------
 
-// Physics bodies are not built yet, so no instance has one: every physics access fails, as it does for
-// an instance without a body.
-bool GetPhysics(CInstance*, int32_t, SValue*) { return false; }
-bool SetPhysics(CInstance*, int32_t, SValue*) { return false; }
+// Without a body (or a world where units convert) the access fails.
+template <int32_t Which>
+bool GetPhysics(CInstance* self, int32_t index, SValue* result) {
+  double value = 0.0;
+  if (!Physics_GetVariable(self, Which, index, &value)) return false;
+  return SetReal(result, value);
+}
+template <int32_t Which>
+bool SetPhysics(CInstance* self, int32_t, SValue* value) {
+  return Physics_SetVariable(self, Which, Assigned(value).Real());
+}
 
 using I = CInstance;
 using S = SInstanceSpriteInfo;
@@ -236,34 +244,34 @@ const SBuiltinAccessor kAccessors[] = {
     {"timeline_loop", GetField<&I::timeline_loop>, SetRoomFlag<&I::timeline_loop>},
     {"async_load", GetAsyncLoad, nullptr},
     {"iap_data", GetIapData, nullptr},
-    {"phy_rotation", GetPhysics, SetPhysics},
-    {"phy_position_x", GetPhysics, SetPhysics},
-    {"phy_position_y", GetPhysics, SetPhysics},
-    {"phy_angular_velocity", GetPhysics, SetPhysics},
-    {"phy_linear_velocity_x", GetPhysics, SetPhysics},
-    {"phy_linear_velocity_y", GetPhysics, SetPhysics},
-    {"phy_speed_x", GetPhysics, SetPhysics},
-    {"phy_speed_y", GetPhysics, SetPhysics},
-    {"phy_angular_damping", GetPhysics, SetPhysics},
-    {"phy_linear_damping", GetPhysics, SetPhysics},
-    {"phy_bullet", GetPhysics, SetPhysics},
-    {"phy_fixed_rotation", GetPhysics, SetPhysics},
-    {"phy_active", GetPhysics, SetPhysics},
-    {"phy_mass", GetPhysics, nullptr},
-    {"phy_inertia", GetPhysics, nullptr},
-    {"phy_com_x", GetPhysics, nullptr},
-    {"phy_com_y", GetPhysics, nullptr},
-    {"phy_speed", GetPhysics, nullptr},
-    {"phy_dynamic", GetPhysics, nullptr},
-    {"phy_kinematic", GetPhysics, nullptr},
-    {"phy_sleeping", GetPhysics, nullptr},
-    {"phy_position_xprevious", GetPhysics, nullptr},
-    {"phy_position_yprevious", GetPhysics, nullptr},
-    {"phy_collision_points", GetPhysics, nullptr},
-    {"phy_collision_x", GetPhysics, nullptr},
-    {"phy_collision_y", GetPhysics, nullptr},
-    {"phy_col_normal_x", GetPhysics, nullptr},
-    {"phy_col_normal_y", GetPhysics, nullptr},
+    {"phy_rotation", GetPhysics<PHY_ROTATION>, SetPhysics<PHY_ROTATION>},
+    {"phy_position_x", GetPhysics<PHY_POSITION_X>, SetPhysics<PHY_POSITION_X>},
+    {"phy_position_y", GetPhysics<PHY_POSITION_Y>, SetPhysics<PHY_POSITION_Y>},
+    {"phy_angular_velocity", GetPhysics<PHY_ANGULAR_VELOCITY>, SetPhysics<PHY_ANGULAR_VELOCITY>},
+    {"phy_linear_velocity_x", GetPhysics<PHY_LINEAR_VELOCITY_X>, SetPhysics<PHY_LINEAR_VELOCITY_X>},
+    {"phy_linear_velocity_y", GetPhysics<PHY_LINEAR_VELOCITY_Y>, SetPhysics<PHY_LINEAR_VELOCITY_Y>},
+    {"phy_speed_x", GetPhysics<PHY_SPEED_X>, SetPhysics<PHY_SPEED_X>},
+    {"phy_speed_y", GetPhysics<PHY_SPEED_Y>, SetPhysics<PHY_SPEED_Y>},
+    {"phy_angular_damping", GetPhysics<PHY_ANGULAR_DAMPING>, SetPhysics<PHY_ANGULAR_DAMPING>},
+    {"phy_linear_damping", GetPhysics<PHY_LINEAR_DAMPING>, SetPhysics<PHY_LINEAR_DAMPING>},
+    {"phy_bullet", GetPhysics<PHY_BULLET>, SetPhysics<PHY_BULLET>},
+    {"phy_fixed_rotation", GetPhysics<PHY_FIXED_ROTATION>, SetPhysics<PHY_FIXED_ROTATION>},
+    {"phy_active", GetPhysics<PHY_ACTIVE>, SetPhysics<PHY_ACTIVE>},
+    {"phy_mass", GetPhysics<PHY_MASS>, nullptr},
+    {"phy_inertia", GetPhysics<PHY_INERTIA>, nullptr},
+    {"phy_com_x", GetPhysics<PHY_COM_X>, nullptr},
+    {"phy_com_y", GetPhysics<PHY_COM_Y>, nullptr},
+    {"phy_speed", GetPhysics<PHY_SPEED>, nullptr},
+    {"phy_dynamic", GetPhysics<PHY_DYNAMIC>, nullptr},
+    {"phy_kinematic", GetPhysics<PHY_KINEMATIC>, nullptr},
+    {"phy_sleeping", GetPhysics<PHY_SLEEPING>, nullptr},
+    {"phy_position_xprevious", GetPhysics<PHY_POSITION_XPREVIOUS>, nullptr},
+    {"phy_position_yprevious", GetPhysics<PHY_POSITION_YPREVIOUS>, nullptr},
+    {"phy_collision_points", GetPhysics<PHY_COLLISION_POINTS>, nullptr},
+    {"phy_collision_x", GetPhysics<PHY_COLLISION_X>, nullptr},
+    {"phy_collision_y", GetPhysics<PHY_COLLISION_Y>, nullptr},
+    {"phy_col_normal_x", GetPhysics<PHY_COL_NORMAL_X>, nullptr},
+    {"phy_col_normal_y", GetPhysics<PHY_COL_NORMAL_Y>, nullptr},
     {"display_aa", GetDisplayAA, nullptr},
     {"delta_time", GetDeltaTime, nullptr},
     {"webgl_enabled", GetWebGLEnabled, nullptr},

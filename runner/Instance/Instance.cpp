@@ -92,13 +92,18 @@ void CInstance::FreeVariableStorage() {
   slot_count = 0;
 }
 
+void Instance_SetPhysicsHooks(const SInstancePhysicsHooks& hooks) { Instance_State().physics = hooks; }
+
 void CInstance::Free() {
   if (object != nullptr) object->RemoveInstance(this);
   // A change not yet applied leaves the instance in its old object's lists.
   if (previous_object != nullptr && previous_object != object) previous_object->RemoveInstance(this);
   previous_object = nullptr;
   Instance_ForgetPending(this);
-  physics_object = nullptr;  // physics bodies are not built: nothing to destroy
+  if (physics_object != nullptr && Instance_State().physics.freeBody != nullptr) {
+    Instance_State().physics.freeBody(this);
+  }
+  physics_object = nullptr;
   FreeVariableStorage();
   skeleton = nullptr;  // skeleton animation is not built: nothing to free
 }
@@ -211,8 +216,7 @@ void CInstance::ChangeObject(int32_t objectIndex) {
     TakeFromObject(this, object);
     SetSpriteIndex(object->spriteIndex);
     Instance_QueueDepthChange(this);
-    // Physics bodies are not built: the old body has nothing to destroy and no fixture is made.
-    physics_object = nullptr;
+    if (Instance_State().physics.recreateBody != nullptr) Instance_State().physics.recreateBody(this);
     bbox_dirty = 1;
   }
 }

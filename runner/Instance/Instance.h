@@ -10,11 +10,15 @@ class CVariableList;
 class CObject;
 class CCode;
 class IBuffer;
-// Not built yet: physics bodies and skeleton animation. The pointers stay null until they are.
 class CPhysicsObject;
+// Not built yet: skeleton animation. The pointer stays null until it is.
 class CSkeletonInstance;
 
 inline constexpr int32_t INSTANCE_ALARM_COUNT = 12;
+
+struct SInstancePhysicsHooks;
+// Installs the physics area's part in instances (kept across resets).
+void Instance_SetPhysicsHooks(const SInstancePhysicsHooks& hooks);
 
 class CInstance {
  public:

@@ -21,6 +21,12 @@ class EmptyWorld final : public IInstanceWorld {
   void ForEachPendingActivation(InstanceVisitor, void*) override {}
 };
 
+// The physics area's part in instances (installed by the runner; none in a runner without physics).
+struct SInstancePhysicsHooks {
+  void (*freeBody)(CInstance* instance) = nullptr;      // the body and physics object, against their world
+  void (*recreateBody)(CInstance* instance) = nullptr;  // after an object change
+};
+
 struct SInstanceState {
   // Instance: the sprite facts' provider (null: only the sprite table is asked).
   InstanceSpriteInfoFn spriteInfo = nullptr;
@@ -46,6 +52,9 @@ struct SInstanceState {
   // debugger's poll thread looks instances up in it while a dialog holds the main thread
   // (Debug_StartBackgroundPoll; no lock: the main thread waits then).
   CInstanceHash* table = nullptr;
+
+  // Instance: the physics hooks; installed once at start-up and kept across resets.
+  SInstancePhysicsHooks physics;
 };
 
 namespace detail {

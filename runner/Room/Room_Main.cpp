@@ -76,7 +76,11 @@ void CRoom::Clear() {
   cachedTile = -1;
 }
 
+void Room_SetPhysicsHooks(const SRoomPhysicsHooks& hooks) { Room_State().physics = hooks; }
+
 void CRoom::Free() {
+  // The world goes first: it detaches the physics objects of every instance bound to it.
+  if (physicsWorld != nullptr && Room_State().physics.freeWorld != nullptr) Room_State().physics.freeWorld(this);
   physicsWorld = nullptr;
   if (isCopy != 0) {
     instanceDefs.clear();

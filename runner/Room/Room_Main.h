@@ -13,6 +13,8 @@
 
 class CCode;
 class CInstance;
+class CPhysicsWorld;
+struct SRoomPhysicsHooks;
 
 inline constexpr int32_t ROOM_LAYER_COUNT = gamedata::rec::kRoomLayerCount;
 
@@ -136,7 +138,7 @@ class CRoom {
   CInstanceList deactivated;
   std::vector<int32_t> creationList;  // ids of the placed instances, used once by Room_Start
   bool hasDefinition = false;         // a stored definition (read, or made by NewDefinition)
-  void* physicsWorld = nullptr;       // no physics world in this runner yet
+  CPhysicsWorld* physicsWorld = nullptr;  // owned; made, copied and freed through the physics hooks
   std::vector<STile> tiles;
   std::vector<SRoomInstanceDef> instanceDefs;
   std::vector<STileDef> tileDefs;
@@ -181,6 +183,8 @@ bool Room_Assign(int32_t target, int32_t source);
 // ---- The running room --------------------------------------------------------------------------------
 int32_t Room_CurrentIndex();
 CRoom* Room_Current();
+// Installs the physics area's part in rooms (kept across resets).
+void Room_SetPhysicsHooks(const SRoomPhysicsHooks& hooks);
 // The running room kept in a slot (the current room, or a persistent room that was left); null if none.
 CRoom* Room_Running(int32_t index);
 void Room_Start(int32_t index, bool gameStart);

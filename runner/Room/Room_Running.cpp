@@ -65,6 +65,11 @@ CInstance* CopyInstance(const CInstance* source, bool addToObject) {
   return copy;
 }
 
+void MakeBody(CInstance* instance, CRoom* room) {
+  const SRoomPhysicsHooks& physics = Room_State().physics;
+  if (physics.makeBody != nullptr) physics.makeBody(instance, room);
+}
+
 void SetCurrent(int32_t index, CRoom* room) {
   SRoomState& s = Room_State();
   s.currentIndex = index;
@@ -79,6 +84,7 @@ void SetCurrent(int32_t index, CRoom* room) {
 
 CInstance* CRoom::CreateInstance(float x, float y, int32_t object) {
   CInstance* instance = new CInstance(x, y, Room_NextInstanceId(), object, true);
+  MakeBody(instance, this);
   active.InsertByDepth(instance);
   TableEnter(instance);
   return instance;
@@ -161,6 +167,7 @@ void CRoom::CopyFrom(const CRoom& source, bool createInstances) {
   gravityX = source.gravityX;
   gravityY = source.gravityY;
   pixelsToMetres = source.pixelsToMetres;
+  if (Room_State().physics.copyWorld != nullptr) Room_State().physics.copyWorld(this, source);
   for (int i = 0; i < ROOM_LAYER_COUNT; ++i) {
     *backgrounds[i] = *source.backgrounds[i];
     *views[i] = *source.views[i];
@@ -189,6 +196,7 @@ void CRoom::CopyFrom(const CRoom& source, bool createInstances) {
       instance->image_alpha = static_cast<float>(def.colour >> 24) / 255.0f;
       instance->image_angle = def.rotation;
       instance->bbox_dirty = 1;
+      MakeBody(instance, this);
       active.InsertByDepth(instance);
       TableEnter(instance);
       creationList.push_back(instance->id);
@@ -258,6 +266,11 @@ void Room_Start(int32_t index, bool gameStart) {
     }
     if (placed != nullptr) {
       placed->CopyFrom(carried, true);
+      // The placed instance's old body belongs to this room's world; it is made again from the carried state.
+      if (Instance_State().physics.freeBody != nullptr && placed->physics_object != nullptr) {
+        Instance_State().physics.freeBody(placed);
+      }
+      MakeBody(placed, room);
       if (room->active.Contains(placed)) {
         room->active.Remove(placed);
         room->active.InsertByDepth(placed);
@@ -265,6 +278,7 @@ void Room_Start(int32_t index, bool gameStart) {
       TableEnter(placed);
     } else {
       placed = CopyInstance(carried, true);
+      MakeBody(placed, room);
       room->active.InsertByDepth(placed);
       TableEnter(placed);
     }

@@ -20,6 +20,13 @@ class RoomInstanceWorld final : public IInstanceWorld {
   void ForEachPendingActivation(InstanceVisitor visit, void* user) override;
 };
 
+// The physics area's part in rooms (installed by the runner; none in a runner without physics).
+struct SRoomPhysicsHooks {
+  void (*copyWorld)(CRoom* room, const CRoom& source) = nullptr;  // a world like the source's, or none
+  void (*freeWorld)(CRoom* room) = nullptr;
+  void (*makeBody)(CInstance* instance, CRoom* room) = nullptr;   // when the instance's object uses physics
+};
+
 struct SRoomState {
   // Room_Main: the definitions (null for an empty slot) with their names (plain heap copies), the room
   // order, and the last instance and tile ids handed out. The definitions and names are owned by the
@@ -48,6 +55,9 @@ struct SRoomState {
   // Room_InstanceCommands: the text Command_MessageWithNumber returns. The longest message text and an
   // 11-character number fit with room to spare.
   char message[256] = {};
+
+  // Room_Main: the physics hooks; installed once at start-up and kept across resets.
+  SRoomPhysicsHooks physics;
 };
 
 namespace detail {

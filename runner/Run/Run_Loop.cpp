@@ -15,6 +15,7 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Follow.h"
+#include "runner/Physics/Physics_Main.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
@@ -269,10 +270,8 @@ void Changes_Apply() {
 }
 
 bool Motion_Step(bool anyPath) {
-  const SRunHooks& hooks = Run_State().loop.hooks;
-  (void)anyPath;  // only a physics world reads it
   ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleInstanceMovement);
-  if (hooks.physicsStep != nullptr && hooks.physicsStep()) return true;
+  if (Physics_StepCurrentRoom(anyPath)) return true;
   CRoom* room = Room_Current();
   if (room == nullptr) return false;
   const int64_t stamp = Instance_NewPassStamp();

@@ -29,7 +29,6 @@ struct SRunHooks {
   void (*queueLoad)() = nullptr;      // queues the saved game of the last load request
   void (*loadQueued)() = nullptr;     // loads a queued saved game, if any
   bool (*gameSwitchPending)() = nullptr;
-  bool (*physicsStep)() = nullptr;    // steps the room's physics world; false when it has none
 };
 // Installs the hooks (copied) and returns the ones in force before.
 SRunHooks Run_SetHooks(const SRunHooks& hooks);

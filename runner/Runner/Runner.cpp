@@ -11,6 +11,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/DS/DS_Handles.h"
+#include "runner/Physics/Physics_Main.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
@@ -226,6 +227,7 @@ bool PrepareGame() {
     return false;
   }
   Variable_PrepareGlobals();
+  if (Core_State().launch.debugMode) Physics_InstallAssertHandler();
   DebugConsole.Output("PrepareGame()\n");
   const bool prepared =
       PrepareStep("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&

@@ -23,6 +23,10 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Event_Names.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Physics/Physics_Main.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_State.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Scene/Scene_Room.h"
@@ -108,4 +112,6 @@ void Runner_InstallHooks() {
   Bytes_SetLogHook(BytesLog);
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
   Async_SetMaps(&asyncMaps);
+  Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
+  Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
 }
