@@ -5,8 +5,7 @@
 
 #include "runner/GameData/GameData_Format.h"
 
-// A background as the table knows it: its name and where its record lies in the game data file, from which
-// the resources area reads the rest.
+// A background: its name, flags, size and the texture page entry it draws from.
 class CBackground {
  public:
   CBackground() = default;
@@ -14,11 +13,18 @@ class CBackground {
   CBackground(const CBackground&) = delete;
   CBackground& operator=(const CBackground&) = delete;
 
-  // Keeps the record's place and name; false when they do not lie inside the file.
+  // Fills the background from its BGND record; its size is its texture page entry's bounding size (0 x 0
+  // without an entry). False when the record, its name or its entry do not lie inside the file.
   bool LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t index);
 
   const char* name = nullptr;  // in the game data file
   uint32_t record = 0;         // offset of the BGND record in the game data file
+  bool transparent = false;
+  bool smooth = false;
+  bool preload = true;
+  uint32_t entry = 0;  // TPAG record offset in the game data file (0: none)
+  int32_t width = 0;
+  int32_t height = 0;
 };
 
 // The BGND chunk walk. False (with the table left empty) when the chunk is malformed.
@@ -34,10 +40,11 @@ CBackground* Background_Get(int32_t index);
 const char* Background_GetName(int32_t index);
 // The first background named exactly `name`, or -1.
 int32_t Background_Find(const char* name);
+// Frees the background and empties its slot; false when there is none.
+bool Background_Delete(int32_t index);
 
-// A background's size comes from the resources area, which reads it from the record and installs the
-// lookup; until then no background has one.
+// A background's size: its own, unless a lookup is installed (tests describe backgrounds that way).
 using BackgroundSizeFn = bool (*)(int32_t index, int32_t* width, int32_t* height);
 void Background_SetSizeLookup(BackgroundSizeFn lookup);
-// False (sizes untouched) when the background does not exist or no lookup is installed.
+// False (sizes untouched) when the background does not exist.
 bool Background_GetSize(int32_t index, int32_t* width, int32_t* height);

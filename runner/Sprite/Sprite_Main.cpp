@@ -1,11 +1,211 @@
 #include "runner/Sprite/Sprite_Main.h"
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 #include "runner/Sprite/Sprite_State.h"
 
+namespace {
+
+int32_t CornerDistance(int32_t dx, int32_t dy) {
+  const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
+  return static_cast<int32_t>(std::ceil(std::sqrt(fx * fx + fy * fy)));
+}
+
+// The record's masks unpacked to one byte per pixel; false when they run past the file.
+bool ReadMasks(const gamedata::View& file, uint64_t at, uint32_t count, int32_t width, int32_t height,
+               std::vector<std::vector<uint8_t>>* out) {
+  const uint64_t rowBytes = (static_cast<uint64_t>(width) + 7) / 8;
+  const uint64_t maskBytes = rowBytes * static_cast<uint64_t>(height);
+  if (!file.Contains(at, maskBytes * count)) return false;
+  const uint8_t* p = file.base() + at;
+  out->assign(count, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height)));
+  for (uint32_t m = 0; m < count; ++m, p += maskBytes) {
+    uint8_t* dst = (*out)[m].data();
+    for (int32_t y = 0; y < height; ++y) {
+      const uint8_t* row = p + rowBytes * static_cast<uint64_t>(y);
+      for (int32_t x = 0; x < width; ++x) *dst++ = (row[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void CSprite::Clear() {
+  entries.clear();
+  m_collision = SSpriteMasks{};
+  width = height = 1;
+  transparent = true;
+  smooth = false;
+  preload = true;
+  bboxMode = 0;
+  precise = true;
+  hasMasks = false;
+  originX = originY = 0;
+  bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+  frames = 0;
+  radius = 0;
+  kind = SPRITE_BITMAP;
+  SyncCollision();
+}
+
 bool CSprite::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t slot) {
-  if (!file.Contains(recordOffset, 4)) return false;
+  Clear();
   index = slot;
   record = recordOffset;
+  int32_t f[15];
+  for (int i = 0; i < 14; ++i) {
+    if (!file.S32(recordOffset + 4ull + 4ull * static_cast<uint64_t>(i), &f[i])) return false;
+  }
+  width = f[0];
+  height = f[1];
+  bboxLeft = f[2];
+  bboxRight = f[3];
+  bboxBottom = f[4];
+  bboxTop = f[5];
+  transparent = f[6] != 0;
+  smooth = f[7] != 0;
+  preload = f[8] != 0;
+  bboxMode = f[9];
+  precise = f[10] != 0;
+  originX = f[11];
+  originY = f[12];
+  const int32_t count = f[13];
+  if (count < 0) {
+    // Vector and skeleton data are read by their own areas; until then such a sprite has no frames.
+    int32_t k = SPRITE_BITMAP;
+    if (!file.S32(recordOffset + 64ull, &k)) return false;
+    kind = k;
+    frames = k == SPRITE_SKELETON ? kSkeletonFrameCount : 0;
+    SyncCollision();
+    return true;
+  }
+  uint64_t at = recordOffset + 60ull;
+  if (!file.Contains(at, 4ull * static_cast<uint64_t>(count) + 4)) return false;
+  entries.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i, at += 4) file.U32(at, &entries[static_cast<size_t>(i)]);
+  frames = count;
+  // Every bitmap record gets its culling radius, with masks or without.
+  ComputeRadius();
+  int32_t maskCount = 0;
+  file.S32(at, &maskCount);
+  if (maskCount > 0 && width > 0 && height > 0) {
+    std::vector<std::vector<uint8_t>> masks;
+    if (!ReadMasks(file, at + 4, static_cast<uint32_t>(maskCount), width, height, &masks)) {
+      Clear();
+      return false;
+    }
+    m_collision.masks = std::move(masks);
+    maskPerFrame = maskCount == count;
+    hasMasks = true;
+  }
+  SyncCollision();
+  return true;
+}
+
+void CSprite::SyncCollision() {
+  m_collision.width = width;
+  m_collision.height = height;
+  m_collision.originX = originX;
+  m_collision.originY = originY;
+  m_collision.frames = frames;
+}
+
+void CSprite::ComputeRadius() {
+  const int32_t a = CornerDistance(originX, originY);
+  const int32_t b = CornerDistance(width - originX, originY);
+  const int32_t c = CornerDistance(originX, height - originY);
+  const int32_t d = CornerDistance(width - originX, height - originY);
+  radius = std::max(std::max(a, b), std::max(c, d));
+}
+
+void CSprite::ComputeBoundingBox() {
+  ComputeRadius();
+  if (bboxMode == 2) return;
+  if (bboxMode == 1 || !transparent) {
+    bboxLeft = bboxTop = 0;
+    bboxRight = width - 1;
+    bboxBottom = height - 1;
+  } else if (frames == 0) {
+    bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+  }
+}
+
+void CSprite::SetBBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+  if (bboxMode != 2) return;
+  bboxLeft = left;
+  bboxTop = top;
+  bboxRight = right;
+  bboxBottom = bottom;
+}
+
+void CSprite::SetBBoxMode(int32_t mode) {
+  if (static_cast<uint32_t>(mode) > 2 || mode == bboxMode) return;
+  bboxMode = mode;
+  ComputeBoundingBox();
+}
+
+void CSprite::SetOrigin(int32_t x, int32_t y) {
+  originX = x;
+  originY = y;
+  ComputeRadius();
+  SyncCollision();
+}
+
+bool CSprite::Assign(const CSprite& other) {
+  if (&other == this) return true;
+  if (other.kind != SPRITE_BITMAP) return false;
+  const int32_t keepIndex = index;
+  const char* keepName = name;
+  Clear();
+  index = keepIndex;
+  name = keepName;
+  width = other.width;
+  height = other.height;
+  bboxLeft = other.bboxLeft;
+  bboxTop = other.bboxTop;
+  bboxRight = other.bboxRight;
+  bboxBottom = other.bboxBottom;
+  transparent = other.transparent;
+  smooth = other.smooth;
+  preload = other.preload;
+  bboxMode = other.bboxMode;
+  precise = other.precise;
+  originX = other.originX;
+  originY = other.originY;
+  frames = other.frames;
+  radius = other.radius;
+  maskPerFrame = other.maskPerFrame;
+  entries = other.entries;
+  hasMasks = other.hasMasks;
+  m_collision.masks = other.m_collision.masks;
+  SyncCollision();
+  return true;
+}
+
+int32_t CSprite::WrapFrame(int32_t frame) const {
+  if (frames <= 0) return 0;
+  int32_t f = frame % frames;
+  return f < 0 ? f + frames : f;
+}
+
+uint32_t CSprite::FrameEntry(int32_t frame) const {
+  if (frames <= 0 || entries.empty()) return 0;
+  const auto f = static_cast<size_t>(WrapFrame(frame));
+  return f < entries.size() ? entries[f] : 0;
+}
+
+bool CSprite::SetMasks(std::vector<std::vector<uint8_t>> masks) {
+  const size_t size = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+  for (const std::vector<uint8_t>& m : masks) {
+    if (m.size() != size) return false;
+  }
+  hasMasks = !masks.empty();
+  maskPerFrame = masks.size() == static_cast<size_t>(frames);
+  m_collision.masks = std::move(masks);
+  SyncCollision();
   return true;
 }
 
@@ -28,3 +228,13 @@ bool Sprite_Exists(int32_t index) { return Sprite_State().sprites.Exists(index);
 CSprite* Sprite_Get(int32_t index) { return Sprite_State().sprites.Get(index); }
 const char* Sprite_GetName(int32_t index) { return Sprite_State().sprites.GetName(index); }
 int32_t Sprite_Find(const char* name) { return Sprite_State().sprites.Find(name); }
+
+int32_t Sprite_Add(CSprite* sprite, const char* name) {
+  CResourceTable<CSprite>& sprites = Sprite_State().sprites;
+  const int32_t i = sprites.Add(sprite, name);
+  sprite->index = i;
+  sprite->name = sprites.NameBlock(i);
+  return i;
+}
+
+bool Sprite_Delete(int32_t index) { return Sprite_State().sprites.Delete(index); }

@@ -1,0 +1,173 @@
+// The resource built-ins: sprite, background and font queries and the sprite and background table
+// operations built so far.
+#include <cstdint>
+
+#include "runner/Background/Background_Main.h"
+#include "runner/Code/VM_Error.h"
+#include "runner/Code/Value.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Sprite/Sprite_Main.h"
+
+namespace {
+
+// Resource indices round halves to even; getters answer -1 for a missing resource.
+int32_t Index(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Round(); }
+
+template <auto Field>
+BUILTIN(F_SpriteField) {
+  const CSprite* s = Sprite_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, s != nullptr ? static_cast<double>(s->*Field) : -1.0);
+}
+BUILTIN(F_SpriteExists) { Value_SetReal(result, Sprite_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_SpriteName) { Value_SetString(result, Sprite_GetName(Index(BuiltinArgs(argc, args), 0))); }
+
+BUILTIN(F_SpriteSetOffset) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  s->SetOrigin(a.Raw(1).Round(), a.Raw(2).Round());
+  Room_MarkInstancesOfSprite(sprite);
+}
+BUILTIN(F_SpriteSetBBoxMode) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  s->SetBBoxMode(a.Raw(1).Round());
+  Room_MarkInstancesOfSprite(sprite);
+}
+BUILTIN(F_SpriteSetBBox) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  s->SetBBox(a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round());
+  Room_MarkInstancesOfSprite(sprite);
+}
+BUILTIN(F_SpriteSetPrecise) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  const bool precise = a.Raw(1).FlagFromHalf();
+  if (precise && s->kind == SPRITE_VECTOR && !s->hasMasks) {
+    VM_RuntimeError("sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated");
+    return;
+  }
+  s->precise = precise;
+  Room_MarkInstancesOfSprite(sprite);
+}
+BUILTIN(F_ReturnZero) { Value_SetReal(result, 0.0); }
+
+BUILTIN(F_SpriteDelete) {
+  const int32_t sprite = Index(BuiltinArgs(argc, args), 0);
+  const bool deleted = Sprite_Delete(sprite);
+  if (!deleted) VM_RuntimeError("Trying to delete non-existing sprite.");
+  Value_SetReal(result, deleted ? 1.0 : 0.0);
+}
+
+BUILTIN(F_SpriteAssign) {
+  const BuiltinArgs a(argc, args);
+  CSprite* to = Sprite_Get(Index(a, 0));
+  const CSprite* from = Sprite_Get(Index(a, 1));
+  Value_SetReal(result, 0.0);
+  if (to == nullptr) return VM_RuntimeError("Cannot assign to non-existing sprite");
+  if (from == nullptr) return VM_RuntimeError("Cannot assign from non-existing sprite");
+  if (to->kind == SPRITE_VECTOR)
+    return VM_RuntimeError("sprite_assign: not supported for vector sprites - destination sprite is a vector sprite");
+  if (from->kind == SPRITE_VECTOR)
+    return VM_RuntimeError("sprite_assign: not supported for vector sprites - source sprite is a vector sprite");
+  if (to->kind == SPRITE_SKELETON)
+    return VM_RuntimeError(
+        "sprite_assign: not supported for skeleton based sprites - destination sprite is a skeleton sprite");
+  if (from->kind == SPRITE_SKELETON)
+    return VM_RuntimeError("sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite");
+  if (!to->Assign(*from)) VM_RuntimeError("Error assigning a sprite.");
+}
+
+template <auto Field>
+BUILTIN(F_BackgroundField) {
+  const CBackground* b = Background_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, b != nullptr ? static_cast<double>(b->*Field) : -1.0);
+}
+BUILTIN(F_BackgroundExists) {
+  Value_SetReal(result, Background_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
+BUILTIN(F_BackgroundName) { Value_SetString(result, Background_GetName(Index(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_BackgroundDelete) {
+  const bool deleted = Background_Delete(Index(BuiltinArgs(argc, args), 0));
+  if (!deleted) VM_RuntimeError("Trying to delete non-existing background.");
+  Value_SetReal(result, deleted ? 1.0 : 0.0);
+}
+
+template <auto Field>
+BUILTIN(F_FontField) {
+  const CFontCV* f = Font_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, f != nullptr ? static_cast<double>(f->*Field) : -1.0);
+}
+BUILTIN(F_FontExists) { Value_SetReal(result, Font_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_FontName) { Value_SetString(result, Font_GetName(Index(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_FontFaceName) {
+  const CFontCV* f = Font_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetString(result, f != nullptr && f->faceName != nullptr ? f->faceName : "");
+}
+
+using S = CSprite;
+using B = CBackground;
+using F = CFontCV;
+
+const SBuiltinEntry kResourceBuiltins[] = {
+    {"sprite_exists", F_SpriteExists, 1},
+    {"sprite_name", F_SpriteName, 1},
+    {"sprite_get_name", F_SpriteName, 1},
+    {"sprite_get_number", F_SpriteField<&S::frames>, 1},
+    {"sprite_get_width", F_SpriteField<&S::width>, 1},
+    {"sprite_get_height", F_SpriteField<&S::height>, 1},
+    {"sprite_get_transparent", F_SpriteField<&S::transparent>, 1},
+    {"sprite_get_smooth", F_SpriteField<&S::smooth>, 1},
+    {"sprite_get_preload", F_SpriteField<&S::preload>, 1},
+    {"sprite_get_precise", F_SpriteField<&S::precise>, 1},
+    {"sprite_get_xoffset", F_SpriteField<&S::originX>, 1},
+    {"sprite_get_yoffset", F_SpriteField<&S::originY>, 1},
+    {"sprite_get_bbox_mode", F_SpriteField<&S::bboxMode>, 1},
+    {"sprite_get_bbox_left", F_SpriteField<&S::bboxLeft>, 1},
+    {"sprite_get_bbox_top", F_SpriteField<&S::bboxTop>, 1},
+    {"sprite_get_bbox_right", F_SpriteField<&S::bboxRight>, 1},
+    {"sprite_get_bbox_bottom", F_SpriteField<&S::bboxBottom>, 1},
+    {"sprite_set_offset", F_SpriteSetOffset, 3},
+    {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2},
+    {"sprite_set_bbox", F_SpriteSetBBox, 5},
+    {"sprite_set_precise", F_SpriteSetPrecise, 2},
+    {"sprite_set_cache_size", F_ReturnZero, 2},
+    {"sprite_set_cache_size_ext", F_ReturnZero, 3},
+    {"sprite_get_tpe", F_ReturnZero, 2},
+    {"sprite_delete", F_SpriteDelete, 1},
+    {"sprite_assign", F_SpriteAssign, 2},
+    {"background_exists", F_BackgroundExists, 1},
+    {"background_name", F_BackgroundName, 1},
+    {"background_get_name", F_BackgroundName, 1},
+    {"background_get_width", F_BackgroundField<&B::width>, 1},
+    {"background_get_height", F_BackgroundField<&B::height>, 1},
+    {"background_get_transparent", F_BackgroundField<&B::transparent>, 1},
+    {"background_get_smooth", F_BackgroundField<&B::smooth>, 1},
+    {"background_get_preload", F_BackgroundField<&B::preload>, 1},
+    {"background_delete", F_BackgroundDelete, 1},
+    {"font_exists", F_FontExists, 1},
+    {"font_name", F_FontName, 1},
+    {"font_get_name", F_FontName, 1},
+    {"font_get_fontname", F_FontFaceName, 1},
+    {"font_get_size", F_FontField<&F::size>, 1},
+    {"font_get_bold", F_FontField<&F::bold>, 1},
+    {"font_get_italic", F_FontField<&F::italic>, 1},
+    {"font_get_first", F_FontField<&F::first>, 1},
+    {"font_get_last", F_FontField<&F::last>, 1},
+    {"font_set_cache_size", F_ReturnZero, 2},
+};
+
+}  // namespace
+
+void InitResourceFunctions() { Function_AddTable(kResourceBuiltins); }

@@ -1,0 +1,43 @@
+// The resource group registers its names, in the order and with the argument counts that fix their
+// built-in indices.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/Code/Code_Function.h"
+#include "runner/Function/Function_Registrars.h"
+
+namespace {
+
+using Table = std::vector<std::pair<std::string, int32_t>>;
+
+TEST(ResourceRegistration, RegistersTheGroupInOrder) {
+  const Table expected = {
+      {"sprite_exists", 1}, {"sprite_name", 1}, {"sprite_get_name", 1}, {"sprite_get_number", 1},
+      {"sprite_get_width", 1}, {"sprite_get_height", 1}, {"sprite_get_transparent", 1},
+      {"sprite_get_smooth", 1}, {"sprite_get_preload", 1}, {"sprite_get_precise", 1},
+      {"sprite_get_xoffset", 1}, {"sprite_get_yoffset", 1}, {"sprite_get_bbox_mode", 1},
+      {"sprite_get_bbox_left", 1}, {"sprite_get_bbox_top", 1}, {"sprite_get_bbox_right", 1},
+      {"sprite_get_bbox_bottom", 1}, {"sprite_set_offset", 3}, {"sprite_set_bbox_mode", 2},
+      {"sprite_set_bbox", 5}, {"sprite_set_precise", 2}, {"sprite_set_cache_size", 2},
+      {"sprite_set_cache_size_ext", 3}, {"sprite_get_tpe", 2}, {"sprite_delete", 1}, {"sprite_assign", 2},
+      {"background_exists", 1}, {"background_name", 1}, {"background_get_name", 1},
+      {"background_get_width", 1}, {"background_get_height", 1}, {"background_get_transparent", 1},
+      {"background_get_smooth", 1}, {"background_get_preload", 1}, {"background_delete", 1},
+      {"font_exists", 1}, {"font_name", 1}, {"font_get_name", 1}, {"font_get_fontname", 1},
+      {"font_get_size", 1}, {"font_get_bold", 1}, {"font_get_italic", 1}, {"font_get_first", 1},
+      {"font_get_last", 1}, {"font_set_cache_size", 2},
+  };
+  Function_Finalize();
+  InitResourceFunctions();
+  Table registered;
+  for (int32_t i = 0; i < Function_Count(); ++i) {
+    registered.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
+  }
+  Function_Finalize();
+  EXPECT_EQ(registered, expected);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// Sprites and backgrounds read from a game made with our writer and started the normal way: the
+// records' fields, masks unpacked from bits, the culling radius, and instances colliding through
+// their sprites' own boxes and masks.
+#include <gtest/gtest.h>
+
+#include "runner/Background/Background_Main.h"
+#include "runner/Instance/Instance_Placement.h"
+#include "runner/Room/Room_InstanceCommands.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "tests/support/RoomTestSupport.h"
+
+namespace {
+
+using namespace gamedata;
+
+// Sprite 0: 9 x 4, two frames, one mask (M != N) solid only in its 9th column, precise.
+// Sprite 1: 4 x 4 with origin (2, 2), three frames, no masks. Slot 2 is empty; sprite 3 has no frames.
+// Background 0: a 32 x 16 entry, stretched over the 640 x 480 room.
+class SpriteResource : public roomtest::RoomTest {
+ protected:
+  void LoadGame() {
+    Writer w = roomtest::BaseWriter();
+    TexturePageDef page;
+    page.image = RawPageImage(1, 1, {0xFFFFFFFF});
+    w.AddTexturePage(page);
+    TexturePageEntryDef entry;
+    entry.sourceW = entry.sourceH = entry.targetW = entry.targetH = 1;
+    entry.boundingW = 32;
+    entry.boundingH = 16;
+    const int32_t e = w.AddTexturePageEntry(entry);
+
+    SpriteDef column;
+    column.name = "spr_column";
+    column.width = 9;
+    column.height = 4;
+    column.bboxRight = 8;
+    column.bboxBottom = 3;
+    column.precise = true;
+    column.frames = {e, e};
+    std::vector<uint8_t> mask(36, 0);
+    for (int y = 0; y < 4; ++y) mask[y * 9 + 8] = 1;
+    column.masks = {mask};
+    w.AddSprite(column);
+    SpriteDef block;
+    block.name = "spr_block";
+    block.width = block.height = 4;
+    block.xOrigin = block.yOrigin = 2;
+    block.bboxRight = block.bboxBottom = 3;
+    block.frames = {e, e, e};
+    w.AddSprite(block);
+    w.AddEmptySlot(kTagSPRT);
+    SpriteDef none;
+    none.name = "spr_none";
+    w.AddSprite(none);
+
+    BackgroundDef bg;
+    bg.name = "bg_sky";
+    bg.texturePageEntry = e;
+    w.AddBackground(bg);
+
+    RoomDef room;
+    room.name = "rm";
+    RoomBackgroundDef layer;
+    layer.visible = true;
+    layer.background = 0;
+    layer.stretch = true;
+    room.backgrounds = {layer};
+    RoomInstanceDef a = roomtest::Placed(0, 100001);
+    RoomInstanceDef p = roomtest::Placed(1, 100003);
+    p.x = p.y = 200;
+    room.instances = {a, p};
+    w.AddRoom(room);
+    Load(w);
+  }
+};
+
+TEST_F(SpriteResource, RecordsBecomeSpritesWithTheirOwnFieldsAndMasks) {
+  LoadGame();
+  ASSERT_EQ(Sprite_Count(), 4);
+  const CSprite* column = Sprite_Get(0);
+  ASSERT_NE(column, nullptr);
+  EXPECT_EQ(column->frames, 2);
+  EXPECT_EQ(column->width, 9);
+  EXPECT_EQ(column->bboxRight, 8);
+  EXPECT_EQ(column->bboxBottom, 3);
+  EXPECT_TRUE(column->precise);
+  EXPECT_FALSE(column->maskPerFrame);
+  EXPECT_EQ(column->radius, 10);  // ceil(sqrt(81 + 16))
+  ASSERT_NE(column->Masks(), nullptr);
+  ASSERT_EQ(column->Masks()->masks.size(), 1u);
+  // The ninth pixel of a row is the top bit of the row's second byte.
+  const std::vector<uint8_t>& m = column->Masks()->masks[0];
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) EXPECT_EQ(m[y * 9 + x], x == 8 ? 1 : 0) << x << "," << y;
+
+  const CSprite* block = Sprite_Get(1);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->frames, 3);
+  EXPECT_EQ(block->Masks(), nullptr);
+  EXPECT_EQ(block->radius, 3);  // a sprite without masks still has its radius
+  EXPECT_NE(block->FrameEntry(-1), 0u);
+  EXPECT_EQ(Sprite_Get(2), nullptr);
+  EXPECT_EQ(Sprite_Get(3)->frames, 0);
+
+  int32_t w = 0, h = 0;
+  ASSERT_TRUE(Background_GetSize(0, &w, &h));
+  EXPECT_EQ(w, 32);
+  EXPECT_EQ(h, 16);
+  EXPECT_FALSE(Background_GetSize(1, &w, &h));
+}
+
+TEST_F(SpriteResource, AStretchedRoomBackgroundFillsTheRoom) {
+  LoadGame();
+  Room_Start(0, true);
+  ASSERT_NE(Room_Current(), nullptr);
+  const SRoomBackground* layer = Room_Current()->backgrounds[0];
+  EXPECT_FLOAT_EQ(layer->xscale, 640.0f / 32.0f);
+  EXPECT_FLOAT_EQ(layer->yscale, 480.0f / 16.0f);
+  EXPECT_FLOAT_EQ(Room_Current()->backgrounds[1]->xscale, 1.0f);
+}
+
+TEST_F(SpriteResource, InstancesCollideThroughTheirSpritesBoxesAndMasks) {
+  LoadGame();
+  Room_Start(0, true);
+  CInstance* a = Instance_TableFind(100001);
+  CInstance* p = Instance_TableFind(100003);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(p, nullptr);
+  Command_InstanceSetSprite(a, 0);
+  Command_InstanceSetSprite(p, 1);
+  const int32_t objP = 1;
+  // obj_p's block covers room pixels 198..201 both ways; obj_a's solid column is 8 pixels right of x.
+  struct Case {
+    float x, y, frame;
+    bool hit;
+  } cases[] = {
+      {189, 198, 0, false},  // boxes apart
+      {194, 198, 0, false},  // boxes overlap, the column lies at 202, past the block
+      {193, 198, 0, true},   // the column at 201
+      {190, 198, 0, true},   // the column at 198
+      {193, 198, 1, true},   // frame 1 uses the one mask
+      {193, 194, 0, false},  // rows 194..197 above the block
+  };
+  for (const Case& c : cases) {
+    a->image_index = c.frame;
+    EXPECT_EQ(Command_PlaceMeeting(a, objP, c.x, c.y), c.hit) << c.x << "," << c.y << " frame " << c.frame;
+  }
+}
+
+}  // namespace
