@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "runner/Background/Background_Main.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Value.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
@@ -146,6 +149,71 @@ TEST_F(SpriteResource, InstancesCollideThroughTheirSpritesBoxesAndMasks) {
     a->image_index = c.frame;
     EXPECT_EQ(Command_PlaceMeeting(a, objP, c.x, c.y), c.hit) << c.x << "," << c.y << " frame " << c.frame;
   }
+}
+
+// The resource built-ins answer from the same sprites; changes reach the instances showing them.
+TEST_F(SpriteResource, BuiltinsReadAndChangeTheSprites) {
+  LoadGame();
+  Function_Finalize();
+  InitResourceFunctions();
+  const auto call = [](const char* name, std::vector<double> values) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    std::vector<SValue> args;
+    for (double v : values) {
+      SValue r = Value_Undefined();
+      Value_SetReal(&r, v);
+      args.push_back(r);
+    }
+    SValue result = Value_Undefined();
+    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(args.size()), args.data());
+    const double out = Value_Kind(&result) == VALUE_REAL ? result.val : -999.0;
+    Value_Free(&result);
+    return out;
+  };
+  EXPECT_EQ(call("sprite_get_number", {0}), 2.0);
+  EXPECT_EQ(call("sprite_get_number", {1.5}), -1.0);  // halves to even: slot 2, which is empty
+  EXPECT_EQ(call("sprite_get_number", {0.5}), 2.0);
+  EXPECT_EQ(call("sprite_get_width", {0}), 9.0);
+  EXPECT_EQ(call("sprite_get_bbox_right", {0}), 8.0);
+  EXPECT_EQ(call("sprite_get_precise", {1}), 0.0);
+  EXPECT_EQ(call("sprite_exists", {2}), 0.0);
+  EXPECT_EQ(call("background_get_width", {0}), 32.0);
+  EXPECT_EQ(call("background_get_height", {0}), 16.0);
+
+  // Assigning a sprite to itself keeps it whole; to another copies its frames, box and masks.
+  call("sprite_assign", {0, 0});
+  EXPECT_EQ(call("sprite_get_number", {0}), 2.0);
+  ASSERT_NE(Sprite_Get(0)->Masks(), nullptr);
+  call("sprite_assign", {3, 0});
+  EXPECT_EQ(call("sprite_get_number", {3}), 2.0);
+  ASSERT_NE(Sprite_Get(3)->Masks(), nullptr);
+  EXPECT_EQ(Sprite_Get(3)->Masks()->masks, Sprite_Get(0)->Masks()->masks);
+  EXPECT_STREQ(Sprite_GetName(3), "spr_none");
+
+  // A manual box is taken only in manual mode; the instances showing the sprite recompute theirs.
+  Room_Start(0, true);
+  CInstance* a = Instance_TableFind(100001);
+  ASSERT_NE(a, nullptr);
+  Command_InstanceSetSprite(a, 0);
+  a->x = a->y = 0;
+  a->bbox_dirty = 1;
+  a->UpdateBoundingBox();
+  EXPECT_EQ(a->bbox_right, 8);
+  call("sprite_set_bbox", {0, 1, 1, 3, 2});
+  EXPECT_EQ(call("sprite_get_bbox_right", {0}), 8.0);
+  call("sprite_set_bbox_mode", {0, 2});
+  call("sprite_set_bbox", {0, 1, 1, 3, 2});
+  EXPECT_EQ(call("sprite_get_bbox_right", {0}), 3.0);
+  a->UpdateBoundingBox();
+  EXPECT_EQ(a->bbox_right, 3);
+  call("sprite_set_bbox_mode", {0, 3});
+  EXPECT_EQ(call("sprite_get_bbox_mode", {0}), 2.0);
+  call("sprite_set_offset", {0, 4, 2});
+  EXPECT_EQ(Sprite_Get(0)->radius, 6);  // ceil(sqrt(25 + 4)) from the far corners
+  EXPECT_EQ(call("sprite_delete", {3}), 1.0);
+  EXPECT_EQ(call("sprite_exists", {3}), 0.0);
+  Function_Finalize();
 }
 
 }  // namespace
