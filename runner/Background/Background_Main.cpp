@@ -1,8 +1,13 @@
 #include "runner/Background/Background_Main.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "runner/Background/Background_State.h"
+#include "runner/Core/Console.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Image/Image_Load.h"
 
 bool CBackground::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t) {
   uint32_t nameOffset = 0;
@@ -24,6 +29,74 @@ bool CBackground::LoadFromChunk(const gamedata::View& file, uint32_t recordOffse
     width = size[0];
     height = size[1];
   }
+  return true;
+}
+
+void CBackground::FreeOwn() {
+  if (texture >= 0) Texture_Free(texture);
+  texture = -1;
+  bitmap = CBitmap32();
+}
+
+void CBackground::CreateFromBitmap(const CBitmap32& image, bool removeBackground, bool smoothEdges, bool preloadIt,
+                                   bool keepAlpha) {
+  FreeOwn();
+  entry = 0;
+  transparent = removeBackground;
+  smooth = smoothEdges;
+  preload = preloadIt;
+  width = image.GetWidth();
+  height = image.GetHeight();
+  constexpr int32_t kMax = GR_GetMaxTextureSize();
+  if (width > kMax || height > kMax) {
+    DebugConsole.Output("Error creating background: image width or height exceeds maximum texture size of %d\n",
+                        kMax);
+    width = std::min(width, kMax);
+    height = std::min(height, kMax);
+    bitmap = CBitmap32::CreateFilled(width, height, 0x0000FF);  // opaque red
+  } else {
+    bitmap = CBitmap32::CreateCopy(image);
+    if (!keepAlpha) {
+      uint32_t* p = bitmap.GetPixels();
+      const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+      for (size_t i = 0; p != nullptr && i < n; ++i) p[i] |= 0xFF000000u;
+    }
+    if (removeBackground) bitmap.RemoveBackground();
+    if (smoothEdges) bitmap.SmoothEdges();
+  }
+  int32_t bytes = 0;
+  uint32_t* pixels = nullptr;
+  bitmap.GetPixelData(&bytes, &pixels);
+  texture = pixels != nullptr ? Texture_CreateFromPixels(width, height, pixels, bytes) : -1;
+  ownEntry = TexturePageEntry{};
+  ownEntry.sourceWidth = ownEntry.targetWidth = ownEntry.boundingWidth = static_cast<int16_t>(width);
+  ownEntry.sourceHeight = ownEntry.targetHeight = ownEntry.boundingHeight = static_cast<int16_t>(height);
+  ownEntry.texture = static_cast<int16_t>(texture);
+}
+
+TexturePageEntry* CBackground::Entry() {
+  if (texture >= 0) return &ownEntry;
+  return entry != 0 ? TexturePage_AtOffset(GameData_Container(), entry) : nullptr;
+}
+
+int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload) {
+  if (file == nullptr) return -1;
+  const CBitmap32 image = Image_LoadBitmapFile(file);
+  if (!image.IsValid()) return -1;
+  auto* b = new CBackground();
+  b->CreateFromBitmap(image, removeBackground, smooth, preload, !removeBackground);
+  const std::string name = "__newbackground" + std::to_string(Background_Count());
+  const int32_t index = Background_State().backgrounds.Add(b, name.c_str());
+  b->name = Background_State().backgrounds.NameBlock(index);
+  return index;
+}
+
+bool Background_ReplaceFromFile(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload) {
+  CBackground* b = Background_Get(index);
+  if (b == nullptr || file == nullptr) return false;
+  const CBitmap32 image = Image_LoadBitmapFile(file);
+  if (!image.IsValid()) return false;
+  b->CreateFromBitmap(image, removeBackground, smooth, preload, !removeBackground);
   return true;
 }
 

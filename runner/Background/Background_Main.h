@@ -4,12 +4,14 @@
 #include <cstdint>
 
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Image/Image_Bitmap32.h"
 
 // A background: its name, flags, size and the texture page entry it draws from.
 class CBackground {
  public:
   CBackground() = default;
-  virtual ~CBackground() = default;
+  virtual ~CBackground() { FreeOwn(); }
   CBackground(const CBackground&) = delete;
   CBackground& operator=(const CBackground&) = delete;
 
@@ -25,6 +27,18 @@ class CBackground {
   uint32_t entry = 0;  // TPAG record offset in the game data file (0: none)
   int32_t width = 0;
   int32_t height = 0;
+  CBitmap32 bitmap;   // own pixels, for backgrounds made at run time
+  int32_t texture = -1;
+  TexturePageEntry ownEntry{};
+
+  // Makes the background of the bitmap: its own pixels and texture. Wider or higher than the largest
+  // texture side, it becomes an opaque red placeholder of the clamped size (with a console line).
+  void CreateFromBitmap(const CBitmap32& image, bool removeBackground, bool smooth, bool preload, bool keepAlpha);
+  // The entry it draws from: its own, else the game data file's; null when it has none.
+  TexturePageEntry* Entry();
+
+ private:
+  void FreeOwn();
 };
 
 // The BGND chunk walk. False (with the table left empty) when the chunk is malformed.
@@ -40,6 +54,11 @@ CBackground* Background_Get(int32_t index);
 const char* Background_GetName(int32_t index);
 // The first background named exactly `name`, or -1.
 int32_t Background_Find(const char* name);
+// background_add: a new background "__newbackground<index>" from the named image file; its index, or -1
+// (and no slot) when the name is null or the file gives no image.
+int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload);
+// background_replace: the same into an existing background; false, and it stays as it was, on failure.
+bool Background_ReplaceFromFile(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload);
 // Frees the background and empties its slot; false when there is none.
 bool Background_Delete(int32_t index);
 

@@ -1,5 +1,5 @@
 // The resource built-ins: sprite, background and font queries and the sprite and background table
-// operations built so far.
+// operations built so far, with sprites and backgrounds from image files.
 #include <cstdint>
 
 #include "runner/Background/Background_Main.h"
@@ -89,6 +89,64 @@ BUILTIN(F_SpriteAssign) {
   if (!to->Assign(*from)) VM_RuntimeError("Error assigning a sprite.");
 }
 
+// Current form: file, frames, remove-back, smooth, xorig, yorig; older: file, frames, precise,
+// transparent, smooth, preload, xorig, yorig.
+BUILTIN(F_SpriteAdd) {
+  const BuiltinArgs a(argc, args);
+  const char* file = a.TextOrNull(0);
+  int32_t index;
+  if (argc == 8) {
+    index = Sprite_AddFromFile(file, a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).FlagFromHalf(),
+                               a.Raw(4).FlagAboveHalf(), a.Raw(5).FlagAboveHalf(), a.Raw(6).Round(),
+                               a.Raw(7).Round());
+  } else {
+    index = Sprite_AddFromFile(file, a.Raw(1).Round(), false, a.Raw(2).FlagFromHalf(), a.Raw(3).FlagAboveHalf(),
+                               false, a.Raw(4).Round(), a.Raw(5).Round());
+  }
+  Value_SetReal(result, index);
+}
+
+BUILTIN(F_SpriteReplace) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  const int32_t sprite = a.Raw(0).Round();
+  if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to replace non-existing sprite.");
+  if (argc != 7 && argc != 9) return VM_RuntimeError("sprite_replace: illegal argument count");
+  for (int32_t i = 0; i < argc; ++i) {
+    if (i == 1 ? !a.IsString(i) : !a.IsReal(i)) return VM_RuntimeError("sprite_replace: illegal argument type");
+  }
+  bool done;
+  if (argc == 9) {
+    done = Sprite_ReplaceFromFile(sprite, a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
+                                  a.Raw(4).FlagFromHalf(), a.Raw(5).FlagAboveHalf(), a.Raw(6).FlagAboveHalf(),
+                                  a.Raw(7).Round(), a.Raw(8).Round());
+  } else {
+    done = Sprite_ReplaceFromFile(sprite, a.TextOrNull(1), a.Raw(2).Round(), true, a.Raw(3).FlagAboveHalf(),
+                                  a.Raw(4).FlagAboveHalf(), true, a.Raw(5).Round(), a.Raw(6).Round());
+  }
+  Room_MarkInstancesOfSprite(sprite);
+  Value_SetReal(result, done ? 1.0 : 0.0);
+}
+
+// Added backgrounds are not preloaded (as sprite_add's sprites are not).
+BUILTIN(F_BackgroundAdd) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Background_AddFromFile(a.TextOrNull(0), a.Raw(1).FlagFromHalf(), a.Raw(2).FlagFromHalf(),
+                                               false));
+}
+
+BUILTIN(F_BackgroundReplace) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  const int32_t background = a.Raw(0).Round();
+  if (!Background_Exists(background)) return VM_RuntimeError("Trying to replace non-existing background.");
+  const bool preload = argc >= 5 ? a.Raw(4).FlagAboveHalf() : true;
+  Value_SetReal(result, Background_ReplaceFromFile(background, a.TextOrNull(1), a.Raw(2).FlagFromHalf(),
+                                                   a.Raw(3).FlagFromHalf(), preload)
+                            ? 1.0
+                            : 0.0);
+}
+
 template <auto Field>
 BUILTIN(F_BackgroundField) {
   const CBackground* b = Background_Get(Index(BuiltinArgs(argc, args), 0));
@@ -145,6 +203,8 @@ const SBuiltinEntry kResourceBuiltins[] = {
     {"sprite_set_cache_size", F_ReturnZero, 2},
     {"sprite_set_cache_size_ext", F_ReturnZero, 3},
     {"sprite_get_tpe", F_ReturnZero, 2},
+    {"sprite_add", F_SpriteAdd, 6},
+    {"sprite_replace", F_SpriteReplace, 7},
     {"sprite_delete", F_SpriteDelete, 1},
     {"sprite_assign", F_SpriteAssign, 2},
     {"background_exists", F_BackgroundExists, 1},
@@ -155,6 +215,8 @@ const SBuiltinEntry kResourceBuiltins[] = {
     {"background_get_transparent", F_BackgroundField<&B::transparent>, 1},
     {"background_get_smooth", F_BackgroundField<&B::smooth>, 1},
     {"background_get_preload", F_BackgroundField<&B::preload>, 1},
+    {"background_add", F_BackgroundAdd, 3},
+    {"background_replace", F_BackgroundReplace, 4},
     {"background_delete", F_BackgroundDelete, 1},
     {"font_exists", F_FontExists, 1},
     {"font_name", F_FontName, 1},

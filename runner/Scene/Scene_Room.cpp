@@ -168,16 +168,16 @@ int32_t Scene_SpriteFrameCount(int32_t sprite) {
 }
 
 TexturePageEntry* Scene_SpriteFrame(int32_t sprite, int32_t frame, int32_t* xOrigin, int32_t* yOrigin) {
-  const CSprite* s = Sprite_Get(sprite);
+  CSprite* s = Sprite_Get(sprite);
   if (s == nullptr || Scene_SpriteFrameCount(sprite) == 0) return nullptr;
   *xOrigin = s->originX;
   *yOrigin = s->originY;
-  return TexturePage_AtOffset(GameData_Container(), s->FrameEntry(frame));
+  return s->Entry(frame);
 }
 
 TexturePageEntry* Scene_BackgroundEntry(int32_t background) {
-  const CBackground* b = Background_Get(background);
-  return b != nullptr ? TexturePage_AtOffset(GameData_Container(), b->entry) : nullptr;
+  CBackground* b = Background_Get(background);
+  return b != nullptr ? b->Entry() : nullptr;
 }
 
 void Scene_DrawInstanceSprite(CInstance* q, bool truncateIndex) {

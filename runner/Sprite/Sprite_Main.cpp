@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
+#include "runner/GameData/GameData.h"
+#include "runner/Image/Image_Load.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Sprite/Sprite_State.h"
 
 namespace {
@@ -33,7 +37,18 @@ bool ReadMasks(const gamedata::View& file, uint64_t at, uint32_t count, int32_t 
 
 }  // namespace
 
+void CSprite::FreeOwn() {
+  for (int32_t& t : textures) {
+    if (t >= 0) Texture_Free(t);
+    t = -1;
+  }
+  textures.clear();
+  ownEntries.clear();
+  bitmaps.clear();
+}
+
 void CSprite::Clear() {
+  FreeOwn();
   entries.clear();
   m_collision = SSpriteMasks{};
   width = height = 1;
@@ -130,7 +145,106 @@ void CSprite::ComputeBoundingBox() {
     bboxBottom = height - 1;
   } else if (frames == 0) {
     bboxLeft = bboxTop = bboxRight = bboxBottom = 0;
+  } else if (!bitmaps.empty()) {
+    // Widened by each frame's opaque pixels; with none anywhere it stays inverted and hits nothing.
+    bboxLeft = width - 1;
+    bboxTop = height - 1;
+    bboxRight = bboxBottom = 0;
+    for (const CBitmap32& b : bitmaps) {
+      Bitmap32_Rect* r = b.GetOpaqueBounds();
+      if (r != nullptr && r->left <= r->right && r->top <= r->bottom) {
+        bboxLeft = std::min(bboxLeft, r->left);
+        bboxTop = std::min(bboxTop, r->top);
+        bboxRight = std::max(bboxRight, r->right);
+        bboxBottom = std::max(bboxBottom, r->bottom);
+      }
+      MemoryManager_Free(r);
+    }
   }
+}
+
+bool CSprite::LoadStrip(const CBitmap32& image, int32_t count, bool makePrecise, bool removeBackground,
+                        bool smoothEdges, bool preloadIt, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
+  if (!image.IsValid()) return false;
+  CBitmap32 whole = CBitmap32::CreateCopy(image);
+  if (!whole.IsValid()) return false;
+  if (!keepAlpha) {
+    uint32_t* p = whole.GetPixels();
+    const size_t n = static_cast<size_t>(whole.GetWidth()) * static_cast<size_t>(whole.GetHeight());
+    for (size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
+    if (removeBackground) whole.RemoveBackground();
+    if (smoothEdges) whole.SmoothEdges();
+  }
+  const int32_t keepIndex = index;
+  const char* keepName = name;
+  const uint32_t keepRecord = record;
+  Clear();
+  index = keepIndex;
+  name = keepName;
+  record = keepRecord;
+  // More frames than columns would make frames of no width.
+  const int32_t n = std::clamp(count, 1, whole.GetWidth());
+  width = whole.GetWidth() / n;
+  height = whole.GetHeight();
+  for (int32_t i = 0; i < n; ++i) bitmaps.push_back(CBitmap32::CreateFromPart(whole, i * width, 0, width, height));
+  frames = n;
+  transparent = removeBackground;
+  smooth = smoothEdges;
+  preload = preloadIt;
+  precise = makePrecise;
+  originX = xOrigin;
+  originY = yOrigin;
+  bboxMode = 0;
+  CreateTextures();
+  ComputeBoundingBox();
+  CreateMasks();
+  SyncCollision();
+  return true;
+}
+
+void CSprite::CreateTextures() {
+  for (int32_t t : textures) {
+    if (t >= 0) Texture_Free(t);
+  }
+  textures.clear();
+  ownEntries.clear();
+  for (const CBitmap32& b : bitmaps) {
+    int32_t bytes = 0;
+    uint32_t* pixels = nullptr;
+    b.GetPixelData(&bytes, &pixels);
+    const int32_t t = pixels != nullptr ? Texture_CreateFromPixels(b.GetWidth(), b.GetHeight(), pixels, bytes) : -1;
+    textures.push_back(t);
+    TexturePageEntry e{};
+    e.sourceWidth = e.targetWidth = e.boundingWidth = static_cast<int16_t>(b.GetWidth());
+    e.sourceHeight = e.targetHeight = e.boundingHeight = static_cast<int16_t>(b.GetHeight());
+    e.texture = static_cast<int16_t>(t);
+    ownEntries.push_back(e);
+  }
+}
+
+void CSprite::CreateMasks() {
+  m_collision.masks.clear();
+  hasMasks = false;
+  if (!precise || bitmaps.empty()) return;
+  for (const CBitmap32& b : bitmaps) {
+    std::vector<uint8_t> mask(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    const uint32_t* p = b.GetPixels();
+    if (p != nullptr && b.GetWidth() == width && b.GetHeight() == height) {
+      for (size_t i = 0; i < mask.size(); ++i) mask[i] = (p[i] >> 24) != 0 ? 1 : 0;
+    }
+    m_collision.masks.push_back(std::move(mask));
+  }
+  hasMasks = true;
+  maskPerFrame = true;
+}
+
+TexturePageEntry* CSprite::Entry(int32_t frame) {
+  if (frames <= 0) return nullptr;
+  if (!ownEntries.empty()) {
+    const auto f = static_cast<size_t>(WrapFrame(frame));
+    return f < ownEntries.size() ? &ownEntries[f] : nullptr;
+  }
+  return TexturePage_AtOffset(GameData_Container(), FrameEntry(frame));
 }
 
 void CSprite::SetBBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
@@ -179,6 +293,8 @@ bool CSprite::Assign(const CSprite& other) {
   radius = other.radius;
   maskPerFrame = other.maskPerFrame;
   entries = other.entries;
+  for (const CBitmap32& b : other.bitmaps) bitmaps.push_back(CBitmap32::CreateCopy(b));
+  if (!bitmaps.empty()) CreateTextures();
   hasMasks = other.hasMasks;
   m_collision.masks = other.m_collision.masks;
   SyncCollision();
@@ -238,3 +354,27 @@ int32_t Sprite_Add(CSprite* sprite, const char* name) {
 }
 
 bool Sprite_Delete(int32_t index) { return Sprite_State().sprites.Delete(index); }
+
+int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                           bool preload, int32_t xOrigin, int32_t yOrigin) {
+  if (file == nullptr) return -1;
+  const CBitmap32 image = Image_LoadBitmapFile(file);
+  if (!image.IsValid()) return -1;
+  auto* sprite = new CSprite();
+  if (!sprite->LoadStrip(image, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin,
+                         !removeBackground)) {
+    delete sprite;
+    return -1;
+  }
+  const std::string name = "__newsprite" + std::to_string(Sprite_Count());
+  return Sprite_Add(sprite, name.c_str());
+}
+
+bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool precise, bool removeBackground,
+                            bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin) {
+  CSprite* sprite = Sprite_Get(index);
+  if (sprite == nullptr || file == nullptr) return false;
+  const CBitmap32 image = Image_LoadBitmapFile(file);
+  return image.IsValid() && sprite->LoadStrip(image, frames, precise, removeBackground, smooth, preload, xOrigin,
+                                              yOrigin, !removeBackground);
+}

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Image/Image_Bitmap32.h"
 #include "runner/Sprite/Sprite_Mask.h"
 
 enum : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETON = 2 };
@@ -15,7 +17,7 @@ constexpr int32_t kSkeletonFrameCount = 2147483647;
 class CSprite {
  public:
   CSprite() { Clear(); }
-  virtual ~CSprite() = default;
+  virtual ~CSprite() { FreeOwn(); }
   CSprite(const CSprite&) = delete;
   CSprite& operator=(const CSprite&) = delete;
 
@@ -38,8 +40,22 @@ class CSprite {
   // Copies `other` (a bitmap sprite) into this one; copying a sprite onto itself changes nothing.
   bool Assign(const CSprite& other);
 
+  // Cuts a decoded strip into `count` frames (at least 1, at most one per column) and makes the sprite
+  // of them: own bitmaps, textures and entries, the box and, when precise, the masks. With keep alpha
+  // the pixels stay as they are; otherwise they are made opaque, then the background removed and the
+  // edges smoothed as asked. False (sprite unchanged) for an invalid image.
+  bool LoadStrip(const CBitmap32& image, int32_t count, bool precise, bool removeBackground, bool smooth,
+                 bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  // Per-pixel masks from the own bitmaps' alpha (solid above 0), one per frame; none for a sprite that
+  // is not precise or has no own bitmaps.
+  void CreateMasks();
+  // Textures and entries made anew for the own bitmaps.
+  void CreateTextures();
+
   // The frame's texture page entry offset in the game data file (0: none); frames wrap both ways.
   uint32_t FrameEntry(int32_t frame) const;
+  // The entry a frame draws from: its own entry, else the game data file's; null without frames.
+  TexturePageEntry* Entry(int32_t frame);
   int32_t WrapFrame(int32_t frame) const;
   // The collision view the precise tests read; null when the sprite has no masks (solid frames).
   const SSpriteMasks* Masks() const { return hasMasks ? &m_collision : nullptr; }
@@ -60,6 +76,9 @@ class CSprite {
   bool maskPerFrame = true;
   int32_t kind = SPRITE_BITMAP;
   std::vector<uint32_t> entries;  // per frame: TPAG record offsets in the game data file (0: none)
+  std::vector<CBitmap32> bitmaps;           // own frames, for sprites made at run time
+  std::vector<int32_t> textures;            // one per own bitmap, -1 when none
+  std::vector<TexturePageEntry> ownEntries;  // one per own bitmap, over its texture
 
   int32_t index = -1;
   const char* name = nullptr;  // the table's name block, not a copy
@@ -67,6 +86,7 @@ class CSprite {
 
  private:
   void SyncCollision();
+  void FreeOwn();
   SSpriteMasks m_collision;
 };
 
@@ -87,3 +107,11 @@ int32_t Sprite_Find(const char* name);
 int32_t Sprite_Add(CSprite* sprite, const char* name);
 // Frees the sprite and empties its slot; false when there is none.
 bool Sprite_Delete(int32_t index);
+
+// sprite_add: a new sprite "__newsprite<index>" cut from the named image file; its index, or -1 (and no
+// slot) when the name is null or the file gives no image.
+int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                           bool preload, int32_t xOrigin, int32_t yOrigin);
+// sprite_replace: the same into an existing sprite; false, and the sprite as it was, when it fails.
+bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool precise, bool removeBackground,
+                            bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin);
