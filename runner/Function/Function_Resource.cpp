@@ -1,5 +1,6 @@
 // The resource built-ins: sprite, background and font queries and the sprite and background table
-// operations built so far, with sprites and backgrounds from image files.
+// operations built so far, with sprites and backgrounds from image files; paths and scripts.
+#include <algorithm>
 #include <cstdint>
 
 #include "runner/Background/Background_Main.h"
@@ -8,7 +9,9 @@
 #include "runner/Font/Font_Main.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Path/Path_Main.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
@@ -174,6 +177,164 @@ BUILTIN(F_FontFaceName) {
   Value_SetString(result, f != nullptr && f->faceName != nullptr ? f->faceName : "");
 }
 
+// ---- Paths: indices round; coordinates, speeds, fractions, angles and scales pass as reals.
+
+CPath* PathArg(const BuiltinArgs& a) { return Path_Get(Index(a, 0)); }
+
+template <auto Getter>
+BUILTIN(F_PathGet) {
+  const CPath* p = PathArg(BuiltinArgs(argc, args));
+  Value_SetReal(result, p != nullptr ? static_cast<double>((p->*Getter)()) : -1.0);
+}
+BUILTIN(F_PathExists) { Value_SetReal(result, Path_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_PathName) { Value_SetString(result, Path_GetName(Index(BuiltinArgs(argc, args), 0))); }
+template <float SPathPoint::*Field>
+BUILTIN(F_PathPoint) {
+  const BuiltinArgs a(argc, args);
+  const CPath* p = PathArg(a);
+  Value_SetReal(result, p != nullptr ? static_cast<double>(p->GetPoint(a.Raw(1).Round()).*Field) : -1.0);
+}
+template <float (CPath::*At)(float) const>
+BUILTIN(F_PathAt) {
+  const BuiltinArgs a(argc, args);
+  const CPath* p = PathArg(a);
+  Value_SetReal(result, p != nullptr ? static_cast<double>((p->*At)(a.Raw(1).Single())) : -1.0);
+}
+BUILTIN(F_PathSetKind) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->SetKind(a.Raw(1).Round());
+}
+BUILTIN(F_PathSetClosed) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->SetClosed(a.Raw(1).FlagFromHalf());
+}
+BUILTIN(F_PathSetPrecision) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->SetPrecision(a.Raw(1).Round());
+}
+BUILTIN(F_PathAdd) { Value_SetReal(result, Path_Add()); }
+BUILTIN(F_PathDuplicate) {
+  const int32_t copy = Path_Duplicate(Index(BuiltinArgs(argc, args), 0));
+  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing path.");
+  Value_SetReal(result, copy < 0 ? 0.0 : copy);
+}
+BUILTIN(F_PathAssign) {
+  const BuiltinArgs a(argc, args);
+  const int32_t to = Index(a, 0), from = Index(a, 1);
+  if (to == from && Path_Exists(to)) {
+    Path_Assign(to, from);  // reports the self-assignment itself
+  } else if (!Path_Assign(to, from)) {
+    VM_RuntimeError("Error assigning a path.");
+  }
+}
+BUILTIN(F_PathAppend) {
+  const BuiltinArgs a(argc, args);
+  CPath* to = Path_Get(Index(a, 0));
+  const CPath* from = Path_Get(Index(a, 1));
+  if (to == nullptr) return VM_RuntimeError("Appending to non-existing path.");
+  if (from == nullptr) return VM_RuntimeError("Appending a non-existing path.");
+  to->Append(from);
+}
+BUILTIN(F_PathDelete) {
+  const bool deleted = Path_Delete(Index(BuiltinArgs(argc, args), 0));
+  if (!deleted) VM_RuntimeError("Trying to delete non-existing path.");
+  Value_SetReal(result, deleted ? 1.0 : 0.0);
+}
+BUILTIN(F_PathAddPoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->AddPoint(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single());
+}
+BUILTIN(F_PathInsertPoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->InsertPoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
+}
+BUILTIN(F_PathChangePoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->ChangePoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
+}
+BUILTIN(F_PathDeletePoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->DeletePoint(a.Raw(1).Round());
+}
+template <void (CPath::*Op)()>
+BUILTIN(F_PathOp) {
+  if (CPath* p = PathArg(BuiltinArgs(argc, args))) (p->*Op)();
+}
+BUILTIN(F_PathRotate) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->Rotate(a.Raw(1).Single());
+}
+BUILTIN(F_PathRescale) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->Rescale(a.Raw(1).Single(), a.Raw(2).Single());
+}
+BUILTIN(F_PathShift) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->Shift(a.Raw(1).Single(), a.Raw(2).Single());
+}
+
+// ---- Scripts.
+
+BUILTIN(F_ScriptExists) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Script_Exists(a.CheckedInt(0)) ? 1.0 : 0.0);
+}
+BUILTIN(F_ScriptName) { Value_SetString(result, Script_GetName(Index(BuiltinArgs(argc, args), 0))); }
+
+// The script runner copies the arguments into the shared slots and puts them (and argument_count)
+// back afterwards; at most 15 follow the index.
+BUILTIN(F_ScriptExecute) {
+  const BuiltinArgs a(argc, args);
+  const int32_t script = a.IsReal(0) ? a.Raw(0).Round() : -1;
+  if (!Script_Exists(script)) return VM_RuntimeError("Trying to execute non-existing script.");
+  const int32_t count = std::min(argc, 16) - 1;
+  SValue local = Value_Undefined();
+  Script_Perform(script, self, other, count, &local, args + 1);
+  Value_Free(result);
+  Value_Copy(result, &local);
+  Value_Free(&local);
+}
+
+const SBuiltinEntry kPathScriptBuiltins[] = {
+    {"path_exists", F_PathExists, 1},
+    {"path_name", F_PathName, 1},
+    {"path_get_name", F_PathName, 1},
+    {"path_get_length", F_PathGet<&CPath::GetLength>, 1},
+    {"path_get_kind", F_PathGet<&CPath::GetKind>, 1},
+    {"path_get_closed", F_PathGet<&CPath::GetClosed>, 1},
+    {"path_get_precision", F_PathGet<&CPath::GetPrecision>, 1},
+    {"path_get_number", F_PathGet<&CPath::GetNumber>, 1},
+    {"path_get_point_x", F_PathPoint<&SPathPoint::x>, 2},
+    {"path_get_point_y", F_PathPoint<&SPathPoint::y>, 2},
+    {"path_get_point_speed", F_PathPoint<&SPathPoint::speed>, 2},
+    {"path_get_x", F_PathAt<&CPath::GetX>, 2},
+    {"path_get_y", F_PathAt<&CPath::GetY>, 2},
+    {"path_get_speed", F_PathAt<&CPath::GetSpeed>, 2},
+    {"path_set_kind", F_PathSetKind, 2},
+    {"path_set_closed", F_PathSetClosed, 2},
+    {"path_set_precision", F_PathSetPrecision, 2},
+    {"path_add", F_PathAdd, 0},
+    {"path_duplicate", F_PathDuplicate, 1},
+    {"path_assign", F_PathAssign, 2},
+    {"path_append", F_PathAppend, 2},
+    {"path_delete", F_PathDelete, 1},
+    {"path_add_point", F_PathAddPoint, 4},
+    {"path_insert_point", F_PathInsertPoint, 5},
+    {"path_change_point", F_PathChangePoint, 5},
+    {"path_delete_point", F_PathDeletePoint, 2},
+    {"path_clear_points", F_PathOp<&CPath::Clear>, 1},
+    {"path_reverse", F_PathOp<&CPath::Reverse>, 1},
+    {"path_mirror", F_PathOp<&CPath::Mirror>, 1},
+    {"path_flip", F_PathOp<&CPath::Flip>, 1},
+    {"path_rotate", F_PathRotate, 2},
+    {"path_rescale", F_PathRescale, 3},
+    {"path_shift", F_PathShift, 3},
+    {"script_exists", F_ScriptExists, 1},
+    {"script_name", F_ScriptName, 1},
+    {"script_get_name", F_ScriptName, 1},
+    {"script_execute", F_ScriptExecute, -1},
+};
+
 using S = CSprite;
 using B = CBackground;
 using F = CFontCV;
@@ -232,4 +393,7 @@ const SBuiltinEntry kResourceBuiltins[] = {
 
 }  // namespace
 
-void InitResourceFunctions() { Function_AddTable(kResourceBuiltins); }
+void InitResourceFunctions() {
+  Function_AddTable(kResourceBuiltins);
+  Function_AddTable(kPathScriptBuiltins);
+}

@@ -30,6 +30,15 @@ TEST(ResourceRegistration, RegistersTheGroupInOrder) {
       {"font_exists", 1}, {"font_name", 1}, {"font_get_name", 1}, {"font_get_fontname", 1},
       {"font_get_size", 1}, {"font_get_bold", 1}, {"font_get_italic", 1}, {"font_get_first", 1},
       {"font_get_last", 1}, {"font_set_cache_size", 2},
+      {"path_exists", 1}, {"path_name", 1}, {"path_get_name", 1}, {"path_get_length", 1}, {"path_get_kind", 1},
+      {"path_get_closed", 1}, {"path_get_precision", 1}, {"path_get_number", 1}, {"path_get_point_x", 2},
+      {"path_get_point_y", 2}, {"path_get_point_speed", 2}, {"path_get_x", 2}, {"path_get_y", 2},
+      {"path_get_speed", 2}, {"path_set_kind", 2}, {"path_set_closed", 2}, {"path_set_precision", 2},
+      {"path_add", 0}, {"path_duplicate", 1}, {"path_assign", 2}, {"path_append", 2}, {"path_delete", 1},
+      {"path_add_point", 4}, {"path_insert_point", 5}, {"path_change_point", 5}, {"path_delete_point", 2},
+      {"path_clear_points", 1}, {"path_reverse", 1}, {"path_mirror", 1}, {"path_flip", 1}, {"path_rotate", 2},
+      {"path_rescale", 3}, {"path_shift", 3}, {"script_exists", 1}, {"script_name", 1}, {"script_get_name", 1},
+      {"script_execute", -1},
   };
   Function_Finalize();
   InitResourceFunctions();
