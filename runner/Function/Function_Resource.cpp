@@ -1,5 +1,6 @@
 // The resource built-ins: sprite, background and font queries and the sprite and background table
-// operations built so far, with sprites and backgrounds from image files; paths and scripts.
+// operations built so far, with sprites and backgrounds from image files; paths, scripts, object queries
+// and asset lookup.
 #include <algorithm>
 #include <cstdint>
 
@@ -9,7 +10,10 @@
 #include "runner/Font/Font_Main.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Code/Code_Constant.h"
+#include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
+#include "runner/Resource/Resource_Names.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
@@ -295,6 +299,32 @@ BUILTIN(F_ScriptExecute) {
   Value_Free(&local);
 }
 
+// ---- Objects and assets.
+
+template <auto Field>
+BUILTIN(F_ObjectField) {
+  const CObject* o = Object_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, o != nullptr ? static_cast<double>(o->*Field) : -1.0);
+}
+template <bool (CObject::*Flag)() const>
+BUILTIN(F_ObjectFlag) {
+  const CObject* o = Object_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, o != nullptr ? ((o->*Flag)() ? 1.0 : 0.0) : -1.0);
+}
+BUILTIN(F_ObjectExists) { Value_SetReal(result, Object_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_ObjectName) { Value_SetString(result, Object_GetName(Index(BuiltinArgs(argc, args), 0))); }
+
+// A name, given as exactly one string with text, stands for what it means in script text.
+const char* AssetName(const BuiltinArgs& a) {
+  const char* name = a.Count() == 1 ? a.TextOrNull(0) : nullptr;
+  return name != nullptr && name[0] != '\0' ? name : nullptr;
+}
+BUILTIN(F_AssetGetIndex) {
+  const char* name = AssetName(BuiltinArgs(argc, args));
+  if (name == nullptr || !Code_Constant_Resolve(name, result)) Value_SetReal(result, -1.0);
+}
+BUILTIN(F_AssetGetType) { Value_SetReal(result, Resource_GetAssetType(AssetName(BuiltinArgs(argc, args)))); }
+
 const SBuiltinEntry kPathScriptBuiltins[] = {
     {"path_exists", F_PathExists, 1},
     {"path_name", F_PathName, 1},
@@ -333,6 +363,19 @@ const SBuiltinEntry kPathScriptBuiltins[] = {
     {"script_name", F_ScriptName, 1},
     {"script_get_name", F_ScriptName, 1},
     {"script_execute", F_ScriptExecute, -1},
+    {"object_exists", F_ObjectExists, 1},
+    {"object_name", F_ObjectName, 1},
+    {"object_get_name", F_ObjectName, 1},
+    {"object_get_sprite", F_ObjectField<&CObject::spriteIndex>, 1},
+    {"object_get_depth", F_ObjectField<&CObject::depth>, 1},
+    {"object_get_mask", F_ObjectField<&CObject::maskIndex>, 1},
+    {"object_get_parent", F_ObjectField<&CObject::parentIndex>, 1},
+    {"object_get_solid", F_ObjectFlag<&CObject::IsSolid>, 1},
+    {"object_get_visible", F_ObjectFlag<&CObject::IsVisible>, 1},
+    {"object_get_persistent", F_ObjectFlag<&CObject::IsPersistent>, 1},
+    {"object_get_physics", F_ObjectField<&CObject::usesPhysics>, 1},
+    {"asset_get_index", F_AssetGetIndex, 1},
+    {"asset_get_type", F_AssetGetType, 1},
 };
 
 using S = CSprite;

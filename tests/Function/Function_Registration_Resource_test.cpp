@@ -38,7 +38,10 @@ TEST(ResourceRegistration, RegistersTheGroupInOrder) {
       {"path_add_point", 4}, {"path_insert_point", 5}, {"path_change_point", 5}, {"path_delete_point", 2},
       {"path_clear_points", 1}, {"path_reverse", 1}, {"path_mirror", 1}, {"path_flip", 1}, {"path_rotate", 2},
       {"path_rescale", 3}, {"path_shift", 3}, {"script_exists", 1}, {"script_name", 1}, {"script_get_name", 1},
-      {"script_execute", -1},
+      {"script_execute", -1}, {"object_exists", 1}, {"object_name", 1}, {"object_get_name", 1},
+      {"object_get_sprite", 1}, {"object_get_depth", 1}, {"object_get_mask", 1}, {"object_get_parent", 1},
+      {"object_get_solid", 1}, {"object_get_visible", 1}, {"object_get_persistent", 1},
+      {"object_get_physics", 1}, {"asset_get_index", 1}, {"asset_get_type", 1},
   };
   Function_Finalize();
   InitResourceFunctions();

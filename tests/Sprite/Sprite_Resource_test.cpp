@@ -63,7 +63,7 @@ class SpriteResource : public roomtest::RoomTest {
     w.AddBackground(bg);
 
     RoomDef room;
-    room.name = "rm";
+    room.name = "spr_block";  // a room named as a sprite: the sprite wins a bare-name lookup
     RoomBackgroundDef layer;
     layer.visible = true;
     layer.background = 0;
@@ -213,6 +213,52 @@ TEST_F(SpriteResource, BuiltinsReadAndChangeTheSprites) {
   EXPECT_EQ(Sprite_Get(0)->radius, 6);  // ceil(sqrt(25 + 4)) from the far corners
   EXPECT_EQ(call("sprite_delete", {3}), 1.0);
   EXPECT_EQ(call("sprite_exists", {3}), 0.0);
+  Function_Finalize();
+}
+
+// asset_get_type and asset_get_index search the tables in their order; object queries read the
+// object definitions.
+TEST_F(SpriteResource, AssetsAreFoundInTheirSearchOrder) {
+  LoadGame();
+  Function_Finalize();
+  InitResourceFunctions();
+  const auto call = [](const char* name, SValue arg) {
+    int32_t id = -1;
+    EXPECT_TRUE(Function_Find(name, &id)) << name;
+    SValue result = Value_Undefined();
+    Function_GetEntry(id).function(&result, nullptr, nullptr, 1, &arg);
+    Value_Free(&arg);
+    const double out = Value_Kind(&result) == VALUE_REAL ? result.val : -999.0;
+    Value_Free(&result);
+    return out;
+  };
+  const auto text = [](const char* t) {
+    SValue v = Value_Undefined();
+    Value_SetString(&v, t);
+    return v;
+  };
+  const auto real = [](double d) {
+    SValue v = Value_Undefined();
+    Value_SetReal(&v, d);
+    return v;
+  };
+  const struct {
+    const char* name;
+    double type, index;
+  } cases[] = {
+      {"obj_p", 0, 1}, {"spr_column", 1, 0}, {"spr_block", 1, 1}, {"bg_sky", 4, 0},
+      {"nothing", -1, -1}, {"", -1, -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(call("asset_get_type", text(c.name)), c.type) << c.name;
+    EXPECT_EQ(call("asset_get_index", text(c.name)), c.index) << c.name;
+  }
+  EXPECT_EQ(call("asset_get_type", real(1)), -1.0);
+  EXPECT_EQ(call("asset_get_index", real(1)), -1.0);
+  EXPECT_EQ(call("object_get_depth", real(1)), -10.0);
+  EXPECT_EQ(call("object_get_persistent", real(1)), 1.0);
+  EXPECT_EQ(call("object_get_persistent", real(0)), 0.0);
+  EXPECT_EQ(call("object_get_parent", real(7)), -1.0);
   Function_Finalize();
 }
 
