@@ -154,6 +154,51 @@ BUILTIN(F_BackgroundReplace) {
                             : 0.0);
 }
 
+BUILTIN(F_SpriteDuplicate) {
+  const CSprite* s = Sprite_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, 0.0);
+  if (s == nullptr) return VM_RuntimeError("Trying to duplicate non-existing sprite.");
+  if (s->kind == SPRITE_VECTOR) return VM_RuntimeError("sprite_duplicate: not supported for vector sprites");
+  if (s->kind == SPRITE_SKELETON) {
+    return VM_RuntimeError("sprite_duplicate: not supported for skeleton based sprites");
+  }
+  Value_SetReal(result, Sprite_Duplicate(s->index));
+}
+
+// The file name is checked before the sprite's kind.
+bool CheckSave(int32_t sprite, const char* file, const char* vectorMessage) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) {
+    VM_RuntimeError("Trying to save non-existing sprite bitmap.");
+    return false;
+  }
+  if (file == nullptr || file[0] == '\0') {
+    VM_RuntimeError("Trying to save sprite bitmap to empty image file name.");
+    return false;
+  }
+  if (s->kind == SPRITE_VECTOR) {
+    VM_RuntimeError("%s", vectorMessage);
+    return false;
+  }
+  return true;
+}
+BUILTIN(F_SpriteSave) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  const BuiltinText file = a.AnyAsText(2);
+  if (CheckSave(sprite, file.get(), "sprite_save: not supported for vector sprites")) {
+    Sprite_SaveFrame(sprite, a.Raw(1).Round(), file.get());
+  }
+}
+BUILTIN(F_SpriteSaveStrip) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  const BuiltinText file = a.AnyAsText(1);
+  if (CheckSave(sprite, file.get(), "sprite_save_strip: not supported for vector sprites")) {
+    Sprite_SaveStrip(sprite, file.get());
+  }
+}
+
 template <auto Field>
 BUILTIN(F_BackgroundField) {
   const CBackground* b = Background_Get(Index(BuiltinArgs(argc, args), 0));
@@ -410,6 +455,9 @@ const SBuiltinEntry kResourceBuiltins[] = {
     {"sprite_add", F_SpriteAdd, 6},
     {"sprite_replace", F_SpriteReplace, 7},
     {"sprite_delete", F_SpriteDelete, 1},
+    {"sprite_duplicate", F_SpriteDuplicate, 1},
+    {"sprite_save", F_SpriteSave, 3},
+    {"sprite_save_strip", F_SpriteSaveStrip, 2},
     {"sprite_assign", F_SpriteAssign, 2},
     {"background_exists", F_BackgroundExists, 1},
     {"background_name", F_BackgroundName, 1},

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "runner/GameData/GameData.h"
+#include "runner/Core/Console.h"
 #include "runner/Image/Image_Load.h"
+#include "runner/Image/Image_PNGOutput.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Sprite/Sprite_State.h"
 
@@ -377,4 +380,65 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, boo
   const CBitmap32 image = Image_LoadBitmapFile(file);
   return image.IsValid() && sprite->LoadStrip(image, frames, precise, removeBackground, smooth, preload, xOrigin,
                                               yOrigin, !removeBackground);
+}
+
+namespace {
+
+// The pixel words 0xAARRGGBB as bytes R, G, B, A.
+std::vector<uint8_t> RgbaBytes(const uint32_t* words, size_t count) {
+  std::vector<uint8_t> out(count * 4);
+  for (size_t i = 0; i < count; ++i) {
+    out[i * 4] = static_cast<uint8_t>(words[i] >> 16);
+    out[i * 4 + 1] = static_cast<uint8_t>(words[i] >> 8);
+    out[i * 4 + 2] = static_cast<uint8_t>(words[i]);
+    out[i * 4 + 3] = static_cast<uint8_t>(words[i] >> 24);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool Sprite_SaveFrame(int32_t index, int32_t frame, const char* file) {
+  const CSprite* s = Sprite_Get(index);
+  if (s == nullptr) return false;
+  if (s->kind != SPRITE_BITMAP || frame < 0 || frame >= s->frames ||
+      static_cast<size_t>(frame) >= s->bitmaps.size() || !s->bitmaps[static_cast<size_t>(frame)].IsValid()) {
+    DebugConsole.Output("sprite_save() failed - no bitmap data available\n");
+    return false;
+  }
+  const CBitmap32& b = s->bitmaps[static_cast<size_t>(frame)];
+  const std::vector<uint8_t> rgba =
+      RgbaBytes(b.GetPixels(), static_cast<size_t>(b.GetWidth()) * static_cast<size_t>(b.GetHeight()));
+  return Image_WritePNGFile(file, rgba.data(), b.GetWidth(), b.GetHeight());
+}
+
+bool Sprite_SaveStrip(int32_t index, const char* file) {
+  const CSprite* s = Sprite_Get(index);
+  if (s == nullptr || s->frames <= 0) return false;
+  if (s->bitmaps.size() < static_cast<size_t>(s->frames)) {
+    DebugConsole.Output("sprite_save_strip() failed - Missing bitmap data\n");
+    return false;
+  }
+  const size_t w = static_cast<size_t>(s->width), h = static_cast<size_t>(s->height);
+  const size_t stripWidth = w * static_cast<size_t>(s->frames);
+  std::vector<uint32_t> strip(stripWidth * h, 0xFF000000u);
+  for (size_t f = 0; f < static_cast<size_t>(s->frames); ++f) {
+    const CBitmap32& b = s->bitmaps[f];
+    if (!b.IsValid() || static_cast<size_t>(b.GetWidth()) != w || static_cast<size_t>(b.GetHeight()) != h) {
+      DebugConsole.Output("sprite_save_strip() failed - Missing bitmap data\n");
+      return false;
+    }
+    for (size_t y = 0; y < h; ++y) std::memcpy(&strip[y * stripWidth + f * w], b.GetPixels() + y * w, w * 4);
+  }
+  const std::vector<uint8_t> rgba = RgbaBytes(strip.data(), strip.size());
+  return Image_WritePNGFile(file, rgba.data(), static_cast<int32_t>(stripWidth), s->height);
+}
+
+int32_t Sprite_Duplicate(int32_t index) {
+  const CSprite* s = Sprite_Get(index);
+  if (s == nullptr) return -1;
+  auto* copy = new CSprite();
+  copy->Assign(*s);
+  const std::string name = "__newsprite" + std::to_string(Sprite_Count());
+  return Sprite_Add(copy, name.c_str());
 }

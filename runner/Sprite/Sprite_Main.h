@@ -115,3 +115,12 @@ int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool precise, bool 
 // sprite_replace: the same into an existing sprite; false, and the sprite as it was, when it fails.
 bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool precise, bool removeBackground,
                             bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin);
+
+// sprite_save: the frame's own pixels as a PNG file in the save area. False, with the console line,
+// when the sprite keeps no pixels for the frame (a sprite of the game data file), and when the file
+// cannot be written.
+bool Sprite_SaveFrame(int32_t index, int32_t frame, const char* file);
+// sprite_save_strip: every frame side by side in one PNG file; nothing for a sprite without frames.
+bool Sprite_SaveStrip(int32_t index, const char* file);
+// sprite_duplicate: a copy appended as "__newsprite<index>"; -1 when the sprite does not exist.
+int32_t Sprite_Duplicate(int32_t index);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "runner/Background/Background_Main.h"
@@ -150,6 +152,81 @@ TEST_F(ImageFiles, ABackgroundWiderThanATextureIsTheRedPlaceholder) {
   int32_t w = 0, h = 0;
   ASSERT_TRUE(Background_GetSize(b, &w, &h));
   EXPECT_EQ(w, 4096);
+}
+
+// A Python reader of PNG files: IHDR, the inflated rows unfiltered, printed as hex RGBA.
+const char* const kPngReader = R"(
+import struct, sys, zlib
+data = open(sys.argv[1], 'rb').read()
+assert data[:8] == b'\x89PNG\r\n\x1a\n'
+pos, idat = 8, b''
+while pos < len(data):
+    n, kind = struct.unpack('>I4s', data[pos:pos + 8])
+    body = data[pos + 8:pos + 8 + n]
+    assert zlib.crc32(kind + body) == struct.unpack('>I', data[pos + 8 + n:pos + 12 + n])[0]
+    if kind == b'IHDR':
+        w, h, depth, colour = struct.unpack('>IIBB', body[:10])
+        assert depth == 8 and colour == 6
+    if kind == b'IDAT':
+        idat += body
+    pos += 12 + n
+raw, stride, rows, prev = zlib.decompress(idat), w * 4, [], bytearray(w * 4)
+for y in range(h):
+    f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+    for i in range(stride):
+        a = line[i - 4] if i >= 4 else 0
+        b = prev[i]
+        c = prev[i - 4] if i >= 4 else 0
+        p = a + b - c
+        pr = a if abs(p - a) <= abs(p - b) and abs(p - a) <= abs(p - c) else (b if abs(p - b) <= abs(p - c) else c)
+        line[i] = (line[i] + [0, a, b, (a + b) // 2, pr][f]) & 255
+    rows.append(bytes(line))
+    prev = line
+print(w, h, b''.join(rows).hex())
+)";
+
+// Saved frames and strips are PNG files that pngfix passes and Python reads back pixel for pixel.
+TEST_F(ImageFiles, SavedFramesAndStripsReadBackWhole) {
+  if (std::system((std::string("test -x ") + kConvert).c_str()) != 0) GTEST_SKIP() << "no ImageMagick";
+  ASSERT_TRUE(Convert("-size 20x9 gradient:red-blue -rotate -90 -depth 8 " + disk.File("ramp.png")));
+  fs.AddFile(test::kBundle + "ramp.png", Real("ramp.png"));
+  const int32_t s = Sprite_AddFromFile("ramp.png", 3, false, false, false, false, 0, 0);
+  ASSERT_GE(s, 0);
+  ASSERT_TRUE(Sprite_SaveFrame(s, 1, "saved/frame.png"));
+  ASSERT_TRUE(Sprite_SaveStrip(s, "strip.png"));
+  const auto hex = [](const std::string& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+    return out;
+  };
+  const CSprite* sprite = Sprite_Get(s);
+  std::string strip;
+  for (int y = 0; y < 20; ++y)
+    for (int f = 0; f < 3; ++f) strip += Rgba(CBitmap32::CreateFromPart(sprite->bitmaps[f], 0, y, 3, 1));
+  const struct {
+    const char* name;
+    std::string expected;
+  } files[] = {
+      {"saved/frame.png", "3 20 " + hex(Rgba(sprite->bitmaps[1]))},
+      {"strip.png", "9 20 " + hex(strip)},
+  };
+  for (const auto& f : files) {
+    const std::optional<std::string> bytes = fs.Contents(test::kSave + f.name);
+    ASSERT_TRUE(bytes.has_value()) << f.name;
+    std::ofstream(disk.File("check.png"), std::ios::binary) << *bytes;
+    EXPECT_EQ(std::system(("pngfix " + disk.File("check.png") + " >/dev/null 2>&1").c_str()), 0) << f.name;
+    EXPECT_EQ(test::RunPython(disk.path(), kPngReader, {disk.File("check.png")}), f.expected + "\n") << f.name;
+  }
+  // A sprite of the game data file keeps no pixels to save.
+  auto* packed = new CSprite();
+  packed->frames = 1;
+  const int32_t p = Sprite_Add(packed, "packed");
+  EXPECT_FALSE(Sprite_SaveFrame(p, 0, "none.png"));
+  EXPECT_NE(console.text.find("sprite_save() failed - no bitmap data available"), std::string::npos);
 }
 
 }  // namespace
