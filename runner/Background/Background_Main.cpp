@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/Background/Background_State.h"
 #include "runner/Core/Console.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Image/Image_Load.h"
+#include "runner/Image/Image_PNGOutput.h"
 
 bool CBackground::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t) {
   uint32_t nameOffset = 0;
@@ -74,6 +76,26 @@ void CBackground::CreateFromBitmap(const CBitmap32& image, bool removeBackground
   ownEntry.texture = static_cast<int16_t>(texture);
 }
 
+void CBackground::Assign(const CBackground& other) {
+  if (&other == this) return;
+  FreeOwn();
+  transparent = other.transparent;
+  smooth = other.smooth;
+  preload = other.preload;
+  width = other.width;
+  height = other.height;
+  entry = other.entry;
+  if (other.bitmap.IsValid()) {
+    bitmap = CBitmap32::CreateCopy(other.bitmap);
+    int32_t bytes = 0;
+    uint32_t* pixels = nullptr;
+    bitmap.GetPixelData(&bytes, &pixels);
+    texture = pixels != nullptr ? Texture_CreateFromPixels(bitmap.GetWidth(), bitmap.GetHeight(), pixels, bytes) : -1;
+    ownEntry = other.ownEntry;
+    ownEntry.texture = static_cast<int16_t>(texture);
+  }
+}
+
 TexturePageEntry* CBackground::Entry() {
   if (texture >= 0) return &ownEntry;
   return entry != 0 ? TexturePage_AtOffset(GameData_Container(), entry) : nullptr;
@@ -123,4 +145,42 @@ bool Background_GetSize(int32_t index, int32_t* width, int32_t* height) {
   *width = b->width;
   *height = b->height;
   return true;
+}
+
+int32_t Background_Duplicate(int32_t index) {
+  const CBackground* source = Background_Get(index);
+  if (source == nullptr) return -1;
+  auto* copy = new CBackground();
+  copy->Assign(*source);
+  const std::string name = "__newbackground" + std::to_string(Background_Count());
+  const int32_t i = Background_State().backgrounds.Add(copy, name.c_str());
+  copy->name = Background_State().backgrounds.NameBlock(i);
+  return i;
+}
+
+bool Background_Assign(int32_t to, int32_t from) {
+  CBackground* target = Background_Get(to);
+  const CBackground* source = Background_Get(from);
+  if (target == nullptr || source == nullptr) return false;
+  target->Assign(*source);
+  return true;
+}
+
+bool Background_Save(int32_t index, const char* file) {
+  const CBackground* b = Background_Get(index);
+  if (b == nullptr) return false;
+  if (!b->bitmap.IsValid()) {
+    DebugConsole.Output("background_save() failed - no bitmap data available\n");
+    return false;
+  }
+  const size_t n = static_cast<size_t>(b->bitmap.GetWidth()) * static_cast<size_t>(b->bitmap.GetHeight());
+  std::vector<uint8_t> rgba(n * 4);
+  const uint32_t* p = b->bitmap.GetPixels();
+  for (size_t i = 0; i < n; ++i) {
+    rgba[i * 4] = static_cast<uint8_t>(p[i] >> 16);
+    rgba[i * 4 + 1] = static_cast<uint8_t>(p[i] >> 8);
+    rgba[i * 4 + 2] = static_cast<uint8_t>(p[i]);
+    rgba[i * 4 + 3] = static_cast<uint8_t>(p[i] >> 24);
+  }
+  return Image_WritePNGFile(file, rgba.data(), b->bitmap.GetWidth(), b->bitmap.GetHeight());
 }

@@ -34,6 +34,9 @@ class CBackground {
   // Makes the background of the bitmap: its own pixels and texture. Wider or higher than the largest
   // texture side, it becomes an opaque red placeholder of the clamped size (with a console line).
   void CreateFromBitmap(const CBitmap32& image, bool removeBackground, bool smooth, bool preload, bool keepAlpha);
+  // Copies `other`: flags, size, entry and own pixels (with a texture of its own). Copying a
+  // background onto itself changes nothing.
+  void Assign(const CBackground& other);
   // The entry it draws from: its own, else the game data file's; null when it has none.
   TexturePageEntry* Entry();
 
@@ -59,6 +62,13 @@ int32_t Background_Find(const char* name);
 int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload);
 // background_replace: the same into an existing background; false, and it stays as it was, on failure.
 bool Background_ReplaceFromFile(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload);
+// background_duplicate: a copy appended as "__newbackground<index>"; -1 when it does not exist.
+int32_t Background_Duplicate(int32_t index);
+// background_assign: false when either background is missing.
+bool Background_Assign(int32_t to, int32_t from);
+// background_save: its own pixels as a PNG file in the save area. False, with the console line, when
+// it keeps none (a background of the game data file), and when the file cannot be written.
+bool Background_Save(int32_t index, const char* file);
 // Frees the background and empties its slot; false when there is none.
 bool Background_Delete(int32_t index);
 

@@ -214,6 +214,26 @@ BUILTIN(F_BackgroundDelete) {
   Value_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
+BUILTIN(F_BackgroundDuplicate) {
+  const int32_t copy = Background_Duplicate(Index(BuiltinArgs(argc, args), 0));
+  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing background.");
+  Value_SetReal(result, copy < 0 ? 0.0 : copy);
+}
+BUILTIN(F_BackgroundAssign) {
+  const BuiltinArgs a(argc, args);
+  if (!Background_Assign(Index(a, 0), Index(a, 1))) VM_RuntimeError("Error assigning a background.");
+}
+BUILTIN(F_BackgroundSave) {
+  const BuiltinArgs a(argc, args);
+  const int32_t background = Index(a, 0);
+  const BuiltinText file = a.AnyAsText(1);
+  if (!Background_Exists(background)) return VM_RuntimeError("Trying to save non-existing background bitmap.");
+  if (file.get() == nullptr || file.get()[0] == '\0') {
+    return VM_RuntimeError("Trying to save background bitmap to empty image file name.");
+  }
+  Background_Save(background, file.get());
+}
+
 template <auto Field>
 BUILTIN(F_FontField) {
   const CFontCV* f = Font_Get(Index(BuiltinArgs(argc, args), 0));
@@ -470,6 +490,9 @@ const SBuiltinEntry kResourceBuiltins[] = {
     {"background_add", F_BackgroundAdd, 3},
     {"background_replace", F_BackgroundReplace, 4},
     {"background_delete", F_BackgroundDelete, 1},
+    {"background_duplicate", F_BackgroundDuplicate, 1},
+    {"background_assign", F_BackgroundAssign, 2},
+    {"background_save", F_BackgroundSave, 2},
     {"font_exists", F_FontExists, 1},
     {"font_name", F_FontName, 1},
     {"font_get_name", F_FontName, 1},

@@ -27,7 +27,7 @@ TEST(ResourceRegistration, RegistersTheGroupInOrder) {
       {"background_exists", 1}, {"background_name", 1}, {"background_get_name", 1},
       {"background_get_width", 1}, {"background_get_height", 1}, {"background_get_transparent", 1},
       {"background_get_smooth", 1}, {"background_get_preload", 1}, {"background_add", 3}, {"background_replace", 4},
-      {"background_delete", 1},
+      {"background_delete", 1}, {"background_duplicate", 1}, {"background_assign", 2}, {"background_save", 2},
       {"font_exists", 1}, {"font_name", 1}, {"font_get_name", 1}, {"font_get_fontname", 1},
       {"font_get_size", 1}, {"font_get_bold", 1}, {"font_get_italic", 1}, {"font_get_first", 1},
       {"font_get_last", 1}, {"font_set_cache_size", 2},

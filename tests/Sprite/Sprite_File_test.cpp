@@ -154,6 +154,27 @@ TEST_F(ImageFiles, ABackgroundWiderThanATextureIsTheRedPlaceholder) {
   EXPECT_EQ(w, 4096);
 }
 
+// Backgrounds copy their own pixels; one assigned to itself keeps them; saving needs pixels of its own.
+TEST_F(ImageFiles, BackgroundsAreCopiedAssignedAndSaved) {
+  if (std::system((std::string("test -x ") + kConvert).c_str()) != 0) GTEST_SKIP() << "no ImageMagick";
+  ASSERT_TRUE(Convert("-size 5x3 xc:blue " + disk.File("blue.png")));
+  fs.AddFile(test::kBundle + "blue.png", Real("blue.png"));
+  const int32_t b = Background_AddFromFile("blue.png", false, false, false);
+  ASSERT_GE(b, 0);
+  EXPECT_TRUE(Background_Assign(b, b));
+  ASSERT_TRUE(Background_Get(b)->bitmap.IsValid());
+  EXPECT_EQ(Background_Get(b)->bitmap.GetPixels()[0], 0xFF0000FFu);
+  const int32_t copy = Background_Duplicate(b);
+  ASSERT_GE(copy, 0);
+  EXPECT_EQ(Background_Get(copy)->width, 5);
+  EXPECT_EQ(Background_Get(copy)->bitmap.GetPixels()[14], 0xFF0000FFu);
+  EXPECT_NE(Background_Get(copy)->texture, Background_Get(b)->texture);
+  EXPECT_EQ(Background_Duplicate(99), -1);
+  EXPECT_TRUE(Background_Save(copy, "bg.png"));
+  EXPECT_TRUE(fs.Contents(test::kSave + "bg.png").has_value());
+  EXPECT_FALSE(Background_Save(copy, "../../escape.png"));
+}
+
 // A Python reader of PNG files: IHDR, the inflated rows unfiltered, printed as hex RGBA.
 const char* const kPngReader = R"(
 import struct, sys, zlib
