@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "runner/GameData/GameData.h"
+#include "runner/Base/Numeric.h"
 #include "runner/Core/Console.h"
 #include "runner/Image/Image_Load.h"
 #include "runner/Image/Image_PNGOutput.h"
@@ -15,9 +16,11 @@
 
 namespace {
 
-int32_t CornerDistance(int32_t dx, int32_t dy) {
+// Sizes and origins come from outside bytes: the differences are taken in 64 bits and the result
+// converts as the x86 does.
+int32_t CornerDistance(int64_t dx, int64_t dy) {
   const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
-  return static_cast<int32_t>(std::ceil(std::sqrt(fx * fx + fy * fy)));
+  return Numeric_TruncToInt32(std::ceil(std::sqrt(fx * fx + fy * fy)));
 }
 
 // The record's masks unpacked to one byte per pixel; false when they run past the file.
@@ -25,7 +28,8 @@ bool ReadMasks(const gamedata::View& file, uint64_t at, uint32_t count, int32_t 
                std::vector<std::vector<uint8_t>>* out) {
   const uint64_t rowBytes = (static_cast<uint64_t>(width) + 7) / 8;
   const uint64_t maskBytes = rowBytes * static_cast<uint64_t>(height);
-  if (!file.Contains(at, maskBytes * count)) return false;
+  // Checked by division first: the product of outside counts may not fit in 64 bits.
+  if (maskBytes == 0 || count > UINT64_MAX / maskBytes || !file.Contains(at, maskBytes * count)) return false;
   const uint8_t* p = file.base() + at;
   out->assign(count, std::vector<uint8_t>(static_cast<size_t>(width) * static_cast<size_t>(height)));
   for (uint32_t m = 0; m < count; ++m, p += maskBytes) {
@@ -132,10 +136,11 @@ void CSprite::SyncCollision() {
 }
 
 void CSprite::ComputeRadius() {
-  const int32_t a = CornerDistance(originX, originY);
-  const int32_t b = CornerDistance(width - originX, originY);
-  const int32_t c = CornerDistance(originX, height - originY);
-  const int32_t d = CornerDistance(width - originX, height - originY);
+  const int64_t w = width, h = height, xo = originX, yo = originY;
+  const int32_t a = CornerDistance(xo, yo);
+  const int32_t b = CornerDistance(w - xo, yo);
+  const int32_t c = CornerDistance(xo, h - yo);
+  const int32_t d = CornerDistance(w - xo, h - yo);
   radius = std::max(std::max(a, b), std::max(c, d));
 }
 

@@ -3,6 +3,8 @@
 // their sprites' own boxes and masks.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "runner/Background/Background_Main.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Value.h"
@@ -111,6 +113,34 @@ TEST_F(SpriteResource, RecordsBecomeSpritesWithTheirOwnFieldsAndMasks) {
   EXPECT_EQ(w, 32);
   EXPECT_EQ(h, 16);
   EXPECT_FALSE(Background_GetSize(1, &w, &h));
+}
+
+// Sizes and origins are outside numbers: a corner distance beyond 32 bits converts as the x86 does, and
+// masks whose size overflows are refused, never read.
+TEST_F(SpriteResource, ExtremeSizesNeitherOverflowNorReadOutside) {
+  Writer w = roomtest::BaseWriter();
+  SpriteDef far;
+  far.name = "spr_far";
+  far.width = far.height = 2000000000;
+  far.xOrigin = -2000000000;
+  w.AddSprite(far);
+  Load(w);
+  ASSERT_NE(Sprite_Get(0), nullptr);
+  EXPECT_EQ(Sprite_Get(0)->radius, 2000000000);  // the corner 4e9 away converts to the indefinite value
+
+  std::vector<uint8_t> file = w.Build();
+  uint32_t at = 0, length = 0;
+  ASSERT_TRUE(FindChunk(file, kTagSPRT, &at, &length));
+  uint32_t record = 0;
+  std::memcpy(&record, file.data() + at + 4, 4);
+  // 0x40000000 masks of 2000000000 x 2000000000 pixels: their size does not fit in 64 bits.
+  const uint32_t huge = 0x40000000u;
+  std::memcpy(file.data() + record + 60, &huge, 4);
+  GameData_UnloadAll();
+  GameData_Adopt(file.data(), file.size());
+  ASSERT_TRUE(Header_PreScan(GameData_Container(), GameData_Size()));
+  LoadGameData();
+  EXPECT_EQ(Sprite_Get(0), nullptr);
 }
 
 TEST_F(SpriteResource, AStretchedRoomBackgroundFillsTheRoom) {
