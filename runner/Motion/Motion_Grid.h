@@ -31,6 +31,9 @@ void MotionGrid_Destroy(int32_t i);
 // Null for an index outside the table or a free slot.
 CGrid* MotionGrid_Get(int32_t i);
 void MotionGrid_ClearAll(int32_t i);
+// Every cell's value as a real into the data-structure grid of the same size; a size mismatch or a
+// missing grid on either side is reported.
+void MotionGrid_ToDsGrid(int32_t i, int32_t dsGrid);
 void MotionGrid_ClearCell(int32_t i, int32_t x, int32_t y);
 void MotionGrid_AddCell(int32_t i, int32_t x, int32_t y);
 // -1 outside the grid or for an invalid grid.

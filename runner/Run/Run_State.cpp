@@ -23,5 +23,7 @@ void Run_ResetState() {
   s.async.iapData = -1;
   s.async.maps = &s.async.noMaps;
   s.async.platformQueues = nullptr;
+  s.async.nextRequestId = 0;
+  s.bufferAsync = SBufferAsyncState{};
   s.loop = SRunLoopState{};
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_BufferAsync.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Loop.h"
@@ -71,6 +72,7 @@ struct SRunAsyncState {
   IAsyncMaps* maps = &noMaps;
   AsyncQueueFn platformQueues = nullptr;
   HTTP_REQ_CONTEXT* head = nullptr;  // the pending list; requests link themselves in
+  int32_t nextRequestId = 0;
 };
 
 // Run_Loop: the hooks into the layers outside the loop.
@@ -107,6 +109,7 @@ struct SRunState {
   SRunGameState game;
   SRunEventsState events;
   SRunAsyncState async;
+  SBufferAsyncState bufferAsync;
   SRunLoopState loop;
   SRunSaveLoadState saveLoad;
   SRunScoreState score;

@@ -7,9 +7,15 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Code/Code_State.h"
+#include "runner/DS/DS_Grid.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_State.h"
 #include "runner/Instance/Instance_Placement.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Path/Path_Main.h"
 #include "tests/support/MotionTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -222,6 +228,33 @@ TEST_F(MotionGridTest, DrawColoursEachCell) {
   EXPECT_EQ(drawn[0].second, 0x8000u);
   EXPECT_EQ(drawn[1].first, 15.0f);
   EXPECT_EQ(drawn[1].second, 0xFFu);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MotionGridTest, CopiesIntoADataStructureGridOfTheSameSize) {
+  test::ScopedTestHost host;
+  DS_ResetState();
+  const int32_t g = MotionGrid_Create(0, 0, 3, 2, 16, 16);
+  MotionGrid_AddCell(g, 2, 1);
+  const int32_t same = DS_Grids().Add(new CDS_Grid(3, 2));
+  const int32_t other = DS_Grids().Add(new CDS_Grid(2, 3));
+  MotionGrid_ToDsGrid(g, same);
+  EXPECT_EQ(DS_Grids().Get(same)->Cell(2, 1)->val, -1.0);
+  EXPECT_EQ(DS_Grids().Get(same)->Cell(0, 1)->val, 0.0);
+  EXPECT_TRUE(host.errorBoxes.empty());
+  MotionGrid_ToDsGrid(g, other);
+  MotionGrid_ToDsGrid(g + 1, same);
+  MotionGrid_ToDsGrid(g, 9);
+  ASSERT_EQ(host.errorBoxes.size(), 3u);
+  EXPECT_NE(host.errorBoxes[0].find("Error, grid sizes do not match (mp_grid_to_ds_grid)"), std::string::npos);
+  EXPECT_NE(host.errorBoxes[1].find("Invalid source or destination grid"), std::string::npos);
+  EXPECT_EQ(DS_Grids().Get(other)->Cell(1, 2)->val, 0.0);
+  DS_ResetState();
+  MEM_FREE(Code_State().errorLast);
+  Code_State().errorLast = nullptr;
 }
 
 }  // namespace
