@@ -156,7 +156,8 @@ BUILTIN(F_BackgroundReplace) {
 
 BUILTIN(F_SpriteDuplicate) {
   const CSprite* s = Sprite_Get(Index(BuiltinArgs(argc, args), 0));
-  Value_SetReal(result, 0.0);
+  // -1, not 0, after a refusal: 0 names another sprite the script would go on to change.
+  Value_SetReal(result, -1.0);
   if (s == nullptr) return VM_RuntimeError("Trying to duplicate non-existing sprite.");
   if (s->kind == SPRITE_VECTOR) return VM_RuntimeError("sprite_duplicate: not supported for vector sprites");
   if (s->kind == SPRITE_SKELETON) {
@@ -217,7 +218,7 @@ BUILTIN(F_BackgroundDelete) {
 BUILTIN(F_BackgroundDuplicate) {
   const int32_t copy = Background_Duplicate(Index(BuiltinArgs(argc, args), 0));
   if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing background.");
-  Value_SetReal(result, copy < 0 ? 0.0 : copy);
+  Value_SetReal(result, copy);
 }
 BUILTIN(F_BackgroundAssign) {
   const BuiltinArgs a(argc, args);
@@ -285,7 +286,7 @@ BUILTIN(F_PathAdd) { Value_SetReal(result, Path_Add()); }
 BUILTIN(F_PathDuplicate) {
   const int32_t copy = Path_Duplicate(Index(BuiltinArgs(argc, args), 0));
   if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing path.");
-  Value_SetReal(result, copy < 0 ? 0.0 : copy);
+  Value_SetReal(result, copy);
 }
 BUILTIN(F_PathAssign) {
   const BuiltinArgs a(argc, args);

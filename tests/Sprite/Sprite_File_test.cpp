@@ -126,6 +126,12 @@ TEST_F(ImageFiles, AFileThatIsNoImageAddsNothingAndReplacesNothing) {
   EXPECT_EQ(Sprite_AddFromFile("missing.png", 1, false, false, false, false, 0, 0), -1);
   EXPECT_EQ(Sprite_AddFromFile("../../etc/passwd", 1, false, false, false, false, 0, 0), -1);
   EXPECT_EQ(Sprite_Count(), 1);
+  // More frames than columns: one frame per column, none of width 0.
+  const int32_t thin = Sprite_AddFromFile("red.png", 50, false, false, false, false, 0, 0);
+  ASSERT_GE(thin, 0);
+  EXPECT_EQ(Sprite_Get(thin)->frames, 8);
+  EXPECT_EQ(Sprite_Get(thin)->width, 1);
+  Sprite_Delete(thin);
   EXPECT_FALSE(Sprite_ReplaceFromFile(s, "junk.png", 1, false, false, false, false, 0, 0));
   EXPECT_EQ(Sprite_Get(s)->frames, 2);
   EXPECT_EQ(Sprite_Get(s)->width, 4);

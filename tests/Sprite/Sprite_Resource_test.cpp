@@ -241,6 +241,17 @@ TEST_F(SpriteResource, BuiltinsReadAndChangeTheSprites) {
   EXPECT_EQ(call("sprite_get_bbox_mode", {0}), 2.0);
   call("sprite_set_offset", {0, 4, 2});
   EXPECT_EQ(Sprite_Get(0)->radius, 6);  // ceil(sqrt(25 + 4)) from the far corners
+  // A refused duplicate answers -1, never the index of another resource.
+  {
+    test::ScopedErrorRecorder errors;
+    EXPECT_EQ(call("sprite_duplicate", {9}), -1.0);
+    EXPECT_EQ(call("background_duplicate", {9}), -1.0);
+    EXPECT_EQ(call("path_duplicate", {9}), -1.0);
+    EXPECT_EQ(errors.errors.size(), 3u);
+  }
+  const double copy = call("sprite_duplicate", {0});
+  EXPECT_EQ(copy, 4.0);
+  EXPECT_EQ(call("sprite_get_number", {copy}), 2.0);
   EXPECT_EQ(call("sprite_delete", {3}), 1.0);
   EXPECT_EQ(call("sprite_exists", {3}), 0.0);
   Function_Finalize();
