@@ -4,21 +4,44 @@
 #include <cstdint>
 
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Image/Image_Bitmap32.h"
 
-// A background as the table knows it: its name and where its record lies in the game data file, from which
-// the resources area reads the rest.
+// A background: its name, flags, size and the texture page entry it draws from.
 class CBackground {
  public:
   CBackground() = default;
-  virtual ~CBackground() = default;
+  virtual ~CBackground() { FreeOwn(); }
   CBackground(const CBackground&) = delete;
   CBackground& operator=(const CBackground&) = delete;
 
-  // Keeps the record's place and name; false when they do not lie inside the file.
+  // Fills the background from its BGND record; its size is its texture page entry's bounding size (0 x 0
+  // without an entry). False when the record, its name or its entry do not lie inside the file.
   bool LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t index);
 
   const char* name = nullptr;  // in the game data file
   uint32_t record = 0;         // offset of the BGND record in the game data file
+  bool transparent = false;
+  bool smooth = false;
+  bool preload = true;
+  uint32_t entry = 0;  // TPAG record offset in the game data file (0: none)
+  int32_t width = 0;
+  int32_t height = 0;
+  CBitmap32 bitmap;   // own pixels, for backgrounds made at run time
+  int32_t texture = -1;
+  TexturePageEntry ownEntry{};
+
+  // Makes the background of the bitmap: its own pixels and texture. Wider or higher than the largest
+  // texture side, it becomes an opaque red placeholder of the clamped size (with a console line).
+  void CreateFromBitmap(const CBitmap32& image, bool removeBackground, bool smooth, bool preload, bool keepAlpha);
+  // Copies `other`: flags, size, entry and own pixels (with a texture of its own). Copying a
+  // background onto itself changes nothing.
+  void Assign(const CBackground& other);
+  // The entry it draws from: its own, else the game data file's; null when it has none.
+  TexturePageEntry* Entry();
+
+ private:
+  void FreeOwn();
 };
 
 // The BGND chunk walk. False (with the table left empty) when the chunk is malformed.
@@ -34,10 +57,23 @@ CBackground* Background_Get(int32_t index);
 const char* Background_GetName(int32_t index);
 // The first background named exactly `name`, or -1.
 int32_t Background_Find(const char* name);
+// background_add: a new background "__newbackground<index>" from the named image file; its index, or -1
+// (and no slot) when the name is null or the file gives no image.
+int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload);
+// background_replace: the same into an existing background; false, and it stays as it was, on failure.
+bool Background_ReplaceFromFile(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload);
+// background_duplicate: a copy appended as "__newbackground<index>"; -1 when it does not exist.
+int32_t Background_Duplicate(int32_t index);
+// background_assign: false when either background is missing.
+bool Background_Assign(int32_t to, int32_t from);
+// background_save: its own pixels as a PNG file in the save area. False, with the console line, when
+// it keeps none (a background of the game data file), and when the file cannot be written.
+bool Background_Save(int32_t index, const char* file);
+// Frees the background and empties its slot; false when there is none.
+bool Background_Delete(int32_t index);
 
-// A background's size comes from the resources area, which reads it from the record and installs the
-// lookup; until then no background has one.
+// A background's size: its own, unless a lookup is installed (tests describe backgrounds that way).
 using BackgroundSizeFn = bool (*)(int32_t index, int32_t* width, int32_t* height);
 void Background_SetSizeLookup(BackgroundSizeFn lookup);
-// False (sizes untouched) when the background does not exist or no lookup is installed.
+// False (sizes untouched) when the background does not exist.
 bool Background_GetSize(int32_t index, int32_t* width, int32_t* height);

@@ -8,6 +8,16 @@ bool CFontCV::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, i
   uint32_t nameOffset = 0;
   if (!file.U32(recordOffset, &nameOffset) || !file.String(nameOffset, &name)) return false;
   record = recordOffset;
+  uint32_t w[6];
+  for (int i = 0; i < 6; ++i) {
+    if (!file.U32(recordOffset + 4ull + 4ull * static_cast<uint64_t>(i), &w[i])) return false;
+  }
+  if (w[0] != 0 && !file.String(w[0], &faceName)) faceName = nullptr;
+  size = static_cast<int32_t>(w[1]);
+  bold = w[2] != 0;
+  italic = w[3] != 0;
+  first = static_cast<int32_t>(w[4] & 0xFFFF);
+  last = static_cast<int32_t>(w[5]);
   return true;
 }
 

@@ -15,11 +15,18 @@ class CFontCV {
   CFontCV(const CFontCV&) = delete;
   CFontCV& operator=(const CFontCV&) = delete;
 
-  // Keeps the record's place and name; false when they do not lie inside the file.
+  // Keeps the record's place and name and reads its face, size, style and character range; false when
+  // they do not lie inside the file.
   bool LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t index);
 
-  const char* name = nullptr;  // in the game data file
-  uint32_t record = 0;         // offset of the FONT record in the game data file
+  const char* name = nullptr;      // in the game data file
+  uint32_t record = 0;             // offset of the FONT record in the game data file
+  const char* faceName = nullptr;  // in the game data file; null when the record names none
+  int32_t size = 0;
+  bool bold = false;
+  bool italic = false;
+  int32_t first = 0;
+  int32_t last = 0;
 };
 
 // The FONT chunk walk. False (with the table left empty) when the chunk is malformed, including a chunk

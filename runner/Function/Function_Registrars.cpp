@@ -4,7 +4,6 @@
 
 void Score_Load() {}
 void InitActionFunctions() {}
-void InitResourceFunctions() {}
 void InitInteractionFunctions() {}
 void InitParticleFunctions() {}
 void InitSoundFunctions() {}

@@ -16,6 +16,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Scene/Scene_Images.h"
 #include "runner/Skeleton/Skeleton_Main.h"
+#include "runner/Sprite/Sprite_Cull.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
@@ -32,6 +33,7 @@ void ReportDrawFailure(int32_t sprite) {
 void DrawSpriteExt(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float degrees,
                    uint32_t colour, float alpha) {
   const ProfilerMark mark(PROFILE_PHASE, PROFILE_SpriteDraw);
+  if (Sprite_Culled(sprite, SpriteDraw::Scaled, x, y, xscale, yscale)) return;
   if (!Scene_DrawImageExt(Scene_SpriteImage(sprite, frame), x, y, xscale, yscale, degrees, colour, alpha)) {
     ReportDrawFailure(sprite);
   }
@@ -91,6 +93,7 @@ BUILTIN(F_DrawSprite) {
   int32_t sprite, frame;
   if (!ResolveSprite(self, a, &sprite, &frame)) return;
   const ProfilerMark mark(PROFILE_PHASE, PROFILE_SpriteDrawSimple);
+  if (Sprite_Culled(sprite, SpriteDraw::Plain, a.Raw(2).Single(), a.Raw(3).Single())) return;
   if (!Scene_DrawImage(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single())) {
     ReportDrawFailure(sprite);
   }
@@ -151,6 +154,10 @@ BUILTIN(F_DrawSpriteGeneral) {
   const BuiltinArgs a(argc, args);
   int32_t sprite, frame;
   if (!ResolveSprite(self, a, &sprite, &frame) || RefuseKind(sprite, "draw_sprite_general")) return;
+  if (Sprite_Culled(sprite, SpriteDraw::General, a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
+                    a.Raw(9).Single())) {
+    return;
+  }
   Scene_DrawImageGeneral(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(),
                          a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(),
                          a.Raw(8).Single(), a.Raw(9).Single(), a.Raw(10).Single(), a.Raw(11).ColourRound(),

@@ -36,6 +36,25 @@ class CResourceTable {
   // The name block the table owns for slot i (null for an empty slot).
   const char* NameBlock(int32_t i) const { return i >= 0 && i < m_count ? m_names[i] : nullptr; }
 
+  // Appends `object` (the table takes it) under a copy of `name`; its slot.
+  int32_t Add(T* object, const char* name) {
+    const size_t n = static_cast<size_t>(m_count) + 1;
+    m_objects = static_cast<T**>(MEM_REALLOC(m_objects, sizeof(T*) * n));
+    m_names = static_cast<char**>(MEM_REALLOC(m_names, sizeof(char*) * n));
+    m_objects[m_count] = object;
+    m_names[m_count] = String_Dup(name != nullptr ? name : "");
+    return m_count++;
+  }
+  // Frees the object in slot i and empties the slot (the slot numbers of the others stay).
+  bool Delete(int32_t i) {
+    if (!Exists(i)) return false;
+    delete m_objects[i];
+    MEM_FREE(m_names[i]);
+    m_objects[i] = nullptr;
+    m_names[i] = nullptr;
+    return true;
+  }
+
   void Free() {
     for (int32_t i = 0; i < m_count; ++i) {
       delete m_objects[i];

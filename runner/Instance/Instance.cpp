@@ -39,7 +39,19 @@ InstanceSpriteInfoFn Instance_SetSpriteInfoProvider(InstanceSpriteInfoFn provide
 bool Instance_GetSpriteInfo(int32_t sprite, SInstanceSpriteInfo* info) {
   *info = SInstanceSpriteInfo{};
   if (const InstanceSpriteInfoFn provider = Instance_State().spriteInfo) return provider(sprite, info);
-  return Sprite_Exists(sprite);
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return false;
+  info->frames = s->frames;
+  info->width = s->width;
+  info->height = s->height;
+  info->bboxLeft = s->bboxLeft;
+  info->bboxTop = s->bboxTop;
+  info->bboxRight = s->bboxRight;
+  info->bboxBottom = s->bboxBottom;
+  info->originX = s->originX;
+  info->originY = s->originY;
+  info->precise = s->precise;
+  return true;
 }
 
 // ---- Lifetime ----------------------------------------------------------------------------------------

@@ -158,8 +158,8 @@ class CInstance {
 // Makes the object's instances stop pointing at it (the object is being deleted).
 void Instance_ForgetObject(CObject* object);
 
-// What the instance record needs to know of a sprite. The sprites area answers through a provider;
-// until one is installed a sprite is known only by the table (no frames, no box).
+// What the instance record needs to know of a sprite: the sprite table's own facts, unless a provider
+// is installed (tests describe sprites that way).
 struct SInstanceSpriteInfo {
   int32_t frames = 0;
   int32_t width = 0;
@@ -176,5 +176,5 @@ struct SInstanceSpriteInfo {
 using InstanceSpriteInfoFn = bool (*)(int32_t sprite, SInstanceSpriteInfo* info);
 // Installs the provider (null: none) and returns the previous one.
 InstanceSpriteInfoFn Instance_SetSpriteInfoProvider(InstanceSpriteInfoFn provider);
-// The sprite's facts through the provider; without one, only whether the sprite table holds it.
+// The sprite's facts through the provider, else from the sprite table.
 bool Instance_GetSpriteInfo(int32_t sprite, SInstanceSpriteInfo* info);

@@ -1,5 +1,8 @@
 #include "runner/Path/Path_Main.h"
 
+#include <string>
+
+#include "runner/Code/Code_Error.h"
 #include "runner/Path/Path_State.h"
 
 namespace {
@@ -45,3 +48,30 @@ bool Path_Exists(int32_t index) { return Path_State().paths.Exists(index); }
 CPath* Path_Get(int32_t index) { return Path_State().paths.Get(index); }
 const char* Path_GetName(int32_t index) { return Path_State().paths.GetName(index); }
 int32_t Path_Find(const char* name) { return Path_State().paths.Find(name); }
+
+int32_t Path_Add() {
+  const std::string name = "__newpath" + std::to_string(Path_Count());
+  return Path_State().paths.Add(new CPath(), name.c_str());
+}
+
+bool Path_Delete(int32_t index) { return Path_State().paths.Delete(index); }
+
+int32_t Path_Duplicate(int32_t index) {
+  const CPath* source = Path_Get(index);
+  if (source == nullptr) return -1;
+  const int32_t copy = Path_Add();
+  Path_Get(copy)->Assign(source);
+  return copy;
+}
+
+bool Path_Assign(int32_t to, int32_t from) {
+  CPath* target = Path_Get(to);
+  const CPath* source = Path_Get(from);
+  if (target == nullptr || source == nullptr) return false;
+  if (target == source) {
+    Code_Error_Report("ERROR: Can not assign a path to itself!", false);
+    return false;
+  }
+  target->Assign(source);
+  return true;
+}

@@ -114,3 +114,12 @@ CPath* Path_Get(int32_t index);
 const char* Path_GetName(int32_t index);
 // The first path named exactly `name`, or -1.
 int32_t Path_Find(const char* name);
+// An empty path "__newpath<index>" appended to the table; its index.
+int32_t Path_Add();
+// Frees the path and empties its slot; false when there is none.
+bool Path_Delete(int32_t index);
+// A copy of the path appended as "__newpath<index>"; its index, or -1 when the path does not exist.
+int32_t Path_Duplicate(int32_t index);
+// Copies `from` into `to`; false when either is missing, and when they are one path (reported: a
+// path cannot take its own points while it clears them).
+bool Path_Assign(int32_t to, int32_t from);

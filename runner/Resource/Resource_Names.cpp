@@ -5,6 +5,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
 #include "runner/Resource/Resource_State.h"
+#include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
@@ -26,10 +27,27 @@ int32_t Resource_FindByName(int kind, const char* name) {
       return TimeLine_Find(name);
     case RESOURCE_SCRIPT:
       return Script_FindByName(name);
+    case RESOURCE_ROOM:
+      return Room_Find(name);
     default:
-      // Sounds, audio and rooms have no tables yet.
+      // Sounds and audio have no tables yet.
       return -1;
   }
+}
+
+int32_t Resource_GetAssetType(const char* name) {
+  if (name == nullptr || name[0] == '\0') return -1;
+  // Rooms are looked for last, after scripts, although their code is lower.
+  static const struct {
+    int kind;
+    int32_t code;
+  } order[] = {{RESOURCE_OBJECT, 0}, {RESOURCE_SPRITE, 1},     {RESOURCE_SOUND, 2},  {RESOURCE_AUDIO, 2},
+               {RESOURCE_BACKGROUND, 4}, {RESOURCE_PATH, 5}, {RESOURCE_FONT, 7},   {RESOURCE_TIMELINE, 8},
+               {RESOURCE_SCRIPT, 6}, {RESOURCE_ROOM, 3}};
+  for (const auto& o : order) {
+    if (Resource_FindByName(o.kind, name) >= 0) return o.code;
+  }
+  return -1;
 }
 
 ResourceNameLookup Resource_SetNameLookup(ResourceNameLookup lookup) {

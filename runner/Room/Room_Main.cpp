@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Background/Background_Main.h"
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Value.h"
@@ -185,7 +186,11 @@ bool CRoom::LoadDefinition(const gamedata::View& file, uint32_t record, int32_t 
              b.vspeed = static_cast<float>(static_cast<int32_t>(at(8)));
              b.blend = 0xFFFFFF;
              b.alpha = 1.0f;
-             // Stretching needs the background's size, which the background table does not know yet.
+             int32_t bw = 0, bh = 0;
+             if (at(9) != 0 && Background_GetSize(b.index, &bw, &bh)) {
+               if (bw > 0) b.xscale = static_cast<float>(width) / static_cast<float>(bw);
+               if (bh > 0) b.yscale = static_cast<float>(height) / static_cast<float>(bh);
+             }
            }) &&
       walk(11, rec::kRoomViewWords, ROOM_LAYER_COUNT,
            [&](uint32_t i, auto&& at) {
@@ -410,3 +415,13 @@ void Room_FreeAll() {
   FreeDefinitions();
 }
 
+
+void Room_MarkInstancesOfSprite(int32_t sprite) {
+  CRoom* room = Room_Current();
+  if (room == nullptr) return;
+  for (CInstanceList* list : {&room->active, &room->deactivated}) {
+    for (CInstance* i = list->head; i != nullptr; i = i->next) {
+      if (i->sprite_index == sprite) i->bbox_dirty = 1;
+    }
+  }
+}

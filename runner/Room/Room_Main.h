@@ -185,6 +185,9 @@ int32_t Room_CurrentIndex();
 CRoom* Room_Current();
 // Installs the physics area's part in rooms (kept across resets).
 void Room_SetPhysicsHooks(const SRoomPhysicsHooks& hooks);
+// Every instance of the current room (active or deactivated) showing `sprite` gets its box recomputed
+// before its next use: the sprite's size, origin or box changed.
+void Room_MarkInstancesOfSprite(int32_t sprite);
 // The running room kept in a slot (the current room, or a persistent room that was left); null if none.
 CRoom* Room_Running(int32_t index);
 void Room_Start(int32_t index, bool gameStart);

@@ -19,10 +19,7 @@ constexpr float kDegToRad = 0.017453292f;
 
 int32_t Scene_SpriteKind(int32_t sprite) {
   const CSprite* s = Sprite_Get(sprite);
-  const gamedata::View file = GameData_View();
-  int32_t count = 0, kind = SPRITE_KIND_BITMAP;
-  if (s == nullptr || !file.S32(s->record + 56ull, &count) || count != -1) return SPRITE_KIND_BITMAP;
-  return file.S32(s->record + 64ull, &kind) ? kind : SPRITE_KIND_BITMAP;
+  return s != nullptr ? s->kind : SPRITE_KIND_BITMAP;
 }
 
 int32_t Scene_SubImage(int32_t frame, const CInstance* instance) {

@@ -25,6 +25,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Scene/Scene_State.h"
 #include "runner/Core/Core_GameOptions.h"
+#include "runner/Sprite/Sprite_Cull.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
@@ -163,25 +164,20 @@ bool Scene_DrawingGUI() { return Scene_State().room.drawingGUI; }
 
 int32_t Scene_SpriteFrameCount(int32_t sprite) {
   const CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) return 0;
-  const auto count = static_cast<int32_t>(ReadU32(s->record + 56, 0));
-  return count > 0 ? count : 0;
+  return s != nullptr && s->kind == SPRITE_BITMAP && s->frames > 0 ? s->frames : 0;
 }
 
 TexturePageEntry* Scene_SpriteFrame(int32_t sprite, int32_t frame, int32_t* xOrigin, int32_t* yOrigin) {
-  const CSprite* s = Sprite_Get(sprite);
-  const int32_t count = Scene_SpriteFrameCount(sprite);
-  if (s == nullptr || count == 0) return nullptr;
-  frame %= count;
-  if (frame < 0) frame += count;
-  *xOrigin = static_cast<int32_t>(ReadU32(s->record + 48, 0));
-  *yOrigin = static_cast<int32_t>(ReadU32(s->record + 52, 0));
-  return TexturePage_AtOffset(GameData_Container(), ReadU32(s->record + 60 + 4u * static_cast<uint32_t>(frame), 0));
+  CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr || Scene_SpriteFrameCount(sprite) == 0) return nullptr;
+  *xOrigin = s->originX;
+  *yOrigin = s->originY;
+  return s->Entry(frame);
 }
 
 TexturePageEntry* Scene_BackgroundEntry(int32_t background) {
-  const CBackground* b = Background_Get(background);
-  return b != nullptr ? TexturePage_AtOffset(GameData_Container(), ReadU32(b->record + 16, 0)) : nullptr;
+  CBackground* b = Background_Get(background);
+  return b != nullptr ? b->Entry() : nullptr;
 }
 
 void Scene_DrawInstanceSprite(CInstance* q, bool truncateIndex) {
@@ -192,6 +188,8 @@ void Scene_DrawInstanceSprite(CInstance* q, bool truncateIndex) {
       static_cast<int32_t>(plain && !truncateIndex ? std::floor(q->image_index) : std::trunc(q->image_index));
   TexturePageEntry* entry = Scene_SpriteFrame(q->sprite_index, frame, &xo, &yo);
   if (entry == nullptr) return;
+  const SpriteDraw kind = plain ? SpriteDraw::Plain : SpriteDraw::Scaled;
+  if (Sprite_Culled(q->sprite_index, kind, q->x, q->y, q->image_xscale, q->image_yscale)) return;
   TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), q->x, q->y, q->image_xscale,
                       q->image_yscale, q->image_angle * 0.017453292f, q->image_blend, q->image_alpha);
 }

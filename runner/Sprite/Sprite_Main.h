@@ -1,25 +1,93 @@
-// The sprite table: sprites by resource number with their names, filled from the SPRT chunk.
+// The sprite table: sprites by resource number with their names, filled from the SPRT chunk or made
+// at run time. Each CSprite is the one owner of its sizes, box, frames and collision masks.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Image/Image_Bitmap32.h"
+#include "runner/Sprite/Sprite_Mask.h"
 
-// A sprite as the table knows it: its slot, its name and where its record lies in the game data file.
-// The sprite's images, boxes and masks are read from that record by the resources area.
+enum : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETON = 2 };
+// The frame count a skeleton sprite reports.
+constexpr int32_t kSkeletonFrameCount = 2147483647;
+
 class CSprite {
  public:
-  CSprite() = default;
-  virtual ~CSprite() = default;
+  CSprite() { Clear(); }
+  virtual ~CSprite() { FreeOwn(); }
   CSprite(const CSprite&) = delete;
   CSprite& operator=(const CSprite&) = delete;
 
-  // Keeps the record's place; false when the record does not lie inside the file.
+  // Fills the sprite from its SPRT record; false when the record's fixed fields, frame table or masks
+  // do not lie inside the file (the sprite is then left cleared).
   bool LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t index);
+  // Back to the empty sprite: 1 x 1, transparent, preloaded, precise, no frames, masks or entries.
+  void Clear();
+
+  // Stored only in manual mode (2).
+  void SetBBox(int32_t left, int32_t top, int32_t right, int32_t bottom);
+  // Modes 0..2 that differ from the current one; anything else is ignored.
+  void SetBBoxMode(int32_t mode);
+  void SetOrigin(int32_t x, int32_t y);
+  // The radius and, except in manual mode, the box (the full frame: a packed sprite's pixels are not
+  // held here, so the automatic box of the record stays as loaded).
+  void ComputeBoundingBox();
+  // The largest distance from the origin to a frame corner, rounded up, in single precision.
+  void ComputeRadius();
+  // Copies `other` (a bitmap sprite) into this one; copying a sprite onto itself changes nothing.
+  bool Assign(const CSprite& other);
+
+  // Cuts a decoded strip into `count` frames (at least 1, at most one per column) and makes the sprite
+  // of them: own bitmaps, textures and entries, the box and, when precise, the masks. With keep alpha
+  // the pixels stay as they are; otherwise they are made opaque, then the background removed and the
+  // edges smoothed as asked. False (sprite unchanged) for an invalid image.
+  bool LoadStrip(const CBitmap32& image, int32_t count, bool precise, bool removeBackground, bool smooth,
+                 bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  // Per-pixel masks from the own bitmaps' alpha (solid above 0), one per frame; none for a sprite that
+  // is not precise or has no own bitmaps.
+  void CreateMasks();
+  // Textures and entries made anew for the own bitmaps.
+  void CreateTextures();
+
+  // The frame's texture page entry offset in the game data file (0: none); frames wrap both ways.
+  uint32_t FrameEntry(int32_t frame) const;
+  // The entry a frame draws from: its own entry, else the game data file's; null without frames.
+  TexturePageEntry* Entry(int32_t frame);
+  int32_t WrapFrame(int32_t frame) const;
+  // The collision view the precise tests read; null when the sprite has no masks (solid frames).
+  const SSpriteMasks* Masks() const { return hasMasks ? &m_collision : nullptr; }
+  // Replaces the masks (each width x height bytes); false and nothing changed when a size differs.
+  bool SetMasks(std::vector<std::vector<uint8_t>> masks);
+
+  int32_t bboxMode = 0;
+  int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
+  int32_t frames = 0;
+  int32_t width = 1, height = 1;
+  int32_t originX = 0, originY = 0;
+  int32_t radius = 0;
+  bool precise = true;
+  bool hasMasks = false;
+  bool transparent = true;
+  bool smooth = false;
+  bool preload = true;
+  bool maskPerFrame = true;
+  int32_t kind = SPRITE_BITMAP;
+  std::vector<uint32_t> entries;  // per frame: TPAG record offsets in the game data file (0: none)
+  std::vector<CBitmap32> bitmaps;           // own frames, for sprites made at run time
+  std::vector<int32_t> textures;            // one per own bitmap, -1 when none
+  std::vector<TexturePageEntry> ownEntries;  // one per own bitmap, over its texture
 
   int32_t index = -1;
   const char* name = nullptr;  // the table's name block, not a copy
-  uint32_t record = 0;         // offset of the SPRT record in the game data file
+  uint32_t record = 0;         // offset of the SPRT record in the game data file (0: made at run time)
+
+ private:
+  void SyncCollision();
+  void FreeOwn();
+  SSpriteMasks m_collision;
 };
 
 // The SPRT chunk walk. False (with the table left empty) when the chunk is malformed.
@@ -35,3 +103,24 @@ CSprite* Sprite_Get(int32_t index);
 const char* Sprite_GetName(int32_t index);
 // The first sprite named exactly `name`, or -1.
 int32_t Sprite_Find(const char* name);
+// Appends a sprite made at run time (the table takes it) under `name`; its index.
+int32_t Sprite_Add(CSprite* sprite, const char* name);
+// Frees the sprite and empties its slot; false when there is none.
+bool Sprite_Delete(int32_t index);
+
+// sprite_add: a new sprite "__newsprite<index>" cut from the named image file; its index, or -1 (and no
+// slot) when the name is null or the file gives no image.
+int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool precise, bool removeBackground, bool smooth,
+                           bool preload, int32_t xOrigin, int32_t yOrigin);
+// sprite_replace: the same into an existing sprite; false, and the sprite as it was, when it fails.
+bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, bool precise, bool removeBackground,
+                            bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin);
+
+// sprite_save: the frame's own pixels as a PNG file in the save area. False, with the console line,
+// when the sprite keeps no pixels for the frame (a sprite of the game data file), and when the file
+// cannot be written.
+bool Sprite_SaveFrame(int32_t index, int32_t frame, const char* file);
+// sprite_save_strip: every frame side by side in one PNG file; nothing for a sprite without frames.
+bool Sprite_SaveStrip(int32_t index, const char* file);
+// sprite_duplicate: a copy appended as "__newsprite<index>"; -1 when the sprite does not exist.
+int32_t Sprite_Duplicate(int32_t index);

@@ -88,11 +88,17 @@ bool SpriteMask_Set(int32_t sprite, SSpriteMasks masks) {
   for (const std::vector<uint8_t>& m : masks.masks) {
     if (m.size() != size) return false;
   }
+  // A sprite of the table owns its masks; the store holds only those of sprites it does not know.
+  if (CSprite* owner = Sprite_Get(sprite)) {
+    if (masks.width != owner->width || masks.height != owner->height) return false;
+    return owner->SetMasks(std::move(masks.masks));
+  }
   Sprite_State().masks[sprite] = std::move(masks);
   return true;
 }
 
 const SSpriteMasks* SpriteMask_Get(int32_t sprite) {
+  if (const CSprite* owner = Sprite_Get(sprite)) return owner->Masks();
   const std::unordered_map<int32_t, SSpriteMasks>& masks = Sprite_State().masks;
   auto it = masks.find(sprite);
   return it == masks.end() ? nullptr : &it->second;

@@ -1,6 +1,8 @@
 // Per-pixel collision masks of sprites and the precise tests that read them. The instance layer calls
-// these only after the bounding boxes already touch and a sprite is precise. Until sprites own their
-// images, masks are kept here by sprite index; a sprite without masks is solid over its whole frame.
+// these only after the bounding boxes already touch and a sprite is precise. A sprite of the table owns
+// its masks; by sprite index they are a view of it (masks of an index the table does not hold are kept
+// apart, for callers that describe sprites through the instance layer's provider). A sprite without
+// masks is solid over its whole frame.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +34,8 @@ struct SMaskPlacement {
   float angle = 0.0f;
 };
 
-// Stores the masks of a sprite; false (and nothing stored) when a mask is not width x height bytes or
-// a size is negative.
+// Stores the masks of a sprite; false (and nothing stored) when a mask is not width x height bytes, a
+// size is negative, or the sprite exists with another size.
 bool SpriteMask_Set(int32_t sprite, SSpriteMasks masks);
 // Null when the sprite has none stored.
 const SSpriteMasks* SpriteMask_Get(int32_t sprite);

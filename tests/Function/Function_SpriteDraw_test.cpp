@@ -1,9 +1,11 @@
 // Sprite and background drawing built-ins on the GL device: frame choice (image_index for a negative
 // frame, wrapping), the refusals of vector and skeleton sprites, which alpha each form uses, and the
-// reports for missing resources.
+// reports for missing resources; culling by radius per form.
 #include <gtest/gtest.h>
 
 #include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_Surface.h"
 #include "tests/support/TextFixture.h"
 
 namespace {
@@ -152,3 +154,69 @@ TEST_F(SpriteDrawing, BackgroundsDrawPlainScaledAndTiled) {
 }
 
 }  // namespace
+
+// Culling by radius, on the recording device: sprite 0 is 8 x 8 with origin (4, 4), so its radius is 6
+// and a sprite whose origin lies 6 pixels left of the view still draws while 7 does not. Each form
+// skips the test in its own circumstances.
+class SpriteCulling : public test::TextGame {
+ protected:
+  void SetUp() override {
+    Start(&recording);
+    GR_ComputeViewArea(0, 0, 64, 48, 0);
+    GR_SetWorldMatrixDirty();
+  }
+  // The number of triangles the form drew with its origin at (x, 20).
+  uint32_t Drawn(const char* form, double x) {
+    GR_Batch_Flush();
+    recording.ClearLog();
+    std::vector<SValue> args;
+    if (std::string(form) == "draw_sprite") {
+      args = {Real(kRgb), Real(0), Real(x), Real(20)};
+    } else if (std::string(form) == "draw_sprite_ext") {
+      args = {Real(kRgb), Real(0), Real(x), Real(20), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)};
+    } else {
+      args = {Real(kRgb), Real(0), Real(0), Real(0), Real(8), Real(8), Real(x), Real(20), Real(1), Real(1),
+              Real(0),    Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(1)};
+    }
+    Call(form, args);
+    GR_Batch_Flush();
+    uint32_t triangles = 0;
+    for (const auto& d : recording.draws) triangles += d.primitiveCount;
+    return triangles;
+  }
+  platform::gfx::RecordingDevice recording{64, 48};
+};
+
+TEST_F(SpriteCulling, EachFormCullsByRadiusUnlessItsCircumstancesSkipTheTest) {
+  enum Setting { kNone, kSurface, k3D, kCullingOff };
+  struct Case {
+    const char* form;
+    Setting setting;
+    bool culled;
+  };
+  const Case cases[] = {
+      {"draw_sprite", kNone, true},          {"draw_sprite", kSurface, false},
+      {"draw_sprite", k3D, true},            {"draw_sprite", kCullingOff, false},
+      {"draw_sprite_ext", kNone, true},      {"draw_sprite_ext", kSurface, true},
+      {"draw_sprite_ext", k3D, false},       {"draw_sprite_ext", kCullingOff, false},
+      {"draw_sprite_general", kNone, true},  {"draw_sprite_general", kSurface, false},
+      {"draw_sprite_general", k3D, true},    {"draw_sprite_general", kCullingOff, false},
+  };
+  const int32_t surface = Surface_Create(64, 48, -1);
+  ASSERT_GE(surface, 0);
+  for (const Case& c : cases) {
+    if (c.setting == kSurface) ASSERT_TRUE(Surface_SetTarget(0, surface));
+    GR_Set3DMode(c.setting == k3D);
+    GR_SetSpriteCullingOff(c.setting == kCullingOff);
+    GR_SetWorldMatrixDirty();
+    // A left edge 6 pixels off is always in reach; the far position is culled unless skipped.
+    EXPECT_EQ(Drawn(c.form, -6.0), 2u) << c.form << " " << c.setting;
+    EXPECT_EQ(Drawn(c.form, -200.0), c.culled ? 0u : 2u) << c.form << " " << c.setting;
+    if (c.setting == kSurface) ASSERT_TRUE(Surface_ResetTarget());
+  }
+  GR_Set3DMode(false);
+  GR_SetSpriteCullingOff(false);
+  EXPECT_EQ(Drawn("draw_sprite", -7.0), 0u);
+  EXPECT_EQ(Drawn("draw_sprite_ext", -7.0), 0u);
+  Surface_Free(surface, true);
+}

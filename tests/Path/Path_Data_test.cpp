@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/Path/Path_Main.h"
+#include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -155,6 +157,33 @@ TEST(PathData, AddingPointsMatchesARebuild) {
     }
     EXPECT_EQ(grown.GetLength(), rebuilt.GetLength());
   }
+}
+
+// Paths made at run time: added under their own names, duplicated, assigned, deleted; a path assigned
+// to itself is reported and keeps its points.
+TEST(PathTable, RunTimePathsAreAddedCopiedAndDeleted) {
+  Path_FreeAll();
+  test::ScopedConsoleCapture console;
+  const int32_t p = Path_Add();
+  EXPECT_STREQ(Path_GetName(p), "__newpath0");
+  Path_Get(p)->AddPoint(0, 0, 100);
+  Path_Get(p)->AddPoint(30, 40, 100);
+  const int32_t q = Path_Duplicate(p);
+  EXPECT_EQ(q, 1);
+  EXPECT_FLOAT_EQ(Path_Get(q)->GetLength(), Path_Get(p)->GetLength());
+  EXPECT_EQ(Path_Duplicate(7), -1);
+  EXPECT_FALSE(Path_Assign(p, p));
+  EXPECT_NE(console.text.find("ERROR: Can not assign a path to itself!"), std::string::npos) << console.text;
+  EXPECT_EQ(Path_Get(p)->GetNumber(), 2);
+  Path_Get(q)->AddPoint(0, 80, 100);
+  EXPECT_TRUE(Path_Assign(p, q));
+  EXPECT_EQ(Path_Get(p)->GetNumber(), 3);
+  EXPECT_FALSE(Path_Assign(p, 9));
+  EXPECT_TRUE(Path_Delete(q));
+  EXPECT_FALSE(Path_Delete(q));
+  EXPECT_FALSE(Path_Exists(q));
+  EXPECT_EQ(Path_Add(), 2);  // slots are not reused
+  Path_FreeAll();
 }
 
 }  // namespace

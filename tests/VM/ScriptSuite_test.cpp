@@ -193,6 +193,7 @@ class SuiteRegistry : public ::testing::Environment {
     InitMiscFunctions();
     InitMathFunctions();
     File_RegisterFunctions();
+    InitResourceFunctions();
     Buffer_RegisterFunctions();
     InitDataStructureFunctions();
     Function_Add("print", F_Print, -1);

@@ -1,0 +1,514 @@
+// The resource built-ins: sprite, background and font queries and the sprite and background table
+// operations built so far, with sprites and backgrounds from image files; paths, scripts, object queries
+// and asset lookup.
+#include <algorithm>
+#include <cstdint>
+
+#include "runner/Background/Background_Main.h"
+#include "runner/Code/VM_Error.h"
+#include "runner/Code/Value.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Code/Code_Constant.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Path/Path_Main.h"
+#include "runner/Resource/Resource_Names.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Sprite/Sprite_Main.h"
+
+namespace {
+
+// Resource indices round halves to even; getters answer -1 for a missing resource.
+int32_t Index(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Round(); }
+
+template <auto Field>
+BUILTIN(F_SpriteField) {
+  const CSprite* s = Sprite_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, s != nullptr ? static_cast<double>(s->*Field) : -1.0);
+}
+BUILTIN(F_SpriteExists) { Value_SetReal(result, Sprite_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_SpriteName) { Value_SetString(result, Sprite_GetName(Index(BuiltinArgs(argc, args), 0))); }
+
+BUILTIN(F_SpriteSetOffset) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  s->SetOrigin(a.Raw(1).Round(), a.Raw(2).Round());
+  Room_MarkInstancesOfSprite(sprite);
+}
+BUILTIN(F_SpriteSetBBoxMode) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  s->SetBBoxMode(a.Raw(1).Round());
+  Room_MarkInstancesOfSprite(sprite);
+}
+BUILTIN(F_SpriteSetBBox) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  s->SetBBox(a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round());
+  Room_MarkInstancesOfSprite(sprite);
+}
+BUILTIN(F_SpriteSetPrecise) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) return;
+  const bool precise = a.Raw(1).FlagFromHalf();
+  if (precise && s->kind == SPRITE_VECTOR && !s->hasMasks) {
+    VM_RuntimeError("sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated");
+    return;
+  }
+  s->precise = precise;
+  Room_MarkInstancesOfSprite(sprite);
+}
+BUILTIN(F_ReturnZero) { Value_SetReal(result, 0.0); }
+
+BUILTIN(F_SpriteDelete) {
+  const int32_t sprite = Index(BuiltinArgs(argc, args), 0);
+  const bool deleted = Sprite_Delete(sprite);
+  if (!deleted) VM_RuntimeError("Trying to delete non-existing sprite.");
+  Value_SetReal(result, deleted ? 1.0 : 0.0);
+}
+
+BUILTIN(F_SpriteAssign) {
+  const BuiltinArgs a(argc, args);
+  CSprite* to = Sprite_Get(Index(a, 0));
+  const CSprite* from = Sprite_Get(Index(a, 1));
+  Value_SetReal(result, 0.0);
+  if (to == nullptr) return VM_RuntimeError("Cannot assign to non-existing sprite");
+  if (from == nullptr) return VM_RuntimeError("Cannot assign from non-existing sprite");
+  if (to->kind == SPRITE_VECTOR)
+    return VM_RuntimeError("sprite_assign: not supported for vector sprites - destination sprite is a vector sprite");
+  if (from->kind == SPRITE_VECTOR)
+    return VM_RuntimeError("sprite_assign: not supported for vector sprites - source sprite is a vector sprite");
+  if (to->kind == SPRITE_SKELETON)
+    return VM_RuntimeError(
+        "sprite_assign: not supported for skeleton based sprites - destination sprite is a skeleton sprite");
+  if (from->kind == SPRITE_SKELETON)
+    return VM_RuntimeError("sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite");
+  if (!to->Assign(*from)) VM_RuntimeError("Error assigning a sprite.");
+}
+
+// Current form: file, frames, remove-back, smooth, xorig, yorig; older: file, frames, precise,
+// transparent, smooth, preload, xorig, yorig.
+BUILTIN(F_SpriteAdd) {
+  const BuiltinArgs a(argc, args);
+  const char* file = a.TextOrNull(0);
+  int32_t index;
+  if (argc == 8) {
+    index = Sprite_AddFromFile(file, a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).FlagFromHalf(),
+                               a.Raw(4).FlagAboveHalf(), a.Raw(5).FlagAboveHalf(), a.Raw(6).Round(),
+                               a.Raw(7).Round());
+  } else {
+    index = Sprite_AddFromFile(file, a.Raw(1).Round(), false, a.Raw(2).FlagFromHalf(), a.Raw(3).FlagAboveHalf(),
+                               false, a.Raw(4).Round(), a.Raw(5).Round());
+  }
+  Value_SetReal(result, index);
+}
+
+BUILTIN(F_SpriteReplace) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  const int32_t sprite = a.Raw(0).Round();
+  if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to replace non-existing sprite.");
+  if (argc != 7 && argc != 9) return VM_RuntimeError("sprite_replace: illegal argument count");
+  for (int32_t i = 0; i < argc; ++i) {
+    if (i == 1 ? !a.IsString(i) : !a.IsReal(i)) return VM_RuntimeError("sprite_replace: illegal argument type");
+  }
+  bool done;
+  if (argc == 9) {
+    done = Sprite_ReplaceFromFile(sprite, a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
+                                  a.Raw(4).FlagFromHalf(), a.Raw(5).FlagAboveHalf(), a.Raw(6).FlagAboveHalf(),
+                                  a.Raw(7).Round(), a.Raw(8).Round());
+  } else {
+    done = Sprite_ReplaceFromFile(sprite, a.TextOrNull(1), a.Raw(2).Round(), true, a.Raw(3).FlagAboveHalf(),
+                                  a.Raw(4).FlagAboveHalf(), true, a.Raw(5).Round(), a.Raw(6).Round());
+  }
+  Room_MarkInstancesOfSprite(sprite);
+  Value_SetReal(result, done ? 1.0 : 0.0);
+}
+
+// Added backgrounds are not preloaded (as sprite_add's sprites are not).
+BUILTIN(F_BackgroundAdd) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Background_AddFromFile(a.TextOrNull(0), a.Raw(1).FlagFromHalf(), a.Raw(2).FlagFromHalf(),
+                                               false));
+}
+
+BUILTIN(F_BackgroundReplace) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  const int32_t background = a.Raw(0).Round();
+  if (!Background_Exists(background)) return VM_RuntimeError("Trying to replace non-existing background.");
+  const bool preload = argc >= 5 ? a.Raw(4).FlagAboveHalf() : true;
+  Value_SetReal(result, Background_ReplaceFromFile(background, a.TextOrNull(1), a.Raw(2).FlagFromHalf(),
+                                                   a.Raw(3).FlagFromHalf(), preload)
+                            ? 1.0
+                            : 0.0);
+}
+
+BUILTIN(F_SpriteDuplicate) {
+  const CSprite* s = Sprite_Get(Index(BuiltinArgs(argc, args), 0));
+  // -1, not 0, after a refusal: 0 names another sprite the script would go on to change.
+  Value_SetReal(result, -1.0);
+  if (s == nullptr) return VM_RuntimeError("Trying to duplicate non-existing sprite.");
+  if (s->kind == SPRITE_VECTOR) return VM_RuntimeError("sprite_duplicate: not supported for vector sprites");
+  if (s->kind == SPRITE_SKELETON) {
+    return VM_RuntimeError("sprite_duplicate: not supported for skeleton based sprites");
+  }
+  Value_SetReal(result, Sprite_Duplicate(s->index));
+}
+
+// The file name is checked before the sprite's kind.
+bool CheckSave(int32_t sprite, const char* file, const char* vectorMessage) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr) {
+    VM_RuntimeError("Trying to save non-existing sprite bitmap.");
+    return false;
+  }
+  if (file == nullptr || file[0] == '\0') {
+    VM_RuntimeError("Trying to save sprite bitmap to empty image file name.");
+    return false;
+  }
+  if (s->kind == SPRITE_VECTOR) {
+    VM_RuntimeError("%s", vectorMessage);
+    return false;
+  }
+  return true;
+}
+BUILTIN(F_SpriteSave) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  const BuiltinText file = a.AnyAsText(2);
+  if (CheckSave(sprite, file.get(), "sprite_save: not supported for vector sprites")) {
+    Sprite_SaveFrame(sprite, a.Raw(1).Round(), file.get());
+  }
+}
+BUILTIN(F_SpriteSaveStrip) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = Index(a, 0);
+  const BuiltinText file = a.AnyAsText(1);
+  if (CheckSave(sprite, file.get(), "sprite_save_strip: not supported for vector sprites")) {
+    Sprite_SaveStrip(sprite, file.get());
+  }
+}
+
+template <auto Field>
+BUILTIN(F_BackgroundField) {
+  const CBackground* b = Background_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, b != nullptr ? static_cast<double>(b->*Field) : -1.0);
+}
+BUILTIN(F_BackgroundExists) {
+  Value_SetReal(result, Background_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
+BUILTIN(F_BackgroundName) { Value_SetString(result, Background_GetName(Index(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_BackgroundDelete) {
+  const bool deleted = Background_Delete(Index(BuiltinArgs(argc, args), 0));
+  if (!deleted) VM_RuntimeError("Trying to delete non-existing background.");
+  Value_SetReal(result, deleted ? 1.0 : 0.0);
+}
+
+BUILTIN(F_BackgroundDuplicate) {
+  const int32_t copy = Background_Duplicate(Index(BuiltinArgs(argc, args), 0));
+  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing background.");
+  Value_SetReal(result, copy);
+}
+BUILTIN(F_BackgroundAssign) {
+  const BuiltinArgs a(argc, args);
+  if (!Background_Assign(Index(a, 0), Index(a, 1))) VM_RuntimeError("Error assigning a background.");
+}
+BUILTIN(F_BackgroundSave) {
+  const BuiltinArgs a(argc, args);
+  const int32_t background = Index(a, 0);
+  const BuiltinText file = a.AnyAsText(1);
+  if (!Background_Exists(background)) return VM_RuntimeError("Trying to save non-existing background bitmap.");
+  if (file.get() == nullptr || file.get()[0] == '\0') {
+    return VM_RuntimeError("Trying to save background bitmap to empty image file name.");
+  }
+  Background_Save(background, file.get());
+}
+
+template <auto Field>
+BUILTIN(F_FontField) {
+  const CFontCV* f = Font_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, f != nullptr ? static_cast<double>(f->*Field) : -1.0);
+}
+BUILTIN(F_FontExists) { Value_SetReal(result, Font_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_FontName) { Value_SetString(result, Font_GetName(Index(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_FontFaceName) {
+  const CFontCV* f = Font_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetString(result, f != nullptr && f->faceName != nullptr ? f->faceName : "");
+}
+
+// ---- Paths: indices round; coordinates, speeds, fractions, angles and scales pass as reals.
+
+CPath* PathArg(const BuiltinArgs& a) { return Path_Get(Index(a, 0)); }
+
+template <auto Getter>
+BUILTIN(F_PathGet) {
+  const CPath* p = PathArg(BuiltinArgs(argc, args));
+  Value_SetReal(result, p != nullptr ? static_cast<double>((p->*Getter)()) : -1.0);
+}
+BUILTIN(F_PathExists) { Value_SetReal(result, Path_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_PathName) { Value_SetString(result, Path_GetName(Index(BuiltinArgs(argc, args), 0))); }
+template <float SPathPoint::*Field>
+BUILTIN(F_PathPoint) {
+  const BuiltinArgs a(argc, args);
+  const CPath* p = PathArg(a);
+  Value_SetReal(result, p != nullptr ? static_cast<double>(p->GetPoint(a.Raw(1).Round()).*Field) : -1.0);
+}
+template <float (CPath::*At)(float) const>
+BUILTIN(F_PathAt) {
+  const BuiltinArgs a(argc, args);
+  const CPath* p = PathArg(a);
+  Value_SetReal(result, p != nullptr ? static_cast<double>((p->*At)(a.Raw(1).Single())) : -1.0);
+}
+BUILTIN(F_PathSetKind) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->SetKind(a.Raw(1).Round());
+}
+BUILTIN(F_PathSetClosed) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->SetClosed(a.Raw(1).FlagFromHalf());
+}
+BUILTIN(F_PathSetPrecision) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->SetPrecision(a.Raw(1).Round());
+}
+BUILTIN(F_PathAdd) { Value_SetReal(result, Path_Add()); }
+BUILTIN(F_PathDuplicate) {
+  const int32_t copy = Path_Duplicate(Index(BuiltinArgs(argc, args), 0));
+  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing path.");
+  Value_SetReal(result, copy);
+}
+BUILTIN(F_PathAssign) {
+  const BuiltinArgs a(argc, args);
+  const int32_t to = Index(a, 0), from = Index(a, 1);
+  if (to == from && Path_Exists(to)) {
+    Path_Assign(to, from);  // reports the self-assignment itself
+  } else if (!Path_Assign(to, from)) {
+    VM_RuntimeError("Error assigning a path.");
+  }
+}
+BUILTIN(F_PathAppend) {
+  const BuiltinArgs a(argc, args);
+  CPath* to = Path_Get(Index(a, 0));
+  const CPath* from = Path_Get(Index(a, 1));
+  if (to == nullptr) return VM_RuntimeError("Appending to non-existing path.");
+  if (from == nullptr) return VM_RuntimeError("Appending a non-existing path.");
+  to->Append(from);
+}
+BUILTIN(F_PathDelete) {
+  const bool deleted = Path_Delete(Index(BuiltinArgs(argc, args), 0));
+  if (!deleted) VM_RuntimeError("Trying to delete non-existing path.");
+  Value_SetReal(result, deleted ? 1.0 : 0.0);
+}
+BUILTIN(F_PathAddPoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->AddPoint(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single());
+}
+BUILTIN(F_PathInsertPoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->InsertPoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
+}
+BUILTIN(F_PathChangePoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->ChangePoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
+}
+BUILTIN(F_PathDeletePoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->DeletePoint(a.Raw(1).Round());
+}
+template <void (CPath::*Op)()>
+BUILTIN(F_PathOp) {
+  if (CPath* p = PathArg(BuiltinArgs(argc, args))) (p->*Op)();
+}
+BUILTIN(F_PathRotate) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->Rotate(a.Raw(1).Single());
+}
+BUILTIN(F_PathRescale) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->Rescale(a.Raw(1).Single(), a.Raw(2).Single());
+}
+BUILTIN(F_PathShift) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = PathArg(a)) p->Shift(a.Raw(1).Single(), a.Raw(2).Single());
+}
+
+// ---- Scripts.
+
+BUILTIN(F_ScriptExists) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Script_Exists(a.CheckedInt(0)) ? 1.0 : 0.0);
+}
+BUILTIN(F_ScriptName) { Value_SetString(result, Script_GetName(Index(BuiltinArgs(argc, args), 0))); }
+
+// The script runner copies the arguments into the shared slots and puts them (and argument_count)
+// back afterwards; at most 15 follow the index.
+BUILTIN(F_ScriptExecute) {
+  const BuiltinArgs a(argc, args);
+  const int32_t script = a.IsReal(0) ? a.Raw(0).Round() : -1;
+  if (!Script_Exists(script)) return VM_RuntimeError("Trying to execute non-existing script.");
+  const int32_t count = std::min(argc, 16) - 1;
+  SValue local = Value_Undefined();
+  Script_Perform(script, self, other, count, &local, args + 1);
+  Value_Free(result);
+  Value_Copy(result, &local);
+  Value_Free(&local);
+}
+
+// ---- Objects and assets.
+
+template <auto Field>
+BUILTIN(F_ObjectField) {
+  const CObject* o = Object_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, o != nullptr ? static_cast<double>(o->*Field) : -1.0);
+}
+template <bool (CObject::*Flag)() const>
+BUILTIN(F_ObjectFlag) {
+  const CObject* o = Object_Get(Index(BuiltinArgs(argc, args), 0));
+  Value_SetReal(result, o != nullptr ? ((o->*Flag)() ? 1.0 : 0.0) : -1.0);
+}
+BUILTIN(F_ObjectExists) { Value_SetReal(result, Object_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_ObjectName) { Value_SetString(result, Object_GetName(Index(BuiltinArgs(argc, args), 0))); }
+
+// A name, given as exactly one string with text, stands for what it means in script text.
+const char* AssetName(const BuiltinArgs& a) {
+  const char* name = a.Count() == 1 ? a.TextOrNull(0) : nullptr;
+  return name != nullptr && name[0] != '\0' ? name : nullptr;
+}
+BUILTIN(F_AssetGetIndex) {
+  const char* name = AssetName(BuiltinArgs(argc, args));
+  if (name == nullptr || !Code_Constant_Resolve(name, result)) Value_SetReal(result, -1.0);
+}
+BUILTIN(F_AssetGetType) { Value_SetReal(result, Resource_GetAssetType(AssetName(BuiltinArgs(argc, args)))); }
+
+const SBuiltinEntry kPathScriptBuiltins[] = {
+    {"path_exists", F_PathExists, 1},
+    {"path_name", F_PathName, 1},
+    {"path_get_name", F_PathName, 1},
+    {"path_get_length", F_PathGet<&CPath::GetLength>, 1},
+    {"path_get_kind", F_PathGet<&CPath::GetKind>, 1},
+    {"path_get_closed", F_PathGet<&CPath::GetClosed>, 1},
+    {"path_get_precision", F_PathGet<&CPath::GetPrecision>, 1},
+    {"path_get_number", F_PathGet<&CPath::GetNumber>, 1},
+    {"path_get_point_x", F_PathPoint<&SPathPoint::x>, 2},
+    {"path_get_point_y", F_PathPoint<&SPathPoint::y>, 2},
+    {"path_get_point_speed", F_PathPoint<&SPathPoint::speed>, 2},
+    {"path_get_x", F_PathAt<&CPath::GetX>, 2},
+    {"path_get_y", F_PathAt<&CPath::GetY>, 2},
+    {"path_get_speed", F_PathAt<&CPath::GetSpeed>, 2},
+    {"path_set_kind", F_PathSetKind, 2},
+    {"path_set_closed", F_PathSetClosed, 2},
+    {"path_set_precision", F_PathSetPrecision, 2},
+    {"path_add", F_PathAdd, 0},
+    {"path_duplicate", F_PathDuplicate, 1},
+    {"path_assign", F_PathAssign, 2},
+    {"path_append", F_PathAppend, 2},
+    {"path_delete", F_PathDelete, 1},
+    {"path_add_point", F_PathAddPoint, 4},
+    {"path_insert_point", F_PathInsertPoint, 5},
+    {"path_change_point", F_PathChangePoint, 5},
+    {"path_delete_point", F_PathDeletePoint, 2},
+    {"path_clear_points", F_PathOp<&CPath::Clear>, 1},
+    {"path_reverse", F_PathOp<&CPath::Reverse>, 1},
+    {"path_mirror", F_PathOp<&CPath::Mirror>, 1},
+    {"path_flip", F_PathOp<&CPath::Flip>, 1},
+    {"path_rotate", F_PathRotate, 2},
+    {"path_rescale", F_PathRescale, 3},
+    {"path_shift", F_PathShift, 3},
+    {"script_exists", F_ScriptExists, 1},
+    {"script_name", F_ScriptName, 1},
+    {"script_get_name", F_ScriptName, 1},
+    {"script_execute", F_ScriptExecute, -1},
+    {"object_exists", F_ObjectExists, 1},
+    {"object_name", F_ObjectName, 1},
+    {"object_get_name", F_ObjectName, 1},
+    {"object_get_sprite", F_ObjectField<&CObject::spriteIndex>, 1},
+    {"object_get_depth", F_ObjectField<&CObject::depth>, 1},
+    {"object_get_mask", F_ObjectField<&CObject::maskIndex>, 1},
+    {"object_get_parent", F_ObjectField<&CObject::parentIndex>, 1},
+    {"object_get_solid", F_ObjectFlag<&CObject::IsSolid>, 1},
+    {"object_get_visible", F_ObjectFlag<&CObject::IsVisible>, 1},
+    {"object_get_persistent", F_ObjectFlag<&CObject::IsPersistent>, 1},
+    {"object_get_physics", F_ObjectField<&CObject::usesPhysics>, 1},
+    {"asset_get_index", F_AssetGetIndex, 1},
+    {"asset_get_type", F_AssetGetType, 1},
+};
+
+using S = CSprite;
+using B = CBackground;
+using F = CFontCV;
+
+const SBuiltinEntry kResourceBuiltins[] = {
+    {"sprite_exists", F_SpriteExists, 1},
+    {"sprite_name", F_SpriteName, 1},
+    {"sprite_get_name", F_SpriteName, 1},
+    {"sprite_get_number", F_SpriteField<&S::frames>, 1},
+    {"sprite_get_width", F_SpriteField<&S::width>, 1},
+    {"sprite_get_height", F_SpriteField<&S::height>, 1},
+    {"sprite_get_transparent", F_SpriteField<&S::transparent>, 1},
+    {"sprite_get_smooth", F_SpriteField<&S::smooth>, 1},
+    {"sprite_get_preload", F_SpriteField<&S::preload>, 1},
+    {"sprite_get_precise", F_SpriteField<&S::precise>, 1},
+    {"sprite_get_xoffset", F_SpriteField<&S::originX>, 1},
+    {"sprite_get_yoffset", F_SpriteField<&S::originY>, 1},
+    {"sprite_get_bbox_mode", F_SpriteField<&S::bboxMode>, 1},
+    {"sprite_get_bbox_left", F_SpriteField<&S::bboxLeft>, 1},
+    {"sprite_get_bbox_top", F_SpriteField<&S::bboxTop>, 1},
+    {"sprite_get_bbox_right", F_SpriteField<&S::bboxRight>, 1},
+    {"sprite_get_bbox_bottom", F_SpriteField<&S::bboxBottom>, 1},
+    {"sprite_set_offset", F_SpriteSetOffset, 3},
+    {"sprite_set_bbox_mode", F_SpriteSetBBoxMode, 2},
+    {"sprite_set_bbox", F_SpriteSetBBox, 5},
+    {"sprite_set_precise", F_SpriteSetPrecise, 2},
+    {"sprite_set_cache_size", F_ReturnZero, 2},
+    {"sprite_set_cache_size_ext", F_ReturnZero, 3},
+    {"sprite_get_tpe", F_ReturnZero, 2},
+    {"sprite_add", F_SpriteAdd, 6},
+    {"sprite_replace", F_SpriteReplace, 7},
+    {"sprite_delete", F_SpriteDelete, 1},
+    {"sprite_duplicate", F_SpriteDuplicate, 1},
+    {"sprite_save", F_SpriteSave, 3},
+    {"sprite_save_strip", F_SpriteSaveStrip, 2},
+    {"sprite_assign", F_SpriteAssign, 2},
+    {"background_exists", F_BackgroundExists, 1},
+    {"background_name", F_BackgroundName, 1},
+    {"background_get_name", F_BackgroundName, 1},
+    {"background_get_width", F_BackgroundField<&B::width>, 1},
+    {"background_get_height", F_BackgroundField<&B::height>, 1},
+    {"background_get_transparent", F_BackgroundField<&B::transparent>, 1},
+    {"background_get_smooth", F_BackgroundField<&B::smooth>, 1},
+    {"background_get_preload", F_BackgroundField<&B::preload>, 1},
+    {"background_add", F_BackgroundAdd, 3},
+    {"background_replace", F_BackgroundReplace, 4},
+    {"background_delete", F_BackgroundDelete, 1},
+    {"background_duplicate", F_BackgroundDuplicate, 1},
+    {"background_assign", F_BackgroundAssign, 2},
+    {"background_save", F_BackgroundSave, 2},
+    {"font_exists", F_FontExists, 1},
+    {"font_name", F_FontName, 1},
+    {"font_get_name", F_FontName, 1},
+    {"font_get_fontname", F_FontFaceName, 1},
+    {"font_get_size", F_FontField<&F::size>, 1},
+    {"font_get_bold", F_FontField<&F::bold>, 1},
+    {"font_get_italic", F_FontField<&F::italic>, 1},
+    {"font_get_first", F_FontField<&F::first>, 1},
+    {"font_get_last", F_FontField<&F::last>, 1},
+    {"font_set_cache_size", F_ReturnZero, 2},
+};
+
+}  // namespace
+
+void InitResourceFunctions() {
+  Function_AddTable(kResourceBuiltins);
+  Function_AddTable(kPathScriptBuiltins);
+}

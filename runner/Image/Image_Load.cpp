@@ -1,0 +1,56 @@
+#include "runner/Image/Image_Load.h"
+
+#include <cstring>
+#include <string>
+
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Resolve.h"
+#include "runner/Image/Image_JPEG.h"
+#include "runner/Image/Image_PNG.h"
+#include "runner/Memory/MemoryManager.h"
+
+namespace {
+
+// Larger files are refused before they are read: no image of an allowed size needs more.
+constexpr size_t kMaxImageFileBytes = size_t{256} << 20;
+
+CBitmap32 FromPixels(const uint32_t* pixels, int32_t width, int32_t height) {
+  CBitmap32 b = CBitmap32::CreateFilled(width, height, 0);
+  if (b.IsValid() && b.GetWidth() == width && b.GetHeight() == height) {
+    std::memcpy(b.GetPixels(), pixels, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+  }
+  return b;
+}
+
+}  // namespace
+
+CBitmap32 Image_DecodeBitmap(const uint8_t* data, size_t size) {
+  int32_t w = -1, h = -1;
+  if (data == nullptr || size < 4) return CBitmap32();
+  const bool jpeg = data[0] == 0xFF && data[1] == 0xD8;
+  const bool gif = std::memcmp(data, "GIF8", 4) == 0;
+  if (jpeg || gif) {
+    uint32_t* pixels = jpeg ? Image_DecodeJPEG(data, size, &w, &h) : Image_DecodeGIF(data, size, &w, &h);
+    if (pixels == nullptr) return CBitmap32();
+    CBitmap32 b = FromPixels(pixels, w, h);
+    MemoryManager_Free(pixels);
+    return b;
+  }
+  // The PNG decoder hands back whatever its slot holds, so the slot is emptied on both sides.
+  Image_FreeDecoded();
+  const uint32_t* pixels = Image_DecodePNG(data, size, &w, &h);
+  CBitmap32 b = pixels != nullptr ? FromPixels(pixels, w, h) : CBitmap32();
+  Image_FreeDecoded();
+  return b;
+}
+
+CBitmap32 Image_LoadBitmapFile(const char* name) {
+  std::string path;
+  if (!File_ResolveRead(name, &path)) return CBitmap32();
+  size_t size = 0;
+  uint8_t* bytes = File_ReadWholeAt(path.c_str(), kMaxImageFileBytes, &size);
+  if (bytes == nullptr) return CBitmap32();
+  CBitmap32 b = Image_DecodeBitmap(bytes, size);
+  MemoryManager_Free(bytes);
+  return b;
+}
