@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "runner/Code/Code_Error.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
 #include "runner/Instance/Instance_Collision.h"
@@ -304,4 +305,25 @@ void MotionGrid_FreeAll() {
   s.grids.clear();
   s.grids.shrink_to_fit();
   s.queue.Free();
+}
+
+void MotionGrid_SetDsGridTarget(const SDsGridTarget& target) { Motion_State().dsGrids = target; }
+
+bool MotionGrid_ToDsGrid(int32_t i, int32_t dsGrid) {
+  const SDsGridTarget& target = Motion_State().dsGrids;
+  CGrid* g = MotionGrid_Get(i);
+  int32_t width = 0, height = 0;
+  if (g == nullptr || target.size == nullptr || target.setReal == nullptr ||
+      !target.size(dsGrid, &width, &height)) {
+    Code_Error_Report("Invalid source or destination grid", false);
+    return false;
+  }
+  if (width != g->hcells || height != g->vcells) {
+    Code_Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
+    return false;
+  }
+  for (int32_t x = 0; x < g->hcells; ++x) {
+    for (int32_t y = 0; y < g->vcells; ++y) target.setReal(dsGrid, x, y, Cell(g, x, y));
+  }
+  return true;
 }

@@ -9,4 +9,5 @@ SMotionState motionState;
 void Motion_ResetState() {
   MotionGrid_FreeAll();
   Motion_ResetPotentialSettings();
+  detail::motionState.dsGrids = SDsGridTarget{};
 }
