@@ -113,10 +113,10 @@ void Command_DeactivateAll(CInstance* self, bool notMe) {
 
 void Command_DeactivateObject(CInstance* self, CInstance* other, int32_t designator) {
   if (designator == DESIGNATOR_SELF || designator == DESIGNATOR_OTHER) {
-    // Listed even when already deactivated or deleted: the activation pass tolerates both, and a
-    // freed instance leaves every deferred list.
+    // Listed even when already deactivated (the pass tolerates it), but never once destroyed: moved to
+    // the deactivated list it would escape the removal pass, which walks the active list only.
     CInstance* q = designator == DESIGNATOR_SELF ? self : other;
-    if (q != nullptr) Instance_Deactivate(q);
+    if (q != nullptr && q->IsLive()) Instance_Deactivate(q);
     return;
   }
   if (designator == DESIGNATOR_ALL) {
