@@ -14,9 +14,7 @@ void Gamepad_RegisterFunctions() {}
 void Buffer_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}
-void InitPushFunctions() {}
 void Qovo_RegisterFunctions() {}
-void InitWin8Functions() {}
 void Function_RegisterExternal() {}
 
 void InitCVLFunctions() {
