@@ -4,12 +4,14 @@
 
 #include <deque>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Path/Path_Main.h"
 #include "tests/support/MotionTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -222,6 +224,40 @@ TEST_F(MotionGridTest, DrawColoursEachCell) {
   EXPECT_EQ(drawn[0].second, 0x8000u);
   EXPECT_EQ(drawn[1].first, 15.0f);
   EXPECT_EQ(drawn[1].second, 0xFFu);
+}
+
+// A data-structure grid of 2 x 3 cells standing in for the table that owns such grids (id 5 only).
+std::vector<double> g_dsCells;
+bool DsSize(int32_t id, int32_t* w, int32_t* h) {
+  if (id != 5) return false;
+  *w = 2;
+  *h = 3;
+  return true;
+}
+void DsSet(int32_t id, int32_t x, int32_t y, double v) {
+  if (id == 5) g_dsCells[static_cast<size_t>(y * 2 + x)] = v;
+}
+
+TEST_F(MotionGridTest, CopiesIntoADataStructureGridOfTheSameSize) {
+  test::ScopedTestHost host;
+  const int32_t g = MotionGrid_Create(0, 0, 2, 3, 10, 10);
+  MotionGrid_AddCell(g, 1, 2);
+  EXPECT_FALSE(MotionGrid_ToDsGrid(g, 5));  // no data-structure grids installed
+  ASSERT_EQ(host.errorBoxes.size(), 1u);
+  EXPECT_NE(host.errorBoxes[0].find("Invalid source or destination grid"), std::string::npos);
+
+  MotionGrid_SetDsGridTarget(SDsGridTarget{DsSize, DsSet});
+  g_dsCells.assign(6, 7.0);
+  const int32_t wrongSize = MotionGrid_Create(0, 0, 3, 2, 10, 10);
+  EXPECT_FALSE(MotionGrid_ToDsGrid(wrongSize, 5));
+  ASSERT_EQ(host.errorBoxes.size(), 2u);
+  EXPECT_NE(host.errorBoxes[1].find("Error, grid sizes do not match (mp_grid_to_ds_grid) "), std::string::npos);
+  EXPECT_FALSE(MotionGrid_ToDsGrid(g, 6));
+  EXPECT_EQ(g_dsCells, std::vector<double>(6, 7.0));
+
+  EXPECT_TRUE(MotionGrid_ToDsGrid(g, 5));
+  EXPECT_EQ(g_dsCells, (std::vector<double>{0, 0, 0, 0, 0, -1}));
+  MotionGrid_SetDsGridTarget(SDsGridTarget{});
 }
 
 }  // namespace
