@@ -86,6 +86,13 @@ class IWindow {
   // there is none, as on a headless display.
   virtual void* NativeHandle() const { return nullptr; }
   // The clipboard holds UTF-8 text here; a window that reaches no clipboard has none and keeps none.
+  // Puts a key-down or key-up of the virtual key into this program's own event queue (never the
+  // system's), for the next ProcessMessages; false when there is no queue or the key has no code.
+  virtual bool PushKey(int32_t /*vk*/, bool /*down*/) { return false; }
+  // Whether the virtual key is down right now, before any step latches it.
+  virtual bool KeyDownNow(int32_t /*vk*/) const { return false; }
+  virtual bool NumLockOn() const { return false; }
+
   virtual bool HasClipboardText() const { return false; }
   virtual std::string ClipboardText() const { return {}; }
   // False when the text could not be put there.

@@ -318,3 +318,50 @@ void SdlWindow::Destroy() {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+namespace {
+
+// The scancode whose key our one translation turns into `vk` (0 when none does).
+SDL_Scancode ScancodeOf(int32_t vk, SDL_Keycode* keycode) {
+  const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
+  for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc) {
+    const auto scancode = static_cast<SDL_Scancode>(sc);
+    const SDL_Keycode key = SDL_GetKeyFromScancode(scancode);
+    if (SdlKeys_ToVirtualKey(key, sc, numLock) == vk) {
+      *keycode = key;
+      return scancode;
+    }
+  }
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+}  // namespace
+
+bool SdlWindow::PushKey(int32_t vk, bool down) {
+  if (m_window == nullptr) return false;
+  SDL_Keycode keycode = SDLK_UNKNOWN;
+  const SDL_Scancode scancode = ScancodeOf(vk, &keycode);
+  if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = SDL_GetWindowID(m_window);
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = keycode;
+  event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+  return SDL_PushEvent(&event) == 1;
+}
+
+bool SdlWindow::KeyDownNow(int32_t vk) const {
+  SDL_Keycode keycode = SDLK_UNKNOWN;
+  const SDL_Scancode scancode = ScancodeOf(vk, &keycode);
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  return scancode != SDL_SCANCODE_UNKNOWN && state != nullptr && scancode < count && state[scancode] != 0;
+}
+
+bool SdlWindow::NumLockOn() const { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
+}  // namespace platform

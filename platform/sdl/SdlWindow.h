@@ -46,6 +46,9 @@ class SdlWindow final : public IWindow {
   void SetMinimumSize(int32_t width, int32_t height) override;
   void SetMaximumSize(int32_t width, int32_t height) override;
   void Show() override;
+  bool PushKey(int32_t vk, bool down) override;
+  bool KeyDownNow(int32_t vk) const override;
+  bool NumLockOn() const override;
 
   int32_t DisplayCount() const override;
   bool DisplayBounds(int32_t index, ScreenRect* bounds) const override;

@@ -5,7 +5,6 @@
 void Score_Load() {}
 void InitActionFunctions() {}
 void InitResourceFunctions() {}
-void InitInteractionFunctions() {}
 void InitParticleFunctions() {}
 void InitDataStructureFunctions() {}
 void InitSoundFunctions() {}

@@ -1,11 +1,26 @@
 #include "runner/IO/IO_Checks.h"
 
+#include "platform/Window.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/IO/IO_Main.h"
+#include "runner/IO/IO_State.h"
 
 namespace {
 
 constexpr int32_t kKeyCount = 256;
 constexpr int32_t kFirstButton = 1, kLastButton = 3;
+constexpr int64_t kWaitSliceUs = 50000;
+
+template <typename F>
+void WaitUntil(F&& done) {
+  platform::IWindow& window = platform::Window();
+  while (window.Exists() && !window.QuitRequested()) {
+    Core_PumpMessages();
+    if (done()) return;
+    Timing_Wait(kWaitSliceUs);
+  }
+}
 
 bool KeySet(int32_t key, InputTable table) {
   switch (table) {
@@ -59,4 +74,19 @@ double Joystick_AxisValue(uint32_t raw) { return static_cast<double>(static_cast
 double Joystick_PovDegrees(uint32_t hundredths) {
   const double degrees = hundredths / 100.0;
   return degrees > 360.0 ? -1.0 : degrees;
+}
+
+void Input_PushKey(int32_t key, bool down) { platform::Window().PushKey(key & 0xFF, down); }
+bool Input_KeyDownNow(int32_t key) { return platform::Window().KeyDownNow(key); }
+bool Input_NumLockOn() { return platform::Window().NumLockOn(); }
+
+void Input_WaitForKey() {
+  IO_SetLastKey(0);
+  WaitUntil([] { return IO_State().raw.lastKey != 0; });
+}
+
+void Input_WaitForButton() {
+  IO_State().raw.lastButton = 0;
+  IO_State().step.lastButton[0] = 0;
+  WaitUntil([] { return IO_State().raw.lastButton != 0; });
 }

@@ -21,3 +21,14 @@ int32_t Joystick_DirectionKey(uint32_t x, uint32_t y);
 double Joystick_AxisValue(uint32_t raw);
 // Degrees, or -1 for a centred hat (above 360 degrees).
 double Joystick_PovDegrees(uint32_t hundredths);
+
+// Into this program's own event queue (never the system's): the low 8 bits of the key, seen by the
+// step that latches after the next message pump.
+void Input_PushKey(int32_t key, bool down);
+// The key held right now by the window's reckoning, ahead of the step's tables.
+bool Input_KeyDownNow(int32_t key);
+bool Input_NumLockOn();
+// Pump messages until a key (a button of device 0) is pressed. Both end when the window is asked to
+// close, and at once when there is no window.
+void Input_WaitForKey();
+void Input_WaitForButton();

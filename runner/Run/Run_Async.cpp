@@ -32,7 +32,9 @@ void Unlink(HTTP_REQ_CONTEXT* request, HTTP_REQ_CONTEXT* previous) {
 
 }  // namespace
 
-HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT() : next(Run_State().async.head) { Run_State().async.head = this; }
+HTTP_REQ_CONTEXT::HTTP_REQ_CONTEXT() : next(Run_State().async.head), id(Run_State().async.nextRequestId++) {
+  Run_State().async.head = this;
+}
 
 HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
   // A request destroyed while still pending must not leave a dangling link behind.

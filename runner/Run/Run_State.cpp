@@ -24,4 +24,8 @@ void Run_ResetState() {
   s.async.maps = &s.async.noMaps;
   s.async.platformQueues = nullptr;
   s.loop = SRunLoopState{};
+  s.async.nextRequestId = 0;
+  s.interaction = SRunInteractionState{};
+  s.interaction.provider = &s.interaction.headless;
+  s.score.emptyName = "<nobody>";
 }
