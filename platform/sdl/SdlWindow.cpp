@@ -325,6 +325,7 @@ namespace {
 
 // The scancode whose key our one translation turns into `vk` (0 when none does).
 SDL_Scancode ScancodeOf(int32_t vk, SDL_Keycode* keycode) {
+  if (vk <= 0 || vk > 255) return SDL_SCANCODE_UNKNOWN;  // 0 is what untranslated keys give
   const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
   for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc) {
     const auto scancode = static_cast<SDL_Scancode>(sc);

@@ -138,7 +138,10 @@ std::string Interaction_HashToNewline(const char* text) {
 }
 
 std::string Interaction_NumberText(double value) {
-  if (value == Numeric_RoundHalfEven(value)) return Numeric_FormatString("%d", Numeric_RoundToInt32(value));
+  // Compared with its 32-bit rounding, so a huge whole number (rounded to the indefinite value) is
+  // written in full by "%.2f".
+  const int32_t whole = Numeric_RoundToInt32(value);
+  if (static_cast<double>(whole) == value) return Numeric_FormatString("%d", whole);
   return Numeric_FormatString("%.2f", value);
 }
 

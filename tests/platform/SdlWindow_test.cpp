@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/Input.h"
 #include "tests/support/GlTestContext.h"
 
 namespace {
@@ -78,6 +80,32 @@ TEST(SdlWindow, ClipboardRoundTripAndTheSystemHandle) {
   EXPECT_EQ(window.ClipboardText(), "Grüße ❄ 雪");
   window.Destroy();
   EXPECT_EQ(window.ClipboardText(), "");
+}
+
+// Synthetic keys go into our own event queue: the next message pump hands them to the input sink as
+// the virtual key they name, and nothing before it sees them.
+TEST(SdlWindow, PushedKeysArriveAtTheNextPump) {
+  struct Keys : platform::IInputSink {
+    std::vector<std::string> seen;
+    void KeyDown(int32_t vk, bool) override { seen.push_back("down " + std::to_string(vk)); }
+    void KeyUp(int32_t vk) override { seen.push_back("up " + std::to_string(vk)); }
+  } keys;
+  test::GlTest_Context();
+  platform::SdlWindow window;
+  EXPECT_FALSE(window.PushKey(13, true)) << "no window, no queue";
+  ASSERT_TRUE(window.Create(8, 8, "keys"));
+  platform::IInputSink* previous = platform::InputSink_Set(&keys);
+  window.ProcessMessages();  // whatever the window's creation queued
+  keys.seen.clear();
+  ASSERT_TRUE(window.PushKey(13, true));
+  ASSERT_TRUE(window.PushKey(65, true));
+  ASSERT_TRUE(window.PushKey(13, false));
+  EXPECT_TRUE(keys.seen.empty());
+  window.ProcessMessages();
+  EXPECT_EQ(keys.seen, (std::vector<std::string>{"down 13", "down 65", "up 13"}));
+  EXPECT_FALSE(window.PushKey(0, true)) << "a code no key has";
+  platform::InputSink_Set(previous);
+  window.Destroy();
 }
 
 }  // namespace
