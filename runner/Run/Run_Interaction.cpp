@@ -20,6 +20,21 @@
 namespace {
 
 constexpr int32_t kDialogSubtype = 63;
+constexpr size_t kTypedLimit = 4096;  // UTF-16 units, as the edit fields hold
+
+// Cut at the last whole character that keeps the text within the edit fields' limit.
+std::string CapTyped(const std::string& text) {
+  size_t units = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const size_t width = length == 4 ? 2 : 1;
+    if (units + width > kTypedLimit) return text.substr(0, i);
+    units += width;
+    i += length;
+  }
+  return text;
+}
 
 void Wipe(std::string& text) {
   if (!text.empty()) explicit_bzero(text.data(), text.size());
@@ -157,7 +172,11 @@ bool Dialog_ShowQuestion(const char* text) {
 }
 
 bool Dialog_GetString(const char* prompt, const char* defaultText, std::string* typed) {
-  return Blocking([&](IDialogProvider& p) { return p.Input(Dialog_Caption(), prompt, defaultText, typed); });
+  return Blocking([&](IDialogProvider& p) {
+    if (!p.Input(Dialog_Caption(), prompt, defaultText, typed)) return false;
+    *typed = CapTyped(*typed);
+    return true;
+  });
 }
 
 double Dialog_GetInteger(const char* prompt, const char* defaultText, double cancelValue) {
@@ -188,8 +207,8 @@ bool Dialog_Answer(int32_t id, bool ok, const std::string& text, const std::stri
   auto* r = static_cast<DialogRequest*>(queue.front());
   if (r->state == ASYNC_STATE_DONE) return false;
   r->ok = ok;
-  r->answerText = ok ? text : std::string();
-  r->answerPassword = ok ? password : std::string();
+  r->answerText = ok ? CapTyped(text) : std::string();
+  r->answerPassword = ok ? CapTyped(password) : std::string();
   r->state = ASYNC_STATE_DONE;
   r->ready = 1;
   return true;

@@ -151,6 +151,24 @@ TEST_F(Dialogs, BlockingFormsAskTheProvider) {
   EXPECT_EQ(Dialog_GetInteger("n", "8", 8), 8);
 }
 
+TEST_F(Dialogs, TypedTextIsCappedAtTheEditFieldsLimit) {
+  // 4,095 units of "a" and then a character that takes two units: it no longer fits whole.
+  const std::string snow = "\xF0\x9F\x8C\xA8";  // U+1F328, a surrogate pair in UTF-16
+  provider.typed = std::string(4095, 'a') + snow;
+  std::string typed;
+  ASSERT_TRUE(Dialog_GetString("p", "", &typed));
+  EXPECT_EQ(typed, std::string(4095, 'a'));
+  provider.typed = std::string(4094, 'a') + snow + "b";
+  ASSERT_TRUE(Dialog_GetString("p", "", &typed));
+  EXPECT_EQ(typed, std::string(4094, 'a') + snow);
+  const int32_t id = Dialog_Queue(DIALOG_INPUT, "p", "");
+  ASSERT_TRUE(Dialog_Answer(id, true, std::string(5000, 'x')));
+  Async_ProcessAll();
+  ASSERT_EQ(maps.maps.size(), 1u);
+  EXPECT_EQ(maps.maps[0].find("result='" + std::string(4096, 'x') + "'"), maps.maps[0].find("result="));
+  EXPECT_EQ(maps.maps[0].find(std::string(4097, 'x')), std::string::npos);
+}
+
 TEST_F(Dialogs, UnansweredRequestsGoWithTheirQueue) {
   Dialog_Queue(DIALOG_LOGIN, "", "user", "secret");
   Dialog_Queue(DIALOG_INPUT, "p", "");
