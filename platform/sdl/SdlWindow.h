@@ -13,6 +13,9 @@
 struct SDL_Window;
 struct SDL_Cursor;
 
+struct _SDL_Joystick;
+typedef struct _SDL_Joystick SDL_Joystick;
+
 namespace platform {
 
 class SdlWindow final : public IWindow {
@@ -49,6 +52,7 @@ class SdlWindow final : public IWindow {
   bool PushKey(int32_t vk, bool down) override;
   bool KeyDownNow(int32_t vk) const override;
   bool NumLockOn() const override;
+  bool ReadJoystick(int32_t index, JoystickReading* out) override;
 
   int32_t DisplayCount() const override;
   bool DisplayBounds(int32_t index, ScreenRect* bounds) const override;
@@ -89,6 +93,9 @@ class SdlWindow final : public IWindow {
   // The client size this program asked for last: a resize event reporting it is not the user's.
   int32_t m_askedWidth = 0, m_askedHeight = 0;
   SDL_Cursor* m_cursors[14] = {};
+  // Joysticks opened by ReadJoystick, closed with the subsystem in Destroy.
+  bool m_startedJoysticks = false;
+  std::vector<SDL_Joystick*> m_joysticks;
 };
 
 // The colour depth of an SDL pixel format: SDL reports 24 bits for the 4-byte RGB888 desktop, which

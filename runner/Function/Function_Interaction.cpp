@@ -330,11 +330,51 @@ BUILTIN(F_MouseCheckButtonReleased) {
 BUILTIN(F_MouseWheelUp) { SetBool(result, IO_WheelUp(0)); }
 BUILTIN(F_MouseWheelDown) { SetBool(result, IO_WheelDown(0)); }
 
-// No joystick layer yet: every row answers as for a device that cannot be read.
-BUILTIN(F_JoystickZero) { SetReal(result, 0.0); }
-BUILTIN(F_JoystickDirection) { SetReal(result, 101.0); }
-BUILTIN(F_JoystickName) { Value_SetString(result, nullptr); }
-BUILTIN(F_JoystickPov) { SetReal(result, -1.0); }
+// Each joystick row reads the device afresh; one that cannot be read gives the row's failure value.
+template <typename F>
+void ReadJoystick(SValue* result, int32_t argc, SValue* args, double failed, F&& answer) {
+  platform::JoystickReading r;
+  if (Joystick_Read(BuiltinArgs(argc, args).Checked(0).Round(), &r)) {
+    answer(r);
+  } else {
+    Value_SetReal(result, failed);
+  }
+}
+BUILTIN(F_JoystickExists) {
+  ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading&) { SetReal(result, 1.0); });
+}
+BUILTIN(F_JoystickDirection) {
+  ReadJoystick(result, argc, args, 101.0,
+               [&](const platform::JoystickReading& r) { SetReal(result, Joystick_DirectionKey(r.x, r.y)); });
+}
+BUILTIN(F_JoystickName) {
+  Value_SetString(result, nullptr);
+  ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) { Value_SetString(result, r.name.c_str()); });
+  if (Value_Kind(result) == VALUE_REAL) Value_SetString(result, nullptr);
+}
+BUILTIN(F_JoystickAxes) {
+  ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) { SetReal(result, r.axes); });
+}
+BUILTIN(F_JoystickButtons) {
+  ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) { SetReal(result, r.buttons); });
+}
+BUILTIN(F_JoystickHasPov) {
+  ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) { SetBool(result, r.hasPov); });
+}
+BUILTIN(F_JoystickCheckButton) {
+  const int32_t button = BuiltinArgs(argc, args).Checked(1).Round();
+  ReadJoystick(result, argc, args, 0.0,
+               [&](const platform::JoystickReading& r) { SetBool(result, Joystick_Button(r, button)); });
+}
+template <uint32_t platform::JoystickReading::*kAxis>
+void JoystickAxis(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
+  ReadJoystick(result, argc, args, 0.0,
+               [&](const platform::JoystickReading& r) { SetReal(result, Joystick_AxisValue(r.*kAxis)); });
+}
+BUILTIN(F_JoystickPov) {
+  ReadJoystick(result, argc, args, -1.0,
+               [&](const platform::JoystickReading& r) { SetReal(result, Joystick_PovDegrees(r.pov)); });
+}
 
 BUILTIN(F_KeyboardClear) {
   const BuiltinArgs a(argc, args);
@@ -445,19 +485,19 @@ constexpr SBuiltinEntry kInteractionBuiltins[] = {
     {"mouse_check_button_released", F_MouseCheckButtonReleased, 1},
     {"mouse_wheel_up", F_MouseWheelUp, 0},
     {"mouse_wheel_down", F_MouseWheelDown, 0},
-    {"joystick_exists", F_JoystickZero, 1},
+    {"joystick_exists", F_JoystickExists, 1},
     {"joystick_direction", F_JoystickDirection, 1},
     {"joystick_name", F_JoystickName, 1},
-    {"joystick_axes", F_JoystickZero, 1},
-    {"joystick_buttons", F_JoystickZero, 1},
-    {"joystick_has_pov", F_JoystickZero, 1},
-    {"joystick_check_button", F_JoystickZero, 2},
-    {"joystick_xpos", F_JoystickZero, 1},
-    {"joystick_ypos", F_JoystickZero, 1},
-    {"joystick_zpos", F_JoystickZero, 1},
-    {"joystick_rpos", F_JoystickZero, 1},
-    {"joystick_upos", F_JoystickZero, 1},
-    {"joystick_vpos", F_JoystickZero, 1},
+    {"joystick_axes", F_JoystickAxes, 1},
+    {"joystick_buttons", F_JoystickButtons, 1},
+    {"joystick_has_pov", F_JoystickHasPov, 1},
+    {"joystick_check_button", F_JoystickCheckButton, 2},
+    {"joystick_xpos", JoystickAxis<&platform::JoystickReading::x>, 1},
+    {"joystick_ypos", JoystickAxis<&platform::JoystickReading::y>, 1},
+    {"joystick_zpos", JoystickAxis<&platform::JoystickReading::z>, 1},
+    {"joystick_rpos", JoystickAxis<&platform::JoystickReading::r>, 1},
+    {"joystick_upos", JoystickAxis<&platform::JoystickReading::u>, 1},
+    {"joystick_vpos", JoystickAxis<&platform::JoystickReading::v>, 1},
     {"joystick_pov", F_JoystickPov, 1},
     {"keyboard_clear", F_KeyboardClear, 1},
     {"mouse_clear", F_MouseClear, 1},

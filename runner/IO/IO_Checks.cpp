@@ -90,3 +90,11 @@ void Input_WaitForButton() {
   IO_State().step.lastButton[0] = 0;
   WaitUntil([] { return IO_State().raw.lastButton != 0; });
 }
+
+bool Joystick_Read(int32_t joystick, platform::JoystickReading* out) {
+  return platform::Window().ReadJoystick(joystick == 2 ? 1 : 0, out);
+}
+
+bool Joystick_Button(const platform::JoystickReading& reading, int32_t button) {
+  return button >= 1 && button <= 32 && (reading.buttonBits >> (button - 1) & 1u) != 0;
+}

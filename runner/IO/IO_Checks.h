@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/Window.h"
+
 enum class InputTable { Held, Pressed, Released };
 
 // Keys 0 to 255 in one of the tables: 0 is true when none is set, 1 when any is; other codes false.
@@ -32,3 +34,9 @@ bool Input_NumLockOn();
 // close, and at once when there is no window.
 void Input_WaitForKey();
 void Input_WaitForButton();
+
+// The joystick rows' reading: joystick 2 is the second device, any other number the first. False when
+// the device cannot be read.
+bool Joystick_Read(int32_t joystick, platform::JoystickReading* out);
+// Button 1 to 32 of the reading; any other button is up.
+bool Joystick_Button(const platform::JoystickReading& reading, int32_t button);
