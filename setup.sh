@@ -18,6 +18,12 @@ packages=(
   libsdl2-dev
   libopengl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev
+  libssl-dev  # MD5 and SHA-1 digests
+  libjson-c-dev  # JSON text of maps and lists
+  libsystemd-dev  # the per-program machine id of the bound map files
+  libfreetype-dev fonts-dejavu-core  # the game's fonts are rasterised from DejaVu at build time
+  espeak-ng libvorbis-dev  # the game's voice clips are spoken and encoded at build time
+  vorbis-tools  # oggdec checks the game's Ogg files in the tests
   glslang-dev libspirv-cross-c-shared-dev  # shader text compiled for the GL device
   liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
   python3 imagemagick  # reference decoders and encoders for the image tests

@@ -204,8 +204,8 @@ int32_t IBuffer::Write(int32_t type, const SValue* value) {
   if (end > m_size) {
     if (grows) {
       if (end > MaxSize()) return -2;
-      // Doubling from 1 lets an empty buffer grow as well.
-      int64_t size = std::max(m_size, 1);
+      // An empty buffer has nothing to double: it takes exactly what the value needs.
+      int64_t size = m_size > 0 ? m_size : std::max<int64_t>(end, 1);
       while (size < end) size *= 2;
       Reallocate(static_cast<int32_t>(std::min<int64_t>(size, MaxSize())));
     } else if (Wraps()) {
@@ -403,6 +403,101 @@ void IBuffer::Resize(int32_t size) {
     m_phase = 0;
   }
   RaiseUsedSize(m_position);
+}
+
+void IBuffer::Peek(int32_t offset, int32_t type, SValue* result) {
+  Value_SetReal(result, 0.0);
+  const int32_t n = Buffer_TypeSize(type);
+  if (offset < 0 || n == 0 || type == eBuffer_U64) return;
+  uint8_t bytes[8];
+  if (Wraps()) {
+    int64_t at = offset % m_size;
+    for (int32_t i = 0; i < n; ++i, at = (at + 1) % m_size) bytes[i] = m_data[at];
+  } else {
+    if (static_cast<int64_t>(offset) + n > m_size) return;
+    std::memcpy(bytes, m_data + offset, static_cast<size_t>(n));
+  }
+  Value_SetReal(result, Decode(type, bytes));  // the half float decodes as 0
+}
+
+void IBuffer::Poke(int32_t offset, int32_t type, const SValue* value) {
+  if (offset < 0 || type == eBuffer_F16 || type == eBuffer_U64) return;
+  const bool text = type == eBuffer_String || type == eBuffer_Text;
+  if (text && (value == nullptr || Value_Kind(value) != VALUE_STRING)) return;
+  Encoded e;
+  if (!Encode(type, value, &e) || e.n == 0) return;
+  if (Wraps()) {
+    if (e.n > m_size) return;  // would overwrite its own start
+    const int64_t at = offset % m_size;
+    const int64_t first = std::min<int64_t>(e.n, m_size - at);
+    e.CopyTo(m_data + at, 0, first);
+    if (first < e.n) e.CopyTo(m_data, first, e.n - first);
+    RaiseUsedSize(first < e.n ? m_size : at + e.n);
+    return;
+  }
+  if (static_cast<int64_t>(offset) + e.n > m_size) return;
+  e.CopyTo(m_data + offset, 0, e.n);
+  RaiseUsedSize(static_cast<int64_t>(offset) + e.n);
+}
+
+void IBuffer::Fill(int32_t offset, int32_t count, int32_t type, const SValue* value) {
+  if (m_size <= 0 || type == eBuffer_F16 || type == eBuffer_U64) return;
+  const bool text = type == eBuffer_String || type == eBuffer_Text;
+  if (text && (value == nullptr || Value_Kind(value) != VALUE_STRING)) return;
+  Encoded e;
+  if (!Encode(type, value, &e) || e.n == 0) return;
+  int64_t total = count < 0 ? m_size : count;
+  int64_t at = offset;
+  const bool wraps = Wraps();
+  if (wraps) {
+    at %= m_size;
+    if (at < 0) at += m_size;
+  } else {
+    if (offset < 0 || offset >= m_size) return;
+    total = std::min<int64_t>(total, m_size - offset);
+  }
+  // Writes `n` bytes of the element from `from` (zeros when `zero`) at `at`, continuing at 0 after the end.
+  auto put = [&](int64_t n, bool zero) {
+    for (int64_t done = 0; done < n;) {
+      const int64_t piece = std::min<int64_t>(n - done, m_size - at);
+      if (zero) {
+        std::memset(m_data + at, 0, static_cast<size_t>(piece));
+      } else {
+        e.CopyTo(m_data + at, done, piece);
+      }
+      done += piece;
+      at += piece;
+      if (at >= m_size) at = 0;
+    }
+  };
+  const int64_t a = m_alignment;
+  const int64_t start = at;
+  int64_t covered = 0;
+  while (covered < total) {
+    const int64_t misaligned = at & (a - 1);
+    if (misaligned == 0 && covered + e.n <= total) {
+      put(e.n, false);
+      covered += e.n;
+    } else {
+      // Up to the next element's place, or the whole tail when no element fits in it.
+      const int64_t gap = misaligned == 0 ? total - covered : std::min(a - misaligned, total - covered);
+      put(gap, true);
+      covered += gap;
+    }
+  }
+  RaiseUsedSize(start + total >= m_size ? m_size : start + total);
+}
+
+uint8_t* IBuffer::CopyOut(int32_t offset, int32_t count, int32_t* length) const {
+  *length = 0;
+  if (m_size <= 0) return nullptr;
+  const int32_t from = std::clamp(offset, 0, m_size - 1);
+  const int32_t n = std::min(count < 0 ? m_size : count, m_size - from);
+  if (n <= 0) return nullptr;
+  auto* block = static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(n)));
+  std::memcpy(block, m_data + from, static_cast<size_t>(n));
+  *length = n;
+  return block;
 }
 
 void Buffer_SetLookup(DataBufferLookup lookup) { Code_State().dataBufferLookup = lookup; }

@@ -54,6 +54,13 @@ class IBuffer {
   virtual int32_t Read(int32_t type, SValue* result);
   // base 0 from the start, 1 relative, 2 from the end; returns the new position.
   virtual int32_t Seek(int32_t base, int32_t offset);
+  // A value at an offset, with no alignment and the position kept. The result is the real 0 unless the
+  // whole value lies inside the buffer (a wrap buffer takes the offset modulo its size and reads on
+  // across the end); strings and the raw 64-bit type peek as 0.
+  virtual void Peek(int32_t offset, int32_t type, SValue* result);
+  // Stores a value at an offset, whole or not at all (a wrap buffer writes on across its end). The
+  // half-float and raw 64-bit types store nothing, and a string type only a string value.
+  virtual void Poke(int32_t offset, int32_t type, const SValue* value);
 
   // A null text is written as the one-byte string 0x04 and reads back as null.
   int32_t WriteString(const char* text);
@@ -62,6 +69,20 @@ class IBuffer {
   int32_t WriteRaw(const void* block, int32_t count, int32_t elementSize);
   int32_t ReadRaw(void* block, int32_t count, int32_t elementSize);
   void Resize(int32_t size);
+
+  // Repeats a value over `count` bytes from `offset` (the whole buffer for a negative count), each copy
+  // on a multiple of the alignment and zero bytes between; a tail too short for a copy is zeroed. A
+  // wrap buffer takes the offset modulo its size and runs on across its end. The position is kept.
+  void Fill(int32_t offset, int32_t count, int32_t type, const SValue* value);
+  // A new memory-manager block with `count` bytes from `offset` (the offset clamped into the buffer, a
+  // negative count meaning all, the count cut at the end); null and 0 for an empty buffer.
+  uint8_t* CopyOut(int32_t offset, int32_t count, int32_t* length) const;
+
+  // The delete built-in refuses a buffer in use (a pending transfer into it).
+  int32_t InUse() const { return m_inUse; }
+  void AddUse(int32_t delta) { m_inUse += delta; }
+  // Raises the end of the written data to `end`, never past the size.
+  void RaiseUsedSize(int64_t end);
 
   uint8_t* GetDataPtr() const { return m_data; }
   int32_t GetUsedSize() const { return m_usedSize; }
@@ -73,11 +94,11 @@ class IBuffer {
 
  protected:
   void AlignPosition();
-  void RaiseUsedSize(int64_t end);
   // New zero-filled storage of `size` usable bytes keeping the first bytes; position untouched.
   void Reallocate(int32_t size);
   // The largest size whose storage the memory manager can give in one block.
   int32_t MaxSize() const;
+  // A wrap buffer of size 0 behaves as a fixed one: there is nothing to wrap around.
   bool Wraps() const { return m_type == eBuffer_Wrap && m_size > 0; }
 
   uint8_t* m_storage = nullptr;

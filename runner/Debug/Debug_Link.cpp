@@ -1,6 +1,7 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Debug/Debug_Link.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -9,7 +10,11 @@
 #include <vector>
 
 #include "platform/Window.h"
+#include "runner/Buffer/Buffer.h"
 #include "runner/Code/IBuffer.h"
+#include "runner/Graphics/Graphics_FunctionsM.h"
+#include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
@@ -488,15 +493,32 @@ void WriteDataStructures(CDebugReader* r, CDebugWriter* w) {
   }
 }
 
+// Each buffer's fields and one 1024-byte page of its bytes; a page past the end shows the last one.
 void WriteBuffers(CDebugReader* r, CDebugWriter* w) {
+  constexpr int64_t kPage = 1024;
   uint32_t n = 0;
   if (!r->Count(kMaxCount, 8, &n)) return;
   w->U32(n);
   for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t id = r->U32();
-    r->U32();  // page
-    w->U32(id);
-    w->U32(0xFFFFFFFFu);  // no buffer table in this runner yet
+    const auto id = static_cast<int32_t>(r->U32());
+    const uint32_t page = r->U32();
+    w->U32(static_cast<uint32_t>(id));
+    const IBuffer* buffer = Buffer_GetByIndex(id);
+    if (buffer == nullptr) {
+      w->U32(0xFFFFFFFFu);
+      continue;
+    }
+    const int64_t size = buffer->Size();
+    int64_t offset = static_cast<int64_t>(page) * kPage;
+    if (offset >= size) offset = size > 0 ? (size - 1) / kPage * kPage : 0;
+    const int64_t count = std::clamp<int64_t>(size - offset, 0, kPage);
+    w->U32(static_cast<uint32_t>(size));
+    w->U32(static_cast<uint32_t>(buffer->Type()));
+    w->U32(static_cast<uint32_t>(buffer->Alignment()));
+    w->U32(static_cast<uint32_t>(buffer->Position()));
+    w->U32(static_cast<uint32_t>(offset));
+    w->U32(static_cast<uint32_t>(count));
+    if (count > 0) w->Bytes(buffer->GetDataPtr() + offset, static_cast<size_t>(count));
   }
 }
 
@@ -532,15 +554,49 @@ void SetDataStructureValue(CDebugReader* r, CDebugWriter* w) {
   w->U32(set ? 1 : 0);
 }
 
+// Textures and surfaces read back from the device. Only the main thread may touch the device: while
+// the poll thread answers (a dialog blocks the loop) every image is reported missing.
 void WriteImages(CDebugReader* r, CDebugWriter* w) {
   uint32_t n = 0;
   if (!r->Count(kMaxCount, 8, &n)) return;
   w->U32(n);
   for (uint32_t i = 0; i < n; ++i) {
-    r->U32();
-    r->U32();
-    // Read-back needs the graphics device, which the poll thread must never touch: not offered yet.
-    w->S32(-1);
+    const auto id = static_cast<int32_t>(r->U32());
+    const bool isTexture = r->U32() != 0;
+    int32_t texture = -1;
+    int32_t width = 0;
+    int32_t height = 0;
+    DeviceTexture* device = nullptr;
+    if (!t_onPollThread) {
+      if (isTexture) {
+        texture = id;
+        device = Texture_GetDeviceTexture(id);
+        if (device != nullptr) {
+          width = static_cast<int32_t>(DeviceTexture_Width(device));
+          height = static_cast<int32_t>(DeviceTexture_Height(device));
+        }
+      } else if (const SurfaceRecord* surface = Surface_Get(id)) {
+        texture = surface->texture;
+        device = Texture_GetDeviceTexture(texture);
+        width = surface->width;
+        height = surface->height;
+      }
+    }
+    uint8_t* pixels = device != nullptr && width > 0 && height > 0
+                          ? GR_ReadTexturePixels(device, 0, 0, width, height)
+                          : nullptr;
+    if (pixels == nullptr) {
+      w->S32(-1);
+      continue;
+    }
+    const size_t bytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    w->S32(texture);
+    w->S32(isTexture ? -1 : id);
+    w->U32(static_cast<uint32_t>(width));
+    w->U32(static_cast<uint32_t>(height));
+    w->U32(static_cast<uint32_t>(bytes));
+    w->Bytes(pixels, bytes);
+    MEM_FREE(pixels);
   }
 }
 

@@ -1,8 +1,18 @@
 #include "runner/Debug/Debugger_Blocks.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "runner/Code/IBuffer.h"
+#include "runner/Core/Console.h"
+#include "runner/DS/DS_Grid.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_List.h"
+#include "runner/DS/DS_Map.h"
+#include "runner/DS/DS_Priority.h"
+#include "runner/DS/DS_Queue.h"
+#include "runner/DS/DS_Stack.h"
+#include "runner/DS/DS_Value.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
@@ -175,8 +185,12 @@ void VM_DebugWriteCallStack(CDebugWriter* w, const VMFrame* f) {
 }
 
 void VM_DebugWriteDsCounts(CDebugWriter* w) {
-  // Lists, stacks, maps, queues, priority queues, grids: none exist in this runner yet.
-  for (int i = 0; i < 6; ++i) w->U32(0);
+  w->U32(static_cast<uint32_t>(DS_Lists().count));
+  w->U32(static_cast<uint32_t>(DS_Stacks().count));
+  w->U32(static_cast<uint32_t>(DS_Maps().count));
+  w->U32(static_cast<uint32_t>(DS_Queues().count));
+  w->U32(static_cast<uint32_t>(DS_Priorities().count));
+  w->U32(static_cast<uint32_t>(DS_Grids().count));
 }
 
 void VM_DebugWriteInstanceList(CDebugWriter* w, bool asked) {
@@ -234,42 +248,137 @@ void VM_DebugWriteGlobalState(CDebugWriter* w, int32_t flags) {
   VM_DebugWriteInstanceList(w, (flags & kDebugPartInstances) != 0);
 }
 
-// No data structures exist yet: every structure is missing and nothing can be set.
-void VM_DebugWriteList(CDebugWriter* w, int32_t, int32_t) {
-  w->U32(kMissing);
+namespace {
+
+// How many elements a contents request sends: from a start of 0 or more up to 50 of what follows it;
+// from a negative start the whole structure when it is small, else nothing.
+int32_t SentCount(int32_t size, int32_t* start) {
+  if (*start < 0) {
+    *start = 0;
+    return size <= 50 ? size : 0;
+  }
+  return std::max(0, std::min(size - *start, 50));
 }
-void VM_DebugWriteMap(CDebugWriter* w, int32_t, int32_t) {
-  w->U32(kMissing);
+
+}  // namespace
+
+void VM_DebugWriteList(CDebugWriter* w, int32_t id, int32_t start) {
+  CDS_List* list = DS_Lists().Get(id);
+  if (list == nullptr) return w->U32(kMissing);
+  const int32_t n = SentCount(list->count, &start);
+  w->U32(static_cast<uint32_t>(list->count));
+  w->U32(static_cast<uint32_t>(n));
+  for (int32_t i = 0; i < n; ++i) VM_DebugWriteValue(w, &list->items[start + i]);
 }
-void VM_DebugWriteStack(CDebugWriter* w, int32_t, int32_t) {
-  w->U32(kMissing);
+void VM_DebugWriteMap(CDebugWriter* w, int32_t id, int32_t start) {
+  CDS_Map* map = DS_Maps().Get(id);
+  if (map == nullptr) return w->U32(kMissing);
+  const int32_t n = SentCount(map->count, &start);
+  w->U32(static_cast<uint32_t>(map->count));
+  w->U32(static_cast<uint32_t>(n));
+  SDsMapIterator it;
+  const SDsMapEntry* e = map->Begin(&it);
+  for (int32_t i = 0; i < start && e != nullptr; ++i) e = map->Next(&it);
+  for (int32_t i = 0; i < n; ++i, e = e != nullptr ? map->Next(&it) : nullptr) {
+    if (e == nullptr) {
+      DebugConsole.Output("GetDSMap ERROR: mapSize=%d startIndex=%d count=%d\n", map->count, start, n);
+      continue;
+    }
+    VM_DebugWriteValue(w, &e->key);
+    VM_DebugWriteValue(w, &e->value);
+  }
 }
-void VM_DebugWriteQueue(CDebugWriter* w, int32_t, int32_t) {
-  w->U32(kMissing);
+void VM_DebugWriteStack(CDebugWriter* w, int32_t id, int32_t start) {
+  CDS_Stack* stack = DS_Stacks().Get(id);
+  if (stack == nullptr) return w->U32(kMissing);
+  const int32_t n = SentCount(stack->count, &start);
+  w->U32(static_cast<uint32_t>(stack->count));
+  w->U32(static_cast<uint32_t>(n));
+  for (int32_t i = 0; i < n; ++i) VM_DebugWriteValue(w, &stack->items[stack->count - 1 - start - i]);
 }
-void VM_DebugWritePriority(CDebugWriter* w, int32_t, int32_t) {
-  w->U32(kMissing);
+void VM_DebugWriteQueue(CDebugWriter* w, int32_t id, int32_t start) {
+  CDS_Queue* queue = DS_Queues().Get(id);
+  if (queue == nullptr) return w->U32(kMissing);
+  const int32_t n = SentCount(queue->Size(), &start);
+  w->U32(static_cast<uint32_t>(queue->Size()));
+  w->U32(static_cast<uint32_t>(n));
+  for (int32_t i = 0; i < n; ++i) VM_DebugWriteValue(w, &queue->items[queue->head + start + i]);
 }
-void VM_DebugWriteGrid(CDebugWriter* w, int32_t, int32_t) {
-  w->U32(kMissing);
+void VM_DebugWritePriority(CDebugWriter* w, int32_t id, int32_t start) {
+  CDS_Priority* priority = DS_Priorities().Get(id);
+  if (priority == nullptr) return w->U32(kMissing);
+  const int32_t n = SentCount(priority->count, &start);
+  w->U32(static_cast<uint32_t>(priority->count));
+  w->U32(static_cast<uint32_t>(n));
+  for (int32_t i = 0; i < n; ++i) {
+    VM_DebugWriteValue(w, &priority->values[start + i]);
+    const SValue& p = priority->priorities[start + i];
+    w->F64(Value_Kind(&p) == VALUE_REAL ? p.val : 0.0);
+  }
 }
-bool VM_DebugSetListValue(int32_t, int32_t, const SValue*) {
-  return false;
+void VM_DebugWriteGrid(CDebugWriter* w, int32_t id, int32_t start) {
+  CDS_Grid* grid = DS_Grids().Get(id);
+  if (grid == nullptr) return w->U32(kMissing);
+  const int64_t cells = static_cast<int64_t>(grid->width) * grid->height;
+  int32_t ignored = start;
+  const int32_t n = SentCount(static_cast<int32_t>(std::min<int64_t>(cells, INT32_MAX)), &ignored);
+  w->U32(static_cast<uint32_t>(cells));
+  w->U32(static_cast<uint32_t>(n));
+  w->U32(static_cast<uint32_t>(grid->width));
+  w->U32(static_cast<uint32_t>(grid->height));
+  int32_t first = start;
+  int32_t columns = 1;
+  if (start < 0) {
+    first = 0;
+    columns = cells <= 400 ? grid->width : 0;
+  } else if (start >= grid->width) {
+    columns = 0;
+  }
+  w->U32(static_cast<uint32_t>(columns));
+  for (int32_t x = first; x < first + columns; ++x) {
+    for (int32_t y = 0; y < grid->height; ++y) VM_DebugWriteValue(w, grid->Cell(x, y));
+  }
 }
-bool VM_DebugSetStackValue(int32_t, int32_t, const SValue*) {
-  return false;
+bool VM_DebugSetListValue(int32_t id, int32_t n, const SValue* value) {
+  CDS_List* list = DS_Lists().Get(id);
+  SValue* slot = list != nullptr ? list->GetItem(n) : nullptr;
+  if (slot == nullptr) return false;
+  DS_Store(slot, value);
+  return true;
 }
-bool VM_DebugSetQueueValue(int32_t, int32_t, const SValue*) {
-  return false;
+bool VM_DebugSetStackValue(int32_t id, int32_t n, const SValue* value) {
+  CDS_Stack* stack = DS_Stacks().Get(id);
+  if (stack == nullptr || n < 0 || n >= stack->count) return false;
+  DS_Store(&stack->items[stack->count - 1 - n], value);
+  return true;
 }
-bool VM_DebugSetPriorityValue(int32_t, int32_t, const SValue*) {
-  return false;
+bool VM_DebugSetQueueValue(int32_t id, int32_t n, const SValue* value) {
+  CDS_Queue* queue = DS_Queues().Get(id);
+  if (queue == nullptr || n < 0 || n >= queue->Size()) return false;
+  DS_Store(&queue->items[queue->head + n], value);
+  return true;
 }
-bool VM_DebugSetGridValue(int32_t, int32_t, int32_t, const SValue*) {
-  return false;
+bool VM_DebugSetPriorityValue(int32_t id, int32_t n, const SValue* value) {
+  CDS_Priority* priority = DS_Priorities().Get(id);
+  if (priority == nullptr || n < 0 || n >= priority->count) return false;
+  DS_Store(&priority->values[n], value);
+  return true;
 }
-bool VM_DebugSetMapValue(int32_t, int32_t, const SValue*) {
-  return false;
+bool VM_DebugSetGridValue(int32_t id, int32_t x, int32_t y, const SValue* value) {
+  CDS_Grid* grid = DS_Grids().Get(id);
+  if (grid == nullptr || !grid->Inside(x, y)) return false;
+  grid->SetCell(x, y, value);
+  return true;
+}
+bool VM_DebugSetMapValue(int32_t id, int32_t n, const SValue* value) {
+  CDS_Map* map = DS_Maps().Get(id);
+  if (map == nullptr || n < 0) return false;
+  SDsMapIterator it;
+  SDsMapEntry* e = map->Begin(&it);
+  for (int32_t i = 0; i < n && e != nullptr; ++i) e = map->Next(&it);
+  if (e == nullptr) return false;
+  DS_Store(&e->value, value);
+  return true;
 }
 
 uint64_t Debugger_ArrayHandle(SValueArray* array) {

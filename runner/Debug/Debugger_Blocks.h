@@ -1,6 +1,5 @@
 // The blocks of data that describe the running game to the remote debugger: values, variable lists,
-// instances, the call stack, the frame and global state, and the data structures (none exist in this
-// runner yet: their blocks report a missing structure and their setters fail).
+// instances, the call stack, the frame and global state, and the data structures' contents and setters.
 #pragma once
 
 #include <cstdint>

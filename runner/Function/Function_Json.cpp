@@ -1,21 +1,30 @@
-// The JSON built-ins hold their places in the file group; until the data structures exist they encode
-// nothing ("") and decode nothing (-1).
+// json_encode and json_decode, registered by the file built-ins' registrar at their place.
 #include <iterator>
 
 #include "runner/Code/Value.h"
+#include "runner/DS/DS_Json.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 
 namespace {
 
-BUILTIN(F_JsonEncode) { Value_SetString(result, ""); }
-BUILTIN(F_JsonDecode) { Value_SetReal(result, -1.0); }
+BUILTIN(F_JsonEncode) {
+  const BuiltinArgs a(argc, args);
+  Value_SetString(result, "");
+  Json_EncodeMap(a.Number(0).Trunc(), result);
+}
+
+BUILTIN(F_JsonDecode) {
+  const BuiltinArgs a(argc, args);
+  if (a.IsReal(0)) return Value_SetReal(result, Json_DecodeReal(a.Raw(0).Real()));
+  const BuiltinText text = a.AnyAsText(0);
+  Value_SetReal(result, Json_Decode(text.get()));
+}
 
 constexpr SBuiltinEntry kJsonBuiltins[] = {
     {"json_encode", F_JsonEncode, 1},
     {"json_decode", F_JsonDecode, 1},
 };
-static_assert(std::size(kJsonBuiltins) == 2);
 
 }  // namespace
 

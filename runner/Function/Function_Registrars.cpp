@@ -6,11 +6,9 @@ void Score_Load() {}
 void InitActionFunctions() {}
 void InitResourceFunctions() {}
 void InitParticleFunctions() {}
-void InitDataStructureFunctions() {}
 void InitSoundFunctions() {}
 void Function_Physics_Init() {}
 void Gamepad_RegisterFunctions() {}
-void Buffer_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}
 void Qovo_RegisterFunctions() {}

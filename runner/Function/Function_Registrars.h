@@ -14,7 +14,7 @@ void Function_RegisterStrings();
 void Graphics_RegisterFunctions();
 void InitActionFunctions();
 void File_RegisterFunctions();
-// The JSON built-ins, registered by File_RegisterFunctions at their place in the file group.
+// json_encode and json_decode, in that order; File_RegisterFunctions calls it at their place.
 void Json_RegisterFunctions();
 void InitResourceFunctions();
 void InitInteractionFunctions();
@@ -27,6 +27,8 @@ void Function_RegisterExternal();
 // The date and time rows: the last 49 of InitMiscFunctions, which calls it after clipboard_get_text.
 void Function_RegisterDates();
 void InitDataStructureFunctions();
+// ds_grid_set and ds_grid_get in their checked forms (true) or the release-mode ones (false).
+void DsGrid_SetChecking(bool checked);
 void InitSoundFunctions();
 void Function_Physics_Init();
 void Gamepad_RegisterFunctions();

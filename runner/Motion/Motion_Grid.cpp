@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "runner/Code/Code_Error.h"
+#include "runner/DS/DS_Grid.h"
+#include "runner/DS/DS_Handles.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/InstanceWorld.h"
 #include "runner/Instance/Instance_Collision.h"
@@ -307,23 +309,20 @@ void MotionGrid_FreeAll() {
   s.queue.Free();
 }
 
-void MotionGrid_SetDsGridTarget(const SDsGridTarget& target) { Motion_State().dsGrids = target; }
-
-bool MotionGrid_ToDsGrid(int32_t i, int32_t dsGrid) {
-  const SDsGridTarget& target = Motion_State().dsGrids;
-  CGrid* g = MotionGrid_Get(i);
-  int32_t width = 0, height = 0;
-  if (g == nullptr || target.size == nullptr || target.setReal == nullptr ||
-      !target.size(dsGrid, &width, &height)) {
-    Code_Error_Report("Invalid source or destination grid", false);
-    return false;
+void MotionGrid_ToDsGrid(int32_t i, int32_t dsGrid) {
+  const CGrid* grid = MotionGrid_Get(i);
+  int32_t count = 0;
+  CDS_Grid** table = DsGrid_GetTable(&count);
+  CDS_Grid* target = dsGrid >= 0 && dsGrid < count ? table[dsGrid] : nullptr;
+  if (grid == nullptr || target == nullptr) return Code_Error_Report("Invalid source or destination grid", false);
+  if (target->width != grid->hcells || target->height != grid->vcells) {
+    return Code_Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
   }
-  if (width != g->hcells || height != g->vcells) {
-    Code_Error_Report("Error, grid sizes do not match (mp_grid_to_ds_grid) ", false);
-    return false;
+  SValue cell = Value_Undefined();
+  for (int32_t x = 0; x < grid->hcells; ++x) {
+    for (int32_t y = 0; y < grid->vcells; ++y) {
+      Value_SetReal(&cell, grid->cells[x * grid->vcells + y]);
+      target->SetCell(x, y, &cell);
+    }
   }
-  for (int32_t x = 0; x < g->hcells; ++x) {
-    for (int32_t y = 0; y < g->vcells; ++y) target.setReal(dsGrid, x, y, Cell(g, x, y));
-  }
-  return true;
 }

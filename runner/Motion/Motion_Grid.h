@@ -31,6 +31,9 @@ void MotionGrid_Destroy(int32_t i);
 // Null for an index outside the table or a free slot.
 CGrid* MotionGrid_Get(int32_t i);
 void MotionGrid_ClearAll(int32_t i);
+// Every cell's value as a real into the data-structure grid of the same size; a size mismatch or a
+// missing grid on either side is reported.
+void MotionGrid_ToDsGrid(int32_t i, int32_t dsGrid);
 void MotionGrid_ClearCell(int32_t i, int32_t x, int32_t y);
 void MotionGrid_AddCell(int32_t i, int32_t x, int32_t y);
 // -1 outside the grid or for an invalid grid.
@@ -50,15 +53,5 @@ bool MotionGrid_Path(int32_t i, CPath* path, double xstart, double ystart, doubl
 // Draws every cell as a filled rectangle: red (0xBBGGRR 255) when forbidden, else green (0x8000).
 using MotionGridRectangleFn = void (*)(float x1, float y1, float x2, float y2, uint32_t colour);
 void MotionGrid_Draw(int32_t i, MotionGridRectangleFn drawRectangle);
-// The data-structure grids as the copy below sees them, installed by the area that owns them; until
-// then no such grid exists.
-struct SDsGridTarget {
-  bool (*size)(int32_t id, int32_t* width, int32_t* height) = nullptr;
-  void (*setReal)(int32_t id, int32_t x, int32_t y, double value) = nullptr;
-};
-void MotionGrid_SetDsGridTarget(const SDsGridTarget& target);
-// mp_grid_to_ds_grid: every cell value into the data-structure grid of the same size; a missing grid
-// or a size mismatch is reported and copies nothing. True when copied.
-bool MotionGrid_ToDsGrid(int32_t i, int32_t dsGrid);
 // Shut-down: every grid and the table.
 void MotionGrid_FreeAll();

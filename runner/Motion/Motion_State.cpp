@@ -9,5 +9,4 @@ SMotionState motionState;
 void Motion_ResetState() {
   MotionGrid_FreeAll();
   Motion_ResetPotentialSettings();
-  detail::motionState.dsGrids = SDsGridTarget{};
 }

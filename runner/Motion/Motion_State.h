@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/Motion/Motion_Grid.h"
 #include "runner/Motion/Motion_Planning.h"
 
 class CGrid;
@@ -37,8 +36,6 @@ struct SMotionState {
   // search queue (a memory-manager block).
   std::vector<CGrid*> grids;
   SCellQueue queue;
-  // The data-structure grids mp_grid_to_ds_grid copies into (none until installed).
-  SDsGridTarget dsGrids;
   // Motion_Planning: the potential-field planner's settings.
   SPotentialSettings settings;
 };

@@ -1,5 +1,6 @@
 #include "runner/Run/Run_Async.h"
 
+#include "runner/Buffer/Buffer.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/GameData/GameData_Format.h"
@@ -29,6 +30,19 @@ void Unlink(HTTP_REQ_CONTEXT* request, HTTP_REQ_CONTEXT* previous) {
   }
   request->next = nullptr;
 }
+
+// What a posted event carries until it is delivered.
+struct SPostedEvent {
+  int32_t map;
+  int32_t subtype;
+  int32_t buffer;
+  bool delivered = false;  // the map went to the delivery, which destroys it
+};
+
+// A posted event's request; dropping it undelivered (shut-down) still releases its map and buffer.
+struct PostedEventRequest final : HTTP_REQ_CONTEXT {
+  ~PostedEventRequest() override { Async_MapEventCleanup(this); }
+};
 
 }  // namespace
 
@@ -128,4 +142,35 @@ int32_t Async_HttpProgress(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad)
   maps->AddReal(map, "sizeDownloaded", static_cast<double>(request->received));
   *asyncLoad = map;
   return ASYNC_SUBTYPE_HTTP;
+}
+
+int32_t Async_NextRequestId() { return Run_State().async.nextRequestId; }
+
+HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t map, int32_t subtype) { return Async_PostMapEventExt(map, -1, subtype); }
+
+HTTP_REQ_CONTEXT* Async_PostMapEventExt(int32_t map, int32_t buffer, int32_t subtype) {
+  auto* request = new PostedEventRequest();
+  request->userData = new SPostedEvent{map, subtype, buffer};
+  request->onEvent = &Async_MapEventResult;
+  request->onCleanup = &Async_MapEventCleanup;
+  request->ready = 1;
+  request->state = ASYNC_STATE_DONE;
+  return request;
+}
+
+int32_t Async_MapEventResult(HTTP_REQ_CONTEXT*, void* userData, int32_t* asyncLoad) {
+  auto* posted = static_cast<SPostedEvent*>(userData);
+  *asyncLoad = posted->map;
+  posted->delivered = true;
+  return posted->subtype;
+}
+
+void Async_MapEventCleanup(HTTP_REQ_CONTEXT* request) {
+  auto* posted = static_cast<SPostedEvent*>(request->userData);
+  if (posted == nullptr) return;
+  request->userData = nullptr;
+  // A delivered map was destroyed by its delivery; destroying it twice could take a newer map's id.
+  if (!posted->delivered && posted->map >= 0) Run_State().async.maps->Destroy(posted->map);
+  if (posted->buffer >= 0) Buffer_Delete(posted->buffer);
+  delete posted;
 }

@@ -24,7 +24,7 @@ struct HTTP_REQ_CONTEXT {
   RequestFn onCleanup = nullptr;
   RequestFn onProcess = nullptr;
   void* userData = nullptr;
-  // For the progress report of a transfer.
+  // From the request counter, shared by every kind of request: 0 for the first, one more for each.
   int32_t id = 0;
   const char* url = nullptr;
   int64_t contentLength = 0;
@@ -34,6 +34,18 @@ struct HTTP_REQ_CONTEXT {
 inline constexpr int32_t ASYNC_STATE_PROGRESS = 3;
 inline constexpr int32_t ASYNC_STATE_DONE = 7;
 inline constexpr int32_t ASYNC_SUBTYPE_HTTP = 62;
+
+// The id the next request will take.
+int32_t Async_NextRequestId();
+
+// Ready-made events from other layers: a request holding the map (and a buffer id, -1 for none),
+// finished at once, so the next pass delivers `map` as async_load with the "other" event `subtype`.
+// The map and the buffer are destroyed with the request. Returns the request.
+HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t map, int32_t subtype);
+HTTP_REQ_CONTEXT* Async_PostMapEventExt(int32_t map, int32_t buffer, int32_t subtype);
+// The posted request's event and cleanup steps.
+int32_t Async_MapEventResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad);
+void Async_MapEventCleanup(HTTP_REQ_CONTEXT* request);
 
 // The result maps delivered to the game. The data-structure table installs its own; until then no map
 // is made (ids stay -1).

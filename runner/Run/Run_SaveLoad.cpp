@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Buffer/Buffer.h"
 #include "runner/Base/Numeric.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Error.h"
@@ -434,20 +435,30 @@ bool Game_Save(const char* fileName) {
   return ok;
 }
 
-bool Game_LoadBuffer(IBuffer* buffer) {
+namespace {
+
+bool QueueBuffer(IBuffer* buffer, int32_t id) {
   SRunSaveLoadState& s = Run_State().saveLoad;
   if (s.pending != nullptr && s.pendingOwned) {
     DebugConsole.Output("WARNING: Load game being ignored due to load game already queued\n");
     return false;
   }
   if (buffer == nullptr) {
-    DebugConsole.Output("WARNING: No buffer available for %d\n", -1);
+    DebugConsole.Output("WARNING: No buffer available for %d\n", id);
     return false;
   }
   s.pending = buffer;
   s.pendingOwned = false;
   return true;
 }
+
+}  // namespace
+
+bool Game_LoadBuffer(IBuffer* buffer) { return QueueBuffer(buffer, -1); }
+
+bool Game_SaveBufferId(int32_t id) { return Game_SaveBuffer(Buffer_GetByIndex(id)); }
+
+bool Game_LoadBufferId(int32_t id) { return QueueBuffer(Buffer_GetByIndex(id), id); }
 
 bool Game_Load(const char* fileName) {
   if (fileName == nullptr) {
@@ -514,4 +525,5 @@ void SaveLoad_InstallHooks() {
   hooks.queueLoad = QueueRequestedLoad;
   hooks.loadQueued = LoadQueued;
   Run_SetHooks(hooks);
+  Buffer_SetDeleteHook(&Game_ForgetBuffer);
 }

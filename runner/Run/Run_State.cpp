@@ -23,8 +23,9 @@ void Run_ResetState() {
   s.async.iapData = -1;
   s.async.maps = &s.async.noMaps;
   s.async.platformQueues = nullptr;
-  s.loop = SRunLoopState{};
   s.async.nextRequestId = 0;
+  s.bufferAsync = SBufferAsyncState{};
+  s.loop = SRunLoopState{};
   s.interaction = SRunInteractionState{};
   s.interaction.provider = &s.interaction.headless;
   s.score.emptyName = "<nobody>";

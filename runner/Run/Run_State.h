@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_BufferAsync.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Interaction.h"
@@ -73,7 +74,7 @@ struct SRunAsyncState {
   IAsyncMaps* maps = &noMaps;
   AsyncQueueFn platformQueues = nullptr;
   HTTP_REQ_CONTEXT* head = nullptr;  // the pending list; requests link themselves in
-  int32_t nextRequestId = 0;         // every request's id, from 0 in the order they are made
+  int32_t nextRequestId = 0;
 };
 
 // Run_Loop: the hooks into the layers outside the loop.
@@ -129,6 +130,7 @@ struct SRunState {
   SRunGameState game;
   SRunEventsState events;
   SRunAsyncState async;
+  SBufferAsyncState bufferAsync;
   SRunLoopState loop;
   SRunSaveLoadState saveLoad;
   SRunScoreState score;

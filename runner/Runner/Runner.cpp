@@ -6,9 +6,11 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Window.h"
+#include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/DS/DS_Handles.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
@@ -246,6 +248,7 @@ void Runner_Shutdown() {
   IO_Shutdown();
   VM_FreeEnvList();
   MotionGrid_FreeAll();
+  DS_FreeAll();
   Room_FreeAll();
   if (GR_Device() != nullptr) {
     // The frame loop stops drawing with the device gone.
@@ -267,6 +270,7 @@ void Runner_Shutdown() {
   Code_Constant_Finalize();
   Variable_Finalize();
   Score_Free();
+  Buffer_ResetState();
   Run_FreeGlobals();
   Profiler_Shutdown();
   Debug_ShutdownRemoteInterface();

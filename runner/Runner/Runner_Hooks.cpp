@@ -1,11 +1,16 @@
 #include "runner/Runner/Runner_Hooks.h"
 
 #include "platform/Window.h"
+#include "runner/Bytes/Bytes_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/VM_Error.h"
+#include "runner/Core/Console.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_Map.h"
+#include "runner/DS/DS_Native.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Display/Display_Window.h"
@@ -19,6 +24,7 @@
 #include "runner/Object/Event_Names.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Resource/Resource_Names.h"
+#include "runner/Run/Run_Async.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
@@ -48,6 +54,8 @@ int32_t FindAnyResource(const char* name) {
 
 void RuntimeError(const char* message) { VM_RuntimeError("%s", message); }
 
+void BytesLog(const char* text) { DebugConsole.Output("%s", text); }
+
 void PumpWindowMessages() { platform::Window().ProcessMessages(); }
 
 // The events' mouse in room coordinates, through the view under it.
@@ -60,6 +68,19 @@ void ErrorReported(const char* text) {
   IO_Clear();
   if (Debug_IsConnected()) Debug_SetPendingError(text);
 }
+
+// The async result maps are ordinary maps of the map table.
+class DsAsyncMaps final : public IAsyncMaps {
+ public:
+  int32_t Create() override { return DsMap_Create(); }
+  void AddReal(int32_t map, const char* key, double value) override {
+    if (CDS_Map* m = DsMap_Get(map)) m->AddPair(key, value, nullptr);
+  }
+  void AddText(int32_t map, const char* key, const char* value) override {
+    if (CDS_Map* m = DsMap_Get(map)) m->AddPair(key, 0, value != nullptr ? value : "");
+  }
+  void Destroy(int32_t map) override { DS_Destroy(DS_KIND_MAP, map); }
+};
 
 }  // namespace
 
@@ -84,4 +105,7 @@ void Runner_InstallHooks() {
   Surface_SetLayerRestore(Scene_RestoreGUILayer);
   IO_SetRoomMouse(RoomMouse);
   Object_SetForgetHook(Instance_ForgetObject);
+  Bytes_SetLogHook(BytesLog);
+  static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
+  Async_SetMaps(&asyncMaps);
 }

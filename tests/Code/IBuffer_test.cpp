@@ -278,7 +278,7 @@ TEST(BufferWrite, GrowBufferDoubles) {
       {0, 0, eBuffer_U8, 1},
       {0, 0, eBuffer_U32, 4},
       {0, 0, eBuffer_F64, 8},
-      {0, 5, eBuffer_U16, 8},
+      {0, 5, eBuffer_U16, 7},  // size 0 cannot double: exactly what is needed
   };
   for (const auto& c : cases) {
     IBuffer b(c.size, eBuffer_Grow, 1);
@@ -300,7 +300,7 @@ TEST(BufferWrite, GrowBufferDoubles) {
 TEST(BufferWrite, EmptyGrowBufferTakesAString) {
   IBuffer b;
   EXPECT_EQ(WriteText(b, eBuffer_String, "hello"), 0);
-  EXPECT_EQ(b.Size(), 8);
+  EXPECT_EQ(b.Size(), 6);  // exactly the text and its NUL: size 0 cannot double
   EXPECT_EQ(b.GetUsedSize(), 6);
   b.Seek(0, 0);
   EXPECT_EQ(ReadText(b, eBuffer_String), "hello");
@@ -400,6 +400,7 @@ TEST(BufferStrings, TerminatedAndUnterminatedText) {
 
 TEST(BufferStrings, TextStopsAtTheUsedSize) {
   IBuffer b;
+  b.Resize(4);  // room, none of it written yet
   WriteText(b, eBuffer_Text, "abc");
   ASSERT_EQ(b.Size(), 4);
   ASSERT_EQ(b.GetUsedSize(), 3);
@@ -595,3 +596,94 @@ TEST(BufferRaw, ReadsByBufferType) {
 }
 
 }  // namespace
+
+namespace {
+
+double PeekReal(IBuffer& b, int32_t offset, int32_t type) {
+  Val r(99.0);
+  b.Peek(offset, type, &r.v);
+  EXPECT_EQ(Value_Kind(&r.v), VALUE_REAL);
+  return r.v.val;
+}
+
+void PokeReal(IBuffer& b, int32_t offset, int32_t type, double d) {
+  Val v(d);
+  b.Poke(offset, type, &v.v);
+}
+
+void FillReal(IBuffer& b, int32_t offset, int32_t count, int32_t type, double d) {
+  Val v(d);
+  b.Fill(offset, count, type, &v.v);
+}
+
+}  // namespace
+
+TEST(BufferPeekPoke, InRangeOnlyAndPositionKept) {
+  IBuffer b(8, eBuffer_Fixed, 4);
+  PokeReal(b, 1, eBuffer_U32, 0x04030201);  // no alignment
+  EXPECT_EQ(Contents(b), (Bytes{0, 1, 2, 3, 4, 0, 0, 0}));
+  EXPECT_EQ(PeekReal(b, 1, eBuffer_U32), 0x04030201);
+  EXPECT_EQ(b.Position(), 0);
+  PokeReal(b, 6, eBuffer_U32, 0xFFFFFFFF);  // would not fit whole: nothing
+  EXPECT_EQ(Contents(b)[6], 0);
+  PokeReal(b, -1, eBuffer_U8, 7);
+  EXPECT_EQ(PeekReal(b, 6, eBuffer_U32), 0.0);
+  EXPECT_EQ(PeekReal(b, -1, eBuffer_U8), 0.0);
+  PokeReal(b, 0, eBuffer_U64, 1.5);  // the raw type is neither poked nor peeked
+  PokeReal(b, 0, eBuffer_F16, 1.5);
+  EXPECT_EQ(Contents(b)[0], 0);
+  PokeReal(b, 0, eBuffer_F64, 1.5);
+  EXPECT_EQ(PeekReal(b, 0, eBuffer_U64), 0.0);
+  EXPECT_EQ(PeekReal(b, 0, eBuffer_F64), 1.5);
+}
+
+TEST(BufferPeekPoke, WrapBufferRunsAcrossTheEnd) {
+  IBuffer b(4, eBuffer_Wrap, 1);
+  PokeReal(b, 6, eBuffer_U32, 0x04030201);  // offset 6 is 2
+  EXPECT_EQ(Contents(b), (Bytes{3, 4, 1, 2}));
+  EXPECT_EQ(PeekReal(b, 2, eBuffer_U32), 0x04030201);
+  EXPECT_EQ(PeekReal(b, 3, eBuffer_U16), 0x0302);
+}
+
+TEST(BufferFill, ElementsOnAlignedPlacesAndZeroGaps) {
+  struct Case {
+    int32_t size, align, type, offset, count;
+    Bytes expected;
+  };
+  const Case cases[] = {
+      // Byte elements with alignment 4 leave three zeros between them.
+      {8, 4, eBuffer_U8, 0, -1, {9, 0, 0, 0, 9, 0, 0, 0}},
+      // A misaligned start zeroes up to the next aligned place.
+      {8, 4, eBuffer_U8, 2, -1, {0xAA, 0xAA, 0, 0, 9, 0, 0, 0}},
+      // A tail shorter than one element is zeroed, not left.
+      {8, 1, eBuffer_U16, 0, 5, {9, 0, 9, 0, 0, 0xAA, 0xAA, 0xAA}},
+      // The count is cut at the end of a fixed buffer.
+      {6, 2, eBuffer_U16, 2, 100, {0xAA, 0xAA, 9, 0, 9, 0}},
+      // A wrap buffer goes on at byte 0.
+      {4, 1, eBuffer_U8, 6, 3, {9, 0xAA, 9, 9}},
+  };
+  for (const Case& c : cases) {
+    IBuffer b(c.size, c.type == eBuffer_U8 && c.offset == 6 ? eBuffer_Wrap : eBuffer_Fixed, c.align);
+    std::memset(b.GetDataPtr(), 0xAA, static_cast<size_t>(c.size));
+    FillReal(b, c.offset, c.count, c.type, 9);
+    EXPECT_EQ(Contents(b), c.expected) << "size " << c.size << " offset " << c.offset;
+    EXPECT_EQ(b.Position(), 0);
+  }
+}
+
+TEST(BufferCopyOut, ClampsTheRange) {
+  IBuffer b(4, eBuffer_Fixed, 1);
+  for (int i = 0; i < 4; ++i) WriteReal(b, eBuffer_U8, i + 1);
+  int32_t n = 0;
+  uint8_t* block = b.CopyOut(-5, 2, &n);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(Bytes(block, block + n), (Bytes{1, 2}));
+  MEM_FREE(block);
+  block = b.CopyOut(9, -1, &n);  // the offset clamps to the last byte
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(block[0], 4);
+  MEM_FREE(block);
+  IBuffer empty;
+  EXPECT_EQ(empty.CopyOut(0, -1, &n), nullptr);
+  EXPECT_EQ(n, 0);
+}

@@ -17,9 +17,15 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter.h"
+#include "runner/DS/DS_Grid.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_Native.h"
+#include "runner/DS/DS_State.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/VM/Debugger_Break.h"
 #include "runner/Network/Network_Server.h"
@@ -60,6 +66,11 @@ class DebugLinkTest : public ::testing::Test {
     m_world.AddObject(0, "obj_debug");
     m_self = m_world.AddInstance(0);
     m_self->x = 12.5f;
+    // The buffer the client pages through: 3000 bytes of i mod 251, as buffer 0.
+    ASSERT_EQ(Buffer_Create(3000, eBuffer_Grow, 4), 0);
+    IBuffer* buffer = Buffer_GetByIndex(0);
+    for (int32_t i = 0; i < 3000; ++i) buffer->GetDataPtr()[i] = static_cast<uint8_t>(i % 251);
+    buffer->Seek(0, 7);
     if (m_self->slots == nullptr && m_self->variables == nullptr) {
       m_self->variables = new CVariableList();
       m_ownsVariables = true;
@@ -67,6 +78,7 @@ class DebugLinkTest : public ::testing::Test {
   }
   void TearDown() override {
     Debug_ShutdownRemoteInterface();
+    Buffer_ResetState();
     if (m_ownsVariables) {
       delete m_self->variables;
       m_self->variables = nullptr;
@@ -180,6 +192,24 @@ TEST_F(DebugLinkTest, PollThreadAnswersWhileADialogBlocksTheLoop) {
   if (status == kNoPython) GTEST_SKIP() << "python3 is not available";
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(Debug_BackgroundPollRunning());
+}
+
+TEST_F(DebugLinkTest, ClientReadsAMapAndSetsAGridCell) {
+  DS_ResetState();
+  const int32_t map = DsMap_Create();
+  DsMap_AddReal(map, "a", 1);
+  DsMap_AddString(map, "b", "two");
+  const int32_t grid = DS_Grids().Add(new CDS_Grid(2, 2));
+  ASSERT_EQ(map, 0);
+  ASSERT_EQ(grid, 0);
+  Core_State().launch.debuggerPort = 0;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  const int status = RunClient({"--ds"});
+  const double cell = DS_Grids().Get(grid)->Cell(1, 0)->val;
+  DS_ResetState();
+  if (status == kNoPython) GTEST_SKIP() << "python3 is not available";
+  EXPECT_EQ(status, 0) << "the client's own output says which check failed";
+  EXPECT_EQ(cell, 7.5);
 }
 
 TEST_F(DebugLinkTest, ServerListensOnLoopbackOnlyAndOnlyWhenAsked) {

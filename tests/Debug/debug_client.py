@@ -345,6 +345,25 @@ def check_refusals(s, script_id):
     r.done()
 
 
+def check_buffers_and_images(s):
+    # Buffer 0 holds 3000 bytes of i % 251 (grow type, alignment 4, position 7). Page 5 lies past the
+    # end, so the last page comes back: 952 bytes from 2048. Page 1 is whole.
+    r = ask(s, 15, struct.pack("<I", 3) + struct.pack("<iI", 0, 5) + struct.pack("<iI", 0, 1)
+            + struct.pack("<iI", 9, 0))
+    check(r.u32() == 3, "buffer count")
+    for page_offset, count in ((2048, 952), (1024, 1024)):
+        fields = [r.u32() for _ in range(7)]
+        check(fields == [0, 3000, 1, 4, 7, page_offset, count], "buffer fields %r" % fields)
+        data = r.take("<%ds" % count)
+        check(data == bytes((page_offset + i) % 251 for i in range(count)), "buffer bytes from %d" % page_offset)
+    check([r.u32(), r.u32()] == [9, 0xFFFFFFFF], "a missing buffer")
+    r.done()
+    # No texture 77 and no surface 78: each image answers -1.
+    r = ask(s, 17, struct.pack("<I", 2) + struct.pack("<II", 77, 1) + struct.pack("<II", 78, 0))
+    check([r.u32(), r.u32(), r.u32()] == [2, 0xFFFFFFFF, 0xFFFFFFFF], "missing images")
+    r.done()
+
+
 def check_stepping(s, script_id):
     send(s, 8, struct.pack("<I", 1) + struct.pack("<QI", script_id, 1))
     st = wait_for(s, lambda st: st["paused"] and st.get("code") == script_id, "the breakpoint")
@@ -377,8 +396,36 @@ def dialog_mode(port, token):
     return 0
 
 
+def data_structures_mode(port, token):
+    # The test made map 0 {"a": 1.0, "b": "two"} and a 2 x 2 grid 0 of zeros; the walk order is the
+    # map's, so the entries are compared as a set.
+    s = login(port, token)
+    r = ask(s, 12, struct.pack("<IIIiIIi", 3, 1, 0, -1, 5, 0, -1) + struct.pack("<IIi", 1, 9, 0))
+    check(r.u32() == 3, "three answers")
+    check(r.take("<III") == (1, 0, 0), "the map's answer header")
+    size, n = r.u32(), r.u32()
+    check((size, n) == (2, 2), "map size and count %r" % ((size, n),))
+    entries = {r.value(): r.value() for _ in range(n)}
+    check(entries == {"a": 1.0, "b": "two"}, "map entries %r" % entries)
+    check(r.take("<III") == (5, 0, 0), "the grid's answer header")
+    check(r.take("<IIIII") == (4, 4, 2, 2, 2), "grid size, count, width, height and columns")
+    cells = [r.value() for _ in range(4)]
+    check(cells == [0.0, 0.0, 0.0, 0.0], "grid cells %r" % cells)
+    check(r.take("<III") == (1, 9, 0), "the missing map's answer header")
+    check(r.u32() == ALL_ONES & 0xFFFFFFFF, "a missing map")
+    r = ask(s, 16, struct.pack("<IIiiI", 5, 0, 1, 0, 0) + struct.pack("<d", 7.5))
+    check(r.u32() == 1, "the grid cell was set")
+    r = ask(s, 16, struct.pack("<IIiiI", 5, 0, 2, 0, 0) + struct.pack("<d", 1.0))
+    check(r.u32() == 0, "a cell outside the grid is refused")
+    s.close()
+    print("debug_client: data structures checked")
+    return 0
+
+
 def main():
     port, token = int(sys.argv[1]), sys.argv[2]
+    if "--ds" in sys.argv[3:]:
+        return data_structures_mode(port, token)
     stepping = "--stepping" in sys.argv[3:]
     if "--dialog" in sys.argv[3:]:
         return dialog_mode(port, token)
@@ -408,6 +455,7 @@ def main():
     check((100000, 0) in st["instances"], "the room's instances %r" % st["instances"])
 
     check_refusals(s, script_id)
+    check_buffers_and_images(s)
     check_watches(s)
 
     send(s, 3)  # pause between frames: no running frame

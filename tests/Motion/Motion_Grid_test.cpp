@@ -8,7 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Code/Code_State.h"
+#include "runner/DS/DS_Grid.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_State.h"
 #include "runner/Instance/Instance_Placement.h"
+#include "runner/Memory/MemoryManager.h"
 #include "runner/Path/Path_Main.h"
 #include "tests/support/MotionTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -226,38 +231,31 @@ TEST_F(MotionGridTest, DrawColoursEachCell) {
   EXPECT_EQ(drawn[1].second, 0xFFu);
 }
 
-// A data-structure grid of 2 x 3 cells standing in for the table that owns such grids (id 5 only).
-std::vector<double> g_dsCells;
-bool DsSize(int32_t id, int32_t* w, int32_t* h) {
-  if (id != 5) return false;
-  *w = 2;
-  *h = 3;
-  return true;
-}
-void DsSet(int32_t id, int32_t x, int32_t y, double v) {
-  if (id == 5) g_dsCells[static_cast<size_t>(y * 2 + x)] = v;
-}
+}  // namespace
+
+namespace {
 
 TEST_F(MotionGridTest, CopiesIntoADataStructureGridOfTheSameSize) {
   test::ScopedTestHost host;
-  const int32_t g = MotionGrid_Create(0, 0, 2, 3, 10, 10);
-  MotionGrid_AddCell(g, 1, 2);
-  EXPECT_FALSE(MotionGrid_ToDsGrid(g, 5));  // no data-structure grids installed
-  ASSERT_EQ(host.errorBoxes.size(), 1u);
-  EXPECT_NE(host.errorBoxes[0].find("Invalid source or destination grid"), std::string::npos);
-
-  MotionGrid_SetDsGridTarget(SDsGridTarget{DsSize, DsSet});
-  g_dsCells.assign(6, 7.0);
-  const int32_t wrongSize = MotionGrid_Create(0, 0, 3, 2, 10, 10);
-  EXPECT_FALSE(MotionGrid_ToDsGrid(wrongSize, 5));
-  ASSERT_EQ(host.errorBoxes.size(), 2u);
-  EXPECT_NE(host.errorBoxes[1].find("Error, grid sizes do not match (mp_grid_to_ds_grid) "), std::string::npos);
-  EXPECT_FALSE(MotionGrid_ToDsGrid(g, 6));
-  EXPECT_EQ(g_dsCells, std::vector<double>(6, 7.0));
-
-  EXPECT_TRUE(MotionGrid_ToDsGrid(g, 5));
-  EXPECT_EQ(g_dsCells, (std::vector<double>{0, 0, 0, 0, 0, -1}));
-  MotionGrid_SetDsGridTarget(SDsGridTarget{});
+  DS_ResetState();
+  const int32_t g = MotionGrid_Create(0, 0, 3, 2, 16, 16);
+  MotionGrid_AddCell(g, 2, 1);
+  const int32_t same = DS_Grids().Add(new CDS_Grid(3, 2));
+  const int32_t other = DS_Grids().Add(new CDS_Grid(2, 3));
+  MotionGrid_ToDsGrid(g, same);
+  EXPECT_EQ(DS_Grids().Get(same)->Cell(2, 1)->val, -1.0);
+  EXPECT_EQ(DS_Grids().Get(same)->Cell(0, 1)->val, 0.0);
+  EXPECT_TRUE(host.errorBoxes.empty());
+  MotionGrid_ToDsGrid(g, other);
+  MotionGrid_ToDsGrid(g + 1, same);
+  MotionGrid_ToDsGrid(g, 9);
+  ASSERT_EQ(host.errorBoxes.size(), 3u);
+  EXPECT_NE(host.errorBoxes[0].find("Error, grid sizes do not match (mp_grid_to_ds_grid)"), std::string::npos);
+  EXPECT_NE(host.errorBoxes[1].find("Invalid source or destination grid"), std::string::npos);
+  EXPECT_EQ(DS_Grids().Get(other)->Cell(1, 2)->val, 0.0);
+  DS_ResetState();
+  MEM_FREE(Code_State().errorLast);
+  Code_State().errorLast = nullptr;
 }
 
 }  // namespace

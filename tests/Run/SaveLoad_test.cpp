@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Value.h"
@@ -219,6 +221,29 @@ TEST_F(SaveLoad, QueueRules) {
   EXPECT_TRUE(Game_LoadBuffer(&one));
   Game_ForgetBuffer(&one);
   EXPECT_FALSE(Game_ProcessPendingLoad());
+}
+
+// Scripts name buffers by id: a saved game goes into a table buffer and back, and deleting the queued
+// buffer leaves nothing pending that points at freed memory.
+TEST_F(SaveLoad, BufferIdsFromTheTable) {
+  StartGame();
+  SaveLoad_InstallHooks();
+  const int32_t id = Buffer_Create(16, eBuffer_Grow, 1);
+  ASSERT_TRUE(Game_SaveBufferId(id));
+  EXPECT_EQ(Buffer_GetByIndex(id)->Position(), static_cast<int32_t>(Save().size()));
+  Buffer_GetByIndex(id)->Seek(0, 0);
+  ASSERT_TRUE(Game_LoadBufferId(id));
+  EXPECT_TRUE(Game_ProcessPendingLoad());
+
+  ASSERT_TRUE(Game_LoadBufferId(id));
+  Buffer_Delete(id);
+  EXPECT_FALSE(Game_ProcessPendingLoad());
+
+  console.text.clear();
+  EXPECT_FALSE(Game_SaveBufferId(7));
+  EXPECT_FALSE(Game_LoadBufferId(7));
+  EXPECT_EQ(console.text, "WARNING: No buffer available for 7\n");
+  Buffer_ResetState();
 }
 
 TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {

@@ -22,6 +22,8 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Buffer/Buffer_State.h"
+#include "runner/DS/DS_Handles.h"
 #include "runner/Function/Function_Registrars.h"
 #include "platform/null/MemoryFileSystem.h"
 #include "runner/File/File_Find.h"
@@ -188,6 +190,8 @@ class SuiteRegistry : public ::testing::Environment {
     InitMiscFunctions();
     InitMathFunctions();
     File_RegisterFunctions();
+    Buffer_RegisterFunctions();
+    InitDataStructureFunctions();
     InitMotionFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
@@ -381,6 +385,8 @@ Outcome RunProgram(const Program& program, Mode mode) {
       Value_Free(&result);
     }
     Script_FreeAll();
+    Buffer_ResetState();
+    DS_FreeAll();
     Code_SetCompiledTable(nullptr, 0);
   }
   File_CloseAll();

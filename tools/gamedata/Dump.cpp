@@ -42,6 +42,8 @@ class Dumper {
   void RoomRecord(uint32_t rec);
   void Sprt(uint32_t data);
   void Bgnd(uint32_t data);
+  void Sond(uint32_t data);
+  void Audo(uint32_t data);
   void Path(uint32_t data);
   void Font(uint32_t data, uint32_t length);
   void Tpag(uint32_t data);
@@ -210,6 +212,12 @@ DumpResult Dumper::Listing() {
         break;
       case kTagBGND:
         Bgnd(c.data);
+        break;
+      case kTagSOND:
+        Sond(c.data);
+        break;
+      case kTagAUDO:
+        Audo(c.data);
         break;
       case kTagPATH:
         Path(c.data);
@@ -543,6 +551,52 @@ void Dumper::Bgnd(uint32_t d) {
     const char* w = "BGND record";
     Line(1, "%u %s transparent %u smooth %u preload %u entry %u", i, Str(W(r, w), "BGND name").c_str(),
          W(r + 4, w), W(r + 8, w), W(r + 12, w), W(r + 16, w));
+  }
+}
+
+void Dumper::Sond(uint32_t d) {
+  uint32_t n = 0;
+  if (!List(d, &n, "SOND")) return;
+  Line(1, "%u sounds", n);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t r = m_v.ListEntry(d, i);
+    if (r == 0) {
+      Line(1, "%u (empty)", i);
+      continue;
+    }
+    const char* w = "SOND record";
+    const uint32_t volume = W(r + 20, w), pan = W(r + 24, w);
+    float v = 0.0f, p = 0.0f;
+    std::memcpy(&v, &volume, 4);
+    std::memcpy(&p, &pan, 4);
+    Line(1, "%u %s kind %d type %s file %s effects %u volume %g pan %g group %d wave %d", i,
+         Str(W(r, w), "SOND name").c_str(), static_cast<int32_t>(W(r + 4, w)), Str(W(r + 8, w), "SOND type").c_str(),
+         Str(W(r + 12, w), "SOND file").c_str(), W(r + 16, w), static_cast<double>(v), static_cast<double>(p),
+         static_cast<int32_t>(W(r + 28, w)), static_cast<int32_t>(W(r + 32, w)));
+  }
+}
+
+void Dumper::Audo(uint32_t d) {
+  uint32_t n = 0;
+  if (!List(d, &n, "AUDO")) return;
+  Line(1, "%u audio entries", n);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t r = m_v.ListEntry(d, i);
+    if (r == 0) {
+      Line(1, "%u (empty)", i);
+      continue;
+    }
+    const uint32_t length = W(r, "AUDO entry");
+    if (!m_v.Contains(r + 4ull, length)) {
+      Error("AUDO entry %u: %u bytes at %u run past the end of the file", i, length, r + 4);
+      continue;
+    }
+    std::string kind;
+    for (uint32_t k = 0; k < 4 && k < length; ++k) {
+      const uint8_t ch = m_v.base()[r + 4 + k];
+      kind += (ch >= 32 && ch < 127) ? static_cast<char>(ch) : '.';
+    }
+    Line(1, "%u %u bytes %s", i, length, kind.c_str());
   }
 }
 

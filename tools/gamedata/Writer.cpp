@@ -57,6 +57,8 @@ int32_t Writer::AddPath(const PathDef& path) { return Append(m_paths, path); }
 int32_t Writer::AddFont(const FontDef& font) { return Append(m_fonts, font); }
 int32_t Writer::AddTexturePageEntry(const TexturePageEntryDef& entry) { return Append(m_tpag, entry); }
 int32_t Writer::AddTexturePage(const TexturePageDef& page) { return Append(m_txtr, page); }
+int32_t Writer::AddSound(const SoundDef& sound) { return Append(m_sounds, sound); }
+int32_t Writer::AddAudio(std::vector<uint8_t> image) { return Append(m_audio, std::move(image)); }
 
 int32_t Writer::AddEmptySlot(uint32_t tag) {
   auto empty = [](auto& slots) {
@@ -84,6 +86,10 @@ int32_t Writer::AddEmptySlot(uint32_t tag) {
       return empty(m_tpag);
     case kTagTXTR:
       return empty(m_txtr);
+    case kTagSOND:
+      return empty(m_sounds);
+    case kTagAUDO:
+      return empty(m_audio);
     default:
       throw WriterError("AddEmptySlot: " + TagName(tag) + " is not a list chunk");
   }

@@ -265,6 +265,20 @@ struct FontDef {
   std::vector<GlyphDef> glyphs;
 };
 
+// A sound record. Kind 100: an Ogg file beside the game, named by `fileName`; 101: a WAV image in AUDO
+// entry `waveIndex`; 102 and 103: an Ogg image in AUDO.
+struct SoundDef {
+  std::string name;
+  int32_t kind = 101;
+  std::string type = ".wav";  // the extension with its dot
+  std::string fileName;
+  int32_t effects = 0;
+  float volume = 1.0f;
+  float pan = 0.0f;
+  int32_t group = 0;
+  int32_t waveIndex = -1;
+};
+
 // One entry of the compiled-function table, in the table's order.
 struct CodeTableEntry {
   std::string name;
@@ -297,8 +311,11 @@ class Writer {
   int32_t AddFont(const FontDef& font);
   int32_t AddTexturePageEntry(const TexturePageEntryDef& entry);
   int32_t AddTexturePage(const TexturePageDef& page);
+  int32_t AddSound(const SoundDef& sound);
+  // A whole file image (WAV or Ogg) in the AUDO chunk; returns its entry index.
+  int32_t AddAudio(std::vector<uint8_t> image);
   // An empty slot (offset 0) in the list of a list chunk: SCPT, OBJT, TMLN, ROOM, SPRT, BGND, PATH,
-  // FONT, TPAG or TXTR.
+  // FONT, TPAG, TXTR, SOND or AUDO.
   int32_t AddEmptySlot(uint32_t tag);
   void SetFontCharacterTable(const std::array<uint16_t, 256>& table) { m_fontTable = table; }
 
@@ -338,6 +355,8 @@ class Writer {
   Slots<FontDef> m_fonts;
   Slots<TexturePageEntryDef> m_tpag;
   Slots<TexturePageDef> m_txtr;
+  Slots<SoundDef> m_sounds;
+  Slots<std::vector<uint8_t>> m_audio;
   std::optional<std::array<uint16_t, 256>> m_fontTable;
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_raw;
   std::vector<uint32_t> m_omitted;

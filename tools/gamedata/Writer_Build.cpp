@@ -97,6 +97,10 @@ std::vector<uint8_t> WriterBuild::Run() {
         return !m_w.m_tpag.empty();
       case kTagTXTR:
         return !m_w.m_txtr.empty();
+      case kTagSOND:
+        return !m_w.m_sounds.empty();
+      case kTagAUDO:
+        return !m_w.m_audio.empty();
       default:
         return false;
     }
@@ -133,6 +137,8 @@ std::vector<uint8_t> WriterBuild::Run() {
   build(kTagTMLN, &WriterBuild::BuildTMLN);
   build(kTagOBJT, &WriterBuild::BuildOBJT);
   build(kTagROOM, &WriterBuild::BuildROOM);
+  build(kTagSOND, &WriterBuild::BuildSOND);
+  build(kTagAUDO, &WriterBuild::BuildAUDO);
   build(kTagSTRG, &WriterBuild::BuildSTRG);
 
   // Layout: chunk headers back to back; TXTR is built once its place is known, to align its images.
@@ -495,6 +501,39 @@ void WriterBuild::BuildBGND(ChunkBody& c) {
     c.U32(b.smooth);
     c.U32(b.preload);
     TexturePageRef(c, b.texturePageEntry);
+  }
+}
+
+// Sound records are 36 bytes: name, kind, type, file name, effects, volume, pan, group, wave index.
+void WriterBuild::BuildSOND(ChunkBody& c) {
+  const uint32_t self = static_cast<uint32_t>(&c - m_chunks.data());
+  std::vector<uint32_t> entries = ListHeader(c, m_w.m_sounds.size());
+  for (size_t i = 0; i < m_w.m_sounds.size(); ++i) {
+    if (!m_w.m_sounds[i]) continue;
+    const SoundDef& s = *m_w.m_sounds[i];
+    c.PointAt(entries[i], self, c.Pos());
+    c.StringRef(Intern(s.name));
+    c.S32(s.kind);
+    c.StringRef(Intern(s.type));
+    c.StringRef(Intern(s.fileName));
+    c.S32(s.effects);
+    c.F32(s.volume);
+    c.F32(s.pan);
+    c.S32(s.group);
+    c.S32(s.waveIndex);
+  }
+}
+
+// Each entry is a 32-bit length and the file image, kept 4-byte aligned.
+void WriterBuild::BuildAUDO(ChunkBody& c) {
+  const uint32_t self = static_cast<uint32_t>(&c - m_chunks.data());
+  std::vector<uint32_t> entries = ListHeader(c, m_w.m_audio.size());
+  for (size_t i = 0; i < m_w.m_audio.size(); ++i) {
+    if (!m_w.m_audio[i]) continue;
+    c.PointAt(entries[i], self, c.Pos());
+    c.U32(static_cast<uint32_t>(m_w.m_audio[i]->size()));
+    c.Bytes(*m_w.m_audio[i]);
+    c.Align(4);
   }
 }
 

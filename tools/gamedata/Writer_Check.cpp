@@ -189,6 +189,17 @@ void WriterBuild::CheckRooms() const {
 }
 
 void WriterBuild::CheckResources() const {
+  // A sound whose image lives in the file must name an AUDO entry; an Ogg beside the game needs its name.
+  for (size_t i = 0; i < m_w.m_sounds.size(); ++i) {
+    if (!m_w.m_sounds[i]) continue;
+    const SoundDef& s = *m_w.m_sounds[i];
+    const bool inFile = s.kind == 0 || s.kind == 101 || s.kind == 102 || s.kind == 103;
+    if (inFile && (s.waveIndex < 0 || static_cast<size_t>(s.waveIndex) >= m_w.m_audio.size() ||
+                   !m_w.m_audio[s.waveIndex])) {
+      Fail("sound " + Quoted(s.name) + " names audio entry " + std::to_string(s.waveIndex) + ", which does not exist");
+    }
+    if (s.kind == 100 && s.fileName.empty()) Fail("sound " + Quoted(s.name) + " is streamed from a file but names none");
+  }
   const auto& tpag = m_w.m_tpag;
   auto checkEntry = [&tpag](int32_t entry, const std::string& where) {
     if (entry == -1) return;

@@ -80,6 +80,8 @@ class WriterBuild {
   void BuildTPAG(ChunkBody& c);
   void BuildTXTR(ChunkBody& c, uint32_t dataBase);
   void BuildSTRG(ChunkBody& c);
+  void BuildSOND(ChunkBody& c);
+  void BuildAUDO(ChunkBody& c);
   void ActionList(ChunkBody& c, int32_t codeIndex);
   void TexturePageRef(ChunkBody& c, int32_t entry);
 

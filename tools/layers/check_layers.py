@@ -93,6 +93,22 @@ def main(argv):
                 elif floors[there] == floors[here] and (here, there) not in allowed:
                     faults.append(f'{where}: {here} -> {there} is within floor {floors[here]} and not listed')
 
+    # The game layer sees the runner only through the link record and the entry points compiled code
+    # calls (runner/Code); never the platform, the tools or the app.
+    for path in sources(root, 'game'):
+        rel = os.path.relpath(path, root)
+        for number, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            target = m.group(1).split('/')
+            if len(target) < 2 or target[0] == 'game':
+                continue
+            if target[0] == 'runner' and len(target) > 2 and target[1] == 'Code':
+                continue
+            if target[0] in ('runner', 'platform', 'tools', 'tests', 'app', 'bench', 'fuzz'):
+                faults.append(f'{rel}:{number}: includes {m.group(1)}; game/ reaches only runner/Code')
+
     mutual = sorted({tuple(sorted(e)) for e in edges if (e[1], e[0]) in edges})
     for a, b in mutual:
         faults.append(f'{a} and {b} include each other')

@@ -1,0 +1,29 @@
+#include "app/App.h"
+
+#include "app/GraphicsShell.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
+#include "platform/posix/PosixProcess.h"
+#include "platform/sdl/SdlWindow.h"
+#include "runner/Runner/Runner.h"
+
+namespace app {
+
+int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
+  // Programs the scripts start are spawned from argument vectors, never through a shell.
+  platform::PosixProcessLauncher launcher;
+  platform::ProcessLauncher_Set(&launcher);
+  // The window is made only once a game is loaded, and the graphics device with it.
+  platform::SdlWindow window;
+  platform::Window_Set(&window);
+  GraphicsShell_Install(&window);
+  CompiledGameFillFn previous = CompiledGame_SetProvider(fill);
+  const int code = Runner_Main(argc, argv);
+  CompiledGame_SetProvider(previous);
+  GraphicsShell_Install(nullptr);
+  platform::Window_Set(nullptr);
+  platform::ProcessLauncher_Set(nullptr);
+  return code;
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+#include "runner/Buffer/Buffer_State.h"
+
+#include "runner/Code/IBuffer.h"
+
+namespace detail {
+SBufferState bufferState;
+}  // namespace detail
+
+void Buffer_ResetState() {
+  SBufferState& s = Buffer_State();
+  for (IBuffer*& buffer : s.table) {
+    if (buffer != nullptr && s.onDelete != nullptr) s.onDelete(buffer);
+    delete buffer;
+    buffer = nullptr;
+  }
+  s.table.clear();
+}

@@ -1,0 +1,20 @@
+// The runner's CRC-32: the reflected 0xEDB88320 polynomial started at 0xFFFFFFFF, returned without the
+// final inversion, so each result is the complement of the usual check value ("123456789" gives
+// 0x340BC6D9). Map keys are hashed with it, so the values must never change.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Nothing to build: zlib's tables are constant. Kept so start-up has one place that names the table.
+void CRC32_InitTable();
+
+// The CRC of the text's bytes up to its NUL; a null or empty text gives 0xFFFFFFFF.
+uint32_t CRC32_String(const char* text);
+
+// The CRC of `length` bytes; a length of 0 or less gives 0xFFFFFFFF.
+uint32_t CRC32_Buffer(const void* bytes, int64_t length);
+
+// Continues a running value (0xFFFFFFFF at the start) over more bytes, so a CRC can be taken in pieces:
+// CRC32_Update(CRC32_Buffer(a), b) equals the CRC of a followed by b.
+uint32_t CRC32_Update(uint32_t running, const void* bytes, int64_t length);

@@ -1,0 +1,7 @@
+#include "runner/Bytes/Bytes_State.h"
+
+namespace detail {
+constinit SBytesState bytesState;
+}  // namespace detail
+
+void Bytes_ResetState() {}

@@ -1,0 +1,130 @@
+#include "runner/DS/DS_List.h"
+
+#include <cstring>
+
+#include "runner/Base/Random.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_Slots.h"
+#include "runner/DS/DS_Value.h"
+#include "runner/Memory/MemoryManager.h"
+
+CDS_List::CDS_List() : serial(DS_NewSerial()) {}
+
+CDS_List::~CDS_List() {
+  Clear();
+  DS_ReleaseSlots(items, count, capacity);
+  if (items != nullptr) MEM_FREE(items);
+}
+
+void CDS_List::Grow(int32_t newCapacity) {
+  capacity = newCapacity;
+  items = DS_Reserve(items, capacity);
+}
+
+void CDS_List::Add(const SValue* value) {
+  if (count >= capacity) Grow(capacity < 128 ? count + 16 : count + capacity / 8);
+  DS_Store(&items[count], value);
+  ++count;
+}
+
+void CDS_List::Insert(int32_t position, const SValue* value) {
+  if (position < 0 || position > count) return;
+  if (count >= capacity) Grow(count + 16);
+  SValue copy = Value_Undefined();
+  DS_Store(&copy, value);  // before the move: the value may be an element
+  Value_Free(&items[count]);
+  std::memmove(&items[position + 1], &items[position], sizeof(SValue) * static_cast<size_t>(count - position));
+  items[position] = copy;
+  ++count;
+}
+
+void CDS_List::Set(int32_t position, const SValue* value, SValue* previous) {
+  if (position < 0) return;
+  if (position >= count) {
+    if (position + 1 >= capacity) Grow(position + 1 + 16);
+    // The gap, and the new element's old slot, read real 0 whatever earlier elements left there.
+    for (int32_t i = count; i <= position; ++i) {
+      Value_Free(&items[i]);
+      DS_SetZero(&items[i]);
+    }
+    if (previous != nullptr) Value_Free(previous);
+    count = position + 1;
+  } else if (previous != nullptr) {
+    DS_Store(previous, &items[position]);
+  }
+  DS_Store(&items[position], value);
+}
+
+void CDS_List::Replace(int32_t position, const SValue* value) {
+  if (position < 0 || position >= count) return;
+  DS_Store(&items[position], value);
+}
+
+void CDS_List::Delete(int32_t position) {
+  if (position < 0 || position >= count) return;
+  Value_Free(&items[position]);
+  std::memmove(&items[position], &items[position + 1], sizeof(SValue) * static_cast<size_t>(count - position - 1));
+  --count;
+  items[count] = Value_Undefined();
+}
+
+int32_t CDS_List::FindIndex(const SValue* value) const {
+  for (int32_t i = 0; i < count; ++i) {
+    if (DS_CompareValues(&items[i], value) == 0) return i;
+  }
+  return -1;
+}
+
+SValue* CDS_List::GetItem(int32_t position) {
+  return position >= 0 && position < count ? &items[position] : nullptr;
+}
+
+void CDS_List::Clear() {
+  clearing = true;
+  for (int32_t i = 0; i < count; ++i) {
+    DS_DetachOwned(&items[i], serial);
+    items[i].kind &= 0x0000FFFFu;
+  }
+  DS_ReleaseSlots(items, 0, count);
+  count = 0;
+  // Still marked while the owned ones go: one of them may name this list back.
+  DS_DestroyDetached();
+  clearing = false;
+}
+
+void CDS_List::Copy(const CDS_List* source) {
+  if (source == this) return;
+  if (source == nullptr) {
+    Clear();
+    return;
+  }
+  // Only the slots the source counts are copied; slots past them here own nothing afterwards.
+  DS_ReleaseSlots(items, 0, capacity);
+  items = DS_Reserve(items, source->capacity);
+  for (int32_t i = 0; i < source->capacity; ++i) DS_Store(&items[i], &source->items[i]);
+  count = source->count;
+  capacity = source->capacity;
+}
+
+void CDS_List::Sort(bool ascending) {
+  for (int32_t i = 1; i < count; ++i) {
+    for (int32_t j = i; j >= 1; --j) {
+      const int c = DS_CompareValues(&items[j - 1], &items[j]);
+      if ((c > 0) != ascending) break;
+      const SValue t = items[j - 1];
+      items[j - 1] = items[j];
+      items[j] = t;
+    }
+  }
+}
+
+void CDS_List::Shuffle() {
+  const int64_t rounds = 8 * static_cast<int64_t>(count);
+  for (int64_t k = 0; k < rounds; ++k) {
+    const int32_t i1 = Random_Below(count);
+    const int32_t i2 = Random_Below(count);
+    const SValue t = items[i1];
+    items[i1] = items[i2];
+    items[i2] = t;
+  }
+}

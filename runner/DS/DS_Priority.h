@@ -1,0 +1,48 @@
+// The priority queue: unsorted pairs of value and priority, searched linearly. The first of equal
+// priorities wins; a removal moves the last pair into the freed place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runner/Code/Value.h"
+
+class CDS_Priority {
+ public:
+  CDS_Priority() = default;
+  ~CDS_Priority();
+  CDS_Priority(const CDS_Priority&) = delete;
+  CDS_Priority& operator=(const CDS_Priority&) = delete;
+
+  void Add(const SValue* value, const SValue* priority);
+  void ChangePriority(const SValue* value, const SValue* priority);
+  // The priority of the first pair holding an equal value, or null.
+  SValue* FindPriority(const SValue* value);
+  // The value of the lowest (highest) pair, or null when empty.
+  SValue* FindMin();
+  SValue* FindMax();
+  // `out` receives a copy of the lowest (highest) pair's value, which is then removed; real 0 when empty.
+  void DeleteMin(SValue* out);
+  void DeleteMax(SValue* out);
+  void DeleteValue(const SValue* value);
+  int32_t Size() const { return count; }
+  bool Empty() const { return count == 0; }
+  void Clear();
+  void Copy(const CDS_Priority* source);
+
+  // A new memory-manager text.
+  char* Write() const;
+  bool Read(const char* text, bool legacy);
+
+  int32_t count = 0;
+  int32_t valueCapacity = 0;
+  SValue* values = nullptr;
+  int32_t priorityCapacity = 0;
+  SValue* priorities = nullptr;
+
+ private:
+  int32_t Extreme(int sign) const;
+  int32_t IndexOf(const SValue* value) const;
+  void RemoveAt(int32_t i);
+  void DeleteExtreme(int sign, SValue* out);
+};

@@ -1,0 +1,123 @@
+#include "runner/DS/DS_Secure.h"
+
+#include <systemd/sd-id128.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "runner/Bytes/Bytes_Base64.h"
+#include "runner/Bytes/Bytes_Digest.h"
+#include "runner/Core/Console.h"
+#include "runner/DS/DS_Json.h"
+#include "runner/DS/DS_State.h"
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Resolve.h"
+#include "runner/Memory/MemoryManager.h"
+
+namespace {
+
+// The application id the machine id is hashed under, so that files never carry anything derived from
+// the raw machine id in a form other programs could match.
+constexpr sd_id128_t kAppId = SD_ID128_MAKE(6e, 0b, 3c, 52, a1, 94, 47, d8, 9f, 21, c7, 05, 3a, e8, 61, b4);
+// Where the inserted number goes, and what its code is mixed with; files written by another build
+// need the same three.
+constexpr size_t kPositionIndex = 7;
+constexpr unsigned kMixOdd = 0x5A;
+constexpr unsigned kMixEven = 0xC3;
+// A map file larger than this is not ours.
+constexpr size_t kMaxFile = size_t{64} << 20;
+constexpr size_t kHeaderSize = 80;
+
+}  // namespace
+
+std::string DsMap_MachineId() {
+  const SDSState& s = DS_State();
+  if (s.machineIdOverridden) return s.machineIdOverride;
+  sd_id128_t id;
+  if (sd_id128_get_machine_app_specific(kAppId, &id) < 0) return "NOT SUPPORTED";
+  char text[SD_ID128_STRING_MAX];
+  return sd_id128_to_string(id, text);
+}
+
+std::string DsMap_SecureHeaderFor(const std::string& machineId) {
+  const std::string id = machineId.empty() ? std::string("NOT SUPPORTED") : machineId;
+  // Character codes are unsigned, so the position always lies inside the identifier.
+  const auto code = [&id](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(id[i])); };
+  const size_t p = code(kPositionIndex % id.size()) % id.size();
+  char number[16];
+  std::snprintf(number, sizeof number, "%03u", code(p) ^ ((p & 1) != 0 ? kMixOdd : kMixEven));
+  std::string inserted = id.substr(0, p) + number + id.substr(p);
+  SHA1Context a;
+  SHA1_Reset(&a);
+  SHA1_Input(&a, inserted.c_str(), static_cast<int64_t>(inserted.size()) + 1);  // the NUL too
+  SHA1_Result(&a);
+  SHA1Context b;
+  SHA1_Reset(&b);
+  SHA1_Input(&b, number, static_cast<int64_t>(std::strlen(number)) + 1);
+  SHA1_Result(&b);
+  std::string header;
+  char word[16];
+  for (int i = 0; i < 5; ++i) {
+    std::snprintf(word, sizeof word, "%08x", a.Message_Digest[i]);
+    header += word;
+    std::snprintf(word, sizeof word, "%08x", b.Message_Digest[i]);
+    header += word;
+  }
+  return header;
+}
+
+char* DsMap_SecureHeader() {
+  const std::string header = DsMap_SecureHeaderFor(DsMap_MachineId());
+  char* block = static_cast<char*>(MEM_ALLOC(kHeaderSize + 1));
+  std::memcpy(block, header.c_str(), kHeaderSize + 1);
+  return block;
+}
+
+bool DsMap_SecureHeaderMatches(const char* header) {
+  const std::string mine = DsMap_SecureHeaderFor(DsMap_MachineId());
+  return std::memcmp(mine.data(), header, kHeaderSize) == 0;
+}
+
+void DsMap_SecureSave(int32_t map, const char* name) {
+  if (name == nullptr) return;
+  char* json = Json_EncodeMapText(map);
+  if (json == nullptr) {
+    DebugConsole.Output("ds_map_secure_save: map %d does not exist, nothing written to '%s'\n", map, name);
+    return;
+  }
+  const int64_t length = static_cast<int64_t>(std::strlen(json)) + 1;  // the NUL is encoded too
+  std::vector<char> file(kHeaderSize + static_cast<size_t>(Base64_EncodedSize(length)));
+  const std::string header = DsMap_SecureHeaderFor(DsMap_MachineId());
+  std::memcpy(file.data(), header.data(), kHeaderSize);
+  Base64_Encode(json, length, file.data() + kHeaderSize);
+  MEM_FREE(json);
+  const size_t size = kHeaderSize + std::strlen(file.data() + kHeaderSize);
+  // The result stays 0 whatever happens, as scripts expect; the log says when the file was not made.
+  if (!File_WriteWhole(name, file.data(), size)) {
+    DebugConsole.Output("ds_map_secure_save: could not write '%s'\n", name);
+  }
+}
+
+int32_t DsMap_SecureDecodeBody(const uint8_t* body, size_t size) {
+  std::string text(reinterpret_cast<const char*>(body), size);
+  std::vector<char> decoded(size * 3 / 4 + 4);
+  const int64_t n = Base64_Decode(text.c_str(), static_cast<int64_t>(decoded.size()), decoded.data(), false);
+  // Ended at what was decoded, whether or not the file carried its NUL.
+  decoded[static_cast<size_t>(n)] = '\0';
+  return Json_DecodeToMap(decoded.data(), -1);
+}
+
+int32_t DsMap_SecureLoad(const char* name) {
+  std::string path;
+  if (name == nullptr || !File_ResolveSave(name, &path)) return -1;
+  size_t size = 0;
+  uint8_t* file = File_ReadWholeAt(path.c_str(), kMaxFile, &size);
+  if (file == nullptr) return -1;
+  int32_t map = -1;
+  if (size >= kHeaderSize && DsMap_SecureHeaderMatches(reinterpret_cast<const char*>(file))) {
+    map = DsMap_SecureDecodeBody(file + kHeaderSize, size - kHeaderSize);
+  }
+  MEM_FREE(file);
+  return map;
+}

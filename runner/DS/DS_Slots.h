@@ -1,0 +1,13 @@
+// Storage of value slots shared by the containers.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Code/Value.h"
+
+// Makes the block hold at least `slots` values and returns it (possibly moved). Slots never used read
+// as real 0. The block itself grows by half again at least, so a structure filled one value at a time
+// copies each value a bounded number of times, whatever capacity the structure itself counts.
+SValue* DS_Reserve(SValue* items, int64_t slots);
+// Releases slots [from, to) and leaves them undefined.
+void DS_ReleaseSlots(SValue* items, int64_t from, int64_t to);

@@ -1,0 +1,456 @@
+#include "runner/DS/DS_Text.h"
+
+#include <cstring>
+#include <vector>
+
+#include "runner/Bytes/Bytes_Stream.h"
+#include "runner/DS/DS_Grid.h"
+#include "runner/DS/DS_List.h"
+#include "runner/DS/DS_Map.h"
+#include "runner/DS/DS_Priority.h"
+#include "runner/DS/DS_Queue.h"
+#include "runner/DS/DS_Slots.h"
+#include "runner/DS/DS_Stack.h"
+#include "runner/DS/DS_Value.h"
+#include "runner/Memory/MemoryManager.h"
+
+// ---- Stream forms ----------------------------------------------------------------------------------------
+
+namespace {
+
+// The smallest record: a kind word alone (a legacy record always has its double and text length too).
+int64_t MinRecord(bool legacy) { return legacy ? 16 : 4; }
+
+int64_t Left(const CStream* s) { return s->GetSize() - s->GetPosition(); }
+
+bool ReadWord(CStream* s, uint32_t* out) {
+  if (Left(s) < 4) return false;
+  *out = static_cast<uint32_t>(s->ReadInt());
+  return true;
+}
+
+bool ReadDouble(CStream* s, double* out) {
+  if (Left(s) < 8) return false;
+  *out = s->ReadDouble();
+  return true;
+}
+
+// A length-prefixed text; length 0 gives no text.
+bool ReadText(CStream* s, char** out) {
+  uint32_t length = 0;
+  if (!ReadWord(s, &length) || length > Left(s)) return false;
+  *out = nullptr;
+  if (length == 0) return true;
+  char* text = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
+  s->ReadBytes(text, length);
+  text[length] = '\0';
+  *out = text;
+  return true;
+}
+
+// A count that the bytes left can hold, `records` records of at least `size` bytes each.
+bool ReadCount(CStream* s, int64_t size, int32_t* out) {
+  uint32_t n = 0;
+  if (!ReadWord(s, &n) || n > INT32_MAX || static_cast<int64_t>(n) > Left(s) / size) return false;
+  *out = static_cast<int32_t>(n);
+  return true;
+}
+
+void WriteArray(CStream* s, const SValueArray* array, int depth) {
+  if (array == nullptr || depth > kValueMaxDepth || array->rowCount <= 0) {
+    s->WriteInt(0);
+    return;
+  }
+  s->WriteInt(array->rowCount);
+  for (int32_t r = 0; r < array->rowCount; ++r) {
+    const SValueArrayRow& row = array->rows[r];
+    const int32_t length = row.items != nullptr && row.length > 0 ? row.length : 0;
+    s->WriteInt(length);
+    for (int32_t i = 0; i < length; ++i) {
+      const SValue* v = &row.items[i];
+      const uint32_t kind = v->kind & ~kDsMarks;
+      s->WriteInt(static_cast<int32_t>(kind));
+      if (kind == VALUE_REAL) s->WriteDouble(v->val);
+      if (kind == VALUE_STRING) s->WriteString(v->str);
+      if (kind == VALUE_ARRAY) WriteArray(s, v->arr, depth + 1);
+    }
+  }
+}
+
+bool ReadValueAt(SValue* slot, CStream* s, bool legacy, int depth);
+
+bool ReadArray(SValue* slot, CStream* s, int depth) {
+  int32_t rows = 0;
+  if (depth > kValueMaxDepth || !ReadCount(s, 4, &rows)) return false;
+  // Owned by no value: the structure holding it never writes into it, and its slots move.
+  SValueArray* array = Value_NewArray(nullptr);
+  slot->arr = array;
+  if (rows == 0) return true;
+  array->rows = static_cast<SValueArrayRow*>(MEM_ALLOC(sizeof(SValueArrayRow) * static_cast<size_t>(rows)));
+  array->rowCount = rows;
+  for (int32_t r = 0; r < rows; ++r) {
+    int32_t length = 0;
+    if (!ReadCount(s, 4, &length)) return false;
+    if (length == 0) continue;
+    SValueArrayRow& row = array->rows[r];
+    row.items = static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(length)));
+    for (int32_t i = 0; i < length; ++i) row.items[i] = Value_Undefined();
+    row.length = length;
+    for (int32_t i = 0; i < length; ++i) {
+      if (!ReadValueAt(&row.items[i], s, false, depth + 1)) return false;
+    }
+  }
+  return true;
+}
+
+bool ReadValueAt(SValue* slot, CStream* s, bool legacy, int depth) {
+  Value_Free(slot);
+  uint32_t word = 0;
+  if (!ReadWord(s, &word)) return false;
+  const uint32_t kind = word & ~kDsMarks;
+  slot->kind = kind;
+  slot->ptr = nullptr;
+  bool ok = true;
+  if (legacy) {
+    double d = 0;
+    char* text = nullptr;
+    ok = ReadDouble(s, &d) && ReadText(s, &text);
+    if (ok && kind == VALUE_STRING) {
+      slot->str = text;
+      text = nullptr;
+    } else if (ok && kind == VALUE_REAL) {
+      slot->val = d;
+    }
+    if (text != nullptr) MEM_FREE(text);
+  } else if (word == VALUE_REAL) {
+    ok = ReadDouble(s, &slot->val);
+  } else if (word == VALUE_STRING) {
+    ok = ReadText(s, &slot->str);
+  } else if (word == VALUE_ARRAY) {
+    ok = ReadArray(slot, s, depth);
+  }
+  if (!ok) Value_Free(slot);
+  return ok;
+}
+
+// Values read ahead of a change, released unless taken.
+struct ReadValues {
+  std::vector<SValue> values;
+  ~ReadValues() {
+    for (SValue& v : values) Value_Free(&v);
+  }
+  bool Read(CStream* s, int64_t n, bool legacy) {
+    values.reserve(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) {
+      values.push_back(Value_Undefined());
+      if (!ReadValueAt(&values.back(), s, legacy, 0)) return false;
+    }
+    return true;
+  }
+  // Moves the values into `slots` (which own nothing); they are no longer this object's.
+  void MoveTo(SValue* slots, size_t from, size_t n) {
+    if (n == 0) return;  // an empty structure may have no storage at all
+    std::memcpy(slots, values.data() + from, n * sizeof(SValue));
+    for (size_t i = from; i < from + n; ++i) values[i] = Value_Undefined();
+  }
+};
+
+// A stream loaded from a form whose tag matched, else null.
+CStream* OpenForm(const char* text, uint32_t tag) {
+  if (text == nullptr) return nullptr;
+  auto* s = new CStream();
+  s->FromHexString(text);
+  uint32_t word = 0;
+  if (!ReadWord(s, &word) || word != tag) {
+    delete s;
+    return nullptr;
+  }
+  return s;
+}
+
+char* Finish(CStream* s) {
+  char* text = s->ToHexString();
+  delete s;
+  return text;
+}
+
+}  // namespace
+
+void DS_WriteValue(CStream* stream, const SValue* value) {
+  // A marked real goes out as the plain real it holds: forms carry no ownership.
+  const uint32_t kind = value->kind & ~kDsMarks;
+  stream->WriteInt(static_cast<int32_t>(kind));
+  if (kind == VALUE_REAL) stream->WriteDouble(value->val);
+  if (kind == VALUE_STRING) stream->WriteString(value->str);
+  if (kind == VALUE_ARRAY) WriteArray(stream, value->arr, 1);
+}
+
+bool DS_ReadValue(SValue* slot, CStream* stream, bool legacy) { return ReadValueAt(slot, stream, legacy, 0); }
+
+char* CDS_Stack::Write() const {
+  auto* s = new CStream();
+  s->WriteInt(DS_FORM_STACK);
+  s->WriteInt(count);
+  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &items[i]);
+  return Finish(s);
+}
+
+bool CDS_Stack::Read(const char* text, bool legacy) {
+  CStream* s = OpenForm(text, DS_FORM_STACK);
+  if (s == nullptr) return false;
+  int32_t n = 0;
+  ReadValues read;
+  const bool ok = ReadCount(s, MinRecord(legacy), &n) && read.Read(s, n, legacy);
+  delete s;
+  if (!ok) return false;
+  Clear();
+  items = DS_Reserve(items, n);
+  read.MoveTo(items, 0, static_cast<size_t>(n));
+  count = capacity = n;
+  return true;
+}
+
+char* CDS_Queue::Write() const {
+  auto* s = new CStream();
+  s->WriteInt(DS_FORM_QUEUE);
+  s->WriteInt(end);
+  s->WriteInt(head);
+  s->WriteInt(capacity);
+  for (int32_t i = 0; i < capacity; ++i) DS_WriteValue(s, &items[i]);
+  return Finish(s);
+}
+
+bool CDS_Queue::Read(const char* text, bool legacy) {
+  CStream* s = OpenForm(text, DS_FORM_QUEUE);
+  if (s == nullptr) return false;
+  uint32_t e = 0;
+  uint32_t h = 0;
+  int32_t n = 0;
+  ReadValues read;
+  const bool ok = ReadWord(s, &e) && ReadWord(s, &h) && ReadCount(s, MinRecord(legacy), &n) && h <= e &&
+                  e <= static_cast<uint32_t>(n) && read.Read(s, n, legacy);
+  delete s;
+  if (!ok) return false;
+  Clear();
+  items = DS_Reserve(items, n);
+  read.MoveTo(items, 0, static_cast<size_t>(n));
+  end = static_cast<int32_t>(e);
+  head = static_cast<int32_t>(h);
+  capacity = n;
+  return true;
+}
+
+char* CDS_List::Write() const {
+  auto* s = new CStream();
+  s->WriteInt(DS_FORM_LIST);
+  s->WriteInt(count);
+  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &items[i]);
+  return Finish(s);
+}
+
+bool CDS_List::Read(const char* text, bool legacy) {
+  CStream* s = OpenForm(text, DS_FORM_LIST);
+  if (s == nullptr) return false;
+  int32_t n = 0;
+  ReadValues read;
+  const bool ok = ReadCount(s, MinRecord(legacy), &n) && read.Read(s, n, legacy);
+  delete s;
+  if (!ok) return false;
+  Clear();
+  DS_ReleaseSlots(items, 0, capacity);
+  items = DS_Reserve(items, n);
+  read.MoveTo(items, 0, static_cast<size_t>(n));
+  count = capacity = n;
+  return true;
+}
+
+char* CDS_Priority::Write() const {
+  auto* s = new CStream();
+  s->WriteInt(DS_FORM_PRIORITY);
+  s->WriteInt(count);
+  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &priorities[i]);
+  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &values[i]);
+  return Finish(s);
+}
+
+bool CDS_Priority::Read(const char* text, bool legacy) {
+  CStream* s = OpenForm(text, DS_FORM_PRIORITY);
+  if (s == nullptr) return false;
+  int32_t n = 0;
+  ReadValues read;
+  const bool ok = ReadCount(s, 2 * MinRecord(legacy), &n) && read.Read(s, 2 * static_cast<int64_t>(n), legacy);
+  delete s;
+  if (!ok) return false;
+  Clear();
+  priorities = DS_Reserve(priorities, n);
+  values = DS_Reserve(values, n);
+  read.MoveTo(priorities, 0, static_cast<size_t>(n));
+  read.MoveTo(values, static_cast<size_t>(n), static_cast<size_t>(n));
+  count = valueCapacity = priorityCapacity = n;
+  return true;
+}
+
+char* CDS_Grid::Write() const {
+  auto* s = new CStream();
+  s->WriteInt(DS_FORM_GRID);
+  s->WriteInt(width);
+  s->WriteInt(height);
+  for (int32_t x = 0; x < width; ++x) {
+    for (int32_t y = 0; y < height; ++y) DS_WriteValue(s, &cells[x + static_cast<int64_t>(y) * width]);
+  }
+  return Finish(s);
+}
+
+bool CDS_Grid::Read(const char* text, bool legacy) {
+  CStream* s = OpenForm(text, DS_FORM_GRID);
+  if (s == nullptr) return false;
+  uint32_t w = 0;
+  uint32_t h = 0;
+  ReadValues read;
+  bool ok = ReadWord(s, &w) && ReadWord(s, &h) && w <= INT32_MAX && h <= INT32_MAX;
+  // A zero side is an empty grid whatever the other one says.
+  const int64_t n = w == 0 || h == 0 ? 0 : static_cast<int64_t>(w) * h;
+  ok = ok && SizeAllowed(n == 0 ? 0 : w, n == 0 ? 0 : h) && n <= Left(s) / MinRecord(legacy) &&
+       read.Read(s, n, legacy);
+  delete s;
+  if (!ok) return false;
+  SetSize(static_cast<int32_t>(w), static_cast<int32_t>(h));
+  // The form runs column by column; the cells are stored row by row.
+  for (int64_t i = 0; i < n; ++i) {
+    const int64_t x = i / h;
+    const int64_t y = i % h;
+    SValue* cell = &cells[x + y * width];
+    *cell = read.values[static_cast<size_t>(i)];
+    read.values[static_cast<size_t>(i)] = Value_Undefined();
+  }
+  return true;
+}
+
+// ---- Map form ---------------------------------------------------------------------------------------------
+
+namespace {
+
+const char kHex[] = "0123456789ABCDEF";
+
+// The 8 payload bytes of a field that is not a string; none for the kinds whose payload is an address
+// (arrays, pointers and the like), which reads back as 0: texts never carry addresses.
+uint64_t FieldBits(const SValue* v) {
+  switch (Value_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_INT64: return static_cast<uint64_t>(v->v64);
+    case VALUE_INT32: return static_cast<uint32_t>(v->v32);
+    default: return 0;
+  }
+}
+
+size_t FieldSize(const SValue* v) { return v->kind == VALUE_STRING ? (v->str ? 2 * std::strlen(v->str) : 0) : 16; }
+
+char* WriteField(char* out, const SValue* v) {
+  if (v->kind == VALUE_STRING) {
+    for (const char* p = v->str; p != nullptr && *p != '\0'; ++p) {
+      const auto b = static_cast<unsigned char>(*p);
+      *out++ = kHex[b >> 4];
+      *out++ = kHex[b & 15];
+    }
+    return out;
+  }
+  // Most significant byte first, stopping once the rest are all zero.
+  uint64_t bits = FieldBits(v);
+  while (bits != 0) {
+    const auto b = static_cast<unsigned>(bits >> 56);
+    *out++ = kHex[b >> 4];
+    *out++ = kHex[b & 15];
+    bits <<= 8;
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// One field up to ":", "," or the end; false for a character that is not an upper-case digit. A
+// string takes whole digit pairs (an odd last digit is ignored); another field fills the payload
+// from its most significant byte, digits past the 8th byte ignored.
+bool ReadField(const char** cursor, bool isString, SValue* out) {
+  const char* p = *cursor;
+  const char* end = p;
+  while (*end != '\0' && *end != ':' && *end != ',') {
+    if (HexDigit(*end) < 0) return false;
+    ++end;
+  }
+  const size_t pairs = static_cast<size_t>(end - p) / 2;
+  if (isString) {
+    char* text = static_cast<char*>(MemoryManager_Alloc(pairs + 1, __FILE__, __LINE__, false));
+    for (size_t i = 0; i < pairs; ++i) text[i] = static_cast<char>(HexDigit(p[2 * i]) * 16 + HexDigit(p[2 * i + 1]));
+    text[pairs] = '\0';
+    out->kind = VALUE_STRING;
+    out->str = text;
+  } else {
+    uint64_t bits = 0;
+    for (size_t i = 0; i < pairs && i < 8; ++i) {
+      bits |= static_cast<uint64_t>(HexDigit(p[2 * i]) * 16 + HexDigit(p[2 * i + 1])) << (56 - 8 * i);
+    }
+    out->kind = VALUE_REAL;
+    out->v64 = static_cast<int64_t>(bits);
+  }
+  *cursor = end;
+  return true;
+}
+
+struct ReadEntry {
+  SValue key;
+  SValue value;
+};
+
+}  // namespace
+
+char* CDS_Map::Write() const {
+  size_t size = 1;
+  SDsMapIterator it;
+  for (const SDsMapEntry* e = Begin(&it); e != nullptr; e = Next(&it)) {
+    size += 4 + FieldSize(&e->key) + FieldSize(&e->value);
+  }
+  char* text = static_cast<char*>(MemoryManager_Alloc(size, __FILE__, __LINE__, false));
+  char* out = text;
+  for (const SDsMapEntry* e = Begin(&it); e != nullptr; e = Next(&it)) {
+    if (out != text) *out++ = ',';
+    *out++ = static_cast<char>('0' + 2 * (e->value.kind == VALUE_STRING) + (e->key.kind == VALUE_STRING));
+    *out++ = ':';
+    out = WriteField(out, &e->key);
+    *out++ = ':';
+    out = WriteField(out, &e->value);
+  }
+  *out = '\0';
+  return text;
+}
+
+bool CDS_Map::Read(const char* text) {
+  if (text == nullptr) return false;
+  std::vector<ReadEntry> entries;
+  auto discard = [&entries] {
+    for (ReadEntry& e : entries) {
+      Value_Free(&e.key);
+      Value_Free(&e.value);
+    }
+    return false;
+  };
+  const char* p = text;
+  while (*p != '\0') {
+    const char type = p[0];
+    // A whole entry or nothing: a text that ends or strays inside one is refused.
+    if (type < '0' || type > '3' || p[1] != ':') return discard();
+    p += 2;
+    entries.push_back({Value_Undefined(), Value_Undefined()});
+    if (!ReadField(&p, (type & 1) != 0, &entries.back().key) || *p != ':') return discard();
+    ++p;
+    if (!ReadField(&p, (type & 2) != 0, &entries.back().value)) return discard();
+    if (*p == ':') return discard();
+    if (*p == ',') ++p;
+  }
+  ReleaseAll();
+  for (ReadEntry& e : entries) AppendTaken(DS_HashKey(&e.key), e.key, e.value);
+  return true;
+}

@@ -1,0 +1,38 @@
+// What every data structure does with the values it holds: the store and release rules, the
+// precision-aware comparison, the nesting marks that say a real names a list or a map, and the copy
+// handed back to scripts.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Code/Value.h"
+
+// A list entry or map value whose kind word carries one of these holds a real naming a list or a map.
+inline constexpr uint32_t kDsMarkList = 0x40000000u;
+inline constexpr uint32_t kDsMarkMap = 0x80000000u;
+inline constexpr uint32_t kDsMarks = kDsMarkList | kDsMarkMap;
+
+// The comparison precision shared by every structure: |x|.
+void DS_SetPrecision(double x);
+double DS_GetPrecision();
+// -1, 0 (equal) or 1. Reals (kind word exactly 0) compare in single precision within the precision;
+// strings (exactly 1) by unsigned bytes, a missing text being greater; any other pair is never equal
+// and a real orders before everything else.
+int DS_CompareValues(const SValue* a, const SValue* b);
+
+// The slot's old payload is released, then the value copied: the kind word whole (marks included),
+// strings duplicated, arrays shared. Storing a slot into itself changes nothing.
+void DS_Store(SValue* slot, const SValue* value);
+// A value as scripts get it back: the result's old payload released, the kind word without its top
+// byte, strings duplicated, arrays shared.
+void DS_CopyOut(SValue* result, const SValue* stored);
+// A real 0 that owns nothing: what unused storage reads as.
+inline void DS_SetZero(SValue* slot) {
+  slot->v64 = 0;
+  slot->flags = 0;
+  slot->kind = VALUE_REAL;
+}
+
+// Which kind of structure a marked value names: kDsMarkMap, kDsMarkList or 0 when it names none (the
+// mark is honoured only on a real; the map mark wins).
+uint32_t DS_MarkOf(const SValue* v);

@@ -1,0 +1,359 @@
+// The data buffer built-ins. Ids, offsets, sizes, types and alignments are reals truncated toward
+// zero; each row checks its argument count, then the kinds, then the buffer id, reporting the first
+// failure and leaving its default result.
+#include <array>
+#include <string>
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/Buffer_Vertex.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/IBuffer.h"
+#include "runner/Code/Value.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Run/Run_BufferAsync.h"
+
+namespace {
+
+void Report(const std::string& text) { Code_Error_Report(text.c_str(), false); }
+
+// Which kind each argument must be: 'r' a real, 's' a string, '*' anything.
+bool KindsMatch(const BuiltinArgs& a, const char* kinds) {
+  for (int32_t i = 0; kinds[i] != '\0'; ++i) {
+    if (kinds[i] == 'r' && !a.IsReal(i)) return false;
+    if (kinds[i] == 's' && !a.IsString(i)) return false;
+  }
+  return true;
+}
+
+// The count and kinds, with the messages prefixed by `prefix`.
+bool Valid(const BuiltinArgs& a, const char* kinds, const std::string& prefix = "") {
+  if (a.Count() != static_cast<int32_t>(std::char_traits<char>::length(kinds))) {
+    Report(prefix + "Illegal argument count");
+    return false;
+  }
+  if (!KindsMatch(a, kinds)) {
+    Report(prefix + "Illegal argument type");
+    return false;
+  }
+  return true;
+}
+
+int32_t Int(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Trunc(); }
+
+// The checked buffer of argument 0, or null after the report.
+IBuffer* Target(const BuiltinArgs& a, const char* kinds, const std::string& prefix = "") {
+  if (!Valid(a, kinds, prefix)) return nullptr;
+  IBuffer* buffer = Buffer_GetByIndex(Int(a, 0));
+  if (buffer == nullptr) Report(prefix + "Illegal Buffer Index");
+  return buffer;
+}
+
+BUILTIN(F_BufferCreate) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (!Valid(a, "rrr")) return;
+  const int32_t size = Int(a, 0);
+  const int32_t alignment = Int(a, 2);
+  if (size < 1) return Report("buffer_create: Illegal size");
+  if (alignment < 1 || alignment > 1024) return Report("buffer_create: Illegal alignment size");
+  Value_SetReal(result, Buffer_Create(size, Int(a, 1), alignment));
+}
+
+BUILTIN(F_BufferDelete) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (!Valid(a, "r")) return;
+  const IBuffer* buffer = Buffer_GetByIndex(Int(a, 0));
+  if (buffer == nullptr) return;
+  if (buffer->InUse() > 0) return Report("Cannot delete buffer, it's in use");
+  Buffer_Delete(Int(a, 0));
+}
+
+BUILTIN(F_BufferWrite) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  IBuffer* buffer = Target(a, "rr*");
+  if (buffer == nullptr) return;
+  const int32_t type = Int(a, 1);
+  const bool text = type == eBuffer_String || type == eBuffer_Text;
+  if (text ? !a.IsString(2) : !a.IsReal(2)) return Report("Wrong cvl type for buffer type");
+  Value_SetReal(result, buffer->Write(type, &a[2]));
+}
+
+BUILTIN(F_BufferRead) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rr")) buffer->Read(Int(a, 1), result);
+}
+
+BUILTIN(F_BufferPoke) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rrrr")) buffer->Poke(Int(a, 1), Int(a, 2), &a[3]);
+}
+
+BUILTIN(F_BufferPeek) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rrr")) buffer->Peek(Int(a, 1), Int(a, 2), result);
+}
+
+BUILTIN(F_BufferSeek) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rrr")) Value_SetReal(result, buffer->Seek(Int(a, 1), Int(a, 2)));
+}
+
+BUILTIN(F_BufferSave) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rs")) Buffer_Save(*buffer, a[1].str, 0, -1);
+}
+
+BUILTIN(F_BufferSaveExt) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rsrr")) Buffer_Save(*buffer, a[1].str, Int(a, 2), Int(a, 3));
+}
+
+BUILTIN(F_BufferLoad) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (!Valid(a, "s")) return;
+  auto* buffer = new IBuffer();
+  if (!Buffer_Load(buffer, a[0].str, 0, -1, 0)) {
+    delete buffer;
+    return Report("Cannot load buffer file");
+  }
+  Value_SetReal(result, Buffer_Add(buffer));
+}
+
+BUILTIN(F_BufferLoadExt) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rsr")) Buffer_Load(buffer, a[1].str, 0, -1, Int(a, 2));
+}
+
+BUILTIN(F_BufferLoadPartial) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rsrrr")) Buffer_Load(buffer, a[1].str, Int(a, 2), Int(a, 3), Int(a, 4));
+}
+
+BUILTIN(F_BufferSaveAsync) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (!Valid(a, "rsrr", "buffer_save_async: ")) return;
+  Value_SetReal(result, BufferAsync_Save(Int(a, 0), a[1].str, Int(a, 2), Int(a, 3)));
+}
+
+BUILTIN(F_BufferLoadAsync) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (!Valid(a, "rsrr", "buffer_load_async: ")) return;
+  Value_SetReal(result, BufferAsync_Load(Int(a, 0), a[1].str, Int(a, 2), Int(a, 3)));
+}
+
+BUILTIN(F_BufferAsyncGroupBegin) {
+  const BuiltinArgs a(argc, args);
+  BufferAsync_GroupBegin(a.TextOrNull(0));
+}
+
+BUILTIN(F_BufferAsyncGroupEnd) { Value_SetReal(result, BufferAsync_GroupEnd()); }
+
+BUILTIN(F_BufferAsyncGroupOption) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (a.IsString(0) && a.Has(1)) Value_SetReal(result, BufferAsync_GroupOption(a[0].str, &a[1]));
+}
+
+BUILTIN(F_BufferCopy) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (!Valid(a, "rrrrr")) return;
+  const IBuffer* src = Buffer_GetByIndex(Int(a, 0));
+  IBuffer* dst = Buffer_GetByIndex(Int(a, 3));
+  if (src == nullptr || dst == nullptr) return Report("Illegal Source Buffer Index");
+  if (src == dst) return Report("Source and Destination buffers can't be the same");
+  Buffer_Copy(*src, Int(a, 1), Int(a, 2), dst, Int(a, 4));
+}
+
+BUILTIN(F_BufferFill) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rrrrr")) buffer->Fill(Int(a, 1), Int(a, 4), Int(a, 2), &a[3]);
+}
+
+BUILTIN(F_BufferGetSize) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "r")) Value_SetReal(result, buffer->Size());
+}
+
+BUILTIN(F_BufferTell) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "r")) Value_SetReal(result, buffer->Position());
+}
+
+BUILTIN(F_BufferResize) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  IBuffer* buffer = Target(a, "rr");
+  if (buffer == nullptr) return;
+  if (Int(a, 1) < 0) return Report("buffer_resize: Illegal size");
+  buffer->Resize(Int(a, 1));
+}
+
+BUILTIN(F_BufferMD5) {
+  Value_SetString(result, "");
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rrr")) Buffer_MD5(*buffer, result, Int(a, 1), Int(a, 2));
+}
+
+BUILTIN(F_BufferSHA1) {
+  Value_SetString(result, "");
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rrr")) Buffer_SHA1(*buffer, result, Int(a, 1), Int(a, 2));
+}
+
+BUILTIN(F_BufferBase64Encode) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rrr")) Buffer_Base64Encode(*buffer, result, Int(a, 1), Int(a, 2));
+}
+
+BUILTIN(F_BufferBase64Decode) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (!Valid(a, "s")) return;
+  auto* buffer = new IBuffer();
+  if (!Buffer_Base64Decode(buffer, a[0].str, 0, -1)) {
+    delete buffer;
+    return Report("Cannot load buffer file");
+  }
+  Value_SetReal(result, Buffer_Add(buffer));
+}
+
+BUILTIN(F_BufferBase64DecodeExt) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "rsr")) Buffer_Base64Decode(buffer, a[1].str, Int(a, 2), -1);
+}
+
+BUILTIN(F_BufferSizeof) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (Valid(a, "r")) Value_SetReal(result, Buffer_TypeSize(Int(a, 0)));
+}
+
+BUILTIN(F_BufferGetAddress) {
+  Value_SetPtr(result, nullptr);
+  const BuiltinArgs a(argc, args);
+  if (IBuffer* buffer = Target(a, "r", "buffer_get_address: ")) Value_SetPtr(result, buffer->GetDataPtr());
+}
+
+BUILTIN(F_BufferGetSurface) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  IBuffer* buffer = Target(a, "rrrrr", "Error in buffer_get_surface(): ");
+  if (buffer == nullptr) return;
+  if (!Surface_Exists(Int(a, 1))) return Report("Error in buffer_get_surface(): surface does not exist");
+  Buffer_GetSurface(buffer, Int(a, 1), Int(a, 3), Int(a, 4));
+}
+
+BUILTIN(F_BufferSetSurface) {
+  Value_SetReal(result, -1.0);
+  Report("Error in buffer_set_surface(): Not yet implemented.");
+}
+
+// The message of a refused vertex transfer, after the built-in's name.
+const char* VertexMessage(EVertexCopy error, bool copying) {
+  switch (error) {
+    case EVertexCopy::NoVertexBuffer:
+      return copying ? "Illegal Vertex Buffer Index" : "Specified vertex buffer doesn't exist.";
+    case EVertexCopy::Frozen:
+      return copying ? "Can't copy from frozen vertex buffer." : "Can't create buffer from frozen vertex buffer.";
+    case EVertexCopy::Empty:
+      return copying ? "Can't copy from empty vertex buffer." : "Can't create buffer from empty vertex buffer.";
+    case EVertexCopy::BadAlignment: return "Illegal alignment size";
+    case EVertexCopy::BadCount: return "Specified number of verts invalid.";
+    case EVertexCopy::BadStart: return "Specified start vertex out of range.";
+    case EVertexCopy::NoDestination: return "Illegal Destination Buffer Index";
+    case EVertexCopy::NotCreated: return "Error occurred created buffer";
+    case EVertexCopy::Done: break;
+  }
+  return "";
+}
+
+void CreateFromVertexBuffer(SValue* result, const BuiltinArgs& a, const char* name, bool ranged) {
+  Value_SetReal(result, -1.0);
+  const std::string prefix = std::string(name) + ": ";
+  if (!Valid(a, ranged ? "rrrrr" : "rrr", prefix)) return;
+  EVertexCopy error = EVertexCopy::Done;
+  const int32_t id = Buffer_CreateFromVertexBuffer(Int(a, 0), Int(a, 1), Int(a, 2), ranged,
+                                                   ranged ? Int(a, 3) : 0, ranged ? Int(a, 4) : 0, &error);
+  if (error == EVertexCopy::NotCreated) return Report("buffer_create_from_vertex_buffer: Error occurred created buffer");
+  if (error != EVertexCopy::Done) return Report(prefix + VertexMessage(error, false));
+  Value_SetReal(result, id);
+}
+
+BUILTIN(F_BufferCreateFromVertexBuffer) {
+  CreateFromVertexBuffer(result, BuiltinArgs(argc, args), "buffer_create_from_vertex_buffer", false);
+}
+
+BUILTIN(F_BufferCreateFromVertexBufferExt) {
+  CreateFromVertexBuffer(result, BuiltinArgs(argc, args), "buffer_create_from_vertex_buffer_ext", true);
+}
+
+BUILTIN(F_BufferCopyFromVertexBuffer) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  const std::string prefix = "buffer_copy_from_vertex_buffer: ";
+  if (!Valid(a, "rrrrr", prefix)) return;
+  const EVertexCopy error = Buffer_CopyFromVertexBuffer(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4));
+  if (error != EVertexCopy::Done) Report(prefix + VertexMessage(error, true));
+}
+
+constexpr std::array kBufferTable = {
+    SBuiltinEntry{"buffer_create", F_BufferCreate, 3},
+    SBuiltinEntry{"buffer_delete", F_BufferDelete, 1},
+    SBuiltinEntry{"buffer_write", F_BufferWrite, 3},
+    SBuiltinEntry{"buffer_read", F_BufferRead, 2},
+    SBuiltinEntry{"buffer_poke", F_BufferPoke, 4},
+    SBuiltinEntry{"buffer_peek", F_BufferPeek, 3},
+    SBuiltinEntry{"buffer_seek", F_BufferSeek, 3},
+    SBuiltinEntry{"buffer_save", F_BufferSave, 2},
+    SBuiltinEntry{"buffer_save_ext", F_BufferSaveExt, 4},
+    SBuiltinEntry{"buffer_load", F_BufferLoad, 1},
+    SBuiltinEntry{"buffer_load_ext", F_BufferLoadExt, 3},
+    SBuiltinEntry{"buffer_load_partial", F_BufferLoadPartial, 5},
+    SBuiltinEntry{"buffer_save_async", F_BufferSaveAsync, 4},
+    SBuiltinEntry{"buffer_load_async", F_BufferLoadAsync, 4},
+    SBuiltinEntry{"buffer_async_group_begin", F_BufferAsyncGroupBegin, 1},
+    SBuiltinEntry{"buffer_async_group_end", F_BufferAsyncGroupEnd, 0},
+    SBuiltinEntry{"buffer_async_group_option", F_BufferAsyncGroupOption, 2},
+    SBuiltinEntry{"buffer_copy", F_BufferCopy, 5},
+    SBuiltinEntry{"buffer_fill", F_BufferFill, 5},
+    SBuiltinEntry{"buffer_get_size", F_BufferGetSize, 1},
+    SBuiltinEntry{"buffer_tell", F_BufferTell, 1},
+    SBuiltinEntry{"buffer_resize", F_BufferResize, 2},
+    SBuiltinEntry{"buffer_md5", F_BufferMD5, 3},
+    SBuiltinEntry{"buffer_sha1", F_BufferSHA1, 3},
+    SBuiltinEntry{"buffer_base64_encode", F_BufferBase64Encode, 3},
+    SBuiltinEntry{"buffer_base64_decode", F_BufferBase64Decode, 1},
+    SBuiltinEntry{"buffer_base64_decode_ext", F_BufferBase64DecodeExt, 3},
+    SBuiltinEntry{"buffer_sizeof", F_BufferSizeof, 1},
+    SBuiltinEntry{"buffer_get_address", F_BufferGetAddress, 1},
+    SBuiltinEntry{"buffer_get_surface", F_BufferGetSurface, 5},
+    SBuiltinEntry{"buffer_set_surface", F_BufferSetSurface, 5},
+    SBuiltinEntry{"buffer_create_from_vertex_buffer", F_BufferCreateFromVertexBuffer, 3},
+    SBuiltinEntry{"buffer_create_from_vertex_buffer_ext", F_BufferCreateFromVertexBufferExt, 5},
+    SBuiltinEntry{"buffer_copy_from_vertex_buffer", F_BufferCopyFromVertexBuffer, 5},
+};
+
+}  // namespace
+
+void Buffer_RegisterFunctions() { Function_AddTable(kBufferTable); }

@@ -1,0 +1,183 @@
+// Stacks, queues, lists and priority queues: their growth, leftovers, ordering and the edge cases where
+// a slot could end up owned twice or read after release.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runner/Base/Random.h"
+#include "runner/DS/DS_List.h"
+#include "runner/DS/DS_Priority.h"
+#include "runner/DS/DS_Queue.h"
+#include "runner/DS/DS_Stack.h"
+#include "runner/DS/DS_Value.h"
+#include "tests/DS/DsTestSupport.h"
+
+using namespace dstest;
+
+namespace {
+
+class DsContainers : public DsTest {};
+
+std::string Items(const CDS_List& list) {
+  std::string out;
+  for (int32_t i = 0; i < list.count; ++i) out += (i ? " " : "") + Show(&list.items[i]);
+  return out;
+}
+
+TEST_F(DsContainers, StackKeepsPoppedLeftoversUntilOverwrittenAndCopiesThem) {
+  CDS_Stack stack;
+  for (const char* t : {"a", "b", "c"}) {
+    Held v(Str(t));
+    stack.Push(&v);
+  }
+  EXPECT_EQ(Show(stack.Pop()), "\"c\"");
+  EXPECT_EQ(Show(stack.Top()), "\"b\"");
+  CDS_Stack copy;
+  copy.Copy(&stack);
+  EXPECT_EQ(copy.count, 2);
+  EXPECT_EQ(Show(&copy.items[2]), "\"c\"");  // the popped leftover travels with the copy
+  copy.Copy(&copy);                           // onto itself: nothing lost
+  EXPECT_EQ(Show(copy.Top()), "\"b\"");
+  stack.Clear();
+  EXPECT_EQ(stack.Pop(), nullptr);
+  EXPECT_EQ(stack.capacity, 0);
+  Held one(Real(1));
+  stack.Push(&one);  // the kept block is reused
+  EXPECT_EQ(stack.capacity, 16);
+}
+
+TEST_F(DsContainers, QueueCompactsOnceTheHeadPassesHalfAndKeepsTheDequeuedValue) {
+  CDS_Queue queue;
+  for (int i = 0; i < 33; ++i) {
+    Held v(Str(std::to_string(i).c_str()));
+    queue.Enqueue(&v);
+  }
+  SValue* last = nullptr;
+  for (int i = 0; i < 17; ++i) last = queue.Dequeue();
+  EXPECT_EQ(queue.head, 0);
+  EXPECT_EQ(queue.end, 16);
+  EXPECT_EQ(queue.Size(), 16);
+  EXPECT_EQ(Show(last), "\"16\"");  // still valid after the move
+  EXPECT_EQ(Show(queue.Head()), "\"17\"");
+  EXPECT_EQ(Show(queue.Tail()), "\"32\"");
+  for (int i = 0; i < 16; ++i) queue.Dequeue();
+  EXPECT_EQ(queue.Dequeue(), nullptr);
+  EXPECT_TRUE(queue.Empty());
+}
+
+TEST_F(DsContainers, ListPositionsGrowAndShiftWithoutSharingSlots) {
+  CDS_List list;
+  Held a(Str("a")), b(Str("b")), c(Str("c"));
+  list.Set(5, &a);
+  EXPECT_EQ(Items(list), "0 0 0 0 0 \"a\"");
+  list.Insert(6, &b);  // at count: appends
+  list.Insert(8, &c);  // past count: nothing
+  list.Insert(-1, &c);
+  EXPECT_EQ(list.count, 7);
+  list.Delete(0);
+  list.Delete(7);
+  EXPECT_EQ(Items(list), "0 0 0 0 \"a\" \"b\"");
+  EXPECT_EQ(list.items[6].kind, VALUE_UNDEFINED);  // the vacated slot owns nothing
+  SValue previous = Str("x");
+  list.Set(1, &c, &previous);
+  EXPECT_EQ(Show(&previous), "0");
+  list.Set(9, &c, &previous);
+  EXPECT_EQ(previous.kind, VALUE_UNDEFINED);  // the set extended the list
+  EXPECT_EQ(Items(list), "0 \"c\" 0 0 \"a\" \"b\" 0 0 0 \"c\"");
+  list.Set(-1, &c);
+  list.Replace(10, &c);
+  EXPECT_EQ(list.count, 10);
+  EXPECT_EQ(list.GetItem(10), nullptr);
+  Value_Free(&previous);
+}
+
+TEST_F(DsContainers, ListFindUsesThePrecisionAndNeverFindsOtherKinds) {
+  CDS_List list;
+  Held x(Real(1.0)), big(Int64(7)), text(Str("t"));
+  list.Add(&x);
+  list.Add(&big);
+  list.Add(&text);
+  Held near(Real(1.00000001));
+  EXPECT_EQ(list.FindIndex(&near), 0);
+  EXPECT_EQ(list.FindIndex(&big), -1);  // not even by itself
+  EXPECT_EQ(list.FindIndex(&text), 2);
+  DS_SetPrecision(0);
+  EXPECT_EQ(list.FindIndex(&x), -1);
+}
+
+TEST_F(DsContainers, ListSortIsStableAscendingAndReversesEqualsDescending) {
+  CDS_List list;
+  for (SValue v : {Real(3), Str("b"), Real(1), Str("a")}) {
+    list.Add(&v);
+    Value_Free(&v);
+  }
+  list.Sort(true);
+  EXPECT_EQ(Items(list), "1 3 \"a\" \"b\"");
+  list.Sort(false);
+  EXPECT_EQ(Items(list), "\"b\" \"a\" 3 1");
+
+  // Two reals equal under the precision, told apart by their bits.
+  CDS_List pair;
+  Held first(Real(2.0)), second(Real(2.000000001));
+  pair.Add(&first);
+  pair.Add(&second);
+  pair.Sort(true);
+  EXPECT_EQ(pair.items[0].val, 2.0);
+  pair.Sort(false);
+  EXPECT_EQ(pair.items[0].val, 2.000000001);
+}
+
+TEST_F(DsContainers, ListShuffleIsAPermutationDrawnFromTheGenerator) {
+  CDS_List list;
+  for (int i = 0; i < 20; ++i) {
+    Held v(Real(i));
+    list.Add(&v);
+  }
+  Random_SetSeed(7);
+  list.Shuffle();
+  std::vector<double> got;
+  for (int32_t i = 0; i < list.count; ++i) got.push_back(list.items[i].val);
+  std::vector<double> sorted = got;
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(sorted[i], i);
+  // The same seed gives the same order: the draws are the generator's and nothing else's.
+  CDS_List again;
+  for (int i = 0; i < 20; ++i) {
+    Held v(Real(i));
+    again.Add(&v);
+  }
+  Random_SetSeed(7);
+  again.Shuffle();
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(again.items[i].val, got[i]);
+  Random_SetSeed(0);
+}
+
+TEST_F(DsContainers, PriorityPicksTheFirstOfEqualsAndFillsTheGapWithTheLast) {
+  CDS_Priority queue;
+  const double priorities[] = {5, 1, 1, 9};
+  for (int i = 0; i < 4; ++i) {
+    Held value(Str(std::string(1, static_cast<char>('a' + i)).c_str())), priority(Real(priorities[i]));
+    queue.Add(&value, &priority);
+  }
+  EXPECT_EQ(Show(queue.FindMin()), "\"b\"");
+  EXPECT_EQ(Show(queue.FindMax()), "\"d\"");
+  SValue out = Value_Undefined();
+  queue.DeleteMin(&out);
+  EXPECT_EQ(Show(&out), "\"b\"");
+  EXPECT_EQ(Show(&queue.values[1]), "\"d\"");  // the last pair moved into the gap
+  EXPECT_EQ(Show(queue.FindMin()), "\"c\"");
+  Held c(Str("c")), zero(Real(0));
+  queue.ChangePriority(&c, &zero);
+  EXPECT_EQ(Show(queue.FindPriority(&c)), "0");
+  queue.DeleteValue(&c);
+  EXPECT_EQ(queue.FindPriority(&c), nullptr);
+  queue.Clear();
+  EXPECT_EQ(queue.FindMin(), nullptr);
+  queue.DeleteMax(&out);
+  EXPECT_EQ(Show(&out), "0");
+  Value_Free(&out);
+}
+
+}  // namespace

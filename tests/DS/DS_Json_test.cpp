@@ -1,0 +1,165 @@
+// JSON text of maps and lists: the printed form, encoding read back by Python's json, decoding of texts
+// Python's json wrote, the wrapping of texts that are not objects, and what a hostile text cannot do.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_Json.h"
+#include "runner/DS/DS_List.h"
+#include "runner/DS/DS_Map.h"
+#include "runner/DS/DS_Native.h"
+#include "runner/DS/DS_Value.h"
+#include "runner/Memory/MemoryManager.h"
+#include "tests/DS/DsTestSupport.h"
+
+using namespace dstest;
+
+namespace {
+
+class DsJson : public DsTest {
+ protected:
+  static std::string Encode(int32_t map) {
+    char* text = Json_EncodeMapText(map);
+    std::string out = text != nullptr ? text : "<none>";
+    if (text != nullptr) MEM_FREE(text);
+    return out;
+  }
+  static const SValue* Member(int32_t map, const char* key) {
+    Held k(Str(key));
+    const SDsMapEntry* e = DS_Maps().Get(map)->Find(&k);
+    return e != nullptr ? &e->value : nullptr;
+  }
+};
+
+TEST_F(DsJson, PrintsTheSpacedFormWithSixDecimals) {
+  const int32_t m = DsMap_Create();
+  DsMap_AddReal(m, "a", 1);
+  EXPECT_EQ(Encode(m), "{ \"a\": 1.000000 }");
+  const int32_t empty = DsMap_Create();
+  EXPECT_EQ(Encode(empty), "{ }");
+  const int32_t keys = DsMap_Create();
+  Held k(Real(2.7));
+  Held u(Value_Undefined());
+  DS_Maps().Get(keys)->Add(&k, &u);
+  EXPECT_EQ(Encode(keys), "{ \"2\": { } }") << "a real key is truncated; undefined is an empty object";
+  const int32_t list = DsList_Create();
+  DsList_AddMap(list, empty);
+  Held s(Str("a/b\n\x01"));
+  DS_Lists().Get(list)->Add(&s);
+  DsMap_AddList(m, "l", list);
+  EXPECT_EQ(Encode(m), "{ \"a\": 1.000000, \"l\": [ { }, \"a\\/b\\n\\u0001\" ] }");
+  EXPECT_EQ(Encode(99), "<none>");
+}
+
+TEST_F(DsJson, EncodedNestingReadsBackInPython) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  const int32_t root = DsMap_Create();
+  const int32_t inner = DsMap_Create();
+  DsMap_AddString(inner, "name", "zo\xc3\xab \"q\"");
+  DsMap_AddReal(inner, "x", -0.25);
+  const int32_t list = DsList_Create();
+  DsList_AddMap(list, inner);
+  Held three(Real(3));
+  DS_Lists().Get(list)->Add(&three);
+  DsMap_AddList(root, "items", list);
+  DsMap_AddInt64(root, "big", 5);  // no JSON form: null
+  int status = 0;
+  const std::string out = RunPython(
+      "import json, sys\n"
+      "d = json.load(sys.stdin)\n"
+      "assert d == {'items': [{'name': 'zo\\u00eb \"q\"', 'x': -0.25}, 3.0], 'big': None}, d\n"
+      "print('ok')\n",
+      Encode(root), &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "ok\n");
+}
+
+TEST_F(DsJson, SelfNestingEndsInNull) {
+  const int32_t m = DsMap_Create();
+  SValue self = Real(m);
+  DS_Maps().Get(m)->AddPair("me", m, nullptr);
+  Held k(Str("me"));
+  DS_Mark(&DS_Maps().Get(m)->Find(&k)->value, kDsMarkMap, 0);
+  const std::string text = Encode(m);
+  EXPECT_NE(text.find("null"), std::string::npos);
+  Value_Free(&self);
+}
+
+TEST_F(DsJson, DecodesWhatPythonWrites) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  int status = 0;
+  const std::string text = RunPython(
+      "import json\n"
+      "print(json.dumps({'o': {'k': 'v'}, 'a': [1, None, True, 2.5, [], {}], 'n': None, 'f': False,"
+      " 'u': 'caf\\u00e9 \\u2603', 'i': 7, 'big': 1e300}))\n",
+      "", &status);
+  ASSERT_EQ(status, 0);
+  const int32_t m = Json_Decode(text.c_str());
+  ASSERT_GE(m, 0);
+  EXPECT_EQ(DS_Maps().Get(m)->Size(), 6) << "the null member is left out";
+  EXPECT_EQ(Member(m, "n"), nullptr);
+  EXPECT_EQ(Show(Member(m, "f")), "0");
+  EXPECT_EQ(Show(Member(m, "i")), "7");
+  EXPECT_EQ(Show(Member(m, "big")), "1.0000000000000001e+300");
+  EXPECT_EQ(Show(Member(m, "u")), "\"caf\xc3\xa9 \xe2\x98\x83\"");
+  const SValue* o = Member(m, "o");
+  ASSERT_EQ(DS_MarkOf(o), kDsMarkMap);
+  EXPECT_EQ(Show(Member(static_cast<int32_t>(o->val), "k")), "\"v\"");
+  const SValue* a = Member(m, "a");
+  ASSERT_EQ(DS_MarkOf(a), kDsMarkList);
+  const CDS_List* list = DS_Lists().Get(static_cast<int32_t>(a->val));
+  ASSERT_EQ(list->count, 6);
+  EXPECT_EQ(Show(&list->items[0]) + " " + Show(&list->items[1]) + " " + Show(&list->items[2]) + " " +
+                Show(&list->items[3]),
+            "1 0 1 2.5");
+  EXPECT_EQ(DS_MarkOf(&list->items[4]), kDsMarkList);
+  EXPECT_EQ(DS_MarkOf(&list->items[5]), kDsMarkMap);
+  // Destroying the map takes everything it decoded with it.
+  DS_Destroy(DS_KIND_MAP, m);
+  int32_t live = 0;
+  for (int32_t i = 0; i < DS_Lists().count; ++i) live += DS_Lists().items[i] != nullptr;
+  for (int32_t i = 0; i < DS_Maps().count; ++i) live += DS_Maps().items[i] != nullptr;
+  EXPECT_EQ(live, 0);
+}
+
+TEST_F(DsJson, TextsThatAreNotObjectsGoUnderDefault) {
+  struct Case {
+    const char* text;
+    const char* expected;  // the "default" member, shown; "list" for a list
+  };
+  const Case cases[] = {
+      {"[1, 2]", "list"},
+      {"  hello  ", "\"  hello  \""},
+      {"", "\"\""},
+      {"{not json}", "\"{not json}\""},
+      {"abc\", \"x\":\"1", "\"abc\", \"x\":\"1\""},  // quotes in the text add no members
+      {"[1], \"x\": [2]", "list"},  // the array alone: what follows it adds nothing
+  };
+  for (const Case& c : cases) {
+    const int32_t m = Json_Decode(c.text);
+    ASSERT_GE(m, 0) << c.text;
+    EXPECT_EQ(DS_Maps().Get(m)->Size(), 1) << c.text;
+    const SValue* d = Member(m, "default");
+    ASSERT_NE(d, nullptr) << c.text;
+    if (std::string(c.expected) == "list") {
+      EXPECT_EQ(DS_MarkOf(d), kDsMarkList) << c.text;
+    } else {
+      EXPECT_EQ(Show(d), c.expected) << c.text;
+    }
+  }
+  const int32_t r = Json_DecodeReal(3);
+  EXPECT_EQ(Show(Member(r, "default")), "\"3.00\"");
+  // The parser itself keeps one value of a key met twice in one text; one entry results.
+  const int32_t twice = Json_Decode("{\"k\": 1, \"k\": 2}");
+  EXPECT_EQ(DS_Maps().Get(twice)->Size(), 1);
+  EXPECT_EQ(Json_DecodeToMap("[1]", -1), -1);
+  EXPECT_EQ(Json_DecodeToMap("{\"a\":", -1), -1);
+  const int32_t target = DsMap_Create();
+  DsMap_AddString(target, "keep", "old");
+  EXPECT_EQ(Json_DecodeToMap("{\"a\": \"b\", \"keep\": \"new\"}", target), -1);
+  EXPECT_EQ(Show(Member(target, "a")), "\"b\"");
+  EXPECT_EQ(Show(Member(target, "keep")), "\"old\"") << "a key already there keeps its first value";
+}
+
+}  // namespace

@@ -1,0 +1,135 @@
+// The map: keys by value (reals by their bits, strings by text), in-place replacement, bucket order,
+// and keys whose CRC-32 collide staying apart.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/DS/DS_Map.h"
+#include "runner/DS/DS_Value.h"
+#include "tests/DS/DsTestSupport.h"
+
+using namespace dstest;
+
+namespace {
+
+class DsMap : public DsTest {};
+
+std::string Keys(const CDS_Map& map) {
+  std::string out;
+  SDsMapIterator it;
+  for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) {
+    out += (out.empty() ? "" : " ") + Show(&e->key) + "=" + Show(&e->value);
+  }
+  return out;
+}
+
+TEST_F(DsMap, KeysAreTheirKindAndBits) {
+  CDS_Map map;
+  Held zero(Real(0.0)), minusZero(Real(-0.0)), seven(Real(7)), sevenText(Str("7")), a(Str("a")), b(Str("b"));
+  EXPECT_TRUE(map.Add(&zero, &a));
+  EXPECT_TRUE(map.Add(&minusZero, &b));
+  EXPECT_TRUE(map.Add(&seven, &a));
+  EXPECT_TRUE(map.Add(&sevenText, &b));
+  EXPECT_EQ(map.Size(), 4);
+  EXPECT_EQ(Show(&map.Find(&minusZero)->value), "\"b\"");
+  EXPECT_EQ(Show(&map.Find(&sevenText)->value), "\"b\"");
+  EXPECT_FALSE(map.Add(&seven, &b));  // present: the old value stays
+  EXPECT_EQ(Show(&map.Find(&seven)->value), "\"a\"");
+  EXPECT_TRUE(map.Replace(&seven, &b));
+  EXPECT_FALSE(map.Replace(&a, &b));  // absent: added
+  EXPECT_EQ(map.Size(), 5);
+  // A 32-bit integer key is filed by its value, whatever the unused half of its payload holds.
+  SValue i32 = Int32(5);
+  SValue dirty = i32;
+  dirty.v64 |= int64_t{0x7777} << 32;
+  EXPECT_EQ(DS_HashKey(&i32), DS_HashKey(&dirty));
+}
+
+TEST_F(DsMap, SetReplacesInPlaceAndReportsTheOldValue) {
+  CDS_Map map(1);  // one bucket: the order is insertion order
+  Held k1(Str("one")), k2(Str("two")), k3(Str("three")), v1(Real(1)), v2(Real(2)), v9(Real(9));
+  map.Set(&k1, &v1);
+  map.Set(&k2, &v2);
+  map.Set(&k3, &v1);
+  SValue previous = Value_Undefined();
+  map.Set(&k1, &v9, &previous);
+  EXPECT_EQ(Show(&previous), "1");
+  EXPECT_EQ(Keys(map), "\"one\"=9 \"two\"=2 \"three\"=1");
+  Held k4(Str("four"));
+  map.Set(&k4, &v2, &previous);
+  EXPECT_EQ(Show(&previous), "2");  // absent: the new value
+  EXPECT_TRUE(map.Delete(&k2));
+  EXPECT_FALSE(map.Delete(&k2));
+  EXPECT_EQ(Keys(map), "\"one\"=9 \"three\"=1 \"four\"=2");
+  Value_Free(&previous);
+}
+
+TEST_F(DsMap, KeysOfEqualCrcStayTwoEntriesThroughSetAndDelete) {
+  // A well-known CRC-32 collision.
+  Held plumless(Str("plumless")), buckeroo(Str("buckeroo"));
+  ASSERT_EQ(DS_HashKey(&plumless), DS_HashKey(&buckeroo));
+  CDS_Map map;
+  Held one(Real(1)), two(Real(2)), three(Real(3));
+  map.Set(&plumless, &one);
+  map.Set(&buckeroo, &two);
+  EXPECT_EQ(map.Size(), 2);
+  map.Set(&buckeroo, &three);
+  EXPECT_EQ(Show(&map.Find(&plumless)->value), "1");
+  EXPECT_EQ(Show(&map.Find(&buckeroo)->value), "3");
+  EXPECT_TRUE(map.Delete(&buckeroo));
+  EXPECT_EQ(Show(&map.Find(&plumless)->value), "1");
+  EXPECT_EQ(map.Find(&buckeroo), nullptr);
+  EXPECT_FALSE(map.Delete(&buckeroo));
+}
+
+TEST_F(DsMap, StepsMatchKeysExactlyAndWalkInBucketOrder) {
+  CDS_Map map(4);
+  std::vector<SValue> keys;
+  for (double d : {1.0, 2.0, 3.0, 4.0, 5.0}) keys.push_back(Real(d));
+  Held v(Real(0));
+  for (const SValue& k : keys) map.Add(&k, &v);
+  std::vector<double> order;
+  SDsMapIterator it;
+  for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) order.push_back(e->key.val);
+  ASSERT_EQ(order.size(), 5u);
+  EXPECT_EQ(map.FindFirst()->key.val, order.front());
+  EXPECT_EQ(map.FindLast()->key.val, order.back());
+  for (size_t i = 0; i + 1 < order.size(); ++i) {
+    Held k(Real(order[i]));
+    EXPECT_EQ(map.FindNext(&k)->key.val, order[i + 1]);
+    Held n(Real(order[i + 1]));
+    EXPECT_EQ(map.FindPrevious(&n)->key.val, order[i]);
+  }
+  Held last(Real(order.back())), first(Real(order.front())), absent(Real(6)), close(Real(order[0] + 1e-12));
+  EXPECT_EQ(map.FindNext(&last), nullptr);
+  EXPECT_EQ(map.FindPrevious(&first), nullptr);
+  EXPECT_EQ(map.FindNext(&absent), nullptr);
+  EXPECT_EQ(map.FindNext(&close), nullptr);  // no epsilon in the steps
+}
+
+TEST_F(DsMap, CopyTakesTheSourceOrderAndOddBucketCountsFallBack) {
+  CDS_Map source;
+  Held a(Str("a")), b(Str("b")), x(Real(1));
+  source.Add(&a, &x);
+  source.Add(&b, &a);
+  CDS_Map copy(3);  // not a power of two
+  EXPECT_EQ(copy.mask, 4095);
+  EXPECT_EQ(CDS_Map(-8).mask, 4095);
+  EXPECT_EQ(CDS_Map(1 << 30).mask, 4095);
+  EXPECT_EQ(CDS_Map(64).mask, 63);
+  Held stale(Str("stale"));
+  copy.Add(&stale, &x);
+  copy.Copy(&source);
+  EXPECT_EQ(Keys(copy), Keys(source));
+  copy.Copy(&copy);
+  EXPECT_EQ(copy.Size(), 2);
+  EXPECT_TRUE(copy.AddPair("n", 2.5, nullptr));
+  EXPECT_TRUE(copy.AddPair("t", 0, ""));
+  EXPECT_FALSE(copy.AddPair("n", 7, "x"));
+  Held n(Str("n")), t(Str("t"));
+  EXPECT_EQ(Show(&copy.Find(&n)->value), "2.5");
+  EXPECT_EQ(Show(&copy.Find(&t)->value), "\"\"");
+}
+
+}  // namespace

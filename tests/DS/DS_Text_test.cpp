@@ -1,0 +1,276 @@
+// The text forms: stream forms against forms Python's struct builds, the map form and its order against
+// Python's zlib, write -> read -> write for every kind, and forms that must be refused without change.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/DS/DS_Grid.h"
+#include "runner/DS/DS_List.h"
+#include "runner/DS/DS_Map.h"
+#include "runner/DS/DS_Priority.h"
+#include "runner/DS/DS_Queue.h"
+#include "runner/DS/DS_Stack.h"
+#include "runner/DS/DS_Value.h"
+#include "runner/Memory/MemoryManager.h"
+#include "tests/DS/DsTestSupport.h"
+
+using namespace dstest;
+
+namespace {
+
+class DsText : public DsTest {};
+
+template <typename T>
+std::string Form(const T& s) {
+  char* text = s.Write();
+  std::string out = text != nullptr ? text : "";
+  if (text != nullptr) MEM_FREE(text);
+  return out;
+}
+
+// The forms Python builds with struct, one a line, in the order the test makes the structures.
+const char kPythonForms[] = R"PY(
+import struct
+def w(*v): return struct.pack('<' + 'i' * len(v), *v)
+def real(d): return w(0) + struct.pack('<d', d)
+def text(s): b = s.encode(); return w(1, len(b)) + b
+def arr(rows): return w(2, len(rows)) + b''.join(w(len(r)) + b''.join(r) for r in rows)
+forms = [
+  w(101, 0),                                                   # empty stack
+  w(301, 1) + real(1.0),                                       # list [1.0]
+  w(301, 1) + text('hi'),                                      # list ["hi"]
+  w(101, 2) + real(-2.5) + text(''),                           # stack bottom to top
+  w(201, 3, 1, 16) + real(7) + text('b') + real(9) + real(0) * 13,  # queue: a dequeued leftover, unused slots
+  w(501, 2) + real(5) + real(1) + text('five') + text('one'),  # priorities, then values
+  w(601, 2, 2) + real(1) + real(2) + text('x') + w(5),         # grid column by column
+  w(301, 1) + arr([[real(1), text('q')], [], [arr([[real(3)]])]]),  # nested arrays
+]
+for f in forms: print(f.hex().upper())
+)PY";
+
+// An array value of rows of values, owned by nothing (as a read gives it).
+SValue Array(std::vector<std::vector<SValue>> rows) {
+  SValue v = Value_Undefined();
+  v.kind = VALUE_ARRAY;
+  v.arr = Value_NewArray(nullptr);
+  v.arr->rowCount = static_cast<int32_t>(rows.size());
+  v.arr->rows = static_cast<SValueArrayRow*>(MEM_ALLOC(sizeof(SValueArrayRow) * rows.size()));
+  for (size_t r = 0; r < rows.size(); ++r) {
+    SValueArrayRow& row = v.arr->rows[r];
+    row.length = static_cast<int32_t>(rows[r].size());
+    row.items = row.length > 0 ? static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * rows[r].size())) : nullptr;
+    for (size_t i = 0; i < rows[r].size(); ++i) row.items[i] = rows[r][i];
+  }
+  return v;
+}
+
+TEST_F(DsText, StreamFormsMatchPythonsStructAndReadBackTheSame) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  int status = 0;
+  std::istringstream lines(RunPython(kPythonForms, "", &status));
+  ASSERT_EQ(status, 0);
+  std::vector<std::string> python;
+  for (std::string line; std::getline(lines, line);) python.push_back(line);
+  ASSERT_EQ(python.size(), 8u);
+
+  std::vector<std::string> ours;
+  CDS_Stack empty;
+  ours.push_back(Form(empty));
+  {
+    CDS_List list;
+    Held v(Real(1.0));
+    list.Add(&v);
+    ours.push_back(Form(list));
+  }
+  {
+    CDS_List list;
+    Held v(Str("hi"));
+    list.Add(&v);
+    ours.push_back(Form(list));
+  }
+  {
+    CDS_Stack stack;
+    Held a(Real(-2.5));
+    Held b(Str(""));
+    stack.Push(&a);
+    stack.Push(&b);
+    ours.push_back(Form(stack));
+  }
+  {
+    CDS_Queue queue;
+    for (SValue v : {Real(7), Str("b"), Real(9)}) {
+      queue.Enqueue(&v);
+      Value_Free(&v);
+    }
+    queue.Dequeue();
+    ours.push_back(Form(queue));
+  }
+  {
+    CDS_Priority priority;
+    Held five(Str("five"));
+    Held one(Str("one"));
+    Held p5(Real(5));
+    Held p1(Real(1));
+    priority.Add(&five, &p5);
+    priority.Add(&one, &p1);
+    ours.push_back(Form(priority));
+  }
+  {
+    CDS_Grid grid(2, 2);
+    Held a(Real(1));
+    Held b(Real(2));
+    Held x(Str("x"));
+    Held u(Value_Undefined());
+    grid.SetCell(0, 0, &a);
+    grid.SetCell(0, 1, &b);
+    grid.SetCell(1, 0, &x);
+    grid.SetCell(1, 1, &u);
+    ours.push_back(Form(grid));
+  }
+  {
+    CDS_List list;
+    Held nested(Array({{Real(1), Str("q")}, {}, {Array({{Real(3)}})}}));
+    list.Add(&nested);
+    ours.push_back(Form(list));
+  }
+  EXPECT_EQ(ours[0], "6500000000000000");
+  EXPECT_EQ(ours[1], "2D0100000100000000000000000000000000F03F");
+  EXPECT_EQ(ours[2], "2D0100000100000001000000020000006869");
+  for (size_t i = 0; i < ours.size(); ++i) EXPECT_EQ(ours[i], python[i]) << "form " << i;
+
+  // Each Python form read into its kind writes the same text again.
+  auto again = [](auto&& s, const std::string& form) {
+    EXPECT_TRUE(s.Read(form.c_str(), false)) << form;
+    return Form(s);
+  };
+  for (int i : {0, 3}) EXPECT_EQ(again(CDS_Stack(), python[i]), python[i]);
+  for (int i : {1, 2, 7}) EXPECT_EQ(again(CDS_List(), python[i]), python[i]);
+  EXPECT_EQ(again(CDS_Queue(), python[4]), python[4]);
+  EXPECT_EQ(again(CDS_Priority(), python[5]), python[5]);
+  EXPECT_EQ(again(CDS_Grid(0, 0), python[6]), python[6]);
+}
+
+TEST_F(DsText, MarksAreWrittenAsPlainRealsAndDroppedOnRead) {
+  CDS_List list;
+  Held v(Real(3));
+  list.Add(&v);
+  list.items[0].kind |= kDsMarkMap;
+  const std::string form = Form(list);
+  EXPECT_EQ(form, "2D01000001000000000000000000000000000840");
+  // An old form wrote a marked value as its bare kind word: it reads as a value that names nothing.
+  ASSERT_TRUE(list.Read("2D010000010000000000008000", false));
+  EXPECT_EQ(list.items[0].kind & kDsMarks, 0u);
+  EXPECT_EQ(DS_MarkOf(&list.items[0]), 0u);
+}
+
+TEST_F(DsText, LegacyRecordsCarryAllThreeParts) {
+  // (real, 2.5, "") and (string, 0.0, "abc").
+  const std::string legacy =
+      "2D010000020000000000000000000000000004400000000001000000000000000000000003000000616263";
+  CDS_List list;
+  ASSERT_TRUE(list.Read(legacy.c_str(), true));
+  ASSERT_EQ(list.count, 2);
+  EXPECT_EQ(Show(&list.items[0]), "2.5");
+  EXPECT_EQ(Show(&list.items[1]), "\"abc\"");
+}
+
+TEST_F(DsText, RefusedFormsChangeNothing) {
+  CDS_List list;
+  Held keep(Str("keep"));
+  list.Add(&keep);
+  const std::string before = Form(list);
+  std::string deep = "2D01000001000000";
+  for (int i = 0; i < 70; ++i) deep += "0200000001000000" "01000000";
+  deep += "00000000" "0000000000000000";
+  const char* forms[] = {
+      "",                                // no tag
+      "6500000000000000",                // another kind's tag
+      "2D010000FFFFFF7F",                // a count the bytes cannot hold
+      "2D01000001000000010000000A000000616263",  // a text longer than what is left
+      "2D010000020000000000000000000000000000F03F",  // the second record missing
+      deep.c_str(),                      // arrays nested past the limit
+  };
+  for (const char* f : forms) {
+    EXPECT_FALSE(list.Read(f, false)) << f;
+    EXPECT_EQ(Form(list), before) << f;
+  }
+  CDS_Queue queue;
+  EXPECT_FALSE(queue.Read("C9000000" "02000000" "03000000" "03000000" "00000000" "00000000" "00000000", false))
+      << "head past end";
+  EXPECT_FALSE(queue.Read("C9000000" "05000000" "00000000" "01000000" "0500000000000000000000", false))
+      << "end past the storage";
+  CDS_Grid grid(1, 1);
+  const std::string grid1 = Form(grid);
+  EXPECT_FALSE(grid.Read("59020000" "FFFF0000" "FFFF0000", false)) << "a size past the cap";
+  EXPECT_FALSE(grid.Read("59020000" "FFFFFFFF" "01000000", false)) << "a negative width";
+  EXPECT_EQ(Form(grid), grid1);
+}
+
+// The map form and the walk order against Python: bucket = (zlib.crc32(key) ^ 0xFFFFFFFF) & 4095,
+// each chain in insertion order.
+const char kPythonMap[] = R"PY(
+import sys, zlib, struct
+keys = sys.stdin.read().split()
+entries = []
+for i, k in enumerate(keys):
+  h = zlib.crc32(k.encode()) ^ 0xFFFFFFFF
+  entries.append((h & 4095, i, k))
+entries.sort()
+def field_real(d):
+  b = struct.pack('>d', d).rstrip(b'\0')
+  return b.hex().upper()
+print(','.join('1:' + k.encode().hex().upper() + ':' + field_real(float(i)) for _, i, k in entries))
+)PY";
+
+TEST_F(DsText, MapFormAndOrderMatchPythonsCrc) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  std::vector<std::string> keys;
+  for (int i = 0; i < 300; ++i) keys.push_back("key" + std::to_string(i * 7919));
+  keys.push_back("a");
+  std::string input;
+  CDS_Map map;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    input += keys[i] + "\n";
+    Held k(Str(keys[i].c_str()));
+    Held v(Real(static_cast<double>(i)));
+    map.Add(&k, &v);
+  }
+  int status = 0;
+  std::string expected = RunPython(kPythonMap, input, &status);
+  ASSERT_EQ(status, 0);
+  while (!expected.empty() && expected.back() == '\n') expected.pop_back();
+  const std::string form = Form(map);
+  EXPECT_EQ(form, expected);
+
+  CDS_Map back;
+  ASSERT_TRUE(back.Read(form.c_str()));
+  EXPECT_EQ(Form(back), form);
+  Held a(Str("a"));
+  ASSERT_NE(back.Find(&a), nullptr);
+  EXPECT_EQ(Show(&back.Find(&a)->value), "300");
+}
+
+TEST_F(DsText, MapFormFieldsAndRefusals) {
+  CDS_Map map;
+  ASSERT_TRUE(map.Read("1:61:3FF0,0:3FE0:C0,3::,2:80:6869"));
+  EXPECT_EQ(map.Size(), 4);
+  Held a(Str("a"));
+  EXPECT_EQ(Show(&map.Find(&a)->value), "1");
+  Held half(Real(0.5));
+  EXPECT_EQ(Show(&map.Find(&half)->value), "-2");
+  Held none(Str(""));
+  EXPECT_EQ(Show(&map.Find(&none)->value), "\"\"");
+  Held negZero(Real(-0.0));
+  EXPECT_EQ(Show(&map.Find(&negZero)->value), "\"hi\"");
+  const std::string before = Form(map);
+  for (const char* bad : {"1", "1:61", "1:61:3FF0:", "4:61:3FF0", "1:6G:3FF0", "1:61:3FF0,1:"}) {
+    EXPECT_FALSE(map.Read(bad)) << bad;
+    EXPECT_EQ(Form(map), before) << bad;
+  }
+  EXPECT_TRUE(map.Read(""));
+  EXPECT_EQ(map.Size(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The comparison every structure searches and sorts with, checked against an independent reckoning of
+// the same rule in Python (single precision through ctypes), and the store and hand-back rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <vector>
+
+#include "runner/DS/DS_Value.h"
+#include "tests/DS/DsTestSupport.h"
+
+using namespace dstest;
+
+namespace {
+
+class DsValue : public DsTest {};
+
+struct RealCase {
+  double a, b, precision;
+};
+
+// The rule reckoned in Python: both reals to single precision, their difference to single precision.
+const char* kPythonCompare = R"(
+import sys, ctypes
+f = lambda x: ctypes.c_float(x).value
+for line in sys.stdin.read().split("\n"):
+    if not line: continue
+    a, b, p = (float.fromhex(w) for w in line.split())
+    d = f(f(a) - f(b))
+    print(0 if p > abs(d) else (-1 if d < 0 else 1))
+)";
+
+TEST_F(DsValue, RealsCompareInSinglePrecisionAsPythonReckonsIt) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  const std::vector<RealCase> cases = {
+      {1.0, 1.00000001, 1e-8},   {1.0, 1.0000002, 1e-8},   {100, 100.000001, 1e-8}, {100, 100.00001, 1e-8},
+      {16777217, 16777216, 1e-8}, {1e300, 1e300, 1e-8},     {-1e300, 1e300, 1e-8},  {2.5, 2.5, 0},
+      {0.1, 0.3, 0.5},           {-3, 2, 1e-8},            {0, -0.0, 1e-8},        {1e-40, -1e-40, 1e-45},
+      {1.5, 1.25, 0.25},         {1.5, 1.25, 0.2500001},   {3.4e38, -3.4e38, 1},   {NAN, 1, 1e-8},
+  };
+  std::ostringstream in;
+  std::vector<int> ours;
+  for (const RealCase& c : cases) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%a %a %a\n", c.a, c.b, c.precision);
+    in << line;
+    DS_SetPrecision(c.precision);
+    Held a(Real(c.a)), b(Real(c.b));
+    ours.push_back(DS_CompareValues(&a, &b));
+  }
+  int status = 0;
+  const std::string expected = RunPython(kPythonCompare, in.str(), &status);
+  ASSERT_EQ(status, 0);
+  std::ostringstream got;
+  for (int r : ours) got << r << "\n";
+  EXPECT_EQ(got.str(), expected);
+}
+
+TEST_F(DsValue, PrecisionIsAbsoluteAndZeroMakesNoRealsEqual) {
+  Held one(Real(1.0));
+  DS_SetPrecision(-0.5);
+  EXPECT_EQ(DS_GetPrecision(), 0.5);
+  Held near(Real(1.4));
+  EXPECT_EQ(DS_CompareValues(&one, &near), 0);
+  DS_SetPrecision(0);
+  EXPECT_EQ(DS_CompareValues(&one, &one), 1);
+}
+
+TEST_F(DsValue, KindsOrderRealsFirstAndOthersNeverEqual) {
+  Held r(Real(5)), s(Str("a")), s2(Str("b")), hi(Str("\xC3\xA9")), i64(Int64(7)), u(Value_Undefined());
+  SValue missing = Value_Undefined();
+  missing.kind = VALUE_STRING;
+  SValue marked = Real(5);
+  marked.kind |= kDsMarkList;
+  EXPECT_EQ(DS_CompareValues(&r, &s), -1);
+  EXPECT_EQ(DS_CompareValues(&s, &r), 1);
+  EXPECT_EQ(DS_CompareValues(&s, &s2), -1);
+  EXPECT_EQ(DS_CompareValues(&hi, &s2), 1);  // bytes compare unsigned
+  EXPECT_EQ(DS_CompareValues(&s, &missing), 1);
+  EXPECT_EQ(DS_CompareValues(&missing, &missing), 1);
+  EXPECT_EQ(DS_CompareValues(&i64, &i64), 1);
+  EXPECT_EQ(DS_CompareValues(&u, &u), 1);
+  EXPECT_EQ(DS_CompareValues(&marked, &r), 1);  // a marked real is no real to the comparison
+}
+
+TEST_F(DsValue, StoreKeepsMarksAndHandingBackDropsThem) {
+  Held text(Str("abc"));
+  SValue slot = Value_Undefined();
+  DS_Store(&slot, &text);
+  EXPECT_NE(slot.str, text.v.str);  // a copy of its own
+  DS_Store(&slot, &slot);          // onto itself: unchanged, nothing freed
+  EXPECT_STREQ(slot.str, "abc");
+  SValue marked = Real(3);
+  marked.kind |= kDsMarkMap;
+  DS_Store(&slot, &marked);
+  EXPECT_EQ(slot.kind, VALUE_REAL | kDsMarkMap);
+  EXPECT_EQ(DS_MarkOf(&slot), kDsMarkMap);
+  SValue out = Str("old");
+  DS_CopyOut(&out, &slot);
+  EXPECT_EQ(out.kind, VALUE_REAL);
+  EXPECT_EQ(out.val, 3.0);
+  SValue both = Real(1);
+  both.kind |= kDsMarks;
+  EXPECT_EQ(DS_MarkOf(&both), kDsMarkMap);  // the map mark wins
+  both.kind = VALUE_STRING | kDsMarkList;
+  EXPECT_EQ(DS_MarkOf(&both), 0u);  // honoured on reals only
+  Value_Free(&slot);
+}
+
+}  // namespace

@@ -1,0 +1,525 @@
+#!/usr/bin/env python3
+"""Checks the built game data file against the game's design, reading it with the independent reader of
+tests/tools/gamedata and decoding its texture pages with zlib.
+
+Usage: check_game.py GAME_FILE INVENTED_LIST [AUDIO_DIR]
+With AUDIO_DIR (the folder of the Ogg files) every Ogg file is decoded with oggdec. Prints one line per fault and exits 1 when there is any. Rooms that the invented list names as drafts
+are checked for pins, positions and reachability but not for their piece counts.
+"""
+import io
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+import zlib
+from collections import deque
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'gamedata'))
+from check_gamedata import GameFile  # noqa: E402
+
+# --- the design -----------------------------------------------------------------------------------------
+ROOMS = [  # name, width, height, colour
+    ('Test_Level', 256, 256, 16777088), ('Road_To_Gloamwood', 1536, 1792, 16777088),
+    ('Gloamwood_Forest', 1408, 5120, 8421440), ('Ombrisa_Chat', 256, 256, 8421440),
+    ('Gloamwood_Forest_Post_Ombrisa', 1408, 2368, 8421440), ('Deep_Gloamwood_Forest', 5760, 2816, 4210688),
+    ('Castrel_House', 768, 768, 0), ('Abandoned_House', 512, 384, 0), ('Brightmere', 2816, 3392, 16777088),
+    ('Evil_Brightmere', 2816, 3392, 4194304), ('Evil_Gloamwood', 5760, 2816, 255),
+    ('Secret_House', 768, 768, 0), ('Quillamine_Save_Briarbud', 768, 768, 4210688),
+    ('Leave_Gloamwood', 512, 512, 4210688), ('Credits', 480, 272, 16777215)]
+
+SPRITES = {  # index: name, width, height, origin x, origin y
+    1: ('spr_floor_sq64', 64, 64, 0, 0), 2: ('spr_floor_sq256', 256, 256, 0, 0),
+    7: ('spr_platform_sq32', 32, 32, 0, 0), 8: ('spr_stalagmite1', 16, 32, 8, 31),
+    9: ('spr_decomask1', 8, 8, 4, 4), 11: ('Wall_Vertical', 2, 32, 1, 0), 12: ('Wall_Horizontal', 32, 2, 0, 1),
+    13: ('Wall_Vertical_X64', 2, 64, None, None), 14: ('Wall_Horizontal_X64', 64, 2, None, None),
+    17: ('Wall_Vertical_X256', 2, 256, None, None), 18: ('Wall_Horizontal_X256', 256, 2, None, None),
+    19: ('Wall_Invisible_Horizontal', 64, 2, None, None), 20: ('Wall_Invisible_Vertical', 2, 64, None, None),
+    23: ('Black_Pixel', 1, 1, 0, 0), 35: ('Tree_Non_Gloamwood', 96, 128, 48, 127),
+    36: ('Tree_Gloamwood', 96, 128, 48, 127), 38: ('Fire_Fireplace', 32, 32, 16, 31),
+    45: ('Carmody_Afterchat_Collision', 256, 16, 0, 8), 47: ('Fullscreen_White', 480, 272, 0, 0),
+    49: ('Chatbox_Pink', 480, 36, 0, 0), 50: ('Chatbox_AbandonedHouseFloor', 480, 36, 0, 0),
+    51: ('Chatbox_Maroon', 480, 36, 0, 0), 52: ('Bones_Avatar', 32, 32, 0, 0),
+    79: ('Umber_Lee_Neutral', 32, 32, 0, 0), 86: ('Ach_Cinder_Walker', 256, 64, 0, 0)}
+
+BACKGROUNDS = {  # index: name, width, height
+    0: ('tex_floor_quba', 64, 64), 3: ('tex_wall_metal1_small', 16, 16), 4: ('Castrel_House_Floor', 64, 64),
+    10: ('Abandoned_House_Floor', 64, 64), 28: ('Fire_Floor', 64, 128), 40: ('Wood_Plank_Ver', 64, 256),
+    41: ('Wood_Plank_Hor', 256, 64), 42: ('Gloamwood_Walls', 128, 128), 44: ('Evil_Gloamwood_Walls', 128, 128),
+    45: ('Ombrisa_Hut', 256, 256), 46: ('Light', 1, 1), 47: ('Fence', 64, 32), 57: ('Blank', 1, 1),
+    58: ('Abandoned_House_Wall', 64, 64), 59: ('Fireplace', 64, 64), 66: ('Carmody_Face', 14, 14),
+    69: ('Carmody_Skin', 1, 1), 81: ('Nightmare_Skin', 1, 1)}
+
+# Pictures drawn repeated: each fills a page of its own exactly.
+OWN_PAGE_BACKGROUNDS = [0, 3, 4, 10, 42, 44, 58, 59, 81, 84]
+# Exact texels (R, G, B, A).
+TEXELS = {('bg', 46): (255, 255, 64, 255), ('bg', 57): (0, 192, 192, 1), ('spr', 23): (0, 0, 0, 255),
+          ('spr', 47): (255, 255, 255, 255)}
+CHATBOXES = {49: ((255, 128, 192), (255, 255, 255)), 50: ((64, 160, 160), (16, 64, 64)),
+             51: ((128, 0, 0), (0, 0, 0))}  # border, inside
+
+PINS = [  # id, room, object, x, y
+    (100006, 'Test_Level', 'obj_overlay', 0, 0), (100015, 'Test_Level', 'Carmody_NPC', 224, 128),
+    (100016, 'Test_Level', 'Quillamine_NPC', 128, 32), (100837, 'Gloamwood_Forest_Post_Ombrisa', 'Fallen_Log_Object', 448, 2176),
+    (100857, 'Gloamwood_Forest_Post_Ombrisa', 'Gloamwood_Wall_Side_Object', 128, 1536),
+    (101563, 'Abandoned_House', 'Portal', 256, 384), (102600, 'Evil_Brightmere', 'Evil_Brightmere_Conversion', 64, 0),
+    (103028, 'Evil_Gloamwood', 'Evil_Gloamwood_Conversion', 64, 0)]
+
+# Targets of end actions that stop the game when missing: object, the room it must be placed in.
+FATAL_TARGETS = [('Nightmare_Tamberlin', 'Evil_Brightmere'), ('Quillamine_1', 'Road_To_Gloamwood'),
+                 ('Ombrisa_1', 'Ombrisa_Chat')]
+
+# Walls that a scene removes: the way past them counts as open when the exits are checked.
+REMOVED_BY_SCENES = frozenset([100857])
+
+# Markers and triggers are never drawn.
+INVISIBLE = ['Portal', 'Quillamine_NPC_Up', 'Quillamine_NPC_Down', 'Quillamine_NPC_Right', 'Quillamine_NPC_Left',
+             'Tamberlin_Turn_Right', 'Tamberlin_Turn_Down', 'Nightmare_Freeze', 'Trigger_Quillamine_1',
+             'Trigger_Move_To_Quillamine_Pos_1', 'Trigger_Carmody_1', 'Trigger_Gloamwood_1', 'Trigger_Gloamwood_2']
+
+# Pieces by room and object, where the layout is complete.
+COUNTS = {
+    'Test_Level': {'Wall_Invisible_Vertical_Object': 8, 'Wall_Invisible_Horizontal_Object': 8, 'Grass_Object': 1},
+    'Ombrisa_Chat': {'Ombrisa_Hut_Wall': 1, 'Gloamwood_Dirt_Object': 1},
+    'Secret_House': {'Castrel_House_Wall_Side_Object': 48, 'Castrel_House_Wall_UpDown_Object': 47,
+                     'Castrel_House_Door_Inside_Object': 1, 'Castrel_House_Floor_Object': 9, 'Portal': 1},
+    'Leave_Gloamwood': {'Gloamwood_Wall_UpDown_Object': 10, 'Gloamwood_Grass_Object_X256': 4, 'Gloamwood_Path_Object': 2},
+    'Castrel_House': {'Castrel_House_Wall_Side_Object': 10, 'Castrel_House_Wall_UpDown_Object': 23,
+                      'Castrel_House_Door_Inside_Object': 1, 'Castrel_House_Floor_Object': 9,
+                      'Castrel_House_Wall_Middle_Object': 194, 'Moving_Box_Object': 9, 'Portal': 1},
+    'Abandoned_House': {'Abandoned_Wall_Hor': 30, 'Abandoned_Wall_Ver': 24, 'Fireplace_Wall_Hor': 1,
+                        'Fireplace_Wall_Ver': 2, 'Castrel_House_Door_Inside_Object': 1, 'Abandoned_Floor_Object': 5,
+                        'Fireplace_Floor_Object': 1, 'Fire_Fireplace_Object': 1, 'Tigger_Discovery_Chat': 1, 'Portal': 1},
+    'Road_To_Gloamwood': {'Gloamwood_Wall_Side_Object': 8, 'Gloamwood_Wall_UpDown_Object': 10,
+                          'Wall_Invisible_Vertical_Object': 48, 'Wall_Invisible_Horizontal_Object': 36, 'Grass_Object': 17,
+                          'Dirt_Path_Hor_Object': 4, 'Dirt_Path_Ver_Object': 6, 'Dirt_Path_Inter_1_Object': 1,
+                          'Non_Gloamwood_Tree_Object': 6, 'Trigger_Move_To_Quillamine_Pos_1': 24,
+                          'Trigger_Quillamine_1': 1, 'Portal': 4},
+    'Gloamwood_Forest': {'Gloamwood_Wall_Side_Object': 154, 'Gloamwood_Wall_UpDown_Object': 83,
+                         'Gloamwood_Grass_Object': 134, 'Gloamwood_Grass_Object_X256': 14, 'Gloamwood_Dirt_Object': 15,
+                         'Gloamwood_Dirt_Object_X64': 21, 'Gloamwood_Path_Object': 6, 'Wood_Plank_Ver_Object': 3,
+                         'Wood_Plank_Hor_Object': 1, 'Non_Gloamwood_Tree_Object': 8, 'Quillamine_NPC_Up': 7,
+                         'Quillamine_NPC_Right': 2, 'Quillamine_NPC_Left': 1, 'Quillamine_NPC_Left_Up': 2,
+                         'Quillamine_NPC_Right_Up': 1, 'Portal': 1},
+    'Gloamwood_Forest_Post_Ombrisa': {'Gloamwood_Wall_Side_Object': 74, 'Gloamwood_Wall_UpDown_Object': 34,
+                                      'Wall_Invisible_Horizontal_Object': 12, 'Gloamwood_Grass_Object': 9,
+                                      'Gloamwood_Grass_Object_X256': 6, 'Gloamwood_Dirt_Object': 15,
+                                      'Gloamwood_Dirt_Object_X64': 21, 'Gloamwood_Path_Object': 4,
+                                      'Castrel_House_Wall_Middle_Object': 8, 'Fallen_Log_Object': 4,
+                                      'Non_Gloamwood_Tree_Object': 8, 'Quillamine_NPC_Down': 1, 'Trigger_Carmody_1': 4,
+                                      'Portal': 2},
+    'Quillamine_Save_Briarbud': {'Gloamwood_Wall_Side_Object': 15, 'Gloamwood_Wall_UpDown_Object': 10,
+                                 'Gloamwood_Wall_Side_Object_X256': 2, 'Gloamwood_Wall_UpDown_Object_X256': 4,
+                                 'Gloamwood_Grass_Object_X256': 9, 'Portal': 1},
+}
+
+WALL_PARENTS = ('Collision_Side_Wall_Parent', 'Collision_UpDown_Wall_Parent', 'Wall_Almighty_Parent')
+# Solid pieces standing on the floor: their cells cannot be walked.
+BLOCK_OBJECTS = {'Castrel_House_Wall_Middle_Object', 'Moving_Box_Object', 'Evil_Rock_Object', 'Table', 'Table_Eaten',
+                 'Well_Object'}
+FLOOR_OBJECTS = {'Grass_Object', 'Gloamwood_Grass_Object', 'Gloamwood_Grass_Object_X256', 'Gloamwood_Dirt_Object',
+                 'Gloamwood_Dirt_Object_X64', 'Gloamwood_Path_Object', 'Wood_Plank_Ver_Object', 'Wood_Plank_Hor_Object',
+                 'Dirt_Path_Hor_Object', 'Dirt_Path_Ver_Object', 'Dirt_Path_Inter_1_Object', 'Castrel_House_Floor_Object',
+                 'Abandoned_Floor_Object', 'Fireplace_Floor_Object', 'obj_floor_sq64', 'obj_floor_sq256'}
+
+
+# --- PNG ------------------------------------------------------------------------------------------------
+def have_imagemagick():
+    try:
+        return subprocess.run(['convert', '-version'], capture_output=True).returncode == 0
+    except OSError:
+        return False
+
+
+IMAGEMAGICK = have_imagemagick()
+
+
+def decode_png(data, at):
+    """RGBA 8-bit, not interlaced: returns (width, height, rows of bytes). ImageMagick decodes when it is
+    installed; else the rows are unfiltered here."""
+    if data[at:at + 8] != b'\x89PNG\r\n\x1a\n':
+        raise ValueError('no PNG at %d' % at)
+    p = at + 8
+    idat = b''
+    while True:
+        n, tag = struct.unpack_from('>I4s', data, p)
+        body = data[p + 8:p + 8 + n]
+        if tag == b'IHDR':
+            w, h, depth, colour, _, _, interlace = struct.unpack('>IIBBBBB', body)
+            if depth != 8 or colour != 6 or interlace != 0:
+                raise ValueError('PNG is not 8-bit RGBA')
+        elif tag == b'IDAT':
+            idat += body
+        elif tag == b'IEND':
+            break
+        p += 12 + n
+    if IMAGEMAGICK:
+        out = subprocess.run(['convert', 'png:-', '-depth', '8', 'rgba:-'], input=data[at:p + 12],
+                             capture_output=True, check=True).stdout
+        if len(out) == w * h * 4:
+            return w, h, [out[y * w * 4:(y + 1) * w * 4] for y in range(h)]
+    raw = zlib.decompress(idat)
+    stride = w * 4
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        f = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 4] if i >= 4 else 0
+            b = prev[i]
+            c = prev[i - 4] if i >= 4 else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[i] = (line[i] + pred) & 255
+        rows.append(bytes(line))
+        prev = line
+    return w, h, rows
+
+
+_blocked_cache = {}
+
+
+def blocked_edges(room, objects, instances, removed=frozenset()):
+    """A vertical wall at x blocks moves between columns x/32-1 and x/32 along its length; likewise across.
+    Walls whose ids are in `removed` are left out (a scene takes them away)."""
+    key = (room['name'], removed)
+    if key in _blocked_cache:
+        return _blocked_cache[key]
+    blocked = set()
+    for inst in instances:
+        o = objects[inst[2]]
+        if not o['wall'] or not o['size'] or inst[3] in removed:
+            continue
+        sw, sh = o['size']
+        if sw <= 2:  # vertical
+            for cy in range(inst[1] // 32, (inst[1] + sh) // 32):
+                blocked.add(((inst[0] // 32 - 1, cy), (inst[0] // 32, cy)))
+        elif sh <= 2:
+            for cx in range(inst[0] // 32, (inst[0] + sw) // 32):
+                blocked.add(((cx, inst[1] // 32 - 1), (cx, inst[1] // 32)))
+    _blocked_cache[key] = blocked
+    return blocked
+
+
+# --- checks ---------------------------------------------------------------------------------------------
+def reachable(room, objects, instances, start, removed=frozenset()):
+    """Cells of 32 units reachable from `start` over floor, not crossing a wall segment."""
+    w, h = room['width'], room['height']
+    cols, rows = (w + 31) // 32, (h + 31) // 32
+    floor, solid = set(), set()
+    for inst in instances:
+        o = objects[inst[2]]
+        if o['name'] in FLOOR_OBJECTS and o['size']:
+            sw, sh = o['size']
+            for cy in range(inst[1] // 32, (inst[1] + sh) // 32):
+                for cx in range(inst[0] // 32, (inst[0] + sw) // 32):
+                    floor.add((cx, cy))
+    for inst in instances:
+        o = objects[inst[2]]
+        if o['name'] in BLOCK_OBJECTS and o['size']:
+            sw, sh = o['size']
+            for cy in range(inst[1] // 32, (inst[1] + sh - 1) // 32 + 1):
+                for cx in range(inst[0] // 32, (inst[0] + sw - 1) // 32 + 1):
+                    solid.add((cx, cy))
+    floor -= solid
+    blocked = blocked_edges(room, objects, instances, removed)
+    seen = {start} if start in floor else set()
+    todo = deque(seen)
+    while todo:
+        c = todo.popleft()
+        for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            n = (c[0] + d[0], c[1] + d[1])
+            if n in seen or n not in floor:
+                continue
+            edge = (min(c, n), max(c, n))
+            if edge in blocked:
+                continue
+            seen.add(n)
+            todo.append(n)
+    return seen, floor, solid, cols, rows
+
+
+WAV_SOUNDS = {0: 'snd_landing', 2: 'snd_die', 3: 'snd_nightmareified'}
+SOUND_COUNT = 110
+
+
+def check_sounds(gf, data, audio_dir, faults):
+    """Sounds 0, 2 and 3 are WAV images in AUDO; every other one an Ogg file beside the program."""
+    sond, audo = gf.chunk('SOND'), gf.chunk('AUDO')
+    if sond is None or audo is None:
+        faults.append('the file has no SOND or AUDO chunk')
+        return
+    records = gf.list_(sond[0], 'SOND', 'SOND')
+    entries = gf.list_(audo[0], 'AUDO', 'AUDO')
+    if len(records) != SOUND_COUNT:
+        faults.append('%d sounds, not %d' % (len(records), SOUND_COUNT))
+    for i, r in enumerate(records):
+        name = gf.string(gf.u32(r), 'SOND name')
+        kind, wave_index = gf.s32(r + 4), gf.s32(r + 32)
+        file_name = gf.string(gf.u32(r + 12), 'SOND file')
+        if i in WAV_SOUNDS:
+            if name != WAV_SOUNDS[i] or kind != 101 or not 0 <= wave_index < len(entries):
+                faults.append('sound %d (%s) is not a WAV in the file' % (i, name))
+                continue
+            at = entries[wave_index]
+            n = gf.u32(at)
+            try:
+                w = wave.open(io.BytesIO(data[at + 4:at + 4 + n]))
+                if w.getnframes() == 0 or w.getsampwidth() != 2:
+                    faults.append('sound %d: an empty or not 16-bit WAV' % i)
+            except wave.Error as e:
+                faults.append('sound %d: %s' % (i, e))
+        else:
+            if kind != 100 or file_name != name + '.ogg':
+                faults.append('sound %d (%s) is not an Ogg file beside the program' % (i, name))
+            elif audio_dir is not None:
+                ogg = os.path.join(audio_dir, file_name)
+                with tempfile.TemporaryDirectory() as tmp:
+                    out = os.path.join(tmp, 'x.wav')
+                    p = subprocess.run(['oggdec', '-Q', '-o', out, ogg], capture_output=True, text=True)
+                    if p.returncode != 0:
+                        faults.append('%s does not decode: %s' % (file_name, p.stderr.strip()))
+                        continue
+                    w = wave.open(out)
+                    frames = w.readframes(w.getnframes())
+                    loud = max(abs(v) for v in struct.unpack('<%dh' % (len(frames) // 2), frames)) if frames else 0
+                    if w.getnframes() < w.getframerate() // 20 or loud < 1000:
+                        faults.append('%s is silent or empty' % file_name)
+
+
+def check(path, invented_path, audio_dir=None):
+    faults = []
+    data = open(path, 'rb').read()
+    gf = GameFile(data)
+    m = gf.model()
+    drafts = set()
+    for line in open(invented_path, encoding='utf-8'):
+        if line.startswith('layout ') and '(draft' in line:
+            drafts.add(line.split()[1].rstrip(':'))
+
+    h = m['header']
+    sprites, backgrounds, objects, rooms, tpag = m['sprites'], m['backgrounds'], m['objects'], m['rooms'], m['tpag']
+    if (h['windowWidth'], h['windowHeight']) != (480, 272):
+        faults.append('window %dx%d, not 480x272' % (h['windowWidth'], h['windowHeight']))
+
+    for i, (name, w, hh, ox, oy) in SPRITES.items():
+        s = sprites[i]
+        got = (s['name'], s['width'], s['height'], s['xOrigin'] if ox is not None else None,
+               s['yOrigin'] if oy is not None else None)
+        if got != (name, w, hh, ox, oy):
+            faults.append('sprite %d is %s, not %s' % (i, got, (name, w, hh, ox, oy)))
+    for i, (name, w, hh) in BACKGROUNDS.items():
+        b = backgrounds[i]
+        e = tpag[b['texturePageEntry']]
+        if (b['name'], e[2], e[3]) != (name, w, hh):
+            faults.append('background %d is %s %dx%d, not %s %dx%d' % (i, b['name'], e[2], e[3], name, w, hh))
+
+    # Masks: precise masks follow the picture (every texel set for the afterchat band); the table's box.
+    s45 = sprites[45]
+    if not s45['precise'] or s45['masks'][0] != '1' * (256 * 16):
+        faults.append('sprite 45 must have a precise mask with every texel set')
+    s46 = sprites[46]
+    box = (s46['bboxLeft'], s46['bboxTop'], s46['bboxRight'], s46['bboxBottom'])
+    if box != (22, 11, 41, 20):
+        faults.append('Table_Sprite box is %s' % (box,))
+    want = ''.join('1' if 22 <= x <= 41 and 11 <= y <= 20 else '0' for y in range(32) for x in range(64))
+    if s46['masks'][0] != want:
+        faults.append('Table_Sprite mask is not exactly its box')
+
+    # Pages: decode each once.
+    pages = {}
+    start, _ = gf.chunk('TXTR')
+
+    def page(i):
+        if i not in pages:
+            at = gf.u32(gf.u32(start + 4 + 4 * i) + 4)
+            pages[i] = decode_png(data, at)
+        return pages[i]
+
+    def page_size(i):
+        at = gf.u32(gf.u32(start + 4 + 4 * i) + 4)
+        return struct.unpack_from('>II', data, at + 16)
+
+    def texel(entry, x, y):
+        e = tpag[entry]
+        _, _, rows = page(e[10])
+        r = rows[e[1] + y]
+        return tuple(r[(e[0] + x) * 4:(e[0] + x) * 4 + 4])
+
+    users = {}
+    for i, e in enumerate(tpag):
+        users.setdefault(e[10], []).append(i)
+    for i in OWN_PAGE_BACKGROUNDS:
+        entry = backgrounds[i]['texturePageEntry']
+        e = tpag[entry]
+        w, hh = page_size(e[10])
+        if (e[0], e[1], e[2], e[3]) != (0, 0, w, hh) or users[e[10]] != [entry]:
+            faults.append('background %d (%s) does not fill a page of its own' % (i, backgrounds[i]['name']))
+    # Small pictures on shared pages: the texels around them repeat their edge.
+    for i, b in enumerate(backgrounds):
+        e = tpag[b['texturePageEntry']]
+        if i in OWN_PAGE_BACKGROUNDS or (e[2], e[3]) not in ((1, 1), (14, 14)):
+            continue
+        for x, y in ((-1, 0), (e[2], 0), (0, -1), (0, e[3])):
+            inside = texel(b['texturePageEntry'], min(max(x, 0), e[2] - 1), min(max(y, 0), e[3] - 1))
+            if texel(b['texturePageEntry'], x, y) != inside:
+                faults.append('background %d (%s) bleeds into its neighbours on a shared page' % (i, b['name']))
+                break
+    for (kind, i), rgba in TEXELS.items():
+        entry = backgrounds[i]['texturePageEntry'] if kind == 'bg' else sprites[i]['frames'][0]
+        e = tpag[entry]
+        for x, y in ((0, 0), (e[2] - 1, e[3] - 1)):
+            if texel(entry, x, y) != rgba:
+                faults.append('%s %d texel (%d,%d) is %s, not %s' % (kind, i, x, y, texel(entry, x, y), rgba))
+    for i, (border, inside) in CHATBOXES.items():
+        entry = sprites[i]['frames'][0]
+        if texel(entry, 0, 0)[:3] != border or texel(entry, 1, 1)[:3] != border or texel(entry, 240, 18)[:3] != inside:
+            faults.append('chat box %d is not %s inside %s' % (i, inside, border))
+    # The 8-point font is drawn without antialiasing: every texel of its glyphs is on or off.
+    f0 = m['fonts'][0]
+    e = tpag[f0['texturePageEntry']]
+    for y in range(e[3]):
+        for x in range(e[2]):
+            a = texel(f0['texturePageEntry'], x, y)[3]
+            if a not in (0, 255):
+                faults.append('font 0 has a partly covered texel at (%d,%d)' % (x, y))
+                break
+        else:
+            continue
+        break
+    if [g[0] for g in f0['glyphs']] != list(range(32, 128)):
+        faults.append('font 0 does not hold characters 32-127')
+
+    check_sounds(gf, data, audio_dir, faults)
+
+    # Objects: markers stay invisible.
+    by_name = {o['name']: i for i, o in enumerate(objects)}
+    for name in INVISIBLE:
+        if objects[by_name[name]]['visible']:
+            faults.append('marker %s is visible' % name)
+
+    # Rooms.
+    if len(rooms) != len(ROOMS):
+        faults.append('%d rooms, not %d' % (len(rooms), len(ROOMS)))
+    highest = 0
+    ids = {}
+    for r, (name, w, hh, colour) in zip(rooms, ROOMS):
+        if (r['name'], r['width'], r['height'], r['colour'] & 0xFFFFFF, r['speed']) != (name, w, hh, colour, 60):
+            faults.append('room %s is %s %dx%d colour %d speed %d' % (name, r['name'], r['width'], r['height'],
+                                                                     r['colour'], r['speed']))
+        for inst in r['instances']:
+            highest = max(highest, inst[3])
+            if inst[3] in ids:
+                faults.append('id %d is placed twice' % inst[3])
+            ids[inst[3]] = (name, objects[inst[2]]['name'], inst[0], inst[1])
+    if h['lastInstanceId'] < highest:
+        faults.append('the header last id %d is below the highest placed id %d' % (h['lastInstanceId'], highest))
+    for pid, room, obj, x, y in PINS:
+        if ids.get(pid) != (room, obj, x, y):
+            faults.append('id %d is %s, not %s' % (pid, ids.get(pid), (room, obj, x, y)))
+    room_by_name = {r['name']: r for r in rooms}
+    for obj, room in FATAL_TARGETS:
+        if not any(objects[i[2]]['name'] == obj for i in room_by_name[room]['instances']):
+            faults.append('%s, which an end action needs, is not placed in %s' % (obj, room))
+    for room, counts in COUNTS.items():
+        if room in drafts:
+            continue
+        for obj, n in counts.items():
+            have = sum(1 for i in room_by_name[room]['instances'] if objects[i[2]]['name'] == obj)
+            if have != n:
+                faults.append('%s holds %d %s, not %d' % (room, have, obj, n))
+
+    # Reachability in complete rooms: from the player's start, every portal's cell (or the cell next to
+    # a portal just outside) and every talker is reachable, and the walkable area is fenced (no floor
+    # cell at the border of the reachable area opens onto a cell without floor unless a wall stands there).
+    for i, o in enumerate(objects):
+        spr = o['sprite'] if o['sprite'] >= 0 else -1
+        o['size'] = (sprites[spr]['width'], sprites[spr]['height']) if spr >= 0 else None
+        p, seen = o['parent'], set()
+        o['wall'] = False
+        while p >= 0 and p not in seen:
+            seen.add(p)
+            if objects[p]['name'] in WALL_PARENTS:
+                o['wall'] = True
+            p = objects[p]['parent']
+        if o['name'] in WALL_PARENTS:
+            o['wall'] = True
+    for r in rooms:
+        # Rooms where the player is held for a scene need no fence.
+        if r['name'] in drafts or r['name'] in ('Credits', 'Ombrisa_Chat', 'Leave_Gloamwood'):
+            continue
+        insts = r['instances']
+        players = [i for i in insts if objects[i[2]]['name'] == 'obj_player']
+        if not players:
+            faults.append('%s has no player' % r['name'])
+            continue
+        start = (players[0][0] // 32, players[0][1] // 32)
+        seen, floor, solid, cols, rows = reachable(r, objects, insts, start)
+        if start not in floor:
+            faults.append('%s: the player starts off the floor' % r['name'])
+            continue
+        exits = set()
+        for inst in insts:
+            o = objects[inst[2]]
+            if o['name'] == 'Portal' and o['size']:
+                pw, ph = int(o['size'][0] * inst[5]), int(o['size'][1] * inst[6])
+                for cy in range(inst[1] // 32, (inst[1] + ph - 1) // 32 + 1):
+                    for cx in range(inst[0] // 32, (inst[0] + pw - 1) // 32 + 1):
+                        exits.add((cx, cy))
+        for c in sorted(seen):
+            for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                n = (c[0] + d[0], c[1] + d[1])
+                if n in floor or n in solid or n in exits or (min(c, n), max(c, n)) in blocked_edges(r, objects, insts):
+                    continue
+                faults.append('%s: the walkable area opens at cell %s towards %s without a wall' % (r['name'], c, n))
+                break
+        # The log rolls along y 2176 from x 448 to 708: its whole lane (x 448-963) is floor, free of
+        # blocks and crossed by no wall.
+        if r['name'] == 'Gloamwood_Forest_Post_Ombrisa':
+            lane = [(cx, 2176 // 32) for cx in range(448 // 32, 964 // 32)]
+            edges = blocked_edges(r, objects, insts)
+            if any(c not in floor for c in lane) or any((a, b) in edges for a, b in zip(lane, lane[1:])):
+                faults.append('%s: the log lane at y 2176 is not clear' % r['name'])
+        # The exits and the people count as reachable once the scenes have removed their walls.
+        seen, _, _, _, _ = reachable(r, objects, insts, start, REMOVED_BY_SCENES)
+        # Whoever the player talks to stands on or next to a cell the player can reach.
+        for inst in insts:
+            o = objects[inst[2]]
+            if o['parent'] < 0 or objects[o['parent']]['name'] not in ('Talker_NPC_Parent', 'Talker_NPC_Event1_Parent'):
+                continue
+            cell = (inst[0] // 32, inst[1] // 32)
+            near = {cell, (cell[0] - 1, cell[1]), (cell[0] + 1, cell[1]), (cell[0], cell[1] - 1), (cell[0], cell[1] + 1)}
+            if not near & seen:
+                faults.append('%s: %s at (%d,%d) cannot be reached' % (r['name'], o['name'], inst[0], inst[1]))
+        for inst in insts:
+            name = objects[inst[2]]['name']
+            if name != 'Portal':
+                continue
+            cell = (inst[0] // 32, inst[1] // 32)
+            near = {cell, (cell[0] - 1, cell[1]), (cell[0] + 1, cell[1]), (cell[0], cell[1] - 1), (cell[0], cell[1] + 1)}
+            if not near & seen:
+                faults.append('%s: the portal at (%d,%d) cannot be reached' % (r['name'], inst[0], inst[1]))
+    return faults
+
+
+def main(argv):
+    if len(argv) not in (2, 3):
+        print(__doc__)
+        return 2
+    faults = check(argv[0], argv[1], argv[2] if len(argv) == 3 else None)
+    for f in faults:
+        print(f)
+    print('%d faults' % len(faults))
+    return 1 if faults else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1:]))

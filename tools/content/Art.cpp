@@ -1,0 +1,248 @@
+#include "tools/content/Art.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+namespace content {
+
+namespace {
+
+// A stable hash of a name: every picture gets its own key colour, the same in every build.
+uint32_t Hash(const std::string& s) {
+  uint32_t h = 2166136261u;
+  for (unsigned char c : s) h = (h ^ c) * 16777619u;
+  return h;
+}
+
+uint32_t Rgba(int r, int g, int b, int a = 255) {
+  auto c = [](int v) { return static_cast<uint32_t>(std::clamp(v, 0, 255)); };
+  return c(r) << 24 | c(g) << 16 | c(b) << 8 | c(a);
+}
+
+uint32_t Shade(uint32_t rgba, int delta) {
+  return Rgba(static_cast<int>(rgba >> 24) + delta, static_cast<int>((rgba >> 16) & 255) + delta,
+              static_cast<int>((rgba >> 8) & 255) + delta, static_cast<int>(rgba & 255));
+}
+
+std::vector<int> Numbers(const std::string& s) {
+  std::vector<int> out;
+  std::string part;
+  std::stringstream in(s);
+  while (std::getline(in, part, ',')) out.push_back(std::atoi(part.c_str()));
+  return out;
+}
+
+// The key colour of a recipe family, varied per picture so that no two pictures look alike.
+uint32_t KeyColour(const std::string& family, const std::string& name) {
+  static const std::pair<const char*, uint32_t> kBase[] = {
+      {"grass", Rgba(70, 140, 60)},  {"dirt", Rgba(130, 95, 60)},    {"planks", Rgba(150, 110, 70)},
+      {"bricks", Rgba(150, 70, 60)}, {"stone", Rgba(120, 120, 125)}, {"bark", Rgba(90, 65, 45)},
+      {"metal", Rgba(140, 150, 160)}, {"door", Rgba(110, 70, 40)},   {"fence", Rgba(170, 140, 100)},
+      {"crate", Rgba(160, 120, 60)}, {"tiles", Rgba(180, 180, 170)}};
+  uint32_t base = Rgba(128, 128, 128);
+  for (const auto& [f, c] : kBase) {
+    if (family == f) base = c;
+  }
+  const uint32_t h = Hash(name);
+  return Rgba(static_cast<int>(base >> 24) + static_cast<int>(h % 41) - 20,
+              static_cast<int>((base >> 16) & 255) + static_cast<int>((h >> 8) % 41) - 20,
+              static_cast<int>((base >> 8) & 255) + static_cast<int>((h >> 16) % 41) - 20);
+}
+
+// A texture: the key colour with a recipe-shaped pattern of lighter and darker texels.
+void Texture(Image& img, const std::string& family, const std::string& name) {
+  const uint32_t key = KeyColour(family, name);
+  const uint32_t seed = Hash(name);
+  for (int32_t y = 0; y < img.height; ++y) {
+    for (int32_t x = 0; x < img.width; ++x) {
+      int d = 0;
+      if (family == "bricks") d = (y % 16 == 0 || (x + (y / 16 % 2) * 16) % 32 == 0) ? -40 : 0;
+      else if (family == "planks") d = (x % 16 == 0) ? -45 : ((y * 7 + x * 3) % 23 == 0 ? -15 : 0);
+      else if (family == "tiles") d = (x % 32 == 0 || y % 32 == 0) ? -50 : 0;
+      else if (family == "crate") d = (x < 4 || y < 4 || x >= img.width - 4 || y >= img.height - 4 || x == y) ? -45 : 0;
+      else if (family == "fence") d = (x % 16 < 4 || (y % 16) < 3) ? 0 : -60;
+      else if (family == "door") d = (x < 3 || x >= img.width - 3 || y < 3) ? -50 : ((x / 8) % 2 ? -10 : 0);
+      else {
+        const uint32_t n = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u) ^ seed;
+        d = static_cast<int>((n * 2654435761u) >> 28) - 8;
+        if (family == "bark") d += (x % 12 == 0) ? -30 : 0;
+        if (family == "metal") d = d / 2 + ((x + y) % 16 == 0 ? 20 : 0);
+      }
+      img.Set(x, y, Shade(key, d * (family == "grass" || family == "dirt" || family == "stone" ? 3 : 1)));
+    }
+  }
+}
+
+// A face seen from the front: the upper rows carry a bright band so that a face drawn the wrong way up
+// or mirrored shows at once.
+void Face(Image& img, const std::string& name) {
+  const uint32_t skin = KeyColour("", name);
+  for (int32_t y = 0; y < img.height; ++y) {
+    for (int32_t x = 0; x < img.width; ++x) img.Set(x, y, skin);
+  }
+  const int32_t w = img.width, h = img.height;
+  for (int32_t x = 0; x < w; ++x) img.Set(x, 0, Rgba(255, 255, 255));
+  img.Set(w / 4, h / 3, Rgba(0, 0, 0));
+  img.Set(w - 1 - w / 4, h / 3, Rgba(0, 0, 0));
+  img.Set(w / 4 + 1, h / 3, Rgba(0, 0, 0));  // the left eye is wider: left and right differ
+  for (int32_t x = w / 3; x < w - w / 3; ++x) img.Set(x, h * 2 / 3, Rgba(120, 30, 30));
+}
+
+// A figure standing on its origin, on a transparent ground.
+void Billboard(Image& img, const std::string& kind, const std::string& name) {
+  const uint32_t c = KeyColour(kind == "tree" || kind == "darktree" ? "grass" : kind == "fire" ? "" : "stone", name);
+  const int32_t w = img.width, h = img.height;
+  for (int32_t y = 0; y < h; ++y) {
+    const double t = static_cast<double>(y) / h;  // 0 at the top
+    const int32_t half = kind == "tree" || kind == "darktree" ? (t < 0.75 ? static_cast<int32_t>(w / 2 * (0.2 + 0.8 * t / 0.75)) : w / 10)
+                                                              : static_cast<int32_t>(w / 2 * t);
+    for (int32_t x = w / 2 - half; x < w / 2 + half + (w % 2); ++x) {
+      if (x >= 0 && x < w) img.Set(x, y, (kind == "tree" || kind == "darktree") && t >= 0.75 ? Rgba(90, 60, 30) : c);
+    }
+  }
+}
+
+}  // namespace
+
+Image DrawSprite(const SpriteItem& s) {
+  Image img(s.width, s.height);
+  const std::string& art = s.art;
+  const size_t colon = art.find(':');
+  const std::string family = art.substr(0, colon);
+  const std::string arg = colon == std::string::npos ? "" : art.substr(colon + 1);
+  if (family == "texel") {
+    const std::vector<int> v = Numbers(arg);
+    for (int32_t y = 0; y < img.height; ++y) {
+      for (int32_t x = 0; x < img.width; ++x) img.Set(x, y, Rgba(v[0], v[1], v[2], v[3]));
+    }
+  } else if (family == "billboard") {
+    Billboard(img, arg, s.name);
+  } else if (family == "chatbox") {
+    // border/fill: the 2-texel frame and the colour inside it
+    const size_t slash = arg.find('/');
+    const std::vector<int> border = Numbers(arg.substr(0, slash)), fill = Numbers(arg.substr(slash + 1));
+    for (int32_t y = 0; y < img.height; ++y) {
+      for (int32_t x = 0; x < img.width; ++x) {
+        const bool edge = x < 2 || y < 2 || x >= img.width - 2 || y >= img.height - 2;
+        img.Set(x, y, edge ? Rgba(border[0], border[1], border[2]) : Rgba(fill[0], fill[1], fill[2]));
+      }
+    }
+  } else if (family == "avatar") {
+    Face(img, s.name);
+  } else {
+    Texture(img, family == "badge" ? "tiles" : family, s.name);
+  }
+  return img;
+}
+
+Image DrawBackground(const BackgroundItem& b) {
+  Image img(b.width, b.height);
+  const size_t colon = b.art.find(':');
+  const std::string family = b.art.substr(0, colon);
+  if (family == "texel") {
+    const std::vector<int> v = Numbers(b.art.substr(colon + 1));
+    for (int32_t y = 0; y < img.height; ++y) {
+      for (int32_t x = 0; x < img.width; ++x) img.Set(x, y, Rgba(v[0], v[1], v[2], v[3]));
+    }
+  } else if (family == "face" || family == "sigil") {
+    Face(img, b.name);
+  } else if (family == "flat") {
+    const uint32_t c = KeyColour("", b.name);
+    for (int32_t y = 0; y < img.height; ++y) {
+      for (int32_t x = 0; x < img.width; ++x) img.Set(x, y, c);
+    }
+  } else {
+    Texture(img, family, b.name);
+  }
+  return img;
+}
+
+std::vector<uint8_t> SpriteMask(const SpriteItem& s, const Image& img) {
+  std::vector<uint8_t> mask(static_cast<size_t>(s.width) * s.height, 0);
+  const int32_t left = s.hasBox ? s.boxLeft : 0, top = s.hasBox ? s.boxTop : 0;
+  const int32_t right = s.hasBox ? s.boxRight : s.width - 1, bottom = s.hasBox ? s.boxBottom : s.height - 1;
+  for (int32_t y = top; y <= bottom; ++y) {
+    for (int32_t x = left; x <= right; ++x) {
+      mask[static_cast<size_t>(y) * s.width + x] = (s.precise && !s.maskIsBox) ? (img.Alpha(x, y) > 0 ? 1 : 0) : 1;
+    }
+  }
+  return mask;
+}
+
+FontPicture DrawFont(const FontItem& f, const std::string& fontFile) {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  if (FT_Init_FreeType(&lib) != 0) throw ContentError(fontFile, 0, "FreeType cannot start");
+  if (FT_New_Face(lib, fontFile.c_str(), 0, &face) != 0) {
+    FT_Done_FreeType(lib);
+    throw ContentError(fontFile, 0, "is no font FreeType can read");
+  }
+  FT_Set_Char_Size(face, f.size * 64, 0, 96, 96);
+  const int32_t ascent = static_cast<int32_t>(face->size->metrics.ascender >> 6);
+  const int32_t lineHeight = static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
+  const FT_Int32 flags = f.antialias == 0 ? (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) : FT_LOAD_RENDER;
+
+  struct Cell {
+    gamedata::GlyphDef g;
+    std::vector<uint8_t> cover;
+    int32_t left = 0, top = 0, w = 0, h = 0;
+  };
+  std::vector<Cell> cells;
+  for (int32_t ch = f.first; ch <= f.last; ++ch) {
+    if (FT_Load_Char(face, static_cast<FT_ULong>(ch), flags) != 0) continue;
+    const FT_GlyphSlot slot = face->glyph;
+    Cell c;
+    c.g.character = static_cast<uint16_t>(ch);
+    c.g.advance = static_cast<int16_t>(slot->advance.x >> 6);
+    c.left = std::max(0, slot->bitmap_left);
+    c.w = std::max<int32_t>(static_cast<int32_t>(slot->bitmap.width) + c.left, 1);
+    c.h = lineHeight;
+    c.top = ascent - slot->bitmap_top;
+    c.cover.assign(static_cast<size_t>(c.w) * c.h, 0);
+    const FT_Bitmap& bm = slot->bitmap;
+    for (uint32_t y = 0; y < bm.rows; ++y) {
+      for (uint32_t x = 0; x < bm.width; ++x) {
+        const int32_t ty = c.top + static_cast<int32_t>(y), tx = c.left + static_cast<int32_t>(x);
+        if (ty < 0 || ty >= c.h || tx >= c.w) continue;
+        uint8_t v = 0;
+        if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+          v = (bm.buffer[y * bm.pitch + x / 8] & (0x80 >> (x % 8))) ? 255 : 0;
+        } else {
+          v = bm.buffer[y * bm.pitch + x];
+        }
+        c.cover[static_cast<size_t>(ty) * c.w + tx] = v;
+      }
+    }
+    cells.push_back(std::move(c));
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(lib);
+
+  // Rows of glyphs 256 texels wide, 1 texel apart.
+  const int32_t pageWidth = 256;
+  int32_t x = 0, y = 0;
+  for (Cell& c : cells) {
+    if (x + c.w > pageWidth) x = 0, y += lineHeight + 1;
+    c.g.x = static_cast<int16_t>(x), c.g.y = static_cast<int16_t>(y);
+    c.g.width = static_cast<int16_t>(c.w), c.g.height = static_cast<int16_t>(c.h);
+    x += c.w + 1;
+  }
+  FontPicture pic;
+  pic.image = Image(pageWidth, y + lineHeight);
+  for (const Cell& c : cells) {
+    for (int32_t cy = 0; cy < c.h; ++cy) {
+      for (int32_t cx = 0; cx < c.w; ++cx) {
+        const uint8_t a = c.cover[static_cast<size_t>(cy) * c.w + cx];
+        pic.image.Set(c.g.x + cx, c.g.y + cy, Rgba(255, 255, 255, a));
+      }
+    }
+    pic.glyphs.push_back(c.g);
+  }
+  return pic;
+}
+
+}  // namespace content
