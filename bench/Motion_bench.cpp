@@ -65,6 +65,29 @@ void BM_Motion_PlaceMeeting1000Among1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Motion_PlaceMeeting1000Among1000)->Unit(benchmark::kMillisecond);
 
+// One frame's instance_nearest from each of 1,000 instances (the nearest of all to its own position)
+// among the same 1,000; the game's enemies ask this every step.
+void BM_Motion_InstanceNearest1000Among1000(benchmark::State& state) {
+  BenchWorld world;
+  IInstanceWorld* previous = World_Set(&world);
+  std::deque<CInstance> instances(1000);
+  std::mt19937 random(7);
+  int32_t id = 100000;
+  for (CInstance& q : instances) {
+    q.id = id++;
+    q.x = static_cast<float>(random() % 2000);
+    q.y = static_cast<float>(random() % 2000);
+    world.room.push_back(&q);
+  }
+  int64_t sum = 0;
+  for (auto _ : state) {
+    for (CInstance* q : world.room) sum += Command_InstanceNearest(q->x + 0.5f, q->y, COLLISION_SET_ALL)->id;
+  }
+  benchmark::DoNotOptimize(sum);
+  World_Set(previous);
+}
+BENCHMARK(BM_Motion_InstanceNearest1000Among1000)->Unit(benchmark::kMillisecond);
+
 // Corner to corner across a 500 x 500 grid of walls every fourth column, each with one gap at a
 // random row, so the route winds through the whole grid.
 void BM_Motion_GridPath500(benchmark::State& state) {

@@ -30,6 +30,18 @@ enum class CursorShape : int32_t {
 // restore. Sizes are client pixels, at least 1.
 using WindowSizeListener = void (*)(int32_t width, int32_t height);
 
+// One joystick as the joystick rows read it: axes 0 to 65535 (32767 centred), the first 32 buttons as
+// bits, the hat in hundredths of a degree clockwise from up (65535 centred).
+struct JoystickReading {
+  std::string name;
+  int32_t axes = 0;
+  int32_t buttons = 0;
+  bool hasPov = false;
+  uint32_t x = 32767, y = 32767, z = 32767, r = 32767, u = 32767, v = 32767;
+  uint32_t buttonBits = 0;
+  uint32_t pov = 65535;
+};
+
 class IWindow {
  public:
   virtual ~IWindow() = default;
@@ -86,6 +98,15 @@ class IWindow {
   // there is none, as on a headless display.
   virtual void* NativeHandle() const { return nullptr; }
   // The clipboard holds UTF-8 text here; a window that reaches no clipboard has none and keeps none.
+  // Puts a key-down or key-up of the virtual key into this program's own event queue (never the
+  // system's), for the next ProcessMessages; false when there is no queue or the key has no code.
+  virtual bool PushKey(int32_t /*vk*/, bool /*down*/) { return false; }
+  // Whether the virtual key is down right now, before any step latches it.
+  virtual bool KeyDownNow(int32_t /*vk*/) const { return false; }
+  virtual bool NumLockOn() const { return false; }
+  // The joystick at `index` (0 first) read afresh; false when there is none.
+  virtual bool ReadJoystick(int32_t /*index*/, JoystickReading* /*out*/) { return false; }
+
   virtual bool HasClipboardText() const { return false; }
   virtual std::string ClipboardText() const { return {}; }
   // False when the text could not be put there.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <utility>
 
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/sdl/SdlKeys.h"
@@ -315,6 +316,123 @@ void SdlWindow::Destroy() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m_startedVideo = false;
   }
+  for (SDL_Joystick* joystick : m_joysticks) SDL_JoystickClose(joystick);
+  m_joysticks.clear();
+  if (m_startedJoysticks) {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    m_startedJoysticks = false;
+  }
+}
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+// The scancode whose key our one translation turns into `vk` (0 when none does).
+SDL_Scancode ScancodeOf(int32_t vk, SDL_Keycode* keycode) {
+  if (vk <= 0 || vk > 255) return SDL_SCANCODE_UNKNOWN;  // 0 is what untranslated keys give
+  const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
+  for (int sc = 1; sc < SDL_NUM_SCANCODES; ++sc) {
+    const auto scancode = static_cast<SDL_Scancode>(sc);
+    const SDL_Keycode key = SDL_GetKeyFromScancode(scancode);
+    if (SdlKeys_ToVirtualKey(key, sc, numLock) == vk) {
+      *keycode = key;
+      return scancode;
+    }
+  }
+  return SDL_SCANCODE_UNKNOWN;
+}
+
+}  // namespace
+
+bool SdlWindow::PushKey(int32_t vk, bool down) {
+  if (m_window == nullptr) return false;
+  SDL_Keycode keycode = SDLK_UNKNOWN;
+  const SDL_Scancode scancode = ScancodeOf(vk, &keycode);
+  if (scancode == SDL_SCANCODE_UNKNOWN) return false;
+  SDL_Event event{};
+  event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  event.key.windowID = SDL_GetWindowID(m_window);
+  event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  event.key.keysym.scancode = scancode;
+  event.key.keysym.sym = keycode;
+  event.key.keysym.mod = static_cast<Uint16>(SDL_GetModState());
+  return SDL_PushEvent(&event) == 1;
+}
+
+bool SdlWindow::KeyDownNow(int32_t vk) const {
+  SDL_Keycode keycode = SDLK_UNKNOWN;
+  const SDL_Scancode scancode = ScancodeOf(vk, &keycode);
+  int count = 0;
+  const Uint8* state = SDL_GetKeyboardState(&count);
+  return scancode != SDL_SCANCODE_UNKNOWN && state != nullptr && scancode < count && state[scancode] != 0;
+}
+
+bool SdlWindow::NumLockOn() const { return (SDL_GetModState() & KMOD_NUM) != 0; }
+
+}  // namespace platform
+
+namespace platform {
+
+namespace {
+
+uint32_t AxisReading(SDL_Joystick* joystick, int axis) {
+  if (axis >= SDL_JoystickNumAxes(joystick)) return 32767;
+  return static_cast<uint32_t>(SDL_JoystickGetAxis(joystick, axis) + 32768);
+}
+
+uint32_t HatReading(Uint8 hat) {
+  switch (hat) {
+    case SDL_HAT_UP: return 0;
+    case SDL_HAT_RIGHTUP: return 4500;
+    case SDL_HAT_RIGHT: return 9000;
+    case SDL_HAT_RIGHTDOWN: return 13500;
+    case SDL_HAT_DOWN: return 18000;
+    case SDL_HAT_LEFTDOWN: return 22500;
+    case SDL_HAT_LEFT: return 27000;
+    case SDL_HAT_LEFTUP: return 31500;
+    default: return 65535;
+  }
+}
+
+}  // namespace
+
+bool SdlWindow::ReadJoystick(int32_t index, JoystickReading* out) {
+  if (!m_startedJoysticks) {
+    // The rows read the device whether or not the window has the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) return false;
+    m_startedJoysticks = true;
+  }
+  SDL_JoystickUpdate();
+  if (index < 0 || index >= SDL_NumJoysticks()) return false;
+  SDL_Joystick* joystick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  if (joystick == nullptr) {
+    joystick = SDL_JoystickOpen(index);
+    if (joystick == nullptr) return false;
+    m_joysticks.push_back(joystick);
+    SDL_JoystickUpdate();
+  }
+  JoystickReading r;
+  const char* name = SDL_JoystickName(joystick);
+  r.name = name != nullptr ? name : "";
+  r.axes = SDL_JoystickNumAxes(joystick);
+  r.buttons = SDL_JoystickNumButtons(joystick);
+  r.hasPov = SDL_JoystickNumHats(joystick) > 0;
+  r.x = AxisReading(joystick, 0);
+  r.y = AxisReading(joystick, 1);
+  r.z = AxisReading(joystick, 2);
+  r.r = AxisReading(joystick, 3);
+  r.u = AxisReading(joystick, 4);
+  r.v = AxisReading(joystick, 5);
+  for (int b = 0; b < r.buttons && b < 32; ++b) {
+    if (SDL_JoystickGetButton(joystick, b) != 0) r.buttonBits |= 1u << b;
+  }
+  if (r.hasPov) r.pov = HatReading(SDL_JoystickGetHat(joystick, 0));
+  *out = std::move(r);
+  return true;
 }
 
 }  // namespace platform

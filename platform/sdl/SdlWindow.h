@@ -14,6 +14,9 @@
 struct SDL_Window;
 struct SDL_Cursor;
 
+struct _SDL_Joystick;
+typedef struct _SDL_Joystick SDL_Joystick;
+
 namespace platform {
 
 class SdlWindow final : public IWindow {
@@ -48,6 +51,10 @@ class SdlWindow final : public IWindow {
   void SetMinimumSize(int32_t width, int32_t height) override;
   void SetMaximumSize(int32_t width, int32_t height) override;
   void Show() override;
+  bool PushKey(int32_t vk, bool down) override;
+  bool KeyDownNow(int32_t vk) const override;
+  bool NumLockOn() const override;
+  bool ReadJoystick(int32_t index, JoystickReading* out) override;
 
   int32_t DisplayCount() const override;
   bool DisplayBounds(int32_t index, ScreenRect* bounds) const override;
@@ -88,6 +95,9 @@ class SdlWindow final : public IWindow {
   // The client size this program asked for last: a resize event reporting it is not the user's.
   int32_t m_askedWidth = 0, m_askedHeight = 0;
   SDL_Cursor* m_cursors[14] = {};
+  // Joysticks opened by ReadJoystick, closed with the subsystem in Destroy.
+  bool m_startedJoysticks = false;
+  std::vector<SDL_Joystick*> m_joysticks;
 };
 
 // The colour depth of an SDL pixel format: SDL reports 24 bits for the 4-byte RGB888 desktop, which

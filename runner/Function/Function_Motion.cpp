@@ -1,18 +1,30 @@
-// The "Game" group of built-ins that this area answers: collisions and placement, path following,
-// the motion planners and the planning grids. Arguments are checked numbers; coordinates pass through
-// single precision, indices and sets are rounded (-1 names the caller, -2 the other instance), flags
-// are true from 0.5, and a missing instance is returned as noone (-4).
+// The "Game" group of built-ins: instances and rooms, collisions and geometry, movement, path
+// following, the motion planners and the planning grids. Arguments are checked numbers; coordinates
+// pass through single precision, object and instance designators are truncated (rounded where a row
+// says so; -1 names the caller, -2 the other instance), flags are true from 0.5, and a missing
+// instance is returned as noone (-4).
+#include "runner/Base/Numeric.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Value.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_Timing.h"
+#include "runner/Code/IBuffer.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Placement.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Motion/Motion_Geometry.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Motion/Motion_Planning.h"
 #include "runner/Path/Path_Follow.h"
 #include "runner/Path/Path_Main.h"
+#include "runner/Room/Room_Activation.h"
+#include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_InstanceCommands.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_Moves.h"
+#include "runner/Run/Run_SaveLoad.h"
 
 namespace {
 
@@ -22,6 +34,189 @@ void ReturnInstance(SValue* result, const CInstance* found) {
   Value_SetReal(result, found != nullptr ? found->id : kNoone);
 }
 void ReturnBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
+
+// ---- Instances ---------------------------------------------------------------------------------------
+
+BUILTIN(F_InstanceCreate) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (a.IsString(0) || a.IsString(1) || a.IsString(2)) {
+    Code_Error_Report("instance_create( ) error: Illegal type", false);
+    return;
+  }
+  const CInstance* made = Command_InstanceCreate(a.Checked(2).Trunc(), a.Checked(0).Single(), a.Checked(1).Single());
+  if (made != nullptr) Value_SetReal(result, made->id);
+}
+BUILTIN(F_InstanceCopy) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  const CInstance* made = Command_InstanceCopy(self, a.Checked(0).FlagFromHalf());
+  if (made != nullptr) Value_SetReal(result, made->id);
+}
+BUILTIN(F_InstanceChange) {
+  const BuiltinArgs a(argc, args);
+  Command_InstanceChange(self, a.Checked(0).Trunc(), a.Checked(1).FlagFromHalf());
+}
+BUILTIN(F_InstanceDestroy) { Command_InstanceDestroy(self); }
+BUILTIN(F_InstanceSprite) {
+  const BuiltinArgs a(argc, args);
+  if (self != nullptr) Command_InstanceSetSprite(self, a.Checked(0).Trunc());
+}
+BUILTIN(F_InstanceExists) {
+  const BuiltinArgs a(argc, args);
+  ReturnBool(result, Instance_Exists(self, other, a.Checked(0).Trunc()));
+}
+BUILTIN(F_InstanceFind) {
+  const BuiltinArgs a(argc, args);
+  ReturnInstance(result, Command_InstanceFind(a.Checked(0).Trunc(), a.Checked(1).Trunc()));
+}
+BUILTIN(F_InstanceDeactivateAll) {
+  const BuiltinArgs a(argc, args);
+  Command_DeactivateAll(self, a.Checked(0).FlagFromHalf());
+}
+BUILTIN(F_InstanceDeactivateObject) {
+  const BuiltinArgs a(argc, args);
+  Command_DeactivateObject(self, other, a.Checked(0).Round());
+}
+BUILTIN(F_InstanceDeactivateRegion) {
+  const BuiltinArgs a(argc, args);
+  Command_DeactivateRegion(self, a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
+                           a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf());
+}
+BUILTIN(F_InstanceActivateAll) { Command_ActivateAll(); }
+BUILTIN(F_InstanceActivateObject) {
+  const BuiltinArgs a(argc, args);
+  Command_ActivateObject(self, other, a.Checked(0).Round());
+}
+BUILTIN(F_InstanceActivateRegion) {
+  const BuiltinArgs a(argc, args);
+  Command_ActivateRegion(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
+                         a.Checked(4).FlagFromHalf());
+}
+
+// ---- Rooms and the game ------------------------------------------------------------------------------
+
+BUILTIN(F_RoomGoto) {
+  const BuiltinArgs a(argc, args);
+  Command_RoomGoto(a.Checked(0).Round());
+}
+BUILTIN(F_RoomGotoPrevious) { Command_RoomGotoPrevious(); }
+BUILTIN(F_RoomGotoNext) { Command_RoomGotoNext(); }
+BUILTIN(F_RoomPrevious) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Command_RoomPreviousOf(a.Checked(0).Round()));
+}
+BUILTIN(F_RoomNext) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Command_RoomNextOf(a.Checked(0).Round()));
+}
+BUILTIN(F_RoomRestart) { Command_RoomRestart(); }
+BUILTIN(F_GameEnd) { Game_RequestEnd(); }
+BUILTIN(F_GameRestart) { Game_RequestRestart(); }
+BUILTIN(F_GameSave) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (argc == 1 && a.IsString(0)) Game_Save(a.TextOrNull(0));
+}
+BUILTIN(F_GameLoad) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (argc == 1 && a.IsString(0)) Game_RequestLoad(a.TextOrNull(0));
+}
+BUILTIN(F_GameSaveBuffer) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (argc == 1 && a.IsReal(0)) Game_SaveBuffer(Buffer_Find(a.Raw(0).Round()));
+}
+BUILTIN(F_GameLoadBuffer) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (argc == 1 && a.IsReal(0)) Game_LoadBuffer(Buffer_Find(a.Raw(0).Round()));
+}
+BUILTIN(F_Transition) { Value_SetReal(result, -1.0); }
+BUILTIN(F_Sleep) {
+  const BuiltinArgs a(argc, args);
+  Timing_Wait(Numeric_RoundToInt64(a.Checked(0).Real() * 1000.0));
+}
+
+// ---- Geometry ----------------------------------------------------------------------------------------
+
+BUILTIN(F_PointInRectangle) {
+  const BuiltinArgs a(argc, args);
+  ReturnBool(result, Geometry_PointInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                               a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real()));
+}
+BUILTIN(F_PointInTriangle) {
+  const BuiltinArgs a(argc, args);
+  ReturnBool(result, Geometry_PointInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                              a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                              a.Checked(6).Real(), a.Checked(7).Real()));
+}
+BUILTIN(F_PointInCircle) {
+  const BuiltinArgs a(argc, args);
+  ReturnBool(result, Geometry_PointInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                            a.Checked(3).Real(), a.Checked(4).Real()));
+}
+BUILTIN(F_RectangleInRectangle) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Geometry_RectangleInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                                      a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                      a.Checked(6).Real(), a.Checked(7).Real()));
+}
+BUILTIN(F_RectangleInTriangle) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Geometry_RectangleInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                                     a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                     a.Checked(6).Real(), a.Checked(7).Real(), a.Checked(8).Real(),
+                                                     a.Checked(9).Real()));
+}
+BUILTIN(F_RectangleInCircle) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Geometry_RectangleInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+                                                   a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                   a.Checked(6).Real()));
+}
+
+// ---- Movement ----------------------------------------------------------------------------------------
+
+BUILTIN(F_MoveRandom) {
+  const BuiltinArgs a(argc, args);
+  Command_MoveRandom(self, a.Checked(0).Round(), a.Checked(1).Round());
+}
+BUILTIN(F_PlaceSnapped) {
+  const BuiltinArgs a(argc, args);
+  ReturnBool(result, Command_PlaceSnapped(self, a.Checked(0).Real(), a.Checked(1).Real()));
+}
+BUILTIN(F_MoveSnap) {
+  const BuiltinArgs a(argc, args);
+  if (self != nullptr) Command_MoveSnap(self, a.Checked(0).Single(), a.Checked(1).Single());
+}
+BUILTIN(F_MoveTowardsPoint) {
+  const BuiltinArgs a(argc, args);
+  if (self != nullptr) Command_MoveTowardsPoint(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single());
+}
+BUILTIN(F_MoveWrap) {
+  const BuiltinArgs a(argc, args);
+  Command_MoveWrapMargin(self, a.Checked(0).FlagFromHalf(), a.Checked(1).FlagFromHalf(), a.Checked(2).Single());
+}
+BUILTIN(F_MotionSet) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  self->SetDirection(a.Checked(0).Single());
+  self->SetSpeed(a.Checked(1).Single());
+}
+BUILTIN(F_MotionAdd) {
+  const BuiltinArgs a(argc, args);
+  if (self != nullptr) self->AddMotion(a.Checked(0).Single(), a.Checked(1).Single());
+}
+BUILTIN(F_DistanceToPoint) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Command_DistanceToPoint(self, a.Checked(0).Real(), a.Checked(1).Real()));
+}
+BUILTIN(F_DistanceToObject) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Command_DistanceToObject(self, other, a.Checked(0).Trunc()));
+}
 
 // ---- Collisions and placement ------------------------------------------------------------------------
 
@@ -61,28 +256,28 @@ BUILTIN(F_CollisionLine) {
 }
 BUILTIN(F_InstanceNumber) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Command_InstanceNumber(a.Checked(0).Round()));
+  Value_SetReal(result, Command_InstanceCount(self, other, a.Checked(0).Round()));
 }
 BUILTIN(F_InstancePosition) {
   const BuiltinArgs a(argc, args);
   ReturnInstance(result, Command_InstancePosition(a.Checked(0).Single(), a.Checked(1).Single(),
-                                                  Command_ResolveSet(a.Checked(2).Round(), self, other)));
+                                                  Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
 }
 BUILTIN(F_InstanceNearest) {
   const BuiltinArgs a(argc, args);
   ReturnInstance(result,
-                 Command_InstanceNearest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Round()));
+                 Command_InstanceNearest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
 }
 BUILTIN(F_InstanceFurthest) {
   const BuiltinArgs a(argc, args);
   ReturnInstance(
-      result, Command_InstanceFurthest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Round()));
+      result, Command_InstanceFurthest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
 }
 BUILTIN(F_InstancePlace) {
   const BuiltinArgs a(argc, args);
   if (self == nullptr) return ReturnInstance(result, nullptr);
   ReturnInstance(result, Command_InstancePlace(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                               Command_ResolveSet(a.Checked(2).Round(), self, other)));
+                                               Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
 }
 BUILTIN(F_PlaceEmpty) {
   const BuiltinArgs a(argc, args);
@@ -134,7 +329,7 @@ BUILTIN(F_PositionDestroy) {
 }
 BUILTIN(F_PositionChange) {
   const BuiltinArgs a(argc, args);
-  Command_PositionChange(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Round(),
+  Command_PositionChange(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc(),
                          a.Checked(3).FlagFromHalf());
 }
 BUILTIN(F_PositionEmpty) {
@@ -145,7 +340,7 @@ BUILTIN(F_PositionEmpty) {
 BUILTIN(F_PositionMeeting) {
   const BuiltinArgs a(argc, args);
   ReturnBool(result, Command_PositionMeeting(a.Checked(0).Single(), a.Checked(1).Single(),
-                                             Command_ResolveSet(a.Checked(2).Round(), self, other)));
+                                             Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
 }
 
 // ---- Paths -------------------------------------------------------------------------------------------
@@ -280,31 +475,88 @@ BUILTIN(F_GridPath) {
                                      a.Checked(4).Real(), a.Checked(5).Real(), a.Checked(6).FlagFromHalf()));
 }
 
+
+void DrawGridCell(float x1, float y1, float x2, float y2, uint32_t colour) {
+  Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
+}
+BUILTIN(F_GridDraw) {
+  const BuiltinArgs a(argc, args);
+  MotionGrid_Draw(a.Checked(0).Round(), DrawGridCell);
+}
+BUILTIN(F_GridToDsGrid) {
+  const BuiltinArgs a(argc, args);
+  MotionGrid_ToDsGrid(a.Checked(0).Round(), a.Checked(1).Round());
+}
+
 constexpr SBuiltinEntry kMotionBuiltins[] = {
-    {"collision_point", F_CollisionPoint, 5},
-    {"collision_rectangle", F_CollisionRectangle, 7},
-    {"collision_circle", F_CollisionCircle, 6},
-    {"collision_ellipse", F_CollisionEllipse, 7},
-    {"collision_line", F_CollisionLine, 7},
+    {"instance_create", F_InstanceCreate, 3},
+    {"instance_copy", F_InstanceCopy, 1},
+    {"instance_change", F_InstanceChange, 2},
+    {"instance_destroy", F_InstanceDestroy, 0},
+    {"instance_sprite", F_InstanceSprite, 1},
+    {"instance_exists", F_InstanceExists, 1},
     {"instance_number", F_InstanceNumber, 1},
-    {"instance_position", F_InstancePosition, 3},
+    {"instance_find", F_InstanceFind, 2},
     {"instance_nearest", F_InstanceNearest, 3},
     {"instance_furthest", F_InstanceFurthest, 3},
-    {"instance_place", F_InstancePlace, 3},
-    {"place_empty", F_PlaceEmpty, 2},
+    {"position_destroy", F_PositionDestroy, 2},
+    {"position_change", F_PositionChange, 4},
+    {"instance_deactivate_all", F_InstanceDeactivateAll, 1},
+    {"instance_deactivate_object", F_InstanceDeactivateObject, 1},
+    {"instance_deactivate_region", F_InstanceDeactivateRegion, 6},
+    {"instance_activate_all", F_InstanceActivateAll, 0},
+    {"instance_activate_object", F_InstanceActivateObject, 1},
+    {"instance_activate_region", F_InstanceActivateRegion, 5},
+    {"room_goto", F_RoomGoto, 1},
+    {"room_goto_previous", F_RoomGotoPrevious, 0},
+    {"room_goto_next", F_RoomGotoNext, 0},
+    {"room_previous", F_RoomPrevious, 1},
+    {"room_next", F_RoomNext, 1},
+    {"room_restart", F_RoomRestart, 0},
+    {"game_end", F_GameEnd, 0},
+    {"game_restart", F_GameRestart, 0},
+    {"game_save", F_GameSave, 1},
+    {"game_load", F_GameLoad, 1},
+    {"game_save_buffer", F_GameSaveBuffer, 1},
+    {"game_load_buffer", F_GameLoadBuffer, 1},
+    {"transition_define", F_Transition, 2},
+    {"transition_exists", F_Transition, 1},
+    {"sleep", F_Sleep, 1},
     {"place_free", F_PlaceFree, 2},
+    {"place_empty", F_PlaceEmpty, 2},
     {"place_meeting", F_PlaceMeeting, 3},
-    {"move_contact", F_MoveContact, 1},
+    {"instance_place", F_InstancePlace, 3},
+    {"position_empty", F_PositionEmpty, 2},
+    {"position_meeting", F_PositionMeeting, 3},
+    {"instance_position", F_InstancePosition, 3},
+    {"collision_point", F_CollisionPoint, 5},
+    {"collision_rectangle", F_CollisionRectangle, 7},
+    {"collision_ellipse", F_CollisionEllipse, 7},
+    {"collision_circle", F_CollisionCircle, 6},
+    {"collision_line", F_CollisionLine, 7},
+    {"point_in_rectangle", F_PointInRectangle, 6},
+    {"point_in_triangle", F_PointInTriangle, 8},
+    {"point_in_circle", F_PointInCircle, 5},
+    {"rectangle_in_rectangle", F_RectangleInRectangle, 8},
+    {"rectangle_in_triangle", F_RectangleInTriangle, 10},
+    {"rectangle_in_circle", F_RectangleInCircle, 7},
+    {"move_random", F_MoveRandom, 2},
+    {"place_snapped", F_PlaceSnapped, 2},
+    {"move_snap", F_MoveSnap, 2},
+    {"move_towards_point", F_MoveTowardsPoint, 3},
     {"move_contact_solid", F_MoveContactSolid, 2},
     {"move_contact_all", F_MoveContactAll, 2},
     {"move_outside_solid", F_MoveOutsideSolid, 2},
     {"move_outside_all", F_MoveOutsideAll, 2},
+    {"move_contact", F_MoveContact, 1},
     {"move_bounce_solid", F_MoveBounceSolid, 1},
+    {"move_bounce", F_MoveBounceSolid, 1},
     {"move_bounce_all", F_MoveBounceAll, 1},
-    {"position_destroy", F_PositionDestroy, 2},
-    {"position_change", F_PositionChange, 4},
-    {"position_empty", F_PositionEmpty, 2},
-    {"position_meeting", F_PositionMeeting, 3},
+    {"move_wrap", F_MoveWrap, 3},
+    {"motion_set", F_MotionSet, 2},
+    {"motion_add", F_MotionAdd, 2},
+    {"distance_to_point", F_DistanceToPoint, 2},
+    {"distance_to_object", F_DistanceToObject, 1},
     {"path_start", F_PathStart, 4},
     {"path_end", F_PathEnd, 0},
     {"mp_linear_step", F_LinearStep, 4},
@@ -326,6 +578,8 @@ constexpr SBuiltinEntry kMotionBuiltins[] = {
     {"mp_grid_add_rectangle", F_GridAddRectangle, 5},
     {"mp_grid_add_instances", F_GridAddInstances, 3},
     {"mp_grid_path", F_GridPath, 7},
+    {"mp_grid_draw", F_GridDraw, 1},
+    {"mp_grid_to_ds_grid", F_GridToDsGrid, 2},
 };
 
 }  // namespace

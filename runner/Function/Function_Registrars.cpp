@@ -4,15 +4,12 @@
 
 void Score_Load() {}
 void InitActionFunctions() {}
-void InitInteractionFunctions() {}
 void InitParticleFunctions() {}
 void InitSoundFunctions() {}
 void Gamepad_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}
-void InitPushFunctions() {}
 void Qovo_RegisterFunctions() {}
-void InitWin8Functions() {}
 void Function_RegisterExternal() {}
 
 void InitCVLFunctions() {

@@ -31,3 +31,5 @@ void Command_RoomGotoNext() {
 }
 
 void Command_RoomRestart() { Command_RoomGoto(Room_CurrentIndex()); }
+
+void Room_GotoNextEntry() { Command_RoomGotoNext(); }

@@ -8,3 +8,5 @@ void Command_RoomGoto(int32_t room);
 void Command_RoomGotoPrevious();
 void Command_RoomGotoNext();
 void Command_RoomRestart();
+// The entry compiled game code calls for room_goto_next.
+void Room_GotoNextEntry();

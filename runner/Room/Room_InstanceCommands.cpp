@@ -35,6 +35,13 @@ CInstance* Command_InstanceCreate(int32_t objectIndex, float x, float y) {
   return instance;
 }
 
+int32_t Instance_CreateAt(float x, float y, int32_t objectIndex) {
+  const CInstance* made = Command_InstanceCreate(objectIndex, x, y);
+  return made != nullptr ? made->id : -1;
+}
+
+void Instance_Destroy(CInstance* instance) { Command_InstanceDestroy(instance); }
+
 void Command_InstanceDestroy(CInstance* instance) {
   if (instance == nullptr || instance->destroy_started != 0) return;
   instance->destroy_started = 1;

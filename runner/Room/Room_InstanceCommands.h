@@ -22,6 +22,11 @@ void Command_InstanceChange(CInstance* instance, int32_t objectIndex, bool perfo
 CInstance* Command_InstanceCopy(CInstance* self, bool performCreate);
 void Command_InstanceSetSprite(CInstance* instance, int32_t sprite);
 
+// Entry points compiled game code calls directly: the new id (-1 when the object does not exist), and
+// the destroy command.
+int32_t Instance_CreateAt(float x, float y, int32_t objectIndex);
+void Instance_Destroy(CInstance* instance);
+
 void Command_MoveSnap(CInstance* instance, float hsnap, float vsnap);
 // Wraps round the current room's edges (nothing without a current room).
 void Command_MoveWrap(CInstance* instance, bool horizontal, bool vertical);

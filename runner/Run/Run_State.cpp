@@ -26,4 +26,7 @@ void Run_ResetState() {
   s.async.nextRequestId = 0;
   s.bufferAsync = SBufferAsyncState{};
   s.loop = SRunLoopState{};
+  s.interaction = SRunInteractionState{};
+  s.interaction.provider = &s.interaction.headless;
+  s.score.emptyName = "<nobody>";
 }

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_BufferAsync.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Score.h"
 
@@ -102,7 +104,26 @@ struct SScoreRow {
 // Score: the high-score table.
 struct SRunScoreState {
   SScoreRow rows[kScoreRows];
+  // What clearing the table writes into every row (highscore_set_strings changes it).
+  std::string emptyName = "<nobody>";
   bool changed = false;
+};
+
+inline constexpr const char* kDefaultDialogCaption = "Made with Corvalen: Vexlor";
+
+// Run_Interaction: the dialogs' provider and title, the asynchronous dialogs waiting (oldest, the one
+// on screen, first; each also in the pending list, whose deletion takes it out here), the splash and
+// high-score display settings, the double-click flag and the once-only log lines.
+struct SRunInteractionState {
+  HeadlessDialogs headless;
+  IDialogProvider* provider = &headless;
+  std::string caption = kDefaultDialogCaption;
+  std::vector<HTTP_REQ_CONTEXT*> dialogs;
+  SSplashSettings splash;
+  SHighscoreSettings highscore;
+  uint8_t doubleClick = 1;
+  bool numlockLogged = false;
+  bool fileDialogLogged = false;
 };
 
 struct SRunState {
@@ -113,6 +134,7 @@ struct SRunState {
   SRunLoopState loop;
   SRunSaveLoadState saveLoad;
   SRunScoreState score;
+  SRunInteractionState interaction;
 };
 
 namespace detail {

@@ -40,10 +40,13 @@ uint32_t GetU32(const uint8_t* p) {
 }  // namespace
 
 void Score_Init() {
-  for (SScoreRow& row : Run_State().score.rows) SetRow(row, Duplicate("<nobody>"), 0);
+  SRunScoreState& s = Run_State().score;
+  for (SScoreRow& row : s.rows) SetRow(row, Duplicate(s.emptyName.c_str()), 0);
 }
 
 void Score_Clear() { Score_Init(); }
+
+void Score_SetEmptyName(const char* name) { Run_State().score.emptyName = name != nullptr ? name : ""; }
 
 void Score_SetEntry(int32_t n, const char* name, int32_t value) {
   if (n < 1 || n > kScoreRows) return;

@@ -11,9 +11,11 @@ inline constexpr uint32_t kScoreMaxNameLength = 256;
 // A file larger than this is no high-score file (ten rows of 256-byte names take under 3 KB).
 inline constexpr size_t kScoreFileLimit = 1u << 20;
 
-// Every row becomes ("<nobody>", 0); the changed flag is left as it is.
+// Every row becomes (the empty-row name, 0); the changed flag is left as it is.
 void Score_Init();
 void Score_Clear();
+// The empty-row name ("<nobody>" at start) for the clears from now on.
+void Score_SetEmptyName(const char* name);
 // Row n (1..10); other rows are ignored. A null name is stored as an empty text.
 void Score_SetEntry(int32_t n, const char* name, int32_t value);
 int32_t Score_GetValue(int32_t n);

@@ -269,7 +269,7 @@ TEST_F(RunnerTest, StartUpLinesForAGameFile) {
       "Get Resolution",
       "Get Header Information",
       "InitCVLFunctions",
-      "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Qovo..Fini",
+      "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle..Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..InitPushFunctions...Qovo..Fini",
       "ID_STRG",
       "SavePrePend = $DIR/proj/",
       "Create Window",

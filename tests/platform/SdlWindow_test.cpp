@@ -2,11 +2,14 @@
 // its clipboard and system handle.
 #include "platform/sdl/SdlWindow.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_pixels.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/Input.h"
 #include "tests/support/GlTestContext.h"
 
 namespace {
@@ -78,6 +81,66 @@ TEST(SdlWindow, ClipboardRoundTripAndTheSystemHandle) {
   EXPECT_EQ(window.ClipboardText(), "Grüße ❄ 雪");
   window.Destroy();
   EXPECT_EQ(window.ClipboardText(), "");
+}
+
+// Synthetic keys go into our own event queue: the next message pump hands them to the input sink as
+// the virtual key they name, and nothing before it sees them.
+TEST(SdlWindow, PushedKeysArriveAtTheNextPump) {
+  struct Keys : platform::IInputSink {
+    std::vector<std::string> seen;
+    void KeyDown(int32_t vk, bool) override { seen.push_back("down " + std::to_string(vk)); }
+    void KeyUp(int32_t vk) override { seen.push_back("up " + std::to_string(vk)); }
+  } keys;
+  test::GlTest_Context();
+  platform::SdlWindow window;
+  EXPECT_FALSE(window.PushKey(13, true)) << "no window, no queue";
+  ASSERT_TRUE(window.Create(8, 8, "keys"));
+  platform::IInputSink* previous = platform::InputSink_Set(&keys);
+  window.ProcessMessages();  // whatever the window's creation queued
+  keys.seen.clear();
+  ASSERT_TRUE(window.PushKey(13, true));
+  ASSERT_TRUE(window.PushKey(65, true));
+  ASSERT_TRUE(window.PushKey(13, false));
+  EXPECT_TRUE(keys.seen.empty());
+  window.ProcessMessages();
+  EXPECT_EQ(keys.seen, (std::vector<std::string>{"down 13", "down 65", "up 13"}));
+  EXPECT_FALSE(window.PushKey(0, true)) << "a code no key has";
+  platform::InputSink_Set(previous);
+  window.Destroy();
+}
+
+// A virtual joystick read as the joystick rows read it: axes 0 to 65535, button bits, the hat in
+// hundredths of a degree (65535 centred).
+TEST(SdlWindow, ReadsAVirtualJoystick) {
+  platform::SdlWindow window;
+  platform::JoystickReading r;
+  ASSERT_FALSE(window.ReadJoystick(0, &r)) << "no joystick attached yet";
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 4, 1);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  ASSERT_EQ(index, 0);
+  SDL_Joystick* stick = SDL_JoystickOpen(index);
+  ASSERT_NE(stick, nullptr);
+  SDL_JoystickSetVirtualAxis(stick, 0, -32768);
+  SDL_JoystickSetVirtualAxis(stick, 1, 32767);
+  SDL_JoystickSetVirtualButton(stick, 2, 1);
+  SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_RIGHT);
+  ASSERT_TRUE(window.ReadJoystick(0, &r));
+  EXPECT_EQ(r.name, SDL_JoystickName(stick));
+  EXPECT_EQ(r.axes, 6);
+  EXPECT_EQ(r.buttons, 4);
+  EXPECT_TRUE(r.hasPov);
+  EXPECT_EQ(r.x, 0u);
+  EXPECT_EQ(r.y, 65535u);
+  EXPECT_EQ(r.z, 32768u);  // at rest
+  EXPECT_EQ(r.buttonBits, 4u);
+  EXPECT_EQ(r.pov, 9000u);
+  SDL_JoystickSetVirtualHat(stick, 0, SDL_HAT_CENTERED);
+  ASSERT_TRUE(window.ReadJoystick(0, &r));
+  EXPECT_EQ(r.pov, 65535u);
+  EXPECT_FALSE(window.ReadJoystick(1, &r));
+  SDL_JoystickClose(stick);
+  SDL_JoystickDetachVirtual(index);
+  window.Destroy();
 }
 
 }  // namespace

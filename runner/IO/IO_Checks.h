@@ -1,0 +1,42 @@
+// The scripts' questions about the step's keyboard and mouse tables, with the special codes of the
+// check built-ins (key 0 no key, key 1 any key; button 0 no button, -1 any of 1 to 3, device 0), and the
+// conversions of raw joystick readings (axes 0 to 65535, the hat in hundredths of a degree).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Window.h"
+
+enum class InputTable { Held, Pressed, Released };
+
+// Keys 0 to 255 in one of the tables: 0 is true when none is set, 1 when any is; other codes false.
+bool Keyboard_Check(int32_t key, InputTable table);
+// The held table; the entry compiled game code calls directly.
+bool Keyboard_CheckKey(int32_t key);
+bool Keyboard_CheckEntry(int32_t key);
+// Buttons 1 to 3 of device 0 in one of the tables: 0 is true when none is set, -1 when any is.
+bool Mouse_Check(int32_t button, InputTable table);
+
+// The numeric-keypad key (97 to 105, laid out as on the keypad) of the stick's position.
+int32_t Joystick_DirectionKey(uint32_t x, uint32_t y);
+// About -1 to 1.
+double Joystick_AxisValue(uint32_t raw);
+// Degrees, or -1 for a centred hat (above 360 degrees).
+double Joystick_PovDegrees(uint32_t hundredths);
+
+// Into this program's own event queue (never the system's): the low 8 bits of the key, seen by the
+// step that latches after the next message pump.
+void Input_PushKey(int32_t key, bool down);
+// The key held right now by the window's reckoning, ahead of the step's tables.
+bool Input_KeyDownNow(int32_t key);
+bool Input_NumLockOn();
+// Pump messages until a key (a button of device 0) is pressed. Both end when the window is asked to
+// close, and at once when there is no window.
+void Input_WaitForKey();
+void Input_WaitForButton();
+
+// The joystick rows' reading: joystick 2 is the second device, any other number the first. False when
+// the device cannot be read.
+bool Joystick_Read(int32_t joystick, platform::JoystickReading* out);
+// Button 1 to 32 of the reading; any other button is up.
+bool Joystick_Button(const platform::JoystickReading& reading, int32_t button);

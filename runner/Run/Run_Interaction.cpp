@@ -1,0 +1,253 @@
+#include "runner/Run/Run_Interaction.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string.h>  // explicit_bzero
+
+#include "runner/Base/Numeric.h"
+#include "runner/Core/Console.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/Debug/Debug_Link.h"
+#include "runner/IO/IO_Checks.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_State.h"
+#include "runner/Run/Score.h"
+#include "runner/Text/Text_Draw.h"
+
+namespace {
+
+constexpr int32_t kDialogSubtype = 63;
+constexpr size_t kTypedLimit = 4096;  // UTF-16 units, as the edit fields hold
+
+// Cut at the last whole character that keeps the text within the edit fields' limit.
+std::string CapTyped(const std::string& text) {
+  size_t units = 0;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    const size_t width = length == 4 ? 2 : 1;
+    if (units + width > kTypedLimit) return text.substr(0, i);
+    units += width;
+    i += length;
+  }
+  return text;
+}
+
+void Wipe(std::string& text) {
+  if (!text.empty()) explicit_bzero(text.data(), text.size());
+  text.clear();
+}
+
+// An asynchronous dialog waiting in the dialog queue and in the pending list.
+class DialogRequest final : public HTTP_REQ_CONTEXT {
+ public:
+  ~DialogRequest() override {
+    Wipe(password);
+    Wipe(answerPassword);
+    Wipe(defaultText);
+    Wipe(answerText);
+    auto& queue = Run_State().interaction.dialogs;
+    queue.erase(std::remove(queue.begin(), queue.end(), this), queue.end());
+  }
+  DialogKind kind = DIALOG_MESSAGE;
+  std::string caption, prompt, defaultText, password;
+  bool ok = false;
+  std::string answerText, answerPassword;
+};
+
+void ShowOldest() {
+  auto& queue = Run_State().interaction.dialogs;
+  if (queue.empty()) return;
+  auto* r = static_cast<DialogRequest*>(queue.front());
+  SDialogView view;
+  view.id = r->id;
+  view.kind = r->kind;
+  view.caption = r->caption.c_str();
+  view.prompt = r->prompt.c_str();
+  view.defaultText = r->defaultText.c_str();
+  view.password = r->password.c_str();
+  Dialog_Provider().Open(view);
+}
+
+int32_t Complete(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad) {
+  auto* r = static_cast<DialogRequest*>(request);
+  IAsyncMaps& maps = *Run_State().async.maps;
+  const int32_t map = maps.Create();
+  *asyncLoad = map;
+  maps.AddReal(map, "id", r->id);
+  switch (r->kind) {
+    case DIALOG_INPUT:
+      maps.AddText(map, "result", r->answerText.c_str());
+      maps.AddReal(map, "value", std::atof(r->answerText.c_str()));
+      maps.AddReal(map, "status", r->ok ? 1 : 0);
+      break;
+    case DIALOG_QUESTION:
+      maps.AddText(map, "result", r->ok ? "1" : "");
+      maps.AddReal(map, "value", r->ok ? 1 : 0);
+      maps.AddReal(map, "status", r->ok ? 1 : 0);
+      break;
+    case DIALOG_MESSAGE: maps.AddReal(map, "status", 1); break;
+    case DIALOG_LOGIN: {
+      // The status is the user name's length + 1 (0 without a name), as scripts expect.
+      const bool named = r->ok && !r->answerText.empty();
+      maps.AddText(map, "username", r->ok ? r->answerText.c_str() : "");
+      maps.AddText(map, "password", r->ok ? r->answerPassword.c_str() : "");
+      maps.AddReal(map, "status", named ? static_cast<double>(r->answerText.size() + 1) : 0.0);
+      break;
+    }
+  }
+  Wipe(r->password);
+  Wipe(r->answerPassword);
+  auto& queue = Run_State().interaction.dialogs;
+  queue.erase(std::remove(queue.begin(), queue.end(), r), queue.end());
+  ShowOldest();
+  return kDialogSubtype;
+}
+
+// Runs a blocking dialog with the debugger kept alive and the input cleared afterwards.
+template <typename F>
+auto Blocking(F&& show) {
+  Core_BeforeModal();
+  const bool poll = Debug_IsConnected();
+  if (poll) Debug_StartBackgroundPoll();
+  auto answer = show(Dialog_Provider());
+  if (poll) Debug_StopBackgroundPoll();
+  IO_Clear();
+  return answer;
+}
+
+}  // namespace
+
+void HeadlessDialogs::Open(const SDialogView& view) { Dialog_Answer(view.id, view.kind == DIALOG_MESSAGE, ""); }
+
+IDialogProvider* Dialog_SetProvider(IDialogProvider* provider) {
+  SRunInteractionState& s = Run_State().interaction;
+  IDialogProvider* previous = s.provider;
+  s.provider = provider != nullptr ? provider : &s.headless;
+  return previous;
+}
+
+IDialogProvider& Dialog_Provider() { return *Run_State().interaction.provider; }
+
+void Dialog_SetCaption(const char* caption) {
+  Run_State().interaction.caption = caption != nullptr && caption[0] != '\0' ? caption : kDefaultDialogCaption;
+}
+
+const char* Dialog_Caption() { return Run_State().interaction.caption.c_str(); }
+
+std::string Interaction_HashToNewline(const char* text) {
+  std::string out;
+  if (text == nullptr) return out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\\' && p[1] == '#') {
+      out += '#';
+      ++p;
+    } else {
+      out += *p == '#' ? '\r' : *p;
+    }
+  }
+  return out;
+}
+
+std::string Interaction_NumberText(double value) {
+  // Compared with its 32-bit rounding, so a huge whole number (rounded to the indefinite value) is
+  // written in full by "%.2f".
+  const int32_t whole = Numeric_RoundToInt32(value);
+  if (static_cast<double>(whole) == value) return Numeric_FormatString("%d", whole);
+  return Numeric_FormatString("%.2f", value);
+}
+
+void Dialog_ShowMessage(const char* text) {
+  Blocking([&](IDialogProvider& p) {
+    p.Message(Dialog_Caption(), text);
+    return true;
+  });
+}
+
+bool Dialog_ShowQuestion(const char* text) {
+  return Blocking([&](IDialogProvider& p) { return p.Question(Dialog_Caption(), text); });
+}
+
+bool Dialog_GetString(const char* prompt, const char* defaultText, std::string* typed) {
+  return Blocking([&](IDialogProvider& p) {
+    if (!p.Input(Dialog_Caption(), prompt, defaultText, typed)) return false;
+    *typed = CapTyped(*typed);
+    return true;
+  });
+}
+
+double Dialog_GetInteger(const char* prompt, const char* defaultText, double cancelValue) {
+  std::string typed;
+  return Dialog_GetString(prompt, defaultText, &typed) ? std::atof(typed.c_str()) : cancelValue;
+}
+
+int32_t Dialog_Queue(DialogKind kind, const char* prompt, const char* defaultText, const char* password) {
+  Core_BeforeModal();
+  auto* r = new DialogRequest();
+  r->kind = kind;
+  r->caption = Dialog_Caption();
+  r->prompt = prompt != nullptr ? prompt : "";
+  r->defaultText = defaultText != nullptr ? defaultText : "";
+  r->password = password != nullptr ? password : "";
+  r->onEvent = Complete;
+  r->state = 0;
+  auto& queue = Run_State().interaction.dialogs;
+  queue.push_back(r);
+  const int32_t id = r->id;
+  if (queue.size() == 1) ShowOldest();
+  return id;
+}
+
+bool Dialog_Answer(int32_t id, bool ok, const std::string& text, const std::string& password) {
+  auto& queue = Run_State().interaction.dialogs;
+  if (queue.empty() || queue.front()->id != id) return false;
+  auto* r = static_cast<DialogRequest*>(queue.front());
+  if (r->state == ASYNC_STATE_DONE) return false;
+  r->ok = ok;
+  r->answerText = ok ? CapTyped(text) : std::string();
+  r->answerPassword = ok ? CapTyped(password) : std::string();
+  r->state = ASYNC_STATE_DONE;
+  r->ready = 1;
+  return true;
+}
+
+int32_t Dialog_QueueLength() { return static_cast<int32_t>(Run_State().interaction.dialogs.size()); }
+
+void Interaction_Unsupported(const char* line) { DebugConsole.Output("%s", line); }
+
+void Highscore_Draw(double x1, double y1, double x2, double y2) {
+  const int32_t x = Numeric_RoundToInt32(x1), w = Numeric_RoundToInt32(x2 - x1);
+  const int32_t h = Numeric_RoundToInt32((y2 - y1) / 10.0);
+  int32_t y = Numeric_RoundToInt32(y1);
+  for (int32_t row = 1; row <= kScoreRows; ++row, y += h) {
+    const char* name = Score_GetName(row);
+    Text_Draw(static_cast<float>(x), static_cast<float>(y), name != nullptr ? name : "", -1, -1);
+    const std::string value = Numeric_FormatString("%d", Score_GetValue(row));
+    const int32_t width = Text_GetWidth(value.c_str(), -1, -1);
+    Text_Draw(static_cast<float>(x + w - width), static_cast<float>(y), value.c_str(), -1, -1);
+  }
+}
+
+SSplashSettings& Splash_Settings() { return Run_State().interaction.splash; }
+SHighscoreSettings& Highscore_Settings() { return Run_State().interaction.highscore; }
+void Input_SetDoubleClick(bool on) { Run_State().interaction.doubleClick = on ? 1 : 0; }
+bool Input_DoubleClick() { return Run_State().interaction.doubleClick != 0; }
+
+void Input_SetNumLock(bool on) {
+  bool& logged = Run_State().interaction.numlockLogged;
+  if (on == Input_NumLockOn() || logged) return;
+  logged = true;
+  DebugConsole.Output("keyboard_set_numlock: Num Lock cannot be set on this platform\n");
+}
+
+void Dialog_FileNameUnavailable() {
+  bool& logged = Run_State().interaction.fileDialogLogged;
+  if (!logged) {
+    logged = true;
+    DebugConsole.Output("File name dialogs are not available on this platform: answered as cancelled\n");
+  }
+  IO_Clear();
+}

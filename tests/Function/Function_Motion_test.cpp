@@ -1,0 +1,148 @@
+// The Game group's rows as scripts call them in a running room: argument conversion (designators
+// truncated or rounded as each row says), the results on misuse and the pending room codes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Value.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Room/Room_InstanceCommands.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_SaveLoad.h"
+#include "runner/VM/VM_Exec.h"
+#include "tests/Instance/InstanceTestSupport.h"
+
+namespace {
+
+using insttest::InstanceTest;
+
+SValue Real(double d) {
+  SValue v = Value_Undefined();
+  Value_SetReal(&v, d);
+  return v;
+}
+SValue Text(const char* s) {
+  SValue v = Value_Undefined();
+  Value_SetString(&v, s);
+  return v;
+}
+
+class GameRows : public InstanceTest {
+ protected:
+  void SetUp() override {
+    InstanceTest::SetUp();
+    Function_Finalize();
+    InitMotionFunctions();
+    Make(0);
+    Make(1, 0);
+    Room_SetInstanceIdCounter(100000);
+    first = Room_Add();
+    second = Room_Add();
+    const int32_t order[] = {first, second};
+    RoomOrder_Read(order, 2);
+    Room_Start(first, false);
+    ASSERT_NE(Room_Current(), nullptr);
+    Core_State().newRoom = ROOM_CODE_NONE;
+  }
+  void TearDown() override {
+    Room_FreeAll();
+    Function_Finalize();
+    Core_State().newRoom = ROOM_CODE_NONE;
+    InstanceTest::TearDown();
+  }
+  // The result as a real (-99 when it is not one; the result starts undefined).
+  double Call(const char* name, std::vector<SValue> args, CInstance* self = nullptr) {
+    int32_t index = -1;
+    EXPECT_TRUE(Function_Find(name, &index)) << name;
+    SValue result = Value_Undefined();
+    std::vector<SValue*> pointers;
+    for (SValue& v : args) pointers.push_back(&v);
+    Code_State().currentBuiltin = index;
+    VM_CallBuiltin(self, nullptr, &result, static_cast<int32_t>(pointers.size()), index, pointers.data());
+    for (SValue& v : args) Value_Free(&v);
+    const double d = Value_Kind(&result) == VALUE_REAL ? result.val : -99.0;
+    Value_Free(&result);
+    return d;
+  }
+  int32_t first = -1, second = -1;
+};
+
+TEST_F(GameRows, InstancesByDesignator) {
+  const double a = Call("instance_create", {Real(10), Real(20), Real(0.9)});  // object truncated to 0
+  const double b = Call("instance_create", {Real(30), Real(20), Real(1)});
+  EXPECT_EQ(a, 100001);
+  EXPECT_EQ(b, 100002);
+  EXPECT_EQ(Call("instance_create", {Real(0), Text("20"), Real(0)}), -1);
+  ASSERT_FALSE(m_host.errorBoxes.empty());
+  EXPECT_NE(m_host.errorBoxes.back().find("instance_create( ) error: Illegal type"), std::string::npos);
+  EXPECT_EQ(Call("instance_create", {Real(0), Real(0), Real(42)}), -1);
+
+  CInstance* self = Room_Current()->active.head;
+  EXPECT_EQ(Call("instance_number", {Real(0.6)}), 1);   // rounded to object 1
+  EXPECT_EQ(Call("instance_number", {Real(0)}), 2);
+  EXPECT_EQ(Call("instance_number", {Real(-1)}, self), 1);
+  EXPECT_EQ(Call("instance_find", {Real(0.9), Real(1.9)}), b);  // both truncated
+  EXPECT_EQ(Call("instance_find", {Real(-3), Real(2)}), -4);
+  EXPECT_EQ(Call("instance_exists", {Real(b)}), 1);
+  EXPECT_EQ(Call("instance_exists", {Real(-4)}), 0);
+  EXPECT_EQ(Call("instance_nearest", {Real(29), Real(20), Real(0.7)}), b);  // truncated to object 0
+  EXPECT_EQ(Call("instance_furthest", {Real(29), Real(20), Real(-3)}), a);
+  EXPECT_EQ(Call("distance_to_object", {Real(1)}, self), 20.0);
+
+  Call("instance_deactivate_object", {Real(-1)}, self);
+  EXPECT_EQ(Call("instance_number", {Real(-1)}, self), 0);
+  EXPECT_EQ(Call("instance_exists", {Real(0)}), 1);
+  Call("instance_activate_all", {});
+  EXPECT_EQ(Call("instance_number", {Real(-3)}), 2);
+}
+
+TEST_F(GameRows, RoomsAndTheGame) {
+  struct Case {
+    const char* name;
+    double arg;  // NaN: no argument
+    int32_t code;
+    bool fatal;
+  };
+  const double none = std::nan("");
+  const Case cases[] = {
+      {"room_goto", 1.4, 1, false},          {"room_goto", 5, ROOM_CODE_ABORT, true},
+      {"room_goto_next", none, 1, false},    {"room_goto_previous", none, ROOM_CODE_ABORT, true},
+      {"room_restart", none, 0, false},      {"game_end", none, ROOM_CODE_END_GAME, false},
+      {"game_restart", none, ROOM_CODE_RESTART, false},
+  };
+  test::ScopedErrorRecorder errors;
+  for (const Case& c : cases) {
+    Core_State().newRoom = ROOM_CODE_NONE;
+    const size_t before = errors.errors.size();
+    std::vector<SValue> args;
+    if (!std::isnan(c.arg)) args.push_back(Real(c.arg));
+    Call(c.name, args);
+    EXPECT_EQ(Core_State().newRoom, c.code) << c.name;
+    EXPECT_EQ(errors.errors.size() > before, c.fatal) << c.name;
+  }
+  EXPECT_EQ(Call("room_previous", {Real(first)}), -1);
+  EXPECT_EQ(Call("room_previous", {Real(second)}), first);
+  EXPECT_EQ(Call("room_next", {Real(second)}), -1);
+  EXPECT_EQ(Call("room_next", {Real(9)}), -1);
+}
+
+TEST_F(GameRows, SaveAndLoadIgnoreTheWrongKindAndAnswerMinusOne) {
+  Core_State().newRoom = ROOM_CODE_NONE;
+  EXPECT_EQ(Call("game_save", {Real(3)}), -1);
+  EXPECT_EQ(Call("game_load", {Real(3)}), -1);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_NONE);
+  EXPECT_EQ(Call("game_save_buffer", {Text("x")}), -1);
+  EXPECT_EQ(Call("game_load_buffer", {Real(0)}), -1);  // no buffer table: nothing queued
+  EXPECT_EQ(Call("game_load", {Text("save.dat")}), -1);
+  EXPECT_EQ(Core_State().newRoom, ROOM_CODE_LOAD_GAME);
+  Game_ClearPendingLoad();
+  EXPECT_EQ(Call("transition_define", {Real(1), Real(2)}), -1);
+  EXPECT_EQ(Call("transition_exists", {Real(1)}), -1);
+}
+
+}  // namespace

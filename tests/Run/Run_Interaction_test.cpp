@@ -1,0 +1,189 @@
+// The dialogs through a scripted provider: blocking answers, asynchronous requests shown one at a
+// time oldest first and delivered with their exact result maps, the headless policy, and the texts.
+#include "runner/Run/Run_Interaction.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_State.h"
+#include "runner/Run/Score.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Each map as "key=value ..." in the order the keys were added.
+struct RecordingMaps : IAsyncMaps {
+  Strings maps;
+  int32_t Create() override {
+    maps.emplace_back();
+    return static_cast<int32_t>(maps.size()) - 1;
+  }
+  void Add(int32_t map, const std::string& entry) {
+    std::string& m = maps[static_cast<size_t>(map)];
+    m += (m.empty() ? "" : " ") + entry;
+  }
+  void AddReal(int32_t map, const char* key, double v) override { Add(map, std::string(key) + "=" + Numeric(v)); }
+  void AddText(int32_t map, const char* key, const char* v) override { Add(map, std::string(key) + "='" + v + "'"); }
+  void Destroy(int32_t) override {}
+  static std::string Numeric(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+  }
+};
+
+// Records what comes on screen; blocking answers are set beforehand.
+struct ScriptedDialogs : IDialogProvider {
+  Strings shown;
+  bool yes = true;
+  bool ok = true;
+  std::string typed;
+  void Open(const SDialogView& v) override {
+    shown.push_back(std::to_string(v.id) + ":" + std::to_string(v.kind) + ":" + v.prompt + ":" + v.defaultText +
+                    ":" + v.password);
+  }
+  void Message(const char*, const char* text) override { shown.push_back(std::string("message:") + text); }
+  bool Question(const char* caption, const char* text) override {
+    shown.push_back(std::string("question:") + caption + ":" + text);
+    return yes;
+  }
+  bool Input(const char*, const char* prompt, const char* def, std::string* out) override {
+    shown.push_back(std::string("input:") + prompt + ":" + def);
+    if (ok) *out = typed;
+    return ok;
+  }
+};
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Run_ResetState();
+    Async_SetMaps(&maps);
+    Dialog_SetProvider(&provider);
+  }
+  void TearDown() override {
+    Dialog_SetProvider(nullptr);
+    Async_SetMaps(nullptr);
+    Run_ResetState();
+  }
+  RecordingMaps maps;
+  ScriptedDialogs provider;
+  test::ScopedTestHost host;
+};
+
+TEST_F(Dialogs, AsynchronousInputsOneAtATimeOldestFirst) {
+  const int32_t first = Dialog_Queue(DIALOG_INPUT, "Username:", "");
+  const int32_t second = Dialog_Queue(DIALOG_INPUT, "Token:", "abc");
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(provider.shown, (Strings{std::to_string(first) + ":0:Username:::"}));
+  Async_ProcessAll();  // nothing answered yet
+  EXPECT_TRUE(maps.maps.empty());
+  EXPECT_FALSE(Dialog_Answer(second, true, "x"));  // not on screen yet
+  ASSERT_TRUE(Dialog_Answer(first, true, "alice"));
+  Async_ProcessAll();
+  ASSERT_EQ(maps.maps.size(), 1u);
+  EXPECT_EQ(maps.maps[0], "id=" + std::to_string(first) + " result='alice' value=0 status=1");
+  ASSERT_EQ(provider.shown.size(), 2u);  // the second comes up once the first is delivered
+  EXPECT_EQ(provider.shown[1], std::to_string(second) + ":0:Token::abc:");
+  ASSERT_TRUE(Dialog_Answer(second, false, "ignored"));
+  Async_ProcessAll();
+  ASSERT_EQ(maps.maps.size(), 2u);
+  EXPECT_EQ(maps.maps[1], "id=" + std::to_string(second) + " result='' value=0 status=0");
+  EXPECT_EQ(Dialog_QueueLength(), 0);
+}
+
+TEST_F(Dialogs, ResultMapsOfEachKind) {
+  struct Case {
+    DialogKind kind;
+    bool ok;
+    std::string text, password, map;
+  };
+  const Case cases[] = {
+      {DIALOG_INPUT, true, "2.5", "", "result='2.5' value=2.5 status=1"},
+      {DIALOG_QUESTION, true, "", "", "result='1' value=1 status=1"},
+      {DIALOG_QUESTION, false, "", "", "result='' value=0 status=0"},
+      {DIALOG_MESSAGE, true, "", "", "status=1"},
+      {DIALOG_LOGIN, true, "ab", "cd", "username='ab' password='cd' status=3"},
+      {DIALOG_LOGIN, true, "", "cd", "username='' password='cd' status=0"},
+      {DIALOG_LOGIN, false, "ab", "cd", "username='' password='' status=0"},
+  };
+  for (const Case& c : cases) {
+    maps.maps.clear();
+    const int32_t id = Dialog_Queue(c.kind, "p", "user", "secret");
+    ASSERT_TRUE(Dialog_Answer(id, c.ok, c.text, c.password));
+    Async_ProcessAll();
+    ASSERT_EQ(maps.maps.size(), 1u);
+    EXPECT_EQ(maps.maps[0], "id=" + std::to_string(id) + " " + c.map);
+  }
+  EXPECT_EQ(provider.shown.back(), std::to_string(Run_State().async.nextRequestId - 1) + ":3:p:user:secret");
+}
+
+TEST_F(Dialogs, HeadlessNeverBlocks) {
+  Dialog_SetProvider(nullptr);
+  EXPECT_FALSE(Dialog_ShowQuestion("Would you like to end the game?"));
+  std::string typed = "kept";
+  EXPECT_FALSE(Dialog_GetString("Name", "x", &typed));
+  EXPECT_EQ(typed, "kept");
+  EXPECT_EQ(Dialog_GetInteger("n", "8", 8), 8);
+  Dialog_ShowMessage("hello");
+  // Each asynchronous kind is answered at once: message OK, the others cancelled.
+  for (DialogKind kind : {DIALOG_MESSAGE, DIALOG_QUESTION, DIALOG_INPUT, DIALOG_LOGIN}) Dialog_Queue(kind, "p", "d", "pw");
+  Async_ProcessAll();
+  EXPECT_EQ(maps.maps, (Strings{"id=0 status=1", "id=1 result='' value=0 status=0",
+                                "id=2 result='' value=0 status=0", "id=3 username='' password='' status=0"}));
+}
+
+TEST_F(Dialogs, BlockingFormsAskTheProvider) {
+  Dialog_SetCaption(nullptr);
+  provider.yes = true;
+  EXPECT_TRUE(Dialog_ShowQuestion("Quit?"));
+  provider.yes = false;
+  EXPECT_FALSE(Dialog_ShowQuestion("Quit?"));
+  EXPECT_EQ(provider.shown[0], "question:Made with Corvalen: Vexlor:Quit?");
+  provider.typed = "42.5";
+  EXPECT_EQ(Dialog_GetInteger("n", "7", 7), 42.5);
+  provider.ok = false;
+  EXPECT_EQ(Dialog_GetInteger("n", "8", 8), 8);
+}
+
+TEST_F(Dialogs, TypedTextIsCappedAtTheEditFieldsLimit) {
+  // 4,095 units of "a" and then a character that takes two units: it no longer fits whole.
+  const std::string snow = "\xF0\x9F\x8C\xA8";  // U+1F328, a surrogate pair in UTF-16
+  provider.typed = std::string(4095, 'a') + snow;
+  std::string typed;
+  ASSERT_TRUE(Dialog_GetString("p", "", &typed));
+  EXPECT_EQ(typed, std::string(4095, 'a'));
+  provider.typed = std::string(4094, 'a') + snow + "b";
+  ASSERT_TRUE(Dialog_GetString("p", "", &typed));
+  EXPECT_EQ(typed, std::string(4094, 'a') + snow);
+  const int32_t id = Dialog_Queue(DIALOG_INPUT, "p", "");
+  ASSERT_TRUE(Dialog_Answer(id, true, std::string(5000, 'x')));
+  Async_ProcessAll();
+  ASSERT_EQ(maps.maps.size(), 1u);
+  EXPECT_EQ(maps.maps[0].find("result='" + std::string(4096, 'x') + "'"), maps.maps[0].find("result="));
+  EXPECT_EQ(maps.maps[0].find(std::string(4097, 'x')), std::string::npos);
+}
+
+TEST_F(Dialogs, UnansweredRequestsGoWithTheirQueue) {
+  Dialog_Queue(DIALOG_LOGIN, "", "user", "secret");
+  Dialog_Queue(DIALOG_INPUT, "p", "");
+  Async_FreeAll();
+  EXPECT_EQ(Dialog_QueueLength(), 0);
+}
+
+TEST(InteractionText, HashesAndNumbers) {
+  EXPECT_EQ(Interaction_HashToNewline("a#b\\#c"), "a\rb#c");
+  EXPECT_EQ(Interaction_HashToNewline(nullptr), "");
+  EXPECT_EQ(Interaction_NumberText(3), "3");
+  EXPECT_EQ(Interaction_NumberText(2.5), "2.50");
+  EXPECT_EQ(Interaction_NumberText(-0.125), "-0.12");
+  // Far beyond any fixed buffer: written whole.
+  EXPECT_EQ(Interaction_NumberText(1e300).size(), 304u);
+}
+
+}  // namespace
