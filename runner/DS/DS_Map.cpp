@@ -11,6 +11,7 @@ namespace {
 
 constexpr int32_t kDefaultBuckets = 4096;
 constexpr int32_t kMaxBuckets = 1 << 24;
+constexpr int32_t kPageShift = 6;  // 64 buckets, 1 KiB, a page
 
 SValue CopyOf(const SValue* value) {
   SValue copy = Value_Undefined();
@@ -46,16 +47,54 @@ CDS_Map::CDS_Map(int32_t bucketCount) : serial(DS_NewSerial()) {
   const bool usable = bucketCount >= 1 && bucketCount <= kMaxBuckets && (bucketCount & (bucketCount - 1)) == 0;
   const int32_t n = usable ? bucketCount : kDefaultBuckets;
   mask = n - 1;
-  buckets = static_cast<SDsMapBucket*>(MEM_ALLOC(sizeof(SDsMapBucket) * static_cast<size_t>(n)));
+  while (pageShift < kPageShift && (1 << pageShift) < n) ++pageShift;
+  pages = static_cast<SDsMapBucket**>(MEM_ALLOC(sizeof(SDsMapBucket*) * static_cast<size_t>(n >> pageShift)));
 }
 
 CDS_Map::~CDS_Map() {
   Clear();
-  MEM_FREE(buckets);
+  for (int32_t p = 0; p <= (mask >> pageShift); ++p) {
+    if (pages[p] != nullptr) MEM_FREE(pages[p]);
+  }
+  MEM_FREE(pages);
+}
+
+const SDsMapBucket* CDS_Map::Peek(uint32_t index) const {
+  const SDsMapBucket* page = pages[index >> pageShift];
+  return page != nullptr ? &page[index & ((1u << pageShift) - 1)] : nullptr;
+}
+
+SDsMapBucket& CDS_Map::At(uint32_t index) {
+  SDsMapBucket*& page = pages[index >> pageShift];
+  if (page == nullptr) page = static_cast<SDsMapBucket*>(MEM_ALLOC(sizeof(SDsMapBucket) << pageShift));
+  return page[index & ((1u << pageShift) - 1)];
+}
+
+int32_t CDS_Map::FirstUsed(int32_t from) const {
+  for (int32_t i = from; i <= mask; ++i) {
+    if (pages[i >> pageShift] == nullptr) {
+      i |= (1 << pageShift) - 1;  // skip the rest of an absent page
+      continue;
+    }
+    if (Peek(static_cast<uint32_t>(i))->head != nullptr) return i;
+  }
+  return -1;
+}
+
+int32_t CDS_Map::LastUsed(int32_t from) const {
+  for (int32_t i = from; i >= 0; --i) {
+    if (pages[i >> pageShift] == nullptr) {
+      i &= ~((1 << pageShift) - 1);  // skip the rest of an absent page
+      continue;
+    }
+    if (Peek(static_cast<uint32_t>(i))->tail != nullptr) return i;
+  }
+  return -1;
 }
 
 SDsMapNode* CDS_Map::FindNode(const SValue* key, uint32_t hash) const {
-  for (SDsMapNode* node = buckets[hash & static_cast<uint32_t>(mask)].head; node != nullptr; node = node->next) {
+  const SDsMapBucket* b = Peek(hash & static_cast<uint32_t>(mask));
+  for (SDsMapNode* node = b != nullptr ? b->head : nullptr; node != nullptr; node = node->next) {
     if (node->hash == hash && Value_Equal(&node->entry.key, key)) return node;
   }
   return nullptr;
@@ -68,7 +107,7 @@ SDsMapEntry* CDS_Map::Find(const SValue* key) const {
 
 void CDS_Map::AppendTaken(uint32_t hash, const SValue& key, const SValue& value) {
   auto* node = static_cast<SDsMapNode*>(MemoryManager_Alloc(sizeof(SDsMapNode), __FILE__, __LINE__, false));
-  SDsMapBucket& b = buckets[hash & static_cast<uint32_t>(mask)];
+  SDsMapBucket& b = At(hash & static_cast<uint32_t>(mask));
   node->previous = b.tail;
   node->next = nullptr;
   node->hash = hash;
@@ -115,7 +154,7 @@ bool CDS_Map::Replace(const SValue* key, const SValue* value) {
 }
 
 void CDS_Map::Unlink(SDsMapNode* node) {
-  SDsMapBucket& b = buckets[node->hash & static_cast<uint32_t>(mask)];
+  SDsMapBucket& b = At(node->hash & static_cast<uint32_t>(mask));
   if (node->previous != nullptr) {
     node->previous->next = node->next;
   } else {
@@ -140,16 +179,21 @@ bool CDS_Map::Delete(const SValue* key) {
 }
 
 void CDS_Map::ReleaseAll() {
-  for (int32_t i = mask; i >= 0; --i) {
-    SDsMapNode* node = buckets[i].head;
-    buckets[i] = SDsMapBucket{nullptr, nullptr};
-    while (node != nullptr) {
-      SDsMapNode* next = node->next;
-      Value_Free(&node->entry.key);
-      Value_Free(&node->entry.value);
-      MEM_FREE(node);
-      node = next;
+  for (int32_t p = mask >> pageShift; p >= 0; --p) {
+    SDsMapBucket* page = pages[p];
+    if (page == nullptr) continue;
+    for (int32_t i = (1 << pageShift) - 1; i >= 0; --i) {
+      SDsMapNode* node = page[i].head;
+      while (node != nullptr) {
+        SDsMapNode* next = node->next;
+        Value_Free(&node->entry.key);
+        Value_Free(&node->entry.value);
+        MEM_FREE(node);
+        node = next;
+      }
     }
+    MEM_FREE(page);
+    pages[p] = nullptr;
   }
   count = 0;
 }
@@ -175,12 +219,11 @@ void CDS_Map::Copy(const CDS_Map* source) {
 }
 
 SDsMapEntry* CDS_Map::Begin(SDsMapIterator* it) const {
-  for (int32_t i = 0; i <= mask; ++i) {
-    if (buckets[i].head != nullptr) {
-      it->bucket = i;
-      it->node = buckets[i].head;
-      return &it->node->entry;
-    }
+  const int32_t i = FirstUsed(0);
+  if (i >= 0) {
+    it->bucket = i;
+    it->node = Peek(static_cast<uint32_t>(i))->head;
+    return &it->node->entry;
   }
   it->bucket = -1;
   it->node = nullptr;
@@ -193,12 +236,11 @@ SDsMapEntry* CDS_Map::Next(SDsMapIterator* it) const {
     it->node = it->node->next;
     return &it->node->entry;
   }
-  for (int32_t i = it->bucket + 1; i <= mask; ++i) {
-    if (buckets[i].head != nullptr) {
-      it->bucket = i;
-      it->node = buckets[i].head;
-      return &it->node->entry;
-    }
+  const int32_t i = FirstUsed(it->bucket + 1);
+  if (i >= 0) {
+    it->bucket = i;
+    it->node = Peek(static_cast<uint32_t>(i))->head;
+    return &it->node->entry;
   }
   it->bucket = -1;
   it->node = nullptr;
@@ -211,10 +253,8 @@ SDsMapEntry* CDS_Map::FindFirst() const {
 }
 
 SDsMapEntry* CDS_Map::FindLast() const {
-  for (int32_t i = mask; i >= 0; --i) {
-    if (buckets[i].tail != nullptr) return &buckets[i].tail->entry;
-  }
-  return nullptr;
+  const int32_t i = LastUsed(mask);
+  return i >= 0 ? &Peek(static_cast<uint32_t>(i))->tail->entry : nullptr;
 }
 
 SDsMapEntry* CDS_Map::Neighbour(const SValue* key, bool next) const {

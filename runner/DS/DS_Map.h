@@ -77,8 +77,11 @@ class CDS_Map {
   char* Write() const;
   bool Read(const char* text);
 
-  SDsMapBucket* buckets = nullptr;
+  // The buckets in pages of up to 64, each allocated when a key first lands in it: a map of a few keys
+  // (every object a JSON text holds becomes one) costs a few pages, not the full 4096 buckets.
+  SDsMapBucket** pages = nullptr;
   int32_t mask = 0;
+  int32_t pageShift = 0;
   int32_t count = 0;
   uint64_t serial;
   uint64_t ownerSerial = 0;
@@ -90,6 +93,12 @@ class CDS_Map {
   void ReleaseAll();
 
  private:
+  // The bucket, or null when its page was never needed.
+  const SDsMapBucket* Peek(uint32_t index) const;
+  SDsMapBucket& At(uint32_t index);
+  // The first bucket from `from` up (the last from `from` down) that holds an entry; -1 when none.
+  int32_t FirstUsed(int32_t from) const;
+  int32_t LastUsed(int32_t from) const;
   SDsMapNode* FindNode(const SValue* key, uint32_t hash) const;
   void Unlink(SDsMapNode* node);
   SDsMapEntry* Neighbour(const SValue* key, bool next) const;

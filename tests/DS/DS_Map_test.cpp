@@ -2,11 +2,13 @@
 // and keys whose CRC-32 collide staying apart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Value.h"
+#include "runner/Memory/MemoryManager.h"
 #include "tests/DS/DsTestSupport.h"
 
 using namespace dstest;
@@ -130,6 +132,47 @@ TEST_F(DsMap, CopyTakesTheSourceOrderAndOddBucketCountsFallBack) {
   Held n(Str("n")), t(Str("t"));
   EXPECT_EQ(Show(&copy.Find(&n)->value), "2.5");
   EXPECT_EQ(Show(&copy.Find(&t)->value), "\"\"");
+}
+
+}  // namespace
+
+namespace {
+
+// Keys spread over many absent and present bucket pages walk in bucket order both ways, and a map of a
+// few keys costs a few pages, not all 4096 buckets (a JSON text of many small objects made one each).
+TEST_F(DsMap, SparseBucketsWalkInOrderAndCostLittle) {
+  const int64_t before = MemoryManager_BytesInUse();
+  {
+    CDS_Map small;
+    Held a(Str("a")), b(Str("b")), c(Str("c"));
+    small.Add(&a, &a);
+    small.Add(&b, &b);
+    small.Add(&c, &c);
+    EXPECT_LT(MemoryManager_BytesInUse() - before, 8 * 1024);
+  }
+  CDS_Map map;
+  std::vector<std::pair<uint32_t, std::string>> expected;  // (bucket, key) in insertion order
+  for (int i = 0; i < 200; ++i) {
+    const std::string key = "k" + std::to_string(i * 7919);
+    Held k(Str(key.c_str()));
+    map.Add(&k, &k);
+    expected.emplace_back(DS_HashKey(&k) & 4095u, key);
+  }
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<std::string> walked;
+  SDsMapIterator it;
+  for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) walked.push_back(e->key.str);
+  ASSERT_EQ(walked.size(), expected.size());
+  for (size_t i = 0; i < walked.size(); ++i) EXPECT_EQ(walked[i], expected[i].second) << i;
+  EXPECT_EQ(std::string(map.FindLast()->key.str), expected.back().second);
+  for (size_t i = 1; i < expected.size(); i += 37) {
+    Held k(Str(expected[i].second.c_str()));
+    EXPECT_EQ(std::string(map.FindPrevious(&k)->key.str), expected[i - 1].second);
+  }
+  map.Clear();
+  EXPECT_EQ(map.FindFirst(), nullptr);
+  EXPECT_EQ(map.FindLast(), nullptr);
 }
 
 }  // namespace
