@@ -91,7 +91,7 @@ case "$mode" in
       # Undefined behaviour does not stop a fuzzer: each distinct report, and a crash's own summary, is shown
       # above the last lines.
       "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$work" 2>&1 |
-        awk '/runtime error:|ERROR: |SUMMARY: / { if (!seen[$0]++) print; next }
+        awk '/runtime error:|==[0-9]+==ERROR|ERROR: libFuzzer|SUMMARY: / { if (!seen[$0]++) print; next }
              { last[++n % 3] = $0 }
              END { for (i = n - 2; i <= n; i++) if (i > 0) print last[i % 3] }'
       rm -rf "$work"
