@@ -19,10 +19,11 @@
 #include "runner/Function/Function_Registrars.h"
 #include "tests/support/DateTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
-using Table = std::vector<std::pair<std::string, int32_t>>;
+using regtest::Table;
 
 // The rows in registration order, as the miscellaneous group ends with them.
 const Table kDateRows = {
@@ -48,10 +49,7 @@ const Table kDateRows = {
 TEST(DateRegistration, FortyNineRowsInOrderWithTheirCounts) {
   Function_Finalize();
   Function_RegisterDates();
-  Table registered;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    registered.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
-  }
+  Table registered = regtest::RegisteredRows();
   EXPECT_EQ(registered.size(), 49u);
   EXPECT_EQ(registered, kDateRows);
   // The three "current" rows are one function: each answers the whole date-time.

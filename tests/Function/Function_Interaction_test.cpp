@@ -3,7 +3,6 @@
 // lacks.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,10 +18,11 @@
 #include "runner/Run/Score.h"
 #include "runner/VM/VM_Exec.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
-using Table = std::vector<std::pair<std::string, int32_t>>;
+using regtest::Table;
 
 constexpr const char* kExpected = R"(
 splash_set_caption 1 splash_set_fullscreen 1 splash_set_border 1 splash_set_size 2 splash_set_adapt 1
@@ -118,14 +118,9 @@ class InteractionRows : public ::testing::Test {
 };
 
 TEST_F(InteractionRows, RegistersTheGroupInOrder) {
-  Table expected;
-  std::istringstream in(kExpected);
-  std::string name;
-  int32_t count = 0;
-  while (in >> name >> count) expected.emplace_back(name, count);
+  const Table expected = regtest::ParseRows(kExpected);
   ASSERT_EQ(expected.size(), 103u);
-  Table registered;
-  for (int32_t i = 0; i < Function_Count(); ++i) registered.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
+  Table registered = regtest::RegisteredRows();
   EXPECT_EQ(registered, expected);
 }
 

@@ -25,10 +25,11 @@
 #include "runner/VM/VM_Exec.h"
 #include "tests/support/ObjectTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
-using Table = std::vector<std::pair<std::string, int32_t>>;
+using regtest::Table;
 
 // The group's rows as its description lists them, block by block.
 const Table kEvents = {{"event_inherited", 0}, {"event_perform", 2}, {"event_user", 1}, {"event_perform_object", 3}};
@@ -75,13 +76,7 @@ const Table kDates = {
 };
 
 Table RegisteredByMisc() {
-  Function_Finalize();
-  InitMiscFunctions();
-  Table out;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    out.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
-  }
-  Function_Finalize();
+  const Table out = regtest::RegisteredBy(InitMiscFunctions);
   return out;
 }
 

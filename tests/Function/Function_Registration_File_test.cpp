@@ -8,10 +8,11 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
-using Table = std::vector<std::pair<std::string, int32_t>>;
+using regtest::Table;
 
 TEST(FileRegistration, RegistersTheGroupInOrder) {
   const Table expected = {
@@ -40,13 +41,7 @@ TEST(FileRegistration, RegistersTheGroupInOrder) {
       {"json_encode", 1}, {"json_decode", 1}, {"zip_unzip", 2},
   };
   ASSERT_EQ(expected.size(), 83u);
-  Function_Finalize();
-  File_RegisterFunctions();
-  Table registered;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    registered.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
-  }
-  Function_Finalize();
+  const Table registered = regtest::RegisteredBy(File_RegisterFunctions);
   EXPECT_EQ(registered, expected);
 }
 

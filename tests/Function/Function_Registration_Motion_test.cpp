@@ -2,17 +2,17 @@
 // their built-in indices.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
-using Table = std::vector<std::pair<std::string, int32_t>>;
+using regtest::Table;
 
 // Name and argument count pairs, grouped as instances and rooms, collisions and geometry, movement and
 // planning.
@@ -40,19 +40,9 @@ mp_grid_add_instances 3 mp_grid_path 7 mp_grid_draw 1 mp_grid_to_ds_grid 2
 )";
 
 TEST(MotionRegistration, RegistersTheGroupInOrder) {
-  Table expected;
-  std::istringstream in(kExpected);
-  std::string name;
-  int32_t count = 0;
-  while (in >> name >> count) expected.emplace_back(name, count);
+  const Table expected = regtest::ParseRows(kExpected);
   ASSERT_EQ(expected.size(), 91u);
-  Function_Finalize();
-  InitMotionFunctions();
-  Table registered;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    registered.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
-  }
-  Function_Finalize();
+  const Table registered = regtest::RegisteredBy(InitMotionFunctions);
   EXPECT_EQ(registered, expected);
 }
 

@@ -8,10 +8,11 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
-using Table = std::vector<std::pair<std::string, int32_t>>;
+using regtest::Table;
 
 TEST(PhysicsRegistration, RegistersTheGroupInOrder) {
   const Table expected = {
@@ -58,13 +59,7 @@ TEST(PhysicsRegistration, RegistersTheGroupInOrder) {
       {"physics_particle_set_damping", 1}, {"physics_particle_set_gravity_scale", 1},
   };
   ASSERT_EQ(expected.size(), 98u);
-  Function_Finalize();
-  Function_Physics_Init();
-  Table registered;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    registered.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
-  }
-  Function_Finalize();
+  const Table registered = regtest::RegisteredBy(Function_Physics_Init);
   EXPECT_EQ(registered, expected);
 }
 

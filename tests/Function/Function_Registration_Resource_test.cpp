@@ -8,10 +8,11 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
-using Table = std::vector<std::pair<std::string, int32_t>>;
+using regtest::Table;
 
 TEST(ResourceRegistration, RegistersTheGroupInOrder) {
   const Table expected = {
@@ -44,13 +45,7 @@ TEST(ResourceRegistration, RegistersTheGroupInOrder) {
       {"object_get_solid", 1}, {"object_get_visible", 1}, {"object_get_persistent", 1},
       {"object_get_physics", 1}, {"asset_get_index", 1}, {"asset_get_type", 1},
   };
-  Function_Finalize();
-  InitResourceFunctions();
-  Table registered;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    registered.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
-  }
-  Function_Finalize();
+  const Table registered = regtest::RegisteredBy(InitResourceFunctions);
   EXPECT_EQ(registered, expected);
 }
 

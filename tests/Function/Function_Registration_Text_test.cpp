@@ -8,19 +8,14 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Graphics.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
-using Table = std::vector<std::pair<std::string, int32_t>>;
+using regtest::Table;
 
 Table Registered(void (*registrar)()) {
-  Function_Finalize();
-  registrar();
-  Table out;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    out.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
-  }
-  Function_Finalize();
+  const Table out = regtest::RegisteredBy(registrar);
   return out;
 }
 

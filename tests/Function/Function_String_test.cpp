@@ -17,6 +17,7 @@
 #include "runner/Function/Function_Registrars.h"
 #include "tests/Function/StringBuiltinsSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
@@ -34,13 +35,7 @@ TEST(StringRegistration, RegistersTheRowsInOrderWithTheirCounts) {
       {"string_digits", 1},  {"string_lettersdigits", 1}, {"string_replace", 3}, {"string_replace_all", 3},
       {"string_count", 2},
   };
-  Function_Finalize();
-  Function_RegisterStrings();
-  std::vector<std::pair<std::string, int32_t>> registered;
-  for (int32_t i = 0; i < Function_Count(); ++i) {
-    registered.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
-  }
-  Function_Finalize();
+  const regtest::Table registered = regtest::RegisteredBy(Function_RegisterStrings);
   EXPECT_EQ(registered, expected);
 }
 

@@ -13,17 +13,14 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/VM/VM_Exec.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/RegistrationTestSupport.h"
 
 namespace {
 
-using Table = std::vector<std::pair<std::string, int32_t>>;
+using regtest::Table;
 
 Table Parse(const char* text) {
-  Table out;
-  std::istringstream in(text);
-  std::string name;
-  int32_t count = 0;
-  while (in >> name >> count) out.emplace_back(name, count);
+  const Table out = regtest::ParseRows(text);
   return out;
 }
 
@@ -46,11 +43,7 @@ push_local_notification 4 push_get_first_local_notification 1 push_get_next_loca
 push_cancel_local_notification 1
 )");
 
-Table Registered() {
-  Table out;
-  for (int32_t i = 0; i < Function_Count(); ++i) out.emplace_back(Function_GetEntry(i).name, Function_GetEntry(i).argCount);
-  return out;
-}
+Table Registered() { return regtest::RegisteredRows(); }
 
 // Calls the built-in at `index` with `argc` arguments of mixed kinds.
 double Call(int32_t index, int32_t argc) {
