@@ -6,15 +6,11 @@
 #include <limits>
 
 #include "runner/Function/Function_Variables.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
-SValue Real(double d) {
-  SValue v{};
-  Value_SetReal(&v, d);
-  return v;
-}
-
+using valuetest::Real;
 TEST(AssignedValue, NumberKindsAndFlagStyles) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {

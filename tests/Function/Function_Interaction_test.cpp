@@ -19,6 +19,7 @@
 #include "runner/VM/VM_Exec.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -47,16 +48,8 @@ mouse_clear 1 io_clear 0 io_handle 0 device_mouse_dbclick_enable 1 keyboard_wait
 browser_input_capture 1
 )";
 
-SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
-  return v;
-}
-SValue Text(const char* s) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, s);
-  return v;
-}
+using valuetest::Real;
+SValue Text(const char* s) { return valuetest::Str(s); }
 
 // The result as text: a real as %g, a string quoted, the null string as "null", else "?".
 std::string Call(const char* name, std::vector<SValue> args) {

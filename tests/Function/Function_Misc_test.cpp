@@ -25,7 +25,9 @@
 #include "runner/VM/VM_Exec.h"
 #include "tests/support/ObjectTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/Function/DateRows.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -55,25 +57,7 @@ const Table kMisc = {
     {"clipboard_has_text", 0},         {"clipboard_set_text", 1},
     {"clipboard_get_text", 0},
 };
-const Table kDates = {
-    {"date_current_datetime", 0}, {"date_current_date", 0},      {"date_current_time", 0},
-    {"date_create_datetime", 6},  {"date_create_date", 3},       {"date_create_time", 3},
-    {"date_valid_datetime", 6},   {"date_valid_date", 3},        {"date_valid_time", 3},
-    {"date_inc_year", 2},         {"date_inc_month", 2},         {"date_inc_week", 2},
-    {"date_inc_day", 2},          {"date_inc_hour", 2},          {"date_inc_minute", 2},
-    {"date_inc_second", 2},       {"date_get_year", 1},          {"date_get_month", 1},
-    {"date_get_week", 1},         {"date_get_day", 1},           {"date_get_hour", 1},
-    {"date_get_minute", 1},       {"date_get_second", 1},        {"date_get_weekday", 1},
-    {"date_get_day_of_year", 1},  {"date_get_hour_of_year", 1},  {"date_get_minute_of_year", 1},
-    {"date_get_second_of_year", 1}, {"date_year_span", 2},       {"date_month_span", 2},
-    {"date_week_span", 2},        {"date_day_span", 2},          {"date_hour_span", 2},
-    {"date_minute_span", 2},      {"date_second_span", 2},       {"date_compare_datetime", 2},
-    {"date_compare_date", 2},     {"date_compare_time", 2},      {"date_date_of", 1},
-    {"date_time_of", 1},          {"date_datetime_string", 1},   {"date_date_string", 1},
-    {"date_time_string", 1},      {"date_days_in_month", 1},     {"date_days_in_year", 1},
-    {"date_leap_year", 1},        {"date_is_today", 1},          {"date_set_timezone", 1},
-    {"date_get_timezone", 0},
-};
+const Table& kDates = regtest::kDateRows;
 
 Table RegisteredByMisc() {
   const Table out = regtest::RegisteredBy(InitMiscFunctions);
@@ -115,17 +99,8 @@ TEST(MiscRegistration, OrderAndCountsWithAndWithoutRestrictedMode) {
 
 // ---- Calls ----
 
-SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
-  return v;
-}
-
-SValue Text(const char* s) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, s);
-  return v;
-}
+using valuetest::Real;
+SValue Text(const char* s) { return valuetest::Str(s); }
 
 // Calls a built-in by name as compiled code does; the arguments stay the caller's.
 SValue Call(const char* name, std::vector<SValue> args, CInstance* self = nullptr, CInstance* other = nullptr) {

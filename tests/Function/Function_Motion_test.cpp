@@ -16,21 +16,14 @@
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/VM/VM_Exec.h"
 #include "tests/Instance/InstanceTestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
 using insttest::InstanceTest;
 
-SValue Real(double d) {
-  SValue v = Value_Undefined();
-  Value_SetReal(&v, d);
-  return v;
-}
-SValue Text(const char* s) {
-  SValue v = Value_Undefined();
-  Value_SetString(&v, s);
-  return v;
-}
+using valuetest::Real;
+SValue Text(const char* s) { return valuetest::Str(s); }
 
 class GameRows : public InstanceTest {
  protected:
