@@ -276,6 +276,15 @@ BUILTIN(F_ActionLoadGame) {
   if (file != nullptr) Game_RequestLoad(file);
 }
 
+BUILTIN(F_ActionReplaceSprite) {
+  const BuiltinArgs a(argc, args);
+  Action_ReplaceSprite(a.Raw(0).Round(), a.TextOrNull(1), a.Raw(2).Round());
+}
+BUILTIN(F_ActionReplaceBackground) {
+  const BuiltinArgs a(argc, args);
+  Action_ReplaceBackground(a.Raw(0).Round(), a.TextOrNull(1));
+}
+
 // ---- System ------------------------------------------------------------------------------------------
 
 BUILTIN(F_ActionAnswerNo) { Value_SetReal(result, 0.0); }
@@ -486,8 +495,8 @@ BUILTIN(F_ActionFont) {
   Text_SetHAlign(a.Raw(1).Round());
 }
 
-// Rows whose services are not in this runner yet (sounds, resource replacement from files, particles,
-// the screenshot) are registered on the empty function so that every later built-in keeps its index.
+// Rows whose services are not in this runner yet (sounds, particles, the screenshot) are registered on
+// the empty function so that every later built-in keeps its index.
 constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_path_old", F_ActionNothing, 3},
     {"action_set_sprite", F_ActionSetSprite, 2},
@@ -556,9 +565,9 @@ constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_restart_game", F_ActionRestartGame, 0},
     {"action_save_game", F_ActionSaveGame, 1},
     {"action_load_game", F_ActionLoadGame, 1},
-    {"action_replace_sprite", F_ActionNothing, 3},
+    {"action_replace_sprite", F_ActionReplaceSprite, 3},
     {"action_replace_sound", F_ActionNothing, 2},
-    {"action_replace_background", F_ActionNothing, 2},
+    {"action_replace_background", F_ActionReplaceBackground, 2},
     {"action_if_empty", F_ActionIfEmpty, 3},
     {"action_if_collision", F_ActionIfCollision, 3},
     {"action_if", F_ActionIf, 1},

@@ -15,6 +15,7 @@
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_Process.h"
+#include "runner/File/File_System.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
@@ -314,6 +315,33 @@ void Action_HighscoreShow() {
   const int32_t w = room != nullptr ? room->width / 2 : 0;
   const int32_t h = room != nullptr ? room->height / 2 : 0;
   Highscore_Draw(w - 100, h - 100, w + 100, h + 100);
+}
+
+namespace {
+bool Replaceable(bool exists, const char* file) {
+  if (!exists) {
+    Code_Error_Report("Trying to replace non-existing resource.", false);
+    return false;
+  }
+  if (file == nullptr || !File_Exists(file)) {
+    Code_Error_Report("File does not exist.", false);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool Action_ReplaceSprite(int32_t sprite, const char* file, int32_t frames) {
+  if (!Replaceable(Sprite_Exists(sprite), file)) return false;
+  const CSprite* s = Sprite_Get(sprite);
+  return Sprite_ReplaceFromFile(sprite, file, frames, s->precise, s->transparent, s->smooth, s->preload, s->originX,
+                                s->originY);
+}
+
+bool Action_ReplaceBackground(int32_t background, const char* file) {
+  if (!Replaceable(Background_Exists(background), file)) return false;
+  const CBackground* b = Background_Get(background);
+  return Background_ReplaceFromFile(background, file, b->transparent, b->smooth, b->preload);
 }
 
 void Action_Message(SValue* argument) {

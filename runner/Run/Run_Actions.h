@@ -53,6 +53,11 @@ void Action_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double
 void Action_DrawBackground(int32_t background, float x, float y, bool tiled);
 void Action_HighscoreShow();
 
+// A resource replaced from an image file, keeping its own flags (and a sprite its origin). False, with
+// "Trying to replace non-existing resource." or "File does not exist.", when either is missing.
+bool Action_ReplaceSprite(int32_t sprite, const char* file, int32_t frames);
+bool Action_ReplaceBackground(int32_t background, const char* file);
+
 // Messages and questions: each '#' not after a backslash becomes a line break; input is cleared after.
 void Action_Message(SValue* argument);
 bool Action_IfQuestion(const char* text);

@@ -309,6 +309,15 @@ TEST_F(ActionRows, Questions) {
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_END_GAME);
 }
 
+TEST_F(ActionRows, ReplacingAMissingResourceIsReported) {
+  Call("action_replace_sprite", {Real(77), Text("a.png"), Real(1)});
+  Call("action_replace_background", {Real(77), Text("a.png")});
+  ASSERT_EQ(m_host.errorBoxes.size(), 2u);
+  for (const std::string& e : m_host.errorBoxes) {
+    EXPECT_NE(e.find("Trying to replace non-existing resource."), std::string::npos);
+  }
+}
+
 TEST(ActionFullscreen, KindsSetOrToggle) {
   Display_SetFullscreen(false);
   Action_Fullscreen(1);
