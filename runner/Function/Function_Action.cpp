@@ -6,6 +6,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
@@ -293,6 +294,10 @@ BUILTIN(F_ActionSetCursor) {
   Action_SetCursor(a.Raw(0).Round(), a.Raw(1).FlagFromHalf());
 }
 BUILTIN(F_ActionWebpage) { Action_Webpage(BuiltinArgs(argc, args).TextOrNull(0)); }
+BUILTIN(F_ActionSnapshot) {
+  const char* file = BuiltinArgs(argc, args).TextOrNull(0);
+  if (file != nullptr) Display_SaveScreen(file);
+}
 BUILTIN(F_ActionFullscreen) { Action_Fullscreen(BuiltinArgs(argc, args).Raw(0).Round()); }
 
 // ---- Questions and code ------------------------------------------------------------------------------
@@ -495,7 +500,7 @@ BUILTIN(F_ActionFont) {
   Text_SetHAlign(a.Raw(1).Round());
 }
 
-// Rows whose services are not in this runner yet (sounds, particles, the screenshot) are registered on
+// Rows whose services are not in this runner yet (sounds, particles) are registered on
 // the empty function so that every later built-in keeps its index.
 constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_path_old", F_ActionNothing, 3},
@@ -632,7 +637,7 @@ constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_colour", F_ActionColour, 1},
     {"action_font", F_ActionFont, 2},
     {"action_fullscreen", F_ActionFullscreen, 1},
-    {"action_snapshot", F_ActionNothing, 1},
+    {"action_snapshot", F_ActionSnapshot, 1},
     {"action_effect", F_ActionNothing, 6},
 };
 
