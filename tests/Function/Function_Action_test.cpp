@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Base/Random.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Value.h"
@@ -197,6 +198,27 @@ TEST_F(ActionRows, MovePatternAndRelativeFlag) {
   EXPECT_TRUE(Action_Relative());
   Call("action_set_relative", {Real(0.49)});
   EXPECT_FALSE(Action_Relative());
+}
+
+TEST_F(ActionRows, MoveRandomStaysInTheRoomOnTheGrid) {
+  Random_SetSeed(12345);
+  for (int i = 0; i < 50; ++i) {
+    Call("action_move_random", {Real(32), Real(16.4)});  // snaps rounded
+    EXPECT_GE(self->x, 0);
+    EXPECT_LT(self->x, Room_Current()->width);
+    EXPECT_GE(self->y, 0);
+    EXPECT_LT(self->y, Room_Current()->height);
+    EXPECT_EQ(std::fmod(self->x, 32.0f), 0.0f);
+    EXPECT_EQ(std::fmod(self->y, 16.0f), 0.0f);
+  }
+  // The same seed gives the same place.
+  Random_SetSeed(7);
+  Call("action_move_random", {Real(0), Real(0)});
+  const float x = self->x, y = self->y;
+  Random_SetSeed(7);
+  Call("action_move_random", {Real(0), Real(0)});
+  EXPECT_EQ(self->x, x);
+  EXPECT_EQ(self->y, y);
 }
 
 TEST_F(ActionRows, SpriteTransformMirror) {
