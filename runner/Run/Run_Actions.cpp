@@ -360,11 +360,7 @@ void Action_Message(SValue* argument) {
 
 bool Action_IfQuestion(const char* text) {
   const std::string shown = HashesToBreaks(text != nullptr ? text : "");
-  const char* caption = Dialog_Caption();
-  const std::string saved = caption != nullptr ? caption : "";
-  Dialog_SetCaption("");
-  const bool yes = Dialog_ShowQuestion(shown.c_str());
-  Dialog_SetCaption(saved.c_str());
+  const bool yes = Dialog_ShowQuestionCaptioned("", shown.c_str());
   IO_Clear();
   return yes;
 }

@@ -25,6 +25,7 @@
 #include "runner/Object/Object_State.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Actions.h"
+#include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_State.h"
 #include "runner/VM/VM_Exec.h"
 #include "tests/Instance/InstanceTestSupport.h"
@@ -338,6 +339,35 @@ TEST_F(ActionRows, ReplacingAMissingResourceIsReported) {
   for (const std::string& e : m_host.errorBoxes) {
     EXPECT_NE(e.find("Trying to replace non-existing resource."), std::string::npos);
   }
+}
+
+// Records what the dialogs were asked and answers questions with Yes.
+class RecordingDialogs final : public IDialogProvider {
+ public:
+  void Open(const SDialogView&) override {}
+  void Message(const char* caption, const char* text) override { seen.push_back(std::string(caption) + "|" + text); }
+  bool Question(const char* caption, const char* text) override {
+    seen.push_back(std::string(caption) + "|" + text);
+    return true;
+  }
+  bool Input(const char*, const char*, const char*, std::string*) override { return false; }
+  std::vector<std::string> seen;
+};
+
+TEST_F(ActionRows, MessagesAndQuestionsGoToTheDialogs) {
+  RecordingDialogs dialogs;
+  IDialogProvider* before = Dialog_SetProvider(&dialogs);
+  Dialog_SetCaption("Game");
+  EXPECT_EQ(Call("action_message", {Text("one#two\\#three")}), 1);
+  EXPECT_EQ(Call("action_message", {Real(3)}), 1);
+  EXPECT_EQ(Call("action_if_question", {Text("sure#really?")}), 1);
+  Dialog_SetProvider(before);
+  ASSERT_EQ(dialogs.seen.size(), 3u);
+  EXPECT_EQ(dialogs.seen[0], "Game|one\ntwo\\#three");
+  EXPECT_EQ(dialogs.seen[1], "Game|3.000000e+00");
+  EXPECT_EQ(dialogs.seen[2], "|sure\nreally?");  // the question has an empty caption
+  EXPECT_STREQ(Dialog_Caption(), "Game");
+  EXPECT_EQ(Call("action_if_question", {Text("headless")}), 0);  // the headless policy answers No
 }
 
 TEST(ActionFullscreen, KindsSetOrToggle) {
