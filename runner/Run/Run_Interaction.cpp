@@ -167,6 +167,10 @@ void Dialog_ShowMessage(const char* text) {
   });
 }
 
+bool Dialog_ShowQuestionCaptioned(const char* caption, const char* text) {
+  return Blocking([&](IDialogProvider& p) { return p.Question(caption, text); });
+}
+
 bool Dialog_ShowQuestion(const char* text) {
   return Blocking([&](IDialogProvider& p) { return p.Question(Dialog_Caption(), text); });
 }

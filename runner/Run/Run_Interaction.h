@@ -56,6 +56,8 @@ std::string Interaction_NumberText(double value);
 // reach the game.
 void Dialog_ShowMessage(const char* text);
 bool Dialog_ShowQuestion(const char* text);
+// As Dialog_ShowQuestion under a caption of the caller's (the question action asks with none).
+bool Dialog_ShowQuestionCaptioned(const char* caption, const char* text);
 // The typed text, or false after Cancel.
 bool Dialog_GetString(const char* prompt, const char* defaultText, std::string* typed);
 // The typed text read as a number, or `cancelValue` after Cancel.

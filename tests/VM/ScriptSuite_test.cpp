@@ -197,6 +197,7 @@ class SuiteRegistry : public ::testing::Environment {
     Buffer_RegisterFunctions();
     InitDataStructureFunctions();
     InitMotionFunctions();
+    InitActionFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
     Function_Add("make_int32", F_MakeInt32, 1);

@@ -1,0 +1,406 @@
+#include "runner/Run/Run_Actions.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/Base/Numeric.h"
+#include "runner/Base/Random.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Value.h"
+#include "runner/Core/Console.h"
+#include "runner/Core/Core_Timing.h"
+#include "runner/Display/Display_State.h"
+#include "runner/Display/Display_Window.h"
+#include "runner/File/File_Process.h"
+#include "runner/File/File_System.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Event.h"
+#include "runner/Instance/Instance_Placement.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Object/Object_State.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_Interaction.h"
+#include "runner/Run/Run_State.h"
+#include "runner/Run/Score.h"
+#include "runner/Scene/Scene_Images.h"
+#include "runner/Scene/Scene_Room.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Text/Text_Draw.h"
+#include "runner/Background/Background_Main.h"
+
+namespace {
+
+constexpr int32_t kEventOther = 7;
+constexpr int32_t kOtherNoMoreLives = 6;
+constexpr int32_t kOtherNoMoreHealth = 9;
+
+float Rel(float value, float current) { return Action_Relative() ? value + current : value; }
+
+// '#' not after a backslash becomes a line break; the backslash stays (the text keeps its length).
+std::string HashesToBreaks(const char* text) {
+  std::string out = text;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '#' && (i == 0 || out[i - 1] != '\\')) out[i] = '\n';
+  }
+  return out;
+}
+
+}  // namespace
+
+bool Action_Relative() { return Object_State().argumentRelative; }
+void Action_SetRelative(bool on) { Object_State().argumentRelative = on; }
+void Action_RelativePoint(const CInstance* self, float* x, float* y) {
+  if (self == nullptr || !Action_Relative()) return;
+  *x += self->x;
+  *y += self->y;
+}
+double Action_RelativeValue(double value, double current) { return Action_Relative() ? value + current : value; }
+
+void Action_Move(CInstance* self, const char* directions, float speed) {
+  if (directions == nullptr || std::strlen(directions) != 9) {
+    Code_Error_Report("Wrong argument to action_move().", false);
+    return;
+  }
+  if (self == nullptr || std::strchr(directions, '1') == nullptr) return;
+  self->SetSpeed(Rel(speed, self->speed));
+  int32_t k = 0;
+  do {
+    k = Random_Below(9);
+  } while (directions[k] != '1');
+  static constexpr float kDirection[9] = {225, 270, 315, 180, 0, 0, 135, 90, 45};
+  self->SetDirection(kDirection[k]);
+  if (k == 4) self->SetSpeed(0.0f);
+}
+
+void Action_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
+  const CRoom* room = Room_Current();
+  if (self == nullptr || room == nullptr) return;
+  int32_t xLow = 0, xHigh = room->width, yLow = 0, yHigh = room->height;
+  if (Sprite_Exists(self->sprite_index) || Sprite_Exists(self->mask_index)) {
+    self->UpdateBoundingBox();
+    xLow = Numeric_RoundToInt32(self->x - self->bbox_left);
+    xHigh = Numeric_RoundToInt32(room->width + self->x - self->bbox_right);
+    yLow = Numeric_RoundToInt32(self->y - self->bbox_top);
+    yHigh = Numeric_RoundToInt32(room->height + self->y - self->bbox_bottom);
+  }
+  // An empty range (the box as wide as the room) keeps its start rather than drawing from nothing.
+  const auto pick = [](int32_t low, int32_t high, int32_t snap) {
+    const int64_t span = static_cast<int64_t>(high) - low;
+    double v = low + (span > 0 && span <= INT32_MAX ? Random_Below(static_cast<int32_t>(span)) : 0);
+    if (snap > 0) v = snap * std::floor(v / snap);
+    return static_cast<float>(v);
+  };
+  for (int32_t attempt = 0; attempt < 99; ++attempt) {
+    const float nx = pick(xLow, xHigh, hsnap);
+    const float ny = pick(yLow, yHigh, vsnap);
+    if (Command_PlaceFree(self, nx, ny)) {
+      self->SetPosition(nx, ny);
+      return;
+    }
+  }
+}
+
+CInstance* Action_CreateObject(CInstance* self, int32_t object, float x, float y, bool motion, float speed,
+                               float direction) {
+  if (!Object_Exists(object)) {
+    char text[256];
+    std::snprintf(text, sizeof text, "Creating instance for non-existing object: %d", object);
+    Code_Error_Report(text, false);
+    return nullptr;
+  }
+  CRoom* room = Room_Current();
+  if (room == nullptr) return nullptr;
+  if (self != nullptr) {
+    x = Rel(x, self->x);
+    y = Rel(y, self->y);
+  }
+  CInstance* made = room->CreateInstance(x, y, object);
+  if (made == nullptr) return nullptr;
+  if (motion) {
+    made->SetSpeed(speed);
+    made->SetDirection(direction);
+  }
+  Instance_PerformEvent(made, made, 0, 0);
+  made->create_performed = 1;
+  return made;
+}
+
+CInstance* Action_CreateObjectRandom(CInstance* self, const int32_t objects[4], float x, float y) {
+  bool any = false;
+  for (int32_t i = 0; i < 4; ++i) any = any || Object_Exists(objects[i]);
+  if (!any) return nullptr;
+  int32_t k = 0;
+  do {
+    k = Random_Below(4);
+  } while (!Object_Exists(objects[k]));
+  return Action_CreateObject(self, objects[k], x, y);
+}
+
+void Action_SetAlarm(CInstance* self, int32_t steps, int32_t alarm) {
+  if (self == nullptr) return;
+  const int32_t current = self->GetAlarm(alarm);
+  self->SetAlarm(alarm, Action_Relative() && current >= 0 ? current + steps : steps);
+}
+
+void Action_SpriteTransform(CInstance* self, float xscale, float yscale, float angle, double mirror) {
+  if (self == nullptr) return;
+  self->SetImageXScale(xscale);
+  self->SetImageYScale(yscale);
+  self->SetImageAngle(angle);
+  if (mirror == 1.0 || mirror == 3.0) self->SetImageXScale(-self->image_xscale);
+  if (mirror == 2.0 || mirror == 3.0) self->SetImageYScale(-self->image_yscale);
+}
+
+bool Action_Compare(double d, int32_t operation) {
+  switch (operation) {
+    case 1: return d < 0;
+    case 2: return d > 0;
+    case 3: return d <= 0;
+    case 4: return d >= 0;
+    default: return d == 0;
+  }
+}
+
+bool Action_CompareValues(const SValue& a, const SValue& b, int32_t operation) {
+  if (Value_Kind(&a) != Value_Kind(&b)) {
+    Code_Error_Report("Cannot compare arguments.", false);
+    return false;
+  }
+  double d = 0;
+  if (Value_Kind(&a) == VALUE_STRING) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(a.str != nullptr ? a.str : "");
+    const unsigned char* q = reinterpret_cast<const unsigned char*>(b.str != nullptr ? b.str : "");
+    while (*p != 0 && *p == *q) ++p, ++q;
+    d = *p < *q ? -1 : (*p > *q ? 1 : 0);
+  } else {
+    d = a.val - b.val;
+  }
+  return Action_Compare(d, operation);
+}
+
+bool Action_IfDice(double sides) {
+  if (sides <= 1) return true;
+  return Random_Below(Numeric_RoundToInt32(sides * 1000.0)) <= 1000;
+}
+
+bool Action_IfAligned(const CInstance* self, double hsnap, double vsnap) {
+  if (self == nullptr) return false;
+  const auto aligned = [](double v, double snap) {
+    return snap <= 0 || std::fabs(v - Numeric_RoundToInt64(v / snap) * snap) < 0.001;
+  };
+  return aligned(self->x, hsnap) && aligned(self->y, vsnap);
+}
+
+bool Action_IfMouse(int32_t button) {
+  if (button >= 1 && button <= 3) return IO_ButtonDown(button, 0) || IO_ButtonReleased(button, 0);
+  return IO_GetButton(0) == 0;
+}
+
+void Action_SetScore(int32_t value) {
+  SRunGameState& game = Run_State().game;
+  game.runScore = Action_Relative() ? game.runScore + value : value;
+}
+
+void Action_SetLives(int32_t value) {
+  SRunGameState& game = Run_State().game;
+  const int32_t before = game.runLives;
+  game.runLives = Action_Relative() ? before + value : value;
+  if (before > 0 && game.runLives <= 0) Room_PerformEventAll(kEventOther, kOtherNoMoreLives);
+}
+
+void Action_SetHealth(double value) {
+  SRunGameState& game = Run_State().game;
+  const double before = game.runHealth;
+  game.runHealth = Action_Relative() ? before + value : value;
+  if (before > 0 && game.runHealth <= 0) Room_PerformEventAll(kEventOther, kOtherNoMoreHealth);
+}
+
+void Action_DrawCaptionNumber(float x, float y, const char* caption, int32_t number) {
+  char text[1024];
+  std::snprintf(text, sizeof text, "%s%d", caption != nullptr ? caption : "", number);
+  Text_Draw(x, y, text, -1, -1);
+}
+
+void Action_DrawLifeImages(CInstance* self, float x, float y, int32_t sprite) {
+  (void)self;
+  if (!Sprite_Exists(sprite)) return;
+  const float width = static_cast<float>(Sprite_Get(sprite)->width);
+  const SceneImage image = Scene_SpriteImage(sprite, 0);
+  for (int32_t i = 0; i < Run_State().game.runLives; ++i) {
+    Scene_DrawImageExt(image, x + i * width, y, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+  }
+}
+
+void Action_HealthBarColours(int32_t bar, uint32_t out[3]) {
+  static constexpr uint32_t kSingle[18] = {0,        0,        0,        8421504,  12632256, 16777215,
+                                           128,      32768,    32896,    8388608,  8388736,  8421376,
+                                           255,      65280,    65535,    16711680, 16711935, 16776960};
+  if (bar == 0) {
+    out[0] = 255, out[1] = 65535, out[2] = 65280;
+  } else if (bar == 1) {
+    out[0] = 0, out[1] = 8421504, out[2] = 16777215;
+  } else {
+    const uint32_t c = bar >= 2 && bar <= 17 ? kSingle[bar] : 0;
+    out[0] = out[1] = out[2] = c;
+  }
+}
+
+void Action_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, int32_t bar) {
+  static constexpr uint32_t kBack[18] = {0,        0,        8421504,  12632256, 16777215, 128,
+                                         32768,    32896,    8388608,  8388736,  8421376,  255,
+                                         65280,    65535,    16711680, 16711935, 16776960, 0};
+  uint32_t colours[3];
+  Action_HealthBarColours(bar, colours);
+  const uint32_t backColour = back >= 0 && back <= 17 ? kBack[back] : 0;
+  Draw_Healthbar(x1, y1, x2, y2, static_cast<float>(Run_State().game.runHealth), backColour, colours[0],
+                 colours[1], colours[2], 0, back >= 1, true);
+}
+
+void Action_SetCaption(bool showScore, const char* score, bool showLives, const char* lives, bool showHealth,
+                       const char* health) {
+  SRunGameState& game = Run_State().game;
+  game.captionChanged = true;
+  const auto replace = [](char** slot, const char* text) {
+    if (*slot != nullptr) MEM_FREE(*slot);
+    *slot = nullptr;
+    if (text != nullptr) {
+      const size_t n = std::strlen(text) + 1;
+      *slot = static_cast<char*>(MEM_ALLOC(n));
+      std::memcpy(*slot, text, n);
+    }
+  };
+  game.showScore = showScore;
+  replace(&game.captionScore, score);
+  game.showLives = showLives;
+  replace(&game.captionLives, lives);
+  game.showHealth = showHealth;
+  replace(&game.captionHealth, health);
+}
+
+void Action_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double subimage) {
+  if (!Sprite_Exists(sprite)) {
+    Code_Error_Report("Trying to draw a non-existing sprite.", false);
+    return;
+  }
+  if (subimage < 0) subimage = self != nullptr ? self->image_index : 0.0;
+  if (self != nullptr) {
+    x = Rel(x, self->x);
+    y = Rel(y, self->y);
+  }
+  Scene_DrawImageExt(Scene_SpriteImage(sprite, Numeric_TruncToInt32(std::floor(subimage))), x, y, 1.0f, 1.0f,
+                     0.0f, 0xFFFFFF, 1.0f);
+}
+
+void Action_DrawBackground(int32_t background, float x, float y, bool tiled) {
+  if (!Background_Exists(background)) {
+    Code_Error_Report("Trying to draw a non-existing background.", false);
+    return;
+  }
+  const SceneImage image = Scene_BackgroundImage(background);
+  if (tiled) {
+    Scene_DrawImageTiled(image, x, y, 1.0f, 1.0f, 0xFFFFFF, 1.0f);
+  } else {
+    Scene_DrawImageExt(image, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
+  }
+}
+
+void Action_HighscoreShow() {
+  const CRoom* room = Room_Current();
+  const int32_t w = room != nullptr ? room->width / 2 : 0;
+  const int32_t h = room != nullptr ? room->height / 2 : 0;
+  Highscore_Draw(w - 100, h - 100, w + 100, h + 100);
+}
+
+namespace {
+bool Replaceable(bool exists, const char* file) {
+  if (!exists) {
+    Code_Error_Report("Trying to replace non-existing resource.", false);
+    return false;
+  }
+  if (file == nullptr || !File_Exists(file)) {
+    Code_Error_Report("File does not exist.", false);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool Action_ReplaceSprite(int32_t sprite, const char* file, int32_t frames) {
+  if (!Replaceable(Sprite_Exists(sprite), file)) return false;
+  const CSprite* s = Sprite_Get(sprite);
+  return Sprite_ReplaceFromFile(sprite, file, frames, s->precise, s->transparent, s->smooth, s->preload, s->originX,
+                                s->originY);
+}
+
+bool Action_ReplaceBackground(int32_t background, const char* file) {
+  if (!Replaceable(Background_Exists(background), file)) return false;
+  const CBackground* b = Background_Get(background);
+  return Background_ReplaceFromFile(background, file, b->transparent, b->smooth, b->preload);
+}
+
+void Action_Message(SValue* argument) {
+  std::string text;
+  if (Value_Kind(argument) == VALUE_REAL) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%e", argument->val);
+    text = buffer;
+  } else {
+    if (Value_Kind(argument) != VALUE_STRING || argument->str == nullptr) return;
+    text = HashesToBreaks(argument->str);
+  }
+  Dialog_ShowMessage(text.c_str());
+  IO_Clear();
+}
+
+bool Action_IfQuestion(const char* text) {
+  const std::string shown = HashesToBreaks(text != nullptr ? text : "");
+  const bool yes = Dialog_ShowQuestionCaptioned("", shown.c_str());
+  IO_Clear();
+  return yes;
+}
+
+void Action_ShowVideo(const char* file, bool fullscreen, bool loop) {
+  Splash_Settings().fullscreen = fullscreen;
+  Splash_Settings().mainWindow = !fullscreen;
+  if (!Splash_ShowVideo(file, loop)) Code_Error_Report("Video file not found (or name too long).", false);
+  IO_Clear();
+}
+
+void Action_Fullscreen(int32_t kind) {
+  if (kind == 1) {
+    Display_SetFullscreen(false);
+  } else if (kind == 2) {
+    Display_SetFullscreen(true);
+  } else {
+    Display_SetFullscreen(!Display_GetFullscreen());
+  }
+}
+
+bool Action_Webpage(const char* address) {
+  const bool web = address != nullptr &&
+                   (std::strncmp(address, "http://", 7) == 0 || std::strncmp(address, "https://", 8) == 0);
+  if (!web) {
+    DebugConsole.Output("action_webpage: only http:// and https:// addresses are opened\n");
+  } else if (File_ExecuteShell(address, "") == 0) {
+    return true;
+  }
+  Code_Error_Report("Failed to open the webpage.", false);
+  return false;
+}
+
+void Action_SetCursor(int32_t sprite, bool show) {
+  Display_State().cursorSprite = sprite;
+  Display_SetShowCursor(show);
+  Display_SetCursor(show ? 0 : -1);
+}
+
+void Action_Sleep(double milliseconds, bool redraw) {
+  if (redraw) Scene_DrawScreen();
+  Timing_Wait(Numeric_RoundToInt64(milliseconds * 1000.0));
+}
