@@ -70,8 +70,11 @@ TEST(Geometry, MatchesExactArithmetic) {
     cases.push_back({"rectangle_in_triangle", {x1, y1, x2, y2, a[4], a[5], a[6], a[7], a[8], a[9]},
                      Geometry_RectangleInTriangle(x1, y1, x2, y2, a[4], a[5], a[6], a[7], a[8], a[9])});
   }
-  const std::string input = testing::TempDir() + "geometry_cases.txt";
-  FILE* f = std::fopen(input.c_str(), "w");
+  // A name of its own: other runs of the suite may share the temporary folder.
+  std::string input = testing::TempDir() + "geometry_cases_XXXXXX";
+  const int fd = mkstemp(input.data());
+  ASSERT_GE(fd, 0);
+  FILE* f = fdopen(fd, "w");
   ASSERT_NE(f, nullptr);
   for (const Case& c : cases) {
     std::fprintf(f, "%s", c.name.c_str());
@@ -86,7 +89,9 @@ TEST(Geometry, MatchesExactArithmetic) {
   char buf[4096];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ASSERT_EQ(pclose(p), 0);
+  const int status = pclose(p);
+  std::remove(input.c_str());
+  ASSERT_EQ(status, 0);
   std::istringstream lines(out);
   std::string expected;
   size_t compared = 0, index = 0;
