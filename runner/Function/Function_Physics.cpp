@@ -270,7 +270,15 @@ BUILTIN(F_PhysicsParticleSetCategoryFlags) {
   const BuiltinArgs a(argc, args);
   PhysicsScript_ParticleSetCategoryFlags(a.Raw(0).Round(), Flags(a, 1));
 }
-BUILTIN(F_PhysicsParticleDraw) { PhysicsScript_ParticleDraw(); }
+BUILTIN(F_PhysicsParticleDraw) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleDraw(Flags(a, 0), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round());
+}
+BUILTIN(F_PhysicsParticleDrawExt) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleDrawExt(Flags(a, 0), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Single(),
+                                a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Round(), a.Raw(8).Real());
+}
 BUILTIN(F_PhysicsParticleCount) {
   Value_SetReal(result, -1.0);
   PhysicsScript_ParticleCount(result);
@@ -398,7 +406,7 @@ const SBuiltinEntry kPhysicsFunctions[] = {
     {"physics_particle_set_flags", F_PhysicsParticleSetFlags, 2},
     {"physics_particle_set_category_flags", F_PhysicsParticleSetCategoryFlags, 2},
     {"physics_particle_draw", F_PhysicsParticleDraw, 4},
-    {"physics_particle_draw_ext", F_PhysicsParticleDraw, 9},
+    {"physics_particle_draw_ext", F_PhysicsParticleDrawExt, 9},
     {"physics_particle_count", F_PhysicsParticleCount, 0},
     {"physics_particle_get_data", F_PhysicsParticleGetData, 2},
     {"physics_particle_get_data_particle", F_PhysicsParticleGetDataParticle, 2},

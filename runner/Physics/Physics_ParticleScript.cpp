@@ -12,6 +12,7 @@
 #include "runner/DS/DS_State.h"
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Physics/Physics_Main.h"
+#include "runner/Physics/Physics_ParticleDraw.h"
 #include "runner/Physics/Physics_Script.h"
 
 namespace {
@@ -295,4 +296,16 @@ void PhysicsScript_ParticleSetParameter(const char* name, int32_t kind, double v
   }
 }
 
-void PhysicsScript_ParticleDraw() { World("physics_particles_draw"); }
+void PhysicsScript_ParticleDraw(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage) {
+  if (CPhysicsWorld* w = World("physics_particles_draw")) {
+    PhysicsParticles_Draw(w->particles, w->scale, typeMask, category, sprite, subImage, nullptr);
+  }
+}
+
+void PhysicsScript_ParticleDrawExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage,
+                                   float xScale, float yScale, float degrees, int32_t colour, double alpha) {
+  CPhysicsWorld* w = World("physics_particles_draw");
+  if (w == nullptr) return;
+  const SParticleDrawExt ext{xScale, yScale, degrees * kPhysicsPi / 180.0f, colour, alpha};
+  PhysicsParticles_Draw(w->particles, w->scale, typeMask, category, sprite, subImage, &ext);
+}

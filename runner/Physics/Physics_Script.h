@@ -116,8 +116,10 @@ void PhysicsScript_ParticleSetGroupFlags(int32_t slot, uint32_t flags);
 // Parameters by kind: 0 maximum count, 1 radius, 2 density, 3 damping, 4 gravity scale.
 void PhysicsScript_ParticleGetParameter(SValue* result, const char* name, int32_t kind);
 void PhysicsScript_ParticleSetParameter(const char* name, int32_t kind, double value);
-// The drawing needs the sprite batch: it checks the world and draws nothing yet.
-void PhysicsScript_ParticleDraw();
+void PhysicsScript_ParticleDraw(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage);
+// The angle in degrees.
+void PhysicsScript_ParticleDrawExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage,
+                                   float xScale, float yScale, float degrees, int32_t colour, double alpha);
 
 // True when the current room has a world; otherwise reports "<name>() " (or nothing before the text when
 // `name` is null) and "The current room does not have a physics world representation".
