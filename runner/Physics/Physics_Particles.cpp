@@ -179,7 +179,9 @@ SParticleGroup* CPhysicsParticles::CreateGroup(const SParticleGroupDef& def) {
     const float x0 = std::floor(box.lowerBound.x / stride);
     const float rows = std::ceil(box.upperBound.y / stride) - y0;
     const float columns = std::ceil(box.upperBound.x / stride) - x0;
-    if (!(rows * columns <= static_cast<float>(kParticleHardLimit) * 4.0f)) {
+    if (!std::isfinite(rows * columns)) continue;
+    // A lattice far past the bound would only be walked to be refused.
+    if (rows * columns > static_cast<float>(kParticleHardLimit) * 4.0f) {
       Room(kParticleHardLimit + 1);  // reports the bound
       continue;
     }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "runner/Buffer/Buffer.h"
@@ -228,8 +229,34 @@ class ParticleScriptTest : public objtest::ObjectTest {
     PhysicsScript_ParticleGroupEnd(&v);
     return static_cast<int32_t>(v.val);
   }
+  bool Reported(const char* text) const {
+    for (const std::string& e : m_host.errorBoxes) {
+      if (e.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
   CRoom* m_room = nullptr;
 };
+
+TEST_F(ParticleScriptTest, RefusalsAreReportedAndLeaveNothingHalfDone) {
+  // A lattice far past the bound is refused with a message and no particle.
+  PhysicsScript_ParticleSetParameter("x", 1, 0.001);
+  PhysicsScript_ParticleGroupBegin(0, 0, 0, 0, 0, 0, 0, 0, 0, 1.0, 1.0f, 0);
+  PhysicsScript_ParticleGroupBox(50000.0f, 50000.0f);
+  SValue v;
+  PhysicsScript_ParticleGroupEnd(&v);
+  EXPECT_EQ(P().Count(), 0);
+  EXPECT_TRUE(Reported("no more than 1000000 particles"));
+  // A buffer id naming no buffer.
+  PhysicsScript_ParticleGetData(0, 0, 4242, 2);
+  EXPECT_TRUE(Reported("Illegal Buffer Index"));
+  // Without a world, -1 stays and the message names the built-in.
+  Room_FreeRunning();
+  Value_SetReal(&v, -1.0);
+  PhysicsScript_ParticleGroupStat(&v, "physics_particle_group_get_mass", 1, 0);
+  EXPECT_EQ(v.val, -1.0);
+  EXPECT_TRUE(Reported("physics_particle_group_get_mass() The current room does not have a physics world"));
+}
 
 TEST_F(ParticleScriptTest, SlotsGrowAndAreTakenAgain) {
   std::vector<int32_t> sizes;
