@@ -4,7 +4,16 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/BenchGl.h"
+#include "platform/graphics/gl/GlDevice.h"
+#include "runner/Graphics/Graphics_Device.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Image/Image_Bitmap32.h"
+#include "runner/Physics/Physics_ParticleDraw.h"
 #include "runner/Physics/Physics_Particles.h"
+#include "runner/Sprite/Sprite_Main.h"
 
 namespace {
 
@@ -41,5 +50,36 @@ void BM_ParticleStepPile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * pile.particles.Count());
 }
 BENCHMARK(BM_ParticleStepPile)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// A frame of a settled pile: one sub-step, then every particle drawn as an 8 x 8 sprite quad on GL and
+// the frame waited for.
+void BM_ParticleStepAndDrawGl(benchmark::State& state) {
+  platform::gfx::GlHiddenWindow window;
+  std::unique_ptr<platform::gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
+  if (device == nullptr) return;
+  GR_SetDevice(device.get());
+  GR_SetShell(GraphicsShell{});
+  GR_D3D_Init(640, 480, 0);
+  Draw_ResetState();
+  auto* sprite = new CSprite();
+  sprite->LoadStrip(CBitmap32::CreateFilled(8, 8, 0xFFFFFFFFu), 1, false, false, false, true, 4, 4, true);
+  const int32_t index = Sprite_Add(sprite, "spr_particle");
+  Pile pile(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 120; ++i) pile.Step();
+  for (auto _ : state) {
+    pile.Step();
+    GR_D3D_StartFrame();
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    PhysicsParticles_Draw(pile.particles, 0.25f, 0xFFFFFFFFu, 0, index, 0, nullptr);
+    GR_D3D_EndFrame(false);
+    Bench_WaitForFrame(device.get());
+  }
+  state.counters["particles"] = pile.particles.Count();
+  Sprite_FreeAll();
+  Draw_ResetState();
+  Texture_FreeAll();
+  GR_FreeResources();
+}
+BENCHMARK(BM_ParticleStepAndDrawGl)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -412,17 +412,23 @@ void CPhysicsParticles::Repel() {
                             [](const SProxy& a, const SProxy& b) { return a.key < b.key; });
   };
   const int32_t offsets[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-  for (size_t k = 0; k < m_proxies.size(); ++k) {
-    const int32_t i = m_proxies[k].index;
-    for (size_t m = k + 1; m < m_proxies.size() && m_proxies[m].key == m_proxies[k].key; ++m) {
-      solve(i, m_proxies[m].index);
+  // Cell by cell: the neighbouring cells are looked up once for all the particles of a cell.
+  for (size_t start = 0; start < m_proxies.size();) {
+    const uint64_t key = m_proxies[start].key;
+    size_t end = start + 1;
+    while (end < m_proxies.size() && m_proxies[end].key == key) ++end;
+    const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(key) ^ 0x80000000u);
+    const int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(key >> 32) ^ 0x80000000u);
+    for (size_t k = start; k < end; ++k) {
+      for (size_t m = k + 1; m < end; ++m) solve(m_proxies[k].index, m_proxies[m].index);
     }
-    const int32_t cx = static_cast<int32_t>(static_cast<uint32_t>(m_proxies[k].key) ^ 0x80000000u);
-    const int32_t cy = static_cast<int32_t>(static_cast<uint32_t>(m_proxies[k].key >> 32) ^ 0x80000000u);
     for (const auto& o : offsets) {
-      const auto [begin, end] = cellRange(CellKey(cx + o[0], cy + o[1]));
-      for (auto it = begin; it != end; ++it) solve(i, it->index);
+      const auto [begin, last] = cellRange(CellKey(cx + o[0], cy + o[1]));
+      for (size_t k = start; k < end; ++k) {
+        for (auto it = begin; it != last; ++it) solve(m_proxies[k].index, it->index);
+      }
     }
+    start = end;
   }
 }
 
