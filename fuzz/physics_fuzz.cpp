@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/Code/Value.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Physics/Physics_Internal.h"
@@ -60,12 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<CInstance*> instances;
   for (int i = 0; i < 4; ++i) instances.push_back(new CInstance(in.F32(), in.F32(), 100001 + i, -1, false));
   CPhysicsFixture* fixture = PhysicsFixture_Create();
+  PhysicsScript_ParticleSetParameter("x", 0, 3000);
   std::vector<int32_t> joints;
   int budget = 64;
   while (in.More() && budget-- > 0) {
     CInstance* a = instances[in.U8() % instances.size()];
     CInstance* b = instances[in.U8() % instances.size()];
-    switch (in.U8() % 14) {
+    switch (in.U8() % 16) {
       case 0: {
         fixture = PhysicsFixture_Create();
         switch (in.U8() % 5) {
@@ -154,6 +156,44 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         PhysicsScript_RemoveFixture(a, a->id, in.U8() % 4);
         break;
       case 12: PhysicsScript_TestOverlap(a, in.F32(), in.F32(), in.F32(), b->id); break;
+      case 13: {
+        SValue r;
+        switch (in.U8() % 8) {
+          case 0:
+            PhysicsScript_ParticleCreate(&r, in.U8(), in.F32(), in.F32(), in.F32(), in.F32(), in.U8(), in.F32(), in.U8() % 3);
+            break;
+          case 1:
+            PhysicsScript_ParticleGroupBegin(in.U8(), in.U8(), in.F32(), in.F32(), in.F32(), in.F32(), in.F32(), in.F32(),
+                                             in.U8(), in.F32(), in.F32(), in.U8() % 3);
+            break;
+          case 2: PhysicsScript_ParticleGroupCircle(in.F32()); break;
+          case 3: PhysicsScript_ParticleGroupBox(in.F32(), in.F32()); break;
+          case 4: PhysicsScript_ParticleGroupPolygon(); break;
+          case 5: PhysicsScript_ParticleGroupAddPoint(in.F32(), in.F32()); break;
+          case 6: PhysicsScript_ParticleGroupEnd(&r); break;
+          default:
+            // Any radius, density, damping or gravity scale; the count stays small enough to step quickly.
+            PhysicsScript_ParticleSetParameter("x", 1 + in.U8() % 4, in.F32());
+            break;
+        }
+        break;
+      }
+      case 14: {
+        SValue r;
+        const int32_t slot = in.U8() % 8 - 1;
+        switch (in.U8() % 6) {
+          case 0: PhysicsScript_ParticleGroupJoin(slot, in.U8() % 8 - 1); break;
+          case 1: PhysicsScript_ParticleGroupDelete(slot); break;
+          case 2: PhysicsScript_ParticleDelete(in.U8() - 1); break;
+          case 3: PhysicsScript_ParticleDeleteCircle(in.F32(), in.F32(), in.F32()); break;
+          case 4: PhysicsScript_ParticleDeleteBox(in.F32(), in.F32(), in.F32(), in.F32()); break;
+          default:
+            PhysicsScript_ParticleGroupStat(&r, "x", in.U8() % 12, slot);
+            PhysicsScript_ParticleSetCategoryFlags(in.U8() % 3, in.U8());
+            break;
+        }
+        break;
+      }
       default:
         // An instance freed while its world lives, as a destroyed instance is.
         a->Free();

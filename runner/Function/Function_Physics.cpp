@@ -216,38 +216,7 @@ BUILTIN(F_PhysicsJointSetValue) {
 }
 BUILTIN(F_PhysicsJointDelete) { PhysicsScript_JointDelete(BuiltinArgs(argc, args).Raw(0).Round()); }
 
-// ---- Particles: no solver yet. Each checks the world with its own message; getters marked below answer
-// -1 (set before the check), the particle count 0 in a world.
-template <const char* Name, bool MinusOneFirst>
-BUILTIN(F_PhysicsParticleMissing) {
-  if (MinusOneFirst) Value_SetReal(result, -1.0);
-  PhysicsScript_HasWorld(Name);
-}
-BUILTIN(F_PhysicsParticleCount) {
-  Value_SetReal(result, -1.0);
-  if (PhysicsScript_HasWorld("physics_particle_count")) Value_SetReal(result, 0.0);
-}
-
-constexpr char kCreate[] = "physics_particle_create";
-constexpr char kDelete[] = "physics_particle_delete";
-constexpr char kDeleteCircle[] = "physics_particle_delete_region_circle";
-constexpr char kDeleteBox[] = "physics_particle_delete_region_box";
-constexpr char kDeletePoly[] = "physics_particle_delete_region_poly";
-constexpr char kSetFlags[] = "physics_particle_set_flags";
-constexpr char kSetCategoryFlags[] = "physics_particle_set_category_flags";
-constexpr char kDraw[] = "physics_particles_draw";
-constexpr char kGetData[] = "physics_particle_data";
-constexpr char kGetDataParticle[] = "physics_particle_get_data_particle";
-constexpr char kGroupBegin[] = "physics_particle_group_begin";
-constexpr char kGroupCircle[] = "physics_particle_group_circle";
-constexpr char kGroupBox[] = "physics_particle_group_box";
-constexpr char kGroupPolygon[] = "physics_particle_group_polygon";
-constexpr char kGroupAddPoint[] = "physics_particle_group_add_point";
-constexpr char kGroupEnd[] = "physics_particle_group_end";
-constexpr char kGroupJoin[] = "physics_particle_group_join";
-constexpr char kGroupDelete[] = "physics_particle_group_delete";
 constexpr char kGroupCount[] = "physics_particle_group_count";
-constexpr char kGroupGetData[] = "physics_particle_group_get_data";
 constexpr char kGroupMass[] = "physics_particle_group_get_mass";
 constexpr char kGroupInertia[] = "physics_particle_group_get_inertia";
 constexpr char kGroupCentreX[] = "physics_particle_group_get_centre_x";
@@ -258,7 +227,6 @@ constexpr char kGroupAngVel[] = "physics_particle_group_get_ang_vel";
 constexpr char kGroupX[] = "physics_particle_group_get_x";
 constexpr char kGroupY[] = "physics_particle_group_get_y";
 constexpr char kGroupAngle[] = "physics_particle_group_get_angle";
-constexpr char kSetGroupFlags[] = "physics_particle_set_group_flags";
 constexpr char kGetGroupFlags[] = "physics_particle_get_group_flags";
 constexpr char kMaxCount[] = "physics_particle_max_count";
 constexpr char kRadius[] = "physics_particle_radius";
@@ -271,10 +239,109 @@ constexpr char kSetDensity[] = "physics_particle_set_density";
 constexpr char kSetDamping[] = "physics_particle_set_damping";
 constexpr char kSetGravityScale[] = "physics_particle_set_gravity_scale";
 
-template <const char* Name>
-constexpr TRoutine kMissing = F_PhysicsParticleMissing<Name, false>;
-template <const char* Name>
-constexpr TRoutine kMissingMinusOne = F_PhysicsParticleMissing<Name, true>;
+
+// ---- Particles: getters marked (-1 before) set their result first, so -1 remains without a world.
+
+uint32_t Flags(const BuiltinArgs& a, int32_t i) {
+  return a.Has(i) ? static_cast<uint32_t>(static_cast<uint64_t>(a.Raw(i).Trunc64())) : 0u;
+}
+
+BUILTIN(F_PhysicsParticleCreate) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  PhysicsScript_ParticleCreate(result, Flags(a, 0), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
+                               a.Raw(4).Single(), a.Raw(5).Round(), a.Raw(6).Real(), a.Raw(7).Round());
+}
+BUILTIN(F_PhysicsParticleDelete) { PhysicsScript_ParticleDelete(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_PhysicsParticleDeleteCircle) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleDeleteCircle(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single());
+}
+BUILTIN(F_PhysicsParticleDeleteBox) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleDeleteBox(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single());
+}
+BUILTIN(F_PhysicsParticleDeletePoly) { PhysicsScript_ParticleDeletePolygon(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_PhysicsParticleSetFlags) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleSetFlags(a.Raw(0).Round(), Flags(a, 1));
+}
+BUILTIN(F_PhysicsParticleSetCategoryFlags) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleSetCategoryFlags(a.Raw(0).Round(), Flags(a, 1));
+}
+BUILTIN(F_PhysicsParticleDraw) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleDraw(Flags(a, 0), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round());
+}
+BUILTIN(F_PhysicsParticleDrawExt) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleDrawExt(Flags(a, 0), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Single(),
+                                a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Round(), a.Raw(8).Real());
+}
+BUILTIN(F_PhysicsParticleCount) {
+  Value_SetReal(result, -1.0);
+  PhysicsScript_ParticleCount(result);
+}
+BUILTIN(F_PhysicsParticleGetData) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  PhysicsScript_ParticleGetData(0, 0, a.Raw(0).Round(), Flags(a, 1));
+}
+BUILTIN(F_PhysicsParticleGetDataParticle) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  PhysicsScript_ParticleGetData(1, a.Raw(0).Round(), a.Raw(1).Round(), Flags(a, 2));
+}
+BUILTIN(F_PhysicsParticleGroupGetData) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  PhysicsScript_ParticleGetData(2, a.Raw(0).Round(), a.Raw(1).Round(), Flags(a, 2));
+}
+BUILTIN(F_PhysicsParticleGroupBegin) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleGroupBegin(Flags(a, 0), Flags(a, 1), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                   a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Round(),
+                                   a.Raw(9).Real(), a.Raw(10).Single(), a.Raw(11).Round());
+}
+BUILTIN(F_PhysicsParticleGroupCircle) { PhysicsScript_ParticleGroupCircle(BuiltinArgs(argc, args).Raw(0).Single()); }
+BUILTIN(F_PhysicsParticleGroupBox) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleGroupBox(a.Raw(0).Single(), a.Raw(1).Single());
+}
+BUILTIN(F_PhysicsParticleGroupPolygon) { PhysicsScript_ParticleGroupPolygon(); }
+BUILTIN(F_PhysicsParticleGroupAddPoint) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleGroupAddPoint(a.Raw(0).Single(), a.Raw(1).Single());
+}
+BUILTIN(F_PhysicsParticleGroupEnd) {
+  Value_SetReal(result, -1.0);
+  PhysicsScript_ParticleGroupEnd(result);
+}
+BUILTIN(F_PhysicsParticleGroupJoin) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleGroupJoin(a.Raw(0).Round(), a.Raw(1).Round());
+}
+BUILTIN(F_PhysicsParticleGroupDelete) { PhysicsScript_ParticleGroupDelete(BuiltinArgs(argc, args).Raw(0).Round()); }
+template <const char* Name, int32_t Kind>
+BUILTIN(F_PhysicsParticleGroupStat) {
+  Value_SetReal(result, -1.0);
+  PhysicsScript_ParticleGroupStat(result, Name, Kind, BuiltinArgs(argc, args).Raw(0).Round());
+}
+BUILTIN(F_PhysicsParticleSetGroupFlags) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleSetGroupFlags(a.Raw(0).Round(), Flags(a, 1));
+}
+template <const char* Name, int32_t Kind>
+BUILTIN(F_PhysicsParticleGetParameter) {
+  Value_SetReal(result, -1.0);
+  PhysicsScript_ParticleGetParameter(result, Name, Kind);
+}
+template <const char* Name, int32_t Kind>
+BUILTIN(F_PhysicsParticleSetParameter) {
+  const BuiltinArgs a(argc, args);
+  PhysicsScript_ParticleSetParameter(Name, Kind, Kind == 0 ? a.Raw(0).Round() : a.Raw(0).Real());
+}
 
 const SBuiltinEntry kPhysicsFunctions[] = {
     {"physics_world_create", F_PhysicsWorldCreate, 1},
@@ -331,50 +398,50 @@ const SBuiltinEntry kPhysicsFunctions[] = {
     {"physics_joint_get_value", F_PhysicsJointGetValue, 2},
     {"physics_joint_set_value", F_PhysicsJointSetValue, 3},
     {"physics_joint_delete", F_PhysicsJointDelete, 1},
-    {"physics_particle_create", kMissingMinusOne<kCreate>, 8},
-    {"physics_particle_delete", kMissing<kDelete>, 1},
-    {"physics_particle_delete_region_circle", kMissing<kDeleteCircle>, 3},
-    {"physics_particle_delete_region_box", kMissing<kDeleteBox>, 4},
-    {"physics_particle_delete_region_poly", kMissing<kDeletePoly>, 1},
-    {"physics_particle_set_flags", kMissing<kSetFlags>, 2},
-    {"physics_particle_set_category_flags", kMissing<kSetCategoryFlags>, 2},
-    {"physics_particle_draw", kMissing<kDraw>, 4},
-    {"physics_particle_draw_ext", kMissing<kDraw>, 9},
+    {"physics_particle_create", F_PhysicsParticleCreate, 8},
+    {"physics_particle_delete", F_PhysicsParticleDelete, 1},
+    {"physics_particle_delete_region_circle", F_PhysicsParticleDeleteCircle, 3},
+    {"physics_particle_delete_region_box", F_PhysicsParticleDeleteBox, 4},
+    {"physics_particle_delete_region_poly", F_PhysicsParticleDeletePoly, 1},
+    {"physics_particle_set_flags", F_PhysicsParticleSetFlags, 2},
+    {"physics_particle_set_category_flags", F_PhysicsParticleSetCategoryFlags, 2},
+    {"physics_particle_draw", F_PhysicsParticleDraw, 4},
+    {"physics_particle_draw_ext", F_PhysicsParticleDrawExt, 9},
     {"physics_particle_count", F_PhysicsParticleCount, 0},
-    {"physics_particle_get_data", kMissingMinusOne<kGetData>, 2},
-    {"physics_particle_get_data_particle", kMissingMinusOne<kGetDataParticle>, 2},
-    {"physics_particle_group_begin", kMissing<kGroupBegin>, 12},
-    {"physics_particle_group_circle", kMissing<kGroupCircle>, 2},
-    {"physics_particle_group_box", kMissing<kGroupBox>, 3},
-    {"physics_particle_group_polygon", kMissing<kGroupPolygon>, 1},
-    {"physics_particle_group_add_point", kMissing<kGroupAddPoint>, 3},
-    {"physics_particle_group_end", kMissingMinusOne<kGroupEnd>, 1},
-    {"physics_particle_group_join", kMissing<kGroupJoin>, 2},
-    {"physics_particle_group_delete", kMissing<kGroupDelete>, 1},
-    {"physics_particle_group_count", kMissingMinusOne<kGroupCount>, 1},
-    {"physics_particle_group_get_data", kMissingMinusOne<kGroupGetData>, 3},
-    {"physics_particle_group_get_mass", kMissingMinusOne<kGroupMass>, 1},
-    {"physics_particle_group_get_inertia", kMissingMinusOne<kGroupInertia>, 1},
-    {"physics_particle_group_get_centre_x", kMissingMinusOne<kGroupCentreX>, 1},
-    {"physics_particle_group_get_centre_y", kMissingMinusOne<kGroupCentreY>, 1},
-    {"physics_particle_group_get_vel_x", kMissingMinusOne<kGroupVelX>, 1},
-    {"physics_particle_group_get_vel_y", kMissingMinusOne<kGroupVelY>, 1},
-    {"physics_particle_group_get_ang_vel", kMissingMinusOne<kGroupAngVel>, 1},
-    {"physics_particle_group_get_x", kMissingMinusOne<kGroupX>, 1},
-    {"physics_particle_group_get_y", kMissingMinusOne<kGroupY>, 1},
-    {"physics_particle_group_get_angle", kMissingMinusOne<kGroupAngle>, 1},
-    {"physics_particle_set_group_flags", kMissing<kSetGroupFlags>, 2},
-    {"physics_particle_get_group_flags", kMissingMinusOne<kGetGroupFlags>, 1},
-    {"physics_particle_get_max_count", kMissing<kMaxCount>, 0},
-    {"physics_particle_get_radius", kMissing<kRadius>, 0},
-    {"physics_particle_get_density", kMissing<kDensity>, 0},
-    {"physics_particle_get_damping", kMissing<kDamping>, 0},
-    {"physics_particle_get_gravity_scale", kMissing<kGravityScale>, 0},
-    {"physics_particle_set_max_count", kMissing<kSetMaxCount>, 1},
-    {"physics_particle_set_radius", kMissing<kSetRadius>, 1},
-    {"physics_particle_set_density", kMissing<kSetDensity>, 1},
-    {"physics_particle_set_damping", kMissing<kSetDamping>, 1},
-    {"physics_particle_set_gravity_scale", kMissing<kSetGravityScale>, 1},
+    {"physics_particle_get_data", F_PhysicsParticleGetData, 2},
+    {"physics_particle_get_data_particle", F_PhysicsParticleGetDataParticle, 2},
+    {"physics_particle_group_begin", F_PhysicsParticleGroupBegin, 12},
+    {"physics_particle_group_circle", F_PhysicsParticleGroupCircle, 2},
+    {"physics_particle_group_box", F_PhysicsParticleGroupBox, 3},
+    {"physics_particle_group_polygon", F_PhysicsParticleGroupPolygon, 1},
+    {"physics_particle_group_add_point", F_PhysicsParticleGroupAddPoint, 3},
+    {"physics_particle_group_end", F_PhysicsParticleGroupEnd, 1},
+    {"physics_particle_group_join", F_PhysicsParticleGroupJoin, 2},
+    {"physics_particle_group_delete", F_PhysicsParticleGroupDelete, 1},
+    {"physics_particle_group_count", F_PhysicsParticleGroupStat<kGroupCount, 0>, 1},
+    {"physics_particle_group_get_data", F_PhysicsParticleGroupGetData, 3},
+    {"physics_particle_group_get_mass", F_PhysicsParticleGroupStat<kGroupMass, 1>, 1},
+    {"physics_particle_group_get_inertia", F_PhysicsParticleGroupStat<kGroupInertia, 2>, 1},
+    {"physics_particle_group_get_centre_x", F_PhysicsParticleGroupStat<kGroupCentreX, 3>, 1},
+    {"physics_particle_group_get_centre_y", F_PhysicsParticleGroupStat<kGroupCentreY, 4>, 1},
+    {"physics_particle_group_get_vel_x", F_PhysicsParticleGroupStat<kGroupVelX, 5>, 1},
+    {"physics_particle_group_get_vel_y", F_PhysicsParticleGroupStat<kGroupVelY, 6>, 1},
+    {"physics_particle_group_get_ang_vel", F_PhysicsParticleGroupStat<kGroupAngVel, 7>, 1},
+    {"physics_particle_group_get_x", F_PhysicsParticleGroupStat<kGroupX, 8>, 1},
+    {"physics_particle_group_get_y", F_PhysicsParticleGroupStat<kGroupY, 9>, 1},
+    {"physics_particle_group_get_angle", F_PhysicsParticleGroupStat<kGroupAngle, 10>, 1},
+    {"physics_particle_set_group_flags", F_PhysicsParticleSetGroupFlags, 2},
+    {"physics_particle_get_group_flags", F_PhysicsParticleGroupStat<kGetGroupFlags, 11>, 1},
+    {"physics_particle_get_max_count", F_PhysicsParticleGetParameter<kMaxCount, 0>, 0},
+    {"physics_particle_get_radius", F_PhysicsParticleGetParameter<kRadius, 1>, 0},
+    {"physics_particle_get_density", F_PhysicsParticleGetParameter<kDensity, 2>, 0},
+    {"physics_particle_get_damping", F_PhysicsParticleGetParameter<kDamping, 3>, 0},
+    {"physics_particle_get_gravity_scale", F_PhysicsParticleGetParameter<kGravityScale, 4>, 0},
+    {"physics_particle_set_max_count", F_PhysicsParticleSetParameter<kSetMaxCount, 0>, 1},
+    {"physics_particle_set_radius", F_PhysicsParticleSetParameter<kSetRadius, 1>, 1},
+    {"physics_particle_set_density", F_PhysicsParticleSetParameter<kSetDensity, 2>, 1},
+    {"physics_particle_set_damping", F_PhysicsParticleSetParameter<kSetDamping, 3>, 1},
+    {"physics_particle_set_gravity_scale", F_PhysicsParticleSetParameter<kSetGravityScale, 4>, 1},
 };
 
 static_assert(std::size(kPhysicsFunctions) == 98);

@@ -270,3 +270,5 @@ CPhysicsFixture* PhysicsFixture_Find(int32_t id) {
 }
 
 bool PhysicsFixture_Delete(int32_t id) { return Physics_State().fixtures.erase(id) != 0; }
+
+bool Physics_PolygonUsable(const std::vector<b2Vec2>& points) { return PolygonUsable(points); }

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runner/Physics/Physics_Particles.h"
+
 class CInstance;
 class CPhysicsWorld;
 
@@ -42,6 +44,9 @@ inline CInstance* Physics_BodyInstance(b2Body* body) {
 // shapes far from the body's origin. The sums run as the library runs them.
 bool Physics_MassUsable(const b2Body* body, const b2Shape* extra, float extraDensity, const b2Fixture* changed,
                         float changedDensity);
+
+// Whether the library can make a polygon of these points without asserting.
+bool Physics_PolygonUsable(const std::vector<b2Vec2>& points);
 
 // (ox cos a - oy sin a, ox sin a + oy cos a); a zero offset stays as it is.
 void Physics_Rotate(float a, float* ox, float* oy);
@@ -271,6 +276,7 @@ class CPhysicsWorld {
   bool paused = false;
   SPhysicsCategory categories[kPhysicsCategoryCount];
   std::vector<CPhysicsObject*> objects;  // every physics object whose body lives here
+  CPhysicsParticles particles;
 
  private:
   void Init();

@@ -83,7 +83,44 @@ void PhysicsScript_JointDelete(int32_t id);
 void PhysicsScript_WorldDrawDebug(int32_t flags);
 void PhysicsScript_DrawDebug(CInstance* self);
 
-// ---- Not built yet: particles ------------------------------------------------------------------------------
+// ---- Particles --------------------------------------------------------------------------------------------
+// Each takes the name its no-world message begins with; results stay as the caller set them (-1) without
+// a world. Positions in room pixels, angles in degrees, colours as the runner's (red low byte).
+struct SValue;
+void PhysicsScript_ParticleCreate(SValue* result, uint32_t flags, float x, float y, float vx, float vy,
+                                  int32_t colour, double alpha, int32_t category);
+void PhysicsScript_ParticleDelete(int32_t index);
+void PhysicsScript_ParticleDeleteCircle(float x, float y, float r);
+void PhysicsScript_ParticleDeleteBox(float x, float y, float halfWidth, float halfHeight);
+// The list's values as x, y pairs.
+void PhysicsScript_ParticleDeletePolygon(int32_t list);
+void PhysicsScript_ParticleSetFlags(int32_t index, uint32_t flags);
+void PhysicsScript_ParticleSetCategoryFlags(int32_t category, uint32_t flags);
+void PhysicsScript_ParticleCount(SValue* result);
+// Which: 0 every particle, 1 one particle (`index`), 2 a group's (`index` is the slot).
+void PhysicsScript_ParticleGetData(int32_t which, int32_t index, int32_t buffer, uint32_t flags);
+void PhysicsScript_ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx,
+                                      float vy, float angularVelocity, int32_t colour, double alpha,
+                                      float strength, int32_t category);
+void PhysicsScript_ParticleGroupCircle(float r);
+void PhysicsScript_ParticleGroupBox(float halfWidth, float halfHeight);
+void PhysicsScript_ParticleGroupPolygon();
+void PhysicsScript_ParticleGroupAddPoint(float x, float y);
+void PhysicsScript_ParticleGroupEnd(SValue* result);
+void PhysicsScript_ParticleGroupJoin(int32_t to, int32_t from);
+void PhysicsScript_ParticleGroupDelete(int32_t slot);
+// Statistics by kind: 0 count, 1 mass, 2 inertia, 3/4 centre, 5/6 velocity, 7 angular velocity, 8/9
+// position, 10 angle, 11 group flags; 0 for an empty or out-of-range slot.
+void PhysicsScript_ParticleGroupStat(SValue* result, const char* name, int32_t kind, int32_t slot);
+void PhysicsScript_ParticleSetGroupFlags(int32_t slot, uint32_t flags);
+// Parameters by kind: 0 maximum count, 1 radius, 2 density, 3 damping, 4 gravity scale.
+void PhysicsScript_ParticleGetParameter(SValue* result, const char* name, int32_t kind);
+void PhysicsScript_ParticleSetParameter(const char* name, int32_t kind, double value);
+void PhysicsScript_ParticleDraw(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage);
+// The angle in degrees.
+void PhysicsScript_ParticleDrawExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage,
+                                   float xScale, float yScale, float degrees, int32_t colour, double alpha);
+
 // True when the current room has a world; otherwise reports "<name>() " (or nothing before the text when
 // `name` is null) and "The current room does not have a physics world representation".
 bool PhysicsScript_HasWorld(const char* name);

@@ -114,6 +114,7 @@ void CPhysicsWorld::Update(int32_t roomSpeed, bool pathsActive) {
     }
     const float step = c > 1.0f ? dt : c * dt;
     world.Step(step, iterations, iterations);
+    particles.Step(step, world.GetGravity(), &world);
     c -= 1.0f;
     ++steps;
   }
