@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Font/Font_Main.h"
 #include "runner/Font/Font_State.h"
 
 namespace {
@@ -197,6 +198,23 @@ TEST_F(TrueTypeTest, RefusedFilesAndSizesLeaveNoGlyphs) {
     EXPECT_TRUE(font.Glyphs().empty());
     EXPECT_EQ(font.FindGlyph('A', 1, nullptr), nullptr);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A game-data font carries a face name but no coverage map: rebuilding its own texture makes nothing
+// and reads nothing.
+TEST(FontTexture, UpdateWithoutCoverageMapLeavesNoTexture) {
+  CFontCV font;
+  font.faceName = "Arial";
+  font.UpdateTexture();
+  EXPECT_EQ(font.texture, -1);
+  font.textureWidth = font.textureHeight = 4;
+  font.coverageMap.assign(3, 0xFF);  // shorter than its stated size
+  font.UpdateTexture();
+  EXPECT_EQ(font.texture, -1);
 }
 
 }  // namespace
