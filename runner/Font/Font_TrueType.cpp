@@ -38,7 +38,8 @@ int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, 
 }  // namespace
 
 int32_t TrueType_CacheSide(int32_t lineHeight, int32_t maxAdvance, int32_t maxSide) {
-  const int64_t area = static_cast<int64_t>(lineHeight + 4) * (maxAdvance + 4);
+  // A face may claim a negative or zero line height or advance; cells are at least one pixel.
+  const int64_t area = (std::max<int64_t>(lineHeight, 1) + 4) * (std::max<int64_t>(maxAdvance, 1) + 4);
   int64_t side = 512;
   while (side < maxSide && side * side / area < 20) side *= 2;
   return static_cast<int32_t>(std::min<int64_t>(side, maxSide));

@@ -160,6 +160,7 @@ TEST_F(TrueTypeTest, CacheSideGrowsWithTheCellsAndStopsAtTheLargestTexture) {
       {300, 400, 2048},     // 1048576 / 123216 = 8; 4194304 / 123216 = 34
       {1000, 1200, 4096},   // would need 8192
       {5000, 6000, 4096},
+      {-4, -4, 512},        // a hostile face's metrics
   };
   for (const Case& c : cases) EXPECT_EQ(TrueType_CacheSide(c.lineHeight, c.maxAdvance, 4096), c.side);
 
