@@ -3,7 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "runner/Font/Font_TrueType.h"
 #include "runner/GameData/GameData_Format.h"
 
 // A font as the table knows it: its name and where its record lies in the game data file, from which
@@ -11,7 +16,7 @@
 class CFontCV {
  public:
   CFontCV() = default;
-  virtual ~CFontCV() = default;
+  virtual ~CFontCV();
   CFontCV(const CFontCV&) = delete;
   CFontCV& operator=(const CFontCV&) = delete;
 
@@ -27,11 +32,42 @@ class CFontCV {
   bool italic = false;
   int32_t first = 0;
   int32_t last = 0;
+
+  // A font from a TrueType file (named as scripts name files): its glyphs come from the face and are
+  // rendered into the cache on first use. A file that cannot be read or opened leaves a font without
+  // glyphs, after a console line.
+  void ConstructFromFile(const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+  // Frees the own texture.
+  void FreeTexture();
+  // Rebuilds the own texture from the coverage map; a font without one (every game-data font, and a
+  // TrueType font that failed to load) is left without an own texture.
+  void UpdateTexture();
+  // The cache texture of a TrueType font, made at the first need once a device exists; -1 without one.
+  int32_t CacheTexture();
+  // The character's place on the cache texture, rendering and uploading it first when needed; false
+  // when the font has no such glyph. flush runs before a cell drawn from this frame is overwritten.
+  bool CacheGlyph(uint16_t character, int32_t frame, const std::function<void()>& flush, int16_t* x,
+                  int16_t* y);
+
+  std::unique_ptr<CTrueTypeFont> trueType;  // null for every other font
+  std::string ownFaceName;                  // faceName points here for fonts made at run time
+  int32_t sprite = -1;
+  int32_t texture = -1;                // the own texture
+  std::vector<uint8_t> coverageMap;    // textureWidth x textureHeight coverage bytes, or empty
+  int32_t textureWidth = 0, textureHeight = 0;
+  uint32_t generation = 0;  // counts rebuilds, so views of the font know when to follow
 };
 
 // The FONT chunk walk. False (with the table left empty) when the chunk is malformed, including a chunk
 // too short to end with the character table.
 bool Font_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+// A font from a TrueType file added to the table; its index.
+int32_t Font_Add(const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+// Rebuilds font `index` from a TrueType file in place; false when there is no such font.
+bool Font_Replace(int32_t index, const char* file, int32_t size, bool bold, bool italic, int32_t first,
+                  int32_t last);
+// Frees font `index`, leaving its slot empty; false when there is no such font.
+bool Font_Delete(int32_t index);
 // Empties the table (before a game data file is read, and at shut-down).
 void Font_FreeAll();
 

@@ -11,6 +11,9 @@ struct SFontState {
   CResourceTable<CFontCV> fonts;
   // In the loaded file, which outlives the table; read bytewise, it need not be aligned.
   const uint8_t* characterTable = nullptr;
+  // Font_TrueType: the FreeType library (FT_Library), made on first use; null until then or when it failed.
+  void* freetype = nullptr;
+  bool freetypeTried = false;
 };
 
 namespace detail {

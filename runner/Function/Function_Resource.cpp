@@ -242,6 +242,26 @@ BUILTIN(F_FontField) {
 }
 BUILTIN(F_FontExists) { Value_SetReal(result, Font_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
 BUILTIN(F_FontName) { Value_SetString(result, Font_GetName(Index(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_FontAdd) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Font_Add(a.TextOrNull(0), a.Raw(1).Round(), a.Raw(2).FlagFromHalf(),
+                                 a.Raw(3).FlagFromHalf(), a.Raw(4).Round(), a.Raw(5).Round()));
+}
+
+BUILTIN(F_FontReplace) {
+  const BuiltinArgs a(argc, args);
+  const bool replaced = Font_Replace(Index(a, 0), a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
+                                     a.Raw(4).FlagFromHalf(), a.Raw(5).Round(), a.Raw(6).Round());
+  if (!replaced) VM_RuntimeError("Trying to replace non-existing font.");
+  Value_SetReal(result, replaced ? 1.0 : 0.0);
+}
+
+BUILTIN(F_FontDelete) {
+  const bool deleted = Font_Delete(Index(BuiltinArgs(argc, args), 0));
+  if (!deleted) VM_RuntimeError("Trying to delete non-existing font.");
+  Value_SetReal(result, deleted ? 1.0 : 0.0);
+}
+
 BUILTIN(F_FontFaceName) {
   const CFontCV* f = Font_Get(Index(BuiltinArgs(argc, args), 0));
   Value_SetString(result, f != nullptr && f->faceName != nullptr ? f->faceName : "");
@@ -503,6 +523,9 @@ const SBuiltinEntry kResourceBuiltins[] = {
     {"font_get_italic", F_FontField<&F::italic>, 1},
     {"font_get_first", F_FontField<&F::first>, 1},
     {"font_get_last", F_FontField<&F::last>, 1},
+    {"font_add", F_FontAdd, 6},
+    {"font_replace", F_FontReplace, 7},
+    {"font_delete", F_FontDelete, 1},
     {"font_set_cache_size", F_ReturnZero, 2},
 };
 

@@ -203,6 +203,7 @@ bool GR_D3D_StartFrame() {
     ReadClientSize();
     if (frame.listener.begin != nullptr) frame.listener.begin();
     frame.sceneDepth = 1;
+    ++frame.number;
   }
   return true;
 }
@@ -308,3 +309,5 @@ void GR_SetManualClear(bool on) {
 bool GR_GetManualClear() { return Graphics_State().frame.manualClear; }
 int32_t GR_GetWhiteTexture() { return Graphics_State().frame.whiteTexture; }
 int64_t GR_GetLastPresentTime() { return Graphics_State().frame.lastPresent; }
+
+int32_t GR_FrameNumber() { return Graphics_State().frame.number; }

@@ -35,6 +35,8 @@ struct SFrameListener {
 };
 void GR_SetFrameListener(const SFrameListener& listener);
 bool GR_D3D_StartFrame();
+// The number of the frame being drawn (counts frames begun on a device).
+int32_t GR_FrameNumber();
 bool GR_D3D_EndFrame(bool present);
 void GR_CheckDeviceLost();
 bool GR_D3D_ResetDisplay();

@@ -94,6 +94,7 @@ struct SFrameState {
   DeviceTexture* white = nullptr;
   bool manualClear = false;
   int64_t lastPresent = 0;
+  int32_t number = 0;  // frames begun on a device; glyph caches stamp cells with it
 };
 
 // ---- Graphics_Matrix: the transforms, the matrix stack, the view and the frustum ----

@@ -14,6 +14,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Embedded.h"
+#include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/GameData/GameData.h"
@@ -92,6 +93,38 @@ void CTextFont::ConstructDebug(const int16_t (*rects)[4], int32_t first, int32_t
   m_entry = texture >= 0 ? &m_ownEntry : nullptr;
 }
 
+void CTextFont::AttachTrueType(CFontCV* font) {
+  m_trueType = font;
+  m_glyphs.clear();
+  m_edge = 0.0f;
+  m_xscale = m_yscale = 1.0f;
+  m_entry = nullptr;
+  m_lineHeight = 0;
+  if (font == nullptr || font->trueType == nullptr) return;
+  m_lineHeight = font->trueType->LineHeight();
+  m_glyphs.reserve(font->trueType->Glyphs().size());
+  for (const TrueTypeGlyph& g : font->trueType->Glyphs())
+    m_glyphs.push_back(TextGlyph{g.character, -1, -1, g.width, g.height, g.advance, g.offset});
+}
+
+void CTextFont::SetCacheTexture(int32_t texture) {
+  if (m_trueType == nullptr || texture < 0) {
+    m_entry = nullptr;
+    return;
+  }
+  const int16_t side = static_cast<int16_t>(m_trueType->trueType->Side());
+  m_ownEntry = TexturePageEntry{0, 0, side, side, 0, 0, side, side, side, side, static_cast<int16_t>(texture)};
+  m_entry = &m_ownEntry;
+}
+
+bool CTextFont::CachedGlyph(char16_t character, TextGlyph* out) const {
+  const TextGlyph* g = FindGlyph(static_cast<uint16_t>(character));
+  if (g == nullptr) return false;
+  *out = *g;
+  return m_trueType->CacheGlyph(static_cast<uint16_t>(character), GR_FrameNumber(), [] { GR_Batch_Flush(); },
+                                &out->x, &out->y);
+}
+
 const TextGlyph* CTextFont::FindGlyph(uint16_t character) const {
   size_t lo = 0, hi = m_glyphs.size();
   while (lo < hi) {
@@ -147,14 +180,22 @@ void CTextFont::DrawLineTransformed(float x, float y, const char16_t* text, floa
   const char16_t* p = text;
   while (*p != 0) {
     uint32_t count = 0;
-    for (const char16_t* q = p; *q != 0 && count < GR_Batch_MaxVertices() / 6; ++q) {
-      if (FindGlyph(static_cast<uint16_t>(*q)) != nullptr) ++count;
+    TextGlyph cached{};
+    if (m_trueType != nullptr) {
+      // Rendering a glyph may flush the batch, so a cached glyph is placed before its vertices are taken.
+      while (*p != 0 && !CachedGlyph(*p, &cached)) ++p;
+      if (*p == 0) return;
+      count = 1;
+    } else {
+      for (const char16_t* q = p; *q != 0 && count < GR_Batch_MaxVertices() / 6; ++q) {
+        if (FindGlyph(static_cast<uint16_t>(*q)) != nullptr) ++count;
+      }
     }
     if (count == 0) return;
     auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, count * 6));
     if (v == nullptr) return;
     for (uint32_t written = 0; *p != 0 && written < count; ++p) {
-      const TextGlyph* g = FindGlyph(static_cast<uint16_t>(*p));
+      const TextGlyph* g = m_trueType != nullptr ? &cached : FindGlyph(static_cast<uint16_t>(*p));
       if (g == nullptr) continue;
       GlyphQuad q;
       const float w = g->width, h = g->height;
@@ -199,7 +240,9 @@ void CTextFont::DrawColourRun(float x, float y, const char16_t* text, float sx, 
   const float c = std::cos(a), n = std::sin(a);
   float u = 0.0f;
   for (const char16_t* p = text; *p != 0; ++p) {
+    TextGlyph cached{};
     const TextGlyph* g = FindGlyph(static_cast<uint16_t>(*p));
+    if (g != nullptr && m_trueType != nullptr) g = CachedGlyph(*p, &cached) ? &cached : nullptr;
     if (g == nullptr) continue;
     const float adv = g->advance;
     const float f0 = fraction(u), f1 = fraction(u + adv);
@@ -263,12 +306,26 @@ const CTextFont& DefaultFont() {
 
 // The view of a game font, read from its record on first use.
 const CTextFont* GameFont(int32_t index) {
-  const CFontCV* font = Font_Get(index);
-  const uint8_t* file = GameData_Container();
-  if (font == nullptr || file == nullptr) return nullptr;
+  CFontCV* font = Font_Get(index);
+  if (font == nullptr) return nullptr;
   std::vector<FontView>& views = Text_State().views;
   if (static_cast<size_t>(index) >= views.size()) views.resize(static_cast<size_t>(index) + 1);
   FontView& v = views[static_cast<size_t>(index)];
+  if (font->record == 0) {
+    // A font made at run time: rebuilt when the slot holds another font or its face was replaced.
+    if (v.font == nullptr || v.source != font || v.generation != font->generation) {
+      v.font = std::make_unique<CTextFont>();
+      v.source = font;
+      v.file = nullptr;
+      v.record = 0;
+      v.generation = font->generation;
+      v.font->AttachTrueType(font);
+    }
+    v.font->SetCacheTexture(font->CacheTexture());
+    return v.font.get();
+  }
+  const uint8_t* file = GameData_Container();
+  if (file == nullptr) return nullptr;
   if (v.font == nullptr || v.source != font || v.file != file || v.record != font->record) {
     v.font = std::make_unique<CTextFont>();
     v.source = font;

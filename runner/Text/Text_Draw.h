@@ -18,6 +18,8 @@ struct TextGlyph {
 };
 
 // A font as text drawing uses it: glyphs sorted by character, where they lie, and the font's scales.
+class CFontCV;
+
 class CTextFont {
  public:
   // The glyphs of a FONT record in the loaded game data; false (font left empty) for a bad record.
@@ -32,6 +34,9 @@ class CTextFont {
   int32_t GetLineHeight() const { return m_lineHeight; }
   size_t GlyphCount() const { return m_glyphs.size(); }
   const TexturePageEntry* Entry() const { return m_entry; }
+  // A view of a TrueType font: its glyph metrics, drawn from its cache texture (texture id or -1).
+  void AttachTrueType(CFontCV* font);
+  void SetCacheTexture(int32_t texture);
 
   // Colours are 0xBBGGRR, alpha 0..1, (x, y) the pen at the line's top-left.
   void DrawLine(float x, float y, const char16_t* text, uint32_t colour, float alpha) const;
@@ -48,7 +53,11 @@ class CTextFont {
   void DrawColourRun(float x, float y, const char16_t* text, float xscale, float yscale, float angle,
                      bool transformed, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
 
+  // For a TrueType font: the glyph with its current place on the cache texture, rendered first.
+  bool CachedGlyph(char16_t character, TextGlyph* out) const;
+
   std::vector<TextGlyph> m_glyphs;
+  CFontCV* m_trueType = nullptr;
   TexturePageEntry* m_entry = nullptr;
   TexturePageEntry m_ownEntry{};  // the debug font's whole-sheet entry
   float m_xscale = 1.0f;

@@ -14,6 +14,7 @@ struct FontView {
   const CFontCV* source = nullptr;
   const uint8_t* file = nullptr;
   uint32_t record = 0;
+  uint32_t generation = 0;  // of a run-time font when the view was built
   std::unique_ptr<CTextFont> font;
 };
 

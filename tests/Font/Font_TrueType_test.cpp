@@ -1,0 +1,221 @@
+#include "runner/Font/Font_TrueType.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "runner/Font/Font_Main.h"
+#include "runner/Font/Font_State.h"
+
+namespace {
+
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::vector<uint8_t> ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// An independent FreeType face on the same file, to check the font against the library itself.
+struct Reference {
+  FT_Library lib = nullptr;
+  FT_Face face = nullptr;
+  explicit Reference(int32_t size) {
+    FT_Init_FreeType(&lib);
+    FT_New_Face(lib, kDejaVu, 0, &face);
+    FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(size));
+  }
+  ~Reference() {
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+  }
+  size_t BmpCharacters() const {
+    size_t n = 0;
+    FT_UInt gi = 0;
+    for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi)) n += c <= 0xFFFF;
+    return n;
+  }
+};
+
+class TrueTypeTest : public ::testing::Test {
+ protected:
+  void TearDown() override { Font_ResetState(); }
+  static std::unique_ptr<CTrueTypeFont> Load(int32_t size) {
+    auto font = std::make_unique<CTrueTypeFont>();
+    std::string error;
+    EXPECT_TRUE(font->Load(ReadFile(kDejaVu), size, &error)) << error;
+    return font;
+  }
+};
+
+TEST_F(TrueTypeTest, GlyphTableAndAdvancesMatchTheFace) {
+  for (int32_t size : {16, 48}) {
+    SCOPED_TRACE(size);
+    auto font = Load(size);
+    Reference ref(size);
+    // Every 16-bit character of the map, plus the space made first (the map has its own too).
+    EXPECT_EQ(font->Glyphs().size(), ref.BmpCharacters() + 1);
+    const double scale = static_cast<double>(size) / ref.face->units_per_EM;
+    for (char16_t c : std::u16string(u"AWgij.@ \u00e9\u03a9\u0416")) {
+      const TrueTypeGlyph* g = font->Lookup(static_cast<uint16_t>(c));
+      ASSERT_NE(g, nullptr) << static_cast<int>(c);
+      const FT_UInt gi = FT_Get_Char_Index(ref.face, c);
+      FT_Fixed units = 0;
+      FT_Get_Advance(ref.face, gi, FT_LOAD_NO_SCALE, &units);
+      EXPECT_NEAR(g->advance, units * scale, 1.0) << static_cast<int>(c);
+      EXPECT_EQ(g->x, -1);
+    }
+    EXPECT_EQ(font->LineHeight(), TrueType_Ceil(ref.face->size->metrics.height));
+    // Sorted, so lookups by binary search find every glyph.
+    for (size_t i = 1; i < font->Glyphs().size(); ++i)
+      EXPECT_LE(font->Glyphs()[i - 1].character, font->Glyphs()[i].character);
+    EXPECT_EQ(font->Lookup(0xF8FF), nullptr);  // private use: not in DejaVu
+  }
+}
+
+TEST_F(TrueTypeTest, RenderedCoverageEqualsFreeTypesBitmap) {
+  auto font = Load(48);
+  Reference ref(48);
+  for (char16_t c : std::u16string(u"Ag@")) {
+    SCOPED_TRACE(static_cast<int>(c));
+    const TrueTypeGlyph* g = font->FindGlyph(c, 1, nullptr);
+    ASSERT_NE(g, nullptr);
+    ASSERT_GE(g->x, 2);
+    FT_Load_Char(ref.face, c, FT_LOAD_DEFAULT);
+    FT_Render_Glyph(ref.face->glyph, FT_RENDER_MODE_NORMAL);
+    const FT_Bitmap& bm = ref.face->glyph->bitmap;
+    ASSERT_EQ(bm.pixel_mode, FT_PIXEL_MODE_GRAY);
+    const int32_t top = TrueType_Ceil(ref.face->size->metrics.ascender - ref.face->glyph->metrics.horiBearingY);
+    int64_t want = 0, got = 0;
+    for (uint32_t r = 0; r < bm.rows; ++r) {
+      for (uint32_t col = 0; col < bm.width; ++col) {
+        const uint8_t a = bm.buffer[r * bm.pitch + col];
+        want += a;
+        const uint32_t px = font->Pixels()[static_cast<size_t>(g->y + top + static_cast<int32_t>(r)) * font->Side() +
+                                           g->x + col];
+        ASSERT_EQ(px >> 24, a) << r << "," << col;
+        ASSERT_EQ(px & 0xFFFFFF, 0xFFFFFFu);
+      }
+    }
+    // Nothing else in the cell is covered.
+    for (int32_t r = 0; r < font->CellHeight(); ++r)
+      for (int32_t col = 0; col < font->CellWidth(); ++col)
+        got += font->Pixels()[static_cast<size_t>(g->y + r) * font->Side() + g->x + col] >> 24;
+    EXPECT_EQ(got, want);
+    EXPECT_GT(want, 0);
+  }
+  int32_t x, y, w, h;
+  ASSERT_TRUE(font->TakeDirty(&x, &y, &w, &h));
+  EXPECT_GE(w, font->CellWidth());
+  EXPECT_FALSE(font->TakeDirty(&x, &y, &w, &h));
+}
+
+TEST_F(TrueTypeTest, FullCacheReusesOldestCellAndFlushesOnlyWithinTheFrame) {
+  auto font = Load(48);
+  const int32_t cells = font->CellCount();
+  ASSERT_GT(cells, 0);
+  std::vector<uint16_t> chars;
+  for (const TrueTypeGlyph& g : font->Glyphs())
+    if (g.character > 32 && chars.size() < static_cast<size_t>(cells) + 3) chars.push_back(g.character);
+  ASSERT_EQ(chars.size(), static_cast<size_t>(cells) + 3);
+  int flushes = 0;
+  auto flush = [&] { ++flushes; };
+  for (uint16_t c : chars) {
+    const TrueTypeGlyph* g = font->FindGlyph(c, 7, flush);
+    EXPECT_GE(g->x, 0);  // every character is on the texture when it is handed out
+  }
+  EXPECT_EQ(flushes, 3);
+  EXPECT_EQ(font->Lookup(chars[0])->x, -1);  // the first three were evicted
+  EXPECT_EQ(font->Lookup(chars[2])->x, -1);
+  EXPECT_GE(font->Lookup(chars[3])->x, 0);
+  // In a later frame an evicted glyph comes back into another cell without a flush.
+  const int16_t oldX = font->Lookup(chars[3])->x, oldY = font->Lookup(chars[3])->y;
+  const TrueTypeGlyph* again = font->FindGlyph(chars[0], 8, flush);
+  EXPECT_EQ(flushes, 3);
+  EXPECT_EQ(again->x, oldX);  // it took chars[3]'s cell, the one filled longest ago
+  EXPECT_EQ(again->y, oldY);
+  EXPECT_EQ(font->Lookup(chars[3])->x, -1);
+  // A cached glyph is found without rendering.
+  font->TakeDirty(&flushes, &flushes, &flushes, &flushes);
+  int32_t x, y, w, h;
+  font->FindGlyph(chars[0], 9, nullptr);
+  EXPECT_FALSE(font->TakeDirty(&x, &y, &w, &h));
+}
+
+TEST_F(TrueTypeTest, CacheSideGrowsWithTheCellsAndStopsAtTheLargestTexture) {
+  struct Case {
+    int32_t lineHeight, maxAdvance, side;
+  } const cases[] = {
+      {19, 30, 512},        // 262144 / (23 * 34) = 335 cells
+      {100, 120, 512},      // 262144 / 12792 = 20
+      {110, 120, 1024},     // 262144 / 14104 = 18
+      {300, 400, 2048},     // 1048576 / 123216 = 8; 4194304 / 123216 = 34
+      {1000, 1200, 4096},   // would need 8192
+      {5000, 6000, 4096},
+      {-4, -4, 512},        // a hostile face's metrics
+  };
+  for (const Case& c : cases) EXPECT_EQ(TrueType_CacheSide(c.lineHeight, c.maxAdvance, 4096), c.side);
+
+  auto big = Load(400);
+  EXPECT_EQ(big->Side(), 4096);
+  EXPECT_GT(big->CellCount(), 0);
+  EXPECT_GE(big->FindGlyph('W', 1, nullptr)->x, 0);
+}
+
+TEST_F(TrueTypeTest, LowDepthCoverageReachesFullOpacity) {
+  struct Case {
+    int32_t mode, value, coverage;
+  } const cases[] = {
+      {FT_PIXEL_MODE_MONO, 1, 255}, {FT_PIXEL_MODE_MONO, 0, 0},   {FT_PIXEL_MODE_GRAY2, 3, 255},
+      {FT_PIXEL_MODE_GRAY2, 1, 85}, {FT_PIXEL_MODE_GRAY4, 15, 255}, {FT_PIXEL_MODE_GRAY4, 8, 136},
+      {FT_PIXEL_MODE_GRAY, 200, 200}, {FT_PIXEL_MODE_LCD, 9, 9},  {FT_PIXEL_MODE_BGRA, 9, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TrueType_Coverage(c.mode, c.value), c.coverage) << c.mode;
+}
+
+TEST_F(TrueTypeTest, RefusedFilesAndSizesLeaveNoGlyphs) {
+  struct Case {
+    std::vector<uint8_t> bytes;
+    int32_t size;
+    const char* line;
+  } const cases[] = {
+      {{}, 16, "Unable to open font file"},
+      {std::vector<uint8_t>(200, 0x5A), 16, "Unable to open font file"},
+      {ReadFile(kDejaVu), 5000, "too large"},  // not one cell fits 4096 x 4096
+  };
+  for (const Case& c : cases) {
+    CTrueTypeFont font;
+    std::string error;
+    EXPECT_FALSE(font.Load(c.bytes, c.size, &error));
+    EXPECT_NE(error.find(c.line), std::string::npos) << error;
+    EXPECT_TRUE(font.Glyphs().empty());
+    EXPECT_EQ(font.FindGlyph('A', 1, nullptr), nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A game-data font carries a face name but no coverage map: rebuilding its own texture makes nothing
+// and reads nothing.
+TEST(FontTexture, UpdateWithoutCoverageMapLeavesNoTexture) {
+  CFontCV font;
+  font.faceName = "Arial";
+  font.UpdateTexture();
+  EXPECT_EQ(font.texture, -1);
+  font.textureWidth = font.textureHeight = 4;
+  font.coverageMap.assign(3, 0xFF);  // shorter than its stated size
+  font.UpdateTexture();
+  EXPECT_EQ(font.texture, -1);
+}
+
+}  // namespace
