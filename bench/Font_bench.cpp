@@ -29,22 +29,24 @@ BENCHMARK(BM_TrueTypeLoad)->Unit(benchmark::kMillisecond);
 
 // 256 glyphs rendered into a fresh cache.
 void BM_TrueTypeColdGlyphs(benchmark::State& state) {
-  const std::vector<uint8_t> bytes = DejaVuSans();
-  CTrueTypeFont font;
-  std::string error;
-  font.Load(bytes, static_cast<int32_t>(state.range(0)), &error);
-  std::vector<uint16_t> chars;
-  for (const TrueTypeGlyph& g : font.Glyphs())
-    if (g.character > 32 && chars.size() < 256) chars.push_back(g.character);
-  int32_t frame = 0;
-  for (auto _ : state) {
-    ++frame;
-    state.PauseTiming();
-    // A second pass over more glyphs than fit evicts these, so each timed pass renders all 256 again.
+  {  // the face goes before the library it was made with
+    const std::vector<uint8_t> bytes = DejaVuSans();
+    CTrueTypeFont font;
+    std::string error;
+    font.Load(bytes, static_cast<int32_t>(state.range(0)), &error);
+    std::vector<uint16_t> chars;
     for (const TrueTypeGlyph& g : font.Glyphs())
-      if (g.character > 0x400 && g.character < 0x2000) font.FindGlyph(g.character, frame, nullptr);
-    state.ResumeTiming();
-    for (uint16_t c : chars) benchmark::DoNotOptimize(font.FindGlyph(c, frame, nullptr));
+      if (g.character > 32 && chars.size() < 256) chars.push_back(g.character);
+    int32_t frame = 0;
+    for (auto _ : state) {
+      ++frame;
+      state.PauseTiming();
+      // A second pass over more glyphs than fit evicts these, so each timed pass renders all 256 again.
+      for (const TrueTypeGlyph& g : font.Glyphs())
+        if (g.character > 0x400 && g.character < 0x2000) font.FindGlyph(g.character, frame, nullptr);
+      state.ResumeTiming();
+      for (uint16_t c : chars) benchmark::DoNotOptimize(font.FindGlyph(c, frame, nullptr));
+    }
   }
   Font_ResetState();
 }
