@@ -135,6 +135,8 @@ struct SRunState {
   SRunSaveLoadState saveLoad;
   SRunScoreState score;
   SRunInteractionState interaction;
+  // Release mode: the grid accessors and the vertex writers run without their argument checks.
+  bool releaseMode = false;
 };
 
 namespace detail {

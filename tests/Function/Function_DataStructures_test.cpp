@@ -11,6 +11,8 @@
 #include "runner/DS/DS_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Function/Function_ReleaseMode.h"
+#include "runner/Run/Run_State.h"
 #include "tests/DS/DsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -324,7 +326,8 @@ TEST_F(DsBuiltins, GridChecksWritesUnlessReleaseModeSwapsTheForms) {
   EXPECT_EQ(Num("ds_grid_create", {Real(-3), Real(2)}), -1);
   EXPECT_EQ(Num("ds_grid_create", {Real(1 << 20), Real(1 << 20)}), -1);
 
-  DsGrid_SetChecking(false);
+  Run_SetReleaseMode(true);
+  EXPECT_TRUE(Run_State().releaseMode);
   {
     test::ScopedConsoleCapture console;
     host.errorBoxes.clear();
@@ -336,7 +339,7 @@ TEST_F(DsBuiltins, GridChecksWritesUnlessReleaseModeSwapsTheForms) {
   Call("ds_grid_set", {Real(g), Real(2), Real(1), Str("fast")});
   EXPECT_EQ(Call("ds_grid_get", {Real(g), Real(2), Real(1)}), "\"fast\"");
   EXPECT_EQ(Call("ds_grid_get", {Real(g), Real(-1), Real(0)}), "undefined");
-  DsGrid_SetChecking(true);
+  Run_SetReleaseMode(false);
   EXPECT_EQ(Call("ds_grid_get", {Real(g), Real(-1), Real(0)}), "0");
 }
 
