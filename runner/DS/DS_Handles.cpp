@@ -29,39 +29,26 @@ bool DS_Exists(int32_t handle, int32_t kind) {
   }
 }
 
+namespace {
+
+// Out of the table before it goes, so nothing its destruction reaches can find it again.
+template <class T>
+bool TakeAndDelete(DsHandleTable<T>& table, int32_t handle) {
+  T* structure = table.Take(handle);
+  delete structure;
+  return structure != nullptr;
+}
+
+}  // namespace
+
 bool DS_Destroy(int32_t kind, int32_t handle) {
-  // Out of the table before it goes, so nothing its destruction reaches can find it again.
   switch (kind) {
-    case DS_KIND_MAP: {
-      CDS_Map* map = DS_Maps().Take(handle);
-      delete map;
-      return map != nullptr;
-    }
-    case DS_KIND_LIST: {
-      CDS_List* list = DS_Lists().Take(handle);
-      delete list;
-      return list != nullptr;
-    }
-    case DS_KIND_STACK: {
-      CDS_Stack* stack = DS_Stacks().Take(handle);
-      delete stack;
-      return stack != nullptr;
-    }
-    case DS_KIND_QUEUE: {
-      CDS_Queue* queue = DS_Queues().Take(handle);
-      delete queue;
-      return queue != nullptr;
-    }
-    case DS_KIND_GRID: {
-      CDS_Grid* grid = DS_Grids().Take(handle);
-      delete grid;
-      return grid != nullptr;
-    }
-    case DS_KIND_PRIORITY: {
-      CDS_Priority* priority = DS_Priorities().Take(handle);
-      delete priority;
-      return priority != nullptr;
-    }
+    case DS_KIND_MAP: return TakeAndDelete(DS_Maps(), handle);
+    case DS_KIND_LIST: return TakeAndDelete(DS_Lists(), handle);
+    case DS_KIND_STACK: return TakeAndDelete(DS_Stacks(), handle);
+    case DS_KIND_QUEUE: return TakeAndDelete(DS_Queues(), handle);
+    case DS_KIND_GRID: return TakeAndDelete(DS_Grids(), handle);
+    case DS_KIND_PRIORITY: return TakeAndDelete(DS_Priorities(), handle);
     default: return false;
   }
 }

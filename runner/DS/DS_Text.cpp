@@ -174,6 +174,15 @@ char* Finish(CStream* s) {
   return text;
 }
 
+// The form of a structure that is its count and its values in order.
+char* WriteCounted(int32_t form, const SValue* items, int32_t count) {
+  auto* s = new CStream();
+  s->WriteInt(form);
+  s->WriteInt(count);
+  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &items[i]);
+  return Finish(s);
+}
+
 }  // namespace
 
 void DS_WriteValue(CStream* stream, const SValue* value) {
@@ -187,13 +196,7 @@ void DS_WriteValue(CStream* stream, const SValue* value) {
 
 bool DS_ReadValue(SValue* slot, CStream* stream, bool legacy) { return ReadValueAt(slot, stream, legacy, 0); }
 
-char* CDS_Stack::Write() const {
-  auto* s = new CStream();
-  s->WriteInt(DS_FORM_STACK);
-  s->WriteInt(count);
-  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &items[i]);
-  return Finish(s);
-}
+char* CDS_Stack::Write() const { return WriteCounted(DS_FORM_STACK, items, count); }
 
 bool CDS_Stack::Read(const char* text, bool legacy) {
   CStream* s = OpenForm(text, DS_FORM_STACK);
@@ -240,13 +243,7 @@ bool CDS_Queue::Read(const char* text, bool legacy) {
   return true;
 }
 
-char* CDS_List::Write() const {
-  auto* s = new CStream();
-  s->WriteInt(DS_FORM_LIST);
-  s->WriteInt(count);
-  for (int32_t i = 0; i < count; ++i) DS_WriteValue(s, &items[i]);
-  return Finish(s);
-}
+char* CDS_List::Write() const { return WriteCounted(DS_FORM_LIST, items, count); }
 
 bool CDS_List::Read(const char* text, bool legacy) {
   CStream* s = OpenForm(text, DS_FORM_LIST);
