@@ -20,6 +20,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 #include "tests/support/ValueTestSupport.h"
+#include "tests/support/BuiltinCallSupport.h"
 
 namespace {
 
@@ -53,14 +54,7 @@ SValue Text(const char* s) { return valuetest::Str(s); }
 
 // The result as text: a real as %g, a string quoted, the null string as "null", else "?".
 std::string Call(const char* name, std::vector<SValue> args) {
-  int32_t index = -1;
-  EXPECT_TRUE(Function_Find(name, &index)) << name;
-  SValue result = Value_Undefined();
-  std::vector<SValue*> pointers;
-  for (SValue& v : args) pointers.push_back(&v);
-  Code_State().currentBuiltin = index;
-  VM_CallBuiltin(nullptr, nullptr, &result, static_cast<int32_t>(pointers.size()), index, pointers.data());
-  for (SValue& v : args) Value_Free(&v);
+  SValue result = calltest::CallBuiltin(name, std::move(args));
   std::string out = "?";
   if (Value_Kind(&result) == VALUE_REAL) {
     char text[64];

@@ -17,6 +17,7 @@
 #include "runner/VM/VM_Exec.h"
 #include "tests/Instance/InstanceTestSupport.h"
 #include "tests/support/ValueTestSupport.h"
+#include "tests/support/BuiltinCallSupport.h"
 
 namespace {
 
@@ -50,17 +51,7 @@ class GameRows : public InstanceTest {
   }
   // The result as a real (-99 when it is not one; the result starts undefined).
   double Call(const char* name, std::vector<SValue> args, CInstance* self = nullptr) {
-    int32_t index = -1;
-    EXPECT_TRUE(Function_Find(name, &index)) << name;
-    SValue result = Value_Undefined();
-    std::vector<SValue*> pointers;
-    for (SValue& v : args) pointers.push_back(&v);
-    Code_State().currentBuiltin = index;
-    VM_CallBuiltin(self, nullptr, &result, static_cast<int32_t>(pointers.size()), index, pointers.data());
-    for (SValue& v : args) Value_Free(&v);
-    const double d = Value_Kind(&result) == VALUE_REAL ? result.val : -99.0;
-    Value_Free(&result);
-    return d;
+    return calltest::CallBuiltinReal(name, std::move(args), self);
   }
   int32_t first = -1, second = -1;
 };
