@@ -41,7 +41,7 @@ TEST(PhysicsRegistration, RegistersTheGroupInOrder) {
       {"physics_particle_delete_region_box", 4}, {"physics_particle_delete_region_poly", 1},
       {"physics_particle_set_flags", 2}, {"physics_particle_set_category_flags", 2}, {"physics_particle_draw", 4},
       {"physics_particle_draw_ext", 9}, {"physics_particle_count", 0}, {"physics_particle_get_data", 2},
-      {"physics_particle_get_data_particle", 2}, {"physics_particle_group_begin", 12},
+      {"physics_particle_get_data_particle", 3}, {"physics_particle_group_begin", 12},
       {"physics_particle_group_circle", 2}, {"physics_particle_group_box", 3},
       {"physics_particle_group_polygon", 1}, {"physics_particle_group_add_point", 3},
       {"physics_particle_group_end", 1}, {"physics_particle_group_join", 2}, {"physics_particle_group_delete", 1},

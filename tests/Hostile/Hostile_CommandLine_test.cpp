@@ -20,13 +20,6 @@
 
 namespace {
 
-std::string BesideTests(const char* program) {
-  char self[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / program).string();
-}
-
 struct ProgramRun {
   int status = -1;  // the exit status; -1 when killed
   std::string text;  // standard output and standard error together
@@ -106,7 +99,7 @@ struct CommandCase {
 };
 
 TEST(HostileCommandLine, ProgramRefusesWhatItCannotRunWithStatusOne) {
-  const std::string program = BesideTests("corvalen_bare");
+  const std::string program = test::BesideTests("corvalen_bare");
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
   const std::vector<uint8_t> game = SmallGame();
 
@@ -198,7 +191,7 @@ TEST(HostileCommandLine, ProgramRefusesWhatItCannotRunWithStatusOne) {
 // SIGTERM to a running game ends it as a closed window does: the frame loop stops, the game ends in
 // order and the process reports success.
 TEST(HostileCommandLine, SigtermEndsARunningGameInOrder) {
-  const std::string program = BesideTests("corvalen_bare");
+  const std::string program = test::BesideTests("corvalen_bare");
   if (!std::filesystem::exists(program)) GTEST_SKIP() << "the program is not built";
   test::TempDir dir;
   Write(dir.File("game.win"), SmallGame());
@@ -221,7 +214,7 @@ TEST(HostileCommandLine, SigtermEndsARunningGameInOrder) {
 // An object whose event-row list refers to itself: the dump tool stops at once with a clear error
 // instead of listing it count times count.
 TEST(HostileCommandLine, DumpToolBoundsASelfReferringEventRowList) {
-  const std::string tool = BesideTests("gamedata_dump");
+  const std::string tool = test::BesideTests("gamedata_dump");
   if (!std::filesystem::exists(tool)) GTEST_SKIP() << "the dump tool is not built";
   // FORM, one OBJT chunk: a list of one object whose record has no physics points and then, at X, a
   // row list of N entries that all point back at X.

@@ -17,20 +17,6 @@
 
 namespace {
 
-std::string ToolPath() {
-  char self[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "corvalen_script")
-      .string();
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 struct Case {
   const char* what;
   std::string program;  // written to prog.cvl unless `setup` makes it
@@ -43,7 +29,7 @@ struct Case {
 class HostileScript : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    m_tool = ToolPath();
+    m_tool = test::BesideTests("corvalen_script");
     if (!std::filesystem::exists(m_tool)) GTEST_SKIP() << "corvalen_script is not built";
   }
 
@@ -53,21 +39,14 @@ class HostileScript : public testing::TestWithParam<bool> {
     return path;
   }
 
-  ToolRun RunTool(const std::string& options, const std::string& program) {
-    const std::string out = m_dir.File("stdout"), err = m_dir.File("stderr");
-    const std::string command = "cd / && '" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + options + " '" +
-                                program + "' >'" + out + "' 2>'" + err + "' </dev/null";
-    ToolRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = test::ReadFile(out);
-    run.err = test::ReadFile(err);
-    return run;
+  test::ShellRun RunTool(const std::string& options, const std::string& program) {
+    return test::RunShell("cd / && '" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + options + " '" + program + "'",
+                          m_dir);
   }
 
   void Check(const Case& c, const std::string& programPath) {
     SCOPED_TRACE(c.what);
-    const ToolRun run = RunTool(c.options, programPath);
+    const test::ShellRun run = RunTool(c.options, programPath);
     EXPECT_EQ(run.status, c.status) << run.err;
     if (*c.errorHas == '\0') {
       EXPECT_EQ(run.err, "");
@@ -119,7 +98,7 @@ TEST_P(HostileScript, ProgramsEndWithTheSoundOutcome) {
 // with an error, and status 1, instead of a crash or a result made of half a run.
 TEST_P(HostileScript, EndlessRecursionIsAnError) {
   Write("scr_deep.cvl", "return scr_deep(argument0 + 1);");
-  const ToolRun run = RunTool("", Write("prog.cvl", "show_debug_message(scr_deep(0));") + "' 'scr_deep=" +
+  const test::ShellRun run = RunTool("", Write("prog.cvl", "show_debug_message(scr_deep(0));") + "' 'scr_deep=" +
                                       m_dir.File("scr_deep.cvl"));
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find(tree() ? "nested too deeply" : "Stack overflow"), std::string::npos) << run.err;
@@ -144,12 +123,12 @@ TEST_P(HostileScript, OnlyRegularScriptFilesOfABoundedSizeAreRead) {
   };
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.path);
-    const ToolRun run = RunTool("", c.path);
+    const test::ShellRun run = RunTool("", c.path);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find(c.errorHas), std::string::npos) << run.err;
   }
   // Just under the limit compiles (spaces only: an empty program).
-  const ToolRun fits = RunTool("", Write("fits.cvl", std::string((4 << 20) - 1, ' ')));
+  const test::ShellRun fits = RunTool("", Write("fits.cvl", std::string((4 << 20) - 1, ' ')));
   EXPECT_EQ(fits.status, 0) << fits.err;
 }
 

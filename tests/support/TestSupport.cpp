@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+
 #include "runner/Code/VM_Error.h"
 #include "runner/Core/Console.h"
 
@@ -52,6 +54,23 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+std::string BesideTests(const std::string& program) {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : (self.parent_path() / program).string();
+}
+
+ShellRun RunShell(const std::string& command, const TempDir& dir) {
+  const std::string out = dir.File(".stdout"), err = dir.File(".stderr");
+  const std::string line = command + " >'" + out + "' 2>'" + err + "' </dev/null";
+  ShellRun run;
+  const int raw = std::system(line.c_str());
+  run.status = raw != -1 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = ReadFile(out);
+  run.err = ReadFile(err);
+  return run;
 }
 
 }  // namespace test

@@ -64,4 +64,16 @@ class TempDir {
 
 std::string ReadFile(const std::string& path);
 
+// A program built into the same folder as the test programs ("" when the folder cannot be read).
+std::string BesideTests(const std::string& program);
+
+// What a command line run through the shell left: its exit status (-1 when it did not exit) and its
+// standard output and standard error, each captured through a file in `dir`.
+struct ShellRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+ShellRun RunShell(const std::string& command, const TempDir& dir);
+
 }  // namespace test

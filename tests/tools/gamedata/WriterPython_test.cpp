@@ -497,11 +497,8 @@ void ResourceFixture(Fixture& f) {
 bool HavePython() { return std::system("python3 -c 'import json, struct' >/dev/null 2>&1") == 0; }
 
 std::string DumpTool() {
-  std::error_code ec;
-  auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "";
-  auto dump = self.parent_path() / "gamedata_dump";
-  return std::filesystem::exists(dump) ? dump.string() : "";
+  const std::string dump = test::BesideTests("gamedata_dump");
+  return std::filesystem::exists(dump) ? dump : "";
 }
 
 }  // namespace

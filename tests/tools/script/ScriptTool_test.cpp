@@ -14,25 +14,10 @@
 
 namespace {
 
-// The tool is built into the same folder as the test programs.
-std::string ToolPath() {
-  char self[PATH_MAX] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return "";
-  return (std::filesystem::path(std::string(self, static_cast<size_t>(n))).parent_path() / "corvalen_script")
-      .string();
-}
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
 class ScriptToolTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
-    m_tool = ToolPath();
+    m_tool = test::BesideTests("corvalen_script");
     if (!std::filesystem::exists(m_tool)) GTEST_SKIP() << "corvalen_script is not built";
   }
 
@@ -43,16 +28,8 @@ class ScriptToolTest : public ::testing::TestWithParam<bool> {
   }
 
   // Runs the tool on the given arguments (after the mode flag) with no standard input.
-  ToolRun RunTool(const std::string& arguments) {
-    const std::string out = m_dir.File("stdout"), err = m_dir.File("stderr");
-    const std::string command = "'" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + arguments + " >'" +
-                                out + "' 2>'" + err + "' </dev/null";
-    ToolRun run;
-    const int raw = std::system(command.c_str());
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.out = test::ReadFile(out);
-    run.err = test::ReadFile(err);
-    return run;
+  test::ShellRun RunTool(const std::string& arguments) {
+    return test::RunShell("'" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + arguments, m_dir);
   }
 
   bool tree() const { return GetParam(); }
@@ -69,7 +46,7 @@ TEST_P(ScriptToolTest, PrintsWhatTheProgramShowsAndSucceeds) {
                                     "show_debug_message(a);\n"
                                     "show_debug_message(scr_add(2, 3));\n");
   const std::string script = Write("add.cvl", "return argument0 + argument1;");
-  const ToolRun run = RunTool("'" + program + "' 'scr_add=" + script + "'");
+  const test::ShellRun run = RunTool("'" + program + "' 'scr_add=" + script + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "hi\n1.50\n{ { 0,2 },  }\n5\n");
   EXPECT_EQ(run.err, "");
@@ -91,7 +68,7 @@ TEST_P(ScriptToolTest, TheProgramRunsWithTheRunnersRegistriesAndSelf) {
                                     "x = 12;\n"
                                     "show_debug_message(x);\n"
                                     "show_debug_message(caption_score);\n");
-  ToolRun run = RunTool("'" + program + "'");
+  test::ShellRun run = RunTool("'" + program + "'");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "undefined\n(nil)\n1\n268\n100000\n1\n1\n-1\n12\nScore: \n");
   EXPECT_EQ(run.err, "");
@@ -105,7 +82,7 @@ TEST_P(ScriptToolTest, TheProgramRunsWithTheRunnersRegistriesAndSelf) {
 
 TEST_P(ScriptToolTest, ARunTimeErrorIsReportedAndFails) {
   const std::string program = Write("main.cvl", "show_debug_message(\"a\");\nz = 0;\nx = 1 / z;\n");
-  const ToolRun run = RunTool("'" + program + "'");
+  const test::ShellRun run = RunTool("'" + program + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "a\n");
   EXPECT_EQ(run.err, tree() ? "Error in code at line 3:\n   x = 1 / z;\n\nat position 9: Division by 0.\n"
@@ -114,7 +91,7 @@ TEST_P(ScriptToolTest, ARunTimeErrorIsReportedAndFails) {
 
 TEST_P(ScriptToolTest, ACompileErrorIsReportedAndNothingRuns) {
   const std::string program = Write("main.cvl", "show_debug_message(1);\nx = 1 # 2;\n");
-  ToolRun run = RunTool("'" + program + "'");
+  test::ShellRun run = RunTool("'" + program + "'");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "Error in code at line 2:\n   x = 1 # 2;\n\nat position 7: Unexpected symbol.\n");
