@@ -74,7 +74,7 @@ class DateInZone : public ::testing::TestWithParam<Zone> {
   void SetUp() override {
     if (!test::HavePythonZoneinfo()) GTEST_SKIP() << "python3 with zoneinfo and tzdata is not available";
     m_tz = std::make_unique<test::ScopedEnv>("TZ", GetParam().tz);
-    Core_ResetState();  // the text locale is read again from this environment
+    test::ResetCoreState();  // the text locale is read again from this environment
     Date_SetUtc(GetParam().utcSwitch);
   }
   void TearDown() override {
@@ -226,7 +226,7 @@ TEST(DateText, FollowsTheUsersLocaleAndFallsBackToCUtf8) {
   for (const char* f : {"%c", "%x", "%X"}) queries.push_back("text local 1300000000 " + std::string(f));
   {
     const test::ScopedEnv all("LC_ALL", "de_DE.UTF-8");
-    Core_ResetState();
+    test::ResetCoreState();
     const std::vector<std::string> py = test::AskPythonDates(queries);
     EXPECT_EQ(Date_Text(march, DateText::DateTime), py[0]);
     EXPECT_EQ(Date_Text(march, DateText::DateTime), "So 13 M\xC3\xA4r 2011 03:06:40 EDT");
@@ -236,13 +236,13 @@ TEST(DateText, FollowsTheUsersLocaleAndFallsBackToCUtf8) {
   {
     const test::ScopedEnv all("LC_ALL", "xx_XX.UTF-8");
     EXPECT_EQ(Date_Text(march, DateText::Date), "13.03.2011");  // kept until the reset
-    Core_ResetState();
+    test::ResetCoreState();
     const std::vector<std::string> py = test::AskPythonDates(queries);
     EXPECT_EQ(Date_Text(march, DateText::DateTime), py[0]);
     EXPECT_EQ(Date_Text(march, DateText::DateTime), "Sun Mar 13 03:06:40 2011");
     EXPECT_EQ(Date_Text(march, DateText::Date), "03/13/11");
   }
-  Core_ResetState();
+  test::ResetCoreState();
 }
 
 // ---- The module's own rules --------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/IniFile.h"
@@ -69,13 +70,15 @@ TEST(IniWrite, ABareValueWithBothQuotesReadsBackWhole) {
 class IniOnMemory : public test::MemoryFileFixture {
  protected:
   IniOnMemory() {
+    m_sink = Core_State().errorSink;
     Core_SetErrorSink(SCoreErrorSink{nullptr, [](const char* m, bool) { Reports().push_back(m); }, nullptr});
     Reports().clear();
   }
   ~IniOnMemory() override {
     Ini_Forget();
-    Core_SetErrorSink(SCoreErrorSink{});
+    Core_SetErrorSink(m_sink);
   }
+  SCoreErrorSink m_sink;  // the runner's, put back for the tests after
   static std::vector<std::string>& Reports() {
     static std::vector<std::string> reports;
     return reports;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/File/File_Record.h"
 #include "tests/File/FileTestSupport.h"
@@ -19,13 +20,15 @@ class FileSlots : public test::MemoryFileFixture {
  protected:
   FileSlots() {
     File_ResetSlots();
+    m_sink = Core_State().errorSink;
     Core_SetErrorSink(SCoreErrorSink{nullptr, [](const char* m, bool) { Reports().push_back(m); }, nullptr});
     Reports().clear();
   }
   ~FileSlots() override {
     File_ResetSlots();
-    Core_SetErrorSink(SCoreErrorSink{});
+    Core_SetErrorSink(m_sink);
   }
+  SCoreErrorSink m_sink;  // the runner's, put back for the tests after
   static std::vector<std::string>& Reports() {
     static std::vector<std::string> reports;
     return reports;

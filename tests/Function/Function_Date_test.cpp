@@ -231,13 +231,13 @@ TEST_F(DateBuiltins, TheSwitchChoosesLocalTimeOnlyForValuesRoundingToZero) {
 TEST_F(DateBuiltins, TextRowsAnswerStringsAndInvalidTimeBefore1970) {
   const double d = Date_FromSeconds(1359633600);
   const test::ScopedEnv all("LC_ALL", "C.UTF-8");
-  Core_ResetState();  // the text locale is read again from this environment
+  test::ResetCoreState();  // the text locale is read again from this environment
   Date_SetUtc(true);
   EXPECT_EQ(Text("date_datetime_string", {d}), "Thu Jan 31 12:00:00 2013");
   EXPECT_EQ(Text("date_date_string", {d}), "01/31/13");
   EXPECT_EQ(Text("date_time_string", {d}), "12:00:00");
   EXPECT_EQ(Text("date_time_string", {25568.5}), "invalid time");
-  Core_ResetState();
+  test::ResetCoreState();
 }
 
 // The present moment against Python's clock.

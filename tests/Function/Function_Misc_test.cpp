@@ -138,8 +138,10 @@ using gamedata::EV_STEP;
 class MiscEvents : public ObjectTest {
  protected:
   void SetUp() override {
-    ObjectTest::SetUp();
+    // What an earlier test left (a registry, a kept error text) goes before the fixture counts blocks.
+    ForgetErrors();
     Function_Finalize();
+    ObjectTest::SetUp();
     InitMiscFunctions();
     self.object_index = 0;
     other.object_index = 2;

@@ -9,6 +9,8 @@
 
 #include "runner/Code/VM_Error.h"
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace test {
 
@@ -54,6 +56,11 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream out;
   out << in.rdbuf();
   return out.str();
+}
+
+void ResetCoreState() {
+  Core_ResetState();
+  Runner_InstallHooks();
 }
 
 std::string BesideTests(const std::string& program) {

@@ -64,6 +64,10 @@ class TempDir {
 
 std::string ReadFile(const std::string& path);
 
+// Resets the run state (the text locale is read again from the environment, say) and wires again the
+// seams the test programs' entry installed, which live in that state.
+void ResetCoreState();
+
 // A program built into the same folder as the test programs ("" when the folder cannot be read).
 std::string BesideTests(const std::string& program);
 
