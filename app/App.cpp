@@ -1,14 +1,28 @@
 #include "app/App.h"
 
+#include <cstring>
+
 #include "app/GraphicsShell.h"
 #include "platform/Process.h"
 #include "platform/Termination.h"
 #include "platform/Window.h"
 #include "platform/posix/PosixProcess.h"
 #include "platform/sdl/SdlWindow.h"
+#include "runner/Run/Run_Interaction.h"
+#include "runner/Run/Run_WindowDialogs.h"
 #include "runner/Runner/Runner.h"
 
 namespace app {
+
+namespace {
+
+// A player sees the window only on a real display; offscreen, dialogs take the headless answers.
+bool WindowIsSeen() {
+  const char* driver = platform::SdlWindow_VideoDriver();
+  return driver[0] != '\0' && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+}  // namespace
 
 int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   // SIGTERM ends the game in any loop (see Termination.h); installed before SDL starts.
@@ -20,9 +34,12 @@ int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   platform::SdlWindow window;
   platform::Window_Set(&window);
   GraphicsShell_Install(&window);
+  WindowDialogs dialogs(WindowIsSeen);
+  Dialog_SetProvider(&dialogs);
   CompiledGameFillFn previous = CompiledGame_SetProvider(fill);
   const int code = Runner_Main(argc, argv);
   CompiledGame_SetProvider(previous);
+  Dialog_SetProvider(nullptr);
   GraphicsShell_Install(nullptr);
   platform::Window_Set(nullptr);
   platform::ProcessLauncher_Set(nullptr);

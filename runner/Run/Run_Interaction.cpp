@@ -132,6 +132,8 @@ IDialogProvider* Dialog_SetProvider(IDialogProvider* provider) {
 
 IDialogProvider& Dialog_Provider() { return *Run_State().interaction.provider; }
 
+void Dialog_DrawOverlay() { Dialog_Provider().DrawOverlay(); }
+
 void Dialog_SetCaption(const char* caption) {
   Run_State().interaction.caption = caption != nullptr && caption[0] != '\0' ? caption : kDefaultDialogCaption;
 }

@@ -29,6 +29,8 @@ class IDialogProvider {
   virtual bool Question(const char* caption, const char* text) = 0;
   // True for OK with the typed text in `typed`; false for Cancel.
   virtual bool Input(const char* caption, const char* prompt, const char* defaultText, std::string* typed) = 0;
+  // Draws what the provider shows over the finished frame (an asynchronous dialog being answered).
+  virtual void DrawOverlay() {}
 };
 
 // Message answered, question No, input cancelled: what a run without a display gets.
@@ -43,6 +45,8 @@ class HeadlessDialogs final : public IDialogProvider {
 // Installs a provider and returns the one before; null restores the headless policy.
 IDialogProvider* Dialog_SetProvider(IDialogProvider* provider);
 IDialogProvider& Dialog_Provider();
+// The provider's drawing over the frame, called at the end of each frame.
+void Dialog_DrawOverlay();
 // The title of the dialogs: the game's display name, or the runner's own line when it has none.
 void Dialog_SetCaption(const char* caption);
 const char* Dialog_Caption();

@@ -29,6 +29,7 @@
 #include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_Interaction.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
@@ -57,6 +58,12 @@ int32_t FindAnyResource(const char* name) {
 }
 
 void RuntimeError(const char* message) { VM_RuntimeError("%s", message); }
+
+// The end of each frame: the debug overlays, then a dialog being answered over everything.
+void EndFrameOverlays() {
+  DebugOverlay_EndFrame();
+  Dialog_DrawOverlay();
+}
 
 void BytesLog(const char* text) { DebugConsole.Output("%s", text); }
 
@@ -104,7 +111,7 @@ void Runner_InstallHooks() {
   Core_SetModalHook(Display_LeaveFullscreen);
   Core_SetMessagePump(PumpWindowMessages);
   Core_SetErrorSink({RuntimeError, Code_Error_Report, Code_Error_Show});
-  GR_SetFrameListener({DebugOverlay_BeginFrame, DebugOverlay_EndFrame});
+  GR_SetFrameListener({DebugOverlay_BeginFrame, EndFrameOverlays});
   GR_SetMatrixListener(Shader_UploadMatrices);
   Surface_SetLayerRestore(Scene_RestoreGUILayer);
   IO_SetRoomMouse(RoomMouse);

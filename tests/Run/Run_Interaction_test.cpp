@@ -10,32 +10,14 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Run/Score.h"
+#include "tests/support/AsyncMapsSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// Each map as "key=value ..." in the order the keys were added.
-struct RecordingMaps : IAsyncMaps {
-  Strings maps;
-  int32_t Create() override {
-    maps.emplace_back();
-    return static_cast<int32_t>(maps.size()) - 1;
-  }
-  void Add(int32_t map, const std::string& entry) {
-    std::string& m = maps[static_cast<size_t>(map)];
-    m += (m.empty() ? "" : " ") + entry;
-  }
-  void AddReal(int32_t map, const char* key, double v) override { Add(map, std::string(key) + "=" + Numeric(v)); }
-  void AddText(int32_t map, const char* key, const char* v) override { Add(map, std::string(key) + "='" + v + "'"); }
-  void Destroy(int32_t) override {}
-  static std::string Numeric(double v) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%g", v);
-    return text;
-  }
-};
+using RecordingMaps = test::RecordingAsyncMaps;
 
 // Records what comes on screen; blocking answers are set beforehand.
 struct ScriptedDialogs : IDialogProvider {
