@@ -150,13 +150,18 @@ void Spawn(int32_t system, float x, float y, int32_t type, int32_t n) {
   }
 }
 
+// The live type of an index, read straight from the table: the step looks it up for every particle.
+const CParticleType* TypeOf(const std::vector<std::unique_ptr<CParticleType>>& types, int32_t type) {
+  return static_cast<uint32_t>(type) < types.size() ? types[static_cast<size_t>(type)].get() : nullptr;
+}
+
 void Age(int32_t system) {
   CParticleSystem* s = ParticleSystem_Get(system);
   // Particles made in this pass are visited in it too: the count is read again after every particle.
   for (int32_t i = 0; i < s->count; ++i) {
     CParticle& p = s->particles[static_cast<size_t>(i)];
     p.age += 1;
-    const CParticleType* t = ParticleType_Get(p.type);
+    const CParticleType* t = TypeOf(Particle_State().types, p.type);
     if (t == nullptr) {
       // Its type was destroyed: nothing reads the type any more; compaction drops the particle.
       p.alive = 0;
@@ -185,10 +190,15 @@ void Age(int32_t system) {
   if (live < Particle_State().particleCap) s->capReported = false;
 }
 
-void Move(CParticleSystem* s) {
+// Motion, then look, of every particle. Each particle's motion and look read only that particle and its
+// type, so one pass does both.
+void MoveAndLook(CParticleSystem* s) {
+  const auto& types = Particle_State().types;
+  const CParticleType* cached = nullptr;  // the type whose gravity vector is below
+  float gravityX = 0.0f, gravityY = 0.0f;
   for (int32_t i = 0; i < s->count; ++i) {
     CParticle& p = s->particles[static_cast<size_t>(i)];
-    const CParticleType* t = ParticleType_Get(p.type);
+    const CParticleType* t = TypeOf(types, p.type);
     if (t == nullptr) continue;
     p.xPrevious = p.x;
     p.yPrevious = p.y;
@@ -197,9 +207,15 @@ void Move(CParticleSystem* s) {
     p.direction += t->directionIncrement;
     p.orientation += t->orientationIncrement;
     if (t->gravityAmount != 0.0f) {
-      const float d = Radians(p.direction), g = Radians(t->gravityDirection);
-      const float vx = p.speed * std::cos(d) + t->gravityAmount * std::cos(g);
-      const float vy = -p.speed * std::sin(d) - t->gravityAmount * std::sin(g);
+      if (t != cached) {
+        const float g = Radians(t->gravityDirection);
+        gravityX = t->gravityAmount * std::cos(g);
+        gravityY = t->gravityAmount * std::sin(g);
+        cached = t;
+      }
+      const float d = Radians(p.direction);
+      const float vx = p.speed * std::cos(d) + gravityX;
+      const float vy = -p.speed * std::sin(d) - gravityY;
       Particle_VectorToDirSpeed(vx, vy, &p.direction, &p.speed);
     }
     const float w1 = Particle_Fold(static_cast<float>((p.age + 3 * static_cast<int64_t>(p.seed)) % 24) / 6.0f);
@@ -208,14 +224,7 @@ void Move(CParticleSystem* s) {
     const float speed = p.speed + t->speedWiggle * w2;
     p.x += std::cos(direction) * speed;
     p.y -= std::sin(direction) * speed;
-  }
-}
 
-void Look(CParticleSystem* s) {
-  for (int32_t i = 0; i < s->count; ++i) {
-    CParticle& p = s->particles[static_cast<size_t>(i)];
-    const CParticleType* t = ParticleType_Get(p.type);
-    if (t == nullptr) continue;
     p.size += t->sizeIncrement;
     if (p.size < 0.0f) p.size = 0.0f;
     UpdateColour(&p, *t);
@@ -303,8 +312,7 @@ void ParticleSystem_Update(int32_t system) {
   if (ParticleSystem_Get(system) == nullptr) return;
   Age(system);
   CParticleSystem* s = ParticleSystem_Get(system);
-  Move(s);
-  Look(s);
+  MoveAndLook(s);
   for (size_t e = 0; e < s->emitters.size(); ++e) {
     const CParticleEmitter& emitter = s->emitters[e];
     if (emitter.inUse != 0 && emitter.streamNumber != 0) {
