@@ -13,6 +13,8 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Motion/Motion_Planning.h"
+#include "runner/Particle/Particle_Action.h"
+#include "runner/Particle/Particle_Effect.h"
 #include "runner/Path/Path_Follow.h"
 #include "runner/Room/Room_Activation.h"
 #include "runner/Room/Room_Commands.h"
@@ -500,7 +502,68 @@ BUILTIN(F_ActionFont) {
   Text_SetHAlign(a.Raw(1).Round());
 }
 
-// Rows whose services are not in this runner yet (sounds, particles) are registered on
+// ---- Particles ---------------------------------------------------------------------------------------
+
+int32_t Colour(const BuiltinArgs& a, int32_t i) { return static_cast<int32_t>(a.Raw(i).ColourRound()); }
+
+BUILTIN(F_ActionPartsystCreate) { ParticleAction_SystemCreate(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_ActionPartsystDestroy) { ParticleAction_SystemDestroy(); }
+BUILTIN(F_ActionPartsystClear) { ParticleAction_SystemClear(); }
+BUILTIN(F_ActionParttypeCreateOld) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeCreateOld(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(),
+                               Colour(a, 4), Colour(a, 5));
+}
+BUILTIN(F_ActionParttypeCreate) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeCreate(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Single(),
+                            a.Raw(4).Single(), a.Raw(5).Single());
+}
+BUILTIN(F_ActionParttypeColour) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeColour(a.Raw(0).Round(), a.Raw(1).Round(), Colour(a, 2), Colour(a, 3), a.Raw(4).Single(),
+                            a.Raw(5).Single());
+}
+BUILTIN(F_ActionParttypeLife) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeLife(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
+}
+BUILTIN(F_ActionParttypeSpeed) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeSpeed(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
+                           a.Raw(4).Single(), a.Raw(5).Single());
+}
+BUILTIN(F_ActionParttypeGravity) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeGravity(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single());
+}
+BUILTIN(F_ActionParttypeSecondary) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeSecondary(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
+                               a.Raw(4).Round());
+}
+BUILTIN(F_ActionPartemitCreate) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_EmitterCreate(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(),
+                               a.Raw(4).Single(), a.Raw(5).Single());
+}
+BUILTIN(F_ActionPartemitDestroy) { ParticleAction_EmitterDestroy(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_ActionPartemitBurst) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_EmitterBurst(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
+}
+BUILTIN(F_ActionPartemitStream) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_EmitterStream(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
+}
+BUILTIN(F_ActionEffect) {
+  const BuiltinArgs a(argc, args);
+  float x, y;
+  Point(a, 1, self, &x, &y);
+  Effect_Create(a.Raw(5).Single() < 0.5f, a.Raw(0).Round(), x, y, a.Raw(3).Round(), Colour(a, 4));
+}
+
+// Rows whose services are not in this runner yet (sounds) are registered on
 // the empty function so that every later built-in keeps its index.
 constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_path_old", F_ActionNothing, 3},
@@ -599,21 +662,21 @@ constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_if_health", F_ActionIfHealth, 2},
     {"action_draw_health", F_ActionDrawHealth, 6},
     {"action_set_caption", F_ActionSetCaption, 6},
-    {"action_partsyst_create", F_ActionNothing, 1},
-    {"action_partsyst_destroy", F_ActionNothing, 0},
-    {"action_partsyst_clear", F_ActionNothing, 0},
-    {"action_parttype_create_old", F_ActionNothing, 6},
-    {"action_parttype_create", F_ActionNothing, 6},
-    {"action_parttype_color", F_ActionNothing, 6},
-    {"action_parttype_colour", F_ActionNothing, 6},
-    {"action_parttype_life", F_ActionNothing, 3},
-    {"action_parttype_speed", F_ActionNothing, 6},
-    {"action_parttype_gravity", F_ActionNothing, 3},
-    {"action_parttype_secondary", F_ActionNothing, 5},
-    {"action_partemit_create", F_ActionNothing, 6},
-    {"action_partemit_destroy", F_ActionNothing, 1},
-    {"action_partemit_burst", F_ActionNothing, 3},
-    {"action_partemit_stream", F_ActionNothing, 3},
+    {"action_partsyst_create", F_ActionPartsystCreate, 1},
+    {"action_partsyst_destroy", F_ActionPartsystDestroy, 0},
+    {"action_partsyst_clear", F_ActionPartsystClear, 0},
+    {"action_parttype_create_old", F_ActionParttypeCreateOld, 6},
+    {"action_parttype_create", F_ActionParttypeCreate, 6},
+    {"action_parttype_color", F_ActionParttypeColour, 6},
+    {"action_parttype_colour", F_ActionParttypeColour, 6},
+    {"action_parttype_life", F_ActionParttypeLife, 3},
+    {"action_parttype_speed", F_ActionParttypeSpeed, 6},
+    {"action_parttype_gravity", F_ActionParttypeGravity, 3},
+    {"action_parttype_secondary", F_ActionParttypeSecondary, 5},
+    {"action_partemit_create", F_ActionPartemitCreate, 6},
+    {"action_partemit_destroy", F_ActionPartemitDestroy, 1},
+    {"action_partemit_burst", F_ActionPartemitBurst, 3},
+    {"action_partemit_stream", F_ActionPartemitStream, 3},
     {"action_cd_play", F_ActionNothing, 2},
     {"action_cd_stop", F_ActionNothing, 0},
     {"action_cd_pause", F_ActionNothing, 0},
@@ -638,9 +701,12 @@ constexpr SBuiltinEntry kActionFunctions[] = {
     {"action_font", F_ActionFont, 2},
     {"action_fullscreen", F_ActionFullscreen, 1},
     {"action_snapshot", F_ActionSnapshot, 1},
-    {"action_effect", F_ActionNothing, 6},
+    {"action_effect", F_ActionEffect, 6},
 };
 
 }  // namespace
 
-void InitActionFunctions() { Function_AddTable(kActionFunctions); }
+void InitActionFunctions() {
+  ParticleAction_Reset();
+  Function_AddTable(kActionFunctions);
+}

@@ -78,6 +78,7 @@ void CRoom::Clear() {
 }
 
 void Room_SetPhysicsHooks(const SRoomPhysicsHooks& hooks) { Room_State().physics = hooks; }
+void Room_SetStartHook(void (*hook)()) { Room_State().roomStarting = hook; }
 
 void CRoom::Free() {
   // The world goes first: it detaches the physics objects of every instance bound to it.

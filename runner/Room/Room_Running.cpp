@@ -239,6 +239,7 @@ void Room_Start(int32_t index, bool gameStart) {
   SRoomState& s = Room_State();
   Core_State().newRoom = ROOM_CODE_NONE;
   if (gameStart) IO_Clear();
+  if (s.roomStarting != nullptr) s.roomStarting();
   if (index < 0) return;
   const CRoom* definition = Room_Get(index);
   if (static_cast<int32_t>(s.running.size()) < index + 1) s.running.resize(static_cast<size_t>(index) + 1, nullptr);

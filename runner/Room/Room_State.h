@@ -58,6 +58,9 @@ struct SRoomState {
 
   // Room_Main: the physics hooks; installed once at start-up and kept across resets.
   SRoomPhysicsHooks physics;
+  // Room_Running: called as every room starts (the particle effects are cleared there); installed once
+  // at start-up and kept across resets.
+  void (*roomStarting)() = nullptr;
 };
 
 namespace detail {

@@ -41,6 +41,8 @@
 #include "runner/Load/Load.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Particle/Particle_Draw.h"
+#include "runner/Particle/Particle_System.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
@@ -147,6 +149,7 @@ bool Runner_Init() {
   Timing_Init();
   // Script text compiled at run time reads the built-in constants (shut-down frees them each run).
   Code_Constant_Init();
+  Particle_Init();
   Run_ResetGlobals();
   Score_Init();
   platform::Window().ProcessMessages();
@@ -202,6 +205,7 @@ bool Runner_StartUp() {
   SRunHooks hooks = Run_SetHooks(SRunHooks{});
   hooks.inputStartFrame = IO_StartFrame;
   hooks.clearInput = IO_Clear;
+  hooks.particlesUpdate = ParticleSystem_UpdateAll;
   SetGraphicsHooks(&hooks, drawing);
   Run_SetHooks(hooks);
   SaveLoad_InstallHooks();
@@ -209,6 +213,7 @@ bool Runner_StartUp() {
   platform::Window().ProcessMessages();
   DebugConsole.Output("Start Frame\n");
   DebugConsole.Output("Part Create Textures\n");
+  if (drawing) Particle_InitShapeTextures();
   DebugConsole.Output("Debug Init Remote Interface\n");
   if (!Debug_InitRemoteInterface()) DebugConsole.Output("Unable to open the debugger's port\n");
   DebugConsole.Output("VM Init\n");
@@ -258,6 +263,8 @@ void Runner_Shutdown() {
   MotionGrid_FreeAll();
   DS_FreeAll();
   Room_FreeAll();
+  // The shape textures go while the device still exists.
+  Particle_Shutdown();
   if (GR_Device() != nullptr) {
     // The frame loop stops drawing with the device gone.
     SRunHooks hooks = Run_SetHooks(SRunHooks{});

@@ -23,6 +23,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Event_Names.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Particle/Particle_Effect.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Room/Room_State.h"
@@ -121,4 +122,5 @@ void Runner_InstallHooks() {
   Async_SetMaps(&asyncMaps);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
+  Room_SetStartHook(Effect_Clear);
 }

@@ -22,6 +22,7 @@
 #include "runner/GameData/GameData.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Particle/Particle_Draw.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Scene/Scene_State.h"
 #include "runner/Core/Core_GameOptions.h"
@@ -102,15 +103,27 @@ void DrawInstance(CInstance* q, bool truncateIndex) {
   }
 }
 
-// Instances and tiles by decreasing depth; at equal depth the instance comes first.
+// Particle depths at or below this end the particle walk.
+constexpr float kNoParticleDepth = -1e8f;
+
+// Instances, particle systems and tiles by decreasing depth; at equal depth the instance comes first,
+// then the particles, then the tile.
 void DrawByDepth(CRoom* room, const IntRect& area) {
-  const bool truncateIndex = room->tiles.empty();
+  float particles = ParticleSystem_MaxDrawDepth();
+  const bool truncateIndex = room->tiles.empty() && particles <= kNoParticleDepth;
   size_t i = 0, t = 0;
   const std::vector<CInstance*>& list = Scene_State().room.drawList;
   for (;;) {
     while (i < list.size() && !Drawable(list[i])) ++i;
     while (t < room->tiles.size() && room->tiles[t].visible == 0) ++t;
     const bool instanceLeft = i < list.size(), tileLeft = t < room->tiles.size();
+    if (particles > kNoParticleDepth && (!instanceLeft || particles > list[i]->depth) &&
+        (!tileLeft || particles >= room->tiles[t].depth)) {
+      GR_SetDrawDepth(std::min(particles, 11000.0f));
+      ParticleSystem_DrawAtDepth(particles);
+      particles = ParticleSystem_NextDrawDepth(particles);
+      continue;
+    }
     if (!instanceLeft && !tileLeft) break;
     if (tileLeft && (!instanceLeft || list[i]->depth < room->tiles[t].depth)) {
       DrawTile(room->tiles[t++], area);

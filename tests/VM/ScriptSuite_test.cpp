@@ -40,6 +40,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarArguments.h"
+#include "runner/Particle/Particle_State.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
@@ -198,6 +199,7 @@ class SuiteRegistry : public ::testing::Environment {
     InitDataStructureFunctions();
     InitMotionFunctions();
     InitActionFunctions();
+    InitParticleFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
     Function_Add("make_int32", F_MakeInt32, 1);
@@ -392,6 +394,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
     Script_FreeAll();
     Buffer_ResetState();
     DS_FreeAll();
+    Particle_ResetState();
     Code_SetCompiledTable(nullptr, 0);
   }
   File_CloseAll();

@@ -1,0 +1,10 @@
+#include "runner/Particle/Particle_State.h"
+
+namespace detail {
+SParticleState particleState;
+}  // namespace detail
+
+void Particle_ResetState() {
+  Particle_Shutdown();
+  detail::particleState = SParticleState{};
+}
