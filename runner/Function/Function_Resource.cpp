@@ -30,7 +30,8 @@ template <const char* kLine>
 BUILTIN(F_ConsoleOnly) {
   DebugConsole.Output("%s", kLine);
 }
-constexpr char kUnsupported[] = "unsupported function";
+// Ended with a line break, as every other console line is.
+constexpr char kUnsupported[] = "unsupported function\n";
 BUILTIN(F_Unsupported) {
   DebugConsole.Output("%s", kUnsupported);
   Value_SetReal(result, -1.0);
