@@ -40,9 +40,11 @@ std::u16string Consecutive(int32_t first, int32_t count, bool mapped) {
   return out;
 }
 
+// One character per frame, but never more than there are 16-bit characters: a skeleton sprite reports
+// 2147483647 frames.
 int32_t SpriteFrames(int32_t sprite) {
   const CSprite* s = Sprite_Get(sprite);
-  return s != nullptr ? std::max(s->frames, 0) : 0;
+  return s != nullptr ? std::clamp(s->frames, 0, 65536) : 0;
 }
 
 int32_t AddSpriteFont(int32_t sprite, const std::u16string& characters, bool proportional, int32_t separation) {

@@ -89,6 +89,10 @@ TEST_F(SpriteFont, ConsecutiveCharactersGoThroughTheCharacterTableOnlyWhenAdded)
   EXPECT_EQ(f->spriteGlyphs[3].character, u'c');
   // Past the 256-entry table the numbers stand for themselves.
   const int32_t wide = static_cast<int32_t>(CallReal("font_add_sprite", {Real(0), Real(0x416), Real(0), Real(0)}));
+  // A skeleton sprite reports 2147483647 frames: one per 16-bit character at most, no more.
+  const int32_t skeleton = static_cast<int32_t>(CallReal("font_add_sprite", {Real(2), Real(0), Real(0), Real(0)}));
+  ASSERT_NE(Font_Get(skeleton), nullptr);
+  EXPECT_EQ(Font_Get(skeleton)->spriteGlyphs.size(), 65536u);
   EXPECT_EQ(Font_Get(wide)->spriteGlyphs[1].character, 0x416);
   EXPECT_EQ(CallReal("font_replace_sprite", {Real(added), Real(0), Real(0x100), Real(0), Real(0)}), 1.0);
   EXPECT_EQ(Font_Get(added)->spriteGlyphs[1].character, 0x100);
