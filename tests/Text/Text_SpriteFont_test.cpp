@@ -23,19 +23,7 @@ class SpriteFont : public test::TextGame {
     InitResourceFunctions();
   }
 
-  std::vector<SVertexPosColourUV> Drawn() {
-    GR_Batch_Flush();
-    std::vector<SVertexPosColourUV> out;
-    for (const auto& d : recording.draws) {
-      if (d.stride != sizeof(SVertexPosColourUV)) continue;
-      const size_t n = d.vertices.size() / sizeof(SVertexPosColourUV);
-      const size_t at = out.size();
-      out.resize(at + n);
-      std::memcpy(out.data() + at, d.vertices.data(), n * sizeof(SVertexPosColourUV));
-    }
-    recording.draws.clear();
-    return out;
-  }
+  std::vector<SVertexPosColourUV> Drawn() { return test::TakeDrawnVertices(&recording); }
 
   // A run-time sprite of two 8 x 4 frames: frame 0 opaque in columns 2..5, frame 1 in all eight.
   int32_t NarrowAndWideSprite() {
