@@ -40,6 +40,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Font/Font_Main.h"
+#include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
@@ -406,6 +407,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
   Background_FreeAll();
   Font_FreeAll();
   TimeLine_FreeAll();
+  Room_FreeAll();
   File_FindClose();
   File_ResetFolders();
   if (!recorder.errors.empty()) outcome.error = recorder.errors.front();
