@@ -167,11 +167,8 @@ void CSprite::SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_
 }
 
 int32_t Sprite_AddEmpty() {
-  auto* s = new CSprite();
   const std::string name = "__newsprite" + std::to_string(Sprite_Count());
-  const int32_t index = Sprite_Add(s, name.c_str());
-  s->index = index;
-  return index;
+  return Sprite_Add(new CSprite(), name.c_str());
 }
 
 int32_t Sprite_CreateFromScreen(int32_t x, int32_t y, int32_t w, int32_t h, bool precise, bool removeBackground,
