@@ -27,6 +27,28 @@ void BM_TrueTypeLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_TrueTypeLoad)->Unit(benchmark::kMillisecond);
 
+// The kerning pass as it was: every pair of characters asked of the face (what the load now does only
+// for faces whose kerning table it does not read).
+void BM_TrueTypeKerningAllPairs(benchmark::State& state) {
+  {
+    const std::vector<uint8_t> bytes = DejaVuSans();
+    CTrueTypeFont font;
+    std::string error;
+    font.Load(bytes, 16, &error);
+    std::vector<std::pair<unsigned long, unsigned>> chars;
+    for (const TrueTypeGlyph& g : font.Glyphs())
+      if (g.glyphIndex != 0 && (chars.empty() || chars.back().first != g.character))
+        chars.emplace_back(g.character, g.glyphIndex);
+    std::vector<std::vector<std::pair<int16_t, int16_t>>> out;
+    for (auto _ : state) {
+      TrueType_KerningAllPairs(font.Face(), chars, &out);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  Font_ResetState();
+}
+BENCHMARK(BM_TrueTypeKerningAllPairs)->Unit(benchmark::kMillisecond);
+
 // 256 glyphs rendered into a fresh cache.
 void BM_TrueTypeColdGlyphs(benchmark::State& state) {
   {  // the face goes before the library it was made with

@@ -37,6 +37,13 @@ class CBackground {
   // Copies `other`: flags, size, entry and own pixels (with a texture of its own). Copying a
   // background onto itself changes nothing.
   void Assign(const CBackground& other);
+  // A w x h background of one colour, or of the gradient between two (the bitmap layer's kinds), opaque,
+  // neither transparent nor smooth.
+  void CreateColour(int32_t w, int32_t h, uint32_t colour, bool preload);
+  void CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind, bool preload);
+  // Each pixel's alpha lowered to the brightness of the other's pixel. Both must keep their own pixels,
+  // else a console line and nothing changes.
+  void SetAlphaFromBackground(const CBackground& other);
   // The entry it draws from: its own, else the game data file's; null when it has none.
   TexturePageEntry* Entry();
 
@@ -62,6 +69,17 @@ int32_t Background_Find(const char* name);
 int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload);
 // background_replace: the same into an existing background; false, and it stays as it was, on failure.
 bool Background_ReplaceFromFile(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload);
+// An empty background appended as "__newbackground<index>"; its index.
+int32_t Background_AddEmpty();
+// background_create_*: an empty background appended, then made as asked; the new index either way (a
+// grab that leaves nothing after clipping leaves the background empty).
+int32_t Background_CreateFromScreen(int32_t x, int32_t y, int32_t w, int32_t h, bool removeBackground, bool smooth,
+                                    bool preload, bool keepAlpha);
+int32_t Background_CreateFromSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h,
+                                     bool removeBackground, bool smooth, bool preload, bool keepAlpha);
+int32_t Background_CreateColour(int32_t w, int32_t h, uint32_t colour, bool preload);
+int32_t Background_CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind,
+                                  bool preload);
 // background_duplicate: a copy appended as "__newbackground<index>"; -1 when it does not exist.
 int32_t Background_Duplicate(int32_t index);
 // background_assign: false when either background is missing.

@@ -1,5 +1,6 @@
 #include "runner/Font/Font_Main.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -8,11 +9,59 @@
 #include "runner/Font/Font_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Device.h"
+#include "runner/Base/UTF8.h"
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Sprite/Sprite_Main.h"
 
 namespace {
 // Larger files are refused unread: no font comes near it.
 constexpr size_t kFontFileLimit = 64u << 20;
+
+int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+std::u16string DecodeCharacters(const char* text) {
+  std::u16string out;
+  if (text == nullptr) return out;
+  const char* p = text;
+  while (*p != 0) out.push_back(static_cast<char16_t>(UTF8_Decode(&p)));
+  return out;
+}
+
+// Characters first, first + 1, ... one per frame, through the character table when `mapped`.
+std::u16string Consecutive(int32_t first, int32_t count, bool mapped) {
+  std::u16string out;
+  for (int64_t n = first; n < static_cast<int64_t>(first) + count; ++n) {
+    // The table has 256 entries: a number past it (or a game without one) stands for itself.
+    const uint16_t code = mapped && n >= 0 && n < 256 && Font_State().characterTable != nullptr
+                              ? Font_GetCharacterCode(static_cast<int32_t>(n))
+                              : static_cast<uint16_t>(n);
+    out.push_back(static_cast<char16_t>(code));
+  }
+  return out;
+}
+
+// One character per frame, but never more than there are 16-bit characters: a skeleton sprite reports
+// 2147483647 frames.
+int32_t SpriteFrames(int32_t sprite) {
+  const CSprite* s = Sprite_Get(sprite);
+  return s != nullptr ? std::clamp(s->frames, 0, 65536) : 0;
+}
+
+int32_t AddSpriteFont(int32_t sprite, const std::u16string& characters, bool proportional, int32_t separation) {
+  if (!Sprite_Exists(sprite)) return -1;
+  auto* font = new CFontCV();
+  font->ConstructFromSprite(sprite, characters.data(), characters.size(), proportional, separation);
+  const std::string name = "__newfont" + std::to_string(Font_Count());
+  return Font_State().fonts.Add(font, name.c_str());
+}
+
+bool ReplaceSpriteFont(int32_t index, int32_t sprite, const std::u16string& characters, bool proportional,
+                       int32_t separation) {
+  CFontCV* font = Font_Get(index);
+  if (font == nullptr || !Sprite_Exists(sprite)) return false;
+  font->ConstructFromSprite(sprite, characters.data(), characters.size(), proportional, separation);
+  return true;
+}
 }  // namespace
 
 CFontCV::~CFontCV() { FreeTexture(); }
@@ -25,6 +74,8 @@ void CFontCV::ConstructFromFile(const char* file, int32_t fontSize, bool isBold,
   coverageMap.clear();
   textureWidth = textureHeight = 0;
   sprite = -1;
+  spriteGlyphs.clear();
+  lineHeight = 0;
   record = 0;
   ownFaceName = file != nullptr ? file : "";
   faceName = ownFaceName.c_str();
@@ -52,6 +103,61 @@ void CFontCV::ConstructFromFile(const char* file, int32_t fontSize, bool isBold,
   }
   trueType = std::move(font);
   textureWidth = textureHeight = trueType->Side();
+}
+
+void CFontCV::ConstructFromSprite(int32_t spriteIndex, const char16_t* characters, size_t count,
+                                  bool proportional, int32_t separation) {
+  FreeTexture();
+  trueType.reset();
+  ++generation;
+  coverageMap.clear();
+  textureWidth = textureHeight = 0;
+  record = 0;
+  ownFaceName.clear();
+  faceName = nullptr;
+  size = 12;
+  bold = italic = false;
+  first = 32;
+  last = 128;
+  spriteGlyphs.clear();
+  lineHeight = 0;
+  sprite = spriteIndex;
+  CSprite* s = Sprite_Get(spriteIndex);
+  if (s == nullptr) return;
+  const size_t used = std::min(count, static_cast<size_t>(std::max(s->frames, 0)));
+  bool hasSpace = false;
+  int32_t widest = -999;
+  for (size_t i = 0; i < used; ++i) {
+    const auto frame = static_cast<int32_t>(i);
+    int64_t left = 0, right = s->width;
+    if (proportional) {
+      if (!s->entries.empty()) {
+        const TexturePageEntry* e = s->Entry(frame);
+        if (e != nullptr) left = e->targetX, right = left + e->targetWidth;
+      } else {
+        const Bitmap32_Rect b = s->GetFrameBounds(frame);
+        left = b.left, right = b.right;
+      }
+    }
+    const SSpriteFontGlyph g{static_cast<uint16_t>(characters[i]), Clamp16(frame),
+                             Clamp16(separation + right - left), Clamp16(-left)};
+    if (g.character == u' ') {
+      hasSpace = true;
+    } else {
+      widest = std::max<int32_t>(widest, g.advance);
+    }
+    spriteGlyphs.push_back(g);
+  }
+  if (!hasSpace) {
+    spriteGlyphs.push_back(SSpriteFontGlyph{u' ', Clamp16(static_cast<int64_t>(used)), Clamp16(widest), 0});
+  }
+  std::stable_sort(spriteGlyphs.begin(), spriteGlyphs.end(),
+                   [](const SSpriteFontGlyph& a, const SSpriteFontGlyph& b) { return a.character < b.character; });
+  lineHeight = s->height;
+  // The range starts at the smallest character given; an added space does not count.
+  first = u' ';
+  for (size_t i = 0; i < used; ++i) first = i == 0 ? characters[0] : std::min<int32_t>(first, characters[i]);
+  last = first + static_cast<int32_t>(spriteGlyphs.size());
 }
 
 void CFontCV::FreeTexture() {
@@ -147,6 +253,24 @@ bool Font_Replace(int32_t index, const char* file, int32_t size, bool bold, bool
   if (font == nullptr) return false;
   font->ConstructFromFile(file, size, bold, italic, first, last);
   return true;
+}
+
+int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation) {
+  return AddSpriteFont(sprite, Consecutive(first, SpriteFrames(sprite), true), proportional, separation);
+}
+
+int32_t Font_AddSpriteExt(int32_t sprite, const char* characters, bool proportional, int32_t separation) {
+  return AddSpriteFont(sprite, DecodeCharacters(characters), proportional, separation);
+}
+
+bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation) {
+  return ReplaceSpriteFont(index, sprite, Consecutive(first, SpriteFrames(sprite), false), proportional,
+                           separation);
+}
+
+bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* characters, bool proportional,
+                           int32_t separation) {
+  return ReplaceSpriteFont(index, sprite, DecodeCharacters(characters), proportional, separation);
 }
 
 bool Font_Delete(int32_t index) { return Font_State().fonts.Delete(index); }

@@ -11,6 +11,14 @@
 #include "runner/Font/Font_TrueType.h"
 #include "runner/GameData/GameData_Format.h"
 
+// One glyph of a sprite font: the frame that draws it, its pen advance and x offset.
+struct SSpriteFontGlyph {
+  uint16_t character;
+  int16_t frame;
+  int16_t advance;
+  int16_t offset;
+};
+
 // A font as the table knows it: its name and where its record lies in the game data file, from which
 // the resources area reads the rest.
 class CFontCV {
@@ -37,6 +45,11 @@ class CFontCV {
   // rendered into the cache on first use. A file that cannot be read or opened leaves a font without
   // glyphs, after a console line.
   void ConstructFromFile(const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
+  // A font whose glyphs are a sprite's frames, one per character of the UTF-8 text (as many as the
+  // sprite has frames), plus a space when none of them is one. A missing sprite leaves an empty font.
+  // Proportional glyphs are as wide as their frame's opaque extent; the others as the sprite.
+  void ConstructFromSprite(int32_t spriteIndex, const char16_t* characters, size_t count, bool proportional,
+                           int32_t separation);
   // Frees the own texture.
   void FreeTexture();
   // Rebuilds the own texture from the coverage map; a font without one (every game-data font, and a
@@ -52,6 +65,8 @@ class CFontCV {
   std::unique_ptr<CTrueTypeFont> trueType;  // null for every other font
   std::string ownFaceName;                  // faceName points here for fonts made at run time
   int32_t sprite = -1;
+  std::vector<SSpriteFontGlyph> spriteGlyphs;  // sorted by character; a sprite font's only
+  int32_t lineHeight = 0;                      // a sprite font's: the sprite's height
   int32_t texture = -1;                // the own texture
   std::vector<uint8_t> coverageMap;    // textureWidth x textureHeight coverage bytes, or empty
   int32_t textureWidth = 0, textureHeight = 0;
@@ -66,6 +81,17 @@ int32_t Font_Add(const char* file, int32_t size, bool bold, bool italic, int32_t
 // Rebuilds font `index` from a TrueType file in place; false when there is no such font.
 bool Font_Replace(int32_t index, const char* file, int32_t size, bool bold, bool italic, int32_t first,
                   int32_t last);
+// A sprite font added to the table; its index, or -1 (no slot) when the sprite does not exist. Its
+// characters are the game's character table from entry `first` on, one per frame (an entry the table
+// lacks stands for itself).
+int32_t Font_AddSprite(int32_t sprite, int32_t first, bool proportional, int32_t separation);
+// The same with the characters given as UTF-8 text.
+int32_t Font_AddSpriteExt(int32_t sprite, const char* characters, bool proportional, int32_t separation);
+// Rebuilds font `index` as a sprite font in place, its characters first, first + 1, ...; false when
+// there is no such font or sprite (the font is then unchanged).
+bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation);
+bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* characters, bool proportional,
+                           int32_t separation);
 // Frees font `index`, leaving its slot empty; false when there is no such font.
 bool Font_Delete(int32_t index);
 // Empties the table (before a game data file is read, and at shut-down).

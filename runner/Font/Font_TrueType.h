@@ -29,6 +29,12 @@ int32_t TrueType_CacheSide(int32_t lineHeight, int32_t maxAdvance, int32_t maxSi
 // lower depths are stretched to the full 0..255 range. -1 for modes that carry no coverage.
 int32_t TrueType_Coverage(int32_t pixelMode, int32_t value);
 
+// The kerning of every character of `chars` ({character, glyph index} in the face's map order) against
+// each character before it, asking the face (an FT_Face) about every such pair: what Load builds, the
+// slow way. Entry i holds {preceding character, amount} in map order.
+void TrueType_KerningAllPairs(void* face, const std::vector<std::pair<unsigned long, unsigned>>& chars,
+                              std::vector<std::vector<std::pair<int16_t, int16_t>>>* out);
+
 class CTrueTypeFont {
  public:
   CTrueTypeFont() = default;
@@ -40,6 +46,8 @@ class CTrueTypeFont {
   // and the cache. False with the console line in *error when FreeType refuses, or when not one cache
   // cell fits the largest texture.
   bool Load(std::vector<uint8_t> file, int32_t size, std::string* error);
+  // The face (an FT_Face) for comparisons in tests; null before a load.
+  void* Face() const { return m_face; }
 
   // The glyph for a character, rendered into the cache first when it is not there; its cell is stamped
   // with the frame. Reusing a cell already drawn from this frame calls flush first, so quads queued with

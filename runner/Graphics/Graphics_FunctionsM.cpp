@@ -1,5 +1,6 @@
 #include "runner/Graphics/Graphics_FunctionsM.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runner/Graphics/Graphics_Batch.h"
@@ -98,4 +99,42 @@ void GR_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height) {
 void GR_SetOpaque(uint8_t* pixels, int32_t width, int32_t height) {
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   for (size_t i = 0; i < n; ++i) pixels[i * 4 + 3] = 255;
+}
+
+namespace {
+
+// The rectangle cut to 0..limit on both axes, in 64 bits so a script's corner plus size cannot wrap;
+// false when nothing is left.
+bool ClipRect(int32_t* x, int32_t* y, int32_t* width, int32_t* height, int64_t limitW, int64_t limitH) {
+  int64_t left = *x, top = *y, right = left + *width, bottom = top + *height;
+  left = std::max<int64_t>(left, 0), top = std::max<int64_t>(top, 0);
+  right = std::min(right, limitW), bottom = std::min(bottom, limitH);
+  if (right <= left || bottom <= top) return false;
+  *x = static_cast<int32_t>(left), *y = static_cast<int32_t>(top);
+  *width = static_cast<int32_t>(right - left), *height = static_cast<int32_t>(bottom - top);
+  return true;
+}
+
+CBitmap32 FromPixels(uint8_t* pixels, int32_t width, int32_t height) {
+  CBitmap32 out;
+  if (pixels == nullptr) return out;
+  out = CBitmap32::CreateFilled(width, height, 0);
+  if (out.IsValid()) std::memcpy(out.GetPixels(), pixels, static_cast<size_t>(width) * height * 4);
+  MEM_FREE(pixels);
+  return out;
+}
+
+}  // namespace
+
+CBitmap32 Graphics_GrabScreen(int32_t x, int32_t y, int32_t width, int32_t height) {
+  if (!ClipRect(&x, &y, &width, &height, INT32_MAX, INT32_MAX)) return CBitmap32();
+  uint8_t* pixels = Graphics_GetScreenPixels(INT32_MAX, INT32_MAX, x, y, &width, &height);
+  return FromPixels(pixels, width, height);
+}
+
+CBitmap32 Graphics_GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height) {
+  const SurfaceRecord* record = Surface_Get(surface);
+  if (record == nullptr || !ClipRect(&x, &y, &width, &height, record->width, record->height)) return CBitmap32();
+  uint8_t* pixels = Graphics_GetTexturePixels(Texture_GetDeviceTexture(record->texture), x, y, width, height);
+  return FromPixels(pixels, width, height);
 }

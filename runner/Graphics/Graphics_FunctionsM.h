@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runner/Image/Image_Bitmap32.h"
+
 struct DeviceTexture;
 
 // Reads from the surface of target slot 0, else the back buffer; width and height come back as read.
@@ -15,3 +17,8 @@ uint8_t* Graphics_GetTexturePixels(DeviceTexture* texture, int32_t x, int32_t y,
 uint8_t* GR_ReadTexturePixels(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 void GR_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);
 void GR_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);
+
+// A rectangle of the current target (a surface in slot 0, else the back buffer), or of a surface,
+// clipped to it, as a bitmap of 0xAARRGGBB words; an invalid bitmap when nothing of it is left.
+CBitmap32 Graphics_GrabScreen(int32_t x, int32_t y, int32_t width, int32_t height);
+CBitmap32 Graphics_GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -576,6 +576,39 @@ void Object_ResolveParents() {
   }
 }
 
+ObjectParentChange Object_SetParent(int32_t object, int32_t parent) {
+  CObject* o = Object_Get(object);
+  if (o == nullptr || parent == object) return ObjectParentChange::Unchanged;
+  if (parent < 0) {
+    // The parent object goes with the index, so no lookup follows the old one.
+    o->parentIndex = -1;
+    o->parent = nullptr;
+  } else {
+    CObject* p = Object_Get(parent);
+    if (p == nullptr) return ObjectParentChange::MissingParent;
+    if (p->IsChildOf(object)) return ObjectParentChange::Cycle;
+    o->parentIndex = parent;
+    o->parent = parent < OBJECT_INDEX_LIMIT ? p : nullptr;
+  }
+  Object_CreateEventLists();
+  return ObjectParentChange::Changed;
+}
+
+int32_t Object_IsAncestor(int32_t object, int32_t ancestor) {
+  const CObject* o = Object_Get(object);
+  if (o == nullptr) return -1;
+  return o->IsChildOf(ancestor) ? 1 : 0;
+}
+
+void Object_ClearEvent(int32_t object, int32_t type, int32_t subtype) {
+  const CObject* o = Object_Get(object);
+  if (o == nullptr) return;
+  CEvent* event = o->GetEvent(type, subtype);
+  if (event == nullptr) return;
+  event->Clear();
+  Object_CreateEventLists();
+}
+
 void Object_ClearInstanceLists() {
   SObjectState& s = Object_State();
   if (s.table == nullptr) return;

@@ -151,6 +151,18 @@ const char* Object_GetName(int32_t index);
 // The OBJT list's entry count (empty slots included) plus the objects added since.
 int32_t Object_Count();
 void Object_ResolveParents();
+
+// object_set_parent's outcomes.
+enum class ObjectParentChange { Unchanged, Changed, MissingParent, Cycle };
+// Makes `parent` the parent of `object` and rebuilds the event lists. Nothing for the object itself or
+// a missing object; a negative parent clears both the index and the parent object; a parent that is not
+// an object, or that descends from this one, is refused.
+ObjectParentChange Object_SetParent(int32_t object, int32_t parent);
+// object_is_ancestor: 1 when `ancestor` is in the object's parent chain, 0 when not, -1 for a missing object.
+int32_t Object_IsAncestor(int32_t object, int32_t ancestor);
+// object_event_clear: clears the object's own event (type, subtype) and rebuilds the event lists;
+// nothing for a missing object or event (an invalid type or subtype is reported).
+void Object_ClearEvent(int32_t object, int32_t type, int32_t subtype);
 void Object_ClearInstanceLists();
 void Object_FreeAll();
 

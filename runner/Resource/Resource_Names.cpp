@@ -29,8 +29,11 @@ int32_t Resource_FindByName(int kind, const char* name) {
       return Script_FindByName(name);
     case RESOURCE_ROOM:
       return Room_Find(name);
+    case RESOURCE_SOUND:
+      return Resource_State().sounds.soundFind != nullptr ? Resource_State().sounds.soundFind(name) : -1;
+    case RESOURCE_AUDIO:
+      return Resource_State().sounds.audioFind != nullptr ? Resource_State().sounds.audioFind(name) : -1;
     default:
-      // Sounds and audio have no tables yet.
       return -1;
   }
 }

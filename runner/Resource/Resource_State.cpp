@@ -4,4 +4,4 @@ namespace detail {
 SResourceState resourceState;
 }  // namespace detail
 
-void Resource_ResetState() { detail::resourceState.lookup = nullptr; }
+void Resource_ResetState() { detail::resourceState = SResourceState{}; }

@@ -2,15 +2,18 @@
 #pragma once
 
 #include "runner/Resource/Resource_Names.h"
+#include "runner/Resource/Resource_Sounds.h"
 
 struct SResourceState {
   // Resource_Names: the lookup a test installs in place of the resource areas; null: the areas answer.
   ResourceNameLookup lookup = nullptr;
+  // Resource_Sounds: the sound layers' hooks; none until the sound area installs them.
+  SResourceSoundHooks sounds;
 };
 
 namespace detail {
 extern SResourceState resourceState;
 }  // namespace detail
 inline SResourceState& Resource_State() { return detail::resourceState; }
-// Back to the start-up state: no lookup installed.
+// Back to the start-up state: no lookup and no sound hooks installed.
 void Resource_ResetState();

@@ -61,6 +61,7 @@ void CRoom::Clear() {
   colour = 0xC0C0C0;
   showColour = 1;
   FreeText(&caption);
+  FreeText(&ownCodeText);
   creationCodeText = "";
   creationCode = nullptr;
   usesPhysics = 0;

@@ -115,6 +115,17 @@ class CRoom {
   void ClearTileDefs();
   int32_t TileCapacity() const { return tileCapacity; }
 
+  // Changes to a stored room (Room_Edit.cpp). The texts are copied; a null code text leaves none.
+  void SetCaption(const char* text);
+  void SetCode(const char* text);
+  // Layer `layer` 0..7 (others: nothing): the given fields, scales back to 1, the blend kept.
+  void SetBackgroundLayer(int32_t layer, bool visible, bool foreground, int32_t background, float x, float y,
+                          bool htiled, bool vtiled, float hspeed, float vspeed, float alpha);
+  // View `view` 0..7 (others: nothing): every field but the angle and the surface.
+  void SetView(int32_t view, bool visible, int32_t viewX, int32_t viewY, int32_t viewW, int32_t viewH,
+               int32_t portX, int32_t portY, int32_t portW, int32_t portH, int32_t hborder, int32_t vborder,
+               int32_t hspeed, int32_t vspeed, int32_t follow);
+
   int32_t cachedTile = -1;
   char* caption = nullptr;
   int32_t speed = 30;
@@ -128,7 +139,8 @@ class CRoom {
   uint8_t clearViewBackground = 0;
   uint8_t clearDisplayBuffer = 0;
   SRoomView* views[ROOM_LAYER_COUNT] = {};
-  const char* creationCodeText = "";
+  const char* creationCodeText = "";  // ownCodeText once a script set it
+  char* ownCodeText = nullptr;
   CCode* creationCode = nullptr;  // owned by the code table
   uint8_t usesPhysics = 0;
   int32_t gravityX = 0;
@@ -206,6 +218,9 @@ int32_t Room_RunningCount();
 void Room_ReplaceRunning(std::vector<CRoom*>* rooms, int32_t current);
 // Shut-down: no current room; every definition, the order and the names go; the running rooms too.
 void Room_FreeAll();
+
+// room_tile_add_ext's tile colour: white with the alpha (clamped to 0..1, times 255, truncated) on top.
+uint32_t Room_TileColourFromAlpha(double alpha);
 
 // The rooms' names and captions: plain heap copies, as the room tables outlive a game data unload.
 char* RoomText_Dup(const char* text);

@@ -161,7 +161,12 @@ void CRoom::CopyFrom(const CRoom& source, bool createInstances) {
   persistent = source.persistent;
   colour = source.colour;
   showColour = source.showColour;
-  creationCodeText = source.creationCodeText;
+  if (source.ownCodeText != nullptr) {
+    ownCodeText = RoomText_Dup(source.ownCodeText);
+    creationCodeText = ownCodeText != nullptr ? ownCodeText : "";
+  } else {
+    creationCodeText = source.creationCodeText;
+  }
   creationCode = source.creationCode;
   usesPhysics = source.usesPhysics;
   gravityX = source.gravityX;

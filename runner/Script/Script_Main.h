@@ -28,6 +28,8 @@ class CScript {
   // The script's text as a new memory-manager block: empty for the game's scripts, whose file carries
   // no source.
   char* GetText() const;
+  // The source text in place; null for a script made without text.
+  const char* Text() const { return m_text; }
   // Compiles the text given at construction; false after the compile error was recorded.
   bool CompileText();
 

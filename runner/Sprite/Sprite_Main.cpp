@@ -255,6 +255,22 @@ TexturePageEntry* CSprite::Entry(int32_t frame) {
   return TexturePage_AtOffset(GameData_Container(), FrameEntry(frame));
 }
 
+Bitmap32_Rect CSprite::GetFrameBounds(int32_t frame) {
+  Bitmap32_Rect r{0, 0, 0, 0};
+  if (frame < 0 || frame >= frames) return r;
+  if (!entries.empty()) {
+    const TexturePageEntry* e = TexturePage_AtOffset(GameData_Container(), FrameEntry(frame));
+    if (e != nullptr) r = {e->targetX, e->targetY, e->targetX + e->sourceWidth, e->targetY + e->sourceHeight};
+    return r;
+  }
+  if (static_cast<size_t>(frame) < bitmaps.size()) {
+    Bitmap32_Rect* b = bitmaps[static_cast<size_t>(frame)].GetOpaqueBounds();
+    r = *b;
+    MEM_FREE(b);
+  }
+  return r;
+}
+
 void CSprite::SetBBox(int32_t left, int32_t top, int32_t right, int32_t bottom) {
   if (bboxMode != 2) return;
   bboxLeft = left;

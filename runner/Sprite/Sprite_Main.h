@@ -46,6 +46,26 @@ class CSprite {
   // edges smoothed as asked. False (sprite unchanged) for an invalid image.
   bool LoadStrip(const CBitmap32& image, int32_t count, bool precise, bool removeBackground, bool smooth,
                  bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  // One frame made of a bitmap (the sprite cleared first): with keep alpha its pixels as they are, else
+  // made opaque; then the background removed and the edges smoothed as asked.
+  void CreateFromBitmap(const CBitmap32& bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
+                        int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  // A frame appended, made as CreateFromBitmap makes it and scaled (nearest pixel) to the sprite's size;
+  // a sprite without frames takes the bitmap's size. Nothing for a sprite of the game data file.
+  void AddFromBitmap(const CBitmap32& bitmap, bool removeBackground, bool smooth, bool keepAlpha);
+  // Appends the source's frames scaled to this sprite's size (a sprite without frames takes the
+  // source's). Both must keep their own pixels, else it is reported and nothing changes. Merging a sprite
+  // with itself doubles its frames once.
+  void Merge(const CSprite& source);
+  // Each frame's alpha lowered to the brightness of the source's frame i mod its count. Both must keep
+  // their own pixels, else it is reported and nothing changes.
+  void SetAlphaFromSprite(const CSprite& source);
+  // Masks of one kind (0 precise: alpha above `tolerance` 0..255; 1 the box; 2 the ellipse and 3 the
+  // diamond inscribed in it; others empty), one per frame; without separate masks every mask after the
+  // first also holds the first. The box: modes 0 and 1 the whole frame, 2 the given one clamped to the
+  // frame, others as it is. Nothing for a sprite without its own pixels.
+  void SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                        int32_t kind, int32_t tolerance);
   // Per-pixel masks from the own bitmaps' alpha (solid above 0), one per frame; none for a sprite that
   // is not precise or has no own bitmaps.
   void CreateMasks();
@@ -57,6 +77,10 @@ class CSprite {
   // The entry a frame draws from: its own entry, else the game data file's; null without frames.
   TexturePageEntry* Entry(int32_t frame);
   int32_t WrapFrame(int32_t frame) const;
+  // The frame's extent: from its page entry (target offset and source size) when the sprite has entries
+  // in the game data file, else the opaque pixels of its own bitmap (inclusive); all 0 for a frame
+  // outside 0..frames-1.
+  Bitmap32_Rect GetFrameBounds(int32_t frame);
   // The collision view the precise tests read; null when the sprite has no masks (solid frames).
   const SSpriteMasks* Masks() const { return hasMasks ? &m_collision : nullptr; }
   // Replaces the masks (each width x height bytes); false and nothing changed when a size differs.
@@ -107,6 +131,22 @@ int32_t Sprite_Find(const char* name);
 int32_t Sprite_Add(CSprite* sprite, const char* name);
 // Frees the sprite and empties its slot; false when there is none.
 bool Sprite_Delete(int32_t index);
+
+// An empty sprite appended as "__newsprite<index>"; its index.
+int32_t Sprite_AddEmpty();
+// sprite_create_from_screen / _surface: an empty sprite appended, then made from the grabbed rectangle of
+// the current target or the surface; the new index either way (the sprite stays empty when nothing of
+// the rectangle is left after clipping).
+int32_t Sprite_CreateFromScreen(int32_t x, int32_t y, int32_t w, int32_t h, bool precise, bool removeBackground,
+                                bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+int32_t Sprite_CreateFromSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, bool precise,
+                                 bool removeBackground, bool smooth, bool preload, int32_t xOrigin,
+                                 int32_t yOrigin, bool keepAlpha);
+// sprite_add_from_screen / _surface: a frame appended from the grabbed rectangle; nothing when none.
+void Sprite_AddFromScreen(int32_t sprite, int32_t x, int32_t y, int32_t w, int32_t h, bool removeBackground,
+                          bool smooth, bool keepAlpha);
+void Sprite_AddFromSurface(int32_t sprite, int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h,
+                           bool removeBackground, bool smooth, bool keepAlpha);
 
 // sprite_add: a new sprite "__newsprite<index>" cut from the named image file; its index, or -1 (and no
 // slot) when the name is null or the file gives no image.

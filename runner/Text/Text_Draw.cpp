@@ -19,6 +19,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/GameData/GameData.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Sprite/Sprite_Main.h"
 #include "runner/Text/Text_State.h"
 
 // ---- The glyphs of a font and the drawing of one line of them ----
@@ -27,6 +28,7 @@ namespace {
 
 constexpr float kAngleEpsilon = 0.001f;
 constexpr float kDegToRad = 0.017453292f;
+constexpr char16_t kSpaceCharacter = 32;
 
 // Sums of script-sized numbers are kept in 64 bits and given back clamped to 32.
 int32_t Saturate(int64_t v) {
@@ -107,6 +109,54 @@ void CTextFont::AttachTrueType(CFontCV* font) {
     m_glyphs.push_back(TextGlyph{g.character, -1, -1, g.width, g.height, g.advance, g.offset});
 }
 
+void CTextFont::AttachSprite(const CFontCV* font) {
+  m_trueType = nullptr;
+  m_glyphs.clear();
+  m_entry = nullptr;
+  m_edge = 0.0f;
+  m_xscale = m_yscale = 1.0f;
+  m_sprite = font->sprite;
+  m_lineHeight = font->lineHeight;
+  const auto height = static_cast<int16_t>(std::clamp(font->lineHeight, 0, static_cast<int32_t>(INT16_MAX)));
+  m_glyphs.reserve(font->spriteGlyphs.size());
+  for (const SSpriteFontGlyph& g : font->spriteGlyphs)
+    m_glyphs.push_back(TextGlyph{g.character, 0, 0, g.frame, height, g.advance, g.offset});
+}
+
+void CTextFont::DrawSpriteRun(float x, float y, const char16_t* text, float sx, float sy, float angle,
+                              bool colourRun, const uint32_t colours[4], float alpha) const {
+  CSprite* sprite = Sprite_Get(m_sprite);
+  if (text == nullptr || *text == 0 || sprite == nullptr) return;
+  const bool rotated = std::fabs(angle) >= kAngleEpsilon;
+  const float a = rotated ? angle * kDegToRad : 0.0f;
+  const float c = rotated ? std::cos(a) : 1.0f, n = rotated ? std::sin(a) : 0.0f;
+  const float width = colourRun ? static_cast<float>(GetTextWidth(text)) : 0.0f;
+  const auto fraction = [width](float at) { return width > 0.0f ? at / width : 0.0f; };
+  float u = 0.0f;
+  for (const char16_t* p = text; *p != 0; ++p) {
+    const TextGlyph* g = FindGlyph(static_cast<uint16_t>(*p));
+    if (g == nullptr) continue;
+    if (*p != kSpaceCharacter) {
+      TexturePageEntry* entry = sprite->Entry(g->width);
+      const float gx = x + c * sx * g->offset, gy = y - n * sx * g->offset;
+      if (entry != nullptr && !colourRun) {
+        TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), gx,
+                            gy, sx, sy, a, colours[0], alpha);
+      } else if (entry != nullptr) {
+        const float f0 = fraction(u), f1 = fraction(u + g->advance);
+        TexturePage_DrawGeneral(entry, 0.0f, 0.0f, static_cast<float>(sprite->width),
+                                static_cast<float>(sprite->height), gx, gy, sx, sy, a,
+                                Colour_Merge(colours[0], colours[1], f0), Colour_Merge(colours[0], colours[1], f1),
+                                Colour_Merge(colours[3], colours[2], f1), Colour_Merge(colours[3], colours[2], f0),
+                                alpha);
+      }
+    }
+    x += c * sx * g->advance;
+    y -= n * sx * g->advance;
+    u += g->advance;
+  }
+}
+
 void CTextFont::SetCacheTexture(int32_t texture) {
   if (m_trueType == nullptr || texture < 0) {
     m_entry = nullptr;
@@ -158,6 +208,10 @@ void CTextFont::DrawLine(float x, float y, const char16_t* text, uint32_t colour
 
 void CTextFont::DrawLineTransformed(float x, float y, const char16_t* text, float sx, float sy, float angle,
                                     uint32_t colour, float alpha) const {
+  if (m_sprite >= 0) {
+    const uint32_t colours[4] = {colour, colour, colour, colour};
+    return DrawSpriteRun(x, y, text, sx, sy, angle, false, colours, alpha);
+  }
   if (text == nullptr || *text == 0 || m_entry == nullptr) return;
   const int32_t id = m_entry->texture;
   DeviceTexture* texture = Texture_GetDeviceTexture(id);
@@ -232,6 +286,10 @@ void CTextFont::DrawLineTransformed(float x, float y, const char16_t* text, floa
 void CTextFont::DrawColourRun(float x, float y, const char16_t* text, float sx, float sy, float angle,
                               bool transformed, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                               float alpha) const {
+  if (m_sprite >= 0) {
+    const uint32_t colours[4] = {c1, c2, c3, c4};
+    return DrawSpriteRun(x, y, text, sx, sy, transformed ? angle : 0.0f, true, colours, alpha);
+  }
   if (text == nullptr || *text == 0 || m_entry == nullptr) return;
   const float width = static_cast<float>(GetTextWidth(text));
   // A line of zero-width glyphs takes the first colours rather than dividing by zero.
@@ -319,9 +377,13 @@ const CTextFont* GameFont(int32_t index) {
       v.file = nullptr;
       v.record = 0;
       v.generation = font->generation;
-      v.font->AttachTrueType(font);
+      if (font->sprite >= 0) {
+        v.font->AttachSprite(font);
+      } else {
+        v.font->AttachTrueType(font);
+      }
     }
-    v.font->SetCacheTexture(font->CacheTexture());
+    if (font->sprite < 0) v.font->SetCacheTexture(font->CacheTexture());
     return v.font.get();
   }
   const uint8_t* file = GameData_Container();

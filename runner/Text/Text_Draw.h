@@ -37,6 +37,8 @@ class CTextFont {
   // A view of a TrueType font: its glyph metrics, drawn from its cache texture (texture id or -1).
   void AttachTrueType(CFontCV* font);
   void SetCacheTexture(int32_t texture);
+  // A view of a sprite font: each glyph's width field names the frame that draws it.
+  void AttachSprite(const CFontCV* font);
 
   // Colours are 0xBBGGRR, alpha 0..1, (x, y) the pen at the line's top-left.
   void DrawLine(float x, float y, const char16_t* text, uint32_t colour, float alpha) const;
@@ -53,11 +55,16 @@ class CTextFont {
   void DrawColourRun(float x, float y, const char16_t* text, float xscale, float yscale, float angle,
                      bool transformed, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
 
+  // A sprite font's line: each glyph but a space draws its frame; the pen moves by the advances.
+  void DrawSpriteRun(float x, float y, const char16_t* text, float xscale, float yscale, float angle,
+                     bool colourRun, const uint32_t colours[4], float alpha) const;
+
   // For a TrueType font: the glyph with its current place on the cache texture, rendered first.
   bool CachedGlyph(char16_t character, TextGlyph* out) const;
 
   std::vector<TextGlyph> m_glyphs;
   CFontCV* m_trueType = nullptr;
+  int32_t m_sprite = -1;  // a sprite font's sprite
   TexturePageEntry* m_entry = nullptr;
   TexturePageEntry m_ownEntry{};  // the debug font's whole-sheet entry
   float m_xscale = 1.0f;

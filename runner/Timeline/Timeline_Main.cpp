@@ -114,6 +114,18 @@ void CTimeLine::InsertMoment(int32_t t, int32_t script) {
   m_actions[at] = TimeLine_ScriptAction(script);
 }
 
+bool CTimeLine::SetMomentScript(int32_t t, int32_t script) {
+  const int32_t at = FindMoment(t);
+  if (at < 0) return false;
+  DropAction(m_actions[at]);
+  m_actions[at] = TimeLine_ScriptAction(script);
+  return true;
+}
+
+void CTimeLine::AddMomentScript(int32_t t, int32_t script) {
+  if (!SetMomentScript(t, script)) InsertMoment(t, script);
+}
+
 void CTimeLine::DeleteMoment(int32_t t) {
   const int32_t count = GetCount();
   if (count == 0) return;

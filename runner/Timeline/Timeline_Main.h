@@ -53,6 +53,12 @@ class CTimeLine {
 
   // A moment at t running `script`, in time order; nothing changes when a moment at t exists.
   void InsertMoment(int32_t t, int32_t script);
+  // The moment at exactly t runs `script` from now on (its old action freed); false when there is none.
+  bool SetMomentScript(int32_t t, int32_t script);
+  // timeline_moment_add_script: the moment at t set to run `script`, made in time order when absent.
+  void AddMomentScript(int32_t t, int32_t script);
+  // The time of the last moment; 0 without moments.
+  int32_t GetMaxMoment() const { return GetCount() > 0 ? m_times[GetCount() - 1] : 0; }
   // timeline_moment_clear: removes the moment at t (if any); later moments move down.
   void DeleteMoment(int32_t t);
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,35 @@ TEST_F(TrueTypeTest, GlyphTableAndAdvancesMatchTheFace) {
     for (size_t i = 1; i < font->Glyphs().size(); ++i)
       EXPECT_LE(font->Glyphs()[i - 1].character, font->Glyphs()[i].character);
     EXPECT_EQ(font->Lookup(0xF8FF), nullptr);  // private use: not in DejaVu
+  }
+}
+
+TEST_F(TrueTypeTest, KerningEqualsEveryPairAskedOfTheFace) {
+  for (const char* path : {kDejaVu, "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf"}) {
+    for (int32_t size : {16, 37}) {
+      SCOPED_TRACE(std::string(path) + " " + std::to_string(size));
+      CTrueTypeFont font;
+      std::string error;
+      ASSERT_TRUE(font.Load(ReadFile(path), size, &error)) << error;
+      const auto face = static_cast<FT_Face>(font.Face());
+      std::vector<std::pair<unsigned long, unsigned>> chars;
+      FT_UInt gi = 0;
+      for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi))
+        if (c <= 0xFFFF) chars.emplace_back(c, gi);
+      std::vector<std::vector<std::pair<int16_t, int16_t>>> expected;
+      TrueType_KerningAllPairs(face, chars, &expected);
+      // The face's own entry for a character comes after the space made first.
+      std::map<uint16_t, const TrueTypeGlyph*> byCharacter;
+      for (const TrueTypeGlyph& g : font.Glyphs()) byCharacter[g.character] = &g;
+      size_t pairs = 0;
+      for (size_t i = 0; i < chars.size(); ++i) {
+        const TrueTypeGlyph* g = byCharacter[static_cast<uint16_t>(chars[i].first)];
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->kerning, expected[i]) << chars[i].first;
+        pairs += expected[i].size();
+      }
+      EXPECT_GT(pairs, 300u);  // pairs that round to 0 at this size are left out
+    }
   }
 }
 

@@ -220,3 +220,48 @@ TEST_F(SpriteCulling, EachFormCullsByRadiusUnlessItsCircumstancesSkipTheTest) {
   EXPECT_EQ(Drawn("draw_sprite_ext", -7.0), 0u);
   Surface_Free(surface, true);
 }
+
+// On the GL device, culling only skips sprites that could not have touched the screen: a ring of
+// sprites around and across the edges (some scaled and rotated) reads back the same with culling on
+// and off, and the ones straddling an edge do show.
+class SpriteCullingPixels : public SpriteDrawing {
+ protected:
+  std::vector<uint32_t> DrawRing(bool cullingOff) {
+    GR_SetSpriteCullingOff(cullingOff);
+    GR_ComputeViewArea(0, 0, 64, 48, 0);
+    GR_SetWorldMatrixDirty();
+    Clear(kBlack);
+    for (int x = -14; x <= 78; x += 3) {
+      for (int y : {-9, -5, -2, 2, 24, 45, 49, 52, 60}) {
+        CallReal("draw_sprite", {Real(kRgb), Real(x & 3), Real(x), Real(y)});
+      }
+      CallReal("draw_sprite_ext", {Real(kRgb), Real(1), Real(-5), Real(x), Real(1.5), Real(0.5), Real(x * 7),
+                                   Real(0xFFFFFF), Real(1)});
+      CallReal("draw_sprite_ext", {Real(kRgb), Real(2), Real(x), Real(50), Real(-1), Real(2), Real(30),
+                                   Real(0xFFFFFF), Real(1)});
+      CallReal("draw_sprite_general",
+               {Real(kRgb), Real(0), Real(2), Real(2), Real(6), Real(6), Real(x), Real(-3), Real(1), Real(1),
+                Real(0), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(1)});
+    }
+    GR_Batch_Flush();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < 48; ++y) {
+      for (int x = 0; x < 64; ++x) pixels.push_back(Pixel(x, y));
+    }
+    GR_SetSpriteCullingOff(false);
+    return pixels;
+  }
+};
+
+TEST_F(SpriteCullingPixels, CulledAndUnculledDrawingsReadBackTheSame) {
+  const std::vector<uint32_t> unculled = DrawRing(true);
+  const std::vector<uint32_t> culled = DrawRing(false);
+  ASSERT_EQ(culled.size(), unculled.size());
+  for (size_t i = 0; i < culled.size(); ++i) {
+    ASSERT_EQ(culled[i], unculled[i]) << "at " << i % 64 << "," << i / 64;
+  }
+  // The edges were drawn by sprites whose origin lies outside the screen.
+  EXPECT_NE(culled[0], kBlack);           // (0, 0)
+  EXPECT_NE(culled[47 * 64 + 63], kBlack);  // (63, 47)
+  EXPECT_NE(culled[20 * 64], kBlack);     // (0, 20): the scaled and rotated ones at x = -5
+}

@@ -18,19 +18,7 @@ class TextVertices : public test::TextGame {
   void SetUp() override { Start(&recording); }
 
   // The vertices drawn since the last call.
-  std::vector<SVertexPosColourUV> Drawn() {
-    GR_Batch_Flush();
-    std::vector<SVertexPosColourUV> out;
-    for (const auto& d : recording.draws) {
-      if (d.stride != sizeof(SVertexPosColourUV)) continue;
-      const size_t n = d.vertices.size() / sizeof(SVertexPosColourUV);
-      const size_t at = out.size();
-      out.resize(at + n);
-      std::memcpy(out.data() + at, d.vertices.data(), n * sizeof(SVertexPosColourUV));
-    }
-    recording.draws.clear();
-    return out;
-  }
+  std::vector<SVertexPosColourUV> Drawn() { return test::TakeDrawnVertices(&recording); }
   // Top-left corners of the glyph quads (vertex 0 of every 6).
   std::vector<std::pair<float, float>> Corners() {
     std::vector<std::pair<float, float>> out;

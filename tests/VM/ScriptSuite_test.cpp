@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Background/Background_Main.h"
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Constant.h"
@@ -38,7 +39,11 @@
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Timeline/Timeline_Main.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Particle/Particle_State.h"
 #include "runner/Variable/Variable_Main.h"
@@ -400,6 +405,12 @@ Outcome RunProgram(const Program& program, Mode mode) {
   File_CloseAll();
   Ini_Forget();
   Registry_Clear();
+  // Resources a program made stay out of the next program's tables.
+  Sprite_FreeAll();
+  Background_FreeAll();
+  Font_FreeAll();
+  TimeLine_FreeAll();
+  Room_FreeAll();
   File_FindClose();
   File_ResetFolders();
   if (!recorder.errors.empty()) outcome.error = recorder.errors.front();

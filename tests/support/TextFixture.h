@@ -151,6 +151,22 @@ inline SValue Str(const char* s) {
   return v;
 }
 
+// The position, colour and texture vertices drawn on the recording device since the last call (the batch
+// flushed first); the log is cleared.
+inline std::vector<SVertexPosColourUV> TakeDrawnVertices(platform::gfx::RecordingDevice* recording) {
+  GR_Batch_Flush();
+  std::vector<SVertexPosColourUV> out;
+  for (const auto& d : recording->draws) {
+    if (d.stride != sizeof(SVertexPosColourUV)) continue;
+    const size_t n = d.vertices.size() / sizeof(SVertexPosColourUV);
+    const size_t at = out.size();
+    out.resize(at + n);
+    std::memcpy(out.data() + at, d.vertices.data(), n * sizeof(SVertexPosColourUV));
+  }
+  recording->draws.clear();
+  return out;
+}
+
 // The text game on a device, with the drawing built-ins of this area registered.
 class TextGame : public ::testing::Test {
  protected:

@@ -1,0 +1,138 @@
+// Sprites and backgrounds made from what was drawn (GL device, offscreen): a grabbed rectangle is clipped
+// to the screen or the surface and holds the pixels the device reads back there; a rectangle with nothing
+// left leaves an empty sprite or adds no frame. Backgrounds of one colour or a gradient.
+#include <gtest/gtest.h>
+
+#include "runner/Background/Background_Main.h"
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/GraphicsFixture.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A surface texel (alpha, blue, green, red from the top byte down) as a bitmap word (alpha, red, green, blue).
+uint32_t AsBitmapWord(uint32_t abgr) {
+  return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | (abgr >> 16 & 0xFFu);
+}
+
+class Grabs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gl = test::GlTest_Device();
+    ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
+    test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth), static_cast<int32_t>(test::kGlTestHeight));
+    Draw_ResetState();
+  }
+  void TearDown() override {
+    Sprite_FreeAll();
+    Background_FreeAll();
+    if (surface >= 0) Surface_Free(surface, true);
+    Draw_ResetState();
+    test::Graphics_End();
+  }
+  // A 16 x 8 surface: red, with a blue rectangle over columns 0..5 and rows 0..2.
+  void MakeSurface() {
+    surface = Surface_Create(16, 8, -1);
+    ASSERT_TRUE(Surface_SetTarget(0, surface));
+    Draw_ClearAlpha(0x0000FF, 1.0f);
+    Draw_SetColour(0xFF0000);
+    Draw_Rectangle(0, 0, 5, 2, false);
+    GR_Batch_Flush();
+    ASSERT_TRUE(Surface_ResetTarget());
+  }
+
+  platform::gfx::IDevice* gl = nullptr;
+  int32_t surface = -1;
+  test::ScopedConsoleCapture console;
+};
+
+TEST_F(Grabs, ASurfaceRectangleIsClippedAndHoldsTheSurfacesPixels) {
+  MakeSurface();
+  // From (3, 1) asking for more than is there: 13 x 7 remain.
+  const int32_t index = Sprite_CreateFromSurface(surface, 3, 1, 100, 100, true, false, false, false, 0, 0, true);
+  const CSprite* s = Sprite_Get(index);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->frames, 1);
+  EXPECT_EQ(s->width, 13);
+  EXPECT_EQ(s->height, 7);
+  const uint32_t* p = s->bitmaps[0].GetPixels();
+  int blue = 0;
+  for (int32_t y = 0; y < 7; ++y) {
+    for (int32_t x = 0; x < 13; ++x) {
+      const uint32_t expected = AsBitmapWord(Surface_GetPixel(surface, x + 3, y + 1));
+      EXPECT_EQ(p[y * 13 + x], expected) << x << "," << y;
+      if (expected == 0xFF0000FFu) ++blue;
+    }
+  }
+  EXPECT_GT(blue, 0);  // the rectangle's corner is in the grab
+  EXPECT_EQ(p[12], 0xFFFF0000u);
+
+  // The same into a background; a negative corner cuts the size.
+  const int32_t bg = Background_CreateFromSurface(surface, -4, -2, 8, 8, false, false, false, true);
+  ASSERT_NE(Background_Get(bg), nullptr);
+  EXPECT_EQ(Background_Get(bg)->width, 4);
+  EXPECT_EQ(Background_Get(bg)->height, 6);
+  EXPECT_EQ(Background_Get(bg)->bitmap.GetPixels()[0], AsBitmapWord(Surface_GetPixel(surface, 0, 0)));
+}
+
+TEST_F(Grabs, ScreenGrabsAddFramesScaledToTheSprite) {
+  Draw_Clear(0x00FF00);
+  const int32_t index = Sprite_CreateFromScreen(-6, -4, 10, 8, true, false, false, true, 0, 0, true);
+  CSprite* s = Sprite_Get(index);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(s->frames, 1);
+  EXPECT_EQ(s->width, 4);
+  EXPECT_EQ(s->height, 4);
+  EXPECT_EQ(s->bitmaps[0].GetPixels()[0], test::GlTest_Pixel(gl, 0, 0));
+  EXPECT_EQ(s->bitmaps[0].GetPixels()[0], 0xFF00FF00u);
+
+  Sprite_AddFromScreen(index, 0, 0, 9, 3, false, false, false);
+  ASSERT_EQ(s->frames, 2);
+  EXPECT_EQ(s->bitmaps[1].GetWidth(), 4);
+  EXPECT_EQ(s->bitmaps[1].GetHeight(), 4);
+  EXPECT_EQ(s->textures.size(), 2u);
+
+  // Nothing of these rectangles lies on the screen: an empty sprite, and no frame added.
+  const int32_t empty = Sprite_CreateFromScreen(100000, 0, 10, 10, true, false, false, true, 0, 0, true);
+  ASSERT_NE(Sprite_Get(empty), nullptr);
+  EXPECT_EQ(Sprite_Get(empty)->frames, 0);
+  Sprite_AddFromScreen(index, 0, 0, 0, 5, false, false, false);
+  Sprite_AddFromScreen(index, -20, 0, 10, 5, false, false, false);
+  EXPECT_EQ(s->frames, 2);
+  EXPECT_NE(console.text.find("Init Texture\n"), std::string::npos);
+}
+
+TEST_F(Grabs, ColourAndGradientBackgrounds) {
+  const int32_t red = Background_CreateColour(3, 2, 0x0000FF, true);
+  const CBackground* b = Background_Get(red);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->width, 3);
+  EXPECT_EQ(b->height, 2);
+  EXPECT_FALSE(b->transparent);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(b->bitmap.GetPixels()[i], 0xFFFF0000u) << i;
+  EXPECT_GE(b->texture, 0);
+  EXPECT_EQ(Background_Get(Background_CreateColour(0, -5, 0, false))->width, 1);  // sides of at least 1
+
+  // Kind 0 runs left to right from the first colour.
+  const CBackground* g = Background_Get(Background_CreateGradient(4, 1, 0x000000, 0xFFFFFF, 0, true));
+  ASSERT_NE(g, nullptr);
+  const uint32_t* p = g->bitmap.GetPixels();
+  EXPECT_EQ(p[0], 0xFF000000u);
+  EXPECT_LT(p[1] & 0xFF, p[2] & 0xFF);
+  EXPECT_LT(p[2] & 0xFF, p[3] & 0xFF);
+
+  // Alpha from another background's brightness; a background of the game data file is refused.
+  CBackground* target = Background_Get(red);
+  target->SetAlphaFromBackground(*g);
+  EXPECT_EQ(target->bitmap.GetPixels()[0] >> 24, 0u);
+  EXPECT_EQ(target->bitmap.GetPixels()[1] >> 24, p[1] & 0xFF);
+  CBackground paged;
+  target->SetAlphaFromBackground(paged);
+  EXPECT_NE(console.text.find("Both bitmaps need to be duplicated first\n"), std::string::npos);
+}
+
+}  // namespace
