@@ -1482,7 +1482,8 @@ bool RunFast(VMFrame* f) {
   static void* const kLabels[VMK_KIND_COUNT] = {
       &&L_GENERIC, &&L_PUSH_IMM, &&L_PUSH_8, &&L_PUSH_4,   &&L_PUSH_VAR, &&L_POP,     &&L_CONV,
       &&L_ARITH,   &&L_COMPARE,  &&L_B,      &&L_BT,       &&L_BF,       &&L_RET,     &&L_CALL,
-      &&L_POPZ_VAR, &&L_END,     &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE,
+      &&L_POPZ_VAR, &&L_END,     &&L_INDEX_CHECK, &&L_DUP_RAW,
+      &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE,
   };
 #define VM_GOTO_KIND() goto* kLabels[ip->kind]
 #else
@@ -1515,6 +1516,8 @@ dispatch_switch:
     case VMK_CALL: goto L_CALL;
     case VMK_POPZ_VAR: goto L_POPZ_VAR;
     case VMK_END: goto L_END;
+    case VMK_INDEX_CHECK: goto L_INDEX_CHECK;
+    case VMK_DUP_RAW: goto L_DUP_RAW;
     default: goto L_SEQUENCE;
   }
 #endif
@@ -1661,6 +1664,35 @@ L_POPZ_VAR:
   }
   goto L_GENERIC;
 
+L_INDEX_CHECK: {
+  // An index in range passes; the handler reports the others.
+  const uint8_t t = VM_TopType(f);
+  if (t == VMT_INT || t == VMT_BOOL) {
+    const int32_t index = VM_Load<int32_t>(sp);
+    if (index >= 0 && index < ARRAY_ROW_STRIDE) {
+      ++ip;
+      VM_DISPATCH();
+    }
+  }
+  goto L_GENERIC;
+}
+
+L_DUP_RAW: {
+  // What DoDup does for raw entries when they are there and the stack has room without growing.
+  const int32_t count = VM_WordImmediate(ip->word) + 1;
+  const int32_t width = VM_StackSize(VM_WordType1(ip->word));
+  const int64_t bytes = int64_t{count} * width;
+  if (TopRawEntries(f, count, width) && sp - f->stackBase >= bytes + kStackMargin) {
+    sp -= bytes;
+    std::memcpy(sp, sp + bytes, static_cast<size_t>(bytes));
+    std::memcpy(f->types + f->typeCount, f->types + f->typeCount - count, static_cast<size_t>(count));
+    f->typeCount += count;
+    ++ip;
+    VM_DISPATCH();
+  }
+  goto L_GENERIC;
+}
+
 L_CALL:
 L_GENERIC:
   f->pc = ip->next;
@@ -1668,6 +1700,10 @@ L_GENERIC:
   sp = kHandlers[(ip->word >> 24) & 31](ip->word, sp, f->code + ip->offset + 4, f);
   low = f->stackBase + kStackMargin;
   counting = Code_State().codeStepBudget >= 0;
+  if (f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) {
+    ++ip;
+    VM_DISPATCH();
+  }
   goto resync;
 
 L_END:

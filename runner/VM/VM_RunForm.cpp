@@ -52,6 +52,9 @@ uint8_t KindOf(uint32_t word) {
     case VM_RET: return VMK_RET;
     case VM_CALL: return VMK_CALL;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
+    case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
+    case VM_DUP:
+      return VM_WordImmediate(word) >= 0 && t1 <= VMT_BOOL ? VMK_DUP_RAW : VMK_GENERIC;
     default: return VMK_GENERIC;
   }
 }

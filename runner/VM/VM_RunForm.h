@@ -27,6 +27,8 @@ enum : uint8_t {
   VMK_CALL,
   VMK_POPZ_VAR,   // popz of a value entry
   VMK_END,        // the end of the block (the record after the last instruction)
+  VMK_INDEX_CHECK,  // break with the array index check
+  VMK_DUP_RAW,      // dup of raw (number) entries
   // Super-instructions: a first record standing for a fixed sequence the generator emits.
   VMK_LOCAL_IMM_OP,      // push.v X; push.e K; op.i.v          (X a plain local or argument)
   VMK_LOCAL_IMM_BRANCH,  // push.v X; push.e K; compare.i.v; bt/bf
