@@ -377,6 +377,15 @@ inline bool IsPlainKind(uint32_t kind) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
 }
 
+// Self's own variable list, for a user variable read or written through self, or through
+// self-or-global while the id is not declared global; null in every other case.
+[[gnu::always_inline]] inline CVariableList* SelfList(const VMFrame* f, int32_t designator, int32_t id) {
+  if (id < VM_BUILTIN_VARIABLE_LIMIT || f->self == nullptr || f->self->variables == nullptr) return nullptr;
+  if (designator == DESIGNATOR_SELF) return f->self->variables;
+  if (designator == DESIGNATOR_SELF_OR_GLOBAL && !Variable_IsGlobalDeclared(id)) return f->self->variables;
+  return nullptr;
+}
+
 // The local a designator reads or writes without an instance, when it exists.
 inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id) {
   if ((designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) || f->locals == nullptr) {
@@ -387,7 +396,7 @@ inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id
 
 // The in-range element `index` of an array value (marking the reader as owner of an unowned record,
 // as an element read does), or null.
-inline SValue* ElementInRange(SValue* v, int32_t index) {
+[[gnu::always_inline]] inline SValue* ElementInRange(SValue* v, int32_t index) {
   if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr || index < 0) return nullptr;
   SValueArray* record = v->arr;
   const int32_t row = index / ARRAY_ROW_STRIDE;
@@ -583,18 +592,23 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
-// A plain number or a text popped into a local or an in-range element of a local array. The stack
+// A plain number or a text popped into a local or one of self's variables, or an in-range element of
+// such an array. The stack
 // entry's text moves into the destination (the general path copies it and frees the entry). False
 // leaves everything to the general path.
-inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index, const SValue* value) {
+[[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index, const SValue* value) {
   const uint32_t kind = Value_Kind(value);
-  if ((!IsPlainKind(kind) && kind != VALUE_STRING) || f->locals == nullptr) return false;
+  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
+    if (f->locals == nullptr) return false;
     node = f->locals->FindOrAdd(id);
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
+    if (f->locals == nullptr) return false;
     node = f->locals->Find(id);
     if (node == nullptr) return false;
+  } else if (CVariableList* list = SelfList(f, designator, id)) {
+    node = list->FindOrAdd(id);
   } else {
     return false;
   }
@@ -683,7 +697,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
 // false, nothing changed); *node is the local's node, null for an argument.
-inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVariableNode** node) {
+[[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVariableNode** node) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
@@ -695,6 +709,13 @@ inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVa
     if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
     *out = local->value.val;
     *node = local;
+    return true;
+  }
+  if (CVariableList* list = SelfList(f, designator, id)) {
+    SVariableNode* own = list->Find(id);
+    if (own == nullptr || Value_Kind(&own->value) != VALUE_REAL) return false;
+    *out = own->value.val;
+    *node = own;
     return true;
   }
   if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
@@ -819,14 +840,23 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
   return sp;
 }
 
-// push.v of a plain number held by a local or an in-range element of a local array.
-inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+// push.v of a plain number held by a local or one of self's variables, or by an in-range element of
+// such an array.
+[[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t ref = VM_Load<uint32_t>(operand);
-  if ((ref & VM_VARREF_INSTANCE_ID) != 0 || f->locals == nullptr) return nullptr;
+  if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
   int32_t index, designator, entries = 0;
   uint8_t* p = ReadReference(word, ref, sp, &index, &designator, &entries);
-  if (designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) return nullptr;
-  SVariableNode* node = f->locals->Find(static_cast<int32_t>(ref & VM_VARREF_ID_MASK));
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  SVariableNode* node;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    if (f->locals == nullptr) return nullptr;
+    node = f->locals->Find(id);
+  } else if (CVariableList* list = SelfList(f, designator, id)) {
+    node = list->Find(id);
+  } else {
+    return nullptr;
+  }
   if (node == nullptr) return nullptr;
   const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
   if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
@@ -843,8 +873,8 @@ inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand
   return p;
 }
 
-// pop.v of a value entry into a local (see StoreLocal).
-inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+// pop.v of a value entry into a local or one of self's variables (see StoreLocal).
+[[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t form = VM_WordType1(word);
   if (VM_WordType2(word) != VMT_VARIABLE ||
       (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
@@ -1379,13 +1409,14 @@ inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.d
 // The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
 // values allow; null with nothing changed otherwise. *next becomes the record after those taken.
 // *steps: the instructions it stood for.
-inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base, const VMInsn** next,
+[[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base, const VMInsn** next,
                             int32_t* steps) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   double a;
   SVariableNode* node;
   if (!RealSource(ip->word, ip->ref, f, &a, &node)) return nullptr;
-  const double b = ip[1].constant.i32[0];
+  const double b = ip->constant.real;
+  const bool bReal = ip->pad != 0;  // a double constant: division tests it against epsilon
   const uint8_t op = ip[2].op;
   double v;
   switch (op) {
@@ -1393,11 +1424,11 @@ inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMI
     case VM_SUB: v = a - b; break;
     case VM_MUL: v = a * b; break;
     case VM_DIV:
-      if (b == 0) return nullptr;
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
       v = a / b;
       break;
     case VM_MOD:
-      if (b == 0) return nullptr;
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
       v = VM_ModReal(a, b);
       break;
     default: {

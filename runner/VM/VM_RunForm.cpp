@@ -59,32 +59,59 @@ uint8_t KindOf(uint32_t word) {
   }
 }
 
-// Whether push.v's reference is one the local-and-immediate sequences take: unindexed, the designator
-// in the immediate, a local or an argument variable.
-bool FusableSource(uint32_t word, uint32_t ref, bool* isLocal) {
+// Whether push.v's reference is one the variable-and-constant sequences take: unindexed, the
+// designator in the immediate, a local, one of self's variables (*stored: the sequence may store back
+// into it) or an argument variable.
+bool FusableSource(uint32_t word, uint32_t ref, bool* stored) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const int32_t designator = VM_WordImmediate(word);
-  *isLocal = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
-  if (*isLocal) return true;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  const bool own = designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL;
+  *stored = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF ||
+            (own && id >= VM_BUILTIN_VARIABLE_LIMIT);
+  if (*stored) return true;
   return id < VM_BUILTIN_VARIABLE_LIMIT &&
-         (designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_SELF ||
-          designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
+         (own || designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
+}
+
+// The constant a push record pushes as a number, and the entry type it pushes; false for others.
+bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
+  if (push.kind == VMK_PUSH_IMM) {
+    *value = push.constant.i32[0];
+    *type = VMT_INT;
+    return true;
+  }
+  const uint32_t t = VM_WordType1(push.word);
+  if (push.kind == VMK_PUSH_4 && t == VMT_INT) {
+    *value = push.constant.i32[0];
+    *type = VMT_INT;
+    return true;
+  }
+  if (push.kind == VMK_PUSH_8 && t == VMT_DOUBLE) {
+    *value = push.constant.real;
+    *type = VMT_DOUBLE;
+    return true;
+  }
+  return false;
 }
 
 // Marks the sequences that start at record i (a push.v) as one super-instruction, as far as the
 // bytes alone decide; the loop checks the values when it runs them and otherwise runs record i alone.
 void MarkSequence(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
-  bool isLocal = false;
-  if (i + 3 > form->count || !FusableSource(r[i].word, r[i].ref, &isLocal)) return;
+  bool stored = false;
+  if (i + 3 > form->count || !FusableSource(r[i].word, r[i].ref, &stored)) return;
   const VMInsn& push = r[i + 1];
   const VMInsn& op = r[i + 2];
-  if ((push.word & 0xffff0000u) != VM_Word1(VM_PUSH, VMT_IMMEDIATE)) return;
-  if ((op.word & 0x00ff0000u) != VM_Word2(0, VMT_INT, VMT_VARIABLE)) return;
+  double constant;
+  uint32_t type;
+  if (!PushedConstant(push, &constant, &type)) return;
+  if ((op.word & 0x00ff0000u) != VM_Word2(0, type, VMT_VARIABLE)) return;
   const uint8_t opcode = op.op;
   if (!IsArithOp(opcode) && !IsCompareOp(opcode)) return;
+  r[i].constant.real = constant;
+  r[i].pad = type == VMT_DOUBLE ? 1 : 0;
   r[i].kind = VMK_LOCAL_IMM_OP;
   r[i].span = 3;
   if (i + 4 > form->count) return;
@@ -99,7 +126,7 @@ void MarkSequence(VMRunForm* form, int32_t i) {
   if ((after.word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
     r[i].kind = VMK_LOCAL_IMM_CONV;
     r[i].span = 4;
-  } else if (isLocal && (after.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+  } else if (stored && (after.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
              (after.word & 0xffffu) == (r[i].word & 0xffffu) && after.ref == r[i].ref) {
     r[i].kind = VMK_LOCAL_IMM_STORE;
     r[i].span = 4;

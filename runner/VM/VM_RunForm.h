@@ -30,10 +30,12 @@ enum : uint8_t {
   VMK_INDEX_CHECK,  // break with the array index check
   VMK_DUP_RAW,      // dup of raw (number) entries
   // Super-instructions: a first record standing for a fixed sequence the generator emits.
-  VMK_LOCAL_IMM_OP,      // push.v X; push.e K; op.i.v          (X a plain local or argument)
-  VMK_LOCAL_IMM_BRANCH,  // push.v X; push.e K; compare.i.v; bt/bf
-  VMK_LOCAL_IMM_CONV,    // push.v X; push.e K; arith.i.v; conv.v.i
-  VMK_LOCAL_IMM_STORE,   // push.v X; push.e K; arith.i.v; pop.v.v X   (X += K)
+  // X is a local, one of self's variables or an argument; K a constant pushed as push.e, push.i or
+  // push.d. The record's `constant` holds K as a real.
+  VMK_LOCAL_IMM_OP,      // push.v X; push K; op.k.v
+  VMK_LOCAL_IMM_BRANCH,  // push.v X; push K; compare.k.v; bt/bf
+  VMK_LOCAL_IMM_CONV,    // push.v X; push K; arith.k.v; conv.v.i
+  VMK_LOCAL_IMM_STORE,   // push.v X; push K; arith.k.v; pop.v.v X   (X += K)
   VMK_KIND_COUNT,
 };
 
@@ -41,7 +43,7 @@ struct VMInsn {
   uint8_t kind;
   uint8_t op;     // the opcode byte
   uint8_t span;   // super-instructions: instructions covered
-  uint8_t pad = 0;
+  uint8_t pad = 0;  // super-instructions: 1 when the constant was pushed as a double
   uint32_t word;
   int32_t offset;  // byte offset of the instruction
   int32_t next;    // byte offset after it (and its operand)
