@@ -90,7 +90,8 @@ inline uint8_t* SavedArgumentAddress(uint8_t* record, int32_t i) {
 // numbers: the kinds are gathered as one bit mask, without a branch per slot.
 inline uint32_t KindMask(const SValue* slots) {
   uint32_t mask = 0;
-  for (int32_t i = 0; i < kArgumentSlots; ++i) mask |= 1u << (slots[i].kind & VALUE_KIND_MASK & 31u);
+#pragma GCC unroll 16
+  for (int32_t i = 0; i < kArgumentSlots; ++i) mask |= 1u << (slots[i].kind & 31u);
   return mask;
 }
 inline bool AnyArray(const SValue* slots) { return (KindMask(slots) & (1u << VALUE_ARRAY)) != 0; }
