@@ -7,14 +7,17 @@
 #include <lua.hpp>
 #endif
 
+#include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
+#include "tests/support/FakeWorld.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -74,8 +77,8 @@ BENCHMARK(BM_TimeLine_Search)->Arg(16)->Arg(1024);
 // ---- Text scripts on the bytecode interpreter, against Lua 5.4 doing the same work ----------------
 
 // Each program is given as our script text and as the Lua chunk that does the same work: recursive
-// calls, a long loop of array element updates, and a string built by repeated concatenation (each
-// append copies the text so far, on both sides).
+// calls, a long loop of array element updates, a string built by repeated concatenation (each
+// append copies the text so far, on both sides), instance variables through `with`, and built-in calls.
 struct ScriptWork {
   const char* name;
   const char* script;  // run as a program; scr_fib is defined for it
@@ -91,6 +94,19 @@ const ScriptWork kWork[] = {
      "for i = 0, 9999999 do local k = i % 100 a[k] = a[k] + i end"},
     {"concat1e5", "var s, i; s = \"\"; for (i = 0; i < 100000; i += 1) s += \"x\";",
      "local s = \"\" for i = 1, 100000 do s = s .. \"x\" end"},
+    {"fib30", "var x; x = scr_fib(30);",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end "
+     "local x = fib(30)"},
+    // 1,000 instances, each reading and writing two of its variables 1,000 times.
+    {"with1e3x1e3",
+     "var r; with (obj_bench) { hp = 0; mp = 0; } "
+     "for (r = 0; r < 1000; r += 1) with (obj_bench) { hp += 1; mp = mp + hp; }",
+     "local objs = {} for j = 1, 1000 do objs[j] = {hp = 0, mp = 0} end "
+     "for r = 1, 1000 do for j = 1, #objs do local o = objs[j] o.hp = o.hp + 1 o.mp = o.mp + o.hp end end"},
+    // 10^6 calls of each of two built-ins.
+    {"builtin1e6",
+     "var i, s, t; s = 0; t = \"hello\"; for (i = 0; i < 1000000; i += 1) s += abs(i - 500000) + string_length(t);",
+     "local s, t = 0, \"hello\" for i = 0, 999999 do s = s + math.abs(i - 500000) + string.len(t) end"},
 };
 
 const char* const kFibScript =
@@ -101,6 +117,12 @@ class TextProgram {
  public:
   explicit TextProgram(const char* text) : m_code(text, false) {
     if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArguments();
+    int32_t index = 0;
+    if (!Function_Find("string_length", &index)) InitCVLFunctions();
+    if (m_world.room.empty()) {
+      m_world.AddObject(0, "obj_bench");
+      for (int32_t i = 0; i < 1000; ++i) m_world.AddInstance(0)->variables = new CVariableList();
+    }
     Core_State().launch.oldExec = false;
     Script_AddText("scr_fib", kFibScript);
     m_ok = m_code.Compile("bench");
@@ -109,6 +131,10 @@ class TextProgram {
   ~TextProgram() {
     delete m_self.variables;
     m_self.variables = nullptr;
+    for (CInstance* instance : m_world.room) {
+      delete instance->variables;
+      instance->variables = nullptr;
+    }
     Script_FreeAll();
     Code_FreeArguments();
   }
@@ -123,6 +149,7 @@ class TextProgram {
   }
 
  private:
+  test::FakeWorld m_world;  // made before the program compiles: it names the object
   CCode m_code;
   CInstance m_self;
   bool m_ok = false;
@@ -171,7 +198,7 @@ void BM_Script_TextVsLua(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_Script_TextVsLua)
-    ->DenseRange(0, 2)
+    ->DenseRange(0, 5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -32,7 +32,10 @@ SCodeEngine Code_SetEngine(const SCodeEngine& engine) {
   return previous;
 }
 
-VMBuffer::~VMBuffer() { MEM_FREE(bytes); }
+VMBuffer::~VMBuffer() {
+  if (runForm != nullptr && freeRunForm != nullptr) freeRunForm(runForm);
+  MEM_FREE(bytes);
+}
 
 CCode::CCode(const char* source, bool expression)
     : kind(expression ? CODE_KIND_EXPRESSION : CODE_KIND_PROGRAM),

@@ -29,9 +29,16 @@ struct CompiledCodeEntry {
 // the buffer owns.
 class VMBuffer {
  public:
+  VMBuffer() = default;
   virtual ~VMBuffer();
+  VMBuffer(const VMBuffer&) = delete;
+  VMBuffer& operator=(const VMBuffer&) = delete;
   int32_t size = 0;
   uint8_t* bytes = nullptr;
+  // The interpreter's own form of these bytes, made on their first run and freed with the buffer by
+  // the function it left beside it.
+  void* runForm = nullptr;
+  void (*freeRunForm)(void*) = nullptr;
 };
 
 enum : int32_t {

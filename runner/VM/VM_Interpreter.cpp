@@ -12,6 +12,7 @@
 #include "runner/Code/VM_Error.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_RunForm.h"
 #include "runner/VM/VM_State.h"
 #include "runner/Core/Console.h"
 #include "runner/VM/Debugger_Break.h"
@@ -85,22 +86,17 @@ inline uint8_t* SavedArgumentAddress(uint8_t* record, int32_t i) {
   return record + offsetof(VMCallRecord, args) + sizeof(SValue) * static_cast<size_t>(i);
 }
 
-// Whether any of the argument values is an array, or (heavy) a text or an array. Written to be
-// checked without a branch per slot: scripts mostly pass numbers.
-inline bool AnyArray(const SValue* slots) {
-  uint32_t any = 0;
-  for (int32_t i = 0; i < kArgumentSlots; ++i) {
-    any |= static_cast<uint32_t>((slots[i].kind & VALUE_KIND_MASK) == VALUE_ARRAY);
-  }
-  return any != 0;
+// Whether any of the argument values is an array, or (heavy) a text or an array. Scripts mostly pass
+// numbers: the kinds are gathered as one bit mask, without a branch per slot.
+inline uint32_t KindMask(const SValue* slots) {
+  uint32_t mask = 0;
+#pragma GCC unroll 16
+  for (int32_t i = 0; i < kArgumentSlots; ++i) mask |= 1u << (slots[i].kind & 31u);
+  return mask;
 }
+inline bool AnyArray(const SValue* slots) { return (KindMask(slots) & (1u << VALUE_ARRAY)) != 0; }
 inline bool AnyHeavy(const SValue* slots) {
-  uint32_t any = 0;
-  static_assert(VALUE_STRING == 1 && VALUE_ARRAY == 2, "the heavy kinds are 1 and 2");
-  for (int32_t i = 0; i < kArgumentSlots; ++i) {
-    any |= static_cast<uint32_t>(((slots[i].kind & VALUE_KIND_MASK) - 1u) < 2u);
-  }
-  return any != 0;
+  return (KindMask(slots) & ((1u << VALUE_STRING) | (1u << VALUE_ARRAY))) != 0;
 }
 
 // Owner marks that name a saved argument inside a call record follow the record when the stack moves.
@@ -382,6 +378,15 @@ inline bool IsPlainKind(uint32_t kind) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
 }
 
+// Self's own variable list, for a user variable read or written through self, or through
+// self-or-global while the id is not declared global; null in every other case.
+[[gnu::always_inline]] inline CVariableList* SelfList(const VMFrame* f, int32_t designator, int32_t id) {
+  if (id < VM_BUILTIN_VARIABLE_LIMIT || f->self == nullptr || f->self->variables == nullptr) return nullptr;
+  if (designator == DESIGNATOR_SELF) return f->self->variables;
+  if (designator == DESIGNATOR_SELF_OR_GLOBAL && !Variable_IsGlobalDeclared(id)) return f->self->variables;
+  return nullptr;
+}
+
 // The local a designator reads or writes without an instance, when it exists.
 inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id) {
   if ((designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) || f->locals == nullptr) {
@@ -392,7 +397,7 @@ inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id
 
 // The in-range element `index` of an array value (marking the reader as owner of an unowned record,
 // as an element read does), or null.
-inline SValue* ElementInRange(SValue* v, int32_t index) {
+[[gnu::always_inline]] inline SValue* ElementInRange(SValue* v, int32_t index) {
   if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr || index < 0) return nullptr;
   SValueArray* record = v->arr;
   const int32_t row = index / ARRAY_ROW_STRIDE;
@@ -588,18 +593,23 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
-// A plain number or a text popped into a local or an in-range element of a local array. The stack
+// A plain number or a text popped into a local or one of self's variables, or an in-range element of
+// such an array. The stack
 // entry's text moves into the destination (the general path copies it and frees the entry). False
 // leaves everything to the general path.
-inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index, const SValue* value) {
+[[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index, const SValue* value) {
   const uint32_t kind = Value_Kind(value);
-  if ((!IsPlainKind(kind) && kind != VALUE_STRING) || f->locals == nullptr) return false;
+  if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
+    if (f->locals == nullptr) return false;
     node = f->locals->FindOrAdd(id);
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
+    if (f->locals == nullptr) return false;
     node = f->locals->Find(id);
     if (node == nullptr) return false;
+  } else if (CVariableList* list = SelfList(f, designator, id)) {
+    node = list->FindOrAdd(id);
   } else {
     return false;
   }
@@ -688,7 +698,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
 // false, nothing changed); *node is the local's node, null for an argument.
-inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVariableNode** node) {
+[[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVariableNode** node) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
@@ -700,6 +710,13 @@ inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVa
     if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
     *out = local->value.val;
     *node = local;
+    return true;
+  }
+  if (CVariableList* list = SelfList(f, designator, id)) {
+    SVariableNode* own = list->Find(id);
+    if (own == nullptr || Value_Kind(&own->value) != VALUE_REAL) return false;
+    *out = own->value.val;
+    *node = own;
     return true;
   }
   if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
@@ -824,14 +841,23 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
   return sp;
 }
 
-// push.v of a plain number held by a local or an in-range element of a local array.
-inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+// push.v of a plain number held by a local or one of self's variables, or by an in-range element of
+// such an array.
+[[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t ref = VM_Load<uint32_t>(operand);
-  if ((ref & VM_VARREF_INSTANCE_ID) != 0 || f->locals == nullptr) return nullptr;
+  if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
   int32_t index, designator, entries = 0;
   uint8_t* p = ReadReference(word, ref, sp, &index, &designator, &entries);
-  if (designator != DESIGNATOR_LOCAL && designator != DESIGNATOR_LOCAL_OR_SELF) return nullptr;
-  SVariableNode* node = f->locals->Find(static_cast<int32_t>(ref & VM_VARREF_ID_MASK));
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  SVariableNode* node;
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    if (f->locals == nullptr) return nullptr;
+    node = f->locals->Find(id);
+  } else if (CVariableList* list = SelfList(f, designator, id)) {
+    node = list->Find(id);
+  } else {
+    return nullptr;
+  }
   if (node == nullptr) return nullptr;
   const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
   if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
@@ -848,8 +874,8 @@ inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand
   return p;
 }
 
-// pop.v of a value entry into a local (see StoreLocal).
-inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+// pop.v of a value entry into a local or one of self's variables (see StoreLocal).
+[[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t form = VM_WordType1(word);
   if (VM_WordType2(word) != VMT_VARIABLE ||
       (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
@@ -1261,6 +1287,7 @@ void Run(VMFrame* f) {
     if (sp < low) {
       if (!GrowStack(f, &sp, 0)) {
         f->pc = pc;
+        f->instructionStart = pc;
         StackOverflow(f);
         break;
       }
@@ -1370,6 +1397,388 @@ void Run(VMFrame* f) {
     counting = Code_State().codeStepBudget >= 0;
   }
   f->sp = sp;
+}
+
+// ---- The run form's loop ----------------------------------------------------------------------------
+// It does what Run does, instruction for instruction, on a block's run form: the same fast paths, the
+// same handlers for everything else, the same step counting, stack growth and message pumping. It
+// gives the run to Run (false, f->pc and f->sp set) when a debugger is on or the code it reaches has
+// no usable form.
+
+inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.debugger.armed; }
+
+// The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
+// values allow; null with nothing changed otherwise. *next becomes the record after those taken.
+// *steps: the instructions it stood for.
+[[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base, const VMInsn** next,
+                            int32_t* steps) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
+  double a;
+  SVariableNode* node;
+  if (!RealSource(ip->word, ip->ref, f, &a, &node)) return nullptr;
+  const double b = ip->constant.real;
+  const bool bReal = ip->pad != 0;  // a double constant: division tests it against epsilon
+  const uint8_t op = ip[2].op;
+  double v;
+  switch (op) {
+    case VM_ADD: v = a + b; break;
+    case VM_SUB: v = a - b; break;
+    case VM_MUL: v = a * b; break;
+    case VM_DIV:
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
+      v = a / b;
+      break;
+    case VM_MOD:
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
+      v = VM_ModReal(a, b);
+      break;
+    default: {
+      const double diff = a - b;
+      const double e = Code_State().mathEpsilon;
+      int32_t result;
+      switch (op) {
+        case VM_SLT: result = diff < -e; break;
+        case VM_SLE: result = diff <= e; break;
+        case VM_SEQ: result = diff >= -e && diff <= e; break;
+        case VM_SNE: result = diff < -e || diff > e; break;
+        case VM_SGE: result = diff >= -e; break;
+        default: result = diff > e; break;
+      }
+      Code_State().arrayIndexError.set = false;
+      Code_State().instanceNotFound = false;
+      if (ip->kind == VMK_LOCAL_IMM_BRANCH) {
+        const VMInsn* branch = ip + 3;
+        if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
+          f->instructionStart = branch->offset;
+          Core_PumpMessages();
+        }
+        *next = (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+        *steps = 4;
+        return sp;
+      }
+      sp -= 4;
+      VM_Store(sp, result);
+      VM_PushType(f, VMT_BOOL);
+      *next = ip + 3;
+      *steps = 3;
+      return sp;
+    }
+  }
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  if (ip->kind == VMK_LOCAL_IMM_CONV) {
+    const int32_t i =
+        v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Numeric_TruncToInt32(v);
+    sp -= 4;
+    VM_Store(sp, i);
+    VM_PushType(f, VMT_INT);
+    *next = ip + 4;
+    *steps = 4;
+    return sp;
+  }
+  if (ip->kind == VMK_LOCAL_IMM_STORE && node != nullptr) {
+    node->value.val = v;
+    node->value.kind = VALUE_REAL;
+    *next = ip + 4;
+    *steps = 4;
+    return sp;
+  }
+  SValue out;
+  out.val = v;
+  out.flags = 0;
+  out.kind = VALUE_REAL;
+  sp -= sizeof(SValue);
+  VM_Store(sp, out);
+  VM_PushType(f, VMT_VARIABLE);
+  *next = ip + 3;
+  *steps = 3;
+  return sp;
+}
+
+bool RunFast(VMFrame* f) {
+  SVMState& vm = VM_State();
+  if (vm.interpreter.plainDecode || DebuggerOn(vm)) return false;
+  VMBuffer* block = f->codeBlock;
+  const VMRunForm* form = VM_RunFormOf(block);
+  if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) return false;
+  const VMInsn* base = form->insns;
+  const int32_t first = VM_RunFormIndex(form, f->pc);
+  if (first < 0) return false;
+  const VMInsn* ip = base + first;
+  uint8_t* sp = f->sp;
+  const uint8_t* low = f->stackBase + kStackMargin;
+  bool counting = Code_State().codeStepBudget >= 0;
+  uint8_t* next = nullptr;
+
+#if defined(__GNUC__)
+  static void* const kLabels[VMK_KIND_COUNT] = {
+      &&L_GENERIC, &&L_PUSH_IMM, &&L_PUSH_8, &&L_PUSH_4,   &&L_PUSH_VAR, &&L_POP,     &&L_CONV,
+      &&L_ARITH,   &&L_COMPARE,  &&L_B,      &&L_BT,       &&L_BF,       &&L_RET,     &&L_CALL,
+      &&L_POPZ_VAR, &&L_END,     &&L_INDEX_CHECK, &&L_DUP_RAW,
+      &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE,
+  };
+#define VM_GOTO_KIND() goto* kLabels[ip->kind]
+#else
+#define VM_GOTO_KIND() goto dispatch_switch
+#endif
+#define VM_DISPATCH()                                             \
+  do {                                                            \
+    if (__builtin_expect((sp < low) | counting, 0)) goto slow;    \
+    VM_GOTO_KIND();                                               \
+  } while (0)
+
+  VM_DISPATCH();
+
+#if !defined(__GNUC__)
+dispatch_switch:
+  switch (ip->kind) {
+    case VMK_GENERIC: goto L_GENERIC;
+    case VMK_PUSH_IMM: goto L_PUSH_IMM;
+    case VMK_PUSH_8: goto L_PUSH_8;
+    case VMK_PUSH_4: goto L_PUSH_4;
+    case VMK_PUSH_VAR: goto L_PUSH_VAR;
+    case VMK_POP: goto L_POP;
+    case VMK_CONV: goto L_CONV;
+    case VMK_ARITH: goto L_ARITH;
+    case VMK_COMPARE: goto L_COMPARE;
+    case VMK_B: goto L_B;
+    case VMK_BT: goto L_BT;
+    case VMK_BF: goto L_BF;
+    case VMK_RET: goto L_RET;
+    case VMK_CALL: goto L_CALL;
+    case VMK_POPZ_VAR: goto L_POPZ_VAR;
+    case VMK_END: goto L_END;
+    case VMK_INDEX_CHECK: goto L_INDEX_CHECK;
+    case VMK_DUP_RAW: goto L_DUP_RAW;
+    default: goto L_SEQUENCE;
+  }
+#endif
+
+slow:
+  // The end of the block comes before the checks, as in Run.
+  if (ip->kind == VMK_END) goto L_END;
+  if (sp < low) {
+    if (!GrowStack(f, &sp, 0)) {
+      f->pc = ip->offset;
+      f->instructionStart = ip->offset;
+      StackOverflow(f);
+      goto done;
+    }
+    low = f->stackBase + kStackMargin;
+  }
+  if (counting) {
+    if (Code_State().codeStepBudget == 0) {
+      f->pc = ip->offset;
+      f->instructionStart = ip->offset;
+      VM_ExecError(f, "Step budget exhausted");
+      goto done;
+    }
+    --Code_State().codeStepBudget;
+  }
+  VM_GOTO_KIND();
+
+L_SEQUENCE: {
+  // Counted steps: the sequence's first one is counted already, and it runs only when the budget
+  // covers the rest (the instructions one by one would end at the same one).
+  const VMInsn* after = nullptr;
+  int32_t steps = 0;
+  if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
+    if (uint8_t* fused = RunSequence(ip, sp, f, base, &after, &steps)) {
+      if (counting) Code_State().codeStepBudget -= steps - 1;
+      const bool branched = ip->kind == VMK_LOCAL_IMM_BRANCH;
+      sp = fused;
+      ip = after;
+      if (branched && DebuggerOn(vm)) goto handover;  // the branch may have pumped messages
+      VM_DISPATCH();
+    }
+  }
+  goto L_PUSH_VAR;
+}
+
+L_PUSH_IMM:
+  sp -= 4;
+  VM_Store<int32_t>(sp, ip->constant.i32[0]);
+  VM_PushType(f, VMT_INT);
+  ++ip;
+  VM_DISPATCH();
+
+L_PUSH_8:
+  sp -= 8;
+  std::memcpy(sp, &ip->constant, 8);
+  VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
+  ++ip;
+  VM_DISPATCH();
+
+L_PUSH_4:
+  sp -= 4;
+  std::memcpy(sp, &ip->constant, 4);
+  VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
+  ++ip;
+  VM_DISPATCH();
+
+L_PUSH_VAR: {
+  const uint8_t* operand = f->code + ip->offset + 4;
+  next = FastPushLocal(ip->word, sp, operand, f);
+  if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
+  if (next == nullptr) goto L_GENERIC;
+  sp = next;
+  ++ip;
+  VM_DISPATCH();
+}
+
+L_POP:
+  next = FastPopLocal(ip->word, sp, f->code + ip->offset + 4, f);
+  if (next == nullptr) goto L_GENERIC;
+  sp = next;
+  ++ip;
+  VM_DISPATCH();
+
+L_CONV:
+  next = VM_FastConv(ip->word, sp, f);
+  if (next == nullptr) goto L_GENERIC;
+  sp = next;
+  ++ip;
+  VM_DISPATCH();
+
+L_ARITH:
+  next = VM_FastArith(ip->word, sp, f);
+  if (next == nullptr) goto L_GENERIC;
+  sp = next;
+  ++ip;
+  VM_DISPATCH();
+
+L_COMPARE:
+  next = VM_FastCompare(ip->word, sp, f);
+  if (next == nullptr) goto L_GENERIC;
+  sp = next;
+  ++ip;
+  VM_DISPATCH();
+
+L_B:
+L_BT:
+L_BF: {
+  bool taken = true;
+  const bool pump = (++vm.interpreter.jumpCount & (kPumpInterval - 1)) == 0;
+  if (pump) {
+    f->instructionStart = ip->offset;
+    Core_PumpMessages();
+  }
+  if (ip->kind != VMK_B) {
+    --f->typeCount;
+    taken = (VM_Load<int32_t>(sp) != 0) == (ip->kind == VMK_BT);
+    sp += 4;
+  }
+  ip = taken ? base + ip->target : ip + 1;
+  if (pump && DebuggerOn(vm)) goto handover;
+  VM_DISPATCH();
+}
+
+L_RET:
+  // A script's value entry, alone on its level, back to the caller (what DoRet does then).
+  if (VM_WordType1(ip->word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
+      f->types[f->typeCount - 1] == VMT_VARIABLE) {
+    const SValue value = VM_Load<SValue>(sp);
+    --f->typeCount;
+    sp = PopCallLevel(f) - sizeof(SValue);
+    VM_Store(sp, value);
+    VM_PushType(f, VMT_VARIABLE);
+    goto resync;
+  }
+  goto L_GENERIC;
+
+L_POPZ_VAR:
+  if (f->typeCount > f->levelTypes && f->types[f->typeCount - 1] == VMT_VARIABLE) {
+    VM_ReleaseEntry(VMT_VARIABLE, sp);
+    --f->typeCount;
+    sp += sizeof(SValue);
+    ++ip;
+    VM_DISPATCH();
+  }
+  goto L_GENERIC;
+
+L_INDEX_CHECK: {
+  // An index in range passes; the handler reports the others.
+  const uint8_t t = VM_TopType(f);
+  if (t == VMT_INT || t == VMT_BOOL) {
+    const int32_t index = VM_Load<int32_t>(sp);
+    if (index >= 0 && index < ARRAY_ROW_STRIDE) {
+      ++ip;
+      VM_DISPATCH();
+    }
+  }
+  goto L_GENERIC;
+}
+
+L_DUP_RAW: {
+  // What DoDup does for raw entries when they are there and the stack has room without growing.
+  const int32_t count = VM_WordImmediate(ip->word) + 1;
+  const int32_t width = VM_StackSize(VM_WordType1(ip->word));
+  const int64_t bytes = int64_t{count} * width;
+  if (TopRawEntries(f, count, width) && sp - f->stackBase >= bytes + kStackMargin) {
+    sp -= bytes;
+    std::memcpy(sp, sp + bytes, static_cast<size_t>(bytes));
+    std::memcpy(f->types + f->typeCount, f->types + f->typeCount - count, static_cast<size_t>(count));
+    f->typeCount += count;
+    ++ip;
+    VM_DISPATCH();
+  }
+  goto L_GENERIC;
+}
+
+L_CALL:
+L_GENERIC:
+  f->pc = ip->next;
+  f->instructionStart = ip->offset;
+  sp = kHandlers[(ip->word >> 24) & 31](ip->word, sp, f->code + ip->offset + 4, f);
+  low = f->stackBase + kStackMargin;
+  counting = Code_State().codeStepBudget >= 0;
+  if (f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) {
+    ++ip;
+    VM_DISPATCH();
+  }
+  goto resync;
+
+L_END:
+  f->pc = ip->offset;
+  if (f->stop || f->depth == 0) goto done;
+  sp = ReturnToCaller(f, sp, RealValue(0.0));
+  goto resync;
+
+resync:
+  // The handler (or the return) left the position in f->pc, maybe in another block.
+  if (f->codeBlock != block) {
+    block = f->codeBlock;
+    form = VM_RunFormOf(block);
+    if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
+      f->sp = sp;
+      return false;
+    }
+    base = form->insns;
+  }
+  if (DebuggerOn(vm)) {
+    f->sp = sp;
+    return false;
+  }
+  {
+    const int32_t at = VM_RunFormIndex(form, f->pc);
+    if (at < 0) {
+      f->sp = sp;
+      return false;
+    }
+    ip = base + at;
+  }
+  VM_DISPATCH();
+
+handover:
+  f->pc = ip->offset;
+  f->sp = sp;
+  return false;
+
+done:
+  f->sp = sp;
+  return true;
+#undef VM_DISPATCH
+#undef VM_GOTO_KIND
 }
 
 // The end of a run: the result from a value on top, then everything left released. After an error
@@ -1533,7 +1942,7 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->text = text;
   RunScope scope(f);
   f->locals = Pool_Take();
-  Run(f);
+  if (!RunFast(f)) Run(f);
   Finish(f, result);
   Pool_Release(f->locals);
   f->locals = nullptr;
@@ -1585,4 +1994,11 @@ int32_t VM_SetStackLimit(int32_t bytes) {
 }
 
 uint32_t VM_InstructionCount() { return VM_State().interpreter.instructionCount; }
+
+bool VM_SetPlainDecode(bool plain) {
+  bool& current = VM_State().interpreter.plainDecode;
+  const bool previous = current;
+  current = plain;
+  return previous;
+}
 uint32_t VM_JumpCount() { return VM_State().interpreter.jumpCount; }

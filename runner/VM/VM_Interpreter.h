@@ -34,6 +34,10 @@ SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks);
 // the run ends with the "Stack overflow..." message.
 int32_t VM_SetStackLimit(int32_t bytes);
 
+// Whether runs decode the bytecode as they go (the checking path) instead of running each block's
+// verified, pre-decoded form; returns the setting before. Both give the same results.
+bool VM_SetPlainDecode(bool plain);
+
 // Instructions counted while a debugger is attached, and branches counted for message pumping.
 uint32_t VM_InstructionCount();
 uint32_t VM_JumpCount();

@@ -55,6 +55,8 @@ struct SInterpreterState {
   int32_t poolTop = 0;
   SInstanceList withList = {nullptr, 0, 0};
   SVMScriptHooks hooks = {VM_FindScriptInTable, Script_Perform};
+  // Runs decode the bytecode as they go instead of using the blocks' run forms (VM_SetPlainDecode).
+  bool plainDecode = false;
 };
 
 // VM_Strings: the string table's texts added by compiled code, and the debugger's table.

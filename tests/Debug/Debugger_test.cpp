@@ -15,6 +15,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Debug/Debug_Link.h"
@@ -26,6 +27,7 @@
 #include "runner/Network/Network_Thread.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
 #include "tests/support/TestSupport.h"
 
@@ -120,6 +122,31 @@ TEST_F(BreakpointTest, TwoHundredFiftyFiveSlots) {
   VM_ArmBreakpoints();
   VM_DisarmBreakpoints();
   EXPECT_EQ(std::vector<uint8_t>(m_code->bytes, m_code->bytes + m_code->size), before);
+}
+
+// Code that already ran (and so has its pre-decoded form) stops at a breakpoint armed afterwards, and
+// the run still ends as it would have.
+TEST_F(BreakpointTest, ArmedBreakpointStopsCodeThatRanBefore) {
+  CInstance self;
+  self.variables = new CVariableList();
+  CCode* code = Script_Get(m_script)->GetCode();
+  SValue result = Value_Undefined();
+  const int32_t before = Debugger_BreakCount();
+  ASSERT_TRUE(Code_Execute(&self, &self, code, &result));
+  EXPECT_EQ(Debugger_BreakCount(), before);
+
+  const std::vector<int32_t> at = Instructions(40);
+  ASSERT_TRUE(VM_AddBreakpoint(m_id + at[30]));
+  VM_ArmBreakpoints();
+  self.variables->Clear();
+  ASSERT_TRUE(Code_Execute(&self, &self, code, &result));
+  EXPECT_EQ(Debugger_BreakCount(), before + 1);
+  SValue a = Value_Undefined();
+  ASSERT_TRUE(self.variables->Get(Code_Variable_Find("a"), ARRAY_INDEX_NONE, &a));
+  EXPECT_EQ(a.val, 299.0);
+  Value_Free(&result);
+  delete self.variables;
+  self.variables = nullptr;
 }
 
 std::vector<uint8_t> Block(void (*write)(CDebugWriter*, const SValue*), const SValue* v) {

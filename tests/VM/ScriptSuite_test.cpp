@@ -55,9 +55,17 @@ namespace {
 
 const std::string kSuiteDir = std::string(TEST_SOURCE_DIR) + "/VM/suite";
 
-enum class Mode { Bytecode, Tree };
+// Bytecode runs on the blocks' pre-decoded forms; Plain decodes the same bytecode as it goes (the
+// checking path) and must give the same outcome.
+enum class Mode { Bytecode, Plain, Tree };
 
-const char* ModeName(Mode mode) { return mode == Mode::Bytecode ? "bytecode" : "tree"; }
+const char* ModeName(Mode mode) {
+  switch (mode) {
+    case Mode::Bytecode: return "bytecode";
+    case Mode::Plain: return "plain";
+    default: return "tree";
+  }
+}
 
 // What a program is expected to print and the error it ends with ("" for none) on one interpreter,
 // where that differs from its .out / .err files.
@@ -265,6 +273,7 @@ struct Outcome {
 };
 
 Outcome Expected(const std::string& name, Mode mode) {
+  if (mode == Mode::Plain) mode = Mode::Bytecode;
   for (const ModeDifference& d : kModeDifferences) {
     if (name == d.program && mode == d.mode) return {d.output, d.error};
   }
@@ -348,6 +357,7 @@ void ExpectVerified(const CCode* code, const std::string& name) {
 // Runs one program on one interpreter and answers what it printed and the first error.
 Outcome RunProgram(const Program& program, Mode mode) {
   Core_State().launch.oldExec = mode == Mode::Tree;
+  VM_SetPlainDecode(mode == Mode::Plain);
   Core_State().uninitialisedVarsAreErrors = program.uninitialisedErrors;
   Code_State().mathEpsilon = 1e-10;
   Variable_PrepareGlobals();
@@ -417,6 +427,7 @@ Outcome RunProgram(const Program& program, Mode mode) {
   outcome.output = console.text;
   Code_State().codeErrorFlag = false;
   Core_State().launch.oldExec = false;
+  VM_SetPlainDecode(false);
   Core_State().uninitialisedVarsAreErrors = false;
   Code_State().mathEpsilon = 1e-10;
   Code_FreeArguments();
@@ -434,6 +445,7 @@ std::vector<Case> AllCases() {
   std::vector<Case> cases;
   for (const std::string& name : ProgramNames()) {
     cases.push_back({name, Mode::Bytecode});
+    cases.push_back({name, Mode::Plain});
     cases.push_back({name, Mode::Tree});
   }
   return cases;

@@ -1,6 +1,7 @@
 // The interpreter's shortcuts (runs of instructions taken as one step, direct reads of the argument
-// variables) against the instruction-by-instruction path: a step budget that never runs out turns the
-// shortcuts off, so each program runs both ways and must give the same result and the same reports.
+// variables, the blocks' pre-decoded forms) against the instruction-by-instruction path: each program
+// runs on the pre-decoded form with and without a step budget, and decoded as it goes with one, and
+// must give the same result and the same reports each way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +23,7 @@ namespace {
 struct Outcome {
   std::string result;
   std::vector<std::string> errors;
+  int64_t budgetLeft = 0;
 };
 
 class VMFastPathTest : public ::testing::Test {
@@ -45,7 +47,8 @@ class VMFastPathTest : public ::testing::Test {
     Core_State().launch.oldExec = m_oldExec;
   }
 
-  Outcome Run(const char* text, int64_t budget) {
+  Outcome Run(const char* text, int64_t budget, bool plain = false) {
+    const bool wasPlain = VM_SetPlainDecode(plain);
     Outcome out;
     test::ScopedErrorRecorder recorder;
     CCode code(text, false);
@@ -54,7 +57,9 @@ class VMFastPathTest : public ::testing::Test {
     Code_State().codeStepBudget = budget;
     SValue result = Value_Undefined();
     Code_Execute(&m_self, &m_self, &code, &result);
+    out.budgetLeft = Code_State().codeStepBudget;
     Code_State().codeStepBudget = saved;
+    VM_SetPlainDecode(wasPlain);
     out.result = vmtest::Describe(result);
     Value_Free(&result);
     out.errors = recorder.errors;
@@ -65,9 +70,14 @@ class VMFastPathTest : public ::testing::Test {
   // Runs `text` with the shortcuts and without; both must agree, and the result is returned.
   Outcome RunBothWays(const char* text) {
     const Outcome fast = Run(text, -1);
-    const Outcome plain = Run(text, int64_t{1} << 40);
+    const Outcome counted = Run(text, int64_t{1} << 40);
+    const Outcome plain = Run(text, int64_t{1} << 40, true);
     EXPECT_EQ(fast.result, plain.result) << text;
     EXPECT_EQ(fast.errors, plain.errors) << text;
+    EXPECT_EQ(counted.result, plain.result) << text;
+    EXPECT_EQ(counted.errors, plain.errors) << text;
+    // Super-instructions count every instruction they stand for.
+    EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << text;
     return fast;
   }
 
@@ -97,6 +107,15 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"return scr_mix(3, 4) + scr_fib(10);", "real 2089"},
       {"return scr_bump(4, 0, 0);", "real 15"},
       {"return scr_text(\"hi\");", "string hi!"},
+      // Instance variables through self, and constants too wide for the immediate (int and real).
+      {"var i; hp = 0; for (i = 0; i < 100000; i += 1) hp += 2; return hp;", "real 200000"},
+      {"var i; mp = 1; for (i = 0; i < 5; i += 1) { mp = mp * 1.5; mp += 0.25; } return mp;",
+       "real 10.890625"},
+      {"var x; x = 70000.5; x -= 65536; if (x > 4464.25) return x mod 100000; return -1;", "real 4464.5"},
+      {"var x; x = 3; x = x / 0.5; return x + 2.5;", "real 8.5"},
+      // An instance variable that stops being a real, and one declared global part-way.
+      {"hp = 1; hp += 1; hp = \"a\"; hp += \"b\"; return hp;", "string ab"},
+      {"globalvar gv; gv = 4; gv += 1; return gv * 2;", "real 10"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
@@ -108,8 +127,27 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var i; i = \"x\"; if (i < 3) return 1; return 2;",
       "var i; i = \"x\"; i += 1; return i;",
       "return scr_mix(\"a\", 1);",
+      // A real constant closer to zero than epsilon divides as zero.
+      "var x; x = 1; return x / 0.00000000001;",
+      "hp = 1; return hp mod 0.00000000001;",
   };
   for (const char* text : kCases) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
+}
+
+// A budget that runs out inside a loop of super-instructions stops it where the instructions one by one
+// would stop: the same report, whatever the budget.
+TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
+  const char* const text =
+      "var i, n; n = 0; hp = 0; for (i = 0; i < 100000; i += 1) { n += 3; hp += 1; if (n > 9) n -= 9; } "
+      "return n;";
+  for (int64_t budget = 1; budget <= 60; ++budget) {
+    const Outcome counted = Run(text, budget);
+    const Outcome plain = Run(text, budget, true);
+    EXPECT_EQ(counted.result, plain.result) << budget;
+    EXPECT_EQ(counted.errors, plain.errors) << budget;
+    EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << budget;
+    EXPECT_FALSE(plain.errors.empty()) << budget;
+  }
 }
 
 }  // namespace

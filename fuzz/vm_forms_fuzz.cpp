@@ -1,0 +1,239 @@
+// Differential check of the bytecode interpreter's two ways of running a block: arbitrary text is
+// compiled as a program and run on each block's pre-decoded form, then again decoding the same
+// bytecode as it goes. What the program prints, the errors it reports, its result and the instances'
+// variables afterwards must be the same; a difference stops the process. Both runs start from the
+// same state: globals, instance variables and argument slots are made afresh for each, and a step
+// budget ends loops (at the same instruction on both ways).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Host.h"
+#include "runner/Base/Numeric.h"
+#include "runner/Base/Random.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/VM_Bytecode.h"
+#include "runner/Code/VM_Error.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/Core/Console.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/InstanceWorld.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Function/Function_VarArguments.h"
+#include "runner/Variable/Variable_Main.h"
+#include "runner/Runner/Runner_Hooks.h"
+
+namespace {
+
+constexpr size_t kMaxInput = 2048;
+constexpr int64_t kStepBudget = 10000;
+
+// Message boxes are dropped; a script error must never end the process.
+class QuietHost final : public platform::IHost {
+ public:
+  [[noreturn]] void Exit(int) override { std::abort(); }
+  void ShowMessage(const char*, const char*) override {}
+  bool ErrorBox(const char*, const char*, bool) override { return false; }
+};
+
+std::string g_output;  // printed text and error reports of the run in progress, in order
+
+void RecordError(const char* message, void*) {
+  g_output += "error: ";
+  g_output += message;
+  g_output += "\n";
+}
+void RecordConsole(const char* text, size_t n, void*) { g_output.append(text, n); }
+
+// Instances 100000.. of objects 0, 0, 1, 2 (and 3 waiting as an object change), one deactivated.
+class FuzzWorld final : public IInstanceWorld {
+ public:
+  FuzzWorld() {
+    const int32_t objects[] = {0, 0, 1, 2, 3};
+    for (int32_t i = 0; i < 5; ++i) {
+      m_instances[i].id = 100000 + i;
+      m_instances[i].object_index = objects[i];
+    }
+    m_instances[2].deactivated = 1;
+  }
+  CInstance* self() { return &m_instances[0]; }
+  CInstance* instance(int i) { return &m_instances[i]; }
+  static constexpr int kCount = 5;
+  CInstance* other() { return &m_instances[1]; }
+  void ResetVariables() {
+    for (CInstance& instance : m_instances) {
+      delete instance.variables;
+      instance.variables = new CVariableList();
+    }
+  }
+
+  CInstance* FindById(int32_t id) override {
+    for (CInstance& instance : m_instances) {
+      if (instance.id == id) return &instance;
+    }
+    return nullptr;
+  }
+  void ForEachInRoom(InstanceVisitor visit, void* user) override {
+    for (int i = 0; i < kInRoom; ++i) {
+      if (!visit(&m_instances[i], user)) return;
+    }
+  }
+  void ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) override {
+    for (int i = 0; i < kInRoom; ++i) {
+      if (m_instances[i].object_index == objectIndex && !visit(&m_instances[i], user)) return;
+    }
+  }
+  void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) override {
+    ForEachOfObject(objectIndex, visit, user);
+  }
+  void ForEachPendingObjectChange(InstanceVisitor visit, void* user) override {
+    visit(&m_instances[4], user);
+  }
+  void ForEachPendingActivation(InstanceVisitor, void*) override {}
+
+ private:
+  static constexpr int kInRoom = 4;
+  CInstance m_instances[5];
+};
+
+int g_pointee = 0;
+void F_MakeInt32(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
+  Value_SetInt32(result, Value_Kind(&args[0]) == VALUE_REAL ? Numeric_TruncToInt32(args[0].val) : 0);
+}
+void F_MakeInt64(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
+  Value_SetInt64(result, Value_Kind(&args[0]) == VALUE_REAL ? Numeric_TruncToInt64(args[0].val) : 0);
+}
+void F_MakePtr(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_SetPtr(result, &g_pointee); }
+void F_MakeUndefined(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_Free(result); }
+void F_Fail(SValue*, CInstance*, CInstance*, int32_t, SValue*) { VM_RuntimeError("fuzz failure"); }
+
+const char* const kScripts[][2] = {
+    {"scr_rec", "if (argument0 > 0) return scr_rec(argument0 - 1) + argument_count; return argument1;"},
+    {"scr_arr", "var r; r[argument0 mod 4, 1] = argument1; with (all) r[0] += 1; return r;"},
+};
+
+FuzzWorld* g_world = nullptr;
+
+void InitOnce() {
+  static QuietHost host;
+  platform::Host_Set(&host);
+  Console_SetStdoutSink(RecordConsole, nullptr);
+  VM_SetRuntimeErrorHandler(RecordError, nullptr);
+  InitCVLFunctions();
+  Function_Add("make_int32", F_MakeInt32, 1);
+  Function_Add("make_int64", F_MakeInt64, 1);
+  Function_Add("make_ptr", F_MakePtr, 0);
+  Function_Add("make_undefined", F_MakeUndefined, 0);
+  Function_Add("fail", F_Fail, 0);
+  Code_Constant_Init();
+  Variable_RegisterArguments();
+  g_world = new FuzzWorld();
+  World_Set(g_world);
+}
+
+// A value as text: kind and bits, so that two runs agree only when the values are the same.
+// Arrays are described to a few levels only: an array can hold itself.
+std::string Describe(const SValue& v, int depth = 0) {
+  switch (Value_Kind(&v)) {
+    case VALUE_REAL: return "r" + Numeric_FormatString("%a", v.val);
+    case VALUE_STRING: return std::string("s") + (v.str != nullptr ? v.str : "<null>");
+    case VALUE_INT32: return "i" + std::to_string(v.v32);
+    case VALUE_INT64: return "l" + std::to_string(v.v64);
+    case VALUE_ARRAY: {
+      if (depth >= 3) return "[...]";
+      std::string out = "[";
+      const SValueArray* a = v.arr;
+      if (a != nullptr) {
+        for (int32_t r = 0; r < a->rowCount; ++r) {
+          for (int32_t c = 0; c < a->rows[r].length; ++c) out += Describe(a->rows[r].items[c], depth + 1) + ",";
+          out += ";";
+        }
+      }
+      return out + "]";
+    }
+    default: return "k" + std::to_string(Value_Kind(&v));
+  }
+}
+
+// Runs the text once on one way and answers everything it left to see.
+std::string RunOnce(const std::string& text, bool plain) {
+  Core_State().launch.oldExec = false;
+  VM_SetPlainDecode(plain);
+  Variable_PrepareGlobals();
+  g_world->ResetVariables();
+  Code_FreeArguments();
+  Code_State().codeErrorFlag = false;
+  Random_SetSeed(12345);
+  g_output.clear();
+  std::string seen;
+  CCode code(text.c_str(), false);
+  if (code.Compile("fuzz")) {
+    SValue result = Value_Undefined();
+    Code_State().argumentCount = 0;
+    Code_State().codeStepBudget = kStepBudget;
+    const bool ran = Code_Execute(g_world->self(), g_world->other(), &code, &result);
+    seen += ran ? "ran " : "failed ";
+    seen += "budget " + std::to_string(Code_State().codeStepBudget) + "\n";
+    Code_State().codeStepBudget = -1;
+    seen += "result " + Describe(result) + "\n";
+    Value_Free(&result);
+    for (int i = 0; i < FuzzWorld::kCount; ++i) {
+      CVariableList* list = g_world->instance(i)->variables;
+      for (int32_t id = VM_USER_VARIABLE_BASE; list != nullptr && id < VM_USER_VARIABLE_BASE + 64; ++id) {
+        if (SVariableNode* node = list->Find(id)) seen += std::to_string(i) + "." + std::to_string(id) + "=" + Describe(node->value) + "\n";
+      }
+    }
+  } else {
+    seen += "compile error\n";
+  }
+  Code_State().codeErrorFlag = false;
+  VM_SetPlainDecode(false);
+  return seen + g_output;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Runner_InstallHooks();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool initialised = (InitOnce(), true);
+  (void)initialised;
+  if (size > kMaxInput) return 0;
+  const std::string text(reinterpret_cast<const char*>(data), size);  // stops at a NUL, as text does
+  // The clock moves between the two runs: programs that may read it are not compared.
+  if (text.find("time") != std::string::npos || text.find("date") != std::string::npos) return 0;
+
+  for (const auto& script : kScripts) Script_AddText(script[0], script[1]);
+  const std::string fast = RunOnce(text, false);
+  const std::string plain = RunOnce(text, true);
+  if (fast != plain) {
+    std::fprintf(stderr, "pre-decoded run:\n%s\nplain run:\n%s\n", fast.c_str(), plain.c_str());
+    __builtin_trap();
+  }
+
+  // Nothing of this input stays: scripts, globals, variable names, compiled strings, argument slots.
+  Script_FreeAll();
+  Variable_PrepareGlobals();
+  g_world->ResetVariables();
+  Code_FreeArguments();
+  Code_Variable_Finalize();
+  VM_FreeStrings();
+  VM_FreeEnvList();
+  Core_State().launch.oldExec = false;
+  Code_State().errorOccurred = false;
+  Core_State().newRoom = ROOM_CODE_NONE;
+  return 0;
+}

@@ -1,0 +1,209 @@
+#include "runner/VM/VM_RunForm.h"
+
+#include <cstring>
+
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/VM_Bytecode.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_Verify.h"
+
+namespace {
+
+void FreeForm(void* p) {
+  auto* form = static_cast<VMRunForm*>(p);
+  if (form == nullptr) return;
+  MEM_FREE(form->insns);
+  MEM_FREE(form->indexOfWord);
+  delete form;
+}
+
+uint32_t Load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+bool IsArithOp(uint8_t op) { return op == VM_MUL || op == VM_DIV || op == VM_MOD || op == VM_ADD || op == VM_SUB; }
+bool IsCompareOp(uint8_t op) { return op >= VM_SLT && op <= VM_SGT; }
+
+uint8_t KindOf(uint32_t word) {
+  const uint8_t op = VM_WordOp(word);
+  const uint32_t t1 = VM_WordType1(word);
+  if (IsArithOp(op)) return VMK_ARITH;
+  if (IsCompareOp(op)) return VMK_COMPARE;
+  switch (op) {
+    case VM_PUSH:
+      switch (t1) {
+        case VMT_IMMEDIATE: return VMK_PUSH_IMM;
+        case VMT_DOUBLE:
+        case VMT_LONG: return VMK_PUSH_8;
+        case VMT_FLOAT:
+        case VMT_INT:
+        case VMT_BOOL: return VMK_PUSH_4;
+        case VMT_VARIABLE: return VMK_PUSH_VAR;
+        default: return VMK_GENERIC;
+      }
+    case VM_POP: return VMK_POP;
+    case VM_CONV: return VMK_CONV;
+    case VM_B: return VMK_B;
+    case VM_BT: return VMK_BT;
+    case VM_BF: return VMK_BF;
+    case VM_RET: return VMK_RET;
+    case VM_CALL: return VMK_CALL;
+    case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
+    case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
+    case VM_DUP:
+      return VM_WordImmediate(word) >= 0 && t1 <= VMT_BOOL ? VMK_DUP_RAW : VMK_GENERIC;
+    default: return VMK_GENERIC;
+  }
+}
+
+// Whether push.v's reference is one the variable-and-constant sequences take: unindexed, the
+// designator in the immediate, a local, one of self's variables (*stored: the sequence may store back
+// into it) or an argument variable.
+bool FusableSource(uint32_t word, uint32_t ref, bool* stored) {
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
+  const int32_t designator = VM_WordImmediate(word);
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  const bool own = designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL;
+  *stored = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF ||
+            (own && id >= VM_BUILTIN_VARIABLE_LIMIT);
+  if (*stored) return true;
+  return id < VM_BUILTIN_VARIABLE_LIMIT &&
+         (own || designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
+}
+
+// The constant a push record pushes as a number, and the entry type it pushes; false for others.
+bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
+  if (push.kind == VMK_PUSH_IMM) {
+    *value = push.constant.i32[0];
+    *type = VMT_INT;
+    return true;
+  }
+  const uint32_t t = VM_WordType1(push.word);
+  if (push.kind == VMK_PUSH_4 && t == VMT_INT) {
+    *value = push.constant.i32[0];
+    *type = VMT_INT;
+    return true;
+  }
+  if (push.kind == VMK_PUSH_8 && t == VMT_DOUBLE) {
+    *value = push.constant.real;
+    *type = VMT_DOUBLE;
+    return true;
+  }
+  return false;
+}
+
+// Marks the sequences that start at record i (a push.v) as one super-instruction, as far as the
+// bytes alone decide; the loop checks the values when it runs them and otherwise runs record i alone.
+void MarkSequence(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  bool stored = false;
+  if (i + 3 > form->count || !FusableSource(r[i].word, r[i].ref, &stored)) return;
+  const VMInsn& push = r[i + 1];
+  const VMInsn& op = r[i + 2];
+  double constant;
+  uint32_t type;
+  if (!PushedConstant(push, &constant, &type)) return;
+  if ((op.word & 0x00ff0000u) != VM_Word2(0, type, VMT_VARIABLE)) return;
+  const uint8_t opcode = op.op;
+  if (!IsArithOp(opcode) && !IsCompareOp(opcode)) return;
+  r[i].constant.real = constant;
+  r[i].pad = type == VMT_DOUBLE ? 1 : 0;
+  r[i].kind = VMK_LOCAL_IMM_OP;
+  r[i].span = 3;
+  if (i + 4 > form->count) return;
+  const VMInsn& after = r[i + 3];
+  if (IsCompareOp(opcode)) {
+    if ((after.op == VM_BT || after.op == VM_BF) && after.target >= 0) {
+      r[i].kind = VMK_LOCAL_IMM_BRANCH;
+      r[i].span = 4;
+    }
+    return;
+  }
+  if ((after.word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+    r[i].kind = VMK_LOCAL_IMM_CONV;
+    r[i].span = 4;
+  } else if (stored && (after.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+             (after.word & 0xffffu) == (r[i].word & 0xffffu) && after.ref == r[i].ref) {
+    r[i].kind = VMK_LOCAL_IMM_STORE;
+    r[i].span = 4;
+  }
+}
+
+void Decode(VMRunForm* form) {
+  const uint8_t* code = form->bytes;
+  const int32_t size = form->size;
+  const int32_t words = size / 4;
+  form->indexOfWord = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(words + 1)));
+  for (int32_t w = 0; w <= words; ++w) form->indexOfWord[w] = -1;
+  // At most one record per word, and the end record.
+  form->insns = static_cast<VMInsn*>(MEM_ALLOC(sizeof(VMInsn) * static_cast<size_t>(words + 1)));
+  int32_t n = 0;
+  for (int32_t pc = 0; pc < size;) {
+    VMInsn& r = form->insns[n];
+    std::memset(static_cast<void*>(&r), 0, sizeof r);
+    r.word = Load32(code + pc);
+    r.op = VM_WordOp(r.word);
+    r.offset = pc;
+    r.span = 1;
+    int32_t next = pc + 4;
+    if ((r.word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
+      const int32_t operandSize = VM_OperandSize(VM_WordType1(r.word));
+      if (operandSize >= 4 && next + 4 <= size) r.ref = Load32(code + next);
+      if (operandSize == 8 && next + 8 <= size) std::memcpy(&r.constant, code + next, 8);
+      if (operandSize == 4 && next + 4 <= size) std::memcpy(&r.constant, code + next, 4);
+      next += operandSize;
+    }
+    r.next = next;
+    r.kind = KindOf(r.word);
+    if (r.kind == VMK_PUSH_IMM) r.constant.i32[0] = VM_WordImmediate(r.word);
+    form->indexOfWord[pc >> 2] = n;
+    ++n;
+    pc = next;
+  }
+  form->count = n;
+  VMInsn& end = form->insns[n];
+  std::memset(static_cast<void*>(&end), 0, sizeof end);
+  end.kind = VMK_END;
+  end.offset = size;
+  end.next = size;
+  end.span = 1;
+  form->indexOfWord[words] = n;
+  // Branch targets as record indices; one outside the block keeps its handler, which reports it.
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    r.target = -1;
+    if (r.kind != VMK_B && r.kind != VMK_BT && r.kind != VMK_BF) continue;
+    const int64_t target = int64_t{r.offset} + int64_t{VM_WordBranchOffset(r.word)} * 4;
+    if (target < 0 || target > size) {
+      r.kind = VMK_GENERIC;
+      continue;
+    }
+    r.target = VM_RunFormIndex(form, static_cast<int32_t>(target));
+    if (r.target < 0) r.kind = VMK_GENERIC;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (form->insns[i].kind == VMK_PUSH_VAR) MarkSequence(form, i);
+  }
+}
+
+}  // namespace
+
+const VMRunForm* VM_RunFormOf(VMBuffer* block) {
+  if (block == nullptr || block->bytes == nullptr) return nullptr;
+  const int32_t size = block->size & ~3;
+  auto* form = static_cast<VMRunForm*>(block->runForm);
+  if (form != nullptr && form->bytes == block->bytes && form->size == size) return form;
+  if (form != nullptr && block->freeRunForm != nullptr) block->freeRunForm(form);
+  form = new VMRunForm();
+  form->bytes = block->bytes;
+  form->size = size;
+  block->runForm = form;
+  block->freeRunForm = FreeForm;
+  form->usable = size >= 4 && VM_Verify(block->bytes, block->size, nullptr);
+  if (form->usable) Decode(form);
+  return form;
+}

@@ -1,0 +1,78 @@
+// The interpreter's own form of a code block, made once per block after it passes the verifier:
+// every instruction decoded into a fixed-size record (the word's fields unpacked, the operand read,
+// branch targets as record indices) that the fast loop dispatches on. The bytecode stays the block's
+// meaning: each record keeps its byte offsets, errors and the debugger work on those, and whatever the
+// fast loop does not do itself it hands to the bytecode handlers at the record's offset.
+#pragma once
+
+#include <cstdint>
+
+class VMBuffer;
+
+// What the fast loop does with a record.
+enum : uint8_t {
+  VMK_GENERIC,    // the bytecode handler
+  VMK_PUSH_IMM,   // push.e: the immediate as an int entry
+  VMK_PUSH_8,     // push of a double or long constant (in `constant`)
+  VMK_PUSH_4,     // push of a float, int or bool constant
+  VMK_PUSH_VAR,   // push.v
+  VMK_POP,        // pop of a value into a variable
+  VMK_CONV,
+  VMK_ARITH,      // mul, div, mod, add, sub
+  VMK_COMPARE,
+  VMK_B,
+  VMK_BT,
+  VMK_BF,
+  VMK_RET,
+  VMK_CALL,
+  VMK_POPZ_VAR,   // popz of a value entry
+  VMK_END,        // the end of the block (the record after the last instruction)
+  VMK_INDEX_CHECK,  // break with the array index check
+  VMK_DUP_RAW,      // dup of raw (number) entries
+  // Super-instructions: a first record standing for a fixed sequence the generator emits.
+  // X is a local, one of self's variables or an argument; K a constant pushed as push.e, push.i or
+  // push.d. The record's `constant` holds K as a real.
+  VMK_LOCAL_IMM_OP,      // push.v X; push K; op.k.v
+  VMK_LOCAL_IMM_BRANCH,  // push.v X; push K; compare.k.v; bt/bf
+  VMK_LOCAL_IMM_CONV,    // push.v X; push K; arith.k.v; conv.v.i
+  VMK_LOCAL_IMM_STORE,   // push.v X; push K; arith.k.v; pop.v.v X   (X += K)
+  VMK_KIND_COUNT,
+};
+
+struct VMInsn {
+  uint8_t kind;
+  uint8_t op;     // the opcode byte
+  uint8_t span;   // super-instructions: instructions covered
+  uint8_t pad = 0;  // super-instructions: 1 when the constant was pushed as a double
+  uint32_t word;
+  int32_t offset;  // byte offset of the instruction
+  int32_t next;    // byte offset after it (and its operand)
+  int32_t target;  // branches: the target record's index; -1 for a target outside the block
+  uint32_t ref;    // the operand's first word
+  union {
+    double real;
+    int64_t bits;
+    int32_t i32[2];
+  } constant;
+};
+
+struct VMRunForm {
+  const uint8_t* bytes = nullptr;  // what it was made from: a changed block is decoded again
+  int32_t size = 0;
+  bool usable = false;  // false: the block did not verify, and runs on the bytecode loop only
+  int32_t count = 0;    // records before the end record
+  VMInsn* insns = nullptr;
+  int32_t* indexOfWord = nullptr;  // size / 4 + 1 entries: the record starting at a word, or -1
+};
+
+// The form of a block, made on first use (null for a block without bytes). When the block's bytes
+// were replaced since, it is made again.
+const VMRunForm* VM_RunFormOf(VMBuffer* block);
+
+// The record index of a byte offset in a usable form: the end record at or past the block's end (as
+// the bytecode loop ends there), -1 for an offset that is not the start of an instruction.
+inline int32_t VM_RunFormIndex(const VMRunForm* form, int32_t offset) {
+  if (offset >= form->size) return form->count;
+  if (offset < 0 || (offset & 3) != 0) return -1;
+  return form->indexOfWord[offset >> 2];
+}
