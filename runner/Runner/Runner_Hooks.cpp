@@ -5,6 +5,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_Host.h"
@@ -34,6 +35,7 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
 #include "runner/Timeline/Timeline_Main.h"
+#include "runner/Variable/Variable_Main.h"
 #include "runner/VM/Debugger_Break.h"
 #include "runner/VM/VM_Engine.h"
 
@@ -67,6 +69,8 @@ void RoomMouse(double* x, double* y) {
   *x = Display_GetMouseRoomX(0);
   *y = Display_GetMouseRoomY(0);
 }
+
+SValue* InstanceSlots(CInstance* instance) { return instance->slots; }
 
 void ErrorReported(const char* text) {
   IO_Clear();
@@ -114,4 +118,9 @@ void Runner_InstallHooks() {
   Async_SetMaps(&asyncMaps);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
+  SCompiledHooks compiled;
+  compiled.getVariable = Variable_GetValue;
+  compiled.setVariable = Variable_SetValue;
+  compiled.slots = InstanceSlots;
+  CompiledGame_SetHooks(compiled);
 }
