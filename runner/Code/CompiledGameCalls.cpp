@@ -2,6 +2,7 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Base/Maths.h"
 
 namespace {
 
@@ -68,3 +69,66 @@ SValue* CompiledGame_Slots(CInstance* instance) {
   const SCompiledHooks& hooks = Code_State().gameLink.hooks;
   return instance != nullptr && hooks.slots != nullptr ? hooks.slots(instance) : nullptr;
 }
+
+namespace {
+
+const SCompiledHooks& Hooks() { return Code_State().gameLink.hooks; }
+
+}  // namespace
+
+double CompiledGame_GetTargetReal(int32_t target, int32_t id, int32_t index) {
+  SValue v = Value_Undefined();
+  if (Hooks().getFromTarget == nullptr || !Hooks().getFromTarget(target, id, index, &v)) return 0.0;
+  const double d = AsReal(v);
+  Value_Free(&v);
+  return d;
+}
+
+void CompiledGame_SetTargetReal(int32_t target, int32_t id, int32_t index, double value) {
+  if (Hooks().setOnTarget == nullptr) return;
+  SValue v = Value_Undefined();
+  Value_SetReal(&v, value);
+  Hooks().setOnTarget(target, id, index, &v);
+  Value_Free(&v);
+}
+
+CInstance* CompiledGame_FindById(int32_t id) { return Hooks().findById != nullptr ? Hooks().findById(id) : nullptr; }
+
+int32_t CompiledGame_Create(float x, float y, int32_t object) {
+  return Hooks().create != nullptr ? Hooks().create(x, y, object) : -1;
+}
+
+void CompiledGame_Destroy(CInstance* instance) {
+  if (Hooks().destroy != nullptr && instance != nullptr) Hooks().destroy(instance);
+}
+
+bool CompiledGame_Exists(CInstance* self, CInstance* other, int32_t designator) {
+  return Hooks().exists != nullptr && Hooks().exists(self, other, designator);
+}
+
+bool CompiledGame_KeyHeld(int32_t key) { return Hooks().keyHeld != nullptr && Hooks().keyHeld(key); }
+
+void CompiledGame_DrawColour(uint32_t colour) {
+  if (Hooks().drawColour != nullptr) Hooks().drawColour(colour);
+}
+
+void CompiledGame_DrawFont(int32_t font) {
+  if (Hooks().drawFont != nullptr) Hooks().drawFont(font);
+}
+
+void CompiledGame_RoomGotoNext() {
+  if (Hooks().roomGotoNext != nullptr) Hooks().roomGotoNext();
+}
+
+void CompiledGame_GameEnd() {
+  if (Hooks().gameEnd != nullptr) Hooks().gameEnd();
+}
+
+int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
+  return Hooks().targets != nullptr ? Hooks().targets(target, self, other, out, capacity) : 0;
+}
+
+float CompiledGame_LengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
+float CompiledGame_LengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
+
+double CompiledGame_Epsilon() { return Code_State().mathEpsilon; }

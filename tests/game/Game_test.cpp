@@ -77,11 +77,24 @@ void Tick(CInstance*, CInstance*) {
   }
 }
 
+CompiledEventFn g_controlDraw, g_creditsDraw;
+void ControlDrawThenTick(CInstance* self, CInstance* other) {
+  g_controlDraw(self, other);
+  Tick(self, other);
+}
+void CreditsDrawThenTick(CInstance* self, CInstance* other) {
+  g_creditsDraw(self, other);
+  Tick(self, other);
+}
+
+// The game's own draw code runs, then the tick.
 CompiledGameLink* FillWithTick(CompiledGameLink* link) {
   CompiledGame_FillLinkRecord(link);
   g_table.assign(link->codeTable, link->codeTable + link->codeCount);
-  g_table[game::code::cvl_Object_CONTROL_Draw_0].function = Tick;
-  g_table[game::code::cvl_Object_Credits_Object_Draw_0].function = Tick;
+  g_controlDraw = g_table[game::code::cvl_Object_CONTROL_Draw_0].function;
+  g_creditsDraw = g_table[game::code::cvl_Object_Credits_Object_Draw_0].function;
+  g_table[game::code::cvl_Object_CONTROL_Draw_0].function = ControlDrawThenTick;
+  g_table[game::code::cvl_Object_Credits_Object_Draw_0].function = CreditsDrawThenTick;
   link->codeTable = g_table.data();
   return link;
 }
