@@ -124,6 +124,10 @@ void CompiledGame_GameEnd() {
   if (Hooks().gameEnd != nullptr) Hooks().gameEnd();
 }
 
+void CompiledGame_Fullscreen(int32_t kind) {
+  if (Hooks().fullscreen != nullptr) Hooks().fullscreen(kind);
+}
+
 int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
   return Hooks().targets != nullptr ? Hooks().targets(target, self, other, out, capacity) : 0;
 }

@@ -31,6 +31,8 @@ struct SCompiledHooks {
   void (*drawFont)(int32_t font) = nullptr;
   void (*roomGotoNext)() = nullptr;
   void (*gameEnd)() = nullptr;
+  // The full-screen action: 0 switches, 1 windowed, 2 full screen.
+  void (*fullscreen)(int32_t kind) = nullptr;
   // The instances a `with` over `target` runs on, in its order: writes up to `capacity` of them and
   // answers how many there are.
   int32_t (*targets)(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) = nullptr;
@@ -64,6 +66,7 @@ void CompiledGame_DrawColour(uint32_t colour);
 void CompiledGame_DrawFont(int32_t font);
 void CompiledGame_RoomGotoNext();
 void CompiledGame_GameEnd();
+void CompiledGame_Fullscreen(int32_t kind);
 int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity);
 
 // The runner's single-precision helpers compiled code uses (snapped to an integer within 0.0001).

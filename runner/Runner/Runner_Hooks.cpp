@@ -35,6 +35,7 @@
 #include "runner/Room/Room_State.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
+#include "runner/Run/Run_Actions.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
@@ -155,6 +156,7 @@ void Runner_InstallHooks() {
   compiled.drawFont = Text_SetFont;
   compiled.roomGotoNext = Room_GotoNextEntry;
   compiled.gameEnd = Game_RequestEnd;
+  compiled.fullscreen = Action_Fullscreen;
   compiled.targets = WithTargets;
   CompiledGame_SetHooks(compiled);
 }

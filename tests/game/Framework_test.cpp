@@ -32,8 +32,14 @@ TEST_F(Framework, EnterLeavesTheTitleRoomForTheRoadAndNowhereElse) {
   input.push_back(Step{});
   std::map<int32_t, int32_t> roomAt;
   std::vector<double> globals;
+  std::vector<double> arrival;  // the road's first frame: player x, y, players, cameras
   Run(input, [&](const Frame& f) {
     roomAt[f.step] = f.room;
+    if (f.room == 1 && arrival.empty()) {
+      CInstance* p = First(obj::obj_player);
+      arrival = {p != nullptr ? p->x : -1, p != nullptr ? p->y : -1, static_cast<double>(All(obj::obj_player).size()),
+                 static_cast<double>(All(obj::obj_camera).size())};
+    }
     if (f.step == 3) {
       for (int32_t g : {gslot::pastaon, gslot::adandondoorlock, gslot::havegem, gslot::haveCRANK, gslot::spawnx,
                         gslot::spawny, gslot::enteredbright, gslot::havekey, gslot::gavegem, gslot::zoom,
@@ -48,6 +54,7 @@ TEST_F(Framework, EnterLeavesTheTitleRoomForTheRoadAndNowhereElse) {
   // Pressed in step 10; the room changes at the end of that step.
   EXPECT_EQ(roomAt[11], 1);
   EXPECT_EQ(roomAt.rbegin()->second, 1);
+  EXPECT_EQ(arrival, (std::vector<double>{64, 1408, 1, 1}));
   EXPECT_GE(roomAt.rbegin()->first, 60);
 }
 
@@ -103,7 +110,7 @@ TEST_F(Framework, EveryCreationCodeAdjustsItsInstance) {
     if (CInstance* t = First(obj::Trigger_Carmody_3)) shifts[room + "Trigger_Carmody_3"] = shift(t);
     if (CInstance* t = First(obj::Red_Gem)) shifts[room + "Red_Gem"] = shift(t);
     if (CInstance* p = First(obj::obj_player)) {
-      shifts[room + "player"] = shift(p);
+      values[room + "player x from arrival"] = p->x - GlobalOf(gslot::spawnx);
       values[room + "canmove"] = SlotOf(p, islot::canmove);
       values[room + "player visible"] = p->visible ? 1 : 0;
     }
@@ -157,11 +164,13 @@ TEST_F(Framework, EveryCreationCodeAdjustsItsInstance) {
       {"8 Red_Gem", {4, 0}},
   };
   for (const auto& [what, d] : expectedShifts) EXPECT_EQ(shifts[what], d) << what;
-  EXPECT_EQ(shifts["6 player"].first, -16);
+  // The player arrives at the arrival point; the house's code moves it on by 16.
+  EXPECT_EQ(values["6 player x from arrival"], -16);
+  EXPECT_EQ(values["5 player x from arrival"], 0);
   EXPECT_EQ(values["3 canmove"], 0);
   EXPECT_EQ(values["12 canmove"], 0);
   EXPECT_EQ(values["13 canmove"], 0);
-  EXPECT_EQ(values["1 canmove"], 0);  // no player code yet sets it
+  EXPECT_EQ(values["1 canmove"], 1);
   EXPECT_EQ(values["13 player visible"], 0);
   EXPECT_EQ(values["3 watch"], 1);
   EXPECT_EQ(values["3 watchobj"], obj::Quillamine_2);

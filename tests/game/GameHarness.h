@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/null/TestClock.h"
 #include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
@@ -109,6 +111,11 @@ inline std::function<void(const Frame&)>& Probe() {
   static std::function<void(const Frame&)> probe;
   return probe;
 }
+// Code table entries the test replaces (by code index), applied when the record is filled.
+inline std::map<int32_t, CompiledEventFn>& Overrides() {
+  static std::map<int32_t, CompiledEventFn> overrides;
+  return overrides;
+}
 inline CompiledEventFn& RealControlDraw() {
   static CompiledEventFn fn;
   return fn;
@@ -141,6 +148,7 @@ inline CompiledGameLink* FillWithProbe(CompiledGameLink* link) {
   RealCreditsDraw() = Table()[game::code::cvl_Object_Credits_Object_Draw_0].function;
   Table()[game::code::cvl_Object_CONTROL_Draw_0].function = ControlDraw;
   Table()[game::code::cvl_Object_Credits_Object_Draw_0].function = CreditsDraw;
+  for (const auto& [index, fn] : Overrides()) Table()[index].function = fn;
   link->codeTable = Table().data();
   return link;
 }
@@ -168,6 +176,17 @@ inline double GlobalOf(int32_t slot) {
   return (v.kind & VALUE_KIND_MASK) == VALUE_REAL ? v.val : 0.0;
 }
 
+// Puts `fn` behind built-in reference `ref` for the rest of the run: in place of the registered
+// built-in, or registered anew when this build has none (audio, gamepads) so the game's calls reach it.
+inline void RecordBuiltin(int32_t ref, const char* name, TRoutine fn) {
+  CompiledNameRef* r = Game_BuiltinRefs()[ref];
+  if (r->id >= 0 && r->id < Function_Count()) {
+    Function_Replace(name, fn);
+  } else {
+    r->id = Function_Add(name, fn, -1) - 1;
+  }
+}
+
 class GameRun : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -178,6 +197,7 @@ class GameRun : public ::testing::Test {
     Dialog_SetProvider(nullptr);
     CompiledGame_SetProvider(nullptr);
     Probe() = nullptr;
+    Overrides().clear();
     Options_ResetFlags();
     Options_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
