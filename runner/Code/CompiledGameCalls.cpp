@@ -92,6 +92,17 @@ void CompiledGame_SetTargetReal(int32_t target, int32_t id, int32_t index, doubl
   Value_Free(&v);
 }
 
+double CompiledGame_GetTargetSlot(int32_t target, int32_t slot) {
+  SValue v = Value_Undefined();
+  if (Hooks().getSlotFromTarget == nullptr || slot < 0 || slot >= CompiledGame_InstanceSlotCount() ||
+      !Hooks().getSlotFromTarget(target, slot, ARRAY_INDEX_NONE, &v)) {
+    return 0.0;
+  }
+  const double d = AsReal(v);
+  Value_Free(&v);
+  return d;
+}
+
 CInstance* CompiledGame_FindById(int32_t id) { return Hooks().findById != nullptr ? Hooks().findById(id) : nullptr; }
 
 int32_t CompiledGame_Create(float x, float y, int32_t object) {
@@ -134,5 +145,6 @@ int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, 
 
 float CompiledGame_LengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
 float CompiledGame_LengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
+float CompiledGame_PointDirection(float x1, float y1, float x2, float y2) { return Math_PointDirection(x1, y1, x2, y2); }
 
 double CompiledGame_Epsilon() { return Code_State().mathEpsilon; }

@@ -147,6 +147,7 @@ void Runner_InstallHooks() {
   compiled.slots = InstanceSlots;
   compiled.getFromTarget = Variable_GetFromTarget;
   compiled.setOnTarget = Variable_SetOnTarget;
+  compiled.getSlotFromTarget = Variable_GetSlotFromTarget;
   compiled.findById = Instance_FindById;
   compiled.create = Instance_CreateAt;
   compiled.destroy = Instance_Destroy;
