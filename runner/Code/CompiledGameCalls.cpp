@@ -20,9 +20,9 @@ constexpr int32_t kMaxArgs = 16;
 
 }  // namespace
 
-SCompiledHooks CompiledGame_SetHooks(const SCompiledHooks& hooks) {
-  SCompiledHooks& held = Code_State().gameLink.hooks;
-  const SCompiledHooks previous = held;
+SCompiledGameHooks CompiledGame_SetHooks(const SCompiledGameHooks& hooks) {
+  SCompiledGameHooks& held = Code_State().gameLink.hooks;
+  const SCompiledGameHooks previous = held;
   held = hooks;
   return previous;
 }
@@ -48,7 +48,7 @@ void CompiledGame_Call(int32_t id, SValue* result, CInstance* self, CInstance* o
 }
 
 double CompiledGame_GetReal(CInstance* self, int32_t id) {
-  const SCompiledHooks& hooks = Code_State().gameLink.hooks;
+  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
   SValue v = Value_Undefined();
   if (hooks.getVariable == nullptr || !hooks.getVariable(self, id, ARRAY_INDEX_NONE, &v)) return 0.0;
   const double d = AsReal(v);
@@ -57,7 +57,7 @@ double CompiledGame_GetReal(CInstance* self, int32_t id) {
 }
 
 void CompiledGame_SetReal(CInstance* self, int32_t id, double value) {
-  const SCompiledHooks& hooks = Code_State().gameLink.hooks;
+  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
   if (hooks.setVariable == nullptr) return;
   SValue v = Value_Undefined();
   Value_SetReal(&v, value);
@@ -66,13 +66,13 @@ void CompiledGame_SetReal(CInstance* self, int32_t id, double value) {
 }
 
 SValue* CompiledGame_Slots(CInstance* instance) {
-  const SCompiledHooks& hooks = Code_State().gameLink.hooks;
+  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
   return instance != nullptr && hooks.slots != nullptr ? hooks.slots(instance) : nullptr;
 }
 
 namespace {
 
-const SCompiledHooks& Hooks() { return Code_State().gameLink.hooks; }
+const SCompiledGameHooks& Hooks() { return Code_State().gameLink.hooks; }
 
 }  // namespace
 

@@ -11,7 +11,7 @@
 
 class CInstance;
 
-struct SCompiledHooks {
+struct SCompiledGameHooks {
   // The runner's variable access (built-in variables by index, ARRAY_INDEX_NONE for no index).
   bool (*getVariable)(CInstance* self, int32_t id, int32_t index, SValue* result) = nullptr;
   bool (*setVariable)(CInstance* self, int32_t id, int32_t index, SValue* value) = nullptr;
@@ -40,7 +40,7 @@ struct SCompiledHooks {
   int32_t (*targets)(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) = nullptr;
 };
 // Installs the hooks (copied) and returns the ones in force before.
-SCompiledHooks CompiledGame_SetHooks(const SCompiledHooks& hooks);
+SCompiledGameHooks CompiledGame_SetHooks(const SCompiledGameHooks& hooks);
 
 // Calls the built-in with callable id `id` with `argc` arguments (missing ones up to its registered count
 // are undefined). An id that names no built-in (-1: a name nothing had at load) leaves the result

@@ -141,7 +141,7 @@ void Runner_InstallHooks() {
   Async_SetMaps(&asyncMaps);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
-  SCompiledHooks compiled;
+  SCompiledGameHooks compiled;
   compiled.getVariable = Variable_GetValue;
   compiled.setVariable = Variable_SetValue;
   compiled.slots = InstanceSlots;
