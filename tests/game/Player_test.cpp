@@ -105,7 +105,8 @@ class StepUp : public GameRun, public ::testing::WithParamInterface<std::pair<do
 
 // A wall whose top is less than 8 above the feet is climbed at once; at 8 it blocks that axis only.
 TEST_P(StepUp, ClimbsBelowEightAndSlidesAlongAHigherWall) {
-  const auto [height, climbs] = GetParam();
+  const double height = GetParam().first;
+  const bool climbs = GetParam().second;
   std::vector<Step> input = Idle(2);
   input = Hold(input, {'W', 'A'}, 40);
   double startX = 0, startY = 0, wallLeft = 0;
@@ -277,7 +278,6 @@ TEST_F(Player, MouseLookTurnsTiltsAndWarpsOnlyUnderControl) {
   EXPECT_EQ(warpsWhileHeld, 0);
 }
 
-int g_event0 = 0, g_event1 = 0;
 std::vector<int> g_talkOrder;
 void Fernwick0(CInstance*, CInstance*) { g_talkOrder.push_back(0); }
 void Door1(CInstance*, CInstance*) { g_talkOrder.push_back(1); }
@@ -394,7 +394,7 @@ TEST_F(Player, PortalsOpenAsTheRoomSays) {
     std::vector<double> arrivedAt;  // room, x, y
     int32_t stepsInFrom = 0;
   };
-  Trip road{game::rm::Road_To_Gloamwood}, deep{game::rm::Deep_Gloamwood_Forest};
+  Trip road{game::rm::Road_To_Gloamwood, {}, 0}, deep{game::rm::Deep_Gloamwood_Forest, {}, 0};
   Trip* trip = &road;
   int32_t enteredAt = -1, phaseStep = -1;
   bool toDeep = false;
