@@ -16,6 +16,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/IBuffer.h"
+#include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Code/VM_Error.h"
@@ -79,6 +80,7 @@ struct SGameLinkState {
   CompiledGameLink* link = nullptr;  // memory-manager block
   SValue* globals = nullptr;         // memory-manager block
   int32_t globalCount = 0;
+  SCompiledGameHooks hooks;  // CompiledGameCalls: installed at start-up
 };
 
 // Variable_Registry: the built-in variables and the globals with their declarations.

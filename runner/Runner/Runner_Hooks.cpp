@@ -5,8 +5,10 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
@@ -15,9 +17,11 @@
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Extension/Extension_Main.h"
+#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Surface.h"
+#include "runner/IO/IO_Checks.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_PassInput.h"
 #include "runner/Instance/Instance.h"
@@ -25,18 +29,25 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Physics/Physics_Main.h"
+#include "runner/Room/Room_Activation.h"
+#include "runner/Room/Room_Commands.h"
+#include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Room/Room_State.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
+#include "runner/Run/Run_Actions.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
+#include "runner/Text/Text_Draw.h"
 #include "runner/Timeline/Timeline_Main.h"
+#include "runner/Variable/Variable_Main.h"
 #include "runner/VM/Debugger_Break.h"
+#include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Engine.h"
 
 namespace {
@@ -74,6 +85,22 @@ void PumpWindowMessages() { platform::Window().ProcessMessages(); }
 void RoomMouse(double* x, double* y) {
   *x = Display_GetMouseRoomX(0);
   *y = Display_GetMouseRoomY(0);
+}
+
+SValue* InstanceSlots(CInstance* instance) { return instance->slots; }
+
+// The targets of a `with` over `target`, walked as the statement walks them.
+int32_t WithTargets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
+  SWithIterator it;
+  int32_t n = 0;
+  if (VM_WithBegin(&it, &self, &other, target) > 0) {
+    do {
+      if (n < capacity) out[n] = self;
+      ++n;
+    } while (VM_WithNext(&it, &self));
+  }
+  VM_WithEnd(&it, &self, &other);
+  return n;
 }
 
 void ErrorReported(const char* text) {
@@ -123,4 +150,23 @@ void Runner_InstallHooks() {
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
   Room_SetStartHook(Effect_Clear);
+  SCompiledGameHooks compiled;
+  compiled.getVariable = Variable_GetValue;
+  compiled.setVariable = Variable_SetValue;
+  compiled.slots = InstanceSlots;
+  compiled.getFromTarget = Variable_GetFromTarget;
+  compiled.setOnTarget = Variable_SetOnTarget;
+  compiled.getSlotFromTarget = Variable_GetSlotFromTarget;
+  compiled.findById = Instance_FindById;
+  compiled.create = Instance_CreateAt;
+  compiled.destroy = Instance_Destroy;
+  compiled.exists = Instance_Exists;
+  compiled.keyHeld = Keyboard_CheckEntry;
+  compiled.drawColour = Draw_SetColour;
+  compiled.drawFont = Text_SetFont;
+  compiled.roomGotoNext = Room_GotoNextEntry;
+  compiled.gameEnd = Game_RequestEnd;
+  compiled.fullscreen = Action_Fullscreen;
+  compiled.targets = WithTargets;
+  CompiledGame_SetHooks(compiled);
 }
