@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "runner/Code/Code_Compiled.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
@@ -93,6 +94,9 @@ struct SVariableRegistryState {
 };
 
 struct SCodeState {
+  // ---- Code_Compiled
+  SCompiledHooks compiledHooks;
+
   // ---- Code_Budget
   // A bound on how much script work one run may do, for fuzzing and tools that run untrusted text.
   // Negative: unbounded (the default). Each interpreter takes one step per instruction or statement

@@ -2,6 +2,7 @@
 
 #include "platform/Window.h"
 #include "runner/Bytes/Bytes_State.h"
+#include "runner/Code/Code_Compiled.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
@@ -46,6 +47,11 @@ void ShaderCompile(const char** name, bool* fragment) {
 }
 
 const CVariableList* InstanceVariables(CInstance* instance) { return instance->variables; }
+
+SValue* InstanceSlots(CInstance* instance, int32_t* count) {
+  *count = instance->slots != nullptr ? instance->slot_count : 0;
+  return instance->slots;
+}
 
 // Every kind of resource, in the order a bare name is looked up in script text.
 int32_t FindAnyResource(const char* name) {
@@ -100,6 +106,7 @@ void Runner_InstallHooks() {
   errors.reported = ErrorReported;
   Code_Error_SetHooks(errors);
   Code_Constant_SetResourceLookup(FindAnyResource);
+  Compiled_SetHooks({InstanceSlots});
   Debugger_SetLink({Debug_IsConnected, Debug_LastPollTime, Debug_Update, Debug_WaitWhilePaused});
   Core_SetModalHook(Display_LeaveFullscreen);
   Core_SetMessagePump(PumpWindowMessages);
