@@ -1,6 +1,7 @@
-// The box models' host over the runner: names resolved by the link record in force.
+// The box models' host over the runner: names resolved by the link record in force, through the
+// entry points compiled code calls.
 #include "game/BoxModel/BoxModel.h"
-#include "runner/Code/Code_Compiled.h"
+#include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/CompiledGameLink.h"
 
 namespace boxmodel {
@@ -17,14 +18,19 @@ int32_t Count(CompiledNameRef* const* refs) {
 class LinkHost final : public Host {
  public:
   void Call(int32_t fn, CInstance* self, CInstance* other, SValue* result, int32_t argc, SValue* args) override {
-    Compiled_Call(Resolved(fn, true), result, self, other, argc, args);
+    CompiledGame_Call(Resolved(fn, true), result, self, other, argc, args);
   }
-  SValue* Slot(CInstance* self, int32_t slot) override { return Compiled_Slot(self, slot); }
+  SValue* Slot(CInstance* self, int32_t slot) override {
+    SValue* slots = CompiledGame_Slots(self);
+    return slots != nullptr && slot >= 0 && slot < CompiledGame_InstanceSlotCount() ? &slots[slot] : nullptr;
+  }
   bool GetBuiltin(CInstance* self, int32_t var, SValue* result) override {
-    return Compiled_GetBuiltinVariable(self, Resolved(var, false), result);
+    Value_SetReal(result, CompiledGame_GetReal(self, Resolved(var, false)));
+    return true;
   }
   bool SetBuiltin(CInstance* self, int32_t var, SValue* value) override {
-    return Compiled_SetBuiltinVariable(self, Resolved(var, false), value);
+    CompiledGame_SetReal(self, Resolved(var, false), Value_Kind(value) == VALUE_REAL ? value->val : 0.0);
+    return true;
   }
 
  private:

@@ -12,11 +12,11 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "runner/Code/Code_Compiled.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/IBuffer.h"
+#include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Code/VM_Arguments.h"
 #include "runner/Code/VM_Error.h"
@@ -80,6 +80,7 @@ struct SGameLinkState {
   CompiledGameLink* link = nullptr;  // memory-manager block
   SValue* globals = nullptr;         // memory-manager block
   int32_t globalCount = 0;
+  SCompiledHooks hooks;  // CompiledGameCalls: installed at start-up
 };
 
 // Variable_Registry: the built-in variables and the globals with their declarations.
@@ -94,9 +95,6 @@ struct SVariableRegistryState {
 };
 
 struct SCodeState {
-  // ---- Code_Compiled
-  SCompiledHooks compiledHooks;
-
   // ---- Code_Budget
   // A bound on how much script work one run may do, for fuzzing and tools that run untrusted text.
   // Negative: unbounded (the default). Each interpreter takes one step per instruction or statement

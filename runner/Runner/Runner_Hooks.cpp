@@ -2,12 +2,13 @@
 
 #include "platform/Window.h"
 #include "runner/Bytes/Bytes_State.h"
-#include "runner/Code/Code_Compiled.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/VM_Error.h"
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
@@ -16,26 +17,35 @@
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Extension/Extension_Main.h"
+#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Surface.h"
+#include "runner/IO/IO_Checks.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_PassInput.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Event_Names.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Physics/Physics_Main.h"
+#include "runner/Room/Room_Activation.h"
+#include "runner/Room/Room_Commands.h"
+#include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Room/Room_State.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
+#include "runner/Run/Run_Actions.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
+#include "runner/Text/Text_Draw.h"
 #include "runner/Timeline/Timeline_Main.h"
+#include "runner/Variable/Variable_Main.h"
 #include "runner/VM/Debugger_Break.h"
+#include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Engine.h"
 
 namespace {
@@ -47,11 +57,6 @@ void ShaderCompile(const char** name, bool* fragment) {
 }
 
 const CVariableList* InstanceVariables(CInstance* instance) { return instance->variables; }
-
-SValue* InstanceSlots(CInstance* instance, int32_t* count) {
-  *count = instance->slots != nullptr ? instance->slot_count : 0;
-  return instance->slots;
-}
 
 // Every kind of resource, in the order a bare name is looked up in script text.
 int32_t FindAnyResource(const char* name) {
@@ -72,6 +77,22 @@ void PumpWindowMessages() { platform::Window().ProcessMessages(); }
 void RoomMouse(double* x, double* y) {
   *x = Display_GetMouseRoomX(0);
   *y = Display_GetMouseRoomY(0);
+}
+
+SValue* InstanceSlots(CInstance* instance) { return instance->slots; }
+
+// The targets of a `with` over `target`, walked as the statement walks them.
+int32_t WithTargets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
+  SWithIterator it;
+  int32_t n = 0;
+  if (VM_WithBegin(&it, &self, &other, target) > 0) {
+    do {
+      if (n < capacity) out[n] = self;
+      ++n;
+    } while (VM_WithNext(&it, &self));
+  }
+  VM_WithEnd(&it, &self, &other);
+  return n;
 }
 
 void ErrorReported(const char* text) {
@@ -106,7 +127,6 @@ void Runner_InstallHooks() {
   errors.reported = ErrorReported;
   Code_Error_SetHooks(errors);
   Code_Constant_SetResourceLookup(FindAnyResource);
-  Compiled_SetHooks({InstanceSlots});
   Debugger_SetLink({Debug_IsConnected, Debug_LastPollTime, Debug_Update, Debug_WaitWhilePaused});
   Core_SetModalHook(Display_LeaveFullscreen);
   Core_SetMessagePump(PumpWindowMessages);
@@ -121,4 +141,22 @@ void Runner_InstallHooks() {
   Async_SetMaps(&asyncMaps);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
+  SCompiledHooks compiled;
+  compiled.getVariable = Variable_GetValue;
+  compiled.setVariable = Variable_SetValue;
+  compiled.slots = InstanceSlots;
+  compiled.getFromTarget = Variable_GetFromTarget;
+  compiled.setOnTarget = Variable_SetOnTarget;
+  compiled.findById = Instance_FindById;
+  compiled.create = Instance_CreateAt;
+  compiled.destroy = Instance_Destroy;
+  compiled.exists = Instance_Exists;
+  compiled.keyHeld = Keyboard_CheckEntry;
+  compiled.drawColour = Draw_SetColour;
+  compiled.drawFont = Text_SetFont;
+  compiled.roomGotoNext = Room_GotoNextEntry;
+  compiled.gameEnd = Game_RequestEnd;
+  compiled.fullscreen = Action_Fullscreen;
+  compiled.targets = WithTargets;
+  CompiledGame_SetHooks(compiled);
 }

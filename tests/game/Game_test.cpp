@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "game/GameCode.h"
 #include "game/GameIndex.h"
 #include "game/GameLink.h"
 #include "platform/null/NullWindow.h"
@@ -13,12 +15,14 @@
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Variable_Registry.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner.h"
+#include "runner/VM/VM_Exec.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -36,6 +40,8 @@ std::vector<RoomSeen> g_seen;
 // emptied at shut-down): Function_Find of each built-in, Variable_FindBuiltIn of each variable.
 std::vector<int32_t> g_registryIds;
 std::vector<int32_t> g_builtinVariableIds;
+// Called once, on the first frame that ticks, when set.
+std::function<void(int32_t room)> g_firstFrame;
 
 // Runs once a frame in every room (the draw event of the controller, and of the credits): counts the
 // room's frames and moves on to the next room, ending after the last.
@@ -53,6 +59,11 @@ void Tick(CInstance*, CInstance*) {
       g_builtinVariableIds.push_back(Variable_FindBuiltIn((*ref)->name));
     }
   }
+  if (g_firstFrame) {
+    const auto probe = std::move(g_firstFrame);
+    g_firstFrame = nullptr;
+    probe(index);
+  }
   if (seen.frames++ == 0) {
     const CRoom* room = Room_Current();
     seen.width = room->width, seen.height = room->height, seen.speed = room->speed, seen.colour = room->colour;
@@ -66,11 +77,24 @@ void Tick(CInstance*, CInstance*) {
   }
 }
 
+CompiledEventFn g_controlDraw, g_creditsDraw;
+void ControlDrawThenTick(CInstance* self, CInstance* other) {
+  g_controlDraw(self, other);
+  Tick(self, other);
+}
+void CreditsDrawThenTick(CInstance* self, CInstance* other) {
+  g_creditsDraw(self, other);
+  Tick(self, other);
+}
+
+// The game's own draw code runs, then the tick.
 CompiledGameLink* FillWithTick(CompiledGameLink* link) {
   CompiledGame_FillLinkRecord(link);
   g_table.assign(link->codeTable, link->codeTable + link->codeCount);
-  g_table[game::code::cvl_Object_CONTROL_Draw_0].function = Tick;
-  g_table[game::code::cvl_Object_Credits_Object_Draw_0].function = Tick;
+  g_controlDraw = g_table[game::code::cvl_Object_CONTROL_Draw_0].function;
+  g_creditsDraw = g_table[game::code::cvl_Object_Credits_Object_Draw_0].function;
+  g_table[game::code::cvl_Object_CONTROL_Draw_0].function = ControlDrawThenTick;
+  g_table[game::code::cvl_Object_Credits_Object_Draw_0].function = CreditsDrawThenTick;
   link->codeTable = g_table.data();
   return link;
 }
@@ -83,6 +107,7 @@ class GameTest : public ::testing::Test {
   }
   void TearDown() override {
     CompiledGame_SetProvider(nullptr);
+    g_firstFrame = nullptr;
     Options_ResetFlags();
     Options_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
@@ -239,6 +264,28 @@ TEST_F(GameTest, TheRecordBindsTheCodeTableAndResolvesItsNames) {
   EXPECT_EQ(std::string(Game_BuiltinRefs()[0]->name), "point_distance");
   EXPECT_EQ(std::string(Game_BuiltinRefs()[77]->name), "audio_stop_all");
   EXPECT_EQ(std::string(Game_BuiltinRefs()[79]->name), "draw_set_alpha");
+}
+
+// Code entries the game's own sources define take the generated no-op's place in the table and run
+// when their instance is created.
+TEST_F(GameTest, NativeCodeReplacesTheNoOpAndRuns) {
+  CompiledGameLink link{};
+  CompiledGame_FillLinkRecord(&link);
+  EXPECT_EQ(link.codeTable[game::code::cvl_RoomCC_Test_Level_593_Create].function, &cvl_RoomCC_Test_Level_593_Create);
+
+  std::vector<float> directions;
+  g_firstFrame = [&](int32_t) {
+    for (int32_t id : {100015, 100016, 100017, 100018}) {
+      CInstance* instance = Instance_FindById(id);
+      directions.push_back(instance != nullptr ? instance->direction : -1.0f);
+    }
+  };
+  g_seen.assign(1, RoomSeen{});
+  g_seen[0].frames = kFramesPerRoom - 1;
+  CompiledGame_SetProvider(FillWithTick);
+  EXPECT_EQ(Run(), 0) << console.text;
+  // Carmody, Quillamine and Castrel turn; Fernwick has no creation code.
+  EXPECT_EQ(directions, (std::vector<float>{90, 180, 270, 0}));
 }
 
 }  // namespace

@@ -213,6 +213,7 @@ void NumberAndCheck(const Manifest& m, std::vector<RoomLayout>& rooms);
 struct CodeEntry {
   std::string name;
   bool script = false;
+  bool native = false;  // its function is written in the game's own sources
 };
 
 // The code table in its order, with each room's and instance's entry index filled in.
@@ -224,6 +225,10 @@ struct CodePlan {
   std::vector<std::vector<int32_t>> instanceCode;     // per room, per instance, -1 none
 };
 CodePlan PlanCode(const Manifest& m, const std::vector<RoomLayout>& rooms);
+
+// Marks the entries a list of native code names (one per line, '#' starts a comment) says the game's
+// own sources define. An unknown name, or one already marked, is refused with its file and line.
+void MarkNative(CodePlan& plan, const std::string& file, const std::string& text);
 
 // Pictures, fonts and audio are made at build time; `cacheDir` keeps generated audio by content.
 struct BuildOptions {
@@ -246,6 +251,8 @@ BuildResult BuildGame(const Manifest& m, const std::vector<RoomLayout>& rooms, c
 // constants and the line table.
 std::string GenerateCodeSource(const Manifest& m, const CodePlan& plan);
 std::string GenerateIndexHeader(const Manifest& m, const CodePlan& plan);
+// The declarations of the native entries, in the exact forms the code table calls.
+std::string GenerateNativeHeader(const CodePlan& plan);
 // The source that places the data file in the program (by the assembler's .incbin); it carries a hash
 // of the bytes so that a compiler cache sees every change of the file.
 std::string GenerateDataSource(const std::string& dataPath, const std::vector<uint8_t>& bytes);

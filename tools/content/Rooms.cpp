@@ -222,4 +222,20 @@ CodePlan PlanCode(const Manifest& m, const std::vector<RoomLayout>& rooms) {
   return plan;
 }
 
+void MarkNative(CodePlan& plan, const std::string& file, const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string name, extra;
+    if (!(words >> name)) continue;
+    if (words >> extra) throw ContentError(file, number, "one code name per line");
+    auto it = std::find_if(plan.entries.begin(), plan.entries.end(), [&](const CodeEntry& e) { return e.name == name; });
+    if (it == plan.entries.end()) throw ContentError(file, number, "no code entry named " + name);
+    if (it->native) throw ContentError(file, number, name + " is already native");
+    it->native = true;
+  }
+}
+
 }  // namespace content

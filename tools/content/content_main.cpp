@@ -1,8 +1,10 @@
-// corvalen_content [--cache DIR] [--audio-out DIR] [--no-audio] MANIFEST ROOM_DIR OUT_DIR
+// corvalen_content [--cache DIR] [--audio-out DIR] [--no-audio] [--native DIR] MANIFEST ROOM_DIR OUT_DIR
 // Builds the game's data file (OUT_DIR/game.win), the code table with the link record's fill function
-// (OUT_DIR/CodeTable.cpp), the header of index constants (OUT_DIR/GameIndex.h) and the list of
+// (OUT_DIR/CodeTable.cpp), the declarations of the code the game's sources define (OUT_DIR/GameCode.h,
+// from every DIR/*.list), the header of index constants (OUT_DIR/GameIndex.h) and the list of
 // invented content (OUT_DIR/invented.txt), and the Ogg files into the audio folder. Files are rewritten only when their bytes change. On a
 // refusal it prints "file:line: reason" and exits with status 1.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -50,12 +52,15 @@ std::string InventedList(const content::Manifest& m, const std::vector<content::
 int main(int argc, char** argv) {
   content::BuildOptions options;
   std::vector<std::string> rest;
+  std::string nativeDir;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--cache" && i + 1 < argc) {
       options.cacheDir = argv[++i];
     } else if (a == "--audio-out" && i + 1 < argc) {
       options.audioOutDir = argv[++i];
+    } else if (a == "--native" && i + 1 < argc) {
+      nativeDir = argv[++i];
     } else if (a == "--no-audio") {
       options.audio = false;
     } else {
@@ -63,7 +68,7 @@ int main(int argc, char** argv) {
     }
   }
   if (rest.size() != 3) {
-    std::fprintf(stderr, "usage: corvalen_content [--cache DIR] [--audio-out DIR] [--no-audio] MANIFEST ROOM_DIR OUT_DIR\n");
+    std::fprintf(stderr, "usage: corvalen_content [--cache DIR] [--audio-out DIR] [--no-audio] [--native DIR] MANIFEST ROOM_DIR OUT_DIR\n");
     return 2;
   }
   const std::string manifestFile = rest[0], roomDir = rest[1], outDir = rest[2];
@@ -76,11 +81,21 @@ int main(int argc, char** argv) {
       rooms.push_back(content::ParseRoom(m, r, file, content::ReadTextFile(file)));
     }
     content::NumberAndCheck(m, rooms);
-    const content::CodePlan plan = content::PlanCode(m, rooms);
+    content::CodePlan plan = content::PlanCode(m, rooms);
+    if (!nativeDir.empty()) {
+      // Sorted, so the outputs do not depend on the order the folder lists its files.
+      std::vector<std::string> lists;
+      for (const auto& entry : std::filesystem::directory_iterator(nativeDir)) {
+        if (entry.path().extension() == ".list") lists.push_back(entry.path().string());
+      }
+      std::sort(lists.begin(), lists.end());
+      for (const std::string& list : lists) content::MarkNative(plan, list, content::ReadTextFile(list));
+    }
     const content::BuildResult built = content::BuildGame(m, rooms, plan, options);
     content::WriteIfChanged(outDir + "/game.win", std::string(built.dataFile.begin(), built.dataFile.end()));
     content::WriteIfChanged(outDir + "/CodeTable.cpp", content::GenerateCodeSource(m, plan));
     content::WriteIfChanged(outDir + "/GameData.cpp", content::GenerateDataSource(outDir + "/game.win", built.dataFile));
+    content::WriteIfChanged(outDir + "/GameCode.h", content::GenerateNativeHeader(plan));
     content::WriteIfChanged(outDir + "/GameIndex.h", content::GenerateIndexHeader(m, plan));
     content::WriteIfChanged(outDir + "/invented.txt", InventedList(m, rooms, built));
     if (!options.audioOutDir.empty()) {

@@ -142,6 +142,51 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
   }
 }
 
+// Entries the game's sources define get a declaration in their exact form and no no-op; the table
+// points at them all the same.
+TEST(ContentBuild, NativeEntriesAreDeclaredAndLeftToTheGame) {
+  Built b = Build(kManifest, kFirst, kSecond);
+  CodePlan plan = PlanCode(b.m, b.rooms);
+  MarkNative(plan, "a.list", "# ours\ncvl_Script_get_keys\n\ncvl_RoomCC_second_6_Create  # a portal\n");
+  const std::string header = GenerateNativeHeader(plan);
+  EXPECT_NE(header.find("SValue* cvl_Script_get_keys(CInstance* self, CInstance* other, SValue* result, int32_t "
+                        "argc, SValue** args);"),
+            std::string::npos)
+      << header;
+  EXPECT_NE(header.find("void cvl_RoomCC_second_6_Create(CInstance* self, CInstance* other);"), std::string::npos);
+  EXPECT_EQ(header.find("cvl_Object_CONTROL_Create_0"), std::string::npos);
+
+  const std::string source = GenerateCodeSource(b.m, plan);
+  EXPECT_EQ(source.find("SValue* cvl_Script_get_keys("), std::string::npos) << "a no-op is still emitted";
+  EXPECT_EQ(source.find("void cvl_RoomCC_second_6_Create("), std::string::npos);
+  EXPECT_NE(source.find("void cvl_RoomCC_second_5_Create(CInstance*, CInstance*) {}"), std::string::npos);
+  EXPECT_NE(source.find("{\"cvl_RoomCC_second_6_Create\", &cvl_RoomCC_second_6_Create}"), std::string::npos);
+  EXPECT_NE(source.find("&cvl_Script_get_keys))}"), std::string::npos);
+  EXPECT_NE(source.find("#include \"game/GameCode.h\""), std::string::npos);
+
+  struct Case {
+    const char* text;
+    const char* where;
+    const char* says;
+  } cases[] = {
+      {"cvl_Script_get_keys\ncvl_Nothing\n", "b.list:2:", "no code entry named cvl_Nothing"},
+      {"cvl_Object_CONTROL_Draw_0\n\ncvl_Object_CONTROL_Draw_0\n", "b.list:3:", "already native"},
+      {"cvl_Script_get_keys cvl_Object_CONTROL_Draw_0\n", "b.list:1:", "one code name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CodePlan fresh = PlanCode(b.m, b.rooms);
+    try {
+      MarkNative(fresh, "b.list", c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const ContentError& e) {
+      const std::string text = e.what();
+      EXPECT_EQ(text.rfind(c.where, 0), 0u) << text;
+      EXPECT_NE(text.find(c.says), std::string::npos) << text;
+    }
+  }
+}
+
 TEST(ContentBuild, RefusesALastIdBelowTheHighestPlacedOne) {
   Built b = Build(Edit(kManifest, "window=480x272", "window=480x272 lastid=100004"), kFirst, kSecond);
   try {
@@ -181,6 +226,7 @@ std::pair<int, std::string> BuildContent(const std::string& content, const std::
     std::filesystem::create_directories(out + "/audio");
     options = " --audio-out " + out + "/audio ";
   }
+  if (std::filesystem::exists(content + "/native")) options += "--native " + content + "/native ";
   return Shell(std::string(CONTENT_TOOL) + options + content + "/game.manifest " + content + "/rooms " + out);
 }
 

@@ -1,0 +1,124 @@
+// What the game's code uses to reach the runner: the resolved ids of the names it calls and uses, the
+// instance slots and the global slots, with the value rules the game's code keeps (truth above 0.5).
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "game/GameIndex.h"
+#include "game/GameLink.h"
+#include "runner/Code/CompiledGameCalls.h"
+#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Value.h"
+
+namespace game {
+
+// The runner's id of built-in reference `ref` (fnref::...), -1 when it knows no such built-in.
+inline int32_t FnId(int32_t ref) { return Game_BuiltinRefs()[ref]->id; }
+// The runner's id of variable reference `ref` (varref::...).
+inline int32_t VarId(int32_t ref) { return Game_VariableRefs()[ref]->id; }
+
+// A value read as a number (strings and undefined: 0) and as a truth (above 0.5).
+inline double Real(const SValue& v) {
+  switch (Value_Kind(&v)) {
+    case VALUE_REAL: return v.val;
+    case VALUE_INT32: return v.v32;
+    case VALUE_INT64: return static_cast<double>(v.v64);
+    default: return 0.0;
+  }
+}
+inline bool Truth(double d) { return d > 0.5; }
+
+// Built-in variables of an instance by their reference.
+inline double Get(CInstance* self, int32_t varRef) { return CompiledGame_GetReal(self, VarId(varRef)); }
+inline void Set(CInstance* self, int32_t varRef, double value) { CompiledGame_SetReal(self, VarId(varRef), value); }
+
+// An instance slot (islot::...) as a number, and writing one; instances without slots read 0.
+inline double Slot(CInstance* self, int32_t slot) {
+  SValue* slots = CompiledGame_Slots(self);
+  return slots != nullptr ? Real(slots[slot]) : 0.0;
+}
+inline void SetSlot(CInstance* self, int32_t slot, double value) {
+  if (SValue* slots = CompiledGame_Slots(self)) Value_SetReal(&slots[slot], value);
+}
+
+// A global slot (gslot::...).
+inline double Global(int32_t slot) {
+  SValue* globals = CompiledGame_Globals();
+  return globals != nullptr && slot < CompiledGame_GlobalCount() ? Real(globals[slot]) : 0.0;
+}
+inline void SetGlobal(int32_t slot, double value) {
+  SValue* globals = CompiledGame_Globals();
+  if (globals != nullptr && slot < CompiledGame_GlobalCount()) Value_SetReal(&globals[slot], value);
+}
+
+// An argument of a built-in call: a real or a text.
+struct Arg {
+  Arg(double d) : real(d) {}
+  Arg(int i) : real(i) {}
+  Arg(const char* t) : text(t) {}
+  double real = 0.0;
+  const char* text = nullptr;
+};
+
+// Calls built-in reference `ref` with self and other `self` and answers its result as a number; a
+// built-in this build lacks answers 0.
+inline double Call(CInstance* self, int32_t ref, std::initializer_list<Arg> args = {}) {
+  SValue argv[16];
+  int32_t n = 0;
+  for (const Arg& a : args) {
+    if (n == 16) break;
+    argv[n] = Value_Undefined();
+    if (a.text != nullptr) {
+      Value_SetString(&argv[n++], a.text);
+    } else {
+      Value_SetReal(&argv[n++], a.real);
+    }
+  }
+  SValue result = Value_Undefined();
+  CompiledGame_Call(FnId(ref), &result, self, self, n, argv);
+  for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
+  const double d = Real(result);
+  Value_Free(&result);
+  return d;
+}
+
+// Comparisons of reals as compiled code makes them, with the runner's tolerance.
+inline bool Lt(double a, double b) { return a - b < -CompiledGame_Epsilon(); }
+inline bool Gt(double a, double b) { return a - b > CompiledGame_Epsilon(); }
+inline bool Eq(double a, double b) { return std::fabs(a - b) <= CompiledGame_Epsilon(); }
+
+// Another instance's built-in variable, by id or object (its first instance), and its slot.
+inline double TargetGet(int32_t target, int32_t varRef) {
+  return CompiledGame_GetTargetReal(target, VarId(varRef), ARRAY_INDEX_NONE);
+}
+inline double TargetSlot(int32_t id, int32_t slot) { return Slot(CompiledGame_FindById(id), slot); }
+
+// The instances a `with` over `target` runs on, in its order.
+inline std::vector<CInstance*> Targets(int32_t target, CInstance* self) {
+  std::vector<CInstance*> list(16);
+  int32_t n = CompiledGame_Targets(target, self, self, list.data(), static_cast<int32_t>(list.size()));
+  if (n > static_cast<int32_t>(list.size())) {
+    list.resize(n);
+    n = CompiledGame_Targets(target, self, self, list.data(), n);
+  }
+  list.resize(n > 0 ? n : 0);
+  return list;
+}
+
+inline bool Exists(CInstance* self, int32_t designator) { return CompiledGame_Exists(self, self, designator); }
+inline int32_t Create(double x, double y, int32_t object) {
+  return CompiledGame_Create(static_cast<float>(x), static_cast<float>(y), object);
+}
+
+// lengthdir in the runner's single-precision form, widened.
+inline double LengthdirX(double length, double direction) {
+  return CompiledGame_LengthdirX(static_cast<float>(length), static_cast<float>(direction));
+}
+inline double LengthdirY(double length, double direction) {
+  return CompiledGame_LengthdirY(static_cast<float>(length), static_cast<float>(direction));
+}
+
+}  // namespace game

@@ -1,0 +1,138 @@
+#include "runner/Code/CompiledGameCalls.h"
+
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Base/Maths.h"
+
+namespace {
+
+double AsReal(const SValue& v) {
+  switch (Value_Kind(&v)) {
+    case VALUE_REAL: return v.val;
+    case VALUE_INT32: return v.v32;
+    case VALUE_INT64: return static_cast<double>(v.v64);
+    default: return 0.0;
+  }
+}
+
+// Built-ins take at most this many arguments from compiled code.
+constexpr int32_t kMaxArgs = 16;
+
+}  // namespace
+
+SCompiledHooks CompiledGame_SetHooks(const SCompiledHooks& hooks) {
+  SCompiledHooks& held = Code_State().gameLink.hooks;
+  const SCompiledHooks previous = held;
+  held = hooks;
+  return previous;
+}
+
+void CompiledGame_Call(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
+  Value_Free(result);
+  *result = Value_Undefined();
+  if (id < 0 || id >= Function_Count() || argc < 0 || argc > kMaxArgs) return;
+  const SBuiltinFunction& entry = Function_GetEntry(id);
+  if (entry.function == nullptr) return;
+  SValue padded[kMaxArgs];
+  int32_t count = argc;
+  if (entry.argCount > argc && entry.argCount <= kMaxArgs) {
+    for (int32_t i = 0; i < argc; ++i) padded[i] = args[i];
+    for (int32_t i = argc; i < entry.argCount; ++i) padded[i] = Value_Undefined();
+    args = padded;
+    count = entry.argCount;
+  }
+  const int32_t outer = Code_State().currentBuiltin;
+  Code_State().currentBuiltin = id;
+  entry.function(result, self, other, count, args);
+  Code_State().currentBuiltin = outer;
+}
+
+double CompiledGame_GetReal(CInstance* self, int32_t id) {
+  const SCompiledHooks& hooks = Code_State().gameLink.hooks;
+  SValue v = Value_Undefined();
+  if (hooks.getVariable == nullptr || !hooks.getVariable(self, id, ARRAY_INDEX_NONE, &v)) return 0.0;
+  const double d = AsReal(v);
+  Value_Free(&v);
+  return d;
+}
+
+void CompiledGame_SetReal(CInstance* self, int32_t id, double value) {
+  const SCompiledHooks& hooks = Code_State().gameLink.hooks;
+  if (hooks.setVariable == nullptr) return;
+  SValue v = Value_Undefined();
+  Value_SetReal(&v, value);
+  hooks.setVariable(self, id, ARRAY_INDEX_NONE, &v);
+  Value_Free(&v);
+}
+
+SValue* CompiledGame_Slots(CInstance* instance) {
+  const SCompiledHooks& hooks = Code_State().gameLink.hooks;
+  return instance != nullptr && hooks.slots != nullptr ? hooks.slots(instance) : nullptr;
+}
+
+namespace {
+
+const SCompiledHooks& Hooks() { return Code_State().gameLink.hooks; }
+
+}  // namespace
+
+double CompiledGame_GetTargetReal(int32_t target, int32_t id, int32_t index) {
+  SValue v = Value_Undefined();
+  if (Hooks().getFromTarget == nullptr || !Hooks().getFromTarget(target, id, index, &v)) return 0.0;
+  const double d = AsReal(v);
+  Value_Free(&v);
+  return d;
+}
+
+void CompiledGame_SetTargetReal(int32_t target, int32_t id, int32_t index, double value) {
+  if (Hooks().setOnTarget == nullptr) return;
+  SValue v = Value_Undefined();
+  Value_SetReal(&v, value);
+  Hooks().setOnTarget(target, id, index, &v);
+  Value_Free(&v);
+}
+
+CInstance* CompiledGame_FindById(int32_t id) { return Hooks().findById != nullptr ? Hooks().findById(id) : nullptr; }
+
+int32_t CompiledGame_Create(float x, float y, int32_t object) {
+  return Hooks().create != nullptr ? Hooks().create(x, y, object) : -1;
+}
+
+void CompiledGame_Destroy(CInstance* instance) {
+  if (Hooks().destroy != nullptr && instance != nullptr) Hooks().destroy(instance);
+}
+
+bool CompiledGame_Exists(CInstance* self, CInstance* other, int32_t designator) {
+  return Hooks().exists != nullptr && Hooks().exists(self, other, designator);
+}
+
+bool CompiledGame_KeyHeld(int32_t key) { return Hooks().keyHeld != nullptr && Hooks().keyHeld(key); }
+
+void CompiledGame_DrawColour(uint32_t colour) {
+  if (Hooks().drawColour != nullptr) Hooks().drawColour(colour);
+}
+
+void CompiledGame_DrawFont(int32_t font) {
+  if (Hooks().drawFont != nullptr) Hooks().drawFont(font);
+}
+
+void CompiledGame_RoomGotoNext() {
+  if (Hooks().roomGotoNext != nullptr) Hooks().roomGotoNext();
+}
+
+void CompiledGame_GameEnd() {
+  if (Hooks().gameEnd != nullptr) Hooks().gameEnd();
+}
+
+void CompiledGame_Fullscreen(int32_t kind) {
+  if (Hooks().fullscreen != nullptr) Hooks().fullscreen(kind);
+}
+
+int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
+  return Hooks().targets != nullptr ? Hooks().targets(target, self, other, out, capacity) : 0;
+}
+
+float CompiledGame_LengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
+float CompiledGame_LengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
+
+double CompiledGame_Epsilon() { return Code_State().mathEpsilon; }

@@ -1,0 +1,76 @@
+// The entry points the game's compiled code calls besides the link record: built-ins by their resolved
+// id, the runner's variables by their resolved id, the instances' compiled slots, and the runner's own
+// operations compiled code calls directly (instance creation, destruction and existence, the held-key
+// check, the draw colour and font, the next room, the end of the game, the targets of a `with`).
+// Those live above this floor, so start-up installs them here.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Code/Value.h"
+
+class CInstance;
+
+struct SCompiledHooks {
+  // The runner's variable access (built-in variables by index, ARRAY_INDEX_NONE for no index).
+  bool (*getVariable)(CInstance* self, int32_t id, int32_t index, SValue* result) = nullptr;
+  bool (*setVariable)(CInstance* self, int32_t id, int32_t index, SValue* value) = nullptr;
+  // The instance's compiled slots (CompiledGame_InstanceSlotCount of them), or null.
+  SValue* (*slots)(CInstance* instance) = nullptr;
+  // Another instance's variable by designator (an instance id, or an object: its first instance).
+  bool (*getFromTarget)(int32_t target, int32_t id, int32_t index, SValue* result) = nullptr;
+  // Writes every instance the designator names.
+  bool (*setOnTarget)(int32_t target, int32_t id, int32_t index, SValue* value) = nullptr;
+  CInstance* (*findById)(int32_t id) = nullptr;
+  // The new instance's id after its create event, -1 when the object does not exist.
+  int32_t (*create)(float x, float y, int32_t object) = nullptr;
+  void (*destroy)(CInstance* instance) = nullptr;
+  bool (*exists)(const CInstance* self, const CInstance* other, int32_t designator) = nullptr;
+  bool (*keyHeld)(int32_t key) = nullptr;
+  void (*drawColour)(uint32_t colour) = nullptr;
+  void (*drawFont)(int32_t font) = nullptr;
+  void (*roomGotoNext)() = nullptr;
+  void (*gameEnd)() = nullptr;
+  // The full-screen action: 0 switches, 1 windowed, 2 full screen.
+  void (*fullscreen)(int32_t kind) = nullptr;
+  // The instances a `with` over `target` runs on, in its order: writes up to `capacity` of them and
+  // answers how many there are.
+  int32_t (*targets)(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) = nullptr;
+};
+// Installs the hooks (copied) and returns the ones in force before.
+SCompiledHooks CompiledGame_SetHooks(const SCompiledHooks& hooks);
+
+// Calls the built-in with callable id `id` with `argc` arguments (missing ones up to its registered count
+// are undefined). An id that names no built-in (-1: a name nothing had at load) leaves the result
+// undefined and does nothing else, so code calling a built-in this build lacks runs on quietly.
+void CompiledGame_Call(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args);
+
+// A variable's value as a real (strings and undefined read as 0), and writing a real.
+double CompiledGame_GetReal(CInstance* self, int32_t id);
+void CompiledGame_SetReal(CInstance* self, int32_t id, double value);
+
+// The instance's compiled slots, or null (no instance, no hooks, no slots).
+SValue* CompiledGame_Slots(CInstance* instance);
+
+// Another instance's variable (by designator) as a real, and writing a real to every instance it names.
+double CompiledGame_GetTargetReal(int32_t target, int32_t id, int32_t index);
+void CompiledGame_SetTargetReal(int32_t target, int32_t id, int32_t index, double value);
+CInstance* CompiledGame_FindById(int32_t id);
+
+// The runner's own operations; each does nothing (or answers -1, false, 0) before start-up installs it.
+int32_t CompiledGame_Create(float x, float y, int32_t object);
+void CompiledGame_Destroy(CInstance* instance);
+bool CompiledGame_Exists(CInstance* self, CInstance* other, int32_t designator);
+bool CompiledGame_KeyHeld(int32_t key);
+void CompiledGame_DrawColour(uint32_t colour);
+void CompiledGame_DrawFont(int32_t font);
+void CompiledGame_RoomGotoNext();
+void CompiledGame_GameEnd();
+void CompiledGame_Fullscreen(int32_t kind);
+int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity);
+
+// The runner's single-precision helpers compiled code uses (snapped to an integer within 0.0001).
+float CompiledGame_LengthdirX(float length, float direction);
+float CompiledGame_LengthdirY(float length, float direction);
+// The comparison tolerance of reals in force (1e-10 unless the game changes it).
+double CompiledGame_Epsilon();

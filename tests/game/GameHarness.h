@@ -1,0 +1,238 @@
+// Runs the built game headless with a recorded-input file the test writes, and calls the test back
+// after each frame's controller draw (or the credits' draw), where it can look at and change the
+// world, with the frame's step number.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/GameIndex.h"
+#include "game/GameLink.h"
+#include "platform/null/NullWindow.h"
+#include "platform/null/TestClock.h"
+#include "runner/Code/CompiledGameCalls.h"
+#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Core/Core_State.h"
+#include "runner/IO/IO_State.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Room/Room_Commands.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_Interaction.h"
+#include "runner/Run/Run_State.h"
+#include "runner/Runner/Runner.h"
+#include "runner/VM/VM_Exec.h"
+#include "tests/support/TestSupport.h"
+
+namespace gametest {
+
+// One step of recorded input: the keys held (a key is pressed on the first step it is held and
+// released on the first step it is not) and the mouse in the window (-1: the window's centre).
+struct Step {
+  std::set<int32_t> keys;
+  int32_t mouseX = -1, mouseY = -1;
+};
+
+// The runner's input record: 3034 bytes a step (the byte offsets of its fields are the format's).
+inline void WritePlayback(const std::string& path, const std::vector<Step>& steps, int32_t width = 480,
+                          int32_t height = 272) {
+  constexpr int kSize = 3034, kKeyDown = 2060, kKeyReleased = 2316, kKeyPressed = 2572;
+  constexpr int kLastKey = 2052, kCurrentKey = 2056, kMouseX = 3026, kMouseY = 3030, kCursor = 3018;
+  auto put32 = [](uint8_t* p, int32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
+  };
+  std::ofstream out(path, std::ios::binary);
+  std::set<int32_t> before;
+  for (const Step& s : steps) {
+    uint8_t record[kSize] = {};
+    int32_t last = 0;
+    for (int32_t k : s.keys) {
+      record[kKeyDown + k] = 1;
+      if (!before.count(k)) {
+        record[kKeyPressed + k] = 1;
+        last = k;
+      }
+    }
+    for (int32_t k : before) {
+      if (!s.keys.count(k)) record[kKeyReleased + k] = 1;
+    }
+    put32(record + kLastKey, last);
+    put32(record + kCurrentKey, s.keys.empty() ? 0 : *s.keys.begin());
+    const int32_t mx = s.mouseX >= 0 ? s.mouseX : width / 2, my = s.mouseY >= 0 ? s.mouseY : height / 2;
+    put32(record + kMouseX, mx);
+    put32(record + kMouseY, my);
+    put32(record + kCursor, mx);
+    put32(record + kCursor + 4, my);
+    out.write(reinterpret_cast<const char*>(record), kSize);
+    before = s.keys;
+  }
+}
+
+// `count` steps with nothing held, then the key held for one step.
+inline std::vector<Step> Idle(int count) { return std::vector<Step>(count); }
+inline void Press(std::vector<Step>* steps, int32_t key, int length = 1) {
+  for (int i = 0; i < length; ++i) steps->push_back(Step{{key}});
+}
+
+// Answers questions with `answer` and counts them.
+class QuestionDialogs final : public IDialogProvider {
+ public:
+  void Open(const SDialogView&) override {}
+  void Message(const char*, const char*) override {}
+  bool Question(const char*, const char* text) override {
+    questions.push_back(text);
+    return answer;
+  }
+  bool Input(const char*, const char*, const char*, std::string*) override { return false; }
+  std::vector<std::string> questions;
+  bool answer = false;
+};
+
+struct Frame {
+  int32_t step;  // the step's index in the recorded input (0: the first step)
+  int32_t room;
+};
+
+inline std::vector<CompiledCodeEntry>& Table() {
+  static std::vector<CompiledCodeEntry> table;
+  return table;
+}
+inline std::function<void(const Frame&)>& Probe() {
+  static std::function<void(const Frame&)> probe;
+  return probe;
+}
+// Code table entries the test replaces (by code index), applied when the record is filled.
+inline std::map<int32_t, CompiledEventFn>& Overrides() {
+  static std::map<int32_t, CompiledEventFn> overrides;
+  return overrides;
+}
+inline CompiledEventFn& RealControlDraw() {
+  static CompiledEventFn fn;
+  return fn;
+}
+inline CompiledEventFn& RealCreditsDraw() {
+  static CompiledEventFn fn;
+  return fn;
+}
+
+// The step is told by the records read: the runner's own step counter skips the steps that end in a
+// room change, and drawing skips them too.
+inline void AfterDraw() {
+  const auto& file = IO_State().record.file;
+  const int32_t read = file != nullptr ? static_cast<int32_t>(file->Tell() / 3034) : 0;
+  if (Probe()) Probe()(Frame{read - 1, Room_CurrentIndex()});
+}
+inline void ControlDraw(CInstance* self, CInstance* other) {
+  RealControlDraw()(self, other);
+  AfterDraw();
+}
+inline void CreditsDraw(CInstance* self, CInstance* other) {
+  RealCreditsDraw()(self, other);
+  AfterDraw();
+}
+
+inline CompiledGameLink* FillWithProbe(CompiledGameLink* link) {
+  CompiledGame_FillLinkRecord(link);
+  Table().assign(link->codeTable, link->codeTable + link->codeCount);
+  RealControlDraw() = Table()[game::code::cvl_Object_CONTROL_Draw_0].function;
+  RealCreditsDraw() = Table()[game::code::cvl_Object_Credits_Object_Draw_0].function;
+  Table()[game::code::cvl_Object_CONTROL_Draw_0].function = ControlDraw;
+  Table()[game::code::cvl_Object_Credits_Object_Draw_0].function = CreditsDraw;
+  for (const auto& [index, fn] : Overrides()) Table()[index].function = fn;
+  link->codeTable = Table().data();
+  return link;
+}
+
+// The live instances a `with` over the object (or id) reaches, in its order.
+inline std::vector<CInstance*> All(int32_t target) {
+  std::vector<CInstance*> list(4096);
+  const int32_t n = CompiledGame_Targets(target, nullptr, nullptr, list.data(), 4096);
+  list.resize(n < 4096 ? n : 4096);
+  return list;
+}
+inline CInstance* First(int32_t object) {
+  const auto list = All(object);
+  return list.empty() ? nullptr : list.front();
+}
+
+// Instance slots and globals of compiled code, as numbers.
+inline double SlotOf(CInstance* instance, int32_t slot) {
+  const SValue& v = instance->slots[slot];
+  return (v.kind & VALUE_KIND_MASK) == VALUE_REAL ? v.val : 0.0;
+}
+inline void SetSlotOf(CInstance* instance, int32_t slot, double value) { Value_SetReal(&instance->slots[slot], value); }
+inline double GlobalOf(int32_t slot) {
+  const SValue& v = CompiledGame_Globals()[slot];
+  return (v.kind & VALUE_KIND_MASK) == VALUE_REAL ? v.val : 0.0;
+}
+
+// Puts `fn` behind built-in reference `ref` for the rest of the run: in place of the registered
+// built-in, or registered anew when this build has none (audio, gamepads) so the game's calls reach it.
+inline void RecordBuiltin(int32_t ref, const char* name, TRoutine fn) {
+  CompiledNameRef* r = Game_BuiltinRefs()[ref];
+  if (r->id >= 0 && r->id < Function_Count()) {
+    Function_Replace(name, fn);
+  } else {
+    r->id = Function_Add(name, fn, -1) - 1;
+  }
+}
+
+class GameRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    clock.tickPerRead = 100;
+  }
+  void TearDown() override {
+    Dialog_SetProvider(nullptr);
+    CompiledGame_SetProvider(nullptr);
+    Probe() = nullptr;
+    Overrides().clear();
+    Options_ResetFlags();
+    Options_SetGameFile(nullptr);
+    Core_State().newRoom = ROOM_CODE_NONE;
+    unsetenv("XDG_DATA_HOME");
+  }
+  // Runs the game with the input until it ends; the probe runs after each drawn frame, and the game
+  // ends after `maxSteps` steps. Past its end the input holds nothing.
+  int Run(std::vector<Step> input, std::function<void(const Frame&)> probe, int32_t maxSteps = 2000) {
+    const std::string playback = dir.File("input.rec");
+    if (input.size() < static_cast<size_t>(maxSteps) + 2) input.resize(maxSteps + 2);
+    WritePlayback(playback, input);
+    // Start-up puts the headless dialogs in place; the test's go in once the game runs.
+    Probe() = [this, probe = std::move(probe), maxSteps](const Frame& f) {
+      Dialog_SetProvider(&dialogs);
+      if (probe) probe(f);
+      if (f.step >= maxSteps) Game_RequestEnd();
+    };
+    CompiledGame_SetProvider(FillWithProbe);
+    std::string prog = dir.File("corvalen");
+    std::string option = "-playback";
+    std::vector<char*> argv = {prog.data(), option.data(), const_cast<char*>(playback.c_str())};
+    return Runner_Main(static_cast<int>(argv.size()), argv.data());
+  }
+  void ExpectNoErrors() {
+    EXPECT_TRUE(host.errorBoxes.empty()) << (host.errorBoxes.empty() ? "" : host.errorBoxes[0]);
+    EXPECT_TRUE(errors.errors.empty()) << (errors.errors.empty() ? "" : errors.errors[0]);
+  }
+
+  test::TempDir dir;
+  test::ScopedTestHost host;
+  test::ScopedConsoleCapture console;
+  test::ScopedErrorRecorder errors;
+  platform::ScopedNullWindow window;
+  platform::TestClock clock;
+  QuestionDialogs dialogs;
+};
+
+}  // namespace gametest
