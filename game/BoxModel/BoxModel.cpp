@@ -206,7 +206,8 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
           if ((flags & 1024) != 0) {
             depth = CallReal(host, game::fnref::sin, self, nullptr, {Real(w * 0.5 * 3.14159265358979)});
           } else if ((flags & 2048) != 0) {
-            depth = CallReal(host, game::fnref::sin, self, nullptr, {Real(w * 0.5 * 3.14159265358979 + 4.71238898038469)}) + 1;
+            const double angle = w * 0.5 * 3.14159265358979 + 4.71238898038469;
+            depth = CallReal(host, game::fnref::sin, self, nullptr, {Real(angle)}) + 1;
           }
         }
         return Blend(shapes, row, kBlockCells * k, kBlockCells + kBlockCells * k, w, depth, profile, pose);

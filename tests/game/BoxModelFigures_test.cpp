@@ -133,6 +133,35 @@ TEST(BoxModelFigures, CellsCheckedByHand) {
   EXPECT_EQ(differ, (std::vector<std::pair<int, int>>{{9, 24}}));
 }
 
+TEST(BoxModelFigures, TheHeadCoverLeavesOnlyTheFaceSideOut) {
+  // The skin-coloured cover encloses the head on five sides; the head's -y face, the only one that
+  // shows the face picture, stands out in front of it.
+  for (const Expect& e : kExpect) {
+    const auto& rows = Figures(e.figure).model.rows;
+    const boxmodel::Row* head = nullptr;
+    const boxmodel::Row* cover = nullptr;
+    for (const boxmodel::Row& r : rows) {
+      if (std::string(r.name) == "fawnling head") head = &r;
+      if (std::string(r.name) == "fawnling head hide other faces") cover = &r;
+    }
+    ASSERT_TRUE(head != nullptr && cover != nullptr) << e.object;
+    auto lo = [](const boxmodel::Row* r, int axis) {
+      return r->cells[19 + axis] - (axis < 2 ? r->cells[22 + axis] / 2 : 0);
+    };
+    auto hi = [](const boxmodel::Row* r, int axis) {
+      return r->cells[19 + axis] + (axis < 2 ? r->cells[22 + axis] / 2 : r->cells[24]);
+    };
+    EXPECT_LT(lo(cover, 0), lo(head, 0)) << e.object;
+    EXPECT_GT(hi(cover, 0), hi(head, 0)) << e.object;
+    EXPECT_GT(lo(cover, 1), lo(head, 1)) << e.object;  // the face side
+    EXPECT_GT(hi(cover, 1), hi(head, 1)) << e.object;
+    EXPECT_LT(lo(cover, 2), lo(head, 2)) << e.object;
+    EXPECT_GT(hi(cover, 2), hi(head, 2)) << e.object;
+    // The head wears the face picture, the cover the skin of the neck.
+    EXPECT_NE(head->textureSlot, cover->textureSlot);
+  }
+}
+
 TEST(BoxModelFigures, EachFigureDrawsEveryPartWithItsChain) {
   for (const Expect& e : kExpect) {
     const boxmodel::FigureKit& kit = Figures(e.figure);
