@@ -94,7 +94,7 @@ inline bool Eq(double a, double b) { return std::fabs(a - b) <= CompiledGame_Eps
 inline double TargetGet(int32_t target, int32_t varRef) {
   return CompiledGame_GetTargetReal(target, VarId(varRef), ARRAY_INDEX_NONE);
 }
-inline double TargetSlot(int32_t id, int32_t slot) { return Slot(CompiledGame_FindById(id), slot); }
+inline double TargetSlot(int32_t target, int32_t slot) { return CompiledGame_GetTargetSlot(target, slot); }
 
 // The instances a `with` over `target` runs on, in its order.
 inline std::vector<CInstance*> Targets(int32_t target, CInstance* self) {
@@ -108,9 +108,26 @@ inline std::vector<CInstance*> Targets(int32_t target, CInstance* self) {
   return list;
 }
 
+// A slot written on every instance of an object (or the one instance an id names).
+inline void SetSlotOnAll(CInstance* self, int32_t target, int32_t slot, double value) {
+  for (CInstance* i : Targets(target, self)) SetSlot(i, slot, value);
+}
+inline void SetOnAll(CInstance* self, int32_t target, int32_t varRef, double value) {
+  for (CInstance* i : Targets(target, self)) Set(i, varRef, value);
+}
+inline void DestroyAll(CInstance* self, int32_t target) {
+  for (CInstance* i : Targets(target, self)) CompiledGame_Destroy(i);
+}
+
 inline bool Exists(CInstance* self, int32_t designator) { return CompiledGame_Exists(self, self, designator); }
 inline int32_t Create(double x, double y, int32_t object) {
   return CompiledGame_Create(static_cast<float>(x), static_cast<float>(y), object);
+}
+
+// point_direction from single-precision coordinates, widened.
+inline double PointDirection(double x1, double y1, double x2, double y2) {
+  return CompiledGame_PointDirection(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+                                     static_cast<float>(y2));
 }
 
 // lengthdir in the runner's single-precision form, widened.

@@ -80,7 +80,7 @@ struct SGameLinkState {
   CompiledGameLink* link = nullptr;  // memory-manager block
   SValue* globals = nullptr;         // memory-manager block
   int32_t globalCount = 0;
-  SCompiledHooks hooks;  // CompiledGameCalls: installed at start-up
+  SCompiledGameHooks hooks;  // CompiledGameCalls: installed at start-up
 };
 
 // Variable_Registry: the built-in variables and the globals with their declarations.

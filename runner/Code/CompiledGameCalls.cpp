@@ -20,9 +20,9 @@ constexpr int32_t kMaxArgs = 16;
 
 }  // namespace
 
-SCompiledHooks CompiledGame_SetHooks(const SCompiledHooks& hooks) {
-  SCompiledHooks& held = Code_State().gameLink.hooks;
-  const SCompiledHooks previous = held;
+SCompiledGameHooks CompiledGame_SetHooks(const SCompiledGameHooks& hooks) {
+  SCompiledGameHooks& held = Code_State().gameLink.hooks;
+  const SCompiledGameHooks previous = held;
   held = hooks;
   return previous;
 }
@@ -48,7 +48,7 @@ void CompiledGame_Call(int32_t id, SValue* result, CInstance* self, CInstance* o
 }
 
 double CompiledGame_GetReal(CInstance* self, int32_t id) {
-  const SCompiledHooks& hooks = Code_State().gameLink.hooks;
+  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
   SValue v = Value_Undefined();
   if (hooks.getVariable == nullptr || !hooks.getVariable(self, id, ARRAY_INDEX_NONE, &v)) return 0.0;
   const double d = AsReal(v);
@@ -57,7 +57,7 @@ double CompiledGame_GetReal(CInstance* self, int32_t id) {
 }
 
 void CompiledGame_SetReal(CInstance* self, int32_t id, double value) {
-  const SCompiledHooks& hooks = Code_State().gameLink.hooks;
+  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
   if (hooks.setVariable == nullptr) return;
   SValue v = Value_Undefined();
   Value_SetReal(&v, value);
@@ -66,13 +66,13 @@ void CompiledGame_SetReal(CInstance* self, int32_t id, double value) {
 }
 
 SValue* CompiledGame_Slots(CInstance* instance) {
-  const SCompiledHooks& hooks = Code_State().gameLink.hooks;
+  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
   return instance != nullptr && hooks.slots != nullptr ? hooks.slots(instance) : nullptr;
 }
 
 namespace {
 
-const SCompiledHooks& Hooks() { return Code_State().gameLink.hooks; }
+const SCompiledGameHooks& Hooks() { return Code_State().gameLink.hooks; }
 
 }  // namespace
 
@@ -90,6 +90,17 @@ void CompiledGame_SetTargetReal(int32_t target, int32_t id, int32_t index, doubl
   Value_SetReal(&v, value);
   Hooks().setOnTarget(target, id, index, &v);
   Value_Free(&v);
+}
+
+double CompiledGame_GetTargetSlot(int32_t target, int32_t slot) {
+  SValue v = Value_Undefined();
+  if (Hooks().getSlotFromTarget == nullptr || slot < 0 || slot >= CompiledGame_InstanceSlotCount() ||
+      !Hooks().getSlotFromTarget(target, slot, ARRAY_INDEX_NONE, &v)) {
+    return 0.0;
+  }
+  const double d = AsReal(v);
+  Value_Free(&v);
+  return d;
 }
 
 CInstance* CompiledGame_FindById(int32_t id) { return Hooks().findById != nullptr ? Hooks().findById(id) : nullptr; }
@@ -134,5 +145,6 @@ int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, 
 
 float CompiledGame_LengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
 float CompiledGame_LengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
+float CompiledGame_PointDirection(float x1, float y1, float x2, float y2) { return Math_PointDirection(x1, y1, x2, y2); }
 
 double CompiledGame_Epsilon() { return Code_State().mathEpsilon; }

@@ -11,7 +11,7 @@
 
 class CInstance;
 
-struct SCompiledHooks {
+struct SCompiledGameHooks {
   // The runner's variable access (built-in variables by index, ARRAY_INDEX_NONE for no index).
   bool (*getVariable)(CInstance* self, int32_t id, int32_t index, SValue* result) = nullptr;
   bool (*setVariable)(CInstance* self, int32_t id, int32_t index, SValue* value) = nullptr;
@@ -19,6 +19,8 @@ struct SCompiledHooks {
   SValue* (*slots)(CInstance* instance) = nullptr;
   // Another instance's variable by designator (an instance id, or an object: its first instance).
   bool (*getFromTarget)(int32_t target, int32_t id, int32_t index, SValue* result) = nullptr;
+  // Another instance's compiled slot by designator (an object: its first instance).
+  bool (*getSlotFromTarget)(int32_t target, int32_t slot, int32_t index, SValue* result) = nullptr;
   // Writes every instance the designator names.
   bool (*setOnTarget)(int32_t target, int32_t id, int32_t index, SValue* value) = nullptr;
   CInstance* (*findById)(int32_t id) = nullptr;
@@ -38,7 +40,7 @@ struct SCompiledHooks {
   int32_t (*targets)(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) = nullptr;
 };
 // Installs the hooks (copied) and returns the ones in force before.
-SCompiledHooks CompiledGame_SetHooks(const SCompiledHooks& hooks);
+SCompiledGameHooks CompiledGame_SetHooks(const SCompiledGameHooks& hooks);
 
 // Calls the built-in with callable id `id` with `argc` arguments (missing ones up to its registered count
 // are undefined). An id that names no built-in (-1: a name nothing had at load) leaves the result
@@ -56,6 +58,8 @@ SValue* CompiledGame_Slots(CInstance* instance);
 double CompiledGame_GetTargetReal(int32_t target, int32_t id, int32_t index);
 void CompiledGame_SetTargetReal(int32_t target, int32_t id, int32_t index, double value);
 CInstance* CompiledGame_FindById(int32_t id);
+// Another instance's compiled slot as a real (0 when the designator names no instance).
+double CompiledGame_GetTargetSlot(int32_t target, int32_t slot);
 
 // The runner's own operations; each does nothing (or answers -1, false, 0) before start-up installs it.
 int32_t CompiledGame_Create(float x, float y, int32_t object);
@@ -72,5 +76,6 @@ int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, 
 // The runner's single-precision helpers compiled code uses (snapped to an integer within 0.0001).
 float CompiledGame_LengthdirX(float length, float direction);
 float CompiledGame_LengthdirY(float length, float direction);
+float CompiledGame_PointDirection(float x1, float y1, float x2, float y2);
 // The comparison tolerance of reals in force (1e-10 unless the game changes it).
 double CompiledGame_Epsilon();

@@ -141,12 +141,13 @@ void Runner_InstallHooks() {
   Async_SetMaps(&asyncMaps);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
-  SCompiledHooks compiled;
+  SCompiledGameHooks compiled;
   compiled.getVariable = Variable_GetValue;
   compiled.setVariable = Variable_SetValue;
   compiled.slots = InstanceSlots;
   compiled.getFromTarget = Variable_GetFromTarget;
   compiled.setOnTarget = Variable_SetOnTarget;
+  compiled.getSlotFromTarget = Variable_GetSlotFromTarget;
   compiled.findById = Instance_FindById;
   compiled.create = Instance_CreateAt;
   compiled.destroy = Instance_Destroy;

@@ -34,13 +34,13 @@ class CompiledCallsTest : public ::testing::Test {
   void SetUp() override {
     Function_Finalize();
     g_seen = Seen{};
-    previous = CompiledGame_SetHooks(SCompiledHooks{});
+    previous = CompiledGame_SetHooks(SCompiledGameHooks{});
   }
   void TearDown() override {
     CompiledGame_SetHooks(previous);
     Function_Finalize();
   }
-  SCompiledHooks previous;
+  SCompiledGameHooks previous;
 };
 
 TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownIds) {
@@ -85,7 +85,7 @@ TEST_F(CompiledCallsTest, VariablesAndSlotsGoThroughTheInstalledAccess) {
   CompiledGame_SetReal(nullptr, 3, 1.0);
   EXPECT_EQ(CompiledGame_Slots(reinterpret_cast<CInstance*>(g_slots)), nullptr);
 
-  SCompiledHooks hooks;
+  SCompiledGameHooks hooks;
   hooks.getVariable = [](CInstance*, int32_t id, int32_t, SValue* out) {
     if (id == 9) return false;
     if (id == 8) {

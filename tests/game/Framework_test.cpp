@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "game/GameCode.h"
 #include "runner/Code/Code_Function.h"
@@ -377,6 +378,123 @@ TEST_F(Framework, KeysAndTheWallTestAnswerAsTheScriptsSay) {
   // A, D, W, S, Space: held in step 5, nothing in step 7.
   EXPECT_EQ(keysHeld, (std::vector<double>{0, 1, 1, 0, 1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(answers, expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A stand-in audio backend: what is playing, and every call in order.
+std::set<int32_t> g_playing;
+std::vector<std::string> g_audioCalls;
+int32_t SoundArg(int32_t argc, SValue* args) {
+  return argc >= 1 && (args[0].kind & VALUE_KIND_MASK) == VALUE_REAL ? static_cast<int32_t>(args[0].val) : -1;
+}
+void FakePlay(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
+  g_playing.insert(SoundArg(argc, args));
+  g_audioCalls.push_back("play " + std::to_string(SoundArg(argc, args)));
+  Value_SetReal(result, 1);
+}
+void FakeIsPlaying(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
+  Value_SetReal(result, g_playing.count(SoundArg(argc, args)) ? 1 : 0);
+}
+void FakeStop(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
+  g_playing.erase(SoundArg(argc, args));
+  g_audioCalls.push_back("stop " + std::to_string(SoundArg(argc, args)));
+}
+void FakeStopAll(SValue*, CInstance*, CInstance*, int32_t, SValue*) {
+  g_playing.clear();
+  g_audioCalls.push_back("stop all");
+}
+
+// One track per part of the game: started only when not playing, so it runs on across room changes.
+TEST_F(Framework, MusicRunsOnAcrossRoomsOfOnePart) {
+  g_playing.clear();
+  g_audioCalls.clear();
+  const int32_t route[] = {1, 2, 5, 6, 8, 7, 9, 10, 11, 12};
+  size_t next = 0;
+  std::vector<std::pair<int32_t, std::vector<std::string>>> heard;
+  Run({}, [&](const Frame& f) {
+    if (f.step == 1) {
+      RecordBuiltin(game::fnref::audio_play_sound, "audio_play_sound", FakePlay);
+      RecordBuiltin(game::fnref::audio_is_playing, "audio_is_playing", FakeIsPlaying);
+      RecordBuiltin(game::fnref::audio_stop_sound, "audio_stop_sound", FakeStop);
+      RecordBuiltin(game::fnref::audio_stop_all, "audio_stop_all", FakeStopAll);
+      g_audioCalls.clear();
+      Command_RoomGoto(route[next]);
+      return;
+    }
+    if (f.step > 1 && next < std::size(route) && f.room == route[next]) {
+      heard.push_back({f.room, g_audioCalls});
+      g_audioCalls.clear();
+      if (++next < std::size(route)) Command_RoomGoto(route[next]);
+    }
+  }, 200);
+  ExpectNoErrors();
+  const std::string quba = std::to_string(game::snd::bgm_quba), town = std::to_string(game::snd::Town_Melody),
+                    pasta = std::to_string(game::snd::Pasta_Town);
+  const std::vector<std::pair<int32_t, std::vector<std::string>>> expected = {
+      {1, {"play " + quba}},
+      {2, {}},
+      {5, {}},
+      {6, {"stop " + quba, "play " + town}},
+      {8, {}},
+      {7, {}},
+      {9, {"stop " + town, "play " + pasta}},
+      {10, {}},
+      {11, {}},
+      {12, {"stop all"}},
+  };
+  EXPECT_EQ(heard, expected);
+}
+
+struct Projection {
+  std::vector<double> args;
+};
+std::vector<Projection> g_projections;
+void RecordProjection(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
+  Projection p;
+  for (int32_t i = 0; i < argc; ++i) p.args.push_back(args[i].val);
+  g_projections.push_back(p);
+}
+
+// The controller's perspective: the eye at the camera at the player's eye height, the target 10 ahead
+// along the player's facing and raised by its tilt, up along z, 75 degrees, 1.76, 1 to 1000.
+TEST_F(Framework, TheControllerLooksFromTheCameraAlongThePlayersFacing) {
+  g_projections.clear();
+  struct Seen {
+    double cameraX, cameraY, x, y, z, zdelta, direction, ztilt;
+  };
+  std::vector<Seen> seen;
+  Run({}, [&](const Frame& f) {
+    CInstance* p = First(obj::obj_player);
+    CInstance* camera = First(obj::obj_camera);
+    if (p == nullptr || camera == nullptr) return;
+    if (f.step == 1) RecordBuiltin(game::fnref::d3d_set_projection_ext, "d3d_set_projection_ext", RecordProjection);
+    if (f.step >= 2) {
+      ASSERT_FALSE(g_projections.empty());
+      seen.push_back({camera->x, camera->y, p->x, p->y, SlotOf(p, islot::z), SlotOf(p, islot::zdelta), p->direction,
+                      SlotOf(p, islot::ztilt)});
+    }
+    // Something to look at: a turn and a tilt that change every step. The draw of the next frame
+    // takes them.
+    p->SetDirection(static_cast<float>(37 * f.step % 360));
+    SetSlotOf(p, islot::ztilt, (f.step % 7) * 11.0 - 30);
+    SetSlotOf(p, islot::mouse, 0);
+  }, 12);
+  ExpectNoErrors();
+  // The recorder goes in after step 1's drawing: projection i is step i + 2's, seen at the same frame.
+  ASSERT_EQ(g_projections.size(), seen.size());
+  const double kPi = 3.14159265358979323846;
+  for (size_t i = 0; i < seen.size(); ++i) {
+    const Seen& s = seen[i];
+    const std::vector<double>& a = g_projections[i].args;
+    ASSERT_EQ(a.size(), 13u);
+    const double d = s.direction * kPi / 180, t = s.ztilt * kPi / 180;
+    const double expected[13] = {s.cameraX, s.cameraY, s.z + s.zdelta, s.x + 10 * std::cos(d), s.y - 10 * std::sin(d),
+                                 s.z - 10 * std::sin(t) + s.zdelta, 0, 0, 1, 75, 1.76, 1, 1000};
+    for (int k = 0; k < 13; ++k) EXPECT_NEAR(a[k], expected[k], 1e-5) << i << " argument " << k;
+  }
 }
 
 }  // namespace

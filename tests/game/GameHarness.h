@@ -41,6 +41,7 @@ namespace gametest {
 struct Step {
   std::set<int32_t> keys;
   int32_t mouseX = -1, mouseY = -1;
+  bool wheelUp = false, wheelDown = false;
 };
 
 // The runner's input record: 3034 bytes a step (the byte offsets of its fields are the format's).
@@ -48,6 +49,7 @@ inline void WritePlayback(const std::string& path, const std::vector<Step>& step
                           int32_t height = 272) {
   constexpr int kSize = 3034, kKeyDown = 2060, kKeyReleased = 2316, kKeyPressed = 2572;
   constexpr int kLastKey = 2052, kCurrentKey = 2056, kMouseX = 3026, kMouseY = 3030, kCursor = 3018;
+  constexpr int kWheelUp = 2998, kWheelDown = 3008;
   auto put32 = [](uint8_t* p, int32_t v) {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i));
   };
@@ -69,6 +71,8 @@ inline void WritePlayback(const std::string& path, const std::vector<Step>& step
     put32(record + kLastKey, last);
     put32(record + kCurrentKey, s.keys.empty() ? 0 : *s.keys.begin());
     const int32_t mx = s.mouseX >= 0 ? s.mouseX : width / 2, my = s.mouseY >= 0 ? s.mouseY : height / 2;
+    record[kWheelUp] = s.wheelUp ? 1 : 0;
+    record[kWheelDown] = s.wheelDown ? 1 : 0;
     put32(record + kMouseX, mx);
     put32(record + kMouseY, my);
     put32(record + kCursor, mx);
