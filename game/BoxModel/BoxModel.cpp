@@ -1,0 +1,452 @@
+#include "game/BoxModel/BoxModel.h"
+
+#include <cstdint>
+#include <limits>
+
+#include "game/GameIndex.h"
+#include "runner/Code/Value.h"
+#include "runner/Code/Value_Array.h"
+
+namespace boxmodel {
+
+namespace {
+
+constexpr double kEps = 1e-10;
+constexpr double kWhite = 16777215;
+// The shapes' table never reaches past this column of a row: the packed index must not wrap into the
+// next row.
+constexpr int32_t kLastColumn = ARRAY_ROW_STRIDE - 1;
+
+bool IsReal(const SValue* v) { return Value_Kind(v) == VALUE_REAL; }
+
+// A number as the table's arithmetic sees it: reals and integers; anything else counts as 0.
+double Num(const SValue* v) {
+  switch (Value_Kind(v)) {
+    case VALUE_REAL: return v->val;
+    case VALUE_INT32: return v->v32;
+    case VALUE_INT64: return static_cast<double>(v->v64);
+    default: return 0;
+  }
+}
+
+// Truncation toward zero with the x86 "integer indefinite" value for NaN and out-of-range reals.
+int32_t TruncInt32(double d) {
+  if (!(d > -2147483649.0 && d < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(d);
+}
+int64_t TruncInt64(double d) {
+  if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(d);
+}
+
+SValue Real(double d) {
+  SValue v;
+  v.val = d;
+  v.flags = 0;
+  v.kind = VALUE_REAL;
+  return v;
+}
+
+// A table cell, or null when the row or column does not exist (the read's error is reported by the
+// runner; while errors are suppressed the caller gives the shape up).
+const SValue* Cell(SValue* shapes, int32_t row, int32_t column) {
+  if (column > kLastColumn) return nullptr;
+  return Value_GetArrayElement(shapes, Value_PackIndex(row, column));
+}
+
+// Calls a built-in whose result the caller drops.
+void Do(Host& host, int32_t fn, CInstance* self, CInstance* other, std::initializer_list<SValue> args) {
+  SValue result = Value_Undefined();
+  host.Call(fn, self, other, &result, static_cast<int32_t>(args.size()), const_cast<SValue*>(args.begin()));
+  Value_Free(&result);
+}
+
+double CallReal(Host& host, int32_t fn, CInstance* self, CInstance* other, std::initializer_list<SValue> args) {
+  SValue result = Value_Undefined();
+  host.Call(fn, self, other, &result, static_cast<int32_t>(args.size()), const_cast<SValue*>(args.begin()));
+  const double d = Num(&result);
+  Value_Free(&result);
+  return d;
+}
+
+double BuiltinReal(Host& host, CInstance* self, int32_t var) {
+  SValue v = Value_Undefined();
+  host.GetBuiltin(self, var, &v);
+  const double d = Num(&v);
+  Value_Free(&v);
+  return d;
+}
+
+void StoreVar(Host& host, CInstance* self, Var var, SValue* value) {
+  if (var.builtin) {
+    host.SetBuiltin(self, var.index, value);
+  } else if (SValue* slot = host.Slot(self, var.index)) {
+    Value_Assign(slot, value, ARRAY_INDEX_NONE);
+  }
+}
+
+void StoreReal(Host& host, CInstance* self, Var var, double d) {
+  SValue v = Real(d);
+  StoreVar(host, self, var, &v);
+}
+
+// The pose fields of block `column` (its first column), unblended.
+bool TakeBlock(SValue* shapes, int32_t row, int32_t column, const Profile& profile, Pose* pose) {
+  auto field = [&](int32_t offset, double* out) {
+    const SValue* c = Cell(shapes, row, column + offset);
+    if (c == nullptr) return false;
+    *out = Num(c);
+    return true;
+  };
+  double sx = 0, sy = 0;
+  if (!field(kKeyX, &pose->px) || !field(kKeyY, &pose->py) || !field(kKeyZ, &pose->pz) ||
+      !field(kKeyXSize, &sx) || !field(kKeyYSize, &sy) || !field(kKeyZSize, &pose->h)) {
+    return false;
+  }
+  pose->hx = 0.5 * sx;
+  pose->hy = 0.5 * sy;
+  if (profile.turn && !field(kKeyZRot, &pose->rz)) return false;
+  if ((profile.tilt == Tilt::X || profile.tilt == Tilt::XThenY) && !field(kKeyXRot, &pose->rx)) return false;
+  if ((profile.tilt == Tilt::Y || profile.tilt == Tilt::XThenY) && !field(kKeyYRot, &pose->ry)) return false;
+  return true;
+}
+
+// Blocks at `from` and `to` blended with weight t; the depth with `depthWeight`. Each field is
+// a + t * (b - a) in that order, the sizes halved after the blend.
+bool Blend(SValue* shapes, int32_t row, int32_t from, int32_t to, double t, double depthWeight,
+           const Profile& profile, Pose* pose) {
+  auto field = [&](int32_t offset, double weight, double* out) {
+    const SValue* a = Cell(shapes, row, from + offset);
+    const SValue* b = Cell(shapes, row, to + offset);
+    if (a == nullptr || b == nullptr) return false;
+    const double av = Num(a);
+    *out = av + weight * (Num(b) - av);
+    return true;
+  };
+  double sx = 0, sy = 0;
+  if (!field(kKeyX, t, &pose->px) || !field(kKeyY, t, &pose->py) || !field(kKeyZ, t, &pose->pz) ||
+      !field(kKeyXSize, t, &sx) || !field(kKeyYSize, depthWeight, &sy) || !field(kKeyZSize, t, &pose->h)) {
+    return false;
+  }
+  pose->hx = sx * 0.5;
+  pose->hy = sy * 0.5;
+  if (profile.turn && !field(kKeyZRot, t, &pose->rz)) return false;
+  if ((profile.tilt == Tilt::X || profile.tilt == Tilt::XThenY) && !field(kKeyXRot, t, &pose->rx)) return false;
+  if ((profile.tilt == Tilt::Y || profile.tilt == Tilt::XThenY) && !field(kKeyYRot, t, &pose->ry)) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---- Writer -----------------------------------------------------------------------------------
+
+void Create(Host& host, CInstance* self, const ModelSpec& spec) {
+  if (spec.preHook != nullptr) spec.preHook(host, self);
+  for (const Store& s : spec.pre) StoreReal(host, self, s.var, s.value);
+  for (const Store& s : spec.textures) StoreReal(host, self, s.var, s.value);
+  StoreReal(host, self, Own(game::islot::version), spec.version);
+  StoreReal(host, self, Own(game::islot::z), spec.z);
+  const int32_t animSlots[7] = {game::islot::playanim, game::islot::loopanim, game::islot::playdir,
+                                game::islot::playbf,   game::islot::animspeed, game::islot::maxframe,
+                                game::islot::frame};
+  for (int i = 0; i < 7; ++i) StoreReal(host, self, Own(animSlots[i]), spec.anim[i]);
+  StoreReal(host, self, Own(game::islot::maxshape), static_cast<double>(spec.rows.size()) - 1);
+  SValue* shapes = host.Slot(self, game::islot::shapes);
+  if (shapes != nullptr) {
+    for (size_t r = 0; r < spec.rows.size(); ++r) {
+      const Row& row = spec.rows[r];
+      for (int32_t c = 0; c < kRowCells; ++c) {
+        if (c == kColUnwritten) continue;
+        SValue v = Value_Undefined();
+        if (c == kColName || c == kColFile) {
+          Value_SetString(&v, c == kColName ? row.name : row.file);
+        } else if (c == kColTexture && row.textureSlot >= 0) {
+          // The texture variable's value at the time of writing, copied.
+          if (const SValue* tex = host.Slot(self, row.textureSlot)) Value_CopyShared(&v, tex);
+        } else {
+          v = Real(row.cells[c]);
+        }
+        Value_Assign(shapes, &v, Value_PackIndex(static_cast<int32_t>(r), c));
+        Value_Free(&v);
+      }
+    }
+  }
+  for (const Store& s : spec.post) StoreReal(host, self, s.var, s.value);
+  if (spec.postHook != nullptr) spec.postHook(host, self);
+}
+
+// ---- Sampler ----------------------------------------------------------------------------------
+
+bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame,
+                const Profile& profile, Pose* pose) {
+  const SValue* lastCell = Cell(shapes, row, kColLastKey);
+  if (lastCell == nullptr || !IsReal(lastCell)) return false;
+  const double last = lastCell->val;
+  const double f = Num(frame);
+  // Bounded by the row: no block past the last column a row can have.
+  constexpr int32_t kMaxBlock = (kLastColumn - 31) / kBlockCells;
+  int32_t k = 0;
+  while (k - last <= kEps) {
+    if (k > kMaxBlock) return false;
+    const SValue* t = Cell(shapes, row, kBlockCells + kBlockCells * k);
+    if (t == nullptr) return false;
+    if (Value_Kind(t) == Value_Kind(frame) && IsReal(t)) {
+      if (t->val - f > kEps) {
+        // Before the first keyframe there is no earlier block to blend from: block 0 holds.
+        if (k == 0) return TakeBlock(shapes, row, kBlockCells, profile, pose);
+        const SValue* t0 = Cell(shapes, row, kBlockCells * k);
+        if (t0 == nullptr) return false;
+        const double w = (f - Num(t0)) / (t->val - Num(t0));
+        double depth = w;
+        if (profile.easeDepth) {
+          const SValue* flagsCell = Cell(shapes, row, kBlockCells * k + kKeyEase);
+          if (flagsCell == nullptr) return false;
+          const int64_t flags = TruncInt64(Num(flagsCell));
+          // The constant is not quite pi, and `sin` works in single precision: both shape the curve.
+          if ((flags & 1024) != 0) {
+            depth = CallReal(host, game::fnref::sin, self, nullptr, {Real(w * 0.5 * 3.14159265358979)});
+          } else if ((flags & 2048) != 0) {
+            const double angle = w * 0.5 * 3.14159265358979 + 4.71238898038469;
+            depth = CallReal(host, game::fnref::sin, self, nullptr, {Real(angle)}) + 1;
+          }
+        }
+        return Blend(shapes, row, kBlockCells * k, kBlockCells + kBlockCells * k, w, depth, profile, pose);
+      }
+      if (std::fabs(t->val - f) < kEps) return TakeBlock(shapes, row, kBlockCells + kBlockCells * k, profile, pose);
+    }
+    ++k;
+  }
+  if (std::fabs(k - (last + 1)) <= kEps && k >= 1) {
+    return TakeBlock(shapes, row, kBlockCells * k, profile, pose);
+  }
+  return false;
+}
+
+// ---- Renderer ---------------------------------------------------------------------------------
+
+void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile) {
+  using namespace game;
+  const double savedColour = CallReal(host, fnref::draw_get_color, self, other, {});
+  const double savedAlpha = CallReal(host, fnref::draw_get_alpha, self, other, {});
+  if (!std::isnan(profile.presetAlpha)) Do(host, fnref::draw_set_alpha, self, other, {Real(profile.presetAlpha)});
+
+  SValue* shapes = host.Slot(self, islot::shapes);
+  SValue* maxshape = host.Slot(self, islot::maxshape);
+  // The loop is bounded by the rows the table has: a huge `maxshape` cannot spin.
+  const int32_t rows = shapes != nullptr ? Value_ArrayHeight(shapes) : 0;
+  for (int32_t i = 1; shapes != nullptr && maxshape != nullptr && IsReal(maxshape) && i - maxshape->val <= kEps;
+       ++i) {
+    if (i >= rows) {
+      // The read reports the missing row; while errors are suppressed the loop ends here.
+      Cell(shapes, i, kColHidden);
+      break;
+    }
+    const SValue* hidden = Cell(shapes, i, kColHidden);
+    if (hidden == nullptr) continue;
+    if (Num(hidden) > 0.5) continue;
+
+    // Texture: the row's own, else the root row's, else -1.
+    SValue tex = Real(-1);
+    bool texOwned = false;
+    const SValue* own = Cell(shapes, i, kColTexture);
+    const SValue* root = nullptr;
+    int32_t source = -1;
+    if (own != nullptr && std::fabs(Num(own) + 1) > kEps) {
+      source = i;
+    } else if ((root = Cell(shapes, 0, kColTexture)) != nullptr && std::fabs(Num(root) + 1) > kEps) {
+      source = 0;
+    }
+    if (source >= 0) {
+      const SValue* index = Cell(shapes, source, kColTexture);
+      const SValue* isSprite = Cell(shapes, source, kColIsSprite);
+      const SValue* cycle = Cell(shapes, source, kColCycle);
+      if (index != nullptr && isSprite != nullptr && cycle != nullptr) {
+        SValue result = Value_Undefined();
+        if (std::fabs(Num(isSprite)) <= kEps) {
+          SValue arg = *index;
+          host.Call(fnref::background_get_texture, self, other, &result, 1, &arg);
+        } else {
+          SValue arg = *index;
+          const double n = CallReal(host, fnref::sprite_get_number, self, other, {arg});
+          const SValue* frame = host.Slot(self, islot::frame);
+          const double f = frame != nullptr && IsReal(frame) ? frame->val : 0;
+          const double period = IsReal(cycle) ? cycle->val : 0;
+          // A period of 0 has no valid subimage: the first one stands in.
+          const double sub = std::fabs(period) <= kEps ? 0 : std::fmod(f, period) * n / period;
+          const double floored = CallReal(host, fnref::floor, self, other, {Real(sub)});
+          SValue args[2] = {arg, Real(floored)};
+          host.Call(fnref::sprite_get_texture, self, other, &result, 2, args);
+        }
+        tex = result;
+        texOwned = true;
+      }
+    }
+
+    Do(host, fnref::draw_set_colour, self, other, {Real(kWhite)});
+    Do(host, fnref::draw_set_alpha, self, other, {Real(1)});
+
+    Pose pose;
+    const SValue* frame = host.Slot(self, islot::frame);
+    const SValue undefinedFrame = Value_Undefined();
+    const bool posed = SamplePose(host, self, shapes, i, frame != nullptr ? frame : &undefinedFrame, profile, &pose);
+    const SValue* kindCell = posed ? Cell(shapes, i, kColKind) : nullptr;
+    if (kindCell != nullptr) {
+      Do(host, fnref::d3d_transform_set_identity, self, other, {});
+      if (profile.tilt != Tilt::None) {
+        Do(host, fnref::d3d_transform_add_translation, self, other, {Real(0), Real(0), Real(pose.h * -0.5)});
+        if (profile.tilt == Tilt::X || profile.tilt == Tilt::XThenY) {
+          Do(host, fnref::d3d_transform_add_rotation_x, self, other, {Real(pose.rx)});
+        }
+        if (profile.tilt == Tilt::Y || profile.tilt == Tilt::XThenY) {
+          Do(host, fnref::d3d_transform_add_rotation_y, self, other, {Real(pose.ry)});
+        }
+        Do(host, fnref::d3d_transform_add_translation, self, other, {Real(0), Real(0), Real(pose.h * 0.5)});
+      }
+      if (profile.turn) Do(host, fnref::d3d_transform_add_rotation_z, self, other, {Real(pose.rz)});
+      if (profile.place) {
+        Do(host, fnref::d3d_transform_add_translation, self, other, {Real(pose.px), Real(pose.py), Real(pose.pz)});
+      }
+      double heading = 0;
+      switch (profile.heading) {
+        case Heading::Direction: heading = BuiltinReal(host, self, varref::direction); break;
+        case Heading::DirectionPlus:
+          heading = BuiltinReal(host, self, varref::direction) + profile.headingConstant;
+          break;
+        case Heading::Slot: {
+          const SValue* s = host.Slot(self, profile.headingSlot);
+          heading = s != nullptr ? Num(s) : 0;
+          break;
+        }
+        case Heading::Constant: heading = profile.headingConstant; break;
+      }
+      Do(host, fnref::d3d_transform_add_rotation_z, self, other, {Real(heading)});
+      const SValue* z = host.Slot(self, islot::z);
+      Do(host, fnref::d3d_transform_add_translation, self, other,
+         {Real(BuiltinReal(host, self, varref::x)), Real(BuiltinReal(host, self, varref::y)),
+          Real(z != nullptr ? Num(z) : 0)});
+
+      const SValue* hr = Cell(shapes, i, kColHRepeat);
+      const SValue* vr = Cell(shapes, i, kColVRepeat);
+      const SValue* closed = Cell(shapes, i, kColClosed);
+      const SValue* steps = Cell(shapes, i, kColSteps);
+      if (hr != nullptr && vr != nullptr && closed != nullptr && steps != nullptr) {
+        const double hx = pose.hx, hy = pose.hy, h = pose.h;
+        switch (TruncInt32(Num(kindCell))) {
+          case 1:
+            Do(host, fnref::d3d_draw_wall, self, other,
+               {Real(-hx), Real(0), Real(h), Real(hx), Real(0), Real(0), tex, *hr, *vr});
+            break;
+          case 2:
+            Do(host, fnref::d3d_primitive_begin_texture, self, other, {Real(4), tex});
+            Do(host, fnref::d3d_vertex_normal_texture, self, other,
+               {Real(0), Real(0), Real(h), Real(0), Real(1), Real(0), Real(Num(hr) * 0.5), Real(0)});
+            Do(host, fnref::d3d_vertex_normal_texture, self, other,
+               {Real(-hx), Real(0), Real(0), Real(0), Real(1), Real(0), Real(0), *vr});
+            Do(host, fnref::d3d_vertex_normal_texture, self, other,
+               {Real(hx), Real(0), Real(0), Real(0), Real(1), Real(0), *hr, *vr});
+            Do(host, fnref::d3d_primitive_end, self, other, {});
+            break;
+          case 3:
+            Do(host, fnref::d3d_draw_block, self, other,
+               {Real(-hx), Real(-hy), Real(h), Real(hx), Real(hy), Real(0), tex, *hr, *vr});
+            break;
+          case 4:
+            Do(host, fnref::d3d_draw_cylinder, self, other,
+               {Real(-hx), Real(-hy), Real(h), Real(hx), Real(hy), Real(0), tex, *hr, *vr, *closed, *steps});
+            break;
+          case 5:
+            Do(host, fnref::d3d_draw_ellipsoid, self, other,
+               {Real(-hx), Real(-hy), Real(h), Real(hx), Real(hy), Real(0), tex, *hr, *vr, *steps});
+            break;
+          case 6:
+            Do(host, fnref::d3d_draw_cone, self, other,
+               {Real(-hx), Real(-hy), Real(h), Real(hx), Real(hy), Real(0), tex, *hr, *vr, *closed, *steps});
+            break;
+          default: break;
+        }
+      }
+    }
+    Do(host, fnref::d3d_transform_set_identity, self, other, {});
+    if (texOwned) Value_Free(&tex);
+  }
+
+  Do(host, fnref::draw_set_colour, self, other, {Real(static_cast<double>(TruncInt32(savedColour)))});
+  Do(host, fnref::draw_set_alpha, self, other, {Real(static_cast<float>(savedAlpha))});
+}
+
+// ---- Step -------------------------------------------------------------------------------------
+
+void Step(Host& host, CInstance* self, const StepProfile& profile) {
+  using namespace game;
+  SValue* frame = host.Slot(self, islot::frame);
+  SValue* maxframe = host.Slot(self, islot::maxframe);
+  SValue* playdir = host.Slot(self, islot::playdir);
+  SValue* playanim = host.Slot(self, islot::playanim);
+  const SValue* loopanim = host.Slot(self, islot::loopanim);
+  const SValue* playbf = host.Slot(self, islot::playbf);
+  const SValue* animspeed = host.Slot(self, islot::animspeed);
+  if (frame == nullptr || maxframe == nullptr || playdir == nullptr || playanim == nullptr || loopanim == nullptr ||
+      playbf == nullptr || animspeed == nullptr) {
+    return;
+  }
+  auto on = [](const SValue* v) { return Num(v) > 0.5; };
+  auto setReal = [](SValue* v, double d) { Value_SetReal(v, d); };
+  // frame := min/max of (frame +- speed, limit) in the profile's order, through the built-ins.
+  auto clamp = [&](int32_t fn, double moved, const SValue* limit) {
+    SValue result = Value_Undefined();
+    SValue args[2];
+    if (profile.order == ClampOrder::ValueFirst) {
+      args[0] = Real(moved);
+      args[1] = *limit;
+    } else {
+      args[0] = *limit;
+      args[1] = Real(moved);
+    }
+    host.Call(fn, self, nullptr, &result, 2, args);
+    Value_Assign(frame, &result, ARRAY_INDEX_NONE);
+    Value_Free(&result);
+  };
+  const SValue zero = Real(0);
+  if (std::fabs(Num(playdir) - 1) <= kEps) {
+    if (on(loopanim)) {
+      if (on(playanim)) {
+        if (Value_Equal(frame, maxframe)) {
+          if (on(playbf)) setReal(playdir, -1);
+          else setReal(frame, 0);
+        } else {
+          clamp(fnref::min, Num(frame) + Num(animspeed), maxframe);
+        }
+      }
+    } else {
+      if (on(playanim)) clamp(fnref::min, Num(frame) + Num(animspeed), maxframe);
+      if (Value_Equal(frame, maxframe)) {
+        if (on(playbf)) setReal(playdir, -1);
+        else setReal(playanim, 0);
+      }
+    }
+  } else {
+    if (on(loopanim)) {
+      if (on(playanim)) {
+        if (std::fabs(Num(frame)) <= kEps && IsReal(frame)) {
+          if (on(playbf)) setReal(playdir, 1);
+          else Value_Assign(frame, maxframe, ARRAY_INDEX_NONE);
+        } else {
+          clamp(fnref::max, Num(frame) - Num(animspeed), &zero);
+        }
+      }
+    } else {
+      if (on(playanim)) clamp(fnref::max, Num(frame) - Num(animspeed), &zero);
+      if (std::fabs(Num(frame)) <= kEps && IsReal(frame)) {
+        if (on(playbf)) setReal(playdir, 1);
+        setReal(playanim, 0);
+      }
+    }
+  }
+  if (profile.turn != 0) {
+    SValue d = Real(BuiltinReal(host, self, varref::direction) + profile.turn);
+    host.SetBuiltin(self, varref::direction, &d);
+  }
+  if (profile.postHook != nullptr) profile.postHook(host, self);
+}
+
+}  // namespace boxmodel
