@@ -4,7 +4,6 @@
 
 void Score_Load() {}
 void InitParticleFunctions() {}
-void InitSoundFunctions() {}
 void Gamepad_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}

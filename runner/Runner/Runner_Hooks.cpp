@@ -1,6 +1,9 @@
 #include "runner/Runner/Runner_Hooks.h"
 
 #include "platform/Window.h"
+#include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_State.h"
+#include "runner/Audio/Audio_System.h"
 #include "runner/Bytes/Bytes_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
@@ -29,6 +32,7 @@
 #include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_Loop.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
@@ -66,6 +70,12 @@ void PumpWindowMessages() { platform::Window().ProcessMessages(); }
 void RoomMouse(double* x, double* y) {
   *x = Display_GetMouseRoomX(0);
   *y = Display_GetMouseRoomY(0);
+}
+
+// Fades count frames at the current room's speed; none without a room.
+int32_t AudioRoomSpeed() {
+  const CRoom* room = Room_Current();
+  return room != nullptr ? room->speed : 0;
 }
 
 void ErrorReported(const char* text) {
@@ -114,4 +124,9 @@ void Runner_InstallHooks() {
   Async_SetMaps(&asyncMaps);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
+  Audio_State().hooks.roomSpeed = AudioRoomSpeed;
+  SRunHooks run = Run_SetHooks(SRunHooks{});
+  run.audioUpdate = Sound_Update;
+  run.stopAllAudio = [] { Audio_StopAll(true); };
+  Run_SetHooks(run);
 }

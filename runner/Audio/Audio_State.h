@@ -1,0 +1,70 @@
+// The audio area's mutable state: the device, the engine's tables (sounds, voices, emitters, groups),
+// the streaming object and the hooks the higher floors install.
+//
+// Threads: everything belongs to the main thread except what the streaming object's threads reach
+// through their own channel records (each guarded by its thread's lock) and the sound records they read
+// while a sound plays (never changed while it does).
+#pragma once
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/Audio/Audio_Types.h"
+
+class COggAudio;
+
+enum class AudioDeviceKind { System, Loopback };
+
+// An audio group of the AGRP chunk: 0 not loaded, 1 loading, 2 loaded, 3 unloading.
+struct SAudioGroup {
+  std::string name;
+  bool hasName = false;
+  int32_t state = 0;
+  std::vector<int32_t> sounds;
+};
+
+// What the engine asks of the floors above it.
+struct SAudioHooks {
+  int32_t (*roomSpeed)() = nullptr;  // the current room's speed; none: no room
+};
+
+struct SAudioState {
+  // The device provider: what the next open asks for (tests pick the loopback device) and what is open.
+  AudioDeviceKind deviceKind = AudioDeviceKind::System;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool alutStarted = false;
+
+  bool off = false;               // "-noaudio", or no device could be opened
+  bool newAudioActive = false;    // the game's options select the engine
+  bool initialised = false;
+  std::vector<ALuint> sources;
+  int32_t sourceCount = 128;
+  int32_t voiceLimit = 127;
+  std::vector<std::unique_ptr<CAudioSound>> sounds;
+  std::vector<std::string> soundNames;
+  std::vector<std::unique_ptr<CAudioSound>> bufferSounds;
+  std::vector<std::unique_ptr<CAudioSound>> queues;
+  std::vector<std::unique_ptr<CAudioSound>> streams;
+  std::vector<std::unique_ptr<CAudioVoice>> voices;
+  int32_t nextVoiceId = 400001;
+  uint32_t globalListenerMask = 1;
+  bool listenerMade = false;
+  CAudioListener listener;
+  std::vector<CAudioEmitter> emitters;
+  std::vector<SAudioGroup> groups;
+  std::unique_ptr<COggAudio> ogg;
+  SAudioHooks hooks;
+};
+
+namespace detail {
+extern SAudioState audioState;
+}  // namespace detail
+inline SAudioState& Audio_State() { return detail::audioState; }
+// Shuts the engine and the device down and returns every field to its start value.
+void Audio_ResetState();

@@ -1,0 +1,15 @@
+// The audio engine's chunk readers in the dispatcher's form.
+#include "runner/Audio/Audio_Records.h"
+#include "runner/Load/Chunk_Readers.h"
+
+bool Audio_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  return Audio_LoadSounds(file, dataOffset, dataLength);
+}
+
+bool AudioGroup_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  return Audio_LoadGroups(file, dataOffset, dataLength);
+}
+
+bool Audio_WAVs(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  return Audio_AttachWaves(file, dataOffset, dataLength, 0);
+}
