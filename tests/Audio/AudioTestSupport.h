@@ -125,13 +125,19 @@ inline AudioImage BuildImage(const std::vector<SoundSpec>& sounds, const std::ve
 
 inline int32_t g_roomSpeed = 60;
 
-// The mixer without HRTF, dither or limiter, so rendered samples follow the sources' gains exactly. The
-// library reads its configuration once, before its first device.
+// The file the system device (OpenAL's wave backend in these tests) writes what it plays to.
+inline std::string WaveOutputPath() { return "/tmp/corvalen_audio_test_" + std::to_string(getpid()) + ".wav"; }
+
+// The mixer without HRTF, dither or limiter, so rendered samples follow the sources' gains exactly, and
+// the system device on the wave backend. The library reads its configuration once, before its first
+// device.
 inline void PinMixer() {
   static const bool pinned = [] {
     const std::string path = "/tmp/corvalen_audio_test_" + std::to_string(getpid()) + ".conf";
     if (FILE* f = std::fopen(path.c_str(), "w")) {
-      std::fputs("[general]\nhrtf = false\ndither = false\noutput-limiter = false\n", f);
+      std::fputs("[general]\ndrivers = wave\nhrtf = false\ndither = false\noutput-limiter = false\n"
+                 "frequency = 44100\nchannels = stereo\n", f);
+      std::fprintf(f, "[wave]\nfile = %s\n", WaveOutputPath().c_str());
       std::fclose(f);
     }
     setenv("ALSOFT_CONF", path.c_str(), 1);
