@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Console.h"
 #include "runner/DS/DS_Handles.h"
@@ -152,8 +153,7 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t soundId, int32_t loop, double p
     DebugConsole.Output("Error: no sound exists for soundid %d\n", soundId);
     return 0;
   }
-  if (sound->audioGroup > 0 && !s.groups.empty() &&
-      (sound->audioGroup >= static_cast<int32_t>(s.groups.size()) || s.groups[static_cast<size_t>(sound->audioGroup)].state != 2)) {
+  if (!s.groups.empty() && !Audio_GroupIsLoaded(sound->audioGroup)) {
     DebugConsole.Output("%s: Audio Group %d is not loaded\n", sound->name.c_str(), sound->audioGroup);
     return 0;
   }

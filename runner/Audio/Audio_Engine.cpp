@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Console.h"
@@ -34,12 +35,7 @@ void CheckErrorMessage(const char* format, int32_t value) {
   if (e != AL_NO_ERROR) DebugConsole.Output(format, value, static_cast<int32_t>(e));
 }
 
-bool GroupLoaded(const CAudioSound& sound) {
-  const SAudioState& s = S();
-  if (sound.audioGroup <= 0 || s.groups.empty()) return true;
-  if (sound.audioGroup >= static_cast<int32_t>(s.groups.size())) return false;
-  return s.groups[static_cast<size_t>(sound.audioGroup)].state == 2;
-}
+bool GroupLoaded(const CAudioSound& sound) { return S().groups.empty() || Audio_GroupIsLoaded(sound.audioGroup); }
 
 CAudioEmitter* EmitterOf(const CAudioVoice& v) {
   SAudioState& s = S();
@@ -192,6 +188,7 @@ void Audio_Quit() {
   SAudioState& s = S();
   if (!s.initialised) return;
   FreePool();
+  // Loader threads end before the sounds they write go.
   s.groups.clear();
   s.sounds.clear();
   s.soundNames.clear();
@@ -459,7 +456,8 @@ void Audio_ResumeAll() {
 void Audio_Tick() {
   SAudioState& s = S();
   if (!Audio_Active()) return;
-  // 1. The listener.
+  // 1. Groups, then the listener.
+  Audio_GroupsUpdate();
   const CAudioListener& l = s.listener;
   alListener3f(AL_POSITION, l.x, l.y, l.z);
   alListener3f(AL_VELOCITY, l.vx, l.vy, l.vz);

@@ -80,7 +80,8 @@ bool Audio_LoadGroups(const gamedata::View& file, uint32_t dataOffset, uint32_t 
   int32_t count = 0;
   if (!ReadList(file, dataOffset, dataLength, &count)) return false;
   if (count <= 0) return true;
-  std::vector<SAudioGroup> groups(static_cast<size_t>(count));
+  std::vector<std::unique_ptr<SAudioGroup>> groups;
+  for (int32_t i = 0; i < count; ++i) groups.push_back(std::make_unique<SAudioGroup>());
   for (int32_t i = 0; i < count; ++i) {
     uint32_t at = 0, nameAt = 0;
     file.U32(dataOffset + 4 + 4 * static_cast<uint64_t>(i), &at);
@@ -88,12 +89,10 @@ bool Audio_LoadGroups(const gamedata::View& file, uint32_t dataOffset, uint32_t 
     const char* name = nullptr;
     if (!file.U32(at, &nameAt) || !file.String(nameAt, &name)) return false;
     if (name != nullptr) {
-      groups[static_cast<size_t>(i)].name = name;
-      groups[static_cast<size_t>(i)].hasName = true;
+      groups[static_cast<size_t>(i)]->name = name;
+      groups[static_cast<size_t>(i)]->hasName = true;
     }
   }
-  // Group 0 lives in the game data file: it is always loaded.
-  groups[0].state = 2;
   Audio_State().groups = std::move(groups);
   return true;
 }
@@ -156,12 +155,12 @@ void Audio_PrepareSound(CAudioSound* sound, int32_t group) {
 
 bool Audio_Prepare() {
   SAudioState& s = Audio_State();
-  for (size_t g = 0; g < s.groups.size(); ++g) s.groups[g].sounds.clear();
+  for (auto& g : s.groups) g->sounds.clear();
   for (size_t i = 0; i < s.sounds.size(); ++i) {
     const CAudioSound* sound = s.sounds[i].get();
     if (sound == nullptr) continue;
-    if (sound->audioGroup > 0 && sound->audioGroup < static_cast<int32_t>(s.groups.size())) {
-      s.groups[static_cast<size_t>(sound->audioGroup)].sounds.push_back(static_cast<int32_t>(i));
+    if (sound->audioGroup >= 0 && sound->audioGroup < static_cast<int32_t>(s.groups.size())) {
+      s.groups[static_cast<size_t>(sound->audioGroup)]->sounds.push_back(static_cast<int32_t>(i));
     }
   }
   for (auto& sound : s.sounds) {

@@ -2,6 +2,7 @@
 
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_System.h"
+#include "runner/Network/Network_Thread.h"
 
 namespace detail {
 SAudioState audioState;

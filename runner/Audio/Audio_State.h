@@ -9,6 +9,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,20 +18,32 @@
 #include "runner/Audio/Audio_Types.h"
 
 class COggAudio;
+class CThread;
 
 enum class AudioDeviceKind { System, Loopback };
 
-// An audio group of the AGRP chunk: 0 not loaded, 1 loading, 2 loaded, 3 unloading.
+// An audio group of the AGRP chunk: 0 not loaded, 1 loading, 2 loaded, 3 unloading. While it loads, its
+// loader thread writes its sounds and the progress counters (read by the main thread as atomics).
 struct SAudioGroup {
   std::string name;
   bool hasName = false;
   int32_t state = 0;
   std::vector<int32_t> sounds;
+  std::atomic<int32_t> loaded{0};
+  std::atomic<int32_t> percent{0};
+  std::vector<uint8_t> fileData;  // the whole group file while loaded
+  std::unique_ptr<CThread> loader;
+
+  SAudioGroup() = default;
+  SAudioGroup(SAudioGroup&&) = delete;
+  ~SAudioGroup();
 };
 
 // What the engine asks of the floors above it.
 struct SAudioHooks {
   int32_t (*roomSpeed)() = nullptr;  // the current room's speed; none: no room
+  // Delivers a map (made here) as an asynchronous event of the "other" subtype.
+  void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
 };
 
 struct SAudioState {
@@ -57,7 +70,7 @@ struct SAudioState {
   bool listenerMade = false;
   CAudioListener listener;
   std::vector<CAudioEmitter> emitters;
-  std::vector<SAudioGroup> groups;
+  std::vector<std::unique_ptr<SAudioGroup>> groups;
   std::unique_ptr<COggAudio> ogg;
   SAudioHooks hooks;
 };

@@ -125,6 +125,7 @@ void Runner_InstallHooks() {
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
   Audio_State().hooks.roomSpeed = AudioRoomSpeed;
+  Audio_State().hooks.postMapEvent = [](int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); };
   SRunHooks run = Run_SetHooks(SRunHooks{});
   run.audioUpdate = Sound_Update;
   run.stopAllAudio = [] { Audio_StopAll(true); };
