@@ -336,6 +336,7 @@ void COggThread::Refill(SOggChannel* c, bool loop) {
       StopStream(c);
       ClearBusy(c);
     } else {
+      m_underruns.fetch_add(1);
       alSourcePlay(c->source);  // it ran dry
     }
   }
@@ -533,4 +534,10 @@ double COggAudio::TrackPosition(const CAudioVoice& voice, CAudioSound* sound) {
     position = voice.loop ? std::fmod(position, static_cast<double>(sound->length)) : sound->length;
   }
   return position;
+}
+
+int32_t COggAudio::Underruns() const {
+  int32_t total = 0;
+  for (const auto& t : m_threads) total += t->Underruns();
+  return total;
 }

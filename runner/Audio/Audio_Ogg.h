@@ -78,6 +78,8 @@ class COggThread {
   // The log's text, emptied.
   std::string TakeLog();
   void Cycle();  // one pass over the channels
+  // Times a stream's source ran dry before its end and had to be restarted.
+  int32_t Underruns() const { return m_underruns.load(); }
 
  private:
   static uint32_t ThreadFunc(CThread* thread);
@@ -93,6 +95,7 @@ class COggThread {
   std::vector<uint8_t> m_copies;
   std::vector<char> m_area;
   int32_t m_toggle = 0;
+  std::atomic<int32_t> m_underruns{0};
   std::string m_log;
   bool m_started = false;
   Mutex m_lock{"OggMutex"};
@@ -119,6 +122,7 @@ class COggAudio {
   void Quit();
   // The position of a stream voice in seconds.
   double TrackPosition(const CAudioVoice& voice, CAudioSound* sound);
+  int32_t Underruns() const;
 
  private:
   COggThread* Serving(int32_t sourceIndex, int32_t* slot, bool start);
