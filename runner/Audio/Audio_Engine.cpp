@@ -782,3 +782,34 @@ uint32_t Audio_GetListenerMask() { return S().globalListenerMask; }
 void Audio_SetListenerMask(uint32_t mask) {
   if (Audio_Active()) S().globalListenerMask = mask;
 }
+
+std::vector<SAudioSourceRow> Audio_SourceOverlayRows() {
+  std::vector<SAudioSourceRow> rows;
+  if (!Audio_Active()) return rows;
+  for (ALuint source : S().sources) {
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) continue;
+    SAudioSourceRow row;
+    row.source = source;
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    row.buffer = buffer;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &row.processed);
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &row.queued);
+    float gain = 0;
+    alGetSourcef(source, AL_GAIN, &gain);
+    row.gain65536 = static_cast<int32_t>(gain * 65536.0f);
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &row.sampleOffset);
+    if (buffer != 0) {
+      ALint size = 0, bits = 0, channels = 0;
+      alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
+      alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &bits);
+      alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &channels);
+      row.bufferBytes = size;
+      row.bytesPerFrame = bits / 8 * channels;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}

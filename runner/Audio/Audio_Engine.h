@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runner/Audio/Audio_Types.h"
 
@@ -73,6 +74,20 @@ bool Audio_VoiceIsPaused(const CAudioVoice& voice);
 void Audio_ApplyVoiceGain(CAudioVoice* voice);
 // Frames a fade of `milliseconds` takes at the current room speed.
 int32_t Audio_FadeSteps(int32_t milliseconds);
+
+// One playing pool source as the source overlay shows it.
+struct SAudioSourceRow {
+  uint32_t source = 0;
+  int32_t buffer = 0;
+  int32_t processed = 0;
+  int32_t queued = 0;
+  int32_t gain65536 = 0;
+  int32_t sampleOffset = 0;
+  int32_t bufferBytes = 0;     // size of the attached buffer, 0 when none
+  int32_t bytesPerFrame = 0;   // bits / 8 x channels of that buffer
+};
+// The playing sources of the pool, in pool order.
+std::vector<SAudioSourceRow> Audio_SourceOverlayRows();
 
 // Logs a pending OpenAL error as "OpenAL error: %d (%s)" with the label.
 void Audio_CheckError(const char* label);

@@ -39,6 +39,31 @@ struct SAudioGroup {
   ~SAudioGroup();
 };
 
+// The legacy layer: a sound resource, and a sample slot with its four sources.
+struct SLegacySound {
+  int32_t kind = -1;
+  std::string extension;
+  std::string fileName;
+  double volume = 1.0;
+  bool preload = true;
+  int32_t hardwareId = -1;
+  const uint8_t* wave = nullptr;
+  uint32_t waveLength = 0;
+  int32_t dataIndex = 0;
+};
+struct SLegacySample {
+  ALuint buffer = 0;
+  ALuint sources[4] = {0, 0, 0, 0};
+  int32_t nextSource = 0;
+  float volume = 1.0f;
+  float volumeStep = 0.0f;
+  int32_t fadeSteps = 0;
+};
+struct SLegacySlot {
+  int32_t kind = 0;
+  std::unique_ptr<SLegacySample> sample;
+};
+
 // What the engine asks of the floors above it.
 struct SAudioHooks {
   int32_t (*roomSpeed)() = nullptr;  // the current room's speed; none: no room
@@ -72,6 +97,12 @@ struct SAudioState {
   std::vector<CAudioEmitter> emitters;
   std::vector<std::unique_ptr<SAudioGroup>> groups;
   std::unique_ptr<COggAudio> ogg;
+  // The legacy layer's table, its sample slots, the master volume and the music channel.
+  std::vector<std::unique_ptr<SLegacySound>> legacySounds;
+  std::vector<std::string> legacyNames;
+  std::vector<SLegacySlot> legacySlots;
+  float legacyMasterVolume = 1.0f;
+  std::string currentMusicFile;
   SAudioHooks hooks;
 };
 

@@ -2,6 +2,7 @@
 
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_State.h"
@@ -20,11 +21,20 @@ void SoundSystem_Init(bool noAudio, bool newAudio) {
 
 void Sound_Update() {
   if (Audio_State().off) return;
+  LegacySound_Tick();
   Audio_Tick();
 }
 
 void SoundSystem_Quit() {
   Audio_Quit();
+  SAudioState& s = Audio_State();
+  for (SLegacySlot& slot : s.legacySlots) {
+    if (slot.sample == nullptr) continue;
+    alSourceStopv(4, slot.sample->sources);
+    alDeleteSources(4, slot.sample->sources);
+    alDeleteBuffers(1, &slot.sample->buffer);
+  }
+  s.legacySlots.clear();
   AudioDevice_Close();
 }
 

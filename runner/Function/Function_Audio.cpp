@@ -1,11 +1,12 @@
-// The sound, CD and audio built-ins: 135 rows in their fixed order. The legacy sound rows, the CD rows
-// and the rows of groups, buffer sounds, queues, recording and sync groups answer what a run without
-// those parts answers.
+// The sound, CD and audio built-ins: 135 rows in their fixed order. The CD rows answer "no media"; the
+// rows of buffer sounds, play queues, recording, sync groups and file streams answer what the engine
+// answers with nothing to act on (those parts are not in this runner).
 #include <string>
 
 #include "runner/Audio/Audio_Emitter.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Groups.h"
+#include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_System.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/VM_Error.h"
@@ -34,14 +35,47 @@ void SetBool(SValue* result, bool value) { Value_SetReal(result, value ? 1.0 : 0
 
 // ---- legacy sound rows ----
 
-BUILTIN(F_SoundLegacy) {}
-BUILTIN(F_SoundLegacyIsPlaying) {
-  if (Audio_LegacyGateOpen()) Value_SetReal(result, 0.0);
+// A legacy row's answer for an index that names no sound.
+void NoSound() { Code_Error_Report("Sound does not exist.", false); }
+
+BUILTIN(F_SoundPlay) {
+  if (Audio_LegacyGateOpen() && !LegacySound_Play(BuiltinArgs(argc, args).Raw(0).Round(), false)) NoSound();
 }
-// The three 3-D rows have no gate: with no legacy sound they report its absence.
+BUILTIN(F_SoundLoop) {
+  if (Audio_LegacyGateOpen() && !LegacySound_Play(BuiltinArgs(argc, args).Raw(0).Round(), true)) NoSound();
+}
+BUILTIN(F_SoundStop) {
+  if (Audio_LegacyGateOpen() && !LegacySound_Stop(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
+}
+BUILTIN(F_SoundStopAll) {
+  if (Audio_LegacyGateOpen()) LegacySound_StopAll();
+}
+BUILTIN(F_SoundIsPlaying) {
+  if (!Audio_LegacyGateOpen()) return;
+  bool playing = false;
+  if (!LegacySound_IsPlaying(BuiltinArgs(argc, args).Raw(0).Round(), &playing)) NoSound();
+  SetBool(result, playing);
+}
+BUILTIN(F_SoundVolume) {
+  const BuiltinArgs a(argc, args);
+  if (Audio_LegacyGateOpen() && !LegacySound_Volume(a.Raw(0).Round(), a.Raw(1).Real())) NoSound();
+}
+BUILTIN(F_SoundFade) {
+  const BuiltinArgs a(argc, args);
+  if (Audio_LegacyGateOpen() && !LegacySound_Fade(a.Raw(0).Round(), a.Raw(1).Real(), a.Raw(2).Round())) NoSound();
+}
+BUILTIN(F_SoundGlobalVolume) {
+  if (Audio_LegacyGateOpen()) LegacySound_MasterVolume(BuiltinArgs(argc, args).Raw(0).Single());
+}
+// Hooks this platform ignores (tempo, search folder).
+BUILTIN(F_SoundIgnored) {}
+// Pan, effects and 3-D settings: the sound must exist; the settings themselves are ignored here.
+BUILTIN(F_SoundOfIndexIgnored) {
+  if (Audio_LegacyGateOpen() && !LegacySound_Exists(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
+}
+// The three 3-D rows have no gate: in an engine game the legacy table is empty and they report.
 BUILTIN(F_Sound3DUngated) {
-  (void)BuiltinArgs(argc, args);
-  Code_Error_Report("Sound does not exist.", false);
+  if (!LegacySound_Exists(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
 }
 
 // ---- CD rows and the media command: no media on this platform ----
@@ -271,26 +305,26 @@ BUILTIN(F_AudioSyncGroupDebug) {
 }
 
 constexpr SBuiltinEntry kSoundBuiltins[] = {
-    {"sound_play", F_SoundLegacy, 1},
-    {"sound_loop", F_SoundLegacy, 1},
-    {"sound_stop", F_SoundLegacy, 1},
-    {"sound_stop_all", F_SoundLegacy, 0},
-    {"sound_isplaying", F_SoundLegacyIsPlaying, 1},
-    {"sound_volume", F_SoundLegacy, 2},
-    {"sound_fade", F_SoundLegacy, 3},
-    {"sound_pan", F_SoundLegacy, 2},
-    {"sound_background_tempo", F_SoundLegacy, 1},
-    {"sound_global_volume", F_SoundLegacy, 1},
-    {"sound_set_search_directory", F_SoundLegacy, 1},
-    {"sound_effect_set", F_SoundLegacy, 2},
-    {"sound_effect_chorus", F_SoundLegacy, 8},
-    {"sound_effect_compressor", F_SoundLegacy, 7},
-    {"sound_effect_echo", F_SoundLegacy, 6},
-    {"sound_effect_flanger", F_SoundLegacy, 8},
-    {"sound_effect_gargle", F_SoundLegacy, 3},
-    {"sound_effect_equalizer", F_SoundLegacy, 4},
-    {"sound_effect_reverb", F_SoundLegacy, 5},
-    {"sound_3d_set_sound_position", F_SoundLegacy, 4},
+    {"sound_play", F_SoundPlay, 1},
+    {"sound_loop", F_SoundLoop, 1},
+    {"sound_stop", F_SoundStop, 1},
+    {"sound_stop_all", F_SoundStopAll, 0},
+    {"sound_isplaying", F_SoundIsPlaying, 1},
+    {"sound_volume", F_SoundVolume, 2},
+    {"sound_fade", F_SoundFade, 3},
+    {"sound_pan", F_SoundOfIndexIgnored, 2},
+    {"sound_background_tempo", F_SoundIgnored, 1},
+    {"sound_global_volume", F_SoundGlobalVolume, 1},
+    {"sound_set_search_directory", F_SoundIgnored, 1},
+    {"sound_effect_set", F_SoundOfIndexIgnored, 2},
+    {"sound_effect_chorus", F_SoundOfIndexIgnored, 8},
+    {"sound_effect_compressor", F_SoundOfIndexIgnored, 7},
+    {"sound_effect_echo", F_SoundOfIndexIgnored, 6},
+    {"sound_effect_flanger", F_SoundOfIndexIgnored, 8},
+    {"sound_effect_gargle", F_SoundOfIndexIgnored, 3},
+    {"sound_effect_equalizer", F_SoundOfIndexIgnored, 4},
+    {"sound_effect_reverb", F_SoundOfIndexIgnored, 5},
+    {"sound_3d_set_sound_position", F_SoundOfIndexIgnored, 4},
     {"sound_3d_set_sound_velocity", F_Sound3DUngated, 4},
     {"sound_3d_set_sound_distance", F_Sound3DUngated, 3},
     {"sound_3d_set_sound_cone", F_Sound3DUngated, 7},

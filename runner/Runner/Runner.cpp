@@ -44,8 +44,10 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_Records.h"
 #include "runner/Audio/Audio_System.h"
+#include "runner/Debug/Debug_AudioOverlay.h"
 #include "runner/Runner/Runner_State.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Run/Run_Loop.h"
@@ -71,6 +73,7 @@ bool NothingToPrepare() { return true; }
 // The sound system opens its device (or goes silent), then the engine's sounds are made playable.
 bool PrepareSounds() {
   SoundSystem_Init(Core_State().launch.noAudio, Core_State().options.newAudio);
+  LegacySound_Prepare();
   return Audio_Prepare();
 }
 
@@ -199,6 +202,8 @@ bool Runner_StartUp() {
   SOverlayHooks overlay;
   overlay.createFont = [] { return GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet); };
   overlay.glyphRect = GR_EmbeddedGlyphRect;
+  overlay.audioOverlay = Audio_DrawDebugOverlay;
+  overlay.audioSyncOverlay = Audio_DrawSyncDebug;
   DebugOverlay_SetHooks(overlay);
   DebugOverlay_Init();
   DebugConsole.Output("Background_InitTextures()\n");

@@ -156,3 +156,27 @@ TEST_F(AudioEngineTest, MissingSoundAnswersZeroAndLogs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AudioEngineTest, SourceOverlayListsThePlayingSources) {
+  LoadTone();
+  Audio_PlaySoundSimple(0, 1.0, 1);
+  const int32_t half = Audio_PlaySoundSimple(0, 1.0, 1);
+  const int32_t paused = Audio_PlaySoundSimple(0, 1.0, 1);
+  Audio_SoundGain(half, 0.5f, 0);
+  Audio_PauseSound(paused);
+  Render(4410);
+  const std::vector<SAudioSourceRow> rows = Audio_SourceOverlayRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].source, Audio_State().sources[0]);
+  EXPECT_EQ(rows[0].gain65536, 65536);
+  EXPECT_EQ(rows[1].gain65536, 32768);
+  EXPECT_EQ(rows[0].buffer, Audio_State().sounds[0]->alBuffer);
+  EXPECT_EQ(rows[0].queued, 1);
+  EXPECT_EQ(rows[0].sampleOffset, 4410);
+  EXPECT_EQ(rows[0].bufferBytes, 4 * 44100);
+  EXPECT_EQ(rows[0].bytesPerFrame, 4);
+}
+
+}  // namespace
