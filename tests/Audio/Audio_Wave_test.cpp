@@ -13,8 +13,9 @@ using namespace audiotest;
 
 namespace {
 
-// Levels of the written file by segment: the rate, then for each (start, end) in seconds the Goertzel
-// power at two frequencies and the RMS, on the left channel.
+// Levels of the written file by segment: the rate, then for each segment (while both sounds play, after
+// the one-shot ended, after the stop; times from the device's opening) the Goertzel power at the two
+// tones' frequencies and the RMS, on the left channel.
 constexpr const char* kAnalyse = R"(
 import struct, math, sys
 # The backend writes the extensible form of the format chunk, which the wave module of this Python does
@@ -39,7 +40,8 @@ def power(seg, f):
     k = 2 * math.cos(2 * math.pi * f / rate); s1 = s2 = 0.0
     for x in seg: s1, s2 = x + k * s1 - s2, s1
     return math.sqrt(max(s1 * s1 + s2 * s2 - k * s1 * s2, 0)) / max(len(seg), 1)
-for a, b in [(0.05, 0.25), (0.55, 0.95), (float(sys.argv[2]) + 0.15, float(sys.argv[2]) + 0.45)]:
+play, stop = float(sys.argv[3]), float(sys.argv[2])
+for a, b in [(play + 0.1, play + 0.3), (play + 0.6, play + 1.0), (stop + 0.15, stop + 0.45)]:
     seg = left[int(a * rate):int(b * rate)]
     rms = math.sqrt(sum(x * x for x in seg) / max(len(seg), 1))
     print('%.5f %.5f %.5f' % (power(seg, 441.0), power(seg, 2205.0), rms))
@@ -63,6 +65,7 @@ TEST(AudioWaveBackend, GamePatternPlaysThenStopsOnRoomChange) {
   ASSERT_TRUE(Audio_LoadSounds(image.View(), image.sondOffset, image.sondLength));
   ASSERT_TRUE(Audio_AttachWaves(image.View(), image.audoOffset, image.audoLength, 0));
   ASSERT_TRUE(Audio_Prepare());
+  const double playAt = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const int32_t music = Audio_PlaySoundSimple(1, 10.0, 1);
   const int32_t landing = Audio_PlaySoundSimple(0, 10.0, 0);
   ASSERT_GT(music, 0);
@@ -84,7 +87,7 @@ TEST(AudioWaveBackend, GamePatternPlaysThenStopsOnRoomChange) {
   SoundSystem_Quit();
 
   const std::string command = "python3 -c \"$(cat <<'PY'\n" + std::string(kAnalyse) + "PY\n)\" '" +
-                              WaveOutputPath() + "' " + std::to_string(stopAt);
+                              WaveOutputPath() + "' " + std::to_string(stopAt) + " " + std::to_string(playAt);
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   int rate = 0;
