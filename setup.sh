@@ -29,6 +29,7 @@ packages=(
   python3 imagemagick  # reference decoders and encoders for the image tests
   libzip-dev  # zip archives the scripts unpack
   libbox2d-dev  # physics worlds
+  libopenal-dev libalut-dev libvorbisidec-dev  # sound: OpenAL Soft, WAV images, Ogg Vorbis decoding
   xvfb xauth  # a real X display for the window tests
   tzdata locales  # time zones and locale sources for the date tests
 )

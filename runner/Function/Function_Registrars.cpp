@@ -3,7 +3,6 @@
 #include "runner/Core/Console.h"
 
 void Score_Load() {}
-void InitSoundFunctions() {}
 void Gamepad_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}

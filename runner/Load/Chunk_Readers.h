@@ -1,5 +1,5 @@
-// Readers of the chunks whose areas are not built yet, in the common reader form. Until an area brings
-// its own, its reader accepts the chunk and reads nothing, and its table reset does nothing.
+// Readers of the chunks whose areas have no reader in the common form of their own: each calls its area
+// (Load_Audio.cpp), or, until the area is built, accepts the chunk and reads nothing.
 #pragma once
 
 #include <cstdint>

@@ -46,6 +46,10 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Audio/Audio_Legacy.h"
+#include "runner/Audio/Audio_Records.h"
+#include "runner/Audio/Audio_System.h"
+#include "runner/Debug/Debug_AudioOverlay.h"
 #include "runner/Runner/Runner_State.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Run/Run_Loop.h"
@@ -67,6 +71,13 @@ bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
 
 // Extensions and sounds have no preparation of their own in this runner yet: nothing to fail.
 bool NothingToPrepare() { return true; }
+
+// The sound system opens its device (or goes silent), then the engine's sounds are made playable.
+bool PrepareSounds() {
+  SoundSystem_Init(Core_State().launch.noAudio, Core_State().options.newAudio);
+  LegacySound_Prepare();
+  return Audio_Prepare();
+}
 
 // Frames of the reset countdown: the window takes a pending size before the device follows it.
 bool CheckDevice() {
@@ -194,6 +205,8 @@ bool Runner_StartUp() {
   SOverlayHooks overlay;
   overlay.createFont = [] { return GR_CreateEmbeddedTexture(kEmbeddedGlyphSheet); };
   overlay.glyphRect = GR_EmbeddedGlyphRect;
+  overlay.audioOverlay = Audio_DrawDebugOverlay;
+  overlay.audioSyncOverlay = Audio_DrawSyncDebug;
   DebugOverlay_SetHooks(overlay);
   DebugOverlay_Init();
   DebugConsole.Output("Background_InitTextures()\n");
@@ -241,7 +254,7 @@ bool PrepareGame() {
       PrepareStep("TimeLine_Prepare() \n", TimeLine_PrepareAll, "Failed to prepare the time lines.") &&
       PrepareStep("Object_Prepare() \n", Object_Prepare, "Failed to prepare the objects.") &&
       PrepareStep("Room_Prepare() \n", Room_Prepare, "Failed to prepare the rooms.") &&
-      PrepareStep("Sound_Prepare() \n", NothingToPrepare, "Failed to prepare the sounds.");
+      PrepareStep("Sound_Prepare() \n", PrepareSounds, "Failed to prepare the sounds.");
   if (!prepared) return false;
   DebugConsole.Output("InitGraphics() \n");
   DebugConsole.Output("Finished PrepareGame() \n");
@@ -281,6 +294,8 @@ void Runner_Shutdown() {
     GR_FreeResources();
   }
   TexturePage_Forget();
+  // The sounds' images lie in the game data file.
+  SoundSystem_Quit();
   GameData_UnloadAll();
   Code_Constant_Finalize();
   Variable_Finalize();

@@ -1,6 +1,10 @@
 #include "runner/Runner/Runner_Hooks.h"
 
 #include "platform/Window.h"
+#include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Legacy.h"
+#include "runner/Audio/Audio_State.h"
+#include "runner/Audio/Audio_System.h"
 #include "runner/Bytes/Bytes_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
@@ -36,9 +40,11 @@
 #include "runner/Room/Room_State.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
+#include "runner/Resource/Resource_Sounds.h"
 #include "runner/Run/Run_Actions.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Interaction.h"
+#include "runner/Run/Run_Loop.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
@@ -101,6 +107,12 @@ int32_t WithTargets(int32_t target, CInstance* self, CInstance* other, CInstance
   }
   VM_WithEnd(&it, &self, &other);
   return n;
+}
+
+// Fades count frames at the current room's speed; none without a room.
+int32_t AudioRoomSpeed() {
+  const CRoom* room = Room_Current();
+  return room != nullptr ? room->speed : 0;
 }
 
 void ErrorReported(const char* text) {
@@ -169,4 +181,17 @@ void Runner_InstallHooks() {
   compiled.fullscreen = Action_Fullscreen;
   compiled.targets = WithTargets;
   CompiledGame_SetHooks(compiled);
+  Audio_State().hooks.roomSpeed = AudioRoomSpeed;
+  SResourceSoundHooks sounds;
+  sounds.audioEngineInUse = Audio_Active;
+  sounds.audioExists = Audio_Exists;
+  sounds.audioGetName = Audio_SoundName;
+  sounds.audioFind = Audio_Find;
+  sounds.soundExists = LegacySound_Exists;
+  Resource_SetSoundHooks(sounds);
+  Audio_State().hooks.postMapEvent = [](int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); };
+  SRunHooks run = Run_SetHooks(SRunHooks{});
+  run.audioUpdate = Sound_Update;
+  run.stopAllAudio = [] { Audio_StopAll(true); };
+  Run_SetHooks(run);
 }

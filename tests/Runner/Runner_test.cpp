@@ -242,6 +242,9 @@ class RunnerTest : public ::testing::Test {
 };
 
 TEST_F(RunnerTest, StartUpLinesForAGameFile) {
+  // The sound device opens on OpenAL's null backend (read once, at the library's first use): the log
+  // has no line about a missing device.
+  setenv("ALSOFT_DRIVERS", "null", 1);
   const std::string game = WriteGame("game.win", "proj");
   EXPECT_EQ(Run({"prog", "-game", game}), 0);
   EXPECT_TRUE(host.messages.empty());

@@ -141,6 +141,8 @@ BuildResult BuildGame(const Manifest& m, const std::vector<RoomLayout>& rooms, c
   w.SetHeader(h);
   gamedata::OptionsDef o;
   o.windowColour = static_cast<uint32_t>(Number(m.options, "colour", 0));
+  // The game plays through the audio engine (its sounds are streamed Oggs and WAVs), not the legacy layer.
+  o.flags |= gamedata::optn::kFlagNewAudio;
   w.SetOptions(o);
   w.SetCodeCount(static_cast<int32_t>(plan.entries.size()));
   w.SetRequireCanonicalCodeOrder(true);

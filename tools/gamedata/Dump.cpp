@@ -43,6 +43,7 @@ class Dumper {
   void Sprt(uint32_t data);
   void Bgnd(uint32_t data);
   void Sond(uint32_t data);
+  void Agrp(uint32_t data);
   void Audo(uint32_t data);
   void Path(uint32_t data);
   void Font(uint32_t data, uint32_t length);
@@ -218,6 +219,9 @@ DumpResult Dumper::Listing() {
         break;
       case kTagAUDO:
         Audo(c.data);
+        break;
+      case kTagAGRP:
+        Agrp(c.data);
         break;
       case kTagPATH:
         Path(c.data);
@@ -579,6 +583,20 @@ void Dumper::Sond(uint32_t d) {
          Str(W(r, w), "SOND name").c_str(), static_cast<int32_t>(W(r + 4, w)), Str(W(r + 8, w), "SOND type").c_str(),
          Str(W(r + 12, w), "SOND file").c_str(), W(r + 16, w), static_cast<double>(v), static_cast<double>(p),
          static_cast<int32_t>(W(r + 28, w)), static_cast<int32_t>(W(r + 32, w)));
+  }
+}
+
+void Dumper::Agrp(uint32_t d) {
+  uint32_t n = 0;
+  if (!List(d, &n, "AGRP")) return;
+  Line(1, "%u audio groups", n);
+  for (uint32_t i = 0; i < n; ++i) {
+    uint32_t r = m_v.ListEntry(d, i);
+    if (r == 0) {
+      Line(1, "%u (empty)", i);
+      continue;
+    }
+    Line(1, "%u %s", i, Str(W(r, "AGRP record"), "AGRP name").c_str());
   }
 }
 

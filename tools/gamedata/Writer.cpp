@@ -59,6 +59,33 @@ int32_t Writer::AddTexturePageEntry(const TexturePageEntryDef& entry) { return A
 int32_t Writer::AddTexturePage(const TexturePageDef& page) { return Append(m_txtr, page); }
 int32_t Writer::AddSound(const SoundDef& sound) { return Append(m_sounds, sound); }
 int32_t Writer::AddAudio(std::vector<uint8_t> image) { return Append(m_audio, std::move(image)); }
+int32_t Writer::AddAudioGroup(const std::string& name) { return Append(m_audioGroups, name); }
+
+std::vector<uint8_t> AudioGroupFile(const std::vector<std::vector<uint8_t>>& images) {
+  std::vector<uint8_t> out;
+  auto u32 = [&out](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  auto put32 = [&out](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  out.insert(out.end(), {'F', 'O', 'R', 'M'});
+  u32(0);
+  out.insert(out.end(), {'A', 'U', 'D', 'O'});
+  u32(0);
+  u32(static_cast<uint32_t>(images.size()));
+  const size_t list = out.size();
+  for (size_t i = 0; i < images.size(); ++i) u32(0);
+  for (size_t i = 0; i < images.size(); ++i) {
+    while (out.size() % 4 != 0) out.push_back(0);
+    put32(list + 4 * i, static_cast<uint32_t>(out.size()));
+    u32(static_cast<uint32_t>(images[i].size()));
+    out.insert(out.end(), images[i].begin(), images[i].end());
+  }
+  put32(4, static_cast<uint32_t>(out.size() - 8));
+  put32(12, static_cast<uint32_t>(out.size() - 16));
+  return out;
+}
 
 int32_t Writer::AddEmptySlot(uint32_t tag) {
   auto empty = [](auto& slots) {

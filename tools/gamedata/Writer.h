@@ -285,6 +285,10 @@ struct CodeTableEntry {
   int32_t codeIndex = -1;
 };
 
+// An "audiogroup%d.dat" file: "FORM", the rest's length, and one AUDO chunk whose list of file images
+// (each a 32-bit length and the image) is offset from the file's start.
+std::vector<uint8_t> AudioGroupFile(const std::vector<std::vector<uint8_t>>& images);
+
 // A "RAW " page image: width, height, a zero word, then each pixel (given as 0xAARRGGBB) stored R, G, B,
 // A as the file keeps them.
 std::vector<uint8_t> RawPageImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb);
@@ -314,6 +318,8 @@ class Writer {
   int32_t AddSound(const SoundDef& sound);
   // A whole file image (WAV or Ogg) in the AUDO chunk; returns its entry index.
   int32_t AddAudio(std::vector<uint8_t> image);
+  // An audio group of the AGRP chunk (group 0 is the data file's own); returns its index.
+  int32_t AddAudioGroup(const std::string& name);
   // An empty slot (offset 0) in the list of a list chunk: SCPT, OBJT, TMLN, ROOM, SPRT, BGND, PATH,
   // FONT, TPAG, TXTR, SOND or AUDO.
   int32_t AddEmptySlot(uint32_t tag);
@@ -357,6 +363,7 @@ class Writer {
   Slots<TexturePageDef> m_txtr;
   Slots<SoundDef> m_sounds;
   Slots<std::vector<uint8_t>> m_audio;
+  Slots<std::string> m_audioGroups;
   std::optional<std::array<uint16_t, 256>> m_fontTable;
   std::vector<std::pair<uint32_t, std::vector<uint8_t>>> m_raw;
   std::vector<uint32_t> m_omitted;

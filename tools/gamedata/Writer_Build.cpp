@@ -99,6 +99,8 @@ std::vector<uint8_t> WriterBuild::Run() {
         return !m_w.m_txtr.empty();
       case kTagSOND:
         return !m_w.m_sounds.empty();
+      case kTagAGRP:
+        return !m_w.m_audioGroups.empty();
       case kTagAUDO:
         return !m_w.m_audio.empty();
       default:
@@ -138,6 +140,7 @@ std::vector<uint8_t> WriterBuild::Run() {
   build(kTagOBJT, &WriterBuild::BuildOBJT);
   build(kTagROOM, &WriterBuild::BuildROOM);
   build(kTagSOND, &WriterBuild::BuildSOND);
+  build(kTagAGRP, &WriterBuild::BuildAGRP);
   build(kTagAUDO, &WriterBuild::BuildAUDO);
   build(kTagSTRG, &WriterBuild::BuildSTRG);
 
@@ -521,6 +524,17 @@ void WriterBuild::BuildSOND(ChunkBody& c) {
     c.F32(s.pan);
     c.S32(s.group);
     c.S32(s.waveIndex);
+  }
+}
+
+// Each group record starts with its name.
+void WriterBuild::BuildAGRP(ChunkBody& c) {
+  const uint32_t self = static_cast<uint32_t>(&c - m_chunks.data());
+  std::vector<uint32_t> entries = ListHeader(c, m_w.m_audioGroups.size());
+  for (size_t i = 0; i < m_w.m_audioGroups.size(); ++i) {
+    if (!m_w.m_audioGroups[i]) continue;
+    c.PointAt(entries[i], self, c.Pos());
+    c.StringRef(Intern(*m_w.m_audioGroups[i]));
   }
 }
 

@@ -193,7 +193,9 @@ void WriterBuild::CheckResources() const {
   for (size_t i = 0; i < m_w.m_sounds.size(); ++i) {
     if (!m_w.m_sounds[i]) continue;
     const SoundDef& s = *m_w.m_sounds[i];
-    const bool inFile = s.kind == 0 || s.kind == 101 || s.kind == 102 || s.kind == 103;
+    // A sound of a group other than 0 names an entry of its group's own file.
+    const bool inGroupFile = s.group != 0 && !m_w.m_audioGroups.empty();
+    const bool inFile = !inGroupFile && (s.kind == 0 || s.kind == 101 || s.kind == 102 || s.kind == 103);
     if (inFile && (s.waveIndex < 0 || static_cast<size_t>(s.waveIndex) >= m_w.m_audio.size() ||
                    !m_w.m_audio[s.waveIndex])) {
       Fail("sound " + Quoted(s.name) + " names audio entry " + std::to_string(s.waveIndex) + ", which does not exist");

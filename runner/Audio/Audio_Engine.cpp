@@ -1,0 +1,823 @@
+#include "runner/Audio/Audio_Engine.h"
+
+#include <AL/al.h>
+#include <AL/alut.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "runner/Audio/Audio_Groups.h"
+#include "runner/Audio/Audio_Ogg.h"
+#include "runner/Audio/Audio_State.h"
+#include "runner/Core/Console.h"
+
+namespace {
+
+SAudioState& S() { return Audio_State(); }
+
+ALuint SourceOf(const CAudioVoice& v) {
+  const SAudioState& s = S();
+  return v.sourceIndex >= 0 && v.sourceIndex < static_cast<int32_t>(s.sources.size()) ? s.sources[static_cast<size_t>(v.sourceIndex)] : 0;
+}
+
+ALint SourceState(const CAudioVoice& v) {
+  ALint state = AL_INITIAL;
+  if (const ALuint source = SourceOf(v)) alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state;
+}
+
+bool Live(const CAudioVoice& v) { return v.active && v.stopCountdown == 0; }
+
+// Logs a pending OpenAL error with a message of its own (which may take the sound id).
+void CheckErrorMessage(const char* format, int32_t value) {
+  const ALenum e = alGetError();
+  if (e != AL_NO_ERROR) DebugConsole.Output(format, value, static_cast<int32_t>(e));
+}
+
+bool GroupLoaded(const CAudioSound& sound) { return S().groups.empty() || Audio_GroupIsLoaded(sound.audioGroup); }
+
+CAudioEmitter* EmitterOf(const CAudioVoice& v) {
+  SAudioState& s = S();
+  return v.emitter >= 0 && v.emitter < static_cast<int32_t>(s.emitters.size()) ? &s.emitters[static_cast<size_t>(v.emitter)] : nullptr;
+}
+
+void DetachFromEmitter(CAudioVoice* v) {
+  if (CAudioEmitter* e = EmitterOf(*v)) {
+    const int32_t index = v->sourceIndex;
+    e->voices.erase(std::remove(e->voices.begin(), e->voices.end(), index), e->voices.end());
+  }
+  v->emitter = -1;
+}
+
+double SoundBaseGain(int32_t soundId) {
+  const CAudioSound* sound = Audio_Active() ? Audio_GetSoundRecord(soundId) : nullptr;
+  return sound != nullptr ? sound->gain : 1.0;
+}
+
+void StartVoice(CAudioSound* sound, CAudioVoice* v, bool loop) {
+  const ALuint source = SourceOf(*v);
+  SAudioState& s = S();
+  bool started = false;
+  if (sound->isPlayQueue) {
+    alSourcePlay(source);
+    started = true;
+  } else if (sound->StreamKind()) {
+    started = s.ogg != nullptr && s.ogg->PlaySound(v->sourceIndex, sound, loop, sound->startOffset);
+  } else if (sound->alBuffer > 0) {
+    alSourcei(source, AL_BUFFER, sound->alBuffer);
+    CheckErrorMessage("Error setting sample buffer\n", 0);
+    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (sound->startOffset > 0.0f) {
+      alSourcef(source, AL_SEC_OFFSET, sound->startOffset);
+      Audio_CheckError("set track position offset failed");
+    }
+    alSourcePlay(source);
+    started = true;
+  }
+  if (!started) return;
+  v->stopRequested = false;
+  v->streamed = sound->StreamKind();
+  v->active = true;
+}
+
+}  // namespace
+
+void Audio_StartVoice(CAudioSound* sound, CAudioVoice* v) { StartVoice(sound, v, v->loop); }
+
+namespace {
+
+void ApplySoundGain(int32_t soundId) {
+  for (auto& v : S().voices) {
+    if (Live(*v) && v->soundId == soundId) Audio_ApplyVoiceGain(v.get());
+  }
+}
+
+}  // namespace
+
+void Audio_CheckError(const char* label) {
+  const ALenum e = alGetError();
+  if (e == AL_NO_ERROR) return;
+  const char* text = alGetString(e);
+  if (label != nullptr) {
+    DebugConsole.Output("OpenAL error: %d (%s)\n", static_cast<int32_t>(e), label);
+  } else {
+    DebugConsole.Output("OpenAL error: %d\n", static_cast<int32_t>(e));
+  }
+  (void)text;
+}
+
+bool Audio_Active() { return !S().off && S().newAudioActive; }
+
+int32_t Audio_System() { return Audio_Active() ? 1 : 0; }
+
+void Audio_Init() {
+  SAudioState& s = S();
+  if (s.off) {
+    s.newAudioActive = false;
+    return;
+  }
+  if (!s.listenerMade) {
+    s.listener = CAudioListener{};
+    s.listenerMade = true;
+  }
+  Audio_CreateSources(s.voiceLimit + 1);
+  alDistanceModel(AL_INVERSE_DISTANCE);
+  s.listener.x = s.listener.y = s.listener.z = 0.0f;
+  s.listener.lookX = 0.0f, s.listener.lookY = 0.0f, s.listener.lookZ = 1.0f;
+  s.listener.upX = 0.0f, s.listener.upY = 1.0f, s.listener.upZ = 0.0f;
+  alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
+  const ALfloat orientation[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  alListenerfv(AL_ORIENTATION, orientation);
+  Audio_CheckError("Audio_Init");
+  s.initialised = true;
+}
+
+void Audio_CreateSources(int32_t count) {
+  SAudioState& s = S();
+  alGetError();
+  s.sources.assign(static_cast<size_t>(count), 0);
+  // The device may grant fewer sources than asked for: the pool is what it gave.
+  int32_t made = 0;
+  for (; made < count; ++made) {
+    alGenSources(1, &s.sources[static_cast<size_t>(made)]);
+    if (alGetError() != AL_NO_ERROR) break;
+  }
+  if (made < count) DebugConsole.Output("Error creating audio sources %d\n", count);
+  s.sources.resize(static_cast<size_t>(made));
+  Audio_CheckError("Audio_CreateSources");
+  s.ogg = std::make_unique<COggAudio>(4, s.sources);
+  s.sourceCount = made;
+  s.voiceLimit = made;
+}
+
+namespace {
+
+void FreePool() {
+  SAudioState& s = S();
+  for (auto& v : s.voices) Audio_StopVoice(v.get(), true);
+  // Every stream thread is joined before its sources go.
+  if (s.ogg != nullptr) s.ogg->Quit();
+  s.ogg.reset();
+  for (ALuint source : s.sources) {
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+  }
+  if (!s.sources.empty()) alDeleteSources(static_cast<ALsizei>(s.sources.size()), s.sources.data());
+  s.sources.clear();
+  s.voices.clear();
+  for (CAudioEmitter& e : s.emitters) e.voices.clear();
+  for (auto& q : s.queues) {
+    if (q != nullptr) q->queueVoice = -1;
+  }
+}
+
+}  // namespace
+
+void Audio_ChannelNum(int32_t count) {
+  SAudioState& s = S();
+  if (!Audio_Active()) return;
+  count = std::max(count, 2);
+  if (count == s.sourceCount) return;
+  DebugConsole.Output("Audio setting channel count to %d\n", count);
+  FreePool();
+  Audio_CreateSources(count);
+}
+
+void Audio_Quit() {
+  SAudioState& s = S();
+  if (!s.initialised) return;
+  FreePool();
+  // Loader threads end before the sounds they write go.
+  s.groups.clear();
+  s.sounds.clear();
+  s.soundNames.clear();
+  s.bufferSounds.clear();
+  s.queues.clear();
+  s.streams.clear();
+  s.initialised = false;
+}
+
+CAudioSound* Audio_GetSoundRecord(int32_t id) {
+  SAudioState& s = S();
+  if (id >= 0 && id <= static_cast<int32_t>(s.sounds.size())) {
+    return id < static_cast<int32_t>(s.sounds.size()) ? s.sounds[static_cast<size_t>(id)].get() : nullptr;
+  }
+  const auto pick = [id](std::vector<std::unique_ptr<CAudioSound>>& table, int32_t base) -> CAudioSound* {
+    const uint32_t index = static_cast<uint32_t>(id - base);
+    return index < table.size() ? table[index].get() : nullptr;
+  };
+  if (CAudioSound* r = pick(s.bufferSounds, kAudioBufferSoundBase)) return r;
+  if (CAudioSound* r = pick(s.queues, kAudioQueueBase)) return r;
+  return pick(s.streams, kAudioStreamBase);
+}
+
+CAudioVoice* Audio_FindVoice(int32_t instanceId) {
+  for (auto& v : S().voices) {
+    if (Live(*v) && v->instanceId == instanceId) return v.get();
+  }
+  return nullptr;
+}
+
+void Audio_ReleaseVoice(CAudioVoice* v) {
+  v->active = false;
+  v->stopCountdown = 0;
+  v->stopRequested = false;
+  DetachFromEmitter(v);
+  if (const ALuint source = SourceOf(*v)) alSourcei(source, AL_BUFFER, 0);
+}
+
+CAudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
+  SAudioState& s = S();
+  CAudioSound* sound = Audio_GetSoundRecord(soundId);
+  if (sound == nullptr) return nullptr;
+  const bool streamed = sound->StreamKind();
+  if (sound->isPlayQueue) {
+    for (auto& v : s.voices) {
+      if (v->stopCountdown == 0 && v->soundId == soundId) return v.get();
+    }
+  }
+  const size_t count = s.voices.size();
+  for (size_t i = 0; i < count; ++i) {
+    CAudioVoice* v = s.voices[i].get();
+    const CAudioSound* playing = v->active ? Audio_GetSoundRecord(v->soundId) : nullptr;
+    if (playing != nullptr && playing->isPlayQueue) {
+      ALint queued = 0;
+      alGetSourcei(SourceOf(*v), AL_BUFFERS_QUEUED, &queued);
+      if (queued > 0) continue;
+    }
+    if (!v->active) return v;
+    if (!v->streamed) {
+      const ALint state = SourceState(*v);
+      if (state == AL_STOPPED || state == AL_INITIAL) {
+        Audio_ReleaseVoice(v);
+        return v;
+      }
+    } else if (v->stopRequested && streamed && v->stopCountdown == 0) {
+      DetachFromEmitter(v);
+      return v;
+    }
+  }
+  if (static_cast<int32_t>(count) < s.voiceLimit && count < s.sources.size()) {
+    auto v = std::make_unique<CAudioVoice>();
+    v->sourceIndex = static_cast<int32_t>(count);
+    v->listenerMask = s.globalListenerMask;
+    s.voices.push_back(std::move(v));
+    return s.voices.back().get();
+  }
+  CAudioVoice* victim = nullptr;
+  for (auto& v : s.voices) {
+    if (v->priority >= priority) continue;
+    if (v->streamed && !streamed) continue;
+    if (victim == nullptr || v->priority < victim->priority) victim = v.get();
+  }
+  if (victim != nullptr) Audio_StopVoice(victim, true);
+  return victim;
+}
+
+int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop) {
+  SAudioState& s = S();
+  if (!Audio_Active()) return -1;
+  CAudioSound* sound = Audio_GetSoundRecord(soundId);
+  if (sound == nullptr) {
+    DebugConsole.Output("Error: no sound exists for soundid %d\n", soundId);
+    return 0;
+  }
+  if (!GroupLoaded(*sound)) {
+    DebugConsole.Output("%s: Audio Group %d is not loaded\n", sound->name.c_str(), sound->audioGroup);
+    return -1;
+  }
+  CAudioVoice* v = Audio_AllocVoice(soundId, static_cast<float>(priority));
+  if (v == nullptr) return -1;
+  if (sound->isPlayQueue && SourceState(*v) == AL_PLAYING) return -1;
+  CheckErrorMessage("Error before playing sample %d\n", soundId);
+  v->instanceId = s.nextVoiceId++;
+  v->soundId = soundId;
+  v->gain = 1.0f;
+  v->fadeStep = 0.0f;
+  v->fadeFrames = 0;
+  v->listenerMask = s.globalListenerMask;
+  v->loop = loop > 0;
+  v->priority = static_cast<float>(priority);
+  v->pitch = 1.0f;
+  const ALuint source = SourceOf(*v);
+  alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
+  alSourcef(source, AL_GAIN, sound->gain);
+  alSourcef(source, AL_PITCH, sound->pitch);
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+  StartVoice(sound, v, v->loop);
+  CheckErrorMessage("Error playing simple sound %d\n", soundId);
+  return v->instanceId;
+}
+
+int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double falloffRef, double falloffMax,
+                          double falloffFactor, int32_t loop, double priority) {
+  SAudioState& s = S();
+  if (!Audio_Active()) return -1;
+  CAudioSound* sound = Audio_GetSoundRecord(soundId);
+  if (sound == nullptr) {
+    DebugConsole.Output("Error: no sound exists for soundid %d\n", soundId);
+    return 0;
+  }
+  if (!GroupLoaded(*sound)) {
+    DebugConsole.Output("%s: Audio Group %d is not loaded\n", sound->name.c_str(), sound->audioGroup);
+    return 0;
+  }
+  CAudioVoice* v = Audio_AllocVoice(soundId, static_cast<float>(priority));
+  if (v == nullptr) return -1;
+  CheckErrorMessage("Error prior to playing sample\n", 0);
+  v->instanceId = s.nextVoiceId++;
+  v->soundId = soundId;
+  v->gain = 1.0f;
+  v->fadeStep = 0.0f;
+  v->fadeFrames = 0;
+  v->loop = loop > 0;
+  v->priority = static_cast<float>(priority);
+  v->pitch = 1.0f;
+  const ALuint source = SourceOf(*v);
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+  alSourcef(source, AL_GAIN, sound->gain);
+  alSourcef(source, AL_PITCH, sound->pitch);
+  CheckErrorMessage("Error setting sample buffer\n", 0);
+  alSourcef(source, AL_MAX_DISTANCE, static_cast<float>(falloffMax));
+  CheckErrorMessage("Error playing sample\n", 0);
+  alSourcef(source, AL_REFERENCE_DISTANCE, static_cast<float>(falloffRef));
+  alSourcef(source, AL_ROLLOFF_FACTOR, static_cast<float>(falloffFactor));
+  alSource3f(source, AL_POSITION, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+  CheckErrorMessage("Error updating sample position\n", 0);
+  StartVoice(sound, v, v->loop);
+  return v->instanceId;
+}
+
+void Audio_StopVoice(CAudioVoice* v, bool immediate) {
+  if (v == nullptr) return;
+  const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
+  if (!v->active && (sound == nullptr || !sound->isPlayQueue)) return;
+  const ALuint source = SourceOf(*v);
+  if (!immediate) {
+    if (v->stopCountdown == 0) {
+      v->stopCountdown = 1;
+      v->gain = 0.0f;
+      v->priority = kAudioFadingPriority;
+      if (source != 0) alSourcef(source, AL_GAIN, 0.0f);
+    }
+    return;
+  }
+  v->stopRequested = true;
+  if (sound != nullptr && sound->StreamKind()) {
+    if (S().ogg != nullptr) S().ogg->StopSound(v->sourceIndex);
+    return;
+  }
+  alGetError();
+  if (source != 0) alSourceStop(source);
+  CheckErrorMessage("Error stopping sound %d error code %d\n", v->soundId);
+  Audio_ReleaseVoice(v);
+}
+
+void Audio_StopSound(int32_t id) {
+  if (!Audio_Active()) return;
+  if (id >= kAudioVoiceBase) {
+    Audio_StopVoice(Audio_FindVoice(id), false);
+    return;
+  }
+  for (auto& v : S().voices) {
+    if (v->active && v->soundId == id && !v->stopRequested) Audio_StopVoice(v.get(), false);
+  }
+}
+
+void Audio_StopAll(bool immediate) {
+  if (!Audio_Active()) return;
+  for (auto& v : S().voices) Audio_StopVoice(v.get(), immediate);
+}
+
+void Audio_GroupStopAll(int32_t group) {
+  if (!Audio_Active()) return;
+  for (auto& v : S().voices) {
+    const CAudioSound* sound = v->active ? Audio_GetSoundRecord(v->soundId) : nullptr;
+    if (sound != nullptr && sound->audioGroup == group) Audio_StopVoice(v.get(), false);
+  }
+}
+
+namespace {
+
+void PauseVoice(CAudioVoice* v, bool pause) {
+  if (v == nullptr || !v->active) return;
+  const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
+  if (sound == nullptr) return;
+  if (sound->StreamKind()) {
+    if (S().ogg == nullptr) return;
+    if (pause) {
+      S().ogg->PauseSound(v->sourceIndex);
+    } else {
+      S().ogg->ResumeSound(v->sourceIndex);
+    }
+    return;
+  }
+  const ALuint source = SourceOf(*v);
+  const ALint state = SourceState(*v);
+  if (pause && state == AL_PLAYING) {
+    alSourcePause(source);
+    CheckErrorMessage("Error pausing sound %d error code %d\n", v->soundId);
+  } else if (!pause && state == AL_PAUSED) {
+    alSourcePlay(source);
+    CheckErrorMessage("Error resuming sound %d error code %d\n", v->soundId);
+  }
+}
+
+void PauseId(int32_t id, bool pause) {
+  if (!Audio_Active()) return;
+  if (id >= kAudioVoiceBase) {
+    PauseVoice(Audio_FindVoice(id), pause);
+    return;
+  }
+  for (auto& v : S().voices) {
+    if (v->active && v->soundId == id) PauseVoice(v.get(), pause);
+  }
+}
+
+}  // namespace
+
+void Audio_PauseSound(int32_t id) { PauseId(id, true); }
+void Audio_ResumeSound(int32_t id) { PauseId(id, false); }
+
+void Audio_PauseAll() {
+  if (!Audio_Active()) return;
+  for (auto& v : S().voices) PauseVoice(v.get(), true);
+}
+
+void Audio_ResumeAll() {
+  if (!Audio_Active()) return;
+  for (auto& v : S().voices) PauseVoice(v.get(), false);
+}
+
+void Audio_Tick() {
+  SAudioState& s = S();
+  if (!Audio_Active()) return;
+  // 1. Groups, then the listener.
+  Audio_GroupsUpdate();
+  const CAudioListener& l = s.listener;
+  alListener3f(AL_POSITION, l.x, l.y, l.z);
+  alListener3f(AL_VELOCITY, l.vx, l.vy, l.vz);
+  const ALfloat orientation[6] = {l.lookX, l.lookY, l.lookZ, l.upX, l.upY, l.upZ};
+  alListenerfv(AL_ORIENTATION, orientation);
+  Audio_CheckError("Audio_Tick Start");
+  // 2. Streams that ended free their voices.
+  if (s.ogg != nullptr) s.ogg->Update();
+  // 3. Sound fades (not the streams).
+  for (auto* table : {&s.sounds, &s.bufferSounds, &s.queues}) {
+    for (auto& sound : *table) {
+      if (sound == nullptr || sound->fadeFrames <= 0) continue;
+      sound->gain = std::clamp(sound->gain + sound->fadeStep, 0.0f, 1.0f);
+      --sound->fadeFrames;
+    }
+  }
+  // 4. Voices: stop countdowns, fades and gains.
+  for (auto& v : s.voices) {
+    if (!v->active) continue;
+    if (v->stopCountdown != 0) {
+      ++v->stopCountdown;
+      if (v->stopCountdown == 2) {
+        Audio_StopVoice(v.get(), true);
+      } else if (v->stopCountdown > 2) {
+        v->stopCountdown = 0;
+      }
+      continue;
+    }
+    if (v->fadeFrames > 0) {
+      v->gain = std::clamp(v->gain + v->fadeStep, 0.0f, 1.0f);
+      --v->fadeFrames;
+    }
+    if (SourceOf(*v) != 0) Audio_ApplyVoiceGain(v.get());
+  }
+  // 5. Emitters: their voices follow them; finished voices leave.
+  for (CAudioEmitter& e : s.emitters) {
+    if (!e.active) continue;
+    for (int32_t index : e.voices) {
+      if (index < 0 || index >= static_cast<int32_t>(s.voices.size())) continue;
+      const ALuint source = s.sources[static_cast<size_t>(index)];
+      alSource3f(source, AL_POSITION, e.x, e.y, e.z);
+      alSource3f(source, AL_VELOCITY, e.vx, e.vy, e.vz);
+    }
+    e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
+                                  [&](int32_t index) {
+                                    return index < 0 || index >= static_cast<int32_t>(s.voices.size()) ||
+                                           !s.voices[static_cast<size_t>(index)]->active;
+                                  }),
+                   e.voices.end());
+  }
+  Audio_CheckError("Audio_Tick End");
+}
+
+// ---- properties and queries ----
+
+int32_t Audio_Find(const char* name) {
+  if (name == nullptr) return -1;
+  const SAudioState& s = S();
+  for (int32_t i = static_cast<int32_t>(s.sounds.size()) - 1; i >= 0; --i) {
+    if (s.sounds[static_cast<size_t>(i)] != nullptr && s.soundNames[static_cast<size_t>(i)] == name) return i;
+  }
+  return -1;
+}
+
+const char* Audio_SoundName(int32_t index) {
+  const SAudioState& s = S();
+  if (index < 0 || index >= static_cast<int32_t>(s.sounds.size()) || s.sounds[static_cast<size_t>(index)] == nullptr) {
+    return nullptr;
+  }
+  return s.soundNames[static_cast<size_t>(index)].c_str();
+}
+
+std::string Audio_GetName(int32_t id) {
+  const SAudioState& s = S();
+  if (!Audio_Active()) return "<undefined>";
+  if (id >= kAudioVoiceBase) {
+    const CAudioVoice* v = Audio_FindVoice(id);
+    if (v == nullptr) return "<undefined>";
+    id = v->soundId;
+  }
+  if (id < 0 || id >= static_cast<int32_t>(s.sounds.size()) || s.sounds[static_cast<size_t>(id)] == nullptr) {
+    return "<undefined>";
+  }
+  return s.soundNames[static_cast<size_t>(id)];
+}
+
+int32_t Audio_FadeSteps(int32_t milliseconds) {
+  int32_t speed = S().hooks.roomSpeed != nullptr ? S().hooks.roomSpeed() : 0;
+  // A room speed of 0 or below would divide by nothing: it paces as 1, as the frame loop does.
+  int32_t frame = 30;
+  if (S().hooks.roomSpeed != nullptr) {
+    if (speed <= 0) speed = 1;
+    frame = 1000 / speed;
+  }
+  frame = std::max(frame, 1);
+  return std::max(milliseconds / frame, 1);
+}
+
+void Audio_ApplyVoiceGain(CAudioVoice* v) {
+  const ALuint source = SourceOf(*v);
+  if (source == 0) return;
+  double gain = static_cast<double>(v->gain) * SoundBaseGain(v->soundId);
+  if (const CAudioEmitter* e = EmitterOf(*v)) gain *= e->gain;
+  alSourcef(source, AL_GAIN, static_cast<float>(gain));
+}
+
+void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
+  if (!Audio_Active()) return;
+  const int32_t steps = Audio_FadeSteps(milliseconds);
+  if (id >= kAudioVoiceBase) {
+    CAudioVoice* v = Audio_FindVoice(id);
+    if (v == nullptr) return;
+    if (milliseconds != 0) {
+      v->fadeStep = (gain - v->gain) / static_cast<float>(steps);
+      v->fadeFrames = steps;
+    } else if (gain != v->gain || v->fadeFrames > 0) {
+      v->gain = gain;
+      v->fadeFrames = 0;
+      v->fadeStep = 0.0f;
+      Audio_ApplyVoiceGain(v);
+    }
+    return;
+  }
+  CAudioSound* sound = Audio_GetSoundRecord(id);
+  if (sound == nullptr) return;
+  if (milliseconds != 0) {
+    sound->fadeStep = (gain - sound->gain) / static_cast<float>(steps);
+    sound->fadeFrames = steps;
+  } else if (gain != sound->gain || sound->fadeFrames > 0) {
+    sound->gain = gain;
+    sound->fadeFrames = 0;
+    sound->fadeStep = 0.0f;
+    ApplySoundGain(id);
+  }
+}
+
+double Audio_SoundGetGain(int32_t id) {
+  if (!Audio_Active()) return 0.0;
+  if (id >= kAudioVoiceBase) {
+    const CAudioVoice* v = Audio_FindVoice(id);
+    return v != nullptr ? v->gain : 0.0;
+  }
+  const CAudioSound* sound = Audio_GetSoundRecord(id);
+  return sound != nullptr ? sound->gain : 0.0;
+}
+
+void Audio_SoundPitch(int32_t id, float pitch) {
+  if (!Audio_Active()) return;
+  pitch = std::clamp(pitch, 0.0039f, 256.0f);
+  if (id >= kAudioVoiceBase) {
+    CAudioVoice* v = Audio_FindVoice(id);
+    if (v == nullptr) return;
+    v->pitch = pitch;
+    if (const ALuint source = SourceOf(*v)) alSourcef(source, AL_PITCH, pitch);
+    return;
+  }
+  CAudioSound* sound = Audio_GetSoundRecord(id);
+  if (sound == nullptr) return;
+  sound->pitch = pitch;
+  for (auto& v : S().voices) {
+    if (!Live(*v) || v->soundId != id) continue;
+    const CAudioEmitter* e = EmitterOf(*v);
+    if (const ALuint source = SourceOf(*v)) alSourcef(source, AL_PITCH, e != nullptr ? pitch * e->pitch : pitch);
+  }
+}
+
+double Audio_SoundGetPitch(int32_t id) {
+  if (!Audio_Active()) return 1.0;
+  if (id >= kAudioVoiceBase) {
+    const CAudioVoice* v = Audio_FindVoice(id);
+    return v != nullptr ? v->pitch : 1.0;
+  }
+  const CAudioSound* sound = Audio_GetSoundRecord(id);
+  return sound != nullptr ? sound->pitch : 1.0;
+}
+
+void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {
+  if (!Audio_Active()) return;
+  for (auto& v : S().voices) {
+    const CAudioSound* sound = v->active ? Audio_GetSoundRecord(v->soundId) : nullptr;
+    if (sound != nullptr && sound->audioGroup == group) Audio_SoundGain(v->soundId, gain, milliseconds);
+  }
+}
+
+bool Audio_VoiceIsPlaying(const CAudioVoice& v) {
+  if (!Live(v)) return false;
+  const CAudioSound* sound = Audio_GetSoundRecord(v.soundId);
+  if (sound != nullptr && sound->StreamKind()) return true;
+  const ALint state = SourceState(v);
+  return state == AL_PLAYING || state == AL_PAUSED;
+}
+
+bool Audio_VoiceIsPaused(const CAudioVoice& v) { return Live(v) && SourceState(v) == AL_PAUSED; }
+
+bool Audio_Exists(int32_t id) {
+  if (!Audio_Active()) return false;
+  if (id >= kAudioVoiceBase) {
+    const CAudioVoice* v = Audio_FindVoice(id);
+    return v != nullptr && Audio_VoiceIsPlaying(*v);
+  }
+  const SAudioState& s = S();
+  return id >= 0 && id < static_cast<int32_t>(s.sounds.size()) && s.sounds[static_cast<size_t>(id)] != nullptr;
+}
+
+bool Audio_IsPlaying(int32_t id) {
+  if (!Audio_Active()) return false;
+  if (id >= kAudioVoiceBase) {
+    const CAudioVoice* v = Audio_FindVoice(id);
+    return v != nullptr && Audio_VoiceIsPlaying(*v);
+  }
+  for (auto& v : S().voices) {
+    if (v->active && v->soundId == id && Audio_VoiceIsPlaying(*v)) return true;
+  }
+  return false;
+}
+
+bool Audio_IsPaused(int32_t id) {
+  if (!Audio_Active()) return false;
+  if (id >= kAudioVoiceBase) {
+    const CAudioVoice* v = Audio_FindVoice(id);
+    return v != nullptr && Audio_VoiceIsPaused(*v);
+  }
+  for (auto& v : S().voices) {
+    if (v->active && v->soundId == id && Audio_VoiceIsPaused(*v)) return true;
+  }
+  return false;
+}
+
+int32_t Audio_GetType(int32_t id) {
+  if (!Audio_Active()) return -1;
+  const CAudioSound* sound = Audio_GetSoundRecord(id);
+  if (sound == nullptr) return -1;
+  return sound->streamedFromFile ? 1 : 0;
+}
+
+double Audio_SoundLength(int32_t id) {
+  if (!Audio_Active()) return -1.0;
+  if (id >= kAudioVoiceBase) {
+    const CAudioVoice* v = Audio_FindVoice(id);
+    if (v == nullptr) return -1.0;
+    id = v->soundId;
+  }
+  CAudioSound* sound = Audio_GetSoundRecord(id);
+  if (sound == nullptr) return -1.0;
+  if (sound->length >= 0.0f) return sound->length;
+  if (sound->StreamKind()) {
+    if (S().ogg != nullptr) S().ogg->GetSoundInfo(sound);
+  } else if (sound->alBuffer > 0) {
+    ALint size = 0, bits = 0, channels = 0, frequency = 0;
+    alGetError();
+    const ALuint b = static_cast<ALuint>(sound->alBuffer);
+    alGetBufferi(b, AL_SIZE, &size);
+    alGetBufferi(b, AL_BITS, &bits);
+    alGetBufferi(b, AL_CHANNELS, &channels);
+    alGetBufferi(b, AL_FREQUENCY, &frequency);
+    if (alGetError() != AL_NO_ERROR || channels <= 0 || bits < 8 || frequency <= 0) return -1.0;
+    const uint32_t frames = static_cast<uint32_t>(size) / static_cast<uint32_t>(channels) / static_cast<uint32_t>(bits / 8);
+    sound->length = static_cast<float>(frames) / static_cast<float>(frequency);
+  }
+  return sound->length;
+}
+
+double Audio_GetTrackPos(int32_t id) {
+  if (!Audio_Active()) return 0.0;
+  const CAudioVoice* v = nullptr;
+  CAudioSound* sound = nullptr;
+  if (id >= kAudioVoiceBase) {
+    v = Audio_FindVoice(id);
+    if (v == nullptr) return 0.0;
+    sound = Audio_GetSoundRecord(v->soundId);
+  } else {
+    sound = Audio_GetSoundRecord(id);
+    if (sound == nullptr) return 0.0;
+    if (!sound->isPlayQueue) return sound->startOffset;
+    for (auto& candidate : S().voices) {
+      if (candidate->stopCountdown == 0 && candidate->soundId == id) {
+        v = candidate.get();
+        break;
+      }
+    }
+    if (v == nullptr) return 0.0;
+  }
+  if (sound == nullptr) return 0.0;
+  if (!sound->StreamKind()) {
+    ALfloat seconds = 0.0f;
+    alGetSourcef(SourceOf(*v), AL_SEC_OFFSET, &seconds);
+    return seconds;
+  }
+  if (v->stopRequested || S().ogg == nullptr) return 0.0;
+  const double position = S().ogg->TrackPosition(*v, sound);
+  Audio_CheckError("Audio_GetTrackPos");
+  return position;
+}
+
+void Audio_SoundSetTrackPosition(int32_t id, double seconds) {
+  if (!Audio_Active()) return;
+  seconds = std::max(seconds, 0.0);
+  if (id >= kAudioVoiceBase) {
+    CAudioVoice* v = Audio_FindVoice(id);
+    if (v == nullptr) return;
+    const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
+    if (sound != nullptr && sound->StreamKind()) {
+      if (S().ogg != nullptr) S().ogg->SetPosition(v->sourceIndex, static_cast<float>(seconds));
+    } else if (Audio_VoiceIsPlaying(*v)) {
+      alSourcef(SourceOf(*v), AL_SEC_OFFSET, static_cast<float>(seconds));
+      Audio_CheckError("Set track position failed");
+    }
+    return;
+  }
+  CAudioSound* sound = Audio_GetSoundRecord(id);
+  if (sound == nullptr) return;
+  if (sound->isPlayQueue) {
+    DebugConsole.Output("Error: audio_sound_set_track_position not supported on sound queues.\n");
+    return;
+  }
+  if (seconds < Audio_SoundLength(id)) sound->startOffset = static_cast<float>(seconds);
+}
+
+uint32_t Audio_SoundGetListenerMask(int32_t id) {
+  const CAudioVoice* v = Audio_Active() && id >= kAudioVoiceBase ? Audio_FindVoice(id) : nullptr;
+  return v != nullptr ? v->listenerMask : 1u;
+}
+
+void Audio_SoundSetListenerMask(int32_t id, uint32_t mask) {
+  CAudioVoice* v = Audio_Active() && id >= kAudioVoiceBase ? Audio_FindVoice(id) : nullptr;
+  if (v != nullptr) v->listenerMask = mask;
+}
+
+uint32_t Audio_GetListenerMask() { return S().globalListenerMask; }
+void Audio_SetListenerMask(uint32_t mask) {
+  if (Audio_Active()) S().globalListenerMask = mask;
+}
+
+std::vector<SAudioSourceRow> Audio_SourceOverlayRows() {
+  std::vector<SAudioSourceRow> rows;
+  if (!Audio_Active()) return rows;
+  for (ALuint source : S().sources) {
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) continue;
+    SAudioSourceRow row;
+    row.source = source;
+    ALint buffer = 0;
+    alGetSourcei(source, AL_BUFFER, &buffer);
+    row.buffer = buffer;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &row.processed);
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &row.queued);
+    float gain = 0;
+    alGetSourcef(source, AL_GAIN, &gain);
+    row.gain65536 = static_cast<int32_t>(gain * 65536.0f);
+    alGetSourcei(source, AL_SAMPLE_OFFSET, &row.sampleOffset);
+    if (buffer != 0) {
+      ALint size = 0, bits = 0, channels = 0;
+      alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
+      alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &bits);
+      alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &channels);
+      row.bufferBytes = size;
+      row.bytesPerFrame = bits / 8 * channels;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}

@@ -1,0 +1,258 @@
+#include "runner/Audio/Audio_Legacy.h"
+
+#include <AL/al.h>
+#include <AL/alut.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_State.h"
+#include "runner/Core/Console.h"
+
+namespace {
+
+SAudioState& S() { return Audio_State(); }
+
+bool EndsWith(const std::string& text, const char* end) {
+  const size_t n = std::strlen(end);
+  return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
+SLegacySound* Get(int32_t index) {
+  SAudioState& s = S();
+  return index >= 0 && index < static_cast<int32_t>(s.legacySounds.size()) ? s.legacySounds[static_cast<size_t>(index)].get() : nullptr;
+}
+
+std::unique_ptr<SLegacySample> LoadSample(const uint8_t* bytes, uint32_t size) {
+  alutGetError();
+  const ALuint buffer = alutCreateBufferFromFileImage(bytes, static_cast<ALsizei>(size));
+  const ALenum alutError = alutGetError();
+  if (alutError != ALUT_ERROR_NO_ERROR || buffer == 0 || !alIsBuffer(buffer)) {
+    DebugConsole.Output("ALUT error on load %08x(%d) : %s\n", alutError, alutError, alutGetErrorString(alutError));
+    return nullptr;
+  }
+  auto sample = std::make_unique<SLegacySample>();
+  sample->buffer = buffer;
+  alGetError();
+  alGenSources(4, sample->sources);
+  for (ALuint source : sample->sources) alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+  if (const ALenum e = alGetError(); e != AL_NO_ERROR) DebugConsole.Output("AL error on load %08x(%d)\n", e, e);
+  return sample;
+}
+
+int32_t AddSlot(int32_t kind) {
+  SAudioState& s = S();
+  s.legacySlots.push_back(SLegacySlot{kind == 3 ? 1 : kind, nullptr});
+  return static_cast<int32_t>(s.legacySlots.size()) - 1;
+}
+
+SLegacySample* SampleOf(int32_t slot) {
+  SAudioState& s = S();
+  return slot >= 0 && slot < static_cast<int32_t>(s.legacySlots.size()) ? s.legacySlots[static_cast<size_t>(slot)].sample.get() : nullptr;
+}
+
+int32_t FadeSteps(int32_t milliseconds) { return Audio_FadeSteps(milliseconds); }
+
+void SetVolume(int32_t slot, double volume, int32_t milliseconds) {
+  SAudioState& s = S();
+  if (slot < 0 || slot >= static_cast<int32_t>(s.legacySlots.size())) return;
+  // Music volume goes to the music channel, which plays nothing here.
+  if (s.legacySlots[static_cast<size_t>(slot)].kind == 1) return;
+  SLegacySample* sample = SampleOf(slot);
+  if (sample == nullptr) return;
+  const int32_t steps = FadeSteps(milliseconds);
+  sample->volumeStep = static_cast<float>((volume - sample->volume) / steps);
+  sample->fadeSteps = steps;
+}
+
+// The hardware sound of a sound resource, made on first use.
+int32_t HardwareSound(SLegacySound* sound) {
+  if (sound->hardwareId >= 0) return sound->hardwareId;
+  if (sound->kind != 0 && sound->extension.rfind(".mp3", 0) == 0) {
+    sound->hardwareId = AddSlot(sound->kind);
+  } else if (sound->kind >= 0 && sound->kind != 3) {
+    if (sound->wave == nullptr) return -1;
+    sound->hardwareId = AddSlot(sound->kind);
+    SLegacySlot& slot = S().legacySlots[static_cast<size_t>(sound->hardwareId)];
+    if (slot.kind != 1 && slot.kind != 3) slot.sample = LoadSample(sound->wave + 4, sound->waveLength);
+  } else if (sound->kind == 3) {
+    sound->hardwareId = AddSlot(3);
+  }
+  if (sound->hardwareId >= 0) SetVolume(sound->hardwareId, sound->volume, 0);
+  return sound->hardwareId;
+}
+
+void PlayMusic(const std::string& name) {
+  // No media player on this platform: the failure is logged as the player would log it.
+  DebugConsole.Output("error opening mp3 file %s - %s\n", name.c_str(), "unsupported on this platform");
+}
+
+}  // namespace
+
+bool LegacySound_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  DebugConsole.Output("Sound_Init()\n");
+  SAudioState& s = S();
+  int32_t count = 0;
+  if (!file.Contains(dataOffset, dataLength) || dataLength < 4 || !file.S32(dataOffset, &count) || count < 0 ||
+      static_cast<uint64_t>(count) * 4 > dataLength - 4) {
+    return false;
+  }
+  s.legacySounds.clear();
+  s.legacySounds.resize(static_cast<size_t>(count));
+  s.legacyNames.assign(static_cast<size_t>(count), std::string());
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t at = 0;
+    file.U32(dataOffset + 4 + 4 * static_cast<uint64_t>(i), &at);
+    if (at == 0) continue;
+    if (!file.Contains(at, 36)) return false;
+    uint32_t nameAt = 0, extAt = 0, fileAt = 0, preload = 0;
+    float volume = 1.0f;
+    auto sound = std::make_unique<SLegacySound>();
+    const char* name = nullptr;
+    const char* ext = nullptr;
+    const char* fileName = nullptr;
+    file.U32(at, &nameAt);
+    file.S32(at + 4, &sound->kind);
+    file.U32(at + 8, &extAt);
+    file.U32(at + 12, &fileAt);
+    file.F32(at + 20, &volume);
+    file.U32(at + 28, &preload);
+    file.S32(at + 32, &sound->dataIndex);
+    if (!file.String(nameAt, &name) || !file.String(extAt, &ext) || !file.String(fileAt, &fileName)) return false;
+    sound->extension = ext != nullptr ? ext : "";
+    sound->fileName = fileName != nullptr ? fileName : "";
+    sound->volume = volume;
+    sound->preload = preload != 0;
+    s.legacySounds[static_cast<size_t>(i)] = std::move(sound);
+    s.legacyNames[static_cast<size_t>(i)] = name != nullptr ? name : "";
+  }
+  return true;
+}
+
+bool LegacySound_LoadWaves(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+  DebugConsole.Output("Wave_Init()\n");
+  int32_t count = 0;
+  if (!file.Contains(dataOffset, dataLength) || dataLength < 4 || !file.S32(dataOffset, &count) || count < 0 ||
+      static_cast<uint64_t>(count) * 4 > dataLength - 4) {
+    return false;
+  }
+  for (auto& sound : S().legacySounds) {
+    if (sound == nullptr) continue;
+    sound->wave = nullptr;
+    if (sound->dataIndex < 0 || sound->dataIndex >= count) continue;
+    uint32_t at = 0, length = 0;
+    file.U32(dataOffset + 4 + 4 * static_cast<uint64_t>(sound->dataIndex), &at);
+    if (at == 0 || !file.U32(at, &length) || !file.Contains(static_cast<uint64_t>(at) + 4, length)) continue;
+    sound->wave = file.base() + at;
+    sound->waveLength = length;
+  }
+  return true;
+}
+
+void LegacySound_Clear() {
+  S().legacySounds.clear();
+  S().legacyNames.clear();
+}
+
+void LegacySound_Prepare() {
+  if (S().off) return;
+  for (auto& sound : S().legacySounds) {
+    if (sound != nullptr && sound->preload) HardwareSound(sound.get());
+  }
+}
+
+void LegacySound_Tick() {
+  SAudioState& s = S();
+  if (s.off) return;
+  Audio_CheckError("SoundHardware::Tick");
+  for (SLegacySlot& slot : s.legacySlots) {
+    SLegacySample* sample = slot.sample.get();
+    if (sample == nullptr || sample->fadeSteps <= 0) continue;
+    sample->volume = std::clamp(sample->volume + sample->volumeStep, 0.0f, 1.0f);
+    --sample->fadeSteps;
+    for (ALuint source : sample->sources) {
+      ALint state = 0;
+      alGetSourcei(source, AL_SOURCE_STATE, &state);
+      if (state == AL_PLAYING) alSourcef(source, AL_GAIN, sample->volume * s.legacyMasterVolume);
+    }
+  }
+}
+
+bool LegacySound_Exists(int32_t index) { return Get(index) != nullptr; }
+
+bool LegacySound_Play(int32_t index, bool loop) {
+  SLegacySound* sound = Get(index);
+  if (sound == nullptr) return false;
+  SAudioState& s = S();
+  const int32_t id = HardwareSound(sound);
+  const std::string& name = sound->fileName;
+  if (EndsWith(name, ".mp3") || EndsWith(name, ".mid") || EndsWith(name, ".midi")) {
+    s.currentMusicFile = name;
+    PlayMusic(name);
+  } else if (SLegacySample* sample = SampleOf(id)) {
+    const ALuint source = sample->sources[sample->nextSource];
+    sample->nextSource = (sample->nextSource + 1) % 4;
+    alSourcef(source, AL_GAIN, sample->volume * s.legacyMasterVolume);
+    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcePlay(source);
+  }
+  SetVolume(id, sound->volume, 1);
+  return true;
+}
+
+bool LegacySound_Stop(int32_t index) {
+  SLegacySound* sound = Get(index);
+  if (sound == nullptr) return false;
+  if (!S().currentMusicFile.empty() && sound->fileName == S().currentMusicFile) {
+    S().currentMusicFile.clear();
+  } else if (SLegacySample* sample = SampleOf(sound->hardwareId)) {
+    alSourceStopv(4, sample->sources);
+  }
+  return true;
+}
+
+bool LegacySound_IsPlaying(int32_t index, bool* playing) {
+  SLegacySound* sound = Get(index);
+  *playing = false;
+  if (sound == nullptr) return false;
+  if (sound->fileName == S().currentMusicFile) return true;  // the music channel never plays here
+  if (SLegacySample* sample = SampleOf(sound->hardwareId)) {
+    for (ALuint source : sample->sources) {
+      ALint state = 0;
+      alGetSourcei(source, AL_SOURCE_STATE, &state);
+      if (state == AL_PLAYING) *playing = true;
+    }
+  }
+  return true;
+}
+
+bool LegacySound_Volume(int32_t index, double volume) {
+  SLegacySound* sound = Get(index);
+  if (sound == nullptr) return false;
+  sound->volume = volume;
+  SetVolume(HardwareSound(sound), volume, 1);
+  return true;
+}
+
+bool LegacySound_Fade(int32_t index, double volume, int32_t milliseconds) {
+  SLegacySound* sound = Get(index);
+  if (sound == nullptr) return false;
+  SetVolume(HardwareSound(sound), volume, milliseconds);
+  return true;
+}
+
+void LegacySound_StopAll() {
+  for (SLegacySlot& slot : S().legacySlots) {
+    if (slot.sample != nullptr) alSourceStopv(4, slot.sample->sources);
+  }
+  S().currentMusicFile.clear();
+}
+
+void LegacySound_MasterVolume(float volume) { S().legacyMasterVolume = volume; }
+
+uint32_t LegacySound_NextSource(int32_t index) {
+  SLegacySound* sound = Get(index);
+  SLegacySample* sample = sound != nullptr ? SampleOf(sound->hardwareId) : nullptr;
+  return sample != nullptr ? sample->sources[sample->nextSource] : 0;
+}

@@ -1,0 +1,20 @@
+#include "runner/Audio/Audio_State.h"
+
+#include "runner/Audio/Audio_Ogg.h"
+#include "runner/Audio/Audio_System.h"
+#include "runner/Network/Network_Thread.h"
+
+namespace detail {
+SAudioState audioState;
+}  // namespace detail
+
+void Audio_ResetState() {
+  SoundSystem_Quit();
+  const SAudioHooks hooks = detail::audioState.hooks;
+  const AudioDeviceKind kind = detail::audioState.deviceKind;
+  detail::audioState.~SAudioState();
+  new (&detail::audioState) SAudioState();
+  // What the runner installed and what the tests asked for outlive a reset.
+  detail::audioState.hooks = hooks;
+  detail::audioState.deviceKind = kind;
+}

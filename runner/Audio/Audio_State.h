@@ -1,0 +1,114 @@
+// The audio area's mutable state: the device, the engine's tables (sounds, voices, emitters, groups),
+// the streaming object and the hooks the higher floors install.
+//
+// Threads: everything belongs to the main thread except what the streaming object's threads reach
+// through their own channel records (each guarded by its thread's lock) and the sound records they read
+// while a sound plays (never changed while it does).
+#pragma once
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/Audio/Audio_Types.h"
+
+class COggAudio;
+class CThread;
+
+enum class AudioDeviceKind { System, Loopback };
+
+// An audio group of the AGRP chunk: 0 not loaded, 1 loading, 2 loaded, 3 unloading. While it loads, its
+// loader thread writes its sounds and the progress counters (read by the main thread as atomics).
+struct SAudioGroup {
+  std::string name;
+  bool hasName = false;
+  int32_t state = 0;
+  std::vector<int32_t> sounds;
+  std::atomic<int32_t> loaded{0};
+  std::atomic<int32_t> percent{0};
+  std::vector<uint8_t> fileData;  // the whole group file while loaded
+  std::unique_ptr<CThread> loader;
+
+  SAudioGroup() = default;
+  SAudioGroup(SAudioGroup&&) = delete;
+  ~SAudioGroup();
+};
+
+// The legacy layer: a sound resource, and a sample slot with its four sources.
+struct SLegacySound {
+  int32_t kind = -1;
+  std::string extension;
+  std::string fileName;
+  double volume = 1.0;
+  bool preload = true;
+  int32_t hardwareId = -1;
+  const uint8_t* wave = nullptr;
+  uint32_t waveLength = 0;
+  int32_t dataIndex = 0;
+};
+struct SLegacySample {
+  ALuint buffer = 0;
+  ALuint sources[4] = {0, 0, 0, 0};
+  int32_t nextSource = 0;
+  float volume = 1.0f;
+  float volumeStep = 0.0f;
+  int32_t fadeSteps = 0;
+};
+struct SLegacySlot {
+  int32_t kind = 0;
+  std::unique_ptr<SLegacySample> sample;
+};
+
+// What the engine asks of the floors above it.
+struct SAudioHooks {
+  int32_t (*roomSpeed)() = nullptr;  // the current room's speed; none: no room
+  // Delivers a map (made here) as an asynchronous event of the "other" subtype.
+  void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
+};
+
+struct SAudioState {
+  // The device provider: what the next open asks for (tests pick the loopback device) and what is open.
+  AudioDeviceKind deviceKind = AudioDeviceKind::System;
+  ALCdevice* device = nullptr;
+  ALCcontext* context = nullptr;
+  bool alutStarted = false;
+
+  bool off = false;               // "-noaudio", or no device could be opened
+  bool newAudioActive = false;    // the game's options select the engine
+  bool initialised = false;
+  std::vector<ALuint> sources;
+  int32_t sourceCount = 128;
+  int32_t voiceLimit = 127;
+  std::vector<std::unique_ptr<CAudioSound>> sounds;
+  std::vector<std::string> soundNames;
+  std::vector<std::unique_ptr<CAudioSound>> bufferSounds;
+  std::vector<std::unique_ptr<CAudioSound>> queues;
+  std::vector<std::unique_ptr<CAudioSound>> streams;
+  std::vector<std::unique_ptr<CAudioVoice>> voices;
+  int32_t nextVoiceId = 400001;
+  uint32_t globalListenerMask = 1;
+  bool listenerMade = false;
+  CAudioListener listener;
+  std::vector<CAudioEmitter> emitters;
+  std::vector<std::unique_ptr<SAudioGroup>> groups;
+  std::unique_ptr<COggAudio> ogg;
+  // The legacy layer's table, its sample slots, the master volume and the music channel.
+  std::vector<std::unique_ptr<SLegacySound>> legacySounds;
+  std::vector<std::string> legacyNames;
+  std::vector<SLegacySlot> legacySlots;
+  float legacyMasterVolume = 1.0f;
+  std::string currentMusicFile;
+  SAudioHooks hooks;
+};
+
+namespace detail {
+extern SAudioState audioState;
+}  // namespace detail
+inline SAudioState& Audio_State() { return detail::audioState; }
+// Shuts the engine and the device down and returns every field to its start value.
+void Audio_ResetState();

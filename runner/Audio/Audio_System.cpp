@@ -1,0 +1,45 @@
+#include "runner/Audio/Audio_System.h"
+
+#include "runner/Audio/Audio_Device.h"
+#include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Legacy.h"
+#include "runner/Audio/Audio_State.h"
+#include "runner/Core/Console.h"
+#include "runner/Core/Core_State.h"
+
+void SoundSystem_Init(bool noAudio, bool newAudio) {
+  SAudioState& s = Audio_State();
+  s.off = noAudio;
+  s.newAudioActive = newAudio;
+  if (!s.off && !AudioDevice_Open()) {
+    // Without a device every call would fail and log each frame: the run goes silent instead.
+    DebugConsole.Output("No sound device could be opened: audio is off\n");
+    s.off = true;
+  }
+  Audio_Init();
+}
+
+void Sound_Update() {
+  if (Audio_State().off) return;
+  LegacySound_Tick();
+  Audio_Tick();
+}
+
+void SoundSystem_Quit() {
+  Audio_Quit();
+  SAudioState& s = Audio_State();
+  for (SLegacySlot& slot : s.legacySlots) {
+    if (slot.sample == nullptr) continue;
+    alSourceStopv(4, slot.sample->sources);
+    alDeleteSources(4, slot.sample->sources);
+    alDeleteBuffers(1, &slot.sample->buffer);
+  }
+  s.legacySlots.clear();
+  AudioDevice_Close();
+}
+
+bool Audio_LegacyGateOpen() { return !Audio_State().off && !Audio_State().newAudioActive; }
+
+void Audio_Debug(bool on) { Core_State().launch.debugOverlayFlags = on ? 16 : 0; }
+
+void Audio_SyncGroupDebug(int32_t group) { Core_State().launch.debugOverlayFlags = group == -1 ? 0 : 32; }

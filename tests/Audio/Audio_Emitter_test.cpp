@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "runner/Audio/Audio_Emitter.h"
+#include "tests/Audio/AudioTestSupport.h"
+
+using namespace audiotest;
+
+namespace {
+
+class AudioEmitterTest : public AudioFixture {
+ protected:
+  void SetUp() override {
+    AudioFixture::SetUp();
+    const std::string wav = dir.File("tone.wav");
+    ASSERT_TRUE(WriteToneWav(wav, 1.0, 44100, 1, 441.0));
+    Load(BuildImage({{"snd_tone", 101, "tone.wav", 1.0f, 0, 0}}, {ReadBytes(wav)}));
+  }
+  // The level of one voice, rendered alone.
+  double Level(int32_t id) {
+    Render(2048);
+    const double rms = Rms(Render(8820));
+    Audio_StopSound(id);
+    Audio_Tick();
+    Audio_Tick();
+    return rms;
+  }
+};
+
+// Straight ahead of the listener (looking down +z) a source keeps the centre's panning, so the level
+// against a plain play is the distance gain alone.
+TEST_F(AudioEmitterTest, InverseDistanceGainFollowsItsFormula) {
+  const double reference = Level(Audio_PlaySoundSimple(0, 1.0, 1));
+  ASSERT_GT(reference, 0.05);
+  struct Case { double distance, ref, rolloff; } cases[] = {{4, 1, 1}, {10, 2, 0.5}, {1, 1, 1}};
+  for (const Case& c : cases) {
+    const int32_t id = Audio_PlaySoundAt(0, 0, 0, c.distance, c.ref, 100000, c.rolloff, 1, 1.0);
+    const double expected = c.ref / (c.ref + c.rolloff * (c.distance - c.ref));
+    EXPECT_NEAR(Level(id) / reference, expected, 0.01) << c.distance;
+  }
+}
+
+TEST_F(AudioEmitterTest, EmitterGainScalesItsVoicesAndFreeingStopsThem) {
+  const int32_t emitter = Audio_EmitterCreate();
+  ASSERT_EQ(emitter, 0);
+  Audio_EmitterPosition(emitter, 0, 0, 1);
+  Audio_EmitterFalloff(emitter, 1, 100000, 1);
+  const int32_t full = Audio_PlaySound(emitter, 0, 1, 1.0);
+  ASSERT_GT(full, 400000);
+  Audio_Tick();
+  Render(2048);
+  const double one = Rms(Render(8820));
+  Audio_EmitterGain(emitter, 0.25f);
+  Audio_EmitterGain(emitter, -1.0f);  // ignored
+  EXPECT_FLOAT_EQ(static_cast<float>(Audio_EmitterGetGain(emitter)), 0.25f);
+  Audio_Tick();
+  Render(2048);
+  EXPECT_NEAR(Rms(Render(8820)) / one, 0.25, 0.01);
+  Audio_EmitterFree(emitter);
+  EXPECT_FALSE(Audio_EmitterExists(emitter));
+  EXPECT_FALSE(Audio_IsPlaying(full));
+  // A freed emitter is taken again with its settings; playing on an inactive one fails.
+  EXPECT_EQ(Audio_PlaySound(emitter, 0, 0, 1.0), -1);
+  EXPECT_EQ(Audio_EmitterCreate(), 0);
+  EXPECT_FLOAT_EQ(static_cast<float>(Audio_EmitterGetGain(0)), 0.25f);
+  EXPECT_EQ(Audio_EmitterCreate(), 1);
+}
+
+TEST_F(AudioEmitterTest, ListenerAnswersOnlyForIndexZero) {
+  Audio_ListenerPosition(1, 5, 5, 5);
+  Audio_SetMasterGain(0, -2.0);
+  EXPECT_EQ(Audio_GetMasterGain(0), 0.0);
+  Audio_SetMasterGain(0, 0.5);
+  EXPECT_EQ(Audio_GetMasterGain(0), 0.5);
+  EXPECT_EQ(Audio_GetMasterGain(1), 0.0);
+  EXPECT_EQ(Audio_GetListenerInfo(1), -1);
+  EXPECT_EQ(Audio_ListenerGetData(1), -1);
+  EXPECT_EQ(Audio_State().listener.x, 0.0f);
+  EXPECT_EQ(Audio_State().listener.lookZ, 1.0f);
+  EXPECT_EQ(Audio_State().listener.upY, 1.0f);
+  test::ScopedConsoleCapture capture;
+  Audio_FalloffSetModel(7);
+  EXPECT_NE(capture.text.find("Attempting to set audio falloff to unknown model"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "runner/Audio/Audio_Ogg.h"
+#include "runner/File/File_Folders.h"
+#include "tests/Audio/AudioTestSupport.h"
+
+using namespace audiotest;
+
+namespace {
+
+class AudioStreamTest : public AudioFixture {
+ protected:
+  void SetUp() override {
+    AudioFixture::SetUp();
+    File_SetBundle(dir.path().c_str());
+  }
+  // Renders `seconds` of the mix in steps, giving the stream threads time to refill between them.
+  std::vector<float> Play(double seconds) {
+    std::vector<float> all;
+    const int32_t step = 2205;  // 50 ms
+    for (int32_t done = 0; done < static_cast<int32_t>(seconds * 44100); done += step) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::vector<float> part = Render(step);
+      all.insert(all.end(), part.begin(), part.end());
+      Audio_Tick();
+    }
+    return all;
+  }
+  // Waits (at most two seconds) for the stream thread to start the voice's source.
+  bool WaitForSource(int32_t sourceIndex) {
+    for (int i = 0; i < 200; ++i) {
+      ALint state = 0;
+      alGetSourcei(Audio_State().sources[static_cast<size_t>(sourceIndex)], AL_SOURCE_STATE, &state);
+      if (state == AL_PLAYING) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+  void LoadOggBeside(double seconds, int channels, double hz, const char* file = "tone.ogg") {
+    ASSERT_TRUE(WriteToneOgg(dir.File(file), seconds, 44100, channels, hz));
+    Load(BuildImage({{"snd_music", 100, file, 1.0f, 0, 0}}, {}));
+  }
+};
+
+TEST_F(AudioStreamTest, FileStreamPlaysItsToneThenEndsAndFreesTheVoice) {
+  LoadOggBeside(1.0, 1, 441.0);
+  EXPECT_EQ(Audio_GetType(0), 1);
+  EXPECT_NEAR(Audio_SoundLength(0), 1.0, 1e-3);
+  const int32_t id = Audio_PlaySoundSimple(0, 10.0, 0);
+  ASSERT_GT(id, 400000);
+  ASSERT_TRUE(WaitForSource(0));
+  const std::vector<float> first = Play(0.5);
+  EXPECT_GT(Rms(first), 0.1);
+  EXPECT_NEAR(ZeroCrossings(first), 441, 8);  // 441 Hz for half a second
+  EXPECT_TRUE(Audio_IsPlaying(0));
+  const std::vector<float> rest = Play(1.0);
+  std::vector<float> tail(rest.end() - 8820, rest.end());
+  EXPECT_EQ(Rms(tail), 0.0);
+  EXPECT_FALSE(Audio_IsPlaying(id));
+  EXPECT_FALSE(Audio_State().voices[0]->active);
+}
+
+TEST_F(AudioStreamTest, LoopingStreamKeepsPlayingPastItsEnd) {
+  LoadOggBeside(0.5, 2, 441.0);
+  const int32_t id = Audio_PlaySoundSimple(0, 10.0, 1);
+  ASSERT_TRUE(WaitForSource(0));
+  const std::vector<float> mix = Play(1.6);
+  std::vector<float> tail(mix.end() - 8820, mix.end());
+  EXPECT_GT(Rms(tail), 0.1);
+  EXPECT_TRUE(Audio_IsPlaying(id));
+  const double position = Audio_GetTrackPos(id);
+  EXPECT_GE(position, 0.0);
+  EXPECT_LE(position, 0.5);
+}
+
+TEST_F(AudioStreamTest, StartOffsetSeeksBeforeTheFirstDecode) {
+  LoadOggBeside(3.0, 1, 441.0);
+  Audio_SoundSetTrackPosition(0, 5.0);  // past the end: ignored
+  EXPECT_EQ(Audio_GetTrackPos(0), 0.0);
+  Audio_SoundSetTrackPosition(0, 2.5);
+  EXPECT_DOUBLE_EQ(Audio_GetTrackPos(0), 2.5);
+  const int32_t id = Audio_PlaySoundSimple(0, 1.0, 0);
+  ASSERT_TRUE(WaitForSource(0));
+  EXPECT_NEAR(Audio_GetTrackPos(id), 2.5, 0.02);
+  Play(0.2);
+  EXPECT_NEAR(Audio_GetTrackPos(id), 2.7, 0.1);
+  // Half a second remained: the stream ends within the next second.
+  Play(0.8);
+  EXPECT_FALSE(Audio_IsPlaying(id));
+}
+
+TEST_F(AudioStreamTest, StopThenPlayBeforeTheThreadsNextCycleStartsTheNewStream) {
+  LoadOggBeside(2.0, 1, 441.0);
+  const int32_t first = Audio_PlaySoundSimple(0, 1.0, 0);
+  ASSERT_TRUE(WaitForSource(0));
+  Audio_StopSound(first);
+  Audio_Tick();  // stop requested: command 8 posted
+  const int32_t second = Audio_PlaySoundSimple(0, 1.0, 0);
+  ASSERT_GT(second, first);
+  EXPECT_TRUE(Audio_IsPlaying(second));
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  const std::vector<float> mix = Play(0.3);
+  EXPECT_GT(Rms(mix), 0.1);
+  EXPECT_TRUE(Audio_IsPlaying(second));
+}
+
+// A stream whose file cannot be opened frees its voice rather than "playing" it for ever.
+TEST_F(AudioStreamTest, StreamThatCannotOpenReleasesItsVoice) {
+  ASSERT_TRUE(WriteToneWav(dir.File("broken.ogg"), 0.1, 44100, 1, 441.0));  // not an Ogg stream
+  Load(BuildImage({{"snd_broken", 100, "broken.ogg", 1.0f, 0, 0}}, {}));
+  test::ScopedConsoleCapture capture;
+  const int32_t id = Audio_PlaySoundSimple(0, 1.0, 1);
+  ASSERT_GT(id, 0);
+  for (int i = 0; i < 50 && Audio_IsPlaying(id); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    Audio_Tick();
+  }
+  EXPECT_FALSE(Audio_IsPlaying(id));
+  EXPECT_NE(capture.text.find("ov_open error"), std::string::npos);
+}
+
+TEST_F(AudioStreamTest, MissingFileIsReportedAndNothingPlays) {
+  Load(BuildImage({{"snd_gone", 100, "gone.ogg", 1.0f, 0, 0}}, {}));
+  test::ScopedConsoleCapture capture;
+  Audio_PlaySoundSimple(0, 1.0, 0);
+  EXPECT_NE(capture.text.find("could not find audio file for sound gone.ogg"), std::string::npos);
+  EXPECT_FALSE(Audio_IsPlaying(0));
+}
+
+// The decoder's PCM against oggdec's (float libvorbis): the same frame count, within 2 LSB.
+TEST_F(AudioStreamTest, DecodedPcmMatchesOggdec) {
+  const std::string ogg = dir.File("ref.ogg");
+  ASSERT_TRUE(WriteToneOgg(ogg, 1.3, 44100, 2, 330.0));
+  const std::string raw = dir.File("ref.raw");
+  ASSERT_EQ(std::system(("oggdec -Q -R -b 16 -e 0 -s 1 -o '" + raw + "' '" + ogg + "'").c_str()), 0);
+  const std::vector<uint8_t> reference = ReadBytes(raw);
+  const std::vector<uint8_t> image = ReadBytes(ogg);
+  CAudioSound sound;
+  sound.compressed = true;
+  sound.data = image.data();
+  sound.dataSize = static_cast<int32_t>(image.size());
+  SOggChannel channel;
+  std::string error;
+  ASSERT_TRUE(Ogg_OpenStream(&channel, &sound, &error)) << error;
+  std::vector<uint8_t> decoded(reference.size() + 65536);
+  size_t got = 0;
+  for (long n; (n = Ogg_Read(&channel, reinterpret_cast<char*>(decoded.data() + got), 4096)) > 0;) got += static_cast<size_t>(n);
+  ASSERT_EQ(got, reference.size());
+  int worst = 0;
+  for (size_t i = 0; i + 1 < got; i += 2) {
+    int16_t a, b;
+    std::memcpy(&a, decoded.data() + i, 2);
+    std::memcpy(&b, reference.data() + i, 2);
+    worst = std::max(worst, std::abs(a - b));
+  }
+  EXPECT_LE(worst, 2);
+}
+
+TEST_F(AudioStreamTest, OggImagesInTheDataFileStreamOrDecodeWhole) {
+  const std::string ogg = dir.File("mono.ogg");
+  ASSERT_TRUE(WriteToneOgg(ogg, 1.0, 44100, 1, 441.0));
+  const std::vector<uint8_t> image = ReadBytes(ogg);
+  Load(BuildImage({{"snd_mem", 102, "mem.ogg", 1.0f, 0, 0}, {"snd_whole", 103, "whole.ogg", 1.0f, 0, 0}}, {image}));
+  const CAudioSound& streamed = *Audio_State().sounds[0];
+  EXPECT_EQ(streamed.dataSize, static_cast<int32_t>(image.size()));
+  EXPECT_EQ(std::memcmp(streamed.data, image.data(), image.size()), 0);
+  EXPECT_LE(streamed.alBuffer, 0);
+  const CAudioSound& whole = *Audio_State().sounds[1];
+  ASSERT_GT(whole.alBuffer, 0);
+  ALint size = 0, channels = 0, rate = 0;
+  alGetBufferi(static_cast<ALuint>(whole.alBuffer), AL_SIZE, &size);
+  alGetBufferi(static_cast<ALuint>(whole.alBuffer), AL_CHANNELS, &channels);
+  alGetBufferi(static_cast<ALuint>(whole.alBuffer), AL_FREQUENCY, &rate);
+  EXPECT_EQ(size, 2 * 44100);
+  EXPECT_EQ(channels, 1);
+  EXPECT_EQ(rate, 44100);
+  // The in-memory stream plays too.
+  const int32_t id = Audio_PlaySoundSimple(0, 1.0, 0);
+  ASSERT_TRUE(WaitForSource(0));
+  EXPECT_GT(Rms(Play(0.3)), 0.1);
+  EXPECT_TRUE(Audio_IsPlaying(id));
+}
+
+}  // namespace
