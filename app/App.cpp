@@ -1,10 +1,12 @@
 #include "app/App.h"
 
 #include "app/GraphicsShell.h"
+#include "platform/Gamepad.h"
 #include "platform/Process.h"
 #include "platform/Termination.h"
 #include "platform/Window.h"
 #include "platform/posix/PosixProcess.h"
+#include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Runner/Runner.h"
 
@@ -17,6 +19,8 @@ int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   platform::PosixProcessLauncher launcher;
   platform::ProcessLauncher_Set(&launcher);
   // The window is made only once a game is loaded, and the graphics device with it.
+  platform::SdlGamepads gamepads;
+  platform::Gamepads_Set(&gamepads);
   platform::SdlWindow window;
   platform::Window_Set(&window);
   GraphicsShell_Install(&window);
@@ -25,6 +29,7 @@ int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   CompiledGame_SetProvider(previous);
   GraphicsShell_Install(nullptr);
   platform::Window_Set(nullptr);
+  platform::Gamepads_Set(nullptr);
   platform::ProcessLauncher_Set(nullptr);
   return code;
 }

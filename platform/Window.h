@@ -85,6 +85,8 @@ class IWindow {
   virtual bool CurrentDisplayMode(DisplayModeInfo* /*mode*/) const { return false; }
   // The 16- and 32-bit modes of a display, in the system's order.
   virtual std::vector<DisplayModeInfo> DisplayModes(int32_t /*index*/) const { return {}; }
+  // The display's name as the system gives it; "" when unknown.
+  virtual std::string DisplayName(int32_t /*index*/) const { return {}; }
   // Moves the pointer to a point of the desktop / of the client area; false when it cannot.
   virtual bool WarpMouseGlobal(int32_t /*x*/, int32_t /*y*/) { return false; }
   virtual bool WarpMouseInWindow(int32_t /*x*/, int32_t /*y*/) { return false; }
@@ -121,5 +123,16 @@ IWindow* Window_Set(IWindow* window);
 // The listener for user size changes (null for none); the window backends call it from the pump.
 void Window_SetSizeListener(WindowSizeListener listener);
 WindowSizeListener Window_GetSizeListener();
+
+// Called from the pump when an input device (a joystick or gamepad) arrived or left; null for none.
+using DeviceChangeListener = void (*)();
+void Window_SetDeviceChangeListener(DeviceChangeListener listener);
+DeviceChangeListener Window_GetDeviceChangeListener();
+
+// Called from the pump when the window lost the keyboard focus to another program (not to one of this
+// program's own dialogs, see Host_DialogOpen); null for none.
+using FocusLostListener = void (*)();
+void Window_SetFocusLostListener(FocusLostListener listener);
+FocusLostListener Window_GetFocusLostListener();
 
 }  // namespace platform

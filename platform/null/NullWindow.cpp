@@ -135,6 +135,8 @@ namespace {
 NullWindow g_defaultWindow;
 IWindow* g_window = &g_defaultWindow;
 WindowSizeListener g_sizeListener = nullptr;
+DeviceChangeListener g_deviceListener = nullptr;
+FocusLostListener g_focusLostListener = nullptr;
 }  // namespace
 
 IWindow& Window() { return *g_window; }
@@ -147,5 +149,11 @@ IWindow* Window_Set(IWindow* window) {
 
 void Window_SetSizeListener(WindowSizeListener listener) { g_sizeListener = listener; }
 WindowSizeListener Window_GetSizeListener() { return g_sizeListener; }
+
+void Window_SetDeviceChangeListener(DeviceChangeListener listener) { g_deviceListener = listener; }
+DeviceChangeListener Window_GetDeviceChangeListener() { return g_deviceListener; }
+
+void Window_SetFocusLostListener(FocusLostListener listener) { g_focusLostListener = listener; }
+FocusLostListener Window_GetFocusLostListener() { return g_focusLostListener; }
 
 }  // namespace platform

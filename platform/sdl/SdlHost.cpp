@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlHost.h"
 
+#include <vector>
+
 #include <SDL.h>
 
 #include <string>
@@ -26,6 +28,30 @@ SdlHost::~SdlHost() {
 
 void SdlHost::Exit(int code) { m_fallback.Exit(code); }
 
+namespace {
+
+// While one of our boxes is up the window loses the focus to it: that loss is no pause request. The
+// events wait in SDL's queue until the next pump, so the focus losses among them are taken out as the
+// box closes (the window's other events are put back).
+class OwnDialog {
+ public:
+  ~OwnDialog() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    SDL_PumpEvents();
+    std::vector<SDL_Event> kept;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) > 0) {
+      if (event.window.event != SDL_WINDOWEVENT_FOCUS_LOST) kept.push_back(event);
+    }
+    for (SDL_Event& e : kept) SDL_PushEvent(&e);
+  }
+
+ private:
+  HostDialogScope m_scope;
+};
+
+}  // namespace
+
 void SdlHost::PumpWindow() {
   // Lets the window finish what it was drawing or resizing before a modal box takes over.
   if (m_window == nullptr) return;
@@ -37,6 +63,7 @@ void SdlHost::PumpWindow() {
 
 void SdlHost::ShowMessage(const char* caption, const char* text) {
   PumpWindow();
+  const OwnDialog dialog;
   const std::string shown = WithoutCarriageReturns(text);
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", shown.c_str(),
                                m_window) != 0) {
@@ -54,6 +81,7 @@ void SdlHost::CopyToClipboard(const char* text) {
 
 bool SdlHost::ErrorBox(const char* caption, const char* text, bool canIgnore) {
   PumpWindow();
+  const OwnDialog dialog;
   const std::string shown = WithoutCarriageReturns(text);
   // Return answers Abort; Escape answers Ignore when that is offered, else Abort.
   SDL_MessageBoxButtonData buttons[3];

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Host.h"
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -64,11 +65,17 @@ void SdlWindow::ProcessMessages() {
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) m_quit = true;
     if (m_window != nullptr) SdlKeys_Feed(event, SDL_GetWindowID(m_window));
+    if (event.type == SDL_JOYDEVICEADDED || event.type == SDL_JOYDEVICEREMOVED) {
+      if (DeviceChangeListener listener = Window_GetDeviceChangeListener()) listener();
+    }
     if (event.type != SDL_WINDOWEVENT || m_window == nullptr ||
         event.window.windowID != SDL_GetWindowID(m_window)) {
       continue;
     }
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !Host_DialogOpen()) {
+      if (FocusLostListener listener = Window_GetFocusLostListener()) listener();
+    }
     // Only sizes the user chose are reported: our own requests and full-screen changes are not.
     if (event.window.event == SDL_WINDOWEVENT_RESIZED && !Fullscreen()) {
       const int32_t w = event.window.data1 > 0 ? event.window.data1 : 1;
@@ -252,6 +259,12 @@ bool SdlWindow::CurrentDisplayMode(DisplayModeInfo* mode) const {
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &m) != 0) return false;
   *mode = DisplayModeInfo{m.w, m.h, SdlWindow_DepthOfFormat(m.format), m.refresh_rate};
   return true;
+}
+
+std::string SdlWindow::DisplayName(int32_t index) const {
+  if (!m_startedVideo) return {};
+  const char* name = SDL_GetDisplayName(index);
+  return name != nullptr ? name : "";
 }
 
 std::vector<DisplayModeInfo> SdlWindow::DisplayModes(int32_t index) const {

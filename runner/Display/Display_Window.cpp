@@ -546,6 +546,8 @@ void Display_SetGUIMaximise(int32_t count, float xscale, float yscale, float xof
   if (count > 3) window.guiOffsetY = yoffset;
 }
 
+bool Display_HasGUISize() { return Display_State().window.guiWidth >= 0; }
+
 int32_t Display_GetGUIWidth() {
   SWindowState& window = Display_State().window;
   if (window.guiWidth >= 0) return window.guiWidth;

@@ -12,6 +12,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/Physics/Physics_Main.h"
+#include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
@@ -37,6 +38,9 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Graphics/VertexBuffer.h"
 #include "runner/Graphics/VertexFormat.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Gamepad/Gamepad.h"
+#include "runner/Shell/Shell.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Load/Load.h"
 #include "runner/Motion/Motion_Grid.h"
@@ -137,6 +141,7 @@ int Runner_Main(int argc, char** argv) {
   File_SetupTempFolder();
   do {
     code = RunOnce();
+    if (s.restart) s.restarted = true;
   } while (s.restart);
   File_RemoveTempFolder();
   return code;
@@ -147,6 +152,7 @@ bool Runner_Init() {
   Timing_Init();
   // Script text compiled at run time reads the built-in constants (shut-down frees them each run).
   Code_Constant_Init();
+  Qovo_RegisterConstants();
   Run_ResetGlobals();
   Score_Init();
   platform::Window().ProcessMessages();
@@ -199,9 +205,18 @@ bool Runner_StartUp() {
   DebugConsole.Output("IO Init\n");
   IO_Init();
   if (const IniFile* ini = GameData_Ini()) IO_ReadVirtualButtonOptions(*ini);
+  // Pads are read only for a game whose function-usage mask says it uses them.
+  Gamepad_Init((header.optionBits & 4) != 0);
+  IO_SetGamepadHooks(Gamepad_PollXInput, Gamepad_FreeAll);
+  platform::Window_SetDeviceChangeListener([] {
+    IO_CheckJoysticks();
+    Gamepad_Detect();
+  });
   SRunHooks hooks = Run_SetHooks(SRunHooks{});
   hooks.inputStartFrame = IO_StartFrame;
   hooks.clearInput = IO_Clear;
+  hooks.platformPerFrame = Shell_ProcessFrame;
+  hooks.gameSwitchPending = [] { return Runner_State().gameSwitch.has_value(); };
   SetGraphicsHooks(&hooks, drawing);
   Run_SetHooks(hooks);
   SaveLoad_InstallHooks();

@@ -29,7 +29,10 @@
 #include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Runner/Runner.h"
+#include "runner/Runner/Runner_State.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Shell/Shell.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
@@ -114,4 +117,7 @@ void Runner_InstallHooks() {
   Async_SetMaps(&asyncMaps);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
+  Shell_SetHooks({Runner_RequestGameSwitch, [] { return Runner_State().restarted; }});
+  // Focus lost to another program (our own dialogs do not count) asks the game to pause.
+  platform::Window_SetFocusLostListener(Shell_RequestPause);
 }
