@@ -30,6 +30,7 @@ packages=(
   libzip-dev  # zip archives the scripts unpack
   libbox2d-dev  # physics worlds
   xvfb xauth  # a real X display for the window tests
+  xdotool  # real key, mouse and focus events sent to the window on that display
   tzdata locales  # time zones and locale sources for the date tests
 )
 

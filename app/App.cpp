@@ -8,6 +8,7 @@
 #include "platform/posix/PosixProcess.h"
 #include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlWindow.h"
+#include "runner/Memory/Memory_OutOfMemory.h"
 #include "runner/Runner/Runner.h"
 
 namespace app {
@@ -15,6 +16,7 @@ namespace app {
 int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   // SIGTERM ends the game in any loop (see Termination.h); installed before SDL starts.
   platform::Termination_Install(5);
+  Memory_InstallHandler();
   // Programs the scripts start are spawned from argument vectors, never through a shell.
   platform::PosixProcessLauncher launcher;
   platform::ProcessLauncher_Set(&launcher);

@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-enum ButtonId { kAbort = 1, kIgnore = 2, kCopy = 3 };
+enum ButtonId { kAbort = 1, kIgnore = 2, kCopy = 3, kClear = 4 };
 
 // Texts come with CR/LF line ends; SDL's boxes and the desktop clipboard want LF.
 std::string WithoutCarriageReturns(const char* text) {
@@ -21,6 +21,28 @@ std::string WithoutCarriageReturns(const char* text) {
 }
 
 }  // namespace
+
+SdlErrorReport::SdlErrorReport(const char* text) : m_text(WithoutCarriageReturns(text)) {}
+
+std::string SdlErrorReport::Shown() const {
+  if (m_cleared) return " ";
+  size_t end = 0;
+  for (int line = 0; line < kShownLines; ++line) {
+    end = m_text.find('\n', end);
+    if (end == std::string::npos) return m_text;
+    ++end;
+  }
+  if (end >= m_text.size()) return m_text;
+  size_t more = 1;
+  for (size_t i = end; i + 1 < m_text.size(); ++i) more += m_text[i] == '\n' ? 1 : 0;
+  return m_text.substr(0, end) + "... " + std::to_string(more) + " more line" + (more == 1 ? "" : "s") +
+         ": Copy takes the whole report.";
+}
+
+void SdlErrorReport::Clear() {
+  m_cleared = true;
+  std::string().swap(m_text);
+}
 
 SdlHost::~SdlHost() {
   if (m_startedVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -82,22 +104,28 @@ void SdlHost::CopyToClipboard(const char* text) {
 bool SdlHost::ErrorBox(const char* caption, const char* text, bool canIgnore) {
   PumpWindow();
   const OwnDialog dialog;
-  const std::string shown = WithoutCarriageReturns(text);
+  SdlErrorReport report(text);
   // Return answers Abort; Escape answers Ignore when that is offered, else Abort.
-  SDL_MessageBoxButtonData buttons[3];
+  SDL_MessageBoxButtonData buttons[4];
   int count = 0;
   Uint32 abortFlags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
   if (!canIgnore) abortFlags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
   buttons[count++] = {abortFlags, kAbort, "Abort"};
   if (canIgnore) buttons[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kIgnore, "Ignore"};
   buttons[count++] = {0, kCopy, "Copy"};
-  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, m_window, caption ? caption : "", shown.c_str(),
-                                  count, buttons, nullptr};
+  buttons[count++] = {0, kClear, "Clear"};
   for (;;) {
+    const std::string shown = report.Shown();
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, m_window, caption ? caption : "", shown.c_str(),
+                                    count, buttons, nullptr};
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) return m_fallback.ErrorBox(caption, text, canIgnore);
     if (chosen == kCopy) {
-      CopyToClipboard(text);
+      if (!report.Cleared()) CopyToClipboard(report.Whole().c_str());
+      continue;
+    }
+    if (chosen == kClear) {
+      report.Clear();
       continue;
     }
     if (chosen == kAbort) return true;
