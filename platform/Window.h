@@ -129,6 +129,12 @@ using DeviceChangeListener = void (*)();
 void Window_SetDeviceChangeListener(DeviceChangeListener listener);
 DeviceChangeListener Window_GetDeviceChangeListener();
 
+// Called from the pump when Alt+Return was pressed in the window (the Return is delivered as well);
+// null for none.
+using FullscreenKeyListener = void (*)();
+void Window_SetFullscreenKeyListener(FullscreenKeyListener listener);
+FullscreenKeyListener Window_GetFullscreenKeyListener();
+
 // Called from the pump when the window lost the keyboard focus to another program (not to one of this
 // program's own dialogs, see Host_DialogOpen); null for none.
 using FocusLostListener = void (*)();

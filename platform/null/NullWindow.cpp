@@ -137,6 +137,7 @@ IWindow* g_window = &g_defaultWindow;
 WindowSizeListener g_sizeListener = nullptr;
 DeviceChangeListener g_deviceListener = nullptr;
 FocusLostListener g_focusLostListener = nullptr;
+FullscreenKeyListener g_fullscreenKeyListener = nullptr;
 }  // namespace
 
 IWindow& Window() { return *g_window; }
@@ -155,5 +156,8 @@ DeviceChangeListener Window_GetDeviceChangeListener() { return g_deviceListener;
 
 void Window_SetFocusLostListener(FocusLostListener listener) { g_focusLostListener = listener; }
 FocusLostListener Window_GetFocusLostListener() { return g_focusLostListener; }
+
+void Window_SetFullscreenKeyListener(FullscreenKeyListener listener) { g_fullscreenKeyListener = listener; }
+FullscreenKeyListener Window_GetFullscreenKeyListener() { return g_fullscreenKeyListener; }
 
 }  // namespace platform

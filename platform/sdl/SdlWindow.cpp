@@ -18,6 +18,22 @@ bool HaveDisplay() {
   return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// The program's own icon, drawn here: a gold diamond with a dark rim on a clear ground, 32 x 32.
+void SetOwnIcon(SDL_Window* window) {
+  constexpr int kSize = 32;
+  uint32_t pixels[kSize * kSize];
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const int d = std::abs(2 * x - (kSize - 1)) + std::abs(2 * y - (kSize - 1));
+      pixels[y * kSize + x] = d > kSize ? 0x00000000u : d > kSize - 6 ? 0xFF402810u : 0xFFE0B030u;
+    }
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 }  // namespace
 
 SdlWindow::~SdlWindow() { Destroy(); }
@@ -43,8 +59,9 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   const char* title = caption != nullptr ? caption : "";
   if (m_wantOpenGL) {
     gfx::GlDevice_SetWindowAttributes();
+    // A window made for drawing stays hidden until its first picture is presented.
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   }
   m_openGL = m_window != nullptr;
   // Without GL the window still pumps input; only the device cannot be made.
@@ -52,6 +69,7 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_SHOWN);
   }
+  if (m_window != nullptr) SetOwnIcon(m_window);
   SdlKeys_InstallCursorReader();
   m_quit = false;
   m_askedWidth = width;
@@ -65,6 +83,10 @@ void SdlWindow::ProcessMessages() {
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) m_quit = true;
     if (m_window != nullptr) SdlKeys_Feed(event, SDL_GetWindowID(m_window));
+    if (event.type == SDL_KEYDOWN && m_window != nullptr && event.key.windowID == SDL_GetWindowID(m_window) &&
+        event.key.repeat == 0 && event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
+      if (FullscreenKeyListener listener = Window_GetFullscreenKeyListener()) listener();
+    }
     if (event.type == SDL_JOYDEVICEADDED || event.type == SDL_JOYDEVICEREMOVED) {
       if (DeviceChangeListener listener = Window_GetDeviceChangeListener()) listener();
     }

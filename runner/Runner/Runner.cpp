@@ -78,7 +78,11 @@ bool CheckDevice() {
 }
 void ResetDisplay() { GR_D3D_ResetDisplay(); }
 void BeginFrame() { GR_D3D_StartFrame(); }
-void EndFrame(bool present) { GR_D3D_EndFrame(present); }
+void EndFrame(bool present) {
+  GR_D3D_EndFrame(present);
+  // The window stays hidden until there is a first picture to show in it.
+  if (present) Display_ShowWindowOnce();
+}
 
 // The frame loop's drawing hooks: the frame, the device checks and the room drawing.
 void SetGraphicsHooks(SRunHooks* hooks, bool on) {
@@ -208,10 +212,6 @@ bool Runner_StartUp() {
   // Pads are read only for a game whose function-usage mask says it uses them.
   Gamepad_Init((header.optionBits & 4) != 0);
   IO_SetGamepadHooks(Gamepad_PollXInput, Gamepad_FreeAll);
-  platform::Window_SetDeviceChangeListener([] {
-    IO_CheckJoysticks();
-    Gamepad_Detect();
-  });
   SRunHooks hooks = Run_SetHooks(SRunHooks{});
   hooks.inputStartFrame = IO_StartFrame;
   hooks.clearInput = IO_Clear;

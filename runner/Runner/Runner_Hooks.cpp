@@ -18,7 +18,10 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Gamepad/Gamepad.h"
 #include "runner/IO/IO_Main.h"
+#include "runner/Run/Run_Events.h"
 #include "runner/IO/IO_PassInput.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Event_Names.h"
@@ -120,4 +123,12 @@ void Runner_InstallHooks() {
   Shell_SetHooks({Runner_RequestGameSwitch, [] { return Runner_State().restarted; }});
   // Focus lost to another program (our own dialogs do not count) asks the game to pause.
   platform::Window_SetFocusLostListener(Shell_RequestPause);
+  // Alt+Return switches between full screen and a window when the game's options allow it.
+  platform::Window_SetFullscreenKeyListener([] {
+    if (Core_State().options.fullScreenKeySwitch) Display_SetFullscreen(!Display_GetFullscreen());
+  });
+  platform::Window_SetDeviceChangeListener([] {
+    IO_CheckJoysticks();
+    Gamepad_Detect();
+  });
 }
