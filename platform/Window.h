@@ -83,6 +83,10 @@ class IWindow {
   virtual bool DisplayBounds(int32_t /*index*/, ScreenRect* /*bounds*/) const { return false; }
   // The current mode of the display the window is on (display 0 without a window).
   virtual bool CurrentDisplayMode(DisplayModeInfo* /*mode*/) const { return false; }
+  // Switches the display to `mode` (one of its listed modes) while the window is full screen; the
+  // desktop's own mode returns when the window leaves full screen or goes. False when the window is
+  // not full screen or the display refused.
+  virtual bool SetFullscreenMode(const DisplayModeInfo& /*mode*/) { return false; }
   // The 16- and 32-bit modes of a display, in the system's order.
   virtual std::vector<DisplayModeInfo> DisplayModes(int32_t /*index*/) const { return {}; }
   // The display's name as the system gives it; "" when unknown.

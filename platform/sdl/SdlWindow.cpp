@@ -209,6 +209,25 @@ void SdlWindow::SetFullscreen(bool on) {
   SDL_GetWindowSize(m_window, &m_askedWidth, &m_askedHeight);
 }
 
+bool SdlWindow::SetFullscreenMode(const DisplayModeInfo& mode) {
+  if (m_window == nullptr || !Fullscreen()) return false;
+  const int display = SDL_GetWindowDisplayIndex(m_window);
+  const int count = SDL_GetNumDisplayModes(display < 0 ? 0 : display);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(display < 0 ? 0 : display, i, &m) != 0) continue;
+    if (m.w != mode.width || m.h != mode.height || SdlWindow_DepthOfFormat(m.format) != mode.bitsPerPixel) continue;
+    if (mode.refreshRate != 0 && m.refresh_rate != mode.refreshRate) continue;
+    // Exclusive full screen in that mode; SDL puts the desktop's mode back when the window leaves full
+    // screen or is destroyed.
+    if (SDL_SetWindowDisplayMode(m_window, &m) != 0) return false;
+    if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    SDL_GetWindowSize(m_window, &m_askedWidth, &m_askedHeight);
+    return true;
+  }
+  return false;
+}
+
 bool SdlWindow::Fullscreen() const {
   return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
