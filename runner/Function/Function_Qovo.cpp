@@ -224,10 +224,11 @@ BUILTIN(F_OsIsPaused) {
 BUILTIN(F_WindowHasFocus) { Value_SetReal(result, platform::Window().Active() ? 1.0 : 0.0); }
 BUILTIN(F_Base64Encode) { SetText(result, Shell_Base64Encode(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_Base64Decode) { SetText(result, Shell_Base64Decode(BuiltinArgs(argc, args).TextOrNull(0))); }
+// A string argument's digest (an empty string may come without text); "" for any other kind.
 template <bool Sha1, bool Utf16>
 BUILTIN(F_DigestText) {
-  const char* text = BuiltinArgs(argc, args).TextOrNull(0);
-  SetText(result, text != nullptr ? Shell_DigestOfText(text, Sha1, Utf16) : "");
+  const BuiltinArgs a(argc, args);
+  SetText(result, a.IsString(0) ? Shell_DigestOfText(a[0].str, Sha1, Utf16) : "");
 }
 template <bool Sha1>
 BUILTIN(F_DigestFile) { SetText(result, Shell_DigestOfFile(BuiltinArgs(argc, args).TextOrNull(0), Sha1)); }
