@@ -31,6 +31,7 @@ packages=(
   libbox2d-dev  # physics worlds
   libopenal-dev libalut-dev libvorbisidec-dev  # sound: OpenAL Soft, WAV images, Ogg Vorbis decoding
   xvfb xauth  # a real X display for the window tests
+  xdotool  # real key, mouse and focus events sent to the window on that display
   tzdata locales  # time zones and locale sources for the date tests
 )
 

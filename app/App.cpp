@@ -3,11 +3,14 @@
 #include <cstring>
 
 #include "app/GraphicsShell.h"
+#include "platform/Gamepad.h"
 #include "platform/Process.h"
 #include "platform/Termination.h"
 #include "platform/Window.h"
 #include "platform/posix/PosixProcess.h"
+#include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlWindow.h"
+#include "runner/Memory/Memory_OutOfMemory.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_WindowDialogs.h"
 #include "runner/Runner/Runner.h"
@@ -27,10 +30,13 @@ bool WindowIsSeen() {
 int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   // SIGTERM ends the game in any loop (see Termination.h); installed before SDL starts.
   platform::Termination_Install(5);
+  Memory_InstallHandler();
   // Programs the scripts start are spawned from argument vectors, never through a shell.
   platform::PosixProcessLauncher launcher;
   platform::ProcessLauncher_Set(&launcher);
   // The window is made only once a game is loaded, and the graphics device with it.
+  platform::SdlGamepads gamepads;
+  platform::Gamepads_Set(&gamepads);
   platform::SdlWindow window;
   platform::Window_Set(&window);
   GraphicsShell_Install(&window);
@@ -42,6 +48,7 @@ int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   Dialog_SetProvider(nullptr);
   GraphicsShell_Install(nullptr);
   platform::Window_Set(nullptr);
+  platform::Gamepads_Set(nullptr);
   platform::ProcessLauncher_Set(nullptr);
   return code;
 }

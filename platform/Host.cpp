@@ -25,4 +25,12 @@ void Host_Fatal(const char* caption, const char* text) {
   std::abort();
 }
 
+namespace {
+int g_openDialogs = 0;
+}  // namespace
+
+bool Host_DialogOpen() { return g_openDialogs > 0; }
+HostDialogScope::HostDialogScope() { ++g_openDialogs; }
+HostDialogScope::~HostDialogScope() { --g_openDialogs; }
+
 }  // namespace platform

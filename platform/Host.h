@@ -24,6 +24,17 @@ IHost& Host();
 // Installs a host and returns the previous one; null restores the default.
 IHost* Host_Set(IHost* host);
 
+// Whether one of this program's own boxes is open: the window losing the focus to it is no pause.
+bool Host_DialogOpen();
+// Marks a box open for its lifetime.
+class HostDialogScope {
+ public:
+  HostDialogScope();
+  ~HostDialogScope();
+  HostDialogScope(const HostDialogScope&) = delete;
+  HostDialogScope& operator=(const HostDialogScope&) = delete;
+};
+
 // Unrecoverable programming or start-up error: shows the text, then exits with code -1.
 [[noreturn]] void Host_Fatal(const char* caption, const char* text);
 

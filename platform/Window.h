@@ -83,8 +83,14 @@ class IWindow {
   virtual bool DisplayBounds(int32_t /*index*/, ScreenRect* /*bounds*/) const { return false; }
   // The current mode of the display the window is on (display 0 without a window).
   virtual bool CurrentDisplayMode(DisplayModeInfo* /*mode*/) const { return false; }
+  // Switches the display to `mode` (one of its listed modes) while the window is full screen; the
+  // desktop's own mode returns when the window leaves full screen or goes. False when the window is
+  // not full screen or the display refused.
+  virtual bool SetFullscreenMode(const DisplayModeInfo& /*mode*/) { return false; }
   // The 16- and 32-bit modes of a display, in the system's order.
   virtual std::vector<DisplayModeInfo> DisplayModes(int32_t /*index*/) const { return {}; }
+  // The display's name as the system gives it; "" when unknown.
+  virtual std::string DisplayName(int32_t /*index*/) const { return {}; }
   // Moves the pointer to a point of the desktop / of the client area; false when it cannot.
   virtual bool WarpMouseGlobal(int32_t /*x*/, int32_t /*y*/) { return false; }
   virtual bool WarpMouseInWindow(int32_t /*x*/, int32_t /*y*/) { return false; }
@@ -121,5 +127,22 @@ IWindow* Window_Set(IWindow* window);
 // The listener for user size changes (null for none); the window backends call it from the pump.
 void Window_SetSizeListener(WindowSizeListener listener);
 WindowSizeListener Window_GetSizeListener();
+
+// Called from the pump when an input device (a joystick or gamepad) arrived or left; null for none.
+using DeviceChangeListener = void (*)();
+void Window_SetDeviceChangeListener(DeviceChangeListener listener);
+DeviceChangeListener Window_GetDeviceChangeListener();
+
+// Called from the pump when Alt+Return was pressed in the window (the Return is delivered as well);
+// null for none.
+using FullscreenKeyListener = void (*)();
+void Window_SetFullscreenKeyListener(FullscreenKeyListener listener);
+FullscreenKeyListener Window_GetFullscreenKeyListener();
+
+// Called from the pump when the window lost the keyboard focus to another program (not to one of this
+// program's own dialogs, see Host_DialogOpen); null for none.
+using FocusLostListener = void (*)();
+void Window_SetFocusLostListener(FocusLostListener listener);
+FocusLostListener Window_GetFocusLostListener();
 
 }  // namespace platform

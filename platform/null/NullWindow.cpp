@@ -71,6 +71,8 @@ void NullWindow::SetFullscreen(bool on) {
     m_width = b.width;
     m_height = b.height;
   } else {
+    if (m_modeSwitched && !displays.empty()) displays[0].current = m_desktopMode;
+    m_modeSwitched = false;
     m_width = m_windowedWidth;
     m_height = m_windowedHeight;
     m_x = m_windowedX;
@@ -98,6 +100,16 @@ bool NullWindow::DisplayBounds(int32_t index, ScreenRect* bounds) const {
 bool NullWindow::CurrentDisplayMode(DisplayModeInfo* mode) const {
   if (displays.empty()) return false;
   *mode = displays[0].current;
+  return true;
+}
+
+bool NullWindow::SetFullscreenMode(const DisplayModeInfo& mode) {
+  if (!m_fullscreen || displays.empty()) return false;
+  if (!m_modeSwitched) m_desktopMode = displays[0].current;
+  m_modeSwitched = true;
+  displays[0].current = mode;
+  m_width = mode.width;
+  m_height = mode.height;
   return true;
 }
 
@@ -135,6 +147,9 @@ namespace {
 NullWindow g_defaultWindow;
 IWindow* g_window = &g_defaultWindow;
 WindowSizeListener g_sizeListener = nullptr;
+DeviceChangeListener g_deviceListener = nullptr;
+FocusLostListener g_focusLostListener = nullptr;
+FullscreenKeyListener g_fullscreenKeyListener = nullptr;
 }  // namespace
 
 IWindow& Window() { return *g_window; }
@@ -147,5 +162,14 @@ IWindow* Window_Set(IWindow* window) {
 
 void Window_SetSizeListener(WindowSizeListener listener) { g_sizeListener = listener; }
 WindowSizeListener Window_GetSizeListener() { return g_sizeListener; }
+
+void Window_SetDeviceChangeListener(DeviceChangeListener listener) { g_deviceListener = listener; }
+DeviceChangeListener Window_GetDeviceChangeListener() { return g_deviceListener; }
+
+void Window_SetFocusLostListener(FocusLostListener listener) { g_focusLostListener = listener; }
+FocusLostListener Window_GetFocusLostListener() { return g_focusLostListener; }
+
+void Window_SetFullscreenKeyListener(FullscreenKeyListener listener) { g_fullscreenKeyListener = listener; }
+FullscreenKeyListener Window_GetFullscreenKeyListener() { return g_fullscreenKeyListener; }
 
 }  // namespace platform

@@ -43,6 +43,8 @@ class NullWindow final : public IWindow {
   bool DisplayBounds(int32_t index, ScreenRect* bounds) const override;
   bool CurrentDisplayMode(DisplayModeInfo* mode) const override;
   std::vector<DisplayModeInfo> DisplayModes(int32_t index) const override;
+  // Display 0's mode becomes `mode` while full screen; its desktop mode returns on leaving.
+  bool SetFullscreenMode(const DisplayModeInfo& mode) override;
   bool WarpMouseGlobal(int32_t x, int32_t y) override;
   bool WarpMouseInWindow(int32_t x, int32_t y) override;
   bool GlobalMouse(int32_t* x, int32_t* y) const override;
@@ -84,6 +86,8 @@ class NullWindow final : public IWindow {
   bool m_quit = false;
   bool m_quitPosted = false;
   bool m_fullscreen = false;
+  bool m_modeSwitched = false;
+  DisplayModeInfo m_desktopMode;
   int32_t m_width = 0;
   int32_t m_height = 0;
   int32_t m_x = 0, m_y = 0;

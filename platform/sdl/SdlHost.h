@@ -5,9 +5,28 @@
 #include "platform/Host.h"
 #include "platform/null/NullHost.h"
 
+#include <string>
+
 struct SDL_Window;
 
 namespace platform {
+
+// The error dialog's report apart from the box: SDL's boxes do not scroll, so a long report shows its
+// first lines and says how many more Copy takes; Clear drops the text (Copy then copies nothing).
+class SdlErrorReport {
+ public:
+  static constexpr int kShownLines = 40;
+  explicit SdlErrorReport(const char* text);
+  std::string Shown() const;
+  // What Copy puts on the clipboard: the whole report, none after Clear.
+  const std::string& Whole() const { return m_text; }
+  bool Cleared() const { return m_cleared; }
+  void Clear();
+
+ private:
+  std::string m_text;
+  bool m_cleared = false;
+};
 
 class SdlHost final : public IHost {
  public:
@@ -21,7 +40,7 @@ class SdlHost final : public IHost {
 
   [[noreturn]] void Exit(int code) override;
   void ShowMessage(const char* caption, const char* text) override;
-  // Abort, Ignore (when allowed) and Copy; Copy puts the text on the clipboard and shows the box again.
+  // Abort, Ignore (when allowed), Copy and Clear; Copy and Clear show the box again.
   bool ErrorBox(const char* caption, const char* text, bool canIgnore) override;
 
  private:

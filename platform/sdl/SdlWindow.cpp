@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/Host.h"
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -15,6 +16,22 @@ bool HaveDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// The program's own icon, drawn here: a gold diamond with a dark rim on a clear ground, 32 x 32.
+void SetOwnIcon(SDL_Window* window) {
+  constexpr int kSize = 32;
+  uint32_t pixels[kSize * kSize];
+  for (int y = 0; y < kSize; ++y) {
+    for (int x = 0; x < kSize; ++x) {
+      const int d = std::abs(2 * x - (kSize - 1)) + std::abs(2 * y - (kSize - 1));
+      pixels[y * kSize + x] = d > kSize ? 0x00000000u : d > kSize - 6 ? 0xFF402810u : 0xFFE0B030u;
+    }
+  }
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, kSize, kSize, 32, kSize * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 }  // namespace
@@ -42,8 +59,9 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   const char* title = caption != nullptr ? caption : "";
   if (m_wantOpenGL) {
     gfx::GlDevice_SetWindowAttributes();
+    // A window made for drawing stays hidden until its first picture is presented.
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
   }
   m_openGL = m_window != nullptr;
   // Without GL the window still pumps input; only the device cannot be made.
@@ -51,6 +69,7 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
     m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 SDL_WINDOW_SHOWN);
   }
+  if (m_window != nullptr) SetOwnIcon(m_window);
   SdlKeys_InstallCursorReader();
   m_quit = false;
   m_askedWidth = width;
@@ -64,11 +83,21 @@ void SdlWindow::ProcessMessages() {
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) m_quit = true;
     if (m_window != nullptr) SdlKeys_Feed(event, SDL_GetWindowID(m_window));
+    if (event.type == SDL_KEYDOWN && m_window != nullptr && event.key.windowID == SDL_GetWindowID(m_window) &&
+        event.key.repeat == 0 && event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
+      if (FullscreenKeyListener listener = Window_GetFullscreenKeyListener()) listener();
+    }
+    if (event.type == SDL_JOYDEVICEADDED || event.type == SDL_JOYDEVICEREMOVED) {
+      if (DeviceChangeListener listener = Window_GetDeviceChangeListener()) listener();
+    }
     if (event.type != SDL_WINDOWEVENT || m_window == nullptr ||
         event.window.windowID != SDL_GetWindowID(m_window)) {
       continue;
     }
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !Host_DialogOpen()) {
+      if (FocusLostListener listener = Window_GetFocusLostListener()) listener();
+    }
     // Only sizes the user chose are reported: our own requests and full-screen changes are not.
     if (event.window.event == SDL_WINDOWEVENT_RESIZED && !Fullscreen()) {
       const int32_t w = event.window.data1 > 0 ? event.window.data1 : 1;
@@ -180,6 +209,25 @@ void SdlWindow::SetFullscreen(bool on) {
   SDL_GetWindowSize(m_window, &m_askedWidth, &m_askedHeight);
 }
 
+bool SdlWindow::SetFullscreenMode(const DisplayModeInfo& mode) {
+  if (m_window == nullptr || !Fullscreen()) return false;
+  const int display = SDL_GetWindowDisplayIndex(m_window);
+  const int count = SDL_GetNumDisplayModes(display < 0 ? 0 : display);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(display < 0 ? 0 : display, i, &m) != 0) continue;
+    if (m.w != mode.width || m.h != mode.height || SdlWindow_DepthOfFormat(m.format) != mode.bitsPerPixel) continue;
+    if (mode.refreshRate != 0 && m.refresh_rate != mode.refreshRate) continue;
+    // Exclusive full screen in that mode; SDL puts the desktop's mode back when the window leaves full
+    // screen or is destroyed.
+    if (SDL_SetWindowDisplayMode(m_window, &m) != 0) return false;
+    if (SDL_SetWindowFullscreen(m_window, SDL_WINDOW_FULLSCREEN) != 0) return false;
+    SDL_GetWindowSize(m_window, &m_askedWidth, &m_askedHeight);
+    return true;
+  }
+  return false;
+}
+
 bool SdlWindow::Fullscreen() const {
   return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
@@ -252,6 +300,12 @@ bool SdlWindow::CurrentDisplayMode(DisplayModeInfo* mode) const {
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &m) != 0) return false;
   *mode = DisplayModeInfo{m.w, m.h, SdlWindow_DepthOfFormat(m.format), m.refresh_rate};
   return true;
+}
+
+std::string SdlWindow::DisplayName(int32_t index) const {
+  if (!m_startedVideo) return {};
+  const char* name = SDL_GetDisplayName(index);
+  return name != nullptr ? name : "";
 }
 
 std::vector<DisplayModeInfo> SdlWindow::DisplayModes(int32_t index) const {

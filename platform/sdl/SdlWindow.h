@@ -60,6 +60,8 @@ class SdlWindow final : public IWindow {
   bool DisplayBounds(int32_t index, ScreenRect* bounds) const override;
   bool CurrentDisplayMode(DisplayModeInfo* mode) const override;
   std::vector<DisplayModeInfo> DisplayModes(int32_t index) const override;
+  std::string DisplayName(int32_t index) const override;
+  bool SetFullscreenMode(const DisplayModeInfo& mode) override;
   bool WarpMouseGlobal(int32_t x, int32_t y) override;
   bool WarpMouseInWindow(int32_t x, int32_t y) override;
   bool GlobalMouse(int32_t* x, int32_t* y) const override;

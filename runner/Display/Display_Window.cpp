@@ -97,7 +97,17 @@ bool Display_TestAll(int32_t width, int32_t height, int32_t frequency, int32_t b
 
 bool Display_SetAll(int32_t width, int32_t height, int32_t frequency, int32_t bits) {
   platform::DisplayModeInfo mode;
-  return DisplayMode(&mode) && ModeMatches(mode, width, height, frequency, bits);
+  if (!DisplayMode(&mode)) return false;
+  if (ModeMatches(mode, width, height, frequency, bits)) return true;
+  // Only an exclusive full-screen window changes the display's mode, and only to a listed one; the
+  // parts not given keep the current mode's values. A window never changes the desktop.
+  if (!Win().Fullscreen()) return false;
+  const int32_t w = width > 0 ? width : mode.width, h = height > 0 ? height : mode.height;
+  const int32_t f = frequency > 0 ? frequency : mode.refreshRate, b = bits > 0 ? bits : mode.bitsPerPixel;
+  for (const platform::DisplayModeInfo& m : Win().DisplayModes(0)) {
+    if (ModeMatches(m, w, h, f, b)) return Win().SetFullscreenMode(m);
+  }
+  return false;
 }
 
 bool Display_SetSize(int32_t width, int32_t height) { return Display_SetAll(width, height, 0, 0); }
@@ -545,6 +555,8 @@ void Display_SetGUIMaximise(int32_t count, float xscale, float yscale, float xof
   if (count > 2) window.guiOffsetX = xoffset;
   if (count > 3) window.guiOffsetY = yoffset;
 }
+
+bool Display_HasGUISize() { return Display_State().window.guiWidth >= 0; }
 
 int32_t Display_GetGUIWidth() {
   SWindowState& window = Display_State().window;

@@ -143,6 +143,8 @@ void Display_SetGUISize(int32_t width, int32_t height);
 // `count` of the four values are given (the rest keep their defaults: scales 1, offsets unset).
 void Display_SetGUIMaximise(int32_t count, float xscale, float yscale, float xoffset, float yoffset);
 int32_t Display_GetGUIWidth();
+// Whether a script set a GUI size (else the GUI follows the screen).
+bool Display_HasGUISize();
 int32_t Display_GetGUIHeight();
 // The GUI transform: scales and offsets about the window centre (see Scene_CalcGUITransform).
 struct GUITransform {

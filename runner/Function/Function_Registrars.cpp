@@ -3,10 +3,8 @@
 #include "runner/Core/Console.h"
 
 void Score_Load() {}
-void Gamepad_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}
-void Qovo_RegisterFunctions() {}
 void Function_RegisterExternal() {}
 
 void InitCVLFunctions() {

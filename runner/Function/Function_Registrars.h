@@ -2,6 +2,8 @@
 // brings its own, its registrar registers nothing.
 #pragma once
 
+#include <cstdint>
+
 // Registers every group in the fixed order that decides each built-in's index.
 void InitCVLFunctions();
 
@@ -43,4 +45,11 @@ void VertexBuilder_RegisterFunctions(bool validating);
 void Steam_RegisterFunctions();
 void InitPushFunctions();
 void Qovo_RegisterFunctions();
+// The platform module's constants (os_*, device_*, browser_*, ...), added after the built-in ones.
+void Qovo_RegisterConstants();
+// Places the store's rows take in Qovo_RegisterFunctions: the purchase rows first, then the two runs
+// of achievement and cloud rows (1: after the virtual keys, 2: after the picture rows). Empty until
+// the store exists.
+void IAP_RegisterFunctions();
+void Achievement_RegisterRun(int32_t run);
 void InitWin8Functions();

@@ -1,4 +1,5 @@
 #include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_OutOfMemory.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -81,7 +82,7 @@ void* AllocBlock(size_t size, bool clear) {
   if (size == 0) return nullptr;
   if (size > 0x7fffffffu) platform::Host_Fatal("Out of memory", "MemoryManager: block request too large");
   auto* h = static_cast<BlockHeader*>(std::malloc(size + kMemHeaderSize));
-  if (h == nullptr) platform::Host_Fatal("Out of memory", "MemoryManager: the system refused an allocation");
+  if (h == nullptr) Memory_OutOfMemoryHandler();
   *h = BlockHeader{static_cast<uint32_t>(size), kMemGuard1, kMemGuard2, 0};
   Count(static_cast<int64_t>(size), 1);
   Track(h);

@@ -12,6 +12,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/Physics/Physics_Main.h"
+#include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
@@ -37,6 +38,9 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Graphics/VertexBuffer.h"
 #include "runner/Graphics/VertexFormat.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Gamepad/Gamepad.h"
+#include "runner/Shell/Shell.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Load/Load.h"
 #include "runner/Motion/Motion_Grid.h"
@@ -87,7 +91,11 @@ bool CheckDevice() {
 }
 void ResetDisplay() { GR_D3D_ResetDisplay(); }
 void BeginFrame() { GR_D3D_StartFrame(); }
-void EndFrame(bool present) { GR_D3D_EndFrame(present); }
+void EndFrame(bool present) {
+  GR_D3D_EndFrame(present);
+  // The window stays hidden until there is a first picture to show in it.
+  if (present) Display_ShowWindowOnce();
+}
 
 // The frame loop's drawing hooks: the frame, the device checks and the room drawing.
 void SetGraphicsHooks(SRunHooks* hooks, bool on) {
@@ -150,6 +158,7 @@ int Runner_Main(int argc, char** argv) {
   File_SetupTempFolder();
   do {
     code = RunOnce();
+    if (s.restart) s.restarted = true;
   } while (s.restart);
   File_RemoveTempFolder();
   return code;
@@ -161,6 +170,7 @@ bool Runner_Init() {
   // Script text compiled at run time reads the built-in constants (shut-down frees them each run).
   Code_Constant_Init();
   Particle_Init();
+  Qovo_RegisterConstants();
   Run_ResetGlobals();
   Score_Init();
   platform::Window().ProcessMessages();
@@ -215,10 +225,15 @@ bool Runner_StartUp() {
   DebugConsole.Output("IO Init\n");
   IO_Init();
   if (const IniFile* ini = GameData_Ini()) IO_ReadVirtualButtonOptions(*ini);
+  // Pads are read only for a game whose function-usage mask says it uses them.
+  Gamepad_Init((header.optionBits & 4) != 0);
+  IO_SetGamepadHooks(Gamepad_PollXInput, Gamepad_FreeAll);
   SRunHooks hooks = Run_SetHooks(SRunHooks{});
   hooks.inputStartFrame = IO_StartFrame;
   hooks.clearInput = IO_Clear;
   hooks.particlesUpdate = ParticleSystem_UpdateAll;
+  hooks.platformPerFrame = Shell_ProcessFrame;
+  hooks.gameSwitchPending = [] { return Runner_State().gameSwitch.has_value(); };
   SetGraphicsHooks(&hooks, drawing);
   Run_SetHooks(hooks);
   SaveLoad_InstallHooks();

@@ -26,7 +26,10 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/IO/IO_Checks.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Gamepad/Gamepad.h"
 #include "runner/IO/IO_Main.h"
+#include "runner/Run/Run_Events.h"
 #include "runner/IO/IO_PassInput.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Event_Names.h"
@@ -45,7 +48,10 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_Loop.h"
+#include "runner/Runner/Runner.h"
+#include "runner/Runner/Runner_State.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/Shell/Shell.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
@@ -194,4 +200,15 @@ void Runner_InstallHooks() {
   run.audioUpdate = Sound_Update;
   run.stopAllAudio = [] { Audio_StopAll(true); };
   Run_SetHooks(run);
+  Shell_SetHooks({Runner_RequestGameSwitch, [] { return Runner_State().restarted; }});
+  // Focus lost to another program (our own dialogs do not count) asks the game to pause.
+  platform::Window_SetFocusLostListener(Shell_RequestPause);
+  // Alt+Return switches between full screen and a window when the game's options allow it.
+  platform::Window_SetFullscreenKeyListener([] {
+    if (Core_State().options.fullScreenKeySwitch) Display_SetFullscreen(!Display_GetFullscreen());
+  });
+  platform::Window_SetDeviceChangeListener([] {
+    IO_CheckJoysticks();
+    Gamepad_Detect();
+  });
 }

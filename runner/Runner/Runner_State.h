@@ -16,6 +16,7 @@ struct SGameSwitch {
 struct SRunnerState {
   std::vector<std::string> arguments;
   bool restart = false;
+  bool restarted = false;  // a run of this process followed a game switch or the exit game
   std::optional<SGameSwitch> gameSwitch;
   // The save area a game switch named for the next run; none: the next game's own, from its header.
   std::optional<std::string> carriedSaveFolder;

@@ -67,6 +67,33 @@ TEST_F(DisplayBuiltinsTest, SettersAnswerWhetherTheModeIsInForceAndRecreateTheDi
   EXPECT_EQ(null.window.displays[0].current.width, 1920);
 }
 
+TEST_F(DisplayBuiltinsTest, FullScreenSwitchesToListedModesAndTheDesktopModeReturns) {
+  const DisplayModeInfo desktop = null.window.displays[0].current;
+  Display_SetFullscreen(true);
+  null.window.SetFullscreen(true);  // what the next reset does
+  Display_State().deviceResetCountdown = 0;
+  // The display's mode after each call.
+  auto modeIs = [&](int32_t w, int32_t h, int32_t rate, int32_t bits) {
+    const DisplayModeInfo& now = null.window.displays[0].current;
+    return now.width == w && now.height == h && now.refreshRate == rate && now.bitsPerPixel == bits;
+  };
+  EXPECT_EQ(fn.Real("display_set_size", {800, 600}), 1);
+  EXPECT_TRUE(modeIs(800, 600, 60, 32));
+  EXPECT_EQ(fn.Real("display_set_size", {801, 600}), 0);  // not listed: nothing changes
+  EXPECT_TRUE(modeIs(800, 600, 60, 32));
+  EXPECT_EQ(fn.Real("display_set_frequency", {75}), 0);
+  EXPECT_TRUE(modeIs(800, 600, 60, 32));
+  EXPECT_EQ(fn.Real("display_set_all", {1920, 1080, 60, 32}), 1);
+  EXPECT_TRUE(modeIs(1920, 1080, 60, 32));
+  EXPECT_EQ(fn.Real("display_set_size", {800, 600}), 1);
+  Display_SetFullscreen(false);
+  null.window.SetFullscreen(false);
+  const DisplayModeInfo& back = null.window.displays[0].current;
+  EXPECT_EQ(back.width, desktop.width);
+  EXPECT_EQ(back.height, desktop.height);
+  EXPECT_EQ(back.refreshRate, desktop.refreshRate);
+}
+
 TEST(DisplayModes, SelectionPrefersTheSmallestFitThenTheClosestArea) {
   const std::vector<DisplayModeInfo> modes = {
       {1024, 768, 16, 60}, {800, 600, 32, 60},  {1280, 1024, 32, 60},

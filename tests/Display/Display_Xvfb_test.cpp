@@ -126,7 +126,11 @@ void RunOnX11() {
   EXPECT_EQ(test::GlTest_Pixel(GR_Device(), 5, 5), 0xFF0000FFu);
   EXPECT_EQ(test::GlTest_Pixel(GR_Device(), 20, 20), 0xFFFF0000u);
   EXPECT_EQ(test::GlTest_Pixel(GR_Device(), 30, 20), 0xFF0000FFu);
+  // The drawing window stays hidden until its first picture, which shows it.
+  EXPECT_FALSE(window.Visible());
   ASSERT_TRUE(GR_D3D_EndFrame(true));
+  Display_ShowWindowOnce();  // what the frame does after its first present
+  EXPECT_TRUE(PumpUntil(window, [&] { return window.Visible(); }));
 
   // Full screen: the window covers the screen and the back buffer takes its size.
   Display_SetFullscreen(true);

@@ -214,6 +214,8 @@ class SuiteRegistry : public ::testing::Environment {
     InitActionFunctions();
     InitParticleFunctions();
     InitSoundFunctions();
+    Gamepad_RegisterFunctions();
+    Qovo_RegisterFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
     Function_Add("make_int32", F_MakeInt32, 1);
@@ -222,6 +224,7 @@ class SuiteRegistry : public ::testing::Environment {
     Function_Add("make_undefined", F_MakeUndefined, 0);
     Function_Add("fail", F_Fail, 1);
     Code_Constant_Init();
+    Qovo_RegisterConstants();
     Variable_RegisterArguments();
   }
   void TearDown() override { VM_FreeEnvList(); }

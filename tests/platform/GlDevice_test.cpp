@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "tests/support/GlTestContext.h"
 
@@ -362,6 +363,55 @@ TEST(GlDevice, ReportsItsCapabilities) {
   EXPECT_TRUE(caps.tableFog);
   EXPECT_GE(caps.maxTextureSize, 4096u);
   EXPECT_STREQ(d->AdapterDescription(), "OpenGL");
+}
+
+}  // namespace
+
+namespace {
+
+// The distinct colours along a white triangle's diagonal edge over black, read back from the back
+// buffer (resolved first when it has samples).
+std::vector<uint32_t> EdgeColours(IDevice* d) {
+  SetPixelSpace(d);
+  d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  const Vertex tri[3] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0}, {40, 0, 0, 0xFFFFFFFFu, 0, 0}, {0, 30, 0, 0xFFFFFFFFu, 0, 0}};
+  d->DrawPrimitiveUP(PT_TRIANGLELIST, 1, tri, sizeof(Vertex));
+  std::vector<uint32_t> colours;
+  for (uint32_t p : test::GlTest_Read(d, 0, 0, 40, 30)) {
+    if (std::find(colours.begin(), colours.end(), p) == colours.end()) colours.push_back(p);
+  }
+  return colours;
+}
+
+TEST(GlDeviceMultisample, EdgesGetIntermediateColoursOnlyWithSamples) {
+  GL_TEST_DEVICE(d);
+  const uint32_t most = d->GetCaps().maxSamples;
+  ASSERT_GE(most, 4u) << "llvmpipe offers 4 samples";
+  EXPECT_EQ(EdgeColours(d).size(), 2u);  // black and white only
+
+  PresentParams params;
+  params.width = test::kGlTestWidth;
+  params.height = test::kGlTestHeight;
+  params.multiSample = 4;
+  ASSERT_EQ(d->Reset(params), kOk);
+  const std::vector<uint32_t> smooth = EdgeColours(d);
+  EXPECT_GT(smooth.size(), 2u);
+  // Copies out of the back buffer see the resolved picture too.
+  SurfaceHandle copy;
+  ASSERT_EQ(d->CreateRenderTarget(40, 30, FMT_A8R8G8B8, 0, false, &copy), kOk);
+  const Rect corner{0, 0, 40, 30};
+  ASSERT_EQ(d->StretchRect(d->GetBackBuffer(), &corner, copy, nullptr, false), kOk);
+  const std::vector<uint32_t> copied = test::GlTest_Read(d, 0, 0, 40, 30, copy);
+  EXPECT_EQ(copied, test::GlTest_Read(d, 0, 0, 40, 30));
+  d->Release(copy);
+  EXPECT_EQ(d->Present(), kOk);
+
+  // A level beyond the complete ones is refused; the device keeps a back buffer without samples.
+  params.multiSample = most * 2;
+  EXPECT_NE(d->Reset(params), kOk);
+  params.multiSample = 0;
+  ASSERT_EQ(d->Reset(params), kOk);
+  EXPECT_EQ(EdgeColours(d).size(), 2u);
 }
 
 }  // namespace

@@ -146,6 +146,7 @@ int64_t ParseSteps(const char* text) {
 void InitRegistries() {
   Run_ResetGlobals();
   Code_Constant_Init();
+  Qovo_RegisterConstants();
   Console_SetStdoutSink(DiscardConsole, nullptr);  // the registrars' progress lines are not output
   InitCVLFunctions();
   Console_SetStdoutSink(nullptr, nullptr);

@@ -146,8 +146,7 @@ bool GlDevice::Init(const PresentParams& params, std::string* error) {
   m_caps.numSimultaneousRTs = static_cast<uint32_t>(std::clamp(value, 1, 4));
   glGetIntegerv(GL_MAX_TEXTURE_SIZE, &value);
   m_caps.maxTextureSize = static_cast<uint32_t>(value);
-  glGetIntegerv(GL_MAX_SAMPLES, &value);
-  m_caps.maxSamples = static_cast<uint32_t>(value);
+  m_caps.maxSamples = ProbeSamples();
   m_caps.tableFog = true;
   m_caps.depthFormat = FMT_D24S8;
   // Programs come from the shader compiler, which takes shader model 3 text.
@@ -155,7 +154,7 @@ bool GlDevice::Init(const PresentParams& params, std::string* error) {
 
   uint32_t width = params.width, height = params.height;
   BackBufferSize(&width, &height);
-  CreateBackBuffer(width, height);
+  CreateBackBuffer(width, height, params.multiSample <= m_caps.maxSamples ? params.multiSample : 0);
   SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
   BindTargets();
   if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -181,27 +180,83 @@ void GlDevice::BackBufferSize(uint32_t* width, uint32_t* height) const {
   *height = static_cast<uint32_t>(std::max(h, 1));
 }
 
-void GlDevice::CreateBackBuffer(uint32_t width, uint32_t height) {
-  if (m_backBuffer.id != 0) {
-    glDeleteRenderbuffers(1, &m_surfaces[m_backBuffer.id].renderbuffer);
-    glDeleteRenderbuffers(1, &m_surfaces[m_backDepth.id].renderbuffer);
-    m_surfaces.erase(m_backBuffer.id);
-    m_surfaces.erase(m_backDepth.id);
+uint32_t GlDevice::ProbeSamples() {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  uint32_t complete = 0;
+  for (uint32_t level = 2; level <= 16 && static_cast<GLint>(level) <= most; level *= 2) {
+    GLuint buffers[2];
+    glGenRenderbuffers(2, buffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(level), GL_RGBA8, 4, 4);
+    glBindRenderbuffer(GL_RENDERBUFFER, buffers[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(level), GL_DEPTH24_STENCIL8, 4, 4);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_blitFbo);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers[0]);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, buffers[1]);
+    const bool ok = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(2, buffers);
+    if (!ok) break;
+    complete = level;
   }
-  m_backBuffer = NewRenderbuffer(width, height, FMT_A8R8G8B8, false);
-  m_backDepth = NewRenderbuffer(width, height, FMT_D24S8, true);
+  glGetError();  // a refused level leaves its error behind
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+  return complete;
+}
+
+bool GlDevice::CreateBackBuffer(uint32_t width, uint32_t height, uint32_t samples) {
+  for (SurfaceHandle* old : {&m_backBuffer, &m_backDepth, &m_resolve}) {
+    if (old->id == 0) continue;
+    glDeleteRenderbuffers(1, &m_surfaces[old->id].renderbuffer);
+    m_surfaces.erase(old->id);
+    *old = SurfaceHandle{};
+  }
+  m_backBuffer = NewRenderbuffer(width, height, FMT_A8R8G8B8, false, samples);
+  m_backDepth = NewRenderbuffer(width, height, FMT_D24S8, true, samples);
+  if (samples > 0) m_resolve = NewRenderbuffer(width, height, FMT_A8R8G8B8, false);
   m_state.Reset(m_backBuffer, m_backDepth, width, height);
   m_targetsDirty = m_statesDirty = m_matrixDirty = true;
   m_samplerDirty = 0xFFFF;
+  if (samples == 0) return true;
+  BindTargets();
+  if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) return true;
+  CreateBackBuffer(width, height, 0);
+  return false;
 }
 
-SurfaceHandle GlDevice::NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth) {
-  Surface surface{width, height, format, depth, 0, 0};
+SurfaceHandle GlDevice::Readable(SurfaceHandle surface) {
+  auto it = m_surfaces.find(surface.id);
+  if (it == m_surfaces.end() || it->second.samples == 0 || surface != m_backBuffer || m_resolve.id == 0) {
+    return surface;
+  }
+  const GLint w = static_cast<GLint>(it->second.width), h = static_cast<GLint>(it->second.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
+  Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, m_backBuffer);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_blitFbo);
+  Attach(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, m_resolve);
+  const GLenum buffer = GL_COLOR_ATTACHMENT0;
+  glDrawBuffers(1, &buffer);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // Multisampled sources are resolved only at their own size and place.
+  glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
+  m_statesDirty = true;
+  return m_resolve;
+}
+
+SurfaceHandle GlDevice::NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth,
+                                        uint32_t samples) {
+  Surface surface{width, height, format, depth, 0, 0, samples};
   glGenRenderbuffers(1, &surface.renderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, surface.renderbuffer);
   // Every depth buffer carries stencil, whatever depth format was asked for.
-  glRenderbufferStorage(GL_RENDERBUFFER, depth ? GL_DEPTH24_STENCIL8 : GL_RGBA8, static_cast<GLsizei>(width),
-                        static_cast<GLsizei>(height));
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples),
+                                   depth ? GL_DEPTH24_STENCIL8 : GL_RGBA8, static_cast<GLsizei>(width),
+                                   static_cast<GLsizei>(height));
   const uint32_t id = m_nextId++;
   m_surfaces[id] = surface;
   return SurfaceHandle{id};
@@ -214,13 +269,13 @@ HResult GlDevice::Reset(const PresentParams& params) {
   uint32_t width = params.width, height = params.height;
   BackBufferSize(&width, &height);
   if (params.multiSample > m_caps.maxSamples) return kErrInvalidCall;
-  CreateBackBuffer(width, height);
+  const bool complete = CreateBackBuffer(width, height, params.multiSample);
   SDL_GL_SetSwapInterval(params.vsync ? 1 : 0);
-  return kOk;
+  return complete ? kOk : kErrInvalidCall;
 }
 
 HResult GlDevice::Present() {
-  const Surface& back = m_surfaces[m_backBuffer.id];
+  const Surface& back = m_surfaces[Readable(m_backBuffer).id];
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(m_window, &w, &h);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
@@ -653,6 +708,7 @@ HResult GlDevice::StretchRect(SurfaceHandle source, const Rect* sourceRect, Surf
   const Rect dr = destinationRect ? *destinationRect
                                   : Rect{0, 0, static_cast<int32_t>(d->second.width),
                                          static_cast<int32_t>(d->second.height)};
+  source = Readable(source);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
   Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, source);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -684,6 +740,7 @@ HResult GlDevice::ReadPixels(SurfaceHandle surface, const Rect& rect, uint8_t* b
       !Rect_Within(rect, it->second.width, it->second.height, false)) {
     return kErrInvalidCall;
   }
+  surface = Readable(surface);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
   Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, surface);
   glReadBuffer(GL_COLOR_ATTACHMENT0);

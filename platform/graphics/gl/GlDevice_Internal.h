@@ -142,6 +142,7 @@ class GlDevice final : public IDevice {
     bool depth;
     GLuint renderbuffer = 0;  // 0 for a texture's level
     uint32_t texture = 0;
+    uint32_t samples = 0;     // a multisampled renderbuffer's sample count
   };
   struct Buffer {
     GLuint gl = 0;
@@ -150,7 +151,11 @@ class GlDevice final : public IDevice {
     uint32_t lockOffset = 0, lockSize = 0, lockFlags = 0;
   };
 
-  SurfaceHandle NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth);
+  SurfaceHandle NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth, uint32_t samples = 0);
+  // The surface to read from: a multisampled back buffer is first resolved into its single-sampled twin.
+  SurfaceHandle Readable(SurfaceHandle surface);
+  // The largest of 2, 4, 8, 16 samples (each smaller one too) giving a complete back buffer; 0 for none.
+  uint32_t ProbeSamples();
   void Attach(GLenum target, GLenum attachment, SurfaceHandle surface);
   void BindTargets();
   void ApplyStates();
@@ -165,7 +170,8 @@ class GlDevice final : public IDevice {
   // declaration does not fit the stride (GlDevice_Programs.cpp).
   bool BindDeclaration(GLuint buffer, size_t offset, uint32_t stride);
   HResult Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, size_t offset, uint32_t stride);
-  void CreateBackBuffer(uint32_t width, uint32_t height);
+  // False (and a back buffer without samples) when the multisampled one is incomplete.
+  bool CreateBackBuffer(uint32_t width, uint32_t height, uint32_t samples = 0);
   // A size of 0 takes the window's drawable size.
   void BackBufferSize(uint32_t* width, uint32_t* height) const;
 
@@ -179,6 +185,7 @@ class GlDevice final : public IDevice {
   std::unordered_map<uint32_t, Buffer> m_buffers;
   std::map<uint32_t, Program> m_programs;
   SurfaceHandle m_backBuffer, m_backDepth;
+  SurfaceHandle m_resolve;  // the multisampled back buffer's resolved copy (none without samples)
   GLuint m_drawFbo = 0, m_readFbo = 0, m_blitFbo = 0, m_vao = 0, m_scratch = 0, m_white = 0;
   GLuint m_samplers[kMaxSamplerStages] = {};
   size_t m_scratchSize = 0;

@@ -1,0 +1,7 @@
+#include "runner/Gamepad/Gamepad_State.h"
+
+namespace detail {
+SGamepadState gamepadState;
+}  // namespace detail
+
+void Gamepad_ResetState() { detail::gamepadState = SGamepadState{}; }

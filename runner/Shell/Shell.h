@@ -1,0 +1,65 @@
+// The work behind the platform built-ins: the user's language and region, digests and base64 of
+// strings and files, opening addresses in the desktop's handler, the pause event after the window
+// lost the focus, the network state, the device-information map, and device mice in GUI coordinates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// --- Locale. `locale` is a POSIX locale name such as "da_DK.UTF-8". ---
+// The locale the user's messages follow: LC_ALL, else LC_MESSAGES, else LANG ("" when none is set).
+std::string Shell_UserLocale();
+// The language code when it is one of the known languages, else "--" (so for "C" and "POSIX").
+std::string Shell_LanguageOf(const std::string& locale);
+// The territory ("DK"); "" when the name has none.
+std::string Shell_RegionOf(const std::string& locale);
+
+// --- Digests (lower-case hex) and base64. ---
+// Of the text's UTF-8 bytes, or with `utf16` of its characters as 16-bit little-endian units.
+std::string Shell_DigestOfText(const char* text, bool sha1, bool utf16);
+// Of a script's file: the save area's copy, else the bundle's; "" when it is in neither.
+std::string Shell_DigestOfFile(const char* name, bool sha1);
+std::string Shell_Base64Encode(const char* text);
+// The decoded bytes up to their first NUL.
+std::string Shell_Base64Decode(const char* text);
+
+// --- Addresses. ---
+// Opens an address or a script's file in the desktop's handler (never through a shell). Files are
+// looked up in the save area, then in the bundle, and opened as "file://" URLs of their absolute,
+// percent-encoded path. Only http, https and mailto addresses are opened; anything else (a "file:"
+// text included, or a text starting with "-") is refused with an error or a console line. True when
+// the handler was started.
+bool Shell_OpenUrl(const char* text);
+// "file://" + the path with everything but unreserved characters and '/' percent-encoded.
+std::string Shell_FileUrl(const std::string& absolutePath);
+
+// --- The pause event. ---
+// The window lost the focus to another program (not to one of our own dialogs).
+void Shell_RequestPause();
+// Once per frame: a pending request marks this frame paused; the frame after clears it again.
+void Shell_ProcessFrame();
+bool Shell_IsPaused();
+
+// --- Machine state. ---
+// Whether any interface other than the loopback is up and running.
+bool Shell_NetworkConnected();
+// A new map of the video adapters (one per display); its id.
+int32_t Shell_DeviceInfoMap();
+
+// --- Device mice (devices 0..9). ---
+// The device's latched position in window pixels; false outside 0..9.
+bool Shell_DeviceWindowMouse(int32_t device, bool vertical, int32_t* value);
+// That position in GUI coordinates; false (nothing to write) outside 0..9.
+bool Shell_DeviceMouseToGui(int32_t device, bool vertical, double* value);
+
+// --- Another game. ---
+// What the runner does for a game switch; installed at start-up (none: the switch is dropped).
+struct SShellHooks {
+  void (*requestGameSwitch)(const char* game, const char* exitGame, const char* saveFolder) = nullptr;
+  bool (*restarted)() = nullptr;  // whether this run follows a game switch
+};
+void Shell_SetHooks(const SShellHooks& hooks);
+// The game file found in the save area, else in the bundle, else named into the save area; the save
+// folder named into the save area; the game running now is the one to come back to.
+void Shell_RunGame(const char* game, const char* saveFolder);
+bool Shell_Restarted();

@@ -1,0 +1,7 @@
+#include "runner/Shell/Shell_State.h"
+
+namespace detail {
+SShellState shellState;
+}  // namespace detail
+
+void Shell_ResetState() { detail::shellState = SShellState{}; }

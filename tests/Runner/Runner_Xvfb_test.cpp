@@ -1,0 +1,229 @@
+// Real input on a real X display: an X server (Xvfb) on a free display, the SDL window on X11, and
+// xdotool typing, clicking and moving the focus through the X server. Checked through the runner's
+// own wiring: the latched key states (held, repeated, released; left and right Shift; the backspace
+// character), the wheel, Alt+Return with and without the game's permission, and the pause event a
+// focus loss to another window raises for one frame. The checks run in a child process whose DISPLAY
+// is the fresh server. Without Xvfb or xdotool the test is skipped and says which is missing.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/sdl/SdlWindow.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Display/Display_Window.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Runner/Runner_Hooks.h"
+#include "runner/Shell/Shell.h"
+#include "runner/Shell/Shell_State.h"
+#include "tests/support/TestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kChildMark = "CORVALEN_XVFB_INPUT_CHILD";
+
+std::string FindOnPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "";
+  size_t start = 0;
+  while (start <= dirs.size()) {
+    const size_t end = dirs.find(':', start);
+    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return {};
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<std::string> envStrings;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const std::string& extra : extraEnv) {
+      if (entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0) replaced = true;
+    }
+    if (!replaced && entry.rfind("SDL_VIDEODRIVER=", 0) != 0) envStrings.push_back(entry);
+  }
+  envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> env;
+  for (std::string& e : envStrings) env.push_back(e.data());
+  env.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0) return -1;
+  return pid;
+}
+
+// Runs xdotool with the arguments and waits for it.
+bool Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = Spawn(argv, {});
+  int status = -1;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// One frame of the runner's input: the window's messages, then the latch.
+void Frame(platform::SdlWindow& window) {
+  window.ProcessMessages();
+  IO_StartFrame();
+}
+
+// Frames until the condition holds (the X server delivers asynchronously).
+bool FramesUntil(platform::SdlWindow& window, const std::function<bool()>& condition) {
+  for (int i = 0; i < 300; ++i) {
+    Frame(window);
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+void RunOnX11() {
+  test::ScopedTestHost host;
+  test::ScopedConsoleCapture console;
+  Runner_InstallHooks();
+  platform::SdlWindow window;
+  platform::IWindow* previous = platform::Window_Set(&window);
+  Display_ResetWindowState();
+  ASSERT_TRUE(window.Create(200, 150, "input"));
+  ASSERT_STREQ(platform::SdlWindow_VideoDriver(), "x11");
+  IO_Init();
+  Shell_ResetState();
+  const std::string id = std::to_string(reinterpret_cast<uintptr_t>(window.NativeHandle()));
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
+  ASSERT_TRUE(FramesUntil(window, [&] { return window.Active(); }));
+
+  // Held: pressed in the first frame only, down while held, released once.
+  ASSERT_TRUE(Xdotool({"keydown", "w"}));
+  ASSERT_TRUE(FramesUntil(window, [] { return IO_KeyDown(87); }));
+  EXPECT_TRUE(IO_KeyPressed(87));
+  Frame(window);
+  EXPECT_TRUE(IO_KeyDown(87));
+  EXPECT_FALSE(IO_KeyPressed(87));
+  ASSERT_TRUE(Xdotool({"keyup", "w"}));
+  ASSERT_TRUE(FramesUntil(window, [] { return !IO_KeyDown(87); }));
+  EXPECT_TRUE(IO_KeyReleased(87));
+  Frame(window);
+  EXPECT_FALSE(IO_KeyReleased(87));
+
+  // Left and right Shift: the generic code and each side's own.
+  ASSERT_TRUE(Xdotool({"keydown", "Shift_L"}));
+  ASSERT_TRUE(FramesUntil(window, [] { return IO_KeyDown(160); }));
+  EXPECT_TRUE(IO_KeyDown(16));
+  EXPECT_FALSE(IO_KeyDown(161));
+  ASSERT_TRUE(Xdotool({"keydown", "Shift_R"}));
+  ASSERT_TRUE(FramesUntil(window, [] { return IO_KeyDown(161); }));
+  ASSERT_TRUE(Xdotool({"keyup", "Shift_L"}));
+  ASSERT_TRUE(FramesUntil(window, [] { return !IO_KeyDown(160); }));
+  EXPECT_TRUE(IO_KeyDown(161));
+  ASSERT_TRUE(Xdotool({"keyup", "Shift_R"}));
+  ASSERT_TRUE(FramesUntil(window, [] { return !IO_KeyDown(161) && !IO_KeyDown(16); }));
+
+  // Backspace types character 8.
+  ASSERT_TRUE(Xdotool({"key", "BackSpace"}));
+  ASSERT_TRUE(FramesUntil(window, [] { return IO_GetLastChar() == 8; }));
+
+  // The wheel, turned up over the window.
+  ASSERT_TRUE(Xdotool({"mousemove", "--window", id, "50", "50"}));
+  ASSERT_TRUE(Xdotool({"click", "4"}));
+  ASSERT_TRUE(FramesUntil(window, [] { return IO_WheelUp(0); }));
+
+  // Alt+Return: without the game's permission nothing changes; with it the window goes full screen.
+  // Return is recorded either way.
+  Core_State().options.fullScreenKeySwitch = false;
+  ASSERT_TRUE(Xdotool({"key", "alt+Return"}));
+  ASSERT_TRUE(FramesUntil(window, [] { return IO_KeyPressed(13) || IO_KeyReleased(13); }));
+  for (int i = 0; i < 10; ++i) Frame(window);
+  EXPECT_FALSE(Display_GetFullscreen());
+  Core_State().options.fullScreenKeySwitch = true;
+  ASSERT_TRUE(Xdotool({"key", "alt+Return"}));
+  EXPECT_TRUE(FramesUntil(window, [] { return Display_GetFullscreen(); }));
+  Display_SetFullscreen(false);
+
+  // Focus lost to another program's window: the pause event marks exactly one frame.
+  platform::SdlWindow other;
+  ASSERT_TRUE(other.Create(50, 50, "other"));
+  const std::string otherId = std::to_string(reinterpret_cast<uintptr_t>(other.NativeHandle()));
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", otherId}));
+  bool paused = false;
+  for (int i = 0; i < 300 && !paused; ++i) {
+    Frame(window);
+    Shell_ProcessFrame();
+    paused = Shell_IsPaused();
+    if (!paused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(paused);
+  Frame(window);
+  Shell_ProcessFrame();
+  EXPECT_FALSE(Shell_IsPaused());
+  EXPECT_NE(console.text.find("Pause event has been registered for this frame"), std::string::npos);
+
+  other.Destroy();
+  IO_Shutdown();
+  platform::Window_Set(previous);
+  window.Destroy();
+  Display_ResetWindowState();
+  Shell_ResetState();
+}
+
+TEST(RunnerXvfb, RealKeysMouseAndFocusReachTheRunner) {
+  if (std::getenv(kChildMark) != nullptr) {
+    RunOnX11();
+    return;
+  }
+  const std::string xvfb = FindOnPath("Xvfb");
+  if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not on the PATH (set-up installs the xvfb package)";
+  if (FindOnPath("xdotool").empty()) GTEST_SKIP() << "xdotool is not on the PATH (set-up installs it)";
+  int display = -1;
+  for (int n = 211; n < 320 && display < 0; ++n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (!Exists(lock) && !Exists(socket)) display = n;
+  }
+  ASSERT_GE(display, 0) << "no free display number";
+  const std::string name = ":" + std::to_string(display);
+  const pid_t server = Spawn({xvfb, name, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {});
+  ASSERT_GT(server, 0);
+  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
+  for (int i = 0; i < 500 && !Exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  int status = -1;
+  const bool started = Exists(socket);
+  if (started) {
+    const pid_t child = Spawn({"/proc/self/exe", "--gtest_filter=RunnerXvfb.*"},
+                              {"DISPLAY=" + name, std::string(kChildMark) + "=1", "LSAN_OPTIONS=detect_leaks=0"});
+    EXPECT_GT(child, 0);
+    if (child > 0) waitpid(child, &status, 0);
+  }
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  ASSERT_TRUE(started) << "Xvfb did not start on " << name;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the checks on " << name << " failed";
+}
+
+}  // namespace
