@@ -29,6 +29,7 @@ packages=(
   python3 imagemagick  # reference decoders and encoders for the image tests
   libzip-dev  # zip archives the scripts unpack
   libbox2d-dev  # physics worlds
+  libcurl4-openssl-dev  # HTTP requests of the scripts
   xvfb xauth  # a real X display for the window tests
   tzdata locales  # time zones and locale sources for the date tests
 )

@@ -6,7 +6,6 @@ void Score_Load() {}
 void InitParticleFunctions() {}
 void InitSoundFunctions() {}
 void Gamepad_RegisterFunctions() {}
-void Network_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}
 void Qovo_RegisterFunctions() {}
 void Function_RegisterExternal() {}

@@ -12,7 +12,9 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/Physics/Physics_Main.h"
+#include "runner/Network/Network_Manager.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Run/Run_Http.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
 #include "runner/Debug/Debug_Link.h"
@@ -256,6 +258,9 @@ void Runner_Shutdown() {
   IO_Shutdown();
   VM_FreeEnvList();
   MotionGrid_FreeAll();
+  // Transfers and connections end before the maps and buffers their events would use.
+  LoadSave_HttpStopAll();
+  Network_ShutdownAll();
   DS_FreeAll();
   Room_FreeAll();
   if (GR_Device() != nullptr) {

@@ -29,6 +29,7 @@
 #include "runner/Instance/Instance_State.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_Network.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
@@ -112,6 +113,7 @@ void Runner_InstallHooks() {
   Bytes_SetLogHook(BytesLog);
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
   Async_SetMaps(&asyncMaps);
+  Network_SetEventHook(Async_NetworkEvent);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
 }
