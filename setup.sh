@@ -30,6 +30,7 @@ packages=(
   libzip-dev  # zip archives the scripts unpack
   libbox2d-dev  # physics worlds
   libcurl4-openssl-dev  # HTTP requests of the scripts
+  libffi-dev  # calls into external libraries
   xvfb xauth  # a real X display for the window tests
   tzdata locales  # time zones and locale sources for the date tests
 )

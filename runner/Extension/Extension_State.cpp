@@ -4,4 +4,7 @@ namespace detail {
 SExtensionState extensionState;
 }  // namespace detail
 
-void Extension_ResetState() { Extension_Clear(); }
+void Extension_ResetState() {
+  Extension_Clear();
+  DLL_ResizeTable(0);
+}

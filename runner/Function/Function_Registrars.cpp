@@ -8,7 +8,6 @@ void InitSoundFunctions() {}
 void Gamepad_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}
 void Qovo_RegisterFunctions() {}
-void Function_RegisterExternal() {}
 
 void InitCVLFunctions() {
   // The labels run together on one log line; the order fixes every built-in's index.

@@ -12,6 +12,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/Physics/Physics_Main.h"
+#include "runner/Extension/Extension_DLL.h"
 #include "runner/Network/Network_Manager.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Http.h"
@@ -261,6 +262,7 @@ void Runner_Shutdown() {
   // Transfers and connections end before the maps and buffers their events would use.
   LoadSave_HttpStopAll();
   Network_ShutdownAll();
+  DLL_ResizeTable(0);
   DS_FreeAll();
   Room_FreeAll();
   if (GR_Device() != nullptr) {

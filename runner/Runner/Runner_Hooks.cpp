@@ -1,5 +1,7 @@
 #include "runner/Runner/Runner_Hooks.h"
 
+#include <vector>
+
 #include "platform/Window.h"
 #include "runner/Bytes/Bytes_State.h"
 #include "runner/Code/Code_Constant.h"
@@ -30,6 +32,7 @@
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Network.h"
+#include "runner/Extension/Extension_DLL.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
@@ -87,6 +90,15 @@ class DsAsyncMaps final : public IAsyncMaps {
   void Destroy(int32_t map) override { DS_Destroy(DS_KIND_MAP, map); }
 };
 
+// What a library's "RegisterCallbacks" function is handed.
+void PostMapEvent(int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); }
+
+int32_t CreateMapFromPairs(int32_t count, const char* const* keys, const double* reals, const char* const* texts) {
+  std::vector<SDsPair> pairs;
+  for (int32_t i = 0; i < count; ++i) pairs.push_back({keys[i], reals[i], texts[i]});
+  return DsMap_CreateFromPairs(count, pairs.data());
+}
+
 }  // namespace
 
 void Runner_InstallHooks() {
@@ -114,6 +126,7 @@ void Runner_InstallHooks() {
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
   Async_SetMaps(&asyncMaps);
   Network_SetEventHook(Async_NetworkEvent);
+  Extension_SetCallbacks({PostMapEvent, CreateMapFromPairs, DsMap_AddRealDirect, DsMap_AddStringDirect});
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
 }
