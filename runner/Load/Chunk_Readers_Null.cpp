@@ -2,7 +2,6 @@
 
 // Each area replaces its entries here with its real reader.
 
-bool Extension_LoadChunk(const gamedata::View&, uint32_t, uint32_t) { return true; }
 bool Audio_Load(const gamedata::View&, uint32_t, uint32_t) { return true; }
 bool Sound_Init(const gamedata::View&, uint32_t, uint32_t) { return true; }
 bool AudioGroup_Load(const gamedata::View&, uint32_t, uint32_t) { return true; }

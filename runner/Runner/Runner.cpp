@@ -13,6 +13,7 @@
 #include "runner/DS/DS_Handles.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Extension/Extension_DLL.h"
+#include "runner/Extension/Extension_Main.h"
 #include "runner/Network/Network_Manager.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Http.h"
@@ -68,6 +69,7 @@ bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
 
 // Extensions and sounds have no preparation of their own in this runner yet: nothing to fail.
 bool NothingToPrepare() { return true; }
+void ExtensionsEnd() { Extension_CallFinalFunctions(); }
 
 // Frames of the reset countdown: the window takes a pending size before the device follows it.
 bool CheckDevice() {
@@ -205,6 +207,8 @@ bool Runner_StartUp() {
   SRunHooks hooks = Run_SetHooks(SRunHooks{});
   hooks.inputStartFrame = IO_StartFrame;
   hooks.clearInput = IO_Clear;
+  hooks.extensionsStart = Extension_CallInitFunctions;
+  hooks.extensionsEnd = ExtensionsEnd;
   SetGraphicsHooks(&hooks, drawing);
   Run_SetHooks(hooks);
   SaveLoad_InstallHooks();
@@ -233,7 +237,7 @@ bool PrepareGame() {
   if (Core_State().launch.debugMode) Physics_InstallAssertHandler();
   DebugConsole.Output("PrepareGame()\n");
   const bool prepared =
-      PrepareStep("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
+      PrepareStep("Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages.") &&
       PrepareStep("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
       PrepareStep("Script_Prepare() \n", Script_Prepare, "Failed to prepare the scripts.") &&
       PrepareStep("TimeLine_Prepare() \n", TimeLine_PrepareAll, "Failed to prepare the time lines.") &&

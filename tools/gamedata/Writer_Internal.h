@@ -81,6 +81,7 @@ class WriterBuild {
   void BuildTXTR(ChunkBody& c, uint32_t dataBase);
   void BuildSTRG(ChunkBody& c);
   void BuildSOND(ChunkBody& c);
+  void BuildEXTN(ChunkBody& c);
   void BuildAUDO(ChunkBody& c);
   void ActionList(ChunkBody& c, int32_t codeIndex);
   void TexturePageRef(ChunkBody& c, int32_t entry);
