@@ -242,4 +242,5 @@ bool Extension_Prepare() {
 }
 
 bool Extension_CallInitFunctions() { return CallEach(true); }
+void Extension_SetScriptRunner(bool (*runScript)(const char* name, bool* ok)) { Extension_State().runScript = runScript; }
 bool Extension_CallFinalFunctions() { return CallEach(false); }

@@ -64,7 +64,7 @@ struct SExtensionState {
   std::vector<SExtensionFunction> functions;
   std::vector<SExtensionPackage> packages;
   // Runs a script of this name for an initialisation or finalisation function: false when there is
-  // no such script; *ok tells how it ran. Installed by the runner.
+  // no such script; *ok tells how it ran. Installed by the runner, kept across resets.
   bool (*runScript)(const char* name, bool* ok) = nullptr;
   // Extension_DLL: the external functions; an index is a position.
   std::vector<std::unique_ptr<DLLFunctionRecord>> dll;  // records never move: their call interfaces point into them

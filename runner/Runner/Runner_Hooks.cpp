@@ -33,6 +33,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Network.h"
 #include "runner/Extension/Extension_DLL.h"
+#include "runner/Extension/Extension_Main.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
@@ -99,6 +100,19 @@ int32_t CreateMapFromPairs(int32_t count, const char* const* keys, const double*
   return DsMap_CreateFromPairs(count, pairs.data());
 }
 
+// An extension file's initialisation or finalisation script, run for a temporary instance.
+bool RunExtensionScript(const char* name, bool* ok) {
+  const int32_t index = Script_FindByName(name);
+  if (index < 0) return false;
+  auto* instance = new CInstance(0.0f, 0.0f, 0, 0, false);
+  SValue result{};
+  *ok = Script_Perform(index, instance, instance, 0, &result, nullptr);
+  Value_Free(&result);
+  instance->Free();
+  delete instance;
+  return true;
+}
+
 }  // namespace
 
 void Runner_InstallHooks() {
@@ -126,6 +140,7 @@ void Runner_InstallHooks() {
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
   Async_SetMaps(&asyncMaps);
   Network_SetEventHook(Async_NetworkEvent);
+  Extension_SetScriptRunner(RunExtensionScript);
   Extension_SetCallbacks({PostMapEvent, CreateMapFromPairs, DsMap_AddRealDirect, DsMap_AddStringDirect});
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
