@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Http.h"
+#include "tests/support/PeerProcess.h"
 
 namespace {
 
@@ -110,6 +114,34 @@ void BM_Async_PollWithEightTransfers(benchmark::State& state) {
   close(listener);
 }
 BENCHMARK(BM_Async_PollWithEightTransfers)->Unit(benchmark::kMicrosecond);
+
+// Eight 1 MiB downloads from the loopback server at once, waited for step by step (a step each
+// millisecond: every step makes a progress map for each transfer receiving).
+void BM_Http_EightParallelDownloads(benchmark::State& state) {
+  test::PeerProcess server({test::kPeerDir + "http_replies.py"});
+  const std::string url = "http://127.0.0.1:" + server.First() + "/mib";
+  for (auto _ : state) {
+    for (int i = 0; i < 8; ++i) Http_Get(url.c_str());
+    while (Async_PendingHead() != nullptr) {
+      Async_ProcessAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * 8 * (1 << 20));
+}
+BENCHMARK(BM_Http_EightParallelDownloads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same eight with the curl program's own parallel transfers (its start-up included).
+void BM_Http_CurlParallelReference(benchmark::State& state) {
+  test::PeerProcess server({test::kPeerDir + "http_replies.py"});
+  std::string command = "curl --parallel --parallel-max 8 -s --no-progress-meter";
+  for (int i = 0; i < 8; ++i) command += " -o /dev/null http://127.0.0.1:" + server.First() + "/mib";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
+  }
+  state.SetBytesProcessed(state.iterations() * 8 * (1 << 20));
+}
+BENCHMARK(BM_Http_CurlParallelReference)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // cos from the system's maths library through a definition, against calling it directly.
 void BM_External_CallCos(benchmark::State& state) {

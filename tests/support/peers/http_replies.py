@@ -11,6 +11,9 @@ import threading
 import time
 
 
+MIB = bytes(range(256)) * 4096
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -46,6 +49,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(200, b"dup", [("X-Dup", "first"), ("X-Dup", "second"), ("x-dup", "lower")])
         elif path == "/big":
             self.send_body(200, bytes((i * 7) % 251 + 1 for i in range(500000)))
+        elif path == "/mib":
+            self.send_body(200, MIB)
         elif path == "/chunked":
             self.send_response(200)
             self.send_header("Transfer-Encoding", "chunked")
@@ -83,6 +88,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    request_queue_size = 64  # eight connects at once must not overflow the listen queue
 
 
 def main():
