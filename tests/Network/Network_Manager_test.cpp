@@ -153,9 +153,10 @@ TEST_F(NetworkTest, UdpServerDeliversEachDatagramNeverPastItsEnd) {
   const int32_t server = Network_CreateServer(1, 0, 4, false);
   ASSERT_GE(server, 0);
   test::PeerProcess peer({test::kPeerDir + "net_peer.py", "udp", std::to_string(ServerPort(server))});
-  ASSERT_TRUE(Pump([] { return OfType(kNetEventData).size() == 2; }));
+  ASSERT_TRUE(Pump([] { return OfType(kNetEventData).size() == 3; }));
   EXPECT_EQ(OfType(kNetEventData)[0].data, "abcde");  // the header claimed 100
   EXPECT_EQ(OfType(kNetEventData)[1].data, "plain");
+  EXPECT_EQ(OfType(kNetEventData)[2].data, std::string(60000, 'z'));  // a large datagram arrives whole
   EXPECT_EQ(OfType(kNetEventData)[0].id, server);
   EXPECT_EQ(OfType(kNetEventData)[0].ip, "127.0.0.1");
 }

@@ -6,7 +6,7 @@ Modes:
   wrong PORT         answers the greeting wrongly and reports how the connection ended
   greeting PORT      reports the first bytes the server sends
   oversize PORT      handshake, then a header claiming 2 GiB
-  udp PORT           a framed datagram whose header claims more than it holds, and a plain one
+  udp PORT           a framed datagram whose header claims more than it holds, a plain one, a large one
   server             a server that greets, checks nothing, and sends its reply and a packet at once
   udp-listen         a UDP port; reports each datagram it receives
 """
@@ -93,6 +93,7 @@ def main():
         port = int(sys.argv[2])
         s.sendto(struct.pack("<III", 0xDEADC0DE, 12, 100) + b"abcde", ("127.0.0.1", port))
         s.sendto(b"plain", ("127.0.0.1", port))
+        s.sendto(b"z" * 60000, ("127.0.0.1", port))
         print("ready", flush=True)
     elif mode == "server":
         server = socket.socket()
