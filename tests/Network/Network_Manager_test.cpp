@@ -171,6 +171,24 @@ TEST_F(NetworkTest, BroadcastGoesToTheConfiguredAddress) {
   EXPECT_EQ(Network_SendBroadcast(63, peer.Port(), bytes, 2), 0);  // no such socket
 }
 
+TEST_F(NetworkTest, UdpSendsCarryThePacketHeaderOnlyWhenFramed) {
+  const struct {
+    bool framed;
+    const char* wire;
+  } cases[] = {
+      {true, "dec0adde0c0000000200000061ff"},  // {0xDEADC0DE, 12, 2} little-endian, then the payload
+      {false, "61ff"},
+  };
+  for (const auto& c : cases) {
+    test::PeerProcess peer({test::kPeerDir + "net_peer.py", "udp-listen"});
+    const int32_t socket = Network_CreateSocket(1);
+    const uint8_t bytes[] = {0x61, 0xFF};
+    EXPECT_EQ(Network_SendUdp(socket, "127.0.0.1", peer.Port(), bytes, 2, c.framed), c.framed ? 14 : 2);
+    EXPECT_EQ(peer.ReadLine(10000), std::string("datagram ") + c.wire);
+    Network_Destroy(socket);
+  }
+}
+
 TEST_F(NetworkTest, TableHoldsSixtyFourAndRefusesIdsOutsideIt) {
   for (int32_t i = 0; i < kNetSlots; ++i) ASSERT_EQ(Network_CreateSocket(0), i);
   EXPECT_EQ(Network_CreateSocket(0), -1);
