@@ -30,6 +30,8 @@ packages=(
   libzip-dev  # zip archives the scripts unpack
   libbox2d-dev  # physics worlds
   libopenal-dev libalut-dev libvorbisidec-dev  # sound: OpenAL Soft, WAV images, Ogg Vorbis decoding
+  libcurl4-openssl-dev  # HTTP requests of the scripts
+  libffi-dev  # calls into external libraries
   xvfb xauth  # a real X display for the window tests
   xdotool  # real key, mouse and focus events sent to the window on that display
   tzdata locales  # time zones and locale sources for the date tests

@@ -1,38 +1,246 @@
 #include "runner/Extension/Extension_Main.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Error.h"
+#include "runner/Extension/Extension_DLL.h"
 #include "runner/Extension/Extension_State.h"
+
+namespace {
+
+constexpr int32_t kCallLibrary = 0;
+constexpr int32_t kCallScript = 1;
+constexpr int32_t kCallInert = 2;
+
+// A text field: absent (0) reads as empty; false for an offset outside the file.
+bool Text(const gamedata::View& file, uint32_t offset, std::string* out) {
+  const char* text = nullptr;
+  if (!file.String(offset, &text)) return false;
+  *out = text != nullptr ? text : "";
+  return true;
+}
+
+// A count whose 4-byte entries must fit in the file from `at`.
+bool Count(const gamedata::View& file, uint64_t at, uint32_t* count) {
+  return file.U32(at, count) && file.Contains(at + 4, uint64_t{*count} * 4);
+}
+
+bool ReadFunction(const gamedata::View& file, uint32_t at, SExtensionFunctionRecord* f) {
+  uint32_t name = 0;
+  uint32_t external = 0;
+  uint32_t argCount = 0;
+  if (!file.U32(at, &name) || !Text(file, name, &f->name) || !file.S32(at + 4, &f->id) ||
+      !file.S32(at + 8, &f->kindCode) || !file.S32(at + 12, &f->returnKind) || !file.U32(at + 16, &external) ||
+      !Text(file, external, &f->externalName) || !Count(file, at + 20, &argCount)) {
+    return false;
+  }
+  // Ids index the call table: a negative one names nothing.
+  if (f->id < 0) return false;
+  f->argCount = static_cast<int32_t>(argCount);
+  for (uint32_t n = 0; n < argCount && n < 16; ++n) file.S32(at + 24 + 4 * n, &f->argKinds[n]);
+  return true;
+}
+
+bool ReadFile(const gamedata::View& file, uint32_t at, SExtensionFile* f) {
+  uint32_t name = 0;
+  uint32_t final = 0;
+  uint32_t init = 0;
+  uint32_t count = 0;
+  if (!file.U32(at, &name) || !Text(file, name, &f->fileName) || !file.U32(at + 4, &final) ||
+      !Text(file, final, &f->finalFunction) || !file.U32(at + 8, &init) || !Text(file, init, &f->initFunction) ||
+      !file.S32(at + 12, &f->kind) || !Count(file, at + 16, &count)) {
+    return false;
+  }
+  f->functions.resize(count);
+  for (uint32_t k = 0; k < count; ++k) {
+    uint32_t offset = 0;
+    if (!file.U32(at + 20 + 4 * k, &offset) || !ReadFunction(file, offset, &f->functions[k])) return false;
+  }
+  return true;
+}
+
+bool ReadPackage(const gamedata::View& file, uint32_t at, SExtensionPackage* p) {
+  uint32_t tag = 0;
+  uint32_t name = 0;
+  uint32_t note = 0;
+  uint32_t count = 0;
+  if (!file.U32(at, &tag) || !Text(file, tag, &p->tag) || !file.U32(at + 4, &name) || !Text(file, name, &p->name) ||
+      !file.U32(at + 8, &note) || !Text(file, note, &p->note) || !Count(file, at + 12, &count)) {
+    return false;
+  }
+  p->present = true;
+  p->files.resize(count);
+  for (uint32_t j = 0; j < count; ++j) {
+    uint32_t offset = 0;
+    if (!file.U32(at + 16 + 4 * j, &offset)) return false;
+    if (offset != 0 && !ReadFile(file, offset, &p->files[j])) return false;
+  }
+  return true;
+}
+
+// The first function of the package with this name.
+const SExtensionFunctionRecord* FindInPackage(const SExtensionPackage& p, const std::string& name) {
+  for (const SExtensionFile& f : p.files) {
+    for (const SExtensionFunctionRecord& fn : f.functions) {
+      if (fn.name == name) return &fn;
+    }
+  }
+  return nullptr;
+}
+
+bool CallEach(bool init) {
+  for (const SExtensionPackage& p : Extension_State().packages) {
+    if (!p.present) continue;
+    for (const SExtensionFile& f : p.files) {
+      const std::string& name = init ? f.initFunction : f.finalFunction;
+      if (name.empty()) continue;
+      bool ok = true;
+      const auto runScript = Extension_State().runScript;
+      if (runScript != nullptr && runScript(name.c_str(), &ok)) {
+        if (!ok) return false;
+        continue;
+      }
+      const SExtensionFunctionRecord* fn = FindInPackage(p, name);
+      if (fn == nullptr) {
+        const std::string text =
+            std::string(init ? "Could not locate initialization function " : "Could not locate finalization function ") +
+            name;
+        Code_Error_Report(text.c_str(), true);
+        return false;
+      }
+      SValue result{};
+      Extension_Call(fn->id, 0, nullptr, &result);
+      Value_Free(&result);
+    }
+  }
+  return true;
+}
+
+}  // namespace
 
 int32_t Extension_Define(const char* name, int32_t argCount, ExtensionFn function) {
   std::vector<SExtensionFunction>& functions = Extension_State().functions;
-  functions.push_back({name != nullptr ? name : "", argCount, function});
+  SExtensionFunction f;
+  f.name = name != nullptr ? name : "";
+  f.argCount = argCount;
+  f.function = function;
+  functions.push_back(f);
   return static_cast<int32_t>(functions.size()) - 1;
 }
 
 int32_t Extension_FindFunction(const char* name) {
   if (name == nullptr) return -1;
+  // Packages in table order, files and functions in order: the first package that has the name wins.
+  for (const SExtensionPackage& p : Extension_State().packages) {
+    if (!p.present) continue;
+    if (const SExtensionFunctionRecord* fn = FindInPackage(p, name)) return fn->id;
+  }
   const std::vector<SExtensionFunction>& functions = Extension_State().functions;
   for (size_t i = 0; i < functions.size(); ++i) {
-    if (functions[i].name == name) return static_cast<int32_t>(i);
+    if (functions[i].function != nullptr && functions[i].name == name) return static_cast<int32_t>(i);
   }
   return -1;
 }
 
 int32_t Extension_GetArgCount(int32_t id) {
+  int32_t found = -100;
+  for (const SExtensionPackage& p : Extension_State().packages) {
+    if (!p.present) continue;
+    for (const SExtensionFile& f : p.files) {
+      for (const SExtensionFunctionRecord& fn : f.functions) {
+        if (fn.id != id) continue;
+        if (fn.argCount >= 0) return fn.argCount;
+        found = fn.argCount;
+      }
+    }
+  }
+  if (found != -100) return found;
   const std::vector<SExtensionFunction>& functions = Extension_State().functions;
-  if (id < 0 || id >= static_cast<int32_t>(functions.size())) return -100;
+  if (id < 0 || id >= static_cast<int32_t>(functions.size()) || functions[static_cast<size_t>(id)].function == nullptr) {
+    return -100;
+  }
   return functions[static_cast<size_t>(id)].argCount;
 }
 
 bool Extension_Call(int32_t id, int32_t argc, SValue* args, SValue* result) {
   const std::vector<SExtensionFunction>& functions = Extension_State().functions;
   if (id < 0 || id >= static_cast<int32_t>(functions.size())) return false;
-  Value_Free(result);
-  Value_SetReal(result, 0.0);
-  const ExtensionFn function = functions[static_cast<size_t>(id)].function;
-  return function != nullptr && function(argc, args, result);
+  const SExtensionFunction& f = functions[static_cast<size_t>(id)];
+  if (f.function != nullptr) {
+    Value_Free(result);
+    Value_SetReal(result, 0.0);
+    return f.function(argc, args, result);
+  }
+  switch (f.callKind) {
+    case kCallLibrary:
+      DLL_Call(f.libraryIndex, argc, args, result);
+      return true;
+    case kCallInert:
+      return true;  // the result keeps what it held
+    default:
+      return false;  // script functions run only from the run-time compiler's interpreter
+  }
 }
 
-void Extension_Clear() { Extension_State().functions.clear(); }
+void Extension_Clear() {
+  Extension_State().functions.clear();
+  Extension_State().packages.clear();
+}
+
+bool Extension_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t) {
+  std::vector<SExtensionPackage>& packages = Extension_State().packages;
+  packages.clear();
+  uint32_t count = 0;
+  if (!Count(file, dataOffset, &count)) return false;
+  packages.resize(count);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t offset = 0;
+    file.U32(dataOffset + 4 + 4 * i, &offset);
+    if (offset != 0 && !ReadPackage(file, offset, &packages[i])) {
+      packages.clear();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Extension_Prepare() {
+  SExtensionState& s = Extension_State();
+  int32_t maxId = 0;
+  for (SExtensionPackage& p : s.packages) {
+    if (p.present && p.tag == "QovoGames") p = SExtensionPackage{};
+    if (!p.present) continue;
+    for (const SExtensionFile& f : p.files) {
+      for (const SExtensionFunctionRecord& fn : f.functions) maxId = std::max(maxId, fn.id);
+    }
+  }
+  if (s.functions.size() < static_cast<size_t>(maxId) + 1) s.functions.resize(static_cast<size_t>(maxId) + 1);
+  for (const SExtensionPackage& p : s.packages) {
+    if (!p.present) continue;
+    for (const SExtensionFile& f : p.files) {
+      for (const SExtensionFunctionRecord& fn : f.functions) {
+        SExtensionFunction& entry = s.functions[static_cast<size_t>(fn.id)];
+        entry = SExtensionFunction{};
+        entry.name = fn.name;
+        entry.argCount = fn.argCount;
+        if (f.kind == 1) {
+          bool text[kDllMaxArgs] = {};
+          for (int32_t n = 0; n < std::min(fn.argCount, kDllMaxArgs); ++n) text[n] = fn.argKinds[n] == 1;
+          entry.libraryIndex = DLL_Define(f.fileName.c_str(), fn.externalName.c_str(), fn.kindCode == 12 ? 0 : 1,
+                                          fn.argCount, text, fn.returnKind == 1);
+          entry.callKind = kCallLibrary;
+        } else if (f.kind == 4) {
+          entry.callKind = kCallInert;
+        }
+        // Script files: no source comes with the chunk, so nothing is compiled and no code runs.
+      }
+    }
+  }
+  return true;
+}
+
+bool Extension_CallInitFunctions() { return CallEach(true); }
+void Extension_SetScriptRunner(bool (*runScript)(const char* name, bool* ok)) { Extension_State().runScript = runScript; }
+bool Extension_CallFinalFunctions() { return CallEach(false); }

@@ -4,4 +4,7 @@ namespace detail {
 SExtensionState extensionState;
 }  // namespace detail
 
-void Extension_ResetState() { Extension_Clear(); }
+void Extension_ResetState() {
+  Extension_Clear();  // the script runner and the callbacks stay: they are installed once
+  DLL_ResizeTable(0);
+}

@@ -3,9 +3,7 @@
 #include "runner/Core/Console.h"
 
 void Score_Load() {}
-void Network_RegisterFunctions() {}
 void Steam_RegisterFunctions() {}
-void Function_RegisterExternal() {}
 
 void InitCVLFunctions() {
   // The labels run together on one log line; the order fixes every built-in's index.

@@ -23,8 +23,7 @@ void InitInteractionFunctions();
 void D3D_RegisterFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
-// The external-library rows of InitMiscFunctions (hidden in restricted mode). Registers nothing until
-// external libraries exist.
+// The 21 external-library rows of InitMiscFunctions (hidden in restricted mode).
 void Function_RegisterExternal();
 // The date and time rows: the last 49 of InitMiscFunctions, which calls it after clipboard_get_text.
 void Function_RegisterDates();

@@ -6,8 +6,6 @@
 
 #include "runner/GameData/GameData_Format.h"
 
-// EXTN: extension packages.
-bool Extension_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 // SOND: the audio engine's sounds (new-audio option on) or the legacy sound layer's (off).
 bool Audio_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 bool Sound_Init(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);

@@ -13,6 +13,7 @@
 #include "runner/Font/Font_Main.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Extension/Extension_Main.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Load/Chunk_Readers.h"
 #include "runner/Code/CompiledGameLink.h"

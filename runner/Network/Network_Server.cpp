@@ -8,6 +8,7 @@
 
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Network/Network_State.h"
 
 namespace {
 
@@ -77,8 +78,47 @@ int32_t qvServer::LoggedInCount() const {
   return n;
 }
 
+std::vector<std::unique_ptr<qvSocket>> qvServer::ReleaseClients() {
+  std::vector<std::unique_ptr<qvSocket>> clients = std::move(m_clients);
+  m_clients.clear();
+  return clients;
+}
+
+bool qvServer::HasClient(const qvSocket* client) const {
+  return std::any_of(m_clients.begin(), m_clients.end(), [client](const auto& c) { return c.get() == client; });
+}
+
+bool qvServer::DestroyClient(qvSocket* client) {
+  if (!HasClient(client)) return false;
+  m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(),
+                                 [client](const std::unique_ptr<qvSocket>& c) { return c.get() == client; }),
+                  m_clients.end());
+  return true;
+}
+
+void qvServer::PollUdp() {
+  std::vector<uint8_t> datagram;
+  char peer[16] = {};
+  int32_t port = 0;
+  while (m_socket->ReceiveDatagram(&datagram, peer, &port)) {
+    std::memcpy(m_socket->peerAddress, peer, sizeof peer);
+    m_socket->peerPort = port;
+    const uint8_t* message = nullptr;
+    size_t length = 0;
+    Net_DatagramMessage(datagram.data(), datagram.size(), &message, &length);
+    if (m_events != nullptr) m_events->Datagram(peer, port, message, length);
+    datagram.clear();
+  }
+}
+
 void qvServer::Poll() {
-  if (m_socket == nullptr || m_polling || m_type != kNetTcp) return;
+  if (m_socket == nullptr || m_polling) return;
+  if (m_type == kNetUdp) {
+    m_polling = true;
+    PollUdp();
+    m_polling = false;
+    return;
+  }
   m_polling = true;
   std::vector<pollfd> handles;
   handles.push_back({m_socket->Handle(), POLLIN, 0});
@@ -131,6 +171,13 @@ void qvServer::Accept() {
   }
   client->debuggerClient = m_debugger;
   client->id = -1;
+  if (!m_debugger && m_events != nullptr) {
+    client->id = m_events->Admit(client.get());
+    if (client->id < 0) return;  // no free table entry: the connection closes
+    client->peerPort = m_port;
+    client->assembler.SetCap(Network_State().packetCap);
+    client->assembler.SetFramed(!m_raw);
+  }
   client->acceptedAtMs = NowMs();
   DebugConsole.Output("Client(%d) Connected: %s\n", client->id, peer);
   if (m_raw) {
@@ -139,10 +186,14 @@ void qvServer::Accept() {
     client->state = kSocketGreeted;
     if (client->Send(kNetGreeting, kNetGreetingSize) != kNetGreetingSize) {
       DebugConsole.Output("send error");
-      return;  // the client is closed, and never counted
+      // The client is closed, never counted, and its entry freed.
+      if (m_events != nullptr && client->id >= 0) m_events->Disconnected(client.get(), false);
+      return;
     }
   }
+  qvSocket* kept = client.get();
   m_clients.push_back(std::move(client));
+  if (m_raw && m_events != nullptr && !m_debugger) m_events->Connected(kept);
 }
 
 bool qvServer::ReadClient(qvSocket* client) {
@@ -168,8 +219,19 @@ bool qvServer::ReadClient(qvSocket* client) {
   }
   if (!any) return true;
   if (client->state == kSocketGreeted && !HandleLogin(client)) return false;
-  if (client->state == kSocketConnected) return HandleRequests(client);
+  if (client->state == kSocketConnected) return client->debuggerClient ? HandleRequests(client) : DeliverScript(client);
   return true;
+}
+
+bool qvServer::DeliverScript(qvSocket* client) {
+  std::vector<uint8_t> burst;
+  burst.swap(client->received);
+  if (burst.empty()) return true;
+  const bool ok = client->assembler.Feed(burst.data(), burst.size(), [&](const uint8_t* bytes, size_t length) {
+    if (m_events != nullptr) m_events->Data(client, bytes, length);
+  });
+  if (!ok) DebugConsole.Output("Client(%d): packet over the size limit, connection closed\n", client->id);
+  return ok;
 }
 
 bool qvServer::HandleLogin(qvSocket* client) {
@@ -201,6 +263,7 @@ bool qvServer::HandleLogin(qvSocket* client) {
   if (client->Send(reply, sizeof reply) != static_cast<int32_t>(sizeof reply)) return false;
   client->state = kSocketConnected;
   if (client->debuggerClient && m_listener != nullptr) m_listener->OnDebuggerLogin(client);
+  if (!client->debuggerClient && m_events != nullptr) m_events->Connected(client);
   return true;
 }
 
@@ -239,6 +302,7 @@ void qvServer::Drop(qvSocket* client, bool notify) {
   if (notify && client->debuggerClient && wasLoggedIn && m_listener != nullptr) {
     m_listener->OnDebuggerDisconnect(client);
   }
+  if (!client->debuggerClient && m_events != nullptr) m_events->Disconnected(client, wasLoggedIn);
   m_clients.erase(std::remove_if(m_clients.begin(), m_clients.end(),
                                  [client](const std::unique_ptr<qvSocket>& c) { return c.get() == client; }),
                   m_clients.end());

@@ -35,6 +35,22 @@ class IServerListener {
   virtual void OnDebuggerDisconnect(qvSocket* client) = 0;
 };
 
+// What a script server tells the socket table and the scripts.
+class IScriptServerEvents {
+ public:
+  virtual ~IScriptServerEvents() = default;
+  // The table id of a new client, or -1 when the table is full (the client is then dropped).
+  virtual int32_t Admit(qvSocket* client) = 0;
+  virtual void Connected(qvSocket* client) = 0;
+  // One whole message of a connected client, its header removed.
+  virtual void Data(qvSocket* client, const uint8_t* bytes, size_t length) = 0;
+  // The client is going (closed, refused at login, or its stream broke): its entry is to be freed,
+  // with the disconnect event only when it had connected.
+  virtual void Disconnected(qvSocket* client, bool wasConnected) = 0;
+  // One datagram that reached a UDP server, from peer:port.
+  virtual void Datagram(const char* peer, int32_t port, const uint8_t* bytes, size_t length) = 0;
+};
+
 class qvServer {
  public:
   explicit qvServer(bool raw);
@@ -46,6 +62,15 @@ class qvServer {
   // on every local address; port 0 takes any free port (see Port).
   int32_t Start(int32_t type, int32_t port, int32_t limit, bool debugger, const char* bindAddress);
   void SetListener(IServerListener* listener) { m_listener = listener; }
+  // A script server's events; its clients get table ids from it.
+  void SetScriptEvents(IScriptServerEvents* events) { m_events = events; }
+  // Hands the clients over (the server is being destroyed; they live on as sockets of their own).
+  std::vector<std::unique_ptr<qvSocket>> ReleaseClients();
+  // Closes and destroys one client; false when it is not this server's.
+  bool DestroyClient(qvSocket* client);
+  bool HasClient(const qvSocket* client) const;
+  int32_t Type() const { return m_type; }
+  qvSocket* Socket() const { return m_socket.get(); }
   // What a debugger client's login must carry after the four login words.
   void SetLoginToken(const std::string& token) { m_token = token; }
   // One pass, waiting at most 100 microseconds; a pass already running (a request handler that ends up
@@ -66,10 +91,13 @@ class qvServer {
   bool HandleLogin(qvSocket* client);
   bool HandleRequests(qvSocket* client);
   void Drop(qvSocket* client, bool notify);
+  bool DeliverScript(qvSocket* client);
+  void PollUdp();
 
   std::unique_ptr<qvSocket> m_socket;
   std::vector<std::unique_ptr<qvSocket>> m_clients;
   IServerListener* m_listener = nullptr;
+  IScriptServerEvents* m_events = nullptr;
   std::string m_token;
   int32_t m_type = kNetTcp;
   int32_t m_port = 0;

@@ -8,14 +8,18 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "runner/Core/Console.h"
+#include "runner/Network/Network_State.h"
 
 namespace {
 
@@ -216,6 +220,150 @@ int32_t qvSocket::Receive(void* into, int32_t capacity) {
   }
 }
 
+namespace {
+
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool SocketError(int handle) {
+  int error = 0;
+  socklen_t size = sizeof error;
+  return getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0;
+}
+
+}  // namespace
+
+bool qvSocket::CreateRaw() {
+  m_handle = socket(AF_INET, type == kNetUdp ? SOCK_DGRAM : SOCK_STREAM, 0);
+  if (m_handle < 0) return false;
+  SetNonBlocking(m_handle);
+  return true;
+}
+
+int32_t qvSocket::Connect(const char* host, int32_t port, int32_t timeoutMs, bool nonBlocking) {
+  sockaddr_in to{};
+  if (!Network_ResolveAddress(host, port, &to)) return -2;
+  Shutdown();
+  m_connecting = false;
+  const uint32_t a = ntohl(to.sin_addr.s_addr);
+  std::snprintf(peerAddress, sizeof peerAddress, "%d.%d.%d.%d", static_cast<int>(a >> 24),
+                static_cast<int>((a >> 16) & 255), static_cast<int>((a >> 8) & 255), static_cast<int>(a & 255));
+  peerPort = port;
+  m_handle = socket(AF_INET, SOCK_STREAM, 0);
+  if (m_handle < 0) return -3;
+  const int one = 1;
+  setsockopt(m_handle, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  if (!SetNonBlocking(m_handle)) DebugConsole.Output("ioctlsocket failed with error: %ld\n", static_cast<long>(errno));
+  if (connect(m_handle, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
+    Network_LogLastError(errno);
+    Shutdown();
+    return -3;
+  }
+  if (nonBlocking) {
+    m_connecting = true;
+    m_connectStartMs = NowMs();
+    return 0;
+  }
+  pollfd wait{m_handle, POLLOUT, 0};
+  if (poll(&wait, 1, timeoutMs) <= 0) {
+    DebugConsole.Output("Socket timeout connecting\n");
+    Shutdown();
+    return -4;
+  }
+  if (SocketError(m_handle)) {
+    Shutdown();
+    return -3;
+  }
+  state = kSocketConnected;
+  return 0;
+}
+
+int32_t qvSocket::CheckConnect(int32_t timeoutMs) {
+  if (!m_connecting) return 0;
+  pollfd wait{m_handle, POLLOUT, 0};
+  if (poll(&wait, 1, 0) > 0) {
+    if (!SocketError(m_handle)) {
+      m_connecting = false;
+      state = kSocketConnected;
+      return 1;
+    }
+    // A refused connect reports its error at once: waiting longer would not mend it.
+    m_connecting = false;
+    Shutdown();
+    return -1;
+  }
+  if (NowMs() - m_connectStartMs <= timeoutMs) return 0;
+  m_connecting = false;
+  Shutdown();
+  return -1;
+}
+
+int32_t qvSocket::ReadBurst(std::vector<uint8_t>* into) {
+  uint8_t chunk[65536];
+  int32_t total = 0;
+  for (;;) {
+    const int32_t n = Receive(chunk, sizeof chunk);
+    if (n == -1) return total > 0 ? total : -1;
+    if (n <= 0) return total > 0 ? total : 0;
+    into->insert(into->end(), chunk, chunk + n);
+    total += n;
+    if (n < static_cast<int32_t>(sizeof chunk)) return total;
+  }
+}
+
+bool qvSocket::ReceiveDatagram(std::vector<uint8_t>* into, char peer[16], int32_t* peerPortOut) {
+  if (m_handle < 0) return false;
+  // The whole datagram's length first, so a large one is never cut.
+  uint8_t probe = 0;
+  const ssize_t size = recv(m_handle, &probe, 1, MSG_PEEK | MSG_TRUNC);
+  if (size < 0) return false;
+  into->resize(static_cast<size_t>(std::max<ssize_t>(size, 1)));
+  sockaddr_in from{};
+  socklen_t fromSize = sizeof from;
+  const ssize_t n = recvfrom(m_handle, into->data(), into->size(), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+  if (n < 0) return false;
+  into->resize(static_cast<size_t>(n));
+  const uint32_t a = ntohl(from.sin_addr.s_addr);
+  std::snprintf(peer, 16, "%d.%d.%d.%d", static_cast<int>(a >> 24), static_cast<int>((a >> 16) & 255),
+                static_cast<int>((a >> 8) & 255), static_cast<int>(a & 255));
+  *peerPortOut = ntohs(from.sin_port);
+  return true;
+}
+
+int32_t qvSocket::SendBroadcast(int32_t port, const void* bytes, int32_t length) {
+  if (m_broadcast < 0) {
+    m_broadcast = socket(AF_INET, SOCK_DGRAM, 0);
+    const int one = 1;
+    if (m_broadcast < 0 || setsockopt(m_broadcast, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0) {
+      if (m_broadcast >= 0) close(m_broadcast);
+      m_broadcast = -1;
+      return -1;
+    }
+  }
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  if (inet_pton(AF_INET, Network_State().broadcastAddress.c_str(), &to.sin_addr) != 1) return -2;
+  const ssize_t n = sendto(m_broadcast, bytes, static_cast<size_t>(std::max(length, 0)), MSG_NOSIGNAL,
+                           reinterpret_cast<sockaddr*>(&to), sizeof to);
+  if (n < 0) return -2;
+  return n < length ? -3 : 0;
+}
+
+int32_t qvSocket::SetTimeouts(int32_t receiveMs, int32_t sendMs) {
+  receiveTimeoutMs = receiveMs;
+  sendTimeoutMs = sendMs;
+  if (m_handle < 0) return 0;
+  const timeval receive{receiveMs / 1000, (receiveMs % 1000) * 1000};
+  const timeval send{sendMs / 1000, (sendMs % 1000) * 1000};
+  if (receiveMs < 0 || sendMs < 0) return -1;
+  if (setsockopt(m_handle, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0) return -1;
+  if (setsockopt(m_handle, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0) return -1;
+  return 0;
+}
+
 void qvSocket::Shutdown() {
   if (m_handle < 0) return;
   shutdown(m_handle, SHUT_RDWR);
@@ -225,6 +373,8 @@ void qvSocket::Shutdown() {
 
 void qvSocket::Close() {
   Shutdown();
+  if (m_broadcast >= 0) close(m_broadcast);
+  m_broadcast = -1;
   received.clear();
   received.shrink_to_fit();
   m_queued.clear();

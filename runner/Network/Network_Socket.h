@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/Network/Network_Packet.h"
+
 struct sockaddr_in;
 
 // The packet header {magic, 12, payload length} and the debugger's request header {magic, 44, total
@@ -58,6 +60,26 @@ class qvSocket {
   // Reads at most `capacity` bytes: the count, 0 when the peer closed, -1 when nothing waits, -2 on error.
   int32_t Receive(void* into, int32_t capacity);
 
+  // A TCP connection to host:port (made here): 0, or negative when the name does not resolve (-2),
+  // the connect fails at once (-3) or does not finish within `timeoutMs` (-4, "Socket timeout
+  // connecting"). Non-blocking, 0 at once: CheckConnect tells the outcome later.
+  int32_t Connect(const char* host, int32_t port, int32_t timeoutMs, bool nonBlocking);
+  // While a non-blocking connect runs: 1 when it succeeded, -1 when it failed or timed out (the handle
+  // closed), 0 while it goes on; 0 when none runs.
+  int32_t CheckConnect(int32_t timeoutMs);
+  bool Connecting() const { return m_connecting; }
+  // Everything waiting, appended: the bytes read, 0 when the peer closed, -1 when nothing waits.
+  int32_t ReadBurst(std::vector<uint8_t>* into);
+  // One whole datagram (the buffer sized to it) and its sender; false when none waits.
+  bool ReceiveDatagram(std::vector<uint8_t>* into, char peer[16], int32_t* peerPort);
+  // One datagram to the broadcast address at `port`, from a second socket allowed to broadcast: 0,
+  // -1 (no such socket), -2 (send failed) or -3 (short).
+  int32_t SendBroadcast(int32_t port, const void* bytes, int32_t length);
+  // Receive and send time-outs in milliseconds, applied to the handle: 0, or -1 when applying failed.
+  int32_t SetTimeouts(int32_t receiveMs, int32_t sendMs);
+  // Makes the handle without options (a UDP socket of the scripts gets its handle at once).
+  bool CreateRaw();
+
   void Shutdown();
   void Close();
   // The port the handle is bound to (0 when none).
@@ -75,12 +97,18 @@ class qvSocket {
   std::vector<uint8_t> received;
   // When the connection was accepted, in milliseconds of the steady clock (for the login deadline).
   int64_t acceptedAtMs = 0;
+  // The messages of a script connection.
+  NetPacketAssembler assembler;
+  int32_t receiveTimeoutMs = 120;
 
  private:
   int m_handle = -1;
   std::vector<uint8_t> m_queued;
   size_t m_queuedAt = 0;  // bytes of m_queued already sent
   bool m_broken = false;
+  int m_broadcast = -1;
+  bool m_connecting = false;
+  int64_t m_connectStartMs = 0;
 };
 
 // "localhost" is 127.0.0.1; a dotted address is used as it is; other names take their first IPv4

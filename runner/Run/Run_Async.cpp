@@ -6,12 +6,13 @@
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Run/Run_Http.h"
 #include "runner/Run/Run_State.h"
 
 namespace {
 
 bool Delivered(int32_t subtype) {
-  return (subtype >= 60 && subtype <= 64) || subtype == 67 || (subtype >= 69 && subtype <= 75);
+  return (subtype >= 60 && subtype <= 64) || subtype == 67 || subtype == 68 || (subtype >= 69 && subtype <= 75);
 }
 
 // Hands one result to the game; the map lives only for the delivery.
@@ -81,6 +82,7 @@ void Async_FreeAll() {
 void Async_ProcessAll() {
   SRunAsyncState& s = Run_State().async;
   if (s.platformQueues != nullptr) s.platformQueues();
+  LoadSave_HttpPoll();
   HTTP_REQ_CONTEXT* previous = nullptr;
   HTTP_REQ_CONTEXT* request = s.head;
   while (request != nullptr) {

@@ -73,7 +73,7 @@ void Async_FreeAll();
 // The asynchronous-results group of the step.
 void Async_ProcessAll();
 // The "other" event `subtype` on every eligible instance of the objects listed for it; only the
-// asynchronous subtypes (60-64, 67, 69-75) are delivered.
+// asynchronous subtypes (60-64, 67, 68 for the network, 69-75) are delivered.
 void Async_DeliverOther(int32_t subtype);
 // Builds the progress map of a transfer (its id goes into *asyncLoad) and returns 62.
 int32_t Async_HttpProgress(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad);

@@ -19,6 +19,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
+#include "runner/Network/Network_Manager.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
@@ -249,6 +250,8 @@ static bool Run_StepUpdate() {
   if (AfterGroup()) return false;
   room = Room_Current();
   if (room != nullptr) Pass_Other(*room);
+  if (AfterGroup()) return false;
+  Network_Process();
   if (AfterGroup()) return false;
   Async_ProcessAll();
   if (AfterGroup()) return false;

@@ -13,6 +13,7 @@
 
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_BufferAsync.h"
+#include "runner/Run/Run_Http.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Interaction.h"
@@ -131,6 +132,7 @@ struct SRunState {
   SRunEventsState events;
   SRunAsyncState async;
   SBufferAsyncState bufferAsync;
+  SRunHttpState http;  // emptied by the requests themselves as they finish or are freed
   SRunLoopState loop;
   SRunSaveLoadState saveLoad;
   SRunScoreState score;

@@ -13,7 +13,11 @@
 #include "runner/DS/DS_Handles.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Run/Run_Events.h"
+#include "runner/Extension/Extension_DLL.h"
+#include "runner/Extension/Extension_Main.h"
+#include "runner/Network/Network_Manager.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Run/Run_Http.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
 #include "runner/Debug/Debug_Link.h"
@@ -75,6 +79,7 @@ bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
 
 // Extensions and sounds have no preparation of their own in this runner yet: nothing to fail.
 bool NothingToPrepare() { return true; }
+void ExtensionsEnd() { Extension_CallFinalFunctions(); }
 
 // The sound system opens its device (or goes silent), then the engine's sounds are made playable.
 bool PrepareSounds() {
@@ -234,6 +239,8 @@ bool Runner_StartUp() {
   hooks.particlesUpdate = ParticleSystem_UpdateAll;
   hooks.platformPerFrame = Shell_ProcessFrame;
   hooks.gameSwitchPending = [] { return Runner_State().gameSwitch.has_value(); };
+  hooks.extensionsStart = Extension_CallInitFunctions;
+  hooks.extensionsEnd = ExtensionsEnd;
   SetGraphicsHooks(&hooks, drawing);
   Run_SetHooks(hooks);
   SaveLoad_InstallHooks();
@@ -263,7 +270,7 @@ bool PrepareGame() {
   if (Core_State().launch.debugMode) Physics_InstallAssertHandler();
   DebugConsole.Output("PrepareGame()\n");
   const bool prepared =
-      PrepareStep("Extension_Prepare() \n", NothingToPrepare, "Failed to prepare extension packages.") &&
+      PrepareStep("Extension_Prepare() \n", Extension_Prepare, "Failed to prepare extension packages.") &&
       PrepareStep("Code_Constant_Prepare() \n", Code_Constant_Prepare, "Failed to define the constants.") &&
       PrepareStep("Script_Prepare() \n", Script_Prepare, "Failed to prepare the scripts.") &&
       PrepareStep("TimeLine_Prepare() \n", TimeLine_PrepareAll, "Failed to prepare the time lines.") &&
@@ -289,6 +296,10 @@ void Runner_Shutdown() {
   IO_Shutdown();
   VM_FreeEnvList();
   MotionGrid_FreeAll();
+  // Transfers and connections end before the maps and buffers their events would use.
+  LoadSave_HttpStopAll();
+  Network_ShutdownAll();
+  DLL_ResizeTable(0);
   DS_FreeAll();
   Room_FreeAll();
   // The shape textures go while the device still exists.

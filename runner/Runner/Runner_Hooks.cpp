@@ -1,5 +1,7 @@
 #include "runner/Runner/Runner_Hooks.h"
 
+#include <vector>
+
 #include "platform/Window.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Legacy.h"
@@ -50,6 +52,9 @@
 #include "runner/Run/Run_Loop.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Runner/Runner_State.h"
+#include "runner/Run/Run_Network.h"
+#include "runner/Extension/Extension_DLL.h"
+#include "runner/Extension/Extension_Main.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Shell/Shell.h"
 #include "runner/Script/Script_Main.h"
@@ -139,6 +144,28 @@ class DsAsyncMaps final : public IAsyncMaps {
   void Destroy(int32_t map) override { DS_Destroy(DS_KIND_MAP, map); }
 };
 
+// What a library's "RegisterCallbacks" function is handed.
+void PostMapEvent(int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); }
+
+int32_t CreateMapFromPairs(int32_t count, const char* const* keys, const double* reals, const char* const* texts) {
+  std::vector<SDsPair> pairs;
+  for (int32_t i = 0; i < count; ++i) pairs.push_back({keys[i], reals[i], texts[i]});
+  return DsMap_CreateFromPairs(count, pairs.data());
+}
+
+// An extension file's initialisation or finalisation script, run for a temporary instance.
+bool RunExtensionScript(const char* name, bool* ok) {
+  const int32_t index = Script_FindByName(name);
+  if (index < 0) return false;
+  auto* instance = new CInstance(0.0f, 0.0f, 0, 0, false);
+  SValue result{};
+  *ok = Script_Perform(index, instance, instance, 0, &result, nullptr);
+  Value_Free(&result);
+  instance->Free();
+  delete instance;
+  return true;
+}
+
 }  // namespace
 
 void Runner_InstallHooks() {
@@ -165,6 +192,9 @@ void Runner_InstallHooks() {
   Bytes_SetLogHook(BytesLog);
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
   Async_SetMaps(&asyncMaps);
+  Network_SetEventHook(Async_NetworkEvent);
+  Extension_SetScriptRunner(RunExtensionScript);
+  Extension_SetCallbacks({PostMapEvent, CreateMapFromPairs, DsMap_AddRealDirect, DsMap_AddStringDirect});
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
   Room_SetStartHook(Effect_Clear);

@@ -68,8 +68,7 @@ bool Has(const Table& table, const char* name) {
   return std::any_of(table.begin(), table.end(), [name](const auto& row) { return row.first == name; });
 }
 
-// The external-library family registers in its own work: until it is in, its block is absent as a
-// whole and the rest keeps its order.
+// The external-library block is there exactly when restricted mode is off; the rest keeps its order.
 TEST(MiscRegistration, OrderAndCountsWithAndWithoutRestrictedMode) {
   ASSERT_EQ(kEvents.size() + kExternal.size() + kMisc.size() + kDates.size(), 97u);
   const bool steamBefore = Core_State().launch.steamEnabled;
@@ -83,15 +82,13 @@ TEST(MiscRegistration, OrderAndCountsWithAndWithoutRestrictedMode) {
     const bool restricted = mode.steamOption || mode.headerFlag;
     const Table got = RegisteredByMisc();
     const bool external = Has(got, "external_define");
-    EXPECT_FALSE(restricted && external) << "restricted mode hides the external-library rows";
+    EXPECT_EQ(external, !restricted) << "restricted mode hides the external-library rows, and only it";
     Table expected = kEvents;
     if (external) expected.insert(expected.end(), kExternal.begin(), kExternal.end());
     expected.insert(expected.end(), kMisc.begin(), kMisc.end());
     expected.insert(expected.end(), kDates.begin(), kDates.end());
     EXPECT_EQ(got, expected) << "restricted " << restricted;
-    if (external || restricted) {
-      EXPECT_EQ(got.size(), restricted ? 76u : 97u);
-    }
+    EXPECT_EQ(got.size(), restricted ? 76u : 97u);
   }
   Core_State().launch.steamEnabled = steamBefore;
   GameData_State().header.steam = headerBefore;

@@ -209,6 +209,7 @@ class SuiteRegistry : public ::testing::Environment {
     File_RegisterFunctions();
     InitResourceFunctions();
     Buffer_RegisterFunctions();
+    Network_RegisterFunctions();
     InitDataStructureFunctions();
     InitMotionFunctions();
     InitActionFunctions();

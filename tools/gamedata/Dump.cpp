@@ -44,6 +44,7 @@ class Dumper {
   void Bgnd(uint32_t data);
   void Sond(uint32_t data);
   void Agrp(uint32_t data);
+  void Extn(uint32_t data);
   void Audo(uint32_t data);
   void Path(uint32_t data);
   void Font(uint32_t data, uint32_t length);
@@ -216,6 +217,9 @@ DumpResult Dumper::Listing() {
         break;
       case kTagSOND:
         Sond(c.data);
+        break;
+      case kTagEXTN:
+        Extn(c.data);
         break;
       case kTagAUDO:
         Audo(c.data);
@@ -597,6 +601,38 @@ void Dumper::Agrp(uint32_t d) {
       continue;
     }
     Line(1, "%u %s", i, Str(W(r, "AGRP record"), "AGRP name").c_str());
+  }
+}
+
+void Dumper::Extn(uint32_t d) {
+  uint32_t n = 0;
+  if (!List(d, &n, "EXTN")) return;
+  Line(1, "%u packages", n);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t p = m_v.ListEntry(d, i);
+    if (p == 0) {
+      Line(1, "%u (empty)", i);
+      continue;
+    }
+    const char* w = "EXTN package";
+    Line(1, "%u %s tag %s", i, Str(W(p + 4, w), "EXTN package name").c_str(), Str(W(p, w), "EXTN tag").c_str());
+    uint32_t files = 0;
+    if (!List(p + 12, &files, "EXTN files")) continue;
+    for (uint32_t j = 0; j < files; ++j) {
+      const uint32_t f = m_v.ListEntry(p + 12, j);
+      if (f == 0) continue;
+      const char* fw = "EXTN file";
+      Line(2, "file %s kind %d init %s final %s", Str(W(f, fw), "EXTN file name").c_str(), S(f + 12, fw),
+           Str(W(f + 8, fw), "EXTN init").c_str(), Str(W(f + 4, fw), "EXTN final").c_str());
+      uint32_t functions = 0;
+      if (!List(f + 16, &functions, "EXTN functions")) continue;
+      for (uint32_t k = 0; k < functions; ++k) {
+        const uint32_t r = m_v.ListEntry(f + 16, k);
+        const char* rw = "EXTN function";
+        Line(3, "%s id %d external %s arguments %u returns %d", Str(W(r, rw), "EXTN function name").c_str(),
+             S(r + 4, rw), Str(W(r + 16, rw), "EXTN external name").c_str(), W(r + 20, rw), S(r + 12, rw));
+      }
+    }
   }
 }
 

@@ -58,6 +58,7 @@ int32_t Writer::AddFont(const FontDef& font) { return Append(m_fonts, font); }
 int32_t Writer::AddTexturePageEntry(const TexturePageEntryDef& entry) { return Append(m_tpag, entry); }
 int32_t Writer::AddTexturePage(const TexturePageDef& page) { return Append(m_txtr, page); }
 int32_t Writer::AddSound(const SoundDef& sound) { return Append(m_sounds, sound); }
+int32_t Writer::AddExtension(const ExtensionPackageDef& package) { return Append(m_extensions, package); }
 int32_t Writer::AddAudio(std::vector<uint8_t> image) { return Append(m_audio, std::move(image)); }
 int32_t Writer::AddAudioGroup(const std::string& name) { return Append(m_audioGroups, name); }
 

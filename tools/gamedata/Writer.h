@@ -279,6 +279,32 @@ struct SoundDef {
   int32_t waveIndex = -1;
 };
 
+// Extension packages (EXTN): files of functions scripts call by id. A file of kind 1 is an external
+// library, 2 script source, 4 another kind whose functions do nothing.
+struct ExtensionFunctionDef {
+  std::string name;
+  int32_t id = 0;
+  int32_t kindCode = 12;
+  int32_t returnKind = 2;        // 1 text, else real
+  std::string externalName;      // the name inside the library; empty: none
+  std::vector<int32_t> argKinds;  // 1 text, else real
+};
+
+struct ExtensionFileDef {
+  std::string fileName;
+  std::string initFunction;
+  std::string finalFunction;
+  int32_t kind = 1;
+  std::vector<ExtensionFunctionDef> functions;
+};
+
+struct ExtensionPackageDef {
+  std::string name;
+  std::string tag;
+  std::string note;
+  std::vector<ExtensionFileDef> files;
+};
+
 // One entry of the compiled-function table, in the table's order.
 struct CodeTableEntry {
   std::string name;
@@ -316,6 +342,7 @@ class Writer {
   int32_t AddTexturePageEntry(const TexturePageEntryDef& entry);
   int32_t AddTexturePage(const TexturePageDef& page);
   int32_t AddSound(const SoundDef& sound);
+  int32_t AddExtension(const ExtensionPackageDef& package);
   // A whole file image (WAV or Ogg) in the AUDO chunk; returns its entry index.
   int32_t AddAudio(std::vector<uint8_t> image);
   // An audio group of the AGRP chunk (group 0 is the data file's own); returns its index.
@@ -362,6 +389,7 @@ class Writer {
   Slots<TexturePageEntryDef> m_tpag;
   Slots<TexturePageDef> m_txtr;
   Slots<SoundDef> m_sounds;
+  Slots<ExtensionPackageDef> m_extensions;
   Slots<std::vector<uint8_t>> m_audio;
   Slots<std::string> m_audioGroups;
   std::optional<std::array<uint16_t, 256>> m_fontTable;

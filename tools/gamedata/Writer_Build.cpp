@@ -101,6 +101,8 @@ std::vector<uint8_t> WriterBuild::Run() {
         return !m_w.m_sounds.empty();
       case kTagAGRP:
         return !m_w.m_audioGroups.empty();
+      case kTagEXTN:
+        return !m_w.m_extensions.empty();
       case kTagAUDO:
         return !m_w.m_audio.empty();
       default:
@@ -141,6 +143,7 @@ std::vector<uint8_t> WriterBuild::Run() {
   build(kTagROOM, &WriterBuild::BuildROOM);
   build(kTagSOND, &WriterBuild::BuildSOND);
   build(kTagAGRP, &WriterBuild::BuildAGRP);
+  build(kTagEXTN, &WriterBuild::BuildEXTN);
   build(kTagAUDO, &WriterBuild::BuildAUDO);
   build(kTagSTRG, &WriterBuild::BuildSTRG);
 
@@ -233,6 +236,47 @@ static std::vector<uint32_t> ListHeader(ChunkBody& c, size_t count) {
   std::vector<uint32_t> entries(count);
   for (size_t i = 0; i < count; ++i) entries[i] = c.Placeholder();
   return entries;
+}
+
+void WriterBuild::BuildEXTN(ChunkBody& c) {
+  const uint32_t self = static_cast<uint32_t>(&c - m_chunks.data());
+  auto text = [&](const std::string& t) {
+    if (t.empty()) {
+      c.U32(0);
+    } else {
+      c.StringRef(Intern(t));
+    }
+  };
+  std::vector<uint32_t> packages = ListHeader(c, m_w.m_extensions.size());
+  for (size_t i = 0; i < m_w.m_extensions.size(); ++i) {
+    if (!m_w.m_extensions[i]) continue;
+    const ExtensionPackageDef& p = *m_w.m_extensions[i];
+    c.PointAt(packages[i], self, c.Pos());
+    text(p.tag);
+    text(p.name);
+    text(p.note);
+    std::vector<uint32_t> files = ListHeader(c, p.files.size());
+    for (size_t j = 0; j < p.files.size(); ++j) {
+      const ExtensionFileDef& f = p.files[j];
+      c.PointAt(files[j], self, c.Pos());
+      text(f.fileName);
+      text(f.finalFunction);
+      text(f.initFunction);
+      c.S32(f.kind);
+      std::vector<uint32_t> functions = ListHeader(c, f.functions.size());
+      for (size_t k = 0; k < f.functions.size(); ++k) {
+        const ExtensionFunctionDef& fn = f.functions[k];
+        c.PointAt(functions[k], self, c.Pos());
+        text(fn.name);
+        c.S32(fn.id);
+        c.S32(fn.kindCode);
+        c.S32(fn.returnKind);
+        text(fn.externalName);
+        c.U32(static_cast<uint32_t>(fn.argKinds.size()));
+        for (int32_t kind : fn.argKinds) c.S32(kind);
+      }
+    }
+  }
 }
 
 void WriterBuild::BuildSCPT(ChunkBody& c) {

@@ -82,6 +82,7 @@ class WriterBuild {
   void BuildSTRG(ChunkBody& c);
   void BuildSOND(ChunkBody& c);
   void BuildAGRP(ChunkBody& c);
+  void BuildEXTN(ChunkBody& c);
   void BuildAUDO(ChunkBody& c);
   void ActionList(ChunkBody& c, int32_t codeIndex);
   void TexturePageRef(ChunkBody& c, int32_t entry);

@@ -52,6 +52,11 @@ std::vector<uint8_t> SampleFile() {
   font.texturePageEntry = 0;
   font.glyphs = {{65, 0, 0, 5, 7, 6, 0, {{66, -1}}}};
   w.AddFont(font);
+  ExtensionPackageDef ext;
+  ext.name = "pkg";
+  ext.tag = "t1";
+  ext.files = {{"lib.so", "pkg_init", "", 1, {{"pkg_add", 3, 12, 2, "add", {2, 1}}}}};
+  w.AddExtension(ext);
   return w.Build();
 }
 
@@ -69,7 +74,9 @@ TEST(GameDataDump, ListsASoundFileWithoutErrors) {
        {"chunk GEN8 at 8 length 136", "  version 14, debug byte 0x01", "  project name \"sample\"",
         "    \"VersionMajor\" = \"3\"", "  0 \"scr\" code 0", "    event 2/11 code 2",
         "    moment 20 code -1", "    points (1, 2) (3, 4)", "    masks 1 (18 solid pixels)",
-        "  glyph 65 at 0,0 5x7 advance 6 offset 0 kerning 1"}) {
+        "  glyph 65 at 0,0 5x7 advance 6 offset 0 kerning 1", "  0 \"pkg\" tag \"t1\"",
+        "    file \"lib.so\" kind 1 init \"pkg_init\" final <none>",
+        "      \"pkg_add\" id 3 external \"add\" arguments 2 returns 2"}) {
     EXPECT_TRUE(HasLine(r.text, line)) << line << "\n" << r.text;
   }
   // Descending subtypes within the row, as the file holds them.

@@ -1,0 +1,204 @@
+#include "runner/Extension/Extension_DLL.h"
+
+#include <dlfcn.h>
+#include <ffi.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "runner/Core/Console.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Extension/Extension_State.h"
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Resolve.h"
+
+namespace {
+
+std::vector<std::unique_ptr<DLLFunctionRecord>>& Table() { return Extension_State().dll; }
+
+ffi_cif* Cif(DLLFunctionRecord& r) { return reinterpret_cast<ffi_cif*>(r.cif.data()); }
+
+// The runner functions a library's "RegisterCallbacks" receives, with plain C argument forms.
+void CbPostMapEvent(int32_t map, int32_t subtype) {
+  if (Extension_State().callbacks.postMapEvent != nullptr) Extension_State().callbacks.postMapEvent(map, subtype);
+}
+
+int32_t CbCreateFromPairs(int32_t count, ...) {
+  std::vector<const char*> keys;
+  std::vector<double> reals;
+  std::vector<const char*> texts;
+  va_list args;
+  va_start(args, count);
+  for (int32_t i = 0; i < count && i < 4096; ++i) {
+    keys.push_back(va_arg(args, const char*));
+    reals.push_back(va_arg(args, double));
+    texts.push_back(va_arg(args, const char*));
+  }
+  va_end(args);
+  const auto& create = Extension_State().callbacks.createMap;
+  return create != nullptr ? create(static_cast<int32_t>(keys.size()), keys.data(), reals.data(), texts.data()) : -1;
+}
+
+int32_t CbAddReal(int32_t map, const char* key, double value) {
+  const auto& add = Extension_State().callbacks.addReal;
+  return add != nullptr && add(map, key, value) ? 1 : 0;
+}
+
+int32_t CbAddString(int32_t map, const char* key, const char* value) {
+  const auto& add = Extension_State().callbacks.addString;
+  return add != nullptr && add(map, key, value) ? 1 : 0;
+}
+
+// The library's path in the bundle, or "" (logged) when it is anywhere else.
+std::string ResolveLibrary(const char* library) {
+  std::string path;
+  if (File_ResolveBundle(library, &path) && File_ExistsAt(path.c_str())) return path;
+  if (File_SaveFileExists(library)) {
+    DebugConsole.Output("External library refused: %s lies in the save area; only the game's folder is searched\n",
+                        library);
+  } else {
+    DebugConsole.Output("External library not found in the game's folder: %s\n", library);
+  }
+  return std::string();
+}
+
+bool IsNumber(const SValue& v) {
+  const auto kind = Value_Kind(&v);
+  return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64;
+}
+
+double NumberOf(const SValue& v) {
+  switch (Value_Kind(&v)) {
+    case VALUE_INT32: return v.v32;
+    case VALUE_INT64: return static_cast<double>(v.v64);
+    default: return v.val;
+  }
+}
+
+}  // namespace
+
+void Extension_SetCallbacks(const SExtensionCallbacks& callbacks) { Extension_State().callbacks = callbacks; }
+
+int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t argCount, const bool* argIsText,
+                   bool resultIsText) {
+  if (argCount < 0 || argCount > kDllMaxArgs || library == nullptr || function == nullptr) return -1;
+  for (int32_t i = 0; argCount > 4 && i < argCount; ++i) {
+    if (argIsText[i]) return -1;
+  }
+  const std::string path = ResolveLibrary(library);
+  if (path.empty()) return -1;
+  void* module = nullptr;
+  for (const auto& r : Table()) {
+    if (r->libraryPath == path && r->module != nullptr) module = r->module;
+  }
+  const bool loadedHere = module == nullptr;
+  if (loadedHere) {
+    // An absolute path: the dynamic loader searches nothing.
+    module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      DebugConsole.Output("External library could not be loaded: %s\n", library);
+      return -1;
+    }
+  }
+  auto r = std::make_unique<DLLFunctionRecord>();
+  r->libraryPath = path;
+  r->module = module;
+  r->functionName = function;
+  r->procedure = dlsym(module, function);
+  if (r->procedure == nullptr) {
+    int32_t bytes = 0;
+    for (int32_t i = 0; i < argCount; ++i) bytes += argIsText[i] ? 4 : 8;
+    char decorated[1200];
+    std::snprintf(decorated, sizeof decorated, "_%s@%d", function, bytes);
+    r->procedure = dlsym(module, decorated);
+    r->decorated = 1;
+  }
+  if (r->procedure == nullptr) {
+    if (loadedHere) dlclose(module);
+    return -1;
+  }
+  r->argCount = argCount;
+  for (int32_t i = 0; i < argCount; ++i) {
+    r->argIsText[i] = argIsText[i];
+    r->ffiTypes[i] = argIsText[i] ? &ffi_type_pointer : &ffi_type_double;
+  }
+  r->resultIsText = resultIsText;
+  r->cif.resize(sizeof(ffi_cif));
+  if (ffi_prep_cif(Cif(*r), FFI_DEFAULT_ABI, static_cast<unsigned>(argCount),
+                   resultIsText ? &ffi_type_pointer : &ffi_type_double,
+                   reinterpret_cast<ffi_type**>(r->ffiTypes)) != FFI_OK) {
+    if (loadedHere) dlclose(module);
+    return -1;
+  }
+  void* procedure = r->procedure;
+  Table().push_back(std::move(r));
+  const auto index = static_cast<int32_t>(Table().size()) - 1;
+  if (std::string(function).find("RegisterCallbacks") != std::string::npos &&
+      !Core_State().launch.extCallsDisabled) {
+    using Register = void (*)(void*, void*, void*, void*);
+    reinterpret_cast<Register>(procedure)(reinterpret_cast<void*>(&CbPostMapEvent),
+                                          reinterpret_cast<void*>(&CbCreateFromPairs),
+                                          reinterpret_cast<void*>(&CbAddReal), reinterpret_cast<void*>(&CbAddString));
+  }
+  return index;
+}
+
+void DLL_Call(int32_t index, int32_t argCount, const SValue* args, SValue* result) {
+  Value_Free(result);
+  Value_SetReal(result, 0.0);
+  if (index < 0 || index >= static_cast<int32_t>(Table().size())) return;
+  DLLFunctionRecord& r = *Table()[static_cast<size_t>(index)];
+  if (argCount != r.argCount || r.module == nullptr || Core_State().launch.extCallsDisabled) return;
+  double reals[kDllMaxArgs];
+  const char* texts[kDllMaxArgs];
+  void* values[kDllMaxArgs];
+  for (int32_t i = 0; i < argCount; ++i) {
+    // A value of another kind than defined is never handed over: its payload means something else.
+    if (r.argIsText[i]) {
+      if (Value_Kind(&args[i]) != VALUE_STRING) return;
+      texts[i] = args[i].str != nullptr ? args[i].str : "";
+      values[i] = &texts[i];
+    } else {
+      if (!IsNumber(args[i])) return;
+      reals[i] = NumberOf(args[i]);
+      values[i] = &reals[i];
+    }
+  }
+  union {
+    double real;
+    const char* text;
+    ffi_arg word;
+  } answer{};
+  ffi_call(Cif(r), FFI_FN(r.procedure), &answer, values);
+  if (r.resultIsText) {
+    Value_SetString(result, answer.text);  // copied now: the library may reuse its text
+  } else {
+    Value_SetReal(result, answer.real);
+  }
+}
+
+void DLL_Free(const char* library) {
+  if (library == nullptr) return;
+  std::string resolved;
+  if (!File_ResolveBundle(library, &resolved)) resolved.clear();
+  bool unloaded = false;
+  for (auto& r : Table()) {
+    if (r->libraryPath != library && r->libraryPath != resolved) continue;
+    if (r->module != nullptr && !unloaded) {
+      dlclose(r->module);
+      unloaded = true;
+    }
+    r->module = nullptr;
+  }
+}
+
+void DLL_ResizeTable(int32_t length) {
+  if (length <= 0) {
+    Table().clear();
+    Table().shrink_to_fit();
+    return;
+  }
+  Table().reserve(static_cast<size_t>(length));
+}

@@ -1,0 +1,33 @@
+// Functions of external shared libraries: defined once (library, function name, argument and result
+// kinds), then called by index through libffi with one call interface per definition. Libraries load
+// only from the game's bundle folder by absolute path: never from the save area (scripts can write
+// there), the temporary folder or the system's search path. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Code/Value.h"
+
+inline constexpr int32_t kDllMaxArgs = 16;
+
+// What a library's "RegisterCallbacks" function is handed, installed by the runner at start-up.
+struct SExtensionCallbacks {
+  void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
+  int32_t (*createMap)(int32_t count, const char* const* keys, const double* reals, const char* const* texts) = nullptr;
+  bool (*addReal)(int32_t map, const char* key, double value) = nullptr;
+  bool (*addString)(int32_t map, const char* key, const char* value) = nullptr;
+};
+void Extension_SetCallbacks(const SExtensionCallbacks& callbacks);
+
+// The index of the new definition, or -1 (more than 16 arguments, text arguments with more than 4, a
+// library refused or not loading, a function under neither its plain nor its decorated name). The
+// convention is accepted and not used.
+int32_t DLL_Define(const char* library, const char* function, int32_t convention, int32_t argCount,
+                   const bool* argIsText, bool resultIsText);
+// The result is always set: real 0 when nothing was called (an unknown index, another argument count,
+// a freed library, "-ext", or a value of another kind than defined).
+void DLL_Call(int32_t index, int32_t argCount, const SValue* args, SValue* result);
+// Unloads the library (named as given, or as definition resolves it) and clears it in every definition.
+void DLL_Free(const char* library);
+// 0: every definition forgotten (libraries still loaded stay loaded).
+void DLL_ResizeTable(int32_t length);

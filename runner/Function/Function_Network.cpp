@@ -1,0 +1,168 @@
+// The network built-ins: the socket table's work is in runner/Network/Network_Manager.
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/IBuffer.h"
+#include "runner/Code/Value.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Network/Network_Manager.h"
+
+namespace {
+
+// Which kind each argument must be: 'r' a real, 's' a string. Reports and answers false otherwise.
+bool Valid(const BuiltinArgs& a, const char* kinds) {
+  const auto count = static_cast<int32_t>(std::char_traits<char>::length(kinds));
+  if (a.Count() != count) {
+    Code_Error_Report("Illegal argument count", false);
+    return false;
+  }
+  for (int32_t i = 0; i < count; ++i) {
+    if ((kinds[i] == 'r' && !a.IsReal(i)) || (kinds[i] == 's' && !a.IsString(i))) {
+      Code_Error_Report("Illegal argument type", false);
+      return false;
+    }
+  }
+  return true;
+}
+
+int32_t Int(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Trunc(); }
+
+// The first `size` bytes of a buffer, the size cut to the buffer's own; null for no buffer.
+const uint8_t* Bytes(const BuiltinArgs& a, int32_t bufferArg, int32_t sizeArg, int32_t* size) {
+  IBuffer* buffer = Buffer_GetByIndex(Int(a, bufferArg));
+  if (buffer == nullptr) return nullptr;
+  *size = std::clamp(Int(a, sizeArg), 0, buffer->Size());
+  return buffer->GetDataPtr();
+}
+
+BUILTIN(F_NetworkCreateSocket) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (!Valid(a, "r")) return;
+  Value_SetReal(result, Network_CreateSocket(Int(a, 0)));
+}
+
+void CreateServer(SValue* result, int32_t argc, SValue* args, bool raw) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (!Valid(a, "rrr")) return;
+  Value_SetReal(result, Network_CreateServer(Int(a, 0), Int(a, 1), Int(a, 2), raw));
+}
+
+BUILTIN(F_NetworkCreateServer) { CreateServer(result, argc, args, false); }
+BUILTIN(F_NetworkCreateServerRaw) { CreateServer(result, argc, args, true); }
+
+void Connect(SValue* result, int32_t argc, SValue* args, bool raw) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (!Valid(a, "rsr")) return;
+  Value_SetReal(result, Network_Connect(Int(a, 0), a[1].str, Int(a, 2), raw));
+}
+
+BUILTIN(F_NetworkConnect) { Connect(result, argc, args, false); }
+BUILTIN(F_NetworkConnectRaw) { Connect(result, argc, args, true); }
+
+BUILTIN(F_NetworkSendPacket) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  int32_t size = 0;
+  const uint8_t* bytes = Valid(a, "rrr") ? Bytes(a, 1, 2, &size) : nullptr;
+  if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
+  Value_SetReal(result, Network_SendPacket(Int(a, 0), bytes, size));
+}
+
+BUILTIN(F_NetworkSendRaw) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  int32_t size = 0;
+  const uint8_t* bytes = Valid(a, "rrr") ? Bytes(a, 1, 2, &size) : nullptr;
+  if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
+  Value_SetReal(result, Network_SendRaw(Int(a, 0), bytes, size));
+}
+
+BUILTIN(F_NetworkSendBroadcast) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (!Valid(a, "rrrr")) return;
+  int32_t size = 0;
+  const uint8_t* bytes = Bytes(a, 2, 3, &size);
+  if (bytes == nullptr) return Code_Error_Report("Illegal Buffer ID", false);
+  Value_SetReal(result, Network_SendBroadcast(Int(a, 0), Int(a, 1), bytes, size));
+}
+
+void SendUdp(SValue* result, int32_t argc, SValue* args, bool framed) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  int32_t size = 0;
+  const uint8_t* bytes = Valid(a, "rsrrr") ? Bytes(a, 3, 4, &size) : nullptr;
+  if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
+  Value_SetReal(result, Network_SendUdp(Int(a, 0), a[1].str, Int(a, 2), bytes, size, framed));
+}
+
+BUILTIN(F_NetworkSendUdp) { SendUdp(result, argc, args, true); }
+BUILTIN(F_NetworkSendUdpRaw) { SendUdp(result, argc, args, false); }
+
+BUILTIN(F_NetworkResolve) {
+  const BuiltinArgs a(argc, args);
+  Value_SetString(result, "");
+  if (!Valid(a, "s")) return;
+  Value_SetString(result, Network_Resolve(a[0].str).c_str());
+}
+
+BUILTIN(F_NetworkReceivePacket) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (!Valid(a, "rrr")) return;
+  if (Buffer_GetByIndex(Int(a, 1)) == nullptr) Code_Error_Report("Illegal Buffer ID", false);
+}
+
+BUILTIN(F_NetworkDestroy) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (!Valid(a, "r")) return;
+  Value_SetReal(result, Network_Destroy(Int(a, 0)));
+}
+
+BUILTIN(F_NetworkSetTimeout) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (!Valid(a, "rrr")) return;
+  Value_SetReal(result, Network_SetTimeout(Int(a, 0), Int(a, 1), Int(a, 2)));
+}
+
+BUILTIN(F_NetworkSetConfig) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (!Valid(a, "rr")) return;
+  Value_SetReal(result, Network_SetConfig(Int(a, 0), a.Raw(1).Real()));
+}
+
+constexpr SBuiltinEntry kNetworkBuiltins[] = {
+    {"network_create_socket", F_NetworkCreateSocket, 1},
+    {"network_create_server", F_NetworkCreateServer, 3},
+    {"network_create_server_raw", F_NetworkCreateServerRaw, 3},
+    {"network_connect", F_NetworkConnect, 3},
+    {"network_connect_raw", F_NetworkConnectRaw, 3},
+    {"network_send_packet", F_NetworkSendPacket, 3},
+    {"network_send_raw", F_NetworkSendRaw, 3},
+    {"network_send_broadcast", F_NetworkSendBroadcast, 4},
+    {"network_send_udp", F_NetworkSendUdp, 5},
+    {"network_send_udp_raw", F_NetworkSendUdpRaw, 5},
+    {"network_resolve", F_NetworkResolve, 1},
+    {"network_receive_packet", F_NetworkReceivePacket, 3},
+    {"network_destroy", F_NetworkDestroy, 1},
+    {"network_set_timeout", F_NetworkSetTimeout, 3},
+    {"network_set_config", F_NetworkSetConfig, 2},
+};
+static_assert(std::size(kNetworkBuiltins) == 15);
+
+}  // namespace
+
+void Network_RegisterFunctions() {
+  Network_ShutdownAll();  // the table starts empty
+  Function_AddTable(kNetworkBuiltins);
+}

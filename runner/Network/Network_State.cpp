@@ -1,0 +1,18 @@
+#include "runner/Network/Network_State.h"
+
+#include <new>
+
+namespace detail {
+SNetworkState networkState;
+}  // namespace detail
+
+void Network_ResetState() {
+  Network_ShutdownAll();
+  SNetworkState& s = detail::networkState;
+  const bool curlReady = s.curlReady;  // the library stays set up for the process
+  const NetworkEventFn hook = s.eventHook;
+  s.~SNetworkState();
+  new (&s) SNetworkState();
+  s.curlReady = curlReady;
+  s.eventHook = hook;
+}

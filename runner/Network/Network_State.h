@@ -1,0 +1,40 @@
+// The network area's mutable state: settings shared by the transfers and the sockets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runner/Network/Network_Manager.h"
+
+struct SNetworkState {
+  // Certificate authorities trusted by HTTPS transfers besides the system's; empty for the system's
+  // only. Read by worker threads only while no transfer can start (set before requests are made).
+  std::string httpCaFile;
+  // The largest response a transfer keeps in memory, and the largest packet a socket assembles;
+  // a peer that claims more is cut off.
+  int64_t httpResponseCap = int64_t{1} << 30;
+  int64_t packetCap = int64_t{16} << 20;
+  // Where broadcasts go; tests point it at the loopback address.
+  std::string broadcastAddress = "255.255.255.255";
+  bool curlReady = false;
+
+  // The scripts' socket table and its settings.
+  SNetSlot slots[kNetSlots];
+  int32_t connectTimeoutMs = 5000;
+  bool nonBlockingConnect = false;
+  NetworkEventFn eventHook = nullptr;  // kept across resets: installed once at start-up
+  // Inside a pass, destroyed entries wait here until its end: an event may destroy what raised it.
+  int32_t processing = 0;
+  std::vector<std::unique_ptr<qvSocket>> doomedSockets;
+  std::vector<std::unique_ptr<qvServer>> doomedServers;
+  std::vector<std::pair<qvServer*, qvSocket*>> doomedClients;  // the transfer library's global set-up ran (main thread)
+};
+
+namespace detail {
+extern SNetworkState networkState;
+}  // namespace detail
+inline SNetworkState& Network_State() { return detail::networkState; }
+// Restores the start-up settings.
+void Network_ResetState();

@@ -1,0 +1,200 @@
+#include "runner/Extension/Extension_DLL.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "runner/Code/Value.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Extension/Extension_State.h"
+#include "runner/File/File_Folders.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+const std::filesystem::path kLibrary = EXT_SAMPLE;
+const std::string kName = kLibrary.filename().string();
+
+// What the library handed back through its callbacks.
+struct Posted {
+  std::vector<std::pair<int32_t, int32_t>> events;
+  std::map<int32_t, std::vector<std::string>> maps;
+};
+Posted posted;
+
+class DllTest : public testing::Test {
+ protected:
+  DllTest() {
+    File_ResetFolders();
+    File_SetBundle(kLibrary.parent_path().c_str());
+    File_SetSaveArea(save.path().c_str());
+    posted = Posted{};
+    SExtensionCallbacks callbacks;
+    callbacks.postMapEvent = [](int32_t map, int32_t subtype) { posted.events.emplace_back(map, subtype); };
+    callbacks.createMap = [](int32_t n, const char* const* keys, const double* reals, const char* const* texts) {
+      const auto id = static_cast<int32_t>(posted.maps.size());
+      for (int32_t i = 0; i < n; ++i) {
+        posted.maps[id].push_back(std::string(keys[i]) + "=" +
+                                  (texts[i] != nullptr ? texts[i] : std::to_string(static_cast<int>(reals[i]))));
+      }
+      return id;
+    };
+    callbacks.addReal = [](int32_t map, const char* key, double v) {
+      posted.maps[map].push_back(std::string(key) + "=" + std::to_string(v));
+      return true;
+    };
+    callbacks.addString = [](int32_t map, const char* key, const char* v) {
+      posted.maps[map].push_back(std::string(key) + "=" + v);
+      return true;
+    };
+    Extension_SetCallbacks(callbacks);
+  }
+  ~DllTest() override {
+    Core_State().launch.extCallsDisabled = false;
+    Extension_ResetState();
+    Extension_SetCallbacks({});
+    File_ResetFolders();
+  }
+
+  static int32_t Define(const char* function, std::vector<bool> text, bool resultText) {
+    bool kinds[kDllMaxArgs] = {};
+    for (size_t i = 0; i < text.size() && i < kDllMaxArgs; ++i) kinds[i] = text[i];
+    return DLL_Define(kName.c_str(), function, 0, static_cast<int32_t>(text.size()), kinds, resultText);
+  }
+  // Calls with reals and texts as given ("s:" marks a text).
+  static SValue Call(int32_t id, const std::vector<std::string>& args) {
+    std::vector<SValue> values(args.size());
+    for (size_t i = 0; i < args.size(); ++i) {
+      values[i] = SValue{};
+      if (args[i].rfind("s:", 0) == 0) {
+        Value_SetString(&values[i], args[i].c_str() + 2);
+      } else {
+        Value_SetReal(&values[i], std::stod(args[i]));
+      }
+    }
+    SValue result{};
+    DLL_Call(id, static_cast<int32_t>(values.size()), values.data(), &result);
+    for (SValue& v : values) Value_Free(&v);
+    return result;
+  }
+  static double Calls() {
+    const int32_t id = Define("ext_calls", {}, false);
+    return Call(id, {}).val;
+  }
+
+  test::TempDir save;
+  test::ScopedConsoleCapture console;
+};
+
+TEST_F(DllTest, SignaturesPassEachArgumentInItsForm) {
+  std::vector<std::string> sixteen;
+  for (int i = 1; i <= 16; ++i) sixteen.push_back(std::to_string(i));
+  const struct {
+    const char* function;
+    std::vector<bool> text;
+    std::vector<std::string> args;
+    double expected;
+  } cases[] = {
+      {"ext_none", {}, {}, 42},
+      {"ext_mixed", {false, true, false}, {"2", "s:abc", "5"}, 2035},
+      {"ext_four", {true, false, true, false}, {"s:ab", "3", "s:xyz", "4"}, 2334},
+      {"ext_sixteen", std::vector<bool>(16, false), sixteen, 1496},  // the sum of i*i
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    const int32_t id = Define(c.function, c.text, false);
+    ASSERT_GE(id, 0);
+    const SValue result = Call(id, c.args);
+    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, c.expected);
+  }
+}
+
+TEST_F(DllTest, TextResultIsCopiedAtOnce) {
+  const int32_t id = Define("ext_text", {true, false}, true);
+  SValue first = Call(id, {"s:a", "1"});
+  SValue second = Call(id, {"s:bc", "2"});
+  ASSERT_EQ(Value_Kind(&first), VALUE_STRING);
+  EXPECT_STREQ(first.str, "a*1");  // the library reused its buffer for the second call
+  EXPECT_STREQ(second.str, "bc*2");
+  Value_Free(&first);
+  Value_Free(&second);
+  SValue none = Call(Define("ext_null_text", {}, true), {});
+  EXPECT_EQ(Value_Kind(&none), VALUE_STRING);
+  EXPECT_EQ(none.str, nullptr);
+}
+
+TEST_F(DllTest, RefusedDefinitionsAndCallsRunNoLibraryCode) {
+  EXPECT_EQ(Define("ext_sixteen", std::vector<bool>(17, false), false), -1);
+  EXPECT_EQ(Define("ext_sixteen", {false, false, false, false, true}, false), -1);
+  EXPECT_EQ(Define("ext_missing", {}, false), -1);
+  const double before = Calls();
+  const int32_t mixed = Define("ext_mixed", {false, true, false}, false);
+  const struct {
+    int32_t id;
+    std::vector<std::string> args;
+  } refused[] = {
+      {mixed, {"2", "s:abc"}},       // one argument too few
+      {mixed, {"2", "7", "5"}},      // a real where a text was defined
+      {mixed, {"s:x", "s:y", "5"}},  // a text where a real was defined
+      {999, {}},
+      {-1, {}},
+  };
+  for (const auto& r : refused) {
+    const SValue result = Call(r.id, r.args);
+    EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, 0.0);
+  }
+  EXPECT_EQ(Calls(), before);
+}
+
+TEST_F(DllTest, DefinitionsShareTheLibraryAndFreeingStopsThemAll) {
+  const int32_t a = Define("ext_none", {}, false);
+  const int32_t b = Define("ext_mixed", {false, true, false}, false);
+  auto& table = Extension_State().dll;
+  EXPECT_EQ(table[a]->module, table[b]->module);
+  DLL_Free(kName.c_str());
+  EXPECT_EQ(Call(a, {}).val, 0.0);
+  EXPECT_EQ(Call(b, {"1", "s:x", "1"}).val, 0.0);
+  const int32_t again = Define("ext_none", {}, false);  // loads the library again
+  EXPECT_EQ(Call(again, {}).val, 42.0);
+}
+
+TEST_F(DllTest, NoExternalCallsOptionRunsNoLibraryCode) {
+  const int32_t text = Define("ext_text", {true, false}, true);
+  const double before = Calls();
+  Core_State().launch.extCallsDisabled = true;
+  const SValue result = Call(text, {"s:a", "1"});
+  EXPECT_EQ(Value_Kind(&result), VALUE_REAL);
+  EXPECT_EQ(result.val, 0.0);
+  Define("ext_RegisterCallbacks", {false, false, false, false}, false);
+  EXPECT_TRUE(posted.events.empty());
+  Core_State().launch.extCallsDisabled = false;
+  EXPECT_EQ(Calls(), before);
+}
+
+TEST_F(DllTest, RegisterCallbacksIsCalledOnDefinitionWithTheRunnerFunctions) {
+  ASSERT_GE(Define("ext_RegisterCallbacks", {false, false, false, false}, false), 0);
+  ASSERT_EQ(posted.events.size(), 1u);
+  EXPECT_EQ(posted.events[0].second, 70);
+  EXPECT_EQ(posted.maps[posted.events[0].first],
+            (std::vector<std::string>{"event=registered", "count=7", "extra=1.500000", "name=sample"}));
+}
+
+TEST_F(DllTest, LibrariesLoadOnlyFromTheGameFolder) {
+  // A copy in the save area (where scripts can write) is never loaded.
+  std::filesystem::copy_file(kLibrary, std::filesystem::path(save.path()) / "copy.so");
+  bool kinds[kDllMaxArgs] = {};
+  EXPECT_EQ(DLL_Define("copy.so", "ext_none", 0, 0, kinds, false), -1);
+  EXPECT_NE(console.text.find("save area"), std::string::npos);
+  // Nor through the system's search path, nor from outside the bundle by an absolute path.
+  EXPECT_EQ(DLL_Define("libc.so.6", "getpid", 0, 0, kinds, false), -1);
+  const std::string outside = save.path() + "/copy.so";
+  EXPECT_EQ(DLL_Define(outside.c_str(), "ext_none", 0, 0, kinds, false), -1);
+  EXPECT_GE(DLL_Define(kLibrary.c_str(), "ext_none", 0, 0, kinds, false), 0);  // the bundle's own path
+}
+
+}  // namespace

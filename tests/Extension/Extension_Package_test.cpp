@@ -1,0 +1,166 @@
+#include "runner/Extension/Extension_Main.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Value.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Extension/Extension_State.h"
+#include "runner/File/File_Folders.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
+#include "tools/gamedata/Writer.h"
+
+namespace {
+
+const std::filesystem::path kLibrary = EXT_SAMPLE;
+
+gamedata::ExtensionFunctionDef Fn(const char* name, int32_t id, const char* external, std::vector<int32_t> kinds = {},
+                                  int32_t returnKind = 2) {
+  gamedata::ExtensionFunctionDef f;
+  f.name = name;
+  f.id = id;
+  f.externalName = external;
+  f.argKinds = std::move(kinds);
+  f.returnKind = returnKind;
+  return f;
+}
+
+class ExtensionPackageTest : public testing::Test {
+ protected:
+  ExtensionPackageTest() {
+    File_ResetFolders();
+    File_SetBundle(kLibrary.parent_path().c_str());
+  }
+  ~ExtensionPackageTest() override {
+    MEM_FREE(Code_State().errorLast);
+    Code_State().errorLast = nullptr;
+    Code_State().errorOccurred = Code_State().errorAborting = Code_State().codeErrorFlag = false;
+    Extension_ResetState();
+    File_ResetFolders();
+  }
+
+  // Writes a game file with the packages, reads its EXTN chunk and prepares it.
+  bool Load(const std::vector<gamedata::ExtensionPackageDef>& packages) {
+    gamedata::Writer w;
+    for (const auto& p : packages) w.AddExtension(p);
+    file = w.Build();
+    uint32_t offset = 0;
+    uint32_t length = 0;
+    if (!gamedata::FindChunk(file, gamedata::kTagEXTN, &offset, &length)) return false;
+    return Extension_LoadChunk(gamedata::View(file.data(), file.size()), offset, length) && Extension_Prepare();
+  }
+
+  static double CallReal(int32_t id, std::vector<SValue> args) {
+    SValue result{};
+    EXPECT_TRUE(Extension_Call(id, static_cast<int32_t>(args.size()), args.data(), &result));
+    for (SValue& v : args) Value_Free(&v);
+    return result.val;
+  }
+
+  std::vector<uint8_t> file;
+};
+
+gamedata::ExtensionPackageDef Sample() {
+  gamedata::ExtensionPackageDef p;
+  p.name = "Sample";
+  p.tag = "s1";
+  gamedata::ExtensionFileDef library;
+  library.fileName = kLibrary.filename().string();
+  library.initFunction = "sample_init";
+  library.finalFunction = "sample_final";
+  library.kind = 1;
+  library.functions = {Fn("sample_init", 0, "ext_init"), Fn("sample_final", 1, "ext_final"),
+                       Fn("sample_initialised", 2, "ext_initialised"), Fn("sample_mixed", 3, "ext_mixed", {2, 1, 2})};
+  gamedata::ExtensionFileDef other;
+  other.fileName = "notes.js";
+  other.kind = 4;
+  other.functions = {Fn("sample_inert", 4, "")};
+  p.files = {library, other};
+  return p;
+}
+
+TEST_F(ExtensionPackageTest, WriterMadePackageCallsTheLibraryById) {
+  gamedata::ExtensionPackageDef hidden;
+  hidden.name = "Hidden";
+  hidden.tag = "QovoGames";
+  hidden.files = {{"x.so", "", "", 1, {Fn("hidden_only", 5, "ext_none"), Fn("sample_mixed", 6, "ext_none")}}};
+  gamedata::ExtensionPackageDef later;
+  later.name = "Later";
+  later.tag = "s2";
+  later.files = {{"y.js", "", "", 4, {Fn("sample_mixed", 7, "")}}};
+  ASSERT_TRUE(Load({hidden, Sample(), later}));
+
+  EXPECT_EQ(Extension_FindFunction("sample_mixed"), 3);  // the first package that has it, hidden ones aside
+  EXPECT_EQ(Extension_FindFunction("hidden_only"), -1);
+  EXPECT_EQ(Extension_GetArgCount(3), 3);
+  EXPECT_EQ(Extension_GetArgCount(0), 0);
+  EXPECT_EQ(Extension_GetArgCount(99), -100);
+  EXPECT_EQ(CallReal(3, {valuetest::Real(2), valuetest::Str("abc"), valuetest::Real(5)}), 2035);
+
+  // An inert function leaves the result as it was; an id of no package function answers real 0.
+  SValue kept{};
+  Value_SetReal(&kept, 9);
+  EXPECT_TRUE(Extension_Call(4, 0, nullptr, &kept));
+  EXPECT_EQ(kept.val, 9);
+  EXPECT_EQ(CallReal(5, {}), 0);
+  EXPECT_FALSE(Extension_Call(8, 0, nullptr, &kept));
+
+  // Initialisation and finalisation run the library's own functions.
+  EXPECT_EQ(CallReal(2, {}), 0);
+  EXPECT_TRUE(Extension_CallInitFunctions());
+  EXPECT_EQ(CallReal(2, {}), 1);
+  EXPECT_TRUE(Extension_CallFinalFunctions());
+  EXPECT_EQ(CallReal(2, {}), 0);
+}
+
+TEST_F(ExtensionPackageTest, EmptyChunkAndMissingInitFunction) {
+  gamedata::Writer w;
+  w.AddRawChunk(gamedata::kTagEXTN, {0, 0, 0, 0});
+  file = w.Build();
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  ASSERT_TRUE(gamedata::FindChunk(file, gamedata::kTagEXTN, &offset, &length));
+  ASSERT_TRUE(Extension_LoadChunk(gamedata::View(file.data(), file.size()), offset, length));
+  ASSERT_TRUE(Extension_Prepare());
+  EXPECT_EQ(Extension_FindFunction("anything"), -1);
+  EXPECT_EQ(CallReal(0, {}), 0);  // one entry, calling no library
+  EXPECT_TRUE(Extension_CallInitFunctions());
+  EXPECT_TRUE(Extension_CallFinalFunctions());
+
+  gamedata::ExtensionPackageDef p = Sample();
+  p.files[0].initFunction = "nowhere";
+  ASSERT_TRUE(Load({p}));
+  test::ScopedConsoleCapture console;
+  EXPECT_FALSE(Extension_CallInitFunctions());
+  EXPECT_NE(console.text.find("FATAL"), std::string::npos);
+  EXPECT_NE(console.text.find("Could not locate initialization function nowhere"), std::string::npos);
+}
+
+TEST_F(ExtensionPackageTest, RecordsOutsideTheFileAreRefused) {
+  ASSERT_TRUE(Load({Sample()}));
+  uint32_t offset = 0;
+  uint32_t length = 0;
+  ASSERT_TRUE(gamedata::FindChunk(file, gamedata::kTagEXTN, &offset, &length));
+  const struct {
+    const char* what;
+    uint32_t at;  // a word of the chunk, from its data
+    uint32_t value;
+  } damage[] = {
+      {"a package count beyond the file", 0, 0x10000000},
+      {"a package record beyond the file", 4, 0xFFFFFF00},
+  };
+  for (const auto& d : damage) {
+    SCOPED_TRACE(d.what);
+    std::vector<uint8_t> bad = file;
+    for (int b = 0; b < 4; ++b) bad[offset + d.at + b] = static_cast<uint8_t>(d.value >> (8 * b));
+    EXPECT_FALSE(Extension_LoadChunk(gamedata::View(bad.data(), bad.size()), offset, length));
+    EXPECT_TRUE(Extension_State().packages.empty());
+  }
+}
+
+}  // namespace

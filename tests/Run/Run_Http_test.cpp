@@ -1,0 +1,368 @@
+#include "runner/Run/Run_Http.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/Buffer_State.h"
+#include "runner/Code/IBuffer.h"
+#include "runner/Code/Value.h"
+#include "runner/DS/DS_Map.h"
+#include "runner/DS/DS_Native.h"
+#include "runner/DS/DS_State.h"
+#include "runner/Network/Network_State.h"
+#include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_State.h"
+#include "tests/File/FileTestSupport.h"
+#include "tests/support/PeerProcess.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// Each map made, its pairs in order (numbers as integers), and the maps destroyed.
+struct RecordingMaps : IAsyncMaps {
+  int32_t nextId = 500;
+  std::map<int32_t, Pairs> made;
+  std::vector<int32_t> order;  // maps in the order they were made
+  std::vector<int32_t> destroyed;
+  int32_t Create() override {
+    made[nextId];
+    order.push_back(nextId);
+    return nextId++;
+  }
+  void AddReal(int32_t m, const char* key, double v) override {
+    made[m].emplace_back(key, std::to_string(static_cast<int64_t>(v)));
+  }
+  void AddText(int32_t m, const char* key, const char* v) override { made[m].emplace_back(key, v); }
+  void Destroy(int32_t m) override { destroyed.push_back(m); }
+};
+
+std::string Get(const Pairs& pairs, const std::string& key) {
+  for (const auto& [k, v] : pairs) {
+    if (k == key) return v;
+  }
+  return "<absent>";
+}
+
+std::vector<std::string> Keys(const Pairs& pairs) {
+  std::vector<std::string> keys;
+  for (const auto& p : pairs) keys.push_back(p.first);
+  return keys;
+}
+
+class HttpTest : public test::MemoryFileFixture {
+ protected:
+  static void SetUpTestSuite() { server = new test::PeerProcess({test::kPeerDir + "http_replies.py"}); }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
+  HttpTest() { Async_SetMaps(&maps); }
+  ~HttpTest() override {
+    Async_FreeAll();
+    Async_SetMaps(nullptr);
+    Buffer_ResetState();
+    DS_ResetState();
+    Network_ResetState();
+  }
+
+  static std::string Url(const std::string& path) { return "http://127.0.0.1:" + server->First() + path; }
+
+  // The final result map of a request (the one with "http_status"), pumping steps until it comes.
+  const Pairs* Final(int32_t id) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      for (const auto& [map, pairs] : maps.made) {
+        if (Get(pairs, "id") == std::to_string(id) && Get(pairs, "http_status") != "<absent>") return &pairs;
+      }
+      Async_ProcessAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return nullptr;
+  }
+  std::vector<const Pairs*> Progress(int32_t id) const {
+    std::vector<const Pairs*> found;
+    for (int32_t map : maps.order) {
+      const Pairs& pairs = maps.made.at(map);
+      if (Get(pairs, "id") == std::to_string(id) && Get(pairs, "status") == "1") found.push_back(&pairs);
+    }
+    return found;
+  }
+
+  static test::PeerProcess* server;
+  RecordingMaps maps;
+};
+
+test::PeerProcess* HttpTest::server = nullptr;
+
+TEST_F(HttpTest, RepliesFromTheServerArriveAsStringResults) {
+  ASSERT_GT(server->Port(), 0);
+  struct Case {
+    const char* path;
+    const char* post;  // null: a GET
+    const char* result;
+    const char* httpStatus;
+    const char* status;
+  } cases[] = {
+      {"/echo", nullptr, "GET|/echo|Corvalen HTTP||0|", "200", "0"},
+      {"/echo?q=1", "a=1&b=2", "POST|/echo?q=1|Corvalen HTTP|application/x-www-form-urlencoded|7|", "200", "0"},
+      {"/status/204", nullptr, "", "204", "-1"},  // nothing received is a failure for the scripts
+      {"/status/404", nullptr, "nope", "404", "0"},
+      {"/status/500", "x", "nope", "500", "0"},
+      {"/chunked", nullptr, "alpha-beta-gamma", "200", "0"},
+      {"/close", nullptr, "until the end", "200", "0"},
+      {"/redirect", nullptr, "GET|/echo/after|Corvalen HTTP||0|", "200", "0"},
+      // A redirect may lead only to http or https.
+      {"/redirect-file", nullptr, "", "302", "-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const int32_t id = c.post != nullptr ? Http_PostString(Url(c.path).c_str(), c.post) : Http_Get(Url(c.path).c_str());
+    ASSERT_GE(id, 0);
+    const Pairs* result = Final(id);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Keys(*result), (std::vector<std::string>{"id", "url", "result", "http_status", "response_headers",
+                                                       "status"}));
+    EXPECT_EQ(Get(*result, "url"), Url(c.path));
+    EXPECT_EQ(Get(*result, "result"), c.result);
+    EXPECT_EQ(Get(*result, "http_status"), c.httpStatus);
+    EXPECT_EQ(Get(*result, "status"), c.status);
+  }
+  EXPECT_EQ(Async_PendingHead(), nullptr);
+}
+
+TEST_F(HttpTest, LargeBodiesTravelWhole) {
+  std::string body(300 * 1024, '\0');
+  for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+  const int32_t post = Http_PostString(Url("/body").c_str(), body.c_str());
+  const int32_t big = Http_Get(Url("/big").c_str());
+  const Pairs* echoed = Final(post);
+  ASSERT_NE(echoed, nullptr);
+  EXPECT_EQ(Get(*echoed, "result"), body);
+
+  // 500,000 bytes of 1..251 (no zero byte, so the text result holds them all).
+  const Pairs* got = Final(big);
+  ASSERT_NE(got, nullptr);
+  const std::string text = Get(*got, "result");
+  ASSERT_EQ(text.size(), 500000u);
+  for (size_t i : {size_t{0}, size_t{1}, size_t{250}, size_t{499999}}) {
+    EXPECT_EQ(static_cast<uint8_t>(text[i]), (i * 7) % 251 + 1) << i;
+  }
+}
+
+TEST_F(HttpTest, HeaderMapKeepsTheFirstOfTwoAndLivesOnlyForTheEvent) {
+  const int32_t id = Http_Get(Url("/dup").c_str());
+  const Pairs* result = Final(id);
+  ASSERT_NE(result, nullptr);
+  const int32_t headers = std::stoi(Get(*result, "response_headers"));
+  ASSERT_GE(headers, 0);
+  const Pairs& h = maps.made.at(headers);
+  EXPECT_EQ(Get(h, "X-Dup"), "first");
+  EXPECT_EQ(Get(h, "x-dup"), "lower");  // names keep their case
+  EXPECT_EQ(Get(h, "Content-Length"), "3");
+  EXPECT_EQ(Get(h, "HTTP/1.1 200 OK"), "<absent>");
+  EXPECT_NE(std::find(maps.destroyed.begin(), maps.destroyed.end(), headers), maps.destroyed.end());
+}
+
+TEST_F(HttpTest, ProgressEventsGrowWhileTheBodyTrickles) {
+  const int32_t id = Http_Get(Url("/trickle").c_str());
+  const Pairs* result = Final(id);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Get(*result, "result"), std::string(5000, 't'));
+  const auto progress = Progress(id);
+  ASSERT_GE(progress.size(), 2u);
+  int64_t last = -1;
+  bool grew = false;
+  for (const Pairs* p : progress) {
+    EXPECT_EQ(Keys(*p), (std::vector<std::string>{"id", "status", "url", "contentLength", "sizeDownloaded"}));
+    EXPECT_EQ(Get(*p, "contentLength"), "5000");
+    const int64_t size = std::stoll(Get(*p, "sizeDownloaded"));
+    EXPECT_GE(size, last);
+    grew = grew || (last >= 0 && size > last);
+    last = size;
+  }
+  EXPECT_TRUE(grew);
+}
+
+TEST_F(HttpTest, NinthRequestWaitsForAWorkerAndKeepsItsMethod) {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 8; ++i) ids.push_back(Http_Get(Url("/slow").c_str()));
+  const int32_t map = DsMap_Create();
+  DsMap_Get(map)->AddPair("X-Token", 0, "t0ken");
+  SValue body{};
+  Value_SetString(&body, "abc");
+  ids.push_back(Http_Request(Url("/echo").c_str(), "PUT", map, body));
+  Value_Free(&body);
+  for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(ids[i], ids[0] + static_cast<int32_t>(i));
+  EXPECT_EQ(Run_State().http.workers.size(), 8u);
+  EXPECT_EQ(Async_PendingHead()->id, ids[8]);
+  EXPECT_EQ(Async_PendingHead()->state, kHttpWaiting);
+
+  const Pairs* waited = Final(ids[8]);
+  ASSERT_NE(waited, nullptr);
+  EXPECT_EQ(Get(*waited, "result"), "PUT|/echo|Corvalen HTTP||3|t0ken");
+  for (int i = 0; i < 8; ++i) EXPECT_NE(Final(ids[i]), nullptr);
+}
+
+TEST_F(HttpTest, OfRequestsFinishedInOneStepTheNewestIsDeliveredFirst) {
+  const int32_t first = Http_Get(Url("/echo/1").c_str());
+  const int32_t second = Http_Get(Url("/echo/2").c_str());
+  for (int i = 0; i < 2000 && !std::all_of(Run_State().http.workers.begin(), Run_State().http.workers.end(),
+                                           [](auto* r) { return r->transfer->done.load(); });
+       ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  Async_ProcessAll();
+  std::vector<std::string> delivered;
+  for (int32_t m : maps.order) {
+    if (Get(maps.made[m], "http_status") != "<absent>") delivered.push_back(Get(maps.made[m], "id"));
+  }
+  EXPECT_EQ(delivered, (std::vector<std::string>{std::to_string(second), std::to_string(first)}));
+}
+
+TEST_F(HttpTest, RefusedRequestsStartNothing) {
+  const int32_t next = Async_NextRequestId();
+  const int32_t crlf = DsMap_Create();
+  DsMap_Get(crlf)->AddPair("X-A", 0, "1\r\nX-Injected: 2");
+  const int32_t emptyName = DsMap_Create();
+  DsMap_Get(emptyName)->AddPair("", 0, "v");
+  SValue text{};
+  Value_SetString(&text, "b");
+  EXPECT_EQ(Http_Get("HTTP://127.0.0.1/"), -1);  // the scheme is compared with case
+  EXPECT_EQ(Http_Get("ftp://127.0.0.1/"), -1);
+  EXPECT_EQ(Http_Get("file:///etc/hostname"), -1);
+  EXPECT_EQ(Http_PostString("htt://x", "b"), -1);
+  EXPECT_EQ(Http_Request(Url("/echo").c_str(), "GET", crlf, text), -1);
+  EXPECT_EQ(Http_Request(Url("/echo").c_str(), "GET", emptyName, text), -1);
+  EXPECT_EQ(Http_Request(Url("/echo").c_str(), "GET /x HTTP/1.1\r\nA:", -1, text), -1);
+  EXPECT_EQ(Http_GetFile(Url("/echo").c_str(), "../../../../etc/passwd"), -1);
+  Value_Free(&text);
+  EXPECT_EQ(Async_NextRequestId(), next);
+  EXPECT_EQ(Async_PendingHead(), nullptr);
+}
+
+TEST_F(HttpTest, RefusedConnectionFailsWithStatusZeroAndNoUrlInTheLog) {
+  // A port that was just free: nothing listens there.
+  test::PeerProcess closed({"-c", "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
+                                  "print(s.getsockname()[1], flush=True)"});
+  const std::string url = "http://127.0.0.1:" + closed.First() + "/secret?user_token=abc";
+  const int32_t id = Http_Get(url.c_str());
+  const Pairs* result = Final(id);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Get(*result, "status"), "-1");
+  EXPECT_EQ(Get(*result, "http_status"), "0");
+  EXPECT_EQ(Get(*result, "result"), "");
+  EXPECT_EQ(Get(*result, "response_headers"), "-1");
+  EXPECT_NE(console.text.find("HttpError:"), std::string::npos);
+  EXPECT_EQ(console.text.find("user_token"), std::string::npos);
+}
+
+TEST_F(HttpTest, FileDownloadGoesIntoTheSaveArea) {
+  const int32_t id = Http_GetFile(Url("/chunked").c_str(), "downloads/new/part.txt");
+  const Pairs* result = Final(id);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Keys(*result), (std::vector<std::string>{"id", "url", "result", "http_status", "response_headers",
+                                                     "status"}));
+  EXPECT_EQ(Get(*result, "result"), test::kSave + "downloads/new/part.txt");
+  EXPECT_EQ(Get(*result, "status"), "0");
+  EXPECT_EQ(fs.Contents(test::kSave + "downloads/new/part.txt"), "alpha-beta-gamma");
+  // An empty reply still writes the file.
+  const Pairs* empty = Final(Http_GetFile(Url("/status/204").c_str(), "empty.txt"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(fs.Contents(test::kSave + "empty.txt"), "");
+}
+
+TEST_F(HttpTest, RequestWithABufferSendsItsTextOrReceivesIntoIt) {
+  // Position 0: the reply is written at the position and the buffer is left after it.
+  const int32_t into = Buffer_Create(4, eBuffer_Grow, 1);
+  const Pairs* received = Final(Http_Request(Url("/close").c_str(), "GET", -1, [&] {
+    SValue v{};
+    Value_SetReal(&v, into);
+    return v;
+  }()));
+  ASSERT_NE(received, nullptr);
+  EXPECT_EQ(Keys(*received), (std::vector<std::string>{"id", "url", "result", "http_status", "response_headers",
+                                                       "contentLength", "sizeDownloaded", "status"}));
+  EXPECT_EQ(Get(*received, "result"), "13");
+  EXPECT_EQ(Get(*received, "sizeDownloaded"), "13");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(Buffer_GetByIndex(into)->GetDataPtr()), 13), "until the end");
+
+  // Past position 0: the text up to its first zero byte is the body, and it is never read past its end.
+  const int32_t from = Buffer_Create(6, eBuffer_Fixed, 1);
+  std::memcpy(Buffer_GetByIndex(from)->GetDataPtr(), "abcdef", 6);
+  Buffer_GetByIndex(from)->Seek(0, 2);
+  SValue id{};
+  Value_SetReal(&id, from);
+  const Pairs* sent = Final(Http_Request(Url("/body").c_str(), "POST", -1, id));
+  ASSERT_NE(sent, nullptr);
+  EXPECT_EQ(Get(*sent, "result"), "abcdef");
+
+  // A buffer deleted while its request runs: the result still comes, nothing is written.
+  const int32_t gone = Buffer_Create(4, eBuffer_Grow, 1);
+  Value_SetReal(&id, gone);
+  const int32_t request = Http_Request(Url("/slow").c_str(), "GET", -1, id);
+  Buffer_Delete(gone);
+  const Pairs* late = Final(request);
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(Get(*late, "result"), "0");
+  EXPECT_EQ(Get(*late, "status"), "0");
+}
+
+TEST_F(HttpTest, ShutDownStopsRunningTransfers) {
+  Http_Get(Url("/slow").c_str());
+  Http_Get(Url("/trickle").c_str());
+  const auto start = std::chrono::steady_clock::now();
+  Async_FreeAll();
+  EXPECT_TRUE(Run_State().http.workers.empty());
+  EXPECT_EQ(Async_PendingHead(), nullptr);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// TLS against a certificate made for this run: trusted only through the CA-file setting.
+TEST(HttpTlsTest, CertificateIsVerified) {
+  test::TempDir dir;
+  const std::string cert = dir.File("cert.pem");
+  const std::string key = dir.File("key.pem");
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
+                           "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0);
+  test::PeerProcess tls({test::kPeerDir + "http_replies.py", "--tls", cert, key});
+  ASSERT_GT(tls.Port(), 0);
+  const std::string url = "https://127.0.0.1:" + tls.First() + "/echo";
+  RecordingMaps maps;
+  Async_SetMaps(&maps);
+  test::ScopedConsoleCapture console;
+  auto run = [&] {
+    const int32_t id = Http_Get(url.c_str());
+    for (int i = 0; i < 4000; ++i) {
+      Async_ProcessAll();
+      for (const auto& [m, pairs] : maps.made) {
+        if (Get(pairs, "id") == std::to_string(id) && Get(pairs, "http_status") != "<absent>") return pairs;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return Pairs{};
+  };
+  const Pairs untrusted = run();
+  EXPECT_EQ(Get(untrusted, "status"), "-1");
+  EXPECT_EQ(Get(untrusted, "http_status"), "0");
+  Network_State().httpCaFile = cert;
+  const Pairs trusted = run();
+  EXPECT_EQ(Get(trusted, "http_status"), "200");
+  EXPECT_EQ(Get(trusted, "result"), "GET|/echo|Corvalen HTTP||0|");
+  Async_FreeAll();
+  Async_SetMaps(nullptr);
+  Network_ResetState();
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+"""A loopback HTTP server with a fixed table of replies, for the request tests.
+
+Prints its port on the first line, then serves until its standard input closes. With --tls CERT KEY
+it speaks HTTPS with that certificate.
+"""
+import http.server
+import socketserver
+import ssl
+import sys
+import threading
+import time
+
+
+MIB = bytes(range(256)) * 4096
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+
+    def log_message(self, *args):
+        pass
+
+    def send_body(self, status, body, headers=()):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length", "0") or 0)
+        return self.rfile.read(length) if length else b""
+
+    def handle_any(self):
+        body = self.read_body()
+        path = self.path
+        if path.startswith("/echo"):
+            text = "%s|%s|%s|%s|%d|%s" % (
+                self.command, path, self.headers.get("User-Agent", ""),
+                self.headers.get("Content-Type", ""), len(body), self.headers.get("X-Token", ""))
+            self.send_body(200, text.encode(), [("Content-Type", "text/plain")])
+        elif path == "/body":
+            self.send_body(200, body)
+        elif path.startswith("/status/"):
+            code = int(path[8:])
+            self.send_body(code, b"" if code == 204 else b"nope")
+        elif path == "/dup":
+            self.send_body(200, b"dup", [("X-Dup", "first"), ("X-Dup", "second"), ("x-dup", "lower")])
+        elif path == "/big":
+            self.send_body(200, bytes((i * 7) % 251 + 1 for i in range(500000)))
+        elif path == "/mib":
+            self.send_body(200, MIB)
+        elif path == "/chunked":
+            self.send_response(200)
+            self.send_header("Transfer-Encoding", "chunked")
+            self.end_headers()
+            for part in (b"alpha-", b"beta-", b"gamma"):
+                self.wfile.write(b"%x\r\n%s\r\n" % (len(part), part))
+            self.wfile.write(b"0\r\n\r\n")
+        elif path == "/close":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.wfile.write(b"until the end")
+            self.close_connection = True
+        elif path == "/trickle":
+            self.send_response(200)
+            self.send_header("Content-Length", str(5 * 1000))
+            self.end_headers()
+            for _ in range(5):
+                self.wfile.write(b"t" * 1000)
+                self.wfile.flush()
+                time.sleep(0.15)
+        elif path == "/slow":
+            time.sleep(0.6)
+            self.send_body(200, b"slow")
+        elif path == "/redirect":
+            self.send_body(302, b"", [("Location", "/echo/after")])
+        elif path == "/redirect-file":
+            self.send_body(302, b"", [("Location", "file:///etc/hostname")])
+        else:
+            self.send_body(404, b"unknown")
+
+    do_GET = do_POST = do_PUT = do_DELETE = do_PATCH = handle_any
+
+
+class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+    allow_reuse_address = True
+    request_queue_size = 64  # eight connects at once must not overflow the listen queue
+
+
+def main():
+    server = Server(("127.0.0.1", 0), Handler)
+    if len(sys.argv) == 4 and sys.argv[1] == "--tls":
+        context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+        context.load_cert_chain(sys.argv[2], sys.argv[3])
+        server.socket = context.wrap_socket(server.socket, server_side=True)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    print(server.server_address[1], flush=True)
+    sys.stdin.read()  # the test closes our input when it is done
+    server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
