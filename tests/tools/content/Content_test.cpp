@@ -82,6 +82,18 @@ TEST(ContentBuild, NumbersInstancesAroundPinsAndPlansTheCodeTableInOrder) {
   EXPECT_EQ(std::string(built.dataFile.begin(), built.dataFile.begin() + 4), "FORM");
 }
 
+TEST(ContentBuild, ARoomNumberedFromAFirstIdKeepsItsRangeFromTheOthers) {
+  // The second room takes 100004 and 100005; the first, numbered by next free id, keeps 100001 on.
+  Built b = Build(kManifest, kFirst, "ids from 100004\n" + std::string(kSecond));
+  EXPECT_EQ(b.rooms[1].instances[0].id, 100004);
+  EXPECT_EQ(b.rooms[1].instances[1].id, 100005);
+  EXPECT_EQ(b.rooms[0].instances[0].id, 100001);
+  EXPECT_EQ(b.rooms[0].instances[1].id, 100002);
+  Built c = Build(kManifest, "ids from 100001\n" + std::string(kFirst), "place Portal 32 0 id=100005\nplace obj_player 0 32\n");
+  EXPECT_EQ(c.rooms[0].instances[1].id, 100002);
+  EXPECT_EQ(c.rooms[1].instances[1].id, 100003);  // next free after the numbered range
+}
+
 // Replaces the first occurrence of `from` in `s`.
 std::string Edit(std::string s, const std::string& from, const std::string& to) {
   const size_t at = s.find(from);
@@ -128,6 +140,15 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
       {"a map character without a legend", m, Edit(kFirst, ".p", ".q"), kSecond, "first.room:5:", "legend"},
       {"a map row wider than the room", m, Edit(kFirst, "C.\n", "C....\n"), kSecond, "first.room:4:", "wider"},
       {"an unclosed map", m, "legend C CONTROL\nmap\nC\n", kSecond, "first.room:3:", "not closed"},
+      {"an instance before one it must follow", m + "order first obj_player before CONTROL given\n", kFirst, kSecond,
+       "first.room:4:", "CONTROL must come after every obj_player"},
+      {"a pinned id off the place its room's numbering gives it", m, kFirst, "ids from 100003\n" + std::string(kSecond),
+       "second.room:3:", "which the room numbers 100004"},
+      {"a numbered room running into a pin elsewhere", m, "ids from 100004\n" + std::string(kFirst), kSecond,
+       "first.room:1:", "pinned elsewhere"},
+      {"two numbered rooms overlapping", m, "ids from 100006\n" + std::string(kFirst),
+       "ids from 100004\nplace obj_player 0 32\nplace Portal 32 0 id=100005\nplace obj_player 0 0\n", "second.room:1:",
+       "overlap those of first.room"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
