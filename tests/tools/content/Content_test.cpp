@@ -236,6 +236,18 @@ TEST(ContentTool, TwoBuildsOfTheGameAreByteIdenticalAndMeetTheDesign) {
   EXPECT_EQ(valid, 0) << faults;
 }
 
+// The large invented rooms are written by a script from plans; the checked-in sources are its output.
+TEST(ContentTool, TheGeneratedRoomsAreTheCheckedInOnes) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  test::TempDir out;
+  const auto [status, text] = Shell("python3 " TEST_SOURCE_DIR "/../tools/content/make_rooms.py " + out.path());
+  ASSERT_EQ(status, 0) << text;
+  for (const char* room : {"Deep_Gloamwood_Forest", "Brightmere", "Evil_Brightmere", "Evil_Gloamwood"}) {
+    const std::string file = std::string(room) + ".room";
+    EXPECT_EQ(Slurp(out.File(file)), Slurp(kContent + "/rooms/" + file)) << file << " differs from what the script writes";
+  }
+}
+
 // Content the tool accepts but the design forbids: the validator names each fault.
 TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
   if (!HavePython()) GTEST_SKIP() << "python3 is not available";
@@ -261,6 +273,15 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
       {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Castrel_House_Wall_Middle_Object 992 2176",
        "place Castrel_House_Wall_Middle_Object 896 2176", "log lane"},
       {"rooms/Road_To_Gloamwood.room", "place Quillamine_1 1152 1824\n", "", "Quillamine_1, which an end action needs"},
+      {"rooms/Evil_Gloamwood.room", "ids from 102608\n", "", "the ids are not 102608 to 103053 in list order"},
+      {"rooms/Brightmere.room", "place Grass_Object 1856 2368", "place Grass_Object 0 3072",
+       "the arrival point (1888,2400) is not on floor the player can reach"},
+      {"rooms/Evil_Brightmere.room", "place Nightmare_Freeze 1408 2432", "place Nightmare_Freeze 1408 160",
+       "Nightmare_Freeze at (1408,160) is not on reachable floor"},
+      {"rooms/Deep_Gloamwood_Forest.room", "place Trigger_Gloamwood_2 4480 1984", "place Trigger_Gloamwood_2 4480 2240",
+       "passes the Trigger_Gloamwood_2 row"},
+      {"rooms/Road_To_Gloamwood.room", "place obj_camera 128 1440\nplace obj_player 128 1408",
+       "place obj_player 128 1408\nplace obj_camera 128 1440", "the camera comes after the player"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
