@@ -4,11 +4,13 @@ evil town) under game/content/rooms from plans on a grid of 64-unit cells.
 
 A plan names the walkable cells (rectangles of floor tiles, less cut-outs), houses standing on the
 floor, exits, and the story placements with their stated positions. The walls follow from the plan:
-every edge between a walkable cell and one that is not gets a wall piece, 256 long where a run of
-four edges allows and the room's stated number of long pieces is not reached, else 64 long. Wall
-pieces the boundary does not use stand as small thickets (four pieces round one cell) or single
-panels inside the open floor, away from every story placement. The script stops when a plan cannot
-meet its room's counts.
+house walls and doors round each house, fences on the stretches a town plan names, and forest walls
+on every other edge between a walkable cell and one that is not, 256 long where a run of four edges
+allows and the room's stated number of long pieces is not reached, else 64 long. Wall pieces the
+edge does not use stand as small thickets (four pieces round one cell) or single panels inside the
+open floor, away from every story placement. The script stops when a plan cannot meet its room's
+counts or leaves a story point, portal or arrival point out of reach; the content build and its
+validator check the written rooms again.
 
 Usage: make_rooms.py [ROOMS_DIR]   (default: the game's rooms folder beside this tool)
 """
@@ -21,12 +23,12 @@ CELL = 64
 class Plan:
     def __init__(self, name, width, height):
         self.name, self.width, self.height = name, width, height
-        self.cols, self.rows = (width + CELL - 1) // CELL, (height + CELL - 1) // CELL
         self.walk = set()
         self.floors = []  # (object, x, y)
         self.exits = set()  # edges left open: ('v'|'h', cx, cy)
         self.houses = []  # (x0, y0, x1, y1) in cells, inclusive
-        self.doors = {}  # edge -> object
+        self.inside = set()  # the cells under houses
+        self.open_edges = set()  # house edges one can pass: doors that let one through, open doorways
         self.keep = []  # story points (room units) that thickets keep clear of
 
     def area(self, x0, y0, x1, y1, floor='Gloamwood_Grass_Object_X256', size=4):
@@ -49,6 +51,7 @@ class Plan:
         """A house on the floor: its cells leave the walkable area and house walls stand round it."""
         self.houses.append((x0, y0, x1, y1))
         self.cut(x0, y0, x1, y1)
+        self.inside |= {(x, y) for y in range(y0, y1 + 1) for x in range(x0, x1 + 1)}
 
     def edges(self):
         """Every edge between a walkable cell and a cell that is not, less the exits."""
@@ -172,7 +175,7 @@ def check_on_floor(plan, points):
             sys.exit('%s: %s at (%d, %d) is off the walkable floor' % (plan.name, obj, x, y))
 
 
-def write(path, header, plan, lines):
+def write(path, header, lines):
     with open(path, 'w') as f:
         for h in header:
             f.write('# ' + h + '\n' if h else '#\n')
@@ -237,6 +240,11 @@ def make_forest(rooms_dir, evil):
         story += [('Trigger_Gloamwood_1', 5440, y) for y in range(1408, 1921, 64)]
         story += [('Trigger_Gloamwood_2', x, 1984) for x in range(4096, 4481, 64)]
     check_on_floor(p, story)
+    start = (608 // CELL, 32 // CELL) if evil else (5728 // CELL, 1728 // CELL)
+    seen = reachable_cells(p, start)
+    lost = [s for s in story if (s[1] // CELL, s[2] // CELL) not in seen] + ([] if (29, 43) in seen else [('exit', 1856, 2752)])
+    if lost:
+        sys.exit('%s: cannot reach %s' % (name, lost))
     # Where the rooms lead in: the deep forest from the post-Ombrisa path (5728, 1728), the evil forest
     # from the evil town (608, 32).
     p.keep = [(x, y) for _, x, y in story] + [(1856, 2752), (1888, 2752), (608, 32), (5728, 1728)]
@@ -293,7 +301,7 @@ def make_forest(rooms_dir, evil):
         lines += [place_line(('obj_camera', 5728, 1760)), place_line(('obj_player', 5728, 1728, 'code'))]
         lines += [place_line(('Trigger_Gloamwood_1', 5440, y)) for y in range(1408, 1921, 64)]
         lines += [place_line(('Trigger_Gloamwood_2', x, 1984)) for x in range(4096, 4481, 64)]
-    write(os.path.join(rooms_dir, name + '.room'), header, p, lines)
+    write(os.path.join(rooms_dir, name + '.room'), header, lines)
 
 
 # --- the town and the evil town --------------------------------------------------------------------------
@@ -312,7 +320,7 @@ EVIL_EXIT = ('h', 32, 1)  # the way to the evil forest, north of the plaza (port
 def reachable_cells(plan, start, blocked_cells=frozenset(), open_edges=frozenset()):
     """Cells reached from `start`: over walkable cells, within a house, and between the two only through
     `open_edges` (doors that let one through, open doorways)."""
-    inside = getattr(plan, 'inside', set())
+    inside = plan.inside
     seen, todo = {start}, [start]
     while todo:
         c = todo.pop()
@@ -358,18 +366,13 @@ def town_plan(name, evil):
     if evil:
         p.cut(39, 6, 42, 6)  # the forest reaches into the plaza
         p.exits.add(EVIL_EXIT)
-    p.inside = set()
     for h in [ABANDONED_HOUSE, CASTREL_HOUSE] + TOWN_HOUSES:
         p.house(*h[:4])
-        for y in range(h[1], h[3] + 1):
-            for x in range(h[0], h[2] + 1):
-                p.inside.add((x, y))
     return p
 
 
 def town_walls(p, evil):
     """The house walls and doors, the fences and the forest edge of the town; the spare forest walls."""
-    houses = [ABANDONED_HOUSE, CASTREL_HOUSE] + TOWN_HOUSES
     placed, doors, open_doorways = [], {}, set()
     doors[('h', ABANDONED_HOUSE[4], ABANDONED_HOUSE[3] + 1)] = (
         'House_Door_Outside_Brightmere_Object' if evil else 'Abandoned_House_Door_Outside_Brightmere_Object')
@@ -382,12 +385,7 @@ def town_walls(p, evil):
             doors[edge] = 'Pasta_House_Door_Outside_Brightmere_Object'
         elif i == 5:
             open_doorways.add(edge)
-    house_edges = set()
-    for h in houses:
-        for y in range(h[1], h[3] + 1):
-            house_edges |= {('v', h[0], y), ('v', h[2] + 1, y)}
-        for x in range(h[0], h[2] + 1):
-            house_edges |= {('h', x, h[1]), ('h', x, h[3] + 1)}
+    house_edges = p.house_edges()
     for e in sorted(house_edges):
         if e in doors:
             placed.append((doors[e], e[1] * CELL, e[2] * CELL))
@@ -538,7 +536,7 @@ def make_town(rooms_dir, evil):
         lines += [place_line(('Evil_Brightmere_Conversion', 64, 0, 'id=102600'))]
         lines += [place_line(o) for o in late]
         assert len(lines) - 2 == 525, len(lines) - 2
-    write(os.path.join(rooms_dir, name + '.room'), header, p, lines)
+    write(os.path.join(rooms_dir, name + '.room'), header, lines)
 
 
 def main(argv):
