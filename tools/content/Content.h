@@ -200,13 +200,18 @@ struct RoomLayout {
   // A draft layout holds the pinned and coded instances but not yet the stated counts of its pieces;
   // its counts are not checked and the list of invented content says so.
   bool draft = false;
+  // "ids from N": the room's instances take N, N + 1, ... in placement order, so a pinned id also fixes
+  // its place in the list; 0 when the room takes the next free ids.
+  int32_t firstId = 0;
+  int firstIdLine = 0;
 };
 
 // Parses a room source against the manifest (object names, the room's size); throws ContentError.
 RoomLayout ParseRoom(const Manifest& m, const RoomItem& room, const std::string& file, const std::string& text);
 
-// Numbers the unpinned instances of all rooms (room order, placement order) with the next free ids and
-// checks pins, counts and order rules; throws ContentError.
+// Numbers the instances of rooms with "ids from" consecutively, the unpinned instances of the others
+// (room order, placement order) with the next free ids, and checks pins, counts and order rules;
+// throws ContentError.
 void NumberAndCheck(const Manifest& m, std::vector<RoomLayout>& rooms);
 
 // One entry of the code table.

@@ -1,6 +1,8 @@
 // Room sources: a legend of one-character names for objects, maps on a 32-unit grid (a character in
 // row r, column c places one instance at (32c, 32r)) and explicit placements for everything off the
 // grid or with an id or creation code. Maps and placements are expanded in the order they appear.
+// "ids from N" numbers a room's instances N, N + 1, ... in list order, for rooms whose ids are known by
+// place (a pinned id there also fixes where its instance stands in the list).
 #include <algorithm>
 #include <map>
 #include <set>
@@ -72,6 +74,11 @@ RoomLayout ParseRoom(const Manifest& m, const RoomItem& room, const std::string&
     if (w[0] == "layout") {
       if (w.size() != 2 || (w[1] != "draft" && w[1] != "complete")) fail("layout takes \"draft\" or \"complete\"");
       layout.draft = w[1] == "draft";
+    } else if (w[0] == "ids") {
+      if (w.size() != 3 || w[1] != "from") fail("ids takes \"from\" and the first id");
+      layout.firstId = ToInt(file, number, w[2], "id");
+      layout.firstIdLine = number;
+      if (layout.firstId <= 100000) fail("the first id must be above 100000");
     } else if (w[0] == "legend") {
       if (w.size() != 3 || w[1].size() != 1 || w[1] == "." || w[1] == "#") fail("legend takes one character and an object");
       const int32_t object = m.FindObject(w[2]);
@@ -144,9 +151,35 @@ void NumberAndCheck(const Manifest& m, std::vector<RoomLayout>& rooms) {
   for (const PinItem& pin : m.pins) {
     if (!used.count(pin.id)) throw ContentError(m.file, pin.at.line, "pinned id " + std::to_string(pin.id) + " is not placed in " + pin.room);
   }
-  // Everything else takes the next id that no pin holds.
+  // Rooms numbered from a first id: each pin must sit where the numbering gives it its id, and the whole
+  // range is kept from the other rooms.
+  std::map<int32_t, const RoomLayout*> rangeOwner;
+  for (RoomLayout& room : rooms) {
+    if (room.firstId == 0) continue;
+    for (size_t i = 0; i < room.instances.size(); ++i) {
+      PlacedInstance& p = room.instances[i];
+      const int32_t id = room.firstId + static_cast<int32_t>(i);
+      if (p.pinned && p.id != id) {
+        throw ContentError(p.at.file, p.at.line, "id " + std::to_string(p.id) + " stands as instance " + std::to_string(i + 1) +
+                                                      ", which the room numbers " + std::to_string(id));
+      }
+      if (!p.pinned && used.count(id)) {
+        throw ContentError(room.file, room.firstIdLine, "the ids from " + std::to_string(room.firstId) + " run into id " +
+                                                            std::to_string(id) + ", which is pinned elsewhere");
+      }
+      if (rangeOwner.count(id)) {
+        throw ContentError(room.file, room.firstIdLine, "the ids from " + std::to_string(room.firstId) + " overlap those of " +
+                                                            rangeOwner[id]->file);
+      }
+      rangeOwner[id] = &room;
+      p.id = id;
+    }
+  }
+  for (const auto& [id, owner] : rangeOwner) used.insert(id);
+  // Everything else takes the next id that no pin or numbered room holds.
   int32_t next = 100001;
   for (RoomLayout& room : rooms) {
+    if (room.firstId != 0) continue;
     for (PlacedInstance& p : room.instances) {
       if (p.pinned) continue;
       while (used.count(next)) ++next;

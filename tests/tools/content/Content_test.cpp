@@ -82,6 +82,18 @@ TEST(ContentBuild, NumbersInstancesAroundPinsAndPlansTheCodeTableInOrder) {
   EXPECT_EQ(std::string(built.dataFile.begin(), built.dataFile.begin() + 4), "FORM");
 }
 
+TEST(ContentBuild, ARoomNumberedFromAFirstIdKeepsItsRangeFromTheOthers) {
+  // The second room takes 100004 and 100005; the first, numbered by next free id, keeps 100001 on.
+  Built b = Build(kManifest, kFirst, "ids from 100004\n" + std::string(kSecond));
+  EXPECT_EQ(b.rooms[1].instances[0].id, 100004);
+  EXPECT_EQ(b.rooms[1].instances[1].id, 100005);
+  EXPECT_EQ(b.rooms[0].instances[0].id, 100001);
+  EXPECT_EQ(b.rooms[0].instances[1].id, 100002);
+  Built c = Build(kManifest, "ids from 100001\n" + std::string(kFirst), "place Portal 32 0 id=100005\nplace obj_player 0 32\n");
+  EXPECT_EQ(c.rooms[0].instances[1].id, 100002);
+  EXPECT_EQ(c.rooms[1].instances[1].id, 100003);  // next free after the numbered range
+}
+
 // Replaces the first occurrence of `from` in `s`.
 std::string Edit(std::string s, const std::string& from, const std::string& to) {
   const size_t at = s.find(from);
@@ -128,6 +140,15 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
       {"a map character without a legend", m, Edit(kFirst, ".p", ".q"), kSecond, "first.room:5:", "legend"},
       {"a map row wider than the room", m, Edit(kFirst, "C.\n", "C....\n"), kSecond, "first.room:4:", "wider"},
       {"an unclosed map", m, "legend C CONTROL\nmap\nC\n", kSecond, "first.room:3:", "not closed"},
+      {"an instance before one it must follow", m + "order first obj_player before CONTROL given\n", kFirst, kSecond,
+       "first.room:4:", "CONTROL must come after every obj_player"},
+      {"a pinned id off the place its room's numbering gives it", m, kFirst, "ids from 100003\n" + std::string(kSecond),
+       "second.room:3:", "which the room numbers 100004"},
+      {"a numbered room running into a pin elsewhere", m, "ids from 100004\n" + std::string(kFirst), kSecond,
+       "first.room:1:", "pinned elsewhere"},
+      {"two numbered rooms overlapping", m, "ids from 100006\n" + std::string(kFirst),
+       "ids from 100004\nplace obj_player 0 32\nplace Portal 32 0 id=100005\nplace obj_player 0 0\n", "second.room:1:",
+       "overlap those of first.room"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -261,6 +282,18 @@ TEST(ContentTool, TwoBuildsOfTheGameAreByteIdenticalAndMeetTheDesign) {
   EXPECT_EQ(valid, 0) << faults;
 }
 
+// The large invented rooms are written by a script from plans; the checked-in sources are its output.
+TEST(ContentTool, TheGeneratedRoomsAreTheCheckedInOnes) {
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  test::TempDir out;
+  const auto [status, text] = Shell("python3 " TEST_SOURCE_DIR "/../tools/content/make_rooms.py " + out.path());
+  ASSERT_EQ(status, 0) << text;
+  for (const char* room : {"Deep_Gloamwood_Forest", "Brightmere", "Evil_Brightmere", "Evil_Gloamwood"}) {
+    const std::string file = std::string(room) + ".room";
+    EXPECT_EQ(Slurp(out.File(file)), Slurp(kContent + "/rooms/" + file)) << file << " differs from what the script writes";
+  }
+}
+
 // Content the tool accepts but the design forbids: the validator names each fault.
 TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
   if (!HavePython()) GTEST_SKIP() << "python3 is not available";
@@ -286,6 +319,15 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
       {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Castrel_House_Wall_Middle_Object 992 2176",
        "place Castrel_House_Wall_Middle_Object 896 2176", "log lane"},
       {"rooms/Road_To_Gloamwood.room", "place Quillamine_1 1152 1824\n", "", "Quillamine_1, which an end action needs"},
+      {"rooms/Evil_Gloamwood.room", "ids from 102608\n", "", "the ids are not 102608 to 103053 in list order"},
+      {"rooms/Brightmere.room", "place Grass_Object 1856 2368", "place Grass_Object 0 3072",
+       "the arrival point (1888,2400) is not on floor the player can reach"},
+      {"rooms/Evil_Brightmere.room", "place Nightmare_Freeze 1408 2432", "place Nightmare_Freeze 1408 160",
+       "Nightmare_Freeze at (1408,160) is not on reachable floor"},
+      {"rooms/Deep_Gloamwood_Forest.room", "place Trigger_Gloamwood_2 4480 1984", "place Trigger_Gloamwood_2 4480 2240",
+       "passes the Trigger_Gloamwood_2 row"},
+      {"rooms/Road_To_Gloamwood.room", "place obj_camera 128 1440\nplace obj_player 128 1408",
+       "place obj_player 128 1408\nplace obj_camera 128 1440", "the camera comes after the player"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);

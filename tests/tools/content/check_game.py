@@ -64,7 +64,45 @@ PINS = [  # id, room, object, x, y
     (100016, 'Test_Level', 'Quillamine_NPC', 128, 32), (100837, 'Gloamwood_Forest_Post_Ombrisa', 'Fallen_Log_Object', 448, 2176),
     (100857, 'Gloamwood_Forest_Post_Ombrisa', 'Gloamwood_Wall_Side_Object', 128, 1536),
     (101563, 'Abandoned_House', 'Portal', 256, 384), (102600, 'Evil_Brightmere', 'Evil_Brightmere_Conversion', 64, 0),
-    (103028, 'Evil_Gloamwood', 'Evil_Gloamwood_Conversion', 64, 0)]
+    (103028, 'Evil_Gloamwood', 'Evil_Gloamwood_Conversion', 64, 0),
+    (102048, 'Brightmere', 'Castrel_1_Object', 1888, 2368), (102060, 'Brightmere', 'Wrenna_1_Object', 2080, 2688),
+    (102067, 'Brightmere', 'Quillamine_NPC_Right', 1856, 2496), (102068, 'Brightmere', 'Quillamine_NPC_Down', 2080, 2464),
+    (102069, 'Brightmere', 'Quillamine_NPC_Up', 2048, 2720), (102507, 'Evil_Brightmere', 'Nightmare_Tamberlin', 192, 2560),
+    (102848, 'Evil_Gloamwood', 'Carmody_3', 5312, 1696)]
+# The nightmares of the evil forest: ids 103003-103018 and 103031-103053 in this order; the wardens 103024-103027.
+NIGHTMARES = [(480, 768), (704, 832), (1344, 832), (1984, 896), (2304, 1216), (2912, 1440), (2752, 2144), (3488, 2080),
+              (3456, 1664), (3776, 1056), (4416, 1216), (4160, 1664), (4320, 2112), (4896, 2464), (5472, 2720),
+              (5536, 2304), (544, 928), (896, 1024), (1152, 864), (1536, 1024), (1728, 960), (2208, 1024), (2528, 960),
+              (2784, 1152), (2816, 1696), (2848, 1984), (3040, 2144), (3648, 1728), (3552, 1408), (3680, 1184),
+              (3968, 928), (4160, 1120), (4256, 1376), (4352, 1792), (4480, 2304), (4736, 2272), (5056, 2560),
+              (5248, 2688), (5600, 2528)]
+PINS += [(i, 'Evil_Gloamwood', 'Generic_Nightmare', x, y)
+         for i, (x, y) in zip(list(range(103003, 103019)) + list(range(103031, 103054)), NIGHTMARES)]
+PINS += [(103024 + i, 'Evil_Gloamwood', 'Nightmare_Grimwarden', x, y)
+         for i, (x, y) in enumerate([(5216, 1568), (5440, 1568), (5216, 1792), (5440, 1792)])]
+
+# Rooms whose ids run from a first id in list order: first id, number of instances.
+ROOM_IDS = {'Evil_Brightmere': (102083, 525), 'Evil_Gloamwood': (102608, 446)}
+# The conversions: the pieces each turns stand before it in its room's list.
+CONVERTED = {
+    'Evil_Gloamwood': ('Evil_Gloamwood_Conversion', ['Gloamwood_Wall_Side_Object', 'Gloamwood_Wall_UpDown_Object',
+                                                     'Gloamwood_Wall_Side_Object_X256', 'Gloamwood_Wall_UpDown_Object_X256',
+                                                     'Gloamwood_Grass_Object', 'Gloamwood_Grass_Object_X256']),
+    'Evil_Brightmere': ('Evil_Brightmere_Conversion', ['House_Wall_Ver_Outside_Brightmere_Object',
+                                                       'House_Wall_Hor_Outside_Brightmere_Object', 'Gloamwood_Grass_Object_X256',
+                                                       'Gloamwood_Wall_Side_Object', 'Gloamwood_Wall_UpDown_Object',
+                                                       'Fence_Vertical_Object', 'Fence_Horizontal_Object'])}
+# Where portals put the player (room, x, y): on floor the player can reach from the room's start.
+ARRIVALS = [('Deep_Gloamwood_Forest', 5728, 1728), ('Brightmere', 1888, 3360), ('Brightmere', 1888, 2400),
+            ('Brightmere', 2400, 160), ('Evil_Brightmere', 2400, 160), ('Evil_Brightmere', 1888, 2400),
+            ('Evil_Gloamwood', 608, 32)]
+# Story pieces that stand on floor the player can reach (the enemies walk from there, the markers wait there).
+ON_REACHABLE_FLOOR = ['Generic_Nightmare', 'Nightmare_Grimwarden', 'Carmody_3', 'Trigger_Carmody_3', 'Nightmare_Freeze',
+                      'Trigger_Gloamwood_1', 'Trigger_Gloamwood_2', 'Nightmare_Tamberlin', 'Nightmare_Wrenna',
+                      'Tamberlin_Enable_Follow', 'Tamberlin_Disable_Follow', 'Trigger_Nightmare_Castrel',
+                      'Trigger_Nightmare_Lissel', 'Player_Enter_Brightmere', 'Trigger_Ashmane_Chat']
+# Rows of markers that must span their way: without their cells no portal of the room can be reached.
+SPANNING_MARKERS = {'Deep_Gloamwood_Forest': ['Trigger_Gloamwood_1', 'Trigger_Gloamwood_2']}
 
 # Targets of end actions that stop the game when missing: object, the room it must be placed in.
 FATAL_TARGETS = [('Nightmare_Tamberlin', 'Evil_Brightmere'), ('Quillamine_1', 'Road_To_Gloamwood'),
@@ -96,6 +134,27 @@ COUNTS = {
                           'Dirt_Path_Hor_Object': 4, 'Dirt_Path_Ver_Object': 6, 'Dirt_Path_Inter_1_Object': 1,
                           'Non_Gloamwood_Tree_Object': 6, 'Trigger_Move_To_Quillamine_Pos_1': 24,
                           'Trigger_Quillamine_1': 1, 'Portal': 4},
+    'Deep_Gloamwood_Forest': {'Gloamwood_Wall_Side_Object': 113, 'Gloamwood_Wall_UpDown_Object': 125,
+                              'Gloamwood_Wall_Side_Object_X256': 34, 'Gloamwood_Wall_UpDown_Object_X256': 25,
+                              'Light_Wall_Object': 1, 'Gloamwood_Grass_Object': 4, 'Gloamwood_Grass_Object_X256': 91,
+                              'Trigger_Gloamwood_1': 9, 'Trigger_Gloamwood_2': 7, 'Portal': 2},
+    'Evil_Gloamwood': {'Gloamwood_Wall_Side_Object': 116, 'Gloamwood_Wall_UpDown_Object': 123,
+                       'Gloamwood_Wall_Side_Object_X256': 33, 'Gloamwood_Wall_UpDown_Object_X256': 26,
+                       'Wall_Invisible_Horizontal_Object': 1, 'Gloamwood_Grass_Object': 4, 'Gloamwood_Grass_Object_X256': 91,
+                       'Nightmare_Freeze': 3, 'Trigger_Carmody_3': 1, 'Generic_Nightmare': 39, 'Nightmare_Grimwarden': 4,
+                       'Evil_Gloamwood_Conversion': 1, 'Carmody_3': 1},
+    'Brightmere': {'Gloamwood_Wall_Side_Object': 119, 'Gloamwood_Wall_UpDown_Object': 124, 'Fence_Vertical_Object': 26,
+                   'Fence_Horizontal_Object': 15, 'House_Door_Outside_Brightmere_Object': 1,
+                   'Regular_House_Door_Outside_Brightmere_Object': 6, 'House_Wall_Ver_Outside_Brightmere_Object': 45,
+                   'House_Wall_Hor_Outside_Brightmere_Object': 42, 'Grass_Object': 65, 'Table': 6, 'Clothesline_Decor': 10,
+                   'Portal': 4},
+    'Evil_Brightmere': {'Gloamwood_Wall_Side_Object': 119, 'Gloamwood_Wall_UpDown_Object': 123,
+                        'Fence_Vertical_Object': 26, 'Fence_Horizontal_Object': 15,
+                        'House_Door_Outside_Brightmere_Object': 2, 'Pasta_House_Door_Outside_Brightmere_Object': 3,
+                        'House_Wall_Ver_Outside_Brightmere_Object': 44, 'House_Wall_Hor_Outside_Brightmere_Object': 44,
+                        'Gloamwood_Grass_Object_X256': 64, 'Evil_Rock_Object': 51, 'Evil_Brightmere_Pushable_Rock': 1,
+                        'Nightmare_Freeze': 2, 'Trigger_Nightmare_Castrel': 11, 'Trigger_Nightmare_Lissel': 5,
+                        'Portal': 4},
     'Gloamwood_Forest': {'Gloamwood_Wall_Side_Object': 154, 'Gloamwood_Wall_UpDown_Object': 83,
                          'Gloamwood_Grass_Object': 134, 'Gloamwood_Grass_Object_X256': 14, 'Gloamwood_Dirt_Object': 15,
                          'Gloamwood_Dirt_Object_X64': 21, 'Gloamwood_Path_Object': 6, 'Wood_Plank_Ver_Object': 3,
@@ -437,6 +496,27 @@ def check(path, invented_path, audio_dir=None):
             if have != n:
                 faults.append('%s holds %d %s, not %d' % (room, have, obj, n))
 
+    for name, (first, n) in ROOM_IDS.items():
+        if name in drafts:
+            continue
+        got = [i[3] for i in room_by_name[name]['instances']]
+        if got != list(range(first, first + n)):
+            faults.append('%s: the ids are not %d to %d in list order' % (name, first, first + n - 1))
+    for name, (conversion, kinds) in CONVERTED.items():
+        if name in drafts:
+            continue
+        names = [objects[i[2]]['name'] for i in room_by_name[name]['instances']]
+        at = names.index(conversion) if conversion in names else -1
+        if any(k in kinds for k in names[at + 1:]):
+            faults.append('%s: a piece the conversion turns stands after it' % name)
+    for r in rooms:
+        # Two rooms run the player's creation code before the camera's, so there the player comes first.
+        if r['name'] in ('Quillamine_Save_Briarbud', 'Leave_Gloamwood'):
+            continue
+        names = [objects[i[2]]['name'] for i in r['instances']]
+        if 'obj_camera' in names and 'obj_player' in names and names.index('obj_camera') > names.index('obj_player'):
+            faults.append('%s: the camera comes after the player' % r['name'])
+
     # Reachability in complete rooms: from the player's start, every portal's cell (or the cell next to
     # a portal just outside) and every talker is reachable, and the walkable area is fenced (no floor
     # cell at the border of the reachable area opens onto a cell without floor unless a wall stands there).
@@ -490,6 +570,29 @@ def check(path, invented_path, audio_dir=None):
                 faults.append('%s: the log lane at y 2176 is not clear' % r['name'])
         # The exits and the people count as reachable once the scenes have removed their walls.
         seen, _, _, _, _ = reachable(r, objects, insts, start, REMOVED_BY_SCENES)
+        for room, x, y in ARRIVALS:
+            if room == r['name'] and (x // 32, y // 32) not in seen:
+                faults.append('%s: the arrival point (%d,%d) is not on floor the player can reach' % (room, x, y))
+        for inst in insts:
+            o = objects[inst[2]]
+            if o['name'] in ON_REACHABLE_FLOOR and o['size']:
+                cells = {(cx, cy) for cy in range(inst[1] // 32, (inst[1] + o['size'][1] - 1) // 32 + 1)
+                         for cx in range(inst[0] // 32, (inst[0] + o['size'][0] - 1) // 32 + 1)}
+                if not cells & seen:
+                    faults.append('%s: %s at (%d,%d) is not on reachable floor' % (r['name'], o['name'], inst[0], inst[1]))
+        portal_cells = {(inst[0] // 32, inst[1] // 32) for inst in insts if objects[inst[2]]['name'] == 'Portal'}
+        for marker in SPANNING_MARKERS.get(r['name'], []):
+            row = [i for i in insts if objects[i[2]]['name'] == marker]
+            cut = [i for i in insts if objects[i[2]]['name'] in FLOOR_OBJECTS]
+            # A 64-square block over each marker stands in for a wall across the way.
+            blocks = [[i[0], i[1], by_name['Evil_Rock_Object'], -1] + list(i[4:]) for i in row]
+            around, _, _, _, _ = reachable(r, objects, cut + blocks + [i for i in insts if objects[i[2]]['wall']], start,
+                                           REMOVED_BY_SCENES)
+            for c in portal_cells:
+                near = {c, (c[0] - 1, c[1]), (c[0] + 1, c[1]), (c[0], c[1] - 1), (c[0], c[1] + 1)}
+                if near & around:
+                    faults.append('%s: the way to the portal at %s passes the %s row' % (r['name'], c, marker))
+                    break
         # Whoever the player talks to stands on or next to a cell the player can reach.
         for inst in insts:
             o = objects[inst[2]]
