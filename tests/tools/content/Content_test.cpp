@@ -302,6 +302,8 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
     const char* from;
     const char* to;
     const char* fault;
+    const char* from2 = nullptr;  // a second edit of the same file, when the fault needs one
+    const char* to2 = nullptr;
   };
   const Case cases[] = {
       {"rooms/Quillamine_Save_Briarbud.room", "Gloamwood_Wall_Side_Object 768 64", "Gloamwood_Wall_Side_Object 700 64",
@@ -319,7 +321,11 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
       {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Castrel_House_Wall_Middle_Object 992 2176",
        "place Castrel_House_Wall_Middle_Object 896 2176", "log lane"},
       {"rooms/Road_To_Gloamwood.room", "place Quillamine_1 1152 1824\n", "", "Quillamine_1, which an end action needs"},
-      {"rooms/Evil_Gloamwood.room", "ids from 102608\n", "", "the ids are not 102608 to 103053 in list order"},
+      // Unnumbered, with CONTROL moved behind Carmody_3's pinned id: the pieces before the pin end one early
+      // and CONTROL takes the id it skipped.
+      {"rooms/Evil_Gloamwood.room", "ids from 102608\nplace CONTROL -32 0\n", "",
+       "the ids are not 102608 to 103053 in list order", "place Carmody_3 5312 1696 id=102848\n",
+       "place Carmody_3 5312 1696 id=102848\nplace CONTROL -32 0\n"},
       {"rooms/Brightmere.room", "place Grass_Object 1856 2368", "place Grass_Object 0 3072",
        "the arrival point (1888,2400) is not on floor the player can reach"},
       {"rooms/Evil_Brightmere.room", "place Nightmare_Freeze 1408 2432", "place Nightmare_Freeze 1408 160",
@@ -334,7 +340,8 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
     test::TempDir content, out;
     std::filesystem::copy(kContent, content.path(), std::filesystem::copy_options::recursive);
     const std::string file = content.File(c.file);
-    const std::string edited = Edit(Slurp(file), c.from, c.to);
+    std::string edited = Edit(Slurp(file), c.from, c.to);
+    if (c.from2 != nullptr) edited = Edit(edited, c.from2, c.to2);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << edited;
     const auto [built, why] = BuildContent(content.path(), out.path(), false);
     ASSERT_EQ(built, 0) << why;
