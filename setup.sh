@@ -83,7 +83,9 @@ case "$mode" in
     configure_and_build build-check -DCORVALEN_FUZZ=ON -DCORVALEN_BENCH=OFF \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
     step "tests under ASan and UBSan"
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    # The leak checker's record of dynamically loaded libraries' thread-local blocks is not kept: with
+    # the GL driver's threads it records a bogus range and its tracer faults at exit.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir "$root/build-check" -j "$jobs" --output-on-failure
     # Fuzzers: readers of outside bytes, each for a bounded time.
     step "fuzzing"
