@@ -6,7 +6,7 @@ void Score_Load() {}
 void InitSoundFunctions() {}
 void Gamepad_RegisterFunctions() {}
 void Network_RegisterFunctions() {}
-void Steam_RegisterFunctions() {}
+
 void Qovo_RegisterFunctions() {}
 void Function_RegisterExternal() {}
 

@@ -13,6 +13,7 @@
 #include "runner/DS/DS_Handles.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Steam/Steam_Layer.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
 #include "runner/Debug/Debug_Link.h"
@@ -254,6 +255,7 @@ bool PrepareGame() {
 void Runner_EndOfRun() { Profiler_DumpAtEnd(); }
 
 void Runner_Shutdown() {
+  Steam_Shutdown();
   Score_SaveIfChanged();
   // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
   File_CloseAll();
