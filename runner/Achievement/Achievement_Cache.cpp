@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Core/Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/Memory/MemoryManager.h"
@@ -100,4 +101,22 @@ void AchievementCache_Save() {
 void AchievementCache_Step() {
   const SAchievementState& s = Achievement_State();
   if (!s.available || s.entries.empty()) return;
+}
+
+bool AchievementCloud_FileSave(const char* name, const char* description) {
+  (void)description;  // handed to the platform's cloud-save hook, which this platform lacks
+  std::string path;
+  const bool inSave = File_ResolveSave(name, &path) && File_ExistsAt(path.c_str());
+  if (!inSave && !(File_ResolveBundle(name, &path) && File_ExistsAt(path.c_str()))) {
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", name != nullptr ? name : "");
+    return false;
+  }
+  size_t size = 0;
+  uint8_t* data = File_ReadWholeAt(path.c_str(), kFileLimit, &size);
+  if (data == nullptr) {
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+    return false;
+  }
+  MEM_FREE(data);
+  return true;
 }

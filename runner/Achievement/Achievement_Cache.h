@@ -27,3 +27,7 @@ void AchievementCache_Add(int32_t kind, const char* name, uint32_t value);
 void AchievementCache_Save();
 // Per frame: nothing to hand over while no achievement service exists.
 void AchievementCache_Step();
+
+// Cloud saves through the platform's hook (none on this platform). False, with the failure line, when
+// the file is in neither the save area nor the bundle, or cannot be read.
+bool AchievementCloud_FileSave(const char* name, const char* description);

@@ -41,6 +41,13 @@ void VertexFormat_RegisterFunctions();
 // handlers, or at the fast ones; the release-mode switch calls it.
 void VertexBuilder_RegisterFunctions(bool validating);
 void Steam_RegisterFunctions();
+// The achievement cache and the achievement, social and cloud rows, for the platform registrar: reset
+// and load the cache (its step 3), mark achievements unavailable (step 5), then, among its rows, the
+// achievement and cloud run and later the social run.
+void Achievements_Start();
+void Achievements_MarkUnavailable();
+void Achievements_RegisterFunctions();
+void Achievements_RegisterSocialFunctions();
 void InitPushFunctions();
 void Qovo_RegisterFunctions();
 void InitWin8Functions();
