@@ -48,6 +48,8 @@ void Achievements_Start();
 void Achievements_MarkUnavailable();
 void Achievements_RegisterFunctions();
 void Achievements_RegisterSocialFunctions();
+// The in-app purchase rows: step 4 of the platform registrar.
+void IAP_RegisterFunctions();
 void InitPushFunctions();
 void Qovo_RegisterFunctions();
 void InitWin8Functions();
