@@ -213,6 +213,7 @@ class SuiteRegistry : public ::testing::Environment {
     InitMotionFunctions();
     InitActionFunctions();
     InitParticleFunctions();
+    Steam_RegisterFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
     Function_Add("make_int32", F_MakeInt32, 1);
