@@ -18,6 +18,7 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Surface.h"
+#include "runner/IAP/IAP_Store.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_PassInput.h"
 #include "runner/Instance/Instance.h"
@@ -35,6 +36,7 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
+#include "runner/Steam/Steam_Layer.h"
 #include "runner/Timeline/Timeline_Main.h"
 #include "runner/VM/Debugger_Break.h"
 #include "runner/VM/VM_Engine.h"
@@ -94,6 +96,13 @@ class DsAsyncMaps final : public IAsyncMaps {
   void Destroy(int32_t map) override { DS_Destroy(DS_KIND_MAP, map); }
 };
 
+// Before the asynchronous walk: purchase events first, then the store client's results, which post
+// events the same walk delivers.
+void PlatformQueues() {
+  IAP_ProcessEvents();
+  Steam_Update();
+}
+
 }  // namespace
 
 void Runner_InstallHooks() {
@@ -120,6 +129,7 @@ void Runner_InstallHooks() {
   Bytes_SetLogHook(BytesLog);
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
   Async_SetMaps(&asyncMaps);
+  Async_SetPlatformQueues(PlatformQueues);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
   Room_SetStartHook(Effect_Clear);
