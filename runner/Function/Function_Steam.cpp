@@ -62,7 +62,7 @@ int32_t Round(int32_t argc, SValue* args, int32_t i) { return BuiltinArgs(argc, 
     if (Real(result, argc, args, kinds)) Value_SetReal(result, (expr)); \
   }
 
-// Workshop items and publishing are not served by any backend here: past the checks they keep the
+// Workshop items are not served by any backend here yet: past the checks they keep the
 // not-available value.
 #define STEAM_REAL_IDLE(name, kinds) \
   BUILTIN(name) { Real(result, argc, args, kinds); }
@@ -94,8 +94,9 @@ BUILTIN(F_SteamFileRead) {
 STEAM_REAL(F_SteamFileDelete, {S}, SteamCloud_Delete(Str(args, 0)))
 STEAM_REAL(F_SteamFileExists, {S}, SteamCloud_Exists(Str(args, 0)))
 STEAM_REAL(F_SteamFileSize, {S}, SteamCloud_Size(Str(args, 0)))
-STEAM_REAL_IDLE(F_SteamFileShare, {S})
-STEAM_REAL_IDLE(F_SteamPublishWorkshopFile, K(S, S, S, S))
+STEAM_REAL(F_SteamFileShare, {S}, SteamCloud_Share(Str(args, 0)))
+STEAM_REAL(F_SteamPublishWorkshopFile, K(S, S, S, S),
+           SteamWorkshop_Publish(Str(args, 0), Str(args, 1), Str(args, 2), Str(args, 3)))
 STEAM_REAL(F_SteamIsScreenshotRequested, {}, SteamScreenshot_Requested())
 STEAM_REAL(F_SteamSendScreenshot, K(S, R, R),
            SteamScreenshot_Send(Str(args, 0), Round(argc, args, 1), Round(argc, args, 2)))

@@ -53,6 +53,11 @@ class NoneBackend final : public ISteamBackend {
   std::optional<std::string> FileRead(const char*) override { return std::nullopt; }
   bool FileDelete(const char*) override { return false; }
   int32_t FileSize(const char*) override { return 0; }
+  uint64_t FileShare(const char*) override { return 0; }
+  uint64_t PublishWorkshopFile(const char*, const char*, uint32_t, const char*, const char*, int32_t,
+                               int32_t) override {
+    return 0;
+  }
   void HookScreenshots(bool) override {}
   uint32_t AddScreenshotToLibrary(const char*, int32_t, int32_t) override { return 0; }
 };

@@ -35,6 +35,9 @@ class ISteamEvents {
                              bool changed) = 0;
   virtual void ScoresDownloaded(uint64_t call, bool ioFailure, uint64_t board, uint64_t entries,
                                 int32_t count) = 0;
+  // Cloud file shares and workshop publishing; `result` is the client's result code (1: success).
+  virtual void FileShared(uint64_t call, bool ioFailure, int32_t result) = 0;
+  virtual void WorkshopPublished(uint64_t call, bool ioFailure, int32_t result) = 0;
   // Overlay and screenshot notices.
   virtual void OverlayActivated(bool active) = 0;
   virtual void ScreenshotRequested() = 0;
@@ -96,6 +99,9 @@ class ISteamBackend {
   virtual std::optional<std::string> FileRead(const char* name) = 0;
   virtual bool FileDelete(const char* name) = 0;
   virtual int32_t FileSize(const char* name) = 0;
+  virtual uint64_t FileShare(const char* name) = 0;
+  virtual uint64_t PublishWorkshopFile(const char* file, const char* preview, uint32_t appId, const char* title,
+                                       const char* description, int32_t visibility, int32_t fileType) = 0;
 
   // Screenshots.
   virtual void HookScreenshots(bool hook) = 0;

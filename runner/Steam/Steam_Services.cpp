@@ -32,6 +32,12 @@ class Events final : public ISteamEvents {
   void ScoresDownloaded(uint64_t call, bool ioFailure, uint64_t board, uint64_t entries, int32_t count) override {
     SteamStats_ScoresDownloaded(call, ioFailure, board, entries, count);
   }
+  void FileShared(uint64_t call, bool ioFailure, int32_t result) override {
+    SteamServices_FileShared(call, ioFailure, result);
+  }
+  void WorkshopPublished(uint64_t call, bool ioFailure, int32_t result) override {
+    SteamServices_WorkshopPublished(call, ioFailure, result);
+  }
   void OverlayActivated(bool active) override {
     Steam_State().overlayActive = active;
     DebugConsole.Output(active ? "Steam overlay now active\n" : "Steam overlay now inactive\n");
@@ -61,6 +67,12 @@ void SteamServices_Init() {
 
 void SteamServices_Shutdown() {
   SSteamState& s = Steam_State();
+  s.publishInProgress = s.publishFailed = false;
+  s.publishOutstanding = 0;
+  s.publishFile.clear();
+  s.publishPreview.clear();
+  s.publishTitle.clear();
+  s.publishDescription.clear();
   s.screenshotRequested = false;
   s.overlayActive = false;
 }
@@ -137,3 +149,115 @@ std::optional<std::string> SteamCloud_Read(const char* name) {
 double SteamCloud_Delete(const char* name) { return Steam_Backend().FileDelete(name) ? 1 : 0; }
 double SteamCloud_Exists(const char* name) { return Steam_Backend().FileExists(name) ? 1 : 0; }
 double SteamCloud_Size(const char* name) { return Steam_Backend().FileSize(name); }
+
+namespace {
+
+void BindCall(uint64_t call, ESteamCall kind) {
+  if (call == 0) return;  // refused: nothing will answer
+  SSteamCall record;
+  record.kind = kind;
+  Steam_State().calls[call] = record;
+}
+
+// Takes the call's record when it is bound to a call of `kind`.
+bool TakeCall(uint64_t call, ESteamCall kind) {
+  auto& calls = Steam_State().calls;
+  const auto it = calls.find(call);
+  if (it == calls.end() || it->second.kind != kind) return false;
+  calls.erase(it);
+  return true;
+}
+
+}  // namespace
+
+double SteamCloud_Share(const char* name) {
+  ISteamBackend& b = Steam_Backend();
+  if (!b.LoggedOn()) {
+    DebugConsole.Output("File share failed: must be logged on\n");
+    return 0;
+  }
+  if (!b.FileExists(name)) {
+    DebugConsole.Output("File share failed: \"%s\" does not exist, must write first\n", name);
+    return 0;
+  }
+  DebugConsole.Output("Uploading %s to cloud...\n", name);
+  BindCall(b.FileShare(name), ESteamCall::Share);
+  return 1;
+}
+
+double SteamWorkshop_Publish(const char* file, const char* preview, const char* title, const char* description) {
+  SSteamState& s = Steam_State();
+  ISteamBackend& b = Steam_Backend();
+  if (s.publishInProgress) {
+    DebugConsole.Output("Workshop publish already in progress...\n");
+    return 0;
+  }
+  for (const char* name : {file, preview}) {
+    if (name == preview && *preview == '\0') continue;
+    if (!b.FileExists(name)) {
+      DebugConsole.Output("Write file \"%s\" to remote storage first\n", name);
+      return 0;
+    }
+  }
+  if (!b.LoggedOn()) {
+    DebugConsole.Output("Workshop publish error - user must be logged on\n");
+    return 0;
+  }
+  DebugConsole.Output("workshop publish - uploading to cloud...\n");
+  BindCall(b.FileShare(file), ESteamCall::PublishShare);
+  s.publishOutstanding = 1;
+  if (*preview != '\0') {
+    BindCall(b.FileShare(preview), ESteamCall::PublishShare);
+    s.publishOutstanding = 2;
+  }
+  s.publishInProgress = true;
+  s.publishFailed = false;
+  s.publishFile = file;
+  s.publishPreview = preview;
+  s.publishTitle = title;
+  s.publishDescription = description;
+  return 1;
+}
+
+void SteamServices_FileShared(uint64_t call, bool ioFailure, int32_t result) {
+  if (TakeCall(call, ESteamCall::Share)) {
+    if (ioFailure) {
+      DebugConsole.Output("File share failed : IO Failure\n");
+    } else if (result != 1) {
+      DebugConsole.Output("File share failed with error: %d\n", result);
+    } else {
+      DebugConsole.Output("File share success\n");
+    }
+    return;
+  }
+  if (!TakeCall(call, ESteamCall::PublishShare)) return;
+  SSteamState& s = Steam_State();
+  if (ioFailure) {
+    DebugConsole.Output("File share failed: IO Failure\n");
+    s.publishFailed = true;
+  } else if (result != 1) {
+    DebugConsole.Output("File share failed with error: %d\n", result);
+    s.publishFailed = true;
+  } else {
+    DebugConsole.Output("File share success\n");
+  }
+  if (--s.publishOutstanding > 0) return;
+  if (s.publishFailed) {
+    s.publishInProgress = false;
+    return;
+  }
+  ISteamBackend& b = Steam_Backend();
+  BindCall(b.PublishWorkshopFile(s.publishFile.c_str(), s.publishPreview.c_str(), b.AppId(), s.publishTitle.c_str(),
+                                 s.publishDescription.c_str(), 0, 0),
+           ESteamCall::Publish);
+}
+
+void SteamServices_WorkshopPublished(uint64_t call, bool ioFailure, int32_t result) {
+  if (!TakeCall(call, ESteamCall::Publish)) return;
+  if (ioFailure || result != 1) {
+    DebugConsole.Output("Error publishing to workshop - error code %d\n", result);
+  } else {
+    DebugConsole.Output("workshop publish success\n");
+  }
+  Steam_State().publishInProgress = false;
+}

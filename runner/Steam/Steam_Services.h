@@ -36,3 +36,10 @@ std::optional<std::string> SteamCloud_Read(const char* name);
 double SteamCloud_Delete(const char* name);
 double SteamCloud_Exists(const char* name);
 double SteamCloud_Size(const char* name);
+// 1 when the share went out; 0, with a line, when not logged on or the file is not in the cloud.
+double SteamCloud_Share(const char* name);
+// 1 when a publish started: the file (and a preview, when named) shared, then published once both
+// shares succeeded. Only one publish runs at a time.
+double SteamWorkshop_Publish(const char* file, const char* preview, const char* title, const char* description);
+void SteamServices_FileShared(uint64_t call, bool ioFailure, int32_t result);
+void SteamServices_WorkshopPublished(uint64_t call, bool ioFailure, int32_t result);

@@ -29,7 +29,7 @@ struct SSteamLeaderboardRequest {
   std::vector<int32_t> details;
 };
 
-enum class ESteamCall { Find, Upload, Download };
+enum class ESteamCall { Find, Upload, Download, Share, PublishShare, Publish };
 
 // A call waiting for its result, or a failed lookup waiting to be tried again.
 struct SSteamCall {
@@ -56,6 +56,11 @@ struct SSteamState {
   std::unordered_map<uint64_t, SSteamCall> calls;
   std::vector<SSteamCall> retries;  // lookups to issue again at the next step
   int32_t nextPostId = 1;
+  // Publishing: the shares still outstanding, whether one failed, and the four texts of the publish.
+  bool publishInProgress = false;
+  bool publishFailed = false;
+  int32_t publishOutstanding = 0;
+  std::string publishFile, publishPreview, publishTitle, publishDescription;
   // Overlay and screenshots.
   bool overlayActive = false;
   bool screenshotRequested = false;

@@ -208,6 +208,26 @@ class FakeSteamBackend final : public ISteamBackend {
     const auto it = cloud.find(name);
     return it != cloud.end() ? static_cast<int32_t>(it->second.size()) : 0;
   }
+  // Share results by file name (1 when absent); the publish result.
+  std::map<std::string, int32_t> shareResults;
+  int32_t publishResult = 1;
+  uint64_t FileShare(const char* name) override {
+    calls.push_back(std::string("FileShare ") + name);
+    const uint64_t call = ++m_nextCall;
+    const auto it = shareResults.find(name);
+    const int32_t result = it != shareResults.end() ? it->second : 1;
+    pending.push_back([=](ISteamEvents* e) { e->FileShared(call, false, result); });
+    return call;
+  }
+  uint64_t PublishWorkshopFile(const char* file, const char* preview, uint32_t app, const char* title,
+                               const char* description, int32_t visibility, int32_t fileType) override {
+    calls.push_back(std::string("Publish ") + file + " [" + preview + "] " + std::to_string(app) + " " + title + " " +
+                    description + " " + std::to_string(visibility) + " " + std::to_string(fileType));
+    const uint64_t call = ++m_nextCall;
+    const int32_t result = publishResult;
+    pending.push_back([=](ISteamEvents* e) { e->WorkshopPublished(call, false, result); });
+    return call;
+  }
   void HookScreenshots(bool hook) override { calls.push_back(hook ? "HookScreenshots 1" : "HookScreenshots 0"); }
   uint32_t AddScreenshotToLibrary(const char* path, int32_t width, int32_t height) override {
     calls.push_back(std::string("AddScreenshot ") + path + " " + std::to_string(width) + " " + std::to_string(height));
