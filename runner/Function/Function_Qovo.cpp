@@ -614,19 +614,17 @@ constexpr SConstant kConstants[] = {
 
 }  // namespace
 
-// The achievement, cloud and purchase rows come with the store; their places are kept below.
-void IAP_RegisterFunctions() {}
-void Achievement_RegisterRun(int32_t /*run*/) {}
-
 void Qovo_RegisterFunctions() {
+  Achievements_Start();
   IAP_RegisterFunctions();
+  Achievements_MarkUnavailable();
   Function_AddTable(kVirtualKeyRows);
-  Achievement_RegisterRun(1);
+  Achievements_RegisterFunctions();
   Function_AddTable(kServiceRows);
   Function_AddTable(kLocaleRows);
   Function_AddTable(kGuiMouseRows);
   Function_AddTable(kPictureRows);
-  Achievement_RegisterRun(2);
+  Achievements_RegisterSocialFunctions();
   Function_AddTable(kQovoMouseRows);
   Function_AddTable(kQovoTiltRows);
   Function_AddTable(kDeviceMouseRows);

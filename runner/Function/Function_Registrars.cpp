@@ -3,7 +3,6 @@
 #include "runner/Core/Console.h"
 
 void Score_Load() {}
-void Steam_RegisterFunctions() {}
 
 void InitCVLFunctions() {
   // The labels run together on one log line; the order fixes every built-in's index.

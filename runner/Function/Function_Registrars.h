@@ -42,13 +42,17 @@ void VertexFormat_RegisterFunctions();
 // handlers, or at the fast ones; the release-mode switch calls it.
 void VertexBuilder_RegisterFunctions(bool validating);
 void Steam_RegisterFunctions();
+// The achievement cache and the achievement, social and cloud rows, for the platform registrar: reset
+// the cache (its step 3; the runner loads it once the save area is known), mark achievements unavailable (step 5), then, among its rows, the
+// achievement and cloud run and later the social run.
+void Achievements_Start();
+void Achievements_MarkUnavailable();
+void Achievements_RegisterFunctions();
+void Achievements_RegisterSocialFunctions();
+// The in-app purchase rows: step 4 of the platform registrar.
+void IAP_RegisterFunctions();
 void InitPushFunctions();
 void Qovo_RegisterFunctions();
 // The platform module's constants (os_*, device_*, browser_*, ...), added after the built-in ones.
 void Qovo_RegisterConstants();
-// Places the store's rows take in Qovo_RegisterFunctions: the purchase rows first, then the two runs
-// of achievement and cloud rows (1: after the virtual keys, 2: after the picture rows). Empty until
-// the store exists.
-void IAP_RegisterFunctions();
-void Achievement_RegisterRun(int32_t run);
 void InitWin8Functions();

@@ -18,6 +18,7 @@
 #include "runner/Network/Network_Manager.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Http.h"
+#include "runner/Steam/Steam_Layer.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Core/Console.h"
 #include "runner/Debug/Debug_Link.h"
@@ -54,6 +55,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Achievement/Achievement_Cache.h"
 #include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_Records.h"
 #include "runner/Audio/Audio_System.h"
@@ -232,12 +234,18 @@ bool Runner_StartUp() {
   if (const IniFile* ini = GameData_Ini()) IO_ReadVirtualButtonOptions(*ini);
   // Pads are read only for a game whose function-usage mask says it uses them.
   Gamepad_Init((header.optionBits & 4) != 0);
+  // The achievement cache lives in the save area, which is known only once the game is read.
+  AchievementCache_Load();
   IO_SetGamepadHooks(Gamepad_PollXInput, Gamepad_FreeAll);
   SRunHooks hooks = Run_SetHooks(SRunHooks{});
   hooks.inputStartFrame = IO_StartFrame;
   hooks.clearInput = IO_Clear;
   hooks.particlesUpdate = ParticleSystem_UpdateAll;
-  hooks.platformPerFrame = Shell_ProcessFrame;
+  // The platform's frame step: the achievement requests' hand-over, then the pause event.
+  hooks.platformPerFrame = [] {
+    AchievementCache_Step();
+    Shell_ProcessFrame();
+  };
   hooks.gameSwitchPending = [] { return Runner_State().gameSwitch.has_value(); };
   hooks.extensionsStart = Extension_CallInitFunctions;
   hooks.extensionsEnd = ExtensionsEnd;
@@ -289,6 +297,8 @@ bool PrepareGame() {
 void Runner_EndOfRun() { Profiler_DumpAtEnd(); }
 
 void Runner_Shutdown() {
+  Steam_Shutdown();
+  AchievementCache_Save();
   Score_SaveIfChanged();
   // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
   File_CloseAll();

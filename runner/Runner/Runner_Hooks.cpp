@@ -30,6 +30,7 @@
 #include "runner/IO/IO_Checks.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Gamepad/Gamepad.h"
+#include "runner/IAP/IAP_Store.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/IO/IO_PassInput.h"
@@ -61,6 +62,7 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
 #include "runner/Text/Text_Draw.h"
+#include "runner/Steam/Steam_Layer.h"
 #include "runner/Timeline/Timeline_Main.h"
 #include "runner/Variable/Variable_Main.h"
 #include "runner/VM/Debugger_Break.h"
@@ -166,6 +168,13 @@ bool RunExtensionScript(const char* name, bool* ok) {
   return true;
 }
 
+// Before the asynchronous walk: purchase events first, then the store client's results, which post
+// events the same walk delivers.
+void PlatformQueues() {
+  IAP_ProcessEvents();
+  Steam_Update();
+}
+
 }  // namespace
 
 void Runner_InstallHooks() {
@@ -195,6 +204,7 @@ void Runner_InstallHooks() {
   Network_SetEventHook(Async_NetworkEvent);
   Extension_SetScriptRunner(RunExtensionScript);
   Extension_SetCallbacks({PostMapEvent, CreateMapFromPairs, DsMap_AddRealDirect, DsMap_AddStringDirect});
+  Async_SetPlatformQueues(PlatformQueues);
   Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
   Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
   Room_SetStartHook(Effect_Clear);

@@ -1,5 +1,5 @@
 // The platform module registers its rows in the order and with the argument counts that fix their
-// indices (the store's achievement and purchase rows are not there yet), and adds its constants.
+// indices, the store's purchase and achievement rows among them, and adds its constants.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,8 +14,22 @@ namespace {
 
 TEST(QovoRegistration, RegistersItsRowsInOrder) {
   const regtest::Table expected = regtest::ParseRows(
+      "iap_activate 1 iap_status 0 iap_acquire 2 iap_consume 1 iap_is_purchased 1 "
+      "iap_enumerate_products 1 iap_restore_all 0 iap_product_details 2 iap_purchase_details 2 "
+      "iap_store_status 0 iap_event_queue 0 iap_product_status 1 iap_is_downloaded 1 iap_product_files "
+      "2 iap_files_purchased 0 "
       "Qovo_AddVirtualKey 5 Qovo_DeleteVirtualKey 1 Qovo_ShowVirtualKey 1 Qovo_HideVirtualKey 1 "
-      "virtual_key_add 5 virtual_key_delete 1 virtual_key_show 1 virtual_key_hide 1 Qovo_OpenURL 1 "
+      "virtual_key_add 5 virtual_key_delete 1 virtual_key_show 1 virtual_key_hide 1 "
+      "Qovo_LoginAchievements 0 Qovo_LogoutAchievements 0 Qovo_PostAchievement 2 Qovo_PostScore 2 "
+      "Qovo_AchievementsAvailable 0 achievement_available 0 achievement_post_score 2 achievement_post "
+      "2 achievement_increment 2 achievement_event 1 achievement_login 0 achievement_logout 0 "
+      "achievement_reset 0 achievement_show_achievements 0 achievement_show 2 "
+      "achievement_show_leaderboards 0 achievement_load_friends 0 achievement_load_leaderboard 4 "
+      "achievement_get_pic 1 achievement_get_info 1 achievement_load_progress 0 "
+      "achievement_send_challenge 5 achievement_get_challenges 0 "
+      "achievement_show_challenge_notifications 3 cloud_file_save 2 cloud_string_save 2 "
+      "cloud_synchronise 0 "
+      "Qovo_OpenURL 1 "
       "Qovo_OpenURL_ext 2 Qovo_OpenURL_full 3 url_open 1 url_open_ext 2 url_open_full 3 url_get_domain 1 "
       "Qovo_EnableAds 5 Qovo_DisableAds 0 Qovo_LeaveRating 4 ads_enable 3 ads_disable 1 ads_event 1 "
       "ads_event_preload 1 ads_get_display_width 1 ads_get_display_height 1 ads_move 3 "
@@ -30,7 +44,14 @@ TEST(QovoRegistration, RegistersItsRowsInOrder) {
       "os_get_region 0 code_is_compiled 0 display_get_dpi_x 0 display_get_dpi_y 0 display_set_gui_size 2 "
       "display_get_gui_width 0 display_get_gui_height 0 display_set_gui_maximise 2 device_mouse_x_to_gui 1 "
       "device_mouse_y_to_gui 1 Qovo_SelectPicture 0 Qovo_GetPictureSprite 0 device_ios_get_imagename 0 "
-      "device_ios_get_image 0 Qovo_MouseCheckButton 2 Qovo_MouseCheckButtonPressed 2 "
+      "device_ios_get_image 0 "
+      "Qovo_OF_StartDashboard 0 Qovo_OF_AddAchievement 2 Qovo_OF_AddLeaderboard 3 "
+      "Qovo_OF_SendChallenge 3 Qovo_OF_SendInvite 1 Qovo_OF_SendSocial 3 Qovo_OF_SetURL 1 "
+      "Qovo_OF_AcceptChallenge 0 Qovo_OF_IsOnline 0 Qovo_OF_SendChallengeResult 2 openfeint_start 0 "
+      "achievement_map_achievement 2 achievement_map_leaderboard 3 openfeint_send_challenge 3 "
+      "openfeint_send_invite 1 openfeint_send_social 3 openfeint_set_url 1 openfeint_accept_challenge "
+      "0 achievement_login_status 0 openfeint_send_result 2 "
+      "Qovo_MouseCheckButton 2 Qovo_MouseCheckButtonPressed 2 "
       "Qovo_MouseCheckButtonReleased 2 Qovo_MouseX 1 Qovo_MouseY 1 Qovo_MouseXRaw 1 Qovo_MouseYRaw 1 "
       "Qovo_GetTiltX 0 Qovo_GetTiltY 0 Qovo_GetTiltZ 0 Qovo_IsKeypadOpen 0 device_mouse_check_button 2 "
       "device_mouse_check_button_pressed 2 device_mouse_check_button_released 2 device_mouse_x 1 "
@@ -67,7 +88,7 @@ TEST(QovoRegistration, RegistersItsRowsInOrder) {
       "xboxone_establish_connection_ip 3 xboxone_establish_connection_user 3 xboxone_destroy_connection 1 "
       "xboxone_create_secure_server 3 xboxone_matchmaking_create 1 ");
   const regtest::Table rows = regtest::RegisteredBy(Qovo_RegisterFunctions);
-  EXPECT_EQ(rows.size(), 195u);
+  EXPECT_EQ(rows.size(), 257u);
   EXPECT_EQ(rows, expected);
 }
 

@@ -217,6 +217,7 @@ class SuiteRegistry : public ::testing::Environment {
     InitSoundFunctions();
     Gamepad_RegisterFunctions();
     Qovo_RegisterFunctions();
+    Steam_RegisterFunctions();
     Function_Add("print", F_Print, -1);
     Function_Add("kind_of", F_KindOf, 1);
     Function_Add("make_int32", F_MakeInt32, 1);

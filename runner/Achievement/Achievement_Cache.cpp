@@ -1,0 +1,122 @@
+#include "runner/Achievement/Achievement_Cache.h"
+
+#include <cstring>
+#include <string>
+
+#include "runner/Core/Console.h"
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Resolve.h"
+#include "runner/Memory/MemoryManager.h"
+
+namespace {
+
+// A cache is a few kilobytes; anything far larger is not ours.
+constexpr size_t kFileLimit = 64u << 20;
+
+std::string FileName() { return std::string(kAchievementPlayer) + kAchievementCacheSuffix; }
+
+uint32_t ReadWord(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+void WriteWord(std::vector<uint8_t>* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+}  // namespace
+
+std::vector<SAchievementRequest> AchievementCache_Parse(const uint8_t* data, size_t size) {
+  std::vector<SAchievementRequest> out;
+  size_t at = 0;
+  while (at < size && out.size() < kAchievementCacheMaxEntries) {
+    if (size - at < 4) break;
+    const auto kind = static_cast<int32_t>(ReadWord(data + at));
+    const uint8_t* name = data + at + 4;
+    const void* nul = std::memchr(name, 0, size - at - 4);
+    if (nul == nullptr) break;
+    const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(nul) - name);
+    const size_t valueAt = at + 4 + length + 1;
+    if (size - valueAt < 4) break;
+    SAchievementRequest entry;
+    entry.kind = kind;
+    entry.name.assign(reinterpret_cast<const char*>(name), length);
+    entry.value = ReadWord(data + valueAt);
+    out.push_back(std::move(entry));
+    at = valueAt + 4;
+  }
+  return out;
+}
+
+std::vector<uint8_t> AchievementCache_Image(const std::vector<SAchievementRequest>& entries) {
+  size_t size = 0;
+  for (const SAchievementRequest& e : entries) size += e.name.size() + 9;
+  std::vector<uint8_t> out;
+  out.reserve(size);
+  for (const SAchievementRequest& e : entries) {
+    WriteWord(&out, static_cast<uint32_t>(e.kind));
+    out.insert(out.end(), e.name.begin(), e.name.end());
+    out.push_back(0);
+    WriteWord(&out, e.value);
+  }
+  return out;
+}
+
+void AchievementCache_Load() {
+  SAchievementState& s = Achievement_State();
+  if (!s.entries.empty()) return;
+  std::string path;
+  if (!File_ResolveSave(FileName().c_str(), &path)) return;
+  size_t size = 0;
+  uint8_t* data = File_ReadWholeAt(path.c_str(), kFileLimit, &size);
+  if (data == nullptr) return;
+  // Entries read go in without a save each: the file already holds them.
+  s.loading = true;
+  for (const SAchievementRequest& e : AchievementCache_Parse(data, size)) {
+    AchievementCache_Add(e.kind, e.name.c_str(), e.value);
+  }
+  s.loading = false;
+  MEM_FREE(data);
+}
+
+void AchievementCache_Add(int32_t kind, const char* name, uint32_t value) {
+  SAchievementState& s = Achievement_State();
+  if (s.entries.size() >= kAchievementCacheMaxEntries) return;
+  SAchievementRequest entry;
+  entry.kind = kind;
+  entry.name = name != nullptr ? name : "";
+  entry.value = value;
+  s.entries.push_back(std::move(entry));
+  s.dirty = true;
+  if (!s.loading) AchievementCache_Save();
+}
+
+void AchievementCache_Save() {
+  SAchievementState& s = Achievement_State();
+  const std::vector<uint8_t> image = AchievementCache_Image(s.entries);
+  File_WriteWhole(FileName().c_str(), image.data(), image.size());
+  s.dirty = false;
+}
+
+void AchievementCache_Step() {
+  const SAchievementState& s = Achievement_State();
+  if (!s.available || s.entries.empty()) return;
+}
+
+bool AchievementCloud_FileSave(const char* name, const char* description) {
+  (void)description;  // handed to the platform's cloud-save hook, which this platform lacks
+  std::string path;
+  const bool inSave = File_ResolveSave(name, &path) && File_ExistsAt(path.c_str());
+  if (!inSave && !(File_ResolveBundle(name, &path) && File_ExistsAt(path.c_str()))) {
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", name != nullptr ? name : "");
+    return false;
+  }
+  size_t size = 0;
+  uint8_t* data = File_ReadWholeAt(path.c_str(), kFileLimit, &size);
+  if (data == nullptr) {
+    DebugConsole.Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
+    return false;
+  }
+  MEM_FREE(data);
+  return true;
+}

@@ -1,0 +1,141 @@
+// The achievement, social and cloud built-ins. No achievement service exists on this platform: the
+// rows check their arguments and answer 0; the platform hooks they would call do nothing here.
+#include "runner/Achievement/Achievement_Cache.h"
+#include "runner/Achievement/Achievement_State.h"
+#include "runner/Code/VM_Error.h"
+#include "runner/Core/Console.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Run/Run_Async.h"
+
+namespace {
+
+bool CountIs(int32_t argc, bool ok) {
+  if (!ok) VM_RuntimeError("Illegal argument count");
+  return ok;
+}
+
+bool NameAndNumber(int32_t argc, SValue* args) {
+  if (!CountIs(argc, argc == 2)) return false;
+  if (Value_Kind(&args[0]) != VALUE_STRING || Value_Kind(&args[1]) != VALUE_REAL) {
+    VM_RuntimeError("Illegal argument type");
+    return false;
+  }
+  return true;
+}
+
+bool TwoStrings(int32_t argc, SValue* args) {
+  if (!CountIs(argc, argc == 2)) return false;
+  if (Value_Kind(&args[0]) != VALUE_STRING || Value_Kind(&args[1]) != VALUE_STRING) {
+    VM_RuntimeError("Illegal argument type");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Count checks only; the service hooks are empty here.
+template <int32_t kCount>
+BUILTIN(F_AchievementCount) {
+  Value_SetReal(result, 0);
+  CountIs(argc, argc == kCount);
+}
+BUILTIN(F_AchievementAvailable) {
+  Value_SetReal(result, 0);
+  if (CountIs(argc, argc == 0)) Value_SetReal(result, Achievement_State().available ? 1 : 0);
+}
+BUILTIN(F_AchievementPost) {
+  Value_SetReal(result, 0);
+  NameAndNumber(argc, args);
+}
+BUILTIN(F_AchievementEvent) {
+  Value_SetReal(result, 0);
+  OutputConsole.Output("Calling F_Qovo_AchievementEvent\n");
+}
+BUILTIN(F_AchievementNothing) { Value_SetReal(result, 0); }
+BUILTIN(F_AchievementMapLeaderboard) {
+  Value_SetReal(result, 0);
+  CountIs(argc, argc == 2 || argc == 3);
+}
+BUILTIN(F_AchievementAcceptChallenge) {
+  Value_SetString(result, "");
+  CountIs(argc, argc == 0);
+}
+// The result is the id the next asynchronous request will take; the counter is left where it is.
+BUILTIN(F_CloudFileSave) {
+  Value_SetReal(result, 0);
+  if (!TwoStrings(argc, args)) return;
+  const int32_t id = Async_NextRequestId();
+  if (AchievementCloud_FileSave(args[0].str, args[1].str)) Value_SetReal(result, id);
+}
+BUILTIN(F_CloudStringSave) {
+  Value_SetReal(result, 0);
+  if (TwoStrings(argc, args)) Value_SetReal(result, Async_NextRequestId());
+}
+BUILTIN(F_CloudSynchronise) { Value_SetReal(result, Async_NextRequestId()); }
+
+namespace {
+
+constexpr SBuiltinEntry kAchievementTable[] = {
+    {"Qovo_LoginAchievements", F_AchievementCount<0>, 0},
+    {"Qovo_LogoutAchievements", F_AchievementCount<0>, 0},
+    {"Qovo_PostAchievement", F_AchievementPost, 2},
+    {"Qovo_PostScore", F_AchievementPost, 2},
+    {"Qovo_AchievementsAvailable", F_AchievementAvailable, 0},
+    {"achievement_available", F_AchievementAvailable, 0},
+    {"achievement_post_score", F_AchievementPost, 2},
+    {"achievement_post", F_AchievementPost, 2},
+    {"achievement_increment", F_AchievementPost, 2},
+    {"achievement_event", F_AchievementEvent, 1},
+    {"achievement_login", F_AchievementCount<0>, 0},
+    {"achievement_logout", F_AchievementCount<0>, 0},
+    {"achievement_reset", F_AchievementNothing, 0},
+    {"achievement_show_achievements", F_AchievementNothing, 0},
+    {"achievement_show", F_AchievementNothing, 2},
+    {"achievement_show_leaderboards", F_AchievementNothing, 0},
+    {"achievement_load_friends", F_AchievementNothing, 0},
+    {"achievement_load_leaderboard", F_AchievementNothing, 4},
+    {"achievement_get_pic", F_AchievementNothing, 1},
+    {"achievement_get_info", F_AchievementNothing, 1},
+    {"achievement_load_progress", F_AchievementNothing, 0},
+    {"achievement_send_challenge", F_AchievementNothing, 5},
+    {"achievement_get_challenges", F_AchievementNothing, 0},
+    {"achievement_show_challenge_notifications", F_AchievementNothing, 3},
+    {"cloud_file_save", F_CloudFileSave, 2},
+    {"cloud_string_save", F_CloudStringSave, 2},
+    {"cloud_synchronise", F_CloudSynchronise, 0},
+};
+
+constexpr SBuiltinEntry kSocialTable[] = {
+    {"Qovo_OF_StartDashboard", F_AchievementCount<0>, 0},
+    {"Qovo_OF_AddAchievement", F_AchievementCount<2>, 2},
+    {"Qovo_OF_AddLeaderboard", F_AchievementMapLeaderboard, 3},
+    {"Qovo_OF_SendChallenge", F_AchievementCount<3>, 3},
+    {"Qovo_OF_SendInvite", F_AchievementCount<1>, 1},
+    {"Qovo_OF_SendSocial", F_AchievementCount<3>, 3},
+    {"Qovo_OF_SetURL", F_AchievementCount<1>, 1},
+    {"Qovo_OF_AcceptChallenge", F_AchievementAcceptChallenge, 0},
+    {"Qovo_OF_IsOnline", F_AchievementCount<0>, 0},
+    {"Qovo_OF_SendChallengeResult", F_AchievementCount<2>, 2},
+    {"openfeint_start", F_AchievementCount<0>, 0},
+    {"achievement_map_achievement", F_AchievementCount<2>, 2},
+    {"achievement_map_leaderboard", F_AchievementMapLeaderboard, 3},
+    {"openfeint_send_challenge", F_AchievementCount<3>, 3},
+    {"openfeint_send_invite", F_AchievementCount<1>, 1},
+    {"openfeint_send_social", F_AchievementCount<3>, 3},
+    {"openfeint_set_url", F_AchievementCount<1>, 1},
+    {"openfeint_accept_challenge", F_AchievementAcceptChallenge, 0},
+    {"achievement_login_status", F_AchievementCount<0>, 0},
+    {"openfeint_send_result", F_AchievementCount<2>, 2},
+};
+
+}  // namespace
+
+void Achievements_Start() { Achievement_ResetState(); }
+
+void Achievements_MarkUnavailable() { Achievement_State().available = false; }
+
+void Achievements_RegisterFunctions() { Function_AddTable(kAchievementTable); }
+
+void Achievements_RegisterSocialFunctions() { Function_AddTable(kSocialTable); }

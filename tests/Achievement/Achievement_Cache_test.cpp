@@ -1,0 +1,99 @@
+// The achievement cache file against images Python's struct writes: read back and written byte for
+// byte, cut-short entries, the entry limit, and loading that never rewrites the file.
+#include "runner/Achievement/Achievement_Cache.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runner/File/File_Resolve.h"
+#include "tests/File/FileTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// The bytes Python's struct packs for `script`, which sets `d` from a list `e` of (kind, name, value).
+std::string PythonImage(const std::string& entries) {
+  test::TempDir dir;
+  const test::ShellRun run = test::RunShell(
+      "python3 -c 'import struct,sys; e=" + entries +
+          "; sys.stdout.buffer.write(b\"\".join(struct.pack(\"<i\",k)+n+b\"\\0\"+struct.pack(\"<I\",v) for k,n,v in e))'",
+      dir);
+  EXPECT_EQ(run.status, 0) << run.err;
+  return run.out;
+}
+
+class AchievementCacheTest : public test::MemoryFileFixture {
+ protected:
+  AchievementCacheTest() {
+    Achievement_ResetState();
+    EXPECT_TRUE(File_ResolveSave("playerachievementcache.dat", &path));
+  }
+  ~AchievementCacheTest() override { Achievement_ResetState(); }
+  std::string OnDisk() const { return fs.Contents(path).value_or("<none>"); }
+  std::string path;
+};
+
+const char* const kThree = "[(1,b\"ACH_WIN\",100),(-2,b\"\",0xFFFFFFFF),(7,b\"board \\xc3\\xa9\",0x80000000)]";
+
+TEST_F(AchievementCacheTest, ThreeEntriesComeBackByteForByte) {
+  const std::string image = PythonImage(kThree);
+  ASSERT_EQ(image.size(), 3 * 9 + 7 + 0 + 8u);
+  fs.AddFile(path, image);
+  AchievementCache_Load();
+  const auto& entries = Achievement_State().entries;
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].kind, 1);
+  EXPECT_EQ(entries[0].name, "ACH_WIN");
+  EXPECT_EQ(entries[0].value, 100u);
+  EXPECT_EQ(entries[1].kind, -2);
+  EXPECT_EQ(entries[1].name, "");
+  EXPECT_EQ(entries[1].value, 0xFFFFFFFFu);
+  EXPECT_EQ(entries[2].name, "board \xc3\xa9");
+  fs.RemoveFile(path.c_str());
+  AchievementCache_Save();
+  EXPECT_EQ(OnDisk(), image);
+}
+
+TEST_F(AchievementCacheTest, ACutShortEntryEndsTheWalkAndLoadingRewritesNothing) {
+  const std::string two = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2)]");
+  const std::string three = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2),(3,b\"ccc\",3)]");
+  for (size_t cut : {1u, 4u, 6u, 10u}) {  // inside the kind, the name, before its NUL, inside the value
+    Achievement_ResetState();
+    const std::string damaged = three.substr(0, three.size() - cut);
+    fs.AddFile(path, damaged);
+    AchievementCache_Load();
+    EXPECT_EQ(Achievement_State().entries.size(), 2u) << cut;
+    // Loading wrote nothing: the damaged tail is still there until the next save.
+    EXPECT_EQ(OnDisk(), damaged) << cut;
+    AchievementCache_Save();
+    EXPECT_EQ(OnDisk(), two) << cut;
+  }
+}
+
+TEST_F(AchievementCacheTest, AtMost2049Entries) {
+  const std::string image = PythonImage("[(i,b\"n%d\" % i,i) for i in range(2050)]");
+  fs.AddFile(path, image);
+  AchievementCache_Load();
+  ASSERT_EQ(Achievement_State().entries.size(), 2049u);
+  EXPECT_EQ(Achievement_State().entries.back().name, "n2048");
+  AchievementCache_Add(5, "late", 5);
+  EXPECT_EQ(Achievement_State().entries.size(), 2049u);
+  AchievementCache_Save();
+  EXPECT_EQ(OnDisk(), PythonImage("[(i,b\"n%d\" % i,i) for i in range(2049)]"));
+}
+
+TEST_F(AchievementCacheTest, AddSavesAtOnceAndAMissingFileLeavesTheListEmpty) {
+  AchievementCache_Load();
+  EXPECT_TRUE(Achievement_State().entries.empty());
+  EXPECT_EQ(OnDisk(), "<none>");
+  AchievementCache_Add(3, "first", 0x01020304);
+  EXPECT_EQ(OnDisk(), PythonImage("[(3,b\"first\",0x01020304)]"));
+  EXPECT_FALSE(Achievement_State().dirty);
+  // An existing list is not read over.
+  fs.AddFile(path, PythonImage("[(9,b\"other\",9)]"));
+  AchievementCache_Load();
+  EXPECT_EQ(Achievement_State().entries.size(), 1u);
+}
+
+}  // namespace
