@@ -2,8 +2,12 @@
 // version, the blocks it refuses whole, gradients, masks from runs, and what the renderer puts on real
 // pixels (clipping through the stencil, fringes, bitmap and gradient fills).
 #include <gtest/gtest.h>
+#include <jpeglib.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,6 +47,107 @@ std::vector<uint8_t> Block(const std::string& name) {
 std::unique_ptr<SVectorData> Parse(const std::string& name, const char** error = nullptr) {
   const std::vector<uint8_t> bytes = Block(name);
   return Vector_Parse(bytes.data(), bytes.size(), error);
+}
+
+// A JPEG of one flat colour as libjpeg writes it for a shared-table file: a tables-only stream, then
+// the image without its tables.
+struct AbbreviatedJpeg {
+  std::vector<uint8_t> tables, image;
+};
+AbbreviatedJpeg EncodeAbbreviated(int width, int height, uint8_t r, uint8_t g, uint8_t b) {
+  jpeg_compress_struct c;
+  jpeg_error_mgr error;
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  c.image_width = static_cast<JDIMENSION>(width);
+  c.image_height = static_cast<JDIMENSION>(height);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 95, TRUE);
+  AbbreviatedJpeg out;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  jpeg_write_tables(&c);
+  out.tables.assign(buffer, buffer + size);
+  std::free(buffer);
+  buffer = nullptr;
+  size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  jpeg_start_compress(&c, FALSE);  // the tables were sent already
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+  for (int x = 0; x < width; ++x) row[x * 3] = r, row[x * 3 + 1] = g, row[x * 3 + 2] = b;
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  out.image.assign(buffer, buffer + size);
+  std::free(buffer);
+  jpeg_destroy_compress(&c);
+  return out;
+}
+
+// Little-endian words of a block, for the cases the Python writer cannot make (JPEG data).
+struct BlockWriter {
+  std::vector<uint8_t> bytes;
+  BlockWriter& W(int64_t v) {
+    const uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(u >> (8 * i)));
+    return *this;
+  }
+  BlockWriter& F(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return W(u);
+  }
+  BlockWriter& Bytes(const std::vector<uint8_t>& data) {
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    while (bytes.size() % 4 != 0) bytes.push_back(0);
+    return *this;
+  }
+};
+
+// One 8 x 8 bitmap of the kind given (id 1), filling a 16 x 16 square at (0, 0) through a bitmap style.
+std::vector<uint8_t> JpegBlock(int32_t kind, const AbbreviatedJpeg& jpeg, const std::vector<uint8_t>& alpha,
+                               bool shareTables) {
+  BlockWriter b;
+  const std::vector<uint8_t>& tables = shareTables ? jpeg.tables : std::vector<uint8_t>{};
+  b.W(0x80000000u | tables.size()).W(6).Bytes(tables);
+  b.W(2);  // items
+  std::vector<uint8_t> data = jpeg.image;
+  data.insert(data.end(), alpha.begin(), alpha.end());
+  b.W(2).W(1).W(kind).W(8).W(8).W(jpeg.image.size()).W(alpha.size()).W(0).Bytes(data);
+  b.W(1).W(2).W(0).W(0).W(0).W(0).W(1);   // a shape of one group
+  b.W(1).W(0).W(1);                        // one fill, no line colours, one mesh
+  const float k = 8.0f / 320.0f;           // 320 units are 16 pixels and 8 texels
+  b.W(3).W(1).W(1).F(k).F(0).F(0).F(0).F(k).F(0).W(0).W(0).W(0);
+  b.W(0).W(0).W(-1).W(4).W(0).W(2).W(0).W(0).W(0).W(0).W(0).W(0);
+  b.F(0).F(0).F(320).F(0).F(320).F(320).F(0).F(320);
+  b.W(0).W(1).W(2).W(0).W(2).W(3);
+  b.W(0).W(1).F(0).F(320).F(0).F(320).W(0).W(0).W(0);  // timeline: one frame, no masks
+  b.W(1).F(0).F(320).F(0).F(320);
+  b.W(0).W(1).W(1).W(0).W(256).W(256).W(256).W(256).W(0).W(0).W(0).W(0).F(0).F(0).F(0).F(0);
+  b.F(1).F(0).F(0).F(0).F(1).F(0).W(0).W(0).W(0);
+  return b.bytes;
+}
+
+// The complete stream: the tables' markers, then the image's, less the EOI and SOI between them.
+std::vector<uint8_t> Complete(const AbbreviatedJpeg& jpeg) {
+  std::vector<uint8_t> out(jpeg.tables.begin(), jpeg.tables.end() - 2);
+  out.insert(out.end(), jpeg.image.begin() + 2, jpeg.image.end());
+  return out;
+}
+
+std::vector<uint8_t> AlphaPlane(uint32_t declared, size_t count, uint8_t value) {
+  std::vector<uint8_t> plain(count, value);
+  uLongf size = compressBound(static_cast<uLong>(count));
+  std::vector<uint8_t> out(4 + size);
+  std::memcpy(out.data(), &declared, 4);
+  compress(out.data() + 4, &size, plain.data(), static_cast<uLong>(count));
+  out.resize(4 + size);
+  return out;
 }
 
 TEST(VectorBlock, EachVersionReadsItsOwnFringeCounts) {
@@ -347,12 +452,59 @@ TEST_F(VectorGl, TilesRepeatTheSizeOfTheSpriteAcrossTheView) {
   }
 }
 
+TEST_F(VectorGl, JpegBitmapsDecodeWithTheBlocksSharedTablesAndTheirAlphaPlanes) {
+  const AbbreviatedJpeg jpeg = EncodeAbbreviated(8, 8, 200, 40, 40);
+  struct Case {
+    int32_t kind;
+    bool shareTables;
+    bool withAlpha;
+    bool drawn;
+  };
+  for (const Case& c : {Case{0, true, false, true}, Case{0, false, false, false}, Case{2, true, true, true}}) {
+    SCOPED_TRACE(c.kind);
+    AbbreviatedJpeg data = jpeg;
+    if (c.kind == 2) data.image = Complete(jpeg);
+    const std::vector<uint8_t> bytes =
+        JpegBlock(c.kind, data, c.withAlpha ? AlphaPlane(64, 64, 0x80) : std::vector<uint8_t>{}, c.shareTables);
+    sprite.Clear();
+    ASSERT_TRUE(sprite.ParseVectorData(bytes.data(), bytes.size(), 0, 0, false));
+    GR_D3D_Clear(0, 1.0f, 0, 7);
+    sprite.DrawVector(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1.0f);
+    const uint32_t p = Frame()[8 * kW + 8];
+    const int red = static_cast<int>((p >> 16) & 0xFF), green = static_cast<int>((p >> 8) & 0xFF);
+    if (!c.drawn) {
+      EXPECT_EQ(p & 0xFFFFFFu, 0u);  // an abbreviated stream without its tables: no texture, no fill
+    } else if (c.withAlpha) {
+      EXPECT_NEAR(red, 200 * 0x80 / 255 * 254 / 256, 6);  // the plane's alpha 0x80 blends it half in
+      EXPECT_NEAR(green, 40 * 0x80 / 255, 6);
+    } else {
+      EXPECT_NEAR(red, 200, 6);
+      EXPECT_NEAR(green, 40, 6);
+    }
+  }
+}
+
 TEST_F(VectorGl, ColourAndAlphaTintTheSolidFill) {
   Load("fringe.qvs");
   GR_SetBlendMode(0);
   sprite.DrawVector(0, 0, 0, 1, 1, 0, 0x808080, 1.0f);  // 0xBBGGRR grey halves blue
   const auto px = Frame();
   EXPECT_EQ(px[8 * kW + 8] & 0xFFFFFFu, 0x00007Fu);  // (255 x 128) >> 8, x 256 >> 8, blended at 254
+}
+
+TEST(VectorBlock, AlphaPlanesOfAnotherSizeThanTheImageFailTheBlock) {
+  const AbbreviatedJpeg jpeg = EncodeAbbreviated(8, 8, 200, 40, 40);
+  AbbreviatedJpeg whole = jpeg;
+  whole.image = Complete(jpeg);
+  struct Case {
+    uint32_t declared;
+    size_t count;
+    bool parses;
+  };
+  for (const Case& c : {Case{64, 64, true}, Case{63, 63, false}, Case{64, 63, false}, Case{65, 65, false}}) {
+    const std::vector<uint8_t> bytes = JpegBlock(2, whole, AlphaPlane(c.declared, c.count, 0x80), false);
+    EXPECT_EQ(Vector_Parse(bytes.data(), bytes.size()) != nullptr, c.parses) << c.declared << " " << c.count;
+  }
 }
 
 }  // namespace
