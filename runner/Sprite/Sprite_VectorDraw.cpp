@@ -188,7 +188,22 @@ void Emit(const Context& ctx, const Piece& p, const SVectorMatrix& m, bool withF
     *fringeCount += static_cast<uint32_t>(kept.size() * 2);
   }
   const std::vector<uint16_t>& tris = *p.triangles;
-  if (n == p.vertices->size()) {
+  if (n == p.vertices->size() && !uvs && wide) {
+    // The common case, solid fills: one tight loop per reservation.
+    const uint32_t count = static_cast<uint32_t>(tris.size());
+    for (uint32_t done = 0; done < count;) {
+      const uint32_t now = std::min(kChunk, count - done);
+      auto* out = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, now));
+      if (out == nullptr) break;
+      const uint16_t* index = tris.data() + done;
+      for (uint32_t k = 0; k < now; ++k) {
+        const SVectorPoint& at = inner[index[k]];
+        out[k] = SVertexPosColourUV{at.x, at.y, z, p.inner, 0.0f, 0.0f};
+      }
+      done += now;
+    }
+    *triangleCount += count / 3;
+  } else if (n == p.vertices->size()) {
     emit(static_cast<uint32_t>(tris.size()), [&](uint32_t k, size_t* index, bool* isOuter) {
       *index = tris[k];
       *isOuter = false;

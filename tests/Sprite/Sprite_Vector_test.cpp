@@ -256,6 +256,17 @@ TEST(VectorSprite, MasksComeFromRunsAndStopAtTheirLastPixel) {
   ASSERT_EQ(s.Masks()->masks.size(), 2u);
   EXPECT_EQ(s.Masks()->masks[0], (std::vector<uint8_t>{0, 0, 0, 1, 1, 1, 1, 1}));
   EXPECT_EQ(s.Masks()->masks[1], std::vector<uint8_t>(8, 1));
+
+  // An instance of it collides through them as through a bitmap sprite's.
+  SMaskPlacement at;
+  at.x = 10;
+  at.y = 20;
+  at.left = 10, at.top = 20, at.right = 13, at.bottom = 21;
+  EXPECT_FALSE(SpriteMask_CollisionPoint(*s.Masks(), at, 12.5f, 20.5f));
+  EXPECT_TRUE(SpriteMask_CollisionPoint(*s.Masks(), at, 13.5f, 20.5f));
+  EXPECT_TRUE(SpriteMask_CollisionPoint(*s.Masks(), at, 10.5f, 21.5f));
+  at.frame = 1;
+  EXPECT_TRUE(SpriteMask_CollisionPoint(*s.Masks(), at, 10.5f, 20.5f));
 }
 
 class VectorRecord : public roomtest::RoomTest {};
