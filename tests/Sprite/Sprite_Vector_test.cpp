@@ -18,6 +18,7 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_Vector.h"
+#include "tests/File/FileTestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/RoomTestSupport.h"
@@ -243,6 +244,34 @@ TEST(VectorSprite, FromAFileTakesItsSizeBoxAndFramesFromTheBlock) {
   EXPECT_EQ(s.width, 12);
   ASSERT_NE(s.vector, nullptr);
   EXPECT_EQ(s.vector->items.size(), 2u);
+}
+
+class VectorFiles : public test::MemoryFileFixture {
+ protected:
+  ~VectorFiles() override { Sprite_FreeAll(); }
+  void Put(const std::string& path, const std::string& block) {
+    const std::vector<uint8_t> bytes = Block(block);
+    fs.AddFile(path, std::string(bytes.begin(), bytes.end()));
+  }
+};
+
+TEST_F(VectorFiles, SpriteAddOfAQvsFileReadsItThroughTheResolver) {
+  Put(test::kBundle + "shape.qvs", "v6.qvs");
+  Put(test::kBundle + "BAD.QVS", "bad_item.qvs");
+  Put("/opt/outside.qvs", "v6.qvs");
+  const int32_t s = Sprite_AddFromFile("shape.qvs", 1, true, false, false, false, 2, 3);
+  ASSERT_GE(s, 0);
+  EXPECT_EQ(Sprite_Get(s)->kind, SPRITE_VECTOR);
+  EXPECT_EQ(Sprite_Get(s)->frames, 2);
+  EXPECT_EQ(Sprite_Get(s)->originY, 3);
+  const int32_t before = Sprite_Count();
+  for (const char* name : {"BAD.QVS", "missing.qvs", "../outside.qvs", "/opt/outside.qvs"}) {
+    EXPECT_EQ(Sprite_AddFromFile(name, 1, true, false, false, false, 0, 0), -1) << name;
+  }
+  EXPECT_EQ(Sprite_Count(), before);  // no slot left behind
+  // A replace that fails leaves the sprite as it was.
+  EXPECT_FALSE(Sprite_ReplaceFromFile(s, "BAD.QVS", 1, true, false, false, false, 0, 0));
+  EXPECT_EQ(Sprite_Get(s)->frames, 2);
 }
 
 TEST(VectorSprite, MasksComeFromRunsAndStopAtTheirLastPixel) {
