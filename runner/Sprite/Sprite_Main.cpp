@@ -273,8 +273,8 @@ Bitmap32_Rect CSprite::GetFrameBounds(int32_t frame) {
   }
   if (vector != nullptr) {
     const SVectorFrame& f = vector->frames[static_cast<size_t>(frame)];
-    return {static_cast<int32_t>(f.minX), static_cast<int32_t>(f.minY), static_cast<int32_t>(f.maxX),
-            static_cast<int32_t>(f.maxY)};
+    return {Numeric_TruncToInt32(f.minX), Numeric_TruncToInt32(f.minY), Numeric_TruncToInt32(f.maxX),
+            Numeric_TruncToInt32(f.maxY)};
   }
   if (static_cast<size_t>(frame) < bitmaps.size()) {
     Bitmap32_Rect* b = bitmaps[static_cast<size_t>(frame)].GetOpaqueBounds();

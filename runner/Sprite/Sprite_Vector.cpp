@@ -419,14 +419,15 @@ uint32_t VectorGradient_ColourAt(const SVectorFill& style, int32_t position) {
     if (i == 0) return recs[0].colour;
     const SVectorGradientRecord& before = recs[i - 1];
     const SVectorGradientRecord& after = recs[i];
-    const int32_t span = after.ratio - before.ratio;
-    const int32_t w = span == 0 ? 0 : ((position - before.ratio) * 256) / span;
+    // Ratios come from the file as any 32-bit value: the sums are taken wide.
+    const int64_t span = int64_t{after.ratio} - before.ratio;
+    const int64_t w = span == 0 ? 0 : ((position - int64_t{before.ratio}) * 256) / span;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-      const int32_t cb = static_cast<int32_t>((before.colour >> shift) & 0xFF);
-      const int32_t ca = static_cast<int32_t>((after.colour >> shift) & 0xFF);
-      const int32_t mixed = ((cb * (256 - w)) >> 8) + ((ca * w) >> 8);
-      out |= static_cast<uint32_t>(std::clamp(mixed, 0, 255)) << shift;
+      const int64_t cb = (before.colour >> shift) & 0xFF;
+      const int64_t ca = (after.colour >> shift) & 0xFF;
+      const int64_t mixed = ((cb * (256 - w)) >> 8) + ((ca * w) >> 8);
+      out |= static_cast<uint32_t>(std::clamp<int64_t>(mixed, 0, 255)) << shift;
     }
     return out;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/Device.h"
+#include "runner/Base/Numeric.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
@@ -59,7 +60,8 @@ SVectorMatrix FromMatrix(const Matrix& M) {
   return m;
 }
 
-uint8_t Clamp255(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+// The colour transform's words are any 32-bit value in a file: its sums are taken wide.
+uint8_t Clamp255(int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255)); }
 
 uint32_t Channel(uint32_t argb, int i) { return (argb >> (8 * i)) & 0xFFu; }
 
@@ -67,7 +69,7 @@ uint32_t Channel(uint32_t argb, int i) { return (argb >> (8 * i)) & 0xFFu; }
 uint32_t SolidColour(uint32_t style, uint32_t tint, const SVectorInstance& in) {
   uint32_t out = 0;
   for (int i = 0; i < 4; ++i) {
-    const int32_t c = static_cast<int32_t>((Channel(style, i) * Channel(tint, i)) >> 8);
+    const int64_t c = (Channel(style, i) * Channel(tint, i)) >> 8;
     out |= uint32_t{Clamp255(((c * in.multiply[i]) >> 8) + in.add[i])} << (8 * i);
   }
   return out;
@@ -76,7 +78,7 @@ uint32_t SolidColour(uint32_t style, uint32_t tint, const SVectorInstance& in) {
 uint32_t TexturedColour(uint32_t tint, const SVectorInstance& in) {
   uint32_t out = 0;
   for (int i = 0; i < 4; ++i) {
-    const int32_t c = static_cast<int32_t>(Channel(tint, i));
+    const int64_t c = Channel(tint, i);
     out |= uint32_t{Clamp255(((c * in.multiply[i]) >> 8) + in.add[i])} << (8 * i);
   }
   return out;
@@ -242,11 +244,11 @@ float FringeScale(const SVectorMatrix& m, float depth) {
     const float y = p.x * M[1] + p.y * M[5] + depth * M[9] + M[13];
     const float w = p.x * M[3] + p.y * M[7] + depth * M[11] + M[15];
     const float iw = w != 0.0f ? 1.0f / w : 0.0f;
-    sx[i] = static_cast<int32_t>(std::clamp(x * iw * static_cast<float>(port.width), -1e9f, 1e9f));
-    sy[i] = static_cast<int32_t>(std::clamp(y * iw * static_cast<float>(port.height), -1e9f, 1e9f));
+    sx[i] = Numeric_TruncToInt32(x * iw * static_cast<float>(port.width));
+    sy[i] = Numeric_TruncToInt32(y * iw * static_cast<float>(port.height));
   }
-  const double l1 = std::hypot(double(sx[1] - sx[0]), double(sy[1] - sy[0]));
-  const double l2 = std::hypot(double(sx[2] - sx[0]), double(sy[2] - sy[0]));
+  const double l1 = std::hypot(double(sx[1]) - sx[0], double(sy[1]) - sy[0]);
+  const double l2 = std::hypot(double(sx[2]) - sx[0], double(sy[2]) - sy[0]);
   const float half = static_cast<float>(std::max(l1, l2) / 2.0);
   const float level = Draw_GetSwfAALevel();
   return half > 0.0f ? level / half : level;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Base/Numeric.h"
 #include "runner/File/File_IO.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Memory/MemoryManager.h"
@@ -48,8 +49,8 @@ bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin
     height = data->maskHeight;
     if (!fromGameData) precise = true;
   } else {
-    width = static_cast<int32_t>(data->maxX);
-    height = static_cast<int32_t>(data->maxY);
+    width = Numeric_TruncToInt32(data->maxX);
+    height = Numeric_TruncToInt32(data->maxY);
     if (!fromGameData) precise = false;
   }
   if (precise && !data->masks.empty()) {
@@ -63,10 +64,10 @@ bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin
     preload = true;
   }
   if (!fromGameData || precise) {
-    bboxLeft = static_cast<int32_t>(data->minX);
-    bboxRight = static_cast<int32_t>(data->maxX);
-    bboxTop = static_cast<int32_t>(data->minY);
-    bboxBottom = static_cast<int32_t>(data->maxY);
+    bboxLeft = Numeric_TruncToInt32(data->minX);
+    bboxRight = Numeric_TruncToInt32(data->maxX);
+    bboxTop = Numeric_TruncToInt32(data->minY);
+    bboxBottom = Numeric_TruncToInt32(data->maxY);
     originX = xOrigin;
     originY = yOrigin;
   }
@@ -75,8 +76,8 @@ bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin
   double r = 0;
   const int32_t xs[4] = {bboxRight, bboxLeft, bboxRight, bboxLeft};
   const int32_t ys[4] = {bboxTop, bboxBottom, bboxBottom, bboxTop};
-  for (int i = 0; i < 4; ++i) r = std::max(r, std::hypot(double(xs[i] - originX), double(ys[i] - originY)));
-  radius = static_cast<int32_t>(r);
+  for (int i = 0; i < 4; ++i) r = std::max(r, std::hypot(double(xs[i]) - originX, double(ys[i]) - originY));
+  radius = Numeric_TruncToInt32(r);
   vector = std::move(data);
   SyncCollision();
   return true;

@@ -342,6 +342,8 @@ TEST(VectorGradient, ColoursBetweenAndBeyondTheRecords) {
   SVectorFill ramp;
   ramp.type = VECTOR_FILL_GRADIENT;
   ramp.records = {{0, 0xFF000000u}, {255, 0xFFFFFFFFu}};
+  SVectorFill wide;  // ratios from a hostile file: the arithmetic must not overflow
+  wide.records = {{INT32_MIN, 0xFF000000u}, {INT32_MAX, 0xFFFFFFFFu}};
   SVectorFill mid;
   mid.records = {{100, 0xFF0000FFu}, {100, 0xFFFF0000u}, {200, 0x00000000u}};
   struct Case {
@@ -355,6 +357,7 @@ TEST(VectorGradient, ColoursBetweenAndBeyondTheRecords) {
            Case{&ramp, 0, 0xFF000000u},     // at the first record's own ratio: its colour
            Case{&ramp, -5, 0xFF000000u},    // clamped to 0
            Case{&ramp, 999, 0xFFFFFFFFu},   // clamped to 255
+           Case{&wide, 128, 0xFE7F7F7Fu},
            Case{&mid, 50, 0xFF0000FFu},     // below the first ratio
            Case{&mid, 100, 0xFF0000FFu},    // two records at one ratio: the first is found
            Case{&mid, 150, 0x7F7F0000u},    // halfway from the second to the third
