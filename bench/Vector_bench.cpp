@@ -1,5 +1,7 @@
-// One frame of a vector sprite with 65,536 fill vertices (a 256 x 256 grid, 130,050 triangles) turned
-// and scaled, transformed and batched into the recording device: the renderer's and the batch's own cost.
+// One frame of a vector sprite with 65,536 fill vertices turned and scaled, transformed and batched into
+// the recording device: the renderer's and the batch's own cost. As a 256 x 256 grid (two triangles a
+// vertex, 130,050) and as a ribbon of 32,768 x 2 (one triangle a vertex, 65,534: what a triangulated
+// outline gives).
 #include <benchmark/benchmark.h>
 
 #include "platform/graphics/recording/RecordingDevice.h"
@@ -11,7 +13,7 @@
 
 namespace {
 
-std::unique_ptr<SVectorData> GridShape(int side) {
+std::unique_ptr<SVectorData> GridShape(int columns, int rows) {
   auto data = std::make_unique<SVectorData>();
   SVectorItem item;
   item.type = VECTOR_ITEM_SHAPE;
@@ -22,13 +24,13 @@ std::unique_ptr<SVectorData> GridShape(int side) {
   g.fills.push_back(fill);
   SVectorMesh m;
   m.fillStyle = 0;
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) m.fillVertices.push_back({x * 40.0f, y * 40.0f});
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) m.fillVertices.push_back({x * 40.0f, y * 40.0f});
   }
-  for (int y = 0; y + 1 < side; ++y) {
-    for (int x = 0; x + 1 < side; ++x) {
-      const auto i = static_cast<uint16_t>(y * side + x);
-      const auto r = static_cast<uint16_t>(i + 1), d = static_cast<uint16_t>(i + side);
+  for (int y = 0; y + 1 < rows; ++y) {
+    for (int x = 0; x + 1 < columns; ++x) {
+      const auto i = static_cast<uint16_t>(y * columns + x);
+      const auto r = static_cast<uint16_t>(i + 1), d = static_cast<uint16_t>(i + columns);
       const auto dr = static_cast<uint16_t>(d + 1);
       m.fillTriangles.insert(m.fillTriangles.end(), {i, r, dr, i, dr, d});
     }
@@ -45,12 +47,13 @@ std::unique_ptr<SVectorData> GridShape(int side) {
 }
 
 void Vector_FillVertices65536(benchmark::State& state) {
+  const int columns = static_cast<int>(state.range(0)), rows = 65536 / columns;
   platform::gfx::RecordingDevice device(640, 480);
   GR_SetDevice(&device);
   GR_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
   Draw_ResetState();
-  const std::unique_ptr<SVectorData> data = GridShape(256);
+  const std::unique_ptr<SVectorData> data = GridShape(columns, rows);
   SVectorDrawStats stats;
   for (auto _ : state) {
     GR_D3D_StartFrame();
@@ -63,6 +66,6 @@ void Vector_FillVertices65536(benchmark::State& state) {
   Texture_FreeAll();
   GR_FreeResources();
 }
-BENCHMARK(Vector_FillVertices65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(Vector_FillVertices65536)->Arg(256)->Arg(32768)->Unit(benchmark::kMillisecond);
 
 }  // namespace
