@@ -25,9 +25,17 @@
 
 namespace {
 
-// The blocks, written once per test program.
+// The blocks, written once per test program into a folder removed when it ends.
+struct TemporaryFolder {
+  std::string path;
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 const std::string& BlockFolder() {
-  static const std::string folder = [] {
+  static const TemporaryFolder folder{[] {
     const std::string dir = (std::filesystem::temp_directory_path() /
                              ("vector_blocks_" + std::to_string(static_cast<long>(getpid()))))
                                 .string();
@@ -35,8 +43,8 @@ const std::string& BlockFolder() {
     const std::string command = "python3 " TEST_SOURCE_DIR "/Sprite/data/vector_blocks.py " + dir;
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "the block writer failed: " << command;
     return dir;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 std::vector<uint8_t> Block(const std::string& name) {
