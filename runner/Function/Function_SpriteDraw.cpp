@@ -28,12 +28,13 @@ void ReportDrawFailure(int32_t sprite) {
   DebugConsole.Output("Error attempting to draw sprite %s\n", Sprite_GetName(sprite));
 }
 
-// The draw of draw_self, draw_sprite_ext and compiled code; vector and skeleton sprites have no
-// renderer here yet and draw nothing.
+// The draw of draw_self, draw_sprite_ext and compiled code; vector sprites through their renderer,
+// skeleton sprites have none here yet and draw nothing.
 void DrawSpriteExt(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float degrees,
                    uint32_t colour, float alpha) {
   const ProfilerMark mark(PROFILE_PHASE, PROFILE_SpriteDraw);
   if (Sprite_Culled(sprite, SpriteDraw::Scaled, x, y, xscale, yscale)) return;
+  if (Sprite_DrawIfVector(sprite, frame, x, y, xscale, yscale, degrees, colour, alpha)) return;
   if (!Scene_DrawImageExt(Scene_SpriteImage(sprite, frame), x, y, xscale, yscale, degrees, colour, alpha)) {
     ReportDrawFailure(sprite);
   }
@@ -94,6 +95,8 @@ BUILTIN(F_DrawSprite) {
   if (!ResolveSprite(self, a, &sprite, &frame)) return;
   const ProfilerMark mark(PROFILE_PHASE, PROFILE_SpriteDrawSimple);
   if (Sprite_Culled(sprite, SpriteDraw::Plain, a.Raw(2).Single(), a.Raw(3).Single())) return;
+  if (Sprite_DrawIfVector(sprite, frame, a.Raw(2).Single(), a.Raw(3).Single(), 1.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 1.0f))
+    return;
   if (!Scene_DrawImage(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single())) {
     ReportDrawFailure(sprite);
   }
@@ -124,6 +127,9 @@ BUILTIN(F_DrawSpritePos) {
 void SpriteStretched(CInstance* self, const BuiltinArgs& a, uint32_t colour, float alpha) {
   int32_t sprite, frame;
   if (!ResolveSprite(self, a, &sprite, &frame)) return;
+  if (Sprite_DrawStretchedIfVector(sprite, frame, a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                   a.Raw(5).Single(), colour, alpha))
+    return;
   Scene_DrawImageStretched(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(),
                            a.Raw(4).Single(), a.Raw(5).Single(), colour, alpha);
 }
@@ -169,6 +175,8 @@ void SpriteTiled(CInstance* self, const BuiltinArgs& a, float xscale, float ysca
                  float alpha) {
   int32_t sprite, frame;
   if (!ResolveSprite(self, a, &sprite, &frame)) return;
+  if (Sprite_DrawTiledIfVector(sprite, frame, a.Raw(2).Single(), a.Raw(3).Single(), xscale, yscale, colour, alpha))
+    return;
   Scene_DrawImageTiled(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(), xscale, yscale,
                        colour, alpha);
 }

@@ -70,6 +70,8 @@ void CSprite::Clear() {
   frames = 0;
   radius = 0;
   kind = SPRITE_BITMAP;
+  vector.reset();
+  vectorFromGameData = false;
   SyncCollision();
 }
 
@@ -101,6 +103,12 @@ bool CSprite::LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, i
     if (!file.S32(recordOffset + 64ull, &k)) return false;
     kind = k;
     frames = k == SPRITE_SKELETON ? kSkeletonFrameCount : 0;
+    if (k == SPRITE_VECTOR && file.Contains(recordOffset + 72ull, 4)) {
+      // The block runs to the end of the file at most; the bounded reader stops where it ends. A record
+      // without a readable block stays a vector sprite with no frames.
+      const size_t at = static_cast<size_t>(recordOffset) + 72;
+      if (ParseVectorData(file.base() + at, file.size() - at, originX, originY, true)) return true;
+    }
     SyncCollision();
     return true;
   }
@@ -263,6 +271,11 @@ Bitmap32_Rect CSprite::GetFrameBounds(int32_t frame) {
     if (e != nullptr) r = {e->targetX, e->targetY, e->targetX + e->sourceWidth, e->targetY + e->sourceHeight};
     return r;
   }
+  if (vector != nullptr) {
+    const SVectorFrame& f = vector->frames[static_cast<size_t>(frame)];
+    return {Numeric_TruncToInt32(f.minX), Numeric_TruncToInt32(f.minY), Numeric_TruncToInt32(f.maxX),
+            Numeric_TruncToInt32(f.maxY)};
+  }
   if (static_cast<size_t>(frame) < bitmaps.size()) {
     Bitmap32_Rect* b = bitmaps[static_cast<size_t>(frame)].GetOpaqueBounds();
     r = *b;
@@ -382,6 +395,15 @@ bool Sprite_Delete(int32_t index) { return Sprite_State().sprites.Delete(index);
 int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool precise, bool removeBackground, bool smooth,
                            bool preload, int32_t xOrigin, int32_t yOrigin) {
   if (file == nullptr) return -1;
+  if (Sprite_IsVectorFile(file)) {
+    auto* sprite = new CSprite();
+    if (!sprite->LoadVectorFile(file, xOrigin, yOrigin)) {
+      delete sprite;
+      return -1;
+    }
+    const std::string name = "__newsprite" + std::to_string(Sprite_Count());
+    return Sprite_Add(sprite, name.c_str());
+  }
   const CBitmap32 image = Image_LoadBitmapFile(file);
   if (!image.IsValid()) return -1;
   auto* sprite = new CSprite();
@@ -398,6 +420,7 @@ bool Sprite_ReplaceFromFile(int32_t index, const char* file, int32_t frames, boo
                             bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin) {
   CSprite* sprite = Sprite_Get(index);
   if (sprite == nullptr || file == nullptr) return false;
+  if (Sprite_IsVectorFile(file)) return sprite->LoadVectorFile(file, xOrigin, yOrigin);
   const CBitmap32 image = Image_LoadBitmapFile(file);
   return image.IsValid() && sprite->LoadStrip(image, frames, precise, removeBackground, smooth, preload, xOrigin,
                                               yOrigin, !removeBackground);

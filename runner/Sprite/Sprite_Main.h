@@ -2,13 +2,16 @@
 // at run time. Each CSprite is the one owner of its sizes, box, frames and collision masks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_Bitmap32.h"
 #include "runner/Sprite/Sprite_Mask.h"
+#include "runner/Sprite/Sprite_Vector.h"
 
 enum : int32_t { SPRITE_BITMAP = 0, SPRITE_VECTOR = 1, SPRITE_SKELETON = 2 };
 // The frame count a skeleton sprite reports.
@@ -86,6 +89,19 @@ class CSprite {
   // Replaces the masks (each width x height bytes); false and nothing changed when a size differs.
   bool SetMasks(std::vector<std::vector<uint8_t>> masks);
 
+  // Makes this a vector sprite from a whole vector block about the given origin; `fromGameData` keeps
+  // the record's box for a sprite that is not precise. False, and the sprite as it was, for an empty,
+  // cut or inconsistent block.
+  bool ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin, int32_t yOrigin, bool fromGameData);
+  // A ".qvs" file named by a script (found as other script files are), its whole content one block.
+  bool LoadVectorFile(const char* file, int32_t xOrigin, int32_t yOrigin);
+  // One frame of a vector sprite (nothing for other kinds); angle in degrees, colour 0xBBGGRR.
+  void DrawVector(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                  float alpha, SVectorDrawStats* stats = nullptr) const;
+  // The vector tiling: copies at every tile step across and down the view rectangle.
+  void DrawTiledVector(int32_t frame, float x, float y, float xscale, float yscale, float viewX, float viewY,
+                       float viewWidth, float viewHeight, uint32_t colour, float alpha) const;
+
   int32_t bboxMode = 0;
   int32_t bboxLeft = 0, bboxTop = 0, bboxRight = 0, bboxBottom = 0;
   int32_t frames = 0;
@@ -103,6 +119,8 @@ class CSprite {
   std::vector<CBitmap32> bitmaps;           // own frames, for sprites made at run time
   std::vector<int32_t> textures;            // one per own bitmap, -1 when none
   std::vector<TexturePageEntry> ownEntries;  // one per own bitmap, over its texture
+  std::unique_ptr<SVectorData> vector;      // a vector sprite's shapes and timeline
+  bool vectorFromGameData = false;
 
   int32_t index = -1;
   const char* name = nullptr;  // the table's name block, not a copy
@@ -148,6 +166,17 @@ void Sprite_AddFromScreen(int32_t sprite, int32_t x, int32_t y, int32_t w, int32
 void Sprite_AddFromSurface(int32_t sprite, int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h,
                            bool removeBackground, bool smooth, bool keepAlpha);
 
+// The draws of a vector sprite (true) through the vector renderer; false, drawing nothing, for any other
+// sprite. Angle in degrees, colour 0xBBGGRR, alpha 0..1; the stretched one nothing for a size not above 0.
+bool Sprite_DrawIfVector(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                         uint32_t colour, float alpha);
+bool Sprite_DrawStretchedIfVector(int32_t sprite, int32_t frame, float x, float y, float w, float h,
+                                  uint32_t colour, float alpha);
+// Tiled across and down the current view area.
+bool Sprite_DrawTiledIfVector(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale,
+                              uint32_t colour, float alpha);
+// Whether a file name names a vector sprite (".qvs", any letter case).
+bool Sprite_IsVectorFile(const char* file);
 // sprite_add: a new sprite "__newsprite<index>" cut from the named image file; its index, or -1 (and no
 // slot) when the name is null or the file gives no image.
 int32_t Sprite_AddFromFile(const char* file, int32_t frames, bool precise, bool removeBackground, bool smooth,

@@ -7,4 +7,6 @@ SSpriteState spriteState;
 void Sprite_ResetState() {
   Sprite_FreeAll();
   SpriteMask_FreeAll();
+  Sprite_State().vectorInner = {};
+  Sprite_State().vectorOuter = {};
 }

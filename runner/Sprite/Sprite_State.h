@@ -3,16 +3,20 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "runner/GameData/GameData_Table.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_Mask.h"
+#include "runner/Sprite/Sprite_Vector.h"
 
 struct SSpriteState {
   // Sprite_Main: the SPRT table.
   CResourceTable<CSprite> sprites;
   // Sprite_Mask: the collision masks by sprite index.
   std::unordered_map<int32_t, SSpriteMasks> masks;
+  // Sprite_VectorDraw: one mesh's transformed vertices and fringe vertices, reused between draws.
+  std::vector<SVectorPoint> vectorInner, vectorOuter;
 };
 
 namespace detail {

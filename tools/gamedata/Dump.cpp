@@ -525,7 +525,24 @@ void Dumper::Sprt(uint32_t d) {
          W(r + 36, w), S(r + 40, w), W(r + 44, w), S(r + 48, w), S(r + 52, w));
     int32_t frames = S(r + 56, w);
     if (frames == -1) {
-      Line(2, "extended record: kind %d (words %u %u)", S(r + 64, w), W(r + 60, w), W(r + 68, w));
+      const int32_t kind = S(r + 64, w);
+      Line(2, "extended record: kind %d (words %u %u)", kind, W(r + 60, w), W(r + 68, w));
+      uint32_t head = 0;
+      if (kind == 1 && m_v.U32(r + 72ull, &head)) {
+        // The block's header: version (4 without the top bit), shared JPEG tables, item count.
+        const bool versioned = (head & 0x80000000u) != 0;
+        const uint64_t tables = versioned ? head & 0x7FFFFFFFu : head;
+        int32_t version = 4;
+        if (versioned && !m_v.S32(r + 76ull, &version)) version = -1;
+        const uint64_t itemsAt = r + 76ull + (versioned ? 4 : 0) + ((tables + 3) & ~3ull);
+        int32_t items = 0;
+        if (m_v.S32(itemsAt, &items)) {
+          Line(2, "vector block: version %d, %" PRIu64 " bytes of shared tables, %d items", version, tables, items);
+        } else {
+          // The runner keeps such a sprite without frames, so this is no damage to the file.
+          Line(2, "vector block: cut short");
+        }
+      }
       continue;
     }
     if (frames < 0 || !m_v.Contains(r + 60ull, 4ull * static_cast<uint32_t>(frames))) {

@@ -3,9 +3,27 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runner/GameData/GameData_Scramble.h"
 #include "tools/gamedata/Writer_Internal.h"
 
 namespace gamedata {
+
+std::vector<uint8_t> SkeletonKindData(const std::string& json, const std::string& atlas,
+                                      const std::vector<uint8_t>& page, int32_t pageWidth, int32_t pageHeight) {
+  std::vector<uint8_t> out;
+  for (uint32_t v : {static_cast<uint32_t>(json.size()), static_cast<uint32_t>(atlas.size()),
+                     static_cast<uint32_t>(page.size()), static_cast<uint32_t>(pageWidth),
+                     static_cast<uint32_t>(pageHeight)}) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  }
+  for (const std::string* text : {&json, &atlas}) {
+    const size_t at = out.size();
+    out.insert(out.end(), text->begin(), text->end());
+    GameData_Scramble(out.data() + at, text->size());
+  }
+  out.insert(out.end(), page.begin(), page.end());
+  return out;
+}
 
 std::vector<uint8_t> RawPageImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb) {
   std::vector<uint8_t> out = {'R', 'A', 'W', ' '};

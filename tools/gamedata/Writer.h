@@ -319,6 +319,11 @@ std::vector<uint8_t> AudioGroupFile(const std::vector<std::vector<uint8_t>>& ima
 // A as the file keeps them.
 std::vector<uint8_t> RawPageImage(uint32_t width, uint32_t height, const std::vector<uint32_t>& argb);
 
+// The kind data of a skeleton sprite (kind 2): the lengths of the skeleton text, the atlas text and the
+// page image, the page's width and height, then the two texts scrambled and the page image (PNG).
+std::vector<uint8_t> SkeletonKindData(const std::string& json, const std::string& atlas,
+                                      const std::vector<uint8_t>& page, int32_t pageWidth, int32_t pageHeight);
+
 class Writer {
  public:
   Writer();

@@ -172,3 +172,25 @@ TEST(GameDataDump, StopsOnFilesWhoseListsShareRecords) {
   ASSERT_FALSE(r.errors.empty());
   EXPECT_NE(r.errors.back().find("listing stopped"), std::string::npos) << r.errors.back();
 }
+
+TEST(GameDataDump, ShowsTheHeadOfAVectorBlock) {
+  struct Case {
+    std::vector<uint32_t> head;
+    const char* line;
+  };
+  for (const Case& c : {Case{{0x80000008u, 5, 0, 0, 3}, "    vector block: version 5, 8 bytes of shared tables, 3 items"},
+                        Case{{0, 2}, "    vector block: version 4, 0 bytes of shared tables, 2 items"},
+                        Case{{0xFFFFFF00u, 6}, "    vector block: cut short"}}) {
+    Writer w;
+    SpriteDef s;
+    s.name = "spr_vector";
+    s.kind = 1;
+    for (uint32_t word : c.head) {
+      for (int i = 0; i < 4; ++i) s.kindData.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    }
+    w.AddSprite(s);
+    std::vector<uint8_t> file = w.Build();
+    DumpResult r = Dump(file.data(), file.size());
+    EXPECT_TRUE(HasLine(r.text, c.line)) << c.line << "\n" << r.text;
+  }
+}

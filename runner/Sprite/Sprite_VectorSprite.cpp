@@ -1,0 +1,166 @@
+// A sprite of vector data: its sizes, box and masks from the block, its draws through the vector
+// renderer.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "runner/Base/Numeric.h"
+#include "runner/File/File_IO.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Memory/MemoryManager.h"
+#include "runner/Sprite/Sprite_Main.h"
+
+namespace {
+
+// A ".qvs" file is read whole; larger ones are refused rather than held in memory.
+constexpr size_t kMaxVectorFile = 256u << 20;
+
+}  // namespace
+
+bool Sprite_IsVectorFile(const char* file) {
+  const size_t n = std::strlen(file);
+  if (n < 4) return false;
+  std::string ext(file + n - 4);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".qvs";
+}
+
+bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin, int32_t yOrigin,
+                              bool fromGameData) {
+  std::unique_ptr<SVectorData> data = Vector_Parse(block, size);
+  if (data == nullptr) return false;
+  if (!fromGameData) {
+    // A sprite taken over by a file drops what it was before, all but its place in the table.
+    const int32_t keepIndex = index;
+    const char* keepName = name;
+    const uint32_t keepRecord = record;
+    Clear();
+    index = keepIndex;
+    name = keepName;
+    record = keepRecord;
+  }
+  kind = SPRITE_VECTOR;
+  vectorFromGameData = fromGameData;
+  m_collision = SSpriteMasks{};
+  hasMasks = false;
+  if (!data->masks.empty()) {
+    width = data->maskWidth;
+    height = data->maskHeight;
+    if (!fromGameData) precise = true;
+  } else {
+    width = Numeric_TruncToInt32(data->maxX);
+    height = Numeric_TruncToInt32(data->maxY);
+    if (!fromGameData) precise = false;
+  }
+  if (precise && !data->masks.empty()) {
+    m_collision.masks = std::move(data->masks);
+    maskPerFrame = m_collision.masks.size() == data->frames.size();
+    hasMasks = true;
+  }
+  data->masks.clear();
+  if (!fromGameData) {
+    bboxMode = 0;
+    preload = true;
+  }
+  if (!fromGameData || precise) {
+    bboxLeft = Numeric_TruncToInt32(data->minX);
+    bboxRight = Numeric_TruncToInt32(data->maxX);
+    bboxTop = Numeric_TruncToInt32(data->minY);
+    bboxBottom = Numeric_TruncToInt32(data->maxY);
+    originX = xOrigin;
+    originY = yOrigin;
+  }
+  frames = static_cast<int32_t>(data->frames.size());
+  transparent = true;
+  double r = 0;
+  const int32_t xs[4] = {bboxRight, bboxLeft, bboxRight, bboxLeft};
+  const int32_t ys[4] = {bboxTop, bboxBottom, bboxBottom, bboxTop};
+  for (int i = 0; i < 4; ++i) r = std::max(r, std::hypot(double(xs[i]) - originX, double(ys[i]) - originY));
+  radius = Numeric_TruncToInt32(r);
+  vector = std::move(data);
+  SyncCollision();
+  return true;
+}
+
+bool CSprite::LoadVectorFile(const char* file, int32_t xOrigin, int32_t yOrigin) {
+  size_t size = 0;
+  uint8_t* bytes = File_ReadWhole(file, kMaxVectorFile, &size);
+  if (bytes == nullptr) return false;
+  const bool ok = ParseVectorData(bytes, size, xOrigin, yOrigin, false);
+  MemoryManager_Free(bytes);
+  return ok;
+}
+
+void CSprite::DrawVector(int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                         uint32_t colour, float alpha, SVectorDrawStats* stats) const {
+  if (kind != SPRITE_VECTOR || vector == nullptr) return;
+  Vector_DrawFrame(*vector, frame, static_cast<float>(originX), static_cast<float>(originY), x, y, xscale, yscale,
+                   angle, colour, alpha, stats);
+}
+
+namespace {
+
+float PositiveRemainder(float a, float b) {
+  if (b <= 0.0f) return a;
+  return (a / b - std::floor(a / b)) * b;
+}
+
+}  // namespace
+
+void CSprite::DrawTiledVector(int32_t frame, float x, float y, float xscale, float yscale, float viewX,
+                              float viewY, float viewWidth, float viewHeight, uint32_t colour, float alpha) const {
+  if (xscale == 0.0f || yscale == 0.0f) return;
+  const float tw = std::fabs(xscale) * static_cast<float>(width);
+  const float th = std::fabs(yscale) * static_cast<float>(height);
+  float ox = static_cast<float>(originX) * xscale;
+  if (ox < 0.0f) ox += tw;
+  float oy = static_cast<float>(originY) * yscale;
+  if (oy < 0.0f) oy += th;
+  float dx = PositiveRemainder(x - viewX - ox, tw);
+  float dy = PositiveRemainder(y - viewY - oy, th);
+  if (dx > 0.0f) dx -= tw;
+  if (dy > 0.0f) dy -= th;
+  // Sub-pixel tiles would ask for millions of copies over a view, as for bitmap sprites.
+  if (!(tw >= 1.0f) || !(th >= 1.0f)) return;
+  const int32_t columns = static_cast<int32_t>(std::min(std::ceil(viewWidth / tw) + 1.0f, 65536.0f));
+  const int32_t rows = static_cast<int32_t>(std::min(std::ceil(viewHeight / th) + 1.0f, 65536.0f));
+  for (int32_t j = 0; j < rows; ++j) {
+    for (int32_t i = 0; i < columns; ++i) {
+      DrawVector(frame, ox + viewX + dx + static_cast<float>(i) * tw, oy + viewY + dy + static_cast<float>(j) * th,
+                 xscale, yscale, 0.0f, colour, alpha);
+    }
+  }
+}
+
+bool Sprite_DrawIfVector(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                         uint32_t colour, float alpha) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr || s->kind != SPRITE_VECTOR) return false;
+  s->DrawVector(frame, x, y, xscale, yscale, angle, colour, alpha);
+  return true;
+}
+
+bool Sprite_DrawTiledIfVector(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale,
+                              uint32_t colour, float alpha) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr || s->kind != SPRITE_VECTOR) return false;
+  const IntRect area = GR_GetViewArea();
+  s->DrawTiledVector(frame, x, y, xscale, yscale, static_cast<float>(area.left), static_cast<float>(area.top),
+                     static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top), colour,
+                     alpha);
+  return true;
+}
+
+bool Sprite_DrawStretchedIfVector(int32_t sprite, int32_t frame, float x, float y, float w, float h,
+                                  uint32_t colour, float alpha) {
+  const CSprite* s = Sprite_Get(sprite);
+  if (s == nullptr || s->kind != SPRITE_VECTOR) return false;
+  if (w > 0.0f && h > 0.0f && s->width > 0 && s->height > 0) {
+    // Drawn about origin (0, 0): the origin is taken out of the position.
+    const float xs = w / static_cast<float>(s->width), ys = h / static_cast<float>(s->height);
+    s->DrawVector(frame, x + static_cast<float>(s->originX) * xs, y + static_cast<float>(s->originY) * ys, xs, ys,
+                  0.0f, colour, alpha);
+  }
+  return true;
+}
