@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/ScriptFuzzWorld.h"
 #include "platform/Host.h"
 #include "runner/Base/Numeric.h"
 #include "runner/Code/Code_State.h"
@@ -36,100 +37,14 @@ namespace {
 constexpr size_t kMaxInput = 2048;
 constexpr int64_t kStepBudget = 10000;
 
-// Message boxes are dropped; a script error must never end the process.
-class QuietHost final : public platform::IHost {
- public:
-  [[noreturn]] void Exit(int) override { std::abort(); }
-  void ShowMessage(const char*, const char*) override {}
-  bool ErrorBox(const char*, const char*, bool) override { return false; }
-};
-
 void IgnoreError(const char*, void*) {}
 void DiscardConsole(const char*, size_t, void*) {}
 
-// Instances 100000.. of objects 0, 0, 1, 2 (and 3 waiting as an object change), one deactivated.
-class FuzzWorld final : public IInstanceWorld {
- public:
-  FuzzWorld() {
-    const int32_t objects[] = {0, 0, 1, 2, 3};
-    for (int32_t i = 0; i < 5; ++i) {
-      m_instances[i].id = 100000 + i;
-      m_instances[i].object_index = objects[i];
-    }
-    m_instances[2].deactivated = 1;
-  }
-  CInstance* self() { return &m_instances[0]; }
-  CInstance* other() { return &m_instances[1]; }
-  void ResetVariables() {
-    for (CInstance& instance : m_instances) {
-      delete instance.variables;
-      instance.variables = new CVariableList();
-    }
-  }
-
-  CInstance* FindById(int32_t id) override {
-    for (CInstance& instance : m_instances) {
-      if (instance.id == id) return &instance;
-    }
-    return nullptr;
-  }
-  void ForEachInRoom(InstanceVisitor visit, void* user) override {
-    for (int i = 0; i < kInRoom; ++i) {
-      if (!visit(&m_instances[i], user)) return;
-    }
-  }
-  void ForEachOfObject(int32_t objectIndex, InstanceVisitor visit, void* user) override {
-    for (int i = 0; i < kInRoom; ++i) {
-      if (m_instances[i].object_index == objectIndex && !visit(&m_instances[i], user)) return;
-    }
-  }
-  void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) override {
-    ForEachOfObject(objectIndex, visit, user);
-  }
-  void ForEachPendingObjectChange(InstanceVisitor visit, void* user) override {
-    visit(&m_instances[4], user);
-  }
-  void ForEachPendingActivation(InstanceVisitor, void*) override {}
-
- private:
-  static constexpr int kInRoom = 4;
-  CInstance m_instances[5];
-};
-
-int g_pointee = 0;
-void F_MakeInt32(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt32(result, Value_Kind(&args[0]) == VALUE_REAL ? Numeric_TruncToInt32(args[0].val) : 0);
-}
-void F_MakeInt64(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt64(result, Value_Kind(&args[0]) == VALUE_REAL ? Numeric_TruncToInt64(args[0].val) : 0);
-}
-void F_MakePtr(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_SetPtr(result, &g_pointee); }
-void F_MakeUndefined(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_Free(result); }
-void F_Fail(SValue*, CInstance*, CInstance*, int32_t, SValue*) { VM_RuntimeError("fuzz failure"); }
-
-const char* const kScripts[][2] = {
-    {"scr_rec", "if (argument0 > 0) return scr_rec(argument0 - 1) + argument_count; return argument1;"},
-    {"scr_arr", "var r; r[argument0 mod 4, 1] = argument1; with (all) r[0] += 1; return r;"},
-};
-
+using scriptfuzz::FuzzWorld;
+using scriptfuzz::kScripts;
 FuzzWorld* g_world = nullptr;
 
-void InitOnce() {
-  static QuietHost host;
-  platform::Host_Set(&host);
-  Console_SetStdoutSink(DiscardConsole, nullptr);
-  VM_SetRuntimeErrorHandler(IgnoreError, nullptr);
-  InitCVLFunctions();
-  Function_Add("make_int32", F_MakeInt32, 1);
-  Function_Add("make_int64", F_MakeInt64, 1);
-  Function_Add("make_ptr", F_MakePtr, 0);
-  Function_Add("make_undefined", F_MakeUndefined, 0);
-  Function_Add("fail", F_Fail, 0);
-  Code_Constant_Init();
-  Variable_RegisterArguments();
-  g_world = new FuzzWorld();
-  World_Set(g_world);
-}
+void InitOnce() { g_world = scriptfuzz::ScriptFuzz_Init(DiscardConsole, IgnoreError); }
 
 void RunOnce(const std::string& text, bool oldExec) {
   Core_State().launch.oldExec = oldExec;

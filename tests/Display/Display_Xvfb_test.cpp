@@ -26,56 +26,12 @@
 #include "runner/Run/Run_Loop.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestSupport.h"
-
-extern char** environ;
+#include "tests/support/XvfbSupport.h"
 
 namespace {
 
 constexpr const char* kChildMark = "CORVALEN_XVFB_CHILD";
 constexpr int32_t kScreenW = 800, kScreenH = 600;
-
-std::string FindOnPath(const char* program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = dirs.find(':', start);
-    const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return {};
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0;
-}
-
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const std::string& extra : extraEnv) {
-      if (entry.compare(0, extra.find('=') + 1, extra, 0, extra.find('=') + 1) == 0) replaced = true;
-    }
-    // The child picks its video driver by the display alone.
-    if (!replaced && entry.rfind("SDL_VIDEODRIVER=", 0) != 0) envStrings.push_back(entry);
-  }
-  envStrings.insert(envStrings.end(), extraEnv.begin(), extraEnv.end());
-  std::vector<char*> env;
-  for (std::string& e : envStrings) env.push_back(e.data());
-  env.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0) return -1;
-  return pid;
-}
 
 // Pumps the window until the condition holds (X11 applies size changes asynchronously).
 template <typename F>
@@ -189,36 +145,12 @@ TEST(DisplayXvfb, RealWindowFollowsFullScreenAndResize) {
     RunOnX11();
     return;
   }
-  const std::string xvfb = FindOnPath("Xvfb");
+  const std::string xvfb = test::FindOnPath("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not on the PATH";
-  int display = -1;
-  for (int n = 91; n < 200 && display < 0; ++n) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (!Exists(lock) && !Exists(socket)) display = n;
-  }
-  ASSERT_GE(display, 0) << "no free display number";
-  const std::string name = ":" + std::to_string(display);
-  const pid_t server = Spawn({xvfb, name, "-screen", "0", std::to_string(kScreenW) + "x" +
-                                  std::to_string(kScreenH) + "x24", "-nolisten", "tcp"}, {});
-  ASSERT_GT(server, 0);
-  const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-  for (int i = 0; i < 500 && !Exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  int status = -1;
-  const bool started = Exists(socket);
-  if (started) {
-    // The X11 client and D-Bus libraries keep blocks until exit: under the leak checker the child
-    // still looks for memory errors, but not for leaks.
-    const pid_t child = Spawn({"/proc/self/exe", "--gtest_filter=DisplayXvfb.*"},
-                              {"DISPLAY=" + name, std::string(kChildMark) + "=1",
-                               "LSAN_OPTIONS=detect_leaks=0"});
-    EXPECT_GT(child, 0);
-    if (child > 0) waitpid(child, &status, 0);
-  }
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
-  ASSERT_TRUE(started) << "Xvfb did not start on " << name;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the checks on " << name << " failed";
+  const test::XvfbRun run = test::RunSelfOnXvfb(xvfb, 91, std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "DisplayXvfb.*", kChildMark);
+  ASSERT_FALSE(run.display.empty()) << "no free display number";
+  ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "the checks on " << run.display << " failed";
 }
 
 }  // namespace
