@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Window.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Embedded.h"
@@ -232,6 +233,53 @@ TEST_F(WindowDialogsOnGl, RequestsComeUpOneAtATimeAndAnUnseenWindowAnswersAtOnce
   Async_ProcessAll();
   ASSERT_EQ(maps.maps.size(), 3u);
   EXPECT_EQ(maps.maps[2].substr(maps.maps[2].find(' ') + 1), "status=1");
+}
+
+// A window whose message pump types one queued unit a pump, as a player would while a dialog waits;
+// a close can be asked for instead.
+class TypingWindow final : public platform::IWindow {
+ public:
+  bool Create(int32_t, int32_t, const char*) override { return true; }
+  void ProcessMessages() override {
+    ++pumps;
+    if (!queued.empty()) {
+      const char16_t unit = queued.front();
+      queued.erase(0, 1);
+      platform::InputSink().Char(unit);
+    }
+  }
+  void PostQuit() override { quit = true; }
+  bool QuitRequested() const override { return quit; }
+  void ClearQuit() override { quit = false; }
+  void Focus() override {}
+  bool Visible() const override { return true; }
+  bool Active() const override { return true; }
+  bool Exists() const override { return true; }
+  void Destroy() override {}
+  std::u16string queued;
+  int pumps = 0;
+  bool quit = false;
+};
+
+TEST_F(WindowDialogsOnGl, BlockingFormsHoldTheLoopUntilAnsweredOrTheWindowCloses) {
+  TypingWindow window;
+  platform::IWindow* previous = platform::Window_Set(&window);
+  std::string typed;
+  window.queued = u"ab\b\x01" u"c\r";
+  EXPECT_TRUE(Dialog_GetString("Name?", "x", &typed));
+  EXPECT_EQ(typed, "xac");
+  EXPECT_EQ(window.pumps, 6);  // one pump a unit: the dialog waited for each
+  window.queued = u"\t\r";  // Tab to No
+  EXPECT_FALSE(Dialog_ShowQuestion("Quit?"));
+  window.queued = u"\x1b\r";  // Escape does nothing in a question; Enter is Yes
+  EXPECT_TRUE(Dialog_ShowQuestion("Quit?"));
+  // Input reached the game again once each dialog was answered.
+  EXPECT_EQ(&platform::InputSink(), static_cast<platform::IInputSink*>(&game));
+  // A closed window ends the wait with the cancelling answer; the close stays asked for.
+  window.quit = true;
+  EXPECT_FALSE(Dialog_ShowQuestion("Quit?"));
+  EXPECT_TRUE(window.QuitRequested());
+  platform::Window_Set(previous);
 }
 
 }  // namespace
