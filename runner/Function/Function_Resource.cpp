@@ -18,6 +18,7 @@
 #include "runner/Resource/Resource_Sounds.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Run/Run_ImageRequest.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Timeline/Timeline_Main.h"
 
@@ -229,17 +230,22 @@ BUILTIN(F_SpriteMerge) {
 // transparent, smooth, preload, xorig, yorig.
 BUILTIN(F_SpriteAdd) {
   const BuiltinArgs a(argc, args);
-  const char* file = a.TextOrNull(0);
-  int32_t index;
+  SSpriteLoadOptions o;
+  o.frames = a.Raw(1).Round();
   if (argc == 8) {
-    index = Sprite_AddFromFile(file, a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).FlagFromHalf(),
-                               a.Raw(4).FlagAboveHalf(), a.Raw(5).FlagAboveHalf(), a.Raw(6).Round(),
-                               a.Raw(7).Round());
+    o.precise = a.Raw(2).FlagFromHalf();
+    o.removeBackground = a.Raw(3).FlagFromHalf();
+    o.smooth = a.Raw(4).FlagAboveHalf();
+    o.preload = a.Raw(5).FlagAboveHalf();
+    o.xOrigin = a.Raw(6).Round();
+    o.yOrigin = a.Raw(7).Round();
   } else {
-    index = Sprite_AddFromFile(file, a.Raw(1).Round(), false, a.Raw(2).FlagFromHalf(), a.Raw(3).FlagAboveHalf(),
-                               false, a.Raw(4).Round(), a.Raw(5).Round());
+    o.removeBackground = a.Raw(2).FlagFromHalf();
+    o.smooth = a.Raw(3).FlagAboveHalf();
+    o.xOrigin = a.Raw(4).Round();
+    o.yOrigin = a.Raw(5).Round();
   }
-  Value_SetReal(result, index);
+  Value_SetReal(result, ImageRequest_AddSprite(a.TextOrNull(0), o));
 }
 
 BUILTIN(F_SpriteReplace) {
@@ -251,15 +257,24 @@ BUILTIN(F_SpriteReplace) {
   for (int32_t i = 0; i < argc; ++i) {
     if (i == 1 ? !a.IsString(i) : !a.IsReal(i)) return VM_RuntimeError("sprite_replace: illegal argument type");
   }
-  bool done;
+  SSpriteLoadOptions o;
+  o.frames = a.Raw(2).Round();
   if (argc == 9) {
-    done = Sprite_ReplaceFromFile(sprite, a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
-                                  a.Raw(4).FlagFromHalf(), a.Raw(5).FlagAboveHalf(), a.Raw(6).FlagAboveHalf(),
-                                  a.Raw(7).Round(), a.Raw(8).Round());
+    o.precise = a.Raw(3).FlagFromHalf();
+    o.removeBackground = a.Raw(4).FlagFromHalf();
+    o.smooth = a.Raw(5).FlagAboveHalf();
+    o.preload = a.Raw(6).FlagAboveHalf();
+    o.xOrigin = a.Raw(7).Round();
+    o.yOrigin = a.Raw(8).Round();
   } else {
-    done = Sprite_ReplaceFromFile(sprite, a.TextOrNull(1), a.Raw(2).Round(), true, a.Raw(3).FlagAboveHalf(),
-                                  a.Raw(4).FlagAboveHalf(), true, a.Raw(5).Round(), a.Raw(6).Round());
+    o.precise = true;
+    o.removeBackground = a.Raw(3).FlagAboveHalf();
+    o.smooth = a.Raw(4).FlagAboveHalf();
+    o.preload = true;
+    o.xOrigin = a.Raw(5).Round();
+    o.yOrigin = a.Raw(6).Round();
   }
+  const bool done = ImageRequest_ReplaceSprite(sprite, a.TextOrNull(1), o);
   Room_MarkInstancesOfSprite(sprite);
   Value_SetReal(result, done ? 1.0 : 0.0);
 }
@@ -301,8 +316,11 @@ BUILTIN(F_BackgroundCreateGradient) {
 // Added backgrounds are not preloaded (as sprite_add's sprites are not).
 BUILTIN(F_BackgroundAdd) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Background_AddFromFile(a.TextOrNull(0), a.Raw(1).FlagFromHalf(), a.Raw(2).FlagFromHalf(),
-                                               false));
+  SBackgroundLoadOptions o;
+  o.removeBackground = a.Raw(1).FlagFromHalf();
+  o.smooth = a.Raw(2).FlagFromHalf();
+  o.preload = false;
+  Value_SetReal(result, ImageRequest_AddBackground(a.TextOrNull(0), o));
 }
 
 BUILTIN(F_BackgroundReplace) {
@@ -311,10 +329,11 @@ BUILTIN(F_BackgroundReplace) {
   const int32_t background = a.Raw(0).Round();
   if (!Background_Exists(background)) return VM_RuntimeError("Trying to replace non-existing background.");
   const bool preload = argc >= 5 ? a.Raw(4).FlagAboveHalf() : true;
-  Value_SetReal(result, Background_ReplaceFromFile(background, a.TextOrNull(1), a.Raw(2).FlagFromHalf(),
-                                                   a.Raw(3).FlagFromHalf(), preload)
-                            ? 1.0
-                            : 0.0);
+  SBackgroundLoadOptions o;
+  o.removeBackground = a.Raw(2).FlagFromHalf();
+  o.smooth = a.Raw(3).FlagFromHalf();
+  o.preload = preload;
+  Value_SetReal(result, ImageRequest_ReplaceBackground(background, a.TextOrNull(1), o) ? 1.0 : 0.0);
 }
 
 BUILTIN(F_SpriteDuplicate) {

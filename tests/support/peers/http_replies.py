@@ -6,12 +6,23 @@ it speaks HTTPS with that certificate.
 import http.server
 import socketserver
 import ssl
+import struct
 import sys
 import threading
 import time
+import zlib
 
 
 MIB = bytes(range(256)) * 4096
+
+
+def png(width, height, rgba):
+    """A PNG of one colour, written with zlib and struct."""
+    def chunk(tag, data):
+        return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data))
+    rows = b"".join(b"\0" + bytes(rgba) * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -79,6 +90,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(302, b"", [("Location", "/echo/after")])
         elif path == "/redirect-file":
             self.send_body(302, b"", [("Location", "file:///etc/hostname")])
+        elif path == "/red.png":
+            self.send_body(200, png(6, 2, (255, 0, 0, 255)), [("Content-Type", "image/png")])
         else:
             self.send_body(404, b"unknown")
 

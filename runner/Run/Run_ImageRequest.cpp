@@ -1,0 +1,106 @@
+#include "runner/Run/Run_ImageRequest.h"
+
+#include <cstring>
+#include <string>
+
+#include "runner/Background/Background_Main.h"
+#include "runner/Core/Console.h"
+#include "runner/Image/Image_Load.h"
+#include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_Http.h"
+#include "runner/Run/Run_State.h"
+#include "runner/Sprite/Sprite_Main.h"
+
+namespace {
+
+constexpr int32_t kImageLoadedSubtype = 60;
+
+// What a finished download needs to fill its slot.
+struct SImageTarget {
+  bool sprite = true;
+  int32_t index = -1;
+  std::string url;
+  SSpriteLoadOptions spriteOptions;
+  SBackgroundLoadOptions backgroundOptions;
+};
+
+int32_t Complete(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
+  auto* r = static_cast<HTTP_REQ_CONTEXT_FULL*>(request);
+  const auto* target = static_cast<const SImageTarget*>(userData);
+  const std::vector<uint8_t>& data = r->transfer->data;
+  IAsyncMaps& maps = *Run_State().async.maps;
+  const int32_t map = maps.Create();
+  maps.AddText(map, "filename", target->url.c_str());
+  maps.AddReal(map, "id", target->index);
+  maps.AddReal(map, "http_status", r->httpStatus);
+  maps.AddReal(map, "status", data.empty() ? -1 : 0);
+  *asyncLoad = map;
+  if (r->httpStatus != 200 || data.empty()) return kImageLoadedSubtype;
+  const CBitmap32 image = Image_DecodeBitmap(data.data(), data.size());
+  if (target->sprite) {
+    CSprite* sprite = Sprite_Get(target->index);
+    const SSpriteLoadOptions& o = target->spriteOptions;
+    const bool loaded = sprite != nullptr && image.IsValid() &&
+                        sprite->LoadStrip(image, o.frames, o.precise, o.removeBackground, o.smooth, o.preload,
+                                          o.xOrigin, o.yOrigin, !o.removeBackground);
+    if (!loaded) DebugConsole.Output("Failed to decode data in Sprite_Add %s\n", target->url.c_str());
+  } else if (CBackground* background = Background_Get(target->index); background != nullptr && image.IsValid()) {
+    const SBackgroundLoadOptions& o = target->backgroundOptions;
+    background->CreateFromBitmap(image, o.removeBackground, o.smooth, o.preload, !o.removeBackground);
+  }
+  return kImageLoadedSubtype;
+}
+
+void Cleanup(HTTP_REQ_CONTEXT* request) {
+  delete static_cast<SImageTarget*>(request->userData);
+  request->userData = nullptr;
+}
+
+bool Start(SImageTarget* target) {
+  const std::string url = target->url;
+  if (LoadSave_HttpGet(url.c_str(), Complete, Cleanup, target)) return true;
+  delete target;
+  return false;
+}
+
+}  // namespace
+
+bool ImageRequest_IsUrl(const char* name) {
+  return name != nullptr && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
+}
+
+int32_t ImageRequest_AddSprite(const char* name, const SSpriteLoadOptions& o) {
+  if (!ImageRequest_IsUrl(name)) {
+    return Sprite_AddFromFile(name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload, o.xOrigin,
+                              o.yOrigin);
+  }
+  auto* target = new SImageTarget{true, Sprite_AddEmpty(), name, o, {}};
+  const int32_t index = target->index;
+  if (Start(target)) return index;
+  Sprite_Delete(index);  // a refused address leaves no empty slot behind
+  return -1;
+}
+
+int32_t ImageRequest_AddBackground(const char* name, const SBackgroundLoadOptions& o) {
+  if (!ImageRequest_IsUrl(name)) return Background_AddFromFile(name, o.removeBackground, o.smooth, o.preload);
+  auto* target = new SImageTarget{false, Background_AddEmpty(), name, {}, o};
+  const int32_t index = target->index;
+  if (Start(target)) return index;
+  Background_Delete(index);
+  return -1;
+}
+
+bool ImageRequest_ReplaceSprite(int32_t index, const char* name, const SSpriteLoadOptions& o) {
+  if (!ImageRequest_IsUrl(name)) {
+    return Sprite_ReplaceFromFile(index, name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload,
+                                  o.xOrigin, o.yOrigin);
+  }
+  if (Sprite_Get(index) != nullptr) Start(new SImageTarget{true, index, name, o, {}});
+  return false;
+}
+
+bool ImageRequest_ReplaceBackground(int32_t index, const char* name, const SBackgroundLoadOptions& o) {
+  if (!ImageRequest_IsUrl(name)) return Background_ReplaceFromFile(index, name, o.removeBackground, o.smooth, o.preload);
+  if (Background_Get(index) != nullptr) Start(new SImageTarget{false, index, name, {}, o});
+  return false;
+}
