@@ -19,49 +19,11 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "tests/game/BoxModelRegistryHost.h"
 
 namespace {
 
-// The figures' variables in plain storage; built-ins by the registry's index of their name.
-class BenchHost final : public boxmodel::Host {
- public:
-  BenchHost() : slots(game::islot::kCount) {
-    for (SValue& v : slots) v = Value_Undefined();
-    for (int32_t i = 0; Game_BuiltinRefs()[i] != nullptr; ++i) {
-      int32_t id = -1;
-      ids.push_back(Function_Find(Game_BuiltinRefs()[i]->name, &id) ? id : -1);
-    }
-  }
-  ~BenchHost() override {
-    for (SValue& v : slots) Value_Free(&v);
-  }
-  void Call(int32_t fn, CInstance* self, CInstance* other, SValue* result, int32_t argc, SValue* args) override {
-    Value_Free(result);
-    const int32_t id = ids[fn];
-    if (id < 0) return;
-    if (recording) recorded.push_back({id, std::vector<SValue>(args, args + argc)});
-    Function_GetEntry(id).function(result, self, other, argc, args);
-  }
-  SValue* Slot(CInstance*, int32_t slot) override { return &slots[slot]; }
-  bool GetBuiltin(CInstance*, int32_t var, SValue* result) override {
-    Value_SetReal(result, builtins[var]);
-    return true;
-  }
-  bool SetBuiltin(CInstance*, int32_t var, SValue* value) override {
-    builtins[var] = value->val;
-    return true;
-  }
-
-  std::vector<SValue> slots;
-  std::map<int32_t, double> builtins;
-  std::vector<int32_t> ids;
-  bool recording = false;
-  struct Recorded {
-    int32_t id;
-    std::vector<SValue> args;
-  };
-  std::vector<Recorded> recorded;
-};
+using test::RegistryHost;
 
 void Begin(platform::gfx::RecordingDevice* device) {
   if (Function_Count() == 0) InitCVLFunctions();
@@ -82,7 +44,7 @@ void BM_BoxModelDraw(benchmark::State& state, boxmodel::Figure figure, bool dire
   platform::gfx::RecordingDevice device;
   Begin(&device);
   const int figures = static_cast<int>(state.range(0));
-  BenchHost host;
+  RegistryHost host;
   boxmodel::Create(host, nullptr, boxmodel::Figures(figure).model);
   // No backgrounds are loaded here: every part is drawn with texture -1, so no texture lookup.
   SValue none = Value_Undefined();

@@ -654,37 +654,31 @@ bool Audio_VoiceIsPaused(const CAudioVoice& v) { return Live(v) && SourceState(v
 
 bool Audio_Exists(int32_t id) {
   if (!Audio_Active()) return false;
-  if (id >= kAudioVoiceBase) {
-    const CAudioVoice* v = Audio_FindVoice(id);
-    return v != nullptr && Audio_VoiceIsPlaying(*v);
-  }
+  if (id >= kAudioVoiceBase) return Audio_IsPlaying(id);
   const SAudioState& s = S();
   return id >= 0 && id < static_cast<int32_t>(s.sounds.size()) && s.sounds[static_cast<size_t>(id)] != nullptr;
 }
 
-bool Audio_IsPlaying(int32_t id) {
+namespace {
+
+// A voice id asks about that voice, a sound id about any active voice of the sound.
+bool AnyVoice(int32_t id, bool (*test)(const CAudioVoice&)) {
   if (!Audio_Active()) return false;
   if (id >= kAudioVoiceBase) {
     const CAudioVoice* v = Audio_FindVoice(id);
-    return v != nullptr && Audio_VoiceIsPlaying(*v);
+    return v != nullptr && test(*v);
   }
   for (auto& v : S().voices) {
-    if (v->active && v->soundId == id && Audio_VoiceIsPlaying(*v)) return true;
+    if (v->active && v->soundId == id && test(*v)) return true;
   }
   return false;
 }
 
-bool Audio_IsPaused(int32_t id) {
-  if (!Audio_Active()) return false;
-  if (id >= kAudioVoiceBase) {
-    const CAudioVoice* v = Audio_FindVoice(id);
-    return v != nullptr && Audio_VoiceIsPaused(*v);
-  }
-  for (auto& v : S().voices) {
-    if (v->active && v->soundId == id && Audio_VoiceIsPaused(*v)) return true;
-  }
-  return false;
-}
+}  // namespace
+
+bool Audio_IsPlaying(int32_t id) { return AnyVoice(id, Audio_VoiceIsPlaying); }
+
+bool Audio_IsPaused(int32_t id) { return AnyVoice(id, Audio_VoiceIsPaused); }
 
 int32_t Audio_GetType(int32_t id) {
   if (!Audio_Active()) return -1;

@@ -57,8 +57,7 @@ void Cleanup(HTTP_REQ_CONTEXT* request) {
 }
 
 bool Start(SImageTarget* target) {
-  const std::string url = target->url;
-  if (LoadSave_HttpGet(url.c_str(), Complete, Cleanup, target)) return true;
+  if (LoadSave_HttpGet(target->url.c_str(), Complete, Cleanup, target)) return true;
   delete target;
   return false;
 }

@@ -17,6 +17,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Matrix.h"
+#include "tests/game/BoxModelRegistryHost.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 
@@ -24,36 +25,7 @@ namespace {
 
 namespace S = game::islot;
 
-// Own variables in plain storage; built-ins by the registry's index of their name.
-class RegistryHost final : public boxmodel::Host {
- public:
-  RegistryHost() : slots(game::islot::kCount) {
-    for (SValue& v : slots) v = Value_Undefined();
-    for (int32_t i = 0; Game_BuiltinRefs()[i] != nullptr; ++i) {
-      int32_t id = -1;
-      ids.push_back(Function_Find(Game_BuiltinRefs()[i]->name, &id) ? id : -1);
-    }
-  }
-  ~RegistryHost() override {
-    for (SValue& v : slots) Value_Free(&v);
-  }
-  void Call(int32_t fn, CInstance* self, CInstance* other, SValue* result, int32_t argc, SValue* args) override {
-    Value_Free(result);
-    if (ids[fn] >= 0) Function_GetEntry(ids[fn]).function(result, self, other, argc, args);
-  }
-  SValue* Slot(CInstance*, int32_t slot) override { return &slots[slot]; }
-  bool GetBuiltin(CInstance*, int32_t var, SValue* result) override {
-    Value_SetReal(result, builtins[var]);
-    return true;
-  }
-  bool SetBuiltin(CInstance*, int32_t var, SValue* value) override {
-    builtins[var] = value->val;
-    return true;
-  }
-  std::vector<SValue> slots;
-  std::map<int32_t, double> builtins;
-  std::vector<int32_t> ids;
-};
+using test::RegistryHost;
 
 constexpr int kW = static_cast<int>(test::kGlTestWidth), kH = static_cast<int>(test::kGlTestHeight);
 
