@@ -159,14 +159,7 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t soundId, int32_t loop, double p
   }
   CAudioVoice* v = Audio_AllocVoice(soundId, static_cast<float>(priority));
   if (v == nullptr) return -1;
-  v->instanceId = s.nextVoiceId++;
-  v->soundId = soundId;
-  v->gain = 1.0f;
-  v->fadeStep = 0.0f;
-  v->fadeFrames = 0;
-  v->loop = loop > 0;
-  v->priority = static_cast<float>(priority);
-  v->pitch = 1.0f;
+  Audio_StartVoiceRecord(v, soundId, priority, loop);
   v->listenerMask = e->listenerMask;
   v->emitter = emitter;
   e->voices.push_back(v->sourceIndex);

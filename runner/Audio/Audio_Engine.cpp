@@ -275,6 +275,17 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
   return victim;
 }
 
+void Audio_StartVoiceRecord(CAudioVoice* v, int32_t soundId, double priority, int32_t loop) {
+  v->instanceId = S().nextVoiceId++;
+  v->soundId = soundId;
+  v->gain = 1.0f;
+  v->fadeStep = 0.0f;
+  v->fadeFrames = 0;
+  v->loop = loop > 0;
+  v->priority = static_cast<float>(priority);
+  v->pitch = 1.0f;
+}
+
 int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop) {
   SAudioState& s = S();
   if (!Audio_Active()) return -1;
@@ -291,15 +302,8 @@ int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop) {
   if (v == nullptr) return -1;
   if (sound->isPlayQueue && SourceState(*v) == AL_PLAYING) return -1;
   CheckErrorMessage("Error before playing sample %d\n", soundId);
-  v->instanceId = s.nextVoiceId++;
-  v->soundId = soundId;
-  v->gain = 1.0f;
-  v->fadeStep = 0.0f;
-  v->fadeFrames = 0;
+  Audio_StartVoiceRecord(v, soundId, priority, loop);
   v->listenerMask = s.globalListenerMask;
-  v->loop = loop > 0;
-  v->priority = static_cast<float>(priority);
-  v->pitch = 1.0f;
   const ALuint source = SourceOf(*v);
   alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
   alSourcef(source, AL_GAIN, sound->gain);
@@ -314,7 +318,6 @@ int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop) {
 
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double falloffRef, double falloffMax,
                           double falloffFactor, int32_t loop, double priority) {
-  SAudioState& s = S();
   if (!Audio_Active()) return -1;
   CAudioSound* sound = Audio_GetSoundRecord(soundId);
   if (sound == nullptr) {
@@ -328,14 +331,7 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
   CAudioVoice* v = Audio_AllocVoice(soundId, static_cast<float>(priority));
   if (v == nullptr) return -1;
   CheckErrorMessage("Error prior to playing sample\n", 0);
-  v->instanceId = s.nextVoiceId++;
-  v->soundId = soundId;
-  v->gain = 1.0f;
-  v->fadeStep = 0.0f;
-  v->fadeFrames = 0;
-  v->loop = loop > 0;
-  v->priority = static_cast<float>(priority);
-  v->pitch = 1.0f;
+  Audio_StartVoiceRecord(v, soundId, priority, loop);
   const ALuint source = SourceOf(*v);
   alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
   alSourcef(source, AL_GAIN, sound->gain);

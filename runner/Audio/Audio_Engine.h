@@ -39,6 +39,8 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
                           double falloffFactor, int32_t loop, double priority);
 // Starts a voice set up for its sound: its buffer played, or its stream asked for.
 void Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice);
+// A voice just taken for `soundId`: its new id, full gain and pitch, no fade, the loop flag and priority.
+void Audio_StartVoiceRecord(CAudioVoice* v, int32_t soundId, double priority, int32_t loop);
 void Audio_StopVoice(CAudioVoice* voice, bool immediate);
 void Audio_ReleaseVoice(CAudioVoice* voice);
 void Audio_StopSound(int32_t id);

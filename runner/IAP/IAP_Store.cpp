@@ -14,11 +14,7 @@
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/IAP/IAP_State.h"
-#include "runner/GameData/GameData_Format.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_Event.h"
-#include "runner/Instance/Instance_List.h"
-#include "runner/Object/Object_Main.h"
+#include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 
 namespace {
@@ -141,24 +137,6 @@ std::optional<double> JsonNumber(json_object* object, const char* key) {
     if (json_object_is_type(value, json_type_double)) return json_object_get_double(value);
   }
   return std::nullopt;
-}
-
-// The "other" event 66 on every eligible instance of the objects that have it, as asynchronous events
-// are delivered; instances made during the delivery are left out.
-void DeliverPurchaseEvent() {
-  const int64_t stamp = Instance_NewPassStamp();
-  int32_t count = 0;
-  const int32_t* objects = ObjectLists_Get(gamedata::EV_OTHER, ASYNC_SUBTYPE_IAP, &count);
-  for (int32_t i = 0; i < count; ++i) {
-    CObject* object = Object_Get(objects[i]);
-    if (object == nullptr) continue;
-    for (auto* node = object->instances.first; node != nullptr;) {
-      auto* next = node->next;
-      CInstance* q = node->item;
-      if (Instance_EligibleForPass(q, stamp)) PerformEvent(q, q, q->object_index, gamedata::EV_OTHER, ASYNC_SUBTYPE_IAP);
-      node = next;
-    }
-  }
 }
 
 void RunDeferred() {
@@ -468,7 +446,7 @@ void IAP_ProcessEvents() {
     }
     Handle(event, map);
     Run_State().async.iapData = mapId;
-    DeliverPurchaseEvent();
+    Async_PerformOther(ASYNC_SUBTYPE_IAP);
     DS_Destroy(DS_KIND_MAP, mapId);
     // The map is gone: a stale id could name a map made later.
     Run_State().async.iapData = -1;

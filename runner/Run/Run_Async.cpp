@@ -118,7 +118,10 @@ void Async_ProcessAll() {
 }
 
 void Async_DeliverOther(int32_t subtype) {
-  if (!Delivered(subtype)) return;
+  if (Delivered(subtype)) Async_PerformOther(subtype);
+}
+
+void Async_PerformOther(int32_t subtype) {
   const int64_t stamp = Instance_NewPassStamp();
   int32_t count = 0;
   const int32_t* objects = ObjectLists_Get(gamedata::EV_OTHER, subtype, &count);

@@ -79,8 +79,6 @@ bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
   return false;
 }
 
-// Extensions and sounds have no preparation of their own in this runner yet: nothing to fail.
-bool NothingToPrepare() { return true; }
 void ExtensionsEnd() { Extension_CallFinalFunctions(); }
 
 // The sound system opens its device (or goes silent), then the engine's sounds are made playable.

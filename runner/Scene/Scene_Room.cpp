@@ -65,11 +65,6 @@ void CollectDrawList(CRoom* room, std::vector<CInstance*>* list) {
 
 bool Drawable(const CInstance* q) { return q->IsLiveActive() && q->visible != 0; }
 
-uint32_t ReadU32(uint32_t offset, uint32_t fallback) {
-  uint32_t v;
-  return GameData_View().U32(offset, &v) ? v : fallback;
-}
-
 // Each layer is tiled over the current view area.
 void DrawLayers(CRoom* room, bool foreground) {
   for (SRoomBackground* layer : room->backgrounds) {

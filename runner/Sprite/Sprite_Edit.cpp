@@ -60,11 +60,7 @@ bool PagedFrames(const CSprite& s) { return !s.entries.empty() || (s.frames > 0 
 
 void CSprite::CreateFromBitmap(const CBitmap32& bitmap, bool makePrecise, bool removeBackground, bool smoothEdges,
                                bool preloadIt, int32_t xOrigin, int32_t yOrigin, bool keepAlpha) {
-  const int32_t keepIndex = index;
-  const char* keepName = name;
   Clear();
-  index = keepIndex;
-  name = keepName;
   record = 0;
   CBitmap32 own = OwnBitmap(bitmap, removeBackground, smoothEdges, keepAlpha);
   if (!own.IsValid()) return;

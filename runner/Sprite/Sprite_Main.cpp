@@ -191,13 +191,7 @@ bool CSprite::LoadStrip(const CBitmap32& image, int32_t count, bool makePrecise,
     if (removeBackground) whole.RemoveBackground();
     if (smoothEdges) whole.SmoothEdges();
   }
-  const int32_t keepIndex = index;
-  const char* keepName = name;
-  const uint32_t keepRecord = record;
   Clear();
-  index = keepIndex;
-  name = keepName;
-  record = keepRecord;
   // More frames than columns would make frames of no width.
   const int32_t n = std::clamp(count, 1, whole.GetWidth());
   width = whole.GetWidth() / n;
@@ -308,11 +302,7 @@ void CSprite::SetOrigin(int32_t x, int32_t y) {
 bool CSprite::Assign(const CSprite& other) {
   if (&other == this) return true;
   if (other.kind != SPRITE_BITMAP) return false;
-  const int32_t keepIndex = index;
-  const char* keepName = name;
   Clear();
-  index = keepIndex;
-  name = keepName;
   width = other.width;
   height = other.height;
   bboxLeft = other.bboxLeft;

@@ -27,7 +27,8 @@ class CSprite {
   // Fills the sprite from its SPRT record; false when the record's fixed fields, frame table or masks
   // do not lie inside the file (the sprite is then left cleared).
   bool LoadFromChunk(const gamedata::View& file, uint32_t recordOffset, int32_t index);
-  // Back to the empty sprite: 1 x 1, transparent, preloaded, precise, no frames, masks or entries.
+  // Back to the empty sprite: 1 x 1, transparent, preloaded, precise, no frames, masks or entries; its
+  // place in the table (index, name, record) stays.
   void Clear();
 
   // Stored only in manual mode (2).

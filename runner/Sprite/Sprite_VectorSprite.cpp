@@ -32,13 +32,7 @@ bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin
   if (data == nullptr) return false;
   if (!fromGameData) {
     // A sprite taken over by a file drops what it was before, all but its place in the table.
-    const int32_t keepIndex = index;
-    const char* keepName = name;
-    const uint32_t keepRecord = record;
     Clear();
-    index = keepIndex;
-    name = keepName;
-    record = keepRecord;
   }
   kind = SPRITE_VECTOR;
   vectorFromGameData = fromGameData;
