@@ -10,6 +10,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
 #include "runner/Load/Load_Options.h"
+#include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_Mask.h"
@@ -26,6 +27,8 @@ void GameData_UnloadAll() {
   Font_FreeAll();
   TimeLine_FreeAll();
   Script_FreeAll();
+  // Rooms hold instances of the objects freed next.
+  Room_FreeAll();
   ObjectLists_Free();
   Object_FreeAll();
   Options_Free();
