@@ -77,6 +77,8 @@ class IWindow {
   virtual void SetMaximumSize(int32_t /*width*/, int32_t /*height*/) {}
   // Shows a window made hidden (the first present does this).
   virtual void Show() {}
+  // Shows the window and raises it above every other, as when a debugger hands the game back.
+  virtual void BringToFront() {}
 
   // --- Displays and the pointer. ---
   virtual int32_t DisplayCount() const { return 0; }
@@ -121,6 +123,8 @@ class IWindow {
 
 // The window in force: a null window until something installs another.
 IWindow& Window();
+// Shows the window in force and brings it to the front; 0 when there is no window.
+int32_t Window_BringToFront();
 // Installs a window and returns the previous one; null restores the null window.
 IWindow* Window_Set(IWindow* window);
 

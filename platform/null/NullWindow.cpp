@@ -154,6 +154,12 @@ FullscreenKeyListener g_fullscreenKeyListener = nullptr;
 
 IWindow& Window() { return *g_window; }
 
+int32_t Window_BringToFront() {
+  if (!g_window->Exists()) return 0;
+  g_window->BringToFront();
+  return 1;
+}
+
 IWindow* Window_Set(IWindow* window) {
   IWindow* previous = g_window;
   g_window = window != nullptr ? window : &g_defaultWindow;

@@ -123,8 +123,19 @@ int32_t WindowsButton(uint8_t sdlButton) {
   }
 }
 
+struct SyntheticCursor {
+  bool on = false;
+  int32_t x = 0, y = 0;
+};
+SyntheticCursor g_synthetic;
+
 bool ReadCursor(int32_t* x, int32_t* y) {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;  // the window is gone
+  if (g_synthetic.on) {
+    *x = g_synthetic.x;
+    *y = g_synthetic.y;
+    return true;
+  }
   int sx = 0, sy = 0;
   SDL_GetGlobalMouseState(&sx, &sy);
   *x = sx;
@@ -175,6 +186,8 @@ void SdlKeys_Feed(const SDL_Event& event, uint32_t windowId) {
 }
 
 void SdlKeys_InstallCursorReader() { Input_SetCursorReader(ReadCursor); }
+
+void SdlKeys_SetSyntheticCursor(bool on, int32_t x, int32_t y) { g_synthetic = SyntheticCursor{on, x, y}; }
 
 int32_t SdlKeys_ToVirtualKey(int32_t keycode, int32_t scancode, bool numLock) {
   if (keycode >= SDLK_a && keycode <= SDLK_z) return 65 + (keycode - SDLK_a);

@@ -14,6 +14,9 @@ namespace platform {
 void SdlKeys_Feed(const SDL_Event& event, uint32_t windowId);
 // Installs the reader of the pointer's screen position.
 void SdlKeys_InstallCursorReader();
+// While on, the reader answers this desktop position instead of the system's (the window's own
+// pointer where warps are refused).
+void SdlKeys_SetSyntheticCursor(bool on, int32_t x, int32_t y);
 
 // `keycode` is an SDL_Keycode and `scancode` an SDL_Scancode; `numLock` decides whether the keypad's
 // digits are digits (96..105) or the navigation keys printed under them. 0 when the key has no code.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/Host.h"
@@ -82,6 +83,13 @@ void SdlWindow::ProcessMessages() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     if (event.type == SDL_QUIT) m_quit = true;
+    if (m_relativePointer && event.type == SDL_MOUSEMOTION && event.motion.windowID == SDL_GetWindowID(m_window)) {
+      m_pointerX += event.motion.xrel;
+      m_pointerY += event.motion.yrel;
+      event.motion.x = m_pointerX;
+      event.motion.y = m_pointerY;
+      PublishPointer();
+    }
     if (m_window != nullptr) SdlKeys_Feed(event, SDL_GetWindowID(m_window));
     if (event.type == SDL_KEYDOWN && m_window != nullptr && event.key.windowID == SDL_GetWindowID(m_window) &&
         event.key.repeat == 0 && event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0) {
@@ -95,6 +103,8 @@ void SdlWindow::ProcessMessages() {
       continue;
     }
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
+    // Relative mode holds the pointer: another program gets it back.
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleasePointer();
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !Host_DialogOpen()) {
       if (FocusLostListener listener = Window_GetFocusLostListener()) listener();
     }
@@ -327,8 +337,42 @@ bool SdlWindow::WarpMouseGlobal(int32_t x, int32_t y) {
 
 bool SdlWindow::WarpMouseInWindow(int32_t x, int32_t y) {
   if (m_window == nullptr) return false;
-  SDL_WarpMouseInWindow(m_window, x, y);
+  if (!m_forceWarpRefused && std::strcmp(SdlWindow_VideoDriver(), "wayland") != 0) {
+    SDL_WarpMouseInWindow(m_window, x, y);
+    return true;
+  }
+  // The game reads "centre minus pointer" each step: a position of ours moved by relative motion
+  // gives it the same numbers the real warp would.
+  if (!m_relativePointer) {
+    SDL_SetRelativeMouseMode(SDL_TRUE);
+    m_relativePointer = true;
+  }
+  m_pointerX = x;
+  m_pointerY = y;
+  PublishPointer();
   return true;
+}
+
+void SdlWindow::PublishPointer() {
+  int wx = 0, wy = 0;
+  SDL_GetWindowPosition(m_window, &wx, &wy);
+  SdlKeys_SetSyntheticCursor(true, wx + m_pointerX, wy + m_pointerY);
+}
+
+void SdlWindow::ReleasePointer() {
+  if (!m_relativePointer) return;
+  SDL_SetRelativeMouseMode(SDL_FALSE);
+  m_relativePointer = false;
+  SdlKeys_SetSyntheticCursor(false, 0, 0);
+}
+
+void SdlWindow::BringToFront() {
+  if (m_window == nullptr) return;
+  SDL_ShowWindow(m_window);
+  SDL_RaiseWindow(m_window);
+  // Topmost and back again lifts it over other programs' windows without pinning it there.
+  SDL_SetWindowAlwaysOnTop(m_window, SDL_TRUE);
+  SDL_SetWindowAlwaysOnTop(m_window, SDL_FALSE);
 }
 
 bool SdlWindow::GlobalMouse(int32_t* x, int32_t* y) const {
@@ -356,6 +400,7 @@ bool SdlWindow::SetClipboardText(const char* utf8) {
 }
 
 void SdlWindow::Destroy() {
+  ReleasePointer();
   // The device's context belongs to the window: it goes first.
   m_device.reset();
   for (SDL_Cursor*& cursor : m_cursors) {

@@ -64,6 +64,7 @@ class SdlWindow final : public IWindow {
   bool SetFullscreenMode(const DisplayModeInfo& mode) override;
   bool WarpMouseGlobal(int32_t x, int32_t y) override;
   bool WarpMouseInWindow(int32_t x, int32_t y) override;
+  void BringToFront() override;
   bool GlobalMouse(int32_t* x, int32_t* y) const override;
   void* NativeHandle() const override;
   bool HasClipboardText() const override;
@@ -86,6 +87,9 @@ class SdlWindow final : public IWindow {
   // Bits per pixel of the desktop as the graphics code counts them (SdlWindow_DepthOfFormat); without
   // a display mode, 32.
   int32_t DesktopBitsPerPixel() const;
+  // Where the system refuses to move the pointer (Wayland), warps switch to relative mouse mode and a
+  // position of our own moved by the relative motion; tests force it elsewhere.
+  void SetWarpRefused(bool refused) { m_forceWarpRefused = refused; }
 
  private:
   SDL_Window* m_window = nullptr;
@@ -97,6 +101,12 @@ class SdlWindow final : public IWindow {
   // The client size this program asked for last: a resize event reporting it is not the user's.
   int32_t m_askedWidth = 0, m_askedHeight = 0;
   SDL_Cursor* m_cursors[14] = {};
+  // The pointer of our own while relative mode stands in for warps (client pixels).
+  bool m_forceWarpRefused = false;
+  bool m_relativePointer = false;
+  int32_t m_pointerX = 0, m_pointerY = 0;
+  void PublishPointer();
+  void ReleasePointer();
   // Joysticks opened by ReadJoystick, closed with the subsystem in Destroy.
   bool m_startedJoysticks = false;
   std::vector<SDL_Joystick*> m_joysticks;

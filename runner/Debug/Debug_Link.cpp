@@ -887,7 +887,7 @@ void Debug_SetPaused(bool paused) {
   if (!paused) {
     Debugger_StepState().breakFlag = false;
     // The window belongs to the main thread: the poll thread leaves it alone.
-    if (!t_onPollThread) platform::Window().Focus();
+    if (!t_onPollThread) platform::Window_BringToFront();
   }
 }
 

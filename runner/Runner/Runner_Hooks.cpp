@@ -169,10 +169,11 @@ bool RunExtensionScript(const char* name, bool* ok) {
 }
 
 // Before the asynchronous walk: purchase events first, then the store client's results, which post
-// events the same walk delivers.
+// events the same walk delivers, then the platform's script callbacks.
 void PlatformQueues() {
   IAP_ProcessEvents();
   Steam_Update();
+  Qovo_ProcessCallbacks();
 }
 
 }  // namespace

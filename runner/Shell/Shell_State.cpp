@@ -4,4 +4,11 @@ namespace detail {
 SShellState shellState;
 }  // namespace detail
 
-void Shell_ResetState() { detail::shellState = SShellState{}; }
+void Shell_ResetState() {
+  SShellState& s = detail::shellState;
+  const std::lock_guard<std::mutex> hold(s.callbackLock);
+  s.pauseRequested = false;
+  s.paused = false;
+  s.hooks = SShellHooks{};
+  s.callbackQueue = -1;
+}

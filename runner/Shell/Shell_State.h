@@ -1,5 +1,8 @@
-// The platform built-ins' mutable state: the pause event's two flags. Main thread only.
+// The platform built-ins' mutable state: the pause event's two flags (main thread only) and the
+// script-callback queue with the lock its fillers take.
 #pragma once
+
+#include <mutex>
 
 #include "runner/Shell/Shell.h"
 
@@ -7,6 +10,8 @@ struct SShellState {
   bool pauseRequested = false;
   bool paused = false;
   SShellHooks hooks;
+  int32_t callbackQueue = -1;
+  std::mutex callbackLock;
 };
 
 namespace detail {

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/Input.h"
+#include "platform/Window.h"
+#include "platform/sdl/SdlKeys.h"
 #include "tests/support/GlTestContext.h"
 
 namespace {
@@ -106,6 +108,69 @@ TEST(SdlWindow, PushedKeysArriveAtTheNextPump) {
   EXPECT_EQ(keys.seen, (std::vector<std::string>{"down 13", "down 65", "up 13"}));
   EXPECT_FALSE(window.PushKey(0, true)) << "a code no key has";
   platform::InputSink_Set(previous);
+  window.Destroy();
+}
+
+// Where warps are refused, the window keeps a pointer of its own, moved by relative motion: the step's
+// "centre minus pointer" reads the motion since the last warp, as with a real warp.
+TEST(SdlWindow, RefusedWarpsMoveAPointerOfOurOwn) {
+  struct Moves : platform::IInputSink {
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    void MouseMove(int32_t x, int32_t y) override { seen.emplace_back(x, y); }
+  } moves;
+  test::GlTest_Context();
+  platform::SdlWindow window;
+  ASSERT_TRUE(window.Create(80, 60, "pointer"));
+  window.SetWarpRefused(true);
+  platform::SdlKeys_InstallCursorReader();
+  platform::IInputSink* previous = platform::InputSink_Set(&moves);
+  window.ProcessMessages();
+  moves.seen.clear();
+  int32_t wx = 0, wy = 0, cx = 0, cy = 0;
+  window.GetPosition(&wx, &wy);
+
+  ASSERT_TRUE(window.WarpMouseInWindow(40, 30));
+  ASSERT_TRUE(platform::Input_ReadCursor(&cx, &cy));
+  EXPECT_EQ(std::make_pair(cx - wx, cy - wy), std::make_pair(40, 30));
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = SDL_GetWindowID(window.Handle());
+  motion.motion.xrel = 5;
+  motion.motion.yrel = -3;
+  ASSERT_EQ(SDL_PushEvent(&motion), 1);
+  ASSERT_EQ(SDL_PushEvent(&motion), 1);
+  window.ProcessMessages();
+  EXPECT_EQ(moves.seen, (std::vector<std::pair<int32_t, int32_t>>{{45, 27}, {50, 24}}));
+  ASSERT_TRUE(platform::Input_ReadCursor(&cx, &cy));
+  EXPECT_EQ(std::make_pair(cx - wx, cy - wy), std::make_pair(50, 24));
+  ASSERT_TRUE(window.WarpMouseInWindow(40, 30));
+  ASSERT_TRUE(platform::Input_ReadCursor(&cx, &cy));
+  EXPECT_EQ(std::make_pair(cx - wx, cy - wy), std::make_pair(40, 30));
+
+  // Losing the focus hands the pointer back; the reader answers the system's position again.
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = SDL_GetWindowID(window.Handle());
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  ASSERT_EQ(SDL_PushEvent(&focus), 1);
+  moves.seen.clear();
+  ASSERT_EQ(SDL_PushEvent(&motion), 1);
+  window.ProcessMessages();
+  ASSERT_EQ(moves.seen.size(), 1u);
+  EXPECT_NE(moves.seen[0], std::make_pair(45, 27));
+  platform::InputSink_Set(previous);
+  window.Destroy();
+}
+
+TEST(SdlWindow, BringingToFrontNeedsAWindow) {
+  test::GlTest_Context();
+  EXPECT_EQ(platform::Window_BringToFront(), 0);
+  platform::SdlWindow window;
+  ASSERT_TRUE(window.Create(8, 8, "front"));
+  platform::IWindow* previous = platform::Window_Set(&window);
+  EXPECT_EQ(platform::Window_BringToFront(), 1);
+  EXPECT_TRUE(window.Visible());
+  platform::Window_Set(previous);
   window.Destroy();
 }
 
