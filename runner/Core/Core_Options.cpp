@@ -130,6 +130,8 @@ void Apply(const std::vector<std::string>& tokens) {
       launch.debuggerPort = PortOption("-debugger", next());
     } else if (option == "-debugping") {
       launch.debuggerPingPort = PortOption("-debugping", next());
+    } else if (option == "-cafile") {
+      Replace(&launch.httpCaFile, next().c_str());
     } else if (option == "-debugwait") {
       launch.debuggerWaitAtStart = true;
     } else if (option.compare(0, 9, "cvplayer:") == 0) {
@@ -207,6 +209,7 @@ void Options_ResetFlags() {
   Replace(&launch.recordFileName, nullptr);
   Replace(&launch.profileDumpFile, nullptr);
   Replace(&launch.args, nullptr);
+  Replace(&launch.httpCaFile, nullptr);
   Console_SetOutputLog(nullptr);
   Console_SetDebugLog(nullptr);
   cl.parameters.clear();

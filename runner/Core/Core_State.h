@@ -45,6 +45,9 @@ struct SLaunchOptions {
   char* profileDumpFile = nullptr;  // "-profiledump" file, null when none
   int32_t profileDumpSeconds = 0;   // "-profiledump" interval
   char* args = nullptr;         // text after the "cvplayer:" scheme, null when none
+  // "-cafile": the PEM file of certificate authorities HTTPS transfers trust (the transfer library's CA
+  // file), null for the system's.
+  char* httpCaFile = nullptr;
   // The remote debugger: the server's port (-1: no server; 0: any free port), the ping's UDP port on
   // 127.0.0.1 (-1: no ping), and whether the first room waits until the debugger resumes the game.
   int32_t debuggerPort = -1;

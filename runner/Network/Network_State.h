@@ -9,9 +9,6 @@
 #include "runner/Network/Network_Manager.h"
 
 struct SNetworkState {
-  // Certificate authorities trusted by HTTPS transfers besides the system's; empty for the system's
-  // only. Read by worker threads only while no transfer can start (set before requests are made).
-  std::string httpCaFile;
   // The largest response a transfer keeps in memory, and the largest packet a socket assembles;
   // a peer that claims more is cut off.
   int64_t httpResponseCap = int64_t{1} << 30;

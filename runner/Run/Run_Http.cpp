@@ -10,6 +10,7 @@
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_IO.h"
@@ -46,7 +47,8 @@ bool StartWorker(HTTP_REQ_CONTEXT_FULL* r) {
   if (static_cast<int32_t>(State().workers.size()) >= kHttpWorkers) return false;
   SNetworkState& net = Network_State();
   if (!net.curlReady) net.curlReady = Http_GlobalInit();
-  r->transfer->caFile = net.httpCaFile;
+  const char* caFile = Core_State().launch.httpCaFile;
+  r->transfer->caFile = caFile != nullptr ? caFile : "";
   r->transfer->responseCap = net.httpResponseCap;
   r->state = kHttpStarting;
   try {

@@ -13,6 +13,7 @@
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
+#include "runner/Core/Core_Options.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_State.h"
@@ -356,8 +357,11 @@ TEST(HttpTlsTest, CertificateIsVerified) {
   const Pairs untrusted = run();
   EXPECT_EQ(Get(untrusted, "status"), "-1");
   EXPECT_EQ(Get(untrusted, "http_status"), "0");
-  Network_State().httpCaFile = cert;
+  const std::string argv[] = {"prog", "-cafile", cert};
+  const char* args[] = {argv[0].c_str(), argv[1].c_str(), argv[2].c_str()};
+  Options_ParseArgv(3, args);
   const Pairs trusted = run();
+  Options_ResetFlags();
   EXPECT_EQ(Get(trusted, "http_status"), "200");
   EXPECT_EQ(Get(trusted, "result"), "GET|/echo|Corvalen HTTP||0|");
   Async_FreeAll();
