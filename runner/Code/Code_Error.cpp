@@ -145,6 +145,11 @@ SErrorReportHooks Code_Error_SetHooks(const SErrorReportHooks& hooks) {
 
 void Code_Error_ClearSource() { Code_State().codeErrorFlag = false; }
 
+void Code_Error_SetText(const char* text) {
+  if (text == nullptr) text = "";
+  ReplaceBlock(Code_State().codeErrorText, text, std::strlen(text));
+}
+
 void Code_Error_Compile(CCode* code, int position, const char* message) {
   Core_BeforeModal();
   SCodeState& s = Code_State();

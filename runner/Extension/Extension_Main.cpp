@@ -1,10 +1,16 @@
 #include "runner/Extension/Extension_Main.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "runner/Base/Numeric.h"
+#include "runner/Code/Code_Arguments.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Extension/Extension_DLL.h"
 #include "runner/Extension/Extension_State.h"
 
@@ -90,6 +96,24 @@ const SExtensionFunctionRecord* FindInPackage(const SExtensionPackage& p, const 
   return nullptr;
 }
 
+// The compiler's text for the last failure.
+std::string CompileError() {
+  const char* text = Code_State().codeErrorText;
+  return text != nullptr ? text : "";
+}
+
+// A temporary instance at (0, 0) for code that runs outside any event.
+struct TemporaryInstance {
+  TemporaryInstance() : instance(new CInstance(0.0f, 0.0f, 0, 0, false)) {}
+  ~TemporaryInstance() {
+    instance->Free();
+    delete instance;
+  }
+  TemporaryInstance(const TemporaryInstance&) = delete;
+  TemporaryInstance& operator=(const TemporaryInstance&) = delete;
+  CInstance* instance;
+};
+
 bool CallEach(bool init) {
   for (const SExtensionPackage& p : Extension_State().packages) {
     if (!p.present) continue;
@@ -126,7 +150,7 @@ int32_t Extension_Define(const char* name, int32_t argCount, ExtensionFn functio
   f.name = name != nullptr ? name : "";
   f.argCount = argCount;
   f.function = function;
-  functions.push_back(f);
+  functions.push_back(std::move(f));
   return static_cast<int32_t>(functions.size()) - 1;
 }
 
@@ -164,6 +188,48 @@ int32_t Extension_GetArgCount(int32_t id) {
   return functions[static_cast<size_t>(id)].argCount;
 }
 
+std::string Extension_GetFunctionName(int32_t id) {
+  for (const SExtensionPackage& p : Extension_State().packages) {
+    if (!p.present) continue;
+    for (const SExtensionFile& f : p.files) {
+      for (const SExtensionFunctionRecord& fn : f.functions) {
+        if (fn.id == id && !fn.name.empty()) return fn.name;
+      }
+    }
+  }
+  const std::vector<SExtensionFunction>& functions = Extension_State().functions;
+  if (id >= 0 && id < static_cast<int32_t>(functions.size()) && functions[static_cast<size_t>(id)].function != nullptr)
+    return functions[static_cast<size_t>(id)].name;
+  return {};
+}
+
+bool Extension_InterpreterCall(int32_t id, CInstance* self, CInstance* other, int32_t argc, const SValue* args,
+                               SValue* result) {
+  const std::vector<SExtensionFunction>& functions = Extension_State().functions;
+  if (id < 0 || id >= static_cast<int32_t>(functions.size())) return false;
+  const SExtensionFunction& f = functions[static_cast<size_t>(id)];
+  if (f.function != nullptr || f.callKind != kCallScript) {
+    return Extension_Call(id, argc, const_cast<SValue*>(args), result);
+  }
+  if (f.script == nullptr || f.script->code == nullptr) return false;
+  // Held for the call: a script that clears the packages must not free the code it runs.
+  const std::shared_ptr<SExtensionScript> script = f.script;
+  bool ok = false;
+  {
+    SavedArguments saved;
+    Code_PutArguments(std::min(argc, kArgumentSlots), args);
+    ok = Code_Execute(self, other, script->code.get(), result);
+  }
+  if (!ok) {
+    SCodeState& code = Code_State();
+    const std::string text =
+        Numeric_FormatString("In extension function %s: \n%s", Extension_GetFunctionName(id).c_str(),
+                             code.codeErrorText != nullptr ? code.codeErrorText : "");
+    Code_Error_SetText(text.c_str());
+  }
+  return ok;
+}
+
 bool Extension_Call(int32_t id, int32_t argc, SValue* args, SValue* result) {
   const std::vector<SExtensionFunction>& functions = Extension_State().functions;
   if (id < 0 || id >= static_cast<int32_t>(functions.size())) return false;
@@ -187,7 +253,47 @@ bool Extension_Call(int32_t id, int32_t argc, SValue* args, SValue* result) {
 void Extension_Clear() {
   Extension_State().functions.clear();
   Extension_State().packages.clear();
+  Extension_FreeLibraryInitCode();
 }
+
+bool Extension_SetFunctionSource(const char* package, const char* function, const char* text) {
+  if (package == nullptr || function == nullptr) return false;
+  for (SExtensionPackage& p : Extension_State().packages) {
+    if (!p.present || p.name != package) continue;
+    for (SExtensionFile& f : p.files) {
+      for (SExtensionFunctionRecord& fn : f.functions) {
+        if (fn.name != function) continue;
+        fn.codeText = text != nullptr ? text : "";
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void Extension_AddLibraryInitCode(const char* text) {
+  Extension_State().libraryInitCode.emplace_back(text != nullptr ? text : "");
+}
+
+bool Extension_RunLibraryInitCode() {
+  std::vector<std::string>& texts = Extension_State().libraryInitCode;
+  if (texts.empty()) return false;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i].empty()) continue;
+    CCode code(texts[i].c_str(), false);
+    if (!code.Compile(Numeric_FormatString("Library.%zu", i).c_str())) {
+      Code_Error_Show(("COMPILATION ERROR in library initialization code\n" + CompileError()).c_str(), true);
+      continue;
+    }
+    TemporaryInstance temporary;
+    SValue result = Value_Undefined();
+    Code_ExecuteChecked(temporary.instance, temporary.instance, &code, &result);
+    Value_Free(&result);
+  }
+  return true;
+}
+
+void Extension_FreeLibraryInitCode() { Extension_State().libraryInitCode.clear(); }
 
 bool Extension_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t) {
   std::vector<SExtensionPackage>& packages = Extension_State().packages;
@@ -231,10 +337,21 @@ bool Extension_Prepare() {
           entry.libraryIndex = DLL_Define(f.fileName.c_str(), fn.externalName.c_str(), fn.kindCode == 12 ? 0 : 1,
                                           fn.argCount, text, fn.returnKind == 1);
           entry.callKind = kCallLibrary;
+        } else if (f.kind == 2 && !fn.codeText.empty()) {
+          // The game data carries no source: only a loader that gave some has code to compile.
+          auto script = std::make_shared<SExtensionScript>();
+          script->text = fn.codeText;
+          script->code = std::make_unique<CCode>(script->text.c_str(), false);
+          if (!script->code->Compile(("Extension." + p.name + "." + fn.name).c_str())) {
+            Code_Error_Report(("COMPILATION ERROR in extension package " + p.name + "\n" + CompileError()).c_str(),
+                              true);
+            return false;
+          }
+          entry.script = std::move(script);
+          entry.callKind = kCallScript;
         } else if (f.kind == 4) {
           entry.callKind = kCallInert;
         }
-        // Script files: no source comes with the chunk, so nothing is compiled and no code runs.
       }
     }
   }

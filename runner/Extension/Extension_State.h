@@ -6,8 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Main.h"
 #include "runner/Extension/Extension_DLL.h"
 #include "runner/Extension/Extension_Main.h"
+
+// A package's script function: its source and the code compiled from it (which reads the text in place).
+struct SExtensionScript {
+  std::string text;
+  std::unique_ptr<CCode> code;
+};
 
 // A function of the table: one defined natively (`function`), or one of a package, called by kind.
 struct SExtensionFunction {
@@ -16,6 +23,7 @@ struct SExtensionFunction {
   ExtensionFn function = nullptr;
   int32_t libraryIndex = -1;  // the external definition of a library function
   int32_t callKind = 0;       // 0 library, 1 script, 2 inert
+  std::shared_ptr<SExtensionScript> script;  // a script function's compiled source
 };
 
 // What the EXTN chunk says, as read.
@@ -27,6 +35,7 @@ struct SExtensionFunctionRecord {
   int32_t argCount = -1;
   int32_t argKinds[16] = {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2};
   int32_t returnKind = 2;
+  std::string codeText;  // a script function's source, when a loader gave one
 };
 
 struct SExtensionFile {
@@ -63,6 +72,7 @@ struct SExtensionState {
   // Extension_Main: the defined functions; a function's id is its position.
   std::vector<SExtensionFunction> functions;
   std::vector<SExtensionPackage> packages;
+  std::vector<std::string> libraryInitCode;
   // Runs a script of this name for an initialisation or finalisation function: false when there is
   // no such script; *ok tells how it ran. Installed by the runner, kept across resets.
   bool (*runScript)(const char* name, bool* ok) = nullptr;

@@ -79,7 +79,10 @@ bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
   return false;
 }
 
-void ExtensionsEnd() { Extension_CallFinalFunctions(); }
+void ExtensionsEnd() {
+  Extension_CallFinalFunctions();
+  Extension_FreeLibraryInitCode();
+}
 
 // The sound system opens its device (or goes silent), then the engine's sounds are made playable.
 bool PrepareSounds() {
@@ -245,7 +248,10 @@ bool Runner_StartUp() {
     Shell_ProcessFrame();
   };
   hooks.gameSwitchPending = [] { return Runner_State().gameSwitch.has_value(); };
-  hooks.extensionsStart = Extension_CallInitFunctions;
+  hooks.extensionsStart = [] {
+    Extension_RunLibraryInitCode();
+    return Extension_CallInitFunctions();
+  };
   hooks.extensionsEnd = ExtensionsEnd;
   SetGraphicsHooks(&hooks, drawing);
   Run_SetHooks(hooks);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "runner/Base/Numeric.h"
+#include "runner/Code/Code_Arguments.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Console.h"
@@ -33,34 +34,6 @@ void GrowTable() {
   s.names = static_cast<char**>(MEM_REALLOC(s.names, sizeof(char*) * size));
 }
 
-// The argument slots and argument count of the caller, moved aside for the call and moved back
-// afterwards, also when the script leaves by an exception.
-class SavedArguments {
- public:
-  SavedArguments() : m_count(Code_State().argumentCount) {
-    SCodeState& codeState = Code_State();
-    for (int i = 0; i < kArgumentSlots; ++i) {
-      m_saved[i] = codeState.arguments[i];
-      Value_Relocate(&m_saved[i], &codeState.arguments[i]);
-    }
-  }
-  ~SavedArguments() {
-    // Every slot: the script may have stored into slots it was not given.
-    SCodeState& codeState = Code_State();
-    for (int i = 0; i < kArgumentSlots; ++i) {
-      Value_Free(&codeState.arguments[i]);
-      codeState.arguments[i] = m_saved[i];
-      Value_Relocate(&codeState.arguments[i], &m_saved[i]);
-    }
-    codeState.argumentCount = m_count;
-  }
-  SavedArguments(const SavedArguments&) = delete;
-  SavedArguments& operator=(const SavedArguments&) = delete;
-
- private:
-  SValue m_saved[kArgumentSlots];
-  int32_t m_count;
-};
 
 }  // namespace
 
@@ -200,22 +173,10 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
     return false;
   }
 
-  // Slot i is filled before slots above it are read, so arguments passed on from the slots themselves
-  // (args pointing into them) are read before they are overwritten.
   SavedArguments saved;
-  SCodeState& codeState = Code_State();
-  codeState.argumentCount = argc;
+  Code_PutArguments(argc, args);
   SValue* slots[kArgumentSlots];
-  for (int32_t i = 0; i < kArgumentSlots; ++i) {
-    slots[i] = &codeState.arguments[i];
-    if (i < argc) {
-      Value_CopyShared(&codeState.arguments[i], &args[i]);
-    } else {
-      codeState.arguments[i].val = 0.0;  // the slot's old payload was moved aside
-      codeState.arguments[i].flags = 0;
-      codeState.arguments[i].kind = VALUE_REAL;
-    }
-  }
+  for (int32_t i = 0; i < kArgumentSlots; ++i) slots[i] = &Code_State().arguments[i];
   if (CCode* code = script->GetCode()) {
     // A script that leaves without a value answers real 0, as a bytecode call of it does.
     Value_SetReal(result, 0.0);

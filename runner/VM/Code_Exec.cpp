@@ -230,7 +230,9 @@ int32_t Call(SCodeExecContext* context, const STreeNode* node, SValue* result) {
                : EXEC_ERROR;
   }
   if (id >= FUNCTION_EXTENSION_BASE) {
-    return Extension_Call(id - FUNCTION_EXTENSION_BASE, argc, args, result) ? EXEC_OK : EXEC_ERROR;
+    return Extension_InterpreterCall(id - FUNCTION_EXTENSION_BASE, context->self, context->other, argc, args, result)
+               ? EXEC_OK
+               : EXEC_ERROR;
   }
   return Fail(context, node, "Unknown function or script.");
 }

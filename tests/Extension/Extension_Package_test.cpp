@@ -6,8 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/Variable/Variable_Main.h"
 #include "runner/Code/Value.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_Folders.h"
@@ -60,6 +67,10 @@ class ExtensionPackageTest : public testing::Test {
     EXPECT_TRUE(Extension_Call(id, static_cast<int32_t>(args.size()), args.data(), &result));
     for (SValue& v : args) Value_Free(&v);
     return result.val;
+  }
+
+  static std::string CompileText() {
+    return Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "";
   }
 
   std::vector<uint8_t> file;
@@ -161,6 +172,122 @@ TEST_F(ExtensionPackageTest, RecordsOutsideTheFileAreRefused) {
     EXPECT_FALSE(Extension_LoadChunk(gamedata::View(bad.data(), bad.size()), offset, length));
     EXPECT_TRUE(Extension_State().packages.empty());
   }
+}
+
+// What a script function saw of its arguments, as "count|first|second|third".
+std::string g_probe;
+
+void F_ExtProbe(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
+  const SCodeState& code = Code_State();
+  g_probe = std::to_string(code.argumentCount);
+  for (int i = 0; i < 3; ++i) {
+    const SValue& v = code.arguments[i];
+    g_probe += "|" + (Value_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int>(v.val)));
+  }
+  Value_SetReal(result, 0.0);
+}
+
+void RegisterProbe() {
+  static const bool registered = [] {
+    Function_Add("ext_probe", F_ExtProbe, 0);
+    return true;
+  }();
+  (void)registered;
+}
+
+TEST_F(ExtensionPackageTest, ScriptFunctionsRunWithTheirArgumentsAndGiveTheCallersSlotsBack) {
+  RegisterProbe();
+  VM_Init();
+  Variable_PrepareGlobals();
+  // Run-time compiled code runs on the tree interpreter, where a failure is the caller's to report.
+  Core_State().launch.oldExec = true;
+  gamedata::ExtensionPackageDef p;
+  p.name = "Scripted";
+  p.tag = "s2";
+  gamedata::ExtensionFileDef source;
+  source.fileName = "scripted.cvl";
+  source.kind = 2;
+  source.functions = {Fn("scr_twice", 0, ""), Fn("scr_fails", 1, ""), Fn("scr_unset", 2, "")};
+  p.files = {source};
+  gamedata::Writer w;
+  w.AddExtension(p);
+  file = w.Build();
+  uint32_t offset = 0, length = 0;
+  ASSERT_TRUE(gamedata::FindChunk(file, gamedata::kTagEXTN, &offset, &length));
+  ASSERT_TRUE(Extension_LoadChunk(gamedata::View(file.data(), file.size()), offset, length));
+  ASSERT_TRUE(Extension_SetFunctionSource("Scripted", "scr_twice", "return ext_probe() + 10"));
+  ASSERT_TRUE(Extension_SetFunctionSource("Scripted", "scr_fails", "ext_probe(); return 1 + \"x\""));
+  EXPECT_FALSE(Extension_SetFunctionSource("Scripted", "scr_missing", "return 1"));
+  ASSERT_TRUE(Extension_Prepare());
+  EXPECT_EQ(Extension_GetFunctionName(1), "scr_fails");
+  EXPECT_EQ(Extension_GetFunctionName(7), "");
+
+  // The caller's slots hold values of their own, which come back after each call.
+  SCodeState& code = Code_State();
+  for (int i = 0; i < 16; ++i) Value_SetReal(&code.arguments[i], 100 + i);
+  code.argumentCount = 16;
+  auto* self = new CInstance(0.0f, 0.0f, 0, 0, false);
+  auto callerSlotsIntact = [&] {
+    bool intact = code.argumentCount == 16;
+    for (int i = 0; i < 16; ++i) intact = intact && Value_Kind(&code.arguments[i]) == VALUE_REAL && code.arguments[i].val == 100 + i;
+    return intact;
+  };
+  std::vector<SValue> args = {valuetest::Str("a"), valuetest::Real(5)};
+  SValue result = Value_Undefined();
+  ASSERT_TRUE(Extension_InterpreterCall(0, self, self, 2, args.data(), &result)) << CompileText();
+  EXPECT_EQ(g_probe, "2|a|5|0");
+  EXPECT_EQ(result.val, 10);
+  EXPECT_TRUE(callerSlotsIntact());
+
+  // A failing script names its function in the error text, and the slots come back all the same.
+  g_probe.clear();
+  EXPECT_FALSE(Extension_InterpreterCall(1, self, self, 2, args.data(), &result));
+  EXPECT_EQ(g_probe, "2|a|5|0");
+  EXPECT_EQ(CompileText().rfind("In extension function scr_fails: \n", 0), 0u) << CompileText();
+  EXPECT_TRUE(callerSlotsIntact());
+  // A script function without source runs nothing and gives 0; bytecode does not run script functions.
+  EXPECT_TRUE(Extension_InterpreterCall(2, self, self, 0, nullptr, &result));
+  EXPECT_EQ(result.val, 0);
+  EXPECT_FALSE(Extension_Call(0, 2, args.data(), &result));
+  Value_Free(&result);
+  for (SValue& v : args) Value_Free(&v);
+  self->Free();
+  delete self;
+  code.argumentCount = 0;
+  Code_FreeArguments();
+  Script_FreeAll();
+  Core_State().launch.oldExec = false;
+}
+
+TEST_F(ExtensionPackageTest, LibraryInitCodeRunsEachTextOnce) {
+  RegisterProbe();
+  VM_Init();
+  EXPECT_FALSE(Extension_RunLibraryInitCode()) << "no table";
+  Extension_AddLibraryInitCode("ext_probe()");
+  Extension_AddLibraryInitCode("");
+  g_probe.clear();
+  EXPECT_TRUE(Extension_RunLibraryInitCode());
+  EXPECT_FALSE(g_probe.empty()) << "the code ran";
+  Extension_FreeLibraryInitCode();
+  EXPECT_FALSE(Extension_RunLibraryInitCode());
+}
+
+TEST_F(ExtensionPackageTest, ScriptSourceThatDoesNotCompileStopsPreparation) {
+  VM_Init();
+  gamedata::ExtensionPackageDef p;
+  p.name = "Broken";
+  gamedata::ExtensionFileDef source;
+  source.kind = 2;
+  source.functions = {Fn("scr_broken", 0, "")};
+  p.files = {source};
+  gamedata::Writer w;
+  w.AddExtension(p);
+  file = w.Build();
+  uint32_t offset = 0, length = 0;
+  ASSERT_TRUE(gamedata::FindChunk(file, gamedata::kTagEXTN, &offset, &length));
+  ASSERT_TRUE(Extension_LoadChunk(gamedata::View(file.data(), file.size()), offset, length));
+  ASSERT_TRUE(Extension_SetFunctionSource("Broken", "scr_broken", "return (1 +"));
+  EXPECT_FALSE(Extension_Prepare());
 }
 
 }  // namespace
