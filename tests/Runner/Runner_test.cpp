@@ -2,6 +2,8 @@
 // null window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,10 +19,14 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Run/Score.h"
 #include "runner/File/File_Slots.h"
 #include "runner/File/File_Temp.h"
+#include "tests/support/BuiltinCallSupport.h"
+#include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -493,6 +499,73 @@ TEST(PlatformSeams, ClocksAreMonotonicAndTheTestClockMovesOnlyWhenTold) {
   clock.Advance(7);
   EXPECT_EQ(clock.NowMicros(), 6007);
   EXPECT_EQ(clock.sleptMillis, 5);
+}
+
+// ---- A game object's HTTP results ------------------------------------------------------------------
+
+// The object's Create asks a loopback server by http_get and http_post_string; its asynchronous HTTP
+// event reads each result map as game code does; the game ends once both arrived (or after 10 s).
+std::string g_httpBase;
+std::vector<std::string> g_httpSeen;
+std::chrono::steady_clock::time_point g_httpStart;
+
+std::string MapText(const char* key) {
+  SValue v = calltest::CallBuiltin("ds_map_find_value",
+                                   {valuetest::Real(Run_State().async.asyncLoad), valuetest::Str(key)});
+  std::string text = Value_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int64_t>(v.val));
+  Value_Free(&v);
+  return text;
+}
+
+void HttpCreate(CInstance*, CInstance*) {
+  g_httpStart = std::chrono::steady_clock::now();
+  calltest::CallBuiltinReal("http_get", {valuetest::Str((g_httpBase + "/echo").c_str())});
+  calltest::CallBuiltinReal("http_post_string", {valuetest::Str((g_httpBase + "/body").c_str()), valuetest::Str("a=1&b=2")});
+}
+
+void HttpEvent(CInstance*, CInstance*) {
+  if (MapText("status") == "1") return;  // progress
+  g_httpSeen.push_back(MapText("id") + " " + MapText("status") + " " + MapText("http_status") + " " + MapText("result"));
+  if (g_httpSeen.size() == 2) Game_RequestEnd();
+}
+
+void HttpStep(CInstance*, CInstance*) {
+  if (std::chrono::steady_clock::now() - g_httpStart > std::chrono::seconds(10)) Game_RequestEnd();
+}
+
+TEST_F(RunnerTest, AWriterMadeObjectReadsItsHttpResultsInItsAsynchronousEvent) {
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  test::PeerProcess server({test::kPeerDir + "http_replies.py"});
+  g_httpBase = "http://127.0.0.1:" + server.First();
+  g_httpSeen.clear();
+  Writer w;
+  HeaderDef header;
+  header.projectName = "http";
+  w.SetHeader(header);
+  ObjectDef object;
+  object.name = "obj_http";
+  object.events = {{EV_CREATE, 0, 0}, {EV_STEP, 0, 1}, {EV_OTHER, 62, 2}};
+  w.AddObject(object);
+  w.SetCodeCount(3);
+  RoomDef room;
+  room.name = "room_http";
+  room.instances.push_back(RoomInstanceDef{});
+  w.AddRoom(room);
+  g_codeNames.clear();
+  g_codeTable.clear();
+  for (const CodeTableEntry& entry : w.CodeTable()) g_codeNames.push_back(entry.name);
+  for (const std::string& name : g_codeNames) {
+    const bool create = name.find("Create") != std::string::npos;
+    const bool step = name.find("Step") != std::string::npos;
+    g_codeTable.push_back({name.c_str(), create ? HttpCreate : step ? HttpStep : HttpEvent});
+  }
+  const std::vector<uint8_t> bytes = w.Build();
+  const std::string path = dir.File("http.win");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<std::streamsize>(bytes.size()));
+  EXPECT_EQ(Run({"prog", "-game", path}), 0);
+  std::sort(g_httpSeen.begin(), g_httpSeen.end());
+  EXPECT_EQ(g_httpSeen, (std::vector<std::string>{"0 0 200 GET|/echo|Corvalen HTTP||0|", "1 0 200 a=1&b=2"}));
 }
 
 }  // namespace
