@@ -51,16 +51,18 @@ class ExtensionPackageTest : public testing::Test {
     File_ResetFolders();
   }
 
-  // Writes a game file with the packages, reads its EXTN chunk and prepares it.
-  bool Load(const std::vector<gamedata::ExtensionPackageDef>& packages) {
+  // Writes a game file with the packages and reads its EXTN chunk.
+  bool Read(const std::vector<gamedata::ExtensionPackageDef>& packages) {
     gamedata::Writer w;
     for (const auto& p : packages) w.AddExtension(p);
     file = w.Build();
     uint32_t offset = 0;
     uint32_t length = 0;
     if (!gamedata::FindChunk(file, gamedata::kTagEXTN, &offset, &length)) return false;
-    return Extension_LoadChunk(gamedata::View(file.data(), file.size()), offset, length) && Extension_Prepare();
+    return Extension_LoadChunk(gamedata::View(file.data(), file.size()), offset, length);
   }
+  // The same, prepared.
+  bool Load(const std::vector<gamedata::ExtensionPackageDef>& packages) { return Read(packages) && Extension_Prepare(); }
 
   static double CallReal(int32_t id, std::vector<SValue> args) {
     SValue result{};
@@ -209,12 +211,7 @@ TEST_F(ExtensionPackageTest, ScriptFunctionsRunWithTheirArgumentsAndGiveTheCalle
   source.kind = 2;
   source.functions = {Fn("scr_twice", 0, ""), Fn("scr_fails", 1, ""), Fn("scr_unset", 2, "")};
   p.files = {source};
-  gamedata::Writer w;
-  w.AddExtension(p);
-  file = w.Build();
-  uint32_t offset = 0, length = 0;
-  ASSERT_TRUE(gamedata::FindChunk(file, gamedata::kTagEXTN, &offset, &length));
-  ASSERT_TRUE(Extension_LoadChunk(gamedata::View(file.data(), file.size()), offset, length));
+  ASSERT_TRUE(Read({p}));
   ASSERT_TRUE(Extension_SetFunctionSource("Scripted", "scr_twice", "return ext_probe() + 10"));
   ASSERT_TRUE(Extension_SetFunctionSource("Scripted", "scr_fails", "ext_probe(); return 1 + \"x\""));
   EXPECT_FALSE(Extension_SetFunctionSource("Scripted", "scr_missing", "return 1"));
@@ -280,12 +277,7 @@ TEST_F(ExtensionPackageTest, ScriptSourceThatDoesNotCompileStopsPreparation) {
   source.kind = 2;
   source.functions = {Fn("scr_broken", 0, "")};
   p.files = {source};
-  gamedata::Writer w;
-  w.AddExtension(p);
-  file = w.Build();
-  uint32_t offset = 0, length = 0;
-  ASSERT_TRUE(gamedata::FindChunk(file, gamedata::kTagEXTN, &offset, &length));
-  ASSERT_TRUE(Extension_LoadChunk(gamedata::View(file.data(), file.size()), offset, length));
+  ASSERT_TRUE(Read({p}));
   ASSERT_TRUE(Extension_SetFunctionSource("Broken", "scr_broken", "return (1 +"));
   EXPECT_FALSE(Extension_Prepare());
 }
