@@ -2,7 +2,9 @@
 // calls one part of each is drawn with.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/Characters/Characters.h"
@@ -211,6 +213,39 @@ TEST(Characters, EachDrawsItsPartWithItsChain) {
     const std::vector<double> expected = faded ? std::vector<double>{0.75, 1, 0.5} : std::vector<double>{1, 0.5};
     EXPECT_EQ(alphas, expected);
     EXPECT_EQ(host.alpha, 0.5f);
+  }
+}
+
+// Carmody_2's retreat on the distance the runner answers: strictly nearer than 512, by more than the
+// comparison tolerance.
+TEST(Characters, CarmodyTwoBacksOffInside512) {
+  class Distance final : public boxmodel::Host {
+   public:
+    explicit Distance(double d) : d_(d) {}
+    void Call(int32_t fn, CInstance*, CInstance*, SValue* result, int32_t argc, SValue* args) override {
+      if (fn != game::fnref::distance_to_object) return;
+      EXPECT_EQ(argc, 1);
+      EXPECT_EQ(args[0].val, game::obj::obj_player);
+      Value_SetReal(result, d_);
+    }
+    SValue* Slot(CInstance*, int32_t) override { return nullptr; }
+    bool GetBuiltin(CInstance*, int32_t, SValue*) override { return false; }
+    bool SetBuiltin(CInstance*, int32_t var, SValue* value) override {
+      set[var] = value->val;
+      return true;
+    }
+    std::map<int32_t, double> set;
+
+   private:
+    double d_;
+  };
+  const std::pair<double, bool> cases[] = {{511.5, true}, {0, true}, {512, false}, {512 - 1e-11, false},
+                                           {1000000, false}};
+  for (const auto& [d, backs] : cases) {
+    Distance host(d);
+    Characters(Character::Carmody2).step.postHook(host, nullptr);
+    EXPECT_EQ(host.set.count(V::vspeed) ? host.set[V::vspeed] : 0, backs ? -3 : 0) << d;
+    EXPECT_EQ(host.set.size(), backs ? 1u : 0u) << d;
   }
 }
 
