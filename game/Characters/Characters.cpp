@@ -6,6 +6,7 @@
 #include "game/BoxModel/Figures.h"
 #include "game/GameIndex.h"
 #include "game/Runtime.h"
+#include "game/Talk/Talk.h"
 
 namespace characters {
 
@@ -210,7 +211,6 @@ const CharacterKit& KitOf(Character c) {
   return kits[static_cast<int>(c)];
 }
 
-void Open(int32_t chat) { game::Create(0, 0, chat); }
 void StopPlayers(CInstance* self) { game::SetSlotOnAll(self, game::obj::obj_player, S::canmove, 0); }
 
 }  // namespace
@@ -223,20 +223,15 @@ void CharacterDraw(Character c, CInstance* self, CInstance* other) {
   boxmodel::Draw(boxmodel::RunnerHost(), self, other, KitOf(c).draw);
 }
 
-void TalkStopThenOpen(CInstance* self, int32_t chat) {
-  if (game::Exists(self, chat)) return;
-  StopPlayers(self);
-  Open(chat);
-}
+void TalkStopThenOpen(CInstance* self, int32_t chat) { game::talk::Start(self, chat); }
 
 void TalkUnlessGemGiven(CInstance* self, int32_t chat) {
   if (std::fabs(game::Global(game::gslot::gavegem)) > CompiledGame_Epsilon()) return;
-  TalkStopThenOpen(self, chat);
+  game::talk::Start(self, chat);
 }
 
 void TalkOpenThenStop(CInstance* self, int32_t chat) {
-  if (game::Exists(self, chat)) return;
-  Open(chat);
+  if (game::talk::Start(self, chat, game::talk::kOnlyOne) < 0) return;
   StopPlayers(self);
 }
 
@@ -255,7 +250,7 @@ void TalkCastrel(CInstance* self) {
       game::Exists(self, O::Wrenna_2_Chat)) {
     return;
   }
-  Open(CastrelChat(game::Global(game::gslot::havegem), game::Global(game::gslot::gavegem)));
+  game::talk::Start(self, CastrelChat(game::Global(game::gslot::havegem), game::Global(game::gslot::gavegem)), 0);
 }
 
 void CastrelTurn(CInstance* self, double vspeed, double hspeed, double moddir) {

@@ -29,7 +29,7 @@ void CharacterCreate(Character character, CInstance* self);
 void CharacterStep(Character character, CInstance* self);
 void CharacterDraw(Character character, CInstance* self, CInstance* other);
 
-// ---- Talks ------------------------------------------------------------------------------------
+// ---- Talks (through the conversations' start routine) ----------------------------------------
 // Each stops the players and opens the conversation object `chat`, unless it is already open.
 
 // Stops first, then opens.

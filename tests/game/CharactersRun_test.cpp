@@ -88,7 +88,9 @@ TEST_F(CharactersRun, EachRoomHoldsItsCharacters) {
         const auto all = All(p.object);
         ASSERT_EQ(all.size(), 1u);
         CInstance* c = all[0];
-        if (p.id >= 0) EXPECT_EQ(Var(c, V::id), p.id);
+        if (p.id >= 0) {
+          EXPECT_EQ(Var(c, V::id), p.id);
+        }
         EXPECT_EQ(Var(c, V::x), p.x);
         EXPECT_EQ(Var(c, V::y), p.y);
         EXPECT_EQ(drawn[c], SlotOf(c, S::maxshape));
@@ -116,7 +118,7 @@ TEST_F(CharactersRun, TheEKeyStartsEachKindOfTalk) {
   struct Case {
     const char* name;
     int32_t character;
-    double dx, dy;  // the player from the character
+    double dx, dy;  // the player from the character; dy < 0: at the distance -dy, measured
     double havegem, gavegem;
     int32_t chat;   // -1: nothing opens
   };
@@ -130,7 +132,9 @@ TEST_F(CharactersRun, TheEKeyStartsEachKindOfTalk) {
       {"Castrel with almost no gem", obj::Castrel_1_Object, 0, 20, 1e-11, 0, obj::Castrel_1_Chat},
       {"Castrel after the gem", obj::Castrel_1_Object, 0, 20, 1, 1, obj::Wrenna_2_Chat},
       {"too far", obj::Tamberlin_1_Object, 0, 100, 0, 0, -1},
-      {"near Tamberlin", obj::Tamberlin_1_Object, 0, 20, 0, 0, obj::Tamberlin_1_Chat},
+      // Placed so that the runner's distance from the player's box is exactly 48, then 47.
+      {"at the reach", obj::Tamberlin_1_Object, 0, -48, 0, 0, -1},
+      {"inside the reach", obj::Tamberlin_1_Object, 0, -47, 0, 0, obj::Tamberlin_1_Chat},
   };
   const int32_t chats[] = {obj::Fernwick_1_Chat, obj::Wrenna_1_Chat, obj::Ashmane_1_Chat, obj::Castrel_1_Chat,
                            obj::Castrel_2_Chat,  obj::Wrenna_2_Chat, obj::Tamberlin_1_Chat};
@@ -166,7 +170,15 @@ TEST_F(CharactersRun, TheEKeyStartsEachKindOfTalk) {
       SetGlobal(G::gavegem, c.gavegem);
       CInstance* who = First(c.character);
       ASSERT_NE(who, nullptr);
-      PlacePlayer(Var(who, V::x) + c.dx, Var(who, V::y) + c.dy);
+      if (c.dy >= 0) {
+        PlacePlayer(Var(who, V::x) + c.dx, Var(who, V::y) + c.dy);
+      } else {
+        const double wx = Var(who, V::x), wy = Var(who, V::y);
+        PlacePlayer(wx, wy + 100);
+        const double d100 = game::Call(player, game::fnref::distance_to_point, {wx, wy});
+        PlacePlayer(wx, wy + 100 - (d100 + c.dy));
+        EXPECT_EQ(game::Call(player, game::fnref::distance_to_point, {wx, wy}), -c.dy);
+      }
     } else if (at == 2 || at == 5) {
       if (c.chat < 0) {
         EXPECT_EQ(count(), 0u);
@@ -254,12 +266,15 @@ TEST_F(CharactersRun, TheCarmodysLeave) {
   ExpectNoErrors();
 }
 
-// Ombrisa turns toward the guide: the single-precision direction less 90; with no guide, 0.
+// Ombrisa turns toward the guide: the single-precision direction less 90; with no guide, 0. The guide
+// is put where the scene in Ombrisa's room has it: placed, after its first step, at the talk and after.
 TEST_F(CharactersRun, OmbrisaFacesTheGuide) {
   struct Case {
     double gx, gy;  // the guide, or NaN: none
+    double moddir;
   };
-  const Case cases[] = {{96, 192}, {64, 64}, {128, 200}, {200, 10}, {NAN, NAN}};
+  const Case cases[] = {{96, 192, 165.96376}, {96, 189, 165.64067}, {96, 64, 90},
+                        {96, 61, 84.64418},   {NAN, NAN, 0}};
   int checked = 0;
   Run({}, [&](const Frame& f) {
     if (f.step == 1) Command_RoomGoto(game::rm::Ombrisa_Chat);
@@ -275,26 +290,16 @@ TEST_F(CharactersRun, OmbrisaFacesTheGuide) {
         if (guide != nullptr) CompiledGame_Destroy(guide);
       } else {
         ASSERT_NE(guide, nullptr);
+        SetVar(guide, V::speed, 0);
         SetVar(guide, V::x, c.gx);
         SetVar(guide, V::y, c.gy);
-        SetVar(guide, V::hspeed, 0);
-        SetVar(guide, V::vspeed, 0);
-        SetVar(guide, V::speed, 0);
       }
       return;
     }
-    double expected = 0;
-    if (!std::isnan(c.gx)) {
-      CInstance* guide = First(obj::Quillamine_2);
-      // Screen y grows downward: the angle counts from +x toward -y.
-      const double dx = Var(guide, V::x) - 128, dy = Var(guide, V::y) - 64;
-      double deg = std::atan2(-dy, dx) * 180 / M_PI;
-      if (deg < 0) deg += 360;
-      expected = deg - 90;
-    }
-    EXPECT_NEAR(SlotOf(ombrisa, S::moddir), expected, 1e-4) << i;
+    const double moddir = SlotOf(ombrisa, S::moddir);
+    EXPECT_NEAR(moddir, c.moddir, 1e-5) << i;
     // What the step stores is held exactly in single precision.
-    EXPECT_EQ(SlotOf(ombrisa, S::moddir), static_cast<float>(SlotOf(ombrisa, S::moddir)));
+    EXPECT_EQ(moddir, static_cast<float>(moddir));
     ++checked;
   }, 25);
   EXPECT_EQ(checked, static_cast<int>(std::size(cases)));
