@@ -3,6 +3,7 @@
 // and alpha neither tint the parts nor get lost, and Umberlee's two cones show.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <set>
 
@@ -14,6 +15,8 @@
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Code/Code_Function.h"
 #include "tests/game/BoxModelRegistryHost.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -129,6 +132,67 @@ TEST_F(CharactersGl, UmberleesConesShow) {
     EXPECT_GT(lit, 4);
     EXPECT_EQ(onSide, lit);
   }
+}
+
+// Where the runner's matrices put a point of a part, through each character's chain: the worked
+// examples of the turns (a heading of 90 sends +x to -y), the tilts about the part's mid-height and
+// the figure's own place.
+TEST_F(CharactersGl, PointsOfAPartLandWhereTheChainPutsThem) {
+  struct Case {
+    const char* name;
+    Character character;
+    double moddir;                   // -1: as the Create left it
+    double px, py, pz, sz, rx, ry;   // the part's place, depth and tilts
+    double fx, fy;                   // the figure's place
+    float x, y, z;                   // a point of the part
+    float ex, ey, ez;                // where it lands
+  };
+  const Case cases[] = {
+      {"Lissel faces 90", Character::Lissel, -1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, -1, 0},
+      {"a tilt about x, facing 0", Character::Wrenna, -1, 0, 0, 0, 2, 90, 0, 0, 0, 0, 0, 2, 0, 1, 1},
+      {"a tilt about y", Character::Carmody2, -1, 0, 0, 0, 4, 0, 90, 0, 0, 0, 0, 0, 2, 0, 2},
+      {"Tamberlin at 270", Character::Tamberlin, -1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0},
+      {"Umberlee at 180", Character::Umberlee, -1, 10, 4, 0, 2, 0, 0, 100, 200, 0, 0, 0, 90, 196, 0},
+      {"Ombrisa at moddir 90", Character::Ombrisa, 90, 0, -2.5, 7, 2, 0, 0, 128, 64, 0, 0, 0, 125.5f, 64, 7},
+  };
+  static std::vector<Matrix> worlds;
+  static TRoutine realBlock = nullptr;
+  int32_t id = -1;
+  ASSERT_TRUE(Function_Find("d3d_draw_block", &id));
+  realBlock = Function_GetEntry(id).function;
+  Function_Replace("d3d_draw_block", [](SValue*, CInstance*, CInstance*, int32_t, SValue*) {
+    Matrix m;
+    GR_D3D_GetMatrix(MATRIX_WORLD, &m);
+    worlds.push_back(m);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const characters::CharacterKit& kit = Characters(c.character);
+    const boxmodel::Row rows[] = {
+        {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 16777215, 1, 0, 0, 0, 1, 1, 1}},
+        {"part", "part.png", -1, {1, 3, 0, 0, 0, -1, 1, 24, 0, 0, 0, 1, 0, 0, 1, 1, 0, 16777215, 1, c.px, c.py,
+                                  c.pz, 2, 2, c.sz, 0, 0, 0, 0, c.rx, c.ry, 0}},
+    };
+    boxmodel::ModelSpec one = kit.model;
+    one.rows = rows;
+    one.textures = {};
+    test::RegistryHost host;
+    boxmodel::Create(host, nullptr, one);
+    if (c.moddir >= 0) Value_SetReal(&host.slots[S::moddir], c.moddir);
+    host.builtins[game::varref::x] = c.fx;
+    host.builtins[game::varref::y] = c.fy;
+    worlds.clear();
+    boxmodel::Draw(host, nullptr, nullptr, kit.draw);
+    ASSERT_EQ(worlds.size(), 1u);
+    const Matrix& m = worlds[0];
+    const std::array<float, 3> p = {c.x * m.m[0] + c.y * m.m[4] + c.z * m.m[8] + m.m[12],
+                                    c.x * m.m[1] + c.y * m.m[5] + c.z * m.m[9] + m.m[13],
+                                    c.x * m.m[2] + c.y * m.m[6] + c.z * m.m[10] + m.m[14]};
+    EXPECT_NEAR(p[0], c.ex, 1e-4);
+    EXPECT_NEAR(p[1], c.ey, 1e-4);
+    EXPECT_NEAR(p[2], c.ez, 1e-4);
+  }
+  Function_Replace("d3d_draw_block", realBlock);
 }
 
 }  // namespace
