@@ -276,6 +276,8 @@ TEST_F(CharactersRun, OmbrisaFacesTheGuide) {
   const Case cases[] = {{96, 192, 165.96376}, {96, 189, 165.64067}, {96, 64, 90},
                         {96, 61, 84.64418},   {NAN, NAN, 0}};
   int checked = 0;
+  // The guide stays where the test puts it.
+  Overrides()[game::code::cvl_Object_Quillamine_2_Step_0] = [](CInstance*, CInstance*) {};
   Run({}, [&](const Frame& f) {
     if (f.step == 1) Command_RoomGoto(game::rm::Ombrisa_Chat);
     if (f.room != game::rm::Ombrisa_Chat || f.step < 10) return;
