@@ -4,6 +4,7 @@
 #include "game/GameCode.h"
 #include "game/Props/Props.h"
 #include "game/Runtime.h"
+#include "game/Talk/Talk.h"
 
 using namespace game;
 using props::Prop;
@@ -24,19 +25,12 @@ void PutBack(CInstance* player) {
   Set(player, varref::y, Get(player, varref::yprevious));
 }
 
-// The player stops while the conversation `talk` is open; a second talk while it is open adds none.
-void OpenOnce(CInstance* self, int32_t talk) {
-  if (Exists(self, talk)) return;
-  SetSlotOnAll(self, obj::obj_player, islot::canmove, 0);
-  Create(0, 0, talk);
-}
-
 // Picking up the gem or the crank: the player stops, the flag is set, the conversation opens and the
 // prop goes. The instance stays valid until the removal pass, so nothing after the destroy faults.
-void Take(CInstance* self, int32_t flag, int32_t talk) {
+void Take(CInstance* self, int32_t flag, int32_t chat) {
   SetSlotOnAll(self, obj::obj_player, islot::canmove, 0);
   SetGlobal(flag, 1);
-  Create(0, 0, talk);
+  talk::Start(self, chat, 0);
   CompiledGame_Destroy(self);
 }
 
@@ -60,10 +54,11 @@ void cvl_Object_Well_Object_Step_0(CInstance* self, CInstance*) {
 }
 void cvl_Object_Well_Object_Collision_5(CInstance*, CInstance* other) { PutBack(other); }
 void cvl_Object_Well_Object_Other_10(CInstance* self, CInstance*) {
+  // The player stops while the conversation is open; a second talk while it is open adds none.
   if (Eq(Global(gslot::haveCRANK), 0)) {
-    OpenOnce(self, obj::Well_NoCRANK);
+    talk::Start(self, obj::Well_NoCRANK, talk::kStopPlayer | talk::kOnlyOne);
   } else if (Eq(Global(gslot::havekey), 0)) {
-    OpenOnce(self, obj::Well_CRANK);
+    talk::Start(self, obj::Well_CRANK, talk::kStopPlayer | talk::kOnlyOne);
   }
 }
 void cvl_Object_Well_Object_Draw_0(CInstance* self, CInstance* other) { PropDraw(Prop::Well, self, other); }

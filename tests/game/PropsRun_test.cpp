@@ -192,6 +192,25 @@ TEST_F(PropsRun, SixTablesEatenMakeOneAwardInTheWholeGame) {
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems, first: " << problems.front();
 }
 
+// With no well in the room a table is still eaten: nothing is counted and nothing is raised.
+TEST_F(PropsRun, ATableIsEatenWithNoWellToCountIt) {
+  Plan plan;
+  bool replaced = false;
+  plan.Do(1, [] { Command_RoomGoto(kBrightmere); });
+  plan.Talk(9, [] {
+    for (CInstance* w : All(obj::Well_Object)) CompiledGame_Destroy(w);
+    return std::pair<double, double>{544, 1844};
+  }, [&] {
+    replaced = Count(obj::Table) == 5 && Count(obj::Table_Eaten) == 1 && Count(obj::Well_Object) == 0;
+  });
+  Run(plan.Input(), [&](const Frame& f) {
+    auto it = plan.at.find(f.step);
+    if (it != plan.at.end()) it->second();
+  }, plan.last + 1);
+  ExpectNoErrors();
+  EXPECT_TRUE(replaced);
+}
+
 // Counts of the gem's and the crank's events per visit.
 std::map<std::string, int> g_events;
 void GemCreate(CInstance* s, CInstance* o) { ++g_events["gem create"]; cvl_Object_Red_Gem_Create_0(s, o); }
