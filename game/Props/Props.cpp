@@ -131,7 +131,6 @@ const boxmodel::StepProfile kStep{};
 }  // namespace
 
 const PropKit& Props(Prop prop) { return kProps[static_cast<int>(prop)]; }
-const boxmodel::StepProfile& PropStep() { return kStep; }
 
 void PropCreate(Prop prop, CInstance* self) { boxmodel::Create(boxmodel::RunnerHost(), self, Props(prop).model); }
 void PropStepEvent(CInstance* self) { boxmodel::Step(boxmodel::RunnerHost(), self, kStep); }

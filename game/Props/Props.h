@@ -17,12 +17,9 @@ struct PropKit {
 
 const PropKit& Props(Prop prop);
 
-// The kit's step as the props run it: min/max with the limit first, nothing after the timeline.
-const boxmodel::StepProfile& PropStep();
-
 // The events every prop shares, through the runner's host.
 void PropCreate(Prop prop, CInstance* self);
-void PropStepEvent(CInstance* self);
+void PropStepEvent(CInstance* self);  // the kit's step: min/max with the limit first
 void PropDraw(Prop prop, CInstance* self, CInstance* other);
 
 }  // namespace props
