@@ -171,9 +171,14 @@ TEST_F(PropsRun, SixTablesEatenMakeOneAwardInTheWholeGame) {
     expect(g_awards == 1 && Count(obj::Ach_Truffle_Snout_Object) == 1, "one award");
     expect(GlobalOf(gslot::trufflesnoute) == 1, "the award's flag");
   });
-  // An eaten table does not answer the talk key.
-  plan.Talk(22, [&] { return std::pair<double, double>{tables[0].first, tables[0].second + 20}; }, [&] {
+  // An eaten table does not answer the talk key: a gem 30 beyond it does.
+  plan.Talk(22, [&] {
+    const auto [tx, ty] = tables[0];
+    CompiledGame_Create(static_cast<float>(tx), static_cast<float>(ty + 50), obj::Red_Gem);
+    return std::pair<double, double>{tx, ty + 20};
+  }, [&] {
     expect(Count(obj::Table_Eaten) == 6 && SlotOf(First(obj::Well_Object), islot::eaten) == 6, "eaten stays eaten");
+    expect(GlobalOf(gslot::havegem) == 1, "the gem beyond it answers");
   });
   plan.Do(24, [] { Command_RoomGoto(kElsewhere); });
   plan.Do(32, [] { Command_RoomGoto(kBrightmere); });
