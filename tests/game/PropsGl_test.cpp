@@ -2,7 +2,7 @@
 // eye placed before the well and then before a table, and the back buffer read back. The generated
 // textures are their key colour shifted by the same amount on all three channels, texel by texel, so
 // a pixel drawn from one of them carries its signature; the well shows its stone and the table its
-// log, which go when that one prop is left undrawn.
+// log, which go when that one prop is left undrawn. The crank's drawing in the step pass faults nothing.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -69,8 +69,14 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
   platform::SdlWindow sdl;
   platform::IWindow* previous = platform::Window_Set(&sdl);
   app::GraphicsShell_Install(&sdl);
+  // Then the house, where the crank draws in the step pass as well: inside the frame, before the draw
+  // pass, on the device.
+  constexpr int32_t kHouse = kFirst + kHold * static_cast<int32_t>(std::size(views)), kLast = kHouse + 10;
+  bool crankDrawn = false;
   Run({}, [&](const Frame& f) {
     if (f.step == 1) Command_RoomGoto(8);
+    if (f.step == kHouse) Command_RoomGoto(6);
+    if (f.step == kLast) crankDrawn = f.room == 6 && First(obj::The_CRANK) != nullptr && GR_Device() != nullptr;
     if (f.step < kFirst) return;
     const int32_t k = (f.step - kFirst) / kHold, phase = (f.step - kFirst) % kHold;
     if (k >= static_cast<int32_t>(std::size(views))) return;
@@ -101,7 +107,7 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
                            bytes.data()) == gfx::kOk) {
       frames.push_back(bytes);
     }
-  }, kFirst + kHold * static_cast<int32_t>(std::size(views)) + 1);
+  }, kLast + 1);
   app::GraphicsShell_Install(nullptr);
   platform::Window_Set(previous);
   ExpectNoErrors();
@@ -111,6 +117,7 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
   const int logSeen = Signed(frames[2], log, -38, 7), logHidden = Signed(frames[3], log, -38, 7);
   EXPECT_GT(stoneSeen - stoneHidden, width * height / 50) << stoneSeen << " " << stoneHidden;
   EXPECT_GT(logSeen - logHidden, width * height / 100) << logSeen << " " << logHidden;
+  EXPECT_TRUE(crankDrawn);
 }
 
 }  // namespace
