@@ -232,10 +232,25 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
 
   SValue* shapes = host.Slot(self, islot::shapes);
   SValue* maxshape = host.Slot(self, islot::maxshape);
+  const SValue undefinedFrame = Value_Undefined();
+  auto currentFrame = [&]() -> const SValue* {
+    const SValue* frame = host.Slot(self, islot::frame);
+    return frame != nullptr ? frame : &undefinedFrame;
+  };
+  // The model's scale; a root row that yields no sizes (its read has reported the fault) draws nothing.
+  double sx = 1, sy = 1, sz = 1;
+  bool scaled = true;
+  if (profile.rootScale && shapes != nullptr) {
+    Pose root;
+    scaled = SamplePose(host, self, shapes, 0, currentFrame(), Profile{}, &root);
+    sx = root.hx * 2;
+    sy = root.hy * 2;
+    sz = root.h;
+  }
   // The loop is bounded by the rows the table has: a huge `maxshape` cannot spin.
   const int32_t rows = shapes != nullptr ? Value_ArrayHeight(shapes) : 0;
-  for (int32_t i = 1; shapes != nullptr && maxshape != nullptr && IsReal(maxshape) && i - maxshape->val <= kEps;
-       ++i) {
+  for (int32_t i = 1;
+       scaled && shapes != nullptr && maxshape != nullptr && IsReal(maxshape) && i - maxshape->val <= kEps; ++i) {
     if (i >= rows) {
       // The read reports the missing row; while errors are suppressed the loop ends here.
       Cell(shapes, i, kColHidden);
@@ -286,9 +301,15 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
     Do(host, fnref::draw_set_alpha, self, other, {Real(1)});
 
     Pose pose;
-    const SValue* frame = host.Slot(self, islot::frame);
-    const SValue undefinedFrame = Value_Undefined();
-    const bool posed = SamplePose(host, self, shapes, i, frame != nullptr ? frame : &undefinedFrame, profile, &pose);
+    const bool posed = SamplePose(host, self, shapes, i, currentFrame(), profile, &pose);
+    if (profile.rootScale) {
+      pose.px *= sx;
+      pose.py *= sy;
+      pose.pz *= sz;
+      pose.hx *= sx;
+      pose.hy *= sy;
+      pose.h *= sz;
+    }
     const SValue* kindCell = posed ? Cell(shapes, i, kColKind) : nullptr;
     if (kindCell != nullptr) {
       Do(host, fnref::d3d_transform_set_identity, self, other, {});

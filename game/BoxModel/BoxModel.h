@@ -107,6 +107,8 @@ struct Profile {
   int32_t headingSlot = -1;
   double headingConstant = 0;
   double presetAlpha = NAN;  // set once before the shapes (unseen: every shape sets alpha 1)
+  // The root row's sizes, sampled at `frame`, scale every shape's position, sizes and tilt pivot.
+  bool rootScale = false;
 };
 
 // A shape's pose at a frame: position, half sizes, height and the three angles.

@@ -161,6 +161,54 @@ TEST(BoxModelDraw, SavesWhiteAndRestoresTheCallersColour) {
   EXPECT_EQ(preset.alpha, 0.25);
 }
 
+// The root row's sizes, taken at `frame` like any row, scale the shape's position, sizes and pivot.
+TEST(BoxModelDraw, RootRowScalesPositionSizeAndPivot) {
+  struct Case {
+    const char* name;
+    std::vector<Key> root, part;
+    double frame;
+    bool scaled;
+    std::string trace;
+  };
+  const std::vector<Key> one = {{0, 0, 0, 0, 1, 1, 1}};
+  const std::vector<Key> four = {{0, 0, 0, 0, 4, 4, 4}};
+  const std::vector<Key> slide = {{0, 0, 0, 0, 2, 2, 2}, {10, 4, 0, 0, 2, 2, 2}};
+  const Case cases[] = {
+      {"between keys", one, slide, 5, true, "I T(0,0,-1) Ry(0) T(0,0,1) T(2,0,0) Rz(90) T(10,20,5) block(-1,-1,2,1,1,0,505,1,1) I"},
+      {"at the key", one, slide, 10, true, "I T(0,0,-1) Ry(0) T(0,0,1) T(4,0,0) Rz(90) T(10,20,5) block(-1,-1,2,1,1,0,505,1,1) I"},
+      {"past the last key", four, slide, 20, true,
+       "I T(0,0,-4) Ry(0) T(0,0,4) T(16,0,0) Rz(90) T(10,20,5) block(-4,-4,8,4,4,0,505,1,1) I"},
+      {"sizes 15, 15, 2 at scale 4", four, {{0, 0, 0, 0, 15, 15, 2}}, 0, true,
+       "I T(0,0,-4) Ry(0) T(0,0,4) T(0,0,0) Rz(90) T(10,20,5) block(-30,-30,8,30,30,0,505,1,1) I"},
+      {"a turn about the scaled half height", four, {{0, 0, 2, 0, 1, 1, 0.5, 0, 0, 0, 90}}, 0, true,
+       "I T(0,0,-1) Ry(90) T(0,0,1) T(0,8,0) Rz(90) T(10,20,5) block(-2,-2,2,2,2,0,505,1,1) I"},
+      {"the root blended too", {{0, 0, 0, 0, 2, 2, 2}, {10, 0, 0, 0, 4, 6, 8}}, {{0, 1, 1, 1, 1, 1, 1}}, 5, true,
+       "I T(0,0,-2.5) Ry(0) T(0,0,2.5) T(3,4,5) Rz(90) T(10,20,5) block(-1.5,-2,5,1.5,2,0,505,1,1) I"},
+      {"switch off", four, {{0, 0, 0, 0, 15, 15, 2}}, 0, false,
+       "I T(0,0,-1) Ry(0) T(0,0,1) T(0,0,0) Rz(90) T(10,20,5) block(-7.5,-7.5,2,7.5,7.5,0,505,1,1) I"},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    OneShape(host, c.part);
+    PutRow(host, 0, c.root, 0, -1);
+    host.SetReal(S::frame, c.frame);
+    Profile p = Form(Tilt::Y, false);
+    p.rootScale = c.scaled;
+    boxmodel::Draw(host, nullptr, nullptr, p);
+    EXPECT_EQ(Trace(host.calls), c.trace) << c.name;
+  }
+  // A root row that yields no sizes draws no shape; the colour is still put back.
+  RecordingHost host;
+  OneShape(host, one);
+  PutCell(host, 0, 8, Text("x"));
+  Profile p = Form(Tilt::Y, false);
+  p.rootScale = true;
+  host.colour = 255;
+  boxmodel::Draw(host, nullptr, nullptr, p);
+  EXPECT_EQ(Trace(host.calls), "");
+  EXPECT_EQ(host.colour, 255);
+}
+
 // ---- Sampler --------------------------------------------------------------------------------------
 
 TEST(BoxModelSample, SearchBlendAndHold) {
