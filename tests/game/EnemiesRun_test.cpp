@@ -402,6 +402,38 @@ TEST_F(Enemies, ABuriedNightmareWakesRisesFollowsAndGivesUp) {
   EXPECT_NEAR(seen[37][0], -0.2, 1e-12);
 }
 
+TEST_F(Enemies, FernwickRisesAndHoldsThePlayerThenTalksOnce) {
+  CInstance* e = nullptr;
+  double gap = 0;
+  std::map<int32_t, std::vector<double>> seen;  // step -> z, player canmove, chats, cantalk
+  Run({}, [&](const Frame& f) {
+    if (f.room != game::rm::Test_Level || f.step < 1) return;
+    CInstance* p = HeldPlayer();
+    if (f.step == 1) {
+      Place(p, 10000, 1000);
+      e = Make(9000, 1000, obj::Nightmare_Fernwick);
+      gap = game::Call(e, game::fnref::distance_to_object, {obj::obj_player}) - 1000;
+      Place(e, 10000 - 300 + gap, 1000);
+      return;
+    }
+    const int32_t steps = f.step - 1;
+    seen[steps] = {SlotOf(e, S::z), SlotOf(p, S::canmove), static_cast<double>(Count(obj::Nightmare_Fernwick_Chat)),
+                   SlotOf(e, S::cantalk)};
+    if (steps == 3) Place(e, 10000 - 250 + gap, 1000);
+    if (steps == 50) Place(e, 10000 - 100 + gap, 1000);
+  }, 60);
+  ExpectNoErrors();
+  EXPECT_EQ(seen[3], (std::vector<double>{-14, 1, 0, 1}));  // 300 away: nothing
+  EXPECT_NEAR(seen[4][0], -13.6, 1e-12);
+  EXPECT_EQ(seen[4][1], 0);
+  EXPECT_EQ(seen[4][2], 0);
+  EXPECT_EQ(seen[40][0], 0);  // risen in 35 steps and held there
+  EXPECT_EQ(seen[50][2], 0);
+  EXPECT_EQ(seen[51][2], 1);
+  EXPECT_EQ(seen[51][3], 0);
+  EXPECT_EQ(seen[59][2], 1);
+}
+
 TEST_F(Enemies, TheForestsNightmaresAndTheGrimwardensWalkToTheirPoint) {
   std::vector<double> directions;
   size_t generics = 0;
