@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "game/BoxModel/BoxModel.h"
@@ -238,6 +239,28 @@ TEST_F(EnemyKit, TablesAndTexturesPerEnemy) {
   grim.builtins[V::y] = 1568;
   boxmodel::Create(grim, nullptr, Kit(Enemy::Grimwarden).model);
   EXPECT_EQ(grim.builtins[V::direction], 315);
+}
+
+// Tamberlin's timeline clamps with min(frame + speed, maxframe), the others with the limit first:
+// a speed that is not a number tells the two orders apart.
+TEST_F(EnemyKit, OnlyTamberlinClampsWithTheMovedFrameFirst) {
+  std::map<Enemy, double> frames;
+  for (Enemy e : {Enemy::Lissel, Enemy::Tamberlin, Enemy::Wrenna, Enemy::Castrel, Enemy::Generic, Enemy::Grimwarden,
+                  Enemy::Fernwick}) {
+    test::RegistryHost host;
+    boxmodel::Create(host, nullptr, Kit(e).model);
+    Value_SetReal(&host.slots[S::playanim], 1);
+    Value_SetReal(&host.slots[S::animspeed], NAN);
+    boxmodel::StepProfile timeline = Kit(e).step;
+    timeline.postHook = nullptr;  // the behaviour needs the running game
+    boxmodel::Step(host, nullptr, timeline);
+    frames[e] = host.slots[S::frame].val;
+  }
+  auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+  for (const auto& [e, frame] : frames) {
+    SCOPED_TRACE(Kit(e).object);
+    EXPECT_EQ(same(frame, frames[Enemy::Lissel]), e != Enemy::Tamberlin) << frame;
+  }
 }
 
 }  // namespace
