@@ -136,7 +136,13 @@ TEST_F(Enemies, TamberlinAndWrennaWaitHiddenThenChaseTheFollowedPlayer) {
       SetSlotOf(t, S::chatted, 1);  // talked already: no conversation in this test
       return;
     }
+    if (f.step == 2) {
+      // Following but not active: Wrenna does not turn.
+      SetSlotOf(w, S::follow, 1);
+      Place(p, 1000, 1200);
+    }
     if (f.step == 4) {
+      EXPECT_EQ(Var(w, V::direction), 90);
       drawnHidden = Drawn()[t] + Drawn()[w];
       Put(t, V::visible, 1);
       Put(w, V::visible, 1);
@@ -432,6 +438,26 @@ TEST_F(Enemies, FernwickRisesAndHoldsThePlayerThenTalksOnce) {
   EXPECT_EQ(seen[51][2], 1);
   EXPECT_EQ(seen[51][3], 0);
   EXPECT_EQ(seen[59][2], 1);
+}
+
+TEST_F(Enemies, TheEvilTownsChasersWaitHiddenAtTheirPlaces) {
+  std::vector<double> seen;
+  Run({}, [&](const Frame& f) {
+    if (f.step == 1) {
+      Listen();
+      Command_RoomGoto(game::rm::Evil_Brightmere);
+      return;
+    }
+    if (f.room != game::rm::Evil_Brightmere || !seen.empty() || f.step < 30) return;
+    CInstance* t = Instance_FindById(102507);
+    CInstance* w = First(obj::Nightmare_Wrenna);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(w, nullptr);
+    seen = {Var(t, V::x), Var(t, V::y), Var(t, V::visible), Var(t, V::direction), Var(w, V::x), Var(w, V::y),
+            Var(w, V::visible), static_cast<double>(Drawn()[t] + Drawn()[w])};
+  }, 40);
+  ExpectNoErrors();
+  EXPECT_EQ(seen, (std::vector<double>{192, 2560, 0, 90, 800, 2176, 0, 0}));
 }
 
 TEST_F(Enemies, TheForestsNightmaresAndTheGrimwardensWalkToTheirPoint) {
