@@ -86,17 +86,14 @@ std::vector<Placed> ForestEnemies() {
   return out;
 }
 
-void BM_EnemiesForestFrame(benchmark::State& state) {
+void ForestFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::RecordingDevice* recording) {
   const std::vector<Placed> placed = ForestEnemies();
   if (placed.size() != 43) {
     state.SkipWithError("the forest's placements were not found");
     return;
   }
-  platform::gfx::GlHiddenWindow window;
-  std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
-  if (device == nullptr) return;
   if (Function_Count() == 0) InitCVLFunctions();
-  GR_SetDevice(device.get());
+  GR_SetDevice(device);
   GR_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
   Draw_ResetState();
@@ -136,7 +133,8 @@ void BM_EnemiesForestFrame(benchmark::State& state) {
     }
     D3D_SetMode3D(false);
     GR_D3D_EndFrame(false);
-    Bench_WaitForFrame(device.get());
+    if (recording != nullptr) recording->ClearLog();
+    else Bench_WaitForFrame(device);
   }
   state.counters["enemies"] = static_cast<double>(placed.size());
   hosts.clear();
@@ -147,9 +145,21 @@ void BM_EnemiesForestFrame(benchmark::State& state) {
   GR_SetDevice(nullptr);
 }
 
+void BM_EnemiesForestFrame_Gl(benchmark::State& state) {
+  platform::gfx::GlHiddenWindow window;
+  std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
+  if (device != nullptr) ForestFrames(state, device.get(), nullptr);
+}
+// The same frames on the recording device: the share of the game's and the runner's own work.
+void BM_EnemiesForestFrame_Recording(benchmark::State& state) {
+  platform::gfx::RecordingDevice device(640, 480);
+  ForestFrames(state, &device, &device);
+}
+
 }  // namespace
 
-BENCHMARK(BM_EnemiesForestFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnemiesForestFrame_Gl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnemiesForestFrame_Recording)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EnemyDraw, Tamberlin, Enemy::Tamberlin)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EnemyDraw, Grimwarden, Enemy::Grimwarden)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_EnemyDraw, Lissel, Enemy::Lissel)->Unit(benchmark::kMicrosecond);
