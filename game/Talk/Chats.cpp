@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "game/Award.h"
 #include "game/GameCode.h"
 #include "game/Runtime.h"
 #include "game/Talk/Talk.h"
@@ -70,10 +71,7 @@ void WatchedEnemyEnd(CInstance* self) {
 // The player's body turns to the nightmare skin (its head too); the model draws from its own table,
 // so nothing shows it.
 void DeathCreate(CInstance* self) {
-  if (Eq(Global(gslot::youdied), 0)) {
-    Create(224, 272, obj::Ach_You_Died_Object);
-    SetGlobal(gslot::youdied, 1);
-  }
+  AwardOnce(gslot::youdied, obj::Ach_You_Died_Object);
   for (int32_t slot : {islot::tex_fawnling_neck, islot::tex_fawnling_head, islot::tex_fawnling_head_hide_other_faces,
                        islot::tex_fawnling_front_right_leg, islot::tex_fawnling_front_left_leg,
                        islot::tex_fawnling_back_left_leg, islot::tex_fawnling_back_right_leg,
@@ -91,10 +89,7 @@ constexpr StopRule kDiscoveryStops[] = {
 int32_t DiscoveryColour(CInstance* self) { return Slot(self, islot::part) - 5 >= -CompiledGame_Epsilon() ? kDarkRed : 0; }
 void DiscoveryLine(CInstance* self, int32_t part) {
   if (part != 5) return;
-  if (Eq(Global(gslot::bleachedribs), 0)) {
-    Create(224, 272, obj::Ach_Bleached_Ribs_Object);
-    SetGlobal(gslot::bleachedribs, 1);
-  }
+  AwardOnce(gslot::bleachedribs, obj::Ach_Bleached_Ribs_Object);
   Set(self, varref::sprite_index, spr::Chatbox_Maroon);
 }
 
