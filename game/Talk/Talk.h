@@ -19,8 +19,8 @@ enum StartFlags : uint32_t {
 };
 
 // Starts conversation object `chat` at (0, 0), as the game's starters do; `self` is the starter.
-// Answers the new instance's id, or -1 when none was started (one exists under kOnlyOne, or the
-// object is unknown). The conversation's create event has run when this returns.
+// Answers the new instance's id, or -1 when one exists under kOnlyOne. The conversation's create
+// event has run when this returns.
 int32_t Start(CInstance* self, int32_t chat, uint32_t flags = kStopPlayer | kOnlyOne);
 
 // How the box is drawn. kFirst raises the eye 25 in the house room; kSecond draws the line black in
