@@ -317,4 +317,20 @@ TEST_F(TalkEngine, WithoutAPlayerThe2DViewStays) {
   EXPECT_EQ(g_afterDraw.back().cameradirection, 1234);
 }
 
+// A complete line keeps typing while it waits: near the end of the integer range the text is still
+// whole, and past it (after some 2.3 years of waiting) the conversion to a length is safe: no error.
+TEST_F(TalkEngine, ALineWaitingAtTheIntegerLimitStillShowsWhole) {
+  Lines({{0, 0, 3, -1, 55, "abc"}});
+  Play(1, [&](int32_t t, CInstance* chat) {
+    if (t == 3 && chat != nullptr) SetSlotOf(chat, islot::count, 2e9);
+    if (t == 5 && chat != nullptr) SetSlotOf(chat, islot::count, 3e9);
+  }, 8);
+  const std::vector<std::string> shown = Shown();
+  ASSERT_GT(shown.size(), 5u);
+  EXPECT_EQ(shown[3], "abc");
+  bool seen = false;
+  for (const auto& a : g_afterDraw) seen = seen || (a.frame == 5 && a.count == 3e9 + 0.5);
+  EXPECT_TRUE(seen);
+}
+
 }  // namespace
