@@ -16,6 +16,7 @@
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
+#include "runner/Core/Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Room/Room_Commands.h"
@@ -68,8 +69,10 @@ void Measure(CInstance* player) {
         ++presses;
       }
     }
-    // Ends that keep their box (hidden, or left to the room) would pile up.
+    // Ends that keep their box (hidden, or left to the room) would pile up, and a room change asked
+    // by an end would change how the next one starts.
     CompiledGame_Destroy(box);
+    Core_State().newRoom = ROOM_CODE_NONE;
   }
   g_state->counters["presses"] = benchmark::Counter(static_cast<double>(presses), benchmark::Counter::kAvgIterations);
 }
@@ -102,11 +105,14 @@ void RunGame(benchmark::State& state, int32_t object, int32_t room, bool endToEn
   g_state = &state;
   g_object = object, g_room = room, g_frames = 0, g_endToEnd = endToEnd, g_measured = false;
   CompiledGame_SetProvider(FillMeasuring);
+  // The null device has no texture pages: every sprite draw says so on the console, unread here.
+  Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
   std::string prog = "/tmp/corvalen-bench-data/corvalen", noaudio = "-noaudio";
   std::vector<char*> argv = {prog.data(), noaudio.data()};
   if (Runner_Main(static_cast<int>(argv.size()), argv.data()) != 0 || !g_measured) {
     state.SkipWithError("the game did not reach the room");
   }
+  Console_SetStdoutSink(nullptr, nullptr);
   Options_ResetFlags();
   Options_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
