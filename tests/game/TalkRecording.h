@@ -81,8 +81,9 @@ inline void RecordGeometry(SValue*, CInstance*, CInstance*, int32_t argc, SValue
   Rec().calls.push_back({Rec().frame, Rec().inChat, "geometry", RealArgs(argc, args)});
 }
 
-// Puts the stand-ins in place (once the game runs) and forgets what was recorded.
-inline void Install() {
+// Puts the stand-ins in place (once the game runs) and forgets what was recorded; without
+// `projections` the projection built-ins stay the runner's, which set the device's matrices.
+inline void Install(bool projections = true) {
   using namespace gametest;
   namespace fnref = game::fnref;
   Rec() = Recorded{};
@@ -91,8 +92,10 @@ inline void Install() {
   RecordBuiltin(fnref::audio_stop_sound, "audio_stop_sound", FakeStop);
   RecordBuiltin(fnref::draw_text, "draw_text", RecordText);
   RecordBuiltin(fnref::draw_sprite, "draw_sprite", RecordSprite);
-  RecordBuiltin(fnref::d3d_set_projection_ortho, "d3d_set_projection_ortho", RecordOrtho);
-  RecordBuiltin(fnref::d3d_set_projection_ext, "d3d_set_projection_ext", RecordExt);
+  if (projections) {
+    RecordBuiltin(fnref::d3d_set_projection_ortho, "d3d_set_projection_ortho", RecordOrtho);
+    RecordBuiltin(fnref::d3d_set_projection_ext, "d3d_set_projection_ext", RecordExt);
+  }
   RecordBuiltin(fnref::d3d_draw_floor, "d3d_draw_floor", RecordGeometry);
   RecordBuiltin(fnref::d3d_draw_wall, "d3d_draw_wall", RecordGeometry);
   RecordBuiltin(fnref::d3d_draw_block, "d3d_draw_block", RecordGeometry);

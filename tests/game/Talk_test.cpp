@@ -2,12 +2,16 @@
 // shared Create, Draw and Space on a fixture conversation put behind one conversation object's events.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "game/Talk/Talk.h"
+#include "platform/graphics/recording/RecordingDevice.h"
+#include "runner/Graphics/Graphics_Device.h"
+#include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Room/Room_Commands.h"
 #include "tests/game/GameHarness.h"
 #include "tests/game/TalkRecording.h"
@@ -65,18 +69,28 @@ struct AfterDraw {
   double count, cameradirection;
   uint32_t colour;
   double cameraX, cameraY;  // where the camera stood when the box drew
+  Matrix view, projection;   // the device's after the box
 };
 std::vector<AfterDraw> g_afterDraw;
+bool g_onDevice = false;
 
 void FixtureCreate(CInstance* self, CInstance*) { talk::Create(self, g_chat); }
 void FixtureDraw(CInstance* self, CInstance*) {
   CInstance* camera = First(obj::obj_camera);
   const double cx = camera != nullptr ? camera->x : -1, cy = camera != nullptr ? camera->y : -1;
+  // The headless run has no device and keeps no matrices; a recording one holds them for the box.
+  platform::gfx::RecordingDevice device;
+  gfx::IDevice* before = GR_Device();
+  if (g_onDevice) GR_SetDevice(&device);
   Rec().inChat = true;
   talk::Draw(self, g_chat);
   Rec().inChat = false;
-  g_afterDraw.push_back(
-      {Rec().frame, SlotOf(self, islot::count), GlobalOf(gslot::cameradirection), Draw_GetColour() & 0xFFFFFFu, cx, cy});
+  AfterDraw after{Rec().frame, SlotOf(self, islot::count), GlobalOf(gslot::cameradirection),
+                  Draw_GetColour() & 0xFFFFFFu, cx, cy, {}, {}};
+  GR_D3D_GetMatrix(MATRIX_VIEW, &after.view);
+  GR_D3D_GetMatrix(MATRIX_PROJECTION, &after.projection);
+  if (g_onDevice) GR_SetDevice(before);
+  g_afterDraw.push_back(after);
 }
 void FixtureSpace(CInstance* self, CInstance*) { talk::Space(self, g_chat); }
 void FixtureEnd(CInstance* self) {
@@ -89,6 +103,7 @@ class TalkEngine : public GameRun {
   void SetUp() override {
     GameRun::SetUp();
     g_afterDraw.clear();
+    g_onDevice = false;
     g_chat = talk::Chat{};
     g_chat.object = obj::Door_Locked_Chat;
     g_chat.end = FixtureEnd;
@@ -104,12 +119,13 @@ class TalkEngine : public GameRun {
   // Goes to `room`, starts the fixture there and runs `script` in every later frame before its drawing
   // with the frame's number counted from the start and the conversation (null once it is gone). The
   // start comes in the drawing pass, so frame 1 draws the box first.
-  void Play(int32_t room, const std::function<void(int32_t, CInstance*)>& script, int32_t frames) {
+  void Play(int32_t room, const std::function<void(int32_t, CInstance*)>& script, int32_t frames,
+            bool recordProjections = true) {
     int32_t start = -1;
     Run({}, [&](const Frame& f) {
       Rec().frame = f.step;
       if (f.step == 1) {
-        talktest::Install();
+        talktest::Install(recordProjections);
         Command_RoomGoto(room);
         return;
       }
@@ -302,6 +318,57 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ViewCase{talk::Form::kFirst, 1, 0, 1}, ViewCase{talk::Form::kFirst, 6, 25, 1},
                       ViewCase{talk::Form::kSecond, 1, 0, 1}, ViewCase{talk::Form::kSecond, 6, 0, 99999},
                       ViewCase{talk::Form::kPlain, 6, 0, 1}));
+
+// The view the device holds after the box, against a left-handed look-at and a 75-degree perspective
+// computed here: the first form raises the eye in the house, and the second form's long up vector
+// there gives the same view as elsewhere.
+class TalkDeviceView : public TalkEngine, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(TalkDeviceView, LeavesThePlayersViewOnTheDevice) {
+  const ViewCase c = GetParam();
+  Lines({{0, 0, 3, -1, 55, "abc"}});
+  g_chat.form = c.form;
+  g_onDevice = true;
+  double px = 0, py = 0;
+  Play(c.room, [&](int32_t t, CInstance*) {
+    CInstance* p = First(obj::obj_player);
+    if (t != 4 || p == nullptr) return;
+    p->SetDirection(30);
+    SetSlotOf(p, islot::z, 10);
+    SetSlotOf(p, islot::zdelta, 20);
+    SetSlotOf(p, islot::ztilt, 15);
+    px = p->x, py = p->y;
+  }, 8, false);
+  const AfterDraw* after = nullptr;
+  for (const auto& a : g_afterDraw) after = a.frame == 4 ? &a : after;
+  ASSERT_NE(after, nullptr);
+  const double kPi = 3.14159265358979323846, d = 30 * kPi / 180, tilt = 15 * kPi / 180;
+  const double eye[3] = {after->cameraX, after->cameraY, 10 + c.raise + 20};
+  const double at[3] = {px + 10 * std::cos(d), py - 10 * std::sin(d), 10 - 10 * std::sin(tilt) + 20};
+  auto normal = [](double v[3]) {
+    const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    for (int i = 0; i < 3; ++i) v[i] /= n;
+  };
+  double z[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+  normal(z);
+  double x[3] = {-z[1], z[0], 0};  // up (0, 0, 1) x z
+  normal(x);
+  const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
+  auto dot = [](const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+  const double view[16] = {x[0], y[0], z[0], 0, x[1], y[1], z[1], 0, x[2], y[2], z[2], 0,
+                           -dot(x, eye), -dot(y, eye), -dot(z, eye), 1};
+  const double s = 1 / std::tan(75 * kPi / 360);
+  const double projection[16] = {s / 1.76, 0, 0, 0, 0, s, 0, 0, 0, 0, 1000.0 / 999, 1, 0, 0, -1000.0 / 999, 0};
+  for (int k = 0; k < 16; ++k) {
+    EXPECT_NEAR(after->view.m[k], view[k], 2e-3 * std::max(1.0, std::fabs(view[k]))) << "view " << k;
+    // 12 and 13 carry the device's half-pixel shift of its port, none of the box's doing.
+    if (k != 12 && k != 13) EXPECT_NEAR(after->projection.m[k], projection[k], 1e-4) << "projection " << k;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(
+    TalkEngine, TalkDeviceView,
+    ::testing::Values(ViewCase{talk::Form::kFirst, 1, 0, 1}, ViewCase{talk::Form::kFirst, 6, 25, 1},
+                      ViewCase{talk::Form::kSecond, 6, 0, 99999}, ViewCase{talk::Form::kPlain, 6, 0, 1}));
 
 // Without a player the 2-D view stays for the rest of the frame and the heading is left alone.
 TEST_F(TalkEngine, WithoutAPlayerThe2DViewStays) {
