@@ -38,14 +38,16 @@ TEST(GuidesScenes, TheLightBallIsOneEllipsoidTurnedByDirection) {
 }
 
 // Made at x 5824, it flies 4 a step to 5340 in 121 steps, then makes one fade a step; the oldest fade
-// changes the room at the end of its 62nd frame, and the player arrives at (532, 288).
+// changes the room at the end of its 62nd frame, the player arrives at (532, 288), and the guide in
+// the clearing walks up and opens her talk, once.
 TEST_F(GuidesRun, TheLightBallFliesInAndTheOldestFadeCarriesThePlayerOff) {
   constexpr int32_t kMade = 2;
   std::vector<double> xs;
   std::vector<size_t> lights;
   int32_t arrived = -1;
   double px = -1, py = -1, spawnx = -1, spawny = -1;
-  Play(game::rm::Evil_Gloamwood, 5376, 1696, 200, [&](int32_t step) {
+  size_t clearingTalks = 0;
+  Play(game::rm::Evil_Gloamwood, 5376, 1696, 300, [&](int32_t step) {
     const int32_t room = Room_CurrentIndex();
     if (step == kMade) {
       CompiledGame_Create(5824, static_cast<float>(game::TargetGet(obj::Carmody_3, V::y)), obj::Quillamine_Glimmerhand);
@@ -66,6 +68,7 @@ TEST_F(GuidesRun, TheLightBallFliesInAndTheOldestFadeCarriesThePlayerOff) {
       spawnx = GlobalOf(G::spawnx);
       spawny = GlobalOf(G::spawny);
     }
+    if (room == game::rm::Quillamine_Save_Briarbud) clearingTalks = Count(obj::Quillamine_3_Chat);
   });
   ExpectNoErrors();
   ASSERT_GE(xs.size(), 183u);
@@ -81,6 +84,7 @@ TEST_F(GuidesRun, TheLightBallFliesInAndTheOldestFadeCarriesThePlayerOff) {
   EXPECT_EQ(py, 288);
   EXPECT_EQ(spawnx, 532);
   EXPECT_EQ(spawny, 288);
+  EXPECT_EQ(clearingTalks, 1u);
 }
 
 // The bar as an independent check sees it: 256 long and 16 wide from its anchor toward `image_angle`
