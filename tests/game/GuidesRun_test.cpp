@@ -149,12 +149,21 @@ TEST_F(GuidesRun, OnTheRoadSheMeetsThePlayerThenLeads) {
 
 // The forest guide walks her course while the gap is below 96 and waits at 96; the first time the
 // player is more than 512 away the achievement comes, once in the whole game.
+// Where each achievement badge was made: counted at its Create, whatever the badge does after.
+std::vector<std::pair<double, double>>& Badges() {
+  static std::vector<std::pair<double, double>> badges;
+  return badges;
+}
+
 TEST_F(GuidesRun, TheForestGuideWaitsAndGivesTheAchievementOnce) {
+  Badges().clear();
+  Overrides()[game::code::cvl_Object_Ach_Stay_Behind_Object_Create_0] = [](CInstance* self, CInstance*) {
+    Badges().push_back({Var(self, V::x), Var(self, V::y)});
+  };
   std::vector<double> ys;
   size_t badgesAfterFirst = 0, badgesAfterSecond = 0;
-  double staybehind = -1, badgeX = -1, badgeY = -1, resumed = -1;
-  size_t badgesInTheNextRoom = 99;
-  double staybehindLater = -1;
+  double staybehind = -1, resumed = -1, staybehindLater = -1;
+  bool nextRoom = false;
   Play(game::rm::Gloamwood_Forest, 448, 5088, 100, [&](int32_t step) {
     if (Room_CurrentIndex() == game::rm::Gloamwood_Forest_Post_Ombrisa) {
       // The next room's guide: the player far from her gives no second achievement.
@@ -163,8 +172,8 @@ TEST_F(GuidesRun, TheForestGuideWaitsAndGivesTheAchievementOnce) {
       ASSERT_NE(guide, nullptr);
       ASSERT_NE(player, nullptr);
       SetVar(player, V::y, Var(guide, V::y) + 900);
-      badgesInTheNextRoom = Count(obj::Ach_Stay_Behind_Object);
       staybehindLater = GlobalOf(G::staybehind);
+      nextRoom = true;
       return;
     }
     CInstance* q = First(obj::Quillamine_Guidance);
@@ -176,16 +185,12 @@ TEST_F(GuidesRun, TheForestGuideWaitsAndGivesTheAchievementOnce) {
     if (step == 41) resumed = ys.back() - Var(q, V::y);
     if (step == 50) SetVar(p, V::y, Var(q, V::y) + 600);
     if (step == 51) {
-      badgesAfterFirst = Count(obj::Ach_Stay_Behind_Object);
+      badgesAfterFirst = Badges().size();
       staybehind = GlobalOf(G::staybehind);
-      if (CInstance* b = First(obj::Ach_Stay_Behind_Object)) {
-        badgeX = Var(b, V::x);
-        badgeY = Var(b, V::y);
-      }
       SetVar(p, V::y, Var(q, V::y) + 64);
     }
     if (step == 60) SetVar(p, V::y, Var(q, V::y) + 900);
-    if (step == 70) badgesAfterSecond = Count(obj::Ach_Stay_Behind_Object);
+    if (step == 70) badgesAfterSecond = Badges().size();
     if (step == 71) Command_RoomGoto(game::rm::Gloamwood_Forest_Post_Ombrisa);
   });
   ExpectNoErrors();
@@ -198,11 +203,10 @@ TEST_F(GuidesRun, TheForestGuideWaitsAndGivesTheAchievementOnce) {
   EXPECT_EQ(resumed, 3);
   EXPECT_EQ(badgesAfterFirst, 1u);
   EXPECT_EQ(staybehind, 1);
-  EXPECT_EQ(badgeX, 224);
-  EXPECT_EQ(badgeY, 272);
   EXPECT_EQ(badgesAfterSecond, 1u);
-  EXPECT_EQ(badgesInTheNextRoom, 0u);
+  EXPECT_TRUE(nextRoom);
   EXPECT_EQ(staybehindLater, 1);
+  EXPECT_EQ(Badges(), (std::vector<std::pair<double, double>>{{224, 272}}));
 }
 
 // The hut: she walks north until level with Ombrisa, takes Ombrisa's y, opens the talk and turns, then
