@@ -29,6 +29,15 @@ double GapToPlayer(double qx, double qy, double px, double py) {
   return std::hypot(dx, dy);
 }
 
+// The same between two 8 x 8 boxes with origin (4, 4): the forest guide's and the player's.
+double GapBetweenSquares(double qx, double qy, double px, double py) {
+  const double ql = std::nearbyint(qx - 4), qt = std::nearbyint(qy - 4);
+  const double pl = std::nearbyint(px - 4), pt = std::nearbyint(py - 4);
+  const double dx = ql > pl + 7 ? ql - (pl + 7) : (pl > ql + 7 ? pl - (ql + 7) : 0);
+  const double dy = qt > pt + 7 ? qt - (pt + 7) : (pt > qt + 7 ? pt - (qt + 7) : 0);
+  return std::hypot(dx, dy);
+}
+
 // The road: the player walks east from the arrival point, the trigger column walks the player to the
 // meeting spot and the guide comes north to meet; after the talk she leads while the player is near.
 TEST_F(GuidesRun, TheRoadFromTheKeysToTheLead) {
@@ -143,6 +152,54 @@ TEST_F(GuidesRun, TheForestRouteMeetsTheThirteenMarkersInOrder) {
     EXPECT_EQ(hits[m], expected[m]) << "marker " << m + 1 << ": step " << hits[m].step << " at (" << hits[m].x
                                     << ", " << hits[m].y << ") moddir " << hits[m].moddir;
   }
+}
+
+// After the hut: she walks down the room from its Down marker with the player close behind; the
+// trigger row near the fallen tree stops the player and opens the talk, and she walks on until 96 lies
+// between them, then waits.
+TEST_F(GuidesRun, AfterTheHutSheLeadsDownToTheFallenTreeAndWaits) {
+  std::vector<double> ys;
+  int32_t talkAt = -1;
+  double canmove = -1, watchobj = -1, px = -1, py = -1, qx = -1;
+  Play(game::rm::Gloamwood_Forest_Post_Ombrisa, 576, 32, 900, [&](int32_t step) {
+    if (Room_CurrentIndex() != game::rm::Gloamwood_Forest_Post_Ombrisa) return;
+    CInstance* q = First(obj::Quillamine_Guidance);
+    CInstance* p = First(obj::obj_player);
+    ASSERT_NE(q, nullptr);
+    ASSERT_NE(p, nullptr);
+    if (step == 1) EXPECT_EQ(SlotOf(q, S::moddir), 180);
+    if (talkAt < 0) {
+      if (Count(obj::Quillamine_2_Chat) == 0) {
+        // The player follows 64 behind her, on the floor.
+        SetVar(p, V::x, Var(q, V::x));
+        SetVar(p, V::y, Var(q, V::y) - 64);
+        SetSlotOf(p, S::z, 0);
+        SetSlotOf(p, S::zspeed, 0);
+        return;
+      }
+      talkAt = step;
+      canmove = SlotOf(p, S::canmove);
+      watchobj = SlotOf(First(obj::obj_camera), S::watchobj);
+      qx = Var(q, V::x);
+    }
+    SetSlotOf(p, S::xspeed, 0);
+    SetSlotOf(p, S::yspeed, 0);
+    ys.push_back(Var(q, V::y));
+    px = Var(p, V::x);
+    py = Var(p, V::y);
+  });
+  ExpectNoErrors();
+  ASSERT_GT(talkAt, 0);
+  EXPECT_EQ(canmove, 0);
+  EXPECT_EQ(watchobj, obj::Quillamine_Guidance);
+  EXPECT_EQ(qx, 576);
+  // The player stopped at the trigger row (its box reaching y 2048).
+  EXPECT_GE(py + 3, 2048);
+  ASSERT_GE(ys.size(), 100u);
+  const double stop = ys.back();
+  EXPECT_EQ(ys[ys.size() - 50], stop);
+  EXPECT_GE(GapBetweenSquares(qx, stop, px, py), 96);
+  EXPECT_LT(GapBetweenSquares(qx, stop - 3, px, py), 96);
 }
 
 }  // namespace
