@@ -219,6 +219,7 @@ struct CodeEntry {
   std::string name;
   bool script = false;
   bool native = false;  // its function is written in the game's own sources
+  bool invented = false;  // native, with behaviour that is ours rather than the design's
 };
 
 // The code table in its order, with each room's and instance's entry index filled in.
@@ -232,7 +233,7 @@ struct CodePlan {
 CodePlan PlanCode(const Manifest& m, const std::vector<RoomLayout>& rooms);
 
 // Marks the entries a list of native code names (one per line, '#' starts a comment) says the game's
-// own sources define. An unknown name, or one already marked, is refused with its file and line.
+// own sources define; a name followed by "invented" marks behaviour that is ours. An unknown name, or one already marked, is refused with its file and line.
 void MarkNative(CodePlan& plan, const std::string& file, const std::string& text);
 
 // Pictures, fonts and audio are made at build time; `cacheDir` keeps generated audio by content.

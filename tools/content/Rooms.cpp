@@ -263,11 +263,17 @@ void MarkNative(CodePlan& plan, const std::string& file, const std::string& text
     std::istringstream words(line);
     std::string name, extra;
     if (!(words >> name)) continue;
-    if (words >> extra) throw ContentError(file, number, "one code name per line");
+    bool invented = false;
+    if (words >> extra) {
+      std::string more;
+      if (extra != "invented" || (words >> more)) throw ContentError(file, number, "one code name per line");
+      invented = true;
+    }
     auto it = std::find_if(plan.entries.begin(), plan.entries.end(), [&](const CodeEntry& e) { return e.name == name; });
     if (it == plan.entries.end()) throw ContentError(file, number, "no code entry named " + name);
     if (it->native) throw ContentError(file, number, name + " is already native");
     it->native = true;
+    it->invented = invented;
   }
 }
 

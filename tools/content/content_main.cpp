@@ -14,7 +14,7 @@
 namespace {
 
 std::string InventedList(const content::Manifest& m, const std::vector<content::RoomLayout>& rooms,
-                         const content::BuildResult& built) {
+                         const content::CodePlan& plan, const content::BuildResult& built) {
   std::ostringstream o;
   o << "# Content that is ours, not the game's design: one line each.\n";
   for (const std::string& h : m.headerInvented) o << "value " << h << "\n";
@@ -42,6 +42,9 @@ std::string InventedList(const content::Manifest& m, const std::vector<content::
   for (size_t r = 0; r < rooms.size(); ++r) {
     o << "layout " << m.rooms[r].name << ": every placement but the pinned ids" << (rooms[r].draft ? " (draft: stated counts not yet held)" : "")
       << "\n";
+  }
+  for (const content::CodeEntry& e : plan.entries) {
+    if (e.invented) o << "code " << e.name << ": its behaviour\n";
   }
   for (const std::string& s : built.invented) o << s << "\n";
   return o.str();
@@ -97,7 +100,7 @@ int main(int argc, char** argv) {
     content::WriteIfChanged(outDir + "/GameData.cpp", content::GenerateDataSource(outDir + "/game.win", built.dataFile));
     content::WriteIfChanged(outDir + "/GameCode.h", content::GenerateNativeHeader(plan));
     content::WriteIfChanged(outDir + "/GameIndex.h", content::GenerateIndexHeader(m, plan));
-    content::WriteIfChanged(outDir + "/invented.txt", InventedList(m, rooms, built));
+    content::WriteIfChanged(outDir + "/invented.txt", InventedList(m, rooms, plan, built));
     if (!options.audioOutDir.empty()) {
       for (const auto& [name, bytes] : built.oggFiles) {
         content::WriteIfChanged(options.audioOutDir + "/" + name, std::string(bytes.begin(), bytes.end()));

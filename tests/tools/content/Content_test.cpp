@@ -168,7 +168,11 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
 TEST(ContentBuild, NativeEntriesAreDeclaredAndLeftToTheGame) {
   Built b = Build(kManifest, kFirst, kSecond);
   CodePlan plan = PlanCode(b.m, b.rooms);
-  MarkNative(plan, "a.list", "# ours\ncvl_Script_get_keys\n\ncvl_RoomCC_second_6_Create  # a portal\n");
+  MarkNative(plan, "a.list",
+             "# ours\ncvl_Script_get_keys\n\ncvl_RoomCC_second_6_Create  # a portal\ncvl_Object_obj_player_Create_0 invented\n");
+  for (const CodeEntry& e : plan.entries) {
+    EXPECT_EQ(e.invented, e.name == "cvl_Object_obj_player_Create_0") << e.name;
+  }
   const std::string header = GenerateNativeHeader(plan);
   EXPECT_NE(header.find("SValue* cvl_Script_get_keys(CInstance* self, CInstance* other, SValue* result, int32_t "
                         "argc, SValue** args);"),
@@ -193,6 +197,7 @@ TEST(ContentBuild, NativeEntriesAreDeclaredAndLeftToTheGame) {
       {"cvl_Script_get_keys\ncvl_Nothing\n", "b.list:2:", "no code entry named cvl_Nothing"},
       {"cvl_Object_CONTROL_Draw_0\n\ncvl_Object_CONTROL_Draw_0\n", "b.list:3:", "already native"},
       {"cvl_Script_get_keys cvl_Object_CONTROL_Draw_0\n", "b.list:1:", "one code name"},
+      {"cvl_Script_get_keys invented twice\n", "b.list:1:", "one code name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -1,0 +1,89 @@
+// The guide's frame costs: one 26-part draw of her model on the recording device through the
+// runner's registered built-ins (the runner's own CPU time), and a frame of the white fade at its
+// worst, 62 full-screen 480 x 272 pictures at rising alpha over the screen view, on the GL device
+// (llvmpipe when headless) at 640 x 480, the frame read back so the rasterising counts.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "bench/BenchGl.h"
+#include "game/Guides/Guides.h"
+#include "game/GameIndex.h"
+#include "platform/graphics/recording/RecordingDevice.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Value.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Graphics/Graphics_3D.h"
+#include "runner/Graphics/Graphics_Device.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "tests/game/BoxModelRegistryHost.h"
+
+namespace {
+
+void BM_GuideDraw(benchmark::State& state) {
+  platform::gfx::RecordingDevice device;
+  if (Function_Count() == 0) InitCVLFunctions();
+  GR_SetDevice(&device);
+  GR_SetShell(GraphicsShell{});
+  GR_D3D_Init(640, 480, 0);
+  Draw_ResetState();
+  test::RegistryHost host;
+  boxmodel::Create(host, nullptr, guides::QuillamineModel({}));
+  // No backgrounds are loaded here: every part is drawn with texture -1.
+  SValue none = Value_Undefined();
+  Value_SetReal(&none, -1);
+  SValue* shapes = &host.slots[game::islot::shapes];
+  for (int32_t r = 0; r < shapes->arr->rowCount; ++r) Value_Assign(shapes, &none, r * ARRAY_ROW_STRIDE + 5);
+  host.builtins[game::varref::x] = 1152;
+  host.builtins[game::varref::y] = 1407;
+  host.builtins[game::varref::direction] = 90;
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    D3D_SetMode3D(true);
+    boxmodel::Draw(host, nullptr, nullptr, guides::RoadProfile());
+    GR_D3D_EndFrame(false);
+    device.ClearLog();
+  }
+  state.counters["parts"] = 26;
+  Texture_FreeAll();
+  GR_FreeResources();
+  GR_SetDevice(nullptr);
+}
+
+void BM_WhiteFadeFrame(benchmark::State& state) {
+  const int lights = static_cast<int>(state.range(0));
+  platform::gfx::GlHiddenWindow window;
+  std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
+  if (device == nullptr) return;
+  GR_SetDevice(device.get());
+  GR_SetShell(GraphicsShell{});
+  GR_D3D_Init(640, 480, 0);
+  Draw_ResetState();
+  std::vector<uint32_t> white(480 * 272, 0xFFFFFFFFu);
+  const int32_t id = Texture_CreateFromPixels(480, 272, white.data(), white.size() * sizeof(uint32_t));
+  TexturePageEntry entry{0, 0, 480, 272, 0, 0, 480, 272, 480, 272, static_cast<int16_t>(id)};
+  for (auto _ : state) {
+    GR_D3D_StartFrame();
+    GR_D3D_Clear(0x404000, 1.0f, 0, 7);
+    // The oldest light is the most opaque; each is drawn over the screen view as its Draw does.
+    for (int i = 0; i < lights; ++i) {
+      D3D_SetProjectionOrtho(0, 0, 480, 272, 0);
+      TexturePage_DrawExt(&entry, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, static_cast<float>(lights - 1 - i) / 60.0f);
+    }
+    GR_D3D_EndFrame(false);
+    Bench_WaitForFrame(device.get());
+  }
+  Draw_ResetState();
+  Texture_FreeAll();
+  GR_FreeResources();
+  GR_SetDevice(nullptr);
+}
+
+}  // namespace
+
+BENCHMARK(BM_GuideDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WhiteFadeFrame)->Arg(1)->Arg(62)->Unit(benchmark::kMillisecond);
