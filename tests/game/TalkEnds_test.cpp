@@ -72,6 +72,12 @@ class TalkEnds : public GameRun {};
 TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
   g_grimwardenEvents = 0;
   Overrides()[code::cvl_Object_Nightmare_Grimwarden_Other_10] = CountGrimwardenEvent;
+  // The guides' own steps move and sound what an end creates: held still, the ends are seen as they left things.
+  for (int32_t step : {code::cvl_Object_Quillamine_2_Step_0, code::cvl_Object_Quillamine_3_Step_0,
+                       code::cvl_Object_Quillamine_Glimmerhand_Step_0, code::cvl_Object_Carmody_1_Afterchat_Create_0,
+                       code::cvl_Object_Carmody_1_Afterchat_Step_0}) {
+    Overrides()[step] = [](CInstance*, CInstance*) {};
+  }
   auto player = [] { return First(obj::obj_player); };
   auto canmove = [&] { return SlotOf(player(), islot::canmove); };
   auto freed = [&](int32_t object, int32_t lastClip) {
