@@ -97,6 +97,49 @@ TEST(GlDevice, UnitRectangleCoversExactlyItsPixelTopRowFirst) {
   }
 }
 
+// The runner locks a vertex buffer from its write position to the end and writes a little of it; the
+// bytes written reach the draws that read them whatever the order of locks and draws.
+TEST(GlDevice, VertexBufferBatchesDrawWhatWasWrittenInAnyOrder) {
+  GL_TEST_DEVICE(d);
+  d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  SetPixelSpace(d);
+  VertexBufferHandle buffer;
+  ASSERT_EQ(d->CreateVertexBuffer(64 * sizeof(Vertex), USAGE_DYNAMIC, kFvfPosColourUV, POOL_SYSTEMMEM, &buffer), kOk);
+  auto rect = [](Vertex* v, float x0, float y0, uint32_t colour) {
+    const float x1 = x0 + 2, y1 = y0 + 2;
+    const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1},
+                         {x1, y1, 0, colour, 1, 1}, {x0, y1, 0, colour, 0, 1}, {x0, y0, 0, colour, 0, 0}};
+    std::memcpy(v, q, sizeof q);
+  };
+  auto lock = [&](uint32_t first, uint32_t flags) {
+    void* bits = nullptr;
+    EXPECT_EQ(d->Lock(buffer, first * sizeof(Vertex), (64 - first) * sizeof(Vertex), flags, &bits), kOk);
+    return static_cast<Vertex*>(bits);
+  };
+  ASSERT_EQ(d->SetStreamSource(0, buffer, 0, sizeof(Vertex)), kOk);
+  // One lock, three rectangles, drawn last-first-middle.
+  Vertex* v = lock(0, LOCK_DISCARD);
+  rect(v, 0, 0, 0xFFFF0000u);
+  rect(v + 6, 4, 0, 0xFF00FF00u);
+  rect(v + 12, 8, 0, 0xFF0000FFu);
+  ASSERT_EQ(d->Unlock(buffer), kOk);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 12, 2), kOk);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 0, 2), kOk);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 6, 2), kOk);
+  // A second lock behind the first, not overwriting it; then a discard starting over.
+  rect(lock(18, LOCK_NOOVERWRITE), 0, 4, 0xFFFFFF00u);
+  ASSERT_EQ(d->Unlock(buffer), kOk);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 18, 2), kOk);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 0, 2), kOk);
+  rect(lock(0, LOCK_DISCARD), 4, 4, 0xFFFFFFFFu);
+  ASSERT_EQ(d->Unlock(buffer), kOk);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 0, 2), kOk);
+  const struct { int x, y; uint32_t colour; } expected[] = {
+      {1, 1, 0xFFFF0000u}, {5, 1, 0xFF00FF00u}, {9, 1, 0xFF0000FFu}, {1, 5, 0xFFFFFF00u}, {5, 5, 0xFFFFFFFFu}};
+  for (const auto& e : expected) EXPECT_EQ(test::GlTest_Pixel(d, e.x, e.y), e.colour) << e.x << "," << e.y;
+  d->Release(buffer);
+}
+
 struct BlendCase {
   uint32_t src, dst;
 };

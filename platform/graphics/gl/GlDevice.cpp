@@ -805,14 +805,33 @@ HResult GlDevice::Unlock(VertexBufferHandle buffer) {
   Buffer& b = it->second;
   b.locked = false;
   if (b.lockFlags & LOCK_READONLY) return kOk;
-  glBindBuffer(GL_ARRAY_BUFFER, b.gl);
+  const uint32_t end = b.lockOffset + b.lockSize;
   if (b.lockFlags & LOCK_DISCARD) {
-    // Let the driver hand out fresh storage instead of waiting for draws still using the old.
+    // Let the driver hand out fresh storage instead of waiting for draws still using the old; what the
+    // old storage held is undefined now, as the discard says.
+    glBindBuffer(GL_ARRAY_BUFFER, b.gl);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.shadow.size()), nullptr, GL_STREAM_DRAW);
+    b.dirtyBegin = b.lockOffset;
+    b.dirtyEnd = end;
+  } else if (b.lockSize > 0) {
+    b.dirtyBegin = b.dirtyBegin < b.dirtyEnd ? std::min(b.dirtyBegin, b.lockOffset) : b.lockOffset;
+    b.dirtyEnd = std::max(b.dirtyEnd, end);
   }
-  if (b.lockSize > 0)
-    glBufferSubData(GL_ARRAY_BUFFER, b.lockOffset, b.lockSize, b.shadow.data() + b.lockOffset);
   return kOk;
+}
+
+void GlDevice::UploadDirty(Buffer& b, size_t begin, size_t end) {
+  const size_t from = std::max<size_t>(begin, b.dirtyBegin), to = std::min<size_t>(end, b.dirtyEnd);
+  if (from >= to) return;
+  glBindBuffer(GL_ARRAY_BUFFER, b.gl);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(from), static_cast<GLsizeiptr>(to - from), b.shadow.data() + from);
+  // Draws walk a batch forwards: the sent front leaves the rest dirty; a piece from the middle leaves the
+  // whole span marked (sent again later, never lost).
+  if (from == b.dirtyBegin) {
+    b.dirtyBegin = static_cast<uint32_t>(to);
+  } else if (to == b.dirtyEnd) {
+    b.dirtyEnd = static_cast<uint32_t>(from);
+  }
 }
 
 void GlDevice::Release(VertexBufferHandle buffer) {
@@ -897,10 +916,9 @@ HResult GlDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t pr
   auto it = m_buffers.find(m_state.stream.id);
   if (it == m_buffers.end() || it->second.locked || m_state.streamStride == 0) return kErrInvalidCall;
   const size_t begin = m_state.streamOffset + static_cast<size_t>(startVertex) * m_state.streamStride;
-  if (begin + static_cast<size_t>(Primitive_VertexCount(type, primitiveCount)) * m_state.streamStride >
-      it->second.shadow.size()) {
-    return kErrInvalidCall;
-  }
+  const size_t end = begin + static_cast<size_t>(Primitive_VertexCount(type, primitiveCount)) * m_state.streamStride;
+  if (end > it->second.shadow.size()) return kErrInvalidCall;
+  UploadDirty(it->second, begin, end);
   return Draw(type, primitiveCount, it->second.gl, begin, m_state.streamStride);
 }
 

@@ -149,7 +149,12 @@ class GlDevice final : public IDevice {
     std::vector<uint8_t> shadow;
     bool locked = false;
     uint32_t lockOffset = 0, lockSize = 0, lockFlags = 0;
+    // Bytes written since their last upload. A lock reaches to the buffer's end but callers write a
+    // little of it: uploading at the draw that reads them sends only what is drawn.
+    uint32_t dirtyBegin = 0, dirtyEnd = 0;
   };
+  // Sends the written bytes of [begin, end) to the GL buffer before a draw reads them.
+  void UploadDirty(Buffer& b, size_t begin, size_t end);
 
   SurfaceHandle NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth, uint32_t samples = 0);
   // The surface to read from: a multisampled back buffer is first resolved into its single-sampled twin.
