@@ -11,19 +11,18 @@ using namespace game::level;
 namespace {
 
 void FloorCreate(CInstance* self, const FloorMember& m) {
-  double texture = 0;
   if (m.randomGrass) {
-    texture = PickGrass(self, m.background);
+    PickGrass(self, m.background);
   } else {
-    texture = Texture(self, m.background);
+    SetTexture(self, m.background);
   }
-  FlatCreate(self, texture);
+  FlatCreate(self);
 }
 
 void FloorDraw(CInstance* self, const FloorMember& m) {
   const double x = Get(self, varref::x), y = Get(self, varref::y);
   Call(self, fnref::d3d_draw_floor,
-       {x, y, m.drawZ, x + m.width, y + m.height, m.drawZ, Slot(self, islot::my_tex), m.repeat, m.repeat});
+       {x, y, m.drawZ, x + m.width, y + m.height, m.drawZ, TextureArg(self), m.repeat, m.repeat});
   CompiledGame_DrawColour(static_cast<uint32_t>(kWhite));
 }
 

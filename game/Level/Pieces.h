@@ -10,9 +10,14 @@ namespace game::level {
 
 constexpr double kWhite = 16777215, kGrey = 8421504;
 
-inline double Texture(CInstance* self, int32_t background) {
-  return Call(self, fnref::background_get_texture, {background});
+// `my_tex` := background_get_texture(background), kept as the handle it is.
+inline void SetTexture(CInstance* piece, int32_t background) {
+  if (SValue* texture = SlotValue(piece, islot::my_tex)) {
+    CallInto(piece, fnref::background_get_texture, {background}, texture);
+  }
 }
+
+inline Arg TextureArg(CInstance* piece, int32_t slot = islot::my_tex) { return Arg(SlotValue(piece, slot)); }
 
 inline void UserEvent(CInstance* self, int32_t n) { Call(self, fnref::event_user, {n}); }
 
@@ -23,9 +28,8 @@ inline void FlatExtent(CInstance* self) {
   SetSlot(self, islot::zbottom, z - 1);
 }
 
-// The create every flat piece runs: texture, height 0, its user event 0, depth 0.
-inline void FlatCreate(CInstance* self, double texture) {
-  SetSlot(self, islot::my_tex, texture);
+// The rest of the create every flat piece runs after its texture: height 0, its user event 0, depth 0.
+inline void FlatCreate(CInstance* self) {
   SetSlot(self, islot::z, 0);
   UserEvent(self, 0);
   Set(self, varref::depth, 0);
@@ -33,13 +37,12 @@ inline void FlatCreate(CInstance* self, double texture) {
 
 // A grass pick: `g` := irandom(7) on the piece, then the texture of background `first` + `g` (the
 // eight equality tests; the piece's texture stays when none matches).
-inline double PickGrass(CInstance* piece, int32_t first) {
+inline void PickGrass(CInstance* piece, int32_t first) {
   const double g = Call(piece, fnref::irandom, {7});
   SetSlot(piece, islot::g, g);
   for (int32_t k = 0; k < 8; ++k) {
-    if (Eq(g, k)) return Texture(piece, first + k);
+    if (Eq(g, k)) SetTexture(piece, first + k);
   }
-  return Slot(piece, islot::my_tex);
 }
 
 // Undoes the colliding player's move across the open bands x0..x1 / y0..y1 (strict, with the

@@ -40,7 +40,20 @@ inline double CallBuiltin(int32_t ref, std::initializer_list<double> args) {
   Value_Free(&result);
   return d;
 }
-inline double TextureOf(int32_t background) { return CallBuiltin(fnref::background_get_texture, {double(background)}); }
+// A texture handle as the pointer value it is (-1 for anything else).
+inline int64_t Handle(const SValue& v) {
+  if (Value_Kind(&v) == VALUE_PTR) return static_cast<int64_t>(reinterpret_cast<intptr_t>(v.ptr));
+  return -1;
+}
+inline int64_t TextureOf(int32_t background) {
+  SValue arg = Value_Undefined(), result = Value_Undefined();
+  Value_SetReal(&arg, background);
+  CompiledGame_Call(game::FnId(fnref::background_get_texture), &result, nullptr, nullptr, 1, &arg);
+  const int64_t h = Handle(result);
+  Value_Free(&result);
+  return h;
+}
+inline int64_t TexOf(CInstance* piece, int32_t slot = islot::my_tex) { return Handle(piece->slots[slot]); }
 inline double DrawColour() { return CallBuiltin(fnref::draw_get_color, {}); }
 
 inline CInstance* Make(double x, double y, int32_t object) {
@@ -76,8 +89,10 @@ class ScopedRecorder {
     GR_Batch_Flush();
     GR_SetDevice(&device);
   }
+  // The batch's buffers were made on this device: they go with it.
   ~ScopedRecorder() {
     GR_Batch_Flush();
+    GR_VertexPool_FreeAll();
     GR_SetDevice(m_before);
   }
   // Runs a draw event and answers the draws it sent.
@@ -119,12 +134,12 @@ struct MoveCase {
 
 class LevelRun : public GameRun {
  protected:
-  // Two steps a case; answers where the player ended, from its case's base. `prepare` runs on each
-  // case's pieces and player after they are placed.
-  std::vector<std::pair<double, double>> Moves(
-      const std::vector<MoveCase>& cases,
-      std::function<void(size_t, const std::vector<CInstance*>&, CInstance*)> prepare = nullptr) {
+  using CaseHook = std::function<void(size_t, const std::vector<CInstance*>&, CInstance*, double, double)>;
+  // Two steps a case; answers where the player ended, from its case's base. `after` sees each case's
+  // pieces, player and base once the step has run.
+  std::vector<std::pair<double, double>> Moves(const std::vector<MoveCase>& cases, CaseHook after = nullptr) {
     std::vector<std::pair<double, double>> ends(cases.size(), {-1e9, -1e9});
+    std::vector<CInstance*> made;
     Run(Idle(4), [&](const Frame& f) {
       CInstance* p = First(obj::obj_player);
       if (p == nullptr || f.step < 2) return;
@@ -133,16 +148,16 @@ class LevelRun : public GameRun {
       const double bx = 2000 + 600.0 * i, by = 2000;
       const MoveCase& c = cases[i];
       if ((f.step - 2) % 2 == 0) {
-        std::vector<CInstance*> made;
+        made.clear();
         for (const Piece& piece : c.pieces) made.push_back(Make(bx + piece.x, by + piece.y, piece.object));
         Hold(p);
         SetSlotOf(p, islot::z, 500);
         p->SetPosition(static_cast<float>(bx + c.sx), static_cast<float>(by + c.sy));
         game::Set(p, game::varref::hspeed, c.mx);
         game::Set(p, game::varref::vspeed, c.my);
-        if (prepare) prepare(i, made, p);
       } else {
         ends[i] = {p->x - bx, p->y - by};
+        if (after) after(i, made, p, bx, by);
         game::Set(p, game::varref::hspeed, 0);
         game::Set(p, game::varref::vspeed, 0);
       }

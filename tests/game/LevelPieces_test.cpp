@@ -17,17 +17,19 @@ struct Corner {
   double x, y, z, u, v;
 };
 
-void ExpectQuad(const std::vector<platform::gfx::RecDraw>& draws, double texture, const Corner (&want)[4],
+void ExpectQuad(const std::vector<platform::gfx::RecDraw>& draws, int64_t texture, const Corner (&want)[4],
                 const char* what) {
   ASSERT_EQ(draws.size(), 1u) << what;
   const auto v = Vertices(draws[0]);
   ASSERT_EQ(v.size(), 4u) << what;
-  const TexturePageEntry* e = TexturePage_FromHandle(static_cast<int64_t>(texture));
+  // The piece's own picture: a live page entry. Headless runs upload no pages, so the quad comes
+  // untextured with its repeat counts as they are; with a page they are mapped onto the entry.
+  const TexturePageEntry* e = TexturePage_FromHandle(texture);
+  ASSERT_NE(e, nullptr) << what;
+  const DeviceTexture* t = Texture_GetDeviceTexture(e->texture);
   for (int i = 0; i < 4; ++i) {
     double u = v[i].u, w = v[i].v;
-    if (e != nullptr && draws[0].texture.id != 0) {
-      const DeviceTexture* t = Texture_GetDeviceTexture(e->texture);
-      ASSERT_NE(t, nullptr);
+    if (t != nullptr) {
       u = (u * DeviceTexture_Width(t) - e->sourceX) / e->targetWidth;
       w = (w * DeviceTexture_Height(t) - e->sourceY) / e->targetHeight;
     }
@@ -115,12 +117,12 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
       ASSERT_NE(piece, nullptr);
       const std::string what = "wall " + std::to_string(c.object);
       expectCreated(piece, what.c_str());
-      EXPECT_EQ(SlotOf(piece, islot::my_tex), TextureOf(c.background)) << what;
+      EXPECT_EQ(TexOf(piece), TextureOf(c.background)) << what;
       CompiledGame_DrawColour(0x0000FF);
       const double x2 = c.alongX ? x + c.length : x, y2 = c.alongX ? y : y + c.length;
       const Corner want[4] = {{x, y, 0, 0, 0}, {x2, y2, 0, c.along, 0}, {x2, y2, c.height, c.along, c.up},
                               {x, y, c.height, 0, c.up}};
-      ExpectQuad(rec.Draw(c.draw, piece), SlotOf(piece, islot::my_tex), want, what.c_str());
+      ExpectQuad(rec.Draw(c.draw, piece), TexOf(piece), want, what.c_str());
       EXPECT_EQ(DrawColour(), 16777215) << what;
       EXPECT_TRUE(WorldIsIdentity()) << what;
       x += 300;
@@ -138,11 +140,11 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
         EXPECT_TRUE(g >= 0 && g <= 7 && g == std::floor(g)) << what << " g " << g;
         background += static_cast<int32_t>(g);
       }
-      EXPECT_EQ(SlotOf(piece, islot::my_tex), TextureOf(background)) << what;
+      EXPECT_EQ(TexOf(piece), TextureOf(background)) << what;
       CompiledGame_DrawColour(0x00FF00);
       const double r = c.repeat, z = c.drawZ, x2 = x + c.width, y2 = y + c.height;
       const Corner want[4] = {{x, y, z, 0, 0}, {x, y2, z, 0, r}, {x2, y2, z, r, r}, {x2, y, z, r, 0}};
-      ExpectQuad(rec.Draw(c.draw, piece), SlotOf(piece, islot::my_tex), want, what.c_str());
+      ExpectQuad(rec.Draw(c.draw, piece), TexOf(piece), want, what.c_str());
       EXPECT_EQ(DrawColour(), 16777215) << what;
       EXPECT_TRUE(WorldIsIdentity()) << what;
       x += 300;
@@ -163,7 +165,7 @@ TEST_F(LevelPieces, GrassPicksEachOfItsEightTextures) {
       const int g = static_cast<int>(SlotOf(piece, islot::g));
       ASSERT_TRUE(g >= 0 && g < 8);
       ++counts[g];
-      ASSERT_EQ(SlotOf(piece, islot::my_tex), TextureOf(bg::Gloamwood_Grass_1 + g));
+      ASSERT_EQ(TexOf(piece), TextureOf(bg::Gloamwood_Grass_1 + g));
     }
   }, 3);
   ExpectNoErrors();
