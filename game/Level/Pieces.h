@@ -10,9 +10,9 @@ namespace game::level {
 
 constexpr double kWhite = 16777215, kGrey = 8421504;
 
-// `my_tex` := background_get_texture(background), kept as the handle it is.
-inline void SetTexture(CInstance* piece, int32_t background) {
-  if (SValue* texture = SlotValue(piece, islot::my_tex)) {
+// `my_tex` (or another texture slot) := background_get_texture(background), kept as the handle it is.
+inline void SetTexture(CInstance* piece, int32_t background, int32_t slot = islot::my_tex) {
+  if (SValue* texture = SlotValue(piece, slot)) {
     CallInto(piece, fnref::background_get_texture, {background}, texture);
   }
 }
