@@ -180,6 +180,12 @@ TEST_F(LevelBlocks, TheLogRollsToItsStopAndStartsOneConversation) {
       wallThere = wall != nullptr && wall->object_index == obj::Gloamwood_Wall_Side_Object && wall->x == 128 &&
                   wall->y == 1536;
       EXPECT_TRUE(All(obj::Quillamine_2_2_Chat).empty());
+      // The other logs lie short of the stop, or one would start the scene on its first step.
+      const auto logs = All(obj::Fallen_Log_Object);
+      EXPECT_EQ(logs.size(), 4u);
+      for (CInstance* other : logs) {
+        if (other != log) EXPECT_LT(other->x, 708) << other->id;
+      }
       game::Set(log, game::varref::hspeed, 2);
     }
     // 130 moves bring it to 708; its next step sees that and stops it.
