@@ -75,6 +75,8 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
       {W(House_Wall_Hor_Outside_Brightmere_Object), bg::Outside_Wall, 64, 64, 1, 1, true},
       {W(Wall_Invisible_Vertical_Object), bg::Blank, 64, 64, 1, 1, false},
       {W(Wall_Invisible_Horizontal_Object), bg::Blank, 64, 64, 1, 1, true},
+      // The locked town door draws as one of them, closed while the game's lock holds.
+      {W(Abandoned_House_Door_Outside_Brightmere_Object), bg::Closed_Door, 64, 64, 1, 1, true},
   };
   struct FloorCase {
     int32_t object;
@@ -152,7 +154,7 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
     }
   }, 3);
   ExpectNoErrors();
-  EXPECT_EQ(checked, 36);
+  EXPECT_EQ(checked, 37);
 }
 
 // Grass draws its own texture from the eight, each piece on its own.

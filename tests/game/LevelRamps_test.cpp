@@ -229,4 +229,62 @@ TEST_F(LevelRamps, ThePlatformCarriesOrPushesOnlyAtItsHeight) {
   }
 }
 
+// Every d3d_draw_wall and d3d_draw_floor call in order: which, its arguments (the texture as its
+// handle) and the draw colour in force.
+struct ShapeCall {
+  char kind;
+  std::vector<double> args;
+  double colour;
+  bool operator==(const ShapeCall&) const = default;
+};
+std::vector<ShapeCall>& ShapeCalls() {
+  static std::vector<ShapeCall> calls;
+  return calls;
+}
+void RecordShape(char kind, int32_t argc, SValue* args) {
+  ShapeCall c{kind, {}, DrawColour()};
+  for (int i = 0; i < argc; ++i) c.args.push_back(i == 6 ? double(Handle(args[i])) : game::Real(args[i]));
+  ShapeCalls().push_back(c);
+}
+void RecordWallCall(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) { RecordShape('w', argc, args); }
+void RecordFloorCall(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) { RecordShape('f', argc, args); }
+
+// A platform: four sides, the top in the colour in force, the underside in grey, then white.
+TEST_F(LevelRamps, PlatformsDrawFourSidesATopAndAGreyUnderside) {
+  struct Case {
+    int32_t object;
+    EventFn draw;
+    double zb, zt;
+  };
+  const Case cases[] = {{obj::obj_platform_sq32, cvl_Object_obj_platform_sq32_Draw_0, 0, 4},
+                        {obj::obj_platform_sq32_moving_hori, cvl_Object_obj_platform_sq32_moving_hori_Draw_0, 80, 84}};
+  int checked = 0;
+  Run(Idle(4), [&](const Frame& f) {
+    if (f.step != 2) return;
+    RecordBuiltin(fnref::d3d_draw_wall, "d3d_draw_wall", RecordWallCall);
+    RecordBuiltin(fnref::d3d_draw_floor, "d3d_draw_floor", RecordFloorCall);
+    for (const Case& c : cases) {
+      CInstance* p = Make(100, 200, c.object);
+      const double wex = double(TexOf(p, islot::my_wex)), fex = double(TexOf(p, islot::my_fex));
+      EXPECT_EQ(wex, double(TextureOf(bg::tex_wall_metal1_small)));
+      EXPECT_EQ(fex, double(TextureOf(bg::tex_floor_metal1)));
+      ShapeCalls().clear();
+      CompiledGame_DrawColour(0x00FF00);
+      c.draw(p, p);
+      const double g = 0x00FF00, grey = 8421504, b = c.zb, t = c.zt;
+      const std::vector<ShapeCall> want = {
+          {'w', {100, 200, b, 132, 200, t, wex, 8, 1}, g}, {'w', {100, 200, b, 100, 232, t, wex, 8, 1}, g},
+          {'w', {132, 200, b, 132, 232, t, wex, 8, 1}, g}, {'w', {100, 232, b, 132, 232, t, wex, 8, 1}, g},
+          {'f', {100, 200, t, 132, 232, t, fex, 1, 1}, g},   {'f', {100, 200, b, 132, 232, b, fex, 1, 1}, grey},
+      };
+      EXPECT_EQ(ShapeCalls(), want) << c.object;
+      EXPECT_EQ(DrawColour(), 16777215);
+      CompiledGame_Destroy(p);
+      ++checked;
+    }
+  }, 3);
+  ExpectNoErrors();
+  EXPECT_EQ(checked, 2);
+}
+
 }  // namespace
