@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/GameCode.h"
 #include "game/GameIndex.h"
 #include "game/GameLink.h"
 #include "runner/Code/CompiledGameCalls.h"
@@ -140,6 +141,24 @@ inline void DestroyAll(CInstance* self, int32_t target) {
 inline bool Exists(CInstance* self, int32_t designator) { return CompiledGame_Exists(self, self, designator); }
 inline int32_t Create(double x, double y, int32_t object) {
   return CompiledGame_Create(static_cast<float>(x), static_cast<float>(y), object);
+}
+
+// The wall script for `self` placed at (x, y) over the heights zlow..zhigh: the id of the first wall
+// piece it meets there, or 0.
+inline double CollideCheck(CInstance* self, double x, double y, double zlow, double zhigh) {
+  SValue a[4];
+  SValue* args[4];
+  const double values[4] = {x, y, zlow, zhigh};
+  for (int i = 0; i < 4; ++i) {
+    a[i] = Value_Undefined();
+    Value_SetReal(&a[i], values[i]);
+    args[i] = &a[i];
+  }
+  SValue result = Value_Undefined();
+  cvl_Script_collidecheck(self, self, &result, 4, args);
+  const double d = Real(result);
+  Value_Free(&result);
+  return d;
 }
 
 // point_direction from single-precision coordinates, widened.

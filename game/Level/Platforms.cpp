@@ -24,23 +24,6 @@ void PlatformExtent(CInstance* self) {
   SetSlot(self, islot::zbottom, Slot(self, islot::z));
 }
 
-// The player's height script, for `player` placed at (x, y) over zlow..zhigh.
-double CollideCheck(CInstance* player, double x, double y, double zlow, double zhigh) {
-  SValue a[4];
-  SValue* args[4];
-  const double values[4] = {x, y, zlow, zhigh};
-  for (int i = 0; i < 4; ++i) {
-    a[i] = Value_Undefined();
-    Value_SetReal(&a[i], values[i]);
-    args[i] = &a[i];
-  }
-  SValue result = Value_Undefined();
-  cvl_Script_collidecheck(player, player, &result, 4, args);
-  const double d = Real(result);
-  Value_Free(&result);
-  return d;
-}
-
 // Standing on it (lowered by one, at its next height): carried and set onto the top. Otherwise, run
 // into (shifted back by the platform's move, at its next height): pushed. A player the script finds
 // another piece for first is neither.

@@ -2,6 +2,7 @@
 // few draws, the vertices it kept, and a player made ready to be moved by hand.
 #pragma once
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "game/GameCode.h"
 #include "game/Runtime.h"
 #include "platform/graphics/recording/RecordingDevice.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -71,6 +73,18 @@ inline std::vector<Vertex> Vertices(const platform::gfx::RecDraw& d) {
   std::vector<Vertex> out(d.vertices.size() / sizeof(Vertex));
   if (!out.empty()) std::memcpy(out.data(), d.vertices.data(), out.size() * sizeof(Vertex));
   return out;
+}
+
+// p x M for a row vector: where the world transform puts a point.
+inline std::array<double, 3> Apply(const Matrix& m, double x, double y, double z) {
+  return {x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12], x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13],
+          x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14]};
+}
+
+// The registered routine of a built-in, to call on from a recorder put in its place.
+inline TRoutine RealBuiltin(const char* name) {
+  int32_t id = -1;
+  return Function_Find(name, &id) ? Function_GetEntry(id).function : nullptr;
 }
 
 inline bool WorldIsIdentity() {

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "runner/Code/Code_Function.h"
 #include "tests/game/LevelFixture.h"
 
 namespace {
@@ -30,10 +29,6 @@ void RecordText(SValue* result, CInstance* self, CInstance* other, int32_t argc,
   if (argc == 3 && Value_Kind(&args[2]) == VALUE_STRING) Texts().push_back(args[2].str);
   g_realText(result, self, other, argc, args);
 }
-TRoutine Real(const char* name) {
-  int32_t id = -1;
-  return Function_Find(name, &id) ? Function_GetEntry(id).function : nullptr;
-}
 
 class LevelOverlay : public GameRun {};
 
@@ -47,8 +42,8 @@ TEST_F(LevelOverlay, TheTitleTextIsDrawnBlackInTheCornerAndOnlyThere) {
       ASSERT_NE(overlay, nullptr);
       EXPECT_EQ(overlay->id, 100006);
       EXPECT_EQ(All(obj::obj_overlay).size(), 1u);
-      g_realOrtho = Real("d3d_set_projection_ortho");
-      g_realText = Real("draw_text");
+      g_realOrtho = RealBuiltin("d3d_set_projection_ortho");
+      g_realText = RealBuiltin("draw_text");
       ASSERT_NE(g_realOrtho, nullptr);
       ASSERT_NE(g_realText, nullptr);
       RecordBuiltin(fnref::d3d_set_projection_ortho, "d3d_set_projection_ortho", RecordOrtho);

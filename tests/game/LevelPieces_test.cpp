@@ -197,12 +197,6 @@ TEST_F(LevelPieces, WallsBlockThroughTheirParentsWhateverTheHeight) {
   }
 }
 
-// p x M for a row vector.
-std::array<double, 3> Apply(const Matrix& m, double x, double y, double z) {
-  return {x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12], x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13],
-          x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14]};
-}
-
 struct SpriteDraw {
   std::vector<double> args;
   Matrix world;

@@ -97,11 +97,6 @@ void RecordFloor(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
   c.colour = DrawColour();
   FloorCalls().push_back(c);
 }
-std::array<double, 3> Apply(const Matrix& m, double x, double y, double z) {
-  return {x * m.m[0] + y * m.m[4] + z * m.m[8] + m.m[12], x * m.m[1] + y * m.m[5] + z * m.m[9] + m.m[13],
-          x * m.m[2] + y * m.m[6] + z * m.m[10] + m.m[14]};
-}
-
 // Each ramp draws its surface and a grey copy one lower; the oblong ones turned onto y, so that
 // u128 is high along its top edge and low along its bottom one. Tiles draw top and grey underside.
 TEST_F(LevelRamps, RampsAndTilesDrawTheirSurfacesInRoomSpace) {

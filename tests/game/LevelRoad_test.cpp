@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/Level/Members.h"
-#include "runner/Code/Code_Function.h"
 #include "tests/game/LevelFixture.h"
 
 namespace {
@@ -25,10 +24,6 @@ void Count(int* counter, TRoutine real, SValue* result, CInstance* self, CInstan
 }
 void CountWall(SValue* r, CInstance* s, CInstance* o, int32_t argc, SValue* a) { Count(&Drawn().walls, g_wall, r, s, o, argc, a); }
 void CountFloor(SValue* r, CInstance* s, CInstance* o, int32_t argc, SValue* a) { Count(&Drawn().floors, g_floor, r, s, o, argc, a); }
-TRoutine Real(const char* name) {
-  int32_t id = -1;
-  return Function_Find(name, &id) ? Function_GetEntry(id).function : nullptr;
-}
 
 class LevelRoad : public GameRun {};
 
@@ -40,8 +35,8 @@ TEST_F(LevelRoad, ThePlayedRoadDrawsEveryWallAndFloor) {
   Run(input, [&](const Frame& f) {
     if (f.room != game::rm::Road_To_Gloamwood) return;
     if (lastRoadStep < 0) {
-      g_wall = Real("d3d_draw_wall");
-      g_floor = Real("d3d_draw_floor");
+      g_wall = RealBuiltin("d3d_draw_wall");
+      g_floor = RealBuiltin("d3d_draw_floor");
       RecordBuiltin(fnref::d3d_draw_wall, "d3d_draw_wall", CountWall);
       RecordBuiltin(fnref::d3d_draw_floor, "d3d_draw_floor", CountFloor);
     } else {
