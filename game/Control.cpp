@@ -1,5 +1,6 @@
 // The frame-level bookkeeping objects: the controller (3-D mode, the player if missing, the
 // perspective from the camera), the start values of the globals, and the persistent object's keys.
+#include "game/Award.h"
 #include "game/GameCode.h"
 #include "game/Runtime.h"
 
@@ -48,10 +49,7 @@ void cvl_Object_Initialize_Globalvars_Create_0(CInstance* self, CInstance*) {
 
 // The second death achievement, once per game.
 void cvl_Object_Persistant_Object_Alarm_1(CInstance*, CInstance*) {
-  if (Eq(Global(gslot::youdiedother), 0)) {
-    Create(224, 272, obj::Ach_You_Died_Other_Object);
-    SetGlobal(gslot::youdiedother, 1);
-  }
+  AwardOnce(gslot::youdiedother, obj::Ach_You_Died_Other_Object);
 }
 
 void cvl_Object_Persistant_Object_KeyPress_27(CInstance* self, CInstance*) {

@@ -17,22 +17,6 @@ bool Held(double key) { return std::trunc(key) > 0; }
 
 double Median(CInstance* self, double a, double b, double c) { return Call(self, fnref::median, {a, b, c}); }
 
-double CollideCheck(CInstance* self, double x, double y, double zlow, double zhigh) {
-  SValue a[4];
-  SValue* args[4];
-  const double values[4] = {x, y, zlow, zhigh};
-  for (int i = 0; i < 4; ++i) {
-    a[i] = Value_Undefined();
-    Value_SetReal(&a[i], values[i]);
-    args[i] = &a[i];
-  }
-  SValue result = Value_Undefined();
-  cvl_Script_collidecheck(self, self, &result, 4, args);
-  const double d = Real(result);
-  Value_Free(&result);
-  return d;
-}
-
 void GetKeys(CInstance* self) {
   SValue result = Value_Undefined();
   cvl_Script_get_keys(self, self, &result, 0, nullptr);

@@ -1,5 +1,6 @@
 // The rooms' creation code (music and once-only achievements) and their placed instances' creation
 // code (portals' destinations and arrival points, facings, scene holds and small shifts).
+#include "game/Award.h"
 #include "game/GameCode.h"
 #include "game/Runtime.h"
 
@@ -16,13 +17,6 @@ void Music(CInstance* self, int32_t sound) {
 void Stop(CInstance* self, int32_t sound) {
   if (Truth(Call(self, fnref::audio_is_playing, {static_cast<double>(sound)}))) {
     Call(self, fnref::audio_stop_sound, {static_cast<double>(sound)});
-  }
-}
-
-void Award(int32_t object, int32_t flag) {
-  if (Eq(Global(flag), 0)) {
-    Create(224, 272, object);
-    SetGlobal(flag, 1);
   }
 }
 
@@ -62,7 +56,7 @@ void cvl_Room_Abandoned_House_Create(CInstance* self, CInstance*) {
 void cvl_Room_Brightmere_Create(CInstance* self, CInstance*) {
   Stop(self, snd::bgm_quba);
   Music(self, snd::Town_Melody);
-  Award(obj::Ach_Hamlet_Of_Small_Beginnings_Object, gslot::hamletofsmallbeginnings);
+  AwardOnce(gslot::hamletofsmallbeginnings, obj::Ach_Hamlet_Of_Small_Beginnings_Object);
 }
 void cvl_Room_Evil_Brightmere_Create(CInstance* self, CInstance*) {
   Stop(self, snd::bgm_quba);
@@ -77,11 +71,11 @@ void cvl_Room_Evil_Gloamwood_Create(CInstance* self, CInstance*) {
   SetGlobal(gslot::checkpointroom, Get(self, varref::room));
 }
 void cvl_Room_Secret_House_Create(CInstance*, CInstance*) {
-  Award(obj::Ach_The_Kitling_From_Home_Object, gslot::thekitlingfromhome);
+  AwardOnce(gslot::thekitlingfromhome, obj::Ach_The_Kitling_From_Home_Object);
 }
 void cvl_Room_Quillamine_Save_Briarbud_Create(CInstance* self, CInstance*) {
   Call(self, fnref::audio_stop_all);
-  Award(obj::Ach_The_Glow_From_Above_Object, gslot::theglowfromabove);
+  AwardOnce(gslot::theglowfromabove, obj::Ach_The_Glow_From_Above_Object);
 }
 
 // ---- Instance creation code -----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/GameCode.h"
 #include "game/GameIndex.h"
 #include "game/GameLink.h"
 #include "runner/Code/CompiledGameCalls.h"
@@ -44,6 +45,12 @@ inline void SetSlot(CInstance* self, int32_t slot, double value) {
   if (SValue* slots = CompiledGame_Slots(self)) Value_SetReal(&slots[slot], value);
 }
 
+// An instance slot as the value it holds, or null for an instance without slots.
+inline SValue* SlotValue(CInstance* self, int32_t slot) {
+  SValue* slots = CompiledGame_Slots(self);
+  return slots != nullptr ? &slots[slot] : nullptr;
+}
+
 // A global slot (gslot::...).
 inline double Global(int32_t slot) {
   SValue* globals = CompiledGame_Globals();
@@ -54,32 +61,44 @@ inline void SetGlobal(int32_t slot, double value) {
   if (globals != nullptr && slot < CompiledGame_GlobalCount()) Value_SetReal(&globals[slot], value);
 }
 
-// An argument of a built-in call: a real or a text.
+// An argument of a built-in call: a real, a text, or a value passed as it is (a texture handle is a
+// pointer value, which a number would lose).
 struct Arg {
   Arg(double d) : real(d) {}
   Arg(int i) : real(i) {}
   Arg(const char* t) : text(t) {}
+  Arg(const SValue* v) : value(v) {}
   double real = 0.0;
   const char* text = nullptr;
+  const SValue* value = nullptr;
 };
 
-// Calls built-in reference `ref` with self and other `self` and answers its result as a number; a
-// built-in this build lacks answers 0.
-inline double Call(CInstance* self, int32_t ref, std::initializer_list<Arg> args = {}) {
+// Calls built-in reference `ref` with self and other `self` and leaves its result in `result` (freed
+// first); a built-in this build lacks leaves it undefined.
+inline void CallInto(CInstance* self, int32_t ref, std::initializer_list<Arg> args, SValue* result) {
   SValue argv[16];
   int32_t n = 0;
   for (const Arg& a : args) {
     if (n == 16) break;
     argv[n] = Value_Undefined();
-    if (a.text != nullptr) {
+    if (a.value != nullptr) {
+      Value_CopyShared(&argv[n++], a.value);
+    } else if (a.text != nullptr) {
       Value_SetString(&argv[n++], a.text);
     } else {
       Value_SetReal(&argv[n++], a.real);
     }
   }
-  SValue result = Value_Undefined();
-  CompiledGame_Call(FnId(ref), &result, self, self, n, argv);
+  Value_Free(result);
+  *result = Value_Undefined();
+  CompiledGame_Call(FnId(ref), result, self, self, n, argv);
   for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
+}
+
+// The same, answering the result as a number; a built-in this build lacks answers 0.
+inline double Call(CInstance* self, int32_t ref, std::initializer_list<Arg> args = {}) {
+  SValue result = Value_Undefined();
+  CallInto(self, ref, args, &result);
   const double d = Real(result);
   Value_Free(&result);
   return d;
@@ -122,6 +141,24 @@ inline void DestroyAll(CInstance* self, int32_t target) {
 inline bool Exists(CInstance* self, int32_t designator) { return CompiledGame_Exists(self, self, designator); }
 inline int32_t Create(double x, double y, int32_t object) {
   return CompiledGame_Create(static_cast<float>(x), static_cast<float>(y), object);
+}
+
+// The wall script for `self` placed at (x, y) over the heights zlow..zhigh: the id of the first wall
+// piece it meets there, or 0.
+inline double CollideCheck(CInstance* self, double x, double y, double zlow, double zhigh) {
+  SValue a[4];
+  SValue* args[4];
+  const double values[4] = {x, y, zlow, zhigh};
+  for (int i = 0; i < 4; ++i) {
+    a[i] = Value_Undefined();
+    Value_SetReal(&a[i], values[i]);
+    args[i] = &a[i];
+  }
+  SValue result = Value_Undefined();
+  cvl_Script_collidecheck(self, self, &result, 4, args);
+  const double d = Real(result);
+  Value_Free(&result);
+  return d;
 }
 
 // point_direction from single-precision coordinates, widened.

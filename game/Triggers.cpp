@@ -99,7 +99,10 @@ void cvl_Object_Nightmare_Freeze_Collision_5(CInstance* self, CInstance* other) 
                           obj::Gloamwood_Wall_UpDown_Object, obj::Gloamwood_Wall_Side_Object_X256,
                           obj::Gloamwood_Wall_UpDown_Object_X256}) {
     for (CInstance* piece : Targets(scenery, self)) {
-      SetSlot(piece, islot::my_tex, Call(self, fnref::background_get_texture, {bg::Nightmare_Skin}));
+      // The handle is a pointer value: kept as it is, never through a number.
+      if (SValue* texture = SlotValue(piece, islot::my_tex)) {
+        CallInto(self, fnref::background_get_texture, {bg::Nightmare_Skin}, texture);
+      }
     }
   }
   DestroyAll(self, obj::Generic_Nightmare);

@@ -253,18 +253,18 @@ TEST_F(GameTest, TheRecordBindsTheCodeTableAndResolvesItsNames) {
   EXPECT_EQ(game::islot::tex_cog, 155);
 
   // Built-ins: the registry's index by name, -1 where the runner has no such function.
-  ASSERT_EQ(g_registryIds.size(), 81u);
+  ASSERT_EQ(g_registryIds.size(), 82u);
   int known = 0;
   for (size_t i = 0; i < g_registryIds.size(); ++i) {
     EXPECT_EQ(Game_BuiltinRefs()[i]->id, g_registryIds[i]) << Game_BuiltinRefs()[i]->name;
     known += g_registryIds[i] >= 0;
   }
   EXPECT_GT(known, 0);
-  EXPECT_EQ(Game_BuiltinRefs()[81], nullptr);
+  EXPECT_EQ(Game_BuiltinRefs()[82], nullptr);
   EXPECT_EQ(std::string(Game_BuiltinRefs()[0]->name), "point_distance");
   EXPECT_EQ(std::string(Game_BuiltinRefs()[77]->name), "audio_stop_all");
   EXPECT_EQ(std::string(Game_BuiltinRefs()[79]->name), "draw_set_alpha");
-  EXPECT_EQ(std::string(Game_BuiltinRefs()[80]->name), "draw_sprite_ext");
+  EXPECT_EQ(std::string(Game_BuiltinRefs()[81]->name), "draw_sprite_ext");
 }
 
 // Code entries the game's own sources define take the generated no-op's place in the table and run
