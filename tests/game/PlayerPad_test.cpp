@@ -98,6 +98,28 @@ class Pad : public GameRun {
     }, maxSteps);
   }
 
+  // Phases of `length` steps from step 2, each holding its input; the player looks without the mouse
+  // and stands on its own ground. `each` sees every frame; `start` prepares phase k in the frame
+  // before it (`early`) or in its first frame.
+  static constexpr int32_t kFirst = 2;
+  static int32_t StepOf(int32_t phase, int32_t length, int32_t j) { return kFirst + length * phase + j; }
+  void Phases(const std::vector<Hold>& holds, int32_t length, bool early,
+              const std::function<void(const Frame&, CInstance*)>& each,
+              const std::function<void(int32_t, CInstance*)>& start) {
+    std::map<int32_t, Hold> script;
+    const int32_t n = static_cast<int32_t>(holds.size());
+    for (int32_t k = 0; k < n; ++k) script[StepOf(k, length, 0)] = holds[k];
+    Live(script, [&](const Frame& f) {
+      CInstance* p = First(obj::obj_player);
+      if (p == nullptr) return;
+      if (f.step == 0) SetSlotOf(p, islot::mouse, 0);
+      if (f.step == 1) Ground(p);
+      each(f, p);
+      const int32_t s = f.step + (early ? 1 : 0) - kFirst;
+      if (s >= 0 && s % length == 0 && s / length < n) start(s / length, p);
+    }, StepOf(n, length, 0));
+  }
+
   TestPad pad;
   platform::IGamepadBackend* previous = nullptr;
   const std::string recording = dir.File("pad.rec");
@@ -185,35 +207,30 @@ TEST_F(Pad, TheLeftStickThrustsAndTurnsAsTheKeysWould) {
       {"stick full left turns anticlockwise", Sticks(kFullBack, 0, 0, 0), true, 0, 4},
       {"no turn without control", Sticks(kFullBack, 0, 0, 0), false, 0, 0},
   };
-  constexpr int32_t kLength = 8, kFirst = 2;
-  std::map<int32_t, Hold> script;
-  for (size_t i = 0; i < std::size(phases); ++i) script[kFirst + kLength * static_cast<int32_t>(i)] = phases[i].hold;
-  script[kFirst + kLength * static_cast<int32_t>(std::size(phases))] = Hold{};
+  constexpr int32_t kLength = 8;
+  std::vector<Hold> holds;
+  for (const Phase& phase : phases) holds.push_back(phase.hold);
   std::map<int32_t, std::pair<double, double>> speedDirection;
   std::map<int32_t, double> yspeed;
-  Live(script, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (f.step == 0) SetSlotOf(p, islot::mouse, 0);
-    if (f.step == 1) Ground(p);
-    speedDirection[f.step] = {SlotOf(p, islot::xspeed), p->direction};
-    yspeed[f.step] = SlotOf(p, islot::yspeed);
-    const int32_t k = (f.step + 1 - kFirst) / kLength;
-    if (f.step + 1 >= kFirst && (f.step + 1 - kFirst) % kLength == 0 && k < static_cast<int32_t>(std::size(phases))) {
-      // Before each phase: at rest, facing 0.
-      p->SetDirection(0);
-      SetSlotOf(p, islot::xspeed, 0);
-      SetSlotOf(p, islot::yspeed, 0);
-      SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
-    }
-  }, kFirst + kLength * static_cast<int32_t>(std::size(phases)));
+  Phases(holds, kLength, true,
+         [&](const Frame& f, CInstance* p) {
+           speedDirection[f.step] = {SlotOf(p, islot::xspeed), p->direction};
+           yspeed[f.step] = SlotOf(p, islot::yspeed);
+         },
+         [&](int32_t k, CInstance* p) {
+           // At rest, facing 0.
+           p->SetDirection(0);
+           SetSlotOf(p, islot::xspeed, 0);
+           SetSlotOf(p, islot::yspeed, 0);
+           SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
+         });
   ExpectNoErrors();
   for (size_t i = 0; i < std::size(phases); ++i) {
     const Phase& phase = phases[i];
     SCOPED_TRACE(phase.what);
     double v = 0;
     for (int32_t j = 0; j < kLength; ++j) {
-      const int32_t step = kFirst + kLength * static_cast<int32_t>(i) + j;
+      const int32_t step = StepOf(static_cast<int32_t>(i), kLength, j);
       v = Clamp4(v * 0.92 + phase.thrust * Ldx(0.24, 0));
       if (!phase.canMove) v = 0;
       EXPECT_DOUBLE_EQ(speedDirection[step].first, v) << step;
@@ -241,29 +258,23 @@ TEST_F(Pad, TriggersZoomAndTheRightStickTiltsOnlyUnderControl) {
       {"right stick down tilts up", Sticks(0, 0, 0, kFullBack), true, 0, 2.5},
       {"no tilt without control", Sticks(0, 0, 0, kFull), false, 0, 0},
   };
-  constexpr int32_t kLength = 12, kFirst = 2;
-  std::map<int32_t, Hold> script;
-  for (size_t i = 0; i < std::size(phases); ++i) script[kFirst + kLength * static_cast<int32_t>(i)] = phases[i].hold;
+  constexpr int32_t kLength = 12;
+  std::vector<Hold> holds;
+  for (const Phase& phase : phases) holds.push_back(phase.hold);
   std::map<int32_t, std::pair<double, double>> zoomTilt;
-  Live(script, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (f.step == 0) SetSlotOf(p, islot::mouse, 0);
-    if (f.step == 1) Ground(p);
-    zoomTilt[f.step] = {GlobalOf(gslot::zoom), SlotOf(p, islot::ztilt)};
-    const int32_t k = (f.step + 1 - kFirst) / kLength;
-    if (f.step + 1 >= kFirst && (f.step + 1 - kFirst) % kLength == 0 && k < static_cast<int32_t>(std::size(phases))) {
-      Value_SetReal(&CompiledGame_Globals()[gslot::zoom], 24);
-      SetSlotOf(p, islot::ztilt, 0);
-      SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
-    }
-  }, kFirst + kLength * static_cast<int32_t>(std::size(phases)));
+  Phases(holds, kLength, true,
+         [&](const Frame& f, CInstance* p) { zoomTilt[f.step] = {GlobalOf(gslot::zoom), SlotOf(p, islot::ztilt)}; },
+         [&](int32_t k, CInstance* p) {
+           Value_SetReal(&CompiledGame_Globals()[gslot::zoom], 24);
+           SetSlotOf(p, islot::ztilt, 0);
+           SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
+         });
   ExpectNoErrors();
   for (size_t i = 0; i < std::size(phases); ++i) {
     const Phase& phase = phases[i];
     SCOPED_TRACE(phase.what);
     for (int32_t j = 0; j < kLength; ++j) {
-      const int32_t step = kFirst + kLength * static_cast<int32_t>(i) + j;
+      const int32_t step = StepOf(static_cast<int32_t>(i), kLength, j);
       // The limits are 8 and 40 (from 24, eight steps each way reach them).
       const double zoom = std::fmin(40, std::fmax(8, 24 + phase.zoomStep * (j + 1)));
       EXPECT_EQ(zoomTilt[step].first, zoom) << step;
@@ -289,26 +300,23 @@ TEST_F(Pad, TheRightStickOrbitsAndItsButtonLinesUpTheEye) {
       {"stick pushed left: the eye swings", Sticks(0, 0, kFullBack, 0), true, 5, {NAN, NAN}},
       {"stick pushed left while held: towed", Sticks(0, 0, kFullBack, 0), false, 0, {-24, 0}},
   };
-  constexpr int32_t kLength = 5, kFirst = 2;
-  std::map<int32_t, Hold> script;
-  for (size_t i = 0; i < std::size(cases); ++i) script[kFirst + kLength * static_cast<int32_t>(i)] = cases[i].hold;
+  constexpr int32_t kLength = 5;
+  std::vector<Hold> holds;
+  for (const Case& c : cases) holds.push_back(c.hold);
   std::map<int32_t, std::pair<double, double>> eye;
-  Live(script, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    CInstance* camera = First(obj::obj_camera);
-    if (p == nullptr || camera == nullptr) return;
-    if (f.step == 0) SetSlotOf(p, islot::mouse, 0);
-    if (f.step == 1) Ground(p);
-    eye[f.step] = {camera->x - p->x, camera->y - p->y};
-    // Once the phase's input is in: the heading drawn this step starts from there.
-    const int32_t k = (f.step - kFirst) / kLength;
-    if (f.step >= kFirst && (f.step - kFirst) % kLength == 0 && k < static_cast<int32_t>(std::size(cases))) {
-      // The player faces 90 (up the screen); the camera is put 100 to its left.
-      p->SetDirection(90);
-      SetSlotOf(p, islot::canmove, cases[k].canMove ? 1 : 0);
-      camera->SetPosition(static_cast<float>(p->x - 100), static_cast<float>(p->y));
-    }
-  }, kFirst + kLength * static_cast<int32_t>(std::size(cases)));
+  // Once the phase's input is in: the heading drawn that step starts from where the camera is put.
+  Phases(holds, kLength, false,
+         [&](const Frame& f, CInstance* p) {
+           if (CInstance* camera = First(obj::obj_camera)) eye[f.step] = {camera->x - p->x, camera->y - p->y};
+         },
+         [&](int32_t k, CInstance* p) {
+           // The player faces 90 (up the screen); the camera is put 100 to its left.
+           p->SetDirection(90);
+           SetSlotOf(p, islot::canmove, cases[k].canMove ? 1 : 0);
+           if (CInstance* camera = First(obj::obj_camera)) {
+             camera->SetPosition(static_cast<float>(p->x - 100), static_cast<float>(p->y));
+           }
+         });
   ExpectNoErrors();
   auto lineTo = [](std::pair<double, double> e) {  // the direction from the eye to the player
     return std::atan2(e.second, -e.first) * 180 / std::numbers::pi;
@@ -316,7 +324,7 @@ TEST_F(Pad, TheRightStickOrbitsAndItsButtonLinesUpTheEye) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     SCOPED_TRACE(c.what);
-    const int32_t first = kFirst + kLength * static_cast<int32_t>(i);
+    const int32_t first = StepOf(static_cast<int32_t>(i), kLength, 0);
     // The eye put 100 to the left in the phase's first step is towed in the next.
     for (int32_t step = first + 1; step < first + kLength; ++step) {
       if (c.orbit != 0 && step == first + 1) continue;
