@@ -1,7 +1,8 @@
 // The first-person walker: its start values, its three step events (keys, look, thrust, sliding,
 // steps, walls, gravity and landing, the fall out of the world, the automatic walk, gamepad buttons
-// as keys, stick turning), its collisions, its alarm and its key presses.
+// as keys, stick turning), its collisions, its alarm, its key presses and the drawing of its model.
 #include "game/GameCode.h"
+#include "game/PlayerModel.h"
 #include "game/Runtime.h"
 
 using namespace game;
@@ -189,34 +190,7 @@ void cvl_Object_obj_player_Create_0(CInstance* self, CInstance*) {
   SetSlot(self, islot::movespeedmax, 4);
   SetSlot(self, islot::terminalvelocity, 8);
   SetSlot(self, islot::accel, 0.24);
-  const std::pair<int32_t, int32_t> textures[] = {
-      {islot::tex_fawnling_neck, bg::Briar_Bud_Skin},
-      {islot::tex_fawnling_head, bg::Briar_Bud_Face},
-      {islot::tex_fawnling_head_hide_other_faces, bg::Briar_Bud_Skin},
-      {islot::tex_fawnling_front_right_leg, bg::Briar_Bud_Skin},
-      {islot::tex_fawnling_front_left_leg, bg::Briar_Bud_Skin},
-      {islot::tex_fawnling_back_left_leg, bg::Briar_Bud_Skin},
-      {islot::tex_fawnling_back_right_leg, bg::Briar_Bud_Skin},
-      {islot::tex_fawnling_body, bg::Briar_Bud_Skin},
-      {islot::tex_fawnling_hair_1, bg::Briar_Bud_Hair},
-      {islot::tex_fawnling_hair_2, bg::Briar_Bud_Hair},
-      {islot::tex_fawnling_hair_3, bg::Briar_Bud_Hair},
-      {islot::tex_fawnling_tail_1, bg::Briar_Bud_Hair},
-      {islot::tex_fawnling_tail_2, bg::Briar_Bud_Hair},
-      {islot::tex_fawnling_tail_3, bg::Briar_Bud_Hair},
-      {islot::tex_fawnling_bow_1, bg::Briar_Bud_Bow},
-      {islot::tex_fawnling_bow_2, bg::Briar_Bud_Bow},
-  };
-  for (const auto& [slot, background] : textures) SetSlot(self, slot, background);
-  SetSlot(self, islot::z, 0);
-  SetSlot(self, islot::playanim, 0);
-  SetSlot(self, islot::loopanim, 1);
-  SetSlot(self, islot::playdir, 1);
-  SetSlot(self, islot::playbf, 0);
-  SetSlot(self, islot::animspeed, 1);
-  SetSlot(self, islot::maxframe, 59);
-  SetSlot(self, islot::frame, 0);
-  SetSlot(self, islot::maxshape, 16);
+  PlayerModelCreate(boxmodel::RunnerHost(), self);
   if (!Exists(self, obj::obj_camera)) Create(Get(self, varref::x), Get(self, varref::y), obj::obj_camera);
   SetSlot(self, islot::canmove, 1);
   SetSlot(self, islot::movetopos, 0);
@@ -238,7 +212,7 @@ void cvl_Object_obj_player_Step_0(CInstance* self, CInstance*) {
     CompiledGame_SetTargetReal(obj::Persistant_Object, VarId(varref::alarm), 1, 1);
     Call(self, fnref::room_restart);
   }
-  // The model's keyframe step leaves the player's frame at 0: nothing ever starts its animation.
+  PlayerModelStep(boxmodel::RunnerHost(), self);
   if (Eq(Slot(self, islot::movetopos), 1)) AutoWalk(self);
   PadKeys(self);
   if (Eq(Slot(self, islot::canmove), 1)) {
@@ -276,6 +250,10 @@ void cvl_Object_obj_player_Collision_65(CInstance* self, CInstance*) {
 
 void cvl_Object_obj_player_Collision_32(CInstance* self, CInstance*) { Set(self, varref::y, Get(self, varref::yprevious)); }
 void cvl_Object_obj_player_Collision_31(CInstance* self, CInstance*) { Set(self, varref::x, Get(self, varref::xprevious)); }
+
+void cvl_Object_obj_player_Draw_0(CInstance* self, CInstance* other) {
+  PlayerModelDraw(boxmodel::RunnerHost(), self, other);
+}
 
 void cvl_Object_obj_player_KeyPress_122(CInstance*, CInstance*) { CompiledGame_Fullscreen(0); }
 void cvl_Object_obj_player_KeyPress_82(CInstance* self, CInstance*) { Call(self, fnref::action_current_room, {0}); }

@@ -19,15 +19,19 @@ SValue* cvl_Script_get_keys(CInstance* self, CInstance*, SValue* result, int32_t
 }
 
 // The first wall (in `with` order) the caller would touch standing at (x, y) over zlow..zhigh: its
-// id, or 0. The cheap distance and height tests come before the mask test.
+// id, or 0. The three tests have no effects, so they run cheapest first (heights, distance, mask)
+// and the wall found is the one the written order finds; the distance is point_distance's own
+// single-precision arithmetic without a built-in call.
 SValue* cvl_Script_collidecheck(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
   const double x = ArgReal(argc, args, 0), y = ArgReal(argc, args, 1);
   const double zlow = ArgReal(argc, args, 2), zhigh = ArgReal(argc, args, 3);
-  const double cx = Get(self, varref::x), cy = Get(self, varref::y);
+  const float cx = static_cast<float>(Get(self, varref::x)), cy = static_cast<float>(Get(self, varref::y));
   for (CInstance* wall : Targets(obj::parent_wall, self)) {
-    const double reach = std::fabs(Get(wall, varref::sprite_width) * 2 * Get(wall, varref::sprite_height));
-    if (!Lt(Call(wall, fnref::point_distance, {Get(wall, varref::x), Get(wall, varref::y), cx, cy}), reach)) continue;
     if (!(Lt(Slot(wall, islot::zbottom), zhigh) && Gt(Slot(wall, islot::ztop), zlow))) continue;
+    const double reach = std::fabs(Get(wall, varref::sprite_width) * 2 * Get(wall, varref::sprite_height));
+    const double distance = CompiledGame_PointDistance(static_cast<float>(Get(wall, varref::x)),
+                                                       static_cast<float>(Get(wall, varref::y)), cx, cy);
+    if (!Lt(distance, reach)) continue;
     const double id = Get(wall, varref::id);
     if (Truth(Call(self, fnref::place_meeting, {x, y, id}))) {
       Value_SetReal(result, id);

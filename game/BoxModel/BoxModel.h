@@ -58,6 +58,10 @@ struct Row {
   double cells[kRowCells];
 };
 
+// The root row every model starts with: no texture of its own, one rest key at frame 0.
+inline constexpr Row kRootRow = {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
+                                                0, 16777215, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}};
+
 // A variable a writer stores into: an own slot, or a built-in variable written through its setter.
 struct Var {
   bool builtin;

@@ -8,9 +8,7 @@ namespace {
 
 namespace S = game::islot;
 
-// The root row: no texture of its own, one rest key at frame 0.
-constexpr Row kRoot = {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                                       0, 16777215, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}};
+constexpr Row kRoot = kRootRow;
 
 // A shape row with one key at frame 0: white, opaque, 24 steps, repeats 1 by 1.
 constexpr Row Part(double id, const char* name, const char* file, int32_t texture, double c11, double x, double y,

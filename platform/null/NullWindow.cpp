@@ -1,5 +1,7 @@
 #include "platform/null/NullWindow.h"
 
+#include "platform/Input.h"
+
 namespace platform {
 
 NullWindow::NullWindow() {
@@ -28,7 +30,23 @@ bool NullWindow::Create(int32_t width, int32_t height, const char* caption) {
 
 void NullWindow::ProcessMessages() {
   ++pumpCount;
+  std::vector<std::pair<int32_t, bool>> keys;
+  keys.swap(m_keyQueue);
+  for (const auto& [vk, down] : keys) {
+    m_keyDown[vk] = down;
+    if (down) {
+      InputSink().KeyDown(vk, false);
+    } else {
+      InputSink().KeyUp(vk);
+    }
+  }
   if (m_quitPosted) m_quit = true;
+}
+
+bool NullWindow::PushKey(int32_t vk, bool down) {
+  if (!m_exists || vk <= 0 || vk > 255) return false;
+  m_keyQueue.push_back({vk, down});
+  return true;
 }
 
 void NullWindow::GetClientSize(int32_t* width, int32_t* height) const {

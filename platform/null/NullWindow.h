@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Window.h"
@@ -48,6 +49,9 @@ class NullWindow final : public IWindow {
   bool WarpMouseGlobal(int32_t x, int32_t y) override;
   bool WarpMouseInWindow(int32_t x, int32_t y) override;
   bool GlobalMouse(int32_t* x, int32_t* y) const override;
+  // Pushed keys wait in this window's own queue until the next pump hands them to the input sink.
+  bool PushKey(int32_t vk, bool down) override;
+  bool KeyDownNow(int32_t vk) const override { return vk > 0 && vk < 256 && m_keyDown[vk]; }
   // The clipboard is this window's own text, so tests see what a program put there.
   bool HasClipboardText() const override { return !clipboard.empty(); }
   std::string ClipboardText() const override { return clipboard; }
@@ -93,6 +97,8 @@ class NullWindow final : public IWindow {
   int32_t m_x = 0, m_y = 0;
   int32_t m_windowedWidth = 0, m_windowedHeight = 0, m_windowedX = 0, m_windowedY = 0;
   std::string m_caption;
+  std::vector<std::pair<int32_t, bool>> m_keyQueue;
+  bool m_keyDown[256] = {};
 };
 
 // Installs a NullWindow for its lifetime.

@@ -146,5 +146,6 @@ int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, 
 float CompiledGame_LengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
 float CompiledGame_LengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
 float CompiledGame_PointDirection(float x1, float y1, float x2, float y2) { return Math_PointDirection(x1, y1, x2, y2); }
+float CompiledGame_PointDistance(float x1, float y1, float x2, float y2) { return Math_PointDistance(x1, y1, x2, y2); }
 
 double CompiledGame_Epsilon() { return Code_State().mathEpsilon; }

@@ -77,5 +77,6 @@ int32_t CompiledGame_Targets(int32_t target, CInstance* self, CInstance* other, 
 float CompiledGame_LengthdirX(float length, float direction);
 float CompiledGame_LengthdirY(float length, float direction);
 float CompiledGame_PointDirection(float x1, float y1, float x2, float y2);
+float CompiledGame_PointDistance(float x1, float y1, float x2, float y2);
 // The comparison tolerance of reals in force (1e-10 unless the game changes it).
 double CompiledGame_Epsilon();

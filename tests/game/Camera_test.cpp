@@ -16,22 +16,6 @@ namespace gslot = game::gslot;
 
 class Camera : public GameRun {};
 
-// The player on its own ground, at rest, with every wall of the room out of reach.
-void Ground(CInstance* player) {
-  for (CInstance* w : All(game::obj::parent_wall)) {
-    SetSlotOf(w, islot::zbottom, -5000);
-    SetSlotOf(w, islot::ztop, -4000);
-  }
-  CInstance* floor = Instance_FindById(CompiledGame_Create(static_cast<float>(player->x - 128),
-                                                           static_cast<float>(player->y - 128), obj::obj_floor_sq256));
-  SetSlotOf(floor, islot::zbottom, -10);
-  SetSlotOf(floor, islot::ztop, 0);
-  SetSlotOf(player, islot::z, 0);
-  SetSlotOf(player, islot::zbottom, 0);
-  SetSlotOf(player, islot::ztop, 30);
-  SetSlotOf(player, islot::zspeed, 0);
-}
-
 TEST_F(Camera, ZoomStepsByTwoWithinItsLimitsOnlyUnderControl) {
   std::vector<Step> input = Idle(2);
   for (int i = 0; i < 10; ++i) input.push_back(Step{{}, -1, -1, true, false});   // 2-11: 24 → 8

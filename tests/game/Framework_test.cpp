@@ -361,17 +361,21 @@ TEST_F(Framework, KeysAndTheWallTestAnswerAsTheScriptsSay) {
       answers.push_back({"unset heights " + std::to_string(zlow), result.val});
       expected.push_back({"unset heights " + std::to_string(zlow), hit ? a : 0});
     }
-    // The distance test is taken from where the caller stands, not from the asked position.
-    player->SetPosition(20000, 1010);
-    SValue x, y, zl, zh, result = Value_Undefined();
-    Value_SetReal(&(x = Value_Undefined()), 1010);
-    Value_SetReal(&(y = Value_Undefined()), 1010);
-    Value_SetReal(&(zl = Value_Undefined()), 2);
-    Value_SetReal(&(zh = Value_Undefined()), 8);
-    SValue* args[] = {&x, &y, &zl, &zh};
-    cvl_Script_collidecheck(player, player, &result, 4, args);
-    answers.push_back({"caller far away", result.val});
-    expected.push_back({"caller far away", 0});
+    // The distance test is taken from where the caller stands, not from the asked position, and
+    // must be below the lower floor's reach of 64 x 2 x 64 = 8192.
+    SetSlotOf(wa, islot::ztop, 10);
+    for (auto [callerX, hit] : {std::pair{20000.0, false}, {1000.0 + 8192, false}, {1000.0 + 8191, true}}) {
+      player->SetPosition(static_cast<float>(callerX), 1000);
+      SValue x, y, zl, zh, result = Value_Undefined();
+      Value_SetReal(&(x = Value_Undefined()), 1010);
+      Value_SetReal(&(y = Value_Undefined()), 1010);
+      Value_SetReal(&(zl = Value_Undefined()), 2);
+      Value_SetReal(&(zh = Value_Undefined()), 8);
+      SValue* args[] = {&x, &y, &zl, &zh};
+      cvl_Script_collidecheck(player, player, &result, 4, args);
+      answers.push_back({"caller at " + std::to_string(callerX), result.val});
+      expected.push_back({"caller at " + std::to_string(callerX), hit ? a : 0});
+    }
     Game_RequestEnd();
   }, 20);
   ExpectNoErrors();

@@ -180,6 +180,32 @@ inline double GlobalOf(int32_t slot) {
   return (v.kind & VALUE_KIND_MASK) == VALUE_REAL ? v.val : 0.0;
 }
 
+// lengthdir in single precision, as the runner computes it for compiled code, and the walker's clamp
+// of each speed to -4..4.
+inline double Ldx(double l, double d) { return CompiledGame_LengthdirX(static_cast<float>(l), static_cast<float>(d)); }
+inline double Ldy(double l, double d) { return CompiledGame_LengthdirY(static_cast<float>(l), static_cast<float>(d)); }
+inline double Clamp4(double v) { return v < -4 ? -4 : v > 4 ? 4 : v; }
+
+// The room's walls go far below reach; a 256-wide slab with its top at `top` goes under the player,
+// who stands on it at rest.
+inline CInstance* Ground(CInstance* player, double top = 0) {
+  for (CInstance* w : All(game::obj::parent_wall)) {
+    SetSlotOf(w, game::islot::zbottom, -5000);
+    SetSlotOf(w, game::islot::ztop, -4000);
+  }
+  CInstance* floor = Instance_FindById(CompiledGame_Create(
+      static_cast<float>(player->x - 128), static_cast<float>(player->y - 128), game::obj::obj_floor_sq256));
+  SetSlotOf(floor, game::islot::zbottom, top - 10);
+  SetSlotOf(floor, game::islot::ztop, top);
+  SetSlotOf(player, game::islot::z, top);
+  SetSlotOf(player, game::islot::zbottom, top);
+  SetSlotOf(player, game::islot::ztop, top + 30);
+  SetSlotOf(player, game::islot::zspeed, 0);
+  SetSlotOf(player, game::islot::xspeed, 0);
+  SetSlotOf(player, game::islot::yspeed, 0);
+  return floor;
+}
+
 // Puts `fn` behind built-in reference `ref` for the rest of the run: in place of the registered
 // built-in, or registered anew when this build has none (audio, gamepads) so the game's calls reach it.
 inline void RecordBuiltin(int32_t ref, const char* name, TRoutine fn) {
@@ -213,6 +239,17 @@ class GameRun : public ::testing::Test {
     const std::string playback = dir.File("input.rec");
     if (input.size() < static_cast<size_t>(maxSteps) + 2) input.resize(maxSteps + 2);
     WritePlayback(playback, input);
+    return Start("-playback", playback, std::move(probe), maxSteps);
+  }
+  // Runs the game on live input (the window's own queue, the gamepads), recording it into `file`.
+  int RunRecording(const std::string& file, std::function<void(const Frame&)> probe, int32_t maxSteps) {
+    return Start("-record", file, std::move(probe), maxSteps);
+  }
+  // Plays a recording back; past its end nothing is held.
+  int RunPlayback(const std::string& file, std::function<void(const Frame&)> probe, int32_t maxSteps) {
+    return Start("-playback", file, std::move(probe), maxSteps);
+  }
+  int Start(std::string option, const std::string& file, std::function<void(const Frame&)> probe, int32_t maxSteps) {
     // Start-up puts the headless dialogs in place; the test's go in once the game runs.
     Probe() = [this, probe = std::move(probe), maxSteps](const Frame& f) {
       Dialog_SetProvider(&dialogs);
@@ -221,8 +258,7 @@ class GameRun : public ::testing::Test {
     };
     CompiledGame_SetProvider(FillWithProbe);
     std::string prog = dir.File("corvalen");
-    std::string option = "-playback";
-    std::vector<char*> argv = {prog.data(), option.data(), const_cast<char*>(playback.c_str())};
+    std::vector<char*> argv = {prog.data(), option.data(), const_cast<char*>(file.c_str())};
     return Runner_Main(static_cast<int>(argv.size()), argv.data());
   }
   void ExpectNoErrors() {

@@ -19,31 +19,6 @@ namespace gslot = game::gslot;
 
 class Player : public GameRun {};
 
-// The room's walls go far below reach; a 256-wide slab with its top at `top` goes under the player,
-// who stands on it at rest.
-CInstance* Arena(CInstance* player, double top) {
-  for (CInstance* w : All(obj::parent_wall)) {
-    SetSlotOf(w, islot::zbottom, -5000);
-    SetSlotOf(w, islot::ztop, -4000);
-  }
-  CInstance* floor = Instance_FindById(CompiledGame_Create(static_cast<float>(player->x - 128),
-                                                           static_cast<float>(player->y - 128), obj::obj_floor_sq256));
-  SetSlotOf(floor, islot::zbottom, top - 10);
-  SetSlotOf(floor, islot::ztop, top);
-  SetSlotOf(player, islot::z, top);
-  SetSlotOf(player, islot::zbottom, top);
-  SetSlotOf(player, islot::ztop, top + 30);
-  SetSlotOf(player, islot::zspeed, 0);
-  SetSlotOf(player, islot::xspeed, 0);
-  SetSlotOf(player, islot::yspeed, 0);
-  return floor;
-}
-
-// lengthdir in single precision, as the runner computes it for compiled code.
-double Ldx(double l, double d) { return CompiledGame_LengthdirX(static_cast<float>(l), static_cast<float>(d)); }
-double Ldy(double l, double d) { return CompiledGame_LengthdirY(static_cast<float>(l), static_cast<float>(d)); }
-double Clamp4(double v) { return v < -4 ? -4 : v > 4 ? 4 : v; }
-
 std::vector<Step> Hold(std::vector<Step> steps, std::set<int32_t> keys, int count) {
   for (int i = 0; i < count; ++i) steps.push_back(Step{keys});
   return steps;
@@ -60,7 +35,7 @@ TEST_F(Player, ThrustFrictionAndClampingFollowTheTables) {
   Run(input, [&](const Frame& f) {
     CInstance* p = First(obj::obj_player);
     if (p == nullptr) return;
-    if (f.step == 1) Arena(p, 0);
+    if (f.step == 1) Ground(p, 0);
     if (f.step == 82) {
       p->SetDirection(45);
       SetSlotOf(p, islot::xspeed, 0);
@@ -115,7 +90,7 @@ TEST_P(StepUp, ClimbsBelowEightAndSlidesAlongAHigherWall) {
     CInstance* p = First(obj::obj_player);
     if (p == nullptr) return;
     if (f.step == 1) {
-      Arena(p, 0);
+      Ground(p, 0);
       p->SetDirection(0);  // W pushes +x, A pushes -y
       startX = p->x, startY = p->y;
       // A 256-square wall from 20 units ahead, spanning the player's slide along y, reaching `height`
@@ -187,7 +162,7 @@ TEST_F(Player, FallsLandsAndDiesOnceWithOneAchievement) {
       restarts += lastPlayer != nullptr;
       lastPlayer = p;
       firstRoomFrames = f.step;
-      floor = Arena(p, 0);
+      floor = Ground(p, 0);
     }
     const int32_t t = f.step - firstRoomFrames;
     if (restarts == 0) {
@@ -259,7 +234,7 @@ TEST_F(Player, MouseLookTurnsTiltsAndWarpsOnlyUnderControl) {
   Run(input, [&](const Frame& f) {
     CInstance* p = First(obj::obj_player);
     if (p == nullptr) return;
-    if (f.step == 1) Arena(p, 0);
+    if (f.step == 1) Ground(p, 0);
     look[f.step] = {p->direction, SlotOf(p, islot::ztilt)};
     if (f.step == 18) {
       SetSlotOf(p, islot::canmove, 0);
@@ -308,7 +283,7 @@ TEST_F(Player, TheTalkKeyReachesTheNearestTalkerInReach) {
   Run(input, [&](const Frame& f) {
     CInstance* p = First(obj::obj_player);
     if (p == nullptr || f.step < 1) return;
-    if (f.step == 1) Arena(p, 0);
+    if (f.step == 1) Ground(p, 0);
     const int32_t k = (f.step - 1) / 3, phase = (f.step - 1) % 3;
     if (phase == 0 && k < static_cast<int32_t>(std::size(cases))) {
       if (k > 0) heard.push_back(g_talkOrder);
@@ -359,7 +334,7 @@ TEST_F(Player, StartsAtTheArrivalPointAndWalksByItselfInStepsOfThree) {
       CompiledGame_Destroy(Instance_FindById(static_cast<int32_t>(All(obj::obj_player).back()->id)));
     }
     if (f.step == 2) {
-      Arena(p, 0);
+      Ground(p, 0);
       SetSlotOf(p, islot::canmove, 0);
       SetSlotOf(p, islot::movetopos, 1);
       SetSlotOf(p, islot::postomovex, p->x + 10);
@@ -409,7 +384,7 @@ TEST_F(Player, PortalsOpenAsTheRoomSays) {
     if (f.room == trip->from) {
       if (enteredAt < 0) {
         enteredAt = f.step;
-        Arena(p, 0);
+        Ground(p, 0);
         CInstance* portal = First(obj::Portal);
         p->SetPosition(portal->x + 16, portal->y + 16);
         if (CInstance* q = First(obj::Quillamine_1)) q->SetPosition(5000, 5000);
@@ -468,7 +443,7 @@ TEST_F(Player, WallsMaskDropFullScreenAndRestart) {
     if (p == nullptr) return;
     if (f.step == 1) {
       firstPlayer = p;
-      Arena(p, 0);
+      Ground(p, 0);
       p->SetDirection(0);
       // A side wall 5 to the right, the length of the player's slide.
       for (int i = 0; i < 4; ++i) {
