@@ -90,6 +90,8 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
         i->visible = hide ? 0 : 1;
       }
     }
+    // The camera looks over the player's shoulder: its own model would hide part of the prop.
+    player->visible = 0;
     CompiledGame_SetReal(player, game::VarId(game::varref::x), v.x);
     CompiledGame_SetReal(player, game::VarId(game::varref::y), v.y);
     CompiledGame_SetReal(player, game::VarId(game::varref::direction), v.direction);
