@@ -208,8 +208,10 @@ class GameRun : public ::testing::Test {
     unsetenv("XDG_DATA_HOME");
   }
   // Runs the game with the input until it ends; the probe runs after each drawn frame, and the game
-  // ends after `maxSteps` steps. Past its end the input holds nothing.
-  int Run(std::vector<Step> input, std::function<void(const Frame&)> probe, int32_t maxSteps = 2000) {
+  // ends after `maxSteps` steps. Past its end the input holds nothing. `words` follow the program's
+  // own on its command line.
+  int Run(std::vector<Step> input, std::function<void(const Frame&)> probe, int32_t maxSteps = 2000,
+          std::vector<std::string> words = {}) {
     const std::string playback = dir.File("input.rec");
     if (input.size() < static_cast<size_t>(maxSteps) + 2) input.resize(maxSteps + 2);
     WritePlayback(playback, input);
@@ -223,6 +225,7 @@ class GameRun : public ::testing::Test {
     std::string prog = dir.File("corvalen");
     std::string option = "-playback";
     std::vector<char*> argv = {prog.data(), option.data(), const_cast<char*>(playback.c_str())};
+    for (std::string& w : words) argv.push_back(w.data());
     return Runner_Main(static_cast<int>(argv.size()), argv.data());
   }
   void ExpectNoErrors() {
