@@ -198,6 +198,8 @@ TEST_F(Service, EveryRequestArrivesWithItsPairsEncodedAndSigned) {
       {cvl_Script_gj_trophy_get, {}, "GET", "trophies/", R"(["username", "ann"], ["user_token", "Tk-9f8e"])", 1},
       {cvl_Script_gj_trophy_get, {1}, "GET", "trophies/",
        R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["achieved", "true"])", 1},
+      {cvl_Script_gj_trophy_get, {0}, "GET", "trophies/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["achieved", "false"])", 1},
       {cvl_Script_gj_trophy_get, {0.5}, "GET", "trophies/",
        R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["achieved", "false"])", 1},
       {cvl_Script_gj_trophy_get, {1, 1}, "GET", "trophies/", R"(["username", "ann"], ["user_token", "Tk-9f8e"])", 1},
@@ -297,20 +299,14 @@ TEST_F(Service, LaunchWordsOpenTheSessionAndThePingKeepsItAlive) {
   StartService();
   if (HasFatalFailure()) return;
   const std::string log = dir.File("debug.log");
-  std::map<int32_t, int32_t> requestsAt;  // step: requests sent so far
   std::string user;
-  double alarmAfterPing = -1;
-  int32_t pingStep = -1;
-  int32_t sent = 0;
+  std::map<int32_t, double> alarm;  // the controller's alarm 0 after each step
   RunOnline(Idle(10), [&](const Frame& f) {
     Collect(0);
     if (f.step == 1) user = service::GlobalText(gslot::gj_user);
-    if (pingStep < 0 && Count("/sessions/ping/") > 0) pingStep = f.step;
-    if (static_cast<int32_t>(seen.size()) != sent) requestsAt[f.step] = sent = static_cast<int32_t>(seen.size());
-    if (f.step == 1802) {
-      alarmAfterPing = CompiledGame_GetTargetReal(obj::gj_Object, game::VarId(game::varref::alarm), 0);
-    }
-  }, 1820, {"gjapi_username=alice", "gjapi_token=Tk-9f8e", "-debugoutput", log});
+    alarm[f.step] = CompiledGame_GetTargetReal(obj::gj_Object, game::VarId(game::varref::alarm), 0);
+    if (f.step > 1810 && Count("/sessions/ping/") > 0) Game_RequestEnd();
+  }, 2400, {"gjapi_username=alice", "gjapi_token=Tk-9f8e", "-debugoutput", log});
   Collect(500);
   ExpectNoErrors();
   EXPECT_EQ(user, "alice");
@@ -321,11 +317,18 @@ TEST_F(Service, LaunchWordsOpenTheSessionAndThePingKeepsItAlive) {
   EXPECT_EQ(seen[1].path, "/api/game/v1/sessions/ping/");
   EXPECT_EQ(seen[1].pairs,
             R"([["game_id", "47302"], ["username", "alice"], ["user_token", "Tk-9f8e"], ["status", "active"]])");
-  // Armed at game start for 1,800 steps; fired, then armed again for as long.
-  EXPECT_GE(pingStep, 1800);
-  EXPECT_LE(pingStep, 1806);
-  EXPECT_GT(alarmAfterPing, 1790);
-  EXPECT_LE(alarmAfterPing, 1800);
+  // Armed at game start for 1,800 steps, it counts down one a step; when it fires, the ping goes
+  // out and it is armed again for as long.
+  int32_t rearmed = -1;
+  for (const auto& [step, value] : alarm) {
+    if (step > 0 && value > alarm[step - 1]) {
+      rearmed = step;
+      break;
+    }
+  }
+  EXPECT_EQ(alarm[0], 1800 - 1);
+  EXPECT_EQ(rearmed, 1799);  // the 1,800th step
+  EXPECT_EQ(alarm[rearmed], 1800);
   std::ifstream in(log);
   const std::string logged((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   for (const std::string& secret : {kKey, std::string("Tk-9f8e")}) {
@@ -369,7 +372,9 @@ TEST_P(Login, ByDialogs) {
     Press(&input, kL);
     input.push_back(Step{});
   }
+  const bool sent = *c.loginPairs != '\0';
   std::string user = "?";
+  int32_t authSeen = -1;
   RunOnline(input, [&](const Frame& f) {
     Collect(0);
     user = service::GlobalText(gslot::gj_user);
@@ -378,10 +383,15 @@ TEST_P(Login, ByDialogs) {
       scripted.hold = false;
       for (int32_t id : scripted.held) scripted.Reply(id, DIALOG_INPUT);
     }
-  }, 250);
+    // Ends once the answer had time to arrive: the session it opens, or 100 steps after the request.
+    if (authSeen < 0 && Count("/users/auth/") > 0) authSeen = f.step;
+    const bool done = !sent ? f.step >= 150
+                            : authSeen >= 0 && (c.sessions > 0 ? Count("/sessions/open/") == 1 + c.sessions
+                                                               : f.step >= authSeen + 100);
+    if (done) Game_RequestEnd();
+  }, 3000);
   Collect(300);
   ExpectNoErrors();
-  const bool sent = *c.loginPairs != '\0';
   const std::string expected = sent ? std::string(R"([["game_id", "47302"], )") + c.loginPairs + "]" : "";
   std::string login;
   for (const Seen& s : seen) {

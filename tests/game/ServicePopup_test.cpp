@@ -2,6 +2,7 @@
 // with someone logged in) as the stand-in service receives it, and the draw's projections.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -113,11 +114,18 @@ TEST_P(PopupLogin, SlidesInAndOutAndAwardsItsTrophyOnlyWhenLoggedIn) {
   Overrides()[code::cvl_Object_Ach_You_Died_Object_Step_0] = WatchedStep;
   constexpr int32_t kCreated = 10;
   std::map<int32_t, size_t> alive;
+  std::vector<std::string> requests;
   Run(Idle(5), [&](const Frame& f) {
     if (f.step == kCreated) game::Create(224, 272, obj::Ach_You_Died_Object);
     if (f.step >= kCreated) alive[f.step - kCreated] = All(obj::Ach_You_Died_Object).size();
+    for (std::string line; !(line = service->ReadLine(0)).empty();) requests.push_back(line);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }, kCreated + 200, loggedIn ? std::vector<std::string>{"gjapi_username=alice", "gjapi_token=Tk-1"}
+    // Past the badge's end, and (logged in) once its trophy request has arrived.
+    const bool trophySeen = std::any_of(requests.begin(), requests.end(), [](const std::string& r) {
+      return r.find("/trophies/") != std::string::npos;
+    });
+    if (f.step > kCreated + 190 && (!loggedIn || trophySeen)) Game_RequestEnd();
+  }, kCreated + 3000, loggedIn ? std::vector<std::string>{"gjapi_username=alice", "gjapi_token=Tk-1"}
                               : std::vector<std::string>{});
   ExpectNoErrors();
   const std::map<int32_t, double> expected = {{1, 270}, {2, 268},   {32, 208},  {33, 208},
@@ -127,8 +135,9 @@ TEST_P(PopupLogin, SlidesInAndOutAndAwardsItsTrophyOnlyWhenLoggedIn) {
   EXPECT_EQ(alive[0], 1u);
   EXPECT_EQ(alive[186], 1u);
   EXPECT_EQ(alive[187], 0u);
+  for (const std::string& line : Requests()) requests.push_back(line);
   int trophies = 0;
-  for (const std::string& line : Requests()) {
+  for (const std::string& line : requests) {
     if (line.find("/trophies/add-achieved/") == std::string::npos) continue;
     ++trophies;
     EXPECT_NE(line.find(R"([["game_id", "47302"], ["username", "alice"], ["user_token", "Tk-1"], ["trophy_id", "92848"]])"),
