@@ -17,6 +17,7 @@
 
 #include "game/GameCode.h"
 #include "game/Service/Client.h"
+#include "game/Service/Reply.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Interaction.h"
@@ -164,6 +165,8 @@ double Script(SValue* (*fn)(CInstance*, CInstance*, SValue*, int32_t, SValue**),
   return d;
 }
 
+using S = SValue* (*)(CInstance*, CInstance*, SValue*, int32_t, SValue**);
+
 double RegisteredType(double id) {
   return game::Call(First(obj::gj_Object), fnref::ds_map_find_value, {game::Global(gslot::gj_handletypemap), id});
 }
@@ -172,7 +175,6 @@ double RegisteredType(double id) {
 TEST_F(Service, EveryRequestArrivesWithItsPairsEncodedAndSigned) {
   StartService();
   if (HasFatalFailure()) return;
-  using S = SValue* (*)(CInstance*, CInstance*, SValue*, int32_t, SValue**);
   struct Row {
     S script;
     std::vector<game::Arg> args;
@@ -335,6 +337,111 @@ TEST_F(Service, LaunchWordsOpenTheSessionAndThePingKeepsItAlive) {
     EXPECT_EQ(console.text.find(secret), std::string::npos) << secret;
     EXPECT_EQ(logged.find(secret), std::string::npos) << secret;
   }
+}
+
+// What the controller's HTTP event sees after reading a reply with the client's scripts.
+struct ReplyRead {
+  double id = -1, result = -2;
+  bool hasResult = false;
+  double infoSize = -1, count = -1, stillRegistered = -1;
+  std::string firstName, error, data;
+};
+std::vector<ReplyRead>& Reads() {
+  static std::vector<ReplyRead> reads;
+  return reads;
+}
+double BuiltinByName(CInstance* self, const char* name, std::initializer_list<game::Arg> args) {
+  int32_t id = -1;
+  if (!Function_Find(name, &id)) return -1;
+  std::vector<SValue> argv;
+  for (const game::Arg& a : args) {
+    argv.push_back(Value_Undefined());
+    if (a.text != nullptr) {
+      Value_SetString(&argv.back(), a.text);
+    } else {
+      Value_SetReal(&argv.back(), a.real);
+    }
+  }
+  SValue result = Value_Undefined();
+  CompiledGame_Call(id, &result, self, self, static_cast<int32_t>(argv.size()), argv.data());
+  for (SValue& v : argv) Value_Free(&v);
+  const double d = game::Real(result);
+  Value_Free(&result);
+  return d;
+}
+// In place of the controller's HTTP event: reads every finished reply (a large one also raises
+// events while it arrives) and keeps what the maps then hold.
+void ReadEveryReply(CInstance* self, CInstance*) {
+  if (game::Call(self, fnref::ds_map_find_value, {game::Get(self, game::varref::async_load), "status"}) > 0) return;
+  ReplyRead r;
+  SValue v = Value_Undefined();
+  r.id = game::Real(*cvl_Script_gj_result_id(self, self, &v, 0, nullptr));
+  Value_Free(&v);
+  cvl_Script_gj_result_status(self, self, &v, 0, nullptr);
+  r.hasResult = Value_Kind(&v) != VALUE_UNDEFINED;
+  r.result = game::Real(v);
+  Value_Free(&v);
+  const double info = game::Global(gslot::gj_infomap);
+  r.infoSize = BuiltinByName(self, "ds_map_size", {info});
+  r.count = game::Real(*cvl_Script_gj_result_data_count(self, self, &v, 0, nullptr));
+  Value_Free(&v);
+  r.firstName = service::CallText(self, fnref::ds_map_find_value, {info, "0name"});
+  r.error = service::CallText(self, fnref::ds_map_find_value, {info, "error"});
+  r.data = service::CallText(self, fnref::ds_map_find_value, {info, "0data"});
+  r.stillRegistered = game::Call(self, fnref::ds_map_exists, {game::Global(gslot::gj_handletypemap), r.id});
+  Reads().push_back(r);
+}
+
+// Replies read into the info map one after another (the map is not cleared in between here): rows,
+// a dump, a failure, a body one byte over 64 KiB and a transfer that fails leave what they should.
+TEST_F(Service, RepliesFillTheMapsAsTheScriptsRead) {
+  StartService();
+  if (HasFatalFailure()) return;
+  Reads().clear();
+  Overrides()[game::code::cvl_Object_gj_Object_Other_62] = ReadEveryReply;
+  std::string big = "success:\"true\"\\r\\n";
+  big += std::string(service::kReplyLimit + 1 - (big.size() - 2), 'x');
+  const std::vector<std::pair<std::string, S>> steps = {
+      {R"(success:"true"\r\nid:"1"\r\nname:"ann"\r\nid:"2"\r\nname:"bo"\r\n)", cvl_Script_gj_trophy_get},
+      {"SUCCESS\\r\\nabc", cvl_Script_gj_datastore_get_global},
+      {big, cvl_Script_gj_trophy_get},
+      {"!close", cvl_Script_gj_trophy_get},
+      {R"(success:"false"\r\nmessage:"Nope."\r\n)", cvl_Script_gj_trophy_get},
+  };
+  size_t next = 0;
+  RunOnline(Idle(5), [&](const Frame& f) {
+    // The game start's session reply comes first; then one request at a time, each with its reply.
+    if (f.step < 5 || Reads().size() != next + 1) return;
+    if (next == steps.size()) return Game_RequestEnd();
+    service->WriteLine("body " + steps[next].first);
+    Script(steps[next].second, {"k"});
+    ++next;
+  }, 3000);
+  ExpectNoErrors();
+  ASSERT_EQ(Reads().size(), steps.size() + 1);
+  const ReplyRead& rows = Reads()[1];
+  EXPECT_EQ(rows.result, 1);
+  EXPECT_EQ(rows.infoSize, 5);  // 0id 0name 1id 1name fieldnum
+  EXPECT_EQ(rows.count, 2);
+  EXPECT_EQ(rows.firstName, "ann");
+  EXPECT_EQ(rows.stillRegistered, 0);
+  const ReplyRead& dump = Reads()[2];
+  EXPECT_EQ(dump.result, 1);
+  EXPECT_EQ(dump.infoSize, 1);
+  EXPECT_EQ(dump.data, "abc");
+  EXPECT_EQ(dump.stillRegistered, 0);
+  // Over the bound, and a failed transfer: -1 and the maps as they were.
+  for (const ReplyRead* r : {&Reads()[3], &Reads()[4]}) {
+    EXPECT_EQ(r->result, -1);
+    EXPECT_EQ(r->infoSize, 1);
+    EXPECT_EQ(r->data, "abc");
+    EXPECT_EQ(r->stillRegistered, 1);
+  }
+  const ReplyRead& refused = Reads()[5];
+  EXPECT_EQ(refused.result, 0);
+  EXPECT_EQ(refused.infoSize, 1);
+  EXPECT_EQ(refused.error, "Nope.");
+  EXPECT_EQ(refused.stillRegistered, 1);
 }
 
 struct LoginCase {

@@ -7,7 +7,8 @@ the pairs parse_qsl reads from the query (GET) or body (POST) as JSON. The signa
 service's: MD5 of the URL up to "&signature=" (GET) or of the bare URL (POST), with the secret appended. A mismatch is answered with success "false", as the service does.
 Replies: users/auth succeeds only for the token "t0k"; a data-store read answers a dump; every
 other request succeeds. A line "body TEXT" on standard input makes TEXT (with \\r, \\n escapes) the
-next reply's body. Serves until standard input closes.
+next reply's body ("body !close" ends the connection without a reply). Serves until standard input
+closes.
 """
 import hashlib
 import http.server
@@ -52,6 +53,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             print("\t".join(fields), flush=True)
             scripted = NEXT.pop(0) if NEXT else None
         values = dict(pairs)
+        if scripted == "!close":
+            self.close_connection = True
+            self.connection.shutdown(2)
+            return
         if scripted is not None:
             reply = scripted
         elif not sig_ok:
