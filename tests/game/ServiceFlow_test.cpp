@@ -401,20 +401,23 @@ TEST_F(Service, RepliesFillTheMapsAsTheScriptsRead) {
   Overrides()[game::code::cvl_Object_gj_Object_Other_62] = ReadEveryReply;
   std::string big = "success:\"true\"\\r\\n";
   big += std::string(service::kReplyLimit + 1 - (big.size() - 2), 'x');
+  // Each request names its scripted reply by its trophy id or key.
   const std::vector<std::pair<std::string, S>> steps = {
-      {R"(success:"true"\r\nid:"1"\r\nname:"ann"\r\nid:"2"\r\nname:"bo"\r\n)", cvl_Script_gj_trophy_get},
+      {R"(success:"true"\r\nid:"1"\r\nname:"ann"\r\nid:"2"\r\nname:"bo"\r\n)", cvl_Script_gj_trophy_get_id},
       {"SUCCESS\\r\\nabc", cvl_Script_gj_datastore_get_global},
-      {big, cvl_Script_gj_trophy_get},
-      {"!close", cvl_Script_gj_trophy_get},
-      {R"(success:"false"\r\nmessage:"Nope."\r\n)", cvl_Script_gj_trophy_get},
+      {big, cvl_Script_gj_trophy_get_id},
+      {"!close", cvl_Script_gj_trophy_get_id},
+      {R"(success:"false"\r\nmessage:"Nope."\r\n)", cvl_Script_gj_trophy_get_id},
   };
   size_t next = 0;
   RunOnline(Idle(5), [&](const Frame& f) {
+    if (f.step == 0) {
+      for (size_t i = 0; i < steps.size(); ++i) service->WriteLine("body s" + std::to_string(i) + " " + steps[i].first);
+    }
     // The game start's session reply comes first; then one request at a time, each with its reply.
     if (f.step < 5 || Reads().size() != next + 1) return;
     if (next == steps.size()) return Game_RequestEnd();
-    service->WriteLine("body " + steps[next].first);
-    Script(steps[next].second, {"k"});
+    Script(steps[next].second, {("s" + std::to_string(next)).c_str()});
     ++next;
   }, 3000);
   ExpectNoErrors();

@@ -6,9 +6,9 @@ body) is exactly what quote(value, safe='') builds from its pairs, else 0; the s
 the pairs parse_qsl reads from the query (GET) or body (POST) as JSON. The signature is the
 service's: MD5 of the URL up to "&signature=" (GET) or of the bare URL (POST), with the secret appended. A mismatch is answered with success "false", as the service does.
 Replies: users/auth succeeds only for the token "t0k"; a data-store read answers a dump; every
-other request succeeds. A line "body TEXT" on standard input makes TEXT (with \\r, \\n escapes) the
-next reply's body ("body !close" ends the connection without a reply). Serves until standard input
-closes.
+other request succeeds. A line "body NAME TEXT" on standard input makes TEXT (with \\r, \\n escapes)
+the reply to every request whose trophy_id or key is NAME ("!close" ends the connection without a
+reply). Serves until standard input closes.
 """
 import hashlib
 import http.server
@@ -21,7 +21,7 @@ import urllib.parse
 
 SECRET = ""
 BASE = ""
-NEXT = []
+SCRIPTED = {}
 LOCK = threading.Lock()
 
 
@@ -51,8 +51,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             fields = [self.command, "1" if sig_ok else "0", "1" if raw_ok else "0", signature, path,
                       json.dumps(pairs, ensure_ascii=False)]
             print("\t".join(fields), flush=True)
-            scripted = NEXT.pop(0) if NEXT else None
         values = dict(pairs)
+        with LOCK:
+            scripted = SCRIPTED.get(values.get("trophy_id", values.get("key")))
         if scripted == "!close":
             self.close_connection = True
             self.connection.shutdown(2)
@@ -96,9 +97,9 @@ def main():
     print(server.server_address[1], flush=True)
     for line in sys.stdin:
         if line.startswith("body "):
-            text = line[5:].rstrip("\n").replace("\\r", "\r").replace("\\n", "\n")
+            name, _, text = line[5:].rstrip("\n").partition(" ")
             with LOCK:
-                NEXT.append(text)
+                SCRIPTED[name] = text.replace("\\r", "\r").replace("\\n", "\n")
     server.shutdown()
 
 
