@@ -3,6 +3,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Base/Maths.h"
+#include "runner/File/File_Settings.h"
 
 namespace {
 
@@ -149,3 +150,10 @@ float CompiledGame_PointDirection(float x1, float y1, float x2, float y2) { retu
 float CompiledGame_PointDistance(float x1, float y1, float x2, float y2) { return Math_PointDistance(x1, y1, x2, y2); }
 
 double CompiledGame_Epsilon() { return Code_State().mathEpsilon; }
+
+bool CompiledGame_Setting(const char* env, const char* file, const char* key, std::string* value) {
+  std::optional<std::string> found = File_ReadSetting(env, file, key);
+  if (!found.has_value()) return false;
+  *value = std::move(*found);
+  return true;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "runner/Code/Value.h"
 
@@ -80,3 +81,7 @@ float CompiledGame_PointDirection(float x1, float y1, float x2, float y2);
 float CompiledGame_PointDistance(float x1, float y1, float x2, float y2);
 // The comparison tolerance of reals in force (1e-10 unless the game changes it).
 double CompiledGame_Epsilon();
+
+// A setting of the program (environment variable `env`, else `key` in the settings file `file` of the
+// user, else in the one beside the game): true with its value in `value`, false when none is given.
+bool CompiledGame_Setting(const char* env, const char* file, const char* key, std::string* value);

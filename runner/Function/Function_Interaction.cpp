@@ -176,10 +176,12 @@ BUILTIN(F_GetInteger) {
   const double cancelValue = a.IsString(1) ? 0.0 : a.Checked(1).Round();
   SetReal(result, Dialog_GetInteger(PromptText(a, 0).c_str(), defaultText.c_str(), cancelValue));
 }
+// An empty default opens the dialog empty: the game's login asks with one, and dropping the dialog
+// would leave that login with nothing to answer.
 BUILTIN(F_GetStringAsync) {
   const BuiltinArgs a(argc, args);
   std::string defaultText;
-  if (!WholeDefault(a, &defaultText)) return SetReal(result, 0.0);
+  WholeDefault(a, &defaultText);
   SetReal(result, Dialog_Queue(DIALOG_INPUT, PromptText(a, 0).c_str(), defaultText.c_str()));
 }
 BUILTIN(F_GetLoginAsync) {

@@ -9,6 +9,9 @@
 #include "runner/Network/Network_Manager.h"
 
 struct SNetworkState {
+  // Certificate authorities HTTPS transfers trust, set by a program embedding the runner; empty: the
+  // "-cafile" option's, else the system's. Read by worker threads only while no transfer can start.
+  std::string httpCaFile;
   // The largest response a transfer keeps in memory, and the largest packet a socket assembles;
   // a peer that claims more is cut off.
   int64_t httpResponseCap = int64_t{1} << 30;

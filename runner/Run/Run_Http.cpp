@@ -47,8 +47,8 @@ bool StartWorker(HTTP_REQ_CONTEXT_FULL* r) {
   if (static_cast<int32_t>(State().workers.size()) >= kHttpWorkers) return false;
   SNetworkState& net = Network_State();
   if (!net.curlReady) net.curlReady = Http_GlobalInit();
-  const char* caFile = Core_State().launch.httpCaFile;
-  r->transfer->caFile = caFile != nullptr ? caFile : "";
+  const char* option = Core_State().launch.httpCaFile;
+  r->transfer->caFile = !net.httpCaFile.empty() ? net.httpCaFile : (option != nullptr ? option : "");
   r->transfer->responseCap = net.httpResponseCap;
   r->state = kHttpStarting;
   try {

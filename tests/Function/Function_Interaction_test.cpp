@@ -139,10 +139,11 @@ TEST_F(InteractionRows, TheGamesQuitQuestionThenItsLogin) {
   const std::string user = Call("get_string_async", {Text("Username:"), Text("x")});
   const std::string token = Call("get_string_async", {Text("Token:"), Text("y")});
   EXPECT_EQ(std::stoi(token), std::stoi(user) + 1);
-  EXPECT_EQ(Call("get_string_async", {Text("Never"), Text("")}), "0");  // a default without text
-  EXPECT_EQ(Call("get_login_async", {Text("a"), Real(1)}), "?");        // result not written
+  // A default without text opens the dialog empty (the game's login asks so).
+  EXPECT_EQ(std::stoi(Call("get_string_async", {Text("Empty"), Text("")})), std::stoi(token) + 1);
+  EXPECT_EQ(Call("get_login_async", {Text("a"), Real(1)}), "?");  // result not written
   EXPECT_EQ(dialogs.seen, (std::vector<std::string>{"question Would you like to end the game?", "open Username:"}));
-  EXPECT_EQ(Dialog_QueueLength(), 2);
+  EXPECT_EQ(Dialog_QueueLength(), 3);
 }
 
 TEST_F(InteractionRows, HighScores) {

@@ -234,12 +234,14 @@ class GameRun : public ::testing::Test {
     unsetenv("XDG_DATA_HOME");
   }
   // Runs the game with the input until it ends; the probe runs after each drawn frame, and the game
-  // ends after `maxSteps` steps. Past its end the input holds nothing.
-  int Run(std::vector<Step> input, std::function<void(const Frame&)> probe, int32_t maxSteps = 2000) {
+  // ends after `maxSteps` steps. Past its end the input holds nothing. `words` follow the program's
+  // own on its command line.
+  int Run(std::vector<Step> input, std::function<void(const Frame&)> probe, int32_t maxSteps = 2000,
+          std::vector<std::string> words = {}) {
     const std::string playback = dir.File("input.rec");
     if (input.size() < static_cast<size_t>(maxSteps) + 2) input.resize(maxSteps + 2);
     WritePlayback(playback, input);
-    return Start("-playback", playback, std::move(probe), maxSteps);
+    return Start("-playback", playback, std::move(probe), maxSteps, std::move(words));
   }
   // Runs the game on live input (the window's own queue, the gamepads), recording it into `file`.
   int RunRecording(const std::string& file, std::function<void(const Frame&)> probe, int32_t maxSteps) {
@@ -249,7 +251,8 @@ class GameRun : public ::testing::Test {
   int RunPlayback(const std::string& file, std::function<void(const Frame&)> probe, int32_t maxSteps) {
     return Start("-playback", file, std::move(probe), maxSteps);
   }
-  int Start(std::string option, const std::string& file, std::function<void(const Frame&)> probe, int32_t maxSteps) {
+  int Start(std::string option, const std::string& file, std::function<void(const Frame&)> probe, int32_t maxSteps,
+            std::vector<std::string> words = {}) {
     // Start-up puts the headless dialogs in place; the test's go in once the game runs.
     Probe() = [this, probe = std::move(probe), maxSteps](const Frame& f) {
       Dialog_SetProvider(&dialogs);
@@ -259,6 +262,7 @@ class GameRun : public ::testing::Test {
     CompiledGame_SetProvider(FillWithProbe);
     std::string prog = dir.File("corvalen");
     std::vector<char*> argv = {prog.data(), option.data(), const_cast<char*>(file.c_str())};
+    for (std::string& w : words) argv.push_back(w.data());
     return Runner_Main(static_cast<int>(argv.size()), argv.data());
   }
   void ExpectNoErrors() {

@@ -347,8 +347,10 @@ TEST_F(Player, StartsAtTheArrivalPointAndWalksByItselfInStepsOfThree) {
   }, 9);
   ExpectNoErrors();
   // Placed at (128, 128) in the title room, whose own camera stands at (128, 160) and has made its
-  // first move (zoom 24 along its start direction 0); the globals' arrival point is (64, 1408).
-  EXPECT_EQ(start, (std::vector<double>{64, 1408, 0, 30, 1, 152, 160}));
+  // first move (zoom 24 along its start direction 0); the player's create event takes the globals'
+  // arrival point (64, 1408), and the game-service object's game start puts it back at (128, 128)
+  // with its feet at -1.
+  EXPECT_EQ(start, (std::vector<double>{128, 128, -1, 29, 1, 152, 160}));
   EXPECT_EQ(cameras, std::vector<double>{1});
   // x: +3, +3, +3, then +3 -3 every step. y, 2 above: only the "above" test acts in the first step
   // (-3), then +3 -3 every step.
