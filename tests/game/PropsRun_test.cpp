@@ -44,6 +44,7 @@ void Place(CInstance* i, double x, double y) {
 struct Plan {
   std::map<int32_t, std::function<void()>> at;
   std::set<int32_t> talks;
+  std::set<int32_t> spaces;
   int32_t last = 0;
   void Do(int32_t step, std::function<void()> action) {
     at[step] = std::move(action);
@@ -61,6 +62,7 @@ struct Plan {
   std::vector<Step> Input() const {
     std::vector<Step> input(last + 2);
     for (int32_t s : talks) input[s].keys.insert('E');
+    for (int32_t s : spaces) input[s].keys.insert(' ');
     return input;
   }
 };
@@ -98,13 +100,15 @@ TEST_F(PropsRun, TheCrankLetsTheWellGiveTheKey) {
   plan.Talk(31, NearWell, [&] {
     expect(Count(obj::Well_CRANK) == 1 && Count(obj::Well_NoCRANK) == 0, "with the crank: Well_CRANK");
   });
-  // The conversation's end as it plays it: the key given, the player free, the conversation gone.
-  plan.Talk(33, [] {
-    for (CInstance* c : All(obj::Well_CRANK)) CompiledGame_Destroy(c);
-    Value_SetReal(&CompiledGame_Globals()[gslot::havekey], 1);
-    SetSlotOf(First(obj::obj_player), islot::canmove, 1);
-    return NearWell();
-  }, [&] {
+  // Space through the conversation (a press completes a line, the next goes on): its end gives the key
+  // and frees the player.
+  for (int32_t step = 33; step < 113; step += 2) plan.spaces.insert(step);
+  plan.Do(114, [&] {
+    expect(Count(obj::Well_CRANK) == 0, "Well_CRANK ends");
+    expect(GlobalOf(gslot::havekey) == 1, "its end gives the key");
+    expect(SlotOf(First(obj::obj_player), islot::canmove) == 1, "and frees the player");
+  });
+  plan.Talk(115, NearWell, [&] {
     expect(Count(obj::Well_CRANK) == 0 && Count(obj::Well_NoCRANK) == 0, "with the key: nothing opens");
     expect(SlotOf(First(obj::obj_player), islot::canmove) == 1, "and the player keeps moving");
   });
@@ -117,7 +121,7 @@ TEST_F(PropsRun, TheCrankLetsTheWellGiveTheKey) {
     it->second();
   }, plan.last + 1);
   ExpectNoErrors();
-  EXPECT_EQ(rooms, (std::vector<int32_t>{0, 8, 8, 8, 8, 8, 6, 6, 6, 8, 8, 8, 8}));
+  EXPECT_EQ(rooms, (std::vector<int32_t>{0, 8, 8, 8, 8, 8, 6, 6, 6, 8, 8, 8, 8, 8}));
   EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
