@@ -56,26 +56,13 @@ const Store kGrimwardenTextures[] = {
     {Own(S::tex_fawnling_back_right_leg), 84},
     {Own(S::tex_fawnling_body), 84},
 };
-// Lissel: the body in her hair colour, the face, then three hair and two tail parts in the skin.
-const Store kLisselTextures[] = {
-    {Own(S::tex_fawnling_neck), 78},
-    {Own(S::tex_fawnling_head), 83},
-    {Own(S::tex_fawnling_head_hide_other_faces), 78},
-    {Own(S::tex_fawnling_front_right_leg), 78},
-    {Own(S::tex_fawnling_front_left_leg), 78},
-    {Own(S::tex_fawnling_back_left_leg), 78},
-    {Own(S::tex_fawnling_back_right_leg), 78},
-    {Own(S::tex_fawnling_body), 78},
-    {Own(S::tex_fawnling_hair_1), 81},
-    {Own(S::tex_fawnling_hair_2), 81},
-    {Own(S::tex_fawnling_hair_3), 81},
-    {Own(S::tex_fawnling_tail_1), 81},
-    {Own(S::tex_fawnling_tail_2), 81},
-};
 
 // The idle figures already carry both tables: the eight-part body and Lissel's fourteen rows. The
 // rows copy column 5 from the texture variables, so the enemies' own textures above decide.
 std::span<const boxmodel::Row> BodyRows() { return boxmodel::Figures(boxmodel::Figure::Nightmare).model.rows; }
+// Lissel's textures are her idle figure's: the body in her hair colour, the face, then three hair and
+// two tail parts in the skin.
+std::span<const Store> LisselTextures() { return boxmodel::Figures(boxmodel::Figure::LisselNightmare).model.textures; }
 std::span<const boxmodel::Row> LisselRows() {
   return boxmodel::Figures(boxmodel::Figure::LisselNightmare).model.rows;
 }
@@ -284,7 +271,7 @@ boxmodel::ModelSpec Model(std::span<const Store> textures, std::span<const boxmo
 }
 
 std::array<EnemyKit, static_cast<size_t>(Enemy::Count)> MakeKits() {
-  boxmodel::ModelSpec lissel = Model(kLisselTextures, LisselRows(), -15);
+  boxmodel::ModelSpec lissel = Model(LisselTextures(), LisselRows(), -15);
   lissel.preHook = LisselFace;
   lissel.pre = kLisselPre;
   return {{
