@@ -156,7 +156,7 @@ TEST_F(PropsRun, SixTablesEatenMakeOneAwardInTheWholeGame) {
   // One visit: the six tables eaten one by one beside each, 20 below its middle.
   auto eatAll = [&](int32_t from, int visit) {
     for (int i = 0; i < 6; ++i) {
-      const auto [tx, ty] = tables[i];
+      const double tx = tables[i].first, ty = tables[i].second;
       plan.Talk(from + 2 * i, [tx, ty] { return std::pair<double, double>{tx, ty + 20}; }, [&, i, visit] {
         const std::string at = "visit " + std::to_string(visit) + " table " + std::to_string(i);
         expect(Count(obj::Table) == 5 - i && Count(obj::Table_Eaten) == i + 1, at + ": replaced");
