@@ -63,10 +63,12 @@ int32_t Round(int32_t argc, SValue* args, int32_t i) { return BuiltinArgs(argc, 
     if (Real(result, argc, args, kinds)) Value_SetReal(result, (expr)); \
   }
 
+// Update and query handles as 64-bit integers: they use all 64 bits.
 #define STEAM_HANDLE(name, kinds, expr) \
   BUILTIN(name) {                       \
     if (Int64(result, argc, args, kinds)) Value_SetInt64(result, static_cast<int64_t>(expr)); \
   }
+
 STEAM_REAL(F_SteamActivateOverlay, {R}, SteamOverlay_Activate(BuiltinArgs(argc, args).Raw(0).Trunc()))
 STEAM_REAL(F_SteamIsOverlayEnabled, {}, SteamOverlay_Enabled())
 STEAM_REAL(F_SteamIsOverlayActivated, {}, SteamOverlay_Active())

@@ -128,7 +128,9 @@ void SteamUgc_AllowItemFolder(uint64_t item) {
   DebugConsole.Output("Workshop Item path: %s\n", path.c_str());
   // The list matches whole components, so this folder admits nothing beside it ("/a/b" not "/a/bc").
   const std::string full = File_FullPath(path.c_str());
-  if (!full.empty() && !File_IsAllowed(FileAccessList::Read, full)) File_Allow(FileAccessList::Read, full.c_str(), true);
+  if (!full.empty() && !File_IsAllowed(FileAccessList::Read, full)) {
+    File_Allow(FileAccessList::Read, full.c_str(), true);
+  }
 }
 
 double SteamUgc_CreateItem(uint32_t consumerAppId, int32_t fileType) {
@@ -207,7 +209,8 @@ double SteamUgc_SetItemTags(uint64_t update, const SValue* tags) {
   if (Value_Kind(tags) == VALUE_ARRAY && tags->arr != nullptr && tags->arr->rowCount > 0) {
     const SValueArrayRow& row = tags->arr->rows[0];
     for (int32_t i = 0; i < row.length; ++i) {
-      if (Value_Kind(&row.items[i]) == VALUE_STRING) texts.emplace_back(row.items[i].str != nullptr ? row.items[i].str : "");
+      const SValue& item = row.items[i];
+      if (Value_Kind(&item) == VALUE_STRING) texts.emplace_back(item.str != nullptr ? item.str : "");
     }
   }
   if (texts.empty()) return 0;
@@ -327,8 +330,8 @@ void SteamUgc_ItemSubscription(uint64_t call, bool ioFailure, int32_t result, ui
   if (kind != ESteamItemCall::Subscribe && kind != ESteamItemCall::Unsubscribe) return;
   const int32_t id = it->second.requestId;
   calls.erase(it);
-  const int32_t map =
-      NewEvent(id, kind == ESteamItemCall::Subscribe ? "ugc_subscribe_item" : "ugc_unsubscribe_item", ioFailure ? 0 : result);
+  const char* type = kind == ESteamItemCall::Subscribe ? "ugc_subscribe_item" : "ugc_unsubscribe_item";
+  const int32_t map = NewEvent(id, type, ioFailure ? 0 : result);
   Maps().AddInt64(map, "published_file_id", static_cast<int64_t>(item));
   Post(map);
 }

@@ -297,4 +297,21 @@ TEST_F(SteamUgcTest, SubscribedAndInstalledFoldersBecomeReadableByWholeComponent
   EXPECT_FALSE(File_IsAllowed(FileAccessList::Read, "/w/content/12/a"));
 }
 
+
+TEST_F(SteamUgcTest, ResultsOfAnotherKindPostNothingAndShutDownForgetsWaitingCalls) {
+  Start();
+  SteamUgc_SubscribeItem(3);
+  ASSERT_EQ(Steam_State().itemCalls.size(), 1u);
+  const uint64_t call = Steam_State().itemCalls.begin()->first;
+  // The answer of another operation under the subscription's handle, and one under no handle at all.
+  fake.pending.clear();
+  fake.pending.push_back([=](ISteamEvents* e) { e->ItemCreated(call, false, 1, false, 3); });
+  fake.pending.push_back([](ISteamEvents* e) { e->ItemUnsubscribed(99, false, 1, 3); });
+  Steam_Update();
+  EXPECT_TRUE(maps.maps.empty());
+  EXPECT_EQ(Steam_State().itemCalls.size(), 1u);  // still waiting for its own answer
+  Steam_Shutdown();
+  EXPECT_TRUE(Steam_State().itemCalls.empty());
+}
+
 }  // namespace

@@ -265,7 +265,8 @@ class FakeSteamBackend final : public ISteamBackend {
     const uint64_t call = ++m_nextCall;
     const ItemAnswer a = itemAnswer;
     const uint64_t item = createdItem;
-    pending.push_back([=](ISteamEvents* e) { e->ItemCreated(call, a.ioFailure, a.result, a.legalAgreementRequired, item); });
+    pending.push_back(
+        [=](ISteamEvents* e) { e->ItemCreated(call, a.ioFailure, a.result, a.legalAgreementRequired, item); });
     return call;
   }
   uint64_t StartItemUpdate(uint32_t app, uint64_t item) override {
@@ -301,7 +302,8 @@ class FakeSteamBackend final : public ISteamBackend {
     calls.push_back("SubmitItemUpdate " + std::to_string(update) + " " + note);
     const uint64_t call = ++m_nextCall;
     const ItemAnswer a = itemAnswer;
-    pending.push_back([=](ISteamEvents* e) { e->ItemUpdateSubmitted(call, a.ioFailure, a.result, a.legalAgreementRequired); });
+    pending.push_back(
+        [=](ISteamEvents* e) { e->ItemUpdateSubmitted(call, a.ioFailure, a.result, a.legalAgreementRequired); });
     return call;
   }
   int32_t GetItemUpdateProgress(uint64_t, uint64_t* processed, uint64_t* total) override {
