@@ -10,6 +10,7 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Steam/Steam_Layer.h"
 #include "runner/Steam/Steam_Services.h"
+#include "runner/Steam/Steam_Ugc.h"
 #include "runner/Steam/Steam_UserStats.h"
 
 namespace {
@@ -62,12 +63,11 @@ int32_t Round(int32_t argc, SValue* args, int32_t i) { return BuiltinArgs(argc, 
     if (Real(result, argc, args, kinds)) Value_SetReal(result, (expr)); \
   }
 
-// Workshop items are not served by any backend here yet: past the checks they keep the
-// not-available value.
-#define STEAM_REAL_IDLE(name, kinds) \
-  BUILTIN(name) { Real(result, argc, args, kinds); }
-#define STEAM_INT64_IDLE(name, kinds) \
-  BUILTIN(name) { Int64(result, argc, args, kinds); }
+// Update and query handles as 64-bit integers: they use all 64 bits.
+#define STEAM_HANDLE(name, kinds, expr) \
+  BUILTIN(name) {                       \
+    if (Int64(result, argc, args, kinds)) Value_SetInt64(result, static_cast<int64_t>(expr)); \
+  }
 
 STEAM_REAL(F_SteamActivateOverlay, {R}, SteamOverlay_Activate(BuiltinArgs(argc, args).Raw(0).Trunc()))
 STEAM_REAL(F_SteamIsOverlayEnabled, {}, SteamOverlay_Enabled())
@@ -131,38 +131,55 @@ STEAM_REAL(F_SteamUploadScoreBuffer, K(S, R, R),
            Leaderboard_Upload(Str(args, 0), Round(argc, args, 1), Round(argc, args, 2)))
 STEAM_REAL(F_SteamGetAppId, {}, Steam_GetAppID())
 STEAM_REAL(F_SteamGetUserAccountId, {}, Steam_GetUserAccountID())
-STEAM_REAL_IDLE(F_SteamUgcDownload, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcCreateItem, K(R, R))
-STEAM_INT64_IDLE(F_SteamUgcStartItemUpdate, K(R, I))
-STEAM_REAL_IDLE(F_SteamUgcSetItemTitle, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcSetItemDescription, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcSetItemVisibility, K(I, R))
-STEAM_REAL_IDLE(F_SteamUgcSetItemTags, K(I, A))
-STEAM_REAL_IDLE(F_SteamUgcSetItemContent, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcSetItemPreview, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcSubmitItemUpdate, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcGetItemUpdateProgress, K(I, R))
-STEAM_REAL_IDLE(F_SteamUgcSubscribeItem, {I})
-STEAM_REAL_IDLE(F_SteamUgcUnsubscribeItem, {I})
-STEAM_REAL_IDLE(F_SteamUgcNumSubscribedItems, {})
-STEAM_REAL_IDLE(F_SteamUgcGetSubscribedItems, {R})
-STEAM_REAL_IDLE(F_SteamUgcGetItemInstallInfo, K(I, R))
-STEAM_REAL_IDLE(F_SteamUgcGetItemUpdateInfo, K(I, R))
-STEAM_REAL_IDLE(F_SteamUgcRequestItemDetails, K(I, R))
-STEAM_INT64_IDLE(F_SteamUgcCreateQueryUser, K(R, R, R, R))
-STEAM_INT64_IDLE(F_SteamUgcCreateQueryUserEx, K(R, R, R, R, R, R, R))
-STEAM_INT64_IDLE(F_SteamUgcCreateQueryAll, K(R, R, R))
-STEAM_INT64_IDLE(F_SteamUgcCreateQueryAllEx, K(R, R, R, R, R))
-STEAM_REAL_IDLE(F_SteamUgcQuerySetCloudFilenameFilter, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcQuerySetMatchAnyTag, K(I, R))
-STEAM_REAL_IDLE(F_SteamUgcQuerySetSearchText, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcQuerySetRankedByTrendDays, K(I, R))
-STEAM_REAL_IDLE(F_SteamUgcQueryAddRequiredTag, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcQueryAddExcludedTag, K(I, S))
-STEAM_REAL_IDLE(F_SteamUgcQuerySetReturnLongDescription, K(I, R))
-STEAM_REAL_IDLE(F_SteamUgcQuerySetReturnTotalOnly, K(I, R))
-STEAM_REAL_IDLE(F_SteamUgcQuerySetAllowCachedResponse, K(I, R))
-STEAM_REAL_IDLE(F_SteamUgcSendQuery, {I})
+#define U64(i) static_cast<uint64_t>(args[i].v64)
+#define RND(i) Round(argc, args, i)
+#define URND(i) static_cast<uint32_t>(Round(argc, args, i))
+STEAM_REAL(F_SteamUgcDownload, K(I, S), SteamUgc_Download(U64(0), Str(args, 1)))
+STEAM_REAL(F_SteamUgcCreateItem, K(R, R), SteamUgc_CreateItem(URND(0), RND(1)))
+STEAM_HANDLE(F_SteamUgcStartItemUpdate, K(R, I), SteamUgc_StartItemUpdate(URND(0), U64(1)))
+STEAM_REAL(F_SteamUgcSetItemTitle, K(I, S), SteamUgc_SetItemTitle(U64(0), Str(args, 1)))
+STEAM_REAL(F_SteamUgcSetItemDescription, K(I, S), SteamUgc_SetItemDescription(U64(0), Str(args, 1)))
+STEAM_REAL(F_SteamUgcSetItemVisibility, K(I, R), SteamUgc_SetItemVisibility(U64(0), RND(1)))
+STEAM_REAL(F_SteamUgcSetItemTags, K(I, A), SteamUgc_SetItemTags(U64(0), &args[1]))
+STEAM_REAL(F_SteamUgcSetItemContent, K(I, S), SteamUgc_SetItemContent(U64(0), Str(args, 1)))
+STEAM_REAL(F_SteamUgcSetItemPreview, K(I, S), SteamUgc_SetItemPreview(U64(0), Str(args, 1)))
+STEAM_REAL(F_SteamUgcSubmitItemUpdate, K(I, S), SteamUgc_SubmitItemUpdate(U64(0), Str(args, 1)))
+STEAM_REAL(F_SteamUgcGetItemUpdateProgress, K(I, R), SteamUgc_GetItemUpdateProgress(U64(0), RND(1)))
+STEAM_REAL(F_SteamUgcSubscribeItem, {I}, SteamUgc_SubscribeItem(U64(0)))
+STEAM_REAL(F_SteamUgcUnsubscribeItem, {I}, SteamUgc_UnsubscribeItem(U64(0)))
+STEAM_REAL(F_SteamUgcNumSubscribedItems, {}, SteamUgc_NumSubscribedItems())
+STEAM_REAL(F_SteamUgcGetSubscribedItems, {R}, SteamUgc_GetSubscribedItems(RND(0)))
+STEAM_REAL(F_SteamUgcGetItemInstallInfo, K(I, R), SteamUgc_GetItemInstallInfo(U64(0), RND(1)))
+STEAM_REAL(F_SteamUgcGetItemUpdateInfo, K(I, R), SteamUgc_GetItemUpdateInfo(U64(0), RND(1)))
+STEAM_REAL(F_SteamUgcRequestItemDetails, K(I, R), SteamUgc_RequestItemDetails(U64(0), URND(1)))
+STEAM_HANDLE(F_SteamUgcCreateQueryUser, K(R, R, R, R), SteamUgc_CreateQueryUser(RND(0), RND(1), RND(2), URND(3)))
+STEAM_HANDLE(F_SteamUgcCreateQueryUserEx, K(R, R, R, R, R, R, R),
+             SteamUgc_CreateQueryUserEx(RND(0), RND(1), RND(2), URND(3), URND(4), URND(5), URND(6)))
+STEAM_HANDLE(F_SteamUgcCreateQueryAll, K(R, R, R), SteamUgc_CreateQueryAll(RND(0), RND(1), URND(2)))
+STEAM_HANDLE(F_SteamUgcCreateQueryAllEx, K(R, R, R, R, R),
+             SteamUgc_CreateQueryAllEx(RND(0), RND(1), URND(2), URND(3), URND(4)))
+// Query settings: texts as given, flags true when not 0, days and ages as whole numbers.
+#define STEAM_QUERY_TEXT(name, option) \
+  STEAM_REAL(name, K(I, S), SteamUgc_SetQueryOption(U64(0), ESteamQueryOption::option, Str(args, 1), 0))
+#define STEAM_QUERY_FLAG(name, option)                                                 \
+  STEAM_REAL(name, K(I, R),                                                            \
+             SteamUgc_SetQueryOption(U64(0), ESteamQueryOption::option, "",            \
+                                     BuiltinArgs(argc, args).Raw(1).Real() != 0 ? 1u : 0u))
+#define STEAM_QUERY_NUMBER(name, option) \
+  STEAM_REAL(name, K(I, R), SteamUgc_SetQueryOption(U64(0), ESteamQueryOption::option, "", URND(1)))
+STEAM_QUERY_TEXT(F_SteamUgcQuerySetCloudFilenameFilter, CloudFileNameFilter)
+STEAM_QUERY_FLAG(F_SteamUgcQuerySetMatchAnyTag, MatchAnyTag)
+STEAM_QUERY_TEXT(F_SteamUgcQuerySetSearchText, SearchText)
+STEAM_QUERY_NUMBER(F_SteamUgcQuerySetRankedByTrendDays, RankedByTrendDays)
+STEAM_QUERY_TEXT(F_SteamUgcQueryAddRequiredTag, RequiredTag)
+STEAM_QUERY_TEXT(F_SteamUgcQueryAddExcludedTag, ExcludedTag)
+STEAM_QUERY_FLAG(F_SteamUgcQuerySetReturnLongDescription, ReturnLongDescription)
+STEAM_QUERY_FLAG(F_SteamUgcQuerySetReturnTotalOnly, ReturnTotalOnly)
+STEAM_QUERY_NUMBER(F_SteamUgcQuerySetAllowCachedResponse, AllowCachedResponse)
+STEAM_REAL(F_SteamUgcSendQuery, {I}, SteamUgc_SendQuery(U64(0)))
+#undef U64
+#undef RND
+#undef URND
 
 namespace {
 

@@ -151,6 +151,8 @@ int32_t Async_HttpProgress(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad)
 
 int32_t Async_NextRequestId() { return Run_State().async.nextRequestId; }
 
+int32_t Async_TakeRequestId() { return Run_State().async.nextRequestId++; }
+
 HTTP_REQ_CONTEXT* Async_PostMapEvent(int32_t map, int32_t subtype) { return Async_PostMapEventExt(map, -1, subtype); }
 
 HTTP_REQ_CONTEXT* Async_PostMapEventExt(int32_t map, int32_t buffer, int32_t subtype) {

@@ -37,6 +37,8 @@ inline constexpr int32_t ASYNC_SUBTYPE_HTTP = 62;
 
 // The id the next request will take.
 int32_t Async_NextRequestId();
+// The next id, taken: for a service that hands its id out now and posts its event later.
+int32_t Async_TakeRequestId();
 
 // Ready-made events from other layers: a request holding the map (and a buffer id, -1 for none),
 // finished at once, so the next pass delivers `map` as async_load with the "other" event `subtype`.
@@ -55,6 +57,14 @@ class IAsyncMaps {
   virtual int32_t Create() = 0;
   virtual void AddReal(int32_t map, const char* key, double value) = 0;
   virtual void AddText(int32_t map, const char* key, const char* value) = 0;
+  // A 64-bit integer, kept whole (ids and handles above 2^53 lose digits as reals). Ignored by maps
+  // that keep none.
+  virtual void AddInt64(int32_t /*map*/, const char* /*key*/, int64_t /*value*/) {}
+  // A list of maps made with Create, handed over: the map owns them (destroying it destroys them), or
+  // they are destroyed at once when the map is gone or already has the key.
+  virtual void AddMapList(int32_t /*map*/, const char* /*key*/, const int32_t* maps, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) Destroy(maps[i]);
+  }
   // Destroys the map and empties its slot.
   virtual void Destroy(int32_t map) = 0;
 };

@@ -143,6 +143,24 @@ class DsAsyncMaps final : public IAsyncMaps {
   void AddText(int32_t map, const char* key, const char* value) override {
     if (CDS_Map* m = DsMap_Get(map)) m->AddPair(key, 0, value != nullptr ? value : "");
   }
+  void AddInt64(int32_t map, const char* key, int64_t value) override {
+    if (DsMap_Get(map) != nullptr) DsMap_AddInt64(map, key, value);
+  }
+  void AddMapList(int32_t map, const char* key, const int32_t* maps, int32_t count) override {
+    // The maps were handed over: when they cannot be stored they are destroyed, not left behind.
+    CDS_Map* target = DsMap_Get(map);
+    SValue name = Value_Undefined();
+    Value_SetString(&name, key);
+    const bool taken = target == nullptr || target->Exists(&name);
+    Value_Free(&name);
+    if (taken) {
+      for (int32_t i = 0; i < count; ++i) DS_Destroy(DS_KIND_MAP, maps[i]);
+      return;
+    }
+    const int32_t list = DsList_Create();
+    for (int32_t i = 0; i < count; ++i) DsList_AddMap(list, maps[i]);
+    DsMap_AddList(map, key, list);
+  }
   void Destroy(int32_t map) override { DS_Destroy(DS_KIND_MAP, map); }
 };
 

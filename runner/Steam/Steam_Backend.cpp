@@ -58,6 +58,33 @@ class NoneBackend final : public ISteamBackend {
                                int32_t) override {
     return 0;
   }
+  uint64_t CreateItem(uint32_t, int32_t) override { return 0; }
+  uint64_t StartItemUpdate(uint32_t, uint64_t) override { return 0; }
+  bool SetItemTitle(uint64_t, const char*) override { return false; }
+  bool SetItemDescription(uint64_t, const char*) override { return false; }
+  bool SetItemVisibility(uint64_t, int32_t) override { return false; }
+  bool SetItemTags(uint64_t, const std::vector<std::string>&) override { return false; }
+  bool SetItemContent(uint64_t, const char*) override { return false; }
+  bool SetItemPreview(uint64_t, const char*) override { return false; }
+  uint64_t SubmitItemUpdate(uint64_t, const char*) override { return 0; }
+  int32_t GetItemUpdateProgress(uint64_t, uint64_t* processed, uint64_t* total) override {
+    *processed = *total = 0;
+    return 0;
+  }
+  uint64_t SubscribeItem(uint64_t) override { return 0; }
+  uint64_t UnsubscribeItem(uint64_t) override { return 0; }
+  uint32_t GetNumSubscribedItems() override { return 0; }
+  uint32_t GetSubscribedItems(uint64_t*, uint32_t) override { return 0; }
+  bool GetItemInstallInfo(uint64_t, uint64_t*, char*, uint32_t, bool*) override { return false; }
+  bool GetItemUpdateInfo(uint64_t, bool*, bool*, uint64_t*, uint64_t*) override { return false; }
+  uint64_t RequestItemDetails(uint64_t, uint32_t) override { return 0; }
+  uint64_t DownloadToLocation(uint64_t, const char*, uint32_t) override { return 0; }
+  uint64_t CreateQueryUser(uint32_t, int32_t, int32_t, int32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
+  uint64_t CreateQueryAll(int32_t, int32_t, uint32_t, uint32_t, uint32_t) override { return 0; }
+  bool SetQueryOption(uint64_t, ESteamQueryOption, const char*, uint32_t) override { return false; }
+  uint64_t SendQuery(uint64_t) override { return 0; }
+  bool GetQueryResult(uint64_t, uint32_t, SSteamItemDetails*) override { return false; }
+  bool ReleaseQuery(uint64_t) override { return false; }
   void HookScreenshots(bool) override {}
   uint32_t AddScreenshotToLibrary(const char*, int32_t, int32_t) override { return 0; }
 };

@@ -21,6 +21,40 @@ struct SSteamLeaderboardEntry {
   uint64_t content = 0;
 };
 
+// One workshop item as the client describes it.
+struct SSteamItemDetails {
+  uint64_t publishedFileId = 0;
+  int32_t result = 0;
+  int32_t fileType = 0;
+  uint32_t creatorAppId = 0, consumerAppId = 0;
+  std::string title, description;
+  uint64_t steamIdOwner = 0;
+  uint32_t timeCreated = 0, timeUpdated = 0, timeAddedToUserList = 0;
+  int32_t visibility = 0;
+  bool banned = false, acceptedForUse = false, tagsTruncated = false;
+  std::string tags;  // comma-separated, as the client gives them
+  uint64_t file = 0, previewFile = 0;
+  std::string fileName;
+  int32_t fileSize = 0, previewFileSize = 0;
+  std::string url;
+  uint32_t votesUp = 0, votesDown = 0;
+  float score = 0;
+  uint32_t numChildren = 0;
+};
+
+// The settings of a workshop query before it is sent.
+enum class ESteamQueryOption {
+  CloudFileNameFilter,   // text
+  MatchAnyTag,           // flag
+  SearchText,            // text
+  RankedByTrendDays,     // number
+  RequiredTag,           // text
+  ExcludedTag,           // text
+  ReturnLongDescription, // flag
+  ReturnTotalOnly,       // flag
+  AllowCachedResponse,   // number: the maximum age in seconds
+};
+
 // What the client delivers inside RunCallbacks.
 class ISteamEvents {
  public:
@@ -38,6 +72,24 @@ class ISteamEvents {
   // Cloud file shares and workshop publishing; `result` is the client's result code (1: success).
   virtual void FileShared(uint64_t call, bool ioFailure, int32_t result) = 0;
   virtual void WorkshopPublished(uint64_t call, bool ioFailure, int32_t result) = 0;
+  // Workshop item results; `result` is the client's result code (1: success).
+  virtual void ItemCreated(uint64_t call, bool ioFailure, int32_t result, bool legalAgreementRequired,
+                           uint64_t item) = 0;
+  virtual void ItemUpdateSubmitted(uint64_t call, bool ioFailure, int32_t result, bool legalAgreementRequired) = 0;
+  virtual void ItemSubscribed(uint64_t call, bool ioFailure, int32_t result, uint64_t item) = 0;
+  virtual void ItemUnsubscribed(uint64_t call, bool ioFailure, int32_t result, uint64_t item) = 0;
+  // The details carry the result.
+  virtual void ItemDetailsReceived(uint64_t call, bool ioFailure, const SSteamItemDetails& details,
+                                   bool cached) = 0;
+  // The results are read with GetQueryResult until ReleaseQuery.
+  virtual void QueryCompleted(uint64_t call, bool ioFailure, uint64_t query, int32_t result, uint32_t numResults,
+                              uint32_t totalMatching, bool cached) = 0;
+  virtual void ContentDownloaded(uint64_t call, bool ioFailure, int32_t result, uint64_t content,
+                                 const std::string& fileName) = 0;
+  // Workshop notices, for the application named.
+  virtual void PublishedFileSubscribed(uint32_t appId, uint64_t item) = 0;
+  virtual void PublishedFileUnsubscribed(uint32_t appId, uint64_t item) = 0;
+  virtual void ItemInstalled(uint32_t appId, uint64_t item) = 0;
   // Overlay and screenshot notices.
   virtual void OverlayActivated(bool active) = 0;
   virtual void ScreenshotRequested() = 0;
@@ -102,6 +154,41 @@ class ISteamBackend {
   virtual uint64_t FileShare(const char* name) = 0;
   virtual uint64_t PublishWorkshopFile(const char* file, const char* preview, uint32_t appId, const char* title,
                                        const char* description, int32_t visibility, int32_t fileType) = 0;
+
+  // Workshop items. Calls answered later return a call handle (0: refused); the others answer at once.
+  virtual uint64_t CreateItem(uint32_t consumerAppId, int32_t fileType) = 0;
+  virtual uint64_t StartItemUpdate(uint32_t consumerAppId, uint64_t item) = 0;  // the update handle
+  virtual bool SetItemTitle(uint64_t update, const char* title) = 0;
+  virtual bool SetItemDescription(uint64_t update, const char* description) = 0;
+  virtual bool SetItemVisibility(uint64_t update, int32_t visibility) = 0;
+  virtual bool SetItemTags(uint64_t update, const std::vector<std::string>& tags) = 0;
+  virtual bool SetItemContent(uint64_t update, const char* folder) = 0;
+  virtual bool SetItemPreview(uint64_t update, const char* file) = 0;
+  virtual uint64_t SubmitItemUpdate(uint64_t update, const char* changeNote) = 0;
+  // The update state; the byte counts so far.
+  virtual int32_t GetItemUpdateProgress(uint64_t update, uint64_t* processed, uint64_t* total) = 0;
+  virtual uint64_t SubscribeItem(uint64_t item) = 0;
+  virtual uint64_t UnsubscribeItem(uint64_t item) = 0;
+  virtual uint32_t GetNumSubscribedItems() = 0;
+  // Up to `max` ids into `items`; the number written.
+  virtual uint32_t GetSubscribedItems(uint64_t* items, uint32_t max) = 0;
+  // The folder (a file for a legacy item) as a terminated text of at most `folderSize` bytes.
+  virtual bool GetItemInstallInfo(uint64_t item, uint64_t* sizeOnDisk, char* folder, uint32_t folderSize,
+                                  bool* legacy) = 0;
+  virtual bool GetItemUpdateInfo(uint64_t item, bool* needsUpdate, bool* downloading, uint64_t* downloaded,
+                                 uint64_t* total) = 0;
+  virtual uint64_t RequestItemDetails(uint64_t item, uint32_t maxAgeSeconds) = 0;
+  virtual uint64_t DownloadToLocation(uint64_t content, const char* path, uint32_t priority) = 0;
+  // Query handles (0: refused).
+  virtual uint64_t CreateQueryUser(uint32_t accountId, int32_t listKind, int32_t matching, int32_t sortOrder,
+                                   uint32_t creatorAppId, uint32_t consumerAppId, uint32_t page) = 0;
+  virtual uint64_t CreateQueryAll(int32_t queryKind, int32_t matching, uint32_t creatorAppId, uint32_t consumerAppId,
+                                  uint32_t page) = 0;
+  // `text` for the text options, `number` for the others (flags 1 or 0).
+  virtual bool SetQueryOption(uint64_t query, ESteamQueryOption option, const char* text, uint32_t number) = 0;
+  virtual uint64_t SendQuery(uint64_t query) = 0;
+  virtual bool GetQueryResult(uint64_t query, uint32_t index, SSteamItemDetails* details) = 0;
+  virtual bool ReleaseQuery(uint64_t query) = 0;
 
   // Screenshots.
   virtual void HookScreenshots(bool hook) = 0;

@@ -9,6 +9,7 @@
 #include "runner/Steam/Steam_Backend.h"
 #include "runner/Steam/Steam_Services.h"
 #include "runner/Steam/Steam_State.h"
+#include "runner/Steam/Steam_Ugc.h"
 #include "runner/Steam/Steam_UserStats.h"
 
 namespace {
@@ -80,6 +81,7 @@ void Steam_Init() {
   Steam_Backend().SetWarningHook(Steam_WarningHook);
   SteamStats_Init();
   SteamServices_Init();
+  SteamUgc_Init();
   s.initialised = true;
 }
 
@@ -95,6 +97,7 @@ void Steam_Shutdown() {
   DebugConsole.Output("Steam_Shutdown\n");
   SteamStats_Shutdown();
   SteamServices_Shutdown();
+  SteamUgc_Shutdown();
   Steam_Backend().Shutdown();
   s.initialised = false;
   Steam_Backend().Unload();

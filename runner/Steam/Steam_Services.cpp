@@ -10,6 +10,7 @@
 #include "runner/Steam/Steam_Backend.h"
 #include "runner/Steam/Steam_Layer.h"
 #include "runner/Steam/Steam_State.h"
+#include "runner/Steam/Steam_Ugc.h"
 #include "runner/Steam/Steam_UserStats.h"
 
 namespace {
@@ -38,6 +39,36 @@ class Events final : public ISteamEvents {
   void WorkshopPublished(uint64_t call, bool ioFailure, int32_t result) override {
     SteamServices_WorkshopPublished(call, ioFailure, result);
   }
+  void ItemCreated(uint64_t call, bool ioFailure, int32_t result, bool legal, uint64_t item) override {
+    SteamUgc_ItemCreated(call, ioFailure, result, legal, item);
+  }
+  void ItemUpdateSubmitted(uint64_t call, bool ioFailure, int32_t result, bool legal) override {
+    SteamUgc_ItemUpdateSubmitted(call, ioFailure, result, legal);
+  }
+  void ItemSubscribed(uint64_t call, bool ioFailure, int32_t result, uint64_t item) override {
+    SteamUgc_ItemSubscription(call, ioFailure, result, item);
+  }
+  void ItemUnsubscribed(uint64_t call, bool ioFailure, int32_t result, uint64_t item) override {
+    SteamUgc_ItemSubscription(call, ioFailure, result, item);
+  }
+  void ItemDetailsReceived(uint64_t call, bool ioFailure, const SSteamItemDetails& details, bool cached) override {
+    SteamUgc_ItemDetailsReceived(call, ioFailure, details, cached);
+  }
+  void QueryCompleted(uint64_t call, bool ioFailure, uint64_t query, int32_t result, uint32_t numResults,
+                      uint32_t totalMatching, bool cached) override {
+    SteamUgc_QueryCompleted(call, ioFailure, query, result, numResults, totalMatching, cached);
+  }
+  void ContentDownloaded(uint64_t call, bool ioFailure, int32_t result, uint64_t content,
+                         const std::string& fileName) override {
+    SteamUgc_ContentDownloaded(call, ioFailure, result, content, fileName);
+  }
+  void PublishedFileSubscribed(uint32_t appId, uint64_t item) override {
+    SteamUgc_PublishedFileSubscribed(appId, item, true);
+  }
+  void PublishedFileUnsubscribed(uint32_t appId, uint64_t item) override {
+    SteamUgc_PublishedFileSubscribed(appId, item, false);
+  }
+  void ItemInstalled(uint32_t appId, uint64_t item) override { SteamUgc_ItemInstalled(appId, item); }
   void OverlayActivated(bool active) override {
     Steam_State().overlayActive = active;
     DebugConsole.Output(active ? "Steam overlay now active\n" : "Steam overlay now inactive\n");

@@ -42,6 +42,16 @@ struct SSteamCall {
   int32_t retries = 0;  // lookups tried again after an input/output failure
 };
 
+enum class ESteamItemCall { Create, Submit, Subscribe, Unsubscribe, Details, Query, Download };
+
+// A workshop item call waiting for its result: the request id its event carries, and for a download
+// the name the script gave.
+struct SSteamItemCall {
+  ESteamItemCall kind = ESteamItemCall::Create;
+  int32_t requestId = 0;
+  std::string destination;
+};
+
 struct SSteamState {
   ISteamBackend* backend = nullptr;  // null: the none backend
   bool initialised = false;
@@ -61,6 +71,8 @@ struct SSteamState {
   bool publishFailed = false;
   int32_t publishOutstanding = 0;
   std::string publishFile, publishPreview, publishTitle, publishDescription;
+  // Workshop item calls by call handle.
+  std::unordered_map<uint64_t, SSteamItemCall> itemCalls;
   // Overlay and screenshots.
   bool overlayActive = false;
   bool screenshotRequested = false;

@@ -79,4 +79,32 @@ TEST_F(SteamRowsOnTest, ScreenshotRequestsAreReadOnce) {
   EXPECT_EQ(calltest::CallBuiltinReal("steam_send_screenshot", {Str("shot.png"), Real(4), Real(3)}), 7);
 }
 
+
+TEST_F(SteamRowsOnTest, WorkshopRowsPassHandlesWholeAndRoundTheirNumbers) {
+  SValue update = calltest::CallBuiltin("steam_ugc_start_item_update", {Real(480.5), valuetest::Int64(42)});
+  ASSERT_EQ(Value_Kind(&update), VALUE_INT64);
+  EXPECT_EQ(static_cast<uint64_t>(update.v64), fake.nextUpdateHandle);
+  EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_set_item_title", {valuetest::Int64(update.v64), Str("T")}), 1);
+  EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_set_item_visibility", {valuetest::Int64(update.v64), Real(2.5)}), 1);
+  SValue query = calltest::CallBuiltin("steam_ugc_create_query_all", {Real(1), Real(2), Real(3.5)});
+  ASSERT_EQ(Value_Kind(&query), VALUE_INT64);
+  EXPECT_EQ(
+      calltest::CallBuiltinReal("steam_ugc_query_set_match_any_tag", {valuetest::Int64(query.v64), Real(0.25)}), 1);
+  EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_query_set_allow_cached_response",
+                                      {valuetest::Int64(query.v64), Real(60.5)}),
+            1);
+  const std::string q = std::to_string(query.v64);
+  EXPECT_EQ(fake.calls, (std::vector<std::string>{
+                            "StartItemUpdate 480 42", "SetItemTitle " + std::to_string(update.v64) + " T",
+                            "SetItemVisibility " + std::to_string(update.v64) + " 2", "CreateQueryAll 1 2 0 480 4",
+                            "QueryOption " + q + " 1 '' 1", "QueryOption " + q + " 8 '' 60"}));
+  EXPECT_TRUE(errors.errors.empty());
+  // Handles must be 64-bit integers, as the rows that make them give them.
+  EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_set_item_title", {Real(1), Str("T")}), -1);
+  ASSERT_EQ(errors.errors.size(), 1u);
+  EXPECT_NE(errors.errors[0].find("Illegal argument type"), std::string::npos);
+  Value_Free(&update);
+  Value_Free(&query);
+}
+
 }  // namespace

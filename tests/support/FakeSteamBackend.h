@@ -2,7 +2,9 @@
 // asynchronous call is answered at the next RunCallbacks from the state scripted by then.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -228,6 +230,174 @@ class FakeSteamBackend final : public ISteamBackend {
     pending.push_back([=](ISteamEvents* e) { e->WorkshopPublished(call, false, result); });
     return call;
   }
+  // Workshop items. Each asynchronous call is answered from what is scripted by the time it is made.
+  struct ItemAnswer {
+    bool ioFailure = false;
+    int32_t result = 1;
+    bool legalAgreementRequired = false;
+  };
+  ItemAnswer itemAnswer;                 // create, submit, subscribe, unsubscribe, download
+  uint64_t createdItem = 0x0100000000000123ull;
+  uint64_t nextUpdateHandle = 0x0200000000000001ull;
+  int32_t updateStatus = 3;
+  uint64_t updateProcessed = 40, updateTotal = 100;
+  std::vector<uint64_t> subscribed;
+  int32_t subscribedOverReport = 0;      // GetSubscribedItems claims this many more than it wrote
+  struct Install {
+    uint64_t size = 0;
+    std::string folder;
+    bool legacy = false;
+  };
+  std::map<uint64_t, Install> installed;  // an item absent here has no install information
+  std::map<uint64_t, SSteamItemDetails> details;  // RequestItemDetails answers; absent: result 9
+  bool detailsCached = false;
+  // Queries: the items every sent query returns, indices whose read fails, the totals reported.
+  std::vector<SSteamItemDetails> queryResults;
+  std::vector<uint32_t> failingQueryIndices;
+  int32_t queryResult = 1;
+  uint32_t queryTotal = 0;
+  std::string downloadedName = "item.bin";
+  std::vector<uint64_t> releasedQueries;
+  std::vector<std::string> tagsSet;
+
+  uint64_t CreateItem(uint32_t app, int32_t fileType) override {
+    calls.push_back("CreateItem " + std::to_string(app) + " " + std::to_string(fileType));
+    const uint64_t call = ++m_nextCall;
+    const ItemAnswer a = itemAnswer;
+    const uint64_t item = createdItem;
+    pending.push_back(
+        [=](ISteamEvents* e) { e->ItemCreated(call, a.ioFailure, a.result, a.legalAgreementRequired, item); });
+    return call;
+  }
+  uint64_t StartItemUpdate(uint32_t app, uint64_t item) override {
+    calls.push_back("StartItemUpdate " + std::to_string(app) + " " + std::to_string(item));
+    return nextUpdateHandle;
+  }
+  bool SetItemTitle(uint64_t update, const char* title) override {
+    calls.push_back("SetItemTitle " + std::to_string(update) + " " + title);
+    return update == nextUpdateHandle;
+  }
+  bool SetItemDescription(uint64_t update, const char* text) override {
+    calls.push_back("SetItemDescription " + std::to_string(update) + " " + text);
+    return update == nextUpdateHandle;
+  }
+  bool SetItemVisibility(uint64_t update, int32_t visibility) override {
+    calls.push_back("SetItemVisibility " + std::to_string(update) + " " + std::to_string(visibility));
+    return update == nextUpdateHandle;
+  }
+  bool SetItemTags(uint64_t update, const std::vector<std::string>& tags) override {
+    calls.push_back("SetItemTags " + std::to_string(update));
+    tagsSet = tags;
+    return update == nextUpdateHandle;
+  }
+  bool SetItemContent(uint64_t update, const char* folder) override {
+    calls.push_back(std::string("SetItemContent ") + folder);
+    return update == nextUpdateHandle;
+  }
+  bool SetItemPreview(uint64_t update, const char* file) override {
+    calls.push_back(std::string("SetItemPreview ") + file);
+    return update == nextUpdateHandle;
+  }
+  uint64_t SubmitItemUpdate(uint64_t update, const char* note) override {
+    calls.push_back("SubmitItemUpdate " + std::to_string(update) + " " + note);
+    const uint64_t call = ++m_nextCall;
+    const ItemAnswer a = itemAnswer;
+    pending.push_back(
+        [=](ISteamEvents* e) { e->ItemUpdateSubmitted(call, a.ioFailure, a.result, a.legalAgreementRequired); });
+    return call;
+  }
+  int32_t GetItemUpdateProgress(uint64_t, uint64_t* processed, uint64_t* total) override {
+    *processed = updateProcessed;
+    *total = updateTotal;
+    return updateStatus;
+  }
+  uint64_t SubscribeItem(uint64_t item) override { return Subscription(item, true); }
+  uint64_t UnsubscribeItem(uint64_t item) override { return Subscription(item, false); }
+  uint32_t GetNumSubscribedItems() override { return static_cast<uint32_t>(subscribed.size()); }
+  uint32_t GetSubscribedItems(uint64_t* items, uint32_t max) override {
+    uint32_t n = 0;
+    for (; n < max && n < subscribed.size(); ++n) items[n] = subscribed[n];
+    return n + static_cast<uint32_t>(subscribedOverReport);
+  }
+  bool GetItemInstallInfo(uint64_t item, uint64_t* size, char* folder, uint32_t room, bool* legacy) override {
+    const auto it = installed.find(item);
+    if (it == installed.end()) return false;
+    *size = it->second.size;
+    *legacy = it->second.legacy;
+    // As a C client would: the bytes that fit, and a terminator only when there is room for one.
+    const size_t n = std::min<size_t>(it->second.folder.size(), room);
+    std::memcpy(folder, it->second.folder.data(), n);
+    if (n < room) folder[n] = '\0';
+    return true;
+  }
+  bool GetItemUpdateInfo(uint64_t item, bool* needsUpdate, bool* downloading, uint64_t* downloaded,
+                         uint64_t* total) override {
+    if (installed.count(item) == 0) return false;
+    *needsUpdate = true;
+    *downloading = false;
+    *downloaded = 5;
+    *total = uint64_t{1} << 40;
+    return true;
+  }
+  uint64_t RequestItemDetails(uint64_t item, uint32_t maxAge) override {
+    calls.push_back("RequestItemDetails " + std::to_string(item) + " " + std::to_string(maxAge));
+    const uint64_t call = ++m_nextCall;
+    SSteamItemDetails d;
+    d.publishedFileId = item;
+    d.result = 9;
+    if (const auto it = details.find(item); it != details.end()) d = it->second;
+    const bool cached = detailsCached, io = itemAnswer.ioFailure;
+    pending.push_back([=](ISteamEvents* e) { e->ItemDetailsReceived(call, io, d, cached); });
+    return call;
+  }
+  uint64_t DownloadToLocation(uint64_t content, const char* path, uint32_t priority) override {
+    calls.push_back("Download " + std::to_string(content) + " " + path + " " + std::to_string(priority));
+    const uint64_t call = ++m_nextCall;
+    const ItemAnswer a = itemAnswer;
+    const std::string name = downloadedName;
+    pending.push_back([=](ISteamEvents* e) { e->ContentDownloaded(call, a.ioFailure, a.result, content, name); });
+    return call;
+  }
+  uint64_t CreateQueryUser(uint32_t account, int32_t list, int32_t matching, int32_t sort, uint32_t creator,
+                           uint32_t consumer, uint32_t page) override {
+    calls.push_back("CreateQueryUser " + std::to_string(account) + " " + std::to_string(list) + " " +
+                    std::to_string(matching) + " " + std::to_string(sort) + " " + std::to_string(creator) + " " +
+                    std::to_string(consumer) + " " + std::to_string(page));
+    return ++m_nextQuery;
+  }
+  uint64_t CreateQueryAll(int32_t kind, int32_t matching, uint32_t creator, uint32_t consumer, uint32_t page) override {
+    calls.push_back("CreateQueryAll " + std::to_string(kind) + " " + std::to_string(matching) + " " +
+                    std::to_string(creator) + " " + std::to_string(consumer) + " " + std::to_string(page));
+    return ++m_nextQuery;
+  }
+  bool SetQueryOption(uint64_t query, ESteamQueryOption option, const char* text, uint32_t number) override {
+    calls.push_back("QueryOption " + std::to_string(query) + " " + std::to_string(static_cast<int>(option)) + " '" +
+                    text + "' " + std::to_string(number));
+    return query <= m_nextQuery && query > kFirstQuery;
+  }
+  uint64_t SendQuery(uint64_t query) override {
+    calls.push_back("SendQuery " + std::to_string(query));
+    const uint64_t call = ++m_nextCall;
+    const int32_t result = queryResult;
+    const uint32_t count = static_cast<uint32_t>(queryResults.size());
+    const uint32_t total = queryTotal;
+    const bool io = itemAnswer.ioFailure;
+    pending.push_back([=](ISteamEvents* e) { e->QueryCompleted(call, io, query, result, count, total, false); });
+    return call;
+  }
+  bool GetQueryResult(uint64_t, uint32_t index, SSteamItemDetails* out) override {
+    for (const uint32_t failing : failingQueryIndices) {
+      if (failing == index) return false;
+    }
+    if (index >= queryResults.size()) return false;
+    *out = queryResults[index];
+    return true;
+  }
+  bool ReleaseQuery(uint64_t query) override {
+    releasedQueries.push_back(query);
+    return true;
+  }
+
   void HookScreenshots(bool hook) override { calls.push_back(hook ? "HookScreenshots 1" : "HookScreenshots 0"); }
   uint32_t AddScreenshotToLibrary(const char* path, int32_t width, int32_t height) override {
     calls.push_back(std::string("AddScreenshot ") + path + " " + std::to_string(width) + " " + std::to_string(height));
@@ -245,6 +415,21 @@ class FakeSteamBackend final : public ISteamBackend {
     });
     return call;
   }
+  uint64_t Subscription(uint64_t item, bool subscribe) {
+    calls.push_back((subscribe ? "SubscribeItem " : "UnsubscribeItem ") + std::to_string(item));
+    const uint64_t call = ++m_nextCall;
+    const ItemAnswer a = itemAnswer;
+    pending.push_back([=](ISteamEvents* e) {
+      if (subscribe) {
+        e->ItemSubscribed(call, a.ioFailure, a.result, item);
+      } else {
+        e->ItemUnsubscribed(call, a.ioFailure, a.result, item);
+      }
+    });
+    return call;
+  }
+  static constexpr uint64_t kFirstQuery = 0x0300000000000000ull;
+  uint64_t m_nextQuery = kFirstQuery;
   const Board* ByHandle(uint64_t handle) const {
     for (const auto& [name, b] : boards) {
       if (b.handle == handle) return &b;
