@@ -57,8 +57,9 @@ void Clear(int32_t colour, int32_t flags) {
 
 void CollectDrawList(CRoom* room, std::vector<CInstance*>* list) {
   list->clear();
-  for (CInstance* q = room->active.head; q != nullptr; q = q->next) list->push_back(q);
-  // The room's list runs by increasing depth: the deepest is drawn first, equal depths in list order.
+  // The room's list runs by increasing depth, an instance joining after those of its depth: walked
+  // from its tail, the deepest is drawn first and, at equal depth, the one that joined last.
+  for (CInstance* q = room->active.tail; q != nullptr; q = q->prev) list->push_back(q);
   std::stable_sort(list->begin(), list->end(),
                    [](const CInstance* a, const CInstance* b) { return a->depth > b->depth; });
 }

@@ -95,6 +95,34 @@ TEST_F(RoomDrawing, InstancesAndTilesMergeByDepthAndTheInstanceGoesFirstAtEqualD
   EXPECT_EQ(Pixel(50, 30), kBlack);
 }
 
+// At equal depth the instance that joined the room last is drawn first: a later overlay that sets the
+// view from the scene's objects runs before those objects move for the next frame.
+TEST_F(RoomDrawing, AtEqualDepthTheLastPlacedInstanceIsDrawnFirst) {
+  Writer w = test::SquaresWriter();
+  SpriteDef blue;
+  blue.name = "spr_blue";
+  blue.width = blue.height = 8;
+  blue.frames = {1};
+  w.AddSprite(blue);
+  ObjectDef object;
+  object.name = "obj_blue";
+  object.sprite = 1;
+  w.AddObject(object);
+  RoomDef room;
+  room.name = "room_ties";
+  room.width = 64, room.height = 48;
+  room.colour = 0x000000;
+  // Red then blue on one spot, blue then red on another: the first placed of each pair ends on top.
+  room.instances = {Placed(0, 4, 4, 100001), Placed(1, 4, 4, 100002), Placed(1, 20, 4, 100003),
+                    Placed(0, 20, 4, 100004)};
+  w.AddRoom(room);
+  Load(w);
+  DrawRoom(0);
+
+  EXPECT_EQ(Pixel(6, 6), kRed);
+  EXPECT_EQ(Pixel(22, 6), kBlue);
+}
+
 TEST_F(RoomDrawing, BackgroundsTileUnderTheInstancesAndForegroundsLieOverThem) {
   Writer w = test::SquaresWriter();
   RoomDef room;

@@ -59,6 +59,28 @@ TEST_F(Framework, EnterLeavesTheTitleRoomForTheRoadAndNowhereElse) {
   EXPECT_GE(roomAt.rbegin()->first, 60);
 }
 
+// R restarts the title room without the game start's move: the player stands at the road's arrival
+// point, which the title room floors, and the room does not restart again by itself.
+TEST_F(Framework, TheRestartedTitleRoomHoldsThePlayerAtTheArrivalPoint) {
+  constexpr int32_t kRestart = 82;
+  std::vector<Step> input = Idle(5);
+  Press(&input, kRestart);
+  int32_t falling = 0;  // steps with the player below the floor
+  double x = -1, y = -1, z = -1;
+  Run(input, [&](const Frame& f) {
+    ASSERT_EQ(f.room, 0);
+    CInstance* p = First(obj::obj_player);
+    if (p == nullptr) return;
+    x = p->x, y = p->y, z = SlotOf(p, islot::z);
+    if (z < -1) ++falling;
+  }, 400);
+  ExpectNoErrors();
+  EXPECT_EQ(falling, 0);
+  EXPECT_EQ(x, 64);
+  EXPECT_EQ(y, 1408);
+  EXPECT_EQ(z, 0);
+}
+
 class EscapeQuestion : public GameRun, public ::testing::WithParamInterface<bool> {};
 
 // Escape asks; "no" keeps the game running, "yes" ends it at the end of that step.

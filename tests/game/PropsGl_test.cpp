@@ -75,9 +75,6 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
   bool crankDrawn = false;
   Run({}, [&](const Frame& f) {
     if (f.step == 1) {
-      // Brightmere's first visit shows an achievement badge, and while it shows the well's rim is not
-      // drawn (an open fault of the badge's view restore); the views here are of the props alone.
-      Value_SetReal(&CompiledGame_Globals()[game::gslot::hamletofsmallbeginnings], 1);
       Command_RoomGoto(8);
     }
     if (f.step == kHouse) Command_RoomGoto(6);

@@ -97,8 +97,11 @@ RoomLayout ParseRoom(const Manifest& m, const RoomItem& room, const std::string&
       p.x = ToInt(file, number, w[2], "x");
       p.y = ToInt(file, number, w[3], "y");
       p.at = {file, number};
+      bool far = false;
       for (size_t i = 4; i < w.size(); ++i) {
-        if (w[i] == "code") {
+        if (w[i] == "far") {
+          far = true;
+        } else if (w[i] == "code") {
           p.hasCode = true;
         } else if (w[i].rfind("id=", 0) == 0) {
           p.id = ToInt(file, number, w[i].substr(3), "id");
@@ -113,8 +116,9 @@ RoomLayout ParseRoom(const Manifest& m, const RoomItem& room, const std::string&
           fail("unknown word \"" + w[i] + "\"");
         }
       }
-      // Placements stay near the room: a little outside is how exits and edges are made.
-      if (p.x < -256 || p.y < -256 || p.x > room.width + 256 || p.y > room.height + 256) {
+      // Placements stay near the room: a little outside is how exits and edges are made; "far" marks
+      // one put further out on purpose.
+      if (!far && (p.x < -256 || p.y < -256 || p.x > room.width + 256 || p.y > room.height + 256)) {
         fail("the placement lies far outside the room");
       }
       layout.instances.push_back(p);

@@ -82,6 +82,12 @@ TEST(ContentBuild, NumbersInstancesAroundPinsAndPlansTheCodeTableInOrder) {
   EXPECT_EQ(std::string(built.dataFile.begin(), built.dataFile.begin() + 4), "FORM");
 }
 
+// A placement marked "far" may lie anywhere: the title room floors a point far below its edge.
+TEST(ContentBuild, APlacementMarkedFarMayLieOutsideTheRoom) {
+  Built b = Build(kManifest, std::string(kFirst) + "place CONTROL 0 9000 far\n", kSecond);
+  EXPECT_EQ(b.rooms[0].instances.back().y, 9000);
+}
+
 TEST(ContentBuild, ARoomNumberedFromAFirstIdKeepsItsRangeFromTheOthers) {
   // The second room takes 100004 and 100005; the first, numbered by next free id, keeps 100001 on.
   Built b = Build(kManifest, kFirst, "ids from 100004\n" + std::string(kSecond));
@@ -135,6 +141,8 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
        "must stand at (32, 0)"},
       {"a count not held", Edit(m, "obj_player 1 given", "obj_player 2 given"), kFirst, kSecond, "first.room:0:",
        "says 2"},
+      {"a placement far outside the room, unmarked", m, std::string(kFirst) + "place CONTROL 0 9000\n", kSecond,
+       "first.room:7:", "far outside"},
       {"an object no one declared", m, std::string(kFirst) + "place Nobody 0 0\n", kSecond, "first.room:7:",
        "no object"},
       {"a map character without a legend", m, Edit(kFirst, ".p", ".q"), kSecond, "first.room:5:", "legend"},
