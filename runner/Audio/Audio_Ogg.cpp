@@ -492,6 +492,21 @@ bool COggAudio::ChannelBusy(int32_t sourceIndex) {
   return busy;
 }
 
+bool COggAudio::Holds(const CAudioSound* sound) {
+  for (auto& t : m_threads) {
+    if (!t->Started()) continue;
+    t->Lock()->Lock();
+    bool holds = false;
+    for (int32_t j = 0; j < t->ChannelCount() && !holds; ++j) {
+      const SOggChannel* c = t->Channel(j);
+      holds = (c->busy || c->command != 0) && (c->current == sound || c->pending == sound);
+    }
+    t->Lock()->Unlock();
+    if (holds) return true;
+  }
+  return false;
+}
+
 void COggAudio::Update() {
   SAudioState& s = Audio_State();
   for (int32_t ti = 0; ti < m_threadCount; ++ti) {
