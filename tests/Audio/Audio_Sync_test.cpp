@@ -97,6 +97,48 @@ TEST_F(AudioSyncTest, SilentGroupAndStopStart) {
   EXPECT_EQ(Audio_SyncGroupGetTrackPos(group), -1.0);
 }
 
+// A looping part brought in after being silent comes in at the group's position (modulo its length),
+// its gain ramped across the first chunk: from then on it matches the same part played throughout.
+TEST_F(AudioSyncTest, SilentPartComesBackInStepWithARamp) {
+  const int32_t a = Stream("a.ogg", 1.0, 1, 440);  // shorter than a chunk pair: it loops meanwhile
+  const int32_t chunks = 7;
+  // Renders one chunk at a time, giving the group's thread time to refill after each; `atChunk`
+  // runs before that chunk is rendered.
+  const auto run = [&](float gain, int32_t raiseAt) {
+    const int32_t group = Audio_CreateSyncGroup(true);
+    Audio_SoundGain(a, gain, 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, a), 0);
+    Audio_StartSyncGroup(group);
+    WaitStarted(group);
+    std::vector<std::vector<float>> out;
+    for (int32_t k = 0; k < chunks; ++k) {
+      if (k == raiseAt) Audio_SoundGain(a, 1.0f, 0);
+      out.push_back(Render(kChunkFrames));
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    Audio_DestroySyncGroup(group);
+    return out;
+  };
+  const auto throughout = run(1.0f, -1);
+  const auto late = run(0.0f, 2);
+  int32_t first = 2;
+  while (first < chunks && Rms(late[static_cast<size_t>(first)]) == 0.0) ++first;
+  ASSERT_LT(first + 1, chunks) << "the part never came back";
+  // The chunk it comes back in rises from silence.
+  const std::vector<float>& ramp = late[static_cast<size_t>(first)];
+  const size_t quarter = ramp.size() / 4;
+  const double head = Rms(std::vector<float>(ramp.begin(), ramp.begin() + static_cast<std::ptrdiff_t>(quarter)));
+  const double tail = Rms(std::vector<float>(ramp.end() - static_cast<std::ptrdiff_t>(quarter), ramp.end()));
+  EXPECT_LT(head, tail * 0.5);
+  double worst = 0;
+  for (int32_t k = first + 1; k < chunks; ++k) {
+    for (size_t i = 0; i < late[static_cast<size_t>(k)].size(); ++i) {
+      worst = std::max(worst, static_cast<double>(std::abs(late[static_cast<size_t>(k)][i] - throughout[static_cast<size_t>(k)][i])));
+    }
+  }
+  EXPECT_LT(worst, 3.0 / 32768) << "in step with the group from chunk " << first + 1;
+}
+
 TEST_F(AudioSyncTest, RefusalsAndCapacity) {
   const int32_t a = Stream("a.ogg", 0.2, 1, 440);
   const int32_t group = Audio_CreateSyncGroup(false);
