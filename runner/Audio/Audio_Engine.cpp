@@ -7,8 +7,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "runner/Audio/Audio_Buffers.h"
+#include "runner/Audio/Audio_Capture.h"
 #include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_Ogg.h"
+#include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Console.h"
 
@@ -187,14 +190,15 @@ void Audio_ChannelNum(int32_t count) {
 void Audio_Quit() {
   SAudioState& s = S();
   if (!s.initialised) return;
+  // Group threads read sound records and play through the device: they end first.
+  Audio_SyncQuit();
   FreePool();
   // Loader threads end before the sounds they write go.
   s.groups.clear();
   s.sounds.clear();
   s.soundNames.clear();
-  s.bufferSounds.clear();
-  s.queues.clear();
-  s.streams.clear();
+  Audio_BuffersQuit();
+  Audio_CaptureQuit();
   s.initialised = false;
 }
 
@@ -224,6 +228,8 @@ void Audio_ReleaseVoice(CAudioVoice* v) {
   v->stopCountdown = 0;
   v->stopRequested = false;
   DetachFromEmitter(v);
+  // A queue's unplayed pieces are freed and reported before the source lets go of them.
+  if (v->soundId >= kAudioQueueBase && v->soundId < kAudioStreamBase) Audio_ReapQueueBuffers(v, v->soundId, true);
   if (const ALuint source = SourceOf(*v)) alSourcei(source, AL_BUFFER, 0);
 }
 
@@ -488,6 +494,8 @@ void Audio_Tick() {
     }
     if (SourceOf(*v) != 0) Audio_ApplyVoiceGain(v.get());
   }
+  // Finished queue pieces are freed and reported.
+  Audio_BuffersUpdate();
   // 5. Emitters: their voices follow them; finished voices leave.
   for (CAudioEmitter& e : s.emitters) {
     if (!e.active) continue;
@@ -504,6 +512,8 @@ void Audio_Tick() {
                                   }),
                    e.voices.end());
   }
+  // 6. Recorders deliver what they captured.
+  Audio_CaptureUpdate();
   Audio_CheckError("Audio_Tick End");
 }
 

@@ -159,13 +159,13 @@ COggThread::COggThread(int32_t index, const std::vector<ALuint>& sources, int32_
     m_channels.push_back(std::move(c));
   }
   m_copies.assign(m_channels.size(), 0);
+  m_area.assign(2 * kOggChunkBytes, 0);
 }
 
 COggThread::~COggThread() { Stop(); }
 
 bool COggThread::Start() {
   if (m_started) return true;
-  m_area.assign(2 * kOggChunkBytes, 0);
   m_thread = std::make_unique<CThread>();
   if (!m_thread->Start(ThreadFunc, this)) {
     DebugConsole.Output("Error %d creating ogg thread\n", m_thread->LastError());
@@ -332,7 +332,11 @@ void COggThread::Refill(SOggChannel* c, bool loop) {
   ALint sourceState = 0;
   alGetSourcei(c->source, AL_SOURCE_STATE, &sourceState);
   if (sourceState == AL_STOPPED) {
-    if (c->state == 3) {
+    // A source that ran dry in the cycle the decoder reached the end may still hold the last chunk,
+    // queued just now: the stream has ended only once nothing is left to play.
+    ALint queued = 0;
+    alGetSourcei(c->source, AL_BUFFERS_QUEUED, &queued);
+    if (c->state == 3 && queued == 0) {
       StopStream(c);
       ClearBusy(c);
     } else {
@@ -490,6 +494,21 @@ bool COggAudio::ChannelBusy(int32_t sourceIndex) {
   const bool busy = t->Channel(slot)->busy;
   t->Lock()->Unlock();
   return busy;
+}
+
+bool COggAudio::Holds(const CAudioSound* sound) {
+  for (auto& t : m_threads) {
+    if (!t->Started()) continue;
+    t->Lock()->Lock();
+    bool holds = false;
+    for (int32_t j = 0; j < t->ChannelCount() && !holds; ++j) {
+      const SOggChannel* c = t->Channel(j);
+      holds = (c->busy || c->command != 0) && (c->current == sound || c->pending == sound);
+    }
+    t->Lock()->Unlock();
+    if (holds) return true;
+  }
+  return false;
 }
 
 void COggAudio::Update() {

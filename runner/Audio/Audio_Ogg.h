@@ -117,6 +117,8 @@ class COggAudio {
   // The channel serving a source when its thread runs, else null.
   SOggChannel* FindChannel(int32_t sourceIndex);
   bool ChannelBusy(int32_t sourceIndex);
+  // True while a channel's thread may still read the sound record.
+  bool Holds(const CAudioSound* sound);
   // Per frame: the threads' logs reach the console; voices whose stream ended are released.
   void Update();
   void Quit();

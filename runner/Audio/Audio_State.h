@@ -13,11 +13,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "runner/Audio/Audio_Capture.h"
 #include "runner/Audio/Audio_Types.h"
 
 class COggAudio;
+class COggSyncGroup;
+struct SyncGroupDeleter {
+  void operator()(COggSyncGroup* group) const;
+};
 class CThread;
 
 enum class AudioDeviceKind { System, Loopback };
@@ -69,6 +75,8 @@ struct SAudioHooks {
   int32_t (*roomSpeed)() = nullptr;  // the current room's speed; none: no room
   // Delivers a map (made here) as an asynchronous event of the "other" subtype.
   void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
+  // The same with a data buffer that is deleted once the event has been delivered.
+  void (*postBufferEvent)(int32_t map, int32_t buffer, int32_t subtype) = nullptr;
 };
 
 struct SAudioState {
@@ -89,6 +97,8 @@ struct SAudioState {
   std::vector<std::unique_ptr<CAudioSound>> bufferSounds;
   std::vector<std::unique_ptr<CAudioSound>> queues;
   std::vector<std::unique_ptr<CAudioSound>> streams;
+  // Destroyed streams (id, record) kept until no stream thread reads them.
+  std::vector<std::pair<int32_t, std::unique_ptr<CAudioSound>>> retiredStreams;
   std::vector<std::unique_ptr<CAudioVoice>> voices;
   int32_t nextVoiceId = 400001;
   uint32_t globalListenerMask = 1;
@@ -97,12 +107,19 @@ struct SAudioState {
   std::vector<CAudioEmitter> emitters;
   std::vector<std::unique_ptr<SAudioGroup>> groups;
   std::unique_ptr<COggAudio> ogg;
+  // Sync groups by index; a free slot is empty.
+  std::vector<std::unique_ptr<COggSyncGroup, SyncGroupDeleter>> syncGroups;
   // The legacy layer's table, its sample slots, the master volume and the music channel.
   std::vector<std::unique_ptr<SLegacySound>> legacySounds;
   std::vector<std::string> legacyNames;
   std::vector<SLegacySlot> legacySlots;
   float legacyMasterVolume = 1.0f;
   std::string currentMusicFile;
+  // Recording: where capture devices come from (OpenAL's when none was installed), the device names
+  // last listed, and the recorders by id.
+  std::unique_ptr<IAudioCaptureSource> captureSource;
+  std::vector<std::string> recorderNames;
+  std::vector<std::unique_ptr<SAudioRecorder>> recorders;
   SAudioHooks hooks;
 };
 

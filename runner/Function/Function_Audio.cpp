@@ -1,12 +1,13 @@
-// The sound, CD and audio built-ins: 135 rows in their fixed order. The CD rows answer "no media"; the
-// rows of buffer sounds, play queues, recording, sync groups and file streams answer what the engine
-// answers with nothing to act on (those parts are not in this runner).
+// The sound, CD and audio built-ins: 135 rows in their fixed order. The CD rows answer "no media".
 #include <string>
 
+#include "runner/Audio/Audio_Buffers.h"
+#include "runner/Audio/Audio_Capture.h"
 #include "runner/Audio/Audio_Emitter.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_Legacy.h"
+#include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_System.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/VM_Error.h"
@@ -267,31 +268,87 @@ BUILTIN(F_AudioGroupSetGain) {
   if (!CheckArgs(a, 3)) return;
   Audio_GroupSetGain(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Round());
 }
-// Rows of the parts this runner leaves out answer what the engine answers with nothing to act on.
-template <int kArgs, int kAnswer>
-BUILTIN(F_AudioCheckedAnswer) {
+// Rows whose arguments are checked first: the result is preset (-1 for the rows that create
+// something), and a failed check leaves it so.
+bool Checked(const BuiltinArgs& a, int32_t count, SValue* result, double preset) {
+  Value_SetReal(result, preset);
+  return CheckArgs(a, count);
+}
+BUILTIN(F_AudioCreateSyncGroup) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
-  if (!CheckArgs(a, kArgs)) return;
-  Value_SetReal(result, kAnswer);
+  if (!Checked(a, 1, result, 0.0)) return;
+  Value_SetReal(result, Audio_CreateSyncGroup(a.Raw(0).Round() != 0));
 }
-template <int kArgs>
-BUILTIN(F_AudioCheckedNothing) {
-  (void)CheckArgs(BuiltinArgs(argc, args), kArgs);
+template <void (*kOperation)(int32_t)>
+BUILTIN(F_AudioSyncGroupDo) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 1, result, 0.0)) return;
+  kOperation(a.Raw(0).Round());
 }
-BUILTIN(F_AudioFreeBufferSound) { Value_SetReal(result, 0.0); }
-BUILTIN(F_AudioGetRecorderCount) { Value_SetReal(result, 0.0); }
+BUILTIN(F_AudioPlayInSyncGroup) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 2, result, 0.0)) return;
+  Value_SetReal(result, Audio_PlayInSyncGroup(a.Raw(0).Round(), a.Raw(1).Round()));
+}
+BUILTIN(F_AudioSyncGroupGetTrackPos) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 1, result, 0.0)) return;
+  Value_SetReal(result, Audio_SyncGroupGetTrackPos(a.Raw(0).Round()));
+}
+BUILTIN(F_AudioSyncGroupIsPlaying) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 1, result, 0.0)) return;
+  SetBool(result, Audio_SyncGroupIsPlaying(a.Raw(0).Round()));
+}
+BUILTIN(F_AudioCreateBufferSound) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 6, result, -1.0)) return;
+  Value_SetReal(result, Audio_CreateBufferSound(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
+                                                a.Raw(4).Round(), a.Raw(5).Round()));
+}
+BUILTIN(F_AudioFreeBufferSound) { Value_SetReal(result, Audio_FreeBufferSound(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_AudioCreatePlayQueue) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 3, result, -1.0)) return;
+  Value_SetReal(result, Audio_CreatePlayQueue(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round()));
+}
+BUILTIN(F_AudioFreePlayQueue) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 1, result, 0.0)) return;
+  Value_SetReal(result, Audio_FreePlayQueue(a.Raw(0).Round()));
+}
+BUILTIN(F_AudioQueueSound) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 4, result, 0.0)) return;
+  Value_SetReal(result, Audio_QueueSound(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
+}
+BUILTIN(F_AudioGetRecorderCount) { Value_SetReal(result, Audio_EnumerateRecorders()); }
+BUILTIN(F_AudioGetRecorderInfo) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 1, result, 0.0)) return;
+  Value_SetReal(result, Audio_GetRecorderInfo(a.Raw(0).Round()));
+}
+BUILTIN(F_AudioStartRecording) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 1, result, 0.0)) return;
+  Value_SetReal(result, Audio_StartRecording(a.Raw(0).Round()));
+}
+BUILTIN(F_AudioStopRecording) {
+  const BuiltinArgs a(argc, args);
+  if (!Checked(a, 1, result, 0.0)) return;
+  Value_SetReal(result, Audio_StopRecording(a.Raw(0).Round()));
+}
 BUILTIN(F_AudioCreateStream) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
   if (a.Count() != 1) return VM_RuntimeError("Illegal argument count");
   if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
+  Value_SetReal(result, Audio_CreateStream(Code_GetArgString(args, 0)));
 }
 BUILTIN(F_AudioDestroyStream) {
   const BuiltinArgs a(argc, args);
-  if (!CheckArgs(a, 1)) return;
-  (void)a.CheckedInt(0);
-  Value_SetReal(result, -1.0);
+  if (!Checked(a, 1, result, 0.0)) return;
+  Value_SetReal(result, Audio_DestroyStream(a.CheckedInt(0)));
 }
 BUILTIN(F_AudioDebug) {
   const BuiltinArgs a(argc, args);
@@ -410,15 +467,15 @@ constexpr SBuiltinEntry kSoundBuiltins[] = {
     {"audio_group_name", F_AudioGroupName, 1},
     {"audio_group_stop_all", F_AudioGroupStopAll, 1},
     {"audio_group_set_gain", F_AudioGroupSetGain, 3},
-    {"audio_create_buffer_sound", F_AudioCheckedAnswer<6, -1>, 6},
+    {"audio_create_buffer_sound", F_AudioCreateBufferSound, 6},
     {"audio_free_buffer_sound", F_AudioFreeBufferSound, 1},
-    {"audio_create_play_queue", F_AudioCheckedAnswer<3, -1>, 3},
-    {"audio_free_play_queue", F_AudioCheckedAnswer<1, 0>, 1},
-    {"audio_queue_sound", F_AudioCheckedAnswer<4, -1>, 4},
-    {"audio_start_recording", F_AudioCheckedAnswer<1, -1>, 1},
-    {"audio_stop_recording", F_AudioCheckedAnswer<1, -1>, 1},
+    {"audio_create_play_queue", F_AudioCreatePlayQueue, 3},
+    {"audio_free_play_queue", F_AudioFreePlayQueue, 1},
+    {"audio_queue_sound", F_AudioQueueSound, 4},
+    {"audio_start_recording", F_AudioStartRecording, 1},
+    {"audio_stop_recording", F_AudioStopRecording, 1},
     {"audio_get_recorder_count", F_AudioGetRecorderCount, 0},
-    {"audio_get_recorder_info", F_AudioCheckedAnswer<1, -1>, 1},
+    {"audio_get_recorder_info", F_AudioGetRecorderInfo, 1},
     {"audio_sound_get_listener_mask", F_AudioSoundGetListenerMask, 1},
     {"audio_sound_set_listener_mask", F_AudioSoundSetListenerMask, 2},
     {"audio_emitter_get_listener_mask", F_AudioEmitterGetListenerMask, 1},
@@ -427,16 +484,16 @@ constexpr SBuiltinEntry kSoundBuiltins[] = {
     {"audio_set_listener_mask", F_AudioSetListenerMask, 1},
     {"audio_get_listener_info", F_AudioGetListenerInfo, 1},
     {"audio_get_listener_count", F_AudioGetListenerCount, 0},
-    {"audio_create_sync_group", F_AudioCheckedAnswer<1, -1>, 1},
-    {"audio_destroy_sync_group", F_AudioCheckedNothing<1>, 1},
-    {"audio_play_in_sync_group", F_AudioCheckedAnswer<2, -1>, 2},
-    {"audio_start_sync_group", F_AudioCheckedNothing<1>, 1},
-    {"audio_pause_sync_group", F_AudioCheckedNothing<1>, 1},
-    {"audio_resume_sync_group", F_AudioCheckedNothing<1>, 1},
-    {"audio_stop_sync_group", F_AudioCheckedNothing<1>, 1},
-    {"audio_sync_group_get_track_pos", F_AudioCheckedAnswer<1, 0>, 1},
+    {"audio_create_sync_group", F_AudioCreateSyncGroup, 1},
+    {"audio_destroy_sync_group", F_AudioSyncGroupDo<Audio_DestroySyncGroup>, 1},
+    {"audio_play_in_sync_group", F_AudioPlayInSyncGroup, 2},
+    {"audio_start_sync_group", F_AudioSyncGroupDo<Audio_StartSyncGroup>, 1},
+    {"audio_pause_sync_group", F_AudioSyncGroupDo<Audio_PauseSyncGroup>, 1},
+    {"audio_resume_sync_group", F_AudioSyncGroupDo<Audio_ResumeSyncGroup>, 1},
+    {"audio_stop_sync_group", F_AudioSyncGroupDo<Audio_StopSyncGroup>, 1},
+    {"audio_sync_group_get_track_pos", F_AudioSyncGroupGetTrackPos, 1},
     {"audio_sync_group_debug", F_AudioSyncGroupDebug, 1},
-    {"audio_sync_group_is_playing", F_AudioCheckedAnswer<1, 0>, 1},
+    {"audio_sync_group_is_playing", F_AudioSyncGroupIsPlaying, 1},
     {"audio_create_stream", F_AudioCreateStream, 1},
     {"audio_destroy_stream", F_AudioDestroyStream, 1},
     {"audio_debug", F_AudioDebug, 1},

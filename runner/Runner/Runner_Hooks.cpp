@@ -255,6 +255,9 @@ void Runner_InstallHooks() {
   sounds.soundExists = LegacySound_Exists;
   Resource_SetSoundHooks(sounds);
   Audio_State().hooks.postMapEvent = [](int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); };
+  Audio_State().hooks.postBufferEvent = [](int32_t map, int32_t buffer, int32_t subtype) {
+    Async_PostMapEventExt(map, buffer, subtype);
+  };
   SRunHooks run = Run_SetHooks(SRunHooks{});
   run.audioUpdate = Sound_Update;
   run.stopAllAudio = [] { Audio_StopAll(true); };

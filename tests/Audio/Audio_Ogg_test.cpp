@@ -185,3 +185,41 @@ TEST_F(AudioStreamTest, OggImagesInTheDataFileStreamOrDecodeWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The thread late by a whole queue: both buffers played out before it refills. The last chunk it then
+// decodes must still be heard, not dropped as the end of the stream.
+TEST_F(AudioStreamTest, LastChunkQueuedAfterTheSourceRanDryIsStillPlayed) {
+  ASSERT_TRUE(WriteToneOgg(dir.File("clip.ogg"), 2.217, 44100, 1, 440));  // three chunks, the last short
+  CAudioSound sound;
+  sound.streamedFromFile = true;
+  sound.compressed = true;
+  sound.filePath = dir.File("clip.ogg");
+  ALuint source = 0;
+  alGenSources(1, &source);
+  {
+    COggThread thread(0, {source}, 1);  // never started: its cycles run here
+    SOggChannel* c = thread.Channel(0);
+    thread.Lock()->Lock();
+    c->command = kOggStart;
+    c->pending = &sound;
+    c->busy = true;
+    thread.Lock()->Unlock();
+    thread.Cycle();
+    const int32_t chunkFrames = kOggChunkBytes / 2;
+    EXPECT_GT(Rms(Render(2 * chunkFrames)), 0.05);
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    ASSERT_EQ(state, AL_STOPPED) << "both buffers played out";
+    thread.Cycle();
+    EXPECT_TRUE(c->busy);
+    EXPECT_GT(Rms(Render(chunkFrames / 2)), 0.05) << "the third chunk plays";
+    Render(chunkFrames);
+    thread.Cycle();
+    EXPECT_FALSE(c->busy) << "and then the stream has ended";
+  }
+  alDeleteSources(1, &source);
+}
+
+}  // namespace

@@ -98,7 +98,7 @@ const OffAnswer kOffAnswers[] = {
     {"audio_sound_get_listener_mask", OffAnswer::Real, 1}, {"audio_emitter_get_listener_mask", OffAnswer::Real, 1},
     {"audio_get_listener_mask", OffAnswer::Real, 1}, {"audio_get_listener_info", OffAnswer::Real, -1},
     {"audio_get_listener_count", OffAnswer::Real, 1}, {"audio_create_sync_group", OffAnswer::Real, -1},
-    {"audio_play_in_sync_group", OffAnswer::Real, -1}, {"audio_sync_group_get_track_pos", OffAnswer::Real, 0},
+    {"audio_play_in_sync_group", OffAnswer::Real, -1}, {"audio_sync_group_get_track_pos", OffAnswer::Real, -1},
     {"audio_sync_group_is_playing", OffAnswer::Real, 0}, {"audio_create_stream", OffAnswer::Real, -1},
     {"audio_destroy_stream", OffAnswer::Real, -1},
 };

@@ -1,0 +1,464 @@
+#include "runner/Audio/Audio_Sync.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Groups.h"
+#include "runner/Audio/Audio_Ogg.h"
+#include "runner/Audio/Audio_State.h"
+#include "runner/Core/Console.h"
+#include "runner/Network/Network_Thread.h"
+
+namespace {
+
+constexpr size_t kLogLimit = 2047;
+constexpr float kSilent = 0.01f;
+
+// The gain the main thread may change while the group's thread mixes with it.
+float GainOf(const CAudioSound* sound) {
+  float gain;
+  __atomic_load(&sound->gain, &gain, __ATOMIC_RELAXED);
+  return gain;
+}
+
+}  // namespace
+
+class COggSyncGroup {
+ public:
+  struct SyncRequests {
+    bool start = false, stop = false, pause = false, resume = false;
+  };
+
+  COggSyncGroup(int32_t index, int32_t channelCount, bool looping) : m_index(index), m_looping(looping) {
+    for (int32_t i = 0; i < channelCount; ++i) m_parts.push_back(std::make_unique<SPart>());
+  }
+  ~COggSyncGroup() {
+    if (m_thread != nullptr) {
+      m_lock.Lock();
+      m_stopRequest = true;
+      m_lock.Unlock();
+      m_thread->Wait();
+    }
+    const std::string log = TakeLog();
+    if (!log.empty()) DebugConsole.Output("%s", log.c_str());
+    if (m_source != 0) alDeleteSources(1, &m_source);
+    if (m_buffersMade) alDeleteBuffers(2, m_buffers);
+  }
+
+  void Create() {
+    m_area.assign(2 * kOggChunkBytes, 0);
+    m_scratch.assign(kOggChunkBytes, 0);
+    alGenSources(1, &m_source);
+    alSourcef(m_source, AL_GAIN, 0.0f);
+    alSourcei(m_source, AL_SOURCE_RELATIVE, AL_TRUE);
+    alGenBuffers(2, m_buffers);
+    m_buffersMade = true;
+    Audio_CheckError("Audio_CreateSyncGroup");
+    m_thread = std::make_unique<CThread>();
+    if (!m_thread->Start(ThreadFunc, this)) {
+      DebugConsole.Output("Error %d creating ogg thread\n", m_thread->LastError());
+      m_thread.reset();
+    }
+  }
+
+  void PlaySound(CAudioSound* sound) {
+    if (m_used >= static_cast<int32_t>(m_parts.size())) {
+      DebugConsole.Output("Too many sounds added to sync group, not adding this one.\n");
+      return;
+    }
+    SPart& p = *m_parts[static_cast<size_t>(m_used++)];
+    m_lock.Lock();
+    p.ch.command = kOggStart;
+    p.ch.seekSeconds = 0.0f;
+    p.ch.pending = sound;
+    p.ch.busy = true;
+    p.ch.processed = 0;
+    m_lock.Unlock();
+  }
+
+  void Request(bool SyncRequests::*flag) {
+    m_lock.Lock();
+    m_requests.*flag = true;
+    m_lock.Unlock();
+  }
+  void Start() {
+    if (m_used == 0) return;
+    Request(&SyncRequests::start);
+    m_playing = true;
+  }
+  void Stop() {
+    Request(&SyncRequests::stop);
+    m_playing = false;
+  }
+  bool Playing() const { return m_playing; }
+  int32_t Used() const { return m_used; }
+  int32_t Underruns() const { return m_underruns.load(); }
+
+  double TrackPosition() {
+    int32_t rate = 44100;
+    m_lock.Lock();
+    CAudioSound* sound = m_parts.empty() ? nullptr : m_parts[0]->ch.pending;
+    m_lock.Unlock();
+    if (sound != nullptr) {
+      if (sound->sampleRate <= 0 && Audio_State().ogg != nullptr) Audio_State().ogg->GetSoundInfo(sound);
+      rate = sound->sampleRate > 0 ? sound->sampleRate : 44100;
+    }
+    ALint offset = 0;
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
+    return static_cast<float>(static_cast<double>(m_positionCopy.load() + offset) / rate);
+  }
+
+  bool Holds(const CAudioSound* sound) {
+    m_lock.Lock();
+    bool holds = false;
+    for (auto& p : m_parts) holds = holds || p->ch.pending == sound || p->ch.current == sound;
+    m_lock.Unlock();
+    return holds;
+  }
+
+  std::string TakeLog() {
+    m_lock.Lock();
+    std::string out;
+    out.swap(m_log);
+    m_lock.Unlock();
+    return out;
+  }
+
+ private:
+  struct SPart {
+    SOggChannel ch;
+    float previousGain = 1.0f;
+    int64_t totalSamples = 0;
+  };
+
+  void Log(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_lock.Lock();
+    m_log.append(text, std::min(std::strlen(text), kLogLimit - std::min(kLogLimit, m_log.size())));
+    m_lock.Unlock();
+  }
+
+  char* Half() { return m_area.data() + (m_toggle != 0 ? kOggChunkBytes : 0); }
+  int64_t Step() const { return kOggChunkBytes / (m_outChannels * 2); }
+
+  void ClearPart(SPart& p) {
+    p.ch.Close();
+    p.ch.state = 0;
+    p.ch.processed = 0;
+    m_lock.Lock();
+    p.ch.busy = false;
+    m_lock.Unlock();
+  }
+
+  // Adds the samples into the group's current half, the gain ramped from `from` to `to`.
+  void Mix(const char* bytes, int32_t count, float from, float to) {
+    const int32_t n = count / 2;
+    auto* out = reinterpret_cast<int16_t*>(Half());
+    const auto* in = reinterpret_cast<const int16_t*>(bytes);
+    for (int32_t i = 0; i < n; ++i) {
+      const float g = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
+      double v = static_cast<double>(g) * in[i] + out[i];
+      v = std::clamp(v, -32767.0, 32767.0);
+      out[i] = static_cast<int16_t>(v);
+    }
+  }
+
+  int32_t DecodeAndMix(SPart& p, bool loop) {
+    int32_t filled = 0;
+    while (filled < kOggChunkBytes) {
+      const long got = Ogg_Read(&p.ch, m_scratch.data() + filled, kOggChunkBytes - filled);
+      if (got < 0) {
+        Log("ov_read error: %ld\n", got);
+        break;
+      }
+      if (got == 0) {
+        if (!loop) break;
+        const int code = ov_raw_seek(&p.ch.vf, 0);
+        if (code != 0) {
+          Log("ov_raw_seek error %d\n", code);
+          break;
+        }
+        continue;
+      }
+      filled += static_cast<int32_t>(got);
+    }
+    if (filled == 0) return 0;
+    const float gain = GainOf(p.ch.current);
+    Mix(m_scratch.data(), filled, p.previousGain, gain);
+    p.previousGain = gain;
+    return filled;
+  }
+
+  // Opens the parts from their beginning; the first one fixes the output format.
+  void OpenStreams(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      SPart& p = *m_parts[static_cast<size_t>(i)];
+      if (p.ch.current == nullptr) continue;
+      p.previousGain = GainOf(p.ch.current);
+      std::string error;
+      if (!Ogg_OpenStream(&p.ch, p.ch.current, &error)) {
+        if (!error.empty()) Log("%s", error.c_str());
+        p.ch.Close();
+        p.ch.state = 0;
+        continue;
+      }
+      p.ch.state = m_looping ? 2 : 1;
+      p.ch.info = ov_info(&p.ch.vf, -1);
+      p.ch.processed = 0;
+      const ogg_int64_t total = ov_pcm_total(&p.ch.vf, -1);
+      p.totalSamples = total > 0 ? total : 0;
+      const int32_t channels = p.ch.info != nullptr ? p.ch.info->channels : 1;
+      const int32_t rate = p.ch.info != nullptr ? static_cast<int32_t>(p.ch.info->rate) : 44100;
+      if (i == 0) {
+        m_outChannels = std::max(channels, 1);
+        m_outRate = rate;
+        m_outFormat = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+      } else if (channels != m_outChannels || rate != m_outRate) {
+        // Mixed raw, a part of another shape would be noise.
+        Log("Sync group %d: part %d has %d channels at %d Hz, the group plays %d at %d Hz; left out\n", m_index, i,
+            channels, rate, m_outChannels, m_outRate);
+        ClearPart(p);
+        continue;
+      }
+      if (p.previousGain < kSilent) continue;
+      if (DecodeAndMix(p, m_looping) == 0) ClearPart(p);
+    }
+  }
+
+  void UpdateStreams(int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+      SPart& p = *m_parts[static_cast<size_t>(i)];
+      m_lock.Lock();
+      const bool busy = p.ch.busy;
+      m_lock.Unlock();
+      if (!p.ch.open || !busy || p.ch.current == nullptr) continue;
+      if (GainOf(p.ch.current) < kSilent) continue;
+      const int64_t expected = p.totalSamples > 0 ? m_position % p.totalSamples : m_position;
+      p.ch.processed.fetch_add(1);
+      if (ov_pcm_tell(&p.ch.vf) != expected) ov_pcm_seek(&p.ch.vf, expected);
+      if (DecodeAndMix(p, m_looping) == 0) p.ch.state = 3;
+      if (p.ch.state == 3) ClearPart(p);
+    }
+  }
+
+  void Refill() {
+    ALint done = 0;
+    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &done);
+    while (done-- > 0) {
+      ALuint b = 0;
+      alSourceUnqueueBuffers(m_source, 1, &b);
+      m_positionCopy = m_position + Step();
+      std::memset(Half(), 0, kOggChunkBytes);
+      UpdateStreams(m_last);
+      alBufferData(b, m_outFormat, Half(), kOggChunkBytes, m_outRate);
+      m_toggle ^= 1;
+      m_position = m_positionCopy.load();
+      alSourceQueueBuffers(m_source, 1, &b);
+    }
+  }
+
+  void StartPlaying() {
+    std::memset(m_area.data(), 0, m_area.size());
+    m_position = 0;
+    m_last = 0;
+    for (int32_t i = 0; i < static_cast<int32_t>(m_parts.size()); ++i) {
+      SPart& p = *m_parts[static_cast<size_t>(i)];
+      if (p.ch.current != nullptr) m_last = i + 1;
+      p.ch.Close();
+      p.ch.state = 0;
+    }
+    m_toggle = 0;
+    OpenStreams(m_last);
+    if (!m_parts[0]->ch.open) {
+      m_last = 0;
+      return;
+    }
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    alBufferData(m_buffers[0], m_outFormat, m_area.data(), kOggChunkBytes, m_outRate);
+    m_toggle = 1;
+    m_position += Step();
+    m_positionCopy = m_position;
+    UpdateStreams(m_last);
+    alBufferData(m_buffers[1], m_outFormat, m_area.data() + kOggChunkBytes, kOggChunkBytes, m_outRate);
+    m_position += Step();
+    alSourceQueueBuffers(m_source, 2, m_buffers);
+    m_positionCopy = m_position;
+    alSourcef(m_source, AL_GAIN, 1.0f);
+    alSourcePlay(m_source);
+    m_toggle = 0;
+  }
+
+  void Cycle() {
+    m_lock.Lock();
+    const SyncRequests r = m_requests;
+    m_requests = SyncRequests{};
+    for (auto& p : m_parts) {
+      if (p->ch.command != 0) p->ch.current = p->ch.pending;
+      p->ch.command = 0;
+    }
+    m_lock.Unlock();
+    ALint state = 0;
+    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    if (r.start) StartPlaying();
+    if (r.stop) {
+      alSourceStop(m_source);
+      alSourcei(m_source, AL_BUFFER, 0);
+      m_last = 0;
+    } else if (m_last > 0 && (state == AL_PLAYING || state == AL_STOPPED) && !r.start) {
+      Refill();
+      if (state == AL_STOPPED) {
+        alSourcePlay(m_source);
+        m_underruns.fetch_add(1);
+      }
+    }
+    if (r.pause && state == AL_PLAYING) alSourcePause(m_source);
+    if (r.resume && state == AL_PAUSED) alSourcePlay(m_source);
+  }
+
+  static uint32_t ThreadFunc(CThread* thread) {
+    auto* self = static_cast<COggSyncGroup*>(thread->Data());
+    for (;;) {
+      const auto began = std::chrono::steady_clock::now();
+      self->m_lock.Lock();
+      const bool stop = self->m_stopRequest;
+      self->m_lock.Unlock();
+      if (stop) break;
+      self->Cycle();
+      const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+      const int32_t rest = 16 - static_cast<int32_t>(static_cast<double>(spent) * 0.001);
+      if (rest > 0) Thread_Sleep(rest);
+    }
+    alSourceStop(self->m_source);
+    alSourcei(self->m_source, AL_BUFFER, 0);
+    for (auto& p : self->m_parts) {
+      if (p->ch.state != 0) self->ClearPart(*p);
+    }
+    return 0;
+  }
+
+  int32_t m_index;
+  bool m_looping;
+  std::vector<std::unique_ptr<SPart>> m_parts;
+  int32_t m_used = 0;
+  int32_t m_last = 0;
+  int64_t m_position = 0;
+  std::atomic<int64_t> m_positionCopy{0};
+  std::atomic<int32_t> m_underruns{0};
+  bool m_playing = false;
+  bool m_stopRequest = false;
+  SyncRequests m_requests;
+  std::string m_log;
+  Mutex m_lock{"OggMutex"};
+  std::unique_ptr<CThread> m_thread;
+  std::vector<char> m_area;
+  std::vector<char> m_scratch;
+  ALuint m_buffers[2] = {0, 0};
+  bool m_buffersMade = false;
+  ALuint m_source = 0;
+  int32_t m_toggle = 0;
+  int32_t m_outChannels = 1;
+  int32_t m_outRate = 44100;
+  ALenum m_outFormat = AL_FORMAT_MONO16;
+};
+
+namespace {
+
+COggSyncGroup* Group(int32_t index) {
+  auto& table = Audio_State().syncGroups;
+  return index >= 0 && index < static_cast<int32_t>(table.size()) ? table[static_cast<size_t>(index)].get() : nullptr;
+}
+
+}  // namespace
+
+void SyncGroupDeleter::operator()(COggSyncGroup* group) const { delete group; }
+
+int32_t Audio_CreateSyncGroup(bool looping) {
+  SAudioState& s = Audio_State();
+  // Without a device there is no source to play on: nothing is made.
+  if (!Audio_Active()) return -1;
+  auto& table = s.syncGroups;
+  auto empty = std::find(table.begin(), table.end(), nullptr);
+  if (empty == table.end()) {
+    const size_t at = table.size();
+    table.resize(at + 8);
+    empty = table.begin() + static_cast<std::ptrdiff_t>(at);
+  }
+  const int32_t index = static_cast<int32_t>(empty - table.begin());
+  const int32_t channels = std::max(s.sourceCount / 4, 1);
+  empty->reset(new COggSyncGroup(index, channels, looping));
+  (*empty)->Create();
+  return index;
+}
+
+void Audio_DestroySyncGroup(int32_t group) {
+  if (Group(group) != nullptr) Audio_State().syncGroups[static_cast<size_t>(group)].reset();
+}
+
+int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId) {
+  if (!Audio_Active()) return -1;
+  COggSyncGroup* g = Group(group);
+  if (g == nullptr) return -1;
+  CAudioSound* sound = Audio_GetSoundRecord(soundId);
+  if (sound == nullptr) {
+    DebugConsole.Output("Error: no sound exists for soundid %d\n", soundId);
+    return -1;
+  }
+  if (!sound->StreamKind()) {
+    DebugConsole.Output("Error: cannot play uncompressed sounds in a sync group\n");
+    return -1;
+  }
+  if (!Audio_State().groups.empty() && !Audio_GroupIsLoaded(sound->audioGroup)) {
+    DebugConsole.Output("%s: Audio Group %d is not loaded\n", sound->name.c_str(), sound->audioGroup);
+    return -1;
+  }
+  Ogg_ResolveFilePath(sound);
+  g->PlaySound(sound);
+  return 0;
+}
+
+void Audio_StartSyncGroup(int32_t group) {
+  if (COggSyncGroup* g = Group(group)) g->Start();
+}
+void Audio_StopSyncGroup(int32_t group) {
+  if (COggSyncGroup* g = Group(group)) g->Stop();
+}
+void Audio_PauseSyncGroup(int32_t group) {
+  if (COggSyncGroup* g = Group(group)) g->Request(&COggSyncGroup::SyncRequests::pause);
+}
+void Audio_ResumeSyncGroup(int32_t group) {
+  if (COggSyncGroup* g = Group(group)) g->Request(&COggSyncGroup::SyncRequests::resume);
+}
+bool Audio_SyncGroupIsPlaying(int32_t group) {
+  const COggSyncGroup* g = Group(group);
+  return g != nullptr && g->Playing();
+}
+double Audio_SyncGroupGetTrackPos(int32_t group) {
+  COggSyncGroup* g = Group(group);
+  return g != nullptr ? g->TrackPosition() : -1.0;
+}
+int32_t Audio_SyncGroupUsed(int32_t group) {
+  const COggSyncGroup* g = Group(group);
+  return g != nullptr ? g->Used() : 0;
+}
+int32_t Audio_SyncGroupUnderruns(int32_t group) {
+  const COggSyncGroup* g = Group(group);
+  return g != nullptr ? g->Underruns() : 0;
+}
+bool Audio_SyncHolds(const CAudioSound* sound) {
+  for (auto& g : Audio_State().syncGroups) {
+    if (g != nullptr && g->Holds(sound)) return true;
+  }
+  return false;
+}
+void Audio_SyncQuit() { Audio_State().syncGroups.clear(); }

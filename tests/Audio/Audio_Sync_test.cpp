@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "runner/Audio/Audio_Buffers.h"
+#include "runner/Audio/Audio_Sync.h"
+#include "runner/File/File_Folders.h"
+#include "tests/Audio/AudioTestSupport.h"
+
+using namespace audiotest;
+
+namespace {
+
+constexpr int32_t kChunkFrames = 32768;  // one mixing chunk of mono 16-bit
+
+class AudioSyncTest : public AudioFixture {
+ protected:
+  void SetUp() override {
+    AudioFixture::SetUp();
+    File_SetBundle(dir.path().c_str());
+  }
+  int32_t Stream(const std::string& name, double seconds, int channels, double hz) {
+    EXPECT_TRUE(WriteToneOgg(dir.File(name), seconds, 44100, channels, hz));
+    return Audio_CreateStream(name.c_str());
+  }
+  // Waits until the group's thread has queued its first two chunks; the loopback device plays nothing
+  // until rendered, so the mix starts at the first rendered frame.
+  static void WaitStarted(int32_t group) {
+    for (int i = 0; i < 300 && Audio_SyncGroupGetTrackPos(group) < 2.0 * kChunkFrames / 44100 - 1e-3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(Audio_SyncGroupGetTrackPos(group), 2.0 * kChunkFrames / 44100 - 1e-3);
+  }
+  // The first frames a new group of these parts (each at its gain) plays.
+  std::vector<float> Play(const std::vector<std::pair<int32_t, float>>& parts, int32_t frames) {
+    const int32_t group = Audio_CreateSyncGroup(false);
+    for (const auto& [sound, gain] : parts) {
+      Audio_SoundGain(sound, gain, 0);
+      EXPECT_EQ(Audio_PlayInSyncGroup(group, sound), 0);
+    }
+    Audio_StartSyncGroup(group);
+    EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
+    WaitStarted(group);
+    std::vector<float> out = Render(frames);
+    Audio_DestroySyncGroup(group);
+    return out;
+  }
+};
+
+TEST_F(AudioSyncTest, MixIsTheGainWeightedSumOfItsParts) {
+  const int32_t a = Stream("a.ogg", 1.0, 1, 440);
+  const int32_t b = Stream("b.ogg", 1.0, 1, 660);
+  const int32_t frames = 20000;
+  const std::vector<float> onlyA = Play({{a, 1.0f}}, frames);
+  const std::vector<float> onlyB = Play({{b, 1.0f}}, frames);
+  const std::vector<float> mix = Play({{a, 1.0f}, {b, 0.5f}}, frames);
+  ASSERT_GT(Rms(onlyA), 0.1);
+  ASSERT_GT(Rms(onlyB), 0.1);
+  double worst = 0;
+  for (size_t i = 0; i < mix.size(); ++i) worst = std::max(worst, std::abs(mix[i] - (onlyA[i] + 0.5 * onlyB[i])));
+  EXPECT_LT(worst, 3.0 / 32768) << "each part in step, at its gain";
+}
+
+TEST_F(AudioSyncTest, PartOfAnotherShapeIsLeftOutOfTheMix) {
+  const int32_t a = Stream("a.ogg", 1.0, 1, 440);
+  const int32_t stereo = Stream("s.ogg", 1.0, 2, 660);
+  const std::vector<float> onlyA = Play({{a, 1.0f}}, 8000);
+  test::ScopedConsoleCapture console;
+  const std::vector<float> both = Play({{a, 1.0f}, {stereo, 1.0f}}, 8000);
+  EXPECT_EQ(both, onlyA);
+  EXPECT_NE(console.text.find("part 1 has 2 channels at 44100 Hz, the group plays 1 at 44100 Hz; left out"), std::string::npos)
+      << console.text;
+}
+
+TEST_F(AudioSyncTest, SilentGroupAndStopStart) {
+  const int32_t a = Stream("a.ogg", 2.0, 1, 440);
+  const int32_t group = Audio_CreateSyncGroup(true);
+  Audio_SoundGain(a, 0.0f, 0);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, a), 0);
+  Audio_StartSyncGroup(group);
+  WaitStarted(group);
+  EXPECT_EQ(Rms(Render(4000)), 0.0) << "a part below the audible gain is not mixed";
+  Audio_StopSyncGroup(group);
+  EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+  // The loopback device mixes only when rendered: it must see the stop before the next start, as a
+  // running device always does.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Render(1000);
+  Audio_SoundGain(a, 1.0f, 0);
+  Audio_StartSyncGroup(group);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WaitStarted(group);
+  EXPECT_GT(Rms(Render(4000)), 0.1);
+  Audio_DestroySyncGroup(group);
+  EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+  EXPECT_EQ(Audio_SyncGroupGetTrackPos(group), -1.0);
+}
+
+// A looping part brought in after being silent comes in at the group's position (modulo its length),
+// its gain ramped across the first chunk: from then on it matches the same part played throughout.
+TEST_F(AudioSyncTest, SilentPartComesBackInStepWithARamp) {
+  const int32_t a = Stream("a.ogg", 1.0, 1, 440);  // shorter than a chunk pair: it loops meanwhile
+  const int32_t chunks = 7;
+  // Renders one chunk at a time, giving the group's thread time to refill after each; `atChunk`
+  // runs before that chunk is rendered.
+  const auto run = [&](float gain, int32_t raiseAt) {
+    const int32_t group = Audio_CreateSyncGroup(true);
+    Audio_SoundGain(a, gain, 0);
+    EXPECT_EQ(Audio_PlayInSyncGroup(group, a), 0);
+    Audio_StartSyncGroup(group);
+    WaitStarted(group);
+    std::vector<std::vector<float>> out;
+    for (int32_t k = 0; k < chunks; ++k) {
+      if (k == raiseAt) Audio_SoundGain(a, 1.0f, 0);
+      out.push_back(Render(kChunkFrames));
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    }
+    Audio_DestroySyncGroup(group);
+    return out;
+  };
+  const auto throughout = run(1.0f, -1);
+  const auto late = run(0.0f, 2);
+  int32_t first = 2;
+  while (first < chunks && Rms(late[static_cast<size_t>(first)]) == 0.0) ++first;
+  ASSERT_LT(first + 1, chunks) << "the part never came back";
+  // The chunk it comes back in rises from silence.
+  const std::vector<float>& ramp = late[static_cast<size_t>(first)];
+  const size_t quarter = ramp.size() / 4;
+  const double head = Rms(std::vector<float>(ramp.begin(), ramp.begin() + static_cast<std::ptrdiff_t>(quarter)));
+  const double tail = Rms(std::vector<float>(ramp.end() - static_cast<std::ptrdiff_t>(quarter), ramp.end()));
+  EXPECT_LT(head, tail * 0.5);
+  double worst = 0;
+  for (int32_t k = first + 1; k < chunks; ++k) {
+    for (size_t i = 0; i < late[static_cast<size_t>(k)].size(); ++i) {
+      worst = std::max(worst, static_cast<double>(std::abs(late[static_cast<size_t>(k)][i] - throughout[static_cast<size_t>(k)][i])));
+    }
+  }
+  EXPECT_LT(worst, 3.0 / 32768) << "in step with the group from chunk " << first + 1;
+}
+
+TEST_F(AudioSyncTest, RefusalsAndCapacity) {
+  const int32_t a = Stream("a.ogg", 0.2, 1, 440);
+  const int32_t group = Audio_CreateSyncGroup(false);
+  EXPECT_EQ(Audio_CreateSyncGroup(false), group + 1);
+  test::ScopedConsoleCapture console;
+  EXPECT_EQ(Audio_PlayInSyncGroup(group + 7, a), -1);
+  EXPECT_EQ(Audio_PlayInSyncGroup(group, 12345), -1);
+  EXPECT_NE(console.text.find("Error: no sound exists for soundid 12345"), std::string::npos);
+  const int32_t queue = Audio_CreatePlayQueue(4, 44100, 0);
+  EXPECT_EQ(Audio_PlayInSyncGroup(group, queue), -1);
+  EXPECT_NE(console.text.find("cannot play uncompressed sounds in a sync group"), std::string::npos);
+  const int32_t capacity = Audio_State().sourceCount / 4;
+  for (int i = 0; i < capacity + 1; ++i) EXPECT_EQ(Audio_PlayInSyncGroup(group, a), 0);
+  EXPECT_EQ(Audio_SyncGroupUsed(group), capacity);
+  EXPECT_NE(console.text.find("Too many sounds added to sync group, not adding this one."), std::string::npos);
+  // A stream a group still holds outlives its destruction until the group goes.
+  EXPECT_EQ(Audio_DestroyStream(a), 1);
+  Audio_Tick();
+  EXPECT_EQ(Audio_State().retiredStreams.size(), 1u);
+  Audio_DestroySyncGroup(group);
+  Audio_Tick();
+  EXPECT_TRUE(Audio_State().retiredStreams.empty());
+}
+
+}  // namespace
