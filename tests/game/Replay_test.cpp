@@ -307,6 +307,16 @@ TEST_F(Replay, ARecordingCutInHalfFailsNamingTheRoomItEndedIn) {
   EXPECT_EQ(result.substr(0, ran.size()), ran) << result;
 }
 
+// With the road's trigger line doing nothing the player walks on past the meeting spot: the first
+// checkpoint after the line is met differs, and the failure names it.
+void Nothing(CInstance*, CInstance*) {}
+TEST_F(Replay, ARoadWithoutItsTriggerLineFailsInTheRoad) {
+  Overrides()[game::code::cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5] = Nothing;
+  const auto expected = ReadCheckpoints(kDataDir + "/checkpoints.txt");
+  const std::string result = ReplayFile(kDataDir + "/recording.bin", expected);
+  EXPECT_TRUE(result.rfind("step ", 0) == 0 && result.find(" room 1: field ") != std::string::npos) << result;
+}
+
 TEST_F(Replay, ARecordingStampedWithAnotherWindowSizeIsRefused) {
   std::string text = ReadText(kDataDir + "/recording.bin");
   const std::string stamp = std::to_string(kWidth) + "x" + std::to_string(kHeight);
