@@ -117,7 +117,7 @@ void CInstance::Free() {
   }
   physics_object = nullptr;
   FreeVariableStorage();
-  skeleton = nullptr;  // skeleton animation is not built: nothing to free
+  DropSkeleton();
 }
 
 void CInstance::CopyFrom(const CInstance* other, bool addToObject) {
@@ -126,6 +126,9 @@ void CInstance::CopyFrom(const CInstance* other, bool addToObject) {
   carried_over = 0;
   id = other->id;
   sprite_index = other->sprite_index;
+  DropSkeleton();
+  if (other->skeleton != nullptr && Instance_State().skeleton.copy != nullptr)
+    skeleton = Instance_State().skeleton.copy(other->skeleton);
   image_index = other->image_index;
   image_speed = other->image_speed;
   image_xscale = other->image_xscale;
@@ -251,8 +254,7 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
   SInstanceSpriteInfo info;
   const bool exists = Instance_GetSpriteInfo(sprite, &info);
   if (exists) {
-    skeleton = nullptr;  // skeleton sprites are not built
-    GetSkeleton();
+    DropSkeleton();  // made again for the new sprite on first use
   }
   bbox_dirty = 1;
   const int32_t frames = exists ? info.frames : 0;
@@ -271,6 +273,11 @@ void CInstance::SetDepth(float newDepth) {
 }
 
 CSkeletonInstance* CInstance::GetSkeleton() { return skeleton; }
+
+void CInstance::DropSkeleton() {
+  if (skeleton != nullptr && Instance_State().skeleton.free != nullptr) Instance_State().skeleton.free(skeleton);
+  skeleton = nullptr;
+}
 
 int32_t CInstance::GetImageNumber() const {
   SInstanceSpriteInfo info;

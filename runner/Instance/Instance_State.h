@@ -9,6 +9,7 @@
 #include "runner/Memory/List.h"
 
 class CInstanceHash;
+class CSkeletonInstance;
 
 // The world in force while no room is: no instances, no objects.
 class EmptyWorld final : public IInstanceWorld {
@@ -25,6 +26,13 @@ class EmptyWorld final : public IInstanceWorld {
 struct SInstancePhysicsHooks {
   void (*freeBody)(CInstance* instance) = nullptr;      // the body and physics object, against their world
   void (*recreateBody)(CInstance* instance) = nullptr;  // after an object change
+};
+
+// The skeleton area's part in instances: frees an instance's skeleton state and copies one for a
+// copied instance (installed by the runner; without them no instance ever has one).
+struct SInstanceSkeletonHooks {
+  void (*free)(CSkeletonInstance* state) = nullptr;
+  CSkeletonInstance* (*copy)(const CSkeletonInstance* state) = nullptr;
 };
 
 struct SInstanceState {
@@ -55,6 +63,7 @@ struct SInstanceState {
 
   // Instance: the physics hooks; installed once at start-up and kept across resets.
   SInstancePhysicsHooks physics;
+  SInstanceSkeletonHooks skeleton;
 };
 
 namespace detail {

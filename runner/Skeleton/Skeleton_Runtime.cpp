@@ -1,0 +1,87 @@
+#include "runner/Skeleton/Skeleton_Runtime.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "runner/GameData/GameData.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_State.h"
+#include "runner/Skeleton/Skeleton_Instance.h"
+#include "runner/Skeleton/Skeleton_Record.h"
+#include "runner/Skeleton/Skeleton_Sprite.h"
+#include "runner/Skeleton/Skeleton_State.h"
+#include "runner/Sprite/Sprite_Main.h"
+
+namespace {
+
+// The skeleton of a sprite, read on first use; an entry is stale once its slot holds another sprite.
+CSkeletonSprite* SpriteSkeleton(int32_t index) {
+  CSprite* sprite = Sprite_Get(index);
+  if (sprite == nullptr || sprite->kind != SPRITE_SKELETON) return nullptr;
+  auto& cache = Skeleton_State().sprites;
+  auto it = cache.find(index);
+  if (it != cache.end() && it->second.sprite == sprite) return it->second.skeleton->IsValid() ? it->second.skeleton.get() : nullptr;
+  if (sprite->record == 0) return nullptr;
+  SSkeletonSpriteEntry entry;
+  entry.sprite = sprite;
+  entry.skeleton = std::make_unique<CSkeletonSprite>();
+  SSkeletonRecord record;
+  if (Skeleton_ReadRecord(GameData_View(), sprite->record, &record)) entry.skeleton->LoadFromData(record);
+  CSkeletonSprite* out = entry.skeleton->IsValid() ? entry.skeleton.get() : nullptr;
+  cache[index] = std::move(entry);
+  return out;
+}
+
+class CLayerRuntime final : public ISkeletonRuntime {
+ public:
+  ISkeletonInstance* InstanceState(CInstance* instance) override {
+    if (instance->skeleton != nullptr) return instance->skeleton;
+    CSkeletonSprite* sprite = SpriteSkeleton(instance->sprite_index);
+    if (sprite == nullptr) return nullptr;
+    auto* state = new CSkeletonInstance(sprite->Data());
+    state->KeepData(sprite->SharedData());
+    instance->skeleton = state;
+    return state;
+  }
+  ISkeletonSprite* Sprite(int32_t sprite) override { return SpriteSkeleton(sprite); }
+};
+
+CLayerRuntime layerRuntime;
+
+void FreeState(CSkeletonInstance* state) { delete state; }
+CSkeletonInstance* CopyState(const CSkeletonInstance* other) {
+  auto* state = new CSkeletonInstance(&other->Skeleton().Data());
+  state->CopyFrom(*other);
+  return state;
+}
+
+}  // namespace
+
+void Skeleton_InstallRuntime() {
+  Skeleton_SetRuntime(&layerRuntime);
+  Instance_State().skeleton.free = FreeState;
+  Instance_State().skeleton.copy = CopyState;
+}
+
+bool Skeleton_IsSkeletonFile(const char* file) {
+  if (file == nullptr) return false;
+  const size_t n = std::strlen(file);
+  return n >= 5 && strncasecmp(file + n - 5, ".json", 5) == 0;
+}
+
+int32_t Skeleton_AddSpriteFromFile(const char* path, int32_t xOrigin, int32_t yOrigin) {
+  auto skeleton = std::make_unique<CSkeletonSprite>();
+  if (!skeleton->LoadFromFile(path)) return -1;
+  auto* sprite = new CSprite();
+  sprite->kind = SPRITE_SKELETON;
+  sprite->frames = kSkeletonFrameCount;
+  sprite->originX = xOrigin, sprite->originY = yOrigin;
+  const std::string name = "__newsprite" + std::to_string(Sprite_Count());
+  const int32_t index = Sprite_Add(sprite, name.c_str());
+  SSkeletonSpriteEntry entry;
+  entry.sprite = sprite;
+  entry.skeleton = std::move(skeleton);
+  Skeleton_State().sprites[index] = std::move(entry);
+  return index;
+}

@@ -1,0 +1,177 @@
+// Skeleton sprites from files written by Python (json, zlib): added from a ".json" with its atlas and
+// page beside it, the save area's page before the bundle's, hostile page names refused; read from a
+// writer-made game data record; and drawn on the GL device, where the region and the mesh land on the
+// pixels worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Skeleton/Skeleton_Instance.h"
+#include "runner/Skeleton/Skeleton_Record.h"
+#include "runner/Skeleton/Skeleton_Runtime.h"
+#include "runner/Skeleton/Skeleton_Sprite.h"
+#include "runner/Skeleton/Skeleton_State.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "tests/File/FileTestSupport.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/GraphicsFixture.h"
+#include "tests/support/RoomTestSupport.h"
+
+namespace {
+
+// The Python-written files, as bytes by name.
+struct Files {
+  std::string json, atlas, png;
+};
+Files MakeFiles(const std::string& pageName = "hero.png") {
+  const test::TempDir dir;
+  const std::string command = "python3 " TEST_SOURCE_DIR "/Skeleton/data/make_skeleton.py " + dir.path() + " '" +
+                              pageName + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return {test::ReadFile(dir.File("hero.json")), test::ReadFile(dir.File("hero.atlas")),
+          test::ReadFile(dir.File("hero.png"))};
+}
+
+class SkeletonFiles : public test::MemoryFileFixture {
+ protected:
+  ~SkeletonFiles() override {
+    Skeleton_ResetState();
+    Sprite_FreeAll();
+    Texture_FreeAll();
+  }
+};
+
+TEST_F(SkeletonFiles, AJsonFileLoadsWithItsAtlasAndPageBesideIt) {
+  const Files f = MakeFiles();
+  fs.AddFolder(test::kBundle + "art");
+  fs.AddFile(test::kBundle + "art/hero.json", f.json);
+  fs.AddFile(test::kBundle + "art/hero.atlas", f.atlas);
+  fs.AddFile(test::kBundle + "art/hero.png", f.png);
+  Skeleton_InstallRuntime();
+  ASSERT_TRUE(Skeleton_IsSkeletonFile("art/HERO.JSON"));
+  const int32_t index = Skeleton_AddSpriteFromFile("art/hero.json", 3, 4);
+  ASSERT_GE(index, 0) << console.text;
+  EXPECT_NE(console.text.find("First region name: body, x: 0, y: 0\n"), std::string::npos) << console.text;
+  EXPECT_NE(console.text.find("First page name: hero.png, size: 64, 32\n"), std::string::npos) << console.text;
+  EXPECT_NE(console.text.find("Default skin name: default\n"), std::string::npos) << console.text;
+  const CSprite* sprite = Sprite_Get(index);
+  EXPECT_EQ(sprite->kind, SPRITE_SKELETON);
+  EXPECT_EQ(sprite->frames, kSkeletonFrameCount);
+  EXPECT_EQ(sprite->originX, 3);
+  ASSERT_NE(Skeleton_Runtime()->Sprite(index), nullptr);
+
+  // Missing pieces add nothing.
+  EXPECT_EQ(Skeleton_AddSpriteFromFile("art/nobody.json", 0, 0), -1);
+  fs.AddFile(test::kBundle + "art/broken.atlas", f.atlas);
+  fs.AddFile(test::kBundle + "art/broken.json", "{\"bones\": [");
+  console.text.clear();
+  EXPECT_EQ(Skeleton_AddSpriteFromFile("art/broken.json", 0, 0), -1);
+  EXPECT_NE(console.text.find("Error: the skeleton text is not JSON\n"), std::string::npos) << console.text;
+}
+
+TEST_F(SkeletonFiles, PagesComeFromTheSaveAreaFirstAndNeverFromAPath) {
+  const Files f = MakeFiles();
+  fs.AddFile(test::kBundle + "hero.json", f.json);
+  fs.AddFile(test::kBundle + "hero.atlas", f.atlas);
+  // The bundle's page is not an image; the save area's is.
+  fs.AddFile(test::kBundle + "hero.png", "not an image");
+  fs.AddFolder(test::kSave);
+  fs.AddFile(test::kSave + "hero.png", f.png);
+  CSkeletonSprite sprite;
+  ASSERT_TRUE(sprite.LoadFromFile("hero.json")) << sprite.Error();
+  EXPECT_EQ(sprite.Atlas().pages[0].width, 64);
+
+  for (const char* hostile : {"../hero.png", "sub/hero.png", "..", "c:hero.png"}) {
+    const Files h = MakeFiles(hostile);
+    fs.AddFile(test::kBundle + "bad.json", h.json);
+    fs.AddFile(test::kBundle + "bad.atlas", h.atlas);
+    console.text.clear();
+    CSkeletonSprite bad;
+    // The skeleton still reads; its page has no texture.
+    ASSERT_TRUE(bad.LoadFromFile("bad.json")) << hostile;
+    EXPECT_EQ(bad.Atlas().pages[0].texture, -1) << hostile;
+    EXPECT_NE(console.text.find("Error: refused page name"), std::string::npos) << hostile;
+  }
+}
+
+class SkeletonRecordSprite : public roomtest::RoomTest {
+ protected:
+  ~SkeletonRecordSprite() override {
+    Skeleton_ResetState();
+    Texture_FreeAll();
+  }
+};
+
+TEST_F(SkeletonRecordSprite, AWriterMadeRecordGivesTheSpriteItsSkeleton) {
+  const Files f = MakeFiles();
+  gamedata::Writer w = roomtest::BaseWriter();
+  gamedata::SpriteDef s;
+  s.name = "spr_hero";
+  s.kind = 2;
+  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
+  w.AddSprite(s);
+  gamedata::SpriteDef plain;
+  plain.name = "spr_plain";
+  w.AddSprite(plain);
+  Load(w);
+  Skeleton_InstallRuntime();
+  auto* skeleton = static_cast<CSkeletonSprite*>(Skeleton_Runtime()->Sprite(0));
+  ASSERT_NE(skeleton, nullptr);
+  EXPECT_EQ(skeleton->Data()->animations.size(), 2u);
+  EXPECT_EQ(skeleton->Atlas().pages[0].width, 64);
+  EXPECT_EQ(Skeleton_Runtime()->Sprite(0), skeleton);  // read once
+  EXPECT_EQ(Skeleton_Runtime()->Sprite(1), nullptr);
+  EXPECT_EQ(Skeleton_Runtime()->Sprite(2), nullptr);
+}
+
+constexpr int32_t kW = static_cast<int32_t>(test::kGlTestWidth), kH = static_cast<int32_t>(test::kGlTestHeight);
+
+TEST(SkeletonGl, DrawSkeletonPutsTheRegionAndTheMeshOnTheirPixels) {
+  GL_TEST_DEVICE(device);
+  test::Graphics_Begin(device, kW, kH);
+  GR_SetTextureInterpolation(false);
+  const Files f = MakeFiles();
+  SSkeletonRecord record;
+  record.json = f.json;
+  record.atlas = f.atlas;
+  record.page = reinterpret_cast<const uint8_t*>(f.png.data());
+  record.pageLength = static_cast<uint32_t>(f.png.size());
+  record.pageWidth = 64, record.pageHeight = 32;
+  CSkeletonSprite sprite;
+  ASSERT_TRUE(sprite.LoadFromData(record)) << sprite.Error();
+  ASSERT_GE(sprite.Atlas().pages[0].texture, 0);
+
+  struct Case {
+    const char* animation;
+    const char* skin;
+    float x;
+  } cases[] = {{"no such animation", nullptr, 20}, {nullptr, "default", 20}};
+  for (const Case& c : cases) {
+    GR_D3D_Clear(0x000000, 1.0f, 0, 7);
+    // The setup pose (the unknown name), or wave at frame 0: the same thing.
+    sprite.DrawAnimation(c.animation, c.skin, 0, c.x, 24, 1, 1, 0, 0xFFFFFF, 1.0f);
+    GR_Batch_Flush();
+    const auto px = test::GlTest_Read(device, 0, 0, kW, kH);
+    auto at = [&](int x, int y) { return px[y * kW + x] & 0xFFFFFFu; };
+    // The body: 32 x 32 of red about (20, 24), so columns 4..35 and rows 8..39.
+    EXPECT_EQ(at(4, 8), 0xFF0000u);
+    EXPECT_EQ(at(35, 39), 0xFF0000u);
+    EXPECT_EQ(at(3, 20), 0u);
+    EXPECT_EQ(at(20, 7), 0u);
+    EXPECT_EQ(at(20, 40), 0u);
+    // The arm's mesh on the arm bone at (30, 24): (0,-4) (8,-4) (8,4) with y turned down, green
+    // halved by the slot colour; it draws after the body.
+    EXPECT_NEAR(static_cast<int>((at(37, 26) >> 8) & 0xFF), 128, 1);
+    EXPECT_EQ(at(37, 26) & 0xFF00FFu, 0u);
+    EXPECT_EQ(at(31, 21), 0xFF0000u);  // above the triangle's slope: still the body
+    EXPECT_EQ(at(39, 22), 0u);         // right of the body, above the triangle... outside both
+  }
+  test::Graphics_End();
+}
+
+}  // namespace
