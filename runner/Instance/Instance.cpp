@@ -405,7 +405,7 @@ int32_t OneLess(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v
 void CInstance::ComputeBoundingBox() {
   SInstanceSpriteInfo s;
   const int32_t maskSprite = mask_index < 0 ? sprite_index : mask_index;
-  // Profiler marks and skeleton boxes belong to subsystems not built here.
+  // A skeleton's posed box is set by the collision tests (Instance_Collision), not here.
   if (!Instance_GetSpriteInfo(maskSprite, &s)) {
     bbox_left = bbox_right = Numeric_TruncToInt32(x);
     bbox_top = bbox_bottom = Numeric_TruncToInt32(y);

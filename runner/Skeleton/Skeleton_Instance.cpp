@@ -337,8 +337,10 @@ bool CSkeletonInstance::GetBoundingBox(SSkeletonRect* out) const {
 
 bool CSkeletonInstance::CollisionPoint(float x, float y) const { return m_bounds.ContainsPoint(x, y); }
 
+// A line wholly inside a polygon crosses no edge; its start tells (collision tests clip lines to the
+// box, which often leaves them inside).
 bool CSkeletonInstance::CollisionLine(float x1, float y1, float x2, float y2) const {
-  return m_bounds.IntersectsSegment(x1, y1, x2, y2);
+  return m_bounds.IntersectsSegment(x1, y1, x2, y2) || m_bounds.ContainsPoint(x1, y1);
 }
 
 bool CSkeletonInstance::CollisionRectangle(float x1, float y1, float x2, float y2) const {
@@ -403,5 +405,38 @@ bool CSkeletonInstance::CollisionSkeleton(const CSkeletonInstance& other) const 
   }
   for (const auto& p : m_bounds.Polygons())
     if (other.m_bounds.ContainsPoint(p[0], p[1])) return true;
+  return false;
+}
+
+bool CSkeletonInstance::CollisionSprite(const CSprite* sprite, const SSkeletonRect& box, int32_t frame, float x,
+                                        float y, float xscale, float yscale, float angle) const {
+  if (sprite == nullptr || sprite->frames <= 0 || m_bounds.Empty() || xscale == 0 || yscale == 0) return false;
+  const SSpriteMasks* masks = sprite->Masks();
+  const std::vector<uint8_t>* mask = nullptr;
+  if (masks != nullptr && masks->frames > 0 && !masks->masks.empty()) {
+    const int32_t count = static_cast<int32_t>(masks->masks.size());
+    int32_t f = frame % count;
+    if (f < 0) f += count;
+    mask = &masks->masks[f];
+  }
+  const int32_t i0 = std::max(static_cast<int32_t>(m_bounds.minX), box.left);
+  const int32_t i1 = std::min(static_cast<int32_t>(m_bounds.maxX), box.right);
+  const int32_t j0 = std::max(static_cast<int32_t>(m_bounds.minY), box.top);
+  const int32_t j1 = std::min(static_cast<int32_t>(m_bounds.maxY), box.bottom);
+  const double a = angle * kDegToRad, ca = std::cos(a), sa = std::sin(a);
+  for (int32_t i = i0; i <= i1; ++i) {
+    for (int32_t j = j0; j <= j1; ++j) {
+      const double dx = i - x, dy = j - y;
+      const double fx = (dx * ca - dy * sa) / xscale + sprite->originX;
+      const double fy = (dx * sa + dy * ca) / yscale + sprite->originY;
+      if (!(fx >= 0 && fx < sprite->width && fy >= 0 && fy < sprite->height)) continue;
+      const int32_t mx = static_cast<int32_t>(fx), my = static_cast<int32_t>(fy);
+      if (mask != nullptr) {
+        const size_t at = static_cast<size_t>(my) * static_cast<size_t>(sprite->width) + static_cast<size_t>(mx);
+        if (at >= mask->size() || (*mask)[at] == 0) continue;
+      }
+      if (m_bounds.ContainsPoint(static_cast<float>(i), static_cast<float>(j))) return true;
+    }
+  }
   return false;
 }

@@ -14,6 +14,7 @@
 #include "runner/Skeleton/Skeleton_Pose.h"
 
 class CInstance;
+class CSprite;
 
 struct SSkeletonRect {
   int32_t left, top, right, bottom;
@@ -59,6 +60,10 @@ class CSkeletonInstance final : public ISkeletonInstance {
   bool CollisionEllipse(float left, float top, float right, float bottom, float x, float y, float xscale,
                         float yscale, float angle) const;
   bool CollisionSkeleton(const CSkeletonInstance& other) const;
+  // Against a sprite instance: a pixel of the overlap of the two boxes that the other's mask (or its
+  // solid frame, without masks) covers and a bounding polygon holds. Angle in degrees.
+  bool CollisionSprite(const CSprite* sprite, const SSkeletonRect& otherBox, int32_t frame, float x, float y,
+                       float xscale, float yscale, float angle) const;
 
   const CSkelSkeleton& Skeleton() const { return m_skeleton; }
   CSkelSkeleton& Skeleton() { return m_skeleton; }

@@ -1,11 +1,13 @@
 #include "runner/Skeleton/Skeleton_Runtime.h"
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "runner/GameData/GameData.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
@@ -56,12 +58,63 @@ CSkeletonInstance* CopyState(const CSkeletonInstance* other) {
   return state;
 }
 
+// The instance's state posed at its frame and placement; null when its sprite is no skeleton sprite.
+CSkeletonInstance* Posed(CInstance* self) {
+  auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
+  if (state != nullptr) {
+    state->Pose(static_cast<int32_t>(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
+                self->image_yscale, self->image_angle, nullptr);
+  }
+  return state;
+}
+
+bool Box(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+  CSkeletonInstance* s = Posed(self);
+  SSkeletonRect r;
+  if (s == nullptr || !s->GetBoundingBox(&r)) return false;
+  *left = r.left, *top = r.top, *right = r.right, *bottom = r.bottom;
+  return true;
+}
+bool Point(CInstance* self, float x, float y) {
+  CSkeletonInstance* s = Posed(self);
+  return s != nullptr && s->CollisionPoint(x, y);
+}
+bool Rectangle(CInstance* self, float x1, float y1, float x2, float y2) {
+  CSkeletonInstance* s = Posed(self);
+  return s != nullptr && s->CollisionRectangle(x1, y1, x2, y2);
+}
+bool Ellipse(CInstance* self, float l, float t, float r, float b) {
+  CSkeletonInstance* s = Posed(self);
+  return s != nullptr && s->CollisionEllipse(l, t, r, b, self->x, self->y, self->image_xscale, self->image_yscale,
+                                             self->image_angle);
+}
+bool Line(CInstance* self, float x1, float y1, float x2, float y2) {
+  CSkeletonInstance* s = Posed(self);
+  return s != nullptr && s->CollisionLine(x1, y1, x2, y2);
+}
+bool Other(CInstance* self, CInstance* other) {
+  CSkeletonInstance* s = Posed(self);
+  if (s == nullptr) return false;
+  if (CSkeletonInstance* o = Posed(other)) return s->CollisionSkeleton(*o);
+  const SSkeletonRect box{other->bbox_left, other->bbox_top, other->bbox_right, other->bbox_bottom};
+  return s->CollisionSprite(Sprite_Get(Instance_MaskSprite(other)), box,
+                            static_cast<int32_t>(std::floor(other->image_index)), other->x, other->y,
+                            other->image_xscale, other->image_yscale, other->image_angle);
+}
+
 }  // namespace
 
 void Skeleton_InstallRuntime() {
   Skeleton_SetRuntime(&layerRuntime);
   Instance_State().skeleton.free = FreeState;
   Instance_State().skeleton.copy = CopyState;
+  SInstanceSkeletonHooks& h = Instance_State().skeleton;
+  h.box = Box;
+  h.point = Point;
+  h.rectangle = Rectangle;
+  h.ellipse = Ellipse;
+  h.line = Line;
+  h.other = Other;
 }
 
 bool Skeleton_IsSkeletonFile(const char* file) {

@@ -189,6 +189,7 @@ TEST_F(SkeletonInstance, CollisionsTestTheBoundingPolygons) {
       {"point inside", true, [](const CSkeletonInstance& i) { return i.CollisionPoint(105, 95); }},
       {"point outside", false, [](const CSkeletonInstance& i) { return i.CollisionPoint(111, 95); }},
       {"line across", true, [](const CSkeletonInstance& i) { return i.CollisionLine(80, 100, 120, 100); }},
+      {"line wholly inside", true, [](const CSkeletonInstance& i) { return i.CollisionLine(95, 100, 105, 100); }},
       {"line apart", false, [](const CSkeletonInstance& i) { return i.CollisionLine(80, 80, 120, 85); }},
       // The box lies on this rectangle's diagonal and crosses none of its sides.
       {"rectangle by its diagonal", true, [](const CSkeletonInstance& i) { return i.CollisionRectangle(60, 60, 140, 140); }},

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Image/Image_Bitmap32.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Collision.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
 #include "runner/Skeleton/Skeleton_Runtime.h"
@@ -97,6 +101,58 @@ TEST_F(SkeletonFiles, PagesComeFromTheSaveAreaFirstAndNeverFromAPath) {
     EXPECT_EQ(bad.Atlas().pages[0].texture, -1) << hostile;
     EXPECT_NE(console.text.find("Error: refused page name"), std::string::npos) << hostile;
   }
+}
+
+// Instances showing the skeleton collide by its posed bounding box (20 x 20 about the root), here
+// turned 45 degrees into a diamond; a sprite instance shows a 10 x 10 solid square.
+TEST_F(SkeletonFiles, InstancesCollideByTheirPosedPolygons) {
+  const Files f = MakeFiles();
+  fs.AddFile(test::kBundle + "hero.json", f.json);
+  fs.AddFile(test::kBundle + "hero.atlas", f.atlas);
+  fs.AddFile(test::kBundle + "hero.png", f.png);
+  Skeleton_InstallRuntime();
+  const int32_t skeleton = Skeleton_AddSpriteFromFile("hero.json", 0, 0);
+  ASSERT_GE(skeleton, 0);
+  auto* square = new CSprite();
+  square->CreateFromBitmap(CBitmap32::CreateFilled(10, 10, 0xFFFFFFFFu), true, false, false, true, 5, 5, true);
+  const int32_t plain = Sprite_Add(square, "spr_square");
+
+  auto make = [](int32_t sprite, float x, float y) {
+    auto* i = new CInstance(x, y, 0, 0, false);
+    i->SetSpriteIndex(sprite);
+    i->mask_index = -1;  // no object to take a mask from
+    return std::unique_ptr<CInstance>(i);
+  };
+  auto a = make(skeleton, 100, 100);
+  a->image_angle = 45;
+  ASSERT_NE(Skeleton_InstanceState(a.get()), nullptr);
+
+  EXPECT_TRUE(Instance_CollisionPoint(a.get(), 112, 100, true));
+  // Inside the diamond's box, outside the diamond: only the imprecise test says yes.
+  EXPECT_FALSE(Instance_CollisionPoint(a.get(), 109, 109, true));
+  EXPECT_TRUE(Instance_CollisionPoint(a.get(), 109, 109, false));
+  EXPECT_EQ(a->bbox_left, 86);  // the posed box replaced the sprite's
+  // Clipped to the box this line lies wholly inside the diamond, crossing no edge.
+  EXPECT_TRUE(Instance_CollisionLine(a.get(), 80, 100, 90, 100, true));
+  EXPECT_FALSE(Instance_CollisionLine(a.get(), 80, 80, 90, 90, true));
+  EXPECT_TRUE(Instance_CollisionRectangle(a.get(), 50, 50, 150, 300, true));  // holds the diamond
+  EXPECT_TRUE(Instance_CollisionEllipse(a.get(), 95, 95, 105, 105, true));
+
+  // Against a sprite: the square's corner in the diamond's corner of the box, then on its tip.
+  auto b = make(plain, 115, 115);
+  EXPECT_FALSE(Instance_Collision(a.get(), b.get(), true));
+  EXPECT_FALSE(Instance_Collision(b.get(), a.get(), true));
+  EXPECT_TRUE(Instance_Collision(a.get(), b.get(), false));
+  b->x = 118, b->y = 100;
+  b->bbox_dirty = 1;
+  EXPECT_TRUE(Instance_Collision(a.get(), b.get(), true));
+  EXPECT_TRUE(Instance_Collision(b.get(), a.get(), true));
+
+  // Skeleton against skeleton, unturned, apart and overlapping.
+  auto c = make(skeleton, 140, 100);
+  EXPECT_FALSE(Instance_Collision(a.get(), c.get(), true));
+  c->x = 120;
+  EXPECT_TRUE(Instance_Collision(c.get(), a.get(), true));
 }
 
 class SkeletonRecordSprite : public roomtest::RoomTest {
