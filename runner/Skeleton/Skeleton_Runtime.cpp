@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "runner/Base/Numeric.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
@@ -62,7 +63,7 @@ CSkeletonInstance* CopyState(const CSkeletonInstance* other) {
 CSkeletonInstance* Posed(CInstance* self) {
   auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
   if (state != nullptr) {
-    state->Pose(static_cast<int32_t>(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
+    state->Pose(Numeric_TruncToInt32(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
                 self->image_yscale, self->image_angle, nullptr);
   }
   return state;
@@ -98,7 +99,7 @@ bool Other(CInstance* self, CInstance* other) {
   if (CSkeletonInstance* o = Posed(other)) return s->CollisionSkeleton(*o);
   const SSkeletonRect box{other->bbox_left, other->bbox_top, other->bbox_right, other->bbox_bottom};
   return s->CollisionSprite(Sprite_Get(Instance_MaskSprite(other)), box,
-                            static_cast<int32_t>(std::floor(other->image_index)), other->x, other->y,
+                            Numeric_TruncToInt32(std::floor(other->image_index)), other->x, other->y,
                             other->image_xscale, other->image_yscale, other->image_angle);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/Base/Numeric.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
 #include "runner/DS/DS_List.h"
@@ -65,7 +66,7 @@ void PoseAndDraw(const SSkelData* data, const char* animation, const char* skin,
       temp.ClearTrack(0);
   }
   if (slots) temp.SetSkin(skin);
-  temp.Pose(static_cast<int32_t>(frame), x, y, xscale, yscale, angle, nullptr);
+  temp.Pose(Numeric_TruncToInt32(frame), x, y, xscale, yscale, angle, nullptr);
   if (slots) Skeleton_DrawSlots(temp.Skeleton(), colour, alpha);
   if (bounds) Skeleton_DrawBounds(temp.Bounds());
 }
