@@ -15,6 +15,8 @@
 #include "runner/Image/Image_Bitmap32.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
+#include "runner/Instance/Instance_Table.h"
+#include "runner/Room/Room_Main.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
 #include "runner/Skeleton/Skeleton_Runtime.h"
@@ -183,6 +185,59 @@ TEST_F(SkeletonRecordSprite, AWriterMadeRecordGivesTheSpriteItsSkeleton) {
   EXPECT_EQ(Skeleton_Runtime()->Sprite(0), skeleton);  // read once
   EXPECT_EQ(Skeleton_Runtime()->Sprite(1), nullptr);
   EXPECT_EQ(Skeleton_Runtime()->Sprite(2), nullptr);
+}
+
+// An instance of an object showing the skeleton in a room of speed 60: its own draw poses its state
+// with the instance, whose animation-update event moves a bone before the world transform.
+TEST_F(SkeletonRecordSprite, TheInstanceDrawPosesAndRunsTheAnimationUpdateEvent) {
+  const Files f = MakeFiles();
+  gamedata::Writer w;
+  w.SetCodeCount(roomtest::kCodeCount);
+  gamedata::SpriteDef s;
+  s.name = "spr_hero";
+  s.kind = 2;
+  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
+  w.AddSprite(s);
+  gamedata::ObjectDef o;
+  o.name = "obj_hero";
+  o.sprite = 0;
+  o.events = {{gamedata::EV_OTHER, 58, roomtest::kInstanceCode1}};
+  w.AddObject(o);
+  gamedata::RoomDef room;
+  room.name = "rm";
+  room.speed = 60;
+  gamedata::RoomInstanceDef placed = roomtest::Placed(0, 100001);
+  placed.x = 40, placed.y = 30;
+  room.instances = {placed};
+  w.AddRoom(room);
+  Load(w);
+  Skeleton_InstallRuntime();
+  Room_Start(0, true);
+  CInstance* hero = Instance_TableFind(100001);
+  ASSERT_NE(hero, nullptr);
+  roomtest::g_hook = [](int code, CInstance* self) {
+    if (code != roomtest::kInstanceCode1) return;
+    static_cast<CSkeletonInstance*>(Skeleton_InstanceState(self))->Skeleton().bones[1].rotation = 90;
+  };
+  roomtest::g_trace.clear();
+  auto* state = static_cast<CSkeletonInstance*>(Skeleton_InstanceState(hero));
+  ASSERT_NE(state, nullptr);
+  state->SetAnimation("walk");
+  Skeleton_SetDrawingInstance(hero);
+  ASSERT_TRUE(Skeleton_DrawSprite(0, 12, hero->x, hero->y, 1, 1, 0, 0xFFFFFF, 1));
+  ASSERT_TRUE(Skeleton_DrawSprite(0, 12, hero->x, hero->y, 1, 1, 0, 0xFFFFFF, 1));
+  Skeleton_SetDrawingInstance(nullptr);
+  // Both draws ran the event, though the second repeated the pose.
+  EXPECT_EQ(roomtest::g_trace.size(), 2u);
+  // walk lasts 2 s: 120 frames at speed 60, so frame 12 is 0.2 s in and the root has moved 2.
+  EXPECT_NEAR(state->State().Track(0)->time, 0.2f, 1e-5f);
+  const SSkelBone& arm = state->Skeleton().bones[1];
+  EXPECT_NEAR(arm.worldX, 40 + 2 + 10, 1e-3f);
+  EXPECT_NEAR(arm.WorldRotation(), -90, 1e-3f);  // turned by the event, y down
+  // Another draw of the sprite (no instance being drawn) leaves the instance's state alone.
+  ASSERT_TRUE(Skeleton_DrawSprite(0, 50, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(state->Frame(), 12);
+  EXPECT_FALSE(Skeleton_DrawSprite(1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
 }
 
 constexpr int32_t kW = static_cast<int32_t>(test::kGlTestWidth), kH = static_cast<int32_t>(test::kGlTestHeight);
