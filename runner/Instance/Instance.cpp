@@ -281,7 +281,14 @@ void CInstance::DropSkeleton() {
 
 int32_t CInstance::GetImageNumber() const {
   SInstanceSpriteInfo info;
-  return Instance_GetSpriteInfo(sprite_index, &info) ? info.frames : 0;
+  if (!Instance_GetSpriteInfo(sprite_index, &info)) return 0;
+  // A skeleton sprite counts the frames of its current animation at the room speed.
+  const SInstanceSkeletonHooks& hooks = Instance_State().skeleton;
+  if (hooks.imageNumber != nullptr) {
+    const int32_t frames = hooks.imageNumber(const_cast<CInstance*>(this));
+    if (frames >= 0) return frames;
+  }
+  return info.frames;
 }
 
 // ---- Position and motion -----------------------------------------------------------------------------

@@ -42,6 +42,9 @@ struct SInstanceSkeletonHooks {
   bool (*line)(CInstance* self, float x1, float y1, float x2, float y2) = nullptr;
   // Against another instance: its skeleton when it has one, else its precise sprite mask.
   bool (*other)(CInstance* self, CInstance* other) = nullptr;
+  // The frame count of an instance showing a skeleton sprite (its current animation's length at the
+  // room speed); -1 for any other instance.
+  int32_t (*imageNumber)(CInstance* self) = nullptr;
 };
 
 struct SInstanceState {

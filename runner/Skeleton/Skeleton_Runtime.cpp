@@ -103,6 +103,13 @@ bool Other(CInstance* self, CInstance* other) {
                             other->image_xscale, other->image_yscale, other->image_angle);
 }
 
+int32_t ImageNumber(CInstance* self) {
+  auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
+  if (state == nullptr) return -1;
+  const float d = state->Current() != nullptr ? state->Current()->duration : 0.0f;
+  return Numeric_TruncToInt32(static_cast<double>(d) * Skeleton_RoomSpeed() + 0.5);
+}
+
 }  // namespace
 
 void Skeleton_InstallRuntime() {
@@ -116,6 +123,7 @@ void Skeleton_InstallRuntime() {
   h.ellipse = Ellipse;
   h.line = Line;
   h.other = Other;
+  h.imageNumber = ImageNumber;
 }
 
 bool Skeleton_IsSkeletonFile(const char* file) {

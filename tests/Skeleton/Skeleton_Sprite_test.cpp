@@ -231,6 +231,7 @@ TEST_F(SkeletonRecordSprite, TheInstanceDrawPosesAndRunsTheAnimationUpdateEvent)
   EXPECT_EQ(roomtest::g_trace.size(), 2u);
   // walk lasts 2 s: 120 frames at speed 60, so frame 12 is 0.2 s in and the root has moved 2.
   EXPECT_NEAR(state->State().Track(0)->time, 0.2f, 1e-5f);
+  EXPECT_EQ(hero->GetImageNumber(), 120);
   const SSkelBone& arm = state->Skeleton().bones[1];
   EXPECT_NEAR(arm.worldX, 40 + 2 + 10, 1e-3f);
   EXPECT_NEAR(arm.WorldRotation(), -90, 1e-3f);  // turned by the event, y down
