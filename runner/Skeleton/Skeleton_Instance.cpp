@@ -94,10 +94,9 @@ void CSkeletonInstance::SetMix(const char* from, const char* to, float duration)
   if (from != nullptr && to != nullptr) m_state.SetMix(from, to, duration);
 }
 
-void CSkeletonInstance::ClearTrack(int32_t track) {
-  m_state.ClearTrack(track);
-  if (track == 0) m_current = nullptr;
-}
+// The current animation stays: its length still sets the frame count, and posing an empty track
+// changes nothing.
+void CSkeletonInstance::ClearTrack(int32_t track) { m_state.ClearTrack(track); }
 
 float CSkeletonInstance::GetAnimationDuration(const char* name) {
   const SSkelAnimation* a = name != nullptr ? m_data->FindAnimation(name) : nullptr;

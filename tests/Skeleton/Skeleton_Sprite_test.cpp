@@ -261,12 +261,12 @@ TEST(SkeletonGl, DrawSkeletonPutsTheRegionAndTheMeshOnTheirPixels) {
   struct Case {
     const char* animation;
     const char* skin;
-    float x;
-  } cases[] = {{"no such animation", nullptr, 20}, {nullptr, "default", 20}};
+    float frame;
+  } cases[] = {{"no such animation", nullptr, 15}, {nullptr, "default", 0}};
   for (const Case& c : cases) {
     GR_D3D_Clear(0x000000, 1.0f, 0, 7);
-    // The setup pose (the unknown name), or wave at frame 0: the same thing.
-    sprite.DrawAnimation(c.animation, c.skin, 0, c.x, 24, 1, 1, 0, 0xFFFFFF, 1.0f);
+    // The setup pose (the unknown name, at any frame), or wave at frame 0: the same thing.
+    sprite.DrawAnimation(c.animation, c.skin, c.frame, 20, 24, 1, 1, 0, 0xFFFFFF, 1.0f);
     GR_Batch_Flush();
     const auto px = test::GlTest_Read(device, 0, 0, kW, kH);
     auto at = [&](int x, int y) { return px[y * kW + x] & 0xFFFFFFu; };
@@ -283,6 +283,13 @@ TEST(SkeletonGl, DrawSkeletonPutsTheRegionAndTheMeshOnTheirPixels) {
     EXPECT_EQ(at(31, 21), 0xFF0000u);  // above the triangle's slope: still the body
     EXPECT_EQ(at(39, 22), 0u);         // right of the body, above the triangle... outside both
   }
+  // wave at frame 15 (0.5 s at 30 frames a second) turns the arm 45 degrees up the screen.
+  GR_D3D_Clear(0x000000, 1.0f, 0, 7);
+  sprite.DrawAnimation("wave", nullptr, 15, 20, 24, 1, 1, 0, 0xFFFFFF, 1.0f);
+  GR_Batch_Flush();
+  const auto px = test::GlTest_Read(device, 0, 0, kW, kH);
+  EXPECT_EQ(px[26 * kW + 37] & 0xFFFFFFu, 0u);
+  EXPECT_NEAR(static_cast<int>((px[21 * kW + 34] >> 8) & 0xFF), 128, 1);
   test::Graphics_End();
 }
 
