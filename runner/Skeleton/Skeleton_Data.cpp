@@ -395,6 +395,8 @@ bool ReadTimeline(Reader& r, json_object* t, const SSkelData& data, SSkelTimelin
   if (!r.Array(t, "keys", &keys, true)) return false;
   const size_t n = json_object_array_length(keys);
   if (n == 0) return r.Fail("a timeline needs a key");
+  out->times.reserve(n);
+  out->values.reserve(n * static_cast<size_t>(kind->stride));
   for (size_t i = 0; i < n; ++i) {
     json_object* k = json_object_array_get_idx(keys, i);
     if (!json_object_is_type(k, json_type_array)) return r.Fail("a key is not an array");
@@ -439,6 +441,7 @@ bool ReadAnimations(Reader& r, json_object* root, SSkelData& data) {
     if (data.FindAnimation(anim.name) != nullptr) return r.Fail("animation \"" + anim.name + "\" named twice");
     json_object* timelines = nullptr;
     if (!r.Array(a, "timelines", &timelines, false)) return false;
+    if (timelines != nullptr) anim.timelines.reserve(json_object_array_length(timelines));
     for (size_t j = 0, m = timelines ? json_object_array_length(timelines) : 0; j < m; ++j) {
       json_object* t = json_object_array_get_idx(timelines, j);
       if (!Reader::IsObject(t)) return r.Fail("a timeline is not an object");
