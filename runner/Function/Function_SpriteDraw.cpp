@@ -28,11 +28,13 @@ void ReportDrawFailure(int32_t sprite) {
   DebugConsole.Output("Error attempting to draw sprite %s\n", Sprite_GetName(sprite));
 }
 
-// The draw of draw_self, draw_sprite_ext and compiled code; vector sprites through their renderer,
-// skeleton sprites have none here yet and draw nothing.
+// The draw of draw_self, draw_sprite_ext and compiled code; vector and skeleton sprites through their
+// renderers.
 void DrawSpriteExt(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float degrees,
                    uint32_t colour, float alpha) {
   const ProfilerMark mark(PROFILE_PHASE, PROFILE_SpriteDraw);
+  // A skeleton's extent is its pose, not the sprite's frame size: it is never culled by it.
+  if (Skeleton_DrawSprite(sprite, frame, x, y, xscale, yscale, degrees, colour, alpha)) return;
   if (Sprite_Culled(sprite, SpriteDraw::Scaled, x, y, xscale, yscale)) return;
   if (Sprite_DrawIfVector(sprite, frame, x, y, xscale, yscale, degrees, colour, alpha)) return;
   if (!Scene_DrawImageExt(Scene_SpriteImage(sprite, frame), x, y, xscale, yscale, degrees, colour, alpha)) {

@@ -117,7 +117,7 @@ void CInstance::Free() {
   }
   physics_object = nullptr;
   FreeVariableStorage();
-  skeleton = nullptr;  // skeleton animation is not built: nothing to free
+  DropSkeleton();
 }
 
 void CInstance::CopyFrom(const CInstance* other, bool addToObject) {
@@ -126,6 +126,9 @@ void CInstance::CopyFrom(const CInstance* other, bool addToObject) {
   carried_over = 0;
   id = other->id;
   sprite_index = other->sprite_index;
+  DropSkeleton();
+  if (other->skeleton != nullptr && Instance_State().skeleton.copy != nullptr)
+    skeleton = Instance_State().skeleton.copy(other->skeleton);
   image_index = other->image_index;
   image_speed = other->image_speed;
   image_xscale = other->image_xscale;
@@ -251,8 +254,7 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
   SInstanceSpriteInfo info;
   const bool exists = Instance_GetSpriteInfo(sprite, &info);
   if (exists) {
-    skeleton = nullptr;  // skeleton sprites are not built
-    GetSkeleton();
+    DropSkeleton();  // made again for the new sprite on first use
   }
   bbox_dirty = 1;
   const int32_t frames = exists ? info.frames : 0;
@@ -272,9 +274,21 @@ void CInstance::SetDepth(float newDepth) {
 
 CSkeletonInstance* CInstance::GetSkeleton() { return skeleton; }
 
+void CInstance::DropSkeleton() {
+  if (skeleton != nullptr && Instance_State().skeleton.free != nullptr) Instance_State().skeleton.free(skeleton);
+  skeleton = nullptr;
+}
+
 int32_t CInstance::GetImageNumber() const {
   SInstanceSpriteInfo info;
-  return Instance_GetSpriteInfo(sprite_index, &info) ? info.frames : 0;
+  if (!Instance_GetSpriteInfo(sprite_index, &info)) return 0;
+  // A skeleton sprite counts the frames of its current animation at the room speed.
+  const SInstanceSkeletonHooks& hooks = Instance_State().skeleton;
+  if (hooks.imageNumber != nullptr) {
+    const int32_t frames = hooks.imageNumber(const_cast<CInstance*>(this));
+    if (frames >= 0) return frames;
+  }
+  return info.frames;
 }
 
 // ---- Position and motion -----------------------------------------------------------------------------
@@ -398,7 +412,7 @@ int32_t OneLess(int32_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v
 void CInstance::ComputeBoundingBox() {
   SInstanceSpriteInfo s;
   const int32_t maskSprite = mask_index < 0 ? sprite_index : mask_index;
-  // Profiler marks and skeleton boxes belong to subsystems not built here.
+  // A skeleton's posed box is set by the collision tests (Instance_Collision), not here.
   if (!Instance_GetSpriteInfo(maskSprite, &s)) {
     bbox_left = bbox_right = Numeric_TruncToInt32(x);
     bbox_top = bbox_bottom = Numeric_TruncToInt32(y);

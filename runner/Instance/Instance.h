@@ -11,7 +11,6 @@ class CObject;
 class CCode;
 class IBuffer;
 class CPhysicsObject;
-// Not built yet: skeleton animation. The pointer stays null until it is.
 class CSkeletonInstance;
 
 inline constexpr int32_t INSTANCE_ALARM_COUNT = 12;
@@ -44,6 +43,8 @@ class CInstance {
   // Stores the depth and queues the room list's reordering (the `depth` variable's setter).
   void SetDepth(float newDepth);
   CSkeletonInstance* GetSkeleton();
+  // Frees the skeleton state (through the skeleton area's hook); the next use makes it anew.
+  void DropSkeleton();
   int32_t GetImageNumber() const;
 
   void SetPosition(float nx, float ny);

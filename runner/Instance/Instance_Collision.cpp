@@ -5,10 +5,11 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_State.h"
 #include "runner/Sprite/Sprite_Mask.h"
 
-// Skeleton animation is not built, so no instance has skeleton state and the skeleton branches of
-// these tests have nothing to ask.
+// An instance showing a skeleton sprite collides by its posed skeleton, through the skeleton area's
+// hooks: its box is the bounds' box, and the precise tests ask the bounding polygons.
 
 namespace {
 
@@ -67,7 +68,25 @@ bool BoxesOverlap(const CInstance* a, const CInstance* b) {
 
 int32_t Round(float v) { return Numeric_RoundToInt32(v); }
 
+const SInstanceSkeletonHooks& Skel() { return Instance_State().skeleton; }
+
+// The box preparation: a posed skeleton's box replaces the instance's (true then), else the box is
+// recomputed when dirty.
+bool PrepareBox(CInstance* self) {
+  int32_t l, t, r, b;
+  if (Skel().box != nullptr && Skel().box(self, &l, &t, &r, &b)) {
+    self->bbox_left = l, self->bbox_top = t, self->bbox_right = r, self->bbox_bottom = b;
+    self->bbox_dirty = 0;
+    self->mask_precise = 1;
+    return true;
+  }
+  self->UpdateBoundingBox();
+  return false;
+}
+
 }  // namespace
+
+static bool CollisionSkeleton(CInstance* self, CInstance* other, bool precise);
 
 int32_t Instance_MaskSprite(const CInstance* self) {
   return self->mask_index < 0 ? self->sprite_index : self->mask_index;
@@ -85,7 +104,7 @@ bool Ellipse_ContainsPoint(int32_t l, int32_t t, int32_t r, int32_t b, int32_t p
 }
 
 bool Instance_CollisionPoint(CInstance* self, float px, float py, bool precise) {
-  self->UpdateBoundingBox();
+  const bool skeleton = PrepareBox(self);
   if (!(self->bbox_left <= px && px < static_cast<double>(self->bbox_right) + 1.0 && self->bbox_top <= py &&
         py < static_cast<double>(self->bbox_bottom) + 1.0)) {
     return false;
@@ -95,23 +114,28 @@ bool Instance_CollisionPoint(CInstance* self, float px, float py, bool precise) 
   GetMask(self, &mask);
   if (!mask.usable) return false;
   if (!precise || !mask.precise) return true;
+  if (skeleton) return Skel().point(self, px, py);
   return SpriteMask_CollisionPoint(*mask.masks, Placement(self), std::floor(px), std::floor(py));
 }
 
 bool Instance_CollisionRectangle(CInstance* self, float x1, float y1, float x2, float y2, bool precise) {
-  self->UpdateBoundingBox();
+  const bool skeleton = PrepareBox(self);
   if (MissesBox(self, x1, y1, x2, y2) || self->marked_for_removal != 0) return false;
   if (!precise || self->mask_precise == 0) return true;
   SMask mask;
   GetMask(self, &mask);
   if (!mask.usable) return false;
+  if (skeleton) {
+    return Skel().rectangle(self, Round(std::min(x1, x2)), Round(std::min(y1, y2)), Round(std::max(x1, x2)),
+                            Round(std::max(y1, y2)));
+  }
   return SpriteMask_CollisionRectangle(*mask.masks, Placement(self), Round(std::min(x1, x2)),
                                        Round(std::min(y1, y2)), Round(std::max(x1, x2)),
                                        Round(std::max(y1, y2)));
 }
 
 bool Instance_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, bool precise) {
-  self->UpdateBoundingBox();
+  const bool skeleton = PrepareBox(self);
   if (MissesBox(self, x1, y1, x2, y2) || self->marked_for_removal != 0) return false;
   const int32_t l = Round(std::min(x1, x2)), r = Round(std::max(x1, x2));
   const int32_t t = Round(std::min(y1, y2)), b = Round(std::max(y1, y2));
@@ -130,11 +154,12 @@ bool Instance_CollisionEllipse(CInstance* self, float x1, float y1, float x2, fl
   SMask mask;
   GetMask(self, &mask);
   if (!mask.usable) return false;
+  if (skeleton) return Skel().ellipse(self, l, t, r, b);
   return SpriteMask_CollisionEllipse(*mask.masks, Placement(self), l, t, r, b);
 }
 
 bool Instance_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, bool precise) {
-  self->UpdateBoundingBox();
+  const bool skeleton = PrepareBox(self);
   if (MissesBox(self, x1, y1, x2, y2) || self->marked_for_removal != 0) return false;
   double ax = x1, ay = y1, bx = x2, by = y2;
   if (ax > bx) {
@@ -158,6 +183,10 @@ bool Instance_CollisionLine(CInstance* self, float x1, float y1, float x2, float
   SMask mask;
   GetMask(self, &mask);
   if (!mask.usable) return false;
+  if (skeleton) {
+    return Skel().line(self, static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+                       static_cast<float>(by));
+  }
   return SpriteMask_CollisionLine(*mask.masks, Placement(self), Numeric_RoundToInt32(ax),
                                   Numeric_RoundToInt32(ay), Numeric_RoundToInt32(bx),
                                   Numeric_RoundToInt32(by));
@@ -167,8 +196,8 @@ bool Instance_Collision(CInstance* self, CInstance* other, bool precise) {
   if (other == nullptr || other == self || self->marked_for_removal != 0 || other->marked_for_removal != 0) {
     return false;
   }
-  self->UpdateBoundingBox();
-  other->UpdateBoundingBox();
+  if (PrepareBox(self)) return CollisionSkeleton(self, other, precise);
+  if (PrepareBox(other)) return CollisionSkeleton(other, self, precise);
   if (!BoxesOverlap(self, other)) return false;
   SMask a, b;
   GetMask(self, &a);
@@ -177,4 +206,16 @@ bool Instance_Collision(CInstance* self, CInstance* other, bool precise) {
   if (!b.usable) return false;
   if (!precise || (!a.precise && !b.precise)) return true;
   return SpriteMask_CollisionSprite(*a.masks, Placement(self), *b.masks, Placement(other));
+}
+
+// `self` has skeleton state (its box already the skeleton's); the other's box is prepared here.
+static bool CollisionSkeleton(CInstance* self, CInstance* other, bool precise) {
+  PrepareBox(other);
+  if (!BoxesOverlap(self, other)) return false;
+  SMask a, b;
+  GetMask(self, &a);
+  GetMask(other, &b);
+  if (!b.usable) return false;
+  if (!precise || (!a.precise && !b.precise)) return true;
+  return Skel().other(self, other);
 }

@@ -9,6 +9,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Http.h"
 #include "runner/Run/Run_State.h"
+#include "runner/Skeleton/Skeleton_Runtime.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
@@ -70,6 +71,7 @@ bool ImageRequest_IsUrl(const char* name) {
 
 int32_t ImageRequest_AddSprite(const char* name, const SSpriteLoadOptions& o) {
   if (!ImageRequest_IsUrl(name)) {
+    if (Skeleton_IsSkeletonFile(name)) return Skeleton_AddSpriteFromFile(name, o.xOrigin, o.yOrigin);
     return Sprite_AddFromFile(name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload, o.xOrigin,
                               o.yOrigin);
   }

@@ -58,6 +58,7 @@
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Shell/Shell.h"
+#include "runner/Skeleton/Skeleton_Runtime.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
@@ -198,6 +199,7 @@ void PlatformQueues() {
 
 void Runner_InstallHooks() {
   VM_InstallEngine();
+  Skeleton_InstallRuntime();
   Function_SetRealLookups({Script_FindByName, Extension_FindFunction, Extension_GetArgCount});
   SErrorReportHooks errors;
   errors.objectName = Object_GetName;

@@ -23,3 +23,11 @@ bool Skeleton_StartAnimation(CInstance* instance, const char* name) {
 
 void Skeleton_SetDrawingInstance(CInstance* instance) { Skeleton_State().drawingInstance = instance; }
 CInstance* Skeleton_GetDrawingInstance() { return Skeleton_State().drawingInstance; }
+
+bool Skeleton_DrawSprite(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                         uint32_t colour, float alpha) {
+  ISkeletonSprite* skeleton = Skeleton_State().runtime->Sprite(sprite);
+  if (skeleton == nullptr) return false;
+  skeleton->Draw(frame, x, y, xscale, yscale, angle, colour, alpha);
+  return true;
+}

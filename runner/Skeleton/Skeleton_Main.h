@@ -1,6 +1,6 @@
 // Skeletal animation as the runner's built-ins see it: an instance's animation state (tracks, skin,
 // attachments, bones), a skeleton sprite's own drawing and listing, and the runtime that hands them out.
-// The runtime that reads skeleton files comes with the resources; until one is installed the null
+// The runner installs the runtime over our skeletal layer (Skeleton_Runtime.h); until then the null
 // runtime answers for every instance and sprite that it has no skeleton.
 #pragma once
 
@@ -41,6 +41,10 @@ class ISkeletonInstance {
 class ISkeletonSprite {
  public:
   virtual ~ISkeletonSprite() = default;
+  // The sprite's own draw: the instance being drawn shows its own state, any other draw the first
+  // animation at the frame.
+  virtual void Draw(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                    float alpha) = 0;
   virtual void DrawAnimation(const char* animation, const char* skin, float frame, float x, float y,
                              float xscale, float yscale, float angle, uint32_t colour, float alpha) = 0;
   virtual void DrawAnimationTime(const char* animation, const char* skin, float time, float x, float y,
@@ -70,6 +74,10 @@ ISkeletonInstance* Skeleton_InstanceState(CInstance* instance);
 // Puts the animation on track 0 and the instance on its first frame; false (nothing changed) when the
 // instance has no state.
 bool Skeleton_StartAnimation(CInstance* instance, const char* name);
+
+// Draws a skeleton sprite's frame; false (nothing drawn) for any other sprite.
+bool Skeleton_DrawSprite(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
+                         uint32_t colour, float alpha);
 
 // The instance being drawn, whose state skeleton sprites draw with (draw_self); null outside it.
 void Skeleton_SetDrawingInstance(CInstance* instance);

@@ -7,4 +7,5 @@ SSkeletonState skeletonState;
 void Skeleton_ResetState() {
   detail::skeletonState.runtime = &detail::skeletonState.nullRuntime;
   detail::skeletonState.drawingInstance = nullptr;
+  detail::skeletonState.sprites.clear();
 }

@@ -53,6 +53,7 @@ class FakeSkeleton final : public ISkeletonRuntime, public ISkeletonInstance, pu
   bool SetBoneState(const char*, int32_t) override { return true; }
   void SetCollisionDraw(bool on) override { log.push_back(on ? "collision on" : "collision off"); }
 
+  void Draw(int32_t, float, float, float, float, float, uint32_t, float) override {}
   void DrawAnimation(const char* animation, const char* skin, float frame, float, float, float, float, float,
                      uint32_t colour, float) override {
     log.push_back(std::string("draw ") + N(animation) + " " + N(skin) + " " + std::to_string(frame) + " " +

@@ -1,0 +1,149 @@
+#include "runner/Skeleton/Skeleton_Runtime.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "runner/Base/Numeric.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Collision.h"
+#include "runner/Instance/Instance_State.h"
+#include "runner/Skeleton/Skeleton_Instance.h"
+#include "runner/Skeleton/Skeleton_Record.h"
+#include "runner/Skeleton/Skeleton_Sprite.h"
+#include "runner/Skeleton/Skeleton_State.h"
+#include "runner/Sprite/Sprite_Main.h"
+
+namespace {
+
+// The skeleton of a sprite, read on first use; an entry is stale once its slot holds another sprite.
+CSkeletonSprite* SpriteSkeleton(int32_t index) {
+  CSprite* sprite = Sprite_Get(index);
+  if (sprite == nullptr || sprite->kind != SPRITE_SKELETON) return nullptr;
+  auto& cache = Skeleton_State().sprites;
+  auto it = cache.find(index);
+  if (it != cache.end() && it->second.sprite == sprite) return it->second.skeleton->IsValid() ? it->second.skeleton.get() : nullptr;
+  if (sprite->record == 0) return nullptr;
+  SSkeletonSpriteEntry entry;
+  entry.sprite = sprite;
+  entry.skeleton = std::make_unique<CSkeletonSprite>();
+  SSkeletonRecord record;
+  if (Skeleton_ReadRecord(GameData_View(), sprite->record, &record)) entry.skeleton->LoadFromData(record);
+  CSkeletonSprite* out = entry.skeleton->IsValid() ? entry.skeleton.get() : nullptr;
+  cache[index] = std::move(entry);
+  return out;
+}
+
+class CLayerRuntime final : public ISkeletonRuntime {
+ public:
+  ISkeletonInstance* InstanceState(CInstance* instance) override {
+    if (instance->skeleton != nullptr) return instance->skeleton;
+    CSkeletonSprite* sprite = SpriteSkeleton(instance->sprite_index);
+    if (sprite == nullptr) return nullptr;
+    auto* state = new CSkeletonInstance(sprite->Data());
+    state->KeepData(sprite->SharedData());
+    instance->skeleton = state;
+    return state;
+  }
+  ISkeletonSprite* Sprite(int32_t sprite) override { return SpriteSkeleton(sprite); }
+};
+
+CLayerRuntime layerRuntime;
+
+void FreeState(CSkeletonInstance* state) { delete state; }
+CSkeletonInstance* CopyState(const CSkeletonInstance* other) {
+  auto* state = new CSkeletonInstance(&other->Skeleton().Data());
+  state->CopyFrom(*other);
+  return state;
+}
+
+// The instance's state posed at its frame and placement; null when its sprite is no skeleton sprite.
+CSkeletonInstance* Posed(CInstance* self) {
+  auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
+  if (state != nullptr) {
+    state->Pose(Numeric_TruncToInt32(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
+                self->image_yscale, self->image_angle, nullptr);
+  }
+  return state;
+}
+
+bool Box(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+  CSkeletonInstance* s = Posed(self);
+  SSkeletonRect r;
+  if (s == nullptr || !s->GetBoundingBox(&r)) return false;
+  *left = r.left, *top = r.top, *right = r.right, *bottom = r.bottom;
+  return true;
+}
+bool Point(CInstance* self, float x, float y) {
+  CSkeletonInstance* s = Posed(self);
+  return s != nullptr && s->CollisionPoint(x, y);
+}
+bool Rectangle(CInstance* self, float x1, float y1, float x2, float y2) {
+  CSkeletonInstance* s = Posed(self);
+  return s != nullptr && s->CollisionRectangle(x1, y1, x2, y2);
+}
+bool Ellipse(CInstance* self, float l, float t, float r, float b) {
+  CSkeletonInstance* s = Posed(self);
+  return s != nullptr && s->CollisionEllipse(l, t, r, b, self->x, self->y, self->image_xscale, self->image_yscale,
+                                             self->image_angle);
+}
+bool Line(CInstance* self, float x1, float y1, float x2, float y2) {
+  CSkeletonInstance* s = Posed(self);
+  return s != nullptr && s->CollisionLine(x1, y1, x2, y2);
+}
+bool Other(CInstance* self, CInstance* other) {
+  CSkeletonInstance* s = Posed(self);
+  if (s == nullptr) return false;
+  if (CSkeletonInstance* o = Posed(other)) return s->CollisionSkeleton(*o);
+  const SSkeletonRect box{other->bbox_left, other->bbox_top, other->bbox_right, other->bbox_bottom};
+  return s->CollisionSprite(Sprite_Get(Instance_MaskSprite(other)), box,
+                            Numeric_TruncToInt32(std::floor(other->image_index)), other->x, other->y,
+                            other->image_xscale, other->image_yscale, other->image_angle);
+}
+
+int32_t ImageNumber(CInstance* self) {
+  auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
+  if (state == nullptr) return -1;
+  const float d = state->Current() != nullptr ? state->Current()->duration : 0.0f;
+  return Numeric_TruncToInt32(static_cast<double>(d) * Skeleton_RoomSpeed() + 0.5);
+}
+
+}  // namespace
+
+void Skeleton_InstallRuntime() {
+  Skeleton_SetRuntime(&layerRuntime);
+  Instance_State().skeleton.free = FreeState;
+  Instance_State().skeleton.copy = CopyState;
+  SInstanceSkeletonHooks& h = Instance_State().skeleton;
+  h.box = Box;
+  h.point = Point;
+  h.rectangle = Rectangle;
+  h.ellipse = Ellipse;
+  h.line = Line;
+  h.other = Other;
+  h.imageNumber = ImageNumber;
+}
+
+bool Skeleton_IsSkeletonFile(const char* file) {
+  if (file == nullptr) return false;
+  const size_t n = std::strlen(file);
+  return n >= 5 && strncasecmp(file + n - 5, ".json", 5) == 0;
+}
+
+int32_t Skeleton_AddSpriteFromFile(const char* path, int32_t xOrigin, int32_t yOrigin) {
+  auto skeleton = std::make_unique<CSkeletonSprite>();
+  if (!skeleton->LoadFromFile(path)) return -1;
+  auto* sprite = new CSprite();
+  sprite->kind = SPRITE_SKELETON;
+  sprite->frames = kSkeletonFrameCount;
+  sprite->originX = xOrigin, sprite->originY = yOrigin;
+  const std::string name = "__newsprite" + std::to_string(Sprite_Count());
+  const int32_t index = Sprite_Add(sprite, name.c_str());
+  SSkeletonSpriteEntry entry;
+  entry.sprite = sprite;
+  entry.skeleton = std::move(skeleton);
+  Skeleton_State().sprites[index] = std::move(entry);
+  return index;
+}

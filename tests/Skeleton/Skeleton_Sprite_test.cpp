@@ -1,0 +1,296 @@
+// Skeleton sprites from files written by Python (json, zlib): added from a ".json" with its atlas and
+// page beside it, the save area's page before the bundle's, hostile page names refused; read from a
+// writer-made game data record; and drawn on the GL device, where the region and the mesh land on the
+// pixels worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Image/Image_Bitmap32.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Collision.h"
+#include "runner/Instance/Instance_Table.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Skeleton/Skeleton_Instance.h"
+#include "runner/Skeleton/Skeleton_Record.h"
+#include "runner/Skeleton/Skeleton_Runtime.h"
+#include "runner/Skeleton/Skeleton_Sprite.h"
+#include "runner/Skeleton/Skeleton_State.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "tests/File/FileTestSupport.h"
+#include "tests/support/GlTestContext.h"
+#include "tests/support/GraphicsFixture.h"
+#include "tests/support/RoomTestSupport.h"
+
+namespace {
+
+// The Python-written files, as bytes by name.
+struct Files {
+  std::string json, atlas, png;
+};
+Files MakeFiles(const std::string& pageName = "hero.png") {
+  const test::TempDir dir;
+  const std::string command = "python3 " TEST_SOURCE_DIR "/Skeleton/data/make_skeleton.py " + dir.path() + " '" +
+                              pageName + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  return {test::ReadFile(dir.File("hero.json")), test::ReadFile(dir.File("hero.atlas")),
+          test::ReadFile(dir.File("hero.png"))};
+}
+
+class SkeletonFiles : public test::MemoryFileFixture {
+ protected:
+  ~SkeletonFiles() override {
+    Skeleton_ResetState();
+    Sprite_FreeAll();
+    Texture_FreeAll();
+  }
+};
+
+TEST_F(SkeletonFiles, AJsonFileLoadsWithItsAtlasAndPageBesideIt) {
+  const Files f = MakeFiles();
+  fs.AddFolder(test::kBundle + "art");
+  fs.AddFile(test::kBundle + "art/hero.json", f.json);
+  fs.AddFile(test::kBundle + "art/hero.atlas", f.atlas);
+  fs.AddFile(test::kBundle + "art/hero.png", f.png);
+  Skeleton_InstallRuntime();
+  ASSERT_TRUE(Skeleton_IsSkeletonFile("art/HERO.JSON"));
+  const int32_t index = Skeleton_AddSpriteFromFile("art/hero.json", 3, 4);
+  ASSERT_GE(index, 0) << console.text;
+  EXPECT_NE(console.text.find("First region name: body, x: 0, y: 0\n"), std::string::npos) << console.text;
+  EXPECT_NE(console.text.find("First page name: hero.png, size: 64, 32\n"), std::string::npos) << console.text;
+  EXPECT_NE(console.text.find("Default skin name: default\n"), std::string::npos) << console.text;
+  const CSprite* sprite = Sprite_Get(index);
+  EXPECT_EQ(sprite->kind, SPRITE_SKELETON);
+  EXPECT_EQ(sprite->frames, kSkeletonFrameCount);
+  EXPECT_EQ(sprite->originX, 3);
+  ASSERT_NE(Skeleton_Runtime()->Sprite(index), nullptr);
+
+  // Missing pieces add nothing.
+  EXPECT_EQ(Skeleton_AddSpriteFromFile("art/nobody.json", 0, 0), -1);
+  fs.AddFile(test::kBundle + "art/broken.atlas", f.atlas);
+  fs.AddFile(test::kBundle + "art/broken.json", "{\"bones\": [");
+  console.text.clear();
+  EXPECT_EQ(Skeleton_AddSpriteFromFile("art/broken.json", 0, 0), -1);
+  EXPECT_NE(console.text.find("Error: the skeleton text is not JSON\n"), std::string::npos) << console.text;
+}
+
+TEST_F(SkeletonFiles, PagesComeFromTheSaveAreaFirstAndNeverFromAPath) {
+  const Files f = MakeFiles();
+  fs.AddFile(test::kBundle + "hero.json", f.json);
+  fs.AddFile(test::kBundle + "hero.atlas", f.atlas);
+  // The bundle's page is not an image; the save area's is.
+  fs.AddFile(test::kBundle + "hero.png", "not an image");
+  fs.AddFolder(test::kSave);
+  fs.AddFile(test::kSave + "hero.png", f.png);
+  CSkeletonSprite sprite;
+  ASSERT_TRUE(sprite.LoadFromFile("hero.json")) << sprite.Error();
+  EXPECT_EQ(sprite.Atlas().pages[0].width, 64);
+
+  for (const char* hostile : {"../hero.png", "sub/hero.png", "..", "c:hero.png"}) {
+    const Files h = MakeFiles(hostile);
+    fs.AddFile(test::kBundle + "bad.json", h.json);
+    fs.AddFile(test::kBundle + "bad.atlas", h.atlas);
+    console.text.clear();
+    CSkeletonSprite bad;
+    // The skeleton still reads; its page has no texture.
+    ASSERT_TRUE(bad.LoadFromFile("bad.json")) << hostile;
+    EXPECT_EQ(bad.Atlas().pages[0].texture, -1) << hostile;
+    EXPECT_NE(console.text.find("Error: refused page name"), std::string::npos) << hostile;
+  }
+}
+
+// Instances showing the skeleton collide by its posed bounding box (20 x 20 about the root), here
+// turned 45 degrees into a diamond; a sprite instance shows a 10 x 10 solid square.
+TEST_F(SkeletonFiles, InstancesCollideByTheirPosedPolygons) {
+  const Files f = MakeFiles();
+  fs.AddFile(test::kBundle + "hero.json", f.json);
+  fs.AddFile(test::kBundle + "hero.atlas", f.atlas);
+  fs.AddFile(test::kBundle + "hero.png", f.png);
+  Skeleton_InstallRuntime();
+  const int32_t skeleton = Skeleton_AddSpriteFromFile("hero.json", 0, 0);
+  ASSERT_GE(skeleton, 0);
+  auto* square = new CSprite();
+  square->CreateFromBitmap(CBitmap32::CreateFilled(10, 10, 0xFFFFFFFFu), true, false, false, true, 5, 5, true);
+  const int32_t plain = Sprite_Add(square, "spr_square");
+
+  auto make = [](int32_t sprite, float x, float y) {
+    auto* i = new CInstance(x, y, 0, 0, false);
+    i->SetSpriteIndex(sprite);
+    i->mask_index = -1;  // no object to take a mask from
+    return std::unique_ptr<CInstance>(i);
+  };
+  auto a = make(skeleton, 100, 100);
+  a->image_angle = 45;
+  ASSERT_NE(Skeleton_InstanceState(a.get()), nullptr);
+
+  EXPECT_TRUE(Instance_CollisionPoint(a.get(), 112, 100, true));
+  // Inside the diamond's box, outside the diamond: only the imprecise test says yes.
+  EXPECT_FALSE(Instance_CollisionPoint(a.get(), 109, 109, true));
+  EXPECT_TRUE(Instance_CollisionPoint(a.get(), 109, 109, false));
+  EXPECT_EQ(a->bbox_left, 86);  // the posed box replaced the sprite's
+  // Clipped to the box this line lies wholly inside the diamond, crossing no edge.
+  EXPECT_TRUE(Instance_CollisionLine(a.get(), 80, 100, 90, 100, true));
+  EXPECT_FALSE(Instance_CollisionLine(a.get(), 80, 80, 90, 90, true));
+  EXPECT_TRUE(Instance_CollisionRectangle(a.get(), 50, 50, 150, 300, true));  // holds the diamond
+  EXPECT_TRUE(Instance_CollisionEllipse(a.get(), 95, 95, 105, 105, true));
+
+  // Against a sprite: the square's corner in the diamond's corner of the box, then on its tip.
+  auto b = make(plain, 115, 115);
+  EXPECT_FALSE(Instance_Collision(a.get(), b.get(), true));
+  EXPECT_FALSE(Instance_Collision(b.get(), a.get(), true));
+  EXPECT_TRUE(Instance_Collision(a.get(), b.get(), false));
+  b->x = 118, b->y = 100;
+  b->bbox_dirty = 1;
+  EXPECT_TRUE(Instance_Collision(a.get(), b.get(), true));
+  EXPECT_TRUE(Instance_Collision(b.get(), a.get(), true));
+
+  // Skeleton against skeleton, unturned, apart and overlapping.
+  auto c = make(skeleton, 140, 100);
+  EXPECT_FALSE(Instance_Collision(a.get(), c.get(), true));
+  c->x = 120;
+  EXPECT_TRUE(Instance_Collision(c.get(), a.get(), true));
+}
+
+class SkeletonRecordSprite : public roomtest::RoomTest {
+ protected:
+  ~SkeletonRecordSprite() override {
+    Skeleton_ResetState();
+    Texture_FreeAll();
+  }
+};
+
+TEST_F(SkeletonRecordSprite, AWriterMadeRecordGivesTheSpriteItsSkeleton) {
+  const Files f = MakeFiles();
+  gamedata::Writer w = roomtest::BaseWriter();
+  gamedata::SpriteDef s;
+  s.name = "spr_hero";
+  s.kind = 2;
+  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
+  w.AddSprite(s);
+  gamedata::SpriteDef plain;
+  plain.name = "spr_plain";
+  w.AddSprite(plain);
+  Load(w);
+  Skeleton_InstallRuntime();
+  auto* skeleton = static_cast<CSkeletonSprite*>(Skeleton_Runtime()->Sprite(0));
+  ASSERT_NE(skeleton, nullptr);
+  EXPECT_EQ(skeleton->Data()->animations.size(), 2u);
+  EXPECT_EQ(skeleton->Atlas().pages[0].width, 64);
+  EXPECT_EQ(Skeleton_Runtime()->Sprite(0), skeleton);  // read once
+  EXPECT_EQ(Skeleton_Runtime()->Sprite(1), nullptr);
+  EXPECT_EQ(Skeleton_Runtime()->Sprite(2), nullptr);
+}
+
+// An instance of an object showing the skeleton in a room of speed 60: its own draw poses its state
+// with the instance, whose animation-update event moves a bone before the world transform.
+TEST_F(SkeletonRecordSprite, TheInstanceDrawPosesAndRunsTheAnimationUpdateEvent) {
+  const Files f = MakeFiles();
+  gamedata::Writer w;
+  w.SetCodeCount(roomtest::kCodeCount);
+  gamedata::SpriteDef s;
+  s.name = "spr_hero";
+  s.kind = 2;
+  s.kindData = gamedata::SkeletonKindData(f.json, f.atlas, std::vector<uint8_t>(f.png.begin(), f.png.end()), 64, 32);
+  w.AddSprite(s);
+  gamedata::ObjectDef o;
+  o.name = "obj_hero";
+  o.sprite = 0;
+  o.events = {{gamedata::EV_OTHER, 58, roomtest::kInstanceCode1}};
+  w.AddObject(o);
+  gamedata::RoomDef room;
+  room.name = "rm";
+  room.speed = 60;
+  gamedata::RoomInstanceDef placed = roomtest::Placed(0, 100001);
+  placed.x = 40, placed.y = 30;
+  room.instances = {placed};
+  w.AddRoom(room);
+  Load(w);
+  Skeleton_InstallRuntime();
+  Room_Start(0, true);
+  CInstance* hero = Instance_TableFind(100001);
+  ASSERT_NE(hero, nullptr);
+  roomtest::g_hook = [](int code, CInstance* self) {
+    if (code != roomtest::kInstanceCode1) return;
+    static_cast<CSkeletonInstance*>(Skeleton_InstanceState(self))->Skeleton().bones[1].rotation = 90;
+  };
+  roomtest::g_trace.clear();
+  auto* state = static_cast<CSkeletonInstance*>(Skeleton_InstanceState(hero));
+  ASSERT_NE(state, nullptr);
+  state->SetAnimation("walk");
+  Skeleton_SetDrawingInstance(hero);
+  ASSERT_TRUE(Skeleton_DrawSprite(0, 12, hero->x, hero->y, 1, 1, 0, 0xFFFFFF, 1));
+  ASSERT_TRUE(Skeleton_DrawSprite(0, 12, hero->x, hero->y, 1, 1, 0, 0xFFFFFF, 1));
+  Skeleton_SetDrawingInstance(nullptr);
+  // Both draws ran the event, though the second repeated the pose.
+  EXPECT_EQ(roomtest::g_trace.size(), 2u);
+  // walk lasts 2 s: 120 frames at speed 60, so frame 12 is 0.2 s in and the root has moved 2.
+  EXPECT_NEAR(state->State().Track(0)->time, 0.2f, 1e-5f);
+  EXPECT_EQ(hero->GetImageNumber(), 120);
+  const SSkelBone& arm = state->Skeleton().bones[1];
+  EXPECT_NEAR(arm.worldX, 40 + 2 + 10, 1e-3f);
+  EXPECT_NEAR(arm.WorldRotation(), -90, 1e-3f);  // turned by the event, y down
+  // Another draw of the sprite (no instance being drawn) leaves the instance's state alone.
+  ASSERT_TRUE(Skeleton_DrawSprite(0, 50, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  EXPECT_EQ(state->Frame(), 12);
+  EXPECT_FALSE(Skeleton_DrawSprite(1, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+}
+
+constexpr int32_t kW = static_cast<int32_t>(test::kGlTestWidth), kH = static_cast<int32_t>(test::kGlTestHeight);
+
+TEST(SkeletonGl, DrawSkeletonPutsTheRegionAndTheMeshOnTheirPixels) {
+  GL_TEST_DEVICE(device);
+  test::Graphics_Begin(device, kW, kH);
+  GR_SetTextureInterpolation(false);
+  const Files f = MakeFiles();
+  SSkeletonRecord record;
+  record.json = f.json;
+  record.atlas = f.atlas;
+  record.page = reinterpret_cast<const uint8_t*>(f.png.data());
+  record.pageLength = static_cast<uint32_t>(f.png.size());
+  record.pageWidth = 64, record.pageHeight = 32;
+  CSkeletonSprite sprite;
+  ASSERT_TRUE(sprite.LoadFromData(record)) << sprite.Error();
+  ASSERT_GE(sprite.Atlas().pages[0].texture, 0);
+
+  struct Case {
+    const char* animation;
+    const char* skin;
+    float frame;
+  } cases[] = {{"no such animation", nullptr, 15}, {nullptr, "default", 0}};
+  for (const Case& c : cases) {
+    GR_D3D_Clear(0x000000, 1.0f, 0, 7);
+    // The setup pose (the unknown name, at any frame), or wave at frame 0: the same thing.
+    sprite.DrawAnimation(c.animation, c.skin, c.frame, 20, 24, 1, 1, 0, 0xFFFFFF, 1.0f);
+    GR_Batch_Flush();
+    const auto px = test::GlTest_Read(device, 0, 0, kW, kH);
+    auto at = [&](int x, int y) { return px[y * kW + x] & 0xFFFFFFu; };
+    // The body: 32 x 32 of red about (20, 24), so columns 4..35 and rows 8..39.
+    EXPECT_EQ(at(4, 8), 0xFF0000u);
+    EXPECT_EQ(at(35, 39), 0xFF0000u);
+    EXPECT_EQ(at(3, 20), 0u);
+    EXPECT_EQ(at(20, 7), 0u);
+    EXPECT_EQ(at(20, 40), 0u);
+    // The arm's mesh on the arm bone at (30, 24): (0,-4) (8,-4) (8,4) with y turned down, green
+    // halved by the slot colour; it draws after the body.
+    EXPECT_NEAR(static_cast<int>((at(37, 26) >> 8) & 0xFF), 128, 1);
+    EXPECT_EQ(at(37, 26) & 0xFF00FFu, 0u);
+    EXPECT_EQ(at(31, 21), 0xFF0000u);  // above the triangle's slope: still the body
+    EXPECT_EQ(at(39, 22), 0u);         // right of the body, above the triangle... outside both
+  }
+  // wave at frame 15 (0.5 s at 30 frames a second) turns the arm 45 degrees up the screen.
+  GR_D3D_Clear(0x000000, 1.0f, 0, 7);
+  sprite.DrawAnimation("wave", nullptr, 15, 20, 24, 1, 1, 0, 0xFFFFFF, 1.0f);
+  GR_Batch_Flush();
+  const auto px = test::GlTest_Read(device, 0, 0, kW, kH);
+  EXPECT_EQ(px[26 * kW + 37] & 0xFFFFFFu, 0u);
+  EXPECT_NEAR(static_cast<int>((px[21 * kW + 34] >> 8) & 0xFF), 128, 1);
+  test::Graphics_End();
+}
+
+}  // namespace
