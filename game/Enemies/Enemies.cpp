@@ -34,18 +34,6 @@ constexpr int32_t kAllInstances = -3;
 
 // ---- Tables ---------------------------------------------------------------------------------------
 
-// The textures of the shared eight-part body, in the Create's order: neck, head, head cover, the
-// four legs, body.
-const Store kNightmareTextures[] = {
-    {Own(S::tex_fawnling_neck), 81},
-    {Own(S::tex_fawnling_head), 80},
-    {Own(S::tex_fawnling_head_hide_other_faces), 81},
-    {Own(S::tex_fawnling_front_right_leg), 81},
-    {Own(S::tex_fawnling_front_left_leg), 81},
-    {Own(S::tex_fawnling_back_left_leg), 81},
-    {Own(S::tex_fawnling_back_right_leg), 81},
-    {Own(S::tex_fawnling_body), 81},
-};
 const Store kGrimwardenTextures[] = {
     {Own(S::tex_fawnling_neck), 84},
     {Own(S::tex_fawnling_head), 82},
@@ -59,6 +47,9 @@ const Store kGrimwardenTextures[] = {
 
 // The idle figures already carry both tables: the eight-part body and Lissel's fourteen rows. The
 // rows copy column 5 from the texture variables, so the enemies' own textures above decide.
+// The shared eight-part body's textures are its idle figure's, in the Create's order: neck, head, head
+// cover, the four legs, body.
+std::span<const Store> BodyTextures() { return boxmodel::Figures(boxmodel::Figure::Nightmare).model.textures; }
 std::span<const boxmodel::Row> BodyRows() { return boxmodel::Figures(boxmodel::Figure::Nightmare).model.rows; }
 // Lissel's textures are her idle figure's: the body in her hair colour, the face, then three hair and
 // two tail parts in the skin.
@@ -276,17 +267,17 @@ std::array<EnemyKit, static_cast<size_t>(Enemy::Count)> MakeKits() {
   lissel.pre = kLisselPre;
   return {{
       {"Nightmare_Lissel", lissel, Facing(Heading::Slot, 0, Tilt::X), Stepping(LisselRise)},
-      {"Nightmare_Tamberlin", Model(kNightmareTextures, BodyRows(), 0, kTamberlinPost), Facing(Heading::Slot),
+      {"Nightmare_Tamberlin", Model(BodyTextures(), BodyRows(), 0, kTamberlinPost), Facing(Heading::Slot),
        Stepping(TamberlinChase, ClampOrder::ValueFirst)},
-      {"Nightmare_Wrenna", Model(kNightmareTextures, BodyRows(), 0, kWrennaPost, WrennaArm), Facing(Heading::Slot),
+      {"Nightmare_Wrenna", Model(BodyTextures(), BodyRows(), 0, kWrennaPost, WrennaArm), Facing(Heading::Slot),
        Stepping(WrennaTurn)},
-      {"Nightmare_Castrel", Model(kNightmareTextures, BodyRows(), 0, kCastrelPost, CastrelFacing),
+      {"Nightmare_Castrel", Model(BodyTextures(), BodyRows(), 0, kCastrelPost, CastrelFacing),
        Facing(Heading::Slot), Stepping(CastrelWalk)},
-      {"Generic_Nightmare", Model(kNightmareTextures, BodyRows(), -14, kGenericPost), Facing(Heading::Slot),
+      {"Generic_Nightmare", Model(BodyTextures(), BodyRows(), -14, kGenericPost), Facing(Heading::Slot),
        Stepping(GenericChase)},
       {"Nightmare_Grimwarden", Model(kGrimwardenTextures, BodyRows(), 0, {}, GrimwardenFace),
        Facing(Heading::DirectionPlus, -90), Stepping(GrimwardenFace)},
-      {"Nightmare_Fernwick", Model(kNightmareTextures, BodyRows(), -14, kFernwickPost), Facing(Heading::Constant, 270),
+      {"Nightmare_Fernwick", Model(BodyTextures(), BodyRows(), -14, kFernwickPost), Facing(Heading::Constant, 270),
        Stepping(FernwickRise)},
   }};
 }

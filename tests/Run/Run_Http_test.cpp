@@ -333,10 +333,7 @@ TEST(HttpTlsTest, CertificateIsVerified) {
   test::TempDir dir;
   const std::string cert = dir.File("cert.pem");
   const std::string key = dir.File("key.pem");
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                           "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
-                           "' >/dev/null 2>&1";
-  ASSERT_EQ(std::system(make.c_str()), 0);
+  ASSERT_TRUE(test::MakeLoopbackCertificate(cert, key));
   test::PeerProcess tls({test::kPeerDir + "http_replies.py", "--tls", cert, key});
   ASSERT_GT(tls.Port(), 0);
   const std::string url = "https://127.0.0.1:" + tls.First() + "/echo";

@@ -106,10 +106,7 @@ class Service : public GameRun {
   // The stand-in, its certificate trusted; the game is pointed at it unless told otherwise.
   void StartService(bool pointAt = true) {
     const std::string cert = dir.File("cert.pem"), key = dir.File("key.pem");
-    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                             "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
-                             "' >/dev/null 2>&1";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_TRUE(test::MakeLoopbackCertificate(cert, key));
     service = std::make_unique<test::PeerProcess>(
         std::vector<std::string>{test::kPeerDir + "game_service.py", cert, key, kKey});
     ASSERT_GT(service->Port(), 0);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -19,6 +20,15 @@
 namespace test {
 
 inline const std::string kPeerDir = std::string(TEST_SOURCE_DIR) + "/support/peers/";
+
+// Writes a self-signed certificate for 127.0.0.1 and its key (PEM) with openssl, for TLS peers made per
+// run; false when openssl failed.
+inline bool MakeLoopbackCertificate(const std::string& cert, const std::string& key) {
+  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                           "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
+                           "' >/dev/null 2>&1";
+  return std::system(make.c_str()) == 0;
+}
 
 class PeerProcess {
  public:
