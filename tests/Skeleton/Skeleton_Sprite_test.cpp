@@ -119,11 +119,18 @@ TEST_F(SkeletonFiles, InstancesCollideByTheirPosedPolygons) {
   square->CreateFromBitmap(CBitmap32::CreateFilled(10, 10, 0xFFFFFFFFu), true, false, false, true, 5, 5, true);
   const int32_t plain = Sprite_Add(square, "spr_square");
 
+  // An instance owns its variables and skeleton state until Free, which deleting alone skips.
+  struct Freed {
+    void operator()(CInstance* i) const {
+      i->Free();
+      delete i;
+    }
+  };
   auto make = [](int32_t sprite, float x, float y) {
     auto* i = new CInstance(x, y, 0, 0, false);
     i->SetSpriteIndex(sprite);
     i->mask_index = -1;  // no object to take a mask from
-    return std::unique_ptr<CInstance>(i);
+    return std::unique_ptr<CInstance, Freed>(i);
   };
   auto a = make(skeleton, 100, 100);
   a->image_angle = 45;
