@@ -303,7 +303,13 @@ TEST_F(Replay, ARecordingCutInHalfFailsNamingTheRoomItEndedIn) {
   const std::string cut = dir.File("cut.bin");
   ASSERT_TRUE(SaveRecording(raw, cut, kWidth, kHeight, &error)) << error;
   const std::string result = ReplayFile(cut, expected);
-  const std::string ran = "the recording ran out in room 1 at step " + std::to_string(steps / 2 - 1) + ", before";
+  // The room it ended in is the one the last checkpoint before the cut was taken in.
+  std::string room;
+  for (const auto& c : expected) {
+    if (std::stoi(c.Get("step")) <= steps / 2 - 1) room = c.Get("room");
+  }
+  ASSERT_FALSE(room.empty());
+  const std::string ran = "the recording ran out in room " + room + " at step " + std::to_string(steps / 2 - 1) + ", before";
   EXPECT_EQ(result.substr(0, ran.size()), ran) << result;
 }
 
