@@ -112,7 +112,8 @@ class Driver {
       } else if (c.op == "talk") {
         const bool open = ConversationOpen();
         if (open) m_phase = 1;
-        if (!open && m_phase == 1) {
+        // Some chats stay, hidden, after their last line: the player let go ends the talk too.
+        if (m_phase == 1 && (!open || free)) {
           advance();
           continue;
         }
@@ -136,7 +137,8 @@ class Driver {
           want = std::atan2(-dy, dx) * 180 / M_PI;
         } else if (c.op == "follow") {
           if (m_phase == 0) m_phase = 1, m_room = f.room;
-          if (f.room != m_room) {
+          // A scene that takes the player over (a talk on the way) ends the follow too.
+          if (f.room != m_room || (!free && elapsed > 0)) {
             advance();
             continue;
           }
