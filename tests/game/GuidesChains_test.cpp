@@ -95,7 +95,7 @@ TEST_F(GuidesRun, TheRoadFromTheKeysToTheLead) {
   EXPECT_GE(GapToPlayer(1152, lead.back(), px, py), 64);
 }
 
-// The forest: with the player kept 64 behind her she meets the thirteen markers in their order, each
+// The forest: with the player kept 64 south of her she meets the thirteen markers in their order, each
 // turning her at once, and every marker is used up. The steps and places are those the marker boxes
 // give with her 8 x 8 square, edges included.
 TEST_F(GuidesRun, TheForestRouteMeetsTheThirteenMarkersInOrder) {
@@ -135,11 +135,11 @@ TEST_F(GuidesRun, TheForestRouteMeetsTheThirteenMarkersInOrder) {
         hits[m] = {step, Var(q, V::x), Var(q, V::y), SlotOf(q, S::moddir)};
       }
     }
-    // The player is carried along, never falling where the floor does not follow her route.
+    // The player is carried along 64 south of her and stands on floor all the way: the forest's floor
+    // follows her route.
+    if (step > 1) EXPECT_EQ(SlotOf(p, S::z), 0) << "step " << step << " at (" << Var(p, V::x) << ", " << Var(p, V::y) << ")";
     SetVar(p, V::x, Var(q, V::x));
     SetVar(p, V::y, Var(q, V::y) + 64);
-    SetSlotOf(p, S::z, 0);
-    SetSlotOf(p, S::zspeed, 0);
   });
   ExpectNoErrors();
   const Hit expected[] = {

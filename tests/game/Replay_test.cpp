@@ -112,7 +112,8 @@ class Driver {
       } else if (c.op == "talk") {
         const bool open = ConversationOpen();
         if (open) m_phase = 1;
-        if (!open && m_phase == 1) {
+        // Some chats stay, hidden, after their last line: the player let go ends the talk too.
+        if (m_phase == 1 && (!open || free)) {
           advance();
           continue;
         }
@@ -136,7 +137,8 @@ class Driver {
           want = std::atan2(-dy, dx) * 180 / M_PI;
         } else if (c.op == "follow") {
           if (m_phase == 0) m_phase = 1, m_room = f.room;
-          if (f.room != m_room) {
+          // A scene that takes the player over (a talk on the way) ends the follow too.
+          if (f.room != m_room || (!free && elapsed > 0)) {
             advance();
             continue;
           }
@@ -303,7 +305,13 @@ TEST_F(Replay, ARecordingCutInHalfFailsNamingTheRoomItEndedIn) {
   const std::string cut = dir.File("cut.bin");
   ASSERT_TRUE(SaveRecording(raw, cut, kWidth, kHeight, &error)) << error;
   const std::string result = ReplayFile(cut, expected);
-  const std::string ran = "the recording ran out in room 1 at step " + std::to_string(steps / 2 - 1) + ", before";
+  // The room it ended in is the one the last checkpoint before the cut was taken in.
+  std::string room;
+  for (const auto& c : expected) {
+    if (std::stoi(c.Get("step")) <= steps / 2 - 1) room = c.Get("room");
+  }
+  ASSERT_FALSE(room.empty());
+  const std::string ran = "the recording ran out in room " + room + " at step " + std::to_string(steps / 2 - 1) + ", before";
   EXPECT_EQ(result.substr(0, ran.size()), ran) << result;
 }
 
