@@ -570,34 +570,36 @@ void Audio_ApplyVoiceGain(CAudioVoice* v) {
   alSourcef(source, AL_GAIN, static_cast<float>(gain));
 }
 
+namespace {
+
+// Starts a fade of a voice or a sound towards `gain`, or sets it at once for 0 ms; true when a gain set at
+// once changed something the sources must be told.
+template <typename Record>
+bool FadeTo(Record* r, float gain, int32_t milliseconds) {
+  if (milliseconds != 0) {
+    const int32_t steps = Audio_FadeSteps(milliseconds);
+    r->fadeStep = (gain - r->gain) / static_cast<float>(steps);
+    r->fadeFrames = steps;
+    return false;
+  }
+  if (gain == r->gain && r->fadeFrames <= 0) return false;
+  r->gain = gain;
+  r->fadeFrames = 0;
+  r->fadeStep = 0.0f;
+  return true;
+}
+
+}  // namespace
+
 void Audio_SoundGain(int32_t id, float gain, int32_t milliseconds) {
   if (!Audio_Active()) return;
-  const int32_t steps = Audio_FadeSteps(milliseconds);
   if (id >= kAudioVoiceBase) {
     CAudioVoice* v = Audio_FindVoice(id);
-    if (v == nullptr) return;
-    if (milliseconds != 0) {
-      v->fadeStep = (gain - v->gain) / static_cast<float>(steps);
-      v->fadeFrames = steps;
-    } else if (gain != v->gain || v->fadeFrames > 0) {
-      v->gain = gain;
-      v->fadeFrames = 0;
-      v->fadeStep = 0.0f;
-      Audio_ApplyVoiceGain(v);
-    }
+    if (v != nullptr && FadeTo(v, gain, milliseconds)) Audio_ApplyVoiceGain(v);
     return;
   }
   CAudioSound* sound = Audio_GetSoundRecord(id);
-  if (sound == nullptr) return;
-  if (milliseconds != 0) {
-    sound->fadeStep = (gain - sound->gain) / static_cast<float>(steps);
-    sound->fadeFrames = steps;
-  } else if (gain != sound->gain || sound->fadeFrames > 0) {
-    sound->gain = gain;
-    sound->fadeFrames = 0;
-    sound->fadeStep = 0.0f;
-    ApplySoundGain(id);
-  }
+  if (sound != nullptr && FadeTo(sound, gain, milliseconds)) ApplySoundGain(id);
 }
 
 double Audio_SoundGetGain(int32_t id) {
