@@ -11,12 +11,15 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runner/Audio/Audio_Capture.h"
+#include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_Types.h"
 
 class COggAudio;
@@ -109,6 +112,11 @@ struct SAudioState {
   std::unique_ptr<COggAudio> ogg;
   // Sync groups by index; a free slot is empty.
   std::vector<std::unique_ptr<COggSyncGroup, SyncGroupDeleter>> syncGroups;
+  // The group the sync overlay shows (-1: none), and the timing markers every group's thread adds,
+  // newest first (the lock guards the list: the groups' threads add, the main thread reads).
+  int32_t syncDebugGroup = -1;
+  std::mutex syncMarkerLock;
+  std::deque<SAudioSyncMarker> syncMarkers;
   // The legacy layer's table, its sample slots, the master volume and the music channel.
   std::vector<std::unique_ptr<SLegacySound>> legacySounds;
   std::vector<std::string> legacyNames;

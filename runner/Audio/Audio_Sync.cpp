@@ -3,6 +3,7 @@
 #include <AL/al.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstring>
@@ -19,6 +20,23 @@ namespace {
 
 constexpr size_t kLogLimit = 2047;
 constexpr float kSilent = 0.01f;
+constexpr uint32_t kOpenMarker = 0xffff0000u;
+constexpr uint32_t kDecodeMarker = 0xff00ff00u;
+constexpr uint32_t kSeekMarker = 0xff0000ffu;
+constexpr uint32_t kSleepMarker = 0xff7f004fu;
+
+// Adds a timing marker over the scope.
+class MarkerScope {
+ public:
+  explicit MarkerScope(uint32_t colour) : m_colour(colour), m_start(Audio_SyncClock()) {}
+  ~MarkerScope() { Audio_SyncAddMarker(m_colour, m_start, Audio_SyncClock()); }
+  MarkerScope(const MarkerScope&) = delete;
+  MarkerScope& operator=(const MarkerScope&) = delete;
+
+ private:
+  uint32_t m_colour;
+  int64_t m_start;
+};
 
 // The gain the main thread may change while the group's thread mixes with it.
 float GainOf(const CAudioSound* sound) {
@@ -122,6 +140,38 @@ class COggSyncGroup {
     return holds;
   }
 
+  void Overlay(SAudioSyncOverlay* out) {
+    out->group = m_index;
+    out->used = m_used;
+    out->underruns = m_underruns.load();
+    alGetSourcei(m_source, AL_BUFFERS_QUEUED, &out->queued);
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &out->sampleOffset);
+    alGetSourcei(m_source, AL_SOURCE_STATE, &out->sourceState);
+    out->channels = m_outChannels.load();
+    const int64_t position = m_position.load();
+    out->parts.clear();
+    for (int32_t i = 0; i < m_used; ++i) {
+      SPart& p = *m_parts[static_cast<size_t>(i)];
+      m_lock.Lock();
+      CAudioSound* sound = p.ch.current;
+      m_lock.Unlock();
+      SAudioSyncPartRow row;
+      row.totalSamples = p.totalSamples.load();
+      row.position = row.totalSamples > 0 ? position % row.totalSamples : position;
+      if (sound != nullptr) {
+        row.name = sound->name;
+        if (sound->sampleRate <= 0 && Audio_State().ogg != nullptr) Audio_State().ogg->GetSoundInfo(sound);
+        row.channels = sound->channels;
+        row.rate = sound->sampleRate > 0 ? sound->sampleRate : 44100;
+        row.gain = GainOf(sound);
+      } else {
+        row.name = "NULL";
+      }
+      if (out->sourceState != AL_INITIAL) row.streamSamples = row.totalSamples;
+      out->parts.push_back(std::move(row));
+    }
+  }
+
   std::string TakeLog() {
     m_lock.Lock();
     std::string out;
@@ -134,7 +184,7 @@ class COggSyncGroup {
   struct SPart {
     SOggChannel ch;
     float previousGain = 1.0f;
-    int64_t totalSamples = 0;
+    std::atomic<int64_t> totalSamples{0};  // written by the thread, read by the overlay
   };
 
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3))) {
@@ -201,6 +251,7 @@ class COggSyncGroup {
 
   // Opens the parts from their beginning; the first one fixes the output format.
   void OpenStreams(int32_t count) {
+    const MarkerScope marker(kOpenMarker);
     for (int32_t i = 0; i < count; ++i) {
       SPart& p = *m_parts[static_cast<size_t>(i)];
       if (p.ch.current == nullptr) continue;
@@ -226,7 +277,7 @@ class COggSyncGroup {
       } else if (channels != m_outChannels || rate != m_outRate) {
         // Mixed raw, a part of another shape would be noise.
         Log("Sync group %d: part %d has %d channels at %d Hz, the group plays %d at %d Hz; left out\n", m_index, i,
-            channels, rate, m_outChannels, m_outRate);
+            channels, rate, m_outChannels.load(), m_outRate);
         ClearPart(p);
         continue;
       }
@@ -243,10 +294,19 @@ class COggSyncGroup {
       m_lock.Unlock();
       if (!p.ch.open || !busy || p.ch.current == nullptr) continue;
       if (GainOf(p.ch.current) < kSilent) continue;
-      const int64_t expected = p.totalSamples > 0 ? m_position % p.totalSamples : m_position;
+      const int64_t total = p.totalSamples.load();
+      const int64_t expected = total > 0 ? m_position % total : m_position.load();
       p.ch.processed.fetch_add(1);
-      if (ov_pcm_tell(&p.ch.vf) != expected) ov_pcm_seek(&p.ch.vf, expected);
-      if (DecodeAndMix(p, m_looping) == 0) p.ch.state = 3;
+      if (ov_pcm_tell(&p.ch.vf) != expected) {
+        const MarkerScope marker(kSeekMarker);
+        ov_pcm_seek(&p.ch.vf, expected);
+      }
+      int32_t mixed;
+      {
+        const MarkerScope marker(kDecodeMarker);
+        mixed = DecodeAndMix(p, m_looping);
+      }
+      if (mixed == 0) p.ch.state = 3;
       if (p.ch.state == 3) ClearPart(p);
     }
   }
@@ -288,12 +348,12 @@ class COggSyncGroup {
     alBufferData(m_buffers[0], m_outFormat, m_area.data(), kOggChunkBytes, m_outRate);
     m_toggle = 1;
     m_position += Step();
-    m_positionCopy = m_position;
+    m_positionCopy = m_position.load();
     UpdateStreams(m_last);
     alBufferData(m_buffers[1], m_outFormat, m_area.data() + kOggChunkBytes, kOggChunkBytes, m_outRate);
     m_position += Step();
     alSourceQueueBuffers(m_source, 2, m_buffers);
-    m_positionCopy = m_position;
+    m_positionCopy = m_position.load();
     alSourcef(m_source, AL_GAIN, 1.0f);
     alSourcePlay(m_source);
     m_toggle = 0;
@@ -337,7 +397,10 @@ class COggSyncGroup {
       self->Cycle();
       const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
       const int32_t rest = 16 - static_cast<int32_t>(static_cast<double>(spent) * 0.001);
-      if (rest > 0) Thread_Sleep(rest);
+      if (rest > 0) {
+        const MarkerScope marker(kSleepMarker);
+        Thread_Sleep(rest);
+      }
     }
     alSourceStop(self->m_source);
     alSourcei(self->m_source, AL_BUFFER, 0);
@@ -352,7 +415,7 @@ class COggSyncGroup {
   std::vector<std::unique_ptr<SPart>> m_parts;
   int32_t m_used = 0;
   int32_t m_last = 0;
-  int64_t m_position = 0;
+  std::atomic<int64_t> m_position{0};  // the thread writes, the overlay reads
   std::atomic<int64_t> m_positionCopy{0};
   std::atomic<int32_t> m_underruns{0};
   bool m_playing = false;
@@ -367,7 +430,7 @@ class COggSyncGroup {
   bool m_buffersMade = false;
   ALuint m_source = 0;
   int32_t m_toggle = 0;
-  int32_t m_outChannels = 1;
+  std::atomic<int32_t> m_outChannels{1};
   int32_t m_outRate = 44100;
   ALenum m_outFormat = AL_FORMAT_MONO16;
 };
@@ -462,3 +525,29 @@ bool Audio_SyncHolds(const CAudioSound* sound) {
   return false;
 }
 void Audio_SyncQuit() { Audio_State().syncGroups.clear(); }
+
+bool Audio_SyncOverlay(SAudioSyncOverlay* out) {
+  COggSyncGroup* g = Group(Audio_State().syncDebugGroup);
+  if (g == nullptr) return false;
+  g->Overlay(out);
+  return true;
+}
+
+int64_t Audio_SyncClock() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void Audio_SyncAddMarker(uint32_t colour, int64_t start, int64_t end) {
+  SAudioState& s = Audio_State();
+  const std::lock_guard<std::mutex> hold(s.syncMarkerLock);
+  s.syncMarkers.push_front(SAudioSyncMarker{colour, start, end});
+  while (!s.syncMarkers.empty() && end - s.syncMarkers.back().start > kAudioSyncMarkerSpan) s.syncMarkers.pop_back();
+}
+
+std::vector<SAudioSyncMarker> Audio_SyncMarkers(int64_t now) {
+  SAudioState& s = Audio_State();
+  const std::lock_guard<std::mutex> hold(s.syncMarkerLock);
+  while (!s.syncMarkers.empty() && now - s.syncMarkers.back().start > kAudioSyncMarkerSpan) s.syncMarkers.pop_back();
+  return std::vector<SAudioSyncMarker>(s.syncMarkers.begin(), s.syncMarkers.end());
+}

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "runner/Audio/Audio_Types.h"
 
@@ -28,3 +30,42 @@ int32_t Audio_SyncGroupUsed(int32_t group);
 int32_t Audio_SyncGroupUnderruns(int32_t group);
 // At engine shut-down: every group ended and freed.
 void Audio_SyncQuit();
+
+// What the sync overlay shows of the selected group.
+struct SAudioSyncPartRow {
+  std::string name;          // "NULL" without a sound
+  int64_t streamSamples = 0;  // the stream's sample frames once the group's source has been started, else 0
+  int32_t channels = 1;       // the sound's (1 without)
+  int32_t rate = 44100;       // the sound's (44100 without)
+  int64_t totalSamples = 0;   // the part's frames, as opened
+  int64_t position = 0;       // the group's position within the part
+  float gain = 0.0f;
+};
+struct SAudioSyncOverlay {
+  int32_t group = -1;
+  int32_t used = 0;
+  int32_t underruns = 0;
+  int32_t queued = 0;        // buffers queued on the group's source
+  int32_t sampleOffset = 0;  // in the buffer playing
+  int32_t channels = 1;      // of the group's output
+  int32_t sourceState = 0;   // AL_INITIAL, AL_PLAYING, AL_PAUSED or AL_STOPPED
+  std::vector<SAudioSyncPartRow> parts;
+};
+// The group the overlay shows (-1: none). False when the selected index names no group.
+bool Audio_SyncOverlay(SAudioSyncOverlay* out);
+
+// Timing markers of the groups' threads, in microseconds of Audio_SyncClock: opening the parts
+// (0xffff0000), decoding a part (0xff00ff00), seeking a drifted part (0xff0000ff), sleeping (0xff7f004f).
+// Colours are in the overlay's text order (red in the low byte).
+struct SAudioSyncMarker {
+  uint32_t colour = 0;
+  int64_t start = 0;
+  int64_t end = 0;
+};
+inline constexpr int64_t kAudioSyncMarkerSpan = 2000000;
+int64_t Audio_SyncClock();
+// Any thread. Markers that started more than the span ago are dropped here too, so the list stays
+// bounded while nobody draws it.
+void Audio_SyncAddMarker(uint32_t colour, int64_t start, int64_t end);
+// The markers that started within the span before `now`, newest first; older ones are dropped.
+std::vector<SAudioSyncMarker> Audio_SyncMarkers(int64_t now);

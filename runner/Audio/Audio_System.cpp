@@ -42,4 +42,7 @@ bool Audio_LegacyGateOpen() { return !Audio_State().off && !Audio_State().newAud
 
 void Audio_Debug(bool on) { Core_State().launch.debugOverlayFlags = on ? 16 : 0; }
 
-void Audio_SyncGroupDebug(int32_t group) { Core_State().launch.debugOverlayFlags = group == -1 ? 0 : 32; }
+void Audio_SyncGroupDebug(int32_t group) {
+  Core_State().launch.debugOverlayFlags = group == -1 ? 0 : 32;
+  Audio_State().syncDebugGroup = group;
+}

@@ -14,5 +14,5 @@ void SoundSystem_Quit();
 bool Audio_LegacyGateOpen();
 // The source overlay on (the overlay flags become 16 alone) or off (0).
 void Audio_Debug(bool on);
-// The sync-group overlay: flags 0 for group -1, else 32.
+// The sync-group overlay: flags 0 for group -1, else 32; the group is the one it shows.
 void Audio_SyncGroupDebug(int32_t group);

@@ -2,5 +2,6 @@
 #pragma once
 
 void Audio_DrawDebugOverlay();
-// Sync groups are not part of this runner: the overlay has nothing to show.
+// The selected sync group (audio_sync_group_debug): its parts, its source's buffers and the timing
+// markers of the groups' threads over the last two seconds. Nothing when the selection names no group.
 void Audio_DrawSyncDebug();

@@ -1,10 +1,13 @@
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "runner/Audio/Audio_Buffers.h"
 #include "runner/Audio/Audio_Sync.h"
+#include "runner/Audio/Audio_System.h"
 #include "runner/File/File_Folders.h"
 #include "tests/Audio/AudioTestSupport.h"
 
@@ -161,6 +164,92 @@ TEST_F(AudioSyncTest, RefusalsAndCapacity) {
   Audio_DestroySyncGroup(group);
   Audio_Tick();
   EXPECT_TRUE(Audio_State().retiredStreams.empty());
+}
+
+// What the overlay shows of the selected group, and the timing markers its thread leaves: opening
+// the parts, decoding, sleeping, and a seek when a part that was silent comes back in step.
+TEST_F(AudioSyncTest, OverlayFiguresAndTimingMarkers) {
+  const int32_t a = Stream("a.ogg", 1.0, 1, 440);
+  const int32_t b = Stream("b.ogg", 1.0, 1, 660);
+  const int64_t began = Audio_SyncClock();
+  const int32_t group = Audio_CreateSyncGroup(true);
+  Audio_SoundGain(b, 0.0f, 0);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, a), 0);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, b), 0);
+  SAudioSyncOverlay info;
+  EXPECT_FALSE(Audio_SyncOverlay(&info)) << "nothing selected";
+  Audio_SyncGroupDebug(group);
+  ASSERT_TRUE(Audio_SyncOverlay(&info));
+  EXPECT_EQ(info.sourceState, AL_INITIAL);
+  EXPECT_EQ(info.queued, 0);
+  Audio_StartSyncGroup(group);
+  WaitStarted(group);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  ASSERT_TRUE(Audio_SyncOverlay(&info));
+  EXPECT_EQ(info.group, group);
+  EXPECT_EQ(info.used, 2);
+  EXPECT_EQ(info.underruns, 0);
+  EXPECT_EQ(info.queued, 2);
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_EQ(info.sourceState, AL_PLAYING);
+  ASSERT_EQ(info.parts.size(), 2u);
+  const char* names[] = {"a.ogg", "b.ogg"};
+  for (size_t i = 0; i < 2; ++i) {
+    const SAudioSyncPartRow& p = info.parts[i];
+    SCOPED_TRACE(i);
+    EXPECT_NE(p.name.find(names[i]), std::string::npos) << p.name;
+    EXPECT_EQ(p.channels, 1);
+    EXPECT_EQ(p.rate, 44100);
+    EXPECT_EQ(p.totalSamples, 44100) << "a second at 44.1 kHz";
+    EXPECT_EQ(p.streamSamples, 44100);
+    // Nothing rendered yet: two chunks made, the position past the parts' first loop.
+    EXPECT_EQ(p.position, 2 * kChunkFrames % 44100);
+  }
+  EXPECT_EQ(info.parts[0].gain, 1.0f);
+  EXPECT_EQ(info.parts[1].gain, 0.0f);
+
+  std::set<uint32_t> colours;
+  std::vector<SAudioSyncMarker> markers = Audio_SyncMarkers(Audio_SyncClock());
+  for (size_t i = 0; i < markers.size(); ++i) {
+    colours.insert(markers[i].colour);
+    EXPECT_GE(markers[i].start, began);
+    EXPECT_LE(markers[i].start, markers[i].end);
+    if (i > 0) {
+      EXPECT_LE(markers[i].start, markers[i - 1].start) << "newest first";
+    }
+  }
+  EXPECT_EQ(colours, (std::set<uint32_t>{0xffff0000u, 0xff00ff00u, 0xff7f004fu})) << "open, decode, sleep";
+
+  // The silent part raised: at the next refill it is sought to the group's position.
+  Audio_SoundGain(b, 1.0f, 0);
+  Render(kChunkFrames);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  markers = Audio_SyncMarkers(Audio_SyncClock());
+  EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const SAudioSyncMarker& m) { return m.colour == 0xff0000ffu; }));
+
+  Audio_PauseSyncGroup(group);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  ASSERT_TRUE(Audio_SyncOverlay(&info));
+  EXPECT_EQ(info.sourceState, AL_PAUSED);
+
+  Audio_DestroySyncGroup(group);
+  EXPECT_FALSE(Audio_SyncOverlay(&info)) << "the selection names no group any more";
+  Audio_SyncGroupDebug(-1);
+  EXPECT_FALSE(Audio_SyncOverlay(&info));
+}
+
+// The list keeps two seconds: older markers go when it is read and when another is added, so it
+// stays bounded while nobody draws it.
+TEST_F(AudioSyncTest, MarkersOlderThanTwoSecondsAreDropped) {
+  const int64_t now = Audio_SyncClock();
+  Audio_SyncAddMarker(1, now - 2500000, now - 2400000);
+  Audio_SyncAddMarker(2, now - 1900000, now - 1800000);
+  ASSERT_EQ(Audio_SyncMarkers(now - 1000000).size(), 2u);
+  const std::vector<SAudioSyncMarker> left = Audio_SyncMarkers(now);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].colour, 2u);
+  Audio_SyncAddMarker(3, now + 200000, now + 300000);
+  EXPECT_EQ(Audio_State().syncMarkers.size(), 1u) << "dropped on adding, too";
 }
 
 }  // namespace

@@ -184,4 +184,37 @@ TEST(AudioRows, PlaySoundChecksItsArguments) {
   Function_Finalize();
 }
 
+// audio_sync_group_debug: the group rounded (halves to even); -1 clears the whole flags word, any other
+// index sets it to the sync overlay's bit alone and is the group the overlay shows; no result.
+TEST(AudioRows, SyncGroupDebugSelectsTheGroupAndSetsTheFlags) {
+  Function_Finalize();
+  InitSoundFunctions();
+  Audio_ResetState();
+  struct Case {
+    double argument;
+    int32_t flags, selected;
+  };
+  const Case cases[] = {{2.5, 32, 2}, {3.5, 32, 4}, {-1.0, 0, -1}, {-0.5, 32, 0}, {-1.4, 0, -1}, {7.0, 32, 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    Core_State().launch.debugOverlayFlags = 2 | 16;
+    SValue result = calltest::CallBuiltin("audio_sync_group_debug", {Real(c.argument)});
+    EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
+    EXPECT_EQ(Core_State().launch.debugOverlayFlags, c.flags);
+    EXPECT_EQ(Audio_State().syncDebugGroup, c.selected);
+  }
+  test::ScopedErrorRecorder errors;
+  SValue text = Value_Undefined();
+  Value_SetString(&text, "1");
+  SValue result = calltest::CallBuiltin("audio_sync_group_debug", {text});
+  Value_Free(&result);
+  ASSERT_EQ(errors.errors.size(), 1u);
+  EXPECT_NE(errors.errors[0].find("Illegal argument type"), std::string::npos);
+  EXPECT_EQ(Core_State().launch.debugOverlayFlags, 32) << "unchanged";
+  EXPECT_EQ(Audio_State().syncDebugGroup, 7);
+  Core_State().launch.debugOverlayFlags = 0;
+  Audio_ResetState();
+  Function_Finalize();
+}
+
 }  // namespace
