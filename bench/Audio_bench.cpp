@@ -1,5 +1,6 @@
 // The audio engine: the per-frame update with a full pool, Ogg decoding against real time (and against
-// oggdec), and sixteen streams played at once on OpenAL's null backend.
+// oggdec), sixteen streams played at once on OpenAL's null backend, and sync groups: the mixing step
+// alone and a group of eight parts playing.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -19,6 +20,7 @@
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_Records.h"
 #include "runner/Audio/Audio_State.h"
+#include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_System.h"
 #include "runner/File/File_Folders.h"
 
@@ -186,5 +188,51 @@ void BM_SixteenStreams(benchmark::State& state) {
   state.counters["cpu_percent_per_stream"] = 100.0 * cpuPerStream;
 }
 BENCHMARK(BM_SixteenStreams)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
+
+// One part mixed into a group's 64 KB chunk with a gain ramp (the step every audible part costs on top
+// of its decoding), as times real time for 44.1 kHz stereo.
+void BM_SyncMixChunk(benchmark::State& state) {
+  const int32_t n = 32768;
+  std::vector<int16_t> in(n), out(n, 0);
+  for (int32_t i = 0; i < n; ++i) in[static_cast<size_t>(i)] = static_cast<int16_t>(12000 * std::sin(i * 0.0627));
+  for (auto _ : state) {
+    Audio_SyncMix(out.data(), in.data(), n, 0.25f, 0.75f);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  const double chunkSeconds = n / 2.0 / 44100.0;
+  state.counters["x_real_time"] = benchmark::Counter(chunkSeconds * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SyncMixChunk)->Unit(benchmark::kMicrosecond);
+
+// A looping sync group of eight 44.1 kHz stereo parts for `range(0)` seconds on the null backend:
+// underruns, and the CPU the group's thread costs per part (decoding and mixing).
+void BM_SyncGroupEightParts(benchmark::State& state) {
+  const std::string ogg = ToneOgg(60);
+  if (ogg.empty()) return state.SkipWithError("oggenc is missing");
+  const int seconds = static_cast<int>(state.range(0));
+  double cpuPerPart = 0;
+  int32_t underruns = 0;
+  for (auto _ : state) {
+    Audio_ResetState();
+    Audio_State().deviceKind = AudioDeviceKind::System;
+    SoundSystem_Init(false, true);
+    if (!AudioDevice_IsOpen()) return state.SkipWithError("no null device");
+    File_SetBundle(TempFolder().c_str());
+    AddSound("tone60.ogg", 100, nullptr, 0);
+    const int32_t group = Audio_CreateSyncGroup(true);
+    for (int i = 0; i < 8; ++i) Audio_PlayInSyncGroup(group, 0);
+    const double cpu0 = ProcessCpuSeconds();
+    Audio_StartSyncGroup(group);
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    cpuPerPart = (ProcessCpuSeconds() - cpu0) / seconds / 8.0;
+    underruns = Audio_SyncGroupUnderruns(group);
+    Audio_ResetState();
+  }
+  state.counters["underruns"] = underruns;
+  state.counters["cpu_percent_per_part"] = 100.0 * cpuPerPart;
+}
+BENCHMARK(BM_SyncGroupEightParts)->Arg(10)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

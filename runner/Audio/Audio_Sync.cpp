@@ -47,6 +47,15 @@ float GainOf(const CAudioSound* sound) {
 
 }  // namespace
 
+void Audio_SyncMix(int16_t* out, const int16_t* in, int32_t n, float from, float to) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float g = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
+    double v = static_cast<double>(g) * in[i] + out[i];
+    v = std::clamp(v, -32767.0, 32767.0);
+    out[i] = static_cast<int16_t>(v);
+  }
+}
+
 class COggSyncGroup {
  public:
   struct SyncRequests {
@@ -210,17 +219,8 @@ class COggSyncGroup {
     m_lock.Unlock();
   }
 
-  // Adds the samples into the group's current half, the gain ramped from `from` to `to`.
   void Mix(const char* bytes, int32_t count, float from, float to) {
-    const int32_t n = count / 2;
-    auto* out = reinterpret_cast<int16_t*>(Half());
-    const auto* in = reinterpret_cast<const int16_t*>(bytes);
-    for (int32_t i = 0; i < n; ++i) {
-      const float g = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
-      double v = static_cast<double>(g) * in[i] + out[i];
-      v = std::clamp(v, -32767.0, 32767.0);
-      out[i] = static_cast<int16_t>(v);
-    }
+    Audio_SyncMix(reinterpret_cast<int16_t*>(Half()), reinterpret_cast<const int16_t*>(bytes), count / 2, from, to);
   }
 
   int32_t DecodeAndMix(SPart& p, bool loop) {

@@ -30,6 +30,9 @@ int32_t Audio_SyncGroupUsed(int32_t group);
 int32_t Audio_SyncGroupUnderruns(int32_t group);
 // At engine shut-down: every group ended and freed.
 void Audio_SyncQuit();
+// A group's mixing step: `n` samples added into `out`, the gain ramped linearly from `from` to `to`
+// across them, each sum truncated and held within -32767..32767.
+void Audio_SyncMix(int16_t* out, const int16_t* in, int32_t n, float from, float to);
 
 // What the sync overlay shows of the selected group.
 struct SAudioSyncPartRow {

@@ -252,4 +252,16 @@ TEST_F(AudioSyncTest, MarkersOlderThanTwoSecondsAreDropped) {
   EXPECT_EQ(Audio_State().syncMarkers.size(), 1u) << "dropped on adding, too";
 }
 
+// The mixing step: gains ramp from the start value over the samples (the end value is never reached),
+// sums are truncated toward zero and held within -32767..32767 (not -32768).
+TEST(AudioSyncMix, RampsTruncatesAndClamps) {
+  const int16_t in[4] = {20000, 20000, -20000, -3};
+  int16_t out[4] = {20000, 0, -20000, 0};
+  Audio_SyncMix(out, in, 4, 1.0f, 0.5f);  // gains 1, 0.875, 0.75, 0.625
+  EXPECT_EQ(out[0], 32767);
+  EXPECT_EQ(out[1], 17500);
+  EXPECT_EQ(out[2], -32767);
+  EXPECT_EQ(out[3], -1);
+}
+
 }  // namespace
