@@ -1,5 +1,6 @@
-// The sync-group overlay drawn through the debug overlay's frame end on a real GL frame and read back,
-// over a group of two parts playing on the loopback device.
+// The audio overlays drawn through the debug overlay's frame end on a real GL frame and read back: the
+// sync-group overlay over a group of two parts playing on the loopback device, and the source overlay
+// over a playing sound.
 #include "runner/Debug/Debug_AudioOverlay.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ DeviceTexture* WhiteSheet() {
   return GR_D3D_CreateTextureFromPixels(pixels.data(), 256, 128, &info);
 }
 
-class SyncOverlayPixels : public audiotest::AudioFixture {
+class AudioOverlayPixels : public audiotest::AudioFixture {
  protected:
   void SetUp() override {
     audiotest::AudioFixture::SetUp();
@@ -58,6 +59,7 @@ class SyncOverlayPixels : public audiotest::AudioFixture {
     hooks.createFont = WhiteSheet;
     hooks.defaultSize = Size;
     hooks.clientSize = Size;
+    hooks.audioOverlay = Audio_DrawDebugOverlay;
     hooks.audioSyncOverlay = Audio_DrawSyncDebug;
     DebugOverlay_SetHooks(hooks);
     DebugOverlay_Init();
@@ -105,7 +107,7 @@ class SyncOverlayPixels : public audiotest::AudioFixture {
 
 // Rows from y 100, a line (8 pixels) each: the title, a blank line, the buffer boxes, a blank line,
 // one line per part. Bars of the thread's markers at the window's height less 50.
-TEST_F(SyncOverlayPixels, DrawsTheSelectedGroupWherePlaced) {
+TEST_F(AudioOverlayPixels, DrawsTheSelectedGroupWherePlaced) {
   const int32_t group = StartGroup(16384);
   Audio_SyncGroupDebug(group);
   EXPECT_EQ(Core_State().launch.debugOverlayFlags, OVERLAY_AUDIO_SYNC);
@@ -145,7 +147,7 @@ TEST_F(SyncOverlayPixels, DrawsTheSelectedGroupWherePlaced) {
   EXPECT_EQ(Rgb(12, 144), 0x0000FFu);
 }
 
-TEST_F(SyncOverlayPixels, NothingDrawnWithoutTheFlagOrTheGroup) {
+TEST_F(AudioOverlayPixels, NothingDrawnWithoutTheFlagOrTheGroup) {
   const int32_t group = StartGroup(0);
   struct Case {
     const char* what;
@@ -166,6 +168,26 @@ TEST_F(SyncOverlayPixels, NothingDrawnWithoutTheFlagOrTheGroup) {
       EXPECT_EQ(Rgb(x, y), kBackground) << x << ", " << y;
     }
   }
+}
+
+// One row per playing source from y 100: its figures in columns, then its buffer's box at x 220 with
+// the play position at offset x 100 x bytes per frame / buffer bytes.
+TEST_F(AudioOverlayPixels, SourceOverlayDrawsARowPerPlayingSource) {
+  const std::string wav = dir.File("tone.wav");
+  ASSERT_TRUE(audiotest::WriteToneWav(wav, 1.0, 44100, 2, 441.0));
+  Load(audiotest::BuildImage({{"snd_tone", 101, "tone.wav", 1.0f, 0, 0}}, {audiotest::ReadBytes(wav)}));
+  ASSERT_GE(Audio_PlaySoundSimple(0, 1.0, 0), 0);
+  Render(22050);  // half the sound: the position marker half-way across the box
+  Audio_Debug(true);
+  Frame();
+  EXPECT_EQ(Rgb(12, 104), 0xFFFFFFu) << "the source's id";
+  EXPECT_EQ(Rgb(230, 104), 0x808080u) << "the buffer's box";
+  EXPECT_EQ(Rgb(262, 104), 0xFFFFFFu) << "its number";
+  EXPECT_EQ(Rgb(270, 104), 0x0000FFu) << "play position";
+  EXPECT_EQ(Rgb(12, 112), kBackground) << "one source playing";
+  Audio_Debug(false);
+  Frame();
+  EXPECT_EQ(Rgb(12, 104), kBackground);
 }
 
 }  // namespace
