@@ -54,7 +54,16 @@ TEST_F(GuidesRun, TheRoadFromTheKeysThroughTheTalkToTheLead) {
   };
   std::vector<Lead> lead;
   bool walking = true;
+  std::vector<std::array<double, 4>> driven, replayed;  // her y, the player's place, talks open
+  auto trace = [](std::vector<std::array<double, 4>>* out) {
+    CInstance* q = First(obj::Quillamine_1);
+    CInstance* p = First(obj::obj_player);
+    if (q != nullptr && p != nullptr) {
+      out->push_back({Var(q, V::y), Var(p, V::x), Var(p, V::y), static_cast<double>(Count(obj::Quillamine_1_Chat))});
+    }
+  };
   Drive(game::rm::Road_To_Gloamwood, 64, 1408, 900, [&](int32_t, Keys* keys) {
+    trace(&driven);
     if (Room_CurrentIndex() != game::rm::Road_To_Gloamwood) return;
     CInstance* q = First(obj::Quillamine_1);
     CInstance* p = First(obj::obj_player);
@@ -112,6 +121,11 @@ TEST_F(GuidesRun, TheRoadFromTheKeysThroughTheTalkToTheLead) {
   EXPECT_LT(lead.back().y, 1407 - 30);
   EXPECT_GE(GapToPlayer(1152, lead.back().y, lead.back().px, lead.back().py), 64);
   EXPECT_LT(GapToPlayer(1152, lead.back().y + 3, lead.back().px, lead.back().py), 64);
+  // The runner's recording of the keys plays the chain back step for step.
+  Replay(game::rm::Road_To_Gloamwood, 64, 1408, 900, [&](int32_t) { trace(&replayed); });
+  ExpectNoErrors();
+  EXPECT_EQ(replayed.size(), driven.size());
+  EXPECT_TRUE(replayed == driven);
 }
 
 // The forest: with the player kept 64 south of her she meets the thirteen markers in their order, each

@@ -139,7 +139,7 @@ class GuidesRun : public gametest::GameRun {
   void Drive(int32_t room, double sx, double sy, int32_t steps, std::function<void(int32_t, Keys*)> probe) {
     int32_t first = -1;
     Keys held;
-    RunRecording(dir.File("driven.rec"), [&](const gametest::Frame& f) {
+    RunRecording(Driven(), [&](const gametest::Frame& f) {
       Keys keys;
       if (reader.Frame()) keys.insert(kSpace);
       if (Arrived(f, room, sx, sy, &first)) probe(f.step - first + 1, &keys);
@@ -154,6 +154,21 @@ class GuidesRun : public gametest::GameRun {
     }, steps + 2);
     ASSERT_GE(first, 0);
   }
+
+  // Plays the recording the last Drive made, as Play does.
+  void Replay(int32_t room, double sx, double sy, int32_t steps, std::function<void(int32_t)> probe) {
+    // What the last run leaves for the program's next start.
+    Options_ResetFlags();
+    Options_SetGameFile(nullptr);
+    Core_State().newRoom = ROOM_CODE_NONE;
+    int32_t first = -1;
+    platform::ScopedNullWindow fresh;  // the last run destroyed its window at its end
+    RunPlayback(Driven(), [&](const gametest::Frame& f) {
+      if (Arrived(f, room, sx, sy, &first)) probe(f.step - first + 1);
+    }, steps + 2);
+    ASSERT_GE(first, 0);
+  }
+  std::string Driven() { return dir.File("driven.rec"); }
 
   Reader reader;
 
