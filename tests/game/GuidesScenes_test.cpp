@@ -87,35 +87,6 @@ TEST_F(GuidesRun, TheLightBallFliesInAndTheOldestFadeCarriesThePlayerOff) {
   EXPECT_EQ(clearingTalks, 1u);
 }
 
-// The bar as an independent check sees it: 256 long and 16 wide from its anchor toward `image_angle`
-// (the y axis pointing down), against each enemy's 8 x 8 box; separating axes of the two rectangles.
-bool BarTouches(double ax, double ay, double angleDeg, double ex, double ey) {
-  const double a = angleDeg * M_PI / 180;
-  const double ux = std::cos(a), uy = -std::sin(a);  // along the bar
-  const double vx = std::sin(a), vy = std::cos(a);   // across it
-  std::array<std::array<double, 2>, 4> bar;
-  const double along[4] = {0, 256, 256, 0}, across[4] = {-8, -8, 8, 8};
-  for (int i = 0; i < 4; ++i) bar[i] = {ax + along[i] * ux + across[i] * vx, ay + along[i] * uy + across[i] * vy};
-  const std::array<std::array<double, 2>, 4> box = {
-      {{ex - 4, ey - 4}, {ex + 4, ey - 4}, {ex + 4, ey + 4}, {ex - 4, ey + 4}}};
-  const std::array<std::array<double, 2>, 4> axes = {{{1, 0}, {0, 1}, {ux, uy}, {vx, vy}}};
-  for (const auto& axis : axes) {
-    double lo1 = 1e300, hi1 = -1e300, lo2 = 1e300, hi2 = -1e300;
-    for (const auto& p : bar) {
-      const double d = p[0] * axis[0] + p[1] * axis[1];
-      lo1 = std::min(lo1, d);
-      hi1 = std::max(hi1, d);
-    }
-    for (const auto& p : box) {
-      const double d = p[0] * axis[0] + p[1] * axis[1];
-      lo2 = std::min(lo2, d);
-      hi2 = std::max(hi2, d);
-    }
-    if (hi1 <= lo2 || hi2 <= lo1) return false;
-  }
-  return true;
-}
-
 // The target starts 40 west of Carmody_3 and circles the player; the bar, anchored 8 east of her,
 // turns after it and shows the enemies it passes over; 260 steps on the next talk opens, once.
 TEST_F(GuidesRun, TheTurningBarShowsTheEnemiesItPasses) {
