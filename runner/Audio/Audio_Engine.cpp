@@ -30,7 +30,8 @@ ALint SourceState(const CAudioVoice& v) {
   return state;
 }
 
-bool Live(const CAudioVoice& v) { return v.active && v.stopCountdown == 0; }
+// A stopped stream keeps its voice until its thread lets go; it is no longer heard, so it is not live.
+bool Live(const CAudioVoice& v) { return v.active && v.stopCountdown == 0 && !v.stopRequested; }
 
 // Logs a pending OpenAL error with a message of its own (which may take the sound id).
 void CheckErrorMessage(const char* format, int32_t value) {

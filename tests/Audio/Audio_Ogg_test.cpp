@@ -107,6 +107,18 @@ TEST_F(AudioStreamTest, StopThenPlayBeforeTheThreadsNextCycleStartsTheNewStream)
   EXPECT_TRUE(Audio_IsPlaying(second));
 }
 
+// A stopped stream's voice waits for its thread to let it go; until then it must not read as playing,
+// or a query right after a fade-out depends on the thread's timing.
+TEST_F(AudioStreamTest, StoppedStreamIsNotPlayingWhileItsThreadReleasesIt) {
+  LoadOggBeside(2.0, 1, 441.0);
+  const int32_t voice = Audio_PlaySoundSimple(0, 1.0, 1);
+  ASSERT_TRUE(WaitForSource(0));
+  Audio_StopSound(0);
+  for (int tick = 0; tick < 3; ++tick) Audio_Tick();  // fade tick, stop, countdown cleared
+  EXPECT_FALSE(Audio_IsPlaying(voice));
+  EXPECT_FALSE(Audio_IsPlaying(0));
+}
+
 // A stream whose file cannot be opened frees its voice rather than "playing" it for ever.
 TEST_F(AudioStreamTest, StreamThatCannotOpenReleasesItsVoice) {
   ASSERT_TRUE(WriteToneWav(dir.File("broken.ogg"), 0.1, 44100, 1, 441.0));  // not an Ogg stream
