@@ -129,8 +129,9 @@ class Driver {
         bool forward = c.op != "face";
         if (c.op == "walk") {
           const double dx = c.args[0] - p->x, dy = c.args[1] - p->y;
-          // A scene that takes the player over ends the walk too.
-          if (std::hypot(dx, dy) < 12 || (!free && elapsed > 0)) {
+          if (m_phase == 0) m_phase = 1, m_room = f.room;
+          // A scene that takes the player over, or a portal, ends the walk too.
+          if (std::hypot(dx, dy) < 12 || (!free && elapsed > 0) || f.room != m_room) {
             advance();
             continue;
           }
