@@ -175,6 +175,8 @@ class Driver {
     platform::InputSink().MouseMove(mx, kHeight / 2);
   }
   bool Done() const { return m_pc >= m_route.size(); }
+  // The key that ends the game ends the run before the driver sees the step after it.
+  bool EndedByLastKey() const { return m_pc + 1 == m_route.size() && m_route[m_pc].op == "press" && m_start >= 0; }
   int32_t Line() const { return Done() ? -1 : m_route[m_pc].line; }
   std::string error;
 
@@ -364,7 +366,7 @@ TEST_F(Replay, Record) {
     if (!driver.error.empty() || driver.Done()) Game_RequestEnd();
   }), 100000);
   ASSERT_EQ(driver.error, "");
-  ASSERT_TRUE(driver.Done()) << "the route was not finished at step " << last;
+  ASSERT_TRUE(driver.Done() || driver.EndedByLastKey()) << "the route was not finished at step " << last;
   ExpectNoErrors();
   std::filesystem::create_directories(kStaging);
   ASSERT_TRUE(SaveRecording(raw, kStaging + "/recording.bin", kWidth, kHeight, &error)) << error;
