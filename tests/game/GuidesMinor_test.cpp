@@ -51,6 +51,29 @@ TEST_F(GuidesRun, InTheClearingSheWalksUpAndOpensHerTalkOnce) {
   EXPECT_EQ(moddir, 90);
 }
 
+// Her talk's end sets the held player walking along +x from where the light put it: the clearing's way
+// out must lie on that line, or the game can never leave the clearing.
+TEST_F(GuidesRun, AfterHerTalkTheHeldPlayerWalksOutOfTheClearing) {
+  std::vector<Step> input = Idle(60);
+  for (int i = 0; i < 60; ++i) {
+    Press(&input, 32);
+    input.push_back(Step{});
+  }
+  int32_t left = -1;
+  double y = -1;
+  Play(game::rm::Quillamine_Save_Briarbud, 532, 288, 500, [&](int32_t step) {
+    if (left >= 0) return;
+    if (Room_CurrentIndex() == game::rm::Leave_Gloamwood) {
+      left = step;
+      return;
+    }
+    if (CInstance* p = First(obj::obj_player)) y = Var(p, V::y);
+  }, std::move(input));
+  ExpectNoErrors();
+  EXPECT_EQ(y, 288);
+  EXPECT_GT(left, 0) << "the player never left the clearing";
+}
+
 // Made where the forest guide stood, the idle guide stands in the guide's model; the talk key stops
 // the player and opens the narrator's aside, never a second one while it shows.
 TEST_F(GuidesRun, TheIdleGuideOpensOneAsideAtATime) {

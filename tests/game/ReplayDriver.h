@@ -33,11 +33,12 @@ constexpr int32_t kWidth = 640, kHeight = 480;
 // ---- Route --------------------------------------------------------------------------------------
 
 // One route line: `room N` (wait to arrive in room N), `press KEY` (one step down, one up), `hold KEY
-// N`, `wait N`, `walk X Y` (turn with the mouse and hold W until within reach, or until a scene takes
-// the player over), `face DEG`, `talk` (Space through the conversation that is open or opens next,
-// until it closes or lets the player go), `canmove` (wait until the player may move), `follow NAME`
-// (walk after the nearest instance of object NAME, staying a little behind, until the room changes or
-// a scene takes the player over). Keys are named (enter, space, escape) or given as one capital letter.
+// N`, `wait N`, `walk X Y` (turn with the mouse and hold W until within reach, until a scene takes
+// the player over, or until a portal changes the room), `face DEG`, `talk` (Space through the
+// conversation that is open or opens next, until it closes or lets the player go), `canmove` (wait
+// until the player may move), `follow NAME` (walk after the nearest instance of object NAME, staying a
+// little behind, until the room changes or a scene takes the player over). Keys are named (enter,
+// space, escape) or given as one capital letter.
 struct Command {
   std::string op;
   std::vector<double> args;

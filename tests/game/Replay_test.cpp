@@ -129,8 +129,9 @@ class Driver {
         bool forward = c.op != "face";
         if (c.op == "walk") {
           const double dx = c.args[0] - p->x, dy = c.args[1] - p->y;
-          // A scene that takes the player over ends the walk too.
-          if (std::hypot(dx, dy) < 12 || (!free && elapsed > 0)) {
+          if (m_phase == 0) m_phase = 1, m_room = f.room;
+          // A scene that takes the player over, or a portal, ends the walk too.
+          if (std::hypot(dx, dy) < 12 || (!free && elapsed > 0) || f.room != m_room) {
             advance();
             continue;
           }
@@ -174,6 +175,8 @@ class Driver {
     platform::InputSink().MouseMove(mx, kHeight / 2);
   }
   bool Done() const { return m_pc >= m_route.size(); }
+  // The key that ends the game ends the run before the driver sees the step after it.
+  bool EndedByLastKey() const { return m_pc + 1 == m_route.size() && m_route[m_pc].op == "press" && m_start >= 0; }
   int32_t Line() const { return Done() ? -1 : m_route[m_pc].line; }
   std::string error;
 
@@ -363,7 +366,7 @@ TEST_F(Replay, Record) {
     if (!driver.error.empty() || driver.Done()) Game_RequestEnd();
   }), 100000);
   ASSERT_EQ(driver.error, "");
-  ASSERT_TRUE(driver.Done()) << "the route was not finished at step " << last;
+  ASSERT_TRUE(driver.Done() || driver.EndedByLastKey()) << "the route was not finished at step " << last;
   ExpectNoErrors();
   std::filesystem::create_directories(kStaging);
   ASSERT_TRUE(SaveRecording(raw, kStaging + "/recording.bin", kWidth, kHeight, &error)) << error;
