@@ -1,0 +1,135 @@
+// A prepared start for working on the story's last rooms: with CORVALEN_REPLAY_FROM=<room> (its
+// index or name) the game starts through its real start-up, is given the story flags a player holds
+// on arriving in that room, goes there as the room's entry portal sends the player, and the driver
+// plays tests/game/data/replay/route-late.txt from that room's first arrival to the credits, where a
+// key ends the game. CORVALEN_REPLAY_TRACE=<object> prints the player and that object every 30 steps.
+#include <gtest/gtest.h>
+
+#include "runner/Room/Room_Commands.h"
+#include "tests/game/ReplayDriver.h"
+
+namespace {
+
+using namespace gametest;
+using namespace replay;
+namespace gs = game::gslot;
+
+const std::string kDataDir = std::string(TEST_SOURCE_DIR) + "/game/data/replay";
+
+// What holds on arriving in a room of the last half: the arrival point its entry portal (or scene)
+// gives, and the globals the story has set by then.
+struct Arrival {
+  const char* name;
+  int32_t room;
+  double spawnX, spawnY;
+  std::vector<std::pair<int32_t, double>> globals;
+};
+
+// The town is done: the discovery (pastaon, its award) opened the way out of the abandoned house,
+// whose door the well's key opened; the gem went to Castrel. Entering the town gave its award.
+const std::vector<std::pair<int32_t, double>> kTownDone = {
+    {gs::pastaon, 1},         {gs::enteredbright, 1}, {gs::havegem, 1},
+    {gs::gavegem, 1},         {gs::haveCRANK, 1},     {gs::havekey, 1},
+    {gs::adandondoorlock, 0}, {gs::bleachedribs, 1},  {gs::hamletofsmallbeginnings, 1}};
+
+std::vector<std::pair<int32_t, double>> With(std::vector<std::pair<int32_t, double>> more) {
+  std::vector<std::pair<int32_t, double>> all = kTownDone;
+  all.insert(all.end(), more.begin(), more.end());
+  return all;
+}
+
+const std::vector<Arrival>& Arrivals() {
+  static const std::vector<Arrival> list = {
+      {"Evil_Brightmere", game::rm::Evil_Brightmere, 2400, 160, kTownDone},
+      {"Secret_House", game::rm::Secret_House, 304, 752, kTownDone},
+      {"Evil_Gloamwood", game::rm::Evil_Gloamwood, 608, 32, kTownDone},
+      // The evil forest set its checkpoint; the light set the arrival point.
+      {"Quillamine_Save_Briarbud", game::rm::Quillamine_Save_Briarbud, 532, 288,
+       With({{gs::checkpointroom, game::rm::Evil_Gloamwood}})},
+      {"Leave_Gloamwood", game::rm::Leave_Gloamwood, 512, 32,
+       With({{gs::checkpointroom, game::rm::Evil_Gloamwood}, {gs::theglowfromabove, 1}})},
+  };
+  return list;
+}
+
+const Arrival* FindArrival(const std::string& room) {
+  for (const Arrival& a : Arrivals()) {
+    if (room == a.name || room == std::to_string(a.room)) return &a;
+  }
+  return nullptr;
+}
+
+void SetGlobalOf(int32_t slot, double value) { Value_SetReal(&CompiledGame_Globals()[slot], value); }
+
+// The route from the first `room N` line on.
+std::vector<Command> From(const std::vector<Command>& route, int32_t room) {
+  for (size_t i = 0; i < route.size(); ++i) {
+    if (route[i].op == "room" && route[i].args[0] == room) return {route.begin() + static_cast<long>(i), route.end()};
+  }
+  return {};
+}
+
+TEST(ReplayFromTable, EveryPreparedRoomIsArrivedAtOnTheLateRoute) {
+  std::string error;
+  const auto route = ParseRoute(ReadText(kDataDir + "/route-late.txt"), &error);
+  ASSERT_EQ(error, "");
+  ASSERT_FALSE(route.empty());
+  EXPECT_EQ(route.front().op, "room");
+  EXPECT_EQ(route.front().args[0], Arrivals().front().room);
+  for (const Arrival& a : Arrivals()) EXPECT_FALSE(From(route, a.room).empty()) << a.name;
+  EXPECT_EQ(FindArrival("10"), FindArrival("Evil_Gloamwood"));
+  EXPECT_EQ(FindArrival("Brightmere"), nullptr);
+}
+
+TEST_F(Replay, FromRoom) {
+  const char* from = getenv("CORVALEN_REPLAY_FROM");
+  if (from == nullptr) GTEST_SKIP() << "set CORVALEN_REPLAY_FROM=<room> to play the late route from that room";
+  const Arrival* arrival = FindArrival(from);
+  ASSERT_NE(arrival, nullptr) << "no prepared start for " << from;
+  std::string error;
+  const auto route = From(ParseRoute(ReadText(kDataDir + "/route-late.txt"), &error), arrival->room);
+  ASSERT_EQ(error, "");
+  ASSERT_FALSE(route.empty()) << "the late route never arrives in " << from;
+  Driver driver(route);
+  const char* trace = getenv("CORVALEN_REPLAY_TRACE");
+  constexpr int32_t kMaxSteps = 60000;
+  int32_t last = -1, lastRoom = -1, doneAt = -1;
+  bool sent = false;
+  const int code = RunRecording(dir.File("late.rec"), [&](const gametest::Frame& f) {
+    if (window.window.Width() != kWidth || window.window.Height() != kHeight) window.window.UserResize(kWidth, kHeight);
+    last = f.step;
+    lastRoom = f.room;
+    // A few frames of the title room, then the jump, as the entry portal makes it.
+    if (!sent) {
+      if (f.step >= 5) {
+        for (const auto& [slot, value] : arrival->globals) SetGlobalOf(slot, value);
+        SetGlobalOf(gs::spawnx, arrival->spawnX);
+        SetGlobalOf(gs::spawny, arrival->spawnY);
+        Command_RoomGoto(arrival->room);
+        sent = true;
+      }
+      return;
+    }
+    driver.Frame(f);
+    if (driver.Done() && doneAt < 0) doneAt = f.step;
+    if (trace != nullptr && f.step % 30 == 0) {
+      CInstance* p = First(game::obj::obj_player);
+      const int32_t object = Object_FindByName(trace);
+      CInstance* q = object >= 0 ? First(object) : nullptr;
+      std::fprintf(stderr, "step %d room %d line %d player %.1f %.1f dir %.1f canmove %g | %s %.1f %.1f\n", f.step, f.room,
+                   driver.Line(), p ? p->x : -1, p ? p->y : -1, p ? game::Get(p, game::varref::direction) : -1,
+                   p ? SlotOf(p, game::islot::canmove) : -1, trace, q ? q->x : -1, q ? q->y : -1);
+    }
+    if (!driver.error.empty()) Game_RequestEnd();
+    // The route's last key ends the game; a game still running well after it has not ended.
+    if (doneAt >= 0 && f.step > doneAt + 30) Game_RequestEnd();
+  }, kMaxSteps);
+  ASSERT_EQ(driver.error, "");
+  ASSERT_TRUE(driver.Done()) << "the route was not finished at step " << last << " in room " << lastRoom;
+  EXPECT_EQ(lastRoom, game::rm::Credits);
+  EXPECT_LE(last, doneAt + 1) << "the game went on after the route's last key";
+  EXPECT_EQ(code, 0);
+  ExpectNoErrors();
+}
+
+}  // namespace
