@@ -51,6 +51,28 @@ TEST_F(GuidesRun, InTheClearingSheWalksUpAndOpensHerTalkOnce) {
   EXPECT_EQ(moddir, 90);
 }
 
+// After her talk the player is sent along its heading (east) at 2 a step and she walks off east: the
+// way out of the clearing lies on that line, and the departure room follows.
+TEST_F(GuidesRun, AfterHerTalkThePlayerIsCarriedOutOfTheClearing) {
+  std::vector<gametest::Step> input(1);
+  for (int i = 0; i < 300; ++i) {
+    input.push_back(gametest::Step{{32}});
+    input.push_back({});
+  }
+  int32_t left = -1;
+  double lastX = 0;
+  Play(game::rm::Quillamine_Save_Briarbud, 532, 288, 500, [&](int32_t step) {
+    if (Room_CurrentIndex() == game::rm::Leave_Gloamwood) {
+      if (left < 0) left = step;
+      return;
+    }
+    if (CInstance* p = First(obj::obj_player)) lastX = p->x;
+  }, input);
+  ExpectNoErrors();
+  EXPECT_GT(left, 0) << "the player stayed in the clearing, last at x " << lastX;
+  EXPECT_GE(lastX, 764);
+}
+
 // Made where the forest guide stood, the idle guide stands in the guide's model; the talk key stops
 // the player and opens the narrator's aside, never a second one while it shows.
 TEST_F(GuidesRun, TheIdleGuideOpensOneAsideAtATime) {

@@ -5,6 +5,8 @@
 // key ends the game. CORVALEN_REPLAY_TRACE=<object> prints the player and that object every 30 steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runner/Room/Room_Commands.h"
 #include "tests/game/ReplayDriver.h"
 
@@ -93,8 +95,11 @@ TEST_F(Replay, FromRoom) {
   Driver driver(route);
   const char* trace = getenv("CORVALEN_REPLAY_TRACE");
   constexpr int32_t kMaxSteps = 60000;
-  int32_t last = -1, lastRoom = -1, doneAt = -1;
-  bool sent = false;
+  int32_t last = -1, lastRoom = -1, deaths = 0;
+  bool sent = false, stopped = false, dying = false;
+  std::vector<int32_t> rooms;
+  std::map<int32_t, double> awards;  // as the last frame saw them: the globals go with the game
+  Observer observer;
   const int code = RunRecording(dir.File("late.rec"), [&](const gametest::Frame& f) {
     if (window.window.Width() != kWidth || window.window.Height() != kHeight) window.window.UserResize(kWidth, kHeight);
     last = f.step;
@@ -111,7 +116,14 @@ TEST_F(Replay, FromRoom) {
       return;
     }
     driver.Frame(f);
-    if (driver.Done() && doneAt < 0) doneAt = f.step;
+    observer.Frame(f);
+    if (rooms.empty() || rooms.back() != f.room) rooms.push_back(f.room);
+    const bool death = First(game::obj::Death_Chat) != nullptr;
+    deaths += death && !dying;
+    dying = death;
+    for (int32_t slot : {gs::youdied, gs::youdiedother, gs::thekitlingfromhome, gs::theglowfromabove}) {
+      awards[slot] = GlobalOf(slot);
+    }
     if (trace != nullptr && f.step % 30 == 0) {
       CInstance* p = First(game::obj::obj_player);
       const int32_t object = Object_FindByName(trace);
@@ -120,16 +132,36 @@ TEST_F(Replay, FromRoom) {
                    driver.Line(), p ? p->x : -1, p ? p->y : -1, p ? game::Get(p, game::varref::direction) : -1,
                    p ? SlotOf(p, game::islot::canmove) : -1, trace, q ? q->x : -1, q ? q->y : -1);
     }
-    if (!driver.error.empty()) Game_RequestEnd();
-    // The route's last key ends the game; a game still running well after it has not ended.
-    if (doneAt >= 0 && f.step > doneAt + 30) Game_RequestEnd();
+    // The route's last key ends the game itself: a route run out, or a failure, ends it here.
+    if (!driver.error.empty() || driver.Done()) {
+      stopped = true;
+      Game_RequestEnd();
+    }
   }, kMaxSteps);
   ASSERT_EQ(driver.error, "");
-  ASSERT_TRUE(driver.Done()) << "the route was not finished at step " << last << " in room " << lastRoom;
+  EXPECT_FALSE(stopped) << "the game was still running after the route's last key, at step " << last;
+  EXPECT_EQ(driver.Line(), route.back().line) << "the game ended at step " << last << " in room " << lastRoom
+                                              << " before the route's last key";
+  EXPECT_LT(last, kMaxSteps);
   EXPECT_EQ(lastRoom, game::rm::Credits);
-  EXPECT_LE(last, doneAt + 1) << "the game went on after the route's last key";
   EXPECT_EQ(code, 0);
   ExpectNoErrors();
+  if (trace != nullptr) {
+    for (const Checkpoint& c : observer.checkpoints) std::fprintf(stderr, "%s\n", c.Text().c_str());
+  }
+  // The rooms in the story's order from here, one death in the evil forest (its restart keeps the
+  // room) and the awards of the rooms passed.
+  const std::vector<int32_t> story = {game::rm::Evil_Brightmere, game::rm::Secret_House, game::rm::Evil_Brightmere,
+                                      game::rm::Evil_Gloamwood,  game::rm::Quillamine_Save_Briarbud,
+                                      game::rm::Leave_Gloamwood, game::rm::Credits};
+  const auto here = std::find(story.begin(), story.end(), arrival->room);
+  EXPECT_EQ(rooms, std::vector<int32_t>(here, story.end()));
+  const auto passes = [&](int32_t room) { return std::find(here, story.end(), room) != story.end(); };
+  EXPECT_EQ(deaths, passes(game::rm::Evil_Gloamwood) ? 1 : 0);
+  EXPECT_EQ(awards[gs::youdied], passes(game::rm::Evil_Gloamwood) ? 1 : 0);
+  EXPECT_EQ(awards[gs::thekitlingfromhome], passes(game::rm::Secret_House) ? 1 : 0);
+  EXPECT_EQ(awards[gs::theglowfromabove], 1);
+  EXPECT_EQ(awards[gs::youdiedother], 0);
 }
 
 }  // namespace
