@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "runner/Room/Room_Commands.h"
 #include "tests/game/ReplayDriver.h"
@@ -17,6 +18,7 @@ using namespace replay;
 namespace gs = game::gslot;
 
 const std::string kDataDir = std::string(TEST_SOURCE_DIR) + "/game/data/replay";
+const std::string kStaging = "replay-late";
 
 // What holds on arriving in a room of the last half: the arrival point its entry portal (or scene)
 // gives, and the globals the story has set by then.
@@ -63,6 +65,20 @@ const Arrival* FindArrival(const std::string& room) {
 
 void SetGlobalOf(int32_t slot, double value) { Value_SetReal(&CompiledGame_Globals()[slot], value); }
 
+// A few frames of the title room, then the jump, as the entry portal makes it; true once the
+// prepared room runs.
+bool Prepare(const Arrival& arrival, const gametest::Frame& f, bool* sent) {
+  if (*sent) return true;
+  if (f.step >= 5) {
+    for (const auto& [slot, value] : arrival.globals) SetGlobalOf(slot, value);
+    SetGlobalOf(gs::spawnx, arrival.spawnX);
+    SetGlobalOf(gs::spawny, arrival.spawnY);
+    Command_RoomGoto(arrival.room);
+    *sent = true;
+  }
+  return false;
+}
+
 // The route from the first `room N` line on.
 std::vector<Command> From(const std::vector<Command>& route, int32_t room) {
   for (size_t i = 0; i < route.size(); ++i) {
@@ -100,21 +116,12 @@ TEST_F(Replay, FromRoom) {
   std::vector<int32_t> rooms;
   std::map<int32_t, double> awards;  // as the last frame saw them: the globals go with the game
   Observer observer;
-  const int code = RunRecording(dir.File("late.rec"), [&](const gametest::Frame& f) {
+  const std::string recording = dir.File("late.rec");
+  const int code = RunRecording(recording, [&](const gametest::Frame& f) {
     if (window.window.Width() != kWidth || window.window.Height() != kHeight) window.window.UserResize(kWidth, kHeight);
     last = f.step;
     lastRoom = f.room;
-    // A few frames of the title room, then the jump, as the entry portal makes it.
-    if (!sent) {
-      if (f.step >= 5) {
-        for (const auto& [slot, value] : arrival->globals) SetGlobalOf(slot, value);
-        SetGlobalOf(gs::spawnx, arrival->spawnX);
-        SetGlobalOf(gs::spawny, arrival->spawnY);
-        Command_RoomGoto(arrival->room);
-        sent = true;
-      }
-      return;
-    }
+    if (!Prepare(*arrival, f, &sent)) return;
     driver.Frame(f);
     observer.Frame(f);
     if (rooms.empty() || rooms.back() != f.room) rooms.push_back(f.room);
@@ -162,6 +169,40 @@ TEST_F(Replay, FromRoom) {
   EXPECT_EQ(awards[gs::thekitlingfromhome], passes(game::rm::Secret_House) ? 1 : 0);
   EXPECT_EQ(awards[gs::theglowfromabove], 1);
   EXPECT_EQ(awards[gs::youdiedother], 0);
+
+  // Kept for the playback case.
+  std::filesystem::create_directories(kStaging);
+  std::filesystem::copy_file(recording, kStaging + "/late.rec", std::filesystem::copy_options::overwrite_existing);
+  std::ofstream out(kStaging + "/checkpoints.txt", std::ios::binary);
+  for (const Checkpoint& c : observer.checkpoints) out << c.Text() << "\n";
+}
+
+// The prepared run's recording, played back from the same prepared start, passes the same
+// checkpoints: the late rooms replay as the whole route will. Runs after FromRoom.
+TEST_F(Replay, FromRoomPlaysBack) {
+  const char* from = getenv("CORVALEN_REPLAY_FROM");
+  if (from == nullptr) GTEST_SKIP() << "set CORVALEN_REPLAY_FROM=<room> to play the late route from that room";
+  const Arrival* arrival = FindArrival(from);
+  ASSERT_NE(arrival, nullptr) << "no prepared start for " << from;
+  std::vector<Checkpoint> expected;
+  std::istringstream in(ReadText(kStaging + "/checkpoints.txt"));
+  for (std::string line; std::getline(in, line);) expected.push_back(ParseCheckpoint(line));
+  ASSERT_FALSE(expected.empty()) << "no prepared run: FromRoom did not finish";
+  const std::string recording = kStaging + "/late.rec";
+  const int32_t steps = static_cast<int32_t>(std::filesystem::file_size(recording) / kRecordSize);
+  Observer replayed;
+  bool jumped = false;
+  RunPlayback(recording, [&](const gametest::Frame& f) {
+    if (window.window.Width() != kWidth || window.window.Height() != kHeight) window.window.UserResize(kWidth, kHeight);
+    if (f.step >= 0 && Prepare(*arrival, f, &jumped)) replayed.Frame(f);
+  }, steps + 30);
+  ExpectNoErrors();
+  if (getenv("CORVALEN_REPLAY_TRACE") != nullptr) {
+    for (const Checkpoint& c : replayed.checkpoints) std::fprintf(stderr, "%s\n", c.Text().c_str());
+  }
+  ASSERT_EQ(replayed.checkpoints.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(Compare(expected[i], replayed.checkpoints[i]), "");
+  std::filesystem::remove_all(kStaging);
 }
 
 }  // namespace
