@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,11 +20,14 @@
 #include "game/Runtime.h"
 #include "game/Talk/Talk.h"
 #include "platform/Input.h"
+#include "runner/Object/Object_Main.h"
 #include "tests/game/GameHarness.h"
 
 namespace replay {
 
+using gametest::All;
 using gametest::First;
+using gametest::GameRun;
 using gametest::GlobalOf;
 using gametest::SlotOf;
 
@@ -265,5 +269,250 @@ inline Checkpoint Observe(int32_t step, int32_t room, const std::string& why, in
   add("music", music.empty() ? "-" : music);
   return c;
 }
+
+// ---- Driver --------------------------------------------------------------------------------------
+
+inline double WrapDegrees(double d) {
+  d = std::fmod(d, 360.0);
+  if (d > 180) d -= 360;
+  if (d < -180) d += 360;
+  return d;
+}
+
+inline bool ConversationOpen() {
+  for (const game::talk::Chat& chat : game::talk::All()) {
+    if (First(chat.object) != nullptr) return true;
+  }
+  return false;
+}
+
+// Plays the route: after each frame it decides the input of the next step and hands it to the
+// input sink as a keyboard and mouse would.
+class Driver {
+ public:
+  explicit Driver(std::vector<Command> route) : m_route(std::move(route)) {}
+
+  void Frame(const gametest::Frame& f) {
+    std::set<int32_t> keys;
+    int32_t mx = kWidth / 2;
+    while (!Done() && error.empty()) {
+      const Command& c = m_route[m_pc];
+      if (m_start < 0) m_start = f.step, m_phase = 0;
+      const int32_t elapsed = f.step - m_start;
+      CInstance* p = First(game::obj::obj_player);
+      const bool free = p != nullptr && SlotOf(p, game::islot::canmove) == 1;
+      auto fail = [&](const std::string& what) {
+        error = "route line " + std::to_string(c.line) + " (" + c.op + ") at step " + std::to_string(f.step) +
+                " in room " + std::to_string(f.room) + ": " + what;
+      };
+      if (c.op == "room") {
+        if (f.room == c.args[0]) {
+          advance();
+          continue;
+        }
+        if (elapsed > 1200) fail("never arrived");
+      } else if (c.op == "wait") {
+        if (elapsed >= c.args[0]) {
+          advance();
+          continue;
+        }
+      } else if (c.op == "press" || c.op == "hold") {
+        const int32_t length = c.op == "press" ? 1 : static_cast<int32_t>(c.args[1]);
+        if (elapsed >= length) {
+          advance();
+          continue;
+        }
+        keys.insert(static_cast<int32_t>(c.args[0]));
+      } else if (c.op == "canmove") {
+        if (free) {
+          advance();
+          continue;
+        }
+        if (elapsed > 3000) fail("the player never got free");
+      } else if (c.op == "talk") {
+        const bool open = ConversationOpen();
+        if (open) m_phase = 1;
+        // Some chats stay, hidden, after their last line: the player let go ends the talk too.
+        if (m_phase == 1 && (!open || free)) {
+          advance();
+          continue;
+        }
+        if (!open && elapsed > 900) fail("no conversation opened");
+        if (open && elapsed % 2 == 0) keys.insert(32);
+      } else if (c.op == "face" || c.op == "walk" || c.op == "follow") {
+        if (p == nullptr) {
+          fail("no player");
+          break;
+        }
+        const double dir = game::Get(p, game::varref::direction);
+        double want = c.args[0];
+        bool forward = c.op != "face";
+        if (c.op == "walk") {
+          const double dx = c.args[0] - p->x, dy = c.args[1] - p->y;
+          if (m_phase == 0) m_phase = 1, m_room = f.room;
+          // A scene that takes the player over, or a portal, ends the walk too.
+          if (std::hypot(dx, dy) < 12 || (!free && elapsed > 0) || f.room != m_room) {
+            advance();
+            continue;
+          }
+          want = std::atan2(-dy, dx) * 180 / M_PI;
+        } else if (c.op == "follow") {
+          if (m_phase == 0) m_phase = 1, m_room = f.room;
+          // A scene that takes the player over (a talk on the way) ends the follow too.
+          if (f.room != m_room || (!free && elapsed > 0)) {
+            advance();
+            continue;
+          }
+          const int32_t object = Object_FindByName(c.name.c_str());
+          CInstance* lead = object >= 0 ? First(object) : nullptr;
+          if (lead == nullptr) {
+            fail("no " + c.name + " to follow");
+            break;
+          }
+          const double dx = lead->x - p->x, dy = lead->y - p->y;
+          want = std::atan2(-dy, dx) * 180 / M_PI;
+          if (std::hypot(dx, dy) < 40) want = dir, forward = false;
+        } else if (std::fabs(WrapDegrees(want - dir)) < 0.5) {
+          advance();
+          continue;
+        }
+        // The walker turns by (centre - mouse x) / 3 * 0.8 degrees a step.
+        const double turn = WrapDegrees(want - dir);
+        mx = static_cast<int32_t>(std::lround(kWidth / 2 - turn * 3.75));
+        mx = std::clamp(mx, 0, kWidth - 1);
+        if (forward && std::fabs(turn) < 45) keys.insert('W');
+        if (elapsed > 4000) fail("stuck at " + std::to_string(p->x) + "," + std::to_string(p->y));
+      }
+      break;
+    }
+    for (int32_t k : keys) {
+      if (!m_held.count(k)) platform::InputSink().KeyDown(k, false);
+    }
+    for (int32_t k : m_held) {
+      if (!keys.count(k)) platform::InputSink().KeyUp(k);
+    }
+    m_held = keys;
+    platform::InputSink().MouseMove(mx, kHeight / 2);
+  }
+  bool Done() const { return m_pc >= m_route.size(); }
+  // The key that ends the game ends the run before the driver sees the step after it.
+  bool EndedByLastKey() const { return m_pc + 1 == m_route.size() && m_route[m_pc].op == "press" && m_start >= 0; }
+  int32_t Line() const { return Done() ? -1 : m_route[m_pc].line; }
+  std::string error;
+
+ private:
+  void advance() {
+    ++m_pc;
+    m_start = -1;
+  }
+  std::vector<Command> m_route;
+  size_t m_pc = 0;
+  int32_t m_start = -1, m_phase = 0, m_room = -1;
+  std::set<int32_t> m_held;
+};
+
+// ---- The replay's test fixture -------------------------------------------------------------------
+
+inline std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Takes the checkpoints of a run: each room entry, each conversation's start and end, every 600 steps.
+class Observer {
+ public:
+  void Frame(const gametest::Frame& f) {
+    // Past a played-back recording's end there is no step to name.
+    if (f.step < 0) return;
+    for (int32_t object = game::obj::Ach_Truffle_Snout_Object; object <= game::obj::Ach_The_Glow_From_Above_Object;
+         ++object) {
+      for (CInstance* popup : All(object)) popups.insert(popup->id);
+    }
+    const bool talking = ConversationOpen();
+    if (f.room != room) take(f, "entry");
+    if (talking != wasTalking) take(f, talking ? "talk-start" : "talk-end");
+    if (f.step > 0 && f.step % 600 == 0) take(f, "every600");
+    room = f.room;
+    wasTalking = talking;
+    lastStep = f.step;
+  }
+  std::vector<Checkpoint> checkpoints;
+  int32_t room = -1, lastStep = -1;
+
+ private:
+  void take(const gametest::Frame& f, const char* why) {
+    checkpoints.push_back(Observe(f.step, f.room, why, static_cast<int32_t>(popups.size())));
+  }
+  bool wasTalking = false;
+  std::set<int32_t> popups;
+};
+
+class Replay : public GameRun {
+ protected:
+  void SetUp() override {
+    GameRun::SetUp();
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    // The web service stays off: an empty setting switches the client off.
+    setenv("CORVALEN_SERVICE_KEY", "", 1);
+    setenv("CORVALEN_SERVICE_URL", "", 1);
+  }
+  void TearDown() override {
+    unsetenv("CORVALEN_SERVICE_KEY");
+    unsetenv("CORVALEN_SERVICE_URL");
+    GameRun::TearDown();
+  }
+  // Every frame: the window is the replay's size from the first on, then the observer and `each`.
+  std::function<void(const gametest::Frame&)> Probe(Observer* observer,
+                                                    std::function<void(const gametest::Frame&)> each = nullptr) {
+    return [this, observer, each](const gametest::Frame& f) {
+      if (window.window.Width() != kWidth || window.window.Height() != kHeight) {
+        window.window.UserResize(kWidth, kHeight);
+      }
+      observer->Frame(f);
+      if (each) each(f);
+    };
+  }
+  // Replays the stored recording at `path`; answers what stopped it ("" when every checkpoint of
+  // `expected` matched).
+  std::string ReplayFile(const std::string& path, const std::vector<Checkpoint>& expected) {
+    int32_t steps = 0;
+    std::string error;
+    const std::string raw = dir.File("replay.rec");
+    if (!LoadRecording(path, raw, &steps, &error)) return error;
+    Observer observer;
+    size_t next = 0;
+    std::string first;
+    // Past the recording's end the step read stays put, so frames are counted here: a run longer
+    // than the recording and a small margin ends.
+    int32_t frames = 0;
+    const int code = RunPlayback(raw, Probe(&observer, [&](const gametest::Frame&) {
+      if (++frames > steps + 30) Game_RequestEnd();
+      for (; next < observer.checkpoints.size() && first.empty(); ++next) {
+        if (next >= expected.size()) {
+          first = "an extra checkpoint: " + observer.checkpoints[next].Text();
+        } else {
+          first = Compare(expected[next], observer.checkpoints[next]);
+        }
+        if (!first.empty()) Game_RequestEnd();
+      }
+    }), steps + 30);
+    if (!first.empty()) return first;
+    if (observer.lastStep < 0) return "the game did not run (" + std::to_string(code) + ", " + std::to_string(frames) + " frames, room " + std::to_string(observer.room) + ")";
+    if (observer.checkpoints.size() < expected.size()) {
+      return "the recording ran out in room " + std::to_string(observer.room) + " at step " +
+             std::to_string(observer.lastStep) + ", before the checkpoint " + expected[observer.checkpoints.size()].Text();
+    }
+    return "";
+  }
+  static std::vector<Checkpoint> ReadCheckpoints(const std::string& path) {
+    std::vector<Checkpoint> list;
+    std::istringstream in(ReadText(path));
+    std::string line;
+    while (std::getline(in, line)) {
+      if (!line.empty()) list.push_back(ParseCheckpoint(line));
+    }
+    return list;
+  }
+};
 
 }  // namespace replay
