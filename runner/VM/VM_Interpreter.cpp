@@ -72,6 +72,13 @@ void Pool_Release(CVariableList* list) {
   --VM_State().interpreter.poolTop;
 }
 
+// The running level's locals, taken when it first stores one. Levels take lists in stack order: a
+// level takes only while it runs, when every deeper level has given its own back.
+inline CVariableList* TakeLocals(VMFrame* f) {
+  if (f->locals == nullptr) f->locals = Pool_Take();
+  return f->locals;
+}
+
 inline SValue RealValue(double d) {
   SValue v;
   v.val = d;
@@ -82,8 +89,8 @@ inline SValue RealValue(double d) {
 
 inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
 
-inline uint8_t* SavedArgumentAddress(uint8_t* record, int32_t i) {
-  return record + offsetof(VMCallRecord, args) + sizeof(SValue) * static_cast<size_t>(i);
+inline SValue* RecordArguments(const uint8_t* record) {
+  return reinterpret_cast<SValue*>(const_cast<uint8_t*>(record) + offsetof(VMCallRecord, args));
 }
 
 // Whether any of the argument values is an array, or (heavy) a text or an array. Scripts mostly pass
@@ -94,26 +101,27 @@ inline uint32_t KindMask(const SValue* slots) {
   for (int32_t i = 0; i < kArgumentSlots; ++i) mask |= 1u << (slots[i].kind & 31u);
   return mask;
 }
-inline bool AnyArray(const SValue* slots) { return (KindMask(slots) & (1u << VALUE_ARRAY)) != 0; }
 inline bool AnyHeavy(const SValue* slots) {
   return (KindMask(slots) & ((1u << VALUE_STRING) | (1u << VALUE_ARRAY))) != 0;
 }
 
-// Owner marks that name a saved argument inside a call record follow the record when the stack moves.
-void FollowSavedArguments(VMFrame* f, ptrdiff_t delta) {
+// Owner marks that name an argument slot inside a call record follow the record when the stack
+// moves, and so do the running level's slots.
+void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
   uint8_t* record = f->levelBase;
   for (int32_t level = f->depth; level > 0; --level) {
-    const VMCallRecord rec = VM_Load<VMCallRecord>(record);
+    const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
+    SValue* slots = RecordArguments(record);
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      const SValue& v = rec.args[i];
-      uint8_t* at = SavedArgumentAddress(record, i);
-      if (Value_Kind(&v) == VALUE_ARRAY && v.arr != nullptr &&
-          v.arr->owner == reinterpret_cast<SValue*>(at - delta)) {
-        v.arr->owner = reinterpret_cast<SValue*>(at);
+      SValue* at = &slots[i];
+      if (Value_Kind(at) == VALUE_ARRAY && at->arr != nullptr &&
+          at->arr->owner == reinterpret_cast<SValue*>(reinterpret_cast<uint8_t*>(at) - delta)) {
+        at->arr->owner = at;
       }
     }
-    record = f->stackEnd() - rec.levelBaseDistance;
+    record = f->stackEnd() - rec->levelBaseDistance;
   }
+  if (f->depth > 0) Code_State().arguments.at = RecordArguments(f->levelBase);
 }
 
 // Makes room for `need` bytes beyond the margin below *sp; false when the limit forbids it.
@@ -138,7 +146,7 @@ bool GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   *sp += delta;
   f->initialTop += delta;
   f->levelBase += delta;
-  FollowSavedArguments(f, delta);
+  FollowRecordArguments(f, delta);
   // Every entry takes at least 4 bytes.
   const int32_t capacity = f->stackSize / 4 + 4;
   if (capacity > f->typeCapacity) {
@@ -191,48 +199,40 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   return sp;
 }
 
-// Leaves the current script level: argument slots, locals and the caller's state come back from the
-// record. Returns the stack pointer just past the record.
+// Leaves the current script level: its argument slots are emptied and the caller's come back into
+// force, its locals go back to the pool, the caller's state comes back from the record. Returns the
+// stack pointer just past the record (and its gap).
 uint8_t* PopCallLevel(VMFrame* f) {
   SCodeState& codeState = Code_State();
   uint8_t* record = f->levelBase;
-  VMCallRecord rec;  // the fixed part only: the saved arguments go straight back to their slots
-  std::memcpy(static_cast<void*>(&rec), record, offsetof(VMCallRecord, args));
-  if (AnyHeavy(codeState.arguments)) {
+  const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
+  SValue* slots = RecordArguments(record);
+  if (AnyHeavy(slots)) {
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      const uint32_t kind = Value_Kind(&codeState.arguments[i]);
-      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&codeState.arguments[i]);
+      const uint32_t kind = Value_Kind(&slots[i]);
+      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
     }
   }
-  std::memcpy(static_cast<void*>(codeState.arguments), SavedArgumentAddress(record, 0),
-              sizeof(codeState.arguments));
-  if (rec.savedArrays != 0) {
-    for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      SValue* slot = &codeState.arguments[i];
-      if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr &&
-          slot->arr->owner == reinterpret_cast<SValue*>(SavedArgumentAddress(record, i))) {
-        slot->arr->owner = slot;
-      }
-    }
-  }
-  Pool_Release(f->locals);
-  f->locals = rec.locals;
-  codeState.argumentCount = rec.argCount;
-  f->self = rec.self;
-  f->other = rec.other;
-  f->codeBlock = rec.code;
-  f->code = rec.code->bytes;
-  f->codeSize = rec.codeSize;
-  f->lineTable = rec.lineTable;
-  f->text = rec.text;
-  f->name = rec.name;
-  f->zero = rec.zero;
-  f->pc = rec.pc;
-  f->levelBase = f->stackEnd() - rec.levelBaseDistance;
-  f->levelTypes = rec.levelTypes;
+  if (f->locals != nullptr) Pool_Release(f->locals);
+  f->locals = rec->locals;
+  codeState.argumentCount = rec->argCount;
+  f->self = rec->self;
+  f->other = rec->other;
+  f->codeBlock = rec->code;
+  f->code = rec->code->bytes;
+  f->codeSize = rec->codeSize;
+  f->lineTable = rec->lineTable;
+  f->text = rec->text;
+  f->name = rec->name;
+  f->zero = rec->zero;
+  f->pc = rec->pc;
+  f->levelBase = f->stackEnd() - rec->levelBaseDistance;
+  f->levelTypes = rec->levelTypes;
+  const int32_t gap = rec->gap;
   --f->typeCount;  // the record's own entry
   --f->depth;
-  return record + sizeof(VMCallRecord);
+  codeState.arguments.at = f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments;
+  return record + sizeof(VMCallRecord) + gap;
 }
 
 // Back to the caller with `value` as the call's result.
@@ -319,8 +319,7 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
       Variable_Globals()->Set(id, index, value);
       return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL:
-      if (f->locals == nullptr) return 0;
-      f->locals->Set(id, index, value);
+      TakeLocals(f)->Set(id, index, value);
       return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL_OR_SELF:
       if (f->locals != nullptr && f->locals->Find(id) != nullptr) {
@@ -602,8 +601,7 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
-    if (f->locals == nullptr) return false;
-    node = f->locals->FindOrAdd(id);
+    node = TakeLocals(f)->FindOrAdd(id);
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
     if (f->locals == nullptr) return false;
     node = f->locals->Find(id);
@@ -1131,41 +1129,40 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   if (Core_State().launch.traceCalls) {
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   }
-  // The arguments move to aligned storage first: the record is written over them.
-  SValue args[kArgumentSlots];
-  for (int32_t i = 0; i < argc; ++i) args[i] = VM_Load<SValue>(sp + sizeof(SValue) * static_cast<size_t>(i));
-  uint8_t* const record = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc - sizeof(VMCallRecord);
-  VMCallRecord rec;  // the fixed part; the saved arguments are written straight from their slots
-  rec.pc = f->pc;
-  rec.zero = f->zero;
-  rec.argCount = codeState.argumentCount;
-  rec.levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
-  rec.levelTypes = f->levelTypes;
-  rec.codeSize = f->codeSize;
-  rec.self = f->self;
-  rec.other = f->other;
-  rec.code = f->codeBlock;
-  rec.lineTable = f->lineTable;
-  rec.text = f->text;
-  rec.name = f->name;
-  rec.locals = f->locals;
-  rec.savedArrays = AnyArray(codeState.arguments) ? 1 : 0;
-  std::memcpy(record, static_cast<const void*>(&rec), offsetof(VMCallRecord, args));
-  std::memcpy(SavedArgumentAddress(record, 0), static_cast<const void*>(codeState.arguments),
-              sizeof(codeState.arguments));
-  if (rec.savedArrays != 0) {
-    for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      SValue* slot = &codeState.arguments[i];
-      if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr && slot->arr->owner == slot) {
-        slot->arr->owner = reinterpret_cast<SValue*>(SavedArgumentAddress(record, i));
-      }
-    }
+  // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
+  // slot lies at or below its argument, so moving upwards from the first reads each before it is
+  // overwritten). Stack values are never array owners: no owner mark moves with them.
+  uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
+  auto* const record = reinterpret_cast<uint8_t*>(
+      (reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) & ~uintptr_t{alignof(VMCallRecord) - 1});
+  auto* const rec = reinterpret_cast<VMCallRecord*>(record);
+  SValue* const slots = rec->args;
+  for (int32_t i = 0; i < argc; ++i) {
+    const SValue v = VM_Load<SValue>(sp + sizeof(SValue) * static_cast<size_t>(i));
+    slots[i] = v;
   }
-  // Unused slots read as real 0.0 (all bits zero). Stack values are never array owners, so the
-  // arguments carry no owner mark to move.
+  // Unused slots read as real 0.0 (all bits zero).
   static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
-  std::memset(static_cast<void*>(codeState.arguments), 0, sizeof(codeState.arguments));
-  for (int32_t i = 0; i < argc; ++i) codeState.arguments[i] = args[i];
+  for (int32_t i = argc; i < kArgumentSlots; ++i) {
+    slots[i].v64 = 0;
+    slots[i].flags = 0;
+    slots[i].kind = 0;
+  }
+  rec->pc = f->pc;
+  rec->zero = f->zero;
+  rec->argCount = codeState.argumentCount;
+  rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
+  rec->levelTypes = f->levelTypes;
+  rec->codeSize = f->codeSize;
+  rec->gap = static_cast<int32_t>(end - (record + sizeof(VMCallRecord)));
+  rec->self = f->self;
+  rec->other = f->other;
+  rec->code = f->codeBlock;
+  rec->lineTable = f->lineTable;
+  rec->text = f->text;
+  rec->name = f->name;
+  rec->locals = f->locals;
+  codeState.arguments.at = slots;
   f->typeCount -= argc;
   VM_PushType(f, VMS_CALL);
   f->levelBase = record;
@@ -1178,7 +1175,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   f->name = scriptName != nullptr ? scriptName : code->name;
   f->pc = 0;
   codeState.argumentCount = argc;
-  f->locals = Pool_Take();
+  f->locals = nullptr;
   ++f->depth;
   if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, code->index);  // closed by the return
   return record;
@@ -1810,13 +1807,14 @@ class RunScope {
       : m_frame(f),
         m_previous(VMFrame_SetCurrent(f)),
         m_argCount(Code_State().argumentCount),
-        m_poolTop(VM_State().interpreter.poolTop) {}
+        m_poolTop(VM_State().interpreter.poolTop) {
+    f->outerArguments = Code_State().arguments.at;
+  }
   ~RunScope() {
     Code_State().argumentCount = m_argCount;
-    if (m_frame->locals != nullptr) {
-      SInterpreterState& s = VM_State().interpreter;
-      while (s.poolTop > m_poolTop) Pool_Release((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
-    }
+    Code_State().arguments.at = m_frame->outerArguments;
+    SInterpreterState& s = VM_State().interpreter;
+    while (s.poolTop > m_poolTop) Pool_Release((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     VMFrame_SetCurrent(m_previous);
     MEM_FREE(m_frame->stackBase);
     MEM_FREE(m_frame->types);
@@ -1864,6 +1862,12 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 }
 
 }  // namespace
+
+SValue* VMFrame::CallerArguments(const uint8_t* record) const {
+  const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
+  const uint8_t* below = stackEnd() - rec->levelBaseDistance;
+  return below == initialTop ? outerArguments : RecordArguments(below);
+}
 
 VMFrameLevel VMFrame::Level(int32_t level) const {
   VMFrameLevel out;
@@ -1941,10 +1945,9 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->lineTable = lineTable;
   f->text = text;
   RunScope scope(f);
-  f->locals = Pool_Take();
   if (!RunFast(f)) Run(f);
   Finish(f, result);
-  Pool_Release(f->locals);
+  if (f->locals != nullptr) Pool_Release(f->locals);
   f->locals = nullptr;
 }
 

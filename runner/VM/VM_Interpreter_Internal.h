@@ -40,23 +40,26 @@ struct VMEnvRecord {
   CInstance* savedSelf;
 };
 
-// A script call record. It replaces the call's arguments on the stack and ends where they ended; its
-// last 16 bytes (the last saved argument) become the slot of the script's result.
+// A script call record. It replaces the call's arguments on the stack and ends where they ended,
+// less `gap` bytes that keep it aligned (its slots are read in place as values, by readers outside the
+// interpreter too); its last 16 bytes and the gap become the slot of the script's result. It holds
+// what the caller's level needs back and the callee's own argument slots: the caller's slots stay
+// where they are (the record below, or the run's outer slots).
 struct VMCallRecord {
   int32_t pc;
   int32_t zero;
-  int32_t argCount;
+  int32_t argCount;  // the caller's argument_count
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;
-  int32_t savedArrays;  // whether any saved argument is an array (owner marks to follow)
+  int32_t gap;
   CInstance* self;
   CInstance* other;
   VMBuffer* code;
   VMBuffer* lineTable;
   const char* text;
   const char* name;
-  CVariableList* locals;
+  CVariableList* locals;  // the caller's, or null when it had none yet
   SValue args[kArgumentSlots];
 };
 
@@ -66,6 +69,10 @@ struct VMFrame final : IVMFrameView {
   VMFrameLevel Level(int32_t level) const override;
   CInstance* Self() const override { return self; }
   CVariableList* Locals() const override { return locals; }
+
+  // The argument slots of the level whose call record is at `record` had, seen from its caller:
+  // the slots of the record below it, or the run's outer slots.
+  SValue* CallerArguments(const uint8_t* record) const;
 
   uint8_t* stackBase = nullptr;  // lowest byte
   int32_t stackSize = 0;
@@ -77,7 +84,9 @@ struct VMFrame final : IVMFrameView {
   int32_t typeCapacity = 0;
   int32_t levelTypes = 0;  // first shadow entry of the current level
 
+  // The running level's locals: null until it first stores one (most calls have none).
   CVariableList* locals = nullptr;
+  SValue* outerArguments = nullptr;  // the slots in force when the run began
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   VMBuffer* codeBlock = nullptr;
