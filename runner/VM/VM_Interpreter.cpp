@@ -1404,6 +1404,117 @@ void Run(VMFrame* f) {
 
 inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.debugger.armed; }
 
+// a op b for a super-instruction's arithmetic with a constant b (bReal: b was pushed as a double, and
+// division tests it against epsilon); false for division by zero, which the handler reports.
+[[gnu::always_inline]] inline bool ConstantArith(uint8_t op, double a, double b, bool bReal, double* v) {
+  switch (op) {
+    case VM_ADD: *v = a + b; return true;
+    case VM_SUB: *v = a - b; return true;
+    case VM_MUL: *v = a * b; return true;
+    case VM_DIV:
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return false;
+      *v = a / b;
+      return true;
+    case VM_MOD:
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return false;
+      *v = VM_ModReal(a, b);
+      return true;
+    default: return false;
+  }
+}
+
+// The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP): the index computed from its
+// variable, checked, and the element of a local or of one of self's variables read or written, when
+// every step would take its fast path; null with nothing changed otherwise.
+// The index an element super-instruction computes and checks, or -1 when a step would not take its
+// fast path or the check would report.
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f) {
+  const VMInsn* source = ip + 1;
+  double v;
+  SVariableNode* unused;
+  if (!RealSource(source->word, source->ref, f, &v, &unused)) return -1;
+  if (source->kind == VMK_LOCAL_IMM_CONV &&
+      !ConstantArith(source[2].op, v, source->constant.real, source->pad != 0, &v)) {
+    return -1;
+  }
+  const int32_t index =
+      v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Numeric_TruncToInt32(v);
+  return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+}
+
+// The node of the variable an element super-instruction reads, or null.
+[[gnu::always_inline]] inline SVariableNode* ElementNode(const VMFrame* f, int32_t designator, int32_t id) {
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    return f->locals != nullptr ? f->locals->Find(id) : nullptr;
+  }
+  if (CVariableList* list = SelfList(f, designator, id)) return list->Find(id);
+  return nullptr;
+}
+
+// VMK_ELEMENT_UPDATE: A[I] = A[I] op X for a real element and a real X, when the element may be
+// written in place (what the element pop's fast path asks); false with nothing changed otherwise.
+// Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline bool RunElementUpdate(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return false;
+  const int32_t index = ElementIndex(ip, f);
+  if (index < 0) return false;
+  const int32_t half = (ip->span - 2) / 2;
+  const VMInsn* access = ip + half - 1;
+  const VMInsn* source = ip + half;
+  const uint8_t op = ip[half + 1].op;
+  SVariableNode* node = ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK));
+  if (node == nullptr) return false;
+  SValue* array = &node->value;
+  if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
+  SValueArray* record = array->arr;
+  if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
+  const int32_t row = index / ARRAY_ROW_STRIDE;
+  const int32_t column = index - row * ARRAY_ROW_STRIDE;
+  if (row >= record->rowCount || column >= record->rows[row].length) return false;
+  SValue* element = &record->rows[row].items[column];
+  double x, v;
+  SVariableNode* unused;
+  if (Value_Kind(element) != VALUE_REAL || !RealSource(source->word, source->ref, f, &x, &unused) ||
+      !ConstantArith(op, element->val, x, true, &v)) {
+    return false;
+  }
+  if (record->owner == nullptr) record->owner = array;
+  element->val = v;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  return true;
+}
+
+[[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
+  const int32_t index = ElementIndex(ip, f);
+  if (index < 0) return nullptr;
+  const VMInsn* access = ip + ip->span - 1;
+  const int32_t designator = ip->constant.i32[0];
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  if (ip->kind == VMK_ELEMENT_POP) {
+    const SValue value = VM_Load<SValue>(sp);
+    if (!StoreLocal(f, designator, id, index, &value)) return nullptr;
+    Code_State().instanceNotFound = false;
+    --f->typeCount;
+    return sp + sizeof(SValue);
+  }
+  SVariableNode* node = ElementNode(f, designator, id);
+  if (node == nullptr) return nullptr;
+  const SValue* from = ElementInRange(&node->value, index);
+  if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  SValue value;
+  value.v64 = from->v64;
+  value.flags = 0;
+  value.kind = from->kind;
+  sp -= sizeof(SValue);
+  VM_Store(sp, value);
+  VM_PushType(f, VMT_VARIABLE);
+  return sp;
+}
+
 // The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
 // values allow; null with nothing changed otherwise. *next becomes the record after those taken.
 // *steps: the instructions it stood for.
@@ -1418,16 +1529,12 @@ inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.d
   const uint8_t op = ip[2].op;
   double v;
   switch (op) {
-    case VM_ADD: v = a + b; break;
-    case VM_SUB: v = a - b; break;
-    case VM_MUL: v = a * b; break;
+    case VM_ADD:
+    case VM_SUB:
+    case VM_MUL:
     case VM_DIV:
-      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
-      v = a / b;
-      break;
     case VM_MOD:
-      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
-      v = VM_ModReal(a, b);
+      if (!ConstantArith(op, a, b, bReal, &v)) return nullptr;
       break;
     default: {
       const double diff = a - b;
@@ -1512,7 +1619,8 @@ bool RunFast(VMFrame* f) {
       &&L_GENERIC, &&L_PUSH_IMM, &&L_PUSH_8, &&L_PUSH_4,   &&L_PUSH_VAR, &&L_POP,     &&L_CONV,
       &&L_ARITH,   &&L_COMPARE,  &&L_B,      &&L_BT,       &&L_BF,       &&L_RET,     &&L_CALL,
       &&L_POPZ_VAR, &&L_END,     &&L_INDEX_CHECK, &&L_DUP_RAW,
-      &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE,
+      &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_ELEMENT,   &&L_ELEMENT,
+      &&L_ELEMENT,
   };
 #define VM_GOTO_KIND() goto* kLabels[ip->kind]
 #else
@@ -1547,6 +1655,9 @@ dispatch_switch:
     case VMK_END: goto L_END;
     case VMK_INDEX_CHECK: goto L_INDEX_CHECK;
     case VMK_DUP_RAW: goto L_DUP_RAW;
+    case VMK_ELEMENT_PUSH:
+    case VMK_ELEMENT_POP:
+    case VMK_ELEMENT_UPDATE: goto L_ELEMENT;
     default: goto L_SEQUENCE;
   }
 #endif
@@ -1591,6 +1702,24 @@ L_SEQUENCE: {
   }
   goto L_PUSH_VAR;
 }
+
+L_ELEMENT:
+  // Counted as L_SEQUENCE counts.
+  if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
+    if (ip->kind == VMK_ELEMENT_UPDATE) {
+      if (RunElementUpdate(ip, sp, f)) {
+        if (counting) Code_State().codeStepBudget -= ip->span - 1;
+        ip += ip->span;
+        VM_DISPATCH();
+      }
+    } else if (uint8_t* done = RunElement(ip, sp, f)) {
+      if (counting) Code_State().codeStepBudget -= ip->span - 1;
+      sp = done;
+      ip += ip->span;
+      VM_DISPATCH();
+    }
+  }
+  goto L_PUSH_IMM;
 
 L_PUSH_IMM:
   sp -= 4;

@@ -149,8 +149,18 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
 
 // fmod, with the common case of two whole numbers done in integers: their remainder is exact either
 // way, and a zero takes the dividend's sign as fmod gives it.
-inline double VM_ModReal(double a, double b) {
+// Whole numbers within 32 bits (loop counters and indices, nearly always) divide in 32 bits: a
+// 64-bit division takes several times as long on common processors.
+[[gnu::always_inline]] inline double VM_ModReal(double a, double b) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
+    const auto ia = static_cast<int32_t>(a);
+    const auto ib = static_cast<int32_t>(b);
+    if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
+      const int32_t m = ia % ib;
+      return m == 0 ? std::copysign(0.0, a) : static_cast<double>(m);
+    }
+  }
   if (std::fabs(a) < kExactLimit && std::fabs(b) < kExactLimit) {
     const auto ia = static_cast<int64_t>(a);
     const auto ib = static_cast<int64_t>(b);
