@@ -207,7 +207,11 @@ uint8_t* PopCallLevel(VMFrame* f) {
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
-  if (AnyHeavy(slots)) {
+  // Mostly every slot holds a real: their kinds together are zero.
+  uint32_t kinds = 0;
+#pragma GCC unroll 16
+  for (int32_t i = 0; i < kArgumentSlots; ++i) kinds |= slots[i].kind;
+  if (kinds != 0 && AnyHeavy(slots)) {
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
       const uint32_t kind = Value_Kind(&slots[i]);
       if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
@@ -652,7 +656,7 @@ int8_t ResolveArgumentSlot(int32_t id) {
   return static_cast<int8_t>(10 + name[1] - '0');
 }
 
-inline int8_t ArgumentSlot(VMFrame* f, int32_t id) {
+[[gnu::always_inline]] inline int8_t ArgumentSlot(VMFrame* f, int32_t id) {
   const int32_t at = id & 3;
   if (f->argumentIds[at] != id) {
     f->argumentSlots[at] = ResolveArgumentSlot(id);
@@ -1129,25 +1133,20 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   if (Core_State().launch.traceCalls) {
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   }
-  // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
-  // slot lies at or below its argument, so moving upwards from the first reads each before it is
-  // overwritten). Stack values are never array owners: no owner mark moves with them.
+  // The record ends where the arguments ended, aligned down, and overlaps them: they move aside
+  // first, the slots are cleared whole (unused slots read as real 0.0, all bits zero), and the
+  // arguments go into the first. Stack values are never array owners: no owner mark moves with them.
+  SValue args[kArgumentSlots];
+  for (int32_t i = 0; i < argc; ++i) args[i] = VM_Load<SValue>(sp + sizeof(SValue) * static_cast<size_t>(i));
   uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
   auto* const record = reinterpret_cast<uint8_t*>(
       (reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) & ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
-  for (int32_t i = 0; i < argc; ++i) {
-    const SValue v = VM_Load<SValue>(sp + sizeof(SValue) * static_cast<size_t>(i));
-    slots[i] = v;
-  }
-  // Unused slots read as real 0.0 (all bits zero).
   static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
-  for (int32_t i = argc; i < kArgumentSlots; ++i) {
-    slots[i].v64 = 0;
-    slots[i].flags = 0;
-    slots[i].kind = 0;
-  }
+#pragma GCC unroll 16
+  for (int32_t i = 0; i < kArgumentSlots; ++i) slots[i] = SValue{};
+  for (int32_t i = 0; i < argc; ++i) slots[i] = args[i];
   rec->pc = f->pc;
   rec->zero = f->zero;
   rec->argCount = codeState.argumentCount;
@@ -1403,6 +1402,26 @@ void Run(VMFrame* f) {
 // no usable form.
 
 inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.debugger.armed; }
+
+// A block's form, without the call when the one made before still stands (calls and returns change
+// blocks at every step).
+[[gnu::always_inline]] inline const VMRunForm* CurrentForm(VMBuffer* block) {
+  const auto* form = static_cast<const VMRunForm*>(block->runForm);
+  if (form != nullptr && form->bytes == block->bytes && form->size == (block->size & ~3)) return form;
+  return VM_RunFormOf(block);
+}
+
+// Whether DoCall would pass a call of argc arguments on to CallScript: an int operand, and argc value
+// entries on the level.
+inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
+  const int32_t argc = VM_WordImmediate(ip->word);
+  if (VM_WordType1(ip->word) != VMT_INT || argc < 0 || argc > f->typeCount - f->levelTypes) return false;
+  for (int32_t i = 0; i < argc; ++i) {
+    if (f->types[f->typeCount - 1 - i] != VMT_VARIABLE) return false;
+  }
+  const auto id = static_cast<int32_t>(ip->ref);
+  return id >= VM_SCRIPT_ID_BASE && id < VM_EXTENSION_ID_BASE;
+}
 
 // a op b for a super-instruction's arithmetic with a constant b (bReal: b was pushed as a double, and
 // division tests it against epsilon); false for division by zero, which the handler reports.
@@ -1852,6 +1871,32 @@ L_DUP_RAW: {
 }
 
 L_CALL:
+  // A script call enters the script's form at its first record without looking the position up.
+  if (ScriptCallable(ip, f)) {
+    f->pc = ip->next;
+    f->instructionStart = ip->offset;
+    const int32_t depth = f->depth;
+    sp = CallScript(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f);
+    low = f->stackBase + kStackMargin;
+    counting = Code_State().codeStepBudget >= 0;
+    if (f->depth == depth + 1 && !DebuggerOn(vm)) {
+      block = f->codeBlock;
+      form = CurrentForm(block);
+      if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
+        f->sp = sp;
+        return false;
+      }
+      base = form->insns;
+      ip = base;
+      VM_DISPATCH();
+    }
+    if (f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) {
+      ++ip;
+      VM_DISPATCH();
+    }
+    goto resync;
+  }
+  goto L_GENERIC;
 L_GENERIC:
   f->pc = ip->next;
   f->instructionStart = ip->offset;
@@ -1874,7 +1919,7 @@ resync:
   // The handler (or the return) left the position in f->pc, maybe in another block.
   if (f->codeBlock != block) {
     block = f->codeBlock;
-    form = VM_RunFormOf(block);
+    form = CurrentForm(block);
     if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
       f->sp = sp;
       return false;
