@@ -1133,20 +1133,25 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   if (Core_State().launch.traceCalls) {
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   }
-  // The record ends where the arguments ended, aligned down, and overlaps them: they move aside
-  // first, the slots are cleared whole (unused slots read as real 0.0, all bits zero), and the
-  // arguments go into the first. Stack values are never array owners: no owner mark moves with them.
-  SValue args[kArgumentSlots];
-  for (int32_t i = 0; i < argc; ++i) args[i] = VM_Load<SValue>(sp + sizeof(SValue) * static_cast<size_t>(i));
+  // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
+  // slot lies at or below its argument, so moving upwards from the first reads each before it is
+  // overwritten). Stack values are never array owners: no owner mark moves with them. The moves are
+  // kept as a loop of 16-byte moves: as a block copy (rep movs) a call took a third longer.
   uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
   auto* const record = reinterpret_cast<uint8_t*>(
       (reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) & ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
+  for (int32_t i = 0; i < argc; ++i) {
+    VM_StoreValueBits(&slots[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
+  }
+  // Unused slots read as real 0.0 (all bits zero).
   static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
-#pragma GCC unroll 16
-  for (int32_t i = 0; i < kArgumentSlots; ++i) slots[i] = SValue{};
-  for (int32_t i = 0; i < argc; ++i) slots[i] = args[i];
+  for (int32_t i = argc; i < kArgumentSlots; ++i) {
+    slots[i].v64 = 0;
+    slots[i].flags = 0;
+    slots[i].kind = 0;
+  }
   rec->pc = f->pc;
   rec->zero = f->zero;
   rec->argCount = codeState.argumentCount;
@@ -1335,10 +1340,10 @@ void Run(VMFrame* f) {
         // A script's value entry, alone on its level, back to the caller (what DoRet does then).
         if (VM_WordType1(word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
             f->types[f->typeCount - 1] == VMT_VARIABLE) {
-          const SValue value = VM_Load<SValue>(sp);
+          const VMValueBits value = VM_LoadValueBits(sp);
           --f->typeCount;
           sp = PopCallLevel(f) - sizeof(SValue);
-          VM_Store(sp, value);
+          VM_StoreValueBits(sp, value);
           VM_PushType(f, VMT_VARIABLE);
           code = f->code;
           codeSize = f->codeSize;
@@ -1822,10 +1827,10 @@ L_RET:
   // A script's value entry, alone on its level, back to the caller (what DoRet does then).
   if (VM_WordType1(ip->word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
       f->types[f->typeCount - 1] == VMT_VARIABLE) {
-    const SValue value = VM_Load<SValue>(sp);
+    const VMValueBits value = VM_LoadValueBits(sp);
     --f->typeCount;
     sp = PopCallLevel(f) - sizeof(SValue);
-    VM_Store(sp, value);
+    VM_StoreValueBits(sp, value);
     VM_PushType(f, VMT_VARIABLE);
     goto resync;
   }

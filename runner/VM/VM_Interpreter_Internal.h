@@ -125,6 +125,26 @@ inline void VM_Store(uint8_t* p, const T& v) {
   std::memcpy(static_cast<void*>(p), &v, sizeof v);
 }
 
+// A value entry's 16 bytes moved as two 8-byte halves (both read before either is written, so the
+// places may overlap). The fast paths write entries in halves: a 16-byte read of them just after
+// stalls until the writes are done.
+struct VMValueBits {
+  uint64_t low, high;
+};
+inline VMValueBits VM_LoadValueBits(const void* p) {
+  const auto* b = static_cast<const uint8_t*>(p);
+  uint64_t low = VM_Load<uint64_t>(b);
+  uint64_t high = VM_Load<uint64_t>(b + 8);
+  // In general registers: the compiler would otherwise join the halves into one 16-byte read.
+  asm("" : "+r"(low), "+r"(high));
+  return {low, high};
+}
+inline void VM_StoreValueBits(void* p, VMValueBits v) {
+  auto* b = static_cast<uint8_t*>(p);
+  VM_Store(b, v.low);
+  VM_Store(b + 8, v.high);
+}
+
 // Bytes of a shadow entry.
 extern const int32_t kVMEntrySize[16];
 
