@@ -70,8 +70,8 @@ struct VMFrame final : IVMFrameView {
   CInstance* Self() const override { return self; }
   CVariableList* Locals() const override { return locals; }
 
-  // The argument slots of the level whose call record is at `record` had, seen from its caller:
-  // the slots of the record below it, or the run's outer slots.
+  // The argument slots of the caller of the level whose call record is at `record`: the slots of
+  // the record below it, or the run's outer slots.
   SValue* CallerArguments(const uint8_t* record) const;
 
   uint8_t* stackBase = nullptr;  // lowest byte
