@@ -22,4 +22,5 @@ void Code_ResetState() {
   MEM_FREE(detail::codeState.codeErrorText);
   MEM_FREE(detail::codeState.errorLast);
   detail::codeState = SCodeState{};
+  detail::codeState.arguments.at = detail::codeState.outerArguments;
 }

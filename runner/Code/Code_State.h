@@ -151,8 +151,10 @@ struct SCodeState {
   SGameLinkState gameLink;
 
   // ---- VM_Arguments
-  // The values behind argument0 ... argument15: the arguments of the script that is running.
-  SValue arguments[kArgumentSlots] = {};
+  // The values behind argument0 ... argument15: the arguments of the script that is running, in
+  // `outerArguments` unless a bytecode script call's record holds them (see SArgumentSlots).
+  SValue outerArguments[kArgumentSlots] = {};
+  SArgumentSlots arguments = {outerArguments};
   // The value behind argument_count: the number of arguments the running script was called with.
   // Both are also read by the debugger's poll thread while a modal dialog holds the main thread (no
   // lock: the main thread stands still meanwhile).

@@ -186,7 +186,8 @@ void VM_DebugWriteCallStack(CDebugWriter* w, const VMFrame* f) {
     const int32_t saved =
         rec.argCount < 0 ? 0 : (rec.argCount > kArgumentSlots ? kArgumentSlots : rec.argCount);
     w->U32(static_cast<uint32_t>(saved));
-    for (int32_t i = 0; i < saved; ++i) VM_DebugWriteValue(w, &rec.args[i]);
+    const SValue* callerArguments = f->CallerArguments(record);
+    for (int32_t i = 0; i < saved; ++i) VM_DebugWriteValue(w, &callerArguments[i]);
     VM_DebugWriteVariableList(w, rec.locals);
     ++n;
     record = f->stackEnd() - rec.levelBaseDistance;

@@ -72,6 +72,13 @@ void Pool_Release(CVariableList* list) {
   --VM_State().interpreter.poolTop;
 }
 
+// The running level's locals, taken when it first stores one. Levels take lists in stack order: a
+// level takes only while it runs, when every deeper level has given its own back.
+inline CVariableList* TakeLocals(VMFrame* f) {
+  if (f->locals == nullptr) f->locals = Pool_Take();
+  return f->locals;
+}
+
 inline SValue RealValue(double d) {
   SValue v;
   v.val = d;
@@ -82,8 +89,8 @@ inline SValue RealValue(double d) {
 
 inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
 
-inline uint8_t* SavedArgumentAddress(uint8_t* record, int32_t i) {
-  return record + offsetof(VMCallRecord, args) + sizeof(SValue) * static_cast<size_t>(i);
+inline SValue* RecordArguments(const uint8_t* record) {
+  return reinterpret_cast<SValue*>(const_cast<uint8_t*>(record) + offsetof(VMCallRecord, args));
 }
 
 // Whether any of the argument values is an array, or (heavy) a text or an array. Scripts mostly pass
@@ -94,26 +101,27 @@ inline uint32_t KindMask(const SValue* slots) {
   for (int32_t i = 0; i < kArgumentSlots; ++i) mask |= 1u << (slots[i].kind & 31u);
   return mask;
 }
-inline bool AnyArray(const SValue* slots) { return (KindMask(slots) & (1u << VALUE_ARRAY)) != 0; }
 inline bool AnyHeavy(const SValue* slots) {
   return (KindMask(slots) & ((1u << VALUE_STRING) | (1u << VALUE_ARRAY))) != 0;
 }
 
-// Owner marks that name a saved argument inside a call record follow the record when the stack moves.
-void FollowSavedArguments(VMFrame* f, ptrdiff_t delta) {
+// Owner marks that name an argument slot inside a call record follow the record when the stack
+// moves, and so do the running level's slots.
+void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
   uint8_t* record = f->levelBase;
   for (int32_t level = f->depth; level > 0; --level) {
-    const VMCallRecord rec = VM_Load<VMCallRecord>(record);
+    const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
+    SValue* slots = RecordArguments(record);
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      const SValue& v = rec.args[i];
-      uint8_t* at = SavedArgumentAddress(record, i);
-      if (Value_Kind(&v) == VALUE_ARRAY && v.arr != nullptr &&
-          v.arr->owner == reinterpret_cast<SValue*>(at - delta)) {
-        v.arr->owner = reinterpret_cast<SValue*>(at);
+      SValue* at = &slots[i];
+      if (Value_Kind(at) == VALUE_ARRAY && at->arr != nullptr &&
+          at->arr->owner == reinterpret_cast<SValue*>(reinterpret_cast<uint8_t*>(at) - delta)) {
+        at->arr->owner = at;
       }
     }
-    record = f->stackEnd() - rec.levelBaseDistance;
+    record = f->stackEnd() - rec->levelBaseDistance;
   }
+  if (f->depth > 0) Code_State().arguments.at = RecordArguments(f->levelBase);
 }
 
 // Makes room for `need` bytes beyond the margin below *sp; false when the limit forbids it.
@@ -138,7 +146,7 @@ bool GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   *sp += delta;
   f->initialTop += delta;
   f->levelBase += delta;
-  FollowSavedArguments(f, delta);
+  FollowRecordArguments(f, delta);
   // Every entry takes at least 4 bytes.
   const int32_t capacity = f->stackSize / 4 + 4;
   if (capacity > f->typeCapacity) {
@@ -191,48 +199,44 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   return sp;
 }
 
-// Leaves the current script level: argument slots, locals and the caller's state come back from the
-// record. Returns the stack pointer just past the record.
+// Leaves the current script level: its argument slots are emptied and the caller's come back into
+// force, its locals go back to the pool, the caller's state comes back from the record. Returns the
+// stack pointer just past the record (and its gap).
 uint8_t* PopCallLevel(VMFrame* f) {
   SCodeState& codeState = Code_State();
   uint8_t* record = f->levelBase;
-  VMCallRecord rec;  // the fixed part only: the saved arguments go straight back to their slots
-  std::memcpy(static_cast<void*>(&rec), record, offsetof(VMCallRecord, args));
-  if (AnyHeavy(codeState.arguments)) {
+  const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
+  SValue* slots = RecordArguments(record);
+  // Mostly every slot holds a real: their kinds together are zero.
+  uint32_t kinds = 0;
+#pragma GCC unroll 16
+  for (int32_t i = 0; i < kArgumentSlots; ++i) kinds |= slots[i].kind;
+  if (kinds != 0 && AnyHeavy(slots)) {
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      const uint32_t kind = Value_Kind(&codeState.arguments[i]);
-      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&codeState.arguments[i]);
+      const uint32_t kind = Value_Kind(&slots[i]);
+      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
     }
   }
-  std::memcpy(static_cast<void*>(codeState.arguments), SavedArgumentAddress(record, 0),
-              sizeof(codeState.arguments));
-  if (rec.savedArrays != 0) {
-    for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      SValue* slot = &codeState.arguments[i];
-      if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr &&
-          slot->arr->owner == reinterpret_cast<SValue*>(SavedArgumentAddress(record, i))) {
-        slot->arr->owner = slot;
-      }
-    }
-  }
-  Pool_Release(f->locals);
-  f->locals = rec.locals;
-  codeState.argumentCount = rec.argCount;
-  f->self = rec.self;
-  f->other = rec.other;
-  f->codeBlock = rec.code;
-  f->code = rec.code->bytes;
-  f->codeSize = rec.codeSize;
-  f->lineTable = rec.lineTable;
-  f->text = rec.text;
-  f->name = rec.name;
-  f->zero = rec.zero;
-  f->pc = rec.pc;
-  f->levelBase = f->stackEnd() - rec.levelBaseDistance;
-  f->levelTypes = rec.levelTypes;
+  if (f->locals != nullptr) Pool_Release(f->locals);
+  f->locals = rec->locals;
+  codeState.argumentCount = rec->argCount;
+  f->self = rec->self;
+  f->other = rec->other;
+  f->codeBlock = rec->code;
+  f->code = rec->code->bytes;
+  f->codeSize = rec->codeSize;
+  f->lineTable = rec->lineTable;
+  f->text = rec->text;
+  f->name = rec->name;
+  f->zero = rec->zero;
+  f->pc = rec->pc;
+  f->levelBase = f->stackEnd() - rec->levelBaseDistance;
+  f->levelTypes = rec->levelTypes;
+  const int32_t gap = rec->gap;
   --f->typeCount;  // the record's own entry
   --f->depth;
-  return record + sizeof(VMCallRecord);
+  codeState.arguments.at = f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments;
+  return record + sizeof(VMCallRecord) + gap;
 }
 
 // Back to the caller with `value` as the call's result.
@@ -319,8 +323,7 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
       Variable_Globals()->Set(id, index, value);
       return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL:
-      if (f->locals == nullptr) return 0;
-      f->locals->Set(id, index, value);
+      TakeLocals(f)->Set(id, index, value);
       return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL_OR_SELF:
       if (f->locals != nullptr && f->locals->Find(id) != nullptr) {
@@ -602,8 +605,7 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
-    if (f->locals == nullptr) return false;
-    node = f->locals->FindOrAdd(id);
+    node = TakeLocals(f)->FindOrAdd(id);
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
     if (f->locals == nullptr) return false;
     node = f->locals->Find(id);
@@ -654,7 +656,7 @@ int8_t ResolveArgumentSlot(int32_t id) {
   return static_cast<int8_t>(10 + name[1] - '0');
 }
 
-inline int8_t ArgumentSlot(VMFrame* f, int32_t id) {
+[[gnu::always_inline]] inline int8_t ArgumentSlot(VMFrame* f, int32_t id) {
   const int32_t at = id & 3;
   if (f->argumentIds[at] != id) {
     f->argumentSlots[at] = ResolveArgumentSlot(id);
@@ -1131,41 +1133,40 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   if (Core_State().launch.traceCalls) {
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   }
-  // The arguments move to aligned storage first: the record is written over them.
-  SValue args[kArgumentSlots];
-  for (int32_t i = 0; i < argc; ++i) args[i] = VM_Load<SValue>(sp + sizeof(SValue) * static_cast<size_t>(i));
-  uint8_t* const record = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc - sizeof(VMCallRecord);
-  VMCallRecord rec;  // the fixed part; the saved arguments are written straight from their slots
-  rec.pc = f->pc;
-  rec.zero = f->zero;
-  rec.argCount = codeState.argumentCount;
-  rec.levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
-  rec.levelTypes = f->levelTypes;
-  rec.codeSize = f->codeSize;
-  rec.self = f->self;
-  rec.other = f->other;
-  rec.code = f->codeBlock;
-  rec.lineTable = f->lineTable;
-  rec.text = f->text;
-  rec.name = f->name;
-  rec.locals = f->locals;
-  rec.savedArrays = AnyArray(codeState.arguments) ? 1 : 0;
-  std::memcpy(record, static_cast<const void*>(&rec), offsetof(VMCallRecord, args));
-  std::memcpy(SavedArgumentAddress(record, 0), static_cast<const void*>(codeState.arguments),
-              sizeof(codeState.arguments));
-  if (rec.savedArrays != 0) {
-    for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      SValue* slot = &codeState.arguments[i];
-      if (Value_Kind(slot) == VALUE_ARRAY && slot->arr != nullptr && slot->arr->owner == slot) {
-        slot->arr->owner = reinterpret_cast<SValue*>(SavedArgumentAddress(record, i));
-      }
-    }
+  // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
+  // slot lies at or below its argument, so moving upwards from the first reads each before it is
+  // overwritten). Stack values are never array owners: no owner mark moves with them. The moves are
+  // kept as a loop of 16-byte moves: as a block copy (rep movs) a call took a third longer.
+  uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
+  auto* const record = reinterpret_cast<uint8_t*>(
+      (reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) & ~uintptr_t{alignof(VMCallRecord) - 1});
+  auto* const rec = reinterpret_cast<VMCallRecord*>(record);
+  SValue* const slots = rec->args;
+  for (int32_t i = 0; i < argc; ++i) {
+    VM_StoreValueBits(&slots[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
   }
-  // Unused slots read as real 0.0 (all bits zero). Stack values are never array owners, so the
-  // arguments carry no owner mark to move.
+  // Unused slots read as real 0.0 (all bits zero).
   static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
-  std::memset(static_cast<void*>(codeState.arguments), 0, sizeof(codeState.arguments));
-  for (int32_t i = 0; i < argc; ++i) codeState.arguments[i] = args[i];
+  for (int32_t i = argc; i < kArgumentSlots; ++i) {
+    slots[i].v64 = 0;
+    slots[i].flags = 0;
+    slots[i].kind = 0;
+  }
+  rec->pc = f->pc;
+  rec->zero = f->zero;
+  rec->argCount = codeState.argumentCount;
+  rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
+  rec->levelTypes = f->levelTypes;
+  rec->codeSize = f->codeSize;
+  rec->gap = static_cast<int32_t>(end - (record + sizeof(VMCallRecord)));
+  rec->self = f->self;
+  rec->other = f->other;
+  rec->code = f->codeBlock;
+  rec->lineTable = f->lineTable;
+  rec->text = f->text;
+  rec->name = f->name;
+  rec->locals = f->locals;
+  codeState.arguments.at = slots;
   f->typeCount -= argc;
   VM_PushType(f, VMS_CALL);
   f->levelBase = record;
@@ -1178,7 +1179,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   f->name = scriptName != nullptr ? scriptName : code->name;
   f->pc = 0;
   codeState.argumentCount = argc;
-  f->locals = Pool_Take();
+  f->locals = nullptr;
   ++f->depth;
   if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, code->index);  // closed by the return
   return record;
@@ -1339,10 +1340,10 @@ void Run(VMFrame* f) {
         // A script's value entry, alone on its level, back to the caller (what DoRet does then).
         if (VM_WordType1(word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
             f->types[f->typeCount - 1] == VMT_VARIABLE) {
-          const SValue value = VM_Load<SValue>(sp);
+          const VMValueBits value = VM_LoadValueBits(sp);
           --f->typeCount;
           sp = PopCallLevel(f) - sizeof(SValue);
-          VM_Store(sp, value);
+          VM_StoreValueBits(sp, value);
           VM_PushType(f, VMT_VARIABLE);
           code = f->code;
           codeSize = f->codeSize;
@@ -1407,6 +1408,137 @@ void Run(VMFrame* f) {
 
 inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.debugger.armed; }
 
+// A block's form, without the call when the one made before still stands (calls and returns change
+// blocks at every step).
+[[gnu::always_inline]] inline const VMRunForm* CurrentForm(VMBuffer* block) {
+  const auto* form = static_cast<const VMRunForm*>(block->runForm);
+  if (form != nullptr && form->bytes == block->bytes && form->size == (block->size & ~3)) return form;
+  return VM_RunFormOf(block);
+}
+
+// Whether DoCall would pass a call of argc arguments on to CallScript: an int operand, and argc value
+// entries on the level.
+inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
+  const int32_t argc = VM_WordImmediate(ip->word);
+  if (VM_WordType1(ip->word) != VMT_INT || argc < 0 || argc > f->typeCount - f->levelTypes) return false;
+  for (int32_t i = 0; i < argc; ++i) {
+    if (f->types[f->typeCount - 1 - i] != VMT_VARIABLE) return false;
+  }
+  const auto id = static_cast<int32_t>(ip->ref);
+  return id >= VM_SCRIPT_ID_BASE && id < VM_EXTENSION_ID_BASE;
+}
+
+// a op b for a super-instruction's arithmetic with a constant b (bReal: b was pushed as a double, and
+// division tests it against epsilon); false for division by zero, which the handler reports.
+[[gnu::always_inline]] inline bool ConstantArith(uint8_t op, double a, double b, bool bReal, double* v) {
+  switch (op) {
+    case VM_ADD: *v = a + b; return true;
+    case VM_SUB: *v = a - b; return true;
+    case VM_MUL: *v = a * b; return true;
+    case VM_DIV:
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return false;
+      *v = a / b;
+      return true;
+    case VM_MOD:
+      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return false;
+      *v = VM_ModReal(a, b);
+      return true;
+    default: return false;
+  }
+}
+
+// The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP): the index computed from its
+// variable, checked, and the element of a local or of one of self's variables read or written, when
+// every step would take its fast path; null with nothing changed otherwise.
+// The index an element super-instruction computes and checks, or -1 when a step would not take its
+// fast path or the check would report.
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f) {
+  const VMInsn* source = ip + 1;
+  double v;
+  SVariableNode* unused;
+  if (!RealSource(source->word, source->ref, f, &v, &unused)) return -1;
+  if (source->kind == VMK_LOCAL_IMM_CONV &&
+      !ConstantArith(source[2].op, v, source->constant.real, source->pad != 0, &v)) {
+    return -1;
+  }
+  const int32_t index =
+      v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Numeric_TruncToInt32(v);
+  return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+}
+
+// The node of the variable an element super-instruction reads, or null.
+[[gnu::always_inline]] inline SVariableNode* ElementNode(const VMFrame* f, int32_t designator, int32_t id) {
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
+    return f->locals != nullptr ? f->locals->Find(id) : nullptr;
+  }
+  if (CVariableList* list = SelfList(f, designator, id)) return list->Find(id);
+  return nullptr;
+}
+
+// VMK_ELEMENT_UPDATE: A[I] = A[I] op X for a real element and a real X, when the element may be
+// written in place (what the element pop's fast path asks); false with nothing changed otherwise.
+// Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline bool RunElementUpdate(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return false;
+  const int32_t index = ElementIndex(ip, f);
+  if (index < 0) return false;
+  const int32_t half = (ip->span - 2) / 2;
+  const VMInsn* access = ip + half - 1;
+  const VMInsn* source = ip + half;
+  const uint8_t op = ip[half + 1].op;
+  SVariableNode* node = ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK));
+  if (node == nullptr) return false;
+  SValue* array = &node->value;
+  if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
+  SValueArray* record = array->arr;
+  if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
+  const int32_t row = index / ARRAY_ROW_STRIDE;
+  const int32_t column = index - row * ARRAY_ROW_STRIDE;
+  if (row >= record->rowCount || column >= record->rows[row].length) return false;
+  SValue* element = &record->rows[row].items[column];
+  double x, v;
+  SVariableNode* unused;
+  if (Value_Kind(element) != VALUE_REAL || !RealSource(source->word, source->ref, f, &x, &unused) ||
+      !ConstantArith(op, element->val, x, true, &v)) {
+    return false;
+  }
+  if (record->owner == nullptr) record->owner = array;
+  element->val = v;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  return true;
+}
+
+[[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
+  const int32_t index = ElementIndex(ip, f);
+  if (index < 0) return nullptr;
+  const VMInsn* access = ip + ip->span - 1;
+  const int32_t designator = ip->constant.i32[0];
+  const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
+  if (ip->kind == VMK_ELEMENT_POP) {
+    const SValue value = VM_Load<SValue>(sp);
+    if (!StoreLocal(f, designator, id, index, &value)) return nullptr;
+    Code_State().instanceNotFound = false;
+    --f->typeCount;
+    return sp + sizeof(SValue);
+  }
+  SVariableNode* node = ElementNode(f, designator, id);
+  if (node == nullptr) return nullptr;
+  const SValue* from = ElementInRange(&node->value, index);
+  if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  SValue value;
+  value.v64 = from->v64;
+  value.flags = 0;
+  value.kind = from->kind;
+  sp -= sizeof(SValue);
+  VM_Store(sp, value);
+  VM_PushType(f, VMT_VARIABLE);
+  return sp;
+}
+
 // The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
 // values allow; null with nothing changed otherwise. *next becomes the record after those taken.
 // *steps: the instructions it stood for.
@@ -1421,16 +1553,12 @@ inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.d
   const uint8_t op = ip[2].op;
   double v;
   switch (op) {
-    case VM_ADD: v = a + b; break;
-    case VM_SUB: v = a - b; break;
-    case VM_MUL: v = a * b; break;
+    case VM_ADD:
+    case VM_SUB:
+    case VM_MUL:
     case VM_DIV:
-      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
-      v = a / b;
-      break;
     case VM_MOD:
-      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
-      v = VM_ModReal(a, b);
+      if (!ConstantArith(op, a, b, bReal, &v)) return nullptr;
       break;
     default: {
       const double diff = a - b;
@@ -1515,7 +1643,8 @@ bool RunFast(VMFrame* f) {
       &&L_GENERIC, &&L_PUSH_IMM, &&L_PUSH_8, &&L_PUSH_4,   &&L_PUSH_VAR, &&L_POP,     &&L_CONV,
       &&L_ARITH,   &&L_COMPARE,  &&L_B,      &&L_BT,       &&L_BF,       &&L_RET,     &&L_CALL,
       &&L_POPZ_VAR, &&L_END,     &&L_INDEX_CHECK, &&L_DUP_RAW,
-      &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE,
+      &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_ELEMENT,   &&L_ELEMENT,
+      &&L_ELEMENT,
   };
 #define VM_GOTO_KIND() goto* kLabels[ip->kind]
 #else
@@ -1550,6 +1679,9 @@ dispatch_switch:
     case VMK_END: goto L_END;
     case VMK_INDEX_CHECK: goto L_INDEX_CHECK;
     case VMK_DUP_RAW: goto L_DUP_RAW;
+    case VMK_ELEMENT_PUSH:
+    case VMK_ELEMENT_POP:
+    case VMK_ELEMENT_UPDATE: goto L_ELEMENT;
     default: goto L_SEQUENCE;
   }
 #endif
@@ -1594,6 +1726,24 @@ L_SEQUENCE: {
   }
   goto L_PUSH_VAR;
 }
+
+L_ELEMENT:
+  // Counted as L_SEQUENCE counts.
+  if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
+    if (ip->kind == VMK_ELEMENT_UPDATE) {
+      if (RunElementUpdate(ip, sp, f)) {
+        if (counting) Code_State().codeStepBudget -= ip->span - 1;
+        ip += ip->span;
+        VM_DISPATCH();
+      }
+    } else if (uint8_t* done = RunElement(ip, sp, f)) {
+      if (counting) Code_State().codeStepBudget -= ip->span - 1;
+      sp = done;
+      ip += ip->span;
+      VM_DISPATCH();
+    }
+  }
+  goto L_PUSH_IMM;
 
 L_PUSH_IMM:
   sp -= 4;
@@ -1677,10 +1827,10 @@ L_RET:
   // A script's value entry, alone on its level, back to the caller (what DoRet does then).
   if (VM_WordType1(ip->word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
       f->types[f->typeCount - 1] == VMT_VARIABLE) {
-    const SValue value = VM_Load<SValue>(sp);
+    const VMValueBits value = VM_LoadValueBits(sp);
     --f->typeCount;
     sp = PopCallLevel(f) - sizeof(SValue);
-    VM_Store(sp, value);
+    VM_StoreValueBits(sp, value);
     VM_PushType(f, VMT_VARIABLE);
     goto resync;
   }
@@ -1726,6 +1876,32 @@ L_DUP_RAW: {
 }
 
 L_CALL:
+  // A script call enters the script's form at its first record without looking the position up.
+  if (ScriptCallable(ip, f)) {
+    f->pc = ip->next;
+    f->instructionStart = ip->offset;
+    const int32_t depth = f->depth;
+    sp = CallScript(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f);
+    low = f->stackBase + kStackMargin;
+    counting = Code_State().codeStepBudget >= 0;
+    if (f->depth == depth + 1 && !DebuggerOn(vm)) {
+      block = f->codeBlock;
+      form = CurrentForm(block);
+      if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
+        f->sp = sp;
+        return false;
+      }
+      base = form->insns;
+      ip = base;
+      VM_DISPATCH();
+    }
+    if (f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) {
+      ++ip;
+      VM_DISPATCH();
+    }
+    goto resync;
+  }
+  goto L_GENERIC;
 L_GENERIC:
   f->pc = ip->next;
   f->instructionStart = ip->offset;
@@ -1748,7 +1924,7 @@ resync:
   // The handler (or the return) left the position in f->pc, maybe in another block.
   if (f->codeBlock != block) {
     block = f->codeBlock;
-    form = VM_RunFormOf(block);
+    form = CurrentForm(block);
     if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
       f->sp = sp;
       return false;
@@ -1810,13 +1986,14 @@ class RunScope {
       : m_frame(f),
         m_previous(VMFrame_SetCurrent(f)),
         m_argCount(Code_State().argumentCount),
-        m_poolTop(VM_State().interpreter.poolTop) {}
+        m_poolTop(VM_State().interpreter.poolTop) {
+    f->outerArguments = Code_State().arguments.at;
+  }
   ~RunScope() {
     Code_State().argumentCount = m_argCount;
-    if (m_frame->locals != nullptr) {
-      SInterpreterState& s = VM_State().interpreter;
-      while (s.poolTop > m_poolTop) Pool_Release((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
-    }
+    Code_State().arguments.at = m_frame->outerArguments;
+    SInterpreterState& s = VM_State().interpreter;
+    while (s.poolTop > m_poolTop) Pool_Release((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     VMFrame_SetCurrent(m_previous);
     MEM_FREE(m_frame->stackBase);
     MEM_FREE(m_frame->types);
@@ -1864,6 +2041,12 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 }
 
 }  // namespace
+
+SValue* VMFrame::CallerArguments(const uint8_t* record) const {
+  const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
+  const uint8_t* below = stackEnd() - rec->levelBaseDistance;
+  return below == initialTop ? outerArguments : RecordArguments(below);
+}
 
 VMFrameLevel VMFrame::Level(int32_t level) const {
   VMFrameLevel out;
@@ -1941,10 +2124,9 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->lineTable = lineTable;
   f->text = text;
   RunScope scope(f);
-  f->locals = Pool_Take();
   if (!RunFast(f)) Run(f);
   Finish(f, result);
-  Pool_Release(f->locals);
+  if (f->locals != nullptr) Pool_Release(f->locals);
   f->locals = nullptr;
 }
 

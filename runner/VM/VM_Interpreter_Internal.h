@@ -40,23 +40,26 @@ struct VMEnvRecord {
   CInstance* savedSelf;
 };
 
-// A script call record. It replaces the call's arguments on the stack and ends where they ended; its
-// last 16 bytes (the last saved argument) become the slot of the script's result.
+// A script call record. It replaces the call's arguments on the stack and ends where they ended,
+// less `gap` bytes that keep it aligned (its slots are read in place as values, by readers outside the
+// interpreter too); its last 16 bytes and the gap become the slot of the script's result. It holds
+// what the caller's level needs back and the callee's own argument slots: the caller's slots stay
+// where they are (the record below, or the run's outer slots).
 struct VMCallRecord {
   int32_t pc;
   int32_t zero;
-  int32_t argCount;
+  int32_t argCount;  // the caller's argument_count
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;
-  int32_t savedArrays;  // whether any saved argument is an array (owner marks to follow)
+  int32_t gap;
   CInstance* self;
   CInstance* other;
   VMBuffer* code;
   VMBuffer* lineTable;
   const char* text;
   const char* name;
-  CVariableList* locals;
+  CVariableList* locals;  // the caller's, or null when it had none yet
   SValue args[kArgumentSlots];
 };
 
@@ -66,6 +69,10 @@ struct VMFrame final : IVMFrameView {
   VMFrameLevel Level(int32_t level) const override;
   CInstance* Self() const override { return self; }
   CVariableList* Locals() const override { return locals; }
+
+  // The argument slots of the caller of the level whose call record is at `record`: the slots of
+  // the record below it, or the run's outer slots.
+  SValue* CallerArguments(const uint8_t* record) const;
 
   uint8_t* stackBase = nullptr;  // lowest byte
   int32_t stackSize = 0;
@@ -77,7 +84,9 @@ struct VMFrame final : IVMFrameView {
   int32_t typeCapacity = 0;
   int32_t levelTypes = 0;  // first shadow entry of the current level
 
+  // The running level's locals: null until it first stores one (most calls have none).
   CVariableList* locals = nullptr;
+  SValue* outerArguments = nullptr;  // the slots in force when the run began
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   VMBuffer* codeBlock = nullptr;
@@ -116,6 +125,26 @@ inline void VM_Store(uint8_t* p, const T& v) {
   std::memcpy(static_cast<void*>(p), &v, sizeof v);
 }
 
+// A value entry's 16 bytes moved as two 8-byte halves (both read before either is written, so the
+// places may overlap). The fast paths write entries in halves: a 16-byte read of them just after
+// stalls until the writes are done.
+struct VMValueBits {
+  uint64_t low, high;
+};
+inline VMValueBits VM_LoadValueBits(const void* p) {
+  const auto* b = static_cast<const uint8_t*>(p);
+  uint64_t low = VM_Load<uint64_t>(b);
+  uint64_t high = VM_Load<uint64_t>(b + 8);
+  // In general registers: the compiler would otherwise join the halves into one 16-byte read.
+  asm("" : "+r"(low), "+r"(high));
+  return {low, high};
+}
+inline void VM_StoreValueBits(void* p, VMValueBits v) {
+  auto* b = static_cast<uint8_t*>(p);
+  VM_Store(b, v.low);
+  VM_Store(b + 8, v.high);
+}
+
 // Bytes of a shadow entry.
 extern const int32_t kVMEntrySize[16];
 
@@ -140,8 +169,18 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
 
 // fmod, with the common case of two whole numbers done in integers: their remainder is exact either
 // way, and a zero takes the dividend's sign as fmod gives it.
-inline double VM_ModReal(double a, double b) {
+// Whole numbers within 32 bits (loop counters and indices, nearly always) divide in 32 bits: a
+// 64-bit division takes several times as long on common processors.
+[[gnu::always_inline]] inline double VM_ModReal(double a, double b) {
   constexpr double kExactLimit = 9007199254740992.0;  // 2^53
+  if (a > -2147483648.0 && a < 2147483648.0 && b > -2147483648.0 && b < 2147483648.0) {
+    const auto ia = static_cast<int32_t>(a);
+    const auto ib = static_cast<int32_t>(b);
+    if (static_cast<double>(ia) == a && static_cast<double>(ib) == b && ib != 0) {
+      const int32_t m = ia % ib;
+      return m == 0 ? std::copysign(0.0, a) : static_cast<double>(m);
+    }
+  }
   if (std::fabs(a) < kExactLimit && std::fabs(b) < kExactLimit) {
     const auto ia = static_cast<int64_t>(a);
     const auto ib = static_cast<int64_t>(b);

@@ -133,6 +133,69 @@ void MarkSequence(VMRunForm* form, int32_t i) {
   }
 }
 
+// Marks `push.e D; I; break; push.v/pop.v.v A[]` at record i (see VMK_ELEMENT_PUSH), after the
+// variable-and-constant sequences are marked.
+void MarkElement(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  if (i + 4 > form->count) return;
+  const VMInsn& source = r[i + 1];
+  bool stored = false;
+  int32_t indexSpan = 0;
+  if (source.kind == VMK_LOCAL_IMM_CONV) {
+    indexSpan = 4;
+  } else if (source.kind == VMK_PUSH_VAR && FusableSource(source.word, source.ref, &stored) &&
+             (r[i + 2].word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+    indexSpan = 2;
+  } else {
+    return;
+  }
+  const int32_t check = i + 1 + indexSpan;
+  if (check + 2 > form->count || r[check].kind != VMK_INDEX_CHECK) return;
+  const VMInsn& access = r[check + 1];
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((access.ref & kFlags) != 0) return;
+  if (access.kind == VMK_PUSH_VAR) {
+    r[i].kind = VMK_ELEMENT_PUSH;
+  } else if (access.kind == VMK_POP &&
+             (access.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE)) {
+    r[i].kind = VMK_ELEMENT_POP;
+  } else {
+    return;
+  }
+  r[i].span = static_cast<uint8_t>(indexSpan + 3);
+}
+
+// Whether records [a, a + n) and [b, b + n) are the same instructions with the same operands.
+bool SameRecords(const VMInsn* r, int32_t a, int32_t b, int32_t n) {
+  for (int32_t k = 0; k < n; ++k) {
+    if (r[a + k].word != r[b + k].word || r[a + k].ref != r[b + k].ref ||
+        r[a + k].constant.bits != r[b + k].constant.bits) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Marks an element push at record i followed by `push.v X; op.v.v` and the element pop of the same
+// element as one update (see VMK_ELEMENT_UPDATE).
+void MarkElementUpdate(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const int32_t span = r[i].span;
+  const int32_t pop = i + span + 2;
+  bool stored = false;
+  if (pop + span > form->count || r[pop].kind != VMK_ELEMENT_POP || r[pop].span != span) return;
+  const VMInsn& value = r[i + span];
+  const VMInsn& op = r[i + span + 1];
+  if (value.kind != VMK_PUSH_VAR || !FusableSource(value.word, value.ref, &stored) || !IsArithOp(op.op) ||
+      (op.word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+    return;
+  }
+  // The same designator, index instructions and variable; the pop's own word differs from the push's.
+  if (!SameRecords(r, i, pop, span - 1) || r[i + span - 1].ref != r[pop + span - 1].ref) return;
+  r[i].kind = VMK_ELEMENT_UPDATE;
+  r[i].span = static_cast<uint8_t>(2 * span + 2);
+}
+
 void Decode(VMRunForm* form) {
   const uint8_t* code = form->bytes;
   const int32_t size = form->size;
@@ -187,6 +250,12 @@ void Decode(VMRunForm* form) {
   }
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_PUSH_VAR) MarkSequence(form, i);
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (form->insns[i].kind == VMK_PUSH_IMM) MarkElement(form, i);
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    if (form->insns[i].kind == VMK_ELEMENT_PUSH) MarkElementUpdate(form, i);
   }
 }
 

@@ -36,6 +36,14 @@ enum : uint8_t {
   VMK_LOCAL_IMM_BRANCH,  // push.v X; push K; compare.k.v; bt/bf
   VMK_LOCAL_IMM_CONV,    // push.v X; push K; arith.k.v; conv.v.i
   VMK_LOCAL_IMM_STORE,   // push.v X; push K; arith.k.v; pop.v.v X   (X += K)
+  // An array element named by a designator constant D and an index computed from X (I below):
+  // I is `push.v X; conv.v.i` or `push.v X; push K; arith.k.v; conv.v.i`. The access is a push.v
+  // or a pop.v.v (value below the reference) whose designator and index come from the stack.
+  VMK_ELEMENT_PUSH,  // push.e D; I; break (index check); push.v A[]
+  VMK_ELEMENT_POP,   // push.e D; I; break (index check); pop.v.v A[]
+  // The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element
+  // (what `A[I] op= X` compiles to): the index is computed once.
+  VMK_ELEMENT_UPDATE,
   VMK_KIND_COUNT,
 };
 

@@ -99,6 +99,11 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "real 2011006"},
       {"var x, y; x = 7.5; y = x * 2 + x / 2 - x mod 2 - (x - 1); return y;", "real 10.75"},
       {"var x; x = -7; return x mod 3;", "real -1"},
+      // Remainders of whole numbers: a zero takes the dividend's sign, in 32 bits and past them.
+      {"var x; x = -6; return x mod 3;", "real -0"},
+      {"var x; x = -2147483648; return x mod -1;", "real -0"},
+      {"var x; x = 5000000000; return x mod 7;", "real 2"},
+      {"var x; x = 2147483647; return x mod -2147483647.5;", "real 2147483647"},
       {"var x; x = 0.1 + 0.2; if (x == 0.3) return 1; return 0;", "real 1"},
       // Counting down past zero and a branch on a comparison with a negative constant.
       {"var i, n; n = 0; for (i = 3; i > -3; i -= 1) n += 1; return n * 10 + i;", "real 57"},
@@ -116,6 +121,29 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       // An instance variable that stops being a real, and one declared global part-way.
       {"hp = 1; hp += 1; hp = \"a\"; hp += \"b\"; return hp;", "string ab"},
       {"globalvar gv; gv = 4; gv += 1; return gv * 2;", "real 10"},
+      // Elements read and written with an index from a variable, alone or with a constant: locals and
+      // self's arrays, a write past the end (the array grows), texts, a shared array copied first.
+      {"var a, i, s; a[4] = 0; for (i = 0; i < 5; i += 1) a[i] = i * 2; s = 0; "
+       "for (i = 0; i < 5; i += 1) s += a[i]; return s;",
+       "real 20"},
+      {"var i; arr[2] = 0; for (i = 0; i < 9; i += 1) arr[i mod 3] += i; "
+       "return arr[0] * 100 + arr[1] * 10 + arr[2];",
+       "real 1035"},
+      {"var a, i; a[0] = 1; for (i = 1; i < 4; i += 1) a[i] = a[i - 1] * 2; return a[3];", "real 8"},
+      {"var a, i; a[1] = \"x\"; a[0] = \"y\"; for (i = 0; i < 4; i += 1) a[i mod 2] += \"z\"; "
+       "return a[0] + a[1];",
+       "string yzzxzz"},
+      {"var a, b, i; a[2] = 0; b = a; for (i = 0; i < 3; i += 1) b[i] = i + 1; return a[2] * 10 + b[2];",
+       "real 3"},
+      {"var a, i; a[3] = 7; i = 2.6; return a[i + 0.5];", "real 7"},
+      // Element updates (A[I] op= X): every operator, an element that is not a real, a shared array, an
+      // array of self's, and a division by zero's report below.
+      {"var a, i, x; x = 2; a[3] = 1; for (i = 0; i < 4; i += 1) { a[i] = 10; a[i] += x; a[i] -= x; "
+       "a[i] *= x; a[i] /= x; } a[2] = \"s\"; a[2] += \"t\"; return string(a[1]) + a[2];",
+       "string 10st"},
+      {"var a, b, i, x; x = 1; i = 1; a[1] = 5; b = a; b[i] += x; return a[1] * 10 + b[1];", "real 56"},
+      {"var i, x; x = 7; arr[9] = 0; for (i = 0; i < 30; i += 1) arr[i mod 10] += x; return arr[9];",
+       "real 21"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
@@ -130,6 +158,14 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       // A real constant closer to zero than epsilon divides as zero.
       "var x; x = 1; return x / 0.00000000001;",
       "hp = 1; return hp mod 0.00000000001;",
+      // Element indices out of range: below zero, past the row's end, past the row limit, no array.
+      "var a, i; a[2] = 0; i = -1; return a[i];",
+      "var a, i; a[2] = 0; i = -4; a[i mod 3] = 1; return 0;",
+      "var a, i; a[2] = 0; i = 5; return a[i];",
+      "var a, i; a[2] = 0; i = 40000; return a[i];",
+      "var a, i; i = 1; return a[i];",
+      "var a, i, x; i = 0; x = 0; a[0] = 1; a[i] /= x; return a[0];",
+      "var a, i, x; i = 0; x = 1; a[0] = 1; a[i + 1] += x; return a[1];",
   };
   for (const char* text : kCases) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
@@ -137,9 +173,11 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
 // A budget that runs out inside a loop of super-instructions stops it where the instructions one by one
 // would stop: the same report, whatever the budget.
 TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
-  const char* const text =
-      "var i, n; n = 0; hp = 0; for (i = 0; i < 100000; i += 1) { n += 3; hp += 1; if (n > 9) n -= 9; } "
-      "return n;";
+  for (const char* text :
+       {"var i, n; n = 0; hp = 0; for (i = 0; i < 100000; i += 1) { n += 3; hp += 1; if (n > 9) n -= 9; } "
+        "return n;",
+        "var a, i; a[9] = 0; for (i = 0; i < 100000; i += 1) { a[i mod 10] += i; a[i mod 5] = a[i mod 7]; } "
+        "return a[0];"}) {
   for (int64_t budget = 1; budget <= 60; ++budget) {
     const Outcome counted = Run(text, budget);
     const Outcome plain = Run(text, budget, true);
@@ -147,6 +185,7 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
     EXPECT_EQ(counted.errors, plain.errors) << budget;
     EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << budget;
     EXPECT_FALSE(plain.errors.empty()) << budget;
+  }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Memory/MemoryManager.h"
 #include "tests/VM/VMTestSupport.h"
@@ -409,6 +410,45 @@ TEST_F(VMTest, ErrorInANestedScriptUnwindsEveryLevel) {
   EXPECT_EQ(vmtest::Describe(Code_State().arguments[0]), "string outer");
   EXPECT_EQ(vmtest::Describe(Code_State().arguments[1]), "undefined");
   EXPECT_EQ(Code_State().argumentCount, 1);
+}
+
+// vm_levels(): logs argument0 as the running level sees it, then argument0 of each calling level,
+// innermost first, as the debugger's call stack reads them from the call records.
+void F_Levels(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
+  const auto* f = static_cast<const VMFrame*>(VMFrame_Current());
+  std::string line = vmtest::Describe(Code_State().arguments[0]);
+  const uint8_t* record = f->levelBase;
+  for (int32_t level = 1; level <= f->depth; ++level) {
+    line += "," + vmtest::Describe(f->CallerArguments(record)[0]);
+    record = f->stackEnd() - VM_Load<VMCallRecord>(record).levelBaseDistance;
+  }
+  Log().push_back(line);
+  Value_SetReal(result, 0);
+}
+
+TEST_F(VMTest, EachLevelsCallerArgumentsStayReadable) {
+  static const int32_t levels = Function_Add("vm_levels", F_Levels, 0) - 1;
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  Value_SetString(&Code_State().arguments[0], "outer");
+  Code_State().argumentCount = 1;
+  Assembler inner;
+  inner.Call(levels, 0).Popz(VMT_VARIABLE);
+  const int32_t innerId = scripts.Add("inner", &inner);
+  Assembler middle;
+  middle.PushS(VM_AddString("to inner")).Conv(VMT_STRING, VMT_VARIABLE).Call(innerId, 1).Popz(VMT_VARIABLE);
+  middle.Call(levels, 0).Popz(VMT_VARIABLE);
+  const int32_t middleId = scripts.Add("middle", &middle);
+  Run(Assembler()
+          .PushE(7)
+          .Conv(VMT_INT, VMT_VARIABLE)
+          .Call(middleId, 1)
+          .Popz(VMT_VARIABLE)
+          .Call(levels, 0)
+          .Popz(VMT_VARIABLE));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"string to inner,real 7,string outer", "real 7,string outer",
+                                             "string outer"}));
+  EXPECT_TRUE(errors.errors.empty());
 }
 
 TEST_F(VMTest, CallRecordsSurviveStackMovesWithOwnedArguments) {
