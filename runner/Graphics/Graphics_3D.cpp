@@ -29,22 +29,21 @@ void Append(float x, float y, float z, float nx, float ny, float nz, float u, fl
   prim.vertices[prim.count++] = SVertexPosNormalColourUV{x, y, z, nx, ny, nz, colour, u, v};
 }
 
-// Shapes draw with texture repeat on and put the setting back afterwards.
+// Shapes draw with texture repeat on, whatever is asked for, and are drawn at once. The repeat goes
+// with their batch rather than through the requested state, so the device is not switched back and
+// forth around every shape.
 class ShapeScope {
  public:
-  ShapeScope() : m_repeat(GR_GetTextureRepeat()) {
+  ShapeScope() {
     GR_Batch_Flush();
-    GR_SetTextureRepeat(true);
+    Graphics_State().batch.shapeRepeat = true;
   }
   ~ShapeScope() {
     GR_Batch_Flush();
-    GR_SetTextureRepeat(m_repeat);
+    Graphics_State().batch.shapeRepeat = false;
   }
   ShapeScope(const ShapeScope&) = delete;
   ShapeScope& operator=(const ShapeScope&) = delete;
-
- private:
-  bool m_repeat;
 };
 
 int32_t ClampSteps(int32_t steps) { return steps < 3 ? 3 : steps > 128 ? 128 : steps; }

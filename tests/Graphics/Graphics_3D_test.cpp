@@ -185,27 +185,56 @@ TEST_F(D3DPrimitives, ZeroLengthWallOrFloorDrawsNothingAndKeepsRepeat) {
 
 TEST_F(D3DPrimitives, ShapesDrawWithRepeatOnAndPutTheSettingBack) {
   GR_SetTextureRepeat(false);
+  Draw_Rectangle(0, 0, 5, 5, false);
   GR_Batch_Flush();
   device.ClearLog();
+  // Two shapes, a plain rectangle, a shape: each draw sees stage 0's U and V as its own batch needs.
   GR_DrawWall(0, 0, 0, 10, 0, 10, -1, 2, 2);
-  EXPECT_FALSE(GR_GetTextureRepeat());
-  ASSERT_EQ(device.draws.size(), 1u);
-  // The wall was drawn while stage 0 wrapped; after the next flush the device clamps again.
-  bool wrappedBeforeDraw = false;
-  for (const RecCall& c : device.calls) {
-    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSU)
-      wrappedBeforeDraw = c.c == TADDRESS_WRAP;
-    if (c.op == RecOp::DrawPrimitive) break;
-  }
-  EXPECT_TRUE(wrappedBeforeDraw);
+  GR_DrawBlock(0, 0, 0, 1, 1, 1, -1, 1, 1);
+  Draw_Rectangle(0, 0, 5, 5, false);
   GR_Batch_Flush();
-  EXPECT_EQ(device.State().samplerStates[0][SAMP_ADDRESSU], static_cast<uint32_t>(TADDRESS_CLAMP));
+  GR_DrawFloor(0, 0, 0, 10, 10, 0, -1, 1, 1);
+  EXPECT_FALSE(GR_GetTextureRepeat());
+  ASSERT_EQ(device.draws.size(), 4u);
+  uint32_t addressU = TADDRESS_CLAMP, addressV = TADDRESS_CLAMP;
+  std::vector<std::pair<uint32_t, uint32_t>> atDraw;
+  for (const RecCall& c : device.calls) {
+    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSU) addressU = c.c;
+    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSV) addressV = c.c;
+    if (c.op == RecOp::DrawPrimitive) atDraw.emplace_back(addressU, addressV);
+  }
+  const std::pair<uint32_t, uint32_t> wrap{TADDRESS_WRAP, TADDRESS_WRAP}, clamp{TADDRESS_CLAMP, TADDRESS_CLAMP};
+  EXPECT_EQ(atDraw, (std::vector<std::pair<uint32_t, uint32_t>>{wrap, wrap, clamp, wrap}));
+  // Between the two shapes the device was not switched back.
+  EXPECT_EQ(device.Count(RecOp::SetSamplerState), 16u * 3);
   const auto v = Vertices(device.draws[0]);
   ASSERT_EQ(v.size(), 4u);
   EXPECT_EQ(v[0].nx, 0.0f);
   EXPECT_EQ(v[0].ny, -1.0f);
   EXPECT_EQ(v[2].u, 2.0f);
   EXPECT_EQ(v[2].v, 2.0f);
+}
+
+// A repeat asked for between two quads of one batch splits it: the first is drawn clamped.
+TEST_F(D3DPrimitives, ARepeatAskedForMidBatchAppliesFromTheNextDraw) {
+  GR_SetTextureRepeat(false);
+  GR_Batch_Flush();
+  device.ClearLog();
+  uint32_t addressU = device.State().samplerStates[0][SAMP_ADDRESSU];
+  Draw_Rectangle(0, 0, 5, 5, false);
+  GR_SetTextureRepeat(true);
+  Draw_Rectangle(10, 10, 15, 15, false);
+  GR_SetTextureRepeat(true);  // asked again: no change, the batch goes on
+  Draw_Rectangle(20, 20, 25, 25, false);
+  GR_Batch_Flush();
+  ASSERT_EQ(device.draws.size(), 2u);
+  std::vector<uint32_t> atDraw;
+  for (const RecCall& c : device.calls) {
+    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSU) addressU = c.c;
+    if (c.op == RecOp::DrawPrimitive) atDraw.push_back(addressU);
+  }
+  EXPECT_EQ(atDraw, (std::vector<uint32_t>{TADDRESS_CLAMP, TADDRESS_WRAP}));
+  EXPECT_EQ(device.draws[1].primitiveCount, 4u);
 }
 
 TEST_F(D3DPrimitives, ColoursAreMarkedByTheirOrigin) {
