@@ -29,21 +29,25 @@ void Append(float x, float y, float z, float nx, float ny, float nz, float u, fl
   prim.vertices[prim.count++] = SVertexPosNormalColourUV{x, y, z, nx, ny, nz, colour, u, v};
 }
 
-// Shapes draw with texture repeat on, whatever is asked for, and are drawn at once. The repeat goes
-// with their batch rather than through the requested state, so the device is not switched back and
-// forth around every shape.
+// Shapes draw with texture repeat on, whatever is asked for, and the round ones and blocks are drawn
+// at once. The repeat goes with their batch rather than through the requested state, so the device
+// is not switched back and forth around every shape; walls and floors, left pending, share a batch
+// with the next wall or floor of the same texture.
 class ShapeScope {
  public:
-  ShapeScope() {
-    GR_Batch_Flush();
+  explicit ShapeScope(bool drawAtOnce = true) : m_drawAtOnce(drawAtOnce) {
+    if (m_drawAtOnce) GR_Batch_Flush();
     Graphics_State().batch.shapeRepeat = true;
   }
   ~ShapeScope() {
-    GR_Batch_Flush();
+    if (m_drawAtOnce) GR_Batch_Flush();
     Graphics_State().batch.shapeRepeat = false;
   }
   ShapeScope(const ShapeScope&) = delete;
   ShapeScope& operator=(const ShapeScope&) = delete;
+
+ private:
+  bool m_drawAtOnce;
 };
 
 int32_t ClampSteps(int32_t steps) { return steps < 3 ? 3 : steps > 128 ? 128 : steps; }
@@ -59,6 +63,16 @@ struct Rim {
 
 Rim MakeRim(float x1, float y1, float x2, float y2, int32_t steps) {
   return Rim{(x1 + x2) / 2, (y1 + y2) / 2, (x2 - x1) / 2, (y2 - y1) / 2, ClampSteps(steps)};
+}
+
+// A wall's or floor's four corners as the two triangles a fan of them is cut into when the first
+// vertex leads (the device's convention): (1, 2, 0) and (2, 3, 0). As a list they join the batch.
+void EmitQuad(int64_t texture, const SVertexPosNormalColourUV (&q)[4]) {
+  GR_Primitive3DBegin(pr_trianglelist, texture);
+  for (int k : {1, 2, 0, 2, 3, 0}) {
+    Append(q[k].x, q[k].y, q[k].z, q[k].nx, q[k].ny, q[k].nz, q[k].u, q[k].v, q[k].colour);
+  }
+  GR_Primitive3DEmit();
 }
 
 void BottomCap(const Rim& r, float z1, int64_t texture, uint32_t c) {
@@ -269,30 +283,28 @@ void GR_DrawWall(float x1, float y1, float z1, float x2, float y2, float z2, int
                  float v) {
   const float len = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
   if (len == 0.0f) return;
-  ShapeScope scope;
+  ShapeScope scope(false);
   const uint32_t c = GR_Colour3DFromDraw();
   const float nx = (y2 - y1) / len, ny = -(x2 - x1) / len;
-  GR_Primitive3DBegin(pr_trianglefan, texture);
-  Append(x1, y1, z1, nx, ny, 0, 0, 0, c);
-  Append(x2, y2, z1, nx, ny, 0, h, 0, c);
-  Append(x2, y2, z2, nx, ny, 0, h, v, c);
-  Append(x1, y1, z2, nx, ny, 0, 0, v, c);
-  GR_Primitive3DEmit();
+  const SVertexPosNormalColourUV corners[4] = {{x1, y1, z1, nx, ny, 0, c, 0, 0},
+                                               {x2, y2, z1, nx, ny, 0, c, h, 0},
+                                               {x2, y2, z2, nx, ny, 0, c, h, v},
+                                               {x1, y1, z2, nx, ny, 0, c, 0, v}};
+  EmitQuad(texture, corners);
 }
 
 void GR_DrawFloor(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
                   float v) {
   const float len = std::sqrt((x2 - x1) * (x2 - x1) + (z2 - z1) * (z2 - z1));
   if (len == 0.0f) return;
-  ShapeScope scope;
+  ShapeScope scope(false);
   const uint32_t c = GR_Colour3DFromDraw();
   const float nx = -(z2 - z1) / len, nz = (x2 - x1) / len;
-  GR_Primitive3DBegin(pr_trianglefan, texture);
-  Append(x1, y1, z1, nx, 0, nz, 0, 0, c);
-  Append(x1, y2, z1, nx, 0, nz, 0, v, c);
-  Append(x2, y2, z2, nx, 0, nz, h, v, c);
-  Append(x2, y1, z2, nx, 0, nz, h, 0, c);
-  GR_Primitive3DEmit();
+  const SVertexPosNormalColourUV corners[4] = {{x1, y1, z1, nx, 0, nz, c, 0, 0},
+                                               {x1, y2, z1, nx, 0, nz, c, 0, v},
+                                               {x2, y2, z2, nx, 0, nz, c, h, v},
+                                               {x2, y1, z2, nx, 0, nz, c, h, 0}};
+  EmitQuad(texture, corners);
 }
 
 bool D3D_SetMode3D(bool on) {

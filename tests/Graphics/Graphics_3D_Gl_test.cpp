@@ -225,6 +225,65 @@ TEST_F(D3DGl, TexturedSceneRendersIdenticallyTwice) {
   EXPECT_GE(distinct, 5u);  // clear, the two floor colours, the two tinted ones
 }
 
+// Walls and floors go to the device as triangle lists; the same corners drawn as the fans they stand
+// for, with repeat on, give the same pixels: receding in depth, textured and filtered.
+TEST_F(D3DGl, WallsAndFloorsDrawTheSamePixelsAsTheirFans) {
+  std::vector<uint32_t> checker(16 * 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) checker[y * 16 + x] = 0xFF000000u | (x * 0x0F0000u) | (y * 0x000F00u) | 0x40u;
+  }
+  const int32_t texture = Texture_CreateFromPixels(16, 16, checker.data(), 16 * 16 * 4);
+  ASSERT_GE(texture, 0);
+  GR_SetTextureInterpolation(true);
+  Draw_SetColour(0xC0E0FF);
+  struct Piece {
+    bool wall;
+    float x1, y1, z1, x2, y2, z2, h, v;
+  };
+  const Piece pieces[] = {{true, -30, -20, 20, 30, 25, 80, 3, 2},
+                          {true, -50, 10, 15, -5, 40, 60, 1.5f, 0.75f},
+                          {false, -40, -30, 15, 40, -10, 90, 2, 4},
+                          {false, 10, -25, 30, 60, 20, 45, 0.5f, 1}};
+  for (const Piece& p : pieces) {
+    if (p.wall) {
+      GR_DrawWall(p.x1, p.y1, p.z1, p.x2, p.y2, p.z2, texture, p.h, p.v);
+    } else {
+      GR_DrawFloor(p.x1, p.y1, p.z1, p.x2, p.y2, p.z2, texture, p.h, p.v);
+    }
+  }
+  GR_Batch_Flush();
+  const std::vector<uint32_t> shapes = test::GlTest_Read(device, 0, 0, kW, kH);
+
+  Draw_Clear(0);
+  GR_SetTextureRepeat(true);
+  for (const Piece& p : pieces) {
+    GR_Primitive3DBegin(pr_trianglefan, texture);
+    if (p.wall) {
+      const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.y2 - p.y1) * (p.y2 - p.y1));
+      const float nx = (p.y2 - p.y1) / len, ny = -(p.x2 - p.x1) / len;
+      GR_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, ny, 0, 0, 0);
+      GR_Vertex3DNormalTexture(p.x2, p.y2, p.z1, nx, ny, 0, p.h, 0);
+      GR_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, ny, 0, p.h, p.v);
+      GR_Vertex3DNormalTexture(p.x1, p.y1, p.z2, nx, ny, 0, 0, p.v);
+    } else {
+      const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.z2 - p.z1) * (p.z2 - p.z1));
+      const float nx = -(p.z2 - p.z1) / len, nz = (p.x2 - p.x1) / len;
+      GR_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, 0, nz, 0, 0);
+      GR_Vertex3DNormalTexture(p.x1, p.y2, p.z1, nx, 0, nz, 0, p.v);
+      GR_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, 0, nz, p.h, p.v);
+      GR_Vertex3DNormalTexture(p.x2, p.y1, p.z2, nx, 0, nz, p.h, 0);
+    }
+    GR_Primitive3DEmit();
+  }
+  GR_Batch_Flush();
+  GR_SetTextureRepeat(false);
+  const std::vector<uint32_t> fans = test::GlTest_Read(device, 0, 0, kW, kH);
+  EXPECT_EQ(shapes, fans);
+  size_t drawn = 0;
+  for (uint32_t p : shapes) drawn += (p & 0xFFFFFFu) != 0;
+  EXPECT_GT(drawn, shapes.size() / 4);
+}
+
 TEST_F(D3DGl, ModelReplayDrawsTheSamePixelsAsTheShapes) {
   Draw_SetColour(0x4080FF);
   GR_DrawBlock(-30, -20, 40, 0, 10, 60, -1, 1, 1);

@@ -194,6 +194,7 @@ TEST_F(D3DPrimitives, ShapesDrawWithRepeatOnAndPutTheSettingBack) {
   Draw_Rectangle(0, 0, 5, 5, false);
   GR_Batch_Flush();
   GR_DrawFloor(0, 0, 0, 10, 10, 0, -1, 1, 1);
+  GR_Batch_Flush();
   EXPECT_FALSE(GR_GetTextureRepeat());
   ASSERT_EQ(device.draws.size(), 4u);
   uint32_t addressU = TADDRESS_CLAMP, addressV = TADDRESS_CLAMP;
@@ -207,12 +208,28 @@ TEST_F(D3DPrimitives, ShapesDrawWithRepeatOnAndPutTheSettingBack) {
   EXPECT_EQ(atDraw, (std::vector<std::pair<uint32_t, uint32_t>>{wrap, wrap, clamp, wrap}));
   // Between the two shapes the device was not switched back.
   EXPECT_EQ(device.Count(RecOp::SetSamplerState), 16u * 3);
+  // The wall's corners (0, 0, 0), (10, 0, 0), (10, 0, 10), (0, 0, 10) as a fan cut with its first
+  // vertex leading: (1, 2, 0), (2, 3, 0).
   const auto v = Vertices(device.draws[0]);
-  ASSERT_EQ(v.size(), 4u);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(device.draws[0].type, PT_TRIANGLELIST);
+  EXPECT_EQ(test::Triangles(PT_TRIANGLELIST, v),
+            (std::vector<test::Triangle>{{{{10, 0, 0}, {10, 0, 10}, {0, 0, 0}}}, {{{10, 0, 10}, {0, 0, 10}, {0, 0, 0}}}}));
   EXPECT_EQ(v[0].nx, 0.0f);
   EXPECT_EQ(v[0].ny, -1.0f);
-  EXPECT_EQ(v[2].u, 2.0f);
-  EXPECT_EQ(v[2].v, 2.0f);
+  EXPECT_EQ(v[1].u, 2.0f);
+  EXPECT_EQ(v[1].v, 2.0f);
+}
+
+// Walls and floors of one texture, and nothing between them, go to the device as one draw.
+TEST_F(D3DPrimitives, WallsAndFloorsShareABatch) {
+  GR_Batch_Flush();
+  device.ClearLog();
+  for (int i = 0; i < 5; ++i) GR_DrawWall(i * 10.0f, 0, 0, i * 10.0f + 10, 0, 10, -1, 1, 1);
+  GR_DrawFloor(0, 0, 0, 50, 50, 0, -1, 1, 1);
+  GR_Batch_Flush();
+  ASSERT_EQ(device.draws.size(), 1u);
+  EXPECT_EQ(device.draws[0].primitiveCount, 12u);
 }
 
 // A repeat asked for between two quads of one batch splits it: the first is drawn clamped.
