@@ -65,6 +65,32 @@ Rim MakeRim(float x1, float y1, float x2, float y2, int32_t steps) {
   return Rim{(x1 + x2) / 2, (y1 + y2) / 2, (x2 - x1) / 2, (y2 - y1) / 2, ClampSteps(steps)};
 }
 
+// A shape's strip or fan goes to the batch as the triangles the device cuts it into when the first
+// vertex leads: strip triangle j as (j, j + 1, j + 2), or (j, j + 2, j + 1) when j is odd; fan
+// triangle j as (j + 1, j + 2, 0). So all of a shape's pieces share one draw. A model being recorded
+// takes the pieces as they are.
+void EmitShapePiece() {
+  SPrimitive3DState& prim = Graphics_State().primitive3D;
+  const int32_t kind = prim.kind, n = prim.count;
+  if ((kind != pr_trianglestrip && kind != pr_trianglefan) || Model3D_RecordingTarget() != nullptr) {
+    GR_Primitive3DEmit();
+    return;
+  }
+  if (n < 3) return;
+  const SVertexPosNormalColourUV* v = prim.vertices;
+  auto* out = static_cast<SVertexPosNormalColourUV*>(GR_Batch_Reserve(
+      pr_trianglelist, Texture_GetDeviceTexture(prim.texture), 36, static_cast<uint32_t>(3 * (n - 2))));
+  for (int32_t j = 0; j + 2 < n; ++j) {
+    if (kind == pr_trianglefan) {
+      *out++ = v[j + 1], *out++ = v[j + 2], *out++ = v[0];
+    } else if (j % 2 == 0) {
+      *out++ = v[j], *out++ = v[j + 1], *out++ = v[j + 2];
+    } else {
+      *out++ = v[j], *out++ = v[j + 2], *out++ = v[j + 1];
+    }
+  }
+}
+
 // A wall's or floor's four corners as the two triangles a fan of them is cut into when the first
 // vertex leads (the device's convention): (1, 2, 0) and (2, 3, 0). As a list they join the batch.
 void EmitQuad(int64_t texture, const SVertexPosNormalColourUV (&q)[4]) {
@@ -79,7 +105,7 @@ void BottomCap(const Rim& r, float z1, int64_t texture, uint32_t c) {
   GR_Primitive3DBegin(pr_trianglefan, texture);
   Append(r.cx, r.cy, z1, 0, 0, -1, 0, 0, c);
   for (int32_t i = r.steps; i >= 0; --i) Append(r.X(i), r.Y(i), z1, 0, 0, -1, 0, 0, c);
-  GR_Primitive3DEmit();
+  EmitShapePiece();
 }
 
 }  // namespace
@@ -227,7 +253,7 @@ void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2,
     GR_Primitive3DBegin(pr_trianglefan, texture);
     Append(r.cx, r.cy, z2, 0, 0, 1, 0, v, c);
     for (int32_t i = 0; i <= r.steps; ++i) Append(r.X(i), r.Y(i), z2, 0, 0, 1, 0, v, c);
-    GR_Primitive3DEmit();
+    EmitShapePiece();
   }
   GR_Primitive3DBegin(pr_trianglestrip, texture);
   for (int32_t i = 0; i <= r.steps; ++i) {
@@ -235,7 +261,7 @@ void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2,
     Append(r.X(i), r.Y(i), z2, r.Cos(i), r.Sin(i), 0, u, v, c);
     Append(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
   }
-  GR_Primitive3DEmit();
+  EmitShapePiece();
   if (closed) BottomCap(r, z1, texture, c);
 }
 
@@ -250,7 +276,7 @@ void GR_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int
     Append(r.cx, r.cy, z2, 0, 0, 1, u, v, c);
     Append(r.X(i), r.Y(i), z1, r.Cos(i), r.Sin(i), 0, u, 0, c);
   }
-  GR_Primitive3DEmit();
+  EmitShapePiece();
   if (closed) BottomCap(r, z1, texture, c);
 }
 
@@ -275,7 +301,7 @@ void GR_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float z2
       Append(r.cx + ca * sp * r.rx, r.cy + sa * sp * r.ry, cz + cp * rz, ca * sp, sa * sp, cp, u, vp, c);
       Append(r.cx + ca * sq * r.rx, r.cy + sa * sq * r.ry, cz + cq * rz, ca * sq, sa * sq, cq, u, vq, c);
     }
-    GR_Primitive3DEmit();
+    EmitShapePiece();
   }
 }
 
