@@ -80,12 +80,17 @@ void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrForm
   if (cur != nullptr && kind == b.kind && texture == b.texture && sizeOrFormat == b.vertexSize &&
       kind != pr_linestrip && kind != pr_trianglestrip && kind != pr_trianglefan &&
       static_cast<uint64_t>(cur->used) + n <= cur->capacity && states.renderMask == 0 &&
-      states.samplerMask == 0) {
+      states.samplerMask == 0 && b.wrap == b.shapeRepeat &&
+      (b.wrap || b.addressVersion == states.addressVersion)) {
     uint8_t* at = b.base + static_cast<size_t>(cur->used - cur->first) * b.vertexSize;
     cur->used += n;
     return at;
   }
   GR_Batch_Flush();
+  // The address entries this batch draws with go now: the pending batch was drawn with its own.
+  b.wrap = b.shapeRepeat;
+  b.addressVersion = states.addressVersion;
+  RenderStateCache::SendAddress(b.wrap);
   b.kind = kind;
   b.texture = texture;
   const uint32_t code = FormatCode(sizeOrFormat);
@@ -315,6 +320,7 @@ void GR_VertexBuffer_Release(VertexBatchBuffer* r) {
 void GR_VertexBuffer_Draw(int32_t kind, uint32_t count, DeviceTexture* texture, VertexBatchBuffer* record) {
   if (record == nullptr || count < 1) return;
   GR_Batch_Flush();
+  RenderStateCache::SendAddress(false);
   GR_D3D_SetTexture(Graphics_State().batch.textureStage, texture);
   DrawRecord(kind, count, record);
 }

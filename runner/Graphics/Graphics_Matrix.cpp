@@ -241,9 +241,7 @@ void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
     if (vp.width != 0) stored.m[12] -= 1.0f / static_cast<float>(vp.width);
     if (vp.height != 0) stored.m[13] += 1.0f / static_cast<float>(vp.height);
   }
-  Matrix_Multiply(&tf.matrices[MATRIX_WORLD_VIEW], tf.matrices[MATRIX_WORLD], tf.matrices[MATRIX_VIEW]);
-  Matrix_Multiply(&tf.matrices[MATRIX_WORLD_VIEW_PROJECTION], tf.matrices[MATRIX_WORLD_VIEW],
-                  tf.matrices[MATRIX_PROJECTION]);
+  tf.productsStale = true;
   device->SetTransform(index == MATRIX_VIEW         ? gfx::TS_VIEW
                        : index == MATRIX_PROJECTION ? gfx::TS_PROJECTION
                                                     : gfx::TS_WORLD,
@@ -256,7 +254,15 @@ void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
 void GR_SetMatrixListener(void (*changed)()) { Graphics_State().transforms.matrixChanged = changed; }
 
 void GR_D3D_GetMatrix(int32_t index, Matrix* out) {
-  if (index >= 0 && index <= 4) *out = Graphics_State().transforms.matrices[index];
+  STransformState& tf = Graphics_State().transforms;
+  if (index < 0 || index > 4) return;
+  if (index >= MATRIX_WORLD_VIEW && tf.productsStale) {
+    Matrix_Multiply(&tf.matrices[MATRIX_WORLD_VIEW], tf.matrices[MATRIX_WORLD], tf.matrices[MATRIX_VIEW]);
+    Matrix_Multiply(&tf.matrices[MATRIX_WORLD_VIEW_PROJECTION], tf.matrices[MATRIX_WORLD_VIEW],
+                    tf.matrices[MATRIX_PROJECTION]);
+    tf.productsStale = false;
+  }
+  *out = tf.matrices[index];
 }
 
 void GR_SetWorldMatrixDirty() { Graphics_State().transforms.worldChanged = true; }

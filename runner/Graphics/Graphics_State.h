@@ -50,6 +50,11 @@ struct SBatchState {
   uint64_t createdBytes = 0;
   uint64_t drawCalls = 0;
   int32_t textureStage = 0;
+  // The 3-D shapes draw with texture repeat on whatever is asked for: a batch of theirs sends repeat
+  // when it starts; any other batch sends the requested address entries as of its start.
+  bool shapeRepeat = false;  // set while a shape emits
+  bool wrap = false;         // the current batch is a shape's
+  uint32_t addressVersion = 0;
   bool singleUse = false;
   CustomFormatSizeFn customSize = nullptr;
   // Where reservations go while there is no device, so callers never write through null.
@@ -107,6 +112,9 @@ constexpr FrustumPlane kStartPlane{-99999, -99999, -99999, 0};
 
 struct STransformState {
   Matrix matrices[5];
+  // World x view and world x view x projection are worked out when read: a figure sets the world
+  // matrix several times per part and draws once.
+  bool productsStale = false;
   Matrix stack[kStackSlots];
   int32_t depth = -1;
   bool mode3D = false;
@@ -145,7 +153,8 @@ struct RenderStateCacheData {
   uint64_t renderMask = 0;
   uint32_t sentRender[RenderStateCache::kRenderStates] = {};
   uint32_t requestedRender[RenderStateCache::kRenderStates] = {};
-  uint64_t samplerMask = 0;
+  uint64_t samplerMask = 0;  // filter entries only: the address entries go with each batch
+  uint32_t addressVersion = 0;  // bumped whenever a requested address entry changes
   uint32_t sentSampler[RenderStateCache::kSamplerStates] = {};
   uint32_t requestedSampler[RenderStateCache::kSamplerStates] = {};
   uint32_t savedRender[RenderStateCache::kRenderStates] = {};

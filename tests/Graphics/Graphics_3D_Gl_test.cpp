@@ -225,6 +225,142 @@ TEST_F(D3DGl, TexturedSceneRendersIdenticallyTwice) {
   EXPECT_GE(distinct, 5u);  // clear, the two floor colours, the two tinted ones
 }
 
+// Walls and floors go to the device as triangle lists; the same corners drawn as the fans they stand
+// for, with repeat on, give the same pixels: receding in depth, textured and filtered.
+TEST_F(D3DGl, WallsAndFloorsDrawTheSamePixelsAsTheirFans) {
+  std::vector<uint32_t> checker(16 * 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) checker[y * 16 + x] = 0xFF000000u | (x * 0x0F0000u) | (y * 0x000F00u) | 0x40u;
+  }
+  const int32_t texture = Texture_CreateFromPixels(16, 16, checker.data(), 16 * 16 * 4);
+  ASSERT_GE(texture, 0);
+  GR_SetTextureInterpolation(true);
+  Draw_SetColour(0xC0E0FF);
+  struct Piece {
+    bool wall;
+    float x1, y1, z1, x2, y2, z2, h, v;
+  };
+  const Piece pieces[] = {{true, -30, -20, 20, 30, 25, 80, 3, 2},
+                          {true, -50, 10, 15, -5, 40, 60, 1.5f, 0.75f},
+                          {false, -40, -30, 15, 40, -10, 90, 2, 4},
+                          {false, 10, -25, 30, 60, 20, 45, 0.5f, 1}};
+  for (const Piece& p : pieces) {
+    if (p.wall) {
+      GR_DrawWall(p.x1, p.y1, p.z1, p.x2, p.y2, p.z2, texture, p.h, p.v);
+    } else {
+      GR_DrawFloor(p.x1, p.y1, p.z1, p.x2, p.y2, p.z2, texture, p.h, p.v);
+    }
+  }
+  GR_Batch_Flush();
+  const std::vector<uint32_t> shapes = test::GlTest_Read(device, 0, 0, kW, kH);
+
+  Draw_Clear(0);
+  GR_SetTextureRepeat(true);
+  for (const Piece& p : pieces) {
+    GR_Primitive3DBegin(pr_trianglefan, texture);
+    if (p.wall) {
+      const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.y2 - p.y1) * (p.y2 - p.y1));
+      const float nx = (p.y2 - p.y1) / len, ny = -(p.x2 - p.x1) / len;
+      GR_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, ny, 0, 0, 0);
+      GR_Vertex3DNormalTexture(p.x2, p.y2, p.z1, nx, ny, 0, p.h, 0);
+      GR_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, ny, 0, p.h, p.v);
+      GR_Vertex3DNormalTexture(p.x1, p.y1, p.z2, nx, ny, 0, 0, p.v);
+    } else {
+      const float len = std::sqrt((p.x2 - p.x1) * (p.x2 - p.x1) + (p.z2 - p.z1) * (p.z2 - p.z1));
+      const float nx = -(p.z2 - p.z1) / len, nz = (p.x2 - p.x1) / len;
+      GR_Vertex3DNormalTexture(p.x1, p.y1, p.z1, nx, 0, nz, 0, 0);
+      GR_Vertex3DNormalTexture(p.x1, p.y2, p.z1, nx, 0, nz, 0, p.v);
+      GR_Vertex3DNormalTexture(p.x2, p.y2, p.z2, nx, 0, nz, p.h, p.v);
+      GR_Vertex3DNormalTexture(p.x2, p.y1, p.z2, nx, 0, nz, p.h, 0);
+    }
+    GR_Primitive3DEmit();
+  }
+  GR_Batch_Flush();
+  GR_SetTextureRepeat(false);
+  const std::vector<uint32_t> fans = test::GlTest_Read(device, 0, 0, kW, kH);
+  EXPECT_EQ(shapes, fans);
+  size_t drawn = 0;
+  for (uint32_t p : shapes) drawn += (p & 0xFFFFFFu) != 0;
+  EXPECT_GT(drawn, shapes.size() / 4);
+}
+
+// The round shapes go to the device as triangle lists; their strips and fans built here as the shapes
+// build them and drawn as such, lit, textured and with repeat on, give the same pixels.
+TEST_F(D3DGl, RoundShapesDrawTheSamePixelsAsTheirStripsAndFans) {
+  std::vector<uint32_t> gradient(16 * 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) gradient[y * 16 + x] = 0xFF000000u | (x * 0x0F0000u) | (y * 0x000F00u) | 0x80u;
+  }
+  const int32_t texture = Texture_CreateFromPixels(16, 16, gradient.data(), 16 * 16 * 4);
+  ASSERT_GE(texture, 0);
+  GR_SetTextureInterpolation(true);
+  GR_SetLighting(true);
+  GR_SetAmbientLight(0x303030);
+  GR_DefineDirectionalLight(0, 0.3f, -0.5f, 0.8f, 0xC8A064);
+  GR_EnableLight(0, true);
+  Draw_SetColour(0xE0F0FF);
+  const int steps = 9;
+  const float h = 2, v = 3;
+  GR_DrawCylinder(-40, -20, 40, -5, 15, 75, texture, h, v, true, steps);
+  GR_DrawEllipsoid(0, -25, 35, 40, 20, 80, texture, h, v, steps);
+  GR_Batch_Flush();
+  const std::vector<uint32_t> shapes = test::GlTest_Read(device, 0, 0, kW, kH);
+
+  Draw_Clear(0);
+  GR_SetTextureRepeat(true);
+  const double pi2 = 6.283185307179586;
+  auto cosAt = [&](int i) { return static_cast<float>(std::cos(pi2 * i / steps)); };
+  auto sinAt = [&](int i) { return static_cast<float>(std::sin(pi2 * i / steps)); };
+  {  // the cylinder: top fan, side strip, bottom fan
+    const float x1 = -40, y1 = -20, z1 = 40, x2 = -5, y2 = 15, z2 = 75;
+    const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
+    GR_Primitive3DBegin(pr_trianglefan, texture);
+    GR_Vertex3DNormalTexture(cx, cy, z2, 0, 0, 1, 0, v);
+    for (int i = 0; i <= steps; ++i) GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z2, 0, 0, 1, 0, v);
+    GR_Primitive3DEmit();
+    GR_Primitive3DBegin(pr_trianglestrip, texture);
+    for (int i = 0; i <= steps; ++i) {
+      const float u = static_cast<float>(i) * h / static_cast<float>(steps);
+      GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z2, cosAt(i), sinAt(i), 0, u, v);
+      GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z1, cosAt(i), sinAt(i), 0, u, 0);
+    }
+    GR_Primitive3DEmit();
+    GR_Primitive3DBegin(pr_trianglefan, texture);
+    GR_Vertex3DNormalTexture(cx, cy, z1, 0, 0, -1, 0, 0);
+    for (int i = steps; i >= 0; --i) GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z1, 0, 0, -1, 0, 0);
+    GR_Primitive3DEmit();
+  }
+  {  // the ellipsoid: a strip per ring
+    const float x1 = 0, y1 = -25, z1 = 35, x2 = 40, y2 = 20, z2 = 80;
+    const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
+    const float rz = (z2 - z1) / 2, cz = (z1 + z2) / 2;
+    const int rings = (steps + 1) / 2;
+    for (int i = 0; i < rings; ++i) {
+      const double p = i * (pi2 / 2) / rings, q = (i + 1) * (pi2 / 2) / rings;
+      const float sp = static_cast<float>(std::sin(p)), cp = static_cast<float>(std::cos(p));
+      const float sq = static_cast<float>(std::sin(q)), cq = static_cast<float>(std::cos(q));
+      const float vp = static_cast<float>(i) * v / static_cast<float>(rings);
+      const float vq = static_cast<float>(i + 1) * v / static_cast<float>(rings);
+      GR_Primitive3DBegin(pr_trianglestrip, texture);
+      for (int j = 0; j <= steps; ++j) {
+        const float ca = cosAt(j), sa = sinAt(j), u = static_cast<float>(j) * h / static_cast<float>(steps);
+        GR_Vertex3DNormalTexture(cx + ca * sp * rx, cy + sa * sp * ry, cz + cp * rz, ca * sp, sa * sp, cp, u, vp);
+        GR_Vertex3DNormalTexture(cx + ca * sq * rx, cy + sa * sq * ry, cz + cq * rz, ca * sq, sa * sq, cq, u, vq);
+      }
+      GR_Primitive3DEmit();
+    }
+  }
+  GR_Batch_Flush();
+  GR_SetTextureRepeat(false);
+  const std::vector<uint32_t> pieces = test::GlTest_Read(device, 0, 0, kW, kH);
+  size_t differing = 0;
+  for (size_t i = 0; i < shapes.size(); ++i) differing += shapes[i] != pieces[i];
+  EXPECT_EQ(differing, 0u);
+  size_t drawn = 0;
+  for (uint32_t p : shapes) drawn += (p & 0xFFFFFFu) != 0;
+  EXPECT_GT(drawn, shapes.size() / 8);
+}
+
 TEST_F(D3DGl, ModelReplayDrawsTheSamePixelsAsTheShapes) {
   Draw_SetColour(0x4080FF);
   GR_DrawBlock(-30, -20, 40, 0, 10, 60, -1, 1, 1);

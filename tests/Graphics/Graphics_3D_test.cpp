@@ -67,41 +67,57 @@ TEST_F(D3DPrimitives, RoundShapeStepsAreClampedTo3To128) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);
     device.ClearLog();
+    // Triangles of one draw, or more where a vertex buffer fills up.
+    auto triangles = [&] {
+      uint32_t n = 0;
+      for (const RecDraw& d : device.draws) {
+        EXPECT_EQ(d.type, PT_TRIANGLELIST);
+        n += d.primitiveCount;
+      }
+      return n;
+    };
+    // Top cap, side and bottom cap: the steps, twice the steps, the steps.
     GR_DrawCylinder(0, 0, 0, 10, 10, 10, -1, 1, 1, true, c.steps);
-    ASSERT_EQ(device.draws.size(), 3u);  // top cap, side, bottom cap
-    EXPECT_EQ(device.draws[0].type, PT_TRIANGLEFAN);
-    EXPECT_EQ(device.draws[0].primitiveCount, static_cast<uint32_t>(c.used));
-    EXPECT_EQ(device.draws[1].type, PT_TRIANGLESTRIP);
-    EXPECT_EQ(device.draws[1].primitiveCount, static_cast<uint32_t>(2 * c.used));
+    EXPECT_EQ(triangles(), static_cast<uint32_t>(4 * c.used));
     device.ClearLog();
+    // A ring of twice the steps per two steps.
     GR_DrawEllipsoid(0, 0, 0, 10, 10, 10, -1, 1, 1, c.steps);
-    EXPECT_EQ(device.draws.size(), static_cast<size_t>((c.used + 1) / 2));  // one strip per ring
+    EXPECT_EQ(triangles(), static_cast<uint32_t>((c.used + 1) / 2 * 2 * c.used));
+    if (c.used == 3) EXPECT_EQ(device.draws.size(), 1u);
   }
 }
 
+// The pieces arrive as the triangles the device cuts a fan or a strip into when the first vertex
+// leads: fan triangle j as (j + 1, j + 2, 0); strip triangle j as (j, j + 1, j + 2), odd j as
+// (j, j + 2, j + 1).
 TEST_F(D3DPrimitives, CylinderSideAndCapsFollowTheRim) {
   GR_DrawCylinder(0, 0, 0, 20, 10, 8, -1, 3, 2, true, 4);
-  ASSERT_EQ(device.draws.size(), 3u);
-  const auto top = Vertices(device.draws[0]);
-  const auto side = Vertices(device.draws[1]);
-  const auto bottom = Vertices(device.draws[2]);
-  ASSERT_EQ(top.size(), 6u);
-  EXPECT_EQ(test::Position(top[0]), (std::array<float, 3>{10, 5, 8}));
-  EXPECT_NEAR(top[2].x, 10, 1e-4);  // rim point 1 at 90 degrees
-  EXPECT_NEAR(top[2].y, 10, 1e-4);
-  EXPECT_EQ(top[2].nz, 1.0f);
-  EXPECT_EQ(top[2].v, 2.0f);
-  ASSERT_EQ(side.size(), 10u);
+  ASSERT_EQ(device.draws.size(), 1u);
+  const auto all = Vertices(device.draws[0]);
+  ASSERT_EQ(all.size(), 12u + 24u + 12u);  // 4 top triangles, 8 side, 4 bottom
+  const auto* top = all.data();
+  const auto* side = all.data() + 12;
+  const auto* bottom = all.data() + 36;
+  EXPECT_EQ(test::Position(top[2]), (std::array<float, 3>{10, 5, 8}));  // the centre closes each
+  EXPECT_NEAR(top[1].x, 10, 1e-4);  // fan vertex 2: rim point 1 at 90 degrees
+  EXPECT_NEAR(top[1].y, 10, 1e-4);
+  EXPECT_EQ(top[1].nz, 1.0f);
+  EXPECT_EQ(top[1].v, 2.0f);
+  // Strip vertex 2 ends triangle 0; strip vertex 3 is the middle of triangle 1.
   EXPECT_NEAR(side[2].nx, 0, 1e-6);
   EXPECT_NEAR(side[2].ny, 1, 1e-6);
   EXPECT_FLOAT_EQ(side[2].u, 0.75f);
   EXPECT_EQ(side[2].z, 8.0f);
-  EXPECT_EQ(side[3].z, 0.0f);
-  EXPECT_EQ(side[3].v, 0.0f);
-  ASSERT_EQ(bottom.size(), 6u);
-  EXPECT_EQ(bottom[0].nz, -1.0f);
-  EXPECT_NEAR(bottom[1].x, 20, 1e-4);  // rim runs from the last step down to 0
-  EXPECT_NEAR(bottom[2].y, 0, 1e-4);
+  EXPECT_EQ(side[4].z, 0.0f);
+  EXPECT_EQ(side[4].v, 0.0f);
+  EXPECT_EQ(Triangles(PT_TRIANGLELIST, std::vector<SVertexPosNormalColourUV>(side, side + 6)),
+            (std::vector<test::Triangle>{{{test::Position(side[0]), test::Position(side[1]), test::Position(side[2])}},
+                                         {{test::Position(side[3]), test::Position(side[4]), test::Position(side[5])}}}));
+  EXPECT_EQ(test::Position(side[3]), test::Position(side[1]));  // (1, 3, 2)
+  EXPECT_EQ(test::Position(side[5]), test::Position(side[2]));
+  EXPECT_EQ(bottom[2].nz, -1.0f);
+  EXPECT_NEAR(bottom[0].x, 20, 1e-4);  // rim runs from the last step down to 0
+  EXPECT_NEAR(bottom[1].y, 0, 1e-4);
 }
 
 TEST_F(D3DPrimitives, LongTriangleListsSplitOnWholeTriangles) {
@@ -185,27 +201,73 @@ TEST_F(D3DPrimitives, ZeroLengthWallOrFloorDrawsNothingAndKeepsRepeat) {
 
 TEST_F(D3DPrimitives, ShapesDrawWithRepeatOnAndPutTheSettingBack) {
   GR_SetTextureRepeat(false);
+  Draw_Rectangle(0, 0, 5, 5, false);
   GR_Batch_Flush();
   device.ClearLog();
+  // Two shapes, a plain rectangle, a shape: each draw sees stage 0's U and V as its own batch needs.
   GR_DrawWall(0, 0, 0, 10, 0, 10, -1, 2, 2);
-  EXPECT_FALSE(GR_GetTextureRepeat());
-  ASSERT_EQ(device.draws.size(), 1u);
-  // The wall was drawn while stage 0 wrapped; after the next flush the device clamps again.
-  bool wrappedBeforeDraw = false;
-  for (const RecCall& c : device.calls) {
-    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSU)
-      wrappedBeforeDraw = c.c == TADDRESS_WRAP;
-    if (c.op == RecOp::DrawPrimitive) break;
-  }
-  EXPECT_TRUE(wrappedBeforeDraw);
+  GR_DrawBlock(0, 0, 0, 1, 1, 1, -1, 1, 1);
+  Draw_Rectangle(0, 0, 5, 5, false);
   GR_Batch_Flush();
-  EXPECT_EQ(device.State().samplerStates[0][SAMP_ADDRESSU], static_cast<uint32_t>(TADDRESS_CLAMP));
+  GR_DrawFloor(0, 0, 0, 10, 10, 0, -1, 1, 1);
+  GR_Batch_Flush();
+  EXPECT_FALSE(GR_GetTextureRepeat());
+  ASSERT_EQ(device.draws.size(), 4u);
+  uint32_t addressU = TADDRESS_CLAMP, addressV = TADDRESS_CLAMP;
+  std::vector<std::pair<uint32_t, uint32_t>> atDraw;
+  for (const RecCall& c : device.calls) {
+    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSU) addressU = c.c;
+    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSV) addressV = c.c;
+    if (c.op == RecOp::DrawPrimitive) atDraw.emplace_back(addressU, addressV);
+  }
+  const std::pair<uint32_t, uint32_t> wrap{TADDRESS_WRAP, TADDRESS_WRAP}, clamp{TADDRESS_CLAMP, TADDRESS_CLAMP};
+  EXPECT_EQ(atDraw, (std::vector<std::pair<uint32_t, uint32_t>>{wrap, wrap, clamp, wrap}));
+  // Between the two shapes the device was not switched back.
+  EXPECT_EQ(device.Count(RecOp::SetSamplerState), 16u * 3);
+  // The wall's corners (0, 0, 0), (10, 0, 0), (10, 0, 10), (0, 0, 10) as a fan cut with its first
+  // vertex leading: (1, 2, 0), (2, 3, 0).
   const auto v = Vertices(device.draws[0]);
-  ASSERT_EQ(v.size(), 4u);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(device.draws[0].type, PT_TRIANGLELIST);
+  EXPECT_EQ(test::Triangles(PT_TRIANGLELIST, v),
+            (std::vector<test::Triangle>{{{{10, 0, 0}, {10, 0, 10}, {0, 0, 0}}}, {{{10, 0, 10}, {0, 0, 10}, {0, 0, 0}}}}));
   EXPECT_EQ(v[0].nx, 0.0f);
   EXPECT_EQ(v[0].ny, -1.0f);
-  EXPECT_EQ(v[2].u, 2.0f);
-  EXPECT_EQ(v[2].v, 2.0f);
+  EXPECT_EQ(v[1].u, 2.0f);
+  EXPECT_EQ(v[1].v, 2.0f);
+}
+
+// Walls and floors of one texture, and nothing between them, go to the device as one draw.
+TEST_F(D3DPrimitives, WallsAndFloorsShareABatch) {
+  GR_Batch_Flush();
+  device.ClearLog();
+  for (int i = 0; i < 5; ++i) GR_DrawWall(i * 10.0f, 0, 0, i * 10.0f + 10, 0, 10, -1, 1, 1);
+  GR_DrawFloor(0, 0, 0, 50, 50, 0, -1, 1, 1);
+  GR_Batch_Flush();
+  ASSERT_EQ(device.draws.size(), 1u);
+  EXPECT_EQ(device.draws[0].primitiveCount, 12u);
+}
+
+// A repeat asked for between two quads of one batch splits it: the first is drawn clamped.
+TEST_F(D3DPrimitives, ARepeatAskedForMidBatchAppliesFromTheNextDraw) {
+  GR_SetTextureRepeat(false);
+  GR_Batch_Flush();
+  device.ClearLog();
+  uint32_t addressU = device.State().samplerStates[0][SAMP_ADDRESSU];
+  Draw_Rectangle(0, 0, 5, 5, false);
+  GR_SetTextureRepeat(true);
+  Draw_Rectangle(10, 10, 15, 15, false);
+  GR_SetTextureRepeat(true);  // asked again: no change, the batch goes on
+  Draw_Rectangle(20, 20, 25, 25, false);
+  GR_Batch_Flush();
+  ASSERT_EQ(device.draws.size(), 2u);
+  std::vector<uint32_t> atDraw;
+  for (const RecCall& c : device.calls) {
+    if (c.op == RecOp::SetSamplerState && c.a == 0 && c.b == SAMP_ADDRESSU) addressU = c.c;
+    if (c.op == RecOp::DrawPrimitive) atDraw.push_back(addressU);
+  }
+  EXPECT_EQ(atDraw, (std::vector<uint32_t>{TADDRESS_CLAMP, TADDRESS_WRAP}));
+  EXPECT_EQ(device.draws[1].primitiveCount, 4u);
 }
 
 TEST_F(D3DPrimitives, ColoursAreMarkedByTheirOrigin) {

@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/graphics/DeviceState.h"
 #include "platform/graphics/gl/GlShaders.h"
 
@@ -390,6 +394,16 @@ Program* GlDevice::UseProgram() {
   GlShaderKey key;
   key.flat = m_state.renderStates[RS_SHADEMODE] == SHADE_FLAT;
   LightingKey(&key);
+  {
+    const auto& stage = m_state.stageStates[0];
+    key.colourOp = GlShaderKey::OpClass(stage[TSS_COLOROP]);
+    key.colourArg1Texture = stage[TSS_COLORARG1] == TA_TEXTURE;
+    key.colourArg2Texture = stage[TSS_COLORARG2] == TA_TEXTURE;
+    key.alphaOp = GlShaderKey::OpClass(stage[TSS_ALPHAOP]);
+    key.alphaArg1Texture = stage[TSS_ALPHAARG1] == TA_TEXTURE;
+    key.alphaArg2Texture = stage[TSS_ALPHAARG2] == TA_TEXTURE;
+    key.alphaTest = m_state.renderStates[RS_ALPHATESTENABLE] != 0;
+  }
   auto it = m_programs.find(key.Bits());
   if (it == m_programs.end()) {
     std::string log;
@@ -415,8 +429,6 @@ Program* GlDevice::UseProgram() {
     }
     p.worldViewProjection = glGetUniformLocation(p.id, "uWorldViewProjection");
     p.viewportSize = glGetUniformLocation(p.id, "uViewportSize");
-    p.colourOp = glGetUniformLocation(p.id, "uColourOp");
-    p.alphaOp = glGetUniformLocation(p.id, "uAlphaOp");
     p.alphaFunc = glGetUniformLocation(p.id, "uAlphaFunc");
     p.alphaRef = glGetUniformLocation(p.id, "uAlphaRef");
     p.lighting = key.lighting;
@@ -438,11 +450,6 @@ Program* GlDevice::UseProgram() {
   glUniformMatrix4fv(p->worldViewProjection, 1, GL_FALSE, m_worldViewProjection);
   glUniform2f(p->viewportSize, static_cast<float>(std::max(m_state.viewport.width, 1u)),
               static_cast<float>(std::max(m_state.viewport.height, 1u)));
-  const auto& stage = m_state.stageStates[0];
-  glUniform3i(p->colourOp, static_cast<GLint>(stage[TSS_COLOROP]), static_cast<GLint>(stage[TSS_COLORARG1]),
-              static_cast<GLint>(stage[TSS_COLORARG2]));
-  glUniform3i(p->alphaOp, static_cast<GLint>(stage[TSS_ALPHAOP]), static_cast<GLint>(stage[TSS_ALPHAARG1]),
-              static_cast<GLint>(stage[TSS_ALPHAARG2]));
   const auto& rs = m_state.renderStates;
   glUniform1i(p->alphaFunc,
               rs[RS_ALPHATESTENABLE] != 0 ? static_cast<GLint>(std::clamp(rs[RS_ALPHAFUNC], 1u, 8u)) : 0);
@@ -950,6 +957,18 @@ DisplayMode GlDevice::GetDisplayMode() const {
 
 namespace {
 
+// A software rasteriser (Mesa's llvmpipe) builds each frame's binned scene in fresh heap blocks and
+// frees them when the frame is drawn. That memory lies at the top of the heap, so glibc hands it back
+// to the kernel at every frame's end and the next frame faults every page in again, which costs more
+// than the binning itself. Freed memory up to 64 MiB is kept instead (blocks up to 32 MiB come from
+// the heap, the limits glibc's own sliding threshold reaches), for the whole process.
+void KeepFreedHeap() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
 bool HaveDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -970,6 +989,7 @@ void GlDevice_SetWindowAttributes() {
 
 std::unique_ptr<IDevice> GlDevice_Create(SDL_Window* window, const PresentParams& params,
                                          std::string* error) {
+  KeepFreedHeap();
   GlDevice_SetWindowAttributes();
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (context == nullptr) {

@@ -28,8 +28,7 @@ struct FormatInfo {
 
 struct Program {
   GLuint id = 0;
-  GLint worldViewProjection = -1, viewportSize = -1, colourOp = -1, alphaOp = -1, alphaFunc = -1,
-        alphaRef = -1;
+  GLint worldViewProjection = -1, viewportSize = -1, alphaFunc = -1, alphaRef = -1;
   // Lighting and fog (GlDevice_Lighting.cpp); -1 where the program has no such uniform.
   bool lighting = false;
   uint32_t fog = 0;

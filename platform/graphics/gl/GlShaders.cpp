@@ -9,6 +9,13 @@ std::string Header(const GlShaderKey& key) {
   s += key.flat ? "#define COLOUR_QUALIFIER flat\n" : "#define COLOUR_QUALIFIER smooth\n";
   s += key.lighting ? "#define LIGHTING 1\n" : "#define LIGHTING 0\n";
   s += "#define FOG " + std::to_string(key.fog) + "\n";
+  s += "#define COLOUR_OP " + std::to_string(key.colourOp) + "\n";
+  s += "#define COLOUR_ARGS bool(" + std::to_string(key.colourArg1Texture) + "), bool(" +
+       std::to_string(key.colourArg2Texture) + ")\n";
+  s += "#define ALPHA_OP " + std::to_string(key.alphaOp) + "\n";
+  s += "#define ALPHA_ARGS bool(" + std::to_string(key.alphaArg1Texture) + "), bool(" +
+       std::to_string(key.alphaArg2Texture) + ")\n";
+  s += key.alphaTest ? "#define ALPHA_TEST 1\n" : "#define ALPHA_TEST 0\n";
   return s;
 }
 
@@ -128,10 +135,6 @@ COLOUR_QUALIFIER in vec4 vColour;
 in vec2 vTexCoord0;
 in float vFog;
 uniform sampler2D uTexture0;
-// Stage 0: operation (1 disable, 2 select arg 1, 3 select arg 2, 4 modulate) and arguments
-// (0 diffuse, 1 current, 2 texture) for colour (x, y, z) and alpha (same in the second vector).
-uniform ivec3 uColourOp;
-uniform ivec3 uAlphaOp;
 uniform int uAlphaFunc;  // 0 when the alpha test is off, else the comparison 1..8
 uniform int uAlphaRef;
 #if FOG != 0
@@ -143,14 +146,16 @@ uniform vec3 uFogParams;
 #endif
 out vec4 fragColour;
 
-vec4 Arg(int arg, vec4 texel) { return arg == 2 ? texel : vColour; }
+vec4 Arg(bool texture, vec4 texel) { return texture ? texel : vColour; }
 
-vec4 Combine(ivec3 op, vec4 texel) {
-  if (op.x == 1) return vColour;
-  vec4 a = Arg(op.y, texel);
-  vec4 b = Arg(op.z, texel);
-  if (op.x == 2) return a;
-  if (op.x == 3) return b;
+// Stage 0: operation (1 disable, 2 select argument 1, 3 select argument 2, 4 modulate) and whether each
+// argument is the texture, all constants of the program.
+vec4 Combine(int op, bool arg1Texture, bool arg2Texture, vec4 texel) {
+  if (op == 1) return vColour;
+  vec4 a = Arg(arg1Texture, texel);
+  vec4 b = Arg(arg2Texture, texel);
+  if (op == 2) return a;
+  if (op == 3) return b;
   return a * b;
 }
 
@@ -167,12 +172,14 @@ bool Compare(int func, int a, int b) {
 
 void main() {
   vec4 texel = texture(uTexture0, vTexCoord0);
-  vec4 colour = vec4(Combine(uColourOp, texel).rgb, Combine(uAlphaOp, texel).a);
+  vec4 colour = vec4(Combine(COLOUR_OP, COLOUR_ARGS, texel).rgb, Combine(ALPHA_OP, ALPHA_ARGS, texel).a);
+#if ALPHA_TEST
   // The reference is a byte: compare bytes, or equal cases fall on either side.
   if (uAlphaFunc != 0 && !Compare(uAlphaFunc, int(floor(clamp(colour.a, 0.0, 1.0) * 255.0 + 0.5)),
                                    uAlphaRef)) {
     discard;
   }
+#endif
 #if FOG == 1
   colour.rgb = mix(uFogColour, colour.rgb, FogFactor(uFogMode, uFogParams, vFog));
 #elif FOG == 2

@@ -15,7 +15,19 @@ struct GlShaderKey {
   bool flat = false;      // flat shading: the colour of a primitive's first vertex
   bool lighting = false;  // vertex colours come from the lights and the material
   uint32_t fog = GLFOG_NONE;
-  uint32_t Bits() const { return (flat ? 1u : 0u) | (lighting ? 2u : 0u) | (fog << 2); }
+  // Stage 0's colour and alpha operations, built into the fragment shader (a software rasteriser runs
+  // every branch of a uniform-driven choice for every pixel): 1 disable, 2 argument 1, 3 argument 2,
+  // 4 modulate; and for each argument whether it is the texture (else the vertex colour).
+  uint32_t colourOp = 4, alphaOp = 4;
+  bool colourArg1Texture = true, colourArg2Texture = false, alphaArg1Texture = true, alphaArg2Texture = false;
+  bool alphaTest = false;  // the comparison itself stays a uniform
+  uint32_t Bits() const {
+    return (flat ? 1u : 0u) | (lighting ? 2u : 0u) | (fog << 2) | ((colourOp - 1) << 4) |
+           (colourArg1Texture ? 1u << 6 : 0u) | (colourArg2Texture ? 1u << 7 : 0u) | ((alphaOp - 1) << 8) |
+           (alphaArg1Texture ? 1u << 10 : 0u) | (alphaArg2Texture ? 1u << 11 : 0u) | (alphaTest ? 1u << 12 : 0u);
+  }
+  // The operation class of a stage's operation code: anything else modulates.
+  static uint32_t OpClass(uint32_t op) { return op >= 1 && op <= 3 ? op : 4; }
 };
 
 // Fixed attribute slots, shared with the vertex layout code.
