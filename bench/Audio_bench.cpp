@@ -158,6 +158,17 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+// A fresh engine on the (null) system device with the 60 s tone as streamed sound 0; false without a device.
+bool StartWithStreamedTone() {
+  Audio_ResetState();
+  Audio_State().deviceKind = AudioDeviceKind::System;
+  SoundSystem_Init(false, true);
+  if (!AudioDevice_IsOpen()) return false;
+  File_SetBundle(TempFolder().c_str());
+  AddSound("tone60.ogg", 100, nullptr, 0);
+  return true;
+}
+
 // Sixteen 44.1 kHz stereo streams for `range(0)` seconds on the null backend, the frame loop ticking at
 // 60 Hz: underruns and the CPU one stream costs.
 void BM_SixteenStreams(benchmark::State& state) {
@@ -167,12 +178,7 @@ void BM_SixteenStreams(benchmark::State& state) {
   double cpuPerStream = 0;
   int32_t underruns = 0;
   for (auto _ : state) {
-    Audio_ResetState();
-    Audio_State().deviceKind = AudioDeviceKind::System;
-    SoundSystem_Init(false, true);
-    if (!AudioDevice_IsOpen()) return state.SkipWithError("no null device");
-    File_SetBundle(TempFolder().c_str());
-    AddSound("tone60.ogg", 100, nullptr, 0);
+    if (!StartWithStreamedTone()) return state.SkipWithError("no null device");
     const double cpu0 = ProcessCpuSeconds();
     for (int i = 0; i < 16; ++i) Audio_PlaySoundSimple(0, 1.0, 1);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -215,12 +221,7 @@ void BM_SyncGroupEightParts(benchmark::State& state) {
   double cpuPerPart = 0;
   int32_t underruns = 0;
   for (auto _ : state) {
-    Audio_ResetState();
-    Audio_State().deviceKind = AudioDeviceKind::System;
-    SoundSystem_Init(false, true);
-    if (!AudioDevice_IsOpen()) return state.SkipWithError("no null device");
-    File_SetBundle(TempFolder().c_str());
-    AddSound("tone60.ogg", 100, nullptr, 0);
+    if (!StartWithStreamedTone()) return state.SkipWithError("no null device");
     const int32_t group = Audio_CreateSyncGroup(true);
     for (int i = 0; i < 8; ++i) Audio_PlayInSyncGroup(group, 0);
     const double cpu0 = ProcessCpuSeconds();
