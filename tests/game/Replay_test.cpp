@@ -10,6 +10,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "tests/game/ReplayDriver.h"
+#include "tests/game/ReplayScreen.h"
 
 namespace {
 
@@ -196,8 +197,10 @@ class Replay : public GameRun {
     // The web service stays off: an empty setting switches the client off.
     setenv("CORVALEN_SERVICE_KEY", "", 1);
     setenv("CORVALEN_SERVICE_URL", "", 1);
+    screen = std::make_unique<ScopedScreen>(DefaultScreen(), &window.window);
   }
   void TearDown() override {
+    screen.reset();
     unsetenv("CORVALEN_SERVICE_KEY");
     unsetenv("CORVALEN_SERVICE_URL");
     GameRun::TearDown();
@@ -206,9 +209,7 @@ class Replay : public GameRun {
   std::function<void(const gametest::Frame&)> Probe(Observer* observer,
                                                     std::function<void(const gametest::Frame&)> each = nullptr) {
     return [this, observer, each](const gametest::Frame& f) {
-      if (window.window.Width() != kWidth || window.window.Height() != kHeight) {
-        window.window.UserResize(kWidth, kHeight);
-      }
+      screen->Resize(kWidth, kHeight);
       observer->Frame(f);
       if (each) each(f);
     };
@@ -245,6 +246,7 @@ class Replay : public GameRun {
     }
     return "";
   }
+  std::unique_ptr<ScopedScreen> screen;
   static std::vector<Checkpoint> ReadCheckpoints(const std::string& path) {
     std::vector<Checkpoint> list;
     std::istringstream in(ReadText(path));
