@@ -7,8 +7,10 @@
 
 #include <filesystem>
 
+#include "game/GameCode.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
+#include "tests/game/ReplayChecks.h"
 #include "tests/game/ReplayDriver.h"
 #include "tests/game/ReplayScreen.h"
 
@@ -189,18 +191,53 @@ class Driver {
   std::set<int32_t> m_held;
 };
 
+// Which frame of each room is kept: `room N K` takes the frame K steps after the room's first entry
+// (its characters or scenery in view); a room without a line gets kFrameOffset.
+constexpr int32_t kFrameOffset = 60;
+inline std::map<int32_t, int32_t> ParseFrameChoice(const std::string& text) {
+  std::map<int32_t, int32_t> offsets;
+  std::istringstream in(text);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    if (const size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
+    std::istringstream words(raw);
+    std::string op;
+    int32_t room = 0, offset = 0;
+    if (words >> op >> room >> offset && op == "room") offsets[room] = offset;
+  }
+  return offsets;
+}
+
+// Pixel checkpoints: a frame passes when at most kFrameBound pixels differ from the stored one by more
+// than kFrameFuzz percent in some channel (measured: see the README's replay section).
+constexpr double kFrameFuzz = 2;
+constexpr long kFrameBound = 50;
+
+std::string FrameName(int32_t room) {
+  char name[32];
+  std::snprintf(name, sizeof name, "room-%02d.png", room);
+  return name;
+}
+
 class Replay : public GameRun {
  protected:
   void SetUp() override {
     GameRun::SetUp();
     setenv("ALSOFT_DRIVERS", "null", 1);
-    // The web service stays off: an empty setting switches the client off.
+    // llvmpipe's rasterising may differ with its thread count: one count for every run.
+    setenv("LP_NUM_THREADS", "2", 0);
+    // The web service stays off: an empty setting switches the client off. Any request that is made
+    // all the same reaches the watch.
     setenv("CORVALEN_SERVICE_KEY", "", 1);
     setenv("CORVALEN_SERVICE_URL", "", 1);
+    requests = std::make_unique<RequestWatch>();
+    ASSERT_TRUE(requests->Listening());
     screen = std::make_unique<ScopedScreen>(DefaultScreen(), &window.window);
+    std::filesystem::create_directories(kOutDir);
   }
   void TearDown() override {
     screen.reset();
+    requests.reset();
     unsetenv("CORVALEN_SERVICE_KEY");
     unsetenv("CORVALEN_SERVICE_URL");
     GameRun::TearDown();
@@ -214,8 +251,67 @@ class Replay : public GameRun {
       if (each) each(f);
     };
   }
+  // The first error report since the last look (a run-time error, an error dialog, a console line
+  // naming an error), with the step and room it came in; "" when none.
+  std::string ErrorReport(const gametest::Frame& f) {
+    std::string report;
+    if (errors.errors.size() > m_errorsSeen) report = "run-time error: " + errors.errors[m_errorsSeen];
+    if (report.empty() && host.errorBoxes.size() > m_boxesSeen) report = "error dialog: " + host.errorBoxes[m_boxesSeen];
+    if (report.empty()) report = FirstErrorLine(console.text, &m_consoleSeen);
+    m_errorsSeen = errors.errors.size();
+    m_boxesSeen = host.errorBoxes.size();
+    if (report.empty()) return "";
+    return "step " + std::to_string(f.step) + " room " + std::to_string(f.room) + ": error report: " + report;
+  }
+  // Keeps one frame per room, at the step `offsets` chooses after its first entry, as PNG files in
+  // `folder` (the GL device only); `taken` lists the rooms and steps.
+  void KeepFrames(const std::string& folder, const std::map<int32_t, int32_t>& offsets) {
+    m_frameFolder = folder;
+    m_offsets = offsets;
+    std::filesystem::create_directories(folder);
+    screen->beforePresent = [this](platform::gfx::IDevice* device) {
+      if (m_pending < 0) return;
+      uint32_t w = 0, h = 0;
+      const platform::gfx::SurfaceHandle back = device->GetBackBuffer();
+      device->GetSurfaceSize(back, &w, &h);
+      std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+      const bool read = device->ReadPixels(back, platform::gfx::Rect{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)},
+                                           pixels.data()) == platform::gfx::kOk;
+      if (read && WritePng(m_frameFolder + "/" + FrameName(m_pending), pixels, static_cast<int>(w), static_cast<int>(h))) {
+        taken.emplace_back(m_pending, m_pendingStep);
+      }
+      m_pending = -1;
+    };
+  }
+  void ChooseFrame(const gametest::Frame& f) {
+    if (m_frameFolder.empty()) return;
+    if (!m_entered.count(f.room)) m_entered[f.room] = f.step;
+    const auto it = m_offsets.find(f.room);
+    if (f.step == m_entered[f.room] + (it != m_offsets.end() ? it->second : kFrameOffset)) {
+      m_pending = f.room;
+      m_pendingStep = f.step;
+    }
+  }
+  // Each kept frame against the stored one of its room, in the order taken: "" or the first that
+  // differs, its frame and the difference left in the build folder.
+  std::string CompareFrames(const std::string& stored) {
+    for (const auto& [room, step] : taken) {
+      const std::string want = stored + "/" + FrameName(room), got = m_frameFolder + "/" + FrameName(room);
+      const std::string where = "pixel checkpoint room " + std::to_string(room) + " step " + std::to_string(step) + ": ";
+      if (!std::filesystem::exists(want)) return where + "no stored frame " + want + " (re-record)";
+      const std::string diff = m_frameFolder + "/diff-" + FrameName(room);
+      std::string error;
+      const long differ = ComparePixels(want, got, diff, kFrameFuzz, &error);
+      if (differ < 0) return where + error;
+      if (differ > kFrameBound) {
+        return where + std::to_string(differ) + " pixels differ (at most " + std::to_string(kFrameBound) +
+               "); the frame is " + got + ", the difference " + diff;
+      }
+    }
+    return "";
+  }
   // Replays the stored recording at `path`; answers what stopped it ("" when every checkpoint of
-  // `expected` matched).
+  // `expected` matched, no error was reported and no web request made).
   std::string ReplayFile(const std::string& path, const std::vector<Checkpoint>& expected) {
     int32_t steps = 0;
     std::string error;
@@ -227,7 +323,7 @@ class Replay : public GameRun {
     // Past the recording's end the step read stays put, so frames are counted here: a run longer
     // than the recording and a small margin ends.
     int32_t frames = 0;
-    const int code = RunPlayback(raw, Probe(&observer, [&](const gametest::Frame&) {
+    const int code = RunPlayback(raw, Probe(&observer, [&](const gametest::Frame& f) {
       if (++frames > steps + 30) Game_RequestEnd();
       for (; next < observer.checkpoints.size() && first.empty(); ++next) {
         if (next >= expected.size()) {
@@ -235,18 +331,41 @@ class Replay : public GameRun {
         } else {
           first = Compare(expected[next], observer.checkpoints[next]);
         }
-        if (!first.empty()) Game_RequestEnd();
       }
+      // The watch counts a request before its transfer fails and logs the failure.
+      if (first.empty() && requests->Count() > 0) {
+        first = "step " + std::to_string(f.step) + " room " + std::to_string(f.room) +
+                ": a web request was made: " + requests->First();
+      }
+      if (first.empty()) first = ErrorReport(f);
+      if (!first.empty()) Game_RequestEnd();
+      if (f.step >= 0) ChooseFrame(f);
     }), steps + 30);
     if (!first.empty()) return first;
     if (observer.lastStep < 0) return "the game did not run (" + std::to_string(code) + ", " + std::to_string(frames) + " frames, room " + std::to_string(observer.room) + ")";
+    if (const std::string late = ErrorReport(gametest::Frame{observer.lastStep, observer.room}); !late.empty()) {
+      return late;
+    }
+    if (requests->Count() > 0) {
+      return "a web request was made: " + requests->First();
+    }
     if (observer.checkpoints.size() < expected.size()) {
       return "the recording ran out in room " + std::to_string(observer.room) + " at step " +
              std::to_string(observer.lastStep) + ", before the checkpoint " + expected[observer.checkpoints.size()].Text();
     }
     return "";
   }
-  std::unique_ptr<ScopedScreen> screen;
+  // The rooms the checkpoints enter that got no frame (their stay was shorter than the offset).
+  std::string RoomsWithoutFrame(const std::vector<Checkpoint>& checkpoints) const {
+    std::string missing;
+    std::set<int32_t> rooms;
+    for (const auto& [room, step] : taken) rooms.insert(room);
+    for (const Checkpoint& c : checkpoints) {
+      const int32_t room = std::stoi(c.Get("room"));
+      if (c.Get("why") == "entry" && rooms.insert(room).second) missing += " " + std::to_string(room);
+    }
+    return missing.empty() ? "" : "no frame kept in room(s)" + missing + ": choose an earlier step in frames.txt";
+  }
   static std::vector<Checkpoint> ReadCheckpoints(const std::string& path) {
     std::vector<Checkpoint> list;
     std::istringstream in(ReadText(path));
@@ -256,6 +375,16 @@ class Replay : public GameRun {
     }
     return list;
   }
+  const std::string kOutDir = std::string(REPLAY_OUT_DIR);
+  std::unique_ptr<RequestWatch> requests;
+  std::unique_ptr<ScopedScreen> screen;
+  std::vector<std::pair<int32_t, int32_t>> taken;  // room, step of each frame kept
+
+ private:
+  size_t m_errorsSeen = 0, m_boxesSeen = 0, m_consoleSeen = 0;
+  std::string m_frameFolder;
+  std::map<int32_t, int32_t> m_offsets, m_entered;
+  int32_t m_pending = -1, m_pendingStep = -1;
 };
 
 TEST(ReplayRoute, ParsesCommandsAndNamesTheFirstBadLine) {
@@ -290,11 +419,17 @@ TEST(ReplayCheckpoint, ComparesPositionsWithinAHundredthAndTheRestExactly) {
 }
 
 // The whole recording, every checkpoint.
+// On the GL device the frame kept in each room matches the stored one too.
 TEST_F(Replay, TheRecordingPassesEveryCheckpoint) {
   const auto expected = ReadCheckpoints(kDataDir + "/checkpoints.txt");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(ReplayFile(kDataDir + "/recording.bin", expected), "");
+  const bool pixels = screen->kind == Screen::kGl;
+  if (pixels) KeepFrames(kOutDir + "/frames", ParseFrameChoice(ReadText(kDataDir + "/frames.txt")));
+  ASSERT_EQ(ReplayFile(kDataDir + "/recording.bin", expected), "");
   ExpectNoErrors();
+  if (!pixels) return;
+  EXPECT_EQ(RoomsWithoutFrame(expected), "");
+  EXPECT_EQ(CompareFrames(kDataDir + "/frames"), "");
 }
 
 TEST_F(Replay, ARecordingCutInHalfFailsNamingTheRoomItEndedIn) {
@@ -325,6 +460,58 @@ TEST_F(Replay, ARoadWithoutItsTriggerLineFailsInTheRoad) {
   const auto expected = ReadCheckpoints(kDataDir + "/checkpoints.txt");
   const std::string result = ReplayFile(kDataDir + "/recording.bin", expected);
   EXPECT_TRUE(result.rfind("step ", 0) == 0 && result.find(" room 1: field ") != std::string::npos) << result;
+}
+
+// The road's trigger line, met once in room 1, does its own work and one thing more.
+CompiledEventFn& TriggerExtra() {
+  static CompiledEventFn extra;
+  return extra;
+}
+void TriggerAndMore(CInstance* self, CInstance* other) {
+  cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5(self, other);
+  if (TriggerExtra()) TriggerExtra()(self, other);
+}
+
+TEST_F(Replay, AnErrorReportFailsNamingItsStep) {
+  Overrides()[game::code::cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5] = TriggerAndMore;
+  TriggerExtra() = [](CInstance* self, CInstance*) { game::Call(self, game::fnref::draw_sprite, {-5.0, 0.0, 0.0, 0.0}); };
+  const std::string result = ReplayFile(kDataDir + "/recording.bin", ReadCheckpoints(kDataDir + "/checkpoints.txt"));
+  TriggerExtra() = nullptr;
+  EXPECT_TRUE(result.rfind("step ", 0) == 0) << result;
+  EXPECT_NE(result.find(" room 1: error report: "), std::string::npos) << result;
+  EXPECT_NE(result.find("non-existing sprite"), std::string::npos) << result;
+  errors.errors.clear();
+  host.errorBoxes.clear();
+}
+
+// A request made all the same reaches the watch on loopback and fails the replay.
+TEST_F(Replay, AWebRequestFailsTheReplay) {
+  Overrides()[game::code::cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5] = TriggerAndMore;
+  TriggerExtra() = [](CInstance* self, CInstance*) {
+    game::Call(self, game::fnref::http_get, {"http://service.invalid/login"});
+  };
+  const std::string result = ReplayFile(kDataDir + "/recording.bin", ReadCheckpoints(kDataDir + "/checkpoints.txt"));
+  TriggerExtra() = nullptr;
+  EXPECT_NE(result.find(" room 1: a web request was made: "), std::string::npos) << result;
+  EXPECT_NE(result.find("GET http://service.invalid/login HTTP/1.1"), std::string::npos) << result;
+}
+
+// One face picture painted over in a copy of the data file: the guide's head looks different, and
+// nothing else does, so the state checkpoints pass and a pixel checkpoint fails.
+TEST_F(Replay, ARecolouredFaceFailsAPixelCheckpointOnly) {
+  if (screen->kind != Screen::kGl) GTEST_SKIP() << "pixel checkpoints are kept on the GL device";
+  CompiledGameLink built{};
+  CompiledGame_FillLinkRecord(&built);
+  ASSERT_NE(built.gameData, nullptr);
+  DataOverride().assign(built.gameData, built.gameData + built.gameDataSize);
+  const uint8_t blue[4] = {0, 0, 255, 255};
+  std::string error;
+  ASSERT_TRUE(RecolourBackground(&DataOverride(), game::bg::Quillamine_Face, blue, &error)) << error;
+  KeepFrames(kOutDir + "/recoloured", ParseFrameChoice(ReadText(kDataDir + "/frames.txt")));
+  ASSERT_EQ(ReplayFile(kDataDir + "/recording.bin", ReadCheckpoints(kDataDir + "/checkpoints.txt")), "");
+  const std::string result = CompareFrames(kDataDir + "/frames");
+  EXPECT_EQ(result.rfind("pixel checkpoint room ", 0), 0u) << result;
+  EXPECT_NE(result.find("pixels differ"), std::string::npos) << result;
 }
 
 TEST_F(Replay, ARecordingStampedWithAnotherWindowSizeIsRefused) {
@@ -362,6 +549,7 @@ TEST_F(Replay, Record) {
                    driver.Line(), p ? p->x : -1, p ? p->y : -1, p ? game::Get(p, game::varref::direction) : -1,
                    p ? SlotOf(p, game::islot::canmove) : -1, trace, q ? q->x : -1, q ? q->y : -1);
     }
+    if (driver.error.empty()) driver.error = ErrorReport(f);
     if (!driver.error.empty() || driver.Done()) Game_RequestEnd();
   }), 100000);
   ASSERT_EQ(driver.error, "");
@@ -375,13 +563,24 @@ TEST_F(Replay, Record) {
 
 TEST_F(Replay, RecordCheck) {
   if (getenv("CORVALEN_REPLAY_RECORD") == nullptr) GTEST_SKIP() << "set CORVALEN_REPLAY_RECORD=1 to re-record";
+  ASSERT_EQ(screen->kind, Screen::kGl) << "frames are kept on the GL device: re-record in the normal build";
   const auto expected = ReadCheckpoints(kStaging + "/checkpoints.txt");
   ASSERT_FALSE(expected.empty()) << "no new recording: Record did not finish";
+  std::filesystem::remove_all(kStaging + "/frames");
+  std::filesystem::create_directories(kStaging + "/frames");
+  KeepFrames(kStaging + "/frames", ParseFrameChoice(ReadText(kDataDir + "/frames.txt")));
   ASSERT_EQ(ReplayFile(kStaging + "/recording.bin", expected), "") << "the replay of the new recording differs";
   ExpectNoErrors();
+  ASSERT_EQ(RoomsWithoutFrame(expected), "");
   for (const char* name : {"recording.bin", "checkpoints.txt"}) {
     std::filesystem::copy_file(kStaging + "/" + name, kDataDir + "/" + name,
                                std::filesystem::copy_options::overwrite_existing);
+  }
+  // The frames of the rooms this recording reaches, and no others.
+  std::filesystem::remove_all(kDataDir + "/frames");
+  std::filesystem::create_directories(kDataDir + "/frames");
+  for (const auto& [room, step] : taken) {
+    std::filesystem::copy_file(kStaging + "/frames/" + FrameName(room), kDataDir + "/frames/" + FrameName(room));
   }
   std::filesystem::remove_all(kStaging);
 }
