@@ -60,7 +60,9 @@ class ScopedScreen {
       shell.resetDevice = app::GraphicsShell_Reset;
       shell.present = [] {
         Active()->Presenting();
-        return app::GraphicsShell_Present();
+        const bool presented = app::GraphicsShell_Present();
+        if (Active()->afterPresent) Active()->afterPresent();
+        return presented;
       };
       shell.clientSize = app::GraphicsShell_ClientSize;
       shell.displayDepth = app::GraphicsShell_DisplayDepth;
@@ -87,7 +89,9 @@ class ScopedScreen {
         // The device keeps a copy of every call and draw: a long replay keeps only the last frame's.
         s->m_recording->calls.clear();
         s->m_recording->draws.clear();
-        return s->m_recording->Present() == platform::gfx::kOk;
+        const bool presented = s->m_recording->Present() == platform::gfx::kOk;
+        if (s->afterPresent) s->afterPresent();
+        return presented;
       };
       shell.clientSize = [](int32_t* width, int32_t* height) { platform::Window().GetClientSize(width, height); };
       GR_SetShell(shell);
@@ -123,6 +127,7 @@ class ScopedScreen {
 
   const Screen kind;
   std::function<void(platform::gfx::IDevice*)> beforePresent;
+  std::function<void()> afterPresent;
 
  private:
   static ScopedScreen*& Active() {

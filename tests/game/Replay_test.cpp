@@ -5,9 +5,12 @@
 // (the Record case), and the new files are written only when a replay matches the driver's run.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "game/GameCode.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "tests/game/ReplayChecks.h"
@@ -521,6 +524,80 @@ TEST_F(Replay, ARecordingStampedWithAnotherWindowSizeIsRefused) {
   const std::string path = dir.File("other.bin");
   std::ofstream(path, std::ios::binary) << text;
   EXPECT_EQ(ReplayFile(path, {}), "the recording was made in a 800x600 window, the replay uses 640x480");
+}
+
+// The replay's figures: per room, the main thread's CPU time of each frame's step (from the frame's
+// start to its room drawing: input, every event pass, motion) and of its draw (from there to its
+// present), median and 95th percentile. CORVALEN_REPLAY_MEASURE=1 runs it and prints the table.
+using Clock = std::chrono::steady_clock;
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+struct FrameTimes {
+  std::map<int32_t, std::vector<double>> step, draw;
+  double frameStart = -1, drawStart = -1;
+  int32_t room = -1;
+  SFrameListener chained;
+  void (*drawRoom)() = nullptr;
+};
+FrameTimes& Times() {
+  static FrameTimes times;
+  return times;
+}
+double Quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+TEST_F(Replay, Measure) {
+  if (getenv("CORVALEN_REPLAY_MEASURE") == nullptr) GTEST_SKIP() << "set CORVALEN_REPLAY_MEASURE=1 to measure";
+  Times() = FrameTimes{};
+  bool installed = false;
+  screen->afterPresent = [] {
+    FrameTimes& t = Times();
+    if (t.drawStart >= 0 && t.room >= 0) t.draw[t.room].push_back(ThreadCpuMs() - t.drawStart);
+    t.drawStart = -1;
+  };
+  const auto wall = Clock::now();
+  Observer observer;
+  int32_t steps = 0;
+  std::string error;
+  const std::string raw = dir.File("measure.rec");
+  ASSERT_TRUE(LoadRecording(kDataDir + "/recording.bin", raw, &steps, &error)) << error;
+  int32_t frames = 0;
+  RunPlayback(raw, Probe(&observer, [&](const gametest::Frame& f) {
+    // Past the recording's end the step read stays put: frames are counted.
+    if (++frames > steps) Game_RequestEnd();
+    Times().room = f.room;
+    if (installed) return;
+    // Start-up installs the frame listener and the room drawing: both are chained once the game runs.
+    installed = true;
+    Times().chained = Graphics_State().frame.listener;
+    GR_SetFrameListener({[] {
+                           Times().frameStart = ThreadCpuMs();
+                           if (Times().chained.begin) Times().chained.begin();
+                         },
+                         [] {
+                           if (Times().chained.end) Times().chained.end();
+                         }});
+    Times().drawRoom = Run_State().loop.hooks.drawRoom;
+    Run_State().loop.hooks.drawRoom = [] {
+      FrameTimes& t = Times();
+      t.drawStart = ThreadCpuMs();
+      if (t.frameStart >= 0 && t.room >= 0) t.step[t.room].push_back(t.drawStart - t.frameStart);
+      t.drawRoom();
+    };
+  }), steps);
+  const double seconds = std::chrono::duration<double>(Clock::now() - wall).count();
+  std::fprintf(stderr, "replay on %s: %.1f s wall\nroom  frames  step median  step p95  draw median  draw p95  (ms)\n",
+               ScreenName(screen->kind), seconds);
+  for (const auto& [room, times] : Times().step) {
+    const auto& draws = Times().draw[room];
+    std::fprintf(stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f\n", room, times.size(), Quantile(times, 0.5),
+                 Quantile(times, 0.95), Quantile(draws, 0.5), Quantile(draws, 0.95));
+  }
 }
 
 // Re-records after a deliberate change: drives the route while the runner records into a staging
