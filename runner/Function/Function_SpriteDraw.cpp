@@ -12,6 +12,7 @@
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Scene/Scene_Images.h"
@@ -23,8 +24,10 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 
-// The console line of a frame the page drawing refused (its texture is gone).
+// The console line of a frame the page drawing refused (its texture is gone). A run without a device
+// (headless) has no textures and draws nothing by design: that is no failure.
 void ReportDrawFailure(int32_t sprite) {
+  if (GR_Device() == nullptr) return;
   DebugConsole.Output("Error attempting to draw sprite %s\n", Sprite_GetName(sprite));
 }
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "tests/support/TextFixture.h"
 
@@ -137,6 +140,23 @@ TEST_F(SpriteDrawing, MissingSpritesAndBackgroundsAreReported) {
   EXPECT_NE(host.errorBoxes[0].find("Trying to draw non-existing sprite."), std::string::npos);
   EXPECT_NE(host.errorBoxes[1].find("Trying to draw non-existing background."), std::string::npos);
   EXPECT_NE(host.errorBoxes[2].find("Trying to draw non-existing sprite."), std::string::npos);
+}
+
+// A frame whose texture is gone is a failed draw and logged; a run without a device (headless) has no
+// textures at all and draws nothing, quietly.
+TEST_F(SpriteDrawing, AFrameWithoutItsTextureIsLoggedUnlessNoDeviceIsThere) {
+  const std::string line = "Error attempting to draw sprite ";
+  int32_t xo = 0, yo = 0;
+  TexturePageEntry* frame = Scene_SpriteFrame(kRgb, 1, &xo, &yo);
+  ASSERT_NE(frame, nullptr);
+  GR_SetDevice(nullptr);
+  CallReal("draw_sprite", {Real(kRgb), Real(1), Real(20), Real(20)});
+  GR_SetDevice(device);
+  EXPECT_EQ(console.text.find(line), std::string::npos) << console.text;
+  Texture_Free(frame->texture);
+  CallReal("draw_sprite", {Real(kRgb), Real(1), Real(20), Real(20)});
+  EXPECT_NE(console.text.find(line + "spr_rgb\n"), std::string::npos) << console.text;
+  EXPECT_TRUE(host.errorBoxes.empty());
 }
 
 TEST_F(SpriteDrawing, BackgroundsDrawPlainScaledAndTiled) {

@@ -18,6 +18,7 @@
 #include "game/GameLink.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
+#include "runner/Base/Base_State.h"
 #include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/CompiledGameLink.h"
 #include "runner/Code/Code_Function.h"
@@ -120,6 +121,11 @@ inline std::map<int32_t, CompiledEventFn>& Overrides() {
   static std::map<int32_t, CompiledEventFn> overrides;
   return overrides;
 }
+// A data file the test gives in place of the built one (empty: the built one).
+inline std::vector<uint8_t>& DataOverride() {
+  static std::vector<uint8_t> data;
+  return data;
+}
 inline CompiledEventFn& RealControlDraw() {
   static CompiledEventFn fn;
   return fn;
@@ -154,6 +160,10 @@ inline CompiledGameLink* FillWithProbe(CompiledGameLink* link) {
   Table()[game::code::cvl_Object_Credits_Object_Draw_0].function = CreditsDraw;
   for (const auto& [index, fn] : Overrides()) Table()[index].function = fn;
   link->codeTable = Table().data();
+  if (!DataOverride().empty()) {
+    link->gameData = DataOverride().data();
+    link->gameDataSize = DataOverride().size();
+  }
   return link;
 }
 
@@ -228,6 +238,7 @@ class GameRun : public ::testing::Test {
     CompiledGame_SetProvider(nullptr);
     Probe() = nullptr;
     Overrides().clear();
+    DataOverride().clear();
     Options_ResetFlags();
     Options_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
@@ -260,6 +271,9 @@ class GameRun : public ::testing::Test {
       if (f.step >= maxSteps) Game_RequestEnd();
     };
     CompiledGame_SetProvider(FillWithProbe);
+    // Random numbers start where a fresh program's do, so a second run in one test program draws
+    // what the first drew.
+    Base_ResetState();
     std::string prog = dir.File("corvalen");
     std::vector<char*> argv = {prog.data(), option.data(), const_cast<char*>(file.c_str())};
     for (std::string& w : words) argv.push_back(w.data());

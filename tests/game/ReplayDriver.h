@@ -22,6 +22,8 @@
 #include "platform/Input.h"
 #include "runner/Object/Object_Main.h"
 #include "tests/game/GameHarness.h"
+#include "tests/game/ReplayChecks.h"
+#include "tests/game/ReplayScreen.h"
 
 namespace replay {
 
@@ -447,16 +449,53 @@ class Observer {
   std::set<int32_t> popups;
 };
 
+// Which frame of each room is kept: `room N K` takes the frame K steps after the room's first entry
+// (its characters or scenery in view); a room without a line gets kFrameOffset.
+constexpr int32_t kFrameOffset = 60;
+inline std::map<int32_t, int32_t> ParseFrameChoice(const std::string& text) {
+  std::map<int32_t, int32_t> offsets;
+  std::istringstream in(text);
+  std::string raw;
+  while (std::getline(in, raw)) {
+    if (const size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
+    std::istringstream words(raw);
+    std::string op;
+    int32_t room = 0, offset = 0;
+    if (words >> op >> room >> offset && op == "room") offsets[room] = offset;
+  }
+  return offsets;
+}
+
+// Pixel checkpoints: a frame passes when at most kFrameBound pixels differ from the stored one by more
+// than kFrameFuzz percent in some channel (measured: see the README's replay section).
+constexpr double kFrameFuzz = 2;
+constexpr long kFrameBound = 50;
+
+inline std::string FrameName(int32_t room) {
+  char name[32];
+  std::snprintf(name, sizeof name, "room-%02d.png", room);
+  return name;
+}
+
 class Replay : public GameRun {
  protected:
   void SetUp() override {
     GameRun::SetUp();
     setenv("ALSOFT_DRIVERS", "null", 1);
-    // The web service stays off: an empty setting switches the client off.
+    // llvmpipe's rasterising may differ with its thread count: one count for every run.
+    setenv("LP_NUM_THREADS", "2", 0);
+    // The web service stays off: an empty setting switches the client off. Any request that is made
+    // all the same reaches the watch.
     setenv("CORVALEN_SERVICE_KEY", "", 1);
     setenv("CORVALEN_SERVICE_URL", "", 1);
+    requests = std::make_unique<RequestWatch>();
+    ASSERT_TRUE(requests->Listening());
+    screen = std::make_unique<ScopedScreen>(DefaultScreen(), &window.window);
+    std::filesystem::create_directories(kOutDir);
   }
   void TearDown() override {
+    screen.reset();
+    requests.reset();
     unsetenv("CORVALEN_SERVICE_KEY");
     unsetenv("CORVALEN_SERVICE_URL");
     GameRun::TearDown();
@@ -465,15 +504,72 @@ class Replay : public GameRun {
   std::function<void(const gametest::Frame&)> Probe(Observer* observer,
                                                     std::function<void(const gametest::Frame&)> each = nullptr) {
     return [this, observer, each](const gametest::Frame& f) {
-      if (window.window.Width() != kWidth || window.window.Height() != kHeight) {
-        window.window.UserResize(kWidth, kHeight);
-      }
+      screen->Resize(kWidth, kHeight);
       observer->Frame(f);
       if (each) each(f);
     };
   }
+  // The first error report since the last look (a run-time error, an error dialog, a console line
+  // naming an error), with the step and room it came in; "" when none.
+  std::string ErrorReport(const gametest::Frame& f) {
+    std::string report;
+    if (errors.errors.size() > m_errorsSeen) report = "run-time error: " + errors.errors[m_errorsSeen];
+    if (report.empty() && host.errorBoxes.size() > m_boxesSeen) report = "error dialog: " + host.errorBoxes[m_boxesSeen];
+    if (report.empty()) report = FirstErrorLine(console.text, &m_consoleSeen);
+    m_errorsSeen = errors.errors.size();
+    m_boxesSeen = host.errorBoxes.size();
+    if (report.empty()) return "";
+    return "step " + std::to_string(f.step) + " room " + std::to_string(f.room) + ": error report: " + report;
+  }
+  // Keeps one frame per room, at the step `offsets` chooses after its first entry, as PNG files in
+  // `folder` (the GL device only); `taken` lists the rooms and steps.
+  void KeepFrames(const std::string& folder, const std::map<int32_t, int32_t>& offsets) {
+    m_frameFolder = folder;
+    m_offsets = offsets;
+    std::filesystem::create_directories(folder);
+    screen->beforePresent = [this](platform::gfx::IDevice* device) {
+      if (m_pending < 0) return;
+      uint32_t w = 0, h = 0;
+      const platform::gfx::SurfaceHandle back = device->GetBackBuffer();
+      device->GetSurfaceSize(back, &w, &h);
+      std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+      const bool read = device->ReadPixels(back, platform::gfx::Rect{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)},
+                                           pixels.data()) == platform::gfx::kOk;
+      if (read && WritePng(m_frameFolder + "/" + FrameName(m_pending), pixels, static_cast<int>(w), static_cast<int>(h))) {
+        taken.emplace_back(m_pending, m_pendingStep);
+      }
+      m_pending = -1;
+    };
+  }
+  void ChooseFrame(const gametest::Frame& f) {
+    if (m_frameFolder.empty()) return;
+    if (!m_entered.count(f.room)) m_entered[f.room] = f.step;
+    const auto it = m_offsets.find(f.room);
+    if (f.step == m_entered[f.room] + (it != m_offsets.end() ? it->second : kFrameOffset)) {
+      m_pending = f.room;
+      m_pendingStep = f.step;
+    }
+  }
+  // Each kept frame against the stored one of its room, in the order taken: "" or the first that
+  // differs, its frame and the difference left in the build folder.
+  std::string CompareFrames(const std::string& stored) {
+    for (const auto& [room, step] : taken) {
+      const std::string want = stored + "/" + FrameName(room), got = m_frameFolder + "/" + FrameName(room);
+      const std::string where = "pixel checkpoint room " + std::to_string(room) + " step " + std::to_string(step) + ": ";
+      if (!std::filesystem::exists(want)) return where + "no stored frame " + want + " (re-record)";
+      const std::string diff = m_frameFolder + "/diff-" + FrameName(room);
+      std::string error;
+      const long differ = ComparePixels(want, got, diff, kFrameFuzz, &error);
+      if (differ < 0) return where + error;
+      if (differ > kFrameBound) {
+        return where + std::to_string(differ) + " pixels differ (at most " + std::to_string(kFrameBound) +
+               "); the frame is " + got + ", the difference " + diff;
+      }
+    }
+    return "";
+  }
   // Replays the stored recording at `path`; answers what stopped it ("" when every checkpoint of
-  // `expected` matched).
+  // `expected` matched, no error was reported and no web request made).
   std::string ReplayFile(const std::string& path, const std::vector<Checkpoint>& expected) {
     int32_t steps = 0;
     std::string error;
@@ -485,7 +581,7 @@ class Replay : public GameRun {
     // Past the recording's end the step read stays put, so frames are counted here: a run longer
     // than the recording and a small margin ends.
     int32_t frames = 0;
-    const int code = RunPlayback(raw, Probe(&observer, [&](const gametest::Frame&) {
+    const int code = RunPlayback(raw, Probe(&observer, [&](const gametest::Frame& f) {
       if (++frames > steps + 30) Game_RequestEnd();
       for (; next < observer.checkpoints.size() && first.empty(); ++next) {
         if (next >= expected.size()) {
@@ -493,16 +589,40 @@ class Replay : public GameRun {
         } else {
           first = Compare(expected[next], observer.checkpoints[next]);
         }
-        if (!first.empty()) Game_RequestEnd();
       }
+      // The watch counts a request before its transfer fails and logs the failure.
+      if (first.empty() && requests->Count() > 0) {
+        first = "step " + std::to_string(f.step) + " room " + std::to_string(f.room) +
+                ": a web request was made: " + requests->First();
+      }
+      if (first.empty()) first = ErrorReport(f);
+      if (!first.empty()) Game_RequestEnd();
+      if (f.step >= 0) ChooseFrame(f);
     }), steps + 30);
     if (!first.empty()) return first;
     if (observer.lastStep < 0) return "the game did not run (" + std::to_string(code) + ", " + std::to_string(frames) + " frames, room " + std::to_string(observer.room) + ")";
+    if (const std::string late = ErrorReport(gametest::Frame{observer.lastStep, observer.room}); !late.empty()) {
+      return late;
+    }
+    if (requests->Count() > 0) {
+      return "a web request was made: " + requests->First();
+    }
     if (observer.checkpoints.size() < expected.size()) {
       return "the recording ran out in room " + std::to_string(observer.room) + " at step " +
              std::to_string(observer.lastStep) + ", before the checkpoint " + expected[observer.checkpoints.size()].Text();
     }
     return "";
+  }
+  // The rooms the checkpoints enter that got no frame (their stay was shorter than the offset).
+  std::string RoomsWithoutFrame(const std::vector<Checkpoint>& checkpoints) const {
+    std::string missing;
+    std::set<int32_t> rooms;
+    for (const auto& [room, step] : taken) rooms.insert(room);
+    for (const Checkpoint& c : checkpoints) {
+      const int32_t room = std::stoi(c.Get("room"));
+      if (c.Get("why") == "entry" && rooms.insert(room).second) missing += " " + std::to_string(room);
+    }
+    return missing.empty() ? "" : "no frame kept in room(s)" + missing + ": choose an earlier step in frames.txt";
   }
   static std::vector<Checkpoint> ReadCheckpoints(const std::string& path) {
     std::vector<Checkpoint> list;
@@ -513,6 +633,16 @@ class Replay : public GameRun {
     }
     return list;
   }
+  const std::string kOutDir = std::string(REPLAY_OUT_DIR);
+  std::unique_ptr<RequestWatch> requests;
+  std::unique_ptr<ScopedScreen> screen;
+  std::vector<std::pair<int32_t, int32_t>> taken;  // room, step of each frame kept
+
+ private:
+  size_t m_errorsSeen = 0, m_boxesSeen = 0, m_consoleSeen = 0;
+  std::string m_frameFolder;
+  std::map<int32_t, int32_t> m_offsets, m_entered;
+  int32_t m_pending = -1, m_pendingStep = -1;
 };
 
 }  // namespace replay

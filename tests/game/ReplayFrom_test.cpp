@@ -116,7 +116,7 @@ TEST_F(Replay, FromRoom) {
   Observer observer;
   const std::string recording = dir.File("late.rec");
   const int code = RunRecording(recording, [&](const gametest::Frame& f) {
-    if (window.window.Width() != kWidth || window.window.Height() != kHeight) window.window.UserResize(kWidth, kHeight);
+    screen->Resize(kWidth, kHeight);
     last = f.step;
     lastRoom = f.room;
     if (!Prepare(*arrival, f, &sent)) return;
@@ -191,7 +191,7 @@ TEST_F(Replay, FromRoomPlaysBack) {
   Observer replayed;
   bool jumped = false;
   RunPlayback(recording, [&](const gametest::Frame& f) {
-    if (window.window.Width() != kWidth || window.window.Height() != kHeight) window.window.UserResize(kWidth, kHeight);
+    screen->Resize(kWidth, kHeight);
     if (f.step >= 0 && Prepare(*arrival, f, &jumped)) replayed.Frame(f);
   }, steps + 30);
   ExpectNoErrors();

@@ -5,8 +5,12 @@
 // (the Record case), and the new files are written only when a replay matches the driver's run.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 
+#include "game/GameCode.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "tests/game/ReplayDriver.h"
@@ -50,22 +54,36 @@ TEST(ReplayCheckpoint, ComparesPositionsWithinAHundredthAndTheRestExactly) {
 }
 
 // The whole recording, every checkpoint.
+// On the GL device the frame kept in each room matches the stored one too.
 TEST_F(Replay, TheRecordingPassesEveryCheckpoint) {
   const auto expected = ReadCheckpoints(kDataDir + "/checkpoints.txt");
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(ReplayFile(kDataDir + "/recording.bin", expected), "");
+  const bool pixels = screen->kind == Screen::kGl;
+  if (pixels) KeepFrames(kOutDir + "/frames", ParseFrameChoice(ReadText(kDataDir + "/frames.txt")));
+  ASSERT_EQ(ReplayFile(kDataDir + "/recording.bin", expected), "");
   ExpectNoErrors();
+  if (!pixels) return;
+  EXPECT_EQ(RoomsWithoutFrame(expected), "");
+  EXPECT_EQ(CompareFrames(kDataDir + "/frames"), "");
+}
+
+// The stored recording cut to its first `keep` steps (half when negative), saved as a recording of
+// its own; `steps` is the whole recording's length. "" when it cannot be read.
+std::string CutRecording(const std::string& folder, int32_t keep, int32_t* steps) {
+  std::string error;
+  const std::string raw = folder + "/whole.rec";
+  if (!LoadRecording(kDataDir + "/recording.bin", raw, steps, &error)) return "";
+  if (keep < 0) keep = *steps / 2;
+  std::filesystem::resize_file(raw, static_cast<uintmax_t>(keep) * kRecordSize);
+  const std::string cut = folder + "/cut.bin";
+  return SaveRecording(raw, cut, kWidth, kHeight, &error) ? cut : "";
 }
 
 TEST_F(Replay, ARecordingCutInHalfFailsNamingTheRoomItEndedIn) {
   const auto expected = ReadCheckpoints(kDataDir + "/checkpoints.txt");
   int32_t steps = 0;
-  std::string error;
-  const std::string raw = dir.File("whole.rec");
-  ASSERT_TRUE(LoadRecording(kDataDir + "/recording.bin", raw, &steps, &error)) << error;
-  std::filesystem::resize_file(raw, static_cast<uintmax_t>(steps / 2) * kRecordSize);
-  const std::string cut = dir.File("cut.bin");
-  ASSERT_TRUE(SaveRecording(raw, cut, kWidth, kHeight, &error)) << error;
+  const std::string cut = CutRecording(dir.path(), -1, &steps);
+  ASSERT_FALSE(cut.empty());
   const std::string result = ReplayFile(cut, expected);
   // The room it ended in is the one the last checkpoint before the cut was taken in.
   std::string room;
@@ -87,6 +105,72 @@ TEST_F(Replay, ARoadWithoutItsTriggerLineFailsInTheRoad) {
   EXPECT_TRUE(result.rfind("step ", 0) == 0 && result.find(" room 1: field ") != std::string::npos) << result;
 }
 
+// The road's trigger line, met once in room 1, does its own work and one thing more.
+CompiledEventFn& TriggerExtra() {
+  static CompiledEventFn extra;
+  return extra;
+}
+void TriggerAndMore(CInstance* self, CInstance* other) {
+  cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5(self, other);
+  if (TriggerExtra()) TriggerExtra()(self, other);
+}
+
+TEST_F(Replay, AnErrorReportFailsNamingItsStep) {
+  Overrides()[game::code::cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5] = TriggerAndMore;
+  TriggerExtra() = [](CInstance* self, CInstance*) { game::Call(self, game::fnref::draw_sprite, {-5.0, 0.0, 0.0, 0.0}); };
+  const std::string result = ReplayFile(kDataDir + "/recording.bin", ReadCheckpoints(kDataDir + "/checkpoints.txt"));
+  TriggerExtra() = nullptr;
+  EXPECT_TRUE(result.rfind("step ", 0) == 0) << result;
+  EXPECT_NE(result.find(" room 1: error report: "), std::string::npos) << result;
+  EXPECT_NE(result.find("non-existing sprite"), std::string::npos) << result;
+  errors.errors.clear();
+  host.errorBoxes.clear();
+}
+
+// A request made all the same reaches the watch on loopback and fails the replay.
+TEST_F(Replay, AWebRequestFailsTheReplay) {
+  Overrides()[game::code::cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5] = TriggerAndMore;
+  TriggerExtra() = [](CInstance* self, CInstance*) {
+    game::Call(self, game::fnref::http_get, {"http://service.invalid/login"});
+  };
+  const std::string result = ReplayFile(kDataDir + "/recording.bin", ReadCheckpoints(kDataDir + "/checkpoints.txt"));
+  TriggerExtra() = nullptr;
+  EXPECT_NE(result.find(" room 1: a web request was made: "), std::string::npos) << result;
+  EXPECT_NE(result.find("GET http://service.invalid/login HTTP/1.1"), std::string::npos) << result;
+}
+
+// One face picture painted over in a copy of the data file: the guide's head looks different, and
+// nothing else does, so the state checkpoints pass and a pixel checkpoint fails.
+TEST_F(Replay, ARecolouredFaceFailsAPixelCheckpointOnly) {
+  if (screen->kind != Screen::kGl) GTEST_SKIP() << "pixel checkpoints are kept on the GL device";
+  CompiledGameLink built{};
+  CompiledGame_FillLinkRecord(&built);
+  ASSERT_NE(built.gameData, nullptr);
+  DataOverride().assign(built.gameData, built.gameData + built.gameDataSize);
+  const uint8_t blue[4] = {0, 0, 255, 255};
+  std::string error;
+  ASSERT_TRUE(RecolourBackground(&DataOverride(), game::bg::Quillamine_Face, blue, &error)) << error;
+  KeepFrames(kOutDir + "/recoloured", ParseFrameChoice(ReadText(kDataDir + "/frames.txt")));
+  // The face is on screen in the first rooms: the replay stops where the forest begins.
+  std::vector<Checkpoint> early;
+  int32_t forest = -1;
+  for (const Checkpoint& c : ReadCheckpoints(kDataDir + "/checkpoints.txt")) {
+    if (c.Get("room") == "2") {
+      forest = std::stoi(c.Get("step"));
+      break;
+    }
+    early.push_back(c);
+  }
+  ASSERT_GT(forest, 0);
+  int32_t steps = 0;
+  const std::string cut = CutRecording(dir.path(), forest, &steps);
+  ASSERT_FALSE(cut.empty());
+  ASSERT_EQ(ReplayFile(cut, early), "");
+  const std::string result = CompareFrames(kDataDir + "/frames");
+  EXPECT_EQ(result.rfind("pixel checkpoint room ", 0), 0u) << result;
+  EXPECT_NE(result.find("pixels differ"), std::string::npos) << result;
+}
+
 TEST_F(Replay, ARecordingStampedWithAnotherWindowSizeIsRefused) {
   std::string text = ReadText(kDataDir + "/recording.bin");
   const std::string stamp = std::to_string(kWidth) + "x" + std::to_string(kHeight);
@@ -94,6 +178,80 @@ TEST_F(Replay, ARecordingStampedWithAnotherWindowSizeIsRefused) {
   const std::string path = dir.File("other.bin");
   std::ofstream(path, std::ios::binary) << text;
   EXPECT_EQ(ReplayFile(path, {}), "the recording was made in a 800x600 window, the replay uses 640x480");
+}
+
+// The replay's figures: per room, the main thread's CPU time of each frame's step (from the frame's
+// start to its room drawing: input, every event pass, motion) and of its draw (from there to its
+// present), median and 95th percentile. CORVALEN_REPLAY_MEASURE=1 runs it and prints the table.
+using Clock = std::chrono::steady_clock;
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+struct FrameTimes {
+  std::map<int32_t, std::vector<double>> step, draw;
+  double frameStart = -1, drawStart = -1;
+  int32_t room = -1;
+  SFrameListener chained;
+  void (*drawRoom)() = nullptr;
+};
+FrameTimes& Times() {
+  static FrameTimes times;
+  return times;
+}
+double Quantile(std::vector<double> v, double q) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+TEST_F(Replay, Measure) {
+  if (getenv("CORVALEN_REPLAY_MEASURE") == nullptr) GTEST_SKIP() << "set CORVALEN_REPLAY_MEASURE=1 to measure";
+  Times() = FrameTimes{};
+  bool installed = false;
+  screen->afterPresent = [] {
+    FrameTimes& t = Times();
+    if (t.drawStart >= 0 && t.room >= 0) t.draw[t.room].push_back(ThreadCpuMs() - t.drawStart);
+    t.drawStart = -1;
+  };
+  const auto wall = Clock::now();
+  Observer observer;
+  int32_t steps = 0;
+  std::string error;
+  const std::string raw = dir.File("measure.rec");
+  ASSERT_TRUE(LoadRecording(kDataDir + "/recording.bin", raw, &steps, &error)) << error;
+  int32_t frames = 0;
+  RunPlayback(raw, Probe(&observer, [&](const gametest::Frame& f) {
+    // Past the recording's end the step read stays put: frames are counted.
+    if (++frames > steps) Game_RequestEnd();
+    Times().room = f.room;
+    if (installed) return;
+    // Start-up installs the frame listener and the room drawing: both are chained once the game runs.
+    installed = true;
+    Times().chained = Graphics_State().frame.listener;
+    GR_SetFrameListener({[] {
+                           Times().frameStart = ThreadCpuMs();
+                           if (Times().chained.begin) Times().chained.begin();
+                         },
+                         [] {
+                           if (Times().chained.end) Times().chained.end();
+                         }});
+    Times().drawRoom = Run_State().loop.hooks.drawRoom;
+    Run_State().loop.hooks.drawRoom = [] {
+      FrameTimes& t = Times();
+      t.drawStart = ThreadCpuMs();
+      if (t.frameStart >= 0 && t.room >= 0) t.step[t.room].push_back(t.drawStart - t.frameStart);
+      t.drawRoom();
+    };
+  }), steps);
+  const double seconds = std::chrono::duration<double>(Clock::now() - wall).count();
+  std::fprintf(stderr, "replay on %s: %.1f s wall\nroom  frames  step median  step p95  draw median  draw p95  (ms)\n",
+               ScreenName(screen->kind), seconds);
+  for (const auto& [room, times] : Times().step) {
+    const auto& draws = Times().draw[room];
+    std::fprintf(stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f\n", room, times.size(), Quantile(times, 0.5),
+                 Quantile(times, 0.95), Quantile(draws, 0.5), Quantile(draws, 0.95));
+  }
 }
 
 // Re-records after a deliberate change: drives the route while the runner records into a staging
@@ -122,6 +280,7 @@ TEST_F(Replay, Record) {
                    driver.Line(), p ? p->x : -1, p ? p->y : -1, p ? game::Get(p, game::varref::direction) : -1,
                    p ? SlotOf(p, game::islot::canmove) : -1, trace, q ? q->x : -1, q ? q->y : -1);
     }
+    if (driver.error.empty()) driver.error = ErrorReport(f);
     if (!driver.error.empty() || driver.Done()) Game_RequestEnd();
   }), 100000);
   ASSERT_EQ(driver.error, "");
@@ -135,13 +294,24 @@ TEST_F(Replay, Record) {
 
 TEST_F(Replay, RecordCheck) {
   if (getenv("CORVALEN_REPLAY_RECORD") == nullptr) GTEST_SKIP() << "set CORVALEN_REPLAY_RECORD=1 to re-record";
+  ASSERT_EQ(screen->kind, Screen::kGl) << "frames are kept on the GL device: re-record in the normal build";
   const auto expected = ReadCheckpoints(kStaging + "/checkpoints.txt");
   ASSERT_FALSE(expected.empty()) << "no new recording: Record did not finish";
+  std::filesystem::remove_all(kStaging + "/frames");
+  std::filesystem::create_directories(kStaging + "/frames");
+  KeepFrames(kStaging + "/frames", ParseFrameChoice(ReadText(kDataDir + "/frames.txt")));
   ASSERT_EQ(ReplayFile(kStaging + "/recording.bin", expected), "") << "the replay of the new recording differs";
   ExpectNoErrors();
+  ASSERT_EQ(RoomsWithoutFrame(expected), "");
   for (const char* name : {"recording.bin", "checkpoints.txt"}) {
     std::filesystem::copy_file(kStaging + "/" + name, kDataDir + "/" + name,
                                std::filesystem::copy_options::overwrite_existing);
+  }
+  // The frames of the rooms this recording reaches, and no others.
+  std::filesystem::remove_all(kDataDir + "/frames");
+  std::filesystem::create_directories(kDataDir + "/frames");
+  for (const auto& [room, step] : taken) {
+    std::filesystem::copy_file(kStaging + "/frames/" + FrameName(room), kDataDir + "/frames/" + FrameName(room));
   }
   std::filesystem::remove_all(kStaging);
 }
