@@ -105,6 +105,39 @@ inline bool AnyHeavy(const SValue* slots) {
   return (KindMask(slots) & ((1u << VALUE_STRING) | (1u << VALUE_ARRAY))) != 0;
 }
 
+// Slots first .. 15 as real 0.0 (all bits zero), one 16-byte store each: a loop of field stores was
+// an eighth of a script call's instructions.
+[[gnu::always_inline]] inline void ClearSlotsFrom(SValue* slots, int32_t first) {
+  static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
+  switch (first) {
+#define VM_CLEAR_SLOT(n)                                    \
+  case n:                                                   \
+    std::memset(static_cast<void*>(&slots[n]), 0, sizeof(SValue)); \
+    [[fallthrough]];
+    VM_CLEAR_SLOT(0) VM_CLEAR_SLOT(1) VM_CLEAR_SLOT(2) VM_CLEAR_SLOT(3) VM_CLEAR_SLOT(4) VM_CLEAR_SLOT(5)
+    VM_CLEAR_SLOT(6) VM_CLEAR_SLOT(7) VM_CLEAR_SLOT(8) VM_CLEAR_SLOT(9) VM_CLEAR_SLOT(10) VM_CLEAR_SLOT(11)
+    VM_CLEAR_SLOT(12) VM_CLEAR_SLOT(13) VM_CLEAR_SLOT(14) VM_CLEAR_SLOT(15)
+#undef VM_CLEAR_SLOT
+    default: break;
+  }
+  static_assert(kArgumentSlots == 16, "one case per slot");
+}
+
+// The kinds of the 16 slots or-ed together: whole slots or-ed as 16-byte vectors keep each field in
+// its own lane, and the kind is the last of the four.
+[[gnu::always_inline]] inline uint32_t KindsTogether(const SValue* slots) {
+  using Lanes = uint32_t __attribute__((vector_size(16)));
+  static_assert(offsetof(SValue, kind) == 12, "the kind is the fourth lane");
+  Lanes all = {0, 0, 0, 0};
+#pragma GCC unroll 16
+  for (int32_t i = 0; i < kArgumentSlots; ++i) {
+    Lanes lanes;
+    std::memcpy(&lanes, &slots[i], sizeof lanes);
+    all |= lanes;
+  }
+  return all[3];
+}
+
 // Owner marks that name an argument slot inside a call record follow the record when the stack
 // moves, and so do the running level's slots.
 void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
@@ -208,10 +241,7 @@ uint8_t* PopCallLevel(VMFrame* f) {
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
   // Mostly every slot holds a real: their kinds together are zero.
-  uint32_t kinds = 0;
-#pragma GCC unroll 16
-  for (int32_t i = 0; i < kArgumentSlots; ++i) kinds |= slots[i].kind;
-  if (kinds != 0 && AnyHeavy(slots)) {
+  if (KindsTogether(slots) != 0 && AnyHeavy(slots)) {
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
       const uint32_t kind = Value_Kind(&slots[i]);
       if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
@@ -1145,13 +1175,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   for (int32_t i = 0; i < argc; ++i) {
     VM_StoreValueBits(&slots[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
   }
-  // Unused slots read as real 0.0 (all bits zero).
-  static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
-  for (int32_t i = argc; i < kArgumentSlots; ++i) {
-    slots[i].v64 = 0;
-    slots[i].flags = 0;
-    slots[i].kind = 0;
-  }
+  ClearSlotsFrom(slots, argc);
   rec->pc = f->pc;
   rec->zero = f->zero;
   rec->argCount = codeState.argumentCount;
