@@ -23,6 +23,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Script/Script_State.h"
 #include "runner/Variable/Variable_Main.h"
 
 const int32_t kVMEntrySize[16] = {8,
@@ -42,12 +43,23 @@ const int32_t kVMEntrySize[16] = {8,
                                   0,
                                   4};
 
-bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
-  CScript* script = Script_Get(index);
+namespace {
+
+// Script_Get and Script_GetName in one step, inlined into the call path: through the two calls a
+// lookup took as many instructions as the rest of the call record.
+[[gnu::always_inline]] inline bool FindInScriptTable(int32_t index, CCode** code, const char** name) {
+  const SScriptState& s = Script_State();
+  CScript* script = index >= 0 && index < s.count ? s.scripts[index] : nullptr;
   if (script == nullptr) return false;
   *code = script->GetCode();
-  *name = Script_GetName(index);
+  *name = s.names[index] != nullptr ? s.names[index] : "<undefined>";
   return true;
+}
+
+}  // namespace
+
+bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
+  return FindInScriptTable(index, code, name);
 }
 
 namespace {
@@ -1147,7 +1159,9 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   const int32_t index = id - VM_SCRIPT_ID_BASE;
   CCode* code = nullptr;
   const char* scriptName = nullptr;
-  if (!VM_State().interpreter.hooks.find(index, &code, &scriptName)) {
+  const SVMScriptHooks& hooks = VM_State().interpreter.hooks;
+  if (!(hooks.find == VM_FindScriptInTable ? FindInScriptTable(index, &code, &scriptName)
+                                           : hooks.find(index, &code, &scriptName))) {
     VM_ExecError(f, "call to non-existent script\n");
     return sp;
   }
