@@ -135,19 +135,14 @@ inline bool AnyHeavy(const SValue* slots) {
   static_assert(kArgumentSlots == 16, "one case per slot");
 }
 
-// The kinds of the 16 slots or-ed together: whole slots or-ed as 16-byte vectors keep each field in
-// its own lane, and the kind is the last of the four.
+// The kinds of the 16 slots or-ed together, as the slots' upper halves (flags and kind) or-ed into
+// one general register: each or reads its half straight from memory.
 [[gnu::always_inline]] inline uint32_t KindsTogether(const SValue* slots) {
-  using Lanes = uint32_t __attribute__((vector_size(16)));
-  static_assert(offsetof(SValue, kind) == 12, "the kind is the fourth lane");
-  Lanes all = {0, 0, 0, 0};
+  static_assert(offsetof(SValue, kind) == 12 && offsetof(SValue, flags) == 8, "flags and kind are the upper half");
+  uint64_t all = 0;
 #pragma GCC unroll 16
-  for (int32_t i = 0; i < kArgumentSlots; ++i) {
-    Lanes lanes;
-    std::memcpy(&lanes, &slots[i], sizeof lanes);
-    all |= lanes;
-  }
-  return all[3];
+  for (int32_t i = 0; i < kArgumentSlots; ++i) all |= VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&slots[i]) + 8);
+  return static_cast<uint32_t>(all >> 32);
 }
 
 // Owner marks that name an argument slot inside a call record follow the record when the stack
@@ -740,6 +735,18 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   return sp;
 }
 
+// The real an argument variable (argumentN, argument_count) holds, when it holds one.
+[[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {
+  const int8_t slot = ArgumentSlot(f, id);
+  if (slot == kArgumentCountSlot) {
+    *out = Code_State().argumentCount;
+    return true;
+  }
+  if (slot < 0 || Value_Kind(&Code_State().arguments[slot]) != VALUE_REAL) return false;
+  *out = Code_State().arguments[slot].val;
+  return true;
+}
+
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
 // false, nothing changed); *node is the local's node, null for an argument.
 [[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVariableNode** node) {
@@ -768,14 +775,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
        designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
     return false;
   }
-  const int8_t slot = ArgumentSlot(f, id);
-  if (slot == kArgumentCountSlot) {
-    *out = Code_State().argumentCount;
-    return true;
-  }
-  if (slot < 0 || Value_Kind(&Code_State().arguments[slot]) != VALUE_REAL) return false;
-  *out = Code_State().arguments[slot].val;
-  return true;
+  return ArgumentReal(f, id, out);
 }
 
 // `push.v X; push.e K; op.i.v` with X an unindexed local or argument holding a real (`i < 100`,
@@ -1496,7 +1496,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   SVariableNode* unused;
   if (!RealSource(source->word, source->ref, f, &v, &unused)) return -1;
   if (source->kind == VMK_LOCAL_IMM_CONV &&
-      !ConstantArith(source[2].op, v, source->constant.real, source->pad != 0, &v)) {
+      !ConstantArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
     return -1;
   }
   const int32_t index =
@@ -1580,14 +1580,21 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
 // The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
 // values allow; null with nothing changed otherwise. *next becomes the record after those taken.
 // *steps: the instructions it stood for.
+// kArgument: the sequence reads an argument variable (VMK_ARG_IMM_*), found without the local and
+// self paths, which cannot take it.
+template <bool kArgument>
 [[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base, const VMInsn** next,
                             int32_t* steps) {
+  constexpr uint8_t kBranch = kArgument ? VMK_ARG_IMM_BRANCH : VMK_LOCAL_IMM_BRANCH;
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   double a;
-  SVariableNode* node;
-  if (!RealSource(ip->word, ip->ref, f, &a, &node)) return nullptr;
+  SVariableNode* node = nullptr;
+  if (kArgument ? !ArgumentReal(f, static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK), &a)
+                : !RealSource(ip->word, ip->ref, f, &a, &node)) {
+    return nullptr;
+  }
   const double b = ip->constant.real;
-  const bool bReal = ip->pad != 0;  // a double constant: division tests it against epsilon
+  const bool bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;  // a double constant: division tests it against epsilon
   const uint8_t op = ip[2].op;
   double v;
   switch (op) {
@@ -1612,7 +1619,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
       }
       Code_State().arrayIndexError.set = false;
       Code_State().instanceNotFound = false;
-      if (ip->kind == VMK_LOCAL_IMM_BRANCH) {
+      if (ip->kind == kBranch) {
         const VMInsn* branch = ip + 3;
         if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
           f->instructionStart = branch->offset;
@@ -1682,7 +1689,7 @@ bool RunFast(VMFrame* f) {
       &&L_ARITH,   &&L_COMPARE,  &&L_B,      &&L_BT,       &&L_BF,       &&L_RET,     &&L_CALL,
       &&L_POPZ_VAR, &&L_END,     &&L_INDEX_CHECK, &&L_DUP_RAW,
       &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_ELEMENT,   &&L_ELEMENT,
-      &&L_ELEMENT,
+      &&L_ELEMENT, &&L_SEQUENCE_ARG, &&L_SEQUENCE_ARG,
   };
 #define VM_GOTO_KIND() goto* kLabels[ip->kind]
 #else
@@ -1720,6 +1727,8 @@ dispatch_switch:
     case VMK_ELEMENT_PUSH:
     case VMK_ELEMENT_POP:
     case VMK_ELEMENT_UPDATE: goto L_ELEMENT;
+    case VMK_ARG_IMM_OP:
+    case VMK_ARG_IMM_BRANCH: goto L_SEQUENCE_ARG;
     default: goto L_SEQUENCE;
   }
 #endif
@@ -1747,13 +1756,30 @@ slow:
   }
   VM_GOTO_KIND();
 
+L_SEQUENCE_ARG: {
+  // As L_SEQUENCE.
+  const VMInsn* after = nullptr;
+  int32_t steps = 0;
+  if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
+    if (uint8_t* fused = RunSequence<true>(ip, sp, f, base, &after, &steps)) {
+      if (counting) Code_State().codeStepBudget -= steps - 1;
+      const bool branched = ip->kind == VMK_ARG_IMM_BRANCH;
+      sp = fused;
+      ip = after;
+      if (branched && DebuggerOn(vm)) goto handover;
+      VM_DISPATCH();
+    }
+  }
+  goto L_PUSH_VAR;
+}
+
 L_SEQUENCE: {
   // Counted steps: the sequence's first one is counted already, and it runs only when the budget
   // covers the rest (the instructions one by one would end at the same one).
   const VMInsn* after = nullptr;
   int32_t steps = 0;
   if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
-    if (uint8_t* fused = RunSequence(ip, sp, f, base, &after, &steps)) {
+    if (uint8_t* fused = RunSequence<false>(ip, sp, f, base, &after, &steps)) {
       if (counting) Code_State().codeStepBudget -= steps - 1;
       const bool branched = ip->kind == VMK_LOCAL_IMM_BRANCH;
       sp = fused;
@@ -1806,7 +1832,7 @@ L_PUSH_4:
 
 L_PUSH_VAR: {
   const uint8_t* operand = f->code + ip->offset + 4;
-  next = FastPushLocal(ip->word, sp, operand, f);
+  next = (ip->pad & VMF_ARGUMENT_SOURCE) != 0 ? nullptr : FastPushLocal(ip->word, sp, operand, f);
   if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
