@@ -1462,8 +1462,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   for (int32_t i = 0; i < argc; ++i) {
     if (f->types[f->typeCount - 1 - i] != VMT_VARIABLE) return false;
   }
-  const auto id = static_cast<int32_t>(ip->ref);
-  return id >= VM_SCRIPT_ID_BASE && id < VM_EXTENSION_ID_BASE;
+  return true;  // a VMK_CALL record names a script
 }
 
 // a op b for a super-instruction's arithmetic with a constant b (bReal: b was pushed as a double, and

@@ -241,6 +241,12 @@ void Decode(VMRunForm* form) {
     r.next = next;
     r.kind = KindOf(r.word);
     if (r.kind == VMK_PUSH_IMM) r.constant.i32[0] = VM_WordImmediate(r.word);
+    // Calls of built-ins and extensions go straight to the handler: only script calls have a path
+    // of their own.
+    if (r.kind == VMK_CALL && (VM_WordType1(r.word) != VMT_INT || static_cast<int32_t>(r.ref) < VM_SCRIPT_ID_BASE ||
+                               static_cast<int32_t>(r.ref) >= VM_EXTENSION_ID_BASE)) {
+      r.kind = VMK_GENERIC;
+    }
     if (r.kind == VMK_PUSH_VAR && ArgumentSource(r.word, r.ref)) r.pad = VMF_ARGUMENT_SOURCE;
     form->indexOfWord[pc >> 2] = n;
     ++n;

@@ -24,7 +24,7 @@ enum : uint8_t {
   VMK_BT,
   VMK_BF,
   VMK_RET,
-  VMK_CALL,
+  VMK_CALL,       // call of a script
   VMK_POPZ_VAR,   // popz of a value entry
   VMK_END,        // the end of the block (the record after the last instruction)
   VMK_INDEX_CHECK,  // break with the array index check
