@@ -296,7 +296,10 @@ class ArgumentCopy {
     m_items = slots <= kArgumentSlots
                   ? m_local
                   : static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(slots)));
-    if (n > 0) std::memcpy(static_cast<void*>(m_items), sp, sizeof(SValue) * static_cast<size_t>(n));
+    // Moved as 16-byte entries: most calls pass one or two, where a block copy costs a library call.
+    for (int32_t i = 0; i < n; ++i) {
+      VM_StoreValueBits(&m_items[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
+    }
     for (int32_t i = n; i < slots; ++i) m_items[i] = Value_Undefined();
   }
   ~ArgumentCopy() {
@@ -306,7 +309,10 @@ class ArgumentCopy {
   ArgumentCopy& operator=(const ArgumentCopy&) = delete;
   SValue* items() { return m_items; }
   void Release() {
-    for (int32_t i = 0; i < m_count; ++i) Value_FreePayload(&m_items[i]);
+    for (int32_t i = 0; i < m_count; ++i) {
+      const uint32_t kind = Value_Kind(&m_items[i]);
+      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&m_items[i]);
+    }
   }
 
  private:
