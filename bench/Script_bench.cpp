@@ -107,6 +107,13 @@ const ScriptWork kWork[] = {
     {"builtin1e6",
      "var i, s, t; s = 0; t = \"hello\"; for (i = 0; i < 1000000; i += 1) s += abs(i - 500000) + string_length(t);",
      "local s, t = 0, \"hello\" for i = 0, 999999 do s = s + math.abs(i - 500000) + string.len(t) end"},
+    // Small runs of the first two, for counting instructions under callgrind.
+    {"fib20", "var x; x = scr_fib(20);",
+     "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end "
+     "local x = fib(20)"},
+    {"loop1e5", "var a, i; a[99] = 0; for (i = 0; i < 100000; i += 1) a[i mod 100] += i;",
+     "local a = {} for i = 0, 99 do a[i] = 0 end "
+     "for i = 0, 99999 do local k = i % 100 a[k] = a[k] + i end"},
 };
 
 const char* const kFibScript =
@@ -198,7 +205,7 @@ void BM_Script_TextVsLua(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_Script_TextVsLua)
-    ->DenseRange(0, 5)
+    ->DenseRange(0, 7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -23,6 +23,7 @@
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Script/Script_State.h"
 #include "runner/Variable/Variable_Main.h"
 
 const int32_t kVMEntrySize[16] = {8,
@@ -42,12 +43,23 @@ const int32_t kVMEntrySize[16] = {8,
                                   0,
                                   4};
 
-bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
-  CScript* script = Script_Get(index);
+namespace {
+
+// Script_Get and Script_GetName in one step, inlined into the call path: through the two calls a
+// lookup took as many instructions as the rest of the call record.
+[[gnu::always_inline]] inline bool FindInScriptTable(int32_t index, CCode** code, const char** name) {
+  const SScriptState& s = Script_State();
+  CScript* script = index >= 0 && index < s.count ? s.scripts[index] : nullptr;
   if (script == nullptr) return false;
   *code = script->GetCode();
-  *name = Script_GetName(index);
+  *name = s.names[index] != nullptr ? s.names[index] : "<undefined>";
   return true;
+}
+
+}  // namespace
+
+bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
+  return FindInScriptTable(index, code, name);
 }
 
 namespace {
@@ -103,6 +115,34 @@ inline uint32_t KindMask(const SValue* slots) {
 }
 inline bool AnyHeavy(const SValue* slots) {
   return (KindMask(slots) & ((1u << VALUE_STRING) | (1u << VALUE_ARRAY))) != 0;
+}
+
+// Slots first .. 15 as real 0.0 (all bits zero), one 16-byte store each: a loop of field stores was
+// an eighth of a script call's instructions.
+[[gnu::always_inline]] inline void ClearSlotsFrom(SValue* slots, int32_t first) {
+  static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
+  switch (first) {
+#define VM_CLEAR_SLOT(n)                                    \
+  case n:                                                   \
+    std::memset(static_cast<void*>(&slots[n]), 0, sizeof(SValue)); \
+    [[fallthrough]];
+    VM_CLEAR_SLOT(0) VM_CLEAR_SLOT(1) VM_CLEAR_SLOT(2) VM_CLEAR_SLOT(3) VM_CLEAR_SLOT(4) VM_CLEAR_SLOT(5)
+    VM_CLEAR_SLOT(6) VM_CLEAR_SLOT(7) VM_CLEAR_SLOT(8) VM_CLEAR_SLOT(9) VM_CLEAR_SLOT(10) VM_CLEAR_SLOT(11)
+    VM_CLEAR_SLOT(12) VM_CLEAR_SLOT(13) VM_CLEAR_SLOT(14) VM_CLEAR_SLOT(15)
+#undef VM_CLEAR_SLOT
+    default: break;
+  }
+  static_assert(kArgumentSlots == 16, "one case per slot");
+}
+
+// The kinds of the 16 slots or-ed together, as the slots' upper halves (flags and kind) or-ed into
+// one general register: each or reads its half straight from memory.
+[[gnu::always_inline]] inline uint32_t KindsTogether(const SValue* slots) {
+  static_assert(offsetof(SValue, kind) == 12 && offsetof(SValue, flags) == 8, "flags and kind are the upper half");
+  uint64_t all = 0;
+#pragma GCC unroll 16
+  for (int32_t i = 0; i < kArgumentSlots; ++i) all |= VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&slots[i]) + 8);
+  return static_cast<uint32_t>(all >> 32);
 }
 
 // Owner marks that name an argument slot inside a call record follow the record when the stack
@@ -208,10 +248,7 @@ uint8_t* PopCallLevel(VMFrame* f) {
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
   // Mostly every slot holds a real: their kinds together are zero.
-  uint32_t kinds = 0;
-#pragma GCC unroll 16
-  for (int32_t i = 0; i < kArgumentSlots; ++i) kinds |= slots[i].kind;
-  if (kinds != 0 && AnyHeavy(slots)) {
+  if (KindsTogether(slots) != 0 && AnyHeavy(slots)) {
     for (int32_t i = 0; i < kArgumentSlots; ++i) {
       const uint32_t kind = Value_Kind(&slots[i]);
       if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
@@ -259,7 +296,10 @@ class ArgumentCopy {
     m_items = slots <= kArgumentSlots
                   ? m_local
                   : static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(slots)));
-    if (n > 0) std::memcpy(static_cast<void*>(m_items), sp, sizeof(SValue) * static_cast<size_t>(n));
+    // Moved as 16-byte entries: most calls pass one or two, where a block copy costs a library call.
+    for (int32_t i = 0; i < n; ++i) {
+      VM_StoreValueBits(&m_items[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
+    }
     for (int32_t i = n; i < slots; ++i) m_items[i] = Value_Undefined();
   }
   ~ArgumentCopy() {
@@ -269,7 +309,10 @@ class ArgumentCopy {
   ArgumentCopy& operator=(const ArgumentCopy&) = delete;
   SValue* items() { return m_items; }
   void Release() {
-    for (int32_t i = 0; i < m_count; ++i) Value_FreePayload(&m_items[i]);
+    for (int32_t i = 0; i < m_count; ++i) {
+      const uint32_t kind = Value_Kind(&m_items[i]);
+      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&m_items[i]);
+    }
   }
 
  private:
@@ -698,6 +741,18 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   return sp;
 }
 
+// The real an argument variable (argumentN, argument_count) holds, when it holds one.
+[[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {
+  const int8_t slot = ArgumentSlot(f, id);
+  if (slot == kArgumentCountSlot) {
+    *out = Code_State().argumentCount;
+    return true;
+  }
+  if (slot < 0 || Value_Kind(&Code_State().arguments[slot]) != VALUE_REAL) return false;
+  *out = Code_State().arguments[slot].val;
+  return true;
+}
+
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
 // false, nothing changed); *node is the local's node, null for an argument.
 [[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVariableNode** node) {
@@ -726,14 +781,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
        designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
     return false;
   }
-  const int8_t slot = ArgumentSlot(f, id);
-  if (slot == kArgumentCountSlot) {
-    *out = Code_State().argumentCount;
-    return true;
-  }
-  if (slot < 0 || Value_Kind(&Code_State().arguments[slot]) != VALUE_REAL) return false;
-  *out = Code_State().arguments[slot].val;
-  return true;
+  return ArgumentReal(f, id, out);
 }
 
 // `push.v X; push.e K; op.i.v` with X an unindexed local or argument holding a real (`i < 100`,
@@ -1117,7 +1165,9 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   const int32_t index = id - VM_SCRIPT_ID_BASE;
   CCode* code = nullptr;
   const char* scriptName = nullptr;
-  if (!VM_State().interpreter.hooks.find(index, &code, &scriptName)) {
+  const SVMScriptHooks& hooks = VM_State().interpreter.hooks;
+  if (!(hooks.find == VM_FindScriptInTable ? FindInScriptTable(index, &code, &scriptName)
+                                           : hooks.find(index, &code, &scriptName))) {
     VM_ExecError(f, "call to non-existent script\n");
     return sp;
   }
@@ -1145,13 +1195,7 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   for (int32_t i = 0; i < argc; ++i) {
     VM_StoreValueBits(&slots[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
   }
-  // Unused slots read as real 0.0 (all bits zero).
-  static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
-  for (int32_t i = argc; i < kArgumentSlots; ++i) {
-    slots[i].v64 = 0;
-    slots[i].flags = 0;
-    slots[i].kind = 0;
-  }
+  ClearSlotsFrom(slots, argc);
   rec->pc = f->pc;
   rec->zero = f->zero;
   rec->argCount = codeState.argumentCount;
@@ -1424,8 +1468,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   for (int32_t i = 0; i < argc; ++i) {
     if (f->types[f->typeCount - 1 - i] != VMT_VARIABLE) return false;
   }
-  const auto id = static_cast<int32_t>(ip->ref);
-  return id >= VM_SCRIPT_ID_BASE && id < VM_EXTENSION_ID_BASE;
+  return true;  // a VMK_CALL record names a script
 }
 
 // a op b for a super-instruction's arithmetic with a constant b (bReal: b was pushed as a double, and
@@ -1458,7 +1501,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   SVariableNode* unused;
   if (!RealSource(source->word, source->ref, f, &v, &unused)) return -1;
   if (source->kind == VMK_LOCAL_IMM_CONV &&
-      !ConstantArith(source[2].op, v, source->constant.real, source->pad != 0, &v)) {
+      !ConstantArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
     return -1;
   }
   const int32_t index =
@@ -1542,14 +1585,21 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
 // The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
 // values allow; null with nothing changed otherwise. *next becomes the record after those taken.
 // *steps: the instructions it stood for.
+// kArgument: the sequence reads an argument variable (VMK_ARG_IMM_*), found without the local and
+// self paths, which cannot take it.
+template <bool kArgument>
 [[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base, const VMInsn** next,
                             int32_t* steps) {
+  constexpr uint8_t kBranch = kArgument ? VMK_ARG_IMM_BRANCH : VMK_LOCAL_IMM_BRANCH;
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   double a;
-  SVariableNode* node;
-  if (!RealSource(ip->word, ip->ref, f, &a, &node)) return nullptr;
+  SVariableNode* node = nullptr;
+  if (kArgument ? !ArgumentReal(f, static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK), &a)
+                : !RealSource(ip->word, ip->ref, f, &a, &node)) {
+    return nullptr;
+  }
   const double b = ip->constant.real;
-  const bool bReal = ip->pad != 0;  // a double constant: division tests it against epsilon
+  const bool bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;  // a double constant: division tests it against epsilon
   const uint8_t op = ip[2].op;
   double v;
   switch (op) {
@@ -1574,7 +1624,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
       }
       Code_State().arrayIndexError.set = false;
       Code_State().instanceNotFound = false;
-      if (ip->kind == VMK_LOCAL_IMM_BRANCH) {
+      if (ip->kind == kBranch) {
         const VMInsn* branch = ip + 3;
         if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
           f->instructionStart = branch->offset;
@@ -1644,7 +1694,7 @@ bool RunFast(VMFrame* f) {
       &&L_ARITH,   &&L_COMPARE,  &&L_B,      &&L_BT,       &&L_BF,       &&L_RET,     &&L_CALL,
       &&L_POPZ_VAR, &&L_END,     &&L_INDEX_CHECK, &&L_DUP_RAW,
       &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_ELEMENT,   &&L_ELEMENT,
-      &&L_ELEMENT,
+      &&L_ELEMENT, &&L_SEQUENCE_ARG, &&L_SEQUENCE_ARG,
   };
 #define VM_GOTO_KIND() goto* kLabels[ip->kind]
 #else
@@ -1682,6 +1732,8 @@ dispatch_switch:
     case VMK_ELEMENT_PUSH:
     case VMK_ELEMENT_POP:
     case VMK_ELEMENT_UPDATE: goto L_ELEMENT;
+    case VMK_ARG_IMM_OP:
+    case VMK_ARG_IMM_BRANCH: goto L_SEQUENCE_ARG;
     default: goto L_SEQUENCE;
   }
 #endif
@@ -1709,13 +1761,30 @@ slow:
   }
   VM_GOTO_KIND();
 
+L_SEQUENCE_ARG: {
+  // As L_SEQUENCE.
+  const VMInsn* after = nullptr;
+  int32_t steps = 0;
+  if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
+    if (uint8_t* fused = RunSequence<true>(ip, sp, f, base, &after, &steps)) {
+      if (counting) Code_State().codeStepBudget -= steps - 1;
+      const bool branched = ip->kind == VMK_ARG_IMM_BRANCH;
+      sp = fused;
+      ip = after;
+      if (branched && DebuggerOn(vm)) goto handover;
+      VM_DISPATCH();
+    }
+  }
+  goto L_PUSH_VAR;
+}
+
 L_SEQUENCE: {
   // Counted steps: the sequence's first one is counted already, and it runs only when the budget
   // covers the rest (the instructions one by one would end at the same one).
   const VMInsn* after = nullptr;
   int32_t steps = 0;
   if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
-    if (uint8_t* fused = RunSequence(ip, sp, f, base, &after, &steps)) {
+    if (uint8_t* fused = RunSequence<false>(ip, sp, f, base, &after, &steps)) {
       if (counting) Code_State().codeStepBudget -= steps - 1;
       const bool branched = ip->kind == VMK_LOCAL_IMM_BRANCH;
       sp = fused;
@@ -1768,7 +1837,7 @@ L_PUSH_4:
 
 L_PUSH_VAR: {
   const uint8_t* operand = f->code + ip->offset + 4;
-  next = FastPushLocal(ip->word, sp, operand, f);
+  next = (ip->pad & VMF_ARGUMENT_SOURCE) != 0 ? nullptr : FastPushLocal(ip->word, sp, operand, f);
   if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;

@@ -75,6 +75,16 @@ bool FusableSource(uint32_t word, uint32_t ref, bool* stored) {
          (own || designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
 }
 
+// Whether push.v's reference names a built-in variable the way the argument variables are read.
+bool ArgumentSource(uint32_t word, uint32_t ref) {
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
+  const int32_t designator = VM_WordImmediate(word);
+  return static_cast<int32_t>(ref & VM_VARREF_ID_MASK) < VM_BUILTIN_VARIABLE_LIMIT &&
+         (designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_SELF ||
+          designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
+}
+
 // The constant a push record pushes as a number, and the entry type it pushes; false for others.
 bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
   if (push.kind == VMK_PUSH_IMM) {
@@ -98,7 +108,7 @@ bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
 
 // Marks the sequences that start at record i (a push.v) as one super-instruction, as far as the
 // bytes alone decide; the loop checks the values when it runs them and otherwise runs record i alone.
-void MarkSequence(VMRunForm* form, int32_t i) {
+void MarkSequenceKind(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
   bool stored = false;
   if (i + 3 > form->count || !FusableSource(r[i].word, r[i].ref, &stored)) return;
@@ -111,7 +121,7 @@ void MarkSequence(VMRunForm* form, int32_t i) {
   const uint8_t opcode = op.op;
   if (!IsArithOp(opcode) && !IsCompareOp(opcode)) return;
   r[i].constant.real = constant;
-  r[i].pad = type == VMT_DOUBLE ? 1 : 0;
+  if (type == VMT_DOUBLE) r[i].pad |= VMF_REAL_CONSTANT;
   r[i].kind = VMK_LOCAL_IMM_OP;
   r[i].span = 3;
   if (i + 4 > form->count) return;
@@ -131,6 +141,14 @@ void MarkSequence(VMRunForm* form, int32_t i) {
     r[i].kind = VMK_LOCAL_IMM_STORE;
     r[i].span = 4;
   }
+}
+
+void MarkSequence(VMRunForm* form, int32_t i) {
+  MarkSequenceKind(form, i);
+  VMInsn& r = form->insns[i];
+  if ((r.pad & VMF_ARGUMENT_SOURCE) == 0) return;
+  if (r.kind == VMK_LOCAL_IMM_OP) r.kind = VMK_ARG_IMM_OP;
+  if (r.kind == VMK_LOCAL_IMM_BRANCH) r.kind = VMK_ARG_IMM_BRANCH;
 }
 
 // Marks `push.e D; I; break; push.v/pop.v.v A[]` at record i (see VMK_ELEMENT_PUSH), after the
@@ -223,6 +241,13 @@ void Decode(VMRunForm* form) {
     r.next = next;
     r.kind = KindOf(r.word);
     if (r.kind == VMK_PUSH_IMM) r.constant.i32[0] = VM_WordImmediate(r.word);
+    // Calls of built-ins and extensions go straight to the handler: only script calls have a path
+    // of their own.
+    if (r.kind == VMK_CALL && (VM_WordType1(r.word) != VMT_INT || static_cast<int32_t>(r.ref) < VM_SCRIPT_ID_BASE ||
+                               static_cast<int32_t>(r.ref) >= VM_EXTENSION_ID_BASE)) {
+      r.kind = VMK_GENERIC;
+    }
+    if (r.kind == VMK_PUSH_VAR && ArgumentSource(r.word, r.ref)) r.pad = VMF_ARGUMENT_SOURCE;
     form->indexOfWord[pc >> 2] = n;
     ++n;
     pc = next;

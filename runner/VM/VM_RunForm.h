@@ -24,7 +24,7 @@ enum : uint8_t {
   VMK_BT,
   VMK_BF,
   VMK_RET,
-  VMK_CALL,
+  VMK_CALL,       // call of a script
   VMK_POPZ_VAR,   // popz of a value entry
   VMK_END,        // the end of the block (the record after the last instruction)
   VMK_INDEX_CHECK,  // break with the array index check
@@ -44,14 +44,25 @@ enum : uint8_t {
   // The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element
   // (what `A[I] op= X` compiles to): the index is computed once.
   VMK_ELEMENT_UPDATE,
+  // VMK_LOCAL_IMM_OP and VMK_LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE).
+  VMK_ARG_IMM_OP,
+  VMK_ARG_IMM_BRANCH,
   VMK_KIND_COUNT,
+};
+
+// Flags of a record (VMInsn::pad).
+enum : uint8_t {
+  VMF_REAL_CONSTANT = 1,  // super-instructions: the constant was pushed as a double
+  // push.v (or a super-instruction starting with one) of an unindexed built-in variable through self,
+  // other, global or self-or-global: only the argument slots can answer it without a handler.
+  VMF_ARGUMENT_SOURCE = 2,
 };
 
 struct VMInsn {
   uint8_t kind;
   uint8_t op;     // the opcode byte
   uint8_t span;   // super-instructions: instructions covered
-  uint8_t pad = 0;  // super-instructions: 1 when the constant was pushed as a double
+  uint8_t pad = 0;  // VMF_* flags
   uint32_t word;
   int32_t offset;  // byte offset of the instruction
   int32_t next;    // byte offset after it (and its operand)
