@@ -581,8 +581,12 @@ class Replay : public GameRun {
     // Past the recording's end the step read stays put, so frames are counted here: a run longer
     // than the recording and a small margin ends.
     int32_t frames = 0;
+    outlived = false;
     const int code = RunPlayback(raw, Probe(&observer, [&](const gametest::Frame& f) {
-      if (++frames > steps + 30) Game_RequestEnd();
+      if (++frames > steps + 30) {
+        outlived = true;
+        Game_RequestEnd();
+      }
       for (; next < observer.checkpoints.size() && first.empty(); ++next) {
         if (next >= expected.size()) {
           first = "an extra checkpoint: " + observer.checkpoints[next].Text();
@@ -599,6 +603,7 @@ class Replay : public GameRun {
       if (!first.empty()) Game_RequestEnd();
       if (f.step >= 0) ChooseFrame(f);
     }), steps + 30);
+    exitCode = code;
     if (!first.empty()) return first;
     if (observer.lastStep < 0) return "the game did not run (" + std::to_string(code) + ", " + std::to_string(frames) + " frames, room " + std::to_string(observer.room) + ")";
     if (const std::string late = ErrorReport(gametest::Frame{observer.lastStep, observer.room}); !late.empty()) {
@@ -634,6 +639,10 @@ class Replay : public GameRun {
     return list;
   }
   const std::string kOutDir = std::string(REPLAY_OUT_DIR);
+  // How the last replay ended: the game's exit status, and whether it ran past the recording and was
+  // ended by the replay.
+  int exitCode = -1;
+  bool outlived = false;
   std::unique_ptr<RequestWatch> requests;
   std::unique_ptr<ScopedScreen> screen;
   std::vector<std::pair<int32_t, int32_t>> taken;  // room, step of each frame kept

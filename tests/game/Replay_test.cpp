@@ -53,7 +53,7 @@ TEST(ReplayCheckpoint, ComparesPositionsWithinAHundredthAndTheRestExactly) {
             "step 5 room 1: field canmove, expected 1.000, got canmove=0.000");
 }
 
-// The whole recording, every checkpoint.
+// The whole recording, every checkpoint, to the credits, whose key ends the game with status 0.
 // On the GL device the frame kept in each room matches the stored one too.
 TEST_F(Replay, TheRecordingPassesEveryCheckpoint) {
   const auto expected = ReadCheckpoints(kDataDir + "/checkpoints.txt");
@@ -62,6 +62,9 @@ TEST_F(Replay, TheRecordingPassesEveryCheckpoint) {
   if (pixels) KeepFrames(kOutDir + "/frames", ParseFrameChoice(ReadText(kDataDir + "/frames.txt")));
   ASSERT_EQ(ReplayFile(kDataDir + "/recording.bin", expected), "");
   ExpectNoErrors();
+  // The recording's last key, in the credits, ends the game.
+  EXPECT_FALSE(outlived) << "the game was still running past the recording's end";
+  EXPECT_EQ(exitCode, 0);
   if (!pixels) return;
   EXPECT_EQ(RoomsWithoutFrame(expected), "");
   EXPECT_EQ(CompareFrames(kDataDir + "/frames"), "");
