@@ -101,6 +101,24 @@ inline SValue RealValue(double d) {
 
 inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
 
+// A plain (number-like) value as the stack holds it: payload and kind, no ownership flags.
+[[gnu::always_inline]] inline SValue PlainCopy(const SValue& from) {
+  SValue value;
+  value.v64 = from.v64;
+  value.flags = 0;
+  value.kind = from.kind;
+  return value;
+}
+
+// Pushes a variable's value entry.
+[[gnu::always_inline]] inline uint8_t* PushVariableEntry(uint8_t* sp, const SValue& value, VMFrame* f) {
+  sp -= sizeof(SValue);
+  VM_Store(sp, value);
+  VM_PushType(f, VMT_VARIABLE);
+  return sp;
+}
+
+
 inline SValue* RecordArguments(const uint8_t* record) {
   return reinterpret_cast<SValue*>(const_cast<uint8_t*>(record) + offsetof(VMCallRecord, args));
 }
@@ -538,14 +556,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
   if (SVariableNode* node = LocalNode(f, designator, id)) {
     const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
     if (from != nullptr && IsPlainKind(Value_Kind(from))) {
-      SValue value;
-      value.v64 = from->v64;
-      value.flags = 0;
-      value.kind = from->kind;
-      sp -= sizeof(SValue);
-      VM_Store(sp, value);
-      VM_PushType(f, VMT_VARIABLE);
-      return sp;
+      return PushVariableEntry(sp, PlainCopy(*from), f);
     }
     if (from == &node->value && Value_Kind(from) == VALUE_STRING &&
         AppendInPlace(word, ref, start, node, f)) {
@@ -727,18 +738,13 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   if (slot == kArgumentCountSlot) {
     value = RealValue(Code_State().argumentCount);
   } else if (slot >= 0 && IsPlainKind(Value_Kind(&Code_State().arguments[slot]))) {
-    value.v64 = Code_State().arguments[slot].v64;
-    value.flags = 0;
-    value.kind = Code_State().arguments[slot].kind;
+    value = PlainCopy(Code_State().arguments[slot]);
   } else {
     return nullptr;
   }
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
-  sp -= sizeof(SValue);
-  VM_Store(sp, value);
-  VM_PushType(f, VMT_VARIABLE);
-  return sp;
+  return PushVariableEntry(sp, value, f);
 }
 
 // The real an argument variable (argumentN, argument_count) holds, when it holds one.
@@ -913,15 +919,8 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
   if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
-  SValue value;
-  value.v64 = from->v64;
-  value.flags = 0;
-  value.kind = from->kind;
-  p -= sizeof(SValue);
-  VM_Store(p, value);
   f->typeCount -= entries;
-  VM_PushType(f, VMT_VARIABLE);
-  return p;
+  return PushVariableEntry(p, PlainCopy(*from), f);
 }
 
 // pop.v of a value entry into a local or one of self's variables (see StoreLocal).
@@ -1572,14 +1571,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
-  SValue value;
-  value.v64 = from->v64;
-  value.flags = 0;
-  value.kind = from->kind;
-  sp -= sizeof(SValue);
-  VM_Store(sp, value);
-  VM_PushType(f, VMT_VARIABLE);
-  return sp;
+  return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
 // The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
