@@ -259,8 +259,9 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
 
 // Leaves the current script level: its argument slots are emptied and the caller's come back into
 // force, its locals go back to the pool, the caller's state comes back from the record. Returns the
-// stack pointer just past the record (and its gap).
-uint8_t* PopCallLevel(VMFrame* f) {
+// stack pointer just past the record (and its gap). Inlined into the run form's return: as a call,
+// its entry and exit were a sixth of its cost.
+[[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
   SCodeState& codeState = Code_State();
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
@@ -293,6 +294,8 @@ uint8_t* PopCallLevel(VMFrame* f) {
   codeState.arguments.at = f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments;
   return record + sizeof(VMCallRecord) + gap;
 }
+
+uint8_t* PopCallLevel(VMFrame* f) { return PopCallLevelInline(f); }
 
 // Back to the caller with `value` as the call's result.
 uint8_t* ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value) {
@@ -1159,7 +1162,8 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   return PushCallResult(f, sp, argc, &result);
 }
 
-uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+// Inlined into the run form's call, as PopCallLevelInline into its return.
+[[gnu::always_inline]] inline uint8_t* CallScriptInline(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCodeState& codeState = Code_State();
   const int32_t index = id - VM_SCRIPT_ID_BASE;
   CCode* code = nullptr;
@@ -1227,6 +1231,8 @@ uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, code->index);  // closed by the return
   return record;
 }
+
+uint8_t* CallScript(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) { return CallScriptInline(id, argc, sp, f); }
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   if (VM_WordType1(word) != VMT_INT) {
@@ -1890,7 +1896,7 @@ L_RET:
       f->types[f->typeCount - 1] == VMT_VARIABLE) {
     const VMValueBits value = VM_LoadValueBits(sp);
     --f->typeCount;
-    sp = PopCallLevel(f) - sizeof(SValue);
+    sp = PopCallLevelInline(f) - sizeof(SValue);
     VM_StoreValueBits(sp, value);
     VM_PushType(f, VMT_VARIABLE);
     goto resync;
@@ -1942,7 +1948,7 @@ L_CALL:
     f->pc = ip->next;
     f->instructionStart = ip->offset;
     const int32_t depth = f->depth;
-    sp = CallScript(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f);
+    sp = CallScriptInline(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f);
     low = f->stackBase + kStackMargin;
     counting = Code_State().codeStepBudget >= 0;
     if (f->depth == depth + 1 && !DebuggerOn(vm)) {
