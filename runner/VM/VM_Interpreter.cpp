@@ -1952,8 +1952,11 @@ L_CALL:
     low = f->stackBase + kStackMargin;
     counting = Code_State().codeStepBudget >= 0;
     if (f->depth == depth + 1 && !DebuggerOn(vm)) {
-      block = f->codeBlock;
-      form = CurrentForm(block);
+      // A call into the running block (recursion) keeps the form in hand; it is checked below.
+      if (f->codeBlock != block) {
+        block = f->codeBlock;
+        form = CurrentForm(block);
+      }
       if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
         f->sp = sp;
         return false;
