@@ -37,6 +37,9 @@ class VMFastPathTest : public ::testing::Test {
                               "return scr_fib(argument0 - 1) + scr_fib(argument0 - 2);");
     Script_AddText("scr_text", "return argument0 + \"!\";");
     Script_AddText("scr_bump", "argument0 = argument0 + 1; return argument0 * argument_count;");
+    // Calls into its own block and into another one in turn: returns come back from either.
+    Script_AddText("scr_alt", "if (argument0 <= 0) return 1; "
+                              "return scr_mix(argument0, argument0) mod 7 + scr_alt(argument0 - 1) * 3;");
     m_self.variables = new CVariableList();
   }
   void TearDown() override {
@@ -111,6 +114,7 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var i; i = 1; i += 1; i = \"t\"; i += \"u\"; return i;", "string tu"},
       {"return scr_mix(3, 4) + scr_fib(10);", "real 2089"},
       {"return scr_bump(4, 0, 0);", "real 15"},
+      {"return scr_alt(6);", "real 1795"},
       {"return scr_text(\"hi\");", "string hi!"},
       // Instance variables through self, and constants too wide for the immediate (int and real).
       {"var i; hp = 0; for (i = 0; i < 100000; i += 1) hp += 2; return hp;", "real 200000"},
