@@ -43,7 +43,7 @@ class CVariableList {
 
   bool Get(int32_t id, int32_t index, SValue* result);
   void Set(int32_t id, int32_t index, SValue* value);
-  SVariableNode* Find(int32_t id) const {
+  [[gnu::always_inline]] SVariableNode* Find(int32_t id) const {
     for (SVariableNode* node = m_buckets[id & (kBuckets - 1)]; node != nullptr; node = node->bucketNext) {
       if (node->id == id) return node;
     }
