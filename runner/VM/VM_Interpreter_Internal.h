@@ -148,7 +148,7 @@ inline void VM_StoreValueBits(void* p, VMValueBits v) {
 // Bytes of a shadow entry.
 extern const int32_t kVMEntrySize[16];
 
-inline void VM_PushType(VMFrame* f, uint8_t type) { f->types[f->typeCount++] = type; }
+[[gnu::always_inline]] inline void VM_PushType(VMFrame* f, uint8_t type) { f->types[f->typeCount++] = type; }
 inline uint8_t VM_TopType(const VMFrame* f, int32_t below = 0) {
   const int32_t at = f->typeCount - 1 - below;
   return at >= f->levelTypes ? f->types[at] : uint8_t{0xff};
