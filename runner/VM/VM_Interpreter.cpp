@@ -793,6 +793,19 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   return ArgumentReal(f, id, out);
 }
 
+// RealSource for a run-form record: a local marked at decode is looked up without the checks the
+// reference's bits decided there.
+[[gnu::always_inline]] inline bool RecordReal(const VMInsn* r, VMFrame* f, double* out, SVariableNode** node) {
+  if ((r->pad & VMF_LOCAL_SOURCE) == 0) return RealSource(r->word, r->ref, f, out, node);
+  *node = nullptr;
+  if (f->locals == nullptr) return false;
+  SVariableNode* local = f->locals->Find(static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
+  if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
+  *out = local->value.val;
+  *node = local;
+  return true;
+}
+
 // `push.v X; push.e K; op.i.v` with X an unindexed local or argument holding a real (`i < 100`,
 // `i mod 100`, `argument0 - 1`) as one step, taking along a following bt/bf after a comparison, and
 // a conv.v.i or a `pop.v.v X` (`i += 1`) after arithmetic. It does what the separate fast paths would
@@ -1500,11 +1513,21 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
 // every step would take its fast path; null with nothing changed otherwise.
 // The index an element super-instruction computes and checks, or -1 when a step would not take its
 // fast path or the check would report.
-[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f) {
+// *read: the index variable's value before the arithmetic.
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
   const VMInsn* source = ip + 1;
   double v;
   SVariableNode* unused;
-  if (!RealSource(source->word, source->ref, f, &v, &unused)) return -1;
+  if (!RecordReal(source, f, &v, &unused)) return -1;
+  *read = v;
+  // What VM_ModReal and the conversion give for a whole X in 32 bits, without the real between.
+  if ((source->pad & VMF_INT_DIVISOR) != 0 && v > -2147483648.0 && v < 2147483648.0) {
+    const auto whole = static_cast<int32_t>(v);
+    if (static_cast<double>(whole) == v) {
+      const int32_t index = whole % static_cast<int32_t>(source->constant.real);
+      return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+    }
+  }
   if (source->kind == VMK_LOCAL_IMM_CONV &&
       !ConstantArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
     return -1;
@@ -1528,7 +1551,8 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
 // Only clear of the stack's margin, as the instructions one by one would be.
 [[gnu::always_inline]] inline bool RunElementUpdate(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return false;
-  const int32_t index = ElementIndex(ip, f);
+  double indexRead;
+  const int32_t index = ElementIndex(ip, f, &indexRead);
   if (index < 0) return false;
   const int32_t half = (ip->span - 2) / 2;
   const VMInsn* access = ip + half - 1;
@@ -1544,9 +1568,11 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   const int32_t column = index - row * ARRAY_ROW_STRIDE;
   if (row >= record->rowCount || column >= record->rows[row].length) return false;
   SValue* element = &record->rows[row].items[column];
-  double x, v;
+  double x = indexRead, v;
   SVariableNode* unused;
-  if (Value_Kind(element) != VALUE_REAL || !RealSource(source->word, source->ref, f, &x, &unused) ||
+  // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since.
+  const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
+  if (Value_Kind(element) != VALUE_REAL || !(sameSource || RecordReal(source, f, &x, &unused)) ||
       !ConstantArith(op, element->val, x, true, &v)) {
     return false;
   }
@@ -1559,7 +1585,8 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
 
 [[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
-  const int32_t index = ElementIndex(ip, f);
+  double unusedRead;
+  const int32_t index = ElementIndex(ip, f, &unusedRead);
   if (index < 0) return nullptr;
   const VMInsn* access = ip + ip->span - 1;
   const int32_t designator = ip->constant.i32[0];
@@ -1593,7 +1620,7 @@ template <bool kArgument>
   double a;
   SVariableNode* node = nullptr;
   if (kArgument ? !ArgumentReal(f, static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK), &a)
-                : !RealSource(ip->word, ip->ref, f, &a, &node)) {
+                : !RecordReal(ip, f, &a, &node)) {
     return nullptr;
   }
   const double b = ip->constant.real;

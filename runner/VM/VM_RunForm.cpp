@@ -85,6 +85,14 @@ bool ArgumentSource(uint32_t word, uint32_t ref) {
           designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
 }
 
+// Whether push.v's reference is an unindexed local named by the designator in the immediate.
+bool LocalSource(uint32_t word, uint32_t ref) {
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
+  const int32_t designator = VM_WordImmediate(word);
+  return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
+}
+
 // The constant a push record pushes as a number, and the entry type it pushes; false for others.
 bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
   if (push.kind == VMK_PUSH_IMM) {
@@ -136,6 +144,7 @@ void MarkSequenceKind(VMRunForm* form, int32_t i) {
   if ((after.word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
     r[i].kind = VMK_LOCAL_IMM_CONV;
     r[i].span = 4;
+    if (opcode == VM_MOD && type == VMT_INT && constant != 0) r[i].pad |= VMF_INT_DIVISOR;
   } else if (stored && (after.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
              (after.word & 0xffffu) == (r[i].word & 0xffffu) && after.ref == r[i].ref) {
     r[i].kind = VMK_LOCAL_IMM_STORE;
@@ -248,6 +257,7 @@ void Decode(VMRunForm* form) {
       r.kind = VMK_GENERIC;
     }
     if (r.kind == VMK_PUSH_VAR && ArgumentSource(r.word, r.ref)) r.pad = VMF_ARGUMENT_SOURCE;
+    if (r.kind == VMK_PUSH_VAR && LocalSource(r.word, r.ref)) r.pad = VMF_LOCAL_SOURCE;
     form->indexOfWord[pc >> 2] = n;
     ++n;
     pc = next;

@@ -148,6 +148,17 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var a, b, i, x; x = 1; i = 1; a[1] = 5; b = a; b[i] += x; return a[1] * 10 + b[1];", "real 56"},
       {"var i, x; x = 7; arr[9] = 0; for (i = 0; i < 30; i += 1) arr[i mod 10] += x; return arr[9];",
        "real 21"},
+      // X is the index's own variable: added as read, before the index's arithmetic and truncation;
+      // self's variable of the same name is another variable.
+      {"var a, i; a[4] = 0; for (i = 0; i < 5; i += 1) a[i] += i; return a[4] * 10 + a[3];", "real 43"},
+      {"var a, i; a[2] = 0; i = 4.5; a[i mod 3] += i; return a[1];", "real 4.5"},
+      // Remainders for an index at and past 32 bits.
+      {"var a, i; a[6] = 0; i = 2147483647; a[i mod 7] += 1; i = 5000000001; a[i mod 7] += 2; "
+       "return a[1] * 10 + a[3];",
+       "real 12"},
+      {"var a, i; self.i = 100; a[2] = 0; for (i = 0; i < 3; i += 1) a[i] += self.i; "
+       "return a[0] + a[1] + a[2];",
+       "real 300"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
