@@ -217,15 +217,7 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_
       Audio_FreeBufferSound(piece);
       return -1;
     }
-    Audio_StartVoiceRecord(v, queueId, 10.0, 0);
-    v->listenerMask = S().globalListenerMask;
-    const ALuint source = SourceOf(*v);
-    alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
-    alSourcef(source, AL_GAIN, queue->gain);
-    alSourcef(source, AL_PITCH, queue->pitch);
-    alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+    Audio_StartListenerVoice(v, *queue, queueId, 10.0, 0);
     // The voice holds the queue's pieces from now on, so it counts as in use before it first plays:
     // nothing else may take it while pieces wait on it.
     v->active = true;

@@ -293,8 +293,19 @@ void Audio_StartVoiceRecord(CAudioVoice* v, int32_t soundId, double priority, in
   v->pitch = 1.0f;
 }
 
+void Audio_StartListenerVoice(CAudioVoice* v, const CAudioSound& sound, int32_t soundId, double priority, int32_t loop) {
+  Audio_StartVoiceRecord(v, soundId, priority, loop);
+  v->listenerMask = S().globalListenerMask;
+  const ALuint source = SourceOf(*v);
+  alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
+  alSourcef(source, AL_GAIN, sound.gain);
+  alSourcef(source, AL_PITCH, sound.pitch);
+  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+}
+
 int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop) {
-  SAudioState& s = S();
   if (!Audio_Active()) return -1;
   CAudioSound* sound = Audio_GetSoundRecord(soundId);
   if (sound == nullptr) {
@@ -309,15 +320,7 @@ int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop) {
   if (v == nullptr) return -1;
   if (sound->isPlayQueue && SourceState(*v) == AL_PLAYING) return -1;
   CheckErrorMessage("Error before playing sample %d\n", soundId);
-  Audio_StartVoiceRecord(v, soundId, priority, loop);
-  v->listenerMask = s.globalListenerMask;
-  const ALuint source = SourceOf(*v);
-  alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
-  alSourcef(source, AL_GAIN, sound->gain);
-  alSourcef(source, AL_PITCH, sound->pitch);
-  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+  Audio_StartListenerVoice(v, *sound, soundId, priority, loop);
   StartVoice(sound, v, v->loop);
   CheckErrorMessage("Error playing simple sound %d\n", soundId);
   return v->instanceId;

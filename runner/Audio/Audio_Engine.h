@@ -41,6 +41,9 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
 void Audio_StartVoice(CAudioSound* sound, CAudioVoice* voice);
 // A voice just taken for `soundId`: its new id, full gain and pitch, no fade, the loop flag and priority.
 void Audio_StartVoiceRecord(CAudioVoice* v, int32_t soundId, double priority, int32_t loop);
+// As Audio_StartVoiceRecord, for a voice heard as the listener hears it (no position): the listener
+// mask and the source's distance, gain, pitch, relative position and velocity set from `sound`.
+void Audio_StartListenerVoice(CAudioVoice* v, const CAudioSound& sound, int32_t soundId, double priority, int32_t loop);
 void Audio_StopVoice(CAudioVoice* voice, bool immediate);
 void Audio_ReleaseVoice(CAudioVoice* voice);
 void Audio_StopSound(int32_t id);

@@ -184,15 +184,19 @@ void COggThread::Stop() {
   m_started = false;
 }
 
-void COggThread::Log(const char* format, ...) {
+void Audio_AppendThreadLog(std::string* log, Mutex* lock, const char* format, va_list args) {
   char text[256];
+  std::vsnprintf(text, sizeof text, format, args);
+  lock->Lock();
+  log->append(text, std::min(std::strlen(text), kLogLimit - std::min(kLogLimit, log->size())));
+  lock->Unlock();
+}
+
+void COggThread::Log(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  Audio_AppendThreadLog(&m_log, &m_lock, format, args);
   va_end(args);
-  m_lock.Lock();
-  m_log.append(text, std::min(std::strlen(text), kLogLimit - std::min(kLogLimit, m_log.size())));
-  m_lock.Unlock();
 }
 
 std::string COggThread::TakeLog() {

@@ -7,6 +7,7 @@
 #include <tremor/ivorbisfile.h>
 
 #include <atomic>
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -60,6 +61,9 @@ struct SOggChannel {
 bool Ogg_OpenStream(SOggChannel* channel, CAudioSound* sound, std::string* error);
 // Decodes up to `capacity` bytes of 16-bit PCM; the byte count, or a negative decoder code.
 long Ogg_Read(SOggChannel* channel, char* out, int32_t capacity);
+
+// Appends a formatted line to an audio thread's log, kept to 2047 bytes, under the log's lock.
+void Audio_AppendThreadLog(std::string* log, Mutex* lock, const char* format, va_list args);
 
 class COggThread {
  public:

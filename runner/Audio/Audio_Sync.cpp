@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr size_t kLogLimit = 2047;
 constexpr float kSilent = 0.01f;
 constexpr uint32_t kOpenMarker = 0xffff0000u;
 constexpr uint32_t kDecodeMarker = 0xff00ff00u;
@@ -197,14 +196,10 @@ class COggSyncGroup {
   };
 
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-    char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    Audio_AppendThreadLog(&m_log, &m_lock, format, args);
     va_end(args);
-    m_lock.Lock();
-    m_log.append(text, std::min(std::strlen(text), kLogLimit - std::min(kLogLimit, m_log.size())));
-    m_lock.Unlock();
   }
 
   char* Half() { return m_area.data() + (m_toggle != 0 ? kOggChunkBytes : 0); }
