@@ -1786,40 +1786,33 @@ slow:
   }
   VM_GOTO_KIND();
 
-L_SEQUENCE_ARG: {
-  // As L_SEQUENCE.
-  const VMInsn* after = nullptr;
-  int32_t steps = 0;
-  if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
-    if (uint8_t* fused = RunSequence<true>(ip, sp, f, base, &after, &steps)) {
-      if (counting) Code_State().codeStepBudget -= steps - 1;
-      const bool branched = ip->kind == VMK_ARG_IMM_BRANCH;
-      sp = fused;
-      ip = after;
-      if (branched && DebuggerOn(vm)) goto handover;
-      VM_DISPATCH();
-    }
+// A sequence super-instruction. Counted steps: the sequence's first one is counted already, and it
+// runs only when the budget covers the rest (the instructions one by one would end at the same one).
+// A branch may have pumped messages, so a debugger attached meanwhile takes over.
+#define VM_RUN_SEQUENCE(FROM_ARGUMENT, BRANCH_KIND)                                           \
+  {                                                                                           \
+    const VMInsn* after = nullptr;                                                            \
+    int32_t steps = 0;                                                                        \
+    if (!counting || Code_State().codeStepBudget >= ip->span - 1) {                           \
+      if (uint8_t* fused = RunSequence<FROM_ARGUMENT>(ip, sp, f, base, &after, &steps)) {     \
+        if (counting) Code_State().codeStepBudget -= steps - 1;                               \
+        const bool branched = ip->kind == (BRANCH_KIND);                                      \
+        sp = fused;                                                                           \
+        ip = after;                                                                           \
+        if (branched && DebuggerOn(vm)) goto handover;                                        \
+        VM_DISPATCH();                                                                        \
+      }                                                                                       \
+    }                                                                                         \
+    goto L_PUSH_VAR;                                                                          \
   }
-  goto L_PUSH_VAR;
-}
 
-L_SEQUENCE: {
-  // Counted steps: the sequence's first one is counted already, and it runs only when the budget
-  // covers the rest (the instructions one by one would end at the same one).
-  const VMInsn* after = nullptr;
-  int32_t steps = 0;
-  if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
-    if (uint8_t* fused = RunSequence<false>(ip, sp, f, base, &after, &steps)) {
-      if (counting) Code_State().codeStepBudget -= steps - 1;
-      const bool branched = ip->kind == VMK_LOCAL_IMM_BRANCH;
-      sp = fused;
-      ip = after;
-      if (branched && DebuggerOn(vm)) goto handover;  // the branch may have pumped messages
-      VM_DISPATCH();
-    }
-  }
-  goto L_PUSH_VAR;
-}
+L_SEQUENCE_ARG:
+  VM_RUN_SEQUENCE(true, VMK_ARG_IMM_BRANCH)
+
+L_SEQUENCE:
+  VM_RUN_SEQUENCE(false, VMK_LOCAL_IMM_BRANCH)
+
+#undef VM_RUN_SEQUENCE
 
 L_ELEMENT:
   // Counted as L_SEQUENCE counts.
