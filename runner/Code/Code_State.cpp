@@ -1,5 +1,7 @@
 #include "runner/Code/Code_State.h"
 
+#include <cstring>
+
 #include "runner/Code/Code_Constant.h"
 #include "runner/Memory/MemoryManager.h"
 
@@ -22,5 +24,17 @@ void Code_ResetState() {
   MEM_FREE(detail::codeState.codeErrorText);
   MEM_FREE(detail::codeState.errorLast);
   detail::codeState = SCodeState{};
-  detail::codeState.arguments.at = detail::codeState.outerArguments;
+  detail::codeState.arguments = {detail::codeState.outerArguments, kArgumentSlots};
+}
+
+void SArgumentSlots::FillTo(int n) {
+  static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
+  if (n <= filled) return;
+  std::memset(static_cast<void*>(at + filled), 0, sizeof(SValue) * static_cast<size_t>(n - filled));
+  filled = n;
+}
+
+const SValue& SArgumentSlots::Zero() {
+  static const SValue zero{};
+  return zero;
 }

@@ -154,7 +154,7 @@ struct SCodeState {
   // The values behind argument0 ... argument15: the arguments of the script that is running, in
   // `outerArguments` unless a bytecode script call's record holds them (see SArgumentSlots).
   SValue outerArguments[kArgumentSlots] = {};
-  SArgumentSlots arguments = {outerArguments};
+  SArgumentSlots arguments = {outerArguments, kArgumentSlots};
   // The value behind argument_count: the number of arguments the running script was called with.
   // Both are also read by the debugger's poll thread while a modal dialog holds the main thread (no
   // lock: the main thread stands still meanwhile).

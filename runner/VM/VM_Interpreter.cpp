@@ -123,63 +123,26 @@ inline SValue* RecordArguments(const uint8_t* record) {
   return reinterpret_cast<SValue*>(const_cast<uint8_t*>(record) + offsetof(VMCallRecord, args));
 }
 
-// Whether any of the argument values is an array, or (heavy) a text or an array. Scripts mostly pass
-// numbers: the kinds are gathered as one bit mask, without a branch per slot.
-inline uint32_t KindMask(const SValue* slots) {
-  uint32_t mask = 0;
-#pragma GCC unroll 16
-  for (int32_t i = 0; i < kArgumentSlots; ++i) mask |= 1u << (slots[i].kind & 31u);
-  return mask;
-}
-inline bool AnyHeavy(const SValue* slots) {
-  return (KindMask(slots) & ((1u << VALUE_STRING) | (1u << VALUE_ARRAY))) != 0;
-}
-
-// Slots first .. 15 as real 0.0 (all bits zero), one 16-byte store each: a loop of field stores was
-// an eighth of a script call's instructions.
-[[gnu::always_inline]] inline void ClearSlotsFrom(SValue* slots, int32_t first) {
-  static_assert(VALUE_REAL == 0, "an all-zero value is real 0.0");
-  switch (first) {
-#define VM_CLEAR_SLOT(n)                                    \
-  case n:                                                   \
-    std::memset(static_cast<void*>(&slots[n]), 0, sizeof(SValue)); \
-    [[fallthrough]];
-    VM_CLEAR_SLOT(0) VM_CLEAR_SLOT(1) VM_CLEAR_SLOT(2) VM_CLEAR_SLOT(3) VM_CLEAR_SLOT(4) VM_CLEAR_SLOT(5)
-    VM_CLEAR_SLOT(6) VM_CLEAR_SLOT(7) VM_CLEAR_SLOT(8) VM_CLEAR_SLOT(9) VM_CLEAR_SLOT(10) VM_CLEAR_SLOT(11)
-    VM_CLEAR_SLOT(12) VM_CLEAR_SLOT(13) VM_CLEAR_SLOT(14) VM_CLEAR_SLOT(15)
-#undef VM_CLEAR_SLOT
-    default: break;
-  }
-  static_assert(kArgumentSlots == 16, "one case per slot");
-}
-
-// The kinds of the 16 slots or-ed together, as the slots' upper halves (flags and kind) or-ed into
-// one general register: each or reads its half straight from memory.
-[[gnu::always_inline]] inline uint32_t KindsTogether(const SValue* slots) {
-  static_assert(offsetof(SValue, kind) == 12 && offsetof(SValue, flags) == 8, "flags and kind are the upper half");
-  uint64_t all = 0;
-#pragma GCC unroll 16
-  for (int32_t i = 0; i < kArgumentSlots; ++i) all |= VM_Load<uint64_t>(reinterpret_cast<const uint8_t*>(&slots[i]) + 8);
-  return static_cast<uint32_t>(all >> 32);
-}
-
 // Owner marks that name an argument slot inside a call record follow the record when the stack
 // moves, and so do the running level's slots.
 void FollowRecordArguments(VMFrame* f, ptrdiff_t delta) {
+  SArgumentSlots& running = Code_State().arguments;
   uint8_t* record = f->levelBase;
+  int32_t filled = running.filled;
   for (int32_t level = f->depth; level > 0; --level) {
     const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
     SValue* slots = RecordArguments(record);
-    for (int32_t i = 0; i < kArgumentSlots; ++i) {
+    for (int32_t i = 0; i < filled; ++i) {
       SValue* at = &slots[i];
       if (Value_Kind(at) == VALUE_ARRAY && at->arr != nullptr &&
           at->arr->owner == reinterpret_cast<SValue*>(reinterpret_cast<uint8_t*>(at) - delta)) {
         at->arr->owner = at;
       }
     }
+    filled = rec->callerFilled;
     record = f->stackEnd() - rec->levelBaseDistance;
   }
-  if (f->depth > 0) Code_State().arguments.at = RecordArguments(f->levelBase);
+  if (f->depth > 0) running.at = RecordArguments(f->levelBase);
 }
 
 // Makes room for `need` bytes beyond the margin below *sp; false when the limit forbids it.
@@ -266,12 +229,13 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
-  // Mostly every slot holds a real: their kinds together are zero.
-  if (KindsTogether(slots) != 0 && AnyHeavy(slots)) {
-    for (int32_t i = 0; i < kArgumentSlots; ++i) {
-      const uint32_t kind = Value_Kind(&slots[i]);
-      if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
-    }
+  // Only the filled slots hold values: mostly the one or two arguments passed.
+  const int32_t filled = codeState.arguments.filled;
+  // Mostly one or two slots: unrolled or vectorised, the loop's set-up cost more than the slots.
+#pragma GCC unroll 1
+  for (int32_t i = 0; i < filled; ++i) {
+    const uint32_t kind = Value_Kind(&slots[i]);
+    if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
   }
   if (f->locals != nullptr) Pool_Release(f->locals);
   f->locals = rec->locals;
@@ -291,7 +255,7 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   const int32_t gap = rec->gap;
   --f->typeCount;  // the record's own entry
   --f->depth;
-  codeState.arguments.at = f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments;
+  codeState.arguments = {f->depth > 0 ? RecordArguments(f->levelBase) : f->outerArguments.at, rec->callerFilled};
   return record + sizeof(VMCallRecord) + gap;
 }
 
@@ -697,26 +661,12 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   return true;
 }
 
-// The argument slot a built-in variable id names: 0 .. 15 for argument0 .. argument15,
-// kArgumentCountSlot for argument_count, -1 for any other. Found by name, once per id and run: the
-// registrations do not change while code runs.
-constexpr int8_t kArgumentCountSlot = kArgumentSlots;
-
-int8_t ResolveArgumentSlot(int32_t id) {
-  const char* name = Variable_GetBuiltInName(id);
-  if (std::strncmp(name, "argument", 8) != 0) return -1;
-  name += 8;
-  if (std::strcmp(name, "_count") == 0) return kArgumentCountSlot;
-  if (name[0] < '0' || name[0] > '9') return -1;
-  if (name[1] == '\0') return static_cast<int8_t>(name[0] - '0');
-  if (name[0] != '1' || name[1] < '0' || name[1] > '5' || name[2] != '\0') return -1;
-  return static_cast<int8_t>(10 + name[1] - '0');
-}
-
+// The argument slot a built-in variable id names (see VM_ArgumentSlotOf), found once per id and run:
+// the registrations do not change while code runs.
 [[gnu::always_inline]] inline int8_t ArgumentSlot(VMFrame* f, int32_t id) {
   const int32_t at = id & 3;
   if (f->argumentIds[at] != id) {
-    f->argumentSlots[at] = ResolveArgumentSlot(id);
+    f->argumentSlots[at] = VM_ArgumentSlotOf(id);
     f->argumentIds[at] = id;
   }
   return f->argumentSlots[at];
@@ -725,18 +675,8 @@ int8_t ResolveArgumentSlot(int32_t id) {
 // push.v of argumentN holding a plain number, or of argument_count, unindexed: what the built-in
 // getters give, without the lookups. For self, other, global and self-or-global alike (a built-in id
 // is never a declared global, and these getters ignore the instance).
-inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
-  const uint32_t ref = VM_Load<uint32_t>(operand);
-  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
-  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
-  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  const int32_t designator = VM_WordImmediate(word);
-  if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
-      (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
-       designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
-    return nullptr;
-  }
-  const int8_t slot = ArgumentSlot(f, id);
+// The push of argument slot `slot` (kArgumentCountSlot: argument_count) when it holds a plain number.
+[[gnu::always_inline]] inline uint8_t* PushArgumentSlot(int8_t slot, uint8_t* sp, VMFrame* f) {
   SValue value;
   if (slot == kArgumentCountSlot) {
     value = RealValue(Code_State().argumentCount);
@@ -750,9 +690,22 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   return PushVariableEntry(sp, value, f);
 }
 
+inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+  const uint32_t ref = VM_Load<uint32_t>(operand);
+  constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
+  if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
+  const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
+  const int32_t designator = VM_WordImmediate(word);
+  if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
+      (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
+       designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
+    return nullptr;
+  }
+  return PushArgumentSlot(ArgumentSlot(f, id), sp, f);
+}
+
 // The real an argument variable (argumentN, argument_count) holds, when it holds one.
-[[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {
-  const int8_t slot = ArgumentSlot(f, id);
+[[gnu::always_inline]] inline bool ArgumentSlotReal(int8_t slot, double* out) {
   if (slot == kArgumentCountSlot) {
     *out = Code_State().argumentCount;
     return true;
@@ -760,6 +713,9 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   if (slot < 0 || Value_Kind(&Code_State().arguments[slot]) != VALUE_REAL) return false;
   *out = Code_State().arguments[slot].val;
   return true;
+}
+[[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {
+  return ArgumentSlotReal(ArgumentSlot(f, id), out);
 }
 
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
@@ -1211,7 +1167,6 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   for (int32_t i = 0; i < argc; ++i) {
     VM_StoreValueBits(&slots[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
   }
-  ClearSlotsFrom(slots, argc);
   rec->pc = f->pc;
   rec->zero = f->zero;
   rec->argCount = codeState.argumentCount;
@@ -1219,6 +1174,7 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   rec->levelTypes = f->levelTypes;
   rec->codeSize = f->codeSize;
   rec->gap = static_cast<int32_t>(end - (record + sizeof(VMCallRecord)));
+  rec->callerFilled = codeState.arguments.filled;
   rec->self = f->self;
   rec->other = f->other;
   rec->code = f->codeBlock;
@@ -1226,7 +1182,7 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   rec->text = f->text;
   rec->name = f->name;
   rec->locals = f->locals;
-  codeState.arguments.at = slots;
+  codeState.arguments = {slots, argc};
   f->typeCount -= argc;
   VM_PushType(f, VMS_CALL);
   f->levelBase = record;
@@ -1478,15 +1434,17 @@ inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.d
   return VM_RunFormOf(block);
 }
 
-// Whether DoCall would pass a call of argc arguments on to CallScript: an int operand, and argc value
-// entries on the level.
+// Whether DoCall would pass a call of argc arguments on to CallScript: argc value entries on the
+// level (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
 inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   const int32_t argc = VM_WordImmediate(ip->word);
-  if (VM_WordType1(ip->word) != VMT_INT || argc < 0 || argc > f->typeCount - f->levelTypes) return false;
-  for (int32_t i = 0; i < argc; ++i) {
-    if (f->types[f->typeCount - 1 - i] != VMT_VARIABLE) return false;
+  if (argc > f->typeCount - f->levelTypes) return false;
+  const uint8_t* top = f->types + f->typeCount;
+#pragma GCC unroll 1
+  for (int32_t i = 1; i <= argc; ++i) {
+    if (top[-i] != VMT_VARIABLE) return false;
   }
-  return true;  // a VMK_CALL record names a script
+  return true;
 }
 
 // a op b for a super-instruction's arithmetic with a constant b (bReal: b was pushed as a double, and
@@ -1610,16 +1568,17 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
 // The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
 // values allow; null with nothing changed otherwise. *next becomes the record after those taken.
 // *steps: the instructions it stood for.
-// kArgument: the sequence reads an argument variable (VMK_ARG_IMM_*), found without the local and
-// self paths, which cannot take it.
-template <bool kArgument>
+// kKind: the record's kind, one body each. VMK_ARG_IMM_* read an argument variable through the slot
+// the form resolved, without the local and self paths, which cannot take it.
+template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base, const VMInsn** next,
                             int32_t* steps) {
-  constexpr uint8_t kBranch = kArgument ? VMK_ARG_IMM_BRANCH : VMK_LOCAL_IMM_BRANCH;
+  constexpr bool kArgument = kKind == VMK_ARG_IMM_OP || kKind == VMK_ARG_IMM_BRANCH;
+  constexpr bool kBranch = kKind == VMK_ARG_IMM_BRANCH || kKind == VMK_LOCAL_IMM_BRANCH;
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   double a;
   SVariableNode* node = nullptr;
-  if (kArgument ? !ArgumentReal(f, static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK), &a)
+  if (kArgument ? !ArgumentSlotReal(static_cast<int8_t>(ip->target), &a)
                 : !RecordReal(ip, f, &a, &node)) {
     return nullptr;
   }
@@ -1649,7 +1608,7 @@ template <bool kArgument>
       }
       Code_State().arrayIndexError.set = false;
       Code_State().instanceNotFound = false;
-      if (ip->kind == kBranch) {
+      if (kBranch) {
         const VMInsn* branch = ip + 3;
         if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
           f->instructionStart = branch->offset;
@@ -1669,7 +1628,7 @@ template <bool kArgument>
   }
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
-  if (ip->kind == VMK_LOCAL_IMM_CONV) {
+  if (kKind == VMK_LOCAL_IMM_CONV) {
     const int32_t i =
         v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Numeric_TruncToInt32(v);
     sp -= 4;
@@ -1679,7 +1638,7 @@ template <bool kArgument>
     *steps = 4;
     return sp;
   }
-  if (ip->kind == VMK_LOCAL_IMM_STORE && node != nullptr) {
+  if (kKind == VMK_LOCAL_IMM_STORE && node != nullptr) {
     node->value.val = v;
     node->value.kind = VALUE_REAL;
     *next = ip + 4;
@@ -1718,8 +1677,8 @@ bool RunFast(VMFrame* f) {
       &&L_GENERIC, &&L_PUSH_IMM, &&L_PUSH_8, &&L_PUSH_4,   &&L_PUSH_VAR, &&L_POP,     &&L_CONV,
       &&L_ARITH,   &&L_COMPARE,  &&L_B,      &&L_BT,       &&L_BF,       &&L_RET,     &&L_CALL,
       &&L_POPZ_VAR, &&L_END,     &&L_INDEX_CHECK, &&L_DUP_RAW,
-      &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_SEQUENCE, &&L_ELEMENT,   &&L_ELEMENT,
-      &&L_ELEMENT, &&L_SEQUENCE_ARG, &&L_SEQUENCE_ARG,
+      &&L_LOCAL_IMM_OP, &&L_LOCAL_IMM_BRANCH, &&L_LOCAL_IMM_CONV, &&L_LOCAL_IMM_STORE, &&L_ELEMENT,
+      &&L_ELEMENT, &&L_ELEMENT, &&L_ARG_IMM_OP, &&L_ARG_IMM_BRANCH,
   };
 #define VM_GOTO_KIND() goto* kLabels[ip->kind]
 #else
@@ -1757,9 +1716,12 @@ dispatch_switch:
     case VMK_ELEMENT_PUSH:
     case VMK_ELEMENT_POP:
     case VMK_ELEMENT_UPDATE: goto L_ELEMENT;
-    case VMK_ARG_IMM_OP:
-    case VMK_ARG_IMM_BRANCH: goto L_SEQUENCE_ARG;
-    default: goto L_SEQUENCE;
+    case VMK_LOCAL_IMM_OP: goto L_LOCAL_IMM_OP;
+    case VMK_LOCAL_IMM_BRANCH: goto L_LOCAL_IMM_BRANCH;
+    case VMK_LOCAL_IMM_CONV: goto L_LOCAL_IMM_CONV;
+    case VMK_LOCAL_IMM_STORE: goto L_LOCAL_IMM_STORE;
+    case VMK_ARG_IMM_OP: goto L_ARG_IMM_OP;
+    default: goto L_ARG_IMM_BRANCH;
   }
 #endif
 
@@ -1789,33 +1751,41 @@ slow:
 // A sequence super-instruction. Counted steps: the sequence's first one is counted already, and it
 // runs only when the budget covers the rest (the instructions one by one would end at the same one).
 // A branch may have pumped messages, so a debugger attached meanwhile takes over.
-#define VM_RUN_SEQUENCE(FROM_ARGUMENT, BRANCH_KIND)                                           \
+#define VM_RUN_SEQUENCE(KIND)                                                                 \
   {                                                                                           \
     const VMInsn* after = nullptr;                                                            \
     int32_t steps = 0;                                                                        \
     if (!counting || Code_State().codeStepBudget >= ip->span - 1) {                           \
-      if (uint8_t* fused = RunSequence<FROM_ARGUMENT>(ip, sp, f, base, &after, &steps)) {     \
+      if (uint8_t* fused = RunSequence<KIND>(ip, sp, f, base, &after, &steps)) {              \
         if (counting) Code_State().codeStepBudget -= steps - 1;                               \
-        const bool branched = ip->kind == (BRANCH_KIND);                                      \
         sp = fused;                                                                           \
         ip = after;                                                                           \
-        if (branched && DebuggerOn(vm)) goto handover;                                        \
+        if ((KIND == VMK_ARG_IMM_BRANCH || KIND == VMK_LOCAL_IMM_BRANCH) && DebuggerOn(vm)) {  \
+          goto handover;                                                                      \
+        }                                                                                     \
         VM_DISPATCH();                                                                        \
       }                                                                                       \
     }                                                                                         \
     goto L_PUSH_VAR;                                                                          \
   }
 
-L_SEQUENCE_ARG:
-  VM_RUN_SEQUENCE(true, VMK_ARG_IMM_BRANCH)
-
-L_SEQUENCE:
-  VM_RUN_SEQUENCE(false, VMK_LOCAL_IMM_BRANCH)
+L_LOCAL_IMM_OP:
+  VM_RUN_SEQUENCE(VMK_LOCAL_IMM_OP)
+L_LOCAL_IMM_BRANCH:
+  VM_RUN_SEQUENCE(VMK_LOCAL_IMM_BRANCH)
+L_LOCAL_IMM_CONV:
+  VM_RUN_SEQUENCE(VMK_LOCAL_IMM_CONV)
+L_LOCAL_IMM_STORE:
+  VM_RUN_SEQUENCE(VMK_LOCAL_IMM_STORE)
+L_ARG_IMM_OP:
+  VM_RUN_SEQUENCE(VMK_ARG_IMM_OP)
+L_ARG_IMM_BRANCH:
+  VM_RUN_SEQUENCE(VMK_ARG_IMM_BRANCH)
 
 #undef VM_RUN_SEQUENCE
 
 L_ELEMENT:
-  // Counted as L_SEQUENCE counts.
+  // Counted as the sequences count.
   if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
     if (ip->kind == VMK_ELEMENT_UPDATE) {
       if (RunElementUpdate(ip, sp, f)) {
@@ -1855,8 +1825,12 @@ L_PUSH_4:
 
 L_PUSH_VAR: {
   const uint8_t* operand = f->code + ip->offset + 4;
-  next = (ip->pad & VMF_ARGUMENT_SOURCE) != 0 ? nullptr : FastPushLocal(ip->word, sp, operand, f);
-  if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
+  if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
+    next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
+  } else {
+    next = FastPushLocal(ip->word, sp, operand, f);
+    if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
+  }
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   ++ip;
@@ -1969,22 +1943,23 @@ L_CALL:
     f->instructionStart = ip->offset;
     const int32_t depth = f->depth;
     sp = CallScriptInline(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f);
-    low = f->stackBase + kStackMargin;
-    counting = Code_State().codeStepBudget >= 0;
-    if (f->depth == depth + 1 && !DebuggerOn(vm)) {
-      // A call into the running block (recursion) keeps the form in hand; it is checked below.
+    if (f->depth == depth + 1) {
+      // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
+      // A call into the running block (recursion) keeps the form in hand, as a return into it does.
       if (f->codeBlock != block) {
         block = f->codeBlock;
         form = CurrentForm(block);
+        if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
+          f->sp = sp;
+          return false;
+        }
+        base = form->insns;
       }
-      if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
-        f->sp = sp;
-        return false;
-      }
-      base = form->insns;
       ip = base;
       VM_DISPATCH();
     }
+    low = f->stackBase + kStackMargin;
+    counting = Code_State().codeStepBudget >= 0;
     if (f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) {
       ++ip;
       VM_DISPATCH();
@@ -2077,11 +2052,13 @@ class RunScope {
         m_previous(VMFrame_SetCurrent(f)),
         m_argCount(Code_State().argumentCount),
         m_poolTop(VM_State().interpreter.poolTop) {
-    f->outerArguments = Code_State().arguments.at;
+    // Filled whole, so that what the run stores in them needs no count carried back.
+    Code_State().arguments.FillTo(kArgumentSlots);
+    f->outerArguments = Code_State().arguments;
   }
   ~RunScope() {
     Code_State().argumentCount = m_argCount;
-    Code_State().arguments.at = m_frame->outerArguments;
+    Code_State().arguments = m_frame->outerArguments;
     SInterpreterState& s = VM_State().interpreter;
     while (s.poolTop > m_poolTop) Pool_Release((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
     VMFrame_SetCurrent(m_previous);
@@ -2135,7 +2112,7 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
 SValue* VMFrame::CallerArguments(const uint8_t* record) const {
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   const uint8_t* below = stackEnd() - rec->levelBaseDistance;
-  return below == initialTop ? outerArguments : RecordArguments(below);
+  return below == initialTop ? outerArguments.at : RecordArguments(below);
 }
 
 VMFrameLevel VMFrame::Level(int32_t level) const {

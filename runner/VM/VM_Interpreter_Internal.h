@@ -53,6 +53,7 @@ struct VMCallRecord {
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;
   int32_t gap;
+  int32_t callerFilled;  // how many of the caller's slots were filled (see SArgumentSlots)
   CInstance* self;
   CInstance* other;
   VMBuffer* code;
@@ -60,7 +61,7 @@ struct VMCallRecord {
   const char* text;
   const char* name;
   CVariableList* locals;  // the caller's, or null when it had none yet
-  SValue args[kArgumentSlots];
+  SValue args[kArgumentSlots];  // the first `filled` of the running view hold values
 };
 
 struct VMFrame final : IVMFrameView {
@@ -71,7 +72,7 @@ struct VMFrame final : IVMFrameView {
   CVariableList* Locals() const override { return locals; }
 
   // The argument slots of the caller of the level whose call record is at `record`: the slots of
-  // the record below it, or the run's outer slots.
+  // the record below it, or the run's outer slots. The first argument_count of the caller hold values.
   SValue* CallerArguments(const uint8_t* record) const;
 
   uint8_t* stackBase = nullptr;  // lowest byte
@@ -86,7 +87,7 @@ struct VMFrame final : IVMFrameView {
 
   // The running level's locals: null until it first stores one (most calls have none).
   CVariableList* locals = nullptr;
-  SValue* outerArguments = nullptr;  // the slots in force when the run began
+  SArgumentSlots outerArguments = {nullptr, 0};  // the slots in force when the run began, all filled
   CInstance* self = nullptr;
   CInstance* other = nullptr;
   VMBuffer* codeBlock = nullptr;

@@ -4,6 +4,7 @@
 
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/VM_Bytecode.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_Verify.h"
@@ -74,6 +75,21 @@ bool FusableSource(uint32_t word, uint32_t ref, bool* stored) {
   return id < VM_BUILTIN_VARIABLE_LIMIT &&
          (own || designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
 }
+
+}  // namespace
+
+int8_t VM_ArgumentSlotOf(int32_t builtinId) {
+  const char* name = Variable_GetBuiltInName(builtinId);
+  if (name == nullptr || std::strncmp(name, "argument", 8) != 0) return -1;
+  name += 8;
+  if (std::strcmp(name, "_count") == 0) return kArgumentCountSlot;
+  if (name[0] < '0' || name[0] > '9') return -1;
+  if (name[1] == '\0') return static_cast<int8_t>(name[0] - '0');
+  if (name[0] != '1' || name[1] < '0' || name[1] > '5' || name[2] != '\0') return -1;
+  return static_cast<int8_t>(10 + name[1] - '0');
+}
+
+namespace {
 
 // Whether push.v's reference names a built-in variable the way the argument variables are read.
 bool ArgumentSource(uint32_t word, uint32_t ref) {
@@ -251,9 +267,10 @@ void Decode(VMRunForm* form) {
     r.kind = KindOf(r.word);
     if (r.kind == VMK_PUSH_IMM) r.constant.i32[0] = VM_WordImmediate(r.word);
     // Calls of built-ins and extensions go straight to the handler: only script calls have a path
-    // of their own.
+    // of their own, and the handler reports an argument count no call can pass.
     if (r.kind == VMK_CALL && (VM_WordType1(r.word) != VMT_INT || static_cast<int32_t>(r.ref) < VM_SCRIPT_ID_BASE ||
-                               static_cast<int32_t>(r.ref) >= VM_EXTENSION_ID_BASE)) {
+                               static_cast<int32_t>(r.ref) >= VM_EXTENSION_ID_BASE ||
+                               VM_WordImmediate(r.word) < 0 || VM_WordImmediate(r.word) > kArgumentSlots)) {
       r.kind = VMK_GENERIC;
     }
     if (r.kind == VMK_PUSH_VAR && ArgumentSource(r.word, r.ref)) r.pad = VMF_ARGUMENT_SOURCE;
@@ -282,6 +299,10 @@ void Decode(VMRunForm* form) {
     }
     r.target = VM_RunFormIndex(form, static_cast<int32_t>(target));
     if (r.target < 0) r.kind = VMK_GENERIC;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    VMInsn& r = form->insns[i];
+    if ((r.pad & VMF_ARGUMENT_SOURCE) != 0) r.target = VM_ArgumentSlotOf(static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK));
   }
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_PUSH_VAR) MarkSequence(form, i);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "runner/Code/VM_Arguments.h"
+
 class VMBuffer;
 
 // What the fast loop does with a record.
@@ -72,7 +74,9 @@ struct VMInsn {
   uint32_t word;
   int32_t offset;  // byte offset of the instruction
   int32_t next;    // byte offset after it (and its operand)
-  int32_t target;  // branches: the target record's index; -1 for a target outside the block
+  // Branches: the target record's index; -1 for a target outside the block. Argument sources
+  // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf).
+  int32_t target;
   uint32_t ref;    // the operand's first word
   union {
     double real;
@@ -80,6 +84,12 @@ struct VMInsn {
     int32_t i32[2];
   } constant;
 };
+
+// The argument slot a built-in variable id names: 0 .. 15 for argument0 .. argument15,
+// kArgumentCountSlot for argument_count, -1 for any other. Resolved by name: a block's records hold
+// it, as its bytecode holds the ids, for as long as the registrations last.
+inline constexpr int8_t kArgumentCountSlot = kArgumentSlots;
+int8_t VM_ArgumentSlotOf(int32_t builtinId);
 
 struct VMRunForm {
   const uint8_t* bytes = nullptr;  // what it was made from: a changed block is decoded again
@@ -96,7 +106,7 @@ const VMRunForm* VM_RunFormOf(VMBuffer* block);
 
 // The record index of a byte offset in a usable form: the end record at or past the block's end (as
 // the bytecode loop ends there), -1 for an offset that is not the start of an instruction.
-inline int32_t VM_RunFormIndex(const VMRunForm* form, int32_t offset) {
+[[gnu::always_inline]] inline int32_t VM_RunFormIndex(const VMRunForm* form, int32_t offset) {
   if (offset >= form->size) return form->count;
   if (offset < 0 || (offset & 3) != 0) return -1;
   return form->indexOfWord[offset >> 2];

@@ -111,10 +111,13 @@ TEST_F(AudioOverlayPixels, DrawsTheSelectedGroupWherePlaced) {
   const int32_t group = StartGroup(16384);
   Audio_SyncGroupDebug(group);
   EXPECT_EQ(Core_State().launch.debugOverlayFlags, OVERLAY_AUDIO_SYNC);
-  // A marker standing from one second to half a second ago: 160 pixels a second, ending at x 310.
+  // A marker standing from one second to half a second ago: 160 pixels a second, "now" at x 310 when
+  // the frame is drawn. The frame takes the clock itself, so the bounds come from the clock around it.
   const int64_t now = Audio_SyncClock();
   Audio_SyncAddMarker(0xFF00FFFFu, now - 1000000, now - 500000);
+  const int64_t before = Audio_SyncClock();
   Frame();
+  const int64_t after = Audio_SyncClock();
 
   EXPECT_EQ(Rgb(12, 104), 0xFFFFFFu) << "title";
   EXPECT_EQ(Rgb(12, 112), kBackground) << "blank line";
@@ -131,8 +134,17 @@ TEST_F(AudioOverlayPixels, DrawsTheSelectedGroupWherePlaced) {
   EXPECT_EQ(Rgb(12, 152), kBackground) << "two parts only";
 
   const int barY = kHeight - 50 + 4;
-  EXPECT_EQ(Rgb(190, barY), 0xFFFF00u) << "the marker of a second ago, in its colour";
-  EXPECT_EQ(Rgb(140, barY), kBackground);
+  int first = -1, last = -1;
+  for (int x = 0; x < kWidth; ++x) {
+    if (Rgb(x, barY) != 0xFFFF00u) continue;
+    if (first < 0) first = x;
+    last = x;
+  }
+  ASSERT_GE(first, 0) << "the marker of a second ago, in its colour";
+  EXPECT_NEAR(last - first + 1, 80, 1) << "half a second wide";
+  const auto endAt = [&](int64_t drawn) { return 310.0 - 160.0 * static_cast<double>(drawn - now + 500000) / 1e6; };
+  EXPECT_GE(last, endAt(after) - 1.5) << "it ends half a second before the frame";
+  EXPECT_LE(last, endAt(before) + 1.5);
   EXPECT_EQ(Rgb(kWidth - 5, barY), kBackground) << "nothing past now";
   // The thread's own markers are recent: near the right end, mostly its sleeps.
   int sleeps = 0;

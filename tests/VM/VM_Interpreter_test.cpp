@@ -470,6 +470,29 @@ TEST_F(VMTest, CallRecordsSurviveStackMovesWithOwnedArguments) {
   EXPECT_EQ(record->owner, &Code_State().arguments[0]);
 }
 
+// A call fills only the slots it passes: a slot past them reads as real 0 even where an earlier call
+// at the same depth left a text, and what a callee stores past them is released on return.
+TEST_F(VMTest, SlotsPastTheArgumentsReadAsZeroAfterEarlierCalls) {
+  ArgumentScope scope;
+  vmtest::FakeScripts scripts;
+  Assembler writer;
+  writer.PushS(VM_AddString("stale")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument7"));
+  writer.PushS(VM_AddString("also")).Conv(VMT_STRING, VMT_VARIABLE).Store(-1, BuiltinVar("argument1"));
+  const int32_t write = scripts.Add("vm_writer", &writer);
+  Assembler reader;
+  reader.PushV(-1, Ref(BuiltinVar("argument7")))
+      .PushV(-1, Ref(BuiltinVar("argument1")))
+      .PushV(-1, Ref(BuiltinVar("argument0")))
+      .Call(ids.log, 3)
+      .Popz(VMT_VARIABLE);
+  const int32_t read = scripts.Add("vm_reader", &reader);
+  Run(Assembler()
+          .PushE(1).Conv(VMT_INT, VMT_VARIABLE).Call(write, 1).Popz(VMT_VARIABLE)
+          .PushE(2).Conv(VMT_INT, VMT_VARIABLE).Call(read, 1).Popz(VMT_VARIABLE));
+  EXPECT_EQ(Log(), std::vector<std::string>{"real 2,real 0,real 0"});
+  EXPECT_TRUE(errors.errors.empty());
+}
+
 // ---- with ---------------------------------------------------------------------------------------
 
 class VMWithTest : public VMTest {
