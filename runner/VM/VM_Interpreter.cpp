@@ -888,11 +888,19 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
   }
   if (node == nullptr) return nullptr;
   const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
-  if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
+  if (from == nullptr) return nullptr;
+  SValue value;
+  if (IsPlainKind(Value_Kind(from))) {
+    value = PlainCopy(*from);
+  } else if (Value_Kind(from) == VALUE_STRING) {
+    Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
+  } else {
+    return nullptr;
+  }
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
   f->typeCount -= entries;
-  return PushVariableEntry(p, PlainCopy(*from), f);
+  return PushVariableEntry(p, value, f);
 }
 
 // pop.v of a value entry into a local or one of self's variables (see StoreLocal).

@@ -116,6 +116,10 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"return scr_bump(4, 0, 0);", "real 15"},
       {"return scr_alt(6);", "real 1795"},
       {"return scr_text(\"hi\");", "string hi!"},
+      // Texts read from a local, one of self's variables and an element are copies of their own.
+      {"var s, t; s = \"ab\"; t = s; t += \"c\"; return s + \"|\" + t;", "string ab|abc"},
+      {"var u; nm = \"q\"; u = nm; u += \"r\"; return nm + u;", "string qqr"},
+      {"var a, e, i; a[1] = \"x\"; i = 1; e = a[i]; e += \"y\"; return a[1] + e;", "string xxy"},
       // Instance variables through self, and constants too wide for the immediate (int and real).
       {"var i; hp = 0; for (i = 0; i < 100000; i += 1) hp += 2; return hp;", "real 200000"},
       {"var i; mp = 1; for (i = 0; i < 5; i += 1) { mp = mp * 1.5; mp += 0.25; } return mp;",
