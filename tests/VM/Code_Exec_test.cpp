@@ -23,6 +23,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
+#include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 
@@ -162,12 +163,8 @@ class TreeExecTest : public ::testing::Test {
   }
   static void Reset() {
     Code_Error_ClearSource();
-    Function_Finalize();
     Extension_Clear();
     Script_Clear();
-    Variable_Finalize();
-    Code_Constant_Finalize();
-    Code_Variable_Finalize();
   }
 
   CInstance* Add(int32_t object) {
@@ -207,6 +204,7 @@ class TreeExecTest : public ::testing::Test {
     return node != nullptr ? Value_Kind(&node->value) : VALUE_UNDEFINED;
   }
 
+  test::ScopedCodeRegistries registries;
   test::ScopedTestHost host;
   test::ScopedErrorRecorder errors;
   test::FakeWorld world;

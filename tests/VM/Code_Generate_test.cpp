@@ -29,6 +29,7 @@
 #include "runner/Variable/Variable_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Instance/Instance.h"
+#include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 
@@ -89,18 +90,12 @@ std::string Hex(const std::vector<uint32_t>& words) {
 class Generate : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset();
+    Code_Error_ClearSource();
     Core_State().launch.oldExec = false;
     Function_Add("f2", NoRoutine, 2);
     Function_Add("f0", NoRoutine, 0);
   }
-  void TearDown() override { Reset(); }
-  static void Reset() {
-    Code_Error_ClearSource();
-    Function_Finalize();
-    Variable_Finalize();
-    Code_Variable_Finalize();
-  }
+  void TearDown() override { Code_Error_ClearSource(); }
 
   // Compiles `text` and keeps the code object for inspection.
   CCode* Compile(const char* text, bool expression = false) {
@@ -120,6 +115,7 @@ class Generate : public ::testing::Test {
   }
   static uint32_t Var(const char* name) { return static_cast<uint32_t>(Code_Variable_FindUser(name)); }
 
+  test::ScopedCodeRegistries m_registries;
   std::vector<std::unique_ptr<CCode>> m_code;
   test::ScopedTestHost m_host;
 };

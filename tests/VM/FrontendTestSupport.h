@@ -20,6 +20,7 @@
 #include "runner/VM/Code_Tree.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Variable/Variable_Main.h"
+#include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace frontendtest {
@@ -176,7 +177,7 @@ inline CompileError LastError() {
 class FrontendTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Reset();
+    Code_Error_ClearSource();
     Function_Add("f0", NoRoutine, 0);
     Function_Add("f1", NoRoutine, 1);
     Function_Add("fany", NoRoutine, -1);
@@ -191,15 +192,7 @@ class FrontendTest : public ::testing::Test {
   }
   void TearDown() override {
     Code_Phase_FreeScratch();
-    Reset();
-  }
-  static void Reset() {
     Code_Error_ClearSource();
-    Function_SetLookups({nullptr, nullptr, nullptr});
-    Function_Finalize();
-    Variable_Finalize();
-    Code_Constant_Finalize();
-    Code_Variable_Finalize();
   }
 
   // Phases 1 and 2 (and 3 and 4 when asked) on a code object; the tree stays in the code object.
@@ -223,6 +216,7 @@ class FrontendTest : public ::testing::Test {
     return PrintTree(*code.tree);
   }
 
+  test::ScopedCodeRegistries registries;
   test::ScopedTestHost host;
 };
 

@@ -432,6 +432,10 @@ Outcome RunProgram(const Program& program, Mode mode) {
   if (!recorder.errors.empty()) outcome.error = recorder.errors.front();
   outcome.output = console.text;
   Code_State().codeErrorFlag = false;
+  // What error_occurred and error_last answer after an error a built-in showed itself.
+  Code_State().errorOccurred = false;
+  MEM_FREE(Code_State().errorLast);
+  Code_State().errorLast = nullptr;
   Core_State().launch.oldExec = false;
   VM_SetPlainDecode(false);
   Core_State().uninitialisedVarsAreErrors = false;

@@ -13,6 +13,7 @@
 #include "runner/Code/Value.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Core/Core_State.h"
+#include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 
@@ -67,17 +68,16 @@ struct CompiledEvent {
 class VMExecTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Function_Finalize();
     Function_Add("mark_visit", F_MarkVisit, 1);
     g_visits.clear();
     world.AddObject(0, "obj_caller");
     caller = world.AddInstance(0);
     partner = world.AddInstance(0);
   }
-  void TearDown() override { Function_Finalize(); }
 
   Visit As(CInstance* self, CInstance* other) { return {self->id, other->id}; }
 
+  test::ScopedCodeRegistries registries;
   test::FakeWorld world;
   CInstance* caller = nullptr;
   CInstance* partner = nullptr;
@@ -291,12 +291,11 @@ void F_Wide(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
 class VMCallBuiltinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Function_Finalize();
     Function_Add("unused", F_Inspect, 0);
     inspect = Function_Add("inspect", F_Inspect, -1) - 1;
     g_seen = Seen{};
   }
-  void TearDown() override { Function_Finalize(); }
+  test::ScopedCodeRegistries registries;
   int32_t inspect = -1;
 };
 

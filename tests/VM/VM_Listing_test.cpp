@@ -15,6 +15,7 @@
 #include "runner/Code/VM_Bytecode.h"
 #include "runner/Core/Console.h"
 #include "runner/Memory/MemoryManager.h"
+#include "tests/support/CodeRegistrySupport.h"
 
 namespace {
 
@@ -54,8 +55,7 @@ TEST(DebugListing, PushOfAnInt32ListsPositionBytesMnemonicAndValue) {
 }
 
 TEST(DebugListing, EveryOperandKindAndForm) {
-  Function_Finalize();
-  Code_Variable_Finalize();
+  test::ScopedCodeRegistries registries;
   Function_Add("draw_it", NoRoutine, 0);
   const uint32_t speed = static_cast<uint32_t>(Code_Variable_Add("speed"));
   const double real = 2.5;
@@ -106,8 +106,6 @@ TEST(DebugListing, EveryOperandKindAndForm) {
             "00000070 : 0000f0bc                 popenv    0xffc00070\n"
             "00000074 : ffff0fff                 break     -1\n"
             "00000078 : 00001201                 unknown.i.f\n");
-  Function_Finalize();
-  Code_Variable_Finalize();
 }
 
 TEST(DebugListing, AnOperandCutOffByTheBlockEndIsNotRead) {

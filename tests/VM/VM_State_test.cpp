@@ -25,6 +25,9 @@ uint32_t FirstWord(const VMBuffer* code) {
 }
 
 TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
+  // Code run by earlier tests leaves the area's pools and tables filled; the byte count below must
+  // cover only what this test makes the area hold.
+  VM_ResetState();
   const int32_t script = Script_AddText("scr_reset", "a = 1;\nb = a + 2;\n");
   ASSERT_GE(script, 0);
   const VMBuffer* code = Script_Get(script)->GetCode()->vmCode;
