@@ -871,6 +871,15 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
 
 // push.v of a plain number held by a local or one of self's variables, or by an in-range element of
 // such an array.
+// Whether a text constant is pushed right after the push.v whose operand is at `operand`: maybe
+// `X += "k"`, which the handler appends in place (see AppendInPlace) instead of copying X.
+inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
+  const uint8_t* next = operand + 4;
+  if (next + 4 > f->code + f->codeSize) return false;
+  const uint32_t word = VM_Load<uint32_t>(next);
+  return VM_WordOp(word) == VM_PUSH && VM_WordType1(word) == VMT_STRING;
+}
+
 [[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t ref = VM_Load<uint32_t>(operand);
   if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
@@ -892,7 +901,7 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
   SValue value;
   if (IsPlainKind(Value_Kind(from))) {
     value = PlainCopy(*from);
-  } else if (Value_Kind(from) == VALUE_STRING) {
+  } else if (Value_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f))) {
     Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
   } else {
     return nullptr;
