@@ -92,6 +92,12 @@ struct SVariableRegistryState {
   CVariableList* globals = nullptr;
   uint8_t* declared = nullptr;  // one byte per user variable id, 1 when declared global
   int32_t declaredLength = 0;
+
+  // Inline: the interpreter asks on every read of self's variables.
+  [[gnu::always_inline]] bool IsGlobalDeclared(int32_t id) const {
+    const int64_t n = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
+    return n >= 0 && n < declaredLength && declared[n] != 0;
+  }
 };
 
 struct SCodeState {

@@ -50,7 +50,7 @@ class CVariableList {
     }
     return nullptr;
   }
-  SVariableNode* FindOrAdd(int32_t id) {
+  [[gnu::always_inline]] SVariableNode* FindOrAdd(int32_t id) {
     if (SVariableNode* node = Find(id)) return node;
     return Add(id);
   }

@@ -99,11 +99,7 @@ SVariableNode* Variable_DeclareGlobal(int32_t id) {
   return Variable_Globals()->FindOrAdd(id);
 }
 
-bool Variable_IsGlobalDeclared(int32_t id) {
-  SVariableRegistryState& registry = Code_State().variables;
-  const int64_t n = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
-  return n >= 0 && n < registry.declaredLength && registry.declared[n] != 0;
-}
+bool Variable_IsGlobalDeclared(int32_t id) { return Code_State().variables.IsGlobalDeclared(id); }
 
 int32_t Variable_DeclaredGlobalsLength() { return Code_State().variables.declaredLength; }
 

@@ -405,7 +405,7 @@ const char* ObjectName(int32_t index) {
 // They do exactly what the general read and write paths do for the common cases (a plain number, a
 // text, an element of an array that is in range) and give every other case to them.
 
-inline bool IsPlainKind(uint32_t kind) {
+[[gnu::always_inline]] inline bool IsPlainKind(uint32_t kind) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
 }
 
@@ -414,7 +414,7 @@ inline bool IsPlainKind(uint32_t kind) {
 [[gnu::always_inline]] inline CVariableList* SelfList(const VMFrame* f, int32_t designator, int32_t id) {
   if (id < VM_BUILTIN_VARIABLE_LIMIT || f->self == nullptr || f->self->variables == nullptr) return nullptr;
   if (designator == DESIGNATOR_SELF) return f->self->variables;
-  if (designator == DESIGNATOR_SELF_OR_GLOBAL && !Variable_IsGlobalDeclared(id)) return f->self->variables;
+  if (designator == DESIGNATOR_SELF_OR_GLOBAL && !Code_State().variables.IsGlobalDeclared(id)) return f->self->variables;
   return nullptr;
 }
 
