@@ -15,6 +15,8 @@ int16_t SdlGamepad_UpwardY(int16_t value) {
 
 bool SdlGamepads::Start() {
   if (m_started) return true;
+  // Pads are read whether or not the window has the focus; SDL would drop their input otherwise.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
   m_started = true;
   Refresh();

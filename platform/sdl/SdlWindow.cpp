@@ -72,6 +72,9 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   }
   if (m_window != nullptr) SetOwnIcon(m_window);
   SdlKeys_InstallCursorReader();
+  // A quit posted for an earlier window (the end of the run before a restart) stays queued while
+  // anything else holds the video subsystem; it must not end this one.
+  SDL_FlushEvent(SDL_QUIT);
   m_quit = false;
   m_askedWidth = width;
   m_askedHeight = height;

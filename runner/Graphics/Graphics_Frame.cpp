@@ -102,6 +102,9 @@ bool GR_ShellInstalled() { return Graphics_State().frame.shell.createDevice != n
 
 bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
   SFrameState& frame = Graphics_State().frame;
+  // The window is made before the device: the cap is its client size, not one a window of an earlier
+  // run had.
+  if (frame.shell.clientSize != nullptr) frame.shell.clientSize(&frame.clientWidth, &frame.clientHeight);
   if (width > frame.clientWidth) width = frame.clientWidth;
   if (height > frame.clientHeight) height = frame.clientHeight;
   frame.portWidth = width;
@@ -291,6 +294,10 @@ void GR_FreeResources() {
   Surface_FreeAll();
   GR_VertexPool_FreeAll();
   GR_D3D_Shutdown();
+  // The size limit belonged to the window that goes with the device.
+  const SFrameState fresh;
+  frame.clientWidth = fresh.clientWidth;
+  frame.clientHeight = fresh.clientHeight;
 }
 
 void GR_D3D_Shutdown() {

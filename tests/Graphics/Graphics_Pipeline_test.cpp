@@ -363,6 +363,42 @@ TEST_F(GraphicsPipeline, SameScreenSizeLeavesTheViewportAlone) {
   EXPECT_EQ(h, 200);
 }
 
+int32_t g_clientWidth = 0, g_clientHeight = 0;
+void ClientSize(int32_t* width, int32_t* height) { *width = g_clientWidth, *height = g_clientHeight; }
+
+// Start-up caps the port to the client size of the window it starts with; a later start (a game
+// restart or switch) is held to no size an earlier window had.
+TEST(GraphicsStartUp, PortIsCappedByTheCurrentWindowOnly) {
+  RecordingDevice device;
+  GraphicsShell shell;
+  shell.clientSize = ClientSize;
+  const struct {
+    bool shell;
+    int32_t clientWidth, clientHeight, width, height;
+  } runs[] = {
+      {true, 320, 200, 320, 200},
+      {true, 800, 600, 640, 480},
+      {true, 64, 48, 64, 48},
+      {false, 0, 0, 640, 480},  // no window to ask: nothing is left from the one before
+  };
+  for (const auto& r : runs) {
+    SCOPED_TRACE(testing::Message() << r.clientWidth << " x " << r.clientHeight);
+    g_clientWidth = r.clientWidth, g_clientHeight = r.clientHeight;
+    GR_SetShell(r.shell ? shell : GraphicsShell{});
+    GR_SetDevice(&device);
+    ASSERT_TRUE(GR_D3D_Init(640, 480, 0));
+    int32_t w = 0, h = 0;
+    GR_GetScreenSize(&w, &h);
+    EXPECT_EQ(w, r.width);
+    EXPECT_EQ(h, r.height);
+    ASSERT_TRUE(GR_D3D_StartFrame());  // where a run reads the client size each frame
+    GR_D3D_EndFrame(false);
+    Texture_FreeAll();
+    GR_FreeResources();
+  }
+  GR_SetShell(GraphicsShell{});
+}
+
 TEST(GraphicsNoDevice, OperationsDoNothing) {
   GR_SetDevice(nullptr);
   EXPECT_FALSE(GR_D3D_StartFrame());

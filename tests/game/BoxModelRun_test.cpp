@@ -15,6 +15,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "tests/game/GameHarness.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 
@@ -102,28 +103,28 @@ TEST_F(FiguresRun, TheTitleRoomsFourFiguresAreBuiltAndDrawn) {
     };
     const Case cases[] = {{boxmodel::Tilt::X, 0, 0, 4, 2, 0, 2}, {boxmodel::Tilt::None, 1, 0, 0, 0, -1, 0}};
     // The headless run has no device; the transforms are kept only while one is there.
-    platform::gfx::RecordingDevice device;
-    gfx::IDevice* before = GR_Device();
-    GR_SetDevice(&device);
-    for (const Case& c : cases) {
-      Blocks().clear();
-      boxmodel::Profile profile;
-      profile.tilt = c.tilt;
-      boxmodel::Draw(boxmodel::RunnerHost(), figure, figure, profile);
-      ASSERT_EQ(Blocks().size(), 1u);
-      const Block& b = Blocks()[0];
-      EXPECT_EQ(std::vector<float>(b.corners, b.corners + 6), (std::vector<float>{-1, -1, 4, 1, 1, 0}));
-      const auto p = Apply(b.world, c.px, c.py, c.pz);
-      EXPECT_NEAR(p[0], x + c.ex, 1e-4);
-      EXPECT_NEAR(p[1], y + c.ey, 1e-4);
-      EXPECT_NEAR(p[2], c.ez, 1e-4);
-      // The transform is back at identity after the shape.
-      Matrix after;
-      GR_D3D_GetMatrix(MATRIX_WORLD, &after);
-      EXPECT_EQ(after.m[12], 0);
-      EXPECT_EQ(after.m[0], 1);
+    {
+      platform::gfx::RecordingDevice device;
+      test::ScopedDevice onRecorder(&device);
+      for (const Case& c : cases) {
+        Blocks().clear();
+        boxmodel::Profile profile;
+        profile.tilt = c.tilt;
+        boxmodel::Draw(boxmodel::RunnerHost(), figure, figure, profile);
+        ASSERT_EQ(Blocks().size(), 1u);
+        const Block& b = Blocks()[0];
+        EXPECT_EQ(std::vector<float>(b.corners, b.corners + 6), (std::vector<float>{-1, -1, 4, 1, 1, 0}));
+        const auto p = Apply(b.world, c.px, c.py, c.pz);
+        EXPECT_NEAR(p[0], x + c.ex, 1e-4);
+        EXPECT_NEAR(p[1], y + c.ey, 1e-4);
+        EXPECT_NEAR(p[2], c.ez, 1e-4);
+        // The transform is back at identity after the shape.
+        Matrix after;
+        GR_D3D_GetMatrix(MATRIX_WORLD, &after);
+        EXPECT_EQ(after.m[12], 0);
+        EXPECT_EQ(after.m[0], 1);
+      }
     }
-    GR_SetDevice(before);
 
     // The turning step through the real setter: 359.9 is held in single precision and wraps.
     CompiledGame_SetReal(figure, game::VarId(game::varref::direction), 359.9);

@@ -17,6 +17,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "tests/game/BoxModelRegistryHost.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 
@@ -65,15 +66,10 @@ class EnemyKit : public ::testing::Test {
     InitCVLFunctions();
     Function_Replace("d3d_draw_block", RecordBlock);
     Function_Replace("background_get_texture", FakeTexture);
-    before = GR_Device();
-    GR_SetDevice(&device);
     Blocks().clear();
     Textures().clear();
   }
-  void TearDown() override {
-    GR_SetDevice(before);
-    Function_Finalize();
-  }
+  void TearDown() override { Function_Finalize(); }
   // Draws `host`'s model with the enemy's profile and answers the blocks drawn.
   const std::vector<Block>& DrawWith(Enemy enemy, test::RegistryHost& host) {
     Blocks().clear();
@@ -81,7 +77,7 @@ class EnemyKit : public ::testing::Test {
     return Blocks();
   }
   platform::gfx::RecordingDevice device;
-  gfx::IDevice* before = nullptr;
+  test::ScopedDevice onRecorder{&device};
 };
 
 // One part whose origin sits at (ox, oy, oz) in the model.

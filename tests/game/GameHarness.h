@@ -37,6 +37,11 @@
 
 namespace gametest {
 
+// OpenAL reads its backend list once, at the first device any test opens: every game run in the
+// program gets the silent backend (unless the caller's environment names one), so a test that needs
+// a playing device does not depend on being the first to open one.
+[[maybe_unused]] inline const bool kSilentAudioBackend = [] { return setenv("ALSOFT_DRIVERS", "null", 0) == 0; }();
+
 // One step of recorded input: the keys held (a key is pressed on the first step it is held and
 // released on the first step it is not) and the mouse in the window (-1: the window's centre).
 struct Step {

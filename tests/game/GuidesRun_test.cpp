@@ -14,6 +14,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "tests/game/GuidesHarness.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ TEST_F(GuidesRun, TheHornPointsTheWayEachFormFaces) {
     const TRoutine real = Function_GetEntry(id).function;
     Function_Replace("d3d_draw_cone", RecordCone);
     platform::gfx::RecordingDevice device;
-    gfx::IDevice* before = GR_Device();
-    GR_SetDevice(&device);
+    test::ScopedDevice onRecorder(&device);
     CompiledGame_Create(300, 400, obj::Quillamine_3);
     for (const Case& c : cases) {
       CInstance* q = First(c.object);
@@ -77,7 +77,6 @@ TEST_F(GuidesRun, TheHornPointsTheWayEachFormFaces) {
       EXPECT_NEAR(m.m[13], Var(q, V::y) + c.dy, 1e-3) << c.object << " " << c.direction << " " << c.moddir;
       EXPECT_NEAR(m.m[14], 14.161, 1e-3);
     }
-    GR_SetDevice(before);
     Function_Replace("d3d_draw_cone", real);
   });
   EXPECT_TRUE(checked);

@@ -17,6 +17,7 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "tests/game/GameHarness.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace leveltest {
 
@@ -99,16 +100,6 @@ inline bool WorldIsIdentity() {
 // Puts a recording device in for the life of the scope.
 class ScopedRecorder {
  public:
-  ScopedRecorder() : m_before(GR_Device()) {
-    GR_Batch_Flush();
-    GR_SetDevice(&device);
-  }
-  // The batch's buffers were made on this device: they go with it.
-  ~ScopedRecorder() {
-    GR_Batch_Flush();
-    GR_VertexPool_FreeAll();
-    GR_SetDevice(m_before);
-  }
   // Runs a draw event and answers the draws it sent.
   std::vector<platform::gfx::RecDraw> Draw(EventFn draw, CInstance* self) {
     GR_Batch_Flush();
@@ -120,7 +111,7 @@ class ScopedRecorder {
   platform::gfx::RecordingDevice device;
 
  private:
-  gfx::IDevice* m_before;
+  test::ScopedDevice m_scope{&device};
 };
 
 // The player held still in the air wherever a test puts it: no gravity, no speed, no control.

@@ -19,6 +19,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "tests/game/GameHarness.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 
@@ -427,24 +428,21 @@ TEST_F(PropsRun, TheCrankDrawsInTheStepPassAsInTheDrawPass) {
     CInstance* crank = First(obj::The_CRANK);
     ASSERT_NE(crank, nullptr);
     CompiledGame_SetReal(crank, game::VarId(game::varref::direction), 30);
-    platform::gfx::RecordingDevice device;
-    gfx::IDevice* before = GR_Device();
-    GR_SetDevice(&device);
-    // One draw first, so the device's state is the same before each of the two compared.
-    cvl_Object_The_CRANK_Draw_0(crank, crank);
-    for (CompiledEventFn event : {cvl_Object_The_CRANK_Step_0, cvl_Object_The_CRANK_Draw_0}) {
-      device.ClearLog();
-      event(crank, crank);
-      logs.push_back(device.calls);
-      draws.push_back(device.draws);
+    {
+      platform::gfx::RecordingDevice device;
+      test::ScopedDevice onRecorder(&device);
+      // One draw first, so the device's state is the same before each of the two compared.
+      cvl_Object_The_CRANK_Draw_0(crank, crank);
+      for (CompiledEventFn event : {cvl_Object_The_CRANK_Step_0, cvl_Object_The_CRANK_Draw_0}) {
+        device.ClearLog();
+        event(crank, crank);
+        logs.push_back(device.calls);
+        draws.push_back(device.draws);
+      }
     }
-    // The batch's buffers live on this device: they go with it.
-    GR_Batch_Flush();
-    GR_VertexPool_FreeAll();
-    GR_SetDevice(nullptr);
+    test::ScopedDevice none(nullptr);
     cvl_Object_The_CRANK_Step_0(crank, crank);
     cvl_Object_The_CRANK_Draw_0(crank, crank);
-    GR_SetDevice(before);
   }, 12);
   ExpectNoErrors();
   ASSERT_EQ(logs.size(), 2u);

@@ -22,6 +22,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "tests/support/GlTestContext.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace replay {
 
@@ -104,7 +105,7 @@ class ScopedScreen {
     } else {
       GR_SetShell(GraphicsShell{});
       platform::Window_SetSizeListener(nullptr);
-      if (GR_Device() == m_recording.get()) GR_SetDevice(nullptr);
+      if (GR_Device() == m_recording.get()) test::Graphics_SwapDevice(nullptr);
     }
     platform::Window_Set(m_previous);
     Active() = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Room/Room_Commands.h"
 #include "tests/game/GameHarness.h"
+#include "tests/support/GraphicsFixture.h"
 #include "tests/game/TalkRecording.h"
 
 namespace {
@@ -80,8 +82,8 @@ void FixtureDraw(CInstance* self, CInstance*) {
   const double cx = camera != nullptr ? camera->x : -1, cy = camera != nullptr ? camera->y : -1;
   // The headless run has no device and keeps no matrices; a recording one holds them for the box.
   platform::gfx::RecordingDevice device;
-  gfx::IDevice* before = GR_Device();
-  if (g_onDevice) GR_SetDevice(&device);
+  std::optional<test::ScopedDevice> onRecorder;
+  if (g_onDevice) onRecorder.emplace(&device);
   Rec().inChat = true;
   talk::Draw(self, g_chat);
   Rec().inChat = false;
@@ -89,7 +91,7 @@ void FixtureDraw(CInstance* self, CInstance*) {
                   Draw_GetColour() & 0xFFFFFFu, cx, cy, {}, {}};
   GR_D3D_GetMatrix(MATRIX_VIEW, &after.view);
   GR_D3D_GetMatrix(MATRIX_PROJECTION, &after.projection);
-  if (g_onDevice) GR_SetDevice(before);
+  onRecorder.reset();
   g_afterDraw.push_back(after);
 }
 void FixtureSpace(CInstance* self, CInstance*) { talk::Space(self, g_chat); }

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+
+#include "platform/graphics/gl/GlDevice.h"
 
 namespace {
 
@@ -116,6 +119,30 @@ TEST(SdlGamepad, ReadsAVirtualPadInThePadLayoutAndLetsItGo) {
     pads.Refresh();
     EXPECT_FALSE(pads.Read(0, &r));
   }
+  pads.Stop();
+}
+
+// With a window open SDL drops joystick input while no window has the keyboard focus, unless told
+// otherwise; pads are read whether or not the game's window is in front.
+TEST(SdlGamepad, ReadsThePadWhileAWindowWithoutFocusIsOpen) {
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");  // whatever an earlier test chose
+  platform::gfx::GlHiddenWindow window;
+  std::string error;
+  ASSERT_TRUE(window.Open(8, 8, &error)) << error;
+  ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr);
+  platform::SdlGamepads pads;
+  ASSERT_TRUE(pads.Start()) << SDL_GetError();
+  RumbleLog log;
+  VirtualPad pad(&log);
+  ASSERT_TRUE(pad.ok()) << SDL_GetError();
+  pad.Axis(SDL_CONTROLLER_AXIS_LEFTX, 1000);
+  pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+  pads.Refresh();
+  platform::GamepadReading r;
+  ASSERT_TRUE(pads.Read(0, &r));
+  EXPECT_EQ(r.leftX, 1000);
+  EXPECT_EQ(r.buttons, 1u << 12);
+  pad.Detach();
   pads.Stop();
 }
 

@@ -176,6 +176,24 @@ TEST(SdlWindow, BringingToFrontNeedsAWindow) {
 
 // A virtual joystick read as the joystick rows read it: axes 0 to 65535, button bits, the hat in
 // hundredths of a degree (65535 centred).
+TEST(SdlWindow, AQuitPostedForAnEarlierWindowDoesNotEndTheNext) {
+  platform::gfx::GlHiddenWindow holder;  // keeps SDL's event queue alive between the two windows
+  std::string error;
+  ASSERT_TRUE(holder.Open(8, 8, &error)) << error;
+  {
+    platform::SdlWindow first;
+    ASSERT_TRUE(first.Create(8, 8, "first"));
+    first.PostQuit();
+  }
+  platform::SdlWindow next;
+  ASSERT_TRUE(next.Create(8, 8, "next"));
+  next.ProcessMessages();
+  EXPECT_FALSE(next.QuitRequested());
+  next.PostQuit();
+  next.ProcessMessages();
+  EXPECT_TRUE(next.QuitRequested());
+}
+
 TEST(SdlWindow, ReadsAVirtualJoystick) {
   platform::SdlWindow window;
   platform::JoystickReading r;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_RenderState.h"
@@ -27,5 +28,26 @@ inline void Graphics_End() {
   GR_FreeResources();
   GR_SetManualClear(false);
 }
+
+// The batch's vertex buffers are made on the device in force and write into its memory. They are
+// dropped (through that device) before another goes in, so none outlives its device or takes the
+// next one's draws.
+inline void Graphics_SwapDevice(gfx::IDevice* device) {
+  GR_Batch_Flush();
+  GR_VertexPool_FreeAll();
+  GR_SetDevice(device);
+}
+
+// Puts `device` in for the life of the scope, and the one in force before back at its end.
+class ScopedDevice {
+ public:
+  explicit ScopedDevice(gfx::IDevice* device) : m_before(GR_Device()) { Graphics_SwapDevice(device); }
+  ~ScopedDevice() { Graphics_SwapDevice(m_before); }
+  ScopedDevice(const ScopedDevice&) = delete;
+  ScopedDevice& operator=(const ScopedDevice&) = delete;
+
+ private:
+  gfx::IDevice* m_before;
+};
 
 }  // namespace test
