@@ -174,8 +174,6 @@ TEST(SdlWindow, BringingToFrontNeedsAWindow) {
   window.Destroy();
 }
 
-// A virtual joystick read as the joystick rows read it: axes 0 to 65535, button bits, the hat in
-// hundredths of a degree (65535 centred).
 TEST(SdlWindow, AQuitPostedForAnEarlierWindowDoesNotEndTheNext) {
   platform::gfx::GlHiddenWindow holder;  // keeps SDL's event queue alive between the two windows
   std::string error;
@@ -194,6 +192,8 @@ TEST(SdlWindow, AQuitPostedForAnEarlierWindowDoesNotEndTheNext) {
   EXPECT_TRUE(next.QuitRequested());
 }
 
+// A virtual joystick read as the joystick rows read it: axes 0 to 65535, button bits, the hat in
+// hundredths of a degree (65535 centred).
 TEST(SdlWindow, ReadsAVirtualJoystick) {
   platform::SdlWindow window;
   platform::JoystickReading r;
