@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/graphics/gl/GlDevice.h"
+#include "tests/support/GlTestContext.h"
 
 namespace {
 
@@ -126,9 +126,8 @@ TEST(SdlGamepad, ReadsAVirtualPadInThePadLayoutAndLetsItGo) {
 // otherwise; pads are read whether or not the game's window is in front.
 TEST(SdlGamepad, ReadsThePadWhileAWindowWithoutFocusIsOpen) {
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");  // whatever an earlier test chose
-  platform::gfx::GlHiddenWindow window;
-  std::string error;
-  ASSERT_TRUE(window.Open(8, 8, &error)) << error;
+  // The program's one hidden GL window: closing a GL context leaves the driver's allocations behind.
+  ASSERT_NE(test::GlTest_Context().device, nullptr) << test::GlTest_Context().error;
   ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr);
   platform::SdlGamepads pads;
   ASSERT_TRUE(pads.Start()) << SDL_GetError();

@@ -175,9 +175,8 @@ TEST(SdlWindow, BringingToFrontNeedsAWindow) {
 }
 
 TEST(SdlWindow, AQuitPostedForAnEarlierWindowDoesNotEndTheNext) {
-  platform::gfx::GlHiddenWindow holder;  // keeps SDL's event queue alive between the two windows
-  std::string error;
-  ASSERT_TRUE(holder.Open(8, 8, &error)) << error;
+  // The program's one hidden GL window keeps SDL's event queue alive between the two windows.
+  ASSERT_NE(test::GlTest_Context().device, nullptr) << test::GlTest_Context().error;
   {
     platform::SdlWindow first;
     ASSERT_TRUE(first.Create(8, 8, "first"));
