@@ -229,9 +229,9 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   uint8_t* record = f->levelBase;
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
-  // Only the filled slots hold values: mostly the one or two arguments passed.
+  // Only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
+  // loop's set-up cost more than the slots.
   const int32_t filled = codeState.arguments.filled;
-  // Mostly one or two slots: unrolled or vectorised, the loop's set-up cost more than the slots.
 #pragma GCC unroll 1
   for (int32_t i = 0; i < filled; ++i) {
     const uint32_t kind = Value_Kind(&slots[i]);
@@ -1451,6 +1451,12 @@ inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.d
   return VM_RunFormOf(block);
 }
 
+// The form the loop runs the frame's block on; null when the block must go to the bytecode loop.
+[[gnu::always_inline]] inline const VMRunForm* RunnableForm(VMBuffer* block, const VMFrame* f) {
+  const VMRunForm* form = CurrentForm(block);
+  return form != nullptr && form->usable && form->size == f->codeSize && form->bytes == f->code ? form : nullptr;
+}
+
 // Whether DoCall would pass a call of argc arguments on to CallScript: argc value entries on the
 // level (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
 inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
@@ -1678,8 +1684,8 @@ bool RunFast(VMFrame* f) {
   SVMState& vm = VM_State();
   if (vm.interpreter.plainDecode || DebuggerOn(vm)) return false;
   VMBuffer* block = f->codeBlock;
-  const VMRunForm* form = VM_RunFormOf(block);
-  if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) return false;
+  const VMRunForm* form = RunnableForm(block, f);
+  if (form == nullptr) return false;
   const VMInsn* base = form->insns;
   const int32_t first = VM_RunFormIndex(form, f->pc);
   if (first < 0) return false;
@@ -1962,32 +1968,20 @@ L_CALL:
     sp = CallScriptInline(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f);
     if (f->depth == depth + 1) {
       // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
-      // A call into the running block (recursion) keeps the form in hand, as a return into it does.
-      if (f->codeBlock != block) {
-        block = f->codeBlock;
-        form = CurrentForm(block);
-        if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
-          f->sp = sp;
-          return false;
-        }
-        base = form->insns;
-      }
+      // A call into the running block (recursion) keeps the form in hand, as a return into it does;
+      // another block's form is found as after a return.
+      if (f->codeBlock != block) goto resync;
       ip = base;
       VM_DISPATCH();
     }
-    low = f->stackBase + kStackMargin;
-    counting = Code_State().codeStepBudget >= 0;
-    if (f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) {
-      ++ip;
-      VM_DISPATCH();
-    }
-    goto resync;
+    goto after_handler;  // a native script ran, or the call failed
   }
   goto L_GENERIC;
 L_GENERIC:
   f->pc = ip->next;
   f->instructionStart = ip->offset;
   sp = kHandlers[(ip->word >> 24) & 31](ip->word, sp, f->code + ip->offset + 4, f);
+after_handler:
   low = f->stackBase + kStackMargin;
   counting = Code_State().codeStepBudget >= 0;
   if (f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) {
@@ -2006,8 +2000,8 @@ resync:
   // The handler (or the return) left the position in f->pc, maybe in another block.
   if (f->codeBlock != block) {
     block = f->codeBlock;
-    form = CurrentForm(block);
-    if (form == nullptr || !form->usable || form->size != f->codeSize || form->bytes != f->code) {
+    form = RunnableForm(block, f);
+    if (form == nullptr) {
       f->sp = sp;
       return false;
     }
