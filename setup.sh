@@ -10,11 +10,9 @@ mode="${1:-run}"
 shift || true
 jobs="$(nproc)"
 
-# Debian packages the project builds and tests with.
-packages=(
-  build-essential cmake ninja-build ccache pkg-config
-  clang libclang-rt-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+# Debian packages: what building and playing need, then what the tests add.
+run_packages=(
+  build-essential cmake ninja-build ccache pkg-config mold
   libsdl2-dev
   libopengl-dev libgl-dev libegl1 libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev libjpeg62-turbo-dev libgif-dev
@@ -23,15 +21,19 @@ packages=(
   libsystemd-dev  # the per-program machine id of the bound map files
   libfreetype-dev fonts-dejavu-core  # the game's fonts are rasterised from DejaVu at build time
   espeak-ng libvorbis-dev  # the game's voice clips are spoken and encoded at build time
-  vorbis-tools  # oggdec checks the game's Ogg files in the tests
   glslang-dev libspirv-cross-c-shared-dev  # shader text compiled for the GL device
-  liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
-  python3 imagemagick  # reference decoders and encoders for the image tests
   libzip-dev  # zip archives the scripts unpack
   libbox2d-dev  # physics worlds
   libopenal-dev libalut-dev libvorbisidec-dev  # sound: OpenAL Soft, WAV images, Ogg Vorbis decoding
   libcurl4-openssl-dev  # HTTP requests of the scripts
   libffi-dev  # calls into external libraries
+)
+test_packages=(
+  clang libclang-rt-dev  # the checking build: sanitizers and libFuzzer
+  libgtest-dev libgmock-dev libbenchmark-dev
+  liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
+  python3 imagemagick  # reference decoders and encoders for the image tests, the replay's frame compare
+  vorbis-tools  # oggdec checks the game's Ogg files in the tests
   xvfb xauth  # a real X display for the window tests
   xdotool  # real key, mouse and focus events sent to the window on that display
   tzdata locales  # time zones and locale sources for the date tests
@@ -39,9 +41,9 @@ packages=(
 
 step() { printf '\n== %s\n' "$*"; }
 
-install_missing() {
+install_missing() {  # packages...
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
@@ -64,48 +66,66 @@ configure_and_build() {  # dir, extra cmake arguments...
   cmake --build "$root/$dir" -j "$jobs"
 }
 
-install_missing
+# The normal build: the game, the tools and, for `test`, the tests and benchmarks. Every option the
+# commands rely on is given each time, so a folder configured by the other command cannot keep a stale one.
+normal_build() {  # ON|OFF for tests and benchmarks
+  configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_SANITIZE=OFF -DCORVALEN_FUZZ=OFF \
+    -DCORVALEN_TESTS="$1" -DCORVALEN_BENCH="$1"
+}
+
+# Each libFuzzer target for a bounded time, as many at once as there are cores. Undefined behaviour does
+# not stop a fuzzer: each distinct report, and a crash's own summary, is shown above its last lines. A
+# memory error or a crash fails the step.
+fuzz_one() {  # fuzzer
+  local fuzzer="$1" corpus work log status=0
+  corpus="$root/fuzz/corpus/$(basename "$fuzzer")"
+  work="$(mktemp -d)"
+  [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
+  "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$work" >"$work.log" 2>&1 || status=$?
+  {
+    echo "-- $(basename "$fuzzer")$([ $status -ne 0 ] && echo " FAILED (status $status)")"
+    awk '/runtime error:|==[0-9]+==ERROR|ERROR: libFuzzer|SUMMARY: / { if (!seen[$0]++) print; next }
+         { last[++n % 3] = $0 }
+         END { for (i = n - 2; i <= n; i++) if (i > 0) print last[i % 3] }' "$work.log"
+  } >"$work.summary"
+  cat "$work.summary"
+  rm -rf "$work" "$work.log" "$work.summary"
+  return $status
+}
+export -f fuzz_one
+export root
 
 case "$mode" in
   deps)
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
     ;;
   run)
-    configure_and_build build -DCORVALEN_TESTS=OFF -DCORVALEN_BENCH=OFF
+    install_missing "${run_packages[@]}"
+    normal_build OFF
     step "running the game"
     exec "$root/build/bin/corvalen" "$@"
     ;;
   test)
+    install_missing "${run_packages[@]}" "${test_packages[@]}"
     # The include layering first: it takes a second and names the include that breaks a floor.
     step "include layers"
     python3 "$root/tools/layers/check_layers.py" --counts "$root"
-    # One clang build checks both ways: its test programs run under ASan and UBSan (the value, memory
-    # and buffer areas at least, where a slip corrupts memory), and its fuzz targets link the same objects.
-    configure_and_build build-check -DCORVALEN_FUZZ=ON -DCORVALEN_BENCH=OFF \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    # One clang build checks both ways: its test programs run under ASan and UBSan, and its fuzz targets
+    # link the same objects.
+    configure_and_build build-check -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_SANITIZE=ON -DCORVALEN_FUZZ=ON \
+      -DCORVALEN_TESTS=ON -DCORVALEN_BENCH=OFF
     step "tests under ASan and UBSan"
     # The leak checker's record of dynamically loaded libraries' thread-local blocks is not kept: with
     # the GL driver's threads it records a bogus range and its tracer faults at exit.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1 \
-      ctest --test-dir "$root/build-check" -j "$jobs" --output-on-failure
-    # Fuzzers: readers of outside bytes, each for a bounded time.
+      ctest --test-dir "$root/build-check" -j "$jobs" --output-on-failure --no-tests=error
     step "fuzzing"
-    for fuzzer in "$root"/build-check/bin/*_fuzz; do
-      corpus="$root/fuzz/corpus/$(basename "$fuzzer")"
-      work="$(mktemp -d)"
-      [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
-      echo "-- $(basename "$fuzzer")"
-      # Undefined behaviour does not stop a fuzzer: each distinct report, and a crash's own summary, is shown
-      # above the last lines.
-      "$fuzzer" -max_total_time="${FUZZ_SECONDS:-20}" -print_final_stats=0 "$work" 2>&1 |
-        awk '/runtime error:|==[0-9]+==ERROR|ERROR: libFuzzer|SUMMARY: / { if (!seen[$0]++) print; next }
-             { last[++n % 3] = $0 }
-             END { for (i = n - 2; i <= n; i++) if (i > 0) print last[i % 3] }'
-      rm -rf "$work"
-    done
+    printf '%s\n' "$root"/build-check/bin/*_fuzz | xargs -P "$jobs" -I{} bash -c 'fuzz_one "$@"' _ {}
     # The main suite last: its closing line is the run's verdict.
-    configure_and_build build
+    normal_build ON
     step "tests"
-    ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
+    ctest --test-dir "$root/build" -j "$jobs" --output-on-failure --no-tests=error
     ;;
   *)
     echo "usage: $0 [run|test|deps] [program arguments]" >&2

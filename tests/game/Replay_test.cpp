@@ -70,31 +70,42 @@ TEST_F(Replay, TheRecordingPassesEveryCheckpoint) {
   EXPECT_EQ(CompareFrames(kDataDir + "/frames"), "");
 }
 
-// The stored recording cut to its first `keep` steps (half when negative), saved as a recording of
-// its own; `steps` is the whole recording's length. "" when it cannot be read.
+// The stored recording cut to its first `keep` steps, saved as a recording of its own; `steps` is the
+// whole recording's length. "" when it cannot be read.
 std::string CutRecording(const std::string& folder, int32_t keep, int32_t* steps) {
   std::string error;
   const std::string raw = folder + "/whole.rec";
   if (!LoadRecording(kDataDir + "/recording.bin", raw, steps, &error)) return "";
-  if (keep < 0) keep = *steps / 2;
   std::filesystem::resize_file(raw, static_cast<uintmax_t>(keep) * kRecordSize);
   const std::string cut = folder + "/cut.bin";
   return SaveRecording(raw, cut, kWidth, kHeight, &error) ? cut : "";
 }
 
-TEST_F(Replay, ARecordingCutInHalfFailsNamingTheRoomItEndedIn) {
+// Cut a while after the second room is entered, so the room named is the one the player changed to,
+// not merely the first; playing on to a later room would prove nothing more.
+TEST_F(Replay, ARecordingCutShortFailsNamingTheRoomItEndedIn) {
   const auto expected = ReadCheckpoints(kDataDir + "/checkpoints.txt");
+  ASSERT_FALSE(expected.empty());
+  int32_t keep = -1;
+  for (const auto& c : expected) {
+    if (c.Get("room") != expected.front().Get("room")) {
+      keep = std::stoi(c.Get("step")) + 60;
+      break;
+    }
+  }
+  ASSERT_GT(keep, 0) << "the recording never leaves its first room";
   int32_t steps = 0;
-  const std::string cut = CutRecording(dir.path(), -1, &steps);
+  const std::string cut = CutRecording(dir.path(), keep, &steps);
   ASSERT_FALSE(cut.empty());
+  ASSERT_LT(keep, steps);
   const std::string result = ReplayFile(cut, expected);
   // The room it ended in is the one the last checkpoint before the cut was taken in.
   std::string room;
   for (const auto& c : expected) {
-    if (std::stoi(c.Get("step")) <= steps / 2 - 1) room = c.Get("room");
+    if (std::stoi(c.Get("step")) <= keep - 1) room = c.Get("room");
   }
-  ASSERT_FALSE(room.empty());
-  const std::string ran = "the recording ran out in room " + room + " at step " + std::to_string(steps / 2 - 1) + ", before";
+  ASSERT_NE(room, expected.front().Get("room"));
+  const std::string ran = "the recording ran out in room " + room + " at step " + std::to_string(keep - 1) + ", before";
   EXPECT_EQ(result.substr(0, ran.size()), ran) << result;
 }
 
