@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -198,13 +199,11 @@ TEST(HostileCommandLine, SigtermEndsARunningGameInOrder) {
   bool signalled = false;
   const ProgramRun run = RunProgram({program, "-game", dir.File("game.win")}, dir.path(),
                                     [&](pid_t child, const std::string& capture) {
-                                      for (int i = 0; i < 300; ++i) {
-                                        if (test::ReadFile(capture).find("Entering main loop") != std::string::npos) {
-                                          kill(child, SIGTERM);
-                                          signalled = true;
-                                          return;
-                                        }
-                                        usleep(100 * 1000);
+                                      if (test::WaitFor([&] {
+                                            return test::ReadFile(capture).find("Entering main loop") != std::string::npos;
+                                          })) {
+                                        kill(child, SIGTERM);
+                                        signalled = true;
                                       }
                                     });
   ASSERT_TRUE(signalled) << run.text;
