@@ -63,17 +63,18 @@ def silent_login(port, token):
 def no_reader(port, token):
     """A client that asks and never reads: dropped once its unread replies pass the bound, and the
     game answers the next client as before. How fast the server gets through the requests is the
-    machine's business: the waits here only bound a hang."""
+    machine's business: it may take all it has read at once, over a thousand replies of the game
+    structure before the bound is passed, so the waits here are generous and only bound a hang."""
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-    s.settimeout(dc.HANG)
+    s.settimeout(4 * dc.HANG)
     s.connect(("127.0.0.1", port))
     dc.check(dc.recv_exact(s, 18) == dc.GREETING, "greeting")
     body = token.encode()
     s.sendall(struct.pack("<IIII", dc.LOGIN[0], dc.LOGIN[1], 16 + len(body), 0) + body)
     dc.check(struct.unpack("<III", dc.recv_exact(s, 12)) == (dc.REPLY[0], dc.REPLY[1], 12), "login answer")
     request = struct.pack("<IIII", dc.MAGIC, 44, 16, 2)  # the game structure, the largest reply
-    end = time.time() + 3 * dc.HANG
+    end = time.time() + 4 * dc.HANG
     dropped = False
     while not dropped:
         dc.check(time.time() < end, "a client that never reads its replies must be dropped")
