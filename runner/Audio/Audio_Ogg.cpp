@@ -166,6 +166,10 @@ COggThread::~COggThread() { Stop(); }
 
 bool COggThread::Start() {
   if (m_started) return true;
+  if (Audio_State().threadsByHand) {
+    m_started = true;
+    return true;
+  }
   m_thread = std::make_unique<CThread>();
   if (!m_thread->Start(ThreadFunc, this)) {
     DebugConsole.Output("Error %d creating ogg thread\n", m_thread->LastError());
@@ -178,9 +182,13 @@ bool COggThread::Start() {
 
 void COggThread::Stop() {
   if (!m_started) return;
-  m_thread->RequestStop();
-  m_thread->Wait();
-  m_thread.reset();
+  if (m_thread != nullptr) {
+    m_thread->RequestStop();
+    m_thread->Wait();
+    m_thread.reset();
+  } else {
+    Finish();
+  }
   m_started = false;
 }
 
@@ -225,11 +233,15 @@ uint32_t COggThread::ThreadFunc(CThread* thread) {
     const int32_t rest = 16 - static_cast<int32_t>(static_cast<double>(spent) * 0.001);
     if (rest > 0) Thread_Sleep(rest);
   }
-  for (auto& c : self->m_channels) {
-    if (c->state != 0) self->StopStream(c.get());
-    self->ClearBusy(c.get());
-  }
+  self->Finish();
   return 0;
+}
+
+void COggThread::Finish() {
+  for (auto& c : m_channels) {
+    if (c->state != 0) StopStream(c.get());
+    ClearBusy(c.get());
+  }
 }
 
 void COggThread::Cycle() {
@@ -535,6 +547,12 @@ void COggAudio::Update() {
       t->Lock()->Unlock();
       if (!busy) Audio_ReleaseVoice(v);
     }
+  }
+}
+
+void COggAudio::Step() {
+  for (auto& t : m_threads) {
+    if (t->Started()) t->Cycle();
   }
 }
 

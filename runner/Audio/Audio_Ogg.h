@@ -73,8 +73,9 @@ class COggThread {
   COggThread& operator=(const COggThread&) = delete;
 
   bool Started() const { return m_started; }
+  // Starts the thread; with the audio threads run by hand, only marks it started.
   bool Start();
-  void Stop();  // asks the thread to end and waits for it
+  void Stop();  // asks the thread to end and waits for it (by hand: ends the streams here)
   SOggChannel* Channel(int32_t slot) { return slot >= 0 && slot < static_cast<int32_t>(m_channels.size()) ? m_channels[slot].get() : nullptr; }
   int32_t ChannelCount() const { return static_cast<int32_t>(m_channels.size()); }
   Mutex* Lock() { return &m_lock; }
@@ -87,6 +88,7 @@ class COggThread {
 
  private:
   static uint32_t ThreadFunc(CThread* thread);
+  void Finish();  // the streams stopped, the channels free: the thread's last act
   void StopStream(SOggChannel* c);
   void StartStream(SOggChannel* c, bool loop, int32_t seekMs);
   void SeekStream(SOggChannel* c, int32_t seekMs);
@@ -125,6 +127,8 @@ class COggAudio {
   bool Holds(const CAudioSound* sound);
   // Per frame: the threads' logs reach the console; voices whose stream ended are released.
   void Update();
+  // One cycle of every started thread, for threads run by hand.
+  void Step();
   void Quit();
   // The position of a stream voice in seconds.
   double TrackPosition(const CAudioVoice& voice, CAudioSound* sound);

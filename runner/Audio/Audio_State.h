@@ -110,6 +110,9 @@ struct SAudioState {
   std::vector<CAudioEmitter> emitters;
   std::vector<std::unique_ptr<SAudioGroup>> groups;
   std::unique_ptr<COggAudio> ogg;
+  // Tests run the stream threads' and sync groups' cycles themselves (Audio_StepThreads): with this
+  // set before they start, no thread is started and a cycle runs only when stepped.
+  bool threadsByHand = false;
   // Sync groups by index; a free slot is empty.
   std::vector<std::unique_ptr<COggSyncGroup, SyncGroupDeleter>> syncGroups;
   // The group the sync overlay shows (-1: none), and the timing markers every group's thread adds,

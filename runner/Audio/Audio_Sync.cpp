@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/Clock.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_Ogg.h"
@@ -70,6 +71,8 @@ class COggSyncGroup {
       m_stopRequest = true;
       m_lock.Unlock();
       m_thread->Wait();
+    } else {
+      Finish();
     }
     const std::string log = TakeLog();
     if (!log.empty()) DebugConsole.Output("%s", log.c_str());
@@ -86,6 +89,7 @@ class COggSyncGroup {
     alGenBuffers(2, m_buffers);
     m_buffersMade = true;
     Audio_CheckError("Audio_CreateSyncGroup");
+    if (Audio_State().threadsByHand) return;
     m_thread = std::make_unique<CThread>();
     if (!m_thread->Start(ThreadFunc, this)) {
       DebugConsole.Output("Error %d creating ogg thread\n", m_thread->LastError());
@@ -122,6 +126,8 @@ class COggSyncGroup {
     Request(&SyncRequests::stop);
     m_playing = false;
   }
+  // One cycle of the thread's, for a group run by hand.
+  void RunCycle() { Cycle(); }
   bool Playing() const { return m_playing; }
   int32_t Used() const { return m_used; }
   int32_t Underruns() const { return m_underruns.load(); }
@@ -354,6 +360,7 @@ class COggSyncGroup {
     m_toggle = 0;
   }
 
+  // One pass: the requests taken, then a start, a stop or a refill of the buffers played.
   void Cycle() {
     m_lock.Lock();
     const SyncRequests r = m_requests;
@@ -397,12 +404,18 @@ class COggSyncGroup {
         Thread_Sleep(rest);
       }
     }
-    alSourceStop(self->m_source);
-    alSourcei(self->m_source, AL_BUFFER, 0);
-    for (auto& p : self->m_parts) {
-      if (p->ch.state != 0) self->ClearPart(*p);
-    }
+    self->Finish();
     return 0;
+  }
+
+  // The thread's last act: the source stopped, the parts closed.
+  void Finish() {
+    if (m_source == 0) return;
+    alSourceStop(m_source);
+    alSourcei(m_source, AL_BUFFER, 0);
+    for (auto& p : m_parts) {
+      if (p->ch.state != 0) ClearPart(*p);
+    }
   }
 
   int32_t m_index;
@@ -519,6 +532,11 @@ bool Audio_SyncHolds(const CAudioSound* sound) {
   }
   return false;
 }
+void Audio_SyncStep() {
+  for (auto& g : Audio_State().syncGroups) {
+    if (g != nullptr) g->RunCycle();
+  }
+}
 void Audio_SyncQuit() { Audio_State().syncGroups.clear(); }
 
 bool Audio_SyncOverlay(SAudioSyncOverlay* out) {
@@ -528,10 +546,7 @@ bool Audio_SyncOverlay(SAudioSyncOverlay* out) {
   return true;
 }
 
-int64_t Audio_SyncClock() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
+int64_t Audio_SyncClock() { return platform::Clock().NowMicros(); }
 
 void Audio_SyncAddMarker(uint32_t colour, int64_t start, int64_t end) {
   SAudioState& s = Audio_State();

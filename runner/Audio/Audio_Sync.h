@@ -28,6 +28,8 @@ bool Audio_SyncHolds(const CAudioSound* sound);
 // Parts given to the group, in order (for the overlay and tests).
 int32_t Audio_SyncGroupUsed(int32_t group);
 int32_t Audio_SyncGroupUnderruns(int32_t group);
+// One cycle of every group's, for groups run by hand (see Audio_StepThreads).
+void Audio_SyncStep();
 // At engine shut-down: every group ended and freed.
 void Audio_SyncQuit();
 // A group's mixing step: `n` samples added into `out`, the gain ramped linearly from `from` to `to`
@@ -57,7 +59,8 @@ struct SAudioSyncOverlay {
 // The group the overlay shows (-1: none). False when the selected index names no group.
 bool Audio_SyncOverlay(SAudioSyncOverlay* out);
 
-// Timing markers of the groups' threads, in microseconds of Audio_SyncClock: opening the parts
+// Timing markers of the groups' threads, in microseconds of Audio_SyncClock (the platform's clock, so
+// a test that runs the threads by hand can drive it): opening the parts
 // (0xffff0000), decoding a part (0xff00ff00), seeking a drifted part (0xff0000ff), sleeping (0xff7f004f).
 // Colours are in the overlay's text order (red in the low byte).
 struct SAudioSyncMarker {

@@ -3,7 +3,9 @@
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Legacy.h"
+#include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_State.h"
+#include "runner/Audio/Audio_Sync.h"
 #include "runner/Core/Console.h"
 #include "runner/Core/Core_State.h"
 
@@ -23,6 +25,12 @@ void Sound_Update() {
   if (Audio_State().off) return;
   LegacySound_Tick();
   Audio_Tick();
+}
+
+void Audio_StepThreads() {
+  SAudioState& s = Audio_State();
+  if (s.ogg != nullptr) s.ogg->Step();
+  Audio_SyncStep();
 }
 
 void SoundSystem_Quit() {

@@ -146,12 +146,15 @@ inline void PinMixer() {
   (void)pinned;
 }
 
-// The engine started on a loopback device (the game selects it), stopped again at the end.
+// The engine started on a loopback device (the game selects it), stopped again at the end. The stream
+// threads' and sync groups' cycles run only when the test steps them (Audio_StepThreads), so what is
+// rendered never depends on how soon a thread ran.
 class AudioFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     PinMixer();
     Audio_ResetState();
+    Audio_State().threadsByHand = true;
     Audio_State().deviceKind = AudioDeviceKind::Loopback;
     Audio_State().hooks.roomSpeed = [] { return g_roomSpeed; };
     g_roomSpeed = 60;

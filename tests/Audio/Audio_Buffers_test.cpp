@@ -2,9 +2,6 @@
 
 #include <AL/al.h>
 
-#include <chrono>
-#include <thread>
-
 #include "runner/Audio/Audio_Buffers.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Buffer/Buffer.h"
@@ -280,16 +277,15 @@ TEST_F(AudioBuffersTest, StreamsAreFoundInSaveAreaThenBundleAndDestroyedSafelyWh
 
   const int32_t voice = Audio_PlaySoundSimple(music, 1, 0);
   ASSERT_GT(voice, 0);
-  double rms = 0;
-  for (int i = 0; i < 100 && rms < 0.01; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    rms = Rms(Render(441));
-  }
-  EXPECT_GT(rms, 0.01);
+  Audio_StepThreads();  // the stream thread starts the voice's stream
+  EXPECT_GT(Rms(Render(441)), 0.01);
   EXPECT_EQ(Audio_DestroyStream(music), 1);
   EXPECT_EQ(Audio_GetSoundRecord(music), nullptr);
-  for (int i = 0; i < 100 && !Audio_State().retiredStreams.empty(); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // The record outlives the destruction while the thread still reads it: until the stop has reached it.
+  Audio_Tick();
+  EXPECT_EQ(Audio_State().retiredStreams.size(), 1u);
+  for (int cycle = 0; cycle < 4 && !Audio_State().retiredStreams.empty(); ++cycle) {
+    Audio_StepThreads();
     Audio_Tick();
   }
   EXPECT_TRUE(Audio_State().retiredStreams.empty());

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "runner/Audio/Audio_Groups.h"
 #include "runner/DS/DS_Handles.h"
@@ -71,12 +69,10 @@ class AudioGroupTest : public AudioFixture {
       images.push_back(ReadBytes(wav));
     }
   }
-  // Ticks until the group is loaded (at most two seconds).
-  bool TickUntilLoaded(int32_t group) {
-    for (int i = 0; i < 200 && !Audio_GroupIsLoaded(group); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      Audio_Tick();
-    }
+  // Waits for the group's loader thread to end; the next update takes what it loaded.
+  bool LoadedAfterItsThread(int32_t group) {
+    Audio_State().groups[static_cast<size_t>(group)]->loader->Wait();
+    Audio_Tick();
     return Audio_GroupIsLoaded(group);
   }
   std::vector<uint8_t> file;
@@ -120,7 +116,7 @@ TEST_F(AudioGroupTest, GroupFileLoadsOnItsThreadThenPostsItsEvent) {
 TEST_F(AudioGroupTest, UnloadWaitsForSilenceThenDropsBuffersAndImageLinks) {
   WriteFile(dir.File("audiogroup1.dat"), gamedata::AudioGroupFile(images));
   ASSERT_TRUE(Audio_GroupLoad(1));
-  ASSERT_TRUE(TickUntilLoaded(1));
+  ASSERT_TRUE(LoadedAfterItsThread(1));
   const int32_t id = Audio_PlaySoundSimple(1, 1.0, 1);
   Render(512);
   ASSERT_TRUE(Audio_IsPlaying(id));
@@ -137,7 +133,7 @@ TEST_F(AudioGroupTest, UnloadWaitsForSilenceThenDropsBuffersAndImageLinks) {
   EXPECT_TRUE(Audio_State().groups[1]->fileData.empty());
   // And it loads again, on a new loader.
   ASSERT_TRUE(Audio_GroupLoad(1));
-  ASSERT_TRUE(TickUntilLoaded(1));
+  ASSERT_TRUE(LoadedAfterItsThread(1));
   EXPECT_EQ(g_events.size(), 2u);
 }
 
@@ -162,7 +158,7 @@ TEST_F(AudioGroupTest, MalformedGroupFilesAreRefused) {
   Put32(&badEntry, 20 + 4, 0x7FFFFFF0u);
   WriteFile(dir.File("audiogroup1.dat"), badEntry);
   ASSERT_TRUE(Audio_GroupLoad(1));
-  ASSERT_TRUE(TickUntilLoaded(1));
+  ASSERT_TRUE(LoadedAfterItsThread(1));
   EXPECT_EQ(Audio_State().sounds[1]->wave, nullptr);
   EXPECT_GT(Audio_State().sounds[2]->alBuffer, 0);
   std::remove(dir.File("audiogroup1.dat").c_str());

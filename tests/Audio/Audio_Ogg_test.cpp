@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/File/File_Folders.h"
 #include "tests/Audio/AudioTestSupport.h"
@@ -17,27 +14,24 @@ class AudioStreamTest : public AudioFixture {
     AudioFixture::SetUp();
     File_SetBundle(dir.path().c_str());
   }
-  // Renders `seconds` of the mix in steps, giving the stream threads time to refill between them.
+  // Renders `seconds` of the mix in steps, a cycle of the stream threads before each.
   std::vector<float> Play(double seconds) {
     std::vector<float> all;
     const int32_t step = 2205;  // 50 ms
     for (int32_t done = 0; done < static_cast<int32_t>(seconds * 44100); done += step) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      Audio_StepThreads();
       std::vector<float> part = Render(step);
       all.insert(all.end(), part.begin(), part.end());
       Audio_Tick();
     }
     return all;
   }
-  // Waits (at most two seconds) for the stream thread to start the voice's source.
-  bool WaitForSource(int32_t sourceIndex) {
-    for (int i = 0; i < 200; ++i) {
-      ALint state = 0;
-      alGetSourcei(Audio_State().sources[static_cast<size_t>(sourceIndex)], AL_SOURCE_STATE, &state);
-      if (state == AL_PLAYING) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+  // A cycle of the stream threads: the one serving the voice's source starts it.
+  bool StepStartsSource(int32_t sourceIndex) {
+    Audio_StepThreads();
+    ALint state = 0;
+    alGetSourcei(Audio_State().sources[static_cast<size_t>(sourceIndex)], AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
   }
   void LoadOggBeside(double seconds, int channels, double hz, const char* file = "tone.ogg") {
     ASSERT_TRUE(WriteToneOgg(dir.File(file), seconds, 44100, channels, hz));
@@ -51,7 +45,7 @@ TEST_F(AudioStreamTest, FileStreamPlaysItsToneThenEndsAndFreesTheVoice) {
   EXPECT_NEAR(Audio_SoundLength(0), 1.0, 1e-3);
   const int32_t id = Audio_PlaySoundSimple(0, 10.0, 0);
   ASSERT_GT(id, 400000);
-  ASSERT_TRUE(WaitForSource(0));
+  ASSERT_TRUE(StepStartsSource(0));
   const std::vector<float> first = Play(0.5);
   EXPECT_GT(Rms(first), 0.1);
   EXPECT_NEAR(ZeroCrossings(first), 441, 8);  // 441 Hz for half a second
@@ -66,7 +60,7 @@ TEST_F(AudioStreamTest, FileStreamPlaysItsToneThenEndsAndFreesTheVoice) {
 TEST_F(AudioStreamTest, LoopingStreamKeepsPlayingPastItsEnd) {
   LoadOggBeside(0.5, 2, 441.0);
   const int32_t id = Audio_PlaySoundSimple(0, 10.0, 1);
-  ASSERT_TRUE(WaitForSource(0));
+  ASSERT_TRUE(StepStartsSource(0));
   const std::vector<float> mix = Play(1.6);
   std::vector<float> tail(mix.end() - 8820, mix.end());
   EXPECT_GT(Rms(tail), 0.1);
@@ -83,7 +77,7 @@ TEST_F(AudioStreamTest, StartOffsetSeeksBeforeTheFirstDecode) {
   Audio_SoundSetTrackPosition(0, 2.5);
   EXPECT_DOUBLE_EQ(Audio_GetTrackPos(0), 2.5);
   const int32_t id = Audio_PlaySoundSimple(0, 1.0, 0);
-  ASSERT_TRUE(WaitForSource(0));
+  ASSERT_TRUE(StepStartsSource(0));
   EXPECT_NEAR(Audio_GetTrackPos(id), 2.5, 0.02);
   Play(0.2);
   EXPECT_NEAR(Audio_GetTrackPos(id), 2.7, 0.1);
@@ -95,13 +89,12 @@ TEST_F(AudioStreamTest, StartOffsetSeeksBeforeTheFirstDecode) {
 TEST_F(AudioStreamTest, StopThenPlayBeforeTheThreadsNextCycleStartsTheNewStream) {
   LoadOggBeside(2.0, 1, 441.0);
   const int32_t first = Audio_PlaySoundSimple(0, 1.0, 0);
-  ASSERT_TRUE(WaitForSource(0));
+  ASSERT_TRUE(StepStartsSource(0));
   Audio_StopSound(first);
   Audio_Tick();  // stop requested: command 8 posted
   const int32_t second = Audio_PlaySoundSimple(0, 1.0, 0);
   ASSERT_GT(second, first);
   EXPECT_TRUE(Audio_IsPlaying(second));
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
   const std::vector<float> mix = Play(0.3);
   EXPECT_GT(Rms(mix), 0.1);
   EXPECT_TRUE(Audio_IsPlaying(second));
@@ -112,7 +105,7 @@ TEST_F(AudioStreamTest, StopThenPlayBeforeTheThreadsNextCycleStartsTheNewStream)
 TEST_F(AudioStreamTest, StoppedStreamIsNotPlayingWhileItsThreadReleasesIt) {
   LoadOggBeside(2.0, 1, 441.0);
   const int32_t voice = Audio_PlaySoundSimple(0, 1.0, 1);
-  ASSERT_TRUE(WaitForSource(0));
+  ASSERT_TRUE(StepStartsSource(0));
   Audio_StopSound(0);
   for (int tick = 0; tick < 3; ++tick) Audio_Tick();  // fade tick, stop, countdown cleared
   EXPECT_FALSE(Audio_IsPlaying(voice));
@@ -126,10 +119,8 @@ TEST_F(AudioStreamTest, StreamThatCannotOpenReleasesItsVoice) {
   test::ScopedConsoleCapture capture;
   const int32_t id = Audio_PlaySoundSimple(0, 1.0, 1);
   ASSERT_GT(id, 0);
-  for (int i = 0; i < 50 && Audio_IsPlaying(id); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    Audio_Tick();
-  }
+  Audio_StepThreads();
+  Audio_Tick();
   EXPECT_FALSE(Audio_IsPlaying(id));
   EXPECT_NE(capture.text.find("ov_open error"), std::string::npos);
 }
@@ -191,7 +182,7 @@ TEST_F(AudioStreamTest, OggImagesInTheDataFileStreamOrDecodeWhole) {
   EXPECT_EQ(rate, 44100);
   // The in-memory stream plays too.
   const int32_t id = Audio_PlaySoundSimple(0, 1.0, 0);
-  ASSERT_TRUE(WaitForSource(0));
+  ASSERT_TRUE(StepStartsSource(0));
   EXPECT_GT(Rms(Play(0.3)), 0.1);
   EXPECT_TRUE(Audio_IsPlaying(id));
 }

@@ -1,15 +1,15 @@
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <set>
-#include <thread>
 
 #include "runner/Audio/Audio_Buffers.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_System.h"
 #include "runner/File/File_Folders.h"
 #include "tests/Audio/AudioTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 using namespace audiotest;
 
@@ -27,13 +27,12 @@ class AudioSyncTest : public AudioFixture {
     EXPECT_TRUE(WriteToneOgg(dir.File(name), seconds, 44100, channels, hz));
     return Audio_CreateStream(name.c_str());
   }
-  // Waits until the group's thread has queued its first two chunks; the loopback device plays nothing
-  // until rendered, so the mix starts at the first rendered frame.
-  static void WaitStarted(int32_t group) {
-    for (int i = 0; i < 300 && Audio_SyncGroupGetTrackPos(group) < 2.0 * kChunkFrames / 44100 - 1e-3; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GE(Audio_SyncGroupGetTrackPos(group), 2.0 * kChunkFrames / 44100 - 1e-3);
+  static bool Queued(int32_t group) { return Audio_SyncGroupGetTrackPos(group) >= 2.0 * kChunkFrames / 44100 - 1e-3; }
+  // One cycle of the group's: it takes the start and queues its first two chunks. The loopback device
+  // plays nothing until rendered, so the mix starts at the first rendered frame.
+  static void StepStarted(int32_t group) {
+    Audio_StepThreads();
+    ASSERT_TRUE(Queued(group));
   }
   // The first frames a new group of these parts (each at its gain) plays.
   std::vector<float> Play(const std::vector<std::pair<int32_t, float>>& parts, int32_t frames) {
@@ -44,7 +43,7 @@ class AudioSyncTest : public AudioFixture {
     }
     Audio_StartSyncGroup(group);
     EXPECT_TRUE(Audio_SyncGroupIsPlaying(group));
-    WaitStarted(group);
+    StepStarted(group);
     std::vector<float> out = Render(frames);
     Audio_DestroySyncGroup(group);
     return out;
@@ -82,18 +81,17 @@ TEST_F(AudioSyncTest, SilentGroupAndStopStart) {
   Audio_SoundGain(a, 0.0f, 0);
   ASSERT_EQ(Audio_PlayInSyncGroup(group, a), 0);
   Audio_StartSyncGroup(group);
-  WaitStarted(group);
+  StepStarted(group);
   EXPECT_EQ(Rms(Render(4000)), 0.0) << "a part below the audible gain is not mixed";
   Audio_StopSyncGroup(group);
   EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
+  Audio_StepThreads();
   // The loopback device mixes only when rendered: it must see the stop before the next start, as a
   // running device always does.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   Render(1000);
   Audio_SoundGain(a, 1.0f, 0);
   Audio_StartSyncGroup(group);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  WaitStarted(group);
+  StepStarted(group);
   EXPECT_GT(Rms(Render(4000)), 0.1);
   Audio_DestroySyncGroup(group);
   EXPECT_FALSE(Audio_SyncGroupIsPlaying(group));
@@ -105,19 +103,19 @@ TEST_F(AudioSyncTest, SilentGroupAndStopStart) {
 TEST_F(AudioSyncTest, SilentPartComesBackInStepWithARamp) {
   const int32_t a = Stream("a.ogg", 1.0, 1, 440);  // shorter than a chunk pair: it loops meanwhile
   const int32_t chunks = 7;
-  // Renders one chunk at a time, giving the group's thread time to refill after each; `atChunk`
-  // runs before that chunk is rendered.
+  // Renders one chunk at a time, the group's thread refilling after each; the gain is raised before
+  // chunk `raiseAt` is rendered.
   const auto run = [&](float gain, int32_t raiseAt) {
     const int32_t group = Audio_CreateSyncGroup(true);
     Audio_SoundGain(a, gain, 0);
     EXPECT_EQ(Audio_PlayInSyncGroup(group, a), 0);
     Audio_StartSyncGroup(group);
-    WaitStarted(group);
+    StepStarted(group);
     std::vector<std::vector<float>> out;
     for (int32_t k = 0; k < chunks; ++k) {
       if (k == raiseAt) Audio_SoundGain(a, 1.0f, 0);
       out.push_back(Render(kChunkFrames));
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      Audio_StepThreads();
     }
     Audio_DestroySyncGroup(group);
     return out;
@@ -166,8 +164,8 @@ TEST_F(AudioSyncTest, RefusalsAndCapacity) {
   EXPECT_TRUE(Audio_State().retiredStreams.empty());
 }
 
-// What the overlay shows of the selected group, and the timing markers its thread leaves: opening
-// the parts, decoding, sleeping, and a seek when a part that was silent comes back in step.
+// What the overlay shows of the selected group, and the timing markers its cycles leave: opening the
+// parts, decoding, and a seek when a part that was silent comes back in step.
 TEST_F(AudioSyncTest, OverlayFiguresAndTimingMarkers) {
   const int32_t a = Stream("a.ogg", 1.0, 1, 440);
   const int32_t b = Stream("b.ogg", 1.0, 1, 660);
@@ -183,8 +181,7 @@ TEST_F(AudioSyncTest, OverlayFiguresAndTimingMarkers) {
   EXPECT_EQ(info.sourceState, AL_INITIAL);
   EXPECT_EQ(info.queued, 0);
   Audio_StartSyncGroup(group);
-  WaitStarted(group);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  StepStarted(group);
   ASSERT_TRUE(Audio_SyncOverlay(&info));
   EXPECT_EQ(info.group, group);
   EXPECT_EQ(info.used, 2);
@@ -218,17 +215,17 @@ TEST_F(AudioSyncTest, OverlayFiguresAndTimingMarkers) {
       EXPECT_LE(markers[i].start, markers[i - 1].start) << "newest first";
     }
   }
-  EXPECT_EQ(colours, (std::set<uint32_t>{0xffff0000u, 0xff00ff00u, 0xff7f004fu})) << "open, decode, sleep";
+  EXPECT_EQ(colours, (std::set<uint32_t>{0xffff0000u, 0xff00ff00u})) << "open, decode";
 
   // The silent part raised: at the next refill it is sought to the group's position.
   Audio_SoundGain(b, 1.0f, 0);
   Render(kChunkFrames);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  Audio_StepThreads();
   markers = Audio_SyncMarkers(Audio_SyncClock());
   EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const SAudioSyncMarker& m) { return m.colour == 0xff0000ffu; }));
 
   Audio_PauseSyncGroup(group);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  Audio_StepThreads();
   ASSERT_TRUE(Audio_SyncOverlay(&info));
   EXPECT_EQ(info.sourceState, AL_PAUSED);
 
@@ -236,6 +233,30 @@ TEST_F(AudioSyncTest, OverlayFiguresAndTimingMarkers) {
   EXPECT_FALSE(Audio_SyncOverlay(&info)) << "the selection names no group any more";
   Audio_SyncGroupDebug(-1);
   EXPECT_FALSE(Audio_SyncOverlay(&info));
+}
+
+// A group's own thread (the game's case): it takes the start by itself, plays, marks each rest between
+// its cycles (0xff7f004f), and is joined when the group goes.
+TEST_F(AudioSyncTest, OwnThreadStartsPlaysAndMarksItsRests) {
+  Audio_State().threadsByHand = false;
+  const int32_t a = Stream("a.ogg", 1.0, 1, 440);
+  const int64_t began = Audio_SyncClock();
+  const int32_t group = Audio_CreateSyncGroup(true);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, a), 0);
+  Audio_StartSyncGroup(group);
+  Audio_SyncGroupDebug(group);
+  SAudioSyncOverlay info;
+  const auto playing = [&] { return Audio_SyncOverlay(&info) && info.sourceState == AL_PLAYING; };
+  const auto rested = [&] {
+    const std::vector<SAudioSyncMarker> markers = Audio_SyncMarkers(Audio_SyncClock());
+    return std::any_of(markers.begin(), markers.end(),
+                       [&](const SAudioSyncMarker& m) { return m.colour == 0xff7f004fu && m.start >= began; });
+  };
+  ASSERT_TRUE(test::WaitFor([&] { return playing() && rested(); }));
+  EXPECT_GT(Rms(Render(4000)), 0.1);
+  Audio_SyncGroupDebug(-1);
+  Audio_DestroySyncGroup(group);
+  EXPECT_EQ(Audio_SyncGroupGetTrackPos(group), -1.0);
 }
 
 // The list keeps two seconds: older markers go when it is read and when another is added, so it

@@ -5,11 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
+#include "platform/null/TestClock.h"
 #include "runner/Audio/Audio_Buffers.h"
 #include "runner/Audio/Audio_Sync.h"
+#include "runner/Audio/Audio_System.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Debug/Debug_Overlay.h"
@@ -73,8 +72,9 @@ class AudioOverlayPixels : public audiotest::AudioFixture {
     if (device != nullptr) test::Graphics_End();
     audiotest::AudioFixture::TearDown();
   }
-  // A group of a 440 Hz part at gain 1 and a silent 660 Hz part, started, with its first two chunks
-  // queued and `rendered` frames played.
+  // A group of a 440 Hz part at gain 1 and a silent 660 Hz part, started by a cycle of its thread (its
+  // first two chunks queued; the clock moves 20 ms at each reading meanwhile, so the cycle's markers
+  // have a width) and `rendered` frames played; then 100 ms pass.
   int32_t StartGroup(int32_t rendered) {
     EXPECT_TRUE(audiotest::WriteToneOgg(dir.File("a.ogg"), 1.0, 44100, 1, 440));
     EXPECT_TRUE(audiotest::WriteToneOgg(dir.File("b.ogg"), 1.0, 44100, 1, 660));
@@ -85,12 +85,12 @@ class AudioOverlayPixels : public audiotest::AudioFixture {
     EXPECT_EQ(Audio_PlayInSyncGroup(group, a), 0);
     EXPECT_EQ(Audio_PlayInSyncGroup(group, b), 0);
     Audio_StartSyncGroup(group);
-    for (int i = 0; i < 300 && Audio_SyncGroupGetTrackPos(group) < 2.0 * kChunkFrames / 44100 - 1e-3; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    clock.tickPerRead = 20000;
+    Audio_StepThreads();
+    clock.tickPerRead = 0;
+    EXPECT_GE(Audio_SyncGroupGetTrackPos(group), 2.0 * kChunkFrames / 44100 - 1e-3);
     Render(rendered);
-    // A few of the thread's cycles, each ending in a sleep.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    clock.Advance(100000);
     return group;
   }
   void Frame() {
@@ -103,6 +103,8 @@ class AudioOverlayPixels : public audiotest::AudioFixture {
     return test::GlTest_Pixel(device, x, y) & 0xFFFFFFu;
   }
   platform::gfx::IDevice* device = nullptr;
+  // The overlay and the group's markers read time from it.
+  platform::TestClock clock{10000000};
 };
 
 // Rows from y 100, a line (8 pixels) each: the title, a blank line, the buffer boxes, a blank line,
@@ -112,12 +114,10 @@ TEST_F(AudioOverlayPixels, DrawsTheSelectedGroupWherePlaced) {
   Audio_SyncGroupDebug(group);
   EXPECT_EQ(Core_State().launch.debugOverlayFlags, OVERLAY_AUDIO_SYNC);
   // A marker standing from one second to half a second ago: 160 pixels a second, "now" at x 310 when
-  // the frame is drawn. The frame takes the clock itself, so the bounds come from the clock around it.
+  // the frame is drawn, so from x 150 to x 230.
   const int64_t now = Audio_SyncClock();
   Audio_SyncAddMarker(0xFF00FFFFu, now - 1000000, now - 500000);
-  const int64_t before = Audio_SyncClock();
   Frame();
-  const int64_t after = Audio_SyncClock();
 
   EXPECT_EQ(Rgb(12, 104), 0xFFFFFFu) << "title";
   EXPECT_EQ(Rgb(12, 112), kBackground) << "blank line";
@@ -141,19 +141,24 @@ TEST_F(AudioOverlayPixels, DrawsTheSelectedGroupWherePlaced) {
     last = x;
   }
   ASSERT_GE(first, 0) << "the marker of a second ago, in its colour";
+  EXPECT_NEAR(first, 150, 1) << "it starts a second before the frame";
   EXPECT_NEAR(last - first + 1, 80, 1) << "half a second wide";
-  const auto endAt = [&](int64_t drawn) { return 310.0 - 160.0 * static_cast<double>(drawn - now + 500000) / 1e6; };
-  EXPECT_GE(last, endAt(after) - 1.5) << "it ends half a second before the frame";
-  EXPECT_LE(last, endAt(before) + 1.5);
   EXPECT_EQ(Rgb(kWidth - 5, barY), kBackground) << "nothing past now";
-  // The thread's own markers are recent: near the right end, mostly its sleeps.
-  int sleeps = 0;
-  for (int x = 240; x < kWidth - 10; ++x) sleeps += Rgb(x, barY) == 0x4F007Fu;
-  EXPECT_GT(sleeps, 3);
+  // The cycle's own markers, 120 to 180 ms old: opening the parts (blue) over x 281.2 to 284.4, then
+  // decoding (green) over x 287.6 to 290.8.
+  int opening = 0, decoding = 0;
+  for (int x = 240; x < kWidth - 10; ++x) {
+    opening += Rgb(x, barY) == 0x0000FFu;
+    decoding += Rgb(x, barY) == 0x00FF00u;
+  }
+  EXPECT_GE(opening, 2);
+  EXPECT_GE(decoding, 2);
+  EXPECT_EQ(Rgb(282, barY), 0x0000FFu);
+  EXPECT_EQ(Rgb(289, barY), 0x00FF00u);
 
   // Paused, every part's line turns blue.
   Audio_PauseSyncGroup(group);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  Audio_StepThreads();
   Frame();
   EXPECT_EQ(Rgb(12, 136), 0x0000FFu);
   EXPECT_EQ(Rgb(12, 144), 0x0000FFu);

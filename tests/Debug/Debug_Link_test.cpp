@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/null/TestClock.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Buffer/Buffer.h"
@@ -36,6 +37,7 @@
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 extern char** environ;
 
@@ -130,7 +132,8 @@ class DebugLinkTest : public ::testing::Test {
     argv.push_back(nullptr);
     pid_t child = 0;
     if (posix_spawnp(&child, "python3", nullptr, nullptr, argv.data(), environ) != 0) return kNoPython;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The client's own waits bound its hangs; this only ends a client that hangs itself.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) {
@@ -241,10 +244,12 @@ TEST_F(DebugLinkTest, PingReachesAUdpListener) {
   Core_State().launch.debuggerPort = 0;
   Core_State().launch.debuggerPingPort = ntohs(where.sin_port);
   test::ScopedConsoleCapture console;
+  platform::TestClock clock(1000000);  // the ping's interval runs on it
   ASSERT_TRUE(Debug_InitRemoteInterface());
   Debug_Update();
+  // A datagram on loopback is queued before its send returns.
   pollfd wait{listener, POLLIN, 0};
-  ASSERT_EQ(poll(&wait, 1, 2000), 1);
+  ASSERT_EQ(poll(&wait, 1, 0), 1);
   uint8_t datagram[64];
   const ssize_t n = recv(listener, datagram, sizeof datagram, 0);
   ASSERT_EQ(n, 20);
@@ -269,17 +274,16 @@ TEST_F(DebugLinkTest, PingReachesAUdpListener) {
   std::string bytes(reinterpret_cast<const char*>(login.data()), 16);
   bytes += token;
   ASSERT_EQ(send(client, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
-  for (int i = 0; i < 500 && !Debug_IsConnected(); ++i) {
+  EXPECT_TRUE(test::WaitFor([] {
     Debug_Update();
-    Thread_Sleep(2);
-  }
-  EXPECT_TRUE(Debug_IsConnected());
+    return Debug_IsConnected();
+  }));
   EXPECT_NE(console.text.find("DebuggerDestroyIPSocket"), std::string::npos);
   while (recv(listener, datagram, sizeof datagram, MSG_DONTWAIT) > 0) {
   }
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 3; ++i) {
+    clock.Advance(600000);  // past the interval each time
     Debug_Update();
-    Thread_Sleep(10);
   }
   EXPECT_LT(recv(listener, datagram, sizeof datagram, MSG_DONTWAIT), 0) << "no ping after the login";
   close(client);

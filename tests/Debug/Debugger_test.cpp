@@ -30,6 +30,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -364,18 +365,24 @@ int ConnectTo(int32_t port) {
   return fd;
 }
 
-// What arrives within a second while the server is polled, up to `want` bytes or the peer's close.
+// What arrives while the server is polled: `want` bytes, or less when the peer closes first.
 std::string ReadWhilePolling(qvServer* server, int fd, size_t want) {
   std::string got;
-  for (int i = 0; i < 1000 && got.size() < want; ++i) {
+  bool closed = false;
+  test::WaitFor([&] {
     server->Poll();
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 1) <= 0) continue;
-    char buffer[256];
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    got.append(buffer, static_cast<size_t>(n));
-  }
+    if (poll(&p, 1, 0) > 0) {
+      char buffer[256];
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        closed = true;
+      } else {
+        got.append(buffer, static_cast<size_t>(n));
+      }
+    }
+    return closed || got.size() >= want;
+  });
   return got;
 }
 
@@ -416,10 +423,10 @@ TEST(NetworkServer, LoginLimitAndRequestFraming) {
   std::vector<uint8_t> rest(request.begin() + 6, request.end());
   rest.insert(rest.end(), request.begin(), request.end());
   ASSERT_EQ(send(first, rest.data(), rest.size(), 0), static_cast<ssize_t>(rest.size()));
-  for (int i = 0; i < 200 && listener.lengths.size() < 2; ++i) {
+  test::WaitFor([&] {
     server.Poll();
-    Thread_Sleep(1);
-  }
+    return listener.lengths.size() >= 2;
+  });
   EXPECT_EQ(listener.lengths, (std::vector<int32_t>{20, 20}));
 
   // A request shorter than its own header closes the connection.

@@ -16,6 +16,9 @@ LOGIN = (0x43564C31, 0x6E4C6F67)
 REPLY = (0x43565352, 0x52706C79)
 GREETING = b"CV:Vexlor-Connect\0"
 ALL_ONES = 0xFFFFFFFFFFFFFFFF
+# Seconds that only bound a hang: the game under test may run many times slower on a loaded machine,
+# so no check waits on how soon something happens.
+HANG = 60.0
 
 
 class Failure(Exception):
@@ -37,7 +40,7 @@ def recv_exact(s, n):
     return data
 
 
-def closed_by_peer(s, seconds=5.0):
+def closed_by_peer(s, seconds=HANG):
     s.settimeout(seconds)
     try:
         while True:
@@ -50,7 +53,7 @@ def closed_by_peer(s, seconds=5.0):
 
 
 def connect(port, token):
-    s = socket.create_connection(("127.0.0.1", port), timeout=10)
+    s = socket.create_connection(("127.0.0.1", port), timeout=HANG)
     check(recv_exact(s, 18) == GREETING, "greeting")
     body = token.encode()
     s.sendall(struct.pack("<IIII", LOGIN[0], LOGIN[1], 16 + len(body), 0) + body)
@@ -246,7 +249,7 @@ def state(s, flags=FLAGS):
     return out
 
 
-def wait_for(s, predicate, what, seconds=10.0):
+def wait_for(s, predicate, what, seconds=HANG):
     end = time.time() + seconds
     while time.time() < end:
         st = state(s)
@@ -467,7 +470,7 @@ def main():
     if stepping:
         check_stepping(s, script_id)
         result_id = game["user_vars"]["dbg_result"]
-        end = time.time() + 10
+        end = time.time() + HANG
         while instance_variables(s, 100000)[1].get(result_id) != 30.0:
             check(time.time() < end, "the script's result after resuming")
             time.sleep(0.02)

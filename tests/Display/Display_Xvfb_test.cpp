@@ -10,10 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/GraphicsShell.h"
@@ -26,6 +24,7 @@
 #include "runner/Run/Run_Loop.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/XvfbSupport.h"
 
 namespace {
@@ -36,12 +35,10 @@ constexpr int32_t kScreenW = 800, kScreenH = 600;
 // Pumps the window until the condition holds (X11 applies size changes asynchronously).
 template <typename F>
 bool PumpUntil(platform::SdlWindow& window, F condition) {
-  for (int i = 0; i < 200; ++i) {
+  return test::WaitFor([&] {
     window.ProcessMessages();
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return condition();
+    return condition();
+  });
 }
 
 void BackBufferSize(uint32_t* w, uint32_t* h) {

@@ -5,16 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/Process.h"
 #include "runner/Base/Random.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
@@ -30,6 +29,7 @@
 #include "runner/VM/VM_Exec.h"
 #include "tests/Instance/InstanceTestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -394,14 +394,15 @@ class ActionWebpage : public ::testing::Test {
     setenv("PATH", m_oldPath.c_str(), 1);
     std::system(("rm -rf '" + m_dir + "'").c_str());
   }
-  // What the fake was handed, once it has finished (empty when it never ran within a few seconds).
-  std::string Recorded(int tries) {
-    for (int i = 0; i < tries; ++i) {
+  // What the fake was handed, once it has finished ("" when it never did).
+  std::string Recorded() {
+    std::string text;
+    test::WaitFor([&] {
       std::ifstream in(m_log);
-      if (in) return std::string(std::istreambuf_iterator<char>(in), {});
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return "";
+      if (in) text.assign(std::istreambuf_iterator<char>(in), {});
+      return static_cast<bool>(in);
+    });
+    return text;
   }
   std::string m_dir, m_log, m_oldPath;
 };
@@ -409,19 +410,33 @@ class ActionWebpage : public ::testing::Test {
 TEST_F(ActionWebpage, OpensWebAddressesAsOneArgument) {
   const char* address = "https://example.com/a?b=1;touch /tmp/x&c=$(id)";
   EXPECT_TRUE(Action_Webpage(address));
-  EXPECT_EQ(Recorded(250), std::string(address) + "\n");
+  EXPECT_EQ(Recorded(), std::string(address) + "\n");
 }
+
+// Records what would have been started and starts nothing.
+struct RecordingLauncher final : platform::IProcessLauncher {
+  int64_t Start(const std::vector<std::string>& argv, const std::string&) override {
+    started.push_back(argv);
+    return static_cast<int64_t>(started.size());
+  }
+  bool Running(int64_t) override { return false; }
+  std::vector<std::vector<std::string>> started;
+};
 
 TEST_F(ActionWebpage, RefusesOtherSchemes) {
   test::ScopedTestHost host;
+  RecordingLauncher launcher;
+  platform::IProcessLauncher* previous = platform::ProcessLauncher_Set(&launcher);
   for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "; xdg-open http://a",
                           "/usr/bin/id"}) {
     EXPECT_FALSE(Action_Webpage(bad)) << bad;
   }
   EXPECT_FALSE(Action_Webpage(nullptr));
+  platform::ProcessLauncher_Set(previous);
   EXPECT_EQ(host.errorBoxes.size(), 5u);
   for (const std::string& e : host.errorBoxes) EXPECT_NE(e.find("Failed to open the webpage."), std::string::npos);
-  EXPECT_EQ(Recorded(10), "");
+  EXPECT_TRUE(launcher.started.empty()) << "nothing is started";
+  EXPECT_FALSE(std::ifstream(m_log).good()) << "nor the handler run another way";
 }
 
 }  // namespace

@@ -240,8 +240,10 @@ TEST_F(DateBuiltins, TextRowsAnswerStringsAndInvalidTimeBefore1970) {
   test::ResetCoreState();
 }
 
-// The present moment against Python's clock.
+// The present moment against Python's clock, read between two readings here (however long Python
+// takes to start), within a second either way.
 TEST_F(DateBuiltins, CurrentDateTimeIsTheSystemClock) {
+  const double before = (Real("date_current_datetime") - 25569) * 86400;
   FILE* pipe = popen("python3 -c 'import time; print(repr(time.time()))'", "r");
   ASSERT_NE(pipe, nullptr);
   char line[64] = {};
@@ -249,7 +251,9 @@ TEST_F(DateBuiltins, CurrentDateTimeIsTheSystemClock) {
   pclose(pipe);
   if (!read) GTEST_SKIP() << "python3 is not available";
   const double now = Real("date_current_datetime");
-  EXPECT_NEAR((now - 25569) * 86400, std::stod(line), 3.0);
+  const double python = std::stod(line);
+  EXPECT_GE(python, before - 1.0);
+  EXPECT_LE(python, (now - 25569) * 86400 + 1.0);
   EXPECT_EQ(Real("date_is_today", {now}), 1);
   EXPECT_EQ(Real("date_is_today", {now + 1}), 0);
   EXPECT_EQ(Real("date_is_today", {now - 1}), 0);

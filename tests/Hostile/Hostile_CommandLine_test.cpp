@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -26,7 +27,8 @@ struct ProgramRun {
 };
 
 // Runs a program headless (no display: no box can wait for a click), without standard input. A run
-// that has not ended after a minute is killed: that is a hang, never a slow answer.
+// that has not ended after two minutes is killed: that is a hang, never a slow answer (a checking
+// build on a loaded machine included).
 ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::string& folder,
                       const std::function<void(pid_t child, const std::string& capture)>& meanwhile = {}) {
   const std::string capture = folder + "/.captured";
@@ -54,7 +56,7 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
   ProgramRun run;
   int status = 0;
   pid_t done = 0;
-  for (int i = 0; i < 600 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i) usleep(100 * 1000);
+  test::WaitFor([&] { return (done = waitpid(child, &status, WNOHANG)) != 0; }, 2 * test::kHangBound);
   if (done == 0) {
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
@@ -198,13 +200,11 @@ TEST(HostileCommandLine, SigtermEndsARunningGameInOrder) {
   bool signalled = false;
   const ProgramRun run = RunProgram({program, "-game", dir.File("game.win")}, dir.path(),
                                     [&](pid_t child, const std::string& capture) {
-                                      for (int i = 0; i < 300; ++i) {
-                                        if (test::ReadFile(capture).find("Entering main loop") != std::string::npos) {
-                                          kill(child, SIGTERM);
-                                          signalled = true;
-                                          return;
-                                        }
-                                        usleep(100 * 1000);
+                                      if (test::WaitFor([&] {
+                                            return test::ReadFile(capture).find("Entering main loop") != std::string::npos;
+                                          })) {
+                                        kill(child, SIGTERM);
+                                        signalled = true;
                                       }
                                     });
   ASSERT_TRUE(signalled) << run.text;

@@ -40,12 +40,12 @@ def fatal_watch(port, token):
 
 def silent_login(port, token):
     """A connection that never sends its token holds no slot and is closed after a few seconds."""
-    silent = dc.socket.create_connection(("127.0.0.1", port), timeout=10)
+    silent = dc.socket.create_connection(("127.0.0.1", port), timeout=dc.HANG)
     dc.check(dc.recv_exact(silent, 18) == dc.GREETING, "greeting")
     s = dc.login(port, token)  # the one slot is still free
     dc.still_answers(s, "a silent connection beside")
     # A second login while one client is logged in is refused: the slot is taken now.
-    other = dc.socket.create_connection(("127.0.0.1", port), timeout=10)
+    other = dc.socket.create_connection(("127.0.0.1", port), timeout=dc.HANG)
     said = b""
     while True:
         chunk = other.recv(64)
@@ -55,33 +55,35 @@ def silent_login(port, token):
     dc.check(said == b"CV:BYE", "a second client while one is logged in must be refused: %r" % said)
     other.close()
     dc.still_answers(s, "a refused second login")
-    dc.check(dc.closed_by_peer(silent, 15.0), "a connection that never logs in must be closed")
+    dc.check(dc.closed_by_peer(silent), "a connection that never logs in must be closed")
     silent.close()
     s.close()
 
 
 def no_reader(port, token):
     """A client that asks and never reads: dropped once its unread replies pass the bound, and the
-    game answers the next client as before."""
+    game answers the next client as before. How fast the server gets through the requests is the
+    machine's business: it may take all it has read at once, over a thousand replies of the game
+    structure before the bound is passed, so the waits here are generous and only bound a hang."""
     s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
-    s.settimeout(10)
+    s.settimeout(4 * dc.HANG)
     s.connect(("127.0.0.1", port))
     dc.check(dc.recv_exact(s, 18) == dc.GREETING, "greeting")
     body = token.encode()
     s.sendall(struct.pack("<IIII", dc.LOGIN[0], dc.LOGIN[1], 16 + len(body), 0) + body)
     dc.check(struct.unpack("<III", dc.recv_exact(s, 12)) == (dc.REPLY[0], dc.REPLY[1], 12), "login answer")
     request = struct.pack("<IIII", dc.MAGIC, 44, 16, 2)  # the game structure, the largest reply
-    end = time.time() + 60
+    end = time.time() + 4 * dc.HANG
     dropped = False
-    while time.time() < end and not dropped:
+    while not dropped:
+        dc.check(time.time() < end, "a client that never reads its replies must be dropped")
         try:
             s.sendall(request * 64)
         except (BrokenPipeError, ConnectionResetError):
             dropped = True
         except socket.timeout:
             dc.check(False, "the server stopped reading requests without dropping the client")
-    dc.check(dropped, "a client that never reads its replies must be dropped")
     s.close()
     s = dc.login(port, token)
     dc.still_answers(s, "a client dropped for not reading")

@@ -3,6 +3,7 @@
 // running frames here, then looks at what the game kept. Also: the instance box for any position, and
 // what a termination signal does to a process busy in a loop that never looks.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -34,6 +35,7 @@
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 extern char** environ;
 
@@ -100,7 +102,8 @@ class HostileLinkTest : public ::testing::Test {
     argv.push_back(nullptr);
     pid_t child = 0;
     if (posix_spawnp(&child, "python3", nullptr, nullptr, argv.data(), environ) != 0) return kNoPython;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // The client's own waits bound its hangs; this only ends a client that hangs itself.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(10);
     int status = 0;
     while (waitpid(child, &status, WNOHANG) == 0) {
       if (std::chrono::steady_clock::now() > deadline) {
@@ -221,25 +224,34 @@ TEST(HostileTermination, SigtermEndsABusyLoop) {
   };
   for (const Case& c : {Case{"busy", false, 128 + SIGTERM}, Case{"looking", true, 7}}) {
     SCOPED_TRACE(c.name);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       platform::Termination_Install(1);
+      // The handlers are in place: the signal may come.
+      if (write(ready[1], "r", 1) != 1) _exit(126);
       volatile uint64_t spins = 0;
       for (;;) {
         ++spins;
         if (c.looks && platform::Termination_Requested()) _exit(7);
       }
     }
-    usleep(100 * 1000);
-    kill(child, SIGTERM);
+    close(ready[1]);
+    char mark = 0;
+    pollfd installed{ready[0], POLLIN, 0};
+    const bool up = poll(&installed, 1, test::kHangMillis) == 1 &&
+                    read(ready[0], &mark, 1) == 1;
+    close(ready[0]);
+    if (up) kill(child, SIGTERM);
     int status = 0;
     pid_t done = 0;
-    for (int i = 0; i < 300 && (done = waitpid(child, &status, WNOHANG)) == 0; ++i) usleep(100 * 1000);
+    if (up) test::WaitFor([&] { return (done = waitpid(child, &status, WNOHANG)) != 0; });
     if (done == 0) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      FAIL() << "SIGTERM did not end the process";
+      FAIL() << (up ? "SIGTERM did not end the process" : "the process never installed its handlers");
     }
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), c.expected);

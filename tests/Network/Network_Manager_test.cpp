@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runner/Code/Code_State.h"
@@ -13,6 +11,7 @@
 #include "runner/Network/Network_State.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -47,14 +46,12 @@ class NetworkTest : public testing::Test {
     Code_State().errorOccurred = Code_State().errorAborting = Code_State().codeErrorFlag = false;
   }
 
-  // Steps until the condition holds (true) or 10 s pass (false).
+  // Steps until the condition holds (true), or false once the wait can only be a hang.
   static bool Pump(const std::function<bool()>& done) {
-    for (int i = 0; i < 5000; ++i) {
+    return test::WaitFor([&] {
       Network_Process();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
+      return done();
+    });
   }
   static int32_t ServerPort(int32_t id) { return Network_State().slots[id].server->Port(); }
   static std::vector<Seen> OfType(int32_t type) {
@@ -79,6 +76,12 @@ TEST_F(NetworkTest, HandshakeThenPacketsSplitAtEveryOffsetArriveOnce) {
   ASSERT_GE(server, 0);
   test::PeerProcess peer({test::kPeerDir + "net_peer.py", "split", std::to_string(ServerPort(server))});
   EXPECT_EQ(PumpLine(peer), "reply ok");
+  // The server reads each first part before the rest is sent.
+  for (int k = 1; k <= 22; ++k) {
+    ASSERT_EQ(PumpLine(peer), "part " + std::to_string(k));
+    Network_Process();
+    peer.WriteLine("go");
+  }
   EXPECT_EQ(PumpLine(peer), "sent 22");
   ASSERT_TRUE(Pump([] { return OfType(kNetEventData).size() >= 22; }));
   const auto connects = OfType(kNetEventConnect);
@@ -167,7 +170,7 @@ TEST_F(NetworkTest, BroadcastGoesToTheConfiguredAddress) {
   const int32_t socket = Network_CreateSocket(1);
   const uint8_t bytes[] = {0xAB, 0xCD};
   EXPECT_EQ(Network_SendBroadcast(socket, peer.Port(), bytes, 2), 2);
-  EXPECT_EQ(peer.ReadLine(10000), "datagram abcd");
+  EXPECT_EQ(peer.ReadLine(test::kHangMillis), "datagram abcd");
   EXPECT_EQ(Network_SendBroadcast(63, peer.Port(), bytes, 2), 0);  // no such socket
 }
 
@@ -184,7 +187,7 @@ TEST_F(NetworkTest, UdpSendsCarryThePacketHeaderOnlyWhenFramed) {
     const int32_t socket = Network_CreateSocket(1);
     const uint8_t bytes[] = {0x61, 0xFF};
     EXPECT_EQ(Network_SendUdp(socket, "127.0.0.1", peer.Port(), bytes, 2, c.framed), c.framed ? 14 : 2);
-    EXPECT_EQ(peer.ReadLine(10000), std::string("datagram ") + c.wire);
+    EXPECT_EQ(peer.ReadLine(test::kHangMillis), std::string("datagram ") + c.wire);
     Network_Destroy(socket);
   }
 }

@@ -5,10 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runner/Code/Code_Main.h"
@@ -26,6 +24,7 @@
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/ValueTestSupport.h"
 
 namespace {
@@ -92,10 +91,10 @@ TEST(HttpEvent, GameObjectReadsTheResultsOfGetAndPost) {
       calltest::CallBuiltinReal("http_post_string", {valuetest::Str((base + "/body").c_str()), valuetest::Str("a=1&b=2")});
   ASSERT_GE(get, 0);
   EXPECT_EQ(post, get + 1);
-  for (int i = 0; i < 2000 && g_seen.size() < 2; ++i) {
+  test::WaitFor([] {
     Async_ProcessAll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+    return g_seen.size() >= 2;
+  });
   std::sort(g_seen.begin(), g_seen.end());
   const auto id = [](double d) { return std::to_string(static_cast<int64_t>(d)); };
   EXPECT_EQ(g_seen, (std::vector<std::string>{id(get) + " 0 200 GET|/echo?user_token=1|Corvalen HTTP||0|",

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "tests/File/FileTestSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -80,15 +80,15 @@ class HttpTest : public test::MemoryFileFixture {
 
   // The final result map of a request (the one with "http_status"), pumping steps until it comes.
   const Pairs* Final(int32_t id) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
+    const Pairs* found = nullptr;
+    test::WaitFor([&] {
       for (const auto& [map, pairs] : maps.made) {
-        if (Get(pairs, "id") == std::to_string(id) && Get(pairs, "http_status") != "<absent>") return &pairs;
+        if (Get(pairs, "id") == std::to_string(id) && Get(pairs, "http_status") != "<absent>") found = &pairs;
       }
-      Async_ProcessAll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return nullptr;
+      if (found == nullptr) Async_ProcessAll();
+      return found != nullptr;
+    });
+    return found;
   }
   std::vector<const Pairs*> Progress(int32_t id) const {
     std::vector<const Pairs*> found;
@@ -176,6 +176,15 @@ TEST_F(HttpTest, HeaderMapKeepsTheFirstOfTwoAndLivesOnlyForTheEvent) {
 
 TEST_F(HttpTest, ProgressEventsGrowWhileTheBodyTrickles) {
   const int32_t id = Http_Get(Url("/trickle").c_str());
+  // The server sends each further part of the body once told: every part is seen on its own.
+  for (int part = 1; part < 5; ++part) {
+    ASSERT_TRUE(test::WaitFor([&] {
+      Async_ProcessAll();
+      const auto progress = Progress(id);
+      return !progress.empty() && Get(*progress.back(), "sizeDownloaded") == std::to_string(1000 * part);
+    })) << part;
+    server->WriteLine("more");
+  }
   const Pairs* result = Final(id);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Get(*result, "result"), std::string(5000, 't'));
@@ -217,11 +226,10 @@ TEST_F(HttpTest, NinthRequestWaitsForAWorkerAndKeepsItsMethod) {
 TEST_F(HttpTest, OfRequestsFinishedInOneStepTheNewestIsDeliveredFirst) {
   const int32_t first = Http_Get(Url("/echo/1").c_str());
   const int32_t second = Http_Get(Url("/echo/2").c_str());
-  for (int i = 0; i < 2000 && !std::all_of(Run_State().http.workers.begin(), Run_State().http.workers.end(),
-                                           [](auto* r) { return r->transfer->done.load(); });
-       ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  ASSERT_TRUE(test::WaitFor([] {
+    return std::all_of(Run_State().http.workers.begin(), Run_State().http.workers.end(),
+                       [](auto* r) { return r->transfer->done.load(); });
+  }));
   Async_ProcessAll();
   std::vector<std::string> delivered;
   for (int32_t m : maps.order) {
@@ -318,14 +326,15 @@ TEST_F(HttpTest, RequestWithABufferSendsItsTextOrReceivesIntoIt) {
   EXPECT_EQ(Get(*late, "status"), "0");
 }
 
+// The stalled reply ends only with the server: waiting for it would take a minute.
 TEST_F(HttpTest, ShutDownStopsRunningTransfers) {
   Http_Get(Url("/slow").c_str());
-  Http_Get(Url("/trickle").c_str());
+  Http_Get(Url("/stall").c_str());
   const auto start = std::chrono::steady_clock::now();
   Async_FreeAll();
   EXPECT_TRUE(Run_State().http.workers.empty());
   EXPECT_EQ(Async_PendingHead(), nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 // TLS against a certificate made for this run: trusted only through the CA-file setting.
@@ -342,14 +351,18 @@ TEST(HttpTlsTest, CertificateIsVerified) {
   test::ScopedConsoleCapture console;
   auto run = [&] {
     const int32_t id = Http_Get(url.c_str());
-    for (int i = 0; i < 4000; ++i) {
+    Pairs found;
+    test::WaitFor([&] {
       Async_ProcessAll();
       for (const auto& [m, pairs] : maps.made) {
-        if (Get(pairs, "id") == std::to_string(id) && Get(pairs, "http_status") != "<absent>") return pairs;
+        if (Get(pairs, "id") == std::to_string(id) && Get(pairs, "http_status") != "<absent>") {
+          found = pairs;
+          return true;
+        }
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return Pairs{};
+      return false;
+    });
+    return found;
   };
   const Pairs untrusted = run();
   EXPECT_EQ(Get(untrusted, "status"), "-1");

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "runner/Background/Background_Main.h"
@@ -19,6 +17,7 @@
 #include "tests/support/AsyncMapsSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -39,19 +38,18 @@ class ImageRequests : public ::testing::Test {
   }
   static std::string Url(const std::string& path) { return "http://127.0.0.1:" + server->First() + path; }
 
-  // Steps until `count` image-loaded maps were delivered (or 20 s went by) and answers them; the
-  // download's progress maps are left out.
+  // Steps until `count` image-loaded maps were delivered and answers them; the download's progress
+  // maps are left out.
   std::vector<std::string> Await(size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::vector<std::string> loaded;
-    while (loaded.size() < count && std::chrono::steady_clock::now() < deadline) {
+    test::WaitFor([&] {
       Async_ProcessAll();
       loaded.clear();
       for (const std::string& m : maps.maps) {
         if (m.rfind("filename=", 0) == 0) loaded.push_back(m);
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+      return loaded.size() >= count;
+    });
     return loaded;
   }
 

@@ -12,12 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Window.h"
@@ -29,6 +27,7 @@
 #include "runner/Shell/Shell.h"
 #include "runner/Shell/Shell_State.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/XvfbSupport.h"
 
 namespace {
@@ -53,12 +52,10 @@ void Frame(platform::SdlWindow& window) {
 
 // Frames until the condition holds (the X server delivers asynchronously).
 bool FramesUntil(platform::SdlWindow& window, const std::function<bool()>& condition) {
-  for (int i = 0; i < 300; ++i) {
+  return test::WaitFor([&] {
     Frame(window);
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return false;
+    return condition();
+  });
 }
 
 void RunOnX11() {
@@ -128,14 +125,11 @@ void RunOnX11() {
   ASSERT_TRUE(other.Create(50, 50, "other"));
   const std::string otherId = std::to_string(reinterpret_cast<uintptr_t>(other.NativeHandle()));
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", otherId}));
-  bool paused = false;
-  for (int i = 0; i < 300 && !paused; ++i) {
+  EXPECT_TRUE(test::WaitFor([&] {
     Frame(window);
     Shell_ProcessFrame();
-    paused = Shell_IsPaused();
-    if (!paused) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_TRUE(paused);
+    return Shell_IsPaused();
+  }));
   Frame(window);
   Shell_ProcessFrame();
   EXPECT_FALSE(Shell_IsPaused());

@@ -26,6 +26,7 @@
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -504,7 +505,8 @@ TEST(PlatformSeams, ClocksAreMonotonicAndTheTestClockMovesOnlyWhenTold) {
 // ---- A game object's HTTP results ------------------------------------------------------------------
 
 // The object's Create asks a loopback server by http_get and http_post_string; its asynchronous HTTP
-// event reads each result map as game code does; the game ends once both arrived (or after 10 s).
+// event reads each result map as game code does; the game ends once both arrived (or once waiting
+// longer could only be a hang).
 std::string g_httpBase;
 std::vector<std::string> g_httpSeen;
 std::chrono::steady_clock::time_point g_httpStart;
@@ -530,7 +532,7 @@ void HttpEvent(CInstance*, CInstance*) {
 }
 
 void HttpStep(CInstance*, CInstance*) {
-  if (std::chrono::steady_clock::now() - g_httpStart > std::chrono::seconds(10)) Game_RequestEnd();
+  if (std::chrono::steady_clock::now() - g_httpStart > test::kHangBound) Game_RequestEnd();
 }
 
 TEST_F(RunnerTest, AWriterMadeObjectReadsItsHttpResultsInItsAsynchronousEvent) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,11 +30,13 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_Http.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/VM/VM_Exec.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace gametest {
 
@@ -90,6 +93,15 @@ inline void WritePlayback(const std::string& path, const std::vector<Step>& step
 
 // `count` steps with nothing held, then the key held for one step.
 inline std::vector<Step> Idle(int count) { return std::vector<Step>(count); }
+
+// For a probe of a run that talks to a server: waits until every HTTP transfer in flight has ended,
+// so each reply comes at the step after its request however fast the machine moved it.
+inline void WaitForTransfers() {
+  test::WaitFor([] {
+    const std::vector<HTTP_REQ_CONTEXT_FULL*>& workers = Run_State().http.workers;
+    return std::all_of(workers.begin(), workers.end(), [](const HTTP_REQ_CONTEXT_FULL* r) { return r->transfer->done.load(); });
+  });
+}
 inline void Press(std::vector<Step>* steps, int32_t key, int length = 1) {
   for (int i = 0; i < length; ++i) steps->push_back(Step{{key}});
 }

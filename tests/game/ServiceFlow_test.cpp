@@ -4,7 +4,6 @@
 // controller's logins, session and ping, the offline modes, and that no secret reaches the output.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -12,7 +11,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/GameCode.h"
@@ -123,13 +121,13 @@ class Service : public GameRun {
     for (const Seen& s : seen) n += s.path.size() >= pathEnd.size() && s.path.ends_with(pathEnd);
     return n;
   }
-  // Runs with the scripted dialogs and a little time per frame for the transfers.
+  // Runs with the scripted dialogs, each frame ending once its transfers have.
   int RunOnline(std::vector<Step> input, std::function<void(const Frame&)> probe, int32_t steps,
                 std::vector<std::string> words = {}) {
     return Run(std::move(input), [&, probe](const Frame& f) {
       Dialog_SetProvider(&scripted);
       if (probe) probe(f);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      WaitForTransfers();
     }, steps, std::move(words));
   }
   static CInstance* Controller() { return First(obj::gj_Object); }

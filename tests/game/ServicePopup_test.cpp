@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "game/GameCode.h"
@@ -116,7 +114,7 @@ TEST_P(PopupLogin, SlidesInAndOutAndAwardsItsTrophyOnlyWhenLoggedIn) {
     if (f.step == kCreated) game::Create(224, 272, obj::Ach_You_Died_Object);
     if (f.step >= kCreated) alive[f.step - kCreated] = All(obj::Ach_You_Died_Object).size();
     for (std::string line; !(line = service->ReadLine(0)).empty();) requests.push_back(line);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitForTransfers();
     // Past the badge's end, and (logged in) once its trophy request has arrived.
     const bool trophySeen = std::any_of(requests.begin(), requests.end(), [](const std::string& r) {
       return r.find("/trophies/") != std::string::npos;

@@ -1,6 +1,7 @@
 // A Python peer for the network tests (a server or a client on 127.0.0.1): started with its
 // arguments, its first printed line read (a port, or "ready"), its further lines readable, and ended
-// when the object goes (its standard input closed; killed if it does not leave within 5 s).
+// when the object goes (its standard input closed; killed if it does not leave within 5 s: nothing is
+// checked after that).
 #pragma once
 
 #include <poll.h>
@@ -14,8 +15,9 @@
 #include <cstdlib>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/WaitSupport.h"
 
 namespace test {
 
@@ -52,18 +54,15 @@ class PeerProcess {
     close(out[1]);
     m_in = in[1];
     m_out = out[0];
-    m_first = ReadLine(10000);
+    m_first = ReadLine(kHangMillis);
   }
   ~PeerProcess() {
     if (m_in >= 0) close(m_in);
     if (m_pid > 0) {
       int status = 0;
-      for (int i = 0; i < 500 && waitpid(m_pid, &status, WNOHANG) == 0; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (i == 499) {
-          kill(m_pid, SIGKILL);
-          waitpid(m_pid, &status, 0);
-        }
+      if (!WaitFor([&] { return waitpid(m_pid, &status, WNOHANG) != 0; }, std::chrono::seconds(5))) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, &status, 0);
       }
     }
     if (m_out >= 0) close(m_out);

@@ -8,11 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/support/WaitSupport.h"
 
 extern char** environ;
 
@@ -86,8 +86,7 @@ inline XvfbRun RunSelfOnXvfb(const std::string& xvfb, int firstDisplay, const st
   const pid_t server = SpawnWithEnv({xvfb, run.display, "-screen", "0", screen, "-nolisten", "tcp"}, {});
   if (server <= 0) return run;
   const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
-  for (int i = 0; i < 500 && !exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  run.started = exists(socket);
+  run.started = WaitFor([&] { return exists(socket); });
   if (run.started) {
     const pid_t child = SpawnWithEnv({"/proc/self/exe", "--gtest_filter=" + filter},
                                      {"DISPLAY=" + run.display, std::string(childMark) + "=1",

@@ -1,7 +1,7 @@
 """A loopback HTTP server with a fixed table of replies, for the request tests.
 
-Prints its port on the first line, then serves until its standard input closes. With --tls CERT KEY
-it speaks HTTPS with that certificate.
+Prints its port on the first line, then serves until its standard input closes; each line it reads
+lets the trickling reply send its next part. With --tls CERT KEY it speaks HTTPS with that certificate.
 """
 import http.server
 import socketserver
@@ -14,6 +14,14 @@ import zlib
 
 
 MIB = bytes(range(256)) * 4096
+# Seconds that only bound a hang: a reply held back goes on after that anyway.
+HANG = 60
+MORE = threading.Semaphore(0)
+CLOSING = threading.Event()
+
+
+def next_part():
+    MORE.acquire(timeout=HANG)
 
 
 def png(width, height, rgba):
@@ -79,10 +87,20 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_response(200)
             self.send_header("Content-Length", str(5 * 1000))
             self.end_headers()
-            for _ in range(5):
+            for part in range(5):
+                if part > 0:
+                    next_part()
                 self.wfile.write(b"t" * 1000)
                 self.wfile.flush()
-                time.sleep(0.15)
+        elif path == "/stall":
+            # Half a body, then nothing more until the server closes.
+            self.send_response(200)
+            self.send_header("Content-Length", "2000")
+            self.end_headers()
+            self.wfile.write(b"s" * 1000)
+            self.wfile.flush()
+            CLOSING.wait(HANG)
+            self.wfile.write(b"s" * 1000)
         elif path == "/slow":
             time.sleep(0.6)
             self.send_body(200, b"slow")
@@ -112,7 +130,9 @@ def main():
         server.socket = context.wrap_socket(server.socket, server_side=True)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     print(server.server_address[1], flush=True)
-    sys.stdin.read()  # the test closes our input when it is done
+    while sys.stdin.readline():  # the test closes our input when it is done
+        MORE.release()
+    CLOSING.set()
     server.shutdown()
 
 

@@ -2,7 +2,8 @@
 listens) or "ready"; later lines report what it saw. It leaves when its standard input closes.
 
 Modes:
-  split PORT         handshake, then one packet sent split at every byte offset in turn
+  split PORT         handshake, then one packet sent split at every byte offset in turn: after each
+                     first part it prints "part K" and sends the rest once told "go" on its input
   wrong PORT         answers the greeting wrongly and reports how the connection ended
   greeting PORT      reports the first bytes the server sends
   oversize PORT      handshake, then a header claiming 2 GiB
@@ -13,11 +14,12 @@ Modes:
 import socket
 import struct
 import sys
-import time
 
 GREETING = b"CV:Vexlor-Connect\0"
 LOGIN = struct.pack("<IIII", 0x43564C31, 0x6E4C6F67, 16, 0)
 REPLY = struct.pack("<III", 0x43565352, 0x52706C79, 12)
+# Seconds that only bound a hang: the program under test may be slow on a loaded machine.
+HANG = 60
 
 
 def packet(payload):
@@ -35,7 +37,7 @@ def read_exactly(s, n):
 
 
 def connect(port):
-    s = socket.create_connection(("127.0.0.1", port), timeout=10)
+    s = socket.create_connection(("127.0.0.1", port), timeout=HANG)
     s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     return s
 
@@ -65,28 +67,28 @@ def main():
         whole = packet(b"hello-world")
         for k in range(1, len(whole)):
             s.sendall(whole[:k])
-            time.sleep(0.02)
+            print("part", k, flush=True)
+            sys.stdin.readline()
             s.sendall(whole[k:])
-            time.sleep(0.02)
         print("sent", len(whole) - 1, flush=True)
     elif mode == "wrong":
         print("ready", flush=True)
         s = connect(int(sys.argv[2]))
         read_exactly(s, 18)
         s.sendall(b"\x01" * 16)
-        s.settimeout(5)
+        s.settimeout(HANG)
         print(ending(s), flush=True)
     elif mode == "greeting":
         print("ready", flush=True)
         s = connect(int(sys.argv[2]))
-        s.settimeout(5)
+        s.settimeout(HANG)
         data = s.recv(64)
         print("got", data.decode("latin-1").rstrip("\0"), flush=True)
     elif mode == "oversize":
         print("ready", flush=True)
         s = handshake(int(sys.argv[2]))
         s.sendall(struct.pack("<III", 0xDEADC0DE, 12, 0x80000000) + b"xyz")
-        s.settimeout(5)
+        s.settimeout(HANG)
         print(ending(s), flush=True)
     elif mode == "udp":
         s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -109,7 +111,7 @@ def main():
     elif mode == "udp-listen":
         s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         s.bind(("127.0.0.1", 0))
-        s.settimeout(10)
+        s.settimeout(HANG)
         print(s.getsockname()[1], flush=True)
         try:
             data, _ = s.recvfrom(65536)
