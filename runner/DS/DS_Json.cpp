@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runner/Base/Numeric.h"
@@ -37,21 +39,36 @@ class CJsonWriter {
     Put('{');
     bool first = true;
     SDsMapIterator it;
-    for (const SDsMapEntry* e = map->Begin(&it); e != nullptr && !Full(); e = map->Next(&it)) {
-      std::string number;
-      const char* key;
-      switch (Value_Kind(&e->key)) {
-        case VALUE_STRING: key = e->key.str != nullptr ? e->key.str : ""; break;
-        case VALUE_REAL: key = (number = std::to_string(Numeric_TruncToInt32(e->key.val))).c_str(); break;
-        case VALUE_INT64: key = (number = std::to_string(e->key.v64)).c_str(); break;
-        case VALUE_INT32: key = (number = std::to_string(e->key.v32)).c_str(); break;
-        default: continue;
+    bool texts = true;
+    for (const SDsMapEntry* e = map->Begin(&it); e != nullptr && texts; e = map->Next(&it)) {
+      texts = Value_Kind(&e->key) == VALUE_STRING;
+    }
+    if (texts) {
+      for (const SDsMapEntry* e = map->Begin(&it); e != nullptr && !Full(); e = map->Next(&it)) {
+        Member(e->key.str != nullptr ? e->key.str : "", &e->value, &first, depth);
       }
-      Put(first ? " " : ", ");
-      first = false;
-      Text(key);
-      Put(": ");
-      Value(&e->value, depth + 1);
+    } else {
+      // Other keys are written as integers, so two of them may give one text: the later value then
+      // takes the earlier one's place, as an object's member is replaced.
+      std::vector<std::pair<std::string, const SValue*>> members;
+      std::unordered_map<std::string, size_t> at;
+      for (const SDsMapEntry* e = map->Begin(&it); e != nullptr; e = map->Next(&it)) {
+        std::string key;
+        switch (Value_Kind(&e->key)) {
+          case VALUE_STRING: key = e->key.str != nullptr ? e->key.str : ""; break;
+          case VALUE_REAL: key = std::to_string(Numeric_TruncToInt32(e->key.val)); break;
+          case VALUE_INT64: key = std::to_string(e->key.v64); break;
+          case VALUE_INT32: key = std::to_string(e->key.v32); break;
+          default: continue;
+        }
+        const auto [place, added] = at.emplace(key, members.size());
+        if (added) {
+          members.emplace_back(std::move(key), &e->value);
+        } else {
+          members[place->second].second = &e->value;
+        }
+      }
+      for (size_t i = 0; i < members.size() && !Full(); ++i) Member(members[i].first.c_str(), members[i].second, &first, depth);
     }
     Put(" }");
     path_.pop_back();
@@ -61,6 +78,14 @@ class CJsonWriter {
   std::string& Out() { return out_; }
 
  private:
+  void Member(const char* key, const SValue* value, bool* first, int depth) {
+    Put(*first ? " " : ", ");
+    *first = false;
+    Text(key);
+    Put(": ");
+    Value(value, depth + 1);
+  }
+
   bool OnPath(const void* structure) const {
     return std::find(path_.begin(), path_.end(), structure) != path_.end();
   }

@@ -45,6 +45,10 @@ TEST_F(DsJson, PrintsTheSpacedFormWithSixDecimals) {
   Held u(Value_Undefined());
   DS_Maps().Get(keys)->Add(&k, &u);
   EXPECT_EQ(Encode(keys), "{ \"2\": { } }") << "a real key is truncated; undefined is an empty object";
+  Held k2(Real(2.2)), five(Real(5));
+  DS_Maps().Get(keys)->Add(&k2, &five);
+  const bool fiveLast = DS_Maps().Get(keys)->FindLast()->value.kind == VALUE_REAL;
+  EXPECT_EQ(Encode(keys), fiveLast ? "{ \"2\": 5.000000 }" : "{ \"2\": { } }") << "one member per key text, the later value";
   const int32_t list = DsList_Create();
   DsList_AddMap(list, empty);
   Held s(Str("a/b\n\x01"));
