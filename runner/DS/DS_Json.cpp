@@ -225,14 +225,14 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   bool Int64(int64_t i) { return Real(static_cast<double>(std::clamp<int64_t>(i, INT32_MIN, INT32_MAX))); }
   bool Uint64(uint64_t u) { return Real(static_cast<double>(std::min<uint64_t>(u, INT32_MAX))); }
   bool Double(double d) { return Real(d); }
-  bool String(const char* s, rapidjson::SizeType, bool) {
+  bool String(const char* s, rapidjson::SizeType n, bool) {
     SValue v = Value_Undefined();
-    Value_SetString(&v, s);
+    Value_TakeString(&v, Copy(s, n));
     return Put(v, 0);
   }
-  bool Key(const char* s, rapidjson::SizeType, bool) {
+  bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (discard_ > 0) return true;
-    Value_SetString(&key_, s);
+    Value_TakeString(&key_, Copy(s, n));
     keyHash_ = DS_HashKey(&key_);
     // A key met again keeps its first value: what comes now is read and dropped.
     repeated_ = frames_.back().map->Find(&key_) != nullptr;
@@ -254,6 +254,13 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   }
 
  private:
+  // The reader knows each text's length; a \u0000 in it ends the text, as everywhere else.
+  static char* Copy(const char* s, size_t n) {
+    auto* block = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false));
+    std::memcpy(block, s, n + 1);
+    return block;
+  }
+
   struct Frame {
     CDS_Map* map;  // one of the two
     CDS_List* list;
