@@ -220,11 +220,11 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   }
   bool Bool(bool b) { return Real(b ? 1 : 0); }
   // Integers read as their 32-bit value.
-  bool Int(int i) { return Real(i); }
-  bool Uint(unsigned u) { return Real(std::min<unsigned>(u, INT32_MAX)); }
-  bool Int64(int64_t i) { return Real(static_cast<double>(std::clamp<int64_t>(i, INT32_MIN, INT32_MAX))); }
-  bool Uint64(uint64_t u) { return Real(static_cast<double>(std::min<uint64_t>(u, INT32_MAX))); }
-  bool Double(double d) { return Real(d); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    bool integer = false;
+    const double d = Json_Number(s, n, &integer);
+    return Real(integer ? Json_Integer(s, n) : d);
+  }
   bool String(const char* s, rapidjson::SizeType n, bool) {
     SValue v = Value_Undefined();
     Value_TakeString(&v, Copy(s, n));

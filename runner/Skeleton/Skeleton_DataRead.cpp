@@ -105,11 +105,10 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
 
   bool Null() { return Value(SField::kAbsent, 0, nullptr, 0); }
   bool Bool(bool) { return Value(SField::kOther, 0, nullptr, 0); }
-  bool Int(int i) { return Number(i); }
-  bool Uint(unsigned u) { return Number(u); }
-  bool Int64(int64_t i) { return Number(static_cast<double>(i)); }
-  bool Uint64(uint64_t u) { return Number(static_cast<double>(u)); }
-  bool Double(double d) { return Number(d); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    bool integer = false;
+    return Number(Json_Number(s, n, &integer));
+  }
   bool String(const char* s, rapidjson::SizeType n, bool) { return Value(SField::kText, 0, s, n); }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     Frame& f = frames_.back();
