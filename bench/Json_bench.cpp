@@ -1,11 +1,13 @@
-// json_decode of 1 MiB of text into maps and lists. bench/json_decode_python.py builds the same text
-// and times Python's json.loads on it.
+// json_decode of 1 MiB of text into maps and lists, and json_encode of what it made. The script
+// bench/json_decode_python.py builds the same text and times Python's json.loads and json.dumps on it.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 
 #include "runner/DS/DS_Json.h"
 #include "runner/DS/DS_State.h"
+#include "runner/Memory/MemoryManager.h"
 
 namespace {
 
@@ -32,5 +34,19 @@ void BM_JsonDecode1MiB(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_JsonDecode1MiB)->Unit(benchmark::kMillisecond);
+
+void BM_JsonEncode1MiB(benchmark::State& state) {
+  const std::string text = JsonText();
+  const int32_t map = Json_Decode(text.c_str());
+  size_t bytes = 0;
+  for (auto _ : state) {
+    char* out = Json_EncodeMapText(map);
+    bytes = std::strlen(out);
+    MEM_FREE(out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+  DS_ResetState();
+}
+BENCHMARK(BM_JsonEncode1MiB)->Unit(benchmark::kMillisecond);
 
 }  // namespace

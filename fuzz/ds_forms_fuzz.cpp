@@ -2,7 +2,7 @@
 // queues, lists, priority queues and grids (the bytes as the hexadecimal text a script would hold), the
 // map form, the body of a machine-bound map file and json_decode. The first byte picks the reader (bits
 // 0-2) and the legacy flag (bit 3). A refused form must leave the structure as it was; an accepted one
-// must write a text that reads back and writes the same again.
+// (a map json_decode made too) must write a text that reads back and writes the same again.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -109,8 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     case 6: DsMap_SecureDecodeBody(data + 1, size - 1); break;
     default: {
+      // -1 for bad JSON; a map made must write a text that reads back and writes the same again.
       const int32_t m = Json_Decode(raw.c_str());
-      if (m < 0) __builtin_trap();  // json_decode always makes a map
+      if (m < 0) break;
+      const std::string written = Take(Json_EncodeMapText(m));
+      const int32_t again = Json_DecodeToMap(written.c_str(), -1);
+      if (again < 0 || Take(Json_EncodeMapText(again)) != written) __builtin_trap();
       break;
     }
   }

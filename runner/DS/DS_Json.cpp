@@ -1,14 +1,20 @@
 #include "runner/DS/DS_Json.h"
 
-#include <json-c/json.h>
-
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "runner/Base/Numeric.h"
 #include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_JsonRead.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Value.h"
@@ -16,148 +22,373 @@
 
 namespace {
 
+// ---- Writing ----
+
+// Each structure and each value one step deeper; past this a value is written as null.
 constexpr int kMaxDepth = 64;
 
-json_object* NewReal(double d) {
-  json_object* o = json_object_new_double(d);
-  // Six decimals, as scripts have always read numbers back.
-  json_object_set_serializer(o, json_object_double_to_json_string, const_cast<char*>("%lf"), nullptr);
-  return o;
-}
+class CJsonWriter {
+ public:
+  explicit CJsonWriter(size_t maxBytes) : maxBytes_(maxBytes) {}
 
-void AddArrayValues(json_object* out, const SValueArray* array, int depth) {
-  if (array == nullptr) return;
-  for (int32_t r = 0; r < array->rowCount; ++r) {
-    const SValueArrayRow& row = array->rows[r];
-    for (int32_t i = 0; i < row.length && row.items != nullptr; ++i) {
-      json_object_array_add(out, Json_FromValue(&row.items[i], depth + 1));
+  // False when the text passed the bound.
+  bool Map(int32_t handle, int depth) {
+    const CDS_Map* map = DS_Maps().Get(handle);
+    if (map == nullptr || depth > kMaxDepth || OnPath(map)) return Null();
+    path_.push_back(map);
+    Put('{');
+    bool first = true;
+    SDsMapIterator it;
+    bool texts = true;
+    for (const SDsMapEntry* e = map->Begin(&it); e != nullptr && texts; e = map->Next(&it)) {
+      texts = Value_Kind(&e->key) == VALUE_STRING;
+    }
+    if (texts) {
+      for (const SDsMapEntry* e = map->Begin(&it); e != nullptr && !Full(); e = map->Next(&it)) {
+        Member(e->key.str != nullptr ? e->key.str : "", &e->value, &first, depth);
+      }
+    } else {
+      // Other keys are written as integers, so two of them may give one text: the later value then
+      // takes the earlier one's place, as an object's member is replaced.
+      std::vector<std::pair<std::string, const SValue*>> members;
+      std::unordered_map<std::string, size_t> at;
+      for (const SDsMapEntry* e = map->Begin(&it); e != nullptr; e = map->Next(&it)) {
+        std::string key;
+        switch (Value_Kind(&e->key)) {
+          case VALUE_STRING: key = e->key.str != nullptr ? e->key.str : ""; break;
+          case VALUE_REAL: key = std::to_string(Numeric_TruncToInt32(e->key.val)); break;
+          case VALUE_INT64: key = std::to_string(e->key.v64); break;
+          case VALUE_INT32: key = std::to_string(e->key.v32); break;
+          default: continue;
+        }
+        const auto [place, added] = at.emplace(key, members.size());
+        if (added) {
+          members.emplace_back(std::move(key), &e->value);
+        } else {
+          members[place->second].second = &e->value;
+        }
+      }
+      for (size_t i = 0; i < members.size() && !Full(); ++i) Member(members[i].first.c_str(), members[i].second, &first, depth);
+    }
+    Put(" }");
+    path_.pop_back();
+    return !Full();
+  }
+
+  std::string& Out() { return out_; }
+
+ private:
+  void Member(const char* key, const SValue* value, bool* first, int depth) {
+    Put(*first ? " " : ", ");
+    *first = false;
+    Text(key);
+    Put(": ");
+    Value(value, depth + 1);
+  }
+
+  bool OnPath(const void* structure) const {
+    return std::find(path_.begin(), path_.end(), structure) != path_.end();
+  }
+  bool Full() const { return out_.size() > maxBytes_; }
+  void Put(char c) { out_ += c; }
+  void Put(const char* s) { out_ += s; }
+  bool Null() {
+    Put("null");
+    return !Full();
+  }
+
+  void List(int32_t handle, int depth) {
+    const CDS_List* list = DS_Lists().Get(handle);
+    if (list == nullptr || depth > kMaxDepth || OnPath(list)) {
+      Null();
+      return;
+    }
+    path_.push_back(list);
+    Put('[');
+    for (int32_t i = 0; i < list->count && !Full(); ++i) {
+      Put(i == 0 ? " " : ", ");
+      Value(&list->items[i], depth + 1);
+    }
+    Put(" ]");
+    path_.pop_back();
+  }
+
+  void Array(const SValueArray* array, int depth) {
+    if (array != nullptr && OnPath(array)) {
+      Null();
+      return;
+    }
+    path_.push_back(array);
+    Put('[');
+    bool first = true;
+    for (int32_t r = 0; array != nullptr && r < array->rowCount && !Full(); ++r) {
+      const SValueArrayRow& row = array->rows[r];
+      for (int32_t i = 0; i < row.length && row.items != nullptr; ++i) {
+        Put(first ? " " : ", ");
+        first = false;
+        Value(&row.items[i], depth + 1);
+      }
+    }
+    Put(" ]");
+    path_.pop_back();
+  }
+
+  void Value(const SValue* value, int depth) {
+    if (depth > kMaxDepth) {
+      Null();
+      return;
+    }
+    switch (DS_MarkOf(value)) {
+      case kDsMarkMap: Map(Numeric_TruncToInt32(value->val), depth + 1); return;
+      case kDsMarkList: List(Numeric_TruncToInt32(value->val), depth + 1); return;
+      default: break;
+    }
+    switch (value->kind & 0x00FFFFFFu) {
+      case VALUE_REAL: Real(value->val); return;
+      case VALUE_STRING: Text(value->str != nullptr ? value->str : ""); return;
+      case VALUE_ARRAY: Array(value->arr, depth); return;
+      case VALUE_UNDEFINED: Put("{ }"); return;
+      default: Null(); return;
     }
   }
-}
 
-}  // namespace
-
-json_object* Json_FromValue(const SValue* value, int depth) {
-  if (depth > kMaxDepth) return nullptr;
-  switch (DS_MarkOf(value)) {
-    case kDsMarkMap: return Json_FromMap(Numeric_TruncToInt32(value->val), depth + 1);
-    case kDsMarkList: return Json_FromList(Numeric_TruncToInt32(value->val), depth + 1);
-    default: break;
-  }
-  switch (value->kind & 0x00FFFFFFu) {
-    case VALUE_REAL: return NewReal(value->val);
-    case VALUE_STRING: return json_object_new_string(value->str != nullptr ? value->str : "");
-    case VALUE_ARRAY: {
-      json_object* out = json_object_new_array();
-      AddArrayValues(out, value->arr, depth);
-      return out;
+  // Six decimals, as scripts have always read numbers back. JSON has no NaN or infinity: null.
+  void Real(double d) {
+    if (!std::isfinite(d)) {
+      Null();
+      return;
     }
-    case VALUE_UNDEFINED: return json_object_new_object();
-    default: return nullptr;
+    char buffer[400];  // the largest double has 309 digits before its point
+    const int n = std::snprintf(buffer, sizeof buffer, "%f", d);
+    // A locale's decimal comma is still a point in JSON.
+    if (char* comma = std::strchr(buffer, ',')) *comma = '.';
+    out_.append(buffer, static_cast<size_t>(n));
   }
-}
 
-json_object* Json_FromMap(int32_t handle, int depth) {
-  const CDS_Map* map = DS_Maps().Get(handle);
-  if (map == nullptr || depth > kMaxDepth) return nullptr;
-  json_object* out = json_object_new_object();
-  SDsMapIterator it;
-  for (const SDsMapEntry* e = map->Begin(&it); e != nullptr; e = map->Next(&it)) {
-    std::string key;
-    switch (Value_Kind(&e->key)) {
-      case VALUE_STRING: key = e->key.str != nullptr ? e->key.str : ""; break;
-      case VALUE_REAL: key = std::to_string(Numeric_TruncToInt32(e->key.val)); break;
-      case VALUE_INT64: key = std::to_string(e->key.v64); break;
-      case VALUE_INT32: key = std::to_string(e->key.v32); break;
-      default: continue;
+  void Text(const char* s) {
+    static const char kHex[] = "0123456789abcdef";
+    Put('"');
+    const char* run = s;
+    for (; *s != '\0'; ++s) {
+      const auto c = static_cast<unsigned char>(*s);
+      const char* escape = nullptr;
+      switch (c) {
+        case '"': escape = "\\\""; break;
+        case '\\': escape = "\\\\"; break;
+        case '/': escape = "\\/"; break;
+        case '\b': escape = "\\b"; break;
+        case '\f': escape = "\\f"; break;
+        case '\n': escape = "\\n"; break;
+        case '\r': escape = "\\r"; break;
+        case '\t': escape = "\\t"; break;
+        default:
+          if (c >= 0x20) continue;
+          break;
+      }
+      out_.append(run, static_cast<size_t>(s - run));
+      run = s + 1;
+      if (escape != nullptr) {
+        Put(escape);
+      } else {
+        const char unicode[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 15], '\0'};
+        Put(unicode);
+      }
     }
-    json_object_object_add(out, key.c_str(), Json_FromValue(&e->value, depth + 1));
+    out_.append(run, static_cast<size_t>(s - run));
+    Put('"');
   }
-  return out;
-}
 
-json_object* Json_FromList(int32_t handle, int depth) {
-  const CDS_List* list = DS_Lists().Get(handle);
-  if (list == nullptr || depth > kMaxDepth) return nullptr;
-  json_object* out = json_object_new_array();
-  for (int32_t i = 0; i < list->count; ++i) json_object_array_add(out, Json_FromValue(&list->items[i], depth + 1));
-  return out;
-}
+  size_t maxBytes_;
+  std::string out_;
+  std::vector<const void*> path_;  // the structures being written, outermost first
+};
 
-namespace {
+// ---- Reading ----
 
-// The runner value of a member or element; false for a null member, which is left out.
-bool ToValue(json_object* o, bool inArray, SValue* out, uint32_t* mark) {
-  *mark = 0;
-  switch (json_object_get_type(o)) {
-    case json_type_null:
-      if (!inArray) return false;
-      Value_SetReal(out, 0);
-      return true;
-    case json_type_boolean: Value_SetReal(out, json_object_get_boolean(o) ? 1 : 0); return true;
-    case json_type_double: Value_SetReal(out, json_object_get_double(o)); return true;
-    case json_type_int: Value_SetReal(out, json_object_get_int(o)); return true;
-    case json_type_string: Value_SetString(out, json_object_get_string(o)); return true;
-    case json_type_object:
-      Value_SetReal(out, Json_ToMap(o));
-      *mark = kDsMarkMap;
-      return true;
-    case json_type_array:
-      Value_SetReal(out, Json_ToList(o));
-      *mark = kDsMarkList;
-      return true;
+// Builds maps and lists as the reader meets them. The root is a new map or list, or the given map.
+class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJsonBuilder> {
+ public:
+  explicit CJsonBuilder(CDS_Map* target) : target_(target) {}
+  ~CJsonBuilder() { Value_Free(&key_); }
+  CJsonBuilder(const CJsonBuilder&) = delete;
+  CJsonBuilder& operator=(const CJsonBuilder&) = delete;
+
+  bool Null() {
+    // A null member is left out; a null element reads as 0.
+    if (!frames_.empty() && frames_.back().map != nullptr) return Skip();
+    return Real(0);
   }
-  return false;
-}
-
-void FillMap(CDS_Map* map, json_object* object) {
-  json_object_object_foreach(object, key, member) {
+  bool Bool(bool b) { return Real(b ? 1 : 0); }
+  // Integers read as their 32-bit value.
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    bool integer = false;
+    const double d = Json_Number(s, n, &integer);
+    return Real(integer ? Json_Integer(s, n) : d);
+  }
+  bool String(const char* s, rapidjson::SizeType n, bool) {
     SValue v = Value_Undefined();
-    uint32_t mark = 0;
-    if (!ToValue(member, false, &v, &mark)) continue;
-    SValue k = Value_Undefined();
-    Value_SetString(&k, key);
-    if (map->Add(&k, &v)) {
-      if (mark != 0) DS_Mark(&map->Find(&k)->value, mark, map->serial);
-    } else if (mark != 0) {
-      // A repeated key: the structure made for it is nobody's and goes at once.
-      DS_Destroy(mark == kDsMarkMap ? DS_KIND_MAP : DS_KIND_LIST, Numeric_TruncToInt32(v.val));
-    }
-    Value_Free(&k);
-    Value_Free(&v);
+    Value_TakeString(&v, Copy(s, n));
+    return Put(v, 0);
   }
-}
+  bool Key(const char* s, rapidjson::SizeType n, bool) {
+    if (discard_ > 0) return true;
+    Value_TakeString(&key_, Copy(s, n));
+    keyHash_ = DS_HashKey(&key_);
+    // A key met again keeps its first value: what comes now is read and dropped.
+    repeated_ = frames_.back().map->Find(&key_) != nullptr;
+    return true;
+  }
+  bool StartObject() { return Open(true); }
+  bool EndObject(rapidjson::SizeType) { return Close(); }
+  bool StartArray() { return Open(false); }
+  bool EndArray(rapidjson::SizeType) { return Close(); }
 
-}  // namespace
+  // The root made: a map or list handle (kDsMarkMap or kDsMarkList in `rootMark`), -1 when none was.
+  int32_t root = -1;
+  uint32_t rootMark = 0;
 
-int32_t Json_ToMap(json_object* object) {
+  // Destroys what a failed read made (nested structures go with their root).
+  void Discard() {
+    if (root >= 0) DS_Destroy(rootMark == kDsMarkMap ? DS_KIND_MAP : DS_KIND_LIST, root);
+    root = -1;
+  }
+
+ private:
+  // The reader knows each text's length; a \u0000 in it ends the text, as everywhere else.
+  static char* Copy(const char* s, size_t n) {
+    auto* block = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false));
+    std::memcpy(block, s, n + 1);
+    return block;
+  }
+
+  struct Frame {
+    CDS_Map* map;  // one of the two
+    CDS_List* list;
+  };
+
+  bool Real(double d) {
+    SValue v = Value_Undefined();
+    Value_SetReal(&v, d);
+    return Put(v, 0);
+  }
+
+  bool Skip() {
+    if (discard_ == 0) {
+      Value_Free(&key_);
+      repeated_ = false;
+    }
+    return true;
+  }
+
+  // Places a value in the open structure, taking it over.
+  bool Put(SValue v, uint32_t mark) {
+    if (discard_ > 0 || repeated_ || frames_.empty()) {
+      Value_Free(&v);
+      return Skip();
+    }
+    Frame& f = frames_.back();
+    if (f.map != nullptr) {
+      if (mark != 0) DS_Mark(&v, mark, f.map->serial);
+      f.map->AppendTaken(keyHash_, key_, v);
+      key_ = Value_Undefined();
+    } else {
+      if (mark != 0) DS_Mark(&v, mark, f.list->serial);
+      f.list->AddTaken(v);
+    }
+    return true;
+  }
+
+  bool Open(bool isMap) {
+    if (!depth_.Enter()) return false;
+    if (discard_ > 0 || repeated_) {
+      ++discard_;
+      repeated_ = false;
+      return true;
+    }
+    Frame f{nullptr, nullptr};
+    int32_t handle;
+    if (frames_.empty() && isMap && target_ != nullptr) {
+      f.map = target_;
+      handle = -1;
+    } else if (isMap) {
+      handle = DsMap_Create();
+      f.map = DS_Maps().Get(handle);
+    } else {
+      handle = DsList_Create();
+      f.list = DS_Lists().Get(handle);
+    }
+    const uint32_t mark = isMap ? kDsMarkMap : kDsMarkList;
+    if (frames_.empty()) {
+      root = handle;
+      rootMark = mark;
+    } else {
+      SValue v = Value_Undefined();
+      Value_SetReal(&v, handle);
+      Put(v, mark);
+    }
+    frames_.push_back(f);
+    return true;
+  }
+
+  bool Close() {
+    depth_.Leave();
+    if (discard_ > 0) {
+      if (--discard_ == 0) Skip();
+      return true;
+    }
+    frames_.pop_back();
+    return true;
+  }
+
+  CDS_Map* target_;
+  std::vector<Frame> frames_;
+  CJsonDepth depth_;
+  SValue key_ = Value_Undefined();
+  uint32_t keyHash_ = 0;
+  bool repeated_ = false;  // the pending member's key was met before
+  int discard_ = 0;        // open structures inside a dropped member
+};
+
+int32_t DefaultText(const char* text) {
   const int32_t handle = DsMap_Create();
-  FillMap(DS_Maps().Get(handle), object);
+  DS_Maps().Get(handle)->AddPair("default", 0, text);
   return handle;
 }
 
-int32_t Json_ToList(json_object* array) {
-  const int32_t handle = DsList_Create();
-  const size_t n = json_object_array_length(array);
-  for (size_t i = 0; i < n; ++i) {
-    SValue v = Value_Undefined();
-    uint32_t mark = 0;
-    ToValue(json_object_array_get_idx(array, i), true, &v, &mark);
-    // Looked up again: making a nested list may have grown the table.
-    CDS_List* list = DS_Lists().Get(handle);
-    list->Add(&v);
-    if (mark != 0) DS_Mark(&list->items[list->count - 1], mark, list->serial);
-    Value_Free(&v);
+// The written form of a text that is not JSON retries it as the string of { "default" : "<text>" };
+// that text is never parsed here, but whether it would be decides between the "default" map and -1.
+// It would when the text reads as the body of a string (any byte but a quote, and only the escapes
+// JSON has), or, where a quote of its own ends the string early, when what follows carries the object
+// on to its end.
+bool WrappedTextWouldParse(const char* text) {
+  const char* p = text;
+  for (; *p != '\0' && *p != '"'; ++p) {
+    if (*p != '\\') continue;
+    ++p;
+    if (*p == 'u') {
+      for (int i = 1; i <= 4; ++i) {
+        if (!std::isxdigit(static_cast<unsigned char>(p[i]))) return false;
+      }
+      p += 4;
+    } else if (*p == '\0' || std::strchr("\"\\/bfnrt", *p) == nullptr) {
+      return false;
+    }
   }
-  return handle;
+  if (*p == '\0') return true;
+  const std::string rest = std::string("{\"\":\"\"") + (p + 1) + "\" }";
+  CJsonCheck check;
+  return Json_Read(rest.c_str(), check);
 }
 
-char* Json_EncodeMapText(int32_t map) {
-  json_object* o = Json_FromMap(map);
-  if (o == nullptr) return nullptr;
-  const char* text = json_object_to_json_string_ext(o, JSON_C_TO_STRING_SPACED);
-  char* copy = String_Dup(text);
-  json_object_put(o);
+}  // namespace
+
+char* Json_EncodeMapText(int32_t map, size_t maxBytes) {
+  if (DS_Maps().Get(map) == nullptr) return nullptr;
+  CJsonWriter writer(maxBytes);
+  if (!writer.Map(map, 0)) return nullptr;
+  const std::string& text = writer.Out();
+  char* copy = static_cast<char*>(MemoryManager_Alloc(text.size() + 1, __FILE__, __LINE__, false));
+  std::memcpy(copy, text.c_str(), text.size() + 1);
   return copy;
 }
 
@@ -166,43 +397,26 @@ void Json_EncodeMap(int32_t map, SValue* out) {
   if (text != nullptr) Value_TakeString(out, text);
 }
 
-namespace {
-
-json_object* Parse(const char* text) {
-  json_tokener* tok = json_tokener_new();
-  json_object* o = json_tokener_parse_ex(tok, text, static_cast<int>(std::strlen(text)));
-  // A text cut short is no JSON, though the tokenizer would wait for more.
-  if (json_tokener_get_error(tok) != json_tokener_success) {
-    json_object_put(o);
-    o = nullptr;
-  }
-  json_tokener_free(tok);
-  return o;
-}
-
-int32_t DefaultText(const char* text) {
-  const int32_t handle = DsMap_Create();
-  DS_Maps().Get(handle)->AddPair("default", 0, text);
-  return handle;
-}
-
-}  // namespace
-
 int32_t Json_DecodeToMap(const char* text, int32_t map) {
   if (text == nullptr) return -1;
-  json_object* o = Parse(text);
-  if (o == nullptr || json_object_get_type(o) != json_type_object) {
-    json_object_put(o);
+  CDS_Map* target = nullptr;
+  if (map >= 0) {
+    target = DS_Maps().Get(map);
+    // Checked first: a text that fails half-way must not leave half its members in the map.
+    CJsonCheck check;
+    if (target == nullptr || !Json_Read(text, check)) return -1;
+  }
+  CJsonBuilder builder(target);
+  const bool read = Json_Read(text, builder);
+  if (target != nullptr) {
+    if (builder.rootMark != kDsMarkMap) builder.Discard();
     return -1;
   }
-  int32_t answer = -1;
-  if (map < 0) {
-    answer = Json_ToMap(o);
-  } else if (CDS_Map* target = DS_Maps().Get(map)) {
-    FillMap(target, o);
+  if (!read || builder.rootMark != kDsMarkMap) {
+    builder.Discard();
+    return -1;
   }
-  json_object_put(o);
-  return answer;
+  return builder.root;
 }
 
 int32_t Json_Decode(const char* text) {
@@ -216,28 +430,24 @@ int32_t Json_Decode(const char* text) {
   const char close = first < last ? text[last - 1] : '\0';
   if (open == '{' && close == '}') {
     const int32_t handle = Json_DecodeToMap(text, -1);
-    return handle >= 0 ? handle : DefaultText(text);
-  }
-  if (open == '[' && close == ']') {
-    // Parsed on its own, so text around the array can never add members.
-    json_object* o = Parse(text);
-    if (o != nullptr && json_object_get_type(o) == json_type_array) {
+    if (handle >= 0) return handle;
+  } else if (open == '[' && close == ']') {
+    // Read on its own, so text after the array can never add members.
+    CJsonBuilder builder(nullptr);
+    if (Json_Read(text, builder) && builder.rootMark == kDsMarkList) {
       const int32_t handle = DsMap_Create();
-      const int32_t list = Json_ToList(o);
-      json_object_put(o);
       CDS_Map* map = DS_Maps().Get(handle);
       SValue k = Value_Undefined();
       Value_SetString(&k, "default");
       SValue v = Value_Undefined();
-      Value_SetReal(&v, list);
-      map->Add(&k, &v);
-      DS_Mark(&map->Find(&k)->value, kDsMarkList, map->serial);
-      Value_Free(&k);
+      Value_SetReal(&v, builder.root);
+      DS_Mark(&v, kDsMarkList, map->serial);
+      map->AppendTaken(DS_HashKey(&k), k, v);
       return handle;
     }
-    json_object_put(o);
+    builder.Discard();
   }
-  return DefaultText(text);
+  return WrappedTextWouldParse(text) ? DefaultText(text) : -1;
 }
 
 int32_t Json_DecodeReal(double value) {

@@ -27,6 +27,12 @@ void CDS_List::Add(const SValue* value) {
   ++count;
 }
 
+void CDS_List::AddTaken(const SValue& value) {
+  if (count >= capacity) Grow(capacity < 128 ? count + 16 : count + capacity / 8);
+  Value_Free(&items[count]);
+  items[count++] = value;
+}
+
 void CDS_List::Insert(int32_t position, const SValue* value) {
   if (position < 0 || position > count) return;
   if (count >= capacity) Grow(count + 16);

@@ -16,6 +16,8 @@ class CDS_List {
   CDS_List& operator=(const CDS_List&) = delete;
 
   void Add(const SValue* value);
+  // Appends the value as it is, taking over what it owns.
+  void AddTaken(const SValue& value);
   // Nothing outside 0 .. count.
   void Insert(int32_t position, const SValue* value);
   // Nothing for a negative position; past the end the list first grows to position + 1 (the gap reads

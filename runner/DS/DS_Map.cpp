@@ -11,7 +11,9 @@ namespace {
 
 constexpr int32_t kDefaultBuckets = 4096;
 constexpr int32_t kMaxBuckets = 1 << 24;
-constexpr int32_t kPageShift = 6;  // 64 buckets, 1 KiB, a page
+constexpr int32_t kPageShift = 6;  // 64 buckets, 512 bytes, a page of last entries
+// Up to this many entries a lookup walks the list, and a new key its bucket's place from the end.
+constexpr int32_t kSmallMap = 16;
 
 SValue CopyOf(const SValue* value) {
   SValue copy = Value_Undefined();
@@ -45,56 +47,110 @@ uint32_t DS_HashKey(const SValue* key) {
 
 CDS_Map::CDS_Map(int32_t bucketCount) : serial(DS_NewSerial()) {
   const bool usable = bucketCount >= 1 && bucketCount <= kMaxBuckets && (bucketCount & (bucketCount - 1)) == 0;
-  const int32_t n = usable ? bucketCount : kDefaultBuckets;
-  mask = n - 1;
-  while (pageShift < kPageShift && (1 << pageShift) < n) ++pageShift;
-  pages = static_cast<SDsMapBucket**>(MEM_ALLOC(sizeof(SDsMapBucket*) * static_cast<size_t>(n >> pageShift)));
+  mask = (usable ? bucketCount : kDefaultBuckets) - 1;
+  while (pageShift < kPageShift && (1 << pageShift) <= mask) ++pageShift;
 }
 
-CDS_Map::~CDS_Map() {
-  Clear();
-  for (int32_t p = 0; p <= (mask >> pageShift); ++p) {
-    if (pages[p] != nullptr) MEM_FREE(pages[p]);
+CDS_Map::~CDS_Map() { Clear(); }
+
+namespace {
+
+uint32_t SlotOf(uint32_t hash, uint32_t slotMask) {
+  // The bucket already uses the hash's low bits; the index spreads all of them.
+  return (hash * 0x9E3779B1u >> 7) & slotMask;
+}
+
+}  // namespace
+
+void CDS_Map::MakeLarge() {
+  const size_t pageCount = (static_cast<size_t>(mask) >> pageShift) + 1;
+  lastPages = static_cast<SDsMapNode***>(MEM_ALLOC(sizeof(SDsMapNode**) * pageCount));
+  slotMask = 63;
+  while (static_cast<uint32_t>(count) * 2 > slotMask) slotMask = slotMask * 2 + 1;
+  slots = static_cast<SDsMapSlot*>(MEM_ALLOC(sizeof(SDsMapSlot) * (slotMask + 1)));
+  for (SDsMapNode* node = head; node != nullptr; node = node->next) {
+    LastOf(node->hash & static_cast<uint32_t>(mask)) = node;
+    IndexAdd(node);
   }
-  MEM_FREE(pages);
 }
 
-const SDsMapBucket* CDS_Map::Peek(uint32_t index) const {
-  const SDsMapBucket* page = pages[index >> pageShift];
-  return page != nullptr ? &page[index & ((1u << pageShift) - 1)] : nullptr;
+void CDS_Map::DropLarge() {
+  if (lastPages == nullptr) return;
+  for (size_t p = 0; p <= (static_cast<size_t>(mask) >> pageShift); ++p) {
+    if (lastPages[p] != nullptr) MEM_FREE(lastPages[p]);
+  }
+  MEM_FREE(lastPages);
+  MEM_FREE(slots);
+  lastPages = nullptr;
+  slots = nullptr;
+  slotMask = 0;
 }
 
-SDsMapBucket& CDS_Map::At(uint32_t index) {
-  SDsMapBucket*& page = pages[index >> pageShift];
-  if (page == nullptr) page = static_cast<SDsMapBucket*>(MEM_ALLOC(sizeof(SDsMapBucket) << pageShift));
-  return page[index & ((1u << pageShift) - 1)];
+SDsMapNode*& CDS_Map::LastOf(uint32_t bucket) {
+  SDsMapNode**& page = lastPages[bucket >> pageShift];
+  if (page == nullptr) page = static_cast<SDsMapNode**>(MEM_ALLOC(sizeof(SDsMapNode*) << pageShift));
+  return page[bucket & ((1u << pageShift) - 1)];
 }
 
-int32_t CDS_Map::FirstUsed(int32_t from) const {
-  for (int32_t i = from; i <= mask; ++i) {
-    if (pages[i >> pageShift] == nullptr) {
-      i |= (1 << pageShift) - 1;  // skip the rest of an absent page
-      continue;
+SDsMapNode* CDS_Map::LastUpTo(uint32_t bucket) const {
+  const int32_t pageSize = 1 << pageShift;
+  int32_t i = static_cast<int32_t>(bucket & static_cast<uint32_t>(pageSize - 1));
+  for (int32_t p = static_cast<int32_t>(bucket >> pageShift); p >= 0; --p, i = pageSize - 1) {
+    SDsMapNode* const* page = lastPages[p];
+    if (page == nullptr) continue;
+    for (; i >= 0; --i) {
+      if (page[i] != nullptr) return page[i];
     }
-    if (Peek(static_cast<uint32_t>(i))->head != nullptr) return i;
   }
-  return -1;
+  return nullptr;
 }
 
-int32_t CDS_Map::LastUsed(int32_t from) const {
-  for (int32_t i = from; i >= 0; --i) {
-    if (pages[i >> pageShift] == nullptr) {
-      i &= ~((1 << pageShift) - 1);  // skip the rest of an absent page
-      continue;
+void CDS_Map::IndexAdd(SDsMapNode* node) {
+  uint32_t i = SlotOf(node->hash, slotMask);
+  while (slots[i].node != nullptr) i = (i + 1) & slotMask;
+  slots[i] = {node, node->hash};
+}
+
+void CDS_Map::IndexRemove(const SDsMapNode* node) {
+  uint32_t i = SlotOf(node->hash, slotMask);
+  while (slots[i].node != node) i = (i + 1) & slotMask;
+  // Backward shift: later members of the probe run move up so no run is broken by the hole.
+  for (uint32_t j = (i + 1) & slotMask; slots[j].node != nullptr; j = (j + 1) & slotMask) {
+    const uint32_t home = SlotOf(slots[j].hash, slotMask);
+    if (((j - home) & slotMask) >= ((j - i) & slotMask)) {
+      slots[i] = slots[j];
+      i = j;
     }
-    if (Peek(static_cast<uint32_t>(i))->tail != nullptr) return i;
   }
-  return -1;
+  slots[i] = {nullptr, 0};
+}
+
+void CDS_Map::IndexGrow() {
+  SDsMapSlot* old = slots;
+  const uint32_t oldMask = slotMask;
+  slotMask = slotMask * 2 + 1;
+  slots = static_cast<SDsMapSlot*>(MEM_ALLOC(sizeof(SDsMapSlot) * (slotMask + 1)));
+  // From an empty slot on, so no probe run is split: keys of one hash keep their order along a run.
+  uint32_t start = 0;
+  while (old[start].node != nullptr) ++start;
+  for (uint32_t n = 0; n <= oldMask; ++n) {
+    const SDsMapSlot& s = old[(start + n) & oldMask];
+    if (s.node == nullptr) continue;
+    uint32_t i = SlotOf(s.hash, slotMask);
+    while (slots[i].node != nullptr) i = (i + 1) & slotMask;
+    slots[i] = s;
+  }
+  MEM_FREE(old);
 }
 
 SDsMapNode* CDS_Map::FindNode(const SValue* key, uint32_t hash) const {
-  const SDsMapBucket* b = Peek(hash & static_cast<uint32_t>(mask));
-  for (SDsMapNode* node = b != nullptr ? b->head : nullptr; node != nullptr; node = node->next) {
+  if (slots != nullptr) {
+    for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
+      if (slots[i].hash == hash && Value_Equal(&slots[i].node->entry.key, key)) return slots[i].node;
+    }
+    return nullptr;
+  }
+  for (SDsMapNode* node = head; node != nullptr; node = node->next) {
     if (node->hash == hash && Value_Equal(&node->entry.key, key)) return node;
   }
   return nullptr;
@@ -105,21 +161,35 @@ SDsMapEntry* CDS_Map::Find(const SValue* key) const {
   return node != nullptr ? &node->entry : nullptr;
 }
 
+void CDS_Map::Insert(SDsMapNode* node) {
+  const uint32_t bucket = node->hash & static_cast<uint32_t>(mask);
+  SDsMapNode* after;
+  if (lastPages != nullptr) {
+    after = LastUpTo(bucket);
+    LastOf(bucket) = node;
+  } else {
+    after = tail;
+    while (after != nullptr && (after->hash & static_cast<uint32_t>(mask)) > bucket) after = after->previous;
+  }
+  node->previous = after;
+  node->next = after != nullptr ? after->next : head;
+  (node->next != nullptr ? node->next->previous : tail) = node;
+  (after != nullptr ? after->next : head) = node;
+  ++count;
+  if (slots != nullptr) {
+    if (static_cast<uint32_t>(count) * 2 > slotMask) IndexGrow();
+    IndexAdd(node);
+  } else if (count > kSmallMap) {
+    MakeLarge();
+  }
+}
+
 void CDS_Map::AppendTaken(uint32_t hash, const SValue& key, const SValue& value) {
   auto* node = static_cast<SDsMapNode*>(MemoryManager_Alloc(sizeof(SDsMapNode), __FILE__, __LINE__, false));
-  SDsMapBucket& b = At(hash & static_cast<uint32_t>(mask));
-  node->previous = b.tail;
-  node->next = nullptr;
   node->hash = hash;
   node->entry.key = key;
   node->entry.value = value;
-  if (b.tail != nullptr) {
-    b.tail->next = node;
-  } else {
-    b.head = node;
-  }
-  b.tail = node;
-  ++count;
+  Insert(node);
 }
 
 bool CDS_Map::Add(const SValue* key, const SValue* value) {
@@ -154,17 +224,17 @@ bool CDS_Map::Replace(const SValue* key, const SValue* value) {
 }
 
 void CDS_Map::Unlink(SDsMapNode* node) {
-  SDsMapBucket& b = At(node->hash & static_cast<uint32_t>(mask));
-  if (node->previous != nullptr) {
-    node->previous->next = node->next;
-  } else {
-    b.head = node->next;
+  if (lastPages != nullptr) {
+    const uint32_t bucket = node->hash & static_cast<uint32_t>(mask);
+    SDsMapNode*& last = LastOf(bucket);
+    if (last == node) {
+      SDsMapNode* before = node->previous;
+      last = before != nullptr && (before->hash & static_cast<uint32_t>(mask)) == bucket ? before : nullptr;
+    }
+    IndexRemove(node);
   }
-  if (node->next != nullptr) {
-    node->next->previous = node->previous;
-  } else {
-    b.tail = node->previous;
-  }
+  (node->previous != nullptr ? node->previous->next : head) = node->next;
+  (node->next != nullptr ? node->next->previous : tail) = node->previous;
   --count;
 }
 
@@ -179,23 +249,16 @@ bool CDS_Map::Delete(const SValue* key) {
 }
 
 void CDS_Map::ReleaseAll() {
-  for (int32_t p = mask >> pageShift; p >= 0; --p) {
-    SDsMapBucket* page = pages[p];
-    if (page == nullptr) continue;
-    for (int32_t i = (1 << pageShift) - 1; i >= 0; --i) {
-      SDsMapNode* node = page[i].head;
-      while (node != nullptr) {
-        SDsMapNode* next = node->next;
-        Value_Free(&node->entry.key);
-        Value_Free(&node->entry.value);
-        MEM_FREE(node);
-        node = next;
-      }
-    }
-    MEM_FREE(page);
-    pages[p] = nullptr;
+  for (SDsMapNode* node = head; node != nullptr;) {
+    SDsMapNode* next = node->next;
+    Value_Free(&node->entry.key);
+    Value_Free(&node->entry.value);
+    MEM_FREE(node);
+    node = next;
   }
+  head = tail = nullptr;
   count = 0;
+  DropLarge();
 }
 
 void CDS_Map::Clear() {
@@ -219,43 +282,21 @@ void CDS_Map::Copy(const CDS_Map* source) {
 }
 
 SDsMapEntry* CDS_Map::Begin(SDsMapIterator* it) const {
-  const int32_t i = FirstUsed(0);
-  if (i >= 0) {
-    it->bucket = i;
-    it->node = Peek(static_cast<uint32_t>(i))->head;
-    return &it->node->entry;
-  }
-  it->bucket = -1;
-  it->node = nullptr;
-  return nullptr;
+  it->node = head;
+  it->bucket = head != nullptr ? static_cast<int32_t>(head->hash & static_cast<uint32_t>(mask)) : -1;
+  return head != nullptr ? &head->entry : nullptr;
 }
 
 SDsMapEntry* CDS_Map::Next(SDsMapIterator* it) const {
   if (it->node == nullptr) return nullptr;
-  if (it->node->next != nullptr) {
-    it->node = it->node->next;
-    return &it->node->entry;
-  }
-  const int32_t i = FirstUsed(it->bucket + 1);
-  if (i >= 0) {
-    it->bucket = i;
-    it->node = Peek(static_cast<uint32_t>(i))->head;
-    return &it->node->entry;
-  }
-  it->bucket = -1;
-  it->node = nullptr;
-  return nullptr;
+  it->node = it->node->next;
+  it->bucket = it->node != nullptr ? static_cast<int32_t>(it->node->hash & static_cast<uint32_t>(mask)) : -1;
+  return it->node != nullptr ? &it->node->entry : nullptr;
 }
 
-SDsMapEntry* CDS_Map::FindFirst() const {
-  SDsMapIterator it;
-  return Begin(&it);
-}
+SDsMapEntry* CDS_Map::FindFirst() const { return head != nullptr ? &head->entry : nullptr; }
 
-SDsMapEntry* CDS_Map::FindLast() const {
-  const int32_t i = LastUsed(mask);
-  return i >= 0 ? &Peek(static_cast<uint32_t>(i))->tail->entry : nullptr;
-}
+SDsMapEntry* CDS_Map::FindLast() const { return tail != nullptr ? &tail->entry : nullptr; }
 
 SDsMapEntry* CDS_Map::Neighbour(const SValue* key, bool next) const {
   SDsMapIterator it;
@@ -273,14 +314,17 @@ SDsMapEntry* CDS_Map::FindPrevious(const SValue* key) const { return Neighbour(k
 bool CDS_Map::AddPair(const char* key, double real, const char* text) {
   SValue k = Value_Undefined();
   Value_SetString(&k, key);
+  const uint32_t hash = DS_HashKey(&k);
+  if (FindNode(&k, hash) != nullptr) {
+    Value_Free(&k);
+    return false;
+  }
   SValue v = Value_Undefined();
   if (text != nullptr) {
     Value_SetString(&v, text);
   } else {
     Value_SetReal(&v, real);
   }
-  const bool added = Add(&k, &v);
-  Value_Free(&k);
-  Value_Free(&v);
-  return added;
+  AppendTaken(hash, k, v);
+  return true;
 }

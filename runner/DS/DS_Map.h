@@ -1,7 +1,10 @@
-// The map: a chained hash table from keys to values, hashed by the CRC-32 of a string key's text or of
-// another key's 8 payload bytes. The bucket count is fixed at creation; iteration runs through the
-// buckets in order and each chain in insertion order. Values may carry nesting marks naming lists and
-// maps the map owns; clearing or destroying the map destroys those.
+// The map: keys to values, hashed by the CRC-32 of a string key's text or of another key's 8 payload
+// bytes. Its order is that of a chained table whose bucket count is fixed at creation: bucket by bucket
+// (a key's bucket is its hash's low bits), each bucket's keys in insertion order. The entries are kept in
+// one list in that order. A map of more than a few entries also keeps each bucket's last entry, to place
+// a new key, and an open-addressed index of the hashes, so a lookup costs a probe or two whatever the
+// bucket count. Values may carry nesting marks naming lists and maps the map owns; clearing or
+// destroying the map destroys those.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@ struct SDsMapEntry {
   SValue value;
 };
 
+// `previous` and `next` run in the map's order.
 struct SDsMapNode {
   SDsMapNode* previous;
   SDsMapNode* next;
@@ -21,9 +25,9 @@ struct SDsMapNode {
   SDsMapEntry entry;
 };
 
-struct SDsMapBucket {
-  SDsMapNode* head;
-  SDsMapNode* tail;
+struct SDsMapSlot {
+  SDsMapNode* node;
+  uint32_t hash;
 };
 
 // A place in a walk over the entries; bucket -1 once it has ended.
@@ -77,11 +81,7 @@ class CDS_Map {
   char* Write() const;
   bool Read(const char* text);
 
-  // The buckets in pages of up to 64, each allocated when a key first lands in it: a map of a few keys
-  // (every object a JSON text holds becomes one) costs a few pages, not the full 4096 buckets.
-  SDsMapBucket** pages = nullptr;
-  int32_t mask = 0;
-  int32_t pageShift = 0;
+  int32_t mask = 0;  // the bucket count - 1
   int32_t count = 0;
   uint64_t serial;
   uint64_t ownerSerial = 0;
@@ -93,13 +93,27 @@ class CDS_Map {
   void ReleaseAll();
 
  private:
-  // The bucket, or null when its page was never needed.
-  const SDsMapBucket* Peek(uint32_t index) const;
-  SDsMapBucket& At(uint32_t index);
-  // The first bucket from `from` up (the last from `from` down) that holds an entry; -1 when none.
-  int32_t FirstUsed(int32_t from) const;
-  int32_t LastUsed(int32_t from) const;
   SDsMapNode* FindNode(const SValue* key, uint32_t hash) const;
+  // Links a node in at the end of its bucket.
+  void Insert(SDsMapNode* node);
   void Unlink(SDsMapNode* node);
   SDsMapEntry* Neighbour(const SValue* key, bool next) const;
+  // The large map's parts: made once the map passes a few entries, dropped when it is emptied.
+  void MakeLarge();
+  void DropLarge();
+  // The last entry in bucket `bucket` or, when it is empty, in the nearest earlier bucket; null when none.
+  SDsMapNode* LastUpTo(uint32_t bucket) const;
+  SDsMapNode*& LastOf(uint32_t bucket);
+  void IndexAdd(SDsMapNode* node);
+  void IndexRemove(const SDsMapNode* node);
+  void IndexGrow();
+
+  SDsMapNode* head = nullptr;
+  SDsMapNode* tail = nullptr;
+  // Each bucket's last entry, in pages of up to 64 buckets made as keys land in them.
+  SDsMapNode*** lastPages = nullptr;
+  int32_t pageShift = 0;
+  // Open addressing with linear probing; at most half full.
+  SDsMapSlot* slots = nullptr;
+  uint32_t slotMask = 0;
 };

@@ -2,7 +2,9 @@
 // Python's json wrote, the wrapping of texts that are not objects, and what a hostile text cannot do.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Json.h"
@@ -43,6 +45,10 @@ TEST_F(DsJson, PrintsTheSpacedFormWithSixDecimals) {
   Held u(Value_Undefined());
   DS_Maps().Get(keys)->Add(&k, &u);
   EXPECT_EQ(Encode(keys), "{ \"2\": { } }") << "a real key is truncated; undefined is an empty object";
+  Held k2(Real(2.2)), five(Real(5));
+  DS_Maps().Get(keys)->Add(&k2, &five);
+  const bool fiveLast = DS_Maps().Get(keys)->FindLast()->value.kind == VALUE_REAL;
+  EXPECT_EQ(Encode(keys), fiveLast ? "{ \"2\": 5.000000 }" : "{ \"2\": { } }") << "one member per key text, the later value";
   const int32_t list = DsList_Create();
   DsList_AddMap(list, empty);
   Held s(Str("a/b\n\x01"));
@@ -75,15 +81,44 @@ TEST_F(DsJson, EncodedNestingReadsBackInPython) {
   EXPECT_EQ(out, "ok\n");
 }
 
-TEST_F(DsJson, SelfNestingEndsInNull) {
+// Structures that hold themselves, or one structure named many times over, as a hostile script builds
+// them: a structure already on the way down is written as null, and the text is bounded.
+TEST_F(DsJson, CyclesEndInNullAndSharedStructuresAreBounded) {
+  auto nest = [](int32_t holder, bool holderIsMap, const char* key, int32_t held, uint32_t mark) {
+    SValue v = Real(held);
+    DS_Mark(&v, mark, 0);  // owned by nobody: the test's fixture destroys each
+    if (holderIsMap) {
+      Held k(Str(key));
+      DS_Maps().Get(holder)->Add(&k, &v);
+    } else {
+      DS_Lists().Get(holder)->Add(&v);
+    }
+  };
   const int32_t m = DsMap_Create();
-  SValue self = Real(m);
-  DS_Maps().Get(m)->AddPair("me", m, nullptr);
-  Held k(Str("me"));
-  DS_Mark(&DS_Maps().Get(m)->Find(&k)->value, kDsMarkMap, 0);
-  const std::string text = Encode(m);
-  EXPECT_NE(text.find("null"), std::string::npos);
-  Value_Free(&self);
+  nest(m, true, "a", m, kDsMarkMap);
+  nest(m, true, "b", m, kDsMarkMap);
+  const std::string self = Encode(m);
+  EXPECT_TRUE(self == "{ \"a\": null, \"b\": null }" || self == "{ \"b\": null, \"a\": null }") << self;
+
+  const int32_t holder = DsMap_Create();
+  const int32_t l = DsList_Create();
+  for (int i = 0; i < 3; ++i) nest(l, false, nullptr, l, kDsMarkList);
+  nest(holder, true, "l", l, kDsMarkList);
+  EXPECT_EQ(Encode(holder), "{ \"l\": [ null, null, null ] }");
+
+  // No cycle: each level names the next twice, so the text doubles with every level.
+  std::vector<int32_t> levels(30);
+  for (int32_t& h : levels) h = DsMap_Create();
+  for (size_t i = 0; i + 1 < levels.size(); ++i) {
+    nest(levels[i], true, "x", levels[i + 1], kDsMarkMap);
+    nest(levels[i], true, "y", levels[i + 1], kDsMarkMap);
+  }
+  // Three levels are written out in full: "{ }" at the bottom, and each level is 16 bytes and twice the one below.
+  char* shallow = Json_EncodeMapText(levels[levels.size() - 4]);
+  ASSERT_NE(shallow, nullptr);
+  EXPECT_EQ(std::string(shallow).size(), 16u + 2 * (16 + 2 * (16 + 2 * 3)));
+  MEM_FREE(shallow);
+  EXPECT_EQ(Json_EncodeMapText(levels[0], 1 << 20), nullptr) << "2^29 copies of the deepest map pass the bound";
 }
 
 TEST_F(DsJson, DecodesWhatPythonWrites) {
@@ -135,6 +170,10 @@ TEST_F(DsJson, TextsThatAreNotObjectsGoUnderDefault) {
       {"{not json}", "\"{not json}\""},
       {"abc\", \"x\":\"1", "\"abc\", \"x\":\"1\""},  // quotes in the text add no members
       {"[1], \"x\": [2]", "list"},  // the array alone: what follows it adds nothing
+      {"line one\nline two\t", "\"line one\nline two\t\""},  // raw control bytes may stand in a string
+      {"a\\nb \\u00e9", "\"a\\nb \\u00e9\""},  // escapes are kept as they are written
+      {"{'a': 1}", "\"{'a': 1}\""},
+      {"[1, 2", "\"[1, 2\""},
   };
   for (const Case& c : cases) {
     const int32_t m = Json_Decode(c.text);
@@ -150,9 +189,11 @@ TEST_F(DsJson, TextsThatAreNotObjectsGoUnderDefault) {
   }
   const int32_t r = Json_DecodeReal(3);
   EXPECT_EQ(Show(Member(r, "default")), "\"3.00\"");
-  // The parser itself keeps one value of a key met twice in one text; one entry results.
-  const int32_t twice = Json_Decode("{\"k\": 1, \"k\": 2}");
-  EXPECT_EQ(DS_Maps().Get(twice)->Size(), 1);
+  // A key met twice in one text keeps its first value, whatever either value is.
+  const int32_t twice = Json_Decode("{\"k\": 1, \"k\": 2, \"n\": [1], \"n\": {\"m\": [3]}}");
+  EXPECT_EQ(DS_Maps().Get(twice)->Size(), 2);
+  EXPECT_EQ(Show(Member(twice, "k")), "1");
+  EXPECT_EQ(DS_MarkOf(Member(twice, "n")), kDsMarkList);
   EXPECT_EQ(Json_DecodeToMap("[1]", -1), -1);
   EXPECT_EQ(Json_DecodeToMap("{\"a\":", -1), -1);
   const int32_t target = DsMap_Create();
@@ -160,6 +201,53 @@ TEST_F(DsJson, TextsThatAreNotObjectsGoUnderDefault) {
   EXPECT_EQ(Json_DecodeToMap("{\"a\": \"b\", \"keep\": \"new\"}", target), -1);
   EXPECT_EQ(Show(Member(target, "a")), "\"b\"");
   EXPECT_EQ(Show(Member(target, "keep")), "\"old\"") << "a key already there keeps its first value";
+}
+
+// A text that is not JSON and would not read as a string either (the quote that would end the string
+// early is followed by no members, or an escape JSON does not have) answers -1, so callers can tell
+// bad JSON; no map is left behind.
+TEST_F(DsJson, BadTextsAnswerMinusOne) {
+  const std::string deep = "{\"a\": " + std::string(40, '[') + std::string(40, ']') + "}";
+  const char* cases[] = {
+      "{\"a\":}", "{\"a\":\"}", "{\"a\": 1, \"b\"}", "\"quoted\"", "hello \"world\"", "bad \\q escape",
+      "ends in a backslash \\", "short \\u12", "[\"a\" \"b\"]", "{\"a\": 1,, \"b\": 2}", deep.c_str(),
+  };
+  for (const char* text : cases) {
+    EXPECT_EQ(Json_Decode(text), -1) << text;
+    int32_t live = 0;
+    for (int32_t i = 0; i < DS_Lists().count; ++i) live += DS_Lists().items[i] != nullptr;
+    for (int32_t i = 0; i < DS_Maps().count; ++i) live += DS_Maps().items[i] != nullptr;
+    EXPECT_EQ(live, 0) << text;
+  }
+  // Nesting far past the bound is refused without running out of stack, and reads as a plain string.
+  const std::string brackets = std::string(200000, '[') + std::string(200000, ']');
+  const int32_t m = Json_Decode(brackets.c_str());
+  ASSERT_GE(m, 0);
+  EXPECT_EQ(Member(m, "default")->kind, static_cast<uint32_t>(VALUE_STRING));
+}
+
+// JSON has no NaN or infinity: they are written as null. Reals of any size keep all their digits.
+TEST_F(DsJson, NonFiniteRealsAreNullAndHugeOnesWhole) {
+  const int32_t m = DsMap_Create();
+  const int32_t list = DsList_Create();
+  for (double d : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1.7976931348623157e308, 0.5}) {
+    Held v(Real(d));
+    DS_Lists().Get(list)->Add(&v);
+  }
+  DsMap_AddList(m, "r", list);
+  const std::string text = Encode(m);
+  EXPECT_EQ(text.substr(0, 27), "{ \"r\": [ null, null, null, ");
+  if (!HavePython()) GTEST_SKIP() << "python3 is not available";
+  int status = 0;
+  const std::string out = RunPython(
+      "import json, sys\n"
+      "def no(c): raise ValueError(c)\n"
+      "d = json.loads(sys.stdin.read(), parse_constant=no)\n"
+      "assert d == {'r': [None, None, None, 1e300, -1.7976931348623157e308, 0.5]}, d\n"
+      "print('ok')\n",
+      text, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out, "ok\n");
 }
 
 }  // namespace

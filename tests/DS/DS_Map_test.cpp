@@ -176,3 +176,64 @@ TEST_F(DsMap, SparseBucketsWalkInOrderAndCostLittle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Past the few keys a lookup walks, the map keeps an index beside its order: the order must still be
+// bucket by bucket in insertion order through deletes, re-adds, replacements and clears, and every key
+// (CRC-32 twins included) must be found, for wide and narrow tables alike.
+TEST_F(DsMap, LargeMapsKeepTheBucketOrderThroughChanges) {
+  for (int32_t buckets : {4096, 4, 1 << 16}) {
+    CDS_Map map(buckets);
+    struct Live {
+      uint32_t bucket;
+      int serial;
+      std::string key;
+    };
+    std::vector<Live> expected;
+    int serial = 0;
+    auto add = [&](const std::string& key) {
+      Held k(Str(key.c_str()));
+      ASSERT_TRUE(map.Add(&k, &k)) << key;
+      expected.push_back({DS_HashKey(&k) & static_cast<uint32_t>(buckets - 1), serial++, key});
+    };
+    auto remove = [&](const std::string& key) {
+      Held k(Str(key.c_str()));
+      ASSERT_TRUE(map.Delete(&k)) << key;
+      expected.erase(std::find_if(expected.begin(), expected.end(), [&](const Live& l) { return l.key == key; }));
+    };
+    for (int i = 0; i < 3000; ++i) add("key" + std::to_string(i));
+    add("plumless");
+    add("buckeroo");
+    for (int i = 0; i < 3000; i += 3) remove("key" + std::to_string(i));
+    remove("plumless");
+    for (int i = 0; i < 300; i += 3) add("key" + std::to_string(i));  // back, at their buckets' ends
+    Held k5(Str("key5")), nine(Real(9));
+    map.Set(&k5, &nine);  // in place
+    std::stable_sort(expected.begin(), expected.end(), [](const Live& x, const Live& y) {
+      return x.bucket != y.bucket ? x.bucket < y.bucket : x.serial < y.serial;
+    });
+    std::vector<std::string> walked;
+    SDsMapIterator it;
+    for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) walked.push_back(e->key.str);
+    ASSERT_EQ(walked.size(), expected.size()) << buckets;
+    for (size_t i = 0; i < walked.size(); ++i) ASSERT_EQ(walked[i], expected[i].key) << buckets << " at " << i;
+    EXPECT_EQ(std::string(map.FindLast()->key.str), expected.back().key);
+    for (const Live& l : expected) {
+      Held k(Str(l.key.c_str()));
+      ASSERT_NE(map.Find(&k), nullptr) << l.key;
+      EXPECT_EQ(Show(&map.Find(&k)->value), l.key == "key5" ? "9" : "\"" + l.key + "\"");
+    }
+    Held gone(Str("key303")), twin(Str("plumless"));
+    EXPECT_EQ(map.Find(&gone), nullptr);
+    EXPECT_EQ(map.Find(&twin), nullptr);
+    map.Clear();
+    EXPECT_EQ(map.Size(), 0);
+    EXPECT_EQ(map.FindFirst(), nullptr);
+    Held again(Str("again"));
+    EXPECT_TRUE(map.Add(&again, &again));
+    EXPECT_NE(map.Find(&again), nullptr);
+  }
+}
+
+}  // namespace
