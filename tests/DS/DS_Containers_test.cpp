@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,61 @@ TEST_F(DsContainers, ListSortIsStableAscendingAndReversesEqualsDescending) {
   EXPECT_EQ(pair.items[0].val, 2.0);
   pair.Sort(false);
   EXPECT_EQ(pair.items[0].val, 2.000000001);
+}
+
+// The order the element-by-element insertion reaches: each element moves left past every neighbour that
+// it precedes. The list's sort must end in exactly this order, equal values included.
+void InsertionOrder(std::vector<SValue>& items, bool ascending) {
+  for (size_t i = 1; i < items.size(); ++i) {
+    for (size_t j = i; j >= 1; --j) {
+      const int c = DS_CompareValues(&items[j - 1], &items[j]);
+      if ((c > 0) != ascending) break;
+      std::swap(items[j - 1], items[j]);
+    }
+  }
+}
+
+TEST_F(DsContainers, ListSortReachesTheInsertionOrderOnRandomListsWithTies) {
+  std::mt19937 random(53);
+  // Ties come from few distinct values; the bits under the precision tell equal values apart, so the
+  // comparison checks where every element went, not only the values.
+  struct Case {
+    double precision;
+    bool texts, others;
+  } cases[] = {{1e-8, false, false}, {1e-8, true, false}, {0.25, true, false}, {0, true, false}, {1e-8, false, true},
+               {0, false, true}};
+  for (const Case& c : cases) {
+    DS_SetPrecision(c.precision);
+    for (int32_t length : {0, 1, 2, 15, 16, 17, 33, 100, 517}) {
+      for (bool ascending : {true, false}) {
+        CDS_List list;
+        std::vector<SValue> expected;
+        for (int32_t i = 0; i < length; ++i) {
+          const uint32_t pick = random() % 10;
+          SValue v;
+          if (c.texts && pick < 3) {
+            v = Str(std::string(1, static_cast<char>('a' + random() % 4)).c_str());
+          } else if (c.others && pick < 3) {
+            v = Int64(random() % 3);
+          } else {
+            const double noise = c.precision > 0.01 ? 1e-3 * static_cast<double>(random() % 50) : 0;
+            v = Real(static_cast<double>(random() % 6) + noise);
+          }
+          list.Add(&v);
+          Value_Free(&v);
+          expected.push_back(list.items[i]);
+        }
+        list.Sort(ascending);
+        InsertionOrder(expected, ascending);
+        SCOPED_TRACE(testing::Message() << "precision " << c.precision << " length " << length << " ascending "
+                                        << ascending);
+        for (int32_t i = 0; i < length; ++i) {
+          ASSERT_EQ(list.items[i].kind, expected[i].kind) << i;
+          ASSERT_EQ(list.items[i].v64, expected[i].v64) << i;  // same value, or the same text block
+        }
+      }
+    }
+  }
 }
 
 TEST_F(DsContainers, ListShuffleIsAPermutationDrawnFromTheGenerator) {
