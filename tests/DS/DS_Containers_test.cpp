@@ -236,4 +236,50 @@ TEST_F(DsContainers, PriorityPicksTheFirstOfEqualsAndFillsTheGapWithTheLast) {
   Value_Free(&out);
 }
 
+// The pair a scan from the front picks: the first that no later one beats (sign -1 lowest, +1 highest).
+int32_t ScanExtreme(const CDS_Priority& queue, int sign) {
+  if (queue.count == 0) return -1;
+  int32_t best = 0;
+  for (int32_t i = 1; i < queue.count; ++i) {
+    if (DS_CompareValues(&queue.priorities[i], &queue.priorities[best]) * sign > 0) best = i;
+  }
+  return best;
+}
+
+TEST_F(DsContainers, PriorityPicksWhatAScanPicksThroughRandomChanges) {
+  std::mt19937 random(11);
+  for (double precision : {1e-8, 0.0, 0.5}) {
+    DS_SetPrecision(precision);
+    CDS_Priority queue;
+    for (int step = 0; step < 3000; ++step) {
+      const uint32_t op = random() % 10;
+      // Few distinct priorities, texts among them, so ties and kinds decide often.
+      const uint32_t pick = random() % 12;
+      Held priority(pick < 2 ? Str(pick == 0 ? "p" : "q") : Real(static_cast<double>(pick % 5)));
+      Held value(Real(static_cast<double>(step)));
+      if (op < 5 || queue.count == 0) {
+        queue.Add(&value, &priority);
+      } else if (op == 5 || op == 6) {
+        SValue out = Value_Undefined();
+        const int32_t expected = ScanExtreme(queue, op == 5 ? -1 : 1);
+        const double expectedValue = queue.values[expected].val;
+        op == 5 ? queue.DeleteMin(&out) : queue.DeleteMax(&out);
+        ASSERT_EQ(out.val, expectedValue) << "step " << step;
+        Value_Free(&out);
+      } else if (op == 7) {
+        Held old(Real(queue.values[random() % queue.count].val));
+        queue.ChangePriority(&old, &priority);
+      } else if (op == 8) {
+        Held old(Real(queue.values[random() % queue.count].val));
+        queue.DeleteValue(&old);
+      } else {
+        DS_SetPrecision(precision == 0.5 ? 0.25 : precision);  // a query after the precision changed
+      }
+      const int32_t lowest = ScanExtreme(queue, -1), highest = ScanExtreme(queue, 1);
+      ASSERT_EQ(queue.FindMin(), lowest < 0 ? nullptr : &queue.values[lowest]) << "step " << step;
+      ASSERT_EQ(queue.FindMax(), highest < 0 ? nullptr : &queue.values[highest]) << "step " << step;
+    }
+  }
+}
+
 }  // namespace
