@@ -17,8 +17,8 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
-#include "tests/support/FakeWorld.h"
 #include "tools/gamedata/Writer.h"
+#include "bench/BenchScript.h"
 
 namespace {
 
@@ -119,47 +119,10 @@ const ScriptWork kWork[] = {
 const char* const kFibScript =
     "if (argument0 < 2) return argument0; return scr_fib(argument0 - 1) + scr_fib(argument0 - 2);";
 
-// One compiled program and its script, for bytecode runs.
-class TextProgram {
+// One compiled program with scr_fib defined, for bytecode runs.
+class TextProgram : public benchscript::TextProgram {
  public:
-  explicit TextProgram(const char* text) : m_code(text, false) {
-    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArguments();
-    int32_t index = 0;
-    if (!Function_Find("string_length", &index)) InitCVLFunctions();
-    if (m_world.room.empty()) {
-      m_world.AddObject(0, "obj_bench");
-      for (int32_t i = 0; i < 1000; ++i) m_world.AddInstance(0)->variables = new CVariableList();
-    }
-    Core_State().launch.oldExec = false;
-    Script_AddText("scr_fib", kFibScript);
-    m_ok = m_code.Compile("bench");
-    m_self.variables = new CVariableList();
-  }
-  ~TextProgram() {
-    delete m_self.variables;
-    m_self.variables = nullptr;
-    for (CInstance* instance : m_world.room) {
-      delete instance->variables;
-      instance->variables = nullptr;
-    }
-    Script_FreeAll();
-    Code_FreeArguments();
-  }
-  TextProgram(const TextProgram&) = delete;
-  TextProgram& operator=(const TextProgram&) = delete;
-
-  bool ok() const { return m_ok; }
-  void Run() {
-    SValue result = Value_Undefined();
-    Code_Execute(&m_self, &m_self, &m_code, &result);
-    Value_Free(&result);
-  }
-
- private:
-  test::FakeWorld m_world;  // made before the program compiles: it names the object
-  CCode m_code;
-  CInstance m_self;
-  bool m_ok = false;
+  explicit TextProgram(const char* text) : benchscript::TextProgram(text, {{"scr_fib", kFibScript}}) {}
 };
 
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }

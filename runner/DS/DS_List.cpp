@@ -1,6 +1,7 @@
 #include "runner/DS/DS_List.h"
 
 #include <cstring>
+#include <vector>
 
 #include "runner/Base/Random.h"
 #include "runner/DS/DS_Handles.h"
@@ -112,16 +113,51 @@ void CDS_List::Copy(const CDS_List* source) {
   capacity = source->capacity;
 }
 
-void CDS_List::Sort(bool ascending) {
+namespace {
+
+// Whether two neighbours, `left` before `right`, trade places: a right element moves before every left
+// one it beats. Ascending moves it past greater ones; descending past lesser and equal ones, so equal
+// values end in reverse of their first order there.
+inline bool Precedes(const SValue* left, const SValue* right, bool ascending) {
+  return (DS_CompareValues(left, right) > 0) == ascending;
+}
+
+// Runs this short are sorted in place by insertion; longer ones are merged from halves.
+constexpr int32_t kInsertionRun = 16;
+
+void InsertionSort(SValue* items, int32_t count, bool ascending) {
   for (int32_t i = 1; i < count; ++i) {
-    for (int32_t j = i; j >= 1; --j) {
-      const int c = DS_CompareValues(&items[j - 1], &items[j]);
-      if ((c > 0) != ascending) break;
-      const SValue t = items[j - 1];
-      items[j - 1] = items[j];
-      items[j] = t;
-    }
+    const SValue moving = items[i];
+    int32_t j = i;
+    for (; j >= 1 && Precedes(&items[j - 1], &moving, ascending); --j) items[j] = items[j - 1];
+    items[j] = moving;
   }
+}
+
+// Values move as raw bytes: each ends in exactly one slot, so nothing is copied or released.
+void MergeSort(SValue* items, SValue* scratch, int32_t count, bool ascending) {
+  if (count <= kInsertionRun) {
+    InsertionSort(items, count, ascending);
+    return;
+  }
+  const int32_t half = count / 2;
+  MergeSort(items, scratch, half, ascending);
+  MergeSort(items + half, scratch, count - half, ascending);
+  if (!Precedes(&items[half - 1], &items[half], ascending)) return;  // already in order
+  std::memcpy(scratch, items, sizeof(SValue) * static_cast<size_t>(half));
+  int32_t l = 0, r = half, out = 0;
+  // The left run's element stays first unless the right one precedes it: the same exchanges the
+  // element-by-element insertion makes.
+  while (l < half && r < count) items[out++] = Precedes(&scratch[l], &items[r], ascending) ? items[r++] : scratch[l++];
+  while (l < half) items[out++] = scratch[l++];
+}
+
+}  // namespace
+
+void CDS_List::Sort(bool ascending) {
+  if (count < 2) return;
+  std::vector<SValue> scratch(static_cast<size_t>(count / 2));
+  MergeSort(items, scratch.data(), count, ascending);
 }
 
 void CDS_List::Shuffle() {

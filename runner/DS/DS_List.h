@@ -35,7 +35,7 @@ class CDS_List {
   // Null clears; otherwise a copy of every slot, marks included. The copy owns none of the structures
   // the marks name.
   void Copy(const CDS_List* source);
-  // Insertion sort: stable ascending; descending reverses equal runs.
+  // Stable ascending; descending puts equal values in reverse of their first order. n log n.
   void Sort(bool ascending);
   void Shuffle();
 

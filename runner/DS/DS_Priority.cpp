@@ -15,6 +15,7 @@ void CDS_Priority::Add(const SValue* value, const SValue* priority) {
   DS_Store(&values[count], value);
   DS_Store(&priorities[count], priority);
   ++count;
+  UpdateOrder(count - 1);
 }
 
 int32_t CDS_Priority::IndexOf(const SValue* value) const {
@@ -26,7 +27,9 @@ int32_t CDS_Priority::IndexOf(const SValue* value) const {
 
 void CDS_Priority::ChangePriority(const SValue* value, const SValue* priority) {
   const int32_t i = IndexOf(value);
-  if (i >= 0) DS_Store(&priorities[i], priority);
+  if (i < 0) return;
+  DS_Store(&priorities[i], priority);
+  UpdateOrder(i);
 }
 
 SValue* CDS_Priority::FindPriority(const SValue* value) {
@@ -34,14 +37,46 @@ SValue* CDS_Priority::FindPriority(const SValue* value) {
   return i >= 0 ? &priorities[i] : nullptr;
 }
 
-// The first pair whose priority no later one beats: sign -1 for the lowest, +1 for the highest.
-int32_t CDS_Priority::Extreme(int sign) const {
-  if (count == 0) return -1;
-  int32_t best = 0;
-  for (int32_t i = 1; i < count; ++i) {
-    if (DS_CompareValues(&priorities[i], &priorities[best]) * sign > 0) best = i;
+// The right position wins only when its priority beats the left one's: over a whole range that is the
+// first pair no later one beats, as a scan from the front finds it.
+int32_t CDS_Priority::Winner(int32_t left, int32_t right, int sign) const {
+  if (left < 0) return right;
+  if (right < 0) return left;
+  return DS_CompareValues(&priorities[right], &priorities[left]) * sign > 0 ? right : left;
+}
+
+void CDS_Priority::BuildOrder() {
+  m_leaves = 1;
+  while (m_leaves < count) m_leaves *= 2;
+  m_lowest.assign(2 * static_cast<size_t>(m_leaves), -1);
+  m_highest.assign(2 * static_cast<size_t>(m_leaves), -1);
+  for (int32_t i = 0; i < count; ++i) m_lowest[m_leaves + i] = m_highest[m_leaves + i] = i;
+  for (int32_t k = m_leaves - 1; k >= 1; --k) {
+    m_lowest[k] = Winner(m_lowest[2 * k], m_lowest[2 * k + 1], -1);
+    m_highest[k] = Winner(m_highest[2 * k], m_highest[2 * k + 1], 1);
   }
-  return best;
+  m_orderPrecision = DS_GetPrecision();
+  m_ordered = true;
+}
+
+void CDS_Priority::UpdateOrder(int32_t position) {
+  if (!m_ordered) return;
+  if (position >= m_leaves) {
+    m_ordered = false;  // made again, larger, on the next query
+    return;
+  }
+  int32_t k = m_leaves + position;
+  m_lowest[k] = m_highest[k] = position < count ? position : -1;
+  for (k /= 2; k >= 1; k /= 2) {
+    m_lowest[k] = Winner(m_lowest[2 * k], m_lowest[2 * k + 1], -1);
+    m_highest[k] = Winner(m_highest[2 * k], m_highest[2 * k + 1], 1);
+  }
+}
+
+int32_t CDS_Priority::Extreme(int sign) {
+  if (count == 0) return -1;
+  if (!m_ordered || m_orderPrecision != DS_GetPrecision()) BuildOrder();
+  return sign < 0 ? m_lowest[1] : m_highest[1];
 }
 
 SValue* CDS_Priority::FindMin() {
@@ -66,6 +101,8 @@ void CDS_Priority::RemoveAt(int32_t i) {
     priorities[last] = Value_Undefined();
   }
   count = last;
+  UpdateOrder(i);
+  UpdateOrder(last);
 }
 
 void CDS_Priority::DeleteExtreme(int sign, SValue* out) {
@@ -93,6 +130,7 @@ void CDS_Priority::Clear() {
   if (priorities != nullptr) MEM_FREE(priorities);
   values = priorities = nullptr;
   count = valueCapacity = priorityCapacity = 0;
+  m_ordered = false;
 }
 
 void CDS_Priority::Copy(const CDS_Priority* source) {

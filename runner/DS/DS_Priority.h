@@ -1,9 +1,11 @@
-// The priority queue: unsorted pairs of value and priority, searched linearly. The first of equal
-// priorities wins; a removal moves the last pair into the freed place.
+// The priority queue: unsorted pairs of value and priority. The first of equal priorities wins; a
+// removal moves the last pair into the freed place. The lowest and highest pairs are kept by a
+// tournament over the positions, made on the first query and mended in log n by each change after.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "runner/Code/Value.h"
 
@@ -41,7 +43,17 @@ class CDS_Priority {
   SValue* priorities = nullptr;
 
  private:
-  int32_t Extreme(int sign) const;
+  int32_t Extreme(int sign);
+  // The tournament: for each sign, node k holds the winner of its two children (positions, -1 for
+  // none), leaves from `m_leaves` on. Made for one precision: a change of it makes it again.
+  int32_t Winner(int32_t left, int32_t right, int sign) const;
+  void BuildOrder();
+  void UpdateOrder(int32_t position);
+  std::vector<int32_t> m_lowest, m_highest;
+  int32_t m_leaves = 0;
+  double m_orderPrecision = 0;
+  bool m_ordered = false;
+
   int32_t IndexOf(const SValue* value) const;
   void RemoveAt(int32_t i);
   void DeleteExtreme(int sign, SValue* out);

@@ -1588,6 +1588,10 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
+constexpr bool IsBranchSequence(uint8_t kind) {
+  return kind == VMK_ARG_IMM_BRANCH || kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH;
+}
+
 // The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
 // values allow; null with nothing changed otherwise. *next becomes the record after those taken.
 // *steps: the instructions it stood for.
@@ -1597,7 +1601,8 @@ template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base, const VMInsn** next,
                             int32_t* steps) {
   constexpr bool kArgument = kKind == VMK_ARG_IMM_OP || kKind == VMK_ARG_IMM_BRANCH;
-  constexpr bool kBranch = kKind == VMK_ARG_IMM_BRANCH || kKind == VMK_LOCAL_IMM_BRANCH;
+  constexpr bool kBranch = IsBranchSequence(kKind);
+  constexpr bool kTwo = kKind == VMK_VAR_VAR_OP || kKind == VMK_VAR_VAR_BRANCH || kKind == VMK_VAR_VAR_STORE;
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   double a;
   SVariableNode* node = nullptr;
@@ -1605,8 +1610,13 @@ template <uint8_t kKind>
                 : !RecordReal(ip, f, &a, &node)) {
     return nullptr;
   }
-  const double b = ip->constant.real;
-  const bool bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;  // a double constant: division tests it against epsilon
+  double b = ip->constant.real;
+  if (kTwo) {
+    SVariableNode* second;
+    if (!RecordReal(ip + 1, f, &b, &second)) return nullptr;
+  }
+  // A double constant or a variable: division tests it against epsilon.
+  const bool bReal = kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0;
   const uint8_t op = ip[2].op;
   double v;
   switch (op) {
@@ -1648,6 +1658,22 @@ template <uint8_t kKind>
       *steps = 3;
       return sp;
     }
+  }
+  if (kKind == VMK_VAR_VAR_STORE) {
+    // Stored as the pop's fast path stores, or nothing done when it would not.
+    SValue out;
+    out.val = v;
+    out.flags = 0;
+    out.kind = VALUE_REAL;
+    const VMInsn* pop = ip + 3;
+    if (!StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
+                    ARRAY_INDEX_NONE, &out)) {
+      return nullptr;
+    }
+    Code_State().instanceNotFound = false;
+    *next = ip + 4;
+    *steps = 4;
+    return sp;
   }
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
@@ -1701,7 +1727,8 @@ bool RunFast(VMFrame* f) {
       &&L_ARITH,   &&L_COMPARE,  &&L_B,      &&L_BT,       &&L_BF,       &&L_RET,     &&L_CALL,
       &&L_POPZ_VAR, &&L_END,     &&L_INDEX_CHECK, &&L_DUP_RAW,
       &&L_LOCAL_IMM_OP, &&L_LOCAL_IMM_BRANCH, &&L_LOCAL_IMM_CONV, &&L_LOCAL_IMM_STORE, &&L_ELEMENT,
-      &&L_ELEMENT, &&L_ELEMENT, &&L_ARG_IMM_OP, &&L_ARG_IMM_BRANCH,
+      &&L_ELEMENT, &&L_ELEMENT, &&L_ARG_IMM_OP, &&L_ARG_IMM_BRANCH, &&L_VAR_VAR_OP, &&L_VAR_VAR_BRANCH,
+      &&L_VAR_VAR_STORE,
   };
 #define VM_GOTO_KIND() goto* kLabels[ip->kind]
 #else
@@ -1744,7 +1771,10 @@ dispatch_switch:
     case VMK_LOCAL_IMM_CONV: goto L_LOCAL_IMM_CONV;
     case VMK_LOCAL_IMM_STORE: goto L_LOCAL_IMM_STORE;
     case VMK_ARG_IMM_OP: goto L_ARG_IMM_OP;
-    default: goto L_ARG_IMM_BRANCH;
+    case VMK_ARG_IMM_BRANCH: goto L_ARG_IMM_BRANCH;
+    case VMK_VAR_VAR_OP: goto L_VAR_VAR_OP;
+    case VMK_VAR_VAR_BRANCH: goto L_VAR_VAR_BRANCH;
+    default: goto L_VAR_VAR_STORE;
   }
 #endif
 
@@ -1783,9 +1813,7 @@ slow:
         if (counting) Code_State().codeStepBudget -= steps - 1;                               \
         sp = fused;                                                                           \
         ip = after;                                                                           \
-        if ((KIND == VMK_ARG_IMM_BRANCH || KIND == VMK_LOCAL_IMM_BRANCH) && DebuggerOn(vm)) {  \
-          goto handover;                                                                      \
-        }                                                                                     \
+        if (IsBranchSequence(KIND) && DebuggerOn(vm)) goto handover;                          \
         VM_DISPATCH();                                                                        \
       }                                                                                       \
     }                                                                                         \
@@ -1804,6 +1832,12 @@ L_ARG_IMM_OP:
   VM_RUN_SEQUENCE(VMK_ARG_IMM_OP)
 L_ARG_IMM_BRANCH:
   VM_RUN_SEQUENCE(VMK_ARG_IMM_BRANCH)
+L_VAR_VAR_OP:
+  VM_RUN_SEQUENCE(VMK_VAR_VAR_OP)
+L_VAR_VAR_BRANCH:
+  VM_RUN_SEQUENCE(VMK_VAR_VAR_BRANCH)
+L_VAR_VAR_STORE:
+  VM_RUN_SEQUENCE(VMK_VAR_VAR_STORE)
 
 #undef VM_RUN_SEQUENCE
 

@@ -130,6 +130,31 @@ bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
   return false;
 }
 
+// Marks `push.v X; push.v Y; op.v.v` at record i, with a following bt/bf after a comparison or a
+// `pop.v.v Z` of an unindexed local or variable of self's after arithmetic.
+void MarkTwoVariables(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const VMInsn& op = r[i + 2];
+  if ((op.word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) return;
+  const bool compare = IsCompareOp(op.op);
+  if (!compare && !IsArithOp(op.op)) return;
+  r[i].kind = VMK_VAR_VAR_OP;
+  r[i].span = 3;
+  if (i + 4 > form->count) return;
+  const VMInsn& after = r[i + 3];
+  bool stored = false;
+  if (compare) {
+    if ((after.op == VM_BT || after.op == VM_BF) && after.target >= 0) {
+      r[i].kind = VMK_VAR_VAR_BRANCH;
+      r[i].span = 4;
+    }
+  } else if ((after.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+             FusableSource(after.word, after.ref, &stored) && stored) {
+    r[i].kind = VMK_VAR_VAR_STORE;
+    r[i].span = 4;
+  }
+}
+
 // Marks the sequences that start at record i (a push.v) as one super-instruction, as far as the
 // bytes alone decide; the loop checks the values when it runs them and otherwise runs record i alone.
 void MarkSequenceKind(VMRunForm* form, int32_t i) {
@@ -138,6 +163,11 @@ void MarkSequenceKind(VMRunForm* form, int32_t i) {
   if (i + 3 > form->count || !FusableSource(r[i].word, r[i].ref, &stored)) return;
   const VMInsn& push = r[i + 1];
   const VMInsn& op = r[i + 2];
+  bool secondStored = false;
+  if (push.kind == VMK_PUSH_VAR && FusableSource(push.word, push.ref, &secondStored)) {
+    MarkTwoVariables(form, i);
+    return;
+  }
   double constant;
   uint32_t type;
   if (!PushedConstant(push, &constant, &type)) return;

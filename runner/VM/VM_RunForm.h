@@ -49,6 +49,10 @@ enum : uint8_t {
   // VMK_LOCAL_IMM_OP and VMK_LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE).
   VMK_ARG_IMM_OP,
   VMK_ARG_IMM_BRANCH,
+  // Two variables, X then Y, each a local, one of self's variables or an argument, unindexed:
+  VMK_VAR_VAR_OP,      // push.v X; push.v Y; op.v.v
+  VMK_VAR_VAR_BRANCH,  // push.v X; push.v Y; compare.v.v; bt/bf
+  VMK_VAR_VAR_STORE,   // push.v X; push.v Y; arith.v.v; pop.v.v Z   (Z = X op Y, Z a local or self's)
   VMK_KIND_COUNT,
 };
 

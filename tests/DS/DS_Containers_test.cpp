@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,61 @@ TEST_F(DsContainers, ListSortIsStableAscendingAndReversesEqualsDescending) {
   EXPECT_EQ(pair.items[0].val, 2.000000001);
 }
 
+// The order the element-by-element insertion reaches: each element moves left past every neighbour that
+// it precedes. The list's sort must end in exactly this order, equal values included.
+void InsertionOrder(std::vector<SValue>& items, bool ascending) {
+  for (size_t i = 1; i < items.size(); ++i) {
+    for (size_t j = i; j >= 1; --j) {
+      const int c = DS_CompareValues(&items[j - 1], &items[j]);
+      if ((c > 0) != ascending) break;
+      std::swap(items[j - 1], items[j]);
+    }
+  }
+}
+
+TEST_F(DsContainers, ListSortReachesTheInsertionOrderOnRandomListsWithTies) {
+  std::mt19937 random(53);
+  // Ties come from few distinct values; the bits under the precision tell equal values apart, so the
+  // comparison checks where every element went, not only the values.
+  struct Case {
+    double precision;
+    bool texts, others;
+  } cases[] = {{1e-8, false, false}, {1e-8, true, false}, {0.25, true, false}, {0, true, false}, {1e-8, false, true},
+               {0, false, true}};
+  for (const Case& c : cases) {
+    DS_SetPrecision(c.precision);
+    for (int32_t length : {0, 1, 2, 15, 16, 17, 33, 100, 517}) {
+      for (bool ascending : {true, false}) {
+        CDS_List list;
+        std::vector<SValue> expected;
+        for (int32_t i = 0; i < length; ++i) {
+          const uint32_t pick = random() % 10;
+          SValue v;
+          if (c.texts && pick < 3) {
+            v = Str(std::string(1, static_cast<char>('a' + random() % 4)).c_str());
+          } else if (c.others && pick < 3) {
+            v = Int64(random() % 3);
+          } else {
+            const double noise = c.precision > 0.01 ? 1e-3 * static_cast<double>(random() % 50) : 0;
+            v = Real(static_cast<double>(random() % 6) + noise);
+          }
+          list.Add(&v);
+          Value_Free(&v);
+          expected.push_back(list.items[i]);
+        }
+        list.Sort(ascending);
+        InsertionOrder(expected, ascending);
+        SCOPED_TRACE(testing::Message() << "precision " << c.precision << " length " << length << " ascending "
+                                        << ascending);
+        for (int32_t i = 0; i < length; ++i) {
+          ASSERT_EQ(list.items[i].kind, expected[i].kind) << i;
+          ASSERT_EQ(list.items[i].v64, expected[i].v64) << i;  // same value, or the same text block
+        }
+      }
+    }
+  }
+}
+
 TEST_F(DsContainers, ListShuffleIsAPermutationDrawnFromTheGenerator) {
   CDS_List list;
   for (int i = 0; i < 20; ++i) {
@@ -178,6 +234,52 @@ TEST_F(DsContainers, PriorityPicksTheFirstOfEqualsAndFillsTheGapWithTheLast) {
   queue.DeleteMax(&out);
   EXPECT_EQ(Show(&out), "0");
   Value_Free(&out);
+}
+
+// The pair a scan from the front picks: the first that no later one beats (sign -1 lowest, +1 highest).
+int32_t ScanExtreme(const CDS_Priority& queue, int sign) {
+  if (queue.count == 0) return -1;
+  int32_t best = 0;
+  for (int32_t i = 1; i < queue.count; ++i) {
+    if (DS_CompareValues(&queue.priorities[i], &queue.priorities[best]) * sign > 0) best = i;
+  }
+  return best;
+}
+
+TEST_F(DsContainers, PriorityPicksWhatAScanPicksThroughRandomChanges) {
+  std::mt19937 random(11);
+  for (double precision : {1e-8, 0.0, 0.5}) {
+    DS_SetPrecision(precision);
+    CDS_Priority queue;
+    for (int step = 0; step < 3000; ++step) {
+      const uint32_t op = random() % 10;
+      // Few distinct priorities, texts among them, so ties and kinds decide often.
+      const uint32_t pick = random() % 12;
+      Held priority(pick < 2 ? Str(pick == 0 ? "p" : "q") : Real(static_cast<double>(pick % 5)));
+      Held value(Real(static_cast<double>(step)));
+      if (op < 5 || queue.count == 0) {
+        queue.Add(&value, &priority);
+      } else if (op == 5 || op == 6) {
+        SValue out = Value_Undefined();
+        const int32_t expected = ScanExtreme(queue, op == 5 ? -1 : 1);
+        const double expectedValue = queue.values[expected].val;
+        op == 5 ? queue.DeleteMin(&out) : queue.DeleteMax(&out);
+        ASSERT_EQ(out.val, expectedValue) << "step " << step;
+        Value_Free(&out);
+      } else if (op == 7) {
+        Held old(Real(queue.values[random() % queue.count].val));
+        queue.ChangePriority(&old, &priority);
+      } else if (op == 8) {
+        Held old(Real(queue.values[random() % queue.count].val));
+        queue.DeleteValue(&old);
+      } else {
+        DS_SetPrecision(precision == 0.5 ? 0.25 : precision);  // a query after the precision changed
+      }
+      const int32_t lowest = ScanExtreme(queue, -1), highest = ScanExtreme(queue, 1);
+      ASSERT_EQ(queue.FindMin(), lowest < 0 ? nullptr : &queue.values[lowest]) << "step " << step;
+      ASSERT_EQ(queue.FindMax(), highest < 0 ? nullptr : &queue.values[highest]) << "step " << step;
+    }
+  }
 }
 
 }  // namespace

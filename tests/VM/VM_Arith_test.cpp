@@ -61,6 +61,15 @@ const std::vector<Row>& Rows() {
          a.PushI(INT_MAX).PushE(1).Op(VM_ADD, I, I).Conv(I, L).Conv(L, S).Conv(S, V);
        },
        "string -2147483648"},
+      {"sub and mul of ints wrap in 32 bits",
+       [](Assembler& a, auto&) {
+         a.PushI(INT_MIN).PushE(1).Op(VM_SUB, I, I).PushI(65536).PushI(65536).Op(VM_MUL, I, I).Op(VM_ADD, I, I);
+         a.Conv(I, L).Conv(L, S).Conv(S, V);
+       },
+       "string 2147483647"},
+      {"a row times the stride plus a column stays an int",
+       [](Assembler& a, auto&) { a.PushE(3).PushI(32000).Op(VM_MUL, I, I).PushE(7).Op(VM_ADD, I, I).Conv(I, V); },
+       "real 96007"},
       {"add strings",
        [](Assembler& a, auto&) {
          Str(a, "ab");

@@ -36,6 +36,8 @@ class VMFastPathTest : public ::testing::Test {
     Script_AddText("scr_fib", "if (argument0 < 2) return argument0; "
                               "return scr_fib(argument0 - 1) + scr_fib(argument0 - 2);");
     Script_AddText("scr_text", "return argument0 + \"!\";");
+    Script_AddText("scr_pair", "var r; r = argument0 * argument1; if (argument0 > argument1) r += argument0; "
+                               "r = r * argument0 - argument1; return r * 10 + argument_count * 1000 + (argument0 < r);");
     Script_AddText("scr_bump", "argument0 = argument0 + 1; return argument0 * argument_count;");
     // Calls into its own block and into another one in turn: returns come back from either.
     Script_AddText("scr_alt", "if (argument0 <= 0) return 1; "
@@ -163,6 +165,24 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var a, i; self.i = 100; a[2] = 0; for (i = 0; i < 3; i += 1) a[i] += self.i; "
        "return a[0] + a[1] + a[2];",
        "real 300"},
+      // Two variables with an operator between: stored into one of them, another, self's, a global
+      // (which the shortcut leaves to the pop), an array (likewise); compared for a branch; texts and
+      // arguments among them.
+      {"var a, i, n, k; n = 0; k = 3; for (i = 0; i < 6; i += 1) { n += i; n -= k; a = n * i; n = a / k; "
+       "n = n mod k + a; } return n;",
+       "real -586.72839506172829"},
+      {"var i, j, n; n = 0; for (i = 0; i < 6; i += 1) for (j = 0; j < 6; j += 1) { if (i < j) n += 1; "
+       "if (i <= j) n += 10; if (i == j) n += 100; if (i != j) n += 1000; if (i >= j) n += 10000; "
+       "if (i > j) n += 100000; } return n;",
+       "real 1740825"},
+      {"var x, y; x = 5; y = 2; hp = x * y; hp += y; mp = hp - x; x = x / y; return hp * 100 + mp + x;",
+       "real 1209.5"},
+      {"globalvar gv; var x, y; x = 2; y = 3; gv = x + y; gv += x; return gv;", "real 7"},
+      {"var a, x, y; x = 1; y = 2; a[1] = 1; a = x + y; return a;", "real 3"},
+      {"var s, t; s = \"a\"; t = \"b\"; s += t; s = s + t; return s;", "string abb"},
+      {"var x, y; x = 2; y = x; if (x == y) x = x * y; return x + x;", "real 8"},
+      {"var x; x = 0.1; if (x + 0.2 == 0.3) return 1; return 0;", "real 1"},
+      {"return scr_pair(6, 4);", "real 3761"},
   };
   for (const auto& c : kCases) EXPECT_EQ(RunBothWays(c.text).result, c.expected) << c.text;
 }
@@ -185,6 +205,11 @@ TEST_F(VMFastPathTest, ErrorsAreReportedTheSameWay) {
       "var a, i; i = 1; return a[i];",
       "var a, i, x; i = 0; x = 0; a[0] = 1; a[i] /= x; return a[0];",
       "var a, i, x; i = 0; x = 1; a[0] = 1; a[i + 1] += x; return a[1];",
+      // Two variables: a divisor of zero, or closer to zero than epsilon; a text in arithmetic.
+      "var x, y; x = 1; y = 0; x = x / y; return x;",
+      "var x, y; x = 1; y = 0.00000000001; return x mod y;",
+      "var x, y; x = 1; y = \"t\"; x = x - y; return x;",
+      "var x, y; x = 1; y = \"t\"; if (x < y) return 1; return 0;",
   };
   for (const char* text : kCases) EXPECT_FALSE(RunBothWays(text).errors.empty()) << text;
 }
@@ -195,6 +220,7 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
   for (const char* text :
        {"var i, n; n = 0; hp = 0; for (i = 0; i < 100000; i += 1) { n += 3; hp += 1; if (n > 9) n -= 9; } "
         "return n;",
+        "var i, n, k; n = 0; k = 5; for (i = 0; i < 100000; i += 1) { n += i; if (n > k) n -= k; } return n;",
         "var a, i; a[9] = 0; for (i = 0; i < 100000; i += 1) { a[i mod 10] += i; a[i mod 5] = a[i mod 7]; } "
         "return a[0];"}) {
   for (int64_t budget = 1; budget <= 60; ++budget) {
