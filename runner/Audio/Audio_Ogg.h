@@ -3,7 +3,6 @@
 // 16 ms, opens, seeks, refills or stops the stream and feeds its source from two queued buffers.
 #pragma once
 
-#include <AL/al.h>
 #include <tremor/ivorbisfile.h>
 
 #include <atomic>
@@ -34,9 +33,9 @@ struct SOggChannel {
   bool open = false;
   std::unique_ptr<platform::IFile> file;
   vorbis_info* info = nullptr;
-  ALuint buffers[2] = {0, 0};
+  uint32_t buffers[2] = {0, 0};
   bool buffersMade = false;
-  ALuint source = 0;
+  uint32_t source = 0;
   int32_t sourceIndex = -1;
   CAudioSound* current = nullptr;
   int32_t readPosition = 0;
@@ -52,7 +51,7 @@ struct SOggChannel {
   SOggChannel(const SOggChannel&) = delete;
   SOggChannel& operator=(const SOggChannel&) = delete;
   ~SOggChannel();
-  void Init(ALuint sourceId);
+  void Init(uint32_t sourceId);
   void Close();  // releases the decoder and the file
 };
 
@@ -67,7 +66,7 @@ void Audio_AppendThreadLog(std::string* log, Mutex* lock, const char* format, va
 
 class COggThread {
  public:
-  COggThread(int32_t index, const std::vector<ALuint>& sources, int32_t threadCount);
+  COggThread(int32_t index, const std::vector<uint32_t>& sources, int32_t threadCount);
   ~COggThread();
   COggThread(const COggThread&) = delete;
   COggThread& operator=(const COggThread&) = delete;
@@ -91,7 +90,7 @@ class COggThread {
   void StartStream(SOggChannel* c, bool loop, int32_t seekMs);
   void SeekStream(SOggChannel* c, int32_t seekMs);
   void Refill(SOggChannel* c, bool loop);
-  int32_t DecodeChunk(SOggChannel* c, ALuint buffer, bool loop);
+  int32_t DecodeChunk(SOggChannel* c, uint32_t buffer, bool loop);
   void ClearBusy(SOggChannel* c);
 
   int32_t m_index;
@@ -108,7 +107,7 @@ class COggThread {
 
 class COggAudio {
  public:
-  COggAudio(int32_t threadCount, const std::vector<ALuint>& sources);
+  COggAudio(int32_t threadCount, const std::vector<uint32_t>& sources);
   ~COggAudio();
 
   bool PlaySound(int32_t sourceIndex, CAudioSound* sound, bool loop, float startSeconds);
