@@ -148,6 +148,28 @@ long Ogg_Read(SOggChannel* c, char* out, int32_t capacity) {
   return ov_read(&c->vf, out, capacity, &bitstream);
 }
 
+SOggFill Ogg_Fill(SOggChannel* c, char* out, int32_t capacity, bool loop) {
+  SOggFill fill;
+  bool emptySinceStart = false;
+  while (fill.bytes < capacity) {
+    const long got = Ogg_Read(c, out + fill.bytes, capacity - fill.bytes);
+    if (got < 0) {
+      fill.readError = got;
+      break;
+    }
+    if (got == 0) {
+      if (!loop || emptySinceStart) break;
+      fill.seekError = ov_raw_seek(&c->vf, 0);
+      if (fill.seekError != 0) break;
+      emptySinceStart = true;
+      continue;
+    }
+    emptySinceStart = false;
+    fill.bytes += static_cast<int32_t>(got);
+  }
+  return fill;
+}
+
 // ---- one stream thread ----
 
 COggThread::COggThread(int32_t index, const std::vector<uint32_t>& sources, int32_t threadCount)
@@ -359,28 +381,17 @@ void COggThread::Refill(SOggChannel* c, bool loop) {
 
 int32_t COggThread::DecodeChunk(SOggChannel* c, uint32_t buffer, bool loop) {
   char* half = m_area.data() + (m_toggle != 0 ? kOggChunkBytes : 0);
-  int32_t filled = 0;
-  while (filled < kOggChunkBytes) {
-    const long got = Ogg_Read(c, half + filled, kOggChunkBytes - filled);
-    if (got < 0) {
-      Log("ov_read error: %ld\n", got);
-      m_toggle ^= 1;
-      return 0;
-    }
-    if (got == 0) {
-      if (!loop) break;
-      const int code = ov_raw_seek(&c->vf, 0);
-      if (code != 0) {
-        Log("ov_raw_seek error %d\n", code);
-        break;
-      }
-      continue;
-    }
-    filled += static_cast<int32_t>(got);
-  }
-  if (filled > 0) Audio_Device().BufferData(buffer, FormatOf(c->info), half, filled, c->info != nullptr ? c->info->rate : 44100);
+  const SOggFill fill = Ogg_Fill(c, half, kOggChunkBytes, loop);
   m_toggle ^= 1;
-  return filled;
+  if (fill.readError != 0) {
+    Log("ov_read error: %ld\n", fill.readError);
+    return 0;
+  }
+  if (fill.seekError != 0) Log("ov_raw_seek error %d\n", fill.seekError);
+  if (fill.bytes > 0) {
+    Audio_Device().BufferData(buffer, FormatOf(c->info), half, fill.bytes, c->info != nullptr ? c->info->rate : 44100);
+  }
+  return fill.bytes;
 }
 
 // ---- the streaming object ----

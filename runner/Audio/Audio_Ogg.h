@@ -60,6 +60,16 @@ struct SOggChannel {
 bool Ogg_OpenStream(SOggChannel* channel, CAudioSound* sound, std::string* error);
 // Decodes up to `capacity` bytes of 16-bit PCM; the byte count, or a negative decoder code.
 long Ogg_Read(SOggChannel* channel, char* out, int32_t capacity);
+// What filling a chunk met: the bytes decoded, and the decoder's codes when reading or going back to
+// the start failed (0 when not).
+struct SOggFill {
+  int32_t bytes = 0;
+  long readError = 0;
+  int seekError = 0;
+};
+// Decodes up to `capacity` bytes, from the start again at the end when `loop`. A stream that gives
+// nothing after going back to its start has no samples: the fill ends there rather than going round.
+SOggFill Ogg_Fill(SOggChannel* channel, char* out, int32_t capacity, bool loop);
 
 // Appends a formatted line to an audio thread's log, kept to 2047 bytes, under the log's lock.
 void Audio_AppendThreadLog(std::string* log, Mutex* lock, const char* format, va_list args);

@@ -220,29 +220,14 @@ class COggSyncGroup {
   }
 
   int32_t DecodeAndMix(SPart& p, bool loop) {
-    int32_t filled = 0;
-    while (filled < kOggChunkBytes) {
-      const long got = Ogg_Read(&p.ch, m_scratch.data() + filled, kOggChunkBytes - filled);
-      if (got < 0) {
-        Log("ov_read error: %ld\n", got);
-        break;
-      }
-      if (got == 0) {
-        if (!loop) break;
-        const int code = ov_raw_seek(&p.ch.vf, 0);
-        if (code != 0) {
-          Log("ov_raw_seek error %d\n", code);
-          break;
-        }
-        continue;
-      }
-      filled += static_cast<int32_t>(got);
-    }
-    if (filled == 0) return 0;
+    const SOggFill fill = Ogg_Fill(&p.ch, m_scratch.data(), kOggChunkBytes, loop);
+    if (fill.readError != 0) Log("ov_read error: %ld\n", fill.readError);
+    if (fill.seekError != 0) Log("ov_raw_seek error %d\n", fill.seekError);
+    if (fill.bytes == 0) return 0;
     const float gain = GainOf(p.ch.current);
-    Mix(m_scratch.data(), filled, p.previousGain, gain);
+    Mix(m_scratch.data(), fill.bytes, p.previousGain, gain);
     p.previousGain = gain;
-    return filled;
+    return fill.bytes;
   }
 
   // Opens the parts from their beginning; the first one fixes the output format.
