@@ -41,10 +41,7 @@ int ReadFont(void* out, fluid_long_long_t count, void* handle) {
   return count >= 0 && FileOf(handle)->Read(out, static_cast<size_t>(count)) == count ? FLUID_OK : FLUID_FAILED;
 }
 int SeekFont(void* handle, fluid_long_long_t offset, int origin) {
-  const platform::SeekFrom from = origin == SEEK_SET   ? platform::SeekFrom::Start
-                                  : origin == SEEK_CUR ? platform::SeekFrom::Current
-                                                       : platform::SeekFrom::End;
-  return FileOf(handle)->Seek(offset, from) ? FLUID_OK : FLUID_FAILED;
+  return FileOf(handle)->Seek(offset, File_SeekFrom(origin)) ? FLUID_OK : FLUID_FAILED;
 }
 fluid_long_long_t TellFont(void* handle) { return FileOf(handle)->Tell(); }
 int CloseFont(void* handle) {
