@@ -25,6 +25,8 @@ run_packages=(
   libzip-dev  # zip archives the scripts unpack
   libbox2d-dev  # physics worlds
   libopenal-dev libalut-dev libvorbisidec-dev  # sound: OpenAL Soft, WAV images, Ogg Vorbis decoding
+  libmpg123-dev libfluidsynth-dev fluid-soundfont-gm  # the music channel's MP3 and MIDI pieces
+  rapidjson-dev  # JSON text read into maps, lists and skeletons
   libcurl4-openssl-dev  # HTTP requests of the scripts
   libffi-dev  # calls into external libraries
 )
@@ -34,6 +36,7 @@ test_packages=(
   liblua5.4-dev  # the script benchmark runs the same programs on Lua 5.4
   python3 imagemagick  # reference decoders and encoders for the image tests, the replay's frame compare
   vorbis-tools  # oggdec checks the game's Ogg files in the tests
+  lame  # MP3 files for the music channel's tests
   xvfb xauth  # a real X display for the window tests
   xdotool  # real key, mouse and focus events sent to the window on that display
   tzdata locales  # time zones and locale sources for the date tests

@@ -1,10 +1,9 @@
 #include "runner/Audio/Audio_Buffers.h"
 
-#include <AL/al.h>
-
 #include <algorithm>
 #include <string>
 
+#include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_State.h"
@@ -17,6 +16,8 @@
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
+
+namespace au = platform::audio;
 
 namespace {
 
@@ -39,7 +40,7 @@ size_t TakeSlot(Table& table, size_t grow) {
   return at;
 }
 
-ALuint SourceOf(const CAudioVoice& v) {
+uint32_t SourceOf(const CAudioVoice& v) {
   const SAudioState& s = S();
   return v.sourceIndex >= 0 && v.sourceIndex < static_cast<int32_t>(s.sources.size()) ? s.sources[static_cast<size_t>(v.sourceIndex)] : 0;
 }
@@ -64,20 +65,20 @@ void PostQueueEvent(int32_t queue, int32_t buffer, bool shutdown) {
 
 void FreeRecord(std::unique_ptr<CAudioSound>& record) {
   if (record != nullptr && record->alBuffer > 0) {
-    const ALuint b = static_cast<ALuint>(record->alBuffer);
-    alDeleteBuffers(1, &b);
+    const uint32_t b = static_cast<uint32_t>(record->alBuffer);
+    Audio_Device().DeleteBuffers(1, &b);
     Audio_CheckError("Audio_FreeBufferSound");
   }
   record.reset();
 }
 
 // Unqueues every processed buffer of the source, frees the buffer sound holding it and reports it.
-void Reap(ALuint source, int32_t queue, bool shutdown) {
-  ALint processed = 0;
-  alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+void Reap(uint32_t source, int32_t queue, bool shutdown) {
+  int32_t processed = 0;
+  Audio_Device().GetSourcei(source, au::SRC_BUFFERS_PROCESSED, &processed);
   for (; processed > 0; --processed) {
-    ALuint b = 0;
-    alSourceUnqueueBuffers(source, 1, &b);
+    uint32_t b = 0;
+    Audio_Device().UnqueueBuffers(source, 1, &b);
     int32_t dataBuffer = -1;
     const Table& table = S().bufferSounds;
     for (size_t i = 0; i < table.size(); ++i) {
@@ -122,7 +123,7 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, in
   if (length == 0) length = used - offset;
   const int32_t bytes = format == eBuffer_U8 ? 1 : 2;
   const int32_t recordChannels = channels == 1 ? 2 : 1;
-  // OpenAL refuses data that is not whole frames, which would leave a sound with nothing in it: a
+  // The device refuses data that is not whole frames, which would leave a sound with nothing in it: a
   // trailing part frame is left out.
   const int32_t frameBytes = bytes * recordChannels;
   const int32_t whole = length - length % frameBytes;
@@ -130,12 +131,12 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, in
   Table& table = S().bufferSounds;
   const size_t slot = TakeSlot(table, 16);
   auto record = std::make_unique<CAudioSound>();
-  ALuint alBuffer = 0;
-  alGenBuffers(1, &alBuffer);
+  uint32_t alBuffer = 0;
+  Audio_Device().GenBuffers(1, &alBuffer);
   Audio_CheckError("Audio_CreateBufferSound(1)");
-  const ALenum alFormat = bytes == 1 ? (recordChannels == 2 ? AL_FORMAT_STEREO8 : AL_FORMAT_MONO8)
-                                     : (recordChannels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16);
-  alBufferData(alBuffer, alFormat, data->GetDataPtr() + offset, whole, rate);
+  const au::Format pcmFormat = bytes == 1 ? (recordChannels == 2 ? au::FORMAT_STEREO8 : au::FORMAT_MONO8)
+                                          : (recordChannels == 2 ? au::FORMAT_STEREO16 : au::FORMAT_MONO16);
+  Audio_Device().BufferData(alBuffer, pcmFormat, data->GetDataPtr() + offset, whole, rate);
   Audio_CheckError("Audio_CreateBufferSound(2)");
   record->alBuffer = static_cast<int32_t>(alBuffer);
   record->channels = recordChannels;
@@ -197,6 +198,7 @@ CAudioVoice* Audio_QueueVoice(CAudioSound* queue, int32_t queueId) {
 }
 
 int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_t length) {
+  au::IDevice& device = Audio_Device();
   if (!Audio_Active()) return -1;
   CAudioSound* queue = InTable(S().queues, queueId, kAudioQueueBase);
   if (queue == nullptr) {
@@ -225,13 +227,13 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_
     v->stopRequested = false;
     queue->queueVoice = VoiceIndex(v);
   }
-  const ALuint source = SourceOf(*v);
-  const ALuint b = static_cast<ALuint>(S().bufferSounds[static_cast<size_t>(piece - kAudioBufferSoundBase)]->alBuffer);
-  alGetError();
-  alSourceQueueBuffers(source, 1, &b);
-  if (alGetError() != AL_NO_ERROR) DebugConsole.Output("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
-  alSourcei(source, AL_LOOPING, AL_FALSE);
-  if (alGetError() != AL_NO_ERROR) DebugConsole.Output("audio_queue_buffer_sound : OpenAL Error playing queued sound\n");
+  const uint32_t source = SourceOf(*v);
+  const uint32_t b = static_cast<uint32_t>(S().bufferSounds[static_cast<size_t>(piece - kAudioBufferSoundBase)]->alBuffer);
+  device.GetError();
+  device.QueueBuffers(source, 1, &b);
+  if (device.GetError() != au::ERR_NONE) DebugConsole.Output("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
+  device.SetSourcei(source, au::SRC_LOOPING, 0);
+  if (device.GetError() != au::ERR_NONE) DebugConsole.Output("audio_queue_buffer_sound : OpenAL Error playing queued sound\n");
   return v->instanceId;
 }
 
@@ -239,7 +241,7 @@ void Audio_ReapQueueBuffers(CAudioVoice* v, int32_t queue, bool shutdown) {
   if (v == nullptr) return;
   const CAudioSound* sound = InTable(S().queues, queue, kAudioQueueBase);
   if (sound == nullptr) return;
-  if (const ALuint source = SourceOf(*v)) Reap(source, queue, shutdown);
+  if (const uint32_t source = SourceOf(*v)) Reap(source, queue, shutdown);
 }
 
 int32_t Audio_FreePlayQueue(int32_t id) {
@@ -247,10 +249,10 @@ int32_t Audio_FreePlayQueue(int32_t id) {
   CAudioSound* queue = InTable(table, id, kAudioQueueBase);
   if (queue == nullptr) return 0;
   if (CAudioVoice* v = Audio_QueueVoice(queue, id)) {
-    const ALuint source = SourceOf(*v);
+    const uint32_t source = SourceOf(*v);
     // Played and stopped at once, every queued buffer counts as processed.
-    alSourcePlay(source);
-    alSourceStop(source);
+    Audio_Device().Play(source);
+    Audio_Device().Stop(source);
     Reap(source, id, true);
     Audio_StopVoice(v, true);
   }

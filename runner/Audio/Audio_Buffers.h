@@ -1,4 +1,4 @@
-// Sounds scripts make at run time: buffer sounds (PCM bytes taken from a data buffer into one OpenAL
+// Sounds scripts make at run time: buffer sounds (PCM bytes taken from a data buffer into one device
 // buffer), play queues (one voice fed buffer sounds in turn, each finished piece freed and reported by
 // an event of subtype 74) and file streams (an Ogg file played through the stream threads).
 #pragma once

@@ -1,8 +1,5 @@
 #include "runner/Audio/Audio_Capture.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -18,57 +15,16 @@ namespace {
 
 SAudioState& S() { return Audio_State(); }
 
-class COpenALCaptureDevice final : public IAudioCaptureDevice {
- public:
-  explicit COpenALCaptureDevice(ALCdevice* device) : m_device(device) {}
-  ~COpenALCaptureDevice() override { alcCaptureCloseDevice(m_device); }
-  void Start() override {
-    alcCaptureStart(m_device);
-    CheckError("alcCaptureStart");
-  }
-  void Stop() override { alcCaptureStop(m_device); }
-  int32_t Waiting() override {
-    ALCint samples = 0;
-    alcGetIntegerv(m_device, ALC_CAPTURE_SAMPLES, 1, &samples);
-    return samples;
-  }
-  void Take(int16_t* out, int32_t samples) override { alcCaptureSamples(m_device, out, samples); }
-
- private:
-  void CheckError(const char* label) {
-    const ALCenum e = alcGetError(m_device);
-    if (e != ALC_NO_ERROR) DebugConsole.Output("OpenAL error: %d (%s)\n", static_cast<int32_t>(e), label);
-  }
-  ALCdevice* m_device;
-};
-
-class COpenALCaptureSource final : public IAudioCaptureSource {
- public:
-  std::vector<std::string> DeviceNames() override {
-    std::vector<std::string> names;
-    // Names separated by NUL, ending with an empty one.
-    const ALCchar* list = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
-    for (const ALCchar* at = list; at != nullptr && *at != '\0'; at += std::strlen(at) + 1) names.emplace_back(at);
-    return names;
-  }
-  std::unique_ptr<IAudioCaptureDevice> Open(const std::string& name, int32_t rate, int32_t bufferSamples) override {
-    ALCdevice* device = alcCaptureOpenDevice(name.c_str(), static_cast<ALCuint>(rate), AL_FORMAT_MONO16, bufferSamples);
-    const ALCenum e = alcGetError(nullptr);
-    if (e != ALC_NO_ERROR) DebugConsole.Output("OpenAL error: %d (%s)\n", static_cast<int32_t>(e), "alcCaptureOpenDevice");
-    if (device == nullptr) return nullptr;
-    return std::make_unique<COpenALCaptureDevice>(device);
-  }
-};
-
-IAudioCaptureSource& Source() {
+platform::audio::ICaptureSource& Source() {
   SAudioState& s = S();
-  if (s.captureSource == nullptr) s.captureSource = AudioCapture_OpenALSource();
-  return *s.captureSource;
+  return s.captureSource != nullptr ? *s.captureSource : platform::audio::Backend().Capture();
+}
+
+void LogError(int32_t error, const char* label) {
+  if (error != 0) DebugConsole.Output("OpenAL error: %d (%s)\n", error, label);
 }
 
 }  // namespace
-
-std::unique_ptr<IAudioCaptureSource> AudioCapture_OpenALSource() { return std::make_unique<COpenALCaptureSource>(); }
 
 int32_t Audio_EnumerateRecorders() {
   SAudioState& s = S();
@@ -117,6 +73,7 @@ int32_t Audio_StartRecording(int32_t index) {
   }
   if (recorder == nullptr) {
     auto device = Source().Open(name, kAudioRecordRate, 2 * kAudioRecordRate);
+    LogError(Source().TakeError(), "alcCaptureOpenDevice");
     if (device == nullptr) {
       DebugConsole.Output("audio_start_recording : Unable to open recording device '%s'\n", name.c_str());
       return -1;
@@ -136,6 +93,7 @@ int32_t Audio_StartRecording(int32_t index) {
     return -1;
   }
   recorder->device->Start();
+  LogError(recorder->device->TakeError(), "alcCaptureStart");
   recorder->recording = true;
   for (size_t i = 0; i < table.size(); ++i) {
     if (table[i].get() == recorder) return static_cast<int32_t>(i);

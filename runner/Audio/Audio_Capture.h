@@ -1,42 +1,23 @@
 // Recording: capture devices deliver 16-bit mono audio at 16000 Hz, which reaches scripts in new data
-// buffers through events of subtype 73. The devices come from a capture source: OpenAL's capture
-// devices unless another source was installed (tests feed their own samples).
+// buffers through events of subtype 73. The devices come from a capture source: the platform backend's
+// unless another source was installed (tests feed their own samples).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "platform/audio/Device.h"
 
 inline constexpr int32_t kAudioRecordEvent = 73;
 inline constexpr int32_t kAudioRecordRate = 16000;
-
-class IAudioCaptureDevice {
- public:
-  virtual ~IAudioCaptureDevice() = default;
-  virtual void Start() = 0;
-  virtual void Stop() = 0;
-  // Samples captured and not yet taken.
-  virtual int32_t Waiting() = 0;
-  virtual void Take(int16_t* out, int32_t samples) = 0;
-};
-
-class IAudioCaptureSource {
- public:
-  virtual ~IAudioCaptureSource() = default;
-  virtual std::vector<std::string> DeviceNames() = 0;
-  // A device capturing 16-bit mono at `rate` into a buffer of `bufferSamples`; null when it cannot open.
-  virtual std::unique_ptr<IAudioCaptureDevice> Open(const std::string& name, int32_t rate, int32_t bufferSamples) = 0;
-};
-
-std::unique_ptr<IAudioCaptureSource> AudioCapture_OpenALSource();
 
 struct SAudioRecorder {
   int32_t sampleRate = kAudioRecordRate;
   int32_t sampleFormat = 0;  // 16-bit mono
   std::string deviceName;
   bool recording = false;
-  std::unique_ptr<IAudioCaptureDevice> device;
+  std::unique_ptr<platform::audio::ICaptureDevice> device;
 };
 
 // The capture devices' names listed again; their count.

@@ -1,17 +1,21 @@
-// The device provider: opens the OpenAL device and context the engine plays on (the system's default
-// device, or a loopback device that tests render themselves) and starts ALUT without a context of its
-// own, for WAV images. Which backend the default device uses is OpenAL's affair (tests pick its null or
-// wave backend through its environment).
+// The device provider: opens the device the engine plays on from the platform's audio backend (the
+// system's default device, or a loopback device that tests render themselves) and hands it to the
+// audio code, which reaches the device only through here.
 #pragma once
 
 #include <cstdint>
 
-// Opens the device of the state's device kind and makes its context current; false, with nothing left
-// open, when no device or context can be had.
+#include "platform/audio/Device.h"
+
+// Opens a device of the state's device kind; false, with nothing left open, when none can be had.
 bool AudioDevice_Open();
 void AudioDevice_Close();
 bool AudioDevice_IsOpen();
 // Mixes `frames` stereo float frames of the loopback device into `out`; false for another device.
 bool AudioDevice_Render(float* out, int32_t frames);
 // The loopback device's rate.
-inline constexpr int32_t kLoopbackRate = 44100;
+inline constexpr int32_t kLoopbackRate = platform::audio::kLoopbackRate;
+
+// The open device, or one that plays nothing while none is open. Any thread may call it while the
+// device stays open.
+platform::audio::IDevice& Audio_Device();

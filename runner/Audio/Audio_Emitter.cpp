@@ -1,9 +1,8 @@
 #include "runner/Audio/Audio_Emitter.h"
 
-#include <AL/al.h>
-
 #include <algorithm>
 
+#include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_State.h"
@@ -11,6 +10,8 @@
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
+
+namespace au = platform::audio;
 
 namespace {
 
@@ -25,7 +26,7 @@ CAudioEmitter* ValidActive(int32_t index) {
   return e != nullptr && e->active ? e : nullptr;
 }
 
-ALuint SourceAt(int32_t voiceIndex) {
+uint32_t SourceAt(int32_t voiceIndex) {
   const SAudioState& s = Audio_State();
   return voiceIndex >= 0 && voiceIndex < static_cast<int32_t>(s.sources.size()) ? s.sources[static_cast<size_t>(voiceIndex)] : 0;
 }
@@ -104,7 +105,7 @@ void Audio_EmitterPitch(int32_t index, float pitch) {
   for (int32_t voiceIndex : e->voices) {
     const CAudioVoice* v = VoiceAt(voiceIndex);
     if (v == nullptr || !v->active) continue;
-    alSourcef(SourceAt(voiceIndex), AL_PITCH, static_cast<float>(Audio_SoundGetPitch(v->soundId)) * pitch);
+    Audio_Device().SetSourcef(SourceAt(voiceIndex), au::SRC_PITCH, static_cast<float>(Audio_SoundGetPitch(v->soundId)) * pitch);
   }
 }
 
@@ -114,16 +115,17 @@ double Audio_EmitterGetPitch(int32_t index) {
 }
 
 void Audio_EmitterFalloff(int32_t index, float reference, float maximum, float factor) {
+  au::IDevice& device = Audio_Device();
   CAudioEmitter* e = Valid(index);
   if (e == nullptr) return;
   e->falloffRef = reference;
   e->falloffMax = maximum;
   e->falloffFactor = factor;
   for (int32_t voiceIndex : e->voices) {
-    const ALuint source = SourceAt(voiceIndex);
-    alSourcef(source, AL_REFERENCE_DISTANCE, reference);
-    alSourcef(source, AL_MAX_DISTANCE, maximum);
-    alSourcef(source, AL_ROLLOFF_FACTOR, factor);
+    const uint32_t source = SourceAt(voiceIndex);
+    device.SetSourcef(source, au::SRC_REFERENCE_DISTANCE, reference);
+    device.SetSourcef(source, au::SRC_MAX_DISTANCE, maximum);
+    device.SetSourcef(source, au::SRC_ROLLOFF_FACTOR, factor);
   }
 }
 
@@ -137,9 +139,10 @@ void Audio_EmitterSetListenerMask(int32_t index, uint32_t mask) {
 }
 
 int32_t Audio_PlaySound(int32_t emitter, int32_t soundId, int32_t loop, double priority) {
+  au::IDevice& device = Audio_Device();
   SAudioState& s = Audio_State();
   if (!Audio_Active()) return -1;
-  if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
+  if (const int32_t error = device.GetError(); error != au::ERR_NONE) {
     DebugConsole.Output("Error prior to playing sample 2 %d\n", static_cast<int32_t>(error));
   }
   if (emitter < 0 || emitter >= static_cast<int32_t>(s.emitters.size())) return -1;
@@ -163,15 +166,15 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t soundId, int32_t loop, double p
   v->listenerMask = e->listenerMask;
   v->emitter = emitter;
   e->voices.push_back(v->sourceIndex);
-  const ALuint source = SourceAt(v->sourceIndex);
-  alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
-  alSourcef(source, AL_REFERENCE_DISTANCE, e->falloffRef);
-  alSourcef(source, AL_MAX_DISTANCE, e->falloffMax);
-  alSourcef(source, AL_ROLLOFF_FACTOR, e->falloffFactor);
-  alSource3f(source, AL_POSITION, e->x, e->y, e->z);
-  alSource3f(source, AL_VELOCITY, e->vx, e->vy, e->vz);
-  alSourcef(source, AL_PITCH, sound->pitch * e->pitch);
-  alSourcef(source, AL_GAIN, static_cast<float>(static_cast<double>(sound->gain) * e->gain));
+  const uint32_t source = SourceAt(v->sourceIndex);
+  device.SetSourcei(source, au::SRC_RELATIVE, 0);
+  device.SetSourcef(source, au::SRC_REFERENCE_DISTANCE, e->falloffRef);
+  device.SetSourcef(source, au::SRC_MAX_DISTANCE, e->falloffMax);
+  device.SetSourcef(source, au::SRC_ROLLOFF_FACTOR, e->falloffFactor);
+  device.SetSource3f(source, au::SRC_POSITION, e->x, e->y, e->z);
+  device.SetSource3f(source, au::SRC_VELOCITY, e->vx, e->vy, e->vz);
+  device.SetSourcef(source, au::SRC_PITCH, sound->pitch * e->pitch);
+  device.SetSourcef(source, au::SRC_GAIN, static_cast<float>(static_cast<double>(sound->gain) * e->gain));
   Audio_CheckError("Audio_PlaySound");
   const int32_t id = v->instanceId;
   Audio_StartVoice(sound, v);
@@ -180,18 +183,18 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t soundId, int32_t loop, double p
 
 void Audio_FalloffSetModel(int32_t model) {
   if (!Audio_Active()) return;
-  static constexpr ALenum kModels[] = {AL_NONE,
-                                       AL_INVERSE_DISTANCE,
-                                       AL_INVERSE_DISTANCE_CLAMPED,
-                                       AL_LINEAR_DISTANCE,
-                                       AL_LINEAR_DISTANCE_CLAMPED,
-                                       AL_EXPONENT_DISTANCE,
-                                       AL_EXPONENT_DISTANCE_CLAMPED};
+  static constexpr au::DistanceModel kModels[] = {au::DISTANCE_NONE,
+                                       au::DISTANCE_INVERSE,
+                                       au::DISTANCE_INVERSE_CLAMPED,
+                                       au::DISTANCE_LINEAR,
+                                       au::DISTANCE_LINEAR_CLAMPED,
+                                       au::DISTANCE_EXPONENT,
+                                       au::DISTANCE_EXPONENT_CLAMPED};
   if (model < 0 || model > 6) {
     DebugConsole.Output("Attempting to set audio falloff to unknown model\n");
     return;
   }
-  alDistanceModel(kModels[model]);
+  Audio_Device().SetDistanceModel(kModels[model]);
 }
 
 void Audio_ListenerPosition(int32_t listener, float x, float y, float z) {
@@ -229,7 +232,7 @@ void Audio_SetMasterGain(int32_t listener, double gain) {
   SAudioState& s = Audio_State();
   if (!Audio_Active() || listener != 0) return;
   s.listener.gain = static_cast<float>(std::max(gain, 0.0));
-  alListenerf(AL_GAIN, s.listener.gain);
+  Audio_Device().SetListenerGain(s.listener.gain);
 }
 
 double Audio_GetMasterGain(int32_t listener) {

@@ -1,32 +1,32 @@
 #include "runner/Audio/Audio_Engine.h"
 
-#include <AL/al.h>
-#include <AL/alut.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "runner/Audio/Audio_Buffers.h"
 #include "runner/Audio/Audio_Capture.h"
+#include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Console.h"
 
+namespace au = platform::audio;
+
 namespace {
 
 SAudioState& S() { return Audio_State(); }
 
-ALuint SourceOf(const CAudioVoice& v) {
+uint32_t SourceOf(const CAudioVoice& v) {
   const SAudioState& s = S();
   return v.sourceIndex >= 0 && v.sourceIndex < static_cast<int32_t>(s.sources.size()) ? s.sources[static_cast<size_t>(v.sourceIndex)] : 0;
 }
 
-ALint SourceState(const CAudioVoice& v) {
-  ALint state = AL_INITIAL;
-  if (const ALuint source = SourceOf(v)) alGetSourcei(source, AL_SOURCE_STATE, &state);
+int32_t SourceState(const CAudioVoice& v) {
+  int32_t state = au::STATE_INITIAL;
+  if (const uint32_t source = SourceOf(v)) Audio_Device().GetSourcei(source, au::SRC_STATE, &state);
   return state;
 }
 
@@ -35,8 +35,8 @@ bool Live(const CAudioVoice& v) { return v.active && v.stopCountdown == 0 && !v.
 
 // Logs a pending OpenAL error with a message of its own (which may take the sound id).
 void CheckErrorMessage(const char* format, int32_t value) {
-  const ALenum e = alGetError();
-  if (e != AL_NO_ERROR) DebugConsole.Output(format, value, static_cast<int32_t>(e));
+  const int32_t e = Audio_Device().GetError();
+  if (e != au::ERR_NONE) DebugConsole.Output(format, value, static_cast<int32_t>(e));
 }
 
 bool GroupLoaded(const CAudioSound& sound) { return S().groups.empty() || Audio_GroupIsLoaded(sound.audioGroup); }
@@ -60,23 +60,23 @@ double SoundBaseGain(int32_t soundId) {
 }
 
 void StartVoice(CAudioSound* sound, CAudioVoice* v, bool loop) {
-  const ALuint source = SourceOf(*v);
+  const uint32_t source = SourceOf(*v);
   SAudioState& s = S();
   bool started = false;
   if (sound->isPlayQueue) {
-    alSourcePlay(source);
+    Audio_Device().Play(source);
     started = true;
   } else if (sound->StreamKind()) {
     started = s.ogg != nullptr && s.ogg->PlaySound(v->sourceIndex, sound, loop, sound->startOffset);
   } else if (sound->alBuffer > 0) {
-    alSourcei(source, AL_BUFFER, sound->alBuffer);
+    Audio_Device().SetSourcei(source, au::SRC_BUFFER, sound->alBuffer);
     CheckErrorMessage("Error setting sample buffer\n", 0);
-    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    Audio_Device().SetSourcei(source, au::SRC_LOOPING, loop ? 1 : 0);
     if (sound->startOffset > 0.0f) {
-      alSourcef(source, AL_SEC_OFFSET, sound->startOffset);
+      Audio_Device().SetSourcef(source, au::SRC_SEC_OFFSET, sound->startOffset);
       Audio_CheckError("set track position offset failed");
     }
-    alSourcePlay(source);
+    Audio_Device().Play(source);
     started = true;
   }
   if (!started) return;
@@ -100,15 +100,13 @@ void ApplySoundGain(int32_t soundId) {
 }  // namespace
 
 void Audio_CheckError(const char* label) {
-  const ALenum e = alGetError();
-  if (e == AL_NO_ERROR) return;
-  const char* text = alGetString(e);
+  const int32_t e = Audio_Device().GetError();
+  if (e == au::ERR_NONE) return;
   if (label != nullptr) {
-    DebugConsole.Output("OpenAL error: %d (%s)\n", static_cast<int32_t>(e), label);
+    DebugConsole.Output("OpenAL error: %d (%s)\n", e, label);
   } else {
-    DebugConsole.Output("OpenAL error: %d\n", static_cast<int32_t>(e));
+    DebugConsole.Output("OpenAL error: %d\n", e);
   }
-  (void)text;
 }
 
 bool Audio_Active() { return !S().off && S().newAudioActive; }
@@ -116,6 +114,7 @@ bool Audio_Active() { return !S().off && S().newAudioActive; }
 int32_t Audio_System() { return Audio_Active() ? 1 : 0; }
 
 void Audio_Init() {
+  au::IDevice& device = Audio_Device();
   SAudioState& s = S();
   if (s.off) {
     s.newAudioActive = false;
@@ -126,26 +125,27 @@ void Audio_Init() {
     s.listenerMade = true;
   }
   Audio_CreateSources(s.voiceLimit + 1);
-  alDistanceModel(AL_INVERSE_DISTANCE);
+  device.SetDistanceModel(au::DISTANCE_INVERSE);
   s.listener.x = s.listener.y = s.listener.z = 0.0f;
   s.listener.lookX = 0.0f, s.listener.lookY = 0.0f, s.listener.lookZ = 1.0f;
   s.listener.upX = 0.0f, s.listener.upY = 1.0f, s.listener.upZ = 0.0f;
-  alListener3f(AL_POSITION, 0.0f, 0.0f, 0.0f);
-  const ALfloat orientation[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
-  alListenerfv(AL_ORIENTATION, orientation);
+  device.SetListener3f(au::LISTENER_POSITION, 0.0f, 0.0f, 0.0f);
+  const float orientation[6] = {0.0f, 0.0f, 1.0f, 0.0f, 1.0f, 0.0f};
+  device.SetListenerOrientation(orientation);
   Audio_CheckError("Audio_Init");
   s.initialised = true;
 }
 
 void Audio_CreateSources(int32_t count) {
+  au::IDevice& device = Audio_Device();
   SAudioState& s = S();
-  alGetError();
+  device.GetError();
   s.sources.assign(static_cast<size_t>(count), 0);
   // The device may grant fewer sources than asked for: the pool is what it gave.
   int32_t made = 0;
   for (; made < count; ++made) {
-    alGenSources(1, &s.sources[static_cast<size_t>(made)]);
-    if (alGetError() != AL_NO_ERROR) break;
+    device.GenSources(1, &s.sources[static_cast<size_t>(made)]);
+    if (device.GetError() != au::ERR_NONE) break;
   }
   if (made < count) DebugConsole.Output("Error creating audio sources %d\n", count);
   s.sources.resize(static_cast<size_t>(made));
@@ -158,16 +158,17 @@ void Audio_CreateSources(int32_t count) {
 namespace {
 
 void FreePool() {
+  au::IDevice& device = Audio_Device();
   SAudioState& s = S();
   for (auto& v : s.voices) Audio_StopVoice(v.get(), true);
   // Every stream thread is joined before its sources go.
   if (s.ogg != nullptr) s.ogg->Quit();
   s.ogg.reset();
-  for (ALuint source : s.sources) {
-    alSourceStop(source);
-    alSourcei(source, AL_BUFFER, 0);
+  for (uint32_t source : s.sources) {
+    device.Stop(source);
+    device.SetSourcei(source, au::SRC_BUFFER, 0);
   }
-  if (!s.sources.empty()) alDeleteSources(static_cast<ALsizei>(s.sources.size()), s.sources.data());
+  if (!s.sources.empty()) device.DeleteSources(static_cast<int32_t>(s.sources.size()), s.sources.data());
   s.sources.clear();
   s.voices.clear();
   for (CAudioEmitter& e : s.emitters) e.voices.clear();
@@ -231,7 +232,7 @@ void Audio_ReleaseVoice(CAudioVoice* v) {
   DetachFromEmitter(v);
   // A queue's unplayed pieces are freed and reported before the source lets go of them.
   if (v->soundId >= kAudioQueueBase && v->soundId < kAudioStreamBase) Audio_ReapQueueBuffers(v, v->soundId, true);
-  if (const ALuint source = SourceOf(*v)) alSourcei(source, AL_BUFFER, 0);
+  if (const uint32_t source = SourceOf(*v)) Audio_Device().SetSourcei(source, au::SRC_BUFFER, 0);
 }
 
 CAudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
@@ -249,14 +250,14 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
     CAudioVoice* v = s.voices[i].get();
     const CAudioSound* playing = v->active ? Audio_GetSoundRecord(v->soundId) : nullptr;
     if (playing != nullptr && playing->isPlayQueue) {
-      ALint queued = 0;
-      alGetSourcei(SourceOf(*v), AL_BUFFERS_QUEUED, &queued);
+      int32_t queued = 0;
+      Audio_Device().GetSourcei(SourceOf(*v), au::SRC_BUFFERS_QUEUED, &queued);
       if (queued > 0) continue;
     }
     if (!v->active) return v;
     if (!v->streamed) {
-      const ALint state = SourceState(*v);
-      if (state == AL_STOPPED || state == AL_INITIAL) {
+      const int32_t state = SourceState(*v);
+      if (state == au::STATE_STOPPED || state == au::STATE_INITIAL) {
         Audio_ReleaseVoice(v);
         return v;
       }
@@ -294,15 +295,16 @@ void Audio_StartVoiceRecord(CAudioVoice* v, int32_t soundId, double priority, in
 }
 
 void Audio_StartListenerVoice(CAudioVoice* v, const CAudioSound& sound, int32_t soundId, double priority, int32_t loop) {
+  au::IDevice& device = Audio_Device();
   Audio_StartVoiceRecord(v, soundId, priority, loop);
   v->listenerMask = S().globalListenerMask;
-  const ALuint source = SourceOf(*v);
-  alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
-  alSourcef(source, AL_GAIN, sound.gain);
-  alSourcef(source, AL_PITCH, sound.pitch);
-  alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-  alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+  const uint32_t source = SourceOf(*v);
+  device.SetSourcef(source, au::SRC_MAX_DISTANCE, 100000.0f);
+  device.SetSourcef(source, au::SRC_GAIN, sound.gain);
+  device.SetSourcef(source, au::SRC_PITCH, sound.pitch);
+  device.SetSourcei(source, au::SRC_RELATIVE, 1);
+  device.SetSource3f(source, au::SRC_POSITION, 0.0f, 0.0f, 0.0f);
+  device.SetSource3f(source, au::SRC_VELOCITY, 0.0f, 0.0f, 0.0f);
 }
 
 int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop) {
@@ -318,7 +320,7 @@ int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop) {
   }
   CAudioVoice* v = Audio_AllocVoice(soundId, static_cast<float>(priority));
   if (v == nullptr) return -1;
-  if (sound->isPlayQueue && SourceState(*v) == AL_PLAYING) return -1;
+  if (sound->isPlayQueue && SourceState(*v) == au::STATE_PLAYING) return -1;
   CheckErrorMessage("Error before playing sample %d\n", soundId);
   Audio_StartListenerVoice(v, *sound, soundId, priority, loop);
   StartVoice(sound, v, v->loop);
@@ -328,6 +330,7 @@ int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop) {
 
 int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double falloffRef, double falloffMax,
                           double falloffFactor, int32_t loop, double priority) {
+  au::IDevice& device = Audio_Device();
   if (!Audio_Active()) return -1;
   CAudioSound* sound = Audio_GetSoundRecord(soundId);
   if (sound == nullptr) {
@@ -342,17 +345,17 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
   if (v == nullptr) return -1;
   CheckErrorMessage("Error prior to playing sample\n", 0);
   Audio_StartVoiceRecord(v, soundId, priority, loop);
-  const ALuint source = SourceOf(*v);
-  alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
-  alSourcef(source, AL_GAIN, sound->gain);
-  alSourcef(source, AL_PITCH, sound->pitch);
+  const uint32_t source = SourceOf(*v);
+  device.SetSourcei(source, au::SRC_RELATIVE, 0);
+  device.SetSourcef(source, au::SRC_GAIN, sound->gain);
+  device.SetSourcef(source, au::SRC_PITCH, sound->pitch);
   CheckErrorMessage("Error setting sample buffer\n", 0);
-  alSourcef(source, AL_MAX_DISTANCE, static_cast<float>(falloffMax));
+  device.SetSourcef(source, au::SRC_MAX_DISTANCE, static_cast<float>(falloffMax));
   CheckErrorMessage("Error playing sample\n", 0);
-  alSourcef(source, AL_REFERENCE_DISTANCE, static_cast<float>(falloffRef));
-  alSourcef(source, AL_ROLLOFF_FACTOR, static_cast<float>(falloffFactor));
-  alSource3f(source, AL_POSITION, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-  alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+  device.SetSourcef(source, au::SRC_REFERENCE_DISTANCE, static_cast<float>(falloffRef));
+  device.SetSourcef(source, au::SRC_ROLLOFF_FACTOR, static_cast<float>(falloffFactor));
+  device.SetSource3f(source, au::SRC_POSITION, static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+  device.SetSource3f(source, au::SRC_VELOCITY, 0.0f, 0.0f, 0.0f);
   CheckErrorMessage("Error updating sample position\n", 0);
   StartVoice(sound, v, v->loop);
   return v->instanceId;
@@ -362,13 +365,13 @@ void Audio_StopVoice(CAudioVoice* v, bool immediate) {
   if (v == nullptr) return;
   const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
   if (!v->active && (sound == nullptr || !sound->isPlayQueue)) return;
-  const ALuint source = SourceOf(*v);
+  const uint32_t source = SourceOf(*v);
   if (!immediate) {
     if (v->stopCountdown == 0) {
       v->stopCountdown = 1;
       v->gain = 0.0f;
       v->priority = kAudioFadingPriority;
-      if (source != 0) alSourcef(source, AL_GAIN, 0.0f);
+      if (source != 0) Audio_Device().SetSourcef(source, au::SRC_GAIN, 0.0f);
     }
     return;
   }
@@ -377,8 +380,8 @@ void Audio_StopVoice(CAudioVoice* v, bool immediate) {
     if (S().ogg != nullptr) S().ogg->StopSound(v->sourceIndex);
     return;
   }
-  alGetError();
-  if (source != 0) alSourceStop(source);
+  Audio_Device().GetError();
+  if (source != 0) Audio_Device().Stop(source);
   CheckErrorMessage("Error stopping sound %d error code %d\n", v->soundId);
   Audio_ReleaseVoice(v);
 }
@@ -422,13 +425,13 @@ void PauseVoice(CAudioVoice* v, bool pause) {
     }
     return;
   }
-  const ALuint source = SourceOf(*v);
-  const ALint state = SourceState(*v);
-  if (pause && state == AL_PLAYING) {
-    alSourcePause(source);
+  const uint32_t source = SourceOf(*v);
+  const int32_t state = SourceState(*v);
+  if (pause && state == au::STATE_PLAYING) {
+    Audio_Device().Pause(source);
     CheckErrorMessage("Error pausing sound %d error code %d\n", v->soundId);
-  } else if (!pause && state == AL_PAUSED) {
-    alSourcePlay(source);
+  } else if (!pause && state == au::STATE_PAUSED) {
+    Audio_Device().Play(source);
     CheckErrorMessage("Error resuming sound %d error code %d\n", v->soundId);
   }
 }
@@ -460,15 +463,16 @@ void Audio_ResumeAll() {
 }
 
 void Audio_Tick() {
+  au::IDevice& device = Audio_Device();
   SAudioState& s = S();
   if (!Audio_Active()) return;
   // 1. Groups, then the listener.
   Audio_GroupsUpdate();
   const CAudioListener& l = s.listener;
-  alListener3f(AL_POSITION, l.x, l.y, l.z);
-  alListener3f(AL_VELOCITY, l.vx, l.vy, l.vz);
-  const ALfloat orientation[6] = {l.lookX, l.lookY, l.lookZ, l.upX, l.upY, l.upZ};
-  alListenerfv(AL_ORIENTATION, orientation);
+  device.SetListener3f(au::LISTENER_POSITION, l.x, l.y, l.z);
+  device.SetListener3f(au::LISTENER_VELOCITY, l.vx, l.vy, l.vz);
+  const float orientation[6] = {l.lookX, l.lookY, l.lookZ, l.upX, l.upY, l.upZ};
+  device.SetListenerOrientation(orientation);
   Audio_CheckError("Audio_Tick Start");
   // 2. Streams that ended free their voices.
   if (s.ogg != nullptr) s.ogg->Update();
@@ -505,9 +509,9 @@ void Audio_Tick() {
     if (!e.active) continue;
     for (int32_t index : e.voices) {
       if (index < 0 || index >= static_cast<int32_t>(s.voices.size())) continue;
-      const ALuint source = s.sources[static_cast<size_t>(index)];
-      alSource3f(source, AL_POSITION, e.x, e.y, e.z);
-      alSource3f(source, AL_VELOCITY, e.vx, e.vy, e.vz);
+      const uint32_t source = s.sources[static_cast<size_t>(index)];
+      device.SetSource3f(source, au::SRC_POSITION, e.x, e.y, e.z);
+      device.SetSource3f(source, au::SRC_VELOCITY, e.vx, e.vy, e.vz);
     }
     e.voices.erase(std::remove_if(e.voices.begin(), e.voices.end(),
                                   [&](int32_t index) {
@@ -567,11 +571,11 @@ int32_t Audio_FadeSteps(int32_t milliseconds) {
 }
 
 void Audio_ApplyVoiceGain(CAudioVoice* v) {
-  const ALuint source = SourceOf(*v);
+  const uint32_t source = SourceOf(*v);
   if (source == 0) return;
   double gain = static_cast<double>(v->gain) * SoundBaseGain(v->soundId);
   if (const CAudioEmitter* e = EmitterOf(*v)) gain *= e->gain;
-  alSourcef(source, AL_GAIN, static_cast<float>(gain));
+  Audio_Device().SetSourcef(source, au::SRC_GAIN, static_cast<float>(gain));
 }
 
 namespace {
@@ -623,7 +627,7 @@ void Audio_SoundPitch(int32_t id, float pitch) {
     CAudioVoice* v = Audio_FindVoice(id);
     if (v == nullptr) return;
     v->pitch = pitch;
-    if (const ALuint source = SourceOf(*v)) alSourcef(source, AL_PITCH, pitch);
+    if (const uint32_t source = SourceOf(*v)) Audio_Device().SetSourcef(source, au::SRC_PITCH, pitch);
     return;
   }
   CAudioSound* sound = Audio_GetSoundRecord(id);
@@ -632,7 +636,7 @@ void Audio_SoundPitch(int32_t id, float pitch) {
   for (auto& v : S().voices) {
     if (!Live(*v) || v->soundId != id) continue;
     const CAudioEmitter* e = EmitterOf(*v);
-    if (const ALuint source = SourceOf(*v)) alSourcef(source, AL_PITCH, e != nullptr ? pitch * e->pitch : pitch);
+    if (const uint32_t source = SourceOf(*v)) Audio_Device().SetSourcef(source, au::SRC_PITCH, e != nullptr ? pitch * e->pitch : pitch);
   }
 }
 
@@ -658,11 +662,11 @@ bool Audio_VoiceIsPlaying(const CAudioVoice& v) {
   if (!Live(v)) return false;
   const CAudioSound* sound = Audio_GetSoundRecord(v.soundId);
   if (sound != nullptr && sound->StreamKind()) return true;
-  const ALint state = SourceState(v);
-  return state == AL_PLAYING || state == AL_PAUSED;
+  const int32_t state = SourceState(v);
+  return state == au::STATE_PLAYING || state == au::STATE_PAUSED;
 }
 
-bool Audio_VoiceIsPaused(const CAudioVoice& v) { return Live(v) && SourceState(v) == AL_PAUSED; }
+bool Audio_VoiceIsPaused(const CAudioVoice& v) { return Live(v) && SourceState(v) == au::STATE_PAUSED; }
 
 bool Audio_Exists(int32_t id) {
   if (!Audio_Active()) return false;
@@ -700,6 +704,7 @@ int32_t Audio_GetType(int32_t id) {
 }
 
 double Audio_SoundLength(int32_t id) {
+  au::IDevice& device = Audio_Device();
   if (!Audio_Active()) return -1.0;
   if (id >= kAudioVoiceBase) {
     const CAudioVoice* v = Audio_FindVoice(id);
@@ -712,14 +717,14 @@ double Audio_SoundLength(int32_t id) {
   if (sound->StreamKind()) {
     if (S().ogg != nullptr) S().ogg->GetSoundInfo(sound);
   } else if (sound->alBuffer > 0) {
-    ALint size = 0, bits = 0, channels = 0, frequency = 0;
-    alGetError();
-    const ALuint b = static_cast<ALuint>(sound->alBuffer);
-    alGetBufferi(b, AL_SIZE, &size);
-    alGetBufferi(b, AL_BITS, &bits);
-    alGetBufferi(b, AL_CHANNELS, &channels);
-    alGetBufferi(b, AL_FREQUENCY, &frequency);
-    if (alGetError() != AL_NO_ERROR || channels <= 0 || bits < 8 || frequency <= 0) return -1.0;
+    int32_t size = 0, bits = 0, channels = 0, frequency = 0;
+    device.GetError();
+    const uint32_t b = static_cast<uint32_t>(sound->alBuffer);
+    device.GetBufferi(b, au::BUF_SIZE, &size);
+    device.GetBufferi(b, au::BUF_BITS, &bits);
+    device.GetBufferi(b, au::BUF_CHANNELS, &channels);
+    device.GetBufferi(b, au::BUF_FREQUENCY, &frequency);
+    if (device.GetError() != au::ERR_NONE || channels <= 0 || bits < 8 || frequency <= 0) return -1.0;
     const uint32_t frames = static_cast<uint32_t>(size) / static_cast<uint32_t>(channels) / static_cast<uint32_t>(bits / 8);
     sound->length = static_cast<float>(frames) / static_cast<float>(frequency);
   }
@@ -748,8 +753,8 @@ double Audio_GetTrackPos(int32_t id) {
   }
   if (sound == nullptr) return 0.0;
   if (!sound->StreamKind()) {
-    ALfloat seconds = 0.0f;
-    alGetSourcef(SourceOf(*v), AL_SEC_OFFSET, &seconds);
+    float seconds = 0.0f;
+    Audio_Device().GetSourcef(SourceOf(*v), au::SRC_SEC_OFFSET, &seconds);
     return seconds;
   }
   if (v->stopRequested || S().ogg == nullptr) return 0.0;
@@ -768,7 +773,7 @@ void Audio_SoundSetTrackPosition(int32_t id, double seconds) {
     if (sound != nullptr && sound->StreamKind()) {
       if (S().ogg != nullptr) S().ogg->SetPosition(v->sourceIndex, static_cast<float>(seconds));
     } else if (Audio_VoiceIsPlaying(*v)) {
-      alSourcef(SourceOf(*v), AL_SEC_OFFSET, static_cast<float>(seconds));
+      Audio_Device().SetSourcef(SourceOf(*v), au::SRC_SEC_OFFSET, static_cast<float>(seconds));
       Audio_CheckError("Set track position failed");
     }
     return;
@@ -798,28 +803,29 @@ void Audio_SetListenerMask(uint32_t mask) {
 }
 
 std::vector<SAudioSourceRow> Audio_SourceOverlayRows() {
+  au::IDevice& device = Audio_Device();
   std::vector<SAudioSourceRow> rows;
   if (!Audio_Active()) return rows;
-  for (ALuint source : S().sources) {
-    ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    if (state != AL_PLAYING) continue;
+  for (uint32_t source : S().sources) {
+    int32_t state = 0;
+    device.GetSourcei(source, au::SRC_STATE, &state);
+    if (state != au::STATE_PLAYING) continue;
     SAudioSourceRow row;
     row.source = source;
-    ALint buffer = 0;
-    alGetSourcei(source, AL_BUFFER, &buffer);
+    int32_t buffer = 0;
+    device.GetSourcei(source, au::SRC_BUFFER, &buffer);
     row.buffer = buffer;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &row.processed);
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &row.queued);
+    device.GetSourcei(source, au::SRC_BUFFERS_PROCESSED, &row.processed);
+    device.GetSourcei(source, au::SRC_BUFFERS_QUEUED, &row.queued);
     float gain = 0;
-    alGetSourcef(source, AL_GAIN, &gain);
+    device.GetSourcef(source, au::SRC_GAIN, &gain);
     row.gain65536 = static_cast<int32_t>(gain * 65536.0f);
-    alGetSourcei(source, AL_SAMPLE_OFFSET, &row.sampleOffset);
+    device.GetSourcei(source, au::SRC_SAMPLE_OFFSET, &row.sampleOffset);
     if (buffer != 0) {
-      ALint size = 0, bits = 0, channels = 0;
-      alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
-      alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &bits);
-      alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &channels);
+      int32_t size = 0, bits = 0, channels = 0;
+      device.GetBufferi(static_cast<uint32_t>(buffer), au::BUF_SIZE, &size);
+      device.GetBufferi(static_cast<uint32_t>(buffer), au::BUF_BITS, &bits);
+      device.GetBufferi(static_cast<uint32_t>(buffer), au::BUF_CHANNELS, &channels);
       row.bufferBytes = size;
       row.bytesPerFrame = bits / 8 * channels;
     }

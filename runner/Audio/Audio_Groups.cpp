@@ -1,10 +1,9 @@
 #include "runner/Audio/Audio_Groups.h"
 
-#include <AL/al.h>
-
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Records.h"
 #include "runner/Audio/Audio_State.h"
@@ -143,8 +142,8 @@ void Audio_GroupsUpdate() {
       for (int32_t index : g->sounds) {
         CAudioSound* sound = s.sounds[static_cast<size_t>(index)].get();
         if (sound->alBuffer > 0) {
-          const ALuint buffer = static_cast<ALuint>(sound->alBuffer);
-          alDeleteBuffers(1, &buffer);
+          const uint32_t buffer = static_cast<uint32_t>(sound->alBuffer);
+          Audio_Device().DeleteBuffers(1, &buffer);
         }
         sound->alBuffer = -1;
         // The images lay in the group file: nothing may point into it once it is gone.

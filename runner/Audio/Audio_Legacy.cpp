@@ -1,14 +1,17 @@
 #include "runner/Audio/Audio_Legacy.h"
 
-#include <AL/al.h>
-#include <AL/alut.h>
-
 #include <algorithm>
 #include <cstring>
 
+#include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Console.h"
+#include "runner/File/File_IO.h"
+#include "runner/File/File_Resolve.h"
+
+namespace au = platform::audio;
 
 namespace {
 
@@ -25,19 +28,19 @@ SLegacySound* Get(int32_t index) {
 }
 
 std::unique_ptr<SLegacySample> LoadSample(const uint8_t* bytes, uint32_t size) {
-  alutGetError();
-  const ALuint buffer = alutCreateBufferFromFileImage(bytes, static_cast<ALsizei>(size));
-  const ALenum alutError = alutGetError();
-  if (alutError != ALUT_ERROR_NO_ERROR || buffer == 0 || !alIsBuffer(buffer)) {
-    DebugConsole.Output("ALUT error on load %08x(%d) : %s\n", alutError, alutError, alutGetErrorString(alutError));
+  au::IDevice& device = Audio_Device();
+  au::ImageError error;
+  const uint32_t buffer = device.BufferFromFileImage(bytes, static_cast<int32_t>(size), &error);
+  if (buffer == 0) {
+    DebugConsole.Output("ALUT error on load %08x(%d) : %s\n", error.code, error.code, error.text.c_str());
     return nullptr;
   }
   auto sample = std::make_unique<SLegacySample>();
   sample->buffer = buffer;
-  alGetError();
-  alGenSources(4, sample->sources);
-  for (ALuint source : sample->sources) alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
-  if (const ALenum e = alGetError(); e != AL_NO_ERROR) DebugConsole.Output("AL error on load %08x(%d)\n", e, e);
+  device.GetError();
+  device.GenSources(4, sample->sources);
+  for (uint32_t source : sample->sources) device.SetSourcei(source, au::SRC_BUFFER, static_cast<int32_t>(buffer));
+  if (const int32_t e = device.GetError(); e != au::ERR_NONE) DebugConsole.Output("AL error on load %08x(%d)\n", e, e);
   return sample;
 }
 
@@ -57,11 +60,15 @@ int32_t FadeSteps(int32_t milliseconds) { return Audio_FadeSteps(milliseconds); 
 void SetVolume(int32_t slot, double volume, int32_t milliseconds) {
   SAudioState& s = S();
   if (slot < 0 || slot >= static_cast<int32_t>(s.legacySlots.size())) return;
-  // Music volume goes to the music channel, which plays nothing here.
-  if (s.legacySlots[static_cast<size_t>(slot)].kind == 1) return;
+  const int32_t steps = FadeSteps(milliseconds);
+  // A music slot's volume is the music channel's.
+  if (s.legacySlots[static_cast<size_t>(slot)].kind == 1) {
+    s.musicFadeStep = static_cast<float>((volume - s.musicVolume) / steps);
+    s.musicFadeSteps = steps;
+    return;
+  }
   SLegacySample* sample = SampleOf(slot);
   if (sample == nullptr) return;
-  const int32_t steps = FadeSteps(milliseconds);
   sample->volumeStep = static_cast<float>((volume - sample->volume) / steps);
   sample->fadeSteps = steps;
 }
@@ -83,9 +90,22 @@ int32_t HardwareSound(SLegacySound* sound) {
   return sound->hardwareId;
 }
 
-void PlayMusic(const std::string& name) {
-  // No media player on this platform: the failure is logged as the player would log it.
-  DebugConsole.Output("error opening mp3 file %s - %s\n", name.c_str(), "unsupported on this platform");
+void StopMusic() {
+  S().musicName.clear();
+  Audio_MusicStop();
+}
+
+void PlayMp3(const std::string& name, bool loop) {
+  if (!S().musicName.empty()) StopMusic();
+  S().musicName = name;
+  Audio_MusicPlay(name, loop);
+}
+
+// A MIDI piece plays from the MP3 file of the same name when one lies beside it, else it is synthesized.
+void PlayMidi(const std::string& name, bool loop) {
+  const std::string twin = name.substr(0, name.rfind('.') + 1) + "mp3";
+  std::string path;
+  PlayMp3(File_ResolveBundle(twin.c_str(), &path) && File_ExistsAt(path.c_str()) ? twin : name, loop);
 }
 
 }  // namespace
@@ -171,12 +191,18 @@ void LegacySound_Tick() {
     if (sample == nullptr || sample->fadeSteps <= 0) continue;
     sample->volume = std::clamp(sample->volume + sample->volumeStep, 0.0f, 1.0f);
     --sample->fadeSteps;
-    for (ALuint source : sample->sources) {
-      ALint state = 0;
-      alGetSourcei(source, AL_SOURCE_STATE, &state);
-      if (state == AL_PLAYING) alSourcef(source, AL_GAIN, sample->volume * s.legacyMasterVolume);
+    for (uint32_t source : sample->sources) {
+      int32_t state = 0;
+      Audio_Device().GetSourcei(source, au::SRC_STATE, &state);
+      if (state == au::STATE_PLAYING) Audio_Device().SetSourcef(source, au::SRC_GAIN, sample->volume * s.legacyMasterVolume);
     }
   }
+  if (s.musicFadeSteps > 0) {
+    --s.musicFadeSteps;
+    s.musicVolume += s.musicFadeStep;
+    Audio_MusicSetVolume(s.musicVolume);
+  }
+  Audio_MusicTick();
 }
 
 bool LegacySound_Exists(int32_t index) { return Get(index) != nullptr; }
@@ -187,15 +213,18 @@ bool LegacySound_Play(int32_t index, bool loop) {
   SAudioState& s = S();
   const int32_t id = HardwareSound(sound);
   const std::string& name = sound->fileName;
-  if (EndsWith(name, ".mp3") || EndsWith(name, ".mid") || EndsWith(name, ".midi")) {
+  if (EndsWith(name, ".mp3")) {
     s.currentMusicFile = name;
-    PlayMusic(name);
+    PlayMp3(name, loop);
+  } else if (EndsWith(name, ".mid") || EndsWith(name, ".midi")) {
+    s.currentMusicFile = name;
+    PlayMidi(name, loop);
   } else if (SLegacySample* sample = SampleOf(id)) {
-    const ALuint source = sample->sources[sample->nextSource];
+    const uint32_t source = sample->sources[sample->nextSource];
     sample->nextSource = (sample->nextSource + 1) % 4;
-    alSourcef(source, AL_GAIN, sample->volume * s.legacyMasterVolume);
-    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcePlay(source);
+    Audio_Device().SetSourcef(source, au::SRC_GAIN, sample->volume * s.legacyMasterVolume);
+    Audio_Device().SetSourcei(source, au::SRC_LOOPING, loop ? 1 : 0);
+    Audio_Device().Play(source);
   }
   SetVolume(id, sound->volume, 1);
   return true;
@@ -205,9 +234,10 @@ bool LegacySound_Stop(int32_t index) {
   SLegacySound* sound = Get(index);
   if (sound == nullptr) return false;
   if (!S().currentMusicFile.empty() && sound->fileName == S().currentMusicFile) {
+    StopMusic();
     S().currentMusicFile.clear();
   } else if (SLegacySample* sample = SampleOf(sound->hardwareId)) {
-    alSourceStopv(4, sample->sources);
+    Audio_Device().StopAll(4, sample->sources);
   }
   return true;
 }
@@ -216,12 +246,15 @@ bool LegacySound_IsPlaying(int32_t index, bool* playing) {
   SLegacySound* sound = Get(index);
   *playing = false;
   if (sound == nullptr) return false;
-  if (sound->fileName == S().currentMusicFile) return true;  // the music channel never plays here
+  if (!S().currentMusicFile.empty() && sound->fileName == S().currentMusicFile) {
+    *playing = Audio_MusicIsPlaying();
+    return true;
+  }
   if (SLegacySample* sample = SampleOf(sound->hardwareId)) {
-    for (ALuint source : sample->sources) {
-      ALint state = 0;
-      alGetSourcei(source, AL_SOURCE_STATE, &state);
-      if (state == AL_PLAYING) *playing = true;
+    for (uint32_t source : sample->sources) {
+      int32_t state = 0;
+      Audio_Device().GetSourcei(source, au::SRC_STATE, &state);
+      if (state == au::STATE_PLAYING) *playing = true;
     }
   }
   return true;
@@ -244,8 +277,9 @@ bool LegacySound_Fade(int32_t index, double volume, int32_t milliseconds) {
 
 void LegacySound_StopAll() {
   for (SLegacySlot& slot : S().legacySlots) {
-    if (slot.sample != nullptr) alSourceStopv(4, slot.sample->sources);
+    if (slot.sample != nullptr) Audio_Device().StopAll(4, slot.sample->sources);
   }
+  StopMusic();
   S().currentMusicFile.clear();
 }
 
@@ -255,4 +289,17 @@ uint32_t LegacySound_NextSource(int32_t index) {
   SLegacySound* sound = Get(index);
   SLegacySample* sample = sound != nullptr ? SampleOf(sound->hardwareId) : nullptr;
   return sample != nullptr ? sample->sources[sample->nextSource] : 0;
+}
+
+void Audio_LegacyQuit() {
+  au::IDevice& device = Audio_Device();
+  SAudioState& s = S();
+  for (SLegacySlot& slot : s.legacySlots) {
+    if (slot.sample == nullptr) continue;
+    device.StopAll(4, slot.sample->sources);
+    device.DeleteSources(4, slot.sample->sources);
+    device.DeleteBuffers(1, &slot.sample->buffer);
+  }
+  s.legacySlots.clear();
+  Audio_MusicQuit();
 }

@@ -1,7 +1,7 @@
 // The legacy sound layer, for games that do not use the audio engine: a table of sound resources read
 // from SOND and AUDO, a sample player with four sources per sample (a fifth overlapping play cuts the
-// first), volume fades stepped once per frame, a master volume, and a music channel for MP3 and MIDI
-// files that this platform cannot play (it logs the failure).
+// first), volume fades stepped once per frame, a master volume, and the music channel for MP3 files
+// and MIDI pieces.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +13,10 @@ bool LegacySound_LoadWaves(const gamedata::View& file, uint32_t dataOffset, uint
 void LegacySound_Clear();
 // At game preparation: the hardware sound of every sound marked for preloading.
 void LegacySound_Prepare();
-// Once a frame: fades stepped.
+// Once a frame: fades stepped, the music channel fed.
 void LegacySound_Tick();
+// At shut-down, before the device closes: the samples and the music channel freed.
+void Audio_LegacyQuit();
 
 // The rows' operations on a sound index; false when there is no such sound.
 bool LegacySound_Exists(int32_t index);

@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
+
+namespace au = platform::audio;
 
 namespace {
 
@@ -35,10 +38,7 @@ size_t StreamRead(void* out, size_t size, size_t count, void* source) {
 int StreamSeek(void* source, ogg_int64_t offset, int origin) {
   auto* c = static_cast<SOggChannel*>(source);
   if (c->file != nullptr) {
-    const platform::SeekFrom from = origin == SEEK_SET   ? platform::SeekFrom::Start
-                                    : origin == SEEK_CUR ? platform::SeekFrom::Current
-                                                         : platform::SeekFrom::End;
-    return c->file->Seek(offset, from) ? 0 : -1;
+    return c->file->Seek(offset, File_SeekFrom(origin)) ? 0 : -1;
   }
   const int64_t size = c->current->dataSize;
   int64_t position = 0;
@@ -66,16 +66,16 @@ long StreamTell(void* source) {
 
 constexpr ov_callbacks kCallbacks = {StreamRead, StreamSeek, StreamClose, StreamTell};
 
-ALenum FormatOf(const vorbis_info* info) {
-  return info != nullptr && info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+au::Format FormatOf(const vorbis_info* info) {
+  return info != nullptr && info->channels == 1 ? au::FORMAT_MONO16 : au::FORMAT_STEREO16;
 }
 
-void UnqueueAll(ALuint source) {
-  ALint queued = 0;
-  alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+void UnqueueAll(uint32_t source) {
+  int32_t queued = 0;
+  Audio_Device().GetSourcei(source, au::SRC_BUFFERS_QUEUED, &queued);
   while (queued-- > 0) {
-    ALuint b = 0;
-    alSourceUnqueueBuffers(source, 1, &b);
+    uint32_t b = 0;
+    Audio_Device().UnqueueBuffers(source, 1, &b);
   }
 }
 
@@ -83,14 +83,15 @@ void UnqueueAll(ALuint source) {
 
 SOggChannel::~SOggChannel() {
   Close();
-  if (buffersMade) alDeleteBuffers(2, buffers);
+  if (buffersMade) Audio_Device().DeleteBuffers(2, buffers);
 }
 
-void SOggChannel::Init(ALuint sourceId) {
+void SOggChannel::Init(uint32_t sourceId) {
+  au::IDevice& device = Audio_Device();
   source = sourceId;
-  alGetError();
-  alGenBuffers(2, buffers);
-  buffersMade = alGetError() == AL_NO_ERROR;
+  device.GetError();
+  device.GenBuffers(2, buffers);
+  buffersMade = device.GetError() == au::ERR_NONE;
 }
 
 void SOggChannel::Close() {
@@ -144,9 +145,31 @@ long Ogg_Read(SOggChannel* c, char* out, int32_t capacity) {
   return ov_read(&c->vf, out, capacity, &bitstream);
 }
 
+SOggFill Ogg_Fill(SOggChannel* c, char* out, int32_t capacity, bool loop) {
+  SOggFill fill;
+  bool emptySinceStart = false;
+  while (fill.bytes < capacity) {
+    const long got = Ogg_Read(c, out + fill.bytes, capacity - fill.bytes);
+    if (got < 0) {
+      fill.readError = got;
+      break;
+    }
+    if (got == 0) {
+      if (!loop || emptySinceStart) break;
+      fill.seekError = ov_raw_seek(&c->vf, 0);
+      if (fill.seekError != 0) break;
+      emptySinceStart = true;
+      continue;
+    }
+    emptySinceStart = false;
+    fill.bytes += static_cast<int32_t>(got);
+  }
+  return fill;
+}
+
 // ---- one stream thread ----
 
-COggThread::COggThread(int32_t index, const std::vector<ALuint>& sources, int32_t threadCount)
+COggThread::COggThread(int32_t index, const std::vector<uint32_t>& sources, int32_t threadCount)
     : m_index(index) {
   const int32_t perThread = static_cast<int32_t>((sources.size() + threadCount - 1) / threadCount);
   for (int32_t j = 0; j < perThread; ++j) {
@@ -273,7 +296,7 @@ void COggThread::Cycle() {
 
 void COggThread::StopStream(SOggChannel* c) {
   if (c->state == 0) return;
-  alSourceStop(c->source);
+  Audio_Device().Stop(c->source);
   UnqueueAll(c->source);
   c->Close();
   c->state = 0;
@@ -281,6 +304,7 @@ void COggThread::StopStream(SOggChannel* c) {
 }
 
 void COggThread::StartStream(SOggChannel* c, bool loop, int32_t seekMs) {
+  au::IDevice& device = Audio_Device();
   std::string error;
   if (c->current == nullptr || !Ogg_OpenStream(c, c->current, &error)) {
     if (!error.empty()) Log("%s", error.c_str());
@@ -291,12 +315,12 @@ void COggThread::StartStream(SOggChannel* c, bool loop, int32_t seekMs) {
     return;
   }
   c->state = loop ? 2 : 1;
-  alGetError();
-  alSourcei(c->source, AL_BUFFER, 0);
-  if (const ALenum e = alGetError(); e != AL_NO_ERROR) Log("AL Error %x detaching buffer", e);
+  device.GetError();
+  device.SetSourcei(c->source, au::SRC_BUFFER, 0);
+  if (const int32_t e = device.GetError(); e != au::ERR_NONE) Log("AL Error %x detaching buffer", e);
   c->processed = 0;
-  alSourcei(c->source, AL_LOOPING, AL_FALSE);
-  if (const ALenum e = alGetError(); e != AL_NO_ERROR) Log("AL Error %x set looping to false", e);
+  device.SetSourcei(c->source, au::SRC_LOOPING, 0);
+  if (const int32_t e = device.GetError(); e != au::ERR_NONE) Log("AL Error %x set looping to false", e);
   if (seekMs > 0) ov_time_seek(&c->vf, seekMs);
   m_toggle = 0;
   if (DecodeChunk(c, c->buffers[0], loop) <= 0) {
@@ -305,16 +329,17 @@ void COggThread::StartStream(SOggChannel* c, bool loop, int32_t seekMs) {
     return;
   }
   const int32_t second = DecodeChunk(c, c->buffers[1], loop);
-  alSourceQueueBuffers(c->source, second > 0 ? 2 : 1, c->buffers);
-  alSourcePlay(c->source);
+  device.QueueBuffers(c->source, second > 0 ? 2 : 1, c->buffers);
+  device.Play(c->source);
 }
 
 void COggThread::SeekStream(SOggChannel* c, int32_t seekMs) {
+  au::IDevice& device = Audio_Device();
   if (c->state == 0) return;
-  ALint sourceState = 0;
-  alGetSourcei(c->source, AL_SOURCE_STATE, &sourceState);
-  const bool paused = sourceState == AL_PAUSED;
-  alSourceStop(c->source);
+  int32_t sourceState = 0;
+  device.GetSourcei(c->source, au::SRC_STATE, &sourceState);
+  const bool paused = sourceState == au::STATE_PAUSED;
+  device.Stop(c->source);
   UnqueueAll(c->source);
   c->processed = 0;
   ov_time_seek(&c->vf, seekMs);
@@ -326,71 +351,61 @@ void COggThread::SeekStream(SOggChannel* c, int32_t seekMs) {
     return;
   }
   const int32_t second = DecodeChunk(c, c->buffers[1], loop);
-  alSourceQueueBuffers(c->source, second > 0 ? 2 : 1, c->buffers);
-  alSourcePlay(c->source);
-  alSourcei(c->source, AL_SAMPLE_OFFSET, 0);
-  if (paused) alSourcePause(c->source);
+  device.QueueBuffers(c->source, second > 0 ? 2 : 1, c->buffers);
+  device.Play(c->source);
+  device.SetSourcei(c->source, au::SRC_SAMPLE_OFFSET, 0);
+  if (paused) device.Pause(c->source);
 }
 
 void COggThread::Refill(SOggChannel* c, bool loop) {
-  ALint done = 0;
-  alGetSourcei(c->source, AL_BUFFERS_PROCESSED, &done);
+  au::IDevice& device = Audio_Device();
+  int32_t done = 0;
+  device.GetSourcei(c->source, au::SRC_BUFFERS_PROCESSED, &done);
   while (done-- > 0) {
-    ALuint b = 0;
-    alSourceUnqueueBuffers(c->source, 1, &b);
+    uint32_t b = 0;
+    device.UnqueueBuffers(c->source, 1, &b);
     c->processed.fetch_add(1);
     if (c->state != 3 && DecodeChunk(c, b, loop) > 0) {
-      alSourceQueueBuffers(c->source, 1, &b);
+      device.QueueBuffers(c->source, 1, &b);
     } else {
       c->state = 3;
     }
   }
-  ALint sourceState = 0;
-  alGetSourcei(c->source, AL_SOURCE_STATE, &sourceState);
-  if (sourceState == AL_STOPPED) {
+  int32_t sourceState = 0;
+  device.GetSourcei(c->source, au::SRC_STATE, &sourceState);
+  if (sourceState == au::STATE_STOPPED) {
     // A source that ran dry in the cycle the decoder reached the end may still hold the last chunk,
     // queued just now: the stream has ended only once nothing is left to play.
-    ALint queued = 0;
-    alGetSourcei(c->source, AL_BUFFERS_QUEUED, &queued);
+    int32_t queued = 0;
+    device.GetSourcei(c->source, au::SRC_BUFFERS_QUEUED, &queued);
     if (c->state == 3 && queued == 0) {
       StopStream(c);
       ClearBusy(c);
     } else {
       m_underruns.fetch_add(1);
-      alSourcePlay(c->source);  // it ran dry
+      device.Play(c->source);  // it ran dry
     }
   }
 }
 
-int32_t COggThread::DecodeChunk(SOggChannel* c, ALuint buffer, bool loop) {
+int32_t COggThread::DecodeChunk(SOggChannel* c, uint32_t buffer, bool loop) {
   char* half = m_area.data() + (m_toggle != 0 ? kOggChunkBytes : 0);
-  int32_t filled = 0;
-  while (filled < kOggChunkBytes) {
-    const long got = Ogg_Read(c, half + filled, kOggChunkBytes - filled);
-    if (got < 0) {
-      Log("ov_read error: %ld\n", got);
-      m_toggle ^= 1;
-      return 0;
-    }
-    if (got == 0) {
-      if (!loop) break;
-      const int code = ov_raw_seek(&c->vf, 0);
-      if (code != 0) {
-        Log("ov_raw_seek error %d\n", code);
-        break;
-      }
-      continue;
-    }
-    filled += static_cast<int32_t>(got);
-  }
-  if (filled > 0) alBufferData(buffer, FormatOf(c->info), half, filled, c->info != nullptr ? c->info->rate : 44100);
+  const SOggFill fill = Ogg_Fill(c, half, kOggChunkBytes, loop);
   m_toggle ^= 1;
-  return filled;
+  if (fill.readError != 0) {
+    Log("ov_read error: %ld\n", fill.readError);
+    return 0;
+  }
+  if (fill.seekError != 0) Log("ov_raw_seek error %d\n", fill.seekError);
+  if (fill.bytes > 0) {
+    Audio_Device().BufferData(buffer, FormatOf(c->info), half, fill.bytes, c->info != nullptr ? c->info->rate : 44100);
+  }
+  return fill.bytes;
 }
 
 // ---- the streaming object ----
 
-COggAudio::COggAudio(int32_t threadCount, const std::vector<ALuint>& sources) : m_threadCount(threadCount) {
+COggAudio::COggAudio(int32_t threadCount, const std::vector<uint32_t>& sources) : m_threadCount(threadCount) {
   for (int32_t t = 0; t < threadCount; ++t) m_threads.push_back(std::make_unique<COggThread>(t, sources, threadCount));
 }
 
@@ -455,11 +470,11 @@ void COggAudio::PauseSound(int32_t sourceIndex) {
   COggThread* t = Serving(sourceIndex, &slot, false);
   if (t == nullptr) return;
   SOggChannel* c = t->Channel(slot);
-  ALint state = 0;
-  alGetSourcei(c->source, AL_SOURCE_STATE, &state);
-  if (state == AL_PLAYING) {
-    alSourcePause(c->source);
-  } else if (state != AL_PAUSED) {
+  int32_t state = 0;
+  Audio_Device().GetSourcei(c->source, au::SRC_STATE, &state);
+  if (state == au::STATE_PLAYING) {
+    Audio_Device().Pause(c->source);
+  } else if (state != au::STATE_PAUSED) {
     t->Lock()->Lock();
     if ((c->command & kOggStart) != 0) c->command |= kOggPauseMark;
     t->Lock()->Unlock();
@@ -471,11 +486,11 @@ void COggAudio::ResumeSound(int32_t sourceIndex) {
   COggThread* t = Serving(sourceIndex, &slot, false);
   if (t == nullptr) return;
   SOggChannel* c = t->Channel(slot);
-  ALint state = 0;
-  alGetSourcei(c->source, AL_SOURCE_STATE, &state);
-  if (state == AL_PAUSED) {
-    alSourcePlay(c->source);
-  } else if (state != AL_PLAYING) {
+  int32_t state = 0;
+  Audio_Device().GetSourcei(c->source, au::SRC_STATE, &state);
+  if (state == au::STATE_PAUSED) {
+    Audio_Device().Play(c->source);
+  } else if (state != au::STATE_PLAYING) {
     t->Lock()->Lock();
     if ((c->command & kOggStart) != 0) c->command &= static_cast<uint8_t>(~kOggPauseMark);
     t->Lock()->Unlock();
@@ -566,8 +581,8 @@ double COggAudio::TrackPosition(const CAudioVoice& voice, CAudioSound* sound) {
   if (sound->sampleRate <= 0) GetSoundInfo(sound);
   SOggChannel* c = FindChannel(voice.sourceIndex);
   if (c == nullptr || sound->sampleRate <= 0) return 0.0;
-  ALint offset = 0;
-  alGetSourcei(c->source, AL_SAMPLE_OFFSET, &offset);
+  int32_t offset = 0;
+  Audio_Device().GetSourcei(c->source, au::SRC_SAMPLE_OFFSET, &offset);
   const int32_t perBuffer = kOggChunkBytes / (std::max(1, sound->channels) * 2);
   double position = static_cast<double>(perBuffer * c->processed.load() + offset) / sound->sampleRate +
                     c->seekSeconds.load();

@@ -3,7 +3,6 @@
 // 16 ms, opens, seeks, refills or stops the stream and feeds its source from two queued buffers.
 #pragma once
 
-#include <AL/al.h>
 #include <tremor/ivorbisfile.h>
 
 #include <atomic>
@@ -34,9 +33,9 @@ struct SOggChannel {
   bool open = false;
   std::unique_ptr<platform::IFile> file;
   vorbis_info* info = nullptr;
-  ALuint buffers[2] = {0, 0};
+  uint32_t buffers[2] = {0, 0};
   bool buffersMade = false;
-  ALuint source = 0;
+  uint32_t source = 0;
   int32_t sourceIndex = -1;
   CAudioSound* current = nullptr;
   int32_t readPosition = 0;
@@ -52,7 +51,7 @@ struct SOggChannel {
   SOggChannel(const SOggChannel&) = delete;
   SOggChannel& operator=(const SOggChannel&) = delete;
   ~SOggChannel();
-  void Init(ALuint sourceId);
+  void Init(uint32_t sourceId);
   void Close();  // releases the decoder and the file
 };
 
@@ -61,13 +60,23 @@ struct SOggChannel {
 bool Ogg_OpenStream(SOggChannel* channel, CAudioSound* sound, std::string* error);
 // Decodes up to `capacity` bytes of 16-bit PCM; the byte count, or a negative decoder code.
 long Ogg_Read(SOggChannel* channel, char* out, int32_t capacity);
+// What filling a chunk met: the bytes decoded, and the decoder's codes when reading or going back to
+// the start failed (0 when not).
+struct SOggFill {
+  int32_t bytes = 0;
+  long readError = 0;
+  int seekError = 0;
+};
+// Decodes up to `capacity` bytes, from the start again at the end when `loop`. A stream that gives
+// nothing after going back to its start has no samples: the fill ends there rather than going round.
+SOggFill Ogg_Fill(SOggChannel* channel, char* out, int32_t capacity, bool loop);
 
 // Appends a formatted line to an audio thread's log, kept to 2047 bytes, under the log's lock.
 void Audio_AppendThreadLog(std::string* log, Mutex* lock, const char* format, va_list args);
 
 class COggThread {
  public:
-  COggThread(int32_t index, const std::vector<ALuint>& sources, int32_t threadCount);
+  COggThread(int32_t index, const std::vector<uint32_t>& sources, int32_t threadCount);
   ~COggThread();
   COggThread(const COggThread&) = delete;
   COggThread& operator=(const COggThread&) = delete;
@@ -93,7 +102,7 @@ class COggThread {
   void StartStream(SOggChannel* c, bool loop, int32_t seekMs);
   void SeekStream(SOggChannel* c, int32_t seekMs);
   void Refill(SOggChannel* c, bool loop);
-  int32_t DecodeChunk(SOggChannel* c, ALuint buffer, bool loop);
+  int32_t DecodeChunk(SOggChannel* c, uint32_t buffer, bool loop);
   void ClearBusy(SOggChannel* c);
 
   int32_t m_index;
@@ -110,7 +119,7 @@ class COggThread {
 
 class COggAudio {
  public:
-  COggAudio(int32_t threadCount, const std::vector<ALuint>& sources);
+  COggAudio(int32_t threadCount, const std::vector<uint32_t>& sources);
   ~COggAudio();
 
   bool PlaySound(int32_t sourceIndex, CAudioSound* sound, bool loop, float startSeconds);

@@ -1,14 +1,14 @@
 #include "runner/Audio/Audio_Records.h"
 
-#include <AL/al.h>
-#include <AL/alut.h>
-
 #include <vector>
 
+#include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Console.h"
+
+namespace au = platform::audio;
 
 namespace {
 
@@ -144,12 +144,9 @@ void Audio_PrepareSound(CAudioSound* sound, int32_t group) {
     sound->data = image;
     sound->dataSize = static_cast<int32_t>(sound->waveLength);
   } else {
-    // The buffer is judged by ALUT's answer and the name it gave, not by OpenAL's shared error state,
-    // which another thread may have touched.
-    alutGetError();
-    const ALuint buffer = alutCreateBufferFromFileImage(image, static_cast<ALsizei>(sound->waveLength));
-    const ALenum alutError = alutGetError();
-    sound->alBuffer = alutError == ALUT_ERROR_NO_ERROR && buffer != 0 && alIsBuffer(buffer) ? static_cast<int32_t>(buffer) : 0;
+    au::ImageError error;
+    sound->alBuffer = static_cast<int32_t>(
+        Audio_Device().BufferFromFileImage(image, static_cast<int32_t>(sound->waveLength), &error));
   }
 }
 
@@ -202,10 +199,10 @@ uint32_t Audio_DecompressOgg(CAudioSound* sound) {
     DebugConsole.Output("Ogg unexpected decompressed size: %d (expected: %d)\n", static_cast<int32_t>(decoded),
                         static_cast<int32_t>(size));
   }
-  ALuint buffer = 0;
-  alGenBuffers(1, &buffer);
-  alBufferData(buffer, frameBytes == 2 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, block.data(),
-               static_cast<ALsizei>(decoded), static_cast<ALsizei>(channel.info->rate));
+  uint32_t buffer = 0;
+  Audio_Device().GenBuffers(1, &buffer);
+  Audio_Device().BufferData(buffer, frameBytes == 2 ? au::FORMAT_MONO16 : au::FORMAT_STEREO16, block.data(),
+               static_cast<int32_t>(decoded), static_cast<int32_t>(channel.info->rate));
   Audio_CheckError("DecompressOgg: alBufferData");
   return buffer;
 }

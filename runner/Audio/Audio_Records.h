@@ -17,5 +17,5 @@ bool Audio_AttachWaves(const gamedata::View& base, uint32_t listOffset, uint32_t
 // At game preparation: every group-0 sound made playable.
 bool Audio_Prepare();
 void Audio_PrepareSound(CAudioSound* sound, int32_t group);
-// The sound's whole Ogg image decoded into a new OpenAL buffer; 0 when it cannot be.
+// The sound's whole Ogg image decoded into a new device buffer; 0 when it cannot be.
 uint32_t Audio_DecompressOgg(CAudioSound* sound);

@@ -12,7 +12,7 @@ void Audio_ResetState() {
   SoundSystem_Quit();
   const SAudioHooks hooks = detail::audioState.hooks;
   const AudioDeviceKind kind = detail::audioState.deviceKind;
-  std::unique_ptr<IAudioCaptureSource> capture = std::move(detail::audioState.captureSource);
+  std::unique_ptr<platform::audio::ICaptureSource> capture = std::move(detail::audioState.captureSource);
   detail::audioState.~SAudioState();
   new (&detail::audioState) SAudioState();
   // What the runner installed and what the tests asked for outlive a reset.

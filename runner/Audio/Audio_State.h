@@ -6,9 +6,6 @@
 // while a sound plays (never changed while it does).
 #pragma once
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -18,7 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/audio/Device.h"
 #include "runner/Audio/Audio_Capture.h"
+#include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_Types.h"
 
@@ -29,7 +28,7 @@ struct SyncGroupDeleter {
 };
 class CThread;
 
-enum class AudioDeviceKind { System, Loopback };
+using AudioDeviceKind = platform::audio::DeviceKind;
 
 // An audio group of the AGRP chunk: 0 not loaded, 1 loading, 2 loaded, 3 unloading. While it loads, its
 // loader thread writes its sounds and the progress counters (read by the main thread as atomics).
@@ -61,8 +60,8 @@ struct SLegacySound {
   int32_t dataIndex = 0;
 };
 struct SLegacySample {
-  ALuint buffer = 0;
-  ALuint sources[4] = {0, 0, 0, 0};
+  uint32_t buffer = 0;
+  uint32_t sources[4] = {0, 0, 0, 0};
   int32_t nextSource = 0;
   float volume = 1.0f;
   float volumeStep = 0.0f;
@@ -71,6 +70,24 @@ struct SLegacySample {
 struct SLegacySlot {
   int32_t kind = 0;
   std::unique_ptr<SLegacySample> sample;
+};
+
+// The legacy music channel: the alias of the file opened last (0 after a stop), the piece playing on
+// it (none when its file could not be opened), the source and buffers it plays from, and the
+// synthesizer MIDI pieces play through (made with the first).
+class CAudioSynth;
+struct AudioSynthDeleter {
+  void operator()(CAudioSynth* synth) const;
+};
+inline constexpr int32_t kAudioMusicBuffers = 10;
+struct SAudioMusic {
+  std::unique_ptr<CAudioSynth, AudioSynthDeleter> synth;  // declared first: it outlives the piece
+  int32_t alias = 0;
+  std::unique_ptr<IAudioMusicDecoder> decoder;
+  bool decoded = false;  // the decoder gave its last samples
+  uint32_t source = 0;
+  uint32_t buffers[kAudioMusicBuffers] = {};
+  std::vector<int16_t> scratch;
 };
 
 // What the engine asks of the floors above it.
@@ -83,16 +100,15 @@ struct SAudioHooks {
 };
 
 struct SAudioState {
-  // The device provider: what the next open asks for (tests pick the loopback device) and what is open.
+  // The device: what the next open asks of the platform's backend (tests pick the loopback device) and
+  // what is open.
   AudioDeviceKind deviceKind = AudioDeviceKind::System;
-  ALCdevice* device = nullptr;
-  ALCcontext* context = nullptr;
-  bool alutStarted = false;
+  std::unique_ptr<platform::audio::IDevice> device;
 
   bool off = false;               // "-noaudio", or no device could be opened
   bool newAudioActive = false;    // the game's options select the engine
   bool initialised = false;
-  std::vector<ALuint> sources;
+  std::vector<uint32_t> sources;
   int32_t sourceCount = 128;
   int32_t voiceLimit = 127;
   std::vector<std::unique_ptr<CAudioSound>> sounds;
@@ -120,15 +136,21 @@ struct SAudioState {
   int32_t syncDebugGroup = -1;
   std::mutex syncMarkerLock;
   std::deque<SAudioSyncMarker> syncMarkers;
-  // The legacy layer's table, its sample slots, the master volume and the music channel.
+  // The legacy layer's table, its sample slots, the master volume, the music file the rows last
+  // played, the name the channel plays, the music volume with its fade, and the channel.
   std::vector<std::unique_ptr<SLegacySound>> legacySounds;
   std::vector<std::string> legacyNames;
   std::vector<SLegacySlot> legacySlots;
   float legacyMasterVolume = 1.0f;
   std::string currentMusicFile;
-  // Recording: where capture devices come from (OpenAL's when none was installed), the device names
-  // last listed, and the recorders by id.
-  std::unique_ptr<IAudioCaptureSource> captureSource;
+  std::string musicName;
+  float musicVolume = 1.0f;
+  float musicFadeStep = 0.0f;
+  int32_t musicFadeSteps = 0;
+  SAudioMusic music;
+  // Recording: where capture devices come from (the platform backend's when none was installed), the
+  // device names last listed, and the recorders by id.
+  std::unique_ptr<platform::audio::ICaptureSource> captureSource;
   std::vector<std::string> recorderNames;
   std::vector<std::unique_ptr<SAudioRecorder>> recorders;
   SAudioHooks hooks;

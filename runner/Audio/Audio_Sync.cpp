@@ -1,7 +1,5 @@
 #include "runner/Audio/Audio_Sync.h"
 
-#include <AL/al.h>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,12 +8,15 @@
 #include <string>
 
 #include "platform/Clock.h"
+#include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Console.h"
 #include "runner/Network/Network_Thread.h"
+
+namespace au = platform::audio;
 
 namespace {
 
@@ -76,17 +77,17 @@ class COggSyncGroup {
     }
     const std::string log = TakeLog();
     if (!log.empty()) DebugConsole.Output("%s", log.c_str());
-    if (m_source != 0) alDeleteSources(1, &m_source);
-    if (m_buffersMade) alDeleteBuffers(2, m_buffers);
+    if (m_source != 0) Audio_Device().DeleteSources(1, &m_source);
+    if (m_buffersMade) Audio_Device().DeleteBuffers(2, m_buffers);
   }
 
   void Create() {
     m_area.assign(2 * kOggChunkBytes, 0);
     m_scratch.assign(kOggChunkBytes, 0);
-    alGenSources(1, &m_source);
-    alSourcef(m_source, AL_GAIN, 0.0f);
-    alSourcei(m_source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alGenBuffers(2, m_buffers);
+    Audio_Device().GenSources(1, &m_source);
+    Audio_Device().SetSourcef(m_source, au::SRC_GAIN, 0.0f);
+    Audio_Device().SetSourcei(m_source, au::SRC_RELATIVE, 1);
+    Audio_Device().GenBuffers(2, m_buffers);
     m_buffersMade = true;
     Audio_CheckError("Audio_CreateSyncGroup");
     if (Audio_State().threadsByHand) return;
@@ -141,8 +142,8 @@ class COggSyncGroup {
       if (sound->sampleRate <= 0 && Audio_State().ogg != nullptr) Audio_State().ogg->GetSoundInfo(sound);
       rate = sound->sampleRate > 0 ? sound->sampleRate : 44100;
     }
-    ALint offset = 0;
-    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
+    int32_t offset = 0;
+    Audio_Device().GetSourcei(m_source, au::SRC_SAMPLE_OFFSET, &offset);
     return static_cast<float>(static_cast<double>(m_positionCopy.load() + offset) / rate);
   }
 
@@ -158,9 +159,9 @@ class COggSyncGroup {
     out->group = m_index;
     out->used = m_used;
     out->underruns = m_underruns.load();
-    alGetSourcei(m_source, AL_BUFFERS_QUEUED, &out->queued);
-    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &out->sampleOffset);
-    alGetSourcei(m_source, AL_SOURCE_STATE, &out->sourceState);
+    Audio_Device().GetSourcei(m_source, au::SRC_BUFFERS_QUEUED, &out->queued);
+    Audio_Device().GetSourcei(m_source, au::SRC_SAMPLE_OFFSET, &out->sampleOffset);
+    Audio_Device().GetSourcei(m_source, au::SRC_STATE, &out->sourceState);
     out->channels = m_outChannels.load();
     const int64_t position = m_position.load();
     out->parts.clear();
@@ -181,7 +182,7 @@ class COggSyncGroup {
       } else {
         row.name = "NULL";
       }
-      if (out->sourceState != AL_INITIAL) row.streamSamples = row.totalSamples;
+      if (out->sourceState != au::STATE_INITIAL) row.streamSamples = row.totalSamples;
       out->parts.push_back(std::move(row));
     }
   }
@@ -225,29 +226,14 @@ class COggSyncGroup {
   }
 
   int32_t DecodeAndMix(SPart& p, bool loop) {
-    int32_t filled = 0;
-    while (filled < kOggChunkBytes) {
-      const long got = Ogg_Read(&p.ch, m_scratch.data() + filled, kOggChunkBytes - filled);
-      if (got < 0) {
-        Log("ov_read error: %ld\n", got);
-        break;
-      }
-      if (got == 0) {
-        if (!loop) break;
-        const int code = ov_raw_seek(&p.ch.vf, 0);
-        if (code != 0) {
-          Log("ov_raw_seek error %d\n", code);
-          break;
-        }
-        continue;
-      }
-      filled += static_cast<int32_t>(got);
-    }
-    if (filled == 0) return 0;
+    const SOggFill fill = Ogg_Fill(&p.ch, m_scratch.data(), kOggChunkBytes, loop);
+    if (fill.readError != 0) Log("ov_read error: %ld\n", fill.readError);
+    if (fill.seekError != 0) Log("ov_raw_seek error %d\n", fill.seekError);
+    if (fill.bytes == 0) return 0;
     const float gain = GainOf(p.ch.current);
-    Mix(m_scratch.data(), filled, p.previousGain, gain);
+    Mix(m_scratch.data(), fill.bytes, p.previousGain, gain);
     p.previousGain = gain;
-    return filled;
+    return fill.bytes;
   }
 
   // Opens the parts from their beginning; the first one fixes the output format.
@@ -274,7 +260,7 @@ class COggSyncGroup {
       if (i == 0) {
         m_outChannels = std::max(channels, 1);
         m_outRate = rate;
-        m_outFormat = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+        m_outFormat = channels == 1 ? au::FORMAT_MONO16 : au::FORMAT_STEREO16;
       } else if (channels != m_outChannels || rate != m_outRate) {
         // Mixed raw, a part of another shape would be noise.
         Log("Sync group %d: part %d has %d channels at %d Hz, the group plays %d at %d Hz; left out\n", m_index, i,
@@ -313,18 +299,18 @@ class COggSyncGroup {
   }
 
   void Refill() {
-    ALint done = 0;
-    alGetSourcei(m_source, AL_BUFFERS_PROCESSED, &done);
+    int32_t done = 0;
+    Audio_Device().GetSourcei(m_source, au::SRC_BUFFERS_PROCESSED, &done);
     while (done-- > 0) {
-      ALuint b = 0;
-      alSourceUnqueueBuffers(m_source, 1, &b);
+      uint32_t b = 0;
+      Audio_Device().UnqueueBuffers(m_source, 1, &b);
       m_positionCopy = m_position + Step();
       std::memset(Half(), 0, kOggChunkBytes);
       UpdateStreams(m_last);
-      alBufferData(b, m_outFormat, Half(), kOggChunkBytes, m_outRate);
+      Audio_Device().BufferData(b, m_outFormat, Half(), kOggChunkBytes, m_outRate);
       m_toggle ^= 1;
       m_position = m_positionCopy.load();
-      alSourceQueueBuffers(m_source, 1, &b);
+      Audio_Device().QueueBuffers(m_source, 1, &b);
     }
   }
 
@@ -344,19 +330,19 @@ class COggSyncGroup {
       m_last = 0;
       return;
     }
-    alSourceStop(m_source);
-    alSourcei(m_source, AL_BUFFER, 0);
-    alBufferData(m_buffers[0], m_outFormat, m_area.data(), kOggChunkBytes, m_outRate);
+    Audio_Device().Stop(m_source);
+    Audio_Device().SetSourcei(m_source, au::SRC_BUFFER, 0);
+    Audio_Device().BufferData(m_buffers[0], m_outFormat, m_area.data(), kOggChunkBytes, m_outRate);
     m_toggle = 1;
     m_position += Step();
     m_positionCopy = m_position.load();
     UpdateStreams(m_last);
-    alBufferData(m_buffers[1], m_outFormat, m_area.data() + kOggChunkBytes, kOggChunkBytes, m_outRate);
+    Audio_Device().BufferData(m_buffers[1], m_outFormat, m_area.data() + kOggChunkBytes, kOggChunkBytes, m_outRate);
     m_position += Step();
-    alSourceQueueBuffers(m_source, 2, m_buffers);
+    Audio_Device().QueueBuffers(m_source, 2, m_buffers);
     m_positionCopy = m_position.load();
-    alSourcef(m_source, AL_GAIN, 1.0f);
-    alSourcePlay(m_source);
+    Audio_Device().SetSourcef(m_source, au::SRC_GAIN, 1.0f);
+    Audio_Device().Play(m_source);
     m_toggle = 0;
   }
 
@@ -370,22 +356,22 @@ class COggSyncGroup {
       p->ch.command = 0;
     }
     m_lock.Unlock();
-    ALint state = 0;
-    alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    int32_t state = 0;
+    Audio_Device().GetSourcei(m_source, au::SRC_STATE, &state);
     if (r.start) StartPlaying();
     if (r.stop) {
-      alSourceStop(m_source);
-      alSourcei(m_source, AL_BUFFER, 0);
+      Audio_Device().Stop(m_source);
+      Audio_Device().SetSourcei(m_source, au::SRC_BUFFER, 0);
       m_last = 0;
-    } else if (m_last > 0 && (state == AL_PLAYING || state == AL_STOPPED) && !r.start) {
+    } else if (m_last > 0 && (state == au::STATE_PLAYING || state == au::STATE_STOPPED) && !r.start) {
       Refill();
-      if (state == AL_STOPPED) {
-        alSourcePlay(m_source);
+      if (state == au::STATE_STOPPED) {
+        Audio_Device().Play(m_source);
         m_underruns.fetch_add(1);
       }
     }
-    if (r.pause && state == AL_PLAYING) alSourcePause(m_source);
-    if (r.resume && state == AL_PAUSED) alSourcePlay(m_source);
+    if (r.pause && state == au::STATE_PLAYING) Audio_Device().Pause(m_source);
+    if (r.resume && state == au::STATE_PAUSED) Audio_Device().Play(m_source);
   }
 
   static uint32_t ThreadFunc(CThread* thread) {
@@ -411,8 +397,8 @@ class COggSyncGroup {
   // The thread's last act: the source stopped, the parts closed.
   void Finish() {
     if (m_source == 0) return;
-    alSourceStop(m_source);
-    alSourcei(m_source, AL_BUFFER, 0);
+    Audio_Device().Stop(m_source);
+    Audio_Device().SetSourcei(m_source, au::SRC_BUFFER, 0);
     for (auto& p : m_parts) {
       if (p->ch.state != 0) ClearPart(*p);
     }
@@ -434,13 +420,13 @@ class COggSyncGroup {
   std::unique_ptr<CThread> m_thread;
   std::vector<char> m_area;
   std::vector<char> m_scratch;
-  ALuint m_buffers[2] = {0, 0};
+  uint32_t m_buffers[2] = {0, 0};
   bool m_buffersMade = false;
-  ALuint m_source = 0;
+  uint32_t m_source = 0;
   int32_t m_toggle = 0;
   std::atomic<int32_t> m_outChannels{1};
   int32_t m_outRate = 44100;
-  ALenum m_outFormat = AL_FORMAT_MONO16;
+  au::Format m_outFormat = au::FORMAT_MONO16;
 };
 
 namespace {

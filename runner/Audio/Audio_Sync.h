@@ -53,7 +53,7 @@ struct SAudioSyncOverlay {
   int32_t queued = 0;        // buffers queued on the group's source
   int32_t sampleOffset = 0;  // in the buffer playing
   int32_t channels = 1;      // of the group's output
-  int32_t sourceState = 0;   // AL_INITIAL, AL_PLAYING, AL_PAUSED or AL_STOPPED
+  int32_t sourceState = 0;   // the source's platform::audio::SourceState
   std::vector<SAudioSyncPartRow> parts;
 };
 // The group the overlay shows (-1: none). False when the selected index names no group.

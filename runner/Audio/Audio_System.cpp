@@ -35,14 +35,7 @@ void Audio_StepThreads() {
 
 void SoundSystem_Quit() {
   Audio_Quit();
-  SAudioState& s = Audio_State();
-  for (SLegacySlot& slot : s.legacySlots) {
-    if (slot.sample == nullptr) continue;
-    alSourceStopv(4, slot.sample->sources);
-    alDeleteSources(4, slot.sample->sources);
-    alDeleteBuffers(1, &slot.sample->buffer);
-  }
-  s.legacySlots.clear();
+  Audio_LegacyQuit();
   AudioDevice_Close();
 }
 

@@ -1,10 +1,11 @@
 #include "runner/Debug/Debug_AudioOverlay.h"
 
-#include <AL/al.h>
-
+#include "platform/audio/Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Debug/Debug_Overlay.h"
+
+namespace au = platform::audio;
 
 namespace {
 
@@ -20,9 +21,9 @@ uint32_t DeviceColour(uint32_t c) { return (c & 0xFF00FF00u) | ((c & 0xFFu) << 1
 // A part's line: green while audible, red while silent, unless the source is not playing.
 uint32_t PartColour(const SAudioSyncPartRow& part, int32_t sourceState) {
   switch (sourceState) {
-    case AL_INITIAL: return 0xFF00FFFFu;
-    case AL_PAUSED: return 0xFFFF0000u;
-    case AL_STOPPED: return 0xFFFF00FFu;
+    case au::STATE_INITIAL: return 0xFF00FFFFu;
+    case au::STATE_PAUSED: return 0xFFFF0000u;
+    case au::STATE_STOPPED: return 0xFFFF00FFu;
     default: return part.gain > 0.01f ? 0xFF00FF00u : 0xFF0000FFu;
   }
 }

@@ -36,14 +36,28 @@ inline bool WriteToneWav(const std::string& path, double seconds, int rate, int 
   return std::system(cmd.c_str()) == 0;
 }
 
-// An Ogg Vorbis file encoded by oggenc from a Python-written WAV.
-inline bool WriteToneOgg(const std::string& path, double seconds, int rate, int channels, double hz) {
+// A file encoded from a Python-written WAV by the command `encode` gives for the WAV's path and the file's.
+inline bool WriteEncodedTone(const std::string& path, double seconds, int rate, int channels, double hz,
+                             std::string (*encode)(const std::string& wav, const std::string& out)) {
   const std::string wav = path + ".src.wav";
   if (!WriteToneWav(wav, seconds, rate, channels, hz)) return false;
-  const std::string cmd = "oggenc -Q -q 6 -o '" + path + "' '" + wav + "'";
-  const bool ok = std::system(cmd.c_str()) == 0;
+  const bool ok = std::system(encode(wav, path).c_str()) == 0;
   std::remove(wav.c_str());
   return ok;
+}
+
+// An Ogg Vorbis file encoded by oggenc.
+inline bool WriteToneOgg(const std::string& path, double seconds, int rate, int channels, double hz) {
+  return WriteEncodedTone(path, seconds, rate, channels, hz, [](const std::string& wav, const std::string& out) {
+    return "oggenc -Q -q 6 -o '" + out + "' '" + wav + "'";
+  });
+}
+
+// An MP3 file encoded by lame.
+inline bool WriteToneMp3(const std::string& path, double seconds, int rate, int channels, double hz) {
+  return WriteEncodedTone(path, seconds, rate, channels, hz, [](const std::string& wav, const std::string& out) {
+    return "lame --quiet -b 192 '" + wav + "' '" + out + "'";
+  });
 }
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

@@ -12,7 +12,7 @@ using namespace audiotest;
 namespace {
 
 // Capture devices whose samples the test supplies: each device counts 0, 1, 2, ... as it captures.
-struct FakeDevice final : IAudioCaptureDevice {
+struct FakeDevice final : platform::audio::ICaptureDevice {
   int32_t* waiting;
   int16_t next = 0;
   bool* started;
@@ -25,13 +25,13 @@ struct FakeDevice final : IAudioCaptureDevice {
     *waiting -= samples;
   }
 };
-struct FakeSource final : IAudioCaptureSource {
+struct FakeSource final : platform::audio::ICaptureSource {
   std::vector<std::string> names{"mic one", "mic two"};
   int32_t waiting[2] = {0, 0};
   bool started[2] = {false, false};
   std::vector<std::string> opened;
   std::vector<std::string> DeviceNames() override { return names; }
-  std::unique_ptr<IAudioCaptureDevice> Open(const std::string& name, int32_t rate, int32_t samples) override {
+  std::unique_ptr<platform::audio::ICaptureDevice> Open(const std::string& name, int32_t rate, int32_t samples) override {
     if (name == "broken" || rate != 16000 || samples != 32000) return nullptr;
     opened.push_back(name);
     const size_t i = name == "mic one" ? 0 : 1;

@@ -2,6 +2,8 @@
 #include <set>
 
 #include "runner/Audio/Audio_Legacy.h"
+#include "runner/Audio/Audio_Music.h"
+#include "runner/File/File_Folders.h"
 #include "tests/Audio/AudioTestSupport.h"
 
 using namespace audiotest;
@@ -64,13 +66,123 @@ TEST_F(AudioLegacyTest, FadeStepsOncePerFrameAtTheRoomSpeed) {
   EXPECT_EQ(sample.fadeSteps, 0);
 }
 
-TEST_F(AudioLegacyTest, MidiMusicIsUnsupportedAndLogged) {
+// The music channel on the loopback device: MP3 files decoded by libmpg123, MIDI pieces synthesized
+// by FluidSynth, fed a tenth of a second a frame as the running game feeds it.
+class AudioMusicTest : public AudioLegacyTest {
+ protected:
+  void SetUp() override {
+    AudioLegacyTest::SetUp();
+    File_SetBundle(dir.path().c_str());
+    // Kind 3: music, given a slot whose volume is the music volume.
+    image = BuildImage({{"snd_theme", 3, "theme.mp3"}, {"snd_once", 3, "once.mp3"}, {"snd_piece", 3, "piece.mid"},
+                        {"snd_twin", 3, "twin.midi"}, {"snd_gone", 3, "gone.mp3"}},
+                       {});
+    ASSERT_TRUE(LegacySound_LoadChunk(image.View(), image.sondOffset, image.sondLength));
+  }
+  std::vector<float> Play(double seconds) {
+    std::vector<float> all;
+    const int32_t step = kLoopbackRate / 10;
+    for (int32_t done = 0; done < static_cast<int32_t>(seconds * kLoopbackRate); done += step) {
+      std::vector<float> part(static_cast<size_t>(step) * 2);
+      AudioDevice_Render(part.data(), step);
+      all.insert(all.end(), part.begin(), part.end());
+      LegacySound_Tick();
+    }
+    return all;
+  }
+  bool Playing(int32_t index) {
+    bool playing = false;
+    EXPECT_TRUE(LegacySound_IsPlaying(index, &playing));
+    return playing;
+  }
+  // One piano note, A4, held for `seconds` at the default tempo (960 ticks a second).
+  void WriteOneNoteMidi(const std::string& name, double seconds) {
+    uint32_t ticks = static_cast<uint32_t>(seconds * 960);
+    std::vector<uint8_t> delta = {static_cast<uint8_t>(ticks & 0x7F)};
+    while ((ticks >>= 7) != 0) delta.insert(delta.begin(), static_cast<uint8_t>(0x80 | (ticks & 0x7F)));
+    std::vector<uint8_t> track = {0x00, 0xC0, 0x00, 0x00, 0x90, 0x45, 0x64};
+    track.insert(track.end(), delta.begin(), delta.end());
+    track.insert(track.end(), {0x80, 0x45, 0x00, 0x00, 0xFF, 0x2F, 0x00});
+    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
+                                 static_cast<uint8_t>(track.size())};
+    file.insert(file.end(), track.begin(), track.end());
+    FILE* f = std::fopen(dir.File(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+  }
+};
+
+TEST_F(AudioMusicTest, Mp3LoopsAtTheMusicVolumeUntilStopped) {
+  ASSERT_TRUE(WriteToneMp3(dir.File("theme.mp3"), 0.5, 44100, 1, 441.0));
+  ASSERT_TRUE(LegacySound_Play(0, true));
+  EXPECT_EQ(Audio_MusicAlias(), 1);
+  Play(0.2);
+  const std::vector<float> full = Play(0.5);
+  EXPECT_GT(Rms(full), 0.2);
+  EXPECT_NEAR(ZeroCrossings(full), 441, 8);
+  // Past its end twice over, it still plays.
+  EXPECT_GT(Rms(Play(1.0)), 0.2);
+  EXPECT_TRUE(Playing(0));
+  // Half the volume is a volume of 500 thousandths, set by the next frame's fade step.
+  ASSERT_TRUE(LegacySound_Volume(0, 0.5));
+  Play(1.0);
+  EXPECT_NEAR(Rms(Play(0.5)) / Rms(full), 0.5, 0.02);
+  ASSERT_TRUE(LegacySound_Stop(0));
+  EXPECT_FALSE(Playing(0));
+  EXPECT_EQ(Audio_MusicAlias(), 0);
+  EXPECT_EQ(Rms(Play(0.2)), 0.0);
+}
+
+// A file that ended is not closed by a stop: its alias stays, and the next file takes the next one.
+TEST_F(AudioMusicTest, Mp3PlayedOnceEndsAndKeepsItsAlias) {
+  ASSERT_TRUE(WriteToneMp3(dir.File("once.mp3"), 0.3, 44100, 2, 441.0));
+  ASSERT_TRUE(LegacySound_Play(1, false));
+  EXPECT_GT(Rms(Play(0.2)), 0.2);
+  EXPECT_TRUE(Playing(1));
+  Play(1.0);
+  EXPECT_FALSE(Playing(1));
+  ASSERT_TRUE(LegacySound_Stop(1));
+  EXPECT_EQ(Audio_MusicAlias(), 1);
+  ASSERT_TRUE(LegacySound_Play(1, false));
+  EXPECT_EQ(Audio_MusicAlias(), 2);
+  EXPECT_GT(Rms(Play(0.2)), 0.2);
+}
+
+// A MIDI piece is synthesized through the General MIDI sound font; one with an MP3 file of its name
+// beside it plays that file instead.
+TEST_F(AudioMusicTest, MidiPieceIsSynthesizedUnlessItsMp3TwinIsThere) {
+  WriteOneNoteMidi("piece.mid", 1.0);
+  ASSERT_TRUE(LegacySound_Play(2, false));
+  EXPECT_GT(Rms(Play(0.8)), 0.01) << "the note sounds";
+  EXPECT_TRUE(Playing(2));
+  // The synthesizer lets the last note ring out and then waits two seconds before it calls the piece
+  // done; then what was queued plays out.
+  Play(4.5);
+  EXPECT_FALSE(Playing(2)) << "the piece has ended";
+
+  WriteOneNoteMidi("twin.midi", 1.0);
+  ASSERT_TRUE(WriteToneMp3(dir.File("twin.mp3"), 1.0, 44100, 1, 2205.0));
+  ASSERT_TRUE(LegacySound_Play(3, false));
+  Play(0.2);
+  EXPECT_NEAR(ZeroCrossings(Play(0.5)), 2205, 20) << "the MP3 twin's tone";
+}
+
+TEST_F(AudioMusicTest, MissingFileLogsEachRequestOnItsAlias) {
   test::ScopedConsoleCapture capture;
-  ASSERT_TRUE(LegacySound_Play(1, true));
-  EXPECT_NE(capture.text.find("error opening mp3 file theme.mid - unsupported on this platform"), std::string::npos);
-  bool playing = true;
-  ASSERT_TRUE(LegacySound_IsPlaying(1, &playing));
-  EXPECT_FALSE(playing);
+  ASSERT_TRUE(LegacySound_Play(4, false));
+  EXPECT_EQ(Audio_MusicAlias(), 1);
+  const std::string path = dir.File("gone.mp3");
+  for (const std::string& line :
+       {"error opening mp3 file " + path + " - cannot open the file\n",
+        "error opening set file time format for " + path + " - the media file is not open\n",
+        "error opening set file seek exactly for " + path + " - the media file is not open\n",
+        "error playing file for " + path + " - the media file is not open\n",
+        std::string("error setting mp3 volume to 1(1000) - the media file is not open\n")}) {
+    EXPECT_NE(capture.text.find(line), std::string::npos) << line << capture.text;
+  }
+  EXPECT_FALSE(Playing(4));
+  EXPECT_NE(capture.text.find("error getting mp3 status - the media file is not open\n"), std::string::npos);
 }
 
 }  // namespace

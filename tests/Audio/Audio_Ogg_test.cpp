@@ -1,6 +1,8 @@
+#include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include "runner/Audio/Audio_Ogg.h"
+#include "runner/Audio/Audio_Sync.h"
 #include "runner/File/File_Folders.h"
 #include "tests/Audio/AudioTestSupport.h"
 
@@ -223,6 +225,31 @@ TEST_F(AudioStreamTest, LastChunkQueuedAfterTheSourceRanDryIsStillPlayed) {
     EXPECT_FALSE(c->busy) << "and then the stream has ended";
   }
   alDeleteSources(1, &source);
+}
+
+}  // namespace
+
+namespace {
+
+// A looping stream with no samples (oggenc of an empty WAV) ends at once, as a stream and as a sync
+// group's part, rather than going back to its start for ever: its voice is let go and shut-down
+// returns.
+TEST_F(AudioStreamTest, LoopingStreamWithNoSamplesEndsAndShutDownReturns) {
+  ASSERT_TRUE(WriteToneOgg(dir.File("empty.ogg"), 0.0, 44100, 1, 441.0));
+  Load(BuildImage({{"snd_empty", 100, "empty.ogg", 1.0f, 0, 0}}, {}));
+  const int32_t voice = Audio_PlaySoundSimple(0, 1.0, 1);
+  ASSERT_GT(voice, 0);
+  const int32_t group = Audio_CreateSyncGroup(true);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, 0), 0);
+  Audio_StartSyncGroup(group);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Audio_IsPlaying(voice) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Audio_Tick();
+  }
+  ASSERT_FALSE(Audio_IsPlaying(voice)) << "the stream's thread still decodes it";
+  SoundSystem_Quit();
+  EXPECT_FALSE(AudioDevice_IsOpen());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the project's #include lines against the floors of tools/layers/floors.txt.
+"""Checks the project's #include lines against the floors of tools/layers/floors.txt, and keeps the
+headers of platform services out of the folders that must reach them through platform/.
 
 Usage: check_layers.py [ROOT]   (exit 0 when every include is allowed, 1 with a line per fault)
        check_layers.py --counts [ROOT]   (also prints the area edges and files per area)
@@ -9,6 +10,15 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+
+# Headers a top folder may not include, by pattern (matched at the start of the included path), each
+# with the reason: the service behind them is reached through an interface of platform/.
+REFUSED_HEADERS = {
+    'runner': [
+        (r'AL/', 'the audio device is reached through platform/audio/Device.h'),
+    ],
+}
 
 
 def load_table(path):
@@ -92,6 +102,15 @@ def main(argv):
                                   f'(floor {floors[there]})')
                 elif floors[there] == floors[here] and (here, there) not in allowed:
                     faults.append(f'{where}: {here} -> {there} is within floor {floors[here]} and not listed')
+
+    for top, rules in REFUSED_HEADERS.items():
+        for path in sources(root, top):
+            rel = os.path.relpath(path, root)
+            for number, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
+                m = ANY_INCLUDE.match(line)
+                for pattern, reason in rules if m else []:
+                    if re.match(pattern, m.group(1)):
+                        faults.append(f'{rel}:{number}: includes {m.group(1)}, which {top}/ may not: {reason}')
 
     # The game layer sees the runner only through the link record and the entry points compiled code
     # calls (runner/Code); never the platform, the tools or the app.
