@@ -13,7 +13,10 @@ namespace {
 // A cache is a few kilobytes; anything far larger is not ours.
 constexpr size_t kFileLimit = 64u << 20;
 
-std::string FileName() { return std::string(kAchievementPlayer) + kAchievementCacheSuffix; }
+std::string FileName() {
+  std::string name = kAchievementPlayer;
+  return name.append(kAchievementCacheSuffix);
+}
 
 uint32_t ReadWord(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -26,7 +29,7 @@ void WriteWord(std::vector<uint8_t>* out, uint32_t v) {
 
 }  // namespace
 
-std::vector<SAchievementRequest> AchievementCache_Parse(const uint8_t* data, size_t size) {
+std::vector<SAchievementRequest> AchievementCache_Parse(const uint8_t* data, size_t size, bool* whole) {
   std::vector<SAchievementRequest> out;
   size_t at = 0;
   while (at < size && out.size() < kAchievementCacheMaxEntries) {
@@ -45,6 +48,7 @@ std::vector<SAchievementRequest> AchievementCache_Parse(const uint8_t* data, siz
     out.push_back(std::move(entry));
     at = valueAt + 4;
   }
+  if (whole != nullptr) *whole = at == size;
   return out;
 }
 
@@ -70,12 +74,14 @@ void AchievementCache_Load() {
   size_t size = 0;
   uint8_t* data = File_ReadWholeAt(path.c_str(), kFileLimit, &size);
   if (data == nullptr) return;
-  // Entries read go in without a save each: the file already holds them.
+  // Entries read go in without a save each: the file already holds them, unless it is damaged.
+  bool whole = false;
   s.loading = true;
-  for (const SAchievementRequest& e : AchievementCache_Parse(data, size)) {
+  for (const SAchievementRequest& e : AchievementCache_Parse(data, size, &whole)) {
     AchievementCache_Add(e.kind, e.name.c_str(), e.value);
   }
   s.loading = false;
+  s.damaged = s.dirty = !whole;
   MEM_FREE(data);
 }
 
@@ -93,9 +99,19 @@ void AchievementCache_Add(int32_t kind, const char* name, uint32_t value) {
 
 void AchievementCache_Save() {
   SAchievementState& s = Achievement_State();
+  std::string path;
+  if (!File_ResolveSave(FileName().c_str(), &path)) return;
+  if (s.damaged) {
+    // What could not be read may still be worth something to someone: it is moved, not lost.
+    File_RenameAt(path.c_str(), (path + ".damaged").c_str());
+    s.damaged = false;
+  }
   const std::vector<uint8_t> image = AchievementCache_Image(s.entries);
-  File_WriteWhole(FileName().c_str(), image.data(), image.size());
-  s.dirty = false;
+  s.dirty = !File_WriteWholeAt(path.c_str(), image.data(), image.size());
+}
+
+void AchievementCache_SaveIfChanged() {
+  if (Achievement_State().dirty) AchievementCache_Save();
 }
 
 void AchievementCache_Step() {

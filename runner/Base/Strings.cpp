@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "runner/Base/Numeric.h"
 #include "runner/Base/UTF8.h"
@@ -74,22 +75,30 @@ bool FindChars(const char* from, const char* end, const char* sub, size_t subLen
 
 // A text written piece by piece straight into a memory-manager block, which grows by doubling; the
 // block may end up larger than its text.
+// A growing text that refuses to pass `limit` bytes.
 class TextBuilder {
  public:
-  explicit TextBuilder(size_t capacity) : m_capacity(capacity), m_block(NewText(capacity)) {}
-  void Append(const char* bytes, size_t n) {
+  TextBuilder(size_t capacity, size_t limit) : m_capacity(capacity), m_limit(limit), m_block(NewText(capacity)) {}
+  ~TextBuilder() {
+    if (m_block != nullptr) MEM_FREE(m_block);
+  }
+  TextBuilder(const TextBuilder&) = delete;
+  TextBuilder& operator=(const TextBuilder&) = delete;
+  bool Append(const char* bytes, size_t n) {
+    if (n > m_limit - m_used) return false;
     if (m_used + n > m_capacity) Grow(m_used + n);
     std::memcpy(m_block + m_used, bytes, n);
     m_used += n;
+    return true;
   }
   char* Take() {
     m_block[m_used] = '\0';
-    return m_block;
+    return std::exchange(m_block, nullptr);
   }
 
  private:
   void Grow(size_t need) {
-    const size_t capacity = std::max(need, m_capacity * 2);
+    const size_t capacity = std::min(std::max(need, m_capacity * 2), m_limit);
     char* block = NewText(capacity);
     std::memcpy(block, m_block, m_used);
     MEM_FREE(m_block);
@@ -98,8 +107,14 @@ class TextBuilder {
   }
   size_t m_used = 0;
   size_t m_capacity;
+  size_t m_limit;
   char* m_block;
 };
+
+char* TooLong(bool* tooLong) {
+  if (tooLong != nullptr) *tooLong = true;
+  return nullptr;
+}
 
 int64_t ClampToFirst(int32_t index) { return std::max<int64_t>(index, 1) - 1; }
 
@@ -121,12 +136,15 @@ double Strings_ToReal(const char* text) {
   return Numeric_ParseRealPrefix(number.c_str(), &value) ? value : 0.0;
 }
 
-char* Strings_FormatFixed(double value, int64_t width, int32_t decimals) {
+char* Strings_FormatFixed(double value, int64_t width, int32_t decimals, bool* tooLong) {
   decimals = std::max(decimals, 0);
+  const uint64_t field = width < 0 ? 0 - static_cast<uint64_t>(width) : static_cast<uint64_t>(width);
+  // Refused before the C library is asked: it would build the digits of any precision first.
+  if (field > kStringsMaxBuilt || static_cast<uint64_t>(decimals) + 2 > kStringsMaxBuilt) return TooLong(tooLong);
   const int digits = Numeric_Format(nullptr, 0, "%.*f", decimals, value);
   if (digits < 0) return NewText(0);
   const size_t n = static_cast<size_t>(digits);
-  const uint64_t field = width < 0 ? 0 - static_cast<uint64_t>(width) : static_cast<uint64_t>(width);
+  if (n > kStringsMaxBuilt) return TooLong(tooLong);
   const size_t pad = field > n ? static_cast<size_t>(field - n) : 0;
   char* block = NewText(n + pad);
   if (width > 0) {
@@ -258,13 +276,17 @@ char* Strings_Insert(const char* sub, const char* text, int32_t index) {
   return block;
 }
 
-char* Strings_Repeat(const char* text, int32_t count) {
+char* Strings_Repeat(const char* text, int32_t count, bool* tooLong) {
   if (text == nullptr || *text == '\0' || count < 1) return nullptr;
   const size_t length = std::strlen(text);
-  // Both factors are below 2^31, so the size cannot wrap; a size the memory manager refuses ends the
-  // run with its out-of-memory report rather than overrunning a short block.
-  char* block = NewText(length * static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) std::memcpy(block + length * static_cast<size_t>(i), text, length);
+  if (static_cast<size_t>(count) > kStringsMaxBuilt / length) return TooLong(tooLong);
+  const size_t total = length * static_cast<size_t>(count);
+  char* block = NewText(total);
+  std::memcpy(block, text, length);
+  // Doubling what is already there: a few dozen copies whatever the count, not one per repeat.
+  for (size_t filled = length; filled < total; filled *= 2) {
+    std::memcpy(block + filled, block, std::min(filled, total - filled));
+  }
   return block;
 }
 
@@ -282,7 +304,7 @@ char* Strings_Keep(const char* text, EStringsKeep keep) {
   return CopyOf(kept.data(), kept.data() + kept.size());
 }
 
-char* Strings_Replace(const char* text, const char* sub, const char* with, bool all) {
+char* Strings_Replace(const char* text, const char* sub, const char* with, bool all, bool* tooLong) {
   if (text == nullptr) return nullptr;
   if (sub == nullptr || *sub == '\0') return CopyOf(text);
   const bool bytewise = UTF8_IsShortest(text) && UTF8_IsShortest(sub);
@@ -313,12 +335,14 @@ char* Strings_Replace(const char* text, const char* sub, const char* with, bool 
   // Where the inserted text is no longer than what it replaces, the result mostly fits in the text's size.
   const auto length = static_cast<size_t>(end - text);
   const size_t growth = insertLength > subLength ? std::min(length, 64 * (insertLength - subLength)) : 0;
-  TextBuilder out(length + growth);
+  // A result no longer than the text is never refused, whatever its length.
+  TextBuilder out(length + growth, std::max(length, kStringsMaxBuilt));
   do {
-    out.Append(rest, static_cast<size_t>(start - rest));
-    if (insertLength > 0) out.Append(with, insertLength);
+    if (!out.Append(rest, static_cast<size_t>(start - rest)) || (insertLength > 0 && !out.Append(with, insertLength))) {
+      return TooLong(tooLong);
+    }
     rest = after;
   } while (all && rest < end && FindChars(rest, end, sub, subLength, bytewise, &start, &after));
-  out.Append(rest, static_cast<size_t>(end - rest));
+  if (!out.Append(rest, static_cast<size_t>(end - rest))) return TooLong(tooLong);
   return out.Take();
 }

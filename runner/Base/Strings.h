@@ -4,15 +4,21 @@
 // which is not the empty text: each function says which one it gives.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+// The longest text the builders that can be asked for far more than their arguments hold (a width, a
+// count, every occurrence replaced) make: past it they give null and set *tooLong.
+inline constexpr size_t kStringsMaxBuilt = size_t{256} << 20;
 
 // real() of a text: the characters above 127 dropped, bytes of 32 or below trimmed from both ends,
 // then the decimal number the rest starts with; 0 when there is none (or no text).
 double Strings_ToReal(const char* text);
 
 // Fixed-point text of a number with `decimals` digits after the point (none when negative), padded
-// with spaces to `width` characters: on the left, or on the right for a negative width. Any width.
-char* Strings_FormatFixed(double value, int64_t width, int32_t decimals);
+// with spaces to `width` characters: on the left, or on the right for a negative width. Any width and
+// any count of decimals up to kStringsMaxBuilt characters in all.
+char* Strings_FormatFixed(double value, int64_t width, int32_t decimals, bool* tooLong = nullptr);
 
 // chr(): x up to 127 gives the byte x AND 0x7F, up to 2047 two bytes, anything larger three bytes of
 // its low 16 bits; a zero byte gives the empty text.
@@ -46,8 +52,9 @@ bool Strings_SetByteAt(const char* text, int32_t pos, uint8_t byte, char** out);
 char* Strings_Delete(const char* text, int32_t index, int32_t count);
 // text with sub put before character index (clamped to 1 .. length + 1). Null when either is missing.
 char* Strings_Insert(const char* sub, const char* text, int32_t index);
-// text `count` times; null when text is missing or empty or count is below 1.
-char* Strings_Repeat(const char* text, int32_t count);
+// text `count` times; null when text is missing or empty or count is below 1, or (with *tooLong set)
+// when the result would pass kStringsMaxBuilt bytes.
+char* Strings_Repeat(const char* text, int32_t count, bool* tooLong = nullptr);
 
 enum class EStringsKeep { Letters, Digits, LettersDigits };
 // The ASCII letters and/or digits of text in order (the empty text when there are none); null when
@@ -56,5 +63,6 @@ char* Strings_Keep(const char* text, EStringsKeep keep);
 
 // text with the first (or every) occurrence of sub, found left to right by characters without overlap,
 // replaced by `with` (no text inserts nothing). Inserted text is never searched again. A missing or
-// empty sub never occurs; null for no text.
-char* Strings_Replace(const char* text, const char* sub, const char* with, bool all);
+// empty sub never occurs; null for no text, or (with *tooLong set) for a result past kStringsMaxBuilt
+// bytes.
+char* Strings_Replace(const char* text, const char* sub, const char* with, bool all, bool* tooLong = nullptr);

@@ -51,10 +51,17 @@ int32_t CbAddString(int32_t map, const char* key, const char* value) {
   return add != nullptr && add(map, key, value) ? 1 : 0;
 }
 
-// The library's path in the bundle, or "" (logged) when it is anywhere else.
+// The library's path in the bundle, or "" (logged) when it is anywhere else, or where scripts write
+// (a save area inside the game's folder, say): a library a script wrote must never run.
 std::string ResolveLibrary(const char* library) {
   std::string path;
-  if (File_ResolveBundle(library, &path) && File_ExistsAt(path.c_str())) return path;
+  if (File_ResolveBundle(library, &path) && File_ExistsAt(path.c_str())) {
+    if (!File_LiesWhereScriptsWrite(path)) return path;
+    DebugConsole.Output("External library refused: %s lies where scripts write (the save area or the temporary "
+                        "folder)\n",
+                        library);
+    return std::string();
+  }
   if (File_SaveFileExists(library)) {
     DebugConsole.Output("External library refused: %s lies in the save area; only the game's folder is searched\n",
                         library);

@@ -106,6 +106,19 @@ bool File_ResolveBundle(const char* name, std::string* out, size_t limit) {
   return true;
 }
 
+bool File_LiesWhereScriptsWrite(const std::string& path) {
+  platform::IFileSystem& fs = platform::FileSystem();
+  const std::string real = fs.RealPath(path.c_str());
+  auto inside = [&](const std::string& folder) {
+    if (folder.empty()) return false;
+    const std::string realFolder = fs.RealPath(folder.c_str());
+    return File_IsInside(path, folder) || (!real.empty() && !realFolder.empty() && File_IsInside(real, realFolder));
+  };
+  const char* temp = File_TempDirectory();
+  return inside(File_SaveArea()) || inside(temp != nullptr ? File_Normalise(temp) : std::string()) ||
+         File_IsAllowed(FileAccessList::Write, path) || (!real.empty() && File_IsAllowed(FileAccessList::Write, real));
+}
+
 bool File_ResolveRead(const char* name, std::string* out, size_t limit) {
   if (File_ResolveBundle(name, out, limit) && IsFile(*out)) return true;
   if (File_ResolveSave(name, out, limit) && IsFile(*out)) return true;

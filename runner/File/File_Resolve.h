@@ -34,6 +34,11 @@ bool File_ResolveSave(const char* name, std::string* out, size_t limit = kFilePa
 // allowed for reading, stays as it is; anything else is refused, silently.
 bool File_ResolveBundle(const char* name, std::string* out, size_t limit = kFilePathLimit);
 
+// True when `path` (absolute and normalised) lies where scripts can write: the save area, the
+// temporary folder handed to them, or a place allowed for writing. Tested on the text and on the path
+// the disk resolves, so a link does not lead around it. Code from such a place is never run.
+bool File_LiesWhereScriptsWrite(const std::string& path);
+
 // A file to read wherever it is: the bundle's path when a file is there, else the save area's when a
 // file is there; false when neither holds one.
 bool File_ResolveRead(const char* name, std::string* out, size_t limit = kFilePathLimit);

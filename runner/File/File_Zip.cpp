@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/File/File_Slots.h"
+#include "runner/File/File_ZipLayout.h"
 #include "runner/Memory/MemoryManager.h"
 
 namespace {
@@ -38,7 +40,10 @@ std::string EntryPath(const char* rawName) {
   return normal;
 }
 
-bool CopyEntry(zip_t* archive, zip_uint64_t index, const std::string& target) {
+// Writes the entry's bytes, never more than the `size` the directory states: one byte past it and the
+// entry is a lie (false with *lied set); fewer, or a CRC that does not match, and it is damaged (false).
+// Either way nothing is written.
+bool CopyEntry(zip_t* archive, zip_uint64_t index, uint64_t size, const std::string& target, bool* lied) {
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> entry(zip_fopen_index(archive, index, 0), zip_fclose);
   if (entry == nullptr) return false;
   // Through a fresh temporary and a rename like every write of a user's file: a link, a hard link or a
@@ -47,28 +52,76 @@ bool CopyEntry(zip_t* archive, zip_uint64_t index, const std::string& target) {
   return File_WriteStreamedAt(
       target.c_str(),
       [&](platform::IFile* file) {
+        uint64_t left = size;
         for (;;) {
-          const zip_int64_t got = zip_fread(entry.get(), chunk.data(), chunk.size());
+          // Asking for one byte past the stated end is how a longer entry shows itself.
+          const size_t want = static_cast<size_t>(std::min<uint64_t>(chunk.size(), left + 1));
+          const zip_int64_t got = zip_fread(entry.get(), chunk.data(), want);
           if (got < 0) return false;
+          if (static_cast<uint64_t>(got) > left) {
+            *lied = true;
+            return false;
+          }
           if (got == 0) return true;
+          left -= static_cast<uint64_t>(got);
           if (!file->Write(chunk.data(), static_cast<size_t>(got))) return false;
         }
       },
       /*makeFolders=*/false);
 }
 
+// Why an archive whose directory could be walked must not be unpacked at all, or null: first by the
+// directory's own account, before libzip spends anything on it, then (LibraryRefusal) because libzip
+// reads that directory otherwise, entry for entry.
+const char* LayoutRefusal(EZipLayout shape, const std::vector<SZipEntryLayout>& layout) {
+  if (shape == EZipLayout::TooManyEntries) return "too many entries";
+  if (shape == EZipLayout::Overlapping) return "entries share bytes";
+  uint64_t total = 0;
+  for (const SZipEntryLayout& e : layout) {
+    total += std::min<uint64_t>(e.size, kZipMaxBytes + 1);
+    if (total > kZipMaxBytes) return "too many bytes unpacked";
+  }
+  return nullptr;
+}
+
+const char* LibraryRefusal(zip_t* archive, const std::vector<SZipEntryLayout>& layout) {
+  if (zip_get_num_entries(archive, 0) != static_cast<zip_int64_t>(layout.size())) return "its directory is ambiguous";
+  for (size_t i = 0; i < layout.size(); ++i) {
+    zip_stat_t stat;
+    if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || stat.name == nullptr ||
+        layout[i].name != stat.name || stat.size != layout[i].size || stat.comp_size != layout[i].compressedSize) {
+      return "its directory is ambiguous";
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int32_t File_UnzipBytes(const uint8_t* data, size_t size, const std::string& folder) {
   if (data == nullptr || size == 0 || folder.empty()) return 0;
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
-  if (source == nullptr) return 0;
-  zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
-  zip_error_fini(&error);
-  if (archive == nullptr) {
-    zip_source_free(source);
+  std::vector<SZipEntryLayout> layout;
+  const EZipLayout shape = File_ZipReadLayout(data, size, kZipMaxEntries, &layout);
+  // Bytes without a directory to walk are no archive, as libzip would find too.
+  if (shape == EZipLayout::NotWalkable) return 0;
+  const char* why = LayoutRefusal(shape, layout);
+  zip_t* archive = nullptr;
+  if (why == nullptr) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
+    // The stricter open also compares every local header with its directory record.
+    archive = source != nullptr ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    zip_error_fini(&error);
+    if (archive == nullptr) {
+      if (source != nullptr) zip_source_free(source);
+      return 0;
+    }
+    why = LibraryRefusal(archive, layout);
+  }
+  if (why != nullptr) {
+    DebugConsole.Output("UNZIP: archive refused: %s\n", why);
+    if (archive != nullptr) zip_discard(archive);
     return 0;
   }
   int32_t written = 0;
@@ -88,7 +141,15 @@ int32_t File_UnzipBytes(const uint8_t* data, size_t size, const std::string& fol
       File_EnsureFolders(target + "/.");
       continue;
     }
-    if (!File_EnsureFolders(target) || !CopyEntry(archive, index, target)) {
+    zip_stat_t stat;
+    bool lied = false;
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || !File_EnsureFolders(target) ||
+        !CopyEntry(archive, index, stat.size, target, &lied)) {
+      if (lied) {
+        // The rest of an archive that lies about one entry is not trusted either.
+        DebugConsole.Output("UNZIP: archive refused: an entry is not the size it states\n");
+        break;
+      }
       DebugConsole.Output("UNZIP: Failed to write compressed file entry :o\n");
       continue;
     }

@@ -18,6 +18,13 @@
 
 namespace {
 
+// A text the string builders refused as too long: the null string and an ordinary error.
+void TooLong(SValue* result, const char* function) {
+  Value_SetString(result, nullptr);
+  const std::string message = Numeric_FormatString("%s: the result would pass %zu MiB", function, kStringsMaxBuilt >> 20);
+  Code_Error_Report(message.c_str(), false);
+}
+
 // Exactly `count` arguments, the first a string and the rest reals.
 bool StringThenReals(const BuiltinArgs& a, int32_t count) {
   if (a.Count() != count || !a.IsString(0)) return false;
@@ -42,7 +49,9 @@ BUILTIN(F_StringFormat) {
   const double value = a.Checked(0).Real();
   const int32_t total = a.CheckedInt(1);
   const int32_t decimals = a.CheckedInt(2);
-  Value_TakeString(result, Strings_FormatFixed(value, static_cast<int64_t>(total) + decimals, decimals));
+  bool tooLong = false;
+  Value_TakeString(result, Strings_FormatFixed(value, static_cast<int64_t>(total) + decimals, decimals, &tooLong));
+  if (tooLong) TooLong(result, "string_format");
 }
 
 BUILTIN(F_Chr) { Value_TakeString(result, Strings_Chr(BuiltinArgs(argc, args).Number(0).Trunc())); }
@@ -117,7 +126,9 @@ BUILTIN(F_StringUpper) { Value_TakeString(result, CaseMap_Upper(BuiltinArgs(argc
 
 BUILTIN(F_StringRepeat) {
   const BuiltinArgs a(argc, args);
-  Value_TakeString(result, Strings_Repeat(a.TextOrNull(0), a.Number(1).Round()));
+  bool tooLong = false;
+  Value_TakeString(result, Strings_Repeat(a.TextOrNull(0), a.Number(1).Round(), &tooLong));
+  if (tooLong) TooLong(result, "string_repeat");
 }
 
 BUILTIN(F_StringLetters) {
@@ -134,11 +145,15 @@ BUILTIN(F_StringLettersDigits) {
 
 BUILTIN(F_StringReplace) {
   const BuiltinArgs a(argc, args);
-  Value_TakeString(result, Strings_Replace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), false));
+  bool tooLong = false;
+  Value_TakeString(result, Strings_Replace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), false, &tooLong));
+  if (tooLong) TooLong(result, "string_replace");
 }
 BUILTIN(F_StringReplaceAll) {
   const BuiltinArgs a(argc, args);
-  Value_TakeString(result, Strings_Replace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), true));
+  bool tooLong = false;
+  Value_TakeString(result, Strings_Replace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), true, &tooLong));
+  if (tooLong) TooLong(result, "string_replace_all");
 }
 
 BUILTIN(F_StringCount) {

@@ -47,6 +47,7 @@ bool Image_SizeAllowed(int64_t width, int64_t height) {
 }
 
 void Image_SetMaxPixels(int64_t maxPixels) { Image_State().maxPixels = maxPixels > 0 ? maxPixels : kImageMaxPixels; }
+int64_t Image_MaxPixels() { return Image_State().maxPixels; }
 
 int32_t Image_TBitmapPitch(int32_t format, int32_t width) {
   if (width < 0) return 0;

@@ -26,6 +26,7 @@ inline constexpr int64_t kImageMaxPixels = int64_t{8192} * 8192;
 bool Image_SizeAllowed(int64_t width, int64_t height);
 // Lowers the pixel bound (fuzzing keeps allocations small); 0 restores the default.
 void Image_SetMaxPixels(int64_t maxPixels);
+int64_t Image_MaxPixels();
 
 // Bytes per row of a format at a width; 0 when the width is negative or the row would not fit 31 bits.
 int32_t Image_TBitmapPitch(int32_t format, int32_t width);

@@ -302,7 +302,7 @@ void Runner_EndOfRun() { Profiler_DumpAtEnd(); }
 
 void Runner_Shutdown() {
   Steam_Shutdown();
-  AchievementCache_Save();
+  AchievementCache_SaveIfChanged();
   Score_SaveIfChanged();
   // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
   File_CloseAll();

@@ -6,11 +6,12 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
+#include <vector>
 
 const SSkelRegion* SSkelAtlas::FindRegion(const std::string& name) const {
-  for (const SSkelRegion& r : regions)
-    if (r.name == name) return &r;
-  return nullptr;
+  const int32_t at = m_regionIndex.Find(regions, name);
+  return at < 0 ? nullptr : &regions[static_cast<size_t>(at)];
 }
 
 namespace {
@@ -57,6 +58,7 @@ bool Skel_ParseAtlas(const char* text, size_t length, const SkelPageLoader& load
       if (!Word(line, &page.name) || !Int(line, &page.width) || !Int(line, &page.height) || page.width <= 0 ||
           page.height <= 0)
         return fail("page wants a name and a positive width and height");
+      if (atlas.pages.size() == kSkelMaxPages) return fail("too many pages");
       atlas.pages.push_back(page);
     } else if (keyword == "region") {
       if (atlas.pages.empty()) return fail("region before any page");
@@ -70,6 +72,7 @@ bool Skel_ParseAtlas(const char* text, size_t length, const SkelPageLoader& load
         if (flag != "rotate") return fail("unknown region flag");
         r.rotate = true;
       }
+      if (atlas.regions.size() == kSkelMaxRegions) return fail("too many regions");
       atlas.regions.push_back(r);
     } else {
       return fail("unknown keyword");
@@ -79,10 +82,20 @@ bool Skel_ParseAtlas(const char* text, size_t length, const SkelPageLoader& load
     lineNo = 0;
     return fail("no page");
   }
-  for (SSkelPage& page : atlas.pages) {
+  // An image named by several pages is made once: decoding is what costs.
+  std::unordered_map<std::string, size_t> made;
+  for (size_t i = 0; i < atlas.pages.size(); ++i) {
+    SSkelPage& page = atlas.pages[i];
     const int32_t declaredW = page.width, declaredH = page.height;
     page.width = page.height = 0;
-    if (loader) loader(page);
+    const auto [first, isNew] = made.emplace(page.name, i);
+    if (!isNew) {
+      const SSkelPage& same = atlas.pages[first->second];
+      page.texture = same.texture;
+      if (same.texture >= 0) page.width = same.width, page.height = same.height;
+    } else if (loader) {
+      loader(page);
+    }
     if (page.width <= 0 || page.height <= 0) page.width = declaredW, page.height = declaredH;
   }
   // Texture coordinates over the page's real size (the declared one when no image came).
@@ -135,23 +148,10 @@ SSkelAttachment* SSkelSkin::Find(int32_t slot, const std::string& name) const {
   return it == attachments.end() ? nullptr : it->second.get();
 }
 
-int32_t SSkelData::FindBone(const std::string& name) const {
-  for (size_t i = 0; i < bones.size(); ++i)
-    if (bones[i].name == name) return static_cast<int32_t>(i);
-  return -1;
-}
-int32_t SSkelData::FindSlot(const std::string& name) const {
-  for (size_t i = 0; i < slots.size(); ++i)
-    if (slots[i].name == name) return static_cast<int32_t>(i);
-  return -1;
-}
-int32_t SSkelData::FindSkin(const std::string& name) const {
-  for (size_t i = 0; i < skins.size(); ++i)
-    if (skins[i].name == name) return static_cast<int32_t>(i);
-  return -1;
-}
+int32_t SSkelData::FindBone(const std::string& name) const { return m_boneIndex.Find(bones, name); }
+int32_t SSkelData::FindSlot(const std::string& name) const { return m_slotIndex.Find(slots, name); }
+int32_t SSkelData::FindSkin(const std::string& name) const { return m_skinIndex.Find(skins, name); }
 const SSkelAnimation* SSkelData::FindAnimation(const std::string& name) const {
-  for (const SSkelAnimation& a : animations)
-    if (a.name == name) return &a;
-  return nullptr;
+  const int32_t at = m_animationIndex.Find(animations, name);
+  return at < 0 ? nullptr : &animations[static_cast<size_t>(at)];
 }

@@ -9,8 +9,37 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
+
+// What one skeleton may hold. Each list is looked up by name in constant time, so time grows with the
+// text; the bounds keep a pose's per-frame walk and the pages' decoding in proportion.
+inline constexpr size_t kSkelMaxPages = 256;
+inline constexpr size_t kSkelMaxRegions = 65536;
+inline constexpr size_t kSkelMaxBones = 65536;
+inline constexpr size_t kSkelMaxSlots = 65536;
+inline constexpr size_t kSkelMaxSkins = 65536;
+inline constexpr size_t kSkelMaxAnimations = 65536;
+
+// Names to positions in a list that only grows: each look-up first takes in what was appended since
+// the last, so the readers that append and look up as they go need not know the index is there. The
+// first of a repeated name keeps its position, as a walk from the front finds it. Main thread only.
+class CSkelNameIndex {
+ public:
+  template <class Item>
+  int32_t Find(const std::vector<Item>& items, const std::string& name) const {
+    if (m_indexed > items.size()) m_positions.clear(), m_indexed = 0;
+    for (; m_indexed < items.size(); ++m_indexed)
+      m_positions.emplace(items[m_indexed].name, static_cast<int32_t>(m_indexed));
+    const auto it = m_positions.find(name);
+    return it == m_positions.end() ? -1 : it->second;
+  }
+
+ private:
+  mutable std::unordered_map<std::string, int32_t> m_positions;
+  mutable size_t m_indexed = 0;
+};
 
 struct SSkelPage {
   std::string name;
@@ -30,14 +59,19 @@ struct SSkelAtlas {
   std::vector<SSkelPage> pages;
   std::vector<SSkelRegion> regions;
   const SSkelRegion* FindRegion(const std::string& name) const;
+
+ private:
+  CSkelNameIndex m_regionIndex;
 };
 
 // Makes the texture of a page named in the atlas text: sets its texture and, from the decoded image, its
 // width and height. The declared size stays when the callback leaves them at 0.
 using SkelPageLoader = std::function<void(SSkelPage& page)>;
 
-// Parses atlas text; false (with `error`) for a malformed line, a region before any page or a page size
-// that is not positive. A null loader leaves every page without a texture.
+// Parses atlas text; false (with `error`) for a malformed line, a region before any page, a page size
+// that is not positive, or more pages or regions than the bounds allow. The loader runs once per page
+// name: later pages of the same name share the first one's texture and size. A null loader leaves
+// every page without a texture.
 bool Skel_ParseAtlas(const char* text, size_t length, const SkelPageLoader& loader, SSkelAtlas* out,
                      std::string* error);
 
@@ -124,10 +158,14 @@ struct SSkelData {
   int32_t FindSlot(const std::string& name) const;
   int32_t FindSkin(const std::string& name) const;
   const SSkelAnimation* FindAnimation(const std::string& name) const;
+
+ private:
+  CSkelNameIndex m_boneIndex, m_slotIndex, m_skinIndex, m_animationIndex;
 };
 
 // Reads skeleton JSON against the atlas (region and mesh paths name its regions). Null with `error` for
 // text that is not JSON, a missing or misplaced required field, a reference to an unknown bone, slot or
-// region, a parent that does not come before its child, or inconsistent vertex data.
+// region, a parent that does not come before its child, inconsistent vertex data, or more bones, slots,
+// skins or animations than the bounds allow.
 std::unique_ptr<SSkelData> Skel_ParseData(const char* text, size_t length, const SSkelAtlas& atlas,
                                           std::string* error);

@@ -608,13 +608,22 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
       if (found == index.end()) return Fail("timeline names unknown \"" + t.target + "\"");
       data_.animations[t.animation].timelines[t.timeline].target = found->second;
     }
+    if (data_.bones.size() > kSkelMaxBones) return Fail("too many bones");
+    if (data_.slots.size() > kSkelMaxSlots) return Fail("too many slots");
+    if (data_.skins.size() > kSkelMaxSkins) return Fail("too many skins");
+    if (data_.animations.size() > kSkelMaxAnimations) return Fail("too many animations");
+    // A setup attachment must exist in some skin, else posing would show a name with nothing behind it:
+    // one walk over every skin's attachments.
+    std::vector<bool> found(data_.slots.size());
+    for (const SSkelSkin& skin : data_.skins) {
+      for (const auto& [key, attachment] : skin.attachments) {
+        if (key.second == data_.slots[static_cast<size_t>(key.first)].attachment) found[static_cast<size_t>(key.first)] = true;
+      }
+    }
     for (size_t i = 0; i < data_.slots.size(); ++i) {
-      // A setup attachment must exist in some skin, else posing would show a name with nothing behind it.
       const SSkelSlotData& s = data_.slots[i];
-      if (s.attachment.empty()) continue;
-      bool found = false;
-      for (const SSkelSkin& skin : data_.skins) found = found || skin.Find(static_cast<int32_t>(i), s.attachment) != nullptr;
-      if (!found) return Fail("slot \"" + s.name + "\" has no attachment \"" + s.attachment + "\"");
+      if (!s.attachment.empty() && !found[i])
+        return Fail("slot \"" + s.name + "\" has no attachment \"" + s.attachment + "\"");
     }
     finished_ = true;
     return true;

@@ -18,6 +18,7 @@
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_Load.h"
+#include "runner/Image/Image_TBitmap.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
@@ -76,12 +77,18 @@ void PoseAndDraw(const SSkelData* data, const char* animation, const char* skin,
 bool CSkeletonSprite::LoadFromData(const SSkeletonRecord& record) {
   m_data.reset();
   m_error.clear();
-  // Every page the atlas lists takes the record's one image, decoded anew each time.
-  auto loader = [&record](SSkelPage& page) {
+  // Every page the atlas lists takes the record's one image, decoded for the first.
+  int32_t texture = -1;
+  bool decoded = false;
+  auto loader = [&](SSkelPage& page) {
     if (record.page == nullptr || record.pageLength == 0) return;
-    int32_t w = 0, h = 0;
-    page.texture = TextureFromImage(record.page, record.pageLength, &w, &h);
-    if (page.texture >= 0) page.width = record.pageWidth, page.height = record.pageHeight;
+    if (!decoded) {
+      int32_t w = 0, h = 0;
+      texture = TextureFromImage(record.page, record.pageLength, &w, &h);
+      decoded = true;
+    }
+    page.texture = texture;
+    if (texture >= 0) page.width = record.pageWidth, page.height = record.pageHeight;
   };
   if (!Skel_ParseAtlas(record.atlas.data(), record.atlas.size(), loader, &m_atlas, &m_error)) return false;
   m_data = Skel_ParseData(record.json.data(), record.json.size(), m_atlas, &m_error);
@@ -106,9 +113,15 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
     DebugConsole.Output("Error: %s\n", m_error.c_str());
     return false;
   }
-  auto loader = [&dir](SSkelPage& page) {
+  int64_t pixels = 0;
+  auto loader = [&dir, &pixels](SSkelPage& page) {
     if (!SafePageName(page.name)) {
       DebugConsole.Output("Error: refused page name %s\n", page.name.c_str());
+      return;
+    }
+    // Decoding is what costs: the pages together may hold what one image may.
+    if (pixels >= Image_MaxPixels()) {
+      DebugConsole.Output("Error: page %s is past the atlas's pixel budget\n", page.name.c_str());
       return;
     }
     size_t length = 0;
@@ -116,7 +129,7 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
     if (bytes == nullptr) return;
     int32_t w = 0, h = 0;
     page.texture = TextureFromImage(bytes, length, &w, &h);
-    if (page.texture >= 0) page.width = w, page.height = h;
+    if (page.texture >= 0) page.width = w, page.height = h, pixels += int64_t{w} * h;
     MEM_FREE(bytes);
   };
   const bool atlasOk = Skel_ParseAtlas(reinterpret_cast<const char*>(atlasText), size, loader, &m_atlas, &m_error);

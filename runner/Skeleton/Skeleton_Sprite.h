@@ -22,8 +22,9 @@ class CSkeletonSprite final : public ISkeletonSprite {
   // every page the atlas names. False with `Error()` set when either text does not read.
   bool LoadFromData(const SSkeletonRecord& record);
   // From "<dir>/<base>.json" and "<dir>/<base>.atlas"; page images by name beside them, the save area
-  // first, then the bundle. The console gets the first region and page, then the default skin or the
-  // error.
+  // first, then the bundle, each name decoded once, and none once the pages decoded hold as many pixels
+  // as one image may (a page without an image keeps its declared size and no texture). The console gets the first region and page, then the
+  // default skin or the error.
   bool LoadFromFile(const char* path);
   bool IsValid() const { return m_data != nullptr; }
   const SSkelData* Data() const { return m_data.get(); }

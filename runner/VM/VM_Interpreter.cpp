@@ -183,6 +183,40 @@ void StackOverflow(VMFrame* f) {
   VM_ExecError(f, "Stack overflow... in %s", f->name != nullptr ? f->name : "");
 }
 
+// The bytes of text the running level's entries hold, from its first entry up to the top at `sp`: the
+// arguments about to be passed and whatever the level keeps pending meanwhile.
+int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
+  int64_t bytes = 0;
+  for (int32_t i = f->typeCount - 1; i >= f->levelTypes; --i) {
+    const uint8_t t = f->types[i];
+    const char* text = nullptr;
+    if (t == VMT_STRING) {
+      text = VM_Load<char*>(sp);
+    } else if (t == VMT_VARIABLE) {
+      const SValue v = VM_Load<SValue>(sp);
+      if (Value_Kind(&v) == VALUE_STRING) text = v.str;
+    }
+    if (text != nullptr) bytes += static_cast<int64_t>(std::strlen(text)) + 1;
+    sp += kVMEntrySize[t];
+  }
+  return bytes;
+}
+
+// A call about to suspend the running level: its texts are counted against the run's bound on held
+// bytes until the call returns (ReleaseHeldBytes), and past that bound the run ends as the stack's own
+// limit ends it. The count to hand back, or -1 after the error.
+int64_t HoldLevelBytes(VMFrame* f, const uint8_t* sp) {
+  const int64_t bytes = LevelTextBytes(f, sp);
+  if (f->heldBytes + bytes > int64_t{VM_State().interpreter.stackLimit} * kHeldTextPerStackByte) {
+    StackOverflow(f);
+    return -1;
+  }
+  f->heldBytes += bytes;
+  return bytes;
+}
+
+inline void ReleaseHeldBytes(VMFrame* f, const VMCallRecord* rec) { f->heldBytes -= rec->heldBytes; }
+
 bool EnsureStack(VMFrame* f, uint8_t** sp, int64_t bytes) {
   if (GrowStack(f, sp, bytes)) return true;
   StackOverflow(f);
@@ -238,6 +272,7 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
     if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
   }
   if (f->locals != nullptr) Pool_Release(f->locals);
+  ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
   codeState.argumentCount = rec->argCount;
   f->self = rec->self;
@@ -1172,6 +1207,8 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   if (Core_State().launch.traceCalls) {
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   }
+  const int64_t held = HoldLevelBytes(f, sp);
+  if (held < 0) return sp;
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
   // overwritten). Stack values are never array owners: no owner mark moves with them. The moves are
@@ -1192,6 +1229,7 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   rec->codeSize = f->codeSize;
   rec->gap = static_cast<int32_t>(end - (record + sizeof(VMCallRecord)));
   rec->callerFilled = codeState.arguments.filled;
+  rec->heldBytes = held;
   rec->self = f->self;
   rec->other = f->other;
   rec->code = f->codeBlock;

@@ -54,6 +54,7 @@ struct VMCallRecord {
   int32_t codeSize;
   int32_t gap;
   int32_t callerFilled;  // how many of the caller's slots were filled (see SArgumentSlots)
+  int64_t heldBytes;     // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   CInstance* self;
   CInstance* other;
   VMBuffer* code;
@@ -99,6 +100,9 @@ struct VMFrame final : IVMFrameView {
   const char* text = nullptr;
   int32_t pc = 0;
   int32_t depth = 0;
+  // The bytes of text the levels below the running one hold on the stack, as counted when each made
+  // its call: a level keeps them until the call returns, so they are bounded with the stack.
+  int64_t heldBytes = 0;
   int32_t instructionStart = 0;  // written before every handler, not by the loop's fast paths
 
   // Built-in variable ids seen by this run and the argument slot each names (see ArgumentSlot).

@@ -22,6 +22,9 @@ class VMBuffer;
 
 // The value stack's limit in force at start-up, in bytes.
 inline constexpr int32_t kDefaultStackLimit = 64 << 20;
+// The texts the suspended levels of a run hold on the stack may take this many times the stack's limit:
+// a deep recursion passing a long text holds a copy per level, far past what the slots alone show.
+inline constexpr int64_t kHeldTextPerStackByte = 8;
 
 // The script lookup in force at start-up: the script table's (VM_Interpreter.cpp).
 bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name);

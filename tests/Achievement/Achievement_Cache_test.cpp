@@ -1,5 +1,6 @@
 // The achievement cache file against images Python's struct writes: read back and written byte for
-// byte, cut-short entries, the entry limit, and loading that never rewrites the file.
+// byte, cut-short entries, the entry limit, loading that never rewrites the file, and shut-down's save
+// that writes only a changed list and keeps a damaged file aside.
 #include "runner/Achievement/Achievement_Cache.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ class AchievementCacheTest : public test::MemoryFileFixture {
     EXPECT_TRUE(File_ResolveSave("playerachievementcache.dat", &path));
   }
   ~AchievementCacheTest() override { Achievement_ResetState(); }
-  std::string OnDisk() const { return fs.Contents(path).value_or("<none>"); }
+  std::string OnDisk(const std::string& suffix = "") const { return fs.Contents(path + suffix).value_or("<none>"); }
   std::string path;
 };
 
@@ -68,6 +69,33 @@ TEST_F(AchievementCacheTest, ACutShortEntryEndsTheWalkAndLoadingRewritesNothing)
     EXPECT_EQ(OnDisk(), damaged) << cut;
     AchievementCache_Save();
     EXPECT_EQ(OnDisk(), two) << cut;
+  }
+}
+
+// Shut-down saves only what changed: a sound file is left as it lies (here swapped behind the cache's
+// back, which a write would undo), and a damaged one is moved aside, once, before the entries read from
+// it are written.
+TEST_F(AchievementCacheTest, ShutDownWritesOnlyAChangeAndKeepsADamagedFileAside) {
+  const std::string two = PythonImage("[(1,b\"a\",1),(2,b\"bb\",2)]");
+  fs.AddFile(path, two);
+  AchievementCache_Load();
+  fs.AddFile(path, "swapped");
+  AchievementCache_SaveIfChanged();
+  EXPECT_EQ(OnDisk(), "swapped");
+  EXPECT_EQ(OnDisk(".damaged"), "<none>");
+
+  for (const std::string& damaged : {two + "\x07", std::string("garbage without a NUL")}) {
+    Achievement_ResetState();
+    fs.RemoveFile((path + ".damaged").c_str());
+    fs.AddFile(path, damaged);
+    AchievementCache_Load();
+    EXPECT_EQ(OnDisk(), damaged);
+    AchievementCache_SaveIfChanged();
+    EXPECT_EQ(OnDisk(".damaged"), damaged);
+    EXPECT_EQ(OnDisk(), damaged == two + "\x07" ? two : "");
+    Achievement_State().dirty = true;
+    AchievementCache_SaveIfChanged();  // once aside, it stays there
+    EXPECT_EQ(OnDisk(".damaged"), damaged);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,33 @@ TEST(Strings, ToRealReadsTheNumberTheTrimmedAsciiTextStartsWith) {
     Exact text(c.text);
     EXPECT_EQ(Strings_ToReal(text.get()), c.value) << Show(c.text);
   }
+}
+
+// The builders a count, a width or every occurrence can ask for far more than their arguments hold
+// refuse a result past the bound before making it; one no longer than its text is never refused.
+TEST(Strings, BuiltResultsPastTheBoundAreRefused) {
+  const std::string sixMegabytes(6 << 20, 'a');
+  const std::string aMegabyte(1 << 20, '=');
+  const struct {
+    const char* what;
+    std::function<char*(bool*)> build;
+  } refused[] = {
+      {"a byte a billion times", [](bool* t) { return Strings_Repeat("a", 1000000000, t); }},
+      {"one past the bound", [](bool* t) { return Strings_Repeat("ab", int32_t{kStringsMaxBuilt / 2 + 1}, t); }},
+      {"every byte of six megabytes made a megabyte long",
+       [&](bool* t) { return Strings_Replace(sixMegabytes.c_str(), "a", aMegabyte.c_str(), true, t); }},
+      {"a field of four billion", [](bool* t) { return Strings_FormatFixed(1, int64_t{1} << 32, 0, t); }},
+      {"two billion decimals", [](bool* t) { return Strings_FormatFixed(1, 0, 2000000000, t); }},
+  };
+  for (const auto& c : refused) {
+    bool tooLong = false;
+    EXPECT_EQ(Own(c.build(&tooLong)), kNull) << c.what;
+    EXPECT_TRUE(tooLong) << c.what;
+  }
+  bool tooLong = false;
+  EXPECT_EQ(Own(Strings_Replace(sixMegabytes.c_str(), "aa", "b", true, &tooLong)).value_or("").size(), 3u << 20);
+  EXPECT_EQ(Own(Strings_Repeat("abc", 5, &tooLong)), "abcabcabcabcabc");  // doubled copies, cut to the count
+  EXPECT_FALSE(tooLong);
 }
 
 TEST(Strings, FormatFixedTakesAnyWidth) {

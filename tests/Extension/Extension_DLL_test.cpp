@@ -197,4 +197,31 @@ TEST_F(DllTest, LibrariesLoadOnlyFromTheGameFolder) {
   EXPECT_GE(DLL_Define(kLibrary.c_str(), "ext_none", 0, 0, kinds, false), 0);  // the bundle's own path
 }
 
+// A save area inside the game's folder (a game file straight in the home folder makes one), the
+// temporary folder, a place allowed for writing, and a link into the save area: the game folder's rule
+// would take a library from each, but scripts write there, so none is loaded. The game's own copy is.
+TEST_F(DllTest, LibrariesWhereScriptsWriteAreRefusedInsideTheGameFolder) {
+  namespace fs = std::filesystem;
+  const test::TempDir game;
+  const fs::path root = game.path();
+  for (const char* folder : {"sa", "tmp", "allowed"}) fs::create_directories(root / folder);
+  for (const char* copy : {"own.so", "sa/dropped.so", "tmp/dropped.so", "allowed/dropped.so"}) {
+    fs::copy_file(kLibrary, root / copy);
+  }
+  fs::create_directory_symlink(root / "sa", root / "link");
+  File_SetBundle(game.path().c_str());
+  File_SetSaveArea(game.File("sa").c_str());
+  File_SetTempDirectory((game.File("tmp") + "/").c_str());
+  File_Allow(FileAccessList::Write, game.File("allowed").c_str(), true);
+  bool kinds[kDllMaxArgs] = {};
+  for (const char* dropped : {"sa/dropped.so", "tmp/dropped.so", "allowed/dropped.so", "link/dropped.so"}) {
+    SCOPED_TRACE(dropped);
+    console.text.clear();
+    EXPECT_EQ(DLL_Define(dropped, "ext_none", 0, 0, kinds, false), -1);
+    EXPECT_NE(console.text.find("lies where scripts write"), std::string::npos) << console.text;
+  }
+  EXPECT_GE(DLL_Define("own.so", "ext_none", 0, 0, kinds, false), 0);
+  File_SetTempDirectory(nullptr);
+}
+
 }  // namespace

@@ -146,6 +146,28 @@ TEST_F(StringBuiltinsTest, OnlyTheTwoOutOfBoundsCasesReportAndTheGameGoesOn) {
   EXPECT_TRUE(errors.errors.empty());
 }
 
+// A result past the builders' bound is the null string and an ordinary error, not a run that stalls
+// for seconds or ends the program for want of memory.
+TEST_F(StringBuiltinsTest, ResultsPastTheTextBoundAreAnOrdinaryError) {
+  const std::string aMegabyte(1 << 20, 'a');
+  const struct {
+    const char* name;
+    std::vector<Arg> args;
+  } cases[] = {
+      {"string_repeat", {"a", 1e9}},
+      {"string_format", {1, 2147483647, 2147483647}},
+      {"string_replace_all", {aMegabyte.c_str(), "a", aMegabyte.c_str()}},
+  };
+  for (const auto& c : cases) {
+    console.text.clear();
+    EXPECT_EQ(builtins.Text(c.name, c.args), kNull) << c.name;
+    EXPECT_NE(console.text.find(std::string(c.name) + ": the result would pass 256 MiB"), std::string::npos)
+        << console.text;
+  }
+  ASSERT_EQ(host.errorBoxCanIgnore.size(), 3u);
+  EXPECT_TRUE(host.errorBoxCanIgnore[0] && host.errorBoxCanIgnore[1] && host.errorBoxCanIgnore[2]);
+}
+
 TEST_F(StringBuiltinsTest, StringFormatReadsNumbersThroughTheCheckedConversions) {
   EXPECT_EQ(builtins.Text("string_format", {3.14159, 3, 2}), " 3.14");
   EXPECT_EQ(builtins.Text("string_format", {3.14159, 3.9, 2.9}), " 3.14");  // truncated

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runner/Skeleton/Skeleton_Data.h"
 #include "runner/Skeleton/Skeleton_Pose.h"
@@ -50,6 +52,28 @@ TEST(SkeletonAtlas, RegionsMapOntoTheirPageAndTheDecodedSizeWins) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(big.pages[0].texture, 7);
   EXPECT_FLOAT_EQ(big.FindRegion("arm")->u, 0.25f);
+}
+
+// Pages naming one image share its one decode; a page of another name gets its own.
+TEST(SkeletonAtlas, PagesOfOneNameShareOneDecode) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "page same.png 8 8\nregion r" + std::to_string(i) + " 0 0 8 8\n";
+  text += "page other.png 8 8\nregion last 0 0 8 8\n";
+  std::vector<std::string> decoded;
+  SSkelAtlas atlas;
+  ASSERT_TRUE(Skel_ParseAtlas(text.data(), text.size(),
+                              [&](SSkelPage& p) {
+                                decoded.push_back(p.name);
+                                p.width = p.height = 16;
+                                p.texture = static_cast<int32_t>(decoded.size());
+                              },
+                              &atlas, nullptr));
+  EXPECT_EQ(decoded, (std::vector<std::string>{"same.png", "other.png"}));
+  ASSERT_EQ(atlas.pages.size(), 51u);
+  EXPECT_EQ(atlas.pages[49].texture, 1);
+  EXPECT_EQ(atlas.pages[49].width, 16);
+  EXPECT_FLOAT_EQ(atlas.FindRegion("r49")->u2, 0.5f);
+  EXPECT_EQ(atlas.pages[50].texture, 2);
 }
 
 TEST(SkeletonAtlas, MalformedTextIsRefused) {
@@ -147,6 +171,64 @@ TEST(SkeletonData, BrokenSkeletonsAreRefusedWithAReason) {
     std::string error;
     EXPECT_EQ(Skel_ParseData(text, std::strlen(text), atlas, &error), nullptr) << text;
     EXPECT_FALSE(error.empty()) << text;
+  }
+}
+
+// One past each bound is refused with its reason; at the bound the text still reads.
+TEST(SkeletonData, CountsPastTheirBoundsAreRefused) {
+  // `count` entries made by `entry` (given its index), comma-separated.
+  auto list = [](size_t count, const std::function<std::string(size_t)>& entry) {
+    std::string s;
+    for (size_t i = 0; i < count; ++i) s += (i ? "," : "") + entry(i);
+    return s;
+  };
+  auto bones = [&](size_t n) {
+    return "{\"bones\": [{\"name\": \"b0\"}," +
+           list(n - 1, [](size_t i) { return "{\"name\": \"b" + std::to_string(i + 1) + "\", \"parent\": \"b0\"}"; }) +
+           "]}";
+  };
+  auto withRoot = [&](const char* key, size_t n, const std::function<std::string(size_t)>& entry) {
+    return std::string("{\"bones\": [{\"name\": \"root\"}], \"") + key + "\": [" + list(n, entry) + "]}";
+  };
+  auto slot = [](size_t i) { return "{\"name\": \"s" + std::to_string(i) + "\", \"bone\": \"root\"}"; };
+  auto skin = [](size_t i) { return "{\"name\": \"k" + std::to_string(i) + "\"}"; };
+  auto animation = [](size_t i) { return "{\"name\": \"a" + std::to_string(i) + "\"}"; };
+  const struct {
+    std::string fits, over;
+    const char* reason;
+  } cases[] = {
+      {bones(kSkelMaxBones), bones(kSkelMaxBones + 1), "too many bones"},
+      {withRoot("slots", kSkelMaxSlots, slot), withRoot("slots", kSkelMaxSlots + 1, slot), "too many slots"},
+      {withRoot("skins", kSkelMaxSkins, skin), withRoot("skins", kSkelMaxSkins + 1, skin), "too many skins"},
+      {withRoot("animations", kSkelMaxAnimations, animation), withRoot("animations", kSkelMaxAnimations + 1, animation),
+       "too many animations"},
+  };
+  const SSkelAtlas atlas = Atlas();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::string error;
+    EXPECT_NE(Skel_ParseData(c.fits.data(), c.fits.size(), atlas, &error), nullptr) << error;
+    EXPECT_EQ(Skel_ParseData(c.over.data(), c.over.size(), atlas, &error), nullptr);
+    EXPECT_EQ(error, c.reason);
+  }
+  const struct {
+    std::string line;
+    size_t bound, first;  // `first`: how many the opening page line counts
+    const char* reason;
+  } atlasCases[] = {
+      {"page p.png 4 4\n", kSkelMaxPages, 1, "too many pages"},
+      {"region r 0 0 1 1\n", kSkelMaxRegions, 0, "too many regions"},
+  };
+  for (const auto& c : atlasCases) {
+    SCOPED_TRACE(c.reason);
+    std::string text = "page first.png 4 4\n";
+    for (size_t i = c.first; i < c.bound; ++i) text += c.line;
+    SSkelAtlas fits, over;
+    std::string error;
+    EXPECT_TRUE(Skel_ParseAtlas(text.data(), text.size(), nullptr, &fits, &error)) << error;
+    text += c.line;
+    EXPECT_FALSE(Skel_ParseAtlas(text.data(), text.size(), nullptr, &over, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
 }
 

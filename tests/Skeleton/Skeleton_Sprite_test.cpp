@@ -13,6 +13,7 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_Bitmap32.h"
+#include "runner/Image/Image_TBitmap.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_Table.h"
@@ -103,6 +104,25 @@ TEST_F(SkeletonFiles, PagesComeFromTheSaveAreaFirstAndNeverFromAPath) {
     EXPECT_EQ(bad.Atlas().pages[0].texture, -1) << hostile;
     EXPECT_NE(console.text.find("Error: refused page name"), std::string::npos) << hostile;
   }
+}
+
+// The pages of one atlas together decode to no more pixels than one image may hold: here the bound
+// is lowered to two 64 x 32 pages, and a third page of another name is not decoded at all.
+TEST_F(SkeletonFiles, PagesStopDecodingAtOneImagesPixels) {
+  const Files f = MakeFiles();
+  fs.AddFile(test::kBundle + "hero.json", f.json);
+  fs.AddFile(test::kBundle + "hero.atlas", f.atlas + "page b.png 64 32\npage c.png 64 32\n");
+  for (const char* name : {"hero.png", "b.png", "c.png"}) fs.AddFile(test::kBundle + name, f.png);
+  Image_SetMaxPixels(2 * 64 * 32);
+  CSkeletonSprite sprite;
+  const bool loaded = sprite.LoadFromFile("hero.json");
+  Image_SetMaxPixels(0);
+  ASSERT_TRUE(loaded) << sprite.Error();
+  ASSERT_EQ(sprite.Atlas().pages.size(), 3u);
+  EXPECT_GE(sprite.Atlas().pages[1].texture, 0);
+  EXPECT_EQ(sprite.Atlas().pages[2].texture, -1);
+  EXPECT_NE(console.text.find("Error: page c.png is past the atlas's pixel budget\n"), std::string::npos)
+      << console.text;
 }
 
 // Instances showing the skeleton collide by its posed bounding box (20 x 20 about the root), here
