@@ -16,6 +16,8 @@ struct SNetworkState {
   // a peer that claims more is cut off.
   int64_t httpResponseCap = int64_t{1} << 30;
   int64_t packetCap = int64_t{16} << 20;
+  // Bytes a socket may leave queued for a peer that does not take them; past it the peer is dropped.
+  size_t sendQueueCap = size_t{16} << 20;
   // Where broadcasts go; tests point it at the loopback address.
   std::string broadcastAddress = "255.255.255.255";
   bool curlReady = false;

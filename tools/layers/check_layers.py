@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the project's #include lines against the floors of tools/layers/floors.txt.
+"""Checks the project's #include lines against the floors of tools/layers/floors.txt, and the system
+headers each folder may not include (REFUSED_HEADERS).
 
 Usage: check_layers.py [ROOT]   (exit 0 when every include is allowed, 1 with a line per fault)
        check_layers.py --counts [ROOT]   (also prints the area edges and files per area)
@@ -9,6 +10,29 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*<([^>]+)>')
+
+# System headers a folder may not include, each pattern with its reason: the services behind them are
+# reached through platform/ alone. A folder's rules hold for every file below it.
+REFUSED_HEADERS = {
+    'runner': [
+        (r'sys/socket\.h|netinet/.+|arpa/.+|netdb\.h|poll\.h|sys/select\.h|sys/epoll\.h',
+         'sockets are reached through platform/Sockets.h'),
+    ],
+    'runner/Network': [
+        (r'unistd\.h|fcntl\.h|sys/ioctl\.h', 'socket handles are reached through platform/Sockets.h'),
+    ],
+}
+
+
+def refused(rel, header):
+    """The reason a file at `rel` may not include <header>, or None."""
+    for folder, rules in REFUSED_HEADERS.items():
+        if rel == folder or rel.startswith(folder + '/'):
+            for pattern, reason in rules:
+                if re.fullmatch(pattern, header):
+                    return reason
+    return None
 
 
 def load_table(path):
@@ -63,6 +87,10 @@ def main(argv):
                 faults.append(f'{rel}: runner/{here} has no floor in tools/layers/floors.txt')
                 continue
             for number, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
+                system = SYSTEM_INCLUDE.match(line)
+                reason = refused(rel.replace(os.sep, '/'), system.group(1)) if system else None
+                if reason:
+                    faults.append(f'{rel}:{number}: includes <{system.group(1)}>: {reason}')
                 m = INCLUDE.match(line)
                 if not m:
                     continue
