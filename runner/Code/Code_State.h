@@ -81,6 +81,7 @@ struct SGameLinkState {
   SValue* globals = nullptr;         // memory-manager block
   int32_t globalCount = 0;
   SCompiledGameHooks hooks;  // CompiledGameCalls: installed at start-up
+  int64_t httpReplyLimit = 0;  // CompiledGameCalls: the caller's reply limit for new HTTP requests
 };
 
 // Variable_Registry: the built-in variables and the globals with their declarations.

@@ -151,6 +151,15 @@ float CompiledGame_PointDistance(float x1, float y1, float x2, float y2) { retur
 
 double CompiledGame_Epsilon() { return Code_State().mathEpsilon; }
 
+int64_t CompiledGame_SetHttpReplyLimit(int64_t bytes) {
+  int64_t& held = Code_State().gameLink.httpReplyLimit;
+  const int64_t previous = held;
+  held = bytes > 0 ? bytes : 0;
+  return previous;
+}
+
+int64_t CompiledGame_HttpReplyLimit() { return Code_State().gameLink.httpReplyLimit; }
+
 bool CompiledGame_Setting(const char* env, const char* file, const char* key, std::string* value) {
   std::optional<std::string> found = File_ReadSetting(env, file, key);
   if (!found.has_value()) return false;

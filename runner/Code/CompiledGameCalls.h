@@ -82,6 +82,13 @@ float CompiledGame_PointDistance(float x1, float y1, float x2, float y2);
 // The comparison tolerance of reals in force (1e-10 unless the game changes it).
 double CompiledGame_Epsilon();
 
+// The longest reply, in bytes, that the HTTP requests started from now on may bring: a longer one
+// fails its request as soon as it passes the limit, and is read no further. 0 leaves the runner's
+// general cap. Answers the limit in force before, for the caller to put back.
+int64_t CompiledGame_SetHttpReplyLimit(int64_t bytes);
+// The limit in force (0: none of the caller's).
+int64_t CompiledGame_HttpReplyLimit();
+
 // A setting of the program (environment variable `env`, else `key` in the settings file `file` of the
 // user, else in the one beside the game): true with its value in `value`, false when none is given.
 bool CompiledGame_Setting(const char* env, const char* file, const char* key, std::string* value);

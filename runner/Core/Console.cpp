@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "platform/FileSystem.h"
@@ -18,6 +19,12 @@ TConsole OutputConsole(false);
 namespace {
 
 constexpr size_t kLogCapacity = 4096;  // the log file gets at most 4095 bytes of one message
+
+// Workers log too (a decoder's complaint): one message at a time keeps lines whole.
+std::mutex& OutputLock() {
+  static std::mutex lock;
+  return lock;
+}
 
 void WriteStdout(const std::string& text) {
   const SConsoleState& c = Core_State().console;
@@ -42,6 +49,7 @@ void TConsole::Output(const char* format, ...) {
 void TConsole::OutputV(const char* format, va_list args) {
   if (format == nullptr) return;
   const std::string text = Numeric_FormatStringV(format, args);
+  const std::lock_guard<std::mutex> hold(OutputLock());
   WriteStdout(text);
 
   const SConsoleState& c = Core_State().console;
@@ -62,6 +70,7 @@ void TConsole::OutputV(const char* format, va_list args) {
 
 void Console_Terminal(const char* text) {
   if (text == nullptr) return;
+  const std::lock_guard<std::mutex> hold(OutputLock());
   WriteStdout(text);
   std::fflush(stdout);
 }

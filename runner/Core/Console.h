@@ -1,6 +1,7 @@
 // The two consoles every log line goes through: DebugConsole (the runner's own log, "-debugoutput")
 // and OutputConsole (what the game and the user read, "-output"). Each message goes to standard output
 // whole and, when a log file is set, is appended to it (at most 4095 bytes) and flushed to disk at once.
+// Any thread may write: messages never interleave.
 #pragma once
 
 #include <cstdarg>

@@ -29,18 +29,12 @@ CBitmap32 Image_DecodeBitmap(const uint8_t* data, size_t size) {
   if (data == nullptr || size < 4) return CBitmap32();
   const bool jpeg = data[0] == 0xFF && data[1] == 0xD8;
   const bool gif = std::memcmp(data, "GIF8", 4) == 0;
-  if (jpeg || gif) {
-    uint32_t* pixels = jpeg ? Image_DecodeJPEG(data, size, &w, &h) : Image_DecodeGIF(data, size, &w, &h);
-    if (pixels == nullptr) return CBitmap32();
-    CBitmap32 b = FromPixels(pixels, w, h);
-    MemoryManager_Free(pixels);
-    return b;
-  }
-  // The PNG decoder hands back whatever its slot holds, so the slot is emptied on both sides.
-  Image_FreeDecoded();
-  const uint32_t* pixels = Image_DecodePNG(data, size, &w, &h);
-  CBitmap32 b = pixels != nullptr ? FromPixels(pixels, w, h) : CBitmap32();
-  Image_FreeDecoded();
+  uint32_t* pixels = jpeg  ? Image_DecodeJPEG(data, size, &w, &h)
+                     : gif ? Image_DecodeGIF(data, size, &w, &h)
+                           : Image_ReadPNG(data, size, &w, &h);
+  if (pixels == nullptr) return CBitmap32();
+  CBitmap32 b = FromPixels(pixels, w, h);
+  MemoryManager_Free(pixels);
   return b;
 }
 

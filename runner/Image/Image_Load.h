@@ -8,7 +8,7 @@
 #include "runner/Image/Image_Bitmap32.h"
 
 // Decodes image bytes chosen by their magic; an invalid bitmap when they are not an image of an
-// allowed size.
+// allowed size. Any thread may decode (it reads only the pixel bound).
 CBitmap32 Image_DecodeBitmap(const uint8_t* data, size_t size);
 // The named file decoded; an invalid bitmap when no file is found, it cannot be read, or it is no
 // image of an allowed size.

@@ -124,14 +124,17 @@ bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width
 
 }  // namespace
 
+uint32_t* Image_ReadPNG(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
+  uint32_t* pixels = nullptr;
+  *width = *height = -1;
+  return ReadPNG(data, size, &pixels, width, height) ? pixels : nullptr;
+}
+
 uint32_t* Image_DecodePNG(const uint8_t* data, size_t size, int32_t* width, int32_t* height) {
   PngDecoder& decoder = Image_State().decoder;
   if (!decoder.full) {
-    uint32_t* pixels = nullptr;
     int32_t w = -1, h = -1;
-    if (ReadPNG(data, size, &pixels, &w, &h)) {
-      decoder = {true, pixels, w, h};
-    }
+    if (uint32_t* pixels = Image_ReadPNG(data, size, &w, &h)) decoder = {true, pixels, w, h};
   }
   if (width != nullptr) *width = decoder.full ? decoder.width : -1;
   if (height != nullptr) *height = decoder.full ? decoder.height : -1;

@@ -1,4 +1,5 @@
-// What the image codecs keep between calls. Touched on the main thread only.
+// What the image codecs keep between calls. The decoder slot is the main thread's; the pixel bound is
+// read by every thread that decodes, and set only while none does.
 #pragma once
 
 #include <cstdint>

@@ -3,11 +3,41 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+
+bool HttpBody::Reserve(size_t size) {
+  if (size <= m_capacity && m_bytes != nullptr) return true;
+  // The C allocator answers null where the program's own would end the process.
+  auto* grown = static_cast<uint8_t*>(std::realloc(m_bytes, size + 1));
+  if (grown == nullptr) return false;
+  m_bytes = grown;
+  m_capacity = size;
+  m_bytes[m_size] = 0;
+  return true;
+}
+
+bool HttpBody::Append(const void* bytes, size_t length, size_t limit) {
+  const size_t needed = m_size + length;
+  if (needed > m_capacity && !Reserve(std::max(needed, std::min(limit, std::max(m_capacity * 2, size_t{65536}))))) {
+    return false;
+  }
+  std::memcpy(m_bytes + m_size, bytes, length);
+  m_size = needed;
+  m_bytes[m_size] = 0;
+  return true;
+}
+
+void HttpBody::Clear() {
+  std::free(m_bytes);
+  m_bytes = nullptr;
+  m_size = m_capacity = 0;
+}
 
 namespace {
 
-constexpr int64_t kReserveHint = int64_t{64} << 20;  // a Content-Length is a hint, never a promise
+// Why a transfer's own callbacks stopped it.
+enum : int32_t { kStopNone = 0, kStopTooLarge = 1, kStopNoMemory = 2 };
 
 bool StartsWithNoCase(const char* text, size_t length, const char* prefix) {
   const size_t n = std::strlen(prefix);
@@ -33,21 +63,46 @@ int64_t ParseCount(const char* text, size_t length) {
   return digits > 0 ? value : -1;
 }
 
+// What the worker keeps beside the transfer while it runs.
+struct SRun {
+  SHttpTransfer* t;
+  int32_t status = 0;  // of the response whose headers are arriving
+  int32_t stop = kStopNone;
+};
+
+// A response of this status to this request carries a body its Content-Length describes.
+bool CarriesBody(const SHttpTransfer& t, int32_t status) {
+  return t.method != "HEAD" && status >= 200 && status != 204 && status != 304;
+}
+
 size_t OnHeader(char* text, size_t size, size_t count, void* user) {
-  auto* t = static_cast<SHttpTransfer*>(user);
+  auto* run = static_cast<SRun*>(user);
+  SHttpTransfer* t = run->t;
   const size_t length = size * count;
   if (length >= 5 && std::memcmp(text, "HTTP/", 5) == 0) {
     // A new response (after a redirect or an interim reply): only the last one's headers count.
     t->rawHeaders.clear();
     t->contentLength.store(-1);
+    // "HTTP/1.1 200 OK": the three digits after the first space.
+    const auto* space = static_cast<const char*>(std::memchr(text, ' ', length));
+    const size_t left = space != nullptr ? length - static_cast<size_t>(space + 1 - text) : 0;
+    run->status = space != nullptr ? static_cast<int32_t>(ParseCount(space + 1, std::min<size_t>(left, 3))) : 0;
   } else if (length <= 2 && (length == 0 || text[0] == '\r' || text[0] == '\n')) {
     t->state.store(kHttpReceiving);
     return length;
   } else if (StartsWithNoCase(text, length, "content-length:")) {
     const int64_t declared = ParseCount(text + 15, length - 15);
     t->contentLength.store(declared);
-    if (declared > 0 && t->data.empty()) {
-      t->data.reserve(static_cast<size_t>(std::min({declared, kReserveHint, t->responseCap})) + 1);
+    if (declared > 0 && CarriesBody(*t, run->status)) {
+      // A body that says it is over the cap is refused before a byte of it is read.
+      if (declared > t->responseCap) {
+        run->stop = kStopTooLarge;
+        return 0;
+      }
+      if (t->data.empty() && !t->data.Reserve(static_cast<size_t>(declared))) {
+        run->stop = kStopNoMemory;
+        return 0;
+      }
     }
   }
   if (t->rawHeaders.size() + length > (1u << 20)) return 0;  // a header flood ends the transfer
@@ -56,10 +111,17 @@ size_t OnHeader(char* text, size_t size, size_t count, void* user) {
 }
 
 size_t OnBody(char* bytes, size_t size, size_t count, void* user) {
-  auto* t = static_cast<SHttpTransfer*>(user);
+  auto* run = static_cast<SRun*>(user);
+  SHttpTransfer* t = run->t;
   const size_t length = size * count;
-  if (static_cast<int64_t>(t->data.size() + length) > t->responseCap) return 0;
-  t->data.insert(t->data.end(), bytes, bytes + length);
+  if (static_cast<int64_t>(t->data.size() + length) > t->responseCap) {
+    run->stop = kStopTooLarge;
+    return 0;
+  }
+  if (!t->data.Append(bytes, length, static_cast<size_t>(t->responseCap))) {
+    run->stop = kStopNoMemory;
+    return 0;
+  }
   t->received.store(static_cast<int64_t>(t->data.size()));
   return length;
 }
@@ -106,11 +168,18 @@ void Http_Perform(SHttpTransfer* t) {
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!t->caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, t->caFile.c_str());
+  // A server that stops sending, or never stops, gives its worker back.
+  if (t->stallSeconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(t->stallSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max(t->stallBytesPerSecond, 1)));
+  }
+  if (t->deadlineSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(t->deadlineSeconds));
+  SRun run{t};
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, t);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &run);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, t);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &run);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, t);
@@ -146,10 +215,14 @@ void Http_Perform(SHttpTransfer* t) {
   if (code != CURLE_OK) {
     // The library's own text for the code: it never carries the URL.
     t->error = std::string(status == 0 ? "HttpSendRequest: " : "InternetReadFile: ") + curl_easy_strerror(code);
-    if (code == CURLE_WRITE_ERROR) t->error = "InternetReadFile: the response is larger than the limit";
+    if (run.stop == kStopTooLarge) t->error = "InternetReadFile: the response is larger than the limit";
+    if (run.stop == kStopNoMemory) t->error = "InternetReadFile: out of memory";
+    // A reply cut by one of our own bounds is no reply: nothing of it reaches the scripts.
+    if (run.stop != kStopNone || code == CURLE_OPERATION_TIMEDOUT) t->data.Clear();
   }
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
+  if (t->error.empty() && t->digest) t->digest(*t);
   t->done.store(true);
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,33 @@ enum : int32_t {
   kHttpSending = 5,
   kHttpSendingPost = 6,
   kHttpReceiving = 3,
+};
+
+// A reply body: one block from the C allocator, grown by doubling but never past the limit it is
+// given, with a zero byte after the bytes so the body reads as text in place. A block the system
+// cannot give is a failed transfer, never the end of the process.
+class HttpBody {
+ public:
+  HttpBody() = default;
+  ~HttpBody() { Clear(); }
+  HttpBody(const HttpBody&) = delete;
+  HttpBody& operator=(const HttpBody&) = delete;
+
+  // Room for `size` bytes; false when the system has no such block.
+  bool Reserve(size_t size);
+  // Appends, growing the block to at most `limit` bytes; false when the block could not grow.
+  bool Append(const void* bytes, size_t length, size_t limit);
+  void Clear();
+  const uint8_t* data() const { return m_bytes; }
+  size_t size() const { return m_size; }
+  bool empty() const { return m_size == 0; }
+  // The bytes up to the first zero byte ("" when there are none).
+  const char* c_str() const { return m_bytes != nullptr ? reinterpret_cast<const char*>(m_bytes) : ""; }
+
+ private:
+  uint8_t* m_bytes = nullptr;
+  size_t m_size = 0;
+  size_t m_capacity = 0;  // bytes the block holds before its zero byte
 };
 
 struct SHttpTransfer {
@@ -24,7 +53,15 @@ struct SHttpTransfer {
   bool hasBody = false;
   bool form = false;  // a POST of a form body (its content type added)
   std::string caFile;
-  int64_t responseCap = 0;
+  int64_t responseCap = 0;  // a longer reply fails the transfer, unread past the cap
+  // A transfer moving fewer than `stallBytesPerSecond` for `stallSeconds`, or running longer than
+  // `deadlineSeconds`, fails (0: no such bound).
+  int32_t stallSeconds = 0;
+  int32_t stallBytesPerSecond = 0;
+  int32_t deadlineSeconds = 0;
+  // Runs on the worker after a transfer that ended without an error, before `done`: work on the reply
+  // that must not hold up a step (a picture's decoding). May be empty.
+  std::function<void(SHttpTransfer& transfer)> digest;
 
   // Written by the worker, read by the owner every step.
   std::atomic<int32_t> state{kHttpStarting};
@@ -36,7 +73,7 @@ struct SHttpTransfer {
   // Written by the worker, read by the owner once `done` is set.
   int32_t httpStatus = 0;  // 0 when no status line arrived
   std::string rawHeaders;  // the last response's header lines, "\r\n" after each
-  std::vector<uint8_t> data;
+  HttpBody data;       // empty after a failure of the runner's own bounds (size, memory, time)
   std::string error;  // "operation: message", empty on success; never holds the URL
 };
 

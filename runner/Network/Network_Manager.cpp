@@ -1,8 +1,5 @@
 #include "runner/Network/Network_Manager.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -153,6 +150,16 @@ void DeliverFrom(int32_t id, qvSocket* socket, const uint8_t* bytes, size_t leng
   Raise(e);
 }
 
+// An entry's own socket whose peer let too much wait, or whose connection failed under a send, is
+// closed at once. (A server drops its clients itself at its next poll, with their disconnect event.)
+void CloseIfBroken(int32_t id) {
+  SNetSlot* slot = Slot(id);
+  qvSocket* socket = slot != nullptr ? slot->socket.get() : nullptr;
+  if (socket == nullptr || !socket->Broken() || socket->Handle() < 0) return;
+  DebugConsole.Output("Socket(%d): the peer does not take what is sent, connection closed\n", id);
+  socket->Shutdown();
+}
+
 // A socket of the entry's own: its connect, then what it received.
 void ProcessSocket(int32_t id, qvSocket* socket) {
   const int32_t outcome = socket->CheckConnect(S().connectTimeoutMs);
@@ -169,7 +176,10 @@ void ProcessSocket(int32_t id, qvSocket* socket) {
     std::vector<uint8_t> datagram;
     char peer[16] = {};
     int32_t port = 0;
-    while (SocketOf(id) == socket && socket->ReceiveDatagram(&datagram, peer, &port)) {
+    // A flood waits for later steps (or is dropped by the system's buffer, as datagrams may be).
+    for (int32_t taken = 0; taken < kNetMaxDatagramsPerStep && SocketOf(id) == socket &&
+                            socket->ReceiveDatagram(&datagram, peer, &port);
+         ++taken) {
       std::memcpy(socket->peerAddress, peer, sizeof peer);
       socket->peerPort = port;
       const uint8_t* message = nullptr;
@@ -179,6 +189,8 @@ void ProcessSocket(int32_t id, qvSocket* socket) {
     }
     return;
   }
+  // What the peer did not take of earlier sends.
+  if (socket->HasQueued() && !socket->FlushQueued()) return CloseIfBroken(id);
   std::vector<uint8_t> burst;
   if (socket->ReadBurst(&burst) <= 0) return;  // a closed peer shows only as no data
   if (!socket->assembler.Feed(burst.data(), burst.size(),
@@ -212,6 +224,7 @@ void FlushDoomed() {
 bool WaitForData(qvSocket* socket, std::vector<uint8_t>* into, size_t want, int32_t ms) {
   const int64_t end = NowMs() + ms;
   while (true) {
+    if (socket->HasQueued() && !socket->FlushQueued()) return false;
     const int32_t n = socket->ReadBurst(into);
     if (n == 0) return into->size() >= want;  // the peer closed
     if (into->size() >= want) return true;
@@ -311,12 +324,16 @@ int32_t Network_Connect(int32_t id, const char* host, int32_t port, bool raw) {
 
 int32_t Network_SendPacket(int32_t id, const uint8_t* bytes, int32_t length) {
   qvSocket* socket = SocketOf(id);
-  return socket != nullptr ? socket->SendPacket(bytes, length) : -1;
+  const int32_t sent = socket != nullptr ? socket->SendPacket(bytes, length) : -1;
+  CloseIfBroken(id);
+  return sent;
 }
 
 int32_t Network_SendRaw(int32_t id, const uint8_t* bytes, int32_t length) {
   qvSocket* socket = SocketOf(id);
-  return socket != nullptr ? socket->Send(bytes, length) : -1;
+  const int32_t sent = socket != nullptr ? socket->Send(bytes, length) : -1;
+  CloseIfBroken(id);
+  return sent;
 }
 
 int32_t Network_SendUdp(int32_t id, const char* host, int32_t port, const uint8_t* bytes, int32_t length, bool framed) {
@@ -349,10 +366,10 @@ int32_t Network_SetConfig(int32_t setting, double value) {
 }
 
 std::string Network_Resolve(const char* host) {
-  sockaddr_in address{};
+  platform::SocketAddress address;
   if (!Network_ResolveAddress(host, 0, &address)) return std::string();
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &address.sin_addr, text, sizeof text);
+  char text[16] = {};
+  Network_FormatAddress(address.ip, text);
   return text;
 }
 

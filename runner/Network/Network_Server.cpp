@@ -1,7 +1,5 @@
 #include "runner/Network/Network_Server.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -100,7 +98,9 @@ void qvServer::PollUdp() {
   std::vector<uint8_t> datagram;
   char peer[16] = {};
   int32_t port = 0;
-  while (m_socket->ReceiveDatagram(&datagram, peer, &port)) {
+  // A flood waits for later steps (or is dropped by the system's buffer, as datagrams may be).
+  for (int32_t taken = 0; taken < kNetMaxDatagramsPerStep && m_socket->ReceiveDatagram(&datagram, peer, &port);
+       ++taken) {
     std::memcpy(m_socket->peerAddress, peer, sizeof peer);
     m_socket->peerPort = port;
     const uint8_t* message = nullptr;
@@ -120,27 +120,24 @@ void qvServer::Poll() {
     return;
   }
   m_polling = true;
-  std::vector<pollfd> handles;
-  handles.push_back({m_socket->Handle(), POLLIN, 0});
-  for (const auto& client : m_clients) {
-    handles.push_back({client->Handle(), static_cast<short>(POLLIN | (client->HasQueued() ? POLLOUT : 0)), 0});
-  }
-  // poll() takes milliseconds: 0 is the nearest to a 100 microsecond wait that never blocks the frame.
-  const int ready = poll(handles.data(), handles.size(), 0);
+  std::vector<platform::SocketWait> handles;
+  handles.push_back({m_socket->Handle(), true, false});
+  for (const auto& client : m_clients) handles.push_back({client->Handle(), true, client->HasQueued()});
+  // The wait takes milliseconds: 0 is the nearest to a 100 microsecond wait that never blocks the frame.
+  const int32_t ready = platform::Sockets().Wait(handles.data(), handles.size(), 0);
   std::vector<qvSocket*> dropping;
-  if (ready > 0) {
-    for (size_t i = 1; i < handles.size(); ++i) {
-      qvSocket* client = m_clients[i - 1].get();
-      bool keep = true;
-      if ((handles[i].revents & POLLOUT) != 0) keep = client->FlushQueued();
-      if (keep && (handles[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) keep = ReadClient(client);
-      // A reply that could not be queued whole leaves the stream cut: the client goes.
-      if (keep && client->Broken()) {
-        DebugConsole.Output("Client(%d) does not take its replies\n", client->id);
-        keep = false;
-      }
-      if (!keep) dropping.push_back(client);
+  for (size_t i = 1; i < handles.size(); ++i) {
+    qvSocket* client = m_clients[i - 1].get();
+    bool keep = true;
+    if (handles[i].writable) keep = client->FlushQueued();
+    if (keep && (handles[i].readable || handles[i].failed)) keep = ReadClient(client);
+    // A send that could not be queued whole (here or since the last poll) leaves the stream cut: the
+    // client goes, ready or not.
+    if (keep && client->Broken()) {
+      DebugConsole.Output("Client(%d) does not take its replies\n", client->id);
+      keep = false;
     }
+    if (!keep) dropping.push_back(client);
   }
   const int64_t now = NowMs();
   for (const auto& client : m_clients) {
@@ -150,14 +147,14 @@ void qvServer::Poll() {
     dropping.push_back(client.get());
   }
   for (qvSocket* client : dropping) Drop(client, true);
-  if (ready > 0 && (handles[0].revents & POLLIN) != 0) Accept();
+  if (ready > 0 && handles[0].readable) Accept();
   m_polling = false;
 }
 
 void qvServer::Accept() {
   char peer[16] = {};
   int32_t peerPort = 0;
-  const int handle = m_socket->Accept(peer, &peerPort);
+  const platform::SocketHandle handle = m_socket->Accept(peer, &peerPort);
   if (handle < 0) return;
   auto client = std::make_unique<qvSocket>(handle, m_type);
   std::memcpy(client->peerAddress, peer, sizeof peer);

@@ -1,20 +1,9 @@
 #include "runner/Network/Network_Socket.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -23,10 +12,7 @@
 
 namespace {
 
-bool SetNonBlocking(int handle) {
-  const int flags = fcntl(handle, F_GETFL, 0);
-  return flags >= 0 && fcntl(handle, F_SETFL, flags | O_NONBLOCK) == 0;
-}
+platform::ISockets& Net() { return platform::Sockets(); }
 
 void PutU32(uint8_t* at, uint32_t v) {
   at[0] = static_cast<uint8_t>(v);
@@ -35,116 +21,117 @@ void PutU32(uint8_t* at, uint32_t v) {
   at[3] = static_cast<uint8_t>(v >> 24);
 }
 
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// A block of the packet header and the payload.
+std::vector<uint8_t> Framed(const void* bytes, int32_t length) {
+  std::vector<uint8_t> block(kNetPacketHeaderSize + static_cast<size_t>(length));
+  PutU32(block.data(), kNetPacketMagic);
+  PutU32(block.data() + 4, kNetPacketHeaderSize);
+  PutU32(block.data() + 8, static_cast<uint32_t>(length));
+  if (length > 0) std::memcpy(block.data() + kNetPacketHeaderSize, bytes, static_cast<size_t>(length));
+  return block;
+}
+
 }  // namespace
 
 qvSocket::qvSocket(int32_t socketType) : type(socketType) {}
 
-qvSocket::qvSocket(int handle, int32_t socketType) : type(socketType), m_handle(handle) {}
+qvSocket::qvSocket(platform::SocketHandle handle, int32_t socketType) : type(socketType), m_handle(handle) {}
 
 qvSocket::~qvSocket() {
   Close();
 }
 
 bool qvSocket::Create() {
-  m_handle = socket(AF_INET, type == kNetUdp ? SOCK_DGRAM : SOCK_STREAM, 0);
+  m_handle = Net().Open(type == kNetUdp ? platform::SocketType::Datagram : platform::SocketType::Stream);
   if (m_handle < 0) {
+    m_handle = -1;
     DebugConsole.Output("Error: Can't create socket\n");
     return false;
   }
   if (type == kNetTcp) {
-    const int one = 1;
-    if (setsockopt(m_handle, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) != 0) {
-      DebugConsole.Output("Error (0x%8x): Could not set socket option\n", errno);
+    if (const int32_t error = Net().SetOption(m_handle, platform::SocketOption::NoDelay, 1); error != 0) {
+      DebugConsole.Output("Error (0x%8x): Could not set socket option\n", -error);
       Close();
       return false;
     }
-    const linger off{0, 0};
-    if (setsockopt(m_handle, SOL_SOCKET, SO_LINGER, &off, sizeof off) != 0) {
-      DebugConsole.Output("Error (0x%08x): Could not set socket option\n", errno);
+    if (const int32_t error = Net().SetOption(m_handle, platform::SocketOption::LingerOff, 1); error != 0) {
+      DebugConsole.Output("Error (0x%08x): Could not set socket option\n", -error);
       Close();
       return false;
     }
     // A restarted runner can listen on its port again at once.
-    setsockopt(m_handle, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    Net().SetOption(m_handle, platform::SocketOption::ReuseAddress, 1);
   }
-  if (!SetNonBlocking(m_handle)) DebugConsole.Output("Error: Can't put socket into ASYNC mode\n");
   return true;
 }
 
 int32_t qvSocket::Bind(const char* address, int32_t port) {
-  sockaddr_in where{};
-  where.sin_family = AF_INET;
-  where.sin_port = htons(static_cast<uint16_t>(port));
-  where.sin_addr.s_addr = htonl(INADDR_ANY);
-  if (address != nullptr && inet_pton(AF_INET, address, &where.sin_addr) != 1) return -1;
-  if (bind(m_handle, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) {
-    DebugConsole.Output("Error (0x%8x): Can't bind port\n", errno);
+  platform::SocketAddress where{0, static_cast<uint16_t>(port)};
+  if (address != nullptr && !Net().ParseAddress(address, &where.ip)) return -1;
+  if (const int32_t error = Net().Bind(m_handle, where); error != 0) {
+    DebugConsole.Output("Error (0x%8x): Can't bind port\n", -error);
     return -1;
   }
   return 0;
 }
 
 int32_t qvSocket::Listen(int32_t backlog) {
-  if (listen(m_handle, backlog) != 0) {
+  if (Net().Listen(m_handle, backlog) != 0) {
     DebugConsole.Output("Error: Can't listen to socket\n");
     return -1;
   }
   return 0;
 }
 
-int qvSocket::Accept(char peer[16], int32_t* peerPortOut) {
-  sockaddr_in from{};
-  socklen_t size = sizeof from;
-  const int handle = accept(m_handle, reinterpret_cast<sockaddr*>(&from), &size);
+platform::SocketHandle qvSocket::Accept(char peer[16], int32_t* peerPortOut) {
+  platform::SocketAddress from;
+  const platform::SocketHandle handle = Net().Accept(m_handle, &from);
   if (handle < 0) {
-    if (errno != EAGAIN && errno != EWOULDBLOCK) Network_LogLastError(errno);
+    if (handle != -EAGAIN) Network_LogLastError(handle);
     return -1;
   }
-  SetNonBlocking(handle);
-  const int one = 1;
-  setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  const uint32_t a = ntohl(from.sin_addr.s_addr);
-  std::snprintf(peer, 16, "%d.%d.%d.%d", static_cast<int>(a >> 24), static_cast<int>((a >> 16) & 255),
-                static_cast<int>((a >> 8) & 255), static_cast<int>(a & 255));
-  *peerPortOut = ntohs(from.sin_port);
+  Net().SetOption(handle, platform::SocketOption::NoDelay, 1);
+  Network_FormatAddress(from.ip, peer);
+  *peerPortOut = from.port;
   return handle;
 }
 
 int32_t qvSocket::Send(const void* bytes, int32_t length) {
   if (m_handle < 0 || length < 0) return -1;
-  const auto* at = static_cast<const uint8_t*>(bytes);
-  int32_t sent = 0;
-  while (sent < length) {
-    const ssize_t n = send(m_handle, at + sent, static_cast<size_t>(length - sent), MSG_NOSIGNAL);
-    if (n > 0) {
-      sent += static_cast<int32_t>(n);
-      continue;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd wait{m_handle, POLLOUT, 0};
-      if (poll(&wait, 1, sendTimeoutMs) > 0 && (wait.revents & POLLOUT) != 0) continue;
-    }
-    return -1;
+  if (type == kNetUdp) {
+    const int64_t n = Net().Send(m_handle, bytes, static_cast<size_t>(length));
+    return n == length ? length : -1;
   }
-  return sent;
+  return Queue(bytes, length, Network_State().sendQueueCap) ? length : -1;
 }
 
 bool qvSocket::Queue(const void* bytes, int32_t length, size_t limit) {
-  if (m_broken || m_handle < 0 || length < 0) {
-    m_broken = true;
-    return false;
-  }
-  if (m_queued.size() - m_queuedAt + static_cast<size_t>(length) > limit) {
-    m_broken = true;
-    return false;
-  }
-  if (m_queuedAt == m_queued.size()) {
-    m_queued.clear();
-    m_queuedAt = 0;
-  }
+  if (m_handle < 0 || length < 0) return false;
+  if (m_broken) return false;
   const auto* at = static_cast<const uint8_t*>(bytes);
-  m_queued.insert(m_queued.end(), at, at + length);
+  auto size = static_cast<size_t>(length);
+  // With nothing waiting, what the peer takes now goes straight from the caller's bytes.
+  while (!HasQueued() && size > 0) {
+    const int64_t n = Net().Send(m_handle, at, size);
+    if (n == -EAGAIN) break;
+    if (n <= 0) {
+      m_broken = true;
+      return false;
+    }
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  if (size == 0) return true;
+  if (m_queued.size() - m_queuedAt + size > limit) {
+    m_broken = true;
+    return false;
+  }
+  m_queued.insert(m_queued.end(), at, at + size);
   return FlushQueued();
 }
 
@@ -154,16 +141,13 @@ bool qvSocket::FlushQueued() {
     return false;
   }
   while (m_queuedAt < m_queued.size()) {
-    const ssize_t n = send(m_handle, m_queued.data() + m_queuedAt, m_queued.size() - m_queuedAt,
-                           MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      m_queuedAt += static_cast<size_t>(n);
-      continue;
+    const int64_t n = Net().Send(m_handle, m_queued.data() + m_queuedAt, m_queued.size() - m_queuedAt);
+    if (n == -EAGAIN) break;
+    if (n <= 0) {
+      m_broken = true;
+      return false;
     }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    m_broken = true;
-    return false;
+    m_queuedAt += static_cast<size_t>(n);
   }
   // Sent bytes are let go once they are a large part of the queue, so it does not creep.
   if (m_queuedAt == m_queued.size()) {
@@ -177,87 +161,64 @@ bool qvSocket::FlushQueued() {
 }
 
 int32_t qvSocket::SendPacket(const void* bytes, int32_t length) {
-  std::vector<uint8_t> block(kNetPacketHeaderSize + static_cast<size_t>(length));
-  PutU32(block.data(), kNetPacketMagic);
-  PutU32(block.data() + 4, kNetPacketHeaderSize);
-  PutU32(block.data() + 8, static_cast<uint32_t>(length));
-  if (length > 0) std::memcpy(block.data() + kNetPacketHeaderSize, bytes, static_cast<size_t>(length));
+  if (length < 0) return -1;
+  const std::vector<uint8_t> block = Framed(bytes, length);
   return Send(block.data(), static_cast<int32_t>(block.size()));
 }
 
 int32_t qvSocket::SendUdp(const char* host, int32_t port, const void* bytes, int32_t length, bool framed) {
   if (length < 0) return -2;
-  const size_t header = framed ? kNetPacketHeaderSize : 0;
-  std::vector<uint8_t> block(header + static_cast<size_t>(length));
+  std::vector<uint8_t> block;
   if (framed) {
-    PutU32(block.data(), kNetPacketMagic);
-    PutU32(block.data() + 4, kNetPacketHeaderSize);
-    PutU32(block.data() + 8, static_cast<uint32_t>(length));
+    block = Framed(bytes, length);
+  } else {
+    const auto* at = static_cast<const uint8_t*>(bytes);
+    block.assign(at, at + length);
   }
-  if (length > 0) std::memcpy(block.data() + header, bytes, static_cast<size_t>(length));
   const auto total = static_cast<int32_t>(block.size());
-  sockaddr_in to{};
+  platform::SocketAddress to;
   if (!Network_ResolveAddress(host, port, &to)) return total;
-  const ssize_t n =
-      sendto(m_handle, block.data(), block.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+  const int64_t n = Net().SendTo(m_handle, block.data(), block.size(), to);
   if (n < 0) return -2;
   return n < total ? -3 : total;
 }
 
 int32_t qvSocket::Available() const {
-  int waiting = 0;
-  if (m_handle < 0 || ioctl(m_handle, FIONREAD, &waiting) != 0) return 0;
-  return waiting;
+  return m_handle < 0 ? 0 : static_cast<int32_t>(std::min<int64_t>(Net().Available(m_handle), INT32_MAX));
 }
 
 int32_t qvSocket::Receive(void* into, int32_t capacity) {
   if (m_handle < 0) return -2;
-  for (;;) {
-    const ssize_t n = recv(m_handle, into, static_cast<size_t>(capacity), 0);
-    if (n >= 0) return static_cast<int32_t>(n);
-    if (errno == EINTR) continue;
-    return errno == EAGAIN || errno == EWOULDBLOCK ? -1 : -2;
-  }
+  const int64_t n = Net().Receive(m_handle, into, static_cast<size_t>(capacity));
+  if (n >= 0) return static_cast<int32_t>(n);
+  return n == -EAGAIN ? -1 : -2;
 }
-
-namespace {
-
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-bool SocketError(int handle) {
-  int error = 0;
-  socklen_t size = sizeof error;
-  return getsockopt(handle, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0;
-}
-
-}  // namespace
 
 bool qvSocket::CreateRaw() {
-  m_handle = socket(AF_INET, type == kNetUdp ? SOCK_DGRAM : SOCK_STREAM, 0);
-  if (m_handle < 0) return false;
-  SetNonBlocking(m_handle);
-  return true;
+  m_handle = Net().Open(type == kNetUdp ? platform::SocketType::Datagram : platform::SocketType::Stream);
+  if (m_handle >= 0) return true;
+  m_handle = -1;
+  return false;
 }
 
 int32_t qvSocket::Connect(const char* host, int32_t port, int32_t timeoutMs, bool nonBlocking) {
-  sockaddr_in to{};
+  platform::SocketAddress to;
   if (!Network_ResolveAddress(host, port, &to)) return -2;
   Shutdown();
   m_connecting = false;
-  const uint32_t a = ntohl(to.sin_addr.s_addr);
-  std::snprintf(peerAddress, sizeof peerAddress, "%d.%d.%d.%d", static_cast<int>(a >> 24),
-                static_cast<int>((a >> 16) & 255), static_cast<int>((a >> 8) & 255), static_cast<int>(a & 255));
+  m_broken = false;
+  m_queued.clear();
+  m_queuedAt = 0;
+  Network_FormatAddress(to.ip, peerAddress);
   peerPort = port;
-  m_handle = socket(AF_INET, SOCK_STREAM, 0);
-  if (m_handle < 0) return -3;
-  const int one = 1;
-  setsockopt(m_handle, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  if (!SetNonBlocking(m_handle)) DebugConsole.Output("ioctlsocket failed with error: %ld\n", static_cast<long>(errno));
-  if (connect(m_handle, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0 && errno != EINPROGRESS) {
-    Network_LogLastError(errno);
+  m_handle = Net().Open(platform::SocketType::Stream);
+  if (m_handle < 0) {
+    m_handle = -1;
+    return -3;
+  }
+  Net().SetOption(m_handle, platform::SocketOption::NoDelay, 1);
+  if (const int32_t started = Net().Connect(m_handle, to); started != 0 && started != -EINPROGRESS) {
+    Network_LogLastError(started);
     Shutdown();
     return -3;
   }
@@ -266,13 +227,13 @@ int32_t qvSocket::Connect(const char* host, int32_t port, int32_t timeoutMs, boo
     m_connectStartMs = NowMs();
     return 0;
   }
-  pollfd wait{m_handle, POLLOUT, 0};
-  if (poll(&wait, 1, timeoutMs) <= 0) {
+  platform::SocketWait wait{m_handle, false, true};
+  if (Net().Wait(&wait, 1, timeoutMs) <= 0) {
     DebugConsole.Output("Socket timeout connecting\n");
     Shutdown();
     return -4;
   }
-  if (SocketError(m_handle)) {
+  if (Net().PendingError(m_handle) != 0) {
     Shutdown();
     return -3;
   }
@@ -282,15 +243,14 @@ int32_t qvSocket::Connect(const char* host, int32_t port, int32_t timeoutMs, boo
 
 int32_t qvSocket::CheckConnect(int32_t timeoutMs) {
   if (!m_connecting) return 0;
-  pollfd wait{m_handle, POLLOUT, 0};
-  if (poll(&wait, 1, 0) > 0) {
-    if (!SocketError(m_handle)) {
-      m_connecting = false;
+  platform::SocketWait wait{m_handle, false, true};
+  if (Net().Wait(&wait, 1, 0) > 0 && (wait.writable || wait.failed)) {
+    m_connecting = false;
+    if (Net().PendingError(m_handle) == 0) {
       state = kSocketConnected;
       return 1;
     }
     // A refused connect reports its error at once: waiting longer would not mend it.
-    m_connecting = false;
     Shutdown();
     return -1;
   }
@@ -300,54 +260,48 @@ int32_t qvSocket::CheckConnect(int32_t timeoutMs) {
   return -1;
 }
 
-int32_t qvSocket::ReadBurst(std::vector<uint8_t>* into) {
+int32_t qvSocket::ReadBurst(std::vector<uint8_t>* into, int32_t limit) {
   uint8_t chunk[65536];
   int32_t total = 0;
-  for (;;) {
-    const int32_t n = Receive(chunk, sizeof chunk);
+  while (total < limit) {
+    const int32_t asked = std::min<int32_t>(static_cast<int32_t>(sizeof chunk), limit - total);
+    const int32_t n = Receive(chunk, asked);
     if (n == -1) return total > 0 ? total : -1;
     if (n <= 0) return total > 0 ? total : 0;
     into->insert(into->end(), chunk, chunk + n);
     total += n;
-    if (n < static_cast<int32_t>(sizeof chunk)) return total;
+    if (n < asked) break;
   }
+  return total;
 }
 
 bool qvSocket::ReceiveDatagram(std::vector<uint8_t>* into, char peer[16], int32_t* peerPortOut) {
   if (m_handle < 0) return false;
   // The whole datagram's length first, so a large one is never cut.
-  uint8_t probe = 0;
-  const ssize_t size = recv(m_handle, &probe, 1, MSG_PEEK | MSG_TRUNC);
+  const int64_t size = Net().NextDatagramSize(m_handle);
   if (size < 0) return false;
-  into->resize(static_cast<size_t>(std::max<ssize_t>(size, 1)));
-  sockaddr_in from{};
-  socklen_t fromSize = sizeof from;
-  const ssize_t n = recvfrom(m_handle, into->data(), into->size(), 0, reinterpret_cast<sockaddr*>(&from), &fromSize);
+  into->resize(static_cast<size_t>(std::max<int64_t>(size, 1)));
+  platform::SocketAddress from;
+  const int64_t n = Net().ReceiveFrom(m_handle, into->data(), into->size(), &from);
   if (n < 0) return false;
-  into->resize(static_cast<size_t>(n));
-  const uint32_t a = ntohl(from.sin_addr.s_addr);
-  std::snprintf(peer, 16, "%d.%d.%d.%d", static_cast<int>(a >> 24), static_cast<int>((a >> 16) & 255),
-                static_cast<int>((a >> 8) & 255), static_cast<int>(a & 255));
-  *peerPortOut = ntohs(from.sin_port);
+  into->resize(std::min(static_cast<size_t>(n), into->size()));
+  Network_FormatAddress(from.ip, peer);
+  *peerPortOut = from.port;
   return true;
 }
 
 int32_t qvSocket::SendBroadcast(int32_t port, const void* bytes, int32_t length) {
   if (m_broadcast < 0) {
-    m_broadcast = socket(AF_INET, SOCK_DGRAM, 0);
-    const int one = 1;
-    if (m_broadcast < 0 || setsockopt(m_broadcast, SOL_SOCKET, SO_BROADCAST, &one, sizeof one) != 0) {
-      if (m_broadcast >= 0) close(m_broadcast);
+    m_broadcast = Net().Open(platform::SocketType::Datagram);
+    if (m_broadcast < 0 || Net().SetOption(m_broadcast, platform::SocketOption::Broadcast, 1) != 0) {
+      if (m_broadcast >= 0) Net().Close(m_broadcast);
       m_broadcast = -1;
       return -1;
     }
   }
-  sockaddr_in to{};
-  to.sin_family = AF_INET;
-  to.sin_port = htons(static_cast<uint16_t>(port));
-  if (inet_pton(AF_INET, Network_State().broadcastAddress.c_str(), &to.sin_addr) != 1) return -2;
-  const ssize_t n = sendto(m_broadcast, bytes, static_cast<size_t>(std::max(length, 0)), MSG_NOSIGNAL,
-                           reinterpret_cast<sockaddr*>(&to), sizeof to);
+  platform::SocketAddress to{0, static_cast<uint16_t>(port)};
+  if (!Net().ParseAddress(Network_State().broadcastAddress.c_str(), &to.ip)) return -2;
+  const int64_t n = Net().SendTo(m_broadcast, bytes, static_cast<size_t>(std::max(length, 0)), to);
   if (n < 0) return -2;
   return n < length ? -3 : 0;
 }
@@ -356,24 +310,21 @@ int32_t qvSocket::SetTimeouts(int32_t receiveMs, int32_t sendMs) {
   receiveTimeoutMs = receiveMs;
   sendTimeoutMs = sendMs;
   if (m_handle < 0) return 0;
-  const timeval receive{receiveMs / 1000, (receiveMs % 1000) * 1000};
-  const timeval send{sendMs / 1000, (sendMs % 1000) * 1000};
   if (receiveMs < 0 || sendMs < 0) return -1;
-  if (setsockopt(m_handle, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) != 0) return -1;
-  if (setsockopt(m_handle, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) != 0) return -1;
+  if (Net().SetOption(m_handle, platform::SocketOption::ReceiveTimeoutMs, receiveMs) != 0) return -1;
+  if (Net().SetOption(m_handle, platform::SocketOption::SendTimeoutMs, sendMs) != 0) return -1;
   return 0;
 }
 
 void qvSocket::Shutdown() {
   if (m_handle < 0) return;
-  shutdown(m_handle, SHUT_RDWR);
-  close(m_handle);
+  Net().Close(m_handle);
   m_handle = -1;
 }
 
 void qvSocket::Close() {
   Shutdown();
-  if (m_broadcast >= 0) close(m_broadcast);
+  if (m_broadcast >= 0) Net().Close(m_broadcast);
   m_broadcast = -1;
   received.clear();
   received.shrink_to_fit();
@@ -383,29 +334,23 @@ void qvSocket::Close() {
 }
 
 int32_t qvSocket::LocalPort() const {
-  sockaddr_in where{};
-  socklen_t size = sizeof where;
-  if (m_handle < 0 || getsockname(m_handle, reinterpret_cast<sockaddr*>(&where), &size) != 0) return 0;
-  return ntohs(where.sin_port);
+  platform::SocketAddress where;
+  return m_handle >= 0 && Net().LocalAddress(m_handle, &where) ? where.port : 0;
 }
 
-bool Network_ResolveAddress(const char* host, int32_t port, sockaddr_in* out) {
+bool Network_ResolveAddress(const char* host, int32_t port, platform::SocketAddress* out) {
   if (host == nullptr) return false;
-  *out = sockaddr_in{};
-  out->sin_family = AF_INET;
-  out->sin_port = htons(static_cast<uint16_t>(port));
+  *out = platform::SocketAddress{0, static_cast<uint16_t>(port)};
   const char* name = std::strcmp(host, "localhost") == 0 ? "127.0.0.1" : host;
-  if (inet_pton(AF_INET, name, &out->sin_addr) == 1) return true;
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(name, nullptr, &hints, &found) != 0 || found == nullptr) return false;
-  out->sin_addr = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
-  freeaddrinfo(found);
-  return true;
+  return Net().ParseAddress(name, &out->ip) || Net().LookUp(name, &out->ip);
+}
+
+void Network_FormatAddress(uint32_t ip, char text[16]) {
+  std::snprintf(text, 16, "%u.%u.%u.%u", ip >> 24, (ip >> 16) & 255, (ip >> 8) & 255, ip & 255);
 }
 
 void Network_LogLastError(int error) {
+  if (error < 0) error = -error;
   struct Line {
     int error;
     const char* text;

@@ -12,10 +12,17 @@ struct SNetworkState {
   // Certificate authorities HTTPS transfers trust, set by a program embedding the runner; empty: the
   // "-cafile" option's, else the system's. Read by worker threads only while no transfer can start.
   std::string httpCaFile;
-  // The largest response a transfer keeps in memory, and the largest packet a socket assembles;
-  // a peer that claims more is cut off.
-  int64_t httpResponseCap = int64_t{1} << 30;
+  // The largest reply a transfer takes (a caller may set a smaller one for its requests), and the
+  // largest packet a socket assembles; a peer that sends or claims more is cut off.
+  int64_t httpResponseCap = int64_t{64} << 20;
   int64_t packetCap = int64_t{16} << 20;
+  // Bytes a socket may leave queued for a peer that does not take them; past it the peer is dropped.
+  size_t sendQueueCap = size_t{16} << 20;
+  // A transfer that moves fewer than `httpStallBytesPerSecond` for `httpStallSeconds`, or runs longer
+  // than `httpDeadlineSeconds` in all, fails.
+  int32_t httpStallSeconds = 30;
+  int32_t httpStallBytesPerSecond = 1024;
+  int32_t httpDeadlineSeconds = 300;
   // Where broadcasts go; tests point it at the loopback address.
   std::string broadcastAddress = "255.255.255.255";
   bool curlReady = false;

@@ -7,6 +7,7 @@
 
 #include "runner/Base/Numeric.h"
 #include "runner/Buffer/Buffer.h"
+#include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Console.h"
@@ -49,7 +50,6 @@ bool StartWorker(HTTP_REQ_CONTEXT_FULL* r) {
   if (!net.curlReady) net.curlReady = Http_GlobalInit();
   const char* option = Core_State().launch.httpCaFile;
   r->transfer->caFile = !net.httpCaFile.empty() ? net.httpCaFile : (option != nullptr ? option : "");
-  r->transfer->responseCap = net.httpResponseCap;
   r->state = kHttpStarting;
   try {
     r->worker = std::thread(Http_Perform, r->transfer.get());
@@ -70,6 +70,13 @@ bool Start(const char* url, std::unique_ptr<SHttpTransfer> transfer, int32_t wai
   r->url = r->urlText.c_str();
   r->transfer = std::move(transfer);
   r->transfer->url = r->urlText;
+  // The bounds in force when the request is made, a waiting one included.
+  const SNetworkState& net = Network_State();
+  const int64_t callerLimit = CompiledGame_HttpReplyLimit();
+  r->transfer->responseCap = callerLimit > 0 ? std::min(callerLimit, net.httpResponseCap) : net.httpResponseCap;
+  r->transfer->stallSeconds = net.httpStallSeconds;
+  r->transfer->stallBytesPerSecond = net.httpStallBytesPerSecond;
+  r->transfer->deadlineSeconds = net.httpDeadlineSeconds;
   r->onEvent = onComplete;
   r->onCleanup = onCleanup;
   r->onProcess = &CopyProgress;
@@ -160,9 +167,11 @@ HTTP_REQ_CONTEXT_FULL::~HTTP_REQ_CONTEXT_FULL() {
 }
 
 bool LoadSave_HttpGet(const char* url, HTTP_REQ_CONTEXT::EventFn onComplete, HTTP_REQ_CONTEXT::RequestFn onCleanup,
-                      void* userData) {
+                      void* userData, std::function<void(SHttpTransfer& transfer)> digest) {
   if (!Http_UrlAllowed(url)) return false;
-  return Start(url, std::make_unique<SHttpTransfer>(), kHttpWaiting, onComplete, onCleanup, userData);
+  auto t = std::make_unique<SHttpTransfer>();
+  t->digest = std::move(digest);
+  return Start(url, std::move(t), kHttpWaiting, onComplete, onCleanup, userData);
 }
 
 bool LoadSave_HttpPost(const char* url, std::string body, HTTP_REQ_CONTEXT::EventFn onComplete,
@@ -214,11 +223,10 @@ void LoadSave_HttpStopAll() {
 
 int32_t Http_OnStringResult(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad) {
   HTTP_REQ_CONTEXT_FULL* r = Full(request);
-  const std::vector<uint8_t>& data = r->transfer->data;
-  const std::string text(data.begin(), data.end());
+  const HttpBody& data = r->transfer->data;
   const int32_t map = BeginResult(r);
   IAsyncMaps* maps = Run_State().async.maps;
-  maps->AddText(map, "result", text.c_str());
+  maps->AddText(map, "result", data.c_str());
   AddStatusPairs(map, r);
   maps->AddReal(map, "status", data.empty() ? -1 : 0);
   *asyncLoad = map;
@@ -227,7 +235,7 @@ int32_t Http_OnStringResult(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad
 
 int32_t Http_OnBufferResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
   HTTP_REQ_CONTEXT_FULL* r = Full(request);
-  const std::vector<uint8_t>& data = r->transfer->data;
+  const HttpBody& data = r->transfer->data;
   const int32_t size = static_cast<int32_t>(std::min<size_t>(data.size(), INT32_MAX));
   int32_t position = 0;
   // Looked up again by id: the buffer may have been deleted while the request ran.
@@ -249,7 +257,7 @@ int32_t Http_OnBufferResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* 
 
 int32_t Http_OnFileResult(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
   HTTP_REQ_CONTEXT_FULL* r = Full(request);
-  const std::vector<uint8_t>& data = r->transfer->data;
+  const HttpBody& data = r->transfer->data;
   const std::string& path = *static_cast<std::string*>(userData);
   const bool written = File_WriteWholeAt(path.c_str(), data.data(), data.size());
   const int32_t map = BeginResult(r);

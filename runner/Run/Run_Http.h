@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,8 +42,9 @@ struct SRunHttpState {
 // method that is no token). A request that finds every worker busy waits. `onComplete` builds the
 // result map on the main thread; the request's `transfer` holds the response until the request is
 // destroyed after its cleanup.
+// `digest` (may be empty) runs on the worker once the transfer ended well (see SHttpTransfer).
 bool LoadSave_HttpGet(const char* url, HTTP_REQ_CONTEXT::EventFn onComplete, HTTP_REQ_CONTEXT::RequestFn onCleanup,
-                      void* userData);
+                      void* userData, std::function<void(SHttpTransfer& transfer)> digest = {});
 bool LoadSave_HttpPost(const char* url, std::string body, HTTP_REQ_CONTEXT::EventFn onComplete,
                        HTTP_REQ_CONTEXT::RequestFn onCleanup, void* userData);
 bool LoadSave_HttpRequest(const char* url, const char* method, std::vector<std::string> headers, std::string body,

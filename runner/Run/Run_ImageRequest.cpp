@@ -23,12 +23,20 @@ struct SImageTarget {
   std::string url;
   SSpriteLoadOptions spriteOptions;
   SBackgroundLoadOptions backgroundOptions;
+  CBitmap32 image;  // decoded on the download's worker, read once the worker has ended
 };
+
+// On the worker: the picture is decoded there, so no step waits for a large one.
+void Decode(SImageTarget* target, SHttpTransfer& transfer) {
+  if (transfer.httpStatus == 200 && !transfer.data.empty()) {
+    target->image = Image_DecodeBitmap(transfer.data.data(), transfer.data.size());
+  }
+}
 
 int32_t Complete(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
   auto* r = static_cast<HTTP_REQ_CONTEXT_FULL*>(request);
-  const auto* target = static_cast<const SImageTarget*>(userData);
-  const std::vector<uint8_t>& data = r->transfer->data;
+  auto* target = static_cast<SImageTarget*>(userData);
+  const HttpBody& data = r->transfer->data;
   IAsyncMaps& maps = *Run_State().async.maps;
   const int32_t map = maps.Create();
   maps.AddText(map, "filename", target->url.c_str());
@@ -37,7 +45,7 @@ int32_t Complete(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) 
   maps.AddReal(map, "status", data.empty() ? -1 : 0);
   *asyncLoad = map;
   if (r->httpStatus != 200 || data.empty()) return kImageLoadedSubtype;
-  const CBitmap32 image = Image_DecodeBitmap(data.data(), data.size());
+  const CBitmap32& image = target->image;
   if (target->sprite) {
     CSprite* sprite = Sprite_Get(target->index);
     const SSpriteLoadOptions& o = target->spriteOptions;
@@ -58,7 +66,8 @@ void Cleanup(HTTP_REQ_CONTEXT* request) {
 }
 
 bool Start(SImageTarget* target) {
-  if (LoadSave_HttpGet(target->url.c_str(), Complete, Cleanup, target)) return true;
+  const auto decode = [target](SHttpTransfer& transfer) { Decode(target, transfer); };
+  if (LoadSave_HttpGet(target->url.c_str(), Complete, Cleanup, target, decode)) return true;
   delete target;
   return false;
 }
@@ -75,7 +84,7 @@ int32_t ImageRequest_AddSprite(const char* name, const SSpriteLoadOptions& o) {
     return Sprite_AddFromFile(name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload, o.xOrigin,
                               o.yOrigin);
   }
-  auto* target = new SImageTarget{true, Sprite_AddEmpty(), name, o, {}};
+  auto* target = new SImageTarget{true, Sprite_AddEmpty(), name, o, {}, {}};
   const int32_t index = target->index;
   if (Start(target)) return index;
   Sprite_Delete(index);  // a refused address leaves no empty slot behind
@@ -84,7 +93,7 @@ int32_t ImageRequest_AddSprite(const char* name, const SSpriteLoadOptions& o) {
 
 int32_t ImageRequest_AddBackground(const char* name, const SBackgroundLoadOptions& o) {
   if (!ImageRequest_IsUrl(name)) return Background_AddFromFile(name, o.removeBackground, o.smooth, o.preload);
-  auto* target = new SImageTarget{false, Background_AddEmpty(), name, {}, o};
+  auto* target = new SImageTarget{false, Background_AddEmpty(), name, {}, o, {}};
   const int32_t index = target->index;
   if (Start(target)) return index;
   Background_Delete(index);
@@ -96,12 +105,12 @@ bool ImageRequest_ReplaceSprite(int32_t index, const char* name, const SSpriteLo
     return Sprite_ReplaceFromFile(index, name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload,
                                   o.xOrigin, o.yOrigin);
   }
-  if (Sprite_Get(index) != nullptr) Start(new SImageTarget{true, index, name, o, {}});
+  if (Sprite_Get(index) != nullptr) Start(new SImageTarget{true, index, name, o, {}, {}});
   return false;
 }
 
 bool ImageRequest_ReplaceBackground(int32_t index, const char* name, const SBackgroundLoadOptions& o) {
   if (!ImageRequest_IsUrl(name)) return Background_ReplaceFromFile(index, name, o.removeBackground, o.smooth, o.preload);
-  if (Background_Get(index) != nullptr) Start(new SImageTarget{false, index, name, {}, o});
+  if (Background_Get(index) != nullptr) Start(new SImageTarget{false, index, name, {}, o, {}});
   return false;
 }

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/null/RecordingSockets.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Memory/MemoryManager.h"
 #include "runner/Network/Network_State.h"
@@ -237,6 +240,161 @@ TEST_F(NetworkTest, NonBlockingConnectToAClosedPortReportsFailureLater) {
   EXPECT_EQ(OfType(kNetEventConnectResult)[0].socket, socket);
   EXPECT_EQ(OfType(kNetEventConnectResult)[0].succeeded, 0);
   EXPECT_EQ(Network_SetConfig(7, 1), -1);
+}
+
+// A peer that sends faster than the scripts take it fills one step with at most 4 MiB: the rest waits
+// for the next steps, and the stream arrives whole.
+TEST_F(NetworkTest, AClientSocketTakesAtMostFourMiBAStep) {
+  test::PeerProcess peer({test::kPeerDir + "net_peer.py", "flood-tcp", "64"});
+  const int32_t socket = Network_CreateSocket(0);
+  ASSERT_EQ(Network_Connect(socket, "127.0.0.1", peer.Port(), true), 0);
+  size_t counted = 0, total = 0, largest = 0;
+  bool whole = true;
+  ASSERT_TRUE(Pump([&] {
+    size_t step = 0;
+    for (; counted < seen.size(); ++counted) {
+      const std::string& data = seen[counted].data;
+      for (size_t i = 0; i < data.size() && whole; i += 4093) whole = static_cast<uint8_t>(data[i]) == (total + i) % 256;
+      step += data.size();
+      total += data.size();
+    }
+    largest = std::max(largest, step);
+    return total >= size_t{64} << 20;
+  }));
+  EXPECT_EQ(total, size_t{64} << 20);
+  EXPECT_TRUE(whole);
+  EXPECT_GT(largest, 0u);
+  EXPECT_LE(largest, static_cast<size_t>(kNetMaxReadPerStep));
+}
+
+// A flood of datagrams gives each socket at most its share a step; the rest wait (or the system's
+// buffer drops them, as it may any datagram).
+TEST_F(NetworkTest, AUdpFloodGivesEachStepABoundedShare) {
+  for (const bool server : {true, false}) {
+    SCOPED_TRACE(server ? "a UDP server" : "a UDP socket");
+    seen.clear();
+    std::unique_ptr<test::PeerProcess> peer;
+    const int32_t id = server ? Network_CreateServer(1, 0, 4, false) : Network_CreateSocket(1);
+    ASSERT_GE(id, 0);
+    if (server) {
+      peer = std::make_unique<test::PeerProcess>(
+          std::vector<std::string>{test::kPeerDir + "net_peer.py", "flood-udp", std::to_string(ServerPort(id)), "3000"});
+    } else {
+      peer = std::make_unique<test::PeerProcess>(
+          std::vector<std::string>{test::kPeerDir + "net_peer.py", "flood-udp", "0", "3000"});
+      const uint8_t hello = 'h';
+      ASSERT_EQ(Network_SendUdp(id, "127.0.0.1", peer->Port(), &hello, 1, false), 1);
+    }
+    ASSERT_EQ(peer->ReadLine(20000), "sent");
+    Network_Process();
+    const size_t first = OfType(kNetEventData).size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LE(first, static_cast<size_t>(kNetMaxDatagramsPerStep));
+    Network_Process();
+    const size_t second = OfType(kNetEventData).size() - first;
+    EXPECT_LE(second, static_cast<size_t>(kNetMaxDatagramsPerStep));
+    if (first == static_cast<size_t>(kNetMaxDatagramsPerStep)) {
+      EXPECT_GT(second, 0u);  // what waited came next
+    }
+    Network_Destroy(id);
+  }
+}
+
+// A peer that stops reading never holds a send up: what the system does not take waits in a queue
+// the steps empty, and a peer that lets the queue pass its bound is dropped. What it got up to
+// there is whole packets in order, then the end of the stream.
+TEST_F(NetworkTest, APeerThatStopsReadingIsDroppedPastTheSendBound) {
+  for (const bool serverClient : {false, true}) {
+    SCOPED_TRACE(serverClient ? "a server's client" : "a client socket");
+    seen.clear();
+    Network_State().sendQueueCap = 1 << 20;
+    std::unique_ptr<test::PeerProcess> peer;
+    int32_t server = -1, sender = -1;
+    if (serverClient) {
+      server = Network_CreateServer(0, 0, 4, true);
+      peer = std::make_unique<test::PeerProcess>(
+          std::vector<std::string>{test::kPeerDir + "net_peer.py", "stall", std::to_string(ServerPort(server))});
+      ASSERT_TRUE(Pump([] { return !OfType(kNetEventConnect).empty(); }));
+      sender = OfType(kNetEventConnect)[0].socket;
+    } else {
+      peer = std::make_unique<test::PeerProcess>(std::vector<std::string>{test::kPeerDir + "net_peer.py", "stall"});
+      sender = Network_CreateSocket(0);
+      ASSERT_EQ(Network_Connect(sender, "127.0.0.1", peer->Port(), true), 0);
+    }
+    std::vector<uint8_t> payload(65536, 0x5A);
+    int32_t accepted = 0;
+    for (; accepted < 2048; ++accepted) {
+      for (int b = 0; b < 4; ++b) payload[b] = static_cast<uint8_t>(accepted >> (8 * b));
+      const int32_t sent = Network_SendPacket(sender, payload.data(), static_cast<int32_t>(payload.size()));
+      if (sent < 0) break;
+      EXPECT_EQ(sent, 65536 + 12);
+      Network_Process();
+    }
+    EXPECT_LT(accepted, 2048);  // 128 MiB never fit in the system's buffers and the queue
+    EXPECT_EQ(Network_SendPacket(sender, payload.data(), 16), -1);  // gone for good
+    if (serverClient) {
+      ASSERT_TRUE(Pump([] { return !OfType(kNetEventDisconnect).empty(); }));
+      EXPECT_EQ(OfType(kNetEventDisconnect)[0].socket, sender);
+      EXPECT_FALSE(Network_Usable(sender));
+    }
+    peer->WriteLine("read");
+    std::istringstream got(peer->ReadLine(30000));
+    std::string word, order, end;
+    int32_t packets = -1;
+    got >> word >> packets >> order >> end;
+    EXPECT_EQ(word, "packets");
+    EXPECT_GT(packets, 0);
+    EXPECT_LE(packets, accepted);
+    EXPECT_EQ(order, "in-order");
+    EXPECT_EQ(end, "closed");
+    Network_Destroy(server >= 0 ? server : sender);
+  }
+}
+
+// Through a backend that records: endless sources get the same bounded share every step, sends a peer
+// does not take yet wait in order for the steps to pass them on, and past the queue's bound the
+// connection is closed.
+TEST_F(NetworkTest, EndlessSourcesAndSlowPeersNeverHoldAStep) {
+  platform::RecordingSockets sockets;
+  const int32_t udp = Network_CreateSocket(1);
+  const int32_t stream = Network_CreateSocket(0);
+  ASSERT_EQ(Network_Connect(stream, "127.0.0.1", 9, true), 0);
+  ASSERT_EQ(sockets.handles.size(), 2u);
+  platform::RecordingSockets::Handle& peer = sockets.handles[1];
+  for (auto& handle : sockets.handles) handle.endless = true;
+  for (int step = 0; step < 3; ++step) {
+    seen.clear();
+    Network_Process();
+    size_t streamBytes = 0, datagrams = 0;
+    for (const Seen& s : seen) {
+      if (s.id == stream) streamBytes += s.data.size();
+      if (s.id == udp) ++datagrams;
+    }
+    EXPECT_EQ(streamBytes, static_cast<size_t>(kNetMaxReadPerStep)) << step;
+    EXPECT_EQ(datagrams, static_cast<size_t>(kNetMaxDatagramsPerStep)) << step;
+  }
+
+  sockets.handles[0].endless = peer.endless = false;
+  Network_State().sendQueueCap = 1 << 20;
+  const std::vector<uint8_t> block(256 << 10, 'q');
+  const auto size = static_cast<int32_t>(block.size());
+  peer.room = 1000;  // part of the first send goes out at once, the rest waits
+  EXPECT_EQ(Network_SendRaw(stream, block.data(), size), size);
+  peer.room = 0;
+  const uint8_t tail[] = {'t', 'a', 'i', 'l'};
+  EXPECT_EQ(Network_SendRaw(stream, tail, 4), 4);
+  EXPECT_EQ(peer.sent.size(), 1000u);
+  peer.room = SIZE_MAX;
+  Network_Process();
+  EXPECT_EQ(peer.sent, std::string(block.size(), 'q') + "tail");
+
+  peer.sent.clear();
+  peer.room = 0;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Network_SendRaw(stream, block.data(), size), size) << i;  // the bound
+  EXPECT_TRUE(peer.open);
+  EXPECT_EQ(Network_SendRaw(stream, tail, 1), -1);
+  EXPECT_FALSE(peer.open);
+  EXPECT_TRUE(peer.sent.empty());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
+#include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/IBuffer.h"
 #include "runner/Code/Value.h"
 #include "runner/Core/Core_Options.h"
@@ -77,6 +78,14 @@ class HttpTest : public test::MemoryFileFixture {
   }
 
   static std::string Url(const std::string& path) { return "http://127.0.0.1:" + server->First() + path; }
+  // The bytes of body the server says a hostile reply at `path` handed over before the client hung up;
+  // -1 when it said nothing within 20 s.
+  static int64_t Taken(const std::string& path) {
+    for (std::string line; !(line = server->ReadLine(20000)).empty();) {
+      if (line.rfind(path + " ", 0) == 0) return std::stoll(line.substr(path.size() + 1));
+    }
+    return -1;
+  }
 
   // The final result map of a request (the one with "http_status"), pumping steps until it comes.
   const Pairs* Final(int32_t id) {
@@ -336,6 +345,110 @@ TEST_F(HttpTest, ShutDownStopsRunningTransfers) {
   EXPECT_EQ(Async_PendingHead(), nullptr);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
+
+// A reply longer than the cap fails its request with nothing kept, and the transfer stops taking it:
+// the server sees the client hang up long before an endless body ends. A reply that declares more
+// than the cap is refused before its body.
+TEST_F(HttpTest, RepliesOverTheCapFailAndAreNotReadOn) {
+  const int64_t general = Network_State().httpResponseCap;
+  EXPECT_LE(general, int64_t{64} << 20);
+  const struct {
+    const char* path;
+    int64_t cap;
+    bool whole;
+  } cases[] = {
+      {"/big", 500000, true},  // exactly the cap
+      {"/big", 499999, false},
+      {"/endless", 65536, false},
+      {"/endless", general, false},
+      {"/declared/2147483648", 65536, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " over " + std::to_string(c.cap));
+    Network_State().httpResponseCap = c.cap;
+    const Pairs* result = Final(Http_Get(Url(c.path).c_str()));
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Get(*result, "http_status"), "200");
+    EXPECT_EQ(Get(*result, "status"), c.whole ? "0" : "-1");
+    EXPECT_EQ(Get(*result, "result").size(), c.whole ? 500000u : 0u);
+    if (c.whole) continue;
+    EXPECT_NE(console.text.find("HttpError:InternetReadFile: the response is larger than the limit"),
+              std::string::npos);
+    if (std::string(c.path) == "/big") continue;
+    // What the server could hand over: the cap, and what the system buffers of both sides hold.
+    const int64_t taken = Taken(c.path);
+    EXPECT_GE(taken, 0);
+    EXPECT_LT(taken, c.cap + (int64_t{32} << 20));
+  }
+}
+
+// Compiled code sets the limit of the requests it starts, and puts the one before back.
+TEST_F(HttpTest, ACallersLimitHoldsForTheRequestsStartedUnderIt) {
+  const int64_t before = CompiledGame_SetHttpReplyLimit(499999);
+  const int32_t limited = Http_Get(Url("/big").c_str());
+  EXPECT_EQ(CompiledGame_SetHttpReplyLimit(before), 499999);
+  const int32_t general = Http_Get(Url("/big").c_str());
+  const Pairs* cut = Final(limited);
+  const Pairs* whole = Final(general);
+  ASSERT_NE(cut, nullptr);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(Get(*cut, "status"), "-1");
+  EXPECT_EQ(Get(*whole, "status"), "0");
+  EXPECT_EQ(Get(*whole, "result").size(), 500000u);
+}
+
+// A server that never answers, or answers too slowly, gives its worker back: eight of them hold the
+// eight workers only until their deadline, and a ninth request then runs.
+TEST_F(HttpTest, StalledAndEndlessTransfersEndAtTheirDeadlines) {
+  const struct {
+    const char* path;
+    int32_t stallBytesPerSecond;  // the drip sends about 20 bytes a second
+  } cases[] = {
+      {"/silent", 1024},  // no byte at all: the stall rule
+      {"/drip", 1},       // steady but endless: the whole transfer's deadline
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    Network_State().httpStallSeconds = 1;
+    Network_State().httpStallBytesPerSecond = c.stallBytesPerSecond;
+    Network_State().httpDeadlineSeconds = 2;
+    std::vector<int32_t> held;
+    for (int i = 0; i < kHttpWorkers; ++i) held.push_back(Http_Get(Url(c.path).c_str()));
+    const int32_t ninth = Http_Get(Url("/echo").c_str());
+    EXPECT_EQ(Async_PendingHead()->state, kHttpWaiting);
+    const Pairs* healthy = Final(ninth);
+    ASSERT_NE(healthy, nullptr);
+    EXPECT_EQ(Get(*healthy, "result"), "GET|/echo|Corvalen HTTP||0|");
+    for (int32_t id : held) {
+      const Pairs* ended = Final(id);
+      ASSERT_NE(ended, nullptr);
+      EXPECT_EQ(Get(*ended, "status"), "-1");
+      EXPECT_EQ(Get(*ended, "result"), "");
+    }
+    EXPECT_NE(console.text.find("Timeout was reached"), std::string::npos);
+  }
+}
+
+// A reply whose size no memory can hold fails its request; the process goes on. (The address
+// sanitizer's allocator ends the process on such a size by design, so only the normal build asks.)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HTTP_TEST_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define HTTP_TEST_ASAN 1
+#endif
+#ifndef HTTP_TEST_ASAN
+TEST_F(HttpTest, AReplyNoMemoryCanHoldFailsTheRequestOnly) {
+  Network_State().httpResponseCap = int64_t{1} << 60;
+  const Pairs* result = Final(Http_Get(Url("/declared/1125899906842624").c_str()));  // 1 PiB
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(Get(*result, "status"), "-1");
+  EXPECT_EQ(Get(*result, "result"), "");
+  EXPECT_NE(console.text.find("HttpError:InternetReadFile: out of memory"), std::string::npos);
+  EXPECT_GE(Taken("/declared/1125899906842624"), 0);
+}
+#endif
 
 // TLS against a certificate made for this run: trusted only through the CA-file setting.
 TEST(HttpTlsTest, CertificateIsVerified) {

@@ -10,6 +10,7 @@
 
 #include "runner/Background/Background_Main.h"
 #include "runner/Background/Background_State.h"
+#include "runner/Core/Console.h"
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Sprite/Sprite_Main.h"
@@ -94,6 +95,35 @@ TEST_F(ImageRequests, MissingAndUndecodablePicturesLeaveTheirSlotsAsTheyWere) {
                                                 " http_status=404 status=0"}));
   EXPECT_EQ(Background_Get(background)->width, 0);
   EXPECT_EQ(Sprite_Get(sprite)->width, 6);  // the replace filled it after all
+}
+
+// The picture is decoded on the download's worker, not in the step that delivers it: a decoder's
+// complaint about a cut picture is written from another thread than the one that steps.
+TEST_F(ImageRequests, APictureIsDecodedOffTheSteppingThread) {
+  struct Line {
+    std::thread::id thread;
+    std::string text;
+  };
+  static std::vector<Line> lines;
+  lines.clear();
+  Console_SetStdoutSink([](const char* t, size_t n, void*) { lines.push_back({std::this_thread::get_id(), {t, n}}); },
+                        nullptr);
+  const int32_t index = ImageRequest_AddSprite(Url("/cut.png").c_str(), {});
+  ASSERT_GE(index, 0);
+  const std::vector<std::string> loaded = Await(1);
+  Console_SetStdoutSink(nullptr, nullptr);
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_EQ(Sprite_Get(index)->frames, 0);
+  const auto complaint = std::find_if(lines.begin(), lines.end(),
+                                      [](const Line& l) { return l.text.rfind("libpng error", 0) == 0; });
+  ASSERT_NE(complaint, lines.end());
+  EXPECT_NE(complaint->thread, std::this_thread::get_id());
+  // The slot's own failure is still reported where the slot is filled.
+  const auto failed = std::find_if(lines.begin(), lines.end(), [](const Line& l) {
+    return l.text.rfind("Failed to decode data in Sprite_Add", 0) == 0;
+  });
+  ASSERT_NE(failed, lines.end());
+  EXPECT_EQ(failed->thread, std::this_thread::get_id());
 }
 
 TEST_F(ImageRequests, NamesThatAreNoAddressesLoadFromFilesAtOnceAndRefusedAddressesLeaveNoSlot) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the project's #include lines against the floors of tools/layers/floors.txt, and keeps the
-headers of platform services out of the folders that must reach them through platform/.
+"""Checks the project's #include lines against the floors of tools/layers/floors.txt, and the system
+headers each folder may not include (REFUSED_HEADERS).
 
 Usage: check_layers.py [ROOT]   (exit 0 when every include is allowed, 1 with a line per fault)
        check_layers.py --counts [ROOT]   (also prints the area edges and files per area)
@@ -10,15 +10,31 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-ANY_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
+# Either bracket: a service's header found through the include path is the same header.
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]')
 
-# Headers a top folder may not include, by pattern (matched at the start of the included path), each
-# with the reason: the service behind them is reached through an interface of platform/.
+# System headers a folder may not include, each pattern with its reason: the services behind them are
+# reached through platform/ alone. A folder's rules hold for every file below it.
 REFUSED_HEADERS = {
     'runner': [
-        (r'AL/', 'the audio device is reached through platform/audio/Device.h'),
+        (r'AL/.+', 'the audio device is reached through platform/audio/Device.h'),
+        (r'sys/socket\.h|netinet/.+|arpa/.+|netdb\.h|poll\.h|sys/select\.h|sys/epoll\.h',
+         'sockets are reached through platform/Sockets.h'),
+    ],
+    'runner/Network': [
+        (r'unistd\.h|fcntl\.h|sys/ioctl\.h', 'socket handles are reached through platform/Sockets.h'),
     ],
 }
+
+
+def refused(rel, header):
+    """The reason a file at `rel` may not include <header>, or None."""
+    for folder, rules in REFUSED_HEADERS.items():
+        if rel == folder or rel.startswith(folder + '/'):
+            for pattern, reason in rules:
+                if re.fullmatch(pattern, header):
+                    return reason
+    return None
 
 
 def load_table(path):
@@ -73,6 +89,10 @@ def main(argv):
                 faults.append(f'{rel}: runner/{here} has no floor in tools/layers/floors.txt')
                 continue
             for number, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
+                system = SYSTEM_INCLUDE.match(line)
+                reason = refused(rel.replace(os.sep, '/'), system.group(1)) if system else None
+                if reason:
+                    faults.append(f'{rel}:{number}: includes <{system.group(1)}>: {reason}')
                 m = INCLUDE.match(line)
                 if not m:
                     continue
@@ -102,15 +122,6 @@ def main(argv):
                                   f'(floor {floors[there]})')
                 elif floors[there] == floors[here] and (here, there) not in allowed:
                     faults.append(f'{where}: {here} -> {there} is within floor {floors[here]} and not listed')
-
-    for top, rules in REFUSED_HEADERS.items():
-        for path in sources(root, top):
-            rel = os.path.relpath(path, root)
-            for number, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
-                m = ANY_INCLUDE.match(line)
-                for pattern, reason in rules if m else []:
-                    if re.match(pattern, m.group(1)):
-                        faults.append(f'{rel}:{number}: includes {m.group(1)}, which {top}/ may not: {reason}')
 
     # The game layer sees the runner only through the link record and the entry points compiled code
     # calls (runner/Code); never the platform, the tools or the app.

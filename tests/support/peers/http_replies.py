@@ -2,6 +2,8 @@
 
 Prints its port on the first line, then serves until its standard input closes; each line it reads
 lets the trickling reply send its next part. With --tls CERT KEY it speaks HTTPS with that certificate.
+The hostile replies (/endless, /declared/N, /drip) print "PATH BYTES" once the client stops taking the
+body: the bytes of body it took.
 """
 import http.server
 import socketserver
@@ -50,6 +52,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def read_body(self):
         length = int(self.headers.get("Content-Length", "0") or 0)
         return self.rfile.read(length) if length else b""
+
+    def pour(self, piece, pause=0.0):
+        """Body pieces until the client hangs up; reports what it took."""
+        sent = 0
+        try:
+            while True:
+                self.wfile.write(piece)
+                self.wfile.flush()
+                sent += len(piece)
+                if pause:
+                    time.sleep(pause)
+        except OSError:
+            pass
+        print("%s %d" % (self.path, sent), flush=True)
+        self.close_connection = True
 
     def handle_any(self):
         body = self.read_body()
@@ -108,8 +125,28 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send_body(302, b"", [("Location", "/echo/after")])
         elif path == "/redirect-file":
             self.send_body(302, b"", [("Location", "file:///etc/hostname")])
+        elif path == "/endless":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.pour(MIB)
+        elif path.startswith("/declared/"):
+            self.send_response(200)
+            self.send_header("Content-Length", path[10:])
+            self.end_headers()
+            self.pour(MIB[:65536])
+        elif path == "/drip":
+            self.send_response(200)
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            self.pour(b"d", 0.05)
+        elif path == "/silent":
+            self.rfile.read()  # until the client hangs up
+            self.close_connection = True
         elif path == "/red.png":
             self.send_body(200, png(6, 2, (255, 0, 0, 255)), [("Content-Type", "image/png")])
+        elif path == "/cut.png":
+            self.send_body(200, png(64, 64, (0, 255, 0, 255))[:60], [("Content-Type", "image/png")])
         else:
             self.send_body(404, b"unknown")
 

@@ -10,6 +10,13 @@ Modes:
   udp PORT           a framed datagram whose header claims more than it holds, a plain one, a large one
   server             a server that greets, checks nothing, and sends its reply and a packet at once
   udp-listen         a UDP port; reports each datagram it receives
+  flood-tcp MIB      a server; sends MIB mebibytes to its first client at once, then "sent"
+  flood-udp PORT N   N one-byte datagrams to PORT as fast as it can, then "sent"; with PORT 0 it
+                     first waits for one datagram and floods its sender
+  stall [PORT]       connects to PORT (or listens, printing its port, and accepts one client), reads
+                     nothing until a line "read" arrives, then reads packets until the end: "packets
+                     N in-order|out-of-order closed|open" (N whole packets whose payloads start with
+                     their 32-bit little-endian sequence number from 0)
 """
 import socket
 import struct
@@ -57,6 +64,40 @@ def ending(s):
         return "closed" if not data else "data " + data.hex()
     except (ConnectionResetError, socket.timeout) as e:
         return "closed" if isinstance(e, ConnectionResetError) else "open"
+
+
+def read_packets(s):
+    """Whole packets up to the end of the stream (or 10 s without data)."""
+    s.settimeout(10)
+    parts = []
+    ended = "open"
+    while True:
+        try:
+            part = s.recv(1 << 20)
+        except ConnectionResetError:
+            ended = "closed"
+            break
+        except socket.timeout:
+            break
+        if not part:
+            ended = "closed"
+            break
+        parts.append(part)
+    data = b"".join(parts)
+    count, at, in_order = 0, 0, True
+    while len(data) - at >= 12:
+        magic, size, length = struct.unpack_from("<III", data, at)
+        if magic != 0xDEADC0DE or size != 12:
+            in_order = False
+            break
+        if len(data) - at - 12 < length:
+            break  # the last packet, cut by the close
+        if length < 4 or struct.unpack_from("<I", data, at + 12)[0] != count:
+            in_order = False
+            break
+        count += 1
+        at += 12 + length
+    return "packets %d %s %s" % (count, "in-order" if in_order else "out-of-order", ended)
 
 
 def main():
@@ -118,6 +159,48 @@ def main():
             print("datagram", data.hex(), flush=True)
         except socket.timeout:
             print("nothing", flush=True)
+    elif mode == "flood-tcp":
+        server = socket.socket()
+        server.bind(("127.0.0.1", 0))
+        server.listen(1)
+        print(server.getsockname()[1], flush=True)
+        c, _ = server.accept()
+        block = bytes(range(256)) * 4096
+        try:
+            for _ in range(int(sys.argv[2])):
+                c.sendall(block)
+        except OSError:
+            pass  # the client went first
+        print("sent", flush=True)
+    elif mode == "flood-udp":
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        to = ("127.0.0.1", int(sys.argv[2]))
+        if to[1] == 0:
+            s.bind(("127.0.0.1", 0))
+            print(s.getsockname()[1], flush=True)
+            _, to = s.recvfrom(64)
+        else:
+            print("ready", flush=True)
+        for _ in range(int(sys.argv[3])):
+            try:
+                s.sendto(b"x", to)
+            except OSError:
+                pass  # nobody listens any more
+        print("sent", flush=True)
+    elif mode == "stall":
+        if len(sys.argv) > 2:
+            print("ready", flush=True)
+            c = connect(int(sys.argv[2]))
+        else:
+            server = socket.socket()
+            server.bind(("127.0.0.1", 0))
+            server.listen(1)
+            print(server.getsockname()[1], flush=True)
+            c, _ = server.accept()
+        for line in sys.stdin:
+            if line.strip() == "read":
+                print(read_packets(c), flush=True)
+                break
     sys.stdin.read()
 
 
