@@ -289,6 +289,9 @@ void ReadBackground(const Item& it, Reading& in) {
   const std::string page = Take(keys, "page");
   if (!page.empty() && page != "own") r.Fail("page= takes only \"own\"");
   b.ownPage = page == "own";
+  const std::string preload = Take(keys, "preload", "yes");
+  if (preload != "yes" && preload != "no") r.Fail("preload= is yes or no");
+  b.preload = preload == "yes";
   NoMore(r, keys);
   if (b.width <= 0 || b.height <= 0 || b.width > 2048 || b.height > 2048) r.Fail("bad background size");
   b.given = it.given;
