@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Host.h"
+#include "platform/Input.h"
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -108,6 +109,11 @@ void SdlWindow::ProcessMessages() {
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
     // Relative mode holds the pointer: another program gets it back.
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleasePointer();
+    // The pointer may have moved elsewhere meanwhile without a motion this window saw.
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      int32_t x = 0, y = 0;
+      if (PointerInWindow(&x, &y)) InputSink().MouseMove(x, y);
+    }
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !Host_DialogOpen()) {
       if (FocusLostListener listener = Window_GetFocusLostListener()) listener();
     }
@@ -376,6 +382,30 @@ void SdlWindow::BringToFront() {
   // Topmost and back again lifts it over other programs' windows without pinning it there.
   SDL_SetWindowAlwaysOnTop(m_window, SDL_TRUE);
   SDL_SetWindowAlwaysOnTop(m_window, SDL_FALSE);
+}
+
+bool SdlWindow::PointerInWindow(int32_t* x, int32_t* y) const {
+  if (m_window == nullptr) return false;
+  if (m_relativePointer) {
+    *x = m_pointerX;
+    *y = m_pointerY;
+    return true;
+  }
+  int px = 0, py = 0;
+  if (SDL_GetMouseFocus() != m_window && std::strcmp(SdlWindow_VideoDriver(), "x11") == 0) {
+    // Over another window, or over this one before it is shown: the desktop position less ours.
+    int wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(m_window, &wx, &wy);
+    px -= wx;
+    py -= wy;
+  } else {
+    // Drivers that know no desktop position keep the last one they saw, in the window it was in.
+    SDL_GetMouseState(&px, &py);
+  }
+  *x = px;
+  *y = py;
+  return true;
 }
 
 bool SdlWindow::GlobalMouse(int32_t* x, int32_t* y) const {

@@ -66,6 +66,7 @@ class SdlWindow final : public IWindow {
   bool WarpMouseInWindow(int32_t x, int32_t y) override;
   void BringToFront() override;
   bool GlobalMouse(int32_t* x, int32_t* y) const override;
+  bool PointerInWindow(int32_t* x, int32_t* y) const override;
   void* NativeHandle() const override;
   bool HasClipboardText() const override;
   std::string ClipboardText() const override;
