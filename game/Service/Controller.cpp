@@ -5,6 +5,7 @@
 
 #include "game/GameCode.h"
 #include "game/Service/Client.h"
+#include "game/Start.h"
 #include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/Code_Function.h"
 
@@ -95,11 +96,7 @@ void cvl_Object_gj_Object_Other_2(CInstance* self, CInstance*) {
     Script(self, cvl_Script_gj_session_open);
     ArmPing(self);
   }
-  for (CInstance* player : Targets(obj::obj_player, self)) {
-    Set(player, varref::x, 128);
-    Set(player, varref::y, 128);
-    SetSlot(player, islot::z, -1);
-  }
+  PlacePlayersAtStart(self);
 }
 
 void cvl_Object_gj_Object_Alarm_0(CInstance* self, CInstance*) {
