@@ -14,12 +14,6 @@
 namespace platform {
 namespace {
 
-bool HaveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
-}
-
 // The program's own icon, drawn here: a gold diamond with a dark rim on a clear ground, 32 x 32.
 void SetOwnIcon(SDL_Window* window) {
   constexpr int kSize = 32;
@@ -44,7 +38,7 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   Destroy();
   if (!m_startedVideo) {
     // An explicit driver choice by the user wins; otherwise offscreen where no display exists.
-    if (!HaveDisplay() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    if (!SdlWindow_HaveDisplay() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -182,6 +176,12 @@ int32_t SdlWindow_DepthOfFormat(uint32_t format) {
   if (SDL_BYTESPERPIXEL(format) == 4) return 32;
   if (SDL_BYTESPERPIXEL(format) == 2) return 16;
   return static_cast<int32_t>(SDL_BITSPERPIXEL(format));
+}
+
+bool SdlWindow_HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
 const char* SdlWindow_VideoDriver() {

@@ -118,5 +118,8 @@ class SdlWindow final : public IWindow {
 int32_t SdlWindow_DepthOfFormat(uint32_t format);
 // The name of the video driver in use ("x11", "wayland", "offscreen"), "" before video starts.
 const char* SdlWindow_VideoDriver();
+// Whether the environment names a display to open windows on (DISPLAY or WAYLAND_DISPLAY). Without
+// one, and without a video driver asked for by SDL_VIDEODRIVER, the window opens offscreen.
+bool SdlWindow_HaveDisplay();
 
 }  // namespace platform
