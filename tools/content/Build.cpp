@@ -149,7 +149,7 @@ BuildResult BuildGame(const Manifest& m, const std::vector<RoomLayout>& rooms, c
 
   Packer packer;
   for (const SpriteItem& s : m.sprites) {
-    Image img = DrawSprite(s);
+    Image img = DrawSprite(s, m.fontSource);
     gamedata::SpriteDef d;
     d.name = s.name;
     d.width = s.width, d.height = s.height;
