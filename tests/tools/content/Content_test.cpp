@@ -340,6 +340,8 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
       {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Castrel_House_Wall_Middle_Object 992 2176",
        "place Castrel_House_Wall_Middle_Object 896 2176", "log lane"},
       {"rooms/Road_To_Gloamwood.room", "place Quillamine_1 1152 1824\n", "", "Quillamine_1, which an end action needs"},
+      {"rooms/Road_To_Gloamwood.room", "place Grass_Object 0 768", "place Grass_Object 0 1024",
+       "the pit at (64,1088) has floor in it"},
       // Unnumbered, with CONTROL moved behind Carmody_3's pinned id: the pieces before the pin end one early
       // and CONTROL takes the id it skipped.
       {"rooms/Evil_Gloamwood.room", "ids from 102608\nplace CONTROL -32 0\n", "",

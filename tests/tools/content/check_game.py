@@ -103,6 +103,9 @@ CONVERTED = {
 ARRIVALS = [('Deep_Gloamwood_Forest', 5728, 1728), ('Brightmere', 1888, 3360), ('Brightmere', 1888, 2400),
             ('Brightmere', 2400, 160), ('Evil_Brightmere', 2400, 160), ('Evil_Brightmere', 1888, 2400),
             ('Evil_Gloamwood', 608, 32)]
+# Places to fall out of the world (room: x0, y0, x1, y1, room units, exclusive): no floor there,
+# next to floor the player reaches, and the fence may stay open onto them.
+PITS = {'Road_To_Gloamwood': (64, 1088, 192, 1216)}
 # Where the player stands once its create event took the arrival point, in rooms where that is not
 # where it is placed (the road's portals bring it into the forest's clearing).
 STARTS = {'Gloamwood_Forest': (448, 5008)}
@@ -572,10 +575,18 @@ def check(path, invented_path, audio_dir=None):
                 for cy in range(inst[1] // 32, (inst[1] + ph - 1) // 32 + 1):
                     for cx in range(inst[0] // 32, (inst[0] + pw - 1) // 32 + 1):
                         exits.add((cx, cy))
+        pit = set()
+        if r['name'] in PITS:
+            x0, y0, x1, y1 = PITS[r['name']]
+            pit = {(cx, cy) for cy in range(y0 // 32, y1 // 32) for cx in range(x0 // 32, x1 // 32)}
+            edge = {(c[0] + d[0], c[1] + d[1]) for c in pit for d in ((1, 0), (-1, 0), (0, 1), (0, -1))} - pit
+            if pit & floor or not edge & seen:
+                faults.append('%s: the pit at (%d,%d) has floor in it or no floor the player reaches beside it'
+                              % (r['name'], x0, y0))
         for c in sorted(seen):
             for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 n = (c[0] + d[0], c[1] + d[1])
-                if n in floor or n in solid or n in exits or (min(c, n), max(c, n)) in blocked_edges(r, objects, insts):
+                if n in floor or n in solid or n in exits or n in pit or (min(c, n), max(c, n)) in blocked_edges(r, objects, insts):
                     continue
                 faults.append('%s: the walkable area opens at cell %s towards %s without a wall' % (r['name'], c, n))
                 break
