@@ -225,6 +225,22 @@ struct Reading {
   std::set<std::string> builtinNames, variableNames;
 };
 
+using KeyWords = std::map<std::string, std::string>;
+
+// A line of an indexed item, "KIND INDEX NAME key=value ... given|invented": `fill` reads the item's
+// own words (and checks what it reads); the item then takes its origin and its place in `list`.
+template <typename T, typename Fill>
+void ReadIndexed(const Item& it, std::vector<T>& list, std::vector<bool>& seen, const char* what, Fill&& fill) {
+  T item;
+  item.index = it.Int(1, "index");
+  item.name = it.Name(2, what);
+  KeyWords keys = it.KeysFrom(3);
+  fill(item, keys);
+  item.given = it.given;
+  item.at = it.r.At();
+  Put(it.r, list, seen, item.index, item);
+}
+
 void ReadSettings(const Item& it, Reading& in) {
   auto& target = it.kind == "header" ? in.m.header : in.m.options;
   for (auto& [k, v] : it.KeysFrom(1)) {
@@ -245,97 +261,77 @@ void ReadScript(const Item& it, Reading& in) {
 }
 
 void ReadSprite(const Item& it, Reading& in) {
-  const LineReader& r = it.r;
-  SpriteItem s;
-  s.index = it.Int(1, "index");
-  s.name = it.Name(2, "sprite name");
-  auto keys = it.KeysFrom(3);
-  std::tie(s.width, s.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
-  std::tie(s.originX, s.originY) = r.Pair(Take(keys, "origin", "0,0"), ',', "origin");
-  const std::string box = Take(keys, "bbox");
-  if (!box.empty()) {
-    std::vector<int32_t> v;
-    std::stringstream ss(box);
-    std::string part;
-    while (std::getline(ss, part, ',')) v.push_back(r.Int(part, "bounding box"));
-    if (v.size() != 4) r.Fail("bbox takes left,top,right,bottom");
-    s.hasBox = true;
-    s.boxLeft = v[0], s.boxTop = v[1], s.boxRight = v[2], s.boxBottom = v[3];
-    if (s.boxLeft < 0 || s.boxTop < 0 || s.boxRight >= s.width || s.boxBottom >= s.height ||
-        s.boxLeft > s.boxRight || s.boxTop > s.boxBottom) {
-      r.Fail("the bounding box lies outside the sprite");
+  ReadIndexed<SpriteItem>(it, in.m.sprites, in.seenSprite, "sprite name", [&](SpriteItem& s, KeyWords& keys) {
+    const LineReader& r = it.r;
+    std::tie(s.width, s.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
+    std::tie(s.originX, s.originY) = r.Pair(Take(keys, "origin", "0,0"), ',', "origin");
+    const std::string box = Take(keys, "bbox");
+    if (!box.empty()) {
+      std::vector<int32_t> v;
+      std::stringstream ss(box);
+      std::string part;
+      while (std::getline(ss, part, ',')) v.push_back(r.Int(part, "bounding box"));
+      if (v.size() != 4) r.Fail("bbox takes left,top,right,bottom");
+      s.hasBox = true;
+      s.boxLeft = v[0], s.boxTop = v[1], s.boxRight = v[2], s.boxBottom = v[3];
+      if (s.boxLeft < 0 || s.boxTop < 0 || s.boxRight >= s.width || s.boxBottom >= s.height ||
+          s.boxLeft > s.boxRight || s.boxTop > s.boxBottom) {
+        r.Fail("the bounding box lies outside the sprite");
+      }
     }
-  }
-  if (keys.count("precise")) s.precise = true, keys.erase("precise");
-  if (keys.count("maskbox")) s.maskIsBox = true, keys.erase("maskbox");
-  s.art = Need(r, keys, "art");
-  CheckColours(r, s.art);
-  NoMore(r, keys);
-  if (s.width <= 0 || s.height <= 0 || s.width > 4096 || s.height > 4096) r.Fail("bad sprite size");
-  s.given = it.given;
-  s.at = r.At();
-  Put(r, in.m.sprites, in.seenSprite, s.index, s);
+    if (keys.count("precise")) s.precise = true, keys.erase("precise");
+    if (keys.count("maskbox")) s.maskIsBox = true, keys.erase("maskbox");
+    s.art = Need(r, keys, "art");
+    CheckColours(r, s.art);
+    NoMore(r, keys);
+    if (s.width <= 0 || s.height <= 0 || s.width > 4096 || s.height > 4096) r.Fail("bad sprite size");
+  });
 }
 
 void ReadBackground(const Item& it, Reading& in) {
-  const LineReader& r = it.r;
-  BackgroundItem b;
-  b.index = it.Int(1, "index");
-  b.name = it.Name(2, "background name");
-  auto keys = it.KeysFrom(3);
-  std::tie(b.width, b.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
-  b.art = Need(r, keys, "art");
-  CheckColours(r, b.art);
-  const std::string page = Take(keys, "page");
-  if (!page.empty() && page != "own") r.Fail("page= takes only \"own\"");
-  b.ownPage = page == "own";
-  const std::string preload = Take(keys, "preload", "yes");
-  if (preload != "yes" && preload != "no") r.Fail("preload= is yes or no");
-  b.preload = preload == "yes";
-  NoMore(r, keys);
-  if (b.width <= 0 || b.height <= 0 || b.width > 2048 || b.height > 2048) r.Fail("bad background size");
-  b.given = it.given;
-  b.at = r.At();
-  Put(r, in.m.backgrounds, in.seenBackground, b.index, b);
+  ReadIndexed<BackgroundItem>(it, in.m.backgrounds, in.seenBackground, "background name", [&](BackgroundItem& b, KeyWords& keys) {
+    const LineReader& r = it.r;
+    std::tie(b.width, b.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
+    b.art = Need(r, keys, "art");
+    CheckColours(r, b.art);
+    const std::string page = Take(keys, "page");
+    if (!page.empty() && page != "own") r.Fail("page= takes only \"own\"");
+    b.ownPage = page == "own";
+    const std::string preload = Take(keys, "preload", "yes");
+    if (preload != "yes" && preload != "no") r.Fail("preload= is yes or no");
+    b.preload = preload == "yes";
+    NoMore(r, keys);
+    if (b.width <= 0 || b.height <= 0 || b.width > 2048 || b.height > 2048) r.Fail("bad background size");
+  });
 }
 
 void ReadFont(const Item& it, Reading& in) {
-  const LineReader& r = it.r;
-  FontItem f;
-  f.index = it.Int(1, "index");
-  f.name = it.Name(2, "font name");
-  auto keys = it.KeysFrom(3);
-  f.size = r.Int(Need(r, keys, "size"), "size");
-  f.antialias = r.Int(Take(keys, "antialias", "0"), "antialias");
-  f.first = r.Int(Take(keys, "first", "32"), "first character");
-  f.last = r.Int(Take(keys, "last", "127"), "last character");
-  NoMore(r, keys);
-  if (f.size < 4 || f.size > 72 || f.first < 32 || f.last > 255 || f.first > f.last) r.Fail("bad font");
-  f.given = it.given;
-  f.at = r.At();
-  Put(r, in.m.fonts, in.seenFont, f.index, f);
+  ReadIndexed<FontItem>(it, in.m.fonts, in.seenFont, "font name", [&](FontItem& f, KeyWords& keys) {
+    const LineReader& r = it.r;
+    f.size = r.Int(Need(r, keys, "size"), "size");
+    f.antialias = r.Int(Take(keys, "antialias", "0"), "antialias");
+    f.first = r.Int(Take(keys, "first", "32"), "first character");
+    f.last = r.Int(Take(keys, "last", "127"), "last character");
+    NoMore(r, keys);
+    if (f.size < 4 || f.size > 72 || f.first < 32 || f.last > 255 || f.first > f.last) r.Fail("bad font");
+  });
 }
 
 void ReadSound(const Item& it, Reading& in) {
-  const LineReader& r = it.r;
-  SoundItem s;
-  s.index = it.Int(1, "index");
-  s.name = it.Name(2, "sound name");
-  auto keys = it.KeysFrom(3);
-  const std::string k = Need(r, keys, "kind");
-  if (k != "wav" && k != "ogg") r.Fail("kind= is wav or ogg");
-  s.wav = k == "wav";
-  s.art = Need(r, keys, "art");
-  const size_t colon = s.art.find(':');
-  const std::string family = s.art.substr(0, colon), arg = colon == std::string::npos ? "" : s.art.substr(colon + 1);
-  const bool known = (family == "voice" && IsName(arg)) ||
-                     (family == "effect" && (arg == "thud" || arg == "step" || arg == "fall" || arg == "sting")) ||
-                     (family == "music" && (arg == "quba" || arg == "town" || arg == "pasta"));
-  if (!known) r.Fail("art=" + s.art + ": a sound is voice:WHO, effect:thud|step|fall|sting or music:quba|town|pasta");
-  NoMore(r, keys);
-  s.given = it.given;
-  s.at = r.At();
-  Put(r, in.m.sounds, in.seenSound, s.index, s);
+  ReadIndexed<SoundItem>(it, in.m.sounds, in.seenSound, "sound name", [&](SoundItem& s, KeyWords& keys) {
+    const LineReader& r = it.r;
+    const std::string k = Need(r, keys, "kind");
+    if (k != "wav" && k != "ogg") r.Fail("kind= is wav or ogg");
+    s.wav = k == "wav";
+    s.art = Need(r, keys, "art");
+    const size_t colon = s.art.find(':');
+    const std::string family = s.art.substr(0, colon), arg = colon == std::string::npos ? "" : s.art.substr(colon + 1);
+    const bool known = (family == "voice" && IsName(arg)) ||
+                       (family == "effect" && (arg == "thud" || arg == "step" || arg == "fall" || arg == "sting")) ||
+                       (family == "music" && (arg == "quba" || arg == "town" || arg == "pasta"));
+    if (!known) r.Fail("art=" + s.art + ": a sound is voice:WHO, effect:thud|step|fall|sting or music:quba|town|pasta");
+    NoMore(r, keys);
+  });
 }
 
 // "Create,Step_0,Collision_5": each event word with its subtype, in the record order.
@@ -366,53 +362,43 @@ std::vector<EventItem> Events(const LineReader& r, const std::string& events) {
 }
 
 void ReadObject(const Item& it, Reading& in) {
-  const LineReader& r = it.r;
-  ObjectItem o;
-  o.index = it.Int(1, "index");
-  o.name = it.Name(2, "object name");
-  auto keys = it.KeysFrom(3);
-  o.parent = Take(keys, "parent");
-  o.sprite = Take(keys, "sprite");
-  o.mask = Take(keys, "mask");
-  o.depth = r.Int(Take(keys, "depth", "0"), "depth");
-  const std::string flags = Need(r, keys, "flags");
-  if (flags != "none") {
-    std::stringstream ss(flags);
-    std::string f;
-    while (std::getline(ss, f, ',')) {
-      if (f == "visible") o.visible = true;
-      else if (f == "solid") o.solid = true;
-      else if (f == "persistent") o.persistent = true;
-      else r.Fail("unknown flag \"" + f + "\"");
+  ReadIndexed<ObjectItem>(it, in.m.objects, in.seenObject, "object name", [&](ObjectItem& o, KeyWords& keys) {
+    const LineReader& r = it.r;
+    o.parent = Take(keys, "parent");
+    o.sprite = Take(keys, "sprite");
+    o.mask = Take(keys, "mask");
+    o.depth = r.Int(Take(keys, "depth", "0"), "depth");
+    const std::string flags = Need(r, keys, "flags");
+    if (flags != "none") {
+      std::stringstream ss(flags);
+      std::string f;
+      while (std::getline(ss, f, ',')) {
+        if (f == "visible") o.visible = true;
+        else if (f == "solid") o.solid = true;
+        else if (f == "persistent") o.persistent = true;
+        else r.Fail("unknown flag \"" + f + "\"");
+      }
     }
-  }
-  const std::string events = Need(r, keys, "events");
-  NoMore(r, keys);
-  o.events = Events(r, events);
-  o.given = it.given;
-  o.at = r.At();
-  Put(r, in.m.objects, in.seenObject, o.index, o);
+    const std::string events = Need(r, keys, "events");
+    NoMore(r, keys);
+    o.events = Events(r, events);
+  });
 }
 
 void ReadRoom(const Item& it, Reading& in) {
-  const LineReader& r = it.r;
-  RoomItem ro;
-  ro.index = it.Int(1, "index");
-  ro.name = it.Name(2, "room name");
-  auto keys = it.KeysFrom(3);
-  std::tie(ro.width, ro.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
-  ro.colour = static_cast<uint32_t>(r.Int(Need(r, keys, "colour"), "colour"));
-  ro.speed = r.Int(Take(keys, "speed", "60"), "speed");
-  const std::string code = Need(r, keys, "code");
-  if (code != "yes" && code != "no") r.Fail("code= is yes or no");
-  ro.hasCode = code == "yes";
-  NoMore(r, keys);
-  if (ro.width <= 0 || ro.height <= 0 || ro.width > 16384 || ro.height > 16384) {
-    r.Fail("a room's size must lie between 1 and 16384");
-  }
-  ro.given = it.given;
-  ro.at = r.At();
-  Put(r, in.m.rooms, in.seenRoom, ro.index, ro);
+  ReadIndexed<RoomItem>(it, in.m.rooms, in.seenRoom, "room name", [&](RoomItem& ro, KeyWords& keys) {
+    const LineReader& r = it.r;
+    std::tie(ro.width, ro.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
+    ro.colour = static_cast<uint32_t>(r.Int(Need(r, keys, "colour"), "colour"));
+    ro.speed = r.Int(Take(keys, "speed", "60"), "speed");
+    const std::string code = Need(r, keys, "code");
+    if (code != "yes" && code != "no") r.Fail("code= is yes or no");
+    ro.hasCode = code == "yes";
+    NoMore(r, keys);
+    if (ro.width <= 0 || ro.height <= 0 || ro.width > 16384 || ro.height > 16384) {
+      r.Fail("a room's size must lie between 1 and 16384");
+    }
+  });
 }
 
 void ReadPin(const Item& it, Reading& in) {
