@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/GraphicsShell.h"
@@ -19,6 +21,10 @@ namespace app {
 
 namespace {
 
+constexpr const char* kNoDisplay =
+    "No display to open the game's window on (DISPLAY and WAYLAND_DISPLAY are not set). "
+    "To run it without a window, set SDL_VIDEODRIVER=offscreen.";
+
 // A player sees the window only on a real display; offscreen, dialogs take the headless answers.
 bool WindowIsSeen() {
   const char* driver = platform::SdlWindow_VideoDriver();
@@ -28,6 +34,12 @@ bool WindowIsSeen() {
 }  // namespace
 
 int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
+  // A player who starts the game with no display would get no window and no word, and no key could
+  // reach it: stop and say so. Headless runs ask for it by naming SDL's driver.
+  if (!platform::SdlWindow_HaveDisplay() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    std::fprintf(stderr, "%s\n", kNoDisplay);
+    return 1;
+  }
   // SIGTERM ends the game in any loop (see Termination.h); installed before SDL starts.
   platform::Termination_Install(5);
   Memory_InstallHandler();

@@ -3,8 +3,17 @@
 #include "game/Award.h"
 #include "game/GameCode.h"
 #include "game/Runtime.h"
+#include "game/Start.h"
 
 using namespace game;
+
+void game::PlacePlayersAtStart(CInstance* self) {
+  for (CInstance* player : Targets(obj::obj_player, self)) {
+    Set(player, varref::x, 128);
+    Set(player, varref::y, 128);
+    SetSlot(player, islot::z, -1);
+  }
+}
 
 void cvl_Object_CONTROL_Other_4(CInstance* self, CInstance*) {
   Call(self, fnref::d3d_start);

@@ -3,6 +3,7 @@
 #include "game/Award.h"
 #include "game/GameCode.h"
 #include "game/Runtime.h"
+#include "game/Start.h"
 
 using namespace game;
 
@@ -39,7 +40,12 @@ void Watch(CInstance* self, int32_t object) {
 }  // namespace
 
 // ---- Room creation code ---------------------------------------------------------------------------
-void cvl_Room_Test_Level_Create(CInstance* self, CInstance*) { Music(self, snd::bgm_quba); }
+// A restart (R) skips the game's start: the player would stand at the road's arrival point, outside
+// this room, so the room puts it where the game began.
+void cvl_Room_Test_Level_Create(CInstance* self, CInstance*) {
+  Music(self, snd::bgm_quba);
+  PlacePlayersAtStart(self);
+}
 void cvl_Room_Road_To_Gloamwood_Create(CInstance* self, CInstance*) { Music(self, snd::bgm_quba); }
 void cvl_Room_Gloamwood_Forest_Create(CInstance* self, CInstance*) { Music(self, snd::bgm_quba); }
 void cvl_Room_Ombrisa_Chat_Create(CInstance* self, CInstance*) { Music(self, snd::bgm_quba); }

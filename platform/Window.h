@@ -100,6 +100,9 @@ class IWindow {
     *x = *y = 0;
     return false;
   }
+  // Where the pointer is now, in client pixels (it may lie outside the client area), whether or not
+  // it has moved since the window opened; false when there is no window or no pointer to read.
+  virtual bool PointerInWindow(int32_t* /*x*/, int32_t* /*y*/) const { return false; }
 
   // --- The system's handle and the clipboard. ---
   // The native window (an X11 window id or a Wayland surface) for code outside the runner; null when

@@ -1,11 +1,14 @@
 #include "game/BoxModel/BoxModel.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "game/GameIndex.h"
 #include "runner/Code/Value.h"
 #include "runner/Code/Value_Array.h"
+#include "runner/Code/Value_Operator.h"
 
 namespace boxmodel {
 
@@ -90,50 +93,101 @@ void StoreReal(Host& host, CInstance* self, Var var, double d) {
   StoreVar(host, self, var, &v);
 }
 
-// The pose fields of block `column` (its first column), unblended.
-bool TakeBlock(SValue* shapes, int32_t row, int32_t column, const Profile& profile, Pose* pose) {
-  auto field = [&](int32_t offset, double* out) {
-    const SValue* c = Cell(shapes, row, column + offset);
-    if (c == nullptr) return false;
-    *out = Num(c);
-    return true;
-  };
-  double sx = 0, sy = 0;
-  if (!field(kKeyX, &pose->px) || !field(kKeyY, &pose->py) || !field(kKeyZ, &pose->pz) ||
-      !field(kKeyXSize, &sx) || !field(kKeyYSize, &sy) || !field(kKeyZSize, &pose->h)) {
+// A value kept for a while: what it held before is released, then `from` is copied with its kind.
+void Keep(SValue* to, const SValue* from) {
+  Value_Free(to);
+  Value_CopyShared(to, from);
+}
+// A value operation's result put into `to`, whose old payload goes.
+void KeepResult(SValue* to, SValue* result) {
+  Value_Free(to);
+  *to = *result;
+  *result = Value_Undefined();
+}
+
+// The fields the profile uses, in the table's order: `value` fills a pose value from a block column,
+// `half` a half size.
+template <typename Value, typename Half>
+bool EachField(const Profile& profile, Pose* pose, Value&& value, Half&& half) {
+  if (!value(kKeyX, &pose->px) || !value(kKeyY, &pose->py) || !value(kKeyZ, &pose->pz) ||
+      !half(kKeyXSize, &pose->hx) || !half(kKeyYSize, &pose->hy) || !value(kKeyZSize, &pose->h)) {
     return false;
   }
-  pose->hx = 0.5 * sx;
-  pose->hy = 0.5 * sy;
-  if (profile.turn && !field(kKeyZRot, &pose->rz)) return false;
-  if ((profile.tilt == Tilt::X || profile.tilt == Tilt::XThenY) && !field(kKeyXRot, &pose->rx)) return false;
-  if ((profile.tilt == Tilt::Y || profile.tilt == Tilt::XThenY) && !field(kKeyYRot, &pose->ry)) return false;
+  if (profile.turn && !value(kKeyZRot, &pose->rz)) return false;
+  if ((profile.tilt == Tilt::X || profile.tilt == Tilt::XThenY) && !value(kKeyXRot, &pose->rx)) return false;
+  if ((profile.tilt == Tilt::Y || profile.tilt == Tilt::XThenY) && !value(kKeyYRot, &pose->ry)) return false;
   return true;
 }
 
-// Blocks at `from` and `to` blended with weight t; the depth with `depthWeight`. Each field is
-// a + t * (b - a) in that order, the sizes halved after the blend.
-bool Blend(SValue* shapes, int32_t row, int32_t from, int32_t to, double t, double depthWeight,
+// The pose of block `column` (its first column), unblended: each field copied with its kind, the
+// half sizes half the size cells as reals.
+bool TakeBlock(SValue* shapes, int32_t row, int32_t column, const Profile& profile, Pose* pose) {
+  return EachField(
+      profile, pose,
+      [&](int32_t offset, SValue* out) {
+        const SValue* c = Cell(shapes, row, column + offset);
+        if (c == nullptr) return false;
+        Keep(out, c);
+        return true;
+      },
+      [&](int32_t offset, double* out) {
+        const SValue* c = Cell(shapes, row, column + offset);
+        if (c == nullptr) return false;
+        *out = 0.5 * Num(c);
+        return true;
+      });
+}
+
+// Blocks at `from` and `to` blended by the value operations: each field a + t * (b - a) in that
+// order, the depth with `depthWeight`, the half sizes 0.5 times the blended sizes.
+bool Blend(SValue* shapes, int32_t row, int32_t from, int32_t to, const SValue* t, const SValue* depthWeight,
            const Profile& profile, Pose* pose) {
-  auto field = [&](int32_t offset, double weight, double* out) {
+  auto blend = [&](int32_t offset, const SValue* weight, SValue* out) {
     const SValue* a = Cell(shapes, row, from + offset);
     const SValue* b = Cell(shapes, row, to + offset);
     if (a == nullptr || b == nullptr) return false;
-    const double av = Num(a);
-    *out = av + weight * (Num(b) - av);
+    SValue d = Value_Undefined(), m = Value_Undefined(), sum = Value_Undefined();
+    Value_Sub(&d, b, a);
+    Value_Mul(&m, weight, &d);
+    Value_Add(&sum, a, &m);
+    KeepResult(out, &sum);
+    Value_Free(&m);
+    Value_Free(&d);
     return true;
   };
-  double sx = 0, sy = 0;
-  if (!field(kKeyX, t, &pose->px) || !field(kKeyY, t, &pose->py) || !field(kKeyZ, t, &pose->pz) ||
-      !field(kKeyXSize, t, &sx) || !field(kKeyYSize, depthWeight, &sy) || !field(kKeyZSize, t, &pose->h)) {
-    return false;
+  return EachField(
+      profile, pose, [&](int32_t offset, SValue* out) { return blend(offset, t, out); },
+      [&](int32_t offset, double* out) {
+        SValue size = Value_Undefined(), product = Value_Undefined();
+        const bool read = blend(offset, offset == kKeyYSize ? depthWeight : t, &size);
+        if (read) Value_MulRealValue(&product, 0.5, &size);
+        *out = read ? Num(&product) : *out;
+        Value_Free(&product);
+        Value_Free(&size);
+        return read;
+      });
+}
+
+// How a keyframe's frame stands to the model's `frame`: the greater test first, then the equal one.
+enum class Order { Neither, Greater, Equal };
+Order Compare(const SValue* key, const SValue* frame) {
+  if (Value_Kind(key) != Value_Kind(frame)) return Order::Neither;
+  switch (Value_Kind(key)) {
+    case VALUE_REAL: {
+      const double d = key->val - frame->val;
+      if (d > kEps) return Order::Greater;
+      return std::fabs(d) < kEps ? Order::Equal : Order::Neither;
+    }
+    case VALUE_STRING:
+      if (key->str != nullptr && frame->str != nullptr) {
+        const int c = std::strcmp(key->str, frame->str);
+        return c > 0 ? Order::Greater : c == 0 ? Order::Equal : Order::Neither;
+      }
+      return key->str == frame->str ? Order::Equal : Order::Neither;
+    case VALUE_UNDEFINED: return Order::Equal;
+    case VALUE_PTR: return key->ptr == frame->ptr ? Order::Equal : Order::Neither;
+    default: return Order::Neither;
   }
-  pose->hx = sx * 0.5;
-  pose->hy = sy * 0.5;
-  if (profile.turn && !field(kKeyZRot, t, &pose->rz)) return false;
-  if ((profile.tilt == Tilt::X || profile.tilt == Tilt::XThenY) && !field(kKeyXRot, t, &pose->rx)) return false;
-  if ((profile.tilt == Tilt::Y || profile.tilt == Tilt::XThenY) && !field(kKeyYRot, t, &pose->ry)) return false;
-  return true;
 }
 
 }  // namespace
@@ -177,42 +231,59 @@ void Create(Host& host, CInstance* self, const ModelSpec& spec) {
 
 // ---- Sampler ----------------------------------------------------------------------------------
 
+Pose::Pose() : px(Value_Undefined()), py(px), pz(px), h(px), rz(px), rx(px), ry(px) {}
+Pose::~Pose() {
+  for (SValue* v : {&px, &py, &pz, &h, &rz, &rx, &ry}) Value_Free(v);
+}
+
 bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame,
                 const Profile& profile, Pose* pose) {
   const SValue* lastCell = Cell(shapes, row, kColLastKey);
   if (lastCell == nullptr || !IsReal(lastCell)) return false;
   const double last = lastCell->val;
-  const double f = Num(frame);
   // Bounded by the row: no block past the last column a row can have.
   constexpr int32_t kMaxBlock = (kLastColumn - 31) / kBlockCells;
   int32_t k = 0;
   while (k - last <= kEps) {
     if (k > kMaxBlock) return false;
-    const SValue* t = Cell(shapes, row, kBlockCells + kBlockCells * k);
-    if (t == nullptr) return false;
-    if (Value_Kind(t) == Value_Kind(frame) && IsReal(t)) {
-      if (t->val - f > kEps) {
-        // Before the first keyframe there is no earlier block to blend from: block 0 holds.
-        if (k == 0) return TakeBlock(shapes, row, kBlockCells, profile, pose);
-        const SValue* t0 = Cell(shapes, row, kBlockCells * k);
-        if (t0 == nullptr) return false;
-        const double w = (f - Num(t0)) / (t->val - Num(t0));
-        double depth = w;
-        if (profile.easeDepth) {
-          const SValue* flagsCell = Cell(shapes, row, kBlockCells * k + kKeyEase);
-          if (flagsCell == nullptr) return false;
-          const int64_t flags = TruncInt64(Num(flagsCell));
-          // The constant is not quite pi, and `sin` works in single precision: both shape the curve.
-          if ((flags & 1024) != 0) {
-            depth = CallReal(host, game::fnref::sin, self, nullptr, {Real(w * 0.5 * 3.14159265358979)});
-          } else if ((flags & 2048) != 0) {
-            const double angle = w * 0.5 * 3.14159265358979 + 4.71238898038469;
-            depth = CallReal(host, game::fnref::sin, self, nullptr, {Real(angle)}) + 1;
-          }
+    const SValue* key = Cell(shapes, row, kBlockCells + kBlockCells * k);
+    if (key == nullptr) return false;
+    const Order order = Compare(key, frame);
+    if (order == Order::Equal) return TakeBlock(shapes, row, kBlockCells + kBlockCells * k, profile, pose);
+    if (order == Order::Greater) {
+      // Before the first keyframe there is no earlier block to blend from: block 0 holds.
+      if (k == 0) return TakeBlock(shapes, row, kBlockCells, profile, pose);
+      const SValue* previous = Cell(shapes, row, kBlockCells * k);
+      if (previous == nullptr) return false;
+      SValue span = Value_Undefined(), into = Value_Undefined(), t = Value_Undefined();
+      Value_Sub(&span, key, previous);
+      Value_Sub(&into, frame, previous);
+      Value_Div(&t, &into, &span);
+      Value_Free(&into);
+      Value_Free(&span);
+      SValue depth = Value_Undefined();
+      Value_CopyShared(&depth, &t);
+      if (profile.easeDepth) {
+        const SValue* flagsCell = Cell(shapes, row, kBlockCells * k + kKeyEase);
+        if (flagsCell == nullptr) {
+          Value_Free(&t);
+          Value_Free(&depth);
+          return false;
         }
-        return Blend(shapes, row, kBlockCells * k, kBlockCells + kBlockCells * k, w, depth, profile, pose);
+        const int64_t flags = TruncInt64(Num(flagsCell));
+        const double w = Num(&t);
+        // The constant is not quite pi, and `sin` works in single precision: both shape the curve.
+        if ((flags & 1024) != 0) {
+          Value_SetReal(&depth, CallReal(host, game::fnref::sin, self, nullptr, {Real(w * 0.5 * 3.14159265358979)}));
+        } else if ((flags & 2048) != 0) {
+          const double angle = w * 0.5 * 3.14159265358979 + 4.71238898038469;
+          Value_SetReal(&depth, CallReal(host, game::fnref::sin, self, nullptr, {Real(angle)}) + 1);
+        }
       }
-      if (std::fabs(t->val - f) < kEps) return TakeBlock(shapes, row, kBlockCells + kBlockCells * k, profile, pose);
+      const bool posed = Blend(shapes, row, kBlockCells * k, kBlockCells + kBlockCells * k, &t, &depth, profile, pose);
+      Value_Free(&depth);
+      Value_Free(&t);
+      return posed;
     }
     ++k;
   }
@@ -245,7 +316,7 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
     scaled = SamplePose(host, self, shapes, 0, currentFrame(), Profile{}, &root);
     sx = root.hx * 2;
     sy = root.hy * 2;
-    sz = root.h;
+    sz = Num(&root.h);
   }
   // The loop is bounded by the rows the table has: a huge `maxshape` cannot spin.
   const int32_t rows = shapes != nullptr ? Value_ArrayHeight(shapes) : 0;
@@ -303,29 +374,29 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
     Pose pose;
     const bool posed = SamplePose(host, self, shapes, i, currentFrame(), profile, &pose);
     if (profile.rootScale) {
-      pose.px *= sx;
-      pose.py *= sy;
-      pose.pz *= sz;
+      Value_SetReal(&pose.px, Num(&pose.px) * sx);
+      Value_SetReal(&pose.py, Num(&pose.py) * sy);
+      Value_SetReal(&pose.pz, Num(&pose.pz) * sz);
       pose.hx *= sx;
       pose.hy *= sy;
-      pose.h *= sz;
+      Value_SetReal(&pose.h, Num(&pose.h) * sz);
     }
     const SValue* kindCell = posed ? Cell(shapes, i, kColKind) : nullptr;
     if (kindCell != nullptr) {
       Do(host, fnref::d3d_transform_set_identity, self, other, {});
       if (profile.tilt != Tilt::None) {
-        Do(host, fnref::d3d_transform_add_translation, self, other, {Real(0), Real(0), Real(pose.h * -0.5)});
+        Do(host, fnref::d3d_transform_add_translation, self, other, {Real(0), Real(0), Real(Num(&pose.h) * -0.5)});
         if (profile.tilt == Tilt::X || profile.tilt == Tilt::XThenY) {
-          Do(host, fnref::d3d_transform_add_rotation_x, self, other, {Real(pose.rx)});
+          Do(host, fnref::d3d_transform_add_rotation_x, self, other, {pose.rx});
         }
         if (profile.tilt == Tilt::Y || profile.tilt == Tilt::XThenY) {
-          Do(host, fnref::d3d_transform_add_rotation_y, self, other, {Real(pose.ry)});
+          Do(host, fnref::d3d_transform_add_rotation_y, self, other, {pose.ry});
         }
-        Do(host, fnref::d3d_transform_add_translation, self, other, {Real(0), Real(0), Real(pose.h * 0.5)});
+        Do(host, fnref::d3d_transform_add_translation, self, other, {Real(0), Real(0), Real(Num(&pose.h) * 0.5)});
       }
-      if (profile.turn) Do(host, fnref::d3d_transform_add_rotation_z, self, other, {Real(pose.rz)});
+      if (profile.turn) Do(host, fnref::d3d_transform_add_rotation_z, self, other, {pose.rz});
       if (profile.place) {
-        Do(host, fnref::d3d_transform_add_translation, self, other, {Real(pose.px), Real(pose.py), Real(pose.pz)});
+        Do(host, fnref::d3d_transform_add_translation, self, other, {pose.px, pose.py, pose.pz});
       }
       double heading = 0;
       switch (profile.heading) {
@@ -351,16 +422,18 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
       const SValue* closed = Cell(shapes, i, kColClosed);
       const SValue* steps = Cell(shapes, i, kColSteps);
       if (hr != nullptr && vr != nullptr && closed != nullptr && steps != nullptr) {
-        const double hx = pose.hx, hy = pose.hy, h = pose.h;
+        // The sizes as the pose holds them: the half sizes reals, the height with its kind.
+        const double hx = pose.hx, hy = pose.hy;
+        const SValue& h = pose.h;
         switch (TruncInt32(Num(kindCell))) {
           case 1:
             Do(host, fnref::d3d_draw_wall, self, other,
-               {Real(-hx), Real(0), Real(h), Real(hx), Real(0), Real(0), tex, *hr, *vr});
+               {Real(-hx), Real(0), h, Real(hx), Real(0), Real(0), tex, *hr, *vr});
             break;
           case 2:
             Do(host, fnref::d3d_primitive_begin_texture, self, other, {Real(4), tex});
             Do(host, fnref::d3d_vertex_normal_texture, self, other,
-               {Real(0), Real(0), Real(h), Real(0), Real(1), Real(0), Real(Num(hr) * 0.5), Real(0)});
+               {Real(0), Real(0), h, Real(0), Real(1), Real(0), Real(Num(hr) * 0.5), Real(0)});
             Do(host, fnref::d3d_vertex_normal_texture, self, other,
                {Real(-hx), Real(0), Real(0), Real(0), Real(1), Real(0), Real(0), *vr});
             Do(host, fnref::d3d_vertex_normal_texture, self, other,
@@ -369,19 +442,19 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
             break;
           case 3:
             Do(host, fnref::d3d_draw_block, self, other,
-               {Real(-hx), Real(-hy), Real(h), Real(hx), Real(hy), Real(0), tex, *hr, *vr});
+               {Real(-hx), Real(-hy), h, Real(hx), Real(hy), Real(0), tex, *hr, *vr});
             break;
           case 4:
             Do(host, fnref::d3d_draw_cylinder, self, other,
-               {Real(-hx), Real(-hy), Real(h), Real(hx), Real(hy), Real(0), tex, *hr, *vr, *closed, *steps});
+               {Real(-hx), Real(-hy), h, Real(hx), Real(hy), Real(0), tex, *hr, *vr, *closed, *steps});
             break;
           case 5:
             Do(host, fnref::d3d_draw_ellipsoid, self, other,
-               {Real(-hx), Real(-hy), Real(h), Real(hx), Real(hy), Real(0), tex, *hr, *vr, *steps});
+               {Real(-hx), Real(-hy), h, Real(hx), Real(hy), Real(0), tex, *hr, *vr, *steps});
             break;
           case 6:
             Do(host, fnref::d3d_draw_cone, self, other,
-               {Real(-hx), Real(-hy), Real(h), Real(hx), Real(hy), Real(0), tex, *hr, *vr, *closed, *steps});
+               {Real(-hx), Real(-hy), h, Real(hx), Real(hy), Real(0), tex, *hr, *vr, *closed, *steps});
             break;
           default: break;
         }

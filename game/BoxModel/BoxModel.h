@@ -115,15 +115,24 @@ struct Profile {
   bool rootScale = false;
 };
 
-// A shape's pose at a frame: position, half sizes, height and the three angles.
+// A shape's pose at a frame: position, height and the three angles are the table's cells copied
+// with their kind (a text is duplicated, an array shared); the half sizes are reals. The pose owns
+// what it holds.
 struct Pose {
-  double px = 0, py = 0, pz = 0, hx = 0, hy = 0, h = 0, rz = 0, rx = 0, ry = 0;
+  Pose();
+  ~Pose();
+  Pose(const Pose&) = delete;
+  Pose& operator=(const Pose&) = delete;
+  SValue px, py, pz, h, rz, rx, ry;
+  double hx = 0, hy = 0;
 };
 
 // The pose of row `row` of `shapes` at `frame`, reading the fields the profile uses. False when the
 // row yields none (a missing cell, a last-key column that is negative, fractional or not a real): the
-// renderer then skips the shape. A frame before the first keyframe takes block 0. The eased blend
-// calls the `sin` built-in through the host.
+// renderer then skips the shape. A keyframe's frame and `frame` are compared by kind: reals within
+// the tolerance, texts byte for byte, undefined always equal, pointers by address, other kinds never.
+// A frame before the first keyframe takes block 0. The blend between two keyframes is done by the
+// value operations; the eased one calls the `sin` built-in through the host.
 bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame,
                 const Profile& profile, Pose* pose);
 

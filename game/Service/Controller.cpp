@@ -1,10 +1,11 @@
 // gj_Object, the one instance that drives the client: set-up with the settings at game start, the
-// launch-word login and its session, the keep-alive ping, the login by two dialogs (L in the first
+// launch-word login (when the words name a user) and its session, the keep-alive ping, the login by two dialogs (L in the first
 // room) and the message with the player's name (Shift).
 #include <string>
 
 #include "game/GameCode.h"
 #include "game/Service/Client.h"
+#include "game/Start.h"
 #include "runner/Code/CompiledGameCalls.h"
 #include "runner/Code/Code_Function.h"
 
@@ -91,15 +92,13 @@ void cvl_Object_gj_Object_Other_2(CInstance* self, CInstance*) {
   std::string key, address;
   ReadSettings(self, &key, &address);
   Script(self, cvl_Script_gj_init, {kGameId, key.c_str(), address.c_str()});
-  if (Truth(Script(self, cvl_Script_gj_user_autologin))) {
+  // Launch words log the player in only when they name a user: other words (an option, a log file)
+  // open no session for nobody.
+  if (Truth(Script(self, cvl_Script_gj_user_autologin)) && Truth(Script(self, cvl_Script_gj_user_isloggedin))) {
     Script(self, cvl_Script_gj_session_open);
     ArmPing(self);
   }
-  for (CInstance* player : Targets(obj::obj_player, self)) {
-    Set(player, varref::x, 128);
-    Set(player, varref::y, 128);
-    SetSlot(player, islot::z, -1);
-  }
+  PlacePlayersAtStart(self);
 }
 
 void cvl_Object_gj_Object_Alarm_0(CInstance* self, CInstance*) {

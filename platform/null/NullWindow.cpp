@@ -155,6 +155,13 @@ bool NullWindow::GlobalMouse(int32_t* x, int32_t* y) const {
   return true;
 }
 
+bool NullWindow::PointerInWindow(int32_t* x, int32_t* y) const {
+  if (!m_exists) return false;
+  *x = mouseX - m_x;
+  *y = mouseY - m_y;
+  return true;
+}
+
 void NullWindow::UserResize(int32_t width, int32_t height) {
   m_width = width;
   m_height = height;

@@ -49,6 +49,7 @@ class NullWindow final : public IWindow {
   bool WarpMouseGlobal(int32_t x, int32_t y) override;
   bool WarpMouseInWindow(int32_t x, int32_t y) override;
   bool GlobalMouse(int32_t* x, int32_t* y) const override;
+  bool PointerInWindow(int32_t* x, int32_t* y) const override;
   // Pushed keys wait in this window's own queue until the next pump hands them to the input sink.
   bool PushKey(int32_t vk, bool down) override;
   bool KeyDownNow(int32_t vk) const override { return vk > 0 && vk < 256 && m_keyDown[vk]; }

@@ -7,17 +7,12 @@
 #include <utility>
 
 #include "platform/Host.h"
+#include "platform/Input.h"
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/sdl/SdlKeys.h"
 
 namespace platform {
 namespace {
-
-bool HaveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
-}
 
 // The program's own icon, drawn here: a gold diamond with a dark rim on a clear ground, 32 x 32.
 void SetOwnIcon(SDL_Window* window) {
@@ -43,7 +38,7 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   Destroy();
   if (!m_startedVideo) {
     // An explicit driver choice by the user wins; otherwise offscreen where no display exists.
-    if (!HaveDisplay() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    if (!SdlWindow_HaveDisplay() && std::getenv("SDL_VIDEODRIVER") == nullptr) {
       SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
@@ -108,6 +103,11 @@ void SdlWindow::ProcessMessages() {
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
     // Relative mode holds the pointer: another program gets it back.
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleasePointer();
+    // The pointer may have moved elsewhere meanwhile without a motion this window saw.
+    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+      int32_t x = 0, y = 0;
+      if (PointerInWindow(&x, &y)) InputSink().MouseMove(x, y);
+    }
     if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !Host_DialogOpen()) {
       if (FocusLostListener listener = Window_GetFocusLostListener()) listener();
     }
@@ -176,6 +176,12 @@ int32_t SdlWindow_DepthOfFormat(uint32_t format) {
   if (SDL_BYTESPERPIXEL(format) == 4) return 32;
   if (SDL_BYTESPERPIXEL(format) == 2) return 16;
   return static_cast<int32_t>(SDL_BITSPERPIXEL(format));
+}
+
+bool SdlWindow_HaveDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
 const char* SdlWindow_VideoDriver() {
@@ -376,6 +382,30 @@ void SdlWindow::BringToFront() {
   // Topmost and back again lifts it over other programs' windows without pinning it there.
   SDL_SetWindowAlwaysOnTop(m_window, SDL_TRUE);
   SDL_SetWindowAlwaysOnTop(m_window, SDL_FALSE);
+}
+
+bool SdlWindow::PointerInWindow(int32_t* x, int32_t* y) const {
+  if (m_window == nullptr) return false;
+  if (m_relativePointer) {
+    *x = m_pointerX;
+    *y = m_pointerY;
+    return true;
+  }
+  int px = 0, py = 0;
+  if (SDL_GetMouseFocus() != m_window && std::strcmp(SdlWindow_VideoDriver(), "x11") == 0) {
+    // Over another window, or over this one before it is shown: the desktop position less ours.
+    int wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    SDL_GetWindowPosition(m_window, &wx, &wy);
+    px -= wx;
+    py -= wy;
+  } else {
+    // Drivers that know no desktop position keep the last one they saw, in the window it was in.
+    SDL_GetMouseState(&px, &py);
+  }
+  *x = px;
+  *y = py;
+  return true;
 }
 
 bool SdlWindow::GlobalMouse(int32_t* x, int32_t* y) const {

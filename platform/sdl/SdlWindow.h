@@ -66,6 +66,7 @@ class SdlWindow final : public IWindow {
   bool WarpMouseInWindow(int32_t x, int32_t y) override;
   void BringToFront() override;
   bool GlobalMouse(int32_t* x, int32_t* y) const override;
+  bool PointerInWindow(int32_t* x, int32_t* y) const override;
   void* NativeHandle() const override;
   bool HasClipboardText() const override;
   std::string ClipboardText() const override;
@@ -117,5 +118,8 @@ class SdlWindow final : public IWindow {
 int32_t SdlWindow_DepthOfFormat(uint32_t format);
 // The name of the video driver in use ("x11", "wayland", "offscreen"), "" before video starts.
 const char* SdlWindow_VideoDriver();
+// Whether the environment names a display to open windows on (DISPLAY or WAYLAND_DISPLAY). Without
+// one, and without a video driver asked for by SDL_VIDEODRIVER, the window opens offscreen.
+bool SdlWindow_HaveDisplay();
 
 }  // namespace platform

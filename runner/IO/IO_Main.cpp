@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/Window.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
@@ -52,6 +53,9 @@ void IO_Init() {
   }
   VirtualKey_EnsureTable();
   IO_InstallRawSink(true);
+  // The window reports motion only: until the pointer moves, the step reads where it rests now.
+  int32_t x = 0, y = 0;
+  if (platform::Window().PointerInWindow(&x, &y)) IO_RawMouseMove(x, y);
   Pass_SetInput(&IO_State().pass.passInput);
 }
 

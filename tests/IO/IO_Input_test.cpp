@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Input.h"
+#include "platform/null/NullWindow.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_State.h"
@@ -215,6 +216,25 @@ TEST_F(IOInputTest, MouseButtonsWheelAndPositions) {
   IO_RawMouseUp(1, 0, 0);
   IO_StartFrame();
   EXPECT_EQ(Button(1), (KeyState{false, true, true}));
+}
+
+// Before the pointer first moves, the step reads where it rests when input starts, outside the
+// client area too.
+TEST_F(IOInputTest, TheFirstStepReadsThePointerWhereItRests) {
+  platform::ScopedNullWindow null;
+  ASSERT_TRUE(null.window.Create(640, 480, "pointer"));
+  int32_t wx = 0, wy = 0;
+  null.window.GetPosition(&wx, &wy);
+  const std::pair<int32_t, int32_t> rests[] = {{320, 240}, {0, 0}, {-30, 700}};
+  for (const auto& [x, y] : rests) {
+    IO_Reset();
+    null.window.mouseX = wx + x;
+    null.window.mouseY = wy + y;
+    IO_Init();
+    IO_StartFrame();
+    EXPECT_EQ(IO_GetWindowMouseX(), x);
+    EXPECT_EQ(IO_GetWindowMouseY(), y);
+  }
 }
 
 TEST_F(IOInputTest, LosingFocusReleasesEverythingHeld) {

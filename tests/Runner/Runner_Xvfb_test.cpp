@@ -1,8 +1,9 @@
 // Real input on a real X display: an X server (Xvfb) on a free display, the SDL window on X11, and
 // xdotool typing, clicking and moving the focus through the X server. Checked through the runner's
 // own wiring: the latched key states (held, repeated, released; left and right Shift; the backspace
-// character), the wheel, Alt+Return with and without the game's permission, and the pause event a
-// focus loss to another window raises for one frame. The checks run in a child process whose DISPLAY
+// character), the wheel, Alt+Return with and without the game's permission, the pause event a
+// focus loss to another window raises for one frame, and the pointer read where it rests when the
+// window opens and when the focus comes back. The checks run in a child process whose DISPLAY
 // is the fresh server. Without Xvfb or xdotool the test is skipped and says which is missing.
 #include <gtest/gtest.h>
 
@@ -65,9 +66,15 @@ void RunOnX11() {
   platform::SdlWindow window;
   platform::IWindow* previous = platform::Window_Set(&window);
   Display_ResetWindowState();
+  // The pointer rests where it is when the window opens: the first step reads it there, with no
+  // motion yet (the 200 x 150 window stands centred on the 800 x 600 screen, at (300, 225)).
+  ASSERT_TRUE(Xdotool({"mousemove", "400", "300"}));
   ASSERT_TRUE(window.Create(200, 150, "input"));
   ASSERT_STREQ(platform::SdlWindow_VideoDriver(), "x11");
   IO_Init();
+  IO_StartFrame();
+  EXPECT_EQ(IO_GetWindowMouseX(), 100);
+  EXPECT_EQ(IO_GetWindowMouseY(), 75);
   Shell_ResetState();
   const std::string id = std::to_string(reinterpret_cast<uintptr_t>(window.NativeHandle()));
   ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
@@ -134,6 +141,17 @@ void RunOnX11() {
   Shell_ProcessFrame();
   EXPECT_FALSE(Shell_IsPaused());
   EXPECT_NE(console.text.find("Pause event has been registered for this frame"), std::string::npos);
+
+  // The pointer moves over the other window, which covers this one there (moved as a mouse moves it,
+  // not warped): this window sees no motion, and reads where the pointer is when it gets the focus
+  // back.
+  ASSERT_TRUE(Xdotool({"mousemove", "380", "280"}));
+  for (int i = 0; i < 20; ++i) Frame(window);
+  ASSERT_TRUE(Xdotool({"mousemove_relative", "--", "40", "40"}));
+  for (int i = 0; i < 20; ++i) Frame(window);
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", id}));
+  ASSERT_TRUE(FramesUntil(window, [] { return IO_GetWindowMouseX() == 120 && IO_GetWindowMouseY() == 95; }))
+      << IO_GetWindowMouseX() << "," << IO_GetWindowMouseY();
 
   other.Destroy();
   IO_Shutdown();

@@ -230,8 +230,8 @@ TEST(BoxModelSample, SearchBlendAndHold) {
     SValue frame = R(c.frame);
     boxmodel::Pose pose;
     ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, &host.Own(S::shapes), 1, &frame, turn, &pose)) << c.frame;
-    EXPECT_EQ(pose.rz, c.rz) << c.frame;
-    EXPECT_EQ(pose.px, c.px) << c.frame;
+    EXPECT_EQ(pose.rz.val, c.rz) << c.frame;
+    EXPECT_EQ(pose.px.val, c.px) << c.frame;
   }
   // Past the tolerance the blend towards the next key begins.
   RecordingHost host;
@@ -239,8 +239,108 @@ TEST(BoxModelSample, SearchBlendAndHold) {
   SValue frame = R(10 + 2e-10);
   boxmodel::Pose pose;
   ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, &host.Own(S::shapes), 1, &frame, turn, &pose));
-  EXPECT_LT(pose.rz, 90);
-  EXPECT_NEAR(pose.rz, 90, 1e-8);
+  EXPECT_LT(pose.rz.val, 90);
+  EXPECT_NEAR(pose.rz.val, 90, 1e-8);
+}
+
+// A keyframe's frame and `frame` compared by kind: two blocks, x 1 at the first key (whose frame the
+// case gives) and x 2 at frame 10; a key that is neither greater nor equal passes the search on.
+TEST(BoxModelSample, KeyFramesMatchByKind) {
+  int marker = 0, other = 0;
+  auto ptr = [](void* p) {
+    SValue v = Value_Undefined();
+    Value_SetPtr(&v, p);
+    return v;
+  };
+  auto int32 = [](int32_t i) {
+    SValue v = Value_Undefined();
+    Value_SetInt32(&v, i);
+    return v;
+  };
+  struct Case {
+    const char* name;
+    SValue key, frame;
+    double x;
+  };
+  const Case cases[] = {
+      {"undefined equals undefined", Value_Undefined(), Value_Undefined(), 1},
+      {"equal texts in two copies", Text("a"), Text("a"), 1},
+      {"the same pointer", ptr(&marker), ptr(&marker), 1},
+      {"another pointer", ptr(&marker), ptr(&other), 2},
+      {"equal 32-bit integers", int32(5), int32(5), 2},
+      {"a text against a real", Text("20"), R(20), 2},
+      {"reals within the tolerance", R(1e-11), R(0), 1},
+  };
+  for (const Case& c : cases) {
+    RecordingHost host;
+    OneShape(host, {{0, 1, 0, 0, 2, 2, 2}, {10, 2, 0, 0, 2, 2, 2}});
+    PutCell(host, 1, 16, c.key);
+    SValue frame = c.frame;
+    boxmodel::Pose pose;
+    ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, &host.Own(S::shapes), 1, &frame, Form(Tilt::None, false), &pose))
+        << c.name;
+    EXPECT_EQ(Value_Kind(&pose.px), VALUE_REAL) << c.name;
+    EXPECT_EQ(pose.px.val, c.x) << c.name;
+    Value_Free(&frame);
+  }
+}
+
+// The pose takes the block's cells with their kind: a text is the pose's own copy, an array is shared
+// while the pose holds it, the half sizes are reals; the renderer passes a text turn on as it is.
+TEST(BoxModelSample, PoseValuesKeepTheirKind) {
+  RecordingHost host;
+  OneShape(host, {{0, 1, 0, 0, 3, 5, 2}});
+  PutCell(host, 1, 16 + boxmodel::kKeyZRot, Text("45"));
+  SValue list = Value_Undefined();
+  Value_Assign(&list, &host.Own(S::version), Value_PackIndex(0, 0));
+  PutCell(host, 1, 16 + boxmodel::kKeyY, list);
+  SValue* shapes = &host.Own(S::shapes);
+  const SValue* textCell = Value_GetArrayElement(shapes, Value_PackIndex(1, 16 + boxmodel::kKeyZRot));
+  const SValue* arrayCell = Value_GetArrayElement(shapes, Value_PackIndex(1, 16 + boxmodel::kKeyY));
+  ASSERT_EQ(Value_Kind(arrayCell), VALUE_ARRAY);
+  const int32_t shared = arrayCell->arr->refcount;
+  SValue frame = R(0);
+  {
+    boxmodel::Pose pose;
+    ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, shapes, 1, &frame, Form(Tilt::None, true), &pose));
+    ASSERT_EQ(Value_Kind(&pose.rz), VALUE_STRING);
+    EXPECT_STREQ(pose.rz.str, "45");
+    EXPECT_NE(pose.rz.str, textCell->str);
+    ASSERT_EQ(Value_Kind(&pose.py), VALUE_ARRAY);
+    EXPECT_EQ(pose.py.arr, arrayCell->arr);
+    EXPECT_EQ(arrayCell->arr->refcount, shared + 1);
+    EXPECT_EQ(pose.hx, 1.5);
+    EXPECT_EQ(pose.hy, 2.5);
+    EXPECT_EQ(pose.h.val, 2);
+    // A later pose from plain reals lets go of both.
+    PutCell(host, 1, 16 + boxmodel::kKeyZRot, R(30));
+    ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, shapes, 1, &frame, Form(Tilt::None, true), &pose));
+    EXPECT_EQ(Value_Kind(&pose.rz), VALUE_REAL);
+  }
+  EXPECT_EQ(Value_GetArrayElement(shapes, Value_PackIndex(1, 16 + boxmodel::kKeyY))->arr->refcount, shared);
+  PutCell(host, 1, 16 + boxmodel::kKeyZRot, Text("45"));
+  host.calls.clear();
+  boxmodel::Draw(host, nullptr, nullptr, Form(Tilt::None, true));
+  bool turnedByText = false;
+  for (const boxtest::Call& c : host.calls) {
+    if (c.fn == F::d3d_transform_add_rotation_z && Value_Kind(&c.args[0]) == VALUE_STRING) turnedByText = true;
+  }
+  EXPECT_TRUE(turnedByText);
+}
+
+// Texts compared as greater go to the blend, whose value operations refuse to divide a text.
+TEST(BoxModelSample, ABlendOfTextsIsARunTimeError) {
+  test::ScopedErrorRecorder errors;
+  RecordingHost host;
+  OneShape(host, {{0, 1, 0, 0, 2, 2, 2}, {10, 2, 0, 0, 2, 2, 2}});
+  PutCell(host, 1, 16, Text("a"));
+  PutCell(host, 1, 32, Text("c"));
+  SValue frame = Text("b");
+  boxmodel::Pose pose;
+  boxmodel::SamplePose(host, nullptr, &host.Own(S::shapes), 1, &frame, Form(Tilt::None, false), &pose);
+  Value_Free(&frame);
+  ASSERT_FALSE(errors.errors.empty());
+  EXPECT_NE(errors.errors[0].find("invalid type for /="), std::string::npos) << errors.errors[0];
 }
 
 TEST(BoxModelSample, BlendsInTheOrderOfTheFormula) {
@@ -250,8 +350,8 @@ TEST(BoxModelSample, BlendsInTheOrderOfTheFormula) {
   SValue frame = R(0.25);
   boxmodel::Pose pose;
   ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, &host.Own(S::shapes), 1, &frame, Form(Tilt::None, false), &pose));
-  EXPECT_EQ(pose.px, 0.15);
-  EXPECT_NE(pose.px, 0.1 * 0.75 + 0.3 * 0.25);
+  EXPECT_EQ(pose.px.val, 0.15);
+  EXPECT_NE(pose.px.val, 0.1 * 0.75 + 0.3 * 0.25);
 }
 
 TEST(BoxModelSample, EasesTheDepthByTheEarlierBlocksFlags) {
@@ -277,7 +377,7 @@ TEST(BoxModelSample, EasesTheDepthByTheEarlierBlocksFlags) {
                                        Form(Tilt::X, false, true, ease), &pose));
       EXPECT_EQ(pose.hy, ease ? c.hy : 1.5) << c.earlierFlags << " " << ease;
       EXPECT_EQ(pose.hx, 1.5);
-      EXPECT_EQ(pose.h, 3);
+      EXPECT_EQ(pose.h.val, 3);
     }
   }
 }

@@ -59,26 +59,30 @@ TEST_F(Framework, EnterLeavesTheTitleRoomForTheRoadAndNowhereElse) {
   EXPECT_GE(roomAt.rbegin()->first, 60);
 }
 
-// R restarts the title room without the game start's move: the player stands at the road's arrival
-// point, which the title room floors, and the room does not restart again by itself.
-TEST_F(Framework, TheRestartedTitleRoomHoldsThePlayerAtTheArrivalPoint) {
+// R restarts the title room where the game began: the player at (128, 128) with its feet at -1, held
+// there by the grass, and the room does not restart again by itself.
+TEST_F(Framework, TheRestartedTitleRoomPutsThePlayerWhereTheGameBegan) {
   constexpr int32_t kRestart = 82;
   std::vector<Step> input = Idle(5);
   Press(&input, kRestart);
+  CInstance* first = nullptr;
+  std::vector<double> start, restart;
   int32_t falling = 0;  // steps with the player below the floor
-  double x = -1, y = -1, z = -1;
+  double z = 0;
   Run(input, [&](const Frame& f) {
     ASSERT_EQ(f.room, 0);
     CInstance* p = First(obj::obj_player);
     if (p == nullptr) return;
-    x = p->x, y = p->y, z = SlotOf(p, islot::z);
+    if (first == nullptr) first = p, start = {p->x, p->y, SlotOf(p, islot::z)};
+    if (p != first && restart.empty()) restart = {p->x, p->y, SlotOf(p, islot::z)};
+    z = SlotOf(p, islot::z);
     if (z < -1) ++falling;
   }, 400);
   ExpectNoErrors();
+  EXPECT_EQ(start, (std::vector<double>{128, 128, -1}));
+  EXPECT_EQ(restart, start);
   EXPECT_EQ(falling, 0);
-  EXPECT_EQ(x, 64);
-  EXPECT_EQ(y, 1408);
-  EXPECT_EQ(z, 0);
+  EXPECT_EQ(z, -1);
 }
 
 class EscapeQuestion : public GameRun, public ::testing::WithParamInterface<bool> {};

@@ -57,7 +57,11 @@ class ScopedScreen {
       m_previous = platform::Window_Set(m_sdl.get());
       app::GraphicsShell_Install(m_sdl.get());
       GraphicsShell shell;
-      shell.createDevice = app::GraphicsShell_CreateDevice;
+      shell.createDevice = [](int32_t width, int32_t height, int32_t flags) {
+        const bool made = app::GraphicsShell_CreateDevice(width, height, flags);
+        RestPointer();
+        return made;
+      };
       shell.resetDevice = app::GraphicsShell_Reset;
       shell.present = [] {
         Active()->Presenting();
@@ -81,6 +85,7 @@ class ScopedScreen {
         Display_SetVsync(params.vsync);
         Active()->m_recording->Reset(params);
         GR_SetDevice(Active()->m_recording.get());
+        RestPointer();
         return true;
       };
       shell.resetDevice = Display_ResetDevice;
@@ -131,6 +136,13 @@ class ScopedScreen {
   std::function<void()> afterPresent;
 
  private:
+  // The player's pointer rests where a fresh display puts it, at the middle of the screen, which is
+  // the middle of the centred window; the game opens with it there.
+  static void RestPointer() {
+    int32_t w = 0, h = 0;
+    platform::Window().GetClientSize(&w, &h);
+    platform::Window().WarpMouseInWindow(w / 2, h / 2);
+  }
   static ScopedScreen*& Active() {
     static ScopedScreen* active = nullptr;
     return active;

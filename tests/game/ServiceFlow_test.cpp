@@ -20,6 +20,7 @@
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Interaction.h"
 #include "tests/game/GameHarness.h"
+#include "tests/game/ReplayChecks.h"
 #include "tests/support/PeerProcess.h"
 
 namespace {
@@ -577,5 +578,46 @@ TEST_P(Offline, SendsNothing) {
   EXPECT_TRUE(seen.empty());
 }
 INSTANTIATE_TEST_SUITE_P(Service, Offline, ::testing::Range(0, 3));
+
+// A new game with the service switched on: launch words open a session only when they name a user.
+// With other words nothing is sent (the client registers no request, and every transfer would reach
+// a watch on loopback); with a user the session opens, and the watch sees it.
+class LaunchWords : public GameRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LaunchWords, OpenASessionOnlyForAUser) {
+  struct Case {
+    std::vector<std::string> words;
+    bool sends;
+  };
+  const Case cases[] = {
+      {{"-noaudio"}, false},
+      {{"-output", dir.File("out.log")}, false},
+      {{"gjapi_username=", "gjapi_token=t0k"}, false},
+      {{"gjapi_token=t0k"}, false},
+      {{"gjapi_username=alice", "gjapi_token=t0k"}, true},
+  };
+  const Case& c = cases[GetParam()];
+  setenv("CORVALEN_SERVICE_KEY", kKey.c_str(), 1);
+  setenv("CORVALEN_SERVICE_URL", "https://service.invalid", 1);
+  replay::RequestWatch watch;
+  ASSERT_TRUE(watch.Listening());
+  double registered = -1;
+  Run(Idle(5), [&](const Frame& f) {
+    if (f.step == 2) {
+      registered = BuiltinByName(First(obj::gj_Object), "ds_map_size", {game::Global(gslot::gj_handletypemap)});
+    }
+  }, 3, c.words);
+  unsetenv("CORVALEN_SERVICE_KEY");
+  setenv("CORVALEN_SERVICE_URL", "", 1);
+  ExpectNoErrors();
+  EXPECT_EQ(registered, c.sends ? 1 : 0);
+  if (c.sends) {
+    for (int i = 0; i < 1000 && watch.Count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(watch.First().find("service.invalid"), std::string::npos) << watch.First();
+  } else {
+    EXPECT_EQ(watch.Count(), 0) << watch.First();
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Service, LaunchWords, ::testing::Range(0, 5));
 
 }  // namespace

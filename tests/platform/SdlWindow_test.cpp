@@ -162,6 +162,35 @@ TEST(SdlWindow, RefusedWarpsMoveAPointerOfOurOwn) {
   window.Destroy();
 }
 
+// The pointer where it is now, with no motion seen: read after a warp into the window, and handed
+// to the input as a motion when the window gets the focus back.
+TEST(SdlWindow, ReadsThePointerAndHandsItOnWhenTheFocusReturns) {
+  struct Moves : platform::IInputSink {
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    void MouseMove(int32_t x, int32_t y) override { seen.emplace_back(x, y); }
+  } moves;
+  test::GlTest_Context();
+  platform::SdlWindow window;
+  int32_t x = -1, y = -1;
+  EXPECT_FALSE(window.PointerInWindow(&x, &y)) << "no window";
+  ASSERT_TRUE(window.Create(80, 60, "pointer"));
+  platform::IInputSink* previous = platform::InputSink_Set(&moves);
+  ASSERT_TRUE(window.WarpMouseInWindow(30, 20));
+  window.ProcessMessages();
+  moves.seen.clear();
+  ASSERT_TRUE(window.PointerInWindow(&x, &y));
+  EXPECT_EQ(std::make_pair(x, y), std::make_pair(30, 20));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.windowID = SDL_GetWindowID(window.Handle());
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  ASSERT_EQ(SDL_PushEvent(&focus), 1);
+  window.ProcessMessages();
+  EXPECT_EQ(moves.seen, (std::vector<std::pair<int32_t, int32_t>>{{30, 20}}));
+  platform::InputSink_Set(previous);
+  window.Destroy();
+}
+
 TEST(SdlWindow, BringingToFrontNeedsAWindow) {
   test::GlTest_Context();
   EXPECT_EQ(platform::Window_BringToFront(), 0);

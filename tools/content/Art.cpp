@@ -106,9 +106,99 @@ void Billboard(Image& img, const std::string& kind, const std::string& name) {
   }
 }
 
+// Text drawn onto a picture with FreeType, each glyph's coverage blended over what is there.
+class Lettering {
+ public:
+  explicit Lettering(const std::string& fontFile) : m_file(fontFile) {
+    if (FT_Init_FreeType(&m_lib) != 0) throw ContentError(fontFile, 0, "FreeType cannot start");
+    if (FT_New_Face(m_lib, fontFile.c_str(), 0, &m_face) != 0) {
+      FT_Done_FreeType(m_lib);
+      throw ContentError(fontFile, 0, "is no font FreeType can read");
+    }
+  }
+  ~Lettering() {
+    FT_Done_Face(m_face);
+    FT_Done_FreeType(m_lib);
+  }
+  Lettering(const Lettering&) = delete;
+  Lettering& operator=(const Lettering&) = delete;
+
+  // The width of `text` at `pixels` pixels high.
+  int32_t Width(const std::string& text, int32_t pixels) {
+    FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixels));
+    int32_t width = 0;
+    for (unsigned char c : text) {
+      if (FT_Load_Char(m_face, c, FT_LOAD_DEFAULT) == 0) width += static_cast<int32_t>(m_face->glyph->advance.x >> 6);
+    }
+    return width;
+  }
+  // Draws `text` with its baseline at `baseline`, starting at `x`.
+  void Draw(Image& img, const std::string& text, int32_t pixels, int32_t x, int32_t baseline, uint32_t rgb) {
+    FT_Set_Pixel_Sizes(m_face, 0, static_cast<FT_UInt>(pixels));
+    for (unsigned char c : text) {
+      if (FT_Load_Char(m_face, c, FT_LOAD_RENDER) != 0) continue;
+      const FT_GlyphSlot g = m_face->glyph;
+      for (uint32_t row = 0; row < g->bitmap.rows; ++row) {
+        for (uint32_t col = 0; col < g->bitmap.width; ++col) {
+          const int32_t px = x + g->bitmap_left + static_cast<int32_t>(col);
+          const int32_t py = baseline - g->bitmap_top + static_cast<int32_t>(row);
+          if (px < 0 || py < 0 || px >= img.width || py >= img.height) continue;
+          Blend(img, px, py, rgb, g->bitmap.buffer[row * g->bitmap.pitch + col]);
+        }
+      }
+      x += static_cast<int32_t>(g->advance.x >> 6);
+    }
+  }
+
+ private:
+  static void Blend(Image& img, int32_t x, int32_t y, uint32_t rgb, uint8_t cover) {
+    uint8_t* p = &img.pixels[(static_cast<size_t>(y) * img.width + x) * 4];
+    for (int i = 0; i < 3; ++i) {
+      const int fg = static_cast<int>((rgb >> (24 - 8 * i)) & 255);
+      p[i] = static_cast<uint8_t>((p[i] * (255 - cover) + fg * cover + 127) / 255);
+    }
+  }
+  std::string m_file;
+  FT_Library m_lib = nullptr;
+  FT_Face m_face = nullptr;
+};
+
+// An achievement's badge: a dark plate with a gold rim, a medal in the picture's own colour on the
+// left, "ACHIEVEMENT" over the achievement's name, which is the sprite's name without its prefix.
+void Badge(Image& img, const std::string& name, const std::string& fontFile) {
+  const int32_t w = img.width, h = img.height;
+  const uint32_t gold = Rgba(224, 176, 48), plate = Rgba(28, 30, 40), medal = KeyColour("", name);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x) {
+      const bool rim = x < 2 || y < 2 || x >= w - 2 || y >= h - 2;
+      img.Set(x, y, rim ? gold : Shade(plate, -y / 8));
+    }
+  }
+  // The medal: a disc with a gold ring and a five-pointed star.
+  const double cx = h / 2.0, cy = h / 2.0, radius = h / 2.0 - 8;
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < h; ++x) {
+      const double dx = x + 0.5 - cx, dy = y + 0.5 - cy, d = std::hypot(dx, dy);
+      if (d > radius) continue;
+      // Inside the star: its radius swings between the inner and the outer one with the angle.
+      const double angle = std::atan2(dx, -dy), sector = std::fmod(angle + 2 * M_PI, 2 * M_PI / 5) / (2 * M_PI / 5);
+      const double reach = radius * (0.4 + 0.45 * std::fabs(sector - 0.5) * 2);
+      img.Set(x, y, d > radius - 3 ? gold : d < reach * 0.85 ? Shade(gold, 20) : medal);
+    }
+  }
+  std::string title = name.rfind("Ach_", 0) == 0 ? name.substr(4) : name;
+  std::replace(title.begin(), title.end(), '_', ' ');
+  Lettering text(fontFile);
+  const int32_t left = h + 2, room = w - left - 8;
+  text.Draw(img, "ACHIEVEMENT", 11, left, 22, Rgba(224, 176, 48));
+  int32_t size = 18;
+  while (size > 9 && text.Width(title, size) > room) --size;
+  text.Draw(img, title, size, left, 46, Rgba(255, 255, 255));
+}
+
 }  // namespace
 
-Image DrawSprite(const SpriteItem& s) {
+Image DrawSprite(const SpriteItem& s, const std::string& fontFile) {
   Image img(s.width, s.height);
   const std::string& art = s.art;
   const size_t colon = art.find(':');
@@ -133,8 +223,10 @@ Image DrawSprite(const SpriteItem& s) {
     }
   } else if (family == "avatar") {
     Face(img, s.name);
+  } else if (family == "badge") {
+    Badge(img, s.name, fontFile);
   } else {
-    Texture(img, family == "badge" ? "tiles" : family, s.name);
+    Texture(img, family, s.name);
   }
   return img;
 }

@@ -24,7 +24,8 @@ struct Image {
   std::vector<uint8_t> pixels;
 };
 
-Image DrawSprite(const SpriteItem& s);
+// `fontFile` letters the pictures that carry words (the achievement badges).
+Image DrawSprite(const SpriteItem& s, const std::string& fontFile);
 Image DrawBackground(const BackgroundItem& b);
 // One byte a pixel: 1 where the sprite collides. A precise mask follows the picture's opaque texels;
 // otherwise the mask fills the bounding box.

@@ -149,7 +149,7 @@ BuildResult BuildGame(const Manifest& m, const std::vector<RoomLayout>& rooms, c
 
   Packer packer;
   for (const SpriteItem& s : m.sprites) {
-    Image img = DrawSprite(s);
+    Image img = DrawSprite(s, m.fontSource);
     gamedata::SpriteDef d;
     d.name = s.name;
     d.width = s.width, d.height = s.height;
@@ -168,6 +168,7 @@ BuildResult BuildGame(const Manifest& m, const std::vector<RoomLayout>& rooms, c
     Image img = DrawBackground(b);
     gamedata::BackgroundDef d;
     d.name = b.name;
+    d.preload = b.preload;
     d.texturePageEntry = AddEntry(w, packer.Add(img, b.ownPage), b.width, b.height);
     w.AddBackground(d);
   }

@@ -53,6 +53,7 @@ struct BackgroundItem {
   int32_t width = 1, height = 1;
   std::string art;
   bool ownPage = false;
+  bool preload = true;  // its texture made resident when the game starts
   bool given = false;
   bool placeholder = false;
   Where at;

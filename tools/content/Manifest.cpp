@@ -194,305 +194,350 @@ int32_t Manifest::FindRoom(const std::string& name) const {
   return -1;
 }
 
-Manifest ParseManifest(const std::string& file, const std::string& text) {
+namespace {
+
+// One manifest line as its reader sees it: the words, the kind, whether the design gives it, and
+// the reader of its line for messages.
+struct Item {
+  const LineReader& r;
+  const std::vector<Token>& t;
+  std::string kind;
+  size_t end;  // the last word, "given" or "invented", is not the item's
+  bool given;
+
+  std::string Word(size_t i, const char* what) const {
+    if (i >= end || t[i].quoted) r.Fail(std::string("missing ") + what);
+    return t[i].text;
+  }
+  std::string Name(size_t i, const char* what) const {
+    std::string n = Word(i, what);
+    if (!IsName(n)) r.Fail(std::string("bad ") + what + " \"" + n + "\"");
+    return n;
+  }
+  int32_t Int(size_t i, const char* what) const { return r.Int(Word(i, what), what); }
+  std::map<std::string, std::string> KeysFrom(size_t from) const { return Keys(r, t, from, end); }
+};
+
+// The manifest being read, with what the readers keep from line to line.
+struct Reading {
   Manifest m;
-  m.file = file;
   std::vector<bool> seenScript, seenSprite, seenBackground, seenFont, seenSound, seenObject, seenRoom;
   std::set<std::string> builtinNames, variableNames;
-  std::istringstream in(text);
-  std::string raw;
-  int number = 0;
-  while (std::getline(in, raw)) {
-    ++number;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    LineReader r(file, number);
-    std::vector<Token> t = r.Split(raw);
-    if (t.empty() || (!t[0].quoted && t[0].text[0] == '#')) continue;
-    const std::string kind = t[0].text;
-    // Every item says where it comes from in its last word.
-    if (t.back().quoted || (t.back().text != "given" && t.back().text != "invented")) {
-      r.Fail("the line must end with \"given\" or \"invented\"");
-    }
-    const bool given = t.back().text == "given";
-    const size_t end = t.size() - 1;
-    auto word = [&](size_t i, const char* what) -> std::string {
-      if (i >= end || t[i].quoted) r.Fail(std::string("missing ") + what);
-      return t[i].text;
-    };
-    auto name = [&](size_t i, const char* what) -> std::string {
-      std::string n = word(i, what);
-      if (!IsName(n)) r.Fail(std::string("bad ") + what + " \"" + n + "\"");
-      return n;
-    };
+};
 
-    if (kind == "header" || kind == "option") {
-      auto keys = Keys(r, t, 1, end);
-      auto& target = kind == "header" ? m.header : m.options;
-      for (auto& [k, v] : keys) {
-        target[k] = v;
-        if (!given) m.headerInvented.push_back(kind + " " + k + "=" + v);
+using KeyWords = std::map<std::string, std::string>;
+
+// A line of an indexed item, "KIND INDEX NAME key=value ... given|invented": `fill` reads the item's
+// own words (and checks what it reads); the item then takes its origin and its place in `list`.
+template <typename T, typename Fill>
+void ReadIndexed(const Item& it, std::vector<T>& list, std::vector<bool>& seen, const char* what, Fill&& fill) {
+  T item;
+  item.index = it.Int(1, "index");
+  item.name = it.Name(2, what);
+  KeyWords keys = it.KeysFrom(3);
+  fill(item, keys);
+  item.given = it.given;
+  item.at = it.r.At();
+  Put(it.r, list, seen, item.index, item);
+}
+
+void ReadSettings(const Item& it, Reading& in) {
+  auto& target = it.kind == "header" ? in.m.header : in.m.options;
+  for (auto& [k, v] : it.KeysFrom(1)) {
+    target[k] = v;
+    if (!it.given) in.m.headerInvented.push_back(it.kind + " " + k + "=" + v);
+  }
+}
+
+void ReadFontSource(const Item& it, Reading& in) { in.m.fontSource = it.Word(1, "font file"); }
+
+// Kept with the source for the record; the build does not read it.
+void ReadFontLicence(const Item&, Reading&) {}
+
+void ReadScript(const Item& it, Reading& in) {
+  ScriptItem s{it.Int(1, "index"), it.Name(2, "script name"), it.given, false, it.r.At()};
+  if (it.end != 3) it.r.Fail("unexpected words after the script name");
+  Put(it.r, in.m.scripts, in.seenScript, s.index, s);
+}
+
+void ReadSprite(const Item& it, Reading& in) {
+  ReadIndexed<SpriteItem>(it, in.m.sprites, in.seenSprite, "sprite name", [&](SpriteItem& s, KeyWords& keys) {
+    const LineReader& r = it.r;
+    std::tie(s.width, s.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
+    std::tie(s.originX, s.originY) = r.Pair(Take(keys, "origin", "0,0"), ',', "origin");
+    const std::string box = Take(keys, "bbox");
+    if (!box.empty()) {
+      std::vector<int32_t> v;
+      std::stringstream ss(box);
+      std::string part;
+      while (std::getline(ss, part, ',')) v.push_back(r.Int(part, "bounding box"));
+      if (v.size() != 4) r.Fail("bbox takes left,top,right,bottom");
+      s.hasBox = true;
+      s.boxLeft = v[0], s.boxTop = v[1], s.boxRight = v[2], s.boxBottom = v[3];
+      if (s.boxLeft < 0 || s.boxTop < 0 || s.boxRight >= s.width || s.boxBottom >= s.height ||
+          s.boxLeft > s.boxRight || s.boxTop > s.boxBottom) {
+        r.Fail("the bounding box lies outside the sprite");
       }
-    } else if (kind == "font-source") {
-      m.fontSource = word(1, "font file");
-    } else if (kind == "font-licence") {
-      // Kept with the source for the record; the build does not read it.
-    } else if (kind == "script") {
-      ScriptItem s{r.Int(word(1, "index"), "index"), name(2, "script name"), given, false, r.At()};
-      if (end != 3) r.Fail("unexpected words after the script name");
-      Put(r, m.scripts, seenScript, s.index, s);
-    } else if (kind == "sprite") {
-      SpriteItem s;
-      s.index = r.Int(word(1, "index"), "index");
-      s.name = name(2, "sprite name");
-      auto keys = Keys(r, t, 3, end);
-      std::tie(s.width, s.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
-      std::tie(s.originX, s.originY) = r.Pair(Take(keys, "origin", "0,0"), ',', "origin");
-      const std::string box = Take(keys, "bbox");
-      if (!box.empty()) {
-        std::vector<int32_t> v;
-        std::stringstream ss(box);
-        std::string part;
-        while (std::getline(ss, part, ',')) v.push_back(r.Int(part, "bounding box"));
-        if (v.size() != 4) r.Fail("bbox takes left,top,right,bottom");
-        s.hasBox = true;
-        s.boxLeft = v[0], s.boxTop = v[1], s.boxRight = v[2], s.boxBottom = v[3];
-        if (s.boxLeft < 0 || s.boxTop < 0 || s.boxRight >= s.width || s.boxBottom >= s.height ||
-            s.boxLeft > s.boxRight || s.boxTop > s.boxBottom) {
-          r.Fail("the bounding box lies outside the sprite");
-        }
+    }
+    if (keys.count("precise")) s.precise = true, keys.erase("precise");
+    if (keys.count("maskbox")) s.maskIsBox = true, keys.erase("maskbox");
+    s.art = Need(r, keys, "art");
+    CheckColours(r, s.art);
+    NoMore(r, keys);
+    if (s.width <= 0 || s.height <= 0 || s.width > 4096 || s.height > 4096) r.Fail("bad sprite size");
+  });
+}
+
+void ReadBackground(const Item& it, Reading& in) {
+  ReadIndexed<BackgroundItem>(it, in.m.backgrounds, in.seenBackground, "background name", [&](BackgroundItem& b, KeyWords& keys) {
+    const LineReader& r = it.r;
+    std::tie(b.width, b.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
+    b.art = Need(r, keys, "art");
+    CheckColours(r, b.art);
+    const std::string page = Take(keys, "page");
+    if (!page.empty() && page != "own") r.Fail("page= takes only \"own\"");
+    b.ownPage = page == "own";
+    const std::string preload = Take(keys, "preload", "yes");
+    if (preload != "yes" && preload != "no") r.Fail("preload= is yes or no");
+    b.preload = preload == "yes";
+    NoMore(r, keys);
+    if (b.width <= 0 || b.height <= 0 || b.width > 2048 || b.height > 2048) r.Fail("bad background size");
+  });
+}
+
+void ReadFont(const Item& it, Reading& in) {
+  ReadIndexed<FontItem>(it, in.m.fonts, in.seenFont, "font name", [&](FontItem& f, KeyWords& keys) {
+    const LineReader& r = it.r;
+    f.size = r.Int(Need(r, keys, "size"), "size");
+    f.antialias = r.Int(Take(keys, "antialias", "0"), "antialias");
+    f.first = r.Int(Take(keys, "first", "32"), "first character");
+    f.last = r.Int(Take(keys, "last", "127"), "last character");
+    NoMore(r, keys);
+    if (f.size < 4 || f.size > 72 || f.first < 32 || f.last > 255 || f.first > f.last) r.Fail("bad font");
+  });
+}
+
+void ReadSound(const Item& it, Reading& in) {
+  ReadIndexed<SoundItem>(it, in.m.sounds, in.seenSound, "sound name", [&](SoundItem& s, KeyWords& keys) {
+    const LineReader& r = it.r;
+    const std::string k = Need(r, keys, "kind");
+    if (k != "wav" && k != "ogg") r.Fail("kind= is wav or ogg");
+    s.wav = k == "wav";
+    s.art = Need(r, keys, "art");
+    const size_t colon = s.art.find(':');
+    const std::string family = s.art.substr(0, colon), arg = colon == std::string::npos ? "" : s.art.substr(colon + 1);
+    const bool known = (family == "voice" && IsName(arg)) ||
+                       (family == "effect" && (arg == "thud" || arg == "step" || arg == "fall" || arg == "sting")) ||
+                       (family == "music" && (arg == "quba" || arg == "town" || arg == "pasta"));
+    if (!known) r.Fail("art=" + s.art + ": a sound is voice:WHO, effect:thud|step|fall|sting or music:quba|town|pasta");
+    NoMore(r, keys);
+  });
+}
+
+// "Create,Step_0,Collision_5": each event word with its subtype, in the record order.
+std::vector<EventItem> Events(const LineReader& r, const std::string& events) {
+  std::vector<EventItem> list;
+  if (events == "none") return list;
+  std::stringstream ss(events);
+  std::string e;
+  while (std::getline(ss, e, ',')) {
+    EventItem ev;
+    const size_t us = e.find('_');
+    ev.word = us == std::string::npos ? e : e.substr(0, us);
+    auto found = EventWords().find(ev.word);
+    if (found == EventWords().end()) r.Fail("unknown event \"" + e + "\"");
+    ev.type = found->second;
+    ev.subtype = us == std::string::npos ? 0 : r.Int(e.substr(us + 1), "event subtype");
+    if (ev.subtype < 0) r.Fail("bad event subtype in \"" + e + "\"");
+    // The code table follows the record order: types ascending, subtypes descending.
+    if (!list.empty()) {
+      const EventItem& p = list.back();
+      if (p.type > ev.type || (p.type == ev.type && p.subtype <= ev.subtype)) {
+        r.Fail("event \"" + e + "\" is out of the record order (types ascending, subtypes descending)");
       }
-      if (keys.count("precise")) s.precise = true, keys.erase("precise");
-      if (keys.count("maskbox")) s.maskIsBox = true, keys.erase("maskbox");
-      s.art = Need(r, keys, "art");
-      CheckColours(r, s.art);
-      NoMore(r, keys);
-      if (s.width <= 0 || s.height <= 0 || s.width > 4096 || s.height > 4096) r.Fail("bad sprite size");
-      s.given = given;
-      s.at = r.At();
-      Put(r, m.sprites, seenSprite, s.index, s);
-    } else if (kind == "background") {
-      BackgroundItem b;
-      b.index = r.Int(word(1, "index"), "index");
-      b.name = name(2, "background name");
-      auto keys = Keys(r, t, 3, end);
-      std::tie(b.width, b.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
-      b.art = Need(r, keys, "art");
-      CheckColours(r, b.art);
-      const std::string page = Take(keys, "page");
-      if (!page.empty() && page != "own") r.Fail("page= takes only \"own\"");
-      b.ownPage = page == "own";
-      NoMore(r, keys);
-      if (b.width <= 0 || b.height <= 0 || b.width > 2048 || b.height > 2048) r.Fail("bad background size");
-      b.given = given;
-      b.at = r.At();
-      Put(r, m.backgrounds, seenBackground, b.index, b);
-    } else if (kind == "font") {
-      FontItem f;
-      f.index = r.Int(word(1, "index"), "index");
-      f.name = name(2, "font name");
-      auto keys = Keys(r, t, 3, end);
-      f.size = r.Int(Need(r, keys, "size"), "size");
-      f.antialias = r.Int(Take(keys, "antialias", "0"), "antialias");
-      f.first = r.Int(Take(keys, "first", "32"), "first character");
-      f.last = r.Int(Take(keys, "last", "127"), "last character");
-      NoMore(r, keys);
-      if (f.size < 4 || f.size > 72 || f.first < 32 || f.last > 255 || f.first > f.last) r.Fail("bad font");
-      f.given = given;
-      f.at = r.At();
-      Put(r, m.fonts, seenFont, f.index, f);
-    } else if (kind == "sound") {
-      SoundItem s;
-      s.index = r.Int(word(1, "index"), "index");
-      s.name = name(2, "sound name");
-      auto keys = Keys(r, t, 3, end);
-      const std::string k = Need(r, keys, "kind");
-      if (k != "wav" && k != "ogg") r.Fail("kind= is wav or ogg");
-      s.wav = k == "wav";
-      s.art = Need(r, keys, "art");
-      {
-        const size_t colon = s.art.find(':');
-        const std::string family = s.art.substr(0, colon), arg = colon == std::string::npos ? "" : s.art.substr(colon + 1);
-        const bool known = (family == "voice" && IsName(arg)) ||
-                           (family == "effect" && (arg == "thud" || arg == "step" || arg == "fall" || arg == "sting")) ||
-                           (family == "music" && (arg == "quba" || arg == "town" || arg == "pasta"));
-        if (!known) r.Fail("art=" + s.art + ": a sound is voice:WHO, effect:thud|step|fall|sting or music:quba|town|pasta");
+    }
+    list.push_back(ev);
+  }
+  return list;
+}
+
+void ReadObject(const Item& it, Reading& in) {
+  ReadIndexed<ObjectItem>(it, in.m.objects, in.seenObject, "object name", [&](ObjectItem& o, KeyWords& keys) {
+    const LineReader& r = it.r;
+    o.parent = Take(keys, "parent");
+    o.sprite = Take(keys, "sprite");
+    o.mask = Take(keys, "mask");
+    o.depth = r.Int(Take(keys, "depth", "0"), "depth");
+    const std::string flags = Need(r, keys, "flags");
+    if (flags != "none") {
+      std::stringstream ss(flags);
+      std::string f;
+      while (std::getline(ss, f, ',')) {
+        if (f == "visible") o.visible = true;
+        else if (f == "solid") o.solid = true;
+        else if (f == "persistent") o.persistent = true;
+        else r.Fail("unknown flag \"" + f + "\"");
       }
-      NoMore(r, keys);
-      s.given = given;
-      s.at = r.At();
-      Put(r, m.sounds, seenSound, s.index, s);
-    } else if (kind == "object") {
-      ObjectItem o;
-      o.index = r.Int(word(1, "index"), "index");
-      o.name = name(2, "object name");
-      auto keys = Keys(r, t, 3, end);
-      o.parent = Take(keys, "parent");
-      o.sprite = Take(keys, "sprite");
-      o.mask = Take(keys, "mask");
-      o.depth = r.Int(Take(keys, "depth", "0"), "depth");
-      const std::string flags = Need(r, keys, "flags");
-      if (flags != "none") {
-        std::stringstream ss(flags);
-        std::string f;
-        while (std::getline(ss, f, ',')) {
-          if (f == "visible") o.visible = true;
-          else if (f == "solid") o.solid = true;
-          else if (f == "persistent") o.persistent = true;
-          else r.Fail("unknown flag \"" + f + "\"");
-        }
-      }
-      const std::string events = Need(r, keys, "events");
-      NoMore(r, keys);
-      if (events != "none") {
-        std::stringstream ss(events);
-        std::string e;
-        while (std::getline(ss, e, ',')) {
-          EventItem ev;
-          const size_t us = e.find('_');
-          ev.word = us == std::string::npos ? e : e.substr(0, us);
-          auto it = EventWords().find(ev.word);
-          if (it == EventWords().end()) r.Fail("unknown event \"" + e + "\"");
-          ev.type = it->second;
-          ev.subtype = us == std::string::npos ? 0 : r.Int(e.substr(us + 1), "event subtype");
-          if (ev.subtype < 0) r.Fail("bad event subtype in \"" + e + "\"");
-          // The code table follows the record order: types ascending, subtypes descending.
-          if (!o.events.empty()) {
-            const EventItem& p = o.events.back();
-            if (p.type > ev.type || (p.type == ev.type && p.subtype <= ev.subtype)) {
-              r.Fail("event \"" + e + "\" is out of the record order (types ascending, subtypes descending)");
-            }
-          }
-          o.events.push_back(ev);
-        }
-      }
-      o.given = given;
-      o.at = r.At();
-      Put(r, m.objects, seenObject, o.index, o);
-    } else if (kind == "room") {
-      RoomItem ro;
-      ro.index = r.Int(word(1, "index"), "index");
-      ro.name = name(2, "room name");
-      auto keys = Keys(r, t, 3, end);
-      std::tie(ro.width, ro.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
-      ro.colour = static_cast<uint32_t>(r.Int(Need(r, keys, "colour"), "colour"));
-      ro.speed = r.Int(Take(keys, "speed", "60"), "speed");
-      const std::string code = Need(r, keys, "code");
-      if (code != "yes" && code != "no") r.Fail("code= is yes or no");
-      ro.hasCode = code == "yes";
-      NoMore(r, keys);
-      if (ro.width <= 0 || ro.height <= 0 || ro.width > 16384 || ro.height > 16384) {
-        r.Fail("a room's size must lie between 1 and 16384");
-      }
-      ro.given = given;
-      ro.at = r.At();
-      Put(r, m.rooms, seenRoom, ro.index, ro);
-    } else if (kind == "pin") {
-      if (end != 6) r.Fail("pin takes id, room, object, x, y");
-      PinItem p{r.Int(word(1, "id"), "id"), name(2, "room"), name(3, "object"), r.Int(word(4, "x"), "x"),
-                r.Int(word(5, "y"), "y"), r.At()};
-      if (p.id < 100001) r.Fail("instance ids start at 100001");
-      m.pins.push_back(p);
-    } else if (kind == "count") {
-      if (end != 4) r.Fail("count takes room, object, number");
-      CountItem c{name(1, "room"), word(2, "object"), r.Int(word(3, "count"), "count"), r.At()};
-      if (c.object != "*" && !IsName(c.object)) r.Fail("bad object \"" + c.object + "\"");
-      m.counts.push_back(c);
-    } else if (kind == "order") {
-      if (end != 5 || word(3, "before") != "before") r.Fail("order takes room, first, \"before\", second");
-      OrderItem o{word(1, "room"), name(2, "object"), name(4, "object"), r.At()};
-      m.orders.push_back(o);
-    } else if (kind == "sequence") {
-      SequenceItem s{name(1, "room"), {}, r.At()};
-      for (size_t i = 2; i < end; ++i) s.objects.push_back(name(i, "object"));
-      m.sequences.push_back(s);
-    } else if (kind == "var") {
-      if (end != 3) r.Fail("var takes a kind and a name");
-      const std::string k = word(1, "kind");
-      if (k != "b" && k != "g" && k != "i") r.Fail("a variable kind is b, g or i");
-      VariableItem v{k[0], name(2, "variable name"), given, r.At()};
-      if (!variableNames.insert(v.name).second) r.Fail("variable \"" + v.name + "\" is listed twice");
-      m.variables.push_back(v);
-    } else if (kind == "builtin") {
-      if (end != 2) r.Fail("builtin takes a name");
-      std::string n = name(1, "built-in name");
-      if (!builtinNames.insert(n).second) r.Fail("built-in \"" + n + "\" is listed twice");
-      m.builtins.push_back(n);
-    } else if (kind == "line") {
-      LineItem l;
-      l.chat = name(1, "conversation");
-      l.part = r.Int(word(2, "part"), "part");
-      size_t textAt = 0;
-      for (size_t i = 3; i < end; ++i) {
-        if (t[i].quoted) {
-          if (textAt) r.Fail("a line has one text");
-          textAt = i;
-        }
-      }
-      if (!textAt) r.Fail("the line's text is missing");
-      std::vector<Token> rest(t.begin() + 3, t.begin() + textAt);
-      rest.insert(rest.end(), t.begin() + textAt + 1, t.begin() + end);
-      auto keys = Keys(r, rest, 0, rest.size());
-      l.length = r.Int(Need(r, keys, "length"), "length");
-      l.clip = Need(r, keys, "clip");
-      l.avatar = Need(r, keys, "avatar");
-      if (keys.count("odd")) l.odd = true, keys.erase("odd");
-      NoMore(r, keys);
-      l.text = t[textAt].text;
-      // The stored length is the text's, except on the lines marked as differing on purpose.
-      const int32_t actual = static_cast<int32_t>(l.text.size());
-      if (!l.odd && actual != l.length) {
-        r.Fail("the text has " + std::to_string(actual) + " characters, the stored length says " +
-               std::to_string(l.length));
-      }
-      if (l.odd && actual == l.length) r.Fail("a line marked odd must store another length than its text's");
-      for (const LineItem& other : m.lines) {
-        if (other.chat == l.chat && other.part == l.part) r.Fail("part " + std::to_string(l.part) + " of " + l.chat + " is given twice");
-      }
-      l.given = given;
-      l.at = r.At();
-      m.lines.push_back(l);
-    } else {
-      r.Fail("unknown item \"" + kind + "\"");
+    }
+    const std::string events = Need(r, keys, "events");
+    NoMore(r, keys);
+    o.events = Events(r, events);
+  });
+}
+
+void ReadRoom(const Item& it, Reading& in) {
+  ReadIndexed<RoomItem>(it, in.m.rooms, in.seenRoom, "room name", [&](RoomItem& ro, KeyWords& keys) {
+    const LineReader& r = it.r;
+    std::tie(ro.width, ro.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
+    ro.colour = static_cast<uint32_t>(r.Int(Need(r, keys, "colour"), "colour"));
+    ro.speed = r.Int(Take(keys, "speed", "60"), "speed");
+    const std::string code = Need(r, keys, "code");
+    if (code != "yes" && code != "no") r.Fail("code= is yes or no");
+    ro.hasCode = code == "yes";
+    NoMore(r, keys);
+    if (ro.width <= 0 || ro.height <= 0 || ro.width > 16384 || ro.height > 16384) {
+      r.Fail("a room's size must lie between 1 and 16384");
+    }
+  });
+}
+
+void ReadPin(const Item& it, Reading& in) {
+  if (it.end != 6) it.r.Fail("pin takes id, room, object, x, y");
+  PinItem p{it.Int(1, "id"), it.Name(2, "room"), it.Name(3, "object"), it.Int(4, "x"), it.Int(5, "y"), it.r.At()};
+  if (p.id < 100001) it.r.Fail("instance ids start at 100001");
+  in.m.pins.push_back(p);
+}
+
+void ReadCount(const Item& it, Reading& in) {
+  if (it.end != 4) it.r.Fail("count takes room, object, number");
+  CountItem c{it.Name(1, "room"), it.Word(2, "object"), it.Int(3, "count"), it.r.At()};
+  if (c.object != "*" && !IsName(c.object)) it.r.Fail("bad object \"" + c.object + "\"");
+  in.m.counts.push_back(c);
+}
+
+void ReadOrder(const Item& it, Reading& in) {
+  if (it.end != 5 || it.Word(3, "before") != "before") it.r.Fail("order takes room, first, \"before\", second");
+  in.m.orders.push_back(OrderItem{it.Word(1, "room"), it.Name(2, "object"), it.Name(4, "object"), it.r.At()});
+}
+
+void ReadSequence(const Item& it, Reading& in) {
+  SequenceItem s{it.Name(1, "room"), {}, it.r.At()};
+  for (size_t i = 2; i < it.end; ++i) s.objects.push_back(it.Name(i, "object"));
+  in.m.sequences.push_back(s);
+}
+
+void ReadVariable(const Item& it, Reading& in) {
+  if (it.end != 3) it.r.Fail("var takes a kind and a name");
+  const std::string k = it.Word(1, "kind");
+  if (k != "b" && k != "g" && k != "i") it.r.Fail("a variable kind is b, g or i");
+  VariableItem v{k[0], it.Name(2, "variable name"), it.given, it.r.At()};
+  if (!in.variableNames.insert(v.name).second) it.r.Fail("variable \"" + v.name + "\" is listed twice");
+  in.m.variables.push_back(v);
+}
+
+void ReadBuiltin(const Item& it, Reading& in) {
+  if (it.end != 2) it.r.Fail("builtin takes a name");
+  std::string n = it.Name(1, "built-in name");
+  if (!in.builtinNames.insert(n).second) it.r.Fail("built-in \"" + n + "\" is listed twice");
+  in.m.builtins.push_back(n);
+}
+
+void ReadLine(const Item& it, Reading& in) {
+  const LineReader& r = it.r;
+  const std::vector<Token>& t = it.t;
+  LineItem l;
+  l.chat = it.Name(1, "conversation");
+  l.part = it.Int(2, "part");
+  size_t textAt = 0;
+  for (size_t i = 3; i < it.end; ++i) {
+    if (t[i].quoted) {
+      if (textAt) r.Fail("a line has one text");
+      textAt = i;
     }
   }
+  if (!textAt) r.Fail("the line's text is missing");
+  std::vector<Token> rest(t.begin() + 3, t.begin() + textAt);
+  rest.insert(rest.end(), t.begin() + textAt + 1, t.begin() + it.end);
+  auto keys = Keys(r, rest, 0, rest.size());
+  l.length = r.Int(Need(r, keys, "length"), "length");
+  l.clip = Need(r, keys, "clip");
+  l.avatar = Need(r, keys, "avatar");
+  if (keys.count("odd")) l.odd = true, keys.erase("odd");
+  NoMore(r, keys);
+  l.text = t[textAt].text;
+  // The stored length is the text's, except on the lines marked as differing on purpose.
+  const int32_t actual = static_cast<int32_t>(l.text.size());
+  if (!l.odd && actual != l.length) {
+    r.Fail("the text has " + std::to_string(actual) + " characters, the stored length says " +
+           std::to_string(l.length));
+  }
+  if (l.odd && actual == l.length) r.Fail("a line marked odd must store another length than its text's");
+  for (const LineItem& other : in.m.lines) {
+    if (other.chat == l.chat && other.part == l.part) r.Fail("part " + std::to_string(l.part) + " of " + l.chat + " is given twice");
+  }
+  l.given = it.given;
+  l.at = r.At();
+  in.m.lines.push_back(l);
+}
 
-  // Index gaps get placeholders, so that every later index keeps its place.
-  auto where = [&](const char* what) { return Where{file, 0}; (void)what; };
+using ItemReader = void (*)(const Item&, Reading&);
+
+const std::map<std::string, ItemReader>& Readers() {
+  static const std::map<std::string, ItemReader> readers = {
+      {"header", ReadSettings},  {"option", ReadSettings},     {"font-source", ReadFontSource},
+      {"font-licence", ReadFontLicence}, {"script", ReadScript}, {"sprite", ReadSprite},
+      {"background", ReadBackground}, {"font", ReadFont},       {"sound", ReadSound},
+      {"object", ReadObject},    {"room", ReadRoom},           {"pin", ReadPin},
+      {"count", ReadCount},      {"order", ReadOrder},         {"sequence", ReadSequence},
+      {"var", ReadVariable},     {"builtin", ReadBuiltin},     {"line", ReadLine},
+  };
+  return readers;
+}
+
+// Index gaps get placeholders, so that every later index keeps its place; scripts, rooms and fonts
+// may not leave gaps.
+void FillGaps(Reading& in) {
+  Manifest& m = in.m;
+  const Where nowhere{m.file, 0};
   for (size_t i = 0; i < m.sprites.size(); ++i) {
-    if (seenSprite[i]) continue;
+    if (in.seenSprite[i]) continue;
     SpriteItem& s = m.sprites[i];
     s.index = static_cast<int32_t>(i), s.name = "spr_placeholder_" + std::to_string(i), s.width = s.height = 16;
-    s.art = "pattern", s.placeholder = true, s.at = where("sprite");
+    s.art = "pattern", s.placeholder = true, s.at = nowhere;
   }
   for (size_t i = 0; i < m.backgrounds.size(); ++i) {
-    if (seenBackground[i]) continue;
+    if (in.seenBackground[i]) continue;
     BackgroundItem& b = m.backgrounds[i];
     b.index = static_cast<int32_t>(i), b.name = "bg_placeholder_" + std::to_string(i), b.width = b.height = 16;
-    b.art = "pattern", b.placeholder = true, b.at = where("background");
+    b.art = "pattern", b.placeholder = true, b.at = nowhere;
   }
   for (size_t i = 0; i < m.sounds.size(); ++i) {
-    if (seenSound[i]) continue;
+    if (in.seenSound[i]) continue;
     SoundItem& s = m.sounds[i];
     s.index = static_cast<int32_t>(i), s.name = "snd_placeholder_" + std::to_string(i), s.art = "effect:step";
-    s.placeholder = true, s.at = where("sound");
+    s.placeholder = true, s.at = nowhere;
   }
   for (size_t i = 0; i < m.objects.size(); ++i) {
-    if (seenObject[i]) continue;
+    if (in.seenObject[i]) continue;
     ObjectItem& o = m.objects[i];
     o.index = static_cast<int32_t>(i), o.name = "obj_placeholder_" + std::to_string(i), o.visible = true;
-    o.placeholder = true, o.at = where("object");
+    o.placeholder = true, o.at = nowhere;
   }
-  for (size_t i = 0; i < m.scripts.size(); ++i) {
-    if (!seenScript[i]) throw ContentError(file, 0, "script " + std::to_string(i) + " is missing (scripts may not leave gaps)");
+  const std::pair<const std::vector<bool>*, const char*> whole[] = {
+      {&in.seenScript, "script"}, {&in.seenRoom, "room"}, {&in.seenFont, "font"}};
+  for (const auto& [seen, what] : whole) {
+    for (size_t i = 0; i < seen->size(); ++i) {
+      if (!(*seen)[i]) {
+        throw ContentError(m.file, 0, std::string(what) + " " + std::to_string(i) + " is missing (" + what +
+                                          "s may not leave gaps)");
+      }
+    }
   }
-  for (size_t i = 0; i < m.rooms.size(); ++i) {
-    if (!seenRoom[i]) throw ContentError(file, 0, "room " + std::to_string(i) + " is missing (rooms may not leave gaps)");
-  }
-  for (size_t i = 0; i < m.fonts.size(); ++i) {
-    if (!seenFont[i]) throw ContentError(file, 0, "font " + std::to_string(i) + " is missing (fonts may not leave gaps)");
-  }
+}
 
-  // Names are unique within each kind and every reference names something that exists.
+// Names are unique within each kind and every reference names something that exists.
+void CheckReferences(const Manifest& m) {
+  const std::string& file = m.file;
   auto unique = [&](const auto& list, const char* what) {
     std::set<std::string> names;
     for (const auto& item : list) {
@@ -551,7 +596,33 @@ Manifest ParseManifest(const std::string& file, const std::string& text) {
     if (l.avatar != "keep" && m.FindSprite(l.avatar) < 0) throw ContentError(file, l.at.line, "avatar \"" + l.avatar + "\" is no sprite");
   }
   if (m.fontSource.empty()) throw ContentError(file, 0, "no font-source is given");
-  return m;
+}
+
+}  // namespace
+
+Manifest ParseManifest(const std::string& file, const std::string& text) {
+  Reading in;
+  in.m.file = file;
+  std::istringstream lines(text);
+  std::string raw;
+  int number = 0;
+  while (std::getline(lines, raw)) {
+    ++number;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    LineReader r(file, number);
+    std::vector<Token> t = r.Split(raw);
+    if (t.empty() || (!t[0].quoted && t[0].text[0] == '#')) continue;
+    // Every item says where it comes from in its last word.
+    if (t.back().quoted || (t.back().text != "given" && t.back().text != "invented")) {
+      r.Fail("the line must end with \"given\" or \"invented\"");
+    }
+    const auto reader = Readers().find(t[0].text);
+    if (reader == Readers().end()) r.Fail("unknown item \"" + t[0].text + "\"");
+    reader->second(Item{r, t, t[0].text, t.size() - 1, t.back().text == "given"}, in);
+  }
+  FillGaps(in);
+  CheckReferences(in.m);
+  return std::move(in.m);
 }
 
 std::string ReadTextFile(const std::string& file) {

@@ -126,6 +126,8 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
       {"an unknown sound recipe", m + "sound 0 s kind=wav art=effect:boom given\n", kFirst, kSecond,
        "game.manifest:12:", "effect:thud"},
       {"an index given twice", m + "script 0 again given\n", kFirst, kSecond, "game.manifest:12:", "twice"},
+      {"a preload that is neither yes nor no", m + "background 0 b size=4x4 art=flat preload=1 given\n", kFirst, kSecond,
+       "game.manifest:12:", "preload= is yes or no"},
       {"events out of the record order", Edit(m, "events=Create,Draw", "events=Draw,Create"), kFirst, kSecond,
        "game.manifest:5:", "order"},
       {"a pinned id on the wrong object", m, kFirst, Edit(kSecond, "place Portal", "place CONTROL"),
@@ -327,6 +329,10 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
       {"game.manifest", "background 81 Nightmare_Skin size=1x1 art=flat page=own", "background 81 Nightmare_Skin size=1x1 art=flat",
        "does not fill a page of its own"},
       {"game.manifest", "bbox=22,11,41,20 maskbox", "", "Table_Sprite box"},
+      {"game.manifest", "Tamberlin_Face size=14x14 art=face preload=no", "Tamberlin_Face size=14x14 art=face",
+       "background 90 (Tamberlin_Face) has preload 1"},
+      {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Quillamine_NPC_Down 544 32", "place Quillamine_NPC_Down 576 64",
+       "Quillamine_NPC_Down in Gloamwood_Forest_Post_Ombrisa stands at [(576, 64)], not [(544, 32)]"},
       {"game.manifest", "object 89 Portal sprite=spr_platform_sq32 flags=none", "object 89 Portal sprite=spr_platform_sq32 flags=visible",
        "marker Portal is visible"},
       {"rooms/Castrel_House.room", "place The_CRANK 48 464", "place The_CRANK 48 900", "The_CRANK at (48,900) cannot be reached"},
@@ -334,6 +340,8 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
       {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Castrel_House_Wall_Middle_Object 992 2176",
        "place Castrel_House_Wall_Middle_Object 896 2176", "log lane"},
       {"rooms/Road_To_Gloamwood.room", "place Quillamine_1 1152 1824\n", "", "Quillamine_1, which an end action needs"},
+      {"rooms/Road_To_Gloamwood.room", "place Grass_Object 0 768", "place Grass_Object 0 1024",
+       "the pit at (64,1088) has floor in it"},
       // Unnumbered, with CONTROL moved behind Carmody_3's pinned id: the pieces before the pin end one early
       // and CONTROL takes the id it skipped.
       {"rooms/Evil_Gloamwood.room", "ids from 102608\nplace CONTROL -32 0\n", "",

@@ -51,6 +51,8 @@ BACKGROUNDS = {  # index: name, width, height
     58: ('Abandoned_House_Wall', 64, 64), 59: ('Fireplace', 64, 64), 66: ('Carmody_Face', 14, 14),
     69: ('Carmody_Skin', 1, 1), 81: ('Nightmare_Skin', 1, 1)}
 
+# The figures' textures whose pictures are not preloaded; every other background is.
+NOT_PRELOADED_BACKGROUNDS = [78, 80, 81, 83] + list(range(85, 99))
 # Pictures drawn repeated: each fills a page of its own exactly.
 OWN_PAGE_BACKGROUNDS = [0, 3, 4, 10, 42, 44, 58, 59, 81, 84]
 # Exact texels (R, G, B, A).
@@ -81,6 +83,11 @@ PINS += [(i, 'Evil_Gloamwood', 'Generic_Nightmare', x, y)
 PINS += [(103024 + i, 'Evil_Gloamwood', 'Nightmare_Grimwarden', x, y)
          for i, (x, y) in enumerate([(5216, 1568), (5440, 1568), (5216, 1792), (5440, 1792)])]
 
+# Stated places of pieces that carry no pinned id: room, object, every position it stands at.
+PLACES = [('Gloamwood_Forest', 'obj_player', [(448, 5088)]),
+          ('Gloamwood_Forest_Post_Ombrisa', 'obj_player', [(576, 32)]),
+          ('Gloamwood_Forest_Post_Ombrisa', 'Trigger_Carmody_1', [(448, 2048), (512, 2048), (576, 2048), (640, 2048)]),
+          ('Gloamwood_Forest_Post_Ombrisa', 'Quillamine_NPC_Down', [(544, 32)])]
 # Rooms whose ids run from a first id in list order: first id, number of instances.
 ROOM_IDS = {'Evil_Brightmere': (102083, 525), 'Evil_Gloamwood': (102608, 446)}
 # The conversions: the pieces each turns stand before it in its room's list.
@@ -96,6 +103,12 @@ CONVERTED = {
 ARRIVALS = [('Deep_Gloamwood_Forest', 5728, 1728), ('Brightmere', 1888, 3360), ('Brightmere', 1888, 2400),
             ('Brightmere', 2400, 160), ('Evil_Brightmere', 2400, 160), ('Evil_Brightmere', 1888, 2400),
             ('Evil_Gloamwood', 608, 32)]
+# Places to fall out of the world (room: x0, y0, x1, y1, room units, exclusive): no floor there,
+# next to floor the player reaches, and the fence may stay open onto them.
+PITS = {'Road_To_Gloamwood': (64, 1088, 192, 1216)}
+# Where the player stands once its create event took the arrival point, in rooms where that is not
+# where it is placed (the road's portals bring it into the forest's clearing).
+STARTS = {'Gloamwood_Forest': (448, 5008)}
 # Story pieces that stand on floor the player can reach (the enemies walk from there, the markers wait there).
 ON_REACHABLE_FLOOR = ['Generic_Nightmare', 'Nightmare_Grimwarden', 'Carmody_3', 'Trigger_Carmody_3', 'Nightmare_Freeze',
                       'Trigger_Gloamwood_1', 'Trigger_Gloamwood_2', 'Nightmare_Tamberlin', 'Nightmare_Wrenna',
@@ -380,6 +393,9 @@ def check(path, invented_path, audio_dir=None):
         e = tpag[b['texturePageEntry']]
         if (b['name'], e[2], e[3]) != (name, w, hh):
             faults.append('background %d is %s %dx%d, not %s %dx%d' % (i, b['name'], e[2], e[3], name, w, hh))
+    for i, b in enumerate(backgrounds):
+        if b['preload'] != (0 if i in NOT_PRELOADED_BACKGROUNDS else 1):
+            faults.append('background %d (%s) has preload %d' % (i, b['name'], b['preload']))
 
     # Masks: precise masks follow the picture (every texel set for the afterchat band); the table's box.
     s45 = sprites[45]
@@ -485,6 +501,10 @@ def check(path, invented_path, audio_dir=None):
         if ids.get(pid) != (room, obj, x, y):
             faults.append('id %d is %s, not %s' % (pid, ids.get(pid), (room, obj, x, y)))
     room_by_name = {r['name']: r for r in rooms}
+    for room, obj, places in PLACES:
+        got = sorted((i[0], i[1]) for i in room_by_name[room]['instances'] if objects[i[2]]['name'] == obj)
+        if got != sorted(places):
+            faults.append('%s in %s stands at %s, not %s' % (obj, room, got, sorted(places)))
     for obj, room in FATAL_TARGETS:
         if not any(objects[i[2]]['name'] == obj for i in room_by_name[room]['instances']):
             faults.append('%s, which an end action needs, is not placed in %s' % (obj, room))
@@ -541,7 +561,8 @@ def check(path, invented_path, audio_dir=None):
         if not players:
             faults.append('%s has no player' % r['name'])
             continue
-        start = (players[0][0] // 32, players[0][1] // 32)
+        px, py = STARTS.get(r['name'], players[0][:2])
+        start = (px // 32, py // 32)
         seen, floor, solid, cols, rows = reachable(r, objects, insts, start)
         if start not in floor:
             faults.append('%s: the player starts off the floor' % r['name'])
@@ -554,10 +575,18 @@ def check(path, invented_path, audio_dir=None):
                 for cy in range(inst[1] // 32, (inst[1] + ph - 1) // 32 + 1):
                     for cx in range(inst[0] // 32, (inst[0] + pw - 1) // 32 + 1):
                         exits.add((cx, cy))
+        pit = set()
+        if r['name'] in PITS:
+            x0, y0, x1, y1 = PITS[r['name']]
+            pit = {(cx, cy) for cy in range(y0 // 32, y1 // 32) for cx in range(x0 // 32, x1 // 32)}
+            edge = {(c[0] + d[0], c[1] + d[1]) for c in pit for d in ((1, 0), (-1, 0), (0, 1), (0, -1))} - pit
+            if pit & floor or not edge & seen:
+                faults.append('%s: the pit at (%d,%d) has floor in it or no floor the player reaches beside it'
+                              % (r['name'], x0, y0))
         for c in sorted(seen):
             for d in ((1, 0), (-1, 0), (0, 1), (0, -1)):
                 n = (c[0] + d[0], c[1] + d[1])
-                if n in floor or n in solid or n in exits or (min(c, n), max(c, n)) in blocked_edges(r, objects, insts):
+                if n in floor or n in solid or n in exits or n in pit or (min(c, n), max(c, n)) in blocked_edges(r, objects, insts):
                     continue
                 faults.append('%s: the walkable area opens at cell %s towards %s without a wall' % (r['name'], c, n))
                 break
