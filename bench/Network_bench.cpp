@@ -1,5 +1,5 @@
-// The per-step network and asynchronous work, framed packets against a plain socket loop, and an
-// external call against a direct one.
+// The per-step network and asynchronous work, framed packets against a plain socket loop, steps and
+// sends under hostile peers, and an external call against a direct one.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -22,12 +22,37 @@
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Http.h"
+#include "runner/Run/Run_ImageRequest.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Sprite/Sprite_State.h"
 #include "tests/support/PeerProcess.h"
 
 namespace {
 
 int g_data = 0;
-void CountData(const SNetworkEvent& e) { g_data += e.type == kNetEventData ? 1 : 0; }
+int64_t g_bytes = 0;
+void CountData(const SNetworkEvent& e) {
+  g_data += e.type == kNetEventData ? 1 : 0;
+  g_bytes += e.type == kNetEventData ? static_cast<int64_t>(e.size) : 0;
+}
+
+// A loopback listener of our own whose connections are accepted and never read.
+struct DeafListener {
+  DeafListener() {
+    listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener, 4);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    port = ntohs(address.sin_port);
+  }
+  ~DeafListener() { close(listener); }
+  int listener = -1;
+  int port = 0;
+};
 
 int32_t ServerPort(int32_t id) { return Network_State().slots[id].server->Port(); }
 
@@ -97,6 +122,79 @@ void BM_Network_PlainSendReceive(benchmark::State& state) {
 }
 BENCHMARK(BM_Network_PlainSendReceive)->Unit(benchmark::kMicrosecond);
 
+// One step while a peer sends a stream as fast as it can: the step takes at most its 4 MiB share.
+void BM_Network_StepUnderStreamFlood(benchmark::State& state) {
+  Network_ResetState();
+  Network_SetEventHook(CountData);
+  test::PeerProcess peer({test::kPeerDir + "net_peer.py", "flood-tcp", "1000000"});
+  const int32_t socket = Network_CreateSocket(0);
+  Network_Connect(socket, "127.0.0.1", peer.Port(), true);
+  const int64_t before = g_bytes;
+  for (auto _ : state) Network_Process();
+  state.SetBytesProcessed(g_bytes - before);
+  Network_ResetState();
+}
+BENCHMARK(BM_Network_StepUnderStreamFlood)->Unit(benchmark::kMillisecond);
+
+// One step while a peer floods a UDP server with one-byte datagrams: at most 128 a step.
+void BM_Network_StepUnderDatagramFlood(benchmark::State& state) {
+  Network_ResetState();
+  Network_SetEventHook(CountData);
+  const int32_t server = Network_CreateServer(1, 0, 4, false);
+  test::PeerProcess peer(
+      {test::kPeerDir + "net_peer.py", "flood-udp", std::to_string(ServerPort(server)), "100000000"});
+  const int before = g_data;
+  for (auto _ : state) Network_Process();
+  state.counters["datagrams_per_step"] =
+      benchmark::Counter(static_cast<double>(g_data - before) / static_cast<double>(state.iterations()));
+  Network_ResetState();
+}
+BENCHMARK(BM_Network_StepUnderDatagramFlood)->Unit(benchmark::kMicrosecond);
+
+// A 256 MiB raw send to a peer that never reads: it fails at once and the connection closes.
+void BM_Network_LargeSendToADeafPeer(benchmark::State& state) {
+  Network_ResetState();
+  DeafListener deaf;
+  const std::vector<uint8_t> block(size_t{256} << 20, 7);
+  int32_t result = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int32_t socket = Network_CreateSocket(0);
+    Network_Connect(socket, "127.0.0.1", deaf.port, true);
+    const int accepted = accept(deaf.listener, nullptr, nullptr);
+    state.ResumeTiming();
+    result = Network_SendRaw(socket, block.data(), static_cast<int32_t>(block.size()));
+    state.PauseTiming();
+    Network_Destroy(socket);
+    close(accepted);
+    state.ResumeTiming();
+  }
+  if (result != -1) state.SkipWithError("the send was not refused");
+  Network_ResetState();
+}
+BENCHMARK(BM_Network_LargeSendToADeafPeer)->Unit(benchmark::kMillisecond);
+
+// 120 sends of a 64 KiB packet to a peer that stopped reading: none waits.
+void BM_Network_SendsToADeafPeer(benchmark::State& state) {
+  Network_ResetState();
+  DeafListener deaf;
+  const std::vector<uint8_t> payload(65536, 7);
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int32_t socket = Network_CreateSocket(0);
+    Network_Connect(socket, "127.0.0.1", deaf.port, true);
+    const int accepted = accept(deaf.listener, nullptr, nullptr);
+    state.ResumeTiming();
+    for (int i = 0; i < 120; ++i) Network_SendPacket(socket, payload.data(), static_cast<int32_t>(payload.size()));
+    state.PauseTiming();
+    Network_Destroy(socket);
+    close(accepted);
+    state.ResumeTiming();
+  }
+  Network_ResetState();
+}
+BENCHMARK(BM_Network_SendsToADeafPeer)->Unit(benchmark::kMillisecond);
+
 // One step's asynchronous pass with eight transfers waiting on a server that never answers.
 void BM_Async_PollWithEightTransfers(benchmark::State& state) {
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
@@ -142,6 +240,44 @@ void BM_Http_CurlParallelReference(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 8 * (1 << 20));
 }
 BENCHMARK(BM_Http_CurlParallelReference)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Eight replies that never end, at once: each transfer stops at the general cap and fails. (Peak
+// memory: run it alone under /usr/bin/time -v.)
+void BM_Http_EightEndlessReplies(benchmark::State& state) {
+  test::PeerProcess server({test::kPeerDir + "http_replies.py"});
+  const std::string url = "http://127.0.0.1:" + server.First() + "/endless";
+  for (auto _ : state) {
+    for (int i = 0; i < 8; ++i) Http_Get(url.c_str());
+    while (Async_PendingHead() != nullptr) {
+      Async_ProcessAll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  Network_ResetState();
+}
+BENCHMARK(BM_Http_EightEndlessReplies)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The step that fills a sprite from a downloaded picture at the size bound (8192 x 8192, about
+// 270 KB of PNG): the picture was decoded on the download's worker, so the step only makes the sprite.
+void BM_ImageRequest_StepThatFillsALargeSprite(benchmark::State& state) {
+  test::PeerProcess server({test::kPeerDir + "http_replies.py"});
+  const std::string url = "http://127.0.0.1:" + server.First() + "/large.png";
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int32_t index = ImageRequest_AddSprite(url.c_str(), {});
+    const auto* request = static_cast<HTTP_REQ_CONTEXT_FULL*>(Async_PendingHead());
+    while (!request->transfer->done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    state.ResumeTiming();
+    Async_ProcessAll();
+    state.PauseTiming();
+    if (Sprite_Get(index) == nullptr || Sprite_Get(index)->width != 8192) state.SkipWithError("no sprite");
+    Sprite_Delete(index);
+    state.ResumeTiming();
+  }
+  Sprite_ResetState();
+  Network_ResetState();
+}
+BENCHMARK(BM_ImageRequest_StepThatFillsALargeSprite)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // cos from the system's maths library through a definition, against calling it directly.
 void BM_External_CallCos(benchmark::State& state) {

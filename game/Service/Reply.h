@@ -11,7 +11,8 @@
 
 namespace service {
 
-// Replies longer than this (in bytes) are not read at all: they count as failed requests.
+// Replies longer than this (in bytes) are not read at all: they count as failed requests. The client
+// sets it as its requests' reply limit, so the transfer stops taking a longer reply there.
 inline constexpr size_t kReplyLimit = 64 * 1024;
 
 // The request types the scripts register, which say how their reply is read.

@@ -55,9 +55,10 @@ TEST_F(LevelRoad, ThePlayedRoadDrawsEveryWallAndFloor) {
     EXPECT_EQ(frame[2], frame[3]);
     EXPECT_EQ(frame[4], 0);
   }
-  // The road's walls (8 + 10 forest, 84 invisible) and floors (17 grass, 11 dirt paths).
+  // The road's walls (8 + 10 forest, 84 invisible) and floors (17 grass, 11 dirt paths, 12 small grass
+  // pieces around the pit).
   EXPECT_EQ(frames[0][1], 102);
-  EXPECT_EQ(frames[0][3], 28);
+  EXPECT_EQ(frames[0][3], 40);
 }
 
 }  // namespace

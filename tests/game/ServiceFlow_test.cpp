@@ -443,6 +443,35 @@ TEST_F(Service, RepliesFillTheMapsAsTheScriptsRead) {
   EXPECT_EQ(refused.stillRegistered, 1);
 }
 
+// A hostile service's endless reply: the client's transfer stops at its 64 KiB limit, so the service
+// hands over little more than what the system's buffers hold, and the reply reads as failed.
+TEST_F(Service, AnEndlessReplyIsDroppedAtTheLimit) {
+  StartService();
+  if (HasFatalFailure()) return;
+  Reads().clear();
+  Overrides()[game::code::cvl_Object_gj_Object_Other_62] = ReadEveryReply;
+  bool sent = false;
+  RunOnline(Idle(5), [&](const Frame& f) {
+    if (f.step == 0) service->WriteLine("body e0 !endless");
+    // The game start's session reply comes first.
+    if (f.step < 5 || Reads().empty()) return;
+    if (!sent) {
+      Script(cvl_Script_gj_trophy_get_id, {"e0"});
+      sent = true;
+    } else if (Reads().size() == 2) {
+      Game_RequestEnd();
+    }
+  }, 3000);
+  ExpectNoErrors();
+  ASSERT_EQ(Reads().size(), 2u);
+  EXPECT_EQ(Reads()[1].result, -1);
+  std::string line;
+  while (!(line = service->ReadLine(20000)).empty() && line.rfind("endless ", 0) != 0) {
+  }
+  ASSERT_EQ(line.rfind("endless ", 0), 0u);
+  EXPECT_LT(std::stoll(line.substr(8)), int64_t{32} << 20);
+}
+
 struct LoginCase {
   const char* what;
   std::vector<ScriptedDialogs::Answer> answers;

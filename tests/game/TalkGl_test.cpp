@@ -3,70 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
-#include "app/GraphicsShell.h"
-#include "game/GameCode.h"
 #include "game/Talk/Talk.h"
-#include "platform/Window.h"
-#include "platform/sdl/SdlWindow.h"
-#include "runner/Graphics/Graphics_Device.h"
-#include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Room/Room_Commands.h"
-#include "tests/game/GameHarness.h"
-#include "tests/support/GlTestContext.h"
+#include "tests/game/GlReadBack.h"
 
 namespace {
 
 using namespace gametest;
 namespace obj = game::obj;
 
-std::vector<uint32_t> g_pixels;  // 0xAARRGGBB, top row first
-int32_t g_width = 0, g_height = 0, g_readAt = -1, g_steps = 0;
-
-// The camera's step, then at the chosen step the back buffer: the last frame as presented.
-void StepAndRead(CInstance* self, CInstance* other) {
-  cvl_Object_obj_camera_Step_0(self, other);
-  if (++g_steps != g_readAt) return;
-  gfx::IDevice* device = GR_Device();
-  if (device == nullptr) return;
-  GR_GetWindowSize(&g_width, &g_height);
-  std::vector<uint8_t> bytes(static_cast<size_t>(g_width) * g_height * 4);
-  if (device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, g_width, g_height}, bytes.data()) == gfx::kOk) {
-    g_pixels.assign(reinterpret_cast<const uint32_t*>(bytes.data()),
-                    reinterpret_cast<const uint32_t*>(bytes.data()) + static_cast<size_t>(g_width) * g_height);
-  }
-}
-
-class TalkGl : public GameRun {};
+class TalkGl : public GlReadBack {};
 
 // The pink border and white inside of the box across the top, the face at its left, dark letters in
 // it, and the 3-D view below it.
 TEST_F(TalkGl, APinkBoxWithDarkTextOverThe3DView) {
-  test::GlTest_Context();  // keeps the GL driver loaded past the program's window
-  g_pixels.clear();
-  g_steps = 0;
-  g_readAt = -1;
-  Overrides()[game::code::cvl_Object_obj_camera_Step_0] = StepAndRead;
-  platform::SdlWindow sdl;
-  platform::IWindow* previous = platform::Window_Set(&sdl);
-  app::GraphicsShell_Install(&sdl);
-  Run({}, [&](const Frame& f) {
+  RunOnGl([&](const Frame& f) {
     if (f.step == 1) Command_RoomGoto(1);
     if (f.step == 10 && f.room == 1) {
       game::talk::Start(First(obj::obj_player), obj::Door_Locked_Chat);
-      g_readAt = g_steps + 70;  // 27 characters at half a character a frame, and some
+      ReadAfter(70);  // 27 characters at half a character a frame, and some
     }
   }, 100);
-  app::GraphicsShell_Install(nullptr);
-  platform::Window_Set(previous);
   ExpectNoErrors();
-  ASSERT_FALSE(g_pixels.empty()) << console.text;
-  // Game coordinates (480 x 272) to back-buffer pixels.
-  auto at = [&](double x, double y) {
-    const int32_t px = static_cast<int32_t>(x * g_width / 480), py = static_cast<int32_t>(y * g_height / 272);
-    return g_pixels[static_cast<size_t>(py) * g_width + px] & 0xFFFFFFu;
-  };
+  ASSERT_TRUE(HavePixels()) << console.text;
+  auto at = [](double x, double y) { return At(x, y); };
   const uint32_t pink = 0xFF80C0, white = 0xFFFFFF;
   EXPECT_EQ(at(470, 0.5), pink);
   EXPECT_EQ(at(240, 35.5), pink);

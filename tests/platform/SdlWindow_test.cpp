@@ -111,13 +111,25 @@ TEST(SdlWindow, PushedKeysArriveAtTheNextPump) {
   window.Destroy();
 }
 
+// Records the pointer positions the window hands to the input.
+struct Moves : platform::IInputSink {
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  void MouseMove(int32_t x, int32_t y) override { seen.emplace_back(x, y); }
+};
+
+// A window event of the system's for `window`.
+void PushWindowEvent(platform::SdlWindow& window, uint8_t event) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window.Handle());
+  e.window.event = event;
+  ASSERT_EQ(SDL_PushEvent(&e), 1);
+}
+
 // Where warps are refused, the window keeps a pointer of its own, moved by relative motion: the step's
 // "centre minus pointer" reads the motion since the last warp, as with a real warp.
 TEST(SdlWindow, RefusedWarpsMoveAPointerOfOurOwn) {
-  struct Moves : platform::IInputSink {
-    std::vector<std::pair<int32_t, int32_t>> seen;
-    void MouseMove(int32_t x, int32_t y) override { seen.emplace_back(x, y); }
-  } moves;
+  Moves moves;
   test::GlTest_Context();
   platform::SdlWindow window;
   ASSERT_TRUE(window.Create(80, 60, "pointer"));
@@ -148,11 +160,7 @@ TEST(SdlWindow, RefusedWarpsMoveAPointerOfOurOwn) {
   EXPECT_EQ(std::make_pair(cx - wx, cy - wy), std::make_pair(40, 30));
 
   // Losing the focus hands the pointer back; the reader answers the system's position again.
-  SDL_Event focus{};
-  focus.type = SDL_WINDOWEVENT;
-  focus.window.windowID = SDL_GetWindowID(window.Handle());
-  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-  ASSERT_EQ(SDL_PushEvent(&focus), 1);
+  PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_LOST);
   moves.seen.clear();
   ASSERT_EQ(SDL_PushEvent(&motion), 1);
   window.ProcessMessages();
@@ -165,10 +173,7 @@ TEST(SdlWindow, RefusedWarpsMoveAPointerOfOurOwn) {
 // The pointer where it is now, with no motion seen: read after a warp into the window, and handed
 // to the input as a motion when the window gets the focus back.
 TEST(SdlWindow, ReadsThePointerAndHandsItOnWhenTheFocusReturns) {
-  struct Moves : platform::IInputSink {
-    std::vector<std::pair<int32_t, int32_t>> seen;
-    void MouseMove(int32_t x, int32_t y) override { seen.emplace_back(x, y); }
-  } moves;
+  Moves moves;
   test::GlTest_Context();
   platform::SdlWindow window;
   int32_t x = -1, y = -1;
@@ -180,11 +185,7 @@ TEST(SdlWindow, ReadsThePointerAndHandsItOnWhenTheFocusReturns) {
   moves.seen.clear();
   ASSERT_TRUE(window.PointerInWindow(&x, &y));
   EXPECT_EQ(std::make_pair(x, y), std::make_pair(30, 20));
-  SDL_Event focus{};
-  focus.type = SDL_WINDOWEVENT;
-  focus.window.windowID = SDL_GetWindowID(window.Handle());
-  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
-  ASSERT_EQ(SDL_PushEvent(&focus), 1);
+  PushWindowEvent(window, SDL_WINDOWEVENT_FOCUS_GAINED);
   window.ProcessMessages();
   EXPECT_EQ(moves.seen, (std::vector<std::pair<int32_t, int32_t>>{{30, 20}}));
   platform::InputSink_Set(previous);

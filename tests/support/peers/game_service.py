@@ -8,7 +8,8 @@ service's: MD5 of the URL up to "&signature=" (GET) or of the bare URL (POST), w
 Replies: users/auth succeeds only for the token "t0k"; a data-store read answers a dump; every
 other request succeeds. A line "body NAME TEXT" on standard input makes TEXT (with \\r, \\n escapes)
 the reply to every request whose trophy_id or key is NAME ("!close" ends the connection without a
-reply). Serves until standard input closes.
+reply; "!endless" a body that never ends, and once the client hangs up a line "endless BYTES" with the
+bytes it took). Serves until standard input closes.
 """
 import hashlib
 import http.server
@@ -57,6 +58,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if scripted == "!close":
             self.close_connection = True
             self.connection.shutdown(2)
+            return
+        if scripted == "!endless":
+            self.send_response(200)
+            self.send_header("Connection", "close")
+            self.end_headers()
+            sent = 0
+            try:
+                while True:
+                    self.wfile.write(b"x" * 65536)
+                    sent += 65536
+            except OSError:
+                pass
+            with LOCK:
+                print("endless %d" % sent, flush=True)
+            self.close_connection = True
             return
         if scripted is not None:
             reply = scripted

@@ -35,6 +35,22 @@ def png(width, height, rgba):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
 
 
+LARGE = []
+
+
+def large_png():
+    """A picture at the size bound (8192 x 8192) of one colour: about 260 KB on the wire."""
+    if not LARGE:
+        row = b"\0" + b"\x10\x20\x30\xff" * 8192
+        z = zlib.compressobj(9)
+        data = b"".join(z.compress(row) for _ in range(8192)) + z.flush()
+        def chunk(tag, body):
+            return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
+        header = struct.pack(">IIBBBBB", 8192, 8192, 8, 6, 0, 0, 0)
+        LARGE.append(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b""))
+    return LARGE[0]
+
+
 class Handler(http.server.BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
 
@@ -145,6 +161,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif path == "/red.png":
             self.send_body(200, png(6, 2, (255, 0, 0, 255)), [("Content-Type", "image/png")])
+        elif path == "/large.png":
+            self.send_body(200, large_png(), [("Content-Type", "image/png")])
         elif path == "/cut.png":
             self.send_body(200, png(64, 64, (0, 255, 0, 255))[:60], [("Content-Type", "image/png")])
         else:
