@@ -163,15 +163,19 @@ bool SpriteMask_CollisionLine(const SSpriteMasks& s, const SMaskPlacement& at, i
   }
   const uint8_t* mask = SpriteMask_ForFrame(s, at.frame);
   const Rotated rot(s, at);
+  // The product comes before the division so that the far end lands exactly on its own pixel.
+  auto along = [](int64_t start, int64_t step, int64_t run, int64_t rise) {
+    return static_cast<float>(start) +
+           static_cast<float>(step) * static_cast<float>(rise) / static_cast<float>(run);
+  };
   if (std::abs(static_cast<int64_t>(x2) - x1) < std::abs(static_cast<int64_t>(y2) - y1)) {
     if (y2 < y1) {
       std::swap(x1, x2);
       std::swap(y1, y2);
     }
     const int32_t from = std::max(y1, at.top), to = std::min(at.bottom, y2);
-    const float slope = static_cast<float>(x2 - x1) / static_cast<float>(y2 - y1);
     for (int64_t wy = from; wy <= to; ++wy) {
-      const float wx = static_cast<float>(x1) + static_cast<float>(wy - y1) * slope;
+      const float wx = along(x1, wy - y1, static_cast<int64_t>(y2) - y1, static_cast<int64_t>(x2) - x1);
       if (rot.HitFloor(mask, wx, static_cast<float>(wy))) return true;
     }
     return false;
@@ -181,9 +185,8 @@ bool SpriteMask_CollisionLine(const SSpriteMasks& s, const SMaskPlacement& at, i
     std::swap(y1, y2);
   }
   const int32_t from = std::max(x1, at.left), to = std::min(at.right, x2);
-  const float slope = static_cast<float>(y2 - y1) / static_cast<float>(x2 - x1);
   for (int64_t wx = from; wx <= to; ++wx) {
-    const float wy = static_cast<float>(y1) + static_cast<float>(wx - x1) * slope;
+    const float wy = along(y1, wx - x1, static_cast<int64_t>(x2) - x1, static_cast<int64_t>(y2) - y1);
     if (rot.HitFloor(mask, static_cast<float>(wx), wy)) return true;
   }
   return false;
