@@ -36,6 +36,17 @@ void CountData(const SNetworkEvent& e) {
   g_bytes += e.type == kNetEventData ? static_cast<int64_t>(e.size) : 0;
 }
 
+// The network area from a clean state with its events counted, and clean again after.
+struct CountedNetwork {
+  CountedNetwork() {
+    Network_ResetState();
+    Network_SetEventHook(CountData);
+  }
+  ~CountedNetwork() { Network_ResetState(); }
+  CountedNetwork(const CountedNetwork&) = delete;
+  CountedNetwork& operator=(const CountedNetwork&) = delete;
+};
+
 // A loopback listener of our own whose connections are accepted and never read.
 struct DeafListener {
   DeafListener() {
@@ -59,8 +70,7 @@ int32_t ServerPort(int32_t id) { return Network_State().slots[id].server->Port()
 // The whole table in use and idle: a raw server, 31 clients of ours connected to it and the 31
 // connections it accepted, and a UDP socket.
 void BM_Network_ProcessIdleTable(benchmark::State& state) {
-  Network_ResetState();
-  Network_SetEventHook(CountData);
+  const CountedNetwork counted;
   const int32_t server = Network_CreateServer(0, 0, kNetMaxClients, true);
   for (int i = 0; i < 31; ++i) {
     Network_Connect(Network_CreateSocket(0), "127.0.0.1", ServerPort(server), true);
@@ -72,14 +82,12 @@ void BM_Network_ProcessIdleTable(benchmark::State& state) {
   for (const SNetSlot& slot : Network_State().slots) used += slot.inUse ? 1 : 0;
   for (auto _ : state) Network_Process();
   state.counters["entries"] = used;
-  Network_ResetState();
 }
 BENCHMARK(BM_Network_ProcessIdleTable)->Unit(benchmark::kMicrosecond);
 
 // One 1 KiB framed packet from a client to a server's connection, delivered as a data event.
 void BM_Network_FramedPacketRoundTrip(benchmark::State& state) {
-  Network_ResetState();
-  Network_SetEventHook(CountData);
+  const CountedNetwork counted;
   const int32_t server = Network_CreateServer(0, 0, 4, true);
   const int32_t client = Network_CreateSocket(0);
   Network_Connect(client, "127.0.0.1", ServerPort(server), true);
@@ -91,7 +99,6 @@ void BM_Network_FramedPacketRoundTrip(benchmark::State& state) {
     while (g_data == before) Network_Process();
   }
   state.SetBytesProcessed(state.iterations() * 1024);
-  Network_ResetState();
 }
 BENCHMARK(BM_Network_FramedPacketRoundTrip)->Unit(benchmark::kMicrosecond);
 
@@ -124,22 +131,19 @@ BENCHMARK(BM_Network_PlainSendReceive)->Unit(benchmark::kMicrosecond);
 
 // One step while a peer sends a stream as fast as it can: the step takes at most its 4 MiB share.
 void BM_Network_StepUnderStreamFlood(benchmark::State& state) {
-  Network_ResetState();
-  Network_SetEventHook(CountData);
+  const CountedNetwork counted;
   test::PeerProcess peer({test::kPeerDir + "net_peer.py", "flood-tcp", "1000000"});
   const int32_t socket = Network_CreateSocket(0);
   Network_Connect(socket, "127.0.0.1", peer.Port(), true);
   const int64_t before = g_bytes;
   for (auto _ : state) Network_Process();
   state.SetBytesProcessed(g_bytes - before);
-  Network_ResetState();
 }
 BENCHMARK(BM_Network_StepUnderStreamFlood)->Unit(benchmark::kMillisecond);
 
 // One step while a peer floods a UDP server with one-byte datagrams: at most 128 a step.
 void BM_Network_StepUnderDatagramFlood(benchmark::State& state) {
-  Network_ResetState();
-  Network_SetEventHook(CountData);
+  const CountedNetwork counted;
   const int32_t server = Network_CreateServer(1, 0, 4, false);
   test::PeerProcess peer(
       {test::kPeerDir + "net_peer.py", "flood-udp", std::to_string(ServerPort(server)), "100000000"});
@@ -147,7 +151,6 @@ void BM_Network_StepUnderDatagramFlood(benchmark::State& state) {
   for (auto _ : state) Network_Process();
   state.counters["datagrams_per_step"] =
       benchmark::Counter(static_cast<double>(g_data - before) / static_cast<double>(state.iterations()));
-  Network_ResetState();
 }
 BENCHMARK(BM_Network_StepUnderDatagramFlood)->Unit(benchmark::kMicrosecond);
 

@@ -255,9 +255,9 @@ TEST_F(Service, EveryRequestArrivesWithItsPairsEncodedAndSigned) {
   EXPECT_EQ(dialog, before + 1);
   EXPECT_EQ(after, before + 2);
 
-  // Transfers run side by side, so requests are matched by content, not by order. The game start's
-  // session (a launch with parameters and no name) and the two table lists are there too.
-  ASSERT_EQ(seen.size(), rows.size() + 3);
+  // Transfers run side by side, so requests are matched by content, not by order. The two table lists
+  // are there too; a start without a user opens no session.
+  ASSERT_EQ(seen.size(), rows.size() + 2);
   std::vector<Seen> left = seen;
   auto take = [&](const std::string& method, const std::string& path, const std::string& pairs) {
     for (size_t i = 0; i < left.size(); ++i) {
@@ -281,7 +281,6 @@ TEST_F(Service, EveryRequestArrivesWithItsPairsEncodedAndSigned) {
     EXPECT_TRUE(s.rawOk) << r.path << " " << pairs;
     if (std::string(r.path) == "data-store/set/") postSignatures.push_back(s.signature);
   }
-  take("GET", "sessions/open/", R"([["game_id", "47302"], ["username", ""], ["user_token", ""]])");
   take("GET", "scores/tables/", R"([["game_id", "47302"]])");
   take("GET", "scores/tables/", R"([["game_id", "47302"]])");
   EXPECT_TRUE(left.empty());
@@ -410,33 +409,33 @@ TEST_F(Service, RepliesFillTheMapsAsTheScriptsRead) {
     if (f.step == 0) {
       for (size_t i = 0; i < steps.size(); ++i) service->WriteLine("body s" + std::to_string(i) + " " + steps[i].first);
     }
-    // The game start's session reply comes first; then one request at a time, each with its reply.
-    if (f.step < 5 || Reads().size() != next + 1) return;
+    // One request at a time, each with its reply (a start without a user opens no session).
+    if (f.step < 5 || Reads().size() != next) return;
     if (next == steps.size()) return Game_RequestEnd();
     Script(steps[next].second, {("s" + std::to_string(next)).c_str()});
     ++next;
   }, 3000);
   ExpectNoErrors();
-  ASSERT_EQ(Reads().size(), steps.size() + 1);
-  const ReplyRead& rows = Reads()[1];
+  ASSERT_EQ(Reads().size(), steps.size());
+  const ReplyRead& rows = Reads()[0];
   EXPECT_EQ(rows.result, 1);
   EXPECT_EQ(rows.infoSize, 5);  // 0id 0name 1id 1name fieldnum
   EXPECT_EQ(rows.count, 2);
   EXPECT_EQ(rows.firstName, "ann");
   EXPECT_EQ(rows.stillRegistered, 0);
-  const ReplyRead& dump = Reads()[2];
+  const ReplyRead& dump = Reads()[1];
   EXPECT_EQ(dump.result, 1);
   EXPECT_EQ(dump.infoSize, 1);
   EXPECT_EQ(dump.data, "abc");
   EXPECT_EQ(dump.stillRegistered, 0);
   // Over the bound, and a failed transfer: -1 and the maps as they were.
-  for (const ReplyRead* r : {&Reads()[3], &Reads()[4]}) {
+  for (const ReplyRead* r : {&Reads()[2], &Reads()[3]}) {
     EXPECT_EQ(r->result, -1);
     EXPECT_EQ(r->infoSize, 1);
     EXPECT_EQ(r->data, "abc");
     EXPECT_EQ(r->stillRegistered, 1);
   }
-  const ReplyRead& refused = Reads()[5];
+  const ReplyRead& refused = Reads()[4];
   EXPECT_EQ(refused.result, 0);
   EXPECT_EQ(refused.infoSize, 1);
   EXPECT_EQ(refused.error, "Nope.");
@@ -453,18 +452,17 @@ TEST_F(Service, AnEndlessReplyIsDroppedAtTheLimit) {
   bool sent = false;
   RunOnline(Idle(5), [&](const Frame& f) {
     if (f.step == 0) service->WriteLine("body e0 !endless");
-    // The game start's session reply comes first.
-    if (f.step < 5 || Reads().empty()) return;
+    if (f.step < 5) return;
     if (!sent) {
       Script(cvl_Script_gj_trophy_get_id, {"e0"});
       sent = true;
-    } else if (Reads().size() == 2) {
+    } else if (Reads().size() == 1) {
       Game_RequestEnd();
     }
   }, 3000);
   ExpectNoErrors();
-  ASSERT_EQ(Reads().size(), 2u);
-  EXPECT_EQ(Reads()[1].result, -1);
+  ASSERT_EQ(Reads().size(), 1u);
+  EXPECT_EQ(Reads()[0].result, -1);
   std::string line;
   while (!(line = service->ReadLine(20000)).empty() && line.rfind("endless ", 0) != 0) {
   }
@@ -521,7 +519,7 @@ TEST_P(Login, ByDialogs) {
     // Ends once the answer had time to arrive: the session it opens, or 100 steps after the request.
     if (authSeen < 0 && Count("/users/auth/") > 0) authSeen = f.step;
     const bool done = !sent ? f.step >= 150
-                            : authSeen >= 0 && (c.sessions > 0 ? Count("/sessions/open/") == 1 + c.sessions
+                            : authSeen >= 0 && (c.sessions > 0 ? Count("/sessions/open/") == c.sessions
                                                                : f.step >= authSeen + 100);
     if (done) Game_RequestEnd();
   }, 3000);
@@ -534,8 +532,8 @@ TEST_P(Login, ByDialogs) {
   }
   EXPECT_EQ(login, expected);
   EXPECT_EQ(Count("/users/auth/"), sent ? 1 : 0);
-  // The game start's own session (a launch with parameters) comes first.
-  EXPECT_EQ(Count("/sessions/open/"), 1 + c.sessions);
+  // A start without a user opens no session of its own.
+  EXPECT_EQ(Count("/sessions/open/"), c.sessions);
   EXPECT_EQ(user, c.user);
   for (const Seen& s : seen) EXPECT_TRUE(s.signatureOk) << s.path;
 }
