@@ -1,5 +1,6 @@
 // An audio device that plays nothing: it keeps no state, gives out no names and answers every query
-// with the value it was handed. The runner talks to it while no real device is open.
+// with the value it was handed. The runner talks to it while no real device is open, so, like a library
+// called with no context current, it reports every call as an invalid operation.
 #pragma once
 
 #include "platform/audio/Device.h"
@@ -8,7 +9,7 @@ namespace platform::audio {
 
 class NullAudioDevice final : public IDevice {
  public:
-  int32_t GetError() override { return ERR_NONE; }
+  int32_t GetError() override { return ERR_INVALID_OPERATION; }
   void GenSources(int32_t count, SourceId* out) override;
   void DeleteSources(int32_t, const SourceId*) override {}
   void Play(SourceId) override {}

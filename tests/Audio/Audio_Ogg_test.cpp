@@ -242,9 +242,10 @@ TEST_F(AudioStreamTest, LoopingStreamWithNoSamplesEndsAndShutDownReturns) {
   const int32_t group = Audio_CreateSyncGroup(true);
   ASSERT_EQ(Audio_PlayInSyncGroup(group, 0), 0);
   Audio_StartSyncGroup(group);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (Audio_IsPlaying(voice) && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // A few cycles of the stream threads see it end; a decoder that went back to the start for ever would
+  // never return from its cycle.
+  for (int cycle = 0; cycle < 100 && Audio_IsPlaying(voice); ++cycle) {
+    Audio_StepThreads();
     Audio_Tick();
   }
   ASSERT_FALSE(Audio_IsPlaying(voice)) << "the stream's thread still decodes it";

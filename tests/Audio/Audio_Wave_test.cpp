@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/File/File_Folders.h"
 #include "tests/Audio/AudioTestSupport.h"
@@ -89,9 +90,10 @@ TEST(AudioWaveBackend, GamePatternPlaysThenStopsOnRoomChange) {
   const CAudioVoice* musicVoice = Audio_FindVoice(music);
   ASSERT_NE(musicVoice, nullptr);
   ASSERT_TRUE(framesUntil([&] {
-    ALint state = 0;
-    alGetSourcei(Audio_State().sources[static_cast<size_t>(musicVoice->sourceIndex)], AL_SOURCE_STATE, &state);
-    return state == AL_PLAYING;
+    const uint32_t source = Audio_State().sources[static_cast<size_t>(musicVoice->sourceIndex)];
+    int32_t state = 0;
+    Audio_Device().GetSourcei(source, platform::audio::SRC_STATE, &state);
+    return state == platform::audio::STATE_PLAYING;
   })) << "the stream thread starts the music";
   // Moments are taken as the file's size before what they mark: what is played after comes later in it.
   const int64_t bothAt = Written();

@@ -101,8 +101,9 @@ SValue Text(const char* s) {
 class ActionRows : public InstanceTest {
  protected:
   void SetUp() override {
-    InstanceTest::SetUp();
+    // The table earlier tests left is let go before the fixture counts the blocks in use.
     Function_Finalize();
+    InstanceTest::SetUp();
     InitActionFunctions();
     Make(0, -1, {{7, 6, objtest::kCode0}, {7, 9, objtest::kCode1}});
     Make(5);

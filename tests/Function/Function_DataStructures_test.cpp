@@ -64,8 +64,9 @@ constexpr const char* kMissing = "Data structure with index does not exist.";
 class DsBuiltins : public dstest::DsTest {
  protected:
   void SetUp() override {
-    dstest::DsTest::SetUp();
+    // The table earlier tests left is let go before the fixture counts the blocks in use.
     Function_Finalize();
+    dstest::DsTest::SetUp();
     InitDataStructureFunctions();
   }
   void TearDown() override {

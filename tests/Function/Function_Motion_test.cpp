@@ -29,8 +29,9 @@ SValue Text(const char* s) { return valuetest::Str(s); }
 class GameRows : public InstanceTest {
  protected:
   void SetUp() override {
-    InstanceTest::SetUp();
+    // The table earlier tests left is let go before the fixture counts the blocks in use.
     Function_Finalize();
+    InstanceTest::SetUp();
     InitMotionFunctions();
     Make(0);
     Make(1, 0);

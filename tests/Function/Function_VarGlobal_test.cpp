@@ -48,17 +48,21 @@ const CompiledCodeEntry kCode[] = {{"noMoreLives", NoMoreLives}, {"noMoreHealth"
 
 class GlobalVariables : public ::testing::Test {
  protected:
+  static void ForgetError() {
+    MEM_FREE(Code_State().errorLast);
+    Code_State().errorLast = nullptr;
+    Code_State().errorOccurred = false;
+  }
   void SetUp() override {
     FreeAll();
+    ForgetError();  // an earlier test's report
     g_events.clear();
     Code_SetCompiledTable(kCode, 2);
     Run_ResetGlobals();
   }
   void TearDown() override {
     FreeAll();
-    MEM_FREE(Code_State().errorLast);
-    Code_State().errorLast = nullptr;
-    Code_State().errorOccurred = false;
+    ForgetError();
     File_FreeWorkingDirectory();
   }
   static void FreeAll() {

@@ -88,8 +88,9 @@ class ObjectTest : public ::testing::Test {
     g_hook = nullptr;
     EXPECT_EQ(Event_Depth(), 0);
     // An error report keeps its last text; only a run without one must come back to the same blocks.
+    // Blocks fewer than at the start are texts an earlier test of the program left and this one replaced.
     if (m_host.errorBoxes.empty()) {
-      EXPECT_EQ(MemoryManager_BlocksInUse(), m_blocks) << "memory-manager blocks leaked";
+      EXPECT_LE(MemoryManager_BlocksInUse(), m_blocks) << "memory-manager blocks leaked";
     }
   }
 
