@@ -53,11 +53,11 @@ int App_Main(int argc, char** argv, CompiledGameFillFn fill) {
   platform::Window_Set(&window);
   GraphicsShell_Install(&window);
   WindowDialogs dialogs(WindowIsSeen);
-  Dialog_SetProvider(&dialogs);
-  CompiledGameFillFn previous = CompiledGame_SetProvider(fill);
+  Run_DialogSetProvider(&dialogs);
+  CompiledGameFillFn previous = Code_GameSetProvider(fill);
   const int code = Runner_Main(argc, argv);
-  CompiledGame_SetProvider(previous);
-  Dialog_SetProvider(nullptr);
+  Code_GameSetProvider(previous);
+  Run_DialogSetProvider(nullptr);
   GraphicsShell_Install(nullptr);
   platform::Window_Set(nullptr);
   platform::Gamepads_Set(nullptr);

@@ -3,7 +3,7 @@
 // link record's fill function, the bare runner none (it then needs "-game FILE").
 #pragma once
 
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 
 namespace app {
 

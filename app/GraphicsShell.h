@@ -10,7 +10,7 @@
 
 #include "platform/Host.h"
 #include "platform/sdl/SdlWindow.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Core/Core_State.h"

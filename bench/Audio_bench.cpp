@@ -138,8 +138,8 @@ void BM_OggDecode60sStereo(benchmark::State& state) {
     sound.dataSize = static_cast<int32_t>(image.size());
     SOggChannel channel;
     std::string error;
-    Ogg_OpenStream(&channel, &sound, &error);
-    for (long n; (n = Ogg_Read(&channel, pcm.data(), 65536)) > 0;) bytes += n;
+    Audio_OggOpenStream(&channel, &sound, &error);
+    for (long n; (n = Audio_OggRead(&channel, pcm.data(), 65536)) > 0;) bytes += n;
   }
   state.SetBytesProcessed(bytes);
   state.counters["x_real_time"] =

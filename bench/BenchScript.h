@@ -21,7 +21,7 @@ class TextProgram {
  public:
   explicit TextProgram(const char* text, std::initializer_list<std::pair<const char*, const char*>> scripts = {})
       : m_code(text, false) {
-    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArguments();
+    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
     int32_t index = 0;
     if (!Function_Find("string_length", &index)) InitCVLFunctions();
     if (m_world.room.empty()) {

@@ -7,8 +7,8 @@
 #include "runner/Buffer/Buffer_Fast.h"
 #include "runner/Bytes/Bytes_CRC32.h"
 #include "runner/Bytes/Bytes_Digest.h"
-#include "runner/Code/IBuffer.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Value.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void BM_Bytes_MD5(benchmark::State& state) {
   const std::vector<uint8_t> data = Block();
   char out[33];
   for (auto _ : state) {
-    Digest_MD5Text(data.data(), static_cast<int64_t>(data.size()), out);
+    Bytes_MD5Text(data.data(), static_cast<int64_t>(data.size()), out);
     benchmark::DoNotOptimize(out);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));
@@ -40,7 +40,7 @@ void BM_Bytes_SHA1(benchmark::State& state) {
   const std::vector<uint8_t> data = Block();
   char out[41];
   for (auto _ : state) {
-    Digest_SHA1Text(data.data(), static_cast<int64_t>(data.size()), out);
+    Bytes_SHA1Text(data.data(), static_cast<int64_t>(data.size()), out);
     benchmark::DoNotOptimize(out);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(data.size()));

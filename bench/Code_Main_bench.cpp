@@ -2,7 +2,7 @@
 
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Value_Operator.h"
+#include "runner/Code/Code_ValueOperator.h"
 #include "runner/Instance/Instance.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/Memory/Hash.h"
-#include "runner/Memory/List.h"
+#include "runner/Memory/Memory_Hash.h"
+#include "runner/Memory/Memory_List.h"
 
 namespace {
 

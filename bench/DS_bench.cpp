@@ -7,11 +7,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

@@ -28,7 +28,7 @@ class BenchZone {
       unsetenv("TZ");
     }
     tzset();
-    Date_SetUtc(false);
+    Core_DateSetUtc(false);
   }
 
  private:
@@ -36,14 +36,14 @@ class BenchZone {
   bool m_had = false;
 };
 
-const double kDay = Date_FromSeconds(1626350400);  // 15 July 2021, 12:00 UTC
+const double kDay = Core_DateFromSeconds(1626350400);  // 15 July 2021, 12:00 UTC
 
 void BM_Date_GetHour(benchmark::State& state) {
   const BenchZone zone("America/New_York");
-  Date_SetUtc(state.range(0) != 0);
+  Core_DateSetUtc(state.range(0) != 0);
   double d = kDay;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Date_Get(d, DatePart::Hour));
+    benchmark::DoNotOptimize(Core_DateGet(d, DatePart::Hour));
     d += 1.0 / 24;
   }
   state.SetLabel(state.range(0) != 0 ? "utc" : "local");
@@ -52,10 +52,10 @@ BENCHMARK(BM_Date_GetHour)->Arg(0)->Arg(1);
 
 void BM_Date_MakeDateTime(benchmark::State& state) {
   const BenchZone zone("America/New_York");
-  Date_SetUtc(state.range(0) != 0);
+  Core_DateSetUtc(state.range(0) != 0);
   int32_t day = 1;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(Date_MakeDateTime(2021, 7, day, 12, 30, 15));
+    benchmark::DoNotOptimize(Core_DateMakeDateTime(2021, 7, day, 12, 30, 15));
     day = day % 28 + 1;
   }
   state.SetLabel(state.range(0) != 0 ? "utc" : "local");
@@ -64,13 +64,13 @@ BENCHMARK(BM_Date_MakeDateTime)->Arg(0)->Arg(1);
 
 void BM_Date_IncMonth(benchmark::State& state) {
   const BenchZone zone("America/New_York");
-  for (auto _ : state) benchmark::DoNotOptimize(Date_Add(kDay, DateStep::Month, 1));
+  for (auto _ : state) benchmark::DoNotOptimize(Core_DateAdd(kDay, DateStep::Month, 1));
 }
 BENCHMARK(BM_Date_IncMonth);
 
 void BM_Date_DateTimeString(benchmark::State& state) {
   const BenchZone zone("America/New_York");
-  for (auto _ : state) benchmark::DoNotOptimize(Date_Text(kDay, DateText::DateTime));
+  for (auto _ : state) benchmark::DoNotOptimize(Core_DateText(kDay, DateText::DateTime));
 }
 BENCHMARK(BM_Date_DateTimeString);
 
@@ -80,7 +80,7 @@ void BM_Date_StrftimeOnOneLocale(benchmark::State& state) {
   locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
   std::tm fields{};
-  Date_Fields(kDay, &fields);
+  Core_DateFields(kDay, &fields);
   char text[1024];
   for (auto _ : state) benchmark::DoNotOptimize(strftime_l(text, sizeof text, "%c", &fields, locale));
   freelocale(locale);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Zip.h"
 

@@ -41,7 +41,7 @@ void BM_TrueTypeKerningAllPairs(benchmark::State& state) {
         chars.emplace_back(g.character, g.glyphIndex);
     std::vector<std::vector<std::pair<int16_t, int16_t>>> out;
     for (auto _ : state) {
-      TrueType_KerningAllPairs(font.Face(), chars, &out);
+      Font_TrueTypeKerningAllPairs(font.Face(), chars, &out);
       benchmark::DoNotOptimize(out.data());
     }
   }

@@ -11,8 +11,8 @@
 #include "game/GameLink.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
@@ -31,7 +31,7 @@ bool g_measured = false;
 
 int32_t CountWalls() {
   std::vector<CInstance*> list(1);
-  return CompiledGame_Targets(game::obj::parent_wall, nullptr, nullptr, list.data(), 1);
+  return Code_GameTargets(game::obj::parent_wall, nullptr, nullptr, list.data(), 1);
 }
 
 // Visits rooms 0 to 13 counting walls, then measures in the busiest.
@@ -51,7 +51,7 @@ void DrawThenMeasure(CInstance* self, CInstance* other) {
   }
   if (g_room > 13 && room == g_busiest) {
     std::vector<CInstance*> players(1);
-    if (CompiledGame_Targets(game::obj::obj_player, nullptr, nullptr, players.data(), 1) < 1) return;
+    if (Code_GameTargets(game::obj::obj_player, nullptr, nullptr, players.data(), 1) < 1) return;
     CInstance* player = players[0];
     SValue a[4];
     SValue* args[4];
@@ -88,7 +88,7 @@ void BM_Game_CollideCheckBusiestRoom(benchmark::State& state) {
   clock.tickPerRead = 100;
   g_state = &state;
   g_room = 0, g_busiest = 0, g_busiestWalls = -1, g_measured = false;
-  CompiledGame_SetProvider(FillMeasuring);
+  Code_GameSetProvider(FillMeasuring);
   std::string prog = "/tmp/corvalen-bench-data/corvalen";
   std::vector<char*> argv = {prog.data()};
   if (Runner_Main(1, argv.data()) != 0 || !g_measured) state.SkipWithError("the game did not reach the room");
@@ -97,7 +97,7 @@ void BM_Game_CollideCheckBusiestRoom(benchmark::State& state) {
   Options_ResetFlags();
   Options_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
-  CompiledGame_SetProvider(nullptr);
+  Code_GameSetProvider(nullptr);
 }
 BENCHMARK(BM_Game_CollideCheckBusiestRoom)->Unit(benchmark::kMicrosecond);
 

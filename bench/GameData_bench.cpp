@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Core/Console.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Load/Load.h"
 #include "tools/gamedata/Writer.h"
 
@@ -98,22 +98,22 @@ void BM_GameData_LoadFromMemory(benchmark::State& state) {
   MakeGame(&game);
   g_game = &game;
   Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
-  const CompiledGameFillFn previous = CompiledGame_SetProvider(Fill);
+  const CompiledGameFillFn previous = Code_GameSetProvider(Fill);
   bool ok = true;
   for (auto _ : state) {
     // The link record hands over the embedded data; everything from there to resolved names is timed.
-    CompiledGameLink* link = CompiledGame_CreateLink();
+    CompiledGameLink* link = Code_GameCreateLink();
     GameData_Adopt(link->gameData, link->gameDataSize);
     ok = ok && Header_PreScan(GameData_Container(), GameData_Size()) && LoadGameData();
     benchmark::DoNotOptimize(game.refs[100].id);
     state.PauseTiming();
-    GameData_UnloadAll();
+    Load_UnloadAll();
     state.ResumeTiming();
   }
   if (!ok) state.SkipWithError("the load failed");
   state.counters["file_bytes"] = static_cast<double>(game.file.size());
   state.counters["code_entries"] = kCodeCount;
-  CompiledGame_SetProvider(previous);
+  Code_GameSetProvider(previous);
   Console_SetStdoutSink(nullptr, nullptr);
   g_game = nullptr;
 }

@@ -19,8 +19,8 @@
 #include "game/GameLink.h"
 #include "platform/null/TestClock.h"
 #include "platform/sdl/SdlWindow.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
@@ -64,8 +64,8 @@ bool TimedPresent() {
   if (Room_CurrentIndex() != game::rm::Evil_Brightmere) {
     if (!r.sent) {
       Display_SetWindowSize(640, 480);
-      Value_SetReal(&CompiledGame_Globals()[game::gslot::spawnx], 2400);
-      Value_SetReal(&CompiledGame_Globals()[game::gslot::spawny], 160);
+      Value_SetReal(&Code_GameGlobals()[game::gslot::spawnx], 2400);
+      Value_SetReal(&Code_GameGlobals()[game::gslot::spawny], 160);
       Command_RoomGoto(game::rm::Evil_Brightmere);
       r.sent = true;
     }
@@ -75,8 +75,8 @@ bool TimedPresent() {
     // No mouse here: the look would follow the pointer's (0, 0) and spin. The player looks south
     // down the street, level.
     std::vector<CInstance*> players(1);
-    if (CompiledGame_Targets(game::obj::obj_player, nullptr, nullptr, players.data(), 1) > 0) {
-      SValue* slots = CompiledGame_Slots(players[0]);
+    if (Code_GameTargets(game::obj::obj_player, nullptr, nullptr, players.data(), 1) > 0) {
+      SValue* slots = Code_GameSlots(players[0]);
       Value_SetReal(&slots[game::islot::mouse], 0);
       Value_SetReal(&slots[game::islot::ztilt], 0);
       players[0]->SetDirection(270);
@@ -99,7 +99,7 @@ bool TimedPresent() {
     r.cpuEnd = ProcessCpuSeconds();
     if (device != nullptr) device->GetSurfaceSize(device->GetBackBuffer(), &r.width, &r.height);
     std::vector<CInstance*> one(1);
-    r.instances = CompiledGame_Targets(-3, nullptr, nullptr, one.data(), 1);  // all
+    r.instances = Code_GameTargets(-3, nullptr, nullptr, one.data(), 1);  // all
     Game_RequestEnd();
   }
   return presented;
@@ -122,13 +122,13 @@ void BM_Game_FrameBusiestRoomGl(benchmark::State& state) {
   g_run = FrameRun{};
   g_run.state = &state;
   g_run.readBack = state.range(0) != 0;
-  CompiledGame_SetProvider(CompiledGame_FillLinkRecord);
+  Code_GameSetProvider(CompiledGame_FillLinkRecord);
   std::string prog = "/tmp/corvalen-bench-data/corvalen";
   std::vector<char*> argv = {prog.data()};
   const int code = Runner_Main(1, argv.data());
   app::GraphicsShell_Install(nullptr);
   platform::Window_Set(previous);
-  CompiledGame_SetProvider(nullptr);
+  Code_GameSetProvider(nullptr);
   Options_ResetFlags();
   Options_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;

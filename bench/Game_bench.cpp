@@ -8,7 +8,7 @@
 #include "game/GameLink.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
@@ -35,7 +35,7 @@ void BM_Game_MemoryToFirstFrame(benchmark::State& state) {
   platform::ScopedNullWindow window;
   platform::TestClock clock;
   clock.tickPerRead = 100;
-  CompiledGame_SetProvider(FillEndingAtFirstFrame);
+  Code_GameSetProvider(FillEndingAtFirstFrame);
   std::string prog = "/tmp/corvalen-bench-data/corvalen";
   for (auto _ : state) {
     std::vector<char*> argv = {prog.data()};
@@ -47,7 +47,7 @@ void BM_Game_MemoryToFirstFrame(benchmark::State& state) {
     Options_SetGameFile(nullptr);
     Core_State().newRoom = ROOM_CODE_NONE;
   }
-  CompiledGame_SetProvider(nullptr);
+  Code_GameSetProvider(nullptr);
 }
 BENCHMARK(BM_Game_MemoryToFirstFrame)->Unit(benchmark::kMillisecond);
 

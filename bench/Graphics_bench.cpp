@@ -128,7 +128,7 @@ void RunRoomFrames(benchmark::State& state, gfx::IDevice* device, bool readBack,
   Instance_FreeAll();
   Texture_FreeAll();
   GR_FreeResources();
-  GameData_UnloadAll();
+  Load_UnloadAll();
 }
 
 void BM_Graphics_RoomFrame_Recording(benchmark::State& state) {

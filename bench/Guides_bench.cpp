@@ -12,7 +12,7 @@
 #include "game/GameIndex.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Device.h"

@@ -7,7 +7,7 @@
 
 #include "runner/DS/DS_Json.h"
 #include "runner/DS/DS_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
@@ -40,7 +40,7 @@ int32_t g_levelPieces = 0;
 
 std::vector<CInstance*> Instances(int32_t object) {
   std::vector<CInstance*> list(4096);
-  const int32_t n = CompiledGame_Targets(object, nullptr, nullptr, list.data(), 4096);
+  const int32_t n = Code_GameTargets(object, nullptr, nullptr, list.data(), 4096);
   list.resize(n < 4096 ? n : 4096);
   return list;
 }
@@ -113,7 +113,7 @@ void RunInRoom(benchmark::State& state, int32_t room, Measure measure) {
   g_levelRoom = room;
   g_levelMeasure = measure;
   g_levelMeasured = false;
-  CompiledGame_SetProvider(FillMeasuring);
+  Code_GameSetProvider(FillMeasuring);
   std::string prog = "/tmp/corvalen-bench-data/corvalen";
   std::vector<char*> argv = {prog.data()};
   if (Runner_Main(1, argv.data()) != 0 || !g_levelMeasured) state.SkipWithError("the game did not reach the room");
@@ -121,7 +121,7 @@ void RunInRoom(benchmark::State& state, int32_t room, Measure measure) {
   Options_ResetFlags();
   Options_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
-  CompiledGame_SetProvider(nullptr);
+  Code_GameSetProvider(nullptr);
 }
 
 // Goal: at most 1 ms a frame.

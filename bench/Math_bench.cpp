@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <random>
 
-#include "runner/Base/Maths.h"
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Maths.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/VM/VM_Exec.h"
 

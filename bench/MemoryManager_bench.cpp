@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 // An alloc/free pair through the manager against the plain C heap, at sizes the runner uses most
 // (short texts, value rows, instance records).

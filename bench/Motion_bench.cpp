@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Path/Path_Main.h"
@@ -41,7 +41,7 @@ bool Sprite16(int32_t sprite, SInstanceSpriteInfo* info) {
 // iteration, among 1,000 16 x 16 instances spread over a 2000 x 2000 room.
 void BM_Motion_PlaceMeeting1000Among1000(benchmark::State& state) {
   BenchWorld world;
-  IInstanceWorld* previous = World_Set(&world);
+  IInstanceWorld* previous = Instance_SetWorld(&world);
   InstanceSpriteInfoFn previousSprites = Instance_SetSpriteInfoProvider(Sprite16);
   std::deque<CInstance> instances(1000);
   std::mt19937 random(7);
@@ -61,7 +61,7 @@ void BM_Motion_PlaceMeeting1000Among1000(benchmark::State& state) {
   benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(state.iterations() * 1000);
   Instance_SetSpriteInfoProvider(previousSprites);
-  World_Set(previous);
+  Instance_SetWorld(previous);
 }
 BENCHMARK(BM_Motion_PlaceMeeting1000Among1000)->Unit(benchmark::kMillisecond);
 
@@ -69,7 +69,7 @@ BENCHMARK(BM_Motion_PlaceMeeting1000Among1000)->Unit(benchmark::kMillisecond);
 // among the same 1,000; the game's enemies ask this every step.
 void BM_Motion_InstanceNearest1000Among1000(benchmark::State& state) {
   BenchWorld world;
-  IInstanceWorld* previous = World_Set(&world);
+  IInstanceWorld* previous = Instance_SetWorld(&world);
   std::deque<CInstance> instances(1000);
   std::mt19937 random(7);
   int32_t id = 100000;
@@ -84,7 +84,7 @@ void BM_Motion_InstanceNearest1000Among1000(benchmark::State& state) {
     for (CInstance* q : world.room) sum += Command_InstanceNearest(q->x + 0.5f, q->y, COLLISION_SET_ALL)->id;
   }
   benchmark::DoNotOptimize(sum);
-  World_Set(previous);
+  Instance_SetWorld(previous);
 }
 BENCHMARK(BM_Motion_InstanceNearest1000Among1000)->Unit(benchmark::kMillisecond);
 

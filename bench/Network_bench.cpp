@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Extension/Extension_DLL.h"
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_Folders.h"
@@ -267,7 +267,7 @@ void BM_ImageRequest_StepThatFillsALargeSprite(benchmark::State& state) {
   const std::string url = "http://127.0.0.1:" + server.First() + "/large.png";
   for (auto _ : state) {
     state.PauseTiming();
-    const int32_t index = ImageRequest_AddSprite(url.c_str(), {});
+    const int32_t index = Run_ImageRequestAddSprite(url.c_str(), {});
     const auto* request = static_cast<HTTP_REQ_CONTEXT_FULL*>(Async_PendingHead());
     while (!request->transfer->done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     state.ResumeTiming();

@@ -7,7 +7,7 @@
 
 #include "bench/BenchGl.h"
 #include "platform/graphics/recording/RecordingDevice.h"
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"

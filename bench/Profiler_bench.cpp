@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "runner/Core/Profiler.h"
-#include "runner/Debug/Profiler_Report.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Core/Core_Timing.h"
 
 namespace {

@@ -65,7 +65,7 @@ void BM_Run_Step2000(benchmark::State& state) {
   Room_FreeAll();
   Instance_FreeAll();
   ObjectLists_Free();
-  GameData_UnloadAll();
+  Load_UnloadAll();
 }
 BENCHMARK(BM_Run_Step2000)->Unit(benchmark::kMicrosecond);
 

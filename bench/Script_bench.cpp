@@ -9,11 +9,11 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Timeline/Timeline_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"

@@ -9,7 +9,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Graphics/VertexBuffer.h"
+#include "runner/Graphics/Graphics_VertexBuffer.h"
 
 namespace {
 

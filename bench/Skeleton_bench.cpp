@@ -56,9 +56,9 @@ void Skeleton_PoseAndDraw200x30(benchmark::State& state) {
   GR_D3D_Init(640, 480, 0);
   Draw_ResetState();
   SSkelAtlas atlas;
-  Skel_ParseAtlas(kAtlas, std::strlen(kAtlas), nullptr, &atlas, nullptr);
+  Skeleton_ParseAtlas(kAtlas, std::strlen(kAtlas), nullptr, &atlas, nullptr);
   const std::string text = ChainSkeleton(30, 4);
-  std::unique_ptr<SSkelData> data = Skel_ParseData(text.data(), text.size(), atlas, nullptr);
+  std::unique_ptr<SSkelData> data = Skeleton_ParseData(text.data(), text.size(), atlas, nullptr);
   std::vector<std::unique_ptr<CSkeletonInstance>> instances;
   for (int i = 0; i < 200; ++i) instances.push_back(std::make_unique<CSkeletonInstance>(data.get()));
   int32_t frame = 0;
@@ -82,10 +82,10 @@ BENCHMARK(Skeleton_PoseAndDraw200x30)->Unit(benchmark::kMillisecond);
 
 void Skeleton_ReadLargeJson(benchmark::State& state) {
   SSkelAtlas atlas;
-  Skel_ParseAtlas(kAtlas, std::strlen(kAtlas), nullptr, &atlas, nullptr);
+  Skeleton_ParseAtlas(kAtlas, std::strlen(kAtlas), nullptr, &atlas, nullptr);
   const std::string text = ChainSkeleton(500, 200);
   for (auto _ : state) {
-    auto data = Skel_ParseData(text.data(), text.size(), atlas, nullptr);
+    auto data = Skeleton_ParseData(text.data(), text.size(), atlas, nullptr);
     benchmark::DoNotOptimize(data.get());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "runner/Base/CaseMap.h"
-#include "runner/Base/Strings.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Base/Base_CaseMap.h"
+#include "runner/Base/Base_Strings.h"
+#include "runner/Memory/Memory_Manager.h"
 
 // string_replace_all over 1 MB of text. bench/string_replace_python.py times Python's str.replace on
 // the same texts for comparison. Case 0..3: an English sentence repeated, replacing "fox" with "cat",
@@ -42,7 +42,7 @@ ReplaceCase MakeCase(int64_t index) {
 void BM_StringReplaceAll_1MB(benchmark::State& state) {
   const ReplaceCase c = MakeCase(state.range(0));
   for (auto _ : state) {
-    char* out = Strings_Replace(c.text.c_str(), c.sub, c.with, true);
+    char* out = Base_StringReplace(c.text.c_str(), c.sub, c.with, true);
     benchmark::DoNotOptimize(out);
     MEM_FREE(out);
   }
@@ -54,7 +54,7 @@ BENCHMARK(BM_StringReplaceAll_1MB)->DenseRange(0, 5)->Unit(benchmark::kMilliseco
 void BM_StringUpper_1MB(benchmark::State& state) {
   const std::string text = MakeCase(state.range(0)).text;
   for (auto _ : state) {
-    char* out = CaseMap_Upper(text.c_str());
+    char* out = Base_CaseMapUpper(text.c_str());
     benchmark::DoNotOptimize(out);
     MEM_FREE(out);
   }

@@ -12,11 +12,11 @@
 #include "game/Talk/Talk.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Room/Room_Commands.h"
@@ -37,9 +37,9 @@ bool g_endToEnd = false, g_measured = false;
 
 CInstance* FirstOf(int32_t object) {
   CInstance* list[1] = {nullptr};
-  return CompiledGame_Targets(object, nullptr, nullptr, list, 1) > 0 ? list[0] : nullptr;
+  return Code_GameTargets(object, nullptr, nullptr, list, 1) > 0 ? list[0] : nullptr;
 }
-double SlotOf(CInstance* i, int32_t slot) { return CompiledGame_Slots(i)[slot].val; }
+double SlotOf(CInstance* i, int32_t slot) { return Code_GameSlots(i)[slot].val; }
 
 void Measure(CInstance* player) {
   const talk::Chat& chat = *talk::Find(g_object);
@@ -51,7 +51,7 @@ void Measure(CInstance* player) {
       talk::Draw(box, chat);
       talk::Space(box, chat);
       // Round again before the end, so the box stays.
-      if (SlotOf(box, islot::part) >= lines - 1) Value_SetReal(&CompiledGame_Slots(box)[islot::part], 0);
+      if (SlotOf(box, islot::part) >= lines - 1) Value_SetReal(&Code_GameSlots(box)[islot::part], 0);
     }
     return;
   }
@@ -59,7 +59,7 @@ void Measure(CInstance* player) {
   for (auto _ : *g_state) {
     CInstance* list[64];
     talk::Start(player, g_object, 0);
-    const int32_t n = CompiledGame_Targets(g_object, nullptr, nullptr, list, 64);
+    const int32_t n = Code_GameTargets(g_object, nullptr, nullptr, list, 64);
     CInstance* box = list[n > 64 ? 63 : n - 1];
     for (int32_t k = 0; k < lines; ++k) {
       const double part = SlotOf(box, islot::part);
@@ -71,7 +71,7 @@ void Measure(CInstance* player) {
     }
     // Ends that keep their box (hidden, or left to the room) would pile up, and a room change asked
     // by an end would change how the next one starts.
-    CompiledGame_Destroy(box);
+    Code_GameDestroy(box);
     Core_State().newRoom = ROOM_CODE_NONE;
   }
   g_state->counters["presses"] = benchmark::Counter(static_cast<double>(presses), benchmark::Counter::kAvgIterations);
@@ -104,7 +104,7 @@ void RunGame(benchmark::State& state, int32_t object, int32_t room, bool endToEn
   clock.tickPerRead = 100;
   g_state = &state;
   g_object = object, g_room = room, g_frames = 0, g_endToEnd = endToEnd, g_measured = false;
-  CompiledGame_SetProvider(FillMeasuring);
+  Code_GameSetProvider(FillMeasuring);
   // The null device has no texture pages: every sprite draw says so on the console, unread here.
   Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
   std::string prog = "/tmp/corvalen-bench-data/corvalen", noaudio = "-noaudio";
@@ -116,7 +116,7 @@ void RunGame(benchmark::State& state, int32_t object, int32_t room, bool endToEn
   Options_ResetFlags();
   Options_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;
-  CompiledGame_SetProvider(nullptr);
+  Code_GameSetProvider(nullptr);
 }
 
 // Castrel's first talk: eight lines, each with its clip, in the town.

@@ -11,7 +11,7 @@
 #include "platform/graphics/gl/GlDevice.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
@@ -70,8 +70,8 @@ struct Session {
     GR_SetShell(GraphicsShell{});
     GR_D3D_Init(640, 480, 0);
     Function_Finalize();
-    Function_RegisterText();
-    Function_RegisterSpriteDrawing();
+    Text_RegisterFunctions();
+    SpriteDraw_RegisterFunctions();
     int32_t id = -1;
     if (Function_Find("draw_text", &id)) drawText = Function_GetEntry(id).function;
     if (Function_Find("draw_sprite_ext", &id)) drawSpriteExt = Function_GetEntry(id).function;
@@ -85,7 +85,7 @@ struct Session {
     Text_Reset();
     Texture_FreeAll();
     GR_FreeResources();
-    GameData_UnloadAll();
+    Load_UnloadAll();
     Function_Finalize();
   }
 };

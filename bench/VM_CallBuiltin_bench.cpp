@@ -6,8 +6,8 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/VM/VM_Exec.h"
-#include "runner/Code/Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

@@ -21,7 +21,7 @@ namespace {
 
 // One script that calls itself `argument0` times, and a program that starts it.
 void BM_VM_RecursionDepth(benchmark::State& state) {
-  if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArguments();
+  if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
   Core_State().launch.oldExec = false;
   Script_AddText("scr_down", "if (argument0 <= 0) return 0; return scr_down(argument0 - 1) + 1;");
   const std::string program = "return scr_down(" + std::to_string(state.range(0)) + ");";

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "runner/Code/Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Manager.h"
 
 // The element write of compiled code on an array its value owns, after the array has its size: the
 // path of `a[i] = x` in a loop. Reports the allocations made while timing (expected 0).

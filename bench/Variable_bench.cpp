@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "runner/Code/Code_Variable.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 // A script frame's locals: a fresh list gets `n` variables, is read once each and is cleared, as a
 // call does. After the first round its nodes come from the free list; "allocs" counts the blocks

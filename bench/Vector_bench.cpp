@@ -57,7 +57,7 @@ void Vector_FillVertices65536(benchmark::State& state) {
   SVectorDrawStats stats;
   for (auto _ : state) {
     GR_D3D_StartFrame();
-    Vector_DrawFrame(*data, 0, 0, 0, 320, 240, 0.5f, 0.5f, 30.0f, 0xFFFFFF, 1.0f, &stats);
+    Sprite_VectorDrawFrame(*data, 0, 0, 0, 320, 240, 0.5f, 0.5f, 30.0f, 0xFFFFFF, 1.0f, &stats);
     GR_D3D_EndFrame(false);
     device.ClearLog();
   }

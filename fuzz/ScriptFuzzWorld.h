@@ -6,17 +6,17 @@
 #include <cstdlib>
 
 #include "platform/Host.h"
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/VM_Error.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 
 namespace scriptfuzz {
 
@@ -81,10 +81,10 @@ class FuzzWorld final : public IInstanceWorld {
 
 inline int g_pointee = 0;
 inline void F_MakeInt32(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt32(result, Value_Kind(&args[0]) == VALUE_REAL ? Numeric_TruncToInt32(args[0].val) : 0);
+  Value_SetInt32(result, Value_Kind(&args[0]) == VALUE_REAL ? Base_TruncToInt32(args[0].val) : 0);
 }
 inline void F_MakeInt64(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
-  Value_SetInt64(result, Value_Kind(&args[0]) == VALUE_REAL ? Numeric_TruncToInt64(args[0].val) : 0);
+  Value_SetInt64(result, Value_Kind(&args[0]) == VALUE_REAL ? Base_TruncToInt64(args[0].val) : 0);
 }
 inline void F_MakePtr(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_SetPtr(result, &g_pointee); }
 inline void F_MakeUndefined(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_Free(result); }
@@ -109,9 +109,9 @@ inline FuzzWorld* ScriptFuzz_Init(ConsoleSink console, RuntimeErrorHandler error
   Function_Add("make_undefined", F_MakeUndefined, 0);
   Function_Add("fail", F_Fail, 0);
   Code_Constant_Init();
-  Variable_RegisterArguments();
+  Variable_RegisterArgumentVariables();
   auto* world = new FuzzWorld();
-  World_Set(world);
+  Instance_SetWorld(world);
   return world;
 }
 

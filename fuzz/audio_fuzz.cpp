@@ -29,8 +29,8 @@ void DecodeImages() {
     copy.dataSize = static_cast<int32_t>(sound->waveLength);
     SOggChannel channel;
     std::string error;
-    if (!Ogg_OpenStream(&channel, &copy, &error)) continue;
-    for (int i = 0; i < 64 && Ogg_Read(&channel, pcm.data(), 65536) > 0; ++i) {
+    if (!Audio_OggOpenStream(&channel, &copy, &error)) continue;
+    for (int i = 0; i < 64 && Audio_OggRead(&channel, pcm.data(), 65536) > 0; ++i) {
     }
   }
 }

@@ -16,8 +16,8 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Debug/Debug_Link.h"
-#include "runner/Debug/Debugger_Blocks.h"
-#include "runner/VM/Debugger_Break.h"
+#include "runner/Debug/Debug_Blocks.h"
+#include "runner/VM/VM_Debugger.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Network/Network_Socket.h"
@@ -70,7 +70,7 @@ void StartGame() {
     Script_FreeAll();
     Room_FreeAll();
     Instance_FreeAll();
-    GameData_UnloadAll();
+    Load_UnloadAll();
   });
 }
 
@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   VM_ClearBreakpoints();
   Debugger_ReleaseArrayHandles();
   Debug_SetPaused(false);
-  Debugger_StepState() = SDebugStepState{};
+  VM_DebuggerStepState() = SDebugStepState{};
   Core_State().newRoom = ROOM_CODE_NONE;
   return 0;
 }

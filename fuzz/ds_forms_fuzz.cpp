@@ -18,7 +18,7 @@
 #include "runner/DS/DS_Secure.h"
 #include "runner/DS/DS_Stack.h"
 #include "runner/DS/DS_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Runner/Runner_Hooks.h"
 
 namespace {

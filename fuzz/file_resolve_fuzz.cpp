@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/null/MemoryFileSystem.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"

@@ -10,11 +10,11 @@
 #include "platform/Host.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Core/Console.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Load/Load.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner_Hooks.h"
 
@@ -48,7 +48,7 @@ CompiledGameLink* Fill(CompiledGameLink* link) {
 }
 
 void FreeEverything() {
-  GameData_UnloadAll();
+  Load_UnloadAll();
   Code_State().errorAborting = false;
   Code_State().errorOccurred = false;
   MemoryManager_Free(Code_State().errorLast);  // what an unknown function's error report left
@@ -60,7 +60,7 @@ bool Init() {
   static QuietHost host;
   platform::Host_Set(&host);
   Console_SetStdoutSink([](const char*, size_t, void*) {}, nullptr);
-  CompiledGame_SetProvider(Fill);
+  Code_GameSetProvider(Fill);
   // Unknown functions then end the game, not the process.
   Options_SetLaunchedWithExit(true);
   return true;
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size > (1u << 20)) return 0;
 
-  CompiledGame_CreateLink();
+  Code_GameCreateLink();
   GameData_Adopt(data, size);
   if (Header_PreScan(GameData_Container(), GameData_Size()) && LoadGameData()) {
     // A success means a container of exactly its stated size.

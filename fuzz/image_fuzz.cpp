@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Image/Image_Bitmap32.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_JPEG.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Runner/Runner_Hooks.h"
 

@@ -9,13 +9,13 @@
 #include <map>
 #include <string>
 
-#include "runner/File/IniFile.h"
+#include "runner/File/File_IniFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   IniFile first;
   first.OpenFromString(text.c_str());
-  const std::string written = Ini_Text(first.Sections());
+  const std::string written = File_IniText(first.Sections());
   IniFile second;
   second.OpenFromString(written.c_str());
   std::map<std::string, int> sections;
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   // Each round reverses the order, so two rounds give the first written text again.
   IniFile third;
-  third.OpenFromString(Ini_Text(second.Sections()).c_str());
-  if (Ini_Text(third.Sections()) != written) std::abort();
+  third.OpenFromString(File_IniText(second.Sections()).c_str());
+  if (File_IniText(third.Sections()) != written) std::abort();
   return 0;
 }

@@ -27,7 +27,7 @@ std::vector<std::string> Run(bool framed, int64_t cap, const uint8_t* data, size
 bool OnlyPackets(const uint8_t* data, size_t size) {
   size_t at = 0;
   while (size - at >= 12) {
-    if (!Net_IsPacketHeader(data + at, size - at)) return false;
+    if (!Network_IsPacketHeader(data + at, size - at)) return false;
     const uint64_t length = uint64_t{data[at + 8]} | uint64_t{data[at + 9]} << 8 | uint64_t{data[at + 10]} << 16 |
                             uint64_t{data[at + 11]} << 24;
     if (length + 12 > size - at) return true;
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const uint8_t* message = nullptr;
   size_t length = 0;
-  Net_DatagramMessage(data, size, &message, &length);
+  Network_DatagramMessage(data, size, &message, &length);
   if (message < data || message + length > data + size) std::abort();
   return 0;
 }

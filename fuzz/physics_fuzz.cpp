@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Physics/Physics_Internal.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"

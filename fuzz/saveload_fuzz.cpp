@@ -10,14 +10,14 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Run/Run_SaveLoad.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "tools/gamedata/Writer.h"
 
@@ -82,7 +82,7 @@ void StartGame() {
   std::atexit([] {
     Room_FreeAll();
     Instance_FreeAll();
-    GameData_UnloadAll();
+    Load_UnloadAll();
   });
 }
 

@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t atlasLength = zero != nullptr ? static_cast<const uint8_t*>(zero) - data : size;
   SSkelAtlas atlas;
   std::string error;
-  if (!Skel_ParseAtlas(text, atlasLength, [](SSkelPage& p) { p.texture = 1; }, &atlas, &error)) return 0;
+  if (!Skeleton_ParseAtlas(text, atlasLength, [](SSkelPage& p) { p.texture = 1; }, &atlas, &error)) return 0;
   const size_t jsonAt = std::min(size, atlasLength + 1);
-  auto skeleton = Skel_ParseData(text + jsonAt, size - jsonAt, atlas, &error);
+  auto skeleton = Skeleton_ParseData(text + jsonAt, size - jsonAt, atlas, &error);
   if (skeleton == nullptr) return 0;
 
   CSkelSkeleton sk(skeleton.get());
@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const SSkelBone& bone = sk.bones[skeleton->slots[i].bone];
     if (a->type == SKEL_REGION) {
       float corners[8];
-      Skel_RegionWorldVertices(*a, bone, corners);
+      Skeleton_RegionWorldVertices(*a, bone, corners);
     } else if (a->type == SKEL_MESH || a->type == SKEL_SKINNED_MESH) {
-      Skel_MeshWorldVertices(*a, sk, bone, &world);
+      Skeleton_MeshWorldVertices(*a, sk, bone, &world);
       for (uint16_t t : a->triangles)
         if (static_cast<size_t>(t) * 2 + 1 >= world.size() || static_cast<size_t>(t) * 2 + 1 >= a->uvs.size())
           __builtin_trap();

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "runner/Bytes/Bytes_Stream.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (1u << 20)) return 0;
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (out == nullptr) break;
         if (out->GetPosition() != 0) __builtin_trap();
         CStream packed;
-        if (!Stream_ZCompress(&packed, out->GetData(), out->GetSize())) __builtin_trap();
+        if (!Bytes_ZCompress(&packed, out->GetData(), out->GetSize())) __builtin_trap();
         packed.SetPosition(0);
         std::unique_ptr<CStream> again(packed.ZDecompress());
         if (again == nullptr || again->GetSize() != out->GetSize() ||

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/Code/IBuffer.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Runner/Runner_Hooks.h"
 
 namespace {

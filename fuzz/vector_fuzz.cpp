@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_Vector.h"
@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::unique_ptr<SVectorData> block = Vector_Parse(data, size);
+  std::unique_ptr<SVectorData> block = Sprite_VectorParse(data, size);
   if (block == nullptr) return 0;
   for (const SVectorFrame& f : block->frames) {
     for (const SVectorInstance& in : f.instances) {

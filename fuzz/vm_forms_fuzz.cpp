@@ -14,21 +14,21 @@
 #include "fuzz/ScriptFuzzWorld.h"
 
 #include "platform/Host.h"
-#include "runner/Base/Numeric.h"
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Arguments.h"
-#include "runner/Code/VM_Bytecode.h"
-#include "runner/Code/VM_Error.h"
+#include "runner/Code/Code_ArgumentSlots.h"
+#include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/VM/VM_Interpreter.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarArguments.h"
@@ -59,7 +59,7 @@ void InitOnce() { g_world = scriptfuzz::ScriptFuzz_Init(RecordConsole, RecordErr
 // Arrays are described to a few levels only: an array can hold itself.
 std::string Describe(const SValue& v, int depth = 0) {
   switch (Value_Kind(&v)) {
-    case VALUE_REAL: return "r" + Numeric_FormatString("%a", v.val);
+    case VALUE_REAL: return "r" + Base_FormatString("%a", v.val);
     case VALUE_STRING: return std::string("s") + (v.str != nullptr ? v.str : "<null>");
     case VALUE_INT32: return "i" + std::to_string(v.v32);
     case VALUE_INT64: return "l" + std::to_string(v.v64);

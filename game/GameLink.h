@@ -2,7 +2,7 @@
 // (the data file, the slot counts, the name lists and the code table), generated from the content.
 #pragma once
 
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 
 CompiledGameLink* CompiledGame_FillLinkRecord(CompiledGameLink* link);
 

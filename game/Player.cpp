@@ -77,7 +77,7 @@ void Vertical(CInstance* self) {
         SetFeet(self, Slot(self, islot::z) - 1);
       }
       // Only a fall at full speed sounds: the tolerance itself is the bound here.
-      if (std::fabs(Slot(self, islot::terminalvelocity) + zspeed) < CompiledGame_Epsilon()) {
+      if (std::fabs(Slot(self, islot::terminalvelocity) + zspeed) < Code_GameEpsilon()) {
         Call(self, fnref::audio_play_sound, {snd::snd_landing, 10, 0});
       }
       if (!Held(Slot(self, islot::k_u)) && !Held(Slot(self, islot::k_l)) && !Held(Slot(self, islot::k_r)) &&
@@ -161,11 +161,11 @@ void TalkTo(CInstance* self, int32_t parent, int32_t event) {
   const int32_t id = static_cast<int32_t>(std::trunc(nearest));
   const double distance = Call(self, fnref::distance_to_point, {TargetGet(id, varref::x), TargetGet(id, varref::y)});
   if (!Lt(distance, kTalkReach)) return;
-  CInstance* talker = CompiledGame_FindById(id);
+  CInstance* talker = Code_GameFindById(id);
   if (talker == nullptr) return;
   SValue arg = Value_Undefined(), result = Value_Undefined();
   Value_SetReal(&arg, event);
-  CompiledGame_Call(FnId(fnref::event_user), &result, talker, self, 1, &arg);
+  Code_GameCall(FnId(fnref::event_user), &result, talker, self, 1, &arg);
   Value_Free(&result);
 }
 
@@ -209,7 +209,7 @@ void cvl_Object_obj_player_Step_0(CInstance* self, CInstance*) {
   if (Eq(Slot(self, islot::canmove), 1)) Control(self);
   if (Lt(Slot(self, islot::z), -1000)) {
     Call(self, fnref::audio_play_sound, {snd::snd_die, 10, 0});
-    CompiledGame_SetTargetReal(obj::Persistant_Object, VarId(varref::alarm), 1, 1);
+    Code_GameSetTargetReal(obj::Persistant_Object, VarId(varref::alarm), 1, 1);
     Call(self, fnref::room_restart);
   }
   PlayerModelStep(boxmodel::RunnerHost(), self);
@@ -245,7 +245,7 @@ void cvl_Object_obj_player_Collision_89(CInstance* self, CInstance* other) {
 
 void cvl_Object_obj_player_Collision_65(CInstance* self, CInstance*) {
   Set(self, varref::sprite_index, -1);
-  CompiledGame_SetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0, 1);
+  Code_GameSetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0, 1);
 }
 
 void cvl_Object_obj_player_Collision_32(CInstance* self, CInstance*) { Set(self, varref::y, Get(self, varref::yprevious)); }
@@ -255,7 +255,7 @@ void cvl_Object_obj_player_Draw_0(CInstance* self, CInstance* other) {
   PlayerModelDraw(boxmodel::RunnerHost(), self, other);
 }
 
-void cvl_Object_obj_player_KeyPress_122(CInstance*, CInstance*) { CompiledGame_Fullscreen(0); }
+void cvl_Object_obj_player_KeyPress_122(CInstance*, CInstance*) { Code_GameFullscreen(0); }
 void cvl_Object_obj_player_KeyPress_82(CInstance* self, CInstance*) { Call(self, fnref::action_current_room, {0}); }
 
 void cvl_Object_obj_player_KeyPress_69(CInstance* self, CInstance*) {

@@ -10,9 +10,9 @@
 #include "game/GameCode.h"
 #include "game/GameIndex.h"
 #include "game/GameLink.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/CompiledGameLink.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Code/Code_Value.h"
 
 namespace game {
 
@@ -33,32 +33,32 @@ inline double Real(const SValue& v) {
 inline bool Truth(double d) { return d > 0.5; }
 
 // Built-in variables of an instance by their reference.
-inline double Get(CInstance* self, int32_t varRef) { return CompiledGame_GetReal(self, VarId(varRef)); }
-inline void Set(CInstance* self, int32_t varRef, double value) { CompiledGame_SetReal(self, VarId(varRef), value); }
+inline double Get(CInstance* self, int32_t varRef) { return Code_GameGetReal(self, VarId(varRef)); }
+inline void Set(CInstance* self, int32_t varRef, double value) { Code_GameSetReal(self, VarId(varRef), value); }
 
 // An instance slot (islot::...) as a number, and writing one; instances without slots read 0.
 inline double Slot(CInstance* self, int32_t slot) {
-  SValue* slots = CompiledGame_Slots(self);
+  SValue* slots = Code_GameSlots(self);
   return slots != nullptr ? Real(slots[slot]) : 0.0;
 }
 inline void SetSlot(CInstance* self, int32_t slot, double value) {
-  if (SValue* slots = CompiledGame_Slots(self)) Value_SetReal(&slots[slot], value);
+  if (SValue* slots = Code_GameSlots(self)) Value_SetReal(&slots[slot], value);
 }
 
 // An instance slot as the value it holds, or null for an instance without slots.
 inline SValue* SlotValue(CInstance* self, int32_t slot) {
-  SValue* slots = CompiledGame_Slots(self);
+  SValue* slots = Code_GameSlots(self);
   return slots != nullptr ? &slots[slot] : nullptr;
 }
 
 // A global slot (gslot::...).
 inline double Global(int32_t slot) {
-  SValue* globals = CompiledGame_Globals();
-  return globals != nullptr && slot < CompiledGame_GlobalCount() ? Real(globals[slot]) : 0.0;
+  SValue* globals = Code_GameGlobals();
+  return globals != nullptr && slot < Code_GameGlobalCount() ? Real(globals[slot]) : 0.0;
 }
 inline void SetGlobal(int32_t slot, double value) {
-  SValue* globals = CompiledGame_Globals();
-  if (globals != nullptr && slot < CompiledGame_GlobalCount()) Value_SetReal(&globals[slot], value);
+  SValue* globals = Code_GameGlobals();
+  if (globals != nullptr && slot < Code_GameGlobalCount()) Value_SetReal(&globals[slot], value);
 }
 
 // An argument of a built-in call: a real, a text, or a value passed as it is (a texture handle is a
@@ -91,7 +91,7 @@ inline void CallInto(CInstance* self, int32_t ref, std::initializer_list<Arg> ar
   }
   Value_Free(result);
   *result = Value_Undefined();
-  CompiledGame_Call(FnId(ref), result, self, self, n, argv);
+  Code_GameCall(FnId(ref), result, self, self, n, argv);
   for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
 }
 
@@ -105,23 +105,23 @@ inline double Call(CInstance* self, int32_t ref, std::initializer_list<Arg> args
 }
 
 // Comparisons of reals as compiled code makes them, with the runner's tolerance.
-inline bool Lt(double a, double b) { return a - b < -CompiledGame_Epsilon(); }
-inline bool Gt(double a, double b) { return a - b > CompiledGame_Epsilon(); }
-inline bool Eq(double a, double b) { return std::fabs(a - b) <= CompiledGame_Epsilon(); }
+inline bool Lt(double a, double b) { return a - b < -Code_GameEpsilon(); }
+inline bool Gt(double a, double b) { return a - b > Code_GameEpsilon(); }
+inline bool Eq(double a, double b) { return std::fabs(a - b) <= Code_GameEpsilon(); }
 
 // Another instance's built-in variable, by id or object (its first instance), and its slot.
 inline double TargetGet(int32_t target, int32_t varRef) {
-  return CompiledGame_GetTargetReal(target, VarId(varRef), ARRAY_INDEX_NONE);
+  return Code_GameGetTargetReal(target, VarId(varRef), ARRAY_INDEX_NONE);
 }
-inline double TargetSlot(int32_t target, int32_t slot) { return CompiledGame_GetTargetSlot(target, slot); }
+inline double TargetSlot(int32_t target, int32_t slot) { return Code_GameGetTargetSlot(target, slot); }
 
 // The instances a `with` over `target` runs on, in its order.
 inline std::vector<CInstance*> Targets(int32_t target, CInstance* self) {
   std::vector<CInstance*> list(16);
-  int32_t n = CompiledGame_Targets(target, self, self, list.data(), static_cast<int32_t>(list.size()));
+  int32_t n = Code_GameTargets(target, self, self, list.data(), static_cast<int32_t>(list.size()));
   if (n > static_cast<int32_t>(list.size())) {
     list.resize(n);
-    n = CompiledGame_Targets(target, self, self, list.data(), n);
+    n = Code_GameTargets(target, self, self, list.data(), n);
   }
   list.resize(n > 0 ? n : 0);
   return list;
@@ -135,12 +135,12 @@ inline void SetOnAll(CInstance* self, int32_t target, int32_t varRef, double val
   for (CInstance* i : Targets(target, self)) Set(i, varRef, value);
 }
 inline void DestroyAll(CInstance* self, int32_t target) {
-  for (CInstance* i : Targets(target, self)) CompiledGame_Destroy(i);
+  for (CInstance* i : Targets(target, self)) Code_GameDestroy(i);
 }
 
-inline bool Exists(CInstance* self, int32_t designator) { return CompiledGame_Exists(self, self, designator); }
+inline bool Exists(CInstance* self, int32_t designator) { return Code_GameExists(self, self, designator); }
 inline int32_t Create(double x, double y, int32_t object) {
-  return CompiledGame_Create(static_cast<float>(x), static_cast<float>(y), object);
+  return Code_GameCreate(static_cast<float>(x), static_cast<float>(y), object);
 }
 
 // The wall script for `self` placed at (x, y) over the heights zlow..zhigh: the id of the first wall
@@ -163,16 +163,16 @@ inline double CollideCheck(CInstance* self, double x, double y, double zlow, dou
 
 // point_direction from single-precision coordinates, widened.
 inline double PointDirection(double x1, double y1, double x2, double y2) {
-  return CompiledGame_PointDirection(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
+  return Code_GamePointDirection(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
                                      static_cast<float>(y2));
 }
 
 // lengthdir in the runner's single-precision form, widened.
 inline double LengthdirX(double length, double direction) {
-  return CompiledGame_LengthdirX(static_cast<float>(length), static_cast<float>(direction));
+  return Code_GameLengthdirX(static_cast<float>(length), static_cast<float>(direction));
 }
 inline double LengthdirY(double length, double direction) {
-  return CompiledGame_LengthdirY(static_cast<float>(length), static_cast<float>(direction));
+  return Code_GameLengthdirY(static_cast<float>(length), static_cast<float>(direction));
 }
 
 }  // namespace game

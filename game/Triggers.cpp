@@ -29,13 +29,13 @@ void Route(CInstance* self, CInstance* guide, double xmove, double ymove, double
   SetSlot(guide, islot::xmove, xmove);
   SetSlot(guide, islot::ymove, ymove);
   SetSlot(guide, islot::moddir, moddir);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 void EnableTamberlin(CInstance* self) {
   SetSlotOnAll(self, obj::Nightmare_Tamberlin, islot::follow, 1);
   SetOnAll(self, obj::Nightmare_Tamberlin, varref::visible, 1);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 // Every player turns to face (x, y) as seen from the first player.
@@ -69,15 +69,15 @@ void cvl_Object_Tamberlin_Disable_Follow_Collision_5(CInstance* self, CInstance*
 
 void cvl_Object_Tamberlin_Turn_Right_Collision_70(CInstance* self, CInstance* other) {
   Set(other, varref::direction, 0);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 void cvl_Object_Tamberlin_Turn_Down_Collision_70(CInstance* self, CInstance* other) {
   Set(other, varref::direction, 270);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 void cvl_Object_Tamberlin_Enable_Follow_Tamberlin_Collision_70(CInstance* self, CInstance*) {
   SetSlotOnAll(self, obj::Nightmare_Tamberlin, islot::follow, 1);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 void cvl_Object_Tamberlin_Enable_Follow_Tamberlin_Collision_5(CInstance* self, CInstance*) {
   SetSlotOnAll(self, obj::Nightmare_Wrenna, islot::follow, 1);
@@ -108,33 +108,33 @@ void cvl_Object_Nightmare_Freeze_Collision_5(CInstance* self, CInstance* other) 
   DestroyAll(self, obj::Generic_Nightmare);
   WalkTo(other, 5344, 1696);
   DestroyAll(self, obj::Nightmare_Freeze);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 // ---- The player's triggers --------------------------------------------------------------------------
 void cvl_Object_Canmove_Equals_Zero_Collision_5(CInstance* self, CInstance* other) {
   SetSlot(other, islot::canmove, 0);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 void cvl_Object_Player_Enter_Brightmere_Collision_5(CInstance* self, CInstance* other) {
   WalkTo(other, 1888, 3104);
   WatchFrom(self, obj::Ashmane_1);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 // The first of the line that is touched removes the whole line.
 void cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5(CInstance* self, CInstance* other) {
   WalkTo(other, 1120, 1408);
   DestroyAll(self, obj::Trigger_Move_To_Quillamine_Pos_1);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 void cvl_Object_Trigger_Quillamine_1_Collision_5(CInstance* self, CInstance* other) {
   Set(other, varref::direction, 0);
   SetSlotOnAll(self, obj::Quillamine_1, islot::move, 1);
   WatchFrom(self, obj::Quillamine_1);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 void cvl_Object_Trigger_Ashmane_Chat_Collision_5(CInstance* self, CInstance* other) {
@@ -142,7 +142,7 @@ void cvl_Object_Trigger_Ashmane_Chat_Collision_5(CInstance* self, CInstance* oth
   SetSlotOnAll(self, obj::obj_camera, islot::watch, 0);
   SetSlot(other, islot::movetopos, 0);
   Create(0, 0, obj::Ashmane_1_Chat);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 // Stays; the discovery flag keeps it from firing twice in one game.
@@ -158,7 +158,7 @@ void cvl_Object_Trigger_Carmody_3_Collision_5(CInstance* self, CInstance* other)
   Set(other, varref::direction, 180);
   WatchFrom(self, obj::Carmody_3);
   Create(0, 0, obj::Carmody_1_Chat);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 void cvl_Object_Trigger_Gloamwood_1_Collision_5(CInstance* self, CInstance*) {
@@ -178,13 +178,13 @@ void cvl_Object_Trigger_Briarbud_Access_Denied_Collision_5(CInstance* self, CIns
   Create(0, 0, obj::Briarbud_Access_Denied);
   Set(other, varref::y, Get(other, varref::yprevious));
   Create(Get(self, varref::x), Get(self, varref::y) + 63, obj::Wall_Invisible_Horizontal_Object);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 void cvl_Object_Trigger_Nightmare_Ashmane_Chat_Collision_5(CInstance* self, CInstance*) {
   StopPlayers(self);
   Create(0, 0, obj::Nightmare_Ashmane_Chat);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 void cvl_Object_Trigger_Nightmare_Castrel_Collision_5(CInstance* self, CInstance*) {

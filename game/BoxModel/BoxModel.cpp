@@ -6,9 +6,9 @@
 #include <limits>
 
 #include "game/GameIndex.h"
-#include "runner/Code/Value.h"
-#include "runner/Code/Value_Array.h"
-#include "runner/Code/Value_Operator.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_ValueArray.h"
+#include "runner/Code/Code_ValueOperator.h"
 
 namespace boxmodel {
 

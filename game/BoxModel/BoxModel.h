@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 class CInstance;
 

@@ -1,8 +1,8 @@
 // The box models' host over the runner: names resolved by the link record in force, through the
 // entry points compiled code calls.
 #include "game/BoxModel/BoxModel.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 
 namespace boxmodel {
 
@@ -18,24 +18,24 @@ int32_t Count(CompiledNameRef* const* refs) {
 class LinkHost final : public Host {
  public:
   void Call(int32_t fn, CInstance* self, CInstance* other, SValue* result, int32_t argc, SValue* args) override {
-    CompiledGame_Call(Resolved(fn, true), result, self, other, argc, args);
+    Code_GameCall(Resolved(fn, true), result, self, other, argc, args);
   }
   SValue* Slot(CInstance* self, int32_t slot) override {
-    SValue* slots = CompiledGame_Slots(self);
-    return slots != nullptr && slot >= 0 && slot < CompiledGame_InstanceSlotCount() ? &slots[slot] : nullptr;
+    SValue* slots = Code_GameSlots(self);
+    return slots != nullptr && slot >= 0 && slot < Code_GameInstanceSlotCount() ? &slots[slot] : nullptr;
   }
   bool GetBuiltin(CInstance* self, int32_t var, SValue* result) override {
-    Value_SetReal(result, CompiledGame_GetReal(self, Resolved(var, false)));
+    Value_SetReal(result, Code_GameGetReal(self, Resolved(var, false)));
     return true;
   }
   bool SetBuiltin(CInstance* self, int32_t var, SValue* value) override {
-    CompiledGame_SetReal(self, Resolved(var, false), Value_Kind(value) == VALUE_REAL ? value->val : 0.0);
+    Code_GameSetReal(self, Resolved(var, false), Value_Kind(value) == VALUE_REAL ? value->val : 0.0);
     return true;
   }
 
  private:
   int32_t Resolved(int32_t index, bool builtin) {
-    const CompiledGameLink* link = CompiledGame_Link();
+    const CompiledGameLink* link = Code_GameLink();
     if (link == nullptr || index < 0) return -1;
     if (link->builtinRefs != m_builtins || link->variableRefs != m_variables) {
       m_builtins = link->builtinRefs;

@@ -132,7 +132,7 @@ void OmbrisaFacing(Host& host, CInstance* self) {
 
 // Once the gem has been handed over, Castrel is made where its walk ended, on the small mask.
 void CastrelReturn(Host& host, CInstance* self) {
-  if (std::fabs(game::Global(game::gslot::gavegem) - 1) > CompiledGame_Epsilon()) return;
+  if (std::fabs(game::Global(game::gslot::gavegem) - 1) > Code_GameEpsilon()) return;
   SetBuiltin(host, self, game::varref::sprite_index, 9);
   SetBuiltin(host, self, game::varref::x, 2080);
   SetBuiltin(host, self, game::varref::y, 2656);
@@ -226,7 +226,7 @@ void CharacterDraw(Character c, CInstance* self, CInstance* other) {
 void TalkStopThenOpen(CInstance* self, int32_t chat) { game::talk::Start(self, chat); }
 
 void TalkUnlessGemGiven(CInstance* self, int32_t chat) {
-  if (std::fabs(game::Global(game::gslot::gavegem)) > CompiledGame_Epsilon()) return;
+  if (std::fabs(game::Global(game::gslot::gavegem)) > Code_GameEpsilon()) return;
   game::talk::Start(self, chat);
 }
 
@@ -236,7 +236,7 @@ void TalkOpenThenStop(CInstance* self, int32_t chat) {
 }
 
 int32_t CastrelChat(double havegem, double gavegem) {
-  const double eps = CompiledGame_Epsilon();
+  const double eps = Code_GameEpsilon();
   if (std::fabs(gavegem) > eps) return game::obj::Wrenna_2_Chat;
   if (std::fabs(havegem) > eps) return game::obj::Castrel_2_Chat;
   return game::obj::Castrel_1_Chat;

@@ -72,7 +72,7 @@ const Store kFernwickPost[] = {{Own(S::cantalk), 1}};
 // ---- Reads and writes -----------------------------------------------------------------------------
 
 SValue* OwnValue(CInstance* self, int32_t slot) {
-  SValue* slots = CompiledGame_Slots(self);
+  SValue* slots = Code_GameSlots(self);
   return slots != nullptr ? &slots[slot] : nullptr;
 }
 bool OwnIsReal(CInstance* self, int32_t slot) {
@@ -231,7 +231,7 @@ void LisselFace(Host&, CInstance* self) { FacePlayer(self); }
 void WrennaArm(Host&, CInstance* self) {
   if (self == nullptr) return;
   const double steps = game::Call(self, F::irandom_range, {8, 18});
-  CompiledGame_SetTargetReal(static_cast<int32_t>(game::Get(self, V::id)), game::VarId(V::alarm), 0, steps);
+  Code_GameSetTargetReal(static_cast<int32_t>(game::Get(self, V::id)), game::VarId(V::alarm), 0, steps);
 }
 
 // ---- Kits -----------------------------------------------------------------------------------------
@@ -330,7 +330,7 @@ void Touch(Enemy enemy, CInstance* self, CInstance* player) {
   Value_SetReal(&arg, game::bg::Grimwarden_Body);
   for (CInstance* i : game::Targets(kAllInstances, self)) {
     SValue texture = Value_Undefined();
-    CompiledGame_Call(game::FnId(F::background_get_texture), &texture, i, i, 1, &arg);
+    Code_GameCall(game::FnId(F::background_get_texture), &texture, i, i, 1, &arg);
     if (SValue* slot = OwnValue(i, S::my_tex)) Value_Assign(slot, &texture, ARRAY_INDEX_NONE);
     Value_Free(&texture);
   }

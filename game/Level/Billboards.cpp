@@ -32,7 +32,7 @@ void BillboardDraw(CInstance* self) {
   Call(self, fnref::draw_sprite_ext,
        {Slot(self, islot::my_sprite), Get(self, varref::image_index), 0, 0, 0.5, 0.5, 0, Get(self, varref::image_blend), 1});
   Call(self, fnref::d3d_transform_set_identity);
-  CompiledGame_DrawColour(static_cast<uint32_t>(kWhite));
+  Code_GameDrawColour(static_cast<uint32_t>(kWhite));
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ void Convert(CInstance* self, const Swap (&swaps)[N]) {
       }
     }
   }
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "game/Service/Client.h"
 
 #include "game/Service/Reply.h"
-#include "runner/Code/CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
 
 namespace service {
 
@@ -12,26 +12,26 @@ std::string TextOf(const SValue& v) {
 }
 
 std::string GlobalText(int32_t slot) {
-  SValue* globals = CompiledGame_Globals();
-  return globals != nullptr && slot < CompiledGame_GlobalCount() ? TextOf(globals[slot]) : std::string();
+  SValue* globals = Code_GameGlobals();
+  return globals != nullptr && slot < Code_GameGlobalCount() ? TextOf(globals[slot]) : std::string();
 }
 
 void SetGlobalText(int32_t slot, std::string_view text) {
-  SValue* globals = CompiledGame_Globals();
-  if (globals != nullptr && slot < CompiledGame_GlobalCount()) Value_SetString(&globals[slot], std::string(text).c_str());
+  SValue* globals = Code_GameGlobals();
+  if (globals != nullptr && slot < Code_GameGlobalCount()) Value_SetString(&globals[slot], std::string(text).c_str());
 }
 
 std::string SlotText(CInstance* self, int32_t slot) {
-  SValue* slots = CompiledGame_Slots(self);
+  SValue* slots = Code_GameSlots(self);
   return slots != nullptr ? TextOf(slots[slot]) : std::string();
 }
 
 void SetSlotText(CInstance* self, int32_t slot, std::string_view text) {
-  if (SValue* slots = CompiledGame_Slots(self)) Value_SetString(&slots[slot], std::string(text).c_str());
+  if (SValue* slots = Code_GameSlots(self)) Value_SetString(&slots[slot], std::string(text).c_str());
 }
 
 double SlotElement(CInstance* self, int32_t slot, int32_t index) {
-  SValue* slots = CompiledGame_Slots(self);
+  SValue* slots = Code_GameSlots(self);
   if (slots == nullptr) return 0.0;
   SValue element = Value_Undefined();
   Value_ReadElement(&element, &slots[slot], index);
@@ -41,7 +41,7 @@ double SlotElement(CInstance* self, int32_t slot, int32_t index) {
 }
 
 void SetSlotElement(CInstance* self, int32_t slot, int32_t index, double value) {
-  SValue* slots = CompiledGame_Slots(self);
+  SValue* slots = Code_GameSlots(self);
   if (slots == nullptr) return;
   if (SValue* element = Value_ElementForWrite(&slots[slot], index)) Value_SetReal(element, value);
 }
@@ -54,7 +54,7 @@ void CallValues(CInstance* self, int32_t ref, std::initializer_list<const SValue
     argv[n] = Value_Undefined();
     Value_Copy(&argv[n++], a);
   }
-  CompiledGame_Call(FnId(ref), result, self, self, n, argv);
+  Code_GameCall(FnId(ref), result, self, self, n, argv);
   for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
 }
 
@@ -71,7 +71,7 @@ std::string CallText(CInstance* self, int32_t ref, std::initializer_list<Arg> ar
     }
   }
   SValue result = Value_Undefined();
-  CompiledGame_Call(FnId(ref), &result, self, self, n, argv);
+  Code_GameCall(FnId(ref), &result, self, self, n, argv);
   for (int32_t i = 0; i < n; ++i) Value_Free(&argv[i]);
   std::string text = TextOf(result);
   Value_Free(&result);

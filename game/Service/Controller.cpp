@@ -6,7 +6,7 @@
 #include "game/GameCode.h"
 #include "game/Service/Client.h"
 #include "game/Start.h"
-#include "runner/Code/CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_Function.h"
 
 using namespace game;
@@ -46,7 +46,7 @@ void ConsoleLine(CInstance* self, const std::string& text) {
   if (!Function_Find("show_debug_message", &id)) return;
   SValue arg = Value_Undefined(), result = Value_Undefined();
   Value_SetString(&arg, text.c_str());
-  CompiledGame_Call(id, &result, self, self, 1, &arg);
+  Code_GameCall(id, &result, self, self, 1, &arg);
   Value_Free(&arg);
   Value_Free(&result);
 }
@@ -54,11 +54,11 @@ void ConsoleLine(CInstance* self, const std::string& text) {
 // The key and the address from the settings; a missing or unusable one is reported and left empty,
 // which keeps the client offline.
 void ReadSettings(CInstance* self, std::string* key, std::string* address) {
-  if (!CompiledGame_Setting("CORVALEN_SERVICE_KEY", kSettingsFile, "PrivateKey", key) || key->empty()) {
+  if (!Code_GameSetting("CORVALEN_SERVICE_KEY", kSettingsFile, "PrivateKey", key) || key->empty()) {
     key->clear();
     ConsoleLine(self, "Game service offline: PrivateKey (CORVALEN_SERVICE_KEY) is not set");
   }
-  if (!CompiledGame_Setting("CORVALEN_SERVICE_URL", kSettingsFile, "BaseUrl", address) || address->empty()) {
+  if (!Code_GameSetting("CORVALEN_SERVICE_URL", kSettingsFile, "BaseUrl", address) || address->empty()) {
     address->clear();
     ConsoleLine(self, "Game service offline: BaseUrl (CORVALEN_SERVICE_URL) is not set");
   } else if (!IsServiceAddress(*address)) {
@@ -68,7 +68,7 @@ void ReadSettings(CInstance* self, std::string* key, std::string* address) {
 }
 
 void ArmPing(CInstance* self) {
-  CompiledGame_SetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0,
+  Code_GameSetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0,
                              Get(self, varref::room_speed) * 30);
 }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "game/Runtime.h"
-#include "runner/Code/VM_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 
 namespace game::talk {
 
@@ -13,7 +13,7 @@ constexpr double kStep = 0.5;
 constexpr int32_t kWhite = 16777215;
 constexpr int32_t kHouseRoom = rm::Castrel_House;
 
-SValue* SlotsOf(CInstance* self) { return CompiledGame_Slots(self); }
+SValue* SlotsOf(CInstance* self) { return Code_GameSlots(self); }
 
 // The run time's addition of a number to a variable: strings are a fatal error, kinds other than
 // numbers stay as they are.
@@ -29,7 +29,7 @@ void AddTo(SValue* v, double amount) {
 // of different kinds never.
 bool AtLeast(const SValue& a, const SValue& b) {
   if (Value_Kind(&a) != Value_Kind(&b)) return false;
-  if (Value_Kind(&a) == VALUE_REAL) return a.val - b.val >= -CompiledGame_Epsilon();
+  if (Value_Kind(&a) == VALUE_REAL) return a.val - b.val >= -Code_GameEpsilon();
   if (Value_Kind(&a) == VALUE_STRING && a.str != nullptr && b.str != nullptr) return std::strcmp(a.str, b.str) >= 0;
   return false;
 }
@@ -88,14 +88,14 @@ void DrawTyped(CInstance* self, SValue* slots) {
   Value_SetReal(&args[1], 1);
   Value_Copy(&args[2], &slots[islot::count]);
   SValue shown = Value_Undefined();
-  CompiledGame_Call(FnId(fnref::string_copy), &shown, self, self, 3, args);
+  Code_GameCall(FnId(fnref::string_copy), &shown, self, self, 3, args);
   for (SValue& a : args) Value_Free(&a);
   SValue draw[3] = {Value_Undefined(), Value_Undefined(), Value_Undefined()};
   Value_SetReal(&draw[0], 36);
   Value_SetReal(&draw[1], 4);
   draw[2] = shown;
   SValue result = Value_Undefined();
-  CompiledGame_Call(FnId(fnref::draw_text), &result, self, self, 3, draw);
+  Code_GameCall(FnId(fnref::draw_text), &result, self, self, 3, draw);
   for (SValue& a : draw) Value_Free(&a);
   Value_Free(&result);
 }
@@ -127,22 +127,22 @@ void Draw(CInstance* self, const Chat& chat) {
   Call(self, fnref::d3d_set_projection_ortho, {0, 0, 480, 272, 0});
   Call(self, fnref::draw_set_alpha, {1});
   if (chat.form == Form::kSecond) {
-    CompiledGame_DrawFont(0);
+    Code_GameDrawFont(0);
   } else {
-    CompiledGame_DrawColour(static_cast<uint32_t>(chat.colourOf != nullptr ? chat.colourOf(self) : chat.colour));
-    CompiledGame_DrawFont(chat.font);
+    Code_GameDrawColour(static_cast<uint32_t>(chat.colourOf != nullptr ? chat.colourOf(self) : chat.colour));
+    Code_GameDrawFont(chat.font);
   }
   AddTo(&slots[islot::count], chat.stepOf != nullptr ? chat.stepOf(self) : kStep);
   Call(self, fnref::draw_sprite, {Get(self, varref::sprite_index), 0, 0, 0});
   Call(self, fnref::draw_sprite, {Slot(self, islot::avatar), 0, 2, 2});
-  if (chat.form == Form::kSecond) CompiledGame_DrawColour(0);
+  if (chat.form == Form::kSecond) Code_GameDrawColour(0);
   DrawTyped(self, slots);
   if (chat.form == Form::kSecond) {
-    CompiledGame_DrawColour(kWhite);
+    Code_GameDrawColour(kWhite);
     RestoreView(self, chat.form);
   } else {
     RestoreView(self, chat.form);
-    CompiledGame_DrawColour(kWhite);
+    Code_GameDrawColour(kWhite);
   }
 }
 

@@ -6,7 +6,7 @@
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Buffer/Buffer.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"

@@ -11,7 +11,7 @@
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 
 namespace au = platform::audio;
 

@@ -7,13 +7,13 @@
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Records.h"
 #include "runner/Audio/Audio_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Network/Network_Thread.h"
 
 namespace {

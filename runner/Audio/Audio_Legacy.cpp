@@ -7,7 +7,7 @@
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
 
@@ -110,7 +110,7 @@ void PlayMidi(const std::string& name, bool loop) {
 
 }  // namespace
 
-bool LegacySound_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+bool Audio_LegacyLoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   DebugConsole.Output("Sound_Init()\n");
   SAudioState& s = S();
   int32_t count = 0;
@@ -150,7 +150,7 @@ bool LegacySound_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint
   return true;
 }
 
-bool LegacySound_LoadWaves(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+bool Audio_LegacyLoadWaves(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   DebugConsole.Output("Wave_Init()\n");
   int32_t count = 0;
   if (!file.Contains(dataOffset, dataLength) || dataLength < 4 || !file.S32(dataOffset, &count) || count < 0 ||
@@ -170,19 +170,19 @@ bool LegacySound_LoadWaves(const gamedata::View& file, uint32_t dataOffset, uint
   return true;
 }
 
-void LegacySound_Clear() {
+void Audio_LegacyClear() {
   S().legacySounds.clear();
   S().legacyNames.clear();
 }
 
-void LegacySound_Prepare() {
+void Audio_LegacyPrepare() {
   if (S().off) return;
   for (auto& sound : S().legacySounds) {
     if (sound != nullptr && sound->preload) HardwareSound(sound.get());
   }
 }
 
-void LegacySound_Tick() {
+void Audio_LegacyTick() {
   SAudioState& s = S();
   if (s.off) return;
   Audio_CheckError("SoundHardware::Tick");
@@ -205,9 +205,9 @@ void LegacySound_Tick() {
   Audio_MusicTick();
 }
 
-bool LegacySound_Exists(int32_t index) { return Get(index) != nullptr; }
+bool Audio_LegacyExists(int32_t index) { return Get(index) != nullptr; }
 
-bool LegacySound_Play(int32_t index, bool loop) {
+bool Audio_LegacyPlay(int32_t index, bool loop) {
   SLegacySound* sound = Get(index);
   if (sound == nullptr) return false;
   SAudioState& s = S();
@@ -230,7 +230,7 @@ bool LegacySound_Play(int32_t index, bool loop) {
   return true;
 }
 
-bool LegacySound_Stop(int32_t index) {
+bool Audio_LegacyStop(int32_t index) {
   SLegacySound* sound = Get(index);
   if (sound == nullptr) return false;
   if (!S().currentMusicFile.empty() && sound->fileName == S().currentMusicFile) {
@@ -242,7 +242,7 @@ bool LegacySound_Stop(int32_t index) {
   return true;
 }
 
-bool LegacySound_IsPlaying(int32_t index, bool* playing) {
+bool Audio_LegacyIsPlaying(int32_t index, bool* playing) {
   SLegacySound* sound = Get(index);
   *playing = false;
   if (sound == nullptr) return false;
@@ -260,7 +260,7 @@ bool LegacySound_IsPlaying(int32_t index, bool* playing) {
   return true;
 }
 
-bool LegacySound_Volume(int32_t index, double volume) {
+bool Audio_LegacyVolume(int32_t index, double volume) {
   SLegacySound* sound = Get(index);
   if (sound == nullptr) return false;
   sound->volume = volume;
@@ -268,14 +268,14 @@ bool LegacySound_Volume(int32_t index, double volume) {
   return true;
 }
 
-bool LegacySound_Fade(int32_t index, double volume, int32_t milliseconds) {
+bool Audio_LegacyFade(int32_t index, double volume, int32_t milliseconds) {
   SLegacySound* sound = Get(index);
   if (sound == nullptr) return false;
   SetVolume(HardwareSound(sound), volume, milliseconds);
   return true;
 }
 
-void LegacySound_StopAll() {
+void Audio_LegacyStopAll() {
   for (SLegacySlot& slot : S().legacySlots) {
     if (slot.sample != nullptr) Audio_Device().StopAll(4, slot.sample->sources);
   }
@@ -283,9 +283,9 @@ void LegacySound_StopAll() {
   S().currentMusicFile.clear();
 }
 
-void LegacySound_MasterVolume(float volume) { S().legacyMasterVolume = volume; }
+void Audio_LegacyMasterVolume(float volume) { S().legacyMasterVolume = volume; }
 
-uint32_t LegacySound_NextSource(int32_t index) {
+uint32_t Audio_LegacyNextSource(int32_t index) {
   SLegacySound* sound = Get(index);
   SLegacySample* sample = sound != nullptr ? SampleOf(sound->hardwareId) : nullptr;
   return sample != nullptr ? sample->sources[sample->nextSource] : 0;

@@ -8,24 +8,24 @@
 
 #include "runner/GameData/GameData_Format.h"
 
-bool LegacySound_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-bool LegacySound_LoadWaves(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-void LegacySound_Clear();
+bool Audio_LegacyLoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+bool Audio_LegacyLoadWaves(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+void Audio_LegacyClear();
 // At game preparation: the hardware sound of every sound marked for preloading.
-void LegacySound_Prepare();
+void Audio_LegacyPrepare();
 // Once a frame: fades stepped, the music channel fed.
-void LegacySound_Tick();
+void Audio_LegacyTick();
 // At shut-down, before the device closes: the samples and the music channel freed.
 void Audio_LegacyQuit();
 
 // The rows' operations on a sound index; false when there is no such sound.
-bool LegacySound_Exists(int32_t index);
-bool LegacySound_Play(int32_t index, bool loop);
-bool LegacySound_Stop(int32_t index);
-bool LegacySound_IsPlaying(int32_t index, bool* playing);
-bool LegacySound_Volume(int32_t index, double volume);
-bool LegacySound_Fade(int32_t index, double volume, int32_t milliseconds);
-void LegacySound_StopAll();
-void LegacySound_MasterVolume(float volume);
+bool Audio_LegacyExists(int32_t index);
+bool Audio_LegacyPlay(int32_t index, bool loop);
+bool Audio_LegacyStop(int32_t index);
+bool Audio_LegacyIsPlaying(int32_t index, bool* playing);
+bool Audio_LegacyVolume(int32_t index, double volume);
+bool Audio_LegacyFade(int32_t index, double volume, int32_t milliseconds);
+void Audio_LegacyStopAll();
+void Audio_LegacyMasterVolume(float volume);
 // The pool source a sound's next play will use, for tests: its slot's four sources in turn.
-uint32_t LegacySound_NextSource(int32_t index);
+uint32_t Audio_LegacyNextSource(int32_t index);

@@ -9,9 +9,9 @@
 #include "platform/FileSystem.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 class CAudioSynth {
  public:

@@ -5,7 +5,7 @@
 
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_Resolve.h"
 
 namespace au = platform::audio;

@@ -9,7 +9,7 @@
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
 
@@ -101,14 +101,14 @@ void SOggChannel::Close() {
   file.reset();
 }
 
-void Ogg_ResolveFilePath(CAudioSound* sound) {
+void Audio_OggResolveFilePath(CAudioSound* sound) {
   if (!sound->streamedFromFile || !sound->filePath.empty() || !sound->hasName) return;
   std::string path;
   // Names are looked up as they are: on this system they are case-exact.
   if (File_ResolveBundle(sound->name.c_str(), &path, 1024) && File_ExistsAt(path.c_str())) sound->filePath = path;
 }
 
-bool Ogg_OpenStream(SOggChannel* c, CAudioSound* sound, std::string* error) {
+bool Audio_OggOpenStream(SOggChannel* c, CAudioSound* sound, std::string* error) {
   c->Close();
   c->current = sound;
   c->readPosition = 0;
@@ -140,7 +140,7 @@ bool Ogg_OpenStream(SOggChannel* c, CAudioSound* sound, std::string* error) {
   return true;
 }
 
-long Ogg_Read(SOggChannel* c, char* out, int32_t capacity) {
+long Audio_OggRead(SOggChannel* c, char* out, int32_t capacity) {
   int bitstream = 0;
   return ov_read(&c->vf, out, capacity, &bitstream);
 }
@@ -149,7 +149,7 @@ SOggFill Ogg_Fill(SOggChannel* c, char* out, int32_t capacity, bool loop) {
   SOggFill fill;
   bool emptySinceStart = false;
   while (fill.bytes < capacity) {
-    const long got = Ogg_Read(c, out + fill.bytes, capacity - fill.bytes);
+    const long got = Audio_OggRead(c, out + fill.bytes, capacity - fill.bytes);
     if (got < 0) {
       fill.readError = got;
       break;
@@ -306,7 +306,7 @@ void COggThread::StopStream(SOggChannel* c) {
 void COggThread::StartStream(SOggChannel* c, bool loop, int32_t seekMs) {
   au::IDevice& device = Audio_Device();
   std::string error;
-  if (c->current == nullptr || !Ogg_OpenStream(c, c->current, &error)) {
+  if (c->current == nullptr || !Audio_OggOpenStream(c, c->current, &error)) {
     if (!error.empty()) Log("%s", error.c_str());
     // A stream that cannot be opened frees its slot, so its voice is released rather than kept
     // "playing" for ever.
@@ -421,7 +421,7 @@ COggThread* COggAudio::Serving(int32_t sourceIndex, int32_t* slot, bool start) {
 }
 
 bool COggAudio::PlaySound(int32_t sourceIndex, CAudioSound* sound, bool loop, float startSeconds) {
-  Ogg_ResolveFilePath(sound);
+  Audio_OggResolveFilePath(sound);
   if (sound->streamedFromFile && sound->filePath.empty()) {
     DebugConsole.Output("COggAudio::PlaySound- could not find audio file for sound %s\n", sound->name.c_str());
     return false;
@@ -498,11 +498,11 @@ void COggAudio::ResumeSound(int32_t sourceIndex) {
 }
 
 void COggAudio::GetSoundInfo(CAudioSound* sound) {
-  Ogg_ResolveFilePath(sound);
+  Audio_OggResolveFilePath(sound);
   SOggChannel probe;
   std::string error;
   if (sound->streamedFromFile && sound->filePath.empty()) return;
-  if (!Ogg_OpenStream(&probe, sound, &error)) return;
+  if (!Audio_OggOpenStream(&probe, sound, &error)) return;
   const ogg_int64_t total = ov_pcm_total(&probe.vf, -1);
   const int32_t rate = probe.info != nullptr ? static_cast<int32_t>(probe.info->rate) : 0;
   sound->length = total >= 0 && rate > 0 ? static_cast<float>(static_cast<double>(total) / rate) : 0.0f;

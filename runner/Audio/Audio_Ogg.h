@@ -57,9 +57,9 @@ struct SOggChannel {
 
 // Opens the sound's stream on a channel: its file (a file-streamed sound) or its data in memory. False,
 // with `error` set, when the file or the decoder fails.
-bool Ogg_OpenStream(SOggChannel* channel, CAudioSound* sound, std::string* error);
+bool Audio_OggOpenStream(SOggChannel* channel, CAudioSound* sound, std::string* error);
 // Decodes up to `capacity` bytes of 16-bit PCM; the byte count, or a negative decoder code.
-long Ogg_Read(SOggChannel* channel, char* out, int32_t capacity);
+long Audio_OggRead(SOggChannel* channel, char* out, int32_t capacity);
 // What filling a chunk met: the bytes decoded, and the decoder's codes when reading or going back to
 // the start failed (0 when not).
 struct SOggFill {
@@ -150,4 +150,4 @@ class COggAudio {
 };
 
 // A file-streamed sound without a path gets its file in the bundle folder (kept only when it exists).
-void Ogg_ResolveFilePath(CAudioSound* sound);
+void Audio_OggResolveFilePath(CAudioSound* sound);

@@ -6,7 +6,7 @@
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 
 namespace au = platform::audio;
 
@@ -173,7 +173,7 @@ uint32_t Audio_DecompressOgg(CAudioSound* sound) {
   std::string error;
   const bool fromFile = sound->streamedFromFile;
   sound->streamedFromFile = false;  // the image in memory
-  const bool opened = Ogg_OpenStream(&channel, sound, &error);
+  const bool opened = Audio_OggOpenStream(&channel, sound, &error);
   sound->streamedFromFile = fromFile;
   if (!opened) {
     DebugConsole.Output("Error %d opening ogg stream for %s\n", -1, sound->name.c_str());
@@ -190,7 +190,7 @@ uint32_t Audio_DecompressOgg(CAudioSound* sound) {
   std::vector<char> block(static_cast<size_t>(size));
   int64_t decoded = 0;
   while (decoded < size) {
-    const long got = Ogg_Read(&channel, block.data() + decoded, static_cast<int32_t>(std::min<int64_t>(size - decoded, 65536)));
+    const long got = Audio_OggRead(&channel, block.data() + decoded, static_cast<int32_t>(std::min<int64_t>(size - decoded, 65536)));
     if (got < 0) DebugConsole.Output("ov_read error: %ld\n", got);
     if (got < 1) break;
     decoded += got;

@@ -13,7 +13,7 @@
 #include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Network/Network_Thread.h"
 
 namespace au = platform::audio;
@@ -244,7 +244,7 @@ class COggSyncGroup {
       if (p.ch.current == nullptr) continue;
       p.previousGain = GainOf(p.ch.current);
       std::string error;
-      if (!Ogg_OpenStream(&p.ch, p.ch.current, &error)) {
+      if (!Audio_OggOpenStream(&p.ch, p.ch.current, &error)) {
         if (!error.empty()) Log("%s", error.c_str());
         p.ch.Close();
         p.ch.state = 0;
@@ -479,7 +479,7 @@ int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId) {
     DebugConsole.Output("%s: Audio Group %d is not loaded\n", sound->name.c_str(), sound->audioGroup);
     return -1;
   }
-  Ogg_ResolveFilePath(sound);
+  Audio_OggResolveFilePath(sound);
   g->PlaySound(sound);
   return 0;
 }

@@ -6,7 +6,7 @@
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_Sync.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 
 void SoundSystem_Init(bool noAudio, bool newAudio) {
@@ -23,7 +23,7 @@ void SoundSystem_Init(bool noAudio, bool newAudio) {
 
 void Sound_Update() {
   if (Audio_State().off) return;
-  LegacySound_Tick();
+  Audio_LegacyTick();
   Audio_Tick();
 }
 

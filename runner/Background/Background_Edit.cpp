@@ -4,7 +4,7 @@
 
 #include "runner/Background/Background_Main.h"
 #include "runner/Background/Background_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 
 void CBackground::CreateColour(int32_t w, int32_t h, uint32_t colour, bool preloadIt) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/Background/Background_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Image/Image_Load.h"
 #include "runner/Image/Image_PNGOutput.h"

@@ -14,7 +14,7 @@ struct Well512 {
   int32_t seed;
 };
 
-// The generator as seeded with `seed`. Here rather than in Random.cpp so the state object can be
+// The generator as seeded with `seed`. Here rather than in Base_Random.cpp so the state object can be
 // constant-initialised with it.
 constexpr Well512 Random_Seeded(int32_t seed) {
   Well512 w{};

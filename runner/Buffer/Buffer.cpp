@@ -10,13 +10,13 @@
 #include "runner/Bytes/Bytes_Base64.h"
 #include "runner/Bytes/Bytes_Digest.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -269,7 +269,7 @@ void Buffer_MD5(const IBuffer& buffer, SValue* result, int32_t offset, int32_t c
   DigestRange(buffer, offset, count, [&](const uint8_t* p, int64_t n) { MD5_Update(&context, p, n); });
   MD5_Final(&context);
   char hex[33];
-  Digest_MD5Hex(context, hex);
+  Bytes_MD5Hex(context, hex);
   Value_SetString(result, hex);
 }
 
@@ -280,7 +280,7 @@ void Buffer_SHA1(const IBuffer& buffer, SValue* result, int32_t offset, int32_t 
   DigestRange(buffer, offset, count, [&](const uint8_t* p, int64_t n) { SHA1_Input(&context, p, n); });
   char hex[41];
   if (!SHA1_Result(&context)) return;
-  Digest_SHA1Hex(context, hex);
+  Bytes_SHA1Hex(context, hex);
   Value_SetString(result, hex);
 }
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 
 struct SValue;
 

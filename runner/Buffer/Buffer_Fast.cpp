@@ -1,14 +1,14 @@
 #include "runner/Buffer/Buffer_Fast.h"
 
-#include "runner/Base/Numeric.h"
-#include "runner/Code/Value.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Value.h"
 
 namespace {
 
 uint8_t ByteOf(const SValue* value) {
   if (value == nullptr) return 0;
   switch (Value_Kind(value)) {
-    case VALUE_REAL: return static_cast<uint8_t>(Numeric_TruncToInt32(value->val));
+    case VALUE_REAL: return static_cast<uint8_t>(Base_TruncToInt32(value->val));
     case VALUE_INT32: return static_cast<uint8_t>(value->v32);
     case VALUE_INT64: return static_cast<uint8_t>(value->v64);
     default: return 0;

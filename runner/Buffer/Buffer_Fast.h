@@ -2,7 +2,7 @@
 // single bytes and want nothing in the way.
 #pragma once
 
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 
 class Buffer_Fast final : public IBuffer {
  public:

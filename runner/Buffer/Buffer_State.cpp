@@ -1,6 +1,6 @@
 #include "runner/Buffer/Buffer_State.h"
 
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 
 namespace detail {
 SBufferState bufferState;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "runner/Buffer/Buffer.h"
-#include "runner/Graphics/VertexBuffer.h"
-#include "runner/Graphics/VertexFormat.h"
+#include "runner/Graphics/Graphics_VertexBuffer.h"
+#include "runner/Graphics/Graphics_VertexFormat.h"
 
 namespace {
 

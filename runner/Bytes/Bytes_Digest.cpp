@@ -82,22 +82,22 @@ void MD5_Final(MD5Context* c) {
   c->m_final = true;
 }
 
-void Digest_MD5Hex(const MD5Context& c, char out[33]) { ToHex(c.digest, 16, out); }
+void Bytes_MD5Hex(const MD5Context& c, char out[33]) { ToHex(c.digest, 16, out); }
 
-void Digest_SHA1Hex(const SHA1Context& c, char out[41]) {
+void Bytes_SHA1Hex(const SHA1Context& c, char out[41]) {
   for (int i = 0; i < 5; ++i) std::snprintf(out + 8 * i, 9, "%08x", c.Message_Digest[i]);
 }
 
-void Digest_MD5Text(const void* bytes, int64_t length, char out[33]) {
+void Bytes_MD5Text(const void* bytes, int64_t length, char out[33]) {
   MD5Context c;
   MD5_Update(&c, bytes, length);
   MD5_Final(&c);
-  Digest_MD5Hex(c, out);
+  Bytes_MD5Hex(c, out);
 }
 
-void Digest_SHA1Text(const void* bytes, int64_t length, char out[41]) {
+void Bytes_SHA1Text(const void* bytes, int64_t length, char out[41]) {
   SHA1Context c;
   SHA1_Input(&c, bytes, length);
   SHA1_Result(&c);
-  Digest_SHA1Hex(c, out);
+  Bytes_SHA1Hex(c, out);
 }

@@ -58,10 +58,10 @@ void MD5_Update(MD5Context* context, const void* bytes, int64_t length);
 void MD5_Final(MD5Context* context);
 
 // The 16 digest bytes as 32 lower-case hexadecimal digits and a NUL.
-void Digest_MD5Hex(const MD5Context& context, char out[33]);
+void Bytes_MD5Hex(const MD5Context& context, char out[33]);
 // The five words, most significant digit first, as 40 lower-case hexadecimal digits and a NUL.
-void Digest_SHA1Hex(const SHA1Context& context, char out[41]);
+void Bytes_SHA1Hex(const SHA1Context& context, char out[41]);
 
 // One-shot forms of the text digests.
-void Digest_MD5Text(const void* bytes, int64_t length, char out[33]);
-void Digest_SHA1Text(const void* bytes, int64_t length, char out[41]);
+void Bytes_MD5Text(const void* bytes, int64_t length, char out[33]);
+void Bytes_SHA1Text(const void* bytes, int64_t length, char out[41]);

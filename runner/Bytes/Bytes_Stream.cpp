@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "runner/Bytes/Bytes_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -307,7 +307,7 @@ void CStream::Descramble(uint32_t seed, int64_t start, int64_t count) {
   Substitute(inverse, start, count);
 }
 
-bool Stream_ZCompress(CStream* out, const void* bytes, int64_t size, int level) {
+bool Bytes_ZCompress(CStream* out, const void* bytes, int64_t size, int level) {
   if (out == nullptr || size < 0 || size > kMaxBlock) return false;
   uLongf bound = compressBound(static_cast<uLong>(size));
   auto* packed = static_cast<Bytef*>(MEM_ALLOC(bound > 0 ? bound : 1));

@@ -92,4 +92,4 @@ class CStream {
 
 // zlib's compression of `size` bytes as the length-prefixed block ZDecompress reads: a 32-bit
 // little-endian length, then the zlib stream, appended to `out`. False when zlib fails.
-bool Stream_ZCompress(CStream* out, const void* bytes, int64_t size, int level = 6);
+bool Bytes_ZCompress(CStream* out, const void* bytes, int64_t size, int level = 6);

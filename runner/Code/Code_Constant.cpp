@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Base/VCL.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_VCL.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Host.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ SValue ParseValueText(const char* valueText) {
   const char* t = text.c_str();
   const size_t length = t != nullptr ? std::strlen(t) : 0;
   double number = 0.0;
-  if (length == 0 || Numeric_ParseReal(t, &number)) {
+  if (length == 0 || Base_ParseReal(t, &number)) {
     Value_SetReal(&value, number);
   } else if (length >= 2 && (t[0] == '"' || t[0] == '\'') && t[length - 1] == t[0]) {
     char* block = static_cast<char*>(MEM_ALLOC(length - 1));
@@ -223,7 +223,7 @@ void Code_Constant_Init() {
 void Code_Constant_Add(const char* name, const SValue* value) {
   SConstantState& table = Code_State().constants;
   Reserve(table.count + 1);
-  table.names[table.count] = String_Dup(name != nullptr ? name : "");
+  table.names[table.count] = Code_StringDup(name != nullptr ? name : "");
   SValue* slot = &table.values[table.count];
   *slot = Value_Undefined();
   Value_CopyShared(slot, value);

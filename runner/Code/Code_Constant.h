@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 // Registers the runner's built-in constants (start-up, before the game data is read).
 void Code_Constant_Init();

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/VM_Frame.h"
-#include "runner/Core/Console.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Frame.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Code/Variable_Registry.h"
+#include "runner/Code/Code_VariableRegistry.h"
 
 namespace {
 
@@ -69,17 +69,17 @@ std::string Header(const char* prefix, int32_t actionNumber, const char* message
     if (hooks.shaderCompile != nullptr) hooks.shaderCompile(&shader, &fragment);
     const char* stage = fragment ? "FATAL ERROR in Fragment Shader compilation\n\nShaderName: "
                                  : "FATAL ERROR in Vertex Shader compilation\n\nShaderName: ";
-    return stage + Numeric_FormatString("%s\n\n\n%s\n", NameOr(shader), message);
+    return stage + Base_FormatString("%s\n\n\n%s\n", NameOr(shader), message);
   }
   if (Core_State().currentEvent.type == kEventTimeLineMoment) {
     const char* timeline = hooks.timelineName ? hooks.timelineName(Core_State().currentEvent.object) : nullptr;
-    return Numeric_FormatString("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
+    return Base_FormatString("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
                                 prefix, actionNumber, Core_State().currentEvent.subtype, NameOr(timeline), message);
   }
   const char* object = hooks.objectName ? hooks.objectName(Core_State().currentEvent.object) : nullptr;
   const std::string event =
       hooks.eventName ? hooks.eventName(Core_State().currentEvent.type, Core_State().currentEvent.subtype) : std::string();
-  return Numeric_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
+  return Base_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
                               actionNumber, event.c_str(), NameOr(object), message);
 }
 
@@ -182,9 +182,9 @@ void Code_Error_Compile(CCode* code, int position, const char* message) {
 
   const bool program = code == nullptr || code->kind == CODE_KIND_PROGRAM;
   const std::string error =
-      program ? Numeric_FormatString("Error in code at line %d:\n   %s\n\nat position %d: %s", line,
+      program ? Base_FormatString("Error in code at line %d:\n   %s\n\nat position %d: %s", line,
                                      sourceLine.c_str(), column + 1, message)
-              : Numeric_FormatString("Error in expression: %s\n position %d: %s", text, column + 1,
+              : Base_FormatString("Error in expression: %s\n position %d: %s", text, column + 1,
                                      message);
   ReplaceBlock(s.codeErrorText, error.data(), error.size());
 }
@@ -199,7 +199,7 @@ void Code_Error_Report(const char* message, bool fatal) {
   const char* prefix = fatal ? "FATAL " : "";
   int32_t actionNumber = Core_State().currentEvent.actionIndex + 1;
 
-  IVMFrameView* frame = VMFrame_Current();
+  IVMFrameView* frame = Code_CurrentFrame();
   VMFrameLevel current;
   std::string stack;
   if (frame != nullptr) {
@@ -208,12 +208,12 @@ void Code_Error_Report(const char* message, bool fatal) {
     const int32_t depth = frame->CallDepth();
     if (depth > 0) {
       stack = kDashRule;
-      stack += Numeric_FormatString("stack frame is\n%s (line %d)\n", LevelName(current).c_str(),
+      stack += Base_FormatString("stack frame is\n%s (line %d)\n", LevelName(current).c_str(),
                                     current.line);
       for (int32_t i = 1; i <= depth; ++i) {
         const VMFrameLevel caller = frame->Level(i);
         if (caller.hasLineTable) {
-          stack += Numeric_FormatString("called from - %s (line %d) - %s\n", LevelName(caller).c_str(),
+          stack += Base_FormatString("called from - %s (line %d) - %s\n", LevelName(caller).c_str(),
                                         caller.line, caller.lineText.c_str());
           TakeActionNumber(caller.sourceName, &actionNumber);
         } else {
@@ -229,7 +229,7 @@ void Code_Error_Report(const char* message, bool fatal) {
   std::string report = kHashRule + header + "\n";
   if (frame != nullptr) {
     if (current.hasLineTable) {
-      report += Numeric_FormatString(" at %s (line %d) - %s\n", LevelName(current).c_str(), current.line,
+      report += Base_FormatString(" at %s (line %d) - %s\n", LevelName(current).c_str(), current.line,
                                      current.lineText.c_str());
     } else {
       report += "at " + current.codeName + "\n";

@@ -4,12 +4,12 @@
 #include <string>
 #include <string_view>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/VM_Error.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Manager.h"
 
 int32_t Function_FindNothing(const char*) { return -1; }
 int32_t Function_NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
@@ -134,7 +134,7 @@ double Code_GetArgReal(SValue* args, int32_t index) {
 int32_t Code_GetArgInt(SValue* args, int32_t index) {
   const SValue& arg = args[index];
   switch (Value_Kind(&arg)) {
-    case VALUE_REAL: return Numeric_TruncToInt32(arg.val);
+    case VALUE_REAL: return Base_TruncToInt32(arg.val);
     case VALUE_INT64: return static_cast<int32_t>(static_cast<uint32_t>(arg.v64));
     case VALUE_INT32: return arg.v32;
     default: break;
@@ -147,7 +147,7 @@ intptr_t Code_GetArgNumberOrPointer(SValue* args, int32_t index) {
   // Pointer-sized throughout: a texture-page entry's address may arrive as a pointer or as a real.
   const SValue& arg = args[index];
   switch (Value_Kind(&arg)) {
-    case VALUE_REAL: return static_cast<intptr_t>(Numeric_TruncToInt64(arg.val));
+    case VALUE_REAL: return static_cast<intptr_t>(Base_TruncToInt64(arg.val));
     case VALUE_INT64: return static_cast<intptr_t>(arg.v64);
     case VALUE_INT32: return arg.v32;
     case VALUE_PTR: return reinterpret_cast<intptr_t>(arg.ptr);

@@ -5,7 +5,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ CCode* CCode::CCodeFromChunk(int32_t n, bool expression) {
   code->index = n;
   if (const CompiledCodeEntry* entry = Code_GetCompiledEntry(n)) {
     code->compiledFunction = entry;
-    code->name = String_Dup(entry->name);
+    code->name = Code_StringDup(entry->name);
   }
   if (n >= 0) {
     code->next = objects.listHead;

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/Base/Common.h"
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Common.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 // Reals compare exactly here (no epsilon) and count as true from 0.5 up; integer operands round half
 // to even. The bytecode interpreter has its own rules for all three.
@@ -80,7 +80,7 @@ void Concatenate(SValue* left, const SValue* right) {
 
 // The text repeated round(count) times; no copies for a count of 0 or less.
 char* Repeat(double count, const char* text) {
-  const int32_t n = Numeric_RoundToInt32(count);
+  const int32_t n = Base_RoundToInt32(count);
   const size_t length = text != nullptr ? std::strlen(text) : 0;
   const size_t copies = n > 0 && length > 0 ? static_cast<size_t>(n) : 0;
   char* block = static_cast<char*>(MemoryManager_Alloc(length * copies + 1, __FILE__, __LINE__, false));
@@ -103,7 +103,7 @@ bool Code_Operator_Unary(CCode* code, int position, int op, SValue* value) {
       value->val = -value->val;
       return true;
     case OPERATOR_BIT_NOT:
-      value->val = ~Numeric_RoundToInt32(value->val);
+      value->val = ~Base_RoundToInt32(value->val);
       return true;
     default:
       return Fail(code, position, "Internal error: unknown unary operator.");
@@ -191,7 +191,7 @@ bool Code_Operator_Binary(CCode* code, int position, int op, SValue* left, const
                     : op == OPERATOR_BIT_AND ? "Wrong type of arguments for &."
                                              : "Wrong type of arguments for ^.");
       }
-      const int32_t a = Numeric_RoundToInt32(left->val), b = Numeric_RoundToInt32(right->val);
+      const int32_t a = Base_RoundToInt32(left->val), b = Base_RoundToInt32(right->val);
       left->val = op == OPERATOR_BIT_OR ? (a | b) : op == OPERATOR_BIT_AND ? (a & b) : (a ^ b);
       return true;
     }
@@ -203,8 +203,8 @@ bool Code_Operator_Binary(CCode* code, int position, int op, SValue* left, const
                     op == OPERATOR_SHIFT_LEFT ? "Wrong type of arguments for <<."
                                               : "Wrong type of arguments for >>.");
       }
-      const int32_t a = Numeric_RoundToInt32(left->val);
-      const int count = Numeric_RoundToInt32(right->val) & 31;
+      const int32_t a = Base_RoundToInt32(left->val);
+      const int count = Base_RoundToInt32(right->val) & 31;
       left->val = op == OPERATOR_SHIFT_LEFT ? static_cast<int32_t>(static_cast<uint32_t>(a) << count)
                                             : a >> count;
       return true;

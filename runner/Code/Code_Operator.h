@@ -2,7 +2,7 @@
 // place on the left operand and record a source error at `position` when they fail.
 #pragma once
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 class CCode;
 

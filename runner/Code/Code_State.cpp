@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runner/Code/Code_Constant.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace detail {
 
@@ -18,7 +18,7 @@ void Code_ResetState() {
   Code_Constant_Finalize();
   Function_Finalize();
   Variable_Finalize();
-  CompiledGame_Finalize();
+  Code_GameFinalize();
   Code_Variable_Finalize();
   Code_FreeArguments();
   MEM_FREE(detail::codeState.codeErrorText);

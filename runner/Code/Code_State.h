@@ -15,17 +15,17 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/IBuffer.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/CompiledGameLink.h"
-#include "runner/Code/VM_Arguments.h"
-#include "runner/Code/VM_Error.h"
-#include "runner/Code/Value.h"
-#include "runner/Code/Variable_Registry.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Code/Code_ArgumentSlots.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_VariableRegistry.h"
 
 class IVMFrameView;
 
-// The runtime-error handler in force at start-up (VM_Error.cpp).
+// The runtime-error handler in force at start-up (Code_RuntimeError.cpp).
 void VM_DefaultRuntimeErrorHandler(const char* message, void* user);
 // The lookups in force until start-up installs the real ones: nothing is found (Code_Function.cpp).
 int32_t Function_FindNothing(const char* name);
@@ -84,7 +84,7 @@ struct SGameLinkState {
   int64_t httpReplyLimit = 0;  // CompiledGameCalls: the caller's reply limit for new HTTP requests
 };
 
-// Variable_Registry: the built-in variables and the globals with their declarations.
+// Code_VariableRegistry: the built-in variables and the globals with their declarations.
 struct SVariableRegistryState {
   SBuiltinVariable builtins[kMaxBuiltinVariables] = {};
   int32_t builtinCount = 0;
@@ -157,7 +157,7 @@ struct SCodeState {
   // ---- CompiledGameLink
   SGameLinkState gameLink;
 
-  // ---- VM_Arguments
+  // ---- Code_ArgumentSlots
   // The values behind argument0 ... argument15: the arguments of the script that is running, in
   // `outerArguments` unless a bytecode script call's record holds them (see SArgumentSlots).
   SValue outerArguments[kArgumentSlots] = {};
@@ -167,11 +167,11 @@ struct SCodeState {
   // lock: the main thread stands still meanwhile).
   int32_t argumentCount = 0;
 
-  // ---- VM_Error: the handler of fatal run-time errors and its argument
+  // ---- Code_RuntimeError: the handler of fatal run-time errors and its argument
   RuntimeErrorHandler runtimeErrorHandler = VM_DefaultRuntimeErrorHandler;
   void* runtimeErrorUser = nullptr;
 
-  // ---- VM_Frame
+  // ---- Code_Frame
   // The bytecode interpreter's running frame, or null. Also read by the debugger's poll thread while
   // a modal dialog holds the main thread (no lock: the main thread stands still meanwhile).
   IVMFrameView* currentFrame = nullptr;
@@ -182,7 +182,7 @@ struct SCodeState {
   // Reals closer than this compare equal; 1e-10 at start, changed by math_set_epsilon.
   double mathEpsilon = 1e-10;
 
-  // ---- Variable_Registry
+  // ---- Code_VariableRegistry
   SVariableRegistryState variables;
 };
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "runner/Code/Code_State.h"
-#include "runner/Code/IBuffer.h"
-#include "runner/Core/Console.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Code/Variable_Registry.h"
+#include "runner/Code/Code_VariableRegistry.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ int32_t Code_Variable_Add(const char* name) {
         static_cast<char**>(MEM_REALLOC(user.names, sizeof(char*) * static_cast<size_t>(capacity)));
     user.nameCapacity = capacity;
   }
-  user.names[user.nameCount] = String_Dup(name);
+  user.names[user.nameCount] = Code_StringDup(name);
   return VARIABLE_USER_BASE + user.nameCount++;
 }
 

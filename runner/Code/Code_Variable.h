@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 class tagIConsole;
 class IBuffer;

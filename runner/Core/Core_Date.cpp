@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_State.h"
 
 namespace {
@@ -56,10 +56,10 @@ locale_t TextLocale() {
 
 }  // namespace
 
-void Date_SetUtc(bool utc) { Core_State().utc = utc; }
-bool Date_IsUtc() { return Core_State().utc; }
+void Core_DateSetUtc(bool utc) { Core_State().utc = utc; }
+bool Core_DateIsUtc() { return Core_State().utc; }
 
-std::tm Date_Now() {
+std::tm Core_DateNow() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
   if (Core_State().utc) {
@@ -70,15 +70,15 @@ std::tm Date_Now() {
   return parts;
 }
 
-int64_t Date_ToSeconds(double d) { return Numeric_TruncToInt64((d - kDateUnixEpochDay) * kDateSecondsPerDay); }
+int64_t Core_DateToSeconds(double d) { return Base_TruncToInt64((d - kDateUnixEpochDay) * kDateSecondsPerDay); }
 
-double Date_FromSeconds(int64_t seconds) {
+double Core_DateFromSeconds(int64_t seconds) {
   return (static_cast<double>(seconds) + 0.5) / kDateSecondsPerDay + kDateUnixEpochDay;
 }
 
-double Date_Current() { return Date_FromSeconds(static_cast<int64_t>(std::time(nullptr))); }
+double Core_DateCurrent() { return Core_DateFromSeconds(static_cast<int64_t>(std::time(nullptr))); }
 
-bool Date_SecondsToFields(int64_t seconds, bool utc, std::tm* fields) {
+bool Core_DateSecondsToFields(int64_t seconds, bool utc, std::tm* fields) {
   // glibc breaks down moments before 1970; scripts expect the failure (see the header).
   if (seconds < 0) return false;
   const std::time_t t = static_cast<std::time_t>(seconds);
@@ -88,33 +88,33 @@ bool Date_SecondsToFields(int64_t seconds, bool utc, std::tm* fields) {
   return true;
 }
 
-bool Date_Fields(double d, std::tm* fields) { return Date_SecondsToFields(Date_ToSeconds(d), Date_IsUtc(), fields); }
+bool Core_DateFields(double d, std::tm* fields) { return Core_DateSecondsToFields(Core_DateToSeconds(d), Core_DateIsUtc(), fields); }
 
-int64_t Date_FieldsToSeconds(const std::tm& fields, bool utc) {
+int64_t Core_DateFieldsToSeconds(const std::tm& fields, bool utc) {
   std::tm parts = fields;
   const std::time_t t = utc ? timegm(&parts) : mktime(&parts);
   // Before 1970 is a failure too, as glibc's -1 for what it cannot represent.
   return t < 0 ? -1 : static_cast<int64_t>(t);
 }
 
-int64_t Date_MakeDateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+int64_t Core_DateMakeDateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                           int32_t second) {
   int32_t sinceFirst = WrapAdd(year, -1900);
   if (sinceFirst < 0) sinceFirst = 0;
-  return Date_FieldsToSeconds(Fields(sinceFirst, WrapAdd(month, -1), day, hour, minute, second), Date_IsUtc());
+  return Core_DateFieldsToSeconds(Fields(sinceFirst, WrapAdd(month, -1), day, hour, minute, second), Core_DateIsUtc());
 }
 
-int64_t Date_MakeDate(int32_t year, int32_t month, int32_t day) {
-  return Date_FieldsToSeconds(Fields(WrapAdd(year, -1900), WrapAdd(month, -1), day, 0, 0, 0), Date_IsUtc());
+int64_t Core_DateMakeDate(int32_t year, int32_t month, int32_t day) {
+  return Core_DateFieldsToSeconds(Fields(WrapAdd(year, -1900), WrapAdd(month, -1), day, 0, 0, 0), Core_DateIsUtc());
 }
 
-int64_t Date_MakeTimeToday(int32_t hour, int32_t minute, int32_t second) {
-  const std::tm today = Date_Now();
-  return Date_FieldsToSeconds(Fields(today.tm_year, today.tm_mon, today.tm_mday, hour, minute, second),
-                              Date_IsUtc());
+int64_t Core_DateMakeTimeToday(int32_t hour, int32_t minute, int32_t second) {
+  const std::tm today = Core_DateNow();
+  return Core_DateFieldsToSeconds(Fields(today.tm_year, today.tm_mon, today.tm_mday, hour, minute, second),
+                              Core_DateIsUtc());
 }
 
-bool Date_IsValidDate(double year, double month, double day) {
+bool Core_DateIsValidDate(double year, double month, double day) {
   if (!IsWhole(year) || !IsWhole(month) || !IsWhole(day)) return false;
   if (year < 1970.0 || month < 1.0 || month > 12.0 || day < 1.0) return false;
   const int32_t m = static_cast<int32_t>(month);
@@ -122,29 +122,29 @@ bool Date_IsValidDate(double year, double month, double day) {
   return day <= length;
 }
 
-bool Date_IsValidTime(double hour, double minute, double second) {
+bool Core_DateIsValidTime(double hour, double minute, double second) {
   if (!IsWhole(hour) || !IsWhole(minute) || !IsWhole(second)) return false;
   return hour >= 0.0 && hour <= 23.0 && minute >= 0.0 && minute <= 59.0 && second >= 0.0 && second <= 59.0;
 }
 
-bool Date_IsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool Core_DateIsLeapYear(int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-int32_t Date_DaysInMonth(int64_t year, int32_t month) {
+int32_t Core_DateDaysInMonth(int64_t year, int32_t month) {
   if (month < 1 || month > 12) return 0;
-  return month == 2 && Date_IsLeapYear(year) ? 29 : kMonthDays[month - 1];
+  return month == 2 && Core_DateIsLeapYear(year) ? 29 : kMonthDays[month - 1];
 }
 
-int64_t Date_SecondsOfYear(int64_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+int64_t Core_DateSecondsOfYear(int64_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                            int32_t second) {
   if (year < 0) return 0;
   int64_t daysBefore = 0;
-  for (int32_t m = 1; m < month && m <= 12; ++m) daysBefore += Date_DaysInMonth(year, m);
+  for (int32_t m = 1; m < month && m <= 12; ++m) daysBefore += Core_DateDaysInMonth(year, m);
   return (((daysBefore + day) * 24 + hour - 24) * 60 + minute) * 60 + second;
 }
 
-double Date_Add(double d, DateStep step, int32_t amount) {
+double Core_DateAdd(double d, DateStep step, int32_t amount) {
   std::tm fields{};
-  if (!Date_SecondsToFields(Date_ToSeconds(d), true, &fields)) return -1.0;
+  if (!Core_DateSecondsToFields(Core_DateToSeconds(d), true, &fields)) return -1.0;
   switch (step) {
     case DateStep::Year: fields.tm_year = WrapAdd(fields.tm_year, amount); break;
     case DateStep::Month: fields.tm_mon = WrapAdd(fields.tm_mon, amount); break;
@@ -154,12 +154,12 @@ double Date_Add(double d, DateStep step, int32_t amount) {
     case DateStep::Minute: fields.tm_min = WrapAdd(fields.tm_min, amount); break;
     case DateStep::Second: fields.tm_sec = WrapAdd(fields.tm_sec, amount); break;
   }
-  return Date_FromSeconds(Date_FieldsToSeconds(fields, true));
+  return Core_DateFromSeconds(Core_DateFieldsToSeconds(fields, true));
 }
 
-double Date_Get(double d, DatePart part) {
+double Core_DateGet(double d, DatePart part) {
   std::tm f{};
-  if (!Date_Fields(d, &f)) {
+  if (!Core_DateFields(d, &f)) {
     switch (part) {
       case DatePart::DayOfYear:
       case DatePart::HourOfYear:
@@ -184,31 +184,31 @@ double Date_Get(double d, DatePart part) {
     case DatePart::Weekday: return f.tm_wday;
     case DatePart::DayOfYear:
       return static_cast<double>(
-          Date_SecondsOfYear(year, month, f.tm_mday + 1, f.tm_hour, f.tm_min, f.tm_sec) / 86400);
+          Core_DateSecondsOfYear(year, month, f.tm_mday + 1, f.tm_hour, f.tm_min, f.tm_sec) / 86400);
     case DatePart::HourOfYear:
-      return static_cast<double>(Date_SecondsOfYear(year, month, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec) / 3600);
+      return static_cast<double>(Core_DateSecondsOfYear(year, month, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec) / 3600);
     case DatePart::MinuteOfYear:
-      return static_cast<double>(Date_SecondsOfYear(year, month, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec) / 60);
+      return static_cast<double>(Core_DateSecondsOfYear(year, month, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec) / 60);
     case DatePart::SecondOfYear:
-      return static_cast<double>(Date_SecondsOfYear(year, month, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec));
-    case DatePart::DaysInMonth: return Date_DaysInMonth(year, month);
-    case DatePart::DaysInYear: return Date_IsLeapYear(year) ? 366.0 : 365.0;
-    case DatePart::LeapYear: return Date_IsLeapYear(year) ? 1.0 : 0.0;
+      return static_cast<double>(Core_DateSecondsOfYear(year, month, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec));
+    case DatePart::DaysInMonth: return Core_DateDaysInMonth(year, month);
+    case DatePart::DaysInYear: return Core_DateIsLeapYear(year) ? 366.0 : 365.0;
+    case DatePart::LeapYear: return Core_DateIsLeapYear(year) ? 1.0 : 0.0;
   }
   return -1.0;
 }
 
-bool Date_IsToday(double d) {
+bool Core_DateIsToday(double d) {
   std::tm f{};
-  if (!Date_Fields(d, &f)) return false;
-  const std::tm now = Date_Now();
+  if (!Core_DateFields(d, &f)) return false;
+  const std::tm now = Core_DateNow();
   return f.tm_year == now.tm_year && f.tm_mon == now.tm_mon && f.tm_yday == now.tm_yday;
 }
 
-double Date_DateOf(double d) { return std::trunc(d); }
-double Date_TimeOf(double d) { return d - std::trunc(d); }
+double Core_DateOf(double d) { return std::trunc(d); }
+double Core_DateTimeOf(double d) { return d - std::trunc(d); }
 
-double Date_Span(double d1, double d2, DateUnit unit) {
+double Core_DateSpan(double d1, double d2, DateUnit unit) {
   const double days = std::fabs(d1 - d2);
   switch (unit) {
     case DateUnit::Year: return days * 0.0027378507871321013;
@@ -222,18 +222,18 @@ double Date_Span(double d1, double d2, DateUnit unit) {
   return days;
 }
 
-int32_t Date_Compare(double d1, double d2, DateCompare what) {
+int32_t Core_DateCompare(double d1, double d2, DateCompare what) {
   switch (what) {
     case DateCompare::DateTime: return Sign(d1, d2);
-    case DateCompare::Date: return Sign(Date_DateOf(d1), Date_DateOf(d2));
-    case DateCompare::Time: return Sign(Date_TimeOf(d1), Date_TimeOf(d2));
+    case DateCompare::Date: return Sign(Core_DateOf(d1), Core_DateOf(d2));
+    case DateCompare::Time: return Sign(Core_DateTimeOf(d1), Core_DateTimeOf(d2));
   }
   return 0;
 }
 
-std::string Date_Text(double d, DateText form) {
+std::string Core_DateText(double d, DateText form) {
   std::tm f{};
-  if (!Date_Fields(d, &f)) return "invalid time";
+  if (!Core_DateFields(d, &f)) return "invalid time";
   const char* format = form == DateText::DateTime ? "%c" : form == DateText::Date ? "%x" : "%X";
   char text[1024];
   // strftime answers 0 (and leaves the buffer undefined) when the text does not fit.

@@ -5,7 +5,7 @@
 
 #include "platform/Host.h"
 #include "platform/Window.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 
 namespace {

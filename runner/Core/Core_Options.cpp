@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Core/Console.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -49,14 +49,14 @@ void SetLaunchArgs(const std::string& token) {
 
 int32_t ParseSeconds(const std::string& text) {
   double value = 0;
-  if (!Numeric_ParseReal(text.c_str(), &value)) return 0;
-  return Numeric_TruncToInt32(value);
+  if (!Base_ParseReal(text.c_str(), &value)) return 0;
+  return Base_TruncToInt32(value);
 }
 
 // A port number, or -1 for anything else.
 int32_t ParsePort(const std::string& text) {
   double value = 0;
-  if (!Numeric_ParseReal(text.c_str(), &value) || value < 0 || value > 65535) return -1;
+  if (!Base_ParseReal(text.c_str(), &value) || value < 0 || value > 65535) return -1;
   return static_cast<int32_t>(value);
 }
 
@@ -146,7 +146,7 @@ void StoreToken(const char* text, size_t length) {
   SCommandLineState& cl = CommandLine();
   if (length >= kOptionTokenSize) {
     if (cl.refusal.empty()) {
-      cl.refusal = Numeric_FormatString("A command-line argument of %zu bytes is longer than the %d allowed",
+      cl.refusal = Base_FormatString("A command-line argument of %zu bytes is longer than the %d allowed",
                                         length, static_cast<int>(kOptionTokenSize - 1));
     }
     length = kOptionTokenSize - 1;
@@ -246,11 +246,11 @@ void Options_ParseArgv(int argc, const char* const* argv) {
   Apply(tokens);
 }
 
-int32_t Parameter_Count() { return static_cast<int32_t>(CommandLine().parameters.size()); }
+int32_t Core_ParameterCount() { return static_cast<int32_t>(CommandLine().parameters.size()); }
 
-const char* Parameter_String(int32_t index) {
+const char* Core_ParameterString(int32_t index) {
   SCommandLineState& cl = CommandLine();
-  if (index < 0 || index >= Parameter_Count()) return nullptr;
+  if (index < 0 || index >= Core_ParameterCount()) return nullptr;
   return cl.parameters[static_cast<size_t>(index)].c_str();
 }
 

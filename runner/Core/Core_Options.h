@@ -27,9 +27,9 @@ void Options_ParseArgv(int argc, const char* const* argv);
 // Every option flag back to its default, the parameter table emptied, option texts freed.
 void Options_ResetFlags();
 
-int32_t Parameter_Count();
+int32_t Core_ParameterCount();
 // The token at `index`, or null outside the table.
-const char* Parameter_String(int32_t index);
+const char* Core_ParameterString(int32_t index);
 
 // The game file ("-game", or the program itself when the game layer embeds the data); null for none.
 // Copied.

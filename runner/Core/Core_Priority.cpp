@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 
-int32_t Priority_NiceForLevel(int32_t level) {
+int32_t Core_NiceForLevel(int32_t level) {
   switch (level) {
     case -3: return 19;
     case -2: return 10;
@@ -20,8 +20,8 @@ int32_t Priority_NiceForLevel(int32_t level) {
   }
 }
 
-bool Priority_SetProgramPriority(int32_t level) {
-  const int32_t nice = Priority_NiceForLevel(level);
+bool Core_SetProgramPriority(int32_t level) {
+  const int32_t nice = Core_NiceForLevel(level);
   // On Linux PRIO_PROCESS with 0 names the calling thread.
   if (setpriority(PRIO_PROCESS, 0, nice) == 0) return true;
   const int error = errno;

@@ -1,6 +1,6 @@
 #include "runner/Core/Core_State.h"
 
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace detail {
 // Built before every other static object and destroyed after them all: the consoles and the run state

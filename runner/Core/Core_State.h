@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_GameOptions.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Timing.h"
-#include "runner/Core/Profiler.h"
+#include "runner/Core/Core_Profiler.h"
 
 // Command-line flags, reset by every parse of the command line. Strings are memory-manager blocks.
 struct SLaunchOptions {

@@ -6,10 +6,10 @@
 #include <numeric>
 #include <vector>
 
-#include "runner/Base/Random.h"
-#include "runner/Core/Console.h"
+#include "runner/Base/Base_Random.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ void ApplyOp(int32_t op, SValue* cell, const SValue* value) {
       if (cell->kind == VALUE_STRING && value->kind == VALUE_STRING) {
         // Joined in a block of its own, so any length fits and a cell added to itself reads its text
         // before it is replaced.
-        char* joined = String_Concat(cell->str, value->str);
+        char* joined = Code_StringConcat(cell->str, value->str);
         Value_TakeString(cell, joined);
         return;
       }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 // The cell operations of the Apply rows.
 enum : int32_t {

@@ -1,6 +1,6 @@
 #include "runner/DS/DS_Handles.h"
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
@@ -80,7 +80,7 @@ uint64_t DS_NewSerial() { return DS_State().nextSerial++; }
 namespace {
 
 // The handle a marked value names: its real truncated toward zero.
-int32_t NamedHandle(const SValue* v) { return Numeric_TruncToInt32(v->val); }
+int32_t NamedHandle(const SValue* v) { return Base_TruncToInt32(v->val); }
 
 }  // namespace
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "runner/Code/Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Manager.h"
 
 class CDS_Stack;
 class CDS_Queue;

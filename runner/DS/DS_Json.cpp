@@ -12,13 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_JsonRead.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ class CJsonWriter {
         std::string key;
         switch (Value_Kind(&e->key)) {
           case VALUE_STRING: key = e->key.str != nullptr ? e->key.str : ""; break;
-          case VALUE_REAL: key = std::to_string(Numeric_TruncToInt32(e->key.val)); break;
+          case VALUE_REAL: key = std::to_string(Base_TruncToInt32(e->key.val)); break;
           case VALUE_INT64: key = std::to_string(e->key.v64); break;
           case VALUE_INT32: key = std::to_string(e->key.v32); break;
           default: continue;
@@ -139,8 +139,8 @@ class CJsonWriter {
       return;
     }
     switch (DS_MarkOf(value)) {
-      case kDsMarkMap: Map(Numeric_TruncToInt32(value->val), depth + 1); return;
-      case kDsMarkList: List(Numeric_TruncToInt32(value->val), depth + 1); return;
+      case kDsMarkMap: Map(Base_TruncToInt32(value->val), depth + 1); return;
+      case kDsMarkList: List(Base_TruncToInt32(value->val), depth + 1); return;
       default: break;
     }
     switch (value->kind & 0x00FFFFFFu) {

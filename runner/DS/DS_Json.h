@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 // The most text one encoding writes; past it the encoding fails. A structure reached again on the way
 // down (one that holds itself) is written as null, as is anything nested deeper than 32 levels, but a

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Slots.h"
 #include "runner/DS/DS_Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 CDS_List::CDS_List() : serial(DS_NewSerial()) {}
 

@@ -5,7 +5,7 @@
 #include "runner/Bytes/Bytes_CRC32.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 struct SDsMapEntry {
   SValue key;

@@ -1,8 +1,8 @@
 #include "runner/DS/DS_Native.h"
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
@@ -14,8 +14,8 @@ void DS_ReportMissing() { Code_Error_Report("Data structure with index does not 
 bool DsMap_AddNested(CDS_Map* map, const SValue* key, const SValue* value, uint32_t mark, bool replace) {
   const bool isList = mark == kDsMarkList;
   const bool named = value->kind == VALUE_REAL &&
-                     (isList ? DS_Lists().Get(Numeric_TruncToInt32(value->val)) != nullptr
-                             : DS_Maps().Get(Numeric_TruncToInt32(value->val)) != nullptr);
+                     (isList ? DS_Lists().Get(Base_TruncToInt32(value->val)) != nullptr
+                             : DS_Maps().Get(Base_TruncToInt32(value->val)) != nullptr);
   if (!named) {
     Code_Error_Report(isList ? "Invalid list index for value" : "Invalid map index for value", false);
     return false;

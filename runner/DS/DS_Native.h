@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/DS/DS_Handles.h"
 
 class CDS_Map;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 class CDS_Priority {
  public:

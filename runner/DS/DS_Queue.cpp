@@ -2,7 +2,7 @@
 
 #include "runner/DS/DS_Slots.h"
 #include "runner/DS/DS_Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 CDS_Queue::~CDS_Queue() {
   Clear();

@@ -8,12 +8,12 @@
 
 #include "runner/Bytes/Bytes_Base64.h"
 #include "runner/Bytes/Bytes_Digest.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Json.h"
 #include "runner/DS/DS_State.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

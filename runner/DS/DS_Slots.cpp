@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 SValue* DS_Reserve(SValue* items, int64_t slots) {
   const int64_t held = items != nullptr ? static_cast<int64_t>(MemoryManager_GetSize(items) / sizeof(SValue)) : 0;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 // Makes the block hold at least `slots` values and returns it (possibly moved). Slots never used read
 // as real 0. The block itself grows by half again at least, so a structure filled one value at a time

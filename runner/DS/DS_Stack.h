@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 class CDS_Stack {
  public:

@@ -29,7 +29,7 @@ struct SDSState {
   std::vector<SDsDetached> detached;
   bool destroyingDetached = false;
 
-  // Function_DataStructures: whether ds_grid_set / ds_grid_get are the checked forms.
+  // Function_DS: whether ds_grid_set / ds_grid_get are the checked forms.
   bool gridChecking = true;
 
   // DS_Secure: the machine-id text in force when set (tests); else the platform's.

@@ -12,7 +12,7 @@
 #include "runner/DS/DS_Slots.h"
 #include "runner/DS/DS_Stack.h"
 #include "runner/DS/DS_Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 // ---- Stream forms ----------------------------------------------------------------------------------------
 

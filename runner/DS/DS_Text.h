@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 class CStream;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 // A list entry or map value whose kind word carries one of these holds a real naming a list or a map.
 inline constexpr uint32_t kDsMarkList = 0x40000000u;

@@ -11,39 +11,39 @@
 
 #include "platform/Window.h"
 #include "runner/Buffer/Buffer.h"
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/VM/Code_Phases.h"
+#include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/VM_Bytecode.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_State.h"
 #include "runner/VM/VM_Verify.h"
-#include "runner/Base/Numeric.h"
-#include "runner/Core/Console.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Debug/Debug_State.h"
-#include "runner/Debug/Debugger_Blocks.h"
-#include "runner/VM/Debugger_Break.h"
-#include "runner/Debug/Debugger_Wire.h"
-#include "runner/Core/Profiler.h"
-#include "runner/Debug/Profiler_Report.h"
+#include "runner/Debug/Debug_Blocks.h"
+#include "runner/VM/VM_Debugger.h"
+#include "runner/Debug/Debug_Wire.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
 #include "runner/Object/Object_Main.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Timeline/Timeline_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
 
@@ -117,7 +117,7 @@ class CCodeIndex {
   void WriteReference(CDebugWriter* w, const CCode* code) const {
     const int32_t position = PositionOf(code);
     w->U32(static_cast<uint32_t>(position));
-    w->U64(position >= 0 ? Debugger_CodeId(position) : 0);
+    w->U64(position >= 0 ? VM_DebuggerCodeId(position) : 0);
   }
 
  private:
@@ -187,7 +187,7 @@ void WriteGameStructure(CDebugWriter* w) {
     const bool hasBytecode = script->GetCode() != nullptr && script->GetCode()->vmCode != nullptr;
     if (script->GetCodeIndex() < 0 && !hasBytecode) continue;
     w->U32(static_cast<uint32_t>(script->GetCodeIndex()));
-    w->U64(hasBytecode ? Debugger_ScriptCodeId(i) : 0);
+    w->U64(hasBytecode ? VM_DebuggerScriptCodeId(i) : 0);
     w->String(script->GetName());
     ++n;
   }
@@ -224,7 +224,7 @@ void WriteGameStructure(CDebugWriter* w) {
       for (const SRoomInstanceDef& def : room->instanceDefs) {
         if (def.id < 0 || def.creationCode < 0 || Code_GetByIndex(def.creationCode) == nullptr) continue;
         w->U32(static_cast<uint32_t>(def.creationCode));
-        w->U64(Debugger_CodeId(def.creationCode));
+        w->U64(VM_DebuggerCodeId(def.creationCode));
         w->String(Code_GetByIndex(def.creationCode)->name);
         w->U32(static_cast<uint32_t>(def.id));
         ++n;
@@ -381,7 +381,7 @@ SValue EvaluateWatch(SWatch* watch) {
   } else if (!VM_Verify(watch->code.data(), static_cast<int32_t>(watch->code.size()), &problem)) {
     // the verifier said why
   } else {
-    const auto* frame = static_cast<const VMFrame*>(VMFrame_Current());
+    const auto* frame = static_cast<const VMFrame*>(Code_CurrentFrame());
     if (link.evalInstance == nullptr) link.evalInstance = new CInstance();
     CInstance* self = frame != nullptr && frame->self != nullptr ? frame->self : link.evalInstance;
     CInstance* other = frame != nullptr && frame->other != nullptr ? frame->other : link.evalInstance;
@@ -578,8 +578,8 @@ void WriteImages(CDebugReader* r, CDebugWriter* w) {
         texture = id;
         device = Texture_GetDeviceTexture(id);
         if (device != nullptr) {
-          width = static_cast<int32_t>(DeviceTexture_Width(device));
-          height = static_cast<int32_t>(DeviceTexture_Height(device));
+          width = static_cast<int32_t>(Graphics_DeviceTextureWidth(device));
+          height = static_cast<int32_t>(Graphics_DeviceTextureHeight(device));
         }
       } else if (const SurfaceRecord* surface = Surface_Get(id)) {
         texture = surface->texture;
@@ -698,7 +698,7 @@ void ProcessDebugPacket(qvSocket* client, const uint8_t* packet, int32_t length)
     case 3:
       Debug_SetPaused(true);
       // Inside running bytecode (the interpreter's periodic poll) the stop comes at the next instruction.
-      if (VMFrame_Current() != nullptr) Debugger_StepState().breakFlag = true;
+      if (Code_CurrentFrame() != nullptr) VM_DebuggerStepState().breakFlag = true;
       break;
     case 4: Debug_SetPaused(false); break;
     case 6: {
@@ -707,7 +707,7 @@ void ProcessDebugPacket(qvSocket* client, const uint8_t* packet, int32_t length)
         Refuse(command, "asks for no step kind");
         break;
       }
-      Debugger_RequestStep(kind);
+      VM_DebuggerRequestStep(kind);
       Core_State().debuggerPaused = false;
       break;
     }
@@ -746,7 +746,7 @@ bool Debug_InitRemoteInterface() {
   link.server = std::move(server);
   OutputConsole.Output("Debugger listening on %s:%d\n", kLoopback, link.server->Port());
   // The token is a secret: on the terminal only, never in a log file.
-  Console_Terminal(Numeric_FormatString("Debugger login token %s\n", link.token.c_str()).c_str());
+  Console_Terminal(Base_FormatString("Debugger login token %s\n", link.token.c_str()).c_str());
   if (Core_State().launch.debuggerPingPort > 0) {
     link.pingSocket = std::make_unique<qvSocket>(kNetUdp);
     if (!link.pingSocket->Create()) link.pingSocket.reset();
@@ -826,7 +826,7 @@ bool Debug_WaitWhilePaused() {
     link.lastPoll = Timing_GetTime();
     platform::Window().ProcessMessages();
     if (link.server != nullptr) link.server->Poll();
-    if (Debugger_StepState().mode >= 0) {
+    if (VM_DebuggerStepState().mode >= 0) {
       Debugger_ReleaseArrayHandles();
       return true;
     }
@@ -883,9 +883,9 @@ bool Debug_IsConnected() {
 void Debug_SetPaused(bool paused) {
   Core_State().debuggerPaused = paused;
   Profiler_SetPaused(paused);
-  Debugger_ClearStepPosition();
+  VM_DebuggerClearStepPosition();
   if (!paused) {
-    Debugger_StepState().breakFlag = false;
+    VM_DebuggerStepState().breakFlag = false;
     // The window belongs to the main thread: the poll thread leaves it alone.
     if (!t_onPollThread) platform::Window_BringToFront();
   }

@@ -4,8 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "runner/Base/UTF8.h"
-#include "runner/Core/Console.h"
+#include "runner/Base/Base_UTF8.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Debug/Debug_State.h"
 #include "runner/Debug/Debug_Panel.h"
 #include "runner/Graphics/Graphics_Batch.h"

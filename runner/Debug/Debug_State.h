@@ -88,7 +88,7 @@ struct SOverlayState {
   Matrix savedView{}, savedProjection{}, savedWorld{};
 };
 
-// Profiler_Report: the dump file and the code names the reports use.
+// Debug_ProfilerReport: the dump file and the code names the reports use.
 struct SReport {
   bool dumping = false;
   std::string dumpFile;
@@ -101,7 +101,7 @@ struct SDebugState {
   SOverlayState overlay;
   // Debug_Panel: taps of the sequence met so far.
   int32_t tapProgress = 0;
-  // Debugger_Blocks: the arrays the debugger was given handles for, each holding a reference. Also
+  // Debug_Blocks: the arrays the debugger was given handles for, each holding a reference. Also
   // written by the link's poll thread while the main thread is blocked in a modal box (see SLinkState).
   std::vector<SValueArray*> arrayHandles;
   SReport report;

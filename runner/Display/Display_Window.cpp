@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/Window.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Image/Image_PNGOutput.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Room/Room_Main.h"
@@ -53,7 +53,7 @@ void ApplyLimits() {
 void ScreenSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, height); }
 
 bool AppSurfaceInUse() {
-  const ApplicationSurface& app = AppSurface();
+  const ApplicationSurface& app = Graphics_AppSurface();
   return app.enabled && app.id != kNoApplicationSurface && app.width > 0 &&
          app.height > 0;
 }
@@ -394,7 +394,7 @@ void Display_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int
   *right = w;
   *bottom = h;
   if (!KeepAspect() || !AppSurfaceInUse()) return;
-  const ApplicationSurface& app = AppSurface();
+  const ApplicationSurface& app = Graphics_AppSurface();
   const float W = static_cast<float>(w), H = static_cast<float>(h);
   const float aspect = static_cast<float>(app.width) / static_cast<float>(app.height);
   if (H <= W / aspect) {
@@ -425,8 +425,8 @@ bool Display_ViewWindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_
   int32_t cw, ch;
   ScreenSize(&cw, &ch);
   const bool app = AppSurfaceInUse();
-  const float sw = static_cast<float>(app ? AppSurface().width : cw - 2 * left);
-  const float sh = static_cast<float>(app ? AppSurface().height : ch - 2 * top);
+  const float sw = static_cast<float>(app ? Graphics_AppSurface().width : cw - 2 * left);
+  const float sh = static_cast<float>(app ? Graphics_AppSurface().height : ch - 2 * top);
   // A window with no client area (minimised) maps unscaled rather than dividing by zero.
   const float spanX = static_cast<float>(cw - 2 * left), spanY = static_cast<float>(ch - 2 * top);
   const float kx = (spanX > 0.0f ? sw / spanX : 1.0f) / window.portScaleX;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_IO.h"

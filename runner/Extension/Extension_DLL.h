@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 inline constexpr int32_t kDllMaxArgs = 16;
 

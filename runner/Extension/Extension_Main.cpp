@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Arguments.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
@@ -223,7 +223,7 @@ bool Extension_InterpreterCall(int32_t id, CInstance* self, CInstance* other, in
   if (!ok) {
     SCodeState& code = Code_State();
     const std::string text =
-        Numeric_FormatString("In extension function %s: \n%s", Extension_GetFunctionName(id).c_str(),
+        Base_FormatString("In extension function %s: \n%s", Extension_GetFunctionName(id).c_str(),
                              code.codeErrorText != nullptr ? code.codeErrorText : "");
     Code_Error_SetText(text.c_str());
   }
@@ -281,7 +281,7 @@ bool Extension_RunLibraryInitCode() {
   for (size_t i = 0; i < texts.size(); ++i) {
     if (texts[i].empty()) continue;
     CCode code(texts[i].c_str(), false);
-    if (!code.Compile(Numeric_FormatString("Library.%zu", i).c_str())) {
+    if (!code.Compile(Base_FormatString("Library.%zu", i).c_str())) {
       Code_Error_Show(("COMPILATION ERROR in library initialization code\n" + CompileError()).c_str(), true);
       continue;
     }

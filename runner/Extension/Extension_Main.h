@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/GameData/GameData_Format.h"
 
 class CInstance;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"

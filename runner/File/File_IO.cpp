@@ -3,11 +3,11 @@
 #include <random>
 
 #include "platform/FileSystem.h"
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::I
   std::string temporary;
   std::unique_ptr<platform::IFile> file;
   for (int attempt = 0; attempt < kTemporaryAttempts && file == nullptr; ++attempt) {
-    temporary = target + Numeric_FormatString(".~tmp%08x", static_cast<unsigned>(random()));
+    temporary = target + Base_FormatString(".~tmp%08x", static_cast<unsigned>(random()));
     file = fs.Open(temporary.c_str(), platform::FileMode::CreateNew, /*noFollow=*/true);
   }
   if (file == nullptr) return false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/File/File_IO.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ double File_TextToReal(const char* text, size_t length, size_t* used) {
   }
   const std::string number(text + start, i - start);
   double value = 0.0;
-  if (!Numeric_ParseReal(number.c_str(), &value)) return 0.0;
+  if (!Base_ParseReal(number.c_str(), &value)) return 0.0;
   if (used != nullptr) *used = i;
   return value;
 }

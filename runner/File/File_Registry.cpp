@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/File/File_Record.h"
 #include "runner/File/File_State.h"
 
@@ -33,7 +33,7 @@ void Registry_WriteString(const char* name, const char* text) {
 
 void Registry_WriteReal(const char* name, double value) {
   if (name == nullptr) return;
-  FindOrAdd(name)->value = Numeric_FormatString("%f", value);
+  FindOrAdd(name)->value = Base_FormatString("%f", value);
 }
 
 std::string Registry_ReadString(const char* name) {

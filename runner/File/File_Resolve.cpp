@@ -1,7 +1,7 @@
 #include "runner/File/File_Resolve.h"
 
 #include "platform/FileSystem.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
 

@@ -1,10 +1,10 @@
 #include "runner/File/File_Settings.h"
 
 #include "platform/FileSystem.h"
-#include "runner/Base/Common.h"
+#include "runner/Base/Base_Common.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Core/Console.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
@@ -350,7 +350,7 @@ void File_TextWriteReal(int32_t slot, double value) {
   FileRecord* record = TextWriting(slot);
   if (record == nullptr) return;
   char text[1024];
-  Numeric_Format(text, sizeof text, "%g ", value);
+  Base_Format(text, sizeof text, "%g ", value);
   record->WriteText(text);
 }
 
@@ -438,7 +438,7 @@ void File_SingleWriteReal(double value) {
   FileRecord* record = SingleIn(2, "File not opened for writing.");
   if (record == nullptr) return;
   char text[512];
-  Numeric_Format(text, sizeof text, "%10.4f", value);
+  Base_Format(text, sizeof text, "%10.4f", value);
   record->WriteText(text);
 }
 

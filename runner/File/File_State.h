@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runner/File/File_Record.h"
-#include "runner/File/IniFile.h"
+#include "runner/File/File_IniFile.h"
 
 // One extra allowed location: a path, or (prefix) everything below a folder.
 struct SAllowed {

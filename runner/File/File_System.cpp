@@ -3,13 +3,13 @@
 #include <string_view>
 
 #include "platform/FileSystem.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/File/File_Slots.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "runner/File/File_Temp.h"
 
 #include "platform/FileSystem.h"
-#include "runner/Base/Common.h"
+#include "runner/Base/Base_Common.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_State.h"
 #include "runner/File/File_System.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

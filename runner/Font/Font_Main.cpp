@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/Font/Font_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Device.h"
-#include "runner/Base/UTF8.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Base/Base_UTF8.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
@@ -198,7 +198,7 @@ bool CFontCV::CacheGlyph(uint16_t character, int32_t frame, const std::function<
   DeviceTexture* t = texture >= 0 ? Texture_GetDeviceTexture(texture) : nullptr;
   if (trueType->TakeDirty(&rx, &ry, &rw, &rh) && t != nullptr && t->pixels != nullptr) {
     const int32_t side = trueType->Side();
-    const int32_t dw = static_cast<int32_t>(DeviceTexture_Width(t));
+    const int32_t dw = static_cast<int32_t>(Graphics_DeviceTextureWidth(t));
     const uint32_t* src = trueType->Pixels().data();
     for (int32_t r = ry; r < ry + rh && r < side; ++r)
       std::memcpy(t->pixels + (static_cast<size_t>(r) * dw + rx) * 4, src + static_cast<size_t>(r) * side + rx,

@@ -72,7 +72,7 @@ bool KerningCandidates(FT_Face face, std::vector<std::pair<FT_UInt, FT_UInt>>* p
 
 }  // namespace
 
-int32_t TrueType_CacheSide(int32_t lineHeight, int32_t maxAdvance, int32_t maxSide) {
+int32_t Font_TrueTypeCacheSide(int32_t lineHeight, int32_t maxAdvance, int32_t maxSide) {
   // A face may claim a negative or zero line height or advance; cells are at least one pixel.
   const int64_t area = (std::max<int64_t>(lineHeight, 1) + 4) * (std::max<int64_t>(maxAdvance, 1) + 4);
   int64_t side = 512;
@@ -80,7 +80,7 @@ int32_t TrueType_CacheSide(int32_t lineHeight, int32_t maxAdvance, int32_t maxSi
   return static_cast<int32_t>(std::min<int64_t>(side, maxSide));
 }
 
-int32_t TrueType_Coverage(int32_t pixelMode, int32_t value) {
+int32_t Font_TrueTypeCoverage(int32_t pixelMode, int32_t value) {
   switch (pixelMode) {
     case FT_PIXEL_MODE_MONO: return value != 0 ? 255 : 0;
     case FT_PIXEL_MODE_GRAY2: return value * 85;
@@ -96,7 +96,7 @@ CTrueTypeFont::~CTrueTypeFont() {
   if (m_face != nullptr) FT_Done_Face(static_cast<FT_Face>(m_face));
 }
 
-void TrueType_KerningAllPairs(void* faceHandle, const std::vector<std::pair<unsigned long, unsigned>>& chars,
+void Font_TrueTypeKerningAllPairs(void* faceHandle, const std::vector<std::pair<unsigned long, unsigned>>& chars,
                               std::vector<std::vector<std::pair<int16_t, int16_t>>>* out) {
   const auto face = static_cast<FT_Face>(faceHandle);
   out->assign(chars.size(), {});
@@ -104,7 +104,7 @@ void TrueType_KerningAllPairs(void* faceHandle, const std::vector<std::pair<unsi
     for (size_t j = 0; j < i; ++j) {
       FT_Vector k;
       if (FT_Get_Kerning(face, chars[j].second, chars[i].second, FT_KERNING_DEFAULT, &k) == 0 && k.x != 0)
-        (*out)[i].emplace_back(static_cast<int16_t>(chars[j].first), Clamp16(TrueType_Ceil(k.x)));
+        (*out)[i].emplace_back(static_cast<int16_t>(chars[j].first), Clamp16(Font_TrueTypeCeil(k.x)));
     }
   }
 }
@@ -115,7 +115,7 @@ void BuildKerning(void* faceHandle, const std::vector<std::pair<unsigned long, u
                                  std::vector<std::vector<std::pair<int16_t, int16_t>>>* out) {
   const auto face = static_cast<FT_Face>(faceHandle);
   std::vector<std::pair<FT_UInt, FT_UInt>> pairs;
-  if (!KerningCandidates(face, &pairs)) return TrueType_KerningAllPairs(faceHandle, chars, out);
+  if (!KerningCandidates(face, &pairs)) return Font_TrueTypeKerningAllPairs(faceHandle, chars, out);
   // Each glyph's characters by their place in the map: a pair counts for character i on the right and j
   // on the left when j comes before i, as the all-pairs walk takes them.
   FT_UInt most = 0;
@@ -127,7 +127,7 @@ void BuildKerning(void* faceHandle, const std::vector<std::pair<unsigned long, u
     if (left > most || right > most || places[left].empty() || places[right].empty()) continue;
     FT_Vector k;
     if (FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &k) != 0 || k.x == 0) continue;
-    const int16_t amount = Clamp16(TrueType_Ceil(k.x));
+    const int16_t amount = Clamp16(Font_TrueTypeCeil(k.x));
     for (uint32_t i : places[right]) {
       for (uint32_t j : places[left]) {
         if (j < i) found[i].emplace_back(j, amount);
@@ -163,9 +163,9 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
     return false;
   }
   const FT_Size_Metrics& m = face->size->metrics;
-  m_ascender = TrueType_Ceil(m.ascender);
-  m_lineHeight = TrueType_Ceil(m.height);
-  m_maxAdvance = TrueType_Ceil(m.max_advance);
+  m_ascender = Font_TrueTypeCeil(m.ascender);
+  m_lineHeight = Font_TrueTypeCeil(m.height);
+  m_maxAdvance = Font_TrueTypeCeil(m.max_advance);
 
   // The map's characters in its own order; characters beyond 16 bits cannot be asked for by text.
   std::vector<std::pair<unsigned long, unsigned>> chars;
@@ -179,7 +179,7 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
     space.character = 32;
     space.x = space.y = -1;
     const FT_UInt si = FT_Get_Char_Index(face, 32);
-    if (FT_Load_Glyph(face, si, FT_LOAD_DEFAULT) == 0) space.advance = Clamp16(TrueType_Ceil(face->glyph->advance.x));
+    if (FT_Load_Glyph(face, si, FT_LOAD_DEFAULT) == 0) space.advance = Clamp16(Font_TrueTypeCeil(face->glyph->advance.x));
     space.glyphIndex = si;
     m_glyphs.push_back(std::move(space));
   }
@@ -192,10 +192,10 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
     g.kerning = std::move(kerning[i]);
     if (FT_Load_Glyph(face, g.glyphIndex, FT_LOAD_DEFAULT) == 0) {
       const FT_Glyph_Metrics& gm = face->glyph->metrics;
-      g.width = Clamp16(TrueType_Ceil(gm.width));
-      g.height = Clamp16(TrueType_Ceil(gm.height + m.ascender - gm.horiBearingY));
-      g.advance = Clamp16(TrueType_Ceil(gm.horiAdvance));
-      g.offset = Clamp16(TrueType_Ceil(gm.horiBearingX));
+      g.width = Clamp16(Font_TrueTypeCeil(gm.width));
+      g.height = Clamp16(Font_TrueTypeCeil(gm.height + m.ascender - gm.horiBearingY));
+      g.advance = Clamp16(Font_TrueTypeCeil(gm.horiAdvance));
+      g.offset = Clamp16(Font_TrueTypeCeil(gm.horiBearingX));
     }
     m_glyphs.push_back(std::move(g));
   }
@@ -204,7 +204,7 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
 
   m_cellWidth = std::max(m_maxAdvance, 1);
   m_cellHeight = std::max(m_lineHeight, 1);
-  m_side = TrueType_CacheSide(m_lineHeight, m_maxAdvance, 4096);
+  m_side = Font_TrueTypeCacheSide(m_lineHeight, m_maxAdvance, 4096);
   if (m_side - 4 < m_cellWidth + 2 || m_side - 4 < m_cellHeight + 2) {
     *error = "FreeType :: font size too large for a glyph cache texture\n";
     m_glyphs.clear();
@@ -272,7 +272,7 @@ void CTrueTypeFont::RenderInto(Cell& cell, TrueTypeGlyph& glyph) {
   if (FT_Load_Glyph(face, glyph.glyphIndex, FT_LOAD_DEFAULT) == 0 &&
       FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
     const FT_Bitmap& bm = face->glyph->bitmap;
-    const int32_t top = TrueType_Ceil(face->size->metrics.ascender - face->glyph->metrics.horiBearingY);
+    const int32_t top = Font_TrueTypeCeil(face->size->metrics.ascender - face->glyph->metrics.horiBearingY);
     // Rows and columns that would fall outside the cell are cut, so an outsized glyph from a hostile
     // face cannot write into a neighbour or past the texture.
     for (int32_t r = 0; r < static_cast<int32_t>(bm.rows); ++r) {
@@ -289,7 +289,7 @@ void CTrueTypeFont::RenderInto(Cell& cell, TrueTypeGlyph& glyph) {
           case FT_PIXEL_MODE_GRAY4: v = (src[c >> 1] >> (4 - 4 * (c & 1))) & 15; break;
           default: v = src[c]; break;
         }
-        const int32_t a = TrueType_Coverage(bm.pixel_mode, v);
+        const int32_t a = Font_TrueTypeCoverage(bm.pixel_mode, v);
         if (a < 0) break;
         dst[c] = (static_cast<uint32_t>(a) << 24) | 0x00FFFFFFu;
       }

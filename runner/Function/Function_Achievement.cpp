@@ -2,8 +2,8 @@
 // rows check their arguments and answer 0; the platform hooks they would call do nothing here.
 #include "runner/Achievement/Achievement_Cache.h"
 #include "runner/Achievement/Achievement_State.h"
-#include "runner/Code/VM_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Run/Run_Async.h"
@@ -132,10 +132,10 @@ constexpr SBuiltinEntry kSocialTable[] = {
 
 }  // namespace
 
-void Achievements_Start() { Achievement_ResetState(); }
+void Function_AchievementsStart() { Achievement_ResetState(); }
 
-void Achievements_MarkUnavailable() { Achievement_State().available = false; }
+void Function_AchievementsMarkUnavailable() { Achievement_State().available = false; }
 
 void Achievements_RegisterFunctions() { Function_AddTable(kAchievementTable); }
 
-void Achievements_RegisterSocialFunctions() { Function_AddTable(kSocialTable); }
+void Social_RegisterFunctions() { Function_AddTable(kSocialTable); }

@@ -2,7 +2,7 @@
 // calls the runner service or the action module that does the work.
 #include <algorithm>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
@@ -23,7 +23,7 @@
 #include "runner/Run/Run_Actions.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Text/Text_Draw.h"
 
@@ -116,12 +116,12 @@ BUILTIN(F_ActionBounce) {
 BUILTIN(F_ActionPath) {
   const BuiltinArgs a(argc, args);
   if (self != nullptr) {
-    Instance_StartPath(self, a.Raw(0).Round(), a.Raw(1).Single(), 1.0f, 0.0f, !a.Raw(3).FlagFromHalf(),
+    Path_Start(self, a.Raw(0).Round(), a.Raw(1).Single(), 1.0f, 0.0f, !a.Raw(3).FlagFromHalf(),
                        a.Raw(2).Round());
   }
 }
 BUILTIN(F_ActionPathEnd) {
-  if (self != nullptr) Instance_StartPath(self, -1, 0.0f, 1.0f, 0.0f, true, 0);
+  if (self != nullptr) Path_Start(self, -1, 0.0f, 1.0f, 0.0f, true, 0);
 }
 BUILTIN(F_ActionPathPosition) {
   if (self == nullptr) return;
@@ -323,7 +323,7 @@ BUILTIN(F_ActionIfCollision) {
 BUILTIN(F_ActionIf) { Value_SetReal(result, BuiltinArgs(argc, args).Raw(0).Real()); }
 BUILTIN(F_ActionIfNumber) {
   const BuiltinArgs a(argc, args);
-  const int32_t n = Command_InstanceCount(self, other, a.Raw(0).Round());
+  const int32_t n = Room_InstanceCount(self, other, a.Raw(0).Round());
   ReturnBool(result, Action_Compare(n - a.Raw(1).Real(), a.Raw(2).Round() == 1 || a.Raw(2).Round() == 2 ? a.Raw(2).Round() : 0));
 }
 BUILTIN(F_ActionIfObject) {

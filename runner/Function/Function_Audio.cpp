@@ -10,8 +10,8 @@
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_System.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/VM_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 
@@ -40,43 +40,43 @@ void SetBool(SValue* result, bool value) { Value_SetReal(result, value ? 1.0 : 0
 void NoSound() { Code_Error_Report("Sound does not exist.", false); }
 
 BUILTIN(F_SoundPlay) {
-  if (Audio_LegacyGateOpen() && !LegacySound_Play(BuiltinArgs(argc, args).Raw(0).Round(), false)) NoSound();
+  if (Audio_LegacyGateOpen() && !Audio_LegacyPlay(BuiltinArgs(argc, args).Raw(0).Round(), false)) NoSound();
 }
 BUILTIN(F_SoundLoop) {
-  if (Audio_LegacyGateOpen() && !LegacySound_Play(BuiltinArgs(argc, args).Raw(0).Round(), true)) NoSound();
+  if (Audio_LegacyGateOpen() && !Audio_LegacyPlay(BuiltinArgs(argc, args).Raw(0).Round(), true)) NoSound();
 }
 BUILTIN(F_SoundStop) {
-  if (Audio_LegacyGateOpen() && !LegacySound_Stop(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
+  if (Audio_LegacyGateOpen() && !Audio_LegacyStop(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
 }
 BUILTIN(F_SoundStopAll) {
-  if (Audio_LegacyGateOpen()) LegacySound_StopAll();
+  if (Audio_LegacyGateOpen()) Audio_LegacyStopAll();
 }
 BUILTIN(F_SoundIsPlaying) {
   if (!Audio_LegacyGateOpen()) return;
   bool playing = false;
-  if (!LegacySound_IsPlaying(BuiltinArgs(argc, args).Raw(0).Round(), &playing)) NoSound();
+  if (!Audio_LegacyIsPlaying(BuiltinArgs(argc, args).Raw(0).Round(), &playing)) NoSound();
   SetBool(result, playing);
 }
 BUILTIN(F_SoundVolume) {
   const BuiltinArgs a(argc, args);
-  if (Audio_LegacyGateOpen() && !LegacySound_Volume(a.Raw(0).Round(), a.Raw(1).Real())) NoSound();
+  if (Audio_LegacyGateOpen() && !Audio_LegacyVolume(a.Raw(0).Round(), a.Raw(1).Real())) NoSound();
 }
 BUILTIN(F_SoundFade) {
   const BuiltinArgs a(argc, args);
-  if (Audio_LegacyGateOpen() && !LegacySound_Fade(a.Raw(0).Round(), a.Raw(1).Real(), a.Raw(2).Round())) NoSound();
+  if (Audio_LegacyGateOpen() && !Audio_LegacyFade(a.Raw(0).Round(), a.Raw(1).Real(), a.Raw(2).Round())) NoSound();
 }
 BUILTIN(F_SoundGlobalVolume) {
-  if (Audio_LegacyGateOpen()) LegacySound_MasterVolume(BuiltinArgs(argc, args).Raw(0).Single());
+  if (Audio_LegacyGateOpen()) Audio_LegacyMasterVolume(BuiltinArgs(argc, args).Raw(0).Single());
 }
 // Hooks this platform ignores (tempo, search folder).
 BUILTIN(F_SoundIgnored) {}
 // Pan, effects and 3-D settings: the sound must exist; the settings themselves are ignored here.
 BUILTIN(F_SoundOfIndexIgnored) {
-  if (Audio_LegacyGateOpen() && !LegacySound_Exists(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
+  if (Audio_LegacyGateOpen() && !Audio_LegacyExists(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
 }
 // The three 3-D rows have no gate: in an engine game the legacy table is empty and they report.
 BUILTIN(F_Sound3DUngated) {
-  if (!LegacySound_Exists(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
+  if (!Audio_LegacyExists(BuiltinArgs(argc, args).Raw(0).Round())) NoSound();
 }
 
 // ---- CD rows and the media command: no media on this platform ----

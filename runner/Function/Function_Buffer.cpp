@@ -7,8 +7,8 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_Vertex.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/IBuffer.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_Surface.h"
@@ -146,27 +146,27 @@ BUILTIN(F_BufferSaveAsync) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Valid(a, "rsrr", "buffer_save_async: ")) return;
-  Value_SetReal(result, BufferAsync_Save(Int(a, 0), a[1].str, Int(a, 2), Int(a, 3)));
+  Value_SetReal(result, Run_BufferAsyncSave(Int(a, 0), a[1].str, Int(a, 2), Int(a, 3)));
 }
 
 BUILTIN(F_BufferLoadAsync) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Valid(a, "rsrr", "buffer_load_async: ")) return;
-  Value_SetReal(result, BufferAsync_Load(Int(a, 0), a[1].str, Int(a, 2), Int(a, 3)));
+  Value_SetReal(result, Run_BufferAsyncLoad(Int(a, 0), a[1].str, Int(a, 2), Int(a, 3)));
 }
 
 BUILTIN(F_BufferAsyncGroupBegin) {
   const BuiltinArgs a(argc, args);
-  BufferAsync_GroupBegin(a.TextOrNull(0));
+  Run_BufferAsyncGroupBegin(a.TextOrNull(0));
 }
 
-BUILTIN(F_BufferAsyncGroupEnd) { Value_SetReal(result, BufferAsync_GroupEnd()); }
+BUILTIN(F_BufferAsyncGroupEnd) { Value_SetReal(result, Run_BufferAsyncGroupEnd()); }
 
 BUILTIN(F_BufferAsyncGroupOption) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (a.IsString(0) && a.Has(1)) Value_SetReal(result, BufferAsync_GroupOption(a[0].str, &a[1]));
+  if (a.IsString(0) && a.Has(1)) Value_SetReal(result, Run_BufferAsyncGroupOption(a[0].str, &a[1]));
 }
 
 BUILTIN(F_BufferCopy) {

@@ -13,10 +13,10 @@
 #include <span>
 #include <vector>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Manager.h"
 
 #define BUILTIN(name) void name(SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args)
 
@@ -30,13 +30,13 @@ class BuiltinNumber {
   float Single() const { return static_cast<float>(m_value); }
 
   // Integers: NaN and out-of-range values give the indefinite integer; halves round to even.
-  int32_t Trunc() const { return Numeric_TruncToInt32(m_value); }
-  int32_t Round() const { return Numeric_RoundToInt32(m_value); }
-  int32_t RoundSingle() const { return Numeric_RoundToInt32(Single()); }
-  int32_t Floor() const { return Numeric_TruncToInt32(std::floor(m_value)); }
-  int32_t FloorSingle() const { return Numeric_TruncToInt32(std::floor(Single())); }
-  int64_t Trunc64() const { return Numeric_TruncToInt64(m_value); }
-  int64_t Round64() const { return Numeric_RoundToInt64(m_value); }
+  int32_t Trunc() const { return Base_TruncToInt32(m_value); }
+  int32_t Round() const { return Base_RoundToInt32(m_value); }
+  int32_t RoundSingle() const { return Base_RoundToInt32(Single()); }
+  int32_t Floor() const { return Base_TruncToInt32(std::floor(m_value)); }
+  int32_t FloorSingle() const { return Base_TruncToInt32(std::floor(Single())); }
+  int64_t Trunc64() const { return Base_TruncToInt64(m_value); }
+  int64_t Round64() const { return Base_RoundToInt64(m_value); }
 
   // Flags: true from 0.5 in single precision; true from 0.5; true above 0.5.
   bool FlagSingle() const { return Single() >= 0.5f; }
@@ -48,9 +48,9 @@ class BuiltinNumber {
   bool FlagRoundFromOne() const { return Round() >= 1; }
 
   // Colours keep the low 32 bits of the 64-bit integer, whatever lies above them.
-  uint32_t ColourTrunc() const { return static_cast<uint32_t>(Numeric_TruncToInt64(m_value)); }
-  uint32_t ColourRound() const { return static_cast<uint32_t>(Numeric_RoundToInt64(m_value)); }
-  uint32_t ColourRoundSingle() const { return static_cast<uint32_t>(Numeric_RoundToInt64(Single())); }
+  uint32_t ColourTrunc() const { return static_cast<uint32_t>(Base_TruncToInt64(m_value)); }
+  uint32_t ColourRound() const { return static_cast<uint32_t>(Base_RoundToInt64(m_value)); }
+  uint32_t ColourRoundSingle() const { return static_cast<uint32_t>(Base_RoundToInt64(Single())); }
 
  private:
   double m_value;
@@ -139,7 +139,7 @@ class BuiltinArgs {
   BuiltinText AnyAsText(int32_t i) const { return BuiltinText(m_args[i]); }
   // As CheckedNumberOrPointer, then through single precision and floor.
   int32_t CheckedNumberOrPointerFloorSingle(int32_t i) const {
-    return Numeric_TruncToInt32(std::floor(static_cast<float>(CheckedNumberOrPointer(i))));
+    return Base_TruncToInt32(std::floor(static_cast<float>(CheckedNumberOrPointer(i))));
   }
   // Row 0 of an array argument, each element read as Number reads it; false when the argument is not
   // an array or that row is missing or empty.

@@ -4,12 +4,12 @@
 #include <iterator>
 #include <vector>
 
-#include "runner/Code/VM_Error.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
 
@@ -262,6 +262,6 @@ constexpr SBuiltinEntry kScreenReadBuiltins[] = {
 
 }  // namespace
 
-void Function_RegisterDisplay() { Function_AddTable(kDisplayBuiltins); }
+void Display_RegisterFunctions() { Function_AddTable(kDisplayBuiltins); }
 
-void Function_RegisterScreenRead() { Function_AddTable(kScreenReadBuiltins); }
+void ScreenRead_RegisterFunctions() { Function_AddTable(kScreenReadBuiltins); }

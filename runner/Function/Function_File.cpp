@@ -2,7 +2,7 @@
 #include <iterator>
 #include <string>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/File/File_Slots.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_File.h"
@@ -102,15 +102,15 @@ static_assert(std::size(kFileSlotBuiltins) == 32);
 
 }  // namespace
 
-void Function_RegisterFileSlots() { Function_AddTable(kFileSlotBuiltins); }
+void FileSlot_RegisterFunctions() { Function_AddTable(kFileSlotBuiltins); }
 
 void File_RegisterFunctions() {
   File_ResetSlots();
-  Function_RegisterFileSlots();
-  Function_RegisterFileSystem();
-  Function_RegisterProcess();
-  Function_RegisterIni();
-  Function_RegisterHttp();
+  FileSlot_RegisterFunctions();
+  FileSystem_RegisterFunctions();
+  Process_RegisterFunctions();
+  Ini_RegisterFunctions();
+  Http_RegisterFunctions();
   Json_RegisterFunctions();
-  Function_RegisterZip();
+  Zip_RegisterFunctions();
 }

@@ -3,16 +3,16 @@
 #include "runner/Function/Function_Registrars.h"
 
 void Graphics_RegisterFunctions() {
-  Function_RegisterDisplay();
-  Function_RegisterScreenRead();
-  Function_RegisterDrawState();
-  Function_RegisterPrimitives();
-  Function_RegisterTextures();
-  Function_RegisterText();
-  Function_RegisterSpriteDrawing();
-  Function_RegisterCornerId();
-  Function_RegisterTiles();
-  Function_RegisterSurfaces();
-  Function_RegisterSkeleton();
-  Function_RegisterSwf();
+  Display_RegisterFunctions();
+  ScreenRead_RegisterFunctions();
+  DrawState_RegisterFunctions();
+  Primitive_RegisterFunctions();
+  Texture_RegisterFunctions();
+  Text_RegisterFunctions();
+  SpriteDraw_RegisterFunctions();
+  CornerId_RegisterFunctions();
+  Tile_RegisterFunctions();
+  Surface_RegisterFunctions();
+  Skeleton_RegisterFunctions();
+  Swf_RegisterFunctions();
 }

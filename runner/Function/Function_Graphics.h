@@ -10,26 +10,26 @@ struct SValue;
 void Graphics_ReturnRealArray(SValue* result, int32_t count, const double* reals);
 
 // display_* to window_views_mouse_set, with draw_enable_drawevent among them.
-void Function_RegisterDisplay();
+void Display_RegisterFunctions();
 // screen_save, screen_save_part, draw_getpixel, draw_getpixel_ext.
-void Function_RegisterScreenRead();
+void ScreenRead_RegisterFunctions();
 // draw_set_colour to draw_clear_alpha.
-void Function_RegisterDrawState();
+void DrawState_RegisterFunctions();
 // draw_point to draw_vertex_texture_colour.
-void Function_RegisterPrimitives();
+void Primitive_RegisterFunctions();
 // sprite_get_uvs to texture_set_priority.
-void Function_RegisterTextures();
+void Texture_RegisterFunctions();
 // draw_set_font to draw_text_ext_transformed_colour.
-void Function_RegisterText();
+void Text_RegisterFunctions();
 // draw_self to draw_background_tiled_ext.
-void Function_RegisterSpriteDrawing();
+void SpriteDraw_RegisterFunctions();
 // shader_enable_corner_id.
-void Function_RegisterCornerId();
+void CornerId_RegisterFunctions();
 // tile_get_x to tile_layer_depth.
-void Function_RegisterTiles();
+void Tile_RegisterFunctions();
 // surface_create to surface_copy_part.
-void Function_RegisterSurfaces();
+void Surface_RegisterFunctions();
 // skeleton_animation_set to skeleton_slot_data.
-void Function_RegisterSkeleton();
+void Skeleton_RegisterFunctions();
 // draw_enable_swf_aa, draw_set_swf_aa_level, draw_get_swf_aa_level.
-void Function_RegisterSwf();
+void Swf_RegisterFunctions();

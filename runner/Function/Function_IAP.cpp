@@ -1,6 +1,6 @@
 // The in-app purchase built-ins.
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/VM_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/IAP/IAP_Store.h"

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/GameData/GameData_State.h"
@@ -16,7 +16,7 @@
 #include "runner/Core/Core_Host.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 
 namespace {
 
@@ -104,14 +104,14 @@ bool MessageText(const BuiltinArgs& a, std::string* text) {
   if (a.IsString(0)) {
     const char* t = a.TextOrNull(0);
     if (t == nullptr || t[0] == '\0') return false;
-    *text = Interaction_HashToNewline(t);
+    *text = Run_InteractionHashToNewline(t);
     return true;
   }
-  *text = Interaction_NumberText(a.Checked(0).Real());
+  *text = Run_InteractionNumberText(a.Checked(0).Real());
   return true;
 }
 std::string PromptText(const BuiltinArgs& a, int32_t i) {
-  return a.IsString(i) ? Interaction_HashToNewline(a.TextOrNull(i)) : Interaction_NumberText(a.Checked(i).Real());
+  return a.IsString(i) ? Run_InteractionHashToNewline(a.TextOrNull(i)) : Run_InteractionNumberText(a.Checked(i).Real());
 }
 // The default of get_integer and the asynchronous inputs: a real as "%d" of it rounded; false for a
 // string without text.
@@ -119,33 +119,33 @@ bool WholeDefault(const BuiltinArgs& a, std::string* text) {
   if (a.IsString(1)) {
     *text = TextOf(a, 1);
     if (text->empty()) return false;
-    *text = Interaction_HashToNewline(text->c_str());
+    *text = Run_InteractionHashToNewline(text->c_str());
     return true;
   }
-  *text = Interaction_NumberText(static_cast<double>(a.Checked(1).Round()));
+  *text = Run_InteractionNumberText(static_cast<double>(a.Checked(1).Round()));
   return true;
 }
 
 BUILTIN(F_ShowMessage) {
   const BuiltinArgs a(argc, args);
   std::string text;
-  if (MessageText(a, &text)) Dialog_ShowMessage(text.c_str());
+  if (MessageText(a, &text)) Run_DialogShowMessage(text.c_str());
   SetReal(result, 1.0);
 }
 BUILTIN(F_ShowMessageAsync) {
   const BuiltinArgs a(argc, args);
   std::string text;
   if (!MessageText(a, &text)) return SetReal(result, 1.0);
-  SetReal(result, Dialog_Queue(DIALOG_MESSAGE, text.c_str(), ""));
+  SetReal(result, Run_DialogQueue(DIALOG_MESSAGE, text.c_str(), ""));
   IO_Clear();
 }
 BUILTIN(F_ShowQuestion) {
   const BuiltinArgs a(argc, args);
-  SetBool(result, Dialog_ShowQuestion(PromptText(a, 0).c_str()));
+  SetBool(result, Run_DialogShowQuestion(PromptText(a, 0).c_str()));
 }
 BUILTIN(F_ShowQuestionAsync) {
   const BuiltinArgs a(argc, args);
-  SetReal(result, Dialog_Queue(DIALOG_QUESTION, PromptText(a, 0).c_str(), ""));
+  SetReal(result, Run_DialogQueue(DIALOG_QUESTION, PromptText(a, 0).c_str(), ""));
   IO_Clear();
 }
 BUILTIN(F_ShowError) {
@@ -158,12 +158,12 @@ BUILTIN(F_GetString) {
   if (a.IsString(1)) {
     defaultText = TextOf(a, 1);
     if (defaultText.empty()) return Value_SetString(result, nullptr);
-    defaultText = Interaction_HashToNewline(defaultText.c_str());
+    defaultText = Run_InteractionHashToNewline(defaultText.c_str());
   } else {
-    defaultText = Numeric_FormatString("%.2f", a.Checked(1).Real());
+    defaultText = Base_FormatString("%.2f", a.Checked(1).Real());
   }
   std::string typed;
-  if (Dialog_GetString(PromptText(a, 0).c_str(), defaultText.c_str(), &typed)) {
+  if (Run_DialogGetString(PromptText(a, 0).c_str(), defaultText.c_str(), &typed)) {
     Value_SetString(result, typed.c_str());
   } else {
     Value_SetString(result, nullptr);
@@ -174,7 +174,7 @@ BUILTIN(F_GetInteger) {
   std::string defaultText;
   if (!WholeDefault(a, &defaultText)) return SetReal(result, 0.0);
   const double cancelValue = a.IsString(1) ? 0.0 : a.Checked(1).Round();
-  SetReal(result, Dialog_GetInteger(PromptText(a, 0).c_str(), defaultText.c_str(), cancelValue));
+  SetReal(result, Run_DialogGetInteger(PromptText(a, 0).c_str(), defaultText.c_str(), cancelValue));
 }
 // An empty default opens the dialog empty: the game's login asks with one, and dropping the dialog
 // would leave that login with nothing to answer.
@@ -182,12 +182,12 @@ BUILTIN(F_GetStringAsync) {
   const BuiltinArgs a(argc, args);
   std::string defaultText;
   WholeDefault(a, &defaultText);
-  SetReal(result, Dialog_Queue(DIALOG_INPUT, PromptText(a, 0).c_str(), defaultText.c_str()));
+  SetReal(result, Run_DialogQueue(DIALOG_INPUT, PromptText(a, 0).c_str(), defaultText.c_str()));
 }
 BUILTIN(F_GetLoginAsync) {
   const BuiltinArgs a(argc, args);
   if (argc != 2 || !a.IsString(0) || !a.IsString(1)) return;
-  SetReal(result, Dialog_Queue(DIALOG_LOGIN, "", TextOf(a, 0).c_str(), TextOf(a, 1).c_str()));
+  SetReal(result, Run_DialogQueue(DIALOG_LOGIN, "", TextOf(a, 0).c_str(), TextOf(a, 1).c_str()));
 }
 
 // ---- High scores -------------------------------------------------------------------------------------
@@ -196,32 +196,32 @@ BUILTIN(F_HighscoreShow) {
   Score_Show();
   IO_Clear();
 }
-BUILTIN(F_HighscoreSetBackground) { Highscore_Settings().background = BuiltinArgs(argc, args).Checked(0).Round(); }
-BUILTIN(F_HighscoreSetBorder) { Highscore_Settings().border = BuiltinArgs(argc, args).Checked(0).FlagFromHalf(); }
+BUILTIN(F_HighscoreSetBackground) { Run_HighscoreSettings().background = BuiltinArgs(argc, args).Checked(0).Round(); }
+BUILTIN(F_HighscoreSetBorder) { Run_HighscoreSettings().border = BuiltinArgs(argc, args).Checked(0).FlagFromHalf(); }
 BUILTIN(F_HighscoreSetFont) {
   const BuiltinArgs a(argc, args);
   const std::string name = TextOf(a, 0);
   if (name.empty()) return;
-  Highscore_Settings().fontName = name;
-  Highscore_Settings().fontSize = a.Checked(1).Round();
-  Interaction_Unsupported("Function F_HighscoreSetFont has no implementation.\n\n");
+  Run_HighscoreSettings().fontName = name;
+  Run_HighscoreSettings().fontSize = a.Checked(1).Round();
+  Run_InteractionUnsupported("Function F_HighscoreSetFont has no implementation.\n\n");
 }
 BUILTIN(F_HighscoreSetStrings) {
   const BuiltinArgs a(argc, args);
-  Highscore_Settings().caption = TextOf(a, 0);
+  Run_HighscoreSettings().caption = TextOf(a, 0);
   Score_SetEmptyName(TextOf(a, 1).c_str());
-  Highscore_Settings().closeHint = TextOf(a, 2);
+  Run_HighscoreSettings().closeHint = TextOf(a, 2);
 }
 BUILTIN(F_HighscoreSetColors) {
   const BuiltinArgs a(argc, args);
-  SHighscoreSettings& s = Highscore_Settings();
+  SHighscoreSettings& s = Run_HighscoreSettings();
   s.backColour = static_cast<uint32_t>(a.Checked(0).Round());
   s.newColour = static_cast<uint32_t>(a.Checked(1).Round());
   s.otherColour = static_cast<uint32_t>(a.Checked(2).Round());
 }
 BUILTIN(F_HighscoreShowExt) {
   const BuiltinArgs a(argc, args);
-  SHighscoreSettings& s = Highscore_Settings();
+  SHighscoreSettings& s = Run_HighscoreSettings();
   s.background = a.Checked(1).Round();
   s.border = a.Checked(2).FlagFromHalf();
   s.newColour = static_cast<uint32_t>(a.Checked(3).Round());
@@ -247,24 +247,24 @@ BUILTIN(F_HighscoreName) {
 }
 BUILTIN(F_DrawHighscore) {
   const BuiltinArgs a(argc, args);
-  Highscore_Draw(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real());
+  Run_HighscoreDraw(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real());
 }
 
 // ---- Rows this platform lacks ------------------------------------------------------------------------
 
 template <const char* kLine>
 void LogOnly(SValue*, CInstance*, CInstance*, int32_t, SValue*) {
-  Interaction_Unsupported(kLine);
+  Run_InteractionUnsupported(kLine);
 }
 template <const char* kLine, int kAnswer>
 void LogAndClear(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
-  Interaction_Unsupported(kLine);
+  Run_InteractionUnsupported(kLine);
   Value_SetReal(result, kAnswer);
   IO_Clear();
 }
 template <const char* kLine>
 void LogNullAndClear(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
-  Interaction_Unsupported(kLine);
+  Run_InteractionUnsupported(kLine);
   Value_SetString(result, nullptr);
   IO_Clear();
 }
@@ -290,24 +290,24 @@ constexpr char kGetDirectory[] = "get_directory(dname) not implemented.\n";
 constexpr char kGetDirectoryAlt[] = "get_directory_alt(capt,root) not implemented.\n";
 
 BUILTIN(F_ShowInfo) {
-  Interaction_Unsupported(kShowInfo);
+  Run_InteractionUnsupported(kShowInfo);
   IO_Clear();
 }
 BUILTIN(F_LoadInfo) {
-  Interaction_Unsupported(kLoadInfo);
+  Run_InteractionUnsupported(kLoadInfo);
   SetReal(result, 0.0);
 }
 BUILTIN(F_FileNameDialog) {
-  Dialog_FileNameUnavailable();
+  Run_DialogFileNameUnavailable();
   Value_SetString(result, nullptr);
 }
 
 // ---- Keyboard, mouse and joysticks -------------------------------------------------------------------
 
-BUILTIN(F_KeyboardGetNumlock) { SetBool(result, Input_NumLockOn()); }
-BUILTIN(F_KeyboardSetNumlock) { Input_SetNumLock(BuiltinArgs(argc, args).Checked(0).FlagFromHalf()); }
-BUILTIN(F_KeyboardKeyPress) { Input_PushKey(BuiltinArgs(argc, args).Checked(0).Round(), true); }
-BUILTIN(F_KeyboardKeyRelease) { Input_PushKey(BuiltinArgs(argc, args).Checked(0).Round(), false); }
+BUILTIN(F_KeyboardGetNumlock) { SetBool(result, IO_InputNumLockOn()); }
+BUILTIN(F_KeyboardSetNumlock) { Run_InputSetNumLock(BuiltinArgs(argc, args).Checked(0).FlagFromHalf()); }
+BUILTIN(F_KeyboardKeyPress) { IO_InputPushKey(BuiltinArgs(argc, args).Checked(0).Round(), true); }
+BUILTIN(F_KeyboardKeyRelease) { IO_InputPushKey(BuiltinArgs(argc, args).Checked(0).Round(), false); }
 BUILTIN(F_KeyboardSetMap) {
   const BuiltinArgs a(argc, args);
   IO_SetKeyMap(a.Checked(0).Round(), a.Checked(1).Round());
@@ -321,13 +321,13 @@ BUILTIN(F_KeyboardCheckPressed) {
 BUILTIN(F_KeyboardCheckReleased) {
   SetBool(result, Keyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Released));
 }
-BUILTIN(F_KeyboardCheckDirect) { SetBool(result, Input_KeyDownNow(BuiltinArgs(argc, args).Checked(0).Trunc())); }
-BUILTIN(F_MouseCheckButton) { SetBool(result, Mouse_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held)); }
+BUILTIN(F_KeyboardCheckDirect) { SetBool(result, IO_InputKeyDownNow(BuiltinArgs(argc, args).Checked(0).Trunc())); }
+BUILTIN(F_MouseCheckButton) { SetBool(result, IO_MouseCheck(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held)); }
 BUILTIN(F_MouseCheckButtonPressed) {
-  SetBool(result, Mouse_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Pressed));
+  SetBool(result, IO_MouseCheck(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Pressed));
 }
 BUILTIN(F_MouseCheckButtonReleased) {
-  SetBool(result, Mouse_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Released));
+  SetBool(result, IO_MouseCheck(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Released));
 }
 BUILTIN(F_MouseWheelUp) { SetBool(result, IO_WheelUp(0)); }
 BUILTIN(F_MouseWheelDown) { SetBool(result, IO_WheelDown(0)); }
@@ -336,7 +336,7 @@ BUILTIN(F_MouseWheelDown) { SetBool(result, IO_WheelDown(0)); }
 template <typename F>
 void ReadJoystick(SValue* result, int32_t argc, SValue* args, double failed, F&& answer) {
   platform::JoystickReading r;
-  if (Joystick_Read(BuiltinArgs(argc, args).Checked(0).Round(), &r)) {
+  if (IO_JoystickRead(BuiltinArgs(argc, args).Checked(0).Round(), &r)) {
     answer(r);
   } else {
     Value_SetReal(result, failed);
@@ -347,7 +347,7 @@ BUILTIN(F_JoystickExists) {
 }
 BUILTIN(F_JoystickDirection) {
   ReadJoystick(result, argc, args, 101.0,
-               [&](const platform::JoystickReading& r) { SetReal(result, Joystick_DirectionKey(r.x, r.y)); });
+               [&](const platform::JoystickReading& r) { SetReal(result, IO_JoystickDirectionKey(r.x, r.y)); });
 }
 BUILTIN(F_JoystickName) {
   Value_SetString(result, nullptr);
@@ -366,16 +366,16 @@ BUILTIN(F_JoystickHasPov) {
 BUILTIN(F_JoystickCheckButton) {
   const int32_t button = BuiltinArgs(argc, args).Checked(1).Round();
   ReadJoystick(result, argc, args, 0.0,
-               [&](const platform::JoystickReading& r) { SetBool(result, Joystick_Button(r, button)); });
+               [&](const platform::JoystickReading& r) { SetBool(result, IO_JoystickButton(r, button)); });
 }
 template <uint32_t platform::JoystickReading::*kAxis>
 void JoystickAxis(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
   ReadJoystick(result, argc, args, 0.0,
-               [&](const platform::JoystickReading& r) { SetReal(result, Joystick_AxisValue(r.*kAxis)); });
+               [&](const platform::JoystickReading& r) { SetReal(result, IO_JoystickAxisValue(r.*kAxis)); });
 }
 BUILTIN(F_JoystickPov) {
   ReadJoystick(result, argc, args, -1.0,
-               [&](const platform::JoystickReading& r) { SetReal(result, Joystick_PovDegrees(r.pov)); });
+               [&](const platform::JoystickReading& r) { SetReal(result, IO_JoystickPovDegrees(r.pov)); });
 }
 
 BUILTIN(F_KeyboardClear) {
@@ -399,10 +399,10 @@ BUILTIN(F_IoClear) {
 BUILTIN(F_IoHandle) { Core_PumpMessages(); }
 BUILTIN(F_DeviceMouseDbclickEnable) {
   const BuiltinArgs a(argc, args);
-  if (argc == 1 && a.IsReal(0)) Input_SetDoubleClick(a.Raw(0).FlagAboveHalf());
+  if (argc == 1 && a.IsReal(0)) Run_InputSetDoubleClick(a.Raw(0).FlagAboveHalf());
 }
-BUILTIN(F_KeyboardWait) { Input_WaitForKey(); }
-BUILTIN(F_MouseWait) { Input_WaitForButton(); }
+BUILTIN(F_KeyboardWait) { IO_InputWaitForKey(); }
+BUILTIN(F_MouseWait) { IO_InputWaitForButton(); }
 BUILTIN(F_Nothing) {}
 
 constexpr SBuiltinEntry kInteractionBuiltins[] = {
@@ -515,6 +515,6 @@ static_assert(std::size(kInteractionBuiltins) == 103);
 }  // namespace
 
 void InitInteractionFunctions() {
-  Dialog_SetCaption(GameData_State().header.displayName);
+  Run_DialogSetCaption(GameData_State().header.displayName);
   Function_AddTable(kInteractionBuiltins);
 }

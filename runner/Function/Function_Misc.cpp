@@ -4,8 +4,8 @@
 // number arguments are payloads read as reals and rounded, whatever their kind.
 #include <string>
 
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Priority.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Display/Display_Window.h"
@@ -13,7 +13,7 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Instance/Instance_Event.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Variable/Variable_ByName.h"
 
@@ -118,7 +118,7 @@ BUILTIN(F_ShowDebugOverlay) {
 
 BUILTIN(F_WindowHandle) { Value_SetPtr(result, Display_NativeHandle()); }
 BUILTIN(F_WindowDevice) { Value_SetPtr(result, GR_Device()); }
-BUILTIN(F_SetProgramPriority) { Priority_SetProgramPriority(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_SetProgramPriority) { Core_SetProgramPriority(BuiltinArgs(argc, args).Raw(0).Round()); }
 
 BUILTIN(F_SetApplicationTitle) {
   const BuiltinArgs a(argc, args);
@@ -178,7 +178,7 @@ constexpr SBuiltinEntry kMiscBuiltins[] = {
 
 void InitMiscFunctions() {
   Function_AddTable(kEventBuiltins);
-  if (!Run_RestrictedMode()) Function_RegisterExternal();
+  if (!Run_RestrictedMode()) External_RegisterFunctions();
   Function_AddTable(kMiscBuiltins);
-  Function_RegisterDates();
+  Date_RegisterFunctions();
 }

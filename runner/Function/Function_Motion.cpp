@@ -3,12 +3,12 @@
 // pass through single precision, object and instance designators are truncated (rounded where a row
 // says so; -1 names the caller, -2 the other instance), flags are true from 0.5, and a missing
 // instance is returned as noone (-4).
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Timing.h"
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Instance/Instance.h"
@@ -68,29 +68,29 @@ BUILTIN(F_InstanceExists) {
 }
 BUILTIN(F_InstanceFind) {
   const BuiltinArgs a(argc, args);
-  ReturnInstance(result, Command_InstanceFind(a.Checked(0).Trunc(), a.Checked(1).Trunc()));
+  ReturnInstance(result, Room_InstanceFind(a.Checked(0).Trunc(), a.Checked(1).Trunc()));
 }
 BUILTIN(F_InstanceDeactivateAll) {
   const BuiltinArgs a(argc, args);
-  Command_DeactivateAll(self, a.Checked(0).FlagFromHalf());
+  Room_DeactivateAll(self, a.Checked(0).FlagFromHalf());
 }
 BUILTIN(F_InstanceDeactivateObject) {
   const BuiltinArgs a(argc, args);
-  Command_DeactivateObject(self, other, a.Checked(0).Round());
+  Room_DeactivateObject(self, other, a.Checked(0).Round());
 }
 BUILTIN(F_InstanceDeactivateRegion) {
   const BuiltinArgs a(argc, args);
-  Command_DeactivateRegion(self, a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
+  Room_DeactivateRegion(self, a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
                            a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf());
 }
-BUILTIN(F_InstanceActivateAll) { Command_ActivateAll(); }
+BUILTIN(F_InstanceActivateAll) { Room_ActivateAll(); }
 BUILTIN(F_InstanceActivateObject) {
   const BuiltinArgs a(argc, args);
-  Command_ActivateObject(self, other, a.Checked(0).Round());
+  Room_ActivateObject(self, other, a.Checked(0).Round());
 }
 BUILTIN(F_InstanceActivateRegion) {
   const BuiltinArgs a(argc, args);
-  Command_ActivateRegion(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
+  Room_ActivateRegion(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
                          a.Checked(4).FlagFromHalf());
 }
 
@@ -104,11 +104,11 @@ BUILTIN(F_RoomGotoPrevious) { Command_RoomGotoPrevious(); }
 BUILTIN(F_RoomGotoNext) { Command_RoomGotoNext(); }
 BUILTIN(F_RoomPrevious) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Command_RoomPreviousOf(a.Checked(0).Round()));
+  Value_SetReal(result, Room_PreviousOf(a.Checked(0).Round()));
 }
 BUILTIN(F_RoomNext) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Command_RoomNextOf(a.Checked(0).Round()));
+  Value_SetReal(result, Room_NextOf(a.Checked(0).Round()));
 }
 BUILTIN(F_RoomRestart) { Command_RoomRestart(); }
 BUILTIN(F_GameEnd) { Game_RequestEnd(); }
@@ -136,43 +136,43 @@ BUILTIN(F_GameLoadBuffer) {
 BUILTIN(F_Transition) { Value_SetReal(result, -1.0); }
 BUILTIN(F_Sleep) {
   const BuiltinArgs a(argc, args);
-  Timing_Wait(Numeric_RoundToInt64(a.Checked(0).Real() * 1000.0));
+  Timing_Wait(Base_RoundToInt64(a.Checked(0).Real() * 1000.0));
 }
 
 // ---- Geometry ----------------------------------------------------------------------------------------
 
 BUILTIN(F_PointInRectangle) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, Geometry_PointInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+  ReturnBool(result, Motion_PointInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
                                                a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real()));
 }
 BUILTIN(F_PointInTriangle) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, Geometry_PointInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+  ReturnBool(result, Motion_PointInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
                                               a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
                                               a.Checked(6).Real(), a.Checked(7).Real()));
 }
 BUILTIN(F_PointInCircle) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, Geometry_PointInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+  ReturnBool(result, Motion_PointInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
                                             a.Checked(3).Real(), a.Checked(4).Real()));
 }
 BUILTIN(F_RectangleInRectangle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Geometry_RectangleInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+  Value_SetReal(result, Motion_RectangleInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
                                                       a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
                                                       a.Checked(6).Real(), a.Checked(7).Real()));
 }
 BUILTIN(F_RectangleInTriangle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Geometry_RectangleInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+  Value_SetReal(result, Motion_RectangleInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
                                                      a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
                                                      a.Checked(6).Real(), a.Checked(7).Real(), a.Checked(8).Real(),
                                                      a.Checked(9).Real()));
 }
 BUILTIN(F_RectangleInCircle) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Geometry_RectangleInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+  Value_SetReal(result, Motion_RectangleInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
                                                    a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
                                                    a.Checked(6).Real()));
 }
@@ -181,11 +181,11 @@ BUILTIN(F_RectangleInCircle) {
 
 BUILTIN(F_MoveRandom) {
   const BuiltinArgs a(argc, args);
-  Command_MoveRandom(self, a.Checked(0).Round(), a.Checked(1).Round());
+  Room_MoveRandom(self, a.Checked(0).Round(), a.Checked(1).Round());
 }
 BUILTIN(F_PlaceSnapped) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, Command_PlaceSnapped(self, a.Checked(0).Real(), a.Checked(1).Real()));
+  ReturnBool(result, Room_PlaceSnapped(self, a.Checked(0).Real(), a.Checked(1).Real()));
 }
 BUILTIN(F_MoveSnap) {
   const BuiltinArgs a(argc, args);
@@ -197,7 +197,7 @@ BUILTIN(F_MoveTowardsPoint) {
 }
 BUILTIN(F_MoveWrap) {
   const BuiltinArgs a(argc, args);
-  Command_MoveWrapMargin(self, a.Checked(0).FlagFromHalf(), a.Checked(1).FlagFromHalf(), a.Checked(2).Single());
+  Room_MoveWrapMargin(self, a.Checked(0).FlagFromHalf(), a.Checked(1).FlagFromHalf(), a.Checked(2).Single());
 }
 BUILTIN(F_MotionSet) {
   const BuiltinArgs a(argc, args);
@@ -211,11 +211,11 @@ BUILTIN(F_MotionAdd) {
 }
 BUILTIN(F_DistanceToPoint) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Command_DistanceToPoint(self, a.Checked(0).Real(), a.Checked(1).Real()));
+  Value_SetReal(result, Room_DistanceToPoint(self, a.Checked(0).Real(), a.Checked(1).Real()));
 }
 BUILTIN(F_DistanceToObject) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Command_DistanceToObject(self, other, a.Checked(0).Trunc()));
+  Value_SetReal(result, Room_DistanceToObject(self, other, a.Checked(0).Trunc()));
 }
 
 // ---- Collisions and placement ------------------------------------------------------------------------
@@ -256,7 +256,7 @@ BUILTIN(F_CollisionLine) {
 }
 BUILTIN(F_InstanceNumber) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Command_InstanceCount(self, other, a.Checked(0).Round()));
+  Value_SetReal(result, Room_InstanceCount(self, other, a.Checked(0).Round()));
 }
 BUILTIN(F_InstancePosition) {
   const BuiltinArgs a(argc, args);
@@ -349,12 +349,12 @@ BUILTIN(F_PathStart) {
   const BuiltinArgs a(argc, args);
   // Relative below 0.5 (not "not from 0.5": NaN is absolute).
   if (self != nullptr) {
-    Instance_StartPath(self, a.Checked(0).Round(), a.Checked(1).Single(), 1.0f, 0.0f,
+    Path_Start(self, a.Checked(0).Round(), a.Checked(1).Single(), 1.0f, 0.0f,
                        a.Checked(3).Real() < 0.5, a.Checked(2).Round());
   }
 }
 BUILTIN(F_PathEnd) {
-  if (self != nullptr) Instance_StartPath(self, -1, 0.0f, 1.0f, 0.0f, false, 0);
+  if (self != nullptr) Path_Start(self, -1, 0.0f, 1.0f, 0.0f, false, 0);
 }
 
 // ---- Planners ----------------------------------------------------------------------------------------

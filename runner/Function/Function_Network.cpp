@@ -5,8 +5,8 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/IBuffer.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Network/Network_Manager.h"

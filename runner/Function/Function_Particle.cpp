@@ -1,7 +1,7 @@
 // The particle and effect built-ins: every argument's payload read as a real; indices, counts, colours,
 // shapes, distributions, lives and spawn numbers rounded (halves to even), flags true from 0.5, every
 // other value a single-precision real.
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Particle/Particle_Draw.h"

@@ -2,7 +2,7 @@
 // and targets are rounded, flag words truncated, on/off arguments on above 0.5.
 #include <iterator>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Physics/Physics_Script.h"
@@ -448,4 +448,4 @@ static_assert(std::size(kPhysicsFunctions) == 98);
 
 }  // namespace
 
-void Function_Physics_Init() { Function_AddTable(kPhysicsFunctions); }
+void Physics_RegisterFunctions() { Function_AddTable(kPhysicsFunctions); }

@@ -1,6 +1,6 @@
 #include "runner/Function/Function_Registrars.h"
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 
 void Score_Load() {}
 
@@ -33,7 +33,7 @@ void InitCVLFunctions() {
   DebugConsole.Output("Sound..");
   InitSoundFunctions();
   DebugConsole.Output("Physics..");
-  Function_Physics_Init();
+  Physics_RegisterFunctions();
   DebugConsole.Output("Gamepad..");
   Gamepad_RegisterFunctions();
   DebugConsole.Output("Buffers..");

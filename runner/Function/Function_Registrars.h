@@ -12,7 +12,7 @@ void Score_Load();
 void InitMotionFunctions();
 void InitMathFunctions();
 // The string rows of the math group, from real to string_count; InitMathFunctions calls it in its place.
-void Function_RegisterStrings();
+void String_RegisterFunctions();
 void Graphics_RegisterFunctions();
 void InitActionFunctions();
 void File_RegisterFunctions();
@@ -24,14 +24,14 @@ void D3D_RegisterFunctions();
 void InitParticleFunctions();
 void InitMiscFunctions();
 // The 21 external-library rows of InitMiscFunctions (hidden in restricted mode).
-void Function_RegisterExternal();
+void External_RegisterFunctions();
 // The date and time rows: the last 49 of InitMiscFunctions, which calls it after clipboard_get_text.
-void Function_RegisterDates();
+void Date_RegisterFunctions();
 void InitDataStructureFunctions();
 // ds_grid_set and ds_grid_get in their checked forms (true) or the release-mode ones (false).
 void DsGrid_SetChecking(bool checked);
 void InitSoundFunctions();
-void Function_Physics_Init();
+void Physics_RegisterFunctions();
 void Gamepad_RegisterFunctions();
 void Buffer_RegisterFunctions();
 void VertexBuffer_RegisterFunctions();
@@ -45,10 +45,10 @@ void Steam_RegisterFunctions();
 // The achievement cache and the achievement, social and cloud rows, for the platform registrar: reset
 // the cache (its step 3; the runner loads it once the save area is known), mark achievements unavailable (step 5), then, among its rows, the
 // achievement and cloud run and later the social run.
-void Achievements_Start();
-void Achievements_MarkUnavailable();
+void Function_AchievementsStart();
+void Function_AchievementsMarkUnavailable();
 void Achievements_RegisterFunctions();
-void Achievements_RegisterSocialFunctions();
+void Social_RegisterFunctions();
 // The in-app purchase rows: step 4 of the platform registrar.
 void IAP_RegisterFunctions();
 void InitPushFunctions();

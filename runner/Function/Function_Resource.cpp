@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "runner/Background/Background_Main.h"
-#include "runner/Code/VM_Error.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
@@ -20,7 +20,7 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/Run/Run_ImageRequest.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "runner/Timeline/Timeline_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 
 namespace {
 
@@ -245,7 +245,7 @@ BUILTIN(F_SpriteAdd) {
     o.xOrigin = a.Raw(4).Round();
     o.yOrigin = a.Raw(5).Round();
   }
-  Value_SetReal(result, ImageRequest_AddSprite(a.TextOrNull(0), o));
+  Value_SetReal(result, Run_ImageRequestAddSprite(a.TextOrNull(0), o));
 }
 
 BUILTIN(F_SpriteReplace) {
@@ -274,7 +274,7 @@ BUILTIN(F_SpriteReplace) {
     o.xOrigin = a.Raw(5).Round();
     o.yOrigin = a.Raw(6).Round();
   }
-  const bool done = ImageRequest_ReplaceSprite(sprite, a.TextOrNull(1), o);
+  const bool done = Run_ImageRequestReplaceSprite(sprite, a.TextOrNull(1), o);
   Room_MarkInstancesOfSprite(sprite);
   Value_SetReal(result, done ? 1.0 : 0.0);
 }
@@ -320,7 +320,7 @@ BUILTIN(F_BackgroundAdd) {
   o.removeBackground = a.Raw(1).FlagFromHalf();
   o.smooth = a.Raw(2).FlagFromHalf();
   o.preload = false;
-  Value_SetReal(result, ImageRequest_AddBackground(a.TextOrNull(0), o));
+  Value_SetReal(result, Run_ImageRequestAddBackground(a.TextOrNull(0), o));
 }
 
 BUILTIN(F_BackgroundReplace) {
@@ -333,7 +333,7 @@ BUILTIN(F_BackgroundReplace) {
   o.removeBackground = a.Raw(2).FlagFromHalf();
   o.smooth = a.Raw(3).FlagFromHalf();
   o.preload = preload;
-  Value_SetReal(result, ImageRequest_ReplaceBackground(background, a.TextOrNull(1), o) ? 1.0 : 0.0);
+  Value_SetReal(result, Run_ImageRequestReplaceBackground(background, a.TextOrNull(1), o) ? 1.0 : 0.0);
 }
 
 BUILTIN(F_SpriteDuplicate) {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_Batch.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Skeleton/Skeleton_Main.h"
@@ -256,4 +256,4 @@ constexpr SBuiltinEntry kSkeletonBuiltins[] = {
 
 }  // namespace
 
-void Function_RegisterSkeleton() { Function_AddTable(kSkeletonBuiltins); }
+void Skeleton_RegisterFunctions() { Function_AddTable(kSkeletonBuiltins); }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "runner/Code/VM_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Steam/Steam_Layer.h"

@@ -1,5 +1,5 @@
 // The text built-ins: font and alignment, measuring, and the twelve draw_text forms.
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Text/Text_Draw.h"
@@ -116,4 +116,4 @@ constexpr SBuiltinEntry kTextBuiltins[] = {
 
 }  // namespace
 
-void Function_RegisterText() { Function_AddTable(kTextBuiltins); }
+void Text_RegisterFunctions() { Function_AddTable(kTextBuiltins); }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "runner/Code/Code_State.h"
-#include "runner/Code/VM_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Object/Object_State.h"
 #include "runner/Function/Function_Variables.h"
 
@@ -77,12 +77,12 @@ const std::array<SBuiltinAccessor, kArgumentSlots + 3> kAccessors = [] {
 
 }  // namespace
 
-const SBuiltinAccessor* Variable_ArgumentAccessors(int32_t* count) {
+const SBuiltinAccessor* Function_ArgumentAccessors(int32_t* count) {
   *count = static_cast<int32_t>(kAccessors.size());
   return kAccessors.data();
 }
 
-void Variable_RegisterArguments() {
+void Variable_RegisterArgumentVariables() {
   if (Variable_FindBuiltIn("argument") >= 0) return;  // a game loaded again keeps its registrations
   for (size_t i = 1; i < kAccessors.size(); ++i) {
     Variable_AddBuiltIn(kAccessors[i].name, kAccessors[i].getter, kAccessors[i].setter);

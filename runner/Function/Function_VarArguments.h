@@ -5,4 +5,4 @@
 // Registers `argument`, `argument0` ... `argument15` and `argument_count`, in that order, unless they are
 // registered already: for programs that run scripts without the whole registration
 // (Variable_RegisterAll registers these with the other globals).
-void Variable_RegisterArguments();
+void Variable_RegisterArgumentVariables();

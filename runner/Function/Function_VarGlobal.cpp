@@ -7,10 +7,10 @@
 
 #include "runner/Background/Background_Main.h"
 #include "platform/FileSystem.h"
-#include "runner/Base/UTF8.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Display/Display_State.h"
@@ -22,7 +22,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Instance/Instance_Event.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Events.h"
@@ -30,7 +30,7 @@
 #include "runner/Core/Core_Timing.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Function/Function_Variables.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
@@ -44,7 +44,7 @@ constexpr int32_t kEventNoMoreHealth = 9;
 constexpr int32_t kNoone = -4;
 
 void ReplaceText(char** slot, const char* text) {
-  char* copy = String_Dup(text);
+  char* copy = Code_StringDup(text);
   MEM_FREE(*slot);
   *slot = copy;
 }
@@ -270,13 +270,13 @@ bool SetCursorSprite(CInstance*, int32_t, SValue* value) {
 bool GetMouseX(CInstance*, int32_t, SValue* result) {
   double x = 0.0;
   double y = 0.0;
-  Pass_Input().MousePosition(&x, &y);
+  IO_CurrentPassInput().MousePosition(&x, &y);
   return SetReal(result, x);
 }
 bool GetMouseY(CInstance*, int32_t, SValue* result) {
   double x = 0.0;
   double y = 0.0;
-  Pass_Input().MousePosition(&x, &y);
+  IO_CurrentPassInput().MousePosition(&x, &y);
   return SetReal(result, y);
 }
 bool GetMouseButton(CInstance*, int32_t, SValue* result) { return SetReal(result, IO_GetButton(0)); }
@@ -356,7 +356,7 @@ bool GetCurrentTime(CInstance*, int32_t, SValue* result) {
 
 template <int std::tm::*Field, int Offset>
 bool GetCalendar(CInstance*, int32_t, SValue* result) {
-  return SetReal(result, Date_Now().*Field + Offset);
+  return SetReal(result, Core_DateNow().*Field + Offset);
 }
 
 bool GetEventType(CInstance*, int32_t, SValue* result) { return SetReal(result, Core_State().currentEvent.type); }
@@ -507,7 +507,7 @@ const SBuiltinAccessor kAccessors[] = {
 
 }  // namespace
 
-const SBuiltinAccessor* Variable_GlobalAccessors(int32_t* count) {
+const SBuiltinAccessor* Function_GlobalAccessors(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kAccessors));
   return kAccessors;
 }

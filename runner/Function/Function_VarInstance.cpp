@@ -281,7 +281,7 @@ const SBuiltinAccessor kAccessors[] = {
 
 }  // namespace
 
-const SBuiltinAccessor* Variable_InstanceAccessors(int32_t* count) {
+const SBuiltinAccessor* Function_InstanceAccessors(int32_t* count) {
   *count = static_cast<int32_t>(std::size(kAccessors));
   return kAccessors;
 }

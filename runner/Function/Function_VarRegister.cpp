@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Variables.h"
 
 namespace {
@@ -76,19 +76,19 @@ void Variable_RegisterAll() {
 }
 
 void Variable_RegisterInstanceVariables() {
-  for (const char* name : kInstanceOrder) Register(Variable_InstanceAccessors, name);
+  for (const char* name : kInstanceOrder) Register(Function_InstanceAccessors, name);
 }
 
 void Variable_RegisterGlobalVariables() {
   int32_t count = 0;
-  const SBuiltinAccessor* arguments = Variable_ArgumentAccessors(&count);
+  const SBuiltinAccessor* arguments = Function_ArgumentAccessors(&count);
   for (int32_t i = 0; i < count; ++i) {
     Variable_AddBuiltIn(arguments[i].name, arguments[i].getter, arguments[i].setter);
   }
-  for (const char* name : kGlobalOrder) Register(Variable_GlobalAccessors, name);
+  for (const char* name : kGlobalOrder) Register(Function_GlobalAccessors, name);
   Qovo_RegisterOsVariables();
 }
 
 void Qovo_RegisterOsVariables() {
-  for (const char* name : kOsOrder) Register(Variable_GlobalAccessors, name);
+  for (const char* name : kOsOrder) Register(Function_GlobalAccessors, name);
 }

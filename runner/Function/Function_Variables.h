@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Variable/Variable_Main.h"
 
@@ -15,9 +15,9 @@ struct SBuiltinAccessor {
 };
 
 // The accessors of each group, by name, in no particular order (the registration fixes the order).
-const SBuiltinAccessor* Variable_InstanceAccessors(int32_t* count);
-const SBuiltinAccessor* Variable_GlobalAccessors(int32_t* count);
-const SBuiltinAccessor* Variable_ArgumentAccessors(int32_t* count);
+const SBuiltinAccessor* Function_InstanceAccessors(int32_t* count);
+const SBuiltinAccessor* Function_GlobalAccessors(int32_t* count);
+const SBuiltinAccessor* Function_ArgumentAccessors(int32_t* count);
 
 namespace builtin {
 

@@ -1,8 +1,8 @@
 // The names of the tablet and push-notification services of other targets: registered so scripts
 // written for them compile and run here, where each call logs that it is not supported and answers
 // 0 (or -1 for the push queries). No argument is read.
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runner/GameData/GameData_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace detail {
 SGameDataState gameDataState;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "runner/File/IniFile.h"
+#include "runner/File/File_IniFile.h"
 #include "runner/GameData/GameData.h"
 
 struct SGameDataState {

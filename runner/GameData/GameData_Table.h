@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/GameData/GameData_Format.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 template <typename T>
 class CResourceTable {
@@ -42,7 +42,7 @@ class CResourceTable {
     m_objects = static_cast<T**>(MEM_REALLOC(m_objects, sizeof(T*) * n));
     m_names = static_cast<char**>(MEM_REALLOC(m_names, sizeof(char*) * n));
     m_objects[m_count] = object;
-    m_names[m_count] = String_Dup(name != nullptr ? name : "");
+    m_names[m_count] = Code_StringDup(name != nullptr ? name : "");
     return m_count++;
   }
   // Frees the object in slot i and empties the slot (the slot numbers of the others stay).
@@ -95,7 +95,7 @@ class CResourceTable {
         Free();
         return false;
       }
-      m_names[i] = String_Dup(name);
+      m_names[i] = Code_StringDup(name);
     }
     return true;
   }

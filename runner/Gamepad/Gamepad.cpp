@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "platform/Gamepad.h"
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
@@ -222,7 +222,7 @@ bool Gamepad_IsSupported() { return Gamepad_State().supported; }
 int32_t Gamepad_GetDeviceCount() { return static_cast<int32_t>(Gamepad_State().pads.size()); }
 
 CGamepad* Gamepad_Get(double index) {
-  const int32_t i = Numeric_RoundToInt32(index);
+  const int32_t i = Base_RoundToInt32(index);
   auto& pads = Gamepad_State().pads;
   return i >= 0 && i < static_cast<int32_t>(pads.size()) ? pads[static_cast<size_t>(i)].get() : nullptr;
 }

@@ -134,8 +134,8 @@ void GR_Primitive3DBegin(int32_t kind, int64_t texture) {
   if (device == nullptr) return;
   prim.texture = entry->texture;
   prim.entry = entry;
-  prim.textureWidth = static_cast<float>(DeviceTexture_Width(device));
-  prim.textureHeight = static_cast<float>(DeviceTexture_Height(device));
+  prim.textureWidth = static_cast<float>(Graphics_DeviceTextureWidth(device));
+  prim.textureHeight = static_cast<float>(Graphics_DeviceTextureHeight(device));
 }
 
 void GR_Vertex3D(float x, float y, float z) { Append(x, y, z, 0, 0, 0, 0, 0, GR_Colour3DFromDraw()); }

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "runner/Core/Core_Host.h"
-#include "runner/Core/Profiler.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

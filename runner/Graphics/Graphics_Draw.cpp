@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
@@ -408,8 +408,8 @@ void Draw_PrimitiveBegin(int32_t kind, int64_t texture) {
   }
   prim.texture = entry->texture;
   prim.entry = texture;
-  prim.pageWidth = static_cast<float>(DeviceTexture_Width(device));
-  prim.pageHeight = static_cast<float>(DeviceTexture_Height(device));
+  prim.pageWidth = static_cast<float>(Graphics_DeviceTextureWidth(device));
+  prim.pageHeight = static_cast<float>(Graphics_DeviceTextureHeight(device));
 }
 
 void Draw_Vertex(float x, float y) { PrimitiveAdd(x, y, Graphics_State().draw.colour, 0.0f, 0.0f); }

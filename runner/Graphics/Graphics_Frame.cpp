@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "platform/Host.h"
-#include "runner/Core/Profiler.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -11,7 +11,7 @@
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32_t x, int32_t y,
                                   int32_t* width, int32_t* height) {
@@ -48,8 +48,8 @@ uint8_t* Graphics_GetTexturePixels(DeviceTexture* t, int32_t x, int32_t y, int32
   if (x < 0) x = 0;
   if (y < 0) y = 0;
   if (width <= 0 || height <= 0) return nullptr;
-  const auto tw = static_cast<int32_t>(DeviceTexture_Width(t)),
-             th = static_cast<int32_t>(DeviceTexture_Height(t));
+  const auto tw = static_cast<int32_t>(Graphics_DeviceTextureWidth(t)),
+             th = static_cast<int32_t>(Graphics_DeviceTextureHeight(t));
   const int32_t partW = x + width > tw ? tw - x : width, partH = y + height > th ? th - y : height;
   if (partW <= 0 || partH <= 0) return nullptr;
   const size_t rowBytes = static_cast<size_t>(width) * 4, partBytes = static_cast<size_t>(partW) * 4;

@@ -74,17 +74,17 @@ void GR_EnableLight(int32_t index, bool enable) {
   if (device != nullptr) device->LightEnable(static_cast<uint32_t>(index) & 7u, enable);
 }
 
-void Lights_SetLighting(bool on) {
+void Graphics_LightsSetLighting(bool on) {
   Graphics_State().shaderLights.lighting = on;
   GR_SetLighting(on);
 }
 
-void Lights_DefineAmbient(uint32_t colour) {
+void Graphics_LightsDefineAmbient(uint32_t colour) {
   Graphics_State().shaderLights.ambient = colour;
   GR_SetAmbientLight(colour);
 }
 
-bool Lights_DefineDirection(int32_t index, float dx, float dy, float dz, uint32_t colour) {
+bool Graphics_LightsDefineDirection(int32_t index, float dx, float dy, float dz, uint32_t colour) {
   SGraphicsState& gs = Graphics_State();
   if (!IsLightIndex(index)) return false;
   const uint32_t word = StoreColour(index, colour);
@@ -101,7 +101,7 @@ bool Lights_DefineDirection(int32_t index, float dx, float dy, float dz, uint32_
   return true;
 }
 
-bool Lights_DefinePoint(int32_t index, float x, float y, float z, float range, uint32_t colour) {
+bool Graphics_LightsDefinePoint(int32_t index, float x, float y, float z, float range, uint32_t colour) {
   SGraphicsState& gs = Graphics_State();
   if (!IsLightIndex(index)) return false;
   const uint32_t word = StoreColour(index, colour);
@@ -114,12 +114,12 @@ bool Lights_DefinePoint(int32_t index, float x, float y, float z, float range, u
   return true;
 }
 
-bool Lights_Enable(int32_t index, bool on) {
+bool Graphics_LightsEnable(int32_t index, bool on) {
   if (!IsLightIndex(index)) return false;
   Graphics_State().shaderLights.enabled[index] = on ? 1.0f : 0.0f;
   GR_EnableLight(index, on);
   return true;
 }
 
-const ShaderLightState& Lights_GetShaderState() { return Graphics_State().shaderLights; }
-void Lights_ResetShaderState() { Graphics_State().shaderLights = ShaderLightState{}; }
+const ShaderLightState& Graphics_LightsGetShaderState() { return Graphics_State().shaderLights; }
+void Graphics_LightsResetShaderState() { Graphics_State().shaderLights = ShaderLightState{}; }

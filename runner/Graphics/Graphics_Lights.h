@@ -16,12 +16,12 @@ void GR_EnableLight(int32_t index, bool enable);
 
 // What the light built-ins do: each fills the table shaders read and sets the device. The indexed ones
 // change nothing and answer false for an index outside 0-7; their colour gets the alpha byte 0xFF.
-void Lights_SetLighting(bool on);
-void Lights_DefineAmbient(uint32_t colour);
+void Graphics_LightsSetLighting(bool on);
+void Graphics_LightsDefineAmbient(uint32_t colour);
 // The direction is normalised (a zero one stays zero: it lights nothing).
-bool Lights_DefineDirection(int32_t index, float dx, float dy, float dz, uint32_t colour);
-bool Lights_DefinePoint(int32_t index, float x, float y, float z, float range, uint32_t colour);
-bool Lights_Enable(int32_t index, bool on);
+bool Graphics_LightsDefineDirection(int32_t index, float dx, float dy, float dz, uint32_t colour);
+bool Graphics_LightsDefinePoint(int32_t index, float x, float y, float z, float range, uint32_t colour);
+bool Graphics_LightsEnable(int32_t index, bool on);
 
 // What shaders see of the lights (read when a shader is applied).
 struct ShaderLightState {
@@ -32,6 +32,6 @@ struct ShaderLightState {
   uint32_t ambient;                     // 0xBBGGRR as given
   bool lighting;
 };
-const ShaderLightState& Lights_GetShaderState();
+const ShaderLightState& Graphics_LightsGetShaderState();
 // All zero again (start-up, tests).
-void Lights_ResetShaderState();
+void Graphics_LightsResetShaderState();

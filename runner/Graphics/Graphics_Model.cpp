@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/FileSystem.h"
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Path.h"
@@ -17,7 +17,7 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ bool RunCommands(const Model3D* m, int64_t texture) {
     const ModelCommand& c = m->commands[k];
     const ModelValue* v = c.values;
     switch (c.kind) {
-      case MODEL_BEGIN: GR_Primitive3DBegin(Numeric_RoundToInt32(v[0].f), texture); break;
+      case MODEL_BEGIN: GR_Primitive3DBegin(Base_RoundToInt32(v[0].f), texture); break;
       case MODEL_END: GR_Primitive3DEmit(); break;
       case MODEL_VERTEX: GR_Vertex3D(F(c, 0), F(c, 1), F(c, 2)); break;
       case MODEL_VERTEX_COLOUR:
@@ -184,7 +184,7 @@ void ParseCommandLine(const std::string& line, int32_t* kind, double values[10])
       while (*p >= '0' && *p <= '9') ++p;
     }
     double d = 0.0;
-    if (!Numeric_ParseReal(std::string(start, p).c_str(), &d)) return;
+    if (!Base_ParseReal(std::string(start, p).c_str(), &d)) return;
     values[i] = d;
   }
 }
@@ -331,7 +331,7 @@ void Model3D_AddScriptCommand(int32_t id, int32_t kind, const double values[10])
     if ((kind == MODEL_CYLINDER || kind == MODEL_CONE) && i == 8) {
       c.values[i].i = values[i] >= 0.5 ? 1 : 0;
     } else if (Model3D_IsIntegerField(kind, i)) {
-      c.values[i].i = Numeric_RoundToInt32(values[i]);
+      c.values[i].i = Base_RoundToInt32(values[i]);
     } else {
       c.values[i].f = static_cast<float>(values[i]);
     }
@@ -344,7 +344,7 @@ void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]) {
   c.kind = kind;
   for (int32_t i = 0; i < 10; ++i) {
     if (Model3D_IsIntegerField(kind, i)) {
-      c.values[i].i = Numeric_TruncToInt32(values[i]);
+      c.values[i].i = Base_TruncToInt32(values[i]);
     } else {
       c.values[i].f = values[i];
     }
@@ -356,14 +356,14 @@ bool Model3D_Save(int32_t id, const char* path) {
   const Model3D* m = Get(id);
   if (m == nullptr || path == nullptr) return false;
   // Lines end with CR LF, as a text-mode write on the original platform leaves them.
-  std::string text = "100\r\n" + Numeric_FormatString("%d\r\n", m->commandCount);
+  std::string text = "100\r\n" + Base_FormatString("%d\r\n", m->commandCount);
   for (int32_t k = 0; k < m->commandCount; ++k) {
     const ModelCommand& c = m->commands[k];
-    text += Numeric_FormatString("%d", c.kind);
+    text += Base_FormatString("%d", c.kind);
     for (int32_t i = 0; i < 10; ++i) {
       const double value = Model3D_IsIntegerField(c.kind, i) ? static_cast<double>(c.values[i].i)
                                                              : static_cast<double>(c.values[i].f);
-      text += Numeric_FormatString(" %10.4f", value);
+      text += Base_FormatString(" %10.4f", value);
     }
     text += "\r\n";
   }
@@ -393,7 +393,7 @@ bool Model3D_Load(int32_t id, const char* path) {
     c.kind = kind;
     for (int32_t i = 0; i < 10; ++i) {
       if (Model3D_IsIntegerField(kind, i)) {
-        c.values[i].i = Numeric_TruncToInt32(values[i]);
+        c.values[i].i = Base_TruncToInt32(values[i]);
       } else {
         c.values[i].f = static_cast<float>(values[i]);
       }

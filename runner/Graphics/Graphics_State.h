@@ -19,8 +19,8 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Graphics/VertexBuffer.h"
-#include "runner/Graphics/VertexFormat.h"
+#include "runner/Graphics/Graphics_VertexBuffer.h"
+#include "runner/Graphics/Graphics_VertexFormat.h"
 
 // ---- Graphics_3D: the primitive a d3d_primitive_begin collects ----
 struct SPrimitive3DState {

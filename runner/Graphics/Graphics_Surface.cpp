@@ -12,7 +12,7 @@
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_PNGOutput.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ bool BoundAnywhere(int32_t id) {
 
 }  // namespace
 
-ApplicationSurface& AppSurface() { return Graphics_State().surfaces.app; }
+ApplicationSurface& Graphics_AppSurface() { return Graphics_State().surfaces.app; }
 
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id) {
   SSurfaceState& surf = Graphics_State().surfaces;
@@ -296,10 +296,10 @@ void Surface_Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int
     top -= y;
     y = 0;
   }
-  const auto toW = static_cast<int32_t>(DeviceTexture_Width(to)),
-             toH = static_cast<int32_t>(DeviceTexture_Height(to));
-  const auto fromW = static_cast<int32_t>(DeviceTexture_Width(from)),
-             fromH = static_cast<int32_t>(DeviceTexture_Height(from));
+  const auto toW = static_cast<int32_t>(Graphics_DeviceTextureWidth(to)),
+             toH = static_cast<int32_t>(Graphics_DeviceTextureHeight(to));
+  const auto fromW = static_cast<int32_t>(Graphics_DeviceTextureWidth(from)),
+             fromH = static_cast<int32_t>(Graphics_DeviceTextureHeight(from));
   if (x + width > toW) width = toW - x;
   if (left + width > fromW) width = fromW - left;
   if (y + height > toH) height = toH - y;

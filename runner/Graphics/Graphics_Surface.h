@@ -73,4 +73,4 @@ struct ApplicationSurface {
   int32_t newWidth = 0;
   int32_t newHeight = 0;
 };
-ApplicationSurface& AppSurface();
+ApplicationSurface& Graphics_AppSurface();

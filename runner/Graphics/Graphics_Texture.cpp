@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width,
 bool GR_D3D_UploadPixels(DeviceTexture* t, int32_t level, int32_t width, int32_t height, const void* pixels) {
   gfx::IDevice* device = GR_Device();
   if (device == nullptr || t == nullptr || t->texture.id == 0 || level != 0) return false;
-  const uint32_t dw = DeviceTexture_Width(t), dh = DeviceTexture_Height(t);
+  const uint32_t dw = Graphics_DeviceTextureWidth(t), dh = Graphics_DeviceTextureHeight(t);
   const uint32_t w = static_cast<uint32_t>(width) < dw ? static_cast<uint32_t>(width) : dw;
   const uint32_t h = static_cast<uint32_t>(height) < dh ? static_cast<uint32_t>(height) : dh;
   const bool sixteen = t->formatKind == TEXKIND_A4R4G4B4;
@@ -147,8 +147,8 @@ bool GR_D3D_UpdateTextureRect(DeviceTexture* t, int32_t x, int32_t y, int32_t wi
   if (t == nullptr || t->pixels == nullptr) return false;
   gfx::IDevice* device = GR_Device();
   if (device == nullptr || t->texture.id == 0) return true;
-  const int32_t dw = static_cast<int32_t>(DeviceTexture_Width(t)),
-                dh = static_cast<int32_t>(DeviceTexture_Height(t));
+  const int32_t dw = static_cast<int32_t>(Graphics_DeviceTextureWidth(t)),
+                dh = static_cast<int32_t>(Graphics_DeviceTextureHeight(t));
   int32_t right = x + width, bottom = y + height;
   if (x < 0) x = 0;
   if (y < 0) y = 0;
@@ -314,8 +314,8 @@ int32_t Texture_Create(int32_t width, int32_t height, bool renderTarget) {
   const int32_t id = AllocateId();
   float tw = 1.0f, th = 1.0f;
   if (t != nullptr) {
-    tw = 1.0f / static_cast<float>(DeviceTexture_Width(t));
-    th = 1.0f / static_cast<float>(DeviceTexture_Height(t));
+    tw = 1.0f / static_cast<float>(Graphics_DeviceTextureWidth(t));
+    th = 1.0f / static_cast<float>(Graphics_DeviceTextureHeight(t));
   }
   SetRecord(id, t, width, height, tw, th);
   return id;
@@ -329,8 +329,8 @@ int32_t Texture_CreateFromDevice(DeviceTexture* t, int32_t width, int32_t height
 
 int32_t Texture_CreateFromDeviceSized(DeviceTexture* t, int32_t width, int32_t height) {
   const int32_t id = AllocateId();
-  SetRecord(id, t, width, height, 1.0f / static_cast<float>(DeviceTexture_Width(t)),
-            1.0f / static_cast<float>(DeviceTexture_Height(t)));
+  SetRecord(id, t, width, height, 1.0f / static_cast<float>(Graphics_DeviceTextureWidth(t)),
+            1.0f / static_cast<float>(Graphics_DeviceTextureHeight(t)));
   return id;
 }
 
@@ -432,8 +432,8 @@ void TexturePage_GetUVs(const TexturePageEntry* entry, double uvs[4]) {
     return;
   }
   // Through single precision, as the quads use them.
-  const float rw = 1.0f / static_cast<float>(DeviceTexture_Width(device));
-  const float rh = 1.0f / static_cast<float>(DeviceTexture_Height(device));
+  const float rw = 1.0f / static_cast<float>(Graphics_DeviceTextureWidth(device));
+  const float rh = 1.0f / static_cast<float>(Graphics_DeviceTextureHeight(device));
   uvs[0] = entry->sourceX * rw;
   uvs[1] = entry->sourceY * rh;
   uvs[2] = (entry->sourceX + entry->targetWidth) * rw;
@@ -450,6 +450,6 @@ void Texture_SetStageByHandle(int32_t stage, int64_t handle) {
 void Texture_GetHandleTexelSize(int64_t handle, double* width, double* height) {
   const int32_t id = Texture_ResolveHandle(handle);
   const DeviceTexture* texture = id >= 0 ? Texture_GetDeviceTexture(id) : nullptr;
-  *width = texture != nullptr ? 1.0 / DeviceTexture_Width(texture) : 1.0;
-  *height = texture != nullptr ? 1.0 / DeviceTexture_Height(texture) : 1.0;
+  *width = texture != nullptr ? 1.0 / Graphics_DeviceTextureWidth(texture) : 1.0;
+  *height = texture != nullptr ? 1.0 / Graphics_DeviceTextureHeight(texture) : 1.0;
 }

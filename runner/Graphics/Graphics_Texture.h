@@ -26,8 +26,8 @@ struct DeviceTexture {
   uint8_t* pixels;      // its 16-byte-aligned start: width x height x 4 bytes
 };
 
-inline uint32_t DeviceTexture_Width(const DeviceTexture* t) { return (t->packedSize & 0x1FFF) + 1; }
-inline uint32_t DeviceTexture_Height(const DeviceTexture* t) { return ((t->packedSize >> 13) & 0x1FFF) + 1; }
+inline uint32_t Graphics_DeviceTextureWidth(const DeviceTexture* t) { return (t->packedSize & 0x1FFF) + 1; }
+inline uint32_t Graphics_DeviceTextureHeight(const DeviceTexture* t) { return ((t->packedSize >> 13) & 0x1FFF) + 1; }
 
 struct ImageInfo {
   int32_t width, height, bitsPerPixel, mipLevels, formatKind, resourceType, fileFormat;

@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_JPEG.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Json.h"
 #include "runner/DS/DS_List.h"
@@ -113,7 +113,7 @@ void FillProduct(SIapProduct* product, const CDS_Map* map) {
     if (Value_Kind(price) == VALUE_STRING && price->str != nullptr) {
       product->price = std::string(price->str);
     } else if (Value_Kind(price) == VALUE_REAL) {
-      product->price = Numeric_FormatString("%.2f", price->val);
+      product->price = Base_FormatString("%.2f", price->val);
     }
   }
 }
@@ -195,7 +195,7 @@ void HandlePurchaseData(json_object* json, CDS_Map* map) {
   read.receipt = JsonText(json, "receipt");
   read.state = static_cast<int32_t>(JsonNumber(json, "purchaseState").value_or(0));
   read.response = static_cast<int32_t>(JsonNumber(json, "response").value_or(0));
-  read.time = Numeric_TruncToInt32(JsonNumber(json, "purchaseTime").value_or(0));
+  read.time = Base_TruncToInt32(JsonNumber(json, "purchaseTime").value_or(0));
   const std::optional<double> indexRead = JsonNumber(json, "purchaseIndex");
   int32_t slot = indexRead ? static_cast<int32_t>(*indexRead) : -1;
   if (read.product) {

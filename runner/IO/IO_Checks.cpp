@@ -54,7 +54,7 @@ bool Keyboard_Check(int32_t key, InputTable table) {
 bool Keyboard_CheckKey(int32_t key) { return Keyboard_Check(key, InputTable::Held); }
 bool Keyboard_CheckEntry(int32_t key) { return Keyboard_CheckKey(key); }
 
-bool Mouse_Check(int32_t button, InputTable table) {
+bool IO_MouseCheck(int32_t button, InputTable table) {
   if (button == 0 || button == -1) {
     bool any = false;
     for (int32_t b = kFirstButton; b <= kLastButton && !any; ++b) any = ButtonSet(b, table);
@@ -63,38 +63,38 @@ bool Mouse_Check(int32_t button, InputTable table) {
   return button >= kFirstButton && button <= kLastButton && ButtonSet(button, table);
 }
 
-int32_t Joystick_DirectionKey(uint32_t x, uint32_t y) {
+int32_t IO_JoystickDirectionKey(uint32_t x, uint32_t y) {
   const int32_t row = y < 20000 ? 6 : y <= 44000 ? 3 : 0;
   const int32_t column = x < 20000 ? 97 : x <= 44000 ? 98 : 99;
   return column + row;
 }
 
-double Joystick_AxisValue(uint32_t raw) { return static_cast<double>(static_cast<float>(raw)) / 32767.0 - 1.0; }
+double IO_JoystickAxisValue(uint32_t raw) { return static_cast<double>(static_cast<float>(raw)) / 32767.0 - 1.0; }
 
-double Joystick_PovDegrees(uint32_t hundredths) {
+double IO_JoystickPovDegrees(uint32_t hundredths) {
   const double degrees = hundredths / 100.0;
   return degrees > 360.0 ? -1.0 : degrees;
 }
 
-void Input_PushKey(int32_t key, bool down) { platform::Window().PushKey(key & 0xFF, down); }
-bool Input_KeyDownNow(int32_t key) { return platform::Window().KeyDownNow(key); }
-bool Input_NumLockOn() { return platform::Window().NumLockOn(); }
+void IO_InputPushKey(int32_t key, bool down) { platform::Window().PushKey(key & 0xFF, down); }
+bool IO_InputKeyDownNow(int32_t key) { return platform::Window().KeyDownNow(key); }
+bool IO_InputNumLockOn() { return platform::Window().NumLockOn(); }
 
-void Input_WaitForKey() {
+void IO_InputWaitForKey() {
   IO_SetLastKey(0);
   WaitUntil([] { return IO_State().raw.lastKey != 0; });
 }
 
-void Input_WaitForButton() {
+void IO_InputWaitForButton() {
   IO_State().raw.lastButton = 0;
   IO_State().step.lastButton[0] = 0;
   WaitUntil([] { return IO_State().raw.lastButton != 0; });
 }
 
-bool Joystick_Read(int32_t joystick, platform::JoystickReading* out) {
+bool IO_JoystickRead(int32_t joystick, platform::JoystickReading* out) {
   return platform::Window().ReadJoystick(joystick == 2 ? 1 : 0, out);
 }
 
-bool Joystick_Button(const platform::JoystickReading& reading, int32_t button) {
+bool IO_JoystickButton(const platform::JoystickReading& reading, int32_t button) {
   return button >= 1 && button <= 32 && (reading.buttonBits >> (button - 1) & 1u) != 0;
 }

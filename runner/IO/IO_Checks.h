@@ -15,28 +15,28 @@ bool Keyboard_Check(int32_t key, InputTable table);
 bool Keyboard_CheckKey(int32_t key);
 bool Keyboard_CheckEntry(int32_t key);
 // Buttons 1 to 3 of device 0 in one of the tables: 0 is true when none is set, -1 when any is.
-bool Mouse_Check(int32_t button, InputTable table);
+bool IO_MouseCheck(int32_t button, InputTable table);
 
 // The numeric-keypad key (97 to 105, laid out as on the keypad) of the stick's position.
-int32_t Joystick_DirectionKey(uint32_t x, uint32_t y);
+int32_t IO_JoystickDirectionKey(uint32_t x, uint32_t y);
 // About -1 to 1.
-double Joystick_AxisValue(uint32_t raw);
+double IO_JoystickAxisValue(uint32_t raw);
 // Degrees, or -1 for a centred hat (above 360 degrees).
-double Joystick_PovDegrees(uint32_t hundredths);
+double IO_JoystickPovDegrees(uint32_t hundredths);
 
 // Into this program's own event queue (never the system's): the low 8 bits of the key, seen by the
 // step that latches after the next message pump.
-void Input_PushKey(int32_t key, bool down);
+void IO_InputPushKey(int32_t key, bool down);
 // The key held right now by the window's reckoning, ahead of the step's tables.
-bool Input_KeyDownNow(int32_t key);
-bool Input_NumLockOn();
+bool IO_InputKeyDownNow(int32_t key);
+bool IO_InputNumLockOn();
 // Pump messages until a key (a button of device 0) is pressed. Both end when the window is asked to
 // close, and at once when there is no window.
-void Input_WaitForKey();
-void Input_WaitForButton();
+void IO_InputWaitForKey();
+void IO_InputWaitForButton();
 
 // The joystick rows' reading: joystick 2 is the second device, any other number the first. False when
 // the device cannot be read.
-bool Joystick_Read(int32_t joystick, platform::JoystickReading* out);
+bool IO_JoystickRead(int32_t joystick, platform::JoystickReading* out);
 // Button 1 to 32 of the reading; any other button is up.
-bool Joystick_Button(const platform::JoystickReading& reading, int32_t button);
+bool IO_JoystickButton(const platform::JoystickReading& reading, int32_t button);

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "runner/Base/UTF8.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
 

@@ -21,14 +21,14 @@ void IOPassInput::MousePosition(double* x, double* y) {
 
 IPassInput* IO_PassInput() { return &IO_State().pass.passInput; }
 
-IPassInput* Pass_SetInput(IPassInput* input) {
+IPassInput* IO_SetPassInput(IPassInput* input) {
   SIOPassState& s = IO_State().pass;
   IPassInput* previous = s.input == &s.noInput ? nullptr : s.input;
   s.input = input != nullptr ? input : &s.noInput;
   return previous;
 }
 
-IPassInput& Pass_Input() { return *IO_State().pass.input; }
+IPassInput& IO_CurrentPassInput() { return *IO_State().pass.input; }
 
 void IO_SetRoomMouse(void (*roomMouse)(double* x, double* y)) { IO_State().pass.roomMouse = roomMouse; }
 
@@ -56,7 +56,7 @@ void IO_Init() {
   // The window reports motion only: until the pointer moves, the step reads where it rests now.
   int32_t x = 0, y = 0;
   if (platform::Window().PointerInWindow(&x, &y)) IO_RawMouseMove(x, y);
-  Pass_SetInput(&IO_State().pass.passInput);
+  IO_SetPassInput(&IO_State().pass.passInput);
 }
 
 void IO_StartFrame() {
@@ -85,7 +85,7 @@ void IO_Shutdown() {
   IO_RecordPlayback_Close();
   IO_ResetVirtualKeys();
   IO_InstallRawSink(false);
-  if (&Pass_Input() == &s.passInput) Pass_SetInput(nullptr);
+  if (&IO_CurrentPassInput() == &s.passInput) IO_SetPassInput(nullptr);
 }
 
 void IO_Reset() {

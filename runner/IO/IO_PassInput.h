@@ -26,8 +26,8 @@ class IPassInput {
     return false;
   }
 };
-IPassInput* Pass_SetInput(IPassInput* input);  // returns the previous one; null restores the default
-IPassInput& Pass_Input();
+IPassInput* IO_SetPassInput(IPassInput* input);  // returns the previous one; null restores the default
+IPassInput& IO_CurrentPassInput();
 
 // The mouse of device 0 in room coordinates, as the display maps window pixels through the views;
 // installed at start-up (without one, window pixels stand for room pixels).

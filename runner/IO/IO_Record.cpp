@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/IO/IO_State.h"
 

@@ -1,14 +1,14 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Code/IBuffer.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Constant.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Memory/MemoryManager.h"
-#include "runner/File/IniFile.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/File/File_IniFile.h"
 
 namespace {
 
@@ -45,14 +45,14 @@ bool StartsWith(const char* text, const char* prefix) {
 
 int32_t OptionKey(const char* text) {
   if (text == nullptr || *text == '\0') return 0;
-  if (StartsWith(text, "VK_")) return static_cast<uint8_t>(Numeric_TruncToInt32(ConstantValue(text)));
+  if (StartsWith(text, "VK_")) return static_cast<uint8_t>(Base_TruncToInt32(ConstantValue(text)));
   if (StartsWith(text, "MB_") || *text == ' ' || *text == '\t') return 0;
   return static_cast<uint8_t>(*text);
 }
 
 int32_t OptionButton(const char* text) {
   if (text == nullptr || !StartsWith(text, "MB_")) return 0;
-  return Numeric_TruncToInt32(ConstantValue(text));
+  return Base_TruncToInt32(ConstantValue(text));
 }
 
 // One typed read that must lie wholly inside the buffer; a short block is refused rather than read
@@ -68,7 +68,7 @@ bool ReadInt(IBuffer* buffer, int32_t type, int32_t* out) {
   }
   SValue v{};
   if (buffer->Read(type, &v) != 0) return false;
-  *out = Numeric_TruncToInt32(v.val);
+  *out = Base_TruncToInt32(v.val);
   return true;
 }
 
@@ -158,8 +158,8 @@ void VirtualKey_Update() {
     STouchRecord& touch = touches[t];
     if ((static_cast<uint32_t>(touch.state) & IO_TOUCH_DOWN) == 0) continue;
     const float x = static_cast<float>(touch.x), y = static_cast<float>(touch.y);
-    const int32_t gx = Numeric_TruncToInt32(x * vk.m00 + y * vk.m10 + vk.m30);
-    const int32_t gy = Numeric_TruncToInt32(x * vk.m01 + y * vk.m11 + vk.m31);
+    const int32_t gx = Base_TruncToInt32(x * vk.m00 + y * vk.m10 + vk.m30);
+    const int32_t gy = Base_TruncToInt32(x * vk.m01 + y * vk.m11 + vk.m31);
     for (int32_t i = 0; vk.keys != nullptr && i < IO_VIRTUAL_KEYS_ACTIVE; ++i) {
       const VirtualKey& k = vk.keys[i];
       if (InUse(k) && k.x <= gx && gx < k.right && k.y <= gy && gy < k.bottom) mask |= 1u << i;

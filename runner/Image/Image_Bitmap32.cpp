@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 
 namespace {

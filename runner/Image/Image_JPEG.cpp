@@ -8,8 +8,8 @@
 #include <gif_lib.h>
 #include <jpeglib.h>
 
-#include "runner/Core/Console.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 
 namespace {

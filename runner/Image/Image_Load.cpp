@@ -7,7 +7,7 @@
 #include "runner/File/File_Resolve.h"
 #include "runner/Image/Image_JPEG.h"
 #include "runner/Image/Image_PNG.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

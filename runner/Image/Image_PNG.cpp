@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "runner/Core/Console.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_State.h"
 #include "runner/Image/Image_TBitmap.h"
 

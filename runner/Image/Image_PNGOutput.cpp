@@ -4,10 +4,10 @@
 
 #include <csetjmp>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runner/Image/Image_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 

@@ -4,16 +4,16 @@
 #include <cstring>
 #include <utility>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Code/IBuffer.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_State.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Object/Object_Main.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
@@ -83,7 +83,7 @@ CInstance::CInstance(float nx, float ny, int32_t newId, int32_t objectIndex, boo
 }
 
 void CInstance::MakeVariableStorage() {
-  const int32_t count = CompiledGame_InstanceSlotCount();
+  const int32_t count = Code_GameInstanceSlotCount();
   if (count > 0) {
     // Zero bytes are the real 0.
     slots = static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(count)));
@@ -414,8 +414,8 @@ void CInstance::ComputeBoundingBox() {
   const int32_t maskSprite = mask_index < 0 ? sprite_index : mask_index;
   // A skeleton's posed box is set by the collision tests (Instance_Collision), not here.
   if (!Instance_GetSpriteInfo(maskSprite, &s)) {
-    bbox_left = bbox_right = Numeric_TruncToInt32(x);
-    bbox_top = bbox_bottom = Numeric_TruncToInt32(y);
+    bbox_left = bbox_right = Base_TruncToInt32(x);
+    bbox_top = bbox_bottom = Base_TruncToInt32(y);
     mask_precise = 0;
     bbox_dirty = 0;
     return;
@@ -423,11 +423,11 @@ void CInstance::ComputeBoundingBox() {
   const double xs = image_xscale;
   const double ys = image_yscale;
   if (image_angle == 0.0f) {
-    int32_t left = Numeric_RoundToInt32((s.bboxLeft - s.originX) * xs + x);
-    int32_t right = Numeric_RoundToInt32((s.bboxRight - s.bboxLeft + 1) * xs + left);
+    int32_t left = Base_RoundToInt32((s.bboxLeft - s.originX) * xs + x);
+    int32_t right = Base_RoundToInt32((s.bboxRight - s.bboxLeft + 1) * xs + left);
     if (right < left) std::swap(left, right);
-    int32_t top = Numeric_RoundToInt32((s.bboxTop - s.originY) * ys + y);
-    int32_t bottom = Numeric_RoundToInt32((s.bboxBottom - s.bboxTop + 1) * ys + top);
+    int32_t top = Base_RoundToInt32((s.bboxTop - s.originY) * ys + y);
+    int32_t bottom = Base_RoundToInt32((s.bboxBottom - s.bboxTop + 1) * ys + top);
     if (bottom < top) std::swap(top, bottom);
     bbox_left = left;
     bbox_right = OneLess(right);
@@ -447,10 +447,10 @@ void CInstance::ComputeBoundingBox() {
     const double sn = std::sin(a);
     auto lo = [](double p, double q) { return p < q ? p : q; };
     auto hi = [](double p, double q) { return p < q ? q : p; };
-    bbox_left = Numeric_RoundToInt32(x + lo(c * x1, c * x2) + lo(sn * y1, sn * y2));
-    bbox_right = OneLess(Numeric_RoundToInt32(x + hi(c * x1, c * x2) + hi(sn * y1, sn * y2)));
-    bbox_top = Numeric_RoundToInt32(y + lo(c * y1, c * y2) - hi(sn * x1, sn * x2));
-    bbox_bottom = OneLess(Numeric_RoundToInt32(y + hi(c * y1, c * y2) - lo(sn * x1, sn * x2)));
+    bbox_left = Base_RoundToInt32(x + lo(c * x1, c * x2) + lo(sn * y1, sn * y2));
+    bbox_right = OneLess(Base_RoundToInt32(x + hi(c * x1, c * x2) + hi(sn * y1, sn * y2)));
+    bbox_top = Base_RoundToInt32(y + lo(c * y1, c * y2) - hi(sn * x1, sn * x2));
+    bbox_bottom = OneLess(Base_RoundToInt32(y + hi(c * y1, c * y2) - lo(sn * x1, sn * x2)));
   }
   mask_precise = s.precise ? 1 : 0;
   bbox_dirty = 0;
@@ -489,7 +489,7 @@ class Reader {
     Value_Free(&scratch);
     return m_ok ? v : 0.0;
   }
-  int32_t S32() { return Numeric_TruncToInt32(Number(eBuffer_S32)); }
+  int32_t S32() { return Base_TruncToInt32(Number(eBuffer_S32)); }
   uint32_t U32() { return static_cast<uint32_t>(Number(eBuffer_U32)); }
   float F32() { return static_cast<float>(Number(eBuffer_F32)); }
   uint8_t Flag() { return Number(eBuffer_S32) != 0.0 ? 1 : 0; }

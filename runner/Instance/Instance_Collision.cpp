@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Sprite/Sprite_Mask.h"
@@ -45,8 +45,8 @@ SMaskPlacement Placement(const CInstance* self) {
   at.top = self->bbox_top;
   at.right = self->bbox_right;
   at.bottom = self->bbox_bottom;
-  at.x = Numeric_RoundToInt32(self->x);
-  at.y = Numeric_RoundToInt32(self->y);
+  at.x = Base_RoundToInt32(self->x);
+  at.y = Base_RoundToInt32(self->y);
   at.xscale = self->image_xscale;
   at.yscale = self->image_yscale;
   at.angle = self->image_angle;
@@ -66,7 +66,7 @@ bool BoxesOverlap(const CInstance* a, const CInstance* b) {
   return a->bbox_left < br + 1 && b->bbox_left < ar + 1 && a->bbox_top < bb + 1 && b->bbox_top < ab + 1;
 }
 
-int32_t Round(float v) { return Numeric_RoundToInt32(v); }
+int32_t Round(float v) { return Base_RoundToInt32(v); }
 
 const SInstanceSkeletonHooks& Skel() { return Instance_State().skeleton; }
 
@@ -187,9 +187,9 @@ bool Instance_CollisionLine(CInstance* self, float x1, float y1, float x2, float
     return Skel().line(self, static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
                        static_cast<float>(by));
   }
-  return SpriteMask_CollisionLine(*mask.masks, Placement(self), Numeric_RoundToInt32(ax),
-                                  Numeric_RoundToInt32(ay), Numeric_RoundToInt32(bx),
-                                  Numeric_RoundToInt32(by));
+  return SpriteMask_CollisionLine(*mask.masks, Placement(self), Base_RoundToInt32(ax),
+                                  Base_RoundToInt32(ay), Base_RoundToInt32(bx),
+                                  Base_RoundToInt32(by));
 }
 
 bool Instance_Collision(CInstance* self, CInstance* other, bool precise) {

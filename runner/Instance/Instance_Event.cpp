@@ -1,8 +1,8 @@
 #include "runner/Instance/Instance_Event.h"
 
-#include "runner/Code/VM_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Object/Object_Main.h"
@@ -106,7 +106,7 @@ bool Instance_PerformEventInherited(CInstance* self, CInstance* other) {
 
 void Room_PerformEventAll(int32_t type, int32_t subtype) {
   if (Core_State().newRoom != ROOM_CODE_NONE) return;
-  World_ForEachInRoom([type, subtype](CInstance* instance) {
+  Instance_ForEachInRoom([type, subtype](CInstance* instance) {
     if (instance->IsLiveActive() && Event_GateAllows(instance, type)) {
       PerformEvent(instance, instance, instance->object_index, type, subtype);
     }

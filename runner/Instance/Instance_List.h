@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <map>
 
-#include "runner/Memory/List.h"
+#include "runner/Memory/Memory_List.h"
 
 class CInstance;
 

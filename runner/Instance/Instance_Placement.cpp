@@ -5,7 +5,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Object/Object_Main.h"
 
@@ -19,11 +19,11 @@ constexpr int32_t kBounceAngles = 35;
 template <typename F>
 void ForEachOfSet(int32_t set, F&& f) {
   if (set == COLLISION_SET_ALL) {
-    World_ForEachInRoom(f);
+    Instance_ForEachInRoom(f);
   } else if (set >= COLLISION_FIRST_ID) {
-    if (CInstance* instance = World().FindById(set)) f(instance);
+    if (CInstance* instance = Instance_World().FindById(set)) f(instance);
   } else if (Object_Exists(set)) {
-    World_ForEachOfFamily(set, f);
+    Instance_ForEachOfFamily(set, f);
   }
 }
 
@@ -48,7 +48,7 @@ bool PlaceFreeOf(CInstance* self, float x, float y, bool solidOnly) {
   const float oldX = self->x, oldY = self->y;
   self->SetPosition(x, y);
   bool free = true;
-  World_ForEachInRoom([&](CInstance* q) {
+  Instance_ForEachInRoom([&](CInstance* q) {
     if (solidOnly && q->solid == 0) return true;
     if (Instance_Collision(self, q, true)) free = false;
     return free;
@@ -156,14 +156,14 @@ int32_t Command_InstanceNumber(int32_t set) {
     return true;
   };
   if (set == COLLISION_SET_ALL) {
-    World_ForEachInRoom(countLive);
+    Instance_ForEachInRoom(countLive);
   } else if (set >= COLLISION_FIRST_ID) {
-    CInstance* q = World().FindById(set);
+    CInstance* q = Instance_World().FindById(set);
     return q != nullptr && q->IsLiveActive() ? 1 : 0;
   } else if (Object_Exists(set)) {
-    World_ForEachOfFamily(set, countLive);
+    Instance_ForEachOfFamily(set, countLive);
     // Instances changed into the object during this step are not in its lists yet.
-    World_ForEachPendingObjectChange([&](CInstance* q) {
+    Instance_ForEachPendingObjectChange([&](CInstance* q) {
       if (q->object_index == set && q->IsLiveActive()) ++count;
       return true;
     });

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_List.h"
-#include "runner/Memory/List.h"
+#include "runner/Memory/Memory_List.h"
 
 class CInstanceHash;
 class CSkeletonInstance;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/Memory/Hash.h"
+#include "runner/Memory/Memory_Hash.h"
 
 class CInstance;
 

@@ -43,4 +43,4 @@ void IniOptions_Read(const IniFile& ini);
 // Frees everything a load filled: the resource, script, object and option tables, the code objects, the
 // built-in registry, the user variable names, the link record with its slots, and GameData_Free's part.
 // The runner is then as before RunnerLoadGame (a restart, a fuzz run, a test).
-void GameData_UnloadAll();
+void Load_UnloadAll();

@@ -1,7 +1,7 @@
 // The audio engine's chunk readers in the dispatcher's form.
 #include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_Records.h"
-#include "runner/Load/Chunk_Readers.h"
+#include "runner/Load/Load_ChunkReaders.h"
 
 bool Audio_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   return Audio_LoadSounds(file, dataOffset, dataLength);
@@ -16,11 +16,11 @@ bool Audio_WAVs(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLe
 }
 
 bool Sound_Init(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
-  return LegacySound_LoadChunk(file, dataOffset, dataLength);
+  return Audio_LegacyLoadChunk(file, dataOffset, dataLength);
 }
 
 bool Wave_Init(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
-  return LegacySound_LoadWaves(file, dataOffset, dataLength);
+  return Audio_LegacyLoadWaves(file, dataOffset, dataLength);
 }
 
-void Sound_ClearTable() { LegacySound_Clear(); }
+void Sound_ClearTable() { Audio_LegacyClear(); }

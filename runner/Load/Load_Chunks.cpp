@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "runner/Background/Background_Main.h"
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "runner/Font/Font_Main.h"
@@ -15,25 +15,25 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Load/Chunk_Readers.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Load/Load_ChunkReaders.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Load/Load.h"
 #include "runner/Load/Load_Internal.h"
 #include "runner/Load/Load_TexturePages.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Load/Load_Options.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "runner/Timeline/Timeline_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 
 using gamedata::View;
 
 namespace loader {
 
-STagName TagName(uint32_t tag) {
+STagName Load_TagName(uint32_t tag) {
   // A damaged tag must not put control bytes or broken UTF-8 into the log or a message box.
   STagName name;
   for (int i = 0; i < 4; ++i) {
@@ -44,9 +44,9 @@ STagName TagName(uint32_t tag) {
   return name;
 }
 
-bool CheckContainer(const View& file, std::string* reason) {
+bool Load_CheckContainer(const View& file, std::string* reason) {
   if (file.base() == nullptr || file.size() < 8) {
-    *reason = Numeric_FormatString("the file is too short to be a game data file (%zu bytes)", file.size());
+    *reason = Base_FormatString("the file is too short to be a game data file (%zu bytes)", file.size());
     return false;
   }
   uint32_t tag = 0, length = 0;
@@ -57,7 +57,7 @@ bool CheckContainer(const View& file, std::string* reason) {
     return false;
   }
   if (static_cast<uint64_t>(length) + 8 != file.size()) {
-    *reason = Numeric_FormatString(
+    *reason = Base_FormatString(
         "the container's length word (%u) does not match the file size (%zu bytes)", length, file.size());
     return false;
   }
@@ -65,13 +65,13 @@ bool CheckContainer(const View& file, std::string* reason) {
   while (position < file.size()) {
     uint32_t chunkTag = 0, chunkLength = 0;
     if (!file.U32(position, &chunkTag) || !file.U32(position + 4, &chunkLength)) {
-      *reason = Numeric_FormatString("the file ends inside a chunk header at offset %u",
+      *reason = Base_FormatString("the file ends inside a chunk header at offset %u",
                                      static_cast<uint32_t>(position));
       return false;
     }
     if (!file.Contains(position + 8, chunkLength)) {
-      *reason = Numeric_FormatString("chunk %s at offset %u runs past the end of the file",
-                                     TagName(chunkTag).text, static_cast<uint32_t>(position));
+      *reason = Base_FormatString("chunk %s at offset %u runs past the end of the file",
+                                     Load_TagName(chunkTag).text, static_cast<uint32_t>(position));
       return false;
     }
     position += 8 + static_cast<uint64_t>(chunkLength);
@@ -79,7 +79,7 @@ bool CheckContainer(const View& file, std::string* reason) {
   return true;
 }
 
-void ReportLoadFailure(const std::string& reason) {
+void Load_ReportFailure(const std::string& reason) {
   SGameDataState& s = GameData_State();
   if (s.lastError.empty()) s.lastError = reason;
   const std::string text = "Failed to load the game: " + reason;
@@ -87,7 +87,7 @@ void ReportLoadFailure(const std::string& reason) {
   Core_ShowMessage(text.c_str());
 }
 
-bool ReadHeader(const View& file, uint32_t dataOffset, uint32_t dataLength) {
+bool Load_ReadHeader(const View& file, uint32_t dataOffset, uint32_t dataLength) {
   const auto has = [&](uint64_t word) { return (word + 1) * 4 <= dataLength; };
   const auto word = [&](uint64_t i, uint32_t* out) { return has(i) && file.U32(dataOffset + 4 * i, out); };
   const auto sword = [&](uint64_t i, int32_t* out) { return has(i) && file.S32(dataOffset + 4 * i, out); };
@@ -152,7 +152,7 @@ bool ReadHeader(const View& file, uint32_t dataOffset, uint32_t dataLength) {
 
 }  // namespace loader
 
-using loader::TagName;
+using loader::Load_TagName;
 
 namespace {
 
@@ -165,7 +165,7 @@ bool Ignored(const View&, uint32_t, uint32_t) { return true; }
 bool NoteTexturePages(const View& file, uint32_t dataOffset, uint32_t dataLength) {
   GameData_State().texturePageOffset = dataOffset;
   GameData_State().texturePageLength = dataLength;
-  return TexturePage_LoadChunk(file, dataOffset, dataLength);
+  return Load_TexturePageChunk(file, dataOffset, dataLength);
 }
 
 using ChunkReader = bool (*)(const View&, uint32_t, uint32_t);
@@ -245,12 +245,12 @@ void ResetTables() {
 bool CheckOrReport(const View& file) {
   GameData_State().lastError.clear();
   std::string reason;
-  if (loader::CheckContainer(file, &reason)) return true;
-  loader::ReportLoadFailure(reason);
+  if (loader::Load_CheckContainer(file, &reason)) return true;
+  loader::Load_ReportFailure(reason);
   return false;
 }
 
-std::string Malformed(uint32_t tag) { return Numeric_FormatString("chunk %s is malformed", TagName(tag).text); }
+std::string Malformed(uint32_t tag) { return Base_FormatString("chunk %s is malformed", Load_TagName(tag).text); }
 
 }  // namespace
 
@@ -261,12 +261,12 @@ bool Header_PreScan(uint8_t* container, size_t size) {
   std::string reason;
   bool ok = true;
   bool registered = false;
-  loader::ForEachChunk(file, [&](uint32_t tag, uint32_t offset, uint32_t length) {
+  loader::Load_ForEachChunk(file, [&](uint32_t tag, uint32_t offset, uint32_t length) {
     if (!ok || length == 0) return;
     bool read = true;
     if (IsHeaderTag(tag)) {
       DebugConsole.Output("Get Header Information\n");
-      read = loader::ReadHeader(file, offset, length);
+      read = loader::Load_ReadHeader(file, offset, length);
       if (read && !registered) {  // a second header must not register every built-in again
         registered = true;
         s.generation = kHeaderGeneration8;
@@ -276,10 +276,10 @@ bool Header_PreScan(uint8_t* container, size_t size) {
       }
     } else if (tag == gamedata::kTagCODE) {
       DebugConsole.Output("Code_Load()\n");
-      read = loader::ReadCodeList(file, offset, length);
+      read = loader::Load_ReadCodeList(file, offset, length);
     } else if (tag == gamedata::kTagSTRG) {
       DebugConsole.Output("ID_STRG\n");
-      read = loader::ReadStrings(file, offset, length);
+      read = loader::Load_ReadStrings(file, offset, length);
     } else if (tag == gamedata::kTagVARI) {
       DebugConsole.Output("VARI_Load()\n");
       read = Variables_Resolve(file, offset, length);
@@ -291,7 +291,7 @@ bool Header_PreScan(uint8_t* container, size_t size) {
       reason = Malformed(tag);
     }
   });
-  if (!ok) loader::ReportLoadFailure(reason);
+  if (!ok) loader::Load_ReportFailure(reason);
   return ok;
 }
 
@@ -305,20 +305,20 @@ bool Chunk_Dispatch(uint8_t* container, size_t size) {
   SGameDataState& s = GameData_State();
   DebugConsole.Output("initialise everything!\n");
   ResetTables();
-  CompiledGame_CreateGlobals();
+  Code_GameCreateGlobals();
 
   const View file(container, size);
   if (!CheckOrReport(file)) return false;
   std::string reason;
   bool ok = true;
-  loader::ForEachChunk(file, [&](uint32_t tag, uint32_t offset, uint32_t length) {
-    const loader::STagName name = TagName(tag);
+  loader::Load_ForEachChunk(file, [&](uint32_t tag, uint32_t offset, uint32_t length) {
+    const loader::STagName name = Load_TagName(tag);
     DebugConsole.Output("Process Chunk: %s   %d\n", name.text, static_cast<int32_t>(length));
     if (length == 0) return;
     const ChunkReader reader = ReaderFor(tag);
     if (reader == nullptr) {
       DebugConsole.Output("unknown Chunk %s:%d\n", name.text, static_cast<int32_t>(tag));
-      if (ok) reason = Numeric_FormatString("unknown chunk %s", name.text);
+      if (ok) reason = Base_FormatString("unknown chunk %s", name.text);
       ok = false;
       return;
     }
@@ -328,11 +328,11 @@ bool Chunk_Dispatch(uint8_t* container, size_t size) {
       ok = false;
     }
   });
-  CompiledGame_ResolveNames();
-  if (!ok) loader::ReportLoadFailure(reason);
+  Code_GameResolveNames();
+  if (!ok) loader::Load_ReportFailure(reason);
   return ok;
 }
 
 bool Header_Read(const View& file, uint32_t dataOffset, uint32_t dataLength) {
-  return loader::ReadHeader(file, dataOffset, dataLength);
+  return loader::Load_ReadHeader(file, dataOffset, dataLength);
 }

@@ -4,9 +4,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Host.h"
-#include "runner/Code/CompiledGameLink.h"
-#include "runner/Base/Numeric.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
@@ -14,7 +14,7 @@
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Path.h"
 #include "runner/Load/Load_Internal.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 
 namespace {
@@ -43,7 +43,7 @@ std::string Unreadable(const std::string& path, size_t limit) {
   const int64_t size = fs.Size(path.c_str());
   if (size < 0) return "the file's size cannot be read";
   if (static_cast<uint64_t>(size) > limit) {
-    return Numeric_FormatString("the file is larger (%lld bytes) than a game data file can be",
+    return Base_FormatString("the file is larger (%lld bytes) than a game data file can be",
                                 static_cast<long long>(size));
   }
   return std::string();
@@ -95,7 +95,7 @@ bool FailNoGame() {
 // A game file that is there but cannot be the game: the box says why (as the container check would),
 // then the end of the process with status 1, or of the game after a game switch.
 bool FailGameFile(const std::string& why) {
-  loader::ReportLoadFailure(why);
+  loader::Load_ReportFailure(why);
   if (!Options_LaunchedWithExit()) platform::Host().Exit(1);
   Game_RequestEnd();
   return false;
@@ -109,7 +109,7 @@ std::string HeadProblem(const std::string& path) {
   const int64_t size = file->Size();
   uint8_t head[8] = {};
   if (size < 8 || file->Read(head, 8) != 8) {
-    return Numeric_FormatString("the file is too short to be a game data file (%lld bytes)",
+    return Base_FormatString("the file is too short to be a game data file (%lld bytes)",
                                 static_cast<long long>(size < 0 ? 0 : size));
   }
   uint32_t tag = 0, length = 0;
@@ -119,7 +119,7 @@ std::string HeadProblem(const std::string& path) {
     return "the file is not a game data file (it does not begin with FORM)";
   }
   if (static_cast<uint64_t>(length) + 8 != static_cast<uint64_t>(size)) {
-    return Numeric_FormatString("the container's length word (%u) does not match the file size (%lld bytes)",
+    return Base_FormatString("the container's length word (%u) does not match the file size (%lld bytes)",
                                 length, static_cast<long long>(size));
   }
   return std::string();
@@ -130,7 +130,7 @@ std::string HeadProblem(const std::string& path) {
 bool RunnerLoadGame() {
   SGameDataState& s = GameData_State();
   DebugConsole.Output("RunnerLoadGame: %s\n", Printable(Options_GameFile()));
-  const CompiledGameLink* link = CompiledGame_CreateLink();
+  const CompiledGameLink* link = Code_GameCreateLink();
   const bool embedded = link->gameData != nullptr;
 
   if (embedded) {
@@ -230,11 +230,11 @@ bool DebugInfo_Read(const uint8_t* container, size_t size) {
   info = SDebugInfo{};
   const gamedata::View file(container, size);
   std::string reason;
-  if (!loader::CheckContainer(file, &reason)) return false;
+  if (!loader::Load_CheckContainer(file, &reason)) return false;
   info.data = container;
   info.size = size;
-  loader::ForEachChunk(file, [&](uint32_t tag, uint32_t offset, uint32_t length) {
-    DebugConsole.Output("Process Chunk: %s   %d\n", loader::TagName(tag).text, static_cast<int32_t>(length));
+  loader::Load_ForEachChunk(file, [&](uint32_t tag, uint32_t offset, uint32_t length) {
+    DebugConsole.Output("Process Chunk: %s   %d\n", loader::Load_TagName(tag).text, static_cast<int32_t>(length));
     if (length < 4) return;  // empty (or too short to hold a count)
     uint32_t count = 0;
     file.U32(offset, &count);

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Constant.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/GameData/GameData.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 
 namespace {
@@ -59,8 +59,8 @@ struct Constants {
 
 int32_t DecimalValue(const char* text) {
   double value = 0.0;
-  if (text == nullptr || !Numeric_ParseReal(text, &value)) return 0;
-  const int32_t whole = Numeric_TruncToInt32(value);
+  if (text == nullptr || !Base_ParseReal(text, &value)) return 0;
+  const int32_t whole = Base_TruncToInt32(value);
   return whole == kInt32Indefinite ? 0 : whole;
 }
 
@@ -77,8 +77,8 @@ bool ReadConstants(const gamedata::View& file, const Words& w, uint32_t first, u
     const char* name = nullptr;
     const char* value = nullptr;
     if (!file.String(w[first + 2 * i], &name) || !file.String(w[first + 2 * i + 1], &value)) return false;
-    out->names[i] = String_Dup(name);
-    out->values[i] = String_Dup(value);
+    out->names[i] = Code_StringDup(name);
+    out->values[i] = Code_StringDup(value);
     if (name != nullptr && std::strcmp(name, "VersionMajor") == 0) {
       out->versionMajor = DecimalValue(value);
       out->haveMajor = true;

@@ -10,7 +10,7 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Load/Load.h"
 #include "runner/Load/Load_Internal.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_RunState.h"
 
 using gamedata::View;
@@ -97,7 +97,7 @@ bool Functions_Resolve(const View& file, uint32_t dataOffset, uint32_t dataLengt
 
 namespace loader {
 
-bool ReadStrings(const View& file, uint32_t dataOffset, uint32_t dataLength) {
+bool Load_ReadStrings(const View& file, uint32_t dataOffset, uint32_t dataLength) {
   SGameDataState& s = GameData_State();
   uint32_t count = 0;
   if (!file.ListCount(dataOffset, &count)) return false;
@@ -118,7 +118,7 @@ bool ReadStrings(const View& file, uint32_t dataOffset, uint32_t dataLength) {
   return true;
 }
 
-bool ReadCodeList(const View& file, uint32_t dataOffset, uint32_t dataLength) {
+bool Load_ReadCodeList(const View& file, uint32_t dataOffset, uint32_t dataLength) {
   SGameDataState& s = GameData_State();
   uint32_t count = 0;
   if (!file.ListCount(dataOffset, &count)) return false;

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "runner/Shader/Shader_Main.h"
-#include "runner/Load/Chunk_Readers.h"
+#include "runner/Load/Load_ChunkReaders.h"
 #include "runner/GameData/GameData_Format.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "runner/Graphics/Graphics_Texture.h"
 
-bool TexturePage_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
+bool Load_TexturePageChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   TexturePage_BeginEntries();
   uint32_t count = 0;
   if (dataLength < 4 || !file.U32(dataOffset, &count)) return dataLength == 0;

@@ -4,8 +4,8 @@
 #include "runner/Code/Code_Variable.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Load/Chunk_Readers.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Load/Load_ChunkReaders.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Load/Load.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
@@ -14,10 +14,10 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_Mask.h"
-#include "runner/Timeline/Timeline_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
-void GameData_UnloadAll() {
+void Load_UnloadAll() {
   Sound_ClearTable();
   Sprite_FreeAll();
   SpriteMask_FreeAll();
@@ -36,6 +36,6 @@ void GameData_UnloadAll() {
   Function_Finalize();
   Variable_FreeBuiltIns();
   Code_Variable_Finalize();
-  CompiledGame_Finalize();
+  Code_GameFinalize();
   GameData_Free();
 }

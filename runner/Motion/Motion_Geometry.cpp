@@ -39,22 +39,22 @@ bool In(float x, float y, float minx, float miny, float maxx, float maxy) {
 
 }  // namespace
 
-bool Geometry_PointInRectangle(double px, double py, double x1, double y1, double x2, double y2) {
+bool Motion_PointInRectangle(double px, double py, double x1, double y1, double x2, double y2) {
   return In(F(px), F(py), F(x1), F(y1), F(x2), F(y2));
 }
 
-bool Geometry_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3,
+bool Motion_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3,
                               double y3) {
   return Triangle(x1, y1, x2, y2, x3, y3).Contains(px, py);
 }
 
-bool Geometry_PointInCircle(double px, double py, double cx, double cy, double radius) {
+bool Motion_PointInCircle(double px, double py, double cx, double cy, double radius) {
   const float dx = F(px) - F(cx), dy = F(py) - F(cy);
   const float distance = std::sqrt(dx * dx + dy * dy);
   return static_cast<double>(F(radius)) >= static_cast<double>(distance);
 }
 
-int Geometry_RectangleInRectangle(double sx1, double sy1, double sx2, double sy2, double dx1, double dy1,
+int Motion_RectangleInRectangle(double sx1, double sy1, double sx2, double sy2, double dx1, double dy1,
                                   double dx2, double dy2) {
   const float sminx = std::min(F(sx1), F(sx2)), smaxx = std::max(F(sx1), F(sx2));
   const float sminy = std::min(F(sy1), F(sy2)), smaxy = std::max(F(sy1), F(sy2));
@@ -75,14 +75,14 @@ int Geometry_RectangleInRectangle(double sx1, double sy1, double sx2, double sy2
   return 0;
 }
 
-int Geometry_RectangleInTriangle(double sx1, double sy1, double sx2, double sy2, double x1, double y1, double x2,
+int Motion_RectangleInTriangle(double sx1, double sy1, double sx2, double sy2, double x1, double y1, double x2,
                                  double y2, double x3, double y3) {
   const Triangle t(x1, y1, x2, y2, x3, y3);
   const int inside = t.Contains(sx1, sy1) + t.Contains(sx2, sy1) + t.Contains(sx2, sy2) + t.Contains(sx1, sy2);
   return inside == 4 ? 1 : inside > 0 ? 2 : 0;
 }
 
-int Geometry_RectangleInCircle(double sx1, double sy1, double sx2, double sy2, double cx, double cy,
+int Motion_RectangleInCircle(double sx1, double sy1, double sx2, double sy2, double cx, double cy,
                                double radius) {
   const float x1 = F(sx1), y1 = F(sy1), x2 = F(sx2), y2 = F(sy2), fx = F(cx), fy = F(cy), r = F(radius);
   const float r2 = r * r;

@@ -8,11 +8,11 @@
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Path/Path_Main.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Motion/Motion_State.h"
 
 namespace {
@@ -223,12 +223,12 @@ void MotionGrid_AddInstanceSet(int32_t i, int32_t set, bool precise) {
     return true;
   };
   if (set == COLLISION_SET_ALL) {
-    World_ForEachInRoom(add);
+    Instance_ForEachInRoom(add);
   } else if (set >= COLLISION_FIRST_ID) {
-    CInstance* q = World().FindById(set);
+    CInstance* q = Instance_World().FindById(set);
     if (q != nullptr) add(q);
   } else if (set >= 0) {
-    World_ForEachOfFamily(set, add);
+    Instance_ForEachOfFamily(set, add);
   }
 }
 

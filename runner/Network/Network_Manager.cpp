@@ -5,9 +5,9 @@
 #include <cstring>
 #include <thread>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Network/Network_State.h"
 
 namespace {
@@ -184,7 +184,7 @@ void ProcessSocket(int32_t id, qvSocket* socket) {
       socket->peerPort = port;
       const uint8_t* message = nullptr;
       size_t length = 0;
-      Net_DatagramMessage(datagram.data(), datagram.size(), &message, &length);
+      Network_DatagramMessage(datagram.data(), datagram.size(), &message, &length);
       DeliverFrom(id, socket, message, length);
     }
     return;
@@ -355,7 +355,7 @@ int32_t Network_SetTimeout(int32_t id, int32_t receiveMs, int32_t sendMs) {
 
 int32_t Network_SetConfig(int32_t setting, double value) {
   if (setting == 0) {
-    S().connectTimeoutMs = Numeric_TruncToInt32(value);
+    S().connectTimeoutMs = Base_TruncToInt32(value);
   } else if (setting == 1) {
     S().nonBlockingConnect = value > 0.5;
   } else {

@@ -12,12 +12,12 @@ uint32_t GetU32(const uint8_t* at) {
 
 }  // namespace
 
-bool Net_IsPacketHeader(const uint8_t* bytes, size_t length) {
+bool Network_IsPacketHeader(const uint8_t* bytes, size_t length) {
   return length >= kNetPacketHeaderSize && GetU32(bytes) == kNetPacketMagic && GetU32(bytes + 4) == kNetPacketHeaderSize;
 }
 
-void Net_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t** message, size_t* messageLength) {
-  if (!Net_IsPacketHeader(bytes, length)) {
+void Network_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t** message, size_t* messageLength) {
+  if (!Network_IsPacketHeader(bytes, length)) {
     *message = bytes;
     *messageLength = length;
     return;
@@ -37,7 +37,7 @@ bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeli
     if (m_expected == 0) {
       if (left == 0) break;
       if (left < kNetPacketHeaderSize && m_framed) break;  // the rest of the header is on its way
-      if (!Net_IsPacketHeader(p, left)) {
+      if (!Network_IsPacketHeader(p, left)) {
         deliver(p, left);  // unframed: the burst as it came
         at += left;
         break;

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Network/Network_State.h"
 
@@ -105,7 +105,7 @@ void qvServer::PollUdp() {
     m_socket->peerPort = port;
     const uint8_t* message = nullptr;
     size_t length = 0;
-    Net_DatagramMessage(datagram.data(), datagram.size(), &message, &length);
+    Network_DatagramMessage(datagram.data(), datagram.size(), &message, &length);
     if (m_events != nullptr) m_events->Datagram(peer, port, message, length);
     datagram.clear();
   }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Network/Network_State.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/GameData/GameData.h"
-#include "runner/Memory/Hash.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Hash.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Object/Object_State.h"
 #include "runner/Core/Core_State.h"
 
@@ -228,7 +228,7 @@ void CObject::FreeEvents() {
 
 void CObject::SetName(const char* text) {
   MEM_FREE(name);
-  name = text != nullptr ? String_Dup(text) : nullptr;
+  name = text != nullptr ? Code_StringDup(text) : nullptr;
 }
 
 void CObject::SetNameOwned(char* text) {

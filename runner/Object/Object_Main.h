@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "runner/GameData/GameData_Format.h"
-#include "runner/Memory/LinkedList.h"
+#include "runner/Memory/Memory_LinkedList.h"
 
 class CCode;
 class CInstance;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runner/Memory/Hash.h"
+#include "runner/Memory/Memory_Hash.h"
 #include "runner/Object/Object_Main.h"
 
 // The subtypes the per-event object lists cover.

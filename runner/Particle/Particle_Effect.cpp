@@ -1,7 +1,7 @@
 #include "runner/Particle/Particle_Effect.h"
 
-#include "runner/Base/Numeric.h"
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Particle/Particle_State.h"
 #include "runner/Room/Room_Main.h"
@@ -15,7 +15,7 @@ constexpr int32_t kExplosion = 0, kRing = 6, kEllipse = 9, kFirework = 12, kSmok
 int32_t Type(int32_t index) { return Particle_State().effects.types[index]; }
 
 // L / f rounded to the nearest integer (halves to even).
-int32_t Life(float steps, float f) { return Numeric_RoundToInt32(steps / f); }
+int32_t Life(float steps, float f) { return Base_RoundToInt32(steps / f); }
 
 void Lives(int32_t type, float min, float max, float f) { ParticleType_Life(type, Life(min, f), Life(max, f)); }
 

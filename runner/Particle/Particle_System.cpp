@@ -4,11 +4,11 @@
 #include <cmath>
 #include <memory>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Core/Console.h"
-#include "runner/Core/Profiler.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_State.h"
@@ -36,7 +36,7 @@ bool ValidEmitter(const CParticleSystem* s, int32_t emitter) {
 int32_t ChannelInRange(int32_t min, int32_t max) {
   const float value = Particle_RandomInRange(static_cast<float>(static_cast<uint32_t>(min)),
                                              static_cast<float>(static_cast<uint32_t>(max)), ps_distr_linear);
-  return static_cast<int32_t>(Numeric_TruncToInt64(value) & 0xFF);
+  return static_cast<int32_t>(Base_TruncToInt64(value) & 0xFF);
 }
 
 int32_t Merge(int32_t c1, int32_t c2, float amount) {
@@ -91,7 +91,7 @@ void InitFromType(float x, float y, int32_t type, const CParticleType& t, CParti
   p->speed = Particle_RandomInRange(t.speedMin, t.speedMax, ps_distr_linear);
   p->direction = Particle_RandomInRange(t.directionMin, t.directionMax, ps_distr_linear);
   p->orientation = Particle_RandomInRange(t.orientationMin, t.orientationMax, ps_distr_linear);
-  p->life = Numeric_TruncToInt32(Particle_RandomInRange(static_cast<float>(t.lifeMin),
+  p->life = Base_TruncToInt32(Particle_RandomInRange(static_cast<float>(t.lifeMin),
                                                         static_cast<float>(t.lifeMax), ps_distr_linear));
   p->age = 0;
   p->colour = InitialColour(t);

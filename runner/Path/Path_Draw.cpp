@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Path/Path_Main.h"
 
 void Path_Draw(const CPath* path, float x, float y, bool absolute) {
   if (path == nullptr) return;
-  const int32_t pieces = Numeric_RoundToInt32(path->GetLength() / 4.0f);
+  const int32_t pieces = Base_RoundToInt32(path->GetLength() / 4.0f);
   if (pieces <= 0) return;  // also the indefinite value of a wild length
   float dx = 0.0f, dy = 0.0f;
   if (!absolute) dx = x - path->GetX(0.0f), dy = y - path->GetY(0.0f);

@@ -57,7 +57,7 @@ void ApplyEndAction(CInstance* self, const CPath* path, bool farEnd, double thet
 
 }  // namespace
 
-void Instance_StartPath(CInstance* self, int32_t path, float speed, float scale, float orientation,
+void Path_Start(CInstance* self, int32_t path, float speed, float scale, float orientation,
                         bool relative, int32_t endAction) {
   self->path_index = path;
   if (path < 0) return;
@@ -87,7 +87,7 @@ void Instance_StartPath(CInstance* self, int32_t path, float speed, float scale,
   self->path_origin_y = static_cast<float>(self->y - (ry * std::cos(theta) - rx * std::sin(theta)) * scale);
 }
 
-bool Instance_StepPath(CInstance* self) {
+bool Path_Step(CInstance* self) {
   const CPath* path = FollowedPath(self);
   if (path == nullptr) return false;
   const double length = path->GetLength();
@@ -141,10 +141,10 @@ namespace {
 float ClampFraction(float p) { return p > 1.0f ? 1.0f : (p >= 0.0f ? p : 0.0f); }
 }  // namespace
 
-void Instance_SetPathPosition(CInstance* self, float p) { self->path_position = ClampFraction(p); }
+void Path_SetPosition(CInstance* self, float p) { self->path_position = ClampFraction(p); }
 
-void Instance_SetPathPositionPrevious(CInstance* self, float p) {
+void Path_SetPositionPrevious(CInstance* self, float p) {
   self->path_positionprevious = ClampFraction(p);
 }
 
-void Instance_SetPathSpeed(CInstance* self, float s) { self->path_speed = s; }
+void Path_SetSpeed(CInstance* self, float s) { self->path_speed = s; }

@@ -14,12 +14,12 @@ inline constexpr int32_t PATH_END_REVERSE = 3;
 
 // A path below 0 stops following (the other path fields keep their values). A missing or empty path
 // leaves `path_index` -1. Without `relative` the instance is moved to the path's start first.
-void Instance_StartPath(CInstance* self, int32_t path, float speed, float scale, float orientation,
+void Path_Start(CInstance* self, int32_t path, float speed, float scale, float orientation,
                         bool relative, int32_t endAction);
 // One step along the path; true when an end was reached with a non-zero path speed (the caller then
 // performs the end-of-path event).
-bool Instance_StepPath(CInstance* self);
+bool Path_Step(CInstance* self);
 // Clamped to 0..1.
-void Instance_SetPathPosition(CInstance* self, float p);
-void Instance_SetPathPositionPrevious(CInstance* self, float p);
-void Instance_SetPathSpeed(CInstance* self, float s);
+void Path_SetPosition(CInstance* self, float p);
+void Path_SetPositionPrevious(CInstance* self, float p);
+void Path_SetSpeed(CInstance* self, float s);

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "runner/Code/Code_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Physics/Physics_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"

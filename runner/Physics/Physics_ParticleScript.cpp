@@ -6,7 +6,7 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_State.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/IBuffer.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Value.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Room/Room_Main.h"
@@ -59,12 +59,12 @@ CPhysicsObject* BodyOrReport(CInstance* self) {
 template <typename F>
 void ForEachTarget(int32_t target, F&& visit) {
   if (target == -3) {
-    World_ForEachInRoom([&](CInstance* i) {
+    Instance_ForEachInRoom([&](CInstance* i) {
       if (i->IsLiveActive()) visit(i);
       return true;
     });
   } else if (target >= 0 && target < 100000) {
-    World_ForEachOfFamily(target, [&](CInstance* i) {
+    Instance_ForEachOfFamily(target, [&](CInstance* i) {
       if (i->IsLiveActive()) visit(i);
       return true;
     });
@@ -219,7 +219,7 @@ int32_t PhysicsScript_FixtureBind(CInstance* self, int32_t id, int32_t target, f
   }
   if (target == -1) target = self != nullptr ? self->id : -1;
   if (target >= 100000) {
-    CInstance* instance = World().FindById(target);
+    CInstance* instance = Instance_World().FindById(target);
     if (instance == nullptr) {
       Report("  is not valid.");
       return -1;
@@ -320,7 +320,7 @@ double PhysicsScript_TestOverlap(CInstance* self, float x, float y, float angle,
   if (!Finite({x * s, y * s, a})) return 0.0;
   if (target == -1) target = self->id;
   if (target >= 100000) {
-    CInstance* other = World().FindById(target);
+    CInstance* other = Instance_World().FindById(target);
     if (other == nullptr) {
       Report("physics_test_overlap:   is not valid.");
       return 0.0;
@@ -341,7 +341,7 @@ double PhysicsScript_RemoveFixture(CInstance* self, int32_t target, int32_t inde
   }
   if (target == -1) target = self != nullptr ? self->id : -1;
   if (target >= 100000) {
-    CInstance* instance = World().FindById(target);
+    CInstance* instance = Instance_World().FindById(target);
     if (instance == nullptr) {
       Report("  is not valid.");
       return -1.0;
@@ -361,12 +361,12 @@ double PhysicsScript_RemoveFixture(CInstance* self, int32_t target, int32_t inde
 namespace {
 
 CInstance* Designated(const SPhysicsJointArgs& who, double value) {
-  const int32_t v = Numeric_RoundToInt32(value);
+  const int32_t v = Base_RoundToInt32(value);
   if (v == -1) return who.self;
   if (v == -2) return who.other;
-  if (v >= 100000) return World().FindById(v);
+  if (v >= 100000) return Instance_World().FindById(v);
   CInstance* first = nullptr;
-  World_ForEachOfFamily(v, [&](CInstance* i) {
+  Instance_ForEachOfFamily(v, [&](CInstance* i) {
     first = i;
     return false;
   });
@@ -378,13 +378,13 @@ CPhysicsWorld* JointPair(const SPhysicsJointArgs& who, const char* name, CPhysic
   char text[256];
   CInstance* first = Designated(who, who.instance1);
   if (first == nullptr) {
-    std::snprintf(text, sizeof text, "Unable to find instance: %d", Numeric_RoundToInt32(who.instance1));
+    std::snprintf(text, sizeof text, "Unable to find instance: %d", Base_RoundToInt32(who.instance1));
     Report(text);
     return nullptr;
   }
   CInstance* second = Designated(who, who.instance2);
   if (second == nullptr) {
-    std::snprintf(text, sizeof text, "Unable to find instance: %d", Numeric_RoundToInt32(who.instance2));
+    std::snprintf(text, sizeof text, "Unable to find instance: %d", Base_RoundToInt32(who.instance2));
     Report(text);
     return nullptr;
   }
@@ -495,7 +495,7 @@ int32_t PhysicsScript_JointGear(const SPhysicsJointArgs& who, int32_t joint1, in
   CInstance* second = first != nullptr ? Designated(who, who.instance2) : nullptr;
   if (first == nullptr || second == nullptr) {
     std::snprintf(text, sizeof text, "Unable to find instance: %d",
-                  Numeric_RoundToInt32(first == nullptr ? who.instance1 : who.instance2));
+                  Base_RoundToInt32(first == nullptr ? who.instance1 : who.instance2));
     Report(text);
     return -1;
   }

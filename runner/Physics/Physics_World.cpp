@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "runner/Code/Code_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Core/Profiler.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
@@ -160,7 +160,7 @@ void CPhysicsWorld::UpdatePathBodies() {
   for (CInstance* instance = list->head; instance != nullptr;) {
     CInstance* next = instance->next;
     if (instance->path_index >= 0) {
-      if (Instance_StepPath(instance)) {
+      if (Path_Step(instance)) {
         Instance_PerformEvent(instance, instance, gamedata::EV_OTHER, 8);
       }
       CPhysicsObject* object = instance->physics_object;

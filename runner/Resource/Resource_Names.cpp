@@ -8,7 +8,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "runner/Timeline/Timeline_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 
 int32_t Resource_FindByName(int kind, const char* name) {
   if (const ResourceNameLookup lookup = Resource_State().lookup) return lookup(kind, name);

@@ -1,7 +1,7 @@
 #include "runner/Room/Room_Activation.h"
 
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Object/Object_Main.h"
@@ -48,35 +48,35 @@ bool Outside(CInstance* q, double left, double top, double right, double bottom)
 bool Instance_Exists(const CInstance* self, const CInstance* other, int32_t designator) {
   if (designator == DESIGNATOR_ALL) {
     bool found = false;
-    World_ForEachInRoom([&](CInstance* q) { return !(found = q->IsLiveActive()); });
+    Instance_ForEachInRoom([&](CInstance* q) { return !(found = q->IsLiveActive()); });
     return found;
   }
   if (designator == DESIGNATOR_SELF) return self != nullptr && self->IsLiveActive();
   if (designator == DESIGNATOR_OTHER) return other != nullptr && other->IsLiveActive();
   if (designator < 0) return false;
   if (designator >= COLLISION_FIRST_ID) {
-    const CInstance* q = World().FindById(designator);
+    const CInstance* q = Instance_World().FindById(designator);
     return q != nullptr && q->IsLiveActive();
   }
   if (!Object_Exists(designator)) return false;
   bool found = false;
-  World_ForEachOfFamily(designator, [&](CInstance* q) { return !(found = q->IsLiveActive()); });
+  Instance_ForEachOfFamily(designator, [&](CInstance* q) { return !(found = q->IsLiveActive()); });
   if (found) return true;
   // Activated during this step: not back in its object's lists yet.
-  World_ForEachPendingActivation(
+  Instance_ForEachPendingActivation(
       [&](CInstance* q) { return !(found = q->object_index == designator && q->IsLiveActive()); });
   return found;
 }
 
-int32_t Command_InstanceCount(const CInstance* self, const CInstance* other, int32_t designator) {
+int32_t Room_InstanceCount(const CInstance* self, const CInstance* other, int32_t designator) {
   if (designator == DESIGNATOR_SELF) return self != nullptr && self->IsLiveActive() ? 1 : 0;
   if (designator == DESIGNATOR_OTHER) return other != nullptr && other->IsLiveActive() ? 1 : 0;
   return Command_InstanceNumber(designator);
 }
 
-CInstance* Command_InstanceFind(int32_t designator, int32_t n) {
+CInstance* Room_InstanceFind(int32_t designator, int32_t n) {
   if (designator >= COLLISION_FIRST_ID) {
-    CInstance* q = World().FindById(designator);
+    CInstance* q = Instance_World().FindById(designator);
     return n == 0 && q != nullptr && q->IsLiveActive() ? q : nullptr;
   }
   CInstance* found = nullptr;
@@ -87,9 +87,9 @@ CInstance* Command_InstanceFind(int32_t designator, int32_t n) {
     return found == nullptr;
   };
   if (designator == DESIGNATOR_ALL) {
-    World_ForEachInRoom(nth);
+    Instance_ForEachInRoom(nth);
   } else if (designator >= 0 && Object_Exists(designator)) {
-    World_ForEachOfFamily(designator, nth);
+    Instance_ForEachOfFamily(designator, nth);
   }
   return found;
 }
@@ -104,14 +104,14 @@ void Instance_Activate(CInstance* instance) {
   instance->deactivated = 0;
 }
 
-void Command_DeactivateAll(CInstance* self, bool notMe) {
+void Room_DeactivateAll(CInstance* self, bool notMe) {
   ForEachRoomInstance([](CInstance* q) {
     if (q->IsLiveActive()) Instance_Deactivate(q);
   });
   if (notMe && self != nullptr && self->IsLive()) Instance_Activate(self);
 }
 
-void Command_DeactivateObject(CInstance* self, CInstance* other, int32_t designator) {
+void Room_DeactivateObject(CInstance* self, CInstance* other, int32_t designator) {
   if (designator == DESIGNATOR_SELF || designator == DESIGNATOR_OTHER) {
     // Listed even when already deactivated (the pass tolerates it), but never once destroyed: moved to
     // the deactivated list it would escape the removal pass, which walks the active list only.
@@ -120,11 +120,11 @@ void Command_DeactivateObject(CInstance* self, CInstance* other, int32_t designa
     return;
   }
   if (designator == DESIGNATOR_ALL) {
-    Command_DeactivateAll(self, false);
+    Room_DeactivateAll(self, false);
     return;
   }
   if (designator >= COLLISION_FIRST_ID) {
-    CInstance* q = World().FindById(designator);
+    CInstance* q = Instance_World().FindById(designator);
     if (q != nullptr && q->IsLiveActive()) Instance_Deactivate(q);
     return;
   }
@@ -134,7 +134,7 @@ void Command_DeactivateObject(CInstance* self, CInstance* other, int32_t designa
   });
 }
 
-void Command_DeactivateRegion(CInstance* self, double left, double top, double width, double height, bool inside,
+void Room_DeactivateRegion(CInstance* self, double left, double top, double width, double height, bool inside,
                               bool notMe) {
   const double right = left + width, bottom = top + height;
   bool selfDeactivated = false;
@@ -148,24 +148,24 @@ void Command_DeactivateRegion(CInstance* self, double left, double top, double w
   if (notMe && self != nullptr && self->IsLive() && selfDeactivated) Instance_Activate(self);
 }
 
-void Command_ActivateAll() {
+void Room_ActivateAll() {
   ForEachRoomInstance([](CInstance* q) {
     if (IsDeactivatedOnly(q)) Instance_Activate(q);
   });
 }
 
-void Command_ActivateObject(CInstance* self, CInstance* other, int32_t designator) {
+void Room_ActivateObject(CInstance* self, CInstance* other, int32_t designator) {
   if (designator == DESIGNATOR_SELF || designator == DESIGNATOR_OTHER) {
     CInstance* q = designator == DESIGNATOR_SELF ? self : other;
     if (q != nullptr && q->IsLive()) Instance_Activate(q);
     return;
   }
   if (designator == DESIGNATOR_ALL) {
-    Command_ActivateAll();
+    Room_ActivateAll();
     return;
   }
   if (designator >= COLLISION_FIRST_ID) {
-    CInstance* q = World().FindById(designator);
+    CInstance* q = Instance_World().FindById(designator);
     if (q != nullptr && IsDeactivatedOnly(q)) Instance_Activate(q);
     return;
   }
@@ -175,7 +175,7 @@ void Command_ActivateObject(CInstance* self, CInstance* other, int32_t designato
   });
 }
 
-void Command_ActivateRegion(double left, double top, double width, double height, bool inside) {
+void Room_ActivateRegion(double left, double top, double width, double height, bool inside) {
   const double right = left + width, bottom = top + height;
   ForEachRoomInstance([&](CInstance* q) {
     if (IsDeactivatedOnly(q) && Outside(q, left, top, right, bottom) != inside) Instance_Activate(q);

@@ -17,20 +17,20 @@ inline constexpr int32_t DESIGNATOR_NOONE = -4;
 // Whether the designator names a live instance; an object counts its instances activated in this step.
 bool Instance_Exists(const CInstance* self, const CInstance* other, int32_t designator);
 // instance_number: self and other count 1 when live; the rest as the count command.
-int32_t Command_InstanceCount(const CInstance* self, const CInstance* other, int32_t designator);
+int32_t Room_InstanceCount(const CInstance* self, const CInstance* other, int32_t designator);
 // The n-th live instance of the designator (from 0); null when there is none.
-CInstance* Command_InstanceFind(int32_t designator, int32_t n);
+CInstance* Room_InstanceFind(int32_t designator, int32_t n);
 
 void Instance_Deactivate(CInstance* instance);
 void Instance_Activate(CInstance* instance);
 
 // Deactivates every live instance; with `notMe` a live self is activated again.
-void Command_DeactivateAll(CInstance* self, bool notMe);
-void Command_DeactivateObject(CInstance* self, CInstance* other, int32_t designator);
+void Room_DeactivateAll(CInstance* self, bool notMe);
+void Room_DeactivateObject(CInstance* self, CInstance* other, int32_t designator);
 // Live instances touching the rectangle (inside) or wholly outside it (not inside) are deactivated. The
 // edges are strict: an instance on the edge touches it.
-void Command_DeactivateRegion(CInstance* self, double left, double top, double width, double height, bool inside,
+void Room_DeactivateRegion(CInstance* self, double left, double top, double width, double height, bool inside,
                               bool notMe);
-void Command_ActivateAll();
-void Command_ActivateObject(CInstance* self, CInstance* other, int32_t designator);
-void Command_ActivateRegion(double left, double top, double width, double height, bool inside);
+void Room_ActivateAll();
+void Room_ActivateObject(CInstance* self, CInstance* other, int32_t designator);
+void Room_ActivateRegion(double left, double top, double width, double height, bool inside);

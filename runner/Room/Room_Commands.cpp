@@ -1,6 +1,6 @@
 #include "runner/Room/Room_Commands.h"
 
-#include "runner/Code/VM_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_State.h"
 

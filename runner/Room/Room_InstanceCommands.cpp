@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/GameData/GameData_Format.h"
@@ -94,8 +94,8 @@ void Command_MoveSnap(CInstance* instance, float hsnap, float vsnap) {
   if (instance == nullptr) return;
   float nx = instance->x;
   float ny = instance->y;
-  if (hsnap > 0.0f) nx = static_cast<float>(Numeric_RoundHalfEven(nx / static_cast<double>(hsnap)) * hsnap);
-  if (vsnap > 0.0f) ny = static_cast<float>(Numeric_RoundHalfEven(ny / static_cast<double>(vsnap)) * vsnap);
+  if (hsnap > 0.0f) nx = static_cast<float>(Base_RoundHalfEven(nx / static_cast<double>(hsnap)) * hsnap);
+  if (vsnap > 0.0f) ny = static_cast<float>(Base_RoundHalfEven(ny / static_cast<double>(vsnap)) * vsnap);
   instance->SetPosition(nx, ny);
 }
 
@@ -134,7 +134,7 @@ void Command_MoveTowardsPoint(CInstance* instance, float x, float y, float speed
 }
 
 void Command_PositionDestroy(float x, float y) {
-  World_ForEachInRoom([&](CInstance* q) {
+  Instance_ForEachInRoom([&](CInstance* q) {
     if (q->destroy_started == 0 && Instance_CollisionPoint(q, x, y, true)) Command_InstanceDestroy(q);
     return true;
   });
@@ -146,7 +146,7 @@ void Command_PositionChange(float x, float y, int32_t objectIndex, bool performE
                       false);
     return;
   }
-  World_ForEachInRoom([&](CInstance* q) {
+  Instance_ForEachInRoom([&](CInstance* q) {
     if (Instance_CollisionPoint(q, x, y, true)) Command_InstanceChange(q, objectIndex, performEvents);
     return true;
   });

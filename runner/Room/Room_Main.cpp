@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "runner/Background/Background_Main.h"
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/GameData/GameData.h"
@@ -144,8 +144,8 @@ bool CRoom::LoadDefinition(const gamedata::View& file, uint32_t record, int32_t 
   clearDisplayBuffer = (flags & rec::kRoomFlagNoClearDisplayBuffer) == 0;
   if (headerVersion > 5) {
     usesPhysics = word(14) != 0;
-    gravityX = Numeric_TruncToInt32(fword(19));
-    gravityY = Numeric_TruncToInt32(fword(20));
+    gravityX = Base_TruncToInt32(fword(19));
+    gravityY = Base_TruncToInt32(fword(20));
     pixelsToMetres = fword(21);
   }
 

@@ -164,7 +164,7 @@ class CRoom {
 
 // ---- The room tables ---------------------------------------------------------------------------------
 // Empties the definitions, names and order (and frees any running room). Room_InitTable, which the
-// loader calls, is the same. The ROOM reader Room_Load (Chunk_Readers.h) makes one definition per
+// loader calls, is the same. The ROOM reader Room_Load (Load_ChunkReaders.h) makes one definition per
 // record, keeps empty slots, and takes the room order and the id counters from the header read before.
 void Room_InitTables();
 void RoomOrder_Read(const int32_t* order, int32_t count);

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
@@ -49,16 +49,16 @@ int32_t OrderPosition(int32_t room) {
 
 }  // namespace
 
-void Command_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
+void Room_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
   const CRoom* room = Room_Current();
   if (self == nullptr || room == nullptr) return;
   int32_t xmin = 0, ymin = 0, xmax = room->width, ymax = room->height;
   if (HasShape(self)) {
     self->UpdateBoundingBox();
-    xmin = Numeric_RoundToInt32(self->x - self->bbox_left);
-    xmax = Numeric_RoundToInt32(room->width + self->x - self->bbox_right);
-    ymin = Numeric_RoundToInt32(self->y - self->bbox_top);
-    ymax = Numeric_RoundToInt32(room->height + self->y - self->bbox_bottom);
+    xmin = Base_RoundToInt32(self->x - self->bbox_left);
+    xmax = Base_RoundToInt32(room->width + self->x - self->bbox_right);
+    ymin = Base_RoundToInt32(self->y - self->bbox_top);
+    ymax = Base_RoundToInt32(room->height + self->y - self->bbox_bottom);
   }
   for (int32_t i = 0; i < kRandomTries; ++i) {
     const int32_t x = RandomIn(xmin, xmax, hsnap);
@@ -70,14 +70,14 @@ void Command_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
   }
 }
 
-bool Command_PlaceSnapped(const CInstance* self, double hsnap, double vsnap) {
+bool Room_PlaceSnapped(const CInstance* self, double hsnap, double vsnap) {
   if (self == nullptr) return false;
-  if (hsnap > 0.0 && std::fabs(self->x - Numeric_RoundHalfEven(self->x / hsnap) * hsnap) >= 0.001) return false;
+  if (hsnap > 0.0 && std::fabs(self->x - Base_RoundHalfEven(self->x / hsnap) * hsnap) >= 0.001) return false;
   if (vsnap <= 0.0) return true;
-  return std::fabs(self->y - Numeric_RoundHalfEven(self->y / vsnap) * vsnap) < 0.001;
+  return std::fabs(self->y - Base_RoundHalfEven(self->y / vsnap) * vsnap) < 0.001;
 }
 
-void Command_MoveWrapMargin(CInstance* self, bool horizontal, bool vertical, float margin) {
+void Room_MoveWrapMargin(CInstance* self, bool horizontal, bool vertical, float margin) {
   const CRoom* room = Room_Current();
   if (self == nullptr || room == nullptr) return;
   if (horizontal) {
@@ -96,7 +96,7 @@ void Command_MoveWrapMargin(CInstance* self, bool horizontal, bool vertical, flo
   }
 }
 
-double Command_DistanceToPoint(CInstance* self, double x, double y) {
+double Room_DistanceToPoint(CInstance* self, double x, double y) {
   if (self == nullptr) return 0.0;
   self->UpdateBoundingBox();
   double dx = 0.0, dy = 0.0;
@@ -107,7 +107,7 @@ double Command_DistanceToPoint(CInstance* self, double x, double y) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-double Command_DistanceToObject(CInstance* self, CInstance* other, int32_t designator) {
+double Room_DistanceToObject(CInstance* self, CInstance* other, int32_t designator) {
   if (self == nullptr) return kFar;
   float best = static_cast<float>(kFar);
   auto take = [&](CInstance* q) {
@@ -118,21 +118,21 @@ double Command_DistanceToObject(CInstance* self, CInstance* other, int32_t desig
   if (designator == -2) {
     take(other);
   } else if (designator == COLLISION_SET_ALL) {
-    World_ForEachInRoom(take);
+    Instance_ForEachInRoom(take);
   } else if (designator >= COLLISION_FIRST_ID) {
-    take(World().FindById(designator));
+    take(Instance_World().FindById(designator));
   } else if (designator >= 0 && Object_Exists(designator)) {
-    World_ForEachOfFamily(designator, take);
+    Instance_ForEachOfFamily(designator, take);
   }
   return best;
 }
 
-int32_t Command_RoomPreviousOf(int32_t room) {
+int32_t Room_PreviousOf(int32_t room) {
   const int32_t i = OrderPosition(room);
   return i > 0 ? Room_OrderEntry(i - 1) : -1;
 }
 
-int32_t Command_RoomNextOf(int32_t room) {
+int32_t Room_NextOf(int32_t room) {
   const int32_t i = OrderPosition(room);
   return i >= 0 && i + 1 < Room_OrderCount() ? Room_OrderEntry(i + 1) : -1;
 }

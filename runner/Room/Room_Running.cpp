@@ -187,7 +187,7 @@ void CRoom::CopyFrom(const CRoom& source, bool createInstances) {
 
   if (createInstances && hasDefinition) {
     for (const STileDef& def : tileDefs) {
-      tiles.push_back(Tile_FromDef(def));
+      tiles.push_back(Room_TileFromDef(def));
     }
     tileCapacity = static_cast<int32_t>(tiles.capacity());
     for (const SRoomInstanceDef& def : instanceDefs) {

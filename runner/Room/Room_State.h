@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 
 class CInstance;
 class CRoom;

@@ -9,7 +9,7 @@ bool STile::Contains(float px, float py) const {
          py < y + static_cast<float>(height) * yscale;
 }
 
-STile Tile_FromDef(const STileDef& def) {
+STile Room_TileFromDef(const STileDef& def) {
   STile tile;
   tile.x = static_cast<float>(def.x);
   tile.y = static_cast<float>(def.y);

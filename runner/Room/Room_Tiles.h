@@ -43,4 +43,4 @@ struct STileDef {
 };
 
 // The running tile a stored record makes.
-STile Tile_FromDef(const STileDef& def);
+STile Room_TileFromDef(const STileDef& def);

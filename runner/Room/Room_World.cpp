@@ -61,9 +61,9 @@ void RoomWorld_Install(bool on) {
   SRoomState& s = Room_State();
   if (on == s.worldInstalled) return;
   if (on) {
-    s.previousWorld = World_Set(&s.roomWorld);
+    s.previousWorld = Instance_SetWorld(&s.roomWorld);
   } else {
-    World_Set(s.previousWorld);
+    Instance_SetWorld(s.previousWorld);
     s.previousWorld = nullptr;
   }
   s.worldInstalled = on;

@@ -2,7 +2,7 @@
 // own and family lists and the step's deferred lists. Installed while a room is current.
 #pragma once
 
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 
 // The world of the running room.
 IInstanceWorld& RoomWorld();

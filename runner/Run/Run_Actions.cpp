@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
@@ -21,13 +21,13 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Instance/Instance_Placement.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Object/Object_State.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Scene/Scene_Images.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Sprite/Sprite_Main.h"
@@ -84,10 +84,10 @@ void Action_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
   int32_t xLow = 0, xHigh = room->width, yLow = 0, yHigh = room->height;
   if (Sprite_Exists(self->sprite_index) || Sprite_Exists(self->mask_index)) {
     self->UpdateBoundingBox();
-    xLow = Numeric_RoundToInt32(self->x - self->bbox_left);
-    xHigh = Numeric_RoundToInt32(room->width + self->x - self->bbox_right);
-    yLow = Numeric_RoundToInt32(self->y - self->bbox_top);
-    yHigh = Numeric_RoundToInt32(room->height + self->y - self->bbox_bottom);
+    xLow = Base_RoundToInt32(self->x - self->bbox_left);
+    xHigh = Base_RoundToInt32(room->width + self->x - self->bbox_right);
+    yLow = Base_RoundToInt32(self->y - self->bbox_top);
+    yHigh = Base_RoundToInt32(room->height + self->y - self->bbox_bottom);
   }
   // An empty range (the box as wide as the room) keeps its start rather than drawing from nothing.
   const auto pick = [](int32_t low, int32_t high, int32_t snap) {
@@ -186,13 +186,13 @@ bool Action_CompareValues(const SValue& a, const SValue& b, int32_t operation) {
 
 bool Action_IfDice(double sides) {
   if (sides <= 1) return true;
-  return Random_Below(Numeric_RoundToInt32(sides * 1000.0)) <= 1000;
+  return Random_Below(Base_RoundToInt32(sides * 1000.0)) <= 1000;
 }
 
 bool Action_IfAligned(const CInstance* self, double hsnap, double vsnap) {
   if (self == nullptr) return false;
   const auto aligned = [](double v, double snap) {
-    return snap <= 0 || std::fabs(v - Numeric_RoundToInt64(v / snap) * snap) < 0.001;
+    return snap <= 0 || std::fabs(v - Base_RoundToInt64(v / snap) * snap) < 0.001;
   };
   return aligned(self->x, hsnap) && aligned(self->y, vsnap);
 }
@@ -293,7 +293,7 @@ void Action_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double
     x = Rel(x, self->x);
     y = Rel(y, self->y);
   }
-  Scene_DrawImageExt(Scene_SpriteImage(sprite, Numeric_TruncToInt32(std::floor(subimage))), x, y, 1.0f, 1.0f,
+  Scene_DrawImageExt(Scene_SpriteImage(sprite, Base_TruncToInt32(std::floor(subimage))), x, y, 1.0f, 1.0f,
                      0.0f, 0xFFFFFF, 1.0f);
 }
 
@@ -314,7 +314,7 @@ void Action_HighscoreShow() {
   const CRoom* room = Room_Current();
   const int32_t w = room != nullptr ? room->width / 2 : 0;
   const int32_t h = room != nullptr ? room->height / 2 : 0;
-  Highscore_Draw(w - 100, h - 100, w + 100, h + 100);
+  Run_HighscoreDraw(w - 100, h - 100, w + 100, h + 100);
 }
 
 namespace {
@@ -354,13 +354,13 @@ void Action_Message(SValue* argument) {
     if (Value_Kind(argument) != VALUE_STRING || argument->str == nullptr) return;
     text = HashesToBreaks(argument->str);
   }
-  Dialog_ShowMessage(text.c_str());
+  Run_DialogShowMessage(text.c_str());
   IO_Clear();
 }
 
 bool Action_IfQuestion(const char* text) {
   const std::string shown = HashesToBreaks(text != nullptr ? text : "");
-  const bool yes = Dialog_ShowQuestionCaptioned("", shown.c_str());
+  const bool yes = Run_DialogShowQuestionCaptioned("", shown.c_str());
   IO_Clear();
   return yes;
 }
@@ -402,5 +402,5 @@ void Action_SetCursor(int32_t sprite, bool show) {
 
 void Action_Sleep(double milliseconds, bool redraw) {
   if (redraw) Scene_DrawScreen();
-  Timing_Wait(Numeric_RoundToInt64(milliseconds * 1000.0));
+  Timing_Wait(Base_RoundToInt64(milliseconds * 1000.0));
 }

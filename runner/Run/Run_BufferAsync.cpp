@@ -5,15 +5,15 @@
 #include <cstring>
 #include <utility>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 
@@ -107,7 +107,7 @@ bool ValidName(const char* name, const char* what) {
 
 }  // namespace
 
-int32_t BufferAsync_Save(int32_t id, const char* name, int32_t offset, int32_t size) {
+int32_t Run_BufferAsyncSave(int32_t id, const char* name, int32_t offset, int32_t size) {
   SBufferAsyncState& s = State();
   if (!s.loads.empty()) {
     Code_Error_Report("mixing async save and loads in the same group", true);
@@ -138,7 +138,7 @@ int32_t BufferAsync_Save(int32_t id, const char* name, int32_t offset, int32_t s
   return s.groupOpen ? -1 : Start("default", true);
 }
 
-int32_t BufferAsync_Load(int32_t id, const char* name, int32_t offset, int32_t size) {
+int32_t Run_BufferAsyncLoad(int32_t id, const char* name, int32_t offset, int32_t size) {
   SBufferAsyncState& s = State();
   if (!s.saves.empty()) {
     Code_Error_Report("mixing async save and loads in the same group", true);
@@ -162,7 +162,7 @@ int32_t BufferAsync_Load(int32_t id, const char* name, int32_t offset, int32_t s
   return s.groupOpen ? -1 : Start("default", false);
 }
 
-void BufferAsync_GroupBegin(const char* name) {
+void Run_BufferAsyncGroupBegin(const char* name) {
   SBufferAsyncState& s = State();
   if (s.groupOpen) {
     Code_Error_Report("only one buffer group at a time", true);
@@ -176,7 +176,7 @@ void BufferAsync_GroupBegin(const char* name) {
   s.groupOpen = true;
 }
 
-int32_t BufferAsync_GroupEnd() {
+int32_t Run_BufferAsyncGroupEnd() {
   SBufferAsyncState& s = State();
   if (!s.groupOpen) {
     Code_Error_Report("no matching buffer_group_begin", true);
@@ -195,7 +195,7 @@ int32_t BufferAsync_GroupEnd() {
   return id;
 }
 
-int32_t BufferAsync_GroupOption(const char* option, const SValue* value) {
+int32_t Run_BufferAsyncGroupOption(const char* option, const SValue* value) {
   if (option == nullptr) return 0;
   SBufferAsyncState& s = State();
   const bool isText = value != nullptr && Value_Kind(value) == VALUE_STRING && value->str != nullptr;
@@ -226,11 +226,11 @@ int32_t BufferAsync_GroupOption(const char* option, const SValue* value) {
     return 0;
   }
   if (std::strcmp(option, "savepadindex") == 0) {
-    s.padIndex = Numeric_TruncToInt32(number);
+    s.padIndex = Base_TruncToInt32(number);
     return 0;
   }
   if (std::strcmp(option, "saveslotsize") == 0) {
-    s.slotSize = Numeric_TruncToInt32(number);
+    s.slotSize = Base_TruncToInt32(number);
     return 0;
   }
   DebugConsole.Output("unknown option %s passed to F_BUFFER_Async_Group_Option\n", option);

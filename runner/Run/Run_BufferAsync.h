@@ -39,12 +39,12 @@ struct SBufferAsyncState {
 // group the request starts at once and its id is the result; inside one the entry is collected and
 // the result is -1, as it is for an invalid buffer or range (reported) and when loads are collected
 // (fatal).
-int32_t BufferAsync_Save(int32_t buffer, const char* name, int32_t offset, int32_t size);
+int32_t Run_BufferAsyncSave(int32_t buffer, const char* name, int32_t offset, int32_t size);
 // A load of `size` bytes of the file (all of it when negative) into the buffer at `offset`, growing it
 // as needed.
-int32_t BufferAsync_Load(int32_t buffer, const char* name, int32_t offset, int32_t size);
-void BufferAsync_GroupBegin(const char* name);
+int32_t Run_BufferAsyncLoad(int32_t buffer, const char* name, int32_t offset, int32_t size);
+void Run_BufferAsyncGroupBegin(const char* name);
 // Starts the group's request; its id, or -1.
-int32_t BufferAsync_GroupEnd();
+int32_t Run_BufferAsyncGroupEnd();
 // 1 for the options a dialog would show ("subtitle", "slottitle", "showdialog"), else 0.
-int32_t BufferAsync_GroupOption(const char* option, const SValue* value);
+int32_t Run_BufferAsyncGroupOption(const char* option, const SValue* value);

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "runner/Base/UTF8.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Debug/Debug_Overlay.h"
 
 namespace {

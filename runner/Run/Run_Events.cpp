@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "runner/Core/Profiler.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_List.h"
@@ -15,7 +15,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "runner/Timeline/Timeline_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 
 using gamedata::EV_ALARM;
 using gamedata::EV_COLLISION;
@@ -177,7 +177,7 @@ void MouseEnterLeave(int32_t subtype, double mx, double my) {
 void MoveBack(CInstance* a, CInstance* b) {
   for (CInstance* q : {a, b}) {
     q->SetPosition(q->xprevious, q->yprevious);
-    Instance_SetPathPosition(q, q->path_positionprevious);
+    Path_SetPosition(q, q->path_positionprevious);
   }
 }
 
@@ -226,7 +226,7 @@ void Pass_TimeLines() {
 }
 
 void Pass_Keyboard() {
-  IPassInput& in = Pass_Input();
+  IPassInput& in = IO_CurrentPassInput();
   bool anyHeld = false, anyPressed = false, anyReleased = false;
   for (int32_t key = 8; key <= 255; ++key) {
     const bool pressed = in.KeyPressed(key);
@@ -252,8 +252,8 @@ void IO_CheckJoysticks() {
   uint32_t x, y, buttons;
   uint32_t& presence = Run_State().events.joystickPresence;
   presence &= 0x10000;
-  if (Pass_Input().Joystick(0, &x, &y, &buttons)) presence |= 1;
-  if (Pass_Input().Joystick(1, &x, &y, &buttons)) presence |= 2;
+  if (IO_CurrentPassInput().Joystick(0, &x, &y, &buttons)) presence |= 1;
+  if (IO_CurrentPassInput().Joystick(1, &x, &y, &buttons)) presence |= 2;
 }
 
 void Pass_Joystick() {
@@ -267,7 +267,7 @@ void Pass_Joystick() {
   for (int32_t id = 0; id < 2; ++id) {
     if ((presence & (1u << id)) == 0) continue;
     uint32_t x, y, buttons;
-    if (!Pass_Input().Joystick(id, &x, &y, &buttons)) continue;
+    if (!IO_CurrentPassInput().Joystick(id, &x, &y, &buttons)) continue;
     const int32_t base = id == 0 ? 16 : 31;
     if (x < 20000) Pass_ByList(EV_MOUSE, base);
     if (x > 44000) Pass_ByList(EV_MOUSE, base + 1);
@@ -291,7 +291,7 @@ void Pass_MouseUnder(int32_t subtype) {
 void Pass_Mouse(bool windowVisible) {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_HandleMouse);
   if (!windowVisible) return;
-  IPassInput& in = Pass_Input();
+  IPassInput& in = IO_CurrentPassInput();
   SRunEventsState& events = Run_State().events;
   events.mousePrevX = events.mouseX;
   events.mousePrevY = events.mouseY;
@@ -354,7 +354,7 @@ void Pass_Collisions() {
         Instance_PerformEvent(r, q, EV_COLLISION, q->object_index);
         if (q->solid != 0 || r->solid != 0) {
           for (CInstance* s : {q, r}) {
-            Instance_StepPath(s);
+            Path_Step(s);
             s->SetPosition(s->x + s->hspeed, s->y + s->vspeed);
           }
           if (events.collision(q, r)) MoveBack(q, r);

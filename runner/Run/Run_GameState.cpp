@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "runner/Code/IBuffer.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/GameData/GameData.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Scene/Scene_Room.h"
@@ -18,7 +18,7 @@ namespace {
 
 void ReplaceText(char** slot, const char* text) {
   MEM_FREE(*slot);
-  *slot = text != nullptr ? String_Dup(text) : nullptr;
+  *slot = text != nullptr ? Code_StringDup(text) : nullptr;
 }
 
 void ResetApplicationSurface() { Run_State().game.applicationSurface = kApplicationSurfaceNone; }

@@ -5,18 +5,18 @@
 #include <system_error>
 #include <utility>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Buffer/Buffer.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/IBuffer.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_State.h"
 
@@ -315,7 +315,7 @@ int32_t Http_Request(const char* url, const char* method, int32_t headerMap, con
     started = LoadSave_HttpRequest(url, method, std::move(headers), body.str != nullptr ? body.str : "", true,
                                    &Http_OnStringResult, nullptr, nullptr);
   } else if (Value_Kind(&body) == VALUE_REAL) {
-    const int32_t bufferId = Numeric_RoundToInt32(body.val);
+    const int32_t bufferId = Base_RoundToInt32(body.val);
     IBuffer* buffer = Buffer_GetByIndex(bufferId);
     if (buffer != nullptr && buffer->Position() != 0) {
       started = LoadSave_HttpRequest(url, method, std::move(headers), BufferText(buffer), true, &Http_OnStringResult,

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runner/Background/Background_Main.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Image/Image_Load.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Http.h"
@@ -74,12 +74,12 @@ bool Start(SImageTarget* target) {
 
 }  // namespace
 
-bool ImageRequest_IsUrl(const char* name) {
+bool Run_ImageRequestIsUrl(const char* name) {
   return name != nullptr && (std::strncmp(name, "http://", 7) == 0 || std::strncmp(name, "https://", 8) == 0);
 }
 
-int32_t ImageRequest_AddSprite(const char* name, const SSpriteLoadOptions& o) {
-  if (!ImageRequest_IsUrl(name)) {
+int32_t Run_ImageRequestAddSprite(const char* name, const SSpriteLoadOptions& o) {
+  if (!Run_ImageRequestIsUrl(name)) {
     if (Skeleton_IsSkeletonFile(name)) return Skeleton_AddSpriteFromFile(name, o.xOrigin, o.yOrigin);
     return Sprite_AddFromFile(name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload, o.xOrigin,
                               o.yOrigin);
@@ -91,8 +91,8 @@ int32_t ImageRequest_AddSprite(const char* name, const SSpriteLoadOptions& o) {
   return -1;
 }
 
-int32_t ImageRequest_AddBackground(const char* name, const SBackgroundLoadOptions& o) {
-  if (!ImageRequest_IsUrl(name)) return Background_AddFromFile(name, o.removeBackground, o.smooth, o.preload);
+int32_t Run_ImageRequestAddBackground(const char* name, const SBackgroundLoadOptions& o) {
+  if (!Run_ImageRequestIsUrl(name)) return Background_AddFromFile(name, o.removeBackground, o.smooth, o.preload);
   auto* target = new SImageTarget{false, Background_AddEmpty(), name, {}, o, {}};
   const int32_t index = target->index;
   if (Start(target)) return index;
@@ -100,8 +100,8 @@ int32_t ImageRequest_AddBackground(const char* name, const SBackgroundLoadOption
   return -1;
 }
 
-bool ImageRequest_ReplaceSprite(int32_t index, const char* name, const SSpriteLoadOptions& o) {
-  if (!ImageRequest_IsUrl(name)) {
+bool Run_ImageRequestReplaceSprite(int32_t index, const char* name, const SSpriteLoadOptions& o) {
+  if (!Run_ImageRequestIsUrl(name)) {
     return Sprite_ReplaceFromFile(index, name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload,
                                   o.xOrigin, o.yOrigin);
   }
@@ -109,8 +109,8 @@ bool ImageRequest_ReplaceSprite(int32_t index, const char* name, const SSpriteLo
   return false;
 }
 
-bool ImageRequest_ReplaceBackground(int32_t index, const char* name, const SBackgroundLoadOptions& o) {
-  if (!ImageRequest_IsUrl(name)) return Background_ReplaceFromFile(index, name, o.removeBackground, o.smooth, o.preload);
+bool Run_ImageRequestReplaceBackground(int32_t index, const char* name, const SBackgroundLoadOptions& o) {
+  if (!Run_ImageRequestIsUrl(name)) return Background_ReplaceFromFile(index, name, o.removeBackground, o.smooth, o.preload);
   if (Background_Get(index) != nullptr) Start(new SImageTarget{false, index, name, {}, o, {}});
   return false;
 }

@@ -17,11 +17,11 @@ struct SBackgroundLoadOptions {
 };
 
 // True for a name that starts "http://" or "https://" (case as written).
-bool ImageRequest_IsUrl(const char* name);
+bool Run_ImageRequestIsUrl(const char* name);
 
 // The new index (-1 on failure; for an address, -1 only when the request could not start).
-int32_t ImageRequest_AddSprite(const char* name, const SSpriteLoadOptions& options);
-int32_t ImageRequest_AddBackground(const char* name, const SBackgroundLoadOptions& options);
+int32_t Run_ImageRequestAddSprite(const char* name, const SSpriteLoadOptions& options);
+int32_t Run_ImageRequestAddBackground(const char* name, const SBackgroundLoadOptions& options);
 // True when the slot was loaded; an address answers false at once and fills the slot later.
-bool ImageRequest_ReplaceSprite(int32_t index, const char* name, const SSpriteLoadOptions& options);
-bool ImageRequest_ReplaceBackground(int32_t index, const char* name, const SBackgroundLoadOptions& options);
+bool Run_ImageRequestReplaceSprite(int32_t index, const char* name, const SSpriteLoadOptions& options);
+bool Run_ImageRequestReplaceBackground(int32_t index, const char* name, const SBackgroundLoadOptions& options);

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <string.h>  // explicit_bzero
 
-#include "runner/Base/Numeric.h"
-#include "runner/Core/Console.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/IO/IO_Checks.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Text/Text_Draw.h"
 
 namespace {
@@ -69,7 +69,7 @@ void ShowOldest() {
   view.prompt = r->prompt.c_str();
   view.defaultText = r->defaultText.c_str();
   view.password = r->password.c_str();
-  Dialog_Provider().Open(view);
+  Run_DialogProvider().Open(view);
 }
 
 int32_t Complete(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad) {
@@ -113,7 +113,7 @@ auto Blocking(F&& show) {
   Core_BeforeModal();
   const bool poll = Debug_IsConnected();
   if (poll) Debug_StartBackgroundPoll();
-  auto answer = show(Dialog_Provider());
+  auto answer = show(Run_DialogProvider());
   if (poll) Debug_StopBackgroundPoll();
   IO_Clear();
   return answer;
@@ -121,26 +121,26 @@ auto Blocking(F&& show) {
 
 }  // namespace
 
-void HeadlessDialogs::Open(const SDialogView& view) { Dialog_Answer(view.id, view.kind == DIALOG_MESSAGE, ""); }
+void HeadlessDialogs::Open(const SDialogView& view) { Run_DialogAnswer(view.id, view.kind == DIALOG_MESSAGE, ""); }
 
-IDialogProvider* Dialog_SetProvider(IDialogProvider* provider) {
+IDialogProvider* Run_DialogSetProvider(IDialogProvider* provider) {
   SRunInteractionState& s = Run_State().interaction;
   IDialogProvider* previous = s.provider;
   s.provider = provider != nullptr ? provider : &s.headless;
   return previous;
 }
 
-IDialogProvider& Dialog_Provider() { return *Run_State().interaction.provider; }
+IDialogProvider& Run_DialogProvider() { return *Run_State().interaction.provider; }
 
-void Dialog_DrawOverlay() { Dialog_Provider().DrawOverlay(); }
+void Run_DialogDrawOverlay() { Run_DialogProvider().DrawOverlay(); }
 
-void Dialog_SetCaption(const char* caption) {
+void Run_DialogSetCaption(const char* caption) {
   Run_State().interaction.caption = caption != nullptr && caption[0] != '\0' ? caption : kDefaultDialogCaption;
 }
 
-const char* Dialog_Caption() { return Run_State().interaction.caption.c_str(); }
+const char* Run_DialogCaption() { return Run_State().interaction.caption.c_str(); }
 
-std::string Interaction_HashToNewline(const char* text) {
+std::string Run_InteractionHashToNewline(const char* text) {
   std::string out;
   if (text == nullptr) return out;
   for (const char* p = text; *p != '\0'; ++p) {
@@ -154,47 +154,47 @@ std::string Interaction_HashToNewline(const char* text) {
   return out;
 }
 
-std::string Interaction_NumberText(double value) {
+std::string Run_InteractionNumberText(double value) {
   // Compared with its 32-bit rounding, so a huge whole number (rounded to the indefinite value) is
   // written in full by "%.2f".
-  const int32_t whole = Numeric_RoundToInt32(value);
-  if (static_cast<double>(whole) == value) return Numeric_FormatString("%d", whole);
-  return Numeric_FormatString("%.2f", value);
+  const int32_t whole = Base_RoundToInt32(value);
+  if (static_cast<double>(whole) == value) return Base_FormatString("%d", whole);
+  return Base_FormatString("%.2f", value);
 }
 
-void Dialog_ShowMessage(const char* text) {
+void Run_DialogShowMessage(const char* text) {
   Blocking([&](IDialogProvider& p) {
-    p.Message(Dialog_Caption(), text);
+    p.Message(Run_DialogCaption(), text);
     return true;
   });
 }
 
-bool Dialog_ShowQuestionCaptioned(const char* caption, const char* text) {
+bool Run_DialogShowQuestionCaptioned(const char* caption, const char* text) {
   return Blocking([&](IDialogProvider& p) { return p.Question(caption, text); });
 }
 
-bool Dialog_ShowQuestion(const char* text) {
-  return Blocking([&](IDialogProvider& p) { return p.Question(Dialog_Caption(), text); });
+bool Run_DialogShowQuestion(const char* text) {
+  return Blocking([&](IDialogProvider& p) { return p.Question(Run_DialogCaption(), text); });
 }
 
-bool Dialog_GetString(const char* prompt, const char* defaultText, std::string* typed) {
+bool Run_DialogGetString(const char* prompt, const char* defaultText, std::string* typed) {
   return Blocking([&](IDialogProvider& p) {
-    if (!p.Input(Dialog_Caption(), prompt, defaultText, typed)) return false;
+    if (!p.Input(Run_DialogCaption(), prompt, defaultText, typed)) return false;
     *typed = CapTyped(*typed);
     return true;
   });
 }
 
-double Dialog_GetInteger(const char* prompt, const char* defaultText, double cancelValue) {
+double Run_DialogGetInteger(const char* prompt, const char* defaultText, double cancelValue) {
   std::string typed;
-  return Dialog_GetString(prompt, defaultText, &typed) ? std::atof(typed.c_str()) : cancelValue;
+  return Run_DialogGetString(prompt, defaultText, &typed) ? std::atof(typed.c_str()) : cancelValue;
 }
 
-int32_t Dialog_Queue(DialogKind kind, const char* prompt, const char* defaultText, const char* password) {
+int32_t Run_DialogQueue(DialogKind kind, const char* prompt, const char* defaultText, const char* password) {
   Core_BeforeModal();
   auto* r = new DialogRequest();
   r->kind = kind;
-  r->caption = Dialog_Caption();
+  r->caption = Run_DialogCaption();
   r->prompt = prompt != nullptr ? prompt : "";
   r->defaultText = defaultText != nullptr ? defaultText : "";
   r->password = password != nullptr ? password : "";
@@ -207,7 +207,7 @@ int32_t Dialog_Queue(DialogKind kind, const char* prompt, const char* defaultTex
   return id;
 }
 
-bool Dialog_Answer(int32_t id, bool ok, const std::string& text, const std::string& password) {
+bool Run_DialogAnswer(int32_t id, bool ok, const std::string& text, const std::string& password) {
   auto& queue = Run_State().interaction.dialogs;
   if (queue.empty() || queue.front()->id != id) return false;
   auto* r = static_cast<DialogRequest*>(queue.front());
@@ -220,36 +220,36 @@ bool Dialog_Answer(int32_t id, bool ok, const std::string& text, const std::stri
   return true;
 }
 
-int32_t Dialog_QueueLength() { return static_cast<int32_t>(Run_State().interaction.dialogs.size()); }
+int32_t Run_DialogQueueLength() { return static_cast<int32_t>(Run_State().interaction.dialogs.size()); }
 
-void Interaction_Unsupported(const char* line) { DebugConsole.Output("%s", line); }
+void Run_InteractionUnsupported(const char* line) { DebugConsole.Output("%s", line); }
 
-void Highscore_Draw(double x1, double y1, double x2, double y2) {
-  const int32_t x = Numeric_RoundToInt32(x1), w = Numeric_RoundToInt32(x2 - x1);
-  const int32_t h = Numeric_RoundToInt32((y2 - y1) / 10.0);
-  int32_t y = Numeric_RoundToInt32(y1);
+void Run_HighscoreDraw(double x1, double y1, double x2, double y2) {
+  const int32_t x = Base_RoundToInt32(x1), w = Base_RoundToInt32(x2 - x1);
+  const int32_t h = Base_RoundToInt32((y2 - y1) / 10.0);
+  int32_t y = Base_RoundToInt32(y1);
   for (int32_t row = 1; row <= kScoreRows; ++row, y += h) {
     const char* name = Score_GetName(row);
     Text_Draw(static_cast<float>(x), static_cast<float>(y), name != nullptr ? name : "", -1, -1);
-    const std::string value = Numeric_FormatString("%d", Score_GetValue(row));
+    const std::string value = Base_FormatString("%d", Score_GetValue(row));
     const int32_t width = Text_GetWidth(value.c_str(), -1, -1);
     Text_Draw(static_cast<float>(x + w - width), static_cast<float>(y), value.c_str(), -1, -1);
   }
 }
 
 SSplashSettings& Splash_Settings() { return Run_State().interaction.splash; }
-SHighscoreSettings& Highscore_Settings() { return Run_State().interaction.highscore; }
-void Input_SetDoubleClick(bool on) { Run_State().interaction.doubleClick = on ? 1 : 0; }
-bool Input_DoubleClick() { return Run_State().interaction.doubleClick != 0; }
+SHighscoreSettings& Run_HighscoreSettings() { return Run_State().interaction.highscore; }
+void Run_InputSetDoubleClick(bool on) { Run_State().interaction.doubleClick = on ? 1 : 0; }
+bool Run_InputDoubleClick() { return Run_State().interaction.doubleClick != 0; }
 
-void Input_SetNumLock(bool on) {
+void Run_InputSetNumLock(bool on) {
   bool& logged = Run_State().interaction.numlockLogged;
-  if (on == Input_NumLockOn() || logged) return;
+  if (on == IO_InputNumLockOn() || logged) return;
   logged = true;
   DebugConsole.Output("keyboard_set_numlock: Num Lock cannot be set on this platform\n");
 }
 
-void Dialog_FileNameUnavailable() {
+void Run_DialogFileNameUnavailable() {
   bool& logged = Run_State().interaction.fileDialogLogged;
   if (!logged) {
     logged = true;

@@ -21,7 +21,7 @@ struct SDialogView {
 class IDialogProvider {
  public:
   virtual ~IDialogProvider() = default;
-  // An asynchronous dialog is shown; the provider answers it through Dialog_Answer, at once or in a
+  // An asynchronous dialog is shown; the provider answers it through Run_DialogAnswer, at once or in a
   // later frame. One is open at a time, oldest first.
   virtual void Open(const SDialogView& view) = 0;
   virtual void Message(const char* caption, const char* text) = 0;
@@ -43,38 +43,38 @@ class HeadlessDialogs final : public IDialogProvider {
 };
 
 // Installs a provider and returns the one before; null restores the headless policy.
-IDialogProvider* Dialog_SetProvider(IDialogProvider* provider);
-IDialogProvider& Dialog_Provider();
+IDialogProvider* Run_DialogSetProvider(IDialogProvider* provider);
+IDialogProvider& Run_DialogProvider();
 // The provider's drawing over the frame, called at the end of each frame.
-void Dialog_DrawOverlay();
+void Run_DialogDrawOverlay();
 // The title of the dialogs: the game's display name, or the runner's own line when it has none.
-void Dialog_SetCaption(const char* caption);
-const char* Dialog_Caption();
+void Run_DialogSetCaption(const char* caption);
+const char* Run_DialogCaption();
 
 // "#" becomes a line break, and "\#" a plain "#".
-std::string Interaction_HashToNewline(const char* text);
+std::string Run_InteractionHashToNewline(const char* text);
 // A whole number as "%d", anything else as "%.2f" (any length).
-std::string Interaction_NumberText(double value);
+std::string Run_InteractionNumberText(double value);
 
 // The blocking forms: each clears the input state after the dialog, so keys pressed in it do not
 // reach the game.
-void Dialog_ShowMessage(const char* text);
-bool Dialog_ShowQuestion(const char* text);
-// As Dialog_ShowQuestion under a caption of the caller's (the question action asks with none).
-bool Dialog_ShowQuestionCaptioned(const char* caption, const char* text);
+void Run_DialogShowMessage(const char* text);
+bool Run_DialogShowQuestion(const char* text);
+// As Run_DialogShowQuestion under a caption of the caller's (the question action asks with none).
+bool Run_DialogShowQuestionCaptioned(const char* caption, const char* text);
 // The typed text, or false after Cancel.
-bool Dialog_GetString(const char* prompt, const char* defaultText, std::string* typed);
+bool Run_DialogGetString(const char* prompt, const char* defaultText, std::string* typed);
 // The typed text read as a number, or `cancelValue` after Cancel.
-double Dialog_GetInteger(const char* prompt, const char* defaultText, double cancelValue);
+double Run_DialogGetInteger(const char* prompt, const char* defaultText, double cancelValue);
 
 // The asynchronous forms: queue a dialog of `kind` and return its request id; the answer arrives as
 // the "other" event 63 with a result map in async_load. The password is wiped from every buffer once
 // its map is built, and from a request deleted unanswered.
-int32_t Dialog_Queue(DialogKind kind, const char* prompt, const char* defaultText, const char* password = "");
+int32_t Run_DialogQueue(DialogKind kind, const char* prompt, const char* defaultText, const char* password = "");
 // The player's answer to the open asynchronous dialog `id`; false when no such dialog is open.
-bool Dialog_Answer(int32_t id, bool ok, const std::string& text, const std::string& password = "");
+bool Run_DialogAnswer(int32_t id, bool ok, const std::string& text, const std::string& password = "");
 // The requests waiting, the open one first.
-int32_t Dialog_QueueLength();
+int32_t Run_DialogQueueLength();
 
 struct SSplashSettings {
   std::string caption;
@@ -98,17 +98,17 @@ struct SHighscoreSettings {
 };
 
 // The console line of a row this platform does not have.
-void Interaction_Unsupported(const char* line);
+void Run_InteractionUnsupported(const char* line);
 // Draws the ten rows between x1 and x2 from y1, (y2 - y1) / 10 apart, names left and values right.
-void Highscore_Draw(double x1, double y1, double x2, double y2);
+void Run_HighscoreDraw(double x1, double y1, double x2, double y2);
 
 SSplashSettings& Splash_Settings();
-SHighscoreSettings& Highscore_Settings();
+SHighscoreSettings& Run_HighscoreSettings();
 // The double-click flag (nothing here reads it).
-void Input_SetDoubleClick(bool on);
-bool Input_DoubleClick();
+void Run_InputSetDoubleClick(bool on);
+bool Run_InputDoubleClick();
 // Num Lock is the system's and cannot be set from here: the first call says so on the console.
-void Input_SetNumLock(bool on);
+void Run_InputSetNumLock(bool on);
 // The open and save dialogs do not exist here: the first call says so, every call answers Cancel and
 // clears the input state.
-void Dialog_FileNameUnavailable();
+void Run_DialogFileNameUnavailable();

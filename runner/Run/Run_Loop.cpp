@@ -4,11 +4,11 @@
 
 #include "platform/Clock.h"
 #include "platform/Window.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
-#include "runner/Core/Profiler.h"
-#include "runner/Debug/Profiler_Report.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/GameData/GameData_Format.h"
@@ -16,7 +16,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Follow.h"
 #include "runner/Physics/Physics_Main.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
 #include "runner/Network/Network_Manager.h"
@@ -27,7 +27,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
 
@@ -281,7 +281,7 @@ bool Motion_Step(bool anyPath) {
   for (CInstance* q = room->active.head; q != nullptr;) {
     CInstance* next = q->next;
     q->ApplyFrictionGravity();
-    if (Instance_StepPath(q) && Instance_EligibleForPass(q, stamp)) {
+    if (Path_Step(q) && Instance_EligibleForPass(q, stamp)) {
       Instance_PerformEvent(q, q, gamedata::EV_OTHER, 8);  // end of path
     }
     q->SetPosition(q->x + q->hspeed, q->y + q->vspeed);

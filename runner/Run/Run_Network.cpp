@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runner/Buffer/Buffer.h"
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 

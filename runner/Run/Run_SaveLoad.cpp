@@ -5,22 +5,22 @@
 #include <vector>
 
 #include "runner/Buffer/Buffer.h"
-#include "runner/Base/Numeric.h"
-#include "runner/Code/IBuffer.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace {
@@ -125,7 +125,7 @@ void ReadBackground(Reader& in, SRoomBackground* g) {
 // View positions and sizes are stored as whole numbers.
 void WriteView(IBuffer* b, const SRoomView& v) {
   PutS32(b, v.visible);
-  for (float f : {v.viewX, v.viewY, v.viewW, v.viewH}) PutS32(b, Numeric_TruncToInt32(f));
+  for (float f : {v.viewX, v.viewY, v.viewW, v.viewH}) PutS32(b, Base_TruncToInt32(f));
   for (int32_t i : {v.portX, v.portY, v.portW, v.portH}) PutS32(b, i);
   PutF32(b, v.angle);
   for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.follow, v.surface}) PutS32(b, i);
@@ -260,7 +260,7 @@ bool ReadRooms(Reader& in, IBuffer* b, int32_t currentIndex, SStagedRooms* stage
     if (present == 0) continue;
     CRoom* room = new CRoom();
     staged->rooms[static_cast<size_t>(i)] = room;
-    if (!Room_LoadRecord(room, b)) return false;
+    if (!Run_LoadRoomRecord(room, b)) return false;
     // What the record does not carry comes from the room's definition.
     if (const CRoom* definition = Room_Get(i)) {
       room->SetName(definition->name);
@@ -346,7 +346,7 @@ void LoadQueued() { Game_ProcessPendingLoad(); }
 
 // ---- Rooms ----------------------------------------------------------------------------------------------
 
-void Room_SaveRecord(const CRoom* room, IBuffer* b) {
+void Run_SaveRoomRecord(const CRoom* room, IBuffer* b) {
   if (room->physicsWorld != nullptr) {
     Code_Error_Show("ERROR: game_save unavailable for rooms using physics", true);
   }
@@ -367,7 +367,7 @@ void Room_SaveRecord(const CRoom* room, IBuffer* b) {
   WriteInstances(b, room->deactivated);
 }
 
-bool Room_LoadRecord(CRoom* room, IBuffer* b) {
+bool Run_LoadRoomRecord(CRoom* room, IBuffer* b) {
   Reader in(b);
   char* caption = in.Text();
   room->width = in.S32();
@@ -406,7 +406,7 @@ void Rooms_Write(IBuffer* b) {
   for (int32_t i = 0; i < count; ++i) {
     const CRoom* room = Room_Running(i);
     PutS32(b, room != nullptr ? 1 : 0);
-    if (room != nullptr) Room_SaveRecord(room, b);
+    if (room != nullptr) Run_SaveRoomRecord(room, b);
   }
 }
 
@@ -520,7 +520,7 @@ void Game_ClearPendingLoad() {
   s.haveRequest = false;
 }
 
-void SaveLoad_InstallHooks() {
+void Run_InstallSaveLoadHooks() {
   SRunHooks hooks = Run_SetHooks(SRunHooks{});
   hooks.queueLoad = QueueRequestedLoad;
   hooks.loadQueued = LoadQueued;

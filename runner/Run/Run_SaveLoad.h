@@ -38,11 +38,11 @@ void Game_ForgetBuffer(IBuffer* buffer);
 void Game_ClearPendingLoad();
 // Sets the frame loop's queue-load and load-queued hooks to this module, and has a deleted data buffer
 // forgotten when it is the pending load.
-void SaveLoad_InstallHooks();
+void Run_InstallSaveLoadHooks();
 
 // The rooms block, and one room record.
 void Rooms_Write(IBuffer* buffer);
-void Room_SaveRecord(const CRoom* room, IBuffer* buffer);
+void Run_SaveRoomRecord(const CRoom* room, IBuffer* buffer);
 // Reads a room record into a new room without touching the running game: its instances are in no
 // object list and not in the id table. False when the record is cut short or malformed.
-bool Room_LoadRecord(CRoom* room, IBuffer* buffer);
+bool Run_LoadRoomRecord(CRoom* room, IBuffer* buffer);

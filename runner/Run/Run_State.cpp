@@ -1,6 +1,6 @@
 #include "runner/Run/Run_State.h"
 
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Run/Run_SaveLoad.h"
 
 namespace detail {

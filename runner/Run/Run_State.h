@@ -18,7 +18,7 @@
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_Loop.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 
 class IBuffer;
 class CInstance;

@@ -43,7 +43,7 @@ void WindowDialogs::ReleaseInput() {
 
 void WindowDialogs::Open(const SDialogView& view) {
   if (!CanShow()) {
-    Dialog_Answer(view.id, Unshown(view.kind) == DialogOutcome::Ok, "");
+    Run_DialogAnswer(view.id, Unshown(view.kind) == DialogOutcome::Ok, "");
     return;
   }
   m_async = std::make_unique<CDialogBox>(view.kind, view.caption, view.prompt, view.defaultText, view.password);
@@ -56,7 +56,7 @@ void WindowDialogs::SettleAsync() {
   // Out of the way first: answering may bring the next request's Open.
   std::unique_ptr<CDialogBox> box = std::move(m_async);
   if (m_modal == nullptr) ReleaseInput();
-  Dialog_Answer(m_asyncId, box->Outcome() == DialogOutcome::Ok, box->Text(), box->Password());
+  Run_DialogAnswer(m_asyncId, box->Outcome() == DialogOutcome::Ok, box->Text(), box->Password());
 }
 
 DialogOutcome WindowDialogs::RunModal(CDialogBox* box) {

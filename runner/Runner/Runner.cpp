@@ -20,11 +20,11 @@
 #include "runner/Run/Run_Http.h"
 #include "runner/Steam/Steam_Layer.h"
 #include "runner/VM/VM_Interpreter.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
-#include "runner/Core/Profiler.h"
-#include "runner/Debug/Profiler_Report.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
@@ -41,8 +41,8 @@
 #include "runner/Text/Text_Draw.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Shader/Shader_Main.h"
-#include "runner/Graphics/VertexBuffer.h"
-#include "runner/Graphics/VertexFormat.h"
+#include "runner/Graphics/Graphics_VertexBuffer.h"
+#include "runner/Graphics/Graphics_VertexFormat.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Gamepad/Gamepad.h"
 #include "runner/Shell/Shell.h"
@@ -52,7 +52,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_System.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Achievement/Achievement_Cache.h"
@@ -65,9 +65,9 @@
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Core/Core_Options.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Timeline/Timeline_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace {
@@ -87,7 +87,7 @@ void ExtensionsEnd() {
 // The sound system opens its device (or goes silent), then the engine's sounds are made playable.
 bool PrepareSounds() {
   SoundSystem_Init(Core_State().launch.noAudio, Core_State().options.newAudio);
-  LegacySound_Prepare();
+  Audio_LegacyPrepare();
   return Audio_Prepare();
 }
 
@@ -255,7 +255,7 @@ bool Runner_StartUp() {
   hooks.extensionsEnd = ExtensionsEnd;
   SetGraphicsHooks(&hooks, drawing);
   Run_SetHooks(hooks);
-  SaveLoad_InstallHooks();
+  Run_InstallSaveLoadHooks();
   DebugConsole.Output("Process Messages\n");
   platform::Window().ProcessMessages();
   DebugConsole.Output("Start Frame\n");
@@ -306,7 +306,7 @@ void Runner_Shutdown() {
   Score_SaveIfChanged();
   // Files left open are saved as the scripts left them; an open ini is dropped unwritten.
   File_CloseAll();
-  Ini_Forget();
+  File_IniForget();
   IO_Shutdown();
   VM_FreeEnvList();
   MotionGrid_FreeAll();
@@ -336,7 +336,7 @@ void Runner_Shutdown() {
   TexturePage_Forget();
   // The sounds' images lie in the game data file.
   SoundSystem_Quit();
-  GameData_UnloadAll();
+  Load_UnloadAll();
   Code_Constant_Finalize();
   Variable_Finalize();
   Score_Free();

@@ -11,9 +11,9 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/VM_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/DS/DS_Handles.h"
@@ -35,7 +35,7 @@
 #include "runner/Run/Run_Events.h"
 #include "runner/IO/IO_PassInput.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Object/Event_Names.h"
+#include "runner/Object/Object_EventNames.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Physics/Physics_Main.h"
@@ -64,9 +64,9 @@
 #include "runner/Shader/Shader_State.h"
 #include "runner/Text/Text_Draw.h"
 #include "runner/Steam/Steam_Layer.h"
-#include "runner/Timeline/Timeline_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Variable/Variable_Main.h"
-#include "runner/VM/Debugger_Break.h"
+#include "runner/VM/VM_Debugger.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Engine.h"
 
@@ -94,7 +94,7 @@ void RuntimeError(const char* message) { VM_RuntimeError("%s", message); }
 // The end of each frame: the debug overlays, then a dialog being answered over everything.
 void EndFrameOverlays() {
   DebugOverlay_EndFrame();
-  Dialog_DrawOverlay();
+  Run_DialogDrawOverlay();
 }
 
 void BytesLog(const char* text) { DebugConsole.Output("%s", text); }
@@ -210,7 +210,7 @@ void Runner_InstallHooks() {
   errors.reported = ErrorReported;
   Code_Error_SetHooks(errors);
   Code_Constant_SetResourceLookup(FindAnyResource);
-  Debugger_SetLink({Debug_IsConnected, Debug_LastPollTime, Debug_Update, Debug_WaitWhilePaused});
+  VM_DebuggerSetLink({Debug_IsConnected, Debug_LastPollTime, Debug_Update, Debug_WaitWhilePaused});
   Core_SetModalHook(Display_LeaveFullscreen);
   Core_SetMessagePump(PumpWindowMessages);
   Core_SetErrorSink({RuntimeError, Code_Error_Report, Code_Error_Show});
@@ -247,14 +247,14 @@ void Runner_InstallHooks() {
   compiled.gameEnd = Game_RequestEnd;
   compiled.fullscreen = Action_Fullscreen;
   compiled.targets = WithTargets;
-  CompiledGame_SetHooks(compiled);
+  Code_GameSetHooks(compiled);
   Audio_State().hooks.roomSpeed = AudioRoomSpeed;
   SResourceSoundHooks sounds;
   sounds.audioEngineInUse = Audio_Active;
   sounds.audioExists = Audio_Exists;
   sounds.audioGetName = Audio_SoundName;
   sounds.audioFind = Audio_Find;
-  sounds.soundExists = LegacySound_Exists;
+  sounds.soundExists = Audio_LegacyExists;
   Resource_SetSoundHooks(sounds);
   Audio_State().hooks.postMapEvent = [](int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); };
   Audio_State().hooks.postBufferEvent = [](int32_t map, int32_t buffer, int32_t subtype) {

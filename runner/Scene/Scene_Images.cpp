@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Graphics/Graphics_Quad.h"
@@ -24,7 +24,7 @@ int32_t Scene_SpriteKind(int32_t sprite) {
 
 int32_t Scene_SubImage(int32_t frame, const CInstance* instance) {
   if (frame >= 0) return frame;
-  return instance != nullptr ? Numeric_TruncToInt32(std::floor(instance->image_index)) : 0;
+  return instance != nullptr ? Base_TruncToInt32(std::floor(instance->image_index)) : 0;
 }
 
 TexturePageEntry* Scene_FontEntry(int32_t font) {

@@ -6,7 +6,7 @@
 
 #include "runner/Background/Background_Main.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Core/Profiler.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Display/Display_State.h"
@@ -132,10 +132,10 @@ void DrawByDepth(CRoom* room, const IntRect& area) {
 
 void PrepareApplicationSurface() {
   SRoomDrawState& drawing = Scene_State().room;
-  ApplicationSurface& app = AppSurface();
+  ApplicationSurface& app = Graphics_AppSurface();
   int32_t ww, wh;
   WindowSize(&ww, &wh);
-  if (AppSurface().enabled) {
+  if (Graphics_AppSurface().enabled) {
     if (!drawing.appSurfaceUsedThisFrame && drawing.disabledWidth > 0) {
       app.width = drawing.disabledWidth;
       app.height = drawing.disabledHeight;
@@ -160,13 +160,13 @@ void PrepareApplicationSurface() {
     if (Surface_Exists(app.id)) Surface_Free(app.id, true);
     app.id = kNoApplicationSurface;
   }
-  drawing.appSurfaceUsedThisFrame = AppSurface().enabled && Surface_Exists(app.id);
+  drawing.appSurfaceUsedThisFrame = Graphics_AppSurface().enabled && Surface_Exists(app.id);
 }
 
 }  // namespace
 
-void Scene_SetApplicationSurfaceEnabled(bool on) { AppSurface().enabled = on; }
-bool Scene_GetApplicationSurfaceEnabled() { return AppSurface().enabled; }
+void Scene_SetApplicationSurfaceEnabled(bool on) { Graphics_AppSurface().enabled = on; }
+bool Scene_GetApplicationSurfaceEnabled() { return Graphics_AppSurface().enabled; }
 void Scene_SetApplicationSurfaceDrawEnabled(bool on) { Scene_State().room.appSurfaceDraw = on; }
 int32_t Scene_GetCurrentView() { return Scene_State().room.currentView; }
 bool Scene_DrawingGUI() { return Scene_State().room.drawingGUI; }
@@ -304,7 +304,7 @@ void Scene_UpdateViews() {
     right = std::max(right, v->portX + v->portW);
     bottom = std::max(bottom, v->portY + v->portH);
   }
-  const ApplicationSurface& app = AppSurface();
+  const ApplicationSurface& app = Graphics_AppSurface();
   if (right > left && bottom > top && drawing.appSurfaceUsedThisFrame) {
     drawing.portScaleX = static_cast<float>(app.width) / static_cast<float>(right - left);
     drawing.portScaleY = static_cast<float>(app.height) / static_cast<float>(bottom - top);
@@ -460,7 +460,7 @@ void DrawScreen(CRoom* room) {
   SRoomDrawState& drawing = Scene_State().room;
   PrepareApplicationSurface();
   const bool useApp = drawing.appSurfaceUsedThisFrame;
-  const ApplicationSurface& app = AppSurface();
+  const ApplicationSurface& app = Graphics_AppSurface();
 
   SetWindowView();
   drawing.portScaleX = drawing.portScaleY = 1.0f;

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Arguments.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Core/Console.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_State.h"
 
 namespace {
@@ -39,7 +39,7 @@ void GrowTable() {
 
 CScript::CScript(const char* name) : m_name(name) {}
 
-CScript::CScript(const char* name, const char* text) : m_name(name), m_text(String_Dup(text ? text : "")) {}
+CScript::CScript(const char* name, const char* text) : m_name(name), m_text(Code_StringDup(text ? text : "")) {}
 
 CScript::~CScript() {
   delete m_code;
@@ -78,7 +78,7 @@ bool CScript::Prepare() {
   return true;
 }
 
-char* CScript::GetText() const { return String_Dup(m_text != nullptr ? m_text : ""); }
+char* CScript::GetText() const { return Code_StringDup(m_text != nullptr ? m_text : ""); }
 
 bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   SScriptState& s = Script_State();
@@ -102,7 +102,7 @@ bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataL
       FreeTable();
       return false;
     }
-    s.names[i] = String_Dup(script->GetName());
+    s.names[i] = Code_StringDup(script->GetName());
   }
   return true;
 }
@@ -149,7 +149,7 @@ int32_t Script_AddText(const char* name, const char* text) {
   if (name == nullptr) name = "";
   GrowTable();
   const int32_t index = s.count;
-  s.names[index] = String_Dup(name);
+  s.names[index] = Code_StringDup(name);
   s.scripts[index] = new CScript(s.names[index], text);
   ++s.count;
   // A new compile: an error recorded before must not hide this one's.
@@ -166,7 +166,7 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
   CScript* script = Script_Get(index);
   if (script == nullptr) return false;
   if (argc < 0 || argc > kArgumentSlots || (argc > 0 && args == nullptr)) {
-    const std::string message = Numeric_FormatString(
+    const std::string message = Base_FormatString(
         "Script %s called with %d arguments: at most %d can be passed", Script_GetName(index), argc,
         kArgumentSlots);
     Code_Error_Report(message.c_str(), false);

@@ -5,7 +5,7 @@
 
 #include "platform/graphics/shader/ShaderCompiler.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Lights.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -333,7 +333,7 @@ void Shader_Apply() {
   }
   Shader_UploadMatrices();
   GR_Batch_SetTextureStage(state.active->baseTextureSampler);
-  const ShaderLightState& lights = Lights_GetShaderState();
+  const ShaderLightState& lights = Graphics_LightsGetShaderState();
   double colours[32], directions[32], positions[32];
   for (int32_t i = 0; i < 8; ++i) {
     for (int32_t c = 0; c < 4; ++c) {

@@ -51,7 +51,7 @@ struct ShaderRecordData {
   std::vector<const char*> attributes;
 };
 
-// The SHDR chunk's reader, Shader_LoadChunk (runner/Load/Chunk_Readers.h), frees earlier records,
+// The SHDR chunk's reader, Shader_LoadChunk (runner/Load/Load_ChunkReaders.h), frees earlier records,
 // then adds and compiles each record (a 0 offset adds none).
 ShaderRecord* Shader_Add(const ShaderRecordData& data);
 bool Shader_Compile(ShaderRecord* record);

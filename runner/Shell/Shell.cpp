@@ -12,11 +12,11 @@
 
 #include "platform/Process.h"
 #include "platform/Window.h"
-#include "runner/Base/UTF8.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Bytes/Bytes_Base64.h"
 #include "runner/Bytes/Bytes_Digest.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Handles.h"
@@ -26,7 +26,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/IO/IO_Main.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Shell/Shell_State.h"
 
 namespace {
@@ -46,9 +46,9 @@ static_assert(std::size(kLanguages) == 118);
 std::string DigestOf(const void* bytes, size_t size, bool sha1) {
   char out[41];
   if (sha1) {
-    Digest_SHA1Text(bytes, static_cast<int64_t>(size), out);
+    Bytes_SHA1Text(bytes, static_cast<int64_t>(size), out);
   } else {
-    Digest_MD5Text(bytes, static_cast<int64_t>(size), out);
+    Bytes_MD5Text(bytes, static_cast<int64_t>(size), out);
   }
   return out;
 }

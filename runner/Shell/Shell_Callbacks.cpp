@@ -1,9 +1,9 @@
 #include <mutex>
 #include <vector>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/Instance/Instance.h"
@@ -69,7 +69,7 @@ void Qovo_ProcessCallbacks() {
     if (complete && Script_Exists(script)) {
       PerformCall(script, args);
     } else if (complete) {
-      Code_Error_Report(Numeric_FormatString("Callback script index %d does not exist", script).c_str(), false);
+      Code_Error_Report(Base_FormatString("Callback script index %d does not exist", script).c_str(), false);
     }
     for (SValue& arg : args) Value_Free(&arg);
   }

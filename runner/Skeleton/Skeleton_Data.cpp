@@ -37,7 +37,7 @@ bool Int(std::istringstream& line, int32_t* out) {
 
 }  // namespace
 
-bool Skel_ParseAtlas(const char* text, size_t length, const SkelPageLoader& loader, SSkelAtlas* out,
+bool Skeleton_ParseAtlas(const char* text, size_t length, const SkelPageLoader& loader, SSkelAtlas* out,
                      std::string* error) {
   SSkelAtlas atlas;
   std::istringstream in(std::string(text, length));

@@ -72,7 +72,7 @@ using SkelPageLoader = std::function<void(SSkelPage& page)>;
 // that is not positive, or more pages or regions than the bounds allow. The loader runs once per page
 // name: later pages of the same name share the first one's texture and size. A null loader leaves
 // every page without a texture.
-bool Skel_ParseAtlas(const char* text, size_t length, const SkelPageLoader& loader, SSkelAtlas* out,
+bool Skeleton_ParseAtlas(const char* text, size_t length, const SkelPageLoader& loader, SSkelAtlas* out,
                      std::string* error);
 
 enum : int32_t {
@@ -167,5 +167,5 @@ struct SSkelData {
 // text that is not JSON, a missing or misplaced required field, a reference to an unknown bone, slot or
 // region, a parent that does not come before its child, inconsistent vertex data, or more bones, slots,
 // skins or animations than the bounds allow.
-std::unique_ptr<SSkelData> Skel_ParseData(const char* text, size_t length, const SSkelAtlas& atlas,
+std::unique_ptr<SSkelData> Skeleton_ParseData(const char* text, size_t length, const SSkelAtlas& atlas,
                                           std::string* error);

@@ -651,7 +651,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
 
 }  // namespace
 
-std::unique_ptr<SSkelData> Skel_ParseData(const char* text, size_t length, const SSkelAtlas& atlas,
+std::unique_ptr<SSkelData> Skeleton_ParseData(const char* text, size_t length, const SSkelAtlas& atlas,
                                           std::string* error) {
   auto data = std::make_unique<SSkelData>();
   CSkeletonReader reader(atlas, data.get());

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/GameData/GameData_Format.h"
@@ -328,10 +328,10 @@ void CSkeletonInstance::CopyFrom(const CSkeletonInstance& other) {
 
 bool CSkeletonInstance::GetBoundingBox(SSkeletonRect* out) const {
   if (m_bounds.Empty()) return false;
-  out->left = Numeric_TruncToInt32(m_bounds.minX + 0.5);
-  out->top = Numeric_TruncToInt32(m_bounds.minY + 0.5);
-  out->right = Numeric_TruncToInt32(m_bounds.maxX + 0.5);
-  out->bottom = Numeric_TruncToInt32(m_bounds.maxY + 0.5);
+  out->left = Base_TruncToInt32(m_bounds.minX + 0.5);
+  out->top = Base_TruncToInt32(m_bounds.minY + 0.5);
+  out->right = Base_TruncToInt32(m_bounds.maxX + 0.5);
+  out->bottom = Base_TruncToInt32(m_bounds.maxY + 0.5);
   return true;
 }
 
@@ -359,13 +359,13 @@ bool CSkeletonInstance::CollisionRectangle(float x1, float y1, float x2, float y
 bool CSkeletonInstance::CollisionEllipse(float left, float top, float right, float bottom, float x, float y,
                                          float xscale, float yscale, float angle) const {
   if (m_bounds.Empty()) return false;
-  const int32_t l = Numeric_TruncToInt32(left), t = Numeric_TruncToInt32(top);
-  const int32_t r = Numeric_TruncToInt32(right), b = Numeric_TruncToInt32(bottom);
+  const int32_t l = Base_TruncToInt32(left), t = Base_TruncToInt32(top);
+  const int32_t r = Base_TruncToInt32(right), b = Base_TruncToInt32(bottom);
   const int32_t cx = (l + r) / 2, cy = (t + b) / 2, rx = (r - l) / 2, ry = (b - t) / 2;
-  const int32_t i0 = Numeric_TruncToInt32(std::max(static_cast<float>(l), m_bounds.minX));
-  const int32_t i1 = Numeric_TruncToInt32(std::min(static_cast<float>(r), m_bounds.maxX));
-  const int32_t j0 = Numeric_TruncToInt32(std::max(static_cast<float>(t), m_bounds.minY));
-  const int32_t j1 = Numeric_TruncToInt32(std::min(static_cast<float>(b), m_bounds.maxY));
+  const int32_t i0 = Base_TruncToInt32(std::max(static_cast<float>(l), m_bounds.minX));
+  const int32_t i1 = Base_TruncToInt32(std::min(static_cast<float>(r), m_bounds.maxX));
+  const int32_t j0 = Base_TruncToInt32(std::max(static_cast<float>(t), m_bounds.minY));
+  const int32_t j1 = Base_TruncToInt32(std::min(static_cast<float>(b), m_bounds.maxY));
   const float boxW = m_bounds.maxX - m_bounds.minX, boxH = m_bounds.maxY - m_bounds.minY;
   const bool plain = xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
   const double a = angle * kDegToRad, ca = std::cos(a), sa = std::sin(a);
@@ -419,10 +419,10 @@ bool CSkeletonInstance::CollisionSprite(const CSprite* sprite, const SSkeletonRe
     if (f < 0) f += count;
     mask = &masks->masks[f];
   }
-  const int32_t i0 = std::max(Numeric_TruncToInt32(m_bounds.minX), box.left);
-  const int32_t i1 = std::min(Numeric_TruncToInt32(m_bounds.maxX), box.right);
-  const int32_t j0 = std::max(Numeric_TruncToInt32(m_bounds.minY), box.top);
-  const int32_t j1 = std::min(Numeric_TruncToInt32(m_bounds.maxY), box.bottom);
+  const int32_t i0 = std::max(Base_TruncToInt32(m_bounds.minX), box.left);
+  const int32_t i1 = std::min(Base_TruncToInt32(m_bounds.maxX), box.right);
+  const int32_t j0 = std::max(Base_TruncToInt32(m_bounds.minY), box.top);
+  const int32_t j1 = std::min(Base_TruncToInt32(m_bounds.maxY), box.bottom);
   const double a = angle * kDegToRad, ca = std::cos(a), sa = std::sin(a);
   for (int32_t i = i0; i <= i1; ++i) {
     for (int32_t j = j0; j <= j1; ++j) {
@@ -430,7 +430,7 @@ bool CSkeletonInstance::CollisionSprite(const CSprite* sprite, const SSkeletonRe
       const double fx = (dx * ca - dy * sa) / xscale + sprite->originX;
       const double fy = (dx * sa + dy * ca) / yscale + sprite->originY;
       if (!(fx >= 0 && fx < sprite->width && fy >= 0 && fy < sprite->height)) continue;
-      const int32_t mx = Numeric_TruncToInt32(fx), my = Numeric_TruncToInt32(fy);
+      const int32_t mx = Base_TruncToInt32(fx), my = Base_TruncToInt32(fy);
       if (mask != nullptr) {
         const size_t at = static_cast<size_t>(my) * static_cast<size_t>(sprite->width) + static_cast<size_t>(mx);
         if (at >= mask->size() || (*mask)[at] == 0) continue;

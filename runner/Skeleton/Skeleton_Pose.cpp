@@ -112,7 +112,7 @@ float WrapAngle(float degrees) { return degrees - 360.0f * std::floor((degrees +
 
 }  // namespace
 
-void Skel_ApplyAnimation(const SSkelAnimation& animation, float time, bool loop, float alpha,
+void Skeleton_ApplyAnimation(const SSkelAnimation& animation, float time, bool loop, float alpha,
                          CSkelSkeleton& skeleton) {
   if (loop && animation.duration > 0) {
     time = std::fmod(time, animation.duration);
@@ -213,15 +213,15 @@ void CSkelAnimationState::Apply(CSkelSkeleton& skeleton) const {
   for (const STrack& t : m_tracks) {
     if (t.animation == nullptr) continue;
     if (t.previous != nullptr) {
-      Skel_ApplyAnimation(*t.previous, t.previousTime, t.previousLoop, 1.0f, skeleton);
-      Skel_ApplyAnimation(*t.animation, t.time, t.loop, t.mixTime / t.mixDuration, skeleton);
+      Skeleton_ApplyAnimation(*t.previous, t.previousTime, t.previousLoop, 1.0f, skeleton);
+      Skeleton_ApplyAnimation(*t.animation, t.time, t.loop, t.mixTime / t.mixDuration, skeleton);
     } else {
-      Skel_ApplyAnimation(*t.animation, t.time, t.loop, 1.0f, skeleton);
+      Skeleton_ApplyAnimation(*t.animation, t.time, t.loop, 1.0f, skeleton);
     }
   }
 }
 
-void Skel_RegionWorldVertices(const SSkelAttachment& region, const SSkelBone& bone, float* out8) {
+void Skeleton_RegionWorldVertices(const SSkelAttachment& region, const SSkelBone& bone, float* out8) {
   for (int i = 0; i < 4; ++i) {
     const float lx = region.offset[i * 2], ly = region.offset[i * 2 + 1];
     out8[i * 2] = lx * bone.a + ly * bone.b + bone.worldX;
@@ -229,7 +229,7 @@ void Skel_RegionWorldVertices(const SSkelAttachment& region, const SSkelBone& bo
   }
 }
 
-void Skel_MeshWorldVertices(const SSkelAttachment& mesh, const CSkelSkeleton& skeleton, const SSkelBone& bone,
+void Skeleton_MeshWorldVertices(const SSkelAttachment& mesh, const CSkelSkeleton& skeleton, const SSkelBone& bone,
                             std::vector<float>* out) {
   out->resize(static_cast<size_t>(mesh.vertexCount) * 2);
   const std::vector<float>& v = mesh.vertices;
@@ -264,7 +264,7 @@ void CSkelBounds::Update(const CSkelSkeleton& skeleton) {
     const SSkelAttachment* att = skeleton.slots[i].attachment;
     if (att == nullptr || att->type != SKEL_BOUNDING_BOX) continue;
     std::vector<float> polygon;
-    Skel_MeshWorldVertices(*att, skeleton, skeleton.bones[data.slots[i].bone], &polygon);
+    Skeleton_MeshWorldVertices(*att, skeleton, skeleton.bones[data.slots[i].bone], &polygon);
     for (size_t k = 0; k < polygon.size(); k += 2) {
       minX = std::min(minX, polygon[k]), maxX = std::max(maxX, polygon[k]);
       minY = std::min(minY, polygon[k + 1]), maxY = std::max(maxY, polygon[k + 1]);
@@ -274,7 +274,7 @@ void CSkelBounds::Update(const CSkelSkeleton& skeleton) {
   if (m_polygons.empty()) minX = minY = maxX = maxY = 0;
 }
 
-bool Skel_PolygonContains(const std::vector<float>& p, float x, float y) {
+bool Skeleton_PolygonContains(const std::vector<float>& p, float x, float y) {
   const size_t n = p.size() / 2;
   bool inside = false;
   for (size_t i = 0, j = n - 1; i < n; j = i++) {
@@ -284,7 +284,7 @@ bool Skel_PolygonContains(const std::vector<float>& p, float x, float y) {
   return inside;
 }
 
-bool Skel_PolygonIntersectsSegment(const std::vector<float>& p, float x1, float y1, float x2, float y2) {
+bool Skeleton_PolygonIntersectsSegment(const std::vector<float>& p, float x1, float y1, float x2, float y2) {
   const size_t n = p.size() / 2;
   const double dx = static_cast<double>(x2) - x1, dy = static_cast<double>(y2) - y1;
   for (size_t i = 0, j = n - 1; i < n; j = i++) {
@@ -300,12 +300,12 @@ bool Skel_PolygonIntersectsSegment(const std::vector<float>& p, float x1, float 
 
 bool CSkelBounds::ContainsPoint(float x, float y) const {
   for (const auto& p : m_polygons)
-    if (Skel_PolygonContains(p, x, y)) return true;
+    if (Skeleton_PolygonContains(p, x, y)) return true;
   return false;
 }
 
 bool CSkelBounds::IntersectsSegment(float x1, float y1, float x2, float y2) const {
   for (const auto& p : m_polygons)
-    if (Skel_PolygonIntersectsSegment(p, x1, y1, x2, y2)) return true;
+    if (Skeleton_PolygonIntersectsSegment(p, x1, y1, x2, y2)) return true;
   return false;
 }

@@ -96,13 +96,13 @@ class CSkelAnimationState {
 
 // Samples an animation at a time (looped or held at its end) over the skeleton, each value moved
 // `alpha` of the way from the current one to the sampled one.
-void Skel_ApplyAnimation(const SSkelAnimation& animation, float time, bool loop, float alpha,
+void Skeleton_ApplyAnimation(const SSkelAnimation& animation, float time, bool loop, float alpha,
                          CSkelSkeleton& skeleton);
 
 // World corners of a region (x, y pairs: bottom-left, top-left, top-right, bottom-right as in its
 // offsets), and world vertices of a mesh or skinned mesh (one pair per vertex).
-void Skel_RegionWorldVertices(const SSkelAttachment& region, const SSkelBone& bone, float* out8);
-void Skel_MeshWorldVertices(const SSkelAttachment& mesh, const CSkelSkeleton& skeleton, const SSkelBone& bone,
+void Skeleton_RegionWorldVertices(const SSkelAttachment& region, const SSkelBone& bone, float* out8);
+void Skeleton_MeshWorldVertices(const SSkelAttachment& mesh, const CSkelSkeleton& skeleton, const SSkelBone& bone,
                             std::vector<float>* out);
 
 class CSkelBounds {
@@ -120,5 +120,5 @@ class CSkelBounds {
   std::vector<std::vector<float>> m_polygons;
 };
 
-bool Skel_PolygonContains(const std::vector<float>& polygon, float x, float y);
-bool Skel_PolygonIntersectsSegment(const std::vector<float>& polygon, float x1, float y1, float x2, float y2);
+bool Skeleton_PolygonContains(const std::vector<float>& polygon, float x, float y);
+bool Skeleton_PolygonIntersectsSegment(const std::vector<float>& polygon, float x1, float y1, float x2, float y2);

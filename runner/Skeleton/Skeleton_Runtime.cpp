@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
@@ -63,7 +63,7 @@ CSkeletonInstance* CopyState(const CSkeletonInstance* other) {
 CSkeletonInstance* Posed(CInstance* self) {
   auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
   if (state != nullptr) {
-    state->Pose(Numeric_TruncToInt32(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
+    state->Pose(Base_TruncToInt32(std::floor(self->image_index)), self->x, self->y, self->image_xscale,
                 self->image_yscale, self->image_angle, nullptr);
   }
   return state;
@@ -99,7 +99,7 @@ bool Other(CInstance* self, CInstance* other) {
   if (CSkeletonInstance* o = Posed(other)) return s->CollisionSkeleton(*o);
   const SSkeletonRect box{other->bbox_left, other->bbox_top, other->bbox_right, other->bbox_bottom};
   return s->CollisionSprite(Sprite_Get(Instance_MaskSprite(other)), box,
-                            Numeric_TruncToInt32(std::floor(other->image_index)), other->x, other->y,
+                            Base_TruncToInt32(std::floor(other->image_index)), other->x, other->y,
                             other->image_xscale, other->image_yscale, other->image_angle);
 }
 
@@ -107,7 +107,7 @@ int32_t ImageNumber(CInstance* self) {
   auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
   if (state == nullptr) return -1;
   const float d = state->Current() != nullptr ? state->Current()->duration : 0.0f;
-  return Numeric_TruncToInt32(static_cast<double>(d) * Skeleton_RoomSpeed() + 0.5);
+  return Base_TruncToInt32(static_cast<double>(d) * Skeleton_RoomSpeed() + 0.5);
 }
 
 }  // namespace

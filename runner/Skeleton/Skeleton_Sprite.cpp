@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_State.h"
@@ -19,7 +19,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_Load.h"
 #include "runner/Image/Image_TBitmap.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
@@ -67,7 +67,7 @@ void PoseAndDraw(const SSkelData* data, const char* animation, const char* skin,
       temp.ClearTrack(0);
   }
   if (slots) temp.SetSkin(skin);
-  temp.Pose(Numeric_TruncToInt32(frame), x, y, xscale, yscale, angle, nullptr);
+  temp.Pose(Base_TruncToInt32(frame), x, y, xscale, yscale, angle, nullptr);
   if (slots) Skeleton_DrawSlots(temp.Skeleton(), colour, alpha);
   if (bounds) Skeleton_DrawBounds(temp.Bounds());
 }
@@ -90,8 +90,8 @@ bool CSkeletonSprite::LoadFromData(const SSkeletonRecord& record) {
     page.texture = texture;
     if (texture >= 0) page.width = record.pageWidth, page.height = record.pageHeight;
   };
-  if (!Skel_ParseAtlas(record.atlas.data(), record.atlas.size(), loader, &m_atlas, &m_error)) return false;
-  m_data = Skel_ParseData(record.json.data(), record.json.size(), m_atlas, &m_error);
+  if (!Skeleton_ParseAtlas(record.atlas.data(), record.atlas.size(), loader, &m_atlas, &m_error)) return false;
+  m_data = Skeleton_ParseData(record.json.data(), record.json.size(), m_atlas, &m_error);
   return m_data != nullptr;
 }
 
@@ -132,7 +132,7 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
     if (page.texture >= 0) page.width = w, page.height = h, pixels += int64_t{w} * h;
     MEM_FREE(bytes);
   };
-  const bool atlasOk = Skel_ParseAtlas(reinterpret_cast<const char*>(atlasText), size, loader, &m_atlas, &m_error);
+  const bool atlasOk = Skeleton_ParseAtlas(reinterpret_cast<const char*>(atlasText), size, loader, &m_atlas, &m_error);
   MEM_FREE(atlasText);
   if (!atlasOk) {
     DebugConsole.Output("Error: %s\n", m_error.c_str());
@@ -148,7 +148,7 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
   if (json == nullptr) {
     m_error = "no skeleton " + dir + base + ".json";
   } else {
-    m_data = Skel_ParseData(reinterpret_cast<const char*>(json), size, m_atlas, &m_error);
+    m_data = Skeleton_ParseData(reinterpret_cast<const char*>(json), size, m_atlas, &m_error);
     MEM_FREE(json);
   }
   if (m_data == nullptr) {
@@ -263,7 +263,7 @@ void Skeleton_DrawSlots(const CSkelSkeleton& sk, uint32_t colour, float alpha) {
     DeviceTexture* texture = a->texture >= 0 ? Texture_GetDeviceTexture(a->texture) : nullptr;
     if (a->type == SKEL_REGION) {
       float corners[8];
-      Skel_RegionWorldVertices(*a, bone, corners);
+      Skeleton_RegionWorldVertices(*a, bone, corners);
       auto* out = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, 6));
       if (out == nullptr) continue;
       static constexpr int kOrder[6] = {1, 2, 3, 3, 0, 1};
@@ -273,7 +273,7 @@ void Skeleton_DrawSlots(const CSkelSkeleton& sk, uint32_t colour, float alpha) {
       }
       continue;
     }
-    Skel_MeshWorldVertices(*a, sk, bone, &world);
+    Skeleton_MeshWorldVertices(*a, sk, bone, &world);
     const uint32_t count = static_cast<uint32_t>(a->triangles.size());
     auto* out = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, count));
     if (out == nullptr) continue;

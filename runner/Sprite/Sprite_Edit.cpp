@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Code/VM_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Sprite/Sprite_Main.h"
 

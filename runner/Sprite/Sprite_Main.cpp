@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "runner/GameData/GameData.h"
-#include "runner/Base/Numeric.h"
-#include "runner/Core/Console.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Image/Image_Load.h"
 #include "runner/Image/Image_PNGOutput.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Sprite/Sprite_State.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 // converts as the x86 does.
 int32_t CornerDistance(int64_t dx, int64_t dy) {
   const float fx = static_cast<float>(dx), fy = static_cast<float>(dy);
-  return Numeric_TruncToInt32(std::ceil(std::sqrt(fx * fx + fy * fy)));
+  return Base_TruncToInt32(std::ceil(std::sqrt(fx * fx + fy * fy)));
 }
 
 // The record's masks unpacked to one byte per pixel; false when they run past the file.
@@ -267,8 +267,8 @@ Bitmap32_Rect CSprite::GetFrameBounds(int32_t frame) {
   }
   if (vector != nullptr) {
     const SVectorFrame& f = vector->frames[static_cast<size_t>(frame)];
-    return {Numeric_TruncToInt32(f.minX), Numeric_TruncToInt32(f.minY), Numeric_TruncToInt32(f.maxX),
-            Numeric_TruncToInt32(f.maxY)};
+    return {Base_TruncToInt32(f.minX), Base_TruncToInt32(f.minY), Base_TruncToInt32(f.maxX),
+            Base_TruncToInt32(f.maxY)};
   }
   if (static_cast<size_t>(frame) < bitmaps.size()) {
     Bitmap32_Rect* b = bitmaps[static_cast<size_t>(frame)].GetOpaqueBounds();

@@ -9,7 +9,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_JPEG.h"
 #include "runner/Image/Image_Load.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -375,7 +375,7 @@ bool ReadBlock(Reader& r, SVectorData* out) {
       uint32_t length;
       const uint8_t* runs;
       if (!r.Word(&length) || !r.Bytes(length, &runs)) return false;
-      Vector_MasksFromRuns(runs, length, out->maskWidth, out->maskHeight, &mask);
+      Sprite_VectorMasksFromRuns(runs, length, out->maskWidth, out->maskHeight, &mask);
     }
   }
   return true;
@@ -394,7 +394,7 @@ SVectorData::~SVectorData() {
   }
 }
 
-std::unique_ptr<SVectorData> Vector_Parse(const uint8_t* data, size_t size, const char** error) {
+std::unique_ptr<SVectorData> Sprite_VectorParse(const uint8_t* data, size_t size, const char** error) {
   if (data == nullptr || size == 0) {
     if (error != nullptr) *error = "an empty block";
     return nullptr;
@@ -463,7 +463,7 @@ int32_t VectorGradient_MakeTexture(const SVectorFill& style) {
   return TextureFrom(pixels.data(), w, h);
 }
 
-void Vector_MasksFromRuns(const uint8_t* runs, size_t length, int32_t width, int32_t height,
+void Sprite_VectorMasksFromRuns(const uint8_t* runs, size_t length, int32_t width, int32_t height,
                           std::vector<uint8_t>* mask) {
   const size_t total = width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
   mask->assign(total, 0);

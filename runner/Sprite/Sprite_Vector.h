@@ -97,7 +97,7 @@ struct SVectorData {
 
 // Reads a whole block; null (with `error` set when given) for an empty, cut or inconsistent block.
 // Gradient textures and decoded bitmaps are made as it reads.
-std::unique_ptr<SVectorData> Vector_Parse(const uint8_t* data, size_t size, const char** error = nullptr);
+std::unique_ptr<SVectorData> Sprite_VectorParse(const uint8_t* data, size_t size, const char** error = nullptr);
 
 // The gradient's colour (device ARGB) at a position clamped to 0..255.
 uint32_t VectorGradient_ColourAt(const SVectorFill& style, int32_t position);
@@ -108,7 +108,7 @@ int32_t VectorGradient_MakeTexture(const SVectorFill& style);
 
 // Runs of one byte each (bit 7 the value, bits 0-6 the length minus 1) into a width x height mask, row
 // by row; runs past the last pixel are dropped.
-void Vector_MasksFromRuns(const uint8_t* runs, size_t length, int32_t width, int32_t height,
+void Sprite_VectorMasksFromRuns(const uint8_t* runs, size_t length, int32_t width, int32_t height,
                           std::vector<uint8_t>* mask);
 
 // What one draw of a frame sent, for tests and the benchmark.
@@ -121,6 +121,6 @@ struct SVectorDrawStats {
 
 // Draws a frame (wrapped into the frames) with its origin at (x, y); angle in degrees, colour
 // 0xBBGGRR, alpha 0..1. Every render state it changes is restored before it returns.
-void Vector_DrawFrame(const SVectorData& data, int32_t frame, float xOrigin, float yOrigin, float x, float y,
+void Sprite_VectorDrawFrame(const SVectorData& data, int32_t frame, float xOrigin, float yOrigin, float x, float y,
                       float xscale, float yscale, float angle, uint32_t colour, float alpha,
                       SVectorDrawStats* stats = nullptr);

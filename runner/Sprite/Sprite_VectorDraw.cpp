@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/graphics/Device.h"
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
@@ -244,8 +244,8 @@ float FringeScale(const SVectorMatrix& m, float depth) {
     const float y = p.x * M[1] + p.y * M[5] + depth * M[9] + M[13];
     const float w = p.x * M[3] + p.y * M[7] + depth * M[11] + M[15];
     const float iw = w != 0.0f ? 1.0f / w : 0.0f;
-    sx[i] = Numeric_TruncToInt32(x * iw * static_cast<float>(port.width));
-    sy[i] = Numeric_TruncToInt32(y * iw * static_cast<float>(port.height));
+    sx[i] = Base_TruncToInt32(x * iw * static_cast<float>(port.width));
+    sy[i] = Base_TruncToInt32(y * iw * static_cast<float>(port.height));
   }
   const double l1 = std::hypot(double(sx[1]) - sx[0], double(sy[1]) - sy[0]);
   const double l2 = std::hypot(double(sx[2]) - sx[0], double(sy[2]) - sy[0]);
@@ -320,7 +320,7 @@ void DrawInstance(const Context& ctx, const SVectorData& data, const SVectorInst
 
 }  // namespace
 
-void Vector_DrawFrame(const SVectorData& data, int32_t frame, float xOrigin, float yOrigin, float x, float y,
+void Sprite_VectorDrawFrame(const SVectorData& data, int32_t frame, float xOrigin, float yOrigin, float x, float y,
                       float xscale, float yscale, float angle, uint32_t colour, float alpha,
                       SVectorDrawStats* stats) {
   if (data.items.empty() || data.frames.empty()) return;

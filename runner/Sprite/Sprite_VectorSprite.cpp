@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/File/File_IO.h"
 #include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
@@ -28,7 +28,7 @@ bool Sprite_IsVectorFile(const char* file) {
 
 bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin, int32_t yOrigin,
                               bool fromGameData) {
-  std::unique_ptr<SVectorData> data = Vector_Parse(block, size);
+  std::unique_ptr<SVectorData> data = Sprite_VectorParse(block, size);
   if (data == nullptr) return false;
   if (!fromGameData) {
     // A sprite taken over by a file drops what it was before, all but its place in the table.
@@ -43,8 +43,8 @@ bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin
     height = data->maskHeight;
     if (!fromGameData) precise = true;
   } else {
-    width = Numeric_TruncToInt32(data->maxX);
-    height = Numeric_TruncToInt32(data->maxY);
+    width = Base_TruncToInt32(data->maxX);
+    height = Base_TruncToInt32(data->maxY);
     if (!fromGameData) precise = false;
   }
   if (precise && !data->masks.empty()) {
@@ -58,10 +58,10 @@ bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin
     preload = true;
   }
   if (!fromGameData || precise) {
-    bboxLeft = Numeric_TruncToInt32(data->minX);
-    bboxRight = Numeric_TruncToInt32(data->maxX);
-    bboxTop = Numeric_TruncToInt32(data->minY);
-    bboxBottom = Numeric_TruncToInt32(data->maxY);
+    bboxLeft = Base_TruncToInt32(data->minX);
+    bboxRight = Base_TruncToInt32(data->maxX);
+    bboxTop = Base_TruncToInt32(data->minY);
+    bboxBottom = Base_TruncToInt32(data->maxY);
     originX = xOrigin;
     originY = yOrigin;
   }
@@ -71,7 +71,7 @@ bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin
   const int32_t xs[4] = {bboxRight, bboxLeft, bboxRight, bboxLeft};
   const int32_t ys[4] = {bboxTop, bboxBottom, bboxBottom, bboxTop};
   for (int i = 0; i < 4; ++i) r = std::max(r, std::hypot(double(xs[i]) - originX, double(ys[i]) - originY));
-  radius = Numeric_TruncToInt32(r);
+  radius = Base_TruncToInt32(r);
   vector = std::move(data);
   SyncCollision();
   return true;
@@ -89,7 +89,7 @@ bool CSprite::LoadVectorFile(const char* file, int32_t xOrigin, int32_t yOrigin)
 void CSprite::DrawVector(int32_t frame, float x, float y, float xscale, float yscale, float angle,
                          uint32_t colour, float alpha, SVectorDrawStats* stats) const {
   if (kind != SPRITE_VECTOR || vector == nullptr) return;
-  Vector_DrawFrame(*vector, frame, static_cast<float>(originX), static_cast<float>(originY), x, y, xscale, yscale,
+  Sprite_VectorDrawFrame(*vector, frame, static_cast<float>(originX), static_cast<float>(originY), x, y, xscale, yscale,
                    angle, colour, alpha, stats);
 }
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/FileSystem.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_Path.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Steam/Steam_Backend.h"

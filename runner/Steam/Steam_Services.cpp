@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Steam/Steam_Backend.h"
 #include "runner/Steam/Steam_Layer.h"
 #include "runner/Steam/Steam_State.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/FileSystem.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"

@@ -7,8 +7,8 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Bytes/Bytes_Base64.h"
-#include "runner/Code/IBuffer.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Steam/Steam_Layer.h"

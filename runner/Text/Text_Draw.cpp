@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "runner/Base/UTF8.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Font/Font_Main.h"
 #include "runner/Graphics/Graphics_Batch.h"

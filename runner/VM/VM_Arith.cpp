@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ inline double AsDouble(const Operand& o) {
 }
 inline int64_t AsInt64(const Operand& o) {
   switch (o.k) {
-    case K_D: return Numeric_TruncToInt64(o.d);
+    case K_D: return Base_TruncToInt64(o.d);
     case K_L: return o.l;
     default: return o.i;
   }
@@ -222,7 +222,7 @@ inline void FreeString(const Operand& o) {
   if (o.k == K_S && o.s != nullptr) MEM_FREE(o.s);
 }
 
-char* NewText(const char* text) { return String_Dup(text); }
+char* NewText(const char* text) { return Code_StringDup(text); }
 
 char* Concat(const char* a, const char* b) {
   const size_t la = a != nullptr ? std::strlen(a) : 0;
@@ -316,7 +316,7 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char*
     case Op::Shl:
     case Op::Shr: {
       if (l.k == K_I && (r.k == K_I || r.k == K_D)) {
-        const int32_t count = (r.k == K_I ? r.i : Numeric_TruncToInt32(r.d)) & 31;
+        const int32_t count = (r.k == K_I ? r.i : Base_TruncToInt32(r.d)) & 31;
         const int32_t v =
             op == Op::Shl ? static_cast<int32_t>(static_cast<uint32_t>(l.i) << count) : l.i >> count;
         *out = TypedResult(k, v);
@@ -366,7 +366,7 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
     result.k = K_S;
     result.s = Concat(l.s, r.s);
   } else if (op == Op::Mul && r.k == K_S && (l.k == K_D || l.k == K_I)) {
-    const int64_t times = l.k == K_D ? Numeric_TruncToInt64(l.d) : l.i;
+    const int64_t times = l.k == K_D ? Base_TruncToInt64(l.d) : l.i;
     const size_t length = r.s != nullptr ? std::strlen(r.s) : 0;
     if (times > 0 && length > 0 && static_cast<uint64_t>(times) > kMaxRepeatBytes / length) {
       VM_ExecError(f, "DoMul :: Execution Error - string too long");
@@ -424,7 +424,7 @@ double LeadingReal(const char* text) {
   if (!number.empty() && number[0] == '.') number.insert(0, "0");
   if (number.size() >= 2 && number[0] == '-' && number[1] == '.') number.insert(1, "0");
   if (!number.empty() && number.back() == '.') number.push_back('0');
-  Numeric_ParseReal(number.c_str(), &d);
+  Base_ParseReal(number.c_str(), &d);
   return d;
 }
 
@@ -450,7 +450,7 @@ char* FormatText(const char* format, ...) {
   char buffer[64];
   va_list args;
   va_start(args, format);
-  Numeric_FormatV(buffer, sizeof buffer, format, args);
+  Base_FormatV(buffer, sizeof buffer, format, args);
   va_end(args);
   return NewText(buffer);
 }
@@ -461,13 +461,13 @@ uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
   switch (t) {
     case VMT_DOUBLE: {
       double d = VM_Load<double>(sp);
-      d = neg ? -d : static_cast<double>(~Numeric_TruncToInt64(d));
+      d = neg ? -d : static_cast<double>(~Base_TruncToInt64(d));
       VM_Store(sp, d);
       return sp;
     }
     case VMT_FLOAT: {
       float x = VM_Load<float>(sp);
-      x = neg ? -x : static_cast<float>(~Numeric_TruncToInt32(x));
+      x = neg ? -x : static_cast<float>(~Base_TruncToInt32(x));
       VM_Store(sp, x);
       return sp;
     }
@@ -494,7 +494,7 @@ uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
     case VMT_VARIABLE: {
       SValue v = VM_Load<SValue>(sp);
       switch (Value_Kind(&v)) {
-        case VALUE_REAL: v.val = neg ? -v.val : static_cast<double>(~Numeric_TruncToInt64(v.val)); break;
+        case VALUE_REAL: v.val = neg ? -v.val : static_cast<double>(~Base_TruncToInt64(v.val)); break;
         case VALUE_INT32:
           v.v32 = neg ? static_cast<int32_t>(0u - static_cast<uint32_t>(v.v32)) : ~v.v32;
           break;
@@ -614,8 +614,8 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     case VMT_INT: {
       int32_t i;
       switch (o.k) {
-        case K_D: i = Numeric_TruncToInt32(o.d); break;
-        case K_F: i = Numeric_TruncToInt32(o.fl); break;
+        case K_D: i = Base_TruncToInt32(o.d); break;
+        case K_F: i = Base_TruncToInt32(o.fl); break;
         case K_L: i = Wrap32(o.l); break;
         case K_B: i = b ? 1 : 0; break;
         default: i = LeadingInt(text); break;
@@ -627,8 +627,8 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     case VMT_LONG: {
       int64_t l;
       switch (o.k) {
-        case K_D: l = Numeric_TruncToInt64(o.d); break;
-        case K_F: l = Numeric_TruncToInt64(o.fl); break;
+        case K_D: l = Base_TruncToInt64(o.d); break;
+        case K_F: l = Base_TruncToInt64(o.fl); break;
         case K_I: l = o.i; break;
         case K_B: l = b ? 1 : 0; break;
         default: l = LeadingInt(text); break;
@@ -724,7 +724,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     diff = static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)));
   } else if ((l.k == K_D || r.k == K_D) && (IsNumber(l.k) || l.k == K_B) && (IsNumber(r.k) || r.k == K_B)) {
     diff = AsDouble(l) - AsDouble(r);
-    if (l.k == K_B || r.k == K_B) diff = Numeric_TruncToInt32(diff);
+    if (l.k == K_B || r.k == K_B) diff = Base_TruncToInt32(diff);
   } else if ((l.k == K_B && r.k == K_S) || (l.k == K_S && r.k == K_B)) {
     const int32_t a = l.k == K_B ? l.i : (l.s != nullptr ? 1 : 0);
     const int32_t b = r.k == K_B ? r.i : (r.s != nullptr ? 1 : 0);

@@ -3,10 +3,10 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Core/Profiler.h"
-#include "runner/Memory/MemoryManager.h"
-#include "runner/VM/Code_Compiler_Internal.h"
-#include "runner/VM/Code_Phases.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Compiler/Compiler_Internal.h"
+#include "runner/Compiler/Compiler_Phases.h"
 
 namespace {
 
@@ -14,14 +14,14 @@ bool Compile(CCode* code) {
   const bool expression = code->kind != CODE_KIND_PROGRAM;
   // Each pass's input goes as soon as the next pass has what it needs: the peak is then one or two
   // forms of the program, not all of them at once.
-  const bool parsed = Code_Phase1(code) && Code_Phase2(code) && (Code_Lexer_FreeTokens(), true) &&
-                      Code_Phase3(code, expression) && (Code_Lexer_FreeSymbols(), true) && Code_Phase4(code);
+  const bool parsed = Code_Phase1(code) && Code_Phase2(code) && (Compiler_FreeTokens(), true) &&
+                      Code_Phase3(code, expression) && (Compiler_FreeSymbols(), true) && Code_Phase4(code);
   if (!parsed) {
-    Code_Phase_FreeScratch();
+    Compiler_FreeScratch();
     return false;
   }
   if (expression) {
-    if (const SValue* folded = STreeNode_ConstantValue(code->tree)) {
+    if (const SValue* folded = Compiler_ConstantValue(code->tree)) {
       code->kind = CODE_KIND_CONSTANT;
       Value_Free(&code->constant);
       Value_CopyShared(&code->constant, folded);
@@ -31,10 +31,10 @@ bool Compile(CCode* code) {
 
   if (!Core_State().launch.oldExec) {
     MEM_FREE(code->textCopy);
-    code->textCopy = String_Dup(code->text);
+    code->textCopy = Code_StringDup(code->text);
     VMBuffer* generated = nullptr;
     VMBuffer* lines = nullptr;
-    Code_Phase_Generate(code, expression, &generated, &lines);
+    Compiler_GenerateBytecode(code, expression, &generated, &lines);
     if (generated != nullptr && generated->size == 0) {
       delete generated;
       generated = nullptr;
@@ -47,7 +47,7 @@ bool Compile(CCode* code) {
     STreeNode_Free(code->tree, true);
     code->tree = nullptr;
   }
-  Code_Phase_FreeScratch();
+  Compiler_FreeScratch();
   return true;
 }
 
@@ -68,7 +68,7 @@ bool Run(CInstance* self, CInstance* other, CCode* code, SValue* result) {
     return false;
   }
   Value_Free(result);
-  return Code_Exec_Run(self, other, code, result);
+  return VM_RunTree(self, other, code, result);
 }
 
 void FreeTree(STreeNode* tree) { STreeNode_Free(tree, true); }

@@ -4,8 +4,8 @@
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Instance/Instance_World.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -21,14 +21,14 @@ void Append(SInstanceList* list, CInstance* instance) {
 // The live instances a target designates, each once, in the order they run before reversal.
 void Gather(SInstanceList* list, int32_t target) {
   if (target == DESIGNATOR_ALL) {
-    World_ForEachInRoom([list](CInstance* instance) {
+    Instance_ForEachInRoom([list](CInstance* instance) {
       if (instance->IsLiveActive()) Append(list, instance);
       return true;
     });
     return;
   }
   // The family list holds each instance once; only the pending lists can repeat one.
-  World_ForEachOfFamily(target, [list](CInstance* instance) {
+  Instance_ForEachOfFamily(target, [list](CInstance* instance) {
     if (instance->IsLiveActive()) Append(list, instance);
     return true;
   });
@@ -36,8 +36,8 @@ void Gather(SInstanceList* list, int32_t target) {
     if (instance->IsLiveActive() && instance->object_index == target) InstanceList_AddUnique(list, instance);
     return true;
   };
-  World_ForEachPendingObjectChange(pending);
-  World_ForEachPendingActivation(pending);
+  Instance_ForEachPendingObjectChange(pending);
+  Instance_ForEachPendingActivation(pending);
 }
 
 inline void JumpTo(uint32_t word, VMFrame* f) {
@@ -74,7 +74,7 @@ uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     f->self = record.savedOther;
     f->other = record.savedSelf;
   } else if (target >= VM_INSTANCE_ID_BASE) {
-    CInstance* instance = World().FindById(target);
+    CInstance* instance = Instance_World().FindById(target);
     runs = instance != nullptr && instance->IsLiveActive();
     if (runs) {
       f->other = f->self;

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Instance/Instance_World.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace {
@@ -55,7 +55,7 @@ void StartWithList(SInstanceList* list) {
 
 void CollectTargets(SInstanceList* list, int32_t target) {
   if (target == kDesignatorAll) {
-    World_ForEachInRoom([list](CInstance* instance) {
+    Instance_ForEachInRoom([list](CInstance* instance) {
       if (!instance->IsLiveActive()) return true;
       StartWithList(list);
       InstanceList_Append(list, instance);
@@ -65,13 +65,13 @@ void CollectTargets(SInstanceList* list, int32_t target) {
   }
   // The family list holds each instance once; only an instance whose object changed during this step
   // can already be in it, so only those go through the search.
-  World_ForEachOfFamily(target, [list](CInstance* instance) {
+  Instance_ForEachOfFamily(target, [list](CInstance* instance) {
     if (!instance->IsLive()) return true;
     StartWithList(list);
     InstanceList_Append(list, instance);
     return true;
   });
-  World_ForEachPendingObjectChange([list, target](CInstance* instance) {
+  Instance_ForEachPendingObjectChange([list, target](CInstance* instance) {
     if (instance->IsLive() && instance->object_index == target) {
       StartWithList(list);
       InstanceList_AddUnique(list, instance);
@@ -121,9 +121,9 @@ SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_
   return result;
 }
 
-char* VM_StrDup(const char* text) { return String_Dup(text); }
+char* VM_StrDup(const char* text) { return Code_StringDup(text); }
 
-char* VM_StrConcat(const char* a, const char* b) { return String_Concat(a, b); }
+char* VM_StrConcat(const char* a, const char* b) { return Code_StringConcat(a, b); }
 
 void VM_Free(void* block) { MEM_FREE(block); }
 
@@ -193,7 +193,7 @@ void VM_WithEnd(SWithIterator* it, CInstance** self, CInstance** other) {
   *other = it->other;
 }
 
-CInstance* Instance_FindById(int32_t id) { return id < 0 ? nullptr : World().FindById(id); }
+CInstance* Instance_FindById(int32_t id) { return id < 0 ? nullptr : Instance_World().FindById(id); }
 
 int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance) {
   GrowIfFull(list);
@@ -231,7 +231,7 @@ void TErrStreamConsole::Output(const char* format, ...) {
   va_start(args, format);
   va_list measure;
   va_copy(measure, args);
-  const int n = Numeric_FormatV(nullptr, 0, format, measure);
+  const int n = Base_FormatV(nullptr, 0, format, measure);
   va_end(measure);
   if (n > 0) {
     // Formatted straight into the text once it has room, so no piece is ever cut.
@@ -240,7 +240,7 @@ void TErrStreamConsole::Output(const char* format, ...) {
       m_capacity += piece + kConsoleGrowthMargin;
       m_text = static_cast<char*>(MEM_REALLOC(m_text, m_capacity));
     }
-    Numeric_FormatV(m_text + m_length, piece + 1, format, args);
+    Base_FormatV(m_text + m_length, piece + 1, format, args);
     m_length += piece;
   }
   va_end(args);

@@ -8,19 +8,19 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Core/Core_Host.h"
-#include "runner/VM/Code_Phases.h"
-#include "runner/Code/VM_Error.h"
+#include "runner/Compiler/Compiler_Phases.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_RunForm.h"
 #include "runner/VM/VM_State.h"
-#include "runner/Core/Console.h"
-#include "runner/VM/Debugger_Break.h"
-#include "runner/Core/Profiler.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/VM/VM_Debugger.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Script/Script_State.h"
@@ -611,7 +611,7 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
         return sp;
       }
       sp -= sizeof(char*);
-      VM_Store<char*>(sp, String_Dup(debug ? VM_GetDebugString(n) : VM_GetString(n)));
+      VM_Store<char*>(sp, Code_StringDup(debug ? VM_GetDebugString(n) : VM_GetString(n)));
       VM_PushType(f, VMT_STRING);
       return sp;
     }
@@ -877,7 +877,7 @@ inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* oper
     const uint32_t after = VM_Load<uint32_t>(code + next);
     if ((after & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
       const int32_t i =
-          v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Numeric_TruncToInt32(v);
+          v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
       sp -= 4;
       VM_Store(sp, i);
       VM_PushType(f, VMT_INT);
@@ -1084,7 +1084,7 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         const char* top = VM_Load<char*>(sp);
         for (int32_t i = 0; i < count; ++i) {
           sp -= sizeof(char*);
-          VM_Store<char*>(sp, String_Dup(top));
+          VM_Store<char*>(sp, Code_StringDup(top));
           VM_PushType(f, VMT_STRING);
         }
       }
@@ -1109,7 +1109,7 @@ uint8_t* DoPopDiscard(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
       else if (index >= ARRAY_ROW_STRIDE)
         VM_ExecError(f, "Array index must be < %d", ARRAY_ROW_STRIDE);
     }
-    if (immediate == 0) Debugger_OnBreak(f);
+    if (immediate == 0) VM_DebuggerOnBreak(f);
     return sp;
   }
   const uint32_t type = VM_WordType1(word);
@@ -1379,7 +1379,7 @@ void Run(VMFrame* f) {
     }
     uint32_t word = VM_Load<uint32_t>(code + pc);
     pc += 4;
-    if (vm.debugger.attached) Debugger_OnInstruction(f, start, &word);
+    if (vm.debugger.attached) VM_DebuggerOnInstruction(f, start, &word);
     const uint8_t* operand = code + pc;
     if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
       pc += kOperandSizes[VM_WordType1(word)];
@@ -1552,7 +1552,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
     return -1;
   }
   const int32_t index =
-      v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Numeric_TruncToInt32(v);
+      v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
   return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
 }
 
@@ -1717,7 +1717,7 @@ template <uint8_t kKind>
   Code_State().instanceNotFound = false;
   if (kKind == VMK_LOCAL_IMM_CONV) {
     const int32_t i =
-        v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Numeric_TruncToInt32(v);
+        v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
     sp -= 4;
     VM_Store(sp, i);
     VM_PushType(f, VMT_INT);
@@ -2132,7 +2132,7 @@ class RunScope {
  public:
   explicit RunScope(VMFrame* f)
       : m_frame(f),
-        m_previous(VMFrame_SetCurrent(f)),
+        m_previous(Code_SetCurrentFrame(f)),
         m_argCount(Code_State().argumentCount),
         m_poolTop(VM_State().interpreter.poolTop) {
     // Filled whole, so that what the run stores in them needs no count carried back.
@@ -2144,7 +2144,7 @@ class RunScope {
     Code_State().arguments = m_frame->outerArguments;
     SInterpreterState& s = VM_State().interpreter;
     while (s.poolTop > m_poolTop) Pool_Release((*s.pool)[static_cast<size_t>(s.poolTop - 1)]);
-    VMFrame_SetCurrent(m_previous);
+    Code_SetCurrentFrame(m_previous);
     MEM_FREE(m_frame->stackBase);
     MEM_FREE(m_frame->types);
   }

@@ -1,5 +1,5 @@
 // The bytecode interpreter: start-up and shut-down of its long-lived state, the execution error entry
-// and the seams tests use. VM_Exec itself is declared with the other stages in Code_Phases.h.
+// and the seams tests use. VM_Exec itself is declared with the other stages in Compiler_Phases.h.
 #pragma once
 
 #include <cstdint>

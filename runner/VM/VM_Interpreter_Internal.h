@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/VM_Bytecode.h"
-#include "runner/Code/VM_Frame.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_Frame.h"
+#include "runner/Code/Code_Value.h"
 
 class CInstance;
 class CVariableList;
@@ -326,7 +326,7 @@ inline uint8_t* VM_FastConv(uint32_t word, uint8_t* sp, VMFrame* f) {
     if (d > -2147483649.0 && d < 2147483648.0)
       i = static_cast<int32_t>(d);
     else
-      i = Numeric_TruncToInt32(d);
+      i = Base_TruncToInt32(d);
     sp += 12;
     VM_Store(sp, i);
     f->types[f->typeCount - 1] = VMT_INT;

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Base/Numeric.h"
-#include "runner/Base/UTF8.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/VM_Bytecode.h"
-#include "runner/Core/Console.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Bytecode.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_State.h"
 
 namespace {
@@ -87,13 +87,13 @@ std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* op
       const uint64_t bits = Read64(operand);
       double d;
       std::memcpy(&d, &bits, sizeof d);
-      return Numeric_FormatString("%f", d);
+      return Base_FormatString("%f", d);
     }
     case VMT_FLOAT: {
       const uint32_t bits = Read32(operand);
       float f;
       std::memcpy(&f, &bits, sizeof f);
-      return Numeric_FormatString("%f", static_cast<double>(f));
+      return Base_FormatString("%f", static_cast<double>(f));
     }
     case VMT_INT: {
       const auto v = static_cast<int32_t>(Read32(operand));
@@ -101,20 +101,20 @@ std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* op
       if (op == VM_CALL && v >= 0 && v < VM_SCRIPT_ID_BASE && v < Function_Count()) {
         return Function_GetEntry(v).name;
       }
-      return Numeric_FormatString("%d", v);
+      return Base_FormatString("%d", v);
     }
     case VMT_LONG:
-      return Numeric_FormatString("%lld", static_cast<long long>(static_cast<int64_t>(Read64(operand))));
+      return Base_FormatString("%lld", static_cast<long long>(static_cast<int64_t>(Read64(operand))));
     case VMT_BOOL: return Read32(operand) == 1 ? "true" : "false";
     case VMT_VARIABLE: {
       const auto id = static_cast<int32_t>(Read32(operand) & VM_VARREF_ID_MASK);
-      return Numeric_FormatString("$%s$", Code_Variable_GetName(id));
+      return Base_FormatString("$%s$", Code_Variable_GetName(id));
     }
     case VMT_STRING: {
       const char* text = VM_GetString(static_cast<int32_t>(Read32(operand)));
-      return Numeric_FormatString("\"%s\"", text != nullptr ? text : "");
+      return Base_FormatString("\"%s\"", text != nullptr ? text : "");
     }
-    case VMT_IMMEDIATE: return Numeric_FormatString("%d", VM_WordImmediate(word));
+    case VMT_IMMEDIATE: return Base_FormatString("%d", VM_WordImmediate(word));
     default: return "";
   }
 }
@@ -133,8 +133,8 @@ int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* c
   const bool truncated = size >= 0 && end > size;
   const int32_t shown = truncated ? size : end;
 
-  std::string line = Numeric_FormatString("%08x : ", static_cast<uint32_t>(position));
-  for (int32_t p = position; p < shown; ++p) line += Numeric_FormatString("%02x", code[p]);
+  std::string line = Base_FormatString("%08x : ", static_cast<uint32_t>(position));
+  for (int32_t p = position; p < shown; ++p) line += Base_FormatString("%02x", code[p]);
   size_t column = 11 + 2 * static_cast<size_t>(shown - position);
   PadTo(&line, &column, 36);
 
@@ -155,7 +155,7 @@ int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* c
     if (!truncated) line += Operand(op, types & 15, word, code + position + 4);
   } else if ((op & VM_OP_BRANCH) != 0) {
     const int64_t target = position + int64_t{VM_WordBranchOffset(word)} * 4;
-    line += Numeric_FormatString("0x%08x", static_cast<uint32_t>(target));
+    line += Base_FormatString("0x%08x", static_cast<uint32_t>(target));
   }
   line += "\n";
   if (console != nullptr) console->Output("%s", line.c_str());

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Bytecode.h"
-#include "runner/Code/Variable_Registry.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_VariableRegistry.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_Verify.h"
 

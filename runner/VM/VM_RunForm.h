@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_ArgumentSlots.h"
 
 class VMBuffer;
 

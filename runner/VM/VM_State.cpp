@@ -1,8 +1,8 @@
 #include "runner/VM/VM_State.h"
 
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/VM_Bytecode.h"
-#include "runner/VM/Code_Compiler_Internal.h"
+#include "runner/Code/Code_Bytecode.h"
+#include "runner/Compiler/Compiler_Internal.h"
 
 namespace detail {
 
@@ -13,8 +13,8 @@ SVMState vMState;
 void VM_ResetState() {
   SVMState& s = detail::vMState;
   VM_ClearBreakpoints();
-  Code_Lexer_FreeTokens();
-  Code_Lexer_FreeSymbols();
+  Compiler_FreeTokens();
+  Compiler_FreeSymbols();
   VM_FreeStrings();
   InstanceList_Free(&s.interpreter.withList);
   for (CVariableList* list : *s.interpreter.pool) delete list;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "runner/Script/Script_Main.h"
-#include "runner/VM/Code_Tree.h"
-#include "runner/VM/Debugger_Break.h"
+#include "runner/Compiler/Compiler_Tree.h"
+#include "runner/VM/VM_Debugger.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
 
@@ -29,7 +29,7 @@ inline constexpr int64_t kHeldTextPerStackByte = 8;
 // The script lookup in force at start-up: the script table's (VM_Interpreter.cpp).
 bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name);
 
-// Debugger_Break: one breakpoint slot.
+// VM_Debugger: one breakpoint slot.
 struct SBreakpointSlot {
   uint64_t address = 0;
   VMBuffer* block = nullptr;
@@ -37,8 +37,8 @@ struct SBreakpointSlot {
   uint32_t savedWord = 0;
 };
 
-// Code_Lexer: the token and symbol arrays of the compile in progress (memory-manager blocks, freed by
-// Code_Lexer_FreeTokens and Code_Lexer_FreeSymbols).
+// Compiler_Lexer: the token and symbol arrays of the compile in progress (memory-manager blocks, freed by
+// Compiler_FreeTokens and Compiler_FreeSymbols).
 struct SLexerState {
   SToken* tokens = nullptr;
   int32_t tokenCount = 0;
@@ -71,7 +71,7 @@ struct SVMStringsState {
   int32_t debugCount = 0;
 };
 
-// Debugger_Break: breakpoints, the step state and the link to the remote debugger. The debugger link's
+// VM_Debugger: breakpoints, the step state and the link to the remote debugger. The debugger link's
 // poll thread (runner/Debug) also writes `attached`, the slots, `armed`, `rearmPending` and the step
 // state, and the code words the slots stand for, while the main thread is blocked in a modal box: the
 // thread's start and join hand them over; no lock.
@@ -95,10 +95,10 @@ struct SBreakState {
 
 struct SVMState {
   SLexerState lexer;
-  // Code_Resolve: the variable ids declared by `var` so far in this compile, in text order. It grows as
+  // Compiler_Resolve: the variable ids declared by `var` so far in this compile, in text order. It grows as
   // needed.
   std::unordered_set<int32_t> locals;
-  // Code_Exec: evaluations in progress across every context: script calls nest contexts through native
+  // VM_TreeExec: evaluations in progress across every context: script calls nest contexts through native
   // calls.
   int32_t nesting = 0;
   SInterpreterState interpreter;

@@ -4,11 +4,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "runner/Code/VM_Bytecode.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_State.h"
 #include "runner/GameData/GameData.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 int32_t VM_AddString(const char* text) {
   SVMStringsState& s = VM_State().strings;
@@ -16,7 +16,7 @@ int32_t VM_AddString(const char* text) {
   const auto found = s.addedIndex.find(text);
   if (found != s.addedIndex.end()) return GameData_StringCount() + found->second;
   const auto position = static_cast<int32_t>(s.added.size());
-  s.added.push_back(String_Dup(text));
+  s.added.push_back(Code_StringDup(text));
   s.addedIndex.emplace(text, position);
   return GameData_StringCount() + position;
 }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
@@ -82,7 +82,7 @@ class Verifier {
   uint32_t Word(int32_t at) const { return VM_Load<uint32_t>(m_bytes + at); }
 
   bool Fail(int32_t at, const char* what) {
-    m_error = Numeric_FormatString("offset %d: %s", at, what);
+    m_error = Base_FormatString("offset %d: %s", at, what);
     return false;
   }
 

@@ -1,9 +1,9 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Variable/Variable_Main.h"
 
-#include "runner/Code/VM_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 
 namespace {
 
@@ -22,19 +22,19 @@ CInstance* FindReadTarget(int32_t target) {
     return false;
   };
   if (target == kTargetAll) {
-    World_ForEachInRoom(firstLiveActive);
+    Instance_ForEachInRoom(firstLiveActive);
   } else if (target >= VARIABLE_USER_BASE) {
-    CInstance* instance = World().FindById(target);
+    CInstance* instance = Instance_World().FindById(target);
     if (instance != nullptr && instance->IsLive()) found = instance;  // deactivated ones count here
   } else if (target >= 0) {
-    World_ForEachOfObject(target, firstLiveActive);
+    Instance_ForEachOfObject(target, firstLiveActive);
     auto firstOfObject = [&found, target](CInstance* instance) {
       if (instance->object_index != target || !instance->IsLiveActive()) return true;
       found = instance;
       return false;
     };
-    if (found == nullptr) World_ForEachPendingObjectChange(firstOfObject);
-    if (found == nullptr) World_ForEachPendingActivation(firstOfObject);
+    if (found == nullptr) Instance_ForEachPendingObjectChange(firstOfObject);
+    if (found == nullptr) Instance_ForEachPendingActivation(firstOfObject);
   }
   return found;
 }
@@ -51,16 +51,16 @@ int32_t ForEachWriteTarget(int32_t target, F&& write) {
     return true;
   };
   if (target == kTargetAll) {
-    World_ForEachInRoom(liveActive);
+    Instance_ForEachInRoom(liveActive);
   } else if (target >= VARIABLE_USER_BASE) {
-    CInstance* instance = World().FindById(target);
+    CInstance* instance = Instance_World().FindById(target);
     if (instance != nullptr && instance->IsLive()) {
       write(instance);
       ++written;
     }
   } else if (target >= 0) {
-    World_ForEachOfObject(target, liveActive);
-    World_ForEachPendingObjectChange([&](CInstance* instance) {
+    Instance_ForEachOfObject(target, liveActive);
+    Instance_ForEachPendingObjectChange([&](CInstance* instance) {
       return instance->object_index == target ? liveActive(instance) : true;
     });
   }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runner/Code/Variable_Registry.h"
+#include "runner/Code/Code_VariableRegistry.h"
 
 class CInstance;
 

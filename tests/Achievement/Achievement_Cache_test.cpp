@@ -8,7 +8,7 @@
 #include <string>
 
 #include "runner/File/File_Resolve.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

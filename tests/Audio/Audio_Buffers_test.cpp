@@ -9,7 +9,7 @@
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_Folders.h"
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;
 

@@ -5,7 +5,7 @@
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/recording/RecordingAudio.h"
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;
 namespace au = platform::audio;

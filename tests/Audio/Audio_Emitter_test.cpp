@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/Audio/Audio_Emitter.h"
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;
 

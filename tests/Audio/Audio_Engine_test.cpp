@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "runner/Audio/Audio_Ogg.h"
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;
 

@@ -4,7 +4,7 @@
 #include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/File/File_Folders.h"
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;
 
@@ -23,9 +23,9 @@ class AudioLegacyTest : public ::testing::Test {
     ASSERT_TRUE(WriteToneWav(dir.File("t.wav"), 0.5, 44100, 1, 441.0));
     image = BuildImage({{"snd_t", 0, "t.wav", 1.0f, 1, 0}, {"snd_theme", 1, "theme.mid", 1.0f, 0, 0}},
                        {ReadBytes(dir.File("t.wav"))});
-    ASSERT_TRUE(LegacySound_LoadChunk(image.View(), image.sondOffset, image.sondLength));
-    ASSERT_TRUE(LegacySound_LoadWaves(image.View(), image.audoOffset, image.audoLength));
-    LegacySound_Prepare();
+    ASSERT_TRUE(Audio_LegacyLoadChunk(image.View(), image.sondOffset, image.sondLength));
+    ASSERT_TRUE(Audio_LegacyLoadWaves(image.View(), image.audoOffset, image.audoLength));
+    Audio_LegacyPrepare();
   }
   void TearDown() override {
     Audio_ResetState();
@@ -39,29 +39,29 @@ TEST_F(AudioLegacyTest, FivePlaysTakeTheSamplesFourSourcesInTurn) {
   EXPECT_EQ(Audio_System(), 0);
   std::vector<uint32_t> used;
   for (int i = 0; i < 5; ++i) {
-    used.push_back(LegacySound_NextSource(0));
-    ASSERT_TRUE(LegacySound_Play(0, false));
+    used.push_back(Audio_LegacyNextSource(0));
+    ASSERT_TRUE(Audio_LegacyPlay(0, false));
   }
   ASSERT_NE(used[0], 0u);
   EXPECT_EQ(used[4], used[0]);
   EXPECT_EQ(std::set<uint32_t>(used.begin(), used.begin() + 4).size(), 4u);
   bool playing = false;
-  ASSERT_TRUE(LegacySound_IsPlaying(0, &playing));
+  ASSERT_TRUE(Audio_LegacyIsPlaying(0, &playing));
   EXPECT_TRUE(playing);
-  LegacySound_StopAll();
-  ASSERT_TRUE(LegacySound_IsPlaying(0, &playing));
+  Audio_LegacyStopAll();
+  ASSERT_TRUE(Audio_LegacyIsPlaying(0, &playing));
   EXPECT_FALSE(playing);
-  EXPECT_FALSE(LegacySound_Play(7, false));
+  EXPECT_FALSE(Audio_LegacyPlay(7, false));
 }
 
 TEST_F(AudioLegacyTest, FadeStepsOncePerFrameAtTheRoomSpeed) {
-  ASSERT_TRUE(LegacySound_Play(0, true));
-  for (int i = 0; i < 3; ++i) LegacySound_Tick();  // the play's own 1 ms volume step
-  ASSERT_TRUE(LegacySound_Fade(0, 0.0, 1000));      // 33 ms frames: 30 steps
+  ASSERT_TRUE(Audio_LegacyPlay(0, true));
+  for (int i = 0; i < 3; ++i) Audio_LegacyTick();  // the play's own 1 ms volume step
+  ASSERT_TRUE(Audio_LegacyFade(0, 0.0, 1000));      // 33 ms frames: 30 steps
   const SLegacySample& sample = *Audio_State().legacySlots[0].sample;
-  for (int i = 0; i < 29; ++i) LegacySound_Tick();
+  for (int i = 0; i < 29; ++i) Audio_LegacyTick();
   EXPECT_GT(sample.volume, 0.0f);
-  LegacySound_Tick();
+  Audio_LegacyTick();
   EXPECT_NEAR(sample.volume, 0.0f, 1e-6);
   EXPECT_EQ(sample.fadeSteps, 0);
 }
@@ -77,7 +77,7 @@ class AudioMusicTest : public AudioLegacyTest {
     image = BuildImage({{"snd_theme", 3, "theme.mp3"}, {"snd_once", 3, "once.mp3"}, {"snd_piece", 3, "piece.mid"},
                         {"snd_twin", 3, "twin.midi"}, {"snd_gone", 3, "gone.mp3"}},
                        {});
-    ASSERT_TRUE(LegacySound_LoadChunk(image.View(), image.sondOffset, image.sondLength));
+    ASSERT_TRUE(Audio_LegacyLoadChunk(image.View(), image.sondOffset, image.sondLength));
   }
   std::vector<float> Play(double seconds) {
     std::vector<float> all;
@@ -86,13 +86,13 @@ class AudioMusicTest : public AudioLegacyTest {
       std::vector<float> part(static_cast<size_t>(step) * 2);
       AudioDevice_Render(part.data(), step);
       all.insert(all.end(), part.begin(), part.end());
-      LegacySound_Tick();
+      Audio_LegacyTick();
     }
     return all;
   }
   bool Playing(int32_t index) {
     bool playing = false;
-    EXPECT_TRUE(LegacySound_IsPlaying(index, &playing));
+    EXPECT_TRUE(Audio_LegacyIsPlaying(index, &playing));
     return playing;
   }
   // One piano note, A4, held for `seconds` at the default tempo (960 ticks a second).
@@ -115,7 +115,7 @@ class AudioMusicTest : public AudioLegacyTest {
 
 TEST_F(AudioMusicTest, Mp3LoopsAtTheMusicVolumeUntilStopped) {
   ASSERT_TRUE(WriteToneMp3(dir.File("theme.mp3"), 0.5, 44100, 1, 441.0));
-  ASSERT_TRUE(LegacySound_Play(0, true));
+  ASSERT_TRUE(Audio_LegacyPlay(0, true));
   EXPECT_EQ(Audio_MusicAlias(), 1);
   Play(0.2);
   const std::vector<float> full = Play(0.5);
@@ -125,10 +125,10 @@ TEST_F(AudioMusicTest, Mp3LoopsAtTheMusicVolumeUntilStopped) {
   EXPECT_GT(Rms(Play(1.0)), 0.2);
   EXPECT_TRUE(Playing(0));
   // Half the volume is a volume of 500 thousandths, set by the next frame's fade step.
-  ASSERT_TRUE(LegacySound_Volume(0, 0.5));
+  ASSERT_TRUE(Audio_LegacyVolume(0, 0.5));
   Play(1.0);
   EXPECT_NEAR(Rms(Play(0.5)) / Rms(full), 0.5, 0.02);
-  ASSERT_TRUE(LegacySound_Stop(0));
+  ASSERT_TRUE(Audio_LegacyStop(0));
   EXPECT_FALSE(Playing(0));
   EXPECT_EQ(Audio_MusicAlias(), 0);
   EXPECT_EQ(Rms(Play(0.2)), 0.0);
@@ -137,14 +137,14 @@ TEST_F(AudioMusicTest, Mp3LoopsAtTheMusicVolumeUntilStopped) {
 // A file that ended is not closed by a stop: its alias stays, and the next file takes the next one.
 TEST_F(AudioMusicTest, Mp3PlayedOnceEndsAndKeepsItsAlias) {
   ASSERT_TRUE(WriteToneMp3(dir.File("once.mp3"), 0.3, 44100, 2, 441.0));
-  ASSERT_TRUE(LegacySound_Play(1, false));
+  ASSERT_TRUE(Audio_LegacyPlay(1, false));
   EXPECT_GT(Rms(Play(0.2)), 0.2);
   EXPECT_TRUE(Playing(1));
   Play(1.0);
   EXPECT_FALSE(Playing(1));
-  ASSERT_TRUE(LegacySound_Stop(1));
+  ASSERT_TRUE(Audio_LegacyStop(1));
   EXPECT_EQ(Audio_MusicAlias(), 1);
-  ASSERT_TRUE(LegacySound_Play(1, false));
+  ASSERT_TRUE(Audio_LegacyPlay(1, false));
   EXPECT_EQ(Audio_MusicAlias(), 2);
   EXPECT_GT(Rms(Play(0.2)), 0.2);
 }
@@ -153,7 +153,7 @@ TEST_F(AudioMusicTest, Mp3PlayedOnceEndsAndKeepsItsAlias) {
 // beside it plays that file instead.
 TEST_F(AudioMusicTest, MidiPieceIsSynthesizedUnlessItsMp3TwinIsThere) {
   WriteOneNoteMidi("piece.mid", 1.0);
-  ASSERT_TRUE(LegacySound_Play(2, false));
+  ASSERT_TRUE(Audio_LegacyPlay(2, false));
   EXPECT_GT(Rms(Play(0.8)), 0.01) << "the note sounds";
   EXPECT_TRUE(Playing(2));
   // The synthesizer lets the last note ring out and then waits two seconds before it calls the piece
@@ -163,14 +163,14 @@ TEST_F(AudioMusicTest, MidiPieceIsSynthesizedUnlessItsMp3TwinIsThere) {
 
   WriteOneNoteMidi("twin.midi", 1.0);
   ASSERT_TRUE(WriteToneMp3(dir.File("twin.mp3"), 1.0, 44100, 1, 2205.0));
-  ASSERT_TRUE(LegacySound_Play(3, false));
+  ASSERT_TRUE(Audio_LegacyPlay(3, false));
   Play(0.2);
   EXPECT_NEAR(ZeroCrossings(Play(0.5)), 2205, 20) << "the MP3 twin's tone";
 }
 
 TEST_F(AudioMusicTest, MissingFileLogsEachRequestOnItsAlias) {
   test::ScopedConsoleCapture capture;
-  ASSERT_TRUE(LegacySound_Play(4, false));
+  ASSERT_TRUE(Audio_LegacyPlay(4, false));
   EXPECT_EQ(Audio_MusicAlias(), 1);
   const std::string path = dir.File("gone.mp3");
   for (const std::string& line :

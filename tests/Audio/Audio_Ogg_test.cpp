@@ -4,7 +4,7 @@
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/File/File_Folders.h"
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;
 
@@ -149,10 +149,10 @@ TEST_F(AudioStreamTest, DecodedPcmMatchesOggdec) {
   sound.dataSize = static_cast<int32_t>(image.size());
   SOggChannel channel;
   std::string error;
-  ASSERT_TRUE(Ogg_OpenStream(&channel, &sound, &error)) << error;
+  ASSERT_TRUE(Audio_OggOpenStream(&channel, &sound, &error)) << error;
   std::vector<uint8_t> decoded(reference.size() + 65536);
   size_t got = 0;
-  for (long n; (n = Ogg_Read(&channel, reinterpret_cast<char*>(decoded.data() + got), 4096)) > 0;) got += static_cast<size_t>(n);
+  for (long n; (n = Audio_OggRead(&channel, reinterpret_cast<char*>(decoded.data() + got), 4096)) > 0;) got += static_cast<size_t>(n);
   ASSERT_EQ(got, reference.size());
   int worst = 0;
   for (size_t i = 0; i + 1 < got; i += 2) {

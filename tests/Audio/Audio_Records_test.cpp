@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;
 

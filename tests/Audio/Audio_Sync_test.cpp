@@ -8,7 +8,7 @@
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_System.h"
 #include "runner/File/File_Folders.h"
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 #include "tests/support/WaitSupport.h"
 
 using namespace audiotest;

@@ -9,7 +9,7 @@
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/File/File_Folders.h"
-#include "tests/Audio/AudioTestSupport.h"
+#include "tests/Audio/Audio_TestSupport.h"
 #include "tests/support/WaitSupport.h"
 
 using namespace audiotest;

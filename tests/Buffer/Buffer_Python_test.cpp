@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/Buffer/Buffer.h"
-#include "runner/Code/Value.h"
-#include "tests/Bytes/PythonCheck.h"
+#include "runner/Code/Code_Value.h"
+#include "tests/Bytes/Bytes_PythonCheck.h"
 #include "tests/support/TestSupport.h"
 
 using namespace bytes_test;

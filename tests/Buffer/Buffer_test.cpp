@@ -9,9 +9,9 @@
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Bytes/Bytes_Digest.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
-#include "runner/Memory/MemoryManager.h"
-#include "tests/File/FileTestSupport.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 
@@ -189,10 +189,10 @@ TEST(BufferDigest, RangesByBufferType) {
   Put(wrap, {'a', 'b', 'c'});
   char expected[41];
   Buffer_MD5(wrap, &r, 4, 7);
-  Digest_MD5Text("bcabcab", 7, expected);
+  Bytes_MD5Text("bcabcab", 7, expected);
   EXPECT_STREQ(r.v.str, expected);
   Buffer_SHA1(wrap, &r, -1, 4);
-  Digest_SHA1Text("cabc", 4, expected);
+  Bytes_SHA1Text("cabc", 4, expected);
   EXPECT_STREQ(r.v.str, expected);
 
   IBuffer empty;

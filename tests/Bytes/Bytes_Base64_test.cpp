@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Bytes/PythonCheck.h"
+#include "tests/Bytes/Bytes_PythonCheck.h"
 #include "tests/support/TestSupport.h"
 
 using namespace bytes_test;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/Bytes/PythonCheck.h"
+#include "tests/Bytes/Bytes_PythonCheck.h"
 #include "tests/support/TestSupport.h"
 
 using namespace bytes_test;
@@ -14,7 +14,7 @@ namespace {
 
 std::string MD5Of(const std::string& s) {
   char out[33];
-  Digest_MD5Text(s.data(), static_cast<int64_t>(s.size()), out);
+  Bytes_MD5Text(s.data(), static_cast<int64_t>(s.size()), out);
   return out;
 }
 
@@ -23,7 +23,7 @@ std::string SHA1Of(const std::string& s, int repeat = 1) {
   for (int i = 0; i < repeat; ++i) SHA1_Input(&c, s.data(), static_cast<int64_t>(s.size()));
   EXPECT_TRUE(SHA1_Result(&c));
   char out[41];
-  Digest_SHA1Hex(c, out);
+  Bytes_SHA1Hex(c, out);
   return out;
 }
 
@@ -62,7 +62,7 @@ TEST(Digest, SHA1ResultIsTakenOnceAndLateInputCorrupts) {
   ASSERT_TRUE(SHA1_Result(&c));
   ASSERT_TRUE(SHA1_Result(&c));  // no second padding
   char out[41];
-  Digest_SHA1Hex(c, out);
+  Bytes_SHA1Hex(c, out);
   EXPECT_STREQ(out, "a9993e364706816aba3e25717850c26c9cd0d89d");
   SHA1_Input(&c, "x", 1);
   EXPECT_TRUE(c.Corrupted);
@@ -70,7 +70,7 @@ TEST(Digest, SHA1ResultIsTakenOnceAndLateInputCorrupts) {
   SHA1_Reset(&c);
   SHA1_Input(&c, "abc", 3);
   ASSERT_TRUE(SHA1_Result(&c));
-  Digest_SHA1Hex(c, out);
+  Bytes_SHA1Hex(c, out);
   EXPECT_STREQ(out, "a9993e364706816aba3e25717850c26c9cd0d89d");
 }
 
@@ -94,8 +94,8 @@ TEST(Digest, PiecesAgreeWithPythonHashlib) {
     MD5_Final(&m);
     ASSERT_TRUE(SHA1_Result(&s));
     char md5[33], sha1[41];
-    Digest_MD5Hex(m, md5);
-    Digest_SHA1Hex(s, sha1);
+    Bytes_MD5Hex(m, md5);
+    Bytes_SHA1Hex(s, sha1);
     expected += std::string(md5) + " " + sha1 + "\n";
   }
   int status = 0;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runner/Bytes/Bytes_State.h"
-#include "runner/Memory/MemoryManager.h"
-#include "tests/Bytes/PythonCheck.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "tests/Bytes/Bytes_PythonCheck.h"
 #include "tests/support/TestSupport.h"
 
 using namespace bytes_test;
@@ -210,8 +210,8 @@ TEST(Stream, CompressedBlocksRoundTripAndLog) {
   auto data = RandomBytes(40000, 3);
   for (size_t i = 0; i < data.size(); i += 3) data[i] = 'a';  // something to compress
   CStream s;
-  ASSERT_TRUE(Stream_ZCompress(&s, data.data(), 40000));
-  ASSERT_TRUE(Stream_ZCompress(&s, "tail", 4));
+  ASSERT_TRUE(Bytes_ZCompress(&s, data.data(), 40000));
+  ASSERT_TRUE(Bytes_ZCompress(&s, "tail", 4));
   s.SetPosition(0);
   std::unique_ptr<CStream> first(s.ZDecompress());
   std::unique_ptr<CStream> second(s.ZDecompress());

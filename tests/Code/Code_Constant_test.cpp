@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "runner/Code/Code_Constant.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Resource/Resource_Names.h"
 #include "tests/support/TestSupport.h"
 

@@ -10,10 +10,10 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/VM_Frame.h"
+#include "runner/Code/Code_Frame.h"
 #include "runner/Shader/Shader_State.h"
-#include "runner/Object/Event_Names.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Object/Object_EventNames.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
@@ -70,7 +70,7 @@ void ResetErrorState() {
   Core_State().currentEvent.type = 0;
   Core_State().currentEvent.subtype = 0;
   Core_State().currentEvent.actionIndex = 0;
-  VMFrame_SetCurrent(nullptr);
+  Code_SetCurrentFrame(nullptr);
   Shader_SetCompileState(nullptr, ShaderStage::Vertex);
 }
 
@@ -193,7 +193,7 @@ TEST_F(CodeErrorTest, ReportWithFrameNamesLineAndStack) {
       WithLines("gml_Script_scr_move", 12, "scr_move", "x = y / 0;"),
       WithLines("gml_Object_obj_player_Step_0", 7, "cvl_Object_obj_player_Step_0_4", "scr_move();"),
       WithoutLines("outer_code")};
-  VMFrame_SetCurrent(&frame);
+  Code_SetCurrentFrame(&frame);
   Core_State().currentEvent.object = 3;
   Core_State().currentEvent.type = 3;
   Code_Error_Report("boom", false);
@@ -209,7 +209,7 @@ TEST_F(CodeErrorTest, ReportWithFrameNamesLineAndStack) {
   // Without callers there is no stack text; without a line table the code object's name is given.
   ResetErrorState();
   frame.levels = {WithoutLines("gml_Object_obj_player_Create_0")};
-  VMFrame_SetCurrent(&frame);
+  Code_SetCurrentFrame(&frame);
   Code_Error_Report("boom", false);
   EXPECT_EQ(LastError(), kHash +
                              "ERROR in\naction number 1\nof Create Event\nfor object <undefined>:\n\n\nboom\n"
@@ -225,7 +225,7 @@ TEST_F(CodeErrorTest, ReportWithFrameNamesLineAndStack) {
   for (const auto& [marker, expected] : markers) {
     ResetErrorState();
     frame.levels = {WithLines("code", 1, marker, "draw_self();")};
-    VMFrame_SetCurrent(&frame);
+    Code_SetCurrentFrame(&frame);
     Core_State().currentEvent.actionIndex = 5;
     Code_Error_Report("boom", false);
     EXPECT_NE(LastError().find(expected), std::string::npos) << marker;
@@ -401,7 +401,7 @@ class CodeErrorDumpTest : public CodeErrorTest {
     frame.levels = {WithoutLines("code")};
     frame.self = &self;
     frame.locals = &locals;
-    VMFrame_SetCurrent(&frame);
+    Code_SetCurrentFrame(&frame);
   }
 
   CVariableList locals;

@@ -9,7 +9,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -197,8 +197,8 @@ TEST_F(CodeMain, DestroyingCodeFreesEverythingItHolds) {
   code->compiled = true;
   code->kind = CODE_KIND_CONSTANT;
   Value_SetString(&code->constant, "constant text");
-  code->name = String_Dup("name");
-  code->textCopy = String_Dup("x");
+  code->name = Code_StringDup("name");
+  code->textCopy = Code_StringDup("x");
   code->vmCode = new VMBuffer();
   code->vmCode->size = 8;
   code->vmCode->bytes = static_cast<uint8_t*>(MEM_ALLOC(8));

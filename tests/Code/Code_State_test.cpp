@@ -7,10 +7,10 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/CompiledGameLink.h"
-#include "runner/Code/VM_Error.h"
-#include "runner/Code/Variable_Registry.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_VariableRegistry.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "tests/support/TestSupport.h"
 
@@ -45,14 +45,14 @@ TEST(CodeState, ResetFreesWhatTheModulesOwnAndRestoresStartUp) {
     CVariableList list;  // its node goes to the spare list
     list.FindOrAdd(Code_Variable_Add("v"));
   }
-  CompiledGame_SetProvider(Fill);
-  CompiledGame_CreateLink();
-  CompiledGame_CreateGlobals();
+  Code_GameSetProvider(Fill);
+  Code_GameCreateLink();
+  Code_GameCreateGlobals();
   Code_Add(0, false);
   CCode text("1 +", true);
   Code_Error_Compile(&text, 3, "bad");
   SCodeState& s = Code_State();
-  s.errorLast = String_Dup("last");
+  s.errorLast = Code_StringDup("last");
   Value_SetString(&s.arguments[3], "argument");
   s.argumentCount = 4;
   s.codeStepBudget = 5;
@@ -95,7 +95,7 @@ TEST(CodeState, ResetFreesWhatTheModulesOwnAndRestoresStartUp) {
   EXPECT_EQ(Code_Count(), 0);
   EXPECT_EQ(Code_ListCount(), 0);
   EXPECT_EQ(Code_GetCompiledEntry(0), nullptr);
-  EXPECT_EQ(CompiledGame_Link(), nullptr);
+  EXPECT_EQ(Code_GameLink(), nullptr);
   EXPECT_EQ(s.gameLink.provider, nullptr);
   int32_t id = 0;
   EXPECT_FALSE(Function_Find("f", &id));

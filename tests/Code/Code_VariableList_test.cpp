@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runner/Code/Code_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/VariableTestSupport.h"

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_State.h"
 #include "tests/support/DateTestSupport.h"
@@ -75,10 +75,10 @@ class DateInZone : public ::testing::TestWithParam<Zone> {
     if (!test::HavePythonZoneinfo()) GTEST_SKIP() << "python3 with zoneinfo and tzdata is not available";
     m_tz = std::make_unique<test::ScopedEnv>("TZ", GetParam().tz);
     test::ResetCoreState();  // the text locale is read again from this environment
-    Date_SetUtc(GetParam().utcSwitch);
+    Core_DateSetUtc(GetParam().utcSwitch);
   }
   void TearDown() override {
-    Date_SetUtc(false);
+    Core_DateSetUtc(false);
     m_tz.reset();
   }
   const char* Kind() const { return GetParam().utcSwitch ? "utc" : "local"; }
@@ -97,13 +97,13 @@ TEST_P(DateInZone, MakingAMomentGivesPythonsSecondsAndRefusesThoseBefore1970) {
     const Moment& m = kMoments[i];
     const int64_t seconds = std::stoll(py[i]);
     const int64_t expected = seconds < 0 ? -1 : seconds;
-    EXPECT_EQ(Date_MakeDateTime(m.y, m.mo, m.d, m.h, m.mi, m.s), expected) << Fields(m);
+    EXPECT_EQ(Core_DateMakeDateTime(m.y, m.mo, m.d, m.h, m.mi, m.s), expected) << Fields(m);
     if (m.h == 0 && m.mi == 0 && m.s == 0) {
-      EXPECT_EQ(Date_MakeDate(m.y, m.mo, m.d), expected) << Fields(m);
+      EXPECT_EQ(Core_DateMakeDate(m.y, m.mo, m.d), expected) << Fields(m);
     }
     if (GetParam().utcSwitch && expected >= 0) {
       // The day number, with the half second that makes the truncation on reading give the second back.
-      EXPECT_NEAR(Date_FromSeconds(expected) - std::stod(py[n + i]), 0.5 / 86400, 1e-9) << Fields(m);
+      EXPECT_NEAR(Core_DateFromSeconds(expected) - std::stod(py[n + i]), 0.5 / 86400, 1e-9) << Fields(m);
     }
   }
 }
@@ -119,15 +119,15 @@ TEST_P(DateInZone, PartsOfADateTimeArePythonsFields) {
                             DatePart::DaysInYear,   DatePart::LeapYear};
   for (size_t i = 0; i < seconds.size(); ++i) {
     std::istringstream words(py[i]);
-    const double d = Date_FromSeconds(seconds[i]);
-    ASSERT_EQ(Date_ToSeconds(d), seconds[i]);
+    const double d = Core_DateFromSeconds(seconds[i]);
+    ASSERT_EQ(Core_DateToSeconds(d), seconds[i]);
     for (const DatePart part : parts) {
       double expected = 0;
       words >> expected;
-      EXPECT_EQ(Date_Get(d, part), expected) << "seconds " << seconds[i] << ", part " << static_cast<int>(part);
+      EXPECT_EQ(Core_DateGet(d, part), expected) << "seconds " << seconds[i] << ", part " << static_cast<int>(part);
       // The 0-based week counts whole weeks of the 0-based day of the year.
       if (part == DatePart::DayOfYear) {
-        EXPECT_EQ(Date_Get(d, DatePart::Week), std::floor((expected - 1) / 7));
+        EXPECT_EQ(Core_DateGet(d, DatePart::Week), std::floor((expected - 1) / 7));
       }
     }
   }
@@ -169,7 +169,7 @@ TEST_P(DateInZone, MovingADateTimeCarriesFieldsInUtcWhateverTheZone) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     const int64_t moved = std::stoll(py[i]);
-    EXPECT_EQ(Date_Add(Date_FromSeconds(c.seconds), c.kind, c.amount), Date_FromSeconds(moved < 0 ? -1 : moved))
+    EXPECT_EQ(Core_DateAdd(Core_DateFromSeconds(c.seconds), c.kind, c.amount), Core_DateFromSeconds(moved < 0 ? -1 : moved))
         << queries[i];
   }
 }
@@ -186,7 +186,7 @@ TEST_P(DateInZone, TextFormsAreTheCLibrarysInTheUsersLocale) {
   size_t k = 0;
   for (int64_t s : seconds) {
     for (const DateText form : forms) {
-      EXPECT_EQ(Date_Text(Date_FromSeconds(s), form), py[k]) << queries[k];
+      EXPECT_EQ(Core_DateText(Core_DateFromSeconds(s), form), py[k]) << queries[k];
       ++k;
     }
   }
@@ -221,26 +221,26 @@ TEST(DateText, FollowsTheUsersLocaleAndFallsBackToCUtf8) {
   const test::ScopedEnv tz("TZ", "America/New_York");
   const test::ScopedEnv path("LOCPATH", dir.path().c_str());
   [[maybe_unused]] const IgnoreLocalePathLeak libcLeak;
-  const double march = Date_FromSeconds(1300000000);  // Sunday 13 March 2011, 03:06:40 in New York
+  const double march = Core_DateFromSeconds(1300000000);  // Sunday 13 March 2011, 03:06:40 in New York
   std::vector<std::string> queries;
   for (const char* f : {"%c", "%x", "%X"}) queries.push_back("text local 1300000000 " + std::string(f));
   {
     const test::ScopedEnv all("LC_ALL", "de_DE.UTF-8");
     test::ResetCoreState();
     const std::vector<std::string> py = test::AskPythonDates(queries);
-    EXPECT_EQ(Date_Text(march, DateText::DateTime), py[0]);
-    EXPECT_EQ(Date_Text(march, DateText::DateTime), "So 13 M\xC3\xA4r 2011 03:06:40 EDT");
-    EXPECT_EQ(Date_Text(march, DateText::Date), py[1]);
-    EXPECT_EQ(Date_Text(march, DateText::Time), py[2]);
+    EXPECT_EQ(Core_DateText(march, DateText::DateTime), py[0]);
+    EXPECT_EQ(Core_DateText(march, DateText::DateTime), "So 13 M\xC3\xA4r 2011 03:06:40 EDT");
+    EXPECT_EQ(Core_DateText(march, DateText::Date), py[1]);
+    EXPECT_EQ(Core_DateText(march, DateText::Time), py[2]);
   }
   {
     const test::ScopedEnv all("LC_ALL", "xx_XX.UTF-8");
-    EXPECT_EQ(Date_Text(march, DateText::Date), "13.03.2011");  // kept until the reset
+    EXPECT_EQ(Core_DateText(march, DateText::Date), "13.03.2011");  // kept until the reset
     test::ResetCoreState();
     const std::vector<std::string> py = test::AskPythonDates(queries);
-    EXPECT_EQ(Date_Text(march, DateText::DateTime), py[0]);
-    EXPECT_EQ(Date_Text(march, DateText::DateTime), "Sun Mar 13 03:06:40 2011");
-    EXPECT_EQ(Date_Text(march, DateText::Date), "03/13/11");
+    EXPECT_EQ(Core_DateText(march, DateText::DateTime), py[0]);
+    EXPECT_EQ(Core_DateText(march, DateText::DateTime), "Sun Mar 13 03:06:40 2011");
+    EXPECT_EQ(Core_DateText(march, DateText::Date), "03/13/11");
   }
   test::ResetCoreState();
 }
@@ -250,18 +250,18 @@ TEST(DateText, FollowsTheUsersLocaleAndFallsBackToCUtf8) {
 // Whole seconds survive the round trip; the first seconds of 1970 read as 1970 (no special case near
 // day 25569).
 TEST(DateSeconds, RoundTripAndTheFirstSecondsOf1970) {
-  for (int64_t s : SampleSeconds()) EXPECT_EQ(Date_ToSeconds(Date_FromSeconds(s)), s);
-  EXPECT_EQ(Date_ToSeconds(25569 + 0.5 / 86400), 0);
-  EXPECT_EQ(Date_ToSeconds(25569 + 8.5 / 86400), 8);
-  EXPECT_EQ(Date_ToSeconds(25569.0), 0);
-  EXPECT_EQ(Date_ToSeconds(25568.75), -21600);
-  EXPECT_EQ(Date_ToSeconds(std::nan("")), kInt64Indefinite);
-  EXPECT_EQ(Date_ToSeconds(1e300), kInt64Indefinite);
+  for (int64_t s : SampleSeconds()) EXPECT_EQ(Core_DateToSeconds(Core_DateFromSeconds(s)), s);
+  EXPECT_EQ(Core_DateToSeconds(25569 + 0.5 / 86400), 0);
+  EXPECT_EQ(Core_DateToSeconds(25569 + 8.5 / 86400), 8);
+  EXPECT_EQ(Core_DateToSeconds(25569.0), 0);
+  EXPECT_EQ(Core_DateToSeconds(25568.75), -21600);
+  EXPECT_EQ(Core_DateToSeconds(std::nan("")), kInt64Indefinite);
+  EXPECT_EQ(Core_DateToSeconds(1e300), kInt64Indefinite);
   const test::ScopedEnv tz("TZ", "UTC");
-  Date_SetUtc(true);
-  EXPECT_EQ(Date_Get(25569 + 0.5 / 86400, DatePart::Year), 1970);
-  EXPECT_EQ(Date_Get(25569 + 5.5 / 86400, DatePart::Second), 5);
-  Date_SetUtc(false);
+  Core_DateSetUtc(true);
+  EXPECT_EQ(Core_DateGet(25569 + 0.5 / 86400, DatePart::Year), 1970);
+  EXPECT_EQ(Core_DateGet(25569 + 5.5 / 86400, DatePart::Second), 5);
+  Core_DateSetUtc(false);
 }
 
 // Each part's answer for a date-time before 1970 (or one that is no date at all).
@@ -278,41 +278,41 @@ TEST(DateBefore1970, EveryRowHasItsFailureAnswer) {
       {DatePart::DaysInMonth, 0},  {DatePart::DaysInYear, 365},  {DatePart::LeapYear, 0},
   };
   for (const bool utc : {false, true}) {
-    Date_SetUtc(utc);
+    Core_DateSetUtc(utc);
     for (const double d : {25568.5, 0.0, -1.0, std::nan(""), -1e300}) {
-      for (const auto& c : cases) EXPECT_EQ(Date_Get(d, c.part), c.failure) << d << " part " << static_cast<int>(c.part);
-      EXPECT_FALSE(Date_IsToday(d));
-      EXPECT_EQ(Date_Text(d, DateText::DateTime), "invalid time");
-      EXPECT_EQ(Date_Add(d, DateStep::Day, 1), -1.0);
+      for (const auto& c : cases) EXPECT_EQ(Core_DateGet(d, c.part), c.failure) << d << " part " << static_cast<int>(c.part);
+      EXPECT_FALSE(Core_DateIsToday(d));
+      EXPECT_EQ(Core_DateText(d, DateText::DateTime), "invalid time");
+      EXPECT_EQ(Core_DateAdd(d, DateStep::Day, 1), -1.0);
     }
   }
-  Date_SetUtc(true);
-  EXPECT_EQ(Date_MakeDateTime(1969, 12, 31, 23, 59, 59), -1);
-  EXPECT_EQ(Date_MakeDate(1969, 12, 31), -1);
-  EXPECT_EQ(Date_MakeDate(1970, 1, 0), -1);  // carried back to 31 December 1969
-  EXPECT_EQ(Date_MakeDate(1970, 1, 1), 0);
+  Core_DateSetUtc(true);
+  EXPECT_EQ(Core_DateMakeDateTime(1969, 12, 31, 23, 59, 59), -1);
+  EXPECT_EQ(Core_DateMakeDate(1969, 12, 31), -1);
+  EXPECT_EQ(Core_DateMakeDate(1970, 1, 0), -1);  // carried back to 31 December 1969
+  EXPECT_EQ(Core_DateMakeDate(1970, 1, 1), 0);
   // Years below 1900 count as 1900 in the date-time form only; either way before 1970.
-  EXPECT_EQ(Date_MakeDateTime(1800, 1, 1, 0, 0, 0), -1);
-  EXPECT_EQ(Date_MakeDate(-5000, 1, 1), -1);
-  Date_SetUtc(false);
+  EXPECT_EQ(Core_DateMakeDateTime(1800, 1, 1, 0, 0, 0), -1);
+  EXPECT_EQ(Core_DateMakeDate(-5000, 1, 1), -1);
+  Core_DateSetUtc(false);
 }
 
 // Indefinite and extreme arguments wrap as int32 arithmetic does on x86, never overflow (the checking
 // build's sanitizer would stop here), and mostly end in the library's refusal.
 TEST(DateExtremes, ExtremeArgumentsWrapWithoutOverflow) {
   const test::ScopedEnv tz("TZ", "UTC");
-  Date_SetUtc(true);
+  Core_DateSetUtc(true);
   const int32_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
   // The indefinite year less 1900 wraps to a year two billion years ahead, which glibc represents.
-  EXPECT_GT(Date_MakeDateTime(lo, 1, 1, 0, 0, 0), 0);
-  EXPECT_EQ(Date_MakeDateTime(hi, hi, hi, hi, hi, hi), -1);  // too far even for glibc
-  EXPECT_EQ(Date_MakeDate(lo, lo, lo), -1);
-  EXPECT_EQ(Date_MakeDate(2000, 1, lo), -1);
-  const double d = Date_FromSeconds(1359633600);
-  EXPECT_EQ(Date_Add(d, DateStep::Year, hi), Date_FromSeconds(-1));
-  EXPECT_EQ(Date_Add(d, DateStep::Week, lo), Date_FromSeconds(-1));
-  EXPECT_EQ(Date_Add(d, DateStep::Week, hi), Date_FromSeconds(-1));
-  Date_SetUtc(false);
+  EXPECT_GT(Core_DateMakeDateTime(lo, 1, 1, 0, 0, 0), 0);
+  EXPECT_EQ(Core_DateMakeDateTime(hi, hi, hi, hi, hi, hi), -1);  // too far even for glibc
+  EXPECT_EQ(Core_DateMakeDate(lo, lo, lo), -1);
+  EXPECT_EQ(Core_DateMakeDate(2000, 1, lo), -1);
+  const double d = Core_DateFromSeconds(1359633600);
+  EXPECT_EQ(Core_DateAdd(d, DateStep::Year, hi), Core_DateFromSeconds(-1));
+  EXPECT_EQ(Core_DateAdd(d, DateStep::Week, lo), Core_DateFromSeconds(-1));
+  EXPECT_EQ(Core_DateAdd(d, DateStep::Week, hi), Core_DateFromSeconds(-1));
+  Core_DateSetUtc(false);
 }
 
 TEST(DateValid, DatesFrom1970WithTheMonthsRealLengthAndTimesOfADay) {
@@ -327,7 +327,7 @@ TEST(DateValid, DatesFrom1970WithTheMonthsRealLengthAndTimesOfADay) {
       {2012, 1.5, 1, false}, {2012, 1, 1.5, false}, {2012.5, 1, 1, false}, {nan, 1, 1, false},
       {inf, 1, 1, false},  {2012, 1, -0.0, false},
   };
-  for (const auto& c : dates) EXPECT_EQ(Date_IsValidDate(c.y, c.m, c.d), c.valid) << c.y << " " << c.m << " " << c.d;
+  for (const auto& c : dates) EXPECT_EQ(Core_DateIsValidDate(c.y, c.m, c.d), c.valid) << c.y << " " << c.m << " " << c.d;
   const struct {
     double h, m, s;
     bool valid;
@@ -335,26 +335,26 @@ TEST(DateValid, DatesFrom1970WithTheMonthsRealLengthAndTimesOfADay) {
       {0, 0, 0, true},   {23, 59, 59, true},  {23, 59, 59.5, false}, {24, 0, 0, false},
       {0, 60, 0, false}, {0, 0, 60, false},   {-1, 0, 0, false},     {0, nan, 0, false},
   };
-  for (const auto& c : times) EXPECT_EQ(Date_IsValidTime(c.h, c.m, c.s), c.valid) << c.h << " " << c.m << " " << c.s;
+  for (const auto& c : times) EXPECT_EQ(Core_DateIsValidTime(c.h, c.m, c.s), c.valid) << c.h << " " << c.m << " " << c.s;
 }
 
 TEST(DateOfYear, SecondsCountFromTheFirstOfJanuary) {
-  EXPECT_EQ(Date_SecondsOfYear(2013, 1, 1, 0, 0, 0), 0);
-  EXPECT_EQ(Date_SecondsOfYear(2013, 1, 1, 1, 2, 3), 3723);
-  EXPECT_EQ(Date_SecondsOfYear(2012, 3, 1, 0, 0, 0), 60 * 86400);
-  EXPECT_EQ(Date_SecondsOfYear(2013, 3, 1, 0, 0, 0), 59 * 86400);
-  EXPECT_EQ(Date_SecondsOfYear(2013, 12, 31, 23, 59, 59), 365 * 86400 - 1);
-  EXPECT_EQ(Date_SecondsOfYear(-1, 6, 1, 0, 0, 0), 0);
+  EXPECT_EQ(Core_DateSecondsOfYear(2013, 1, 1, 0, 0, 0), 0);
+  EXPECT_EQ(Core_DateSecondsOfYear(2013, 1, 1, 1, 2, 3), 3723);
+  EXPECT_EQ(Core_DateSecondsOfYear(2012, 3, 1, 0, 0, 0), 60 * 86400);
+  EXPECT_EQ(Core_DateSecondsOfYear(2013, 3, 1, 0, 0, 0), 59 * 86400);
+  EXPECT_EQ(Core_DateSecondsOfYear(2013, 12, 31, 23, 59, 59), 365 * 86400 - 1);
+  EXPECT_EQ(Core_DateSecondsOfYear(-1, 6, 1, 0, 0, 0), 0);
 }
 
 TEST(DateArithmetic, SpansComparisonsAndTheTwoHalvesOfADateTime) {
-  EXPECT_DOUBLE_EQ(Date_Span(25569, 25569 + 365.25, DateUnit::Year), 1.0);
-  EXPECT_DOUBLE_EQ(Date_Span(25569 + 365.25, 25569, DateUnit::Month), 12.0);
-  EXPECT_DOUBLE_EQ(Date_Span(0, 14, DateUnit::Week), 2.0);
-  EXPECT_EQ(Date_Span(10, 8.5, DateUnit::Day), 1.5);
-  EXPECT_EQ(Date_Span(10, 8.5, DateUnit::Hour), 36);
-  EXPECT_EQ(Date_Span(10, 8.5, DateUnit::Minute), 2160);
-  EXPECT_EQ(Date_Span(10, 8.5, DateUnit::Second), 129600);
+  EXPECT_DOUBLE_EQ(Core_DateSpan(25569, 25569 + 365.25, DateUnit::Year), 1.0);
+  EXPECT_DOUBLE_EQ(Core_DateSpan(25569 + 365.25, 25569, DateUnit::Month), 12.0);
+  EXPECT_DOUBLE_EQ(Core_DateSpan(0, 14, DateUnit::Week), 2.0);
+  EXPECT_EQ(Core_DateSpan(10, 8.5, DateUnit::Day), 1.5);
+  EXPECT_EQ(Core_DateSpan(10, 8.5, DateUnit::Hour), 36);
+  EXPECT_EQ(Core_DateSpan(10, 8.5, DateUnit::Minute), 2160);
+  EXPECT_EQ(Core_DateSpan(10, 8.5, DateUnit::Second), 129600);
 
   const struct {
     double a, b;
@@ -368,12 +368,12 @@ TEST(DateArithmetic, SpansComparisonsAndTheTwoHalvesOfADateTime) {
       {-0.25, 0.25, DateCompare::Time, -1},    {3.5, 7.5, DateCompare::Time, 0},
   };
   for (const auto& c : compares) {
-    EXPECT_EQ(Date_Compare(c.a, c.b, c.what), c.expected) << c.a << " " << c.b << " " << static_cast<int>(c.what);
+    EXPECT_EQ(Core_DateCompare(c.a, c.b, c.what), c.expected) << c.a << " " << c.b << " " << static_cast<int>(c.what);
   }
-  EXPECT_EQ(Date_DateOf(25569.75), 25569);
-  EXPECT_EQ(Date_TimeOf(25569.75), 0.75);
-  EXPECT_EQ(Date_DateOf(-1.25), -1);
-  EXPECT_EQ(Date_TimeOf(-1.25), -0.25);
+  EXPECT_EQ(Core_DateOf(25569.75), 25569);
+  EXPECT_EQ(Core_DateTimeOf(25569.75), 0.75);
+  EXPECT_EQ(Core_DateOf(-1.25), -1);
+  EXPECT_EQ(Core_DateTimeOf(-1.25), -0.25);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <string>
 
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Priority.h"
 
 namespace {
@@ -53,7 +53,7 @@ template <size_t N>
 std::string Apply(const int32_t (&levels)[N]) {
   std::string out;
   for (const int32_t level : levels) {
-    const bool ok = Priority_SetProgramPriority(level);
+    const bool ok = Core_SetProgramPriority(level);
     out += std::to_string(level) + ":" + std::to_string(CurrentNice()) + (ok ? " " : "! ");
   }
   return out;
@@ -63,7 +63,7 @@ TEST(Priority, LevelsMapToNiceValuesNeverToARealTimeClass) {
   const struct {
     int32_t level, nice;
   } cases[] = {{-3, 19}, {-2, 10}, {-1, 5}, {0, 0}, {1, 0}, {2, -10}, {3, -20}, {4, 0}, {-4, 0}};
-  for (const auto& c : cases) EXPECT_EQ(Priority_NiceForLevel(c.level), c.nice) << c.level;
+  for (const auto& c : cases) EXPECT_EQ(Core_NiceForLevel(c.level), c.nice) << c.level;
 }
 
 TEST(Priority, WithPrivilegeEveryLevelApplies) {

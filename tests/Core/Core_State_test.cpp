@@ -4,7 +4,7 @@
 
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(CoreState, ResetFreesWhatItOwnsAndRestoresTheStartUpValues) {
   s.runTiming.fps = 60;
   Profiler_Start(1, NoDump);
   Profiler_BeginFrame();
-  Date_SetUtc(true);
+  Core_DateSetUtc(true);
   ASSERT_TRUE(g_ProfilerOn);
   ASSERT_EQ(MemoryManager_BlocksInUse(), blocks + 8);
 
@@ -66,9 +66,9 @@ TEST(CoreState, ResetFreesWhatItOwnsAndRestoresTheStartUpValues) {
   EXPECT_EQ(s.runTiming.fps, 0);
   EXPECT_FALSE(Profiler_IsInitialised());
   EXPECT_FALSE(g_ProfilerOn);
-  EXPECT_FALSE(Date_IsUtc());
+  EXPECT_FALSE(Core_DateIsUtc());
   EXPECT_EQ(Options_GameFile(), nullptr);
-  EXPECT_EQ(Parameter_Count(), 0);
+  EXPECT_EQ(Core_ParameterCount(), 0);
   EXPECT_EQ(s.beforeModal, nullptr);
 
   Core_SetModalHook(hook);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Priority.h"
 #include "runner/DS/DS_Queue.h"
 #include "runner/DS/DS_Stack.h"
 #include "runner/DS/DS_Value.h"
-#include "tests/DS/DsTestSupport.h"
+#include "tests/DS/DS_TestSupport.h"
 
 using namespace dstest;
 

@@ -7,7 +7,7 @@
 
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_Value.h"
-#include "tests/DS/DsTestSupport.h"
+#include "tests/DS/DS_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 using namespace dstest;

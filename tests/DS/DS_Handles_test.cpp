@@ -6,7 +6,7 @@
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Value.h"
-#include "tests/DS/DsTestSupport.h"
+#include "tests/DS/DS_TestSupport.h"
 
 using namespace dstest;
 

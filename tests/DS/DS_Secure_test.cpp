@@ -15,8 +15,8 @@
 #include "runner/DS/DS_Secure.h"
 #include "runner/DS/DS_State.h"
 #include "runner/File/File_Folders.h"
-#include "runner/Memory/MemoryManager.h"
-#include "tests/DS/DsTestSupport.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "tests/DS/DS_TestSupport.h"
 
 using namespace dstest;
 

@@ -13,8 +13,8 @@
 #include "runner/DS/DS_Queue.h"
 #include "runner/DS/DS_Stack.h"
 #include "runner/DS/DS_Value.h"
-#include "runner/Memory/MemoryManager.h"
-#include "tests/DS/DsTestSupport.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "tests/DS/DS_TestSupport.h"
 
 using namespace dstest;
 

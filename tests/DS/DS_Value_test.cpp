@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/DS/DS_Value.h"
-#include "tests/DS/DsTestSupport.h"
+#include "tests/DS/DS_TestSupport.h"
 
 using namespace dstest;
 

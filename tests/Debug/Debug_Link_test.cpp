@@ -28,7 +28,7 @@
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_State.h"
 #include "runner/Debug/Debug_Link.h"
-#include "runner/VM/Debugger_Break.h"
+#include "runner/VM/VM_Debugger.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
 #include "runner/Core/Core_State.h"
@@ -109,8 +109,8 @@ class DebugLinkTest : public ::testing::Test {
   // Whether the interpreter calls the breakpoint hook: a breakpoint at the script's first instruction,
   // armed, must be met on a run without a debugger.
   bool InterpreterStopsAtBreakpoints() {
-    const int32_t before = Debugger_BreakCount();
-    EXPECT_TRUE(VM_AddBreakpoint(Debugger_ScriptCodeId(m_script)));
+    const int32_t before = VM_DebuggerBreakCount();
+    EXPECT_TRUE(VM_AddBreakpoint(VM_DebuggerScriptCodeId(m_script)));
     VM_ArmBreakpoints();
     SValue result = Value_Undefined();
     Script_Perform(m_script, m_self, m_self, 0, &result, nullptr);
@@ -118,7 +118,7 @@ class DebugLinkTest : public ::testing::Test {
     VM_ClearBreakpoints();
     // Without the hook the armed instruction was skipped and the run may have failed: not this test's.
     m_errors.errors.clear();
-    return Debugger_BreakCount() > before;
+    return VM_DebuggerBreakCount() > before;
   }
 
   // Runs the client against the server, giving it frames until it exits (or, with `frames` clear,

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Panel.h"
-#include "runner/Debug/Debugger_Blocks.h"
+#include "runner/Debug/Debug_Blocks.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runner/Display/Display_Window.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/IO/IO_Main.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Load/Load_Options.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_Folders.h"

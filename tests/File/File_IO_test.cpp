@@ -11,8 +11,8 @@
 #include "platform/FileSystem.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
-#include "runner/Memory/MemoryManager.h"
-#include "tests/File/FileTestSupport.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "tests/File/File_TestSupport.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/File/File_Folders.h"
-#include "runner/File/IniFile.h"
-#include "tests/File/FileTestSupport.h"
+#include "runner/File/File_IniFile.h"
+#include "tests/File/File_TestSupport.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ class IniOnMemory : public test::MemoryFileFixture {
     Reports().clear();
   }
   ~IniOnMemory() override {
-    Ini_Forget();
+    File_IniForget();
     Core_SetErrorSink(m_sink);
   }
   SCoreErrorSink m_sink;  // the runner's, put back for the tests after
@@ -87,40 +87,40 @@ class IniOnMemory : public test::MemoryFileFixture {
 
 TEST_F(IniOnMemory, ReadFromTheBundleWrittenToTheSaveAreaOnlyWhenChanged) {
   fs.AddFile(kBundle + "cfg.ini", "[s]\nk=1\n");
-  Ini_Open("cfg.ini");
-  EXPECT_EQ(Ini_Find("s", "k"), "1");
-  Ini_Close();
+  File_IniOpen("cfg.ini");
+  EXPECT_EQ(File_IniFind("s", "k"), "1");
+  File_IniClose();
   EXPECT_EQ(fs.Contents(kSave + "cfg.ini"), std::nullopt) << "unchanged: not written";
 
-  Ini_Open("cfg.ini");
-  Ini_WriteReal("s", "r", 1.0);
-  EXPECT_TRUE(Ini_KeyExists("s", "r"));
-  EXPECT_EQ(Ini_Close(), "[s]\r\nr=\"1.000000\"\r\nk=\"1\"\r\n");
+  File_IniOpen("cfg.ini");
+  File_IniWriteReal("s", "r", 1.0);
+  EXPECT_TRUE(File_IniKeyExists("s", "r"));
+  EXPECT_EQ(File_IniClose(), "[s]\r\nr=\"1.000000\"\r\nk=\"1\"\r\n");
   EXPECT_EQ(fs.Contents(kSave + "cfg.ini"), "[s]\r\nr=\"1.000000\"\r\nk=\"1\"\r\n");
   EXPECT_EQ(fs.Contents(kBundle + "cfg.ini"), "[s]\nk=1\n");
 
   // The save area's copy wins from now on; a forced flush writes without closing.
-  Ini_Open("cfg.ini");
-  Ini_WriteString("s", "k", "2");
-  Ini_WriteString("SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW");
+  File_IniOpen("cfg.ini");
+  File_IniWriteString("s", "k", "2");
+  File_IniWriteString("SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW");
   EXPECT_EQ(fs.Contents(kSave + "cfg.ini"), "[s]\r\nk=\"2\"\r\nr=\"1.000000\"\r\n") << "read back reversed";
-  EXPECT_FALSE(Ini_SectionExists("SYSTEM_COMMAND"));
+  EXPECT_FALSE(File_IniSectionExists("SYSTEM_COMMAND"));
 
   // An ini from a text is never written anywhere.
   const std::vector<std::string> before = fs.Paths();
-  Ini_OpenFromString("[t]\nx=1\n");
-  Ini_WriteString("t", "y", "2");
-  EXPECT_EQ(Ini_Close(), "[t]\r\ny=\"2\"\r\nx=\"1\"\r\n");
+  File_IniOpenFromString("[t]\nx=1\n");
+  File_IniWriteString("t", "y", "2");
+  EXPECT_EQ(File_IniClose(), "[t]\r\ny=\"2\"\r\nx=\"1\"\r\n");
   EXPECT_EQ(fs.Paths(), before);
   EXPECT_TRUE(Reports().empty());
 }
 
 TEST_F(IniOnMemory, WorkWithoutAnOpenIniIsReported) {
-  EXPECT_EQ(Ini_Close(), "");
-  EXPECT_EQ(Ini_Find("s", "k"), std::nullopt);
-  Ini_WriteString("s", "k", "v");
-  EXPECT_FALSE(Ini_SectionExists("s"));
-  Ini_KeyDelete("s", "k");
+  EXPECT_EQ(File_IniClose(), "");
+  EXPECT_EQ(File_IniFind("s", "k"), std::nullopt);
+  File_IniWriteString("s", "k", "v");
+  EXPECT_FALSE(File_IniSectionExists("s"));
+  File_IniKeyDelete("s", "k");
   const std::vector<std::string> expected = {
       "Trying to read from undefined INI file", "Trying to read from undefined INI file",
       "Trying to read from undefined INI file", "Trying to change undefined INI file"};
@@ -133,14 +133,14 @@ TEST(IniWrite, PythonConfigParserReadsWhatWeWrite) {
   test::TempDir dir;
   File_ResetFolders();
   File_SetSaveArea(dir.File("save").c_str());
-  Ini_OpenFromString("");
-  Ini_Close();
-  Ini_Open("game.ini");
-  Ini_WriteString("Player", "Name", "Ann \"the Bold\"");
-  Ini_WriteString("Player", "Motto", "don't; stop # here");
-  Ini_WriteReal("Player", "Score", 12.5);
-  Ini_WriteString("Options", "Path", "C:\\Games\\x=1");
-  Ini_Close();
+  File_IniOpenFromString("");
+  File_IniClose();
+  File_IniOpen("game.ini");
+  File_IniWriteString("Player", "Name", "Ann \"the Bold\"");
+  File_IniWriteString("Player", "Motto", "don't; stop # here");
+  File_IniWriteReal("Player", "Score", 12.5);
+  File_IniWriteString("Options", "Path", "C:\\Games\\x=1");
+  File_IniClose();
   const std::string out = test::RunPython(dir.path(), R"(
 import configparser, sys
 p = configparser.RawConfigParser(strict=False)

@@ -12,7 +12,7 @@
 #include "platform/null/NullProcess.h"
 #include "platform/posix/PosixProcess.h"
 #include "runner/Core/Core_Host.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 
 namespace {
 

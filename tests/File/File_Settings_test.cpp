@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runner/File/File_Settings.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 
 namespace {
 

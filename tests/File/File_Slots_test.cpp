@@ -9,7 +9,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/File/File_Record.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 
 namespace {
 

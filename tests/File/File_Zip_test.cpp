@@ -11,7 +11,7 @@
 
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_ZipLayout.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 
 namespace {
 

@@ -74,7 +74,7 @@ TEST_F(TrueTypeTest, GlyphTableAndAdvancesMatchTheFace) {
       EXPECT_NEAR(g->advance, units * scale, 1.0) << static_cast<int>(c);
       EXPECT_EQ(g->x, -1);
     }
-    EXPECT_EQ(font->LineHeight(), TrueType_Ceil(ref.face->size->metrics.height));
+    EXPECT_EQ(font->LineHeight(), Font_TrueTypeCeil(ref.face->size->metrics.height));
     // Sorted, so lookups by binary search find every glyph.
     for (size_t i = 1; i < font->Glyphs().size(); ++i)
       EXPECT_LE(font->Glyphs()[i - 1].character, font->Glyphs()[i].character);
@@ -95,7 +95,7 @@ TEST_F(TrueTypeTest, KerningEqualsEveryPairAskedOfTheFace) {
       for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi))
         if (c <= 0xFFFF) chars.emplace_back(c, gi);
       std::vector<std::vector<std::pair<int16_t, int16_t>>> expected;
-      TrueType_KerningAllPairs(face, chars, &expected);
+      Font_TrueTypeKerningAllPairs(face, chars, &expected);
       // The face's own entry for a character comes after the space made first.
       std::map<uint16_t, const TrueTypeGlyph*> byCharacter;
       for (const TrueTypeGlyph& g : font.Glyphs()) byCharacter[g.character] = &g;
@@ -123,7 +123,7 @@ TEST_F(TrueTypeTest, RenderedCoverageEqualsFreeTypesBitmap) {
     FT_Render_Glyph(ref.face->glyph, FT_RENDER_MODE_NORMAL);
     const FT_Bitmap& bm = ref.face->glyph->bitmap;
     ASSERT_EQ(bm.pixel_mode, FT_PIXEL_MODE_GRAY);
-    const int32_t top = TrueType_Ceil(ref.face->size->metrics.ascender - ref.face->glyph->metrics.horiBearingY);
+    const int32_t top = Font_TrueTypeCeil(ref.face->size->metrics.ascender - ref.face->glyph->metrics.horiBearingY);
     int64_t want = 0, got = 0;
     for (uint32_t r = 0; r < bm.rows; ++r) {
       for (uint32_t col = 0; col < bm.width; ++col) {
@@ -192,7 +192,7 @@ TEST_F(TrueTypeTest, CacheSideGrowsWithTheCellsAndStopsAtTheLargestTexture) {
       {5000, 6000, 4096},
       {-4, -4, 512},        // a hostile face's metrics
   };
-  for (const Case& c : cases) EXPECT_EQ(TrueType_CacheSide(c.lineHeight, c.maxAdvance, 4096), c.side);
+  for (const Case& c : cases) EXPECT_EQ(Font_TrueTypeCacheSide(c.lineHeight, c.maxAdvance, 4096), c.side);
 
   auto big = Load(400);
   EXPECT_EQ(big->Side(), 4096);
@@ -208,7 +208,7 @@ TEST_F(TrueTypeTest, LowDepthCoverageReachesFullOpacity) {
       {FT_PIXEL_MODE_GRAY2, 1, 85}, {FT_PIXEL_MODE_GRAY4, 15, 255}, {FT_PIXEL_MODE_GRAY4, 8, 136},
       {FT_PIXEL_MODE_GRAY, 200, 200}, {FT_PIXEL_MODE_LCD, 9, 9},  {FT_PIXEL_MODE_BGRA, 9, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(TrueType_Coverage(c.mode, c.value), c.coverage) << c.mode;
+  for (const Case& c : cases) EXPECT_EQ(Font_TrueTypeCoverage(c.mode, c.value), c.coverage) << c.mode;
 }
 
 TEST_F(TrueTypeTest, RefusedFilesAndSizesLeaveNoGlyphs) {

@@ -9,7 +9,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Run/Run_Async.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -29,7 +29,7 @@ achievement_show_achievements 0 achievement_show 2 achievement_show_leaderboards
 achievement_load_leaderboard 4 achievement_get_pic 1 achievement_get_info 1 achievement_load_progress 0
 achievement_send_challenge 5 achievement_get_challenges 0 achievement_show_challenge_notifications 3
 cloud_file_save 2 cloud_string_save 2 cloud_synchronise 0)"));
-  EXPECT_EQ(regtest::RegisteredBy(Achievements_RegisterSocialFunctions), regtest::ParseRows(R"(
+  EXPECT_EQ(regtest::RegisteredBy(Social_RegisterFunctions), regtest::ParseRows(R"(
 Qovo_OF_StartDashboard 0 Qovo_OF_AddAchievement 2 Qovo_OF_AddLeaderboard 3 Qovo_OF_SendChallenge 3
 Qovo_OF_SendInvite 1 Qovo_OF_SendSocial 3 Qovo_OF_SetURL 1 Qovo_OF_AcceptChallenge 0 Qovo_OF_IsOnline 0
 Qovo_OF_SendChallengeResult 2 openfeint_start 0 achievement_map_achievement 2 achievement_map_leaderboard 3
@@ -41,10 +41,10 @@ class AchievementRowsTest : public test::MemoryFileFixture {
  protected:
   AchievementRowsTest() {
     Function_Finalize();
-    Achievements_Start();
-    Achievements_MarkUnavailable();
+    Function_AchievementsStart();
+    Function_AchievementsMarkUnavailable();
     Achievements_RegisterFunctions();
-    Achievements_RegisterSocialFunctions();
+    Social_RegisterFunctions();
   }
   ~AchievementRowsTest() override {
     Function_Finalize();

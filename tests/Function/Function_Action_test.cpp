@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/Process.h"
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Function/Function_Registrars.h"
@@ -27,7 +27,7 @@
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_State.h"
 #include "runner/VM/VM_Exec.h"
-#include "tests/Instance/InstanceTestSupport.h"
+#include "tests/Instance/Instance_TestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/WaitSupport.h"
 
@@ -348,17 +348,17 @@ class RecordingDialogs final : public IDialogProvider {
 
 TEST_F(ActionRows, MessagesAndQuestionsGoToTheDialogs) {
   RecordingDialogs dialogs;
-  IDialogProvider* before = Dialog_SetProvider(&dialogs);
-  Dialog_SetCaption("Game");
+  IDialogProvider* before = Run_DialogSetProvider(&dialogs);
+  Run_DialogSetCaption("Game");
   EXPECT_EQ(Call("action_message", {Text("one#two\\#three")}), 1);
   EXPECT_EQ(Call("action_message", {Real(3)}), 1);
   EXPECT_EQ(Call("action_if_question", {Text("sure#really?")}), 1);
-  Dialog_SetProvider(before);
+  Run_DialogSetProvider(before);
   ASSERT_EQ(dialogs.seen.size(), 3u);
   EXPECT_EQ(dialogs.seen[0], "Game|one\ntwo\\#three");
   EXPECT_EQ(dialogs.seen[1], "Game|3.000000e+00");
   EXPECT_EQ(dialogs.seen[2], "|sure\nreally?");  // the question has an empty caption
-  EXPECT_STREQ(Dialog_Caption(), "Game");
+  EXPECT_STREQ(Run_DialogCaption(), "Game");
   EXPECT_EQ(Call("action_if_question", {Text("headless")}), 0);  // the headless policy answers No
 }
 

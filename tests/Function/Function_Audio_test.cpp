@@ -9,7 +9,7 @@
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_System.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "tests/support/BuiltinCallSupport.h"

@@ -11,9 +11,9 @@
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Graphics/VertexBuffer.h"
-#include "runner/Graphics/VertexFormat.h"
-#include "tests/File/FileTestSupport.h"
+#include "runner/Graphics/Graphics_VertexBuffer.h"
+#include "runner/Graphics/Graphics_VertexFormat.h"
+#include "tests/File/File_TestSupport.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/ShaderTestSupport.h"
 

@@ -13,11 +13,11 @@
 #include "runner/Code/Code_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
 #include "tests/support/D3DTestSupport.h"
@@ -314,7 +314,7 @@ TEST_F(D3DBuiltins, FrustumTestsSpheresAgainstTheBuiltPlanes) {
 
 TEST_F(D3DBuiltins, LightsFillTheShaderTablesAndTheDevice) {
   EXPECT_EQ(Call("d3d_light_define_direction", {1, 0, 0, -2, 0x0000FF}).val, -1.0);
-  const ShaderLightState& s = Lights_GetShaderState();
+  const ShaderLightState& s = Graphics_LightsGetShaderState();
   EXPECT_EQ(s.direction[1][2], 1.0f);
   EXPECT_EQ(s.direction[1][3], 1.0f);
   EXPECT_EQ(s.colour[1][0], 1.0f);

@@ -10,10 +10,10 @@
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_State.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Function/Function_ReleaseMode.h"
 #include "runner/Run/Run_State.h"
-#include "tests/DS/DsTestSupport.h"
+#include "tests/DS/DS_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

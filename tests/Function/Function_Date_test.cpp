@@ -13,13 +13,13 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "tests/support/DateTestSupport.h"
 #include "tests/support/TestSupport.h"
-#include "tests/Function/DateRows.h"
+#include "tests/Function/Function_DateRows.h"
 #include "tests/support/RegistrationTestSupport.h"
 
 namespace {
@@ -30,7 +30,7 @@ using regtest::kDateRows;
 
 TEST(DateRegistration, FortyNineRowsInOrderWithTheirCounts) {
   Function_Finalize();
-  Function_RegisterDates();
+  Date_RegisterFunctions();
   Table registered = regtest::RegisteredRows();
   EXPECT_EQ(registered.size(), 49u);
   EXPECT_EQ(registered, kDateRows);
@@ -60,13 +60,13 @@ class DateBuiltins : public ::testing::Test {
  protected:
   void SetUp() override {
     int32_t id = -1;
-    if (!Function_Find("date_get_year", &id)) Function_RegisterDates();
+    if (!Function_Find("date_get_year", &id)) Date_RegisterFunctions();
     m_tz = std::make_unique<test::ScopedEnv>("TZ", "UTC");
-    Date_SetUtc(true);
+    Core_DateSetUtc(true);
   }
   void TearDown() override {
     Value_Free(&m_result);
-    Date_SetUtc(false);
+    Core_DateSetUtc(false);
     m_tz.reset();
   }
 
@@ -107,10 +107,10 @@ class DateBuiltins : public ::testing::Test {
 
 TEST_F(DateBuiltins, CreatingRowsRoundOrTruncateTheirFields) {
   // date_create_datetime rounds the year (halves to even) and truncates the rest.
-  EXPECT_EQ(Real("date_create_datetime", {2013.5, 1.9, 31.9, 23.9, 59.9, 59.9}), Date_FromSeconds(1391212799));
-  EXPECT_EQ(Real("date_create_datetime", {2014.5, 1, 31, 23, 59, 59}), Date_FromSeconds(1391212799));
+  EXPECT_EQ(Real("date_create_datetime", {2013.5, 1.9, 31.9, 23.9, 59.9, 59.9}), Core_DateFromSeconds(1391212799));
+  EXPECT_EQ(Real("date_create_datetime", {2014.5, 1, 31, 23, 59, 59}), Core_DateFromSeconds(1391212799));
   // date_create_date rounds all three: (2012, 2, 30), carried to 1 March 2012.
-  EXPECT_EQ(Real("date_create_date", {2012.5, 1.5, 29.5}), Date_FromSeconds(1330560000));
+  EXPECT_EQ(Real("date_create_date", {2012.5, 1.5, 29.5}), Core_DateFromSeconds(1330560000));
   // 1 January 1970 reads back as 1970, its first second and its next day alike.
   const double first = Real("date_create_datetime", {1970, 1, 1, 0, 0, 0});
   EXPECT_EQ(first, 25569 + 0.5 / 86400);
@@ -121,19 +121,19 @@ TEST_F(DateBuiltins, CreatingRowsRoundOrTruncateTheirFields) {
 
 TEST_F(DateBuiltins, CreatingAMomentBefore1970EndsTheGame) {
   test::ScopedErrorRecorder recorder;
-  EXPECT_EQ(Real("date_create_datetime", {1969, 12, 31, 23, 59, 59}), Date_FromSeconds(-1));
-  EXPECT_EQ(Real("date_create_date", {1969, 12, 31}), Date_FromSeconds(-1));
+  EXPECT_EQ(Real("date_create_datetime", {1969, 12, 31, 23, 59, 59}), Core_DateFromSeconds(-1));
+  EXPECT_EQ(Real("date_create_date", {1969, 12, 31}), Core_DateFromSeconds(-1));
   ASSERT_EQ(recorder.errors.size(), 2u);
   EXPECT_EQ(recorder.errors[0], "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect");
   // In New York midnight local time on 1 January 1970 is already 05:00 UTC; in Berlin it is not.
-  Date_SetUtc(false);
+  Core_DateSetUtc(false);
   {
     const test::ScopedEnv tz("TZ", "America/New_York");
-    EXPECT_EQ(Real("date_create_date", {1970, 1, 1}), Date_FromSeconds(18000));
+    EXPECT_EQ(Real("date_create_date", {1970, 1, 1}), Core_DateFromSeconds(18000));
   }
   {
     const test::ScopedEnv berlin("TZ", "Europe/Berlin");
-    EXPECT_EQ(Real("date_create_date", {1970, 1, 1}), Date_FromSeconds(-1));
+    EXPECT_EQ(Real("date_create_date", {1970, 1, 1}), Core_DateFromSeconds(-1));
   }
   EXPECT_EQ(recorder.errors.size(), 3u);
 }
@@ -141,12 +141,12 @@ TEST_F(DateBuiltins, CreatingAMomentBefore1970EndsTheGame) {
 TEST_F(DateBuiltins, TimeIsPutOnTheCurrentDate) {
   const test::ScopedEnv tz("TZ", "America/New_York");
   for (const bool utc : {true, false}) {
-    Date_SetUtc(utc);
+    Core_DateSetUtc(utc);
     // Read the date before and after, so a midnight passing between the calls is seen and retried.
     for (int attempt = 0; attempt < 2; ++attempt) {
-      const std::tm before = Date_Now();
+      const std::tm before = Core_DateNow();
       const double made = Real("date_create_time", {13.5, 7.4, 2.5});
-      const std::tm after = Date_Now();
+      const std::tm after = Core_DateNow();
       if (before.tm_yday != after.tm_yday) continue;
       EXPECT_EQ(Real("date_get_year", {made}), before.tm_year + 1900);
       EXPECT_EQ(Real("date_get_day_of_year", {made}), before.tm_yday + 1);
@@ -160,7 +160,7 @@ TEST_F(DateBuiltins, TimeIsPutOnTheCurrentDate) {
 }
 
 TEST_F(DateBuiltins, IncRowsRoundTheirAmountExceptTheDaysWhichAreTruncated) {
-  const double jan31of2013 = Date_FromSeconds(1359633600);  // 12:00:00
+  const double jan31of2013 = Core_DateFromSeconds(1359633600);  // 12:00:00
   const struct {
     const char* name;
     double amount;
@@ -174,13 +174,13 @@ TEST_F(DateBuiltins, IncRowsRoundTheirAmountExceptTheDaysWhichAreTruncated) {
       {"date_inc_year", 0.5, 1359633600},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Real(c.name, {jan31of2013, c.amount}), Date_FromSeconds(c.seconds)) << c.name << " " << c.amount;
+    EXPECT_EQ(Real(c.name, {jan31of2013, c.amount}), Core_DateFromSeconds(c.seconds)) << c.name << " " << c.amount;
   }
-  EXPECT_EQ(Real("date_inc_month", {Date_FromSeconds(1328011200), 1}), Date_FromSeconds(1330689600));  // 2 March
+  EXPECT_EQ(Real("date_inc_month", {Core_DateFromSeconds(1328011200), 1}), Core_DateFromSeconds(1330689600));  // 2 March
   // The switch does not matter: the fields are UTC's.
-  Date_SetUtc(false);
+  Core_DateSetUtc(false);
   const test::ScopedEnv tz("TZ", "America/New_York");
-  EXPECT_EQ(Real("date_inc_day", {jan31of2013, 1}), Date_FromSeconds(1359633600 + 86400));
+  EXPECT_EQ(Real("date_inc_day", {jan31of2013, 1}), Core_DateFromSeconds(1359633600 + 86400));
   EXPECT_EQ(Real("date_inc_day", {25568.5, 1}), -1);
 }
 
@@ -221,7 +221,7 @@ TEST_F(DateBuiltins, TheSwitchChoosesLocalTimeOnlyForValuesRoundingToZero) {
   }
   // The parts follow it: 12:00 UTC is 07:00 in New York in winter.
   const test::ScopedEnv tz("TZ", "America/New_York");
-  const double noon = Date_FromSeconds(1359633600);
+  const double noon = Core_DateFromSeconds(1359633600);
   Real("date_set_timezone", {0});
   EXPECT_EQ(Real("date_get_hour", {noon}), 7);
   Real("date_set_timezone", {1});
@@ -229,10 +229,10 @@ TEST_F(DateBuiltins, TheSwitchChoosesLocalTimeOnlyForValuesRoundingToZero) {
 }
 
 TEST_F(DateBuiltins, TextRowsAnswerStringsAndInvalidTimeBefore1970) {
-  const double d = Date_FromSeconds(1359633600);
+  const double d = Core_DateFromSeconds(1359633600);
   const test::ScopedEnv all("LC_ALL", "C.UTF-8");
   test::ResetCoreState();  // the text locale is read again from this environment
-  Date_SetUtc(true);
+  Core_DateSetUtc(true);
   EXPECT_EQ(Text("date_datetime_string", {d}), "Thu Jan 31 12:00:00 2013");
   EXPECT_EQ(Text("date_date_string", {d}), "01/31/13");
   EXPECT_EQ(Text("date_time_string", {d}), "12:00:00");

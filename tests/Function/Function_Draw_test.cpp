@@ -2,7 +2,7 @@
 // clears, the checked switches and the texture-argument rules.
 #include <gtest/gtest.h>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"

@@ -11,7 +11,7 @@
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
@@ -29,7 +29,7 @@ std::vector<SValue> Define(int32_t n, int32_t textAt = -1, int32_t extra = 0) {
 
 TEST(ExternalRows, DefinitionChecksReportTheirTextAndLeaveTheResult) {
   Function_Finalize();
-  Function_RegisterExternal();
+  External_RegisterFunctions();
   File_ResetFolders();
   test::ScopedTestHost host;
   const struct {

@@ -9,13 +9,13 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/VM/VM_Exec.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
@@ -92,10 +92,10 @@ class InteractionRows : public ::testing::Test {
     IO_Init();
     Function_Finalize();
     InitInteractionFunctions();
-    Dialog_SetProvider(&dialogs);
+    Run_DialogSetProvider(&dialogs);
   }
   void TearDown() override {
-    Dialog_SetProvider(nullptr);
+    Run_DialogSetProvider(nullptr);
     Function_Finalize();
     Run_ResetState();
     IO_Reset();
@@ -143,7 +143,7 @@ TEST_F(InteractionRows, TheGamesQuitQuestionThenItsLogin) {
   EXPECT_EQ(std::stoi(Call("get_string_async", {Text("Empty"), Text("")})), std::stoi(token) + 1);
   EXPECT_EQ(Call("get_login_async", {Text("a"), Real(1)}), "?");  // result not written
   EXPECT_EQ(dialogs.seen, (std::vector<std::string>{"question Would you like to end the game?", "open Username:"}));
-  EXPECT_EQ(Dialog_QueueLength(), 3);
+  EXPECT_EQ(Run_DialogQueueLength(), 3);
 }
 
 TEST_F(InteractionRows, HighScores) {

@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "runner/Base/Maths.h"
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Maths.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Memory/MemoryManager.h"
-#include "runner/VM/Code_Phases.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Compiler/Compiler_Phases.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
-#include "tests/VM/VMAssembler.h"
+#include "tests/VM/VM_Assembler.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -51,7 +51,7 @@ const Row kMathRows[] = {
     {"degtorad", 1}, {"radtodeg", 1}, {"power", 2}, {"logn", 2},
     {"min", -1}, {"max", -1}, {"min3", 3}, {"max3", 3}, {"mean", -1}, {"median", -1}, {"choose", -1},
     {"clamp", 3}, {"lerp", 3},
-    // The string rows, from Function_RegisterStrings.
+    // The string rows, from String_RegisterFunctions.
     {"real", 1}, {"string", 1}, {"string_format", 3}, {"chr", 1}, {"ansi_char", 1}, {"ord", 1},
     {"string_length", 1}, {"string_pos", 2}, {"string_copy", 3}, {"string_char_at", 2},
     {"string_ord_at", 2}, {"string_byte_length", 1}, {"string_byte_at", 2}, {"string_set_byte_at", 3},

@@ -8,14 +8,14 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/VM/VM_Exec.h"
-#include "tests/Instance/InstanceTestSupport.h"
+#include "tests/Instance/Instance_TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
 

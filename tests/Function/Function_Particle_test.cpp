@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Particle/Particle_Action.h"
 #include "runner/Particle/Particle_State.h"

@@ -9,7 +9,7 @@
 
 #include "platform/Process.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Run/Run_State.h"

@@ -24,7 +24,7 @@ struct Family {
 
 const Family kFamilies[] = {
     {"state",
-     Function_RegisterDrawState,
+     DrawState_RegisterFunctions,
      {{"draw_set_color", 1},
       {"draw_set_colour", 1},
       {"draw_set_alpha", 1},
@@ -63,7 +63,7 @@ const Family kFamilies[] = {
       {"draw_clear_alpha", 2}},
      22},
     {"primitives",
-     Function_RegisterPrimitives,
+     Primitive_RegisterFunctions,
      {{"draw_point", 2},
       {"draw_line", 4},
       {"draw_line_width", 5},
@@ -107,7 +107,7 @@ const Family kFamilies[] = {
       {"draw_vertex_texture_colour", 6}},
      30},
     {"textures",
-     Function_RegisterTextures,
+     Texture_RegisterFunctions,
      {{"sprite_get_uvs", 2},
       {"background_get_uvs", 1},
       {"font_get_uvs", 1},
@@ -125,8 +125,8 @@ const Family kFamilies[] = {
       {"texture_preload", 1},
       {"texture_set_priority", 2}},
      16},
-    {"corner id", Function_RegisterCornerId, {{"shader_enable_corner_id", 1}}, 1},
-    {"swf", Function_RegisterSwf,
+    {"corner id", CornerId_RegisterFunctions, {{"shader_enable_corner_id", 1}}, 1},
+    {"swf", Swf_RegisterFunctions,
      {{"draw_enable_swf_aa", 1}, {"draw_set_swf_aa_level", 1}, {"draw_get_swf_aa_level", 0}}, 3},
 };
 

@@ -59,7 +59,7 @@ TEST(PhysicsRegistration, RegistersTheGroupInOrder) {
       {"physics_particle_set_damping", 1}, {"physics_particle_set_gravity_scale", 1},
   };
   ASSERT_EQ(expected.size(), 98u);
-  const Table registered = regtest::RegisteredBy(Function_Physics_Init);
+  const Table registered = regtest::RegisteredBy(Physics_RegisterFunctions);
   EXPECT_EQ(registered, expected);
 }
 

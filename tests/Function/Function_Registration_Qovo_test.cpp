@@ -6,7 +6,7 @@
 
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "tests/support/RegistrationTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/GameData/GameData_State.h"
 #include "runner/Steam/Steam_State.h"

@@ -58,16 +58,16 @@ TEST(TextRegistration, EachFamilyRegistersItsNamesInOrder) {
       {"draw_skeleton", 11}, {"draw_skeleton_time", 11}, {"draw_skeleton_collision", 9},
       {"skeleton_animation_list", 2}, {"skeleton_skin_list", 2}, {"skeleton_slot_data", 2},
   };
-  EXPECT_EQ(Registered(Function_RegisterText), text);
-  EXPECT_EQ(Registered(Function_RegisterSpriteDrawing), sprites);
-  EXPECT_EQ(Registered(Function_RegisterTiles), tiles);
-  EXPECT_EQ(Registered(Function_RegisterSkeleton), skeleton);
+  EXPECT_EQ(Registered(Text_RegisterFunctions), text);
+  EXPECT_EQ(Registered(SpriteDraw_RegisterFunctions), sprites);
+  EXPECT_EQ(Registered(Tile_RegisterFunctions), tiles);
+  EXPECT_EQ(Registered(Skeleton_RegisterFunctions), skeleton);
 }
 
 TEST(TextRegistration, TwinNamesShareOneFunction) {
   Function_Finalize();
-  Function_RegisterText();
-  Function_RegisterSkeleton();
+  Text_RegisterFunctions();
+  Skeleton_RegisterFunctions();
   const auto fn = [](const char* name) {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;

@@ -3,7 +3,7 @@
 // reports for missing resources; culling by radius per form.
 #include <gtest/gtest.h>
 
-#include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Function/Function_Scene_SpriteDraw.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Texture.h"

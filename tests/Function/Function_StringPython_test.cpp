@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/Function/StringBuiltinsSupport.h"
+#include "tests/Function/Function_StringBuiltinsSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

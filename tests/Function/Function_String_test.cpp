@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
-#include "tests/Function/StringBuiltinsSupport.h"
+#include "tests/Function/Function_StringBuiltinsSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 
@@ -35,7 +35,7 @@ TEST(StringRegistration, RegistersTheRowsInOrderWithTheirCounts) {
       {"string_digits", 1},  {"string_lettersdigits", 1}, {"string_replace", 3}, {"string_replace_all", 3},
       {"string_count", 2},
   };
-  const regtest::Table registered = regtest::RegisteredBy(Function_RegisterStrings);
+  const regtest::Table registered = regtest::RegisteredBy(String_RegisterFunctions);
   EXPECT_EQ(registered, expected);
 }
 

@@ -154,15 +154,15 @@ TEST_F(SurfaceBuiltinsTest, ResizeChecksItsArgumentsAndOnlyRecordsTheApplication
   EXPECT_EQ(fn.Real("surface_get_height", {static_cast<double>(s)}), 6);
 
   const int32_t app = Filled(16, 16, 0);
-  AppSurface().id = app;
-  AppSurface().width = AppSurface().height = 16;
+  Graphics_AppSurface().id = app;
+  Graphics_AppSurface().width = Graphics_AppSurface().height = 16;
   EXPECT_EQ(fn.Real("surface_resize", {static_cast<double>(app), 32, 24}), 1);
-  EXPECT_TRUE(AppSurface().resizePending);
-  EXPECT_EQ(AppSurface().newWidth, 32);
+  EXPECT_TRUE(Graphics_AppSurface().resizePending);
+  EXPECT_EQ(Graphics_AppSurface().newWidth, 32);
   EXPECT_EQ(fn.Real("surface_get_width", {static_cast<double>(app)}), 16);
   fn.Call("surface_free", {static_cast<double>(app)});
   EXPECT_EQ(fn.Real("surface_exists", {static_cast<double>(app)}), 1);
-  AppSurface() = ApplicationSurface{};
+  Graphics_AppSurface() = ApplicationSurface{};
 }
 
 TEST_F(SurfaceBuiltinsTest, PixelsReadWithAlphaAndWithout) {

@@ -11,7 +11,7 @@
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Function/Function_VarRegister.h"
-#include "tests/Function/BuiltInTestSupport.h"
+#include "tests/Function/Function_BuiltInTestSupport.h"
 
 namespace {
 

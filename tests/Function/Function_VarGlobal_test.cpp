@@ -21,14 +21,14 @@
 #include "runner/Load/Load.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Object/Object_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Run/Run_GameState.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Function/Function_VarRegister.h"
-#include "tests/Function/BuiltInTestSupport.h"
+#include "tests/Function/Function_BuiltInTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -68,7 +68,7 @@ class GlobalVariables : public ::testing::Test {
   static void FreeAll() {
     Room_FreeAll();
     Instance_FreeAll();
-    GameData_UnloadAll();
+    Load_UnloadAll();
     Core_State().newRoom = ROOM_CODE_NONE;
   }
 
@@ -314,7 +314,7 @@ TEST_F(GlobalVariables, DebugModeFollowsTheHeadersDisabledBit) {
 }
 
 TEST_F(GlobalVariables, CalendarVariablesFollowTheTimezoneSetting) {
-  Date_SetUtc(true);
+  Core_DateSetUtc(true);
   Variable_RegisterAll();
   std::tm now{};
   const std::time_t t = std::time(nullptr);
@@ -324,7 +324,7 @@ TEST_F(GlobalVariables, CalendarVariablesFollowTheTimezoneSetting) {
   EXPECT_EQ(Get(nullptr, "current_weekday"), now.tm_wday);
   EXPECT_GE(Get(nullptr, "current_second"), 0);
   EXPECT_LE(Get(nullptr, "current_second"), 60);
-  Date_SetUtc(false);
+  Core_DateSetUtc(false);
 }
 
 TEST_F(GlobalVariables, InputVariablesGoThroughTheInputState) {

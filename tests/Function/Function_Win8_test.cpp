@@ -9,7 +9,7 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/VM/VM_Exec.h"
 #include "tests/support/TestSupport.h"

@@ -14,7 +14,7 @@
 #include "platform/Gamepad.h"
 #include "platform/sdl/SdlGamepad.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"

@@ -11,7 +11,7 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Model.h"
 #include "tests/support/D3DTestSupport.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 
 namespace {
 
@@ -94,19 +94,19 @@ TEST(D3DMatrix, BuildFromPartsIsRotationsYXZThenScaleThenTranslation) {
 using D3DLights = test::D3DRecording;
 
 TEST_F(D3DLights, IndicesOutsideTheEightSlotsChangeNothing) {
-  const ShaderLightState before = Lights_GetShaderState();
+  const ShaderLightState before = Graphics_LightsGetShaderState();
   for (int32_t index : {-1, 8, 9, INT32_MIN}) {
-    EXPECT_FALSE(Lights_DefineDirection(index, 1, 0, 0, 0xFFFFFF)) << index;
-    EXPECT_FALSE(Lights_DefinePoint(index, 1, 2, 3, 4, 0xFFFFFF)) << index;
-    EXPECT_FALSE(Lights_Enable(index, true)) << index;
+    EXPECT_FALSE(Graphics_LightsDefineDirection(index, 1, 0, 0, 0xFFFFFF)) << index;
+    EXPECT_FALSE(Graphics_LightsDefinePoint(index, 1, 2, 3, 4, 0xFFFFFF)) << index;
+    EXPECT_FALSE(Graphics_LightsEnable(index, true)) << index;
   }
-  EXPECT_EQ(std::memcmp(&before, &Lights_GetShaderState(), sizeof before), 0);
+  EXPECT_EQ(std::memcmp(&before, &Graphics_LightsGetShaderState(), sizeof before), 0);
   EXPECT_TRUE(device.calls.empty());
 }
 
 TEST_F(D3DLights, ADirectionalLightAndAPointLightShareASlotInTurn) {
-  const ShaderLightState& s = Lights_GetShaderState();
-  ASSERT_TRUE(Lights_DefineDirection(7, 0, 3, 4, 0x336699));
+  const ShaderLightState& s = Graphics_LightsGetShaderState();
+  ASSERT_TRUE(Graphics_LightsDefineDirection(7, 0, 3, 4, 0x336699));
   EXPECT_FLOAT_EQ(s.direction[7][1], -0.6f);
   EXPECT_FLOAT_EQ(s.direction[7][2], -0.8f);
   EXPECT_FLOAT_EQ(s.colour[7][0], 0x99 / 255.0f);
@@ -114,16 +114,16 @@ TEST_F(D3DLights, ADirectionalLightAndAPointLightShareASlotInTurn) {
   EXPECT_EQ(s.colour[7][3], 1.0f);
   EXPECT_EQ(device.State().lights[7].direction.y, 0.6f);
   // Redefined as a point light the direction is cleared, and the other way round.
-  ASSERT_TRUE(Lights_DefinePoint(7, 1, 2, 3, 50, 0));
+  ASSERT_TRUE(Graphics_LightsDefinePoint(7, 1, 2, 3, 50, 0));
   EXPECT_EQ(s.direction[7][1], 0.0f);
   EXPECT_EQ(s.direction[7][3], 0.0f);
   EXPECT_EQ(s.positionRange[7][3], 50.0f);
-  ASSERT_TRUE(Lights_DefineDirection(7, 1, 0, 0, 0));
+  ASSERT_TRUE(Graphics_LightsDefineDirection(7, 1, 0, 0, 0));
   EXPECT_EQ(s.positionRange[7][0], 0.0f);
   EXPECT_EQ(s.positionRange[7][3], 0.0f);
-  ASSERT_TRUE(Lights_Enable(7, true));
+  ASSERT_TRUE(Graphics_LightsEnable(7, true));
   EXPECT_EQ(s.enabled[7], 1.0f);
-  ASSERT_TRUE(Lights_Enable(7, false));
+  ASSERT_TRUE(Graphics_LightsEnable(7, false));
   EXPECT_EQ(s.enabled[7], 0.0f);
 }
 

@@ -13,7 +13,7 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 
@@ -54,8 +54,8 @@ TEST_F(EmbeddedTest, EveryEntryLoadsAtItsSizeAndOthersFail) {
   for (int32_t n = 0; n < kEmbeddedImageCount; ++n) {
     DeviceTexture* t = GR_CreateEmbeddedTexture(n);
     ASSERT_NE(t, nullptr) << n;
-    EXPECT_EQ(DeviceTexture_Width(t), n == kEmbeddedGlyphSheet ? 256u : 64u) << n;
-    EXPECT_EQ(DeviceTexture_Height(t), n == kEmbeddedGlyphSheet ? 128u : 64u) << n;
+    EXPECT_EQ(Graphics_DeviceTextureWidth(t), n == kEmbeddedGlyphSheet ? 256u : 64u) << n;
+    EXPECT_EQ(Graphics_DeviceTextureHeight(t), n == kEmbeddedGlyphSheet ? 128u : 64u) << n;
     GR_D3D_ReleaseTexture(t);
   }
   EXPECT_EQ(GR_CreateEmbeddedTexture(kEmbeddedImageCount), nullptr);

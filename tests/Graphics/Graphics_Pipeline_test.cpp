@@ -278,12 +278,12 @@ TEST_F(GraphicsPipeline, TexturesArePaddedAndIdsReused) {
   const int32_t a = Texture_CreateFromPixels(300, 200, pixels, 300 * 200 * 4);
   DeviceTexture* t = Texture_GetDeviceTexture(a);
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(DeviceTexture_Width(t), 512u);
-  EXPECT_EQ(DeviceTexture_Height(t), 256u);
+  EXPECT_EQ(Graphics_DeviceTextureWidth(t), 512u);
+  EXPECT_EQ(Graphics_DeviceTextureHeight(t), 256u);
   EXPECT_FLOAT_EQ(Texture_GetUVWidth(a), 300.0f / 512.0f);
   EXPECT_FLOAT_EQ(Texture_GetUVHeight(a), 200.0f / 256.0f);
   const int32_t big = Texture_Create(5000, 10, false);
-  EXPECT_EQ(DeviceTexture_Width(Texture_GetDeviceTexture(big)), 4096u);
+  EXPECT_EQ(Graphics_DeviceTextureWidth(Texture_GetDeviceTexture(big)), 4096u);
   const int32_t b = Texture_Create(8, 8, false);
   Texture_Free(a);
   EXPECT_FALSE(Texture_Exists(a));

@@ -6,7 +6,7 @@
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Quad.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "tests/support/GraphicsFixture.h"
 
@@ -35,7 +35,7 @@ TEST(GraphicsState, ResetFreesWhatTheModulesOwnAndRestoresTheStartUpValues) {
   GR_SetDrawDepth(5.0f);
   GR_SetCornerIds(true);
   ASSERT_TRUE(GR_StackPush());
-  Lights_DefineAmbient(0x404040);
+  Graphics_LightsDefineAmbient(0x404040);
   ASSERT_GT(MemoryManager_BlocksInUse(), blocks);
 
   Graphics_ResetState();
@@ -60,7 +60,7 @@ TEST(GraphicsState, ResetFreesWhatTheModulesOwnAndRestoresTheStartUpValues) {
   EXPECT_EQ(GR_GetDrawDepth(), 0.0f);
   EXPECT_FALSE(GR_GetCornerIds());
   EXPECT_TRUE(GR_StackIsEmpty());
-  EXPECT_EQ(Lights_GetShaderState().ambient, 0u);
+  EXPECT_EQ(Graphics_LightsGetShaderState().ambient, 0u);
   // The reset forgets the seams the start-up wires; the test program wires them again for the tests after.
   Runner_InstallHooks();
 }

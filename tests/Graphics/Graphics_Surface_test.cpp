@@ -10,7 +10,7 @@
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -215,17 +215,17 @@ TEST_F(Surfaces, APixelReadAndASavedPartShowTheSurfacesTexels) {
 // A script's resize of the application surface is only recorded; another surface is resized at once.
 TEST_F(Surfaces, ResizingTheApplicationSurfaceWaitsForTheRoomDrawing) {
   const int32_t app = Surface_Create(8, 8, -1), other = Surface_Create(8, 8, -1);
-  AppSurface().id = app;
+  Graphics_AppSurface().id = app;
   EXPECT_TRUE(Surface_RequestResize(app, 32, 24));
-  EXPECT_TRUE(AppSurface().resizePending);
-  EXPECT_EQ(AppSurface().newWidth, 32);
-  EXPECT_EQ(AppSurface().newHeight, 24);
+  EXPECT_TRUE(Graphics_AppSurface().resizePending);
+  EXPECT_EQ(Graphics_AppSurface().newWidth, 32);
+  EXPECT_EQ(Graphics_AppSurface().newHeight, 24);
   EXPECT_EQ(Surface_Get(app)->width, 8);
   EXPECT_TRUE(Surface_RequestResize(other, 5, 6));
   EXPECT_EQ(Surface_GetWidth(other), 5);
   EXPECT_EQ(Surface_GetHeight(other), 6);
   EXPECT_FALSE(Surface_RequestResize(12345, 5, 6));
-  AppSurface() = ApplicationSurface{};
+  Graphics_AppSurface() = ApplicationSurface{};
 }
 
 }  // namespace

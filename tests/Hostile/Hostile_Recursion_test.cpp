@@ -28,7 +28,7 @@ constexpr int32_t kText = 64 << 10;
 class HostileRecursion : public testing::Test {
  protected:
   void SetUp() override {
-    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArguments();
+    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
     m_oldExec = std::exchange(Core_State().launch.oldExec, false);
     m_stack = VM_SetStackLimit(kStack);
     m_self.variables = new CVariableList();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"

@@ -43,16 +43,16 @@ TEST_F(IOChecks, NoKeyAndAnyKeySwapWhenAKeyIsHeld) {
 }
 
 TEST_F(IOChecks, NoButtonAndAnyButton) {
-  EXPECT_TRUE(Mouse_Check(0, InputTable::Held));
-  EXPECT_FALSE(Mouse_Check(-1, InputTable::Held));
+  EXPECT_TRUE(IO_MouseCheck(0, InputTable::Held));
+  EXPECT_FALSE(IO_MouseCheck(-1, InputTable::Held));
   IO_RawMouseDown(2, 10, 10);  // the right button alone
   IO_StartFrame();
-  EXPECT_TRUE(Mouse_Check(-1, InputTable::Held));
-  EXPECT_FALSE(Mouse_Check(0, InputTable::Held));
-  EXPECT_TRUE(Mouse_Check(2, InputTable::Pressed));
-  EXPECT_FALSE(Mouse_Check(1, InputTable::Held));
-  EXPECT_FALSE(Mouse_Check(4, InputTable::Held));
-  EXPECT_FALSE(Mouse_Check(-2, InputTable::Held));
+  EXPECT_TRUE(IO_MouseCheck(-1, InputTable::Held));
+  EXPECT_FALSE(IO_MouseCheck(0, InputTable::Held));
+  EXPECT_TRUE(IO_MouseCheck(2, InputTable::Pressed));
+  EXPECT_FALSE(IO_MouseCheck(1, InputTable::Held));
+  EXPECT_FALSE(IO_MouseCheck(4, InputTable::Held));
+  EXPECT_FALSE(IO_MouseCheck(-2, InputTable::Held));
 }
 
 TEST(Joystick, Conversions) {
@@ -65,13 +65,13 @@ TEST(Joystick, Conversions) {
       {65535, 32767, 102}, {0, 65535, 97},      {32767, 65535, 98},  {65535, 65535, 99},
       {19999, 20000, 100}, {44000, 44000, 101}, {44001, 44001, 99},
   };
-  for (const Direction& d : directions) EXPECT_EQ(Joystick_DirectionKey(d.x, d.y), d.key) << d.x << "," << d.y;
-  EXPECT_EQ(Joystick_AxisValue(0), -1.0);
-  EXPECT_EQ(Joystick_AxisValue(32767), 0.0);
-  EXPECT_EQ(Joystick_AxisValue(65534), 1.0);
-  EXPECT_EQ(Joystick_PovDegrees(9000), 90.0);
-  EXPECT_EQ(Joystick_PovDegrees(36000), 360.0);
-  EXPECT_EQ(Joystick_PovDegrees(65535), -1.0);  // centred
+  for (const Direction& d : directions) EXPECT_EQ(IO_JoystickDirectionKey(d.x, d.y), d.key) << d.x << "," << d.y;
+  EXPECT_EQ(IO_JoystickAxisValue(0), -1.0);
+  EXPECT_EQ(IO_JoystickAxisValue(32767), 0.0);
+  EXPECT_EQ(IO_JoystickAxisValue(65534), 1.0);
+  EXPECT_EQ(IO_JoystickPovDegrees(9000), 90.0);
+  EXPECT_EQ(IO_JoystickPovDegrees(36000), 360.0);
+  EXPECT_EQ(IO_JoystickPovDegrees(65535), -1.0);  // centred
 }
 
 }  // namespace

@@ -304,7 +304,7 @@ TEST_F(IOInputTest, LastKeyAndLastCharSetters) {
 }
 
 TEST_F(IOInputTest, EventPassesReadDeviceZeroOfTheStep) {
-  IPassInput& in = Pass_Input();
+  IPassInput& in = IO_CurrentPassInput();
   ASSERT_EQ(&in, IO_PassInput());
   IO_RawKeyDown(32, false);
   IO_RawMouseMove(7, 8);
@@ -320,7 +320,7 @@ TEST_F(IOInputTest, EventPassesReadDeviceZeroOfTheStep) {
   EXPECT_EQ(x, 7);
   EXPECT_EQ(y, 8);
   IO_Shutdown();
-  EXPECT_NE(&Pass_Input(), IO_PassInput());
+  EXPECT_NE(&IO_CurrentPassInput(), IO_PassInput());
 }
 
 }  // namespace

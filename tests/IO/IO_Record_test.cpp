@@ -12,7 +12,7 @@
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

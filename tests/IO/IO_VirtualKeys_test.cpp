@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_State.h"
-#include "runner/File/IniFile.h"
+#include "runner/File/File_IniFile.h"
 
 namespace {
 

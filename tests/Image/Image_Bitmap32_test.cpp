@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/Image/Image_Bitmap32.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 
 namespace {

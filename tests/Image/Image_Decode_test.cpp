@@ -10,7 +10,7 @@
 
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_JPEG.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "tests/support/TestSupport.h"
 

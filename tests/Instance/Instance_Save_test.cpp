@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Value.h"
-#include "tests/Instance/InstanceTestSupport.h"
+#include "runner/Code/Code_Value.h"
+#include "tests/Instance/Instance_TestSupport.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tests/Instance/InstanceTestSupport.h"
+#include "tests/Instance/Instance_TestSupport.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <limits>
 
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Instance/Instance_State.h"
-#include "tests/Instance/InstanceTestSupport.h"
+#include "tests/Instance/Instance_TestSupport.h"
 
 namespace {
 

@@ -14,26 +14,26 @@ namespace {
 
 TEST(Geometry, EdgeRules) {
   // Corners given right to left contain nothing; the rectangle tests put them in order.
-  EXPECT_FALSE(Geometry_PointInRectangle(5, 5, 10, 0, 0, 10));
-  EXPECT_TRUE(Geometry_PointInRectangle(10, 10, 0, 0, 10, 10));
-  EXPECT_EQ(Geometry_RectangleInRectangle(2, 2, 4, 4, 10, 10, 0, 0), 1);
+  EXPECT_FALSE(Motion_PointInRectangle(5, 5, 10, 0, 0, 10));
+  EXPECT_TRUE(Motion_PointInRectangle(10, 10, 0, 0, 10, 10));
+  EXPECT_EQ(Motion_RectangleInRectangle(2, 2, 4, 4, 10, 10, 0, 0), 1);
   // Sharing only an edge; a cross with no corner inside the other.
-  EXPECT_EQ(Geometry_RectangleInRectangle(0, 0, 10, 10, 10, 0, 20, 10), 2);
-  EXPECT_EQ(Geometry_RectangleInRectangle(4, -10, 6, 20, -10, 4, 20, 6), 2);
-  EXPECT_EQ(Geometry_RectangleInRectangle(0, 0, 10, 10, 11, 0, 20, 10), 0);
+  EXPECT_EQ(Motion_RectangleInRectangle(0, 0, 10, 10, 10, 0, 20, 10), 2);
+  EXPECT_EQ(Motion_RectangleInRectangle(4, -10, 6, 20, -10, 4, 20, 6), 2);
+  EXPECT_EQ(Motion_RectangleInRectangle(0, 0, 10, 10, 11, 0, 20, 10), 0);
   // Triangle (0,0) (4,0) (0,4): the edge opposite corner 1 is outside, the edges through it inside.
-  EXPECT_FALSE(Geometry_PointInTriangle(2, 2, 0, 0, 4, 0, 0, 4));
-  EXPECT_TRUE(Geometry_PointInTriangle(2, 0, 0, 0, 4, 0, 0, 4));
-  EXPECT_TRUE(Geometry_PointInTriangle(0, 2, 0, 0, 4, 0, 0, 4));
-  EXPECT_TRUE(Geometry_PointInTriangle(0, 0, 0, 0, 4, 0, 0, 4));
+  EXPECT_FALSE(Motion_PointInTriangle(2, 2, 0, 0, 4, 0, 0, 4));
+  EXPECT_TRUE(Motion_PointInTriangle(2, 0, 0, 0, 4, 0, 0, 4));
+  EXPECT_TRUE(Motion_PointInTriangle(0, 2, 0, 0, 4, 0, 0, 4));
+  EXPECT_TRUE(Motion_PointInTriangle(0, 0, 0, 0, 4, 0, 0, 4));
   // A triangle wholly inside the rectangle: only the rectangle's corners are looked at.
-  EXPECT_EQ(Geometry_RectangleInTriangle(0, 0, 100, 100, 10, 10, 20, 10, 10, 20), 0);
+  EXPECT_EQ(Motion_RectangleInTriangle(0, 0, 100, 100, 10, 10, 20, 10, 10, 20), 0);
   // An edge through the circle with every corner outside.
-  EXPECT_EQ(Geometry_RectangleInCircle(-20, 2, 20, 4, 0, 0, 5), 2);
-  EXPECT_EQ(Geometry_RectangleInCircle(3, 4, 30, 40, 0, 0, 5), 2);  // a corner on the circle
-  EXPECT_EQ(Geometry_RectangleInCircle(-3, -4, 3, 4, 0, 0, 5), 1);
-  EXPECT_TRUE(Geometry_PointInCircle(3, 4, 0, 0, 5));
-  EXPECT_FALSE(Geometry_PointInCircle(3, 4.001, 0, 0, 5));
+  EXPECT_EQ(Motion_RectangleInCircle(-20, 2, 20, 4, 0, 0, 5), 2);
+  EXPECT_EQ(Motion_RectangleInCircle(3, 4, 30, 40, 0, 0, 5), 2);  // a corner on the circle
+  EXPECT_EQ(Motion_RectangleInCircle(-3, -4, 3, 4, 0, 0, 5), 1);
+  EXPECT_TRUE(Motion_PointInCircle(3, 4, 0, 0, 5));
+  EXPECT_FALSE(Motion_PointInCircle(3, 4.001, 0, 0, 5));
 }
 
 bool HavePython() { return std::system("python3 -c 'import fractions' >/dev/null 2>&1") == 0; }
@@ -58,17 +58,17 @@ TEST(Geometry, MatchesExactArithmetic) {
     for (int& v : a) v = next(12);
     const int r = std::abs(next(12));
     cases.push_back({"point_in_circle", {a[0], a[1], a[2], a[3], r},
-                     Geometry_PointInCircle(a[0], a[1], a[2], a[3], r)});
+                     Motion_PointInCircle(a[0], a[1], a[2], a[3], r)});
     cases.push_back({"point_in_triangle", {a.begin(), a.begin() + 8},
-                     Geometry_PointInTriangle(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7])});
+                     Motion_PointInTriangle(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7])});
     cases.push_back({"rectangle_in_rectangle", {a.begin(), a.begin() + 8},
-                     Geometry_RectangleInRectangle(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7])});
+                     Motion_RectangleInRectangle(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7])});
     const int x1 = std::min(a[0], a[2]), x2 = std::max(a[0], a[2]);
     const int y1 = std::min(a[1], a[3]), y2 = std::max(a[1], a[3]);
     cases.push_back({"rectangle_in_circle", {x1, y1, x2, y2, a[4], a[5], r},
-                     Geometry_RectangleInCircle(x1, y1, x2, y2, a[4], a[5], r)});
+                     Motion_RectangleInCircle(x1, y1, x2, y2, a[4], a[5], r)});
     cases.push_back({"rectangle_in_triangle", {x1, y1, x2, y2, a[4], a[5], a[6], a[7], a[8], a[9]},
-                     Geometry_RectangleInTriangle(x1, y1, x2, y2, a[4], a[5], a[6], a[7], a[8], a[9])});
+                     Motion_RectangleInTriangle(x1, y1, x2, y2, a[4], a[5], a[6], a[7], a[8], a[9])});
   }
   // A name of its own: other runs of the suite may share the temporary folder.
   std::string input = testing::TempDir() + "geometry_cases_XXXXXX";

@@ -13,7 +13,7 @@
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_State.h"
 #include "runner/Instance/Instance_Placement.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Path/Path_Main.h"
 #include "tests/support/MotionTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -10,7 +10,7 @@
 
 #include "platform/null/RecordingSockets.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Network/Network_State.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"

@@ -81,7 +81,7 @@ TEST(NetPacketAssembler, DatagramMessageNeverReachesPastWhatArrived) {
   for (const auto& c : cases) {
     const uint8_t* m = nullptr;
     size_t n = 0;
-    Net_DatagramMessage(reinterpret_cast<const uint8_t*>(c.datagram.data()), c.datagram.size(), &m, &n);
+    Network_DatagramMessage(reinterpret_cast<const uint8_t*>(c.datagram.data()), c.datagram.size(), &m, &n);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(m), n), c.message);
   }
 }

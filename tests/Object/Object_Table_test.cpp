@@ -29,7 +29,7 @@ TEST_F(ObjectTable, LookupsByIndexAndName) {
   CObject* player = Make(3);
   player->SetName("obj_player");
   CObject* wall = Make(7);
-  wall->SetNameOwned(String_Dup("obj_wall"));
+  wall->SetNameOwned(Code_StringDup("obj_wall"));
   Make(9);  // no name
 
   EXPECT_EQ(Object_Count(), 10);

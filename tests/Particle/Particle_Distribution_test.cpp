@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Particle/Particle_System.h"
 
 namespace {

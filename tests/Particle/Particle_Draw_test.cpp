@@ -10,7 +10,7 @@
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_System.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "tests/Particle/ParticleTestSupport.h"
+#include "tests/Particle/Particle_TestSupport.h"
 #include "tests/support/DrawTestSupport.h"
 
 namespace {

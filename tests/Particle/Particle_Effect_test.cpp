@@ -6,7 +6,7 @@
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
-#include "tests/Particle/ParticleTestSupport.h"
+#include "tests/Particle/Particle_TestSupport.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string>
 
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Particle/Particle_System.h"
-#include "tests/Particle/ParticleTestSupport.h"
+#include "tests/Particle/Particle_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runner/Particle/Particle_Type.h"
-#include "tests/Particle/ParticleTestSupport.h"
+#include "tests/Particle/Particle_TestSupport.h"
 
 namespace {
 

@@ -37,26 +37,26 @@ class PathFollowTest : public motiontest::MotionTest {
 
 TEST_F(PathFollowTest, StartRefusesMissingEmptyAndNegativeScale) {
   for (int32_t path : {3, 9}) {
-    Instance_StartPath(q, path, 4, 1, 0, false, 0);
+    Path_Start(q, path, 4, 1, 0, false, 0);
     EXPECT_EQ(q->path_index, -1) << path;
   }
-  Instance_StartPath(q, 0, 4, -2, 0, false, 0);
+  Path_Start(q, 0, 4, -2, 0, false, 0);
   EXPECT_EQ(q->path_index, -1);
   EXPECT_EQ(q->path_speed, 4.0f);
   EXPECT_EQ(q->path_scale, -2.0f);
   EXPECT_EQ(q->x, 500.0f);  // stopped before the move
-  Instance_StartPath(q, 0, 4, 1, 0, true, 0);
+  Path_Start(q, 0, 4, 1, 0, true, 0);
   EXPECT_EQ(q->path_origin_x, 500.0f);  // relative: the path starts where the instance is
-  Instance_StartPath(q, -1, 0, 1, 0, false, 0);
+  Path_Start(q, -1, 0, 1, 0, false, 0);
   EXPECT_EQ(q->path_index, -1);
   EXPECT_EQ(q->path_speed, 4.0f);  // stopping keeps the other fields
 }
 
 TEST_F(PathFollowTest, SixteenStepsToTheEndThenStop) {
-  Instance_StartPath(q, 0, 8, 1, 0, false, PATH_END_STOP);
+  Path_Start(q, 0, 8, 1, 0, false, PATH_END_STOP);
   EXPECT_EQ(q->x, 0.0f);
   for (int step = 1; step <= 16; ++step) {
-    const bool ended = Instance_StepPath(q);
+    const bool ended = Path_Step(q);
     EXPECT_EQ(ended, step == 16) << step;
     EXPECT_FLOAT_EQ(q->path_position, step / 16.0f);
     EXPECT_FLOAT_EQ(q->x, 8.0f * step);
@@ -65,14 +65,14 @@ TEST_F(PathFollowTest, SixteenStepsToTheEndThenStop) {
     EXPECT_EQ(q->direction, 0.0f);
   }
   EXPECT_EQ(q->path_index, -1);
-  EXPECT_FALSE(Instance_StepPath(q));
+  EXPECT_FALSE(Path_Step(q));
 
-  Instance_StartPath(q, 0, -8, 1, 0, false, PATH_END_STOP);
+  Path_Start(q, 0, -8, 1, 0, false, PATH_END_STOP);
   EXPECT_EQ(q->path_position, 1.0f);
   EXPECT_EQ(q->x, 128.0f);
   int steps = 0;
   while (q->path_index >= 0 && steps < 100) {
-    Instance_StepPath(q);
+    Path_Step(q);
     ++steps;
   }
   EXPECT_EQ(steps, 16);
@@ -83,55 +83,55 @@ TEST_F(PathFollowTest, SixteenStepsToTheEndThenStop) {
 
 TEST_F(PathFollowTest, RestartContinueAndReverse) {
   // Restart round a closed square keeps circling (length 400, 40 steps a lap).
-  Instance_StartPath(q, 1, 10, 1, 0, false, PATH_END_RESTART);
-  for (int i = 0; i < 41; ++i) Instance_StepPath(q);
+  Path_Start(q, 1, 10, 1, 0, false, PATH_END_RESTART);
+  for (int i = 0; i < 41; ++i) Path_Step(q);
   EXPECT_EQ(q->path_index, 1);
   EXPECT_NEAR(q->x, 10.0f, 1e-3);
   EXPECT_NEAR(q->y, 0.0f, 1e-3);
 
   // Continue on an open line moves the origin by the path's own offset each lap.
-  Instance_StartPath(q, 0, 16, 1, 0, false, PATH_END_CONTINUE);
-  for (int i = 0; i < 8 * 3; ++i) Instance_StepPath(q);
+  Path_Start(q, 0, 16, 1, 0, false, PATH_END_CONTINUE);
+  for (int i = 0; i < 8 * 3; ++i) Path_Step(q);
   EXPECT_NEAR(q->x, 384.0f, 1e-3);
   EXPECT_NEAR(q->path_origin_x, 384.0f, 1e-3);
 
   // Reverse mirrors the overshoot back into the path and turns the speed round.
-  Instance_StartPath(q, 0, 2.56f, 1, 0, false, PATH_END_REVERSE);
+  Path_Start(q, 0, 2.56f, 1, 0, false, PATH_END_REVERSE);
   q->path_position = 1.0f;
-  EXPECT_TRUE(Instance_StepPath(q));
+  EXPECT_TRUE(Path_Step(q));
   EXPECT_NEAR(q->path_position, 0.98f, 1e-5);
   EXPECT_LT(q->path_speed, 0.0f);
   q->path_position = 0.0f;
-  EXPECT_TRUE(Instance_StepPath(q));
+  EXPECT_TRUE(Path_Step(q));
   EXPECT_NEAR(q->path_position, 0.02f, 1e-5);
   EXPECT_GT(q->path_speed, 0.0f);
 }
 
 TEST_F(PathFollowTest, OrientationScaleAndPointSpeed) {
-  Instance_StartPath(q, 0, 8, 1, 90, true, PATH_END_STOP);
-  Instance_StepPath(q);
+  Path_Start(q, 0, 8, 1, 90, true, PATH_END_STOP);
+  Path_Step(q);
   EXPECT_NEAR(q->x, 500.0f, 1e-3);
   EXPECT_NEAR(q->y, 492.0f, 1e-3);  // up on screen
   EXPECT_FLOAT_EQ(q->direction, 90.0f);
 
-  Instance_StartPath(q, 0, 8, 2, 0, true, PATH_END_STOP);
-  Instance_StepPath(q);
+  Path_Start(q, 0, 8, 2, 0, true, PATH_END_STOP);
+  Path_Step(q);
   EXPECT_NEAR(q->x, 508.0f, 1e-3);  // twice the size, same pixels per step
   EXPECT_NEAR(q->path_position, 1.0f / 32.0f, 1e-6);
 
-  Instance_StartPath(q, 2, 10, 1, 0, false, PATH_END_STOP);
-  Instance_StepPath(q);
+  Path_Start(q, 2, 10, 1, 0, false, PATH_END_STOP);
+  Path_Step(q);
   EXPECT_NEAR(q->x, 5.0f, 1e-4);  // point speed 50 halves the advance
 }
 
 TEST_F(PathFollowTest, ScaleZeroDoesNotPoisonThePosition) {
-  Instance_StartPath(q, 0, 8, 0, 0, true, PATH_END_RESTART);
-  for (int i = 0; i < 3; ++i) Instance_StepPath(q);
+  Path_Start(q, 0, 8, 0, 0, true, PATH_END_RESTART);
+  for (int i = 0; i < 3; ++i) Path_Step(q);
   EXPECT_TRUE(q->path_position == q->path_position);
   EXPECT_FLOAT_EQ(q->x, 500.0f);
-  Instance_SetPathPosition(q, 7);
+  Path_SetPosition(q, 7);
   EXPECT_EQ(q->path_position, 1.0f);
-  Instance_SetPathPositionPrevious(q, -3);
+  Path_SetPositionPrevious(q, -3);
   EXPECT_EQ(q->path_positionprevious, 0.0f);
 }
 

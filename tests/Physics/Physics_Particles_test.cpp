@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/Buffer/Buffer.h"
-#include "runner/Code/IBuffer.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Physics/Physics_Main.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "runner/Debug/Debugger_Blocks.h"
-#include "runner/Debug/Debugger_Wire.h"
+#include "runner/Debug/Debug_Blocks.h"
+#include "runner/Debug/Debug_Wire.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Physics/Physics_Internal.h"

@@ -5,7 +5,7 @@
 #include "runner/Instance/Instance_State.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
-#include "tests/Instance/InstanceTestSupport.h"
+#include "tests/Instance/Instance_TestSupport.h"
 
 namespace {
 
@@ -40,20 +40,20 @@ TEST_F(Activation, FindNumberAndExistsSeeDeactivationAtOnce) {
   CInstance* a = Create(0);
   CInstance* b = Create(1);
   CInstance* c = Create(2);
-  EXPECT_EQ(Command_InstanceCount(a, c, 0), 2);  // descendants count
-  EXPECT_EQ(IdOf(Command_InstanceFind(0, 1)), b->id);
-  EXPECT_EQ(IdOf(Command_InstanceFind(DESIGNATOR_ALL, 2)), c->id);
-  EXPECT_EQ(IdOf(Command_InstanceFind(b->id, 0)), b->id);
-  EXPECT_EQ(IdOf(Command_InstanceFind(b->id, 1)), DESIGNATOR_NOONE);
-  EXPECT_EQ(IdOf(Command_InstanceFind(7, 0)), DESIGNATOR_NOONE);  // no such object
-  EXPECT_EQ(IdOf(Command_InstanceFind(DESIGNATOR_SELF, 0)), DESIGNATOR_NOONE);
+  EXPECT_EQ(Room_InstanceCount(a, c, 0), 2);  // descendants count
+  EXPECT_EQ(IdOf(Room_InstanceFind(0, 1)), b->id);
+  EXPECT_EQ(IdOf(Room_InstanceFind(DESIGNATOR_ALL, 2)), c->id);
+  EXPECT_EQ(IdOf(Room_InstanceFind(b->id, 0)), b->id);
+  EXPECT_EQ(IdOf(Room_InstanceFind(b->id, 1)), DESIGNATOR_NOONE);
+  EXPECT_EQ(IdOf(Room_InstanceFind(7, 0)), DESIGNATOR_NOONE);  // no such object
+  EXPECT_EQ(IdOf(Room_InstanceFind(DESIGNATOR_SELF, 0)), DESIGNATOR_NOONE);
 
-  Command_DeactivateObject(a, c, DESIGNATOR_SELF);
+  Room_DeactivateObject(a, c, DESIGNATOR_SELF);
   // Still in the active list until the pass, but no longer live for any search.
-  EXPECT_EQ(Command_InstanceCount(a, c, DESIGNATOR_SELF), 0);
-  EXPECT_EQ(Command_InstanceCount(a, c, DESIGNATOR_OTHER), 1);
-  EXPECT_EQ(Command_InstanceCount(a, c, 0), 1);
-  EXPECT_EQ(IdOf(Command_InstanceFind(0, 0)), b->id);
+  EXPECT_EQ(Room_InstanceCount(a, c, DESIGNATOR_SELF), 0);
+  EXPECT_EQ(Room_InstanceCount(a, c, DESIGNATOR_OTHER), 1);
+  EXPECT_EQ(Room_InstanceCount(a, c, 0), 1);
+  EXPECT_EQ(IdOf(Room_InstanceFind(0, 0)), b->id);
   EXPECT_FALSE(Instance_Exists(a, c, a->id));
   EXPECT_TRUE(Instance_Exists(a, c, 0));
   EXPECT_FALSE(Instance_Exists(a, c, DESIGNATOR_NOONE));
@@ -63,38 +63,38 @@ TEST_F(Activation, FindNumberAndExistsSeeDeactivationAtOnce) {
 
 TEST_F(Activation, AnObjectActivatedInThisStepExists) {
   CInstance* a = Create(2);
-  Command_DeactivateObject(nullptr, nullptr, 2);
+  Room_DeactivateObject(nullptr, nullptr, 2);
   EXPECT_FALSE(Instance_Exists(nullptr, nullptr, 2));
   ApplyStep();
   EXPECT_EQ(Room_Current()->deactivated.head, a);
   Instance_State().pendingActivations.Clear();
 
-  Command_ActivateObject(nullptr, nullptr, 2);
+  Room_ActivateObject(nullptr, nullptr, 2);
   EXPECT_EQ(a->deactivated, 0);
   EXPECT_EQ(Room_Current()->deactivated.head, a);  // moved back only by the pass
   EXPECT_TRUE(Instance_Exists(nullptr, nullptr, 2));
-  EXPECT_EQ(IdOf(Command_InstanceFind(DESIGNATOR_ALL, 0)), DESIGNATOR_NOONE);  // not in the active list yet
+  EXPECT_EQ(IdOf(Room_InstanceFind(DESIGNATOR_ALL, 0)), DESIGNATOR_NOONE);  // not in the active list yet
   ApplyStep();
-  EXPECT_EQ(IdOf(Command_InstanceFind(DESIGNATOR_ALL, 0)), a->id);
+  EXPECT_EQ(IdOf(Room_InstanceFind(DESIGNATOR_ALL, 0)), a->id);
 }
 
 TEST_F(Activation, EmptyRoomFindsNothing) {
-  EXPECT_EQ(Command_InstanceFind(DESIGNATOR_ALL, 0), nullptr);
+  EXPECT_EQ(Room_InstanceFind(DESIGNATOR_ALL, 0), nullptr);
   EXPECT_FALSE(Instance_Exists(nullptr, nullptr, DESIGNATOR_ALL));
-  EXPECT_EQ(Command_InstanceCount(nullptr, nullptr, DESIGNATOR_SELF), 0);
+  EXPECT_EQ(Room_InstanceCount(nullptr, nullptr, DESIGNATOR_SELF), 0);
 }
 
 TEST_F(Activation, ObjectFormsTakeDescendantsAndActivateAllBringsEveryoneBack) {
   CInstance* a = Create(0);
   CInstance* b = Create(1);
   CInstance* c = Create(2);
-  Command_DeactivateObject(nullptr, nullptr, 0);
+  Room_DeactivateObject(nullptr, nullptr, 0);
   EXPECT_EQ(a->deactivated + b->deactivated + c->deactivated, 2);
   ApplyStep();
-  Command_ActivateObject(nullptr, nullptr, 1);  // only the child
+  Room_ActivateObject(nullptr, nullptr, 1);  // only the child
   EXPECT_EQ(a->deactivated, 1);
   EXPECT_EQ(b->deactivated, 0);
-  Command_ActivateAll();
+  Room_ActivateAll();
   ApplyStep();
   EXPECT_EQ(Room_Current()->active.count, 3);
   EXPECT_EQ(Room_Current()->deactivated.count, 0);
@@ -103,7 +103,7 @@ TEST_F(Activation, ObjectFormsTakeDescendantsAndActivateAllBringsEveryoneBack) {
 TEST_F(Activation, DeactivateAllCanSpareTheCaller) {
   CInstance* a = Create(0);
   CInstance* b = Create(2);
-  Command_DeactivateAll(a, true);
+  Room_DeactivateAll(a, true);
   EXPECT_EQ(a->deactivated, 0);
   EXPECT_EQ(b->deactivated, 1);
   ApplyStep();
@@ -129,14 +129,14 @@ TEST_F(Activation, RegionEdgesAreStrict) {
   };
   std::vector<CInstance*> made;
   for (const Case& c : cases) made.push_back(Create(0, c.x, c.y, c.sprite));
-  Command_DeactivateRegion(nullptr, 0, 0, 100, 100, false, false);
+  Room_DeactivateRegion(nullptr, 0, 0, 100, 100, false, false);
   for (size_t i = 0; i < made.size(); ++i) {
     EXPECT_EQ(made[i]->deactivated != 0, cases[i].deactivatedOutside) << "case " << i;
   }
   ApplyStep();
   Instance_State().pendingActivations.Clear();
   // Inside true activates the deactivated ones that touch the region.
-  Command_ActivateRegion(-40, 0, 40, 100, true);
+  Room_ActivateRegion(-40, 0, 40, 100, true);
   EXPECT_EQ(made[2]->deactivated, 0);  // -32..-1 within -40..0
   EXPECT_EQ(made[0]->deactivated, 1);
   EXPECT_EQ(made[6]->deactivated, 1);  // (50, -0.5) lies right of the new region
@@ -145,10 +145,10 @@ TEST_F(Activation, RegionEdgesAreStrict) {
 TEST_F(Activation, RegionNotMeReactivatesTheCallerOnlyWhenItWasTaken) {
   CInstance* self = Create(0, 500, 500, 0);
   CInstance* near = Create(0, 10, 10, 0);
-  Command_DeactivateRegion(self, 0, 0, 100, 100, false, true);
+  Room_DeactivateRegion(self, 0, 0, 100, 100, false, true);
   EXPECT_EQ(self->deactivated, 0);
   EXPECT_EQ(near->deactivated, 0);
-  Command_DeactivateRegion(self, 0, 0, 100, 100, true, true);
+  Room_DeactivateRegion(self, 0, 0, 100, 100, true, true);
   EXPECT_EQ(near->deactivated, 1);
   EXPECT_EQ(self->deactivated, 0);
 }
@@ -156,8 +156,8 @@ TEST_F(Activation, RegionNotMeReactivatesTheCallerOnlyWhenItWasTaken) {
 TEST_F(Activation, ADestroyedCallerIsNeverListedForActivation) {
   CInstance* a = Create(0);
   Command_InstanceDestroy(a);
-  Command_DeactivateObject(a, nullptr, DESIGNATOR_SELF);
-  Command_ActivateObject(a, nullptr, DESIGNATOR_SELF);
+  Room_DeactivateObject(a, nullptr, DESIGNATOR_SELF);
+  Room_ActivateObject(a, nullptr, DESIGNATOR_SELF);
   EXPECT_EQ(Instance_State().pendingActivations.count, 0);
   EXPECT_EQ(a->deactivated, 0);
   ApplyStep();

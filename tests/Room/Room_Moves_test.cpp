@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "runner/Base/Random.h"
+#include "runner/Base/Base_Random.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
-#include "tests/Instance/InstanceTestSupport.h"
+#include "tests/Instance/Instance_TestSupport.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(Moves, MoveRandomKeepsTheBoxInsideAndFloorsToTheSnap) {
   CInstance* self = Create(0, 5, 7);
   Random_SetSeed(12345);
   for (int i = 0; i < 50; ++i) {
-    Command_MoveRandom(self, 32, 0);
+    Room_MoveRandom(self, 32, 0);
     EXPECT_EQ(std::fmod(self->x, 32.0f), 0.0f);
     EXPECT_GE(self->x, 0.0f);
     EXPECT_LE(self->x + 31, 319.0f);
@@ -54,10 +54,10 @@ TEST_F(Moves, MoveRandomKeepsTheBoxInsideAndFloorsToTheSnap) {
   }
   // The same seed replays the same places.
   Random_SetSeed(77);
-  Command_MoveRandom(self, 0, 0);
+  Room_MoveRandom(self, 0, 0);
   const float x = self->x, y = self->y;
   Random_SetSeed(77);
-  Command_MoveRandom(self, 0, 0);
+  Room_MoveRandom(self, 0, 0);
   EXPECT_EQ(self->x, x);
   EXPECT_EQ(self->y, y);
 }
@@ -68,13 +68,13 @@ TEST_F(Moves, MoveRandomStaysWhenNothingIsFreeAndSurvivesARoomNarrowerThanTheBox
   wall->SetImageXScale(20);
   wall->SetImageYScale(20);
   CInstance* self = Create(0, 3, 4);
-  Command_MoveRandom(self, 0, 0);
+  Room_MoveRandom(self, 0, 0);
   EXPECT_EQ(self->x, 3.0f);
   EXPECT_EQ(self->y, 4.0f);
 
   wall->solid = 0;
   Room_Current()->width = 16;  // narrower than the 32-pixel box: the range is empty
-  Command_MoveRandom(self, 0, 0);
+  Room_MoveRandom(self, 0, 0);
   EXPECT_EQ(self->x, std::round(self->x));
   EXPECT_EQ(self->x, 0.0f);  // the start of the empty range
 }
@@ -93,7 +93,7 @@ TEST_F(Moves, PlaceSnapped) {
   for (const Case& c : cases) {
     self->x = c.x;
     self->y = c.y;
-    EXPECT_EQ(Command_PlaceSnapped(self, c.hs, c.vs), c.snapped) << c.x << "," << c.y;
+    EXPECT_EQ(Room_PlaceSnapped(self, c.hs, c.vs), c.snapped) << c.x << "," << c.y;
   }
 }
 
@@ -108,46 +108,46 @@ TEST_F(Moves, WrapKeepsTheOvershootPastTheMargin) {
   CInstance* self = Create(0, 0, 0);
   for (const Case& c : cases) {
     self->SetPosition(c.x, c.y);
-    Command_MoveWrapMargin(self, true, true, c.margin);
+    Room_MoveWrapMargin(self, true, true, c.margin);
     EXPECT_EQ(self->x, c.wx) << c.x;
     EXPECT_EQ(self->y, c.wy) << c.y;
   }
   self->SetPosition(-1, -1);
-  Command_MoveWrapMargin(self, false, false, 0);
+  Room_MoveWrapMargin(self, false, false, 0);
   EXPECT_EQ(self->x, -1.0f);
 }
 
 TEST_F(Moves, Distances) {
   CInstance* self = Create(0, 100, 100);  // box 100..131
-  EXPECT_EQ(Command_DistanceToPoint(self, 110, 120), 0.0);
-  EXPECT_EQ(Command_DistanceToPoint(self, 97, 96), 5.0);
-  EXPECT_EQ(Command_DistanceToPoint(self, 134, 135), 5.0);
+  EXPECT_EQ(Room_DistanceToPoint(self, 110, 120), 0.0);
+  EXPECT_EQ(Room_DistanceToPoint(self, 97, 96), 5.0);
+  EXPECT_EQ(Room_DistanceToPoint(self, 134, 135), 5.0);
 
-  EXPECT_EQ(Command_DistanceToObject(self, nullptr, -1), 1000000.0);
-  EXPECT_EQ(Command_DistanceToObject(self, nullptr, 1), 1000000.0);  // no instances yet
+  EXPECT_EQ(Room_DistanceToObject(self, nullptr, -1), 1000000.0);
+  EXPECT_EQ(Room_DistanceToObject(self, nullptr, 1), 1000000.0);  // no instances yet
   CInstance* far = Create(2, 167, 100);   // box 167..198: 36 right of 131
   CInstance* near = Create(1, 100, 160);  // box 160..: 29 below 131
-  EXPECT_EQ(Command_DistanceToObject(self, nullptr, 1), 29.0);  // the family: object 2 descends from 1
-  EXPECT_EQ(Command_DistanceToObject(self, nullptr, 2), 36.0);
-  EXPECT_EQ(Command_DistanceToObject(self, far, -2), 36.0);
-  EXPECT_EQ(Command_DistanceToObject(self, nullptr, far->id), 36.0);
-  EXPECT_EQ(Command_DistanceToObject(self, nullptr, -3), 29.0);
+  EXPECT_EQ(Room_DistanceToObject(self, nullptr, 1), 29.0);  // the family: object 2 descends from 1
+  EXPECT_EQ(Room_DistanceToObject(self, nullptr, 2), 36.0);
+  EXPECT_EQ(Room_DistanceToObject(self, far, -2), 36.0);
+  EXPECT_EQ(Room_DistanceToObject(self, nullptr, far->id), 36.0);
+  EXPECT_EQ(Room_DistanceToObject(self, nullptr, -3), 29.0);
   near->deactivated = 1;
-  EXPECT_EQ(Command_DistanceToObject(self, nullptr, -3), 36.0);
+  EXPECT_EQ(Room_DistanceToObject(self, nullptr, -3), 36.0);
   Create(1, 120, 120);
-  EXPECT_EQ(Command_DistanceToObject(self, nullptr, 1), 0.0);  // overlapping boxes
+  EXPECT_EQ(Room_DistanceToObject(self, nullptr, 1), 0.0);  // overlapping boxes
 }
 
 TEST_F(Moves, RoomNeighboursFollowTheOrder) {
   const int32_t a = Room_Add(), b = Room_Add();
   const int32_t order[] = {b, 0, a};
   RoomOrder_Read(order, 3);
-  EXPECT_EQ(Command_RoomPreviousOf(0), b);
-  EXPECT_EQ(Command_RoomNextOf(0), a);
-  EXPECT_EQ(Command_RoomPreviousOf(b), -1);
-  EXPECT_EQ(Command_RoomNextOf(a), -1);
-  EXPECT_EQ(Command_RoomNextOf(99), -1);
-  EXPECT_EQ(Command_RoomPreviousOf(-1), -1);
+  EXPECT_EQ(Room_PreviousOf(0), b);
+  EXPECT_EQ(Room_NextOf(0), a);
+  EXPECT_EQ(Room_PreviousOf(b), -1);
+  EXPECT_EQ(Room_NextOf(a), -1);
+  EXPECT_EQ(Room_NextOf(99), -1);
+  EXPECT_EQ(Room_PreviousOf(-1), -1);
 }
 
 }  // namespace

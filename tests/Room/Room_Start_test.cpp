@@ -1,6 +1,6 @@
 // Starting, ending and changing rooms: the order of create events, creation codes, game start, the
 // room's creation code and room start; persistent instances and rooms; the room-change gate.
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Core/Core_State.h"
@@ -65,9 +65,9 @@ TEST_F(RoomStart, GameStartRunsEveryStepInOrder) {
   EXPECT_FLOAT_EQ(Room_Current()->tiles[0].alpha, 128.0f / 255.0f);
   // The world walks the room's list.
   int walked = 0;
-  World_ForEachInRoom([&](CInstance*) { return ++walked < 100; });
+  Instance_ForEachInRoom([&](CInstance*) { return ++walked < 100; });
   EXPECT_EQ(walked, 3);
-  EXPECT_EQ(World().FindById(100002), Instance_TableFind(100002));
+  EXPECT_EQ(Instance_World().FindById(100002), Instance_TableFind(100002));
 }
 
 TEST_F(RoomStart, PersistentInstancesTravelAndPersistentRoomsAreKept) {

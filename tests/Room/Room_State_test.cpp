@@ -1,6 +1,6 @@
 // The world areas' resets: after a game has run rooms, resetting the rooms, then the instances, then the
 // objects leaves each area as the process starts (no tables, no running room, the empty world).
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Object/Object_State.h"
 #include "runner/Room/Room_State.h"
@@ -38,7 +38,7 @@ TEST_F(RoomState, ResetsLeaveTheWorldAreasAsAtStartUp) {
   Instance_NewPassStamp();
   Object_State().argumentRelative = true;
   ASSERT_EQ(Room_RunningCount(), 2);
-  ASSERT_EQ(&World(), &RoomWorld());
+  ASSERT_EQ(&Instance_World(), &RoomWorld());
   ASSERT_NE(Instance_TableFind(100003), nullptr);
   int32_t listed = 0;
   ASSERT_NE(ObjectLists_Get(gamedata::EV_CREATE, 0, &listed), nullptr);
@@ -57,7 +57,7 @@ TEST_F(RoomState, ResetsLeaveTheWorldAreasAsAtStartUp) {
   EXPECT_EQ(Room_TileIdCounter(), 0);
   EXPECT_FALSE(Room_State().worldInstalled);
 
-  EXPECT_EQ(&World(), &Instance_State().empty);
+  EXPECT_EQ(&Instance_World(), &Instance_State().empty);
   EXPECT_EQ(Instance_State().table, nullptr);
   EXPECT_EQ(Instance_TableFind(100003), nullptr);
   EXPECT_EQ(Instance_ActiveList(), nullptr);

@@ -114,7 +114,7 @@ TEST_F(RoomTiles, StoredTileDefinitions) {
   const int32_t id = room.AddTileDef(3, 1, 2, 16, 8, 100, 200, -5, 2.0f, 1.0f, 0xFF00FF00);
   EXPECT_EQ(id, 10000001);
   ASSERT_EQ(room.tileDefs.size(), 1u);
-  const STile made = Tile_FromDef(room.tileDefs[0]);
+  const STile made = Room_TileFromDef(room.tileDefs[0]);
   EXPECT_EQ(made.x, 100.0f);
   EXPECT_EQ(made.depth, -5.0f);
   EXPECT_EQ(made.background, 3);

@@ -9,12 +9,12 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/File/File_Folders.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -64,14 +64,14 @@ class BufferAsyncTest : public test::MemoryFileFixture {
 
 TEST_F(BufferAsyncTest, GroupOfTwoSavesIsOneRequestAndOneEvent) {
   const int32_t a = Bytes({1, 2, 3});
-  BufferAsync_GroupBegin("slot1");
-  EXPECT_EQ(BufferAsync_Save(a, "first.bin", 0, -1), -1);
-  EXPECT_EQ(BufferAsync_Save(a, "second.bin", 1, 1), -1);
+  Run_BufferAsyncGroupBegin("slot1");
+  EXPECT_EQ(Run_BufferAsyncSave(a, "first.bin", 0, -1), -1);
+  EXPECT_EQ(Run_BufferAsyncSave(a, "second.bin", 1, 1), -1);
   // The bytes are taken at the call: later changes are not saved.
   Buffer_GetByIndex(a)->GetDataPtr()[0] = 9;
   EXPECT_EQ(Async_PendingHead(), nullptr);
   const int32_t id = Async_NextRequestId();
-  EXPECT_EQ(BufferAsync_GroupEnd(), id);
+  EXPECT_EQ(Run_BufferAsyncGroupEnd(), id);
   EXPECT_EQ(Async_NextRequestId(), id + 1);
   EXPECT_FALSE(fs.Contents(test::kSave + "slot1/first.bin").has_value());  // nothing until the pass
 
@@ -88,8 +88,8 @@ TEST_F(BufferAsyncTest, LoadOutsideAGroupStartsAtOnceAndGrowsItsTarget) {
   fs.AddFile(test::kBundle + "default/level.bin", "abcdef");
   fs.AddFile(test::kSave + "default/mine.bin", "XY");
   const int32_t fixed = Bytes({0, 0});
-  EXPECT_GE(BufferAsync_Load(fixed, "level.bin", 1, 3), 0);
-  EXPECT_GE(BufferAsync_Load(fixed, "mine.bin", 0, -1), 0);
+  EXPECT_GE(Run_BufferAsyncLoad(fixed, "level.bin", 1, 3), 0);
+  EXPECT_GE(Run_BufferAsyncLoad(fixed, "mine.bin", 0, -1), 0);
   Async_ProcessAll();
   const IBuffer* b = Buffer_GetByIndex(fixed);
   ASSERT_EQ(b->Size(), 4);  // grown whatever its type
@@ -102,12 +102,12 @@ TEST_F(BufferAsyncTest, FailedEntriesOnlyClearTheStatus) {
   fs.AddFile(test::kBundle + "g/there.bin", "ok");
   const int32_t target = Bytes({0, 0});
   const int32_t doomed = Bytes({0, 0});
-  BufferAsync_GroupBegin("g");
-  BufferAsync_Load(target, "there.bin", 0, -1);
-  BufferAsync_Load(target, "missing.bin", 0, -1);
-  BufferAsync_Load(doomed, "there.bin", 0, -1);
-  BufferAsync_Load(target, "../../../../etc/passwd", 0, -1);  // leaves the save area and the bundle
-  BufferAsync_GroupEnd();
+  Run_BufferAsyncGroupBegin("g");
+  Run_BufferAsyncLoad(target, "there.bin", 0, -1);
+  Run_BufferAsyncLoad(target, "missing.bin", 0, -1);
+  Run_BufferAsyncLoad(doomed, "there.bin", 0, -1);
+  Run_BufferAsyncLoad(target, "../../../../etc/passwd", 0, -1);  // leaves the save area and the bundle
+  Run_BufferAsyncGroupEnd();
   // Deleted before the pass: the entry is skipped, not written into freed memory.
   Buffer_Delete(doomed);
   Async_ProcessAll();
@@ -118,11 +118,11 @@ TEST_F(BufferAsyncTest, FailedEntriesOnlyClearTheStatus) {
 
 TEST_F(BufferAsyncTest, InvalidCallsAreRefused) {
   test::ScopedConsoleCapture console;
-  EXPECT_EQ(BufferAsync_Save(7, "x.bin", 0, -1), -1);
+  EXPECT_EQ(Run_BufferAsyncSave(7, "x.bin", 0, -1), -1);
   EXPECT_NE(LastError().find("Illegal Buffer Index"), std::string::npos);
   const int32_t b = Bytes({1, 2});
-  EXPECT_EQ(BufferAsync_Save(b, "x.bin", 2, 1), -1);
-  EXPECT_EQ(BufferAsync_Load(b, "x.bin", -1, 1), -1);
+  EXPECT_EQ(Run_BufferAsyncSave(b, "x.bin", 2, 1), -1);
+  EXPECT_EQ(Run_BufferAsyncLoad(b, "x.bin", -1, 1), -1);
   EXPECT_EQ(Async_PendingHead(), nullptr);
 
   struct Fatal {
@@ -130,28 +130,28 @@ TEST_F(BufferAsyncTest, InvalidCallsAreRefused) {
     void (*call)(int32_t buffer);
     const char* message;
   } const fatals[] = {
-      {"end without begin", [](int32_t) { BufferAsync_GroupEnd(); }, "no matching buffer_group_begin"},
+      {"end without begin", [](int32_t) { Run_BufferAsyncGroupEnd(); }, "no matching buffer_group_begin"},
       {"empty group",
        [](int32_t) {
-         BufferAsync_GroupBegin("g");
-         BufferAsync_GroupEnd();
+         Run_BufferAsyncGroupBegin("g");
+         Run_BufferAsyncGroupEnd();
        },
        "no content in group to save"},
       {"two groups",
        [](int32_t) {
-         BufferAsync_GroupBegin("g");
-         BufferAsync_GroupBegin("h");
+         Run_BufferAsyncGroupBegin("g");
+         Run_BufferAsyncGroupBegin("h");
        },
        "only one buffer group at a time"},
-      {"slash in the name", [](int32_t) { BufferAsync_GroupBegin("a/b"); },
+      {"slash in the name", [](int32_t) { Run_BufferAsyncGroupBegin("a/b"); },
        "Group name should not contain whitespace or slash characters."},
-      {"tab in the name", [](int32_t) { BufferAsync_GroupBegin("a\tb"); },
+      {"tab in the name", [](int32_t) { Run_BufferAsyncGroupBegin("a\tb"); },
        "Group name should not contain whitespace or slash characters."},
       {"save among loads",
        [](int32_t buffer) {
-         BufferAsync_GroupBegin("g");
-         BufferAsync_Load(buffer, "x.bin", 0, -1);
-         BufferAsync_Save(buffer, "y.bin", 0, -1);
+         Run_BufferAsyncGroupBegin("g");
+         Run_BufferAsyncLoad(buffer, "x.bin", 0, -1);
+         Run_BufferAsyncSave(buffer, "y.bin", 0, -1);
        },
        "mixing async save and loads in the same group"},
   };
@@ -172,21 +172,21 @@ TEST_F(BufferAsyncTest, GroupOptions) {
   Value_SetString(&text, "Saving");
   SValue one = Value_Undefined();
   Value_SetReal(&one, 1);
-  EXPECT_EQ(BufferAsync_GroupOption("subtitle", &text), 1);
-  EXPECT_EQ(BufferAsync_GroupOption("showdialog", &one), 1);
-  EXPECT_EQ(BufferAsync_GroupOption("saveslotsize", &one), 0);
+  EXPECT_EQ(Run_BufferAsyncGroupOption("subtitle", &text), 1);
+  EXPECT_EQ(Run_BufferAsyncGroupOption("showdialog", &one), 1);
+  EXPECT_EQ(Run_BufferAsyncGroupOption("saveslotsize", &one), 0);
   EXPECT_EQ(Run_State().bufferAsync.subtitle, "Saving");
   EXPECT_TRUE(Run_State().bufferAsync.showDialog);
   EXPECT_EQ(Run_State().bufferAsync.slotSize, 1);
-  EXPECT_EQ(BufferAsync_GroupOption("colour", &one), 0);
+  EXPECT_EQ(Run_BufferAsyncGroupOption("colour", &one), 0);
   EXPECT_NE(console.text.find("unknown option colour passed to F_BUFFER_Async_Group_Option"), std::string::npos);
 
   // Only folders inside the save area become writable.
   Value_SetString(&text, (test::kSave + "tmp").c_str());
-  EXPECT_EQ(BufferAsync_GroupOption("temprloc", &text), 0);
+  EXPECT_EQ(Run_BufferAsyncGroupOption("temprloc", &text), 0);
   EXPECT_TRUE(File_IsAllowed(FileAccessList::Write, test::kSave + "tmp/a.bin"));
   Value_SetString(&text, "/etc");
-  BufferAsync_GroupOption("temprloc", &text);
+  Run_BufferAsyncGroupOption("temprloc", &text);
   EXPECT_FALSE(File_IsAllowed(FileAccessList::Write, "/etc/passwd"));
   EXPECT_NE(console.text.find("temprloc refused"), std::string::npos);
   Value_Free(&text);

@@ -56,7 +56,7 @@ class Passes : public ::testing::Test {
     Object_InitTable();
   }
   void TearDown() override {
-    Pass_SetInput(nullptr);
+    IO_SetPassInput(nullptr);
     Pass_SetCollisionTests(nullptr, nullptr);
     Async_FreeAll();
     for (auto& i : m_instances) {
@@ -210,7 +210,7 @@ TEST_F(Passes, KeyboardDeliversKeyThenAnyOrNoKeyEvents) {
            {EV_KEYRELEASE, 1, 1}});
   Add(0, 1);
   FakeInput in;
-  Pass_SetInput(&in);
+  IO_SetPassInput(&in);
   in.pressed = {65};
   in.released = {66};
   Pass_Keyboard();
@@ -230,7 +230,7 @@ TEST_F(Passes, MouseHeldOverAnInstanceAndEnterWithoutLeave) {
   Add(1, 3, 500, 500);
   FakeInput in;
   in.leftDown = true;
-  Pass_SetInput(&in);
+  IO_SetPassInput(&in);
   Pass_SetCollisionTests(nullptr, [](CInstance* q, double x, double y) {
     return std::abs(q->x - x) < 10 && std::abs(q->y - y) < 10;
   });
@@ -254,7 +254,7 @@ TEST_F(Passes, JoystickSecondButtonGivesEvent22Only) {
   Add(0, 1);
   FakeInput in;
   in.joyButtons = 2;
-  Pass_SetInput(&in);
+  IO_SetPassInput(&in);
   Pass_Joystick();
   EXPECT_EQ(Trace(), (Strings{"1:6,22"}));
   EXPECT_EQ(Run_State().events.joystickPresence, 1u);

@@ -10,7 +10,7 @@
 
 #include "runner/Background/Background_Main.h"
 #include "runner/Background/Background_State.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Sprite/Sprite_Main.h"
@@ -64,7 +64,7 @@ TEST_F(ImageRequests, ASpriteFromAnAddressFillsItsSlotWhenThePictureArrives) {
   SSpriteLoadOptions options;
   options.frames = 2;
   options.xOrigin = 1;
-  const int32_t index = ImageRequest_AddSprite(Url("/red.png").c_str(), options);
+  const int32_t index = Run_ImageRequestAddSprite(Url("/red.png").c_str(), options);
   ASSERT_GE(index, 0);
   ASSERT_NE(Sprite_Get(index), nullptr);
   EXPECT_EQ(Sprite_Get(index)->frames, 0);  // empty until the data arrives
@@ -80,11 +80,11 @@ TEST_F(ImageRequests, ASpriteFromAnAddressFillsItsSlotWhenThePictureArrives) {
 }
 
 TEST_F(ImageRequests, MissingAndUndecodablePicturesLeaveTheirSlotsAsTheyWere) {
-  const int32_t sprite = ImageRequest_AddSprite(Url("/nothing.png").c_str(), {});
-  const int32_t background = ImageRequest_AddBackground(Url("/body").c_str(), {});
+  const int32_t sprite = Run_ImageRequestAddSprite(Url("/nothing.png").c_str(), {});
+  const int32_t background = Run_ImageRequestAddBackground(Url("/body").c_str(), {});
   ASSERT_GE(sprite, 0);
   ASSERT_GE(background, 0);
-  EXPECT_FALSE(ImageRequest_ReplaceSprite(sprite, Url("/red.png").c_str(), {}));  // answered later
+  EXPECT_FALSE(Run_ImageRequestReplaceSprite(sprite, Url("/red.png").c_str(), {}));  // answered later
   const std::vector<std::string> loaded = Await(3);
   ASSERT_EQ(loaded.size(), 3u);
   std::vector<std::string> statuses;
@@ -108,7 +108,7 @@ TEST_F(ImageRequests, APictureIsDecodedOffTheSteppingThread) {
   lines.clear();
   Console_SetStdoutSink([](const char* t, size_t n, void*) { lines.push_back({std::this_thread::get_id(), {t, n}}); },
                         nullptr);
-  const int32_t index = ImageRequest_AddSprite(Url("/cut.png").c_str(), {});
+  const int32_t index = Run_ImageRequestAddSprite(Url("/cut.png").c_str(), {});
   ASSERT_GE(index, 0);
   const std::vector<std::string> loaded = Await(1);
   Console_SetStdoutSink(nullptr, nullptr);
@@ -127,11 +127,11 @@ TEST_F(ImageRequests, APictureIsDecodedOffTheSteppingThread) {
 }
 
 TEST_F(ImageRequests, NamesThatAreNoAddressesLoadFromFilesAtOnceAndRefusedAddressesLeaveNoSlot) {
-  EXPECT_FALSE(ImageRequest_IsUrl("HTTP://x"));
-  EXPECT_FALSE(ImageRequest_IsUrl("ftp://x"));
-  EXPECT_TRUE(ImageRequest_IsUrl("https://x"));
+  EXPECT_FALSE(Run_ImageRequestIsUrl("HTTP://x"));
+  EXPECT_FALSE(Run_ImageRequestIsUrl("ftp://x"));
+  EXPECT_TRUE(Run_ImageRequestIsUrl("https://x"));
   const int32_t before = Sprite_Count();
-  EXPECT_EQ(ImageRequest_AddSprite("missing.png", {}), -1);
+  EXPECT_EQ(Run_ImageRequestAddSprite("missing.png", {}), -1);
   EXPECT_EQ(Sprite_Count(), before);
   EXPECT_TRUE(maps.maps.empty());
 }

@@ -9,7 +9,7 @@
 
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "tests/support/AsyncMapsSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -46,10 +46,10 @@ class Dialogs : public ::testing::Test {
   void SetUp() override {
     Run_ResetState();
     Async_SetMaps(&maps);
-    Dialog_SetProvider(&provider);
+    Run_DialogSetProvider(&provider);
   }
   void TearDown() override {
-    Dialog_SetProvider(nullptr);
+    Run_DialogSetProvider(nullptr);
     Async_SetMaps(nullptr);
     Run_ResetState();
   }
@@ -59,24 +59,24 @@ class Dialogs : public ::testing::Test {
 };
 
 TEST_F(Dialogs, AsynchronousInputsOneAtATimeOldestFirst) {
-  const int32_t first = Dialog_Queue(DIALOG_INPUT, "Username:", "");
-  const int32_t second = Dialog_Queue(DIALOG_INPUT, "Token:", "abc");
+  const int32_t first = Run_DialogQueue(DIALOG_INPUT, "Username:", "");
+  const int32_t second = Run_DialogQueue(DIALOG_INPUT, "Token:", "abc");
   EXPECT_EQ(second, first + 1);
   EXPECT_EQ(provider.shown, (Strings{std::to_string(first) + ":0:Username:::"}));
   Async_ProcessAll();  // nothing answered yet
   EXPECT_TRUE(maps.maps.empty());
-  EXPECT_FALSE(Dialog_Answer(second, true, "x"));  // not on screen yet
-  ASSERT_TRUE(Dialog_Answer(first, true, "alice"));
+  EXPECT_FALSE(Run_DialogAnswer(second, true, "x"));  // not on screen yet
+  ASSERT_TRUE(Run_DialogAnswer(first, true, "alice"));
   Async_ProcessAll();
   ASSERT_EQ(maps.maps.size(), 1u);
   EXPECT_EQ(maps.maps[0], "id=" + std::to_string(first) + " result='alice' value=0 status=1");
   ASSERT_EQ(provider.shown.size(), 2u);  // the second comes up once the first is delivered
   EXPECT_EQ(provider.shown[1], std::to_string(second) + ":0:Token::abc:");
-  ASSERT_TRUE(Dialog_Answer(second, false, "ignored"));
+  ASSERT_TRUE(Run_DialogAnswer(second, false, "ignored"));
   Async_ProcessAll();
   ASSERT_EQ(maps.maps.size(), 2u);
   EXPECT_EQ(maps.maps[1], "id=" + std::to_string(second) + " result='' value=0 status=0");
-  EXPECT_EQ(Dialog_QueueLength(), 0);
+  EXPECT_EQ(Run_DialogQueueLength(), 0);
 }
 
 TEST_F(Dialogs, ResultMapsOfEachKind) {
@@ -96,8 +96,8 @@ TEST_F(Dialogs, ResultMapsOfEachKind) {
   };
   for (const Case& c : cases) {
     maps.maps.clear();
-    const int32_t id = Dialog_Queue(c.kind, "p", "user", "secret");
-    ASSERT_TRUE(Dialog_Answer(id, c.ok, c.text, c.password));
+    const int32_t id = Run_DialogQueue(c.kind, "p", "user", "secret");
+    ASSERT_TRUE(Run_DialogAnswer(id, c.ok, c.text, c.password));
     Async_ProcessAll();
     ASSERT_EQ(maps.maps.size(), 1u);
     EXPECT_EQ(maps.maps[0], "id=" + std::to_string(id) + " " + c.map);
@@ -106,31 +106,31 @@ TEST_F(Dialogs, ResultMapsOfEachKind) {
 }
 
 TEST_F(Dialogs, HeadlessNeverBlocks) {
-  Dialog_SetProvider(nullptr);
-  EXPECT_FALSE(Dialog_ShowQuestion("Would you like to end the game?"));
+  Run_DialogSetProvider(nullptr);
+  EXPECT_FALSE(Run_DialogShowQuestion("Would you like to end the game?"));
   std::string typed = "kept";
-  EXPECT_FALSE(Dialog_GetString("Name", "x", &typed));
+  EXPECT_FALSE(Run_DialogGetString("Name", "x", &typed));
   EXPECT_EQ(typed, "kept");
-  EXPECT_EQ(Dialog_GetInteger("n", "8", 8), 8);
-  Dialog_ShowMessage("hello");
+  EXPECT_EQ(Run_DialogGetInteger("n", "8", 8), 8);
+  Run_DialogShowMessage("hello");
   // Each asynchronous kind is answered at once: message OK, the others cancelled.
-  for (DialogKind kind : {DIALOG_MESSAGE, DIALOG_QUESTION, DIALOG_INPUT, DIALOG_LOGIN}) Dialog_Queue(kind, "p", "d", "pw");
+  for (DialogKind kind : {DIALOG_MESSAGE, DIALOG_QUESTION, DIALOG_INPUT, DIALOG_LOGIN}) Run_DialogQueue(kind, "p", "d", "pw");
   Async_ProcessAll();
   EXPECT_EQ(maps.maps, (Strings{"id=0 status=1", "id=1 result='' value=0 status=0",
                                 "id=2 result='' value=0 status=0", "id=3 username='' password='' status=0"}));
 }
 
 TEST_F(Dialogs, BlockingFormsAskTheProvider) {
-  Dialog_SetCaption(nullptr);
+  Run_DialogSetCaption(nullptr);
   provider.yes = true;
-  EXPECT_TRUE(Dialog_ShowQuestion("Quit?"));
+  EXPECT_TRUE(Run_DialogShowQuestion("Quit?"));
   provider.yes = false;
-  EXPECT_FALSE(Dialog_ShowQuestion("Quit?"));
+  EXPECT_FALSE(Run_DialogShowQuestion("Quit?"));
   EXPECT_EQ(provider.shown[0], "question:Made with Corvalen: Vexlor:Quit?");
   provider.typed = "42.5";
-  EXPECT_EQ(Dialog_GetInteger("n", "7", 7), 42.5);
+  EXPECT_EQ(Run_DialogGetInteger("n", "7", 7), 42.5);
   provider.ok = false;
-  EXPECT_EQ(Dialog_GetInteger("n", "8", 8), 8);
+  EXPECT_EQ(Run_DialogGetInteger("n", "8", 8), 8);
 }
 
 TEST_F(Dialogs, TypedTextIsCappedAtTheEditFieldsLimit) {
@@ -138,13 +138,13 @@ TEST_F(Dialogs, TypedTextIsCappedAtTheEditFieldsLimit) {
   const std::string snow = "\xF0\x9F\x8C\xA8";  // U+1F328, a surrogate pair in UTF-16
   provider.typed = std::string(4095, 'a') + snow;
   std::string typed;
-  ASSERT_TRUE(Dialog_GetString("p", "", &typed));
+  ASSERT_TRUE(Run_DialogGetString("p", "", &typed));
   EXPECT_EQ(typed, std::string(4095, 'a'));
   provider.typed = std::string(4094, 'a') + snow + "b";
-  ASSERT_TRUE(Dialog_GetString("p", "", &typed));
+  ASSERT_TRUE(Run_DialogGetString("p", "", &typed));
   EXPECT_EQ(typed, std::string(4094, 'a') + snow);
-  const int32_t id = Dialog_Queue(DIALOG_INPUT, "p", "");
-  ASSERT_TRUE(Dialog_Answer(id, true, std::string(5000, 'x')));
+  const int32_t id = Run_DialogQueue(DIALOG_INPUT, "p", "");
+  ASSERT_TRUE(Run_DialogAnswer(id, true, std::string(5000, 'x')));
   Async_ProcessAll();
   ASSERT_EQ(maps.maps.size(), 1u);
   EXPECT_EQ(maps.maps[0].find("result='" + std::string(4096, 'x') + "'"), maps.maps[0].find("result="));
@@ -152,20 +152,20 @@ TEST_F(Dialogs, TypedTextIsCappedAtTheEditFieldsLimit) {
 }
 
 TEST_F(Dialogs, UnansweredRequestsGoWithTheirQueue) {
-  Dialog_Queue(DIALOG_LOGIN, "", "user", "secret");
-  Dialog_Queue(DIALOG_INPUT, "p", "");
+  Run_DialogQueue(DIALOG_LOGIN, "", "user", "secret");
+  Run_DialogQueue(DIALOG_INPUT, "p", "");
   Async_FreeAll();
-  EXPECT_EQ(Dialog_QueueLength(), 0);
+  EXPECT_EQ(Run_DialogQueueLength(), 0);
 }
 
 TEST(InteractionText, HashesAndNumbers) {
-  EXPECT_EQ(Interaction_HashToNewline("a#b\\#c"), "a\rb#c");
-  EXPECT_EQ(Interaction_HashToNewline(nullptr), "");
-  EXPECT_EQ(Interaction_NumberText(3), "3");
-  EXPECT_EQ(Interaction_NumberText(2.5), "2.50");
-  EXPECT_EQ(Interaction_NumberText(-0.125), "-0.12");
+  EXPECT_EQ(Run_InteractionHashToNewline("a#b\\#c"), "a\rb#c");
+  EXPECT_EQ(Run_InteractionHashToNewline(nullptr), "");
+  EXPECT_EQ(Run_InteractionNumberText(3), "3");
+  EXPECT_EQ(Run_InteractionNumberText(2.5), "2.50");
+  EXPECT_EQ(Run_InteractionNumberText(-0.125), "-0.12");
   // Far beyond any fixed buffer: written whole.
-  EXPECT_EQ(Interaction_NumberText(1e300).size(), 304u);
+  EXPECT_EQ(Run_InteractionNumberText(1e300).size(), 304u);
 }
 
 }  // namespace

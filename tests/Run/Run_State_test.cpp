@@ -1,15 +1,15 @@
 // The run area's reset: back to the start-up state, with what the state owned freed.
 #include <gtest/gtest.h>
 
-#include "runner/Code/IBuffer.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 
 namespace {
 

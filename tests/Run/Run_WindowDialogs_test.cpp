@@ -151,11 +151,11 @@ class WindowDialogsOnGl : public ::testing::Test {
     Run_ResetState();
     Async_SetMaps(&maps);
     previousSink = platform::InputSink_Set(&game);
-    Dialog_SetProvider(&dialogs);
+    Run_DialogSetProvider(&dialogs);
     GR_D3D_Clear(0x404040, 1.0f, 0, 7);
   }
   void TearDown() override {
-    Dialog_SetProvider(nullptr);
+    Run_DialogSetProvider(nullptr);
     platform::InputSink_Set(previousSink);
     Async_SetMaps(nullptr);
     Run_ResetState();
@@ -183,7 +183,7 @@ class WindowDialogsOnGl : public ::testing::Test {
 };
 
 TEST_F(WindowDialogsOnGl, AnAsynchronousLoginIsDrawnTypedIntoAndDelivered) {
-  const int32_t id = Dialog_Queue(DIALOG_LOGIN, "Log in", "me", "");
+  const int32_t id = Run_DialogQueue(DIALOG_LOGIN, "Log in", "me", "");
   ASSERT_NE(dialogs.Active(), nullptr);
   EXPECT_EQ(&platform::InputSink(), static_cast<platform::IInputSink*>(&dialogs));
 
@@ -211,8 +211,8 @@ TEST_F(WindowDialogsOnGl, AnAsynchronousLoginIsDrawnTypedIntoAndDelivered) {
 }
 
 TEST_F(WindowDialogsOnGl, RequestsComeUpOneAtATimeAndAnUnseenWindowAnswersAtOnce) {
-  const int32_t first = Dialog_Queue(DIALOG_QUESTION, "One?", "");
-  const int32_t second = Dialog_Queue(DIALOG_INPUT, "Two", "x");
+  const int32_t first = Run_DialogQueue(DIALOG_QUESTION, "One?", "");
+  const int32_t second = Run_DialogQueue(DIALOG_INPUT, "Two", "x");
   Type(u"\r");
   Async_ProcessAll();
   ASSERT_NE(dialogs.Active(), nullptr);  // the second, once the first is delivered
@@ -225,10 +225,10 @@ TEST_F(WindowDialogsOnGl, RequestsComeUpOneAtATimeAndAnUnseenWindowAnswersAtOnce
 
   // On a window nobody sees (offscreen), the headless answers come at once and nothing blocks.
   WindowDialogs unseen([] { return false; });
-  Dialog_SetProvider(&unseen);
-  EXPECT_FALSE(Dialog_ShowQuestion("Quit?"));
-  Dialog_ShowMessage("hello");
-  Dialog_Queue(DIALOG_MESSAGE, "m", "");
+  Run_DialogSetProvider(&unseen);
+  EXPECT_FALSE(Run_DialogShowQuestion("Quit?"));
+  Run_DialogShowMessage("hello");
+  Run_DialogQueue(DIALOG_MESSAGE, "m", "");
   EXPECT_EQ(unseen.Active(), nullptr);
   Async_ProcessAll();
   ASSERT_EQ(maps.maps.size(), 3u);
@@ -266,18 +266,18 @@ TEST_F(WindowDialogsOnGl, BlockingFormsHoldTheLoopUntilAnsweredOrTheWindowCloses
   platform::IWindow* previous = platform::Window_Set(&window);
   std::string typed;
   window.queued = u"ab\b\x01" u"c\r";
-  EXPECT_TRUE(Dialog_GetString("Name?", "x", &typed));
+  EXPECT_TRUE(Run_DialogGetString("Name?", "x", &typed));
   EXPECT_EQ(typed, "xac");
   EXPECT_EQ(window.pumps, 6);  // one pump a unit: the dialog waited for each
   window.queued = u"\t\r";  // Tab to No
-  EXPECT_FALSE(Dialog_ShowQuestion("Quit?"));
+  EXPECT_FALSE(Run_DialogShowQuestion("Quit?"));
   window.queued = u"\x1b\r";  // Escape does nothing in a question; Enter is Yes
-  EXPECT_TRUE(Dialog_ShowQuestion("Quit?"));
+  EXPECT_TRUE(Run_DialogShowQuestion("Quit?"));
   // Input reached the game again once each dialog was answered.
   EXPECT_EQ(&platform::InputSink(), static_cast<platform::IInputSink*>(&game));
   // A closed window ends the wait with the cancelling answer; the close stays asked for.
   window.quit = true;
-  EXPECT_FALSE(Dialog_ShowQuestion("Quit?"));
+  EXPECT_FALSE(Run_DialogShowQuestion("Quit?"));
   EXPECT_TRUE(window.QuitRequested());
   platform::Window_Set(previous);
 }

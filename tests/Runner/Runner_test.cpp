@@ -14,13 +14,13 @@
 #include "platform/null/TestClock.h"
 #include "platform/posix/PosixClock.h"
 #include "platform/sdl/SdlWindow.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Load/Load.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/File/File_Slots.h"
 #include "runner/File/File_Temp.h"
 #include "tests/support/BuiltinCallSupport.h"
@@ -104,18 +104,18 @@ TEST_F(OptionsTest, ParsingResetsEveryFlagFirst) {
   EXPECT_FALSE(Core_State().launch.traceCalls);
   EXPECT_EQ(Core_State().launch.exitGame, nullptr);
   EXPECT_EQ(Core_State().launch.args, nullptr);
-  EXPECT_EQ(Parameter_Count(), 1);
+  EXPECT_EQ(Core_ParameterCount(), 1);
 }
 
 TEST_F(OptionsTest, TokensAndTheParameterTable) {
   Options_Parse("  /bin/prog \"-game\" \"my game.win\"\t\x01x\"y z\"w  ");
-  ASSERT_EQ(Parameter_Count(), 4);
-  EXPECT_STREQ(Parameter_String(0), "/bin/prog");
-  EXPECT_STREQ(Parameter_String(1), "-game");
-  EXPECT_STREQ(Parameter_String(2), "my game.win");
-  EXPECT_STREQ(Parameter_String(3), "xy zw");
-  EXPECT_EQ(Parameter_String(4), nullptr);
-  EXPECT_EQ(Parameter_String(-1), nullptr);
+  ASSERT_EQ(Core_ParameterCount(), 4);
+  EXPECT_STREQ(Core_ParameterString(0), "/bin/prog");
+  EXPECT_STREQ(Core_ParameterString(1), "-game");
+  EXPECT_STREQ(Core_ParameterString(2), "my game.win");
+  EXPECT_STREQ(Core_ParameterString(3), "xy zw");
+  EXPECT_EQ(Core_ParameterString(4), nullptr);
+  EXPECT_EQ(Core_ParameterString(-1), nullptr);
   EXPECT_STREQ(Options_GameFile(), "my game.win");
 
   // The returned position is the character that ended the token.
@@ -132,8 +132,8 @@ TEST_F(OptionsTest, LongTokensAreRefusedAndTheTableIsBounded) {
   for (int i = 0; i < 150; ++i) line += " t" + std::to_string(i);
   line += " -noaudio";  // past the table's end: still an option
   Options_Parse(line.c_str());
-  EXPECT_EQ(Parameter_Count(), kMaxParameters);
-  EXPECT_EQ(std::string(Parameter_String(1)).size(), kOptionTokenSize - 1);
+  EXPECT_EQ(Core_ParameterCount(), kMaxParameters);
+  EXPECT_EQ(std::string(Core_ParameterString(1)).size(), kOptionTokenSize - 1);
   EXPECT_EQ(std::string(Core_State().launch.args).size(), kOptionTokenSize - 1 - 9);
   EXPECT_TRUE(Core_State().launch.noAudio);
   ASSERT_NE(Options_Refusal(), nullptr);
@@ -156,8 +156,8 @@ TEST_F(OptionsTest, ArgumentVectorsKeepSpacesAndQuotes) {
   Options_ParseArgv(4, argv);
   EXPECT_STREQ(Options_GameFile(), "a \"b\".win");
   EXPECT_FALSE(Core_State().launch.showErrors);
-  EXPECT_EQ(Parameter_Count(), 4);
-  EXPECT_STREQ(Parameter_String(0), "prog");
+  EXPECT_EQ(Core_ParameterCount(), 4);
+  EXPECT_STREQ(Core_ParameterString(0), "prog");
 }
 
 // ---- The whole sequence ----------------------------------------------------------------------------
@@ -196,10 +196,10 @@ class RunnerTest : public ::testing::Test {
   void SetUp() override {
     clock.tickPerRead = 100;
     setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
-    CompiledGame_SetProvider(FillCode);
+    Code_GameSetProvider(FillCode);
   }
   void TearDown() override {
-    CompiledGame_SetProvider(nullptr);
+    Code_GameSetProvider(nullptr);
     Options_ResetFlags();
     Options_SetGameFile(nullptr);
     Options_SetLaunchedWithExit(false);

@@ -183,7 +183,7 @@ TEST_F(RoomDrawing, WithoutTheApplicationSurfaceTheRoomIsDrawnStraightIntoTheWin
   Scene_SetApplicationSurfaceEnabled(false);
   DrawRoom(0);
   Scene_SetApplicationSurfaceEnabled(true);
-  EXPECT_FALSE(Surface_Exists(AppSurface().id));
+  EXPECT_FALSE(Surface_Exists(Graphics_AppSurface().id));
   EXPECT_EQ(Pixel(0, 0), kGreen);
   EXPECT_EQ(Pixel(31, 31), kRed);
   EXPECT_EQ(Pixel(38, 38), kGreen);

@@ -8,7 +8,7 @@
 #include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"

@@ -7,7 +7,7 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "tests/support/ValueTestSupport.h"

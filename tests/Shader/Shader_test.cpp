@@ -7,7 +7,7 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Shader/Shader_Main.h"
-#include "runner/Load/Chunk_Readers.h"
+#include "runner/Load/Load_ChunkReaders.h"
 #include "runner/GameData/GameData_Format.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

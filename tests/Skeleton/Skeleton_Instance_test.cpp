@@ -10,7 +10,7 @@
 #include <string>
 
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
@@ -19,7 +19,7 @@
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
 #include "runner/Skeleton/Skeleton_Sprite.h"
-#include "tests/Skeleton/SkeletonFixture.h"
+#include "tests/Skeleton/Skeleton_Fixture.h"
 
 namespace {
 
@@ -29,8 +29,8 @@ class SkeletonInstance : public ::testing::Test {
  protected:
   SkeletonInstance() {
     std::string error;
-    EXPECT_TRUE(Skel_ParseAtlas(skeltest::kAtlas, std::strlen(skeltest::kAtlas), nullptr, &atlas, &error));
-    data = Skel_ParseData(skeltest::kSkeleton, std::strlen(skeltest::kSkeleton), atlas, &error);
+    EXPECT_TRUE(Skeleton_ParseAtlas(skeltest::kAtlas, std::strlen(skeltest::kAtlas), nullptr, &atlas, &error));
+    data = Skeleton_ParseData(skeltest::kSkeleton, std::strlen(skeltest::kSkeleton), atlas, &error);
     EXPECT_NE(data, nullptr) << error;
   }
   ~SkeletonInstance() override { DS_ResetState(); }
@@ -79,7 +79,7 @@ TEST_F(SkeletonInstance, PosesAdvanceByFrameDifferencesAtTheRoomSpeed) {
 TEST_F(SkeletonInstance, AnimationsWithoutLengthNeverStep) {
   const char* text = R"({"bones": [{"name": "a"}], "animations": [{"name": "still", "timelines": [
       {"type": "rotate", "bone": "a", "keys": [[0, 30]]}]}]})";
-  auto still = Skel_ParseData(text, std::strlen(text), atlas, nullptr);
+  auto still = Skeleton_ParseData(text, std::strlen(text), atlas, nullptr);
   ASSERT_NE(still, nullptr);
   CSkeletonInstance s(still.get());
   s.Pose(5, 0, 0, 1, 1, 0, nullptr);

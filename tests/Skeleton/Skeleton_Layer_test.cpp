@@ -12,20 +12,20 @@
 
 #include "runner/Skeleton/Skeleton_Data.h"
 #include "runner/Skeleton/Skeleton_Pose.h"
-#include "tests/Skeleton/SkeletonFixture.h"
+#include "tests/Skeleton/Skeleton_Fixture.h"
 
 namespace {
 
 SSkelAtlas Atlas(const char* text = skeltest::kAtlas) {
   SSkelAtlas atlas;
   std::string error;
-  EXPECT_TRUE(Skel_ParseAtlas(text, std::strlen(text), nullptr, &atlas, &error)) << error;
+  EXPECT_TRUE(Skeleton_ParseAtlas(text, std::strlen(text), nullptr, &atlas, &error)) << error;
   return atlas;
 }
 
 std::unique_ptr<SSkelData> Data(const SSkelAtlas& atlas, const char* text = skeltest::kSkeleton) {
   std::string error;
-  auto data = Skel_ParseData(text, std::strlen(text), atlas, &error);
+  auto data = Skeleton_ParseData(text, std::strlen(text), atlas, &error);
   EXPECT_NE(data, nullptr) << error;
   return data;
 }
@@ -43,7 +43,7 @@ TEST(SkeletonAtlas, RegionsMapOntoTheirPageAndTheDecodedSizeWins) {
   // A page image twice the declared size halves the coordinates; the loader sees every page once.
   int calls = 0;
   SSkelAtlas big;
-  ASSERT_TRUE(Skel_ParseAtlas(skeltest::kAtlas, std::strlen(skeltest::kAtlas),
+  ASSERT_TRUE(Skeleton_ParseAtlas(skeltest::kAtlas, std::strlen(skeltest::kAtlas),
                               [&](SSkelPage& p) {
                                 ++calls;
                                 p.width = 128, p.height = 64, p.texture = 7;
@@ -61,7 +61,7 @@ TEST(SkeletonAtlas, PagesOfOneNameShareOneDecode) {
   text += "page other.png 8 8\nregion last 0 0 8 8\n";
   std::vector<std::string> decoded;
   SSkelAtlas atlas;
-  ASSERT_TRUE(Skel_ParseAtlas(text.data(), text.size(),
+  ASSERT_TRUE(Skeleton_ParseAtlas(text.data(), text.size(),
                               [&](SSkelPage& p) {
                                 decoded.push_back(p.name);
                                 p.width = p.height = 16;
@@ -90,7 +90,7 @@ TEST(SkeletonAtlas, MalformedTextIsRefused) {
   for (const char* text : cases) {
     SSkelAtlas atlas;
     std::string error;
-    EXPECT_FALSE(Skel_ParseAtlas(text, std::strlen(text), nullptr, &atlas, &error)) << text;
+    EXPECT_FALSE(Skeleton_ParseAtlas(text, std::strlen(text), nullptr, &atlas, &error)) << text;
     EXPECT_FALSE(error.empty()) << text;
   }
 }
@@ -169,7 +169,7 @@ TEST(SkeletonData, BrokenSkeletonsAreRefusedWithAReason) {
   };
   for (const char* text : cases) {
     std::string error;
-    EXPECT_EQ(Skel_ParseData(text, std::strlen(text), atlas, &error), nullptr) << text;
+    EXPECT_EQ(Skeleton_ParseData(text, std::strlen(text), atlas, &error), nullptr) << text;
     EXPECT_FALSE(error.empty()) << text;
   }
 }
@@ -207,8 +207,8 @@ TEST(SkeletonData, CountsPastTheirBoundsAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
     std::string error;
-    EXPECT_NE(Skel_ParseData(c.fits.data(), c.fits.size(), atlas, &error), nullptr) << error;
-    EXPECT_EQ(Skel_ParseData(c.over.data(), c.over.size(), atlas, &error), nullptr);
+    EXPECT_NE(Skeleton_ParseData(c.fits.data(), c.fits.size(), atlas, &error), nullptr) << error;
+    EXPECT_EQ(Skeleton_ParseData(c.over.data(), c.over.size(), atlas, &error), nullptr);
     EXPECT_EQ(error, c.reason);
   }
   const struct {
@@ -225,9 +225,9 @@ TEST(SkeletonData, CountsPastTheirBoundsAreRefused) {
     for (size_t i = c.first; i < c.bound; ++i) text += c.line;
     SSkelAtlas fits, over;
     std::string error;
-    EXPECT_TRUE(Skel_ParseAtlas(text.data(), text.size(), nullptr, &fits, &error)) << error;
+    EXPECT_TRUE(Skeleton_ParseAtlas(text.data(), text.size(), nullptr, &fits, &error)) << error;
     text += c.line;
-    EXPECT_FALSE(Skel_ParseAtlas(text.data(), text.size(), nullptr, &over, &error));
+    EXPECT_FALSE(Skeleton_ParseAtlas(text.data(), text.size(), nullptr, &over, &error));
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
 }
@@ -264,7 +264,7 @@ TEST(SkeletonPose, WorldTransformsFollowTheParentChainAndTheYDownSwitch) {
 
   // The body region's corners on the root (flipped): bottom-left lands right and, y down, low.
   float corners[8];
-  Skel_RegionWorldVertices(*sk.slots[0].attachment, sk.bones[0], corners);
+  Skeleton_RegionWorldVertices(*sk.slots[0].attachment, sk.bones[0], corners);
   EXPECT_NEAR(corners[0], 116, kTol);
   EXPECT_NEAR(corners[1], 66, kTol);
   EXPECT_NEAR(corners[4], 84, kTol);
@@ -284,7 +284,7 @@ TEST(SkeletonPose, SkinnedVerticesBlendTheirBones) {
   sk.bones[1].rotation = 90;
   sk.UpdateWorldTransform(false);
   std::vector<float> v;
-  Skel_MeshWorldVertices(*sk.slots[0].attachment, sk, sk.bones[0], &v);
+  Skeleton_MeshWorldVertices(*sk.slots[0].attachment, sk, sk.bones[0], &v);
   // Vertex 0: half of (0, 0) on a, half of b's (0, 4) turned to (-4, 0) plus b's (10, 0).
   EXPECT_NEAR(v[0], 3, kTol);
   EXPECT_NEAR(v[1], 0, kTol);
@@ -313,7 +313,7 @@ TEST(SkeletonAnimation, TimelinesSampleLinearlyLoopAndHoldTheirEnd) {
   };
   for (const Case& c : cases) {
     CSkelSkeleton sk(data.get());
-    Skel_ApplyAnimation(*c.animation, c.time, c.loop, 1.0f, sk);
+    Skeleton_ApplyAnimation(*c.animation, c.time, c.loop, 1.0f, sk);
     EXPECT_NEAR(sk.bones[1].rotation, c.armRotation, kTol) << c.animation->name << " " << c.time;
     EXPECT_NEAR(sk.bones[0].x, c.rootX, kTol) << c.animation->name << " " << c.time;
     EXPECT_NEAR(sk.slots[1].g, c.armG, kTol) << c.animation->name << " " << c.time;
@@ -327,7 +327,7 @@ TEST(SkeletonAnimation, RotationsTakeTheShortWayRound) {
   SSkelAtlas atlas = Atlas();
   auto data = Data(atlas, text);
   CSkelSkeleton sk(data.get());
-  Skel_ApplyAnimation(data->animations[0], 0.5f, false, 1.0f, sk);
+  Skeleton_ApplyAnimation(data->animations[0], 0.5f, false, 1.0f, sk);
   // Half-way from 170 to -170 through 180, plus the setup 10.
   const float r = std::fmod(sk.bones[0].rotation + 540.0f, 360.0f) - 180.0f;
   EXPECT_NEAR(r, -170, kTol);

@@ -11,7 +11,7 @@
 
 #include "runner/Background/Background_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "runner/Background/Background_Main.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Room/Room_InstanceCommands.h"
@@ -136,7 +136,7 @@ TEST_F(SpriteResource, ExtremeSizesNeitherOverflowNorReadOutside) {
   // 0x40000000 masks of 2000000000 x 2000000000 pixels: their size does not fit in 64 bits.
   const uint32_t huge = 0x40000000u;
   std::memcpy(file.data() + record + 60, &huge, 4);
-  GameData_UnloadAll();
+  Load_UnloadAll();
   GameData_Adopt(file.data(), file.size());
   ASSERT_TRUE(Header_PreScan(GameData_Container(), GameData_Size()));
   LoadGameData();

@@ -18,7 +18,7 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_Vector.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/RoomTestSupport.h"
@@ -55,7 +55,7 @@ std::vector<uint8_t> Block(const std::string& name) {
 
 std::unique_ptr<SVectorData> Parse(const std::string& name, const char** error = nullptr) {
   const std::vector<uint8_t> bytes = Block(name);
-  return Vector_Parse(bytes.data(), bytes.size(), error);
+  return Sprite_VectorParse(bytes.data(), bytes.size(), error);
 }
 
 // A JPEG of one flat colour as libjpeg writes it for a shared-table file: a tables-only stream, then
@@ -220,11 +220,11 @@ TEST(VectorBlock, AnyIndexOrSizePastWhatItNamesFailsTheWholeBlock) {
 TEST(VectorBlock, EveryCutOfABlockIsRefused) {
   for (const char* name : {"v6.qvs", "fills.qvs", "masks.qvs"}) {
     const std::vector<uint8_t> bytes = Block(name);
-    ASSERT_NE(Vector_Parse(bytes.data(), bytes.size()), nullptr) << name;
+    ASSERT_NE(Sprite_VectorParse(bytes.data(), bytes.size()), nullptr) << name;
     for (size_t n = 0; n < bytes.size(); ++n) {
       // A copy of exactly n bytes, so the sanitizers see any read past it.
       const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n));
-      EXPECT_EQ(Vector_Parse(cut.data(), cut.size()), nullptr) << name << " cut at " << n;
+      EXPECT_EQ(Sprite_VectorParse(cut.data(), cut.size()), nullptr) << name << " cut at " << n;
     }
   }
 }
@@ -554,7 +554,7 @@ TEST(VectorBlock, AlphaPlanesOfAnotherSizeThanTheImageFailTheBlock) {
   };
   for (const Case& c : {Case{64, 64, true}, Case{63, 63, false}, Case{64, 63, false}, Case{65, 65, false}}) {
     const std::vector<uint8_t> bytes = JpegBlock(2, whole, AlphaPlane(c.declared, c.count, 0x80), false);
-    EXPECT_EQ(Vector_Parse(bytes.data(), bytes.size()) != nullptr, c.parses) << c.declared << " " << c.count;
+    EXPECT_EQ(Sprite_VectorParse(bytes.data(), bytes.size()) != nullptr, c.parses) << c.declared << " " << c.count;
   }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "runner/Steam/Steam_Services.h"
-#include "tests/Steam/SteamTestSupport.h"
+#include "tests/Steam/Steam_TestSupport.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "runner/Steam/Steam_Services.h"
-#include "tests/Steam/SteamTestSupport.h"
+#include "tests/Steam/Steam_TestSupport.h"
 
 namespace {
 

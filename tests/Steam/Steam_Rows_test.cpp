@@ -6,7 +6,7 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
-#include "tests/Steam/SteamTestSupport.h"
+#include "tests/Steam/Steam_TestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"

@@ -7,7 +7,7 @@
 
 #include "runner/DS/DS_State.h"
 #include "runner/Steam/Steam_Ugc.h"
-#include "tests/Steam/SteamTestSupport.h"
+#include "tests/Steam/Steam_TestSupport.h"
 
 namespace {
 

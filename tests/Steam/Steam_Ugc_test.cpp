@@ -15,7 +15,7 @@
 #include "runner/DS/DS_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Steam/Steam_Ugc.h"
-#include "tests/Steam/SteamTestSupport.h"
+#include "tests/Steam/Steam_TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
-#include "runner/Code/IBuffer.h"
-#include "tests/Steam/SteamTestSupport.h"
+#include "runner/Code/Code_Buffer.h"
+#include "tests/Steam/Steam_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

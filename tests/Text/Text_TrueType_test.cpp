@@ -15,7 +15,7 @@
 #include "runner/Font/Font_Main.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Text/Text_Draw.h"
-#include "tests/File/FileTestSupport.h"
+#include "tests/File/File_TestSupport.h"
 #include "tests/support/TextFixture.h"
 
 namespace {
@@ -55,8 +55,8 @@ class TrueTypeText : public test::TextGame {
     FT_Load_Char(face, c, FT_LOAD_DEFAULT);
     FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL);
     const FT_Bitmap& bm = face->glyph->bitmap;
-    const int left = x + TrueType_Ceil(face->glyph->metrics.horiBearingX);
-    const int top = y + TrueType_Ceil(face->size->metrics.ascender - face->glyph->metrics.horiBearingY);
+    const int left = x + Font_TrueTypeCeil(face->glyph->metrics.horiBearingX);
+    const int top = y + Font_TrueTypeCeil(face->size->metrics.ascender - face->glyph->metrics.horiBearingY);
     int64_t covered = 0;
     for (int r = 0; r < static_cast<int>(bm.rows); ++r) {
       for (int col = 0; col < static_cast<int>(bm.width); ++col) {
@@ -87,7 +87,7 @@ TEST_F(TrueTypeText, AddedFontDrawsFreeTypesCoverage) {
   GR_Batch_Flush();
   FT_Set_Pixel_Sizes(face, 0, 20);
   FT_Load_Char(face, 'H', FT_LOAD_DEFAULT);
-  const int hAdvance = TrueType_Ceil(face->glyph->metrics.horiAdvance);
+  const int hAdvance = Font_TrueTypeCeil(face->glyph->metrics.horiAdvance);
   ExpectGlyphAt('H', 20, 3, 5);
   ExpectGlyphAt('g', 20, 3 + hAdvance, 5);
   EXPECT_EQ(Pixel(1, 1) & 0xFFFFFF, 0u);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/VM/VMTestSupport.h"
+#include "tests/VM/VM_TestSupport.h"
 #include "runner/Code/Code_State.h"
 
 namespace {

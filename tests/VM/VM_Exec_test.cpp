@@ -9,9 +9,9 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/VM_Error.h"
-#include "runner/Code/Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/FakeWorld.h"

@@ -9,13 +9,13 @@
 
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
-#include "tests/VM/VMTestSupport.h"
+#include "tests/VM/VM_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -29,7 +29,7 @@ struct Outcome {
 class VMFastPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArguments();
+    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
     m_oldExec = Core_State().launch.oldExec;
     Core_State().launch.oldExec = false;
     Script_AddText("scr_mix", "return argument0 * 10 + argument1 + argument_count * 1000 + argument5;");

@@ -7,8 +7,8 @@
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Extension/Extension_Main.h"
-#include "runner/Memory/MemoryManager.h"
-#include "tests/VM/VMTestSupport.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "tests/VM/VM_TestSupport.h"
 #include "tests/support/FakeWorld.h"
 
 namespace {
@@ -161,14 +161,14 @@ TEST_F(VMTest, VariableErrorsStopTheRun) {
                    "Pop :: Execution Error - Variable references invalid object (-3).vm_x"});
   cases.push_back(
       {Assembler().PushV(-7, Ref(x)),
-       Numeric_FormatString("Push :: Execution Error - Variable Get -7.vm_x(%d, -2147483648)", x)});
+       Base_FormatString("Push :: Execution Error - Variable Get -7.vm_x(%d, -2147483648)", x)});
   cases.push_back({Assembler().PushV(-4, Ref(x)),
                    "Unable to find any instance for object index '-4' name '<undefined>'"});
   cases.push_back({Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-1, BuiltinVar("argument_count")),
                    "Pop :: Execution Error - Variable set failed argument_count - read only variable?"});
   cases.push_back(
       {Assembler().Call(ids.array, 0).Store(-7, x).PushE(5).PushV(-7, Ref(x, true)),
-       Numeric_FormatString(
+       Base_FormatString(
            "Push :: Execution Error - Variable Index [0,5] out of range [1,3] - -7.vm_x(%d,5)", x)});
   cases.push_back({Assembler()
                        .PushE(1)
@@ -415,7 +415,7 @@ TEST_F(VMTest, ErrorInANestedScriptUnwindsEveryLevel) {
 // vm_levels(): logs argument0 as the running level sees it, then argument0 of each calling level,
 // innermost first, as the debugger's call stack reads them from the call records.
 void F_Levels(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
-  const auto* f = static_cast<const VMFrame*>(VMFrame_Current());
+  const auto* f = static_cast<const VMFrame*>(Code_CurrentFrame());
   std::string line = vmtest::Describe(Code_State().arguments[0]);
   const uint8_t* record = f->levelBase;
   for (int32_t level = 1; level <= f->depth; ++level) {

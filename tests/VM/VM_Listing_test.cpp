@@ -8,13 +8,13 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Base/Numeric.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/VM/Code_Generate.h"
+#include "runner/Compiler/Compiler_Generate.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/VM_Bytecode.h"
-#include "runner/Core/Console.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Bytecode.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/CodeRegistrySupport.h"
 
 namespace {
@@ -24,7 +24,7 @@ class StringConsole final : public tagIConsole {
   void Output(const char* format, ...) override {
     va_list args;
     va_start(args, format);
-    text += Numeric_FormatStringV(format, args);
+    text += Base_FormatStringV(format, args);
     va_end(args);
   }
   std::string text;

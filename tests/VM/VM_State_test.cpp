@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Bytecode.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/GameData/GameData.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/VM/Code_Compiler_Internal.h"
-#include "runner/VM/Code_Phases.h"
+#include "runner/Compiler/Compiler_Internal.h"
+#include "runner/Compiler/Compiler_Phases.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
   const int64_t bytes = MemoryManager_BytesInUse();
 
   VM_Init();  // makes the with-collection list
-  ASSERT_TRUE(VM_AddBreakpoint(Debugger_ScriptCodeId(script)));
+  ASSERT_TRUE(VM_AddBreakpoint(VM_DebuggerScriptCodeId(script)));
   VM_ArmBreakpoints();
   ASSERT_NE(FirstWord(code), original);
   VM_AddString("a text only this test adds");
@@ -51,7 +51,7 @@ TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
   EXPECT_EQ(VM_BreakpointCount(), 0);
   EXPECT_FALSE(VM_BreakpointsArmed());
   EXPECT_EQ(VM_StringCount(), GameData_StringCount());
-  EXPECT_EQ(Code_Lexer_TokenCount(), 0);
+  EXPECT_EQ(Compiler_TokenCount(), 0);
   EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
   EXPECT_EQ(VM_State().interpreter.withList.items, nullptr);
   EXPECT_FALSE(VM_State().debugger.attached);

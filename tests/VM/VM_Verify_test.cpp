@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "runner/Extension/Extension_Main.h"
-#include "tests/VM/VMTestSupport.h"
+#include "tests/VM/VM_TestSupport.h"
 
 namespace {
 

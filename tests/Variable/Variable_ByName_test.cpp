@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Variable_Registry.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Variable/Variable_ByName.h"
 #include "tests/support/TestSupport.h"

@@ -10,7 +10,7 @@
 #include "app/GraphicsShell.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindow.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner.h"
@@ -87,7 +87,7 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
-  CompiledGame_SetProvider(FillCode);
+  Code_GameSetProvider(FillCode);
   g_steps = 0;
   g_seen.clear();
   {
@@ -103,7 +103,7 @@ TEST(MainProgram, RunsFramesHeadlessAndTheBackBufferShowsTheRoom) {
     EXPECT_FALSE(window.Exists());
     EXPECT_EQ(window.Device(), nullptr);
   }
-  CompiledGame_SetProvider(nullptr);
+  Code_GameSetProvider(nullptr);
   Options_ResetFlags();
   Options_SetGameFile(nullptr);
   Core_State().newRoom = ROOM_CODE_NONE;

@@ -7,8 +7,8 @@
 
 #include "game/BoxModel/Figures.h"
 #include "game/GameIndex.h"
-#include "runner/Code/Value.h"
-#include "runner/Code/Value_Array.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_ValueArray.h"
 #include "tests/game/BoxModelRecording.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "game/GameIndex.h"
 #include "game/GameLink.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"

@@ -11,8 +11,8 @@
 
 #include "game/BoxModel/BoxModel.h"
 #include "game/GameIndex.h"
-#include "runner/Base/Maths.h"
-#include "runner/Code/Value.h"
+#include "runner/Base/Base_Maths.h"
+#include "runner/Code/Code_Value.h"
 
 namespace boxtest {
 

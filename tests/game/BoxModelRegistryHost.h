@@ -10,7 +10,7 @@
 #include "game/GameIndex.h"
 #include "game/GameLink.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 
 namespace test {
 

@@ -9,8 +9,8 @@
 
 #include "game/Characters/Characters.h"
 #include "game/GameIndex.h"
-#include "runner/Code/Value.h"
-#include "runner/Code/Value_Array.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_ValueArray.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"

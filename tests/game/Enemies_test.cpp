@@ -12,7 +12,7 @@
 #include "game/GameIndex.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value_Array.h"
+#include "runner/Code/Code_ValueArray.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"

@@ -226,10 +226,10 @@ TEST_F(Framework, RoomFlagsHoldAcrossVisits) {
       {11, [] {}},
       {12, [] {}},
       {12, [] {}},
-      {7, [] { Value_SetReal(&CompiledGame_Globals()[gslot::pastaon], 1); }},
+      {7, [] { Value_SetReal(&Code_GameGlobals()[gslot::pastaon], 1); }},
       {1, [] {}},
       {7, [] {}},
-      {8, [] { Value_SetReal(&CompiledGame_Globals()[gslot::enteredbright], 1); }},
+      {8, [] { Value_SetReal(&Code_GameGlobals()[gslot::enteredbright], 1); }},
   };
   size_t next = 0;
   bool going = false;
@@ -339,8 +339,8 @@ TEST_F(Framework, KeysAndTheWallTestAnswerAsTheScriptsSay) {
       SetSlotOf(w, islot::zbottom, -5000);
       SetSlotOf(w, islot::ztop, -4000);
     }
-    const int32_t a = CompiledGame_Create(1000, 1000, obj::obj_floor_sq64);
-    const int32_t b = CompiledGame_Create(1032, 1000, obj::obj_floor_sq64);
+    const int32_t a = Code_GameCreate(1000, 1000, obj::obj_floor_sq64);
+    const int32_t b = Code_GameCreate(1032, 1000, obj::obj_floor_sq64);
     CInstance* wa = Instance_FindById(a);
     CInstance* wb = Instance_FindById(b);
     ASSERT_TRUE(wa != nullptr && wb != nullptr);

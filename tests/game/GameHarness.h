@@ -20,8 +20,8 @@
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
 #include "runner/Base/Base_State.h"
-#include "runner/Code/CompiledGameCalls.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
@@ -187,7 +187,7 @@ inline CompiledGameLink* FillWithProbe(CompiledGameLink* link) {
 // The live instances a `with` over the object (or id) reaches, in its order.
 inline std::vector<CInstance*> All(int32_t target) {
   std::vector<CInstance*> list(4096);
-  const int32_t n = CompiledGame_Targets(target, nullptr, nullptr, list.data(), 4096);
+  const int32_t n = Code_GameTargets(target, nullptr, nullptr, list.data(), 4096);
   list.resize(n < 4096 ? n : 4096);
   return list;
 }
@@ -203,14 +203,14 @@ inline double SlotOf(CInstance* instance, int32_t slot) {
 }
 inline void SetSlotOf(CInstance* instance, int32_t slot, double value) { Value_SetReal(&instance->slots[slot], value); }
 inline double GlobalOf(int32_t slot) {
-  const SValue& v = CompiledGame_Globals()[slot];
+  const SValue& v = Code_GameGlobals()[slot];
   return (v.kind & VALUE_KIND_MASK) == VALUE_REAL ? v.val : 0.0;
 }
 
 // lengthdir in single precision, as the runner computes it for compiled code, and the walker's clamp
 // of each speed to -4..4.
-inline double Ldx(double l, double d) { return CompiledGame_LengthdirX(static_cast<float>(l), static_cast<float>(d)); }
-inline double Ldy(double l, double d) { return CompiledGame_LengthdirY(static_cast<float>(l), static_cast<float>(d)); }
+inline double Ldx(double l, double d) { return Code_GameLengthdirX(static_cast<float>(l), static_cast<float>(d)); }
+inline double Ldy(double l, double d) { return Code_GameLengthdirY(static_cast<float>(l), static_cast<float>(d)); }
 inline double Clamp4(double v) { return v < -4 ? -4 : v > 4 ? 4 : v; }
 
 // The room's walls go far below reach; a 256-wide slab with its top at `top` goes under the player,
@@ -220,7 +220,7 @@ inline CInstance* Ground(CInstance* player, double top = 0) {
     SetSlotOf(w, game::islot::zbottom, -5000);
     SetSlotOf(w, game::islot::ztop, -4000);
   }
-  CInstance* floor = Instance_FindById(CompiledGame_Create(
+  CInstance* floor = Instance_FindById(Code_GameCreate(
       static_cast<float>(player->x - 128), static_cast<float>(player->y - 128), game::obj::obj_floor_sq256));
   SetSlotOf(floor, game::islot::zbottom, top - 10);
   SetSlotOf(floor, game::islot::ztop, top);
@@ -251,8 +251,8 @@ class GameRun : public ::testing::Test {
     clock.tickPerRead = 100;
   }
   void TearDown() override {
-    Dialog_SetProvider(nullptr);
-    CompiledGame_SetProvider(nullptr);
+    Run_DialogSetProvider(nullptr);
+    Code_GameSetProvider(nullptr);
     Probe() = nullptr;
     Overrides().clear();
     DataOverride().clear();
@@ -283,11 +283,11 @@ class GameRun : public ::testing::Test {
             std::vector<std::string> words = {}) {
     // Start-up puts the headless dialogs in place; the test's go in once the game runs.
     Probe() = [this, probe = std::move(probe), maxSteps](const Frame& f) {
-      Dialog_SetProvider(&dialogs);
+      Run_DialogSetProvider(&dialogs);
       if (probe) probe(f);
       if (f.step >= maxSteps) Game_RequestEnd();
     };
-    CompiledGame_SetProvider(FillWithProbe);
+    Code_GameSetProvider(FillWithProbe);
     // Random numbers start where a fresh program's do, so a second run in one test program draws
     // what the first drew.
     Base_ResetState();

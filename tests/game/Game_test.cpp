@@ -12,9 +12,9 @@
 #include "game/GameLink.h"
 #include "platform/null/NullWindow.h"
 #include "platform/null/TestClock.h"
-#include "runner/Code/CompiledGameLink.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Variable_Registry.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
@@ -106,7 +106,7 @@ class GameTest : public ::testing::Test {
     clock.tickPerRead = 100;
   }
   void TearDown() override {
-    CompiledGame_SetProvider(nullptr);
+    Code_GameSetProvider(nullptr);
     g_firstFrame = nullptr;
     Options_ResetFlags();
     Options_SetGameFile(nullptr);
@@ -151,7 +151,7 @@ TEST_F(GameTest, EveryRoomRunsSixHundredFramesAtItsSizeColourAndSpeed) {
       {"Credits", 480, 272, 16777215},
   };
   g_seen.assign(std::size(rooms), RoomSeen{});
-  CompiledGame_SetProvider(FillWithTick);
+  Code_GameSetProvider(FillWithTick);
   EXPECT_EQ(Run(), 0) << console.text;
 
   EXPECT_TRUE(host.errorBoxes.empty()) << (host.errorBoxes.empty() ? "" : host.errorBoxes[0]);
@@ -207,7 +207,7 @@ TEST_F(GameTest, TheRecordBindsTheCodeTableAndResolvesItsNames) {
   g_builtinVariableIds.clear();
   g_seen.assign(1, RoomSeen{});
   g_seen[0].frames = kFramesPerRoom - 1;  // end after the first frame
-  CompiledGame_SetProvider(FillWithTick);
+  Code_GameSetProvider(FillWithTick);
   EXPECT_EQ(Run(), 0) << console.text;
 
   const char* const builtinVariables[] = {"x", "y", "sprite_width", "sprite_height", "id", "async_load",
@@ -283,7 +283,7 @@ TEST_F(GameTest, NativeCodeReplacesTheNoOpAndRuns) {
   };
   g_seen.assign(1, RoomSeen{});
   g_seen[0].frames = kFramesPerRoom - 1;
-  CompiledGame_SetProvider(FillWithTick);
+  Code_GameSetProvider(FillWithTick);
   EXPECT_EQ(Run(), 0) << console.text;
   // Carmody, Quillamine and Castrel turn; Fernwick has no creation code.
   EXPECT_EQ(directions, (std::vector<float>{90, 180, 270, 0}));

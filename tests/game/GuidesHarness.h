@@ -20,11 +20,11 @@ namespace guidestest {
 using gametest::All;
 using gametest::First;
 
-inline double Var(CInstance* i, int32_t ref) { return CompiledGame_GetReal(i, game::VarId(ref)); }
-inline void SetVar(CInstance* i, int32_t ref, double v) { CompiledGame_SetReal(i, game::VarId(ref), v); }
+inline double Var(CInstance* i, int32_t ref) { return Code_GameGetReal(i, game::VarId(ref)); }
+inline void SetVar(CInstance* i, int32_t ref, double v) { Code_GameSetReal(i, game::VarId(ref), v); }
 inline size_t Count(int32_t object) { return All(object).size(); }
 inline void DestroyAllOf(int32_t object) {
-  for (CInstance* i : All(object)) CompiledGame_Destroy(i);
+  for (CInstance* i : All(object)) Code_GameDestroy(i);
 }
 
 // The bar as an independent check sees it: 256 long and 16 wide from its anchor toward `image_angle`
@@ -182,8 +182,8 @@ class GuidesRun : public gametest::GameRun {
       return true;
     }
     if (f.step == 0) {
-      Value_SetReal(&CompiledGame_Globals()[game::gslot::spawnx], sx);
-      Value_SetReal(&CompiledGame_Globals()[game::gslot::spawny], sy);
+      Value_SetReal(&Code_GameGlobals()[game::gslot::spawnx], sx);
+      Value_SetReal(&Code_GameGlobals()[game::gslot::spawny], sy);
       Command_RoomGoto(room);
     }
     return false;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/Guides/Guides.h"
-#include "runner/Code/Value_Array.h"
+#include "runner/Code/Code_ValueArray.h"
 #include "tests/game/BoxModelRecording.h"
 #include "tests/game/GuidesHarness.h"
 
@@ -50,7 +50,7 @@ TEST_F(GuidesRun, TheLightBallFliesInAndTheOldestFadeCarriesThePlayerOff) {
   Play(game::rm::Evil_Gloamwood, 5376, 1696, 300, [&](int32_t step) {
     const int32_t room = Room_CurrentIndex();
     if (step == kMade) {
-      CompiledGame_Create(5824, static_cast<float>(game::TargetGet(obj::Carmody_3, V::y)), obj::Quillamine_Glimmerhand);
+      Code_GameCreate(5824, static_cast<float>(game::TargetGet(obj::Carmody_3, V::y)), obj::Quillamine_Glimmerhand);
       return;
     }
     if (room == game::rm::Evil_Gloamwood && step > kMade) {
@@ -98,7 +98,7 @@ TEST_F(GuidesRun, TheTurningBarShowsTheEnemiesItPasses) {
     if (Room_CurrentIndex() != game::rm::Evil_Gloamwood) return;
     if (step == kMade) {
       const double cx = game::TargetGet(obj::Carmody_3, V::x), cy = game::TargetGet(obj::Carmody_3, V::y);
-      CInstance* t = CompiledGame_FindById(CompiledGame_Create(static_cast<float>(cx - 40), static_cast<float>(cy),
+      CInstance* t = Code_GameFindById(Code_GameCreate(static_cast<float>(cx - 40), static_cast<float>(cy),
                                                                obj::Carmody_1_Afterchat));
       ASSERT_NE(t, nullptr);
       startX = Var(t, V::x);

@@ -24,8 +24,8 @@ TEST_F(Award, CreatesThePopUpOnceWhileItsFlagIsZero) {
   Run(Idle(10), [&](const Frame& f) {
     if (f.step != 3) return;
     for (const Case& c : cases) {
-      for (CInstance* i : All(obj::Ach_Cinder_Walker_Object)) CompiledGame_Destroy(i);
-      Value_SetReal(&CompiledGame_Globals()[gslot::cinderwalker], c.flagBefore);
+      for (CInstance* i : All(obj::Ach_Cinder_Walker_Object)) Code_GameDestroy(i);
+      Value_SetReal(&Code_GameGlobals()[gslot::cinderwalker], c.flagBefore);
       const bool first = game::AwardOnce(gslot::cinderwalker, obj::Ach_Cinder_Walker_Object);
       const bool second = game::AwardOnce(gslot::cinderwalker, obj::Ach_Cinder_Walker_Object);
       const auto popups = All(obj::Ach_Cinder_Walker_Object);

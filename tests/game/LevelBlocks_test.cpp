@@ -57,7 +57,7 @@ TEST_F(LevelBlocks, PushBackUndoesOneAxisAcrossStrictBands) {
       p->SetPosition(static_cast<float>(c.x1), static_cast<float>(c.y1));
       c.collide(piece, p);
       ends.emplace_back(p->x, p->y);
-      CompiledGame_Destroy(piece);
+      Code_GameDestroy(piece);
     }
   }, 3);
   ExpectNoErrors();
@@ -90,7 +90,7 @@ TEST_F(LevelBlocks, BlocksDrawOneBoxOverTheirMask) {
       CInstance* block = Make(3000, 3000, c.object);
       EXPECT_EQ(TexOf(block), TextureOf(c.background)) << c.object;
       EXPECT_NE(TexOf(block), -1) << c.object;
-      CompiledGame_DrawColour(0x0000FF);
+      Code_GameDrawColour(0x0000FF);
       const auto draws = rec.Draw(c.draw, block);
       ASSERT_FALSE(draws.empty()) << c.object;
       float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
@@ -107,7 +107,7 @@ TEST_F(LevelBlocks, BlocksDrawOneBoxOverTheirMask) {
       EXPECT_EQ(std::vector<float>(hi, hi + 3), (std::vector<float>{float(3000 + c.w), float(3000 + c.h), float(c.d)}))
           << c.object;
       EXPECT_EQ(DrawColour(), 0x0000FF) << c.object;
-      CompiledGame_Destroy(block);
+      Code_GameDestroy(block);
       ++checked;
     }
   }, 3);
@@ -122,7 +122,7 @@ TEST_F(LevelBlocks, TheFireAwardsOnceAndStillPushesBack) {
     CInstance* p = First(obj::obj_player);
     if (f.step != 2 || p == nullptr) return;
     CInstance* fire = Make(240, -16, obj::Fire_Fireplace_Object);
-    Value_SetReal(&CompiledGame_Globals()[gslot::cinderwalker], 0);
+    Value_SetReal(&Code_GameGlobals()[gslot::cinderwalker], 0);
     for (int touch = 0; touch < 2; ++touch) {
       p->xprevious = 230;
       p->yprevious = 0;
@@ -262,7 +262,7 @@ TEST_F(LevelBlocks, TheLockedDoorStopsTalksAndOpensWithTheKey) {
     // The talk key: without the key at 47.9, with it at 48, with it at 47.9.
     const std::map<int32_t, std::pair<double, double>> setups = {{19, {0, 47.9}}, {22, {1, 48}}, {25, {1, 47.9}}};
     if (auto it = setups.find(f.step); it != setups.end()) {
-      Value_SetReal(&CompiledGame_Globals()[gslot::havekey], it->second.first);
+      Value_SetReal(&Code_GameGlobals()[gslot::havekey], it->second.first);
       p->ComputeBoundingBox();
       door->SetPosition(p->x, static_cast<float>(p->bbox_bottom + it->second.second));
     }

@@ -34,8 +34,8 @@ void ExpectQuad(const std::vector<platform::gfx::RecDraw>& draws, int64_t textur
     const int i = order[k];
     double u = v[k].u, w = v[k].v;
     if (t != nullptr) {
-      u = (u * DeviceTexture_Width(t) - e->sourceX) / e->targetWidth;
-      w = (w * DeviceTexture_Height(t) - e->sourceY) / e->targetHeight;
+      u = (u * Graphics_DeviceTextureWidth(t) - e->sourceX) / e->targetWidth;
+      w = (w * Graphics_DeviceTextureHeight(t) - e->sourceY) / e->targetHeight;
     }
     EXPECT_EQ(v[k].x, want[i].x) << what << " corner " << i;
     EXPECT_EQ(v[k].y, want[i].y) << what << " corner " << i;
@@ -124,7 +124,7 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
       const std::string what = "wall " + std::to_string(c.object);
       expectCreated(piece, what.c_str());
       EXPECT_EQ(TexOf(piece), TextureOf(c.background)) << what;
-      CompiledGame_DrawColour(0x0000FF);
+      Code_GameDrawColour(0x0000FF);
       const double x2 = c.alongX ? x + c.length : x, y2 = c.alongX ? y : y + c.length;
       const Corner want[4] = {{x, y, 0, 0, 0}, {x2, y2, 0, c.along, 0}, {x2, y2, c.height, c.along, c.up},
                               {x, y, c.height, 0, c.up}};
@@ -147,7 +147,7 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
         background += static_cast<int32_t>(g);
       }
       EXPECT_EQ(TexOf(piece), TextureOf(background)) << what;
-      CompiledGame_DrawColour(0x00FF00);
+      Code_GameDrawColour(0x00FF00);
       const double r = c.repeat, z = c.drawZ, x2 = x + c.width, y2 = y + c.height;
       const Corner want[4] = {{x, y, z, 0, 0}, {x, y2, z, 0, r}, {x2, y2, z, r, r}, {x2, y, z, r, 0}};
       ExpectQuad(rec.Draw(c.draw, piece), TexOf(piece), want, what.c_str());
@@ -237,7 +237,7 @@ TEST_F(LevelPieces, BillboardsStandUpTurnedByTheCameraHeading) {
     ScopedRecorder rec;  // the transforms are kept only while a device is there
     RecordBuiltin(fnref::draw_sprite_ext, "draw_sprite_ext", RecordSpriteExt);
     for (double heading : {0.0, 90.0, 30.0}) {
-      Value_SetReal(&CompiledGame_Globals()[gslot::cameradirection], heading);
+      Value_SetReal(&Code_GameGlobals()[gslot::cameradirection], heading);
       double x = 700;
       for (const Case& c : cases) {
         CInstance* b = Make(x, 900, c.object);
@@ -246,7 +246,7 @@ TEST_F(LevelPieces, BillboardsStandUpTurnedByTheCameraHeading) {
         EXPECT_EQ(SlotOf(b, islot::ztop), c.ztop) << c.object;
         b->image_index = 3;
         SpriteDraws().clear();
-        CompiledGame_DrawColour(0x123456);
+        Code_GameDrawColour(0x123456);
         c.draw(b, b);
         ASSERT_EQ(SpriteDraws().size(), 1u);
         const SpriteDraw& d = SpriteDraws()[0];

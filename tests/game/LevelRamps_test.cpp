@@ -55,7 +55,7 @@ TEST_F(LevelRamps, TheSlabFollowsThePlayersNextPosition) {
         c.endStep(ramp, ramp);
         tops.push_back(SlotOf(ramp, islot::ztop));
         bottoms.push_back(SlotOf(ramp, islot::zbottom));
-        CompiledGame_Destroy(ramp);
+        Code_GameDestroy(ramp);
       }
       SetSlotOf(p, islot::xspeed, 0);
       SetSlotOf(p, islot::yspeed, 0);
@@ -65,7 +65,7 @@ TEST_F(LevelRamps, TheSlabFollowsThePlayersNextPosition) {
       CInstance* ramp = Make(1000, 1000, obj::obj_ramp_u128);
       created = {SlotOf(ramp, islot::z), SlotOf(ramp, islot::slope), SlotOf(ramp, islot::zmin),
                  SlotOf(ramp, islot::zmax), SlotOf(ramp, islot::zbottom), SlotOf(ramp, islot::ztop)};
-      for (CInstance* player : All(obj::obj_player)) CompiledGame_Destroy(player);
+      for (CInstance* player : All(obj::obj_player)) Code_GameDestroy(player);
       cvl_Object_obj_ramp_u128_Step_2(ramp, ramp);
       alone = {SlotOf(ramp, islot::zbottom), SlotOf(ramp, islot::ztop)};
     }
@@ -123,7 +123,7 @@ TEST_F(LevelRamps, RampsAndTilesDrawTheirSurfacesInRoomSpace) {
     for (const Case& c : cases) {
       CInstance* piece = Make(x, y, c.object);
       FloorCalls().clear();
-      CompiledGame_DrawColour(0x00FF00);
+      Code_GameDrawColour(0x00FF00);
       c.draw(piece, piece);
       ASSERT_EQ(FloorCalls().size(), 2u) << c.object;
       for (int k = 0; k < 2; ++k) {
@@ -143,7 +143,7 @@ TEST_F(LevelRamps, RampsAndTilesDrawTheirSurfacesInRoomSpace) {
       }
       EXPECT_EQ(DrawColour(), 16777215);
       EXPECT_TRUE(WorldIsIdentity()) << c.object;
-      CompiledGame_Destroy(piece);
+      Code_GameDestroy(piece);
       ++checked;
     }
   }, 3);
@@ -214,7 +214,7 @@ TEST_F(LevelRamps, ThePlatformCarriesOrPushesOnlyAtItsHeight) {
       cvl_Object_obj_platform_sq32_moving_hori_Step_2(platform, platform);
       seen.emplace_back(p->x - 3016, SlotOf(p, islot::z));
       EXPECT_EQ(platform->x, 3001) << c.name;
-      CompiledGame_Destroy(platform);
+      Code_GameDestroy(platform);
     }
   }, 3);
   ExpectNoErrors();
@@ -264,7 +264,7 @@ TEST_F(LevelRamps, PlatformsDrawFourSidesATopAndAGreyUnderside) {
       EXPECT_EQ(wex, double(TextureOf(bg::tex_wall_metal1_small)));
       EXPECT_EQ(fex, double(TextureOf(bg::tex_floor_metal1)));
       ShapeCalls().clear();
-      CompiledGame_DrawColour(0x00FF00);
+      Code_GameDrawColour(0x00FF00);
       c.draw(p, p);
       const double g = 0x00FF00, grey = 8421504, b = c.zb, t = c.zt;
       const std::vector<ShapeCall> want = {
@@ -274,7 +274,7 @@ TEST_F(LevelRamps, PlatformsDrawFourSidesATopAndAGreyUnderside) {
       };
       EXPECT_EQ(ShapeCalls(), want) << c.object;
       EXPECT_EQ(DrawColour(), 16777215);
-      CompiledGame_Destroy(p);
+      Code_GameDestroy(p);
       ++checked;
     }
   }, 3);

@@ -154,7 +154,7 @@ TEST_F(Pad, FaceButtonsPressKeysInTheGamesOwnQueue) {
       }
       // A talker beside the player, well within reach, before the talk key.
       if (f.step == 25 && p != nullptr) {
-        CompiledGame_Create(static_cast<float>(p->x + 20), static_cast<float>(p->y), obj::Fernwick_1);
+        Code_GameCreate(static_cast<float>(p->x + 20), static_cast<float>(p->y), obj::Fernwick_1);
       }
     };
   };
@@ -265,7 +265,7 @@ TEST_F(Pad, TriggersZoomAndTheRightStickTiltsOnlyUnderControl) {
   Phases(holds, kLength, true,
          [&](const Frame& f, CInstance* p) { zoomTilt[f.step] = {GlobalOf(gslot::zoom), SlotOf(p, islot::ztilt)}; },
          [&](int32_t k, CInstance* p) {
-           Value_SetReal(&CompiledGame_Globals()[gslot::zoom], 24);
+           Value_SetReal(&Code_GameGlobals()[gslot::zoom], 24);
            SetSlotOf(p, islot::ztilt, 0);
            SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
          });

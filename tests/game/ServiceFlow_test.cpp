@@ -72,12 +72,12 @@ class ScriptedDialogs final : public IDialogProvider {
   }
   void Reply(int32_t id, DialogKind kind) {
     if (kind == DIALOG_MESSAGE || answers.empty()) {
-      Dialog_Answer(id, true, "");
+      Run_DialogAnswer(id, true, "");
       return;
     }
     const Answer a = answers.front();
     answers.erase(answers.begin());
-    Dialog_Answer(id, a.ok, a.text);
+    Run_DialogAnswer(id, a.ok, a.text);
   }
   void Message(const char*, const char*) override {}
   bool Question(const char*, const char*) override { return false; }
@@ -126,7 +126,7 @@ class Service : public GameRun {
   int RunOnline(std::vector<Step> input, std::function<void(const Frame&)> probe, int32_t steps,
                 std::vector<std::string> words = {}) {
     return Run(std::move(input), [&, probe](const Frame& f) {
-      Dialog_SetProvider(&scripted);
+      Run_DialogSetProvider(&scripted);
       if (probe) probe(f);
       WaitForTransfers();
     }, steps, std::move(words));
@@ -301,7 +301,7 @@ TEST_F(Service, LaunchWordsOpenTheSessionAndThePingKeepsItAlive) {
   RunOnline(Idle(10), [&](const Frame& f) {
     Collect(0);
     if (f.step == 1) user = service::GlobalText(gslot::gj_user);
-    alarm[f.step] = CompiledGame_GetTargetReal(obj::gj_Object, game::VarId(game::varref::alarm), 0);
+    alarm[f.step] = Code_GameGetTargetReal(obj::gj_Object, game::VarId(game::varref::alarm), 0);
     if (f.step > 1810 && Count("/sessions/ping/") > 0) Game_RequestEnd();
   }, 2400, {"gjapi_username=alice", "gjapi_token=Tk-9f8e", "-debugoutput", log});
   Collect(500);
@@ -358,7 +358,7 @@ double BuiltinByName(CInstance* self, const char* name, std::initializer_list<ga
     }
   }
   SValue result = Value_Undefined();
-  CompiledGame_Call(id, &result, self, self, static_cast<int32_t>(argv.size()), argv.data());
+  Code_GameCall(id, &result, self, self, static_cast<int32_t>(argv.size()), argv.data());
   for (SValue& v : argv) Value_Free(&v);
   const double d = game::Real(result);
   Value_Free(&result);

@@ -8,8 +8,8 @@
 
 #include "game/Service/Client.h"
 #include "game/Service/Reply.h"
-#include "runner/Base/Strings.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Base/Base_Strings.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -105,19 +105,19 @@ std::string Take(char* block) {
   return text;
 }
 std::string ReferenceRows(const std::string& body) {
-  std::string text = Take(Strings_Replace(body.c_str(), "\\\"", "''", true));
+  std::string text = Take(Base_StringReplace(body.c_str(), "\\\"", "''", true));
   auto copy = [](const std::string& t, int32_t count) {
     char* out = nullptr;
-    Strings_Copy(t.c_str(), 1, count, &out);
+    Base_StringCopy(t.c_str(), 1, count, &out);
     return Take(out);
   };
   auto readLine = [&](std::string* key, std::string* value) {
-    const int32_t p = Strings_Pos(":\"", text.c_str());
+    const int32_t p = Base_StringPos(":\"", text.c_str());
     *key = copy(text, p - 1);
-    text = Take(Strings_Delete(text.c_str(), 1, p + 1));
-    const int32_t q = Strings_Pos("\"", text.c_str());
+    text = Take(Base_StringDelete(text.c_str(), 1, p + 1));
+    const int32_t q = Base_StringPos("\"", text.c_str());
     *value = copy(text, q - 1);
-    text = Take(Strings_Delete(text.c_str(), 1, q + 2));
+    text = Take(Base_StringDelete(text.c_str(), 1, q + 2));
   };
   std::map<std::string, std::string> info;
   std::string out, key, value;

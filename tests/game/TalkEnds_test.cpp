@@ -39,7 +39,7 @@ int32_t Advance(CInstance* chat, CompiledEventFn space) {
   return presses;
 }
 
-double BuiltinOf(CInstance* i, int32_t varRef) { return i != nullptr ? CompiledGame_GetReal(i, game::VarId(varRef)) : -1; }
+double BuiltinOf(CInstance* i, int32_t varRef) { return i != nullptr ? Code_GameGetReal(i, game::VarId(varRef)) : -1; }
 size_t CountOf(int32_t object) { return All(object).size(); }
 bool Heard(const std::string& call) {
   return std::find(Rec().audio.begin(), Rec().audio.end(), call) != Rec().audio.end();
@@ -119,9 +119,9 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
        }},
       // Dies twice: the award comes once; the last press goes to the checkpoint, room 0 while unset.
       {"Death_Chat", obj::Death_Chat, 2, -1, SPACE(Death_Chat),
-       [](Memo&) { Value_SetReal(&CompiledGame_Globals()[gslot::youdied], 0); },
+       [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::youdied], 0); },
        [&](CInstance* chat, Memo& m) {
-         CompiledGame_Destroy(chat);
+         Code_GameDestroy(chat);
          talk::Start(player(), obj::Death_Chat, 0);
          m.values = {static_cast<double>(CountOf(obj::Ach_You_Died_Object)), GlobalOf(gslot::youdied),
                      SlotOf(player(), islot::tex_fawnling_neck), SlotOf(player(), islot::tex_fawnling_head),
@@ -135,7 +135,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
       // At line 5 the box turns maroon, the text dark red, the town music stops, the award comes; the
       // fourth line's clip plays on.
       {"Discovery_Chat at line 5", obj::Discovery_Chat, 7, 5, SPACE(Discovery_Chat),
-       [](Memo&) { Value_SetReal(&CompiledGame_Globals()[gslot::bleachedribs], 0); }, nullptr,
+       [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::bleachedribs], 0); }, nullptr,
        [&](const Memo&) {
          CInstance* chat = First(obj::Discovery_Chat);
          ASSERT_NE(chat, nullptr);
@@ -174,7 +174,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
       {"Well_NoCRANK", obj::Well_NoCRANK, 1, -1, SPACE(Well_NoCRANK), nullptr, nullptr,
        freed(obj::Well_NoCRANK, snd::Briar_Bud_25)},
       {"Well_CRANK", obj::Well_CRANK, 1, -1, SPACE(Well_CRANK),
-       [](Memo&) { Value_SetReal(&CompiledGame_Globals()[gslot::havekey], 0); }, nullptr,
+       [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::havekey], 0); }, nullptr,
        [&](const Memo& m) {
          freed(obj::Well_CRANK, -1)(m);
          EXPECT_EQ(GlobalOf(gslot::havekey), 1);
@@ -204,7 +204,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
          CInstance* chat = First(obj::Quillamine_2_Chat);
          ASSERT_NE(chat, nullptr);
          EXPECT_EQ(BuiltinOf(chat, varref::visible), 0);
-         EXPECT_EQ(BuiltinOf(CompiledGame_FindById(100837), varref::hspeed), 2);
+         EXPECT_EQ(BuiltinOf(Code_GameFindById(100837), varref::hspeed), 2);
          EXPECT_EQ(canmove(), 0);
          Table()[code::cvl_Object_Quillamine_2_Chat_KeyPress_32].function(chat, chat);
          EXPECT_EQ(SlotOf(chat, islot::count), 7);
@@ -216,7 +216,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
          CInstance* chat = First(obj::Quillamine_2_2_Chat);
          ASSERT_NE(chat, nullptr);
          EXPECT_EQ(BuiltinOf(chat, varref::visible), 0);
-         EXPECT_EQ(CompiledGame_GetTargetReal(static_cast<int32_t>(BuiltinOf(chat, varref::id)),
+         EXPECT_EQ(Code_GameGetTargetReal(static_cast<int32_t>(BuiltinOf(chat, varref::id)),
                                               game::VarId(varref::alarm), 0),
                    58);  // set to 60, two steps have counted down
          EXPECT_EQ(canmove(), 0);
@@ -237,7 +237,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
          ASSERT_NE(carmody, nullptr);
          EXPECT_EQ(std::vector<double>({idle->x, idle->y, carmody->x, carmody->y}),
                    std::vector<double>({m.x, m.y, 352, 1568}));
-         EXPECT_EQ(CompiledGame_FindById(100857), nullptr);
+         EXPECT_EQ(Code_GameFindById(100857), nullptr);
          EXPECT_EQ(CountOf(obj::Quillamine_Guidance), 0u);
          EXPECT_EQ(SlotOf(First(obj::obj_camera), islot::watch), 0);
        }},
@@ -270,7 +270,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
          EXPECT_EQ(Rec().audio.front(), "play " + std::to_string(snd::Castrel_1));
        }},
       {"Castrel_2_Chat", obj::Castrel_2_Chat, 8, -1, SPACE(Castrel_2_Chat),
-       [](Memo&) { Value_SetReal(&CompiledGame_Globals()[gslot::gavegem], 0); }, nullptr,
+       [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::gavegem], 0); }, nullptr,
        [&](const Memo& m) {
          freed(obj::Castrel_2_Chat, snd::Castrel_9)(m);
          EXPECT_EQ(GlobalOf(gslot::gavegem), 1);
@@ -280,7 +280,7 @@ TEST_F(TalkEnds, EveryConversationLeavesItsEndsState) {
          EXPECT_EQ(BuiltinOf(c, varref::sprite_index), game::spr::Wall_Vertical_X64);
        }},
       {"Ashmane_1_Chat", obj::Ashmane_1_Chat, 8, -1, SPACE(Ashmane_1_Chat),
-       [](Memo&) { Value_SetReal(&CompiledGame_Globals()[gslot::enteredbright], 0); }, nullptr,
+       [](Memo&) { Value_SetReal(&Code_GameGlobals()[gslot::enteredbright], 0); }, nullptr,
        [&](const Memo& m) {
          freed(obj::Ashmane_1_Chat, snd::Ash_Mane_3)(m);
          EXPECT_EQ(GlobalOf(gslot::enteredbright), 1);
@@ -478,7 +478,7 @@ TEST_F(TalkEnds, SixStoredLengthsShowInWhatAPressDoes) {
     SetSlotOf(chat, islot::count, std::min(c.stored, c.text));
     press();
     seen.push_back({SlotOf(chat, islot::part) - c.part, SlotOf(chat, islot::count)});
-    CompiledGame_Destroy(chat);
+    Code_GameDestroy(chat);
     Command_RoomGoto(game::rm::Ombrisa_Chat);
     wentAt = f.step;
   }, 200);

@@ -97,7 +97,7 @@ void FixtureDraw(CInstance* self, CInstance*) {
 void FixtureSpace(CInstance* self, CInstance*) { talk::Space(self, g_chat); }
 void FixtureEnd(CInstance* self) {
   SetSlotOf(First(obj::obj_player), islot::canmove, 1);
-  CompiledGame_Destroy(self);
+  Code_GameDestroy(self);
 }
 
 class TalkEngine : public GameRun {
@@ -377,8 +377,8 @@ TEST_F(TalkEngine, WithoutAPlayerThe2DViewStays) {
   Lines({{0, 0, 3, -1, 55, "abc"}});
   Play(1, [&](int32_t t, CInstance*) {
     if (t != 3) return;
-    for (CInstance* p : All(obj::obj_player)) CompiledGame_Destroy(p);
-    Value_SetReal(&CompiledGame_Globals()[gslot::cameradirection], 1234);
+    for (CInstance* p : All(obj::obj_player)) Code_GameDestroy(p);
+    Value_SetReal(&Code_GameGlobals()[gslot::cameradirection], 1234);
   }, 8);
   EXPECT_EQ(talktest::ChatCalls(5, "ortho").size(), 1u);
   EXPECT_TRUE(talktest::ChatCalls(5, "ext").empty());

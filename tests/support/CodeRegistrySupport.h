@@ -6,7 +6,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Variable_Registry.h"
+#include "runner/Code/Code_VariableRegistry.h"
 
 namespace test {
 

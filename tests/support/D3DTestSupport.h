@@ -22,7 +22,7 @@ class D3DRecording : public ::testing::Test {
   void SetUp() override {
     Graphics_Begin(&device, 640, 480);
     Draw_ResetState();
-    Lights_ResetShaderState();
+    Graphics_LightsResetShaderState();
     device.ClearLog();
   }
   void TearDown() override {

@@ -11,7 +11,7 @@
 #include "platform/null/NullWindow.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
@@ -23,9 +23,9 @@ class DisplayBuiltins {
  public:
   DisplayBuiltins() {
     Function_Finalize();
-    Function_RegisterDisplay();
-    Function_RegisterScreenRead();
-    Function_RegisterSurfaces();
+    Display_RegisterFunctions();
+    ScreenRead_RegisterFunctions();
+    Surface_RegisterFunctions();
   }
   ~DisplayBuiltins() { Function_Finalize(); }
   DisplayBuiltins(const DisplayBuiltins&) = delete;

@@ -12,7 +12,7 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Quad.h"
@@ -94,11 +94,11 @@ class DrawBuiltins {
  public:
   DrawBuiltins() {
     Function_Finalize();
-    Function_RegisterDrawState();
-    Function_RegisterPrimitives();
-    Function_RegisterTextures();
-    Function_RegisterCornerId();
-    Function_RegisterSwf();
+    DrawState_RegisterFunctions();
+    Primitive_RegisterFunctions();
+    Texture_RegisterFunctions();
+    CornerId_RegisterFunctions();
+    Swf_RegisterFunctions();
   }
   ~DrawBuiltins() { Function_Finalize(); }
   DrawBuiltins(const DrawBuiltins&) = delete;

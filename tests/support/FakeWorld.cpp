@@ -1,11 +1,11 @@
 #include "tests/support/FakeWorld.h"
 
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Object/Object_Main.h"
 
 namespace test {
 
-FakeWorld::FakeWorld() : m_ownsObjectTable(Object_Count() == 0), m_previous(World_Set(this)) {}
+FakeWorld::FakeWorld() : m_ownsObjectTable(Object_Count() == 0), m_previous(Instance_SetWorld(this)) {}
 
 FakeWorld::~FakeWorld() {
   // A world that started with no objects leaves none, and no table either.
@@ -14,7 +14,7 @@ FakeWorld::~FakeWorld() {
   } else {
     for (int32_t index : m_objects) Object_Delete(index);
   }
-  World_Set(m_previous);
+  Instance_SetWorld(m_previous);
 }
 
 CObject* FakeWorld::AddObject(int32_t index, const std::string& name, int32_t parent) {

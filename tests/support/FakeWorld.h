@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 
 namespace test {
 

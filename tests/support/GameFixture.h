@@ -69,7 +69,7 @@ class GameDrawing : public ::testing::Test {
     Graphics_End();
     Room_FreeAll();
     Instance_FreeAll();
-    GameData_UnloadAll();
+    Load_UnloadAll();
     Core_State().newRoom = ROOM_CODE_NONE;
   }
   void Load(const gamedata::Writer& w) { LoadBytes(w.Build()); }

@@ -108,7 +108,7 @@ class RoomTest : public ::testing::Test {
   static void FreeAll() {
     Room_FreeAll();
     Instance_FreeAll();
-    GameData_UnloadAll();
+    Load_UnloadAll();
     Core_State().newRoom = ROOM_CODE_NONE;
     g_hook = nullptr;
   }

@@ -19,7 +19,7 @@
 #include "runner/Run/Run_Events.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Run/Run_Loop.h"
-#include "runner/Run/Score.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
 #include "tests/support/TestSupport.h"
@@ -125,7 +125,7 @@ class RunTest : public ::testing::Test {
     Room_FreeAll();
     Instance_FreeAll();
     ObjectLists_Free();
-    GameData_UnloadAll();
+    Load_UnloadAll();
     Async_FreeAll();
     Pass_Reset();
     Run_SetHooks(SRunHooks{});

@@ -11,8 +11,8 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Code/Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 

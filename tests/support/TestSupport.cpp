@@ -7,8 +7,8 @@
 
 #include <sys/wait.h>
 
-#include "runner/Code/VM_Error.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner_Hooks.h"
 

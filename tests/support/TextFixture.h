@@ -15,7 +15,7 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
@@ -176,10 +176,10 @@ class TextGame : public ::testing::Test {
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << GlTest_Context().error;
     Graphics_Begin(device, static_cast<int32_t>(kGlTestWidth), static_cast<int32_t>(kGlTestHeight));
     Function_Finalize();
-    Function_RegisterText();
-    Function_RegisterSpriteDrawing();
-    Function_RegisterTiles();
-    Function_RegisterSkeleton();
+    Text_RegisterFunctions();
+    SpriteDraw_RegisterFunctions();
+    Tile_RegisterFunctions();
+    Skeleton_RegisterFunctions();
     file = TextWriter().Build();
     GameData_Adopt(file.data(), file.size());
     ASSERT_TRUE(Header_PreScan(GameData_Container(), GameData_Size()));
@@ -195,7 +195,7 @@ class TextGame : public ::testing::Test {
     Graphics_End();
     Room_FreeAll();
     Instance_FreeAll();
-    GameData_UnloadAll();
+    Load_UnloadAll();
     Function_Finalize();
     Core_State().newRoom = ROOM_CODE_NONE;
   }

@@ -7,8 +7,8 @@
 #include <initializer_list>
 
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Value.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace valuetest {
 

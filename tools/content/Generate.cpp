@@ -36,7 +36,7 @@ std::string GenerateCodeSource(const Manifest& m, const CodePlan& plan) {
   o << kBanner;
   o << "#include \"game/GameCode.h\"\n";
   o << "#include \"game/GameLink.h\"\n\n";
-  o << "#include \"runner/Code/CompiledGameLink.h\"\n\n";
+  o << "#include \"runner/Code/Code_CompiledGameLink.h\"\n\n";
   o << "extern \"C\" const uint8_t corvalen_game_data[];\n";
   o << "extern \"C\" const uint64_t corvalen_game_data_size;\n\n";
   o << "namespace {\n\n";

@@ -26,13 +26,13 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/VM_Arguments.h"
+#include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/VM_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/VM/VM_Interpreter.h"
-#include "runner/Core/Console.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/InstanceWorld.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Resolve.h"
@@ -163,7 +163,7 @@ void MakeProgramObject() {
   Object_InitTable();
   auto* object = new CObject();
   object->index = kProgramObject;
-  object->name = String_Dup("obj_script");
+  object->name = Code_StringDup("obj_script");
   Object_Insert(object);
 }
 
@@ -216,12 +216,12 @@ int main(int argc, char** argv) {
 
     CInstance instance(0.0f, 0.0f, kProgramInstanceId, kProgramObject, true);
     SingleInstanceWorld world(&instance);
-    IInstanceWorld* previousWorld = World_Set(&world);
+    IInstanceWorld* previousWorld = Instance_SetWorld(&world);
     SValue result = Value_Undefined();
     Code_State().argumentCount = 0;
     ran = Code_Execute(&instance, &instance, &code, &result);
     Value_Free(&result);
-    World_Set(previousWorld);
+    Instance_SetWorld(previousWorld);
     instance.Free();
   }
   if (g_failed) Fail(g_runtimeError);

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "runner/Base/Random.h"
-#include "runner/Base/UTF8.h"
+#include "runner/Base/Base_Random.h"
+#include "runner/Base/Base_UTF8.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "runner/Base/Maths.h"
+#include "runner/Base/Base_Maths.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Value.h"
-#include "runner/Core/Console.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/VM/VM_Exec.h"
 

@@ -1,0 +1,81 @@
+#include "runner/Base/Base_CaseMap.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <cstring>
+#include <string>
+
+#include "runner/Base/Base_State.h"
+#include "runner/Base/Base_UTF8.h"
+#include "runner/Memory/Memory_Manager.h"
+
+namespace {
+
+// The C.UTF-8 locale of Base_State(), made on first use. Where it cannot be made the plain C locale
+// stands in, which still maps ASCII; null when neither can be made.
+locale_t Utf8Locale() {
+  std::atomic<locale_t>& slot = Base_State().utf8Locale;
+  locale_t loc = slot.load(std::memory_order_acquire);
+  if (loc != static_cast<locale_t>(0)) return loc;
+  locale_t made = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  if (made == static_cast<locale_t>(0)) made = newlocale(LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+  if (slot.compare_exchange_strong(loc, made, std::memory_order_acq_rel, std::memory_order_acquire)) return made;
+  if (made != static_cast<locale_t>(0)) freelocale(made);
+  return loc;
+}
+
+template <bool kUpper>
+uint32_t MapChar(uint32_t cp) {
+  if (cp < 0x80) {
+    // ASCII maps the same in every locale; this saves the table lookups on most texts.
+    if (kUpper) return cp >= 'a' && cp <= 'z' ? cp - 0x20 : cp;
+    return cp >= 'A' && cp <= 'Z' ? cp + 0x20 : cp;
+  }
+  const locale_t loc = Utf8Locale();
+  if (loc == static_cast<locale_t>(0)) return cp;  // no tables to map by
+  const wint_t wc = static_cast<wint_t>(cp);
+  return static_cast<uint32_t>(kUpper ? towupper_l(wc, loc) : towlower_l(wc, loc));
+}
+
+template <bool kUpper>
+char* MapText(const char* text) {
+  if (text == nullptr) return nullptr;
+  std::string out;
+  out.reserve(std::strlen(text));
+  const char* p = text;
+  while (*p != '\0') {
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      out += static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++)));
+      continue;
+    }
+    const char* start = p;
+    const uint32_t cp = UTF8_Decode(&p);
+    const size_t size = static_cast<size_t>(p - start);
+    const uint32_t mapped = MapChar<kUpper>(cp);
+    char bytes[3];
+    char* end = bytes;
+    UTF8_Encode(&end, cp);
+    // Only a character in its own shortest form is mapped: a cut or overlong sequence is not the
+    // character it decodes to, and rewriting it would make up bytes the text never had.
+    const bool shortest = static_cast<size_t>(end - bytes) == size && std::memcmp(bytes, start, size) == 0;
+    if (mapped == cp || mapped > 0xffff || !shortest) {
+      out.append(start, size);
+    } else {
+      end = bytes;
+      UTF8_Encode(&end, mapped);
+      out.append(bytes, static_cast<size_t>(end - bytes));
+    }
+  }
+  char* block = static_cast<char*>(MemoryManager_Alloc(out.size() + 1, __FILE__, __LINE__, false));
+  std::memcpy(block, out.c_str(), out.size() + 1);
+  return block;
+}
+
+}  // namespace
+
+uint32_t Base_CaseMapUpperChar(uint32_t cp) { return MapChar<true>(cp); }
+uint32_t Base_CaseMapLowerChar(uint32_t cp) { return MapChar<false>(cp); }
+
+char* Base_CaseMapUpper(const char* text) { return MapText<true>(text); }
+char* Base_CaseMapLower(const char* text) { return MapText<false>(text); }

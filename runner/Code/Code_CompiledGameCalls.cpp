@@ -1,0 +1,168 @@
+#include "runner/Code/Code_CompiledGameCalls.h"
+
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Base/Base_Maths.h"
+#include "runner/File/File_Settings.h"
+
+namespace {
+
+double AsReal(const SValue& v) {
+  switch (Value_Kind(&v)) {
+    case VALUE_REAL: return v.val;
+    case VALUE_INT32: return v.v32;
+    case VALUE_INT64: return static_cast<double>(v.v64);
+    default: return 0.0;
+  }
+}
+
+// Built-ins take at most this many arguments from compiled code.
+constexpr int32_t kMaxArgs = 16;
+
+}  // namespace
+
+SCompiledGameHooks Code_GameSetHooks(const SCompiledGameHooks& hooks) {
+  SCompiledGameHooks& held = Code_State().gameLink.hooks;
+  const SCompiledGameHooks previous = held;
+  held = hooks;
+  return previous;
+}
+
+void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
+  Value_Free(result);
+  *result = Value_Undefined();
+  if (id < 0 || id >= Function_Count() || argc < 0 || argc > kMaxArgs) return;
+  const SBuiltinFunction& entry = Function_GetEntry(id);
+  if (entry.function == nullptr) return;
+  SValue padded[kMaxArgs];
+  int32_t count = argc;
+  if (entry.argCount > argc && entry.argCount <= kMaxArgs) {
+    for (int32_t i = 0; i < argc; ++i) padded[i] = args[i];
+    for (int32_t i = argc; i < entry.argCount; ++i) padded[i] = Value_Undefined();
+    args = padded;
+    count = entry.argCount;
+  }
+  const int32_t outer = Code_State().currentBuiltin;
+  Code_State().currentBuiltin = id;
+  entry.function(result, self, other, count, args);
+  Code_State().currentBuiltin = outer;
+}
+
+double Code_GameGetReal(CInstance* self, int32_t id) {
+  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
+  SValue v = Value_Undefined();
+  if (hooks.getVariable == nullptr || !hooks.getVariable(self, id, ARRAY_INDEX_NONE, &v)) return 0.0;
+  const double d = AsReal(v);
+  Value_Free(&v);
+  return d;
+}
+
+void Code_GameSetReal(CInstance* self, int32_t id, double value) {
+  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
+  if (hooks.setVariable == nullptr) return;
+  SValue v = Value_Undefined();
+  Value_SetReal(&v, value);
+  hooks.setVariable(self, id, ARRAY_INDEX_NONE, &v);
+  Value_Free(&v);
+}
+
+SValue* Code_GameSlots(CInstance* instance) {
+  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
+  return instance != nullptr && hooks.slots != nullptr ? hooks.slots(instance) : nullptr;
+}
+
+namespace {
+
+const SCompiledGameHooks& Hooks() { return Code_State().gameLink.hooks; }
+
+}  // namespace
+
+double Code_GameGetTargetReal(int32_t target, int32_t id, int32_t index) {
+  SValue v = Value_Undefined();
+  if (Hooks().getFromTarget == nullptr || !Hooks().getFromTarget(target, id, index, &v)) return 0.0;
+  const double d = AsReal(v);
+  Value_Free(&v);
+  return d;
+}
+
+void Code_GameSetTargetReal(int32_t target, int32_t id, int32_t index, double value) {
+  if (Hooks().setOnTarget == nullptr) return;
+  SValue v = Value_Undefined();
+  Value_SetReal(&v, value);
+  Hooks().setOnTarget(target, id, index, &v);
+  Value_Free(&v);
+}
+
+double Code_GameGetTargetSlot(int32_t target, int32_t slot) {
+  SValue v = Value_Undefined();
+  if (Hooks().getSlotFromTarget == nullptr || slot < 0 || slot >= Code_GameInstanceSlotCount() ||
+      !Hooks().getSlotFromTarget(target, slot, ARRAY_INDEX_NONE, &v)) {
+    return 0.0;
+  }
+  const double d = AsReal(v);
+  Value_Free(&v);
+  return d;
+}
+
+CInstance* Code_GameFindById(int32_t id) { return Hooks().findById != nullptr ? Hooks().findById(id) : nullptr; }
+
+int32_t Code_GameCreate(float x, float y, int32_t object) {
+  return Hooks().create != nullptr ? Hooks().create(x, y, object) : -1;
+}
+
+void Code_GameDestroy(CInstance* instance) {
+  if (Hooks().destroy != nullptr && instance != nullptr) Hooks().destroy(instance);
+}
+
+bool Code_GameExists(CInstance* self, CInstance* other, int32_t designator) {
+  return Hooks().exists != nullptr && Hooks().exists(self, other, designator);
+}
+
+bool Code_GameKeyHeld(int32_t key) { return Hooks().keyHeld != nullptr && Hooks().keyHeld(key); }
+
+void Code_GameDrawColour(uint32_t colour) {
+  if (Hooks().drawColour != nullptr) Hooks().drawColour(colour);
+}
+
+void Code_GameDrawFont(int32_t font) {
+  if (Hooks().drawFont != nullptr) Hooks().drawFont(font);
+}
+
+void Code_GameRoomGotoNext() {
+  if (Hooks().roomGotoNext != nullptr) Hooks().roomGotoNext();
+}
+
+void Code_GameEnd() {
+  if (Hooks().gameEnd != nullptr) Hooks().gameEnd();
+}
+
+void Code_GameFullscreen(int32_t kind) {
+  if (Hooks().fullscreen != nullptr) Hooks().fullscreen(kind);
+}
+
+int32_t Code_GameTargets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) {
+  return Hooks().targets != nullptr ? Hooks().targets(target, self, other, out, capacity) : 0;
+}
+
+float Code_GameLengthdirX(float length, float direction) { return Math_LengthdirX(length, direction); }
+float Code_GameLengthdirY(float length, float direction) { return Math_LengthdirY(length, direction); }
+float Code_GamePointDirection(float x1, float y1, float x2, float y2) { return Math_PointDirection(x1, y1, x2, y2); }
+float Code_GamePointDistance(float x1, float y1, float x2, float y2) { return Math_PointDistance(x1, y1, x2, y2); }
+
+double Code_GameEpsilon() { return Code_State().mathEpsilon; }
+
+int64_t CompiledGame_SetHttpReplyLimit(int64_t bytes) {
+  int64_t& held = Code_State().gameLink.httpReplyLimit;
+  const int64_t previous = held;
+  held = bytes > 0 ? bytes : 0;
+  return previous;
+}
+
+int64_t CompiledGame_HttpReplyLimit() { return Code_State().gameLink.httpReplyLimit; }
+
+bool Code_GameSetting(const char* env, const char* file, const char* key, std::string* value) {
+  std::optional<std::string> found = File_ReadSetting(env, file, key);
+  if (!found.has_value()) return false;
+  *value = std::move(*found);
+  return true;
+}

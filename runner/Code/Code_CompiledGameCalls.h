@@ -1,0 +1,94 @@
+// The entry points the game's compiled code calls besides the link record: built-ins by their resolved
+// id, the runner's variables by their resolved id, the instances' compiled slots, and the runner's own
+// operations compiled code calls directly (instance creation, destruction and existence, the held-key
+// check, the draw colour and font, the next room, the end of the game, the targets of a `with`).
+// Those live above this floor, so start-up installs them here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runner/Code/Code_Value.h"
+
+class CInstance;
+
+struct SCompiledGameHooks {
+  // The runner's variable access (built-in variables by index, ARRAY_INDEX_NONE for no index).
+  bool (*getVariable)(CInstance* self, int32_t id, int32_t index, SValue* result) = nullptr;
+  bool (*setVariable)(CInstance* self, int32_t id, int32_t index, SValue* value) = nullptr;
+  // The instance's compiled slots (Code_GameInstanceSlotCount of them), or null.
+  SValue* (*slots)(CInstance* instance) = nullptr;
+  // Another instance's variable by designator (an instance id, or an object: its first instance).
+  bool (*getFromTarget)(int32_t target, int32_t id, int32_t index, SValue* result) = nullptr;
+  // Another instance's compiled slot by designator (an object: its first instance).
+  bool (*getSlotFromTarget)(int32_t target, int32_t slot, int32_t index, SValue* result) = nullptr;
+  // Writes every instance the designator names.
+  bool (*setOnTarget)(int32_t target, int32_t id, int32_t index, SValue* value) = nullptr;
+  CInstance* (*findById)(int32_t id) = nullptr;
+  // The new instance's id after its create event, -1 when the object does not exist.
+  int32_t (*create)(float x, float y, int32_t object) = nullptr;
+  void (*destroy)(CInstance* instance) = nullptr;
+  bool (*exists)(const CInstance* self, const CInstance* other, int32_t designator) = nullptr;
+  bool (*keyHeld)(int32_t key) = nullptr;
+  void (*drawColour)(uint32_t colour) = nullptr;
+  void (*drawFont)(int32_t font) = nullptr;
+  void (*roomGotoNext)() = nullptr;
+  void (*gameEnd)() = nullptr;
+  // The full-screen action: 0 switches, 1 windowed, 2 full screen.
+  void (*fullscreen)(int32_t kind) = nullptr;
+  // The instances a `with` over `target` runs on, in its order: writes up to `capacity` of them and
+  // answers how many there are.
+  int32_t (*targets)(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) = nullptr;
+};
+// Installs the hooks (copied) and returns the ones in force before.
+SCompiledGameHooks Code_GameSetHooks(const SCompiledGameHooks& hooks);
+
+// Calls the built-in with callable id `id` with `argc` arguments (missing ones up to its registered count
+// are undefined). An id that names no built-in (-1: a name nothing had at load) leaves the result
+// undefined and does nothing else, so code calling a built-in this build lacks runs on quietly.
+void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args);
+
+// A variable's value as a real (strings and undefined read as 0), and writing a real.
+double Code_GameGetReal(CInstance* self, int32_t id);
+void Code_GameSetReal(CInstance* self, int32_t id, double value);
+
+// The instance's compiled slots, or null (no instance, no hooks, no slots).
+SValue* Code_GameSlots(CInstance* instance);
+
+// Another instance's variable (by designator) as a real, and writing a real to every instance it names.
+double Code_GameGetTargetReal(int32_t target, int32_t id, int32_t index);
+void Code_GameSetTargetReal(int32_t target, int32_t id, int32_t index, double value);
+CInstance* Code_GameFindById(int32_t id);
+// Another instance's compiled slot as a real (0 when the designator names no instance).
+double Code_GameGetTargetSlot(int32_t target, int32_t slot);
+
+// The runner's own operations; each does nothing (or answers -1, false, 0) before start-up installs it.
+int32_t Code_GameCreate(float x, float y, int32_t object);
+void Code_GameDestroy(CInstance* instance);
+bool Code_GameExists(CInstance* self, CInstance* other, int32_t designator);
+bool Code_GameKeyHeld(int32_t key);
+void Code_GameDrawColour(uint32_t colour);
+void Code_GameDrawFont(int32_t font);
+void Code_GameRoomGotoNext();
+void Code_GameEnd();
+void Code_GameFullscreen(int32_t kind);
+int32_t Code_GameTargets(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity);
+
+// The runner's single-precision helpers compiled code uses (snapped to an integer within 0.0001).
+float Code_GameLengthdirX(float length, float direction);
+float Code_GameLengthdirY(float length, float direction);
+float Code_GamePointDirection(float x1, float y1, float x2, float y2);
+float Code_GamePointDistance(float x1, float y1, float x2, float y2);
+// The comparison tolerance of reals in force (1e-10 unless the game changes it).
+double Code_GameEpsilon();
+
+// The longest reply, in bytes, that the HTTP requests started from now on may bring: a longer one
+// fails its request as soon as it passes the limit, and is read no further. 0 leaves the runner's
+// general cap. Answers the limit in force before, for the caller to put back.
+int64_t CompiledGame_SetHttpReplyLimit(int64_t bytes);
+// The limit in force (0: none of the caller's).
+int64_t CompiledGame_HttpReplyLimit();
+
+// A setting of the program (environment variable `env`, else `key` in the settings file `file` of the
+// user, else in the one beside the game): true with its value in `value`, false when none is given.
+bool Code_GameSetting(const char* env, const char* file, const char* key, std::string* value);

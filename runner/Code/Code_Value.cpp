@@ -1,0 +1,390 @@
+#include "runner/Code/Code_Value.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Memory/Memory_Manager.h"
+
+namespace {
+
+inline void SplitIndex(int32_t index, int32_t* row, int32_t* column) {
+  *row = index / ARRAY_ROW_STRIDE;
+  *column = index - *row * ARRAY_ROW_STRIDE;
+}
+
+void FreeRecord(SValueArray* record) {
+  for (int32_t r = 0; r < record->rowCount; ++r) {
+    SValueArrayRow& row = record->rows[r];
+    for (int32_t i = 0; i < row.length; ++i) Value_Free(&row.items[i]);
+    MEM_FREE(row.items);
+  }
+  MEM_FREE(record->rows);
+  MEM_FREE(record);
+}
+
+// Drops one holder's share of a record; the last share frees it.
+inline void DropShare(SValueArray* record, const SValue* holder) {
+  --record->refcount;
+  if (record->owner == holder) record->owner = nullptr;
+  if (record->refcount <= 0) FreeRecord(record);
+}
+
+// Payload copy for an empty destination: strings duplicated, arrays shared. The whole 8-byte payload
+// of the plain kinds is copied, so a pointer survives and no stale half is left behind.
+inline void CopyPayloadShared(SValue* dst, const SValue* src) {
+  switch (Value_Kind(src)) {
+    case VALUE_REAL:
+    case VALUE_INT64:
+    case VALUE_INT32:
+    case VALUE_PTR:
+      dst->v64 = src->v64;
+      break;
+    case VALUE_STRING:
+      dst->str = Code_StringDup(src->str);
+      break;
+    case VALUE_ARRAY:
+      dst->arr = src->arr;
+      if (dst->arr != nullptr) ++dst->arr->refcount;
+      break;
+    default:
+      break;
+  }
+}
+
+// Blocks grow by half again past the need, so filling an array one element at a time does not
+// reallocate on every step; the spare part stays zero, which keeps later growth zero-filled.
+template <typename T>
+T* GrowBlock(T* block, int32_t count) {
+  const size_t need = static_cast<size_t>(count) * sizeof(T);
+  const size_t have = block != nullptr ? MemoryManager_GetSize(block) : 0;
+  if (have >= need) return block;
+  const size_t grown = have + have / 2;
+  return static_cast<T*>(MEM_REALLOC(block, grown > need ? grown : need));
+}
+
+inline void GrowRows(SValueArray* record, int32_t rowCount) {
+  record->rows = GrowBlock(record->rows, rowCount);
+  record->rowCount = rowCount;
+}
+
+inline void GrowRow(SValueArrayRow* row, int32_t length) {
+  row->items = GrowBlock(row->items, length);
+  row->length = length;
+}
+
+inline void SetIndexError(const SValueArray* record, int32_t row, int32_t column) {
+  SArrayIndexError& error = Code_State().arrayIndexError;
+  error.set = true;
+  error.row = row;
+  error.column = column;
+  error.rowCount = record != nullptr ? record->rowCount : 0;
+  error.rowLength =
+      record != nullptr && row >= 0 && row < record->rowCount ? record->rows[row].length : -1;
+}
+
+// A non-owner about to write into a shared record takes its own copy first.
+inline void CopyOnWrite(SValue* v) {
+  SValueArray* record = v->arr;
+  if (record->owner != v && record->refcount != 1) {
+    --record->refcount;
+    v->arr = Value_DeepCopyArray(record, v);
+  }
+}
+
+}  // namespace
+
+char* Code_StringDup(const char* text) {
+  if (text == nullptr) return nullptr;
+  // The copy takes the terminator along, so the block needs no clearing first.
+  const size_t length = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(MemoryManager_Alloc(length, __FILE__, __LINE__, false));
+  std::memcpy(copy, text, length);
+  return copy;
+}
+
+char* Code_StringConcat(const char* a, const char* b) {
+  if (a == nullptr) return Code_StringDup(b);
+  if (b == nullptr) return Code_StringDup(a);
+  const size_t lengthA = std::strlen(a);
+  const size_t lengthB = std::strlen(b);
+  char* joined = static_cast<char*>(MemoryManager_Alloc(lengthA + lengthB + 1, __FILE__, __LINE__, false));
+  std::memcpy(joined, a, lengthA);
+  std::memcpy(joined + lengthA, b, lengthB + 1);
+  return joined;
+}
+
+void Value_FreePayload(SValue* v) {
+  const uint32_t kind = Value_Kind(v);
+  if (kind == VALUE_STRING) {
+    if (v->str != nullptr) MEM_FREE(v->str);
+  } else if (kind == VALUE_ARRAY) {
+    if (v->arr != nullptr) DropShare(v->arr, v);
+  }
+}
+
+void Value_Free(SValue* v) {
+  Value_FreePayload(v);
+  v->kind = VALUE_UNDEFINED;
+  v->ptr = nullptr;
+}
+
+void Value_Copy(SValue* dst, const SValue* src) {
+  const uint32_t kind = Value_Kind(src);
+  char* old = nullptr;
+  const uint32_t dstKind = Value_Kind(dst);
+  if (dstKind == VALUE_STRING) {
+    old = dst->str;
+  } else if (dstKind == VALUE_ARRAY && dst->arr != nullptr) {
+    // Only a text is meant to be reused here; anything else the destination held would leak.
+    DropShare(dst->arr, dst);
+    dst->ptr = nullptr;
+  }
+  if (old != nullptr && kind != VALUE_STRING) {
+    MEM_FREE(old);
+    old = nullptr;
+    dst->ptr = nullptr;
+  }
+  dst->kind = src->kind;
+  switch (kind) {
+    case VALUE_REAL:
+    case VALUE_INT64:
+    case VALUE_INT32:
+    case VALUE_PTR:
+      dst->v64 = src->v64;
+      break;
+    case VALUE_STRING: {
+      if (src->str == nullptr) {
+        MEM_FREE(old);
+        dst->str = nullptr;
+        break;
+      }
+      const size_t length = std::strlen(src->str);
+      if (old != nullptr && MemoryManager_GetSize(old) >= length + 1) {
+        std::memcpy(old, src->str, length + 1);
+        dst->str = old;
+      } else {
+        MEM_FREE(old);
+        dst->str = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
+        std::memcpy(dst->str, src->str, length + 1);
+      }
+      break;
+    }
+    case VALUE_ARRAY:
+      dst->arr = src->arr != nullptr ? Value_DeepCopyArray(src->arr, dst) : nullptr;
+      break;
+    default:
+      break;
+  }
+}
+
+void Value_CopyShared(SValue* dst, const SValue* src) {
+  dst->kind = src->kind;
+  CopyPayloadShared(dst, src);
+}
+
+SValueArray* Value_NewArray(SValue* owner) {
+  auto* record = static_cast<SValueArray*>(MEM_ALLOC(sizeof(SValueArray)));
+  record->refcount = 1;
+  record->owner = owner;
+  return record;
+}
+
+SValueArray* Value_DeepCopyArray(const SValueArray* record, SValue* owner) {
+  if (record == nullptr) return nullptr;
+  SValueArray* copy = Value_NewArray(owner);
+  copy->rowCount = record->rowCount;
+  if (record->rowCount > 0) {
+    copy->rows = static_cast<SValueArrayRow*>(MEM_ALLOC(sizeof(SValueArrayRow) * record->rowCount));
+  }
+  for (int32_t r = 0; r < record->rowCount; ++r) {
+    const SValueArrayRow& from = record->rows[r];
+    if (from.length <= 0) continue;
+    SValueArrayRow& to = copy->rows[r];
+    to.length = from.length;
+    to.items = static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * from.length));
+    for (int32_t i = 0; i < from.length; ++i) Value_CopyShared(&to.items[i], &from.items[i]);
+  }
+  return copy;
+}
+
+void Value_Relocate(SValue* v, const SValue* from) {
+  if (Value_Kind(v) == VALUE_ARRAY && v->arr != nullptr && v->arr->owner == from) v->arr->owner = v;
+}
+
+SValue* Value_ElementForWrite(SValue* v, int32_t index) {
+  int32_t row, column;
+  SplitIndex(index, &row, &column);
+  if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr) {
+    Value_FreePayload(v);
+    v->kind = VALUE_ARRAY;
+    v->arr = Value_NewArray(v);
+  } else {
+    CopyOnWrite(v);
+  }
+  if (row < 0 || column < 0) return nullptr;
+  SValueArray* record = v->arr;
+  if (row >= record->rowCount) GrowRows(record, row + 1);
+  SValueArrayRow* r = &record->rows[row];
+  if (column >= r->length) GrowRow(r, column + 1);
+  return &r->items[column];
+}
+
+bool Value_ReadElement(SValue* result, SValue* src, int32_t index) {
+  if (Value_Kind(src) != VALUE_ARRAY) {
+    if (index != ARRAY_INDEX_NONE) VM_RuntimeError("trying to index a variable which is not an array");
+    Value_Free(result);
+    Value_CopyShared(result, src);
+    return true;
+  }
+  SValueArray* record = src->arr;
+  if (record != nullptr && record->owner == nullptr) record->owner = src;
+  if (index == ARRAY_INDEX_NONE) {
+    Value_Free(result);
+    Value_CopyShared(result, src);
+    return true;
+  }
+  int32_t row, column;
+  SplitIndex(index, &row, &column);
+  if (record != nullptr && row >= 0 && row < record->rowCount && column >= 0 &&
+      column < record->rows[row].length) {
+    Value_Free(result);
+    Value_CopyShared(result, &record->rows[row].items[column]);
+    return true;
+  }
+  SetIndexError(record, row, column);
+  Value_Free(result);
+  result->kind = VALUE_REAL;
+  result->val = 0.0;
+  return false;
+}
+
+void Value_WriteElement(SValue* dst, const SValue* src, int32_t index) {
+  if (Value_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr) {
+    // Callers give an array that holds a record; anything else gets one rather than a crash.
+    Value_FreePayload(dst);
+    dst->kind = VALUE_ARRAY;
+    dst->arr = Value_NewArray(dst);
+  }
+  int32_t row, column;
+  SplitIndex(index, &row, &column);
+  SValueArray* record = dst->arr;
+  if (row >= record->rowCount) GrowRows(record, row + 1);
+  if (row < 0 || column < 0) {
+    SetIndexError(record, row, column);
+    return;
+  }
+  SValueArrayRow* r = &record->rows[row];
+  if (column >= r->length) GrowRow(r, column + 1);
+  SValue* item = &r->items[column];
+  Value_FreePayload(item);
+  item->kind = src->kind;
+  CopyPayloadShared(item, src);
+}
+
+void Value_Assign(SValue* dst, SValue* src, int32_t index) {
+  if (index == ARRAY_INDEX_NONE) {
+    if (Value_Kind(src) == VALUE_ARRAY && src->arr != nullptr && src->arr->owner == nullptr) {
+      src->arr->owner = src;
+    }
+    Value_Free(dst);
+    Value_CopyShared(dst, src);
+    return;
+  }
+  if (Value_Kind(dst) != VALUE_ARRAY) {
+    Value_FreePayload(dst);
+    dst->kind = VALUE_ARRAY;
+    dst->arr = nullptr;
+  }
+  if (dst->arr == nullptr) {
+    dst->arr = Value_NewArray(dst);
+  } else {
+    CopyOnWrite(dst);
+  }
+  if (dst->arr->owner == nullptr) dst->arr->owner = dst;
+  Value_WriteElement(dst, src, index);
+}
+
+SValue* Value_GetArrayElement(SValue* v, int32_t index) {
+  if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr) {
+    VM_RuntimeError("trying to index variable that is not an array");
+    return v;
+  }
+  int32_t row, column;
+  SplitIndex(index, &row, &column);
+  const SValueArray* record = v->arr;
+  if (row < 0 || row >= record->rowCount) {
+    VM_RuntimeError("first index out of bounds request %d maximum size is %d", row, record->rowCount);
+    return nullptr;
+  }
+  const SValueArrayRow& r = record->rows[row];
+  if (column < 0 || column >= r.length) {
+    VM_RuntimeError("second index out of bounds request %d,%d maximum size is %d", row, column,
+                    record->rowCount);
+    return nullptr;
+  }
+  return &r.items[column];
+}
+
+void Value_SetReal(SValue* v, double d) {
+  Value_Free(v);
+  v->kind = VALUE_REAL;
+  v->val = d;
+}
+
+void Value_SetString(SValue* v, const char* text) {
+  char* copy = Code_StringDup(text);  // before the release: the text may be the value's own
+  Value_Free(v);
+  v->kind = VALUE_STRING;
+  v->str = copy;
+}
+
+void Value_TakeString(SValue* v, char* block) {
+  Value_Free(v);
+  v->kind = VALUE_STRING;
+  v->str = block;
+}
+
+void Value_SetInt32(SValue* v, int32_t i) {
+  Value_Free(v);
+  v->kind = VALUE_INT32;
+  v->v64 = 0;
+  v->v32 = i;
+}
+
+void Value_SetInt64(SValue* v, int64_t i) {
+  Value_Free(v);
+  v->kind = VALUE_INT64;
+  v->v64 = i;
+}
+
+void Value_SetPtr(SValue* v, void* p) {
+  Value_Free(v);
+  v->kind = VALUE_PTR;
+  v->ptr = p;
+}
+
+bool Value_Equal(const SValue* a, const SValue* b) {
+  const uint32_t kind = Value_Kind(a);
+  if (kind != Value_Kind(b)) return false;
+  switch (kind) {
+    case VALUE_REAL:
+      // Exact equality first: with an epsilon of 0 equal reals must still match.
+      return a->val == b->val || std::fabs(a->val - b->val) < Code_State().mathEpsilon;
+    case VALUE_STRING:
+      if (a->str == b->str) return true;
+      if (a->str == nullptr || b->str == nullptr) return false;
+      return std::strcmp(a->str, b->str) == 0;
+    case VALUE_UNDEFINED:
+      return true;
+    case VALUE_INT64:
+      return a->v64 == b->v64;
+    case VALUE_INT32:
+      return a->v32 == b->v32;
+    case VALUE_PTR:
+      return a->ptr == b->ptr;
+    default:
+      return false;
+  }
+}

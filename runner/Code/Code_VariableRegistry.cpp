@@ -1,0 +1,155 @@
+#include "runner/Code/Code_VariableRegistry.h"
+
+#include <cstring>
+
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/Memory/Memory_Manager.h"
+
+namespace {
+
+constexpr int32_t kDeclaredInitialLength = 10000;
+constexpr int32_t kDeclaredGrowth = 1000;
+
+const SBuiltinVariable* BuiltIn(int32_t id) {
+  SVariableRegistryState& registry = Code_State().variables;
+  if (id < 0 || id >= registry.builtinCount) return nullptr;
+  return &registry.builtins[id];
+}
+
+// Resizes the declared-globals table, zeroing every entry past the old length (the memory manager
+// never shrinks a block, so bytes beyond a shorter table may still hold old marks).
+void ResizeDeclared(int32_t length) {
+  SVariableRegistryState& registry = Code_State().variables;
+  if (length > 0) {
+    registry.declared = static_cast<uint8_t*>(MEM_REALLOC(registry.declared, static_cast<size_t>(length)));
+    if (length > registry.declaredLength) {
+      std::memset(registry.declared + registry.declaredLength, 0,
+                  static_cast<size_t>(length - registry.declaredLength));
+    }
+  }
+  registry.declaredLength = length;
+}
+
+}  // namespace
+
+// ---- Built-in variables ---------------------------------------------------------------------------
+
+void Variable_AddBuiltIn(const char* name, VariableGetter getter, VariableSetter setter) {
+  SVariableRegistryState& registry = Code_State().variables;
+  if (registry.builtinCount >= kMaxBuiltinVariables) {
+    Core_ShowMessage("INTERNAL ERROR: Adding too many variables");
+    return;
+  }
+  SBuiltinVariable& entry = registry.builtins[registry.builtinCount++];
+  MEM_FREE(entry.name);
+  entry.name = Code_StringDup(name);
+  entry.getter = getter;
+  entry.setter = setter;
+  entry.writable = setter != nullptr;
+}
+
+int32_t Variable_FindBuiltIn(const char* name) {
+  SVariableRegistryState& registry = Code_State().variables;
+  if (name == nullptr) return -1;
+  for (int32_t i = 0; i < registry.builtinCount; ++i) {
+    if (registry.builtins[i].name != nullptr && std::strcmp(registry.builtins[i].name, name) == 0) return i;
+  }
+  return -1;
+}
+
+const char* Variable_GetBuiltInName(int32_t index) {
+  const SBuiltinVariable* entry = BuiltIn(index);
+  return entry != nullptr && entry->name != nullptr ? entry->name : "<unknown built-in variable>";
+}
+
+int32_t Variable_BuiltInCount() { return Code_State().variables.builtinCount; }
+
+const SBuiltinVariable* Variable_GetBuiltIn(int32_t index) { return BuiltIn(index); }
+
+// ---- Globals --------------------------------------------------------------------------------------
+
+CVariableList* Variable_Globals() {
+  SVariableRegistryState& registry = Code_State().variables;
+  if (registry.globals == nullptr) registry.globals = new CVariableList();
+  return registry.globals;
+}
+
+void Variable_PrepareGlobals() {
+  SVariableRegistryState& registry = Code_State().variables;
+  delete registry.globals;
+  registry.globals = new CVariableList();
+  MEM_FREE(registry.declared);
+  registry.declared = nullptr;
+  registry.declaredLength = 0;
+  ResizeDeclared(kDeclaredInitialLength);
+}
+
+SVariableNode* Variable_DeclareGlobal(int32_t id) {
+  SVariableRegistryState& registry = Code_State().variables;
+  if (id < VARIABLE_USER_BASE) return nullptr;
+  const int64_t n = static_cast<int64_t>(id) - VARIABLE_USER_BASE;
+  if (n >= registry.declaredLength) {
+    // As many steps of 1,000 as it takes to reach the id.
+    const int64_t steps = (n - registry.declaredLength) / kDeclaredGrowth + 1;
+    ResizeDeclared(static_cast<int32_t>(registry.declaredLength + steps * kDeclaredGrowth));
+  }
+  registry.declared[n] = 1;
+  return Variable_Globals()->FindOrAdd(id);
+}
+
+bool Variable_IsGlobalDeclared(int32_t id) { return Code_State().variables.IsGlobalDeclared(id); }
+
+int32_t Variable_DeclaredGlobalsLength() { return Code_State().variables.declaredLength; }
+
+void Variable_SaveGlobals(IBuffer* buffer) {
+  SVariableRegistryState& registry = Code_State().variables;
+  if (buffer == nullptr) return;
+  Variable_Globals()->Save(buffer);
+  Code_Variable_WriteInt32(buffer, registry.declaredLength);
+  for (int32_t i = 0; i < registry.declaredLength; ++i) {
+    Code_Variable_WriteInt32(buffer, registry.declared[i] ? 1 : 0);
+  }
+}
+
+bool Variable_LoadGlobals(IBuffer* buffer) {
+  SVariableRegistryState& registry = Code_State().variables;
+  if (!Variable_Globals()->Load(buffer)) return false;
+  int32_t length;
+  if (!Code_Variable_ReadCount(buffer, 4, &length)) return false;
+  // Read whole before it replaces the table, so a file cut short leaves the declarations as they were.
+  uint8_t* entries = length > 0 ? static_cast<uint8_t*>(MEM_ALLOC(static_cast<size_t>(length))) : nullptr;
+  for (int32_t i = 0; i < length; ++i) {
+    int32_t entry;
+    if (!Code_Variable_ReadInt32(buffer, &entry)) {
+      MEM_FREE(entries);
+      return false;
+    }
+    entries[i] = entry != 0 ? 1 : 0;
+  }
+  MEM_FREE(registry.declared);
+  registry.declared = entries;
+  registry.declaredLength = length;
+  return true;
+}
+
+void Variable_FreeBuiltIns() {
+  SVariableRegistryState& registry = Code_State().variables;
+  for (SBuiltinVariable& entry : registry.builtins) {
+    MEM_FREE(entry.name);
+    entry = SBuiltinVariable{};
+  }
+  registry.builtinCount = 0;
+}
+
+void Variable_Finalize() {
+  SVariableRegistryState& registry = Code_State().variables;
+  Variable_FreeBuiltIns();
+  delete registry.globals;
+  registry.globals = nullptr;
+  MEM_FREE(registry.declared);
+  registry.declared = nullptr;
+  registry.declaredLength = 0;
+}
+

@@ -1,0 +1,28 @@
+// The stages CCode::Compile and Code_Execute hand work to: the run-time compiler's passes, the code
+// generator, the bytecode interpreter and the parse-tree interpreter.
+#pragma once
+
+#include "runner/Code/Code_Main.h"
+
+// Lexer, symbol pass, parser (a program or an expression) and the resolution and folding pass. Each
+// records the source error itself when it fails.
+bool Code_Phase1(CCode* code);
+bool Code_Phase2(CCode* code);
+bool Code_Phase3(CCode* code, bool expression);
+bool Code_Phase4(CCode* code);
+// Releases the compile's token array and the parser's scratch tree, whether it succeeded or not.
+void Compiler_FreeScratch();
+// Bytecode for the code's tree into *vmCode and a line table into *lineTable (left null when the
+// generator is not there).
+void Compiler_GenerateBytecode(CCode* code, bool expression, VMBuffer** vmCode, VMBuffer** lineTable);
+
+// The value a tree node folded to, or null when the node is not a folded constant.
+const SValue* Compiler_ConstantValue(const STreeNode* node);
+// Releases a tree's children and values, and the node itself when `freeRoot` is set.
+void STreeNode_Free(STreeNode* node, bool freeRoot);
+
+// Runs a code block on the bytecode interpreter; the result receives the value the code leaves.
+void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code, SValue* result,
+             VMBuffer* lineTable, const char* text);
+// Runs a compiled tree on the parse-tree interpreter; false only when the run ended in an error.
+bool VM_RunTree(CInstance* self, CInstance* other, CCode* code, SValue* result);

@@ -1,0 +1,195 @@
+// The string built-ins: conversions between values and text, and the functions that measure, search,
+// cut and rebuild UTF-8 texts (the work is in runner/Base/Base_Strings and CaseMap). A text argument is read
+// only from a value of kind string: any other kind counts as no text, never as a pointer. Position and
+// count arguments round halves to even; the rows that check their arguments' count and kinds give the
+// null string, -1 or 0 without a message when those are wrong.
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "runner/Base/Base_CaseMap.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Base/Base_Strings.h"
+#include "runner/Base/Base_UTF8.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Registrars.h"
+
+namespace {
+
+// A text the string builders refused as too long: the null string and an ordinary error.
+void TooLong(SValue* result, const char* function) {
+  Value_SetString(result, nullptr);
+  const std::string message = Base_FormatString("%s: the result would pass %zu MiB", function, kStringsMaxBuilt >> 20);
+  Code_Error_Report(message.c_str(), false);
+}
+
+// Exactly `count` arguments, the first a string and the rest reals.
+bool StringThenReals(const BuiltinArgs& a, int32_t count) {
+  if (a.Count() != count || !a.IsString(0)) return false;
+  for (int32_t i = 1; i < count; ++i) {
+    if (!a.IsReal(i)) return false;
+  }
+  return true;
+}
+
+BUILTIN(F_Real) {
+  const BuiltinArgs a(argc, args);
+  if (a.IsReal(0)) return Value_SetReal(result, a[0].val);
+  // A string's own text; another kind's text is the one `string` gives it.
+  Value_SetReal(result, Base_StringToReal(a.AnyAsText(0).get()));
+}
+
+BUILTIN(F_String) { Value_TakeString(result, Value_ToNewText(&BuiltinArgs(argc, args)[0])); }
+
+BUILTIN(F_StringFormat) {
+  const BuiltinArgs a(argc, args);
+  if (a.IsString(0)) return Value_SetString(result, a.TextOrNull(0));
+  const double value = a.Checked(0).Real();
+  const int32_t total = a.CheckedInt(1);
+  const int32_t decimals = a.CheckedInt(2);
+  bool tooLong = false;
+  Value_TakeString(result, Base_StringFormatFixed(value, static_cast<int64_t>(total) + decimals, decimals, &tooLong));
+  if (tooLong) TooLong(result, "string_format");
+}
+
+BUILTIN(F_Chr) { Value_TakeString(result, Base_StringChr(BuiltinArgs(argc, args).Number(0).Trunc())); }
+BUILTIN(F_AnsiChar) { Value_TakeString(result, Base_StringAnsiChar(BuiltinArgs(argc, args).Number(0).Round())); }
+BUILTIN(F_Ord) { Value_SetReal(result, Base_StringOrd(BuiltinArgs(argc, args).TextOrNull(0))); }
+
+BUILTIN(F_StringLength) { Value_SetReal(result, UTF8_Length(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_StringByteLength) {
+  const char* text = BuiltinArgs(argc, args).TextOrNull(0);
+  Value_SetReal(result, text != nullptr ? static_cast<double>(std::strlen(text)) : 0.0);
+}
+
+BUILTIN(F_StringPos) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Base_StringPos(a.TextOrNull(0), a.TextOrNull(1)));
+}
+
+BUILTIN(F_StringCopy) {
+  const BuiltinArgs a(argc, args);
+  if (!StringThenReals(a, 3)) return Value_SetString(result, nullptr);
+  const char* text = a.TextOrNull(0);
+  const int32_t index = a.Raw(1).Round();
+  const int32_t count = a.Raw(2).Round();
+  char* copy = nullptr;
+  const bool inside = Base_StringCopy(text, index, count, &copy);
+  Value_TakeString(result, copy);
+  if (!inside) {
+    const std::string message =
+        Base_FormatString("string_copy(%s, %d, %d): Index is out of bounds", text, index, count);
+    Code_Error_Report(message.c_str(), false);
+  }
+}
+
+BUILTIN(F_StringCharAt) {
+  const BuiltinArgs a(argc, args);
+  if (!StringThenReals(a, 2)) return Value_SetString(result, nullptr);
+  Value_TakeString(result, Base_StringCharAt(a.TextOrNull(0), a.Raw(1).Round()));
+}
+
+BUILTIN(F_StringOrdAt) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, StringThenReals(a, 2) ? Base_StringOrdAt(a.TextOrNull(0), a.Raw(1).Round()) : -1);
+}
+
+BUILTIN(F_StringByteAt) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, StringThenReals(a, 2) ? Base_StringByteAt(a.TextOrNull(0), a.Raw(1).Round()) : 0);
+}
+
+BUILTIN(F_StringSetByteAt) {
+  const BuiltinArgs a(argc, args);
+  const char* text = a.TextOrNull(0);
+  if (!StringThenReals(a, 3)) return Value_SetString(result, text);
+  char* copy = nullptr;
+  const bool inside = Base_StringSetByteAt(text, a.Raw(1).Round(), static_cast<uint8_t>(a.Raw(2).Trunc()), &copy);
+  Value_TakeString(result, copy);
+  if (!inside) Code_Error_Report("string_set_byte_at : index beyond end of string", false);
+}
+
+BUILTIN(F_StringDelete) {
+  const BuiltinArgs a(argc, args);
+  Value_TakeString(result, Base_StringDelete(a.TextOrNull(0), a.Number(1).Round(), a.Number(2).Round()));
+}
+
+BUILTIN(F_StringInsert) {
+  const BuiltinArgs a(argc, args);
+  Value_TakeString(result, Base_StringInsert(a.TextOrNull(0), a.TextOrNull(1), a.Number(2).Round()));
+}
+
+BUILTIN(F_StringLower) { Value_TakeString(result, Base_CaseMapLower(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_StringUpper) { Value_TakeString(result, Base_CaseMapUpper(BuiltinArgs(argc, args).TextOrNull(0))); }
+
+BUILTIN(F_StringRepeat) {
+  const BuiltinArgs a(argc, args);
+  bool tooLong = false;
+  Value_TakeString(result, Base_StringRepeat(a.TextOrNull(0), a.Number(1).Round(), &tooLong));
+  if (tooLong) TooLong(result, "string_repeat");
+}
+
+BUILTIN(F_StringLetters) {
+  Value_TakeString(result, Base_StringKeep(BuiltinArgs(argc, args).TextOrNull(0), EStringsKeep::Letters));
+}
+BUILTIN(F_StringDigits) {
+  const BuiltinArgs a(argc, args);
+  const char* text = a.Count() == 1 ? a.TextOrNull(0) : nullptr;
+  Value_TakeString(result, Base_StringKeep(text, EStringsKeep::Digits));
+}
+BUILTIN(F_StringLettersDigits) {
+  Value_TakeString(result, Base_StringKeep(BuiltinArgs(argc, args).TextOrNull(0), EStringsKeep::LettersDigits));
+}
+
+BUILTIN(F_StringReplace) {
+  const BuiltinArgs a(argc, args);
+  bool tooLong = false;
+  Value_TakeString(result, Base_StringReplace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), false, &tooLong));
+  if (tooLong) TooLong(result, "string_replace");
+}
+BUILTIN(F_StringReplaceAll) {
+  const BuiltinArgs a(argc, args);
+  bool tooLong = false;
+  Value_TakeString(result, Base_StringReplace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), true, &tooLong));
+  if (tooLong) TooLong(result, "string_replace_all");
+}
+
+BUILTIN(F_StringCount) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Base_StringCount(a.TextOrNull(0), a.TextOrNull(1)));
+}
+
+constexpr SBuiltinEntry kStringBuiltins[] = {
+    {"real", F_Real, 1},
+    {"string", F_String, 1},
+    {"string_format", F_StringFormat, 3},
+    {"chr", F_Chr, 1},
+    {"ansi_char", F_AnsiChar, 1},
+    {"ord", F_Ord, 1},
+    {"string_length", F_StringLength, 1},
+    {"string_pos", F_StringPos, 2},
+    {"string_copy", F_StringCopy, 3},
+    {"string_char_at", F_StringCharAt, 2},
+    {"string_ord_at", F_StringOrdAt, 2},
+    {"string_byte_length", F_StringByteLength, 1},
+    {"string_byte_at", F_StringByteAt, 2},
+    {"string_set_byte_at", F_StringSetByteAt, 3},
+    {"string_delete", F_StringDelete, 3},
+    {"string_insert", F_StringInsert, 3},
+    {"string_lower", F_StringLower, 1},
+    {"string_upper", F_StringUpper, 1},
+    {"string_repeat", F_StringRepeat, 2},
+    {"string_letters", F_StringLetters, 1},
+    {"string_digits", F_StringDigits, 1},
+    {"string_lettersdigits", F_StringLettersDigits, 1},
+    {"string_replace", F_StringReplace, 3},
+    {"string_replace_all", F_StringReplaceAll, 3},
+    {"string_count", F_StringCount, 2},
+};
+static_assert(std::size(kStringBuiltins) == 25);
+
+}  // namespace
+
+void String_RegisterFunctions() { Function_AddTable(kStringBuiltins); }

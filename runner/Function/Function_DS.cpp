@@ -1,0 +1,515 @@
+// The data-structure built-ins: the general rows, lists, maps (with their machine-bound files), stacks,
+// queues and priority queues; the grids' rows follow them (Function_DS_Grid.cpp). Handles are rounded (the stack push truncates, the grid sort
+// too); a missing structure is reported and nothing else happens.
+#include <iterator>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_List.h"
+#include "runner/DS/DS_Map.h"
+#include "runner/DS/DS_Native.h"
+#include "runner/DS/DS_Priority.h"
+#include "runner/DS/DS_Queue.h"
+#include "runner/DS/DS_Secure.h"
+#include "runner/DS/DS_Stack.h"
+#include "runner/DS/DS_State.h"
+#include "runner/DS/DS_Value.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_DS.h"
+#include "runner/Function/Function_Registrars.h"
+
+namespace {
+
+int32_t Handle(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
+int32_t Position(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
+
+template <typename T>
+T* Arg(DsHandleTable<T>& table, const BuiltinArgs& a, int32_t i = 0) {
+  return DS_Lookup(table, Handle(a, i));
+}
+
+// Destination and source of a copy, both checked (one report).
+template <typename T>
+bool Pair(DsHandleTable<T>& table, const BuiltinArgs& a, T** destination, T** source) {
+  *destination = table.Get(Handle(a, 0));
+  *source = table.Get(Handle(a, 1));
+  if (*destination != nullptr && *source != nullptr) return true;
+  DS_ReportMissing();
+  return false;
+}
+
+// The legacy flag of the read rows: a third argument, when passed, above 0.
+bool Legacy(const BuiltinArgs& a) { return a.Count() > 2 && a.CheckedInt(2) > 0; }
+
+void SetUndefined(SValue* result) {
+  Value_Free(result);
+  *result = Value_Undefined();
+}
+
+// A value handed back, or `empty` when there is none.
+void GiveOrZero(SValue* result, const SValue* stored) {
+  if (stored != nullptr) {
+    DS_CopyOut(result, stored);
+  } else {
+    Value_Free(result);
+    Value_SetReal(result, 0);
+  }
+}
+void GiveOrUndefined(SValue* result, const SValue* stored) {
+  if (stored != nullptr) {
+    DS_CopyOut(result, stored);
+  } else {
+    SetUndefined(result);
+  }
+}
+void GiveKey(SValue* result, const SDsMapEntry* entry) { GiveOrUndefined(result, entry ? &entry->key : nullptr); }
+
+void GiveText(SValue* result, char* text) { Value_TakeString(result, text); }
+
+// ---- General ----
+
+BUILTIN(F_DsSetPrecision) { DS_SetPrecision(BuiltinArgs(argc, args).Number(0).Real()); }
+BUILTIN(F_DsExists) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, DS_Exists(Handle(a, 0), a.Number(1).Round()) ? 1 : 0);
+}
+
+// ---- Lists ----
+
+BUILTIN(F_DsListCreate) { Value_SetReal(result, DsList_Create()); }
+BUILTIN(F_DsListDestroy) {
+  const int32_t h = Handle(BuiltinArgs(argc, args), 0);
+  // A freed slot inside the table is accepted silently.
+  if (h < 0 || h >= DS_Lists().count) return DS_ReportMissing();
+  DS_Destroy(DS_KIND_LIST, h);
+}
+BUILTIN(F_DsListClear) {
+  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) l->Clear();
+}
+BUILTIN(F_DsListCopy) {
+  CDS_List* d = nullptr;
+  CDS_List* s = nullptr;
+  if (Pair(DS_Lists(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+}
+BUILTIN(F_DsListSize) {
+  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) Value_SetReal(result, l->Size());
+}
+BUILTIN(F_DsListEmpty) {
+  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) Value_SetReal(result, l->Empty() ? 1 : 0);
+}
+BUILTIN(F_DsListAdd) {
+  const BuiltinArgs a(argc, args);
+  CDS_List* l = argc >= 2 ? Arg(DS_Lists(), a) : nullptr;
+  if (argc < 2) DS_ReportMissing();
+  if (l == nullptr) return;
+  for (int32_t i = 1; i < argc; ++i) l->Add(&args[i]);
+}
+BUILTIN(F_DsListInsert) {
+  const BuiltinArgs a(argc, args);
+  if (CDS_List* l = Arg(DS_Lists(), a)) l->Insert(Position(a, 1), &args[2]);
+}
+BUILTIN(F_DsListReplace) {
+  const BuiltinArgs a(argc, args);
+  if (CDS_List* l = Arg(DS_Lists(), a)) l->Replace(Position(a, 1), &args[2]);
+}
+BUILTIN(F_DsListSet) {
+  const BuiltinArgs a(argc, args);
+  if (CDS_List* l = Arg(DS_Lists(), a)) l->Set(Position(a, 1), &args[2]);
+}
+BUILTIN(F_DsListSetPre) {
+  const BuiltinArgs a(argc, args);
+  CDS_List* l = Arg(DS_Lists(), a);
+  if (l == nullptr) return;
+  l->Set(Position(a, 1), &args[2]);
+  if (Position(a, 1) >= 0) DS_CopyOut(result, &args[2]);
+}
+BUILTIN(F_DsListSetPost) {
+  const BuiltinArgs a(argc, args);
+  CDS_List* l = Arg(DS_Lists(), a);
+  if (l == nullptr) return;
+  SValue previous = Value_Undefined();
+  l->Set(Position(a, 1), &args[2], &previous);
+  DS_CopyOut(result, &previous);
+  Value_Free(&previous);
+}
+BUILTIN(F_DsListDelete) {
+  const BuiltinArgs a(argc, args);
+  if (CDS_List* l = Arg(DS_Lists(), a)) l->Delete(Position(a, 1));
+}
+BUILTIN(F_DsListFindIndex) {
+  const BuiltinArgs a(argc, args);
+  if (CDS_List* l = Arg(DS_Lists(), a)) Value_SetReal(result, l->FindIndex(&args[1]));
+}
+BUILTIN(F_DsListFindValue) {
+  const BuiltinArgs a(argc, args);
+  if (CDS_List* l = Arg(DS_Lists(), a)) GiveOrUndefined(result, l->GetItem(Position(a, 1)));
+}
+BUILTIN(F_DsListMarkAsList) {
+  const BuiltinArgs a(argc, args);
+  if (CDS_List* l = Arg(DS_Lists(), a)) DsList_MarkElement(l, Position(a, 1), kDsMarkList, result);
+}
+BUILTIN(F_DsListMarkAsMap) {
+  const BuiltinArgs a(argc, args);
+  if (CDS_List* l = Arg(DS_Lists(), a)) DsList_MarkElement(l, Position(a, 1), kDsMarkMap, result);
+}
+BUILTIN(F_DsListSort) {
+  const BuiltinArgs a(argc, args);
+  if (CDS_List* l = Arg(DS_Lists(), a)) l->Sort(a.Number(1).FlagFromHalf());
+}
+BUILTIN(F_DsListShuffle) {
+  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) l->Shuffle();
+}
+BUILTIN(F_DsListWrite) {
+  if (CDS_List* l = Arg(DS_Lists(), BuiltinArgs(argc, args))) GiveText(result, l->Write());
+}
+BUILTIN(F_DsListRead) {
+  const BuiltinArgs a(argc, args);
+  CDS_List* l = Arg(DS_Lists(), a);
+  if (l == nullptr) return;
+  if (const char* text = a.CheckedText(1)) l->Read(text, Legacy(a));
+}
+
+// ---- Maps ----
+
+BUILTIN(F_DsMapCreate) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, argc == 1 ? DsMap_Create(a.Number(0).Trunc()) : DsMap_Create());
+}
+BUILTIN(F_DsMapDestroy) { DsMap_Destroy(Handle(BuiltinArgs(argc, args), 0)); }
+BUILTIN(F_DsMapClear) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Clear();
+}
+BUILTIN(F_DsMapCopy) {
+  CDS_Map* d = nullptr;
+  CDS_Map* s = nullptr;
+  if (Pair(DS_Maps(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+}
+BUILTIN(F_DsMapSize) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) Value_SetReal(result, m->Size());
+}
+BUILTIN(F_DsMapEmpty) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) Value_SetReal(result, m->Empty() ? 1 : 0);
+}
+BUILTIN(F_DsMapAdd) {
+  Value_SetReal(result, 0);
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) Value_SetReal(result, m->Add(&args[1], &args[2]) ? 1 : 0);
+}
+BUILTIN(F_DsMapSet) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Set(&args[1], &args[2]);
+}
+BUILTIN(F_DsMapSetPre) {
+  DS_CopyOut(result, &args[2]);
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Set(&args[1], &args[2]);
+}
+BUILTIN(F_DsMapSetPost) {
+  CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args));
+  if (m == nullptr) return;
+  SValue previous = Value_Undefined();
+  m->Set(&args[1], &args[2], &previous);
+  DS_CopyOut(result, &previous);
+  Value_Free(&previous);
+}
+void AddNested(SValue* result, int32_t argc, SValue* args, uint32_t mark, bool replace) {
+  Value_SetReal(result, 0);
+  CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args));
+  if (m != nullptr) Value_SetReal(result, DsMap_AddNested(m, &args[1], &args[2], mark, replace) ? 1 : 0);
+}
+BUILTIN(F_DsMapAddList) { AddNested(result, argc, args, kDsMarkList, false); }
+BUILTIN(F_DsMapAddMap) { AddNested(result, argc, args, kDsMarkMap, false); }
+BUILTIN(F_DsMapReplace) {
+  Value_SetReal(result, 0);
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) {
+    Value_SetReal(result, m->Replace(&args[1], &args[2]) ? 1 : 0);
+  }
+}
+BUILTIN(F_DsMapReplaceList) { AddNested(result, argc, args, kDsMarkList, true); }
+BUILTIN(F_DsMapReplaceMap) { AddNested(result, argc, args, kDsMarkMap, true); }
+BUILTIN(F_DsMapDelete) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) m->Delete(&args[1]);
+}
+BUILTIN(F_DsMapExists) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) Value_SetReal(result, m->Exists(&args[1]) ? 1 : 0);
+}
+BUILTIN(F_DsMapFindValue) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) {
+    const SDsMapEntry* e = m->Find(&args[1]);
+    GiveOrUndefined(result, e ? &e->value : nullptr);
+  }
+}
+BUILTIN(F_DsMapFindFirst) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindFirst());
+}
+BUILTIN(F_DsMapFindLast) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindLast());
+}
+BUILTIN(F_DsMapFindNext) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindNext(&args[1]));
+}
+BUILTIN(F_DsMapFindPrevious) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveKey(result, m->FindPrevious(&args[1]));
+}
+BUILTIN(F_DsMapWrite) {
+  if (CDS_Map* m = Arg(DS_Maps(), BuiltinArgs(argc, args))) GiveText(result, m->Write());
+}
+BUILTIN(F_DsMapRead) {
+  const BuiltinArgs a(argc, args);
+  CDS_Map* m = Arg(DS_Maps(), a);
+  if (m == nullptr) return;
+  // The map form has no legacy variant; the flag is read (and its misuse reported) all the same.
+  (void)Legacy(a);
+  if (const char* text = a.CheckedText(1)) m->Read(text);
+}
+BUILTIN(F_DsMapSecureSave) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0);
+  DsMap_SecureSave(Handle(a, 0), a.CheckedText(1));
+}
+BUILTIN(F_DsMapSecureLoad) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1);
+  Value_SetReal(result, DsMap_SecureLoad(a.CheckedText(0)));
+}
+
+// ---- Stacks ----
+
+BUILTIN(F_DsStackCreate) { Value_SetReal(result, DS_Stacks().Add(new CDS_Stack())); }
+BUILTIN(F_DsStackDestroy) {
+  if (!DS_Destroy(DS_KIND_STACK, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
+}
+BUILTIN(F_DsStackClear) {
+  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) s->Clear();
+}
+BUILTIN(F_DsStackCopy) {
+  CDS_Stack* d = nullptr;
+  CDS_Stack* s = nullptr;
+  if (Pair(DS_Stacks(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+}
+BUILTIN(F_DsStackSize) {
+  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) Value_SetReal(result, s->Size());
+}
+BUILTIN(F_DsStackEmpty) {
+  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) Value_SetReal(result, s->Empty() ? 1 : 0);
+}
+BUILTIN(F_DsStackPush) {
+  const BuiltinArgs a(argc, args);
+  // The one row that truncates its handle.
+  CDS_Stack* s = argc >= 2 ? DS_Stacks().Get(a.Number(0).Trunc()) : nullptr;
+  if (s == nullptr) return DS_ReportMissing();
+  for (int32_t i = 1; i < argc; ++i) s->Push(&args[i]);
+}
+BUILTIN(F_DsStackPop) {
+  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Pop());
+}
+BUILTIN(F_DsStackTop) {
+  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) GiveOrZero(result, s->Top());
+}
+BUILTIN(F_DsStackWrite) {
+  if (CDS_Stack* s = Arg(DS_Stacks(), BuiltinArgs(argc, args))) GiveText(result, s->Write());
+}
+BUILTIN(F_DsStackRead) {
+  const BuiltinArgs a(argc, args);
+  CDS_Stack* s = Arg(DS_Stacks(), a);
+  if (s == nullptr) return;
+  if (const char* text = a.CheckedText(1)) s->Read(text, Legacy(a));
+}
+
+// ---- Queues ----
+
+BUILTIN(F_DsQueueCreate) { Value_SetReal(result, DsQueue_Create()); }
+BUILTIN(F_DsQueueDestroy) {
+  if (!DS_Destroy(DS_KIND_QUEUE, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
+}
+BUILTIN(F_DsQueueClear) {
+  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) q->Clear();
+}
+BUILTIN(F_DsQueueCopy) {
+  CDS_Queue* d = nullptr;
+  CDS_Queue* s = nullptr;
+  if (Pair(DS_Queues(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+}
+BUILTIN(F_DsQueueSize) {
+  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) Value_SetReal(result, q->Size());
+}
+BUILTIN(F_DsQueueEmpty) {
+  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) Value_SetReal(result, q->Empty() ? 1 : 0);
+}
+BUILTIN(F_DsQueueEnqueue) {
+  CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args));
+  if (q == nullptr) return;
+  for (int32_t i = 1; i < argc; ++i) q->Enqueue(&args[i]);
+}
+BUILTIN(F_DsQueueDequeue) {
+  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Dequeue());
+}
+BUILTIN(F_DsQueueHead) {
+  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Head());
+}
+BUILTIN(F_DsQueueTail) {
+  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveOrZero(result, q->Tail());
+}
+BUILTIN(F_DsQueueWrite) {
+  if (CDS_Queue* q = Arg(DS_Queues(), BuiltinArgs(argc, args))) GiveText(result, q->Write());
+}
+BUILTIN(F_DsQueueRead) {
+  const BuiltinArgs a(argc, args);
+  CDS_Queue* q = Arg(DS_Queues(), a);
+  if (q == nullptr) return;
+  if (const char* text = a.CheckedText(1)) q->Read(text, Legacy(a));
+}
+
+// ---- Priority queues ----
+
+BUILTIN(F_DsPriorityCreate) { Value_SetReal(result, DS_Priorities().Add(new CDS_Priority())); }
+BUILTIN(F_DsPriorityDestroy) {
+  if (!DS_Destroy(DS_KIND_PRIORITY, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
+}
+BUILTIN(F_DsPriorityClear) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->Clear();
+}
+BUILTIN(F_DsPriorityCopy) {
+  CDS_Priority* d = nullptr;
+  CDS_Priority* s = nullptr;
+  if (Pair(DS_Priorities(), BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+}
+BUILTIN(F_DsPrioritySize) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) Value_SetReal(result, p->Size());
+}
+BUILTIN(F_DsPriorityEmpty) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) Value_SetReal(result, p->Empty() ? 1 : 0);
+}
+BUILTIN(F_DsPriorityAdd) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->Add(&args[1], &args[2]);
+}
+BUILTIN(F_DsPriorityChangePriority) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->ChangePriority(&args[1], &args[2]);
+}
+BUILTIN(F_DsPriorityFindPriority) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindPriority(&args[1]));
+}
+BUILTIN(F_DsPriorityDeleteValue) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteValue(&args[1]);
+}
+BUILTIN(F_DsPriorityDeleteMin) {
+  Value_SetReal(result, 0);
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteMin(result);
+}
+BUILTIN(F_DsPriorityFindMin) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMin());
+}
+BUILTIN(F_DsPriorityDeleteMax) {
+  Value_SetReal(result, 0);
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteMax(result);
+}
+BUILTIN(F_DsPriorityFindMax) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindMax());
+}
+BUILTIN(F_DsPriorityWrite) {
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveText(result, p->Write());
+}
+BUILTIN(F_DsPriorityRead) {
+  const BuiltinArgs a(argc, args);
+  CDS_Priority* p = Arg(DS_Priorities(), a);
+  if (p == nullptr) return;
+  if (const char* text = a.CheckedText(1)) p->Read(text, Legacy(a));
+}
+
+constexpr SBuiltinEntry kDataStructureBuiltins[] = {
+    {"ds_set_precision", F_DsSetPrecision, 1},
+    {"ds_exists", F_DsExists, 2},
+    {"ds_list_create", F_DsListCreate, 0},
+    {"ds_list_destroy", F_DsListDestroy, 1},
+    {"ds_list_clear", F_DsListClear, 1},
+    {"ds_list_copy", F_DsListCopy, 2},
+    {"ds_list_size", F_DsListSize, 1},
+    {"ds_list_empty", F_DsListEmpty, 1},
+    {"ds_list_add", F_DsListAdd, -1},
+    {"ds_list_insert", F_DsListInsert, 3},
+    {"ds_list_replace", F_DsListReplace, 3},
+    {"ds_list_set", F_DsListSet, 3},
+    {"ds_list_set_pre", F_DsListSetPre, 3},
+    {"ds_list_set_post", F_DsListSetPost, 3},
+    {"ds_list_delete", F_DsListDelete, 2},
+    {"ds_list_find_index", F_DsListFindIndex, 2},
+    {"ds_list_find_value", F_DsListFindValue, 2},
+    {"ds_list_mark_as_list", F_DsListMarkAsList, 2},
+    {"ds_list_mark_as_map", F_DsListMarkAsMap, 2},
+    {"ds_list_sort", F_DsListSort, 2},
+    {"ds_list_shuffle", F_DsListShuffle, 1},
+    {"ds_list_write", F_DsListWrite, 1},
+    {"ds_list_read", F_DsListRead, 2},
+    {"ds_map_create", F_DsMapCreate, 0},
+    {"ds_map_destroy", F_DsMapDestroy, 1},
+    {"ds_map_clear", F_DsMapClear, 1},
+    {"ds_map_copy", F_DsMapCopy, 2},
+    {"ds_map_size", F_DsMapSize, 1},
+    {"ds_map_empty", F_DsMapEmpty, 1},
+    {"ds_map_add", F_DsMapAdd, 3},
+    {"ds_map_set", F_DsMapSet, 3},
+    {"ds_map_set_pre", F_DsMapSetPre, 3},
+    {"ds_map_set_post", F_DsMapSetPost, 3},
+    {"ds_map_add_list", F_DsMapAddList, 3},
+    {"ds_map_add_map", F_DsMapAddMap, 3},
+    {"ds_map_replace", F_DsMapReplace, 3},
+    {"ds_map_replace_list", F_DsMapReplaceList, 3},
+    {"ds_map_replace_map", F_DsMapReplaceMap, 3},
+    {"ds_map_delete", F_DsMapDelete, 2},
+    {"ds_map_exists", F_DsMapExists, 2},
+    {"ds_map_find_value", F_DsMapFindValue, 2},
+    {"ds_map_find_first", F_DsMapFindFirst, 1},
+    {"ds_map_find_last", F_DsMapFindLast, 1},
+    {"ds_map_find_next", F_DsMapFindNext, 2},
+    {"ds_map_find_previous", F_DsMapFindPrevious, 2},
+    {"ds_map_write", F_DsMapWrite, 1},
+    {"ds_map_read", F_DsMapRead, 2},
+    {"ds_map_secure_save", F_DsMapSecureSave, 2},
+    {"ds_map_secure_load", F_DsMapSecureLoad, 1},
+    {"ds_stack_create", F_DsStackCreate, 0},
+    {"ds_stack_destroy", F_DsStackDestroy, 1},
+    {"ds_stack_clear", F_DsStackClear, 1},
+    {"ds_stack_copy", F_DsStackCopy, 2},
+    {"ds_stack_size", F_DsStackSize, 1},
+    {"ds_stack_empty", F_DsStackEmpty, 1},
+    {"ds_stack_push", F_DsStackPush, -1},
+    {"ds_stack_pop", F_DsStackPop, 1},
+    {"ds_stack_top", F_DsStackTop, 1},
+    {"ds_stack_write", F_DsStackWrite, 1},
+    {"ds_stack_read", F_DsStackRead, 2},
+    {"ds_queue_create", F_DsQueueCreate, 0},
+    {"ds_queue_destroy", F_DsQueueDestroy, 1},
+    {"ds_queue_clear", F_DsQueueClear, 1},
+    {"ds_queue_copy", F_DsQueueCopy, 2},
+    {"ds_queue_size", F_DsQueueSize, 1},
+    {"ds_queue_empty", F_DsQueueEmpty, 1},
+    {"ds_queue_enqueue", F_DsQueueEnqueue, -1},
+    {"ds_queue_dequeue", F_DsQueueDequeue, 1},
+    {"ds_queue_head", F_DsQueueHead, 1},
+    {"ds_queue_tail", F_DsQueueTail, 1},
+    {"ds_queue_write", F_DsQueueWrite, 1},
+    {"ds_queue_read", F_DsQueueRead, 2},
+    {"ds_priority_create", F_DsPriorityCreate, 0},
+    {"ds_priority_destroy", F_DsPriorityDestroy, 1},
+    {"ds_priority_clear", F_DsPriorityClear, 1},
+    {"ds_priority_copy", F_DsPriorityCopy, 2},
+    {"ds_priority_size", F_DsPrioritySize, 1},
+    {"ds_priority_empty", F_DsPriorityEmpty, 1},
+    {"ds_priority_add", F_DsPriorityAdd, 3},
+    {"ds_priority_change_priority", F_DsPriorityChangePriority, 3},
+    {"ds_priority_find_priority", F_DsPriorityFindPriority, 2},
+    {"ds_priority_delete_value", F_DsPriorityDeleteValue, 2},
+    {"ds_priority_delete_min", F_DsPriorityDeleteMin, 1},
+    {"ds_priority_find_min", F_DsPriorityFindMin, 1},
+    {"ds_priority_delete_max", F_DsPriorityDeleteMax, 1},
+    {"ds_priority_find_max", F_DsPriorityFindMax, 1},
+    {"ds_priority_write", F_DsPriorityWrite, 1},
+    {"ds_priority_read", F_DsPriorityRead, 2},
+};
+static_assert(std::size(kDataStructureBuiltins) == 88);
+
+}  // namespace
+
+void InitDataStructureFunctions() {
+  Function_AddTable(kDataStructureBuiltins);
+  DsGrid_RegisterFunctions();
+}
+

@@ -1,0 +1,5 @@
+// Shared by the data-structure binding files.
+#pragma once
+
+// The grid rows, in their order after the other data-structure rows.
+void DsGrid_RegisterFunctions();

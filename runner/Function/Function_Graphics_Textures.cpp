@@ -1,0 +1,180 @@
+// The texture built-ins: the textures and texture coordinates of sprites, backgrounds and fonts, and
+// texture sampling settings.
+#include "runner/Background/Background_Main.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Graphics.h"
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Scene/Scene_Images.h"
+#include "runner/Scene/Scene_Room.h"
+#include "runner/Sprite/Sprite_Main.h"
+
+namespace {
+
+void SetHandle(SValue* result, int64_t handle) {
+  Value_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(handle)));
+}
+
+void ReturnUVs(SValue* result, const TexturePageEntry* entry) {
+  double uvs[4];
+  TexturePage_GetUVs(entry, uvs);
+  Graphics_ReturnRealArray(result, 4, uvs);
+}
+
+// Resource ids are floored, except sprite_get_texture's, which rounds; sub-images pass through single
+// precision.
+BUILTIN(F_SpriteGetUVs) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = a.Raw(0).Floor();
+  if (!Sprite_Exists(sprite)) {
+    VM_RuntimeError("Trying to get texture from non-existing sprite.");
+    return;
+  }
+  if (Scene_SpriteKind(sprite) != SPRITE_KIND_BITMAP) {
+    VM_RuntimeError("sprite_get_uvs: not supported for vector sprites");
+    return;
+  }
+  ReturnUVs(result, Scene_SpriteImage(sprite, Scene_SubImage(a.Raw(1).FloorSingle(), self)).entry);
+}
+
+BUILTIN(F_BackgroundGetUVs) {
+  const BuiltinArgs a(argc, args);
+  const int32_t background = a.Raw(0).Floor();
+  if (!Background_Exists(background)) {
+    VM_RuntimeError("Trying to get texture from non-existing background.");
+    return;
+  }
+  ReturnUVs(result, Scene_BackgroundImage(background).entry);
+}
+
+BUILTIN(F_FontGetUVs) {
+  const BuiltinArgs a(argc, args);
+  const int32_t font = a.Raw(0).Floor();
+  if (!Font_Exists(font)) {
+    VM_RuntimeError("trying to get texture from non-existing font");
+    return;
+  }
+  ReturnUVs(result, Scene_FontEntry(font));
+}
+
+BUILTIN(F_SpriteGetTexture) {
+  const BuiltinArgs a(argc, args);
+  const int32_t sprite = a.Raw(0).Round();
+  if (!Sprite_Exists(sprite)) {
+    VM_RuntimeError("Trying to get texture from non-existing sprite.");
+    return;
+  }
+  const int32_t kind = Scene_SpriteKind(sprite);
+  if (kind != SPRITE_KIND_BITMAP) {
+    Value_SetReal(result, -1.0);
+    VM_RuntimeError(kind == SPRITE_KIND_SKELETON
+                        ? "sprite_get_texture: not supported for skeleton based sprites"
+                        : "sprite_get_texture: not supported for vector sprites");
+    return;
+  }
+  if (Scene_SpriteFrameCount(sprite) <= 0) {
+    SetHandle(result, -1);
+    return;
+  }
+  const SceneImage frame = Scene_SpriteImage(sprite, Scene_SubImage(a.Raw(1).RoundSingle(), self));
+  SetHandle(result, TexturePage_HandleOf(frame.entry));
+}
+
+BUILTIN(F_BackgroundGetTexture) {
+  const BuiltinArgs a(argc, args);
+  const int32_t background = a.Raw(0).Floor();
+  if (!Background_Exists(background)) {
+    VM_RuntimeError("Trying to get texture from non-existing background.");
+    return;
+  }
+  SetHandle(result, TexturePage_HandleOf(Scene_BackgroundImage(background).entry));
+}
+
+BUILTIN(F_FontGetTexture) {
+  const BuiltinArgs a(argc, args);
+  const int32_t font = a.Raw(0).Floor();
+  if (!Font_Exists(font)) {
+    VM_RuntimeError("trying to get texture from non-existing font");
+    return;
+  }
+  SetHandle(result, TexturePage_HandleOf(Scene_FontEntry(font)));
+}
+
+// A texture argument is a number or a pointer; flags are true from 0.5 in single precision; stages are
+// floored through single precision.
+BUILTIN(F_TextureExists) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Texture_Exists(a.CheckedNumberOrPointerFloorSingle(0)) ? 1.0 : 0.0);
+}
+BUILTIN(F_TextureSetInterpolation) {
+  const BuiltinArgs a(argc, args);
+  GR_SetTextureInterpolation(a.Raw(0).FlagSingle());
+}
+BUILTIN(F_TextureSetInterpolationExt) {
+  const BuiltinArgs a(argc, args);
+  const int32_t stage = a.Raw(0).FloorSingle();
+  if (stage >= 0 && stage < 8) GR_SetTextureInterpolationStage(stage, a.Raw(1).FlagSingle());
+}
+BUILTIN(F_TextureSetBlending) {
+  const BuiltinArgs a(argc, args);
+  GR_Batch_Flush();
+  GR_SetTextureBlending(a.Raw(0).FlagSingle());
+}
+BUILTIN(F_TextureSetRepeat) {
+  const BuiltinArgs a(argc, args);
+  GR_SetTextureRepeat(a.Raw(0).FlagSingle());
+}
+BUILTIN(F_TextureSetRepeatExt) {
+  const BuiltinArgs a(argc, args);
+  const int32_t stage = a.Raw(0).FloorSingle();
+  if (stage >= 0 && stage < 8) GR_SetTextureRepeatStage(stage, a.Raw(1).FlagSingle());
+}
+// The used fraction of the (padded) device texture; 1 for an invalid id.
+BUILTIN(F_TextureGetWidth) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Texture_GetUVWidth(a.CheckedNumberOrPointerFloorSingle(0)));
+}
+BUILTIN(F_TextureGetHeight) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Texture_GetUVHeight(a.CheckedNumberOrPointerFloorSingle(0)));
+}
+// The device keeps every texture resident; there is nothing to preload or prioritise (the argument is
+// still read, so a wrong kind is reported).
+BUILTIN(F_TexturePreload) { (void)BuiltinArgs(argc, args).CheckedNumberOrPointerFloorSingle(0); }
+BUILTIN(F_TextureSetPriority) { (void)BuiltinArgs(argc, args).CheckedNumberOrPointerFloorSingle(0); }
+
+constexpr SBuiltinEntry kTextureBuiltins[] = {
+    {"sprite_get_uvs", F_SpriteGetUVs, 2},
+    {"background_get_uvs", F_BackgroundGetUVs, 1},
+    {"font_get_uvs", F_FontGetUVs, 1},
+    {"sprite_get_texture", F_SpriteGetTexture, 2},
+    {"background_get_texture", F_BackgroundGetTexture, 1},
+    {"font_get_texture", F_FontGetTexture, 1},
+    {"texture_exists", F_TextureExists, 1},
+    {"texture_set_interpolation", F_TextureSetInterpolation, 1},
+    {"texture_set_interpolation_ext", F_TextureSetInterpolationExt, 2},
+    {"texture_set_blending", F_TextureSetBlending, 1},
+    {"texture_set_repeat", F_TextureSetRepeat, 1},
+    {"texture_set_repeat_ext", F_TextureSetRepeatExt, 2},
+    {"texture_get_width", F_TextureGetWidth, 1},
+    {"texture_get_height", F_TextureGetHeight, 1},
+    {"texture_preload", F_TexturePreload, 1},
+    {"texture_set_priority", F_TextureSetPriority, 2},
+};
+
+}  // namespace
+
+void Graphics_ReturnRealArray(SValue* result, int32_t count, const double* reals) {
+  for (int32_t i = count - 1; i >= 0; --i) {
+    SValue item{};
+    Value_SetReal(&item, reals[i]);
+    Value_WriteElement(result, &item, i);
+  }
+}
+
+void Texture_RegisterFunctions() { Function_AddTable(kTextureBuiltins); }

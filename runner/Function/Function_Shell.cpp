@@ -1,0 +1,640 @@
+// The platform module's rows: virtual keys, addresses, the services this platform does not have
+// (advertising, social networks, phone tiles, consoles: fixed answers), device mice and the GUI size,
+// locale, digests and base64, the pause event, release mode, the application surface switches and
+// the launch of another game. The achievement and purchase rows keep their places for the store.
+#include <cstdint>
+#include <string>
+
+#include "platform/Window.h"
+#include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
+#include "runner/Display/Display_Window.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_ReleaseMode.h"
+#include "runner/GameData/GameData.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Scene/Scene_Room.h"
+#include "runner/Shell/Shell.h"
+
+namespace {
+
+void SetText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+
+// The count and kind checks of the service rows; false (after the report) when they fail.
+bool CountIs(const BuiltinArgs& a, int32_t expected) {
+  if (a.Count() == expected) return true;
+  VM_RuntimeError("Illegal argument count");
+  return false;
+}
+bool AllOfKind(const BuiltinArgs& a, int32_t kind) {
+  for (int32_t i = 0; i < a.Count(); ++i) {
+    if (a.Kind(i) != kind) {
+      VM_RuntimeError("Illegal argument type");
+      return false;
+    }
+  }
+  return true;
+}
+bool Checked(const BuiltinArgs& a, int32_t count, int32_t kind) { return CountIs(a, count) && AllOfKind(a, kind); }
+// Advertising slots are 0..4, compared unsigned.
+bool AdSlot(const BuiltinArgs& a, int32_t i) {
+  if (static_cast<uint32_t>(a.Raw(i).Trunc()) <= 4u) return true;
+  VM_RuntimeError("Illegal advertising slot number");
+  return false;
+}
+
+// ---- Fixed answers ----
+BUILTIN(F_Zero) { Value_SetReal(result, 0.0); }
+BUILTIN(F_MinusOne) { Value_SetReal(result, -1.0); }
+BUILTIN(F_EmptyText) { Value_SetString(result, ""); }
+template <int32_t N>
+BUILTIN(F_ZeroCounted) {
+  Value_SetReal(result, 0.0);
+  CountIs(BuiltinArgs(argc, args), N);
+}
+template <int32_t N>
+BUILTIN(F_MinusOneCounted) {
+  Value_SetReal(result, -1.0);
+  if (CountIs(BuiltinArgs(argc, args), N)) Value_SetReal(result, -1.0);
+}
+template <int32_t N>
+BUILTIN(F_EmptyTextCounted) {
+  Value_SetString(result, "");
+  CountIs(BuiltinArgs(argc, args), N);
+}
+template <int32_t N>
+BUILTIN(F_ZeroReals) {
+  Value_SetReal(result, 0.0);
+  Checked(BuiltinArgs(argc, args), N, VALUE_REAL);
+}
+
+// ---- Virtual keys ----
+BUILTIN(F_VirtualKeyAdd) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (!Checked(a, 5, VALUE_REAL)) return;
+  Value_SetReal(result, VirtualKey_Add(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(),
+                                       a.Raw(4).Trunc()));
+}
+// Delete, show and hide share their checks; false when they failed.
+bool VirtualKeyHandle(const BuiltinArgs& a, int32_t* handle) {
+  if (!CountIs(a, 1)) return false;
+  if (a.Kind(0) != VALUE_REAL) {
+    VM_RuntimeError("Illegal argument");
+    return false;
+  }
+  *handle = a.Raw(0).Trunc();
+  return true;
+}
+void BadHandle() { VM_RuntimeError("Illegal virtual key handle"); }
+BUILTIN(F_VirtualKeyDelete) {
+  Value_SetReal(result, 0.0);
+  int32_t handle = 0;
+  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !VirtualKey_DeleteHandle(handle)) BadHandle();
+}
+BUILTIN(F_VirtualKeyShow) {
+  Value_SetReal(result, 0.0);
+  int32_t handle = 0;
+  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !VirtualKey_Show(handle, true)) BadHandle();
+}
+BUILTIN(F_VirtualKeyHide) {
+  Value_SetReal(result, 0.0);
+  int32_t handle = 0;
+  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !VirtualKey_Show(handle, false)) BadHandle();
+}
+
+// ---- Addresses ----
+BUILTIN(F_UrlOpen) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (!CountIs(a, 1) || !AllOfKind(a, VALUE_STRING)) return;
+  Shell_OpenUrl(a[0].str);
+}
+// The _ext and _full forms open their first argument; the others are not looked at.
+BUILTIN(F_UrlOpenFirst) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (a.Count() < 1) return (void)CountIs(a, 1);
+  if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
+  Shell_OpenUrl(a[0].str);
+}
+BUILTIN(F_UrlGetDomain) { Value_SetString(result, "localhost"); }
+
+// ---- Advertising and ratings ----
+BUILTIN(F_AdsDisable) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (Checked(a, 1, VALUE_REAL)) AdSlot(a, 0);
+}
+BUILTIN(F_AdsMove) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (Checked(a, 3, VALUE_REAL)) AdSlot(a, 2);
+}
+BUILTIN(F_AdsDisplaySize) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (Checked(a, 1, VALUE_REAL)) AdSlot(a, 0);
+}
+BUILTIN(F_LeaveRating) {
+  Value_SetReal(result, 0.0);
+  Checked(BuiltinArgs(argc, args), 4, VALUE_STRING);
+}
+
+// ---- Device queries ----
+BUILTIN(F_GetTimer) {
+  Value_SetReal(result, 0.0);
+  if (CountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, static_cast<double>(Timing_GetTime()));
+}
+BUILTIN(F_GetConfig) {
+  Value_SetString(result, "");
+  if (!CountIs(BuiltinArgs(argc, args), 0)) return;
+  const char* name = GameData_Header().configName;
+  Value_SetString(result, name != nullptr ? name : "");
+}
+BUILTIN(F_OsGetInfo) { Value_SetReal(result, Shell_DeviceInfoMap()); }
+BUILTIN(F_OsGetLanguage) { SetText(result, Shell_LanguageOf(Shell_UserLocale())); }
+BUILTIN(F_OsGetRegion) { SetText(result, Shell_RegionOf(Shell_UserLocale())); }
+BUILTIN(F_CodeIsCompiled) {
+  Value_SetReal(result, 0.0);
+  if (CountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, 1.0);
+}
+BUILTIN(F_DisplayDpi) { Value_SetReal(result, 96.0); }
+
+// ---- GUI size and device mice ----
+BUILTIN(F_DisplaySetGuiSize) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  Display_SetGUISize(a.Number(0).Trunc(), a.Number(1).Trunc());
+}
+BUILTIN(F_DisplaySetGuiMaximise) {
+  const BuiltinArgs a(argc, args);
+  // The call paths pad to the registered count with undefined values: only the numbers given count.
+  int32_t given = 0;
+  while (given < 4 && a.Has(given) && (a.Kind(given) == VALUE_REAL || a.Kind(given) == VALUE_INT32 ||
+                                       a.Kind(given) == VALUE_INT64)) {
+    ++given;
+  }
+  Display_SetGUIMaximise(given, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
+                         a.Number(3).Single());
+}
+BUILTIN(F_DisplayGetGuiWidth) { Value_SetReal(result, Display_GetGUIWidth()); }
+BUILTIN(F_DisplayGetGuiHeight) { Value_SetReal(result, Display_GetGUIHeight()); }
+template <bool Vertical>
+BUILTIN(F_DeviceMouseToGui) {
+  const BuiltinArgs a(argc, args);
+  if (a.Count() != 1 || a.Kind(0) != VALUE_REAL) {
+    return Code_Error_Show(Vertical ? "Too few arguments to device_mouse_y_to_gui()"
+                                    : "Too few arguments to device_mouse_x_to_gui()",
+                           false);
+  }
+  double value = 0.0;
+  if (Shell_DeviceMouseToGui(a.Raw(0).Trunc(), Vertical, &value)) Value_SetReal(result, value);
+}
+template <bool (*Check)(int32_t, int32_t)>
+BUILTIN(F_DeviceMouseButton) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Check(a.Number(1).Round(), a.Number(0).Round()) ? 1.0 : 0.0);
+}
+template <bool Vertical>
+BUILTIN(F_DeviceMouseRoom) {
+  const int32_t device = BuiltinArgs(argc, args).Number(0).Round();
+  Value_SetReal(result, Vertical ? Display_GetMouseRoomY(device) : Display_GetMouseRoomX(device));
+}
+template <bool Vertical>
+BUILTIN(F_DeviceMouseRaw) {
+  int32_t value = 0;
+  Shell_DeviceWindowMouse(BuiltinArgs(argc, args).Number(0).Trunc(), Vertical, &value);
+  Value_SetReal(result, value);
+}
+
+// ---- Social network ----
+BUILTIN(F_FacebookStatus) { Value_SetString(result, "IDLE"); }
+
+// ---- Pause, focus, digests ----
+BUILTIN(F_OsIsPaused) {
+  Value_SetReal(result, 0.0);
+  if (CountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, Shell_IsPaused() ? 1.0 : 0.0);
+}
+BUILTIN(F_WindowHasFocus) { Value_SetReal(result, platform::Window().Active() ? 1.0 : 0.0); }
+BUILTIN(F_Base64Encode) { SetText(result, Shell_Base64Encode(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_Base64Decode) { SetText(result, Shell_Base64Decode(BuiltinArgs(argc, args).TextOrNull(0))); }
+// A string argument's digest (an empty string may come without text); "" for any other kind.
+template <bool Sha1, bool Utf16>
+BUILTIN(F_DigestText) {
+  const BuiltinArgs a(argc, args);
+  SetText(result, a.IsString(0) ? Shell_DigestOfText(a[0].str, Sha1, Utf16) : "");
+}
+template <bool Sha1>
+BUILTIN(F_DigestFile) { SetText(result, Shell_DigestOfFile(BuiltinArgs(argc, args).TextOrNull(0), Sha1)); }
+BUILTIN(F_OsIsNetworkConnected) { Value_SetReal(result, Shell_NetworkConnected() ? 1.0 : 0.0); }
+BUILTIN(F_OsPowersaveEnable) {
+  Value_SetReal(result, 0.0);
+  Checked(BuiltinArgs(argc, args), 1, VALUE_REAL);
+}
+BUILTIN(F_AnalyticsEvent) {
+  Value_SetString(result, "");
+  Checked(BuiltinArgs(argc, args), 1, VALUE_STRING);
+}
+BUILTIN(F_AnalyticsEventExt) {
+  const BuiltinArgs a(argc, args);
+  Value_SetString(result, "");
+  if (a.Count() < 1) return (void)CountIs(a, 1);
+  if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
+  for (int32_t pair = 0; pair < (a.Count() - 1) / 2; ++pair) {
+    if (a.Kind(1 + 2 * pair) != VALUE_STRING || a.Kind(2 + 2 * pair) != VALUE_REAL) {
+      return Code_Error_Show("malformed analytics parameter must be string, number pair", false);
+    }
+  }
+}
+
+// ---- Phone tiles ----
+constexpr const char* kPhoneUnsupported = "Windows Phone functionality not supported on this platform\n";
+// One argument of `kind`; otherwise `usage` is logged.
+template <int32_t Kind>
+void PhoneTile(const BuiltinArgs& a, SValue* result, const char* usage) {
+  Value_SetReal(result, 0.0);
+  DebugConsole.Output("%s", a.Count() == 1 && a.Kind(0) == Kind ? kPhoneUnsupported : usage);
+}
+#define PHONE_TILE(fn, kind, usage) \
+  BUILTIN(fn) { PhoneTile<kind>(BuiltinArgs(argc, args), result, usage); }
+PHONE_TILE(F_TileTitle, VALUE_STRING, "incorrect arguments to winphone_tile_title( title )\n")
+PHONE_TILE(F_TileCount, VALUE_REAL, "incorrect arguments to winphone_tile_count( count )\n")
+PHONE_TILE(F_TileBackTitle, VALUE_STRING, "incorrect arguments to winphone_tile_back_title( title )\n")
+PHONE_TILE(F_TileBackContent, VALUE_STRING, "incorrect arguments to winphone_tile_back_content( content )\n")
+PHONE_TILE(F_TileBackContentWide, VALUE_STRING,
+           "incorrect arguments to winphone_tile_back_content_wide( content )\n")
+PHONE_TILE(F_TileFrontImage, VALUE_STRING, "incorrect arguments to winphone_tile_front_image( filename )\n")
+PHONE_TILE(F_TileFrontImageSmall, VALUE_STRING,
+           "incorrect arguments to winphone_tile_front_image_small( filename )\n")
+PHONE_TILE(F_TileFrontImageWide, VALUE_STRING,
+           "incorrect arguments to winphone_tile_front_image_wide( filename )\n")
+PHONE_TILE(F_TileBackImage, VALUE_STRING, "incorrect arguments to winphone_tile_back_image( filename )\n")
+PHONE_TILE(F_TileBackImageWide, VALUE_STRING,
+           "incorrect arguments to winphone_tile_back_image_wide( filename )\n")
+PHONE_TILE(F_TileBackgroundColour, VALUE_REAL, "incorrect arguments to winphone_tile_background_color( color )\n")
+PHONE_TILE(F_TileIconImage, VALUE_STRING, "incorrect arguments to winphone_tile_icon_image( filename )\n")
+PHONE_TILE(F_TileSmallIconImage, VALUE_STRING,
+           "incorrect arguments to winphone_tile_small_icon_image( filename )\n")
+PHONE_TILE(F_TileSmallBackgroundImage, VALUE_STRING,
+           "incorrect arguments to winphone_tile_small_background_image( filename )\n")
+#undef PHONE_TILE
+BUILTIN(F_TileWideContent) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  const bool countOk = a.Count() == 2;
+  if (countOk && a.Kind(0) == VALUE_STRING && a.Kind(1) == VALUE_REAL) {
+    return DebugConsole.Output("%s", kPhoneUnsupported);
+  }
+  DebugConsole.Output("incorrect arguments to winphone_tile_wide_content( content, index )\n");
+  VM_RuntimeError(countOk ? "Illegal argument type" : "Illegal argument count");
+}
+BUILTIN(F_TileCycleImages) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (a.Count() >= 1 && a.Count() <= 9 && a.Kind(0) == VALUE_STRING) {
+    return DebugConsole.Output("%s", kPhoneUnsupported);
+  }
+  DebugConsole.Output("incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )\n");
+  VM_RuntimeError("Illegal argument count");
+}
+
+// ---- Haptics, release mode, application surface, another game ----
+BUILTIN(F_ImmersionPlayEffect) {
+  Value_SetReal(result, 0.0);
+  if (argc < 1) Code_Error_Show("Too few arguments to immersion_play()", false);
+}
+BUILTIN(F_ReleaseMode) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (a.Count() != 1 || a.Kind(0) != VALUE_REAL) {
+    return Code_Error_Show("Too few arguments to cvl_release_mode()", false);
+  }
+  Run_SetReleaseMode(a.Raw(0).Real() > 0.5);
+}
+BUILTIN(F_AppSurfaceDrawEnable) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  if (a.Count() != 1 || a.Kind(0) != VALUE_REAL) {
+    return Code_Error_Show("Too few arguments to application_surface_draw_enable()", false);
+  }
+  Scene_SetApplicationSurfaceDrawEnabled(a.Raw(0).Real() > 0.5);
+}
+BUILTIN(F_AppSurfaceEnable) {
+  Value_SetReal(result, 0.0);
+  Scene_SetApplicationSurfaceEnabled(BuiltinArgs(argc, args).Number(0).Real() > 0.5);
+}
+BUILTIN(F_AppSurfaceIsEnabled) { Value_SetReal(result, Scene_GetApplicationSurfaceEnabled() ? 1.0 : 0.0); }
+BUILTIN(F_AppGetPosition) {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
+  const double items[4] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left),
+                           static_cast<double>(bottom - top)};
+  Value_Free(result);
+  *result = Value_Undefined();
+  for (int32_t i = 0; i < 4; ++i) Value_SetReal(Value_ElementForWrite(result, i), items[i]);
+}
+BUILTIN(F_PlayerRun) {
+  const BuiltinArgs a(argc, args);
+  if (a.Count() != 4) return Code_Error_Show("Incorrect arguments to player_run()", false);
+  Shell_RunGame(a.TextOrNull(0), a.TextOrNull(1));
+}
+BUILTIN(F_PlayerRestarted) { Value_SetReal(result, Shell_Restarted() ? 1.0 : 0.0); }
+BUILTIN(F_PlayerLaunchArgs) {
+  const char* text = Core_State().launch.args;
+  Value_SetString(result, text != nullptr ? text : "");
+}
+
+// The runs of rows, in registration order, each under the Part of the module it belongs to.
+constexpr SBuiltinEntry kVirtualKeyRows[] = {
+    {"Qovo_AddVirtualKey", F_VirtualKeyAdd, 5},   {"Qovo_DeleteVirtualKey", F_VirtualKeyDelete, 1},
+    {"Qovo_ShowVirtualKey", F_VirtualKeyShow, 1}, {"Qovo_HideVirtualKey", F_VirtualKeyHide, 1},
+    {"virtual_key_add", F_VirtualKeyAdd, 5},      {"virtual_key_delete", F_VirtualKeyDelete, 1},
+    {"virtual_key_show", F_VirtualKeyShow, 1},    {"virtual_key_hide", F_VirtualKeyHide, 1},
+};
+
+constexpr SBuiltinEntry kServiceRows[] = {
+    {"Qovo_OpenURL", F_UrlOpen, 1},
+    {"Qovo_OpenURL_ext", F_UrlOpenFirst, 2},
+    {"Qovo_OpenURL_full", F_UrlOpenFirst, 3},
+    {"url_open", F_UrlOpen, 1},
+    {"url_open_ext", F_UrlOpenFirst, 2},
+    {"url_open_full", F_UrlOpenFirst, 3},
+    {"url_get_domain", F_UrlGetDomain, 1},
+    {"Qovo_EnableAds", F_ZeroReals<5>, 5},
+    {"Qovo_DisableAds", F_AdsDisable, 0},
+    {"Qovo_LeaveRating", F_LeaveRating, 4},
+    {"ads_enable", F_ZeroReals<3>, 3},
+    {"ads_disable", F_AdsDisable, 1},
+    {"ads_event", F_ZeroCounted<1>, 1},
+    {"ads_event_preload", F_ZeroCounted<1>, 1},
+    {"ads_get_display_width", F_AdsDisplaySize, 1},
+    {"ads_get_display_height", F_AdsDisplaySize, 1},
+    {"ads_move", F_AdsMove, 3},
+    {"ads_interstitial_available", F_Zero, 0},
+    {"ads_interstitial_display", F_Zero, 0},
+    {"ads_engagement_available", F_Zero, 1},
+    {"ads_engagement_launch", F_Zero, 1},
+    {"ads_engagement_active", F_Zero, 1},
+    {"ads_setup", F_Zero, 2},
+    {"ads_set_reward_callback", F_Zero, 1},
+    {"playhaven_add_notification_badge", F_Zero, 5},
+    {"playhaven_hide_notification_badge", F_Zero, 0},
+    {"playhaven_update_notification_badge", F_Zero, 0},
+    {"playhaven_position_notification_badge", F_Zero, 4},
+    {"pocketchange_display_reward", F_Zero, 0},
+    {"pocketchange_display_shop", F_Zero, 0},
+    {"clickable_add", F_Zero, 6},
+    {"clickable_add_ext", F_Zero, 8},
+    {"clickable_change", F_Zero, 4},
+    {"clickable_change_ext", F_Zero, 5},
+    {"clickable_delete", F_Zero, 1},
+    {"clickable_exists", F_Zero, 1},
+    {"clickable_set_style", F_Zero, 2},
+    {"shop_leave_rating", F_LeaveRating, 4},
+    {"Qovo_GetTimer", F_GetTimer, 0},
+    {"Qovo_GetPlatform", F_ZeroCounted<0>, 0},
+    {"Qovo_GetDevice", F_MinusOneCounted<0>, 0},
+    {"Qovo_GetCPUDetails", F_ZeroCounted<0>, 0},
+    {"Qovo_GetConfig", F_GetConfig, 0},
+    {"get_timer", F_GetTimer, 0},
+    {"os_get_config", F_GetConfig, 0},
+    {"os_get_info", F_OsGetInfo, 0},
+};
+
+constexpr SBuiltinEntry kLocaleRows[] = {
+    {"os_get_language", F_OsGetLanguage, 0},
+    {"os_get_region", F_OsGetRegion, 0},
+    {"code_is_compiled", F_CodeIsCompiled, 0},
+    {"display_get_dpi_x", F_DisplayDpi, 0},
+    {"display_get_dpi_y", F_DisplayDpi, 0},
+    {"display_set_gui_size", F_DisplaySetGuiSize, 2},
+    {"display_get_gui_width", F_DisplayGetGuiWidth, 0},
+    {"display_get_gui_height", F_DisplayGetGuiHeight, 0},
+    {"display_set_gui_maximise", F_DisplaySetGuiMaximise, 2},
+};
+
+constexpr SBuiltinEntry kGuiMouseRows[] = {
+    {"device_mouse_x_to_gui", F_DeviceMouseToGui<false>, 1},
+    {"device_mouse_y_to_gui", F_DeviceMouseToGui<true>, 1},
+};
+
+constexpr SBuiltinEntry kPictureRows[] = {
+    {"Qovo_SelectPicture", F_MinusOneCounted<0>, 0},
+    {"Qovo_GetPictureSprite", F_MinusOneCounted<0>, 0},
+    {"device_ios_get_imagename", F_MinusOneCounted<0>, 0},
+    {"device_ios_get_image", F_MinusOneCounted<0>, 0},
+};
+
+constexpr SBuiltinEntry kQovoMouseRows[] = {
+    {"Qovo_MouseCheckButton", F_DeviceMouseButton<IO_ButtonDown>, 2},
+    {"Qovo_MouseCheckButtonPressed", F_DeviceMouseButton<IO_ButtonPressed>, 2},
+    {"Qovo_MouseCheckButtonReleased", F_DeviceMouseButton<IO_ButtonReleased>, 2},
+    {"Qovo_MouseX", F_DeviceMouseRoom<false>, 1},
+    {"Qovo_MouseY", F_DeviceMouseRoom<true>, 1},
+    {"Qovo_MouseXRaw", F_DeviceMouseRaw<false>, 1},
+    {"Qovo_MouseYRaw", F_DeviceMouseRaw<true>, 1},
+};
+
+constexpr SBuiltinEntry kQovoTiltRows[] = {
+    {"Qovo_GetTiltX", F_ZeroCounted<0>, 0},
+    {"Qovo_GetTiltY", F_ZeroCounted<0>, 0},
+    {"Qovo_GetTiltZ", F_ZeroCounted<0>, 0},
+    {"Qovo_IsKeypadOpen", F_Zero, 0},
+};
+
+constexpr SBuiltinEntry kDeviceMouseRows[] = {
+    {"device_mouse_check_button", F_DeviceMouseButton<IO_ButtonDown>, 2},
+    {"device_mouse_check_button_pressed", F_DeviceMouseButton<IO_ButtonPressed>, 2},
+    {"device_mouse_check_button_released", F_DeviceMouseButton<IO_ButtonReleased>, 2},
+    {"device_mouse_x", F_DeviceMouseRoom<false>, 1},
+    {"device_mouse_y", F_DeviceMouseRoom<true>, 1},
+    {"device_mouse_raw_x", F_DeviceMouseRaw<false>, 1},
+    {"device_mouse_raw_y", F_DeviceMouseRaw<true>, 1},
+};
+
+constexpr SBuiltinEntry kDeviceTiltRows[] = {
+    {"device_get_tilt_x", F_ZeroCounted<0>, 0},
+    {"device_get_tilt_y", F_ZeroCounted<0>, 0},
+    {"device_get_tilt_z", F_ZeroCounted<0>, 0},
+    {"device_is_keypad_open", F_Zero, 0},
+};
+
+constexpr SBuiltinEntry kSystemRows[] = {
+    {"facebook_init", F_Zero, 0},
+    {"facebook_login", F_ZeroCounted<2>, 2},
+    {"facebook_status", F_FacebookStatus, 0},
+    {"facebook_graph_request", F_ZeroCounted<4>, 4},
+    {"facebook_dialog", F_ZeroCounted<3>, 3},
+    {"facebook_logout", F_ZeroCounted<0>, 0},
+    {"facebook_user_id", F_EmptyTextCounted<0>, 0},
+    {"facebook_accesstoken", F_EmptyTextCounted<0>, 0},
+    {"facebook_launch_offerwall", F_Zero, 1},
+    {"facebook_post_message", F_ZeroCounted<7>, 7},
+    {"facebook_send_invite", F_ZeroCounted<5>, 5},
+    {"facebook_check_permission", F_ZeroCounted<1>, 1},
+    {"facebook_request_read_permissions", F_MinusOneCounted<1>, 1},
+    {"facebook_request_publish_permissions", F_MinusOneCounted<1>, 1},
+    {"Qovo_OSPauseEvent", F_OsIsPaused, 0},
+    {"os_is_paused", F_OsIsPaused, 0},
+    {"window_has_focus", F_WindowHasFocus, 0},
+    {"base64_encode", F_Base64Encode, 1},
+    {"base64_decode", F_Base64Decode, 1},
+    {"md5_string_unicode", F_DigestText<false, true>, 1},
+    {"md5_string_utf8", F_DigestText<false, false>, 1},
+    {"md5_file", F_DigestFile<false>, 1},
+    {"sha1_string_unicode", F_DigestText<true, true>, 1},
+    {"sha1_string_utf8", F_DigestText<true, false>, 1},
+    {"sha1_file", F_DigestFile<true>, 1},
+    {"os_is_network_connected", F_OsIsNetworkConnected, 0},
+    {"os_powersave_enable", F_OsPowersaveEnable, 1},
+    {"os_lock_orientation", F_Zero, 1},
+    {"analytics_event", F_AnalyticsEvent, 1},
+    {"analytics_event_ext", F_AnalyticsEventExt, -1},
+};
+
+constexpr SBuiltinEntry kPhoneTileRows[] = {
+    {"winphone_tile_title", F_TileTitle, 1},
+    {"winphone_tile_count", F_TileCount, 1},
+    {"winphone_tile_back_title", F_TileBackTitle, 1},
+    {"winphone_tile_back_content", F_TileBackContent, 1},
+    {"winphone_tile_back_content_wide", F_TileBackContentWide, 1},
+    {"winphone_tile_front_image", F_TileFrontImage, 1},
+    {"winphone_tile_front_image_small", F_TileFrontImageSmall, 1},
+    {"winphone_tile_front_image_wide", F_TileFrontImageWide, 1},
+    {"winphone_tile_back_image", F_TileBackImage, 1},
+    {"winphone_tile_back_image_wide", F_TileBackImageWide, 1},
+    {"winphone_tile_background_color", F_TileBackgroundColour, 1},
+    {"winphone_tile_background_colour", F_TileBackgroundColour, 1},
+    {"winphone_tile_icon_image", F_TileIconImage, 1},
+    {"winphone_tile_small_icon_image", F_TileSmallIconImage, 1},
+    {"winphone_tile_wide_content", F_TileWideContent, 2},
+    {"winphone_tile_cycle_images", F_TileCycleImages, -1},
+    {"winphone_tile_small_background_image", F_TileSmallBackgroundImage, 1},
+};
+
+constexpr SBuiltinEntry kVaultRows[] = {
+    {"vaultkeepLogin", F_EmptyText, 2}, {"vaultkeepSave", F_EmptyText, 2},      {"vaultkeepLoad", F_EmptyText, 1},
+    {"vaultkeepIsLoggedIn", F_EmptyText, 0}, {"vaultkeepIsLoaded", F_EmptyText, 0},
+};
+
+constexpr SBuiltinEntry kRemainingRows[] = {
+    {"immersion_play_effect", F_ImmersionPlayEffect, 1},
+    {"immersion_stop", F_Zero, 0},
+    {"cvl_release_mode", F_ReleaseMode, 1},
+    {"application_surface_draw_enable", F_AppSurfaceDrawEnable, 1},
+    {"application_get_position", F_AppGetPosition, 0},
+    {"application_surface_enable", F_AppSurfaceEnable, 1},
+    {"application_surface_is_enabled", F_AppSurfaceIsEnabled, 0},
+    {"qvg_player_run", F_PlayerRun, 4},
+    {"qvg_player_restarted", F_PlayerRestarted, 0},
+    {"qvg_player_launch_args", F_PlayerLaunchArgs, 0},
+    {"extension_stubfunc_real", F_Zero, 0},
+    {"extension_stubfunc_string", F_EmptyText, 0},
+    {"ps4_share_screenshot_enable", F_MinusOne, 1},
+    {"ps4_share_video_enable", F_MinusOne, 1},
+    {"xboxone_get_user_count", F_MinusOne, 0},
+    {"xboxone_get_user", F_MinusOne, 1},
+    {"xboxone_get_activating_user", F_MinusOne, 1},
+    {"xboxone_user_is_active", F_MinusOne, 1},
+    {"xboxone_user_is_guest", F_MinusOne, 1},
+    {"xboxone_user_is_signed_in", F_MinusOne, 1},
+    {"xboxone_user_is_remote", F_MinusOne, 1},
+    {"xboxone_gamedisplayname_for_user", F_MinusOne, 1},
+    {"xboxone_appdisplayname_for_user", F_MinusOne, 1},
+    {"xboxone_user_id_for_user", F_MinusOne, 1},
+    {"xboxone_agegroup_for_user", F_MinusOne, 1},
+    {"xboxone_gamerscore_for_user", F_MinusOne, 1},
+    {"xboxone_reputation_for_user", F_MinusOne, 1},
+    {"xboxone_user_for_pad", F_MinusOne, 1},
+    {"xboxone_pad_count_for_user", F_MinusOne, 1},
+    {"xboxone_pad_for_user", F_MinusOne, 2},
+    {"xboxone_sponsor_for_user", F_MinusOne, 2},
+    {"xboxone_show_account_picker", F_MinusOne, 2},
+    {"xboxone_sprite_add_from_gamerpicture", F_MinusOne, 4},
+    {"xboxone_show_profile_card_for_user", F_MinusOne, 2},
+    {"xboxone_set_savedata_user", F_MinusOne, 1},
+    {"xboxone_get_savedata_user", F_MinusOne, 0},
+    {"xboxone_get_file_error", F_MinusOne, 0},
+    {"xboxone_was_terminated", F_MinusOne, 0},
+    {"xboxone_is_suspending", F_MinusOne, 0},
+    {"xboxone_is_constrained", F_MinusOne, 0},
+    {"xboxone_suspend", F_MinusOne, 0},
+    {"xboxone_show_help", F_MinusOne, 1},
+    {"xboxone_check_privilege", F_MinusOne, 3},
+    {"xboxone_fire_event", F_MinusOne, -1},
+    {"xboxone_get_stats_for_user", F_MinusOne, -1},
+    {"xboxone_stats_setup", F_MinusOne, 2},
+    {"xboxone_set_rich_presence", F_MinusOne, 3},
+    {"xboxone_establish_connection_ip", F_MinusOne, 3},
+    {"xboxone_establish_connection_user", F_MinusOne, 3},
+    {"xboxone_destroy_connection", F_MinusOne, 1},
+    {"xboxone_create_secure_server", F_MinusOne, 3},
+    {"xboxone_matchmaking_create", F_MinusOne, 1},
+};
+
+struct SConstant {
+  const char* name;
+  double value;
+};
+constexpr SConstant kConstants[] = {
+    {"os_unknown", -1}, {"os_win32", 0}, {"os_windows", 0}, {"os_macosx", 1}, {"os_psp", 2}, {"os_ios", 3},
+    {"os_android", 4}, {"os_symbian", 5}, {"os_linux", 6}, {"os_winphone", 7}, {"os_tizen", 8},
+    {"os_win8native", 9}, {"os_llvm_win32", 65536}, {"os_llvm_macosx", 65537}, {"os_llvm_psp", 65538},
+    {"os_llvm_ios", 65539}, {"os_llvm_android", 65540}, {"os_llvm_symbian", 65541}, {"os_llvm_linux", 65542},
+    {"os_llvm_winphone", 65543},
+    {"device_ios_unknown", -1}, {"device_ios_iphone", 0}, {"device_ios_iphone_retina", 1},
+    {"device_ios_ipad", 2}, {"device_ios_ipad_retina", 3}, {"device_ios_iphone5", 4}, {"device_emulator", 256},
+    {"device_tablet", 2},
+    {"browser_not_a_browser", -1}, {"browser_unknown", 0}, {"browser_ie", 1}, {"browser_firefox", 2},
+    {"browser_chrome", 3}, {"browser_safari", 4}, {"browser_safari_mobile", 5}, {"browser_opera", 6},
+    {"browser_android_default", 7}, {"browser_windows_store", 8}, {"browser_tizen", 9}, {"browser_ie_mobile", 10},
+    {"of_challenge_win", 0}, {"of_challenge_lose", 1}, {"of_challenge_tie", 2}, {"leaderboard_type_number", 0},
+    {"leaderboard_type_time_mins_secs", 1},
+    {"achievement_our_info", 1002}, {"achievement_friends_info", 1003}, {"achievement_leaderboard_info", 1004},
+    {"achievement_achievement_info", 1005}, {"achievement_pic_loaded", 1006},
+    {"achievement_challenge_completed", 1007}, {"achievement_challenge_completed_by_remote", 1008},
+    {"achievement_challenge_received", 1009}, {"achievement_challenge_list_received", 1010},
+    {"achievement_challenge_launched", 1011},
+    {"achievement_filter_all_players", 0}, {"achievement_filter_friends_only", 1},
+    {"achievement_filter_favorites_only", 2}, {"achievement_type_achievement_challenge", 0},
+    {"achievement_type_achievement_score", 1},
+    {"asset_unknown", -1}, {"asset_object", 0}, {"asset_sprite", 1}, {"asset_sound", 2}, {"asset_room", 3},
+    {"asset_background", 4}, {"asset_path", 5}, {"asset_script", 6}, {"asset_font", 7}, {"asset_timeline", 8},
+    {"ds_type_map", 1}, {"ds_type_list", 2}, {"ds_type_stack", 3}, {"ds_type_queue", 4}, {"ds_type_grid", 5},
+    {"ds_type_priority", 6},
+    {"fb_login_default", 0}, {"fb_login_fallback_to_webview", 1}, {"fb_login_no_fallback_to_webview", 2},
+    {"fb_login_forcing_webview", 3}, {"fb_login_use_system_account", 4}, {"fb_login_forcing_safari", 5},
+};
+
+}  // namespace
+
+void Qovo_RegisterFunctions() {
+  Function_AchievementsStart();
+  IAP_RegisterFunctions();
+  Function_AchievementsMarkUnavailable();
+  Function_AddTable(kVirtualKeyRows);
+  Achievements_RegisterFunctions();
+  Function_AddTable(kServiceRows);
+  Function_AddTable(kLocaleRows);
+  Function_AddTable(kGuiMouseRows);
+  Function_AddTable(kPictureRows);
+  Social_RegisterFunctions();
+  Function_AddTable(kQovoMouseRows);
+  Function_AddTable(kQovoTiltRows);
+  Function_AddTable(kDeviceMouseRows);
+  Function_AddTable(kDeviceTiltRows);
+  Function_AddTable(kSystemRows);
+  Function_AddTable(kPhoneTileRows);
+  Function_AddTable(kVaultRows);
+  Function_AddTable(kRemainingRows);
+}
+
+void Qovo_RegisterConstants() {
+  for (const SConstant& c : kConstants) Code_Constant_AddReal(c.name, c.value);
+}

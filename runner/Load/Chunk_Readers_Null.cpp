@@ -1,5 +1,0 @@
-#include "runner/Load/Chunk_Readers.h"
-
-// Each area replaces its entries here with its real reader.
-
-

@@ -1,0 +1,161 @@
+#include "runner/Run/Run_Score.h"
+
+#include <cstring>
+#include <vector>
+
+#include "runner/Code/Code_Buffer.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_IO.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Core/Core_RunState.h"
+#include "runner/Run/Run_State.h"
+
+namespace {
+
+char* Duplicate(const char* text, size_t length) {
+  char* copy = static_cast<char*>(MemoryManager_Alloc(length + 1, "Run_Score", __LINE__, false));
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+  return copy;
+}
+
+char* Duplicate(const char* text) { return text != nullptr ? Duplicate(text, std::strlen(text)) : nullptr; }
+
+void SetRow(SScoreRow& row, char* name, int32_t value) {
+  MEM_FREE(row.name);
+  row.name = name;
+  row.value = value;
+}
+
+void PutU32(std::string& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+uint32_t GetU32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+}  // namespace
+
+void Score_Init() {
+  SRunScoreState& s = Run_State().score;
+  for (SScoreRow& row : s.rows) SetRow(row, Duplicate(s.emptyName.c_str()), 0);
+}
+
+void Score_Clear() { Score_Init(); }
+
+void Score_SetEmptyName(const char* name) { Run_State().score.emptyName = name != nullptr ? name : ""; }
+
+void Score_SetEntry(int32_t n, const char* name, int32_t value) {
+  if (n < 1 || n > kScoreRows) return;
+  SetRow(Run_State().score.rows[n - 1], Duplicate(name != nullptr ? name : ""), value);
+}
+
+int32_t Score_GetValue(int32_t n) {
+  return n >= 1 && n <= kScoreRows ? Run_State().score.rows[n - 1].value : 0;
+}
+
+const char* Score_GetName(int32_t n) {
+  return n >= 1 && n <= kScoreRows ? Run_State().score.rows[n - 1].name : nullptr;
+}
+
+void Score_Add(const char* name, int32_t value) {
+  SRunScoreState& score = Run_State().score;
+  int32_t at = 0;
+  while (at < kScoreRows && score.rows[at].value >= value) ++at;
+  if (at == kScoreRows) return;
+  MEM_FREE(score.rows[kScoreRows - 1].name);
+  for (int32_t i = kScoreRows - 1; i > at; --i) score.rows[i] = score.rows[i - 1];
+  score.rows[at].name = Duplicate(name);
+  score.rows[at].value = value;
+  score.changed = true;
+}
+
+bool Score_Changed() { return Run_State().score.changed; }
+
+// No high-score dialog on this platform.
+void Score_Show() {}
+bool Splash_ShowVideo(const char*, bool) { return true; }
+bool Splash_ShowImage(const char*, int32_t) { return true; }
+bool Splash_ShowText(const char*, int32_t) { return true; }
+
+std::string Score_Serialise() {
+  std::string out;
+  PutU32(out, kScoreFileMagic);
+  PutU32(out, 0);
+  for (const SScoreRow& row : Run_State().score.rows) {
+    const size_t length = row.name != nullptr ? std::strlen(row.name) : 0;
+    PutU32(out, static_cast<uint32_t>(length));
+    if (length > 0) {
+      out.append(row.name, length);
+      while (out.size() % 4 != 0) out.push_back(static_cast<char>(0xF0));
+    }
+    PutU32(out, static_cast<uint32_t>(row.value));
+  }
+  const uint32_t size = static_cast<uint32_t>(out.size());
+  for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  return out;
+}
+
+bool Score_Parse(const uint8_t* data, size_t size) {
+  if (data == nullptr || size < 8 || GetU32(data) != kScoreFileMagic) return false;
+  const size_t declared = GetU32(data + 4);
+  if (declared > size) return false;
+  // The rows lie within the declared size; nothing past it is read.
+  size_t at = 8;
+  for (SScoreRow& row : Run_State().score.rows) {
+    if (declared - at < 4) break;
+    const uint32_t length = GetU32(data + at);
+    if (length > kScoreMaxNameLength) break;
+    size_t next = at + 4 + length;
+    if (length > 0) next = (next + 3) & ~static_cast<size_t>(3);
+    if (next > declared || declared - next < 4) break;
+    char* name = length > 0 ? Duplicate(reinterpret_cast<const char*>(data + at + 4), length) : nullptr;
+    SetRow(row, name, static_cast<int32_t>(GetU32(data + next)));
+    at = next + 4;
+  }
+  return true;
+}
+
+bool Score_LoadFile(const char* path) {
+  Run_State().score.changed = false;
+  size_t size = 0;
+  // The table is small; a file far larger than any table is no high-score file.
+  uint8_t* data = path != nullptr ? File_ReadWholeAt(path, kScoreFileLimit, &size) : nullptr;
+  if (data == nullptr) return false;
+  const bool parsed = Score_Parse(data, size);
+  MEM_FREE(data);
+  return parsed;
+}
+
+bool Score_SaveFile(const char* path) {
+  Run_State().score.changed = false;
+  if (path == nullptr) return false;
+  const std::string bytes = Score_Serialise();
+  // Through a temporary renamed over the old table: a failed write keeps the old one.
+  return File_WriteWholeAt(path, bytes.data(), bytes.size(), /*makeFolders=*/false);
+}
+
+std::string Score_FilePath() {
+  const std::string& folder = File_SaveArea();
+  return folder.empty() ? std::string() : folder + "hiscore.dat";
+}
+
+void Score_SaveIfChanged() {
+  SRunScoreState& score = Run_State().score;
+  if (!score.changed) return;
+  const std::string path = Score_FilePath();
+  if (path.empty() || !File_EnsureFolders(path)) {
+    score.changed = false;
+    return;
+  }
+  Score_SaveFile(path.c_str());
+}
+
+void Score_Free() {
+  SRunScoreState& score = Run_State().score;
+  for (SScoreRow& row : score.rows) SetRow(row, nullptr, 0);
+  score.changed = false;
+}

@@ -1,0 +1,7 @@
+#include "runner/TimeLine/TimeLine_State.h"
+
+namespace detail {
+STimeLineState timelineState;
+}  // namespace detail
+
+void TimeLine_ResetState() { TimeLine_FreeAll(); }

@@ -1,0 +1,295 @@
+#include "runner/VM/VM_Debugger.h"
+
+#include <cstring>
+
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Bytecode.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_Listing.h"
+#include "runner/VM/VM_State.h"
+#include "runner/Core/Core_Timing.h"
+#include "runner/Script/Script_Main.h"
+
+namespace {
+
+constexpr uint32_t kScriptIdFlag = 0x80000000u;
+constexpr uint32_t kPollInstructions = 20000;
+constexpr int64_t kPollIntervalUs = 500000;
+
+VMBuffer* BlockOfCode(const CCode* code) {
+  return code != nullptr && code->vmCode != nullptr && code->vmCode->bytes != nullptr ? code->vmCode
+                                                                                      : nullptr;
+}
+
+VMBuffer* BlockOfId(uint32_t high) {
+  if (high == 0) return nullptr;
+  if ((high & kScriptIdFlag) != 0) {
+    const auto index = static_cast<int32_t>(high & ~kScriptIdFlag);
+    CScript* script = Script_Exists(index) ? Script_Get(index) : nullptr;
+    return script != nullptr ? BlockOfCode(script->GetCode()) : nullptr;
+  }
+  const auto position = static_cast<int32_t>(high - 1);
+  return position < Code_Count() ? BlockOfCode(Code_GetByIndex(position)) : nullptr;
+}
+
+// The word the code generator wrote at `offset`, looking through an armed breakpoint.
+uint32_t OriginalWord(const VMBuffer* block, int32_t offset) {
+  SBreakState& b = VM_State().debugger;
+  if (b.armed) {
+    for (const SBreakpointSlot& slot : b.slots) {
+      if (slot.offset == offset && slot.block == block) return slot.savedWord;
+    }
+  }
+  uint32_t word;
+  std::memcpy(&word, block->bytes + offset, 4);
+  return word;
+}
+
+bool IsInstructionStart(const VMBuffer* block, int32_t offset) {
+  const int32_t size = block->size & ~3;
+  if (offset < 0 || offset >= size || (offset & 3) != 0) return false;
+  int32_t at = 0;
+  while (at < offset) {
+    const uint32_t word = OriginalWord(block, at);
+    at += 4;
+    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) at += VM_OperandSize(VM_WordType1(word));
+  }
+  return at == offset;
+}
+
+// Where a step stands: the source line, or, in code whose line table says nothing about the position,
+// the instruction itself (steps then go one instruction at a time instead of never stopping).
+int32_t StepKey(const VMFrame* f, int32_t position) {
+  const int32_t line = VM_DebuggerFrameLine(f, position);
+  return line >= 0 ? line : -2 - position;
+}
+
+SBreakpointSlot* FindSlot(uint64_t address) {
+  SBreakState& b = VM_State().debugger;
+  for (SBreakpointSlot& slot : b.slots) {
+    if (slot.offset >= 0 && slot.address == address) return &slot;
+  }
+  return nullptr;
+}
+
+void WriteWord(VMBuffer* block, int32_t offset, uint32_t word) {
+  std::memcpy(block->bytes + offset, &word, 4);
+}
+
+// A slot whose block no longer answers to its id (code freed or recompiled) is dropped unwritten.
+// (The offset was checked to start an instruction when the slot was set; the same block still holds it.)
+bool SlotStillValid(const SBreakpointSlot& slot) {
+  return BlockOfId(static_cast<uint32_t>(slot.address >> 32)) == slot.block &&
+         slot.offset + 4 <= (slot.block->size & ~3);
+}
+
+}  // namespace
+
+void VM_DebuggerSetLink(const SDebuggerLink& link) { VM_State().debugger.link = link; }
+
+uint64_t VM_DebuggerCodeId(int32_t codePosition) {
+  return uint64_t{static_cast<uint32_t>(codePosition) + 1} << 32;
+}
+
+uint64_t VM_DebuggerScriptCodeId(int32_t scriptIndex) {
+  return uint64_t{static_cast<uint32_t>(scriptIndex) | kScriptIdFlag} << 32;
+}
+
+uint64_t VM_DebuggerIdOfBlock(const VMBuffer* block) {
+  if (block == nullptr) return 0;
+  for (int32_t i = 0; i < Code_Count(); ++i) {
+    if (BlockOfCode(Code_GetByIndex(i)) == block) return VM_DebuggerCodeId(i);
+  }
+  for (int32_t i = 0; i < Script_Count(); ++i) {
+    CScript* script = Script_Exists(i) ? Script_Get(i) : nullptr;
+    if (script != nullptr && BlockOfCode(script->GetCode()) == block) return VM_DebuggerScriptCodeId(i);
+  }
+  return 0;
+}
+
+bool VM_DebuggerResolveAddress(uint64_t address, VMBuffer** block, int32_t* offset) {
+  VMBuffer* found = BlockOfId(static_cast<uint32_t>(address >> 32));
+  const auto at = static_cast<int32_t>(static_cast<uint32_t>(address));
+  if (found == nullptr || static_cast<uint32_t>(address) > 0x7fffffffu || !IsInstructionStart(found, at)) {
+    return false;
+  }
+  *block = found;
+  *offset = at;
+  return true;
+}
+
+bool VM_AddBreakpoint(uint64_t address) {
+  SBreakState& b = VM_State().debugger;
+  if (FindSlot(address) != nullptr) return true;
+  VMBuffer* block = nullptr;
+  int32_t offset = -1;
+  if (!VM_DebuggerResolveAddress(address, &block, &offset)) return false;
+  for (int32_t i = 0; i < kBreakpointSlots; ++i) {
+    SBreakpointSlot& slot = b.slots[i];
+    if (slot.offset >= 0) continue;
+    slot.address = address;
+    slot.block = block;
+    slot.offset = offset;
+    std::memcpy(&slot.savedWord, block->bytes + offset, 4);
+    if (b.armed) WriteWord(block, offset, VM_BREAKPOINT_WORD);
+    return true;
+  }
+  return false;
+}
+
+void VM_RemoveBreakpoint(uint64_t address) {
+  SBreakState& b = VM_State().debugger;
+  SBreakpointSlot* slot = FindSlot(address);
+  if (slot == nullptr) return;
+  if (b.armed && SlotStillValid(*slot)) WriteWord(slot->block, slot->offset, slot->savedWord);
+  *slot = SBreakpointSlot{};
+}
+
+void VM_ClearBreakpoints() {
+  SBreakState& b = VM_State().debugger;
+  VM_DisarmBreakpoints();
+  for (SBreakpointSlot& slot : b.slots) slot = SBreakpointSlot{};
+  b.rearmPending = false;
+}
+
+void VM_ArmBreakpoints() {
+  SBreakState& b = VM_State().debugger;
+  if (b.armed) return;
+  for (SBreakpointSlot& slot : b.slots) {
+    if (slot.offset < 0) continue;
+    if (!SlotStillValid(slot)) {
+      slot = SBreakpointSlot{};
+      continue;
+    }
+    std::memcpy(&slot.savedWord, slot.block->bytes + slot.offset, 4);
+    WriteWord(slot.block, slot.offset, VM_BREAKPOINT_WORD);
+  }
+  b.armed = true;
+}
+
+void VM_DisarmBreakpoints() {
+  SBreakState& b = VM_State().debugger;
+  if (!b.armed) return;
+  for (SBreakpointSlot& slot : b.slots) {
+    if (slot.offset < 0) continue;
+    if (SlotStillValid(slot))
+      WriteWord(slot.block, slot.offset, slot.savedWord);
+    else
+      slot = SBreakpointSlot{};
+  }
+  b.armed = false;
+}
+
+int32_t VM_BreakpointCount() {
+  SBreakState& b = VM_State().debugger;
+  int32_t n = 0;
+  for (const SBreakpointSlot& slot : b.slots) n += slot.offset >= 0 ? 1 : 0;
+  return n;
+}
+
+bool VM_BreakpointsArmed() {
+  return VM_State().debugger.armed;
+}
+
+SDebugStepState& VM_DebuggerStepState() {
+  return VM_State().debugger.step;
+}
+
+void VM_DebuggerClearStepPosition() {
+  SBreakState& b = VM_State().debugger;
+  b.step.code = nullptr;
+  b.step.line = -1;
+}
+
+int32_t VM_DebuggerFrameLine(const VMFrame* frame, int32_t position) {
+  if (frame == nullptr || frame->text == nullptr) return -1;
+  const SLineEntry* entry = VM_FindLineEntry(frame->lineTable, position);
+  return entry != nullptr ? VM_GetLineNumber(entry, frame->text) : -1;
+}
+
+void VM_DebuggerRequestStep(int32_t mode) {
+  SBreakState& b = VM_State().debugger;
+  auto* frame = static_cast<VMFrame*>(Code_CurrentFrame());
+  if (frame != nullptr) {
+    b.step.code = frame->codeBlock;
+    b.step.line = StepKey(frame, frame->instructionStart);
+    b.step.depth = frame->depth;
+  } else {
+    VM_DebuggerClearStepPosition();
+    b.step.depth = 0;
+  }
+  b.step.mode = mode;
+}
+
+void VM_DebuggerOnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
+  SBreakState& b = VM_State().debugger;
+  if (b.evaluating) return;
+  if (++b.instructionCount >= kPollInstructions) {
+    b.instructionCount = 0;
+    const int64_t lastPoll = b.link.lastPoll != nullptr ? b.link.lastPoll() : 0;
+    if (b.link.poll != nullptr && Timing_GetTime() - lastPoll > kPollIntervalUs) {
+      f->instructionStart = start;
+      b.link.poll();
+    }
+  }
+  if (b.rearmPending) {
+    if (b.resumedSeen) {
+      b.rearmPending = false;
+      VM_ArmBreakpoints();
+      if (FindSlot(VM_DebuggerIdOfBlock(f->codeBlock) + static_cast<uint32_t>(start)) != nullptr) {
+        *word = VM_BREAKPOINT_WORD;
+      }
+    } else {
+      b.resumedSeen = true;
+    }
+  }
+  if (b.step.mode == kStepNone && !b.step.breakFlag) return;
+  bool stop = b.step.breakFlag;
+  if (!stop && f->text != nullptr) {
+    const int32_t line = StepKey(f, start);
+    const bool sameLine = f->codeBlock == b.step.code && line == b.step.line;
+    if (!sameLine) {
+      switch (b.step.mode) {
+        case kStepInto: stop = true; break;
+        case kStepOver: stop = f->depth <= b.step.depth; break;
+        case kStepOut: stop = f->depth <= b.step.depth && f->codeBlock != b.step.code; break;
+        default: break;
+      }
+    }
+  }
+  if (!stop) return;
+  *word = VM_STEP_STOP_WORD;
+  b.step.breakFlag = false;
+  b.step.mode = kStepNone;
+}
+
+int32_t VM_DebuggerBreakCount() {
+  return VM_State().debugger.breakCount;
+}
+
+void VM_DebuggerOnBreak(VMFrame* f) {
+  SBreakState& b = VM_State().debugger;
+  ++b.breakCount;
+  VM_DisarmBreakpoints();
+  // A stop word written by the code itself (not a breakpoint's, not a step's substitute) is still
+  // there with the breakpoints out: it stops once and the run goes on after it, never back onto it.
+  uint32_t word = 0;
+  if (f->instructionStart >= 0 && f->instructionStart + 4 <= f->codeSize) {
+    std::memcpy(&word, f->code + f->instructionStart, 4);
+  }
+  const bool inCode = VM_WordOp(word) == VM_BREAK && (word & 0xffff) == 0;
+  if (!inCode) f->pc = f->instructionStart;
+  b.step.code = f->codeBlock;
+  b.step.line = StepKey(f, f->instructionStart);
+  b.step.depth = f->depth;
+  const bool connected = b.link.connected != nullptr && b.link.connected();
+  if (connected && !b.evaluating && b.link.waitWhilePaused != nullptr) b.link.waitWhilePaused();
+  if (VM_BreakpointCount() > 0) {
+    if (inCode) {
+      VM_ArmBreakpoints();
+    } else {
+      b.rearmPending = true;
+      b.resumedSeen = false;
+    }
+  }
+}

@@ -1,0 +1,669 @@
+#include "runner/VM/VM_TreeExec.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Operator.h"
+#include "runner/Compiler/Compiler_Phases.h"
+#include "runner/Compiler/Compiler_Tree.h"
+#include "runner/VM/VM_State.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_Bytecode.h"
+#include "runner/Extension/Extension_Main.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_World.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Variable/Variable_Main.h"
+
+namespace {
+
+constexpr int32_t kMaxCallArguments = 16;
+constexpr int32_t kFirstInstanceId = 100000;
+
+int32_t Fail(const SCodeExecContext* context, const STreeNode* node, const char* message) {
+  Code_Error_Compile(context->code, node->position, message);
+  return EXEC_ERROR;
+}
+
+// Counts one evaluation against the budget and the nesting bound for its lifetime.
+class Step {
+ public:
+  Step(const SCodeExecContext* context, const STreeNode* node) {
+    int32_t& nesting = VM_State().nesting;
+    if (nesting >= kCodeExecMaxNesting) {
+      Fail(context, node, "Stack overflow: code nested too deeply.");
+      return;
+    }
+    if (Code_State().codeStepBudget == 0) {
+      Fail(context, node, "Step budget exhausted");
+      return;
+    }
+    if (Code_State().codeStepBudget > 0) --Code_State().codeStepBudget;
+    ++nesting;
+    m_entered = true;
+  }
+  ~Step() {
+    if (m_entered) --VM_State().nesting;
+  }
+  Step(const Step&) = delete;
+  Step& operator=(const Step&) = delete;
+  bool ok() const { return m_entered; }
+
+ private:
+  bool m_entered = false;
+};
+
+// A value that releases its payload when it goes out of scope.
+struct TempValue {
+  SValue v = Value_Undefined();
+  TempValue() = default;
+  ~TempValue() { Value_Free(&v); }
+  TempValue(const TempValue&) = delete;
+  TempValue& operator=(const TempValue&) = delete;
+};
+
+// ---- Variables -----------------------------------------------------------------------------------
+
+struct SVarRef {
+  int32_t target;
+  int32_t id;
+  int32_t index;  // packed, or ARRAY_INDEX_NONE for the whole value
+};
+
+int32_t EvalIndex(SCodeExecContext* context, const STreeNode* node, int32_t* out) {
+  TempValue value;
+  const int32_t status = Code_Exec_Expression(context, node, &value.v);
+  if (status != EXEC_OK) return status;
+  if (Value_Kind(&value.v) != VALUE_REAL) return Fail(context, node, "Wrong type of array index");
+  const int32_t index = Base_RoundToInt32(value.v.val);  // NaN and huge values come out negative
+  if (index < 0) return Fail(context, node, "Negative array index");
+  if (index >= ARRAY_ROW_STRIDE) return Fail(context, node, "Array index >= 32000");
+  *out = index;
+  return EXEC_OK;
+}
+
+int32_t ResolveReference(SCodeExecContext* context, const STreeNode* node, SVarRef* ref) {
+  ref->id = node->id;
+  ref->index = ARRAY_INDEX_NONE;
+  if (node->kind == NODE_CONSTANT_VARIABLE) {
+    ref->target = node->instance;
+    return EXEC_OK;
+  }
+  if (node->kind != NODE_VARIABLE || node->childCount < 1 || node->childCount > 3) {
+    return Fail(context, node, "Variable name expected.");
+  }
+  {
+    TempValue instance;
+    const int32_t status = Code_Exec_Expression(context, &node->children[0], &instance.v);
+    if (status != EXEC_OK) return status;
+    if (Value_Kind(&instance.v) != VALUE_REAL) {
+      return Fail(context, &node->children[0], "Wrong type of variable index");
+    }
+    ref->target = Base_RoundToInt32(instance.v.val);
+  }
+  if (node->childCount >= 2) {
+    int32_t first = 0;
+    int32_t status = EvalIndex(context, &node->children[1], &first);
+    if (status != EXEC_OK) return status;
+    ref->index = first;
+    if (node->childCount == 3) {
+      int32_t second = 0;
+      status = EvalIndex(context, &node->children[2], &second);
+      if (status != EXEC_OK) return status;
+      ref->index = second + first * ARRAY_ROW_STRIDE;
+    }
+  }
+  return EXEC_OK;
+}
+
+bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result) {
+  Value_Free(result);
+  switch (ref.target) {
+    case DESIGNATOR_LOCAL:
+      return context->locals != nullptr && context->locals->Get(ref.id, ref.index, result);
+    case DESIGNATOR_SELF_OR_GLOBAL:
+      if (Variable_IsGlobalDeclared(ref.id)) return Variable_Globals()->Get(ref.id, ref.index, result);
+      return Variable_GetValue(context->self, ref.id, ref.index, result);
+    case DESIGNATOR_GLOBAL:
+      return Variable_Globals()->Get(ref.id, ref.index, result);
+    case DESIGNATOR_SELF:
+      return Variable_GetValue(context->self, ref.id, ref.index, result);
+    case DESIGNATOR_OTHER:
+      return Variable_GetValue(context->other, ref.id, ref.index, result);
+    case DESIGNATOR_NOONE:
+      return false;
+    default:
+      return Variable_GetFromTarget(ref.target, ref.id, ref.index, result);
+  }
+}
+
+// A read that found nothing is an error only when uninitialised variables are errors; otherwise it
+// gives 0 like an unset variable.
+int32_t ReadVariable(SCodeExecContext* context, const STreeNode* node, const SVarRef& ref,
+                     SValue* result) {
+  if (ReadByTarget(context, ref, result)) return EXEC_OK;
+  if (!Core_State().uninitialisedVarsAreErrors) {
+    Value_SetReal(result, 0.0);
+    return EXEC_OK;
+  }
+  std::string message = std::string("Unknown variable ") + Code_Variable_GetName(ref.id);
+  if (ref.index != 0 && ref.index != ARRAY_INDEX_NONE) message += " or array index out of bounds";
+  return Fail(context, node, message.c_str());
+}
+
+bool WriteByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* value) {
+  switch (ref.target) {
+    case DESIGNATOR_LOCAL:
+      if (context->locals == nullptr) context->locals = new CVariableList();
+      context->locals->Set(ref.id, ref.index, value);
+      return true;
+    case DESIGNATOR_SELF_OR_GLOBAL:
+      if (Variable_IsGlobalDeclared(ref.id)) {
+        Variable_Globals()->Set(ref.id, ref.index, value);
+        return true;
+      }
+      return Variable_SetValue(context->self, ref.id, ref.index, value);
+    case DESIGNATOR_GLOBAL:
+      Variable_Globals()->Set(ref.id, ref.index, value);
+      return true;
+    case DESIGNATOR_SELF:
+      return Variable_SetValue(context->self, ref.id, ref.index, value);
+    case DESIGNATOR_OTHER:
+      return Variable_SetValue(context->other, ref.id, ref.index, value);
+    case DESIGNATOR_NOONE:
+      return false;
+    default:
+      return Variable_SetOnTarget(ref.target, ref.id, ref.index, value);
+  }
+}
+
+// ---- Calls ---------------------------------------------------------------------------------------
+
+int32_t Call(SCodeExecContext* context, const STreeNode* node, SValue* result) {
+  const int32_t argc = node->childCount;
+  if (argc > kMaxCallArguments) {
+    return Fail(context, node, "Wrong number of arguments to function or script.");
+  }
+  SValue args[kMaxCallArguments];
+  for (SValue& arg : args) arg = Value_Undefined();
+  struct Release {
+    SValue* args;
+    ~Release() {
+      for (int32_t i = 0; i < kMaxCallArguments; ++i) Value_Free(&args[i]);
+    }
+  } release{args};
+
+  for (int32_t i = 0; i < argc; ++i) {
+    const int32_t status = Code_Exec_Expression(context, &node->children[i], &args[i]);
+    if (status != EXEC_OK) return status;
+  }
+  const int32_t id = node->id;
+  if (id >= 0 && id < FUNCTION_SCRIPT_BASE) {
+    if (id >= Function_Count() || Function_GetEntry(id).function == nullptr) {
+      return Fail(context, node, "Unknown function or script.");
+    }
+    Value_SetReal(result, 0.0);
+    Code_State().currentBuiltin = id;
+    const SBuiltinFunction& entry = Function_GetEntry(id);
+    if (entry.argCount > kMaxCallArguments) {
+      // Past the passed arguments a built-in reads undefined values, up to its registered count. The
+      // places are shallow copies: the built-in only reads them.
+      std::vector<SValue> padded(args, args + kMaxCallArguments);
+      padded.resize(static_cast<size_t>(entry.argCount), Value_Undefined());
+      entry.function(result, context->self, context->other, argc, padded.data());
+    } else {
+      entry.function(result, context->self, context->other, argc, args);
+    }
+    return EXEC_OK;
+  }
+  if (id >= FUNCTION_SCRIPT_BASE && id < FUNCTION_EXTENSION_BASE) {
+    Value_SetReal(result, 0.0);
+    return Script_Perform(id - FUNCTION_SCRIPT_BASE, context->self, context->other, argc, result, args)
+               ? EXEC_OK
+               : EXEC_ERROR;
+  }
+  if (id >= FUNCTION_EXTENSION_BASE) {
+    return Extension_InterpreterCall(id - FUNCTION_EXTENSION_BASE, context->self, context->other, argc, args, result)
+               ? EXEC_OK
+               : EXEC_ERROR;
+  }
+  return Fail(context, node, "Unknown function or script.");
+}
+
+// ---- Statements ----------------------------------------------------------------------------------
+
+int32_t Assign(SCodeExecContext* context, const STreeNode* node) {
+  if (node->childCount < 2) return Fail(context, node, "Variable name expected.");
+  const STreeNode* targetNode = &node->children[0];
+  const STreeNode* valueNode = &node->children[1];
+  SVarRef ref;
+  int32_t status = ResolveReference(context, targetNode, &ref);
+  if (status != EXEC_OK) return status;
+  TempValue value;
+  status = Code_Exec_Expression(context, valueNode, &value.v);
+  if (status != EXEC_OK) return status;
+
+  SValue* written = &value.v;
+  TempValue current;
+  if (node->id != TOKEN_ASSIGN) {
+    int op;
+    switch (node->id) {
+      case TOKEN_ASSIGN_PLUS: op = OPERATOR_PLUS; break;
+      case TOKEN_ASSIGN_MINUS: op = OPERATOR_MINUS; break;
+      case TOKEN_ASSIGN_TIMES: op = OPERATOR_TIMES; break;
+      case TOKEN_ASSIGN_DIVIDE: op = OPERATOR_DIVIDE; break;
+      case TOKEN_ASSIGN_OR: op = OPERATOR_BIT_OR; break;
+      case TOKEN_ASSIGN_AND: op = OPERATOR_BIT_AND; break;
+      case TOKEN_ASSIGN_XOR: op = OPERATOR_BIT_XOR; break;
+      default: return Fail(context, node, "Assignment operator expected.");
+    }
+    status = ReadVariable(context, targetNode, ref, &current.v);
+    if (status != EXEC_OK) return status;
+    if (!Code_Operator_Binary(context->code, valueNode->position, op, &current.v, &value.v)) {
+      return EXEC_ERROR;
+    }
+    written = &current.v;
+  }
+  if (!WriteByTarget(context, ref, written)) {
+    return Fail(context, targetNode, "Cannot assign to the variable");
+  }
+  return EXEC_OK;
+}
+
+// Evaluates a loop condition that must be a real; *out receives it.
+int32_t Condition(SCodeExecContext* context, const STreeNode* node, const char* error, double* out) {
+  TempValue value;
+  const int32_t status = Code_Exec_Expression(context, node, &value.v);
+  if (status != EXEC_OK) return status;
+  if (Value_Kind(&value.v) != VALUE_REAL) return Fail(context, node, error);
+  *out = value.v.val;
+  return EXEC_OK;
+}
+
+// Loops stop below 0.5 in single precision (`if` alone compares the double).
+bool LoopGoesOn(double condition) { return !(static_cast<float>(condition) < 0.5f); }
+
+// What a loop does with its body's status: 1 go on, 0 end the loop with 0, -1 return `status`.
+int BodyOutcome(int32_t status) {
+  if (status == EXEC_OK || status == EXEC_CONTINUE) return 1;
+  if (status == EXEC_BREAK) return 0;
+  return -1;
+}
+
+int32_t While(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  if (node->childCount < 2) return Fail(context, node, "Statement expected.");
+  for (;;) {
+    double condition;
+    int32_t status = Condition(context, &node->children[0], "bool expression expected", &condition);
+    if (status != EXEC_OK) return status;
+    if (!LoopGoesOn(condition)) return EXEC_OK;
+    status = Code_Exec_Statement(context, &node->children[1], scratch);
+    const int outcome = BodyOutcome(status);
+    if (outcome == 0) return EXEC_OK;
+    if (outcome < 0) return status;
+  }
+}
+
+int32_t DoUntil(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  if (node->childCount < 2) return Fail(context, node, "Statement expected.");
+  for (;;) {
+    int32_t status = Code_Exec_Statement(context, &node->children[0], scratch);
+    const int outcome = BodyOutcome(status);
+    if (outcome == 0) return EXEC_OK;
+    if (outcome < 0) return status;
+    double condition;
+    status = Condition(context, &node->children[1], "bool expression expected", &condition);
+    if (status != EXEC_OK) return status;
+    if (LoopGoesOn(condition)) return EXEC_OK;
+  }
+}
+
+int32_t For(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  if (node->childCount < 4) return Fail(context, node, "Statement expected.");
+  int32_t status = Code_Exec_Statement(context, &node->children[0], scratch);
+  if (status != EXEC_OK) return status;
+  for (;;) {
+    double condition;
+    status = Condition(context, &node->children[1], "Expression expected", &condition);
+    if (status != EXEC_OK) return status;
+    if (!LoopGoesOn(condition)) return EXEC_OK;
+    status = Code_Exec_Statement(context, &node->children[3], scratch);
+    const int outcome = BodyOutcome(status);
+    if (outcome == 0) return EXEC_OK;
+    if (outcome < 0) return status;
+    status = Code_Exec_Statement(context, &node->children[2], scratch);
+    if (status != EXEC_OK) return status;
+  }
+}
+
+int32_t Repeat(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  if (node->childCount < 2) return Fail(context, node, "Statement expected.");
+  double count;
+  {
+    TempValue value;
+    const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
+    if (status != EXEC_OK) return status;
+    if (Value_Kind(&value.v) != VALUE_REAL) {
+      return Fail(context, &node->children[0], "Repeat count must be a number");
+    }
+    // Kept as a double: a count beyond the 32-bit range must not come out as "none".
+    count = Base_RoundHalfEven(value.v.val);
+  }
+  for (int64_t done = 0; static_cast<double>(done) < count; ++done) {
+    const int32_t status = Code_Exec_Statement(context, &node->children[1], scratch);
+    const int outcome = BodyOutcome(status);
+    if (outcome == 0) return EXEC_OK;
+    if (outcome < 0) return status;
+  }
+  return EXEC_OK;
+}
+
+// The body for each instance in turn (collected first: the body may create or destroy instances).
+int32_t WithEach(SCodeExecContext* context, const std::vector<CInstance*>& targets,
+                 const STreeNode* body, SValue* scratch) {
+  for (CInstance* instance : targets) {
+    const int32_t status = Code_Exec_WithInstance(context, instance, body, scratch);
+    const int outcome = BodyOutcome(status);
+    if (outcome == 0) return EXEC_OK;
+    if (outcome < 0) return status;
+  }
+  return EXEC_OK;
+}
+
+int32_t With(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  if (node->childCount < 2) return Fail(context, node, "Statement expected.");
+  int32_t target;
+  {
+    TempValue value;
+    const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
+    if (status != EXEC_OK) return status;
+    if (Value_Kind(&value.v) != VALUE_REAL) return Fail(context, &node->children[0], "Object id expected");
+    target = Base_RoundToInt32(value.v.val);
+  }
+  const STreeNode* body = &node->children[1];
+  std::vector<CInstance*> targets;
+  if (target >= kFirstInstanceId) {
+    CInstance* instance = Instance_World().FindById(target);
+    if (instance != nullptr && instance->IsLiveActive()) targets.push_back(instance);
+  } else if (target >= 0) {
+    Instance_ForEachOfObject(target, [&targets](CInstance* instance) {
+      if (instance->IsLiveActive()) targets.push_back(instance);
+      return true;
+    });
+  } else {
+    switch (target) {
+      case DESIGNATOR_ALL:
+        Instance_ForEachInRoom([&targets](CInstance* instance) {
+          if (instance->IsLiveActive()) targets.push_back(instance);
+          return true;
+        });
+        break;
+      case DESIGNATOR_SELF:
+      case DESIGNATOR_SELF_OR_GLOBAL:
+        targets.push_back(context->self);
+        break;
+      case DESIGNATOR_OTHER:
+        targets.push_back(context->other);
+        break;
+      case DESIGNATOR_GLOBAL:
+        return Fail(context, node, "Cannot use global in with statement.");
+      case DESIGNATOR_LOCAL:
+        return Fail(context, node, "Cannot use local in with statement.");
+      default:
+        break;  // noone and designators without instances: nothing runs
+    }
+  }
+  return WithEach(context, targets, body, scratch);
+}
+
+// Same kind word and equal payload; texts compare by content (no text is the empty text).
+bool CaseMatches(const SValue* a, const SValue* b) {
+  if (a->kind != b->kind) return false;
+  switch (Value_Kind(a)) {
+    case VALUE_REAL:
+      return a->val == b->val;
+    case VALUE_STRING:
+      return std::strcmp(a->str != nullptr ? a->str : "", b->str != nullptr ? b->str : "") == 0;
+    case VALUE_INT32:
+      return a->v32 == b->v32;
+    case VALUE_UNDEFINED:
+      return true;
+    default:
+      return a->v64 == b->v64;
+  }
+}
+
+// A constant label keeps its value in its folded child (or, without a child, in itself).
+const SValue* CaseConstant(const STreeNode* label) {
+  if (label->childCount < 1) return &label->value;
+  const SValue* folded = Compiler_ConstantValue(&label->children[0]);
+  return folded != nullptr ? folded : &label->children[0].value;
+}
+
+bool IsLabel(const STreeNode* node) {
+  return node->kind == NODE_CASE || node->kind == NODE_DEFAULT || node->kind == NODE_CONSTANT_CASE;
+}
+
+int32_t Switch(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  if (node->childCount < 1) return Fail(context, node, "Statement expected.");
+  TempValue value;
+  int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
+  if (status != EXEC_OK) return status;
+
+  int32_t start = -1;
+  for (int32_t i = 1; i < node->childCount && start < 0; ++i) {
+    const STreeNode* label = &node->children[i];
+    if (label->kind == NODE_DEFAULT) {
+      start = i + 1;
+    } else if (label->kind == NODE_CASE || label->kind == NODE_CONSTANT_CASE) {
+      if (label->kind == NODE_CONSTANT_CASE) {
+        if (CaseMatches(&value.v, CaseConstant(label))) start = i + 1;
+        continue;
+      }
+      if (label->childCount < 1) return Fail(context, label, "(Sub-)expression expected.");
+      const STreeNode* caseValue = &label->children[0];
+      TempValue evaluated;
+      status = Code_Exec_Expression(context, caseValue, &evaluated.v);
+      if (status != EXEC_OK) return status;
+      if (CaseMatches(&value.v, &evaluated.v)) start = i + 1;
+    }
+  }
+  if (start < 0) return EXEC_OK;
+  for (int32_t i = start; i < node->childCount; ++i) {
+    const STreeNode* statement = &node->children[i];
+    if (IsLabel(statement)) continue;
+    status = Code_Exec_Statement(context, statement, scratch);
+    if (status == EXEC_BREAK) return EXEC_OK;
+    if (status != EXEC_OK) return status;
+  }
+  return EXEC_OK;
+}
+
+int32_t Block(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  for (int32_t i = 0; i < node->childCount; ++i) {
+    Value_Free(scratch);
+    const int32_t status = Code_Exec_Statement(context, &node->children[i], scratch);
+    if (status != EXEC_OK) return status;
+  }
+  return EXEC_OK;
+}
+
+}  // namespace
+
+// ---- Entry points --------------------------------------------------------------------------------
+
+int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, SValue* result) {
+  const Step step(context, node);
+  if (!step.ok()) return EXEC_ERROR;
+  switch (node->kind) {
+    case NODE_CONSTANT:
+      Value_Free(result);
+      if (Value_Kind(&node->value) == VALUE_STRING) {
+        result->kind = node->value.kind;
+        const char* text = node->value.str;
+        result->str = text != nullptr && text[0] != '\0' ? Code_StringDup(text) : nullptr;
+      } else {
+        Value_CopyShared(result, &node->value);
+      }
+      return EXEC_OK;
+    case NODE_CALL:
+      return Call(context, node, result);
+    case NODE_VARIABLE:
+    case NODE_CONSTANT_VARIABLE: {
+      SVarRef ref;
+      const int32_t status = ResolveReference(context, node, &ref);
+      if (status != EXEC_OK) return status;
+      return ReadVariable(context, node, ref, result);
+    }
+    case NODE_UNARY: {
+      if (node->childCount < 1) break;
+      const int32_t status = Code_Exec_Expression(context, &node->children[0], result);
+      if (status != EXEC_OK) return status;
+      return Code_Operator_Unary(context->code, node->children[0].position, node->id, result) ? EXEC_OK
+                                                                                            : EXEC_ERROR;
+    }
+    case NODE_BINARY: {
+      if (node->childCount < 2) break;
+      int32_t status = Code_Exec_Expression(context, &node->children[0], result);
+      if (status != EXEC_OK) return status;
+      TempValue right;
+      status = Code_Exec_Expression(context, &node->children[1], &right.v);
+      if (status != EXEC_OK) return status;
+      return Code_Operator_Binary(context->code, node->children[1].position, node->id, result, &right.v)
+                 ? EXEC_OK
+                 : EXEC_ERROR;
+    }
+    default:
+      break;
+  }
+  return Fail(context, node, "(Sub-)expression expected.");
+}
+
+int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  const Step step(context, node);
+  if (!step.ok()) return EXEC_ERROR;
+  switch (node->kind) {
+    case NODE_EMPTY:
+      return EXEC_OK;
+    case NODE_CALL:
+      return Call(context, node, scratch);
+    case NODE_ASSIGN:
+      return Assign(context, node);
+    case NODE_IF: {
+      if (node->childCount < 2) break;
+      TempValue condition;
+      const int32_t status = Code_Exec_Expression(context, &node->children[0], &condition.v);
+      if (status != EXEC_OK) return status;
+      if (Value_Kind(&condition.v) != VALUE_REAL) {
+        return Fail(context, &node->children[0], "Expression expected");
+      }
+      if (condition.v.val > 0.5) return Code_Exec_Statement(context, &node->children[1], scratch);
+      if (node->childCount >= 3) return Code_Exec_Statement(context, &node->children[2], scratch);
+      return EXEC_OK;
+    }
+    case NODE_WHILE:
+      return While(context, node, scratch);
+    case NODE_DO:
+      return DoUntil(context, node, scratch);
+    case NODE_FOR:
+      return For(context, node, scratch);
+    case NODE_REPEAT:
+      return Repeat(context, node, scratch);
+    case NODE_EXIT:
+      return EXEC_EXIT;
+    case NODE_BREAK:
+      return EXEC_BREAK;
+    case NODE_CONTINUE:
+      return EXEC_CONTINUE;
+    case NODE_WITH:
+      return With(context, node, scratch);
+    case NODE_RETURN: {
+      if (node->childCount < 1) break;
+      const int32_t status = Code_Exec_Expression(context, &node->children[0], scratch);
+      if (status != EXEC_OK) return status;
+      context->returned = true;
+      return EXEC_EXIT;
+    }
+    case NODE_SWITCH:
+      return Switch(context, node, scratch);
+    case NODE_CASE:
+    case NODE_CONSTANT_CASE:
+      return Fail(context, node, "Case statement only allowed inside switch statement.");
+    case NODE_DEFAULT:
+      return Fail(context, node, "Default statement only allowed inside switch statement.");
+    case NODE_VAR:
+      return EXEC_OK;
+    case NODE_GLOBALVAR:
+      for (int32_t i = 0; i < node->childCount; ++i) {
+        const STreeNode* declared = &node->children[i];
+        const int32_t id = Value_Kind(&declared->value) == VALUE_REAL
+                               ? Base_RoundToInt32(declared->value.val)
+                               : declared->id;
+        Variable_DeclareGlobal(id);
+      }
+      return EXEC_OK;
+    case NODE_BLOCK:
+      return Block(context, node, scratch);
+    default:
+      break;
+  }
+  return Fail(context, node, "Statement expected.");
+}
+
+int32_t Code_Exec_Program(SCodeExecContext* context, const STreeNode* root, SValue* scratch) {
+  if (root == nullptr || root->kind == NODE_EMPTY_PROGRAM) return EXEC_OK;
+  if (root->kind == NODE_BLOCK) {
+    const Step step(context, root);
+    if (!step.ok()) return EXEC_ERROR;
+    return Block(context, root, scratch);
+  }
+  Code_Error_Compile(context->code, root->position, "This is not a program.");
+  return EXEC_ERROR;
+}
+
+int32_t Code_Exec_WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node,
+                               SValue* scratch) {
+  CInstance* const self = context->self;
+  CInstance* const other = context->other;
+  context->other = self;
+  context->self = instance;
+  const int32_t status = Code_Exec_Statement(context, node, scratch);
+  context->self = self;
+  context->other = other;
+  return status;
+}
+
+bool VM_RunTree(CInstance* self, CInstance* other, CCode* code, SValue* result) {
+  SCodeExecContext context = {self, other, nullptr, code, false};
+  int32_t status;
+  if (code->kind == CODE_KIND_EXPRESSION) {
+    if (code->tree != nullptr) {
+      status = Code_Exec_Expression(&context, code->tree, result);
+    } else {
+      Code_Error_Compile(code, 0, "(Sub-)expression expected.");
+      status = EXEC_ERROR;
+    }
+  } else {
+    // A program answers what `return` gave, else real 0 (what the bytecode path's script calls give),
+    // never the leftovers of its last statement.
+    TempValue scratch;
+    status = Code_Exec_Program(&context, code->tree, &scratch.v);
+    Value_Free(result);
+    if (status != EXEC_ERROR && context.returned) {
+      *result = scratch.v;
+      Value_Relocate(result, &scratch.v);
+      scratch.v = Value_Undefined();
+    } else {
+      Value_SetReal(result, 0.0);
+    }
+  }
+  delete context.locals;
+  return status != EXEC_ERROR;
+}

@@ -1,0 +1,472 @@
+// Release, copy, ownership and element access of values.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Value.h"
+#include "tests/support/ValueTestSupport.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using valuetest::FillRow;
+using valuetest::Item;
+using valuetest::Real;
+using valuetest::ScopedValue;
+
+class ValueRelease : public valuetest::ValueTest {};
+class ValueCopy : public valuetest::ValueTest {};
+class ValueElements : public valuetest::ValueTest {};
+class ValueOwnership : public valuetest::ValueTest {};
+
+TEST_F(ValueRelease, LeavesUndefinedAndKeepsFlags) {
+  ScopedValue s, a;
+  Value_SetString(&s, "text");
+  s->flags = 0xabcd;
+  FillRow(&a, 0, {1, 2});
+  a->kind |= 0x5000000;  // a data-structure mark above the kind bits
+  Value_Free(&s);
+  Value_Free(&a);
+  EXPECT_EQ(s->kind, VALUE_UNDEFINED);
+  EXPECT_EQ(s->ptr, nullptr);
+  EXPECT_EQ(s->flags, 0xabcdu);
+  EXPECT_EQ(a->kind, VALUE_UNDEFINED);
+  EXPECT_EQ(a->ptr, nullptr);
+}
+
+TEST_F(ValueRelease, FreePayloadLeavesTheWordsAndDropsOneShare) {
+  ScopedValue a, b;
+  FillRow(&a, 0, {1});
+  Value_Assign(&b, &a, ARRAY_INDEX_NONE);
+  SValueArray* record = a->arr;
+  ASSERT_EQ(record->refcount, 2);
+  Value_FreePayload(&b);
+  EXPECT_EQ(b->kind, VALUE_ARRAY);
+  EXPECT_EQ(b->arr, record);
+  EXPECT_EQ(record->refcount, 1);
+  b->kind = VALUE_UNDEFINED;  // the caller overwrites the value at once
+  b->ptr = nullptr;
+}
+
+TEST_F(ValueRelease, LastShareFreesNestedRecordsAndTexts) {
+  ScopedValue outer, inner, text;
+  FillRow(&inner, 0, {1, 2, 3});
+  Value_SetString(&text, "nested text");
+  Value_Assign(&outer, &inner, 0);
+  Value_Assign(&outer, &text, 1);
+  Value_Free(&inner);
+  Value_Free(&text);
+  // Only the outer value holds the inner record now; the fixture checks everything is freed.
+  EXPECT_EQ(Item(&outer, 0, 0)->arr->refcount, 1);
+}
+
+TEST_F(ValueCopy, PlainKindsCopyTheWholePayloadAndKindWord) {
+  ScopedValue src, dst;
+  int anchor = 0;
+  struct Case {
+    uint32_t kind;
+    int64_t payload;
+  };
+  const Case cases[] = {
+      {VALUE_REAL, 0x400921fb54442d18},
+      {VALUE_INT64, -1234567890123},
+      {VALUE_INT32 | 0x3000000, 0x00000000fffffff9},
+      {VALUE_PTR, reinterpret_cast<int64_t>(&anchor)},
+  };
+  for (const Case& c : cases) {
+    src->kind = c.kind;
+    src->v64 = c.payload;
+    dst->flags = 77;
+    Value_Copy(&dst, &src);
+    EXPECT_EQ(dst->kind, c.kind);
+    EXPECT_EQ(dst->v64, c.payload);
+    EXPECT_EQ(dst->flags, 77u);
+    Value_Free(&dst);
+    Value_CopyShared(&dst, &src);
+    EXPECT_EQ(dst->v64, c.payload);
+    Value_Free(&dst);
+  }
+  src->kind = VALUE_UNDEFINED;
+  src->ptr = nullptr;
+}
+
+TEST_F(ValueCopy, StringDestinationBlockIsReusedWhenLargeEnough) {
+  ScopedValue dst, shortText, longText, none, real;
+  Value_SetString(&dst, "a rather long text already");
+  Value_SetString(&shortText, "abc");
+  Value_SetString(&longText, "a text longer than the block the destination holds");
+  Value_SetReal(&real, 4);
+
+  char* block = dst->str;
+  Value_Copy(&dst, &shortText);
+  EXPECT_EQ(dst->str, block);
+  EXPECT_STREQ(dst->str, "abc");
+  EXPECT_NE(dst->str, shortText->str);
+
+  Value_Copy(&dst, &longText);
+  EXPECT_STREQ(dst->str, longText->str);
+  EXPECT_GE(MemoryManager_GetSize(dst->str), std::strlen(longText->str) + 1);
+
+  none->kind = VALUE_STRING;
+  Value_Copy(&dst, &none);
+  EXPECT_EQ(dst->kind, VALUE_STRING);
+  EXPECT_EQ(dst->str, nullptr);
+
+  // A string destination given a non-string source: the old text must not leak (fixture checks).
+  Value_SetString(&dst, "will be dropped");
+  Value_Copy(&dst, &real);
+  EXPECT_EQ(dst->kind, VALUE_REAL);
+  EXPECT_EQ(dst->val, 4.0);
+}
+
+TEST_F(ValueCopy, ArraysAreCopiedOneLevelDeep) {
+  ScopedValue src, inner, text, dst;
+  FillRow(&inner, 0, {7});
+  Value_SetString(&text, "s");
+  Value_Assign(&src, &inner, 0);
+  Value_Assign(&src, &text, 1);
+  FillRow(&src, 2, {5});  // row 1 stays empty
+  SValueArray* innerRecord = inner->arr;
+  ASSERT_EQ(innerRecord->refcount, 2);
+
+  Value_Copy(&dst, &src);
+  ASSERT_NE(dst->arr, src->arr);
+  EXPECT_EQ(dst->arr->refcount, 1);
+  EXPECT_EQ(dst->arr->owner, &dst);
+  EXPECT_EQ(src->arr->refcount, 1);
+  ASSERT_EQ(dst->arr->rowCount, 3);
+  EXPECT_EQ(dst->arr->rows[1].length, 0);
+  EXPECT_EQ(dst->arr->rows[1].items, nullptr);
+  EXPECT_EQ(Item(&dst, 0, 0)->arr, innerRecord);  // shared, not copied
+  EXPECT_EQ(innerRecord->refcount, 3);
+  EXPECT_NE(Item(&dst, 0, 1)->str, Item(&src, 0, 1)->str);
+  EXPECT_STREQ(Item(&dst, 0, 1)->str, "s");
+  EXPECT_EQ(Item(&dst, 2, 0)->val, 5.0);
+
+  // A null record stays null.
+  ScopedValue empty, copy;
+  empty->kind = VALUE_ARRAY;
+  Value_Copy(&copy, &empty);
+  EXPECT_EQ(copy->kind, VALUE_ARRAY);
+  EXPECT_EQ(copy->arr, nullptr);
+}
+
+TEST_F(ValueCopy, SharedCopyRaisesTheCountAndDuplicatesText) {
+  ScopedValue a, s, b, t;
+  FillRow(&a, 0, {1});
+  Value_SetString(&s, "x");
+  Value_CopyShared(&b, &a);
+  Value_CopyShared(&t, &s);
+  EXPECT_EQ(b->arr, a->arr);
+  EXPECT_EQ(a->arr->refcount, 2);
+  EXPECT_NE(t->str, s->str);
+  EXPECT_STREQ(t->str, "x");
+}
+
+TEST_F(ValueCopy, MakersReleaseFirstAndSetStringMayTakeItsOwnText) {
+  ScopedValue v;
+  Value_SetString(&v, "self");
+  Value_SetString(&v, v->str);
+  EXPECT_STREQ(v->str, "self");
+  Value_SetInt32(&v, -5);
+  EXPECT_EQ(v->kind, VALUE_INT32);
+  EXPECT_EQ(v->v64, 0x00000000fffffffb);  // no stale upper half
+  Value_SetInt64(&v, 1ll << 40);
+  EXPECT_EQ(v->v64, 1ll << 40);
+  Value_TakeString(&v, Code_StringDup("taken"));
+  EXPECT_STREQ(v->str, "taken");
+  Value_SetPtr(&v, &v);
+  EXPECT_EQ(v->ptr, &v.v);
+  Value_SetString(&v, nullptr);
+  EXPECT_EQ(v->kind, VALUE_STRING);
+  EXPECT_EQ(v->str, nullptr);
+}
+
+TEST_F(ValueElements, ElementForWriteGrowsWithZeroFill) {
+  ScopedValue v;
+  Value_SetString(&v, "replaced by an array");
+  SValue* e = Value_ElementForWrite(&v, 5);
+  ASSERT_NE(e, nullptr);
+  e->val = 6;
+  ASSERT_EQ(v->kind, VALUE_ARRAY);
+  EXPECT_EQ(v->arr->refcount, 1);
+  EXPECT_EQ(v->arr->owner, &v.v);
+  ASSERT_EQ(v->arr->rowCount, 1);
+  ASSERT_EQ(v->arr->rows[0].length, 6);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(Item(&v, 0, i)->kind, VALUE_REAL);
+    EXPECT_EQ(Item(&v, 0, i)->v64, 0);
+  }
+
+  // (2, 3) into a one-row array: row 1 exists but is empty, row 2 has four items.
+  e = Value_ElementForWrite(&v, 64003);
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(v->arr->rowCount, 3);
+  EXPECT_EQ(v->arr->rows[0].length, 6);
+  EXPECT_EQ(v->arr->rows[1].length, 0);
+  EXPECT_EQ(v->arr->rows[1].items, nullptr);
+  EXPECT_EQ(v->arr->rows[2].length, 4);
+  EXPECT_EQ(e, Item(&v, 2, 3));
+
+  // Growing a row one element at a time keeps every new element a real 0.
+  for (int i = 6; i < 200; ++i) {
+    SValue* grown = Value_ElementForWrite(&v, i);
+    ASSERT_EQ(grown->kind, VALUE_REAL) << i;
+    ASSERT_EQ(grown->v64, 0) << i;
+    grown->val = i;
+  }
+  EXPECT_EQ(Item(&v, 0, 5)->val, 6.0);
+  EXPECT_EQ(Item(&v, 0, 199)->val, 199.0);
+}
+
+TEST_F(ValueElements, ElementForWriteRefusesNegativeIndexes) {
+  struct Case {
+    int32_t index;
+  };
+  const Case cases[] = {{-1}, {-32000}, {-64003}, {ARRAY_INDEX_NONE}};
+  for (const Case& c : cases) {
+    ScopedValue v;
+    Value_SetReal(&v, 1);
+    EXPECT_EQ(Value_ElementForWrite(&v, c.index), nullptr) << c.index;
+    EXPECT_EQ(v->kind, VALUE_ARRAY);  // the value became an (empty) array all the same
+    EXPECT_EQ(v->arr->rowCount, 0);
+  }
+}
+
+TEST_F(ValueElements, ReadElementCopiesOrReportsTheBadIndex) {
+  ScopedValue a, result;
+  FillRow(&a, 0, {10, 11, 12});
+  FillRow(&a, 1, {20});
+  struct Case {
+    int32_t index;
+    bool ok;
+    double value;
+    int32_t row, column, rowLength;
+  };
+  const Case cases[] = {
+      {0, true, 10, 0, 0, 0},          {2, true, 12, 0, 0, 0},          {32000, true, 20, 0, 0, 0},
+      {-1, false, 0, 0, -1, 3},        {3, false, 0, 0, 3, 3},          {32001, false, 0, 1, 1, 1},
+      {64000, false, 0, 2, 0, -1},     {-32000, false, 0, -1, 0, -1},
+  };
+  for (const Case& c : cases) {
+    Code_State().arrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};
+    Value_SetString(&result, "old result");
+    EXPECT_EQ(Value_ReadElement(&result, &a, c.index), c.ok) << c.index;
+    EXPECT_EQ(result->kind, VALUE_REAL) << c.index;
+    EXPECT_EQ(result->val, c.value) << c.index;
+    EXPECT_EQ(Code_State().arrayIndexError.set, !c.ok) << c.index;
+    if (!c.ok) {
+      EXPECT_EQ(Code_State().arrayIndexError.row, c.row) << c.index;
+      EXPECT_EQ(Code_State().arrayIndexError.column, c.column) << c.index;
+      EXPECT_EQ(Code_State().arrayIndexError.rowCount, 2) << c.index;
+      EXPECT_EQ(Code_State().arrayIndexError.rowLength, c.rowLength) << c.index;
+    }
+  }
+
+  // A value of kind array with no record reports a row count of 0.
+  ScopedValue bare;
+  bare->kind = VALUE_ARRAY;
+  EXPECT_FALSE(Value_ReadElement(&result, &bare, 0));
+  EXPECT_EQ(Code_State().arrayIndexError.rowCount, 0);
+  EXPECT_EQ(Code_State().arrayIndexError.rowLength, -1);
+}
+
+TEST_F(ValueElements, ReadElementSharesNestedArraysAndDuplicatesText) {
+  ScopedValue a, inner, text, result;
+  FillRow(&inner, 0, {1});
+  Value_SetString(&text, "t");
+  Value_Assign(&a, &inner, 0);
+  Value_Assign(&a, &text, 1);
+  ASSERT_TRUE(Value_ReadElement(&result, &a, 0));
+  EXPECT_EQ(result->arr, inner->arr);
+  EXPECT_EQ(inner->arr->refcount, 3);
+  ASSERT_TRUE(Value_ReadElement(&result, &a, 1));
+  EXPECT_EQ(inner->arr->refcount, 2);  // the previous result was released
+  EXPECT_NE(result->str, Item(&a, 0, 1)->str);
+  EXPECT_STREQ(result->str, "t");
+}
+
+TEST_F(ValueElements, ReadingANonArrayByElementRaisesAndStillCopies) {
+  test::ScopedErrorRecorder errors;
+  ScopedValue s, result;
+  Value_SetString(&s, "plain");
+  EXPECT_TRUE(Value_ReadElement(&result, &s, 3));
+  ASSERT_EQ(errors.errors.size(), 1u);
+  EXPECT_EQ(errors.errors[0], "trying to index a variable which is not an array");
+  EXPECT_STREQ(result->str, "plain");
+  EXPECT_NE(result->str, s->str);
+
+  EXPECT_TRUE(Value_ReadElement(&result, &s, ARRAY_INDEX_NONE));
+  EXPECT_EQ(errors.errors.size(), 1u);  // the whole value is no indexing
+}
+
+TEST_F(ValueElements, WriteElementStoresCopiesAndRecordsNegativeIndexes) {
+  ScopedValue a, text, inner;
+  FillRow(&a, 0, {1});
+  Value_SetString(&text, "copied");
+  FillRow(&inner, 0, {3});
+  Value_WriteElement(&a, &text, 32002);
+  ASSERT_EQ(a->arr->rowCount, 2);
+  ASSERT_EQ(a->arr->rows[1].length, 3);
+  EXPECT_EQ(Item(&a, 1, 0)->kind, VALUE_REAL);
+  EXPECT_STREQ(Item(&a, 1, 2)->str, "copied");
+  EXPECT_NE(Item(&a, 1, 2)->str, text->str);
+
+  Value_WriteElement(&a, &inner, 32002);  // replaces (and releases) the text
+  EXPECT_EQ(Item(&a, 1, 2)->arr, inner->arr);
+  EXPECT_EQ(inner->arr->refcount, 2);
+
+  Value_WriteElement(&a, &text, -1);
+  EXPECT_TRUE(Code_State().arrayIndexError.set);
+  EXPECT_EQ(Code_State().arrayIndexError.row, 0);
+  EXPECT_EQ(Code_State().arrayIndexError.column, -1);
+  EXPECT_EQ(Code_State().arrayIndexError.rowCount, 2);
+  EXPECT_EQ(Code_State().arrayIndexError.rowLength, 1);
+  EXPECT_EQ(a->arr->rows[0].length, 1);
+}
+
+TEST_F(ValueElements, GetArrayElementRaisesForBadIndexes) {
+  ScopedValue a, plain;
+  FillRow(&a, 0, {1, 2, 3});
+  FillRow(&a, 1, {4});
+  Value_SetReal(&plain, 1);
+  struct Case {
+    SValue* v;
+    int32_t index;
+    const char* error;  // null: no error
+    SValue* expect;
+  };
+  const Case cases[] = {
+      {&a, 32000, nullptr, Item(&a, 1, 0)},
+      {&a, 2, nullptr, Item(&a, 0, 2)},
+      {&a, 64000, "first index out of bounds request 2 maximum size is 2", nullptr},
+      {&a, -32000, "first index out of bounds request -1 maximum size is 2", nullptr},
+      {&a, 32001, "second index out of bounds request 1,1 maximum size is 2", nullptr},
+      {&a, -1, "second index out of bounds request 0,-1 maximum size is 2", nullptr},
+      {&plain, 0, "trying to index variable that is not an array", &plain},
+  };
+  for (const Case& c : cases) {
+    test::ScopedErrorRecorder errors;
+    EXPECT_EQ(Value_GetArrayElement(c.v, c.index), c.expect) << c.index;
+    if (c.error == nullptr) {
+      EXPECT_TRUE(errors.errors.empty()) << c.index;
+    } else {
+      ASSERT_EQ(errors.errors.size(), 1u) << c.index;
+      EXPECT_EQ(errors.errors[0], c.error);
+    }
+  }
+  EXPECT_EQ(a->arr->owner, &a.v);  // reading in place sets no owner and copies nothing
+}
+
+TEST_F(ValueOwnership, OwnerWritesThroughWhileOthersCopyFirst) {
+  ScopedValue a, b;
+  FillRow(&a, 0, {1, 2});
+  SValueArray* record = a->arr;
+  Value_Assign(&b, &a, ARRAY_INDEX_NONE);
+  ASSERT_EQ(b->arr, record);
+  EXPECT_EQ(record->refcount, 2);
+  EXPECT_EQ(record->owner, &a.v);
+
+  // The owner writes into the shared record: b sees it.
+  SValue* e = Value_ElementForWrite(&a, 0);
+  e->val = 9;
+  EXPECT_EQ(a->arr, record);
+  EXPECT_EQ(Item(&b, 0, 0)->val, 9.0);
+
+  // A non-owner's write gives it its own copy; the old record is a's alone again.
+  e = Value_ElementForWrite(&b, 0);
+  e->val = 5;
+  EXPECT_NE(b->arr, record);
+  EXPECT_EQ(b->arr->owner, &b.v);
+  EXPECT_EQ(record->refcount, 1);
+  EXPECT_EQ(Item(&a, 0, 0)->val, 9.0);
+  EXPECT_EQ(Item(&b, 0, 0)->val, 5.0);
+  EXPECT_EQ(Item(&b, 0, 1)->val, 2.0);
+}
+
+TEST_F(ValueOwnership, AssignToAnElementCopiesForANonOwner) {
+  ScopedValue a, b, five;
+  FillRow(&a, 0, {1, 2});
+  Value_Assign(&b, &a, ARRAY_INDEX_NONE);
+  Value_SetReal(&five, 5);
+  Value_Assign(&b, &five, 1);
+  EXPECT_NE(b->arr, a->arr);
+  EXPECT_EQ(a->arr->refcount, 1);
+  EXPECT_EQ(Item(&a, 0, 1)->val, 2.0);
+  EXPECT_EQ(Item(&b, 0, 1)->val, 5.0);
+
+  // The owner's element assignment goes into the record every holder shares.
+  ScopedValue c;
+  Value_Assign(&c, &a, ARRAY_INDEX_NONE);
+  Value_Assign(&a, &five, 0);
+  EXPECT_EQ(c->arr, a->arr);
+  EXPECT_EQ(Item(&c, 0, 0)->val, 5.0);
+}
+
+TEST_F(ValueOwnership, ReadsAndAssignmentsMarkAnOwnerlessRecord) {
+  ScopedValue a, b, result;
+  FillRow(&a, 0, {1});
+  a->arr->owner = nullptr;
+  ASSERT_TRUE(Value_ReadElement(&result, &a, 0));
+  EXPECT_EQ(a->arr->owner, &a.v);
+
+  a->arr->owner = nullptr;
+  Value_Assign(&b, &a, ARRAY_INDEX_NONE);
+  EXPECT_EQ(a->arr->owner, &a.v);
+
+  // An element assignment into a value that is not an array makes it one, owned by it.
+  ScopedValue plain, one;
+  Value_SetString(&plain, "gone");
+  Value_SetReal(&one, 1);
+  Value_Assign(&plain, &one, 32000);
+  ASSERT_EQ(plain->kind, VALUE_ARRAY);
+  EXPECT_EQ(plain->arr->owner, &plain.v);
+  EXPECT_EQ(plain->arr->rowCount, 2);
+  EXPECT_EQ(Item(&plain, 1, 0)->val, 1.0);
+}
+
+TEST_F(ValueOwnership, FreeingTheOwnerLeavesTheRecordUnownedAndSole) {
+  ScopedValue a, b;
+  FillRow(&a, 0, {1});
+  Value_Assign(&b, &a, ARRAY_INDEX_NONE);
+  SValueArray* record = a->arr;
+  Value_Free(&a);
+  EXPECT_EQ(record->refcount, 1);
+  EXPECT_EQ(record->owner, nullptr);
+  // The last holder writes in place: no copy for a record nobody shares.
+  Value_ElementForWrite(&b, 0)->val = 3;
+  EXPECT_EQ(b->arr, record);
+}
+
+TEST_F(ValueOwnership, MovedOwnerNeedsRelocationToKeepWritingThrough) {
+  // A value moved by copying its bytes (storage that grows) leaves the owner mark on its old slot.
+  std::vector<SValue> slots(1, Value_Undefined());
+  FillRow(&slots[0], 0, {1});
+  ScopedValue b;
+  Value_Assign(&b, &slots[0], ARRAY_INDEX_NONE);
+  SValueArray* record = b->arr;
+
+  SValue moved;
+  std::memcpy(&moved, &slots[0], sizeof moved);
+  slots[0] = Value_Undefined();
+  EXPECT_EQ(record->owner, &slots[0]);
+  Value_Relocate(&moved, &slots[0]);
+  EXPECT_EQ(record->owner, &moved);
+  Value_ElementForWrite(&moved, 0)->val = 8;
+  EXPECT_EQ(Item(&b, 0, 0)->val, 8.0);
+
+  // Without relocation the moved value is a stranger to its record: it copies before writing,
+  // which keeps both holders intact.
+  SValue again;
+  std::memcpy(&again, &moved, sizeof again);
+  Value_ElementForWrite(&again, 0)->val = 4;
+  EXPECT_NE(again.arr, record);
+  EXPECT_EQ(record->refcount, 1);
+  EXPECT_EQ(Item(&b, 0, 0)->val, 8.0);
+  Value_Free(&again);
+}
+
+}  // namespace

@@ -1,0 +1,474 @@
+// The debugger's pieces below the link: breakpoint slots in real bytecode, the value block, array
+// handles, the console collection, the thread wrapper and the server's login and client limit.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_Bytecode.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/Debug/Debug_Link.h"
+#include "runner/Debug/Debug_Blocks.h"
+#include "runner/VM/VM_Debugger.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Debug/Debug_ProfilerReport.h"
+#include "runner/Network/Network_Server.h"
+#include "runner/Network/Network_Thread.h"
+#include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Script/Script_Main.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WaitSupport.h"
+
+namespace {
+
+uint32_t WordAt(const VMBuffer* code, int32_t offset) {
+  uint32_t word;
+  std::memcpy(&word, code->bytes + offset, 4);
+  return word;
+}
+
+class BreakpointTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "a = " + std::to_string(i) + ";\n";
+    m_script = Script_AddText("scr_many", text.c_str());
+    ASSERT_GE(m_script, 0) << (Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "");
+    m_code = Script_Get(m_script)->GetCode()->vmCode;
+    m_id = VM_DebuggerScriptCodeId(m_script);
+  }
+  void TearDown() override {
+    VM_ClearBreakpoints();
+    Script_FreeAll();
+  }
+  // Byte offsets of the first n instructions.
+  std::vector<int32_t> Instructions(size_t n) const {
+    std::vector<int32_t> out;
+    for (int32_t at = 0; at < m_code->size && out.size() < n;) {
+      out.push_back(at);
+      const uint32_t word = WordAt(m_code, at);
+      at += 4 + ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0 ? VM_OperandSize(VM_WordType1(word)) : 0);
+    }
+    return out;
+  }
+  int32_t m_script = -1;
+  VMBuffer* m_code = nullptr;
+  uint64_t m_id = 0;
+};
+
+TEST_F(BreakpointTest, SlotsArmAndDisarmRealCode) {
+  const std::vector<int32_t> at = Instructions(3);
+  const uint32_t original = WordAt(m_code, at[1]);
+  EXPECT_TRUE(VM_AddBreakpoint(m_id + at[1]));
+  EXPECT_TRUE(VM_AddBreakpoint(m_id + at[1]));  // the same address keeps one slot
+  EXPECT_EQ(VM_BreakpointCount(), 1);
+  VM_ArmBreakpoints();
+  EXPECT_EQ(WordAt(m_code, at[1]), VM_BREAKPOINT_WORD);
+  VM_DisarmBreakpoints();
+  EXPECT_EQ(WordAt(m_code, at[1]), original);
+
+  // Removed while disarmed: arming writes nothing there.
+  VM_RemoveBreakpoint(m_id + at[1]);
+  VM_ArmBreakpoints();
+  EXPECT_EQ(WordAt(m_code, at[1]), original);
+  VM_DisarmBreakpoints();
+
+  // Added while armed: written at once; cleared while armed: put back.
+  const uint32_t third = WordAt(m_code, at[2]);
+  VM_ArmBreakpoints();
+  EXPECT_TRUE(VM_AddBreakpoint(m_id + at[2]));
+  EXPECT_EQ(WordAt(m_code, at[2]), VM_BREAKPOINT_WORD);
+  VM_ClearBreakpoints();
+  EXPECT_EQ(VM_BreakpointCount(), 0);
+  EXPECT_EQ(WordAt(m_code, at[2]), third);
+}
+
+TEST_F(BreakpointTest, AddressesThatNameNoInstructionAreRefused) {
+  const std::vector<int32_t> at = Instructions(3);
+  ASSERT_EQ(at[2] - at[1], 8) << "the second instruction (a store) should carry an operand";
+  const uint64_t refused[] = {
+      m_id + at[1] + 4,                            // inside the store's operand
+      m_id + 2,                                    // not on a word
+      m_id + static_cast<uint32_t>(m_code->size),  // the end of the block
+      m_id + 0x7ffffff0u,                          // far past it
+      VM_DebuggerScriptCodeId(m_script + 1),         // no such script
+      VM_DebuggerCodeId(5000),                       // no such code object
+      0,                                           // never an id
+      0x00007fff12345670ull,                       // what a real address would look like
+  };
+  for (uint64_t address : refused) EXPECT_FALSE(VM_AddBreakpoint(address)) << std::hex << address;
+  EXPECT_EQ(VM_BreakpointCount(), 0);
+}
+
+TEST_F(BreakpointTest, TwoHundredFiftyFiveSlots) {
+  const std::vector<int32_t> at = Instructions(300);
+  ASSERT_GE(at.size(), 256u);
+  for (int i = 0; i < 255; ++i) ASSERT_TRUE(VM_AddBreakpoint(m_id + at[static_cast<size_t>(i)])) << i;
+  EXPECT_FALSE(VM_AddBreakpoint(m_id + at[255]));
+  EXPECT_EQ(VM_BreakpointCount(), 255);
+  const std::vector<uint8_t> before(m_code->bytes, m_code->bytes + m_code->size);
+  VM_ArmBreakpoints();
+  VM_DisarmBreakpoints();
+  EXPECT_EQ(std::vector<uint8_t>(m_code->bytes, m_code->bytes + m_code->size), before);
+}
+
+// Code that already ran (and so has its pre-decoded form) stops at a breakpoint armed afterwards, and
+// the run still ends as it would have.
+TEST_F(BreakpointTest, ArmedBreakpointStopsCodeThatRanBefore) {
+  CInstance self;
+  self.variables = new CVariableList();
+  CCode* code = Script_Get(m_script)->GetCode();
+  SValue result = Value_Undefined();
+  const int32_t before = VM_DebuggerBreakCount();
+  ASSERT_TRUE(Code_Execute(&self, &self, code, &result));
+  EXPECT_EQ(VM_DebuggerBreakCount(), before);
+
+  const std::vector<int32_t> at = Instructions(40);
+  ASSERT_TRUE(VM_AddBreakpoint(m_id + at[30]));
+  VM_ArmBreakpoints();
+  self.variables->Clear();
+  ASSERT_TRUE(Code_Execute(&self, &self, code, &result));
+  EXPECT_EQ(VM_DebuggerBreakCount(), before + 1);
+  SValue a = Value_Undefined();
+  ASSERT_TRUE(self.variables->Get(Code_Variable_Find("a"), ARRAY_INDEX_NONE, &a));
+  EXPECT_EQ(a.val, 299.0);
+  Value_Free(&result);
+  delete self.variables;
+  self.variables = nullptr;
+}
+
+std::vector<uint8_t> Block(void (*write)(CDebugWriter*, const SValue*), const SValue* v) {
+  CDebugWriter w;
+  write(&w, v);
+  return w.Data();
+}
+
+std::vector<uint8_t> Bytes(std::initializer_list<uint32_t> words) {
+  std::vector<uint8_t> out;
+  for (uint32_t w : words) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(w >> (8 * i)));
+  }
+  return out;
+}
+
+TEST(DebuggerBlocks, ValueEncodings) {
+  SValue v = Value_Undefined();
+  Value_SetReal(&v, 1.5);
+  std::vector<uint8_t> expect = Bytes({0});
+  const double d = 1.5;
+  expect.insert(expect.end(), reinterpret_cast<const uint8_t*>(&d), reinterpret_cast<const uint8_t*>(&d) + 8);
+  EXPECT_EQ(Block(VM_DebugWriteValue, &v), expect);
+
+  Value_SetString(&v, "hi");
+  expect = Bytes({1, 3});
+  expect.insert(expect.end(), {'h', 'i', 0});
+  EXPECT_EQ(Block(VM_DebugWriteValue, &v), expect);
+  Value_SetString(&v, nullptr);
+  expect = Bytes({1, 7});
+  expect.insert(expect.end(), {'<', 'n', 'u', 'l', 'l', '>', 0});
+  EXPECT_EQ(Block(VM_DebugWriteValue, &v), expect);
+
+  Value_SetInt32(&v, -2);
+  EXPECT_EQ(Block(VM_DebugWriteValue, &v), Bytes({4, 0xFFFFFFFEu}));
+  Value_SetInt64(&v, -3);
+  EXPECT_EQ(Block(VM_DebugWriteValue, &v), Bytes({3, 0xFFFFFFFDu, 0xFFFFFFFFu}));
+  // A pointer is never sent as an address.
+  int local = 0;
+  Value_SetPtr(&v, &local);
+  EXPECT_EQ(Block(VM_DebugWriteValue, &v), Bytes({6, 0, 0}));
+  Value_Free(&v);
+  EXPECT_EQ(Block(VM_DebugWriteValue, &v), Bytes({5}));
+}
+
+TEST(DebuggerBlocks, ArrayHandlesHoldTheirArrayUntilReleased) {
+  SValue array = Value_Undefined();
+  SValue item = Value_Undefined();
+  Value_SetReal(&item, 7);
+  Value_Assign(&array, &item, 0);
+  SValueArray* record = array.arr;
+  const int32_t refs = record->refcount;
+  const std::vector<uint8_t> first = Block(VM_DebugWriteValue, &array);
+  EXPECT_EQ(Block(VM_DebugWriteValue, &array), first);  // one handle per array
+  EXPECT_EQ(record->refcount, refs + 1);
+  EXPECT_EQ(first, Bytes({2, 1, 0}));
+  EXPECT_EQ(Debugger_ArrayFromHandle(1), record);
+  EXPECT_EQ(Debugger_ArrayFromHandle(2), nullptr);
+  // The game drops its value: the handle still names a live array.
+  Value_Free(&array);
+  EXPECT_EQ(Debugger_ArrayFromHandle(1)->rowCount, 1);
+  Debugger_ReleaseArrayHandles();
+  EXPECT_EQ(Debugger_ArrayFromHandle(1), nullptr);
+  Value_Free(&item);
+}
+
+// A request handled on one end of a socket pair; the reply's data read back from the other.
+std::vector<uint8_t> Exchange(const std::vector<uint8_t>& request) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0) return {};
+  {
+    qvSocket client(ends[0], kNetTcp);
+    ProcessDebugPacket(&client, request.data(), static_cast<int32_t>(request.size()));
+  }
+  std::vector<uint8_t> reply;
+  uint8_t buffer[4096];
+  ssize_t n;
+  while ((n = recv(ends[1], buffer, sizeof buffer, 0)) > 0) reply.insert(reply.end(), buffer, buffer + n);
+  close(ends[1]);
+  return reply.size() >= 12 ? std::vector<uint8_t>(reply.begin() + 12, reply.end()) : reply;
+}
+
+TEST(DebuggerLink, ArrayRowsAreSentTenAtMost) {
+  SValue array = Value_Undefined();
+  SValue item = Value_Undefined();
+  for (int32_t row = 0; row < 12; ++row) {
+    Value_SetReal(&item, row);
+    Value_Assign(&array, &item, row * ARRAY_ROW_STRIDE);
+  }
+  CDebugWriter w;
+  VM_DebugWriteValue(&w, &array);  // hands out handle 1
+  std::vector<uint8_t> request = Bytes({kDebugPacketMagic, kDebugPacketWord, 16 + 4 + 2 * 12, 11, 2});
+  for (const int32_t first : {8, -1}) {
+    const std::vector<uint8_t> entry = Bytes({1, 0, static_cast<uint32_t>(first)});
+    request.insert(request.end(), entry.begin(), entry.end());
+  }
+  const std::vector<uint8_t> reply = Exchange(request);
+  CDebugReader r(reply.data(), reply.size());
+  EXPECT_EQ(r.U32(), 2u);
+  EXPECT_EQ(r.U64(), 1u);
+  EXPECT_EQ(r.U32(), 12u);  // rows
+  EXPECT_EQ(r.U32(), 8u);   // first
+  ASSERT_EQ(r.U32(), 4u);   // sent: rows 8 to 11
+  for (int32_t row = 8; row < 12; ++row) {
+    EXPECT_EQ(r.U32(), 1u);  // its length
+    EXPECT_EQ(r.U32(), 0u);  // a real
+    EXPECT_EQ(r.F64(), row);
+  }
+  EXPECT_EQ(r.U64(), 1u);
+  EXPECT_EQ(r.U32(), 12u);
+  EXPECT_EQ(r.U32(), 0u);  // a negative first row is sent as 0
+  EXPECT_EQ(r.U32(), 0u);  // and more than 10 rows are not sent at all
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(r.Remaining(), 0u);
+  Debugger_ReleaseArrayHandles();
+  Value_Free(&array);
+  Value_Free(&item);
+}
+
+// The status request's flag switches profiling; its reply ends with the frames profiled since the last one.
+TEST(DebuggerLink, StatusSwitchesProfilingAndCarriesItsFigures) {
+  Profiler_Init(nullptr, 0);
+  const auto status = [](uint32_t flags) {
+    const std::vector<uint8_t> reply = Exchange(Bytes({kDebugPacketMagic, kDebugPacketWord, 24, 1, 7, flags}));
+    CDebugReader r(reply.data(), reply.size());
+    r.Skip(4 + 4 + 4 + 4 + 8);  // paused, A, frame rate, memory, 0
+    const uint32_t text = r.U32();
+    r.Skip(text);
+    return r.Ok() ? r.S32() : -1;  // profiled frames
+  };
+  EXPECT_EQ(status(1), 0);
+  EXPECT_TRUE(Profiler_IsEnabled());
+  for (int frame = 0; frame < 3; ++frame) {
+    Profiler_BeginFrame();
+    Profiler_BeginStep();
+    Profiler_EndStep();
+    Profiler_EndFrame();
+  }
+  EXPECT_EQ(status(1), 3);
+  EXPECT_EQ(status(0), 0);  // the figures start again after each reply
+  EXPECT_FALSE(Profiler_IsEnabled());
+  Profiler_Shutdown();
+}
+
+TEST(DebuggerLink, ConsoleCollectionKeepsWholeTextsUpTo32766Bytes) {
+  CDebugWriter drain;
+  Debug_WriteConsoleText(&drain);
+  const std::string big(32000, 'x');
+  Debug_CollectConsoleText(big.c_str());
+  Debug_CollectConsoleText(std::string(767, 'y').c_str());  // 32,767: dropped whole
+  EXPECT_EQ(Debug_CollectedLength(), 32000);
+  Debug_CollectConsoleText(std::string(766, 'z').c_str());  // 32,766: kept
+  EXPECT_EQ(Debug_CollectedLength(), 32766);
+  CDebugWriter w;
+  Debug_WriteConsoleText(&w);
+  ASSERT_EQ(w.Position(), 4u + 32767u);
+  EXPECT_EQ(w.Data()[4 + 32000], 'z');
+  EXPECT_EQ(Debug_CollectedLength(), 0);
+}
+
+TEST(DebuggerWire, ReaderNeverReadsPastTheRequest) {
+  const std::vector<uint8_t> bytes = Bytes({5, 0x41414141});
+  CDebugReader r(bytes.data(), bytes.size());
+  std::string text;
+  EXPECT_FALSE(r.String(&text));  // 5 bytes promised, 4 there
+  EXPECT_FALSE(r.Ok());
+  EXPECT_EQ(r.U32(), 0u);
+  const std::vector<uint8_t> huge = Bytes({0x7fffffff});
+  CDebugReader h(huge.data(), huge.size());
+  EXPECT_FALSE(h.String(&text));
+}
+
+uint32_t StopAtOnce(CThread*) {
+  return 7;
+}
+
+uint32_t LoopUntilStopped(CThread* thread) {
+  auto* passes = static_cast<std::atomic<int>*>(thread->Data());
+  while (!thread->StopRequested()) {
+    ++*passes;
+    Thread_Sleep(1);
+  }
+  return 0;
+}
+
+TEST(NetworkThread, RunningFlagAndStopRequest) {
+  CThread quick;
+  ASSERT_TRUE(quick.Start(StopAtOnce, nullptr));
+  quick.Wait();
+  EXPECT_FALSE(quick.Running());
+  EXPECT_EQ(quick.ExitCode(), 7u);
+  EXPECT_STREQ(quick.Lock()->Name(), "TermMutex");
+  EXPECT_FALSE(quick.Start(StopAtOnce, nullptr));  // started once only
+
+  std::atomic<int> passes{0};
+  CThread loop;
+  ASSERT_TRUE(loop.Start(LoopUntilStopped, &passes));
+  while (passes.load() < 3) Thread_Sleep(1);
+  EXPECT_TRUE(loop.Running());
+  loop.RequestStop();
+  loop.Wait();
+  EXPECT_FALSE(loop.Running());
+}
+
+int ConnectTo(int32_t port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<uint16_t>(port));
+  inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// What arrives while the server is polled: `want` bytes, or less when the peer closes first.
+std::string ReadWhilePolling(qvServer* server, int fd, size_t want) {
+  std::string got;
+  bool closed = false;
+  test::WaitFor([&] {
+    server->Poll();
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) {
+      char buffer[256];
+      const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        closed = true;
+      } else {
+        got.append(buffer, static_cast<size_t>(n));
+      }
+    }
+    return closed || got.size() >= want;
+  });
+  return got;
+}
+
+class RecordingListener final : public IServerListener {
+ public:
+  void OnDebuggerLogin(qvSocket*) override { ++logins; }
+  void OnDebuggerPacket(qvSocket*, const uint8_t*, int32_t length) override { lengths.push_back(length); }
+  void OnDebuggerDisconnect(qvSocket*) override { ++disconnects; }
+  int logins = 0;
+  int disconnects = 0;
+  std::vector<int32_t> lengths;
+};
+
+TEST(NetworkServer, LoginLimitAndRequestFraming) {
+  test::ScopedConsoleCapture console;
+  qvServer server(false);
+  RecordingListener listener;
+  ASSERT_EQ(server.Start(kNetTcp, 0, 1, true, "127.0.0.1"), 0);
+  server.SetListener(&listener);
+  server.SetLoginToken("secret-token");
+
+  const int first = ConnectTo(server.Port());
+  ASSERT_GE(first, 0);
+  EXPECT_EQ(ReadWhilePolling(&server, first, 18), std::string(kNetGreeting, kNetGreetingSize));
+  // The login and a request split over two sends, a second request in the same send.
+  std::vector<uint8_t> login = Bytes({kNetLoginWord1, kNetLoginWord2, 16 + 12, 0});
+  login.insert(login.end(), {'s', 'e', 'c', 'r', 'e', 't', '-', 't', 'o', 'k', 'e', 'n'});
+  const std::vector<uint8_t> request = Bytes({kDebugPacketMagic, kDebugPacketWord, 20, 1, 99});
+  std::vector<uint8_t> stream = login;
+  stream.insert(stream.end(), request.begin(), request.begin() + 6);
+  ASSERT_EQ(send(first, stream.data(), stream.size(), 0), static_cast<ssize_t>(stream.size()));
+  EXPECT_EQ(ReadWhilePolling(&server, first, 12).size(), 12u);
+  EXPECT_EQ(listener.logins, 1);
+  // The limit is one logged-in client: only now is the slot taken.
+  const int second = ConnectTo(server.Port());
+  EXPECT_EQ(ReadWhilePolling(&server, second, 6), "CV:BYE");
+  close(second);
+  std::vector<uint8_t> rest(request.begin() + 6, request.end());
+  rest.insert(rest.end(), request.begin(), request.end());
+  ASSERT_EQ(send(first, rest.data(), rest.size(), 0), static_cast<ssize_t>(rest.size()));
+  test::WaitFor([&] {
+    server.Poll();
+    return listener.lengths.size() >= 2;
+  });
+  EXPECT_EQ(listener.lengths, (std::vector<int32_t>{20, 20}));
+
+  // A request shorter than its own header closes the connection.
+  const std::vector<uint8_t> bad = Bytes({kDebugPacketMagic, kDebugPacketWord, 8, 1});
+  send(first, bad.data(), bad.size(), 0);
+  ReadWhilePolling(&server, first, 1);
+  EXPECT_EQ(listener.disconnects, 1);
+  EXPECT_EQ(server.ClientCount(), 0);
+  close(first);
+
+  // Wrong login words: dropped without a login.
+  const int third = ConnectTo(server.Port());
+  ReadWhilePolling(&server, third, 18);
+  const std::vector<uint8_t> wrong = Bytes({kNetLoginWord1, kNetLoginWord2, 16, 0});
+  send(third, wrong.data(), wrong.size(), 0);
+  ReadWhilePolling(&server, third, 1);
+  close(third);
+  EXPECT_EQ(listener.logins, 1);
+  EXPECT_NE(console.text.find("ERROR: login failed\n"), std::string::npos);
+  EXPECT_NE(console.text.find("Client Refused: 127.0.0.1\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DebuggerOptions, ServerOnlyOnRequest) {
+  const char* none[] = {"runner"};
+  Options_ParseArgv(1, none);
+  EXPECT_EQ(Core_State().launch.debuggerPort, -1);
+  EXPECT_EQ(Core_State().launch.debuggerPingPort, -1);
+  EXPECT_FALSE(Core_State().launch.debuggerWaitAtStart);
+  const char* asked[] = {"runner", "-debugger", "6502", "-debugping", "6503", "-debugwait"};
+  Options_ParseArgv(6, asked);
+  EXPECT_EQ(Core_State().launch.debuggerPort, 6502);
+  EXPECT_EQ(Core_State().launch.debuggerPingPort, 6503);
+  EXPECT_TRUE(Core_State().launch.debuggerWaitAtStart);
+  const char* bad[] = {"runner", "-debugger", "70000", "-debugping", "port"};
+  Options_ParseArgv(5, bad);
+  EXPECT_EQ(Core_State().launch.debuggerPort, -1);
+  EXPECT_EQ(Core_State().launch.debuggerPingPort, -1);
+  Options_ResetFlags();
+}
+
+}  // namespace

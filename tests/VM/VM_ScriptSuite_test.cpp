@@ -1,0 +1,488 @@
+// The script suite: every program in programs/ runs on both interpreters (bytecode, and the parse-tree
+// interpreter of "-oldexec") against a small registry of test built-ins, a fake room and the text
+// scripts in scripts/. A program's .out file is its expected output and its .err file, when there is
+// one, the error it ends with, on the bytecode interpreter and, unless kModeDifferences says otherwise,
+// on the tree interpreter too: where the two differ on purpose, that table holds the tree's outcome
+// instead of a second file.
+//
+// A program's first lines may carry directives in comments:
+//   // scripts: scr_a scr_b     text scripts to compile first, in this order
+//   // options: uninitialised-errors
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner/Background/Background_Main.h"
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Buffer/Buffer_State.h"
+#include "runner/DS/DS_Handles.h"
+#include "runner/Function/Function_Registrars.h"
+#include "platform/null/MemoryFileSystem.h"
+#include "runner/File/File_Find.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_Ini.h"
+#include "runner/File/File_Registry.h"
+#include "runner/File/File_Slots.h"
+#include "runner/Code/Code_ArgumentSlots.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/VM/VM_Verify.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Sprite/Sprite_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
+#include "runner/Function/Function_VarArguments.h"
+#include "runner/Particle/Particle_State.h"
+#include "runner/Variable/Variable_Main.h"
+#include "tests/support/FakeWorld.h"
+#include "tests/support/TestSupport.h"
+#include "tools/gamedata/Writer.h"
+
+namespace {
+
+const std::string kSuiteDir = std::string(TEST_SOURCE_DIR) + "/VM/suite";
+
+// Bytecode runs on the blocks' pre-decoded forms; Plain decodes the same bytecode as it goes (the
+// checking path) and must give the same outcome.
+enum class Mode { Bytecode, Plain, Tree };
+
+const char* ModeName(Mode mode) {
+  switch (mode) {
+    case Mode::Bytecode: return "bytecode";
+    case Mode::Plain: return "plain";
+    default: return "tree";
+  }
+}
+
+// What a program is expected to print and the error it ends with ("" for none) on one interpreter,
+// where that differs from its .out / .err files.
+struct ModeDifference {
+  const char* program;
+  Mode mode;
+  const char* output;
+  const char* error;
+};
+
+// The tree interpreter's own rules: exact real equality, truth as >= 0.5 (loops in single precision),
+// `div` of the quotient, rounding (not truncation) for repeat counts, string repeats and bitwise
+// operands, `with` in list order over the object's own instances, `globalvar` at run time, arguments
+// evaluated first to last, reals only in operators, and its own error texts at a source position.
+const ModeDifference kModeDifferences[] = {
+    {"compare_epsilon", Mode::Tree, "0 1 1 1 0 0\n0 1 1 0\n1 0\n0 1 1 1\n", ""},
+    {"truthiness", Mode::Tree,
+     "if 0.5 skips\nif 0.51 runs\nwhile 0.5 rounds 1\n1 1 0 1 0\ndo rounds 1\nfor rounds 1\n"
+     "repeat 2.6 rounds 3\n",
+     ""},
+    {"rounding", Mode::Tree, "2 3\nababab\n3 -3 -4 6 2 2\n", ""},
+    {"with_order", Mode::Tree, "all SOABCLXY\nobj_base AC\nobj_child B\nobj_pair XY\n", ""},
+    {"globalvar_timing", Mode::Tree, "1 2 2\n", ""},
+    {"with_leave", Mode::Tree, "returned A self S\nexited 0 self S\nfirst A\nafter break S\n", ""},
+    {"err_missing_instance", Mode::Tree, "read 0\nafter\n", ""},
+    {"arg_order", Mode::Tree, "1 2 3\n", ""},
+    {"mixed_kinds", Mode::Tree, "",
+     "Error in code at line 4:\n   print(i + 1, kind_of(i + 1));\n\nat position 11: "
+     "Wrong type of arguments to +."},
+    {"err_div_zero", Mode::Tree, "before\n",
+     "Error in code at line 4:\n   c = a / b;\n\nat position 9: Division by 0."},
+    {"err_mod_zero", Mode::Tree, "",
+     "Error in code at line 3:\n   c = a mod b;\n\nat position 11: Modulo by 0."},
+    {"err_string_add", Mode::Tree, "",
+     "Error in code at line 3:\n   x = s + n;\n\nat position 9: Wrong type of arguments to +."},
+    {"err_string_sub", Mode::Tree, "",
+     "Error in code at line 3:\n   x = s - t;\n\nat position 9: Wrong type of arguments to -."},
+    {"err_string_mul", Mode::Tree, "",
+     "Error in code at line 3:\n   x = s * n;\n\nat position 9: Wrong type of arguments to *."},
+    {"err_string_constant", Mode::Tree, "",
+     "Error in code at line 1:\n   x = 1 - \"a\";\n\nat position 10: Wrong type of arguments to -."},
+    {"err_string_neg", Mode::Tree, "",
+     "Error in code at line 2:\n   x = -s;\n\nat position 6: Wrong type of arguments to unary operator."},
+    {"err_undefined_add", Mode::Tree, "",
+     "Error in code at line 2:\n   x = u + 1;\n\nat position 9: Wrong type of arguments to +."},
+    {"err_array_add", Mode::Tree, "",
+     "Error in code at line 2:\n   x = a + 1;\n\nat position 9: Wrong type of arguments to +."},
+    {"err_compare_kinds", Mode::Tree, "",
+     "Error in code at line 3:\n   x = s == n;\n\nat position 10: Cannot compare arguments."},
+    // A failed read of an element that is not there is real 0 while unset variables read as 0.
+    {"err_index_range", Mode::Tree, "read 0\nafter\n", ""},
+    // Each index is checked on its own: a column past the end never reaches the next row.
+    {"err_index_column", Mode::Tree, "set 5\n",
+     "Error in code at line 3:\n   a[0, 32000] = 7;\n\nat position 6: Array index >= 32000"},
+    {"err_index_negative", Mode::Tree, "",
+     "Error in code at line 2:\n   print(\"read\", a[-1]);\n\nat position 17: Negative array index"},
+    {"err_uninitialised", Mode::Tree, "start\n",
+     "Error in code at line 3:\n   x = nothere + 1;\n\nat position 5: Unknown variable nothere"},
+    {"err_with_global", Mode::Tree, "",
+     "Error in code at line 1:\n   with (global) print(\"never\");\n\nat position 1: "
+     "Cannot use global in with statement."},
+    {"err_with_local", Mode::Tree, "",
+     "Error in code at line 1:\n   with (local) print(\"never\");\n\nat position 1: "
+     "Cannot use local in with statement."},
+    {"err_pop_all", Mode::Tree, "all q 1\n", ""},
+    {"err_pop_noone", Mode::Tree, "",
+     "Error in code at line 1:\n   noone.q = 1;\n\nat position 1: Cannot assign to the variable"},
+    {"err_in_script", Mode::Tree, "calling\n",
+     "Error in code at line 1:\n   return argument0 / 0;\n\nat position 20: Division by 0."},
+};
+
+// ---- The test registry ----------------------------------------------------------------------------
+
+std::string TextOf(const SValue* v) {
+  size_t capacity = 64;
+  char* start = static_cast<char*>(MEM_ALLOC(capacity));
+  char* cursor = start;
+  *cursor = '\0';
+  Value_AppendText(&cursor, &start, &capacity, v);
+  std::string text(start, static_cast<size_t>(cursor - start));
+  MEM_FREE(start);
+  return text;
+}
+
+// print(...): the texts of the arguments separated by spaces, on the debug console.
+void F_Print(SValue*, CInstance*, CInstance*, int32_t argc, SValue* args) {
+  std::string line;
+  for (int32_t i = 0; i < argc; ++i) line += (i > 0 ? " " : "") + TextOf(&args[i]);
+  DebugConsole.Output("%s\n", line.c_str());
+}
+
+const char* KindName(const SValue* v) {
+  switch (Value_Kind(v)) {
+    case VALUE_REAL: return "real";
+    case VALUE_STRING: return "string";
+    case VALUE_ARRAY: return "array";
+    case VALUE_INT64: return "int64";
+    case VALUE_INT32: return "int32";
+    case VALUE_UNDEFINED: return "undefined";
+    case VALUE_PTR: return "ptr";
+    default: return "other";
+  }
+}
+
+void F_KindOf(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
+  Value_SetString(result, KindName(&args[0]));
+}
+
+void F_MakeInt32(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
+  Value_SetInt32(result, Base_TruncToInt32(args[0].val));
+}
+void F_MakeInt64(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
+  Value_SetInt64(result, Base_TruncToInt64(args[0].val));
+}
+int g_pointee = 0;
+void F_MakePtr(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_SetPtr(result, &g_pointee); }
+void F_MakeUndefined(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_Free(result); }
+
+void F_Fail(SValue*, CInstance*, CInstance*, int32_t, SValue* args) {
+  VM_RuntimeError("%s", Value_Kind(&args[0]) == VALUE_STRING && args[0].str ? args[0].str : "");
+}
+
+// The game's own scripts are native functions; scr_native stands for them.
+SValue* NativeScript(CInstance*, CInstance*, SValue* result, int32_t argc, SValue** args) {
+  DebugConsole.Output("native argc %d\n", argc);
+  Value_SetReal(result, (args[0]->val + args[1]->val) * 100);
+  return result;
+}
+
+const CompiledCodeEntry kNativeTable[] = {
+    {"cvl_Script_scr_native",
+     reinterpret_cast<CompiledEventFn>(reinterpret_cast<void (*)()>(NativeScript))},
+};
+
+// Registered once for the whole program: the registries only grow.
+class SuiteRegistry : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    InitMiscFunctions();
+    InitMathFunctions();
+    File_RegisterFunctions();
+    InitResourceFunctions();
+    Buffer_RegisterFunctions();
+    Network_RegisterFunctions();
+    InitDataStructureFunctions();
+    InitMotionFunctions();
+    InitActionFunctions();
+    InitParticleFunctions();
+    InitSoundFunctions();
+    Gamepad_RegisterFunctions();
+    Qovo_RegisterFunctions();
+    Steam_RegisterFunctions();
+    Function_Add("print", F_Print, -1);
+    Function_Add("kind_of", F_KindOf, 1);
+    Function_Add("make_int32", F_MakeInt32, 1);
+    Function_Add("make_int64", F_MakeInt64, 1);
+    Function_Add("make_ptr", F_MakePtr, 0);
+    Function_Add("make_undefined", F_MakeUndefined, 0);
+    Function_Add("fail", F_Fail, 1);
+    Code_Constant_Init();
+    Qovo_RegisterConstants();
+    Variable_RegisterArgumentVariables();
+  }
+  void TearDown() override { VM_FreeEnvList(); }
+};
+const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new SuiteRegistry);
+
+// ---- Programs ---------------------------------------------------------------------------------------
+
+std::string ReadText(const std::string& path) { return test::ReadFile(path); }
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+struct Program {
+  std::string name;
+  std::string text;
+  std::vector<std::string> scripts;
+  bool uninitialisedErrors = false;
+};
+
+Program LoadProgram(const std::string& name) {
+  Program program;
+  program.name = name;
+  program.text = ReadText(kSuiteDir + "/programs/" + name + ".cvl");
+  std::istringstream lines(program.text);
+  std::string line;
+  while (std::getline(lines, line) && line.rfind("//", 0) == 0) {
+    std::istringstream words(line.substr(2));
+    std::string key, word;
+    words >> key;
+    while (words >> word) {
+      if (key == "scripts:") program.scripts.push_back(word);
+      if (key == "options:" && word == "uninitialised-errors") program.uninitialisedErrors = true;
+    }
+  }
+  return program;
+}
+
+std::vector<std::string> ProgramNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(kSuiteDir + "/programs")) {
+    if (entry.path().extension() == ".cvl") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct Outcome {
+  std::string output;
+  std::string error;
+};
+
+Outcome Expected(const std::string& name, Mode mode) {
+  if (mode == Mode::Plain) mode = Mode::Bytecode;
+  for (const ModeDifference& d : kModeDifferences) {
+    if (name == d.program && mode == d.mode) return {d.output, d.error};
+  }
+  Outcome expected;
+  expected.output = ReadText(kSuiteDir + "/programs/" + name + ".out");
+  const std::string errPath = kSuiteDir + "/programs/" + name + ".err";
+  if (Exists(errPath)) {
+    expected.error = ReadText(errPath);
+    if (!expected.error.empty() && expected.error.back() == '\n') expected.error.pop_back();
+  }
+  return expected;
+}
+
+// The room every program runs in. Objects: 0 obj_base, 1 obj_child (parent obj_base), 2 obj_lone,
+// 3 obj_empty, 4 obj_main, 5 obj_pair. Instances, ids from 100000 in this order, each with its
+// `tag`: S (self) and O (other) of obj_main, A obj_base, B obj_child, C obj_base, D obj_base
+// deactivated, E obj_base destroyed, L obj_lone, X and Y obj_pair; outside the room P, an obj_base
+// waiting as an object change, and Q, an obj_child waiting for activation.
+class SuiteWorld {
+ public:
+  SuiteWorld() {
+    m_world.AddObject(0, "obj_base");
+    m_world.AddObject(1, "obj_child", 0);
+    m_world.AddObject(2, "obj_lone");
+    m_world.AddObject(3, "obj_empty");
+    m_world.AddObject(4, "obj_main");
+    m_world.AddObject(5, "obj_pair");
+    const int32_t tagId = Code_Variable_Find("tag");
+    const struct {
+      const char* tag;
+      int32_t object;
+    } instances[] = {{"S", 4}, {"O", 4}, {"A", 0}, {"B", 1}, {"C", 0}, {"D", 0},
+                     {"E", 0}, {"L", 2}, {"X", 5}, {"Y", 5}, {"P", 0}, {"Q", 1}};
+    for (const auto& made : instances) {
+      CInstance* instance = m_world.AddInstance(made.object);
+      instance->variables = new CVariableList();
+      SValue tag = Value_Undefined();
+      Value_SetString(&tag, made.tag);
+      instance->variables->Set(tagId, ARRAY_INDEX_NONE, &tag);
+      Value_Free(&tag);
+      m_all.push_back(instance);
+    }
+    m_all[5]->deactivated = 1;
+    m_all[6]->marked_for_removal = 1;
+    m_world.room.resize(10);  // P and Q are not in the room
+    m_world.AddPendingObjectChange(m_all[10]);
+    m_world.AddPendingActivation(m_all[11]);
+  }
+  ~SuiteWorld() {
+    for (CInstance* instance : m_all) {
+      delete instance->variables;
+      instance->variables = nullptr;
+    }
+  }
+  SuiteWorld(const SuiteWorld&) = delete;
+  SuiteWorld& operator=(const SuiteWorld&) = delete;
+
+  CInstance* self() const { return m_all[0]; }
+  CInstance* other() const { return m_all[1]; }
+
+ private:
+  test::FakeWorld m_world;
+  std::vector<CInstance*> m_all;
+};
+
+// The native script at index 0; text scripts follow it.
+std::vector<uint8_t> NativeScriptFile() {
+  gamedata::Writer w;
+  w.SetCodeCount(1);
+  w.AddScript({"scr_native", 0});
+  return w.Build();
+}
+
+// The generator's code must pass the check that untrusted code gets.
+void ExpectVerified(const CCode* code, const std::string& name) {
+  if (code == nullptr || code->vmCode == nullptr) return;
+  std::string problem;
+  EXPECT_TRUE(VM_Verify(code->vmCode->bytes, code->vmCode->size, &problem)) << name << ": " << problem;
+}
+
+// Runs one program on one interpreter and answers what it printed and the first error.
+Outcome RunProgram(const Program& program, Mode mode) {
+  Core_State().launch.oldExec = mode == Mode::Tree;
+  VM_SetPlainDecode(mode == Mode::Plain);
+  Core_State().uninitialisedVarsAreErrors = program.uninitialisedErrors;
+  Code_State().mathEpsilon = 1e-10;
+  Variable_PrepareGlobals();
+  Code_Variable_Finalize();  // fresh variable ids, so error texts naming them are stable
+
+  Outcome outcome;
+  // The file built-ins work in a tree held in memory: the save area and the bundle of the fixture.
+  platform::ScopedMemoryFileSystem files;
+  files.fs.AddFolder("/home/user");
+  files.fs.AddFile("/opt/game/data/level1.txt", "from the bundle\r\n");
+  files.fs.SetCurrentFolder("/home/user");
+  File_ResetFolders();
+  File_SetSaveAreaFor("Proj", false);
+  File_SetGameFile("/opt/game/game.win");
+  test::ScopedTestHost host;
+  test::ScopedErrorRecorder recorder;
+  test::ScopedConsoleCapture console;
+  {
+    SuiteWorld world;
+    const std::vector<uint8_t> file = NativeScriptFile();
+    uint32_t offset = 0, length = 0;
+    gamedata::FindChunk(file, gamedata::kTagSCPT, &offset, &length);
+    Code_SetCompiledTable(kNativeTable, 1);
+    EXPECT_TRUE(Script_Load(gamedata::View(file.data(), file.size()), offset, length) && Script_Prepare());
+    for (const std::string& name : program.scripts) {
+      const std::string text = ReadText(kSuiteDir + "/scripts/" + name + ".cvl");
+      const int32_t index = Script_AddText(name.c_str(), text.c_str());
+      EXPECT_GE(index, 0) << name << ": " << (Code_State().codeErrorText ? Code_State().codeErrorText : "");
+      if (index >= 0) ExpectVerified(Script_Get(index)->GetCode(), name);
+    }
+
+    Code_State().codeErrorFlag = false;
+    CCode code(program.text.c_str(), false);
+    if (!code.Compile(program.name.c_str())) {
+      outcome.error = Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "(no error text)";
+    } else {
+      ExpectVerified(&code, program.name);
+      SValue result = Value_Undefined();
+      Code_State().argumentCount = 0;
+      Code_State().codeStepBudget = 20'000'000;  // a run-away loop fails the test instead of hanging it
+      const bool ran = Code_Execute(world.self(), world.other(), &code, &result);
+      Code_State().codeStepBudget = -1;
+      const char* error = Code_State().codeErrorText;
+      if (!ran) outcome.error = error != nullptr ? error : "(no error text)";
+      // Whatever the code left as its result is a whole value (never stack words read as one).
+      EXPECT_LE(Value_Kind(&result), static_cast<uint32_t>(VALUE_PTR));
+      Value_Free(&result);
+    }
+    Script_FreeAll();
+    Buffer_ResetState();
+    DS_FreeAll();
+    Particle_ResetState();
+    Code_SetCompiledTable(nullptr, 0);
+  }
+  File_CloseAll();
+  File_IniForget();
+  Registry_Clear();
+  // Resources a program made stay out of the next program's tables.
+  Sprite_FreeAll();
+  Background_FreeAll();
+  Font_FreeAll();
+  TimeLine_FreeAll();
+  Room_FreeAll();
+  File_FindClose();
+  File_ResetFolders();
+  if (!recorder.errors.empty()) outcome.error = recorder.errors.front();
+  outcome.output = console.text;
+  Code_State().codeErrorFlag = false;
+  // What error_occurred and error_last answer after an error a built-in showed itself.
+  Code_State().errorOccurred = false;
+  MEM_FREE(Code_State().errorLast);
+  Code_State().errorLast = nullptr;
+  Core_State().launch.oldExec = false;
+  VM_SetPlainDecode(false);
+  Core_State().uninitialisedVarsAreErrors = false;
+  Code_State().mathEpsilon = 1e-10;
+  Code_FreeArguments();
+  return outcome;
+}
+
+struct Case {
+  std::string program;
+  Mode mode;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.program << " (" << ModeName(c.mode) << ")"; }
+
+std::vector<Case> AllCases() {
+  std::vector<Case> cases;
+  for (const std::string& name : ProgramNames()) {
+    cases.push_back({name, Mode::Bytecode});
+    cases.push_back({name, Mode::Plain});
+    cases.push_back({name, Mode::Tree});
+  }
+  return cases;
+}
+
+class ScriptSuite : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ScriptSuite, PrintsWhatItShould) {
+  const Case& c = GetParam();
+  const Program program = LoadProgram(c.program);
+  const Outcome expected = Expected(c.program, c.mode);
+  const Outcome actual = RunProgram(program, c.mode);
+  EXPECT_EQ(actual.output, expected.output) << c.program << " on the " << ModeName(c.mode) << " interpreter";
+  EXPECT_EQ(actual.error, expected.error) << c.program << " on the " << ModeName(c.mode) << " interpreter";
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ScriptSuite, ::testing::ValuesIn(AllCases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return info.param.program + "_" + ModeName(info.param.mode);
+                         });
+
+// Every difference names a program that exists, so a renamed file cannot silently drop one.
+TEST(ScriptSuiteTable, DifferencesNameExistingPrograms) {
+  const std::vector<std::string> names = ProgramNames();
+  for (const ModeDifference& d : kModeDifferences) {
+    EXPECT_TRUE(std::find(names.begin(), names.end(), d.program) != names.end()) << d.program;
+  }
+}
+
+}  // namespace
