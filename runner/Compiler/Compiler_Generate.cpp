@@ -10,8 +10,8 @@
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
 #include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Variable/Variable_Main.h"
 
 VMWriteBuffer::VMWriteBuffer(int32_t initialCapacity) {
   capacity = initialCapacity > 0 ? initialCapacity : 16;

@@ -3,12 +3,12 @@
 
 #include "runner/Code/Code_State.h"
 #include "runner/Compiler/Compiler_Internal.h"
+#include "runner/Compiler/Compiler_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
-#include "runner/VM/VM_State.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -68,7 +68,7 @@ char* CopyText(const char* start, size_t length) {
 }
 
 void AddToken(int32_t kind, char* text, int32_t position) {
-  SLexerState& x = VM_State().lexer;
+  SLexerState& x = Compiler_State().lexer;
   if (x.tokenCount == x.tokenCapacity) {
     // Geometric growth: long texts would otherwise copy the array once per few tokens.
     x.tokenCapacity = x.tokenCapacity < 3 ? 3 : x.tokenCapacity * 2;
@@ -137,13 +137,13 @@ double NumberValue(const char* text) {
 
 }  // namespace
 
-int32_t Compiler_TokenCount() { return VM_State().lexer.tokenCount; }
-const SToken* Compiler_Tokens() { return VM_State().lexer.tokens; }
-int32_t Compiler_SymbolCount() { return VM_State().lexer.symbolCount; }
-const SSymbol* Compiler_Symbols() { return VM_State().lexer.symbols; }
+int32_t Compiler_TokenCount() { return Compiler_State().lexer.tokenCount; }
+const SToken* Compiler_Tokens() { return Compiler_State().lexer.tokens; }
+int32_t Compiler_SymbolCount() { return Compiler_State().lexer.symbolCount; }
+const SSymbol* Compiler_Symbols() { return Compiler_State().lexer.symbols; }
 
 void Compiler_FreeTokens() {
-  SLexerState& x = VM_State().lexer;
+  SLexerState& x = Compiler_State().lexer;
   for (int32_t i = 0; i < x.tokenCount; ++i) MEM_FREE(x.tokens[i].text);
   MEM_FREE(x.tokens);
   x.tokens = nullptr;
@@ -152,7 +152,7 @@ void Compiler_FreeTokens() {
 }
 
 void Compiler_FreeSymbols() {
-  SLexerState& x = VM_State().lexer;
+  SLexerState& x = Compiler_State().lexer;
   for (int32_t i = 0; i < x.symbolCount; ++i) Value_Free(&x.symbols[i].constant);
   MEM_FREE(x.symbols);
   x.symbols = nullptr;
@@ -244,7 +244,7 @@ bool Code_Phase1(CCode* code) {
 bool Code_Phase2(CCode* code) {
   if (Code_State().codeErrorFlag) return false;
   Compiler_FreeSymbols();
-  SLexerState& x = VM_State().lexer;
+  SLexerState& x = Compiler_State().lexer;
   if (x.tokenCount == 0) return true;
   x.symbols = static_cast<SSymbol*>(MEM_ALLOC(sizeof(SSymbol) * static_cast<size_t>(x.tokenCount)));
   for (int32_t i = 0; i < x.tokenCount; ++i) {

@@ -1,5 +1,5 @@
-// The stages CCode::Compile and Code_Execute hand work to: the run-time compiler's passes, the code
-// generator, the bytecode interpreter and the parse-tree interpreter.
+// The run-time compiler's stages as CCode::Compile runs them: the passes over the text and the tree,
+// and the code generator.
 #pragma once
 
 #include "runner/Code/Code_Main.h"
@@ -20,9 +20,3 @@ void Compiler_GenerateBytecode(CCode* code, bool expression, VMBuffer** vmCode, 
 const SValue* Compiler_ConstantValue(const STreeNode* node);
 // Releases a tree's children and values, and the node itself when `freeRoot` is set.
 void STreeNode_Free(STreeNode* node, bool freeRoot);
-
-// Runs a code block on the bytecode interpreter; the result receives the value the code leaves.
-void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code, SValue* result,
-             VMBuffer* lineTable, const char* text);
-// Runs a compiled tree on the parse-tree interpreter; false only when the run ended in an error.
-bool VM_RunTree(CInstance* self, CInstance* other, CCode* code, SValue* result);

@@ -4,11 +4,11 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Compiler/Compiler_Internal.h"
+#include "runner/Compiler/Compiler_State.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Operator.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
-#include "runner/VM/VM_State.h"
 
 namespace {
 
@@ -74,14 +74,14 @@ void Walk(CCode* code, STreeNode* node) {
 
   switch (node->kind) {
     case NODE_VAR:
-      for (int32_t i = 0; i < node->childCount; ++i) VM_State().locals.insert(node->children[i].id);
+      for (int32_t i = 0; i < node->childCount; ++i) Compiler_State().locals.insert(node->children[i].id);
       break;
 
     case NODE_VARIABLE: {
       if (node->childCount == 0 || !IsConstant(node->children[0])) break;
       SValue& instance = node->children[0].value;
       if (Value_Kind(&instance) == VALUE_REAL && instance.val == kSelfOrGlobal &&
-          VM_State().locals.count(node->id) != 0) {
+          Compiler_State().locals.count(node->id) != 0) {
         instance.val = kLocal;
       }
       if (node->childCount > 1) break;  // indexed: the instance stays an expression
@@ -138,7 +138,7 @@ void Walk(CCode* code, STreeNode* node) {
 
 bool Code_Phase4(CCode* code) {
   if (Code_State().codeErrorFlag) return false;
-  std::unordered_set<int32_t>& locals = VM_State().locals;
+  std::unordered_set<int32_t>& locals = Compiler_State().locals;
   locals.clear();
   if (code->tree != nullptr) Walk(code, code->tree);
   locals.clear();

@@ -7,6 +7,8 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Compiler/Compiler_Internal.h"
 #include "runner/Compiler/Compiler_Phases.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/VM/VM_TreeExec.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The bytecode interpreter: start-up and shut-down of its long-lived state, the execution error entry
-// and the seams tests use. VM_Exec itself is declared with the other stages in Compiler_Phases.h.
+// and the seams tests use.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,11 @@ class CCode;
 class CInstance;
 struct SValue;
 struct VMFrame;
+class VMBuffer;
+
+// Runs a code block on the bytecode interpreter; the result receives the value the code leaves.
+void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code, SValue* result,
+             VMBuffer* lineTable, const char* text);
 
 // Empties the breakpoint slots, zeroes the instruction counter and makes the with-collection list.
 void VM_Init();

@@ -2,7 +2,6 @@
 
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_Bytecode.h"
-#include "runner/Compiler/Compiler_Internal.h"
 
 namespace detail {
 
@@ -13,8 +12,6 @@ SVMState vMState;
 void VM_ResetState() {
   SVMState& s = detail::vMState;
   VM_ClearBreakpoints();
-  Compiler_FreeTokens();
-  Compiler_FreeSymbols();
   VM_FreeStrings();
   InstanceList_Free(&s.interpreter.withList);
   for (CVariableList* list : *s.interpreter.pool) delete list;

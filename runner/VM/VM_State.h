@@ -1,4 +1,4 @@
-// Everything the compiler, the two interpreters, the bytecode listing and the debugger's stops keep
+// Everything the two interpreters, the bytecode listing and the debugger's stops keep
 // between calls, in one place. Members other areas read or write are reached as VM_State().member; the
 // rest belong to the module named above them. Unless a member says otherwise, it belongs to the main
 // thread and nothing guards it.
@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "runner/Script/Script_Main.h"
-#include "runner/Compiler/Compiler_Tree.h"
 #include "runner/VM/VM_Debugger.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
@@ -35,16 +33,6 @@ struct SBreakpointSlot {
   VMBuffer* block = nullptr;
   int32_t offset = -1;  // -1: free
   uint32_t savedWord = 0;
-};
-
-// Compiler_Lexer: the token and symbol arrays of the compile in progress (memory-manager blocks, freed by
-// Compiler_FreeTokens and Compiler_FreeSymbols).
-struct SLexerState {
-  SToken* tokens = nullptr;
-  int32_t tokenCount = 0;
-  int32_t tokenCapacity = 0;
-  SSymbol* symbols = nullptr;
-  int32_t symbolCount = 0;
 };
 
 // VM_Interpreter: the bytecode interpreter's long-lived state.
@@ -94,10 +82,6 @@ struct SBreakState {
 };
 
 struct SVMState {
-  SLexerState lexer;
-  // Compiler_Resolve: the variable ids declared by `var` so far in this compile, in text order. It grows as
-  // needed.
-  std::unordered_set<int32_t> locals;
   // VM_TreeExec: evaluations in progress across every context: script calls nest contexts through native
   // calls.
   int32_t nesting = 0;
@@ -113,6 +97,5 @@ extern SVMState vMState;
 }  // namespace detail
 inline SVMState& VM_State() { return detail::vMState; }
 // Back to the start-up values, only while no code runs: the breakpoints go (their words put back), the
-// compile's tokens and symbols, the added strings, the with-collection list and every pooled local
-// list are freed.
+// added strings, the with-collection list and every pooled local list are freed.
 void VM_ResetState();

@@ -1,4 +1,4 @@
-// The area's reset: what the compiler, the interpreter, the string table and the breakpoints hold is
+// The area's reset: what the interpreter, the string table and the breakpoints hold is
 // freed, the code words under armed breakpoints come back, and every member is at its start-up value.
 #include "runner/VM/VM_State.h"
 
@@ -11,8 +11,6 @@
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Compiler/Compiler_Internal.h"
-#include "runner/Compiler/Compiler_Phases.h"
 
 namespace {
 
@@ -32,7 +30,6 @@ TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
   ASSERT_GE(script, 0);
   const VMBuffer* code = Script_Get(script)->GetCode()->vmCode;
   const uint32_t original = FirstWord(code);
-  CCode lexed("c = 3;", false);
   const int64_t bytes = MemoryManager_BytesInUse();
 
   VM_Init();  // makes the with-collection list
@@ -40,7 +37,6 @@ TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
   VM_ArmBreakpoints();
   ASSERT_NE(FirstWord(code), original);
   VM_AddString("a text only this test adds");
-  ASSERT_TRUE(Code_Phase1(&lexed));  // tokens left as a compile in progress leaves them
   VM_SetStackLimit(32768);
   VM_SetScriptHooks({FindNothing, nullptr});
   VM_State().debugger.attached = true;
@@ -51,7 +47,6 @@ TEST(VMState, ResetFreesWhatTheAreaHoldsAndPutsBackBreakpointWords) {
   EXPECT_EQ(VM_BreakpointCount(), 0);
   EXPECT_FALSE(VM_BreakpointsArmed());
   EXPECT_EQ(VM_StringCount(), GameData_StringCount());
-  EXPECT_EQ(Compiler_TokenCount(), 0);
   EXPECT_EQ(MemoryManager_BytesInUse(), bytes);
   EXPECT_EQ(VM_State().interpreter.withList.items, nullptr);
   EXPECT_FALSE(VM_State().debugger.attached);
