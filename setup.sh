@@ -110,8 +110,9 @@ case "$mode" in
     ;;
   test)
     install_missing "${run_packages[@]}" "${test_packages[@]}"
-    # The include layering first: it takes a second and names the include that breaks a floor.
-    step "include layers"
+    # The layout first: it takes a second and names the include that breaks a floor, the file or function
+    # named for no area and the README floor that drifts.
+    step "layout"
     python3 "$root/tools/layers/check_layers.py" --counts "$root"
     # One clang build checks both ways: its test programs run under ASan and UBSan, and its fuzz targets
     # link the same objects.

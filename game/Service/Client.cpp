@@ -138,7 +138,7 @@ double SendRequest(CInstance* self, Method method, const char* path, int type, c
     const std::string signature =
         CallText(self, fnref::md5_string_utf8, {(r.signedText + GlobalText(gslot::gj_privatekey)).c_str()});
     // A reply over the limit is dropped unread: the transfer stops taking it there.
-    const int64_t before = CompiledGame_SetHttpReplyLimit(static_cast<int64_t>(kReplyLimit));
+    const int64_t before = Code_GameSetHttpReplyLimit(static_cast<int64_t>(kReplyLimit));
     if (method == Method::Get) {
       r.url += "&signature=" + signature;
       id = Call(self, fnref::http_get, {r.url.c_str()});
@@ -146,7 +146,7 @@ double SendRequest(CInstance* self, Method method, const char* path, int type, c
       r.body += "&signature=" + signature;
       id = Call(self, fnref::http_post_string, {r.url.c_str(), r.body.c_str()});
     }
-    CompiledGame_SetHttpReplyLimit(before);
+    Code_GameSetHttpReplyLimit(before);
   }
   Call(self, fnref::ds_map_add, {Global(gslot::gj_handletypemap), id, type});
   return id;

@@ -145,7 +145,7 @@ long Audio_OggRead(SOggChannel* c, char* out, int32_t capacity) {
   return ov_read(&c->vf, out, capacity, &bitstream);
 }
 
-SOggFill Ogg_Fill(SOggChannel* c, char* out, int32_t capacity, bool loop) {
+SOggFill Audio_OggFill(SOggChannel* c, char* out, int32_t capacity, bool loop) {
   SOggFill fill;
   bool emptySinceStart = false;
   while (fill.bytes < capacity) {
@@ -390,7 +390,7 @@ void COggThread::Refill(SOggChannel* c, bool loop) {
 
 int32_t COggThread::DecodeChunk(SOggChannel* c, uint32_t buffer, bool loop) {
   char* half = m_area.data() + (m_toggle != 0 ? kOggChunkBytes : 0);
-  const SOggFill fill = Ogg_Fill(c, half, kOggChunkBytes, loop);
+  const SOggFill fill = Audio_OggFill(c, half, kOggChunkBytes, loop);
   m_toggle ^= 1;
   if (fill.readError != 0) {
     Log("ov_read error: %ld\n", fill.readError);

@@ -69,7 +69,7 @@ struct SOggFill {
 };
 // Decodes up to `capacity` bytes, from the start again at the end when `loop`. A stream that gives
 // nothing after going back to its start has no samples: the fill ends there rather than going round.
-SOggFill Ogg_Fill(SOggChannel* channel, char* out, int32_t capacity, bool loop);
+SOggFill Audio_OggFill(SOggChannel* channel, char* out, int32_t capacity, bool loop);
 
 // Appends a formatted line to an audio thread's log, kept to 2047 bytes, under the log's lock.
 void Audio_AppendThreadLog(std::string* log, Mutex* lock, const char* format, va_list args);

@@ -226,7 +226,7 @@ class COggSyncGroup {
   }
 
   int32_t DecodeAndMix(SPart& p, bool loop) {
-    const SOggFill fill = Ogg_Fill(&p.ch, m_scratch.data(), kOggChunkBytes, loop);
+    const SOggFill fill = Audio_OggFill(&p.ch, m_scratch.data(), kOggChunkBytes, loop);
     if (fill.readError != 0) Log("ov_read error: %ld\n", fill.readError);
     if (fill.seekError != 0) Log("ov_raw_seek error %d\n", fill.seekError);
     if (fill.bytes == 0) return 0;

@@ -151,14 +151,14 @@ float Code_GamePointDistance(float x1, float y1, float x2, float y2) { return Ma
 
 double Code_GameEpsilon() { return Code_State().mathEpsilon; }
 
-int64_t CompiledGame_SetHttpReplyLimit(int64_t bytes) {
+int64_t Code_GameSetHttpReplyLimit(int64_t bytes) {
   int64_t& held = Code_State().gameLink.httpReplyLimit;
   const int64_t previous = held;
   held = bytes > 0 ? bytes : 0;
   return previous;
 }
 
-int64_t CompiledGame_HttpReplyLimit() { return Code_State().gameLink.httpReplyLimit; }
+int64_t Code_GameHttpReplyLimit() { return Code_State().gameLink.httpReplyLimit; }
 
 bool Code_GameSetting(const char* env, const char* file, const char* key, std::string* value) {
   std::optional<std::string> found = File_ReadSetting(env, file, key);

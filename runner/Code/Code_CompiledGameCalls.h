@@ -85,9 +85,9 @@ double Code_GameEpsilon();
 // The longest reply, in bytes, that the HTTP requests started from now on may bring: a longer one
 // fails its request as soon as it passes the limit, and is read no further. 0 leaves the runner's
 // general cap. Answers the limit in force before, for the caller to put back.
-int64_t CompiledGame_SetHttpReplyLimit(int64_t bytes);
+int64_t Code_GameSetHttpReplyLimit(int64_t bytes);
 // The limit in force (0: none of the caller's).
-int64_t CompiledGame_HttpReplyLimit();
+int64_t Code_GameHttpReplyLimit();
 
 // A setting of the program (environment variable `env`, else `key` in the settings file `file` of the
 // user, else in the one beside the game): true with its value in `value`, false when none is given.

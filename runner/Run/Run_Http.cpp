@@ -72,7 +72,7 @@ bool Start(const char* url, std::unique_ptr<SHttpTransfer> transfer, int32_t wai
   r->transfer->url = r->urlText;
   // The bounds in force when the request is made, a waiting one included.
   const SNetworkState& net = Network_State();
-  const int64_t callerLimit = CompiledGame_HttpReplyLimit();
+  const int64_t callerLimit = Code_GameHttpReplyLimit();
   r->transfer->responseCap = callerLimit > 0 ? std::min(callerLimit, net.httpResponseCap) : net.httpResponseCap;
   r->transfer->stallSeconds = net.httpStallSeconds;
   r->transfer->stallBytesPerSecond = net.httpStallBytesPerSecond;

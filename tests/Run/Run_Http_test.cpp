@@ -384,9 +384,9 @@ TEST_F(HttpTest, RepliesOverTheCapFailAndAreNotReadOn) {
 
 // Compiled code sets the limit of the requests it starts, and puts the one before back.
 TEST_F(HttpTest, ACallersLimitHoldsForTheRequestsStartedUnderIt) {
-  const int64_t before = CompiledGame_SetHttpReplyLimit(499999);
+  const int64_t before = Code_GameSetHttpReplyLimit(499999);
   const int32_t limited = Http_Get(Url("/big").c_str());
-  EXPECT_EQ(CompiledGame_SetHttpReplyLimit(before), 499999);
+  EXPECT_EQ(Code_GameSetHttpReplyLimit(before), 499999);
   const int32_t general = Http_Get(Url("/big").c_str());
   const Pairs* cut = Final(limited);
   const Pairs* whole = Final(general);

@@ -1,10 +1,18 @@
 #!/usr/bin/env python3
-"""Checks the project's #include lines against the floors of tools/layers/floors.txt, and the system
-headers each folder may not include (REFUSED_HEADERS).
+"""Checks the runner's layout against tools/layers/floors.txt.
 
-Usage: check_layers.py [ROOT]   (exit 0 when every include is allowed, 1 with a line per fault)
-       check_layers.py --counts [ROOT]   (also prints the area edges and files per area)
+  - every #include against the floors, and the headers of services refused under runner/
+    (REFUSED_HEADERS);
+  - every file name: runner/<Area>/<Area>[_<Role>].{h,cpp}, and tests/<Area>/<Area>[_<Role>].{h,cpp};
+  - every free function a runner header declares: its prefix (the text before its first "_", or the
+    namespace it is declared in) begins with its area's name, compared without case, unless the
+    table lists it among the names its area keeps;
+  - README.md's floor table lists exactly the floors and areas of the table.
+
+Usage: check_layers.py [ROOT]   (exit 0 when all holds, 1 with a line per fault)
+       check_layers.py --counts [ROOT]   (also prints the area edges and how many names follow the rules)
 """
+import fnmatch
 import os
 import re
 import sys
@@ -35,11 +43,18 @@ def refused(rel, header):
                 if re.fullmatch(pattern, header):
                     return reason
     return None
+SOURCE_EXT = ('.h', '.cpp')
+
+
+def read_lines(path):
+    with open(path, encoding='utf-8', errors='replace') as f:
+        return f.read().splitlines()
 
 
 def load_table(path):
-    floors, allowed = {}, {}
-    for number, line in enumerate(open(path, encoding='utf-8'), 1):
+    """Floors by area, the listed edges within a floor, and the names each area keeps."""
+    floors, allowed, keeps = {}, {}, {}
+    for number, line in enumerate(read_lines(path), 1):
         line = line.split('#', 1)[0].strip()
         if not line:
             continue
@@ -47,11 +62,16 @@ def load_table(path):
         if edge:
             allowed[(edge.group(1), edge.group(2))] = edge.group(3)
             continue
+        kept = re.match(r'^(\w+)\s+keeps\s+(.+?):\s+(\S.*)$', line)
+        if kept:
+            for pattern in kept.group(2).split():
+                keeps.setdefault(kept.group(1), []).append((pattern, number))
+            continue
         floor = re.match(r'^(\d+)\s+(\w+)\b', line)
         if not floor:
             sys.exit(f'{path}:{number}: cannot read "{line}"')
         floors[floor.group(2)] = int(floor.group(1))
-    return floors, allowed
+    return floors, allowed, keeps
 
 
 def sources(root, top):
@@ -61,22 +81,168 @@ def sources(root, top):
                 yield os.path.join(folder, name)
 
 
-def main(argv):
-    counts = '--counts' in argv
-    args = [a for a in argv if a != '--counts']
-    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), '..', '..'))
-    floors, allowed = load_table(os.path.join(root, 'tools', 'layers', 'floors.txt'))
-    faults, edges = [], {}
+# ---- declarations in a header --------------------------------------------------------------------------
 
-    for (a, b), reason in allowed.items():
-        for area in (a, b):
-            if area not in floors:
-                faults.append(f'floors.txt: the edge {a} -> {b} names an area without a floor')
-        if a in floors and b in floors and floors[a] != floors[b]:
-            faults.append(f'floors.txt: {a} -> {b} is not within one floor; only such edges are listed')
-        if (b, a) in allowed:
-            faults.append(f'floors.txt: {a} and {b} may not include each other')
+KEYWORDS = {'if', 'for', 'while', 'switch', 'return', 'sizeof', 'alignof', 'decltype', 'static_assert',
+            'void', 'int', 'char', 'bool', 'float', 'double', 'long', 'short', 'unsigned', 'signed', 'auto',
+            'noexcept', 'alignas', 'operator', 'requires', 'typeid', 'new', 'delete', 'throw'}
 
+
+def strip_code(text):
+    """The text without comments, preprocessor lines or what literals hold (line breaks kept)."""
+    out, i, n = [], 0, len(text)
+    line_start = True
+    while i < n:
+        c = text[i]
+        if line_start and c == '#':
+            while i < n and text[i] != '\n':
+                if text[i] == '\\' and i + 1 < n and text[i + 1] == '\n':
+                    out.append('\n')
+                    i += 1
+                i += 1
+            continue
+        if text.startswith('//', i):
+            while i < n and text[i] != '\n':
+                i += 1
+            continue
+        if text.startswith('/*', i):
+            end = text.find('*/', i + 2)
+            end = n if end < 0 else end + 2
+            out.append('\n' * text.count('\n', i, end))
+            i = end
+            continue
+        raw = re.match(r'R"([^(\s]*)\(', text[i:i + 20]) if c == 'R' and (i == 0 or not (
+            text[i - 1].isalnum() or text[i - 1] == '_')) else None
+        if raw:
+            end = text.find(')' + raw.group(1) + '"', i)
+            end = n if end < 0 else end + len(raw.group(1)) + 2
+            out.append('""' + '\n' * text.count('\n', i, end))
+            i = end
+            continue
+        if c in '"\'':
+            if c == "'" and i > 0 and text[i - 1].isalnum():  # a digit separator
+                i += 1
+                continue
+            j = i + 1
+            while j < n and text[j] != c and text[j] != '\n':
+                j += 2 if text[j] == '\\' else 1
+            out.append(c + c)
+            i = j + 1
+            continue
+        if c == '\n':
+            line_start = True
+        elif not c.isspace():
+            line_start = False
+        out.append(c)
+        i += 1
+    return ''.join(out)
+
+
+def without_templates(s):
+    while True:
+        m = re.search(r'\btemplate\s*<', s)
+        if not m:
+            return s
+        j, depth = m.end(), 1
+        while j < len(s) and depth:
+            depth += {'<': 1, '>': -1}.get(s[j], 0)
+            j += 1
+        s = s[:m.start()] + ' ' + s[j:]
+
+
+def declared_name(statement):
+    """The name a statement at namespace scope declares as a function with external linkage, or None."""
+    s = ' '.join(statement.split())
+    s = without_templates(re.sub(r'\[\[[^\]]*\]\]', ' ', s)).strip()
+    builtin = re.fullmatch(r'BUILTIN\s*\(\s*(\w+)\s*\)', s)
+    if builtin:
+        return builtin.group(1)
+    if '(' not in s or re.match(r'^(typedef|using|friend|static|static_assert|extern\s+template)\b', s):
+        return None
+    head = s[:s.index('(')]
+    if '=' in head:
+        return None
+    m = re.search(r'([A-Za-z_]\w*)\s*$', head)
+    if not m or m.group(1) in KEYWORDS:
+        return None  # a pointer to a function, or no name
+    before = head[:m.start()].rstrip()
+    if not before or before.endswith(('::', 'operator', '~', '.', '->', ',')):
+        return None  # a member defined out of its class, a macro or an expression
+    if re.search(r'\b(class|struct|union|enum)\s*$', before):
+        return None
+    return m.group(1)
+
+
+def skip_block(s, i):
+    depth = 0
+    while i < len(s):
+        depth += {'{': 1, '}': -1}.get(s[i], 0)
+        if depth == 0 and s[i] == '}':
+            return i + 1
+        i += 1
+    return len(s)
+
+
+def free_functions(text):
+    """(qualified name, line) of every free function with external linkage a header declares."""
+    s = strip_code(text)
+    found = []
+    spaces = []  # the open namespaces: a name, or None for an anonymous one
+    i, buf, buf_start, chunk = 0, [], 0, 0
+
+    def note(statement, at):
+        name = declared_name(statement)
+        if name and None not in spaces:
+            at += len(statement) - len(statement.lstrip())
+            found.append(('::'.join([x for x in spaces if x] + [name]), s.count('\n', 0, at) + 1))
+
+    while i < len(s):
+        c = s[i]
+        if c == ';':
+            note(''.join(buf) + s[chunk:i], buf_start)
+            i += 1
+            buf, buf_start, chunk = [], i, i
+        elif c == '{':
+            head = ''.join(buf) + s[chunk:i]
+            flat = ' '.join(head.split())
+            space = re.fullmatch(r'(?:inline\s+)?namespace(?:\s+([\w:]+))?', flat)
+            if space or re.fullmatch(r'extern\s*""', flat):
+                # A named namespace qualifies the names in it; an anonymous one makes them internal.
+                spaces.append((space.group(1) if space else '') if not space or space.group(1) else None)
+                i += 1
+                buf, buf_start, chunk = [], i, i
+                continue
+            end = skip_block(s, i)
+            bare = without_templates(flat)
+            is_type = re.match(r'^(\w+\s+)*(class|struct|union|enum)\b', bare) and \
+                not re.match(r'^(\w+\s+)*(class|struct|union|enum)\s+\w+\s*[*&]*\s*\w+\s*\(', bare)
+            if not is_type and '(' in flat and '=' not in flat.split('(')[0]:
+                note(head, buf_start)  # a function defined in the header
+                i = end
+                buf, buf_start, chunk = [], i, i
+            else:
+                buf.append(head + ' {} ')  # a type or an initialiser: the statement goes on to its ';'
+                i = end
+                chunk = i
+        elif c == '}':
+            if spaces:
+                spaces.pop()
+            i += 1
+            buf, buf_start, chunk = [], i, i
+        else:
+            i += 1
+    return found
+
+
+def prefix_of(name):
+    if '::' in name:
+        return name.split('::', 1)[0]
+    return name.split('_', 1)[0]
+
+
+# ---- the checks ------------------------------------------------------------------------------------------
+
+def check_includes(root, floors, allowed, faults, edges):
     def area_of(path):
         parts = os.path.relpath(path, root).split(os.sep)
         return parts[1] if parts[0] == 'runner' and len(parts) > 2 else parts[0]
@@ -88,7 +254,7 @@ def main(argv):
             if top == 'runner' and here not in floors:
                 faults.append(f'{rel}: runner/{here} has no floor in tools/layers/floors.txt')
                 continue
-            for number, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
+            for number, line in enumerate(read_lines(path), 1):
                 system = SYSTEM_INCLUDE.match(line)
                 reason = refused(rel.replace(os.sep, '/'), system.group(1)) if system else None
                 if reason:
@@ -127,7 +293,7 @@ def main(argv):
     # calls (runner/Code); never the platform, the tools or the app.
     for path in sources(root, 'game'):
         rel = os.path.relpath(path, root)
-        for number, line in enumerate(open(path, encoding='utf-8', errors='replace'), 1):
+        for number, line in enumerate(read_lines(path), 1):
             m = INCLUDE.match(line)
             if not m:
                 continue
@@ -139,14 +305,135 @@ def main(argv):
             if target[0] in ('runner', 'platform', 'tools', 'tests', 'app', 'bench', 'fuzz'):
                 faults.append(f'{rel}:{number}: includes {m.group(1)}; game/ reaches only runner/Code')
 
+
+def areas_on_disk(root):
+    folder = os.path.join(root, 'runner')
+    return sorted(a for a in os.listdir(folder) if os.path.isdir(os.path.join(folder, a))) \
+        if os.path.isdir(folder) else []
+
+
+def check_file_names(root, faults, counts):
+    """A file says its folder: <Area>.ext or <Area>_<Role>.ext, in runner/<Area> and tests/<Area>."""
+    for area in areas_on_disk(root):
+        for top in ('runner', 'tests'):
+            folder = os.path.join(root, top, area)
+            if not os.path.isdir(folder):
+                continue
+            for name in sorted(os.listdir(folder)):
+                path = os.path.join(folder, name)
+                if os.path.isdir(path):
+                    if top == 'runner':
+                        faults.append(f'{top}/{area}/{name}: an area holds no folders')
+                    continue
+                if not name.endswith(SOURCE_EXT):
+                    continue
+                counts['files'] += 1
+                stem = os.path.splitext(name)[0]
+                if stem == area or stem.startswith(area + '_'):
+                    counts['files named'] += 1
+                else:
+                    faults.append(f'{top}/{area}/{name}: a file of {top}/{area} is named {area}_<Role> '
+                                  f'or {area}')
+
+
+def check_prefixes(root, keeps, faults, counts):
+    """A function's prefix says its area, or the area keeps its given name."""
+    used = set()
+    for area in areas_on_disk(root):
+        folder = os.path.join(root, 'runner', area)
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith('.h'):
+                continue
+            rel = f'runner/{area}/{name}'
+            text = '\n'.join(read_lines(os.path.join(folder, name)))
+            for function, line in free_functions(text):
+                counts['functions'] += 1
+                if prefix_of(function).lower().startswith(area.lower()):
+                    counts['functions prefixed'] += 1
+                    continue
+                kept = [(p, n) for p, n in keeps.get(area, []) if fnmatch.fnmatchcase(function, p)]
+                if kept:
+                    used.update(kept)
+                    continue
+                faults.append(f'{rel}:{line}: {function} is declared in {area}: its prefix begins with '
+                              f'{area}, or tools/layers/floors.txt lists it among the names {area} keeps')
+    for area, patterns in sorted(keeps.items()):
+        if area not in areas_on_disk(root):
+            faults.append(f'floors.txt: names kept by {area}, which has no folder')
+            continue
+        for pattern, number in patterns:
+            if (pattern, number) not in used:
+                faults.append(f'floors.txt:{number}: {area} keeps {pattern}, which no header of '
+                              f'runner/{area} declares')
+
+
+def readme_floors(root):
+    """The floor table of README.md's "Floors of the runner": {area: floor}, or None without one."""
+    path = os.path.join(root, 'README.md')
+    if not os.path.isfile(path):
+        return None
+    text = '\n'.join(read_lines(path))
+    section = re.search(r'^#+ Floors of the runner\s*$(.*?)(?=^#+ |\Z)', text, re.M | re.S)
+    if not section:
+        return None
+    table = {}
+    for line in section.group(1).splitlines():
+        row = re.match(r'^\|\s*(\d+)\s*\|([^|]*)\|', line)
+        if not row:
+            continue
+        for area in re.findall(r'[A-Za-z]\w*', row.group(2)):
+            table[area] = int(row.group(1))
+    return table
+
+
+def check_readme(root, floors, faults):
+    table = readme_floors(root)
+    if table is None:
+        faults.append('README.md: no floor table under "Floors of the runner" (rows "| floor | areas |")')
+        return
+    for area in sorted(set(floors) | set(table)):
+        if area not in table:
+            faults.append(f'README.md: the floor table lacks {area} (floor {floors[area]} in floors.txt)')
+        elif area not in floors:
+            faults.append(f'README.md: the floor table lists {area}, which floors.txt does not')
+        elif table[area] != floors[area]:
+            faults.append(f'README.md: the floor table puts {area} on floor {table[area]}, floors.txt on '
+                          f'{floors[area]}')
+
+
+def main(argv):
+    show_counts = '--counts' in argv
+    args = [a for a in argv if a != '--counts']
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), '..', '..'))
+    floors, allowed, keeps = load_table(os.path.join(root, 'tools', 'layers', 'floors.txt'))
+    faults, edges = [], {}
+    counts = {'files': 0, 'files named': 0, 'functions': 0, 'functions prefixed': 0}
+
+    for (a, b), reason in allowed.items():
+        for area in (a, b):
+            if area not in floors:
+                faults.append(f'floors.txt: the edge {a} -> {b} names an area without a floor')
+        if a in floors and b in floors and floors[a] != floors[b]:
+            faults.append(f'floors.txt: {a} -> {b} is not within one floor; only such edges are listed')
+        if (b, a) in allowed:
+            faults.append(f'floors.txt: {a} and {b} may not include each other')
+
+    check_includes(root, floors, allowed, faults, edges)
+    check_file_names(root, faults, counts)
+    check_prefixes(root, keeps, faults, counts)
+    check_readme(root, floors, faults)
+
     mutual = sorted({tuple(sorted(e)) for e in edges if (e[1], e[0]) in edges})
     for a, b in mutual:
         faults.append(f'{a} and {b} include each other')
     for fault in faults:
         print(fault)
-    if counts or faults:
+    if show_counts or faults:
         areas = {a for a, _ in edges} | {b for _, b in edges if b != 'platform'}
         print(f'{len(areas)} areas, {len(edges)} area edges, {len(mutual)} pairs that include each other')
+        print(f'{counts["files named"]} of {counts["files"]} files named after their area; '
+              f'{counts["functions prefixed"]} of {counts["functions"]} header functions prefixed with it, '
+              f'the rest kept by name')
     return 1 if faults else 0
 
 

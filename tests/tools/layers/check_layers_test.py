@@ -1,28 +1,165 @@
-"""The include checker on small trees made for each case: it must refuse a planted violation and let
-the same header through where it belongs.
-
-Usage: check_layers_test.py   (unittest; exit 0 when every case holds)
-"""
+#!/usr/bin/env python3
+"""The layout check on a small tree of its own: it passes a tree that keeps the rules and fails, naming
+the fault, each planted break of one: an include upwards, a file or test named for no area, a function
+prefixed for no area, a kept name no header declares, and a README floor table that drifts from
+floors.txt. The reader of header declarations is checked on a table of cases."""
+import contextlib
+import io
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 import unittest
 
-CHECKER = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tools', 'layers', 'check_layers.py')
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'layers'))
+import check_layers  # noqa: E402
 
 FLOORS = """\
+1  Base   text
+2  Core   consoles
+Core keeps Common_*: the common module keeps its given prefix
+"""
+
+README = """\
+# Fixture
+
+### Floors of the runner
+
+| floor | areas | what they hold |
+| --- | --- | --- |
+| 2 | Core | consoles |
+| 1 | Base | text |
+
+## Next
+"""
+
+FILES = {
+    'tools/layers/floors.txt': FLOORS,
+    'README.md': README,
+    'runner/Base/Base_Text.h': 'int Base_Length(const char* s);\n',
+    'runner/Base/Base_Text.cpp': '#include "runner/Base/Base_Text.h"\nint Base_Length(const char*) { return 0; }\n',
+    'runner/Core/Core.h': '#include "runner/Base/Base_Text.h"\nvoid Core_Log(const char* text);\n'
+                          'void Common_Thing();\n',
+    'tests/Core/Core_Log_test.cpp': '#include "runner/Core/Core.h"\n',
+}
+
+
+class Tree(unittest.TestCase):
+    def setUp(self):
+        self.root = tempfile.mkdtemp()
+        for path, text in FILES.items():
+            self.write(path, text)
+
+    def tearDown(self):
+        shutil.rmtree(self.root)
+
+    def write(self, path, text):
+        full = os.path.join(self.root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, 'w', encoding='utf-8') as f:
+            f.write(text)
+
+    def check(self):
+        out = io.StringIO()
+        with contextlib.redirect_stdout(out):
+            code = check_layers.main([self.root])
+        return code, out.getvalue()
+
+    def assertFails(self, message):
+        code, out = self.check()
+        self.assertEqual(code, 1, out)
+        self.assertIn(message, out)
+
+    def test_a_tree_that_keeps_the_rules_passes(self):
+        code, out = self.check()
+        self.assertEqual(code, 0, out)
+
+    def test_an_include_upwards_fails(self):
+        self.write('runner/Base/Base_Text.h', '#include "runner/Core/Core.h"\nint Base_Length(const char* s);\n')
+        self.assertFails('Base (floor 1) may not include Core (floor 2)')
+
+    def test_a_file_named_for_no_area_fails(self):
+        self.write('runner/Core/Logger.h', 'void Core_Print();\n')
+        self.assertFails('runner/Core/Logger.h: a file of runner/Core is named Core_<Role> or Core')
+
+    def test_a_test_named_for_no_area_fails(self):
+        self.write('tests/Core/Log_test.cpp', '\n')
+        self.assertFails('tests/Core/Log_test.cpp: a file of tests/Core is named Core_<Role> or Core')
+
+    def test_a_function_prefixed_for_another_area_fails(self):
+        self.write('runner/Core/Core_Print.h', 'void Print_Line(const char* text);\nvoid CorePrint_Flush();\n')
+        self.assertFails('runner/Core/Core_Print.h:1: Print_Line is declared in Core')
+        code, out = self.check()
+        self.assertNotIn('CorePrint_Flush', out)
+
+    def test_a_kept_name_no_header_declares_fails(self):
+        self.write('runner/Core/Core.h', 'void Core_Log(const char* text);\n')
+        self.assertFails('floors.txt:3: Core keeps Common_*, which no header of runner/Core declares')
+
+    def test_a_readme_table_that_drifts_fails(self):
+        cases = [
+            (README.replace('| 2 | Core | consoles |\n', ''), 'the floor table lacks Core (floor 2 in floors.txt)'),
+            (README.replace('| 1 | Base |', '| 1 | Base, Extra |'), 'the floor table lists Extra, which floors.txt'),
+            (README.replace('| 2 | Core |', '| 3 | Core |'), 'the floor table puts Core on floor 3, floors.txt on 2'),
+            ('# Fixture\n', 'no floor table under "Floors of the runner"'),
+        ]
+        for readme, message in cases:
+            with self.subTest(message=message):
+                self.write('README.md', readme)
+                self.assertFails('README.md: ' + message)
+
+    def test_a_new_area_without_a_floor_fails_once_in_readme_too(self):
+        self.write('runner/Extra/Extra.h', 'void Extra_Do();\n')
+        self.assertFails('runner/Extra/Extra.h: runner/Extra has no floor')
+
+
+class Declarations(unittest.TestCase):
+    def test_free_functions_with_external_linkage_are_found(self):
+        cases = [
+            ('void A_One();', ['A_One']),
+            ('inline int A_Two(int x) { return x; }', ['A_Two']),
+            ('template <typename T>\nT A_Three(T t) { return t; }', ['A_Three']),
+            ('[[nodiscard]] const char* A_Four(const char* s = "x(");', ['A_Four']),
+            ('BUILTIN(F_Five);', ['F_Five']),
+            ('namespace ns {\nint Six();\n}', ['ns::Six']),
+            ('extern "C" {\nvoid A_Seven();\n}', ['A_Seven']),
+            ('struct S { void Member(); static int Count(); };\nvoid A_Eight(S s);', ['A_Eight']),
+            ('class C {\n public:\n  C() : m(Make(1)) {}\n  int m;\n};', []),
+            ('static void Hidden();\nnamespace {\nvoid Anonymous();\n}', []),
+            ('void C::Defined() {}\nbool operator==(const S&, const S&);', []),
+            ('using Fn = void (*)(int);\nvoid (*pointer)(int) = nullptr;\ntypedef int (*Old)(int);', []),
+            ('inline constexpr int kValue = A_Nine(3);\nenum class E : int { X = 1 };', []),
+            ('// void Commented();\n/* int Block(); */\n#define MACRO(x) Macro(x)', []),
+        ]
+        for text, names in cases:
+            with self.subTest(text=text):
+                self.assertEqual([n for n, _ in check_layers.free_functions(text)], names)
+
+
+CHECKER = os.path.join(os.path.dirname(__file__), '..', '..', '..', 'tools', 'layers', 'check_layers.py')
+
+SERVICE_FLOORS = """\
 0  platform   interfaces of platform services and their backends
 1  Memory     the memory manager
 4  Network    sockets
 4  Audio      sound
 """
+SERVICE_README = """\
+### Floors of the runner
+
+| floor | areas | what they hold |
+| --- | --- | --- |
+| 4 | Network, Audio | sockets, sound |
+| 1 | Memory | the memory manager |
+| 0 | platform | interfaces |
+"""
 
 
-def check(files):
+def check_tree(files):
     """Runs the checker on a tree holding `files` ({path: text}); its exit code and output."""
     with tempfile.TemporaryDirectory() as root:
-        for path, text in {'tools/layers/floors.txt': FLOORS, **files}.items():
+        for path, text in {'tools/layers/floors.txt': SERVICE_FLOORS, 'README.md': SERVICE_README, **files}.items():
             os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
             with open(os.path.join(root, path), 'w', encoding='utf-8') as f:
                 f.write(text)
@@ -51,7 +188,7 @@ class SystemHeaders(unittest.TestCase):
         ]
         for path, header, refused in cases:
             with self.subTest(path=path, header=header):
-                code, out = check({path: f'#include <{header}>\n'})
+                code, out = check_tree({path: f'#include <{header}>\n'})
                 self.assertEqual(code, 1 if refused else 0, out)
                 if refused:
                     self.assertIn(f'{path}:1: includes <{header}>', out)
