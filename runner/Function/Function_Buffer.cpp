@@ -1,6 +1,8 @@
 // The data buffer built-ins. Ids, offsets, sizes, types and alignments are reals truncated toward
 // zero; each row checks its argument count, then the kinds, then the buffer id, reporting the first
 // failure and leaving its default result.
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
 #include <array>
 #include <string>
 
@@ -12,63 +14,37 @@
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_Surface.h"
-#include "runner/Run/Run_BufferAsync.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Buffer.h"
 
 namespace {
-
-void Report(const std::string& text) { Code_Error_Report(text.c_str(), false); }
-
-// Which kind each argument must be: 'r' a real, 's' a string, '*' anything.
-bool KindsMatch(const BuiltinArgs& a, const char* kinds) {
-  for (int32_t i = 0; kinds[i] != '\0'; ++i) {
-    if (kinds[i] == 'r' && !a.IsReal(i)) return false;
-    if (kinds[i] == 's' && !a.IsString(i)) return false;
-  }
-  return true;
-}
-
-// The count and kinds, with the messages prefixed by `prefix`.
-bool Valid(const BuiltinArgs& a, const char* kinds, const std::string& prefix = "") {
-  if (a.Count() != static_cast<int32_t>(std::char_traits<char>::length(kinds))) {
-    Report(prefix + "Illegal argument count");
-    return false;
-  }
-  if (!KindsMatch(a, kinds)) {
-    Report(prefix + "Illegal argument type");
-    return false;
-  }
-  return true;
-}
-
-int32_t Int(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Trunc(); }
-
 // The checked buffer of argument 0, or null after the report.
 IBuffer* Target(const BuiltinArgs& a, const char* kinds, const std::string& prefix = "") {
-  if (!Valid(a, kinds, prefix)) return nullptr;
-  IBuffer* buffer = Buffer_GetByIndex(Int(a, 0));
-  if (buffer == nullptr) Report(prefix + "Illegal Buffer Index");
+  if (!Function_BufferValid(a, kinds, prefix)) return nullptr;
+  IBuffer* buffer = Buffer_GetByIndex(Function_BufferInt(a, 0));
+  if (buffer == nullptr) Function_BufferReport(prefix + "Illegal Buffer Index");
   return buffer;
 }
 
 BUILTIN(F_BufferCreate) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (!Valid(a, "rrr")) return;
-  const int32_t size = Int(a, 0);
-  const int32_t alignment = Int(a, 2);
-  if (size < 1) return Report("buffer_create: Illegal size");
-  if (alignment < 1 || alignment > 1024) return Report("buffer_create: Illegal alignment size");
-  Value_SetReal(result, Buffer_Create(size, Int(a, 1), alignment));
+  if (!Function_BufferValid(a, "rrr")) return;
+  const int32_t size = Function_BufferInt(a, 0);
+  const int32_t alignment = Function_BufferInt(a, 2);
+  if (size < 1) return Function_BufferReport("buffer_create: Illegal size");
+  if (alignment < 1 || alignment > 1024) return Function_BufferReport("buffer_create: Illegal alignment size");
+  Value_SetReal(result, Buffer_Create(size, Function_BufferInt(a, 1), alignment));
 }
 
 BUILTIN(F_BufferDelete) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (!Valid(a, "r")) return;
-  const IBuffer* buffer = Buffer_GetByIndex(Int(a, 0));
+  if (!Function_BufferValid(a, "r")) return;
+  const IBuffer* buffer = Buffer_GetByIndex(Function_BufferInt(a, 0));
   if (buffer == nullptr) return;
-  if (buffer->InUse() > 0) return Report("Cannot delete buffer, it's in use");
-  Buffer_Delete(Int(a, 0));
+  if (buffer->InUse() > 0) return Function_BufferReport("Cannot delete buffer, it's in use");
+  Buffer_Delete(Function_BufferInt(a, 0));
 }
 
 BUILTIN(F_BufferWrite) {
@@ -76,34 +52,34 @@ BUILTIN(F_BufferWrite) {
   const BuiltinArgs a(argc, args);
   IBuffer* buffer = Target(a, "rr*");
   if (buffer == nullptr) return;
-  const int32_t type = Int(a, 1);
+  const int32_t type = Function_BufferInt(a, 1);
   const bool text = type == eBuffer_String || type == eBuffer_Text;
-  if (text ? !a.IsString(2) : !a.IsReal(2)) return Report("Wrong cvl type for buffer type");
+  if (text ? !a.IsString(2) : !a.IsReal(2)) return Function_BufferReport("Wrong cvl type for buffer type");
   Value_SetReal(result, buffer->Write(type, &a[2]));
 }
 
 BUILTIN(F_BufferRead) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rr")) buffer->Read(Int(a, 1), result);
+  if (IBuffer* buffer = Target(a, "rr")) buffer->Read(Function_BufferInt(a, 1), result);
 }
 
 BUILTIN(F_BufferPoke) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrrr")) buffer->Poke(Int(a, 1), Int(a, 2), &a[3]);
+  if (IBuffer* buffer = Target(a, "rrrr")) buffer->Poke(Function_BufferInt(a, 1), Function_BufferInt(a, 2), &a[3]);
 }
 
 BUILTIN(F_BufferPeek) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrr")) buffer->Peek(Int(a, 1), Int(a, 2), result);
+  if (IBuffer* buffer = Target(a, "rrr")) buffer->Peek(Function_BufferInt(a, 1), Function_BufferInt(a, 2), result);
 }
 
 BUILTIN(F_BufferSeek) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrr")) Value_SetReal(result, buffer->Seek(Int(a, 1), Int(a, 2)));
+  if (IBuffer* buffer = Target(a, "rrr")) Value_SetReal(result, buffer->Seek(Function_BufferInt(a, 1), Function_BufferInt(a, 2)));
 }
 
 BUILTIN(F_BufferSave) {
@@ -115,17 +91,17 @@ BUILTIN(F_BufferSave) {
 BUILTIN(F_BufferSaveExt) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rsrr")) Buffer_Save(*buffer, a[1].str, Int(a, 2), Int(a, 3));
+  if (IBuffer* buffer = Target(a, "rsrr")) Buffer_Save(*buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3));
 }
 
 BUILTIN(F_BufferLoad) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (!Valid(a, "s")) return;
+  if (!Function_BufferValid(a, "s")) return;
   auto* buffer = new IBuffer();
   if (!Buffer_Load(buffer, a[0].str, 0, -1, 0)) {
     delete buffer;
-    return Report("Cannot load buffer file");
+    return Function_BufferReport("Cannot load buffer file");
   }
   Value_SetReal(result, Buffer_Add(buffer));
 }
@@ -133,57 +109,30 @@ BUILTIN(F_BufferLoad) {
 BUILTIN(F_BufferLoadExt) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rsr")) Buffer_Load(buffer, a[1].str, 0, -1, Int(a, 2));
+  if (IBuffer* buffer = Target(a, "rsr")) Buffer_Load(buffer, a[1].str, 0, -1, Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferLoadPartial) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rsrrr")) Buffer_Load(buffer, a[1].str, Int(a, 2), Int(a, 3), Int(a, 4));
-}
-
-BUILTIN(F_BufferSaveAsync) {
-  Value_SetReal(result, -1.0);
-  const BuiltinArgs a(argc, args);
-  if (!Valid(a, "rsrr", "buffer_save_async: ")) return;
-  Value_SetReal(result, Run_BufferAsyncSave(Int(a, 0), a[1].str, Int(a, 2), Int(a, 3)));
-}
-
-BUILTIN(F_BufferLoadAsync) {
-  Value_SetReal(result, -1.0);
-  const BuiltinArgs a(argc, args);
-  if (!Valid(a, "rsrr", "buffer_load_async: ")) return;
-  Value_SetReal(result, Run_BufferAsyncLoad(Int(a, 0), a[1].str, Int(a, 2), Int(a, 3)));
-}
-
-BUILTIN(F_BufferAsyncGroupBegin) {
-  const BuiltinArgs a(argc, args);
-  Run_BufferAsyncGroupBegin(a.TextOrNull(0));
-}
-
-BUILTIN(F_BufferAsyncGroupEnd) { Value_SetReal(result, Run_BufferAsyncGroupEnd()); }
-
-BUILTIN(F_BufferAsyncGroupOption) {
-  Value_SetReal(result, 0.0);
-  const BuiltinArgs a(argc, args);
-  if (a.IsString(0) && a.Has(1)) Value_SetReal(result, Run_BufferAsyncGroupOption(a[0].str, &a[1]));
+  if (IBuffer* buffer = Target(a, "rsrrr")) Buffer_Load(buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3), Function_BufferInt(a, 4));
 }
 
 BUILTIN(F_BufferCopy) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (!Valid(a, "rrrrr")) return;
-  const IBuffer* src = Buffer_GetByIndex(Int(a, 0));
-  IBuffer* dst = Buffer_GetByIndex(Int(a, 3));
-  if (src == nullptr || dst == nullptr) return Report("Illegal Source Buffer Index");
-  if (src == dst) return Report("Source and Destination buffers can't be the same");
-  Buffer_Copy(*src, Int(a, 1), Int(a, 2), dst, Int(a, 4));
+  if (!Function_BufferValid(a, "rrrrr")) return;
+  const IBuffer* src = Buffer_GetByIndex(Function_BufferInt(a, 0));
+  IBuffer* dst = Buffer_GetByIndex(Function_BufferInt(a, 3));
+  if (src == nullptr || dst == nullptr) return Function_BufferReport("Illegal Source Buffer Index");
+  if (src == dst) return Function_BufferReport("Source and Destination buffers can't be the same");
+  Buffer_Copy(*src, Function_BufferInt(a, 1), Function_BufferInt(a, 2), dst, Function_BufferInt(a, 4));
 }
 
 BUILTIN(F_BufferFill) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrrrr")) buffer->Fill(Int(a, 1), Int(a, 4), Int(a, 2), &a[3]);
+  if (IBuffer* buffer = Target(a, "rrrrr")) buffer->Fill(Function_BufferInt(a, 1), Function_BufferInt(a, 4), Function_BufferInt(a, 2), &a[3]);
 }
 
 BUILTIN(F_BufferGetSize) {
@@ -203,36 +152,36 @@ BUILTIN(F_BufferResize) {
   const BuiltinArgs a(argc, args);
   IBuffer* buffer = Target(a, "rr");
   if (buffer == nullptr) return;
-  if (Int(a, 1) < 0) return Report("buffer_resize: Illegal size");
-  buffer->Resize(Int(a, 1));
+  if (Function_BufferInt(a, 1) < 0) return Function_BufferReport("buffer_resize: Illegal size");
+  buffer->Resize(Function_BufferInt(a, 1));
 }
 
 BUILTIN(F_BufferMD5) {
   Value_SetString(result, "");
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrr")) Buffer_MD5(*buffer, result, Int(a, 1), Int(a, 2));
+  if (IBuffer* buffer = Target(a, "rrr")) Buffer_MD5(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferSHA1) {
   Value_SetString(result, "");
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrr")) Buffer_SHA1(*buffer, result, Int(a, 1), Int(a, 2));
+  if (IBuffer* buffer = Target(a, "rrr")) Buffer_SHA1(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferBase64Encode) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrr")) Buffer_Base64Encode(*buffer, result, Int(a, 1), Int(a, 2));
+  if (IBuffer* buffer = Target(a, "rrr")) Buffer_Base64Encode(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferBase64Decode) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (!Valid(a, "s")) return;
+  if (!Function_BufferValid(a, "s")) return;
   auto* buffer = new IBuffer();
   if (!Buffer_Base64Decode(buffer, a[0].str, 0, -1)) {
     delete buffer;
-    return Report("Cannot load buffer file");
+    return Function_BufferReport("Cannot load buffer file");
   }
   Value_SetReal(result, Buffer_Add(buffer));
 }
@@ -240,13 +189,13 @@ BUILTIN(F_BufferBase64Decode) {
 BUILTIN(F_BufferBase64DecodeExt) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rsr")) Buffer_Base64Decode(buffer, a[1].str, Int(a, 2), -1);
+  if (IBuffer* buffer = Target(a, "rsr")) Buffer_Base64Decode(buffer, a[1].str, Function_BufferInt(a, 2), -1);
 }
 
 BUILTIN(F_BufferSizeof) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (Valid(a, "r")) Value_SetReal(result, Buffer_TypeSize(Int(a, 0)));
+  if (Function_BufferValid(a, "r")) Value_SetReal(result, Buffer_TypeSize(Function_BufferInt(a, 0)));
 }
 
 BUILTIN(F_BufferGetAddress) {
@@ -260,13 +209,13 @@ BUILTIN(F_BufferGetSurface) {
   const BuiltinArgs a(argc, args);
   IBuffer* buffer = Target(a, "rrrrr", "Error in buffer_get_surface(): ");
   if (buffer == nullptr) return;
-  if (!Surface_Exists(Int(a, 1))) return Report("Error in buffer_get_surface(): surface does not exist");
-  Buffer_GetSurface(buffer, Int(a, 1), Int(a, 3), Int(a, 4));
+  if (!Surface_Exists(Function_BufferInt(a, 1))) return Function_BufferReport("Error in buffer_get_surface(): surface does not exist");
+  Buffer_GetSurface(buffer, Function_BufferInt(a, 1), Function_BufferInt(a, 3), Function_BufferInt(a, 4));
 }
 
 BUILTIN(F_BufferSetSurface) {
   Value_SetReal(result, -1.0);
-  Report("Error in buffer_set_surface(): Not yet implemented.");
+  Function_BufferReport("Error in buffer_set_surface(): Not yet implemented.");
 }
 
 // The message of a refused vertex transfer, after the built-in's name.
@@ -291,12 +240,12 @@ const char* VertexMessage(EVertexCopy error, bool copying) {
 void CreateFromVertexBuffer(SValue* result, const BuiltinArgs& a, const char* name, bool ranged) {
   Value_SetReal(result, -1.0);
   const std::string prefix = std::string(name) + ": ";
-  if (!Valid(a, ranged ? "rrrrr" : "rrr", prefix)) return;
+  if (!Function_BufferValid(a, ranged ? "rrrrr" : "rrr", prefix)) return;
   EVertexCopy error = EVertexCopy::Done;
-  const int32_t id = Buffer_CreateFromVertexBuffer(Int(a, 0), Int(a, 1), Int(a, 2), ranged,
-                                                   ranged ? Int(a, 3) : 0, ranged ? Int(a, 4) : 0, &error);
-  if (error == EVertexCopy::NotCreated) return Report("buffer_create_from_vertex_buffer: Error occurred created buffer");
-  if (error != EVertexCopy::Done) return Report(prefix + VertexMessage(error, false));
+  const int32_t id = Buffer_CreateFromVertexBuffer(Function_BufferInt(a, 0), Function_BufferInt(a, 1), Function_BufferInt(a, 2), ranged,
+                                                   ranged ? Function_BufferInt(a, 3) : 0, ranged ? Function_BufferInt(a, 4) : 0, &error);
+  if (error == EVertexCopy::NotCreated) return Function_BufferReport("buffer_create_from_vertex_buffer: Error occurred created buffer");
+  if (error != EVertexCopy::Done) return Function_BufferReport(prefix + VertexMessage(error, false));
   Value_SetReal(result, id);
 }
 
@@ -312,9 +261,9 @@ BUILTIN(F_BufferCopyFromVertexBuffer) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
   const std::string prefix = "buffer_copy_from_vertex_buffer: ";
-  if (!Valid(a, "rrrrr", prefix)) return;
-  const EVertexCopy error = Buffer_CopyFromVertexBuffer(Int(a, 0), Int(a, 1), Int(a, 2), Int(a, 3), Int(a, 4));
-  if (error != EVertexCopy::Done) Report(prefix + VertexMessage(error, true));
+  if (!Function_BufferValid(a, "rrrrr", prefix)) return;
+  const EVertexCopy error = Buffer_CopyFromVertexBuffer(Function_BufferInt(a, 0), Function_BufferInt(a, 1), Function_BufferInt(a, 2), Function_BufferInt(a, 3), Function_BufferInt(a, 4));
+  if (error != EVertexCopy::Done) Function_BufferReport(prefix + VertexMessage(error, true));
 }
 
 constexpr std::array kBufferTable = {
@@ -355,5 +304,28 @@ constexpr std::array kBufferTable = {
 };
 
 }  // namespace
+
+void Function_BufferReport(const std::string& text) { Code_Error_Report(text.c_str(), false); }
+// Which kind each argument must be: 'r' a real, 's' a string, '*' anything.
+bool Function_BufferKindsMatch(const BuiltinArgs& a, const char* kinds) {
+  for (int32_t i = 0; kinds[i] != '\0'; ++i) {
+    if (kinds[i] == 'r' && !a.IsReal(i)) return false;
+    if (kinds[i] == 's' && !a.IsString(i)) return false;
+  }
+  return true;
+}
+// The count and kinds, with the messages prefixed by `prefix`.
+bool Function_BufferValid(const BuiltinArgs& a, const char* kinds, const std::string& prefix) {
+  if (a.Count() != static_cast<int32_t>(std::char_traits<char>::length(kinds))) {
+    Function_BufferReport(prefix + "Illegal argument count");
+    return false;
+  }
+  if (!Function_BufferKindsMatch(a, kinds)) {
+    Function_BufferReport(prefix + "Illegal argument type");
+    return false;
+  }
+  return true;
+}
+int32_t Function_BufferInt(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Trunc(); }
 
 void Buffer_RegisterFunctions() { Function_AddTable(kBufferTable); }

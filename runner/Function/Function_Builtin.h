@@ -167,6 +167,9 @@ struct SBuiltinEntry {
   int32_t argCount;  // -1: any number
 };
 
+// A truth value as scripts read it: 1 or 0.
+inline void Function_ReturnBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
+
 // Adds a family's built-ins in table order.
 inline void Function_AddTable(std::span<const SBuiltinEntry> table) {
   for (const SBuiltinEntry& entry : table) Function_Add(entry.name, entry.function, entry.argCount);

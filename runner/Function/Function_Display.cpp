@@ -1,17 +1,20 @@
 // Display, window and screen read-back built-ins. They convert their arguments and call the display
 // layer (Display_Window); the mode and window changes take effect at the next device reset. Unchecked
 // arguments are read as reals without looking at their kind.
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
 #include <iterator>
 #include <vector>
+#include <algorithm>
+#include <string>
+#include <cstdint>
 
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
-#include "runner/Run/Run_Score.h"
-#include "runner/Scene/Scene_Room.h"
-#include "runner/Scene/Scene_State.h"
+#include "runner/Function/Function_Bindings.h"
 
 namespace {
 
@@ -63,19 +66,6 @@ BUILTIN(F_DisplayMouseGetY) { Value_SetReal(result, Display_GetMouseY()); }
 BUILTIN(F_DisplayMouseSet) {
   const BuiltinArgs a(argc, args);
   Display_SetMouse(a.Raw(0).Round(), a.Raw(1).Round());
-}
-
-BUILTIN(F_DrawEnableDrawEvent) {
-  const BuiltinArgs a(argc, args);
-  if (argc != 1) {
-    VM_RuntimeError("Illegal argument count");
-    return;
-  }
-  if (a.Kind(0) != VALUE_REAL) {
-    VM_RuntimeError("Illegal argument type");
-    return;
-  }
-  Scene_State().drawEventEnabled = a.Raw(0).FlagFromHalf();
 }
 
 // Window styles that do nothing on this platform; each name keeps a function of its own.
@@ -182,15 +172,6 @@ BUILTIN(F_ScreenSavePart) {
   Display_SaveScreenPart(name, a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round());
 }
 
-BUILTIN(F_DrawGetPixelExt) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, static_cast<double>(Scene_GetRoomPixel(a.Raw(0).Single(), a.Raw(1).Single())));
-}
-BUILTIN(F_DrawGetPixel) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, static_cast<double>(Scene_GetRoomPixel(a.Raw(0).Single(), a.Raw(1).Single()) & 0xFFFFFFu));
-}
-
 constexpr SBuiltinEntry kDisplayBuiltins[] = {
     {"display_get_width", F_DisplayGetWidth, 0},
     {"display_get_height", F_DisplayGetHeight, 0},
@@ -265,3 +246,66 @@ constexpr SBuiltinEntry kScreenReadBuiltins[] = {
 void Display_RegisterFunctions() { Function_AddTable(kDisplayBuiltins); }
 
 void ScreenRead_RegisterFunctions() { Function_AddTable(kScreenReadBuiltins); }
+
+// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
+
+BUILTIN(F_ActionSnapshot) {
+  const char* file = BuiltinArgs(argc, args).TextOrNull(0);
+  if (file != nullptr) Display_SaveScreen(file);
+}
+
+// ---- Rows of the miscellaneous group (Function_Misc.cpp) --------------------------------------------------
+
+// ---- The window, the device, the priority and the clipboard ----
+
+BUILTIN(F_WindowHandle) { Value_SetPtr(result, Display_NativeHandle()); }
+
+BUILTIN(F_SetApplicationTitle) {
+  const BuiltinArgs a(argc, args);
+  if (a.IsString(0)) Display_SetTitle(a.TextOrNull(0));
+}
+
+BUILTIN(F_ClipboardHasText) { Value_SetReal(result, Display_ClipboardHasText() ? 1.0 : 0.0); }
+
+// An empty text (or no text at all) changes nothing and answers 0; a non-empty one sets no result.
+BUILTIN(F_ClipboardSetText) {
+  const char* text = BuiltinArgs(argc, args).TextOrNull(0);
+  if (text == nullptr || *text == '\0') {
+    Value_SetReal(result, 0.0);
+    return;
+  }
+  Display_SetClipboardText(text);
+}
+
+BUILTIN(F_ClipboardGetText) { Value_SetString(result, Display_ClipboardText().c_str()); }
+
+// ---- Rows of the platform group (Function_Shell.cpp) ------------------------------------------------------
+
+// ---- GUI size and device mice ----
+BUILTIN(F_DisplaySetGuiSize) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  Display_SetGUISize(a.Number(0).Trunc(), a.Number(1).Trunc());
+}
+BUILTIN(F_DisplaySetGuiMaximise) {
+  const BuiltinArgs a(argc, args);
+  // The call paths pad to the registered count with undefined values: only the numbers given count.
+  int32_t given = 0;
+  while (given < 4 && a.Has(given) && (a.Kind(given) == VALUE_REAL || a.Kind(given) == VALUE_INT32 ||
+                                       a.Kind(given) == VALUE_INT64)) {
+    ++given;
+  }
+  Display_SetGUIMaximise(given, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
+                         a.Number(3).Single());
+}
+BUILTIN(F_DisplayGetGuiWidth) { Value_SetReal(result, Display_GetGUIWidth()); }
+BUILTIN(F_DisplayGetGuiHeight) { Value_SetReal(result, Display_GetGUIHeight()); }
+BUILTIN(F_AppGetPosition) {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
+  const double items[4] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left),
+                           static_cast<double>(bottom - top)};
+  Value_Free(result);
+  *result = Value_Undefined();
+  for (int32_t i = 0; i < 4; ++i) Value_SetReal(Value_ElementForWrite(result, i), items[i]);
+}

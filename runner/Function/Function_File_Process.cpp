@@ -1,14 +1,15 @@
 // Processes, the environment, launch parameters and the registry store.
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
 #include <iterator>
 #include <string>
 
-#include "runner/Base/Base_Common.h"
 #include "runner/Code/Code_Value.h"
-#include "runner/Core/Core_Options.h"
 #include "runner/File/File_Process.h"
 #include "runner/File/File_Registry.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_File.h"
+#include "runner/Function/Function_Bindings.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ BUILTIN(F_ExecuteProgram) {
 BUILTIN(F_ExecuteShell) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, File_ExecuteShell(a.CheckedText(0), a.CheckedText(1)));
-}
-BUILTIN(F_ParameterCount) { Value_SetReal(result, Core_ParameterCount()); }
-BUILTIN(F_ParameterString) {
-  const char* text = Core_ParameterString(BuiltinArgs(argc, args).Checked(0).Round());
-  Value_SetString(result, text != nullptr ? text : "");
-}
-BUILTIN(F_EnvironmentGetVariable) {
-  char* value = Common_GetEnv(BuiltinArgs(argc, args).CheckedText(0));
-  if (value == nullptr) return Value_SetString(result, "");
-  Value_TakeString(result, value);
 }
 BUILTIN(F_RegistryWriteString) {
   const BuiltinArgs a(argc, args);

@@ -5,9 +5,14 @@
 #include <cstdint>
 
 struct SValue;
+struct TexturePageEntry;
 
 // Makes the result a new one-row array of `count` reals (the families that answer with arrays share it).
 void Graphics_ReturnRealArray(SValue* result, int32_t count, const double* reals);
+// A texture handle as scripts hold it, and the four UVs of a page entry (left, top, right, bottom) as an
+// array: the texture rows of every resource's area answer so.
+void Function_SetTextureHandle(SValue* result, int64_t handle);
+void Function_ReturnUVs(SValue* result, const TexturePageEntry* entry);
 
 // display_* to window_views_mouse_set, with draw_enable_drawevent among them.
 void Display_RegisterFunctions();

@@ -1,16 +1,14 @@
 // The 2-D primitive built-ins and the user primitive (draw_primitive_begin .. draw_primitive_end).
 // Arguments are read as reals without looking at their kind.
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
 #include <iterator>
 
-#include "runner/Code/Code_RuntimeError.h"
-#include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
-#include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
-#include "runner/Path/Path_Draw.h"
-#include "runner/Path/Path_Main.h"
+#include "runner/Function/Function_Bindings.h"
 
 namespace {
 
@@ -67,16 +65,6 @@ BUILTIN(F_DrawHealthbar) {
   Draw_Healthbar(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
                  a.Raw(5).ColourRoundSingle(), low, Colour_Merge(low, high, 0.5f), high, a.Raw(8).RoundSingle(),
                  a.Raw(9).FlagSingle(), a.Raw(10).FlagSingle());
-}
-BUILTIN(F_DrawPath) {
-  const BuiltinArgs a(argc, args);
-  const int32_t index = a.Raw(0).Round();
-  const CPath* path = Path_Exists(index) ? Path_Get(index) : nullptr;
-  if (path == nullptr) {
-    VM_RuntimeError("Trying to drawn non-existing path.");
-    return;
-  }
-  Path_Draw(path, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).FlagFromHalf());
 }
 BUILTIN(F_DrawPointColour) {
   const BuiltinArgs a(argc, args);

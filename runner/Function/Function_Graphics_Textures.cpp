@@ -1,7 +1,8 @@
 // The texture built-ins: the textures and texture coordinates of sprites, backgrounds and fonts, and
 // texture sampling settings.
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
 #include "runner/Background/Background_Main.h"
-#include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Font/Font_Main.h"
@@ -11,80 +12,9 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Scene/Scene_Images.h"
-#include "runner/Scene/Scene_Room.h"
-#include "runner/Sprite/Sprite_Main.h"
+#include "runner/Function/Function_Bindings.h"
 
 namespace {
-
-void SetHandle(SValue* result, int64_t handle) {
-  Value_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(handle)));
-}
-
-void ReturnUVs(SValue* result, const TexturePageEntry* entry) {
-  double uvs[4];
-  TexturePage_GetUVs(entry, uvs);
-  Graphics_ReturnRealArray(result, 4, uvs);
-}
-
-// Resource ids are floored, except sprite_get_texture's, which rounds; sub-images pass through single
-// precision.
-BUILTIN(F_SpriteGetUVs) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = a.Raw(0).Floor();
-  if (!Sprite_Exists(sprite)) {
-    VM_RuntimeError("Trying to get texture from non-existing sprite.");
-    return;
-  }
-  if (Scene_SpriteKind(sprite) != SPRITE_KIND_BITMAP) {
-    VM_RuntimeError("sprite_get_uvs: not supported for vector sprites");
-    return;
-  }
-  ReturnUVs(result, Scene_SpriteImage(sprite, Scene_SubImage(a.Raw(1).FloorSingle(), self)).entry);
-}
-
-BUILTIN(F_BackgroundGetUVs) {
-  const BuiltinArgs a(argc, args);
-  const int32_t background = a.Raw(0).Floor();
-  if (!Background_Exists(background)) {
-    VM_RuntimeError("Trying to get texture from non-existing background.");
-    return;
-  }
-  ReturnUVs(result, Scene_BackgroundImage(background).entry);
-}
-
-BUILTIN(F_FontGetUVs) {
-  const BuiltinArgs a(argc, args);
-  const int32_t font = a.Raw(0).Floor();
-  if (!Font_Exists(font)) {
-    VM_RuntimeError("trying to get texture from non-existing font");
-    return;
-  }
-  ReturnUVs(result, Scene_FontEntry(font));
-}
-
-BUILTIN(F_SpriteGetTexture) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = a.Raw(0).Round();
-  if (!Sprite_Exists(sprite)) {
-    VM_RuntimeError("Trying to get texture from non-existing sprite.");
-    return;
-  }
-  const int32_t kind = Scene_SpriteKind(sprite);
-  if (kind != SPRITE_KIND_BITMAP) {
-    Value_SetReal(result, -1.0);
-    VM_RuntimeError(kind == SPRITE_KIND_SKELETON
-                        ? "sprite_get_texture: not supported for skeleton based sprites"
-                        : "sprite_get_texture: not supported for vector sprites");
-    return;
-  }
-  if (Scene_SpriteFrameCount(sprite) <= 0) {
-    SetHandle(result, -1);
-    return;
-  }
-  const SceneImage frame = Scene_SpriteImage(sprite, Scene_SubImage(a.Raw(1).RoundSingle(), self));
-  SetHandle(result, TexturePage_HandleOf(frame.entry));
-}
-
 BUILTIN(F_BackgroundGetTexture) {
   const BuiltinArgs a(argc, args);
   const int32_t background = a.Raw(0).Floor();
@@ -92,7 +22,7 @@ BUILTIN(F_BackgroundGetTexture) {
     VM_RuntimeError("Trying to get texture from non-existing background.");
     return;
   }
-  SetHandle(result, TexturePage_HandleOf(Scene_BackgroundImage(background).entry));
+  Function_SetTextureHandle(result, TexturePage_HandleOf(Scene_BackgroundImage(background).entry));
 }
 
 BUILTIN(F_FontGetTexture) {
@@ -102,7 +32,7 @@ BUILTIN(F_FontGetTexture) {
     VM_RuntimeError("trying to get texture from non-existing font");
     return;
   }
-  SetHandle(result, TexturePage_HandleOf(Scene_FontEntry(font)));
+  Function_SetTextureHandle(result, TexturePage_HandleOf(Scene_FontEntry(font)));
 }
 
 // A texture argument is a number or a pointer; flags are true from 0.5 in single precision; stages are
@@ -168,6 +98,15 @@ constexpr SBuiltinEntry kTextureBuiltins[] = {
 };
 
 }  // namespace
+
+void Function_SetTextureHandle(SValue* result, int64_t handle) {
+  Value_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(handle)));
+}
+void Function_ReturnUVs(SValue* result, const TexturePageEntry* entry) {
+  double uvs[4];
+  TexturePage_GetUVs(entry, uvs);
+  Graphics_ReturnRealArray(result, 4, uvs);
+}
 
 void Graphics_ReturnRealArray(SValue* result, int32_t count, const double* reals) {
   for (int32_t i = count - 1; i >= 0; --i) {

@@ -2,39 +2,18 @@
 // frame-time overlay, the window's handle, device, title and clipboard, the program's priority; the
 // external-library and date families register inside it, at their places in its order. Index and
 // number arguments are payloads read as reals and rounded, whatever their kind.
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
 #include <string>
 
 #include "runner/Code/Code_Value.h"
-#include "runner/Core/Core_Console.h"
-#include "runner/Core/Core_Priority.h"
-#include "runner/Debug/Debug_Overlay.h"
-#include "runner/Display/Display_Window.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Graphics/Graphics_Device.h"
-#include "runner/Instance/Instance_Event.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Variable/Variable_ByName.h"
+#include "runner/Function/Function_Bindings.h"
 
 namespace {
-
-// ---- Events: on self, with the caller's other; no result ----
-
-BUILTIN(F_EventInherited) { Instance_PerformEventInherited(self, other); }
-
-BUILTIN(F_EventPerform) {
-  const BuiltinArgs a(argc, args);
-  Instance_PerformEvent(self, other, a.Raw(0).Round(), a.Raw(1).Round());
-}
-
-BUILTIN(F_EventUser) { Instance_PerformUserEvent(self, other, BuiltinArgs(argc, args).Raw(0).Round()); }
-
-BUILTIN(F_EventPerformObject) {
-  const BuiltinArgs a(argc, args);
-  Instance_PerformEventObject(self, other, a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
-}
-
 // ---- Variables by name ----
 // The element comes first: a refused index reads or writes nothing and leaves the name alone. A name
 // that is not a string is reported by the reader and reads as none.
@@ -90,54 +69,6 @@ BUILTIN(F_VariableSet) {
     VariableByName_LocalSet(self, name, element, &a[kIndexes + 1]);
   }
 }
-
-// ---- Debug output ----
-
-// show_debug_message(value): the value's text and a new line on the debug console.
-BUILTIN(F_ShowDebugMessage) {
-  const BuiltinArgs a(argc, args);
-  if (!a.Has(0)) return;  // only unchecked bytecode can call it so
-  if (a.IsString(0)) {
-    const char* text = a.TextOrNull(0);
-    DebugConsole.Output("%s\n", text != nullptr ? text : "");
-    return;
-  }
-  char* text = Value_ToNewText(&a[0]);
-  DebugConsole.Output("%s\n", text);
-  MEM_FREE(text);
-}
-
-// Only one real argument counts: above 0.5 shows the frame-time overlay, anything else hides it.
-BUILTIN(F_ShowDebugOverlay) {
-  const BuiltinArgs a(argc, args);
-  if (a.Count() != 1 || !a.IsReal(0)) return;
-  DebugOverlay_ShowFrameTime(a.Raw(0).FlagAboveHalf());
-}
-
-// ---- The window, the device, the priority and the clipboard ----
-
-BUILTIN(F_WindowHandle) { Value_SetPtr(result, Display_NativeHandle()); }
-BUILTIN(F_WindowDevice) { Value_SetPtr(result, GR_Device()); }
-BUILTIN(F_SetProgramPriority) { Core_SetProgramPriority(BuiltinArgs(argc, args).Raw(0).Round()); }
-
-BUILTIN(F_SetApplicationTitle) {
-  const BuiltinArgs a(argc, args);
-  if (a.IsString(0)) Display_SetTitle(a.TextOrNull(0));
-}
-
-BUILTIN(F_ClipboardHasText) { Value_SetReal(result, Display_ClipboardHasText() ? 1.0 : 0.0); }
-
-// An empty text (or no text at all) changes nothing and answers 0; a non-empty one sets no result.
-BUILTIN(F_ClipboardSetText) {
-  const char* text = BuiltinArgs(argc, args).TextOrNull(0);
-  if (text == nullptr || *text == '\0') {
-    Value_SetReal(result, 0.0);
-    return;
-  }
-  Display_SetClipboardText(text);
-}
-
-BUILTIN(F_ClipboardGetText) { Value_SetString(result, Display_ClipboardText().c_str()); }
 
 // ---- Registration: the group's order, with the other families' rows at their places ----
 

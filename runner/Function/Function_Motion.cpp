@@ -3,12 +3,11 @@
 // pass through single precision, object and instance designators are truncated (rounded where a row
 // says so; -1 names the caller, -2 the other instance), flags are true from 0.5, and a missing
 // instance is returned as noone (-4).
-#include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_Error.h"
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
+#include <algorithm>
+
 #include "runner/Code/Code_Value.h"
-#include "runner/Core/Core_RunState.h"
-#include "runner/Core/Core_Timing.h"
-#include "runner/Code/Code_Buffer.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Instance/Instance.h"
@@ -17,144 +16,31 @@
 #include "runner/Motion/Motion_Geometry.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Motion/Motion_Planning.h"
-#include "runner/Path/Path_Follow.h"
 #include "runner/Path/Path_Main.h"
-#include "runner/Room/Room_Activation.h"
-#include "runner/Room/Room_Commands.h"
-#include "runner/Room/Room_InstanceCommands.h"
-#include "runner/Room/Room_Main.h"
-#include "runner/Room/Room_Moves.h"
-#include "runner/Run/Run_SaveLoad.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Action.h"
+#include "runner/Function/Function_Motion.h"
 
 namespace {
 
-constexpr int32_t kNoone = -4;
-
-void ReturnInstance(SValue* result, const CInstance* found) {
-  Value_SetReal(result, found != nullptr ? found->id : kNoone);
-}
-void ReturnBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
-
-// ---- Instances ---------------------------------------------------------------------------------------
-
-BUILTIN(F_InstanceCreate) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
-  if (a.IsString(0) || a.IsString(1) || a.IsString(2)) {
-    Code_Error_Report("instance_create( ) error: Illegal type", false);
-    return;
-  }
-  const CInstance* made = Command_InstanceCreate(a.Checked(2).Trunc(), a.Checked(0).Single(), a.Checked(1).Single());
-  if (made != nullptr) Value_SetReal(result, made->id);
-}
-BUILTIN(F_InstanceCopy) {
-  const BuiltinArgs a(argc, args);
-  if (self == nullptr) return;
-  const CInstance* made = Command_InstanceCopy(self, a.Checked(0).FlagFromHalf());
-  if (made != nullptr) Value_SetReal(result, made->id);
-}
-BUILTIN(F_InstanceChange) {
-  const BuiltinArgs a(argc, args);
-  Command_InstanceChange(self, a.Checked(0).Trunc(), a.Checked(1).FlagFromHalf());
-}
-BUILTIN(F_InstanceDestroy) { Command_InstanceDestroy(self); }
-BUILTIN(F_InstanceSprite) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_InstanceSetSprite(self, a.Checked(0).Trunc());
-}
-BUILTIN(F_InstanceExists) {
-  const BuiltinArgs a(argc, args);
-  ReturnBool(result, Instance_Exists(self, other, a.Checked(0).Trunc()));
-}
-BUILTIN(F_InstanceFind) {
-  const BuiltinArgs a(argc, args);
-  ReturnInstance(result, Room_InstanceFind(a.Checked(0).Trunc(), a.Checked(1).Trunc()));
-}
-BUILTIN(F_InstanceDeactivateAll) {
-  const BuiltinArgs a(argc, args);
-  Room_DeactivateAll(self, a.Checked(0).FlagFromHalf());
-}
-BUILTIN(F_InstanceDeactivateObject) {
-  const BuiltinArgs a(argc, args);
-  Room_DeactivateObject(self, other, a.Checked(0).Round());
-}
-BUILTIN(F_InstanceDeactivateRegion) {
-  const BuiltinArgs a(argc, args);
-  Room_DeactivateRegion(self, a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
-                           a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf());
-}
-BUILTIN(F_InstanceActivateAll) { Room_ActivateAll(); }
-BUILTIN(F_InstanceActivateObject) {
-  const BuiltinArgs a(argc, args);
-  Room_ActivateObject(self, other, a.Checked(0).Round());
-}
-BUILTIN(F_InstanceActivateRegion) {
-  const BuiltinArgs a(argc, args);
-  Room_ActivateRegion(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
-                         a.Checked(4).FlagFromHalf());
-}
-
-// ---- Rooms and the game ------------------------------------------------------------------------------
-
-BUILTIN(F_RoomGoto) {
-  const BuiltinArgs a(argc, args);
-  Command_RoomGoto(a.Checked(0).Round());
-}
-BUILTIN(F_RoomGotoPrevious) { Command_RoomGotoPrevious(); }
-BUILTIN(F_RoomGotoNext) { Command_RoomGotoNext(); }
-BUILTIN(F_RoomPrevious) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_PreviousOf(a.Checked(0).Round()));
-}
-BUILTIN(F_RoomNext) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_NextOf(a.Checked(0).Round()));
-}
-BUILTIN(F_RoomRestart) { Command_RoomRestart(); }
-BUILTIN(F_GameEnd) { Game_RequestEnd(); }
-BUILTIN(F_GameRestart) { Game_RequestRestart(); }
-BUILTIN(F_GameSave) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
-  if (argc == 1 && a.IsString(0)) Game_Save(a.TextOrNull(0));
-}
-BUILTIN(F_GameLoad) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
-  if (argc == 1 && a.IsString(0)) Game_RequestLoad(a.TextOrNull(0));
-}
-BUILTIN(F_GameSaveBuffer) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
-  if (argc == 1 && a.IsReal(0)) Game_SaveBuffer(Buffer_Find(a.Raw(0).Round()));
-}
-BUILTIN(F_GameLoadBuffer) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, -1.0);
-  if (argc == 1 && a.IsReal(0)) Game_LoadBuffer(Buffer_Find(a.Raw(0).Round()));
-}
 BUILTIN(F_Transition) { Value_SetReal(result, -1.0); }
-BUILTIN(F_Sleep) {
-  const BuiltinArgs a(argc, args);
-  Timing_Wait(Base_RoundToInt64(a.Checked(0).Real() * 1000.0));
-}
 
 // ---- Geometry ----------------------------------------------------------------------------------------
 
 BUILTIN(F_PointInRectangle) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, Motion_PointInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+  Function_ReturnBool(result, Motion_PointInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
                                                a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real()));
 }
 BUILTIN(F_PointInTriangle) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, Motion_PointInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+  Function_ReturnBool(result, Motion_PointInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
                                               a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
                                               a.Checked(6).Real(), a.Checked(7).Real()));
 }
 BUILTIN(F_PointInCircle) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, Motion_PointInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
+  Function_ReturnBool(result, Motion_PointInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
                                             a.Checked(3).Real(), a.Checked(4).Real()));
 }
 BUILTIN(F_RectangleInRectangle) {
@@ -176,29 +62,6 @@ BUILTIN(F_RectangleInCircle) {
                                                    a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
                                                    a.Checked(6).Real()));
 }
-
-// ---- Movement ----------------------------------------------------------------------------------------
-
-BUILTIN(F_MoveRandom) {
-  const BuiltinArgs a(argc, args);
-  Room_MoveRandom(self, a.Checked(0).Round(), a.Checked(1).Round());
-}
-BUILTIN(F_PlaceSnapped) {
-  const BuiltinArgs a(argc, args);
-  ReturnBool(result, Room_PlaceSnapped(self, a.Checked(0).Real(), a.Checked(1).Real()));
-}
-BUILTIN(F_MoveSnap) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveSnap(self, a.Checked(0).Single(), a.Checked(1).Single());
-}
-BUILTIN(F_MoveTowardsPoint) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveTowardsPoint(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single());
-}
-BUILTIN(F_MoveWrap) {
-  const BuiltinArgs a(argc, args);
-  Room_MoveWrapMargin(self, a.Checked(0).FlagFromHalf(), a.Checked(1).FlagFromHalf(), a.Checked(2).Single());
-}
 BUILTIN(F_MotionSet) {
   const BuiltinArgs a(argc, args);
   if (self == nullptr) return;
@@ -209,178 +72,31 @@ BUILTIN(F_MotionAdd) {
   const BuiltinArgs a(argc, args);
   if (self != nullptr) self->AddMotion(a.Checked(0).Single(), a.Checked(1).Single());
 }
-BUILTIN(F_DistanceToPoint) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_DistanceToPoint(self, a.Checked(0).Real(), a.Checked(1).Real()));
-}
-BUILTIN(F_DistanceToObject) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_DistanceToObject(self, other, a.Checked(0).Trunc()));
-}
-
-// ---- Collisions and placement ------------------------------------------------------------------------
-
-BUILTIN(F_CollisionPoint) {
-  const BuiltinArgs a(argc, args);
-  ReturnInstance(result, Command_CollisionPoint(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                Command_ResolveSet(a.Checked(2).Round(), self, other),
-                                                a.Checked(3).FlagFromHalf(), a.Checked(4).FlagFromHalf()));
-}
-BUILTIN(F_CollisionRectangle) {
-  const BuiltinArgs a(argc, args);
-  ReturnInstance(result, Command_CollisionRectangle(
-                             self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                             a.Checked(3).Single(), Command_ResolveSet(a.Checked(4).Round(), self, other),
-                             a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
-}
-BUILTIN(F_CollisionCircle) {
-  const BuiltinArgs a(argc, args);
-  ReturnInstance(result, Command_CollisionCircle(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                 a.Checked(2).Single(),
-                                                 Command_ResolveSet(a.Checked(3).Round(), self, other),
-                                                 a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf()));
-}
-BUILTIN(F_CollisionEllipse) {
-  const BuiltinArgs a(argc, args);
-  ReturnInstance(result, Command_CollisionEllipse(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                  a.Checked(2).Single(), a.Checked(3).Single(),
-                                                  Command_ResolveSet(a.Checked(4).Round(), self, other),
-                                                  a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
-}
-BUILTIN(F_CollisionLine) {
-  const BuiltinArgs a(argc, args);
-  ReturnInstance(result, Command_CollisionLine(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                               a.Checked(2).Single(), a.Checked(3).Single(),
-                                               Command_ResolveSet(a.Checked(4).Round(), self, other),
-                                               a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
-}
-BUILTIN(F_InstanceNumber) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Room_InstanceCount(self, other, a.Checked(0).Round()));
-}
-BUILTIN(F_InstancePosition) {
-  const BuiltinArgs a(argc, args);
-  ReturnInstance(result, Command_InstancePosition(a.Checked(0).Single(), a.Checked(1).Single(),
-                                                  Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
-}
-BUILTIN(F_InstanceNearest) {
-  const BuiltinArgs a(argc, args);
-  ReturnInstance(result,
-                 Command_InstanceNearest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
-}
-BUILTIN(F_InstanceFurthest) {
-  const BuiltinArgs a(argc, args);
-  ReturnInstance(
-      result, Command_InstanceFurthest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
-}
-BUILTIN(F_InstancePlace) {
-  const BuiltinArgs a(argc, args);
-  if (self == nullptr) return ReturnInstance(result, nullptr);
-  ReturnInstance(result, Command_InstancePlace(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                               Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
-}
-BUILTIN(F_PlaceEmpty) {
-  const BuiltinArgs a(argc, args);
-  ReturnBool(result,
-             self == nullptr || Command_PlaceEmpty(self, a.Checked(0).Single(), a.Checked(1).Single()));
-}
-BUILTIN(F_PlaceFree) {
-  const BuiltinArgs a(argc, args);
-  ReturnBool(result,
-             self == nullptr || Command_PlaceFree(self, a.Checked(0).Single(), a.Checked(1).Single()));
-}
-BUILTIN(F_PlaceMeeting) {
-  const BuiltinArgs a(argc, args);
-  ReturnBool(result, self != nullptr &&
-                         Command_PlaceMeeting(self, Command_ResolveSet(a.Checked(2).Round(), self, other),
-                                              a.Checked(0).Single(), a.Checked(1).Single()));
-}
-BUILTIN(F_MoveContact) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveContactOrOutside(self, a.Checked(0).Single());
-}
-BUILTIN(F_MoveContactSolid) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveContact(self, a.Checked(0).Single(), a.Checked(1).Single(), false);
-}
-BUILTIN(F_MoveContactAll) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveContact(self, a.Checked(0).Single(), a.Checked(1).Single(), true);
-}
-BUILTIN(F_MoveOutsideSolid) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveOutside(self, a.Checked(0).Single(), a.Checked(1).Single(), false);
-}
-BUILTIN(F_MoveOutsideAll) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveOutside(self, a.Checked(0).Single(), a.Checked(1).Single(), true);
-}
-BUILTIN(F_MoveBounceSolid) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveBounce(self, a.Checked(0).FlagFromHalf(), false);
-}
-BUILTIN(F_MoveBounceAll) {
-  const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveBounce(self, a.Checked(0).FlagFromHalf(), true);
-}
-BUILTIN(F_PositionDestroy) {
-  const BuiltinArgs a(argc, args);
-  Command_PositionDestroy(a.Checked(0).Single(), a.Checked(1).Single());
-}
-BUILTIN(F_PositionChange) {
-  const BuiltinArgs a(argc, args);
-  Command_PositionChange(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc(),
-                         a.Checked(3).FlagFromHalf());
-}
-BUILTIN(F_PositionEmpty) {
-  const BuiltinArgs a(argc, args);
-  ReturnBool(result,
-             !Command_PositionMeeting(a.Checked(0).Single(), a.Checked(1).Single(), COLLISION_SET_ALL));
-}
-BUILTIN(F_PositionMeeting) {
-  const BuiltinArgs a(argc, args);
-  ReturnBool(result, Command_PositionMeeting(a.Checked(0).Single(), a.Checked(1).Single(),
-                                             Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
-}
-
-// ---- Paths -------------------------------------------------------------------------------------------
-
-BUILTIN(F_PathStart) {
-  const BuiltinArgs a(argc, args);
-  // Relative below 0.5 (not "not from 0.5": NaN is absolute).
-  if (self != nullptr) {
-    Path_Start(self, a.Checked(0).Round(), a.Checked(1).Single(), 1.0f, 0.0f,
-                       a.Checked(3).Real() < 0.5, a.Checked(2).Round());
-  }
-}
-BUILTIN(F_PathEnd) {
-  if (self != nullptr) Path_Start(self, -1, 0.0f, 1.0f, 0.0f, false, 0);
-}
 
 // ---- Planners ----------------------------------------------------------------------------------------
 
 BUILTIN(F_LinearStep) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, self != nullptr && Motion_LinearStep(self, a.Checked(0).Single(), a.Checked(1).Single(),
+  Function_ReturnBool(result, self != nullptr && Motion_LinearStep(self, a.Checked(0).Single(), a.Checked(1).Single(),
                                                           a.Checked(2).Single(), COLLISION_SET_ALL,
                                                           a.Checked(3).FlagFromHalf()));
 }
 BUILTIN(F_LinearStepObject) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result,
+  Function_ReturnBool(result,
              self != nullptr &&
                  Motion_LinearStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
                                    Command_ResolveSet(a.Checked(3).Round(), self, other), false));
 }
 BUILTIN(F_PotentialStep) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, self != nullptr && Motion_PotentialStep(self, a.Checked(0).Single(),
+  Function_ReturnBool(result, self != nullptr && Motion_PotentialStep(self, a.Checked(0).Single(),
                                                              a.Checked(1).Single(), a.Checked(2).Single(),
                                                              COLLISION_SET_ALL, a.Checked(3).FlagFromHalf()));
 }
 BUILTIN(F_PotentialStepObject) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, self != nullptr &&
+  Function_ReturnBool(result, self != nullptr &&
                          Motion_PotentialStep(self, a.Checked(0).Single(), a.Checked(1).Single(),
                                               a.Checked(2).Single(),
                                               Command_ResolveSet(a.Checked(3).Round(), self, other), false));
@@ -392,28 +108,28 @@ BUILTIN(F_PotentialSettings) {
 }
 BUILTIN(F_LinearPath) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result,
+  Function_ReturnBool(result,
              self != nullptr && Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
                                                   a.Checked(2).Single(), a.Checked(3).Single(),
                                                   COLLISION_SET_ALL, a.Checked(4).FlagFromHalf()));
 }
 BUILTIN(F_LinearPathObject) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, self != nullptr &&
+  Function_ReturnBool(result, self != nullptr &&
                          Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
                                            a.Checked(2).Single(), a.Checked(3).Single(),
                                            Command_ResolveSet(a.Checked(4).Round(), self, other), false));
 }
 BUILTIN(F_PotentialPath) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result, self != nullptr && Motion_PotentialPath(self, Path_Get(a.Checked(0).Round()),
+  Function_ReturnBool(result, self != nullptr && Motion_PotentialPath(self, Path_Get(a.Checked(0).Round()),
                                                              a.Checked(1).Single(), a.Checked(2).Single(),
                                                              a.Checked(3).Single(), a.Checked(4).Single(),
                                                              COLLISION_SET_ALL, a.Checked(5).FlagFromHalf()));
 }
 BUILTIN(F_PotentialPathObject) {
   const BuiltinArgs a(argc, args);
-  ReturnBool(result,
+  Function_ReturnBool(result,
              self != nullptr &&
                  Motion_PotentialPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
                                       a.Checked(2).Single(), a.Checked(3).Single(), a.Checked(4).Single(),
@@ -463,18 +179,6 @@ BUILTIN(F_GridAddInstances) {
   const int32_t set = Command_ResolveSet(a.Checked(1).Round(), self, other);
   MotionGrid_AddInstanceSet(grid, set, a.Checked(2).FlagFromHalf());
 }
-BUILTIN(F_GridPath) {
-  const BuiltinArgs a(argc, args);
-  CPath* path = Path_Get(a.Checked(1).Round());
-  if (path == nullptr) {
-    Code_Error_Report("Trying to assign to a non-existing path.", false);
-    ReturnBool(result, false);
-    return;
-  }
-  ReturnBool(result, MotionGrid_Path(a.Checked(0).Round(), path, a.Checked(2).Real(), a.Checked(3).Real(),
-                                     a.Checked(4).Real(), a.Checked(5).Real(), a.Checked(6).FlagFromHalf()));
-}
-
 
 void DrawGridCell(float x1, float y1, float x2, float y2, uint32_t colour) {
   Draw_RectangleColour(x1, y1, x2, y2, colour, colour, colour, colour, false);
@@ -584,4 +288,31 @@ constexpr SBuiltinEntry kMotionBuiltins[] = {
 
 }  // namespace
 
+void Function_ReturnInstance(SValue* result, const CInstance* found) {
+  Value_SetReal(result, found != nullptr ? found->id : kFunctionNoone);
+}
+
 void InitMotionFunctions() { Function_AddTable(kMotionBuiltins); }
+
+// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
+
+namespace {
+
+constexpr int32_t kAllInstances = -3;
+
+}  // namespace
+
+BUILTIN(F_ActionLinearStep) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  float x, y;
+  Function_ActionPoint(a, 0, self, &x, &y);
+  Motion_LinearStep(self, x, y, a.Raw(2).Single(), kAllInstances, a.Raw(3).FlagFromHalf());
+}
+BUILTIN(F_ActionPotentialStep) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  float x, y;
+  Function_ActionPoint(a, 0, self, &x, &y);
+  Motion_PotentialStep(self, x, y, a.Raw(2).Single(), kAllInstances, a.Raw(3).FlagFromHalf());
+}

@@ -1,6 +1,8 @@
 // The particle and effect built-ins: every argument's payload read as a real; indices, counts, colours,
 // shapes, distributions, lives and spawn numbers rounded (halves to even), flags true from 0.5, every
 // other value a single-precision real.
+#include <algorithm>
+
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
@@ -8,6 +10,9 @@
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Particle/Particle_System.h"
 #include "runner/Particle/Particle_Type.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Particle/Particle_Action.h"
+#include "runner/Function/Function_Action.h"
 
 namespace {
 
@@ -257,3 +262,62 @@ static_assert(std::size(kParticleFunctions) == 61);
 }  // namespace
 
 void InitParticleFunctions() { Function_AddTable(kParticleFunctions); }
+
+// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
+
+BUILTIN(F_ActionPartsystCreate) { ParticleAction_SystemCreate(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_ActionPartsystDestroy) { ParticleAction_SystemDestroy(); }
+BUILTIN(F_ActionPartsystClear) { ParticleAction_SystemClear(); }
+BUILTIN(F_ActionParttypeCreateOld) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeCreateOld(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(),
+                               Colour(a, 4), Colour(a, 5));
+}
+BUILTIN(F_ActionParttypeCreate) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeCreate(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Single(),
+                            a.Raw(4).Single(), a.Raw(5).Single());
+}
+BUILTIN(F_ActionParttypeColour) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeColour(a.Raw(0).Round(), a.Raw(1).Round(), Colour(a, 2), Colour(a, 3), a.Raw(4).Single(),
+                            a.Raw(5).Single());
+}
+BUILTIN(F_ActionParttypeLife) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeLife(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
+}
+BUILTIN(F_ActionParttypeSpeed) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeSpeed(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
+                           a.Raw(4).Single(), a.Raw(5).Single());
+}
+BUILTIN(F_ActionParttypeGravity) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeGravity(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single());
+}
+BUILTIN(F_ActionParttypeSecondary) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_TypeSecondary(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
+                               a.Raw(4).Round());
+}
+BUILTIN(F_ActionPartemitCreate) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_EmitterCreate(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(),
+                               a.Raw(4).Single(), a.Raw(5).Single());
+}
+BUILTIN(F_ActionPartemitDestroy) { ParticleAction_EmitterDestroy(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_ActionPartemitBurst) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_EmitterBurst(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
+}
+BUILTIN(F_ActionPartemitStream) {
+  const BuiltinArgs a(argc, args);
+  ParticleAction_EmitterStream(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round());
+}
+BUILTIN(F_ActionEffect) {
+  const BuiltinArgs a(argc, args);
+  float x, y;
+  Function_ActionPoint(a, 1, self, &x, &y);
+  Effect_Create(a.Raw(5).Single() < 0.5f, a.Raw(0).Round(), x, y, a.Raw(3).Round(), Colour(a, 4));
+}

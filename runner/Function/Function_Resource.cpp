@@ -1,6 +1,8 @@
 // The resource built-ins: sprites, backgrounds and fonts (queries, changes, run-time creation from files,
 // grabs and colours, table operations); sounds through the sound layers' hooks; paths, scripts, time
 // lines, object definitions, stored rooms and asset lookup.
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
 #include <algorithm>
 #include <cstdint>
 
@@ -17,16 +19,11 @@
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Resource/Resource_Sounds.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Script/Script_Main.h"
-#include "runner/Run/Run_ImageRequest.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "runner/TimeLine/TimeLine_Main.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Resource.h"
 
 namespace {
-
-// Resource indices round halves to even; getters answer -1 for a missing resource.
-int32_t Index(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Round(); }
-
 template <const char* kLine>
 BUILTIN(F_ConsoleOnly) {
   DebugConsole.Output("%s", kLine);
@@ -40,472 +37,34 @@ BUILTIN(F_Unsupported) {
 
 template <auto Field>
 BUILTIN(F_SpriteField) {
-  const CSprite* s = Sprite_Get(Index(BuiltinArgs(argc, args), 0));
+  const CSprite* s = Sprite_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   Value_SetReal(result, s != nullptr ? static_cast<double>(s->*Field) : -1.0);
-}
-BUILTIN(F_SpriteExists) { Value_SetReal(result, Sprite_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
-BUILTIN(F_SpriteName) { Value_SetString(result, Sprite_GetName(Index(BuiltinArgs(argc, args), 0))); }
-
-BUILTIN(F_SpriteSetOffset) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) return;
-  s->SetOrigin(a.Raw(1).Round(), a.Raw(2).Round());
-  Room_MarkInstancesOfSprite(sprite);
-}
-BUILTIN(F_SpriteSetBBoxMode) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) return;
-  s->SetBBoxMode(a.Raw(1).Round());
-  Room_MarkInstancesOfSprite(sprite);
-}
-BUILTIN(F_SpriteSetBBox) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) return;
-  s->SetBBox(a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round());
-  Room_MarkInstancesOfSprite(sprite);
-}
-BUILTIN(F_SpriteSetPrecise) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) return;
-  const bool precise = a.Raw(1).FlagFromHalf();
-  if (precise && s->kind == SPRITE_VECTOR && !s->hasMasks) {
-    VM_RuntimeError("sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated");
-    return;
-  }
-  s->precise = precise;
-  Room_MarkInstancesOfSprite(sprite);
 }
 BUILTIN(F_ReturnZero) { Value_SetReal(result, 0.0); }
 
-BUILTIN(F_SpriteDelete) {
-  const int32_t sprite = Index(BuiltinArgs(argc, args), 0);
-  const bool deleted = Sprite_Delete(sprite);
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing sprite.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
-}
-
-BUILTIN(F_SpriteAssign) {
-  const BuiltinArgs a(argc, args);
-  CSprite* to = Sprite_Get(Index(a, 0));
-  const CSprite* from = Sprite_Get(Index(a, 1));
-  Value_SetReal(result, 0.0);
-  if (to == nullptr) return VM_RuntimeError("Cannot assign to non-existing sprite");
-  if (from == nullptr) return VM_RuntimeError("Cannot assign from non-existing sprite");
-  if (to->kind == SPRITE_VECTOR)
-    return VM_RuntimeError("sprite_assign: not supported for vector sprites - destination sprite is a vector sprite");
-  if (from->kind == SPRITE_VECTOR)
-    return VM_RuntimeError("sprite_assign: not supported for vector sprites - source sprite is a vector sprite");
-  if (to->kind == SPRITE_SKELETON)
-    return VM_RuntimeError(
-        "sprite_assign: not supported for skeleton based sprites - destination sprite is a skeleton sprite");
-  if (from->kind == SPRITE_SKELETON)
-    return VM_RuntimeError("sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite");
-  if (!to->Assign(*from)) VM_RuntimeError("Error assigning a sprite.");
-}
-
-BUILTIN(F_SpriteSetAlphaFromSprite) {
-  const BuiltinArgs a(argc, args);
-  CSprite* to = Sprite_Get(Index(a, 0));
-  const CSprite* from = Sprite_Get(Index(a, 1));
-  if (to == nullptr || from == nullptr) return;
-  if (to->kind == SPRITE_VECTOR) {
-    return VM_RuntimeError("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite");
-  }
-  if (from->kind == SPRITE_VECTOR) {
-    return VM_RuntimeError(
-        "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to derive transparency from is a vector sprite");
-  }
-  to->SetAlphaFromSprite(*from);
-}
-
-// The tolerance is an alpha 0..255.
-BUILTIN(F_SpriteCollisionMask) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) return VM_RuntimeError("Trying to save non-existing sprite bitmap.");
-  if (s->kind == SPRITE_VECTOR) return VM_RuntimeError("sprite_collision_mask: not supported for vector sprites");
-  s->precise = true;
-  s->SetCollisionMask(a.Raw(1).FlagAboveHalf(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(),
-                      a.Raw(5).Round(), a.Raw(6).Round(), a.Raw(7).Round(), a.Raw(8).Round());
-  Room_MarkInstancesOfSprite(sprite);
-}
-
-// Current form: x, y, w, h, remove-back, smooth, xorig, yorig; older: x, y, w, h, precise, transparent,
-// smooth, preload, xorig, yorig.
-BUILTIN(F_SpriteCreateFromScreen) {
-  const BuiltinArgs a(argc, args);
-  int32_t index;
-  if (argc == 10) {
-    index = Sprite_CreateFromScreen(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
-                                    a.Raw(4).FlagAboveHalf(), a.Raw(5).FlagAboveHalf(), a.Raw(6).FlagAboveHalf(),
-                                    a.Raw(7).FlagAboveHalf(), a.Raw(8).Round(), a.Raw(9).Round(), false);
-  } else {
-    const bool removeBack = a.Raw(4).FlagAboveHalf();
-    index = Sprite_CreateFromScreen(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), true,
-                                    removeBack, a.Raw(5).FlagAboveHalf(), true, a.Raw(6).Round(), a.Raw(7).Round(),
-                                    !removeBack);
-  }
-  Value_SetReal(result, index);
-}
-// Current form: surface, x, y, w, h, remove-back, smooth, xorig, yorig; older: surface, x, y, w, h,
-// precise, transparent, smooth, preload, xorig, yorig.
-BUILTIN(F_SpriteCreateFromSurface) {
-  const BuiltinArgs a(argc, args);
-  int32_t index;
-  if (argc == 11) {
-    index = Sprite_CreateFromSurface(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
-                                     a.Raw(4).Round(), a.Raw(5).FlagAboveHalf(), a.Raw(6).FlagAboveHalf(),
-                                     a.Raw(7).FlagAboveHalf(), a.Raw(8).FlagAboveHalf(), a.Raw(9).Round(),
-                                     a.Raw(10).Round(), true);
-  } else {
-    const bool removeBack = a.Raw(5).FlagAboveHalf();
-    index = Sprite_CreateFromSurface(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
-                                     a.Raw(4).Round(), true, removeBack, a.Raw(6).FlagAboveHalf(), false,
-                                     a.Raw(7).Round(), a.Raw(8).Round(), !removeBack);
-  }
-  Value_SetReal(result, index);
-}
-// The sprite that takes a frame: false (after the message) when it is missing or a vector sprite.
-CSprite* SpriteToAddTo(int32_t sprite, const char* vectorMessage) {
-  CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) {
-    VM_RuntimeError("Trying to add to non-existing sprite.");
-    return nullptr;
-  }
-  if (s->kind == SPRITE_VECTOR) {
-    VM_RuntimeError("%s", vectorMessage);
-    return nullptr;
-  }
-  return s;
-}
-BUILTIN(F_SpriteAddFromScreen) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  if (SpriteToAddTo(sprite, "sprite_add_from_screen: not supported with vector sprites") == nullptr) return;
-  const bool removeBack = a.Raw(5).FlagAboveHalf();
-  Sprite_AddFromScreen(sprite, a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(), removeBack,
-                       a.Raw(6).FlagAboveHalf(), !removeBack);
-  Room_MarkInstancesOfSprite(sprite);
-}
-BUILTIN(F_SpriteAddFromSurface) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  if (SpriteToAddTo(sprite, "sprite_add_from_surface: not supported with vector sprites") == nullptr) return;
-  const bool removeBack = a.Raw(6).FlagAboveHalf();
-  Sprite_AddFromSurface(sprite, a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(),
-                        a.Raw(5).Round(), removeBack, a.Raw(7).FlagAboveHalf(), !removeBack);
-  Room_MarkInstancesOfSprite(sprite);
-}
-
-BUILTIN(F_SpriteMerge) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  CSprite* to = Sprite_Get(sprite);
-  const CSprite* from = Sprite_Get(Index(a, 1));
-  if (to == nullptr) return VM_RuntimeError("Trying to merge to non-existing sprite.");
-  if (from == nullptr) return VM_RuntimeError("Trying to merge from non-existing sprite.");
-  if (to->kind == SPRITE_VECTOR)
-    return VM_RuntimeError("sprite_merge: not supported for vector sprites - destination sprite is a vector sprite");
-  if (from->kind == SPRITE_VECTOR)
-    return VM_RuntimeError("sprite_merge: not supported for vector sprites - source sprite is a vector sprite");
-  if (to->kind == SPRITE_SKELETON)
-    return VM_RuntimeError(
-        "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite");
-  if (from->kind == SPRITE_SKELETON)
-    return VM_RuntimeError("sprite_merge: not supported for skeleton based sprites - source sprite is a skeleton sprite");
-  to->Merge(*from);
-  Room_MarkInstancesOfSprite(sprite);
-}
-
-// Current form: file, frames, remove-back, smooth, xorig, yorig; older: file, frames, precise,
-// transparent, smooth, preload, xorig, yorig.
-BUILTIN(F_SpriteAdd) {
-  const BuiltinArgs a(argc, args);
-  SSpriteLoadOptions o;
-  o.frames = a.Raw(1).Round();
-  if (argc == 8) {
-    o.precise = a.Raw(2).FlagFromHalf();
-    o.removeBackground = a.Raw(3).FlagFromHalf();
-    o.smooth = a.Raw(4).FlagAboveHalf();
-    o.preload = a.Raw(5).FlagAboveHalf();
-    o.xOrigin = a.Raw(6).Round();
-    o.yOrigin = a.Raw(7).Round();
-  } else {
-    o.removeBackground = a.Raw(2).FlagFromHalf();
-    o.smooth = a.Raw(3).FlagAboveHalf();
-    o.xOrigin = a.Raw(4).Round();
-    o.yOrigin = a.Raw(5).Round();
-  }
-  Value_SetReal(result, Run_ImageRequestAddSprite(a.TextOrNull(0), o));
-}
-
-BUILTIN(F_SpriteReplace) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
-  const int32_t sprite = a.Raw(0).Round();
-  if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to replace non-existing sprite.");
-  if (argc != 7 && argc != 9) return VM_RuntimeError("sprite_replace: illegal argument count");
-  for (int32_t i = 0; i < argc; ++i) {
-    if (i == 1 ? !a.IsString(i) : !a.IsReal(i)) return VM_RuntimeError("sprite_replace: illegal argument type");
-  }
-  SSpriteLoadOptions o;
-  o.frames = a.Raw(2).Round();
-  if (argc == 9) {
-    o.precise = a.Raw(3).FlagFromHalf();
-    o.removeBackground = a.Raw(4).FlagFromHalf();
-    o.smooth = a.Raw(5).FlagAboveHalf();
-    o.preload = a.Raw(6).FlagAboveHalf();
-    o.xOrigin = a.Raw(7).Round();
-    o.yOrigin = a.Raw(8).Round();
-  } else {
-    o.precise = true;
-    o.removeBackground = a.Raw(3).FlagAboveHalf();
-    o.smooth = a.Raw(4).FlagAboveHalf();
-    o.preload = true;
-    o.xOrigin = a.Raw(5).Round();
-    o.yOrigin = a.Raw(6).Round();
-  }
-  const bool done = Run_ImageRequestReplaceSprite(sprite, a.TextOrNull(1), o);
-  Room_MarkInstancesOfSprite(sprite);
-  Value_SetReal(result, done ? 1.0 : 0.0);
-}
-
-BUILTIN(F_BackgroundSetAlphaFromBackground) {
-  const BuiltinArgs a(argc, args);
-  CBackground* to = Background_Get(Index(a, 0));
-  const CBackground* from = Background_Get(Index(a, 1));
-  if (to != nullptr && from != nullptr) to->SetAlphaFromBackground(*from);
-}
-// Current form: x, y, w, h, remove-back, smooth; older: x, y, w, h, transparent, smooth, preload.
-BUILTIN(F_BackgroundCreateFromScreen) {
-  const BuiltinArgs a(argc, args);
-  const bool older = argc == 7;
-  const bool removeBack = a.Raw(4).FlagAboveHalf();
-  Value_SetReal(result, Background_CreateFromScreen(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(),
-                                                    a.Raw(3).Round(), removeBack, a.Raw(5).FlagAboveHalf(),
-                                                    older && a.Raw(6).FlagAboveHalf(), !older && !removeBack));
-}
-BUILTIN(F_BackgroundCreateFromSurface) {
-  const BuiltinArgs a(argc, args);
-  const bool removeBack = a.Raw(5).FlagAboveHalf();
-  Value_SetReal(result, Background_CreateFromSurface(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(),
-                                                     a.Raw(3).Round(), a.Raw(4).Round(), removeBack,
-                                                     a.Raw(6).FlagAboveHalf(), false, !removeBack));
-}
-// w, h, colour; an older form adds preload.
-BUILTIN(F_BackgroundCreateColour) {
-  const BuiltinArgs a(argc, args);
-  const bool preload = argc >= 4 ? a.Raw(3).FlagAboveHalf() : true;
-  Value_SetReal(result, Background_CreateColour(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(), preload));
-}
-BUILTIN(F_BackgroundCreateGradient) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Background_CreateGradient(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(),
-                                                  a.Raw(3).ColourRound(), a.Raw(4).Round(), true));
-}
-
-// Added backgrounds are not preloaded (as sprite_add's sprites are not).
-BUILTIN(F_BackgroundAdd) {
-  const BuiltinArgs a(argc, args);
-  SBackgroundLoadOptions o;
-  o.removeBackground = a.Raw(1).FlagFromHalf();
-  o.smooth = a.Raw(2).FlagFromHalf();
-  o.preload = false;
-  Value_SetReal(result, Run_ImageRequestAddBackground(a.TextOrNull(0), o));
-}
-
-BUILTIN(F_BackgroundReplace) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
-  const int32_t background = a.Raw(0).Round();
-  if (!Background_Exists(background)) return VM_RuntimeError("Trying to replace non-existing background.");
-  const bool preload = argc >= 5 ? a.Raw(4).FlagAboveHalf() : true;
-  SBackgroundLoadOptions o;
-  o.removeBackground = a.Raw(2).FlagFromHalf();
-  o.smooth = a.Raw(3).FlagFromHalf();
-  o.preload = preload;
-  Value_SetReal(result, Run_ImageRequestReplaceBackground(background, a.TextOrNull(1), o) ? 1.0 : 0.0);
-}
-
-BUILTIN(F_SpriteDuplicate) {
-  const CSprite* s = Sprite_Get(Index(BuiltinArgs(argc, args), 0));
-  // -1, not 0, after a refusal: 0 names another sprite the script would go on to change.
-  Value_SetReal(result, -1.0);
-  if (s == nullptr) return VM_RuntimeError("Trying to duplicate non-existing sprite.");
-  if (s->kind == SPRITE_VECTOR) return VM_RuntimeError("sprite_duplicate: not supported for vector sprites");
-  if (s->kind == SPRITE_SKELETON) {
-    return VM_RuntimeError("sprite_duplicate: not supported for skeleton based sprites");
-  }
-  Value_SetReal(result, Sprite_Duplicate(s->index));
-}
-
-// The file name is checked before the sprite's kind.
-bool CheckSave(int32_t sprite, const char* file, const char* vectorMessage) {
-  const CSprite* s = Sprite_Get(sprite);
-  if (s == nullptr) {
-    VM_RuntimeError("Trying to save non-existing sprite bitmap.");
-    return false;
-  }
-  if (file == nullptr || file[0] == '\0') {
-    VM_RuntimeError("Trying to save sprite bitmap to empty image file name.");
-    return false;
-  }
-  if (s->kind == SPRITE_VECTOR) {
-    VM_RuntimeError("%s", vectorMessage);
-    return false;
-  }
-  return true;
-}
-BUILTIN(F_SpriteSave) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  const BuiltinText file = a.AnyAsText(2);
-  if (CheckSave(sprite, file.get(), "sprite_save: not supported for vector sprites")) {
-    Sprite_SaveFrame(sprite, a.Raw(1).Round(), file.get());
-  }
-}
-BUILTIN(F_SpriteSaveStrip) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  const BuiltinText file = a.AnyAsText(1);
-  if (CheckSave(sprite, file.get(), "sprite_save_strip: not supported for vector sprites")) {
-    Sprite_SaveStrip(sprite, file.get());
-  }
-}
-
 template <auto Field>
 BUILTIN(F_BackgroundField) {
-  const CBackground* b = Background_Get(Index(BuiltinArgs(argc, args), 0));
+  const CBackground* b = Background_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   Value_SetReal(result, b != nullptr ? static_cast<double>(b->*Field) : -1.0);
-}
-BUILTIN(F_BackgroundExists) {
-  Value_SetReal(result, Background_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
-}
-BUILTIN(F_BackgroundName) { Value_SetString(result, Background_GetName(Index(BuiltinArgs(argc, args), 0))); }
-BUILTIN(F_BackgroundDelete) {
-  const bool deleted = Background_Delete(Index(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing background.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
-}
-
-BUILTIN(F_BackgroundDuplicate) {
-  const int32_t copy = Background_Duplicate(Index(BuiltinArgs(argc, args), 0));
-  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing background.");
-  Value_SetReal(result, copy);
-}
-BUILTIN(F_BackgroundAssign) {
-  const BuiltinArgs a(argc, args);
-  if (!Background_Assign(Index(a, 0), Index(a, 1))) VM_RuntimeError("Error assigning a background.");
-}
-BUILTIN(F_BackgroundSave) {
-  const BuiltinArgs a(argc, args);
-  const int32_t background = Index(a, 0);
-  const BuiltinText file = a.AnyAsText(1);
-  if (!Background_Exists(background)) return VM_RuntimeError("Trying to save non-existing background bitmap.");
-  if (file.get() == nullptr || file.get()[0] == '\0') {
-    return VM_RuntimeError("Trying to save background bitmap to empty image file name.");
-  }
-  Background_Save(background, file.get());
 }
 
 template <auto Field>
 BUILTIN(F_FontField) {
-  const CFontCV* f = Font_Get(Index(BuiltinArgs(argc, args), 0));
+  const CFontCV* f = Font_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   Value_SetReal(result, f != nullptr ? static_cast<double>(f->*Field) : -1.0);
-}
-BUILTIN(F_FontExists) { Value_SetReal(result, Font_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
-BUILTIN(F_FontName) { Value_SetString(result, Font_GetName(Index(BuiltinArgs(argc, args), 0))); }
-BUILTIN(F_FontAdd) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Font_Add(a.TextOrNull(0), a.Raw(1).Round(), a.Raw(2).FlagFromHalf(),
-                                 a.Raw(3).FlagFromHalf(), a.Raw(4).Round(), a.Raw(5).Round()));
-}
-
-BUILTIN(F_FontAddSprite) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  Value_SetReal(result, -1.0);
-  if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to create font from non-existing sprite.");
-  Value_SetReal(result, Font_AddSprite(sprite, a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
-}
-BUILTIN(F_FontAddSpriteExt) {
-  const BuiltinArgs a(argc, args);
-  const int32_t sprite = Index(a, 0);
-  Value_SetReal(result, -1.0);
-  if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to create font from non-existing sprite.");
-  const BuiltinText characters = a.AnyAsText(1);
-  Value_SetReal(result, Font_AddSpriteExt(sprite, characters.get(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round()));
-}
-// The font is checked before the sprite.
-bool CheckFontReplace(int32_t font, int32_t sprite) {
-  if (!Font_Exists(font)) {
-    VM_RuntimeError("Trying to replace non-existing font.");
-    return false;
-  }
-  if (!Sprite_Exists(sprite)) {
-    VM_RuntimeError("Trying to replace font from non-existing sprite.");
-    return false;
-  }
-  return true;
-}
-BUILTIN(F_FontReplaceSprite) {
-  const BuiltinArgs a(argc, args);
-  const int32_t font = Index(a, 0), sprite = Index(a, 1);
-  Value_SetReal(result, 0.0);
-  if (!CheckFontReplace(font, sprite)) return;
-  const bool done = Font_ReplaceSprite(font, sprite, a.Raw(2).Round(), a.Raw(3).FlagFromHalf(), a.Raw(4).Round());
-  Value_SetReal(result, done ? 1.0 : 0.0);
-}
-BUILTIN(F_FontReplaceSpriteExt) {
-  const BuiltinArgs a(argc, args);
-  const int32_t font = Index(a, 0), sprite = Index(a, 1);
-  Value_SetReal(result, 0.0);
-  if (!CheckFontReplace(font, sprite)) return;
-  const BuiltinText characters = a.AnyAsText(2);
-  const bool done =
-      Font_ReplaceSpriteExt(font, sprite, characters.get(), a.Raw(3).FlagFromHalf(), a.Raw(4).Round());
-  Value_SetReal(result, done ? 1.0 : 0.0);
-}
-
-BUILTIN(F_FontReplace) {
-  const BuiltinArgs a(argc, args);
-  const bool replaced = Font_Replace(Index(a, 0), a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
-                                     a.Raw(4).FlagFromHalf(), a.Raw(5).Round(), a.Raw(6).Round());
-  if (!replaced) VM_RuntimeError("Trying to replace non-existing font.");
-  Value_SetReal(result, replaced ? 1.0 : 0.0);
-}
-
-BUILTIN(F_FontDelete) {
-  const bool deleted = Font_Delete(Index(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing font.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
-}
-
-BUILTIN(F_FontFaceName) {
-  const CFontCV* f = Font_Get(Index(BuiltinArgs(argc, args), 0));
-  Value_SetString(result, f != nullptr && f->faceName != nullptr ? f->faceName : "");
 }
 
 // ---- Sounds: the rows that only the legacy layer has do nothing while the audio engine is in use.
 
-BUILTIN(F_SoundExists) { Value_SetReal(result, Resource_SoundExists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
-BUILTIN(F_SoundName) { Value_SetString(result, Resource_SoundGetName(Index(BuiltinArgs(argc, args), 0))); }
-BUILTIN(F_SoundGetKind) { Value_SetReal(result, Resource_SoundGetKind(Index(BuiltinArgs(argc, args), 0))); }
-BUILTIN(F_SoundGetPreload) { Value_SetReal(result, Resource_SoundGetPreload(Index(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_SoundExists) { Value_SetReal(result, Resource_SoundExists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_SoundName) { Value_SetString(result, Resource_SoundGetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_SoundGetKind) { Value_SetReal(result, Resource_SoundGetKind(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_SoundGetPreload) { Value_SetReal(result, Resource_SoundGetPreload(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
 BUILTIN(F_SoundDiscard) {
-  if (!Resource_AudioEngineInUse()) Resource_SoundDiscard(Index(BuiltinArgs(argc, args), 0));
+  if (!Resource_AudioEngineInUse()) Resource_SoundDiscard(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
 }
 BUILTIN(F_SoundRestore) {
-  if (!Resource_AudioEngineInUse()) Resource_SoundRestore(Index(BuiltinArgs(argc, args), 0));
+  if (!Resource_AudioEngineInUse()) Resource_SoundRestore(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
 }
 BUILTIN(F_SoundAdd) {
   if (Resource_AudioEngineInUse()) return;
@@ -516,7 +75,7 @@ BUILTIN(F_SoundAdd) {
 BUILTIN(F_SoundReplace) {
   if (Resource_AudioEngineInUse()) return;
   const BuiltinArgs a(argc, args);
-  const int32_t sound = Index(a, 0);
+  const int32_t sound = Function_ResourceIndex(a, 0);
   Value_SetReal(result, 0.0);
   if (!Resource_SoundExists(sound)) return VM_RuntimeError("Trying to replace non-existing sound.");
   const BuiltinText file = a.AnyAsText(1);
@@ -524,177 +83,45 @@ BUILTIN(F_SoundReplace) {
 }
 BUILTIN(F_SoundDelete) {
   if (Resource_AudioEngineInUse()) return;
-  const int32_t sound = Index(BuiltinArgs(argc, args), 0);
+  const int32_t sound = Function_ResourceIndex(BuiltinArgs(argc, args), 0);
   const bool deleted = Resource_SoundDelete(sound);
   if (!deleted) VM_RuntimeError("Trying to delete non-existing sound.");
   Value_SetReal(result, deleted ? 1.0 : 0.0);
 }
 
-// ---- Paths: indices round; coordinates, speeds, fractions, angles and scales pass as reals.
-
-CPath* PathArg(const BuiltinArgs& a) { return Path_Get(Index(a, 0)); }
-
 template <auto Getter>
 BUILTIN(F_PathGet) {
-  const CPath* p = PathArg(BuiltinArgs(argc, args));
+  const CPath* p = Function_PathArg(BuiltinArgs(argc, args));
   Value_SetReal(result, p != nullptr ? static_cast<double>((p->*Getter)()) : -1.0);
 }
-BUILTIN(F_PathExists) { Value_SetReal(result, Path_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
-BUILTIN(F_PathName) { Value_SetString(result, Path_GetName(Index(BuiltinArgs(argc, args), 0))); }
 template <float SPathPoint::*Field>
 BUILTIN(F_PathPoint) {
   const BuiltinArgs a(argc, args);
-  const CPath* p = PathArg(a);
+  const CPath* p = Function_PathArg(a);
   Value_SetReal(result, p != nullptr ? static_cast<double>(p->GetPoint(a.Raw(1).Round()).*Field) : -1.0);
 }
 template <float (CPath::*At)(float) const>
 BUILTIN(F_PathAt) {
   const BuiltinArgs a(argc, args);
-  const CPath* p = PathArg(a);
+  const CPath* p = Function_PathArg(a);
   Value_SetReal(result, p != nullptr ? static_cast<double>((p->*At)(a.Raw(1).Single())) : -1.0);
-}
-BUILTIN(F_PathSetKind) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->SetKind(a.Raw(1).Round());
-}
-BUILTIN(F_PathSetClosed) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->SetClosed(a.Raw(1).FlagFromHalf());
-}
-BUILTIN(F_PathSetPrecision) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->SetPrecision(a.Raw(1).Round());
-}
-BUILTIN(F_PathAdd) { Value_SetReal(result, Path_Add()); }
-BUILTIN(F_PathDuplicate) {
-  const int32_t copy = Path_Duplicate(Index(BuiltinArgs(argc, args), 0));
-  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing path.");
-  Value_SetReal(result, copy);
-}
-BUILTIN(F_PathAssign) {
-  const BuiltinArgs a(argc, args);
-  const int32_t to = Index(a, 0), from = Index(a, 1);
-  if (to == from && Path_Exists(to)) {
-    Path_Assign(to, from);  // reports the self-assignment itself
-  } else if (!Path_Assign(to, from)) {
-    VM_RuntimeError("Error assigning a path.");
-  }
-}
-BUILTIN(F_PathAppend) {
-  const BuiltinArgs a(argc, args);
-  CPath* to = Path_Get(Index(a, 0));
-  const CPath* from = Path_Get(Index(a, 1));
-  if (to == nullptr) return VM_RuntimeError("Appending to non-existing path.");
-  if (from == nullptr) return VM_RuntimeError("Appending a non-existing path.");
-  to->Append(from);
-}
-BUILTIN(F_PathDelete) {
-  const bool deleted = Path_Delete(Index(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing path.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
-}
-BUILTIN(F_PathAddPoint) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->AddPoint(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single());
-}
-BUILTIN(F_PathInsertPoint) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->InsertPoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
-}
-BUILTIN(F_PathChangePoint) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->ChangePoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
-}
-BUILTIN(F_PathDeletePoint) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->DeletePoint(a.Raw(1).Round());
 }
 template <void (CPath::*Op)()>
 BUILTIN(F_PathOp) {
-  if (CPath* p = PathArg(BuiltinArgs(argc, args))) (p->*Op)();
-}
-BUILTIN(F_PathRotate) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->Rotate(a.Raw(1).Single());
-}
-BUILTIN(F_PathRescale) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->Rescale(a.Raw(1).Single(), a.Raw(2).Single());
-}
-BUILTIN(F_PathShift) {
-  const BuiltinArgs a(argc, args);
-  if (CPath* p = PathArg(a)) p->Shift(a.Raw(1).Single(), a.Raw(2).Single());
-}
-
-// ---- Scripts.
-
-BUILTIN(F_ScriptExists) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Script_Exists(a.CheckedInt(0)) ? 1.0 : 0.0);
-}
-BUILTIN(F_ScriptName) { Value_SetString(result, Script_GetName(Index(BuiltinArgs(argc, args), 0))); }
-
-BUILTIN(F_ScriptGetText) {
-  const CScript* script = Script_Get(Index(BuiltinArgs(argc, args), 0));
-  const char* text = script != nullptr ? script->Text() : nullptr;
-  Value_SetString(result, text != nullptr && text[0] != '\0' ? text : nullptr);
-}
-
-// The script runner copies the arguments into the shared slots and puts them (and argument_count)
-// back afterwards; at most 15 follow the index.
-BUILTIN(F_ScriptExecute) {
-  const BuiltinArgs a(argc, args);
-  const int32_t script = a.IsReal(0) ? a.Raw(0).Round() : -1;
-  if (!Script_Exists(script)) return VM_RuntimeError("Trying to execute non-existing script.");
-  const int32_t count = std::min(argc, 16) - 1;
-  SValue local = Value_Undefined();
-  Script_Perform(script, self, other, count, &local, args + 1);
-  Value_Free(result);
-  Value_Copy(result, &local);
-  Value_Free(&local);
+  if (CPath* p = Function_PathArg(BuiltinArgs(argc, args))) (p->*Op)();
 }
 
 // ---- Objects and assets.
 
 template <auto Field>
 BUILTIN(F_ObjectField) {
-  const CObject* o = Object_Get(Index(BuiltinArgs(argc, args), 0));
+  const CObject* o = Object_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   Value_SetReal(result, o != nullptr ? static_cast<double>(o->*Field) : -1.0);
 }
 template <bool (CObject::*Flag)() const>
 BUILTIN(F_ObjectFlag) {
-  const CObject* o = Object_Get(Index(BuiltinArgs(argc, args), 0));
+  const CObject* o = Object_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   Value_SetReal(result, o != nullptr ? ((o->*Flag)() ? 1.0 : 0.0) : -1.0);
-}
-BUILTIN(F_ObjectExists) { Value_SetReal(result, Object_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
-BUILTIN(F_ObjectName) { Value_SetString(result, Object_GetName(Index(BuiltinArgs(argc, args), 0))); }
-
-// ---- Time lines: a missing time line makes the changes do nothing.
-
-BUILTIN(F_TimelineExists) { Value_SetReal(result, TimeLine_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
-BUILTIN(F_TimelineName) { Value_SetString(result, TimeLine_GetName(Index(BuiltinArgs(argc, args), 0))); }
-BUILTIN(F_TimelineAdd) { Value_SetReal(result, TimeLine_Add()); }
-BUILTIN(F_TimelineDelete) {
-  const bool deleted = TimeLine_Delete(Index(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing timeline.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
-}
-BUILTIN(F_TimelineMomentClear) {
-  const BuiltinArgs a(argc, args);
-  if (CTimeLine* t = TimeLine_Get(Index(a, 0))) t->DeleteMoment(a.Raw(1).Round());
-}
-BUILTIN(F_TimelineClear) {
-  if (CTimeLine* t = TimeLine_Get(Index(BuiltinArgs(argc, args), 0))) t->Clear();
-}
-BUILTIN(F_TimelineSize) {
-  if (const CTimeLine* t = TimeLine_Get(Index(BuiltinArgs(argc, args), 0))) Value_SetReal(result, t->GetCount());
-}
-BUILTIN(F_TimelineMaxMoment) {
-  if (const CTimeLine* t = TimeLine_Get(Index(BuiltinArgs(argc, args), 0))) Value_SetReal(result, t->GetMaxMoment());
-}
-BUILTIN(F_TimelineMomentAddScript) {
-  const BuiltinArgs a(argc, args);
-  if (CTimeLine* t = TimeLine_Get(Index(a, 0))) t->AddMomentScript(a.Raw(1).Round(), a.Raw(2).Round());
 }
 constexpr char kTimelineMomentAdd[] = "timeline_moment_add :: deprecated function\n";
 
@@ -703,130 +130,28 @@ constexpr char kTimelineMomentAdd[] = "timeline_moment_add :: deprecated functio
 template <int32_t CObject::*Field>
 BUILTIN(F_ObjectSetField) {
   const BuiltinArgs a(argc, args);
-  if (CObject* o = Object_Get(Index(a, 0))) o->*Field = a.Raw(1).Round();
+  if (CObject* o = Object_Get(Function_ResourceIndex(a, 0))) o->*Field = a.Raw(1).Round();
 }
 template <uint32_t kBit>
 BUILTIN(F_ObjectSetFlag) {
   const BuiltinArgs a(argc, args);
-  CObject* o = Object_Get(Index(a, 0));
+  CObject* o = Object_Get(Function_ResourceIndex(a, 0));
   if (o == nullptr) return;
   o->flags = a.Raw(1).FlagFromHalf() ? o->flags | kBit : o->flags & ~kBit;
 }
-// The index is rounded to test the object exists and truncated to find it.
-BUILTIN(F_ObjectSetDepth) {
-  const BuiltinArgs a(argc, args);
-  if (!Object_Exists(Index(a, 0))) return;
-  if (CObject* o = Object_Get(a.Raw(0).Trunc())) o->depth = a.Raw(1).Trunc();
-}
-BUILTIN(F_ObjectSetParent) {
-  const BuiltinArgs a(argc, args);
-  switch (Object_SetParent(a.Raw(0).Trunc(), a.Raw(1).Trunc())) {
-    case ObjectParentChange::MissingParent: return VM_RuntimeError("Setting a non-existing parent.");
-    case ObjectParentChange::Cycle: return VM_RuntimeError("Creating a cycle in the parent relation.");
-    default: return;
-  }
-}
-BUILTIN(F_ObjectIsAncestor) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Object_IsAncestor(Index(a, 0), Index(a, 1)));
-}
-BUILTIN(F_ObjectAdd) { Value_SetReal(result, Object_AddNew()); }
-BUILTIN(F_ObjectDelete) {
-  const bool deleted = Object_Delete(Index(BuiltinArgs(argc, args), 0));
-  if (!deleted) VM_RuntimeError("Trying to delete non-existing object.");
-  Value_SetReal(result, deleted ? 1.0 : 0.0);
-}
-BUILTIN(F_ObjectEventClear) {
-  const BuiltinArgs a(argc, args);
-  Object_ClearEvent(Index(a, 0), a.Raw(1).Round(), a.Raw(2).Round());
-}
 constexpr char kObjectEventAdd[] = "object_event_add :: deprecated function\n";
-
-// ---- Stored rooms: a missing room makes the setters do nothing.
-
-CRoom* RoomArg(const BuiltinArgs& a) { return Room_Get(Index(a, 0)); }
-BUILTIN(F_RoomExists) { Value_SetReal(result, Room_Exists(Index(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
-BUILTIN(F_RoomName) { Value_SetString(result, Room_GetName(Index(BuiltinArgs(argc, args), 0))); }
 template <int32_t CRoom::*Field>
 BUILTIN(F_RoomSetSize) {
   const BuiltinArgs a(argc, args);
-  if (CRoom* r = RoomArg(a)) r->*Field = a.Raw(1).Round();
+  if (CRoom* r = Function_RoomArg(a)) r->*Field = a.Raw(1).Round();
 }
 template <uint8_t CRoom::*Field>
 BUILTIN(F_RoomSetFlag) {
   const BuiltinArgs a(argc, args);
-  if (CRoom* r = RoomArg(a)) r->*Field = a.Raw(1).FlagFromHalf() ? 1 : 0;
-}
-BUILTIN(F_RoomSetCaption) {
-  const BuiltinArgs a(argc, args);
-  const BuiltinText text = a.AnyAsText(1);
-  if (CRoom* r = RoomArg(a)) r->SetCaption(text.get());
-}
-BUILTIN(F_RoomSetCode) {
-  const BuiltinArgs a(argc, args);
-  const BuiltinText text = a.AnyAsText(1);
-  if (CRoom* r = RoomArg(a)) r->SetCode(text.get());
-}
-BUILTIN(F_RoomSetBackgroundColour) {
-  const BuiltinArgs a(argc, args);
-  CRoom* r = RoomArg(a);
-  if (r == nullptr) return;
-  r->colour = a.Raw(1).ColourRound();
-  r->showColour = a.Raw(2).FlagFromHalf() ? 1 : 0;
-}
-BUILTIN(F_RoomSetBackground) {
-  const BuiltinArgs a(argc, args);
-  if (CRoom* r = RoomArg(a)) {
-    r->SetBackgroundLayer(a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).FlagFromHalf(), a.Raw(4).Round(),
-                          a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).FlagFromHalf(), a.Raw(8).FlagFromHalf(),
-                          a.Raw(9).Single(), a.Raw(10).Single(), a.Raw(11).Single());
-  }
-}
-BUILTIN(F_RoomSetView) {
-  const BuiltinArgs a(argc, args);
-  if (CRoom* r = RoomArg(a)) {
-    r->SetView(a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round(), a.Raw(4).Round(), a.Raw(5).Round(),
-               a.Raw(6).Round(), a.Raw(7).Round(), a.Raw(8).Round(), a.Raw(9).Round(), a.Raw(10).Round(),
-               a.Raw(11).Round(), a.Raw(12).Round(), a.Raw(13).Round(), a.Raw(14).Round(), a.Raw(15).Round());
-  }
-}
-BUILTIN(F_RoomAdd) { Value_SetReal(result, Room_Add()); }
-BUILTIN(F_RoomDuplicate) {
-  const int32_t copy = Room_Duplicate(Index(BuiltinArgs(argc, args), 0));
-  // -1, not 0, after a refusal: 0 names another room.
-  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing room.");
-  Value_SetReal(result, copy);
-}
-BUILTIN(F_RoomAssign) {
-  const BuiltinArgs a(argc, args);
-  if (!Room_Assign(Index(a, 0), Index(a, 1))) VM_RuntimeError("Error assigning a room.");
-}
-// Room and object indices are truncated; x and y are reals.
-BUILTIN(F_RoomInstanceAdd) {
-  const BuiltinArgs a(argc, args);
-  CRoom* r = Room_Get(a.Raw(0).Trunc());
-  Value_SetReal(result, r != nullptr ? r->AddInstanceDef(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Trunc()) : -1.0);
+  if (CRoom* r = Function_RoomArg(a)) r->*Field = a.Raw(1).FlagFromHalf() ? 1 : 0;
 }
 BUILTIN(F_RoomInstanceClear) {}
-// The background is checked before the room.
-int32_t AddTileDef(const BuiltinArgs& a, float xscale, float yscale, uint32_t colour) {
-  if (!Background_Exists(a.Raw(1).Round())) {
-    VM_RuntimeError("Background does not exist.");
-    return -1;
-  }
-  CRoom* r = RoomArg(a);
-  if (r == nullptr) return -1;
-  return r->AddTileDef(a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(), a.Raw(5).Round(),
-                       a.Raw(6).Round(), a.Raw(7).Round(), a.Raw(8).Round(), xscale, yscale, colour);
-}
-BUILTIN(F_RoomTileAdd) { Value_SetReal(result, AddTileDef(BuiltinArgs(argc, args), 1.0f, 1.0f, 0xFFFFFFFFu)); }
-BUILTIN(F_RoomTileAddExt) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, AddTileDef(a, a.Raw(9).Single(), a.Raw(10).Single(), Room_TileColourFromAlpha(a.Raw(11).Real())));
-}
-BUILTIN(F_RoomTileClear) {
-  if (CRoom* r = RoomArg(BuiltinArgs(argc, args))) r->ClearTileDefs();
-}
+BUILTIN(F_RoomTileAdd) { Value_SetReal(result, Function_AddTileDef(BuiltinArgs(argc, args), 1.0f, 1.0f, 0xFFFFFFFFu)); }
 
 // A name, given as exactly one string with text, stands for what it means in script text.
 const char* AssetName(const BuiltinArgs& a) {
@@ -1034,6 +359,26 @@ const SBuiltinEntry kResourceBuiltins[] = {
 };
 
 }  // namespace
+
+// Resource indices round halves to even; getters answer -1 for a missing resource.
+int32_t Function_ResourceIndex(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Round(); }
+// ---- Paths: indices round; coordinates, speeds, fractions, angles and scales pass as reals.
+
+CPath* Function_PathArg(const BuiltinArgs& a) { return Path_Get(Function_ResourceIndex(a, 0)); }
+// ---- Stored rooms: a missing room makes the setters do nothing.
+
+CRoom* Function_RoomArg(const BuiltinArgs& a) { return Room_Get(Function_ResourceIndex(a, 0)); }
+// The background is checked before the room.
+int32_t Function_AddTileDef(const BuiltinArgs& a, float xscale, float yscale, uint32_t colour) {
+  if (!Background_Exists(a.Raw(1).Round())) {
+    VM_RuntimeError("Background does not exist.");
+    return -1;
+  }
+  CRoom* r = Function_RoomArg(a);
+  if (r == nullptr) return -1;
+  return r->AddTileDef(a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(), a.Raw(5).Round(),
+                       a.Raw(6).Round(), a.Raw(7).Round(), a.Raw(8).Round(), xscale, yscale, colour);
+}
 
 void InitResourceFunctions() {
   Function_AddTable(kResourceBuiltins);

@@ -2,6 +2,8 @@
 // (advertising, social networks, phone tiles, consoles: fixed answers), device mice and the GUI size,
 // locale, digests and base64, the pause event, release mode, the application surface switches and
 // the launch of another game. The achievement and purchase rows keep their places for the store.
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
 #include <cstdint>
 #include <string>
 
@@ -10,37 +12,18 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Core/Core_Timing.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_ReleaseMode.h"
-#include "runner/GameData/GameData.h"
 #include "runner/IO/IO_Main.h"
-#include "runner/Scene/Scene_Room.h"
 #include "runner/Shell/Shell.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Shell.h"
 
 namespace {
 
-void SetText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
-
-// The count and kind checks of the service rows; false (after the report) when they fail.
-bool CountIs(const BuiltinArgs& a, int32_t expected) {
-  if (a.Count() == expected) return true;
-  VM_RuntimeError("Illegal argument count");
-  return false;
-}
-bool AllOfKind(const BuiltinArgs& a, int32_t kind) {
-  for (int32_t i = 0; i < a.Count(); ++i) {
-    if (a.Kind(i) != kind) {
-      VM_RuntimeError("Illegal argument type");
-      return false;
-    }
-  }
-  return true;
-}
-bool Checked(const BuiltinArgs& a, int32_t count, int32_t kind) { return CountIs(a, count) && AllOfKind(a, kind); }
 // Advertising slots are 0..4, compared unsigned.
 bool AdSlot(const BuiltinArgs& a, int32_t i) {
   if (static_cast<uint32_t>(a.Raw(i).Trunc()) <= 4u) return true;
@@ -55,71 +38,36 @@ BUILTIN(F_EmptyText) { Value_SetString(result, ""); }
 template <int32_t N>
 BUILTIN(F_ZeroCounted) {
   Value_SetReal(result, 0.0);
-  CountIs(BuiltinArgs(argc, args), N);
+  Function_ShellCountIs(BuiltinArgs(argc, args), N);
 }
 template <int32_t N>
 BUILTIN(F_MinusOneCounted) {
   Value_SetReal(result, -1.0);
-  if (CountIs(BuiltinArgs(argc, args), N)) Value_SetReal(result, -1.0);
+  if (Function_ShellCountIs(BuiltinArgs(argc, args), N)) Value_SetReal(result, -1.0);
 }
 template <int32_t N>
 BUILTIN(F_EmptyTextCounted) {
   Value_SetString(result, "");
-  CountIs(BuiltinArgs(argc, args), N);
+  Function_ShellCountIs(BuiltinArgs(argc, args), N);
 }
 template <int32_t N>
 BUILTIN(F_ZeroReals) {
   Value_SetReal(result, 0.0);
-  Checked(BuiltinArgs(argc, args), N, VALUE_REAL);
-}
-
-// ---- Virtual keys ----
-BUILTIN(F_VirtualKeyAdd) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
-  if (!Checked(a, 5, VALUE_REAL)) return;
-  Value_SetReal(result, VirtualKey_Add(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(),
-                                       a.Raw(4).Trunc()));
-}
-// Delete, show and hide share their checks; false when they failed.
-bool VirtualKeyHandle(const BuiltinArgs& a, int32_t* handle) {
-  if (!CountIs(a, 1)) return false;
-  if (a.Kind(0) != VALUE_REAL) {
-    VM_RuntimeError("Illegal argument");
-    return false;
-  }
-  *handle = a.Raw(0).Trunc();
-  return true;
-}
-void BadHandle() { VM_RuntimeError("Illegal virtual key handle"); }
-BUILTIN(F_VirtualKeyDelete) {
-  Value_SetReal(result, 0.0);
-  int32_t handle = 0;
-  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !VirtualKey_DeleteHandle(handle)) BadHandle();
-}
-BUILTIN(F_VirtualKeyShow) {
-  Value_SetReal(result, 0.0);
-  int32_t handle = 0;
-  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !VirtualKey_Show(handle, true)) BadHandle();
-}
-BUILTIN(F_VirtualKeyHide) {
-  Value_SetReal(result, 0.0);
-  int32_t handle = 0;
-  if (VirtualKeyHandle(BuiltinArgs(argc, args), &handle) && !VirtualKey_Show(handle, false)) BadHandle();
+  Function_ShellChecked(BuiltinArgs(argc, args), N, VALUE_REAL);
 }
 
 // ---- Addresses ----
 BUILTIN(F_UrlOpen) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (!CountIs(a, 1) || !AllOfKind(a, VALUE_STRING)) return;
+  if (!Function_ShellCountIs(a, 1) || !Function_ShellAllOfKind(a, VALUE_STRING)) return;
   Shell_OpenUrl(a[0].str);
 }
 // The _ext and _full forms open their first argument; the others are not looked at.
 BUILTIN(F_UrlOpenFirst) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (a.Count() < 1) return (void)CountIs(a, 1);
+  if (a.Count() < 1) return (void)Function_ShellCountIs(a, 1);
   if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
   Shell_OpenUrl(a[0].str);
 }
@@ -129,62 +77,30 @@ BUILTIN(F_UrlGetDomain) { Value_SetString(result, "localhost"); }
 BUILTIN(F_AdsDisable) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (Checked(a, 1, VALUE_REAL)) AdSlot(a, 0);
+  if (Function_ShellChecked(a, 1, VALUE_REAL)) AdSlot(a, 0);
 }
 BUILTIN(F_AdsMove) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (Checked(a, 3, VALUE_REAL)) AdSlot(a, 2);
+  if (Function_ShellChecked(a, 3, VALUE_REAL)) AdSlot(a, 2);
 }
 BUILTIN(F_AdsDisplaySize) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (Checked(a, 1, VALUE_REAL)) AdSlot(a, 0);
+  if (Function_ShellChecked(a, 1, VALUE_REAL)) AdSlot(a, 0);
 }
 BUILTIN(F_LeaveRating) {
   Value_SetReal(result, 0.0);
-  Checked(BuiltinArgs(argc, args), 4, VALUE_STRING);
-}
-
-// ---- Device queries ----
-BUILTIN(F_GetTimer) {
-  Value_SetReal(result, 0.0);
-  if (CountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, static_cast<double>(Timing_GetTime()));
-}
-BUILTIN(F_GetConfig) {
-  Value_SetString(result, "");
-  if (!CountIs(BuiltinArgs(argc, args), 0)) return;
-  const char* name = GameData_Header().configName;
-  Value_SetString(result, name != nullptr ? name : "");
+  Function_ShellChecked(BuiltinArgs(argc, args), 4, VALUE_STRING);
 }
 BUILTIN(F_OsGetInfo) { Value_SetReal(result, Shell_DeviceInfoMap()); }
-BUILTIN(F_OsGetLanguage) { SetText(result, Shell_LanguageOf(Shell_UserLocale())); }
-BUILTIN(F_OsGetRegion) { SetText(result, Shell_RegionOf(Shell_UserLocale())); }
+BUILTIN(F_OsGetLanguage) { Function_ShellSetText(result, Shell_LanguageOf(Shell_UserLocale())); }
+BUILTIN(F_OsGetRegion) { Function_ShellSetText(result, Shell_RegionOf(Shell_UserLocale())); }
 BUILTIN(F_CodeIsCompiled) {
   Value_SetReal(result, 0.0);
-  if (CountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, 1.0);
+  if (Function_ShellCountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, 1.0);
 }
 BUILTIN(F_DisplayDpi) { Value_SetReal(result, 96.0); }
-
-// ---- GUI size and device mice ----
-BUILTIN(F_DisplaySetGuiSize) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
-  Display_SetGUISize(a.Number(0).Trunc(), a.Number(1).Trunc());
-}
-BUILTIN(F_DisplaySetGuiMaximise) {
-  const BuiltinArgs a(argc, args);
-  // The call paths pad to the registered count with undefined values: only the numbers given count.
-  int32_t given = 0;
-  while (given < 4 && a.Has(given) && (a.Kind(given) == VALUE_REAL || a.Kind(given) == VALUE_INT32 ||
-                                       a.Kind(given) == VALUE_INT64)) {
-    ++given;
-  }
-  Display_SetGUIMaximise(given, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
-                         a.Number(3).Single());
-}
-BUILTIN(F_DisplayGetGuiWidth) { Value_SetReal(result, Display_GetGUIWidth()); }
-BUILTIN(F_DisplayGetGuiHeight) { Value_SetReal(result, Display_GetGUIHeight()); }
 template <bool Vertical>
 BUILTIN(F_DeviceMouseToGui) {
   const BuiltinArgs a(argc, args);
@@ -219,32 +135,32 @@ BUILTIN(F_FacebookStatus) { Value_SetString(result, "IDLE"); }
 // ---- Pause, focus, digests ----
 BUILTIN(F_OsIsPaused) {
   Value_SetReal(result, 0.0);
-  if (CountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, Shell_IsPaused() ? 1.0 : 0.0);
+  if (Function_ShellCountIs(BuiltinArgs(argc, args), 0)) Value_SetReal(result, Shell_IsPaused() ? 1.0 : 0.0);
 }
 BUILTIN(F_WindowHasFocus) { Value_SetReal(result, platform::Window().Active() ? 1.0 : 0.0); }
-BUILTIN(F_Base64Encode) { SetText(result, Shell_Base64Encode(BuiltinArgs(argc, args).TextOrNull(0))); }
-BUILTIN(F_Base64Decode) { SetText(result, Shell_Base64Decode(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_Base64Encode) { Function_ShellSetText(result, Shell_Base64Encode(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_Base64Decode) { Function_ShellSetText(result, Shell_Base64Decode(BuiltinArgs(argc, args).TextOrNull(0))); }
 // A string argument's digest (an empty string may come without text); "" for any other kind.
 template <bool Sha1, bool Utf16>
 BUILTIN(F_DigestText) {
   const BuiltinArgs a(argc, args);
-  SetText(result, a.IsString(0) ? Shell_DigestOfText(a[0].str, Sha1, Utf16) : "");
+  Function_ShellSetText(result, a.IsString(0) ? Shell_DigestOfText(a[0].str, Sha1, Utf16) : "");
 }
 template <bool Sha1>
-BUILTIN(F_DigestFile) { SetText(result, Shell_DigestOfFile(BuiltinArgs(argc, args).TextOrNull(0), Sha1)); }
+BUILTIN(F_DigestFile) { Function_ShellSetText(result, Shell_DigestOfFile(BuiltinArgs(argc, args).TextOrNull(0), Sha1)); }
 BUILTIN(F_OsIsNetworkConnected) { Value_SetReal(result, Shell_NetworkConnected() ? 1.0 : 0.0); }
 BUILTIN(F_OsPowersaveEnable) {
   Value_SetReal(result, 0.0);
-  Checked(BuiltinArgs(argc, args), 1, VALUE_REAL);
+  Function_ShellChecked(BuiltinArgs(argc, args), 1, VALUE_REAL);
 }
 BUILTIN(F_AnalyticsEvent) {
   Value_SetString(result, "");
-  Checked(BuiltinArgs(argc, args), 1, VALUE_STRING);
+  Function_ShellChecked(BuiltinArgs(argc, args), 1, VALUE_STRING);
 }
 BUILTIN(F_AnalyticsEventExt) {
   const BuiltinArgs a(argc, args);
   Value_SetString(result, "");
-  if (a.Count() < 1) return (void)CountIs(a, 1);
+  if (a.Count() < 1) return (void)Function_ShellCountIs(a, 1);
   if (a.Kind(0) != VALUE_STRING) return VM_RuntimeError("Illegal argument type");
   for (int32_t pair = 0; pair < (a.Count() - 1) / 2; ++pair) {
     if (a.Kind(1 + 2 * pair) != VALUE_STRING || a.Kind(2 + 2 * pair) != VALUE_REAL) {
@@ -317,38 +233,12 @@ BUILTIN(F_ReleaseMode) {
   }
   Run_SetReleaseMode(a.Raw(0).Real() > 0.5);
 }
-BUILTIN(F_AppSurfaceDrawEnable) {
-  const BuiltinArgs a(argc, args);
-  Value_SetReal(result, 0.0);
-  if (a.Count() != 1 || a.Kind(0) != VALUE_REAL) {
-    return Code_Error_Show("Too few arguments to application_surface_draw_enable()", false);
-  }
-  Scene_SetApplicationSurfaceDrawEnabled(a.Raw(0).Real() > 0.5);
-}
-BUILTIN(F_AppSurfaceEnable) {
-  Value_SetReal(result, 0.0);
-  Scene_SetApplicationSurfaceEnabled(BuiltinArgs(argc, args).Number(0).Real() > 0.5);
-}
-BUILTIN(F_AppSurfaceIsEnabled) { Value_SetReal(result, Scene_GetApplicationSurfaceEnabled() ? 1.0 : 0.0); }
-BUILTIN(F_AppGetPosition) {
-  int32_t left = 0, top = 0, right = 0, bottom = 0;
-  Display_CalcAppSurfaceRect(&left, &top, &right, &bottom);
-  const double items[4] = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(right - left),
-                           static_cast<double>(bottom - top)};
-  Value_Free(result);
-  *result = Value_Undefined();
-  for (int32_t i = 0; i < 4; ++i) Value_SetReal(Value_ElementForWrite(result, i), items[i]);
-}
 BUILTIN(F_PlayerRun) {
   const BuiltinArgs a(argc, args);
   if (a.Count() != 4) return Code_Error_Show("Incorrect arguments to player_run()", false);
   Shell_RunGame(a.TextOrNull(0), a.TextOrNull(1));
 }
 BUILTIN(F_PlayerRestarted) { Value_SetReal(result, Shell_Restarted() ? 1.0 : 0.0); }
-BUILTIN(F_PlayerLaunchArgs) {
-  const char* text = Core_State().launch.args;
-  Value_SetString(result, text != nullptr ? text : "");
-}
 
 // The runs of rows, in registration order, each under the Part of the module it belongs to.
 constexpr SBuiltinEntry kVirtualKeyRows[] = {
@@ -614,6 +504,24 @@ constexpr SConstant kConstants[] = {
 
 }  // namespace
 
+void Function_ShellSetText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+// The count and kind checks of the service rows; false (after the report) when they fail.
+bool Function_ShellCountIs(const BuiltinArgs& a, int32_t expected) {
+  if (a.Count() == expected) return true;
+  VM_RuntimeError("Illegal argument count");
+  return false;
+}
+bool Function_ShellAllOfKind(const BuiltinArgs& a, int32_t kind) {
+  for (int32_t i = 0; i < a.Count(); ++i) {
+    if (a.Kind(i) != kind) {
+      VM_RuntimeError("Illegal argument type");
+      return false;
+    }
+  }
+  return true;
+}
+bool Function_ShellChecked(const BuiltinArgs& a, int32_t count, int32_t kind) { return Function_ShellCountIs(a, count) && Function_ShellAllOfKind(a, kind); }
+
 void Qovo_RegisterFunctions() {
   Function_AchievementsStart();
   IAP_RegisterFunctions();
@@ -638,3 +546,15 @@ void Qovo_RegisterFunctions() {
 void Qovo_RegisterConstants() {
   for (const SConstant& c : kConstants) Code_Constant_AddReal(c.name, c.value);
 }
+
+// ---- Rows of the Windows 8 group (Function_Win8.cpp) ------------------------------------------------------
+
+BUILTIN(F_Win8Unsupported) {
+  DebugConsole.Output("Windows8 functionality not supported\n");
+  Value_SetReal(result, 0.0);
+}
+BUILTIN(F_PushLocalNotification) {
+  DebugConsole.Output("Push notification functionality not supported on this platform\n");
+  Value_SetReal(result, 0.0);
+}
+BUILTIN(F_PushNone) { Value_SetReal(result, -1.0); }

@@ -1,8 +1,12 @@
 // The text built-ins: font and alignment, measuring, and the twelve draw_text forms.
+#include <algorithm>
+
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Text/Text_Draw.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Action.h"
 
 namespace {
 
@@ -117,3 +121,34 @@ constexpr SBuiltinEntry kTextBuiltins[] = {
 }  // namespace
 
 void Text_RegisterFunctions() { Function_AddTable(kTextBuiltins); }
+
+// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
+
+// ---- Drawing -----------------------------------------------------------------------------------------
+
+BUILTIN(F_ActionDrawVariable) {
+  const BuiltinArgs a(argc, args);
+  float x, y;
+  Function_ActionPoint(a, 1, self, &x, &y);
+  const BuiltinText text = a.AnyAsText(0);
+  Text_Draw(x, y, text.get(), -1, -1);
+}
+BUILTIN(F_ActionDrawText) {
+  const BuiltinArgs a(argc, args);
+  float x, y;
+  Function_ActionPoint(a, 1, self, &x, &y);
+  const char* text = a.TextOrNull(0);
+  if (text != nullptr) Text_Draw(x, y, text, -1, -1);
+}
+BUILTIN(F_ActionDrawTextTransformed) {
+  const BuiltinArgs a(argc, args);
+  float x, y;
+  Function_ActionPoint(a, 1, self, &x, &y);
+  const char* text = a.TextOrNull(0);
+  if (text != nullptr) Text_DrawTransformed(x, y, text, -1, -1, a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single());
+}
+BUILTIN(F_ActionFont) {
+  const BuiltinArgs a(argc, args);
+  Text_SetFont(a.Raw(0).Round());
+  Text_SetHAlign(a.Raw(1).Round());
+}

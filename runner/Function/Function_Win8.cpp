@@ -1,23 +1,14 @@
 // The names of the tablet and push-notification services of other targets: registered so scripts
 // written for them compile and run here, where each call logs that it is not supported and answers
 // 0 (or -1 for the push queries). No argument is read.
-#include "runner/Code/Code_Value.h"
+// The table keeps the group's fixed order; a row whose work is another area's has its binding in that
+// area's file, declared in Function_Bindings.h.
 #include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_Bindings.h"
 
 namespace {
-
-BUILTIN(F_Win8Unsupported) {
-  DebugConsole.Output("Windows8 functionality not supported\n");
-  Value_SetReal(result, 0.0);
-}
-BUILTIN(F_PushLocalNotification) {
-  DebugConsole.Output("Push notification functionality not supported on this platform\n");
-  Value_SetReal(result, 0.0);
-}
-BUILTIN(F_PushNone) { Value_SetReal(result, -1.0); }
-
 constexpr SBuiltinEntry kWin8Builtins[] = {
     {"win8_livetile_tile_notification", F_Win8Unsupported, 4},
     {"win8_livetile_tile_clear", F_Win8Unsupported, 0},

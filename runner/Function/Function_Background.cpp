@@ -1,0 +1,90 @@
+// The background rows: queries, texture UVs, run-time creation (from the screen, a surface, a colour or
+// a gradient), alpha from another background, copies, saves and deletion.
+#include <algorithm>
+#include <cstdint>
+
+#include "runner/Background/Background_Main.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Graphics.h"
+#include "runner/Function/Function_Resource.h"
+#include "runner/Scene/Scene_Images.h"
+
+// ---- Rows of the texture group (Function_Graphics_Textures.cpp) -------------------------------------------
+
+BUILTIN(F_BackgroundGetUVs) {
+  const BuiltinArgs a(argc, args);
+  const int32_t background = a.Raw(0).Floor();
+  if (!Background_Exists(background)) {
+    VM_RuntimeError("Trying to get texture from non-existing background.");
+    return;
+  }
+  Function_ReturnUVs(result, Scene_BackgroundImage(background).entry);
+}
+
+// ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
+
+BUILTIN(F_BackgroundSetAlphaFromBackground) {
+  const BuiltinArgs a(argc, args);
+  CBackground* to = Background_Get(Function_ResourceIndex(a, 0));
+  const CBackground* from = Background_Get(Function_ResourceIndex(a, 1));
+  if (to != nullptr && from != nullptr) to->SetAlphaFromBackground(*from);
+}
+// Current form: x, y, w, h, remove-back, smooth; older: x, y, w, h, transparent, smooth, preload.
+BUILTIN(F_BackgroundCreateFromScreen) {
+  const BuiltinArgs a(argc, args);
+  const bool older = argc == 7;
+  const bool removeBack = a.Raw(4).FlagAboveHalf();
+  Value_SetReal(result, Background_CreateFromScreen(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(),
+                                                    a.Raw(3).Round(), removeBack, a.Raw(5).FlagAboveHalf(),
+                                                    older && a.Raw(6).FlagAboveHalf(), !older && !removeBack));
+}
+BUILTIN(F_BackgroundCreateFromSurface) {
+  const BuiltinArgs a(argc, args);
+  const bool removeBack = a.Raw(5).FlagAboveHalf();
+  Value_SetReal(result, Background_CreateFromSurface(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(),
+                                                     a.Raw(3).Round(), a.Raw(4).Round(), removeBack,
+                                                     a.Raw(6).FlagAboveHalf(), false, !removeBack));
+}
+// w, h, colour; an older form adds preload.
+BUILTIN(F_BackgroundCreateColour) {
+  const BuiltinArgs a(argc, args);
+  const bool preload = argc >= 4 ? a.Raw(3).FlagAboveHalf() : true;
+  Value_SetReal(result, Background_CreateColour(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(), preload));
+}
+BUILTIN(F_BackgroundCreateGradient) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Background_CreateGradient(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).ColourRound(),
+                                                  a.Raw(3).ColourRound(), a.Raw(4).Round(), true));
+}
+BUILTIN(F_BackgroundExists) {
+  Value_SetReal(result, Background_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
+BUILTIN(F_BackgroundName) { Value_SetString(result, Background_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_BackgroundDelete) {
+  const bool deleted = Background_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
+  if (!deleted) VM_RuntimeError("Trying to delete non-existing background.");
+  Value_SetReal(result, deleted ? 1.0 : 0.0);
+}
+
+BUILTIN(F_BackgroundDuplicate) {
+  const int32_t copy = Background_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
+  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing background.");
+  Value_SetReal(result, copy);
+}
+BUILTIN(F_BackgroundAssign) {
+  const BuiltinArgs a(argc, args);
+  if (!Background_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1))) VM_RuntimeError("Error assigning a background.");
+}
+BUILTIN(F_BackgroundSave) {
+  const BuiltinArgs a(argc, args);
+  const int32_t background = Function_ResourceIndex(a, 0);
+  const BuiltinText file = a.AnyAsText(1);
+  if (!Background_Exists(background)) return VM_RuntimeError("Trying to save non-existing background bitmap.");
+  if (file.get() == nullptr || file.get()[0] == '\0') {
+    return VM_RuntimeError("Trying to save background bitmap to empty image file name.");
+  }
+  Background_Save(background, file.get());
+}

@@ -1,0 +1,142 @@
+// The path rows: path resources, their points and transformations, path following and drawing, and
+// the planning grid's paths.
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Resource.h"
+#include "runner/Motion/Motion_Grid.h"
+#include "runner/Path/Path_Draw.h"
+#include "runner/Path/Path_Follow.h"
+#include "runner/Path/Path_Main.h"
+
+// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
+
+BUILTIN(F_ActionPath) {
+  const BuiltinArgs a(argc, args);
+  if (self != nullptr) {
+    Path_Start(self, a.Raw(0).Round(), a.Raw(1).Single(), 1.0f, 0.0f, !a.Raw(3).FlagFromHalf(),
+                       a.Raw(2).Round());
+  }
+}
+BUILTIN(F_ActionPathEnd) {
+  if (self != nullptr) Path_Start(self, -1, 0.0f, 1.0f, 0.0f, true, 0);
+}
+
+// ---- Rows of the primitive drawing group (Function_Graphics_Primitives.cpp) -------------------------------
+
+BUILTIN(F_DrawPath) {
+  const BuiltinArgs a(argc, args);
+  const int32_t index = a.Raw(0).Round();
+  const CPath* path = Path_Exists(index) ? Path_Get(index) : nullptr;
+  if (path == nullptr) {
+    VM_RuntimeError("Trying to drawn non-existing path.");
+    return;
+  }
+  Path_Draw(path, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).FlagFromHalf());
+}
+
+// ---- Rows of the game group (Function_Motion.cpp) ---------------------------------------------------------
+
+// ---- Paths -------------------------------------------------------------------------------------------
+
+BUILTIN(F_PathStart) {
+  const BuiltinArgs a(argc, args);
+  // Relative below 0.5 (not "not from 0.5": NaN is absolute).
+  if (self != nullptr) {
+    Path_Start(self, a.Checked(0).Round(), a.Checked(1).Single(), 1.0f, 0.0f,
+                       a.Checked(3).Real() < 0.5, a.Checked(2).Round());
+  }
+}
+BUILTIN(F_PathEnd) {
+  if (self != nullptr) Path_Start(self, -1, 0.0f, 1.0f, 0.0f, false, 0);
+}
+BUILTIN(F_GridPath) {
+  const BuiltinArgs a(argc, args);
+  CPath* path = Path_Get(a.Checked(1).Round());
+  if (path == nullptr) {
+    Code_Error_Report("Trying to assign to a non-existing path.", false);
+    Function_ReturnBool(result, false);
+    return;
+  }
+  Function_ReturnBool(result, MotionGrid_Path(a.Checked(0).Round(), path, a.Checked(2).Real(), a.Checked(3).Real(),
+                                     a.Checked(4).Real(), a.Checked(5).Real(), a.Checked(6).FlagFromHalf()));
+}
+
+// ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
+
+BUILTIN(F_PathExists) { Value_SetReal(result, Path_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_PathName) { Value_SetString(result, Path_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_PathSetKind) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->SetKind(a.Raw(1).Round());
+}
+BUILTIN(F_PathSetClosed) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->SetClosed(a.Raw(1).FlagFromHalf());
+}
+BUILTIN(F_PathSetPrecision) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->SetPrecision(a.Raw(1).Round());
+}
+BUILTIN(F_PathAdd) { Value_SetReal(result, Path_Add()); }
+BUILTIN(F_PathDuplicate) {
+  const int32_t copy = Path_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
+  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing path.");
+  Value_SetReal(result, copy);
+}
+BUILTIN(F_PathAssign) {
+  const BuiltinArgs a(argc, args);
+  const int32_t to = Function_ResourceIndex(a, 0), from = Function_ResourceIndex(a, 1);
+  if (to == from && Path_Exists(to)) {
+    Path_Assign(to, from);  // reports the self-assignment itself
+  } else if (!Path_Assign(to, from)) {
+    VM_RuntimeError("Error assigning a path.");
+  }
+}
+BUILTIN(F_PathAppend) {
+  const BuiltinArgs a(argc, args);
+  CPath* to = Path_Get(Function_ResourceIndex(a, 0));
+  const CPath* from = Path_Get(Function_ResourceIndex(a, 1));
+  if (to == nullptr) return VM_RuntimeError("Appending to non-existing path.");
+  if (from == nullptr) return VM_RuntimeError("Appending a non-existing path.");
+  to->Append(from);
+}
+BUILTIN(F_PathDelete) {
+  const bool deleted = Path_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
+  if (!deleted) VM_RuntimeError("Trying to delete non-existing path.");
+  Value_SetReal(result, deleted ? 1.0 : 0.0);
+}
+BUILTIN(F_PathAddPoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->AddPoint(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single());
+}
+BUILTIN(F_PathInsertPoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->InsertPoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
+}
+BUILTIN(F_PathChangePoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->ChangePoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
+}
+BUILTIN(F_PathDeletePoint) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->DeletePoint(a.Raw(1).Round());
+}
+BUILTIN(F_PathRotate) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->Rotate(a.Raw(1).Single());
+}
+BUILTIN(F_PathRescale) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->Rescale(a.Raw(1).Single(), a.Raw(2).Single());
+}
+BUILTIN(F_PathShift) {
+  const BuiltinArgs a(argc, args);
+  if (CPath* p = Function_PathArg(a)) p->Shift(a.Raw(1).Single(), a.Raw(2).Single());
+}

@@ -1,0 +1,272 @@
+// The room rows: instances created, changed and destroyed, activation, room changes and the moves the
+// room commands make, stored rooms and their tiles, and the actions over them.
+#include <algorithm>
+#include <cstdint>
+
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Action.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Motion.h"
+#include "runner/Function/Function_Resource.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Room/Room_Activation.h"
+#include "runner/Room/Room_Commands.h"
+#include "runner/Room/Room_InstanceCommands.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_Moves.h"
+#include "runner/Run/Run_Actions.h"
+
+// ---- Rows of the action group (Function_Action.cpp) -------------------------------------------------------
+
+BUILTIN(F_ActionMovePoint) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  float x, y;
+  Function_ActionPoint(a, 0, self, &x, &y);
+  Command_MoveTowardsPoint(self, x, y, a.Raw(2).Single());
+}
+BUILTIN(F_ActionSnap) {
+  const BuiltinArgs a(argc, args);
+  if (self != nullptr) Command_MoveSnap(self, a.Raw(0).Single(), a.Raw(1).Single());
+}
+BUILTIN(F_ActionWrap) {
+  const int32_t d = BuiltinArgs(argc, args).Raw(0).Round();
+  if (self != nullptr) Command_MoveWrap(self, d == 0 || d == 2, d == 1 || d == 2);
+}
+
+// ---- Instances and sprites ---------------------------------------------------------------------------
+
+BUILTIN(F_ActionKillObject) {
+  Command_InstanceDestroy(self);
+  Value_SetReal(result, 0.0);
+}
+BUILTIN(F_ActionChangeObject) {
+  const BuiltinArgs a(argc, args);
+  Command_InstanceChange(self, a.Raw(0).Trunc(), a.Raw(1).FlagSingle());
+}
+BUILTIN(F_ActionKillPosition) {
+  const BuiltinArgs a(argc, args);
+  float x, y;
+  Function_ActionPoint(a, 0, self, &x, &y);
+  Command_PositionDestroy(x, y);
+}
+BUILTIN(F_ActionSetSprite) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  Command_InstanceSetSprite(self, a.Raw(0).Round());
+  const float scale = a.Raw(1).Single();
+  if (scale > 0) {
+    self->SetImageXScale(scale);
+    self->SetImageYScale(scale);
+  }
+}
+BUILTIN(F_ActionSpriteSet) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  Command_InstanceSetSprite(self, a.Raw(0).Round());
+  if (a.Raw(1).Real() >= 0) self->image_index = a.Raw(1).Single();
+  self->image_speed = a.Raw(2).Single();
+}
+
+// ---- Rooms, alarms, time lines and timing ------------------------------------------------------------
+
+BUILTIN(F_ActionAnotherRoom) { Command_RoomGoto(BuiltinArgs(argc, args).Raw(0).Round()); }
+BUILTIN(F_ActionCurrentRoom) { Command_RoomRestart(); }
+BUILTIN(F_ActionPreviousRoom) { Command_RoomGotoPrevious(); }
+BUILTIN(F_ActionNextRoom) { Command_RoomGotoNext(); }
+BUILTIN(F_ActionIfPreviousRoom) { Function_ReturnBool(result, Room_CurrentIndex() != Room_First()); }
+BUILTIN(F_ActionIfNextRoom) { Function_ReturnBool(result, Room_CurrentIndex() != Room_Last()); }
+BUILTIN(F_ActionIfNumber) {
+  const BuiltinArgs a(argc, args);
+  const int32_t n = Room_InstanceCount(self, other, a.Raw(0).Round());
+  Function_ReturnBool(result, Action_Compare(n - a.Raw(1).Real(), a.Raw(2).Round() == 1 || a.Raw(2).Round() == 2 ? a.Raw(2).Round() : 0));
+}
+
+// ---- Rows of the game group (Function_Motion.cpp) ---------------------------------------------------------
+
+// ---- Instances ---------------------------------------------------------------------------------------
+
+BUILTIN(F_InstanceCreate) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (a.IsString(0) || a.IsString(1) || a.IsString(2)) {
+    Code_Error_Report("instance_create( ) error: Illegal type", false);
+    return;
+  }
+  const CInstance* made = Command_InstanceCreate(a.Checked(2).Trunc(), a.Checked(0).Single(), a.Checked(1).Single());
+  if (made != nullptr) Value_SetReal(result, made->id);
+}
+BUILTIN(F_InstanceCopy) {
+  const BuiltinArgs a(argc, args);
+  if (self == nullptr) return;
+  const CInstance* made = Command_InstanceCopy(self, a.Checked(0).FlagFromHalf());
+  if (made != nullptr) Value_SetReal(result, made->id);
+}
+BUILTIN(F_InstanceChange) {
+  const BuiltinArgs a(argc, args);
+  Command_InstanceChange(self, a.Checked(0).Trunc(), a.Checked(1).FlagFromHalf());
+}
+BUILTIN(F_InstanceDestroy) { Command_InstanceDestroy(self); }
+BUILTIN(F_InstanceSprite) {
+  const BuiltinArgs a(argc, args);
+  if (self != nullptr) Command_InstanceSetSprite(self, a.Checked(0).Trunc());
+}
+BUILTIN(F_InstanceExists) {
+  const BuiltinArgs a(argc, args);
+  Function_ReturnBool(result, Instance_Exists(self, other, a.Checked(0).Trunc()));
+}
+BUILTIN(F_InstanceFind) {
+  const BuiltinArgs a(argc, args);
+  Function_ReturnInstance(result, Room_InstanceFind(a.Checked(0).Trunc(), a.Checked(1).Trunc()));
+}
+BUILTIN(F_InstanceDeactivateAll) {
+  const BuiltinArgs a(argc, args);
+  Room_DeactivateAll(self, a.Checked(0).FlagFromHalf());
+}
+BUILTIN(F_InstanceDeactivateObject) {
+  const BuiltinArgs a(argc, args);
+  Room_DeactivateObject(self, other, a.Checked(0).Round());
+}
+BUILTIN(F_InstanceDeactivateRegion) {
+  const BuiltinArgs a(argc, args);
+  Room_DeactivateRegion(self, a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
+                           a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf());
+}
+BUILTIN(F_InstanceActivateAll) { Room_ActivateAll(); }
+BUILTIN(F_InstanceActivateObject) {
+  const BuiltinArgs a(argc, args);
+  Room_ActivateObject(self, other, a.Checked(0).Round());
+}
+BUILTIN(F_InstanceActivateRegion) {
+  const BuiltinArgs a(argc, args);
+  Room_ActivateRegion(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
+                         a.Checked(4).FlagFromHalf());
+}
+
+// ---- Rooms and the game ------------------------------------------------------------------------------
+
+BUILTIN(F_RoomGoto) {
+  const BuiltinArgs a(argc, args);
+  Command_RoomGoto(a.Checked(0).Round());
+}
+BUILTIN(F_RoomGotoPrevious) { Command_RoomGotoPrevious(); }
+BUILTIN(F_RoomGotoNext) { Command_RoomGotoNext(); }
+BUILTIN(F_RoomPrevious) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Room_PreviousOf(a.Checked(0).Round()));
+}
+BUILTIN(F_RoomNext) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Room_NextOf(a.Checked(0).Round()));
+}
+BUILTIN(F_RoomRestart) { Command_RoomRestart(); }
+
+// ---- Movement ----------------------------------------------------------------------------------------
+
+BUILTIN(F_MoveRandom) {
+  const BuiltinArgs a(argc, args);
+  Room_MoveRandom(self, a.Checked(0).Round(), a.Checked(1).Round());
+}
+BUILTIN(F_PlaceSnapped) {
+  const BuiltinArgs a(argc, args);
+  Function_ReturnBool(result, Room_PlaceSnapped(self, a.Checked(0).Real(), a.Checked(1).Real()));
+}
+BUILTIN(F_MoveSnap) {
+  const BuiltinArgs a(argc, args);
+  if (self != nullptr) Command_MoveSnap(self, a.Checked(0).Single(), a.Checked(1).Single());
+}
+BUILTIN(F_MoveTowardsPoint) {
+  const BuiltinArgs a(argc, args);
+  if (self != nullptr) Command_MoveTowardsPoint(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single());
+}
+BUILTIN(F_MoveWrap) {
+  const BuiltinArgs a(argc, args);
+  Room_MoveWrapMargin(self, a.Checked(0).FlagFromHalf(), a.Checked(1).FlagFromHalf(), a.Checked(2).Single());
+}
+BUILTIN(F_DistanceToPoint) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Room_DistanceToPoint(self, a.Checked(0).Real(), a.Checked(1).Real()));
+}
+BUILTIN(F_DistanceToObject) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Room_DistanceToObject(self, other, a.Checked(0).Trunc()));
+}
+BUILTIN(F_InstanceNumber) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Room_InstanceCount(self, other, a.Checked(0).Round()));
+}
+BUILTIN(F_PositionDestroy) {
+  const BuiltinArgs a(argc, args);
+  Command_PositionDestroy(a.Checked(0).Single(), a.Checked(1).Single());
+}
+BUILTIN(F_PositionChange) {
+  const BuiltinArgs a(argc, args);
+  Command_PositionChange(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc(),
+                         a.Checked(3).FlagFromHalf());
+}
+
+// ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
+
+BUILTIN(F_RoomExists) { Value_SetReal(result, Room_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_RoomName) { Value_SetString(result, Room_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_RoomSetCaption) {
+  const BuiltinArgs a(argc, args);
+  const BuiltinText text = a.AnyAsText(1);
+  if (CRoom* r = Function_RoomArg(a)) r->SetCaption(text.get());
+}
+BUILTIN(F_RoomSetCode) {
+  const BuiltinArgs a(argc, args);
+  const BuiltinText text = a.AnyAsText(1);
+  if (CRoom* r = Function_RoomArg(a)) r->SetCode(text.get());
+}
+BUILTIN(F_RoomSetBackgroundColour) {
+  const BuiltinArgs a(argc, args);
+  CRoom* r = Function_RoomArg(a);
+  if (r == nullptr) return;
+  r->colour = a.Raw(1).ColourRound();
+  r->showColour = a.Raw(2).FlagFromHalf() ? 1 : 0;
+}
+BUILTIN(F_RoomSetBackground) {
+  const BuiltinArgs a(argc, args);
+  if (CRoom* r = Function_RoomArg(a)) {
+    r->SetBackgroundLayer(a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).FlagFromHalf(), a.Raw(4).Round(),
+                          a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).FlagFromHalf(), a.Raw(8).FlagFromHalf(),
+                          a.Raw(9).Single(), a.Raw(10).Single(), a.Raw(11).Single());
+  }
+}
+BUILTIN(F_RoomSetView) {
+  const BuiltinArgs a(argc, args);
+  if (CRoom* r = Function_RoomArg(a)) {
+    r->SetView(a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).Round(), a.Raw(4).Round(), a.Raw(5).Round(),
+               a.Raw(6).Round(), a.Raw(7).Round(), a.Raw(8).Round(), a.Raw(9).Round(), a.Raw(10).Round(),
+               a.Raw(11).Round(), a.Raw(12).Round(), a.Raw(13).Round(), a.Raw(14).Round(), a.Raw(15).Round());
+  }
+}
+BUILTIN(F_RoomAdd) { Value_SetReal(result, Room_Add()); }
+BUILTIN(F_RoomDuplicate) {
+  const int32_t copy = Room_Duplicate(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
+  // -1, not 0, after a refusal: 0 names another room.
+  if (copy < 0) VM_RuntimeError("Trying to duplicate non-existing room.");
+  Value_SetReal(result, copy);
+}
+BUILTIN(F_RoomAssign) {
+  const BuiltinArgs a(argc, args);
+  if (!Room_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1))) VM_RuntimeError("Error assigning a room.");
+}
+// Room and object indices are truncated; x and y are reals.
+BUILTIN(F_RoomInstanceAdd) {
+  const BuiltinArgs a(argc, args);
+  CRoom* r = Room_Get(a.Raw(0).Trunc());
+  Value_SetReal(result, r != nullptr ? r->AddInstanceDef(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Trunc()) : -1.0);
+}
+BUILTIN(F_RoomTileAddExt) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Function_AddTileDef(a, a.Raw(9).Single(), a.Raw(10).Single(), Room_TileColourFromAlpha(a.Raw(11).Real())));
+}
+BUILTIN(F_RoomTileClear) {
+  if (CRoom* r = Function_RoomArg(BuiltinArgs(argc, args))) r->ClearTileDefs();
+}

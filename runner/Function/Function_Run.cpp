@@ -1,0 +1,149 @@
+// The rows whose work is the frame loop's asynchronous side: saved games, buffers saved and loaded in
+// the background, and sprites and backgrounds fetched from addresses.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "runner/Background/Background_Main.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Buffer.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Run/Run_BufferAsync.h"
+#include "runner/Run/Run_ImageRequest.h"
+#include "runner/Run/Run_SaveLoad.h"
+#include "runner/Sprite/Sprite_Main.h"
+
+// ---- Rows of the buffer group (Function_Buffer.cpp) -------------------------------------------------------
+
+BUILTIN(F_BufferSaveAsync) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (!Function_BufferValid(a, "rsrr", "buffer_save_async: ")) return;
+  Value_SetReal(result, Run_BufferAsyncSave(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3)));
+}
+
+BUILTIN(F_BufferLoadAsync) {
+  Value_SetReal(result, -1.0);
+  const BuiltinArgs a(argc, args);
+  if (!Function_BufferValid(a, "rsrr", "buffer_load_async: ")) return;
+  Value_SetReal(result, Run_BufferAsyncLoad(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3)));
+}
+
+BUILTIN(F_BufferAsyncGroupBegin) {
+  const BuiltinArgs a(argc, args);
+  Run_BufferAsyncGroupBegin(a.TextOrNull(0));
+}
+
+BUILTIN(F_BufferAsyncGroupEnd) { Value_SetReal(result, Run_BufferAsyncGroupEnd()); }
+
+BUILTIN(F_BufferAsyncGroupOption) {
+  Value_SetReal(result, 0.0);
+  const BuiltinArgs a(argc, args);
+  if (a.IsString(0) && a.Has(1)) Value_SetReal(result, Run_BufferAsyncGroupOption(a[0].str, &a[1]));
+}
+
+// ---- Rows of the game group (Function_Motion.cpp) ---------------------------------------------------------
+
+BUILTIN(F_GameSave) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (argc == 1 && a.IsString(0)) Game_Save(a.TextOrNull(0));
+}
+BUILTIN(F_GameLoad) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (argc == 1 && a.IsString(0)) Game_RequestLoad(a.TextOrNull(0));
+}
+BUILTIN(F_GameSaveBuffer) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (argc == 1 && a.IsReal(0)) Game_SaveBuffer(Buffer_Find(a.Raw(0).Round()));
+}
+BUILTIN(F_GameLoadBuffer) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, -1.0);
+  if (argc == 1 && a.IsReal(0)) Game_LoadBuffer(Buffer_Find(a.Raw(0).Round()));
+}
+
+// ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
+
+// Current form: file, frames, remove-back, smooth, xorig, yorig; older: file, frames, precise,
+// transparent, smooth, preload, xorig, yorig.
+BUILTIN(F_SpriteAdd) {
+  const BuiltinArgs a(argc, args);
+  SSpriteLoadOptions o;
+  o.frames = a.Raw(1).Round();
+  if (argc == 8) {
+    o.precise = a.Raw(2).FlagFromHalf();
+    o.removeBackground = a.Raw(3).FlagFromHalf();
+    o.smooth = a.Raw(4).FlagAboveHalf();
+    o.preload = a.Raw(5).FlagAboveHalf();
+    o.xOrigin = a.Raw(6).Round();
+    o.yOrigin = a.Raw(7).Round();
+  } else {
+    o.removeBackground = a.Raw(2).FlagFromHalf();
+    o.smooth = a.Raw(3).FlagAboveHalf();
+    o.xOrigin = a.Raw(4).Round();
+    o.yOrigin = a.Raw(5).Round();
+  }
+  Value_SetReal(result, Run_ImageRequestAddSprite(a.TextOrNull(0), o));
+}
+
+BUILTIN(F_SpriteReplace) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  const int32_t sprite = a.Raw(0).Round();
+  if (!Sprite_Exists(sprite)) return VM_RuntimeError("Trying to replace non-existing sprite.");
+  if (argc != 7 && argc != 9) return VM_RuntimeError("sprite_replace: illegal argument count");
+  for (int32_t i = 0; i < argc; ++i) {
+    if (i == 1 ? !a.IsString(i) : !a.IsReal(i)) return VM_RuntimeError("sprite_replace: illegal argument type");
+  }
+  SSpriteLoadOptions o;
+  o.frames = a.Raw(2).Round();
+  if (argc == 9) {
+    o.precise = a.Raw(3).FlagFromHalf();
+    o.removeBackground = a.Raw(4).FlagFromHalf();
+    o.smooth = a.Raw(5).FlagAboveHalf();
+    o.preload = a.Raw(6).FlagAboveHalf();
+    o.xOrigin = a.Raw(7).Round();
+    o.yOrigin = a.Raw(8).Round();
+  } else {
+    o.precise = true;
+    o.removeBackground = a.Raw(3).FlagAboveHalf();
+    o.smooth = a.Raw(4).FlagAboveHalf();
+    o.preload = true;
+    o.xOrigin = a.Raw(5).Round();
+    o.yOrigin = a.Raw(6).Round();
+  }
+  const bool done = Run_ImageRequestReplaceSprite(sprite, a.TextOrNull(1), o);
+  Room_MarkInstancesOfSprite(sprite);
+  Value_SetReal(result, done ? 1.0 : 0.0);
+}
+
+// Added backgrounds are not preloaded (as sprite_add's sprites are not).
+BUILTIN(F_BackgroundAdd) {
+  const BuiltinArgs a(argc, args);
+  SBackgroundLoadOptions o;
+  o.removeBackground = a.Raw(1).FlagFromHalf();
+  o.smooth = a.Raw(2).FlagFromHalf();
+  o.preload = false;
+  Value_SetReal(result, Run_ImageRequestAddBackground(a.TextOrNull(0), o));
+}
+
+BUILTIN(F_BackgroundReplace) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, 0.0);
+  const int32_t background = a.Raw(0).Round();
+  if (!Background_Exists(background)) return VM_RuntimeError("Trying to replace non-existing background.");
+  const bool preload = argc >= 5 ? a.Raw(4).FlagAboveHalf() : true;
+  SBackgroundLoadOptions o;
+  o.removeBackground = a.Raw(2).FlagFromHalf();
+  o.smooth = a.Raw(3).FlagFromHalf();
+  o.preload = preload;
+  Value_SetReal(result, Run_ImageRequestReplaceBackground(background, a.TextOrNull(1), o) ? 1.0 : 0.0);
+}

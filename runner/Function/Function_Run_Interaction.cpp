@@ -1,0 +1,281 @@
+// The interaction rows whose work is the dialogs' and splashes': messages, questions, inputs, the
+// high-score table, splash screens and the file-name dialogs.
+#include <iterator>
+#include <string>
+
+#include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Builtin.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Run/Run_Interaction.h"
+#include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_State.h"
+
+// ---- Rows of the interaction group (Function_Interaction.cpp) ---------------------------------------------
+
+namespace {
+
+bool Flag(const BuiltinArgs& a, int32_t i) { return a.Checked(i).Round() > 0; }
+std::string TextOf(const BuiltinArgs& a, int32_t i) {
+  const char* t = a.TextOrNull(i);
+  return t != nullptr ? t : "";
+}
+
+void ShowVideo(const BuiltinArgs& a) {
+  if (!Splash_ShowVideo(a.TextOrNull(0), Flag(a, 1))) {
+    Code_Error_Report("Video file not found (or name too long).", false);
+  }
+  IO_Clear();
+}
+void ShowImage(const BuiltinArgs& a, int32_t delayArg) {
+  if (!Splash_ShowImage(a.TextOrNull(0), a.Checked(delayArg).Round())) {
+    Code_Error_Report("Image file not found.", false);
+  }
+  IO_Clear();
+}
+void ShowText(const BuiltinArgs& a, int32_t delayArg) {
+  if (!Splash_ShowText(a.TextOrNull(0), a.Checked(delayArg).Round())) Code_Error_Report("Text file not found.", false);
+  IO_Clear();
+}
+void SetFullFlags(const BuiltinArgs& a) {
+  Splash_Settings().fullscreen = Flag(a, 1);
+  Splash_Settings().mainWindow = !Splash_Settings().fullscreen;
+}
+
+// ---- Dialogs -----------------------------------------------------------------------------------------
+
+// The message of show_message and its asynchronous form; false for a string without text.
+bool MessageText(const BuiltinArgs& a, std::string* text) {
+  if (a.IsString(0)) {
+    const char* t = a.TextOrNull(0);
+    if (t == nullptr || t[0] == '\0') return false;
+    *text = Run_InteractionHashToNewline(t);
+    return true;
+  }
+  *text = Run_InteractionNumberText(a.Checked(0).Real());
+  return true;
+}
+std::string PromptText(const BuiltinArgs& a, int32_t i) {
+  return a.IsString(i) ? Run_InteractionHashToNewline(a.TextOrNull(i)) : Run_InteractionNumberText(a.Checked(i).Real());
+}
+// The default of get_integer and the asynchronous inputs: a real as "%d" of it rounded; false for a
+// string without text.
+bool WholeDefault(const BuiltinArgs& a, std::string* text) {
+  if (a.IsString(1)) {
+    *text = TextOf(a, 1);
+    if (text->empty()) return false;
+    *text = Run_InteractionHashToNewline(text->c_str());
+    return true;
+  }
+  *text = Run_InteractionNumberText(static_cast<double>(a.Checked(1).Round()));
+  return true;
+}
+
+constexpr char kShowInfo[] = "show_info(str) not supported\n";
+constexpr char kLoadInfo[] = "load_info(str) not supported\n";
+
+}  // namespace
+
+// ---- Splash ------------------------------------------------------------------------------------------
+
+BUILTIN(F_SplashSetCaption) {
+  const BuiltinArgs a(argc, args);
+  SSplashSettings& s = Splash_Settings();
+  const char* text = a.TextOrNull(0);
+  s.hasCaption = text != nullptr && text[0] != '\0';
+  s.caption = s.hasCaption ? text : "";
+}
+BUILTIN(F_SplashSetFullscreen) { Splash_Settings().fullscreen = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetBorder) { Splash_Settings().border = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetSize) {
+  const BuiltinArgs a(argc, args);
+  Splash_Settings().width = a.Checked(0).Round();
+  Splash_Settings().height = a.Checked(1).Round();
+}
+BUILTIN(F_SplashSetAdapt) { Splash_Settings().adapt = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetTop) { Splash_Settings().top = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetColor) { Splash_Settings().colour = BuiltinArgs(argc, args).Checked(0).Round(); }
+BUILTIN(F_SplashSetMain) { Splash_Settings().mainWindow = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetScale) { Splash_Settings().scale = BuiltinArgs(argc, args).Checked(0).Real(); }
+BUILTIN(F_SplashSetCursor) { Splash_Settings().cursor = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetInterrupt) { Splash_Settings().interrupt = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetStopKey) { Splash_Settings().stopKey = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetStopMouse) { Splash_Settings().stopMouse = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashShowVideo) { ShowVideo(BuiltinArgs(argc, args)); }
+BUILTIN(F_SplashShowImage) { ShowImage(BuiltinArgs(argc, args), 1); }
+BUILTIN(F_SplashShowText) { ShowText(BuiltinArgs(argc, args), 1); }
+BUILTIN(F_ShowImage) {
+  const BuiltinArgs a(argc, args);
+  SetFullFlags(a);
+  ShowImage(a, 2);
+}
+BUILTIN(F_ShowVideo) {
+  const BuiltinArgs a(argc, args);
+  SetFullFlags(a);
+  if (!Splash_ShowVideo(a.TextOrNull(0), Flag(a, 2))) {
+    Code_Error_Report("Video file not found (or name too long).", false);
+  }
+  IO_Clear();
+}
+BUILTIN(F_ShowText) {
+  const BuiltinArgs a(argc, args);
+  SetFullFlags(a);
+  Splash_Settings().colour = a.Checked(2).Round();
+  ShowText(a, 3);
+}
+
+BUILTIN(F_ShowMessage) {
+  const BuiltinArgs a(argc, args);
+  std::string text;
+  if (MessageText(a, &text)) Run_DialogShowMessage(text.c_str());
+  Value_SetReal(result, 1.0);
+}
+BUILTIN(F_ShowMessageAsync) {
+  const BuiltinArgs a(argc, args);
+  std::string text;
+  if (!MessageText(a, &text)) return Value_SetReal(result, 1.0);
+  Value_SetReal(result, Run_DialogQueue(DIALOG_MESSAGE, text.c_str(), ""));
+  IO_Clear();
+}
+BUILTIN(F_ShowQuestion) {
+  const BuiltinArgs a(argc, args);
+  Function_ReturnBool(result, Run_DialogShowQuestion(PromptText(a, 0).c_str()));
+}
+BUILTIN(F_ShowQuestionAsync) {
+  const BuiltinArgs a(argc, args);
+  Value_SetReal(result, Run_DialogQueue(DIALOG_QUESTION, PromptText(a, 0).c_str(), ""));
+  IO_Clear();
+}
+BUILTIN(F_ShowError) {
+  const BuiltinArgs a(argc, args);
+  Code_Error_Report(TextOf(a, 0).c_str(), a.Checked(1).FlagFromHalf());
+}
+BUILTIN(F_GetString) {
+  const BuiltinArgs a(argc, args);
+  std::string defaultText;
+  if (a.IsString(1)) {
+    defaultText = TextOf(a, 1);
+    if (defaultText.empty()) return Value_SetString(result, nullptr);
+    defaultText = Run_InteractionHashToNewline(defaultText.c_str());
+  } else {
+    defaultText = Base_FormatString("%.2f", a.Checked(1).Real());
+  }
+  std::string typed;
+  if (Run_DialogGetString(PromptText(a, 0).c_str(), defaultText.c_str(), &typed)) {
+    Value_SetString(result, typed.c_str());
+  } else {
+    Value_SetString(result, nullptr);
+  }
+}
+BUILTIN(F_GetInteger) {
+  const BuiltinArgs a(argc, args);
+  std::string defaultText;
+  if (!WholeDefault(a, &defaultText)) return Value_SetReal(result, 0.0);
+  const double cancelValue = a.IsString(1) ? 0.0 : a.Checked(1).Round();
+  Value_SetReal(result, Run_DialogGetInteger(PromptText(a, 0).c_str(), defaultText.c_str(), cancelValue));
+}
+// An empty default opens the dialog empty: the game's login asks with one, and dropping the dialog
+// would leave that login with nothing to answer.
+BUILTIN(F_GetStringAsync) {
+  const BuiltinArgs a(argc, args);
+  std::string defaultText;
+  WholeDefault(a, &defaultText);
+  Value_SetReal(result, Run_DialogQueue(DIALOG_INPUT, PromptText(a, 0).c_str(), defaultText.c_str()));
+}
+BUILTIN(F_GetLoginAsync) {
+  const BuiltinArgs a(argc, args);
+  if (argc != 2 || !a.IsString(0) || !a.IsString(1)) return;
+  Value_SetReal(result, Run_DialogQueue(DIALOG_LOGIN, "", TextOf(a, 0).c_str(), TextOf(a, 1).c_str()));
+}
+
+// ---- High scores -------------------------------------------------------------------------------------
+
+BUILTIN(F_HighscoreShow) {
+  Score_Show();
+  IO_Clear();
+}
+BUILTIN(F_HighscoreSetBackground) { Run_HighscoreSettings().background = BuiltinArgs(argc, args).Checked(0).Round(); }
+BUILTIN(F_HighscoreSetBorder) { Run_HighscoreSettings().border = BuiltinArgs(argc, args).Checked(0).FlagFromHalf(); }
+BUILTIN(F_HighscoreSetFont) {
+  const BuiltinArgs a(argc, args);
+  const std::string name = TextOf(a, 0);
+  if (name.empty()) return;
+  Run_HighscoreSettings().fontName = name;
+  Run_HighscoreSettings().fontSize = a.Checked(1).Round();
+  Run_InteractionUnsupported("Function F_HighscoreSetFont has no implementation.\n\n");
+}
+BUILTIN(F_HighscoreSetStrings) {
+  const BuiltinArgs a(argc, args);
+  Run_HighscoreSettings().caption = TextOf(a, 0);
+  Score_SetEmptyName(TextOf(a, 1).c_str());
+  Run_HighscoreSettings().closeHint = TextOf(a, 2);
+}
+BUILTIN(F_HighscoreSetColors) {
+  const BuiltinArgs a(argc, args);
+  SHighscoreSettings& s = Run_HighscoreSettings();
+  s.backColour = static_cast<uint32_t>(a.Checked(0).Round());
+  s.newColour = static_cast<uint32_t>(a.Checked(1).Round());
+  s.otherColour = static_cast<uint32_t>(a.Checked(2).Round());
+}
+BUILTIN(F_HighscoreShowExt) {
+  const BuiltinArgs a(argc, args);
+  SHighscoreSettings& s = Run_HighscoreSettings();
+  s.background = a.Checked(1).Round();
+  s.border = a.Checked(2).FlagFromHalf();
+  s.newColour = static_cast<uint32_t>(a.Checked(3).Round());
+  s.otherColour = static_cast<uint32_t>(a.Checked(4).Round());
+  s.fontName = TextOf(a, 5);
+  s.fontSize = a.Checked(6).Round();
+  Score_Show();
+  IO_Clear();
+}
+BUILTIN(F_HighscoreClear) { Score_Clear(); }
+BUILTIN(F_HighscoreAdd) {
+  const BuiltinArgs a(argc, args);
+  Score_Add(TextOf(a, 0).c_str(), a.Checked(1).Round());
+}
+BUILTIN(F_HighscoreAddCurrent) {
+  Score_Add("DEFAULT", Run_State().game.runScore);
+  IO_Clear();
+}
+BUILTIN(F_HighscoreValue) { Value_SetReal(result, Score_GetValue(BuiltinArgs(argc, args).Checked(0).Round())); }
+BUILTIN(F_HighscoreName) {
+  const char* name = Score_GetName(BuiltinArgs(argc, args).Checked(0).Round());
+  Value_SetString(result, name);
+}
+BUILTIN(F_DrawHighscore) {
+  const BuiltinArgs a(argc, args);
+  Run_HighscoreDraw(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real());
+}
+
+BUILTIN(F_ShowInfo) {
+  Run_InteractionUnsupported(kShowInfo);
+  IO_Clear();
+}
+BUILTIN(F_LoadInfo) {
+  Run_InteractionUnsupported(kLoadInfo);
+  Value_SetReal(result, 0.0);
+}
+BUILTIN(F_FileNameDialog) {
+  Run_DialogFileNameUnavailable();
+  Value_SetString(result, nullptr);
+}
+BUILTIN(F_KeyboardSetNumlock) { Run_InputSetNumLock(BuiltinArgs(argc, args).Checked(0).FlagFromHalf()); }
+
+BUILTIN(F_KeyboardClear) {
+  const BuiltinArgs a(argc, args);
+  Core_PumpMessages();
+  IO_ClearKey(a.Checked(0).Round());
+}
+BUILTIN(F_IoClear) {
+  Core_PumpMessages();
+  IO_Clear();
+}
+BUILTIN(F_DeviceMouseDbclickEnable) {
+  const BuiltinArgs a(argc, args);
+  if (argc == 1 && a.IsReal(0)) Run_InputSetDoubleClick(a.Raw(0).FlagAboveHalf());
+}
+BUILTIN(F_Nothing) {}
