@@ -275,7 +275,11 @@ void Code_Error_Show(const char* text, bool abort) {
   }
   ReplaceBlock(s.errorLast, text, std::strlen(text));
   if (s.errorHooks.reported != nullptr) s.errorHooks.reported(text);
-  OutputConsole.Output("ERROR!!! :: %s\n", text);
+  if (s.errorHooks.logged != nullptr) {
+    s.errorHooks.logged(text, abort);
+  } else {
+    OutputConsole.Output("ERROR!!! :: %s\n", text);
+  }
   s.errorOccurred = true;
 
   if (abort) {

@@ -35,6 +35,9 @@ struct SErrorReportHooks {
   // Called once a report has been shown (or only logged): the rest of the runner drops held input
   // and tells a connected debugger.
   void (*reported)(const char* text) = nullptr;
+  // Takes the report in place of the output console's "ERROR!!! :: " line: a tool whose standard
+  // output belongs to the script. `fatal` says the run is ending.
+  void (*logged)(const char* text, bool fatal) = nullptr;
 };
 // Installs the hooks (copied) and returns the ones in force before.
 SErrorReportHooks Code_Error_SetHooks(const SErrorReportHooks& hooks);

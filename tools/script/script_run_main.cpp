@@ -6,10 +6,12 @@
 //   corvalen_script [-oldexec] [-trace] [-steps N] file.cvl [name=path ...]
 //
 // Each name=path compiles another file as the script `name` first, in the order given, so the program
-// and the scripts after it can call it. A compile or run-time error prints its text on standard error
-// and ends the program with status 1 (the run stops at its first error); otherwise the status is 0.
-// Nothing ever opens a message box. A run is bounded by a step budget (kDefaultSteps; "-steps 0" lifts
-// it). The program file's folder is the bundle files are read from, and there is no save area.
+// and the scripts after it can call it. A compile or run-time error, or a fatal error report (such as
+// show_error's with abort), prints its text on standard error and ends the program with status 1 (the
+// run stops at its first error); otherwise the status is 0. A report that is not fatal goes to standard
+// error too and the run goes on. Nothing ever opens a message box. A run is bounded by a step budget
+// (kDefaultSteps; "-steps 0" lifts it). The program file's folder is the bundle files are read from;
+// the save area is the tool's own folder in the user's data folder, as a game's is.
 #include <sys/stat.h>
 
 #include <cstdint>
@@ -21,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Host.h"
+#include "platform/null/NullHost.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
@@ -66,6 +70,20 @@ class SingleInstanceWorld final : public IInstanceWorld {
   CInstance* m_instance;
 };
 
+// The runner's last resorts (an internal fault, memory that cannot be had) end the tool with its
+// failure status; their messages go to standard error as a headless run's do.
+class ToolHost final : public platform::IHost {
+ public:
+  [[noreturn]] void Exit(int code) override { m_headless.Exit(code == 0 ? 0 : kFailure); }
+  void ShowMessage(const char* caption, const char* text) override { m_headless.ShowMessage(caption, text); }
+  bool ErrorBox(const char* caption, const char* text, bool canIgnore) override {
+    return m_headless.ErrorBox(caption, text, canIgnore);
+  }
+
+ private:
+  platform::NullHost m_headless;
+};
+
 // Everything the run made, so that nothing is left behind whichever way the tool ends.
 void ShutDown() {
   Object_FreeAll();
@@ -97,6 +115,23 @@ void OnRuntimeError(const char* message, void*) {
   g_failed = true;
   g_runtimeError = message != nullptr ? message : "";
   Code_State().codeStepBudget = 0;
+}
+
+// A report ends in a line break of its own.
+std::string WithoutFinalNewline(const char* text) {
+  std::string line = text != nullptr ? text : "";
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+// Reports stay out of what the program prints; a fatal one ends the run as a run-time error does.
+void OnReport(const char* text, bool fatal) {
+  if (fatal) {
+    OnRuntimeError(WithoutFinalNewline(text).c_str(), nullptr);
+    return;
+  }
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s\n", WithoutFinalNewline(text).c_str());
 }
 
 void DiscardConsole(const char*, size_t, void*) {}
@@ -158,6 +193,7 @@ void InitRegistries() {
 // The program's own object, so that its instance belongs to one as every instance of a game does.
 constexpr int32_t kProgramObject = 0;
 constexpr int32_t kProgramInstanceId = 100000;
+constexpr const char* kSaveProject = "corvalen_script";
 
 void MakeProgramObject() {
   Object_InitTable();
@@ -170,7 +206,10 @@ void MakeProgramObject() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  static ToolHost host;
+  platform::Host_Set(&host);
   Runner_InstallHooks();
+  Core_State().launch.showErrors = false;  // reports are only logged, to standard error
   std::string programPath;
   std::vector<std::pair<std::string, std::string>> scripts;
   int64_t steps = kDefaultSteps;
@@ -196,6 +235,15 @@ int main(int argc, char** argv) {
   InitRegistries();
   MakeProgramObject();
   VM_SetRuntimeErrorHandler(OnRuntimeError, nullptr);
+  SErrorReportHooks reports = Code_State().errorHooks;
+  reports.logged = OnReport;
+  Code_Error_SetHooks(reports);
+
+  // Writes go where a game's go, under a project name of the tool's own; the line naming the folder
+  // is the runner's log, not the program's output.
+  Console_SetStdoutSink(DiscardConsole, nullptr);
+  File_SetSaveAreaFor(kSaveProject, false);
+  Console_SetStdoutSink(nullptr, nullptr);
 
   // Files the program names are read from beside it, never from wherever the tool was started.
   File_SetGameFile(File_FullPath(programPath.c_str()).c_str());

@@ -27,10 +27,15 @@ class ScriptToolTest : public ::testing::TestWithParam<bool> {
     return path;
   }
 
-  // Runs the tool on the given arguments (after the mode flag) with no standard input.
+  // Runs the tool on the given arguments (after the mode flag) with no standard input, its data folder
+  // inside the test's own.
   test::ShellRun RunTool(const std::string& arguments) {
-    return test::RunShell("'" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + arguments, m_dir);
+    return test::RunShell("XDG_DATA_HOME='" + DataFolder() + "' '" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") +
+                              arguments,
+                          m_dir);
   }
+
+  std::string DataFolder() const { return m_dir.File("data"); }
 
   bool tree() const { return GetParam(); }
 
@@ -105,6 +110,46 @@ TEST_P(ScriptToolTest, ACompileErrorIsReportedAndNothingRuns) {
   EXPECT_EQ(run.err,
             "Error in code at line 1:\n   return nosuch();\n\n"
             "at position 8: Unknown function or script: nosuch\n");
+}
+
+// show_error's report is the runner's, not the program's: it goes to standard error, and with abort
+// it ends the run with a failure, as a run-time error does.
+TEST_P(ScriptToolTest, ErrorReportsGoToStandardErrorAndAFatalOneFails) {
+  const std::string program = Write("main.cvl",
+                                    "show_debug_message(\"a\");\n"
+                                    "show_error(\"careful\", false);\n"
+                                    "show_debug_message(\"b\");\n"
+                                    "show_error(\"broken\", true);\n"
+                                    "show_debug_message(\"c\");\n");
+  const test::ShellRun run = RunTool("'" + program + "'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "a\nb\n");
+  const size_t careful = run.err.find("ERROR in\n"), fatal = run.err.find("FATAL ERROR in\n");
+  ASSERT_NE(careful, std::string::npos) << run.err;
+  ASSERT_NE(fatal, std::string::npos) << run.err;
+  EXPECT_LT(careful, fatal);
+  EXPECT_NE(run.err.find("careful", careful), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("broken", fatal), std::string::npos) << run.err;
+}
+
+// The file built-ins write where a game's do, in the tool's own folder under the user's data folder,
+// and read back from there. The runner's line naming the save area is not output; its line naming the
+// file opened, like its other console lines, comes before what the program shows.
+TEST_P(ScriptToolTest, FilesAreWrittenToTheToolsOwnSaveArea) {
+  const std::string program = Write("main.cvl",
+                                    "f = file_text_open_write(\"notes.txt\");\n"
+                                    "file_text_write_string(f, \"kept\");\n"
+                                    "file_text_close(f);\n"
+                                    "g = file_text_open_read(\"notes.txt\");\n"
+                                    "show_debug_message(file_text_read_string(g));\n"
+                                    "file_text_close(g);\n");
+  const test::ShellRun run = RunTool("'" + program + "'");
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string saved = DataFolder() + "/corvalen_script/notes.txt";
+  EXPECT_EQ(run.out, "Output file is " + saved + "\nkept\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(test::ReadFile(saved), "kept");
+  EXPECT_FALSE(std::filesystem::exists(m_dir.File("notes.txt")));
 }
 
 TEST_P(ScriptToolTest, BadCommandLinesFail) {
