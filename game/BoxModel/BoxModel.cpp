@@ -357,8 +357,8 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
           const SValue* frame = host.Slot(self, islot::frame);
           const double f = frame != nullptr && IsReal(frame) ? frame->val : 0;
           const double period = IsReal(cycle) ? cycle->val : 0;
-          // A period of 0 has no valid subimage: the first one stands in.
-          const double sub = std::fabs(period) <= kEps ? 0 : std::fmod(f, period) * n / period;
+          // A period of 0 gives no number: sprite_get_texture then takes the instance's image_index.
+          const double sub = std::fmod(f, period) * n / period;
           const double floored = CallReal(host, fnref::floor, self, other, {Real(sub)});
           SValue args[2] = {arg, Real(floored)};
           host.Call(fnref::sprite_get_texture, self, other, &result, 2, args);

@@ -2,6 +2,8 @@
 // clears, the checked switches and the texture-argument rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "runner/Code/Code_Value.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Quad.h"
@@ -50,6 +52,11 @@ TEST_F(DrawBuiltinsOnGame, ResourcesHandOutTheirPageEntriesAndCoordinates) {
   Value_SetReal(&sprite, 1);
   SValue handle = builtins.CallValues("sprite_get_texture", {sprite, frame}, &self);
   ASSERT_EQ(Value_Kind(&handle), static_cast<uint32_t>(VALUE_PTR));
+  EXPECT_EQ(TexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), TexturePage_Get(1));
+  // A sub-image that is no number (a sprite cycle of 0) counts as a negative one: image_index again,
+  // not frame 0.
+  Value_SetReal(&frame, NAN);
+  handle = builtins.CallValues("sprite_get_texture", {sprite, frame}, &self);
   EXPECT_EQ(TexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), TexturePage_Get(1));
   handle = builtins.Call("sprite_get_texture", {1, 4});  // wraps to frame 1
   EXPECT_EQ(TexturePage_FromHandle(reinterpret_cast<intptr_t>(handle.ptr)), TexturePage_Get(1));

@@ -440,7 +440,8 @@ TEST(BoxModelDraw, TextureSources) {
       {"sprite 4 over 20 at 27", -1, 9, 1, 20, 27, 4, "n(9) floor(1.4) spr(9,1) block(-1,-1,2,1,1,0,9001,1,1)"},
       {"sprite 6 over 30 at 14", -1, 9, 1, 30, 14, 6, "n(9) floor(2.8) spr(9,2) block(-1,-1,2,1,1,0,9002,1,1)"},
       {"sprite 6 over 30 at 44", -1, 9, 1, 30, 44, 6, "n(9) floor(2.8) spr(9,2) block(-1,-1,2,1,1,0,9002,1,1)"},
-      {"period 0: first subimage", -1, 9, 1, 0, 44, 6, "n(9) floor(0) spr(9,0) block(-1,-1,2,1,1,0,9000,1,1)"},
+      // No number: sprite_get_texture takes it as a negative sub-image, the instance's image_index.
+      {"period 0: no number", -1, 9, 1, 0, 44, 6, "n(9) floor(nan) spr(9,nan) block(-1,-1,2,1,1,0,nan,1,1)"},
   };
   for (const Case& c : cases) {
     RecordingHost host;
@@ -466,6 +467,8 @@ TEST(BoxModelDraw, TextureSources) {
       }
       pos = end + 1;
     }
+    // A NaN's sign is the machine's, not the drawing's.
+    for (size_t at = kept.find("-nan"); at != std::string::npos; at = kept.find("-nan", at)) kept.erase(at, 1);
     EXPECT_EQ(kept, c.trace) << c.name;
   }
 }
