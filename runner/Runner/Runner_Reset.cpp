@@ -39,7 +39,7 @@
 #include "runner/Sprite/Sprite_State.h"
 #include "runner/Steam/Steam_State.h"
 #include "runner/Text/Text_State.h"
-#include "runner/Timeline/Timeline_State.h"
+#include "runner/TimeLine/TimeLine_State.h"
 #include "runner/VM/VM_State.h"
 
 namespace {
@@ -47,7 +47,7 @@ namespace {
 constexpr SAreaReset kResetOrder[] = {
     // floor 8
     {"Runner", Runner_ResetState},
-    {"Load", GameData_UnloadAll},
+    {"Load", Load_UnloadAll},
     // floor 6
     {"Gamepad", Gamepad_ResetState},
     {"IAP", IAP_ResetState},
@@ -68,7 +68,7 @@ constexpr SAreaReset kResetOrder[] = {
     {"Motion", Motion_ResetState},
     {"Room", Room_ResetState},
     {"Path", Path_ResetState},
-    {"Timeline", Timeline_ResetState},
+    {"Timeline", TimeLine_ResetState},
     {"Extension", Extension_ResetState},
     {"Font", Font_ResetState},
     {"Audio", Audio_ResetState},

@@ -49,18 +49,15 @@ void F_DbgAdd(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args
   Value_SetReal(result, argc == 2 ? args[0].val + args[1].val : -1.0);
 }
 
-void RegisterOnce() {
-  static const bool done = [] {
-    Function_Add("dbg_add", F_DbgAdd, 2);
-    return true;
-  }();
-  (void)done;
+void RegisterDbgAdd() {
+  int32_t id = -1;
+  if (!Function_Find("dbg_add", &id)) Function_Add("dbg_add", F_DbgAdd, 2);
 }
 
 class DebugLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterOnce();
+    RegisterDbgAdd();
     VM_Init();
     Variable_PrepareGlobals();
     m_script = Script_AddText("scr_debug", "var a;\na = 1;\na = a + 2;\ndbg_result = a * 10;\n");

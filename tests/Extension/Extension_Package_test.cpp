@@ -190,11 +190,8 @@ void F_ExtProbe(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
 }
 
 void RegisterProbe() {
-  static const bool registered = [] {
-    Function_Add("ext_probe", F_ExtProbe, 0);
-    return true;
-  }();
-  (void)registered;
+  int32_t id = -1;
+  if (!Function_Find("ext_probe", &id)) Function_Add("ext_probe", F_ExtProbe, 0);
 }
 
 TEST_F(ExtensionPackageTest, ScriptFunctionsRunWithTheirArgumentsAndGiveTheCallersSlotsBack) {

@@ -102,6 +102,7 @@ class D3DBuiltins : public test::D3DRecording {
   test::ScopedTestHost host;
   test::ScopedConsoleCapture console;
 };
+const bool kD3DBuiltinsKept = test::KeepRunnerAcrossTests("D3DBuiltins");
 int32_t D3DBuiltins::s_first = 0;
 
 TEST_F(D3DBuiltins, NinetyFourNamesInTheirOrder) {

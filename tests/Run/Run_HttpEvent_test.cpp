@@ -60,12 +60,8 @@ class DsMaps final : public IAsyncMaps {
 };
 
 TEST(HttpEvent, GameObjectReadsTheResultsOfGetAndPost) {
-  static bool registered = false;
-  if (!registered) {
-    File_RegisterFunctions();
-    InitDataStructureFunctions();
-    registered = true;
-  }
+  File_RegisterFunctions();
+  InitDataStructureFunctions();
   test::ScopedTestHost host;
   test::PeerProcess server({test::kPeerDir + "http_replies.py"});
   DsMaps maps;

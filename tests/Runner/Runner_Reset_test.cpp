@@ -13,9 +13,9 @@
 
 #include "runner/Audio/Audio_System.h"
 #include "runner/Buffer/Buffer.h"
-#include "runner/Code/IBuffer.h"
+#include "runner/Code/Code_Buffer.h"
 #include "runner/DS/DS_Handles.h"
-#include "runner/Memory/MemoryManager.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Runner/Runner_Reset.h"
 #include "tests/support/RoomTestSupport.h"

@@ -36,11 +36,8 @@ void F_CbRecord(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
 class ShellCallbacks : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      Function_Add("cb_record", F_CbRecord, 0);
-      return true;
-    }();
-    (void)registered;
+    int32_t id = -1;
+    if (!Function_Find("cb_record", &id)) Function_Add("cb_record", F_CbRecord, 0);
     VM_Init();
     Variable_PrepareGlobals();
     m_script = Script_AddText("scr_cb", "cb_record()");

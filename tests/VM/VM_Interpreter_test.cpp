@@ -45,7 +45,7 @@ void F_Wide(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) 
 // Bytecode that did not come from our compiler may pass fewer arguments than a built-in reads: the
 // places up to its registered count hold undefined values.
 TEST_F(VMTest, ABuiltinCalledWithTooFewArgumentsReadsUndefinedValues) {
-  static const int32_t wide = Function_Add("vm_wide", F_Wide, 20) - 1;
+  const int32_t wide = Function_Add("vm_wide", F_Wide, 20) - 1;
   Assembler a;
   a.PushE(7).Conv(VMT_INT, VMT_VARIABLE).Call(wide, 1).Popz(VMT_VARIABLE);
   Run(a, nullptr, nullptr, false);
@@ -427,7 +427,7 @@ void F_Levels(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
 }
 
 TEST_F(VMTest, EachLevelsCallerArgumentsStayReadable) {
-  static const int32_t levels = Function_Add("vm_levels", F_Levels, 0) - 1;
+  const int32_t levels = Function_Add("vm_levels", F_Levels, 0) - 1;
   ArgumentScope scope;
   vmtest::FakeScripts scripts;
   Value_SetString(&Code_State().arguments[0], "outer");

@@ -200,38 +200,34 @@ const CompiledCodeEntry kNativeTable[] = {
      reinterpret_cast<CompiledEventFn>(reinterpret_cast<void (*)()>(NativeScript))},
 };
 
-// Registered once for the whole program: the registries only grow.
-class SuiteRegistry : public ::testing::Environment {
- public:
-  void SetUp() override {
-    InitMiscFunctions();
-    InitMathFunctions();
-    File_RegisterFunctions();
-    InitResourceFunctions();
-    Buffer_RegisterFunctions();
-    Network_RegisterFunctions();
-    InitDataStructureFunctions();
-    InitMotionFunctions();
-    InitActionFunctions();
-    InitParticleFunctions();
-    InitSoundFunctions();
-    Gamepad_RegisterFunctions();
-    Qovo_RegisterFunctions();
-    Steam_RegisterFunctions();
-    Function_Add("print", F_Print, -1);
-    Function_Add("kind_of", F_KindOf, 1);
-    Function_Add("make_int32", F_MakeInt32, 1);
-    Function_Add("make_int64", F_MakeInt64, 1);
-    Function_Add("make_ptr", F_MakePtr, 0);
-    Function_Add("make_undefined", F_MakeUndefined, 0);
-    Function_Add("fail", F_Fail, 1);
-    Code_Constant_Init();
-    Qovo_RegisterConstants();
-    Variable_RegisterArgumentVariables();
-  }
-  void TearDown() override { VM_FreeEnvList(); }
-};
-const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new SuiteRegistry);
+// Registered once for the whole suite, which keeps the runner from one program to the next: each
+// program frees what it made.
+void RegisterSuiteFunctions() {
+  InitMiscFunctions();
+  InitMathFunctions();
+  File_RegisterFunctions();
+  InitResourceFunctions();
+  Buffer_RegisterFunctions();
+  Network_RegisterFunctions();
+  InitDataStructureFunctions();
+  InitMotionFunctions();
+  InitActionFunctions();
+  InitParticleFunctions();
+  InitSoundFunctions();
+  Gamepad_RegisterFunctions();
+  Qovo_RegisterFunctions();
+  Steam_RegisterFunctions();
+  Function_Add("print", F_Print, -1);
+  Function_Add("kind_of", F_KindOf, 1);
+  Function_Add("make_int32", F_MakeInt32, 1);
+  Function_Add("make_int64", F_MakeInt64, 1);
+  Function_Add("make_ptr", F_MakePtr, 0);
+  Function_Add("make_undefined", F_MakeUndefined, 0);
+  Function_Add("fail", F_Fail, 1);
+  Code_Constant_Init();
+  Qovo_RegisterConstants();
+  Variable_RegisterArgumentVariables();
+}
 
 // ---- Programs ---------------------------------------------------------------------------------------
 
@@ -461,7 +457,12 @@ std::vector<Case> AllCases() {
   return cases;
 }
 
-class ScriptSuite : public ::testing::TestWithParam<Case> {};
+class ScriptSuite : public ::testing::TestWithParam<Case> {
+ public:
+  static void SetUpTestSuite() { RegisterSuiteFunctions(); }
+  static void TearDownTestSuite() { VM_FreeEnvList(); }
+};
+const bool kSuiteKept = test::KeepRunnerAcrossTests("Programs/ScriptSuite");
 
 TEST_P(ScriptSuite, PrintsWhatItShould) {
   const Case& c = GetParam();

@@ -82,9 +82,17 @@ inline void F_Undef(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { 
 struct Builtins {
   int32_t log = -1, self = -1, array = -1, string = -1, int32 = -1, int64 = -1, undef = -1;
 };
-inline const Builtins& TestBuiltins() {
-  static const Builtins ids = [] {
-    Builtins b;
+// Registered on first use after each reset of the runner.
+inline Builtins TestBuiltins() {
+  Builtins b;
+  if (Function_Find("vm_log", &b.log)) {
+    Function_Find("vm_self", &b.self);
+    Function_Find("vm_array", &b.array);
+    Function_Find("vm_string", &b.string);
+    Function_Find("vm_int32", &b.int32);
+    Function_Find("vm_int64", &b.int64);
+    Function_Find("vm_undef", &b.undef);
+  } else {
     b.log = Function_Add("vm_log", F_Log, -1) - 1;
     b.self = Function_Add("vm_self", F_Self, 0) - 1;
     b.array = Function_Add("vm_array", F_Array, 0) - 1;
@@ -92,10 +100,9 @@ inline const Builtins& TestBuiltins() {
     b.int32 = Function_Add("vm_int32", F_Int32, 1) - 1;
     b.int64 = Function_Add("vm_int64", F_Int64, 1) - 1;
     b.undef = Function_Add("vm_undef", F_Undef, 0) - 1;
-    if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
-    return b;
-  }();
-  return ids;
+  }
+  if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
+  return b;
 }
 
 // Scripts for `call` 100000 + n: hand-assembled blocks, or native ones (no bytecode) that log their

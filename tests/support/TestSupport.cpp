@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <sys/wait.h>
@@ -62,6 +63,19 @@ void ResetCoreState() {
   Core_ResetState();
   Runner_InstallHooks();
 }
+
+namespace {
+
+std::set<std::string>& KeptSuites() {
+  static std::set<std::string> suites;
+  return suites;
+}
+
+}  // namespace
+
+bool KeepRunnerAcrossTests(const char* suite) { return KeptSuites().insert(suite).second; }
+
+bool RunnerKeptAcrossTests(const char* suite) { return KeptSuites().count(suite) != 0; }
 
 std::string BesideTests(const std::string& program) {
   std::error_code ec;

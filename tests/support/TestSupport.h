@@ -68,6 +68,13 @@ std::string ReadFile(const std::string& path);
 // seams the test programs' entry installed, which live in that state.
 void ResetCoreState();
 
+// The test programs reset the whole runner before each test. A suite whose fixture sets the runner up
+// once for all its tests (SetUpTestSuite) marks itself with this, at namespace scope, and is reset
+// once, before that set-up, instead:
+//   const bool kKept = test::KeepRunnerAcrossTests("SuiteName");
+bool KeepRunnerAcrossTests(const char* suite);
+bool RunnerKeptAcrossTests(const char* suite);
+
 // A program built into the same folder as the test programs ("" when the folder cannot be read).
 std::string BesideTests(const std::string& program);
 
