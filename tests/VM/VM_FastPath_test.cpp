@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tests/VM/VM_TestSupport.h"
@@ -30,6 +32,9 @@ class VMFastPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Variable_FindBuiltIn("argument0") < 0) Variable_RegisterArgumentVariables();
+    // The programs name self and join their results with string().
+    Code_Constant_Init();
+    String_RegisterFunctions();
     m_oldExec = Core_State().launch.oldExec;
     Core_State().launch.oldExec = false;
     Script_AddText("scr_mix", "return argument0 * 10 + argument1 + argument_count * 1000 + argument5;");
