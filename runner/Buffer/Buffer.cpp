@@ -101,10 +101,6 @@ int32_t Buffer_Create(int32_t size, int32_t type, int32_t alignment) {
   return Store(new IBuffer(size, type, alignment));
 }
 
-int32_t Buffer_CreateFromMemory(void* block, int32_t size, bool owns) {
-  return Store(new IBuffer(block, size, owns));
-}
-
 int32_t Buffer_Add(IBuffer* buffer) { return Store(buffer); }
 
 IBuffer* Buffer_GetByIndex(int32_t id) {

@@ -13,8 +13,6 @@ struct SValue;
 // A new buffer in the first empty slot (a fast buffer for type 3); its id. A type outside 0 .. 4 is a
 // fatal script error and gives -1.
 int32_t Buffer_Create(int32_t size, int32_t type, int32_t alignment);
-// A fixed buffer over caller memory, released with the buffer only when `owns` is set.
-int32_t Buffer_CreateFromMemory(void* block, int32_t size, bool owns);
 // Stores a buffer made elsewhere (the empty buffer the load built-ins start from); its id.
 int32_t Buffer_Add(IBuffer* buffer);
 // The first empty slot; the table grows to 32 slots, then doubles, when there is none.

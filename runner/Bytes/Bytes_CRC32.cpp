@@ -4,8 +4,6 @@
 
 #include <cstring>
 
-void CRC32_InitTable() { (void)get_crc_table(); }
-
 uint32_t CRC32_Update(uint32_t running, const void* bytes, int64_t length) {
   if (bytes == nullptr || length <= 0) return running;
   // zlib inverts on the way in and out; undoing both leaves the plain running register.

@@ -6,9 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-// Nothing to build: zlib's tables are constant. Kept so start-up has one place that names the table.
-void CRC32_InitTable();
-
 // The CRC of the text's bytes up to its NUL; a null or empty text gives 0xFFFFFFFF.
 uint32_t CRC32_String(const char* text);
 

@@ -93,8 +93,6 @@ void Console_SetStdoutSink(ConsoleSink sink, void* user) {
   c.sinkUser = user;
 }
 
-void Console_PrintMemoryStats(const char*, int) {}
-
 void Console_DumpMemory() {
   const int64_t bytes = MemoryManager_BytesInUse();
   DebugConsole.Output("Total memory used = %d(0x%08lx) bytes\n", static_cast<int>(bytes),

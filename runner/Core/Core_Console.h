@@ -43,8 +43,5 @@ void Console_Terminal(const char* text);
 using ConsoleSink = void (*)(const char* text, size_t length, void* user);
 void Console_SetStdoutSink(ConsoleSink sink, void* user);
 
-// The frame loop's memory report at a room change; it prints nothing.
-void Console_PrintMemoryStats(const char* title, int flags);
-
 // The memory manager's byte total on the debug console.
 void Console_DumpMemory();

@@ -105,7 +105,6 @@ void Profiler_SetPaused(bool on) {
 
 bool Profiler_IsInitialised() { return Core_State().profiler.initialised; }
 bool Profiler_IsEnabled() { return Core_State().profiler.enabled; }
-bool Profiler_IsPaused() { return Core_State().profiler.paused; }
 
 void Profiler_Push(int32_t kind, int32_t id) {
   SProfiler& p = Core_State().profiler;

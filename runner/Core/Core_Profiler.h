@@ -59,7 +59,6 @@ void Profiler_SetEnabled(bool on);
 void Profiler_SetPaused(bool on);
 bool Profiler_IsInitialised();
 bool Profiler_IsEnabled();
-bool Profiler_IsPaused();
 
 // Opens a mark; the caller has tested g_ProfilerOn.
 void Profiler_Push(int32_t kind, int32_t id);

@@ -53,23 +53,10 @@ bool DS_Destroy(int32_t kind, int32_t handle) {
   }
 }
 
-int32_t DsList_NewIndex() { return DS_Lists().NewIndex(); }
 int32_t DsMap_NewIndex() { return DS_Maps().NewIndex(); }
 int32_t DsList_Create() { return DS_Lists().Add(new CDS_List()); }
 int32_t DsMap_Create(int32_t buckets) { return DS_Maps().Add(new CDS_Map(buckets)); }
 
-CDS_Stack** DsStack_GetTable(int32_t* count) {
-  *count = DS_Stacks().count;
-  return DS_Stacks().items;
-}
-CDS_Queue** DsQueue_GetTable(int32_t* count) {
-  *count = DS_Queues().count;
-  return DS_Queues().items;
-}
-CDS_Priority** DsPriority_GetTable(int32_t* count) {
-  *count = DS_Priorities().count;
-  return DS_Priorities().items;
-}
 CDS_Grid** DsGrid_GetTable(int32_t* count) {
   *count = DS_Grids().count;
   return DS_Grids().items;

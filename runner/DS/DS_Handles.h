@@ -89,16 +89,12 @@ bool DS_Exists(int32_t handle, int32_t kind);
 bool DS_Destroy(int32_t kind, int32_t handle);
 
 // Reserve a slot for a structure the caller stores at once.
-int32_t DsList_NewIndex();
 int32_t DsMap_NewIndex();
 // New empty structures in fresh slots.
 int32_t DsList_Create();
 int32_t DsMap_Create(int32_t buckets = 4096);
 
 // The tables as the debugger and the motion grid's copy read them.
-CDS_Stack** DsStack_GetTable(int32_t* count);
-CDS_Queue** DsQueue_GetTable(int32_t* count);
-CDS_Priority** DsPriority_GetTable(int32_t* count);
 CDS_Grid** DsGrid_GetTable(int32_t* count);
 
 // A fresh serial for a new list or map.

@@ -67,13 +67,6 @@ std::string DsMap_SecureHeaderFor(const std::string& machineId) {
   return header;
 }
 
-char* DsMap_SecureHeader() {
-  const std::string header = DsMap_SecureHeaderFor(DsMap_MachineId());
-  char* block = static_cast<char*>(MEM_ALLOC(kHeaderSize + 1));
-  std::memcpy(block, header.c_str(), kHeaderSize + 1);
-  return block;
-}
-
 bool DsMap_SecureHeaderMatches(const char* header) {
   const std::string mine = DsMap_SecureHeaderFor(DsMap_MachineId());
   return std::memcmp(mine.data(), header, kHeaderSize) == 0;

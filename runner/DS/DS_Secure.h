@@ -12,8 +12,6 @@
 std::string DsMap_MachineId();
 // The 80 hexadecimal characters for an identifier (an empty one counts as "NOT SUPPORTED").
 std::string DsMap_SecureHeaderFor(const std::string& id);
-// For this machine, into a new 81-byte memory-manager block.
-char* DsMap_SecureHeader();
 // Whether 80 characters read from a file are this machine's header.
 bool DsMap_SecureHeaderMatches(const char* header);
 // Writes the map's file into the save area; a failure is logged on the console.

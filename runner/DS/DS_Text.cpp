@@ -194,8 +194,6 @@ void DS_WriteValue(CStream* stream, const SValue* value) {
   if (kind == VALUE_ARRAY) WriteArray(stream, value->arr, 1);
 }
 
-bool DS_ReadValue(SValue* slot, CStream* stream, bool legacy) { return ReadValueAt(slot, stream, legacy, 0); }
-
 char* CDS_Stack::Write() const { return WriteCounted(DS_FORM_STACK, items, count); }
 
 bool CDS_Stack::Read(const char* text, bool legacy) {

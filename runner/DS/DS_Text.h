@@ -25,6 +25,3 @@ enum : uint32_t {
 // Appends one value record: the kind word, then a double, a length-prefixed text or the rows of an
 // array (arrays deeper than 64 are written empty).
 void DS_WriteValue(CStream* stream, const SValue* value);
-// Releases the slot and reads one record into it; false (the slot undefined) for a record that is cut
-// short or nests too deep. The legacy record is a kind word, a double and a text, always all three.
-bool DS_ReadValue(SValue* slot, CStream* stream, bool legacy);

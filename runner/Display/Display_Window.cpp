@@ -166,16 +166,6 @@ int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, 
   return choice;
 }
 
-int32_t Display_GetAAMask() {
-  if (GR_Device() == nullptr) return 0;
-  const uint32_t most = GR_Device()->GetCaps().maxSamples;
-  int32_t mask = 0;
-  for (uint32_t level = 2; level <= 16; level *= 2) {
-    if (level <= most) mask |= static_cast<int32_t>(level);
-  }
-  return mask;
-}
-
 // --- Window ---
 
 void Display_SetFullscreen(bool on) {
@@ -330,7 +320,6 @@ void Display_SetWindowMouse(int32_t x, int32_t y) {
 }
 
 int32_t Display_GetDefaultWidth() { return Display_State().window.defaultWidth; }
-int32_t Display_GetDefaultHeight() { return Display_State().window.defaultHeight; }
 
 void Display_SetDefaultSize(int32_t width, int32_t height) {
   SWindowState& window = Display_State().window;

@@ -42,8 +42,6 @@ struct DisplayModeInfo;
 }
 int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, int32_t width,
                            int32_t height);
-// Bit values 2, 4, 8 and 16 for the sample counts the device offers (display_aa).
-int32_t Display_GetAAMask();
 
 // --- Window ---
 void Display_SetFullscreen(bool on);
@@ -90,7 +88,6 @@ int32_t Display_GetWindowMouseY();
 void Display_SetWindowMouse(int32_t x, int32_t y);
 // The windowed client size to come back to (the game's window size until changed).
 int32_t Display_GetDefaultWidth();
-int32_t Display_GetDefaultHeight();
 void Display_SetDefaultSize(int32_t width, int32_t height);
 // The user changed the client size: it becomes the pending size, reset after ten frames.
 void Display_OnUserResize(int32_t width, int32_t height);

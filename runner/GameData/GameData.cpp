@@ -40,8 +40,6 @@ const char* GameData_String(int32_t index) {
 bool GameData_HasBytecode() { return GameData_State().hasBytecode; }
 int32_t GameData_CodeEntryCount() { return GameData_State().codeCount; }
 int32_t GameData_VariableRefCount() { return GameData_State().variableRefCount; }
-uint32_t GameData_TexturePageOffset() { return GameData_State().texturePageOffset; }
-uint32_t GameData_TexturePageLength() { return GameData_State().texturePageLength; }
 
 const SIniOptions& GameData_IniOptions() { return GameData_State().iniOptions; }
 const IniFile* GameData_Ini() { return GameData_State().ini.get(); }

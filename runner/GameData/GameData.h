@@ -90,8 +90,6 @@ int32_t GameData_CodeEntryCount();
 // VARI: the record count (12-byte records).
 int32_t GameData_VariableRefCount();
 // Where TPAG's data lies (0, 0 when the file has none).
-uint32_t GameData_TexturePageOffset();
-uint32_t GameData_TexturePageLength();
 
 const SIniOptions& GameData_IniOptions();
 // "options.ini" as read, or null when there was none.

@@ -63,7 +63,6 @@ constexpr uint32_t GR_Batch_MaxVertices() { return 65536; }
 void GR_Batch_DrawRange(int32_t kind, uint32_t count);
 // Sampler index the batch binds its texture to (0, or the current shader's base texture).
 void GR_Batch_SetTextureStage(int32_t stage);
-int32_t GR_Batch_GetTextureStage();
 // Forgets a texture about to be released.
 void GR_Batch_ForgetTexture(const DeviceTexture* texture);
 
@@ -82,7 +81,6 @@ void GR_VertexBuffer_Update(VertexBatchBuffer* record, const void* data, uint32_
 void GR_VertexBuffer_Unlock(VertexBatchBuffer* record);
 void GR_VertexBuffer_Release(VertexBatchBuffer* record);
 void GR_VertexBuffer_Draw(int32_t kind, uint32_t count, DeviceTexture* texture, VertexBatchBuffer* record);
-inline bool GR_VertexBuffer_IsReady() { return true; }
 
 // Draw calls issued since start-up (the frame-time overlay reads it).
 uint64_t GR_Batch_DrawCalls();

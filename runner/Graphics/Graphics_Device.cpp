@@ -6,4 +6,3 @@ gfx::IDevice* GR_Device() { return Graphics_State().device; }
 void GR_SetDevice(gfx::IDevice* device) { Graphics_State().device = device; }
 
 int32_t GR_DisplayAA() { return Graphics_State().displayAA; }
-void GR_SetDisplayAA(int32_t types) { Graphics_State().displayAA = types; }

@@ -14,4 +14,3 @@ void GR_SetDevice(gfx::IDevice* device);
 // The multisample types the display offers (bits 2, 4, 8 and 16), stored when the device is made; 0
 // until then (`display_aa`).
 int32_t GR_DisplayAA();
-void GR_SetDisplayAA(int32_t types);

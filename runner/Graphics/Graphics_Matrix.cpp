@@ -272,7 +272,6 @@ ProjectionInfo GR_GetProjectionInfo() {
   return ProjectionInfo{tf.orthographic, tf.nearPlane, tf.farPlane};
 }
 void GR_SetPerspective(bool on) { Graphics_State().transforms.perspective = on; }
-bool GR_GetPerspective() { return Graphics_State().transforms.perspective; }
 void GR_Set3DMode(bool on) { Graphics_State().transforms.mode3D = on; }
 bool GR_Get3DMode() { return Graphics_State().transforms.mode3D; }
 void GR_SetSpriteCullingOff(bool on) { Graphics_State().transforms.cullingOff = on; }

@@ -49,7 +49,6 @@ struct ProjectionInfo {
 };
 ProjectionInfo GR_GetProjectionInfo();
 void GR_SetPerspective(bool on);
-bool GR_GetPerspective();
 void GR_Set3DMode(bool on);
 bool GR_Get3DMode();
 void GR_SetSpriteCullingOff(bool on);

@@ -207,8 +207,6 @@ uint32_t RenderStateCache::SentRenderState(int32_t state) {
   return state >= 0 && state < kRS ? Graphics_State().renderState.cache.sentRender[state] : 0;
 }
 
-SentFlags GR_GetSentFlags() { return Graphics_State().renderState.sent; }
-
 void GR_D3D_ApplyRenderState(int32_t state, uint32_t v) {
   SRenderStateState& rs = Graphics_State().renderState;
   gfx::IDevice* d = GR_Device();

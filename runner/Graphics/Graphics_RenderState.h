@@ -38,7 +38,6 @@ class RenderStateCache {
 struct SentFlags {
   uint32_t zEnable, cullMode, fogEnable, lighting;
 };
-SentFlags GR_GetSentFlags();
 
 void GR_D3D_ApplyRenderState(int32_t state, uint32_t value);
 void GR_D3D_ApplySamplerState(int32_t stage, int32_t k, uint32_t value);

@@ -216,12 +216,6 @@ void VertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* text
   GR_Batch_Flush();
 }
 
-void VertexBuffer_ReleaseStatic() {
-  for (VertexBuffer* buffer : Graphics_State().vertexBuffers.buffers) {
-    if (buffer != nullptr && buffer->staticBuffer != nullptr) GR_VertexBuffer_Release(buffer->staticBuffer);
-  }
-}
-
 void VertexBuffer_FreeAll() {
   SVertexBufferState& vb = Graphics_State().vertexBuffers;
   for (size_t i = 0; i < vb.buffers.size(); ++i) VertexBuffer_Delete(static_cast<int32_t>(i));

@@ -55,7 +55,6 @@ uint32_t VertexBuffer_PackColour(uint32_t colour, double alpha);
 
 // Draws the finished contents: frozen buffers from their static buffer, others through the batch.
 void VertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* texture);
-void VertexBuffer_ReleaseStatic();
 void VertexBuffer_FreeAll();
 
 // The bytes of a data buffer as vertex buffers read them: its block and size, how much of it was

@@ -130,5 +130,3 @@ EVertexFormatAdd VertexFormat_BuildAdd(int32_t type, int32_t usage) {
   vf.builder.nextBit <<= 1;
   return EVertexFormatAdd::Added;
 }
-
-int32_t VertexFormat_Count() { return static_cast<int32_t>(Graphics_State().vertexFormats.formats.size()); }

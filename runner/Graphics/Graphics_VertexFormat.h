@@ -43,7 +43,6 @@ void VertexFormat_Finish(VertexFormat* format);
 std::vector<gfx::VertexElement> VertexFormat_BuildElements(const VertexFormat* format);
 void VertexFormat_BuildDeclaration(VertexFormat* format);
 void VertexFormat_FreeAll();
-int32_t VertexFormat_Count();
 
 // The format scripts build element by element (at most one at a time). Begin is false while another
 // is under way; End gives the finished format's id, or -1 when none was begun.

@@ -126,7 +126,6 @@ struct STouchRecord {
 };
 inline constexpr int32_t IO_TOUCHES = 128;
 inline constexpr uint32_t IO_TOUCH_DOWN = 0x80000000u;
-STouchRecord* IO_RawTouches();
 
 // "options.ini" sections IO_VIRTUAL_BUTTONS and IO_BUTTON_<n>.
 void IO_ReadVirtualButtonOptions(const IniFile& ini);

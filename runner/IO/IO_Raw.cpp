@@ -25,7 +25,6 @@ void TouchFromLeftButton(bool down, int32_t x, int32_t y) {
 
 }  // namespace
 
-STouchRecord* IO_RawTouches() { return IO_State().touches.rawTouches; }
 STouchRecord* IO_FrameTouches() { return IO_State().touches.frameTouches; }
 
 void IO_RawKeyDown(int32_t code, bool repeat) {

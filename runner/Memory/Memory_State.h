@@ -29,7 +29,3 @@ namespace detail {
 extern SMemoryState memoryState;
 }  // namespace detail
 inline SMemoryState& Memory_State() { return detail::memoryState; }
-// The totals back to zero and, in checking builds, the registry emptied: as at start-up. Only for a
-// process with no live block: a block counted or registered before would be miscounted, or taken for a
-// foreign one, when freed.
-void Memory_ResetState();

@@ -146,5 +146,3 @@ void Path_SetPosition(CInstance* self, float p) { self->path_position = ClampFra
 void Path_SetPositionPrevious(CInstance* self, float p) {
   self->path_positionprevious = ClampFraction(p);
 }
-
-void Path_SetSpeed(CInstance* self, float s) { self->path_speed = s; }

@@ -22,4 +22,3 @@ bool Path_Step(CInstance* self);
 // Clamped to 0..1.
 void Path_SetPosition(CInstance* self, float p);
 void Path_SetPositionPrevious(CInstance* self, float p);
-void Path_SetSpeed(CInstance* self, float s);

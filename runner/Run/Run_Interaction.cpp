@@ -240,7 +240,6 @@ void Run_HighscoreDraw(double x1, double y1, double x2, double y2) {
 SSplashSettings& Splash_Settings() { return Run_State().interaction.splash; }
 SHighscoreSettings& Run_HighscoreSettings() { return Run_State().interaction.highscore; }
 void Run_InputSetDoubleClick(bool on) { Run_State().interaction.doubleClick = on ? 1 : 0; }
-bool Run_InputDoubleClick() { return Run_State().interaction.doubleClick != 0; }
 
 void Run_InputSetNumLock(bool on) {
   bool& logged = Run_State().interaction.numlockLogged;

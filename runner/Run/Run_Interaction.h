@@ -106,7 +106,6 @@ SSplashSettings& Splash_Settings();
 SHighscoreSettings& Run_HighscoreSettings();
 // The double-click flag (nothing here reads it).
 void Run_InputSetDoubleClick(bool on);
-bool Run_InputDoubleClick();
 // Num Lock is the system's and cannot be set from here: the first call says so on the console.
 void Run_InputSetNumLock(bool on);
 // The open and save dialogs do not exist here: the first call says so, every call answers Cancel and

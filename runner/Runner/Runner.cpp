@@ -383,5 +383,3 @@ void Runner_CheckRestart() {
 }
 
 bool Runner_RestartPending() { return Runner_State().restart; }
-
-const std::vector<std::string>& Runner_Arguments() { return Runner_State().arguments; }

@@ -20,8 +20,6 @@ void Runner_Shutdown();
 // Decides whether to start again with another game (a game switch, or the exit game).
 void Runner_CheckRestart();
 bool Runner_RestartPending();
-// The arguments the next pass parses (after a restart: "-game" and maybe "-exit", as separate tokens).
-const std::vector<std::string>& Runner_Arguments();
 
 // A game switch (qvg_player_run): the new game, an optional exit game, an optional save folder.
 void Runner_RequestGameSwitch(const char* gamePath, const char* exitGame, const char* saveFolder);

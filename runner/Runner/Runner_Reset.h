@@ -12,9 +12,8 @@ struct SAreaReset {
 
 // The resets in the order they run: from the highest floor down and, on one floor, an area before
 // the areas it includes, so no reset meets state of an area already cleared under it. The loaded game
-// goes first, through its own unload. The memory
-// manager's totals are not among them: they stay right only while blocks allocated before a reset are
-// freed after it.
+// goes first, through its own unload. The memory manager's totals are left as they are: blocks made
+// before a reset and freed after it keep them right.
 std::span<const SAreaReset> Runner_ResetOrder();
 
 void Runner_ResetAllState();

@@ -288,7 +288,6 @@ void Shader_SetPending(ShaderRecord* record) {
 
 bool Shader_Changed() { return Shader_State().changed; }
 ShaderRecord* Shader_GetActive() { return Shader_State().active; }
-ShaderRecord* Shader_GetPending() { return Shader_State().pending; }
 
 void Shader_Bind(ShaderRecord* record) {
   gfx::IDevice* device = GR_Device();

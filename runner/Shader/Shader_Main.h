@@ -69,7 +69,6 @@ int32_t Shader_FindSampler(const ShaderRecord* record, const char* name);
 void Shader_SetPending(ShaderRecord* record);
 bool Shader_Changed();
 ShaderRecord* Shader_GetActive();
-ShaderRecord* Shader_GetPending();
 void Shader_Apply();
 void Shader_Bind(ShaderRecord* record);
 // Sends cv_Matrices again when a shader is active (the transforms changed).

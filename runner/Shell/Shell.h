@@ -44,7 +44,6 @@ bool Shell_IsPaused();
 // The queue platform services fill with script calls: a script index (a real of 0 or more), the
 // argument count n, then the n arguments. Nothing in the runner creates it; -1 names none.
 void Shell_SetCallbackQueue(int32_t queue);
-int32_t Shell_CallbackQueue();
 // Once per step before the HTTP results: drains the queue under its lock, performing each script with
 // no self or other; anything that is not a script index is dropped.
 void Qovo_ProcessCallbacks();

@@ -17,8 +17,6 @@ void Shell_SetCallbackQueue(int32_t queue) {
   s.callbackQueue = queue;
 }
 
-int32_t Shell_CallbackQueue() { return Shell_State().callbackQueue; }
-
 namespace {
 
 // Takes the next value, or false when the queue is empty.

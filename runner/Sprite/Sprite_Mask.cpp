@@ -104,7 +104,6 @@ const SSpriteMasks* SpriteMask_Get(int32_t sprite) {
   return it == masks.end() ? nullptr : &it->second;
 }
 
-void SpriteMask_Remove(int32_t sprite) { Sprite_State().masks.erase(sprite); }
 void SpriteMask_FreeAll() { Sprite_State().masks.clear(); }
 
 const uint8_t* SpriteMask_ForFrame(const SSpriteMasks& s, int32_t frame) {

@@ -39,7 +39,6 @@ struct SMaskPlacement {
 bool SpriteMask_Set(int32_t sprite, SSpriteMasks masks);
 // Null when the sprite has none stored.
 const SSpriteMasks* SpriteMask_Get(int32_t sprite);
-void SpriteMask_Remove(int32_t sprite);
 void SpriteMask_FreeAll();
 
 // The mask for a frame (its index modulo the mask count, negatives wrapped); null without masks.

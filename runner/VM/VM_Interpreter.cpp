@@ -2283,7 +2283,6 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
 void VM_Init() {
   VM_ClearBreakpoints();
   SInterpreterState& s = VM_State().interpreter;
-  s.instructionCount = 0;
   s.jumpCount = 0;
   if (s.withList.items == nullptr) {
     s.withList.items = static_cast<CInstance**>(MEM_ALLOC(sizeof(CInstance*) * kWithListCapacity));
@@ -2324,8 +2323,6 @@ int32_t VM_SetStackLimit(int32_t bytes) {
   limit = bytes < kStackStep ? kStackStep : bytes;
   return previous;
 }
-
-uint32_t VM_InstructionCount() { return VM_State().interpreter.instructionCount; }
 
 bool VM_SetPlainDecode(bool plain) {
   bool& current = VM_State().interpreter.plainDecode;

@@ -43,6 +43,5 @@ int32_t VM_SetStackLimit(int32_t bytes);
 // verified, pre-decoded form; returns the setting before. Both give the same results.
 bool VM_SetPlainDecode(bool plain);
 
-// Instructions counted while a debugger is attached, and branches counted for message pumping.
-uint32_t VM_InstructionCount();
+// Branches counted for message pumping.
 uint32_t VM_JumpCount();

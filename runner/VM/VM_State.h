@@ -38,7 +38,6 @@ struct SBreakpointSlot {
 // VM_Interpreter: the bytecode interpreter's long-lived state.
 struct SInterpreterState {
   int32_t stackLimit = kDefaultStackLimit;
-  uint32_t instructionCount = 0;
   uint32_t jumpCount = 0;
   // Local variable lists, reused by runs and script calls in stack order. Never destroyed: code may run
   // while other globals are torn down.

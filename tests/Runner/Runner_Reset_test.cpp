@@ -68,9 +68,7 @@ TEST(RunnerReset, OrderCoversEveryAreaFromTheHighestFloorDown) {
     previous = floors.floor.at(step.area);
     EXPECT_TRUE(position.emplace(step.area, position.size()).second) << step.area << " twice";
   }
-  // The memory manager's totals are left out on purpose (see Runner_Reset.h); every other reset is in.
-  std::set<std::string> expected = AreasWithReset();
-  EXPECT_TRUE(expected.erase("Memory"));
+  const std::set<std::string> expected = AreasWithReset();
   std::set<std::string> listed;
   for (const auto& [area, at] : position) listed.insert(area);
   listed.erase("Load");  // its reset is the game's unload
