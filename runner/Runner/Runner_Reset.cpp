@@ -7,6 +7,7 @@
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Bytes/Bytes_State.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Compiler/Compiler_State.h"
 #include "runner/Core/Core_State.h"
 #include "runner/DS/DS_State.h"
 #include "runner/Debug/Debug_State.h"
@@ -63,12 +64,13 @@ constexpr SAreaReset kResetOrder[] = {
     {"Display", Display_ResetState},
     // floor 4
     {"Resource", Resource_ResetState},
+    {"Compiler", Compiler_ResetState},
     {"Skeleton", Skeleton_ResetState},
     {"Particle", Particle_ResetState},
     {"Motion", Motion_ResetState},
     {"Room", Room_ResetState},
     {"Path", Path_ResetState},
-    {"Timeline", TimeLine_ResetState},
+    {"TimeLine", TimeLine_ResetState},
     {"Extension", Extension_ResetState},
     {"Font", Font_ResetState},
     {"Audio", Audio_ResetState},
