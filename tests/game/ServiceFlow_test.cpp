@@ -22,6 +22,7 @@
 #include "tests/game/GameHarness.h"
 #include "tests/game/ReplayChecks.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -639,7 +640,7 @@ TEST_P(LaunchWords, OpenASessionOnlyForAUser) {
   ExpectNoErrors();
   EXPECT_EQ(registered, c.sends ? 1 : 0);
   if (c.sends) {
-    for (int i = 0; i < 1000 && watch.Count() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test::WaitFor([&] { return watch.Count() > 0; });
     EXPECT_NE(watch.First().find("service.invalid"), std::string::npos) << watch.First();
   } else {
     EXPECT_EQ(watch.Count(), 0) << watch.First();
