@@ -633,6 +633,9 @@ TEST_P(LaunchWords, OpenASessionOnlyForAUser) {
   Run(Idle(5), [&](const Frame& f) {
     if (f.step == 2) {
       registered = BuiltinByName(First(obj::gj_Object), "ds_map_size", {game::Global(gslot::gj_handletypemap)});
+      // The session's transfer runs on a worker: the game ends only once the watch has its request, as the
+      // end would otherwise cancel a transfer a loaded machine had not yet started.
+      if (registered > 0) test::WaitFor([&] { return watch.Count() > 0; });
     }
   }, 3, c.words);
   unsetenv("CORVALEN_SERVICE_KEY");
@@ -640,7 +643,6 @@ TEST_P(LaunchWords, OpenASessionOnlyForAUser) {
   ExpectNoErrors();
   EXPECT_EQ(registered, c.sends ? 1 : 0);
   if (c.sends) {
-    test::WaitFor([&] { return watch.Count() > 0; });
     EXPECT_NE(watch.First().find("service.invalid"), std::string::npos) << watch.First();
   } else {
     EXPECT_EQ(watch.Count(), 0) << watch.First();
