@@ -13,10 +13,10 @@
 
 namespace {
 
-SAudioState& S() { return Audio_State(); }
+SAudioState& CaptureAudio() { return Audio_State(); }
 
 platform::audio::ICaptureSource& Source() {
-  SAudioState& s = S();
+  SAudioState& s = CaptureAudio();
   return s.captureSource != nullptr ? *s.captureSource : platform::audio::Backend().Capture();
 }
 
@@ -27,14 +27,14 @@ void LogError(int32_t error, const char* label) {
 }  // namespace
 
 int32_t Audio_EnumerateRecorders() {
-  SAudioState& s = S();
+  SAudioState& s = CaptureAudio();
   // With audio off there is nothing to record with either.
   s.recorderNames = s.off ? std::vector<std::string>{} : Source().DeviceNames();
   return static_cast<int32_t>(s.recorderNames.size());
 }
 
 int32_t Audio_GetRecorderInfo(int32_t index) {
-  const auto& names = S().recorderNames;
+  const auto& names = CaptureAudio().recorderNames;
   const int32_t count = static_cast<int32_t>(names.size());
   if (index < 0 || index > count) {
     DebugConsole.Output("audio_get_recorder_info: device %d not available\n", index);
@@ -55,7 +55,7 @@ int32_t Audio_GetRecorderInfo(int32_t index) {
 }
 
 int32_t Audio_StartRecording(int32_t index) {
-  SAudioState& s = S();
+  SAudioState& s = CaptureAudio();
   const int32_t count = static_cast<int32_t>(s.recorderNames.size());
   if (index < 0 || index > count) {
     DebugConsole.Output("audio_start_recording: device %d out of range\n", index);
@@ -103,7 +103,7 @@ int32_t Audio_StartRecording(int32_t index) {
 }
 
 int32_t Audio_StopRecording(int32_t id) {
-  auto& table = S().recorders;
+  auto& table = CaptureAudio().recorders;
   SAudioRecorder* r = id >= 0 && id < static_cast<int32_t>(table.size()) ? table[static_cast<size_t>(id)].get() : nullptr;
   if (r == nullptr || !r->recording) {
     DebugConsole.Output("audio_stop_recording : recorder %d is not currently recording\n", id);
@@ -115,7 +115,7 @@ int32_t Audio_StopRecording(int32_t id) {
 }
 
 void Audio_CaptureUpdate() {
-  SAudioState& s = S();
+  SAudioState& s = CaptureAudio();
   for (size_t i = 0; i < s.recorders.size(); ++i) {
     SAudioRecorder* r = s.recorders[i].get();
     if (r == nullptr || !r->recording) continue;
@@ -143,7 +143,7 @@ void Audio_CaptureUpdate() {
 }
 
 void Audio_CaptureQuit() {
-  SAudioState& s = S();
+  SAudioState& s = CaptureAudio();
   for (auto& r : s.recorders) {
     if (r != nullptr && r->recording) r->device->Stop();
   }

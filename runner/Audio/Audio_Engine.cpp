@@ -17,16 +17,16 @@ namespace au = platform::audio;
 
 namespace {
 
-SAudioState& S() { return Audio_State(); }
+SAudioState& EngineAudio() { return Audio_State(); }
 
-uint32_t SourceOf(const CAudioVoice& v) {
-  const SAudioState& s = S();
+uint32_t VoiceSource(const CAudioVoice& v) {
+  const SAudioState& s = EngineAudio();
   return v.sourceIndex >= 0 && v.sourceIndex < static_cast<int32_t>(s.sources.size()) ? s.sources[static_cast<size_t>(v.sourceIndex)] : 0;
 }
 
 int32_t SourceState(const CAudioVoice& v) {
   int32_t state = au::STATE_INITIAL;
-  if (const uint32_t source = SourceOf(v)) Audio_Device().GetSourcei(source, au::SRC_STATE, &state);
+  if (const uint32_t source = VoiceSource(v)) Audio_Device().GetSourcei(source, au::SRC_STATE, &state);
   return state;
 }
 
@@ -39,10 +39,10 @@ void CheckErrorMessage(const char* format, int32_t value) {
   if (e != au::ERR_NONE) DebugConsole.Output(format, value, static_cast<int32_t>(e));
 }
 
-bool GroupLoaded(const CAudioSound& sound) { return S().groups.empty() || Audio_GroupIsLoaded(sound.audioGroup); }
+bool GroupLoaded(const CAudioSound& sound) { return EngineAudio().groups.empty() || Audio_GroupIsLoaded(sound.audioGroup); }
 
 CAudioEmitter* EmitterOf(const CAudioVoice& v) {
-  SAudioState& s = S();
+  SAudioState& s = EngineAudio();
   return v.emitter >= 0 && v.emitter < static_cast<int32_t>(s.emitters.size()) ? &s.emitters[static_cast<size_t>(v.emitter)] : nullptr;
 }
 
@@ -60,8 +60,8 @@ double SoundBaseGain(int32_t soundId) {
 }
 
 void StartVoice(CAudioSound* sound, CAudioVoice* v, bool loop) {
-  const uint32_t source = SourceOf(*v);
-  SAudioState& s = S();
+  const uint32_t source = VoiceSource(*v);
+  SAudioState& s = EngineAudio();
   bool started = false;
   if (sound->isPlayQueue) {
     Audio_Device().Play(source);
@@ -92,7 +92,7 @@ void Audio_StartVoice(CAudioSound* sound, CAudioVoice* v) { StartVoice(sound, v,
 namespace {
 
 void ApplySoundGain(int32_t soundId) {
-  for (auto& v : S().voices) {
+  for (auto& v : EngineAudio().voices) {
     if (Live(*v) && v->soundId == soundId) Audio_ApplyVoiceGain(v.get());
   }
 }
@@ -109,13 +109,13 @@ void Audio_CheckError(const char* label) {
   }
 }
 
-bool Audio_Active() { return !S().off && S().newAudioActive; }
+bool Audio_Active() { return !EngineAudio().off && EngineAudio().newAudioActive; }
 
 int32_t Audio_System() { return Audio_Active() ? 1 : 0; }
 
 void Audio_Init() {
   au::IDevice& device = Audio_Device();
-  SAudioState& s = S();
+  SAudioState& s = EngineAudio();
   if (s.off) {
     s.newAudioActive = false;
     return;
@@ -138,7 +138,7 @@ void Audio_Init() {
 
 void Audio_CreateSources(int32_t count) {
   au::IDevice& device = Audio_Device();
-  SAudioState& s = S();
+  SAudioState& s = EngineAudio();
   device.GetError();
   s.sources.assign(static_cast<size_t>(count), 0);
   // The device may grant fewer sources than asked for: the pool is what it gave.
@@ -159,7 +159,7 @@ namespace {
 
 void FreePool() {
   au::IDevice& device = Audio_Device();
-  SAudioState& s = S();
+  SAudioState& s = EngineAudio();
   for (auto& v : s.voices) Audio_StopVoice(v.get(), true);
   // Every stream thread is joined before its sources go.
   if (s.ogg != nullptr) s.ogg->Quit();
@@ -180,7 +180,7 @@ void FreePool() {
 }  // namespace
 
 void Audio_ChannelNum(int32_t count) {
-  SAudioState& s = S();
+  SAudioState& s = EngineAudio();
   if (!Audio_Active()) return;
   count = std::max(count, 2);
   if (count == s.sourceCount) return;
@@ -190,7 +190,7 @@ void Audio_ChannelNum(int32_t count) {
 }
 
 void Audio_Quit() {
-  SAudioState& s = S();
+  SAudioState& s = EngineAudio();
   if (!s.initialised) return;
   // Group threads read sound records and play through the device: they end first.
   Audio_SyncQuit();
@@ -205,7 +205,7 @@ void Audio_Quit() {
 }
 
 CAudioSound* Audio_GetSoundRecord(int32_t id) {
-  SAudioState& s = S();
+  SAudioState& s = EngineAudio();
   if (id >= 0 && id <= static_cast<int32_t>(s.sounds.size())) {
     return id < static_cast<int32_t>(s.sounds.size()) ? s.sounds[static_cast<size_t>(id)].get() : nullptr;
   }
@@ -219,7 +219,7 @@ CAudioSound* Audio_GetSoundRecord(int32_t id) {
 }
 
 CAudioVoice* Audio_FindVoice(int32_t instanceId) {
-  for (auto& v : S().voices) {
+  for (auto& v : EngineAudio().voices) {
     if (Live(*v) && v->instanceId == instanceId) return v.get();
   }
   return nullptr;
@@ -232,11 +232,11 @@ void Audio_ReleaseVoice(CAudioVoice* v) {
   DetachFromEmitter(v);
   // A queue's unplayed pieces are freed and reported before the source lets go of them.
   if (v->soundId >= kAudioQueueBase && v->soundId < kAudioStreamBase) Audio_ReapQueueBuffers(v, v->soundId, true);
-  if (const uint32_t source = SourceOf(*v)) Audio_Device().SetSourcei(source, au::SRC_BUFFER, 0);
+  if (const uint32_t source = VoiceSource(*v)) Audio_Device().SetSourcei(source, au::SRC_BUFFER, 0);
 }
 
 CAudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
-  SAudioState& s = S();
+  SAudioState& s = EngineAudio();
   CAudioSound* sound = Audio_GetSoundRecord(soundId);
   if (sound == nullptr) return nullptr;
   const bool streamed = sound->StreamKind();
@@ -251,7 +251,7 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
     const CAudioSound* playing = v->active ? Audio_GetSoundRecord(v->soundId) : nullptr;
     if (playing != nullptr && playing->isPlayQueue) {
       int32_t queued = 0;
-      Audio_Device().GetSourcei(SourceOf(*v), au::SRC_BUFFERS_QUEUED, &queued);
+      Audio_Device().GetSourcei(VoiceSource(*v), au::SRC_BUFFERS_QUEUED, &queued);
       if (queued > 0) continue;
     }
     if (!v->active) return v;
@@ -284,7 +284,7 @@ CAudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
 }
 
 void Audio_StartVoiceRecord(CAudioVoice* v, int32_t soundId, double priority, int32_t loop) {
-  v->instanceId = S().nextVoiceId++;
+  v->instanceId = EngineAudio().nextVoiceId++;
   v->soundId = soundId;
   v->gain = 1.0f;
   v->fadeStep = 0.0f;
@@ -297,8 +297,8 @@ void Audio_StartVoiceRecord(CAudioVoice* v, int32_t soundId, double priority, in
 void Audio_StartListenerVoice(CAudioVoice* v, const CAudioSound& sound, int32_t soundId, double priority, int32_t loop) {
   au::IDevice& device = Audio_Device();
   Audio_StartVoiceRecord(v, soundId, priority, loop);
-  v->listenerMask = S().globalListenerMask;
-  const uint32_t source = SourceOf(*v);
+  v->listenerMask = EngineAudio().globalListenerMask;
+  const uint32_t source = VoiceSource(*v);
   device.SetSourcef(source, au::SRC_MAX_DISTANCE, 100000.0f);
   device.SetSourcef(source, au::SRC_GAIN, sound.gain);
   device.SetSourcef(source, au::SRC_PITCH, sound.pitch);
@@ -345,7 +345,7 @@ int32_t Audio_PlaySoundAt(int32_t soundId, double x, double y, double z, double 
   if (v == nullptr) return -1;
   CheckErrorMessage("Error prior to playing sample\n", 0);
   Audio_StartVoiceRecord(v, soundId, priority, loop);
-  const uint32_t source = SourceOf(*v);
+  const uint32_t source = VoiceSource(*v);
   device.SetSourcei(source, au::SRC_RELATIVE, 0);
   device.SetSourcef(source, au::SRC_GAIN, sound->gain);
   device.SetSourcef(source, au::SRC_PITCH, sound->pitch);
@@ -365,7 +365,7 @@ void Audio_StopVoice(CAudioVoice* v, bool immediate) {
   if (v == nullptr) return;
   const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
   if (!v->active && (sound == nullptr || !sound->isPlayQueue)) return;
-  const uint32_t source = SourceOf(*v);
+  const uint32_t source = VoiceSource(*v);
   if (!immediate) {
     if (v->stopCountdown == 0) {
       v->stopCountdown = 1;
@@ -377,7 +377,7 @@ void Audio_StopVoice(CAudioVoice* v, bool immediate) {
   }
   v->stopRequested = true;
   if (sound != nullptr && sound->StreamKind()) {
-    if (S().ogg != nullptr) S().ogg->StopSound(v->sourceIndex);
+    if (EngineAudio().ogg != nullptr) EngineAudio().ogg->StopSound(v->sourceIndex);
     return;
   }
   Audio_Device().GetError();
@@ -392,19 +392,19 @@ void Audio_StopSound(int32_t id) {
     Audio_StopVoice(Audio_FindVoice(id), false);
     return;
   }
-  for (auto& v : S().voices) {
+  for (auto& v : EngineAudio().voices) {
     if (v->active && v->soundId == id && !v->stopRequested) Audio_StopVoice(v.get(), false);
   }
 }
 
 void Audio_StopAll(bool immediate) {
   if (!Audio_Active()) return;
-  for (auto& v : S().voices) Audio_StopVoice(v.get(), immediate);
+  for (auto& v : EngineAudio().voices) Audio_StopVoice(v.get(), immediate);
 }
 
 void Audio_GroupStopAll(int32_t group) {
   if (!Audio_Active()) return;
-  for (auto& v : S().voices) {
+  for (auto& v : EngineAudio().voices) {
     const CAudioSound* sound = v->active ? Audio_GetSoundRecord(v->soundId) : nullptr;
     if (sound != nullptr && sound->audioGroup == group) Audio_StopVoice(v.get(), false);
   }
@@ -417,15 +417,15 @@ void PauseVoice(CAudioVoice* v, bool pause) {
   const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
   if (sound == nullptr) return;
   if (sound->StreamKind()) {
-    if (S().ogg == nullptr) return;
+    if (EngineAudio().ogg == nullptr) return;
     if (pause) {
-      S().ogg->PauseSound(v->sourceIndex);
+      EngineAudio().ogg->PauseSound(v->sourceIndex);
     } else {
-      S().ogg->ResumeSound(v->sourceIndex);
+      EngineAudio().ogg->ResumeSound(v->sourceIndex);
     }
     return;
   }
-  const uint32_t source = SourceOf(*v);
+  const uint32_t source = VoiceSource(*v);
   const int32_t state = SourceState(*v);
   if (pause && state == au::STATE_PLAYING) {
     Audio_Device().Pause(source);
@@ -442,7 +442,7 @@ void PauseId(int32_t id, bool pause) {
     PauseVoice(Audio_FindVoice(id), pause);
     return;
   }
-  for (auto& v : S().voices) {
+  for (auto& v : EngineAudio().voices) {
     if (v->active && v->soundId == id) PauseVoice(v.get(), pause);
   }
 }
@@ -454,17 +454,17 @@ void Audio_ResumeSound(int32_t id) { PauseId(id, false); }
 
 void Audio_PauseAll() {
   if (!Audio_Active()) return;
-  for (auto& v : S().voices) PauseVoice(v.get(), true);
+  for (auto& v : EngineAudio().voices) PauseVoice(v.get(), true);
 }
 
 void Audio_ResumeAll() {
   if (!Audio_Active()) return;
-  for (auto& v : S().voices) PauseVoice(v.get(), false);
+  for (auto& v : EngineAudio().voices) PauseVoice(v.get(), false);
 }
 
 void Audio_Tick() {
   au::IDevice& device = Audio_Device();
-  SAudioState& s = S();
+  SAudioState& s = EngineAudio();
   if (!Audio_Active()) return;
   // 1. Groups, then the listener.
   Audio_GroupsUpdate();
@@ -500,7 +500,7 @@ void Audio_Tick() {
       v->gain = std::clamp(v->gain + v->fadeStep, 0.0f, 1.0f);
       --v->fadeFrames;
     }
-    if (SourceOf(*v) != 0) Audio_ApplyVoiceGain(v.get());
+    if (VoiceSource(*v) != 0) Audio_ApplyVoiceGain(v.get());
   }
   // Finished queue pieces are freed and reported.
   Audio_BuffersUpdate();
@@ -529,7 +529,7 @@ void Audio_Tick() {
 
 int32_t Audio_Find(const char* name) {
   if (name == nullptr) return -1;
-  const SAudioState& s = S();
+  const SAudioState& s = EngineAudio();
   for (int32_t i = static_cast<int32_t>(s.sounds.size()) - 1; i >= 0; --i) {
     if (s.sounds[static_cast<size_t>(i)] != nullptr && s.soundNames[static_cast<size_t>(i)] == name) return i;
   }
@@ -537,7 +537,7 @@ int32_t Audio_Find(const char* name) {
 }
 
 const char* Audio_SoundName(int32_t index) {
-  const SAudioState& s = S();
+  const SAudioState& s = EngineAudio();
   if (index < 0 || index >= static_cast<int32_t>(s.sounds.size()) || s.sounds[static_cast<size_t>(index)] == nullptr) {
     return nullptr;
   }
@@ -545,7 +545,7 @@ const char* Audio_SoundName(int32_t index) {
 }
 
 std::string Audio_GetName(int32_t id) {
-  const SAudioState& s = S();
+  const SAudioState& s = EngineAudio();
   if (!Audio_Active()) return "<undefined>";
   if (id >= kAudioVoiceBase) {
     const CAudioVoice* v = Audio_FindVoice(id);
@@ -559,10 +559,10 @@ std::string Audio_GetName(int32_t id) {
 }
 
 int32_t Audio_FadeSteps(int32_t milliseconds) {
-  int32_t speed = S().hooks.roomSpeed != nullptr ? S().hooks.roomSpeed() : 0;
+  int32_t speed = EngineAudio().hooks.roomSpeed != nullptr ? EngineAudio().hooks.roomSpeed() : 0;
   // A room speed of 0 or below would divide by nothing: it paces as 1, as the frame loop does.
   int32_t frame = 30;
-  if (S().hooks.roomSpeed != nullptr) {
+  if (EngineAudio().hooks.roomSpeed != nullptr) {
     if (speed <= 0) speed = 1;
     frame = 1000 / speed;
   }
@@ -571,7 +571,7 @@ int32_t Audio_FadeSteps(int32_t milliseconds) {
 }
 
 void Audio_ApplyVoiceGain(CAudioVoice* v) {
-  const uint32_t source = SourceOf(*v);
+  const uint32_t source = VoiceSource(*v);
   if (source == 0) return;
   double gain = static_cast<double>(v->gain) * SoundBaseGain(v->soundId);
   if (const CAudioEmitter* e = EmitterOf(*v)) gain *= e->gain;
@@ -627,16 +627,16 @@ void Audio_SoundPitch(int32_t id, float pitch) {
     CAudioVoice* v = Audio_FindVoice(id);
     if (v == nullptr) return;
     v->pitch = pitch;
-    if (const uint32_t source = SourceOf(*v)) Audio_Device().SetSourcef(source, au::SRC_PITCH, pitch);
+    if (const uint32_t source = VoiceSource(*v)) Audio_Device().SetSourcef(source, au::SRC_PITCH, pitch);
     return;
   }
   CAudioSound* sound = Audio_GetSoundRecord(id);
   if (sound == nullptr) return;
   sound->pitch = pitch;
-  for (auto& v : S().voices) {
+  for (auto& v : EngineAudio().voices) {
     if (!Live(*v) || v->soundId != id) continue;
     const CAudioEmitter* e = EmitterOf(*v);
-    if (const uint32_t source = SourceOf(*v)) Audio_Device().SetSourcef(source, au::SRC_PITCH, e != nullptr ? pitch * e->pitch : pitch);
+    if (const uint32_t source = VoiceSource(*v)) Audio_Device().SetSourcef(source, au::SRC_PITCH, e != nullptr ? pitch * e->pitch : pitch);
   }
 }
 
@@ -652,7 +652,7 @@ double Audio_SoundGetPitch(int32_t id) {
 
 void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds) {
   if (!Audio_Active()) return;
-  for (auto& v : S().voices) {
+  for (auto& v : EngineAudio().voices) {
     const CAudioSound* sound = v->active ? Audio_GetSoundRecord(v->soundId) : nullptr;
     if (sound != nullptr && sound->audioGroup == group) Audio_SoundGain(v->soundId, gain, milliseconds);
   }
@@ -671,7 +671,7 @@ bool Audio_VoiceIsPaused(const CAudioVoice& v) { return Live(v) && SourceState(v
 bool Audio_Exists(int32_t id) {
   if (!Audio_Active()) return false;
   if (id >= kAudioVoiceBase) return Audio_IsPlaying(id);
-  const SAudioState& s = S();
+  const SAudioState& s = EngineAudio();
   return id >= 0 && id < static_cast<int32_t>(s.sounds.size()) && s.sounds[static_cast<size_t>(id)] != nullptr;
 }
 
@@ -684,7 +684,7 @@ bool AnyVoice(int32_t id, bool (*test)(const CAudioVoice&)) {
     const CAudioVoice* v = Audio_FindVoice(id);
     return v != nullptr && test(*v);
   }
-  for (auto& v : S().voices) {
+  for (auto& v : EngineAudio().voices) {
     if (v->active && v->soundId == id && test(*v)) return true;
   }
   return false;
@@ -715,7 +715,7 @@ double Audio_SoundLength(int32_t id) {
   if (sound == nullptr) return -1.0;
   if (sound->length >= 0.0f) return sound->length;
   if (sound->StreamKind()) {
-    if (S().ogg != nullptr) S().ogg->GetSoundInfo(sound);
+    if (EngineAudio().ogg != nullptr) EngineAudio().ogg->GetSoundInfo(sound);
   } else if (sound->alBuffer > 0) {
     int32_t size = 0, bits = 0, channels = 0, frequency = 0;
     device.GetError();
@@ -743,7 +743,7 @@ double Audio_GetTrackPos(int32_t id) {
     sound = Audio_GetSoundRecord(id);
     if (sound == nullptr) return 0.0;
     if (!sound->isPlayQueue) return sound->startOffset;
-    for (auto& candidate : S().voices) {
+    for (auto& candidate : EngineAudio().voices) {
       if (candidate->stopCountdown == 0 && candidate->soundId == id) {
         v = candidate.get();
         break;
@@ -754,11 +754,11 @@ double Audio_GetTrackPos(int32_t id) {
   if (sound == nullptr) return 0.0;
   if (!sound->StreamKind()) {
     float seconds = 0.0f;
-    Audio_Device().GetSourcef(SourceOf(*v), au::SRC_SEC_OFFSET, &seconds);
+    Audio_Device().GetSourcef(VoiceSource(*v), au::SRC_SEC_OFFSET, &seconds);
     return seconds;
   }
-  if (v->stopRequested || S().ogg == nullptr) return 0.0;
-  const double position = S().ogg->TrackPosition(*v, sound);
+  if (v->stopRequested || EngineAudio().ogg == nullptr) return 0.0;
+  const double position = EngineAudio().ogg->TrackPosition(*v, sound);
   Audio_CheckError("Audio_GetTrackPos");
   return position;
 }
@@ -771,9 +771,9 @@ void Audio_SoundSetTrackPosition(int32_t id, double seconds) {
     if (v == nullptr) return;
     const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
     if (sound != nullptr && sound->StreamKind()) {
-      if (S().ogg != nullptr) S().ogg->SetPosition(v->sourceIndex, static_cast<float>(seconds));
+      if (EngineAudio().ogg != nullptr) EngineAudio().ogg->SetPosition(v->sourceIndex, static_cast<float>(seconds));
     } else if (Audio_VoiceIsPlaying(*v)) {
-      Audio_Device().SetSourcef(SourceOf(*v), au::SRC_SEC_OFFSET, static_cast<float>(seconds));
+      Audio_Device().SetSourcef(VoiceSource(*v), au::SRC_SEC_OFFSET, static_cast<float>(seconds));
       Audio_CheckError("Set track position failed");
     }
     return;
@@ -797,16 +797,16 @@ void Audio_SoundSetListenerMask(int32_t id, uint32_t mask) {
   if (v != nullptr) v->listenerMask = mask;
 }
 
-uint32_t Audio_GetListenerMask() { return S().globalListenerMask; }
+uint32_t Audio_GetListenerMask() { return EngineAudio().globalListenerMask; }
 void Audio_SetListenerMask(uint32_t mask) {
-  if (Audio_Active()) S().globalListenerMask = mask;
+  if (Audio_Active()) EngineAudio().globalListenerMask = mask;
 }
 
 std::vector<SAudioSourceRow> Audio_SourceOverlayRows() {
   au::IDevice& device = Audio_Device();
   std::vector<SAudioSourceRow> rows;
   if (!Audio_Active()) return rows;
-  for (uint32_t source : S().sources) {
+  for (uint32_t source : EngineAudio().sources) {
     int32_t state = 0;
     device.GetSourcei(source, au::SRC_STATE, &state);
     if (state != au::STATE_PLAYING) continue;

@@ -23,7 +23,7 @@ constexpr size_t kGroupFileLimit = 1u << 30;
 const char* const kStateNames[] = {"Unloaded", "Loading...", "Loaded", "Unloading..."};
 
 // Groups 1 .. count - 1 (group 0 has no state of its own).
-SAudioGroup* Valid(int32_t group) {
+SAudioGroup* ValidGroup(int32_t group) {
   SAudioState& s = Audio_State();
   return group >= 1 && group < static_cast<int32_t>(s.groups.size()) ? s.groups[static_cast<size_t>(group)].get() : nullptr;
 }
@@ -61,7 +61,7 @@ SAudioGroup::~SAudioGroup() {
 }
 
 bool Audio_GroupLoad(int32_t group) {
-  SAudioGroup* g = Audio_Active() ? Valid(group) : nullptr;
+  SAudioGroup* g = Audio_Active() ? ValidGroup(group) : nullptr;
   if (g == nullptr || g->sounds.empty() || g->state != 0) return false;
   char name[128];
   std::snprintf(name, sizeof name, "audiogroup%d.dat", group);
@@ -106,7 +106,7 @@ bool Audio_GroupLoad(int32_t group) {
 }
 
 bool Audio_GroupUnload(int32_t group) {
-  SAudioGroup* g = Audio_Active() ? Valid(group) : nullptr;
+  SAudioGroup* g = Audio_Active() ? ValidGroup(group) : nullptr;
   if (g == nullptr || g->state != 2) return false;
   SetState(g, group, 3);
   Audio_GroupStopAll(group);
@@ -115,13 +115,13 @@ bool Audio_GroupUnload(int32_t group) {
 
 bool Audio_GroupIsLoaded(int32_t group) {
   if (group == 0) return true;
-  const SAudioGroup* g = Valid(group);
+  const SAudioGroup* g = ValidGroup(group);
   return g != nullptr && g->state == 2;
 }
 
 int32_t Audio_GroupLoadProgress(int32_t group) {
   if (group == 0) return 100;
-  const SAudioGroup* g = Valid(group);
+  const SAudioGroup* g = ValidGroup(group);
   if (g == nullptr) return 0;
   if (g->state == 2) return 100;
   return g->state == 1 ? g->percent.load() : 0;

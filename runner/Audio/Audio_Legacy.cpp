@@ -15,15 +15,15 @@ namespace au = platform::audio;
 
 namespace {
 
-SAudioState& S() { return Audio_State(); }
+SAudioState& LegacyAudio() { return Audio_State(); }
 
-bool EndsWith(const std::string& text, const char* end) {
+bool NameEndsWith(const std::string& text, const char* end) {
   const size_t n = std::strlen(end);
   return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
 }
 
 SLegacySound* Get(int32_t index) {
-  SAudioState& s = S();
+  SAudioState& s = LegacyAudio();
   return index >= 0 && index < static_cast<int32_t>(s.legacySounds.size()) ? s.legacySounds[static_cast<size_t>(index)].get() : nullptr;
 }
 
@@ -45,20 +45,20 @@ std::unique_ptr<SLegacySample> LoadSample(const uint8_t* bytes, uint32_t size) {
 }
 
 int32_t AddSlot(int32_t kind) {
-  SAudioState& s = S();
+  SAudioState& s = LegacyAudio();
   s.legacySlots.push_back(SLegacySlot{kind == 3 ? 1 : kind, nullptr});
   return static_cast<int32_t>(s.legacySlots.size()) - 1;
 }
 
 SLegacySample* SampleOf(int32_t slot) {
-  SAudioState& s = S();
+  SAudioState& s = LegacyAudio();
   return slot >= 0 && slot < static_cast<int32_t>(s.legacySlots.size()) ? s.legacySlots[static_cast<size_t>(slot)].sample.get() : nullptr;
 }
 
 int32_t FadeSteps(int32_t milliseconds) { return Audio_FadeSteps(milliseconds); }
 
 void SetVolume(int32_t slot, double volume, int32_t milliseconds) {
-  SAudioState& s = S();
+  SAudioState& s = LegacyAudio();
   if (slot < 0 || slot >= static_cast<int32_t>(s.legacySlots.size())) return;
   const int32_t steps = FadeSteps(milliseconds);
   // A music slot's volume is the music channel's.
@@ -81,7 +81,7 @@ int32_t HardwareSound(SLegacySound* sound) {
   } else if (sound->kind >= 0 && sound->kind != 3) {
     if (sound->wave == nullptr) return -1;
     sound->hardwareId = AddSlot(sound->kind);
-    SLegacySlot& slot = S().legacySlots[static_cast<size_t>(sound->hardwareId)];
+    SLegacySlot& slot = LegacyAudio().legacySlots[static_cast<size_t>(sound->hardwareId)];
     if (slot.kind != 1 && slot.kind != 3) slot.sample = LoadSample(sound->wave + 4, sound->waveLength);
   } else if (sound->kind == 3) {
     sound->hardwareId = AddSlot(3);
@@ -91,13 +91,13 @@ int32_t HardwareSound(SLegacySound* sound) {
 }
 
 void StopMusic() {
-  S().musicName.clear();
+  LegacyAudio().musicName.clear();
   Audio_MusicStop();
 }
 
 void PlayMp3(const std::string& name, bool loop) {
-  if (!S().musicName.empty()) StopMusic();
-  S().musicName = name;
+  if (!LegacyAudio().musicName.empty()) StopMusic();
+  LegacyAudio().musicName = name;
   Audio_MusicPlay(name, loop);
 }
 
@@ -112,7 +112,7 @@ void PlayMidi(const std::string& name, bool loop) {
 
 bool Audio_LegacyLoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   DebugConsole.Output("Sound_Init()\n");
-  SAudioState& s = S();
+  SAudioState& s = LegacyAudio();
   int32_t count = 0;
   if (!file.Contains(dataOffset, dataLength) || dataLength < 4 || !file.S32(dataOffset, &count) || count < 0 ||
       static_cast<uint64_t>(count) * 4 > dataLength - 4) {
@@ -157,7 +157,7 @@ bool Audio_LegacyLoadWaves(const gamedata::View& file, uint32_t dataOffset, uint
       static_cast<uint64_t>(count) * 4 > dataLength - 4) {
     return false;
   }
-  for (auto& sound : S().legacySounds) {
+  for (auto& sound : LegacyAudio().legacySounds) {
     if (sound == nullptr) continue;
     sound->wave = nullptr;
     if (sound->dataIndex < 0 || sound->dataIndex >= count) continue;
@@ -171,19 +171,19 @@ bool Audio_LegacyLoadWaves(const gamedata::View& file, uint32_t dataOffset, uint
 }
 
 void Audio_LegacyClear() {
-  S().legacySounds.clear();
-  S().legacyNames.clear();
+  LegacyAudio().legacySounds.clear();
+  LegacyAudio().legacyNames.clear();
 }
 
 void Audio_LegacyPrepare() {
-  if (S().off) return;
-  for (auto& sound : S().legacySounds) {
+  if (LegacyAudio().off) return;
+  for (auto& sound : LegacyAudio().legacySounds) {
     if (sound != nullptr && sound->preload) HardwareSound(sound.get());
   }
 }
 
 void Audio_LegacyTick() {
-  SAudioState& s = S();
+  SAudioState& s = LegacyAudio();
   if (s.off) return;
   Audio_CheckError("SoundHardware::Tick");
   for (SLegacySlot& slot : s.legacySlots) {
@@ -210,13 +210,13 @@ bool Audio_LegacyExists(int32_t index) { return Get(index) != nullptr; }
 bool Audio_LegacyPlay(int32_t index, bool loop) {
   SLegacySound* sound = Get(index);
   if (sound == nullptr) return false;
-  SAudioState& s = S();
+  SAudioState& s = LegacyAudio();
   const int32_t id = HardwareSound(sound);
   const std::string& name = sound->fileName;
-  if (EndsWith(name, ".mp3")) {
+  if (NameEndsWith(name, ".mp3")) {
     s.currentMusicFile = name;
     PlayMp3(name, loop);
-  } else if (EndsWith(name, ".mid") || EndsWith(name, ".midi")) {
+  } else if (NameEndsWith(name, ".mid") || NameEndsWith(name, ".midi")) {
     s.currentMusicFile = name;
     PlayMidi(name, loop);
   } else if (SLegacySample* sample = SampleOf(id)) {
@@ -233,9 +233,9 @@ bool Audio_LegacyPlay(int32_t index, bool loop) {
 bool Audio_LegacyStop(int32_t index) {
   SLegacySound* sound = Get(index);
   if (sound == nullptr) return false;
-  if (!S().currentMusicFile.empty() && sound->fileName == S().currentMusicFile) {
+  if (!LegacyAudio().currentMusicFile.empty() && sound->fileName == LegacyAudio().currentMusicFile) {
     StopMusic();
-    S().currentMusicFile.clear();
+    LegacyAudio().currentMusicFile.clear();
   } else if (SLegacySample* sample = SampleOf(sound->hardwareId)) {
     Audio_Device().StopAll(4, sample->sources);
   }
@@ -246,7 +246,7 @@ bool Audio_LegacyIsPlaying(int32_t index, bool* playing) {
   SLegacySound* sound = Get(index);
   *playing = false;
   if (sound == nullptr) return false;
-  if (!S().currentMusicFile.empty() && sound->fileName == S().currentMusicFile) {
+  if (!LegacyAudio().currentMusicFile.empty() && sound->fileName == LegacyAudio().currentMusicFile) {
     *playing = Audio_MusicIsPlaying();
     return true;
   }
@@ -276,14 +276,14 @@ bool Audio_LegacyFade(int32_t index, double volume, int32_t milliseconds) {
 }
 
 void Audio_LegacyStopAll() {
-  for (SLegacySlot& slot : S().legacySlots) {
+  for (SLegacySlot& slot : LegacyAudio().legacySlots) {
     if (slot.sample != nullptr) Audio_Device().StopAll(4, slot.sample->sources);
   }
   StopMusic();
-  S().currentMusicFile.clear();
+  LegacyAudio().currentMusicFile.clear();
 }
 
-void Audio_LegacyMasterVolume(float volume) { S().legacyMasterVolume = volume; }
+void Audio_LegacyMasterVolume(float volume) { LegacyAudio().legacyMasterVolume = volume; }
 
 uint32_t Audio_LegacyNextSource(int32_t index) {
   SLegacySound* sound = Get(index);
@@ -293,7 +293,7 @@ uint32_t Audio_LegacyNextSource(int32_t index) {
 
 void Audio_LegacyQuit() {
   au::IDevice& device = Audio_Device();
-  SAudioState& s = S();
+  SAudioState& s = LegacyAudio();
   for (SLegacySlot& slot : s.legacySlots) {
     if (slot.sample == nullptr) continue;
     device.StopAll(4, slot.sample->sources);

@@ -70,7 +70,7 @@ au::Format FormatOf(const vorbis_info* info) {
   return info != nullptr && info->channels == 1 ? au::FORMAT_MONO16 : au::FORMAT_STEREO16;
 }
 
-void UnqueueAll(uint32_t source) {
+void UnqueueAllOgg(uint32_t source) {
   int32_t queued = 0;
   Audio_Device().GetSourcei(source, au::SRC_BUFFERS_QUEUED, &queued);
   while (queued-- > 0) {
@@ -297,7 +297,7 @@ void COggThread::Cycle() {
 void COggThread::StopStream(SOggChannel* c) {
   if (c->state == 0) return;
   Audio_Device().Stop(c->source);
-  UnqueueAll(c->source);
+  UnqueueAllOgg(c->source);
   c->Close();
   c->state = 0;
   c->processed = 0;
@@ -340,7 +340,7 @@ void COggThread::SeekStream(SOggChannel* c, int32_t seekMs) {
   device.GetSourcei(c->source, au::SRC_STATE, &sourceState);
   const bool paused = sourceState == au::STATE_PAUSED;
   device.Stop(c->source);
-  UnqueueAll(c->source);
+  UnqueueAllOgg(c->source);
   c->processed = 0;
   ov_time_seek(&c->vf, seekMs);
   m_toggle = 0;

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int32_t kMaxAlignment = 1024;
 // The memory manager's limit for one block.
-constexpr int64_t kMaxBlock = 0x7fffffff;
+constexpr int64_t kMaxBufferBlock = 0x7fffffff;
 // What a null text is written as, so that it reads back as null rather than as "".
 constexpr char kNullMarker[] = "\x04";
 
@@ -159,7 +159,7 @@ IBuffer::~IBuffer() {
   if (m_ownsStorage && m_storage != nullptr) MEM_FREE(m_storage);
 }
 
-int32_t IBuffer::MaxSize() const { return static_cast<int32_t>(kMaxBlock - m_alignment); }
+int32_t IBuffer::MaxSize() const { return static_cast<int32_t>(kMaxBufferBlock - m_alignment); }
 
 void IBuffer::Reallocate(int32_t size) {
   const size_t bytes = static_cast<size_t>(size) + static_cast<size_t>(m_alignment);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kSelfOrGlobal = -6.0;
+constexpr double kResolveSelfOrGlobal = -6.0;
 constexpr double kLocal = -7.0;
 
 bool IsConstant(const STreeNode& node) { return node.kind == NODE_CONSTANT; }
@@ -80,7 +80,7 @@ void Walk(CCode* code, STreeNode* node) {
     case NODE_VARIABLE: {
       if (node->childCount == 0 || !IsConstant(node->children[0])) break;
       SValue& instance = node->children[0].value;
-      if (Value_Kind(&instance) == VALUE_REAL && instance.val == kSelfOrGlobal &&
+      if (Value_Kind(&instance) == VALUE_REAL && instance.val == kResolveSelfOrGlobal &&
           Compiler_State().locals.count(node->id) != 0) {
         instance.val = kLocal;
       }

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kPanelWhite = 0xFFFFFFFFu;
 
 // One step of a sequence; true when it completed the sequence.
 template <int N>
@@ -83,21 +83,21 @@ void DebugPanel_HandleTaps() {
 
 void DebugPanel_Draw(int32_t width) {
   DebugOverlay_FillRect(0, 0, static_cast<float>(width), 100, 0xC0000000u);
-  DebugOverlay_PrintCentred(40, width, kWhite, "Qovo Games Runner v%d.%d(%d)[%s]%c", 99999, 99998, 99997,
+  DebugOverlay_PrintCentred(40, width, kPanelWhite, "Qovo Games Runner v%d.%d(%d)[%s]%c", 99999, 99998, 99997,
                             "r99996", Object_SpriteMarker() != 0 ? '*' : ' ');
   const SGameHeader& header = GameData_Header();
   if (header.present) {
     const char* name = header.displayName != nullptr   ? header.displayName
                        : header.projectName != nullptr ? header.projectName
                                                        : "";
-    DebugOverlay_PrintCentred(54, width, kWhite, "Game : %s v%d.%d", name, Core_State().options.versionMajor,
+    DebugOverlay_PrintCentred(54, width, kPanelWhite, "Game : %s v%d.%d", name, Core_State().options.versionMajor,
                               Core_State().options.versionMinor);
   }
-  DebugOverlay_PrintText(static_cast<float>(width - 80), 80, kWhite, "CLOSE");
+  DebugOverlay_PrintText(static_cast<float>(width - 80), 80, kPanelWhite, "CLOSE");
   if (Core_State().launch.debugOverlayFlags & OVERLAY_PANEL_SETTINGS) {
-    DebugOverlay_PrintText(10, 10, kWhite, "FPS : %s",
+    DebugOverlay_PrintText(10, 10, kPanelWhite, "FPS : %s",
                            (Core_State().launch.debugOverlayFlags & OVERLAY_FPS) ? "ON" : "OFF");
-    DebugOverlay_PrintText(10, 30, kWhite, "AUDIO : %s",
+    DebugOverlay_PrintText(10, 30, kPanelWhite, "AUDIO : %s",
                            (Core_State().launch.debugOverlayFlags & OVERLAY_AUDIO) ? "ON" : "OFF");
   }
 }

@@ -41,7 +41,7 @@ bool PassesThroughLink(const std::string& path, const std::string& folder) {
   return false;
 }
 
-bool IsFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
+bool IsPlainFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
 
 }  // namespace
 
@@ -120,8 +120,8 @@ bool File_LiesWhereScriptsWrite(const std::string& path) {
 }
 
 bool File_ResolveRead(const char* name, std::string* out, size_t limit) {
-  if (File_ResolveBundle(name, out, limit) && IsFile(*out)) return true;
-  if (File_ResolveSave(name, out, limit) && IsFile(*out)) return true;
+  if (File_ResolveBundle(name, out, limit) && IsPlainFile(*out)) return true;
+  if (File_ResolveSave(name, out, limit) && IsPlainFile(*out)) return true;
   out->clear();
   return false;
 }

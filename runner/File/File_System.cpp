@@ -18,7 +18,7 @@ constexpr size_t kCopyLimit = size_t{1} << 31;
 
 platform::FileKind KindAt(const std::string& path) { return platform::FileSystem().Kind(path.c_str()); }
 
-size_t LastSeparator(const std::string& text) { return text.find_last_of("/\\"); }
+size_t LastPathSeparator(const std::string& text) { return text.find_last_of("/\\"); }
 
 }  // namespace
 
@@ -95,13 +95,13 @@ int32_t File_GetAttributes(const char* name) {
 
 std::string File_NameOf(const char* name) {
   const std::string text = name != nullptr ? name : "";
-  const size_t at = LastSeparator(text);
+  const size_t at = LastPathSeparator(text);
   return at == std::string::npos ? text : text.substr(at + 1);
 }
 
 std::string File_DirOf(const char* name) {
   const std::string text = name != nullptr ? name : "";
-  const size_t at = LastSeparator(text);
+  const size_t at = LastPathSeparator(text);
   if (at == std::string::npos || at == 0) return std::string();
   return File_TranslateSeparators(text.substr(0, at).c_str());
 }
@@ -132,7 +132,7 @@ std::string File_ExtOf(const char* name) {
 std::string File_ChangeExt(const char* name, const char* ext) {
   if (name == nullptr || ext == nullptr) return std::string();
   const std::string text = name;
-  const size_t separator = LastSeparator(text);
+  const size_t separator = LastPathSeparator(text);
   const size_t dot = text.rfind('.');
   if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) {
     return *ext != '\0' && *ext != '.' ? text + "." + ext : text + ext;

@@ -15,20 +15,20 @@
 
 namespace {
 
-int32_t Handle(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
+int32_t GridHandle(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
 
 // Destination and source, both checked (one report).
 bool Pair(const BuiltinArgs& a, CDS_Grid** destination, CDS_Grid** source) {
-  *destination = DS_Grids().Get(Handle(a, 0));
-  *source = DS_Grids().Get(Handle(a, 1));
+  *destination = DS_Grids().Get(GridHandle(a, 0));
+  *source = DS_Grids().Get(GridHandle(a, 1));
   if (*destination != nullptr && *source != nullptr) return true;
   DS_ReportMissing();
   return false;
 }
 
-bool Legacy(const BuiltinArgs& a) { return a.Count() > 2 && a.CheckedInt(2) > 0; }
+bool GridLegacy(const BuiltinArgs& a) { return a.Count() > 2 && a.CheckedInt(2) > 0; }
 
-CDS_Grid* GridArg(const BuiltinArgs& a) { return DS_Lookup(DS_Grids(), Handle(a, 0)); }
+CDS_Grid* GridArg(const BuiltinArgs& a) { return DS_Lookup(DS_Grids(), GridHandle(a, 0)); }
 int32_t Coord(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
 double Real(const BuiltinArgs& a, int32_t i) { return a.Number(i).Real(); }
 
@@ -40,7 +40,7 @@ BUILTIN(F_DsGridCreate) {
   Value_SetReal(result, CDS_Grid::SizeAllowed(w, h) ? DS_Grids().Add(new CDS_Grid(w, h)) : -1);
 }
 BUILTIN(F_DsGridDestroy) {
-  if (!DS_Destroy(DS_KIND_GRID, Handle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
+  if (!DS_Destroy(DS_KIND_GRID, GridHandle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();
 }
 BUILTIN(F_DsGridCopy) {
   CDS_Grid* d = nullptr;
@@ -69,7 +69,7 @@ BUILTIN(F_DsGridClear) {
 }
 void GridSet(SValue* result, int32_t argc, SValue* args, DsGridReturn give) {
   const BuiltinArgs a(argc, args);
-  const int32_t h = Handle(a, 0);
+  const int32_t h = GridHandle(a, 0);
   if (CDS_Grid* g = DS_Lookup(DS_Grids(), h)) DsGrid_SetChecked(h, g, Coord(a, 1), Coord(a, 2), &args[3], give, result);
 }
 BUILTIN(F_DsGridSet) { GridSet(result, argc, args, DsGridReturn::None); }
@@ -83,14 +83,14 @@ BUILTIN(F_DsGridGet) {
 // ignored rather than trusted.
 BUILTIN(F_DsGridSetUnchecked) {
   const BuiltinArgs a(argc, args);
-  CDS_Grid* g = DS_Grids().Get(Handle(a, 0));
+  CDS_Grid* g = DS_Grids().Get(GridHandle(a, 0));
   const int32_t x = Coord(a, 1);
   const int32_t y = Coord(a, 2);
   if (g != nullptr && g->Inside(x, y)) g->SetCell(x, y, &args[3]);
 }
 BUILTIN(F_DsGridGetUnchecked) {
   const BuiltinArgs a(argc, args);
-  CDS_Grid* g = DS_Grids().Get(Handle(a, 0));
+  CDS_Grid* g = DS_Grids().Get(GridHandle(a, 0));
   const int32_t x = Coord(a, 1);
   const int32_t y = Coord(a, 2);
   if (g != nullptr && g->Inside(x, y)) {
@@ -100,7 +100,7 @@ BUILTIN(F_DsGridGetUnchecked) {
 }
 void GridCell(int32_t argc, SValue* args, int32_t op) {
   const BuiltinArgs a(argc, args);
-  const int32_t h = Handle(a, 0);
+  const int32_t h = GridHandle(a, 0);
   if (CDS_Grid* g = DS_Lookup(DS_Grids(), h)) g->ApplyCell(h, op, Coord(a, 1), Coord(a, 2), &args[3]);
 }
 BUILTIN(F_DsGridAdd) { GridCell(argc, args, DS_GRID_ADD); }
@@ -174,7 +174,7 @@ BUILTIN(F_DsGridRead) {
   const BuiltinArgs a(argc, args);
   CDS_Grid* g = GridArg(a);
   if (g == nullptr) return;
-  if (const char* text = a.CheckedText(1)) g->Read(text, Legacy(a));
+  if (const char* text = a.CheckedText(1)) g->Read(text, GridLegacy(a));
 }
 BUILTIN(F_DsGridSort) {
   const BuiltinArgs a(argc, args);

@@ -18,7 +18,7 @@
 
 namespace {
 
-void SetBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
+void SetDisplayBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
 
 BUILTIN(F_DisplayGetWidth) { Value_SetReal(result, Display_GetWidth()); }
 BUILTIN(F_DisplayGetHeight) { Value_SetReal(result, Display_GetHeight()); }
@@ -29,29 +29,29 @@ BUILTIN(F_DisplayGetOrientation) { Value_SetReal(result, 0.0); }
 // A display-mode change is followed by a reset of the display whatever it answered.
 BUILTIN(F_DisplaySetSize) {
   const BuiltinArgs a(argc, args);
-  SetBool(result, Display_SetSize(a.Raw(0).Round(), a.Raw(1).Round()));
+  SetDisplayBool(result, Display_SetSize(a.Raw(0).Round(), a.Raw(1).Round()));
   Display_RequestReset();
 }
 
 BUILTIN(F_DisplaySetColourDepth) {
-  SetBool(result, Display_SetColourDepth(BuiltinArgs(argc, args).Raw(0).Round()));
+  SetDisplayBool(result, Display_SetColourDepth(BuiltinArgs(argc, args).Raw(0).Round()));
   Display_RequestReset();
 }
 
 BUILTIN(F_DisplaySetFrequency) {
-  SetBool(result, Display_SetFrequency(BuiltinArgs(argc, args).Raw(0).Round()));
+  SetDisplayBool(result, Display_SetFrequency(BuiltinArgs(argc, args).Raw(0).Round()));
   Display_RequestReset();
 }
 
 BUILTIN(F_DisplaySetAll) {
   const BuiltinArgs a(argc, args);
-  SetBool(result, Display_SetAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
+  SetDisplayBool(result, Display_SetAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
   Display_RequestReset();
 }
 
 BUILTIN(F_DisplayTestAll) {
   const BuiltinArgs a(argc, args);
-  SetBool(result, Display_TestAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
+  SetDisplayBool(result, Display_TestAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
 }
 
 BUILTIN(F_DisplayReset) {
@@ -78,7 +78,7 @@ BUILTIN(F_Zero) {
 }
 
 BUILTIN(F_WindowSetFullscreen) { Display_SetFullscreen(BuiltinArgs(argc, args).Raw(0).FlagFromHalf()); }
-BUILTIN(F_WindowGetFullscreen) { SetBool(result, Display_GetFullscreen()); }
+BUILTIN(F_WindowGetFullscreen) { SetDisplayBool(result, Display_GetFullscreen()); }
 
 BUILTIN(F_WindowSetCaption) {
   const BuiltinArgs a(argc, args);

@@ -12,7 +12,7 @@
 
 namespace {
 
-void SetText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+void SetSystemText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
 double Flag(bool b) { return b ? 1.0 : 0.0; }
 
 BUILTIN(F_FileExists) { Value_SetReal(result, Flag(File_Exists(BuiltinArgs(argc, args).CheckedText(0)))); }
@@ -30,9 +30,9 @@ BUILTIN(F_DirectoryCreate) { Value_SetReal(result, Flag(File_DirectoryCreate(Bui
 BUILTIN(F_DirectoryDestroy) { File_DirectoryDestroy(BuiltinArgs(argc, args).CheckedText(0)); }
 BUILTIN(F_FileFindFirst) {
   const BuiltinArgs a(argc, args);
-  SetText(result, File_FindFirst(a.CheckedText(0), a.Checked(1).Trunc()));
+  SetSystemText(result, File_FindFirst(a.CheckedText(0), a.Checked(1).Trunc()));
 }
-BUILTIN(F_FileFindNext) { SetText(result, File_FindNext()); }
+BUILTIN(F_FileFindNext) { SetSystemText(result, File_FindNext()); }
 BUILTIN(F_FileFindClose) { File_FindClose(); }
 // Registered with two arguments but served only with one that is not a string: with the call paths
 // padding to the registered count it answers 0, as it always has.
@@ -41,22 +41,22 @@ BUILTIN(F_FileAttributes) {
   Value_SetReal(result, 0.0);
   if (argc == 1 && !a.IsString(0)) Value_SetReal(result, File_GetAttributes(a.TextOrNull(0)));
 }
-BUILTIN(F_FilenameName) { SetText(result, File_NameOf(BuiltinArgs(argc, args).CheckedText(0))); }
+BUILTIN(F_FilenameName) { SetSystemText(result, File_NameOf(BuiltinArgs(argc, args).CheckedText(0))); }
 BUILTIN(F_FilenamePath) {
   const char* name = BuiltinArgs(argc, args).TextOrNull(0);
   if (name == nullptr) return Code_Error_Report("null string passed to filename_path", true);
-  SetText(result, File_PathOf(name));
+  SetSystemText(result, File_PathOf(name));
 }
 BUILTIN(F_FilenameDir) {
   const char* name = BuiltinArgs(argc, args).TextOrNull(0);
   if (name == nullptr) return Code_Error_Report("null string passed to filename_dir", true);
-  SetText(result, File_DirWithoutSeparator(name));
+  SetSystemText(result, File_DirWithoutSeparator(name));
 }
-BUILTIN(F_FilenameDrive) { SetText(result, File_DriveOf(BuiltinArgs(argc, args).CheckedText(0))); }
-BUILTIN(F_FilenameExt) { SetText(result, File_ExtOf(BuiltinArgs(argc, args).CheckedText(0))); }
+BUILTIN(F_FilenameDrive) { SetSystemText(result, File_DriveOf(BuiltinArgs(argc, args).CheckedText(0))); }
+BUILTIN(F_FilenameExt) { SetSystemText(result, File_ExtOf(BuiltinArgs(argc, args).CheckedText(0))); }
 BUILTIN(F_FilenameChangeExt) {
   const BuiltinArgs a(argc, args);
-  SetText(result, File_ChangeExt(a.CheckedText(0), a.CheckedText(1)));
+  SetSystemText(result, File_ChangeExt(a.CheckedText(0), a.CheckedText(1)));
 }
 
 constexpr SBuiltinEntry kFileSystemBuiltins[] = {

@@ -23,12 +23,12 @@ void ReturnReals(SValue* result, const float* values, int32_t n) {
   for (int32_t i = n - 1; i >= 0; --i) Value_SetReal(Value_ElementForWrite(result, i), values[i]);
 }
 
-void SetBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
+void SetD3DBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
 
 // ---- Mode and render states ---------------------------------------------------------------------------
 
-BUILTIN(F_D3DStart) { SetBool(result, D3D_SetMode3D(true)); }
-BUILTIN(F_D3DEnd) { SetBool(result, D3D_SetMode3D(false)); }
+BUILTIN(F_D3DStart) { SetD3DBool(result, D3D_SetMode3D(true)); }
+BUILTIN(F_D3DEnd) { SetD3DBool(result, D3D_SetMode3D(false)); }
 BUILTIN(F_D3DSetPerspective) { GR_SetPerspective(BuiltinArgs(argc, args).Number(0).FlagFromHalf()); }
 BUILTIN(F_D3DSetHidden) { GR_SetHidden(BuiltinArgs(argc, args).Number(0).FlagFromHalf()); }
 BUILTIN(F_D3DSetDepth) { D3D_SetDepth(BuiltinArgs(argc, args).Number(0).Single()); }
@@ -189,11 +189,11 @@ BUILTIN(F_TransformAddRotationAxis) {
   GR_TransformAddRotationAxis(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single());
 }
 BUILTIN(F_StackClear) { GR_StackClear(); }
-BUILTIN(F_StackEmpty) { SetBool(result, GR_StackIsEmpty()); }
-BUILTIN(F_StackPush) { SetBool(result, GR_StackPush()); }
-BUILTIN(F_StackPop) { SetBool(result, GR_StackPop()); }
-BUILTIN(F_StackTop) { SetBool(result, GR_StackTop()); }
-BUILTIN(F_StackDiscard) { SetBool(result, GR_StackDiscard()); }
+BUILTIN(F_StackEmpty) { SetD3DBool(result, GR_StackIsEmpty()); }
+BUILTIN(F_StackPush) { SetD3DBool(result, GR_StackPush()); }
+BUILTIN(F_StackPop) { SetD3DBool(result, GR_StackPop()); }
+BUILTIN(F_StackTop) { SetD3DBool(result, GR_StackTop()); }
+BUILTIN(F_StackDiscard) { SetD3DBool(result, GR_StackDiscard()); }
 
 BUILTIN(F_TransformVertex) {
   const BuiltinArgs a(argc, args);
@@ -266,7 +266,7 @@ BUILTIN(F_FrustumTestSphere) {
   const BuiltinArgs a(argc, args);
   if (argc != 4) return Code_Error_Report("Illegal argument count", true);
   if (!a.IsReal(0)) return Code_Error_Report("Illegal argument type", true);
-  SetBool(result,
+  SetD3DBool(result,
           GR_FrustumTestSphere(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single()));
 }
 

@@ -66,7 +66,7 @@ constexpr std::array<SBuiltinAccessor, sizeof...(N)> SlotAccessors(std::integer_
 constexpr auto kSlots = SlotAccessors(std::make_integer_sequence<int, kArgumentSlots>{});
 
 // argument_relative, argument, argument0 .. argument15, argument_count: the registration order.
-const std::array<SBuiltinAccessor, kArgumentSlots + 3> kAccessors = [] {
+const std::array<SBuiltinAccessor, kArgumentSlots + 3> kArgumentAccessors = [] {
   std::array<SBuiltinAccessor, kArgumentSlots + 3> all{};
   all[0] = {"argument_relative", GetArgumentRelative, nullptr};
   all[1] = {"argument", GetArgument, SetArgument};
@@ -78,13 +78,13 @@ const std::array<SBuiltinAccessor, kArgumentSlots + 3> kAccessors = [] {
 }  // namespace
 
 const SBuiltinAccessor* Function_ArgumentAccessors(int32_t* count) {
-  *count = static_cast<int32_t>(kAccessors.size());
-  return kAccessors.data();
+  *count = static_cast<int32_t>(kArgumentAccessors.size());
+  return kArgumentAccessors.data();
 }
 
 void Variable_RegisterArgumentVariables() {
   if (Variable_FindBuiltIn("argument") >= 0) return;  // a game loaded again keeps its registrations
-  for (size_t i = 1; i < kAccessors.size(); ++i) {
-    Variable_AddBuiltIn(kAccessors[i].name, kAccessors[i].getter, kAccessors[i].setter);
+  for (size_t i = 1; i < kArgumentAccessors.size(); ++i) {
+    Variable_AddBuiltIn(kArgumentAccessors[i].name, kArgumentAccessors[i].getter, kArgumentAccessors[i].setter);
   }
 }

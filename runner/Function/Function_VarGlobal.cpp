@@ -399,7 +399,7 @@ using R = CRoom;
 using B = SRoomBackground;
 using V = SRoomView;
 
-const SBuiltinAccessor kAccessors[] = {
+const SBuiltinAccessor kGlobalAccessors[] = {
     {"debug_mode", GetDebugMode, nullptr},
     {"pointer_invalid", GetPointerInvalid, nullptr},
     {"pointer_null", GetPointerNull, nullptr},
@@ -508,6 +508,6 @@ const SBuiltinAccessor kAccessors[] = {
 }  // namespace
 
 const SBuiltinAccessor* Function_GlobalAccessors(int32_t* count) {
-  *count = static_cast<int32_t>(std::size(kAccessors));
-  return kAccessors;
+  *count = static_cast<int32_t>(std::size(kGlobalAccessors));
+  return kGlobalAccessors;
 }

@@ -189,7 +189,7 @@ bool SetPhysics(CInstance* self, int32_t, SValue* value) {
 using I = CInstance;
 using S = SInstanceSpriteInfo;
 
-const SBuiltinAccessor kAccessors[] = {
+const SBuiltinAccessor kInstanceAccessors[] = {
     {"x", GetField<&I::x>, SetX},
     {"y", GetField<&I::y>, SetY},
     {"xprevious", GetField<&I::xprevious>, SetFloatField<&I::xprevious>},
@@ -282,6 +282,6 @@ const SBuiltinAccessor kAccessors[] = {
 }  // namespace
 
 const SBuiltinAccessor* Function_InstanceAccessors(int32_t* count) {
-  *count = static_cast<int32_t>(std::size(kAccessors));
-  return kAccessors;
+  *count = static_cast<int32_t>(std::size(kInstanceAccessors));
+  return kInstanceAccessors;
 }

@@ -189,7 +189,7 @@ Image MakeGlyphSheet() {
   return image;
 }
 
-std::vector<uint8_t> BuildTable() {
+std::vector<uint8_t> BuildImageTable() {
   std::vector<Image> images;
   images.push_back(MakeShape(-1));  // the spare: plain white
   for (int32_t shape = 0; shape < 14; ++shape) images.push_back(MakeShape(shape));
@@ -215,7 +215,7 @@ uint32_t Read32(const uint8_t* p) {
 }  // namespace
 
 const uint8_t* GR_GetBuiltinImageTable() {
-  static const std::vector<uint8_t> kTable = BuildTable();
+  static const std::vector<uint8_t> kTable = BuildImageTable();
   return kTable.data();
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t kRawTag = 0x20574152u;  // "RAW "
+constexpr uint32_t kPageRawTag = 0x20574152u;  // "RAW "
 
 uint32_t ReadU32(const uint8_t* p) {
   uint32_t v;
@@ -80,7 +80,7 @@ DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, Ima
   *info = ImageInfo{};
   if (data == nullptr || length < 4) return nullptr;
   auto* bytes = static_cast<uint8_t*>(const_cast<void*>(data));
-  if (ReadU32(bytes) == kRawTag) return CreateFromRaw(bytes, length, info);
+  if (ReadU32(bytes) == kPageRawTag) return CreateFromRaw(bytes, length, info);
   int32_t width = 0, height = 0;
   uint32_t* pixels = DecodeImage(bytes, length, &width, &height);
   if (pixels == nullptr) return nullptr;

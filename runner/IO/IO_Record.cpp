@@ -14,7 +14,7 @@ using Mode = SIORecordState::Mode;
 
 // Offsets of the record's fields.
 constexpr int32_t kString = 2, kLastKey = 2052, kCurrentKey = 2056, kKeyDown = 2060, kKeyReleased = 2316;
-constexpr int32_t kKeyPressed = 2572, kLastButton = 2828, kCurrentButton = 2868, kButtonDown = 2908;
+constexpr int32_t kKeyPressed = 2572, kLastButtonCode = 2828, kCurrentButton = 2868, kButtonDown = 2908;
 constexpr int32_t kButtonReleased = 2938, kButtonPressed = 2968, kWheelUp = 2998, kWheelDown = 3008;
 constexpr int32_t kCursor = 3018, kMouseX = 3026, kMouseY = 3030;
 static_assert(kMouseY + 4 == IO_RECORD_SIZE);
@@ -48,7 +48,7 @@ void IO_EncodeRecord(uint8_t* out) {
   std::memcpy(out + kKeyReleased, s.keyReleased, IO_KEYS);
   std::memcpy(out + kKeyPressed, s.keyPressed, IO_KEYS);
   for (int32_t d = 0; d < IO_DEVICES; ++d) {
-    Put32(out + kLastButton + 4 * d, s.lastButton[d]);
+    Put32(out + kLastButtonCode + 4 * d, s.lastButton[d]);
     Put32(out + kCurrentButton + 4 * d, s.currentButton[d]);
   }
   std::memcpy(out + kButtonDown, s.buttonDown, IO_DEVICES * IO_BUTTONS);
@@ -81,7 +81,7 @@ bool IO_DecodeRecord(const uint8_t* in) {
   std::memcpy(s.keyReleased, in + kKeyReleased, IO_KEYS);
   std::memcpy(s.keyPressed, in + kKeyPressed, IO_KEYS);
   for (int32_t d = 0; d < IO_DEVICES; ++d) {
-    s.lastButton[d] = Get32(in + kLastButton + 4 * d);
+    s.lastButton[d] = Get32(in + kLastButtonCode + 4 * d);
     s.currentButton[d] = Get32(in + kCurrentButton + 4 * d);
   }
   std::memcpy(s.buttonDown, in + kButtonDown, IO_DEVICES * IO_BUTTONS);

@@ -26,12 +26,12 @@ void WriteToMemory(png_structp png, png_bytep data, png_size_t length) {
 
 void FlushNothing(png_structp) {}
 
-void PngError(png_structp png, png_const_charp message) {
+void PngOutputError(png_structp png, png_const_charp message) {
   DebugConsole.Output("libpng error: %s\n", message);
   png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp message) {
+void PngOutputWarning(png_structp, png_const_charp message) {
   DebugConsole.Output("libpng warning: %s\n", message);
 }
 
@@ -67,7 +67,7 @@ bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t wid
   }
   PngWrite w;
   bool ok = false;
-  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngOutputError, PngOutputWarning);
   if (w.png == nullptr) {
     DebugConsole.Output("[Image_WritePNGFile] png_create_write_struct failed\n");
   } else if ((w.info = png_create_info_struct(w.png)) == nullptr) {

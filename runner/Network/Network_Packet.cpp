@@ -6,14 +6,14 @@
 
 namespace {
 
-uint32_t GetU32(const uint8_t* at) {
+uint32_t PacketU32(const uint8_t* at) {
   return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
 }  // namespace
 
 bool Network_IsPacketHeader(const uint8_t* bytes, size_t length) {
-  return length >= kNetPacketHeaderSize && GetU32(bytes) == kNetPacketMagic && GetU32(bytes + 4) == kNetPacketHeaderSize;
+  return length >= kNetPacketHeaderSize && PacketU32(bytes) == kNetPacketMagic && PacketU32(bytes + 4) == kNetPacketHeaderSize;
 }
 
 void Network_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t** message, size_t* messageLength) {
@@ -22,7 +22,7 @@ void Network_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t*
     *messageLength = length;
     return;
   }
-  const size_t declared = GetU32(bytes + 8);
+  const size_t declared = PacketU32(bytes + 8);
   *message = bytes + kNetPacketHeaderSize;
   *messageLength = std::min(declared, length - kNetPacketHeaderSize);
 }
@@ -42,7 +42,7 @@ bool NetPacketAssembler::Feed(const uint8_t* bytes, size_t length, const NetDeli
         at += left;
         break;
       }
-      m_expected = int64_t{kNetPacketHeaderSize} + GetU32(p + 8);
+      m_expected = int64_t{kNetPacketHeaderSize} + PacketU32(p + 8);
       if (m_expected > m_cap) {
         ok = false;
         break;

@@ -10,11 +10,11 @@
 
 namespace {
 
-uint32_t GetU32(const uint8_t* at) {
+uint32_t ServerGetU32(const uint8_t* at) {
   return uint32_t{at[0]} | uint32_t{at[1]} << 8 | uint32_t{at[2]} << 16 | uint32_t{at[3]} << 24;
 }
 
-void PutU32(uint8_t* at, uint32_t v) {
+void ServerPutU32(uint8_t* at, uint32_t v) {
   for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
@@ -25,7 +25,7 @@ bool SameSecret(const uint8_t* given, const std::string& token) {
   return difference == 0;
 }
 
-int64_t NowMs() {
+int64_t ServerNowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
@@ -139,7 +139,7 @@ void qvServer::Poll() {
     }
     if (!keep) dropping.push_back(client);
   }
-  const int64_t now = NowMs();
+  const int64_t now = ServerNowMs();
   for (const auto& client : m_clients) {
     if (client->state != kSocketGreeted || now - client->acceptedAtMs < kNetLoginTimeoutMs) continue;
     if (std::find(dropping.begin(), dropping.end(), client.get()) != dropping.end()) continue;
@@ -175,7 +175,7 @@ void qvServer::Accept() {
     client->assembler.SetCap(Network_State().packetCap);
     client->assembler.SetFramed(!m_raw);
   }
-  client->acceptedAtMs = NowMs();
+  client->acceptedAtMs = ServerNowMs();
   DebugConsole.Output("Client(%d) Connected: %s\n", client->id, peer);
   if (m_raw) {
     client->state = kSocketConnected;
@@ -236,8 +236,8 @@ bool qvServer::HandleLogin(qvSocket* client) {
   if (in.size() < static_cast<size_t>(kLoginHeaderSize)) return true;
   const uint32_t expected =
       kLoginHeaderSize + static_cast<uint32_t>(client->debuggerClient ? m_token.size() : 0);
-  const bool header = GetU32(in.data()) == kNetLoginWord1 && GetU32(in.data() + 4) == kNetLoginWord2 &&
-                      GetU32(in.data() + 8) == expected && GetU32(in.data() + 12) == 0;
+  const bool header = ServerGetU32(in.data()) == kNetLoginWord1 && ServerGetU32(in.data() + 4) == kNetLoginWord2 &&
+                      ServerGetU32(in.data() + 8) == expected && ServerGetU32(in.data() + 12) == 0;
   if (!header) {
     DebugConsole.Output("ERROR: login failed\n");
     return false;
@@ -254,9 +254,9 @@ bool qvServer::HandleLogin(qvSocket* client) {
     return false;
   }
   uint8_t reply[12];
-  PutU32(reply, kNetReplyWord1);
-  PutU32(reply + 4, kNetReplyWord2);
-  PutU32(reply + 8, 12);
+  ServerPutU32(reply, kNetReplyWord1);
+  ServerPutU32(reply + 4, kNetReplyWord2);
+  ServerPutU32(reply + 8, 12);
   if (client->Send(reply, sizeof reply) != static_cast<int32_t>(sizeof reply)) return false;
   client->state = kSocketConnected;
   if (client->debuggerClient && m_listener != nullptr) m_listener->OnDebuggerLogin(client);
@@ -275,8 +275,8 @@ bool qvServer::HandleRequests(qvSocket* client) {
       at = in.size();  // only debugger clients are served here: other data is dropped
       break;
     }
-    const uint32_t total = GetU32(header + 8);
-    if (GetU32(header) != kDebugPacketMagic || GetU32(header + 4) != kDebugPacketWord || total < 16 ||
+    const uint32_t total = ServerGetU32(header + 8);
+    if (ServerGetU32(header) != kDebugPacketMagic || ServerGetU32(header + 4) != kDebugPacketWord || total < 16 ||
         total > static_cast<uint32_t>(kDebugMaxRequest)) {
       // The stream cannot be resynchronised after a bad header: the client goes.
       DebugConsole.Output("Debugger request refused: bad header (length %u)\n", total);

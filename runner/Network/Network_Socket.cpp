@@ -14,14 +14,14 @@ namespace {
 
 platform::ISockets& Net() { return platform::Sockets(); }
 
-void PutU32(uint8_t* at, uint32_t v) {
+void SocketPutU32(uint8_t* at, uint32_t v) {
   at[0] = static_cast<uint8_t>(v);
   at[1] = static_cast<uint8_t>(v >> 8);
   at[2] = static_cast<uint8_t>(v >> 16);
   at[3] = static_cast<uint8_t>(v >> 24);
 }
 
-int64_t NowMs() {
+int64_t SocketNowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
@@ -29,9 +29,9 @@ int64_t NowMs() {
 // A block of the packet header and the payload.
 std::vector<uint8_t> Framed(const void* bytes, int32_t length) {
   std::vector<uint8_t> block(kNetPacketHeaderSize + static_cast<size_t>(length));
-  PutU32(block.data(), kNetPacketMagic);
-  PutU32(block.data() + 4, kNetPacketHeaderSize);
-  PutU32(block.data() + 8, static_cast<uint32_t>(length));
+  SocketPutU32(block.data(), kNetPacketMagic);
+  SocketPutU32(block.data() + 4, kNetPacketHeaderSize);
+  SocketPutU32(block.data() + 8, static_cast<uint32_t>(length));
   if (length > 0) std::memcpy(block.data() + kNetPacketHeaderSize, bytes, static_cast<size_t>(length));
   return block;
 }
@@ -224,7 +224,7 @@ int32_t qvSocket::Connect(const char* host, int32_t port, int32_t timeoutMs, boo
   }
   if (nonBlocking) {
     m_connecting = true;
-    m_connectStartMs = NowMs();
+    m_connectStartMs = SocketNowMs();
     return 0;
   }
   platform::SocketWait wait{m_handle, false, true};
@@ -254,7 +254,7 @@ int32_t qvSocket::CheckConnect(int32_t timeoutMs) {
     Shutdown();
     return -1;
   }
-  if (NowMs() - m_connectStartMs <= timeoutMs) return 0;
+  if (SocketNowMs() - m_connectStartMs <= timeoutMs) return 0;
   m_connecting = false;
   Shutdown();
   return -1;

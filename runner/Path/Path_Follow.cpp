@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1415927f);
+constexpr double kFollowPi = static_cast<double>(3.1415927f);
 
 const CPath* FollowedPath(const CInstance* self) {
   if (self->path_index < 0) return nullptr;
@@ -81,7 +81,7 @@ void Path_Start(CInstance* self, int32_t path, float speed, float scale, float o
   // The origin is where the path's first point lies, so that the instance stands on the path where it
   // starts. Starting forwards that is the instance's place; starting backwards from the far end it
   // lies the path's (turned and scaled) start-to-end offset away.
-  const double theta = self->path_orientation * kPi / 180.0;
+  const double theta = self->path_orientation * kFollowPi / 180.0;
   const double rx = static_cast<double>(sx) - p->GetX(0.0f), ry = static_cast<double>(sy) - p->GetY(0.0f);
   self->path_origin_x = static_cast<float>(self->x - (rx * std::cos(theta) + ry * std::sin(theta)) * scale);
   self->path_origin_y = static_cast<float>(self->y - (ry * std::cos(theta) - rx * std::sin(theta)) * scale);
@@ -91,7 +91,7 @@ bool Path_Step(CInstance* self) {
   const CPath* path = FollowedPath(self);
   if (path == nullptr) return false;
   const double length = path->GetLength();
-  const double theta = self->path_orientation * kPi / 180.0;
+  const double theta = self->path_orientation * kFollowPi / 180.0;
 
   float px, py, pointSpeed;
   path->GetPosition(self->path_position, &px, &py, &pointSpeed);

@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t kRandomTries = 100;
 constexpr double kFar = 1000000.0;
 
-bool HasShape(const CInstance* q) {
+bool MoverHasShape(const CInstance* q) {
   SInstanceSpriteInfo info;
   return Instance_GetSpriteInfo(q->sprite_index, &info) || Instance_GetSpriteInfo(q->mask_index, &info);
 }
@@ -53,7 +53,7 @@ void Room_MoveRandom(CInstance* self, int32_t hsnap, int32_t vsnap) {
   const CRoom* room = Room_Current();
   if (self == nullptr || room == nullptr) return;
   int32_t xmin = 0, ymin = 0, xmax = room->width, ymax = room->height;
-  if (HasShape(self)) {
+  if (MoverHasShape(self)) {
     self->UpdateBoundingBox();
     xmin = Base_RoundToInt32(self->x - self->bbox_left);
     xmax = Base_RoundToInt32(room->width + self->x - self->bbox_right);

@@ -22,7 +22,7 @@
 
 namespace {
 
-SRunHttpState& State() { return Run_State().http; }
+SRunHttpState& HttpState() { return Run_State().http; }
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -45,7 +45,7 @@ void CopyProgress(HTTP_REQ_CONTEXT* base) {
 
 // False only when the table is full; a thread that cannot be made destroys the request, unreported.
 bool StartWorker(HTTP_REQ_CONTEXT_FULL* r) {
-  if (static_cast<int32_t>(State().workers.size()) >= kHttpWorkers) return false;
+  if (static_cast<int32_t>(HttpState().workers.size()) >= kHttpWorkers) return false;
   SNetworkState& net = Network_State();
   if (!net.curlReady) net.curlReady = Http_GlobalInit();
   const char* option = Core_State().launch.httpCaFile;
@@ -59,7 +59,7 @@ bool StartWorker(HTTP_REQ_CONTEXT_FULL* r) {
     return true;
   }
   r->running = true;
-  State().workers.push_back(r);
+  HttpState().workers.push_back(r);
   return true;
 }
 
@@ -88,7 +88,7 @@ bool Start(const char* url, std::unique_ptr<SHttpTransfer> transfer, int32_t wai
 }
 
 void StartWaiting() {
-  while (static_cast<int32_t>(State().workers.size()) < kHttpWorkers) {
+  while (static_cast<int32_t>(HttpState().workers.size()) < kHttpWorkers) {
     HTTP_REQ_CONTEXT_FULL* oldest = nullptr;
     for (HTTP_REQ_CONTEXT* r = Async_PendingHead(); r != nullptr; r = r->next) {
       if (r->ready != 0 && (r->state == kHttpWaiting || r->state == kHttpWaitingPost)) {
@@ -198,7 +198,7 @@ bool LoadSave_HttpRequest(const char* url, const char* method, std::vector<std::
 }
 
 void LoadSave_HttpPoll() {
-  auto& workers = State().workers;
+  auto& workers = HttpState().workers;
   for (size_t i = 0; i < workers.size();) {
     HTTP_REQ_CONTEXT_FULL* r = workers[i];
     if (!r->transfer->done.load()) {
@@ -212,7 +212,7 @@ void LoadSave_HttpPoll() {
 }
 
 void LoadSave_HttpStopAll() {
-  auto& workers = State().workers;
+  auto& workers = HttpState().workers;
   for (HTTP_REQ_CONTEXT_FULL* r : workers) r->transfer->abort.store(true);
   for (HTTP_REQ_CONTEXT_FULL* r : workers) {
     r->worker.join();

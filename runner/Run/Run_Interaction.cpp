@@ -36,7 +36,7 @@ std::string CapTyped(const std::string& text) {
   return text;
 }
 
-void Wipe(std::string& text) {
+void WipeText(std::string& text) {
   if (!text.empty()) explicit_bzero(text.data(), text.size());
   text.clear();
 }
@@ -45,10 +45,10 @@ void Wipe(std::string& text) {
 class DialogRequest final : public HTTP_REQ_CONTEXT {
  public:
   ~DialogRequest() override {
-    Wipe(password);
-    Wipe(answerPassword);
-    Wipe(defaultText);
-    Wipe(answerText);
+    WipeText(password);
+    WipeText(answerPassword);
+    WipeText(defaultText);
+    WipeText(answerText);
     auto& queue = Run_State().interaction.dialogs;
     queue.erase(std::remove(queue.begin(), queue.end(), this), queue.end());
   }
@@ -72,7 +72,7 @@ void ShowOldest() {
   Run_DialogProvider().Open(view);
 }
 
-int32_t Complete(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad) {
+int32_t InteractionComplete(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad) {
   auto* r = static_cast<DialogRequest*>(request);
   IAsyncMaps& maps = *Run_State().async.maps;
   const int32_t map = maps.Create();
@@ -99,8 +99,8 @@ int32_t Complete(HTTP_REQ_CONTEXT* request, void*, int32_t* asyncLoad) {
       break;
     }
   }
-  Wipe(r->password);
-  Wipe(r->answerPassword);
+  WipeText(r->password);
+  WipeText(r->answerPassword);
   auto& queue = Run_State().interaction.dialogs;
   queue.erase(std::remove(queue.begin(), queue.end(), r), queue.end());
   ShowOldest();
@@ -198,7 +198,7 @@ int32_t Run_DialogQueue(DialogKind kind, const char* prompt, const char* default
   r->prompt = prompt != nullptr ? prompt : "";
   r->defaultText = defaultText != nullptr ? defaultText : "";
   r->password = password != nullptr ? password : "";
-  r->onEvent = Complete;
+  r->onEvent = InteractionComplete;
   r->state = 0;
   auto& queue = Run_State().interaction.dialogs;
   queue.push_back(r);

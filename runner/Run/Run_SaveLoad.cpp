@@ -31,7 +31,7 @@ constexpr size_t kMaxSaveFileBytes = 256u * 1024 * 1024;
 
 // ---- Fields ----------------------------------------------------------------------------------------------
 
-void PutS32(IBuffer* b, int32_t v) { b->WriteRaw(&v, 1, 4); }
+void SavePutS32(IBuffer* b, int32_t v) { b->WriteRaw(&v, 1, 4); }
 void PutU32(IBuffer* b, uint32_t v) { b->WriteRaw(&v, 1, 4); }
 void PutF32(IBuffer* b, float v) { b->WriteRaw(&v, 1, 4); }
 
@@ -97,15 +97,15 @@ constexpr int32_t kRoomSlotMinBytes = 4;
 // ---- Room records -----------------------------------------------------------------------------------------
 
 void WriteBackground(IBuffer* b, const SRoomBackground& g) {
-  PutS32(b, g.visible);
-  PutS32(b, g.foreground);
-  PutS32(b, g.index);
+  SavePutS32(b, g.visible);
+  SavePutS32(b, g.foreground);
+  SavePutS32(b, g.index);
   PutF32(b, g.x);
   PutF32(b, g.y);
-  PutS32(b, g.htiled);
-  PutS32(b, g.vtiled);
+  SavePutS32(b, g.htiled);
+  SavePutS32(b, g.vtiled);
   for (float f : {g.xscale, g.yscale, g.hspeed, g.vspeed}) PutF32(b, f);
-  PutS32(b, static_cast<int32_t>(g.blend));
+  SavePutS32(b, static_cast<int32_t>(g.blend));
   PutF32(b, g.alpha);
 }
 
@@ -124,11 +124,11 @@ void ReadBackground(Reader& in, SRoomBackground* g) {
 
 // View positions and sizes are stored as whole numbers.
 void WriteView(IBuffer* b, const SRoomView& v) {
-  PutS32(b, v.visible);
-  for (float f : {v.viewX, v.viewY, v.viewW, v.viewH}) PutS32(b, Base_TruncToInt32(f));
-  for (int32_t i : {v.portX, v.portY, v.portW, v.portH}) PutS32(b, i);
+  SavePutS32(b, v.visible);
+  for (float f : {v.viewX, v.viewY, v.viewW, v.viewH}) SavePutS32(b, Base_TruncToInt32(f));
+  for (int32_t i : {v.portX, v.portY, v.portW, v.portH}) SavePutS32(b, i);
   PutF32(b, v.angle);
-  for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.follow, v.surface}) PutS32(b, i);
+  for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.follow, v.surface}) SavePutS32(b, i);
 }
 
 void ReadView(Reader& in, SRoomView* v) {
@@ -144,14 +144,14 @@ void ReadView(Reader& in, SRoomView* v) {
 void WriteTile(IBuffer* b, const STile& t) {
   PutF32(b, t.x);
   PutF32(b, t.y);
-  for (int32_t i : {t.background, t.left, t.top, t.width, t.height}) PutS32(b, i);
+  for (int32_t i : {t.background, t.left, t.top, t.width, t.height}) SavePutS32(b, i);
   PutF32(b, t.depth);
-  PutS32(b, t.id);
+  SavePutS32(b, t.id);
   PutF32(b, t.xscale);
   PutF32(b, t.yscale);
-  PutS32(b, static_cast<int32_t>(t.blend));
+  SavePutS32(b, static_cast<int32_t>(t.blend));
   PutF32(b, t.alpha);
-  PutS32(b, t.visible);
+  SavePutS32(b, t.visible);
 }
 
 void ReadTile(Reader& in, STile* t) {
@@ -168,7 +168,7 @@ void ReadTile(Reader& in, STile* t) {
 }
 
 void WriteInstances(IBuffer* b, const CInstanceList& list) {
-  PutS32(b, list.count);
+  SavePutS32(b, list.count);
   for (CInstance* instance = list.head; instance != nullptr; instance = instance->next) {
     instance->WriteToBuffer(b);
   }
@@ -351,17 +351,17 @@ void Run_SaveRoomRecord(const CRoom* room, IBuffer* b) {
     Code_Error_Show("ERROR: game_save unavailable for rooms using physics", true);
   }
   b->WriteString(room->caption);
-  PutS32(b, room->width);
-  PutS32(b, room->height);
-  PutS32(b, room->speed);
-  PutS32(b, room->persistent);
+  SavePutS32(b, room->width);
+  SavePutS32(b, room->height);
+  SavePutS32(b, room->speed);
+  SavePutS32(b, room->persistent);
   PutU32(b, room->colour);
-  PutS32(b, room->showColour);
+  SavePutS32(b, room->showColour);
   b->WriteString(room->creationCodeText);
   for (const SRoomBackground* background : room->backgrounds) WriteBackground(b, *background);
-  PutS32(b, room->viewsEnabled);
+  SavePutS32(b, room->viewsEnabled);
   for (const SRoomView* view : room->views) WriteView(b, *view);
-  PutS32(b, static_cast<int32_t>(room->tiles.size()));
+  SavePutS32(b, static_cast<int32_t>(room->tiles.size()));
   for (const STile& tile : room->tiles) WriteTile(b, tile);
   WriteInstances(b, room->active);
   WriteInstances(b, room->deactivated);
@@ -400,12 +400,12 @@ bool Run_LoadRoomRecord(CRoom* room, IBuffer* b) {
 
 void Rooms_Write(IBuffer* b) {
   const int32_t count = Room_RunningCount();
-  PutS32(b, count);
-  PutS32(b, Room_InstanceIdCounter());
-  PutS32(b, Room_TileIdCounter());
+  SavePutS32(b, count);
+  SavePutS32(b, Room_InstanceIdCounter());
+  SavePutS32(b, Room_TileIdCounter());
   for (int32_t i = 0; i < count; ++i) {
     const CRoom* room = Room_Running(i);
-    PutS32(b, room != nullptr ? 1 : 0);
+    SavePutS32(b, room != nullptr ? 1 : 0);
     if (room != nullptr) Run_SaveRoomRecord(room, b);
   }
 }

@@ -4,11 +4,11 @@
 #include <cmath>
 
 namespace {
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr double kPoseDegToRad = 3.14159265358979323846 / 180.0;
 }
 
 float SSkelBone::WorldRotation() const {
-  return static_cast<float>(std::atan2(static_cast<double>(c), static_cast<double>(a)) / kDegToRad);
+  return static_cast<float>(std::atan2(static_cast<double>(c), static_cast<double>(a)) / kPoseDegToRad);
 }
 float SSkelBone::WorldScaleX() const { return std::sqrt(a * a + c * c); }
 float SSkelBone::WorldScaleY() const { return std::sqrt(b * b + d * d); }
@@ -60,7 +60,7 @@ void CSkelSkeleton::UpdateWorldTransform(bool yDown) {
   const float fy = (flipY ? -1.0f : 1.0f) * (yDown ? -1.0f : 1.0f);
   for (size_t i = 0; i < bones.size(); ++i) {
     SSkelBone& bone = bones[i];
-    const double rad = static_cast<double>(bone.rotation) * kDegToRad;
+    const double rad = static_cast<double>(bone.rotation) * kPoseDegToRad;
     const float cs = static_cast<float>(std::cos(rad)), sn = static_cast<float>(std::sin(rad));
     const float la = cs * bone.scaleX, lb = -sn * bone.scaleY, lc = sn * bone.scaleX, ld = cs * bone.scaleY;
     const int32_t parent = m_data->bones[i].parent;
