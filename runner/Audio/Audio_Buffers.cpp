@@ -21,7 +21,7 @@ namespace au = platform::audio;
 
 namespace {
 
-SAudioState& S() { return Audio_State(); }
+SAudioState& BufferAudio() { return Audio_State(); }
 
 using Table = std::vector<std::unique_ptr<CAudioSound>>;
 
@@ -41,12 +41,12 @@ size_t TakeSlot(Table& table, size_t grow) {
 }
 
 uint32_t SourceOf(const CAudioVoice& v) {
-  const SAudioState& s = S();
+  const SAudioState& s = BufferAudio();
   return v.sourceIndex >= 0 && v.sourceIndex < static_cast<int32_t>(s.sources.size()) ? s.sources[static_cast<size_t>(v.sourceIndex)] : 0;
 }
 
 int32_t VoiceIndex(const CAudioVoice* v) {
-  const auto& voices = S().voices;
+  const auto& voices = BufferAudio().voices;
   for (size_t i = 0; i < voices.size(); ++i) {
     if (voices[i].get() == v) return static_cast<int32_t>(i);
   }
@@ -54,13 +54,13 @@ int32_t VoiceIndex(const CAudioVoice* v) {
 }
 
 void PostQueueEvent(int32_t queue, int32_t buffer, bool shutdown) {
-  if (S().hooks.postMapEvent == nullptr) return;
+  if (BufferAudio().hooks.postMapEvent == nullptr) return;
   const int32_t map = DsMap_Create();
   CDS_Map* m = DsMap_Get(map);
   m->AddPair("queue_id", queue, nullptr);
   m->AddPair("buffer_id", buffer, nullptr);
   m->AddPair("queue_shutdown", shutdown ? 1 : 0, nullptr);
-  S().hooks.postMapEvent(map, kAudioQueueEvent);
+  BufferAudio().hooks.postMapEvent(map, kAudioQueueEvent);
 }
 
 void FreeRecord(std::unique_ptr<CAudioSound>& record) {
@@ -80,7 +80,7 @@ void Reap(uint32_t source, int32_t queue, bool shutdown) {
     uint32_t b = 0;
     Audio_Device().UnqueueBuffers(source, 1, &b);
     int32_t dataBuffer = -1;
-    const Table& table = S().bufferSounds;
+    const Table& table = BufferAudio().bufferSounds;
     for (size_t i = 0; i < table.size(); ++i) {
       if (table[i] == nullptr || table[i]->alBuffer != static_cast<int32_t>(b)) continue;
       dataBuffer = table[i]->dataBufferId;
@@ -128,7 +128,7 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, in
   const int32_t frameBytes = bytes * recordChannels;
   const int32_t whole = length - length % frameBytes;
 
-  Table& table = S().bufferSounds;
+  Table& table = BufferAudio().bufferSounds;
   const size_t slot = TakeSlot(table, 16);
   auto record = std::make_unique<CAudioSound>();
   uint32_t alBuffer = 0;
@@ -149,10 +149,10 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, in
 }
 
 int32_t Audio_FreeBufferSound(int32_t id) {
-  Table& table = S().bufferSounds;
+  Table& table = BufferAudio().bufferSounds;
   CAudioSound* sound = InTable(table, id, kAudioBufferSoundBase);
   if (sound == nullptr) return 0;
-  for (auto& v : S().voices) {
+  for (auto& v : BufferAudio().voices) {
     if (v->soundId == id) Audio_StopVoice(v.get(), true);
   }
   if (IBuffer* data = Buffer_Find(sound->dataBufferId)) data->AddUse(-1);
@@ -170,7 +170,7 @@ int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels) {
     Code_Error_Show("audio_create_play_queue: unsupported format (use buffer_u8,buffer_s16)", false);
     return -1;
   }
-  Table& table = S().queues;
+  Table& table = BufferAudio().queues;
   const size_t slot = TakeSlot(table, 1);
   auto record = std::make_unique<CAudioSound>();
   record->alBuffer = 0;
@@ -187,7 +187,7 @@ int32_t Audio_CreatePlayQueue(int32_t format, int32_t rate, int32_t channels) {
 }
 
 CAudioVoice* Audio_QueueVoice(CAudioSound* queue, int32_t queueId) {
-  auto& voices = S().voices;
+  auto& voices = BufferAudio().voices;
   if (queue->queueVoice >= 0 && queue->queueVoice < static_cast<int32_t>(voices.size())) {
     CAudioVoice* v = voices[static_cast<size_t>(queue->queueVoice)].get();
     // Another sound may have taken the voice, or it was stopped: then it is no longer the queue's.
@@ -200,7 +200,7 @@ CAudioVoice* Audio_QueueVoice(CAudioSound* queue, int32_t queueId) {
 int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_t length) {
   au::IDevice& device = Audio_Device();
   if (!Audio_Active()) return -1;
-  CAudioSound* queue = InTable(S().queues, queueId, kAudioQueueBase);
+  CAudioSound* queue = InTable(BufferAudio().queues, queueId, kAudioQueueBase);
   if (queue == nullptr) {
     DebugConsole.Output("audio_queue_buffer_sound : Invalid queue id: %d\n", queueId);
     return -1;
@@ -228,7 +228,8 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_
     queue->queueVoice = VoiceIndex(v);
   }
   const uint32_t source = SourceOf(*v);
-  const uint32_t b = static_cast<uint32_t>(S().bufferSounds[static_cast<size_t>(piece - kAudioBufferSoundBase)]->alBuffer);
+  const uint32_t b = static_cast<uint32_t>(
+      BufferAudio().bufferSounds[static_cast<size_t>(piece - kAudioBufferSoundBase)]->alBuffer);
   device.GetError();
   device.QueueBuffers(source, 1, &b);
   if (device.GetError() != au::ERR_NONE) DebugConsole.Output("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
@@ -239,13 +240,13 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_
 
 void Audio_ReapQueueBuffers(CAudioVoice* v, int32_t queue, bool shutdown) {
   if (v == nullptr) return;
-  const CAudioSound* sound = InTable(S().queues, queue, kAudioQueueBase);
+  const CAudioSound* sound = InTable(BufferAudio().queues, queue, kAudioQueueBase);
   if (sound == nullptr) return;
   if (const uint32_t source = SourceOf(*v)) Reap(source, queue, shutdown);
 }
 
 int32_t Audio_FreePlayQueue(int32_t id) {
-  Table& table = S().queues;
+  Table& table = BufferAudio().queues;
   CAudioSound* queue = InTable(table, id, kAudioQueueBase);
   if (queue == nullptr) return 0;
   if (CAudioVoice* v = Audio_QueueVoice(queue, id)) {
@@ -268,7 +269,7 @@ int32_t Audio_CreateStream(const char* name) {
     DebugConsole.Output("audio_create_stream : could not file file '%s'\n", name != nullptr ? name : "");
     return -1;
   }
-  Table& table = S().streams;
+  Table& table = BufferAudio().streams;
   const size_t slot = TakeSlot(table, 1);
   auto record = std::make_unique<CAudioSound>();
   record->alBuffer = 0;
@@ -290,19 +291,19 @@ int32_t Audio_DestroyStream(int32_t id) {
     DebugConsole.Output("audio_destroy_stream : Invalid stream id: %d\n", id);
     return -1;
   }
-  Table& table = S().streams;
+  Table& table = BufferAudio().streams;
   if (InTable(table, id, kAudioStreamBase) == nullptr) return -1;
-  for (auto& v : S().voices) {
+  for (auto& v : BufferAudio().voices) {
     if (v->active && v->soundId == id) Audio_StopVoice(v.get(), true);
   }
   // A stream thread reads the record until it has taken the stop: the record waits until no voice of
   // the stream is left before it goes.
-  S().retiredStreams.emplace_back(id, std::move(table[static_cast<size_t>(id - kAudioStreamBase)]));
+  BufferAudio().retiredStreams.emplace_back(id, std::move(table[static_cast<size_t>(id - kAudioStreamBase)]));
   return 1;
 }
 
 void Audio_BuffersUpdate() {
-  SAudioState& s = S();
+  SAudioState& s = BufferAudio();
   for (size_t i = 0; i < s.queues.size(); ++i) {
     CAudioSound* queue = s.queues[i].get();
     if (queue == nullptr) continue;
@@ -327,7 +328,7 @@ void Audio_BuffersUpdate() {
 }
 
 void Audio_BuffersQuit() {
-  SAudioState& s = S();
+  SAudioState& s = BufferAudio();
   for (auto& record : s.bufferSounds) FreeRecord(record);
   s.bufferSounds.clear();
   s.queues.clear();

@@ -39,7 +39,9 @@ void CheckErrorMessage(const char* format, int32_t value) {
   if (e != au::ERR_NONE) DebugConsole.Output(format, value, static_cast<int32_t>(e));
 }
 
-bool GroupLoaded(const CAudioSound& sound) { return EngineAudio().groups.empty() || Audio_GroupIsLoaded(sound.audioGroup); }
+bool GroupLoaded(const CAudioSound& sound) {
+  return EngineAudio().groups.empty() || Audio_GroupIsLoaded(sound.audioGroup);
+}
 
 CAudioEmitter* EmitterOf(const CAudioVoice& v) {
   SAudioState& s = EngineAudio();
@@ -636,7 +638,8 @@ void Audio_SoundPitch(int32_t id, float pitch) {
   for (auto& v : EngineAudio().voices) {
     if (!Live(*v) || v->soundId != id) continue;
     const CAudioEmitter* e = EmitterOf(*v);
-    if (const uint32_t source = VoiceSource(*v)) Audio_Device().SetSourcef(source, au::SRC_PITCH, e != nullptr ? pitch * e->pitch : pitch);
+    if (const uint32_t source = VoiceSource(*v))
+      Audio_Device().SetSourcef(source, au::SRC_PITCH, e != nullptr ? pitch * e->pitch : pitch);
   }
 }
 
@@ -771,7 +774,8 @@ void Audio_SoundSetTrackPosition(int32_t id, double seconds) {
     if (v == nullptr) return;
     const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
     if (sound != nullptr && sound->StreamKind()) {
-      if (EngineAudio().ogg != nullptr) EngineAudio().ogg->SetPosition(v->sourceIndex, static_cast<float>(seconds));
+      if (EngineAudio().ogg != nullptr)
+        EngineAudio().ogg->SetPosition(v->sourceIndex, static_cast<float>(seconds));
     } else if (Audio_VoiceIsPlaying(*v)) {
       Audio_Device().SetSourcef(VoiceSource(*v), au::SRC_SEC_OFFSET, static_cast<float>(seconds));
       Audio_CheckError("Set track position failed");

@@ -14,7 +14,7 @@ inline void SplitIndex(int32_t index, int32_t* row, int32_t* column) {
   *column = index - *row * ARRAY_ROW_STRIDE;
 }
 
-void FreeRecord(SValueArray* record) {
+void ValueFreeRecord(SValueArray* record) {
   for (int32_t r = 0; r < record->rowCount; ++r) {
     SValueArrayRow& row = record->rows[r];
     for (int32_t i = 0; i < row.length; ++i) Value_Free(&row.items[i]);
@@ -28,7 +28,7 @@ void FreeRecord(SValueArray* record) {
 inline void DropShare(SValueArray* record, const SValue* holder) {
   --record->refcount;
   if (record->owner == holder) record->owner = nullptr;
-  if (record->refcount <= 0) FreeRecord(record);
+  if (record->refcount <= 0) ValueFreeRecord(record);
 }
 
 // Payload copy for an empty destination: strings duplicated, arrays shared. The whole 8-byte payload

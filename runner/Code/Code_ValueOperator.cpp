@@ -32,7 +32,7 @@ inline void ReleaseIfOperand(SValue* result, const SValue* a, const SValue* b) {
   if (result == a || result == b) Value_Free(result);
 }
 
-inline SValue* SetReal(SValue* result, const SValue* a, const SValue* b, double d) {
+inline SValue* SetOperatorReal(SValue* result, const SValue* a, const SValue* b, double d) {
   ReleaseIfOperand(result, a, b);
   result->kind = VALUE_REAL;
   result->val = d;
@@ -62,7 +62,7 @@ const char* MismatchText(const SValue* right, const char* otherwise) {
 SValue* Value_Add(SValue* result, const SValue* left, const SValue* right) {
   double r;
   if (IsRealWord(left)) {
-    if (AsNumber(right, &r)) return SetReal(result, left, right, left->val + r);
+    if (AsNumber(right, &r)) return SetOperatorReal(result, left, right, left->val + r);
     VM_RuntimeError("%s", MismatchText(right, "invalid type for +="));
   } else if (IsStringWord(left)) {
     if (Value_Kind(right) == VALUE_STRING) {
@@ -78,38 +78,38 @@ SValue* Value_Add(SValue* result, const SValue* left, const SValue* right) {
 }
 
 SValue* Value_AddValueInt(SValue* result, const SValue* left, int32_t right) {
-  if (IsRealWord(left)) return SetReal(result, left, nullptr, left->val + right);
+  if (IsRealWord(left)) return SetOperatorReal(result, left, nullptr, left->val + right);
   if (IsStringWord(left)) VM_RuntimeError("%s", "unable to add a number to string");
   return CopyLeft(result, left, nullptr);
 }
 
 SValue* Value_AddRealValue(SValue* result, double left, const SValue* right) {
   double r;
-  if (AsNumber(right, &r)) return SetReal(result, right, nullptr, left + r);
+  if (AsNumber(right, &r)) return SetOperatorReal(result, right, nullptr, left + r);
   VM_RuntimeError("%s", MismatchText(right, "invalid type for +="));
-  return SetReal(result, right, nullptr, left);
+  return SetOperatorReal(result, right, nullptr, left);
 }
 
 SValue* Value_SubValueInt(SValue* result, const SValue* left, int32_t right) {
-  if (IsRealWord(left)) return SetReal(result, left, nullptr, left->val - right);
+  if (IsRealWord(left)) return SetOperatorReal(result, left, nullptr, left->val - right);
   return CopyLeft(result, left, nullptr);
 }
 
 SValue* Value_Sub(SValue* result, const SValue* left, const SValue* right) {
   double r;
-  if (IsRealWord(left) && AsNumber(right, &r)) return SetReal(result, left, right, left->val - r);
+  if (IsRealWord(left) && AsNumber(right, &r)) return SetOperatorReal(result, left, right, left->val - r);
   return CopyLeft(result, left, right);
 }
 
 SValue* Value_SubRealValue(SValue* result, double left, const SValue* right) {
   double r;
-  if (AsNumber(right, &r)) return SetReal(result, right, nullptr, left - r);
-  return SetReal(result, right, nullptr, left);
+  if (AsNumber(right, &r)) return SetOperatorReal(result, right, nullptr, left - r);
+  return SetOperatorReal(result, right, nullptr, left);
 }
 
 SValue* Value_Mul(SValue* result, const SValue* left, const SValue* right) {
   double r;
-  if (IsRealWord(left) && AsNumber(right, &r)) return SetReal(result, left, right, left->val * r);
+  if (IsRealWord(left) && AsNumber(right, &r)) return SetOperatorReal(result, left, right, left->val * r);
   VM_RuntimeError("%s", "invalid type for *=");
   return CopyLeft(result, left, right);
 }
@@ -120,20 +120,20 @@ SValue* Value_MulIntValue(SValue* result, int32_t left, const SValue* right) {
 
 SValue* Value_MulRealValue(SValue* result, double left, const SValue* right) {
   double r;
-  if (AsNumber(right, &r)) return SetReal(result, right, nullptr, left * r);
+  if (AsNumber(right, &r)) return SetOperatorReal(result, right, nullptr, left * r);
   VM_RuntimeError("%s", "invalid type for *=");
-  return SetReal(result, right, nullptr, left);
+  return SetOperatorReal(result, right, nullptr, left);
 }
 
 SValue* Value_Div(SValue* result, const SValue* left, const SValue* right) {
   double r;
-  if (IsRealWord(left) && AsNumber(right, &r)) return SetReal(result, left, right, left->val / r);
+  if (IsRealWord(left) && AsNumber(right, &r)) return SetOperatorReal(result, left, right, left->val / r);
   VM_RuntimeError("%s", "invalid type for /=");
   return CopyLeft(result, left, right);
 }
 
 SValue* Value_DivValueReal(SValue* result, const SValue* left, double right) {
-  if (IsRealWord(left)) return SetReal(result, left, nullptr, left->val / right);
+  if (IsRealWord(left)) return SetOperatorReal(result, left, nullptr, left->val / right);
   VM_RuntimeError("%s", "invalid type for /=");
   return CopyLeft(result, left, nullptr);
 }

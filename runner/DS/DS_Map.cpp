@@ -15,7 +15,7 @@ constexpr int32_t kPageShift = 6;  // 64 buckets, 512 bytes, a page of last entr
 // Up to this many entries a lookup walks the list, and a new key its bucket's place from the end.
 constexpr int32_t kSmallMap = 16;
 
-SValue CopyOf(const SValue* value) {
+SValue MapCopyOf(const SValue* value) {
   SValue copy = Value_Undefined();
   DS_Store(&copy, value);
   return copy;
@@ -195,7 +195,7 @@ void CDS_Map::AppendTaken(uint32_t hash, const SValue& key, const SValue& value)
 bool CDS_Map::Add(const SValue* key, const SValue* value) {
   const uint32_t hash = DS_HashKey(key);
   if (FindNode(key, hash) != nullptr) return false;
-  AppendTaken(hash, CopyOf(key), CopyOf(value));
+  AppendTaken(hash, MapCopyOf(key), MapCopyOf(value));
   return true;
 }
 
@@ -205,7 +205,7 @@ void CDS_Map::Set(const SValue* key, const SValue* value, SValue* previous) {
   SDsMapNode* node = FindNode(key, hash);
   if (node == nullptr) {
     if (previous != nullptr) DS_Store(previous, value);
-    AppendTaken(hash, CopyOf(key), CopyOf(value));
+    AppendTaken(hash, MapCopyOf(key), MapCopyOf(value));
     return;
   }
   if (previous != nullptr) DS_Store(previous, &node->entry.value);
@@ -277,7 +277,7 @@ void CDS_Map::Copy(const CDS_Map* source) {
   if (source == nullptr) return;
   SDsMapIterator it;
   for (const SDsMapEntry* e = source->Begin(&it); e != nullptr; e = source->Next(&it)) {
-    AppendTaken(it.node->hash, CopyOf(&e->key), CopyOf(&e->value));
+    AppendTaken(it.node->hash, MapCopyOf(&e->key), MapCopyOf(&e->value));
   }
 }
 

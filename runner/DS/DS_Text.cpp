@@ -23,7 +23,7 @@ int64_t MinRecord(bool legacy) { return legacy ? 16 : 4; }
 
 int64_t Left(const CStream* s) { return s->GetSize() - s->GetPosition(); }
 
-bool ReadWord(CStream* s, uint32_t* out) {
+bool TextReadWord(CStream* s, uint32_t* out) {
   if (Left(s) < 4) return false;
   *out = static_cast<uint32_t>(s->ReadInt());
   return true;
@@ -38,7 +38,7 @@ bool ReadDouble(CStream* s, double* out) {
 // A length-prefixed text; length 0 gives no text.
 bool ReadText(CStream* s, char** out) {
   uint32_t length = 0;
-  if (!ReadWord(s, &length) || length > Left(s)) return false;
+  if (!TextReadWord(s, &length) || length > Left(s)) return false;
   *out = nullptr;
   if (length == 0) return true;
   char* text = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
@@ -51,7 +51,7 @@ bool ReadText(CStream* s, char** out) {
 // A count that the bytes left can hold, `records` records of at least `size` bytes each.
 bool ReadCount(CStream* s, int64_t size, int32_t* out) {
   uint32_t n = 0;
-  if (!ReadWord(s, &n) || n > INT32_MAX || static_cast<int64_t>(n) > Left(s) / size) return false;
+  if (!TextReadWord(s, &n) || n > INT32_MAX || static_cast<int64_t>(n) > Left(s) / size) return false;
   *out = static_cast<int32_t>(n);
   return true;
 }
@@ -79,7 +79,7 @@ void WriteArray(CStream* s, const SValueArray* array, int depth) {
 
 bool ReadValueAt(SValue* slot, CStream* s, bool legacy, int depth);
 
-bool ReadArray(SValue* slot, CStream* s, int depth) {
+bool TextReadArray(SValue* slot, CStream* s, int depth) {
   int32_t rows = 0;
   if (depth > kValueMaxDepth || !ReadCount(s, 4, &rows)) return false;
   // Owned by no value: the structure holding it never writes into it, and its slots move.
@@ -106,7 +106,7 @@ bool ReadArray(SValue* slot, CStream* s, int depth) {
 bool ReadValueAt(SValue* slot, CStream* s, bool legacy, int depth) {
   Value_Free(slot);
   uint32_t word = 0;
-  if (!ReadWord(s, &word)) return false;
+  if (!TextReadWord(s, &word)) return false;
   const uint32_t kind = word & ~kDsMarks;
   slot->kind = kind;
   slot->ptr = nullptr;
@@ -127,7 +127,7 @@ bool ReadValueAt(SValue* slot, CStream* s, bool legacy, int depth) {
   } else if (word == VALUE_STRING) {
     ok = ReadText(s, &slot->str);
   } else if (word == VALUE_ARRAY) {
-    ok = ReadArray(slot, s, depth);
+    ok = TextReadArray(slot, s, depth);
   }
   if (!ok) Value_Free(slot);
   return ok;
@@ -161,7 +161,7 @@ CStream* OpenForm(const char* text, uint32_t tag) {
   auto* s = new CStream();
   s->FromHexString(text);
   uint32_t word = 0;
-  if (!ReadWord(s, &word) || word != tag) {
+  if (!TextReadWord(s, &word) || word != tag) {
     delete s;
     return nullptr;
   }
@@ -228,8 +228,8 @@ bool CDS_Queue::Read(const char* text, bool legacy) {
   uint32_t h = 0;
   int32_t n = 0;
   ReadValues read;
-  const bool ok = ReadWord(s, &e) && ReadWord(s, &h) && ReadCount(s, MinRecord(legacy), &n) && h <= e &&
-                  e <= static_cast<uint32_t>(n) && read.Read(s, n, legacy);
+  const bool ok = TextReadWord(s, &e) && TextReadWord(s, &h) && ReadCount(s, MinRecord(legacy), &n) &&
+                  h <= e && e <= static_cast<uint32_t>(n) && read.Read(s, n, legacy);
   delete s;
   if (!ok) return false;
   Clear();
@@ -302,7 +302,7 @@ bool CDS_Grid::Read(const char* text, bool legacy) {
   uint32_t w = 0;
   uint32_t h = 0;
   ReadValues read;
-  bool ok = ReadWord(s, &w) && ReadWord(s, &h) && w <= INT32_MAX && h <= INT32_MAX;
+  bool ok = TextReadWord(s, &w) && TextReadWord(s, &h) && w <= INT32_MAX && h <= INT32_MAX;
   // A zero side is an empty grid whatever the other one says.
   const int64_t n = !ok || w == 0 || h == 0 ? 0 : static_cast<int64_t>(w) * h;
   ok = ok && SizeAllowed(n == 0 ? 0 : w, n == 0 ? 0 : h) && n <= Left(s) / MinRecord(legacy) &&
@@ -360,7 +360,7 @@ char* WriteField(char* out, const SValue* v) {
   return out;
 }
 
-int HexDigit(char c) {
+int TextHexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
@@ -373,20 +373,21 @@ bool ReadField(const char** cursor, bool isString, SValue* out) {
   const char* p = *cursor;
   const char* end = p;
   while (*end != '\0' && *end != ':' && *end != ',') {
-    if (HexDigit(*end) < 0) return false;
+    if (TextHexDigit(*end) < 0) return false;
     ++end;
   }
   const size_t pairs = static_cast<size_t>(end - p) / 2;
   if (isString) {
     char* text = static_cast<char*>(MemoryManager_Alloc(pairs + 1, __FILE__, __LINE__, false));
-    for (size_t i = 0; i < pairs; ++i) text[i] = static_cast<char>(HexDigit(p[2 * i]) * 16 + HexDigit(p[2 * i + 1]));
+    for (size_t i = 0; i < pairs; ++i)
+      text[i] = static_cast<char>(TextHexDigit(p[2 * i]) * 16 + TextHexDigit(p[2 * i + 1]));
     text[pairs] = '\0';
     out->kind = VALUE_STRING;
     out->str = text;
   } else {
     uint64_t bits = 0;
     for (size_t i = 0; i < pairs && i < 8; ++i) {
-      bits |= static_cast<uint64_t>(HexDigit(p[2 * i]) * 16 + HexDigit(p[2 * i + 1])) << (56 - 8 * i);
+      bits |= static_cast<uint64_t>(TextHexDigit(p[2 * i]) * 16 + TextHexDigit(p[2 * i + 1])) << (56 - 8 * i);
     }
     out->kind = VALUE_REAL;
     out->v64 = static_cast<int64_t>(bits);

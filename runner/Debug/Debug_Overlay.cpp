@@ -44,7 +44,7 @@ void ReadGlyphs() {
 
 void BackBufferSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, height); }
 
-void Quad(SVertexPosColour* v, float x1, float y1, float x2, float y2, float z, uint32_t colour) {
+void OverlayQuad(SVertexPosColour* v, float x1, float y1, float x2, float y2, float z, uint32_t colour) {
   v[0] = {x1, y1, z, colour};
   v[1] = {x2, y1, z, colour};
   v[2] = {x1, y2, z, colour};
@@ -60,10 +60,10 @@ void DrawBars(int32_t width) {
   const int32_t quads = 1 + o.used;
   auto* v = static_cast<SVertexPosColour*>(GR_Batch_Reserve(pr_trianglelist, nullptr, 16, 6 * quads));
   const float present = static_cast<float>(GR_GetLastPresentTime()) / kOverlayBarScale * w;
-  Quad(v, 0, 10, present, 20, 0.5f, kWhite);
+  OverlayQuad(v, 0, 10, present, 20, 0.5f, kWhite);
   for (int32_t i = 0; i < o.used; ++i) {
     const SOverlayMarker& m = o.markers[i];
-    Quad(v + 6 * (i + 1), X(m.start), 10, X(m.end), 20, 0.5f, SwapRedBlue(m.colour));
+    OverlayQuad(v + 6 * (i + 1), X(m.start), 10, X(m.end), 20, 0.5f, SwapRedBlue(m.colour));
   }
   auto* line = static_cast<SVertexPosColour*>(GR_Batch_Reserve(pr_linelist, nullptr, 16, 10));
   for (int32_t k = 0; k <= 4; ++k) {

@@ -15,7 +15,7 @@ constexpr uint32_t kPanelWhite = 0xFFFFFFFFu;
 
 // One step of a sequence; true when it completed the sequence.
 template <int N>
-bool Step(const SOverlayTap (&sequence)[N], int32_t mx, int32_t my, int32_t width, int32_t height) {
+bool TapStep(const SOverlayTap (&sequence)[N], int32_t mx, int32_t my, int32_t width, int32_t height) {
   if (width <= 0 || height <= 0) return false;
   const auto cx = static_cast<int32_t>(static_cast<double>(mx) / width * 10);
   const auto cy = static_cast<int32_t>(static_cast<double>(my) / height * 10);
@@ -41,7 +41,7 @@ void DebugPanel_Tap(int32_t mx, int32_t my) {
   DebugOverlay_GetDefaultSize(&width, &height);
   int32_t& flags = Core_State().launch.debugOverlayFlags;
   if (!(flags & OVERLAY_PANEL)) {
-    if (Step(kOverlayPanelTaps, mx, my, width, height)) flags |= OVERLAY_PANEL;
+    if (TapStep(kOverlayPanelTaps, mx, my, width, height)) flags |= OVERLAY_PANEL;
     return;
   }
   if (width - 80 < mx && mx < width - 16 && 81 <= my && my <= 95) {
@@ -58,7 +58,7 @@ void DebugPanel_Tap(int32_t mx, int32_t my) {
     }
     return;
   }
-  if (Step(kOverlaySettingsTaps, mx, my, width, height)) flags |= OVERLAY_PANEL_SETTINGS;
+  if (TapStep(kOverlaySettingsTaps, mx, my, width, height)) flags |= OVERLAY_PANEL_SETTINGS;
 }
 
 void DebugPanel_HandleTaps() {
@@ -90,8 +90,8 @@ void DebugPanel_Draw(int32_t width) {
     const char* name = header.displayName != nullptr   ? header.displayName
                        : header.projectName != nullptr ? header.projectName
                                                        : "";
-    DebugOverlay_PrintCentred(54, width, kPanelWhite, "Game : %s v%d.%d", name, Core_State().options.versionMajor,
-                              Core_State().options.versionMinor);
+    DebugOverlay_PrintCentred(54, width, kPanelWhite, "Game : %s v%d.%d", name,
+                              Core_State().options.versionMajor, Core_State().options.versionMinor);
   }
   DebugOverlay_PrintText(static_cast<float>(width - 80), 80, kPanelWhite, "CLOSE");
   if (Core_State().launch.debugOverlayFlags & OVERLAY_PANEL_SETTINGS) {

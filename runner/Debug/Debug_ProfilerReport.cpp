@@ -75,7 +75,7 @@ void WriteLine(std::string* out, const char* format, ...) {
 
 double Ratio(double a, double b) { return b != 0 ? a / b : 0.0; }
 
-void WriteValue(IBuffer* buffer, int32_t type, double d) {
+void ProfilerReportWriteValue(IBuffer* buffer, int32_t type, double d) {
   SValue v = Value_Undefined();
   Value_SetReal(&v, d);
   buffer->Write(type, &v);
@@ -156,33 +156,33 @@ const char* Profiler_DumpFileName() { return Debug_State().report.dumpFile.c_str
 void Profiler_WriteDebugBlock(IBuffer* reply) {
   const SProfilerTotals t = Profiler_GetTotals();
   if (Profiler_InFrame() || t.frameCount == 0) {
-    WriteValue(reply, eBuffer_S32, 0);
+    ProfilerReportWriteValue(reply, eBuffer_S32, 0);
     return;
   }
   const std::vector<SProfileNode>& nodes = Profiler_Nodes();
-  WriteValue(reply, eBuffer_S32, t.frameCount);
-  WriteValue(reply, eBuffer_F32, static_cast<double>(t.frameTime) / 1000);
-  WriteValue(reply, eBuffer_F32, static_cast<double>(t.stepTime) / 1000);
-  WriteValue(reply, eBuffer_F32, static_cast<double>(t.frameToFrameTime) / 1000);
-  WriteValue(reply, eBuffer_S32, static_cast<double>(nodes.size()));
+  ProfilerReportWriteValue(reply, eBuffer_S32, t.frameCount);
+  ProfilerReportWriteValue(reply, eBuffer_F32, static_cast<double>(t.frameTime) / 1000);
+  ProfilerReportWriteValue(reply, eBuffer_F32, static_cast<double>(t.stepTime) / 1000);
+  ProfilerReportWriteValue(reply, eBuffer_F32, static_cast<double>(t.frameToFrameTime) / 1000);
+  ProfilerReportWriteValue(reply, eBuffer_S32, static_cast<double>(nodes.size()));
   if (nodes.size() > 1) {
     for (const SProfileNode& node : nodes) {
-      WriteValue(reply, eBuffer_U32,
+      ProfilerReportWriteValue(reply, eBuffer_U32,
                  (node.key >> kProfileKindShift) * 100000 + (node.key & kProfileIdMask));
-      WriteValue(reply, eBuffer_U32, static_cast<double>(static_cast<uint32_t>(node.calls)));
-      WriteValue(reply, eBuffer_U32, static_cast<double>(static_cast<uint32_t>(node.total)));
-      WriteValue(reply, eBuffer_S32, node.firstChild);
-      WriteValue(reply, eBuffer_S32, node.nextSibling);
+      ProfilerReportWriteValue(reply, eBuffer_U32, static_cast<double>(static_cast<uint32_t>(node.calls)));
+      ProfilerReportWriteValue(reply, eBuffer_U32, static_cast<double>(static_cast<uint32_t>(node.total)));
+      ProfilerReportWriteValue(reply, eBuffer_S32, node.firstChild);
+      ProfilerReportWriteValue(reply, eBuffer_S32, node.nextSibling);
     }
   }
   if (Profiler_IsSampling()) {
     // The samples run to the end of the reply: no count before them.
-    WriteValue(reply, eBuffer_U32, 1);
+    ProfilerReportWriteValue(reply, eBuffer_U32, 1);
     const std::vector<int32_t>& samples = Profiler_Samples();
     if (!samples.empty()) reply->WriteRaw(samples.data(), static_cast<int32_t>(samples.size()), 4);
     Profiler_ClearSamples();
   } else {
-    WriteValue(reply, eBuffer_U32, 0);
+    ProfilerReportWriteValue(reply, eBuffer_U32, 0);
   }
   Profiler_ResetStats();
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::vector<std::unique_ptr<DLLFunctionRecord>>& Table() { return Extension_State().dll; }
+std::vector<std::unique_ptr<DLLFunctionRecord>>& DllRecords() { return Extension_State().dll; }
 
 ffi_cif* Cif(DLLFunctionRecord& r) { return reinterpret_cast<ffi_cif*>(r.cif.data()); }
 
@@ -97,7 +97,7 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
   const std::string path = ResolveLibrary(library);
   if (path.empty()) return -1;
   void* module = nullptr;
-  for (const auto& r : Table()) {
+  for (const auto& r : DllRecords()) {
     if (r->libraryPath == path && r->module != nullptr) module = r->module;
   }
   const bool loadedHere = module == nullptr;
@@ -140,8 +140,8 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
     return -1;
   }
   void* procedure = r->procedure;
-  Table().push_back(std::move(r));
-  const auto index = static_cast<int32_t>(Table().size()) - 1;
+  DllRecords().push_back(std::move(r));
+  const auto index = static_cast<int32_t>(DllRecords().size()) - 1;
   if (std::string(function).find("RegisterCallbacks") != std::string::npos &&
       !Core_State().launch.extCallsDisabled) {
     using Register = void (*)(void*, void*, void*, void*);
@@ -155,8 +155,8 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
 void DLL_Call(int32_t index, int32_t argCount, const SValue* args, SValue* result) {
   Value_Free(result);
   Value_SetReal(result, 0.0);
-  if (index < 0 || index >= static_cast<int32_t>(Table().size())) return;
-  DLLFunctionRecord& r = *Table()[static_cast<size_t>(index)];
+  if (index < 0 || index >= static_cast<int32_t>(DllRecords().size())) return;
+  DLLFunctionRecord& r = *DllRecords()[static_cast<size_t>(index)];
   if (argCount != r.argCount || r.module == nullptr || Core_State().launch.extCallsDisabled) return;
   double reals[kDllMaxArgs];
   const char* texts[kDllMaxArgs];
@@ -191,7 +191,7 @@ void DLL_Free(const char* library) {
   std::string resolved;
   if (!File_ResolveBundle(library, &resolved)) resolved.clear();
   bool unloaded = false;
-  for (auto& r : Table()) {
+  for (auto& r : DllRecords()) {
     if (r->libraryPath != library && r->libraryPath != resolved) continue;
     if (r->module != nullptr && !unloaded) {
       dlclose(r->module);
@@ -203,9 +203,9 @@ void DLL_Free(const char* library) {
 
 void DLL_ResizeTable(int32_t length) {
   if (length <= 0) {
-    Table().clear();
-    Table().shrink_to_fit();
+    DllRecords().clear();
+    DllRecords().shrink_to_fit();
     return;
   }
-  Table().reserve(static_cast<size_t>(length));
+  DllRecords().reserve(static_cast<size_t>(length));
 }

@@ -49,7 +49,7 @@ bool ReadFunction(const gamedata::View& file, uint32_t at, SExtensionFunctionRec
   return true;
 }
 
-bool ReadFile(const gamedata::View& file, uint32_t at, SExtensionFile* f) {
+bool MainReadFile(const gamedata::View& file, uint32_t at, SExtensionFile* f) {
   uint32_t name = 0;
   uint32_t final = 0;
   uint32_t init = 0;
@@ -81,7 +81,7 @@ bool ReadPackage(const gamedata::View& file, uint32_t at, SExtensionPackage* p) 
   for (uint32_t j = 0; j < count; ++j) {
     uint32_t offset = 0;
     if (!file.U32(at + 16 + 4 * j, &offset)) return false;
-    if (offset != 0 && !ReadFile(file, offset, &p->files[j])) return false;
+    if (offset != 0 && !MainReadFile(file, offset, &p->files[j])) return false;
   }
   return true;
 }

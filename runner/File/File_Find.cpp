@@ -53,7 +53,7 @@ void AddOnce(std::vector<std::string>* names, const std::string& name) {
   if (std::find(names->begin(), names->end(), name) == names->end()) names->push_back(name);
 }
 
-void Search(const std::string& resolvedMask, int32_t attributes, std::vector<std::string>* names) {
+void FindSearch(const std::string& resolvedMask, int32_t attributes, std::vector<std::string>* names) {
   if (resolvedMask.empty()) return;
   const std::string folder = File_FolderPart(resolvedMask);
   const std::string pattern = File_NamePart(resolvedMask);
@@ -80,8 +80,8 @@ bool File_MaskMatches(const char* pattern, const char* name) {
 std::vector<std::string> File_FindNames(const char* mask, int32_t attributes) {
   std::vector<std::string> names;
   std::string path;
-  if (File_ResolveSave(mask, &path, kFileShortPathLimit)) Search(path, attributes, &names);
-  if (File_ResolveBundle(mask, &path, kFileShortPathLimit)) Search(path, attributes, &names);
+  if (File_ResolveSave(mask, &path, kFileShortPathLimit)) FindSearch(path, attributes, &names);
+  if (File_ResolveBundle(mask, &path, kFileShortPathLimit)) FindSearch(path, attributes, &names);
   return names;
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr size_t kRecordFileLimit = size_t{1} << 30;
 
 bool IsSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool RecordIsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -26,11 +26,11 @@ double File_TextToReal(const char* text, size_t length, size_t* used) {
   const size_t start = i;
   if (i < length && (p[i] == '+' || p[i] == '-')) ++i;
   size_t digits = 0;
-  while (i < length && IsDigit(p[i])) ++i, ++digits;
+  while (i < length && RecordIsDigit(p[i])) ++i, ++digits;
   if (i < length && p[i] == '.') {
     size_t j = i + 1;
     size_t fraction = 0;
-    while (j < length && IsDigit(p[j])) ++j, ++fraction;
+    while (j < length && RecordIsDigit(p[j])) ++j, ++fraction;
     // A lone '.' after digits belongs to the number ("1." is 1); with no digits at all it does not.
     if (digits + fraction > 0) i = j;
     digits += fraction;
@@ -39,8 +39,8 @@ double File_TextToReal(const char* text, size_t length, size_t* used) {
   if (i < length && (p[i] == 'e' || p[i] == 'E')) {
     size_t j = i + 1;
     if (j < length && (p[j] == '+' || p[j] == '-')) ++j;
-    if (j < length && IsDigit(p[j])) {
-      while (j < length && IsDigit(p[j])) ++j;
+    if (j < length && RecordIsDigit(p[j])) {
+      while (j < length && RecordIsDigit(p[j])) ++j;
       i = j;
     }
   }

@@ -7,7 +7,7 @@
 
 namespace {
 
-bool Refuse(std::string* out, const std::string& shown) {
+bool ResolveRefuse(std::string* out, const std::string& shown) {
   DebugConsole.Output("Error! not allowing save with filename '%s'\n", shown.c_str());
   out->clear();
   return false;
@@ -18,7 +18,7 @@ std::string Rebase(const std::string& path, const std::string& from, const std::
   return folder + File_RestBelow(path, from);
 }
 
-bool Fits(const std::string& path, size_t limit) { return path.size() < limit; }
+bool ResolveFits(const std::string& path, size_t limit) { return path.size() < limit; }
 
 std::string CurrentFolder() { return File_Normalise(platform::FileSystem().CurrentFolder()); }
 
@@ -41,7 +41,9 @@ bool PassesThroughLink(const std::string& path, const std::string& folder) {
   return false;
 }
 
-bool IsPlainFile(const std::string& path) { return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File; }
+bool IsPlainFile(const std::string& path) {
+  return platform::FileSystem().Kind(path.c_str()) == platform::FileKind::File;
+}
 
 }  // namespace
 
@@ -59,7 +61,7 @@ bool File_ResolveSave(const char* name, std::string* out, size_t limit) {
   if (name == nullptr) return false;
   const std::string full = File_FullPath(name);
   const std::string& save = File_SaveArea();
-  if (full.empty() || save.empty()) return Refuse(out, full.empty() ? std::string(name) : full);
+  if (full.empty() || save.empty()) return ResolveRefuse(out, full.empty() ? std::string(name) : full);
   const std::string current = CurrentFolder();
   const std::string& bundle = File_Bundle();
   const bool listed = File_IsAllowed(FileAccessList::Write, full);
@@ -74,11 +76,11 @@ bool File_ResolveSave(const char* name, std::string* out, size_t limit) {
     result = Rebase(full, bundle, save);
   } else if (listed) {
     *out = full;
-    return Fits(full, limit) ? true : Refuse(out, full);
+    return ResolveFits(full, limit) ? true : ResolveRefuse(out, full);
   } else {
-    return Refuse(out, full);
+    return ResolveRefuse(out, full);
   }
-  if (!Fits(result, limit) || PassesThroughLink(result, save)) return Refuse(out, full);
+  if (!ResolveFits(result, limit) || PassesThroughLink(result, save)) return ResolveRefuse(out, full);
   if (listed) DebugConsole.Output("Warning! Save location - redirected to: '%s'\n", result.c_str());
   *out = result;
   return true;
@@ -101,7 +103,7 @@ bool File_ResolveBundle(const char* name, std::string* out, size_t limit) {
   } else {
     return false;
   }
-  if (!Fits(result, limit)) return false;
+  if (!ResolveFits(result, limit)) return false;
   *out = result;
   return true;
 }

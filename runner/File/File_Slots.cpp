@@ -86,10 +86,10 @@ std::string ReadThroughNewline(FileRecord* record, size_t limit, bool* atEnd) {
   return out;
 }
 
-SFileTextSlot& Single() { return File_State().textSlots[0]; }
+SFileTextSlot& SlotsSingle() { return File_State().textSlots[0]; }
 
 FileRecord* SingleIn(int32_t state, const char* message) {
-  SFileTextSlot& s = Single();
+  SFileTextSlot& s = SlotsSingle();
   if (s.state != state || s.record == nullptr) {
     Report(message);
     return nullptr;
@@ -113,7 +113,7 @@ void SingleOpenForWriting(const char* name, const char* nullMessage, bool append
   if (record == nullptr) record = FileRecord::Open(target, "w");
   record->SaveTo(target);
   record->Seek(0, 2);
-  SFileTextSlot& s = Single();
+  SFileTextSlot& s = SlotsSingle();
   s.name = target;
   s.record = std::move(record);
   s.state = 2;
@@ -367,7 +367,7 @@ void File_SingleOpenRead(const char* name) {
   std::unique_ptr<FileRecord> record = FileRecord::Open(path, "rt");
   if (record == nullptr) return;
   record->FoldLineEnds();
-  SFileTextSlot& s = Single();
+  SFileTextSlot& s = SlotsSingle();
   s.name = path;
   s.record = std::move(record);
   s.state = 1;
@@ -383,7 +383,7 @@ void File_SingleOpenAppend(const char* name) {
 }
 
 void File_SingleClose() {
-  SFileTextSlot& s = Single();
+  SFileTextSlot& s = SlotsSingle();
   if (s.state == 0) return;
   CloseRecord(s.record);
   s.name.clear();

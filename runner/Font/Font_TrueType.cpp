@@ -35,7 +35,9 @@ std::string ErrorLine(FT_Error e, const char* what) {
   return line;
 }
 
-int16_t Clamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
+int16_t TrueTypeClamp16(int32_t v) {
+  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
+}
 
 uint32_t ReadU16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint32_t>(b[at] << 8 | b[at + 1]); }
 
@@ -104,7 +106,7 @@ void Font_TrueTypeKerningAllPairs(void* faceHandle, const std::vector<std::pair<
     for (size_t j = 0; j < i; ++j) {
       FT_Vector k;
       if (FT_Get_Kerning(face, chars[j].second, chars[i].second, FT_KERNING_DEFAULT, &k) == 0 && k.x != 0)
-        (*out)[i].emplace_back(static_cast<int16_t>(chars[j].first), Clamp16(Font_TrueTypeCeil(k.x)));
+        (*out)[i].emplace_back(static_cast<int16_t>(chars[j].first), TrueTypeClamp16(Font_TrueTypeCeil(k.x)));
     }
   }
 }
@@ -127,7 +129,7 @@ void BuildKerning(void* faceHandle, const std::vector<std::pair<unsigned long, u
     if (left > most || right > most || places[left].empty() || places[right].empty()) continue;
     FT_Vector k;
     if (FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &k) != 0 || k.x == 0) continue;
-    const int16_t amount = Clamp16(Font_TrueTypeCeil(k.x));
+    const int16_t amount = TrueTypeClamp16(Font_TrueTypeCeil(k.x));
     for (uint32_t i : places[right]) {
       for (uint32_t j : places[left]) {
         if (j < i) found[i].emplace_back(j, amount);
@@ -179,7 +181,8 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
     space.character = 32;
     space.x = space.y = -1;
     const FT_UInt si = FT_Get_Char_Index(face, 32);
-    if (FT_Load_Glyph(face, si, FT_LOAD_DEFAULT) == 0) space.advance = Clamp16(Font_TrueTypeCeil(face->glyph->advance.x));
+    if (FT_Load_Glyph(face, si, FT_LOAD_DEFAULT) == 0)
+      space.advance = TrueTypeClamp16(Font_TrueTypeCeil(face->glyph->advance.x));
     space.glyphIndex = si;
     m_glyphs.push_back(std::move(space));
   }
@@ -192,10 +195,10 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
     g.kerning = std::move(kerning[i]);
     if (FT_Load_Glyph(face, g.glyphIndex, FT_LOAD_DEFAULT) == 0) {
       const FT_Glyph_Metrics& gm = face->glyph->metrics;
-      g.width = Clamp16(Font_TrueTypeCeil(gm.width));
-      g.height = Clamp16(Font_TrueTypeCeil(gm.height + m.ascender - gm.horiBearingY));
-      g.advance = Clamp16(Font_TrueTypeCeil(gm.horiAdvance));
-      g.offset = Clamp16(Font_TrueTypeCeil(gm.horiBearingX));
+      g.width = TrueTypeClamp16(Font_TrueTypeCeil(gm.width));
+      g.height = TrueTypeClamp16(Font_TrueTypeCeil(gm.height + m.ascender - gm.horiBearingY));
+      g.advance = TrueTypeClamp16(Font_TrueTypeCeil(gm.horiAdvance));
+      g.offset = TrueTypeClamp16(Font_TrueTypeCeil(gm.horiBearingX));
     }
     m_glyphs.push_back(std::move(g));
   }

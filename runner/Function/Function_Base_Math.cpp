@@ -65,7 +65,8 @@ BUILTIN(F_ArrayGet2D) {
 // What a store answers: nothing, the value stored, or the element as it was before.
 enum class StoreResult { None, Stored, Before };
 
-void Store(const BuiltinArgs& a, int32_t index, const SValue& value, StoreResult answer, SValue* result) {
+void BaseMathStore(const BuiltinArgs& a, int32_t index, const SValue& value, StoreResult answer,
+                   SValue* result) {
   if (answer == StoreResult::Before) Value_ReadElement(result, &a[0], index);
   Value_WriteElement(&a[0], &value, index);
   if (answer == StoreResult::Stored) {
@@ -78,14 +79,14 @@ template <StoreResult kAnswer>
 BUILTIN(F_ArraySet) {
   const BuiltinArgs a(argc, args);
   if (!ArrayCall(a, 3)) return;
-  Store(a, a.CheckedInt(1), a[2], kAnswer, result);
+  BaseMathStore(a, a.CheckedInt(1), a[2], kAnswer, result);
 }
 
 template <StoreResult kAnswer>
 BUILTIN(F_ArraySet2D) {
   const BuiltinArgs a(argc, args);
   if (!ArrayCall(a, 4)) return;
-  Store(a, Index2D(a), a[3], kAnswer, result);
+  BaseMathStore(a, Index2D(a), a[3], kAnswer, result);
 }
 
 // ---- Random numbers ---------------------------------------------------------------------------------

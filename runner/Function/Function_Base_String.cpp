@@ -19,7 +19,7 @@
 namespace {
 
 // A text the string builders refused as too long: the null string and an ordinary error.
-void TooLong(SValue* result, const char* function) {
+void BaseStringTooLong(SValue* result, const char* function) {
   Value_SetString(result, nullptr);
   const std::string message = Base_FormatString("%s: the result would pass %zu MiB", function, kStringsMaxBuilt >> 20);
   Code_Error_Report(message.c_str(), false);
@@ -51,7 +51,7 @@ BUILTIN(F_StringFormat) {
   const int32_t decimals = a.CheckedInt(2);
   bool tooLong = false;
   Value_TakeString(result, Base_StringFormatFixed(value, static_cast<int64_t>(total) + decimals, decimals, &tooLong));
-  if (tooLong) TooLong(result, "string_format");
+  if (tooLong) BaseStringTooLong(result, "string_format");
 }
 
 BUILTIN(F_Chr) { Value_TakeString(result, Base_StringChr(BuiltinArgs(argc, args).Number(0).Trunc())); }
@@ -128,7 +128,7 @@ BUILTIN(F_StringRepeat) {
   const BuiltinArgs a(argc, args);
   bool tooLong = false;
   Value_TakeString(result, Base_StringRepeat(a.TextOrNull(0), a.Number(1).Round(), &tooLong));
-  if (tooLong) TooLong(result, "string_repeat");
+  if (tooLong) BaseStringTooLong(result, "string_repeat");
 }
 
 BUILTIN(F_StringLetters) {
@@ -147,13 +147,13 @@ BUILTIN(F_StringReplace) {
   const BuiltinArgs a(argc, args);
   bool tooLong = false;
   Value_TakeString(result, Base_StringReplace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), false, &tooLong));
-  if (tooLong) TooLong(result, "string_replace");
+  if (tooLong) BaseStringTooLong(result, "string_replace");
 }
 BUILTIN(F_StringReplaceAll) {
   const BuiltinArgs a(argc, args);
   bool tooLong = false;
   Value_TakeString(result, Base_StringReplace(a.TextOrNull(0), a.TextOrNull(1), a.TextOrNull(2), true, &tooLong));
-  if (tooLong) TooLong(result, "string_replace_all");
+  if (tooLong) BaseStringTooLong(result, "string_replace_all");
 }
 
 BUILTIN(F_StringCount) {

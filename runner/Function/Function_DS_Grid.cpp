@@ -18,7 +18,7 @@ namespace {
 int32_t GridHandle(const BuiltinArgs& a, int32_t i) { return a.Number(i).Round(); }
 
 // Destination and source, both checked (one report).
-bool Pair(const BuiltinArgs& a, CDS_Grid** destination, CDS_Grid** source) {
+bool DSGridPair(const BuiltinArgs& a, CDS_Grid** destination, CDS_Grid** source) {
   *destination = DS_Grids().Get(GridHandle(a, 0));
   *source = DS_Grids().Get(GridHandle(a, 1));
   if (*destination != nullptr && *source != nullptr) return true;
@@ -45,7 +45,7 @@ BUILTIN(F_DsGridDestroy) {
 BUILTIN(F_DsGridCopy) {
   CDS_Grid* d = nullptr;
   CDS_Grid* s = nullptr;
-  if (Pair(BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
+  if (DSGridPair(BuiltinArgs(argc, args), &d, &s)) d->Copy(s);
 }
 BUILTIN(F_DsGridResize) {
   const BuiltinArgs a(argc, args);
@@ -123,7 +123,7 @@ void GridGridRegion(int32_t argc, SValue* args, int32_t op) {
   CDS_Grid* d = nullptr;
   CDS_Grid* s = nullptr;
   const BuiltinArgs a(argc, args);
-  if (!Pair(a, &d, &s)) return;
+  if (!DSGridPair(a, &d, &s)) return;
   d->ApplyGridRegion(op, s, Coord(a, 2), Coord(a, 3), Coord(a, 4), Coord(a, 5), Coord(a, 6), Coord(a, 7));
 }
 BUILTIN(F_DsGridSetGridRegion) { GridGridRegion(argc, args, DS_GRID_SET); }

@@ -45,13 +45,15 @@ BUILTIN(F_DisplaySetFrequency) {
 
 BUILTIN(F_DisplaySetAll) {
   const BuiltinArgs a(argc, args);
-  SetDisplayBool(result, Display_SetAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
+  SetDisplayBool(result,
+                 Display_SetAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
   Display_RequestReset();
 }
 
 BUILTIN(F_DisplayTestAll) {
   const BuiltinArgs a(argc, args);
-  SetDisplayBool(result, Display_TestAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
+  SetDisplayBool(result,
+                 Display_TestAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
 }
 
 BUILTIN(F_DisplayReset) {
@@ -70,7 +72,7 @@ BUILTIN(F_DisplayMouseSet) {
 
 // Window styles that do nothing on this platform; each name keeps a function of its own.
 template <int>
-BUILTIN(F_Nothing) {}
+BUILTIN(F_NoWindowStyle) {}
 BUILTIN(F_One) { Value_SetReal(result, 1.0); }
 template <int>
 BUILTIN(F_Zero) {
@@ -188,17 +190,17 @@ constexpr SBuiltinEntry kDisplayBuiltins[] = {
     {"display_mouse_get_y", F_DisplayMouseGetY, 0},
     {"display_mouse_set", F_DisplayMouseSet, 2},
     {"draw_enable_drawevent", F_DrawEnableDrawEvent, 1},
-    {"window_set_visible", F_Nothing<1>, 1},
+    {"window_set_visible", F_NoWindowStyle<1>, 1},
     {"window_get_visible", F_One, 0},
     {"window_set_fullscreen", F_WindowSetFullscreen, 1},
     {"window_get_fullscreen", F_WindowGetFullscreen, 0},
-    {"window_set_showborder", F_Nothing<2>, 1},
+    {"window_set_showborder", F_NoWindowStyle<2>, 1},
     {"window_get_showborder", F_Zero<9>, 0},
-    {"window_set_showicons", F_Nothing<3>, 1},
+    {"window_set_showicons", F_NoWindowStyle<3>, 1},
     {"window_get_showicons", F_Zero<10>, 0},
-    {"window_set_stayontop", F_Nothing<4>, 1},
+    {"window_set_stayontop", F_NoWindowStyle<4>, 1},
     {"window_get_stayontop", F_Zero<11>, 0},
-    {"window_set_sizeable", F_Nothing<5>, 1},
+    {"window_set_sizeable", F_NoWindowStyle<5>, 1},
     {"window_get_sizeable", F_Zero<12>, 0},
     {"window_set_caption", F_WindowSetCaption, 1},
     {"window_get_caption", F_WindowGetCaption, 0},
@@ -216,7 +218,7 @@ constexpr SBuiltinEntry kDisplayBuiltins[] = {
     {"window_set_size", F_WindowSetSize, 2},
     {"window_set_rectangle", F_WindowSetRectangle, 4},
     {"window_center", F_WindowCenter, 0},
-    {"window_default", F_Nothing<6>, 0},
+    {"window_default", F_NoWindowStyle<6>, 0},
     {"window_get_x", F_WindowGetX, 0},
     {"window_get_y", F_WindowGetY, 0},
     {"window_get_width", F_WindowGetWidth, 0},
@@ -227,10 +229,10 @@ constexpr SBuiltinEntry kDisplayBuiltins[] = {
     {"window_mouse_set", F_WindowMouseSet, 2},
     {"window_view_mouse_get_x", F_WindowViewMouseGetX, 1},
     {"window_view_mouse_get_y", F_WindowViewMouseGetY, 1},
-    {"window_view_mouse_set", F_Nothing<7>, 3},
+    {"window_view_mouse_set", F_NoWindowStyle<7>, 3},
     {"window_views_mouse_get_x", F_WindowViewsMouseGetX, 0},
     {"window_views_mouse_get_y", F_WindowViewsMouseGetY, 0},
-    {"window_views_mouse_set", F_Nothing<8>, 2},
+    {"window_views_mouse_set", F_NoWindowStyle<8>, 2},
 };
 static_assert(std::size(kDisplayBuiltins) == 58);
 

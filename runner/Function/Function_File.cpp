@@ -10,55 +10,61 @@
 
 namespace {
 
-void SetText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
+void SetFileText(SValue* result, const std::string& text) { Value_SetString(result, text.c_str()); }
 
-int32_t Slot(const BuiltinArgs& a) { return a.Checked(0).Round(); }
+int32_t FileSlot(const BuiltinArgs& a) { return a.Checked(0).Round(); }
 
 BUILTIN(F_FileBinOpen) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, File_BinOpen(a.CheckedText(0), a.Checked(1).Round()));
 }
-BUILTIN(F_FileBinRewrite) { File_BinRewrite(Slot(BuiltinArgs(argc, args))); }
-BUILTIN(F_FileBinClose) { File_BinClose(Slot(BuiltinArgs(argc, args))); }
-BUILTIN(F_FileBinPosition) { Value_SetReal(result, static_cast<double>(File_BinPosition(Slot(BuiltinArgs(argc, args))))); }
-BUILTIN(F_FileBinSize) { Value_SetReal(result, static_cast<double>(File_BinSize(Slot(BuiltinArgs(argc, args))))); }
+BUILTIN(F_FileBinRewrite) { File_BinRewrite(FileSlot(BuiltinArgs(argc, args))); }
+BUILTIN(F_FileBinClose) { File_BinClose(FileSlot(BuiltinArgs(argc, args))); }
+BUILTIN(F_FileBinPosition) {
+  Value_SetReal(result, static_cast<double>(File_BinPosition(FileSlot(BuiltinArgs(argc, args)))));
+}
+BUILTIN(F_FileBinSize) {
+  Value_SetReal(result, static_cast<double>(File_BinSize(FileSlot(BuiltinArgs(argc, args)))));
+}
 BUILTIN(F_FileBinSeek) {
   const BuiltinArgs a(argc, args);
-  File_BinSeek(Slot(a), a.Checked(1).Round64());
+  File_BinSeek(FileSlot(a), a.Checked(1).Round64());
 }
-BUILTIN(F_FileBinReadByte) { Value_SetReal(result, File_BinReadByte(Slot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileBinReadByte) { Value_SetReal(result, File_BinReadByte(FileSlot(BuiltinArgs(argc, args)))); }
 BUILTIN(F_FileBinWriteByte) {
   const BuiltinArgs a(argc, args);
-  File_BinWriteByte(Slot(a), a.Checked(1).Round());
+  File_BinWriteByte(FileSlot(a), a.Checked(1).Round());
 }
 
 BUILTIN(F_FileTextOpenFromString) { Value_SetReal(result, File_TextOpenFromString(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_FileTextOpenRead) { Value_SetReal(result, File_TextOpenRead(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_FileTextOpenWrite) { Value_SetReal(result, File_TextOpenWrite(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_FileTextOpenAppend) { Value_SetReal(result, File_TextOpenAppend(BuiltinArgs(argc, args).TextOrNull(0))); }
-BUILTIN(F_FileTextClose) { File_TextClose(Slot(BuiltinArgs(argc, args))); }
-BUILTIN(F_FileTextReadString) { SetText(result, File_TextReadString(Slot(BuiltinArgs(argc, args)))); }
-BUILTIN(F_FileTextReadReal) { Value_SetReal(result, File_TextReadReal(Slot(BuiltinArgs(argc, args)))); }
-BUILTIN(F_FileTextReadLn) { SetText(result, File_TextReadLn(Slot(BuiltinArgs(argc, args)))); }
-BUILTIN(F_FileTextEof) { Value_SetReal(result, File_TextEof(Slot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
-BUILTIN(F_FileTextEoln) { Value_SetReal(result, File_TextEoln(Slot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
+BUILTIN(F_FileTextClose) { File_TextClose(FileSlot(BuiltinArgs(argc, args))); }
+BUILTIN(F_FileTextReadString) { SetFileText(result, File_TextReadString(FileSlot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileTextReadReal) { Value_SetReal(result, File_TextReadReal(FileSlot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileTextReadLn) { SetFileText(result, File_TextReadLn(FileSlot(BuiltinArgs(argc, args)))); }
+BUILTIN(F_FileTextEof) { Value_SetReal(result, File_TextEof(FileSlot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
+BUILTIN(F_FileTextEoln) {
+  Value_SetReal(result, File_TextEoln(FileSlot(BuiltinArgs(argc, args))) ? 1.0 : 0.0);
+}
 BUILTIN(F_FileTextWriteString) {
   const BuiltinArgs a(argc, args);
-  File_TextWriteString(Slot(a), a.AnyAsText(1).get());
+  File_TextWriteString(FileSlot(a), a.AnyAsText(1).get());
 }
 BUILTIN(F_FileTextWriteReal) {
   const BuiltinArgs a(argc, args);
-  File_TextWriteReal(Slot(a), a.Checked(1).Real());
+  File_TextWriteReal(FileSlot(a), a.Checked(1).Real());
 }
-BUILTIN(F_FileTextWriteLn) { File_TextWriteLn(Slot(BuiltinArgs(argc, args))); }
+BUILTIN(F_FileTextWriteLn) { File_TextWriteLn(FileSlot(BuiltinArgs(argc, args))); }
 
 BUILTIN(F_FileOpenRead) { File_SingleOpenRead(BuiltinArgs(argc, args).CheckedText(0)); }
 BUILTIN(F_FileOpenWrite) { File_SingleOpenWrite(BuiltinArgs(argc, args).CheckedText(0)); }
 BUILTIN(F_FileOpenAppend) { File_SingleOpenAppend(BuiltinArgs(argc, args).CheckedText(0)); }
 BUILTIN(F_FileClose) { File_SingleClose(); }
-BUILTIN(F_FileReadString) { SetText(result, File_SingleReadString()); }
+BUILTIN(F_FileReadString) { SetFileText(result, File_SingleReadString()); }
 BUILTIN(F_FileReadReal) { Value_SetReal(result, File_SingleReadReal()); }
-BUILTIN(F_FileReadLn) { SetText(result, File_SingleReadLn()); }
+BUILTIN(F_FileReadLn) { SetFileText(result, File_SingleReadLn()); }
 BUILTIN(F_FileEof) { Value_SetReal(result, File_SingleEof() ? 1.0 : 0.0); }
 BUILTIN(F_FileWriteString) { File_SingleWriteString(BuiltinArgs(argc, args).AnyAsText(0).get()); }
 BUILTIN(F_FileWriteReal) { File_SingleWriteReal(BuiltinArgs(argc, args).Checked(0).Real()); }

@@ -10,7 +10,7 @@
 namespace {
 
 // A call with another count than the row's is shown as an error, the game going on.
-bool CountIs(int32_t argc, int32_t expected) {
+bool GamepadCountIs(int32_t argc, int32_t expected) {
   if (argc == expected) return true;
   Code_Error_Show("Wrong number of arguments to function or script.", false);
   return false;
@@ -21,52 +21,52 @@ void SetFlag(SValue* result, bool on) { Value_SetReal(result, on ? 1.0 : 0.0); }
 CGamepad* Pad(const BuiltinArgs& a) { return Gamepad_Get(a.Number(0).Real()); }
 
 BUILTIN(F_GamepadIsSupported) {
-  if (!CountIs(argc, 0)) return;
+  if (!GamepadCountIs(argc, 0)) return;
   SetFlag(result, Gamepad_IsSupported());
 }
 BUILTIN(F_GamepadGetDeviceCount) {
-  if (!CountIs(argc, 0)) return;
+  if (!GamepadCountIs(argc, 0)) return;
   Value_SetReal(result, Gamepad_GetDeviceCount());
 }
 BUILTIN(F_GamepadIsConnected) {
-  if (!CountIs(argc, 1)) return;
+  if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
   SetFlag(result, pad != nullptr && pad->Connected());
 }
 BUILTIN(F_GamepadGetDescription) {
-  if (!CountIs(argc, 1)) return;
+  if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
   Value_SetString(result, pad != nullptr ? pad->Description().c_str() : "");
 }
 BUILTIN(F_GamepadGetButtonThreshold) {
-  if (!CountIs(argc, 1)) return;
+  if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
   Value_SetReal(result, pad != nullptr ? pad->threshold : 0.0);
 }
 BUILTIN(F_GamepadSetButtonThreshold) {
   Value_SetReal(result, 0.0);
-  if (!CountIs(argc, 2)) return;
+  if (!GamepadCountIs(argc, 2)) return;
   const BuiltinArgs a(argc, args);
   if (CGamepad* pad = Pad(a)) Gamepad_SetButtonThreshold(pad, a.Number(1).Real());
 }
 BUILTIN(F_GamepadGetAxisDeadzone) {
-  if (!CountIs(argc, 1)) return;
+  if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
   Value_SetReal(result, pad != nullptr ? pad->deadZone : 0.0);
 }
 BUILTIN(F_GamepadSetAxisDeadzone) {
   Value_SetReal(result, 0.0);
-  if (!CountIs(argc, 2)) return;
+  if (!GamepadCountIs(argc, 2)) return;
   const BuiltinArgs a(argc, args);
   if (CGamepad* pad = Pad(a)) Gamepad_SetAxisDeadzone(pad, a.Number(1).Real());
 }
 BUILTIN(F_GamepadButtonCount) {
-  if (!CountIs(argc, 1)) return;
+  if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
   Value_SetReal(result, pad != nullptr && pad->Connected() ? pad->ButtonCount() : 0);
 }
 BUILTIN(F_GamepadAxisCount) {
-  if (!CountIs(argc, 1)) return;
+  if (!GamepadCountIs(argc, 1)) return;
   const CGamepad* pad = Pad(BuiltinArgs(argc, args));
   Value_SetReal(result, pad != nullptr && pad->Connected() ? pad->AxisCount() : 0);
 }
@@ -76,7 +76,7 @@ template <double (*Read)(const CGamepad&, int32_t)>
 BUILTIN(F_GamepadRead) {
   Value_SetReal(result, 0.0);
   Gamepad_WarnIfMissing();
-  if (!CountIs(argc, 2)) return;
+  if (!GamepadCountIs(argc, 2)) return;
   const BuiltinArgs a(argc, args);
   if (const CGamepad* pad = Pad(a)) Value_SetReal(result, Read(*pad, a.Number(1).Round()));
 }
@@ -89,14 +89,14 @@ double AxisValue(const CGamepad& p, int32_t c) { return p.AxisValue(Gamepad_MapA
 BUILTIN(F_GamepadSetVibration) {
   Value_SetReal(result, 0.0);
   Gamepad_WarnIfMissing();
-  if (!CountIs(argc, 3)) return;
+  if (!GamepadCountIs(argc, 3)) return;
   const BuiltinArgs a(argc, args);
   if (CGamepad* pad = Pad(a)) pad->SetVibration(a.Number(1).Single(), a.Number(2).Single());
 }
 BUILTIN(F_GamepadSetColour) {
   Value_SetReal(result, 0.0);
   Gamepad_WarnIfMissing();
-  if (!CountIs(argc, 2)) return;
+  if (!GamepadCountIs(argc, 2)) return;
   const BuiltinArgs a(argc, args);
   if (CGamepad* pad = Pad(a)) Gamepad_SetColour(pad, a.Number(1).ColourTrunc());
 }

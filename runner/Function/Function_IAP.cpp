@@ -7,7 +7,7 @@
 
 namespace {
 
-bool CountIs(int32_t argc, int32_t expected) {
+bool IapCountIs(int32_t argc, int32_t expected) {
   if (argc == expected) return true;
   VM_RuntimeError("Illegal argument count");
   return false;
@@ -29,7 +29,7 @@ BUILTIN(F_IapActivate) {
 BUILTIN(F_IapStatus) { Value_SetReal(result, IAP_Status()); }
 BUILTIN(F_IapAcquire) {
   const BuiltinArgs a(argc, args);
-  if (!CountIs(argc, 2)) return;
+  if (!IapCountIs(argc, 2)) return;
   if (!a.IsString(0)) {
     VM_RuntimeError("Illegal argument to iap_acquire() - product_id must be a string");
     return;
@@ -39,7 +39,7 @@ BUILTIN(F_IapAcquire) {
 }
 BUILTIN(F_IapConsume) {
   const BuiltinArgs a(argc, args);
-  if (!CountIs(argc, 1)) return;
+  if (!IapCountIs(argc, 1)) return;
   if (!a.IsString(0)) {
     VM_RuntimeError("Illegal argument to iap_consume() - product_id must be a string");
     return;
@@ -49,18 +49,18 @@ BUILTIN(F_IapConsume) {
 }
 BUILTIN(F_IapIsPurchased) {
   const BuiltinArgs a(argc, args);
-  if (!CountIs(argc, 1)) return;
+  if (!IapCountIs(argc, 1)) return;
   Value_SetReal(result, IAP_IsPurchased(a.TextOrNull(0)) ? 1 : 0);
 }
 BUILTIN(F_IapEnumerateProducts) {
   const BuiltinArgs a(argc, args);
-  if (!CountIs(argc, 1)) return;
+  if (!IapCountIs(argc, 1)) return;
   if (!IAP_EnumerateProducts(a.Number(0).Trunc())) VM_RuntimeError("Data structure with index does not exist.");
 }
 BUILTIN(F_IapRestoreAll) { IAP_RestoreAll(); }
 BUILTIN(F_IapProductDetails) {
   const BuiltinArgs a(argc, args);
-  if (!CountIs(argc, 2)) return;
+  if (!IapCountIs(argc, 2)) return;
   const int32_t map = a.Number(1).Trunc();
   bool found = false;
   if (a.IsString(0)) {
@@ -72,7 +72,7 @@ BUILTIN(F_IapProductDetails) {
 }
 BUILTIN(F_IapPurchaseDetails) {
   const BuiltinArgs a(argc, args);
-  if (!CountIs(argc, 2)) return;
+  if (!IapCountIs(argc, 2)) return;
   const int32_t map = a.Number(1).Trunc();
   bool found = false;
   if (a.IsString(0)) {

@@ -14,7 +14,7 @@
 namespace {
 
 // Which kind each argument must be: 'r' a real, 's' a string. Reports and answers false otherwise.
-bool Valid(const BuiltinArgs& a, const char* kinds) {
+bool NetworkValid(const BuiltinArgs& a, const char* kinds) {
   const auto count = static_cast<int32_t>(std::char_traits<char>::length(kinds));
   if (a.Count() != count) {
     Code_Error_Report("Illegal argument count", false);
@@ -32,7 +32,7 @@ bool Valid(const BuiltinArgs& a, const char* kinds) {
 int32_t Int(const BuiltinArgs& a, int32_t i) { return a.Raw(i).Trunc(); }
 
 // The first `size` bytes of a buffer, the size cut to the buffer's own; null for no buffer.
-const uint8_t* Bytes(const BuiltinArgs& a, int32_t bufferArg, int32_t sizeArg, int32_t* size) {
+const uint8_t* NetworkBytes(const BuiltinArgs& a, int32_t bufferArg, int32_t sizeArg, int32_t* size) {
   IBuffer* buffer = Buffer_GetByIndex(Int(a, bufferArg));
   if (buffer == nullptr) return nullptr;
   *size = std::clamp(Int(a, sizeArg), 0, buffer->Size());
@@ -42,14 +42,14 @@ const uint8_t* Bytes(const BuiltinArgs& a, int32_t bufferArg, int32_t sizeArg, i
 BUILTIN(F_NetworkCreateSocket) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (!Valid(a, "r")) return;
+  if (!NetworkValid(a, "r")) return;
   Value_SetReal(result, Network_CreateSocket(Int(a, 0)));
 }
 
 void CreateServer(SValue* result, int32_t argc, SValue* args, bool raw) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (!Valid(a, "rrr")) return;
+  if (!NetworkValid(a, "rrr")) return;
   Value_SetReal(result, Network_CreateServer(Int(a, 0), Int(a, 1), Int(a, 2), raw));
 }
 
@@ -59,7 +59,7 @@ BUILTIN(F_NetworkCreateServerRaw) { CreateServer(result, argc, args, true); }
 void Connect(SValue* result, int32_t argc, SValue* args, bool raw) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (!Valid(a, "rsr")) return;
+  if (!NetworkValid(a, "rsr")) return;
   Value_SetReal(result, Network_Connect(Int(a, 0), a[1].str, Int(a, 2), raw));
 }
 
@@ -70,7 +70,7 @@ BUILTIN(F_NetworkSendPacket) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
   int32_t size = 0;
-  const uint8_t* bytes = Valid(a, "rrr") ? Bytes(a, 1, 2, &size) : nullptr;
+  const uint8_t* bytes = NetworkValid(a, "rrr") ? NetworkBytes(a, 1, 2, &size) : nullptr;
   if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
   Value_SetReal(result, Network_SendPacket(Int(a, 0), bytes, size));
 }
@@ -79,7 +79,7 @@ BUILTIN(F_NetworkSendRaw) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
   int32_t size = 0;
-  const uint8_t* bytes = Valid(a, "rrr") ? Bytes(a, 1, 2, &size) : nullptr;
+  const uint8_t* bytes = NetworkValid(a, "rrr") ? NetworkBytes(a, 1, 2, &size) : nullptr;
   if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
   Value_SetReal(result, Network_SendRaw(Int(a, 0), bytes, size));
 }
@@ -87,9 +87,9 @@ BUILTIN(F_NetworkSendRaw) {
 BUILTIN(F_NetworkSendBroadcast) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (!Valid(a, "rrrr")) return;
+  if (!NetworkValid(a, "rrrr")) return;
   int32_t size = 0;
-  const uint8_t* bytes = Bytes(a, 2, 3, &size);
+  const uint8_t* bytes = NetworkBytes(a, 2, 3, &size);
   if (bytes == nullptr) return Code_Error_Report("Illegal Buffer ID", false);
   Value_SetReal(result, Network_SendBroadcast(Int(a, 0), Int(a, 1), bytes, size));
 }
@@ -98,7 +98,7 @@ void SendUdp(SValue* result, int32_t argc, SValue* args, bool framed) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
   int32_t size = 0;
-  const uint8_t* bytes = Valid(a, "rsrrr") ? Bytes(a, 3, 4, &size) : nullptr;
+  const uint8_t* bytes = NetworkValid(a, "rsrrr") ? NetworkBytes(a, 3, 4, &size) : nullptr;
   if (bytes == nullptr || !Network_Usable(Int(a, 0))) return;
   Value_SetReal(result, Network_SendUdp(Int(a, 0), a[1].str, Int(a, 2), bytes, size, framed));
 }
@@ -109,35 +109,35 @@ BUILTIN(F_NetworkSendUdpRaw) { SendUdp(result, argc, args, false); }
 BUILTIN(F_NetworkResolve) {
   const BuiltinArgs a(argc, args);
   Value_SetString(result, "");
-  if (!Valid(a, "s")) return;
+  if (!NetworkValid(a, "s")) return;
   Value_SetString(result, Network_Resolve(a[0].str).c_str());
 }
 
 BUILTIN(F_NetworkReceivePacket) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (!Valid(a, "rrr")) return;
+  if (!NetworkValid(a, "rrr")) return;
   if (Buffer_GetByIndex(Int(a, 1)) == nullptr) Code_Error_Report("Illegal Buffer ID", false);
 }
 
 BUILTIN(F_NetworkDestroy) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Valid(a, "r")) return;
+  if (!NetworkValid(a, "r")) return;
   Value_SetReal(result, Network_Destroy(Int(a, 0)));
 }
 
 BUILTIN(F_NetworkSetTimeout) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (!Valid(a, "rrr")) return;
+  if (!NetworkValid(a, "rrr")) return;
   Value_SetReal(result, Network_SetTimeout(Int(a, 0), Int(a, 1), Int(a, 2)));
 }
 
 BUILTIN(F_NetworkSetConfig) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
-  if (!Valid(a, "rr")) return;
+  if (!NetworkValid(a, "rr")) return;
   Value_SetReal(result, Network_SetConfig(Int(a, 0), a.Raw(1).Real()));
 }
 

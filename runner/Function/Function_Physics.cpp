@@ -147,44 +147,46 @@ BUILTIN(F_PhysicsSetProperty) {
 SPhysicsJointArgs Who(CInstance* self, CInstance* other, const BuiltinArgs& a) {
   return {self, other, a.Raw(0).Real(), a.Raw(1).Real()};
 }
-bool Flag(const BuiltinArgs& a, int i) { return a.Raw(i).Round() > 0; }
+bool PhysicsFlag(const BuiltinArgs& a, int i) { return a.Raw(i).Round() > 0; }
 
 BUILTIN(F_PhysicsJointDistanceCreate) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, PhysicsScript_JointDistance(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                    a.Raw(4).Single(), a.Raw(5).Single(), Flag(a, 6)));
+                                                    a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6)));
 }
 BUILTIN(F_PhysicsJointRopeCreate) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, PhysicsScript_JointRope(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(), Flag(a, 7)));
+                                                a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
+                                                PhysicsFlag(a, 7)));
 }
 BUILTIN(F_PhysicsJointRevoluteCreate) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, PhysicsScript_JointRevolute(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                    a.Raw(4).Single(), a.Raw(5).Single(), Flag(a, 6),
-                                                    a.Raw(7).Single(), a.Raw(8).Single(), Flag(a, 9), Flag(a, 10)));
+                                                    a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6),
+                                                    a.Raw(7).Single(), a.Raw(8).Single(), PhysicsFlag(a, 9),
+                                                    PhysicsFlag(a, 10)));
 }
 BUILTIN(F_PhysicsJointPrismaticCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointPrismatic(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                     a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
-                                                     a.Raw(7).Single(), Flag(a, 8), a.Raw(9).Single(),
-                                                     a.Raw(10).Single(), Flag(a, 11), Flag(a, 12)));
+  Value_SetReal(result, PhysicsScript_JointPrismatic(
+                            Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                            a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), PhysicsFlag(a, 8),
+                            a.Raw(9).Single(), a.Raw(10).Single(), PhysicsFlag(a, 11), PhysicsFlag(a, 12)));
 }
 BUILTIN(F_PhysicsJointPulleyCreate) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, PhysicsScript_JointPulley(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
                                                   a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
                                                   a.Raw(7).Single(), a.Raw(8).Single(), a.Raw(9).Single(),
-                                                  a.Raw(10).Single(), Flag(a, 11)));
+                                                  a.Raw(10).Single(), PhysicsFlag(a, 11)));
 }
 BUILTIN(F_PhysicsJointWheelCreate) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, PhysicsScript_JointWheel(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                 a.Raw(4).Single(), a.Raw(5).Single(), Flag(a, 6), a.Raw(7).Single(),
-                                                 a.Raw(8).Single(), a.Raw(9).Single(), a.Raw(10).Single(),
-                                                 Flag(a, 11)));
+                                                 a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6),
+                                                 a.Raw(7).Single(), a.Raw(8).Single(), a.Raw(9).Single(),
+                                                 a.Raw(10).Single(), PhysicsFlag(a, 11)));
 }
 BUILTIN(F_PhysicsJointGearCreate) {
   const BuiltinArgs a(argc, args);
@@ -194,16 +196,17 @@ BUILTIN(F_PhysicsJointGearCreate) {
 BUILTIN(F_PhysicsJointWeldCreate) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, PhysicsScript_JointWeld(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(), Flag(a, 7)));
+                                                a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
+                                                PhysicsFlag(a, 7)));
 }
 BUILTIN(F_PhysicsJointFrictionCreate) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, PhysicsScript_JointFriction(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                    a.Raw(4).Single(), a.Raw(5).Single(), Flag(a, 6)));
+                                                    a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6)));
 }
 BUILTIN(F_PhysicsJointEnableMotor) {
   const BuiltinArgs a(argc, args);
-  PhysicsScript_JointEnableMotor(a.Raw(0).Round(), Flag(a, 1));
+  PhysicsScript_JointEnableMotor(a.Raw(0).Round(), PhysicsFlag(a, 1));
 }
 BUILTIN(F_PhysicsJointGetValue) {
   const BuiltinArgs a(argc, args);
@@ -228,7 +231,7 @@ constexpr char kGroupX[] = "physics_particle_group_get_x";
 constexpr char kGroupY[] = "physics_particle_group_get_y";
 constexpr char kGroupAngle[] = "physics_particle_group_get_angle";
 constexpr char kGetGroupFlags[] = "physics_particle_get_group_flags";
-constexpr char kMaxCount[] = "physics_particle_max_count";
+constexpr char kPhysicsMaxCount[] = "physics_particle_max_count";
 constexpr char kRadius[] = "physics_particle_radius";
 constexpr char kDensity[] = "physics_particle_density";
 constexpr char kDamping[] = "physics_particle_damping";
@@ -432,7 +435,7 @@ const SBuiltinEntry kPhysicsFunctions[] = {
     {"physics_particle_group_get_angle", F_PhysicsParticleGroupStat<kGroupAngle, 10>, 1},
     {"physics_particle_set_group_flags", F_PhysicsParticleSetGroupFlags, 2},
     {"physics_particle_get_group_flags", F_PhysicsParticleGroupStat<kGetGroupFlags, 11>, 1},
-    {"physics_particle_get_max_count", F_PhysicsParticleGetParameter<kMaxCount, 0>, 0},
+    {"physics_particle_get_max_count", F_PhysicsParticleGetParameter<kPhysicsMaxCount, 0>, 0},
     {"physics_particle_get_radius", F_PhysicsParticleGetParameter<kRadius, 1>, 0},
     {"physics_particle_get_density", F_PhysicsParticleGetParameter<kDensity, 2>, 0},
     {"physics_particle_get_damping", F_PhysicsParticleGetParameter<kDamping, 3>, 0},

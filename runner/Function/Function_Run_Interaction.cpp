@@ -18,14 +18,14 @@
 
 namespace {
 
-bool Flag(const BuiltinArgs& a, int32_t i) { return a.Checked(i).Round() > 0; }
+bool InteractionFlag(const BuiltinArgs& a, int32_t i) { return a.Checked(i).Round() > 0; }
 std::string TextOf(const BuiltinArgs& a, int32_t i) {
   const char* t = a.TextOrNull(i);
   return t != nullptr ? t : "";
 }
 
 void ShowVideo(const BuiltinArgs& a) {
-  if (!Splash_ShowVideo(a.TextOrNull(0), Flag(a, 1))) {
+  if (!Splash_ShowVideo(a.TextOrNull(0), InteractionFlag(a, 1))) {
     Code_Error_Report("Video file not found (or name too long).", false);
   }
   IO_Clear();
@@ -41,7 +41,7 @@ void ShowText(const BuiltinArgs& a, int32_t delayArg) {
   IO_Clear();
 }
 void SetFullFlags(const BuiltinArgs& a) {
-  Splash_Settings().fullscreen = Flag(a, 1);
+  Splash_Settings().fullscreen = InteractionFlag(a, 1);
   Splash_Settings().mainWindow = !Splash_Settings().fullscreen;
 }
 
@@ -88,22 +88,22 @@ BUILTIN(F_SplashSetCaption) {
   s.hasCaption = text != nullptr && text[0] != '\0';
   s.caption = s.hasCaption ? text : "";
 }
-BUILTIN(F_SplashSetFullscreen) { Splash_Settings().fullscreen = Flag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetBorder) { Splash_Settings().border = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetFullscreen) { Splash_Settings().fullscreen = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetBorder) { Splash_Settings().border = InteractionFlag(BuiltinArgs(argc, args), 0); }
 BUILTIN(F_SplashSetSize) {
   const BuiltinArgs a(argc, args);
   Splash_Settings().width = a.Checked(0).Round();
   Splash_Settings().height = a.Checked(1).Round();
 }
-BUILTIN(F_SplashSetAdapt) { Splash_Settings().adapt = Flag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetTop) { Splash_Settings().top = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetAdapt) { Splash_Settings().adapt = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetTop) { Splash_Settings().top = InteractionFlag(BuiltinArgs(argc, args), 0); }
 BUILTIN(F_SplashSetColor) { Splash_Settings().colour = BuiltinArgs(argc, args).Checked(0).Round(); }
-BUILTIN(F_SplashSetMain) { Splash_Settings().mainWindow = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetMain) { Splash_Settings().mainWindow = InteractionFlag(BuiltinArgs(argc, args), 0); }
 BUILTIN(F_SplashSetScale) { Splash_Settings().scale = BuiltinArgs(argc, args).Checked(0).Real(); }
-BUILTIN(F_SplashSetCursor) { Splash_Settings().cursor = Flag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetInterrupt) { Splash_Settings().interrupt = Flag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetStopKey) { Splash_Settings().stopKey = Flag(BuiltinArgs(argc, args), 0); }
-BUILTIN(F_SplashSetStopMouse) { Splash_Settings().stopMouse = Flag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetCursor) { Splash_Settings().cursor = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetInterrupt) { Splash_Settings().interrupt = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetStopKey) { Splash_Settings().stopKey = InteractionFlag(BuiltinArgs(argc, args), 0); }
+BUILTIN(F_SplashSetStopMouse) { Splash_Settings().stopMouse = InteractionFlag(BuiltinArgs(argc, args), 0); }
 BUILTIN(F_SplashShowVideo) { ShowVideo(BuiltinArgs(argc, args)); }
 BUILTIN(F_SplashShowImage) { ShowImage(BuiltinArgs(argc, args), 1); }
 BUILTIN(F_SplashShowText) { ShowText(BuiltinArgs(argc, args), 1); }
@@ -115,7 +115,7 @@ BUILTIN(F_ShowImage) {
 BUILTIN(F_ShowVideo) {
   const BuiltinArgs a(argc, args);
   SetFullFlags(a);
-  if (!Splash_ShowVideo(a.TextOrNull(0), Flag(a, 2))) {
+  if (!Splash_ShowVideo(a.TextOrNull(0), InteractionFlag(a, 2))) {
     Code_Error_Report("Video file not found (or name too long).", false);
   }
   IO_Clear();

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kSpriteWhite = 0xFFFFFF;
 
 // The console line of a frame the page drawing refused (its texture is gone). A run without a device
 // (headless) has no textures and draws nothing by design: that is no failure.
@@ -126,7 +126,7 @@ BUILTIN(F_DrawSpritePos) {
   if (RefuseKind(sprite, "draw_sprite_pos")) return;
   Scene_DrawImagePos(Scene_SpriteImage(sprite, a.Raw(1).Trunc()), a.Raw(2).Single(), a.Raw(3).Single(),
                      a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(),
-                     a.Raw(8).Single(), a.Raw(9).Single(), kWhite, a.Raw(10).Single());
+                     a.Raw(8).Single(), a.Raw(9).Single(), kSpriteWhite, a.Raw(10).Single());
 }
 
 void SpriteStretched(CInstance* self, const BuiltinArgs& a, uint32_t colour, float alpha) {
@@ -138,7 +138,9 @@ void SpriteStretched(CInstance* self, const BuiltinArgs& a, uint32_t colour, flo
   Scene_DrawImageStretched(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(),
                            a.Raw(4).Single(), a.Raw(5).Single(), colour, alpha);
 }
-BUILTIN(F_DrawSpriteStretched) { SpriteStretched(self, BuiltinArgs(argc, args), kWhite, Draw_GetAlpha()); }
+BUILTIN(F_DrawSpriteStretched) {
+  SpriteStretched(self, BuiltinArgs(argc, args), kSpriteWhite, Draw_GetAlpha());
+}
 BUILTIN(F_DrawSpriteStretchedExt) {
   const BuiltinArgs a(argc, args);
   SpriteStretched(self, a, a.Raw(6).ColourRound(), a.Raw(7).Single());
@@ -153,7 +155,7 @@ void SpritePart(CInstance* self, const BuiltinArgs& a, const char* name, float x
                       yscale, colour, alpha);
 }
 BUILTIN(F_DrawSpritePart) {
-  SpritePart(self, BuiltinArgs(argc, args), "draw_sprite_part", 1.0f, 1.0f, kWhite, Draw_GetAlpha());
+  SpritePart(self, BuiltinArgs(argc, args), "draw_sprite_part", 1.0f, 1.0f, kSpriteWhite, Draw_GetAlpha());
 }
 BUILTIN(F_DrawSpritePartExt) {
   const BuiltinArgs a(argc, args);
@@ -186,7 +188,7 @@ void SpriteTiled(CInstance* self, const BuiltinArgs& a, float xscale, float ysca
                        colour, alpha);
 }
 BUILTIN(F_DrawSpriteTiled) {
-  SpriteTiled(self, BuiltinArgs(argc, args), 1.0f, 1.0f, kWhite, Draw_GetAlpha());
+  SpriteTiled(self, BuiltinArgs(argc, args), 1.0f, 1.0f, kSpriteWhite, Draw_GetAlpha());
 }
 BUILTIN(F_DrawSpriteTiledExt) {
   const BuiltinArgs a(argc, args);
@@ -221,7 +223,7 @@ BUILTIN(F_DrawBackgroundStretched) {
   SceneImage image;
   if (!ResolveBackground(a, &image)) return;
   Scene_DrawImageStretched(image, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                           kWhite, Draw_GetAlpha());
+                           kSpriteWhite, Draw_GetAlpha());
 }
 BUILTIN(F_DrawBackgroundStretchedExt) {
   const BuiltinArgs a(argc, args);
@@ -235,7 +237,7 @@ BUILTIN(F_DrawBackgroundPart) {
   SceneImage image;
   if (!ResolveBackground(a, &image)) return;
   Scene_DrawImagePart(image, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                      a.Raw(5).Single(), a.Raw(6).Single(), 1.0f, 1.0f, kWhite, Draw_GetAlpha());
+                      a.Raw(5).Single(), a.Raw(6).Single(), 1.0f, 1.0f, kSpriteWhite, Draw_GetAlpha());
 }
 BUILTIN(F_DrawBackgroundPartExt) {
   const BuiltinArgs a(argc, args);
@@ -261,7 +263,7 @@ void BackgroundTiled(const BuiltinArgs& a, float xscale, float yscale, uint32_t 
   }
 }
 BUILTIN(F_DrawBackgroundTiled) {
-  BackgroundTiled(BuiltinArgs(argc, args), 1.0f, 1.0f, kWhite, Draw_GetAlpha());
+  BackgroundTiled(BuiltinArgs(argc, args), 1.0f, 1.0f, kSpriteWhite, Draw_GetAlpha());
 }
 BUILTIN(F_DrawBackgroundTiledExt) {
   const BuiltinArgs a(argc, args);

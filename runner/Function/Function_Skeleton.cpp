@@ -12,7 +12,7 @@
 namespace {
 
 // Reports and answers false when the count or a kind is wrong.
-bool Check(bool ok, const char* message) {
+bool SkeletonCheck(bool ok, const char* message) {
   if (!ok) Code_Error_Report(message, false);
   return ok;
 }
@@ -21,8 +21,8 @@ bool Check(bool ok, const char* message) {
 BUILTIN(F_SkeletonAnimationSet) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 1, "skeleton_animation_set: Illegal argument count") ||
-      !Check(a.IsString(0), "skeleton_animation_set: Illegal argument type")) {
+  if (!SkeletonCheck(argc == 1, "skeleton_animation_set: Illegal argument count") ||
+      !SkeletonCheck(a.IsString(0), "skeleton_animation_set: Illegal argument type")) {
     return;
   }
   if (Skeleton_StartAnimation(self, a.TextOrNull(0))) Value_SetReal(result, 1.0);
@@ -39,7 +39,7 @@ BUILTIN(F_SkeletonAnimationGet) {
 BUILTIN(F_SkeletonAnimationMix) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 3, "skeleton_animation_mix: Illegal argument count")) return;
+  if (!SkeletonCheck(argc == 3, "skeleton_animation_mix: Illegal argument count")) return;
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
   state->SetMix(a.TextOrNull(0), a.TextOrNull(1), a.Raw(2).Single());
@@ -49,8 +49,8 @@ BUILTIN(F_SkeletonAnimationMix) {
 BUILTIN(F_SkeletonAnimationSetExt) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 2, "skeleton_animation_set: Illegal argument count") ||
-      !Check(a.IsString(0) && a.IsReal(1), "skeleton_animation_set_ext: Illegal argument type")) {
+  if (!SkeletonCheck(argc == 2, "skeleton_animation_set: Illegal argument count") ||
+      !SkeletonCheck(a.IsString(0) && a.IsReal(1), "skeleton_animation_set_ext: Illegal argument type")) {
     return;
   }
   ISkeletonInstance* state = Skeleton_InstanceState(self);
@@ -79,8 +79,8 @@ BUILTIN(F_SkeletonAnimationClear) {
 BUILTIN(F_SkeletonSkinSet) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 1, "skeleton_skin_set: Illegal argument count") ||
-      !Check(a.IsString(0), "skeleton_skin_set: Illegal argument type")) {
+  if (!SkeletonCheck(argc == 1, "skeleton_skin_set: Illegal argument count") ||
+      !SkeletonCheck(a.IsString(0), "skeleton_skin_set: Illegal argument type")) {
     return;
   }
   ISkeletonInstance* state = Skeleton_InstanceState(self);
@@ -98,8 +98,8 @@ BUILTIN(F_SkeletonSkinGet) {
 BUILTIN(F_SkeletonAttachmentSet) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 2, "skeleton_attachment_set: Illegal argument count") ||
-      !Check(a.IsString(0), "skeleton_attachment_set: Illegal argument type")) {
+  if (!SkeletonCheck(argc == 2, "skeleton_attachment_set: Illegal argument count") ||
+      !SkeletonCheck(a.IsString(0), "skeleton_attachment_set: Illegal argument type")) {
     return;
   }
   ISkeletonInstance* state = Skeleton_InstanceState(self);
@@ -124,7 +124,7 @@ BUILTIN(F_SkeletonAttachmentGet) {
 BUILTIN(F_SkeletonAttachmentCreate) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 8, "skeleton_attachment_create: Illegal argument count")) return;
+  if (!SkeletonCheck(argc == 8, "skeleton_attachment_create: Illegal argument count")) return;
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
   const int32_t sprite = a.Raw(1).Round(), frame = a.Raw(2).Round();
@@ -138,8 +138,8 @@ BUILTIN(F_SkeletonAttachmentCreate) {
 BUILTIN(F_SkeletonCollisionDrawSet) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 1, "skeleton_collision_draw_set: Illegal argument count") ||
-      !Check(a.IsReal(0), "skeleton_collision_draw_set: Illegal argument type")) {
+  if (!SkeletonCheck(argc == 1, "skeleton_collision_draw_set: Illegal argument count") ||
+      !SkeletonCheck(a.IsReal(0), "skeleton_collision_draw_set: Illegal argument type")) {
     return;
   }
   ISkeletonInstance* state = Skeleton_InstanceState(self);
@@ -152,7 +152,7 @@ using BoneOp = bool (ISkeletonInstance::*)(const char*, int32_t);
 
 void Bone(SValue* result, CInstance* self, const BuiltinArgs& a, const char* countMessage, BoneOp op) {
   Value_SetReal(result, -1.0);
-  if (!Check(a.Count() == 2, countMessage)) return;
+  if (!SkeletonCheck(a.Count() == 2, countMessage)) return;
   ISkeletonInstance* state = Skeleton_InstanceState(self);
   if (state == nullptr) return;
   Value_SetReal(result, (state->*op)(a.TextOrNull(0), a.Raw(1).Round()) ? 1.0 : 0.0);
@@ -178,7 +178,7 @@ BUILTIN(F_SkeletonBoneStateSet) {
 BUILTIN(F_DrawSkeleton) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 11, "draw_skeleton: Illegal argument count")) return;
+  if (!SkeletonCheck(argc == 11, "draw_skeleton: Illegal argument count")) return;
   if (ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round())) {
     skeleton->DrawAnimation(a.TextOrNull(1), a.TextOrNull(2), a.Raw(3).Single(), a.Raw(4).Single(),
                             a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
@@ -189,7 +189,7 @@ BUILTIN(F_DrawSkeleton) {
 BUILTIN(F_DrawSkeletonTime) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 11, "draw_skeleton: Illegal argument count")) return;
+  if (!SkeletonCheck(argc == 11, "draw_skeleton: Illegal argument count")) return;
   if (ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round())) {
     skeleton->DrawAnimationTime(a.TextOrNull(1), a.TextOrNull(2), a.Raw(3).Single(), a.Raw(4).Single(),
                                 a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
@@ -200,7 +200,7 @@ BUILTIN(F_DrawSkeletonTime) {
 BUILTIN(F_DrawSkeletonCollision) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
-  if (!Check(argc == 9, "draw_skeleton_collision: Illegal argument count")) return;
+  if (!SkeletonCheck(argc == 9, "draw_skeleton_collision: Illegal argument count")) return;
   if (ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round())) {
     skeleton->DrawCollision(a.TextOrNull(1), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
                             a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).ColourTrunc());
@@ -209,23 +209,23 @@ BUILTIN(F_DrawSkeletonCollision) {
 
 using ListOp = bool (ISkeletonSprite::*)(int32_t);
 
-void List(SValue* result, const BuiltinArgs& a, const char* prefix, ListOp op) {
+void ListNames(SValue* result, const BuiltinArgs& a, const char* prefix, ListOp op) {
   Value_SetReal(result, -1.0);
   const std::string name(prefix);
-  if (!Check(a.Count() == 2, (name + ": Illegal argument count").c_str())) return;
+  if (!SkeletonCheck(a.Count() == 2, (name + ": Illegal argument count").c_str())) return;
   ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round());
-  if (!Check(skeleton != nullptr, (name + ": Sprite is not a Skeleton").c_str())) return;
-  Check((skeleton->*op)(a.Raw(1).Round()), "Data structure with index does not exist.");
+  if (!SkeletonCheck(skeleton != nullptr, (name + ": Sprite is not a Skeleton").c_str())) return;
+  SkeletonCheck((skeleton->*op)(a.Raw(1).Round()), "Data structure with index does not exist.");
 }
 
 BUILTIN(F_SkeletonAnimationList) {
-  List(result, BuiltinArgs(argc, args), "skeleton_animation_list", &ISkeletonSprite::ListAnimations);
+  ListNames(result, BuiltinArgs(argc, args), "skeleton_animation_list", &ISkeletonSprite::ListAnimations);
 }
 BUILTIN(F_SkeletonSkinList) {
-  List(result, BuiltinArgs(argc, args), "skeleton_skin_list", &ISkeletonSprite::ListSkins);
+  ListNames(result, BuiltinArgs(argc, args), "skeleton_skin_list", &ISkeletonSprite::ListSkins);
 }
 BUILTIN(F_SkeletonSlotData) {
-  List(result, BuiltinArgs(argc, args), "skeleton_slot_map", &ISkeletonSprite::ListSlots);
+  ListNames(result, BuiltinArgs(argc, args), "skeleton_slot_map", &ISkeletonSprite::ListSlots);
 }
 
 constexpr SBuiltinEntry kSkeletonBuiltins[] = {

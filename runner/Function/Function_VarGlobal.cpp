@@ -158,7 +158,7 @@ SRoomBackground* Layer(int32_t index) {
   CRoom* room = Room_Current();
   return room != nullptr ? room->backgrounds[Slot(index, ROOM_LAYER_COUNT)] : nullptr;
 }
-SRoomView* View(int32_t index) {
+SRoomView* RoomView(int32_t index) {
   CRoom* room = Room_Current();
   return room != nullptr ? room->views[Slot(index, ROOM_LAYER_COUNT)] : nullptr;
 }
@@ -197,21 +197,21 @@ bool GetLayerSize(CInstance*, int32_t index, SValue* result) {
 
 template <auto Field>
 bool GetView(CInstance*, int32_t index, SValue* result) {
-  const SRoomView* v = View(index);
+  const SRoomView* v = RoomView(index);
   return SetReal(result, v != nullptr ? static_cast<double>(v->*Field) : 0.0);
 }
 template <auto Field>
 bool SetViewFloat(CInstance*, int32_t index, SValue* value) {
-  if (SRoomView* v = View(index)) v->*Field = Assigned(value).Single();
+  if (SRoomView* v = RoomView(index)) v->*Field = Assigned(value).Single();
   return true;
 }
 template <auto Field>
 bool SetViewRounded(CInstance*, int32_t index, SValue* value) {
-  if (SRoomView* v = View(index)) v->*Field = Assigned(value).Round();
+  if (SRoomView* v = RoomView(index)) v->*Field = Assigned(value).Round();
   return true;
 }
 bool SetViewVisible(CInstance*, int32_t index, SValue* value) {
-  if (SRoomView* v = View(index)) v->visible = Assigned(value).FlagRoundFromOne() ? 1 : 0;
+  if (SRoomView* v = RoomView(index)) v->visible = Assigned(value).FlagRoundFromOne() ? 1 : 0;
   return true;
 }
 bool GetViewCurrent(CInstance*, int32_t, SValue* result) { return SetReal(result, Scene_State().currentView); }

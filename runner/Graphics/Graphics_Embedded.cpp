@@ -94,7 +94,7 @@ void Put(Image* image, int32_t width, int32_t x, int32_t y, float alpha) {
 float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 // A repeatable value in 0..1 for a lattice point (no state, so every run draws the same shapes).
-float Hash(int32_t x, int32_t y, int32_t seed) {
+float NoiseHash(int32_t x, int32_t y, int32_t seed) {
   uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
                static_cast<uint32_t>(seed) * 2246822519u;
   h = (h ^ (h >> 13)) * 1274126177u;
@@ -107,8 +107,8 @@ float Noise(float x, float y, float cell, int32_t seed) {
   const auto ix = static_cast<int32_t>(std::floor(fx)), iy = static_cast<int32_t>(std::floor(fy));
   const float tx = fx - static_cast<float>(ix), ty = fy - static_cast<float>(iy);
   const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
-  const float a = Hash(ix, iy, seed), b = Hash(ix + 1, iy, seed), c = Hash(ix, iy + 1, seed),
-              d = Hash(ix + 1, iy + 1, seed);
+  const float a = NoiseHash(ix, iy, seed), b = NoiseHash(ix + 1, iy, seed), c = NoiseHash(ix, iy + 1, seed),
+              d = NoiseHash(ix + 1, iy + 1, seed);
   return (a + (b - a) * sx) + ((c + (d - c) * sx) - (a + (b - a) * sx)) * sy;
 }
 

@@ -67,7 +67,7 @@ void ListReplay(RecordedList* list, int32_t kind, DeviceTexture* texture) {
   GR_VertexBuffer_Draw(kind, list->count, texture, &list->buffer);
 }
 
-Model3D* Get(int32_t id) {
+Model3D* ModelById(int32_t id) {
   const ModelTable& table = Graphics_State().models.table;
   return id >= 0 && id < table.count ? table.slots[id] : nullptr;
 }
@@ -83,7 +83,7 @@ void ClearBatches(Model3D* m) {
   m->batchCount = 0;
 }
 
-float F(const ModelCommand& c, int i) { return c.values[i].f; }
+float ModelF(const ModelCommand& c, int i) { return c.values[i].f; }
 
 // Runs the commands through the ordinary primitive and shape code; true when any took the draw colour.
 bool RunCommands(const Model3D* m, int64_t texture) {
@@ -94,48 +94,56 @@ bool RunCommands(const Model3D* m, int64_t texture) {
     switch (c.kind) {
       case MODEL_BEGIN: GR_Primitive3DBegin(Base_RoundToInt32(v[0].f), texture); break;
       case MODEL_END: GR_Primitive3DEmit(); break;
-      case MODEL_VERTEX: GR_Vertex3D(F(c, 0), F(c, 1), F(c, 2)); break;
+      case MODEL_VERTEX: GR_Vertex3D(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2)); break;
       case MODEL_VERTEX_COLOUR:
-        GR_Vertex3DColour(F(c, 0), F(c, 1), F(c, 2), static_cast<uint32_t>(v[3].i), F(c, 4));
+        GR_Vertex3DColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), static_cast<uint32_t>(v[3].i),
+                          ModelF(c, 4));
         break;
-      case MODEL_VERTEX_TEXTURE: GR_Vertex3DTexture(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4)); break;
+      case MODEL_VERTEX_TEXTURE:
+        GR_Vertex3DTexture(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4));
+        break;
       case MODEL_VERTEX_TEXTURE_COLOUR:
-        GR_Vertex3DTextureColour(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), static_cast<uint32_t>(v[5].i),
-                                 F(c, 6));
+        GR_Vertex3DTextureColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
+                                 static_cast<uint32_t>(v[5].i), ModelF(c, 6));
         break;
       case MODEL_VERTEX_NORMAL:
-        GR_Vertex3DNormal(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5));
+        GR_Vertex3DNormal(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5));
         break;
       case MODEL_VERTEX_NORMAL_COLOUR:
-        GR_Vertex3DNormalColour(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5),
-                                static_cast<uint32_t>(v[6].i), F(c, 7));
+        GR_Vertex3DNormalColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
+                                ModelF(c, 5), static_cast<uint32_t>(v[6].i), ModelF(c, 7));
         break;
       case MODEL_VERTEX_NORMAL_TEXTURE:
-        GR_Vertex3DNormalTexture(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), F(c, 6), F(c, 7));
+        GR_Vertex3DNormalTexture(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
+                                 ModelF(c, 5), ModelF(c, 6), ModelF(c, 7));
         break;
       case MODEL_VERTEX_NORMAL_TEXTURE_COLOUR:
-        GR_Vertex3DNormalTextureColour(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), F(c, 6), F(c, 7),
-                                       static_cast<uint32_t>(v[8].i), F(c, 9));
+        GR_Vertex3DNormalTextureColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
+                                       ModelF(c, 5), ModelF(c, 6), ModelF(c, 7),
+                                       static_cast<uint32_t>(v[8].i), ModelF(c, 9));
         break;
       case MODEL_BLOCK:
-        GR_DrawBlock(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7));
+        GR_DrawBlock(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
+                     texture, ModelF(c, 6), ModelF(c, 7));
         break;
       case MODEL_CYLINDER:
       case MODEL_CONE: {
         auto draw = c.kind == MODEL_CYLINDER ? GR_DrawCylinder : GR_DrawCone;
-        draw(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7), v[8].i != 0,
-             v[9].i);
+        draw(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5), texture,
+             ModelF(c, 6), ModelF(c, 7), v[8].i != 0, v[9].i);
         break;
       }
       case MODEL_ELLIPSOID:
-        GR_DrawEllipsoid(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7),
-                         v[8].i);
+        GR_DrawEllipsoid(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
+                         texture, ModelF(c, 6), ModelF(c, 7), v[8].i);
         break;
       case MODEL_WALL:
-        GR_DrawWall(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7));
+        GR_DrawWall(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
+                    texture, ModelF(c, 6), ModelF(c, 7));
         break;
       case MODEL_FLOOR:
-        GR_DrawFloor(F(c, 0), F(c, 1), F(c, 2), F(c, 3), F(c, 4), F(c, 5), texture, F(c, 6), F(c, 7));
+        GR_DrawFloor(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
+                     texture, ModelF(c, 6), ModelF(c, 7));
         break;
       default: continue;  // a kind from a newer file: nothing to run
     }
@@ -162,20 +170,20 @@ bool NextLine(std::string_view data, size_t* at, std::string* line) {
   return true;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool ModelIsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 // "%d %f %f ..." over `line`: fills what it can from the left and stops at the first field that is not
 // a number; the fields after it keep their values.
 void ParseCommandLine(const std::string& line, int32_t* kind, double values[10]) {
   const char* p = line.c_str();
-  while (IsBlank(*p)) ++p;
+  while (ModelIsBlank(*p)) ++p;
   char* end = nullptr;
   const long k = std::strtol(p, &end, 10);
   if (end == p) return;
   *kind = static_cast<int32_t>(k);
   p = end;
   for (int i = 0; i < 10; ++i) {
-    while (IsBlank(*p)) ++p;
+    while (ModelIsBlank(*p)) ++p;
     const char* start = p;
     if (*p == '+' || *p == '-') ++p;
     while ((*p >= '0' && *p <= '9') || *p == '.') ++p;
@@ -287,10 +295,10 @@ int32_t Model3D_Create() {
   return id;
 }
 
-Model3D* Model3D_Get(int32_t id) { return Get(id); }
+Model3D* Model3D_Get(int32_t id) { return ModelById(id); }
 
 void Model3D_Clear(int32_t id) {
-  Model3D* m = Get(id);
+  Model3D* m = ModelById(id);
   if (m == nullptr) return;
   MEM_FREE(m->commands);
   m->commands = nullptr;
@@ -299,7 +307,7 @@ void Model3D_Clear(int32_t id) {
 }
 
 void Model3D_Destroy(int32_t id) {
-  Model3D* m = Get(id);
+  Model3D* m = ModelById(id);
   if (m == nullptr) return;
   Model3D_Clear(id);
   MEM_FREE(m);
@@ -314,7 +322,7 @@ void Model3D_FreeAll() {
 }
 
 void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command) {
-  Model3D* m = Get(id);
+  Model3D* m = ModelById(id);
   if (m == nullptr) return;
   if (m->commandCount == m->capacity) {
     m->capacity = m->capacity == 0 ? 32 : m->capacity * 2;
@@ -353,7 +361,7 @@ void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]) {
 }
 
 bool Model3D_Save(int32_t id, const char* path) {
-  const Model3D* m = Get(id);
+  const Model3D* m = ModelById(id);
   if (m == nullptr || path == nullptr) return false;
   // Lines end with CR LF, as a text-mode write on the original platform leaves them.
   std::string text = "100\r\n" + Base_FormatString("%d\r\n", m->commandCount);
@@ -371,7 +379,7 @@ bool Model3D_Save(int32_t id, const char* path) {
 }
 
 bool Model3D_Load(int32_t id, const char* path) {
-  if (Get(id) == nullptr || path == nullptr) return false;
+  if (ModelById(id) == nullptr || path == nullptr) return false;
   Model3D_Clear(id);
   size_t size = 0;
   uint8_t* bytes = File_ReadWholeAt(path, kModelFileLimit, &size);
@@ -425,7 +433,7 @@ bool Model3D_FindFile(const char* name, std::string* path) {
 
 void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture) {
   SModelState& models = Graphics_State().models;
-  Model3D* m = Get(id);
+  Model3D* m = ModelById(id);
   if (m == nullptr) return;
   const uint32_t drawKey = Draw_GetDeviceColour() & ~1u;
   RecordedBatch* batch = m->first;

@@ -50,7 +50,7 @@ void Rect(Quad* q, float left, float top, float right, float bottom) {
   q->c[BL] = {left, bottom};
 }
 
-void Fill(Quad* q, uint32_t argb) { q->argb[0] = q->argb[1] = q->argb[2] = q->argb[3] = argb; }
+void QuadFill(Quad* q, uint32_t argb) { q->argb[0] = q->argb[1] = q->argb[2] = q->argb[3] = argb; }
 
 uint32_t WithId(uint32_t argb, uint32_t k) {
   return (argb & ~0x00010001u) | ((k >> 1) << 16) | (k & 1u);
@@ -174,7 +174,7 @@ bool PageQuad(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, fl
   Quad q;
   Rect(&q, left, top, left + entry->targetWidth * xscale, top + entry->targetHeight * yscale);
   Place(q.c, 4, x, y, angle, 0.001f);
-  Fill(&q, argb);
+  QuadFill(&q, argb);
   ApplyIds(&q, kIdsDefault);
   return WriteQuad(texture, q, EntryUV(entry, tw, th), kOrderDefault);
 }
@@ -213,7 +213,7 @@ bool Texture_Draw(int32_t id, float x, float y) {
   if (!TextureInfo(id, &texture, &w, &h, &tw, &th)) return false;
   Quad q;
   Rect(&q, x, y, x + w, y + h);
-  Fill(&q, WhiteWithDrawAlpha());
+  QuadFill(&q, WhiteWithDrawAlpha());
   ApplyIds(&q, kIdsDefault);
   return WriteQuad(texture, q, UVRect{0.0f, 0.0f, w * tw, h * th}, kOrderDefault);
 }
@@ -229,7 +229,7 @@ bool Texture_DrawExt(int32_t id, float xOrigin, float yOrigin, float x, float y,
   Quad q;
   Rect(&q, left, top, left + w * xscale, top + h * yscale);
   Place(q.c, 4, x, y, angle, 0.001f);
-  Fill(&q, Colour_MakeARGB(colour, alpha));
+  QuadFill(&q, Colour_MakeARGB(colour, alpha));
   return WriteQuad(texture, q, UVRect{0.0f, 0.0f, w * tw, h * th}, kOrderDefault);
 }
 
@@ -316,7 +316,7 @@ bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, 
   float tw, th;
   if (!EntryTexture(entry, &texture, &tw, &th)) return false;
   Quad q{{{x1, y1}, {x2, y2}, {x3, y3}, {x4, y4}}, {}};
-  Fill(&q, Colour_MakeARGB(colour, alpha));
+  QuadFill(&q, Colour_MakeARGB(colour, alpha));
   ApplyIds(&q, kIdsDefault);
   return WriteQuad(texture, q, EntryUV(entry, tw, th), kOrderDefault);
 }
@@ -346,7 +346,7 @@ bool TexturePage_DrawPartExt(TexturePageEntry* entry, float left, float top, flo
   if (!CropPart(entry, tw, th, left, top, width, height, &x, &y, xscale, yscale, angle, &q, &uv))
     return true;
   Place(q.c, 4, x, y, angle, 0.001f);
-  Fill(&q, Colour_MakeARGB(colour, alpha));
+  QuadFill(&q, Colour_MakeARGB(colour, alpha));
   ApplyIds(&q, kIdsDefault);
   return WriteQuad(texture, q, uv, kOrderPart);
 }
@@ -405,7 +405,7 @@ bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin
   if (columns < 1 || rows < 1) return true;
   const UVRect uv = EntryUV(entry, tw, th);
   Quad q;
-  Fill(&q, Colour_MakeARGB(colour, alpha));
+  QuadFill(&q, Colour_MakeARGB(colour, alpha));
   ApplyIds(&q, kIdsTiled);
   const float w = entry->targetWidth * xscale, h = entry->targetHeight * yscale;
   // Whole rows per reservation; a row too long for one reservation goes in pieces of whole tiles.

@@ -85,7 +85,7 @@ SIapProduct* FindProduct(const char* id) {
   return nullptr;
 }
 
-std::optional<std::string> MapText(const CDS_Map* map, const char* key) {
+std::optional<std::string> StoreMapText(const CDS_Map* map, const char* key) {
   SValue k = Value_Undefined();
   Value_SetString(&k, key);
   const SDsMapEntry* entry = map->Find(&k);
@@ -103,11 +103,11 @@ const SValue* MapValue(const CDS_Map* map, const char* key) {
 }
 
 void FillProduct(SIapProduct* product, const CDS_Map* map) {
-  if (auto v = MapText(map, "id")) product->id = v;
-  if (auto v = MapText(map, "title")) product->title = v;
-  if (auto v = MapText(map, "description")) product->description = v;
-  auto type = MapText(map, "type");
-  if (!type && MapValue(map, "type") == nullptr) type = MapText(map, "itemType");
+  if (auto v = StoreMapText(map, "id")) product->id = v;
+  if (auto v = StoreMapText(map, "title")) product->title = v;
+  if (auto v = StoreMapText(map, "description")) product->description = v;
+  auto type = StoreMapText(map, "type");
+  if (!type && MapValue(map, "type") == nullptr) type = StoreMapText(map, "itemType");
   if (type) product->type = type;
   if (const SValue* price = MapValue(map, "price")) {
     if (Value_Kind(price) == VALUE_STRING && price->str != nullptr) {
@@ -149,7 +149,7 @@ void RunDeferred() {
   Process(request);
 }
 
-int32_t TakeSlot() {
+int32_t StoreTakeSlot() {
   SIapState& s = IAP_State();
   for (size_t i = 0; i < s.purchases.size(); ++i) {
     if (!s.purchases[i]) {
@@ -212,7 +212,7 @@ void HandlePurchaseData(json_object* json, CDS_Map* map) {
         found = static_cast<int32_t>(i);
       }
     }
-    if (found < 0) found = TakeSlot();
+    if (found < 0) found = StoreTakeSlot();
     s.purchases[static_cast<size_t>(found)] = read;
     slot = found;
   }
@@ -241,7 +241,7 @@ void HandleConsume(json_object* json, CDS_Map* map) {
   RunDeferred();
 }
 
-void Handle(const SIapEvent& event, CDS_Map* map) {
+void StoreHandle(const SIapEvent& event, CDS_Map* map) {
   std::optional<double> type;
   std::optional<double> status;
   for (const auto& [key, value] : event.pairs) {
@@ -355,7 +355,7 @@ int32_t IAP_Acquire(const char* product, const char* payload) {
     DebugConsole.Output("BILLING(R): Error, product %s does not exist\n", product != nullptr ? product : "");
     return -1;
   }
-  const int32_t slot = TakeSlot();
+  const int32_t slot = StoreTakeSlot();
   IAP_State().purchases[static_cast<size_t>(slot)]->product = p->id;
   SIapRequest request;
   request.type = 1;
@@ -444,7 +444,7 @@ void IAP_ProcessEvents() {
         map->AddPair(key.c_str(), 0, std::get<std::string>(value).c_str());
       }
     }
-    Handle(event, map);
+    StoreHandle(event, map);
     Run_State().async.iapData = mapId;
     Async_PerformOther(ASYNC_SUBTYPE_IAP);
     DS_Destroy(DS_KIND_MAP, mapId);

@@ -11,7 +11,7 @@ bool DeviceOk(int32_t device) { return device >= 0 && device < IO_DEVICES; }
 bool ButtonOk(int32_t button, int32_t device) {
   return button >= 1 && button <= IO_BUTTONS && DeviceOk(device);
 }
-int32_t Slot(int32_t button, int32_t device) { return device * IO_BUTTONS + button - 1; }
+int32_t InputSlot(int32_t button, int32_t device) { return device * IO_BUTTONS + button - 1; }
 
 void EnsureKeyMap() {
   if (IO_State().input.keyMapReady) return;
@@ -107,13 +107,13 @@ void IO_SetButton(int32_t button, int32_t device) {
 }
 
 bool IO_ButtonDown(int32_t button, int32_t device) {
-  return ButtonOk(button, device) && IO_State().step.buttonDown[Slot(button, device)] != 0;
+  return ButtonOk(button, device) && IO_State().step.buttonDown[InputSlot(button, device)] != 0;
 }
 bool IO_ButtonPressed(int32_t button, int32_t device) {
-  return ButtonOk(button, device) && IO_State().step.buttonPressed[Slot(button, device)] != 0;
+  return ButtonOk(button, device) && IO_State().step.buttonPressed[InputSlot(button, device)] != 0;
 }
 bool IO_ButtonReleased(int32_t button, int32_t device) {
-  return ButtonOk(button, device) && IO_State().step.buttonReleased[Slot(button, device)] != 0;
+  return ButtonOk(button, device) && IO_State().step.buttonReleased[InputSlot(button, device)] != 0;
 }
 bool IO_WheelUp(int32_t device) { return DeviceOk(device) && IO_State().step.wheelUp[device] != 0; }
 bool IO_WheelDown(int32_t device) { return DeviceOk(device) && IO_State().step.wheelDown[device] != 0; }
@@ -121,7 +121,7 @@ bool IO_WheelDown(int32_t device) { return DeviceOk(device) && IO_State().step.w
 void IO_ClearButton(int32_t button, int32_t device) {
   if (!ButtonOk(button, device)) return;
   SIOState& io = IO_State();
-  const int32_t s = Slot(button, device);
+  const int32_t s = InputSlot(button, device);
   io.step.buttonDown[s] = io.step.buttonPressed[s] = io.step.buttonReleased[s] = 0;
   if (device == 0) {
     io.raw.buttonDown[button - 1] = io.raw.buttonPressed[button - 1] = io.raw.buttonReleased[button - 1] = 0;

@@ -72,7 +72,7 @@ bool ReadInt(IBuffer* buffer, int32_t type, int32_t* out) {
   return true;
 }
 
-void WriteInt(IBuffer* buffer, int32_t type, int32_t value) {
+void VirtualKeysWriteInt(IBuffer* buffer, int32_t type, int32_t value) {
   SValue v{};
   Value_SetReal(&v, value);
   buffer->Write(type, &v);
@@ -219,14 +219,14 @@ const char* IO_VirtualButtonTexture() { return IO_State().virtualKeys.texture.c_
 void IO_SaveVirtualKeys(IBuffer* buffer) {
   SIOVirtualKeyState& vk = IO_State().virtualKeys;
   VirtualKey_EnsureTable();
-  WriteInt(buffer, eBuffer_S32, kSaveVersion);
-  WriteInt(buffer, eBuffer_S32, IO_VIRTUAL_KEYS);
+  VirtualKeysWriteInt(buffer, eBuffer_S32, kSaveVersion);
+  VirtualKeysWriteInt(buffer, eBuffer_S32, IO_VIRTUAL_KEYS);
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) {
     const VirtualKey& k = vk.keys[i];
-    WriteInt(buffer, eBuffer_S16, k.flags);
-    WriteInt(buffer, eBuffer_S16, k.index);
+    VirtualKeysWriteInt(buffer, eBuffer_S16, k.flags);
+    VirtualKeysWriteInt(buffer, eBuffer_S16, k.index);
     for (int32_t field : {k.x, k.y, k.right, k.bottom, k.w, k.h, k.u, k.v, k.key, k.button}) {
-      WriteInt(buffer, eBuffer_S32, field);
+      VirtualKeysWriteInt(buffer, eBuffer_S32, field);
     }
   }
 }

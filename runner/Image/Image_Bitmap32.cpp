@@ -9,10 +9,10 @@
 
 namespace {
 
-uint32_t SwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | (c & 0xFF) << 16 | (c >> 16 & 0xFF); }
+uint32_t BitmapSwapRedBlue(uint32_t c) { return (c & 0xFF00FF00u) | (c & 0xFF) << 16 | (c >> 16 & 0xFF); }
 
 // Gradient colours become opaque pixel words.
-uint32_t OpaqueWord(uint32_t bgr) { return 0xFF000000u | SwapRedBlue(bgr & 0xFFFFFF); }
+uint32_t OpaqueWord(uint32_t bgr) { return 0xFF000000u | BitmapSwapRedBlue(bgr & 0xFFFFFF); }
 
 // Sides of 1 pixel have a zero divisor in the edge gradients; they take the first colour.
 double Fraction(double num, double den) { return den == 0.0 ? 0.0 : num / den; }
@@ -258,7 +258,7 @@ TBitmap* CBitmap32::ToTBitmap() const {
   auto* out = reinterpret_cast<uint32_t*>(t->Lock(0, nullptr, nullptr));
   if (out == nullptr) return t;
   const size_t n = static_cast<size_t>(m_width) * m_height;
-  for (size_t i = 0; i < n; ++i) out[i] = SwapRedBlue(m_pixels[i]);
+  for (size_t i = 0; i < n; ++i) out[i] = BitmapSwapRedBlue(m_pixels[i]);
   return t;
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Larger files are refused before they are read: no image of an allowed size needs more.
 constexpr size_t kMaxImageFileBytes = size_t{256} << 20;
 
-CBitmap32 FromPixels(const uint32_t* pixels, int32_t width, int32_t height) {
+CBitmap32 LoadFromPixels(const uint32_t* pixels, int32_t width, int32_t height) {
   CBitmap32 b = CBitmap32::CreateFilled(width, height, 0);
   if (b.IsValid() && b.GetWidth() == width && b.GetHeight() == height) {
     std::memcpy(b.GetPixels(), pixels, static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -33,7 +33,7 @@ CBitmap32 Image_DecodeBitmap(const uint8_t* data, size_t size) {
                      : gif ? Image_DecodeGIF(data, size, &w, &h)
                            : Image_ReadPNG(data, size, &w, &h);
   if (pixels == nullptr) return CBitmap32();
-  CBitmap32 b = FromPixels(pixels, w, h);
+  CBitmap32 b = LoadFromPixels(pixels, w, h);
   MemoryManager_Free(pixels);
   return b;
 }

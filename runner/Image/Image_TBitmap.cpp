@@ -8,7 +8,7 @@
 
 namespace {
 
-uint32_t ReadU32(const uint8_t* p) {
+uint32_t TBitmapU32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
@@ -133,8 +133,8 @@ bool TBitmap::AttachBlock(uint8_t* block, size_t size) {
     MEM_FREE(block);
     return false;
   }
-  const auto width = static_cast<int32_t>(ReadU32(block + 16));
-  const auto height = static_cast<int32_t>(ReadU32(block + 20));
+  const auto width = static_cast<int32_t>(TBitmapU32(block + 16));
+  const auto height = static_cast<int32_t>(TBitmapU32(block + 20));
   const bool empty = width == 0 || height == 0;
   if (width < 0 || height < 0 || (!empty && !Image_SizeAllowed(width, height)) ||
       size - kBitmapHeaderSize < size_t{4} * static_cast<size_t>(width) * static_cast<size_t>(height)) {
@@ -165,13 +165,13 @@ bool TBitmap::LoadFromStream(TBitmapStream* stream) {
 
   // Every header field is checked against the block before a row is touched.
   if (size < 12 + 40) return false;
-  const uint32_t pixelOffset = ReadU32(file + 8);
-  const uint32_t infoSize = ReadU32(file + 12);
-  const auto width = static_cast<int32_t>(ReadU32(file + 16));
-  int32_t height = static_cast<int32_t>(ReadU32(file + 20));
+  const uint32_t pixelOffset = TBitmapU32(file + 8);
+  const uint32_t infoSize = TBitmapU32(file + 12);
+  const auto width = static_cast<int32_t>(TBitmapU32(file + 16));
+  int32_t height = static_cast<int32_t>(TBitmapU32(file + 20));
   const uint32_t bits = uint32_t{file[26]} | uint32_t{file[27]} << 8;
   // Only uncompressed rows (plain, or 16/32-bit with bit masks) can be used as they stand.
-  const uint32_t compression = ReadU32(file + 28);
+  const uint32_t compression = TBitmapU32(file + 28);
   if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32))) return false;
   const bool topDown = height < 0;
   if (topDown) height = height == INT32_MIN ? 0 : -height;
@@ -210,7 +210,7 @@ bool TBitmap::ConvertPaletteTo32(uint32_t infoSize) {
   // The palette sits after the bitmap info and may not run into the rows or past the block.
   const size_t paletteAt = 12 + size_t{infoSize};
   const size_t rowsAt = static_cast<size_t>(m_pixels - m_block);
-  size_t entries = ReadU32(m_block + 44);
+  size_t entries = TBitmapU32(m_block + 44);
   if (entries == 0 || entries > 256) entries = 256;
   const size_t room = rowsAt > paletteAt ? (rowsAt - paletteAt) / 4 : 0;
   if (entries > room) entries = room;

@@ -20,11 +20,11 @@ namespace {
 
 // Angles convert with pi as a 32-bit float, as every motion computation does.
 constexpr double kPi = static_cast<double>(3.1415927410125732f);
-constexpr double kDegToRad = kPi / 180.0;
+constexpr double kInstanceDegToRad = kPi / 180.0;
 constexpr double kSnap = 0.0001;
 
 // Within 0.0001 of an integer: that integer (never -0, so "exactly 0" compares and prints as 0).
-float Snap(double v) {
+float InstanceSnap(double v) {
   const double nearest = std::round(v);
   if (std::fabs(v - nearest) < kSnap) return static_cast<float>(nearest + 0.0);
   return static_cast<float>(v);
@@ -333,16 +333,16 @@ void CInstance::SetVspeed(float v) {
 }
 
 void CInstance::AddMotion(float dir, float spd) {
-  const double r = static_cast<double>(dir) * kDegToRad;
+  const double r = static_cast<double>(dir) * kInstanceDegToRad;
   hspeed = static_cast<float>(hspeed + spd * std::cos(r));
   vspeed = static_cast<float>(vspeed - spd * std::sin(r));
   ComputeSpeedDirection();
 }
 
 void CInstance::ComputeHVSpeed() {
-  const double r = static_cast<double>(direction) * kDegToRad;
-  hspeed = Snap(static_cast<float>(speed * std::cos(r)));
-  vspeed = Snap(static_cast<float>(-speed * std::sin(r)));
+  const double r = static_cast<double>(direction) * kInstanceDegToRad;
+  hspeed = InstanceSnap(static_cast<float>(speed * std::cos(r)));
+  vspeed = InstanceSnap(static_cast<float>(-speed * std::sin(r)));
   bbox_dirty = 1;
 }
 
@@ -354,10 +354,10 @@ void CInstance::ComputeSpeedDirection() {
     const float d = static_cast<float>(std::atan2(static_cast<double>(vspeed), hspeed) * 180.0 / kPi);
     dir = d <= 0.0f ? -d : 360.0f - d;
   }
-  direction = std::fmod(Snap(dir), 360.0f);
+  direction = std::fmod(InstanceSnap(dir), 360.0f);
   const double h = hspeed;
   const double v = vspeed;
-  speed = Snap(static_cast<float>(std::sqrt(h * h + v * v)));
+  speed = InstanceSnap(static_cast<float>(std::sqrt(h * h + v * v)));
   bbox_dirty = 1;
 }
 
@@ -442,7 +442,7 @@ void CInstance::ComputeBoundingBox() {
     const double x2 = (r - s.originX + 1) * xs;
     const double y1 = (t - s.originY) * ys;
     const double y2 = (b - s.originY + 1) * ys;
-    const double a = image_angle * kDegToRad;
+    const double a = image_angle * kInstanceDegToRad;
     const double c = std::cos(a);
     const double sn = std::sin(a);
     auto lo = [](double p, double q) { return p < q ? p : q; };
@@ -460,7 +460,7 @@ void CInstance::ComputeBoundingBox() {
 
 namespace {
 
-void Put(IBuffer* buffer, int32_t type, double v) {
+void InstancePut(IBuffer* buffer, int32_t type, double v) {
   SValue scratch = Value_Undefined();
   scratch.kind = VALUE_REAL;
   scratch.val = v;
@@ -469,9 +469,9 @@ void Put(IBuffer* buffer, int32_t type, double v) {
 
 // Reads typed numbers and remembers the first failure; a value that does not lie whole before the
 // buffer's end (or would wrap round) fails instead of reading past it.
-class Reader {
+class InstanceReader {
  public:
-  explicit Reader(IBuffer* buffer) : m_buffer(buffer) {}
+  explicit InstanceReader(IBuffer* buffer) : m_buffer(buffer) {}
 
   double Number(int32_t type) {
     if (!m_ok) return 0.0;
@@ -505,45 +505,46 @@ class Reader {
 
 void CInstance::WriteToBuffer(IBuffer* buffer) {
   UpdateBoundingBox();
-  Put(buffer, eBuffer_S32, id);
-  Put(buffer, eBuffer_S32, deactivated);
-  Put(buffer, eBuffer_S32, object_index);
-  Put(buffer, eBuffer_S32, sprite_index);
+  InstancePut(buffer, eBuffer_S32, id);
+  InstancePut(buffer, eBuffer_S32, deactivated);
+  InstancePut(buffer, eBuffer_S32, object_index);
+  InstancePut(buffer, eBuffer_S32, sprite_index);
   for (float f : {image_index, image_speed, image_xscale, image_yscale, image_angle, image_alpha}) {
-    Put(buffer, eBuffer_F32, f);
+    InstancePut(buffer, eBuffer_F32, f);
   }
-  Put(buffer, eBuffer_U32, image_blend);
-  Put(buffer, eBuffer_S32, mask_index);
-  Put(buffer, eBuffer_F32, depth);
-  Put(buffer, eBuffer_S32, mask_precise);
+  InstancePut(buffer, eBuffer_U32, image_blend);
+  InstancePut(buffer, eBuffer_S32, mask_index);
+  InstancePut(buffer, eBuffer_F32, depth);
+  InstancePut(buffer, eBuffer_S32, mask_precise);
   for (float f : {x, y, xstart, ystart, xprevious, yprevious, direction, speed, friction,
                   gravity_direction, gravity, hspeed, vspeed}) {
-    Put(buffer, eBuffer_F32, f);
+    InstancePut(buffer, eBuffer_F32, f);
   }
-  for (int32_t i : {bbox_left, bbox_right, bbox_top, bbox_bottom}) Put(buffer, eBuffer_S32, i);
-  for (uint8_t b : {visible, solid, persistent}) Put(buffer, eBuffer_S32, b);
-  for (int32_t a : alarm) Put(buffer, eBuffer_S32, a);
-  Put(buffer, eBuffer_S32, marked_for_removal);
-  Put(buffer, eBuffer_S32, path_index);
+  for (int32_t i : {bbox_left, bbox_right, bbox_top, bbox_bottom}) InstancePut(buffer, eBuffer_S32, i);
+  for (uint8_t b : {visible, solid, persistent}) InstancePut(buffer, eBuffer_S32, b);
+  for (int32_t a : alarm) InstancePut(buffer, eBuffer_S32, a);
+  InstancePut(buffer, eBuffer_S32, marked_for_removal);
+  InstancePut(buffer, eBuffer_S32, path_index);
   for (float f : {path_position, path_positionprevious, path_speed, path_scale, path_orientation}) {
-    Put(buffer, eBuffer_F32, f);
+    InstancePut(buffer, eBuffer_F32, f);
   }
-  Put(buffer, eBuffer_S32, path_endaction);
-  Put(buffer, eBuffer_F32, path_origin_x);
-  Put(buffer, eBuffer_F32, path_origin_y);
-  Put(buffer, eBuffer_S32, timeline_index);
-  for (float f : {timeline_positionprevious, timeline_position, timeline_speed}) Put(buffer, eBuffer_F32, f);
-  for (uint8_t b : {timeline_running, timeline_loop, outside_room}) Put(buffer, eBuffer_S32, b);
+  InstancePut(buffer, eBuffer_S32, path_endaction);
+  InstancePut(buffer, eBuffer_F32, path_origin_x);
+  InstancePut(buffer, eBuffer_F32, path_origin_y);
+  InstancePut(buffer, eBuffer_S32, timeline_index);
+  for (float f : {timeline_positionprevious, timeline_position, timeline_speed})
+    InstancePut(buffer, eBuffer_F32, f);
+  for (uint8_t b : {timeline_running, timeline_loop, outside_room}) InstancePut(buffer, eBuffer_S32, b);
   if (variables != nullptr) {
     variables->Save(buffer);
   } else {
-    Put(buffer, eBuffer_S32, slot_count);
+    InstancePut(buffer, eBuffer_S32, slot_count);
     for (int32_t i = 0; i < slot_count; ++i) Value_WriteToBuffer(&slots[i], buffer);
   }
 }
 
 bool CInstance::ReadFromBuffer(IBuffer* buffer, bool addToObject) {
-  Reader in(buffer);
+  InstanceReader in(buffer);
   id = in.S32();
   deactivated = in.Flag();
   const int32_t objectIndex = in.S32();

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1415927f);
+constexpr double kPlacementPi = static_cast<double>(3.1415927f);
 constexpr float kDefaultContactSteps = 1000.0f;
 constexpr int32_t kBounceAngles = 35;
 
@@ -63,7 +63,7 @@ bool Free(CInstance* self, float x, float y, bool all) {
 
 // The unit step for a direction in degrees, each component narrowed to a 32-bit float.
 void UnitStep(float direction, float* dx, float* dy) {
-  const double d = direction * kPi / 180.0;
+  const double d = direction * kPlacementPi / 180.0;
   *dx = static_cast<float>(std::cos(d));
   *dy = static_cast<float>(-std::sin(d));
 }
@@ -91,7 +91,7 @@ void BouncePrecise(CInstance* self, bool all, bool blocked) {
   const float t = static_cast<float>(std::nearbyint(self->direction / 10.0) * 10.0);
   const float x = self->x, y = self->y, speed = self->speed;
   auto freeAt = [&](float a) {
-    const double r = a * kPi / 180.0;
+    const double r = a * kPlacementPi / 180.0;
     return Free(self, static_cast<float>(x + std::cos(r) * speed),
                 static_cast<float>(y - std::sin(r) * speed), all);
   };
@@ -177,7 +177,7 @@ CInstance* Command_InstancePosition(float x, float y, int32_t set) {
 
 namespace {
 template <typename Better>
-CInstance* Extreme(float x, float y, int32_t set, double start, Better better) {
+CInstance* PlacementExtreme(float x, float y, int32_t set, double start, Better better) {
   if (set >= COLLISION_FIRST_ID) return nullptr;
   CInstance* found = nullptr;
   double best = start;
@@ -196,11 +196,11 @@ CInstance* Extreme(float x, float y, int32_t set, double start, Better better) {
 }  // namespace
 
 CInstance* Command_InstanceNearest(float x, float y, int32_t set) {
-  return Extreme(x, y, set, FLT_MAX, [](double d, double best) { return d < best; });
+  return PlacementExtreme(x, y, set, FLT_MAX, [](double d, double best) { return d < best; });
 }
 
 CInstance* Command_InstanceFurthest(float x, float y, int32_t set) {
-  return Extreme(x, y, set, -1.0, [](double d, double best) { return d > best; });
+  return PlacementExtreme(x, y, set, -1.0, [](double d, double best) { return d > best; });
 }
 
 CInstance* Command_InstancePlace(CInstance* self, float x, float y, int32_t set) {

@@ -63,21 +63,21 @@ uint8_t* ReadWholeFile(const std::string& path, size_t limit, size_t* size) {
 }
 
 // The folder part of `path` up to its last '/' (else its last backslash), -1 when it has none.
-std::ptrdiff_t LastSeparator(const std::string& path) {
+std::ptrdiff_t GameLastSeparator(const std::string& path) {
   size_t at = path.rfind('/');
   if (at == std::string::npos) at = path.rfind('\\');
   return at == std::string::npos ? -1 : static_cast<std::ptrdiff_t>(at);
 }
 
 std::string IniPathFor(const std::string& gameFile) {
-  const std::ptrdiff_t at = LastSeparator(gameFile);
+  const std::ptrdiff_t at = GameLastSeparator(gameFile);
   // A bare file name lies in the working folder.
   return at < 0 ? std::string("options.ini") : gameFile.substr(0, static_cast<size_t>(at)) + "/options.ini";
 }
 
 std::string DebugPathFor(const std::string& gameFile) {
   const size_t dot = gameFile.rfind('.');
-  const std::ptrdiff_t separator = LastSeparator(gameFile);
+  const std::ptrdiff_t separator = GameLastSeparator(gameFile);
   // A '.' in a folder name is no extension: the suffix is appended then.
   if (dot == std::string::npos || static_cast<std::ptrdiff_t>(dot) < separator) return gameFile + ".qvdebug";
   return gameFile.substr(0, dot) + ".qvdebug";

@@ -26,22 +26,22 @@ inline __attribute__((always_inline)) void Count(int64_t bytes, int64_t blocks) 
 
 #ifdef CORVALEN_MEMCHECK
 // The registry of live blocks; the caller holds liveLock.
-std::unordered_set<const void*>& Live() {
+std::unordered_set<const void*>& ManagerLive() {
   SMemoryState& s = Memory_State();
   if (s.live == nullptr) s.live = new std::unordered_set<const void*>();
   return *s.live;
 }
 void Track(const void* header) {
   std::lock_guard<std::mutex> lock(Memory_State().liveLock);
-  Live().insert(header);
+  ManagerLive().insert(header);
 }
 void Untrack(const void* header) {
   std::lock_guard<std::mutex> lock(Memory_State().liveLock);
-  Live().erase(header);
+  ManagerLive().erase(header);
 }
 bool IsLiveHeader(const void* header) {
   std::lock_guard<std::mutex> lock(Memory_State().liveLock);
-  return Live().count(header) != 0;
+  return ManagerLive().count(header) != 0;
 }
 #else
 void Track(const void*) {}
@@ -66,7 +66,7 @@ BlockHeader* AlignedHeader(const void* p) {
   // Aligned blocks are tracked by their user address, so the back-offset word is read only for them.
   {
     std::lock_guard<std::mutex> lock(Memory_State().liveLock);
-    if (Live().count(p) == 0) return nullptr;
+    if (ManagerLive().count(p) == 0) return nullptr;
   }
 #endif
   uint32_t word;
@@ -114,7 +114,7 @@ void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char*, int
   std::memcpy(p - 4, &word, 4);
 #ifdef CORVALEN_MEMCHECK
   std::lock_guard<std::mutex> lock(Memory_State().liveLock);
-  Live().insert(p);
+  ManagerLive().insert(p);
 #endif
   return p;
 }
@@ -129,7 +129,7 @@ void MemoryManager_Free(void* p) {
 #ifdef CORVALEN_MEMCHECK
     {
       std::lock_guard<std::mutex> lock(Memory_State().liveLock);
-      Live().erase(p);
+      ManagerLive().erase(p);
     }
 #endif
     FreeHeader(h);

@@ -5,18 +5,18 @@
 
 namespace {
 
-float F(double d) { return static_cast<float>(d); }
+float ToFloat(double d) { return static_cast<float>(d); }
 
 // The triangle's dot products, shared by every point tested against it.
 struct Triangle {
   float ox, oy, ax, ay, bx, by, aa, ab, bb, inv;
   Triangle(double x1, double y1, double x2, double y2, double x3, double y3) {
-    ox = F(x1);
-    oy = F(y1);
-    ax = F(x2) - ox;
-    ay = F(y2) - oy;
-    bx = F(x3) - ox;
-    by = F(y3) - oy;
+    ox = ToFloat(x1);
+    oy = ToFloat(y1);
+    ax = ToFloat(x2) - ox;
+    ay = ToFloat(y2) - oy;
+    bx = ToFloat(x3) - ox;
+    by = ToFloat(y3) - oy;
     aa = ax * ax + ay * ay;
     ab = ax * bx + ay * by;
     bb = bx * bx + by * by;
@@ -24,7 +24,7 @@ struct Triangle {
     inv = 1.0f / den;
   }
   bool Contains(double px, double py) const {
-    const float qx = F(px) - ox, qy = F(py) - oy;
+    const float qx = ToFloat(px) - ox, qy = ToFloat(py) - oy;
     const float ap = ax * qx + ay * qy;
     const float bp = bx * qx + by * qy;
     const float u = (bb * ap - ab * bp) * inv;
@@ -40,7 +40,7 @@ bool In(float x, float y, float minx, float miny, float maxx, float maxy) {
 }  // namespace
 
 bool Motion_PointInRectangle(double px, double py, double x1, double y1, double x2, double y2) {
-  return In(F(px), F(py), F(x1), F(y1), F(x2), F(y2));
+  return In(ToFloat(px), ToFloat(py), ToFloat(x1), ToFloat(y1), ToFloat(x2), ToFloat(y2));
 }
 
 bool Motion_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3,
@@ -49,17 +49,17 @@ bool Motion_PointInTriangle(double px, double py, double x1, double y1, double x
 }
 
 bool Motion_PointInCircle(double px, double py, double cx, double cy, double radius) {
-  const float dx = F(px) - F(cx), dy = F(py) - F(cy);
+  const float dx = ToFloat(px) - ToFloat(cx), dy = ToFloat(py) - ToFloat(cy);
   const float distance = std::sqrt(dx * dx + dy * dy);
-  return static_cast<double>(F(radius)) >= static_cast<double>(distance);
+  return static_cast<double>(ToFloat(radius)) >= static_cast<double>(distance);
 }
 
 int Motion_RectangleInRectangle(double sx1, double sy1, double sx2, double sy2, double dx1, double dy1,
                                   double dx2, double dy2) {
-  const float sminx = std::min(F(sx1), F(sx2)), smaxx = std::max(F(sx1), F(sx2));
-  const float sminy = std::min(F(sy1), F(sy2)), smaxy = std::max(F(sy1), F(sy2));
-  const float dminx = std::min(F(dx1), F(dx2)), dmaxx = std::max(F(dx1), F(dx2));
-  const float dminy = std::min(F(dy1), F(dy2)), dmaxy = std::max(F(dy1), F(dy2));
+  const float sminx = std::min(ToFloat(sx1), ToFloat(sx2)), smaxx = std::max(ToFloat(sx1), ToFloat(sx2));
+  const float sminy = std::min(ToFloat(sy1), ToFloat(sy2)), smaxy = std::max(ToFloat(sy1), ToFloat(sy2));
+  const float dminx = std::min(ToFloat(dx1), ToFloat(dx2)), dmaxx = std::max(ToFloat(dx1), ToFloat(dx2));
+  const float dminy = std::min(ToFloat(dy1), ToFloat(dy2)), dmaxy = std::max(ToFloat(dy1), ToFloat(dy2));
   auto inD = [&](float x, float y) { return In(x, y, dminx, dminy, dmaxx, dmaxy); };
   auto inS = [&](float x, float y) { return In(x, y, sminx, sminy, smaxx, smaxy); };
   const int sourceCorners = inD(sminx, sminy) + inD(smaxx, sminy) + inD(smaxx, smaxy) + inD(sminx, smaxy);
@@ -84,7 +84,8 @@ int Motion_RectangleInTriangle(double sx1, double sy1, double sx2, double sy2, d
 
 int Motion_RectangleInCircle(double sx1, double sy1, double sx2, double sy2, double cx, double cy,
                                double radius) {
-  const float x1 = F(sx1), y1 = F(sy1), x2 = F(sx2), y2 = F(sy2), fx = F(cx), fy = F(cy), r = F(radius);
+  const float x1 = ToFloat(sx1), y1 = ToFloat(sy1), x2 = ToFloat(sx2), y2 = ToFloat(sy2), fx = ToFloat(cx),
+              fy = ToFloat(cy), r = ToFloat(radius);
   const float r2 = r * r;
   auto d2 = [&](float x, float y) { return (x - fx) * (x - fx) + (y - fy) * (y - fy); };
   const float nx = std::min(std::max(x1, fx), x2), ny = std::min(std::max(y1, fy), y2);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1415927f);
+constexpr double kPlanningPi = static_cast<double>(3.1415927f);
 constexpr float kPathPointSpeed = 100.0f;
 constexpr int32_t kStallLimit = 100;
 
@@ -70,7 +70,7 @@ float Motion_PointDirection(float x1, float y1, float x2, float y2) {
   const double dx = static_cast<double>(x2) - x1;
   const double dy = static_cast<double>(y2) - y1;
   if (dx == 0.0) return dy > 0.0 ? 270.0f : (dy < 0.0 ? 90.0f : 0.0f);
-  const float d = static_cast<float>(std::atan2(dy, dx) * 180.0 / kPi);
+  const float d = static_cast<float>(std::atan2(dy, dx) * 180.0 / kPlanningPi);
   return d <= 0.0f ? -d : 360.0f - d;
 }
 
@@ -115,7 +115,7 @@ bool Motion_LinearPath(CInstance* self, CPath* path, float xg, float yg, float s
 bool Motion_PotentialTryDirection(float angle, CInstance* self, float stepSize, int32_t set, bool checkAll) {
   const SPotentialSettings& settings = Motion_State().settings;
   if (AngleDifference(angle, self->direction) > settings.maxRotation) return false;
-  const double r = angle * kPi / 180.0;
+  const double r = angle * kPlanningPi / 180.0;
   const double c = std::cos(r), s = std::sin(r);
   const double far = static_cast<double>(settings.ahead) * stepSize;
   if (!Motion_IsFree(self, static_cast<float>(self->x + c * far), static_cast<float>(self->y - s * far), set,

@@ -12,10 +12,10 @@
 
 namespace {
 
-SNetworkState& S() { return Network_State(); }
+SNetworkState& NetState() { return Network_State(); }
 
 void Raise(const SNetworkEvent& event) {
-  if (S().eventHook != nullptr) S().eventHook(event);
+  if (NetState().eventHook != nullptr) NetState().eventHook(event);
 }
 
 int64_t NowMs() {
@@ -24,8 +24,8 @@ int64_t NowMs() {
 }
 
 SNetSlot* Slot(int32_t id) {
-  if (id < 0 || id >= kNetSlots || !S().slots[id].inUse) return nullptr;
-  return &S().slots[id];
+  if (id < 0 || id >= kNetSlots || !NetState().slots[id].inUse) return nullptr;
+  return &NetState().slots[id];
 }
 
 // The socket an entry sends with: its own, its server's, or the server client it holds.
@@ -39,7 +39,7 @@ qvSocket* SocketOf(int32_t id) {
 
 int32_t AllocSlot() {
   for (int32_t i = 0; i < kNetSlots; ++i) {
-    SNetSlot& slot = S().slots[i];
+    SNetSlot& slot = NetState().slots[i];
     if (!slot.inUse) {
       slot = SNetSlot{};
       slot.inUse = true;
@@ -51,10 +51,10 @@ int32_t AllocSlot() {
 
 // The server in the table that holds this client, or null.
 qvServer* OwnerOf(const qvSocket* client) {
-  for (SNetSlot& slot : S().slots) {
+  for (SNetSlot& slot : NetState().slots) {
     if (slot.inUse && slot.server != nullptr && slot.server->HasClient(client)) return slot.server.get();
   }
-  for (auto& server : S().doomedServers) {
+  for (auto& server : NetState().doomedServers) {
     if (server->HasClient(client)) return server.get();
   }
   return nullptr;
@@ -72,8 +72,8 @@ class ScriptServerEvents final : public IScriptServerEvents {
   int32_t Admit(qvSocket* client) override {
     const int32_t id = AllocSlot();
     if (id < 0) return -1;
-    S().slots[id].serverClient = true;
-    S().slots[id].client = client;
+    NetState().slots[id].serverClient = true;
+    NetState().slots[id].client = client;
     return id;
   }
   void Connected(qvSocket* client) override {
@@ -98,7 +98,7 @@ class ScriptServerEvents final : public IScriptServerEvents {
     Raise(e);
   }
   void Disconnected(qvSocket* client, bool wasConnected) override {
-    auto& doomed = S().doomedClients;
+    auto& doomed = NetState().doomedClients;
     doomed.erase(std::remove_if(doomed.begin(), doomed.end(), [client](const auto& d) { return d.second == client; }),
                  doomed.end());
     SNetSlot* slot = ClientSlot(client);
@@ -162,7 +162,7 @@ void CloseIfBroken(int32_t id) {
 
 // A socket of the entry's own: its connect, then what it received.
 void ProcessSocket(int32_t id, qvSocket* socket) {
-  const int32_t outcome = socket->CheckConnect(S().connectTimeoutMs);
+  const int32_t outcome = socket->CheckConnect(NetState().connectTimeoutMs);
   if (outcome != 0) {
     SNetworkEvent e;
     e.type = kNetEventConnectResult;
@@ -212,7 +212,7 @@ void ReleaseServer(qvServer* server) {
 }
 
 void FlushDoomed() {
-  SNetworkState& s = S();
+  SNetworkState& s = NetState();
   for (auto& [server, client] : s.doomedClients) server->DestroyClient(client);
   s.doomedClients.clear();
   for (auto& server : s.doomedServers) ReleaseServer(server.get());
@@ -243,7 +243,7 @@ void PutU32(uint8_t* at, uint32_t v) {
 }
 
 int32_t Handshake(qvSocket* socket, const char* host, int32_t port) {
-  const int32_t connected = socket->Connect(host, port, S().connectTimeoutMs, false);
+  const int32_t connected = socket->Connect(host, port, NetState().connectTimeoutMs, false);
   if (connected != 0) return connected;
   std::vector<uint8_t> in;
   const bool greeted = WaitForData(socket, &in, kNetGreetingSize, 5000) && in.size() == kNetGreetingSize &&
@@ -260,7 +260,7 @@ int32_t Handshake(qvSocket* socket, const char* host, int32_t port) {
       DebugConsole.Output("Socket Connected.\n");
       socket->assembler.Clear();
       socket->assembler.SetFramed(true);
-      socket->assembler.SetCap(S().packetCap);
+      socket->assembler.SetCap(NetState().packetCap);
       // Bytes the server sent right behind its reply start the packet stream.
       if (in.size() > 12) {
         std::vector<uint8_t> rest(in.begin() + 12, in.end());
@@ -277,7 +277,7 @@ int32_t Handshake(qvSocket* socket, const char* host, int32_t port) {
 
 }  // namespace
 
-void Network_SetEventHook(NetworkEventFn hook) { S().eventHook = hook; }
+void Network_SetEventHook(NetworkEventFn hook) { NetState().eventHook = hook; }
 
 bool Network_Usable(int32_t id) { return SocketOf(id) != nullptr; }
 
@@ -285,10 +285,10 @@ int32_t Network_CreateSocket(int32_t type) {
   if (type == 2) DebugConsole.Output("Error: Bluetooth not yet implemented\n");
   const int32_t id = AllocSlot();
   if (id < 0) return -1;
-  SNetSlot& slot = S().slots[id];
+  SNetSlot& slot = NetState().slots[id];
   slot.socket = std::make_unique<qvSocket>(type == kNetUdp ? kNetUdp : kNetTcp);
   slot.socket->id = id;
-  slot.socket->assembler.SetCap(S().packetCap);
+  slot.socket->assembler.SetCap(NetState().packetCap);
   if (type == kNetUdp) slot.socket->CreateRaw();
   return id;
 }
@@ -300,12 +300,12 @@ int32_t Network_CreateServer(int32_t type, int32_t port, int32_t maxClients, boo
   if (id < 0) return -1;
   auto server = std::make_unique<qvServer>(raw);
   if (server->Start(type, port, maxClients, false, nullptr) != 0) {
-    S().slots[id] = SNetSlot{};
+    NetState().slots[id] = SNetSlot{};
     return -1;
   }
   server->SetScriptEvents(EventsFor(id));
   server->Socket()->id = id;
-  S().slots[id].server = std::move(server);
+  NetState().slots[id].server = std::move(server);
   return id;
 }
 
@@ -315,10 +315,10 @@ int32_t Network_Connect(int32_t id, const char* host, int32_t port, bool raw) {
   qvSocket* socket = slot->socket.get();
   socket->assembler.Clear();
   socket->assembler.SetFramed(false);
-  if (raw) return socket->Connect(host, port, S().connectTimeoutMs, S().nonBlockingConnect);
-  ++S().processing;  // servers polled while waiting may raise events that destroy entries
+  if (raw) return socket->Connect(host, port, NetState().connectTimeoutMs, NetState().nonBlockingConnect);
+  ++NetState().processing;  // servers polled while waiting may raise events that destroy entries
   const int32_t result = Handshake(socket, host, port);
-  if (--S().processing == 0) FlushDoomed();
+  if (--NetState().processing == 0) FlushDoomed();
   return result;
 }
 
@@ -355,9 +355,9 @@ int32_t Network_SetTimeout(int32_t id, int32_t receiveMs, int32_t sendMs) {
 
 int32_t Network_SetConfig(int32_t setting, double value) {
   if (setting == 0) {
-    S().connectTimeoutMs = Base_TruncToInt32(value);
+    NetState().connectTimeoutMs = Base_TruncToInt32(value);
   } else if (setting == 1) {
-    S().nonBlockingConnect = value > 0.5;
+    NetState().nonBlockingConnect = value > 0.5;
   } else {
     Code_Error_Report("network_set_config : unknown parameter", false);
     return -1;
@@ -376,7 +376,7 @@ std::string Network_Resolve(const char* host) {
 int32_t Network_Destroy(int32_t id) {
   SNetSlot* slot = Slot(id);
   if (slot == nullptr) return -1;
-  SNetworkState& s = S();
+  SNetworkState& s = NetState();
   SNetSlot taken = std::move(*slot);
   *slot = SNetSlot{};
   if (taken.server != nullptr) {
@@ -407,13 +407,13 @@ int32_t Network_Destroy(int32_t id) {
 
 void Network_PollServers() {
   for (int32_t i = 0; i < kNetSlots; ++i) {
-    SNetSlot& slot = S().slots[i];
+    SNetSlot& slot = NetState().slots[i];
     if (slot.inUse && slot.server != nullptr) slot.server->Poll();
   }
 }
 
 void Network_Process() {
-  SNetworkState& s = S();
+  SNetworkState& s = NetState();
   ++s.processing;
   for (int32_t i = 0; i < kNetSlots; ++i) {
     SNetSlot& slot = s.slots[i];
@@ -428,7 +428,7 @@ void Network_Process() {
 }
 
 void Network_ShutdownAll() {
-  SNetworkState& s = S();
+  SNetworkState& s = NetState();
   // Servers first, so no client is left to a server that has gone.
   for (SNetSlot& slot : s.slots) {
     if (slot.server != nullptr) slot.server->ReleaseClients();

@@ -13,7 +13,8 @@ uint32_t PacketU32(const uint8_t* at) {
 }  // namespace
 
 bool Network_IsPacketHeader(const uint8_t* bytes, size_t length) {
-  return length >= kNetPacketHeaderSize && PacketU32(bytes) == kNetPacketMagic && PacketU32(bytes + 4) == kNetPacketHeaderSize;
+  return length >= kNetPacketHeaderSize && PacketU32(bytes) == kNetPacketMagic &&
+         PacketU32(bytes + 4) == kNetPacketHeaderSize;
 }
 
 void Network_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t** message, size_t* messageLength) {

@@ -236,7 +236,8 @@ bool qvServer::HandleLogin(qvSocket* client) {
   if (in.size() < static_cast<size_t>(kLoginHeaderSize)) return true;
   const uint32_t expected =
       kLoginHeaderSize + static_cast<uint32_t>(client->debuggerClient ? m_token.size() : 0);
-  const bool header = ServerGetU32(in.data()) == kNetLoginWord1 && ServerGetU32(in.data() + 4) == kNetLoginWord2 &&
+  const bool header = ServerGetU32(in.data()) == kNetLoginWord1 &&
+                      ServerGetU32(in.data() + 4) == kNetLoginWord2 &&
                       ServerGetU32(in.data() + 8) == expected && ServerGetU32(in.data() + 12) == 0;
   if (!header) {
     DebugConsole.Output("ERROR: login failed\n");
@@ -276,8 +277,8 @@ bool qvServer::HandleRequests(qvSocket* client) {
       break;
     }
     const uint32_t total = ServerGetU32(header + 8);
-    if (ServerGetU32(header) != kDebugPacketMagic || ServerGetU32(header + 4) != kDebugPacketWord || total < 16 ||
-        total > static_cast<uint32_t>(kDebugMaxRequest)) {
+    if (ServerGetU32(header) != kDebugPacketMagic || ServerGetU32(header + 4) != kDebugPacketWord ||
+        total < 16 || total > static_cast<uint32_t>(kDebugMaxRequest)) {
       // The stream cannot be resynchronised after a bad header: the client goes.
       DebugConsole.Output("Debugger request refused: bad header (length %u)\n", total);
       keep = false;

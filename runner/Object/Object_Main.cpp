@@ -19,7 +19,7 @@ constexpr int32_t kTableBuckets = 512;
 constexpr int32_t kListGrowth = 5;
 constexpr const char* kNoName = "<undefined>";
 
-Hash<CObject>& Table() {
+Hash<CObject>& ObjectTable() {
   SObjectState& s = Object_State();
   if (s.table == nullptr) s.table = new Hash<CObject>(kTableBuckets);
   return *s.table;
@@ -31,7 +31,9 @@ inline bool ValidEventArguments(int32_t type, int32_t subtype) {
 
 // The lookups below take the table once (it may be null: no objects) rather than asking the state for
 // it at every link of a chain.
-CObject* Find(const Hash<CObject>* table, int32_t index) { return table != nullptr ? table->Find(index) : nullptr; }
+CObject* MainFind(const Hash<CObject>* table, int32_t index) {
+  return table != nullptr ? table->Find(index) : nullptr;
+}
 
 // A parent chain can loop (object_set_parent does not look): no chain of distinct objects is longer
 // than the table, so a walk stops after that many links.
@@ -39,7 +41,7 @@ int32_t ChainLimit(const Hash<CObject>* table) { return (table != nullptr ? tabl
 
 // The parent by index, as the event lookups walk it: a negative index or one naming no object ends it.
 const CObject* ParentByIndex(const Hash<CObject>* table, const CObject* object) {
-  return object->parentIndex >= 0 ? Find(table, object->parentIndex) : nullptr;
+  return object->parentIndex >= 0 ? MainFind(table, object->parentIndex) : nullptr;
 }
 
 CEvent* EventAt(const CObject* object, int32_t type, int32_t subtype) {
@@ -107,7 +109,7 @@ class RecordReader {
 
 // ---- Per-event object lists -------------------------------------------------------------------------
 
-void ListAppend(int32_t type, int32_t subtype, int32_t index) {
+void MainListAppend(int32_t type, int32_t subtype, int32_t index) {
   SObjectState& s = Object_State();
   SEventObjectList& list = s.eventLists[type][subtype];
   int32_t& count = s.eventCounts[type][subtype];
@@ -142,7 +144,7 @@ void BuildList(CObject* const* byIndex, int32_t type, int32_t lastSubtype) {
   for (int32_t subtype = 0; subtype <= lastSubtype; ++subtype) {
     for (int32_t i = 0; i < s.objectCount; ++i) {
       if (byIndex[i] != nullptr && byIndex[i]->GetEventInherited(type, subtype) != nullptr) {
-        ListAppend(type, subtype, i);
+        MainListAppend(type, subtype, i);
       }
     }
   }
@@ -372,7 +374,7 @@ CEvent* CObject::GetEventInherited(int32_t type, int32_t subtype, int32_t* found
   const Hash<CObject>* table = Object_State().table;
   if (CEvent* event = FindInChain(table, this, type, subtype, found)) return event;
   if (type != gamedata::EV_COLLISION) return nullptr;
-  const CObject* other = Find(table, subtype);
+  const CObject* other = MainFind(table, subtype);
   if (other == nullptr) return nullptr;
   int32_t steps = ChainLimit(table);
   for (const CObject* ancestor = ParentByIndex(table, other); ancestor != nullptr && steps-- > 0;
@@ -395,7 +397,7 @@ bool CObject::IsChildOf(int32_t ancestor) const {
   int32_t steps = ChainLimit(table);
   for (int32_t p = parentIndex; p >= 0 && steps-- > 0;) {
     if (p == ancestor) return true;
-    const CObject* o = Find(table, p);
+    const CObject* o = MainFind(table, p);
     if (o == nullptr) return false;
     p = o->parentIndex;
   }
@@ -423,7 +425,7 @@ uint32_t Object_SpriteMarker() { return Object_State().spriteMarker; }
 
 void Object_InitTable() {
   Object_FreeAll();
-  Table();
+  ObjectTable();
 }
 
 namespace {
@@ -460,7 +462,7 @@ bool Object_LoadVersion(const gamedata::View& file, uint32_t dataOffset, uint32_
   }
   if (ok) {
     for (uint32_t i = 0; i < count; ++i)
-      if (loaded[i] != nullptr) Table().Insert(static_cast<int32_t>(i), loaded[i]);
+      if (loaded[i] != nullptr) ObjectTable().Insert(static_cast<int32_t>(i), loaded[i]);
     Object_State().objectCount = static_cast<int32_t>(count);
     Object_ResolveParents();
   } else {
@@ -506,7 +508,7 @@ int32_t Object_AddNew() {
   CObject* object = new CObject();
   object->index = index;
   object->SetName(name);
-  Table().Insert(index, object);
+  ObjectTable().Insert(index, object);
   ++s.objectCount;
   return index;
 }
@@ -515,7 +517,7 @@ bool Object_Insert(CObject* object) {
   SObjectState& s = Object_State();
   if (object == nullptr || object->index < 0 || object->index >= OBJECT_INDEX_LIMIT) return false;
   if (Object_Exists(object->index)) return false;
-  Table().Insert(object->index, object);
+  ObjectTable().Insert(object->index, object);
   if (s.objectCount <= object->index) s.objectCount = object->index + 1;
   return true;
 }
@@ -555,7 +557,7 @@ int32_t Object_FindByName(const char* text) {
   return -1;
 }
 
-CObject* Object_Get(int32_t index) { return Find(Object_State().table, index); }
+CObject* Object_Get(int32_t index) { return MainFind(Object_State().table, index); }
 
 bool Object_Exists(int32_t index) { return Object_Get(index) != nullptr; }
 

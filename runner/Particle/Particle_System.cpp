@@ -16,7 +16,7 @@
 namespace {
 
 // Degrees to radians as the particle maths has always done it: single precision, pi rounded to a float.
-float Radians(float degrees) { return degrees * 3.1415927f / 180.0f; }
+float SystemRadians(float degrees) { return degrees * 3.1415927f / 180.0f; }
 
 float RandomUnit() { return static_cast<float>(Random_Real(1.0)); }
 
@@ -208,19 +208,19 @@ void MoveAndLook(CParticleSystem* s) {
     p.orientation += t->orientationIncrement;
     if (t->gravityAmount != 0.0f) {
       if (t != cached) {
-        const float g = Radians(t->gravityDirection);
+        const float g = SystemRadians(t->gravityDirection);
         gravityX = t->gravityAmount * std::cos(g);
         gravityY = t->gravityAmount * std::sin(g);
         cached = t;
       }
-      const float d = Radians(p.direction);
+      const float d = SystemRadians(p.direction);
       const float vx = p.speed * std::cos(d) + gravityX;
       const float vy = -p.speed * std::sin(d) - gravityY;
       Particle_VectorToDirSpeed(vx, vy, &p.direction, &p.speed);
     }
     const float w1 = Particle_Fold(static_cast<float>((p.age + 3 * static_cast<int64_t>(p.seed)) % 24) / 6.0f);
     const float w2 = Particle_Fold(static_cast<float>((p.age + 4 * static_cast<int64_t>(p.seed)) % 20) / 5.0f);
-    const float direction = Radians(p.direction + t->directionWiggle * w1);
+    const float direction = SystemRadians(p.direction + t->directionWiggle * w1);
     const float speed = p.speed + t->speedWiggle * w2;
     p.x += std::cos(direction) * speed;
     p.y -= std::sin(direction) * speed;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1415927f);
+constexpr double kPathPi = static_cast<double>(3.1415927f);
 // A curve piece whose control point lies within this squared distance of an end is not split further.
 constexpr float kSubdivideLimit = 16.0f;
 
@@ -290,7 +290,7 @@ void CPath::Rescale(float xscale, float yscale) {
 }
 
 void CPath::Rotate(float angle) {
-  const double a = angle * kPi / 180.0;
+  const double a = angle * kPathPi / 180.0;
   const double c = std::cos(a);
   const double s = std::sin(a);
   TransformAboutCentre([=](float* x, float* y) {

@@ -13,12 +13,14 @@
 
 namespace {
 
-const char* ObjectName(const CInstance* instance) {
+const char* FixtureObjectName(const CInstance* instance) {
   const char* name = instance != nullptr ? Object_GetName(instance->object_index) : nullptr;
   return name != nullptr ? name : "<undefined>";
 }
 
-float Cross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float FixtureCross(b2Vec2 o, b2Vec2 a, b2Vec2 b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // The library welds points closer than half a linear slop and needs a hull of 3 points with a positive
 // area; anything less makes it assert.
@@ -45,17 +47,18 @@ bool PolygonUsable(const std::vector<b2Vec2>& in) {
   std::vector<b2Vec2> hull(2 * unique.size());
   size_t k = 0;
   for (size_t i = 0; i < unique.size(); ++i) {
-    while (k >= 2 && Cross(hull[k - 2], hull[k - 1], unique[i]) <= 0.0f) --k;
+    while (k >= 2 && FixtureCross(hull[k - 2], hull[k - 1], unique[i]) <= 0.0f) --k;
     hull[k++] = unique[i];
   }
   for (size_t i = unique.size() - 1, lower = k + 1; i-- > 0;) {
-    while (k >= lower && Cross(hull[k - 2], hull[k - 1], unique[i]) <= 0.0f) --k;
+    while (k >= lower && FixtureCross(hull[k - 2], hull[k - 1], unique[i]) <= 0.0f) --k;
     hull[k++] = unique[i];
   }
   hull.resize(k - 1);
   if (hull.size() < 3) return false;
   float twiceArea = 0.0f;
-  for (size_t i = 0; i < hull.size(); ++i) twiceArea += Cross(hull[0], hull[i], hull[(i + 1) % hull.size()]);
+  for (size_t i = 0; i < hull.size(); ++i)
+    twiceArea += FixtureCross(hull[0], hull[i], hull[(i + 1) % hull.size()]);
   return std::isfinite(twiceArea) && twiceArea > 1e-5f && twiceArea > 1e-5f * extent * extent;
 }
 
@@ -211,18 +214,21 @@ bool CPhysicsFixture::FinishShape(const CInstance* instance) {
   const int32_t type = ShapeType();
   if (type == b2Shape::e_polygon && !points.empty()) {
     if (points.size() < 3) {
-      std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s", ObjectName(instance));
+      std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s",
+                    FixtureObjectName(instance));
       Code_Error_Report(text, true);
       return false;
     }
     if (!PolygonUsable(points)) {
-      std::snprintf(text, sizeof text, "Degenerate polygon shape fixture for %s", ObjectName(instance));
+      std::snprintf(text, sizeof text, "Degenerate polygon shape fixture for %s",
+                    FixtureObjectName(instance));
       Code_Error_Report(text, false);
       return false;
     }
     static_cast<b2PolygonShape*>(shape.get())->Set(points.data(), static_cast<int32_t>(points.size()));
   } else if (type == b2Shape::e_polygon && static_cast<b2PolygonShape*>(shape.get())->m_count < 3) {
-    std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s", ObjectName(instance));
+    std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s",
+                  FixtureObjectName(instance));
     Code_Error_Report(text, true);
     return false;
   } else if (type == b2Shape::e_chain) {
@@ -230,7 +236,7 @@ bool CPhysicsFixture::FinishShape(const CInstance* instance) {
     // library would assert or build a chain with a negative child count.
     if (!ChainUsable(points, closedChain)) {
       std::snprintf(text, sizeof text, "Too few or coincident vertices in chain shape fixture for %s",
-                    ObjectName(instance));
+                    FixtureObjectName(instance));
       Code_Error_Report(text, false);
       return false;
     }
@@ -244,7 +250,7 @@ bool CPhysicsFixture::FinishShape(const CInstance* instance) {
     shape = std::move(chain);
   }
   if (shape != nullptr && !ShapeUsable(*shape)) {
-    std::snprintf(text, sizeof text, "Degenerate fixture shape for %s", ObjectName(instance));
+    std::snprintf(text, sizeof text, "Degenerate fixture shape for %s", FixtureObjectName(instance));
     Code_Error_Report(text, false);
     return false;
   }

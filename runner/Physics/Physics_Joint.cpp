@@ -27,13 +27,13 @@ namespace {
 
 CPhysicsJoint* WrapperOf(b2Joint* joint) { return reinterpret_cast<CPhysicsJoint*>(joint->GetUserData().pointer); }
 
-void Report(const char* text) { Code_Error_Report(text, false); }
+void JointReport(const char* text) { Code_Error_Report(text, false); }
 
 bool Usable(CPhysicsObject* a, CPhysicsObject* b) {
   if (a->body == nullptr || b->body == nullptr || a->world != b->world) return false;
   // The library asserts when a joint joins a body to itself.
   if (a->body == b->body) {
-    Report("A joint needs two different bodies");
+    JointReport("A joint needs two different bodies");
     return false;
   }
   a->body->SetAwake(true);
@@ -119,7 +119,7 @@ int32_t CPhysicsWorld::CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, b
                                          b2Vec2 localA, b2Vec2 localB, float ratio, bool collide) {
   // The library asserts on a ratio that is not positive.
   if (!(ratio > b2_epsilon) || !std::isfinite(ratio)) {
-    Report("A pulley joint needs a positive ratio");
+    JointReport("A pulley joint needs a positive ratio");
     return -1;
   }
   if (!Usable(a, b)) return -1;
@@ -165,7 +165,7 @@ int32_t CPhysicsWorld::CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, b2V
 int32_t CPhysicsWorld::CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float maxForce,
                                            float maxTorque, bool collide) {
   if (!(maxForce >= 0.0f) || !(maxTorque >= 0.0f)) {
-    Report("A friction joint needs a maximum force and torque of 0 or more");
+    JointReport("A friction joint needs a maximum force and torque of 0 or more");
     return -1;
   }
   if (!Usable(a, b)) return -1;
@@ -389,7 +389,7 @@ void CPhysicsJoint::SetValue(int32_t kind, float value) {
         if (lower <= upper) {
           revolute->SetLimits(lower, upper);
         } else {
-          Report("The joint's lower limit must not exceed its upper limit");
+          JointReport("The joint's lower limit must not exceed its upper limit");
         }
       }
       break;

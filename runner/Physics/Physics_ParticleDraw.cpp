@@ -12,7 +12,7 @@
 namespace {
 
 // The particle's bytes (red low .. alpha high) as device ARGB.
-uint32_t DeviceColour(uint32_t rgba) {
+uint32_t ParticleDeviceColour(uint32_t rgba) {
   return (rgba & 0xFF00FF00u) | ((rgba & 0xFFu) << 16) | ((rgba >> 16) & 0xFFu);
 }
 
@@ -66,7 +66,7 @@ void PhysicsParticles_Draw(const CPhysicsParticles& p, float scale, uint32_t typ
     for (uint32_t q = 0; q < quads; ++i) {
       if (!p.Selected(i, typeMask, category)) continue;
       const float px = p.position[i].x * k, py = p.position[i].y * k;
-      const uint32_t colour = ext != nullptr ? one : DeviceColour(p.colour[i]);
+      const uint32_t colour = ext != nullptr ? one : ParticleDeviceColour(p.colour[i]);
       auto corner = [&](float dx, float dy, float cu, float cv) {
         const float x = rotate ? px + dx * c + dy * s : px + dx;
         const float y = rotate ? py - dx * s + dy * c : py + dy;

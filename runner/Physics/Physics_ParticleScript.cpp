@@ -23,7 +23,7 @@ constexpr float kDegrees = 180.0f / kPhysicsPi;
 CPhysicsWorld* World(const char* name) { return PhysicsScript_HasWorld(name) ? Physics_CurrentWorld() : nullptr; }
 
 // The runner's colour (red low byte) and an alpha 0..1 as the particle's bytes.
-uint32_t Colour(int32_t colour, double alpha) {
+uint32_t ParticleScriptColour(int32_t colour, double alpha) {
   const double a = alpha * 255.0;
   const uint32_t alphaByte = a >= 0.0 && a < 256.0 ? static_cast<uint32_t>(static_cast<int32_t>(a)) : 0u;
   return (static_cast<uint32_t>(colour) & 0xFFFFFFu) | ((alphaByte & 0xFFu) << 24);
@@ -60,7 +60,7 @@ void PhysicsScript_ParticleCreate(SValue* result, uint32_t flags, float x, float
   if (w == nullptr) return;
   const float s = w->scale;
   Value_SetReal(result, w->particles.CreateParticle(flags, b2Vec2(x * s, y * s), b2Vec2(vx * s, vy * s),
-                                                    Colour(colour, alpha), category));
+                                                    ParticleScriptColour(colour, alpha), category));
 }
 
 void PhysicsScript_ParticleDelete(int32_t index) {
@@ -154,7 +154,7 @@ void PhysicsScript_ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, float
   d.angle = -angle * kPhysicsPi / 180.0f;
   d.linearVelocity = b2Vec2(vx * s, vy * s);
   d.angularVelocity = angularVelocity * kPhysicsPi / 180.0f;
-  d.colour = Colour(colour, alpha);
+  d.colour = ParticleScriptColour(colour, alpha);
   d.strength = strength;
   d.destroyAutomatically = true;
   d.category = category;

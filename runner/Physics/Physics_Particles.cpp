@@ -16,7 +16,7 @@ uint64_t CellKey(int32_t cx, int32_t cy) {
 }
 
 // The cell of a coordinate; NaN and far-off values land in a cell at the edge instead of overflowing.
-int32_t Cell(float v, float inverseSize) {
+int32_t ParticlesCell(float v, float inverseSize) {
   const float c = std::floor(v * inverseSize);
   if (!(c > -1e9f)) return -1000000000;
   if (!(c < 1e9f)) return 1000000000;
@@ -384,7 +384,7 @@ void CPhysicsParticles::Repel() {
   const int32_t n = Count();
   m_proxies.resize(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) {
-    m_proxies[i] = {CellKey(Cell(position[i].x, inv), Cell(position[i].y, inv)), i};
+    m_proxies[i] = {CellKey(ParticlesCell(position[i].x, inv), ParticlesCell(position[i].y, inv)), i};
   }
   std::sort(m_proxies.begin(), m_proxies.end(), [](const SProxy& a, const SProxy& b) {
     return a.key < b.key || (a.key == b.key && a.index < b.index);

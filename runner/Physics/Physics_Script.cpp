@@ -21,35 +21,35 @@ constexpr const char* kNoBody = "The instance does not have an associated physic
 constexpr const char* kNoJoint = "A joint does not exist";
 constexpr const char* kCannotBind = "Cannot bind a fixture if no physics world exists for the current room";
 
-void Report(const char* text) { Code_Error_Report(text, false); }
+void ScriptReport(const char* text) { Code_Error_Report(text, false); }
 
 // The world for the world built-ins: "no room" and "no world" are told apart.
 CPhysicsWorld* WorldOrReport() {
   CRoom* room = Room_Current();
   if (room == nullptr) {
-    Report(kNoRoom);
+    ScriptReport(kNoRoom);
     return nullptr;
   }
-  if (room->physicsWorld == nullptr) Report(kNoWorld);
+  if (room->physicsWorld == nullptr) ScriptReport(kNoWorld);
   return room->physicsWorld;
 }
 
 CPhysicsWorld* CurrentOrReport() {
   CPhysicsWorld* world = Physics_CurrentWorld();
-  if (world == nullptr) Report(kNoWorld);
+  if (world == nullptr) ScriptReport(kNoWorld);
   return world;
 }
 
 CPhysicsFixture* FixtureOrReport(int32_t id) {
   CPhysicsFixture* f = PhysicsFixture_Find(id);
-  if (f == nullptr) Report(kNoFixture);
+  if (f == nullptr) ScriptReport(kNoFixture);
   return f;
 }
 
 CPhysicsObject* BodyOrReport(CInstance* self) {
   CPhysicsObject* object = self != nullptr ? self->physics_object : nullptr;
   if (object == nullptr || object->body == nullptr) {
-    Report(kNoBody);
+    ScriptReport(kNoBody);
     return nullptr;
   }
   return object;
@@ -81,11 +81,11 @@ float Scale() {
 bool PhysicsScript_HasWorld(const char* name) {
   if (Physics_CurrentWorld() != nullptr) return true;
   if (name == nullptr) {
-    Report(kNoWorld);
+    ScriptReport(kNoWorld);
   } else {
     char text[256];
     std::snprintf(text, sizeof text, "%s() %s", name, kNoWorld);
-    Report(text);
+    ScriptReport(text);
   }
   return false;
 }
@@ -107,7 +107,7 @@ void PhysicsScript_DrawDebug(CInstance* self) {
 void PhysicsScript_WorldCreate(float scale) {
   CRoom* room = Room_Current();
   if (room == nullptr) {
-    Report(kNoRoom);
+    ScriptReport(kNoRoom);
     return;
   }
   if (room->physicsWorld != nullptr) {
@@ -135,7 +135,7 @@ void PhysicsScript_PauseEnable(bool paused) {
   if (CPhysicsWorld* world = Physics_CurrentWorld()) {
     world->paused = paused;
   } else {
-    Report("physics_pause_enable() The current room does not have a physics world representation");
+    ScriptReport("physics_pause_enable() The current room does not have a physics world representation");
   }
 }
 
@@ -154,7 +154,7 @@ void PhysicsScript_FixtureSetDensity(int32_t id, float density) {
   if (f == nullptr) return;
   // A negative or NaN density would give a body a negative mass.
   if (!(density >= 0.0f) || !std::isfinite(density)) {
-    Report("The density of a fixture must be 0 or more");
+    ScriptReport("The density of a fixture must be 0 or more");
     return;
   }
   f->def.density = density;
@@ -205,7 +205,8 @@ void PhysicsScript_FixtureAddPoint(int32_t id, float x, float y) {
   if (f == nullptr || CurrentOrReport() == nullptr) return;
   const float s = Scale();
   if (!f->AddPoint(x * s, y * s)) {
-    Report("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
+    ScriptReport(
+        "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
   }
 }
 
@@ -214,14 +215,14 @@ int32_t PhysicsScript_FixtureBind(CInstance* self, int32_t id, int32_t target, f
   if (f == nullptr) return -1;
   CPhysicsWorld* world = Physics_CurrentWorld();
   if (world == nullptr) {
-    Report(kCannotBind);
+    ScriptReport(kCannotBind);
     return -1;
   }
   if (target == -1) target = self != nullptr ? self->id : -1;
   if (target >= 100000) {
     CInstance* instance = Instance_World().FindById(target);
     if (instance == nullptr) {
-      Report("  is not valid.");
+      ScriptReport("  is not valid.");
       return -1;
     }
     return world->BindFixture(f, instance, ox, oy);
@@ -232,7 +233,7 @@ int32_t PhysicsScript_FixtureBind(CInstance* self, int32_t id, int32_t target, f
 }
 
 void PhysicsScript_FixtureDelete(int32_t id) {
-  if (!PhysicsFixture_Delete(id)) Report(kNoFixture);
+  if (!PhysicsFixture_Delete(id)) ScriptReport(kNoFixture);
 }
 
 // ---- Bodies -------------------------------------------------------------------------------------------
@@ -305,7 +306,7 @@ void PhysicsScript_SetFixtureProperty(CInstance* self, int32_t kind, int32_t ind
   switch (kind) {
     case 0: o->SetFriction(index, value); break;
     case 1:
-      if (!o->SetDensity(index, value)) Report("The density of a fixture must be 0 or more");
+      if (!o->SetDensity(index, value)) ScriptReport("The density of a fixture must be 0 or more");
       break;
     default: o->SetRestitution(index, value); break;
   }
@@ -322,7 +323,7 @@ double PhysicsScript_TestOverlap(CInstance* self, float x, float y, float angle,
   if (target >= 100000) {
     CInstance* other = Instance_World().FindById(target);
     if (other == nullptr) {
-      Report("physics_test_overlap:   is not valid.");
+      ScriptReport("physics_test_overlap:   is not valid.");
       return 0.0;
     }
     return world->TestOverlap(self, other, x * s, y * s, a) ? 1.0 : 0.0;
@@ -336,14 +337,14 @@ double PhysicsScript_TestOverlap(CInstance* self, float x, float y, float angle,
 
 double PhysicsScript_RemoveFixture(CInstance* self, int32_t target, int32_t index) {
   if (Physics_CurrentWorld() == nullptr) {
-    Report(kCannotBind);
+    ScriptReport(kCannotBind);
     return -1.0;
   }
   if (target == -1) target = self != nullptr ? self->id : -1;
   if (target >= 100000) {
     CInstance* instance = Instance_World().FindById(target);
     if (instance == nullptr) {
-      Report("  is not valid.");
+      ScriptReport("  is not valid.");
       return -1.0;
     }
     if (instance->physics_object == nullptr) return -1.0;
@@ -379,27 +380,27 @@ CPhysicsWorld* JointPair(const SPhysicsJointArgs& who, const char* name, CPhysic
   CInstance* first = Designated(who, who.instance1);
   if (first == nullptr) {
     std::snprintf(text, sizeof text, "Unable to find instance: %d", Base_RoundToInt32(who.instance1));
-    Report(text);
+    ScriptReport(text);
     return nullptr;
   }
   CInstance* second = Designated(who, who.instance2);
   if (second == nullptr) {
     std::snprintf(text, sizeof text, "Unable to find instance: %d", Base_RoundToInt32(who.instance2));
-    Report(text);
+    ScriptReport(text);
     return nullptr;
   }
   CPhysicsWorld* world = Physics_CurrentWorld();
   if (first->physics_object == nullptr || second->physics_object == nullptr) {
     if (world != nullptr) {
       std::snprintf(text, sizeof text, "%s: An instance does not have an associated physics representation", name);
-      Report(text);
+      ScriptReport(text);
     } else {
-      Report(kNoWorld);
+      ScriptReport(kNoWorld);
     }
     return nullptr;
   }
   if (world == nullptr) {
-    Report(kNoWorld);
+    ScriptReport(kNoWorld);
     return nullptr;
   }
   // Bodies of another world (a carried instance) cannot be joined here.
@@ -496,12 +497,12 @@ int32_t PhysicsScript_JointGear(const SPhysicsJointArgs& who, int32_t joint1, in
   if (first == nullptr || second == nullptr) {
     std::snprintf(text, sizeof text, "Unable to find instance: %d",
                   Base_RoundToInt32(first == nullptr ? who.instance1 : who.instance2));
-    Report(text);
+    ScriptReport(text);
     return -1;
   }
   CPhysicsWorld* world = Physics_CurrentWorld();
   if (first->physics_object == nullptr || second->physics_object == nullptr) {
-    Report(world != nullptr
+    ScriptReport(world != nullptr
                ? "physics_joint_gear_create: An instance does not have an associated physics representation"
                : kNoWorld);
     return -1;
@@ -509,11 +510,11 @@ int32_t PhysicsScript_JointGear(const SPhysicsJointArgs& who, int32_t joint1, in
   CPhysicsJoint* j1 = PhysicsJoint_Find(joint1);
   CPhysicsJoint* j2 = PhysicsJoint_Find(joint2);
   if (j1 == nullptr || j2 == nullptr) {
-    Report(kNoJoint);
+    ScriptReport(kNoJoint);
     return -1;
   }
   if (world == nullptr) {
-    Report(kNoWorld);
+    ScriptReport(kNoWorld);
     return -1;
   }
   if (first->physics_object->world != world || second->physics_object->world != world) return -1;
@@ -523,7 +524,7 @@ int32_t PhysicsScript_JointGear(const SPhysicsJointArgs& who, int32_t joint1, in
 void PhysicsScript_JointEnableMotor(int32_t id, bool on) {
   CPhysicsJoint* j = PhysicsJoint_Find(id);
   if (j == nullptr) {
-    Report(kNoJoint);
+    ScriptReport(kNoJoint);
     return;
   }
   j->EnableMotor(on);
@@ -532,7 +533,7 @@ void PhysicsScript_JointEnableMotor(int32_t id, bool on) {
 bool PhysicsScript_JointGetValue(int32_t id, int32_t kind, double* value) {
   CPhysicsJoint* j = PhysicsJoint_Find(id);
   if (j == nullptr) {
-    Report(kNoJoint);
+    ScriptReport(kNoJoint);
     return false;
   }
   *value = j->GetValue(kind);
@@ -542,7 +543,7 @@ bool PhysicsScript_JointGetValue(int32_t id, int32_t kind, double* value) {
 void PhysicsScript_JointSetValue(int32_t id, int32_t kind, float value) {
   CPhysicsJoint* j = PhysicsJoint_Find(id);
   if (j == nullptr) {
-    Report(kNoJoint);
+    ScriptReport(kNoJoint);
     return;
   }
   j->SetValue(kind, value);

@@ -265,7 +265,7 @@ void CPhysicsWorld::RefreshCollisionFilters() {
 // ---- Binding and destruction -----------------------------------------------------------------------------
 
 namespace {
-const char* ObjectName(const CInstance* instance) {
+const char* WorldObjectName(const CInstance* instance) {
   const char* name = Object_GetName(instance->object_index);
   return name != nullptr ? name : "<undefined>";
 }
@@ -275,13 +275,13 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   if (!fixture->FinishShape(instance)) return -1;
   char text[1024];
   if (fixture->shape == nullptr) {
-    std::snprintf(text, sizeof text, "No fixture shape data present for %s\n", ObjectName(instance));
+    std::snprintf(text, sizeof text, "No fixture shape data present for %s\n", WorldObjectName(instance));
     Code_Error_Show(text, true);
     return -1;
   }
   if (!(fixture->def.density >= 0.0f) || !std::isfinite(fixture->def.friction) ||
       !std::isfinite(fixture->def.restitution)) {
-    std::snprintf(text, sizeof text, "Invalid fixture properties for %s", ObjectName(instance));
+    std::snprintf(text, sizeof text, "Invalid fixture properties for %s", WorldObjectName(instance));
     Code_Error_Report(text, false);
     return -1;
   }
@@ -295,7 +295,8 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   CPhysicsObject* object = instance->physics_object;
   if (!Physics_MassUsable(object != nullptr ? object->body : nullptr, fixture->shape.get(), fixture->def.density,
                           nullptr, 0.0f)) {
-    std::snprintf(text, sizeof text, "The fixture's shape gives no usable mass for %s", ObjectName(instance));
+    std::snprintf(text, sizeof text, "The fixture's shape gives no usable mass for %s",
+                  WorldObjectName(instance));
     Code_Error_Report(text, false);
     return -1;
   }
@@ -331,7 +332,8 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   if (!body.position.IsValid() || !b2IsValid(body.angle) || !(body.linearDamping >= 0.0f) ||
       !(body.angularDamping >= 0.0f) || !std::isfinite(body.linearDamping) ||
       !std::isfinite(body.angularDamping)) {
-    std::snprintf(text, sizeof text, "Invalid body position, angle or damping for %s", ObjectName(instance));
+    std::snprintf(text, sizeof text, "Invalid body position, angle or damping for %s",
+                  WorldObjectName(instance));
     Code_Error_Report(text, false);
     return -1;
   }

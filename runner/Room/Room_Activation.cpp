@@ -26,7 +26,7 @@ void ForEachRoomInstance(F&& f) {
 
 bool IsDeactivatedOnly(const CInstance* q) { return q->marked_for_removal == 0 && q->deactivated != 0; }
 
-bool Matches(const CInstance* q, int32_t objectIndex) {
+bool ActivationMatches(const CInstance* q, int32_t objectIndex) {
   return q->object_index == objectIndex || (q->object != nullptr && q->object->IsChildOf(objectIndex));
 }
 
@@ -130,7 +130,7 @@ void Room_DeactivateObject(CInstance* self, CInstance* other, int32_t designator
   }
   if (designator < 0 || !Object_Exists(designator)) return;
   ForEachRoomInstance([&](CInstance* q) {
-    if (q->IsLiveActive() && Matches(q, designator)) Instance_Deactivate(q);
+    if (q->IsLiveActive() && ActivationMatches(q, designator)) Instance_Deactivate(q);
   });
 }
 
@@ -171,7 +171,7 @@ void Room_ActivateObject(CInstance* self, CInstance* other, int32_t designator) 
   }
   if (designator < 0) return;
   ForEachRoomInstance([&](CInstance* q) {
-    if (IsDeactivatedOnly(q) && Matches(q, designator)) Instance_Activate(q);
+    if (IsDeactivatedOnly(q) && ActivationMatches(q, designator)) Instance_Activate(q);
   });
 }
 

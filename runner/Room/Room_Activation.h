@@ -7,12 +7,9 @@
 
 #include <cstdint>
 
-class CInstance;
+#include "runner/Code/Code_Bytecode.h"  // the DESIGNATOR_* values
 
-inline constexpr int32_t DESIGNATOR_SELF = -1;
-inline constexpr int32_t DESIGNATOR_OTHER = -2;
-inline constexpr int32_t DESIGNATOR_ALL = -3;
-inline constexpr int32_t DESIGNATOR_NOONE = -4;
+class CInstance;
 
 // Whether the designator names a live instance; an object counts its instances activated in this step.
 bool Instance_Exists(const CInstance* self, const CInstance* other, int32_t designator);

@@ -23,7 +23,7 @@ void Deliver(int32_t subtype) {
   s.asyncLoad = -1;
 }
 
-void Unlink(HTTP_REQ_CONTEXT* request, HTTP_REQ_CONTEXT* previous) {
+void AsyncUnlink(HTTP_REQ_CONTEXT* request, HTTP_REQ_CONTEXT* previous) {
   if (previous != nullptr) {
     previous->next = request->next;
   } else {
@@ -56,7 +56,7 @@ HTTP_REQ_CONTEXT::~HTTP_REQ_CONTEXT() {
   HTTP_REQ_CONTEXT* previous = nullptr;
   for (HTTP_REQ_CONTEXT* r = Run_State().async.head; r != nullptr; previous = r, r = r->next) {
     if (r == this) {
-      Unlink(this, previous);
+      AsyncUnlink(this, previous);
       break;
     }
   }
@@ -98,7 +98,7 @@ void Async_ProcessAll() {
       previous = request;
       request = request->next;
     } else if (request->state == ASYNC_STATE_DONE) {
-      Unlink(request, previous);
+      AsyncUnlink(request, previous);
       s.asyncLoad = -1;
       if (request->onEvent != nullptr) {
         Deliver(request->onEvent(request, request->userData, &s.asyncLoad));

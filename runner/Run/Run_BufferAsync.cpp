@@ -57,7 +57,7 @@ bool LoadEntry(const std::string& group, const SBufferAsyncEntry& e) {
   return loaded;
 }
 
-void Process(HTTP_REQ_CONTEXT* base) {
+void BufferAsyncProcess(HTTP_REQ_CONTEXT* base) {
   auto* request = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
   for (auto e = request->entries.rbegin(); e != request->entries.rend(); ++e) {
     bool done;
@@ -73,7 +73,7 @@ void Process(HTTP_REQ_CONTEXT* base) {
   request->state = ASYNC_STATE_DONE;
 }
 
-int32_t Result(HTTP_REQ_CONTEXT* base, void*, int32_t* asyncLoad) {
+int32_t AsyncResult(HTTP_REQ_CONTEXT* base, void*, int32_t* asyncLoad) {
   auto* request = static_cast<ASYNC_SAVE_LOAD_REQ_CONTEXT*>(base);
   IAsyncMaps* maps = Run_State().async.maps;
   const int32_t map = maps->Create();
@@ -91,8 +91,8 @@ int32_t Start(const char* group, bool save) {
   request->entries = std::move(save ? s.saves : s.loads);
   request->group = group;
   request->save = save;
-  request->onProcess = &Process;
-  request->onEvent = &Result;
+  request->onProcess = &BufferAsyncProcess;
+  request->onEvent = &AsyncResult;
   request->ready = 1;
   s.saves.clear();
   s.loads.clear();

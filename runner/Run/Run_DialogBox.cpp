@@ -30,7 +30,9 @@ void Frame(const SDialogRect& r, uint32_t edge, uint32_t fill, float thickness) 
   DebugOverlay_FillRect(r.x + thickness, r.y + thickness, r.w - 2 * thickness, r.h - 2 * thickness, fill);
 }
 
-float Width(const std::string& text) { return static_cast<float>(DebugOverlay_TextWidth(text.c_str(), -1)); }
+float DialogBoxWidth(const std::string& text) {
+  return static_cast<float>(DebugOverlay_TextWidth(text.c_str(), -1));
+}
 
 // The end of a text that fits in `room` pixels (a field shows what was typed last).
 std::string Tail(const std::string& text, float room) {
@@ -184,10 +186,11 @@ SDialogLayout CDialogBox::Layout(int32_t width, int32_t height) const {
     l.labels[1] = "Cancel";
   }
   float buttonWidth = kButtonMinWidth;
-  for (int32_t b = 0; b < l.buttonCount; ++b) buttonWidth = std::max(buttonWidth, Width(l.labels[b]) + 2 * kPad);
+  for (int32_t b = 0; b < l.buttonCount; ++b)
+    buttonWidth = std::max(buttonWidth, DialogBoxWidth(l.labels[b]) + 2 * kPad);
 
-  float inner = Width(m_caption);
-  for (const std::string& text : l.lines) inner = std::max(inner, Width(text));
+  float inner = DialogBoxWidth(m_caption);
+  for (const std::string& text : l.lines) inner = std::max(inner, DialogBoxWidth(text));
   inner = std::max(inner, l.buttonCount * buttonWidth + (l.buttonCount - 1) * kButtonGap);
   if (l.fieldCount > 0) inner = std::max(inner, kMinFieldWidth);
   const float available = std::max(1.0f, static_cast<float>(width) - 8.0f);
@@ -244,6 +247,7 @@ void CDialogBox::Draw(int32_t width, int32_t height) const {
   }
   for (int32_t b = 0; b < l.buttonCount; ++b) {
     const SDialogRect& r = l.buttons[b];
-    DebugOverlay_DrawText(r.x + (r.w - Width(l.labels[b])) / 2, r.y + 4, 1, 1, kTextBlack, l.labels[b], -1);
+    DebugOverlay_DrawText(r.x + (r.w - DialogBoxWidth(l.labels[b])) / 2, r.y + 4, 1, 1, kTextBlack,
+                          l.labels[b], -1);
   }
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-void ReplaceText(char** slot, const char* text) {
+void GameStateReplaceText(char** slot, const char* text) {
   MEM_FREE(*slot);
   *slot = text != nullptr ? Code_StringDup(text) : nullptr;
 }
@@ -27,9 +27,9 @@ void ResetApplicationSurface() { Run_State().game.applicationSurface = kApplicat
 
 void Run_ResetGlobals() {
   SRunGameState& g = Run_State().game;
-  ReplaceText(&g.captionScore, "Score: ");
-  ReplaceText(&g.captionLives, "Lives: ");
-  ReplaceText(&g.captionHealth, "Health: ");
+  GameStateReplaceText(&g.captionScore, "Score: ");
+  GameStateReplaceText(&g.captionLives, "Lives: ");
+  GameStateReplaceText(&g.captionHealth, "Health: ");
   g.runScore = 0;
   g.runLives = -1;
   g.runHealth = 100.0;
@@ -50,9 +50,9 @@ void Run_ResetGlobals() {
 
 void Run_FreeGlobals() {
   SRunGameState& g = Run_State().game;
-  ReplaceText(&g.captionScore, nullptr);
-  ReplaceText(&g.captionLives, nullptr);
-  ReplaceText(&g.captionHealth, nullptr);
+  GameStateReplaceText(&g.captionScore, nullptr);
+  GameStateReplaceText(&g.captionLives, nullptr);
+  GameStateReplaceText(&g.captionHealth, nullptr);
   Core_State().gameId = 0;
   ResetApplicationSurface();
 }

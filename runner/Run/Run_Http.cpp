@@ -63,7 +63,7 @@ bool StartWorker(HTTP_REQ_CONTEXT_FULL* r) {
   return true;
 }
 
-bool Start(const char* url, std::unique_ptr<SHttpTransfer> transfer, int32_t waitingState,
+bool HttpStart(const char* url, std::unique_ptr<SHttpTransfer> transfer, int32_t waitingState,
            HTTP_REQ_CONTEXT::EventFn onComplete, HTTP_REQ_CONTEXT::RequestFn onCleanup, void* userData) {
   auto* r = new HTTP_REQ_CONTEXT_FULL();
   r->urlText = url;
@@ -100,7 +100,7 @@ void StartWaiting() {
   }
 }
 
-void Finish(HTTP_REQ_CONTEXT_FULL* r) {
+void HttpFinish(HTTP_REQ_CONTEXT_FULL* r) {
   r->worker.join();
   r->running = false;
   SHttpTransfer& t = *r->transfer;
@@ -171,7 +171,7 @@ bool LoadSave_HttpGet(const char* url, HTTP_REQ_CONTEXT::EventFn onComplete, HTT
   if (!Http_UrlAllowed(url)) return false;
   auto t = std::make_unique<SHttpTransfer>();
   t->digest = std::move(digest);
-  return Start(url, std::move(t), kHttpWaiting, onComplete, onCleanup, userData);
+  return HttpStart(url, std::move(t), kHttpWaiting, onComplete, onCleanup, userData);
 }
 
 bool LoadSave_HttpPost(const char* url, std::string body, HTTP_REQ_CONTEXT::EventFn onComplete,
@@ -181,7 +181,7 @@ bool LoadSave_HttpPost(const char* url, std::string body, HTTP_REQ_CONTEXT::Even
   t->form = true;
   t->hasBody = true;
   t->body = std::move(body);  // the whole body, whatever its length
-  return Start(url, std::move(t), kHttpWaitingPost, onComplete, onCleanup, userData);
+  return HttpStart(url, std::move(t), kHttpWaitingPost, onComplete, onCleanup, userData);
 }
 
 bool LoadSave_HttpRequest(const char* url, const char* method, std::vector<std::string> headers, std::string body,
@@ -194,7 +194,7 @@ bool LoadSave_HttpRequest(const char* url, const char* method, std::vector<std::
   t->headers = std::move(headers);
   t->body = std::move(body);
   t->hasBody = hasBody;
-  return Start(url, std::move(t), kHttpWaiting, onComplete, onCleanup, userData);
+  return HttpStart(url, std::move(t), kHttpWaiting, onComplete, onCleanup, userData);
 }
 
 void LoadSave_HttpPoll() {
@@ -206,7 +206,7 @@ void LoadSave_HttpPoll() {
       continue;
     }
     workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(i));
-    Finish(r);
+    HttpFinish(r);
   }
   StartWaiting();
 }

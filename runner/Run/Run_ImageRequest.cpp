@@ -27,13 +27,13 @@ struct SImageTarget {
 };
 
 // On the worker: the picture is decoded there, so no step waits for a large one.
-void Decode(SImageTarget* target, SHttpTransfer& transfer) {
+void ImageRequestDecode(SImageTarget* target, SHttpTransfer& transfer) {
   if (transfer.httpStatus == 200 && !transfer.data.empty()) {
     target->image = Image_DecodeBitmap(transfer.data.data(), transfer.data.size());
   }
 }
 
-int32_t Complete(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
+int32_t ImageRequestComplete(HTTP_REQ_CONTEXT* request, void* userData, int32_t* asyncLoad) {
   auto* r = static_cast<HTTP_REQ_CONTEXT_FULL*>(request);
   auto* target = static_cast<SImageTarget*>(userData);
   const HttpBody& data = r->transfer->data;
@@ -65,9 +65,9 @@ void Cleanup(HTTP_REQ_CONTEXT* request) {
   request->userData = nullptr;
 }
 
-bool Start(SImageTarget* target) {
-  const auto decode = [target](SHttpTransfer& transfer) { Decode(target, transfer); };
-  if (LoadSave_HttpGet(target->url.c_str(), Complete, Cleanup, target, decode)) return true;
+bool ImageRequestStart(SImageTarget* target) {
+  const auto decode = [target](SHttpTransfer& transfer) { ImageRequestDecode(target, transfer); };
+  if (LoadSave_HttpGet(target->url.c_str(), ImageRequestComplete, Cleanup, target, decode)) return true;
   delete target;
   return false;
 }
@@ -86,7 +86,7 @@ int32_t Run_ImageRequestAddSprite(const char* name, const SSpriteLoadOptions& o)
   }
   auto* target = new SImageTarget{true, Sprite_AddEmpty(), name, o, {}, {}};
   const int32_t index = target->index;
-  if (Start(target)) return index;
+  if (ImageRequestStart(target)) return index;
   Sprite_Delete(index);  // a refused address leaves no empty slot behind
   return -1;
 }
@@ -95,7 +95,7 @@ int32_t Run_ImageRequestAddBackground(const char* name, const SBackgroundLoadOpt
   if (!Run_ImageRequestIsUrl(name)) return Background_AddFromFile(name, o.removeBackground, o.smooth, o.preload);
   auto* target = new SImageTarget{false, Background_AddEmpty(), name, {}, o, {}};
   const int32_t index = target->index;
-  if (Start(target)) return index;
+  if (ImageRequestStart(target)) return index;
   Background_Delete(index);
   return -1;
 }
@@ -105,12 +105,12 @@ bool Run_ImageRequestReplaceSprite(int32_t index, const char* name, const SSprit
     return Sprite_ReplaceFromFile(index, name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload,
                                   o.xOrigin, o.yOrigin);
   }
-  if (Sprite_Get(index) != nullptr) Start(new SImageTarget{true, index, name, o, {}, {}});
+  if (Sprite_Get(index) != nullptr) ImageRequestStart(new SImageTarget{true, index, name, o, {}, {}});
   return false;
 }
 
 bool Run_ImageRequestReplaceBackground(int32_t index, const char* name, const SBackgroundLoadOptions& o) {
   if (!Run_ImageRequestIsUrl(name)) return Background_ReplaceFromFile(index, name, o.removeBackground, o.smooth, o.preload);
-  if (Background_Get(index) != nullptr) Start(new SImageTarget{false, index, name, {}, o, {}});
+  if (Background_Get(index) != nullptr) ImageRequestStart(new SImageTarget{false, index, name, {}, o, {}});
   return false;
 }

@@ -39,7 +39,7 @@ void Call(void (*hook)(A...), A... args) {
   if (hook != nullptr) hook(args...);
 }
 
-int32_t RoomSpeed() {
+int32_t LoopRoomSpeed() {
   CRoom* room = Room_Current();
   if (room == nullptr) return 60;
   if (room->speed <= 0) room->speed = 1;
@@ -112,7 +112,7 @@ int32_t Run_Frame() {
   SRunTiming& t = Core_State().runTiming;
   const int64_t now = Timing_GetTime();
   if (now < t.lastFrame) t.lastFrame = now;
-  const int32_t speed = RoomSpeed();
+  const int32_t speed = LoopRoomSpeed();
   const int64_t elapsed = now - t.lastFrame - (g_ProfilerOn ? Profiler_OwnTime() : 0);
   double waitReal = 1000000.0 / speed - static_cast<double>(elapsed);
   if (waitReal < 0) waitReal = 0;
@@ -177,7 +177,7 @@ int32_t Run_Frame() {
   // Polled also while paused: the debugger is what resumes the game.
   Debug_Update();
   Profiler_EndFrame();
-  return RoomSpeed();
+  return LoopRoomSpeed();
 }
 
 static bool Run_StepUpdate();

@@ -32,13 +32,13 @@ constexpr size_t kMaxSaveFileBytes = 256u * 1024 * 1024;
 // ---- Fields ----------------------------------------------------------------------------------------------
 
 void SavePutS32(IBuffer* b, int32_t v) { b->WriteRaw(&v, 1, 4); }
-void PutU32(IBuffer* b, uint32_t v) { b->WriteRaw(&v, 1, 4); }
+void SaveLoadPutU32(IBuffer* b, uint32_t v) { b->WriteRaw(&v, 1, 4); }
 void PutF32(IBuffer* b, float v) { b->WriteRaw(&v, 1, 4); }
 
 // Reads that fail once the bytes run out, and stay failed.
-class Reader {
+class SaveReader {
  public:
-  explicit Reader(IBuffer* buffer) : m_b(buffer) {}
+  explicit SaveReader(IBuffer* buffer) : m_b(buffer) {}
   int32_t S32() { return Get<int32_t>(); }
   uint32_t U32() { return Get<uint32_t>(); }
   float F32() { return Get<float>(); }
@@ -109,7 +109,7 @@ void WriteBackground(IBuffer* b, const SRoomBackground& g) {
   PutF32(b, g.alpha);
 }
 
-void ReadBackground(Reader& in, SRoomBackground* g) {
+void ReadBackground(SaveReader& in, SRoomBackground* g) {
   g->visible = in.Flag();
   g->foreground = in.Flag();
   g->index = in.S32();
@@ -131,7 +131,7 @@ void WriteView(IBuffer* b, const SRoomView& v) {
   for (int32_t i : {v.hborder, v.vborder, v.hspeed, v.vspeed, v.follow, v.surface}) SavePutS32(b, i);
 }
 
-void ReadView(Reader& in, SRoomView* v) {
+void ReadView(SaveReader& in, SRoomView* v) {
   v->visible = in.Flag();
   for (float* f : {&v->viewX, &v->viewY, &v->viewW, &v->viewH}) *f = static_cast<float>(in.S32());
   for (int32_t* i : {&v->portX, &v->portY, &v->portW, &v->portH}) *i = in.S32();
@@ -154,7 +154,7 @@ void WriteTile(IBuffer* b, const STile& t) {
   SavePutS32(b, t.visible);
 }
 
-void ReadTile(Reader& in, STile* t) {
+void ReadTile(SaveReader& in, STile* t) {
   t->x = in.F32();
   t->y = in.F32();
   for (int32_t* i : {&t->background, &t->left, &t->top, &t->width, &t->height}) *i = in.S32();
@@ -167,7 +167,7 @@ void ReadTile(Reader& in, STile* t) {
   t->visible = in.Flag();
 }
 
-void WriteInstances(IBuffer* b, const CInstanceList& list) {
+void SaveLoadWriteInstances(IBuffer* b, const CInstanceList& list) {
   SavePutS32(b, list.count);
   for (CInstance* instance = list.head; instance != nullptr; instance = instance->next) {
     instance->WriteToBuffer(b);
@@ -176,7 +176,7 @@ void WriteInstances(IBuffer* b, const CInstanceList& list) {
 
 // The instances join the room's list only: they reach their objects and the id table when the room
 // becomes the current one.
-bool ReadInstances(Reader& in, IBuffer* b, CRoom* room, bool activeList) {
+bool ReadInstances(SaveReader& in, IBuffer* b, CRoom* room, bool activeList) {
   const int32_t count = in.Count(kInstanceRecordMinBytes);
   if (!in.Ok()) return false;
   for (int32_t i = 0; i < count; ++i) {
@@ -203,7 +203,7 @@ const char* KeepText(const char* text) { return Run_State().saveLoad.keptTexts.i
 // Where game_load finds a file: the save area's when a file is there, else the bundle's. The player's
 // own save comes first, so a file shipped with the game never hides it. False when neither resolver
 // takes the name.
-bool ResolveLoad(const char* name, std::string* path) {
+bool SaveLoadResolveLoad(const char* name, std::string* path) {
   if (File_ResolveSave(name, path) && File_ExistsAt(path->c_str())) return true;
   return File_ResolveBundle(name, path);
 }
@@ -222,7 +222,7 @@ struct SStagedRooms {
 
 // The run-globals block, checked field by field; the block itself is applied later by Run_LoadGlobals.
 // Gives 0 when good, 1 for another format, 2 for another game, 3 when cut short.
-int32_t CheckGlobals(Reader& in, int32_t* roomIndex) {
+int32_t CheckGlobals(SaveReader& in, int32_t* roomIndex) {
   if (in.S32() != kSavedGameFormat || !in.Ok()) return 1;
   const int32_t gameId = in.S32();
   *roomIndex = in.S32();
@@ -239,7 +239,7 @@ int32_t CheckGlobals(Reader& in, int32_t* roomIndex) {
   return gameId != Core_State().gameId ? 2 : 0;
 }
 
-bool CheckVariables(Reader& in, IBuffer* b) {
+bool CheckVariables(SaveReader& in, IBuffer* b) {
   CVariableList scratch;
   if (!scratch.Load(b)) return false;
   const int32_t declared = in.Count(4);
@@ -247,7 +247,7 @@ bool CheckVariables(Reader& in, IBuffer* b) {
   return in.Ok();
 }
 
-bool ReadRooms(Reader& in, IBuffer* b, int32_t currentIndex, SStagedRooms* staged) {
+bool ReadRooms(SaveReader& in, IBuffer* b, int32_t currentIndex, SStagedRooms* staged) {
   const int32_t count = in.Count(kRoomSlotMinBytes);
   staged->instanceCounter = in.S32();
   staged->tileCounter = in.S32();
@@ -281,7 +281,7 @@ bool ReadRooms(Reader& in, IBuffer* b, int32_t currentIndex, SStagedRooms* stage
 // was good, so a damaged file never leaves a half-loaded game.
 bool ApplyLoad(IBuffer* b) {
   const int32_t start = b->Position();
-  Reader in(b);
+  SaveReader in(b);
   int32_t roomIndex = -1;
   switch (CheckGlobals(in, &roomIndex)) {
     case 0:
@@ -355,7 +355,7 @@ void Run_SaveRoomRecord(const CRoom* room, IBuffer* b) {
   SavePutS32(b, room->height);
   SavePutS32(b, room->speed);
   SavePutS32(b, room->persistent);
-  PutU32(b, room->colour);
+  SaveLoadPutU32(b, room->colour);
   SavePutS32(b, room->showColour);
   b->WriteString(room->creationCodeText);
   for (const SRoomBackground* background : room->backgrounds) WriteBackground(b, *background);
@@ -363,12 +363,12 @@ void Run_SaveRoomRecord(const CRoom* room, IBuffer* b) {
   for (const SRoomView* view : room->views) WriteView(b, *view);
   SavePutS32(b, static_cast<int32_t>(room->tiles.size()));
   for (const STile& tile : room->tiles) WriteTile(b, tile);
-  WriteInstances(b, room->active);
-  WriteInstances(b, room->deactivated);
+  SaveLoadWriteInstances(b, room->active);
+  SaveLoadWriteInstances(b, room->deactivated);
 }
 
 bool Run_LoadRoomRecord(CRoom* room, IBuffer* b) {
-  Reader in(b);
+  SaveReader in(b);
   char* caption = in.Text();
   room->width = in.S32();
   room->height = in.S32();
@@ -466,7 +466,7 @@ bool Game_Load(const char* fileName) {
     return false;
   }
   std::string path;
-  const bool resolved = ResolveLoad(fileName, &path);
+  const bool resolved = SaveLoadResolveLoad(fileName, &path);
   if (!resolved) path = fileName;
   if (!resolved || !File_ExistsAt(path.c_str())) {
     DebugConsole.Output("WARNING: Game load failed, %s not found\n", path.c_str());

@@ -13,14 +13,16 @@
 
 namespace {
 
-char* Duplicate(const char* text, size_t length) {
+char* ScoreDuplicate(const char* text, size_t length) {
   char* copy = static_cast<char*>(MemoryManager_Alloc(length + 1, "Run_Score", __LINE__, false));
   std::memcpy(copy, text, length);
   copy[length] = '\0';
   return copy;
 }
 
-char* Duplicate(const char* text) { return text != nullptr ? Duplicate(text, std::strlen(text)) : nullptr; }
+char* ScoreDuplicate(const char* text) {
+  return text != nullptr ? ScoreDuplicate(text, std::strlen(text)) : nullptr;
+}
 
 void SetRow(SScoreRow& row, char* name, int32_t value) {
   MEM_FREE(row.name);
@@ -28,11 +30,11 @@ void SetRow(SScoreRow& row, char* name, int32_t value) {
   row.value = value;
 }
 
-void PutU32(std::string& out, uint32_t v) {
+void ScorePutU32(std::string& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-uint32_t GetU32(const uint8_t* p) {
+uint32_t ScoreGetU32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
          static_cast<uint32_t>(p[3]) << 24;
 }
@@ -41,7 +43,7 @@ uint32_t GetU32(const uint8_t* p) {
 
 void Score_Init() {
   SRunScoreState& s = Run_State().score;
-  for (SScoreRow& row : s.rows) SetRow(row, Duplicate(s.emptyName.c_str()), 0);
+  for (SScoreRow& row : s.rows) SetRow(row, ScoreDuplicate(s.emptyName.c_str()), 0);
 }
 
 void Score_Clear() { Score_Init(); }
@@ -50,7 +52,7 @@ void Score_SetEmptyName(const char* name) { Run_State().score.emptyName = name !
 
 void Score_SetEntry(int32_t n, const char* name, int32_t value) {
   if (n < 1 || n > kScoreRows) return;
-  SetRow(Run_State().score.rows[n - 1], Duplicate(name != nullptr ? name : ""), value);
+  SetRow(Run_State().score.rows[n - 1], ScoreDuplicate(name != nullptr ? name : ""), value);
 }
 
 int32_t Score_GetValue(int32_t n) {
@@ -68,7 +70,7 @@ void Score_Add(const char* name, int32_t value) {
   if (at == kScoreRows) return;
   MEM_FREE(score.rows[kScoreRows - 1].name);
   for (int32_t i = kScoreRows - 1; i > at; --i) score.rows[i] = score.rows[i - 1];
-  score.rows[at].name = Duplicate(name);
+  score.rows[at].name = ScoreDuplicate(name);
   score.rows[at].value = value;
   score.changed = true;
 }
@@ -83,16 +85,16 @@ bool Splash_ShowText(const char*, int32_t) { return true; }
 
 std::string Score_Serialise() {
   std::string out;
-  PutU32(out, kScoreFileMagic);
-  PutU32(out, 0);
+  ScorePutU32(out, kScoreFileMagic);
+  ScorePutU32(out, 0);
   for (const SScoreRow& row : Run_State().score.rows) {
     const size_t length = row.name != nullptr ? std::strlen(row.name) : 0;
-    PutU32(out, static_cast<uint32_t>(length));
+    ScorePutU32(out, static_cast<uint32_t>(length));
     if (length > 0) {
       out.append(row.name, length);
       while (out.size() % 4 != 0) out.push_back(static_cast<char>(0xF0));
     }
-    PutU32(out, static_cast<uint32_t>(row.value));
+    ScorePutU32(out, static_cast<uint32_t>(row.value));
   }
   const uint32_t size = static_cast<uint32_t>(out.size());
   for (int i = 0; i < 4; ++i) out[4 + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
@@ -100,20 +102,20 @@ std::string Score_Serialise() {
 }
 
 bool Score_Parse(const uint8_t* data, size_t size) {
-  if (data == nullptr || size < 8 || GetU32(data) != kScoreFileMagic) return false;
-  const size_t declared = GetU32(data + 4);
+  if (data == nullptr || size < 8 || ScoreGetU32(data) != kScoreFileMagic) return false;
+  const size_t declared = ScoreGetU32(data + 4);
   if (declared > size) return false;
   // The rows lie within the declared size; nothing past it is read.
   size_t at = 8;
   for (SScoreRow& row : Run_State().score.rows) {
     if (declared - at < 4) break;
-    const uint32_t length = GetU32(data + at);
+    const uint32_t length = ScoreGetU32(data + at);
     if (length > kScoreMaxNameLength) break;
     size_t next = at + 4 + length;
     if (length > 0) next = (next + 3) & ~static_cast<size_t>(3);
     if (next > declared || declared - next < 4) break;
-    char* name = length > 0 ? Duplicate(reinterpret_cast<const char*>(data + at + 4), length) : nullptr;
-    SetRow(row, name, static_cast<int32_t>(GetU32(data + next)));
+    char* name = length > 0 ? ScoreDuplicate(reinterpret_cast<const char*>(data + at + 4), length) : nullptr;
+    SetRow(row, name, static_cast<int32_t>(ScoreGetU32(data + next)));
     at = next + 4;
   }
   return true;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kImagesDegToRad = 0.017453292f;
 
 }  // namespace
 
@@ -59,7 +59,7 @@ bool Scene_DrawImageExt(const SceneImage& image, float x, float y, float xscale,
                         uint32_t colour, float alpha) {
   if (image.entry == nullptr) return true;
   return TexturePage_DrawExt(image.entry, image.xOrigin, image.yOrigin, x, y, xscale, yscale,
-                             degrees * kDegToRad, colour, alpha);
+                             degrees * kImagesDegToRad, colour, alpha);
 }
 
 bool Scene_DrawImagePos(const SceneImage& image, float x1, float y1, float x2, float y2, float x3, float y3,
@@ -86,7 +86,7 @@ bool Scene_DrawImageGeneral(const SceneImage& image, float left, float top, floa
                             uint32_t colourTR, uint32_t colourBR, uint32_t colourBL, float alpha) {
   if (image.entry == nullptr) return true;
   return TexturePage_DrawGeneral(image.entry, left, top, width, height, x, y, xscale, yscale,
-                                 degrees * kDegToRad, colourTL, colourTR, colourBR, colourBL, alpha);
+                                 degrees * kImagesDegToRad, colourTL, colourTR, colourBR, colourBL, alpha);
 }
 
 bool Scene_DrawImageTiled(const SceneImage& image, float x, float y, float xscale, float yscale,

@@ -13,7 +13,7 @@
 
 namespace {
 
-void FreeTable() {
+void MainFreeTable() {
   SScriptState& s = Script_State();
   for (int32_t i = 0; i < s.count; ++i) {
     delete s.scripts[i];
@@ -82,7 +82,7 @@ char* CScript::GetText() const { return Code_StringDup(m_text != nullptr ? m_tex
 
 bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   SScriptState& s = Script_State();
-  FreeTable();
+  MainFreeTable();
   uint32_t count = 0;
   if (dataLength < 4 || !file.ListCount(dataOffset, &count) || (dataLength - 4) / 4 < count) {
     DebugConsole.Output("SCPT: the script list does not fit in the chunk\n");
@@ -99,7 +99,7 @@ bool Script_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataL
     s.scripts[i] = script;
     if (!script->Load(file, record)) {
       DebugConsole.Output("SCPT: script %u lies outside the file\n", i);
-      FreeTable();
+      MainFreeTable();
       return false;
     }
     s.names[i] = Code_StringDup(script->GetName());
@@ -192,6 +192,6 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
   return true;
 }
 
-void Script_Clear() { FreeTable(); }
+void Script_Clear() { MainFreeTable(); }
 
-void Script_FreeAll() { FreeTable(); }
+void Script_FreeAll() { MainFreeTable(); }

@@ -50,7 +50,7 @@ void AddUniforms(NativeShader* native, const std::vector<gfx::ShaderConstant>& c
 }
 
 // The entry an upload goes to, or null when there is nothing to upload to.
-const ShaderUniform* Target(int32_t position) {
+const ShaderUniform* MainTarget(int32_t position) {
   SShaderState& state = Shader_State();
   if (state.active == nullptr || state.active->native == nullptr || position < 0 ||
       position >= static_cast<int32_t>(state.active->native->uniforms.size())) {
@@ -355,7 +355,7 @@ void Shader_Apply() {
 }
 
 bool Shader_SetUniformF(int32_t position, int32_t n, const double values[4]) {
-  const ShaderUniform* u = Target(position);
+  const ShaderUniform* u = MainTarget(position);
   if (u == nullptr) return false;
   float reg[4] = {0, 0, 0, 0};
   for (int32_t i = 0; i < std::clamp(n, 0, 4); ++i) reg[i] = static_cast<float>(values[i]);
@@ -364,7 +364,7 @@ bool Shader_SetUniformF(int32_t position, int32_t n, const double values[4]) {
 }
 
 bool Shader_SetUniformI(int32_t position, int32_t n, const double values[4]) {
-  const ShaderUniform* u = Target(position);
+  const ShaderUniform* u = MainTarget(position);
   if (u == nullptr) return false;
   int32_t reg[4] = {0, 0, 0, 0};
   for (int32_t i = 0; i < std::clamp(n, 0, 4); ++i) reg[i] = static_cast<int32_t>(values[i]);
@@ -373,7 +373,7 @@ bool Shader_SetUniformI(int32_t position, int32_t n, const double values[4]) {
 }
 
 bool Shader_SetUniformB(int32_t position, int32_t n, const double values[4]) {
-  const ShaderUniform* u = Target(position);
+  const ShaderUniform* u = MainTarget(position);
   if (u == nullptr) return false;
   int32_t reg[4] = {0, 0, 0, 0};
   for (int32_t i = 0; i < std::clamp(n, 0, 4); ++i) reg[i] = static_cast<int32_t>(values[i]);
@@ -389,7 +389,7 @@ bool Shader_SetUniformB(int32_t position, int32_t n, const double values[4]) {
 }
 
 bool Shader_SetUniformFArray(int32_t position, int32_t n, const double* values) {
-  const ShaderUniform* u = Target(position);
+  const ShaderUniform* u = MainTarget(position);
   if (u == nullptr) return false;
   if (n <= 0 || values == nullptr) return true;
   uint32_t registers = 0;
@@ -400,7 +400,7 @@ bool Shader_SetUniformFArray(int32_t position, int32_t n, const double* values) 
 }
 
 bool Shader_SetUniformIArray(int32_t position, int32_t n, const double* values) {
-  const ShaderUniform* u = Target(position);
+  const ShaderUniform* u = MainTarget(position);
   if (u == nullptr) return false;
   if (n <= 0 || values == nullptr) return true;
   uint32_t registers = 0;
@@ -411,7 +411,7 @@ bool Shader_SetUniformIArray(int32_t position, int32_t n, const double* values) 
 }
 
 bool Shader_SetUniformMatrices(int32_t position, int32_t n, const float* values) {
-  const ShaderUniform* u = Target(position);
+  const ShaderUniform* u = MainTarget(position);
   if (u == nullptr) return false;
   if (n <= 0 || values == nullptr) return true;
   // Never past the entry's own registers, so later constants are not overwritten.

@@ -53,7 +53,7 @@ std::string DigestOf(const void* bytes, size_t size, bool sha1) {
   return out;
 }
 
-bool StartsWithNoCase(const char* text, const char* prefix) {
+bool ShellStartsWithNoCase(const char* text, const char* prefix) {
   for (; *prefix != '\0'; ++text, ++prefix) {
     if (std::tolower(static_cast<unsigned char>(*text)) != *prefix) return false;
   }
@@ -171,12 +171,13 @@ bool Shell_OpenUrl(const char* text) {
       return true;
     }
   }
-  if (StartsWithNoCase(text, "file:/")) {
+  if (ShellStartsWithNoCase(text, "file:/")) {
     Code_Error_Show("file URI protocol not support.", false);
     return false;
   }
-  const bool allowed = text[0] != '-' && (StartsWithNoCase(text, "http://") || StartsWithNoCase(text, "https://") ||
-                                          StartsWithNoCase(text, "mailto:"));
+  const bool allowed =
+      text[0] != '-' && (ShellStartsWithNoCase(text, "http://") || ShellStartsWithNoCase(text, "https://") ||
+                         ShellStartsWithNoCase(text, "mailto:"));
   if (!allowed) {
     DebugConsole.Output("url_open: refused \"%s\": only http, https and mailto addresses are opened\n", text);
     return false;

@@ -19,7 +19,7 @@ namespace {
 // One whitespace-separated word; false at the end of the line.
 bool Word(std::istringstream& line, std::string* out) { return static_cast<bool>(line >> *out); }
 
-bool Int(std::istringstream& line, int32_t* out) {
+bool DataInt(std::istringstream& line, int32_t* out) {
   std::string w;
   if (!Word(line, &w) || w.empty() || w.size() > 9) return false;
   int32_t v = 0;
@@ -55,8 +55,8 @@ bool Skeleton_ParseAtlas(const char* text, size_t length, const SkelPageLoader& 
     if (!Word(line, &keyword) || keyword[0] == '#') continue;
     if (keyword == "page") {
       SSkelPage page;
-      if (!Word(line, &page.name) || !Int(line, &page.width) || !Int(line, &page.height) || page.width <= 0 ||
-          page.height <= 0)
+      if (!Word(line, &page.name) || !DataInt(line, &page.width) || !DataInt(line, &page.height) ||
+          page.width <= 0 || page.height <= 0)
         return fail("page wants a name and a positive width and height");
       if (atlas.pages.size() == kSkelMaxPages) return fail("too many pages");
       atlas.pages.push_back(page);
@@ -64,8 +64,8 @@ bool Skeleton_ParseAtlas(const char* text, size_t length, const SkelPageLoader& 
       if (atlas.pages.empty()) return fail("region before any page");
       SSkelRegion r;
       r.page = static_cast<int32_t>(atlas.pages.size()) - 1;
-      if (!Word(line, &r.name) || !Int(line, &r.x) || !Int(line, &r.y) || !Int(line, &r.width) ||
-          !Int(line, &r.height) || r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0)
+      if (!Word(line, &r.name) || !DataInt(line, &r.x) || !DataInt(line, &r.y) || !DataInt(line, &r.width) ||
+          !DataInt(line, &r.height) || r.x < 0 || r.y < 0 || r.width < 0 || r.height < 0)
         return fail("region wants a name, x, y, width and height");
       std::string flag;
       if (Word(line, &flag)) {

@@ -25,20 +25,20 @@ enum FieldId : uint8_t {
   kType, kPath, kWidth, kHeight, kVertices, kUvs, kTriangles,     // attachments
   kTimelines, kDuration,                                         // animations
   kSlot, kKeys,                                                  // timelines
-  kBones, kSlots, kSkins, kAnimations,                           // the root
-  kKeyCount,
-  kUnknown = kKeyCount,
+  kBones, kSlotsKey, kSkins, kAnimations,                           // the root
+  kKeyTotal,
+  kUnknownKey = kKeyTotal,
 };
 
 FieldId KeyOf(const char* s, size_t n) {
-  static const char* const kNames[kKeyCount] = {
+  static const char* const kNames[kKeyTotal] = {
       "name", "parent", "length", "x", "y", "rotation", "scaleX", "scaleY", "bone", "attachment", "color",
       "attachments", "type", "path", "width", "height", "vertices", "uvs", "triangles", "timelines", "duration",
       "slot", "keys", "bones", "slots", "skins", "animations"};
-  for (int k = 0; k < kKeyCount; ++k) {
+  for (int k = 0; k < kKeyTotal; ++k) {
     if (std::strlen(kNames[k]) == n && std::memcmp(kNames[k], s, n) == 0) return static_cast<FieldId>(k);
   }
-  return kUnknown;
+  return kUnknownKey;
 }
 
 // One member's value as it came: null counts as absent, as it always has.
@@ -51,11 +51,11 @@ struct SField {
   const char* fault = nullptr;  // for kNumbers: why the array is not all usable numbers
 };
 
-bool Usable(double d) { return std::isfinite(d) && std::fabs(d) <= 3.0e38; }
+bool DataReadUsable(double d) { return std::isfinite(d) && std::fabs(d) <= 3.0e38; }
 
 // The members of one open record.
 struct SRecord {
-  SField fields[kKeyCount];
+  SField fields[kKeyTotal];
   void Reset() {
     for (SField& f : fields) {
       f.kind = SField::kAbsent;
@@ -132,7 +132,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
   };
   struct Frame {
     FrameKind kind;
-    FieldId key = kUnknown;
+    FieldId key = kUnknownKey;
     std::string name;  // skins' slot and attachment names
   };
 
@@ -168,7 +168,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
         if (field.fault != nullptr) return true;
         if (kind != SField::kNumber) {
           field.fault = "holds a value that is not a number";
-        } else if (!Usable(d)) {
+        } else if (!DataReadUsable(d)) {
           field.fault = "is out of range";
         } else {
           field.numbers.push_back(static_cast<float>(d));
@@ -195,7 +195,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
       case kSkinSlot: return Fail("an attachment is not an object");
       default: break;
     }
-    if (f.key == kUnknown) return true;
+    if (f.key == kUnknownKey) return true;
     SField& field = RecordOf(f.kind)->fields[f.key];
     field.kind = static_cast<decltype(field.kind)>(kind);
     field.number = d;
@@ -207,7 +207,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
     if (frames_.empty()) {
       if (!object) return Fail("the skeleton text is not an object");
       root_.Reset();
-      frames_.push_back(Frame{kRoot, kUnknown, {}});
+      frames_.push_back(Frame{kRoot, kUnknownKey, {}});
       return true;
     }
     Frame& f = frames_.back();
@@ -272,13 +272,13 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
         if (next == kNumberList) numbers_ = &RecordOf(f.kind)->fields[f.key];
         break;
     }
-    frames_.push_back(Frame{next, kUnknown, {}});
+    frames_.push_back(Frame{next, kUnknownKey, {}});
     return true;
   }
 
   // What an object or array opens as the value of a record's member.
   FrameKind Member(const Frame& f, bool object) {
-    if (f.key == kUnknown) return kSkipped;
+    if (f.key == kUnknownKey) return kSkipped;
     SField& field = RecordOf(f.kind)->fields[f.key];
     field.kind = SField::kOther;
     if (object) {
@@ -292,7 +292,8 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
       case kRoot:
         // A member named again replaces the first, as it always has.
         if (f.key == kBones) return data_.bones.clear(), boneIndex_.clear(), Listed(field, kBoneList);
-        if (f.key == kSlots) return data_.slots.clear(), slotIndex_.clear(), slotBones_.clear(), Listed(field, kSlotList);
+        if (f.key == kSlotsKey)
+          return data_.slots.clear(), slotIndex_.clear(), slotBones_.clear(), Listed(field, kSlotList);
         if (f.key == kSkins) return data_.skins.clear(), skinIndex_.clear(), pending_.clear(), Listed(field, kSkinList);
         if (f.key == kAnimations)
           return data_.animations.clear(), animationIndex_.clear(), timelines_.clear(), Listed(field, kAnimationList);
@@ -339,7 +340,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
     const SField& f = r.fields[k];
     if (f.kind == SField::kAbsent) return required ? Fail("missing number " + Quoted(key)) : true;
     if (f.kind != SField::kNumber) return Fail(Quoted(key) + " is not a number");
-    if (!Usable(f.number)) return Fail(Quoted(key) + " is out of range");
+    if (!DataReadUsable(f.number)) return Fail(Quoted(key) + " is out of range");
     *out = static_cast<float>(f.number);
     return true;
   }
@@ -545,7 +546,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
         if (k == SRawKeys::kText) ++text;
         if (k != SRawKeys::kNumber) return Fail("a key holds a value that is not a number");
         const double d = keys_.numbers[from + j];
-        if (!Usable(d)) return Fail("a key value is out of range");
+        if (!DataReadUsable(d)) return Fail("a key value is out of range");
         if (j == 0) {
           if (d < 0 || (!tl.times.empty() && d < tl.times.back())) return Fail("key times go backwards");
           tl.times.push_back(static_cast<float>(d));
@@ -584,7 +585,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
 
   // Settles the names that point across records, in the order the records always were.
   bool FinishRoot() {
-    if (!Listed(root_, kBones, "bones", true) || !Listed(root_, kSlots, "slots", false) ||
+    if (!Listed(root_, kBones, "bones", true) || !Listed(root_, kSlotsKey, "slots", false) ||
         !Listed(root_, kSkins, "skins", false) || !Listed(root_, kAnimations, "animations", false))
       return false;
     if (data_.bones.empty()) return Fail("a skeleton needs a root bone");

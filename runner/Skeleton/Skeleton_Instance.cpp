@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kDegToRad = 3.14159265358979323846 / 180.0;
+constexpr double kSkeletonDegToRad = 3.14159265358979323846 / 180.0;
 // The other event scripts move bones in, between the animation and the world transform.
 constexpr int32_t kAnimationUpdateEvent = 58;
 
@@ -368,7 +368,7 @@ bool CSkeletonInstance::CollisionEllipse(float left, float top, float right, flo
   const int32_t j1 = Base_TruncToInt32(std::min(static_cast<float>(b), m_bounds.maxY));
   const float boxW = m_bounds.maxX - m_bounds.minX, boxH = m_bounds.maxY - m_bounds.minY;
   const bool plain = xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
-  const double a = angle * kDegToRad, ca = std::cos(a), sa = std::sin(a);
+  const double a = angle * kSkeletonDegToRad, ca = std::cos(a), sa = std::sin(a);
   // A zero half-size leaves only the centre line (the formula would divide by it).
   auto term = [](int32_t d, int32_t radius) {
     if (radius == 0) return d == 0 ? 0.0 : 2.0;
@@ -423,7 +423,7 @@ bool CSkeletonInstance::CollisionSprite(const CSprite* sprite, const SSkeletonRe
   const int32_t i1 = std::min(Base_TruncToInt32(m_bounds.maxX), box.right);
   const int32_t j0 = std::max(Base_TruncToInt32(m_bounds.minY), box.top);
   const int32_t j1 = std::min(Base_TruncToInt32(m_bounds.maxY), box.bottom);
-  const double a = angle * kDegToRad, ca = std::cos(a), sa = std::sin(a);
+  const double a = angle * kSkeletonDegToRad, ca = std::cos(a), sa = std::sin(a);
   for (int32_t i = i0; i <= i1; ++i) {
     for (int32_t j = j0; j <= j1; ++j) {
       const double dx = i - x, dy = j - y;

@@ -69,7 +69,7 @@ CSkeletonInstance* Posed(CInstance* self) {
   return state;
 }
 
-bool Box(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+bool RuntimeBox(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
   CSkeletonInstance* s = Posed(self);
   SSkeletonRect r;
   if (s == nullptr || !s->GetBoundingBox(&r)) return false;
@@ -117,7 +117,7 @@ void Skeleton_InstallRuntime() {
   Instance_State().skeleton.free = FreeState;
   Instance_State().skeleton.copy = CopyState;
   SInstanceSkeletonHooks& h = Instance_State().skeleton;
-  h.box = Box;
+  h.box = RuntimeBox;
   h.point = Point;
   h.rectangle = Rectangle;
   h.ellipse = Ellipse;

@@ -20,9 +20,9 @@ constexpr int64_t kMaxPixels = 67108864;
 // otherwise ask for any amount of memory.
 constexpr int64_t kMaxMaskBytes = 512ll << 20;
 
-class Reader {
+class VectorReader {
  public:
-  Reader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+  VectorReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
   bool Word(uint32_t* out) {
     if (m_size - m_at < 4) return Fail("the block ends inside a value");
@@ -84,7 +84,7 @@ class Reader {
   const char* m_error = nullptr;
 };
 
-bool ReadPoints(Reader& r, int32_t count, std::vector<SVectorPoint>* out) {
+bool ReadPoints(VectorReader& r, int32_t count, std::vector<SVectorPoint>* out) {
   out->resize(static_cast<size_t>(count));
   for (SVectorPoint& p : *out) {
     if (!r.Float(&p.x) || !r.Float(&p.y)) return false;
@@ -93,7 +93,7 @@ bool ReadPoints(Reader& r, int32_t count, std::vector<SVectorPoint>* out) {
 }
 
 // `count` groups of `per` indices, each below `limit` (and so within 16 bits).
-bool ReadIndices(Reader& r, int32_t count, int per, size_t limit, std::vector<uint16_t>* out) {
+bool ReadIndices(VectorReader& r, int32_t count, int per, size_t limit, std::vector<uint16_t>* out) {
   out->resize(static_cast<size_t>(count) * per);
   const uint32_t bound = static_cast<uint32_t>(std::min<size_t>(limit, 65536));
   for (uint16_t& index : *out) {
@@ -105,7 +105,7 @@ bool ReadIndices(Reader& r, int32_t count, int per, size_t limit, std::vector<ui
   return true;
 }
 
-bool ReadMesh(Reader& r, int32_t version, size_t fillCount, size_t lineCount, SVectorMesh* mesh) {
+bool ReadMesh(VectorReader& r, int32_t version, size_t fillCount, size_t lineCount, SVectorMesh* mesh) {
   int32_t unused, fv, pairs, ft, lv, lt, fe = 0, fo = 0, le = 0, lo = 0;
   if (!r.S32(&unused) || !r.S32(&mesh->fillStyle) || !r.S32(&mesh->lineStyle)) return false;
   if (!r.Count(&fv, 8) || !r.Count(&pairs, 8) || !r.Count(&ft, 12) || !r.Count(&lv, 8) || !r.Count(&lt, 12))
@@ -128,7 +128,7 @@ bool ReadMesh(Reader& r, int32_t version, size_t fillCount, size_t lineCount, SV
          ReadPoints(r, lo, &mesh->lineFringeOffsets);
 }
 
-bool ReadFill(Reader& r, const std::vector<SVectorItem>& items, SVectorFill* fill) {
+bool ReadFill(VectorReader& r, const std::vector<SVectorItem>& items, SVectorFill* fill) {
   int32_t type;
   if (!r.S32(&type)) return false;
   switch (type) {
@@ -162,7 +162,7 @@ bool ReadFill(Reader& r, const std::vector<SVectorItem>& items, SVectorFill* fil
   }
 }
 
-bool ReadShape(Reader& r, int32_t version, const std::vector<SVectorItem>& items, SVectorItem* item) {
+bool ReadShape(VectorReader& r, int32_t version, const std::vector<SVectorItem>& items, SVectorItem* item) {
   int32_t groups;
   if (!r.Skip(16) || !r.Count(&groups, 12)) return false;
   item->groups.resize(static_cast<size_t>(groups));
@@ -200,7 +200,7 @@ bool SizeAllowed(int32_t width, int32_t height) {
 
 // The alpha plane of a kind-2 bitmap: a 32-bit size, then a zlib stream of one byte per pixel. Any size
 // other than the image's fails the block.
-bool ApplyAlpha(Reader& r, const uint8_t* plane, uint32_t length, uint32_t* pixels, int32_t width,
+bool ApplyAlpha(VectorReader& r, const uint8_t* plane, uint32_t length, uint32_t* pixels, int32_t width,
                 int32_t height) {
   const uint64_t count = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
   uint32_t declared = 0;
@@ -219,7 +219,7 @@ int32_t TextureFrom(const uint32_t* pixels, int32_t width, int32_t height) {
   return Texture_CreateFromPixels(width, height, pixels, width * height * 4);
 }
 
-bool ReadBitmap(Reader& r, const uint8_t* tables, uint32_t tablesLength, SVectorItem* item) {
+bool ReadBitmap(VectorReader& r, const uint8_t* tables, uint32_t tablesLength, SVectorItem* item) {
   int32_t kind;
   uint32_t a, b, c;
   if (!r.S32(&kind) || !r.S32(&item->width) || !r.S32(&item->height) || !r.Word(&a) || !r.Word(&b) ||
@@ -292,7 +292,7 @@ bool ReadBitmap(Reader& r, const uint8_t* tables, uint32_t tablesLength, SVector
   return true;
 }
 
-bool ReadInstance(Reader& r, size_t itemCount, SVectorInstance* in) {
+bool ReadInstance(VectorReader& r, size_t itemCount, SVectorInstance* in) {
   int32_t unused;
   if (!r.S32(&unused) || !r.S32(&in->item) || !r.S32(&in->depth) || !r.S32(&in->clipDepth)) return false;
   if (in->item < 0 || static_cast<size_t>(in->item) >= itemCount) return r.Fail("an item index past its items");
@@ -314,7 +314,7 @@ bool ReadInstance(Reader& r, size_t itemCount, SVectorInstance* in) {
   return r.Matrix(&in->matrix) && r.Skip(12);
 }
 
-bool ReadBounds(Reader& r, float* minX, float* maxX, float* minY, float* maxY) {
+bool ReadBounds(VectorReader& r, float* minX, float* maxX, float* minY, float* maxY) {
   if (!r.Float(minX) || !r.Float(maxX) || !r.Float(minY) || !r.Float(maxY)) return false;
   *minX *= 0.05f;
   *maxX *= 0.05f;
@@ -323,7 +323,7 @@ bool ReadBounds(Reader& r, float* minX, float* maxX, float* minY, float* maxY) {
   return true;
 }
 
-bool ReadBlock(Reader& r, SVectorData* out) {
+bool ReadBlock(VectorReader& r, SVectorData* out) {
   uint32_t header;
   if (!r.Word(&header)) return false;
   uint32_t tablesLength = header;
@@ -399,7 +399,7 @@ std::unique_ptr<SVectorData> Sprite_VectorParse(const uint8_t* data, size_t size
     if (error != nullptr) *error = "an empty block";
     return nullptr;
   }
-  Reader r(data, size);
+  VectorReader r(data, size);
   auto out = std::make_unique<SVectorData>();
   if (!ReadBlock(r, out.get())) {
     if (error != nullptr) *error = r.Error();

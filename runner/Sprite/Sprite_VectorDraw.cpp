@@ -45,7 +45,7 @@ SVectorMatrix Then(const SVectorMatrix& A, const SVectorMatrix& B) {
   return m;
 }
 
-SVectorPoint Apply(const SVectorMatrix& m, float x, float y) {
+SVectorPoint VectorDrawApply(const SVectorMatrix& m, float x, float y) {
   return {m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty};
 }
 
@@ -84,7 +84,7 @@ uint32_t TexturedColour(uint32_t tint, const SVectorInstance& in) {
   return out;
 }
 
-struct Piece {
+struct VectorPiece {
   const std::vector<SVectorPoint>* vertices;
   const std::vector<uint16_t>* triangles;
   const std::vector<uint16_t>* fringeEdges;
@@ -105,8 +105,8 @@ struct Context {
   SVectorDrawStats* stats;
 };
 
-void Emit(const Context& ctx, const Piece& p, const SVectorMatrix& m, bool withFringe, uint32_t* fringeCount,
-          uint32_t* triangleCount) {
+void VectorDrawEmit(const Context& ctx, const VectorPiece& p, const SVectorMatrix& m, bool withFringe,
+                    uint32_t* fringeCount, uint32_t* triangleCount) {
   const size_t n = std::min(p.vertices->size(), kMaxVertices);
   if (n == 0) return;
   SSpriteState& st = Sprite_State();
@@ -114,7 +114,7 @@ void Emit(const Context& ctx, const Piece& p, const SVectorMatrix& m, bool withF
   std::vector<SVectorPoint>& outer = st.vectorOuter;
   inner.resize(n);
   const SVectorPoint* v = p.vertices->data();
-  for (size_t i = 0; i < n; ++i) inner[i] = Apply(m, v[i].x, v[i].y);
+  for (size_t i = 0; i < n; ++i) inner[i] = VectorDrawApply(m, v[i].x, v[i].y);
 
   const bool fringe = withFringe && !p.fringeEdges->empty() && p.fringeOffsets->size() >= n;
   if (fringe) {
@@ -135,7 +135,7 @@ void Emit(const Context& ctx, const Piece& p, const SVectorMatrix& m, bool withF
     if (wide) {
       float u = 0, w = 0;
       if (uvs) {
-        const SVectorPoint t = Apply(p.uv, sx, sy);
+        const SVectorPoint t = VectorDrawApply(p.uv, sx, sy);
         u = t.x;
         w = t.y;
       }
@@ -238,7 +238,7 @@ float FringeScale(const SVectorMatrix& m, float depth) {
   int32_t sx[3], sy[3];
   const float pts[3][2] = {{0, 0}, {1, 0}, {0, 1}};
   for (int i = 0; i < 3; ++i) {
-    const SVectorPoint p = Apply(m, pts[i][0], pts[i][1]);
+    const SVectorPoint p = VectorDrawApply(m, pts[i][0], pts[i][1]);
     const float* M = all.m;
     const float x = p.x * M[0] + p.y * M[4] + depth * M[8] + M[12];
     const float y = p.x * M[1] + p.y * M[5] + depth * M[9] + M[13];
@@ -254,7 +254,8 @@ float FringeScale(const SVectorMatrix& m, float depth) {
   return half > 0.0f ? level / half : level;
 }
 
-void DrawInstance(const Context& ctx, const SVectorData& data, const SVectorInstance& in, bool asMask) {
+void VectorDrawDrawInstance(const Context& ctx, const SVectorData& data, const SVectorInstance& in,
+                            bool asMask) {
   const SVectorItem& item = data.items[static_cast<size_t>(in.item)];
   if (item.type != VECTOR_ITEM_SHAPE) return;
   Context c = ctx;
@@ -266,7 +267,7 @@ void DrawInstance(const Context& ctx, const SVectorData& data, const SVectorInst
     for (const SVectorMesh& mesh : g.meshes) {
       if (mesh.fillStyle >= 0 && !mesh.fillTriangles.empty()) {
         const SVectorFill& style = g.fills[static_cast<size_t>(mesh.fillStyle)];
-        Piece p{&mesh.fillVertices, &mesh.fillTriangles, &mesh.fillFringeEdges, &mesh.fillFringeOffsets,
+        VectorPiece p{&mesh.fillVertices, &mesh.fillTriangles, &mesh.fillFringeEdges, &mesh.fillFringeOffsets,
                 0, 0, nullptr, false, {}};
         bool draw = true;
         if (style.type == VECTOR_FILL_SOLID) {
@@ -299,14 +300,14 @@ void DrawInstance(const Context& ctx, const SVectorData& data, const SVectorInst
         } else {
           draw = false;
         }
-        if (draw) Emit(c, p, m, c.fringe, &fringeTris, &fillTris);
+        if (draw) VectorDrawEmit(c, p, m, c.fringe, &fringeTris, &fillTris);
       }
       if (mesh.lineStyle >= 0 && !mesh.lineTriangles.empty() && !mesh.lineVertices.empty()) {
         const uint32_t colour = g.lineColours[static_cast<size_t>(mesh.lineStyle)];
-        Piece p{&mesh.lineVertices, &mesh.lineTriangles, &mesh.lineFringeEdges, &mesh.lineFringeOffsets,
+        VectorPiece p{&mesh.lineVertices, &mesh.lineTriangles, &mesh.lineFringeEdges, &mesh.lineFringeOffsets,
                 SolidColour(colour, ctx.innerTint, in), SolidColour(colour, ctx.outerTint, in), nullptr, false,
                 {}};
-        Emit(c, p, m, c.fringe, &fringeTris, &lineTris);
+        VectorDrawEmit(c, p, m, c.fringe, &fringeTris, &lineTris);
       }
     }
   }
@@ -373,7 +374,7 @@ void Sprite_VectorDrawFrame(const SVectorData& data, int32_t frame, float xOrigi
     RenderStateCache::SetRenderState(RS_STENCILFUNC, gfx::CMP_ALWAYS);
     RenderStateCache::SetRenderState(RS_STENCILPASS, gfx::STENCILOP_DECR);
     writes(false);
-    DrawInstance(ctx, data, clip, true);
+    VectorDrawDrawInstance(ctx, data, clip, true);
   };
 
   std::vector<const SVectorInstance*> clips;
@@ -397,7 +398,7 @@ void Sprite_VectorDrawFrame(const SVectorData& data, int32_t frame, float xOrigi
       writes(false);
     }
     if (clips.empty()) RenderStateCache::SetRenderState(RS_STENCILENABLE, 0);
-    DrawInstance(ctx, data, in, mask);
+    VectorDrawDrawInstance(ctx, data, in, mask);
     if (mask) testAgainst(clips.size());
   }
   for (const SVectorInstance* clip : clips) undo(*clip);

@@ -46,7 +46,7 @@ bool LoadApi() {
   return true;
 }
 
-void Fail() {
+void LayerFail() {
   SSteamState& s = Steam_State();
   s.failed = true;
   if (s.failureReason != nullptr) DebugConsole.Output("SteamInit failed: %s\n", s.failureReason);
@@ -72,11 +72,11 @@ void Steam_Init() {
   if (appId == 0) return;
   if (appId > 0) WriteAppIdFile(appId);
   DebugConsole.Output("Steam_Init\n");
-  if (!LoadApi()) return Fail();
+  if (!LoadApi()) return LayerFail();
   if (!Steam_Backend().Init()) {
     DebugConsole.Output("SteamAPI_Init() failed\n");
     s.failureReason = "Steam must be running to play this game (SteamAPI_Init() failed)";
-    return Fail();
+    return LayerFail();
   }
   Steam_Backend().SetWarningHook(Steam_WarningHook);
   SteamStats_Init();

@@ -29,7 +29,7 @@ constexpr uint32_t kInstallInfoRoom = 512;
 // Takes the request id, sends the call and remembers it under its handle. A refused call (handle 0)
 // still gives the id: nothing will answer it.
 template <typename Send>
-double Start(ESteamItemCall kind, Send send, std::string destination = {}) {
+double UgcStart(ESteamItemCall kind, Send send, std::string destination = {}) {
   const int32_t id = Async_TakeRequestId();
   const uint64_t call = send();
   if (call != 0) Steam_State().itemCalls[call] = SSteamItemCall{kind, id, std::move(destination)};
@@ -37,7 +37,7 @@ double Start(ESteamItemCall kind, Send send, std::string destination = {}) {
 }
 
 // The waiting call of this kind bound to the handle, taken out; none when the handle is unknown.
-bool Take(uint64_t call, ESteamItemCall kind, SSteamItemCall* out) {
+bool UgcTake(uint64_t call, ESteamItemCall kind, SSteamItemCall* out) {
   auto& calls = Steam_State().itemCalls;
   const auto it = calls.find(call);
   if (it == calls.end() || it->second.kind != kind) return false;
@@ -134,27 +134,30 @@ void SteamUgc_AllowItemFolder(uint64_t item) {
 }
 
 double SteamUgc_CreateItem(uint32_t consumerAppId, int32_t fileType) {
-  return Start(ESteamItemCall::Create, [&] { return Steam_Backend().CreateItem(consumerAppId, fileType); });
+  return UgcStart(ESteamItemCall::Create,
+                  [&] { return Steam_Backend().CreateItem(consumerAppId, fileType); });
 }
 
 double SteamUgc_SubmitItemUpdate(uint64_t update, const char* changeNote) {
-  return Start(ESteamItemCall::Submit, [&] { return Steam_Backend().SubmitItemUpdate(update, changeNote); });
+  return UgcStart(ESteamItemCall::Submit,
+                  [&] { return Steam_Backend().SubmitItemUpdate(update, changeNote); });
 }
 
 double SteamUgc_SubscribeItem(uint64_t item) {
-  return Start(ESteamItemCall::Subscribe, [&] { return Steam_Backend().SubscribeItem(item); });
+  return UgcStart(ESteamItemCall::Subscribe, [&] { return Steam_Backend().SubscribeItem(item); });
 }
 
 double SteamUgc_UnsubscribeItem(uint64_t item) {
-  return Start(ESteamItemCall::Unsubscribe, [&] { return Steam_Backend().UnsubscribeItem(item); });
+  return UgcStart(ESteamItemCall::Unsubscribe, [&] { return Steam_Backend().UnsubscribeItem(item); });
 }
 
 double SteamUgc_RequestItemDetails(uint64_t item, uint32_t maxAgeSeconds) {
-  return Start(ESteamItemCall::Details, [&] { return Steam_Backend().RequestItemDetails(item, maxAgeSeconds); });
+  return UgcStart(ESteamItemCall::Details,
+                  [&] { return Steam_Backend().RequestItemDetails(item, maxAgeSeconds); });
 }
 
 double SteamUgc_SendQuery(uint64_t query) {
-  return Start(ESteamItemCall::Query, [&] { return Steam_Backend().SendQuery(query); });
+  return UgcStart(ESteamItemCall::Query, [&] { return Steam_Backend().SendQuery(query); });
 }
 
 double SteamUgc_Download(uint64_t content, const char* destination) {
@@ -164,7 +167,7 @@ double SteamUgc_Download(uint64_t content, const char* destination) {
     return -1;
   }
   if (!File_ResolveSave(destination, &path, kFileShortPathLimit)) return -1;
-  return Start(
+  return UgcStart(
       ESteamItemCall::Download, [&] { return Steam_Backend().DownloadToLocation(content, path.c_str(), 0); },
       destination);
 }
@@ -307,7 +310,7 @@ double SteamUgc_GetSubscribedItems(int32_t list) {
 
 void SteamUgc_ItemCreated(uint64_t call, bool ioFailure, int32_t result, bool legalAgreementRequired, uint64_t item) {
   SSteamItemCall c;
-  if (!Take(call, ESteamItemCall::Create, &c)) return;
+  if (!UgcTake(call, ESteamItemCall::Create, &c)) return;
   const int32_t map = NewEvent(c.requestId, "ugc_create_item", ioFailure ? 0 : result);
   Maps().AddReal(map, "legal_agreement_required", legalAgreementRequired ? 1 : 0);
   Maps().AddInt64(map, "published_file_id", static_cast<int64_t>(item));
@@ -316,7 +319,7 @@ void SteamUgc_ItemCreated(uint64_t call, bool ioFailure, int32_t result, bool le
 
 void SteamUgc_ItemUpdateSubmitted(uint64_t call, bool ioFailure, int32_t result, bool legalAgreementRequired) {
   SSteamItemCall c;
-  if (!Take(call, ESteamItemCall::Submit, &c)) return;
+  if (!UgcTake(call, ESteamItemCall::Submit, &c)) return;
   const int32_t map = NewEvent(c.requestId, "ugc_update_item", ioFailure ? 0 : result);
   Maps().AddReal(map, "legal_agreement_required", legalAgreementRequired ? 1 : 0);
   Post(map);
@@ -338,7 +341,7 @@ void SteamUgc_ItemSubscription(uint64_t call, bool ioFailure, int32_t result, ui
 
 void SteamUgc_ItemDetailsReceived(uint64_t call, bool ioFailure, const SSteamItemDetails& details, bool cached) {
   SSteamItemCall c;
-  if (!Take(call, ESteamItemCall::Details, &c)) return;
+  if (!UgcTake(call, ESteamItemCall::Details, &c)) return;
   const int32_t result = ioFailure ? 0 : details.result;
   const int32_t map = NewEvent(c.requestId, "ugc_item_details", result);
   Maps().AddReal(map, "cached_data", cached ? 1 : 0);
@@ -349,7 +352,7 @@ void SteamUgc_ItemDetailsReceived(uint64_t call, bool ioFailure, const SSteamIte
 void SteamUgc_QueryCompleted(uint64_t call, bool ioFailure, uint64_t query, int32_t result, uint32_t numResults,
                              uint32_t totalMatching, bool cached) {
   SSteamItemCall c;
-  if (!Take(call, ESteamItemCall::Query, &c)) return;
+  if (!UgcTake(call, ESteamItemCall::Query, &c)) return;
   if (ioFailure) result = 0;
   IAsyncMaps& maps = Maps();
   const int32_t map = NewEvent(c.requestId, "ugc_query", result);
@@ -375,7 +378,7 @@ void SteamUgc_QueryCompleted(uint64_t call, bool ioFailure, uint64_t query, int3
 void SteamUgc_ContentDownloaded(uint64_t call, bool ioFailure, int32_t result, uint64_t content,
                                 const std::string& fileName) {
   SSteamItemCall c;
-  if (!Take(call, ESteamItemCall::Download, &c)) return;
+  if (!UgcTake(call, ESteamItemCall::Download, &c)) return;
   const int32_t map = NewEvent(c.requestId, "ugc_download", ioFailure ? 0 : result);
   Maps().AddText(map, "original_filename", fileName.c_str());
   Maps().AddText(map, "dest_filename", c.destination.c_str());

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr float kAngleEpsilon = 0.001f;
-constexpr float kDegToRad = 0.017453292f;
+constexpr float kTextDegToRad = 0.017453292f;
 constexpr char16_t kSpaceCharacter = 32;
 
 // Sums of script-sized numbers are kept in 64 bits and given back clamped to 32.
@@ -35,7 +35,7 @@ int32_t Saturate(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-uint32_t SwapRB(uint32_t c) { return (c & 0x00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu); }
+uint32_t TextSwapRB(uint32_t c) { return (c & 0x00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu); }
 
 // Corner ids in the low bits of red and blue: TL 0/0, TR 0/1, BR 1/0, BL 1/1.
 uint32_t WithCorner(uint32_t argb, int corner) {
@@ -128,7 +128,7 @@ void CTextFont::DrawSpriteRun(float x, float y, const char16_t* text, float sx, 
   CSprite* sprite = Sprite_Get(m_sprite);
   if (text == nullptr || *text == 0 || sprite == nullptr) return;
   const bool rotated = std::fabs(angle) >= kAngleEpsilon;
-  const float a = rotated ? angle * kDegToRad : 0.0f;
+  const float a = rotated ? angle * kTextDegToRad : 0.0f;
   const float c = rotated ? std::cos(a) : 1.0f, n = rotated ? std::sin(a) : 0.0f;
   const float width = colourRun ? static_cast<float>(GetTextWidth(text)) : 0.0f;
   const auto fraction = [width](float at) { return width > 0.0f ? at / width : 0.0f; };
@@ -219,13 +219,13 @@ void CTextFont::DrawLineTransformed(float x, float y, const char16_t* text, floa
   float tw = 1.0f, th = 1.0f;
   Texture_GetTexelSize(id, &tw, &th);
   uint32_t argb[4];
-  argb[0] = argb[1] = argb[2] = argb[3] = Draw_AlphaByte(alpha) << 24 | SwapRB(colour & 0xFFFFFFu);
+  argb[0] = argb[1] = argb[2] = argb[3] = Draw_AlphaByte(alpha) << 24 | TextSwapRB(colour & 0xFFFFFFu);
   if (GR_GetCornerIds()) {
     for (int k = 0; k < 4; ++k) argb[k] = WithCorner(argb[k], k);
   }
   const float z = GR_GetDrawDepth();
   const bool rotated = std::fabs(angle) >= kAngleEpsilon;
-  const float a = angle * kDegToRad;
+  const float a = angle * kTextDegToRad;
   const float c = rotated ? std::cos(a) : 1.0f, n = rotated ? std::sin(a) : 0.0f;
   const float s = m_edge;
   const float ex = static_cast<float>(m_entry->sourceX), ey = static_cast<float>(m_entry->sourceY);
@@ -294,7 +294,7 @@ void CTextFont::DrawColourRun(float x, float y, const char16_t* text, float sx, 
   const float width = static_cast<float>(GetTextWidth(text));
   // A line of zero-width glyphs takes the first colours rather than dividing by zero.
   const auto fraction = [width](float at) { return width > 0.0f ? at / width : 0.0f; };
-  const float a = transformed ? angle * kDegToRad : 0.0f;
+  const float a = transformed ? angle * kTextDegToRad : 0.0f;
   const float c = std::cos(a), n = std::sin(a);
   float u = 0.0f;
   for (const char16_t* p = text; *p != 0; ++p) {

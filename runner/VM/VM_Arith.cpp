@@ -93,7 +93,7 @@ inline int32_t ReadOperand(uint32_t t, const uint8_t* p, Operand* o) {
   }
 }
 
-inline bool IsNumber(uint8_t k) { return k == K_D || k == K_I || k == K_L; }
+inline bool ArithIsNumber(uint8_t k) { return k == K_D || k == K_I || k == K_L; }
 inline uint8_t Promote(uint8_t a, uint8_t b) {
   if (a == K_D || b == K_D) return K_D;
   if (a == K_L || b == K_L) return K_L;
@@ -222,7 +222,7 @@ inline void FreeString(const Operand& o) {
   if (o.k == K_S && o.s != nullptr) MEM_FREE(o.s);
 }
 
-char* NewText(const char* text) { return Code_StringDup(text); }
+char* ArithNewText(const char* text) { return Code_StringDup(text); }
 
 char* Concat(const char* a, const char* b) {
   const size_t la = a != nullptr ? std::strlen(a) : 0;
@@ -357,7 +357,7 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
   }
   Result result;
   const char* error = nullptr;
-  if (IsNumber(l.k) && IsNumber(r.k)) {
+  if (ArithIsNumber(l.k) && ArithIsNumber(r.k)) {
     if (!Numeric(op, l, r, &result, &error)) {
       VM_ExecError(f, "%s", error);
       return sp;
@@ -452,7 +452,7 @@ char* FormatText(const char* format, ...) {
   va_start(args, format);
   Base_FormatV(buffer, sizeof buffer, format, args);
   va_end(args);
-  return NewText(buffer);
+  return ArithNewText(buffer);
 }
 
 uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
@@ -673,7 +673,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
         case K_F: out = FormatText("%g", static_cast<double>(o.fl)); break;
         case K_I: out = FormatText("%d", o.i); break;
         case K_L: out = FormatText("%lld", static_cast<long long>(o.l)); break;
-        default: out = NewText(b ? "true" : "false"); break;
+        default: out = ArithNewText(b ? "true" : "false"); break;
       }
       sp -= sizeof(char*);
       VM_Store(sp, out);
@@ -722,7 +722,8 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   } else if ((l.k == K_L || r.k == K_L) && (intLike(l.k) || l.k == K_L) && (intLike(r.k) || r.k == K_L)) {
     const int64_t a = l.k == K_L ? l.l : l.i, b = r.k == K_L ? r.l : r.i;
     diff = static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)));
-  } else if ((l.k == K_D || r.k == K_D) && (IsNumber(l.k) || l.k == K_B) && (IsNumber(r.k) || r.k == K_B)) {
+  } else if ((l.k == K_D || r.k == K_D) && (ArithIsNumber(l.k) || l.k == K_B) &&
+             (ArithIsNumber(r.k) || r.k == K_B)) {
     diff = AsDouble(l) - AsDouble(r);
     if (l.k == K_B || r.k == K_B) diff = Base_TruncToInt32(diff);
   } else if ((l.k == K_B && r.k == K_S) || (l.k == K_S && r.k == K_B)) {

@@ -72,7 +72,7 @@ SBreakpointSlot* FindSlot(uint64_t address) {
   return nullptr;
 }
 
-void WriteWord(VMBuffer* block, int32_t offset, uint32_t word) {
+void DebuggerWriteWord(VMBuffer* block, int32_t offset, uint32_t word) {
   std::memcpy(block->bytes + offset, &word, 4);
 }
 
@@ -131,7 +131,7 @@ bool VM_AddBreakpoint(uint64_t address) {
     slot.block = block;
     slot.offset = offset;
     std::memcpy(&slot.savedWord, block->bytes + offset, 4);
-    if (b.armed) WriteWord(block, offset, VM_BREAKPOINT_WORD);
+    if (b.armed) DebuggerWriteWord(block, offset, VM_BREAKPOINT_WORD);
     return true;
   }
   return false;
@@ -141,7 +141,7 @@ void VM_RemoveBreakpoint(uint64_t address) {
   SBreakState& b = VM_State().debugger;
   SBreakpointSlot* slot = FindSlot(address);
   if (slot == nullptr) return;
-  if (b.armed && SlotStillValid(*slot)) WriteWord(slot->block, slot->offset, slot->savedWord);
+  if (b.armed && SlotStillValid(*slot)) DebuggerWriteWord(slot->block, slot->offset, slot->savedWord);
   *slot = SBreakpointSlot{};
 }
 
@@ -162,7 +162,7 @@ void VM_ArmBreakpoints() {
       continue;
     }
     std::memcpy(&slot.savedWord, slot.block->bytes + slot.offset, 4);
-    WriteWord(slot.block, slot.offset, VM_BREAKPOINT_WORD);
+    DebuggerWriteWord(slot.block, slot.offset, VM_BREAKPOINT_WORD);
   }
   b.armed = true;
 }
@@ -173,7 +173,7 @@ void VM_DisarmBreakpoints() {
   for (SBreakpointSlot& slot : b.slots) {
     if (slot.offset < 0) continue;
     if (SlotStillValid(slot))
-      WriteWord(slot.block, slot.offset, slot.savedWord);
+      DebuggerWriteWord(slot.block, slot.offset, slot.savedWord);
     else
       slot = SBreakpointSlot{};
   }

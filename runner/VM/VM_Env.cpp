@@ -9,7 +9,7 @@
 
 namespace {
 
-void Append(SInstanceList* list, CInstance* instance) {
+void EnvAppend(SInstanceList* list, CInstance* instance) {
   if (list->count == list->capacity) {
     list->capacity = list->capacity > 0 ? list->capacity * 2 : 32;
     list->items = static_cast<CInstance**>(
@@ -22,14 +22,14 @@ void Append(SInstanceList* list, CInstance* instance) {
 void Gather(SInstanceList* list, int32_t target) {
   if (target == DESIGNATOR_ALL) {
     Instance_ForEachInRoom([list](CInstance* instance) {
-      if (instance->IsLiveActive()) Append(list, instance);
+      if (instance->IsLiveActive()) EnvAppend(list, instance);
       return true;
     });
     return;
   }
   // The family list holds each instance once; only the pending lists can repeat one.
   Instance_ForEachOfFamily(target, [list](CInstance* instance) {
-    if (instance->IsLiveActive()) Append(list, instance);
+    if (instance->IsLiveActive()) EnvAppend(list, instance);
     return true;
   });
   auto pending = [list, target](CInstance* instance) {

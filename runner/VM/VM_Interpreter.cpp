@@ -401,7 +401,7 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
   }
 }
 
-const char* ObjectName(int32_t index) {
+const char* InterpreterObjectName(int32_t index) {
   const char* name = Object_GetName(index);
   return name != nullptr ? name : "<undefined>";
 }
@@ -415,7 +415,7 @@ const char* ObjectName(int32_t index) {
                  bad.row, bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
   } else if (Code_State().instanceNotFound || designator == DESIGNATOR_NOONE) {
     VM_ExecError(f, "Unable to find any instance for object index '%d' name '%s'", designator,
-                 ObjectName(designator));
+                 InterpreterObjectName(designator));
   } else {
     const int32_t shown = designator == DESIGNATOR_SELF && f->self != nullptr ? f->self->id : designator;
     VM_ExecError(f, "Push :: Execution Error - Variable Get %d.%s(%d, %d)", shown, name, id, index);
@@ -1339,7 +1339,7 @@ constexpr int8_t kOperandSizes[16] = {VM_OperandSize(0),  VM_OperandSize(1),  VM
 // The instruction loop. The position and the code are kept in locals and handed over to the frame
 // around every handler (handlers read and move them); the common cases of the hot instructions run
 // here without a handler.
-void Run(VMFrame* f) {
+void InterpreterRun(VMFrame* f) {
   SVMState& vm = VM_State();
   uint8_t* sp = f->sp;
   const uint8_t* code = f->code;
@@ -1474,10 +1474,10 @@ void Run(VMFrame* f) {
 }
 
 // ---- The run form's loop ----------------------------------------------------------------------------
-// It does what Run does, instruction for instruction, on a block's run form: the same fast paths, the
-// same handlers for everything else, the same step counting, stack growth and message pumping. It
-// gives the run to Run (false, f->pc and f->sp set) when a debugger is on or the code it reaches has
-// no usable form.
+// It does what InterpreterRun does, instruction for instruction, on a block's run form: the same fast paths,
+// the same handlers for everything else, the same step counting, stack growth and message pumping. It gives
+// the run to InterpreterRun (false, f->pc and f->sp set) when a debugger is on or the code it reaches has no
+// usable form.
 
 inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.debugger.armed; }
 
@@ -1817,7 +1817,7 @@ dispatch_switch:
 #endif
 
 slow:
-  // The end of the block comes before the checks, as in Run.
+  // The end of the block comes before the checks, as in InterpreterRun.
   if (ip->kind == VMK_END) goto L_END;
   if (sp < low) {
     if (!GrowStack(f, &sp, 0)) {
@@ -2107,7 +2107,7 @@ done:
 
 // The end of a run: the result from a value on top, then everything left released. After an error
 // every call level unwinds and the result is left as it was.
-void Finish(VMFrame* f, SValue* result) {
+void InterpreterFinish(VMFrame* f, SValue* result) {
   uint8_t* sp = f->sp;
   if (f->stop) {
     for (;;) {
@@ -2274,8 +2274,8 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->lineTable = lineTable;
   f->text = text;
   RunScope scope(f);
-  if (!RunFast(f)) Run(f);
-  Finish(f, result);
+  if (!RunFast(f)) InterpreterRun(f);
+  InterpreterFinish(f, result);
   if (f->locals != nullptr) Pool_Release(f->locals);
   f->locals = nullptr;
 }

@@ -75,11 +75,13 @@ void PadTo(std::string* line, size_t* column, size_t target) {
   }
 }
 
-uint32_t Read32(const uint8_t* p) {
+uint32_t ListingRead32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-uint64_t Read64(const uint8_t* p) { return uint64_t{Read32(p)} | uint64_t{Read32(p + 4)} << 32; }
+uint64_t Read64(const uint8_t* p) {
+  return uint64_t{ListingRead32(p)} | uint64_t{ListingRead32(p + 4)} << 32;
+}
 
 std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* operand) {
   switch (type) {
@@ -90,13 +92,13 @@ std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* op
       return Base_FormatString("%f", d);
     }
     case VMT_FLOAT: {
-      const uint32_t bits = Read32(operand);
+      const uint32_t bits = ListingRead32(operand);
       float f;
       std::memcpy(&f, &bits, sizeof f);
       return Base_FormatString("%f", static_cast<double>(f));
     }
     case VMT_INT: {
-      const auto v = static_cast<int32_t>(Read32(operand));
+      const auto v = static_cast<int32_t>(ListingRead32(operand));
       // Only registered built-ins have a name to show; other ids (scripts, extensions, bad ids) are numbers.
       if (op == VM_CALL && v >= 0 && v < VM_SCRIPT_ID_BASE && v < Function_Count()) {
         return Function_GetEntry(v).name;
@@ -105,13 +107,13 @@ std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* op
     }
     case VMT_LONG:
       return Base_FormatString("%lld", static_cast<long long>(static_cast<int64_t>(Read64(operand))));
-    case VMT_BOOL: return Read32(operand) == 1 ? "true" : "false";
+    case VMT_BOOL: return ListingRead32(operand) == 1 ? "true" : "false";
     case VMT_VARIABLE: {
-      const auto id = static_cast<int32_t>(Read32(operand) & VM_VARREF_ID_MASK);
+      const auto id = static_cast<int32_t>(ListingRead32(operand) & VM_VARREF_ID_MASK);
       return Base_FormatString("$%s$", Code_Variable_GetName(id));
     }
     case VMT_STRING: {
-      const char* text = VM_GetString(static_cast<int32_t>(Read32(operand)));
+      const char* text = VM_GetString(static_cast<int32_t>(ListingRead32(operand)));
       return Base_FormatString("\"%s\"", text != nullptr ? text : "");
     }
     case VMT_IMMEDIATE: return Base_FormatString("%d", VM_WordImmediate(word));
@@ -119,13 +121,15 @@ std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* op
   }
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool ListingIsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 }  // namespace
 
 
 int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console, int32_t size) {
-  const uint32_t word = Read32(code + position);
+  const uint32_t word = ListingRead32(code + position);
   const uint32_t op = word >> 24;
   const uint32_t types = (word >> 16) & 0xff;
   int32_t end = position + 4;
@@ -197,7 +201,7 @@ int32_t VM_GetLineNumber(const SLineEntry* entry, const char* text, char** name)
       if (std::strncmp(after, kMarker, kMarkerLength) == 0) {
         const char* token = after + kMarkerLength;
         const char* tokenEnd = token;
-        while (*tokenEnd != '\0' && !IsBlank(*tokenEnd)) ++tokenEnd;
+        while (*tokenEnd != '\0' && !ListingIsBlank(*tokenEnd)) ++tokenEnd;
         const char* digits = tokenEnd;
         while (*digits == ' ' || *digits == '\t') ++digits;
         bool negative = false;

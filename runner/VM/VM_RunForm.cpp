@@ -269,7 +269,7 @@ void MarkElementUpdate(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(2 * span + 2);
 }
 
-void Decode(VMRunForm* form) {
+void RunFormDecode(VMRunForm* form) {
   const uint8_t* code = form->bytes;
   const int32_t size = form->size;
   const int32_t words = size / 4;
@@ -359,6 +359,6 @@ const VMRunForm* VM_RunFormOf(VMBuffer* block) {
   block->runForm = form;
   block->freeRunForm = FreeForm;
   form->usable = size >= 4 && VM_Verify(block->bytes, block->size, nullptr);
-  if (form->usable) Decode(form);
+  if (form->usable) RunFormDecode(form);
   return form;
 }

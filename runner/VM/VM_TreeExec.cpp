@@ -25,9 +25,9 @@
 namespace {
 
 constexpr int32_t kMaxCallArguments = 16;
-constexpr int32_t kFirstInstanceId = 100000;
+constexpr int32_t kTreeFirstInstanceId = 100000;
 
-int32_t Fail(const SCodeExecContext* context, const STreeNode* node, const char* message) {
+int32_t TreeExecFail(const SCodeExecContext* context, const STreeNode* node, const char* message) {
   Code_Error_Compile(context->code, node->position, message);
   return EXEC_ERROR;
 }
@@ -38,11 +38,11 @@ class Step {
   Step(const SCodeExecContext* context, const STreeNode* node) {
     int32_t& nesting = VM_State().nesting;
     if (nesting >= kCodeExecMaxNesting) {
-      Fail(context, node, "Stack overflow: code nested too deeply.");
+      TreeExecFail(context, node, "Stack overflow: code nested too deeply.");
       return;
     }
     if (Code_State().codeStepBudget == 0) {
-      Fail(context, node, "Step budget exhausted");
+      TreeExecFail(context, node, "Step budget exhausted");
       return;
     }
     if (Code_State().codeStepBudget > 0) --Code_State().codeStepBudget;
@@ -81,10 +81,10 @@ int32_t EvalIndex(SCodeExecContext* context, const STreeNode* node, int32_t* out
   TempValue value;
   const int32_t status = Code_Exec_Expression(context, node, &value.v);
   if (status != EXEC_OK) return status;
-  if (Value_Kind(&value.v) != VALUE_REAL) return Fail(context, node, "Wrong type of array index");
+  if (Value_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, node, "Wrong type of array index");
   const int32_t index = Base_RoundToInt32(value.v.val);  // NaN and huge values come out negative
-  if (index < 0) return Fail(context, node, "Negative array index");
-  if (index >= ARRAY_ROW_STRIDE) return Fail(context, node, "Array index >= 32000");
+  if (index < 0) return TreeExecFail(context, node, "Negative array index");
+  if (index >= ARRAY_ROW_STRIDE) return TreeExecFail(context, node, "Array index >= 32000");
   *out = index;
   return EXEC_OK;
 }
@@ -97,14 +97,14 @@ int32_t ResolveReference(SCodeExecContext* context, const STreeNode* node, SVarR
     return EXEC_OK;
   }
   if (node->kind != NODE_VARIABLE || node->childCount < 1 || node->childCount > 3) {
-    return Fail(context, node, "Variable name expected.");
+    return TreeExecFail(context, node, "Variable name expected.");
   }
   {
     TempValue instance;
     const int32_t status = Code_Exec_Expression(context, &node->children[0], &instance.v);
     if (status != EXEC_OK) return status;
     if (Value_Kind(&instance.v) != VALUE_REAL) {
-      return Fail(context, &node->children[0], "Wrong type of variable index");
+      return TreeExecFail(context, &node->children[0], "Wrong type of variable index");
     }
     ref->target = Base_RoundToInt32(instance.v.val);
   }
@@ -146,7 +146,7 @@ bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result)
 
 // A read that found nothing is an error only when uninitialised variables are errors; otherwise it
 // gives 0 like an unset variable.
-int32_t ReadVariable(SCodeExecContext* context, const STreeNode* node, const SVarRef& ref,
+int32_t TreeExecReadVariable(SCodeExecContext* context, const STreeNode* node, const SVarRef& ref,
                      SValue* result) {
   if (ReadByTarget(context, ref, result)) return EXEC_OK;
   if (!Core_State().uninitialisedVarsAreErrors) {
@@ -155,7 +155,7 @@ int32_t ReadVariable(SCodeExecContext* context, const STreeNode* node, const SVa
   }
   std::string message = std::string("Unknown variable ") + Code_Variable_GetName(ref.id);
   if (ref.index != 0 && ref.index != ARRAY_INDEX_NONE) message += " or array index out of bounds";
-  return Fail(context, node, message.c_str());
+  return TreeExecFail(context, node, message.c_str());
 }
 
 bool WriteByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* value) {
@@ -186,10 +186,10 @@ bool WriteByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* value)
 
 // ---- Calls ---------------------------------------------------------------------------------------
 
-int32_t Call(SCodeExecContext* context, const STreeNode* node, SValue* result) {
+int32_t TreeExecCall(SCodeExecContext* context, const STreeNode* node, SValue* result) {
   const int32_t argc = node->childCount;
   if (argc > kMaxCallArguments) {
-    return Fail(context, node, "Wrong number of arguments to function or script.");
+    return TreeExecFail(context, node, "Wrong number of arguments to function or script.");
   }
   SValue args[kMaxCallArguments];
   for (SValue& arg : args) arg = Value_Undefined();
@@ -207,7 +207,7 @@ int32_t Call(SCodeExecContext* context, const STreeNode* node, SValue* result) {
   const int32_t id = node->id;
   if (id >= 0 && id < FUNCTION_SCRIPT_BASE) {
     if (id >= Function_Count() || Function_GetEntry(id).function == nullptr) {
-      return Fail(context, node, "Unknown function or script.");
+      return TreeExecFail(context, node, "Unknown function or script.");
     }
     Value_SetReal(result, 0.0);
     Code_State().currentBuiltin = id;
@@ -234,13 +234,13 @@ int32_t Call(SCodeExecContext* context, const STreeNode* node, SValue* result) {
                ? EXEC_OK
                : EXEC_ERROR;
   }
-  return Fail(context, node, "Unknown function or script.");
+  return TreeExecFail(context, node, "Unknown function or script.");
 }
 
 // ---- Statements ----------------------------------------------------------------------------------
 
 int32_t Assign(SCodeExecContext* context, const STreeNode* node) {
-  if (node->childCount < 2) return Fail(context, node, "Variable name expected.");
+  if (node->childCount < 2) return TreeExecFail(context, node, "Variable name expected.");
   const STreeNode* targetNode = &node->children[0];
   const STreeNode* valueNode = &node->children[1];
   SVarRef ref;
@@ -262,9 +262,9 @@ int32_t Assign(SCodeExecContext* context, const STreeNode* node) {
       case TOKEN_ASSIGN_OR: op = OPERATOR_BIT_OR; break;
       case TOKEN_ASSIGN_AND: op = OPERATOR_BIT_AND; break;
       case TOKEN_ASSIGN_XOR: op = OPERATOR_BIT_XOR; break;
-      default: return Fail(context, node, "Assignment operator expected.");
+      default: return TreeExecFail(context, node, "Assignment operator expected.");
     }
-    status = ReadVariable(context, targetNode, ref, &current.v);
+    status = TreeExecReadVariable(context, targetNode, ref, &current.v);
     if (status != EXEC_OK) return status;
     if (!Code_Operator_Binary(context->code, valueNode->position, op, &current.v, &value.v)) {
       return EXEC_ERROR;
@@ -272,7 +272,7 @@ int32_t Assign(SCodeExecContext* context, const STreeNode* node) {
     written = &current.v;
   }
   if (!WriteByTarget(context, ref, written)) {
-    return Fail(context, targetNode, "Cannot assign to the variable");
+    return TreeExecFail(context, targetNode, "Cannot assign to the variable");
   }
   return EXEC_OK;
 }
@@ -282,7 +282,7 @@ int32_t Condition(SCodeExecContext* context, const STreeNode* node, const char* 
   TempValue value;
   const int32_t status = Code_Exec_Expression(context, node, &value.v);
   if (status != EXEC_OK) return status;
-  if (Value_Kind(&value.v) != VALUE_REAL) return Fail(context, node, error);
+  if (Value_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, node, error);
   *out = value.v.val;
   return EXEC_OK;
 }
@@ -298,7 +298,7 @@ int BodyOutcome(int32_t status) {
 }
 
 int32_t While(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
-  if (node->childCount < 2) return Fail(context, node, "Statement expected.");
+  if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
   for (;;) {
     double condition;
     int32_t status = Condition(context, &node->children[0], "bool expression expected", &condition);
@@ -312,7 +312,7 @@ int32_t While(SCodeExecContext* context, const STreeNode* node, SValue* scratch)
 }
 
 int32_t DoUntil(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
-  if (node->childCount < 2) return Fail(context, node, "Statement expected.");
+  if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
   for (;;) {
     int32_t status = Code_Exec_Statement(context, &node->children[0], scratch);
     const int outcome = BodyOutcome(status);
@@ -326,7 +326,7 @@ int32_t DoUntil(SCodeExecContext* context, const STreeNode* node, SValue* scratc
 }
 
 int32_t For(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
-  if (node->childCount < 4) return Fail(context, node, "Statement expected.");
+  if (node->childCount < 4) return TreeExecFail(context, node, "Statement expected.");
   int32_t status = Code_Exec_Statement(context, &node->children[0], scratch);
   if (status != EXEC_OK) return status;
   for (;;) {
@@ -343,15 +343,15 @@ int32_t For(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
   }
 }
 
-int32_t Repeat(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
-  if (node->childCount < 2) return Fail(context, node, "Statement expected.");
+int32_t TreeExecRepeat(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
   double count;
   {
     TempValue value;
     const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
     if (status != EXEC_OK) return status;
     if (Value_Kind(&value.v) != VALUE_REAL) {
-      return Fail(context, &node->children[0], "Repeat count must be a number");
+      return TreeExecFail(context, &node->children[0], "TreeExecRepeat count must be a number");
     }
     // Kept as a double: a count beyond the 32-bit range must not come out as "none".
     count = Base_RoundHalfEven(value.v.val);
@@ -377,19 +377,20 @@ int32_t WithEach(SCodeExecContext* context, const std::vector<CInstance*>& targe
   return EXEC_OK;
 }
 
-int32_t With(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
-  if (node->childCount < 2) return Fail(context, node, "Statement expected.");
+int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
+  if (node->childCount < 2) return TreeExecFail(context, node, "Statement expected.");
   int32_t target;
   {
     TempValue value;
     const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
     if (status != EXEC_OK) return status;
-    if (Value_Kind(&value.v) != VALUE_REAL) return Fail(context, &node->children[0], "Object id expected");
+    if (Value_Kind(&value.v) != VALUE_REAL)
+      return TreeExecFail(context, &node->children[0], "Object id expected");
     target = Base_RoundToInt32(value.v.val);
   }
   const STreeNode* body = &node->children[1];
   std::vector<CInstance*> targets;
-  if (target >= kFirstInstanceId) {
+  if (target >= kTreeFirstInstanceId) {
     CInstance* instance = Instance_World().FindById(target);
     if (instance != nullptr && instance->IsLiveActive()) targets.push_back(instance);
   } else if (target >= 0) {
@@ -413,9 +414,9 @@ int32_t With(SCodeExecContext* context, const STreeNode* node, SValue* scratch) 
         targets.push_back(context->other);
         break;
       case DESIGNATOR_GLOBAL:
-        return Fail(context, node, "Cannot use global in with statement.");
+        return TreeExecFail(context, node, "Cannot use global in with statement.");
       case DESIGNATOR_LOCAL:
-        return Fail(context, node, "Cannot use local in with statement.");
+        return TreeExecFail(context, node, "Cannot use local in with statement.");
       default:
         break;  // noone and designators without instances: nothing runs
     }
@@ -452,7 +453,7 @@ bool IsLabel(const STreeNode* node) {
 }
 
 int32_t Switch(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
-  if (node->childCount < 1) return Fail(context, node, "Statement expected.");
+  if (node->childCount < 1) return TreeExecFail(context, node, "Statement expected.");
   TempValue value;
   int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
   if (status != EXEC_OK) return status;
@@ -467,7 +468,7 @@ int32_t Switch(SCodeExecContext* context, const STreeNode* node, SValue* scratch
         if (CaseMatches(&value.v, CaseConstant(label))) start = i + 1;
         continue;
       }
-      if (label->childCount < 1) return Fail(context, label, "(Sub-)expression expected.");
+      if (label->childCount < 1) return TreeExecFail(context, label, "(Sub-)expression expected.");
       const STreeNode* caseValue = &label->children[0];
       TempValue evaluated;
       status = Code_Exec_Expression(context, caseValue, &evaluated.v);
@@ -514,13 +515,13 @@ int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, S
       }
       return EXEC_OK;
     case NODE_CALL:
-      return Call(context, node, result);
+      return TreeExecCall(context, node, result);
     case NODE_VARIABLE:
     case NODE_CONSTANT_VARIABLE: {
       SVarRef ref;
       const int32_t status = ResolveReference(context, node, &ref);
       if (status != EXEC_OK) return status;
-      return ReadVariable(context, node, ref, result);
+      return TreeExecReadVariable(context, node, ref, result);
     }
     case NODE_UNARY: {
       if (node->childCount < 1) break;
@@ -543,7 +544,7 @@ int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, S
     default:
       break;
   }
-  return Fail(context, node, "(Sub-)expression expected.");
+  return TreeExecFail(context, node, "(Sub-)expression expected.");
 }
 
 int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SValue* scratch) {
@@ -553,7 +554,7 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
     case NODE_EMPTY:
       return EXEC_OK;
     case NODE_CALL:
-      return Call(context, node, scratch);
+      return TreeExecCall(context, node, scratch);
     case NODE_ASSIGN:
       return Assign(context, node);
     case NODE_IF: {
@@ -562,7 +563,7 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
       const int32_t status = Code_Exec_Expression(context, &node->children[0], &condition.v);
       if (status != EXEC_OK) return status;
       if (Value_Kind(&condition.v) != VALUE_REAL) {
-        return Fail(context, &node->children[0], "Expression expected");
+        return TreeExecFail(context, &node->children[0], "Expression expected");
       }
       if (condition.v.val > 0.5) return Code_Exec_Statement(context, &node->children[1], scratch);
       if (node->childCount >= 3) return Code_Exec_Statement(context, &node->children[2], scratch);
@@ -575,7 +576,7 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
     case NODE_FOR:
       return For(context, node, scratch);
     case NODE_REPEAT:
-      return Repeat(context, node, scratch);
+      return TreeExecRepeat(context, node, scratch);
     case NODE_EXIT:
       return EXEC_EXIT;
     case NODE_BREAK:
@@ -583,7 +584,7 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
     case NODE_CONTINUE:
       return EXEC_CONTINUE;
     case NODE_WITH:
-      return With(context, node, scratch);
+      return TreeExecWith(context, node, scratch);
     case NODE_RETURN: {
       if (node->childCount < 1) break;
       const int32_t status = Code_Exec_Expression(context, &node->children[0], scratch);
@@ -595,9 +596,9 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
       return Switch(context, node, scratch);
     case NODE_CASE:
     case NODE_CONSTANT_CASE:
-      return Fail(context, node, "Case statement only allowed inside switch statement.");
+      return TreeExecFail(context, node, "Case statement only allowed inside switch statement.");
     case NODE_DEFAULT:
-      return Fail(context, node, "Default statement only allowed inside switch statement.");
+      return TreeExecFail(context, node, "Default statement only allowed inside switch statement.");
     case NODE_VAR:
       return EXEC_OK;
     case NODE_GLOBALVAR:
@@ -614,7 +615,7 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
     default:
       break;
   }
-  return Fail(context, node, "Statement expected.");
+  return TreeExecFail(context, node, "Statement expected.");
 }
 
 int32_t Code_Exec_Program(SCodeExecContext* context, const STreeNode* root, SValue* scratch) {

@@ -18,7 +18,7 @@ enum : uint8_t { C_D8, C_I4, C_S, C_V, C_E, C_NONE = 0xff };
 
 constexpr int32_t kMaxEntries = 65536;
 constexpr int32_t kMaxDup = 1024;
-constexpr int32_t kMaxArguments = 255;
+constexpr int32_t kVerifyMaxArguments = 255;
 
 uint8_t ClassOf(uint32_t type) {
   switch (type) {
@@ -306,7 +306,8 @@ class Verifier {
         case VM_CALL: {
           if (t1 != VMT_INT) return Fail(at, "call type must be int");
           const int32_t id = VM_Load<int32_t>(m_bytes + at + 4);
-          if (immediate < 0 || immediate > kMaxArguments) return Fail(at, "argument count out of range");
+          if (immediate < 0 || immediate > kVerifyMaxArguments)
+            return Fail(at, "argument count out of range");
           if (!Function(id, immediate)) return Fail(at, "function id out of range");
           for (int32_t i = 0; i < immediate; ++i) {
             if (!Top(s, i, C_V)) return Fail(at, "arguments missing");

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int32_t kTargetAll = -3;
 
-const SBuiltinVariable* BuiltIn(int32_t id) {
+const SBuiltinVariable* MainBuiltIn(int32_t id) {
   return id >= 0 && id < Variable_BuiltInCount() ? Variable_GetBuiltIn(id) : nullptr;
 }
 
@@ -72,7 +72,7 @@ int32_t ForEachWriteTarget(int32_t target, F&& write) {
 bool Variable_GetValue(CInstance* instance, int32_t id, int32_t index, SValue* result) {
   if (id < VARIABLE_BUILTIN_LIMIT) {
     // Ids the runner never registered have no getter to call.
-    const SBuiltinVariable* entry = BuiltIn(id);
+    const SBuiltinVariable* entry = MainBuiltIn(id);
     return entry != nullptr && entry->getter != nullptr && entry->getter(instance, index, result);
   }
   if (instance != nullptr && instance->variables != nullptr) {
@@ -87,7 +87,7 @@ bool Variable_GetValue(CInstance* instance, int32_t id, int32_t index, SValue* r
 
 bool Variable_SetValue(CInstance* instance, int32_t id, int32_t index, SValue* value) {
   if (id < VARIABLE_BUILTIN_LIMIT) {
-    const SBuiltinVariable* entry = BuiltIn(id);
+    const SBuiltinVariable* entry = MainBuiltIn(id);
     if (entry == nullptr || !entry->writable || entry->setter == nullptr) return false;
     return entry->setter(instance, index, value);
   }
