@@ -73,7 +73,7 @@ configure_and_build() {  # dir, extra cmake arguments...
 # commands rely on is given each time, so a folder configured by the other command cannot keep a stale one.
 normal_build() {  # ON|OFF for tests and benchmarks
   configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_SANITIZE=OFF -DCORVALEN_FUZZ=OFF \
-    -DCORVALEN_TESTS="$1" -DCORVALEN_TEST_SHARE=plain -DCORVALEN_BENCH="$1"
+    -DCORVALEN_TESTS="$1" -DCORVALEN_TEST_SHARE=plain -DCORVALEN_BENCH="$1" -DCORVALEN_UNITY=ON
 }
 
 # Each libFuzzer target for a bounded time, as many at once as there are cores. Undefined behaviour does
@@ -118,7 +118,7 @@ case "$mode" in
     # link the same objects.
     configure_and_build build-check -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVALEN_SANITIZE=ON -DCORVALEN_FUZZ=ON \
-      -DCORVALEN_TESTS=ON -DCORVALEN_TEST_SHARE=checked -DCORVALEN_BENCH=OFF
+      -DCORVALEN_TESTS=ON -DCORVALEN_TEST_SHARE=checked -DCORVALEN_BENCH=OFF -DCORVALEN_UNITY=ON
     step "tests under ASan and UBSan"
     # The leak checker's record of dynamically loaded libraries' thread-local blocks is not kept: with
     # the GL driver's threads it records a bogus range and its tracer faults at exit.
