@@ -351,7 +351,7 @@ int32_t TreeExecRepeat(SCodeExecContext* context, const STreeNode* node, SValue*
     const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
     if (status != EXEC_OK) return status;
     if (Value_Kind(&value.v) != VALUE_REAL) {
-      return TreeExecFail(context, &node->children[0], "TreeExecRepeat count must be a number");
+      return TreeExecFail(context, &node->children[0], "Repeat count must be a number");
     }
     // Kept as a double: a count beyond the 32-bit range must not come out as "none".
     count = Base_RoundHalfEven(value.v.val);
