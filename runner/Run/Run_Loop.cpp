@@ -101,7 +101,12 @@ void Run_Start() {
   Core_State().running = true;
   StartGame();
   MainLoop_Enter();
-  if (Core_State().launch.profileDumpFile != nullptr) {
+  if (Debug_WaitingForDebugger()) {
+    // The first room starts once the debugger lets the game go; its figures need no dump file.
+    Core_State().debuggerPaused = true;
+    if (!Profiler_IsInitialised()) Profiler_Init(nullptr, 0);
+    DebugConsole.Output("...Waiting for debugger to connect...\n");
+  } else if (Core_State().launch.profileDumpFile != nullptr) {
     Profiler_Init(Core_State().launch.profileDumpFile, Core_State().launch.profileDumpSeconds);
   }
 }

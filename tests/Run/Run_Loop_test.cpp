@@ -4,6 +4,7 @@
 
 #include "runner/Display/Display_State.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Debug/Debug_Link.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Load/Load_Options.h"
@@ -350,6 +351,36 @@ TEST_F(RunLoop, AnimationWrapsBothWaysAndEndsOnlyWithFrames) {
   for (const Call& c : g_trace) ends += c.code == kAnimEnd ? 1 : 0;
   EXPECT_EQ(ends, 2);
   EXPECT_EQ(g_trace[0].code, kAnimEnd);  // before the begin step
+}
+
+TEST_F(RunLoop, AGameWaitingForTheDebuggerStartsItsFirstRoomOnlyWhenLetGo) {
+  DrivenClock clock;
+  Load(Game());
+  struct Link {
+    Link() {
+      Core_State().launch.debuggerPort = 0;  // any free loopback port
+      Core_State().launch.debuggerWaitAtStart = true;
+    }
+    ~Link() {
+      Debug_ShutdownRemoteInterface();
+      Core_State().launch.debuggerPort = -1;
+      Core_State().launch.debuggerWaitAtStart = false;
+    }
+  } link;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  Run_Start();
+  EXPECT_NE(console.text.find("...Waiting for debugger to connect...\n"), std::string::npos);
+  EXPECT_TRUE(Debug_IsPaused());
+  EXPECT_EQ(Room_Current(), nullptr);
+  Run_Frame();  // paused: no step, no room
+  EXPECT_EQ(Room_Current(), nullptr);
+  EXPECT_TRUE(g_trace.empty());
+
+  Debug_SetPaused(false);
+  Run_Frame();  // the debugger's update starts the first room as a game start
+  ASSERT_NE(Room_Current(), nullptr);
+  EXPECT_EQ(Room_CurrentIndex(), 0);
+  EXPECT_EQ(Trace(), (Strings{"create:1", "gstart:1"}));
 }
 
 }  // namespace
