@@ -236,7 +236,10 @@ static bool Run_StepUpdate() {
   // the step (nothing is removed or drawn).
   Pass_Step(1);
   if (AfterGroup()) return false;
-  if (AfterGroup()) return false;  // sockets and platform callbacks have no layer of their own yet
+  // The sockets' events come right after the begin step (the store's callbacks are pumped with the
+  // asynchronous results, whose walk delivers what they post).
+  Network_Process();
+  if (AfterGroup()) return false;
   if (anyTimeLine) {
     Pass_TimeLines();
     if (AfterGroup()) return false;
@@ -255,8 +258,6 @@ static bool Run_StepUpdate() {
   if (AfterGroup()) return false;
   room = Room_Current();
   if (room != nullptr) Pass_Other(*room);
-  if (AfterGroup()) return false;
-  Network_Process();
   if (AfterGroup()) return false;
   Async_ProcessAll();
   if (AfterGroup()) return false;

@@ -1,5 +1,6 @@
 // The frame loop on a game made with our writer: the order of the step's event groups, removal of
 // destroyed instances, drawing order, the pending room codes, and frame pacing on a driven clock.
+#include <algorithm>
 #include <cmath>
 
 #include "runner/Display/Display_State.h"
@@ -8,9 +9,12 @@
 #include "runner/Display/Display_Window.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Load/Load_Options.h"
+#include "runner/Network/Network_Manager.h"
+#include "runner/Network/Network_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_State.h"
 #include "tests/support/RunTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -381,6 +385,43 @@ TEST_F(RunLoop, AGameWaitingForTheDebuggerStartsItsFirstRoomOnlyWhenLetGo) {
   ASSERT_NE(Room_Current(), nullptr);
   EXPECT_EQ(Room_CurrentIndex(), 0);
   EXPECT_EQ(Trace(), (Strings{"create:1", "gstart:1"}));
+}
+
+TEST_F(RunLoop, SocketEventsComeRightAfterTheBeginStep) {
+  DrivenClock clock;
+  Load(Game());
+  static Strings order;
+  order.clear();
+  struct Sockets {
+    Sockets() {
+      Network_ResetState();
+      Network_SetEventHook([](const SNetworkEvent&) { order.push_back("net"); });
+    }
+    ~Sockets() {
+      Network_SetEventHook(nullptr);
+      Network_ResetState();
+    }
+  } sockets;
+  g_hook = [](int code, CInstance*, CInstance*) {
+    if (code == kBeginStep) order.push_back("begin");
+    if (code == kStep) order.push_back("step");
+  };
+  Run_Start();
+  const int32_t server = Network_CreateServer(1, 0, 4, false);  // UDP
+  const int32_t sender = Network_CreateSocket(1);
+  ASSERT_GE(server, 0);
+  ASSERT_GE(sender, 0);
+  const uint8_t byte = 7;
+  ASSERT_EQ(Network_SendUdp(sender, "127.0.0.1", Network_State().slots[server].server->Port(), &byte, 1, false), 1);
+  ASSERT_TRUE(test::WaitFor([] {
+    Run_Frame();
+    return std::find(order.begin(), order.end(), "net") != order.end();
+  }));
+  const auto net = std::find(order.begin(), order.end(), "net");
+  ASSERT_NE(net, order.begin());
+  ASSERT_NE(net + 1, order.end());
+  EXPECT_EQ(*(net - 1), "begin");
+  EXPECT_EQ(*(net + 1), "step");
 }
 
 }  // namespace
