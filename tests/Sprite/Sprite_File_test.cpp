@@ -135,7 +135,15 @@ TEST_F(ImageFiles, AFileThatIsNoImageAddsNothingAndReplacesNothing) {
   EXPECT_FALSE(Sprite_ReplaceFromFile(s, "junk.png", 1, false, false, false, false, 0, 0));
   EXPECT_EQ(Sprite_Get(s)->frames, 2);
   EXPECT_EQ(Sprite_Get(s)->width, 4);
-  EXPECT_EQ(Background_AddFromFile("junk.png", false, false, false), -1);
+  {
+    // A background file that was read but holds no image is named on the console; a missing one is not.
+    test::ScopedConsoleCapture console;
+    EXPECT_EQ(Background_AddFromFile("junk.png", false, false, false), -1);
+    EXPECT_EQ(Background_AddFromFile("missing.png", false, false, false), -1);
+    EXPECT_NE(console.text.find("Failed to decode background data in junk.png\n"), std::string::npos)
+        << console.text;
+    EXPECT_EQ(console.text.find("missing.png"), std::string::npos) << console.text;
+  }
   const int32_t b = Background_AddFromFile("red.png", false, false, false);
   ASSERT_GE(b, 0);
   EXPECT_FALSE(Background_ReplaceFromFile(b, "junk.png", false, false, false));
