@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runner/Background/Background_Main.h"
+#include "runner/Run/Run_ImageRequest.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "tests/File/File_TestSupport.h"
 
@@ -149,6 +150,13 @@ TEST_F(ImageFiles, AFileThatIsNoImageAddsNothingAndReplacesNothing) {
   EXPECT_FALSE(Background_ReplaceFromFile(b, "junk.png", false, false, false));
   EXPECT_EQ(Background_Get(b)->width, 8);
   EXPECT_EQ(Background_Get(b)->bitmap.GetPixels()[0], 0xFFFF0000u);
+
+  // A ".json" file that holds no skeleton is taken as an image.
+  fs.AddFile(test::kBundle + "red.json", Real("red.png"));
+  const int32_t json = Run_ImageRequestAddSprite("red.json", {});
+  ASSERT_GE(json, 0);
+  EXPECT_EQ(Sprite_Get(json)->kind, SPRITE_BITMAP);
+  EXPECT_EQ(Sprite_Get(json)->width, 8);
 }
 
 TEST_F(ImageFiles, ABackgroundWiderThanATextureIsTheRedPlaceholder) {
