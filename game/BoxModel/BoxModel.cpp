@@ -487,35 +487,47 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
   }
   auto on = [](const SValue* v) { return Num(v) > 0.5; };
   auto setReal = [](SValue* v, double d) { Value_SetReal(v, d); };
-  // frame := min/max of (frame +- speed, limit) in the profile's order, through the built-ins.
-  auto clamp = [&](int32_t fn, double moved, const SValue* limit) {
+  // frame := min/max of (frame +- speed, limit) in the profile's order, through the built-ins. The move is
+  // made by the value operations, so a frame that is not a number reaches the clamp as it is and the
+  // clamp's refusal sets it to 0.
+  auto clamp = [&](int32_t fn, bool forward, const SValue* limit) {
+    SValue moved = Value_Undefined();
+    if (forward) Value_Add(&moved, frame, animspeed);
+    else Value_Sub(&moved, frame, animspeed);
     SValue result = Value_Undefined();
     SValue args[2];
     if (profile.order == ClampOrder::ValueFirst) {
-      args[0] = Real(moved);
+      args[0] = moved;
       args[1] = *limit;
     } else {
       args[0] = *limit;
-      args[1] = Real(moved);
+      args[1] = moved;
     }
     host.Call(fn, self, nullptr, &result, 2, args);
     Value_Assign(frame, &result, ARRAY_INDEX_NONE);
     Value_Free(&result);
+    Value_Free(&moved);
+  };
+  // The end test is the value equality of the keyframe search: same kind, reals strictly within the
+  // tolerance, integers never. Equal reals match even under a tolerance of 0, or the loop would stall.
+  auto atEnd = [&] {
+    if (IsReal(frame) && IsReal(maxframe) && frame->val == maxframe->val) return true;
+    return Compare(frame, maxframe) == Order::Equal;
   };
   const SValue zero = Real(0);
   if (std::fabs(Num(playdir) - 1) <= Eps()) {
     if (on(loopanim)) {
       if (on(playanim)) {
-        if (Value_Equal(frame, maxframe)) {
+        if (atEnd()) {
           if (on(playbf)) setReal(playdir, -1);
           else setReal(frame, 0);
         } else {
-          clamp(fnref::min, Num(frame) + Num(animspeed), maxframe);
+          clamp(fnref::min, true, maxframe);
         }
       }
     } else {
-      if (on(playanim)) clamp(fnref::min, Num(frame) + Num(animspeed), maxframe);
-      if (Value_Equal(frame, maxframe)) {
+      if (on(playanim)) clamp(fnref::min, true, maxframe);
+      if (atEnd()) {
         if (on(playbf)) setReal(playdir, -1);
         else setReal(playanim, 0);
       }
@@ -527,11 +539,11 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
           if (on(playbf)) setReal(playdir, 1);
           else Value_Assign(frame, maxframe, ARRAY_INDEX_NONE);
         } else {
-          clamp(fnref::max, Num(frame) - Num(animspeed), &zero);
+          clamp(fnref::max, false, &zero);
         }
       }
     } else {
-      if (on(playanim)) clamp(fnref::max, Num(frame) - Num(animspeed), &zero);
+      if (on(playanim)) clamp(fnref::max, false, &zero);
       if (std::fabs(Num(frame)) <= Eps() && IsReal(frame)) {
         if (on(playbf)) setReal(playdir, 1);
         setReal(playanim, 0);
