@@ -123,10 +123,12 @@ int32_t WithTargets(int32_t target, CInstance* self, CInstance* other, CInstance
   return n;
 }
 
-// Fades count frames at the current room's speed; none without a room.
-int32_t AudioRoomSpeed() {
+// Fades count frames at the current room's speed; false without a room.
+bool AudioRoomSpeed(int32_t* speed) {
   const CRoom* room = Room_Current();
-  return room != nullptr ? room->speed : 0;
+  if (room == nullptr) return false;
+  *speed = room->speed;
+  return true;
 }
 
 void ErrorReported(const char* text) {
