@@ -331,8 +331,9 @@ void Display_OnUserResize(int32_t width, int32_t height) {
   SWindowState& window = Display_State().window;
   if (window.fullscreen) return;
   window.userResized = true;
-  window.pendingWidth = width > 0 ? width : 1;
-  window.pendingHeight = height > 0 ? height : 1;
+  // A client area with no width (restored to nothing) still resets the display, at the size it has.
+  window.pendingWidth = width != 0 ? width : -1;
+  window.pendingHeight = width != 0 ? height : -1;
   Display_State().deviceResetCountdown = 10;
 }
 
