@@ -236,9 +236,10 @@ static bool Run_StepUpdate() {
   // the step (nothing is removed or drawn).
   Pass_Step(1);
   if (AfterGroup()) return false;
-  // The sockets' events come right after the begin step (the store's callbacks are pumped with the
-  // asynchronous results, whose walk delivers what they post).
+  // The sockets and the store's callbacks come right after the begin step; what they post waits for
+  // the asynchronous results later in this step.
   Network_Process();
+  Call(hooks.storeCallbacks);
   if (AfterGroup()) return false;
   if (anyTimeLine) {
     Pass_TimeLines();

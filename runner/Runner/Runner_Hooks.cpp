@@ -63,7 +63,6 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
 #include "runner/Text/Text_Draw.h"
-#include "runner/Steam/Steam_Layer.h"
 #include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Variable/Variable_Main.h"
 #include "runner/VM/VM_Debugger.h"
@@ -189,11 +188,9 @@ bool RunExtensionScript(const char* name, bool* ok) {
   return true;
 }
 
-// Before the asynchronous walk: purchase events first, then the store client's results, which post
-// events the same walk delivers, then the platform's script callbacks.
+// Before the asynchronous walk: purchase events first, then the platform's script callbacks.
 void PlatformQueues() {
   IAP_ProcessEvents();
-  Steam_Update();
   Qovo_ProcessCallbacks();
 }
 

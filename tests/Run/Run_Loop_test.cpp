@@ -387,11 +387,14 @@ TEST_F(RunLoop, AGameWaitingForTheDebuggerStartsItsFirstRoomOnlyWhenLetGo) {
   EXPECT_EQ(Trace(), (Strings{"create:1", "gstart:1"}));
 }
 
-TEST_F(RunLoop, SocketEventsComeRightAfterTheBeginStep) {
+TEST_F(RunLoop, SocketsAndStoreCallbacksComeRightAfterTheBeginStep) {
   DrivenClock clock;
   Load(Game());
   static Strings order;
   order.clear();
+  SRunHooks hooks;
+  hooks.storeCallbacks = [] { order.push_back("store"); };
+  Run_SetHooks(hooks);
   struct Sockets {
     Sockets() {
       Network_ResetState();
@@ -419,9 +422,10 @@ TEST_F(RunLoop, SocketEventsComeRightAfterTheBeginStep) {
   }));
   const auto net = std::find(order.begin(), order.end(), "net");
   ASSERT_NE(net, order.begin());
-  ASSERT_NE(net + 1, order.end());
+  ASSERT_GE(order.end() - net, 3);
   EXPECT_EQ(*(net - 1), "begin");
-  EXPECT_EQ(*(net + 1), "step");
+  EXPECT_EQ(*(net + 1), "store");
+  EXPECT_EQ(*(net + 2), "step");
 }
 
 }  // namespace
