@@ -157,6 +157,11 @@ TEST_F(ImageFiles, AFileThatIsNoImageAddsNothingAndReplacesNothing) {
   ASSERT_GE(json, 0);
   EXPECT_EQ(Sprite_Get(json)->kind, SPRITE_BITMAP);
   EXPECT_EQ(Sprite_Get(json)->width, 8);
+  // Replacing by it as well.
+  EXPECT_TRUE(Run_ImageRequestReplaceSprite(s, "red.json", {}));
+  EXPECT_EQ(Sprite_Get(s)->kind, SPRITE_BITMAP);
+  EXPECT_EQ(Sprite_Get(s)->frames, 1);
+  EXPECT_EQ(Sprite_Get(s)->width, 8);
 }
 
 TEST_F(ImageFiles, ABackgroundWiderThanATextureIsTheRedPlaceholder) {
