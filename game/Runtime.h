@@ -12,6 +12,7 @@
 #include "game/GameLink.h"
 #include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 
 namespace game {
@@ -31,6 +32,16 @@ inline double Real(const SValue& v) {
   }
 }
 inline bool Truth(double d) { return d > 0.5; }
+
+// The run time's addition of a number to a variable: strings are a fatal error, kinds other than
+// numbers stay as they are.
+inline void AddTo(SValue* v, double amount) {
+  switch (Value_Kind(v)) {
+    case VALUE_REAL: v->val += amount; break;
+    case VALUE_STRING: VM_RuntimeError("unable to add a number to string"); break;
+    default: break;
+  }
+}
 
 // Built-in variables of an instance by their reference.
 inline double Get(CInstance* self, int32_t varRef) { return Code_GameGetReal(self, VarId(varRef)); }

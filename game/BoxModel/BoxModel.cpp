@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/GameIndex.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_ValueArray.h"
 #include "runner/Code/Code_ValueOperator.h"
@@ -14,7 +15,8 @@ namespace boxmodel {
 
 namespace {
 
-constexpr double kEps = 1e-10;
+// The runner's comparison tolerance, read at each test: a script may have changed it.
+double Eps() { return Code_GameEpsilon(); }
 constexpr double kWhite = 16777215;
 // The shapes' table never reaches past this column of a row: the packed index must not wrap into the
 // next row.
@@ -175,8 +177,8 @@ Order Compare(const SValue* key, const SValue* frame) {
   switch (Value_Kind(key)) {
     case VALUE_REAL: {
       const double d = key->val - frame->val;
-      if (d > kEps) return Order::Greater;
-      return std::fabs(d) < kEps ? Order::Equal : Order::Neither;
+      if (d > Eps()) return Order::Greater;
+      return std::fabs(d) < Eps() ? Order::Equal : Order::Neither;
     }
     case VALUE_STRING:
       if (key->str != nullptr && frame->str != nullptr) {
@@ -244,7 +246,7 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
   // Bounded by the row: no block past the last column a row can have.
   constexpr int32_t kMaxBlock = (kLastColumn - 31) / kBlockCells;
   int32_t k = 0;
-  while (k - last <= kEps) {
+  while (k - last <= Eps()) {
     if (k > kMaxBlock) return false;
     const SValue* key = Cell(shapes, row, kBlockCells + kBlockCells * k);
     if (key == nullptr) return false;
@@ -287,7 +289,7 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
     }
     ++k;
   }
-  if (std::fabs(k - (last + 1)) <= kEps && k >= 1) {
+  if (std::fabs(k - (last + 1)) <= Eps() && k >= 1) {
     return TakeBlock(shapes, row, kBlockCells * k, profile, pose);
   }
   return false;
@@ -321,7 +323,7 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
   // The loop is bounded by the rows the table has: a huge `maxshape` cannot spin.
   const int32_t rows = shapes != nullptr ? Value_ArrayHeight(shapes) : 0;
   for (int32_t i = 1;
-       scaled && shapes != nullptr && maxshape != nullptr && IsReal(maxshape) && i - maxshape->val <= kEps; ++i) {
+       scaled && shapes != nullptr && maxshape != nullptr && IsReal(maxshape) && i - maxshape->val <= Eps(); ++i) {
     if (i >= rows) {
       // The read reports the missing row; while errors are suppressed the loop ends here.
       Cell(shapes, i, kColHidden);
@@ -337,9 +339,9 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
     const SValue* own = Cell(shapes, i, kColTexture);
     const SValue* root = nullptr;
     int32_t source = -1;
-    if (own != nullptr && std::fabs(Num(own) + 1) > kEps) {
+    if (own != nullptr && std::fabs(Num(own) + 1) > Eps()) {
       source = i;
-    } else if ((root = Cell(shapes, 0, kColTexture)) != nullptr && std::fabs(Num(root) + 1) > kEps) {
+    } else if ((root = Cell(shapes, 0, kColTexture)) != nullptr && std::fabs(Num(root) + 1) > Eps()) {
       source = 0;
     }
     if (source >= 0) {
@@ -348,7 +350,7 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
       const SValue* cycle = Cell(shapes, source, kColCycle);
       if (index != nullptr && isSprite != nullptr && cycle != nullptr) {
         SValue result = Value_Undefined();
-        if (std::fabs(Num(isSprite)) <= kEps) {
+        if (std::fabs(Num(isSprite)) <= Eps()) {
           SValue arg = *index;
           host.Call(fnref::background_get_texture, self, other, &result, 1, &arg);
         } else {
@@ -485,35 +487,47 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
   }
   auto on = [](const SValue* v) { return Num(v) > 0.5; };
   auto setReal = [](SValue* v, double d) { Value_SetReal(v, d); };
-  // frame := min/max of (frame +- speed, limit) in the profile's order, through the built-ins.
-  auto clamp = [&](int32_t fn, double moved, const SValue* limit) {
+  // frame := min/max of (frame +- speed, limit) in the profile's order, through the built-ins. The move is
+  // made by the value operations, so a frame that is not a number reaches the clamp as it is and the
+  // clamp's refusal sets it to 0.
+  auto clamp = [&](int32_t fn, bool forward, const SValue* limit) {
+    SValue moved = Value_Undefined();
+    if (forward) Value_Add(&moved, frame, animspeed);
+    else Value_Sub(&moved, frame, animspeed);
     SValue result = Value_Undefined();
     SValue args[2];
     if (profile.order == ClampOrder::ValueFirst) {
-      args[0] = Real(moved);
+      args[0] = moved;
       args[1] = *limit;
     } else {
       args[0] = *limit;
-      args[1] = Real(moved);
+      args[1] = moved;
     }
     host.Call(fn, self, nullptr, &result, 2, args);
     Value_Assign(frame, &result, ARRAY_INDEX_NONE);
     Value_Free(&result);
+    Value_Free(&moved);
+  };
+  // The end test is the value equality of the keyframe search: same kind, reals strictly within the
+  // tolerance, integers never. Equal reals match even under a tolerance of 0, or the loop would stall.
+  auto atEnd = [&] {
+    if (IsReal(frame) && IsReal(maxframe) && frame->val == maxframe->val) return true;
+    return Compare(frame, maxframe) == Order::Equal;
   };
   const SValue zero = Real(0);
-  if (std::fabs(Num(playdir) - 1) <= kEps) {
+  if (std::fabs(Num(playdir) - 1) <= Eps()) {
     if (on(loopanim)) {
       if (on(playanim)) {
-        if (Value_Equal(frame, maxframe)) {
+        if (atEnd()) {
           if (on(playbf)) setReal(playdir, -1);
           else setReal(frame, 0);
         } else {
-          clamp(fnref::min, Num(frame) + Num(animspeed), maxframe);
+          clamp(fnref::min, true, maxframe);
         }
       }
     } else {
-      if (on(playanim)) clamp(fnref::min, Num(frame) + Num(animspeed), maxframe);
-      if (Value_Equal(frame, maxframe)) {
+      if (on(playanim)) clamp(fnref::min, true, maxframe);
+      if (atEnd()) {
         if (on(playbf)) setReal(playdir, -1);
         else setReal(playanim, 0);
       }
@@ -521,16 +535,16 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
   } else {
     if (on(loopanim)) {
       if (on(playanim)) {
-        if (std::fabs(Num(frame)) <= kEps && IsReal(frame)) {
+        if (std::fabs(Num(frame)) <= Eps() && IsReal(frame)) {
           if (on(playbf)) setReal(playdir, 1);
           else Value_Assign(frame, maxframe, ARRAY_INDEX_NONE);
         } else {
-          clamp(fnref::max, Num(frame) - Num(animspeed), &zero);
+          clamp(fnref::max, false, &zero);
         }
       }
     } else {
-      if (on(playanim)) clamp(fnref::max, Num(frame) - Num(animspeed), &zero);
-      if (std::fabs(Num(frame)) <= kEps && IsReal(frame)) {
+      if (on(playanim)) clamp(fnref::max, false, &zero);
+      if (std::fabs(Num(frame)) <= Eps() && IsReal(frame)) {
         if (on(playbf)) setReal(playdir, 1);
         setReal(playanim, 0);
       }

@@ -132,7 +132,8 @@ void OmbrisaFacing(Host& host, CInstance* self) {
 
 // Once the gem has been handed over, Castrel is made where its walk ended, on the small mask.
 void CastrelReturn(Host& host, CInstance* self) {
-  if (std::fabs(game::Global(game::gslot::gavegem) - 1) > Code_GameEpsilon()) return;
+  // Only a flag within the tolerance of 1 counts; a flag that is not a number does not.
+  if (!(std::fabs(game::Global(game::gslot::gavegem) - 1) <= Code_GameEpsilon())) return;
   SetBuiltin(host, self, game::varref::sprite_index, 9);
   SetBuiltin(host, self, game::varref::x, 2080);
   SetBuiltin(host, self, game::varref::y, 2656);
@@ -226,7 +227,8 @@ void CharacterDraw(Character c, CInstance* self, CInstance* other) {
 void TalkStopThenOpen(CInstance* self, int32_t chat) { game::talk::Start(self, chat); }
 
 void TalkUnlessGemGiven(CInstance* self, int32_t chat) {
-  if (std::fabs(game::Global(game::gslot::gavegem)) > Code_GameEpsilon()) return;
+  // The flag must be 0 within the tolerance; one that is not a number counts as given.
+  if (!(std::fabs(game::Global(game::gslot::gavegem)) <= Code_GameEpsilon())) return;
   game::talk::Start(self, chat);
 }
 

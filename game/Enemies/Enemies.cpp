@@ -83,6 +83,10 @@ bool OwnIsReal(CInstance* self, int32_t slot) {
 void AddOwn(CInstance* self, int32_t slot, double delta) {
   if (SValue* v = OwnValue(self, slot); v != nullptr && Value_Kind(v) == VALUE_REAL) v->val += delta;
 }
+// Adds to an own variable as the game's code does: a text there is a fatal error.
+void AddToOwn(CInstance* self, int32_t slot, double delta) {
+  if (SValue* v = OwnValue(self, slot)) game::AddTo(v, delta);
+}
 bool Is(CInstance* self, int32_t slot, double value) { return game::Eq(game::Slot(self, slot), value); }
 
 // Without an instance (a model built on a bare host) there is no room to find a player in.
@@ -122,7 +126,7 @@ void LisselRise(Host&, CInstance* self) {
     game::SetSlot(self, S::rise, 0);
     game::Create(0, 0, O::Nightmare_Lissel_Chat);
   } else {
-    AddOwn(self, S::z, 0.1);
+    AddToOwn(self, S::z, 0.1);
   }
 }
 
@@ -173,7 +177,7 @@ void GenericChase(Host&, CInstance* self) {
     game::SetSlot(self, S::rise, 1);
   }
   if (Is(self, S::rise, 1)) {
-    AddOwn(self, S::z, 0.4);
+    AddToOwn(self, S::z, 0.4);
     if (OwnIsReal(self, S::z) && !game::Lt(game::Slot(self, S::z), 0)) {
       game::SetSlot(self, S::z, 0);
       game::SetSlot(self, S::rise, 0);

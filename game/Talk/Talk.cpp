@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "game/Runtime.h"
-#include "runner/Code/Code_RuntimeError.h"
 
 namespace game::talk {
 
@@ -14,16 +13,6 @@ constexpr int32_t kWhite = 16777215;
 constexpr int32_t kHouseRoom = rm::Castrel_House;
 
 SValue* SlotsOf(CInstance* self) { return Code_GameSlots(self); }
-
-// The run time's addition of a number to a variable: strings are a fatal error, kinds other than
-// numbers stay as they are.
-void AddTo(SValue* v, double amount) {
-  switch (Value_Kind(v)) {
-    case VALUE_REAL: v->val += amount; break;
-    case VALUE_STRING: VM_RuntimeError("unable to add a number to string"); break;
-    default: break;
-  }
-}
 
 // `a` >= `b` as compiled code compares values: reals within the tolerance, texts byte-wise, values
 // of different kinds never.

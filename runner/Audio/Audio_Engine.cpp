@@ -561,13 +561,12 @@ std::string Audio_GetName(int32_t id) {
 }
 
 int32_t Audio_FadeSteps(int32_t milliseconds) {
-  int32_t speed = EngineAudio().hooks.roomSpeed != nullptr ? EngineAudio().hooks.roomSpeed() : 0;
-  // A room speed of 0 or below would divide by nothing: it paces as 1, as the frame loop does.
+  // Without a room a frame counts 30 ms. A room speed of 0 or below would divide by nothing: it paces
+  // as 1, as the frame loop does.
   int32_t frame = 30;
-  if (EngineAudio().hooks.roomSpeed != nullptr) {
-    if (speed <= 0) speed = 1;
-    frame = 1000 / speed;
-  }
+  int32_t speed = 0;
+  const auto roomSpeed = EngineAudio().hooks.roomSpeed;
+  if (roomSpeed != nullptr && roomSpeed(&speed)) frame = 1000 / std::max(speed, 1);
   frame = std::max(frame, 1);
   return std::max(milliseconds / frame, 1);
 }

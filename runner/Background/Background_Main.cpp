@@ -101,9 +101,21 @@ TexturePageEntry* CBackground::Entry() {
   return entry != 0 ? TexturePage_AtOffset(GameData_Container(), entry) : nullptr;
 }
 
+namespace {
+
+// The named image file decoded; a file that was read but holds no image is named on the console.
+CBitmap32 DecodeImageFile(const char* file) {
+  bool read = false;
+  CBitmap32 image = Image_LoadBitmapFile(file, &read);
+  if (read && !image.IsValid()) DebugConsole.Output("Failed to decode background data in %s\n", file);
+  return image;
+}
+
+}  // namespace
+
 int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smooth, bool preload) {
   if (file == nullptr) return -1;
-  const CBitmap32 image = Image_LoadBitmapFile(file);
+  const CBitmap32 image = DecodeImageFile(file);
   if (!image.IsValid()) return -1;
   auto* b = new CBackground();
   b->CreateFromBitmap(image, removeBackground, smooth, preload, !removeBackground);
@@ -116,7 +128,7 @@ int32_t Background_AddFromFile(const char* file, bool removeBackground, bool smo
 bool Background_ReplaceFromFile(int32_t index, const char* file, bool removeBackground, bool smooth, bool preload) {
   CBackground* b = Background_Get(index);
   if (b == nullptr || file == nullptr) return false;
-  const CBitmap32 image = Image_LoadBitmapFile(file);
+  const CBitmap32 image = DecodeImageFile(file);
   if (!image.IsValid()) return false;
   b->CreateFromBitmap(image, removeBackground, smooth, preload, !removeBackground);
   return true;

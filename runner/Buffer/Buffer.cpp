@@ -97,8 +97,12 @@ int32_t Buffer_Create(int32_t size, int32_t type, int32_t alignment) {
         true);
     return -1;
   }
-  if (type == eBuffer_Fast) return Store(new Buffer_Fast(size, alignment));
-  return Store(new IBuffer(size, type, alignment));
+  IBuffer* buffer = type == eBuffer_Fast ? new Buffer_Fast(size, alignment) : new IBuffer(size, type, alignment);
+  if (buffer->Size() != std::max(size, 0)) {
+    delete buffer;
+    return -2;
+  }
+  return Store(buffer);
 }
 
 int32_t Buffer_Add(IBuffer* buffer) { return Store(buffer); }

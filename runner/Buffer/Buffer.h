@@ -11,7 +11,7 @@ struct SValue;
 // ---- The table -------------------------------------------------------------------------------------
 
 // A new buffer in the first empty slot (a fast buffer for type 3); its id. A type outside 0 .. 4 is a
-// fatal script error and gives -1.
+// fatal script error and gives -1; a size whose storage cannot be had gives -2, reporting nothing.
 int32_t Buffer_Create(int32_t size, int32_t type, int32_t alignment);
 // Stores a buffer made elsewhere (the empty buffer the load built-ins start from); its id.
 int32_t Buffer_Add(IBuffer* buffer);

@@ -141,7 +141,7 @@ int32_t Buffer_TypeSize(int32_t type) {
 
 IBuffer::IBuffer(int32_t size, int32_t type, int32_t alignment)
     : m_alignment(RoundAlignment(alignment)), m_type(type) {
-  Reallocate(std::max(size, 0));
+  if (size <= MaxSize()) Reallocate(std::max(size, 0));
   m_usedSize = m_size;
 }
 
@@ -161,9 +161,10 @@ IBuffer::~IBuffer() {
 
 int32_t IBuffer::MaxSize() const { return static_cast<int32_t>(kMaxBufferBlock - m_alignment); }
 
-void IBuffer::Reallocate(int32_t size) {
+bool IBuffer::Reallocate(int32_t size) {
   const size_t bytes = static_cast<size_t>(size) + static_cast<size_t>(m_alignment);
-  auto* storage = static_cast<uint8_t*>(MEM_ALLOC(bytes));
+  auto* storage = static_cast<uint8_t*>(MEM_TRY_ALLOC(bytes));
+  if (storage == nullptr) return false;
   const uintptr_t mask = static_cast<uintptr_t>(m_alignment) - 1;
   auto* data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(storage) + mask) & ~mask);
   const int32_t keep = std::min(size, m_size);
@@ -174,6 +175,7 @@ void IBuffer::Reallocate(int32_t size) {
   m_data = data;
   m_size = size;
   m_ownsStorage = true;
+  return true;
 }
 
 void IBuffer::RaiseUsedSize(int64_t end) {
@@ -207,7 +209,7 @@ int32_t IBuffer::Write(int32_t type, const SValue* value) {
       // An empty buffer has nothing to double: it takes exactly what the value needs.
       int64_t size = m_size > 0 ? m_size : std::max<int64_t>(end, 1);
       while (size < end) size *= 2;
-      Reallocate(static_cast<int32_t>(std::min<int64_t>(size, MaxSize())));
+      if (!Reallocate(static_cast<int32_t>(std::min<int64_t>(size, MaxSize())))) return -2;
     } else if (Wraps()) {
       for (int64_t done = 0; done < e.n;) {
         const int64_t piece = std::min<int64_t>(e.n - done, m_size - m_position);
@@ -344,7 +346,7 @@ int32_t IBuffer::WriteRaw(const void* block, int32_t count, int32_t elementSize)
     m_position = std::max(m_position, 0);
     if (m_position >= MaxSize()) return 0;
     n = std::min<int64_t>(n, MaxSize() - m_position);
-    if (m_position + n > m_size) Reallocate(static_cast<int32_t>(m_position + n));
+    if (m_position + n > m_size && !Reallocate(static_cast<int32_t>(m_position + n))) return 0;
   } else if (m_size <= 0) {
     return 0;
   } else if (m_type == eBuffer_Wrap) {
@@ -396,8 +398,7 @@ int32_t IBuffer::ReadRaw(void* block, int32_t count, int32_t elementSize) {
 }
 
 void IBuffer::Resize(int32_t size) {
-  if (size < 0 || size > MaxSize()) return;
-  Reallocate(size);
+  if (size < 0 || size > MaxSize() || !Reallocate(size)) return;
   if (m_position >= size) {
     m_position = 0;
     m_phase = 0;

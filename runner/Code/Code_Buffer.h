@@ -68,6 +68,7 @@ class IBuffer {
   char* ReadString();
   int32_t WriteRaw(const void* block, int32_t count, int32_t elementSize);
   int32_t ReadRaw(void* block, int32_t count, int32_t elementSize);
+  // Unchanged when the size is out of range or its storage cannot be had.
   void Resize(int32_t size);
 
   // Repeats a value over `count` bytes from `offset` (the whole buffer for a negative count), each copy
@@ -94,8 +95,9 @@ class IBuffer {
 
  protected:
   void AlignPosition();
-  // New zero-filled storage of `size` usable bytes keeping the first bytes; position untouched.
-  void Reallocate(int32_t size);
+  // New zero-filled storage of `size` usable bytes keeping the first bytes; position untouched. False,
+  // nothing changed, when no storage that large can be had.
+  bool Reallocate(int32_t size);
   // The largest size whose storage the memory manager can give in one block.
   int32_t MaxSize() const;
   // A wrap buffer of size 0 behaves as a fixed one: there is nothing to wrap around.

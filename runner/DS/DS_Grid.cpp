@@ -151,15 +151,17 @@ void CDS_Grid::SetSize(int32_t w, int32_t h) {
   }
   const auto bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(SValue);
   if (cells != nullptr) MEM_FREE(cells);
-  cells = static_cast<SValue*>(MEM_ALLOC(bytes));  // zero: real 0
-  width = w;
-  height = h;
+  cells = static_cast<SValue*>(MEM_TRY_ALLOC(bytes));  // zero: real 0
+  const bool had = cells != nullptr;
+  width = had ? w : 0;
+  height = had ? h : 0;
 }
 
 bool CDS_Grid::Resize(int32_t w, int32_t h) {
   if (!SizeAllowed(w, h)) return false;
   const int64_t n = static_cast<int64_t>(w) * h;
-  SValue* fresh = n > 0 ? static_cast<SValue*>(MEM_ALLOC(static_cast<size_t>(n) * sizeof(SValue))) : nullptr;
+  SValue* fresh = n > 0 ? static_cast<SValue*>(MEM_TRY_ALLOC(static_cast<size_t>(n) * sizeof(SValue))) : nullptr;
+  if (n > 0 && fresh == nullptr) return false;
   const int32_t keepW = std::min(w, width);
   const int32_t keepH = std::min(h, height);
   for (int32_t x = 0; x < keepW; ++x) {

@@ -28,10 +28,11 @@ class CDS_Grid {
   // Sizes a grid may have: neither negative, the cells within the cap (a zero side is an empty grid).
   static bool SizeAllowed(int64_t width, int64_t height);
 
-  // Every cell released; then width x height cells of real 0, or an empty grid when a side is 0 or the
-  // size is not allowed.
+  // Every cell released; then width x height cells of real 0, or an empty grid when a side is 0, the
+  // size is not allowed or its cells cannot be had.
   void SetSize(int32_t width, int32_t height);
-  // Keeps the cells inside both sizes; false, nothing changed, for a size that is not allowed.
+  // Keeps the cells inside both sizes; false, nothing changed, for a size that is not allowed or whose
+  // cells cannot be had.
   bool Resize(int32_t width, int32_t height);
   void Copy(const CDS_Grid* source);
   void Clear(const SValue* value);

@@ -299,13 +299,28 @@ SDsMapEntry* CDS_Map::FindFirst() const { return head != nullptr ? &head->entry 
 SDsMapEntry* CDS_Map::FindLast() const { return tail != nullptr ? &tail->entry : nullptr; }
 
 SDsMapEntry* CDS_Map::Neighbour(const SValue* key, bool next) const {
-  SDsMapIterator it;
-  SDsMapEntry* before = nullptr;
-  for (SDsMapEntry* e = Begin(&it); e != nullptr; e = Next(&it)) {
-    if (ExactKey(&e->key, key)) return next ? Next(&it) : before;
-    before = e;
+  const SDsMapNode* found = nullptr;
+  // Keys that match exactly share a hash, so the first of them in the map's order is the first in their
+  // bucket: a walk over that bucket alone, back from its last entry, finds it. Zero is the exception
+  // (0 and -0 match but hash apart), as are texts with no characters to hash.
+  const bool oneBucket = lastPages != nullptr && ((key->kind == VALUE_REAL && key->val != 0.0) ||
+                                                  (key->kind == VALUE_STRING && key->str != nullptr) ||
+                                                  key->kind == VALUE_INT64);
+  if (oneBucket) {
+    const uint32_t bucket = DS_HashKey(key) & static_cast<uint32_t>(mask);
+    SDsMapNode* const* page = lastPages[bucket >> pageShift];
+    for (const SDsMapNode* node = page != nullptr ? page[bucket & ((1u << pageShift) - 1)] : nullptr;
+         node != nullptr && (node->hash & static_cast<uint32_t>(mask)) == bucket; node = node->previous) {
+      if (ExactKey(&node->entry.key, key)) found = node;
+    }
+  } else {
+    for (const SDsMapNode* node = head; node != nullptr && found == nullptr; node = node->next) {
+      if (ExactKey(&node->entry.key, key)) found = node;
+    }
   }
-  return nullptr;
+  if (found == nullptr) return nullptr;
+  const SDsMapNode* neighbour = next ? found->next : found->previous;
+  return neighbour != nullptr ? const_cast<SDsMapEntry*>(&neighbour->entry) : nullptr;
 }
 
 SDsMapEntry* CDS_Map::FindNext(const SValue* key) const { return Neighbour(key, true); }

@@ -755,10 +755,7 @@ bool Debug_InitRemoteInterface() {
   // Figures for the status reply are sampled per frame; the debugger switches them on.
   if (!Profiler_IsInitialised()) Profiler_Init(nullptr, 0);
   link.waitingForDebugger = Core_State().launch.debuggerWaitAtStart;
-  if (link.waitingForDebugger) {
-    Core_State().debuggerPaused = true;
-    OutputConsole.Output("Waiting for the debugger\n");
-  }
+  if (link.waitingForDebugger) Core_State().debuggerPaused = true;
   link.lastPoll = Timing_GetTime();
   return true;
 }

@@ -331,8 +331,9 @@ void Display_OnUserResize(int32_t width, int32_t height) {
   SWindowState& window = Display_State().window;
   if (window.fullscreen) return;
   window.userResized = true;
-  window.pendingWidth = width > 0 ? width : 1;
-  window.pendingHeight = height > 0 ? height : 1;
+  // A client area with no width (restored to nothing) still resets the display, at the size it has.
+  window.pendingWidth = width != 0 ? width : -1;
+  window.pendingHeight = width != 0 ? height : -1;
   Display_State().deviceResetCountdown = 10;
 }
 
@@ -468,7 +469,8 @@ void Display_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY)
     bool found = false;
     for (int32_t i = kViewPortRecords - 1; i >= 0 && !found; --i) {
       const ViewPortRecord& v = window.views[i];
-      if (i >= 8 || !v.active || v.surface != -1) continue;
+      // The room's flag is read now: a view hidden since it was drawn no longer takes the point.
+      if (i >= 8 || !v.active || v.surface != -1 || room->views[i] == nullptr || !room->views[i]->visible) continue;
       candidates = true;
       int32_t rx = *roomX, ry = *roomY;
       if (!Display_ViewWindowToRoomThrough(i, x - left, y - top, &rx, &ry)) continue;

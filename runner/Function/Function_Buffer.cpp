@@ -34,7 +34,9 @@ BUILTIN(F_BufferCreate) {
   const int32_t alignment = Function_BufferInt(a, 2);
   if (size < 1) return Function_BufferReport("buffer_create: Illegal size");
   if (alignment < 1 || alignment > 1024) return Function_BufferReport("buffer_create: Illegal alignment size");
-  Value_SetReal(result, Buffer_Create(size, Function_BufferInt(a, 1), alignment));
+  const int32_t id = Buffer_Create(size, Function_BufferInt(a, 1), alignment);
+  if (id == -2) return Function_BufferReport("buffer_create: Out of memory");
+  Value_SetReal(result, id);
 }
 
 BUILTIN(F_BufferDelete) {

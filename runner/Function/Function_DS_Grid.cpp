@@ -36,8 +36,15 @@ BUILTIN(F_DsGridCreate) {
   const BuiltinArgs a(argc, args);
   const int32_t w = a.Number(0).Round();
   const int32_t h = a.Number(1).Round();
-  // A size that cannot exist makes no grid at all.
-  Value_SetReal(result, CDS_Grid::SizeAllowed(w, h) ? DS_Grids().Add(new CDS_Grid(w, h)) : -1);
+  // A size that cannot exist, or whose cells cannot be had, makes no grid at all.
+  Value_SetReal(result, -1);
+  if (!CDS_Grid::SizeAllowed(w, h)) return;
+  auto* grid = new CDS_Grid(w, h);
+  if (w > 0 && h > 0 && grid->width != w) {
+    delete grid;
+    return;
+  }
+  Value_SetReal(result, DS_Grids().Add(grid));
 }
 BUILTIN(F_DsGridDestroy) {
   if (!DS_Destroy(DS_KIND_GRID, GridHandle(BuiltinArgs(argc, args), 0))) DS_ReportMissing();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -127,8 +128,19 @@ CBitmap32 FromPixels(uint8_t* pixels, int32_t width, int32_t height) {
 }  // namespace
 
 CBitmap32 Graphics_GrabScreen(int32_t x, int32_t y, int32_t width, int32_t height) {
-  if (!ClipRect(&x, &y, &width, &height, INT32_MAX, INT32_MAX)) return CBitmap32();
-  uint8_t* pixels = Graphics_GetScreenPixels(INT32_MAX, INT32_MAX, x, y, &width, &height);
+  // A corner left of or above the view moves onto it with its size kept; the size is then cut at the
+  // view's right and bottom, in 64 bits so a script's corner plus size cannot wrap.
+  const IntRect view = GR_GetViewArea();
+  const int64_t viewWidth = std::clamp<int64_t>(int64_t{view.right} - view.left, 0, INT32_MAX);
+  const int64_t viewHeight = std::clamp<int64_t>(int64_t{view.bottom} - view.top, 0, INT32_MAX);
+  x = std::max(x, 0);
+  y = std::max(y, 0);
+  const int64_t w = std::min<int64_t>(width, viewWidth - x), h = std::min<int64_t>(height, viewHeight - y);
+  if (w < 1 || h < 1) return CBitmap32();
+  width = static_cast<int32_t>(w);
+  height = static_cast<int32_t>(h);
+  uint8_t* pixels = Graphics_GetScreenPixels(static_cast<int32_t>(viewWidth), static_cast<int32_t>(viewHeight),
+                                             x, y, &width, &height);
   return FromPixels(pixels, width, height);
 }
 

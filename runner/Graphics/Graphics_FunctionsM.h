@@ -18,7 +18,8 @@ uint8_t* GR_ReadTexturePixels(DeviceTexture* texture, int32_t x, int32_t y, int3
 void GR_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);
 void GR_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);
 
-// A rectangle of the current target (a surface in slot 0, else the back buffer), or of a surface,
-// clipped to it, as a bitmap of 0xAARRGGBB words; an invalid bitmap when nothing of it is left.
+// A rectangle of the current target (a surface in slot 0, else the back buffer) within the view area
+// (a corner left of or above it moves onto it, the size is cut at its right and bottom), or of a
+// surface clipped to it, as a bitmap of 0xAARRGGBB words; an invalid bitmap when nothing is left.
 CBitmap32 Graphics_GrabScreen(int32_t x, int32_t y, int32_t width, int32_t height);
 CBitmap32 Graphics_GrabSurface(int32_t surface, int32_t x, int32_t y, int32_t width, int32_t height);

@@ -16,11 +16,11 @@ constexpr int32_t kSaveVersion = 851;
 
 bool InUse(const VirtualKey& k) { return (k.flags & VIRTUAL_KEY_IN_USE) != 0; }
 
-// The entry a script handle names, when it is in use.
+// The entry a script handle names. Any entry of the table will do, in use or free: a second delete
+// or a hide of a deleted key is harmless, not an error that ends the game.
 VirtualKey* FromHandle(int32_t handle) {
   if (handle < 1 || handle > IO_VIRTUAL_KEYS) return nullptr;
-  VirtualKey* k = VirtualKey_Get(handle - 1);
-  return InUse(*k) ? k : nullptr;
+  return VirtualKey_Get(handle - 1);
 }
 
 void SetRect(VirtualKey* k, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -38,12 +38,14 @@ CBitmap32 Image_DecodeBitmap(const uint8_t* data, size_t size) {
   return b;
 }
 
-CBitmap32 Image_LoadBitmapFile(const char* name) {
+CBitmap32 Image_LoadBitmapFile(const char* name, bool* read) {
+  if (read != nullptr) *read = false;
   std::string path;
   if (!File_ResolveRead(name, &path)) return CBitmap32();
   size_t size = 0;
   uint8_t* bytes = File_ReadWholeAt(path.c_str(), kMaxImageFileBytes, &size);
   if (bytes == nullptr) return CBitmap32();
+  if (read != nullptr) *read = true;
   CBitmap32 b = Image_DecodeBitmap(bytes, size);
   MemoryManager_Free(bytes);
   return b;

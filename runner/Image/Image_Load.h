@@ -11,5 +11,5 @@
 // allowed size. Any thread may decode (it reads only the pixel bound).
 CBitmap32 Image_DecodeBitmap(const uint8_t* data, size_t size);
 // The named file decoded; an invalid bitmap when no file is found, it cannot be read, or it is no
-// image of an allowed size.
-CBitmap32 Image_LoadBitmapFile(const char* name);
+// image of an allowed size. `read`, when given, tells whether the file's bytes were read.
+CBitmap32 Image_LoadBitmapFile(const char* name, bool* read = nullptr);

@@ -69,13 +69,13 @@ bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t wid
   bool ok = false;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngOutputError, PngOutputWarning);
   if (w.png == nullptr) {
-    DebugConsole.Output("[Image_WritePNGFile] png_create_write_struct failed\n");
+    DebugConsole.Output("[write_png_file] png_create_write_struct failed\n");
   } else if ((w.info = png_create_info_struct(w.png)) == nullptr) {
-    DebugConsole.Output("[Image_WritePNGFile] png_create_info_struct failed\n");
+    DebugConsole.Output("[write_png_file] png_create_info_struct failed\n");
   } else if (!WriteStages(&w, pixels, width, height)) {
     static const char* const kStageLines[] = {
-        "", "[Image_WritePNGFile] Error during init_io\n", "[Image_WritePNGFile] Error during writing header\n",
-        "[Image_WritePNGFile] Error during writing bytes", "[Image_WritePNGFile] Error during end of write"};
+        "", "[write_png_file] Error during init_io\n", "[write_png_file] Error during writing header\n",
+        "[write_png_file] Error during writing bytes", "[write_png_file] Error during end of write"};
     DebugConsole.Output("%s", kStageLines[w.stage]);
   } else {
     ok = true;

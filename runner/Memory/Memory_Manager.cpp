@@ -78,11 +78,17 @@ BlockHeader* AlignedHeader(const void* p) {
   return HasGuards(h) ? h : nullptr;
 }
 
-void* AllocBlock(size_t size, bool clear) {
+void* AllocBlock(size_t size, bool clear, bool mayFail = false) {
   if (size == 0) return nullptr;
-  if (size > 0x7fffffffu) platform::Host_Fatal("Out of memory", "MemoryManager: block request too large");
+  if (size > 0x7fffffffu) {
+    if (mayFail) return nullptr;
+    platform::Host_Fatal("Out of memory", "MemoryManager: block request too large");
+  }
   auto* h = static_cast<BlockHeader*>(std::malloc(size + kMemHeaderSize));
-  if (h == nullptr) Memory_OutOfMemoryHandler();
+  if (h == nullptr) {
+    if (mayFail) return nullptr;
+    Memory_OutOfMemoryHandler();
+  }
   *h = BlockHeader{static_cast<uint32_t>(size), kMemGuard1, kMemGuard2, 0};
   Count(static_cast<int64_t>(size), 1);
   Track(h);
@@ -100,6 +106,8 @@ void FreeHeader(BlockHeader* h) {
 }  // namespace
 
 void* MemoryManager_Alloc(size_t size, const char*, int, bool clear) { return AllocBlock(size, clear); }
+
+void* MemoryManager_TryAlloc(size_t size, const char*, int, bool clear) { return AllocBlock(size, clear, true); }
 
 void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char*, int) {
   if (size == 0) return nullptr;

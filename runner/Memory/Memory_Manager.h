@@ -13,6 +13,9 @@ inline constexpr size_t kMemHeaderSize = 16;
 inline constexpr uint32_t kMemMaxAlignOffset = 8192;
 
 void* MemoryManager_Alloc(size_t size, const char* label, int line, bool clear);
+// As MemoryManager_Alloc, but null where that would end the program (too large a block, or none to be
+// had): for sizes a script chooses, whose failure fails the call.
+void* MemoryManager_TryAlloc(size_t size, const char* label, int line, bool clear);
 // A block whose address is a multiple of `alignment` (a power of two up to 4096).
 void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* label, int line);
 void MemoryManager_Free(void* block);
@@ -32,5 +35,6 @@ void Code_Free(void* block);
 
 // Typed helpers for runner code: the label is the calling file.
 #define MEM_ALLOC(size) MemoryManager_Alloc((size), __FILE__, __LINE__, true)
+#define MEM_TRY_ALLOC(size) MemoryManager_TryAlloc((size), __FILE__, __LINE__, true)
 #define MEM_REALLOC(block, size) MemoryManager_Realloc((block), (size), __FILE__, __LINE__)
 #define MEM_FREE(block) MemoryManager_Free(block)

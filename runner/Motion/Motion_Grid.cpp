@@ -218,15 +218,17 @@ void MotionGrid_AddInstances(int32_t i, CInstance* instance, bool precise) {
 }
 
 void MotionGrid_AddInstanceSet(int32_t i, int32_t set, bool precise) {
+  // All and a family take every instance still listed, those destroyed or deactivated in this step
+  // included; one id takes a live instance only.
   auto add = [&](CInstance* q) {
-    if (q->IsLiveActive()) MotionGrid_AddInstances(i, q, precise);
+    MotionGrid_AddInstances(i, q, precise);
     return true;
   };
   if (set == COLLISION_SET_ALL) {
     Instance_ForEachInRoom(add);
   } else if (set >= COLLISION_FIRST_ID) {
     CInstance* q = Instance_World().FindById(set);
-    if (q != nullptr) add(q);
+    if (q != nullptr && q->IsLiveActive()) add(q);
   } else if (set >= 0) {
     Instance_ForEachOfFamily(set, add);
   }

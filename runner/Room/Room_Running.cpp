@@ -339,12 +339,13 @@ void Room_End(bool gameEnd) {
   Core_State().newRoom = ROOM_CODE_NONE;
   Room_PerformEventAll(kEvOther, kOtherRoomEnd);
   room->RemoveDestroyed();
-  VirtualKey_DeleteAll();
   if (gameEnd) {
     Room_PerformEventAll(kEvOther, kOtherGameEnd);
     room->RemoveDestroyed();
   }
   Core_State().newRoom = pending;
+  // After the end events, so keys those events add do not outlive the room either.
+  VirtualKey_DeleteAll();
 
   CarriedList_Free();
   s.carried.reserve(10);

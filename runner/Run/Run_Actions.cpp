@@ -42,15 +42,6 @@ constexpr int32_t kOtherNoMoreHealth = 9;
 
 float Rel(float value, float current) { return Action_Relative() ? value + current : value; }
 
-// '#' not after a backslash becomes a line break; the backslash stays (the text keeps its length).
-std::string HashesToBreaks(const char* text) {
-  std::string out = text;
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '#' && (i == 0 || out[i - 1] != '\\')) out[i] = '\n';
-  }
-  return out;
-}
-
 }  // namespace
 
 bool Action_Relative() { return Object_State().argumentRelative; }
@@ -352,14 +343,14 @@ void Action_Message(SValue* argument) {
     text = buffer;
   } else {
     if (Value_Kind(argument) != VALUE_STRING || argument->str == nullptr) return;
-    text = HashesToBreaks(argument->str);
+    text = Run_InteractionHashToNewline(argument->str);
   }
   Run_DialogShowMessage(text.c_str());
   IO_Clear();
 }
 
 bool Action_IfQuestion(const char* text) {
-  const std::string shown = HashesToBreaks(text != nullptr ? text : "");
+  const std::string shown = Run_InteractionHashToNewline(text);
   const bool yes = Run_DialogShowQuestionCaptioned("", shown.c_str());
   IO_Clear();
   return yes;

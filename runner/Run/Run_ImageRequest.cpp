@@ -80,7 +80,11 @@ bool Run_ImageRequestIsUrl(const char* name) {
 
 int32_t Run_ImageRequestAddSprite(const char* name, const SSpriteLoadOptions& o) {
   if (!Run_ImageRequestIsUrl(name)) {
-    if (Skeleton_IsSkeletonFile(name)) return Skeleton_AddSpriteFromFile(name, o.xOrigin, o.yOrigin);
+    // A ".json" file is a skeleton, or else tried as an image.
+    if (Skeleton_IsSkeletonFile(name)) {
+      const int32_t skeleton = Skeleton_AddSpriteFromFile(name, o.xOrigin, o.yOrigin);
+      if (skeleton >= 0) return skeleton;
+    }
     return Sprite_AddFromFile(name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload, o.xOrigin,
                               o.yOrigin);
   }
@@ -102,6 +106,8 @@ int32_t Run_ImageRequestAddBackground(const char* name, const SBackgroundLoadOpt
 
 bool Run_ImageRequestReplaceSprite(int32_t index, const char* name, const SSpriteLoadOptions& o) {
   if (!Run_ImageRequestIsUrl(name)) {
+    // As when adding: a ".json" file is a skeleton, or else tried as an image.
+    if (Skeleton_IsSkeletonFile(name) && Skeleton_ReplaceSpriteFromFile(index, name, o.xOrigin, o.yOrigin)) return true;
     return Sprite_ReplaceFromFile(index, name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload,
                                   o.xOrigin, o.yOrigin);
   }

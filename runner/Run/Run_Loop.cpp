@@ -101,7 +101,12 @@ void Run_Start() {
   Core_State().running = true;
   StartGame();
   MainLoop_Enter();
-  if (Core_State().launch.profileDumpFile != nullptr) {
+  if (Debug_WaitingForDebugger()) {
+    // The first room starts once the debugger lets the game go; its figures need no dump file.
+    Core_State().debuggerPaused = true;
+    if (!Profiler_IsInitialised()) Profiler_Init(nullptr, 0);
+    DebugConsole.Output("...Waiting for debugger to connect...\n");
+  } else if (Core_State().launch.profileDumpFile != nullptr) {
     Profiler_Init(Core_State().launch.profileDumpFile, Core_State().launch.profileDumpSeconds);
   }
 }
@@ -231,7 +236,11 @@ static bool Run_StepUpdate() {
   // the step (nothing is removed or drawn).
   Pass_Step(1);
   if (AfterGroup()) return false;
-  if (AfterGroup()) return false;  // sockets and platform callbacks have no layer of their own yet
+  // The sockets and the store's callbacks come right after the begin step; what they post waits for
+  // the asynchronous results later in this step.
+  Network_Process();
+  Call(hooks.storeCallbacks);
+  if (AfterGroup()) return false;
   if (anyTimeLine) {
     Pass_TimeLines();
     if (AfterGroup()) return false;
@@ -250,8 +259,6 @@ static bool Run_StepUpdate() {
   if (AfterGroup()) return false;
   room = Room_Current();
   if (room != nullptr) Pass_Other(*room);
-  if (AfterGroup()) return false;
-  Network_Process();
   if (AfterGroup()) return false;
   Async_ProcessAll();
   if (AfterGroup()) return false;

@@ -19,6 +19,7 @@ struct SRunHooks {
   void (*endFrame)(bool present) = nullptr;
   void (*inputStartFrame)() = nullptr;  // the input latch (or playback) for this step
   void (*platformPerFrame)() = nullptr;
+  void (*storeCallbacks)() = nullptr;  // the store client's results, beside the sockets
   void (*particlesUpdate)() = nullptr;
   // Draws the room; without one, the draw events run in drawing order and nothing is drawn.
   void (*drawRoom)() = nullptr;

@@ -247,6 +247,7 @@ bool Runner_StartUp() {
     AchievementCache_Step();
     Shell_ProcessFrame();
   };
+  hooks.storeCallbacks = Steam_Update;
   hooks.gameSwitchPending = [] { return Runner_State().gameSwitch.has_value(); };
   hooks.extensionsStart = [] {
     Extension_RunLibraryInitCode();

@@ -63,7 +63,6 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
 #include "runner/Text/Text_Draw.h"
-#include "runner/Steam/Steam_Layer.h"
 #include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Variable/Variable_Main.h"
 #include "runner/VM/VM_Debugger.h"
@@ -123,10 +122,12 @@ int32_t WithTargets(int32_t target, CInstance* self, CInstance* other, CInstance
   return n;
 }
 
-// Fades count frames at the current room's speed; none without a room.
-int32_t AudioRoomSpeed() {
+// Fades count frames at the current room's speed; false without a room.
+bool AudioRoomSpeed(int32_t* speed) {
   const CRoom* room = Room_Current();
-  return room != nullptr ? room->speed : 0;
+  if (room == nullptr) return false;
+  *speed = room->speed;
+  return true;
 }
 
 void ErrorReported(const char* text) {
@@ -187,11 +188,9 @@ bool RunExtensionScript(const char* name, bool* ok) {
   return true;
 }
 
-// Before the asynchronous walk: purchase events first, then the store client's results, which post
-// events the same walk delivers, then the platform's script callbacks.
+// Before the asynchronous walk: purchase events first, then the platform's script callbacks.
 void PlatformQueues() {
   IAP_ProcessEvents();
-  Steam_Update();
   Qovo_ProcessCallbacks();
 }
 

@@ -132,18 +132,38 @@ bool Skeleton_IsSkeletonFile(const char* file) {
   return n >= 5 && strncasecmp(file + n - 5, ".json", 5) == 0;
 }
 
-int32_t Skeleton_AddSpriteFromFile(const char* path, int32_t xOrigin, int32_t yOrigin) {
-  auto skeleton = std::make_unique<CSkeletonSprite>();
-  if (!skeleton->LoadFromFile(path)) return -1;
-  auto* sprite = new CSprite();
+namespace {
+
+// The sprite in slot `index` becomes the skeleton's: a skeleton sprite about the origin.
+void Adopt(CSprite* sprite, int32_t index, std::unique_ptr<CSkeletonSprite> skeleton, int32_t xOrigin,
+           int32_t yOrigin) {
   sprite->kind = SPRITE_SKELETON;
   sprite->frames = kSkeletonFrameCount;
   sprite->originX = xOrigin, sprite->originY = yOrigin;
-  const std::string name = "__newsprite" + std::to_string(Sprite_Count());
-  const int32_t index = Sprite_Add(sprite, name.c_str());
   SSkeletonSpriteEntry entry;
   entry.sprite = sprite;
   entry.skeleton = std::move(skeleton);
   Skeleton_State().sprites[index] = std::move(entry);
+}
+
+}  // namespace
+
+int32_t Skeleton_AddSpriteFromFile(const char* path, int32_t xOrigin, int32_t yOrigin) {
+  auto skeleton = std::make_unique<CSkeletonSprite>();
+  if (!skeleton->LoadFromFile(path)) return -1;
+  auto* sprite = new CSprite();
+  const std::string name = "__newsprite" + std::to_string(Sprite_Count());
+  const int32_t index = Sprite_Add(sprite, name.c_str());
+  Adopt(sprite, index, std::move(skeleton), xOrigin, yOrigin);
   return index;
+}
+
+bool Skeleton_ReplaceSpriteFromFile(int32_t index, const char* path, int32_t xOrigin, int32_t yOrigin) {
+  CSprite* sprite = Sprite_Get(index);
+  if (sprite == nullptr) return false;
+  auto skeleton = std::make_unique<CSkeletonSprite>();
+  if (!skeleton->LoadFromFile(path)) return false;
+  sprite->Clear();
+  Adopt(sprite, index, std::move(skeleton), xOrigin, yOrigin);
+  return true;
 }

@@ -83,7 +83,10 @@ TEST_F(AudioEngineTest, FadeStepsFollowRoomSpeed) {
     g_roomSpeed = c.speed;
     EXPECT_EQ(Audio_FadeSteps(c.ms), c.steps) << c.speed << " " << c.ms;
   }
-  Audio_State().hooks.roomSpeed = nullptr;  // no room: 30 ms frames
+  // No room: 30 ms frames, whether the hook says so or there is none.
+  Audio_State().hooks.roomSpeed = [](int32_t*) { return false; };
+  EXPECT_EQ(Audio_FadeSteps(1000), 33);
+  Audio_State().hooks.roomSpeed = nullptr;
   EXPECT_EQ(Audio_FadeSteps(1000), 33);
 }
 

@@ -170,7 +170,10 @@ class AudioFixture : public ::testing::Test {
     Audio_ResetState();
     Audio_State().threadsByHand = true;
     Audio_State().deviceKind = AudioDeviceKind::Loopback;
-    Audio_State().hooks.roomSpeed = [] { return g_roomSpeed; };
+    Audio_State().hooks.roomSpeed = [](int32_t* speed) {
+      *speed = g_roomSpeed;
+      return true;
+    };
     g_roomSpeed = 60;
     SoundSystem_Init(false, true);
     ASSERT_TRUE(AudioDevice_IsOpen());

@@ -179,6 +179,35 @@ TEST_F(DsMap, SparseBucketsWalkInOrderAndCostLittle) {
 
 namespace {
 
+// A step from a key finds it within its bucket, not by walking the whole map: every entry's neighbours
+// must still be the walk's, with narrow buckets holding many keys, and 0 must find the first of 0 and -0,
+// which match exactly but are filed apart.
+TEST_F(DsMap, StepsFromEveryKeyOfALargeMapAreTheWalksNeighbours) {
+  CDS_Map map(4);
+  Held v(Real(0));
+  for (int i = 0; i < 60; ++i) {
+    Held r(Real(i * 1.5)), t(Str(("k" + std::to_string(i)).c_str()));
+    map.Add(&r, &v);
+    map.Add(&t, &v);
+  }
+  Held negativeZero(Real(-0.0));
+  map.Add(&negativeZero, &v);
+  std::vector<const SDsMapEntry*> order;
+  SDsMapIterator it;
+  for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) order.push_back(e);
+  ASSERT_EQ(order.size(), 121u);
+  size_t firstZero = order.size();
+  for (size_t i = 0; i < order.size(); ++i) {
+    const bool zero = order[i]->key.kind == VALUE_REAL && order[i]->key.val == 0.0;
+    if (zero && firstZero == order.size()) firstZero = i;
+    const size_t at = zero ? firstZero : i;
+    EXPECT_EQ(map.FindNext(&order[i]->key), at + 1 < order.size() ? order[at + 1] : nullptr) << i;
+    EXPECT_EQ(map.FindPrevious(&order[i]->key), at > 0 ? order[at - 1] : nullptr) << i;
+  }
+  Held absent(Str("absent"));
+  EXPECT_EQ(map.FindNext(&absent), nullptr);
+}
+
 // Past the few keys a lookup walks, the map keeps an index beside its order: the order must still be
 // bucket by bucket in insertion order through deletes, re-adds, replacements and clears, and every key
 // (CRC-32 twins included) must be found, for wide and narrow tables alike.

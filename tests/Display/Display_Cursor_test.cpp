@@ -65,6 +65,8 @@ TEST_F(CursorDrawing, WindowPointsMapToTheRoomThroughTheViewThatHoldsThem) {
   EXPECT_EQ(rx, 20);
   EXPECT_EQ(ry, 40);
   // Two views side by side; the right one shows (200, 0) at half scale.
+  CRoom* running = Room_Current();
+  running->views[0]->visible = running->views[1]->visible = 1;
   Display_SetView(0, 0, 0, 32, 48, 0, 0, 32, 48, 0, -1);
   Display_SetView(1, 32, 0, 32, 48, 200, 0, 64, 96, 0, -1);
   Display_ConvertToRoom(10, 20, &rx, &ry);
@@ -73,6 +75,11 @@ TEST_F(CursorDrawing, WindowPointsMapToTheRoomThroughTheViewThatHoldsThem) {
   Display_ConvertToRoom(40, 20, &rx, &ry);
   EXPECT_EQ(rx, 216);
   EXPECT_EQ(ry, 40);
+  // A view hidden since it was drawn no longer takes the point.
+  running->views[1]->visible = 0;
+  Display_ConvertToRoom(40, 20, &rx, &ry);
+  EXPECT_EQ(rx, 40);
+  running->views[1]->visible = 1;
   // A view drawing into a surface never takes the mouse.
   Display_SetView(1, 32, 0, 32, 48, 200, 0, 64, 96, 0, 3);
   Display_ConvertToRoom(40, 20, &rx, &ry);

@@ -330,6 +330,13 @@ TEST_F(DisplayBuiltinsTest, UserResizeSchedulesAResetButNotInFullScreen) {
   EXPECT_EQ(w, 1000);
   EXPECT_EQ(h, 700);
   EXPECT_EQ(Display_State().deviceResetCountdown, 10);
+  // A restore to a zero-width client area schedules the reset with no pending size.
+  Display_State().deviceResetCountdown = 0;
+  null.window.UserResize(0, 700);
+  EXPECT_FALSE(Display_GetPendingSize(&w, &h));
+  EXPECT_EQ(w, -1);
+  EXPECT_EQ(h, -1);
+  EXPECT_EQ(Display_State().deviceResetCountdown, 10);
   Display_ResetWindowState();
   Display_State().deviceResetCountdown = 0;
   Display_SetFullscreen(true);

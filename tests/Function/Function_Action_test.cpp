@@ -355,9 +355,9 @@ TEST_F(ActionRows, MessagesAndQuestionsGoToTheDialogs) {
   EXPECT_EQ(Call("action_if_question", {Text("sure#really?")}), 1);
   Run_DialogSetProvider(before);
   ASSERT_EQ(dialogs.seen.size(), 3u);
-  EXPECT_EQ(dialogs.seen[0], "Game|one\ntwo\\#three");
+  EXPECT_EQ(dialogs.seen[0], "Game|one\rtwo#three");  // "\\#" stands for a plain #
   EXPECT_EQ(dialogs.seen[1], "Game|3.000000e+00");
-  EXPECT_EQ(dialogs.seen[2], "|sure\nreally?");  // the question has an empty caption
+  EXPECT_EQ(dialogs.seen[2], "|sure\rreally?");  // the question has an empty caption
   EXPECT_STREQ(Run_DialogCaption(), "Game");
   EXPECT_EQ(Call("action_if_question", {Text("headless")}), 0);  // the headless policy answers No
 }

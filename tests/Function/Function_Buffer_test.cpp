@@ -108,6 +108,11 @@ TEST_F(BufferBuiltins, ArgumentChecksAndTheirMessages) {
   cases.push_back({"size below 1", "buffer_create", {Real(0.5), Real(0), Real(1)}, -1, "buffer_create: Illegal size"});
   cases.push_back({"alignment", "buffer_create", {Real(4), Real(0), Real(2048)}, -1,
                    "buffer_create: Illegal alignment size"});
+  // Past what one block can hold, with room for the alignment: the call fails and the program goes on.
+  cases.push_back({"2 GiB", "buffer_create", {Real(2147483647), Real(0), Real(1)}, -1, "buffer_create: Out of memory"});
+  cases.push_back({"2 GiB less the alignment", "buffer_create", {Real(2147483647 - 32), Real(1), Real(64)}, -1,
+                   "buffer_create: Out of memory"});
+  cases.push_back({"resize to 2 GiB", "buffer_resize", {Real(b), Real(2147483647)}, 0, ""});
   cases.push_back({"string for a number type", "buffer_write", {Real(b), Real(1), Str("x")}, -1,
                    "Wrong cvl type for buffer type"});
   cases.push_back({"number for a string type", "buffer_write", {Real(b), Real(11), Real(1)}, -1,

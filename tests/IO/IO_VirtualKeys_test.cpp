@@ -112,7 +112,11 @@ TEST_F(IOVirtualKeysTest, HandlesAddDeleteShowAndAFullTable) {
   EXPECT_TRUE(VirtualKey_Show(128, false));
   EXPECT_EQ(VirtualKey_Get(127)->flags, VIRTUAL_KEY_IN_USE);
   EXPECT_TRUE(VirtualKey_DeleteHandle(50));
-  EXPECT_FALSE(VirtualKey_DeleteHandle(50));  // no longer in use
+  // A handle of the table's range stays good once its key is gone: deleting or hiding it again is
+  // no error (that would end the game).
+  EXPECT_TRUE(VirtualKey_DeleteHandle(50));
+  EXPECT_TRUE(VirtualKey_Show(50, false));
+  EXPECT_EQ(VirtualKey_Get(49)->flags, 0);
   EXPECT_EQ(VirtualKey_FindFree(), 49);
   VirtualKey_DeleteAll();
   EXPECT_EQ(VirtualKey_FindFree(), 0);

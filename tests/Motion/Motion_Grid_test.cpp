@@ -108,7 +108,7 @@ TEST_F(MotionGridTest, InstancesMarkTheCellsTheyCover) {
   EXPECT_EQ(MotionGrid_GetCell(g, 0, 2), -1);
 }
 
-TEST_F(MotionGridTest, InstanceSetsMarkTheirLiveActiveMembers) {
+TEST_F(MotionGridTest, InstanceSetsMarkEveryListedMemberAndAnIdOnlyWhenLive) {
   world.AddObject(0, "parent");
   world.AddObject(1, "child", 0);
   world.AddObject(2, "other");
@@ -125,10 +125,11 @@ TEST_F(MotionGridTest, InstanceSetsMarkTheirLiveActiveMembers) {
     MotionGrid_ClearAll(g);
     return cells;
   };
-  MotionGrid_AddInstanceSet(g, 0, false);  // the object and its descendants
-  EXPECT_EQ(marked(), (std::vector<int32_t>{1, 1, 0, 0, 0, 0, 0, 0}));
+  // The object and its descendants, the deactivated and the destroyed one still listed among them.
+  MotionGrid_AddInstanceSet(g, 0, false);
+  EXPECT_EQ(marked(), (std::vector<int32_t>{1, 1, 0, 1, 1, 0, 0, 0}));
   MotionGrid_AddInstanceSet(g, COLLISION_SET_ALL, false);
-  EXPECT_EQ(marked(), (std::vector<int32_t>{1, 1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(marked(), (std::vector<int32_t>{1, 1, 1, 1, 1, 0, 0, 0}));
   MotionGrid_AddInstanceSet(g, other->id, false);
   MotionGrid_AddInstanceSet(g, asleep->id, false);
   EXPECT_EQ(marked(), (std::vector<int32_t>{0, 0, 1, 0, 0, 0, 0, 0}));

@@ -1,5 +1,6 @@
 // Starting, ending and changing rooms: the order of create events, creation codes, game start, the
 // room's creation code and room start; persistent instances and rooms; the room-change gate.
+#include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
@@ -109,6 +110,17 @@ TEST_F(RoomStart, PersistentInstancesTravelAndPersistentRoomsAreKept) {
   Room_End(true);
   EXPECT_EQ(Trace(), (Strings{"roomEndA:100010", "gameEndA:100010"}));
   EXPECT_EQ(CarriedList_Count(), 1);
+}
+
+TEST_F(RoomStart, VirtualKeysEndWithTheRoomEvenWhenTheEndEventsAddThem) {
+  LoadThreeRooms();
+  Room_Start(0, true);
+  ASSERT_GT(VirtualKey_Add(0, 0, 10, 10, 'A'), 0);
+  roomtest::g_hook = [](int code, CInstance*) {
+    if (code == roomtest::kGameEndA) VirtualKey_Add(20, 20, 10, 10, 'B');
+  };
+  Room_End(true);
+  for (int32_t n = 0; n < IO_VIRTUAL_KEYS; ++n) EXPECT_EQ(VirtualKey_Get(n)->flags, 0) << n;
 }
 
 TEST_F(RoomStart, InstanceDestroyedInItsCreateEventStillRunsItsCreationCode) {

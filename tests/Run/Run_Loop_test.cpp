@@ -1,15 +1,20 @@
 // The frame loop on a game made with our writer: the order of the step's event groups, removal of
 // destroyed instances, drawing order, the pending room codes, and frame pacing on a driven clock.
+#include <algorithm>
 #include <cmath>
 
 #include "runner/Display/Display_State.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Debug/Debug_Link.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Load/Load_Options.h"
+#include "runner/Network/Network_Manager.h"
+#include "runner/Network/Network_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_State.h"
 #include "tests/support/RunTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -350,6 +355,77 @@ TEST_F(RunLoop, AnimationWrapsBothWaysAndEndsOnlyWithFrames) {
   for (const Call& c : g_trace) ends += c.code == kAnimEnd ? 1 : 0;
   EXPECT_EQ(ends, 2);
   EXPECT_EQ(g_trace[0].code, kAnimEnd);  // before the begin step
+}
+
+TEST_F(RunLoop, AGameWaitingForTheDebuggerStartsItsFirstRoomOnlyWhenLetGo) {
+  DrivenClock clock;
+  Load(Game());
+  struct Link {
+    Link() {
+      Core_State().launch.debuggerPort = 0;  // any free loopback port
+      Core_State().launch.debuggerWaitAtStart = true;
+    }
+    ~Link() {
+      Debug_ShutdownRemoteInterface();
+      Core_State().launch.debuggerPort = -1;
+      Core_State().launch.debuggerWaitAtStart = false;
+    }
+  } link;
+  ASSERT_TRUE(Debug_InitRemoteInterface());
+  Run_Start();
+  EXPECT_NE(console.text.find("...Waiting for debugger to connect...\n"), std::string::npos);
+  EXPECT_TRUE(Debug_IsPaused());
+  EXPECT_EQ(Room_Current(), nullptr);
+  Run_Frame();  // paused: no step, no room
+  EXPECT_EQ(Room_Current(), nullptr);
+  EXPECT_TRUE(g_trace.empty());
+
+  Debug_SetPaused(false);
+  Run_Frame();  // the debugger's update starts the first room as a game start
+  ASSERT_NE(Room_Current(), nullptr);
+  EXPECT_EQ(Room_CurrentIndex(), 0);
+  EXPECT_EQ(Trace(), (Strings{"create:1", "gstart:1"}));
+}
+
+TEST_F(RunLoop, SocketsAndStoreCallbacksComeRightAfterTheBeginStep) {
+  DrivenClock clock;
+  Load(Game());
+  static Strings order;
+  order.clear();
+  SRunHooks hooks;
+  hooks.storeCallbacks = [] { order.push_back("store"); };
+  Run_SetHooks(hooks);
+  struct Sockets {
+    Sockets() {
+      Network_ResetState();
+      Network_SetEventHook([](const SNetworkEvent&) { order.push_back("net"); });
+    }
+    ~Sockets() {
+      Network_SetEventHook(nullptr);
+      Network_ResetState();
+    }
+  } sockets;
+  g_hook = [](int code, CInstance*, CInstance*) {
+    if (code == kBeginStep) order.push_back("begin");
+    if (code == kStep) order.push_back("step");
+  };
+  Run_Start();
+  const int32_t server = Network_CreateServer(1, 0, 4, false);  // UDP
+  const int32_t sender = Network_CreateSocket(1);
+  ASSERT_GE(server, 0);
+  ASSERT_GE(sender, 0);
+  const uint8_t byte = 7;
+  ASSERT_EQ(Network_SendUdp(sender, "127.0.0.1", Network_State().slots[server].server->Port(), &byte, 1, false), 1);
+  ASSERT_TRUE(test::WaitFor([] {
+    Run_Frame();
+    return std::find(order.begin(), order.end(), "net") != order.end();
+  }));
+  const auto net = std::find(order.begin(), order.end(), "net");
+  ASSERT_NE(net, order.begin());
+  ASSERT_GE(order.end() - net, 3);
+  EXPECT_EQ(*(net - 1), "begin");
+  EXPECT_EQ(*(net + 1), "store");
+  EXPECT_EQ(*(net + 2), "step");
 }
 
 }  // namespace

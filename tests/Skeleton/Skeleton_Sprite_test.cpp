@@ -72,6 +72,24 @@ TEST_F(SkeletonFiles, AJsonFileLoadsWithItsAtlasAndPageBesideIt) {
   EXPECT_EQ(sprite->originX, 3);
   ASSERT_NE(Skeleton_Runtime()->Sprite(index), nullptr);
 
+  // Replaced in place: an image sprite becomes the skeleton in its own slot; a file that is no
+  // skeleton, or a slot with no sprite, changes nothing.
+  const int32_t page = Sprite_AddFromFile("art/hero.png", 1, false, false, false, false, 0, 0);
+  ASSERT_GE(page, 0);
+  EXPECT_FALSE(Skeleton_ReplaceSpriteFromFile(page, "art/nobody.json", 5, 6));
+  EXPECT_FALSE(Skeleton_ReplaceSpriteFromFile(page + 1, "art/hero.json", 5, 6));
+  EXPECT_EQ(Sprite_Get(page)->kind, SPRITE_BITMAP);
+  EXPECT_EQ(Sprite_Get(page)->width, 64);
+  EXPECT_EQ(Skeleton_Runtime()->Sprite(page), nullptr);
+  ASSERT_TRUE(Skeleton_ReplaceSpriteFromFile(page, "art/hero.json", 5, 6));
+  EXPECT_EQ(Sprite_Count(), page + 1);
+  const CSprite* replaced = Sprite_Get(page);
+  EXPECT_EQ(replaced->kind, SPRITE_SKELETON);
+  EXPECT_EQ(replaced->frames, kSkeletonFrameCount);
+  EXPECT_EQ(replaced->originY, 6);
+  EXPECT_TRUE(replaced->bitmaps.empty());
+  EXPECT_NE(Skeleton_Runtime()->Sprite(page), nullptr);
+
   // Missing pieces add nothing.
   EXPECT_EQ(Skeleton_AddSpriteFromFile("art/nobody.json", 0, 0), -1);
   fs.AddFile(test::kBundle + "art/broken.atlas", f.atlas);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runner/Background/Background_Main.h"
+#include "runner/Run/Run_ImageRequest.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "tests/File/File_TestSupport.h"
 
@@ -135,12 +136,32 @@ TEST_F(ImageFiles, AFileThatIsNoImageAddsNothingAndReplacesNothing) {
   EXPECT_FALSE(Sprite_ReplaceFromFile(s, "junk.png", 1, false, false, false, false, 0, 0));
   EXPECT_EQ(Sprite_Get(s)->frames, 2);
   EXPECT_EQ(Sprite_Get(s)->width, 4);
-  EXPECT_EQ(Background_AddFromFile("junk.png", false, false, false), -1);
+  {
+    // A background file that was read but holds no image is named on the console; a missing one is not.
+    test::ScopedConsoleCapture console;
+    EXPECT_EQ(Background_AddFromFile("junk.png", false, false, false), -1);
+    EXPECT_EQ(Background_AddFromFile("missing.png", false, false, false), -1);
+    EXPECT_NE(console.text.find("Failed to decode background data in junk.png\n"), std::string::npos)
+        << console.text;
+    EXPECT_EQ(console.text.find("missing.png"), std::string::npos) << console.text;
+  }
   const int32_t b = Background_AddFromFile("red.png", false, false, false);
   ASSERT_GE(b, 0);
   EXPECT_FALSE(Background_ReplaceFromFile(b, "junk.png", false, false, false));
   EXPECT_EQ(Background_Get(b)->width, 8);
   EXPECT_EQ(Background_Get(b)->bitmap.GetPixels()[0], 0xFFFF0000u);
+
+  // A ".json" file that holds no skeleton is taken as an image.
+  fs.AddFile(test::kBundle + "red.json", Real("red.png"));
+  const int32_t json = Run_ImageRequestAddSprite("red.json", {});
+  ASSERT_GE(json, 0);
+  EXPECT_EQ(Sprite_Get(json)->kind, SPRITE_BITMAP);
+  EXPECT_EQ(Sprite_Get(json)->width, 8);
+  // Replacing by it as well.
+  EXPECT_TRUE(Run_ImageRequestReplaceSprite(s, "red.json", {}));
+  EXPECT_EQ(Sprite_Get(s)->kind, SPRITE_BITMAP);
+  EXPECT_EQ(Sprite_Get(s)->frames, 1);
+  EXPECT_EQ(Sprite_Get(s)->width, 8);
 }
 
 TEST_F(ImageFiles, ABackgroundWiderThanATextureIsTheRedPlaceholder) {

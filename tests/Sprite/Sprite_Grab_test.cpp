@@ -1,6 +1,7 @@
-// Sprites and backgrounds made from what was drawn (GL device, offscreen): a grabbed rectangle is clipped
-// to the screen or the surface and holds the pixels the device reads back there; a rectangle with nothing
-// left leaves an empty sprite or adds no frame. Backgrounds of one colour or a gradient.
+// Sprites and backgrounds made from what was drawn (GL device, offscreen): a screen grab moves a corner
+// left of or above the view onto it and is cut at the view's right and bottom, a surface grab is clipped
+// to the surface, and each holds the pixels the device reads back there; a rectangle with nothing left
+// leaves an empty sprite or adds no frame. Backgrounds of one colour or a gradient.
 #include <gtest/gtest.h>
 
 #include "runner/Background/Background_Main.h"
@@ -81,19 +82,30 @@ TEST_F(Grabs, ASurfaceRectangleIsClippedAndHoldsTheSurfacesPixels) {
 
 TEST_F(Grabs, ScreenGrabsAddFramesScaledToTheSprite) {
   Draw_Clear(0x00FF00);
+  Draw_SetColour(0x0000FF);
+  Draw_Rectangle(9.0f, 7.0f, 9.0f, 7.0f, false);
+  GR_Batch_Flush();
+  // A corner left of and above the view moves onto it with its size kept: the grab reaches the red
+  // pixel at (9, 7).
   const int32_t index = Sprite_CreateFromScreen(-6, -4, 10, 8, true, false, false, true, 0, 0, true);
   CSprite* s = Sprite_Get(index);
   ASSERT_NE(s, nullptr);
   ASSERT_EQ(s->frames, 1);
-  EXPECT_EQ(s->width, 4);
-  EXPECT_EQ(s->height, 4);
+  EXPECT_EQ(s->width, 10);
+  EXPECT_EQ(s->height, 8);
   EXPECT_EQ(s->bitmaps[0].GetPixels()[0], test::GlTest_Pixel(gl, 0, 0));
   EXPECT_EQ(s->bitmaps[0].GetPixels()[0], 0xFF00FF00u);
+  EXPECT_EQ(s->bitmaps[0].GetPixels()[7 * 10 + 9], 0xFFFF0000u);
+  // The size is cut at the view's right and bottom.
+  const int32_t cut = Sprite_CreateFromScreen(60, 40, 10, 10, true, false, false, true, 0, 0, true);
+  ASSERT_NE(Sprite_Get(cut), nullptr);
+  EXPECT_EQ(Sprite_Get(cut)->width, 4);
+  EXPECT_EQ(Sprite_Get(cut)->height, 8);
 
   Sprite_AddFromScreen(index, 0, 0, 9, 3, false, false, false);
   ASSERT_EQ(s->frames, 2);
-  EXPECT_EQ(s->bitmaps[1].GetWidth(), 4);
-  EXPECT_EQ(s->bitmaps[1].GetHeight(), 4);
+  EXPECT_EQ(s->bitmaps[1].GetWidth(), 10);
+  EXPECT_EQ(s->bitmaps[1].GetHeight(), 8);
   EXPECT_EQ(s->textures.size(), 2u);
 
   // Nothing of these rectangles lies on the screen: an empty sprite, and no frame added.
@@ -101,7 +113,7 @@ TEST_F(Grabs, ScreenGrabsAddFramesScaledToTheSprite) {
   ASSERT_NE(Sprite_Get(empty), nullptr);
   EXPECT_EQ(Sprite_Get(empty)->frames, 0);
   Sprite_AddFromScreen(index, 0, 0, 0, 5, false, false, false);
-  Sprite_AddFromScreen(index, -20, 0, 10, 5, false, false, false);
+  Sprite_AddFromScreen(index, 0, 48, 10, 5, false, false, false);
   EXPECT_EQ(s->frames, 2);
   EXPECT_NE(console.text.find("Init Texture\n"), std::string::npos);
 }

@@ -8,6 +8,7 @@
 
 #include "game/BoxModel/BoxModel.h"
 #include "game/GameIndex.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_ValueArray.h"
 #include "tests/game/BoxModelRecording.h"
@@ -620,6 +621,42 @@ TEST(BoxModelStep, ClampOrderTurnAndBadLimit) {
   boxmodel::Step(turning, nullptr, p);
   EXPECT_EQ(turning.builtins[game::varref::direction], 10.2);
   EXPECT_EQ(hooked, 1);
+}
+
+TEST(BoxModelStep, ValueRulesOfTheClock) {
+  // A frame that is not a number moves by the value operations and stays one: the clamp refuses it.
+  for (double playdir : {1.0, -1.0}) {
+    RecordingHost host;
+    PutAnim(host, {1, 1, playdir, 0, 1, 3, 2});
+    Value_Free(&host.Own(S::frame));
+    host.Own(S::frame) = Value_Undefined();
+    boxmodel::Step(host, nullptr, {});
+    EXPECT_EQ(host.clampErrors, 1) << playdir;
+    EXPECT_EQ(Value_Kind(&host.Own(S::frame)), VALUE_REAL) << playdir;
+    EXPECT_EQ(host.Own(S::frame).val, 0) << playdir;
+  }
+
+  // Integers are never at the end, even when they hold the same number.
+  RecordingHost ints;
+  PutAnim(ints, {0, 0, 1, 1, 1, 3, 3});
+  Value_SetInt32(&ints.Own(S::frame), 3);
+  Value_SetInt32(&ints.Own(S::maxframe), 3);
+  boxmodel::Step(ints, nullptr, {});
+  EXPECT_EQ(ints.Own(S::playdir).val, 1);
+
+  // The tolerance is the runner's, as a script may have set it.
+  struct Tolerance {
+    double eps;
+    bool atZero;
+  };
+  for (const Tolerance t : {Tolerance{1e-10, false}, Tolerance{0.01, true}}) {
+    Code_State().mathEpsilon = t.eps;
+    RecordingHost host;
+    PutAnim(host, {0, 0, -1, 1, 1, 3, 0.005});
+    boxmodel::Step(host, nullptr, {});
+    EXPECT_EQ(host.Own(S::playdir).val, t.atZero ? 1 : -1) << t.eps;
+  }
+  Code_State().mathEpsilon = 1e-10;
 }
 
 // ---- Writer ---------------------------------------------------------------------------------------

@@ -126,6 +126,7 @@ TEST_F(CharactersRun, TheEKeyStartsEachKindOfTalk) {
       {"stop then open", obj::Fernwick_1, 0, 20, 0, 0, obj::Fernwick_1_Chat},
       {"unless the gem was given", obj::Wrenna_1_Object, 0, 20, 0, 0, obj::Wrenna_1_Chat},
       {"gem given", obj::Wrenna_1_Object, 0, 20, 0, 1, -1},
+      {"gem flag not a number", obj::Wrenna_1_Object, 0, 20, 0, std::nan(""), -1},
       {"open then stop", obj::Ashmane_1, 0, 20, 0, 0, obj::Ashmane_1_Chat},
       {"Castrel at first", obj::Castrel_1_Object, 0, 20, 0, 0, obj::Castrel_1_Chat},
       {"Castrel with the gem", obj::Castrel_1_Object, 0, 20, 0.2, 0, obj::Castrel_2_Chat},
@@ -319,7 +320,7 @@ TEST_F(CharactersRun, CastrelWalksItsRouteAndComesBackToItsEnd) {
     double gavegem;
     bool moved;
   };
-  const Return returns[] = {{1, true}, {1 + 5e-11, true}, {2, false}, {1.000001, false}};
+  const Return returns[] = {{1, true}, {1 + 5e-11, true}, {2, false}, {1.000001, false}, {std::nan(""), false}};
   int checkedReturns = 0;
   Run({}, [&](const Frame& f) {
     if (f.step == 1) {
@@ -366,7 +367,7 @@ TEST_F(CharactersRun, CastrelWalksItsRouteAndComesBackToItsEnd) {
   }, 410);
   EXPECT_TRUE(settled);
   EXPECT_EQ(turns, (std::vector<double>{270, 180}));
-  EXPECT_EQ(checkedReturns, 4);
+  EXPECT_EQ(checkedReturns, 5);
   ExpectNoErrors();
 }
 

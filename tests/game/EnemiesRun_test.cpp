@@ -408,6 +408,35 @@ TEST_F(Enemies, ABuriedNightmareWakesRisesFollowsAndGivesUp) {
   EXPECT_NEAR(seen[37][0], -0.2, 1e-12);
 }
 
+TEST_F(Enemies, ARiseOfAHeightHoldingTextIsAnError) {
+  std::vector<std::string> heights;  // after the first step: Lissel's, the buried one's
+  Run({}, [&](const Frame& f) {
+    if (f.room != game::rm::Test_Level || f.step < 1) return;
+    HeldPlayer();
+    static CInstance* lissel;
+    static CInstance* buried;
+    if (f.step == 1) {
+      Place(Player(), 1000, 1000);
+      lissel = Make(900, 1000, obj::Nightmare_Lissel);
+      buried = Make(1100, 1000, obj::Generic_Nightmare);  // within 192: it rises at once
+      Value_SetString(game::SlotValue(lissel, S::z), "low");
+      Value_SetString(game::SlotValue(buried, S::z), "deep");
+      return;
+    }
+    if (f.step == 2) {
+      for (CInstance* i : {lissel, buried}) {
+        const SValue* z = game::SlotValue(i, S::z);
+        heights.push_back(Value_Kind(z) == VALUE_STRING ? z->str : "not text");
+      }
+    }
+  }, 3);
+  EXPECT_EQ(heights, (std::vector<std::string>{"low", "deep"}));
+  size_t raised = 0;
+  for (const std::string& e : errors.errors) raised += e.find("unable to add a number to string") != std::string::npos;
+  for (const std::string& e : host.errorBoxes) raised += e.find("unable to add a number to string") != std::string::npos;
+  EXPECT_GE(raised, 2u);
+}
+
 TEST_F(Enemies, FernwickRisesAndHoldsThePlayerThenTalksOnce) {
   CInstance* e = nullptr;
   double gap = 0;
