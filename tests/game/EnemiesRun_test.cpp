@@ -408,8 +408,11 @@ TEST_F(Enemies, ABuriedNightmareWakesRisesFollowsAndGivesUp) {
   EXPECT_NEAR(seen[37][0], -0.2, 1e-12);
 }
 
+// A height holding text: the buried one's rise adds to it, which is the run-time error, and the text
+// stays; Lissel reads it as 0, already risen, so she talks at once and adds nothing.
 TEST_F(Enemies, ARiseOfAHeightHoldingTextIsAnError) {
   std::vector<std::string> heights;  // after the first step: Lissel's, the buried one's
+  size_t chats = 0;
   Run({}, [&](const Frame& f) {
     if (f.room != game::rm::Test_Level || f.step < 1) return;
     HeldPlayer();
@@ -428,13 +431,13 @@ TEST_F(Enemies, ARiseOfAHeightHoldingTextIsAnError) {
         const SValue* z = game::SlotValue(i, S::z);
         heights.push_back(Value_Kind(z) == VALUE_STRING ? z->str : "not text");
       }
+      chats = Count(obj::Nightmare_Lissel_Chat);
     }
   }, 3);
   EXPECT_EQ(heights, (std::vector<std::string>{"low", "deep"}));
-  size_t raised = 0;
-  for (const std::string& e : errors.errors) raised += e.find("unable to add a number to string") != std::string::npos;
-  for (const std::string& e : host.errorBoxes) raised += e.find("unable to add a number to string") != std::string::npos;
-  EXPECT_GE(raised, 2u);
+  EXPECT_EQ(chats, 1u);
+  ASSERT_FALSE(errors.errors.empty());
+  for (const std::string& e : errors.errors) EXPECT_EQ(e, "unable to add a number to string");
 }
 
 TEST_F(Enemies, FernwickRisesAndHoldsThePlayerThenTalksOnce) {
