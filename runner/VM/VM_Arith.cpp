@@ -248,13 +248,11 @@ enum class Op { Mul, Div, Rem, Mod, Add, Sub, And, Or, Xor, Shl, Shr };
 const char* const kOpNames[] = {"DoMul", "DoDiv", "DoRem", "DoMod", "DoAdd", "DoSub",
                                 "DoAnd", "DoOr",  "DoXor", "DoShl", "DoShr"};
 
-constexpr double kDivideEpsilon = kVMDivideEpsilon;
-
 // A divisor `div` and `mod` refuse: a real below the divide epsilon in a real division, else 0.
 inline bool RefusedDivisor(uint8_t k, const Operand& r) {
   if (k != K_D) return AsInt64(r) == 0;
   const double b = AsDouble(r);
-  return r.k == K_D ? std::fabs(b) < kDivideEpsilon : b == 0;
+  return VM_RefusedDivisor(b, r.k == K_D);
 }
 constexpr size_t kMaxRepeatBytes = size_t{1} << 30;
 
@@ -748,17 +746,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     VM_ExecError(f, "DoSet :: Invalid comparison type");
     return sp;
   }
-  int32_t result = fixed;
-  if (result < 0) {
-    switch (op) {
-      case VM_SLT: result = diff < -e; break;
-      case VM_SLE: result = diff <= e; break;
-      case VM_SEQ: result = diff >= -e && diff <= e; break;
-      case VM_SNE: result = diff < -e || diff > e; break;
-      case VM_SGE: result = diff >= -e; break;
-      default: result = diff > e; break;
-    }
-  }
+  const int32_t result = fixed >= 0 ? fixed : VM_CompareDiff(op, diff, e);
   FreeString(l);
   if (!(l.k == K_S && r.k == K_S && l.s == r.s)) FreeString(r);
   sp += rs + ls;

@@ -797,113 +797,6 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   return true;
 }
 
-// `push.v X; push.e K; op.i.v` with X an unindexed local or argument holding a real (`i < 100`,
-// `i mod 100`, `argument0 - 1`) as one step, taking along a following bt/bf after a comparison, and
-// a conv.v.i or a `pop.v.v X` (`i += 1`) after arithmetic. It does what the separate fast paths would
-// do, and is only taken while no step budget counts and the stack is clear of its margin. *pc is the
-// position after push.v and becomes the position after the last instruction taken; null (nothing
-// changed) when the sequence is not there.
-inline uint8_t* FusedImmediateOp(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f,
-                                 const uint8_t* code, int32_t codeSize, int32_t* pc) {
-  const int32_t at = *pc;
-  if (Code_State().codeStepBudget >= 0 || at > codeSize - 8 ||
-      sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) {
-    return nullptr;
-  }
-  const uint32_t pushWord = VM_Load<uint32_t>(code + at);
-  const uint32_t opWord = VM_Load<uint32_t>(code + at + 4);
-  if ((pushWord & 0xffff0000u) != VM_Word1(VM_PUSH, VMT_IMMEDIATE) ||
-      (opWord & 0x00ff0000u) != VM_Word2(0, VMT_INT, VMT_VARIABLE)) {
-    return nullptr;
-  }
-  const uint8_t op = VM_WordOp(opWord);
-  if (op < VM_MUL || op > VM_SGT || op == VM_REM || (op > VM_SUB && op < VM_SLT)) return nullptr;
-  const uint32_t ref = VM_Load<uint32_t>(operand);
-  double a;
-  SVariableNode* node;
-  if (!RealSource(word, ref, f, &a, &node)) return nullptr;
-  const double b = VM_WordImmediate(pushWord);
-  const int32_t next = at + 8;
-  double v;
-  switch (op) {
-    case VM_ADD: v = a + b; break;
-    case VM_SUB: v = a - b; break;
-    case VM_MUL: v = a * b; break;
-    case VM_DIV:
-      if (b == 0) return nullptr;
-      v = a / b;
-      break;
-    case VM_MOD:
-      if (b == 0) return nullptr;
-      v = VM_ModReal(a, b);
-      break;
-    default: {
-      const double diff = a - b;
-      const double e = Code_State().mathEpsilon;
-      int32_t result;
-      switch (op) {
-        case VM_SLT: result = diff < -e; break;
-        case VM_SLE: result = diff <= e; break;
-        case VM_SEQ: result = diff >= -e && diff <= e; break;
-        case VM_SNE: result = diff < -e || diff > e; break;
-        case VM_SGE: result = diff >= -e; break;
-        default: result = diff > e; break;
-      }
-      Code_State().arrayIndexError.set = false;
-      Code_State().instanceNotFound = false;
-      if (next <= codeSize - 4) {
-        const uint32_t branch = VM_Load<uint32_t>(code + next);
-        const uint8_t branchOp = VM_WordOp(branch);
-        const int64_t target = int64_t{next} + int64_t{VM_WordBranchOffset(branch)} * 4;
-        if ((branchOp == VM_BT || branchOp == VM_BF) && target >= 0 && target <= codeSize) {
-          if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
-            f->instructionStart = next;
-            Core_PumpMessages();
-          }
-          *pc = (result != 0) == (branchOp == VM_BT) ? static_cast<int32_t>(target) : next + 4;
-          return sp;
-        }
-      }
-      sp -= 4;
-      VM_Store(sp, result);
-      VM_PushType(f, VMT_BOOL);
-      *pc = next;
-      return sp;
-    }
-  }
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
-  if (next <= codeSize - 4) {
-    const uint32_t after = VM_Load<uint32_t>(code + next);
-    if ((after & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
-      const int32_t i =
-          v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
-      sp -= 4;
-      VM_Store(sp, i);
-      VM_PushType(f, VMT_INT);
-      *pc = next + 4;
-      return sp;
-    }
-    if (node != nullptr && next <= codeSize - 8 &&
-        (after & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
-        (after & 0xffffu) == (word & 0xffffu) && VM_Load<uint32_t>(code + next + 4) == ref) {
-      node->value.val = v;
-      node->value.kind = VALUE_REAL;
-      *pc = next + 8;
-      return sp;
-    }
-  }
-  SValue out;
-  out.val = v;
-  out.flags = 0;
-  out.kind = VALUE_REAL;
-  sp -= sizeof(SValue);
-  VM_Store(sp, out);
-  VM_PushType(f, VMT_VARIABLE);
-  *pc = next;
-  return sp;
-}
-
 // push.v of a plain number held by a local or one of self's variables, or by an in-range element of
 // such an array.
 // Whether a text constant is pushed right after the push.v whose operand is at `operand`: maybe
@@ -1329,155 +1222,13 @@ constexpr VMHandler kHandlers[32] = {
     DoSet, DoJump, DoJumpTrue, DoJumpFalse, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopDiscard,
 };
 
-constexpr int8_t kOperandSizes[16] = {VM_OperandSize(0),  VM_OperandSize(1),  VM_OperandSize(2),
-                                      VM_OperandSize(3),  VM_OperandSize(4),  VM_OperandSize(5),
-                                      VM_OperandSize(6),  VM_OperandSize(7),  VM_OperandSize(8),
-                                      VM_OperandSize(9),  VM_OperandSize(10), VM_OperandSize(11),
-                                      VM_OperandSize(12), VM_OperandSize(13), VM_OperandSize(14),
-                                      VM_OperandSize(15)};
-
-// The instruction loop. The position and the code are kept in locals and handed over to the frame
-// around every handler (handlers read and move them); the common cases of the hot instructions run
-// here without a handler.
-void InterpreterRun(VMFrame* f) {
-  SVMState& vm = VM_State();
-  uint8_t* sp = f->sp;
-  const uint8_t* code = f->code;
-  int32_t codeSize = f->codeSize;
-  int32_t pc = f->pc;
-  // Only handlers move the stack or set a step budget: both are read again after each.
-  const uint8_t* low = f->stackBase + kStackMargin;
-  bool counting = Code_State().codeStepBudget >= 0;
-  for (;;) {
-    if (pc >= codeSize) {
-      f->pc = pc;
-      if (f->stop || f->depth == 0) break;
-      sp = ReturnToCaller(f, sp, RealValue(0.0));
-      code = f->code;
-      codeSize = f->codeSize;
-      pc = f->pc;
-      continue;
-    }
-    if (sp < low) {
-      if (!GrowStack(f, &sp, 0)) {
-        f->pc = pc;
-        f->instructionStart = pc;
-        StackOverflow(f);
-        break;
-      }
-      low = f->stackBase + kStackMargin;
-    }
-    const int32_t start = pc;
-    if (counting) {
-      if (Code_State().codeStepBudget == 0) {
-        f->pc = pc;
-        f->instructionStart = start;
-        VM_ExecError(f, "Step budget exhausted");
-        break;
-      }
-      --Code_State().codeStepBudget;
-    }
-    uint32_t word = VM_Load<uint32_t>(code + pc);
-    pc += 4;
-    if (vm.debugger.attached) VM_DebuggerOnInstruction(f, start, &word);
-    const uint8_t* operand = code + pc;
-    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
-      pc += kOperandSizes[VM_WordType1(word)];
-      if (pc > codeSize) {
-        f->pc = pc;
-        f->instructionStart = start;
-        VM_ExecError(f, "Execution Error - instruction operand outside the code");
-        break;
-      }
-    }
-    uint8_t* next = nullptr;
-    switch (VM_WordOp(word)) {
-      case VM_PUSH:
-        if (VM_WordType1(word) == VMT_IMMEDIATE) {
-          sp -= 4;
-          VM_Store<int32_t>(sp, VM_WordImmediate(word));
-          VM_PushType(f, VMT_INT);
-          continue;
-        }
-        if (VM_WordType1(word) == VMT_VARIABLE) {
-          if (uint8_t* fused = FusedImmediateOp(word, sp, operand, f, code, codeSize, &pc)) {
-            sp = fused;
-            continue;
-          }
-          next = FastPushLocal(word, sp, operand, f);
-          if (next == nullptr) next = FastPushArgument(word, sp, operand, f);
-        }
-        break;
-      case VM_POP: next = FastPopLocal(word, sp, operand, f); break;
-      case VM_RET:
-        // A script's value entry, alone on its level, back to the caller (what DoRet does then).
-        if (VM_WordType1(word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
-            f->types[f->typeCount - 1] == VMT_VARIABLE) {
-          const VMValueBits value = VM_LoadValueBits(sp);
-          --f->typeCount;
-          sp = PopCallLevel(f) - sizeof(SValue);
-          VM_StoreValueBits(sp, value);
-          VM_PushType(f, VMT_VARIABLE);
-          code = f->code;
-          codeSize = f->codeSize;
-          pc = f->pc;
-          continue;
-        }
-        break;
-      case VM_CONV: next = VM_FastConv(word, sp, f); break;
-      case VM_MUL:
-      case VM_DIV:
-      case VM_MOD:
-      case VM_ADD:
-      case VM_SUB: next = VM_FastArith(word, sp, f); break;
-      case VM_SLT:
-      case VM_SLE:
-      case VM_SEQ:
-      case VM_SNE:
-      case VM_SGE:
-      case VM_SGT: next = VM_FastCompare(word, sp, f); break;
-      case VM_B:
-      case VM_BT:
-      case VM_BF: {
-        // A branch inside the code; one outside goes to the handler, which reports it.
-        const int64_t target = int64_t{start} + int64_t{VM_WordBranchOffset(word)} * 4;
-        if (target < 0 || target > codeSize) break;
-        if ((++vm.interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
-          f->instructionStart = start;
-          Core_PumpMessages();
-        }
-        bool taken = true;
-        if (VM_WordOp(word) != VM_B) {
-          --f->typeCount;
-          taken = (VM_Load<int32_t>(sp) != 0) == (VM_WordOp(word) == VM_BT);
-          sp += 4;
-        }
-        if (taken) pc = static_cast<int32_t>(target);
-        continue;
-      }
-      default: break;
-    }
-    if (next != nullptr) {
-      sp = next;
-      continue;
-    }
-    f->pc = pc;
-    f->instructionStart = start;
-    sp = kHandlers[(word >> 24) & 31](word, sp, operand, f);
-    code = f->code;
-    codeSize = f->codeSize;
-    pc = f->pc;
-    low = f->stackBase + kStackMargin;
-    counting = Code_State().codeStepBudget >= 0;
-  }
-  f->sp = sp;
-}
-
-// ---- The run form's loop ----------------------------------------------------------------------------
-// It does what InterpreterRun does, instruction for instruction, on a block's run form: the same fast paths,
-// the same handlers for everything else, the same step counting, stack growth and message pumping. It gives
-// the run to InterpreterRun (false, f->pc and f->sp set) when a debugger is on or the code it reaches has no
-// usable form.
+// ---- The run loop -----------------------------------------------------------------------------------
+// One body for every instruction, run in one of two forms. The fast form walks a block's run form,
+// super-instructions included. The plain form decodes each instruction from the bytes as it reaches
+// it into a record of a plain kind and runs the same body: it serves runs with plain decoding asked
+// for, blocks the verifier refused, and runs while a debugger is attached or breakpoints are armed
+// (it asks the debugger about every instruction). The fast form hands the run over to the plain one
+// (false, f->pc and f->sp set) when a debugger comes on or the code it reaches has no usable form.
 
 inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.debugger.armed; }
 
@@ -1489,7 +1240,7 @@ inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.d
   return VM_RunFormOf(block);
 }
 
-// The form the loop runs the frame's block on; null when the block must go to the bytecode loop.
+// The form the loop runs the frame's block on; null when the block must go to the plain form.
 [[gnu::always_inline]] inline const VMRunForm* RunnableForm(VMBuffer* block, const VMFrame* f) {
   const VMRunForm* form = CurrentForm(block);
   return form != nullptr && form->usable && form->size == f->codeSize && form->bytes == f->code ? form : nullptr;
@@ -1506,25 +1257,6 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
     if (top[-i] != VMT_VARIABLE) return false;
   }
   return true;
-}
-
-// a op b for a super-instruction's arithmetic with a constant b (bReal: b was pushed as a double, and
-// division tests it against epsilon); false for division by zero, which the handler reports.
-[[gnu::always_inline]] inline bool ConstantArith(uint8_t op, double a, double b, bool bReal, double* v) {
-  switch (op) {
-    case VM_ADD: *v = a + b; return true;
-    case VM_SUB: *v = a - b; return true;
-    case VM_MUL: *v = a * b; return true;
-    case VM_DIV:
-      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return false;
-      *v = a / b;
-      return true;
-    case VM_MOD:
-      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return false;
-      *v = VM_ModReal(a, b);
-      return true;
-    default: return false;
-  }
 }
 
 // The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP): the index computed from its
@@ -1548,7 +1280,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
     }
   }
   if (source->kind == VMK_LOCAL_IMM_CONV &&
-      !ConstantArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
+      !VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
     return -1;
   }
   const int32_t index =
@@ -1592,7 +1324,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since.
   const bool sameSource = source->word == ip[1].word && source->ref == ip[1].ref;
   if (Value_Kind(element) != VALUE_REAL || !(sameSource || RecordReal(source, f, &x, &unused)) ||
-      !ConstantArith(op, element->val, x, true, &v)) {
+      !VM_RealArith(op, element->val, x, true, &v)) {
     return false;
   }
   if (record->owner == nullptr) record->owner = array;
@@ -1630,8 +1362,7 @@ constexpr bool IsBranchSequence(uint8_t kind) {
   return kind == VMK_ARG_IMM_BRANCH || kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH;
 }
 
-// The local-and-immediate super-instructions (what FusedImmediateOp does from the bytes), when the
-// values allow; null with nothing changed otherwise. *next becomes the record after those taken.
+// The local-and-immediate super-instructions, when the values allow; null with nothing changed otherwise. *next becomes the record after those taken.
 // *steps: the instructions it stood for.
 // kKind: the record's kind, one body each. VMK_ARG_IMM_* read an argument variable through the slot
 // the form resolved, without the local and self paths, which cannot take it.
@@ -1663,20 +1394,10 @@ template <uint8_t kKind>
     case VM_MUL:
     case VM_DIV:
     case VM_MOD:
-      if (!ConstantArith(op, a, b, bReal, &v)) return nullptr;
+      if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
       break;
     default: {
-      const double diff = a - b;
-      const double e = Code_State().mathEpsilon;
-      int32_t result;
-      switch (op) {
-        case VM_SLT: result = diff < -e; break;
-        case VM_SLE: result = diff <= e; break;
-        case VM_SEQ: result = diff >= -e && diff <= e; break;
-        case VM_SNE: result = diff < -e || diff > e; break;
-        case VM_SGE: result = diff >= -e; break;
-        default: result = diff > e; break;
-      }
+      const int32_t result = VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
       Code_State().arrayIndexError.set = false;
       Code_State().instanceNotFound = false;
       if (kBranch) {
@@ -1744,85 +1465,90 @@ template <uint8_t kKind>
   return sp;
 }
 
-bool RunFast(VMFrame* f) {
+// The two forms differ only in how the next record is found: the fast form steps through the block's
+// records (`ip`), the plain form keeps a byte position (`pc`) and decodes the record there.
+template <bool kPlain>
+bool RunLoop(VMFrame* f) {
   SVMState& vm = VM_State();
-  if (vm.interpreter.plainDecode || DebuggerOn(vm)) return false;
   VMBuffer* block = f->codeBlock;
-  const VMRunForm* form = RunnableForm(block, f);
-  if (form == nullptr) return false;
-  const VMInsn* base = form->insns;
-  const int32_t first = VM_RunFormIndex(form, f->pc);
-  if (first < 0) return false;
-  const VMInsn* ip = base + first;
+  const VMRunForm* form = nullptr;
+  const VMInsn* base = nullptr;
+  const VMInsn* ip = nullptr;
+  VMInsn decoded;  // the plain form's record
+  int32_t pc = f->pc;
+  if constexpr (kPlain) {
+    ip = &decoded;
+  } else {
+    if (vm.interpreter.plainDecode || DebuggerOn(vm)) return false;
+    form = RunnableForm(block, f);
+    if (form == nullptr) return false;
+    base = form->insns;
+    const int32_t first = VM_RunFormIndex(form, f->pc);
+    if (first < 0) return false;
+    ip = base + first;
+  }
   uint8_t* sp = f->sp;
   const uint8_t* low = f->stackBase + kStackMargin;
   bool counting = Code_State().codeStepBudget >= 0;
   uint8_t* next = nullptr;
 
 #if defined(__GNUC__)
-  static void* const kLabels[VMK_KIND_COUNT] = {
-      &&L_GENERIC, &&L_PUSH_IMM, &&L_PUSH_8, &&L_PUSH_4,   &&L_PUSH_VAR, &&L_POP,     &&L_CONV,
-      &&L_ARITH,   &&L_COMPARE,  &&L_B,      &&L_BT,       &&L_BF,       &&L_RET,     &&L_CALL,
-      &&L_POPZ_VAR, &&L_END,     &&L_INDEX_CHECK, &&L_DUP_RAW,
-      &&L_LOCAL_IMM_OP, &&L_LOCAL_IMM_BRANCH, &&L_LOCAL_IMM_CONV, &&L_LOCAL_IMM_STORE, &&L_ELEMENT,
-      &&L_ELEMENT, &&L_ELEMENT, &&L_ARG_IMM_OP, &&L_ARG_IMM_BRANCH, &&L_VAR_VAR_OP, &&L_VAR_VAR_BRANCH,
-      &&L_VAR_VAR_STORE,
-  };
+#define VM_KIND_LABEL(kind, label) &&L_##label,
+  static void* const kLabels[VMK_KIND_COUNT] = {VM_KIND_LIST(VM_KIND_LABEL)};
+#undef VM_KIND_LABEL
 #define VM_GOTO_KIND() goto* kLabels[ip->kind]
 #else
 #define VM_GOTO_KIND() goto dispatch_switch
 #endif
-#define VM_DISPATCH()                                             \
-  do {                                                            \
-    if (__builtin_expect((sp < low) | counting, 0)) goto slow;    \
-    VM_GOTO_KIND();                                               \
+  // The fast form checks the stack and the step budget only when either needs it; the plain form
+  // takes every instruction through the checks and the decoding.
+#define VM_DISPATCH()                                                    \
+  do {                                                                   \
+    if (kPlain || __builtin_expect((sp < low) | counting, 0)) goto slow; \
+    VM_GOTO_KIND();                                                      \
   } while (0)
+  // The record after the running one, or `count` records further for a super-instruction.
+#define VM_NEXT(count)                       \
+  do {                                       \
+    if constexpr (kPlain) {                  \
+      pc = ip->next;                         \
+    } else {                                 \
+      ip += (count);                         \
+    }                                        \
+    VM_DISPATCH();                           \
+  } while (0)
+  // The record at a branch's target.
+#define VM_JUMP(target)           \
+  do {                            \
+    if constexpr (kPlain) {       \
+      pc = (target);              \
+    } else {                      \
+      ip = base + (target);       \
+    }                             \
+  } while (0)
+  // The byte offset of the running instruction.
+#define VM_AT() (kPlain ? pc : ip->offset)
 
   VM_DISPATCH();
 
 #if !defined(__GNUC__)
 dispatch_switch:
+#define VM_KIND_CASE(kind, label) \
+  case VMK_##kind: goto L_##label;
   switch (ip->kind) {
-    case VMK_GENERIC: goto L_GENERIC;
-    case VMK_PUSH_IMM: goto L_PUSH_IMM;
-    case VMK_PUSH_8: goto L_PUSH_8;
-    case VMK_PUSH_4: goto L_PUSH_4;
-    case VMK_PUSH_VAR: goto L_PUSH_VAR;
-    case VMK_POP: goto L_POP;
-    case VMK_CONV: goto L_CONV;
-    case VMK_ARITH: goto L_ARITH;
-    case VMK_COMPARE: goto L_COMPARE;
-    case VMK_B: goto L_B;
-    case VMK_BT: goto L_BT;
-    case VMK_BF: goto L_BF;
-    case VMK_RET: goto L_RET;
-    case VMK_CALL: goto L_CALL;
-    case VMK_POPZ_VAR: goto L_POPZ_VAR;
-    case VMK_END: goto L_END;
-    case VMK_INDEX_CHECK: goto L_INDEX_CHECK;
-    case VMK_DUP_RAW: goto L_DUP_RAW;
-    case VMK_ELEMENT_PUSH:
-    case VMK_ELEMENT_POP:
-    case VMK_ELEMENT_UPDATE: goto L_ELEMENT;
-    case VMK_LOCAL_IMM_OP: goto L_LOCAL_IMM_OP;
-    case VMK_LOCAL_IMM_BRANCH: goto L_LOCAL_IMM_BRANCH;
-    case VMK_LOCAL_IMM_CONV: goto L_LOCAL_IMM_CONV;
-    case VMK_LOCAL_IMM_STORE: goto L_LOCAL_IMM_STORE;
-    case VMK_ARG_IMM_OP: goto L_ARG_IMM_OP;
-    case VMK_ARG_IMM_BRANCH: goto L_ARG_IMM_BRANCH;
-    case VMK_VAR_VAR_OP: goto L_VAR_VAR_OP;
-    case VMK_VAR_VAR_BRANCH: goto L_VAR_VAR_BRANCH;
-    default: goto L_VAR_VAR_STORE;
+    VM_KIND_LIST(VM_KIND_CASE)
+    default: goto L_GENERIC;
   }
+#undef VM_KIND_CASE
 #endif
 
 slow:
-  // The end of the block comes before the checks, as in InterpreterRun.
-  if (ip->kind == VMK_END) goto L_END;
+  // The end of the block comes before the checks.
+  if (kPlain ? pc >= f->codeSize : ip->kind == VMK_END) goto L_END;
   if (sp < low) {
     if (!GrowStack(f, &sp, 0)) {
-      f->pc = ip->offset;
-      f->instructionStart = ip->offset;
+      f->pc = VM_AT();
+      f->instructionStart = VM_AT();
       StackOverflow(f);
       goto done;
     }
@@ -1830,12 +1556,23 @@ slow:
   }
   if (counting) {
     if (Code_State().codeStepBudget == 0) {
-      f->pc = ip->offset;
-      f->instructionStart = ip->offset;
+      f->pc = VM_AT();
+      f->instructionStart = VM_AT();
       VM_ExecError(f, "Step budget exhausted");
       goto done;
     }
     --Code_State().codeStepBudget;
+  }
+  if constexpr (kPlain) {
+    uint32_t word = VM_Load<uint32_t>(f->code + pc);
+    if (vm.debugger.attached) VM_DebuggerOnInstruction(f, pc, &word);
+    if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0 && pc + 4 + VM_OperandSize(VM_WordType1(word)) > f->codeSize) {
+      f->pc = pc + 4 + VM_OperandSize(VM_WordType1(word));
+      f->instructionStart = pc;
+      VM_ExecError(f, "Execution Error - instruction operand outside the code");
+      goto done;
+    }
+    VM_DecodeInsn(f->code, f->codeSize, pc, word, &decoded);
   }
   VM_GOTO_KIND();
 
@@ -1843,20 +1580,18 @@ slow:
 // runs only when the budget covers the rest (the instructions one by one would end at the same one).
 // A branch may have pumped messages, so a debugger attached meanwhile takes over.
 #define VM_RUN_SEQUENCE(KIND)                                                                 \
-  {                                                                                           \
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1)) {                \
     const VMInsn* after = nullptr;                                                            \
     int32_t steps = 0;                                                                        \
-    if (!counting || Code_State().codeStepBudget >= ip->span - 1) {                           \
-      if (uint8_t* fused = RunSequence<KIND>(ip, sp, f, base, &after, &steps)) {              \
-        if (counting) Code_State().codeStepBudget -= steps - 1;                               \
-        sp = fused;                                                                           \
-        ip = after;                                                                           \
-        if (IsBranchSequence(KIND) && DebuggerOn(vm)) goto handover;                          \
-        VM_DISPATCH();                                                                        \
-      }                                                                                       \
+    if (uint8_t* fused = RunSequence<KIND>(ip, sp, f, base, &after, &steps)) {                \
+      if (counting) Code_State().codeStepBudget -= steps - 1;                                 \
+      sp = fused;                                                                             \
+      ip = after;                                                                             \
+      if (IsBranchSequence(KIND) && DebuggerOn(vm)) goto handover;                            \
+      VM_DISPATCH();                                                                          \
     }                                                                                         \
-    goto L_PUSH_VAR;                                                                          \
-  }
+  }                                                                                           \
+  goto L_PUSH_VAR;
 
 L_LOCAL_IMM_OP:
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_OP)
@@ -1881,18 +1616,16 @@ L_VAR_VAR_STORE:
 
 L_ELEMENT:
   // Counted as the sequences count.
-  if (!counting || Code_State().codeStepBudget >= ip->span - 1) {
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1)) {
     if (ip->kind == VMK_ELEMENT_UPDATE) {
       if (RunElementUpdate(ip, sp, f)) {
         if (counting) Code_State().codeStepBudget -= ip->span - 1;
-        ip += ip->span;
-        VM_DISPATCH();
+        VM_NEXT(ip->span);
       }
     } else if (uint8_t* done = RunElement(ip, sp, f)) {
       if (counting) Code_State().codeStepBudget -= ip->span - 1;
       sp = done;
-      ip += ip->span;
-      VM_DISPATCH();
+      VM_NEXT(ip->span);
     }
   }
   goto L_PUSH_IMM;
@@ -1901,22 +1634,19 @@ L_PUSH_IMM:
   sp -= 4;
   VM_Store<int32_t>(sp, ip->constant.i32[0]);
   VM_PushType(f, VMT_INT);
-  ++ip;
-  VM_DISPATCH();
+  VM_NEXT(1);
 
 L_PUSH_8:
   sp -= 8;
   std::memcpy(sp, &ip->constant, 8);
   VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
-  ++ip;
-  VM_DISPATCH();
+  VM_NEXT(1);
 
 L_PUSH_4:
   sp -= 4;
   std::memcpy(sp, &ip->constant, 4);
   VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
-  ++ip;
-  VM_DISPATCH();
+  VM_NEXT(1);
 
 L_PUSH_VAR: {
   const uint8_t* operand = f->code + ip->offset + 4;
@@ -1928,41 +1658,34 @@ L_PUSH_VAR: {
   }
   if (next == nullptr) goto L_GENERIC;
   sp = next;
-  ++ip;
-  VM_DISPATCH();
+  VM_NEXT(1);
 }
 
 L_POP:
   next = FastPopLocal(ip->word, sp, f->code + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
-  ++ip;
-  VM_DISPATCH();
+  VM_NEXT(1);
 
 L_CONV:
   next = VM_FastConv(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
-  ++ip;
-  VM_DISPATCH();
+  VM_NEXT(1);
 
 L_ARITH:
   next = VM_FastArith(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
-  ++ip;
-  VM_DISPATCH();
+  VM_NEXT(1);
 
 L_COMPARE:
   next = VM_FastCompare(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
-  ++ip;
-  VM_DISPATCH();
+  VM_NEXT(1);
 
-L_B:
-L_BT:
-L_BF: {
+L_BRANCH: {
   bool taken = true;
   const bool pump = (++vm.interpreter.jumpCount & (kPumpInterval - 1)) == 0;
   if (pump) {
@@ -1974,8 +1697,9 @@ L_BF: {
     taken = (VM_Load<int32_t>(sp) != 0) == (ip->kind == VMK_BT);
     sp += 4;
   }
-  ip = taken ? base + ip->target : ip + 1;
-  if (pump && DebuggerOn(vm)) goto handover;
+  if (!taken) VM_NEXT(1);
+  VM_JUMP(ip->target);
+  if (!kPlain && pump && DebuggerOn(vm)) goto handover;
   VM_DISPATCH();
 }
 
@@ -1997,8 +1721,7 @@ L_POPZ_VAR:
     VM_ReleaseEntry(VMT_VARIABLE, sp);
     --f->typeCount;
     sp += sizeof(SValue);
-    ++ip;
-    VM_DISPATCH();
+    VM_NEXT(1);
   }
   goto L_GENERIC;
 
@@ -2007,10 +1730,7 @@ L_INDEX_CHECK: {
   const uint8_t t = VM_TopType(f);
   if (t == VMT_INT || t == VMT_BOOL) {
     const int32_t index = VM_Load<int32_t>(sp);
-    if (index >= 0 && index < ARRAY_ROW_STRIDE) {
-      ++ip;
-      VM_DISPATCH();
-    }
+    if (index >= 0 && index < ARRAY_ROW_STRIDE) VM_NEXT(1);
   }
   goto L_GENERIC;
 }
@@ -2025,8 +1745,7 @@ L_DUP_RAW: {
     std::memcpy(sp, sp + bytes, static_cast<size_t>(bytes));
     std::memcpy(f->types + f->typeCount, f->types + f->typeCount - count, static_cast<size_t>(count));
     f->typeCount += count;
-    ++ip;
-    VM_DISPATCH();
+    VM_NEXT(1);
   }
   goto L_GENERIC;
 }
@@ -2042,8 +1761,8 @@ L_CALL:
       // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
       // A call into the running block (recursion) keeps the form in hand, as a return into it does;
       // another block's form is found as after a return.
-      if (f->codeBlock != block) goto resync;
-      ip = base;
+      if (kPlain || f->codeBlock != block) goto resync;
+      VM_JUMP(0);
       VM_DISPATCH();
     }
     goto after_handler;  // a native script ran, or the call failed
@@ -2056,34 +1775,33 @@ L_GENERIC:
 after_handler:
   low = f->stackBase + kStackMargin;
   counting = Code_State().codeStepBudget >= 0;
-  if (f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) {
-    ++ip;
-    VM_DISPATCH();
-  }
+  if (!kPlain && f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) VM_NEXT(1);
   goto resync;
 
 L_END:
-  f->pc = ip->offset;
+  f->pc = VM_AT();
   if (f->stop || f->depth == 0) goto done;
   sp = ReturnToCaller(f, sp, RealValue(0.0));
   goto resync;
 
 resync:
-  // The handler (or the return) left the position in f->pc, maybe in another block.
-  if (f->codeBlock != block) {
-    block = f->codeBlock;
-    form = RunnableForm(block, f);
-    if (form == nullptr) {
+  // The handler (or the call or the return) left the position in f->pc, maybe in another block.
+  if constexpr (kPlain) {
+    pc = f->pc;
+  } else {
+    if (f->codeBlock != block) {
+      block = f->codeBlock;
+      form = RunnableForm(block, f);
+      if (form == nullptr) {
+        f->sp = sp;
+        return false;
+      }
+      base = form->insns;
+    }
+    if (DebuggerOn(vm)) {
       f->sp = sp;
       return false;
     }
-    base = form->insns;
-  }
-  if (DebuggerOn(vm)) {
-    f->sp = sp;
-    return false;
-  }
-  {
     const int32_t at = VM_RunFormIndex(form, f->pc);
     if (at < 0) {
       f->sp = sp;
@@ -2103,6 +1821,9 @@ done:
   return true;
 #undef VM_DISPATCH
 #undef VM_GOTO_KIND
+#undef VM_NEXT
+#undef VM_JUMP
+#undef VM_AT
 }
 
 // The end of a run: the result from a value on top, then everything left released. After an error
@@ -2274,7 +1995,7 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->lineTable = lineTable;
   f->text = text;
   RunScope scope(f);
-  if (!RunFast(f)) InterpreterRun(f);
+  if (!RunLoop<false>(f)) RunLoop<true>(f);
   InterpreterFinish(f, result);
   if (f->locals != nullptr) Pool_Release(f->locals);
   f->locals = nullptr;

@@ -225,6 +225,43 @@ inline bool VM_FastNumber(uint32_t t, const uint8_t* p, double* d, int32_t* size
 // Reals closer than this to zero divide as zero.
 inline constexpr double kVMDivideEpsilon = 1e-10;
 
+// Whether `div` and `mod` refuse divisor b: a real (bReal) closer to zero than the divide epsilon,
+// any other number only at zero.
+[[gnu::always_inline]] inline bool VM_RefusedDivisor(double b, bool bReal) {
+  return bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0;
+}
+
+// a op b in reals for mul, div, mod, add and sub (bReal: see VM_RefusedDivisor); false for a refused
+// divisor, which the handler reports, and for other ops.
+[[gnu::always_inline]] inline bool VM_RealArith(uint8_t op, double a, double b, bool bReal, double* v) {
+  switch (op) {
+    case VM_ADD: *v = a + b; return true;
+    case VM_SUB: *v = a - b; return true;
+    case VM_MUL: *v = a * b; return true;
+    case VM_DIV:
+      if (VM_RefusedDivisor(b, bReal)) return false;
+      *v = a / b;
+      return true;
+    case VM_MOD:
+      if (VM_RefusedDivisor(b, bReal)) return false;
+      *v = VM_ModReal(a, b);
+      return true;
+    default: return false;
+  }
+}
+
+// The comparison `op` (slt .. sgt) of two values by their difference: within e of zero is equal.
+[[gnu::always_inline]] inline int32_t VM_CompareDiff(uint8_t op, double diff, double e) {
+  switch (op) {
+    case VM_SLT: return diff < -e;
+    case VM_SLE: return diff <= e;
+    case VM_SEQ: return diff >= -e && diff <= e;
+    case VM_SNE: return diff < -e || diff > e;
+    case VM_SGE: return diff >= -e;
+    default: return diff > e;
+  }
+}
+
 // mul, div, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;
 // the result is a value entry when either side was one). Null for other pairs and for division by
 // zero, which the general handler reports.
@@ -257,20 +294,7 @@ inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {
     return nullptr;
   }
   double v;
-  switch (VM_WordOp(word)) {
-    case VM_ADD: v = a + b; break;
-    case VM_SUB: v = a - b; break;
-    case VM_MUL: v = a * b; break;
-    case VM_DIV:
-      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
-      v = a / b;
-      break;
-    case VM_MOD:
-      if (bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0) return nullptr;
-      v = VM_ModReal(a, b);
-      break;
-    default: return nullptr;
-  }
+  if (!VM_RealArith(VM_WordOp(word), a, b, bReal, &v)) return nullptr;
   sp += as + bs;
   f->typeCount -= 2;
   if (t1 == VMT_VARIABLE || t2 == VMT_VARIABLE) {
@@ -298,17 +322,7 @@ inline uint8_t* VM_FastCompare(uint32_t word, uint8_t* sp, VMFrame* f) {
       !VM_FastNumber(VM_WordType2(word), sp + bs, &a, &as, &aReal) || !(aReal || bReal)) {
     return nullptr;
   }
-  const double diff = a - b;
-  const double e = Code_State().mathEpsilon;
-  int32_t result;
-  switch (VM_WordOp(word)) {
-    case VM_SLT: result = diff < -e; break;
-    case VM_SLE: result = diff <= e; break;
-    case VM_SEQ: result = diff >= -e && diff <= e; break;
-    case VM_SNE: result = diff < -e || diff > e; break;
-    case VM_SGE: result = diff >= -e; break;
-    default: result = diff > e; break;
-  }
+  const int32_t result = VM_CompareDiff(VM_WordOp(word), a - b, Code_State().mathEpsilon);
   sp += as + bs - 4;
   f->typeCount -= 2;
   VM_Store(sp, result);

@@ -269,6 +269,46 @@ void MarkElementUpdate(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(2 * span + 2);
 }
 
+}  // namespace
+
+void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
+  std::memset(static_cast<void*>(r), 0, sizeof *r);
+  r->word = word;
+  r->op = VM_WordOp(word);
+  r->offset = offset;
+  r->span = 1;
+  int32_t next = offset + 4;
+  if ((word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
+    const int32_t operandSize = VM_OperandSize(VM_WordType1(word));
+    if (operandSize >= 4 && next + 4 <= size) r->ref = Load32(code + next);
+    if (operandSize == 8 && next + 8 <= size) std::memcpy(&r->constant, code + next, 8);
+    if (operandSize == 4 && next + 4 <= size) std::memcpy(&r->constant, code + next, 4);
+    next += operandSize;
+  }
+  r->next = next;
+  r->kind = KindOf(word);
+  if (r->kind == VMK_PUSH_IMM) r->constant.i32[0] = VM_WordImmediate(word);
+  // Calls of built-ins and extensions go straight to the handler: only script calls have a path
+  // of their own, and the handler reports an argument count no call can pass.
+  if (r->kind == VMK_CALL && (VM_WordType1(word) != VMT_INT || static_cast<int32_t>(r->ref) < VM_SCRIPT_ID_BASE ||
+                              static_cast<int32_t>(r->ref) >= VM_EXTENSION_ID_BASE ||
+                              VM_WordImmediate(word) < 0 || VM_WordImmediate(word) > kArgumentSlots)) {
+    r->kind = VMK_GENERIC;
+  }
+  // A branch outside the block keeps its handler, which reports it.
+  r->target = -1;
+  if (r->kind == VMK_B || r->kind == VMK_BT || r->kind == VMK_BF) {
+    const int64_t target = int64_t{offset} + int64_t{VM_WordBranchOffset(word)} * 4;
+    if (target < 0 || target > size) {
+      r->kind = VMK_GENERIC;
+    } else {
+      r->target = static_cast<int32_t>(target);
+    }
+  }
+}
+
+namespace {
+
 void RunFormDecode(VMRunForm* form) {
   const uint8_t* code = form->bytes;
   const int32_t size = form->size;
@@ -280,29 +320,8 @@ void RunFormDecode(VMRunForm* form) {
   int32_t n = 0;
   for (int32_t pc = 0; pc < size;) {
     VMInsn& r = form->insns[n];
-    std::memset(static_cast<void*>(&r), 0, sizeof r);
-    r.word = Load32(code + pc);
-    r.op = VM_WordOp(r.word);
-    r.offset = pc;
-    r.span = 1;
-    int32_t next = pc + 4;
-    if ((r.word & (uint32_t{VM_OP_OPERAND} << 24)) != 0) {
-      const int32_t operandSize = VM_OperandSize(VM_WordType1(r.word));
-      if (operandSize >= 4 && next + 4 <= size) r.ref = Load32(code + next);
-      if (operandSize == 8 && next + 8 <= size) std::memcpy(&r.constant, code + next, 8);
-      if (operandSize == 4 && next + 4 <= size) std::memcpy(&r.constant, code + next, 4);
-      next += operandSize;
-    }
-    r.next = next;
-    r.kind = KindOf(r.word);
-    if (r.kind == VMK_PUSH_IMM) r.constant.i32[0] = VM_WordImmediate(r.word);
-    // Calls of built-ins and extensions go straight to the handler: only script calls have a path
-    // of their own, and the handler reports an argument count no call can pass.
-    if (r.kind == VMK_CALL && (VM_WordType1(r.word) != VMT_INT || static_cast<int32_t>(r.ref) < VM_SCRIPT_ID_BASE ||
-                               static_cast<int32_t>(r.ref) >= VM_EXTENSION_ID_BASE ||
-                               VM_WordImmediate(r.word) < 0 || VM_WordImmediate(r.word) > kArgumentSlots)) {
-      r.kind = VMK_GENERIC;
-    }
+    VM_DecodeInsn(code, size, pc, Load32(code + pc), &r);
+    const int32_t next = r.next;
     if (r.kind == VMK_PUSH_VAR && ArgumentSource(r.word, r.ref)) r.pad = VMF_ARGUMENT_SOURCE;
     if (r.kind == VMK_PUSH_VAR && LocalSource(r.word, r.ref)) r.pad = VMF_LOCAL_SOURCE;
     form->indexOfWord[pc >> 2] = n;
@@ -317,17 +336,11 @@ void RunFormDecode(VMRunForm* form) {
   end.next = size;
   end.span = 1;
   form->indexOfWord[words] = n;
-  // Branch targets as record indices; one outside the block keeps its handler, which reports it.
+  // Branch targets as record indices; one that is not the start of an instruction keeps its handler.
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
-    r.target = -1;
     if (r.kind != VMK_B && r.kind != VMK_BT && r.kind != VMK_BF) continue;
-    const int64_t target = int64_t{r.offset} + int64_t{VM_WordBranchOffset(r.word)} * 4;
-    if (target < 0 || target > size) {
-      r.kind = VMK_GENERIC;
-      continue;
-    }
-    r.target = VM_RunFormIndex(form, static_cast<int32_t>(target));
+    r.target = VM_RunFormIndex(form, r.target);
     if (r.target < 0) r.kind = VMK_GENERIC;
   }
   for (int32_t i = 0; i < n; ++i) {

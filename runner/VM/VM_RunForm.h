@@ -1,8 +1,8 @@
 // The interpreter's own form of a code block, made once per block after it passes the verifier:
 // every instruction decoded into a fixed-size record (the word's fields unpacked, the operand read,
-// branch targets as record indices) that the fast loop dispatches on. The bytecode stays the block's
+// branch targets as record indices) that the run loop dispatches on. The bytecode stays the block's
 // meaning: each record keeps its byte offsets, errors and the debugger work on those, and whatever the
-// fast loop does not do itself it hands to the bytecode handlers at the record's offset.
+// run loop does not do itself it hands to the bytecode handlers at the record's offset.
 #pragma once
 
 #include <cstdint>
@@ -11,48 +11,57 @@
 
 class VMBuffer;
 
-// What the fast loop does with a record.
+// What the run loop does with a record: X(kind, label) gives each kind its enumerator VMK_<kind> and
+// the loop body L_<label> that runs it. One list makes the enum, the loop's jump table and its
+// switch, so they cannot drift apart.
+//
+// Super-instructions: a first record standing for a fixed sequence the generator emits. X is a
+// local, one of self's variables or an argument; K a constant pushed as push.e, push.i or push.d
+// (the record's `constant` holds K as a real). An array element is named by a designator constant D
+// and an index computed from X (I below): I is `push.v X; conv.v.i` or
+// `push.v X; push K; arith.k.v; conv.v.i`; the access is a push.v or a pop.v.v (value below the
+// reference) whose designator and index come from the stack. A super-instruction the values do not
+// allow runs its first instruction alone, and so does every one while a debugger is on.
+#define VM_KIND_LIST(X)                                                                             \
+  X(GENERIC, GENERIC)          /* the bytecode handler */                                          \
+  X(PUSH_IMM, PUSH_IMM)        /* push.e: the immediate as an int entry */                         \
+  X(PUSH_8, PUSH_8)            /* push of a double or long constant (in `constant`) */             \
+  X(PUSH_4, PUSH_4)            /* push of a float, int or bool constant */                         \
+  X(PUSH_VAR, PUSH_VAR)        /* push.v */                                                        \
+  X(POP, POP)                  /* pop of a value into a variable */                                \
+  X(CONV, CONV)                                                                                    \
+  X(ARITH, ARITH)              /* mul, div, mod, add, sub */                                       \
+  X(COMPARE, COMPARE)                                                                              \
+  X(B, BRANCH)                                                                                     \
+  X(BT, BRANCH)                                                                                    \
+  X(BF, BRANCH)                                                                                    \
+  X(RET, RET)                                                                                      \
+  X(CALL, CALL)                /* call of a script */                                              \
+  X(POPZ_VAR, POPZ_VAR)        /* popz of a value entry */                                         \
+  X(END, END)                  /* the end of the block (the record after the last instruction) */  \
+  X(INDEX_CHECK, INDEX_CHECK)  /* break with the array index check */                              \
+  X(DUP_RAW, DUP_RAW)          /* dup of raw (number) entries */                                   \
+  X(LOCAL_IMM_OP, LOCAL_IMM_OP)          /* push.v X; push K; op.k.v */                            \
+  X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH)  /* push.v X; push K; compare.k.v; bt/bf */                \
+  X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)      /* push.v X; push K; arith.k.v; conv.v.i */               \
+  X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)    /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */    \
+  X(ELEMENT_PUSH, ELEMENT)     /* push.e D; I; break (index check); push.v A[] */                  \
+  X(ELEMENT_POP, ELEMENT)      /* push.e D; I; break (index check); pop.v.v A[] */                 \
+  /* The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element   \
+     (what `A[I] op= X` compiles to): the index is computed once. */                               \
+  X(ELEMENT_UPDATE, ELEMENT)                                                                       \
+  /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */   \
+  X(ARG_IMM_OP, ARG_IMM_OP)                                                                        \
+  X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                \
+  /* Two variables, X then Y, each a local, one of self's variables or an argument, unindexed: */  \
+  X(VAR_VAR_OP, VAR_VAR_OP)          /* push.v X; push.v Y; op.v.v */                              \
+  X(VAR_VAR_BRANCH, VAR_VAR_BRANCH)  /* push.v X; push.v Y; compare.v.v; bt/bf */                  \
+  X(VAR_VAR_STORE, VAR_VAR_STORE)    /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */
+
 enum : uint8_t {
-  VMK_GENERIC,    // the bytecode handler
-  VMK_PUSH_IMM,   // push.e: the immediate as an int entry
-  VMK_PUSH_8,     // push of a double or long constant (in `constant`)
-  VMK_PUSH_4,     // push of a float, int or bool constant
-  VMK_PUSH_VAR,   // push.v
-  VMK_POP,        // pop of a value into a variable
-  VMK_CONV,
-  VMK_ARITH,      // mul, div, mod, add, sub
-  VMK_COMPARE,
-  VMK_B,
-  VMK_BT,
-  VMK_BF,
-  VMK_RET,
-  VMK_CALL,       // call of a script
-  VMK_POPZ_VAR,   // popz of a value entry
-  VMK_END,        // the end of the block (the record after the last instruction)
-  VMK_INDEX_CHECK,  // break with the array index check
-  VMK_DUP_RAW,      // dup of raw (number) entries
-  // Super-instructions: a first record standing for a fixed sequence the generator emits.
-  // X is a local, one of self's variables or an argument; K a constant pushed as push.e, push.i or
-  // push.d. The record's `constant` holds K as a real.
-  VMK_LOCAL_IMM_OP,      // push.v X; push K; op.k.v
-  VMK_LOCAL_IMM_BRANCH,  // push.v X; push K; compare.k.v; bt/bf
-  VMK_LOCAL_IMM_CONV,    // push.v X; push K; arith.k.v; conv.v.i
-  VMK_LOCAL_IMM_STORE,   // push.v X; push K; arith.k.v; pop.v.v X   (X += K)
-  // An array element named by a designator constant D and an index computed from X (I below):
-  // I is `push.v X; conv.v.i` or `push.v X; push K; arith.k.v; conv.v.i`. The access is a push.v
-  // or a pop.v.v (value below the reference) whose designator and index come from the stack.
-  VMK_ELEMENT_PUSH,  // push.e D; I; break (index check); push.v A[]
-  VMK_ELEMENT_POP,   // push.e D; I; break (index check); pop.v.v A[]
-  // The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element
-  // (what `A[I] op= X` compiles to): the index is computed once.
-  VMK_ELEMENT_UPDATE,
-  // VMK_LOCAL_IMM_OP and VMK_LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE).
-  VMK_ARG_IMM_OP,
-  VMK_ARG_IMM_BRANCH,
-  // Two variables, X then Y, each a local, one of self's variables or an argument, unindexed:
-  VMK_VAR_VAR_OP,      // push.v X; push.v Y; op.v.v
-  VMK_VAR_VAR_BRANCH,  // push.v X; push.v Y; compare.v.v; bt/bf
-  VMK_VAR_VAR_STORE,   // push.v X; push.v Y; arith.v.v; pop.v.v Z   (Z = X op Y, Z a local or self's)
+#define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
+  VM_KIND_LIST(VM_KIND_ENUMERATOR)
+#undef VM_KIND_ENUMERATOR
   VMK_KIND_COUNT,
 };
 
@@ -78,7 +87,8 @@ struct VMInsn {
   uint32_t word;
   int32_t offset;  // byte offset of the instruction
   int32_t next;    // byte offset after it (and its operand)
-  // Branches: the target record's index; -1 for a target outside the block. Argument sources
+  // Branches: the target record's index (the target's byte offset in a record VM_DecodeInsn made);
+  // -1 for a target outside the block. Argument sources
   // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf).
   int32_t target;
   uint32_t ref;    // the operand's first word
@@ -98,18 +108,23 @@ int8_t VM_ArgumentSlotOf(int32_t builtinId);
 struct VMRunForm {
   const uint8_t* bytes = nullptr;  // what it was made from: a changed block is decoded again
   int32_t size = 0;
-  bool usable = false;  // false: the block did not verify, and runs on the bytecode loop only
+  bool usable = false;  // false: the block did not verify, and runs on the plain form only
   int32_t count = 0;    // records before the end record
   VMInsn* insns = nullptr;
   int32_t* indexOfWord = nullptr;  // size / 4 + 1 entries: the record starting at a word, or -1
 };
+
+// Decodes the instruction at `offset` whose word is `word` (the debugger may stand in its own for the
+// one in the bytes) into a record of a plain kind: no super-instructions, no flags, branch targets
+// as byte offsets. The operand must lie inside the block.
+void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r);
 
 // The form of a block, made on first use (null for a block without bytes). When the block's bytes
 // were replaced since, it is made again.
 const VMRunForm* VM_RunFormOf(VMBuffer* block);
 
 // The record index of a byte offset in a usable form: the end record at or past the block's end (as
-// the bytecode loop ends there), -1 for an offset that is not the start of an instruction.
+// the plain form ends there), -1 for an offset that is not the start of an instruction.
 [[gnu::always_inline]] inline int32_t VM_RunFormIndex(const VMRunForm* form, int32_t offset) {
   if (offset >= form->size) return form->count;
   if (offset < 0 || (offset & 3) != 0) return -1;

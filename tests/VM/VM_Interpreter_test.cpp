@@ -234,6 +234,33 @@ TEST_F(VMTest, BreakChecksArrayIndices) {
       "real 3");
 }
 
+// Blocks the verifier refuses run on plain decoding: what comes before the fault runs, the fault
+// stops the run with its report and the result is left alone.
+TEST_F(VMTest, RefusedBlocksRunUpToTheirFault) {
+  Variable_PrepareGlobals();
+  const int32_t n = Var("vm_refused");
+  constexpr const char* kBranchError = "Branch :: Execution Error - target outside the code";
+  const std::vector<std::pair<std::vector<uint32_t>, std::string>> faults = {
+      // A double whose operand the block's end cuts short.
+      {{VM_Word1(VM_PUSH, VMT_DOUBLE), 0}, "Execution Error - instruction operand outside the code"},
+      {{VM_BranchWord(VM_B, 64)}, kBranchError},
+      {{VM_BranchWord(VM_B, -64)}, kBranchError},
+  };
+  for (const auto& [words, error] : faults) {
+    errors.errors.clear();
+    Value_SetReal(&result, 7);
+    Assembler a;
+    a.PushE(5).Conv(VMT_INT, VMT_VARIABLE).Store(DESIGNATOR_GLOBAL, n);
+    for (uint32_t w : words) a.Word(w);
+    EXPECT_EQ(Run(a, nullptr, nullptr, false), "real 7") << error;
+    EXPECT_EQ(Error(), error);
+    SValue v = Value_Undefined();
+    EXPECT_TRUE(Variable_Globals()->Get(n, ARRAY_INDEX_NONE, &v));
+    EXPECT_EQ(vmtest::Describe(v), "real 5") << error;
+    Value_Free(&v);
+  }
+}
+
 TEST_F(VMTest, StackGrowsAcrossManyPushes) {
   const int32_t n = Var("vm_n");
   Assembler a;
