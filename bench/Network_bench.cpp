@@ -40,7 +40,7 @@ void CountData(const SNetworkEvent& e) {
 struct CountedNetwork {
   CountedNetwork() {
     Network_ResetState();
-    Network_SetEventHook(CountData);
+    Network_SetHooks({CountData});
   }
   ~CountedNetwork() { Network_ResetState(); }
   CountedNetwork(const CountedNetwork&) = delete;

@@ -41,7 +41,7 @@ class Bytes {
 CRoom* TheRoom() {
   static CRoom* room = [] {
     // As the runner installs them: a freed instance takes its body with it.
-    Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
+    Instance_SetHooks({.freeBody = Physics_InstanceFree, .recreateBody = Physics_InstanceRecreateBody});
     auto* r = new CRoom();
     std::vector<CRoom*> rooms{r};
     Room_ReplaceRunning(&rooms, 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "runner/Base/Base_Hook.h"
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Ogg.h"
@@ -54,13 +55,14 @@ int32_t VoiceIndex(const CAudioVoice* v) {
 }
 
 void PostQueueEvent(int32_t queue, int32_t buffer, bool shutdown) {
-  if (BufferAudio().hooks.postMapEvent == nullptr) return;
+  const Audio_Hooks& hooks = BufferAudio().hooks;
+  if (!CORVALEN_HOOK(Audio, hooks, postMapEvent)) return;
   const int32_t map = DsMap_Create();
   CDS_Map* m = DsMap_Get(map);
   m->AddPair("queue_id", queue, nullptr);
   m->AddPair("buffer_id", buffer, nullptr);
   m->AddPair("queue_shutdown", shutdown ? 1 : 0, nullptr);
-  BufferAudio().hooks.postMapEvent(map, kAudioQueueEvent);
+  hooks.postMapEvent(map, kAudioQueueEvent);
 }
 
 void FreeRecord(std::unique_ptr<CAudioSound>& record) {

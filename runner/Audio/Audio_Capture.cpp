@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runner/Base/Base_Hook.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Buffer/Buffer.h"
@@ -132,7 +133,7 @@ void Audio_CaptureUpdate() {
     m->AddPair("buffer_id", buffer, nullptr);
     m->AddPair("channel_index", static_cast<double>(i), nullptr);
     m->AddPair("data_len", bytes, nullptr);
-    if (s.hooks.postBufferEvent != nullptr) {
+    if (CORVALEN_HOOK(Audio, s.hooks, postBufferEvent)) {
       s.hooks.postBufferEvent(map, buffer, kAudioRecordEvent);
     } else {
       // Nobody to deliver to: the samples are dropped rather than left to pile up.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Base/Base_Hook.h"
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Records.h"
@@ -158,7 +159,7 @@ void Audio_GroupsUpdate() {
     } else if (g->state == 1 && g->loader != nullptr && !g->loader->Running()) {
       g->loader->Wait();
       SetState(g, group, 2);
-      if (s.hooks.postMapEvent != nullptr) {
+      if (CORVALEN_HOOK(Audio, s.hooks, postMapEvent)) {
         const int32_t map = DsMap_Create();
         CDS_Map* m = DsMap_Get(map);
         m->AddPair("type", 0, "audiogroup_load");

@@ -10,7 +10,7 @@ SAudioState audioState;
 
 void Audio_ResetState() {
   SoundSystem_Quit();
-  const SAudioHooks hooks = detail::audioState.hooks;
+  const Audio_Hooks hooks = detail::audioState.hooks;
   const AudioDeviceKind kind = detail::audioState.deviceKind;
   std::unique_ptr<platform::audio::ICaptureSource> capture = std::move(detail::audioState.captureSource);
   detail::audioState.~SAudioState();
@@ -20,3 +20,5 @@ void Audio_ResetState() {
   detail::audioState.deviceKind = kind;
   detail::audioState.captureSource = std::move(capture);
 }
+
+void Audio_SetHooks(const Audio_Hooks& hooks) { detail::audioState.hooks = hooks; }

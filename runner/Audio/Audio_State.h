@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/audio/Device.h"
+#include "runner/Audio/Audio_Hooks.h"
 #include "runner/Audio/Audio_Capture.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_Sync.h"
@@ -90,15 +91,6 @@ struct SAudioMusic {
   std::vector<int16_t> scratch;
 };
 
-// What the engine asks of the floors above it.
-struct SAudioHooks {
-  bool (*roomSpeed)(int32_t* speed) = nullptr;  // the current room's speed; false (or no hook): no room
-  // Delivers a map (made here) as an asynchronous event of the "other" subtype.
-  void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
-  // The same with a data buffer that is deleted once the event has been delivered.
-  void (*postBufferEvent)(int32_t map, int32_t buffer, int32_t subtype) = nullptr;
-};
-
 struct SAudioState {
   // The device: what the next open asks of the platform's backend (tests pick the loopback device) and
   // what is open.
@@ -153,7 +145,7 @@ struct SAudioState {
   std::unique_ptr<platform::audio::ICaptureSource> captureSource;
   std::vector<std::string> recorderNames;
   std::vector<std::unique_ptr<SAudioRecorder>> recorders;
-  SAudioHooks hooks;
+  Audio_Hooks hooks;
 };
 
 namespace detail {

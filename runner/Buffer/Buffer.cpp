@@ -23,8 +23,6 @@ namespace {
 int32_t Store(IBuffer* buffer) {
   const int32_t id = Buffer_FindFreeSlot();
   Buffer_State().table[static_cast<size_t>(id)] = buffer;
-  // Code below this floor (the debugger, saved games, vertex buffers) finds buffers through this.
-  Buffer_SetLookup(&Buffer_GetByIndex);
   return id;
 }
 
@@ -116,12 +114,12 @@ IBuffer* Buffer_GetByIndex(int32_t id) {
 void Buffer_Delete(int32_t id) {
   IBuffer* buffer = Buffer_GetByIndex(id);
   if (buffer == nullptr) return;
-  if (Buffer_State().onDelete != nullptr) Buffer_State().onDelete(buffer);
+  if (const auto onDelete = Buffer_State().hooks.onDelete) onDelete(buffer);
   delete buffer;
   Buffer_State().table[static_cast<size_t>(id)] = nullptr;
 }
 
-void Buffer_SetDeleteHook(void (*hook)(IBuffer* buffer)) { Buffer_State().onDelete = hook; }
+void Buffer_SetHooks(const Buffer_Hooks& hooks) { Buffer_State().hooks = hooks; }
 
 // ---- Copies ----------------------------------------------------------------------------------------
 

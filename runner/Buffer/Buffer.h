@@ -21,8 +21,6 @@ int32_t Buffer_FindFreeSlot();
 IBuffer* Buffer_GetByIndex(int32_t id);
 // Destroys the buffer and empties its slot (no in-use check); ids are taken again, lowest first.
 void Buffer_Delete(int32_t id);
-// Installs what is told before any table buffer is destroyed.
-void Buffer_SetDeleteHook(void (*hook)(IBuffer* buffer));
 
 // ---- Block operations ------------------------------------------------------------------------------
 // A negative count means the whole buffer (its size); a negative source offset means 0 unless the

@@ -9,7 +9,7 @@ SBufferState bufferState;
 void Buffer_ResetState() {
   SBufferState& s = Buffer_State();
   for (IBuffer*& buffer : s.table) {
-    if (buffer != nullptr && s.onDelete != nullptr) s.onDelete(buffer);
+    if (buffer != nullptr && s.hooks.onDelete != nullptr) s.hooks.onDelete(buffer);
     delete buffer;
     buffer = nullptr;
   }

@@ -3,17 +3,16 @@
 
 #include <vector>
 
-class IBuffer;
+#include "runner/Buffer/Buffer_Hooks.h"
 
-using BufferDeleteHook = void (*)(IBuffer* buffer);
+class IBuffer;
 
 struct SBufferState {
   // A buffer's id is its index; a slot is empty (null) or owns one buffer. The vector's size is the
   // table's capacity.
   std::vector<IBuffer*> table;
-  // Told before a buffer of the table is destroyed, so that layers above drop what points at it (a
-  // queued game load). Kept across resets: it is installed once at start-up.
-  BufferDeleteHook onDelete = nullptr;
+  // Kept across resets: installed once at start-up.
+  Buffer_Hooks hooks;
 };
 
 namespace detail {

@@ -5,3 +5,5 @@ constinit SBytesState bytesState;
 }  // namespace detail
 
 void Bytes_ResetState() {}
+
+void Bytes_SetHooks(const Bytes_Hooks& hooks) { Bytes_State().hooks = hooks; }

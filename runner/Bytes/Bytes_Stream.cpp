@@ -16,7 +16,7 @@ constexpr int64_t kMaxBlock = 0x7fffffff;
 constexpr int64_t kPiece = 16384;
 
 void Log(const char* text) {
-  if (const BytesLogHook log = Bytes_State().log) log(text);
+  if (const auto log = Bytes_State().hooks.log) log(text);
 }
 
 int HexDigit(char c) {

@@ -501,9 +501,7 @@ uint8_t* IBuffer::CopyOut(int32_t offset, int32_t count, int32_t* length) const 
   return block;
 }
 
-void Buffer_SetLookup(DataBufferLookup lookup) { Code_State().dataBufferLookup = lookup; }
-
 IBuffer* Buffer_Find(int32_t index) {
-  const DataBufferLookup lookup = Code_State().dataBufferLookup;
-  return lookup != nullptr ? lookup(index) : nullptr;
+  const auto findBuffer = Code_State().hooks.findBuffer;
+  return findBuffer != nullptr ? findBuffer(index) : nullptr;
 }

@@ -116,8 +116,5 @@ class IBuffer {
   bool m_ownsStorage = true;
 };
 
-// The data buffers scripts name by index; until the buffer table installs its lookup every index names
-// no buffer.
-using DataBufferLookup = IBuffer* (*)(int32_t index);
-void Buffer_SetLookup(DataBufferLookup lookup);
+// The data buffer scripts name by index, through the buffer table above (Code_Hooks); null for none.
 IBuffer* Buffer_Find(int32_t index);

@@ -21,13 +21,6 @@ constexpr int32_t kMaxArgs = 16;
 
 }  // namespace
 
-SCompiledGameHooks Code_GameSetHooks(const SCompiledGameHooks& hooks) {
-  SCompiledGameHooks& held = Code_State().gameLink.hooks;
-  const SCompiledGameHooks previous = held;
-  held = hooks;
-  return previous;
-}
-
 void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other, int32_t argc, SValue* args) {
   Value_Free(result);
   *result = Value_Undefined();
@@ -49,7 +42,7 @@ void Code_GameCall(int32_t id, SValue* result, CInstance* self, CInstance* other
 }
 
 double Code_GameGetReal(CInstance* self, int32_t id) {
-  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
+  const Code_Hooks& hooks = Code_State().hooks;
   SValue v = Value_Undefined();
   if (hooks.getVariable == nullptr || !hooks.getVariable(self, id, ARRAY_INDEX_NONE, &v)) return 0.0;
   const double d = AsReal(v);
@@ -58,7 +51,7 @@ double Code_GameGetReal(CInstance* self, int32_t id) {
 }
 
 void Code_GameSetReal(CInstance* self, int32_t id, double value) {
-  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
+  const Code_Hooks& hooks = Code_State().hooks;
   if (hooks.setVariable == nullptr) return;
   SValue v = Value_Undefined();
   Value_SetReal(&v, value);
@@ -67,13 +60,13 @@ void Code_GameSetReal(CInstance* self, int32_t id, double value) {
 }
 
 SValue* Code_GameSlots(CInstance* instance) {
-  const SCompiledGameHooks& hooks = Code_State().gameLink.hooks;
+  const Code_Hooks& hooks = Code_State().hooks;
   return instance != nullptr && hooks.slots != nullptr ? hooks.slots(instance) : nullptr;
 }
 
 namespace {
 
-const SCompiledGameHooks& Hooks() { return Code_State().gameLink.hooks; }
+const Code_Hooks& Hooks() { return Code_State().hooks; }
 
 }  // namespace
 

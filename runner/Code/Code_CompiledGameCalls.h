@@ -2,7 +2,7 @@
 // id, the runner's variables by their resolved id, the instances' compiled slots, and the runner's own
 // operations compiled code calls directly (instance creation, destruction and existence, the held-key
 // check, the draw colour and font, the next room, the end of the game, the targets of a `with`).
-// Those live above this floor, so start-up installs them here.
+// Those live above this floor: they are among the hooks start-up installs (Code_Hooks).
 #pragma once
 
 #include <cstdint>
@@ -11,37 +11,6 @@
 #include "runner/Code/Code_Value.h"
 
 class CInstance;
-
-struct SCompiledGameHooks {
-  // The runner's variable access (built-in variables by index, ARRAY_INDEX_NONE for no index).
-  bool (*getVariable)(CInstance* self, int32_t id, int32_t index, SValue* result) = nullptr;
-  bool (*setVariable)(CInstance* self, int32_t id, int32_t index, SValue* value) = nullptr;
-  // The instance's compiled slots (Code_GameInstanceSlotCount of them), or null.
-  SValue* (*slots)(CInstance* instance) = nullptr;
-  // Another instance's variable by designator (an instance id, or an object: its first instance).
-  bool (*getFromTarget)(int32_t target, int32_t id, int32_t index, SValue* result) = nullptr;
-  // Another instance's compiled slot by designator (an object: its first instance).
-  bool (*getSlotFromTarget)(int32_t target, int32_t slot, int32_t index, SValue* result) = nullptr;
-  // Writes every instance the designator names.
-  bool (*setOnTarget)(int32_t target, int32_t id, int32_t index, SValue* value) = nullptr;
-  CInstance* (*findById)(int32_t id) = nullptr;
-  // The new instance's id after its create event, -1 when the object does not exist.
-  int32_t (*create)(float x, float y, int32_t object) = nullptr;
-  void (*destroy)(CInstance* instance) = nullptr;
-  bool (*exists)(const CInstance* self, const CInstance* other, int32_t designator) = nullptr;
-  bool (*keyHeld)(int32_t key) = nullptr;
-  void (*drawColour)(uint32_t colour) = nullptr;
-  void (*drawFont)(int32_t font) = nullptr;
-  void (*roomGotoNext)() = nullptr;
-  void (*gameEnd)() = nullptr;
-  // The full-screen action: 0 switches, 1 windowed, 2 full screen.
-  void (*fullscreen)(int32_t kind) = nullptr;
-  // The instances a `with` over `target` runs on, in its order: writes up to `capacity` of them and
-  // answers how many there are.
-  int32_t (*targets)(int32_t target, CInstance* self, CInstance* other, CInstance** out, int32_t capacity) = nullptr;
-};
-// Installs the hooks (copied) and returns the ones in force before.
-SCompiledGameHooks Code_GameSetHooks(const SCompiledGameHooks& hooks);
 
 // Calls the built-in with callable id `id` with `argc` arguments (missing ones up to its registered count
 // are undefined). An id that names no built-in (-1: a name nothing had at load) leaves the result

@@ -288,15 +288,11 @@ SValue* Code_Constant_Find(const char* name) {
   return nullptr;
 }
 
-void Code_Constant_SetResourceLookup(int32_t (*findResource)(const char* name)) {
-  SConstantState& table = Code_State().constants;
-  table.findResource = findResource;
-}
-
 bool Code_Constant_Resolve(const char* name, SValue* result) {
   SConstantState& table = Code_State().constants;
   if (name == nullptr) return false;
-  const int32_t index = table.findResource != nullptr ? table.findResource(name) : -1;
+  const auto findResource = Code_State().hooks.findResource;
+  const int32_t index = findResource != nullptr ? findResource(name) : -1;
   if (index >= 0) {
     Value_SetReal(result, index);
     return true;

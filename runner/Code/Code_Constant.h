@@ -26,9 +26,6 @@ SValue* Code_Constant_Find(const char* name);
 // What a bare name stands for in script text: a resource index (as a real) when a resource has that
 // exact name, else a copy of the constant of that exact name. The result is released first.
 bool Code_Constant_Resolve(const char* name, SValue* result);
-// The resource lookup behind it (the resource tables live above the script machinery): the index of
-// the resource with exactly that name, or -1. Start-up installs it; null finds none.
-void Code_Constant_SetResourceLookup(int32_t (*findResource)(const char* name));
 
 int32_t Code_Constant_Count();
 // The name of definition `n` in definition order, or null.

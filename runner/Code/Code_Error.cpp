@@ -62,7 +62,7 @@ const std::string& LevelName(const VMFrameLevel& level) {
 }
 
 std::string Header(const char* prefix, int32_t actionNumber, const char* message) {
-  const SErrorReportHooks& hooks = Code_State().errorHooks;
+  const Code_Hooks& hooks = Code_State().hooks;
   if (Core_State().currentEvent.type == kEventShaderCompile) {
     const char* shader = nullptr;
     bool fragment = false;
@@ -135,13 +135,6 @@ void DumpList(const char* title, const CVariableList* list) {
 }
 
 }  // namespace
-
-SErrorReportHooks Code_Error_SetHooks(const SErrorReportHooks& hooks) {
-  SErrorReportHooks& installed = Code_State().errorHooks;
-  const SErrorReportHooks previous = installed;
-  installed = hooks;
-  return previous;
-}
 
 void Code_Error_ClearSource() { Code_State().codeErrorFlag = false; }
 
@@ -247,7 +240,7 @@ void Code_Error_Report(const char* message, bool fatal) {
   if (frame != nullptr) {
     DumpList("Local Variables : \n", frame->Locals());
     CInstance* self = frame->Self();
-    const SErrorReportHooks& hooks = Code_State().errorHooks;
+    const Code_Hooks& hooks = Code_State().hooks;
     const CVariableList* variables =
         self != nullptr && hooks.instanceVariables != nullptr ? hooks.instanceVariables(self) : nullptr;
     DumpList("Self Variables : \n", variables);
@@ -274,9 +267,9 @@ void Code_Error_Show(const char* text, bool abort) {
     }
   }
   ReplaceBlock(s.errorLast, text, std::strlen(text));
-  if (s.errorHooks.reported != nullptr) s.errorHooks.reported(text);
-  if (s.errorHooks.logged != nullptr) {
-    s.errorHooks.logged(text, abort);
+  if (s.hooks.reported != nullptr) s.hooks.reported(text);
+  if (s.hooks.logged != nullptr) {
+    s.hooks.logged(text, abort);
   } else {
     OutputConsole.Output("ERROR!!! :: %s\n", text);
   }

@@ -21,23 +21,3 @@ void Code_Error_Show(const char* text, bool abort);
 // True when the user chose Abort.
 bool Code_Error_Box(const char* text, bool canIgnore);
 
-// What the report needs of the layers above the script machinery; start-up installs them. A missing
-// name reads as "<undefined>".
-struct SErrorReportHooks {
-  const char* (*objectName)(int32_t object) = nullptr;
-  const char* (*timelineName)(int32_t timeline) = nullptr;
-  std::string (*eventName)(int32_t type, int32_t subtype) = nullptr;
-  // The shader being compiled while the event type says one is: its name (null when unknown) and
-  // whether the failing stage is the fragment stage.
-  void (*shaderCompile)(const char** name, bool* fragment) = nullptr;
-  // The variables of an instance for the "-debug" dump, or null.
-  const CVariableList* (*instanceVariables)(CInstance* instance) = nullptr;
-  // Called once a report has been shown (or only logged): the rest of the runner drops held input
-  // and tells a connected debugger.
-  void (*reported)(const char* text) = nullptr;
-  // Takes the report in place of the output console's "ERROR!!! :: " line: a tool whose standard
-  // output belongs to the script. `fatal` says the run is ending.
-  void (*logged)(const char* text, bool fatal) = nullptr;
-};
-// Installs the hooks (copied) and returns the ones in force before.
-SErrorReportHooks Code_Error_SetHooks(const SErrorReportHooks& hooks);

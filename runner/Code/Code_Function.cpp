@@ -18,12 +18,14 @@ namespace {
 
 constexpr int32_t kGrowth = 500;
 
-const SFunctionLookups kNoLookups = {Function_FindNothing, Function_FindNothing, Function_NoArgCount};
-
-SFunctionLookups Completed(const SFunctionLookups& lookups, const SFunctionLookups& fallback) {
-  return {lookups.findScript ? lookups.findScript : fallback.findScript,
-          lookups.findExtension ? lookups.findExtension : fallback.findExtension,
-          lookups.extensionArgCount ? lookups.extensionArgCount : fallback.extensionArgCount};
+// The lookups in force: a test's stand-in, else the real one, else one that finds nothing.
+SFunctionLookups Lookups() {
+  const SCodeState& s = Code_State();
+  const SFunctionLookups& stand = s.functionLookups;
+  const auto pick = [](auto standIn, auto real, auto none) { return standIn ? standIn : real ? real : none; };
+  return {pick(stand.findScript, s.hooks.findScript, Function_FindNothing),
+          pick(stand.findExtension, s.hooks.findExtension, Function_FindNothing),
+          pick(stand.extensionArgCount, s.hooks.extensionArgCount, Function_NoArgCount)};
 }
 
 // Names to the first entry that has them.
@@ -61,7 +63,7 @@ void Function_Replace(const char* name, TRoutine function) {
 bool Function_Find(const char* name, int32_t* id) {
   *id = -1;
   if (name == nullptr || name[0] == '\0') return false;
-  const SFunctionLookups& lookups = Code_State().functionLookups;
+  const SFunctionLookups lookups = Lookups();
   int32_t found = lookups.findScript(name);
   if (found >= 0) {
     *id = FUNCTION_SCRIPT_BASE + found;
@@ -80,7 +82,7 @@ bool Function_Find(const char* name, int32_t* id) {
 
 int32_t Function_GetArgCount(int32_t id) {
   const SCodeState& s = Code_State();
-  if (id >= FUNCTION_EXTENSION_BASE) return s.functionLookups.extensionArgCount(id - FUNCTION_EXTENSION_BASE);
+  if (id >= FUNCTION_EXTENSION_BASE) return Lookups().extensionArgCount(id - FUNCTION_EXTENSION_BASE);
   if (id >= FUNCTION_SCRIPT_BASE) return -1;
   if (id >= 0 && id < s.builtinFunctionCount) return s.builtinFunctions[id].argCount;
   return FUNCTION_NO_SUCH_ID;
@@ -109,14 +111,8 @@ const char* Function_CurrentName() {
 SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups) {
   SCodeState& s = Code_State();
   const SFunctionLookups previous = s.functionLookups;
-  s.functionLookups = Completed(lookups, s.realFunctionLookups);
+  s.functionLookups = lookups;
   return previous;
-}
-
-void Function_SetRealLookups(const SFunctionLookups& lookups) {
-  SCodeState& s = Code_State();
-  s.realFunctionLookups = Completed(lookups, kNoLookups);
-  s.functionLookups = s.realFunctionLookups;
 }
 
 double Code_GetArgReal(SValue* args, int32_t index) {

@@ -50,18 +50,15 @@ const SBuiltinFunction& Function_GetEntry(int32_t index);
 // entry.
 const char* Function_CurrentName();
 
-// The lookups of the script and extension tables behind Function_Find and Function_GetArgCount;
-// tests put fakes in their place. A null member restores the real lookup.
+// Stand-ins for the script and extension tables behind Function_Find and Function_GetArgCount, which
+// tests put in place of the real ones (Code_Hooks). A null member leaves the real lookup in force.
 struct SFunctionLookups {
   int32_t (*findScript)(const char* name);
   int32_t (*findExtension)(const char* name);
   int32_t (*extensionArgCount)(int32_t extensionId);
 };
-// Returns the lookups in force before.
+// Returns the stand-ins in force before.
 SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups);
-// The real lookups, which live above the registry: start-up installs them (and puts them in force).
-// Until then, and for a null member, nothing is found.
-void Function_SetRealLookups(const SFunctionLookups& lookups);
 
 // Argument getters; `index` counts from 0, the errors number arguments from 1. On a wrong kind they
 // raise the run-time error and return 0.0, 0, -1 and null.

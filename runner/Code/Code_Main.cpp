@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Base/Base_Hook.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -25,12 +26,7 @@ inline bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 }  // namespace
 
-SCodeEngine Code_SetEngine(const SCodeEngine& engine) {
-  SCodeObjectState& objects = Code_State().code;
-  const SCodeEngine previous = objects.engine;
-  objects.engine = engine;
-  return previous;
-}
+void Code_SetHooks(const Code_Hooks& hooks) { Code_State().hooks = hooks; }
 
 VMBuffer::~VMBuffer() {
   if (runForm != nullptr && freeRunForm != nullptr) freeRunForm(runForm);
@@ -63,7 +59,8 @@ CCode* CCode::CCodeFromChunk(int32_t n, bool expression) {
 CCode::~CCode() {
   SCodeObjectState& objects = Code_State().code;
   if (!fromText && index >= 0 && Unlink(this)) --objects.listCount;
-  if (tree != nullptr && objects.engine.freeTree != nullptr) objects.engine.freeTree(tree);
+  const Code_Hooks& hooks = Code_State().hooks;
+  if (tree != nullptr && CORVALEN_HOOK(Code, hooks, freeTree)) hooks.freeTree(tree);
   Value_Free(&constant);
   delete vmCode;
   delete lineTable;
@@ -72,7 +69,6 @@ CCode::~CCode() {
 }
 
 bool CCode::Compile(const char* newName) {
-  SCodeObjectState& objects = Code_State().code;
   if (newName != name) {
     const char* source = newName != nullptr ? newName : "";
     const size_t length = std::strlen(source);
@@ -87,11 +83,12 @@ bool CCode::Compile(const char* newName) {
     Code_Error_Compile(this, 0, "Internal Error: Recompiling compiled code.");
     return false;
   }
-  if (objects.engine.compile == nullptr) {
+  const auto compile = Code_State().hooks.compile;
+  if (compile == nullptr) {
     Code_Error_Compile(this, 0, "Internal Error: No compiler for script text.");
     return false;
   }
-  return objects.engine.compile(this);
+  return compile(this);
 }
 
 void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count) {
@@ -146,11 +143,11 @@ bool Code_Execute(CInstance* self, CInstance* other, CCode* code, SValue* result
     Value_CopyShared(result, &code->constant);
     return true;
   }
-  if (s.code.engine.run == nullptr) {
+  if (s.hooks.run == nullptr) {
     Code_Error_Compile(code, 0, "Internal Error: No interpreter for script text.");
     return false;
   }
-  return s.code.engine.run(self, other, code, result);
+  return s.hooks.run(self, other, code, result);
 }
 
 bool Code_ExecuteChecked(CInstance* self, CInstance* other, CCode* code, SValue* result) {

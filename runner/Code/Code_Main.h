@@ -77,21 +77,6 @@ class CCode {
   CCode() = default;
 };
 
-// The compiler and the interpreters behind CCode::Compile and Code_Execute. They live above the
-// instances they work on, so start-up installs them; without them only native and constant code runs.
-struct SCodeEngine {
-  // Compiles the code's text (it is not compiled yet; the name is set): true and `compiled` set, or
-  // false with the source error recorded.
-  bool (*compile)(CCode* code) = nullptr;
-  // Runs compiled text code (neither native nor a folded constant); false only for an error the caller
-  // reports.
-  bool (*run)(CInstance* self, CInstance* other, CCode* code, SValue* result) = nullptr;
-  // Releases a compiled tree with its root.
-  void (*freeTree)(STreeNode* tree) = nullptr;
-};
-// Installs the engine (copied) and returns the one in force before.
-SCodeEngine Code_SetEngine(const SCodeEngine& engine);
-
 // The game's compiled-function table, handed over by the game layer at start-up.
 void Code_SetCompiledTable(const CompiledCodeEntry* table, int32_t count);
 // Entry `index` of that table, or null outside it.

@@ -14,6 +14,7 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Hooks.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_CompiledGameCalls.h"
@@ -39,7 +40,6 @@ struct SFunctionNameHash {
 
 // Code_Constant: the named constants and the game's constant texts.
 struct SConstantState {
-  int32_t (*findResource)(const char* name) = nullptr;
   char** names = nullptr;     // memory-manager blocks, as is the array
   SValue* values = nullptr;   // memory-manager array
   int32_t count = 0;
@@ -61,7 +61,6 @@ struct SCodeObjectState {
   CCode** table = nullptr;
   int32_t tableCount = 0;
   int32_t tableCapacity = 0;
-  SCodeEngine engine;
 };
 
 // Code_Variable: the user variables' names and the spare variable nodes.
@@ -80,7 +79,6 @@ struct SGameLinkState {
   CompiledGameLink* link = nullptr;  // memory-manager block
   SValue* globals = nullptr;         // memory-manager block
   int32_t globalCount = 0;
-  SCompiledGameHooks hooks;  // CompiledGameCalls: installed at start-up
   int64_t httpReplyLimit = 0;  // CompiledGameCalls: the caller's reply limit for new HTTP requests
 };
 
@@ -102,14 +100,13 @@ struct SVariableRegistryState {
 };
 
 struct SCodeState {
+  Code_Hooks hooks;
+
   // ---- Code_Budget
   // A bound on how much script work one run may do, for fuzzing and tools that run untrusted text.
   // Negative: unbounded (the default). Each interpreter takes one step per instruction or statement
   // and, when the budget reaches 0, reports the execution error "Step budget exhausted" and stops.
   int64_t codeStepBudget = -1;
-
-  // ---- IBuffer: the data buffers by index, looked up through the buffer table once it exists
-  DataBufferLookup dataBufferLookup = nullptr;
 
   // ---- Code_Constant
   SConstantState constants;
@@ -126,7 +123,6 @@ struct SCodeState {
   bool errorAborting = false;
   // While set (the debugger evaluating an expression) run-time errors only mark the evaluation failed.
   bool suppressErrors = false;
-  SErrorReportHooks errorHooks;
 
   // ---- Code_Function: the built-in registry
   // The table, for the call paths (memory-manager block; indices are not checked: they come from a
@@ -139,10 +135,8 @@ struct SCodeState {
   int32_t builtinCapacity = 0;
   // Loading and compiling look up every name a game uses, and there are about two thousand built-ins.
   std::unordered_map<std::string, int32_t, SFunctionNameHash, std::equal_to<>> builtinsByName;
-  // The lookups behind Function_Find and Function_GetArgCount (tests put fakes in place), and the
-  // real ones start-up installs.
-  SFunctionLookups functionLookups = {Function_FindNothing, Function_FindNothing, Function_NoArgCount};
-  SFunctionLookups realFunctionLookups = {Function_FindNothing, Function_FindNothing, Function_NoArgCount};
+  // The stand-ins tests put in place of the lookups behind Function_Find and Function_GetArgCount.
+  SFunctionLookups functionLookups = {};
 
   // ---- Code_Main
   SCodeObjectState code;

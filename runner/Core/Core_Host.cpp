@@ -13,31 +13,15 @@ constexpr const char* kRunnerCaption = "Corvalen";
 constexpr int32_t kOsVersion = (6 << 16) | 1;
 }  // namespace
 
-CoreModalHook Core_SetModalHook(CoreModalHook hook) {
-  CoreModalHook& slot = Core_State().beforeModal;
-  const CoreModalHook previous = slot;
-  slot = hook;
-  return previous;
-}
+void Core_SetHooks(const Core_Hooks& hooks) { Core_State().hooks = hooks; }
 
 void Core_BeforeModal() {
-  const CoreModalHook hook = Core_State().beforeModal;
-  if (hook != nullptr) hook();
-}
-
-CoreMessagePump Core_SetMessagePump(CoreMessagePump pump) {
-  CoreMessagePump& slot = Core_State().messagePump;
-  const CoreMessagePump previous = slot;
-  slot = pump;
-  return previous;
+  if (const auto hook = Core_State().hooks.beforeModal) hook();
 }
 
 void Core_PumpMessages() {
-  const CoreMessagePump pump = Core_State().messagePump;
-  if (pump != nullptr) pump();
+  if (const auto pump = Core_State().hooks.pumpMessages) pump();
 }
-
-void Core_SetErrorSink(const SCoreErrorSink& sink) { Core_State().errorSink = sink; }
 
 void Core_RuntimeError(const char* format, ...) {
   char message[1024];
@@ -45,7 +29,7 @@ void Core_RuntimeError(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  const SCoreErrorSink& sink = Core_State().errorSink;
+  const Core_Hooks& sink = Core_State().hooks;
   if (sink.runtimeError != nullptr) {
     sink.runtimeError(message);
   } else {
@@ -54,7 +38,7 @@ void Core_RuntimeError(const char* format, ...) {
 }
 
 void Core_ReportError(const char* message, bool fatal) {
-  const SCoreErrorSink& sink = Core_State().errorSink;
+  const Core_Hooks& sink = Core_State().hooks;
   if (sink.report != nullptr) {
     sink.report(message, fatal);
   } else {
@@ -63,7 +47,7 @@ void Core_ReportError(const char* message, bool fatal) {
 }
 
 void Core_ShowError(const char* text, bool abort) {
-  const SCoreErrorSink& sink = Core_State().errorSink;
+  const Core_Hooks& sink = Core_State().hooks;
   if (sink.show != nullptr) {
     sink.show(text, abort);
   } else {

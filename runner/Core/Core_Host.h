@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-// Called before every box; null for none.
-using CoreModalHook = void (*)();
-// Installs the hook and returns the one in force before.
-CoreModalHook Core_SetModalHook(CoreModalHook hook);
 void Core_BeforeModal();
 
 // Shows `text` with the runner's caption and waits for OK.
@@ -21,24 +17,13 @@ bool Core_ErrorBox(const char* caption, const char* text, bool canIgnore);
 // (6.1), as the game was built for Windows.
 int32_t Core_OsVersion();
 
-// Errors the lower areas report without knowing the script machinery that shows them: a script's
-// run-time error (the fatal report), a report with the failing event's header that the user may be
-// allowed to ignore, and a text shown as it is. Start-up installs the script machinery's; without them
-// the text goes to the debug console.
-struct SCoreErrorSink {
-  void (*runtimeError)(const char* message) = nullptr;
-  void (*report)(const char* message, bool fatal) = nullptr;
-  void (*show)(const char* text, bool abort) = nullptr;
-};
-void Core_SetErrorSink(const SCoreErrorSink& sink);
+// Errors the lower areas report through the script machinery above them (Core_Hooks), else to the
+// debug console.
 void Core_RuntimeError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Core_ReportError(const char* message, bool fatal);
 void Core_ShowError(const char* text, bool abort);
 
-// Keeps the window answering while long work runs (the interpreter in a long loop): the layer that owns
-// the window installs the pump; null for none.
-using CoreMessagePump = void (*)();
-CoreMessagePump Core_SetMessagePump(CoreMessagePump pump);
+// Keeps the window answering while long work runs (the interpreter in a long loop).
 void Core_PumpMessages();
 
 // Asks the window's message loop to end; the frame loop also ends on the pending room code -400.

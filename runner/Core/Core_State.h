@@ -16,6 +16,7 @@
 
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_GameOptions.h"
+#include "runner/Core/Core_Hooks.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
@@ -156,10 +157,7 @@ struct SCoreState {
   // date texts, made on first use (freed by the reset, so the next use reads the environment again).
   bool utc = false;
   locale_t dateLocale = static_cast<locale_t>(0);
-  // Host: called before every box; null for none.
-  CoreModalHook beforeModal = nullptr;
-  CoreMessagePump messagePump = nullptr;
-  SCoreErrorSink errorSink;
+  Core_Hooks hooks;
 };
 
 namespace detail {

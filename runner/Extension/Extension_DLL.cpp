@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Base/Base_Hook.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_State.h"
@@ -22,7 +23,8 @@ ffi_cif* Cif(DLLFunctionRecord& r) { return reinterpret_cast<ffi_cif*>(r.cif.dat
 
 // The runner functions a library's "RegisterCallbacks" receives, with plain C argument forms.
 void CbPostMapEvent(int32_t map, int32_t subtype) {
-  if (Extension_State().callbacks.postMapEvent != nullptr) Extension_State().callbacks.postMapEvent(map, subtype);
+  const Extension_Hooks& hooks = Extension_State().hooks;
+  if (CORVALEN_HOOK(Extension, hooks, postMapEvent)) hooks.postMapEvent(map, subtype);
 }
 
 int32_t CbCreateFromPairs(int32_t count, ...) {
@@ -37,17 +39,17 @@ int32_t CbCreateFromPairs(int32_t count, ...) {
     texts.push_back(va_arg(args, const char*));
   }
   va_end(args);
-  const auto& create = Extension_State().callbacks.createMap;
+  const auto& create = Extension_State().hooks.createMap;
   return create != nullptr ? create(static_cast<int32_t>(keys.size()), keys.data(), reals.data(), texts.data()) : -1;
 }
 
 int32_t CbAddReal(int32_t map, const char* key, double value) {
-  const auto& add = Extension_State().callbacks.addReal;
+  const auto& add = Extension_State().hooks.addReal;
   return add != nullptr && add(map, key, value) ? 1 : 0;
 }
 
 int32_t CbAddString(int32_t map, const char* key, const char* value) {
-  const auto& add = Extension_State().callbacks.addString;
+  const auto& add = Extension_State().hooks.addString;
   return add != nullptr && add(map, key, value) ? 1 : 0;
 }
 
@@ -86,7 +88,6 @@ double NumberOf(const SValue& v) {
 
 }  // namespace
 
-void Extension_SetCallbacks(const SExtensionCallbacks& callbacks) { Extension_State().callbacks = callbacks; }
 
 int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t argCount, const bool* argIsText,
                    bool resultIsText) {

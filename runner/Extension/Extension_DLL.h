@@ -10,15 +10,6 @@
 
 inline constexpr int32_t kDllMaxArgs = 16;
 
-// What a library's "RegisterCallbacks" function is handed, installed by the runner at start-up.
-struct SExtensionCallbacks {
-  void (*postMapEvent)(int32_t map, int32_t subtype) = nullptr;
-  int32_t (*createMap)(int32_t count, const char* const* keys, const double* reals, const char* const* texts) = nullptr;
-  bool (*addReal)(int32_t map, const char* key, double value) = nullptr;
-  bool (*addString)(int32_t map, const char* key, const char* value) = nullptr;
-};
-void Extension_SetCallbacks(const SExtensionCallbacks& callbacks);
-
 // The index of the new definition, or -1 (more than 16 arguments, text arguments with more than 4, a
 // library refused or not loading, a function under neither its plain nor its decorated name). The
 // convention is accepted and not used.

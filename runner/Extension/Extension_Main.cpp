@@ -121,7 +121,7 @@ bool CallEach(bool init) {
       const std::string& name = init ? f.initFunction : f.finalFunction;
       if (name.empty()) continue;
       bool ok = true;
-      const auto runScript = Extension_State().runScript;
+      const auto runScript = Extension_State().hooks.runScript;
       if (runScript != nullptr && runScript(name.c_str(), &ok)) {
         if (!ok) return false;
         continue;
@@ -359,5 +359,5 @@ bool Extension_Prepare() {
 }
 
 bool Extension_CallInitFunctions() { return CallEach(true); }
-void Extension_SetScriptRunner(bool (*runScript)(const char* name, bool* ok)) { Extension_State().runScript = runScript; }
+void Extension_SetHooks(const Extension_Hooks& hooks) { Extension_State().hooks = hooks; }
 bool Extension_CallFinalFunctions() { return CallEach(false); }

@@ -50,6 +50,3 @@ void Extension_FreeLibraryInitCode();
 // a function of the same package; false (reported as fatal) when a name is found nowhere.
 bool Extension_CallInitFunctions();
 bool Extension_CallFinalFunctions();
-// How an initialisation or finalisation function that is a script runs: false when no script has the
-// name, else *ok tells whether it ran without an error.
-void Extension_SetScriptRunner(bool (*runScript)(const char* name, bool* ok));

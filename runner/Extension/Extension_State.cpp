@@ -5,6 +5,6 @@ SExtensionState extensionState;
 }  // namespace detail
 
 void Extension_ResetState() {
-  Extension_Clear();  // the script runner and the callbacks stay: they are installed once
+  Extension_Clear();  // the hooks stay: they are installed once
   DLL_ResizeTable(0);
 }

@@ -8,6 +8,7 @@
 
 #include "runner/Code/Code_Main.h"
 #include "runner/Extension/Extension_DLL.h"
+#include "runner/Extension/Extension_Hooks.h"
 #include "runner/Extension/Extension_Main.h"
 
 // A package's script function: its source and the code compiled from it (which reads the text in place).
@@ -73,12 +74,9 @@ struct SExtensionState {
   std::vector<SExtensionFunction> functions;
   std::vector<SExtensionPackage> packages;
   std::vector<std::string> libraryInitCode;
-  // Runs a script of this name for an initialisation or finalisation function: false when there is
-  // no such script; *ok tells how it ran. Installed by the runner, kept across resets.
-  bool (*runScript)(const char* name, bool* ok) = nullptr;
   // Extension_DLL: the external functions; an index is a position.
   std::vector<std::unique_ptr<DLLFunctionRecord>> dll;  // records never move: their call interfaces point into them
-  SExtensionCallbacks callbacks;  // kept across resets: installed once at start-up
+  Extension_Hooks hooks;  // kept across resets: installed once at start-up
 };
 
 namespace detail {

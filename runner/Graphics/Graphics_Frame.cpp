@@ -188,14 +188,15 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 gfx::Viewport GR_GetViewport() { return Graphics_State().frame.viewport; }
 
-void GR_SetFrameListener(const SFrameListener& listener) { Graphics_State().frame.listener = listener; }
+void Graphics_SetHooks(const Graphics_Hooks& hooks) { Graphics_State().hooks = hooks; }
 
 bool GR_D3D_StartFrame() {
   SFrameState& frame = Graphics_State().frame;
+  const Graphics_Hooks& hooks = Graphics_State().hooks;
   ProfilerMark mark(PROFILE_PHASE, PROFILE_Start_Frame);
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) {
-    if (frame.listener.begin != nullptr) frame.listener.begin();  // the frame rate is measured without a device too
+    if (hooks.frameBegin != nullptr) hooks.frameBegin();  // the frame rate is measured without a device too
     return false;
   }
   if (frame.sceneDepth == 0) {
@@ -204,7 +205,7 @@ bool GR_D3D_StartFrame() {
     device->BeginScene();
     GR_D3D_ResetRenderTargets();
     ReadClientSize();
-    if (frame.listener.begin != nullptr) frame.listener.begin();
+    if (hooks.frameBegin != nullptr) hooks.frameBegin();
     frame.sceneDepth = 1;
     ++frame.number;
   }
@@ -213,15 +214,16 @@ bool GR_D3D_StartFrame() {
 
 bool GR_D3D_EndFrame(bool present) {
   SFrameState& frame = Graphics_State().frame;
+  const Graphics_Hooks& hooks = Graphics_State().hooks;
   ProfilerMark mark(PROFILE_PHASE, PROFILE_End_Frame);
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) {
-    if (frame.listener.end != nullptr) frame.listener.end();
+    if (hooks.frameEnd != nullptr) hooks.frameEnd();
     return false;
   }
   if (frame.sceneDepth == 1) {
     GR_Batch_Flush();
-    if (frame.listener.end != nullptr) frame.listener.end();
+    if (hooks.frameEnd != nullptr) hooks.frameEnd();
     frame.sceneDepth = 0;
     GR_Batch_Flush();
     // Whatever the depth of the stack, the frame's first target comes back: a target left bound

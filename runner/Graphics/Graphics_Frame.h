@@ -27,13 +27,6 @@ void GR_GetScreenSize(int32_t* width, int32_t* height);
 void GR_GetWindowSize(int32_t* width, int32_t* height);
 void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height);
 gfx::Viewport GR_GetViewport();
-// What the layers above do inside every frame: the frame-time overlay starts its measure as the frame
-// starts and draws itself last, before the present. Start-up installs it; missing members do nothing.
-struct SFrameListener {
-  void (*begin)() = nullptr;
-  void (*end)() = nullptr;
-};
-void GR_SetFrameListener(const SFrameListener& listener);
 bool GR_D3D_StartFrame();
 // The number of the frame being drawn (counts frames begun on a device).
 int32_t GR_FrameNumber();

@@ -248,10 +248,8 @@ void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
                        stored.m);
   if (index == MATRIX_PROJECTION) GR_ApplyFogRange();
   // An active shader reads the matrices from its constants.
-  if (tf.matrixChanged != nullptr) tf.matrixChanged();
+  if (const auto changed = Graphics_State().hooks.matrixChanged) changed();
 }
-
-void GR_SetMatrixListener(void (*changed)()) { Graphics_State().transforms.matrixChanged = changed; }
 
 void GR_D3D_GetMatrix(int32_t index, Matrix* out) {
   STransformState& tf = Graphics_State().transforms;

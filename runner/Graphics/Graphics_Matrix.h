@@ -36,9 +36,6 @@ void Matrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegree
                            float xScale, float yScale, float zScale);
 
 void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix);
-// Called after every matrix the device receives (the shader module uploads them to an active shader's
-// constants); null for none.
-void GR_SetMatrixListener(void (*changed)());
 void GR_D3D_GetMatrix(int32_t index, Matrix* out);
 void GR_SetWorldMatrixDirty();
 

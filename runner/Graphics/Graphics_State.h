@@ -13,6 +13,7 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Hooks.h"
 #include "runner/Graphics/Graphics_Lights.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Model.h"
@@ -88,7 +89,6 @@ struct SDrawState {
 
 // ---- Graphics_Frame: the port, the window, the frame's nesting and the shell's hooks ----
 struct SFrameState {
-  SFrameListener listener;
   GraphicsShell shell;
   int32_t portWidth = 0, portHeight = 0;
   int32_t windowWidth = 0, windowHeight = 0;
@@ -129,7 +129,6 @@ struct STransformState {
   bool worldChanged = true;
   // Left, right, top, bottom, near, far.
   FrustumPlane frustum[6] = {kStartPlane, kStartPlane, kStartPlane, kStartPlane, kStartPlane, kStartPlane};
-  void (*matrixChanged)() = nullptr;
   STransformState() {
     for (Matrix& m : matrices) Matrix_Identity(&m);
   }
@@ -185,7 +184,6 @@ struct SSurfaceState {
   int32_t slots[4] = {-1, -1, -1, -1};
   std::vector<TargetRecord> stack;
   ApplicationSurface app;
-  bool (*restoreLayer)() = nullptr;
 };
 
 // ---- Graphics_Texture: device textures, the texture table and the render-target stack ----
@@ -254,6 +252,7 @@ struct SGraphicsState {
   SPrimitive3DState primitive3D;
   SBatchState batch;
   SDrawState draw;
+  Graphics_Hooks hooks;
   SFrameState frame;
   STransformState transforms;
   SModelState models;

@@ -192,7 +192,8 @@ bool Surface_ResetTarget() {
   surf.stack.pop_back();
   for (int i = 0; i < 4; ++i) surf.slots[i] = saved.slots[i];
   GR_SetSpriteCullingOff(saved.cullingOff);
-  if (surf.restoreLayer == nullptr || !surf.restoreLayer()) {
+  const auto restoreLayer = Graphics_State().hooks.restoreLayer;
+  if (restoreLayer == nullptr || !restoreLayer()) {
     GR_SetViewport(static_cast<int32_t>(saved.viewport.x), static_cast<int32_t>(saved.viewport.y),
                    static_cast<int32_t>(saved.viewport.width), static_cast<int32_t>(saved.viewport.height));
     GR_SetViewProjection(saved.view[0], saved.view[1], saved.view[2], saved.view[3], saved.view[4]);
@@ -200,8 +201,6 @@ bool Surface_ResetTarget() {
   GR_SetWorldMatrixDirty();
   return true;
 }
-
-void Surface_SetLayerRestore(bool (*restore)()) { Graphics_State().surfaces.restoreLayer = restore; }
 
 int32_t Surface_StackDepth() { return static_cast<int32_t>(Graphics_State().surfaces.stack.size()); }
 int32_t Surface_GetTarget(int32_t slot) { return slot >= 0 && slot < 4 ? Graphics_State().surfaces.slots[slot] : -1; }

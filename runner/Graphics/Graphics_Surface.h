@@ -35,9 +35,6 @@ bool Surface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t
 bool Surface_SetTarget(int32_t slot, int32_t id);
 bool Surface_ResetTarget();
 // Records on the target stack (the room drawing checks it is empty after drawing).
-// Called when a target is popped: true when the layer being drawn restored its own projection (the GUI
-// layer does); otherwise the saved viewport and view come back. Null: always the saved ones.
-void Surface_SetLayerRestore(bool (*restore)());
 int32_t Surface_StackDepth();
 // The surface bound to a target slot, -1 for the back buffer or none.
 int32_t Surface_GetTarget(int32_t slot);

@@ -10,7 +10,7 @@
 #include "runner/Core/Core_State.h"
 
 void IOPassInput::MousePosition(double* x, double* y) {
-  void (*const roomMouse)(double*, double*) = IO_State().pass.roomMouse;
+  void (*const roomMouse)(double*, double*) = IO_State().hooks.roomMouse;
   if (roomMouse != nullptr) {
     roomMouse(x, y);
   } else {
@@ -30,13 +30,7 @@ IPassInput* IO_SetPassInput(IPassInput* input) {
 
 IPassInput& IO_CurrentPassInput() { return *IO_State().pass.input; }
 
-void IO_SetRoomMouse(void (*roomMouse)(double* x, double* y)) { IO_State().pass.roomMouse = roomMouse; }
-
-void IO_SetGamepadHooks(void (*poll)(), void (*freeAll)()) {
-  SIOPassState& s = IO_State().pass;
-  s.gamepadPoll = poll;
-  s.gamepadFreeAll = freeAll;
-}
+void IO_SetHooks(const IO_Hooks& hooks) { IO_State().hooks = hooks; }
 
 void IO_Init() {
   IO_ResetTouches();
@@ -73,19 +67,19 @@ void IO_StartFrame() {
     IO_Playback_ReadStep();
   } else {
     IO_LatchInput();
-    if (IO_State().pass.gamepadPoll != nullptr) IO_State().pass.gamepadPoll();
+    if (IO_State().hooks.gamepadPoll != nullptr) IO_State().hooks.gamepadPoll();
     VirtualKey_Update();
   }
   IO_Record_WriteStep();
 }
 
 void IO_Shutdown() {
-  SIOPassState& s = IO_State().pass;
-  if (s.gamepadFreeAll != nullptr) s.gamepadFreeAll();
+  const IO_Hooks& hooks = IO_State().hooks;
+  if (hooks.gamepadFreeAll != nullptr) hooks.gamepadFreeAll();
   IO_RecordPlayback_Close();
   IO_ResetVirtualKeys();
   IO_InstallRawSink(false);
-  if (&IO_CurrentPassInput() == &s.passInput) IO_SetPassInput(nullptr);
+  if (&IO_CurrentPassInput() == &IO_State().pass.passInput) IO_SetPassInput(nullptr);
 }
 
 void IO_Reset() {

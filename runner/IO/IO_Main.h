@@ -78,8 +78,6 @@ void IO_ResetKeyMap();
 
 // The input the event passes read (installed by IO_Init).
 IPassInput* IO_PassInput();
-// The gamepad layer's poll (after every latch) and release (at shut-down); null for none.
-void IO_SetGamepadHooks(void (*poll)(), void (*freeAll)());
 
 // --- Virtual keys: screen rectangles that act as a key (or a mouse button of device 0) while touched. ---
 

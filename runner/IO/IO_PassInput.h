@@ -29,6 +29,3 @@ class IPassInput {
 IPassInput* IO_SetPassInput(IPassInput* input);  // returns the previous one; null restores the default
 IPassInput& IO_CurrentPassInput();
 
-// The mouse of device 0 in room coordinates, as the display maps window pixels through the views;
-// installed at start-up (without one, window pixels stand for room pixels).
-void IO_SetRoomMouse(void (*roomMouse)(double* x, double* y));

@@ -18,10 +18,8 @@ void IO_ResetState() {
   s.input = SIOInputState{};
   std::memset(s.touches.rawTouches, 0, sizeof s.touches.rawTouches);
   std::memset(s.touches.frameTouches, 0, sizeof s.touches.frameTouches);
-  s.pass.roomMouse = nullptr;
   s.pass.input = &s.pass.noInput;
-  s.pass.gamepadPoll = nullptr;
-  s.pass.gamepadFreeAll = nullptr;
+  s.hooks = IO_Hooks{};
   s.record.mode = SIORecordState::Mode::kNone;
   s.record.file.reset();
   s.record.fileName.clear();

@@ -13,6 +13,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Input.h"
+#include "runner/IO/IO_Hooks.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_PassInput.h"
 #include "runner/IO/IO_Raw.h"
@@ -99,14 +100,11 @@ class IOPassInput final : public IPassInput {
   void MousePosition(double* x, double* y) override;
 };
 
-// IO_Main: the input the event passes read, the room mouse and the gamepad layer's hooks.
+// IO_Main: the input the event passes read.
 struct SIOPassState {
-  void (*roomMouse)(double* x, double* y) = nullptr;
   IOPassInput passInput;
   IPassInput noInput;
   IPassInput* input = &noInput;
-  void (*gamepadPoll)() = nullptr;
-  void (*gamepadFreeAll)() = nullptr;
 };
 
 // IO_Record: the record or playback file.
@@ -134,6 +132,7 @@ struct SIOState {
   SIOInputState input;
   SIOTouchState touches;
   SIOPassState pass;
+  IO_Hooks hooks;
   SIORecordState record;
   SIOVirtualKeyState virtualKeys;
 };

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "runner/Base/Base_Hook.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Variable.h"
@@ -104,7 +105,7 @@ void CInstance::FreeVariableStorage() {
   slot_count = 0;
 }
 
-void Instance_SetPhysicsHooks(const SInstancePhysicsHooks& hooks) { Instance_State().physics = hooks; }
+void Instance_SetHooks(const Instance_Hooks& hooks) { Instance_State().hooks = hooks; }
 
 void CInstance::Free() {
   if (object != nullptr) object->RemoveInstance(this);
@@ -112,8 +113,9 @@ void CInstance::Free() {
   if (previous_object != nullptr && previous_object != object) previous_object->RemoveInstance(this);
   previous_object = nullptr;
   Instance_ForgetPending(this);
-  if (physics_object != nullptr && Instance_State().physics.freeBody != nullptr) {
-    Instance_State().physics.freeBody(this);
+  const Instance_Hooks& hooks = Instance_State().hooks;
+  if (physics_object != nullptr && CORVALEN_HOOK(Instance, hooks, freeBody)) {
+    hooks.freeBody(this);
   }
   physics_object = nullptr;
   FreeVariableStorage();
@@ -127,8 +129,9 @@ void CInstance::CopyFrom(const CInstance* other, bool addToObject) {
   id = other->id;
   sprite_index = other->sprite_index;
   DropSkeleton();
-  if (other->skeleton != nullptr && Instance_State().skeleton.copy != nullptr)
-    skeleton = Instance_State().skeleton.copy(other->skeleton);
+  const Instance_Hooks& hooks = Instance_State().hooks;
+  if (other->skeleton != nullptr && CORVALEN_HOOK(Instance, hooks, skeletonCopy))
+    skeleton = hooks.skeletonCopy(other->skeleton);
   image_index = other->image_index;
   image_speed = other->image_speed;
   image_xscale = other->image_xscale;
@@ -231,7 +234,8 @@ void CInstance::ChangeObject(int32_t objectIndex) {
     TakeFromObject(this, object);
     SetSpriteIndex(object->spriteIndex);
     Instance_QueueDepthChange(this);
-    if (Instance_State().physics.recreateBody != nullptr) Instance_State().physics.recreateBody(this);
+    const Instance_Hooks& hooks = Instance_State().hooks;
+    if (CORVALEN_HOOK(Instance, hooks, recreateBody)) hooks.recreateBody(this);
     bbox_dirty = 1;
   }
 }
@@ -275,7 +279,8 @@ void CInstance::SetDepth(float newDepth) {
 CSkeletonInstance* CInstance::GetSkeleton() { return skeleton; }
 
 void CInstance::DropSkeleton() {
-  if (skeleton != nullptr && Instance_State().skeleton.free != nullptr) Instance_State().skeleton.free(skeleton);
+  const Instance_Hooks& hooks = Instance_State().hooks;
+  if (skeleton != nullptr && CORVALEN_HOOK(Instance, hooks, skeletonFree)) hooks.skeletonFree(skeleton);
   skeleton = nullptr;
 }
 
@@ -283,9 +288,9 @@ int32_t CInstance::GetImageNumber() const {
   SInstanceSpriteInfo info;
   if (!Instance_GetSpriteInfo(sprite_index, &info)) return 0;
   // A skeleton sprite counts the frames of its current animation at the room speed.
-  const SInstanceSkeletonHooks& hooks = Instance_State().skeleton;
-  if (hooks.imageNumber != nullptr) {
-    const int32_t frames = hooks.imageNumber(const_cast<CInstance*>(this));
+  const Instance_Hooks& hooks = Instance_State().hooks;
+  if (hooks.skeletonImageNumber != nullptr) {
+    const int32_t frames = hooks.skeletonImageNumber(const_cast<CInstance*>(this));
     if (frames >= 0) return frames;
   }
   return info.frames;

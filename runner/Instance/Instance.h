@@ -15,9 +15,6 @@ class CSkeletonInstance;
 
 inline constexpr int32_t INSTANCE_ALARM_COUNT = 12;
 
-struct SInstancePhysicsHooks;
-// Installs the physics area's part in instances (kept across resets).
-void Instance_SetPhysicsHooks(const SInstancePhysicsHooks& hooks);
 
 class CInstance {
  public:

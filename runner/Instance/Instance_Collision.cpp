@@ -68,13 +68,13 @@ bool BoxesOverlap(const CInstance* a, const CInstance* b) {
 
 int32_t Round(float v) { return Base_RoundToInt32(v); }
 
-const SInstanceSkeletonHooks& Skel() { return Instance_State().skeleton; }
+const Instance_Hooks& Skel() { return Instance_State().hooks; }
 
 // The box preparation: a posed skeleton's box replaces the instance's (true then), else the box is
 // recomputed when dirty.
 bool PrepareBox(CInstance* self) {
   int32_t l, t, r, b;
-  if (Skel().box != nullptr && Skel().box(self, &l, &t, &r, &b)) {
+  if (Skel().skeletonBox != nullptr && Skel().skeletonBox(self, &l, &t, &r, &b)) {
     self->bbox_left = l, self->bbox_top = t, self->bbox_right = r, self->bbox_bottom = b;
     self->bbox_dirty = 0;
     self->mask_precise = 1;
@@ -114,7 +114,7 @@ bool Instance_CollisionPoint(CInstance* self, float px, float py, bool precise) 
   GetMask(self, &mask);
   if (!mask.usable) return false;
   if (!precise || !mask.precise) return true;
-  if (skeleton) return Skel().point(self, px, py);
+  if (skeleton) return Skel().skeletonPoint(self, px, py);
   return SpriteMask_CollisionPoint(*mask.masks, Placement(self), std::floor(px), std::floor(py));
 }
 
@@ -126,7 +126,7 @@ bool Instance_CollisionRectangle(CInstance* self, float x1, float y1, float x2, 
   GetMask(self, &mask);
   if (!mask.usable) return false;
   if (skeleton) {
-    return Skel().rectangle(self, Round(std::min(x1, x2)), Round(std::min(y1, y2)), Round(std::max(x1, x2)),
+    return Skel().skeletonRectangle(self, Round(std::min(x1, x2)), Round(std::min(y1, y2)), Round(std::max(x1, x2)),
                             Round(std::max(y1, y2)));
   }
   return SpriteMask_CollisionRectangle(*mask.masks, Placement(self), Round(std::min(x1, x2)),
@@ -154,7 +154,7 @@ bool Instance_CollisionEllipse(CInstance* self, float x1, float y1, float x2, fl
   SMask mask;
   GetMask(self, &mask);
   if (!mask.usable) return false;
-  if (skeleton) return Skel().ellipse(self, l, t, r, b);
+  if (skeleton) return Skel().skeletonEllipse(self, l, t, r, b);
   return SpriteMask_CollisionEllipse(*mask.masks, Placement(self), l, t, r, b);
 }
 
@@ -184,7 +184,7 @@ bool Instance_CollisionLine(CInstance* self, float x1, float y1, float x2, float
   GetMask(self, &mask);
   if (!mask.usable) return false;
   if (skeleton) {
-    return Skel().line(self, static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
+    return Skel().skeletonLine(self, static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
                        static_cast<float>(by));
   }
   return SpriteMask_CollisionLine(*mask.masks, Placement(self), Base_RoundToInt32(ax),
@@ -217,5 +217,5 @@ static bool CollisionSkeleton(CInstance* self, CInstance* other, bool precise) {
   GetMask(other, &b);
   if (!b.usable) return false;
   if (!precise || (!a.precise && !b.precise)) return true;
-  return Skel().other(self, other);
+  return Skel().skeletonOther(self, other);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Hooks.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Memory/Memory_List.h"
@@ -20,31 +21,6 @@ class EmptyWorld final : public IInstanceWorld {
   void ForEachOfFamily(int32_t, InstanceVisitor, void*) override {}
   void ForEachPendingObjectChange(InstanceVisitor, void*) override {}
   void ForEachPendingActivation(InstanceVisitor, void*) override {}
-};
-
-// The physics area's part in instances (installed by the runner; none in a runner without physics).
-struct SInstancePhysicsHooks {
-  void (*freeBody)(CInstance* instance) = nullptr;      // the body and physics object, against their world
-  void (*recreateBody)(CInstance* instance) = nullptr;  // after an object change
-};
-
-// The skeleton area's part in instances: frees an instance's skeleton state and copies one for a
-// copied instance, and answers the collision tests of an instance showing a skeleton sprite, each posing
-// it at its frame and placement first (installed by the runner; without them no instance ever has one).
-struct SInstanceSkeletonHooks {
-  void (*free)(CSkeletonInstance* state) = nullptr;
-  CSkeletonInstance* (*copy)(const CSkeletonInstance* state) = nullptr;
-  // The posed skeleton's box; false when the instance has no skeleton state or its bounds are empty.
-  bool (*box)(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) = nullptr;
-  bool (*point)(CInstance* self, float x, float y) = nullptr;
-  bool (*rectangle)(CInstance* self, float x1, float y1, float x2, float y2) = nullptr;
-  bool (*ellipse)(CInstance* self, float left, float top, float right, float bottom) = nullptr;
-  bool (*line)(CInstance* self, float x1, float y1, float x2, float y2) = nullptr;
-  // Against another instance: its skeleton when it has one, else its precise sprite mask.
-  bool (*other)(CInstance* self, CInstance* other) = nullptr;
-  // The frame count of an instance showing a skeleton sprite (its current animation's length at the
-  // room speed); -1 for any other instance.
-  int32_t (*imageNumber)(CInstance* self) = nullptr;
 };
 
 struct SInstanceState {
@@ -73,9 +49,8 @@ struct SInstanceState {
   // (Debug_StartBackgroundPoll; no lock: the main thread waits then).
   CInstanceHash* table = nullptr;
 
-  // Instance: the physics hooks; installed once at start-up and kept across resets.
-  SInstancePhysicsHooks physics;
-  SInstanceSkeletonHooks skeleton;
+  // Installed once at start-up and kept across resets.
+  Instance_Hooks hooks;
 };
 
 namespace detail {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "runner/Base/Base_Hook.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Core_Console.h"
@@ -15,7 +16,8 @@ namespace {
 SNetworkState& NetState() { return Network_State(); }
 
 void Raise(const SNetworkEvent& event) {
-  if (NetState().eventHook != nullptr) NetState().eventHook(event);
+  const Network_Hooks& hooks = NetState().hooks;
+  if (CORVALEN_HOOK(Network, hooks, event)) hooks.event(event);
 }
 
 int64_t NowMs() {
@@ -277,7 +279,7 @@ int32_t Handshake(qvSocket* socket, const char* host, int32_t port) {
 
 }  // namespace
 
-void Network_SetEventHook(NetworkEventFn hook) { NetState().eventHook = hook; }
+void Network_SetHooks(const Network_Hooks& hooks) { NetState().hooks = hooks; }
 
 bool Network_Usable(int32_t id) { return SocketOf(id) != nullptr; }
 

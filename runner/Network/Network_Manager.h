@@ -29,7 +29,6 @@ struct SNetworkEvent {
   const uint8_t* data = nullptr;  // a data event's message, valid during the event only
   size_t size = 0;
 };
-using NetworkEventFn = void (*)(const SNetworkEvent& event);
 
 struct SNetSlot {
   bool inUse = false;
@@ -38,9 +37,6 @@ struct SNetSlot {
   qvSocket* client = nullptr;              // a server's client (owned by that server)
   std::unique_ptr<qvServer> server;
 };
-
-// Where the events go: the runner's hook raises the "other" event 68 with a map of them.
-void Network_SetEventHook(NetworkEventFn hook);
 
 // The built-ins' work. Ids are table indices; an id outside 0..63 or not in use is refused.
 int32_t Network_CreateSocket(int32_t type);

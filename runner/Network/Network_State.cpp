@@ -10,9 +10,9 @@ void Network_ResetState() {
   Network_ShutdownAll();
   SNetworkState& s = detail::networkState;
   const bool curlReady = s.curlReady;  // the library stays set up for the process
-  const NetworkEventFn hook = s.eventHook;
+  const Network_Hooks hooks = s.hooks;
   s.~SNetworkState();
   new (&s) SNetworkState();
   s.curlReady = curlReady;
-  s.eventHook = hook;
+  s.hooks = hooks;
 }

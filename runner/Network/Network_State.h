@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Network/Network_Hooks.h"
 #include "runner/Network/Network_Manager.h"
 
 struct SNetworkState {
@@ -31,7 +32,7 @@ struct SNetworkState {
   SNetSlot slots[kNetSlots];
   int32_t connectTimeoutMs = 5000;
   bool nonBlockingConnect = false;
-  NetworkEventFn eventHook = nullptr;  // kept across resets: installed once at start-up
+  Network_Hooks hooks;  // kept across resets: installed once at start-up
   // Inside a pass, destroyed entries wait here until its end: an event may destroy what raised it.
   int32_t processing = 0;
   std::vector<std::unique_ptr<qvSocket>> doomedSockets;

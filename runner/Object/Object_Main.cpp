@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/Base/Base_Hook.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Value.h"
@@ -522,7 +523,7 @@ bool Object_Insert(CObject* object) {
   return true;
 }
 
-void Object_SetForgetHook(void (*forget)(CObject* object)) { Object_State().forgetObject = forget; }
+void Object_SetHooks(const Object_Hooks& hooks) { Object_State().hooks = hooks; }
 
 bool Object_Delete(int32_t index) {
   SObjectState& s = Object_State();
@@ -541,7 +542,7 @@ bool Object_Delete(int32_t index) {
       if (o != object) o->familyInstances.Remove(instance);  // a looping chain comes back here
     });
   }
-  if (s.forgetObject != nullptr) s.forgetObject(object);
+  if (CORVALEN_HOOK(Object, s.hooks, forgetObject)) s.hooks.forgetObject(object);
   ForgetInLists(object);
   s.table->Delete(index, HASH_DELETE);
   return true;

@@ -137,9 +137,6 @@ bool Object_Prepare();
 int32_t Object_AddNew();
 // object_delete; false when there is no such object.
 bool Object_Delete(int32_t index);
-// Called by Object_Delete before the object goes, so its instances stop pointing at it (the instances
-// live above the objects); start-up installs it.
-void Object_SetForgetHook(void (*forget)(CObject* object));
 // Enters an object under its own index (the table then owns it); false, with the table unchanged,
 // when the index is outside 0..99,999 or taken. The object count grows to cover the index.
 bool Object_Insert(CObject* object);

@@ -9,5 +9,5 @@ void Object_ResetState() {
   ObjectLists_Free();
   detail::objectState.argumentRelative = false;
   detail::objectState.spriteMarker = 0;
-  detail::objectState.forgetObject = nullptr;
+  detail::objectState.hooks = Object_Hooks{};
 }

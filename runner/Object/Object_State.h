@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "runner/Memory/Memory_Hash.h"
+#include "runner/Object/Object_Hooks.h"
 #include "runner/Object/Object_Main.h"
 
 // The subtypes the per-event object lists cover.
@@ -28,9 +29,8 @@ struct SObjectState {
   int32_t objectCount = 0;
   // The OR of the bit 31 that OBJT records carry above a sprite index.
   uint32_t spriteMarker = 0;
-  // Object_Delete calls it before the object goes, so its instances stop pointing at it; start-up
-  // installs it.
-  void (*forgetObject)(CObject* object) = nullptr;
+  // Cleared by the reset, as every other part of the table.
+  Object_Hooks hooks;
 
   // Object_Main, the per-event object lists and the collision pairs (a memory-manager block).
   SEventObjectList eventLists[OBJECT_EVENT_ROWS][kListSubtypes] = {};

@@ -30,9 +30,9 @@ int32_t Resource_FindByName(int kind, const char* name) {
     case RESOURCE_ROOM:
       return Room_Find(name);
     case RESOURCE_SOUND:
-      return Resource_State().sounds.soundFind != nullptr ? Resource_State().sounds.soundFind(name) : -1;
+      return Resource_State().hooks.soundFind != nullptr ? Resource_State().hooks.soundFind(name) : -1;
     case RESOURCE_AUDIO:
-      return Resource_State().sounds.audioFind != nullptr ? Resource_State().sounds.audioFind(name) : -1;
+      return Resource_State().hooks.audioFind != nullptr ? Resource_State().hooks.audioFind(name) : -1;
     default:
       return -1;
   }

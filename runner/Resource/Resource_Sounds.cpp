@@ -3,10 +3,10 @@
 #include "runner/Resource/Resource_State.h"
 
 namespace {
-const SResourceSoundHooks& SoundHooks() { return Resource_State().sounds; }
+const Resource_Hooks& SoundHooks() { return Resource_State().hooks; }
 }  // namespace
 
-void Resource_SetSoundHooks(const SResourceSoundHooks& hooks) { Resource_State().sounds = hooks; }
+void Resource_SetHooks(const Resource_Hooks& hooks) { Resource_State().hooks = hooks; }
 
 bool Resource_AudioEngineInUse() {
   return SoundHooks().audioEngineInUse != nullptr && SoundHooks().audioEngineInUse();

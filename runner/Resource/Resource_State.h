@@ -1,6 +1,7 @@
 // The resource lookup's mutable state. Main thread only.
 #pragma once
 
+#include "runner/Resource/Resource_Hooks.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Resource/Resource_Sounds.h"
 
@@ -8,7 +9,7 @@ struct SResourceState {
   // Resource_Names: the lookup a test installs in place of the resource areas; null: the areas answer.
   ResourceNameLookup lookup = nullptr;
   // Resource_Sounds: the sound layers' hooks; none until the sound area installs them.
-  SResourceSoundHooks sounds;
+  Resource_Hooks hooks;
 };
 
 namespace detail {

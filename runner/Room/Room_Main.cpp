@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/Background/Background_Main.h"
+#include "runner/Base/Base_Hook.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Value.h"
@@ -78,12 +79,12 @@ void CRoom::Clear() {
   cachedTile = -1;
 }
 
-void Room_SetPhysicsHooks(const SRoomPhysicsHooks& hooks) { Room_State().physics = hooks; }
-void Room_SetStartHook(void (*hook)()) { Room_State().roomStarting = hook; }
+void Room_SetHooks(const Room_Hooks& hooks) { Room_State().hooks = hooks; }
 
 void CRoom::Free() {
   // The world goes first: it detaches the physics objects of every instance bound to it.
-  if (physicsWorld != nullptr && Room_State().physics.freeWorld != nullptr) Room_State().physics.freeWorld(this);
+  const Room_Hooks& hooks = Room_State().hooks;
+  if (physicsWorld != nullptr && CORVALEN_HOOK(Room, hooks, freeWorld)) hooks.freeWorld(this);
   physicsWorld = nullptr;
   if (isCopy != 0) {
     instanceDefs.clear();

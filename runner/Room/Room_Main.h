@@ -14,7 +14,6 @@
 class CCode;
 class CInstance;
 class CPhysicsWorld;
-struct SRoomPhysicsHooks;
 
 inline constexpr int32_t ROOM_LAYER_COUNT = gamedata::rec::kRoomLayerCount;
 
@@ -195,10 +194,6 @@ bool Room_Assign(int32_t target, int32_t source);
 // ---- The running room --------------------------------------------------------------------------------
 int32_t Room_CurrentIndex();
 CRoom* Room_Current();
-// Installs the physics area's part in rooms (kept across resets).
-void Room_SetPhysicsHooks(const SRoomPhysicsHooks& hooks);
-// Called at the start of every Room_Start; null for none.
-void Room_SetStartHook(void (*hook)());
 // Every instance of the current room (active or deactivated) showing `sprite` gets its box recomputed
 // before its next use: the sprite's size, origin or box changed.
 void Room_MarkInstancesOfSprite(int32_t sprite);

@@ -2,6 +2,7 @@
 // from one room to the next.
 #include <vector>
 
+#include "runner/Base/Base_Hook.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
@@ -66,8 +67,8 @@ CInstance* CopyInstance(const CInstance* source, bool addToObject) {
 }
 
 void MakeBody(CInstance* instance, CRoom* room) {
-  const SRoomPhysicsHooks& physics = Room_State().physics;
-  if (physics.makeBody != nullptr) physics.makeBody(instance, room);
+  const Room_Hooks& hooks = Room_State().hooks;
+  if (CORVALEN_HOOK(Room, hooks, makeBody)) hooks.makeBody(instance, room);
 }
 
 void SetCurrent(int32_t index, CRoom* room) {
@@ -172,7 +173,8 @@ void CRoom::CopyFrom(const CRoom& source, bool createInstances) {
   gravityX = source.gravityX;
   gravityY = source.gravityY;
   pixelsToMetres = source.pixelsToMetres;
-  if (Room_State().physics.copyWorld != nullptr) Room_State().physics.copyWorld(this, source);
+  const Room_Hooks& hooks = Room_State().hooks;
+  if (CORVALEN_HOOK(Room, hooks, copyWorld)) hooks.copyWorld(this, source);
   for (int i = 0; i < ROOM_LAYER_COUNT; ++i) {
     *backgrounds[i] = *source.backgrounds[i];
     *views[i] = *source.views[i];
@@ -244,7 +246,7 @@ void Room_Start(int32_t index, bool gameStart) {
   SRoomState& s = Room_State();
   Core_State().newRoom = ROOM_CODE_NONE;
   if (gameStart) IO_Clear();
-  if (s.roomStarting != nullptr) s.roomStarting();
+  if (CORVALEN_HOOK(Room, s.hooks, roomStarting)) s.hooks.roomStarting();
   if (index < 0) return;
   const CRoom* definition = Room_Get(index);
   if (static_cast<int32_t>(s.running.size()) < index + 1) s.running.resize(static_cast<size_t>(index) + 1, nullptr);
@@ -273,8 +275,9 @@ void Room_Start(int32_t index, bool gameStart) {
     if (placed != nullptr) {
       placed->CopyFrom(carried, true);
       // The placed instance's old body belongs to this room's world; it is made again from the carried state.
-      if (Instance_State().physics.freeBody != nullptr && placed->physics_object != nullptr) {
-        Instance_State().physics.freeBody(placed);
+      const Instance_Hooks& instanceHooks = Instance_State().hooks;
+      if (placed->physics_object != nullptr && CORVALEN_HOOK(Instance, instanceHooks, freeBody)) {
+        instanceHooks.freeBody(placed);
       }
       MakeBody(placed, room);
       if (room->active.Contains(placed)) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/Room/Room_Hooks.h"
 #include "runner/Instance/Instance_World.h"
 
 class CInstance;
@@ -18,13 +19,6 @@ class RoomInstanceWorld final : public IInstanceWorld {
   void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) override;
   void ForEachPendingObjectChange(InstanceVisitor visit, void* user) override;
   void ForEachPendingActivation(InstanceVisitor visit, void* user) override;
-};
-
-// The physics area's part in rooms (installed by the runner; none in a runner without physics).
-struct SRoomPhysicsHooks {
-  void (*copyWorld)(CRoom* room, const CRoom& source) = nullptr;  // a world like the source's, or none
-  void (*freeWorld)(CRoom* room) = nullptr;
-  void (*makeBody)(CInstance* instance, CRoom* room) = nullptr;   // when the instance's object uses physics
 };
 
 struct SRoomState {
@@ -56,11 +50,8 @@ struct SRoomState {
   // 11-character number fit with room to spare.
   char message[256] = {};
 
-  // Room_Main: the physics hooks; installed once at start-up and kept across resets.
-  SRoomPhysicsHooks physics;
-  // Room_Running: called as every room starts (the particle effects are cleared there); installed once
-  // at start-up and kept across resets.
-  void (*roomStarting)() = nullptr;
+  // Installed once at start-up and kept across resets.
+  Room_Hooks hooks;
 };
 
 namespace detail {

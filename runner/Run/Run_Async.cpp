@@ -69,7 +69,6 @@ IAsyncMaps* Async_SetMaps(IAsyncMaps* maps) {
   return previous;
 }
 
-void Async_SetPlatformQueues(AsyncQueueFn drain) { Run_State().async.platformQueues = drain; }
 
 HTTP_REQ_CONTEXT* Async_PendingHead() { return Run_State().async.head; }
 
@@ -81,7 +80,7 @@ void Async_FreeAll() {
 
 void Async_ProcessAll() {
   SRunAsyncState& s = Run_State().async;
-  if (s.platformQueues != nullptr) s.platformQueues();
+  if (const auto drain = Run_State().hooks.platformQueues) drain();
   LoadSave_HttpPoll();
   HTTP_REQ_CONTEXT* previous = nullptr;
   HTTP_REQ_CONTEXT* request = s.head;

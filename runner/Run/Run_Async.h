@@ -70,11 +70,6 @@ class IAsyncMaps {
 };
 IAsyncMaps* Async_SetMaps(IAsyncMaps* maps);  // returns the previous one; null restores the default
 
-// The queues of the platform layers, drained before the walk (purchases, script callbacks, reaping of
-// finished transfers, which marks their requests ready). Nothing is installed by default.
-using AsyncQueueFn = void (*)();
-void Async_SetPlatformQueues(AsyncQueueFn drain);
-
 // The head of the pending list.
 HTTP_REQ_CONTEXT* Async_PendingHead();
 // Deletes every pending request without delivering it (shut-down).

@@ -79,12 +79,7 @@ void AnimationPass(CRoom* room, bool* anyTimeLine, bool* anyPath) {
 
 }  // namespace
 
-SRunHooks Run_SetHooks(const SRunHooks& hooks) {
-  SRunHooks& current = Run_State().loop.hooks;
-  SRunHooks previous = current;
-  current = hooks;
-  return previous;
-}
+void Run_SetHooks(const Run_Hooks& hooks) { Run_State().hooks = hooks; }
 
 void MainLoop_Enter() {
   Core_State().runTiming = SRunTiming{};
@@ -112,7 +107,7 @@ void Run_Start() {
 }
 
 int32_t Run_Frame() {
-  const SRunHooks& hooks = Run_State().loop.hooks;
+  const Run_Hooks& hooks = Run_State().hooks;
   Profiler_BeginFrame();
   SRunTiming& t = Core_State().runTiming;
   const int64_t now = Timing_GetTime();
@@ -188,7 +183,7 @@ int32_t Run_Frame() {
 static bool Run_StepUpdate();
 
 void Run_Step() {
-  const SRunHooks& hooks = Run_State().loop.hooks;
+  const Run_Hooks& hooks = Run_State().hooks;
   SRunGameState& game = Run_State().game;
   SRunTiming& t = Core_State().runTiming;
   const int64_t now = Timing_GetTime();
@@ -225,7 +220,7 @@ void Run_Step() {
 // The animation pass, the event groups and the particles ("Update"); false when a group asked for a
 // room change (the step ends there).
 static bool Run_StepUpdate() {
-  const SRunHooks& hooks = Run_State().loop.hooks;
+  const Run_Hooks& hooks = Run_State().hooks;
   DebugOverlayMarker marker(0xFF0000FFu, "Update");
 
   CRoom* room = Room_Current();
@@ -307,9 +302,10 @@ void StartGame() {
   Display_State().cursorSprite = -1;
   game.stepCounter = 0;
   game.transitionKind = 0;
-  if (loop.hooks.extensionsStart != nullptr && !loop.hooks.extensionsStart()) return;
+  const Run_Hooks& hooks = Run_State().hooks;
+  if (hooks.extensionsStart != nullptr && !hooks.extensionsStart()) return;
   loop.extensionsStarted = true;
-  if (loop.hooks.setCursor != nullptr) loop.hooks.setCursor(Core_State().options.showCursor);
+  if (hooks.setCursor != nullptr) hooks.setCursor(Core_State().options.showCursor);
   Room_FreeRunning();
   CarriedList_Free();
   // A game waiting for its debugger starts its first room when the debugger resumes it.
@@ -324,13 +320,14 @@ void EndGame() {
   Room_FreeRunning();
   if (!loop.extensionsStarted) return;
   loop.extensionsStarted = false;
-  Call(loop.hooks.extensionsEnd);
-  if (loop.hooks.setCursor != nullptr) loop.hooks.setCursor(true);
-  Call(loop.hooks.stopAllAudio);
+  const Run_Hooks& hooks = Run_State().hooks;
+  Call(hooks.extensionsEnd);
+  if (hooks.setCursor != nullptr) hooks.setCursor(true);
+  Call(hooks.stopAllAudio);
 }
 
 void Game_LoadFileNow() {
-  const SRunHooks& hooks = Run_State().loop.hooks;
+  const Run_Hooks& hooks = Run_State().hooks;
   Core_State().newRoom = ROOM_CODE_NONE;
   Call(hooks.clearInput);
   Call(hooks.queueLoad);

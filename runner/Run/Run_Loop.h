@@ -8,31 +8,6 @@
 #include "runner/Core/Core_Timing.h"
 
 
-// What the loop asks of the layers that are not part of it (display, audio, input, extensions, saved
-// games). Every hook is optional; a missing one does nothing (and a missing extension start succeeds).
-struct SRunHooks {
-  void (*audioUpdate)() = nullptr;
-  void (*stopAllAudio)() = nullptr;
-  bool (*checkDevice)() = nullptr;  // false: the device was lost
-  void (*resetDisplay)() = nullptr;
-  void (*beginFrame)() = nullptr;
-  void (*endFrame)(bool present) = nullptr;
-  void (*inputStartFrame)() = nullptr;  // the input latch (or playback) for this step
-  void (*platformPerFrame)() = nullptr;
-  void (*storeCallbacks)() = nullptr;  // the store client's results, beside the sockets
-  void (*particlesUpdate)() = nullptr;
-  // Draws the room; without one, the draw events run in drawing order and nothing is drawn.
-  void (*drawRoom)() = nullptr;
-  bool (*extensionsStart)() = nullptr;
-  void (*extensionsEnd)() = nullptr;
-  void (*setCursor)(bool show) = nullptr;
-  void (*clearInput)() = nullptr;
-  void (*queueLoad)() = nullptr;      // queues the saved game of the last load request
-  void (*loadQueued)() = nullptr;     // loads a queued saved game, if any
-  bool (*gameSwitchPending)() = nullptr;
-};
-// Installs the hooks (copied) and returns the ones in force before.
-SRunHooks Run_SetHooks(const SRunHooks& hooks);
 
 
 // Marks the loop running, starts the game and enters the loop.

@@ -332,7 +332,9 @@ void DropPending() {
   s.pendingOwned = false;
 }
 
-void QueueRequestedLoad() {
+}  // namespace
+
+void Game_QueueRequestedLoad() {
   SRunSaveLoadState& s = Run_State().saveLoad;
   if (!s.haveRequest) return;
   s.haveRequest = false;
@@ -340,9 +342,7 @@ void QueueRequestedLoad() {
   Game_Load(name.c_str());
 }
 
-void LoadQueued() { Game_ProcessPendingLoad(); }
-
-}  // namespace
+void Game_LoadQueued() { Game_ProcessPendingLoad(); }
 
 // ---- Rooms ----------------------------------------------------------------------------------------------
 
@@ -518,12 +518,4 @@ void Game_ClearPendingLoad() {
   SRunSaveLoadState& s = Run_State().saveLoad;
   s.requestedName.clear();
   s.haveRequest = false;
-}
-
-void Run_InstallSaveLoadHooks() {
-  SRunHooks hooks = Run_SetHooks(SRunHooks{});
-  hooks.queueLoad = QueueRequestedLoad;
-  hooks.loadQueued = LoadQueued;
-  Run_SetHooks(hooks);
-  Buffer_SetDeleteHook(&Game_ForgetBuffer);
 }

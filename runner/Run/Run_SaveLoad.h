@@ -36,9 +36,10 @@ bool Game_ProcessPendingLoad();
 void Game_ForgetBuffer(IBuffer* buffer);
 // Drops the pending load and the remembered name (the end of the game, tests).
 void Game_ClearPendingLoad();
-// Sets the frame loop's queue-load and load-queued hooks to this module, and has a deleted data buffer
-// forgotten when it is the pending load.
-void Run_InstallSaveLoadHooks();
+// The frame loop's part (its queue-load and load-queued hooks): queues the saved game of the last load
+// request; loads a queued saved game, if any.
+void Game_QueueRequestedLoad();
+void Game_LoadQueued();
 
 // The rooms block, and one room record.
 void Rooms_Write(IBuffer* buffer);

@@ -22,7 +22,7 @@ void Run_ResetState() {
   s.async.asyncLoad = -1;
   s.async.iapData = -1;
   s.async.maps = &s.async.noMaps;
-  s.async.platformQueues = nullptr;
+  s.hooks = Run_Hooks{};
   s.async.nextRequestId = 0;
   s.bufferAsync = SBufferAsyncState{};
   s.loop = SRunLoopState{};

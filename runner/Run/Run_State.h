@@ -13,6 +13,7 @@
 
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_BufferAsync.h"
+#include "runner/Run/Run_Hooks.h"
 #include "runner/Run/Run_Http.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
@@ -73,14 +74,11 @@ struct SRunAsyncState {
   int32_t iapData = -1;
   NoMaps noMaps;
   IAsyncMaps* maps = &noMaps;
-  AsyncQueueFn platformQueues = nullptr;
   HTTP_REQ_CONTEXT* head = nullptr;  // the pending list; requests link themselves in
   int32_t nextRequestId = 0;
 };
 
-// Run_Loop: the hooks into the layers outside the loop.
 struct SRunLoopState {
-  SRunHooks hooks;
   // Extensions are finalised only after a start that initialised them.
   bool extensionsStarted = false;
 };
@@ -128,6 +126,7 @@ struct SRunInteractionState {
 };
 
 struct SRunState {
+  Run_Hooks hooks;
   SRunGameState game;
   SRunEventsState events;
   SRunAsyncState async;

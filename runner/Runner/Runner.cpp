@@ -79,39 +79,11 @@ bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {
   return false;
 }
 
-void ExtensionsEnd() {
-  Extension_CallFinalFunctions();
-  Extension_FreeLibraryInitCode();
-}
-
 // The sound system opens its device (or goes silent), then the engine's sounds are made playable.
 bool PrepareSounds() {
   SoundSystem_Init(Core_State().launch.noAudio, Core_State().options.newAudio);
   Audio_LegacyPrepare();
   return Audio_Prepare();
-}
-
-// Frames of the reset countdown: the window takes a pending size before the device follows it.
-bool CheckDevice() {
-  Display_ApplyPendingSize();
-  GR_CheckDeviceLost();
-  return true;
-}
-void ResetDisplay() { GR_D3D_ResetDisplay(); }
-void BeginFrame() { GR_D3D_StartFrame(); }
-void EndFrame(bool present) {
-  GR_D3D_EndFrame(present);
-  // The window stays hidden until there is a first picture to show in it.
-  if (present) Display_ShowWindowOnce();
-}
-
-// The frame loop's drawing hooks: the frame, the device checks and the room drawing.
-void SetGraphicsHooks(SRunHooks* hooks, bool on) {
-  hooks->checkDevice = on ? CheckDevice : nullptr;
-  hooks->resetDisplay = on ? ResetDisplay : nullptr;
-  hooks->beginFrame = on ? BeginFrame : nullptr;
-  hooks->endFrame = on ? EndFrame : nullptr;
-  hooks->drawRoom = on ? Scene_DrawScreen : nullptr;
 }
 
 // Runs the sequence once with the arguments in Runner_State().arguments.
@@ -237,26 +209,7 @@ bool Runner_StartUp() {
   Gamepad_Init((header.optionBits & 4) != 0);
   // The achievement cache lives in the save area, which is known only once the game is read.
   AchievementCache_Load();
-  IO_SetGamepadHooks(Gamepad_PollXInput, Gamepad_FreeAll);
-  SRunHooks hooks = Run_SetHooks(SRunHooks{});
-  hooks.inputStartFrame = IO_StartFrame;
-  hooks.clearInput = IO_Clear;
-  hooks.particlesUpdate = ParticleSystem_UpdateAll;
-  // The platform's frame step: the achievement requests' hand-over, then the pause event.
-  hooks.platformPerFrame = [] {
-    AchievementCache_Step();
-    Shell_ProcessFrame();
-  };
-  hooks.storeCallbacks = Steam_Update;
-  hooks.gameSwitchPending = [] { return Runner_State().gameSwitch.has_value(); };
-  hooks.extensionsStart = [] {
-    Extension_RunLibraryInitCode();
-    return Extension_CallInitFunctions();
-  };
-  hooks.extensionsEnd = ExtensionsEnd;
-  SetGraphicsHooks(&hooks, drawing);
-  Run_SetHooks(hooks);
-  Run_InstallSaveLoadHooks();
+  Runner_InstallGameHooks(drawing);
   DebugConsole.Output("Process Messages\n");
   platform::Window().ProcessMessages();
   DebugConsole.Output("Start Frame\n");
@@ -321,9 +274,7 @@ void Runner_Shutdown() {
   Particle_Shutdown();
   if (GR_Device() != nullptr) {
     // The frame loop stops drawing with the device gone.
-    SRunHooks hooks = Run_SetHooks(SRunHooks{});
-    SetGraphicsHooks(&hooks, false);
-    Run_SetHooks(hooks);
+    Runner_InstallGameHooks(false);
     DebugOverlay_PrintFPSSummary();
     DebugOverlay_Shutdown();
     Text_Reset();

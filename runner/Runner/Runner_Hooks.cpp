@@ -1,73 +1,83 @@
+#include "runner/Code/Code_Function.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/IO/IO_PassInput.h"
+#include "runner/Instance/Instance_State.h"
+#include "runner/Room/Room_Activation.h"
+#include "runner/Run/Run_Loop.h"
 #include "runner/Runner/Runner_Hooks.h"
 
 #include <vector>
 
 #include "platform/Window.h"
+#include "runner/Achievement/Achievement_Cache.h"
 #include "runner/Audio/Audio_Engine.h"
+#include "runner/Audio/Audio_Hooks.h"
 #include "runner/Audio/Audio_Legacy.h"
-#include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_System.h"
-#include "runner/Bytes/Bytes_State.h"
-#include "runner/Code/Code_Constant.h"
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/Buffer_Hooks.h"
+#include "runner/Bytes/Bytes_Hooks.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Code_Function.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_Hooks.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_Hooks.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_State.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/Extension/Extension_Hooks.h"
 #include "runner/Extension/Extension_Main.h"
+#include "runner/Gamepad/Gamepad.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Graphics/Graphics_Surface.h"
-#include "runner/IO/IO_Checks.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Gamepad/Gamepad.h"
+#include "runner/Graphics/Graphics_Hooks.h"
 #include "runner/IAP/IAP_Store.h"
+#include "runner/IO/IO_Checks.h"
+#include "runner/IO/IO_Hooks.h"
 #include "runner/IO/IO_Main.h"
-#include "runner/Run/Run_Events.h"
-#include "runner/IO/IO_PassInput.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Hooks.h"
+#include "runner/Network/Network_Hooks.h"
 #include "runner/Object/Object_EventNames.h"
+#include "runner/Object/Object_Hooks.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Particle/Particle_Effect.h"
+#include "runner/Particle/Particle_System.h"
 #include "runner/Physics/Physics_Main.h"
-#include "runner/Room/Room_Activation.h"
+#include "runner/Resource/Resource_Hooks.h"
+#include "runner/Resource/Resource_Names.h"
 #include "runner/Room/Room_Commands.h"
+#include "runner/Room/Room_Hooks.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Room/Room_State.h"
-#include "runner/Instance/Instance_State.h"
-#include "runner/Resource/Resource_Names.h"
-#include "runner/Resource/Resource_Sounds.h"
 #include "runner/Run/Run_Actions.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_Events.h"
+#include "runner/Run/Run_Hooks.h"
 #include "runner/Run/Run_Interaction.h"
-#include "runner/Run/Run_Loop.h"
+#include "runner/Run/Run_Network.h"
+#include "runner/Run/Run_SaveLoad.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Runner/Runner_State.h"
-#include "runner/Run/Run_Network.h"
-#include "runner/Extension/Extension_DLL.h"
-#include "runner/Extension/Extension_Main.h"
 #include "runner/Scene/Scene_Room.h"
-#include "runner/Shell/Shell.h"
-#include "runner/Skeleton/Skeleton_Runtime.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_State.h"
+#include "runner/Shell/Shell.h"
+#include "runner/Shell/Shell_Hooks.h"
+#include "runner/Skeleton/Skeleton_Runtime.h"
+#include "runner/Steam/Steam_Layer.h"
 #include "runner/Text/Text_Draw.h"
 #include "runner/TimeLine/TimeLine_Main.h"
-#include "runner/Variable/Variable_Main.h"
-#include "runner/VM/VM_Debugger.h"
-#include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Engine.h"
+#include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Hooks.h"
+#include "runner/Variable/Variable_Main.h"
 
 namespace {
 
@@ -194,76 +204,170 @@ void PlatformQueues() {
   Qovo_ProcessCallbacks();
 }
 
+void PostBufferEvent(int32_t map, int32_t buffer, int32_t subtype) { Async_PostMapEventExt(map, buffer, subtype); }
+
+bool Restarted() { return Runner_State().restarted; }
+
+// The frame loop's hooks every run has, game or not.
+Run_Hooks EveryRunsLoopHooks() {
+  Run_Hooks run;
+  run.audioUpdate = Sound_Update;
+  run.stopAllAudio = [] { Audio_StopAll(true); };
+  run.platformQueues = PlatformQueues;
+  return run;
+}
+
+// The platform's frame step: the achievement requests' hand-over, then the pause event.
+void PlatformFrame() {
+  AchievementCache_Step();
+  Shell_ProcessFrame();
+}
+
+bool GameSwitchPending() { return Runner_State().gameSwitch.has_value(); }
+
+bool ExtensionsStart() {
+  Extension_RunLibraryInitCode();
+  return Extension_CallInitFunctions();
+}
+
+void ExtensionsEnd() {
+  Extension_CallFinalFunctions();
+  Extension_FreeLibraryInitCode();
+}
+
+// Frames of the reset countdown: the window takes a pending size before the device follows it.
+bool CheckDevice() {
+  Display_ApplyPendingSize();
+  GR_CheckDeviceLost();
+  return true;
+}
+
+void ResetDisplay() { GR_D3D_ResetDisplay(); }
+void BeginFrame() { GR_D3D_StartFrame(); }
+void EndFrame(bool present) {
+  GR_D3D_EndFrame(present);
+  // The window stays hidden until there is a first picture to show in it.
+  if (present) Display_ShowWindowOnce();
+}
+
 }  // namespace
 
 void Runner_InstallHooks() {
-  VM_InstallEngine();
   Skeleton_InstallRuntime();
-  Function_SetRealLookups({Script_FindByName, Extension_FindFunction, Extension_GetArgCount});
-  SErrorReportHooks errors;
-  errors.objectName = Object_GetName;
-  errors.timelineName = TimeLine_GetName;
-  errors.eventName = Event_GetName;
-  errors.shaderCompile = ShaderCompile;
-  errors.instanceVariables = InstanceVariables;
-  errors.reported = ErrorReported;
-  Code_Error_SetHooks(errors);
-  Code_Constant_SetResourceLookup(FindAnyResource);
-  VM_DebuggerSetLink({Debug_IsConnected, Debug_LastPollTime, Debug_Update, Debug_WaitWhilePaused});
-  Core_SetModalHook(Display_LeaveFullscreen);
-  Core_SetMessagePump(PumpWindowMessages);
-  Core_SetErrorSink({RuntimeError, Code_Error_Report, Code_Error_Show});
-  GR_SetFrameListener({DebugOverlay_BeginFrame, EndFrameOverlays});
-  GR_SetMatrixListener(Shader_UploadMatrices);
-  Surface_SetLayerRestore(Scene_RestoreGUILayer);
-  IO_SetRoomMouse(RoomMouse);
-  Object_SetForgetHook(Instance_ForgetObject);
-  Bytes_SetLogHook(BytesLog);
+
+  Bytes_SetHooks({.log = BytesLog});
+
+  Core_Hooks core;
+  core.beforeModal = Display_LeaveFullscreen;
+  core.pumpMessages = PumpWindowMessages;
+  core.runtimeError = RuntimeError;
+  core.report = Code_Error_Report;
+  core.show = Code_Error_Show;
+  Core_SetHooks(core);
+
+  Code_Hooks code;
+  code.compile = VM_CompileCode;
+  code.run = VM_RunCode;
+  code.freeTree = VM_FreeTree;
+  code.findScript = Script_FindByName;
+  code.findExtension = Extension_FindFunction;
+  code.extensionArgCount = Extension_GetArgCount;
+  code.findResource = FindAnyResource;
+  code.findBuffer = Buffer_GetByIndex;
+  code.objectName = Object_GetName;
+  code.timelineName = TimeLine_GetName;
+  code.eventName = Event_GetName;
+  code.shaderCompile = ShaderCompile;
+  code.instanceVariables = InstanceVariables;
+  code.reported = ErrorReported;
+  code.getVariable = Variable_GetValue;
+  code.setVariable = Variable_SetValue;
+  code.slots = InstanceSlots;
+  code.getFromTarget = Variable_GetFromTarget;
+  code.setOnTarget = Variable_SetOnTarget;
+  code.getSlotFromTarget = Variable_GetSlotFromTarget;
+  code.findById = Instance_FindById;
+  code.create = Instance_CreateAt;
+  code.destroy = Instance_Destroy;
+  code.exists = Instance_Exists;
+  code.keyHeld = Keyboard_CheckEntry;
+  code.drawColour = Draw_SetColour;
+  code.drawFont = Text_SetFont;
+  code.roomGotoNext = Room_GotoNextEntry;
+  code.gameEnd = Game_RequestEnd;
+  code.fullscreen = Action_Fullscreen;
+  code.targets = WithTargets;
+  Code_SetHooks(code);
+
+  Graphics_Hooks graphics;
+  graphics.frameBegin = DebugOverlay_BeginFrame;
+  graphics.frameEnd = EndFrameOverlays;
+  graphics.matrixChanged = Shader_UploadMatrices;
+  graphics.restoreLayer = Scene_RestoreGUILayer;
+  Graphics_SetHooks(graphics);
+
+  IO_SetHooks({.roomMouse = RoomMouse});
+
+  Object_SetHooks({.forgetObject = Instance_ForgetObject});
+
+  Network_SetHooks({.event = Async_NetworkEvent});
+
+  Extension_Hooks extension;
+  extension.runScript = RunExtensionScript;
+  extension.postMapEvent = PostMapEvent;
+  extension.createMap = CreateMapFromPairs;
+  extension.addReal = DsMap_AddRealDirect;
+  extension.addString = DsMap_AddStringDirect;
+  Extension_SetHooks(extension);
+
+  Room_Hooks room;
+  room.copyWorld = Physics_RoomCopyWorld;
+  room.freeWorld = Physics_RoomFreeWorld;
+  room.makeBody = Physics_InstanceCreateBody;
+  room.roomStarting = Effect_Clear;
+  Room_SetHooks(room);
+
+  Instance_Hooks instance;
+  instance.freeBody = Physics_InstanceFree;
+  instance.recreateBody = Physics_InstanceRecreateBody;
+  instance.skeletonFree = Skeleton_FreeState;
+  instance.skeletonCopy = Skeleton_CopyState;
+  instance.skeletonBox = Skeleton_InstanceBox;
+  instance.skeletonPoint = Skeleton_InstancePoint;
+  instance.skeletonRectangle = Skeleton_InstanceRectangle;
+  instance.skeletonEllipse = Skeleton_InstanceEllipse;
+  instance.skeletonLine = Skeleton_InstanceLine;
+  instance.skeletonOther = Skeleton_InstanceOther;
+  instance.skeletonImageNumber = Skeleton_InstanceImageNumber;
+  Instance_SetHooks(instance);
+
+  Audio_Hooks audio;
+  audio.roomSpeed = AudioRoomSpeed;
+  audio.postMapEvent = PostMapEvent;
+  audio.postBufferEvent = PostBufferEvent;
+  Audio_SetHooks(audio);
+
+  Resource_Hooks resource;
+  resource.audioEngineInUse = Audio_Active;
+  resource.audioExists = Audio_Exists;
+  resource.audioGetName = Audio_SoundName;
+  resource.audioFind = Audio_Find;
+  resource.soundExists = Audio_LegacyExists;
+  Resource_SetHooks(resource);
+
+  VM_Hooks vm;
+  vm.debuggerConnected = Debug_IsConnected;
+  vm.debuggerLastPoll = Debug_LastPollTime;
+  vm.debuggerPoll = Debug_Update;
+  vm.debuggerWaitWhilePaused = Debug_WaitWhilePaused;
+  VM_SetHooks(vm);
+
+  Run_SetHooks(EveryRunsLoopHooks());
+
+  Shell_SetHooks({.requestGameSwitch = Runner_RequestGameSwitch, .restarted = Restarted});
+
   static DsAsyncMaps asyncMaps;  // holds nothing: the maps live in the map table
   Async_SetMaps(&asyncMaps);
-  Network_SetEventHook(Async_NetworkEvent);
-  Extension_SetScriptRunner(RunExtensionScript);
-  Extension_SetCallbacks({PostMapEvent, CreateMapFromPairs, DsMap_AddRealDirect, DsMap_AddStringDirect});
-  Async_SetPlatformQueues(PlatformQueues);
-  Room_SetPhysicsHooks({Physics_RoomCopyWorld, Physics_RoomFreeWorld, Physics_InstanceCreateBody});
-  Instance_SetPhysicsHooks({Physics_InstanceFree, Physics_InstanceRecreateBody});
-  Room_SetStartHook(Effect_Clear);
-  SCompiledGameHooks compiled;
-  compiled.getVariable = Variable_GetValue;
-  compiled.setVariable = Variable_SetValue;
-  compiled.slots = InstanceSlots;
-  compiled.getFromTarget = Variable_GetFromTarget;
-  compiled.setOnTarget = Variable_SetOnTarget;
-  compiled.getSlotFromTarget = Variable_GetSlotFromTarget;
-  compiled.findById = Instance_FindById;
-  compiled.create = Instance_CreateAt;
-  compiled.destroy = Instance_Destroy;
-  compiled.exists = Instance_Exists;
-  compiled.keyHeld = Keyboard_CheckEntry;
-  compiled.drawColour = Draw_SetColour;
-  compiled.drawFont = Text_SetFont;
-  compiled.roomGotoNext = Room_GotoNextEntry;
-  compiled.gameEnd = Game_RequestEnd;
-  compiled.fullscreen = Action_Fullscreen;
-  compiled.targets = WithTargets;
-  Code_GameSetHooks(compiled);
-  Audio_State().hooks.roomSpeed = AudioRoomSpeed;
-  SResourceSoundHooks sounds;
-  sounds.audioEngineInUse = Audio_Active;
-  sounds.audioExists = Audio_Exists;
-  sounds.audioGetName = Audio_SoundName;
-  sounds.audioFind = Audio_Find;
-  sounds.soundExists = Audio_LegacyExists;
-  Resource_SetSoundHooks(sounds);
-  Audio_State().hooks.postMapEvent = [](int32_t map, int32_t subtype) { Async_PostMapEvent(map, subtype); };
-  Audio_State().hooks.postBufferEvent = [](int32_t map, int32_t buffer, int32_t subtype) {
-    Async_PostMapEventExt(map, buffer, subtype);
-  };
-  SRunHooks run = Run_SetHooks(SRunHooks{});
-  run.audioUpdate = Sound_Update;
-  run.stopAllAudio = [] { Audio_StopAll(true); };
-  Run_SetHooks(run);
-  Shell_SetHooks({Runner_RequestGameSwitch, [] { return Runner_State().restarted; }});
   // Focus lost to another program (our own dialogs do not count) asks the game to pause.
   platform::Window_SetFocusLostListener(Shell_RequestPause);
   // Alt+Return switches between full screen and a window when the game's options allow it.
@@ -274,4 +378,31 @@ void Runner_InstallHooks() {
     IO_CheckJoysticks();
     Gamepad_Detect();
   });
+}
+
+void Runner_InstallGameHooks(bool drawing) {
+  IO_SetHooks({.roomMouse = RoomMouse, .gamepadPoll = Gamepad_PollXInput, .gamepadFreeAll = Gamepad_FreeAll});
+
+  Run_Hooks run = EveryRunsLoopHooks();
+  run.inputStartFrame = IO_StartFrame;
+  run.clearInput = IO_Clear;
+  run.particlesUpdate = ParticleSystem_UpdateAll;
+  run.platformPerFrame = PlatformFrame;
+  run.storeCallbacks = Steam_Update;
+  run.gameSwitchPending = GameSwitchPending;
+  run.extensionsStart = ExtensionsStart;
+  run.extensionsEnd = ExtensionsEnd;
+  run.queueLoad = Game_QueueRequestedLoad;
+  run.loadQueued = Game_LoadQueued;
+  // The frame, the device checks and the room drawing: only while there is a device to draw on.
+  if (drawing) {
+    run.checkDevice = CheckDevice;
+    run.resetDisplay = ResetDisplay;
+    run.beginFrame = BeginFrame;
+    run.endFrame = EndFrame;
+    run.drawRoom = Scene_DrawScreen;
+  }
+  Run_SetHooks(run);
+
+  Buffer_SetHooks({.onDelete = Game_ForgetBuffer});
 }

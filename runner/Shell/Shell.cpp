@@ -12,6 +12,7 @@
 
 #include "platform/Process.h"
 #include "platform/Window.h"
+#include "runner/Base/Base_Hook.h"
 #include "runner/Base/Base_UTF8.h"
 #include "runner/Bytes/Bytes_Base64.h"
 #include "runner/Bytes/Bytes_Digest.h"
@@ -260,7 +261,7 @@ bool Shell_DeviceMouseToGui(int32_t device, bool vertical, double* value) {
   return true;
 }
 
-void Shell_SetHooks(const SShellHooks& hooks) { Shell_State().hooks = hooks; }
+void Shell_SetHooks(const Shell_Hooks& hooks) { Shell_State().hooks = hooks; }
 
 void Shell_RunGame(const char* game, const char* saveFolder) {
   std::string gamePath, folderPath;
@@ -272,8 +273,9 @@ void Shell_RunGame(const char* game, const char* saveFolder) {
   }
   if (saveFolder != nullptr) File_ResolveSave(saveFolder, &folderPath);
   const char* running = Options_GameFile();
-  if (Shell_State().hooks.requestGameSwitch != nullptr) {
-    Shell_State().hooks.requestGameSwitch(gamePath.c_str(), running != nullptr ? running : "", folderPath.c_str());
+  const Shell_Hooks& hooks = Shell_State().hooks;
+  if (CORVALEN_HOOK(Shell, hooks, requestGameSwitch)) {
+    hooks.requestGameSwitch(gamePath.c_str(), running != nullptr ? running : "", folderPath.c_str());
   }
 }
 

@@ -61,12 +61,6 @@ bool Shell_DeviceWindowMouse(int32_t device, bool vertical, int32_t* value);
 bool Shell_DeviceMouseToGui(int32_t device, bool vertical, double* value);
 
 // --- Another game. ---
-// What the runner does for a game switch; installed at start-up (none: the switch is dropped).
-struct SShellHooks {
-  void (*requestGameSwitch)(const char* game, const char* exitGame, const char* saveFolder) = nullptr;
-  bool (*restarted)() = nullptr;  // whether this run follows a game switch
-};
-void Shell_SetHooks(const SShellHooks& hooks);
 // The game file found in the save area, else in the bundle, else named into the save area; the save
 // folder named into the save area; the game running now is the one to come back to.
 void Shell_RunGame(const char* game, const char* saveFolder);

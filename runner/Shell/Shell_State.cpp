@@ -9,6 +9,6 @@ void Shell_ResetState() {
   const std::lock_guard<std::mutex> hold(s.callbackLock);
   s.pauseRequested = false;
   s.paused = false;
-  s.hooks = SShellHooks{};
+  s.hooks = Shell_Hooks{};
   s.callbackQueue = -1;
 }

@@ -5,11 +5,12 @@
 #include <mutex>
 
 #include "runner/Shell/Shell.h"
+#include "runner/Shell/Shell_Hooks.h"
 
 struct SShellState {
   bool pauseRequested = false;
   bool paused = false;
-  SShellHooks hooks;
+  Shell_Hooks hooks;
   int32_t callbackQueue = -1;
   std::mutex callbackLock;
 };

@@ -52,13 +52,6 @@ class CLayerRuntime final : public ISkeletonRuntime {
 
 CLayerRuntime layerRuntime;
 
-void FreeState(CSkeletonInstance* state) { delete state; }
-CSkeletonInstance* CopyState(const CSkeletonInstance* other) {
-  auto* state = new CSkeletonInstance(&other->Skeleton().Data());
-  state->CopyFrom(*other);
-  return state;
-}
-
 // The instance's state posed at its frame and placement; null when its sprite is no skeleton sprite.
 CSkeletonInstance* Posed(CInstance* self) {
   auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
@@ -69,31 +62,40 @@ CSkeletonInstance* Posed(CInstance* self) {
   return state;
 }
 
-bool RuntimeBox(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
+}  // namespace
+
+void Skeleton_FreeState(CSkeletonInstance* state) { delete state; }
+CSkeletonInstance* Skeleton_CopyState(const CSkeletonInstance* other) {
+  auto* state = new CSkeletonInstance(&other->Skeleton().Data());
+  state->CopyFrom(*other);
+  return state;
+}
+
+bool Skeleton_InstanceBox(CInstance* self, int32_t* left, int32_t* top, int32_t* right, int32_t* bottom) {
   CSkeletonInstance* s = Posed(self);
   SSkeletonRect r;
   if (s == nullptr || !s->GetBoundingBox(&r)) return false;
   *left = r.left, *top = r.top, *right = r.right, *bottom = r.bottom;
   return true;
 }
-bool Point(CInstance* self, float x, float y) {
+bool Skeleton_InstancePoint(CInstance* self, float x, float y) {
   CSkeletonInstance* s = Posed(self);
   return s != nullptr && s->CollisionPoint(x, y);
 }
-bool Rectangle(CInstance* self, float x1, float y1, float x2, float y2) {
+bool Skeleton_InstanceRectangle(CInstance* self, float x1, float y1, float x2, float y2) {
   CSkeletonInstance* s = Posed(self);
   return s != nullptr && s->CollisionRectangle(x1, y1, x2, y2);
 }
-bool Ellipse(CInstance* self, float l, float t, float r, float b) {
+bool Skeleton_InstanceEllipse(CInstance* self, float l, float t, float r, float b) {
   CSkeletonInstance* s = Posed(self);
   return s != nullptr && s->CollisionEllipse(l, t, r, b, self->x, self->y, self->image_xscale, self->image_yscale,
                                              self->image_angle);
 }
-bool Line(CInstance* self, float x1, float y1, float x2, float y2) {
+bool Skeleton_InstanceLine(CInstance* self, float x1, float y1, float x2, float y2) {
   CSkeletonInstance* s = Posed(self);
   return s != nullptr && s->CollisionLine(x1, y1, x2, y2);
 }
-bool Other(CInstance* self, CInstance* other) {
+bool Skeleton_InstanceOther(CInstance* self, CInstance* other) {
   CSkeletonInstance* s = Posed(self);
   if (s == nullptr) return false;
   if (CSkeletonInstance* o = Posed(other)) return s->CollisionSkeleton(*o);
@@ -103,28 +105,14 @@ bool Other(CInstance* self, CInstance* other) {
                             other->image_xscale, other->image_yscale, other->image_angle);
 }
 
-int32_t ImageNumber(CInstance* self) {
+int32_t Skeleton_InstanceImageNumber(CInstance* self) {
   auto* state = static_cast<CSkeletonInstance*>(layerRuntime.InstanceState(self));
   if (state == nullptr) return -1;
   const float d = state->Current() != nullptr ? state->Current()->duration : 0.0f;
   return Base_TruncToInt32(static_cast<double>(d) * Skeleton_RoomSpeed() + 0.5);
 }
 
-}  // namespace
-
-void Skeleton_InstallRuntime() {
-  Skeleton_SetRuntime(&layerRuntime);
-  Instance_State().skeleton.free = FreeState;
-  Instance_State().skeleton.copy = CopyState;
-  SInstanceSkeletonHooks& h = Instance_State().skeleton;
-  h.box = RuntimeBox;
-  h.point = Point;
-  h.rectangle = Rectangle;
-  h.ellipse = Ellipse;
-  h.line = Line;
-  h.other = Other;
-  h.imageNumber = ImageNumber;
-}
+void Skeleton_InstallRuntime() { Skeleton_SetRuntime(&layerRuntime); }
 
 bool Skeleton_IsSkeletonFile(const char* file) {
   if (file == nullptr) return false;

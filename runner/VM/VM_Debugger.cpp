@@ -85,7 +85,7 @@ bool SlotStillValid(const SBreakpointSlot& slot) {
 
 }  // namespace
 
-void VM_DebuggerSetLink(const SDebuggerLink& link) { VM_State().debugger.link = link; }
+void VM_SetHooks(const VM_Hooks& hooks) { VM_State().hooks = hooks; }
 
 uint64_t VM_DebuggerCodeId(int32_t codePosition) {
   return uint64_t{static_cast<uint32_t>(codePosition) + 1} << 32;
@@ -226,10 +226,11 @@ void VM_DebuggerOnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
   if (b.evaluating) return;
   if (++b.instructionCount >= kPollInstructions) {
     b.instructionCount = 0;
-    const int64_t lastPoll = b.link.lastPoll != nullptr ? b.link.lastPoll() : 0;
-    if (b.link.poll != nullptr && Timing_GetTime() - lastPoll > kPollIntervalUs) {
+    const VM_Hooks& link = VM_State().hooks;
+    const int64_t lastPoll = link.debuggerLastPoll != nullptr ? link.debuggerLastPoll() : 0;
+    if (link.debuggerPoll != nullptr && Timing_GetTime() - lastPoll > kPollIntervalUs) {
       f->instructionStart = start;
-      b.link.poll();
+      link.debuggerPoll();
     }
   }
   if (b.rearmPending) {
@@ -282,8 +283,9 @@ void VM_DebuggerOnBreak(VMFrame* f) {
   b.step.code = f->codeBlock;
   b.step.line = StepKey(f, f->instructionStart);
   b.step.depth = f->depth;
-  const bool connected = b.link.connected != nullptr && b.link.connected();
-  if (connected && !b.evaluating && b.link.waitWhilePaused != nullptr) b.link.waitWhilePaused();
+  const VM_Hooks& link = VM_State().hooks;
+  const bool connected = link.debuggerConnected != nullptr && link.debuggerConnected();
+  if (connected && !b.evaluating && link.debuggerWaitWhilePaused != nullptr) link.debuggerWaitWhilePaused();
   if (VM_BreakpointCount() > 0) {
     if (inCode) {
       VM_ArmBreakpoints();

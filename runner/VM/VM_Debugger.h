@@ -50,16 +50,6 @@ void VM_DebuggerRequestStep(int32_t mode);
 // The source line of an instruction of a frame's running code (-1 without a line table).
 int32_t VM_DebuggerFrameLine(const VMFrame* frame, int32_t position);
 
-// What the instruction loop asks of the remote link (which lives above the interpreter): whether a
-// debugger is connected, when the link last polled, a poll, and a wait while the debugger holds the
-// game paused. Start-up installs the link's own; a missing member counts as no debugger.
-struct SDebuggerLink {
-  bool (*connected)() = nullptr;
-  int64_t (*lastPoll)() = nullptr;
-  void (*poll)() = nullptr;
-  bool (*waitWhilePaused)() = nullptr;
-};
-void VM_DebuggerSetLink(const SDebuggerLink& link);
 
 // Whether a debugger client is logged in (the instruction loop calls the hooks only then) and whether
 // it runs bytecode of its own: VM_State().debugger.attached and .evaluating (runner/VM/VM_State.h).

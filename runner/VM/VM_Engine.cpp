@@ -10,9 +10,7 @@
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_TreeExec.h"
 
-namespace {
-
-bool Compile(CCode* code) {
+bool VM_CompileCode(CCode* code) {
   const bool expression = code->kind != CODE_KIND_PROGRAM;
   // Each pass's input goes as soon as the next pass has what it needs: the peak is then one or two
   // forms of the program, not all of them at once.
@@ -53,7 +51,7 @@ bool Compile(CCode* code) {
   return true;
 }
 
-bool Run(CInstance* self, CInstance* other, CCode* code, SValue* result) {
+bool VM_RunCode(CInstance* self, CInstance* other, CCode* code, SValue* result) {
   if (!Core_State().launch.oldExec) {
     if (code->vmCode != nullptr && code->vmCode->size > 0) {
       // Marks a run left open (an error that ended it) close with its own.
@@ -73,8 +71,4 @@ bool Run(CInstance* self, CInstance* other, CCode* code, SValue* result) {
   return VM_RunTree(self, other, code, result);
 }
 
-void FreeTree(STreeNode* tree) { STreeNode_Free(tree, true); }
-
-}  // namespace
-
-void VM_InstallEngine() { Code_SetEngine({Compile, Run, FreeTree}); }
+void VM_FreeTree(STreeNode* tree) { STreeNode_Free(tree, true); }

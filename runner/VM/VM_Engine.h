@@ -3,5 +3,15 @@
 // options chose.
 #pragma once
 
-// Installs them behind CCode::Compile and Code_Execute.
-void VM_InstallEngine();
+#include "runner/Code/Code_Value.h"
+
+class CCode;
+class CInstance;
+struct STreeNode;
+
+// What start-up puts behind CCode::Compile and Code_Execute (Code_Hooks): compiles the code's text,
+// true with `compiled` set, else false with the source error recorded; runs compiled text code, false
+// only for an error the caller reports; releases a compiled tree with its root.
+bool VM_CompileCode(CCode* code);
+bool VM_RunCode(CInstance* self, CInstance* other, CCode* code, SValue* result);
+void VM_FreeTree(STreeNode* tree);

@@ -12,6 +12,7 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Debugger.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Hooks.h"
 #include "runner/VM/VM_Interpreter.h"
 
 class CCode;
@@ -67,7 +68,6 @@ struct SBreakState {
   bool evaluating = false;
   // Set while a debugger client is logged in: the instruction loop calls the hooks only then.
   bool attached = false;
-  SDebuggerLink link;
   // One more slot than usable, left free, as the table has always been laid out.
   SBreakpointSlot slots[kBreakpointSlots + 1];
   bool armed = false;
@@ -81,6 +81,7 @@ struct SBreakState {
 };
 
 struct SVMState {
+  VM_Hooks hooks;
   // VM_TreeExec: evaluations in progress across every context: script calls nest contexts through native
   // calls.
   int32_t nesting = 0;

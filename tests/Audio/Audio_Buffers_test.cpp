@@ -34,15 +34,15 @@ class AudioBuffersTest : public AudioFixture {
     AudioFixture::SetUp();
     Buffer_ResetState();
     g_events.clear();
-    Audio_State().hooks.postMapEvent = [](int32_t map, int32_t subtype) {
+    SetAudioHook(&Audio_Hooks::postMapEvent, [](int32_t map, int32_t subtype) {
       CDS_Map* m = DsMap_Get(map);
       g_events.push_back({subtype, static_cast<int32_t>(MapReal(m, "queue_id")), static_cast<int32_t>(MapReal(m, "buffer_id")),
                           static_cast<int32_t>(MapReal(m, "queue_shutdown"))});
-    };
+    });
   }
   void TearDown() override {
     AudioFixture::TearDown();
-    Audio_State().hooks.postMapEvent = nullptr;
+    SetAudioHook(&Audio_Hooks::postMapEvent, nullptr);
     Buffer_ResetState();
   }
   // A data buffer of `bytes` bytes, all used, every 16-bit sample `value` (or every byte for 8-bit).

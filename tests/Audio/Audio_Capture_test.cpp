@@ -62,14 +62,14 @@ class AudioCaptureTest : public AudioFixture {
     fake = source.get();
     Audio_State().captureSource = std::move(source);
     g_delivered.clear();
-    Audio_State().hooks.postBufferEvent = [](int32_t map, int32_t buffer, int32_t subtype) {
+    SetAudioHook(&Audio_Hooks::postBufferEvent, [](int32_t map, int32_t buffer, int32_t subtype) {
       g_delivered.push_back({map, buffer, subtype});
-    };
+    });
   }
   void TearDown() override {
     AudioFixture::TearDown();
     Audio_State().captureSource.reset();
-    Audio_State().hooks.postBufferEvent = nullptr;
+    SetAudioHook(&Audio_Hooks::postBufferEvent, nullptr);
     Buffer_ResetState();
   }
   FakeSource* fake = nullptr;

@@ -84,9 +84,9 @@ TEST_F(AudioEngineTest, FadeStepsFollowRoomSpeed) {
     EXPECT_EQ(Audio_FadeSteps(c.ms), c.steps) << c.speed << " " << c.ms;
   }
   // No room: 30 ms frames, whether the hook says so or there is none.
-  Audio_State().hooks.roomSpeed = [](int32_t*) { return false; };
+  SetAudioHook(&Audio_Hooks::roomSpeed, [](int32_t*) { return false; });
   EXPECT_EQ(Audio_FadeSteps(1000), 33);
-  Audio_State().hooks.roomSpeed = nullptr;
+  SetAudioHook(&Audio_Hooks::roomSpeed, nullptr);
   EXPECT_EQ(Audio_FadeSteps(1000), 33);
 }
 

@@ -42,7 +42,7 @@ class AudioGroupTest : public AudioFixture {
     AudioFixture::SetUp();
     File_SetBundle(dir.path().c_str());
     g_events.clear();
-    Audio_State().hooks.postMapEvent = [](int32_t map, int32_t subtype) { g_events.emplace_back(map, subtype); };
+    SetAudioHook(&Audio_Hooks::postMapEvent, [](int32_t map, int32_t subtype) { g_events.emplace_back(map, subtype); });
     // Three sounds of group 1, their images in audiogroup1.dat; the writer makes the data file.
     gamedata::Writer w;
     w.AddAudioGroup("audiogroup_default");

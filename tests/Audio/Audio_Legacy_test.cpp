@@ -17,10 +17,10 @@ class AudioLegacyTest : public ::testing::Test {
     PinMixer();
     Audio_ResetState();
     Audio_State().deviceKind = AudioDeviceKind::Loopback;
-    Audio_State().hooks.roomSpeed = [](int32_t* speed) {
+    SetAudioHook(&Audio_Hooks::roomSpeed, [](int32_t* speed) {
       *speed = 30;
       return true;
-    };
+    });
     SoundSystem_Init(false, false);
     ASSERT_TRUE(AudioDevice_IsOpen());
     ASSERT_TRUE(WriteToneWav(dir.File("t.wav"), 0.5, 44100, 1, 441.0));

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -163,6 +164,14 @@ inline void PinMixer() {
 // The engine started on a loopback device (the game selects it), stopped again at the end. The stream
 // threads' and sync groups' cycles run only when the test steps them (Audio_StepThreads), so what is
 // rendered never depends on how soon a thread ran.
+// One of the engine's hooks replaced by a test's fake, the others left as start-up installed them.
+template <typename Fn>
+void SetAudioHook(Fn Audio_Hooks::*field, std::type_identity_t<Fn> fake) {
+  Audio_Hooks hooks = Audio_State().hooks;
+  hooks.*field = fake;
+  Audio_SetHooks(hooks);
+}
+
 class AudioFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -170,10 +179,10 @@ class AudioFixture : public ::testing::Test {
     Audio_ResetState();
     Audio_State().threadsByHand = true;
     Audio_State().deviceKind = AudioDeviceKind::Loopback;
-    Audio_State().hooks.roomSpeed = [](int32_t* speed) {
+    SetAudioHook(&Audio_Hooks::roomSpeed, [](int32_t* speed) {
       *speed = g_roomSpeed;
       return true;
-    };
+    });
     g_roomSpeed = 60;
     SoundSystem_Init(false, true);
     ASSERT_TRUE(AudioDevice_IsOpen());

@@ -205,7 +205,7 @@ TEST(Stream, CompressedBlocksRoundTripAndLog) {
   std::vector<std::string> lines;
   static std::vector<std::string>* sink;
   sink = &lines;
-  Bytes_SetLogHook([](const char* t) { sink->push_back(t); });
+  Bytes_SetHooks({.log = [](const char* t) { sink->push_back(t); }});
 
   auto data = RandomBytes(40000, 3);
   for (size_t i = 0; i < data.size(); i += 3) data[i] = 'a';  // something to compress
@@ -227,7 +227,7 @@ TEST(Stream, CompressedBlocksRoundTripAndLog) {
 
   // Nothing left: a length of 0, no data, no stream.
   EXPECT_EQ(s.ZDecompress(), nullptr);
-  Bytes_SetLogHook(nullptr);
+  Bytes_SetHooks({});
 }
 
 // Blocks made by Python's zlib (several levels, the empty input, a stream longer than one 16 KiB

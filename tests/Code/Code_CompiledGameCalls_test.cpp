@@ -34,13 +34,14 @@ class CompiledCallsTest : public ::testing::Test {
   void SetUp() override {
     Function_Finalize();
     g_seen = Seen{};
-    previous = Code_GameSetHooks(SCompiledGameHooks{});
+    previous = Code_State().hooks;
+    Code_SetHooks(Code_Hooks{});
   }
   void TearDown() override {
-    Code_GameSetHooks(previous);
+    Code_SetHooks(previous);
     Function_Finalize();
   }
-  SCompiledGameHooks previous;
+  Code_Hooks previous;
 };
 
 TEST_F(CompiledCallsTest, CallsByIdPaddingToTheRegisteredCountAndIgnoresUnknownIds) {
@@ -85,7 +86,7 @@ TEST_F(CompiledCallsTest, VariablesAndSlotsGoThroughTheInstalledAccess) {
   Code_GameSetReal(nullptr, 3, 1.0);
   EXPECT_EQ(Code_GameSlots(reinterpret_cast<CInstance*>(g_slots)), nullptr);
 
-  SCompiledGameHooks hooks;
+  Code_Hooks hooks;
   hooks.getVariable = [](CInstance*, int32_t id, int32_t, SValue* out) {
     if (id == 9) return false;
     if (id == 8) {
@@ -102,7 +103,7 @@ TEST_F(CompiledCallsTest, VariablesAndSlotsGoThroughTheInstalledAccess) {
     return true;
   };
   hooks.slots = [](CInstance* i) { return reinterpret_cast<SValue*>(i); };
-  Code_GameSetHooks(hooks);
+  Code_SetHooks(hooks);
   Code_GameSetReal(nullptr, 3, 2.5);
   EXPECT_EQ(g_setId, 3);
   EXPECT_EQ(g_setIndex, ARRAY_INDEX_NONE);

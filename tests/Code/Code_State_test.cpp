@@ -60,11 +60,12 @@ TEST(CodeState, ResetFreesWhatTheModulesOwnAndRestoresStartUp) {
   s.currentBuiltin = 0;
   s.suppressErrors = true;
   s.errorAborting = true;
-  Function_SetRealLookups({FindEverything, FindEverything, nullptr});
+  Function_SetLookups({FindEverything, FindEverything, nullptr});
   VM_SetRuntimeErrorHandler(IgnoreError, &s);
-  SErrorReportHooks hooks;
+  Code_Hooks hooks;
+  hooks.findScript = FindEverything;
   hooks.reported = Reported;
-  Code_Error_SetHooks(hooks);
+  Code_SetHooks(hooks);
 
   Code_ResetState();
 
@@ -81,9 +82,9 @@ TEST(CodeState, ResetFreesWhatTheModulesOwnAndRestoresStartUp) {
   EXPECT_EQ(Value_Kind(&s.arguments[3]), VALUE_REAL);
   EXPECT_EQ(s.runtimeErrorHandler, fresh.runtimeErrorHandler);
   EXPECT_EQ(s.runtimeErrorUser, nullptr);
-  EXPECT_EQ(s.errorHooks.reported, nullptr);
-  EXPECT_EQ(s.functionLookups.findScript, fresh.functionLookups.findScript);
-  EXPECT_EQ(s.realFunctionLookups.findExtension, fresh.realFunctionLookups.findExtension);
+  EXPECT_EQ(s.hooks.reported, nullptr);
+  EXPECT_EQ(s.hooks.findScript, nullptr);
+  EXPECT_EQ(s.functionLookups.findScript, nullptr);
   EXPECT_EQ(Function_Count(), 0);
   EXPECT_TRUE(s.builtinsByName.empty());
   EXPECT_EQ(Code_Constant_Count(), 0);

@@ -19,7 +19,7 @@ void NoDump() {}
 // A reset frees every block the state owns (the option texts, the game's constants) and leaves each
 // part as a fresh process has it.
 TEST(CoreState, ResetFreesWhatItOwnsAndRestoresTheStartUpValues) {
-  const CoreModalHook hook = Core_State().beforeModal;  // the test main's; put back at the end
+  const Core_Hooks hooks = Core_State().hooks;  // the test main's; put back at the end
   const int64_t blocks = MemoryManager_BlocksInUse();
 
   Options_Parse("prog -game a.win -exit b.win -record in.rec -profiledump prof.txt 5 -noerrors -oldexec "
@@ -69,9 +69,9 @@ TEST(CoreState, ResetFreesWhatItOwnsAndRestoresTheStartUpValues) {
   EXPECT_FALSE(Core_DateIsUtc());
   EXPECT_EQ(Options_GameFile(), nullptr);
   EXPECT_EQ(Core_ParameterCount(), 0);
-  EXPECT_EQ(s.beforeModal, nullptr);
+  EXPECT_EQ(s.hooks.beforeModal, nullptr);
 
-  Core_SetModalHook(hook);
+  Core_SetHooks(hooks);
 }
 
 }  // namespace

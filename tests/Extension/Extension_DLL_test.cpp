@@ -27,12 +27,13 @@ Posted posted;
 
 class DllTest : public testing::Test {
  protected:
+  const Extension_Hooks saved = Extension_State().hooks;
   DllTest() {
     File_ResetFolders();
     File_SetBundle(kLibrary.parent_path().c_str());
     File_SetSaveArea(save.path().c_str());
     posted = Posted{};
-    SExtensionCallbacks callbacks;
+    Extension_Hooks callbacks = saved;
     callbacks.postMapEvent = [](int32_t map, int32_t subtype) { posted.events.emplace_back(map, subtype); };
     callbacks.createMap = [](int32_t n, const char* const* keys, const double* reals, const char* const* texts) {
       const auto id = static_cast<int32_t>(posted.maps.size());
@@ -50,12 +51,12 @@ class DllTest : public testing::Test {
       posted.maps[map].push_back(std::string(key) + "=" + v);
       return true;
     };
-    Extension_SetCallbacks(callbacks);
+    Extension_SetHooks(callbacks);
   }
   ~DllTest() override {
     Core_State().launch.extCallsDisabled = false;
     Extension_ResetState();
-    Extension_SetCallbacks({});
+    Extension_SetHooks(saved);
     File_ResetFolders();
   }
 

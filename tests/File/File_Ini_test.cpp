@@ -70,15 +70,14 @@ TEST(IniWrite, ABareValueWithBothQuotesReadsBackWhole) {
 class IniOnMemory : public test::MemoryFileFixture {
  protected:
   IniOnMemory() {
-    m_sink = Core_State().errorSink;
-    Core_SetErrorSink(SCoreErrorSink{nullptr, [](const char* m, bool) { Reports().push_back(m); }, nullptr});
+    m_hooks = test::ReportErrorsTo([](const char* m, bool) { Reports().push_back(m); });
     Reports().clear();
   }
   ~IniOnMemory() override {
     File_IniForget();
-    Core_SetErrorSink(m_sink);
+    Core_SetHooks(m_hooks);
   }
-  SCoreErrorSink m_sink;  // the runner's, put back for the tests after
+  Core_Hooks m_hooks;  // the runner's, put back for the tests after
   static std::vector<std::string>& Reports() {
     static std::vector<std::string> reports;
     return reports;

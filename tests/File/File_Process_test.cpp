@@ -12,6 +12,7 @@
 #include "platform/null/NullProcess.h"
 #include "platform/posix/PosixProcess.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_State.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -61,7 +62,10 @@ TEST(ExecuteProgram, WaitingPumpsMessagesUntilTheProgramEnds) {
   null.launcher.runningPolls = 3;
   static int pumps;
   pumps = 0;
-  const CoreMessagePump previous = Core_SetMessagePump([] { ++pumps; });
+  const Core_Hooks previous = Core_State().hooks;
+  Core_Hooks pumping = previous;
+  pumping.pumpMessages = [] { ++pumps; };
+  Core_SetHooks(pumping);
   EXPECT_EQ(File_ExecuteProgram("\"/opt/My Tool/tool\"", "a \"b c\"", true), 0);
   EXPECT_EQ(pumps, 3);
   EXPECT_EQ(null.launcher.polls, 4);
@@ -81,7 +85,7 @@ TEST(ExecuteProgram, WaitingPumpsMessagesUntilTheProgramEnds) {
   EXPECT_EQ(null.launcher.started.back().argv, (Words{spaced, "x"}));
   EXPECT_EQ(File_ExecuteShell("https://example.org/a b", "--x \"y z\""), 0);
   EXPECT_EQ(null.launcher.started.back().argv, (Words{"xdg-open", "https://example.org/a b", "--x", "y z"}));
-  Core_SetMessagePump(previous);
+  Core_SetHooks(previous);
 }
 
 TEST(ExecuteProgram, FailuresAnswerMinusOneWithAConsoleLine) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/null/MemoryFileSystem.h"
+#include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
 #include "tests/support/TestSupport.h"
 
@@ -36,6 +37,18 @@ class MemoryFileFixture : public testing::Test {
   platform::MemoryFileSystem& fs = memory.fs;
   ScopedConsoleCapture console;
 };
+
+// The error reports go to `report` alone (run-time errors and shown texts to the debug console); returns
+// the hooks in force before, for the fixture to put back.
+inline Core_Hooks ReportErrorsTo(void (*report)(const char* message, bool fatal)) {
+  const Core_Hooks previous = Core_State().hooks;
+  Core_Hooks reporting = previous;
+  reporting.runtimeError = nullptr;
+  reporting.report = report;
+  reporting.show = nullptr;
+  Core_SetHooks(reporting);
+  return previous;
+}
 
 // Runs `write` once under each way a disk write can fail part way (the disk fills up, the sync fails,
 // the rename fails), with the failure's name; the file system works again afterwards.

@@ -99,14 +99,23 @@ class MathBuiltins : public ::testing::Test {
   void SetUp() override {
     Function_Finalize();
     InitMathFunctions();
-    m_previousHooks = Code_Error_SetHooks({.reported = [](const char* text) { Reports().emplace_back(text); }});
+    m_previousHooks = Code_State().hooks;
+    Code_Hooks reporting = m_previousHooks;
+    reporting.reported = [](const char* text) { Reports().emplace_back(text); };
+    reporting.objectName = nullptr;
+    reporting.timelineName = nullptr;
+    reporting.eventName = nullptr;
+    reporting.shaderCompile = nullptr;
+    reporting.instanceVariables = nullptr;
+    reporting.logged = nullptr;
+    Code_SetHooks(reporting);
     Reports().clear();
     Core_State().launch.showErrors = false;
     Random_SetSeed(0);
   }
   void TearDown() override {
     Value_Free(&result);
-    Code_Error_SetHooks(m_previousHooks);
+    Code_SetHooks(m_previousHooks);
     Code_State().errorAborting = false;
     Code_State().errorOccurred = false;
     Core_State().newRoom = ROOM_CODE_NONE;
@@ -153,7 +162,7 @@ class MathBuiltins : public ::testing::Test {
   SValue result = Value_Undefined();
 
  private:
-  SErrorReportHooks m_previousHooks;
+  Code_Hooks m_previousHooks;
   test::ScopedConsoleCapture m_console;  // the reports' console lines
 };
 

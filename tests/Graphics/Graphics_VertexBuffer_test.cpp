@@ -9,6 +9,7 @@
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_State.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/ShaderTestSupport.h"
@@ -21,10 +22,11 @@ namespace {
 class VertexBuffers : public ::testing::Test {
  protected:
   void SetUp() override { test::Graphics_Begin(&device, 640, 480); }
+  const Code_Hooks installed = Code_State().hooks;
   void TearDown() override {
     VertexBuffer_FreeAll();
     VertexFormat_FreeAll();
-    Buffer_SetLookup(nullptr);
+    Code_SetHooks(installed);
     test::Graphics_End();
   }
   double Call(const char* name, std::vector<SValue> args = {}) { return calls.Call(name, std::move(args)); }
@@ -311,9 +313,9 @@ TEST_F(VertexBuffers, FromDataBuffers) {
   ASSERT_EQ(data.GetUsedSize(), 100);
   g_data = &data;
   g_wrap = &wrap;
-  Buffer_SetLookup([](int32_t index) {
-    return index == 3 ? g_data : index == 5 ? g_wrap : nullptr;
-  });
+  Code_Hooks buffers = Code_State().hooks;
+  buffers.findBuffer = [](int32_t index) -> IBuffer* { return index == 3 ? g_data : index == 5 ? g_wrap : nullptr; };
+  Code_SetHooks(buffers);
   const int32_t format =
       Format({"vertex_format_add_position_3d", "vertex_format_add_colour", "vertex_format_add_textcoord"});
   const int32_t vb = static_cast<int32_t>(Call("vertex_create_buffer_from_buffer", {Real(3), Real(format)}));

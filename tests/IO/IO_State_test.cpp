@@ -17,14 +17,14 @@ int g_freed = 0;
 
 TEST(IOState, ResetClosesTheRecordingFreesTheKeysAndForgetsEveryHook) {
   IO_Reset();
-  void (*const roomMouse)(double*, double*) = IO_State().pass.roomMouse;  // the test program's wiring
+  const IO_Hooks wired = IO_State().hooks;  // the test program's wiring
   const int64_t blocks = MemoryManager_BlocksInUse();
   test::TempDir dir;
   const std::string file = dir.File("input.rec");
   g_freed = 0;
   IO_Init();
   IO_StartFrame();  // past the first latch, which restores the raw state from the step's
-  IO_SetGamepadHooks([] {}, [] { ++g_freed; });
+  IO_SetHooks({.roomMouse = wired.roomMouse, .gamepadPoll = [] {}, .gamepadFreeAll = [] { ++g_freed; }});
   ASSERT_TRUE(IO_Record_Open(file.c_str()));
   IO_SetKeyMap(66, 67);
   IO_RawKeyDown(65, false);
@@ -38,8 +38,8 @@ TEST(IOState, ResetClosesTheRecordingFreesTheKeysAndForgetsEveryHook) {
   EXPECT_FALSE(IO_IsRecording());
   EXPECT_TRUE(std::filesystem::exists(file));  // the recording got its final name
   EXPECT_EQ(g_freed, 1);
-  EXPECT_EQ(s.pass.gamepadPoll, nullptr);
-  EXPECT_EQ(s.pass.roomMouse, nullptr);
+  EXPECT_EQ(s.hooks.gamepadPoll, nullptr);
+  EXPECT_EQ(s.hooks.roomMouse, nullptr);
   EXPECT_EQ(s.pass.input, &s.pass.noInput);
   EXPECT_NE(&platform::InputSink(), &s.touches.sink);
   EXPECT_EQ(s.virtualKeys.keys, nullptr);
@@ -50,7 +50,7 @@ TEST(IOState, ResetClosesTheRecordingFreesTheKeysAndForgetsEveryHook) {
   EXPECT_EQ(s.touches.rawTouches[0].state, 0);
   EXPECT_FALSE(IO_KeyDown(65));
   EXPECT_EQ(IO_GetKeyMap(66), 66);
-  IO_SetRoomMouse(roomMouse);
+  IO_SetHooks(wired);
 }
 
 }  // namespace

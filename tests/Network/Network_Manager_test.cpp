@@ -38,12 +38,12 @@ class NetworkTest : public testing::Test {
     seen.clear();
     during = nullptr;
     Network_ResetState();
-    Network_SetEventHook(Record);
+    Network_SetHooks({Record});
   }
   ~NetworkTest() override {
     during = nullptr;
     Network_ResetState();
-    Network_SetEventHook(nullptr);
+    Network_SetHooks({});
     MEM_FREE(Code_State().errorLast);
     Code_State().errorLast = nullptr;
     Code_State().errorOccurred = Code_State().errorAborting = Code_State().codeErrorFlag = false;

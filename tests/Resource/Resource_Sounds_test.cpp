@@ -26,8 +26,8 @@ struct FakeSounds {
   static inline std::map<int32_t, std::pair<int32_t, bool>> fields;
   static inline std::vector<std::string> calls;
 
-  static SResourceSoundHooks Hooks() {
-    SResourceSoundHooks h;
+  static Resource_Hooks Hooks() {
+    Resource_Hooks h;
     h.audioEngineInUse = [] { return engine; };
     h.audioExists = [](int32_t i) { return i == 7; };
     h.audioGetName = [](int32_t i) -> const char* { return i == 7 ? "snd_engine" : nullptr; };
@@ -106,7 +106,7 @@ TEST_F(SoundRows, WithoutHooksThereAreNoSounds) {
 }
 
 TEST_F(SoundRows, TheLegacyLayerAnswersThroughItsHooks) {
-  Resource_SetSoundHooks(FakeSounds::Hooks());
+  Resource_SetHooks(FakeSounds::Hooks());
   EXPECT_EQ(CallBuiltinReal("sound_exists", {Real(0.4)}), 1.0);
   EXPECT_EQ(Name("sound_name", 0), "snd_click");
   EXPECT_EQ(CallBuiltinReal("sound_get_kind", {Real(0)}), 1.0);
@@ -131,7 +131,7 @@ TEST_F(SoundRows, TheLegacyLayerAnswersThroughItsHooks) {
 }
 
 TEST_F(SoundRows, TheAudioEngineAnswersQueriesAndTheLegacyRowsStandStill) {
-  Resource_SetSoundHooks(FakeSounds::Hooks());
+  Resource_SetHooks(FakeSounds::Hooks());
   FakeSounds::engine = true;
   EXPECT_EQ(CallBuiltinReal("sound_exists", {Real(7)}), 1.0);
   EXPECT_EQ(CallBuiltinReal("sound_exists", {Real(0)}), 0.0);

@@ -15,7 +15,7 @@ class RoomState : public roomtest::RoomTest {
  protected:
   void TearDown() override {
     // The objects' reset takes out the hook start-up installs; the next test needs it.
-    Object_SetForgetHook(Instance_ForgetObject);
+    Object_SetHooks({Instance_ForgetObject});
     RoomTest::TearDown();
   }
 };

@@ -227,7 +227,7 @@ TEST_F(RunLoop, FreezeWhenInactiveRunsNoEventButStillLatchesInput) {
   Load(Game());
   static int s_latches;
   s_latches = 0;
-  SRunHooks hooks;
+  Run_Hooks hooks = LoopHooksOff();
   hooks.inputStartFrame = [] { ++s_latches; };
   Run_SetHooks(hooks);
   Run_Start();
@@ -263,7 +263,7 @@ TEST_F(RunLoop, LoadCodeQueuesTheLoadAndFramesWithAPendingChangeAreNotPresented)
   Load(Game());
   static std::vector<std::string> s_calls;
   s_calls.clear();
-  SRunHooks hooks;
+  Run_Hooks hooks = LoopHooksOff();
   hooks.clearInput = [] { s_calls.push_back("clear"); };
   hooks.queueLoad = [] { s_calls.push_back("queue"); };
   hooks.loadQueued = [] { s_calls.push_back("load?"); };
@@ -392,16 +392,16 @@ TEST_F(RunLoop, SocketsAndStoreCallbacksComeRightAfterTheBeginStep) {
   Load(Game());
   static Strings order;
   order.clear();
-  SRunHooks hooks;
+  Run_Hooks hooks = LoopHooksOff();
   hooks.storeCallbacks = [] { order.push_back("store"); };
   Run_SetHooks(hooks);
   struct Sockets {
     Sockets() {
       Network_ResetState();
-      Network_SetEventHook([](const SNetworkEvent&) { order.push_back("net"); });
+      Network_SetHooks({[](const SNetworkEvent&) { order.push_back("net"); }});
     }
     ~Sockets() {
-      Network_SetEventHook(nullptr);
+      Network_SetHooks({});
       Network_ResetState();
     }
   } sockets;

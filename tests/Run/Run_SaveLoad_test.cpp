@@ -32,6 +32,15 @@ using namespace gamedata;
 using roomtest::Placed;
 using Bytes = std::vector<uint8_t>;
 
+// The saved games' part in the frame loop and the buffer table, as start-up installs it for a game.
+void InstallSaveLoadHooks() {
+  Run_Hooks hooks = Run_State().hooks;
+  hooks.queueLoad = Game_QueueRequestedLoad;
+  hooks.loadQueued = Game_LoadQueued;
+  Run_SetHooks(hooks);
+  Buffer_SetHooks({Game_ForgetBuffer});
+}
+
 class SaveLoad : public roomtest::RoomTest {
  protected:
   void SetUp() override {
@@ -228,7 +237,7 @@ TEST_F(SaveLoad, QueueRules) {
 // buffer leaves nothing pending that points at freed memory.
 TEST_F(SaveLoad, BufferIdsFromTheTable) {
   StartGame();
-  Run_InstallSaveLoadHooks();
+  InstallSaveLoadHooks();
   const int32_t id = Buffer_Create(16, eBuffer_Grow, 1);
   ASSERT_TRUE(Game_SaveBufferId(id));
   EXPECT_EQ(Buffer_GetByIndex(id)->Position(), static_cast<int32_t>(Save().size()));
@@ -282,8 +291,11 @@ TEST_F(SaveLoad, FilesAreWrittenWholeAndNamesStayInTheSaveArea) {
   // A file of the game's folder is found when the save area has none; game_load goes through the
   // room code -300 and the frame loop's hooks.
   std::rename(save.File("slots/one.sav").c_str(), bundle.File("one.sav").c_str());
-  SRunHooks previous = Run_SetHooks(SRunHooks{});
-  Run_InstallSaveLoadHooks();
+  const Run_Hooks previous = Run_State().hooks;
+  Run_Hooks loading;
+  loading.platformQueues = previous.platformQueues;
+  Run_SetHooks(loading);
+  InstallSaveLoadHooks();
   Run_State().game.runScore = 1;
   Game_RequestLoad("one.sav");
   EXPECT_EQ(Core_State().newRoom, ROOM_CODE_LOAD_GAME);

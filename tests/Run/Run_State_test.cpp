@@ -32,8 +32,8 @@ TEST(RunState, ResetFreesWhatTheStateOwnsAndGivesTheStartValues) {
   new HTTP_REQ_CONTEXT();  // pending: the list owns it
   ASSERT_TRUE(Game_LoadBuffer(&buffer));
   Async_SetMaps(&maps);
-  Async_SetPlatformQueues([] {});
-  SRunHooks hooks;
+  Run_Hooks hooks;
+  hooks.platformQueues = [] {};
   hooks.audioUpdate = [] {};
   Run_SetHooks(hooks);
   Pass_SetCollisionTests([](CInstance*, CInstance*) { return true; }, nullptr);
@@ -55,9 +55,9 @@ TEST(RunState, ResetFreesWhatTheStateOwnsAndGivesTheStartValues) {
   EXPECT_EQ(s.events.collision, Pass_PreciseCollision);
   EXPECT_EQ(Async_PendingHead(), nullptr);
   EXPECT_EQ(s.async.maps->Create(), -1);
-  EXPECT_EQ(s.async.platformQueues, nullptr);
+  EXPECT_EQ(s.hooks.platformQueues, nullptr);
   EXPECT_EQ(s.async.iapData, -1);
-  EXPECT_EQ(s.loop.hooks.audioUpdate, nullptr);
+  EXPECT_EQ(s.hooks.audioUpdate, nullptr);
   EXPECT_EQ(s.saveLoad.pending, nullptr);
   EXPECT_EQ(Score_GetName(1), nullptr);
   EXPECT_FALSE(Score_Changed());

@@ -207,7 +207,7 @@ struct FrameTimes {
   std::map<int32_t, std::vector<double>> step, draw;
   double frameStart = -1, drawStart = -1;
   int32_t room = -1;
-  SFrameListener chained;
+  Graphics_Hooks chained;
   void (*drawRoom)() = nullptr;
 };
 FrameTimes& Times() {
@@ -242,21 +242,25 @@ TEST_F(Replay, Measure) {
     if (installed) return;
     // Start-up installs the frame listener and the room drawing: both are chained once the game runs.
     installed = true;
-    Times().chained = Graphics_State().frame.listener;
-    GR_SetFrameListener({[] {
-                           Times().frameStart = ThreadCpuMs();
-                           if (Times().chained.begin) Times().chained.begin();
-                         },
-                         [] {
-                           if (Times().chained.end) Times().chained.end();
-                         }});
-    Times().drawRoom = Run_State().loop.hooks.drawRoom;
-    Run_State().loop.hooks.drawRoom = [] {
+    Times().chained = Graphics_State().hooks;
+    Graphics_Hooks timed = Times().chained;
+    timed.frameBegin = [] {
+      Times().frameStart = ThreadCpuMs();
+      if (Times().chained.frameBegin) Times().chained.frameBegin();
+    };
+    timed.frameEnd = [] {
+      if (Times().chained.frameEnd) Times().chained.frameEnd();
+    };
+    Graphics_SetHooks(timed);
+    Times().drawRoom = Run_State().hooks.drawRoom;
+    Run_Hooks drawTimed = Run_State().hooks;
+    drawTimed.drawRoom = [] {
       FrameTimes& t = Times();
       t.drawStart = ThreadCpuMs();
       if (t.frameStart >= 0 && t.room >= 0) t.step[t.room].push_back(t.drawStart - t.frameStart);
       t.drawRoom();
     };
+    Run_SetHooks(drawTimed);
   }), steps);
   const double seconds = std::chrono::duration<double>(Clock::now() - wall).count();
   std::fprintf(stderr, "replay on %s: %.1f s wall\nroom  frames  step median  step p95  draw median  draw p95  (ms)\n",

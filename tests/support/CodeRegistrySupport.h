@@ -23,9 +23,8 @@ class ScopedCodeRegistries {
     m_functionCount = std::exchange(s.builtinFunctionCount, 0);
     m_functionCapacity = std::exchange(s.builtinCapacity, 0);
     m_functionsByName = std::exchange(s.builtinsByName, {});
-    m_lookups = std::exchange(s.functionLookups, s.realFunctionLookups);
+    m_lookups = std::exchange(s.functionLookups, {});
     m_constants = std::exchange(s.constants, SConstantState{});
-    s.constants.findResource = m_constants.findResource;  // a seam start-up installs, not a registration
     m_variables = std::exchange(s.variables, SVariableRegistryState{});
     m_userNames = std::exchange(s.userVariables.names, nullptr);
     m_userNameCount = std::exchange(s.userVariables.nameCount, 0);

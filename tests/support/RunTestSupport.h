@@ -19,6 +19,7 @@
 #include "runner/Run/Run_Events.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Run/Run_Loop.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
@@ -104,6 +105,13 @@ inline std::vector<std::string> Trace() {
   return out;
 }
 
+// The frame loop's hooks all off; the asynchronous walk keeps the platform queues start-up installed.
+inline Run_Hooks LoopHooksOff() {
+  Run_Hooks hooks;
+  hooks.platformQueues = Run_State().hooks.platformQueues;
+  return hooks;
+}
+
 inline gamedata::RoomInstanceDef Placed(int32_t object, int32_t id, int32_t x = 0, int32_t y = 0) {
   gamedata::RoomInstanceDef d;
   d.object = object;
@@ -128,7 +136,7 @@ class RunTest : public ::testing::Test {
     Load_UnloadAll();
     Async_FreeAll();
     Pass_Reset();
-    Run_SetHooks(SRunHooks{});
+    Run_SetHooks(LoopHooksOff());
     Core_State().newRoom = ROOM_CODE_NONE;
     Core_State().running = false;
     Core_State().framePacing = true;

@@ -7,7 +7,10 @@
   - every free function a runner header declares: its prefix (the text before its first "_", or the
     namespace it is declared in) begins with its area's name, compared without case, unless the
     table lists it among the names its area keeps;
-  - README.md's floor table lists exactly the floors and areas of the table.
+  - README.md's floor table lists exactly the floors and areas of the table;
+  - the upward hooks: each area keeps its hooks in one struct <Area>_Hooks of runner/<Area>, whose every
+    function-pointer field the table lists under "Upward hooks" (and nothing else); the struct is set
+    (<Area>_SetHooks) only from runner/Runner, and no area writes another area's <Other>_State().hooks.
 
 Usage: check_layers.py [ROOT]   (exit 0 when all holds, 1 with a line per fault)
        check_layers.py --counts [ROOT]   (also prints the area edges and how many names follow the rules)
@@ -52,11 +55,16 @@ def read_lines(path):
 
 
 def load_table(path):
-    """Floors by area, the listed edges within a floor, and the names each area keeps."""
-    floors, allowed, keeps = {}, {}, {}
+    """Floors by area, the listed edges within a floor, the names each area keeps, and the upward hooks
+    ({(area, field): line number})."""
+    floors, allowed, keeps, hooks = {}, {}, {}, {}
     for number, line in enumerate(read_lines(path), 1):
         line = line.split('#', 1)[0].strip()
         if not line:
+            continue
+        hook = re.match(r'^(\w+)\.(\w+)\s*:\s*(\S.*)$', line)
+        if hook:
+            hooks[(hook.group(1), hook.group(2))] = number
             continue
         edge = re.match(r'^(\w+)\s*->\s*(\w+)\s*:\s*(\S.*)$', line)
         if edge:
@@ -71,7 +79,7 @@ def load_table(path):
         if not floor:
             sys.exit(f'{path}:{number}: cannot read "{line}"')
         floors[floor.group(2)] = int(floor.group(1))
-    return floors, allowed, keeps
+    return floors, allowed, keeps, hooks
 
 
 def sources(root, top):
@@ -367,6 +375,76 @@ def check_prefixes(root, keeps, faults, counts):
                               f'runner/{area} declares')
 
 
+HOOKS_STRUCT = re.compile(r'\bstruct\s+(\w+)_Hooks\s*\{')
+HOOK_FIELD = re.compile(r'\(\s*\*\s*(\w+)\s*\)\s*\(')
+SET_HOOKS = re.compile(r'\b(\w+)_SetHooks\s*\(')
+# An assignment to another area's hooks: `X_State().hooks = ...`, `X_State().hooks.field = ...`.
+HOOKS_WRITE = re.compile(r'\b(\w+)_State\(\)\s*\.\s*hooks\b(?:\s*\.\s*\w+)?\s*=(?!=)')
+
+
+def hooks_structs(root, faults):
+    """{area: {field: (header, line)}} of every <Area>_Hooks struct under runner/."""
+    found = {}
+    for area in areas_on_disk(root):
+        folder = os.path.join(root, 'runner', area)
+        for name in sorted(os.listdir(folder)):
+            if not name.endswith('.h'):
+                continue
+            rel = f'runner/{area}/{name}'
+            s = strip_code('\n'.join(read_lines(os.path.join(folder, name))))
+            for m in HOOKS_STRUCT.finditer(s):
+                owner = m.group(1)
+                line = s.count('\n', 0, m.start()) + 1
+                if owner != area:
+                    faults.append(f'{rel}:{line}: {owner}_Hooks is declared in runner/{area}: an area\'s hooks '
+                                  f'are {area}_Hooks')
+                    continue
+                if area in found:
+                    faults.append(f'{rel}:{line}: a second {area}_Hooks: an area keeps its hooks in one struct')
+                    continue
+                body_end = skip_block(s, m.end() - 1)
+                fields = {}
+                for f in HOOK_FIELD.finditer(s, m.end(), body_end):
+                    fields[f.group(1)] = (rel, s.count('\n', 0, f.start()) + 1)
+                found[area] = fields
+    return found
+
+
+def check_hooks(root, listed, faults, counts):
+    """Every upward hook is listed with its reason, set from runner/Runner alone, and written by no
+    other area."""
+    structs = hooks_structs(root, faults)
+    for area, fields in sorted(structs.items()):
+        for field, (rel, line) in sorted(fields.items()):
+            counts['hooks'] += 1
+            if (area, field) not in listed:
+                faults.append(f'{rel}:{line}: {area}.{field} is an upward hook that tools/layers/floors.txt '
+                              f'does not list under "Upward hooks" with its reason')
+    for (area, field), number in sorted(listed.items()):
+        if field not in structs.get(area, {}):
+            faults.append(f'floors.txt:{number}: {area}.{field} is listed as an upward hook, but {area}_Hooks '
+                          f'has no such field')
+    for path in sources(root, 'runner'):
+        rel = os.path.relpath(path, root).replace(os.sep, '/')
+        parts = rel.split('/')
+        here = parts[1] if len(parts) > 2 else None
+        s = strip_code('\n'.join(read_lines(path)))
+        for m in SET_HOOKS.finditer(s):
+            area = m.group(1)
+            if area not in structs or here == 'Runner':
+                continue
+            if re.search(r'\bvoid\s*$', s[max(0, m.start() - 40):m.start()]):
+                continue  # its declaration or definition
+            line = s.count('\n', 0, m.start()) + 1
+            faults.append(f'{rel}:{line}: {area}_SetHooks is called outside runner/Runner: the hooks are '
+                          f'installed in one place, Runner_InstallHooks')
+        for m in HOOKS_WRITE.finditer(s):
+            if m.group(1) != here:
+                line = s.count('\n', 0, m.start()) + 1
+                faults.append(f'{rel}:{line}: {here} writes {m.group(1)}_State().hooks: an area\'s hooks are '
+                              f'set through {m.group(1)}_SetHooks')
+
+
 def readme_floors(root):
     """The floor table of README.md's "Floors of the runner": {area: floor}, or None without one."""
     path = os.path.join(root, 'README.md')
@@ -405,9 +483,9 @@ def main(argv):
     show_counts = '--counts' in argv
     args = [a for a in argv if a != '--counts']
     root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), '..', '..'))
-    floors, allowed, keeps = load_table(os.path.join(root, 'tools', 'layers', 'floors.txt'))
+    floors, allowed, keeps, hooks = load_table(os.path.join(root, 'tools', 'layers', 'floors.txt'))
     faults, edges = [], {}
-    counts = {'files': 0, 'files named': 0, 'functions': 0, 'functions prefixed': 0}
+    counts = {'files': 0, 'files named': 0, 'functions': 0, 'functions prefixed': 0, 'hooks': 0}
 
     for (a, b), reason in allowed.items():
         for area in (a, b):
@@ -422,6 +500,7 @@ def main(argv):
     check_file_names(root, faults, counts)
     check_prefixes(root, keeps, faults, counts)
     check_readme(root, floors, faults)
+    check_hooks(root, hooks, faults, counts)
 
     mutual = sorted({tuple(sorted(e)) for e in edges if (e[1], e[0]) in edges})
     for a, b in mutual:
@@ -433,7 +512,7 @@ def main(argv):
         print(f'{len(areas)} areas, {len(edges)} area edges, {len(mutual)} pairs that include each other')
         print(f'{counts["files named"]} of {counts["files"]} files named after their area; '
               f'{counts["functions prefixed"]} of {counts["functions"]} header functions prefixed with it, '
-              f'the rest kept by name')
+              f'the rest kept by name; {counts["hooks"]} upward hooks listed')
     return 1 if faults else 0
 
 

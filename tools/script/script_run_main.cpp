@@ -235,9 +235,9 @@ int main(int argc, char** argv) {
   InitRegistries();
   MakeProgramObject();
   VM_SetRuntimeErrorHandler(OnRuntimeError, nullptr);
-  SErrorReportHooks reports = Code_State().errorHooks;
+  Code_Hooks reports = Code_State().hooks;
   reports.logged = OnReport;
-  Code_Error_SetHooks(reports);
+  Code_SetHooks(reports);
 
   // Writes go where a game's go, under a project name of the tool's own; the line naming the folder
   // is the runner's log, not the program's output.

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The layout check on a small tree of its own: it passes a tree that keeps the rules and fails, naming
 the fault, each planted break of one: an include upwards, a file or test named for no area, a function
-prefixed for no area, a kept name no header declares, and a README floor table that drifts from
-floors.txt. The reader of header declarations is checked on a table of cases."""
+prefixed for no area, a kept name no header declares, a README floor table that drifts from
+floors.txt, and an upward hook unlisted, listed but gone, set outside runner/Runner or written into
+another area's state. The reader of header declarations is checked on a table of cases."""
 import contextlib
 import io
 import os
@@ -19,6 +20,8 @@ FLOORS = """\
 1  Base   text
 2  Core   consoles
 Core keeps Common_*: the common module keeps its given prefix
+3  Runner start-up
+Base.log: the consoles are a floor above
 """
 
 README = """\
@@ -28,10 +31,18 @@ README = """\
 
 | floor | areas | what they hold |
 | --- | --- | --- |
+| 3 | Runner | start-up |
 | 2 | Core | consoles |
 | 1 | Base | text |
 
 ## Next
+"""
+
+HOOKS = """\
+struct Base_Hooks {
+  void (*log)(const char* text) = nullptr;  // the consoles' output
+};
+void Base_SetHooks(const Base_Hooks& hooks);
 """
 
 FILES = {
@@ -42,6 +53,13 @@ FILES = {
     'runner/Core/Core.h': '#include "runner/Base/Base_Text.h"\nvoid Core_Log(const char* text);\n'
                           'void Common_Thing();\n',
     'tests/Core/Core_Log_test.cpp': '#include "runner/Core/Core.h"\n',
+    'runner/Base/Base_Hooks.h': HOOKS,
+    'runner/Base/Base_State.h': '#include "runner/Base/Base_Hooks.h"\nstruct SBaseState { Base_Hooks hooks; };\n'
+                                'SBaseState& Base_State();\n',
+    'runner/Base/Base_State.cpp': '#include "runner/Base/Base_State.h"\n'
+                                  'void Base_SetHooks(const Base_Hooks& hooks) { Base_State().hooks = hooks; }\n',
+    'runner/Runner/Runner_Hooks.cpp': '#include "runner/Base/Base_Hooks.h"\n#include "runner/Core/Core.h"\n'
+                                      'void Runner_InstallHooks() { Base_SetHooks({Core_Log}); }\n',
 }
 
 
@@ -108,6 +126,27 @@ class Tree(unittest.TestCase):
             with self.subTest(message=message):
                 self.write('README.md', readme)
                 self.assertFails('README.md: ' + message)
+
+    def test_a_broken_hook_rule_fails(self):
+        cases = [
+            ('runner/Base/Base_Hooks.h', HOOKS.replace('};', '  void (*flush)() = nullptr;\n};'),
+             'runner/Base/Base_Hooks.h:3: Base.flush is an upward hook that tools/layers/floors.txt does not list'),
+            ('tools/layers/floors.txt', FLOORS + 'Base.gone: no longer called\n',
+             'floors.txt:6: Base.gone is listed as an upward hook, but Base_Hooks has no such field'),
+            ('runner/Core/Core_Start.cpp', '#include "runner/Base/Base_Hooks.h"\nvoid Core_Start() { Base_SetHooks({}); }\n',
+             'runner/Core/Core_Start.cpp:2: Base_SetHooks is called outside runner/Runner'),
+            ('runner/Core/Core_Start.cpp', '#include "runner/Base/Base_State.h"\n'
+                                           'void Core_Start() { Base_State().hooks.log = nullptr; }\n',
+             'runner/Core/Core_Start.cpp:2: Core writes Base_State().hooks'),
+            ('runner/Core/Core_Hooks.h', 'struct Base_Hooks { void (*other)(); };\n',
+             'runner/Core/Core_Hooks.h:1: Base_Hooks is declared in runner/Core'),
+        ]
+        for path, text, message in cases:
+            with self.subTest(message=message):
+                self.tearDown()  # each plant in a fresh tree
+                self.setUp()
+                self.write(path, text)
+                self.assertFails(message)
 
     def test_a_new_area_without_a_floor_fails_once_in_readme_too(self):
         self.write('runner/Extra/Extra.h', 'void Extra_Do();\n')
