@@ -46,10 +46,6 @@ void Function_Finalize();
 int32_t Function_Count();
 const SBuiltinFunction& Function_GetEntry(int32_t index);
 
-// The name of the built-in being called (Code_State().currentBuiltin), or "" when the index names no
-// entry.
-const char* Function_CurrentName();
-
 // The lookups of the script and extension tables behind Function_Find and Function_GetArgCount;
 // tests put fakes in their place. A null member restores the real lookup.
 struct SFunctionLookups {
@@ -57,8 +53,6 @@ struct SFunctionLookups {
   int32_t (*findExtension)(const char* name);
   int32_t (*extensionArgCount)(int32_t extensionId);
 };
-// Returns the lookups in force before.
-SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups);
 // The real lookups, which live above the registry: start-up installs them (and puts them in force).
 // Until then, and for a null member, nothing is found.
 void Function_SetRealLookups(const SFunctionLookups& lookups);

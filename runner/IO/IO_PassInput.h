@@ -26,7 +26,6 @@ class IPassInput {
     return false;
   }
 };
-IPassInput* IO_SetPassInput(IPassInput* input);  // returns the previous one; null restores the default
 IPassInput& IO_CurrentPassInput();
 
 // The mouse of device 0 in room coordinates, as the display maps window pixels through the views;

@@ -7,7 +7,6 @@
 
 #include "runner/Core/Core_Timing.h"
 
-
 // What the loop asks of the layers that are not part of it (display, audio, input, extensions, saved
 // games). Every hook is optional; a missing one does nothing (and a missing extension start succeeds).
 struct SRunHooks {
@@ -34,18 +33,14 @@ struct SRunHooks {
 // Installs the hooks (copied) and returns the ones in force before.
 SRunHooks Run_SetHooks(const SRunHooks& hooks);
 
-
 // Marks the loop running, starts the game and enters the loop.
 void Run_Start();
 void MainLoop_Enter();
 // One frame; returns the room speed (60 without a room).
 int32_t Run_Frame();
-void Run_Step();
 // Object, depth and activation changes made during the last event group.
 void Changes_Apply();
 // Friction, gravity and speed for every active instance; true when a physics world was stepped.
 bool Motion_Step(bool anyPath);
 
-void StartGame();
 void EndGame();
-void Game_LoadFileNow();
