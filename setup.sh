@@ -40,6 +40,7 @@ test_packages=(
   xvfb xauth  # a real X display for the window tests
   xdotool  # real key, mouse and focus events sent to the window on that display
   tzdata locales  # time zones and locale sources for the date tests
+  clang-format  # the layout of the C and C++ files against .clang-format
 )
 
 step() { printf '\n== %s\n' "$*"; }

@@ -12,6 +12,7 @@
 #include "runner/Audio/Audio_System.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
+#include "runner/Audio/Audio_Testing.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Function/Function_Testing.h"
 #include "tests/support/FakeWorld.h"
 
 namespace benchscript {

@@ -19,6 +19,7 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

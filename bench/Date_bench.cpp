@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runner/Core/Core_Date.h"
+#include "runner/Core/Core_Testing.h"
 
 namespace {
 

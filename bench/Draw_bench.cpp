@@ -15,6 +15,7 @@
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/game/BoxModelRegistryHost.h"
 
 namespace {

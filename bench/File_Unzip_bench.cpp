@@ -15,6 +15,7 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Zip.h"
+#include "runner/File/File_Testing.h"
 
 namespace {
 

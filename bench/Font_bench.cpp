@@ -8,6 +8,7 @@
 
 #include "runner/Font/Font_State.h"
 #include "runner/Font/Font_TrueType.h"
+#include "runner/Font/Font_Testing.h"
 
 namespace {
 

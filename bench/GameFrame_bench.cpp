@@ -31,6 +31,7 @@
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner.h"
+#include "runner/Core/Core_Testing.h"
 
 namespace {
 

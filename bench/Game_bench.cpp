@@ -13,6 +13,7 @@
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner.h"
+#include "runner/Core/Core_Testing.h"
 
 namespace {
 

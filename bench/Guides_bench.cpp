@@ -20,6 +20,7 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/game/BoxModelRegistryHost.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Runner/Runner.h"
+#include "runner/Core/Core_Testing.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Testing.h"
 
 // The runner's WELL512 step beside the standard library's Mersenne Twister, the usual default.
 static void BM_Random_Next32(benchmark::State& state) {

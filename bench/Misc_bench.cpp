@@ -14,6 +14,9 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Object/Object_Testing.h"
+#include "runner/VM/VM_Testing.h"
 
 namespace {
 

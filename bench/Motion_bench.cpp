@@ -10,6 +10,7 @@
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Path/Path_Main.h"
+#include "runner/Instance/Instance_Testing.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "runner/Run/Run_ImageRequest.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_State.h"
+#include "runner/File/File_Testing.h"
 #include "tests/support/PeerProcess.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Instance/Instance_Testing.h"
+#include "runner/Object/Object_Testing.h"
 
 namespace {
 

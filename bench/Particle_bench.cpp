@@ -14,6 +14,7 @@
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Particle/Particle_State.h"
+#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "runner/Physics/Physics_ParticleDraw.h"
 #include "runner/Physics/Physics_Particles.h"
 #include "runner/Sprite/Sprite_Main.h"
+#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_Loop.h"
+#include "runner/Run/Run_Testing.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_VertexBuffer.h"
+#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

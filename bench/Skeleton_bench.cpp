@@ -15,6 +15,8 @@
 #include "runner/Skeleton/Skeleton_Data.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Sprite.h"
+#include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Skeleton/Skeleton_Testing.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "runner/Sprite/Sprite_Cull.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_Mask.h"
+#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

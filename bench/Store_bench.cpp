@@ -10,6 +10,9 @@
 #include "runner/IAP/IAP_State.h"
 #include "runner/IAP/IAP_Store.h"
 #include "runner/Steam/Steam_UserStats.h"
+#include "runner/Achievement/Achievement_Testing.h"
+#include "runner/IAP/IAP_Testing.h"
+#include "runner/Steam/Steam_Testing.h"
 
 namespace {
 

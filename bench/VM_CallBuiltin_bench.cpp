@@ -8,6 +8,7 @@
 #include "runner/VM/VM_Exec.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/VM/VM_Testing.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Function/Function_Testing.h"
 
 namespace {
 

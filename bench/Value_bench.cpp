@@ -2,6 +2,8 @@
 
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 
 // The element write of compiled code on an array its value owns, after the array has its size: the
 // path of `a[i] = x` in a loop. Reports the allocations made while timing (expected 0).

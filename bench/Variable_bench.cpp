@@ -2,6 +2,7 @@
 
 #include "runner/Code/Code_Variable.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
 
 // A script frame's locals: a fresh list gets `n` variables, is read once each and is cleared, as a
 // call does. After the first round its nodes come from the free list; "allocs" counts the blocks

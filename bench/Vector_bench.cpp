@@ -10,6 +10,7 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Sprite/Sprite_Vector.h"
+#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

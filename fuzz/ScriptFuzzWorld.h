@@ -17,6 +17,8 @@
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Function/Function_Testing.h"
 
 namespace scriptfuzz {
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runner/Achievement/Achievement_Cache.h"
+#include "runner/Achievement/Achievement_Testing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto entries = AchievementCache_Parse(data, size);

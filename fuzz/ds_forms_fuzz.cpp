@@ -20,6 +20,7 @@
 #include "runner/DS/DS_State.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/DS/DS_Testing.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Load/Load_Testing.h"
 
 namespace {
 

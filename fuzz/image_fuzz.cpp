@@ -13,6 +13,7 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Image/Image_Testing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runner/File/File_IniFile.h"
+#include "runner/File/File_Testing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

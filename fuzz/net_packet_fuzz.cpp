@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/Network/Network_Packet.h"
+#include "runner/Network/Network_Testing.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/IO/IO_Testing.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Run/Run_Testing.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -41,7 +42,7 @@ bool Load(const Bytes& bytes) {
 
 Bytes g_baseline;
 
-void StartGame() {
+void StartFuzzGame() {
   using namespace gamedata;
   Writer w;
   ObjectDef a;
@@ -90,7 +91,7 @@ void StartGame() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Runner_InstallHooks();
-  StartGame();
+  StartFuzzGame();
   if (const char* seed = std::getenv("SAVELOAD_FUZZ_SEED")) {
     if (std::FILE* f = std::fopen(seed, "wb")) {
       std::fwrite(g_baseline.data(), 1, g_baseline.size(), f);

@@ -12,6 +12,7 @@
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Zip.h"
+#include "runner/File/File_Testing.h"
 
 namespace {
 

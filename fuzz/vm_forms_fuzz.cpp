@@ -34,6 +34,7 @@
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/VM/VM_Testing.h"
 
 namespace {
 

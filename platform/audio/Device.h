@@ -163,8 +163,6 @@ class IBackend {
 // The backend in force: OpenAL Soft's until something installs another, so a program that installs
 // none plays on the system's device.
 IBackend& Backend();
-// Installs a backend and returns the previous one; null restores OpenAL Soft's.
-IBackend* Backend_Set(IBackend* backend);
 
 // A device that plays nothing and answers every query with its default, for code that runs while
 // no device is open.

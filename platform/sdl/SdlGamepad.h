@@ -35,9 +35,4 @@ class SdlGamepads final : public IGamepadBackend {
   int32_t m_ids[kGamepadSlots] = {-1, -1, -1, -1};
 };
 
-// SDL's trigger (0..32767) as the pad's byte, truncated; SDL's stick y (growing downwards) as a value
-// growing upwards.
-uint8_t SdlGamepad_TriggerByte(int16_t value);
-int16_t SdlGamepad_UpwardY(int16_t value);
-
 }  // namespace platform

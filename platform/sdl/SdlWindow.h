@@ -113,9 +113,6 @@ class SdlWindow final : public IWindow {
   std::vector<SDL_Joystick*> m_joysticks;
 };
 
-// The colour depth of an SDL pixel format: SDL reports 24 bits for the 4-byte RGB888 desktop, which
-// is a 32-bit desktop here; 2-byte formats are 16.
-int32_t SdlWindow_DepthOfFormat(uint32_t format);
 // The name of the video driver in use ("x11", "wayland", "offscreen"), "" before video starts.
 const char* SdlWindow_VideoDriver();
 // Whether the environment names a display to open windows on (DISPLAY or WAYLAND_DISPLAY). Without

@@ -8,6 +8,10 @@
 #include "runner/File/File_Resolve.h"
 #include "runner/Memory/Memory_Manager.h"
 
+// Defined below, used before.
+void AchievementCache_Add(int32_t kind, const char* name, uint32_t value);
+void AchievementCache_Save();
+
 namespace {
 
 // A cache is a few kilobytes; anything far larger is not ours.

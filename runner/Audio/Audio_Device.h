@@ -10,9 +10,6 @@
 // Opens a device of the state's device kind; false, with nothing left open, when none can be had.
 bool AudioDevice_Open();
 void AudioDevice_Close();
-bool AudioDevice_IsOpen();
-// Mixes `frames` stereo float frames of the loopback device into `out`; false for another device.
-bool AudioDevice_Render(float* out, int32_t frames);
 // The loopback device's rate.
 inline constexpr int32_t kLoopbackRate = platform::audio::kLoopbackRate;
 

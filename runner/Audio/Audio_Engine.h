@@ -31,7 +31,6 @@ void Audio_Quit();
 void Audio_Tick();
 
 CAudioSound* Audio_GetSoundRecord(int32_t id);
-CAudioVoice* Audio_FindVoice(int32_t instanceId);
 CAudioVoice* Audio_AllocVoice(int32_t soundId, float priority);
 
 int32_t Audio_PlaySoundSimple(int32_t soundId, double priority, int32_t loop);

@@ -27,5 +27,3 @@ bool Audio_LegacyVolume(int32_t index, double volume);
 bool Audio_LegacyFade(int32_t index, double volume, int32_t milliseconds);
 void Audio_LegacyStopAll();
 void Audio_LegacyMasterVolume(float volume);
-// The pool source a sound's next play will use, for tests: its slot's four sources in turn.
-uint32_t Audio_LegacyNextSource(int32_t index);

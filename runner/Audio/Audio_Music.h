@@ -40,5 +40,3 @@ bool Audio_MusicIsPlaying();
 void Audio_MusicTick();
 // The file closed and the channel's source, buffers and synthesizer freed (before the device goes).
 void Audio_MusicQuit();
-// The alias of the file opened last; 0 when none was opened since the last stop.
-int32_t Audio_MusicAlias();

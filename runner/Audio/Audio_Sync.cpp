@@ -16,6 +16,9 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/Network/Network_Thread.h"
 
+// Defined below, used before.
+void Audio_SyncAddMarker(uint32_t colour, int64_t start, int64_t end);
+
 namespace au = platform::audio;
 
 namespace {

@@ -25,16 +25,10 @@ bool Audio_SyncGroupIsPlaying(int32_t group);
 double Audio_SyncGroupGetTrackPos(int32_t group);
 // True while a group's part is the sound: the record must outlive it.
 bool Audio_SyncHolds(const CAudioSound* sound);
-// Parts given to the group, in order (for the overlay and tests).
-int32_t Audio_SyncGroupUsed(int32_t group);
-int32_t Audio_SyncGroupUnderruns(int32_t group);
 // One cycle of every group's, for groups run by hand (see Audio_StepThreads).
 void Audio_SyncStep();
 // At engine shut-down: every group ended and freed.
 void Audio_SyncQuit();
-// A group's mixing step: `n` samples added into `out`, the gain ramped linearly from `from` to `to`
-// across them, each sum truncated and held within -32767..32767.
-void Audio_SyncMix(int16_t* out, const int16_t* in, int32_t n, float from, float to);
 
 // What the sync overlay shows of the selected group.
 struct SAudioSyncPartRow {
@@ -70,8 +64,5 @@ struct SAudioSyncMarker {
 };
 inline constexpr int64_t kAudioSyncMarkerSpan = 2000000;
 int64_t Audio_SyncClock();
-// Any thread. Markers that started more than the span ago are dropped here too, so the list stays
-// bounded while nobody draws it.
-void Audio_SyncAddMarker(uint32_t colour, int64_t start, int64_t end);
 // The markers that started within the span before `now`, newest first; older ones are dropped.
 std::vector<SAudioSyncMarker> Audio_SyncMarkers(int64_t now);

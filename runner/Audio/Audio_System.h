@@ -7,9 +7,6 @@
 void SoundSystem_Init(bool noAudio, bool newAudio);
 // Once a frame.
 void Sound_Update();
-// With the audio threads run by hand (tests set `threadsByHand` before the engine starts): one cycle of
-// every stream thread and sync group, where their threads would have run one each.
-void Audio_StepThreads();
 // The engine and the device closed.
 void SoundSystem_Quit();
 

@@ -92,6 +92,5 @@ bool Background_Delete(int32_t index);
 
 // A background's size: its own, unless a lookup is installed (tests describe backgrounds that way).
 using BackgroundSizeFn = bool (*)(int32_t index, int32_t* width, int32_t* height);
-void Background_SetSizeLookup(BackgroundSizeFn lookup);
 // False (sizes untouched) when the background does not exist.
 bool Background_GetSize(int32_t index, int32_t* width, int32_t* height);

@@ -74,8 +74,5 @@ char* MapText(const char* text) {
 
 }  // namespace
 
-uint32_t Base_CaseMapUpperChar(uint32_t cp) { return MapChar<true>(cp); }
-uint32_t Base_CaseMapLowerChar(uint32_t cp) { return MapChar<false>(cp); }
-
 char* Base_CaseMapUpper(const char* text) { return MapText<true>(text); }
 char* Base_CaseMapLower(const char* text) { return MapText<false>(text); }

@@ -4,10 +4,6 @@
 
 #include <cstdint>
 
-// The code point in upper / lower case; the same one when it has no such form.
-uint32_t Base_CaseMapUpperChar(uint32_t cp);
-uint32_t Base_CaseMapLowerChar(uint32_t cp);
-
 // A new memory-manager block holding text with every character mapped. A character the mapping leaves
 // alone keeps its bytes, and so does a sequence cut short or in a longer form than needed. Null for a
 // null text.

@@ -18,9 +18,5 @@ inline char* Common_StringConcat(char* block, std::initializer_list<const char*>
 // The value of an environment variable as a new memory-manager block, or null when it is unset.
 char* Common_GetEnv(const char* name);
 
-// A new memory-manager block holding the low byte of each 16-bit unit; null for a null text.
-char* Common_WideToNarrow(const char16_t* text);
-
-float Math_FloorF(float x);
 // The remainder of x / y in single precision, with the sign of x.
 float Math_FModF(float x, float y);

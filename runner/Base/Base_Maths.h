@@ -19,9 +19,6 @@ inline constexpr double kMathPi = 3.1415927410125732;
 // 0 <= |r| < |n| with the sign of n, from two draws (the first gives the low word). n is never 0 in
 // the runner; a 0 gives 0 after the draws.
 int64_t Math_RandomBelow64(int64_t n);
-// Compiled code's irandom: an integer from 0 to n (n to 0 when n is negative), in 64-bit arithmetic so
-// the largest and smallest n keep their range.
-int64_t Math_IRandom(int32_t n);
 // random(x): x times a unit draw, in [0, x) for positive x.
 double Math_Random(double x);
 // random_range(a, b): between the smaller and the larger of the two.
@@ -45,8 +42,6 @@ int32_t Math_Randomize(int64_t clockReading);
 
 // The built-in `abs`: in single precision, so 16777217 gives 16777216.
 float Math_AbsSingle(double x);
-// Compiled code's abs: the full double.
-double Math_Abs(double x);
 double Math_Floor(double x);
 double Math_Ceil(double x);
 // -1, 0 or 1; NaN gives -1.

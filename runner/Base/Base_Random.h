@@ -14,5 +14,3 @@ uint32_t Random_Next32();
 double Random_Real(double x);
 // 0 <= r < |n|. An n of 0 (which no caller passes) gives 0 and draws nothing.
 int32_t Random_Below(int32_t n);
-// One of the 16 state words (i masked to 0..15), for checks and the debugger.
-uint32_t Random_StateWord(int i);

@@ -17,10 +17,6 @@ void UTF8_Encode(char** cursor, uint32_t cp);
 // Number of characters before the NUL; a null text has none.
 int UTF8_Length(const char* text);
 
-// Compares the first n characters: 0 when they match (or both texts end first), otherwise the
-// difference of the code points where they part, a finished text counting as 0.
-int UTF8_CompareN(const char* a, const char* b, int n);
-
 // Writes the low 16 bits of cp as three bytes whatever their size (below 0x800 an overlong form), and
 // moves the cursor on.
 void UTF8_EncodeThree(char** cursor, uint32_t cp);

@@ -32,9 +32,6 @@ void Buffer_Delete(int32_t id);
 // or -1 when nothing can be copied.
 int32_t Buffer_CopyMemory(IBuffer* dst, const uint8_t* src, int32_t srcSize, int32_t srcOffset,
                           int32_t count, int32_t dstOffset, bool grow, bool dstWraps, bool srcWraps);
-// The same between two blocks, with no growing; -1 for a null block or an empty side.
-int32_t Buffer_CopyBlock(uint8_t* dst, int32_t dstSize, const uint8_t* src, int32_t srcSize,
-                         int32_t srcOffset, int32_t count, int32_t dstOffset, bool dstWraps, bool srcWraps);
 // Between buffers: a grow buffer or one of size 0 grows, a wrap buffer wraps.
 int32_t Buffer_Copy(const IBuffer& src, int32_t srcOffset, int32_t count, IBuffer* dst, int32_t dstOffset);
 // A block that does not wrap into the buffer; false for a null block.

@@ -11,7 +11,3 @@ uint32_t CRC32_String(const char* text);
 
 // The CRC of `length` bytes; a length of 0 or less gives 0xFFFFFFFF.
 uint32_t CRC32_Buffer(const void* bytes, int64_t length);
-
-// Continues a running value (0xFFFFFFFF at the start) over more bytes, so a CRC can be taken in pieces:
-// CRC32_Update(CRC32_Buffer(a), b) equals the CRC of a followed by b.
-uint32_t CRC32_Update(uint32_t running, const void* bytes, int64_t length);

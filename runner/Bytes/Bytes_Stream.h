@@ -89,7 +89,3 @@ class CStream {
   int64_t m_size = 0;
   int64_t m_position = 0;
 };
-
-// zlib's compression of `size` bytes as the length-prefixed block ZDecompress reads: a 32-bit
-// little-endian length, then the zlib stream, appended to `out`. False when zlib fails.
-bool Bytes_ZCompress(CStream* out, const void* bytes, int64_t size, int level = 6);

@@ -6,6 +6,9 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 
+// Defined below, used before.
+int32_t Code_GameCodeCount();
+
 namespace {
 
 int32_t SaneCount(intptr_t count) {

@@ -41,7 +41,6 @@ CompiledGameFillFn Code_GameSetProvider(CompiledGameFillFn fill);
 CompiledGameLink* Code_GameCreateLink();
 // The record in force, or null before Code_GameCreateLink.
 CompiledGameLink* Code_GameLink();
-int32_t Code_GameCodeCount();
 int32_t Code_GameInstanceSlotCount();
 
 // The global slots of compiled code: globalCount values, each a real 0, created once (before the

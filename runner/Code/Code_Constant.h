@@ -8,13 +8,9 @@
 
 // Registers the runner's built-in constants (start-up, before the game data is read).
 void Code_Constant_Init();
-// Appends a copy of the name and of the value (strings duplicated, arrays shared).
-void Code_Constant_Add(const char* name, const SValue* value);
 void Code_Constant_AddReal(const char* name, double value);
 // A letter or '_' first, then letters, digits and '_'.
 bool Code_Constant_IsValidName(const char* name);
-// Defines one game constant from its name text and value text. A refused name is shown to the player.
-bool Code_Constant_Define(const char* name, const char* valueText);
 
 // The game data's constants, kept by reference until Code_Constant_Prepare defines them in order.
 void Code_Constant_SetGameConstants(const char* const* names, const char* const* values, int32_t count);
@@ -26,9 +22,5 @@ SValue* Code_Constant_Find(const char* name);
 // What a bare name stands for in script text: a resource index (as a real) when a resource has that
 // exact name, else a copy of the constant of that exact name. The result is released first.
 bool Code_Constant_Resolve(const char* name, SValue* result);
-
-int32_t Code_Constant_Count();
-// The name of definition `n` in definition order, or null.
-const char* Code_Constant_GetName(int32_t n);
 
 void Code_Constant_Finalize();

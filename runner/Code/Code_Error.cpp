@@ -16,6 +16,9 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Code/Code_VariableRegistry.h"
 
+// Defined below, used before.
+bool Code_Error_Box(const char* text, bool canIgnore);
+
 namespace {
 
 const char* NameOr(const char* name) { return name != nullptr ? name : "<undefined>"; }

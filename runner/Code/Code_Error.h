@@ -18,6 +18,4 @@ void Code_Error_ClearSource();
 void Code_Error_SetText(const char* text);
 void Code_Error_Report(const char* message, bool fatal);
 void Code_Error_Show(const char* text, bool abort);
-// True when the user chose Abort.
-bool Code_Error_Box(const char* text, bool canIgnore);
 

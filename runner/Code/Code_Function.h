@@ -46,10 +46,6 @@ void Function_Finalize();
 int32_t Function_Count();
 const SBuiltinFunction& Function_GetEntry(int32_t index);
 
-// The name of the built-in being called (Code_State().currentBuiltin), or "" when the index names no
-// entry.
-const char* Function_CurrentName();
-
 // Stand-ins for the script and extension tables behind Function_Find and Function_GetArgCount, which
 // tests put in place of the real ones (Code_Hooks). A null member leaves the real lookup in force.
 struct SFunctionLookups {
@@ -57,8 +53,6 @@ struct SFunctionLookups {
   int32_t (*findExtension)(const char* name);
   int32_t (*extensionArgCount)(int32_t extensionId);
 };
-// Returns the stand-ins in force before.
-SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups);
 
 // Argument getters; `index` counts from 0, the errors number arguments from 1. On a wrong kind they
 // raise the run-time error and return 0.0, 0, -1 and null.

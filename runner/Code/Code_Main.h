@@ -85,10 +85,7 @@ const CompiledCodeEntry* Code_GetCompiledEntry(int32_t index);
 int32_t Code_Add(int32_t index, bool expression);
 CCode* Code_GetByIndex(int32_t position);
 int32_t Code_Count();
-// Code objects of the game data still alive (the list CCodeFromChunk links them into).
-int32_t Code_ListCount();
 bool Code_Execute(CInstance* self, CInstance* other, CCode* code, SValue* result);
 bool Code_ExecuteChecked(CInstance* self, CInstance* other, CCode* code, SValue* result);
-bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, SValue* result);
 void Code_Finalize();
 void Code_FreeArguments();

@@ -104,7 +104,6 @@ SValue* Value_GetArrayElement(SValue* v, int32_t index);
 void Value_SetReal(SValue* v, double d);
 void Value_SetString(SValue* v, const char* text);  // duplicates the text (null stays null)
 void Value_TakeString(SValue* v, char* block);      // takes a memory-manager block as is
-void Value_SetInt32(SValue* v, int32_t i);
 void Value_SetInt64(SValue* v, int64_t i);
 void Value_SetPtr(SValue* v, void* p);
 
@@ -113,9 +112,6 @@ char* Code_StringDup(const char* text);
 // A new memory-manager block holding a then b; a copy of the other one when one is null.
 char* Code_StringConcat(const char* a, const char* b);
 
-// Text: appends to a growing memory-manager block held as (cursor, start, capacity).
-void Value_AppendText(char** cursor, char** start, size_t* capacity, const SValue* v);
-void Value_AppendString(char** cursor, char** start, size_t* capacity, const char* text);
 // The text the built-in `string` makes of a value, in a new memory-manager block.
 char* Value_ToNewText(const SValue* v);
 

@@ -8,13 +8,7 @@
 #include "runner/Code/Code_Value.h"
 
 SValue* Value_Add(SValue* result, const SValue* left, const SValue* right);
-SValue* Value_AddValueInt(SValue* result, const SValue* left, int32_t right);
-SValue* Value_AddRealValue(SValue* result, double left, const SValue* right);
-SValue* Value_SubValueInt(SValue* result, const SValue* left, int32_t right);
 SValue* Value_Sub(SValue* result, const SValue* left, const SValue* right);
-SValue* Value_SubRealValue(SValue* result, double left, const SValue* right);
 SValue* Value_Mul(SValue* result, const SValue* left, const SValue* right);
-SValue* Value_MulIntValue(SValue* result, int32_t left, const SValue* right);
 SValue* Value_MulRealValue(SValue* result, double left, const SValue* right);
 SValue* Value_Div(SValue* result, const SValue* left, const SValue* right);
-SValue* Value_DivValueReal(SValue* result, const SValue* left, double right);

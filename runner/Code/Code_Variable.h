@@ -12,7 +12,6 @@ class IBuffer;
 inline constexpr int32_t VARIABLE_USER_BASE = 100000;
 inline constexpr int32_t VARIABLE_BUILTIN_LIMIT = 10000;
 
-int32_t Code_Variable_Add(const char* name);       // existing or new id
 int32_t Code_Variable_FindUser(const char* name);  // -1 when absent
 int32_t Code_Variable_Find(const char* name);      // built-in index, else the user id (added when new)
 const char* Code_Variable_GetName(int32_t id);

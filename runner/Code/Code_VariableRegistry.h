@@ -36,7 +36,6 @@ CVariableList* Variable_Globals();  // never null: an empty list until the game 
 void Variable_PrepareGlobals();
 SVariableNode* Variable_DeclareGlobal(int32_t id);
 bool Variable_IsGlobalDeclared(int32_t id);
-int32_t Variable_DeclaredGlobalsLength();
 void Variable_SaveGlobals(IBuffer* buffer);
 bool Variable_LoadGlobals(IBuffer* buffer);
 void Variable_Finalize();

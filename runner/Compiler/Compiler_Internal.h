@@ -12,8 +12,6 @@ inline constexpr int32_t kCodeMaxTreeDepth = 5000;
 // A name this long or longer is refused by the lexer.
 inline constexpr int32_t kCodeMaxNameLength = 512;
 
-int32_t Compiler_TokenCount();
-const SToken* Compiler_Tokens();
 int32_t Compiler_SymbolCount();
 const SSymbol* Compiler_Symbols();
 void Compiler_FreeTokens();

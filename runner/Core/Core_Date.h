@@ -19,9 +19,6 @@ std::tm Core_DateNow();
 inline constexpr double kDateUnixEpochDay = 25569.0;
 inline constexpr double kDateSecondsPerDay = 86400.0;
 
-// Seconds since 1970 of a date-time: (d - 25569) x 86400 truncated toward zero (the indefinite value for
-// NaN or out of range).
-int64_t Core_DateToSeconds(double d);
 // The date-time of seconds since 1970. The half second makes Core_DateToSeconds give `seconds` back.
 double Core_DateFromSeconds(int64_t seconds);
 // The date-time of the system clock.
@@ -30,8 +27,6 @@ double Core_DateCurrent();
 // Calendar fields of seconds since 1970 in UTC or local time; false for a moment before 1970 or one
 // the library cannot break down.
 bool Core_DateSecondsToFields(int64_t seconds, bool utc, std::tm* fields);
-// As Core_DateSecondsToFields, for a date-time by the chosen time zone.
-bool Core_DateFields(double d, std::tm* fields);
 // Seconds since 1970 of calendar fields in UTC or local time, out-of-range fields carried (month 13 is
 // January of the next year, day 0 the last day of the month before); -1 for a moment before 1970 or
 // one that cannot be represented.
@@ -53,10 +48,6 @@ bool Core_DateIsValidTime(double hour, double minute, double second);
 bool Core_DateIsLeapYear(int64_t year);
 // Days in a month (1..12) of a year; 0 for another month.
 int32_t Core_DateDaysInMonth(int64_t year, int32_t month);
-// Seconds from the start of the year to (month 1..12, day, hour, minute, second): 1 January at 00:00:00
-// gives 0. 0 for a negative year.
-int64_t Core_DateSecondsOfYear(int64_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                           int32_t second);
 
 // A date-time moved by whole units, on UTC fields whatever the switch says; the date-time of -1 seconds
 // when the moved fields fall before 1970. -1 when the date-time has no fields (before 1970): a value

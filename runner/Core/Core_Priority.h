@@ -7,9 +7,6 @@
 
 #include <cstdint>
 
-// The nice value a level asks for.
-int32_t Core_NiceForLevel(int32_t level);
-
 // Sets the calling thread's nice value for `level`. When the system refuses it (raising priority
 // without privilege, or coming back up from a lowered one) the priority stays as it was and one
 // console line says why; false then.

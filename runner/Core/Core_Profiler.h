@@ -58,7 +58,6 @@ void Profiler_Start(int32_t intervalSeconds, void (*dueDump)());
 void Profiler_SetEnabled(bool on);
 void Profiler_SetPaused(bool on);
 bool Profiler_IsInitialised();
-bool Profiler_IsEnabled();
 
 // Opens a mark; the caller has tested g_ProfilerOn.
 void Profiler_Push(int32_t kind, int32_t id);

@@ -53,7 +53,6 @@ CDS_Map* DsMap_Get(int32_t handle);
 // As ds_map_destroy.
 void DsMap_Destroy(int32_t handle);
 void DsMap_Clear(int32_t handle);
-void DsMap_AddInt(int32_t handle, const char* key, int32_t value);
 void DsMap_AddReal(int32_t handle, const char* key, double value);
 void DsMap_AddInt64(int32_t handle, const char* key, int64_t value);
 void DsMap_AddString(int32_t handle, const char* key, const char* value);
@@ -71,7 +70,5 @@ struct SDsQueueValue {
   double real;
   const char* text;
 };
-void DsQueue_EnqueueValues(int32_t handle, int32_t n, const SDsQueueValue* values);
 void DsQueue_Dequeue(int32_t handle, SValue* out);
 int32_t DsQueue_Size(int32_t handle);
-void DsQueue_Clear(int32_t handle);

@@ -7,11 +7,6 @@
 #include <cstdint>
 #include <string>
 
-// The identifier text: 32 lower-case hexadecimal digits, or "NOT SUPPORTED". Tests set it through
-// DS_State().machineIdOverride.
-std::string DsMap_MachineId();
-// The 80 hexadecimal characters for an identifier (an empty one counts as "NOT SUPPORTED").
-std::string DsMap_SecureHeaderFor(const std::string& id);
 // Whether 80 characters read from a file are this machine's header.
 bool DsMap_SecureHeaderMatches(const char* header);
 // Writes the map's file into the save area; a failure is logged on the console.
@@ -19,5 +14,3 @@ void DsMap_SecureSave(int32_t map, const char* name);
 // The handle of a new map read from such a file, or -1 (missing, too short or too large, another
 // machine's, altered, or no JSON object).
 int32_t DsMap_SecureLoad(const char* name);
-// The body of a file (what follows the header) decoded into a new map; -1 when it holds no object.
-int32_t DsMap_SecureDecodeBody(const uint8_t* body, size_t size);

@@ -25,6 +25,9 @@
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
+// Defined below, used before.
+uint64_t Debugger_ArrayHandle(SValueArray* array);
+
 namespace {
 
 constexpr uint32_t kMissing = 0xFFFFFFFFu;

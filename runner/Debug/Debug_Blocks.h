@@ -50,7 +50,5 @@ bool VM_DebugSetMapValue(int32_t index, int32_t position, const SValue* value);
 // Arrays are named on the wire by handles the debugger was given; each handle holds a reference so
 // that it can never name a freed array. Handles are dropped (and their references released) before the
 // game runs on.
-uint64_t Debugger_ArrayHandle(SValueArray* array);
 SValueArray* Debugger_ArrayFromHandle(uint64_t handle);
 void Debugger_ReleaseArrayHandles();
-int32_t Debugger_ArrayHandleCount();

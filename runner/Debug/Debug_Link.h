@@ -13,14 +13,11 @@
 class CDebugWriter;
 class qvSocket;
 
-
 // The start-up step: opens the server when asked for. False when it was asked for and failed.
 bool Debug_InitRemoteInterface();
 void Debug_ShutdownRemoteInterface();
-int32_t Debug_ServerPort();
 // Set at start-up by "-debugwait": the first room starts only once the debugger resumes the game.
 bool Debug_WaitingForDebugger();
-const char* Debug_Token();
 
 // Once per frame (and from the interpreter's periodic check): polls the server with the breakpoints
 // taken out, starts the waiting first room once resumed, pings, and counts the frame's rate.
@@ -32,21 +29,15 @@ int64_t Debug_LastPollTime();
 
 void Debug_StartBackgroundPoll();
 void Debug_StopBackgroundPoll();
-bool Debug_BackgroundPollRunning();
 
 void Debug_SetConnected(bool connected);
 bool Debug_IsConnected();
 void Debug_SetPaused(bool paused);
-bool Debug_IsPaused();
 void Debug_ClearBreakpoints();
 void Debug_DestroyPingSocket();
 // Frame rate of the frame just run, for the status reply's average.
 void Debug_AddFrameRate(float fps);
 
-// Console text for the debugger: kept whole while the collection holds at most 32,766 bytes, else
-// dropped whole. Used when console forwarding is on.
-void Debug_CollectConsoleText(const char* text);
-int32_t Debug_CollectedLength();
 // The last error report's text, sent with the next frame block.
 void Debug_SetPendingError(const char* text);
 

@@ -16,6 +16,11 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 
+// Defined below, used before.
+SOverlayStats DebugOverlay_GetStats();
+int32_t DebugOverlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format,
+                                   ...) __attribute__((format(printf, 5, 6)));
+
 namespace {
 
 

@@ -78,8 +78,6 @@ int32_t DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint
                               int32_t maxChars);
 int32_t DebugOverlay_PrintText(float x, float y, uint32_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-int32_t DebugOverlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format,
-                                   ...) __attribute__((format(printf, 5, 6)));
 int32_t DebugOverlay_PrintCentred(float y, int32_t width, uint32_t colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 int32_t DebugOverlay_TextWidth(const char* text, int32_t n);
@@ -96,7 +94,6 @@ struct SOverlayStats {
   int32_t textureSwitches, drawCalls;
   int32_t tapProgress;
 };
-SOverlayStats DebugOverlay_GetStats();
 // Marker i of this frame (null outside the ones used): start and end in microseconds.
 struct SOverlayMarker {
   int64_t start;
@@ -104,10 +101,6 @@ struct SOverlayMarker {
   uint32_t colour;
   const char* name;
 };
-const SOverlayMarker* DebugOverlay_GetMarker(int32_t index);
-int64_t DebugOverlay_FrameStart();
-// Back to the start of a run: statistics, tap progress and markers (not the flags or the font).
-void DebugOverlay_ResetStats();
 
 // The tap sequences that open the panel and its settings: {cell x, cell y, tolerance} on a 10 x 10
 // grid over the window.

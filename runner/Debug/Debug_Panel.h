@@ -10,5 +10,3 @@ void DebugPanel_HandleTaps();
 void DebugPanel_Draw(int32_t width);
 int32_t DebugPanel_TapProgress();
 void DebugPanel_ResetTaps();
-// One tap at room position (mx, my) on a frame where the mouse button was released.
-void DebugPanel_Tap(int32_t mx, int32_t my);

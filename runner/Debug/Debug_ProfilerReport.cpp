@@ -20,6 +20,9 @@
 #include "runner/File/File_Resolve.h"
 #include "runner/GameData/GameData.h"
 
+// Defined below, used before.
+void Profiler_Dump();
+
 namespace {
 
 constexpr size_t kMaxLine = 1021;

@@ -9,11 +9,8 @@ class IBuffer;
 // (Re)starts the profiler. With a file: enabled and dumping to it (a bare name goes into the save
 // area); without one: recording per-frame samples for the debugger, not enabled.
 void Profiler_Init(const char* file, int32_t intervalSeconds);
-// Replaces the dump file whole with the report; its folder must exist.
-void Profiler_Dump();
 // At the end of the run: the final report when dumping to a file.
 void Profiler_DumpAtEnd();
-const char* Profiler_DumpFileName();
 
 // The debugger's profile block (at the end of the status reply), then the totals start again.
 void Profiler_WriteDebugBlock(IBuffer* reply);

@@ -32,16 +32,7 @@ int32_t Display_GetMouseY();
 void Display_SetMouse(int32_t x, int32_t y);
 // 2, 4, 8 or 16 samples for the next device reset, anything else none; vertical sync likewise.
 void Display_SetMultisample(int32_t level);
-int32_t Display_GetMultisample();
 void Display_SetVsync(bool on);
-bool Display_GetVsync();
-// The mode of the list that best fits a requested size: the one that exceeds it least in both sides,
-// else the one closest in area (32-bit modes first, then refresh rates nearest 60 Hz); -1 for none.
-namespace platform {
-struct DisplayModeInfo;
-}
-int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, int32_t width,
-                           int32_t height);
 
 // --- Window ---
 void Display_SetFullscreen(bool on);
@@ -86,17 +77,10 @@ int32_t Display_GetWindowMouseX();
 int32_t Display_GetWindowMouseY();
 // Only while the window has the focus.
 void Display_SetWindowMouse(int32_t x, int32_t y);
-// The windowed client size to come back to (the game's window size until changed).
-int32_t Display_GetDefaultWidth();
-void Display_SetDefaultSize(int32_t width, int32_t height);
 // The user changed the client size: it becomes the pending size, reset after ten frames.
 void Display_OnUserResize(int32_t width, int32_t height);
-// A client size waiting for the next reset; false when none.
-bool Display_GetPendingSize(int32_t* width, int32_t* height);
 // Applies a pending size to the window before the reset comes (frames of the countdown).
 void Display_ApplyPendingSize();
-// Forgets every setting (start of a run).
-void Display_ResetWindowState();
 
 // --- Views published by the room drawing ---
 struct ViewPortRecord {
@@ -116,12 +100,8 @@ const ViewPortRecord* Display_GetView(int32_t index);
 void Display_CalcAppSurfaceRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
 // The port scale of the room drawing (application-surface size over the span of the ports).
 void Display_SetPortScale(float x, float y);
-// A window point (relative to the application surface) to the room through view record `index`;
-// false (outputs untouched) for an inactive record or one with no port size.
-bool Display_ViewWindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
 // A room point to the window through a view; the rounded point itself when the record cannot map it.
 void Display_ViewRoomToWindow(int32_t index, float x, float y, int32_t* windowX, int32_t* windowY);
-void Display_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY);
 int32_t Display_GetViewMouseX(int32_t view);
 int32_t Display_GetViewMouseY(int32_t view);
 int32_t Display_GetMouseRoomX(int32_t device);

@@ -13,14 +13,10 @@ class CInstance;
 // How an extension function is called: (argument count, arguments, result) -> false on failure.
 using ExtensionFn = bool (*)(int32_t argc, SValue* args, SValue* result);
 
-// Adds a function under a name (argCount -1: any number) and returns its id.
-int32_t Extension_Define(const char* name, int32_t argCount, ExtensionFn function);
 // The id of the first extension function with exactly this name, or -1.
 int32_t Extension_FindFunction(const char* name);
 // The argument count of the function with this id (-1 for any number), or -100 when no function has it.
 int32_t Extension_GetArgCount(int32_t id);
-// The name of the function with this id in the first package that names it; "" when none does.
-std::string Extension_GetFunctionName(int32_t id);
 // Calls function `id` with the result preset to real 0; false when there is no such function or it
 // failed. Script functions of packages do not run this way (false).
 bool Extension_Call(int32_t id, int32_t argc, SValue* args, SValue* result);
@@ -34,16 +30,12 @@ void Extension_Clear();
 
 // EXTN: reads the packages (offsets from the start of the file); false for a record outside it.
 bool Extension_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-// Source for a script function of a package (its file of kind 2), for a loader other than the game
-// data file, which carries none; compiled by Extension_Prepare. False when no such function is loaded.
-bool Extension_SetFunctionSource(const char* package, const char* function, const char* text);
 // After loading: packages tagged "QovoGames" are dropped, library functions defined through the
 // external-call layer, script functions with source compiled, and every package function takes the
 // table entry of its id. False (reported as fatal) when a script function does not compile.
 bool Extension_Prepare();
 // Program texts run once at game start before the initialisation functions, each with a temporary
 // instance; nothing in the game data fills the table. Running answers false when it is empty.
-void Extension_AddLibraryInitCode(const char* text);
 bool Extension_RunLibraryInitCode();
 void Extension_FreeLibraryInitCode();
 // Each file's initialisation (finalisation) function, package by package: a script of that name, else

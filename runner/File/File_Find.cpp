@@ -8,6 +8,9 @@
 #include "runner/File/File_Resolve.h"
 #include "runner/File/File_State.h"
 
+// Defined below, used before.
+bool File_MaskMatches(const char* pattern, const char* name);
+
 namespace {
 
 constexpr int32_t kFolderBit = 16;

@@ -6,10 +6,6 @@
 
 #include <string>
 
-// The project name as one folder level: separators become '_', and "", "." and ".." get a '_' before
-// them.
-std::string File_SafeFolderName(const char* projectName);
-
 // The save area of a game: "<data folder>/<safe project name>/" (the roaming data folder when asked),
 // logged as "SavePrePend = ...". None when there is no data folder.
 void File_SetSaveAreaFor(const char* projectName, bool roaming);
@@ -23,8 +19,6 @@ const std::string& File_SaveArea();
 // The bundle from the game file's path: its folder; null or "" for game data built into the program,
 // whose bundle is the program's folder.
 void File_SetGameFile(const char* gamePath);
-// The bundle as a folder (tests).
-void File_SetBundle(const char* folder);
 // The bundle, absolute, normalised, with a final '/'; the program's folder until one is set ("" when
 // even that is unknown).
 const std::string& File_Bundle();
@@ -46,8 +40,6 @@ void File_ResetFolders();
 // when not empty. Null until computed.
 void File_InitWorkingDirectory();
 const char* File_WorkingDirectory();
-// Forgets it, and the temporary folder (shut-down, tests).
-void File_FreeWorkingDirectory();
 // The program's temporary folder with a final separator (the system's, until one is set).
 const char* File_TempDirectory();
 void File_SetTempDirectory(const char* path);

@@ -8,6 +8,10 @@
 #include "runner/File/File_Resolve.h"
 #include "runner/Memory/Memory_Manager.h"
 
+// Defined below, used before.
+std::string File_IniText(const std::vector<IniSection>& sections);
+int32_t File_IniTextToInt(const char* text);
+
 namespace {
 
 // Far beyond any settings file; a larger one is not read at all rather than held in memory whole.

@@ -67,11 +67,3 @@ class IniFile {
   std::vector<IniSection> m_sections;  // in the order read or added
   bool m_dirty = false;
 };
-
-// The text of an ini built from sections and pairs: "[name]\r\n", then key="value"\r\n (or with
-// single quotes when the value holds a double quote; bare when it holds both, which only a bare value
-// read from a text can), newest first.
-std::string File_IniText(const std::vector<IniSection>& sections);
-
-// atoi: leading blanks, an optional sign, decimal digits; saturates at the int32 limits.
-int32_t File_IniTextToInt(const char* text);

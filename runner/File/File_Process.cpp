@@ -8,6 +8,9 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
 
+// Defined below, used before.
+std::vector<std::string> File_SplitCommandLine(const char* text);
+
 namespace {
 
 constexpr int32_t kWaitStepMs = 50;

@@ -6,12 +6,6 @@
 #include <string>
 #include <vector>
 
-// Splits a command-line text as Windows programs read theirs: words separated by spaces or tabs;
-// double quotes group (and are dropped); inside quotes "" is one quote; 2n backslashes before a quote
-// give n backslashes (the quote still groups), 2n+1 give n and a literal quote; other backslashes
-// stay as they are.
-std::vector<std::string> File_SplitCommandLine(const char* text);
-
 // Starts `program` with `arguments` in the current folder, the argument vector split from both texts
 // by the Windows rules (the program text taken whole when it names an existing file); with `wait`, returns only when it has
 // ended, keeping the window answering every 50 ms. 0, or -1 with "Cannot execute %s" on the console.

@@ -12,5 +12,3 @@ std::string Registry_ReadString(const char* name);
 // The stored text read as a number (as atof), or 0.
 double Registry_ReadReal(const char* name);
 bool Registry_Exists(const char* name);
-// Forgets every entry.
-void Registry_Clear();

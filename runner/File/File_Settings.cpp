@@ -6,6 +6,9 @@
 #include "runner/File/File_IO.h"
 #include "runner/Memory/Memory_Manager.h"
 
+// Defined below, used before.
+std::optional<std::string> File_SettingFromText(std::string_view text, std::string_view key);
+
 namespace {
 
 std::string_view Trim(std::string_view text) {

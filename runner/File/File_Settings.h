@@ -14,7 +14,3 @@ inline constexpr size_t kSettingsFileLimit = 64 * 1024;
 // user's settings folder (XDG_CONFIG_HOME, or ~/.config), else the same line of `file` in the game's
 // bundle. A file's line counts even with an empty value. Nothing found: no value.
 std::optional<std::string> File_ReadSetting(const char* env, const char* file, const char* key);
-
-// The value of the first line "key=value" in the text of a settings file (section lines and comment
-// lines starting with ';' or '#' are skipped; blanks around the key and the value are dropped).
-std::optional<std::string> File_SettingFromText(std::string_view text, std::string_view key);

@@ -28,7 +28,6 @@ bool File_RemoveTreeAt(const std::string& path);
 
 // File names, worked on lexically ('\' and '/' both separate):
 std::string File_NameOf(const char* name);        // after the last separator
-std::string File_DirOf(const char* name);         // before it; "" when none or it is the first character
 // The folder with a final '/': from the name itself, else from the file's place in the save area or
 // the bundle; "" for a bare name found nowhere.
 std::string File_PathOf(const char* name);

@@ -8,6 +8,3 @@
 bool File_SetupTempFolder();
 // Removes the folder this process made, with everything in it; nothing when none was made.
 void File_RemoveTempFolder();
-// The folder made at start-up, absolute, without a final '/'; empty when none was made. Buffer groups
-// and other writers may allow it as a place outside the save area.
-const std::string& File_TempFolder();

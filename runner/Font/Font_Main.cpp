@@ -13,6 +13,10 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Sprite/Sprite_Main.h"
 
+// Defined below, used before.
+int32_t Font_Count();
+uint16_t Font_GetCharacterCode(int32_t n);
+
 namespace {
 // Larger files are refused unread: no font comes near it.
 constexpr size_t kFontFileLimit = 64u << 20;

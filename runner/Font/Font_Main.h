@@ -97,7 +97,6 @@ bool Font_Delete(int32_t index);
 // Empties the table (before a game data file is read, and at shut-down).
 void Font_FreeAll();
 
-int32_t Font_Count();
 bool Font_Exists(int32_t index);
 // Null for an empty slot or an index outside the table.
 CFontCV* Font_Get(int32_t index);
@@ -105,6 +104,3 @@ CFontCV* Font_Get(int32_t index);
 const char* Font_GetName(int32_t index);
 // The first font named exactly `name`, or -1.
 int32_t Font_Find(const char* name);
-
-// Entry n (0-255) of the FONT chunk's character table; 0 when no table was read or n is outside it.
-uint16_t Font_GetCharacterCode(int32_t n);

@@ -22,18 +22,6 @@ struct TrueTypeGlyph {
 
 // 26.6 fixed point to whole pixels, rounding up.
 inline int32_t Font_TrueTypeCeil(long v) { return static_cast<int32_t>((v + 63) >> 6); }
-// The cache side for cells of a line height and largest advance: 512, or the smallest power of two
-// above it holding 20 cells, never beyond the largest texture the device takes.
-int32_t Font_TrueTypeCacheSide(int32_t lineHeight, int32_t maxAdvance, int32_t maxSide);
-// One coverage byte from a bitmap pixel of FreeType's pixel mode (1-, 2-, 4- or 8-bit gray, the LCD modes);
-// lower depths are stretched to the full 0..255 range. -1 for modes that carry no coverage.
-int32_t Font_TrueTypeCoverage(int32_t pixelMode, int32_t value);
-
-// The kerning of every character of `chars` ({character, glyph index} in the face's map order) against
-// each character before it, asking the face (an FT_Face) about every such pair: what Load builds, the
-// slow way. Entry i holds {preceding character, amount} in map order.
-void Font_TrueTypeKerningAllPairs(void* face, const std::vector<std::pair<unsigned long, unsigned>>& chars,
-                              std::vector<std::vector<std::pair<int16_t, int16_t>>>* out);
 
 class CTrueTypeFont {
  public:

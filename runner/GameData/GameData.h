@@ -77,24 +77,14 @@ uint8_t* GameData_Container();
 size_t GameData_Size();
 gamedata::View GameData_View();
 const SGameHeader& GameData_Header();
-int32_t GameData_HeaderGeneration();
-// Why the last load failed ("" after a success).
-const std::string& GameData_LastError();
 
 // The string constants (STRG), by index; null outside the table.
 int32_t GameData_StringCount();
 const char* GameData_String(int32_t index);
-// CODE: set when the chunk has data (this runner never runs it: code indices bind compiled functions).
-bool GameData_HasBytecode();
-int32_t GameData_CodeEntryCount();
-// VARI: the record count (12-byte records).
-int32_t GameData_VariableRefCount();
 // Where TPAG's data lies (0, 0 when the file has none).
 
-const SIniOptions& GameData_IniOptions();
 // "options.ini" as read, or null when there was none.
 const IniFile* GameData_Ini();
-const SDebugInfo& GameData_DebugInfo();
 
 // Frees the container copy, the side files and every table kept here.
 void GameData_Free();

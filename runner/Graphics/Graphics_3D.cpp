@@ -11,6 +11,9 @@
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 
+// Defined below, used before.
+void GR_Primitive3DOverflow();
+
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;

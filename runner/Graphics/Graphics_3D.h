@@ -24,8 +24,6 @@ void GR_Vertex3DNormalTexture(float x, float y, float z, float nx, float ny, flo
 void GR_Vertex3DNormalTextureColour(float x, float y, float z, float nx, float ny, float nz, float u, float v,
                                     uint32_t colour, float alpha);
 void GR_Primitive3DEmit();
-void GR_Primitive3DOverflow();
-int32_t GR_Primitive3DCount();
 
 // Device colour words of the vertices: bit 0 clear for the draw colour, set for a given colour, so a
 // recorded model can tell which vertices to recolour.

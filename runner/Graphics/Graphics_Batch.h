@@ -72,8 +72,6 @@ void GR_VertexPool_EndFrame();
 void GR_VertexPool_FreeAll();
 // Single-use buffers (a driver work-around): each flushed batch leaves its buffer full for the frame.
 void GR_VertexPool_SetSingleUse(bool on);
-uint32_t GR_VertexPool_Minimum();
-uint32_t GR_VertexPool_Count();
 
 bool GR_VertexBuffer_Create(VertexBatchBuffer* record, uint32_t format, uint32_t count, uint32_t flags);
 void GR_VertexBuffer_Lock(VertexBatchBuffer* record);

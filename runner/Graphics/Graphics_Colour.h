@@ -11,11 +11,7 @@ struct ColourTriple {
   uint8_t b[3];
 };
 
-// Stores c, b, a into bytes 0, 1, 2.
-void Colour_SetRGBTriple(ColourTriple* triple, int32_t a, int32_t b, int32_t c);
 void Colour_SetHSVTriple(ColourTriple* triple, int32_t h, int32_t s, int32_t v);
-// byte 0 << 16 | byte 1 << 8 | byte 2.
-uint32_t Colour_TripleToInt(const ColourTriple& triple);
 ColourTriple Colour_RGBToHSV(const ColourTriple& rgb);
 ColourTriple Colour_HSVToRGB(const ColourTriple& hsv);
 // The HSV triple of a colour integer.

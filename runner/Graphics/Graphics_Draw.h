@@ -6,10 +6,6 @@
 
 #include <cstdint>
 
-
-// red | green << 8 | blue << 16, each taken as a byte.
-uint32_t Colour_MakeRGB(int32_t red, int32_t green, int32_t blue);
-
 void Draw_SetColour(uint32_t colour);
 // Clamped to 0..1; the alpha byte is trunc(alpha x 255).
 void Draw_SetAlpha(float alpha);
@@ -22,8 +18,6 @@ uint32_t Draw_GetDeviceColour();
 uint32_t Draw_ToDevice(uint32_t colour);
 // The alpha byte of an alpha: 255 above 1, 0 below 0, else trunc(alpha x 255).
 uint32_t Draw_AlphaByte(float alpha);
-// Colour and alpha back to their start-up values (black, opaque) and the circle precision to 24.
-void Draw_ResetState();
 
 // Anti-aliasing of vector sprites: on or off, and its level 0..1 (1 at start-up).
 void Draw_SetSwfAntiAlias(bool on);
@@ -37,7 +31,6 @@ void Draw_ClearAlpha(uint32_t colour, float alpha);
 
 // Clamped to 4..64 and rounded down to a multiple of 4.
 void Draw_SetCirclePrecision(int32_t n);
-int32_t Draw_GetCirclePrecision();
 void Draw_InitCircleTable();
 
 void Draw_Point(float x, float y);
@@ -81,5 +74,3 @@ void Draw_VertexColour(float x, float y, uint32_t colour, float alpha);
 void Draw_VertexTexture(float x, float y, float u, float v);
 void Draw_VertexTextureColour(float x, float y, float u, float v, uint32_t colour, float alpha);
 void Draw_PrimitiveEnd();
-int32_t Draw_PrimitiveCount();
-

@@ -15,8 +15,6 @@ constexpr int32_t kEmbeddedLastGlyph = 136;
 
 // The table built into the program (made on first use; read-only afterwards).
 const uint8_t* GR_GetBuiltinImageTable();
-// Stores the table that GR_CreateEmbeddedTexture reads; null falls back to the built-in one.
-void GR_SetEmbeddedImages(const uint8_t* table);
 // A device texture made from entry n (the caller owns it); null for n outside the table.
 DeviceTexture* GR_CreateEmbeddedTexture(int32_t n);
 // The rectangle of a character's glyph on the glyph sheet (advance = width); false outside 32..136.

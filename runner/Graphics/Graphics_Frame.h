@@ -41,6 +41,5 @@ void GR_D3D_Shutdown();
 
 int32_t GR_GetSceneDepth();
 void GR_SetManualClear(bool on);  // also switches the batch to single-use buffers
-bool GR_GetManualClear();
 int32_t GR_GetWhiteTexture();
 int64_t GR_GetLastPresentTime();

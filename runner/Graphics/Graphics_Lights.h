@@ -7,13 +7,6 @@
 // Light slots; the device cores take an index modulo this, the built-ins refuse one outside them.
 constexpr int32_t kLightCount = 8;
 
-// The device cores. Each draws the pending batch first, so vertices queued before a change are
-// lit as they were when queued.
-void GR_SetAmbientLight(uint32_t colour);
-void GR_DefineDirectionalLight(int32_t index, float dx, float dy, float dz, uint32_t colour);
-void GR_DefinePointLight(int32_t index, float x, float y, float z, float range, uint32_t colour);
-void GR_EnableLight(int32_t index, bool enable);
-
 // What the light built-ins do: each fills the table shaders read and sets the device. The indexed ones
 // change nothing and answer false for an index outside 0-7; their colour gets the alpha byte 0xFF.
 void Graphics_LightsSetLighting(bool on);
@@ -33,5 +26,3 @@ struct ShaderLightState {
   bool lighting;
 };
 const ShaderLightState& Graphics_LightsGetShaderState();
-// All zero again (start-up, tests).
-void Graphics_LightsResetShaderState();

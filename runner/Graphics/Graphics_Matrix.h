@@ -19,17 +19,12 @@ enum : int32_t {
 
 void Matrix_Identity(Matrix* out);
 void Matrix_Multiply(Matrix* out, const Matrix& a, const Matrix& b);
-bool Matrix_Invert(Matrix* m);
 void Matrix_BuildLookAt(Matrix* out, const float eye[3], const float target[3], const float up[3]);
-void Matrix_BuildPerspective(Matrix* out, float width, float height, float zNear, float zFar);
 void Matrix_BuildPerspectiveFov(Matrix* out, float fovY, float aspect, float zNear, float zFar);
 void Matrix_BuildOrtho(Matrix* out, float width, float height, float zNear, float zFar);
 void Matrix_BuildTranslation(Matrix* out, float x, float y, float z);
 void Matrix_BuildScaling(Matrix* out, float x, float y, float z);
-void Matrix_BuildRotationX(Matrix* out, float degrees);
-void Matrix_BuildRotationY(Matrix* out, float degrees);
 void Matrix_BuildRotationZ(Matrix* out, float degrees);
-void Matrix_BuildRotationAxis(Matrix* out, const float axis[3], float degrees);
 // A translation (x, y, z), rotations about x, y and z in degrees, and scales along x, y and z in one
 // matrix (what scripts build with matrix_build).
 void Matrix_BuildFromParts(Matrix* out, float x, float y, float z, float xDegrees, float yDegrees, float zDegrees,
@@ -94,4 +89,3 @@ bool GR_StackDiscard();
 void GR_FrustumBuild();
 // Whether the sphere lies at least partly on the inner side of all six planes.
 bool GR_FrustumTestSphere(float x, float y, float z, float radius);
-void GR_FrustumReset();

@@ -81,17 +81,12 @@ struct Model3D {
 int32_t Model3D_Create();
 void Model3D_Destroy(int32_t id);
 void Model3D_Clear(int32_t id);
-// Null for an id that names no model.
-Model3D* Model3D_Get(int32_t id);
-// Values beyond those a kind uses should be 0; an integer field passes its value as a float.
-void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]);
 void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command);
 // A command as scripts give it: integer fields rounded (halves to even), the closed flag of cylinders
 // and cones on from 0.5, the other fields in single precision. Values beyond those a kind uses should
 // be 0.
 void Model3D_AddScriptCommand(int32_t id, int32_t kind, const double values[10]);
 // The model file at a path the runner chose (the save replaces the file only whole).
-bool Model3D_Save(int32_t id, const char* path);
 bool Model3D_Load(int32_t id, const char* path);
 // A script's model file. A name is refused unless it stays inside its folder (neither absolute nor
 // with a ".." part). Saving goes into the save area, its folders made on the way; false when refused
@@ -103,5 +98,3 @@ bool Model3D_FindFile(const char* name, std::string* path);
 void Model3D_Draw(int32_t id, float x, float y, float z, int64_t texture);
 // Destroys every model (end of the game, tests).
 void Model3D_FreeAll();
-// How many times models ran their commands (recordings), for tests and the profiler.
-uint64_t Model3D_Recordings();

@@ -28,8 +28,6 @@ bool Texture_DrawQuad(DeviceTexture* texture, float ax, float ay, float bx, floa
 
 // --- By texture id ---
 
-// The whole texture at (x, y), white with the current draw alpha.
-bool Texture_Draw(int32_t id, float x, float y);
 // The whole texture about its origin, scaled and rotated. A record of size 0 is drawn as 8 x 8.
 bool Texture_DrawExt(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
                      float angle, uint32_t colour, float alpha);

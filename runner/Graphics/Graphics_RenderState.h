@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-
 class RenderStateCache {
  public:
   static constexpr int kRenderStates = 33;
@@ -75,4 +74,3 @@ struct FogState {
   uint32_t colour;
   float start, end;
 };
-FogState GR_GetFog();

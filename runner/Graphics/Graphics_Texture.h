@@ -2,7 +2,6 @@
 // textures to sampler stages.
 #pragma once
 
-
 #include <cstddef>
 #include <cstdint>
 
@@ -54,14 +53,12 @@ bool GR_D3D_PushRenderTarget();
 bool GR_D3D_SetRenderTarget(int32_t slot, DeviceTexture* texture);
 bool GR_D3D_PopRenderTarget();
 void GR_D3D_ResetRenderTargets();
-int32_t GR_D3D_RenderTargetDepth();
 // Drops the stack without restoring it, releasing what it held.
 void GR_D3D_DropRenderTargets();
 
 // The texture table.
 int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data, int32_t length);
 int32_t Texture_Create(int32_t width, int32_t height, bool renderTarget);
-int32_t Texture_CreateFromDevice(DeviceTexture* texture, int32_t width, int32_t height);
 // An id for an image of width x height held in `texture`, texel sizes from the device texture's size.
 int32_t Texture_CreateFromDeviceSized(DeviceTexture* texture, int32_t width, int32_t height);
 // An id for encoded image data (or a "RAW " block); -1 when it cannot be decoded.
@@ -75,7 +72,6 @@ void Texture_GetTexelSize(int32_t id, float* texelWidth, float* texelHeight);
 void Texture_Free(int32_t id);
 void Texture_ResetTable();
 void Texture_FreeAll();
-int32_t Texture_Count();
 
 // Texture handles passed by scripts: a valid texture id, -1 for none, or a page-entry handle. Page
 // entries are registered and named by opaque handles, never by their addresses.
@@ -106,8 +102,6 @@ void Texture_GetHandleTexelSize(int64_t handle, double* width, double* height);
 
 // The game data's page entries, in TPAG order (read in place; TXTR replaces their page indices with
 // texture ids). An entry is also found by its offset in the game data file, as resources name it.
-int32_t TexturePage_Count();
-TexturePageEntry* TexturePage_Get(int32_t index);
 TexturePageEntry* TexturePage_AtOffset(const uint8_t* container, uint32_t offset);
 // Forgets the entries and pages (before the game data goes away).
 void TexturePage_Forget();

@@ -9,6 +9,9 @@
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Memory/Memory_Manager.h"
 
+// Defined below, used before.
+int32_t VertexBuffer_Create(uint32_t capacity);
+
 namespace {
 
 // The declaration must be in place while the batch draws a script format, and gone afterwards so

@@ -26,8 +26,6 @@ struct VertexBuffer {
 // Capacities above this are refused, so sizes and offsets stay well inside 32 bits.
 constexpr uint32_t kVertexBufferMaxBytes = 1u << 30;
 
-// -1 when the capacity is refused.
-int32_t VertexBuffer_Create(uint32_t capacity);
 // A buffer of the size a script asks for, at least 256 bytes; -1 for a negative or oversized size.
 int32_t VertexBuffer_CreateSized(int64_t size);
 VertexBuffer* VertexBuffer_Get(int32_t id);

@@ -37,8 +37,6 @@ struct VertexFormat {
 // Bytes of an element type (0 for an unknown type).
 int32_t VertexFormat_ElementSize(int32_t type);
 VertexFormat* VertexFormat_Get(int32_t id);
-int32_t VertexFormat_AddElement(VertexFormat* format, int32_t type, int32_t usage, uint32_t bit);
-void VertexFormat_Finish(VertexFormat* format);
 // The declaration's elements (with the end marker), as the device is given them.
 std::vector<gfx::VertexElement> VertexFormat_BuildElements(const VertexFormat* format);
 void VertexFormat_BuildDeclaration(VertexFormat* format);

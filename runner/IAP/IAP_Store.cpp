@@ -17,6 +17,9 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 
+// Defined below, used before.
+void IAP_PostEvent(SIapEvent event);
+
 namespace {
 
 // The platform's store: activation fails, nothing else is answered.

@@ -28,11 +28,6 @@ class IIapBackend {
   virtual void Restore() = 0;
 };
 
-// The platform's backend: activation answers status -1, nothing else happens. Null restores it.
-void IAP_SetBackend(IIapBackend* backend);
-// Queues an event for the next delivery (thread-safe: a backend may post from its own thread).
-void IAP_PostEvent(SIapEvent event);
-
 enum : int32_t {
   IAP_STATE_NOT_ACTIVATED = -2,
   IAP_STATE_UNAVAILABLE = -1,
@@ -63,5 +58,3 @@ bool IAP_PurchaseDetailsByOrder(const char* order, int32_t map);
 
 // Once a step, before the other asynchronous sources: delivers every posted event.
 void IAP_ProcessEvents();
-// The map of the event being delivered; -1 outside a delivery.
-int32_t IAP_Data();

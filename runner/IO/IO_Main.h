@@ -40,7 +40,6 @@ void IO_SetLastCharFromText(const char* text);
 const char* IO_GetKeyboardString();
 // At most IO_STRING_MAX characters are kept; null empties it. Typing continues from the new text.
 void IO_SetKeyboardString(const char* text);
-int32_t IO_GetKeyboardStringLength();
 int32_t IO_GetLastKey();
 void IO_SetLastKey(int32_t key);
 int32_t IO_GetCurrentKey();
@@ -76,8 +75,6 @@ void IO_SetKeyMap(int32_t key, int32_t to);
 // `keyboard_unset_map`.
 void IO_ResetKeyMap();
 
-// The input the event passes read (installed by IO_Init).
-IPassInput* IO_PassInput();
 
 // --- Virtual keys: screen rectangles that act as a key (or a mouse button of device 0) while touched. ---
 
@@ -97,11 +94,6 @@ inline constexpr int32_t IO_VIRTUAL_KEYS_ACTIVE = 32;
 
 // Makes the table when it does not exist yet; entries already defined stay.
 void VirtualKey_EnsureTable();
-// The entry at 0..127 (the table is made when missing), or null.
-VirtualKey* VirtualKey_Get(int32_t n);
-// Index of the first entry not in use, or -1.
-int32_t VirtualKey_FindFree();
-void VirtualKey_Delete(int32_t n);
 // Every entry unused (room end).
 void VirtualKey_DeleteAll();
 // `virtual_key_add`: the handle (index + 1), or 0 when the table is full or the key is not 0..255.
@@ -109,10 +101,6 @@ int32_t VirtualKey_Add(int32_t x, int32_t y, int32_t w, int32_t h, int32_t key);
 // `virtual_key_delete`, `_show`, `_hide` by handle: false for a handle that names no entry in use.
 bool VirtualKey_DeleteHandle(int32_t handle);
 bool VirtualKey_Show(int32_t handle, bool show);
-
-// The window-to-GUI transform that the GUI projection computes (a 4x4 row-major matrix; only
-// m00, m01, m10, m11, m30, m31 are used). Identity until set.
-void IO_SetWindowToGUI(const float matrix[16]);
 
 // The raw pointer records; record 0 is the left mouse button with the mouse position. Bit 31 of
 // state means down.
@@ -127,8 +115,6 @@ inline constexpr uint32_t IO_TOUCH_DOWN = 0x80000000u;
 
 // "options.ini" sections IO_VIRTUAL_BUTTONS and IO_BUTTON_<n>.
 void IO_ReadVirtualButtonOptions(const IniFile& ini);
-// The "TEXTURE" the options named (kept, not used), or "".
-const char* IO_VirtualButtonTexture();
 
 // The virtual-key block of a saved game. The reader refuses (false, nothing changed) a block of
 // another version, with more than 128 entries, cut short, or naming a key outside 0..255.
@@ -142,16 +128,9 @@ struct SVirtualKeyVertex {
   float u, v;
 };
 static_assert(sizeof(SVirtualKeyVertex) == 24, "the batch's vertex is 24 bytes");
-// Fills `out` (6 per shown entry, in table order) mapping GUI coordinates of a reference size into
-// the window with the application surface's letterbox offsets; returns the vertex count.
-int32_t IO_VirtualKeyVertices(int32_t refW, int32_t refH, int32_t windowW, int32_t windowH, int32_t ox,
-                              int32_t oy, SVirtualKeyVertex* out, int32_t capacity);
 // What the display layer gives the drawing: the reference size (the GUI size when set, else the window
 // client size), the window client size and the letterbox offsets; then it draws the triangle list.
 struct SVirtualKeyRenderer {
   void (*frame)(int32_t* refW, int32_t* refH, int32_t* windowW, int32_t* windowH, int32_t* ox, int32_t* oy);
   void (*draw)(const SVirtualKeyVertex* vertices, int32_t count);
 };
-void IO_SetVirtualKeyRenderer(const SVirtualKeyRenderer* renderer);
-// Once per frame after the room is drawn; nothing without a renderer or a shown entry.
-void IO_DrawVirtualKeys();

@@ -26,6 +26,5 @@ class IPassInput {
     return false;
   }
 };
-IPassInput* IO_SetPassInput(IPassInput* input);  // returns the previous one; null restores the default
 IPassInput& IO_CurrentPassInput();
 

@@ -156,5 +156,3 @@ void IO_ResetVirtualKeys();
 void VirtualKey_Update();
 // Zero per-step and raw state (raw to be restored at the first latch), identity key map.
 void IO_ResetInputState();
-// Everything back to the start of a run: zero state, identity map, no table, no file (tests).
-void IO_Reset();

@@ -10,6 +10,9 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/File/File_IniFile.h"
 
+// Defined below, used before.
+VirtualKey* VirtualKey_Get(int32_t n);
+
 namespace {
 
 constexpr int32_t kSaveVersion = 851;

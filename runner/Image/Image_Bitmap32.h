@@ -16,9 +16,6 @@ struct Bitmap32_Rect {
   int32_t bottom;
 };
 
-// Each channel of two 0xBBGGRR colours mixed as a × (1 − t) + b × t, rounded to nearest; no alpha bits.
-uint32_t Image_MergeColour32(uint32_t a, uint32_t b, double t);
-
 class CBitmap32 {
  public:
   CBitmap32() = default;

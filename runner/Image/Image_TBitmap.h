@@ -24,8 +24,6 @@ inline constexpr uint32_t kBitmapHeaderSize = 52;
 inline constexpr int32_t kImageMaxSide = 16384;
 inline constexpr int64_t kImageMaxPixels = int64_t{8192} * 8192;
 bool Image_SizeAllowed(int64_t width, int64_t height);
-// Lowers the pixel bound (fuzzing keeps allocations small); 0 restores the default.
-void Image_SetMaxPixels(int64_t maxPixels);
 int64_t Image_MaxPixels();
 
 // Bytes per row of a format at a width; 0 when the width is negative or the row would not fit 31 bits.
@@ -127,7 +125,3 @@ class BitmapLoader final : public IBitmapLoader {
   size_t m_blockSize = 0;
   int32_t m_frameCount = 0;
 };
-
-// A one-frame loader holding a copy of width x height pixel words; the loader has no frame when the
-// size is out of bounds or the pixels are null.
-BitmapLoader* Image_CreateBitmapLoader(const uint32_t* pixels, int32_t width, int32_t height);

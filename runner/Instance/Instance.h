@@ -172,7 +172,5 @@ struct SInstanceSpriteInfo {
 };
 // False when the sprite does not exist.
 using InstanceSpriteInfoFn = bool (*)(int32_t sprite, SInstanceSpriteInfo* info);
-// Installs the provider (null: none) and returns the previous one.
-InstanceSpriteInfoFn Instance_SetSpriteInfoProvider(InstanceSpriteInfoFn provider);
 // The sprite's facts through the provider, else from the sprite table.
 bool Instance_GetSpriteInfo(int32_t sprite, SInstanceSpriteInfo* info);

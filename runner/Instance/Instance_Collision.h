@@ -17,9 +17,5 @@ bool Instance_CollisionLine(CInstance* self, float x1, float y1, float x2, float
 // Never true for the instance itself.
 bool Instance_Collision(CInstance* self, CInstance* other, bool precise);
 
-// Whether the integer point lies in the ellipse inscribed in the box {l, t, r, b}. A box one pixel
-// wide or high has a zero half size; that axis then only asks whether the point lies within the box.
-bool Ellipse_ContainsPoint(int32_t l, int32_t t, int32_t r, int32_t b, int32_t px, int32_t py);
-
 // The instance's mask sprite: `mask_index`, or `sprite_index` when that is below 0.
 int32_t Instance_MaskSprite(const CInstance* self);

@@ -12,13 +12,8 @@ class CInstance;
 // Nested performs allowed at once; the next one is refused with a fatal error.
 inline constexpr int32_t EVENT_MAX_DEPTH = 32;
 
-// The handler for (type, subtype) in the object or its nearest ancestor (for collisions also against
-// the other object's ancestors); `found` is the object whose table held it. Null when none.
-CEvent* Event_Find(int32_t objectIndex, int32_t type, int32_t subtype, int32_t* found);
 // Runs the handler for (self, other); false when there is none, it failed, or nesting was too deep.
 bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
-// Nested performs running now (0 outside events).
-int32_t Event_Depth();
 
 // True when an event of this type may run for self now (no room change pending, or self is persistent
 // and the event is a create event).

@@ -64,8 +64,6 @@ void Instance_ApplyObjectChanges();
 // Unlinks every listed active instance from the active list, then inserts each again by depth; empties
 // the list.
 void Instance_ApplyDepthChanges();
-// Empties the object-change and depth-change lists (module start-up).
-void ChangeLists_Clear();
 
 // The event-pass counter. A pass takes the counter's value as its number and increments it; an
 // instance made during the pass carries a stamp greater than that number and is skipped.

@@ -32,12 +32,9 @@ bool LoadGameData();
 bool Chunk_Dispatch(uint8_t* container, size_t size);
 
 // The chunk readers of this module, in the common form.
-bool Header_Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 bool Variables_Resolve(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 bool Functions_Resolve(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
 
-// Walks the debug-information container; false when it is not sound (nothing is kept then).
-bool DebugInfo_Read(const uint8_t* container, size_t size);
 void IniOptions_Read(const IniFile& ini);
 
 // Frees everything a load filled: the resource, script, object and option tables, the code objects, the

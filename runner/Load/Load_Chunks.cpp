@@ -29,6 +29,9 @@
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/TimeLine/TimeLine_Main.h"
 
+// Defined below, used before.
+bool Header_Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
+
 using gamedata::View;
 
 namespace loader {

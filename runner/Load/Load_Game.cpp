@@ -16,6 +16,9 @@
 #include "runner/Load/Load_Internal.h"
 #include "runner/Memory/Memory_Manager.h"
 
+// Defined below, used before.
+bool DebugInfo_Read(const uint8_t* container, size_t size);
+
 
 namespace {
 

@@ -9,10 +9,6 @@
 
 // The defaults (the chunk dispatcher calls this before the chunks are read); frees old constants.
 void Options_SetDefaults();
-// Reads an OPTN chunk. `headerVersion` is the GEN8 version (one flag is read only above 4). False
-// when the chunk is rejected (a new-layout version other than 2) or malformed; the options then stay
-// as they were.
-bool Options_Read(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength, int headerVersion);
 // The OPTN chunk reader: a rejected layout version keeps the defaults and the load goes on; only a
 // malformed chunk fails the load.
 bool Options_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);

@@ -16,8 +16,6 @@ void* MemoryManager_Alloc(size_t size, const char* label, int line, bool clear);
 // As MemoryManager_Alloc, but null where that would end the program (too large a block, or none to be
 // had): for sizes a script chooses, whose failure fails the call.
 void* MemoryManager_TryAlloc(size_t size, const char* label, int line, bool clear);
-// A block whose address is a multiple of `alignment` (a power of two up to 4096).
-void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* label, int line);
 void MemoryManager_Free(void* block);
 // Never shrinks and never moves a block that is already large enough; growth is zero-filled.
 void* MemoryManager_Realloc(void* block, size_t size, const char* label, int line);
@@ -27,11 +25,6 @@ size_t MemoryManager_GetSize(const void* block);
 
 // Bytes and blocks currently live.
 int64_t MemoryManager_BytesInUse();
-int64_t MemoryManager_BlocksInUse();
-
-// The entries compiled game code calls.
-void* Code_Alloc(size_t size);
-void Code_Free(void* block);
 
 // Typed helpers for runner code: the label is the calling file.
 #define MEM_ALLOC(size) MemoryManager_Alloc((size), __FILE__, __LINE__, true)

@@ -15,7 +15,6 @@ struct SPotentialSettings {
   float ahead = 3.0f;     // steps ahead that must be free
   uint8_t onTheSpot = 1;  // turn in place when no direction is free
 };
-const SPotentialSettings& Motion_GetPotentialSettings();
 // Numbers below 1 become 1.
 void Motion_PotentialSettings(float maxRotation, float rotationStep, float ahead, bool onTheSpot);
 // Back to the initial settings (a new run).
@@ -23,12 +22,10 @@ void Motion_ResetPotentialSettings();
 
 // Free of `set` at (x, y); for every instance (-3) free of all or only of solid ones by `checkAll`.
 bool Motion_IsFree(CInstance* self, float x, float y, int32_t set, bool checkAll);
-float Motion_PointDirection(float x1, float y1, float x2, float y2);
 
 bool Motion_LinearStep(CInstance* self, float xg, float yg, float stepSize, int32_t set, bool checkAll);
 bool Motion_LinearPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, int32_t set,
                        bool checkAll);
-bool Motion_PotentialTryDirection(float angle, CInstance* self, float stepSize, int32_t set, bool checkAll);
 bool Motion_PotentialStep(CInstance* self, float xg, float yg, float stepSize, int32_t set, bool checkAll);
 bool Motion_PotentialPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, float factor,
                           int32_t set, bool checkAll);

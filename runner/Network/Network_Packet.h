@@ -33,8 +33,6 @@ class NetPacketAssembler {
   bool m_framed = false;
 };
 
-// True when the bytes start with a packet header.
-bool Network_IsPacketHeader(const uint8_t* bytes, size_t length);
 // The message a datagram carries: behind a packet header its payload, never longer than what arrived;
 // otherwise the whole datagram.
 void Network_DatagramMessage(const uint8_t* bytes, size_t length, const uint8_t** message, size_t* messageLength);

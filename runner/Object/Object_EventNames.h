@@ -6,8 +6,6 @@
 #include <string>
 
 std::string Event_GetName(int32_t type, int32_t subtype);
-std::string Event_GetShortName(int32_t type, int32_t subtype);
-std::string Event_GetKeyName(int32_t key);
 std::string Event_GetMouseName(int32_t subtype);
 std::string Event_GetOtherName(int32_t subtype);
 const char* Event_GetAsyncName(int32_t subtype);

@@ -14,6 +14,9 @@
 #include "runner/Object/Object_State.h"
 #include "runner/Core/Core_State.h"
 
+// Defined below, used before.
+void Object_ResolveParents();
+
 namespace {
 
 constexpr int32_t kTableBuckets = 512;

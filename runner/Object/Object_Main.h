@@ -129,9 +129,6 @@ uint32_t Object_SpriteMarker();
 // The object table. Lookups accept any index and treat a missing table as empty.
 void Object_InitTable();
 bool Object_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength);
-// Object_Load for a given header version, which selects the record layout.
-bool Object_LoadVersion(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength,
-                        int32_t headerVersion);
 bool Object_Prepare();
 // object_add: a new object "__newobject<index>" at index = the object count; -1 when no index is left.
 int32_t Object_AddNew();
@@ -147,7 +144,6 @@ CObject* Object_Get(int32_t index);
 const char* Object_GetName(int32_t index);
 // The OBJT list's entry count (empty slots included) plus the objects added since.
 int32_t Object_Count();
-void Object_ResolveParents();
 
 // object_set_parent's outcomes.
 enum class ObjectParentChange { Unchanged, Changed, MissingParent, Cycle };
@@ -160,7 +156,6 @@ int32_t Object_IsAncestor(int32_t object, int32_t ancestor);
 // object_event_clear: clears the object's own event (type, subtype) and rebuilds the event lists;
 // nothing for a missing object or event (an invalid type or subtype is reported).
 void Object_ClearEvent(int32_t object, int32_t type, int32_t subtype);
-void Object_ClearInstanceLists();
 void Object_FreeAll();
 
 // The per-event object lists: for types 0-11 and subtypes 0-255, the indices of the objects that have

@@ -7,10 +7,6 @@
 // The registrar's start: no system, every slot 0 (so before a system is made the actions reach type 0
 // and emitter 0).
 void ParticleAction_Reset();
-int32_t ParticleAction_System();
-// The slot's value, or -1 for a number without a slot.
-int32_t ParticleAction_TypeSlot(int32_t type);
-int32_t ParticleAction_EmitterSlot(int32_t emitter);
 
 void ParticleAction_SystemCreate(int32_t depth);
 void ParticleAction_SystemDestroy();

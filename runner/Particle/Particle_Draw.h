@@ -13,8 +13,6 @@ constexpr float kParticleNoDepth = -1e9f;
 // without a graphics device. Freed (and forgotten by the batch) by Particle_FreeShapeTextures.
 void Particle_InitShapeTextures();
 void Particle_FreeShapeTextures();
-// Shape 0..13, or 14 for the white one; null when it was not made.
-DeviceTexture* Particle_ShapeTexture(int32_t index);
 
 // Draws the system's particles at its offset, oldest first or newest first; afterwards the blend mode
 // is normal and texture interpolation as it was.

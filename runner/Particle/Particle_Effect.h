@@ -17,6 +17,3 @@ void Effect_EnsureSystems();
 void Effect_CreateTypes();
 // Removes the particles of both systems (every room start does).
 void Effect_Clear();
-// 30 / room speed, or 30 / fps when the game runs slower than 1/1.2 of its speed; 1 unless both the
-// room speed and the frame rate are above 30.
-float Effect_GetSpeedFactor();

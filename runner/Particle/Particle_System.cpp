@@ -13,6 +13,10 @@
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_State.h"
 
+// Defined below, used before.
+float Particle_RandomInRange(float min, float max, int32_t distribution);
+void Particle_VectorToDirSpeed(float vx, float vy, float* direction, float* speed);
+
 namespace {
 
 // Degrees to radians as the particle maths has always done it: single precision, pi rounded to a float.

@@ -55,11 +55,6 @@ constexpr int32_t kParticleCapDefault = 1000000;
 
 // The triangle wave of the wiggles: t in [0, 4) gives -1 .. 1 .. -1.
 float Particle_Fold(float t);
-// A value between min and max by the distribution (0 linear, 1 gaussian, 2 inverse gaussian); min
-// when max <= min.
-float Particle_RandomInRange(float min, float max, int32_t distribution);
-// Direction in [0, 360) and speed of a velocity (y down); `direction` is kept for the zero vector.
-void Particle_VectorToDirSpeed(float vx, float vy, float* direction, float* speed);
 
 CParticleSystem* ParticleSystem_Get(int32_t system);
 int32_t ParticleSystem_Create();

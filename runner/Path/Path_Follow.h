@@ -21,4 +21,3 @@ void Path_Start(CInstance* self, int32_t path, float speed, float scale, float o
 bool Path_Step(CInstance* self);
 // Clamped to 0..1.
 void Path_SetPosition(CInstance* self, float p);
-void Path_SetPositionPrevious(CInstance* self, float p);

@@ -106,7 +106,6 @@ bool Path_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLen
 // Empties the table (before a game data file is read, and at shut-down).
 void Path_FreeAll();
 
-int32_t Path_Count();
 bool Path_Exists(int32_t index);
 // Null for an empty slot or an index outside the table.
 CPath* Path_Get(int32_t index);

@@ -186,11 +186,6 @@ class CPhysicsDebugRender final : public b2Draw {
   CPhysicsWorld* m_world;
 };
 
-// The library's colour as the runner's (red in the low byte), each component scaled by 255.
-uint32_t Physics_DebugColour(const b2Color& colour);
-// The library's draw flags for a script's debug flags.
-uint32_t Physics_DebugFlags(int32_t scriptFlags);
-
 class CPhysicsContactFilter final : public b2ContactFilter {
  public:
   bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;

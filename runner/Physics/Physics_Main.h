@@ -36,7 +36,6 @@ void Physics_InstallAssertHandler();
 // ---- Worlds -----------------------------------------------------------------------------------------------
 
 CPhysicsWorld* Physics_CreateWorld(float scale, int32_t updateSpeed);
-void Physics_FreeWorld(CPhysicsWorld* world);
 // The current room's world, or null.
 CPhysicsWorld* Physics_CurrentWorld();
 

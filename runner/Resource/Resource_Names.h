@@ -29,4 +29,3 @@ int32_t Resource_GetAssetType(const char* name);
 
 // Tests stand in for the resource areas: while a lookup is installed it answers every query.
 using ResourceNameLookup = int32_t (*)(int kind, const char* name);
-ResourceNameLookup Resource_SetNameLookup(ResourceNameLookup lookup);

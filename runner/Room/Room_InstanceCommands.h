@@ -8,9 +8,6 @@
 
 class CInstance;
 
-// The text followed by n in decimal, in one buffer that each call overwrites.
-const char* Command_MessageWithNumber(const char* text, int32_t n);
-
 // The new instance, made by the current room, after its create event; null when the object does not
 // exist or no room is current.
 CInstance* Command_InstanceCreate(int32_t objectIndex, float x, float y);

@@ -166,7 +166,6 @@ class CRoom {
 // loader calls, is the same. The ROOM reader Room_Load (Load_ChunkReaders.h) makes one definition per
 // record, keeps empty slots, and takes the room order and the id counters from the header read before.
 void Room_InitTables();
-void RoomOrder_Read(const int32_t* order, int32_t count);
 void Room_SetInstanceIdCounter(int32_t n);
 void Room_SetTileIdCounter(int32_t n);
 int32_t Room_InstanceIdCounter();
@@ -203,7 +202,6 @@ void Room_Start(int32_t index, bool gameStart);
 void Room_End(bool gameEnd);
 void Room_Change(int32_t index);
 void CarriedList_Free();
-int32_t CarriedList_Count();
 // Frees every running room (at the end of the game).
 void Room_FreeRunning();
 // The size of the running-room table.

@@ -4,7 +4,5 @@
 
 #include "runner/Instance/Instance_World.h"
 
-// The world of the running room.
-IInstanceWorld& RoomWorld();
 // Installs the room world (true) or restores the one that was in force before it (false).
 void RoomWorld_Install(bool on);

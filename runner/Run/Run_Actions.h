@@ -45,8 +45,6 @@ void Action_SetHealth(double value);
 void Action_DrawCaptionNumber(float x, float y, const char* caption, int32_t number);
 void Action_DrawLifeImages(CInstance* self, float x, float y, int32_t sprite);
 void Action_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, int32_t bar);
-// The bar colours of the health bar at 0, 50 and 100 for a colour list index.
-void Action_HealthBarColours(int32_t bar, uint32_t out[3]);
 void Action_SetCaption(bool showScore, const char* score, bool showLives, const char* lives, bool showHealth,
                        const char* health);
 void Action_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double subimage);

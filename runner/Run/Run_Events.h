@@ -10,11 +10,9 @@
 class CInstance;
 class CRoom;
 
-
 // The collision tests the passes use; by default the instances' precise tests (null restores them).
 using PassCollisionFn = bool (*)(CInstance* a, CInstance* b);
 using PassPointFn = bool (*)(CInstance* instance, double x, double y);
-void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point);
 
 // The events every pass delivers.
 void Pass_ByList(int32_t type, int32_t subtype);
@@ -32,6 +30,3 @@ void Pass_Other(const CRoom& room);
 void Pass_Collisions();
 // Draw events for the visible, live instances of the current room, deepest first.
 void Pass_Draw();
-
-// Back to the start state (between games and tests).
-void Pass_Reset();

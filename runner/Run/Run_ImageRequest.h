@@ -16,9 +16,6 @@ struct SBackgroundLoadOptions {
   bool removeBackground = false, smooth = false, preload = true;
 };
 
-// True for a name that starts "http://" or "https://" (case as written).
-bool Run_ImageRequestIsUrl(const char* name);
-
 // The new index (-1 on failure; for an address, -1 only when the request could not start).
 int32_t Run_ImageRequestAddSprite(const char* name, const SSpriteLoadOptions& options);
 int32_t Run_ImageRequestAddBackground(const char* name, const SBackgroundLoadOptions& options);

@@ -49,7 +49,6 @@ IDialogProvider& Run_DialogProvider();
 void Run_DialogDrawOverlay();
 // The title of the dialogs: the game's display name, or the runner's own line when it has none.
 void Run_DialogSetCaption(const char* caption);
-const char* Run_DialogCaption();
 
 // "#" becomes a line break, and "\#" a plain "#".
 std::string Run_InteractionHashToNewline(const char* text);
@@ -73,8 +72,6 @@ double Run_DialogGetInteger(const char* prompt, const char* defaultText, double 
 int32_t Run_DialogQueue(DialogKind kind, const char* prompt, const char* defaultText, const char* password = "");
 // The player's answer to the open asynchronous dialog `id`; false when no such dialog is open.
 bool Run_DialogAnswer(int32_t id, bool ok, const std::string& text, const std::string& password = "");
-// The requests waiting, the open one first.
-int32_t Run_DialogQueueLength();
 
 struct SSplashSettings {
   std::string caption;

@@ -31,6 +31,11 @@
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
 
+// Defined below, used before.
+void StartGame();
+void Run_Step();
+void Game_LoadFileNow();
+
 
 namespace {
 

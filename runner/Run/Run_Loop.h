@@ -9,18 +9,14 @@
 
 
 
-
 // Marks the loop running, starts the game and enters the loop.
 void Run_Start();
 void MainLoop_Enter();
 // One frame; returns the room speed (60 without a room).
 int32_t Run_Frame();
-void Run_Step();
 // Object, depth and activation changes made during the last event group.
 void Changes_Apply();
 // Friction, gravity and speed for every active instance; true when a physics world was stepped.
 bool Motion_Step(bool anyPath);
 
-void StartGame();
 void EndGame();
-void Game_LoadFileNow();

@@ -23,6 +23,10 @@
 #include "runner/Run/Run_Score.h"
 #include "runner/Variable/Variable_Main.h"
 
+// Defined below, used before.
+bool Game_Load(const char* fileName);
+bool Game_ProcessPendingLoad();
+
 namespace {
 
 constexpr int32_t kSaveBufferSize = 131072;

@@ -22,24 +22,17 @@ bool Game_Save(const char* fileName);
 // game_load_buffer: queues the buffer (read from its position at the next step; the caller keeps it).
 // Refused while a game_load file is queued, and without a buffer.
 bool Game_LoadBuffer(IBuffer* buffer);
-// The same for the scripts' buffer ids: false for an id that names no buffer.
-bool Game_SaveBufferId(int32_t id);
-bool Game_LoadBufferId(int32_t id);
-// game_load: reads the file (the save area's when it has one, else the bundle's) and queues it.
-bool Game_Load(const char* fileName);
 // The built-in's side of game_load: remembers the name and asks the frame loop for room code -300,
 // whose hook then calls Game_Load with it.
 void Game_RequestLoad(const char* fileName);
-// Applies the pending load, if any; true when a saved game replaced the state.
-bool Game_ProcessPendingLoad();
-// A buffer that is about to be deleted is no longer pending.
-void Game_ForgetBuffer(IBuffer* buffer);
 // Drops the pending load and the remembered name (the end of the game, tests).
 void Game_ClearPendingLoad();
 // The frame loop's part (its queue-load and load-queued hooks): queues the saved game of the last load
 // request; loads a queued saved game, if any.
 void Game_QueueRequestedLoad();
 void Game_LoadQueued();
+// A buffer that is about to be deleted is no longer pending (the buffer table's delete hook).
+void Game_ForgetBuffer(IBuffer* buffer);
 
 // The rooms block, and one room record.
 void Rooms_Write(IBuffer* buffer);

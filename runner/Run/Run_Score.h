@@ -17,13 +17,11 @@ void Score_Clear();
 // The empty-row name ("<nobody>" at start) for the clears from now on.
 void Score_SetEmptyName(const char* name);
 // Row n (1..10); other rows are ignored. A null name is stored as an empty text.
-void Score_SetEntry(int32_t n, const char* name, int32_t value);
 int32_t Score_GetValue(int32_t n);
 // Row n's name (null for a row without one, or outside the table); the caller copies it.
 const char* Score_GetName(int32_t n);
 // Inserts above the first row with a smaller value; nothing when there is none.
 void Score_Add(const char* name, int32_t value);
-bool Score_Changed();
 void Score_Show();
 bool Splash_ShowVideo(const char* file, bool loop);
 bool Splash_ShowImage(const char* file, int32_t delay);
@@ -31,14 +29,10 @@ bool Splash_ShowText(const char* file, int32_t delay);
 
 // The file's bytes for the current table, and the table from such bytes. Parsing stops at the first
 // row that does not fit the data or names more than 256 bytes; rows read before it are kept.
-std::string Score_Serialise();
 bool Score_Parse(const uint8_t* data, size_t size);
 // Reads a whole file; false (table unchanged) when it is missing, larger than kScoreFileLimit or is
 // no high-score file. The changed flag is cleared either way.
 bool Score_LoadFile(const char* path);
-// Replaces the file whole (a temporary renamed over it), in a folder that must exist; false when it
-// cannot be written, and the old file is then as it was. The changed flag is cleared either way.
-bool Score_SaveFile(const char* path);
 // "hiscore.dat" in the save area; "" when there is none.
 std::string Score_FilePath();
 // Shut-down: writes the file into the save area (making its folders) when the table changed; nothing

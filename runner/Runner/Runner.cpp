@@ -70,6 +70,10 @@
 #include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
+// Defined below, used before.
+void Runner_EndOfRun();
+void Runner_Shutdown();
+
 namespace {
 
 bool PrepareStep(const char* logLine, bool (*step)(), const char* failure) {

@@ -14,12 +14,8 @@ bool Runner_Init();
 bool Runner_StartUp();
 // Loads the chunks, prepares the game and starts it; false (nothing started) on the first failure.
 bool PrepareGame();
-void Runner_EndOfRun();
-// The module finalisers in their fixed order.
-void Runner_Shutdown();
 // Decides whether to start again with another game (a game switch, or the exit game).
 void Runner_CheckRestart();
-bool Runner_RestartPending();
 
 // A game switch (qvg_player_run): the new game, an optional exit game, an optional save folder.
 void Runner_RequestGameSwitch(const char* gamePath, const char* exitGame, const char* saveFolder);

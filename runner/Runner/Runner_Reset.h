@@ -9,11 +9,3 @@ struct SAreaReset {
   const char* area;
   void (*reset)();
 };
-
-// The resets in the order they run: from the highest floor down and, on one floor, an area before
-// the areas it includes, so no reset meets state of an area already cleared under it. The loaded game
-// goes first, through its own unload. The memory manager's totals are left as they are: blocks made
-// before a reset and freed after it keep them right.
-std::span<const SAreaReset> Runner_ResetOrder();
-
-void Runner_ResetAllState();

@@ -12,18 +12,13 @@ class CInstance;
 void Scene_DrawScreen();
 // Sizes the drawing port for the room that just started.
 void Scene_SetupRoomDisplay();
-void Scene_UpdateViews();
 void Scene_DrawView(const IntRect& area);
 void Scene_PerformDrawEvent(const IntRect& area, int32_t subtype);
 bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool clear);
 bool Scene_DrawApplicationSurface(int32_t surface, float x, float y, float width, float height, bool keepAspect,
                                bool resetStates);
-void Scene_SetGUILayer();
 void Scene_SetGUIProjection();
 bool Scene_DrawingGUI();
-// The GUI transform as view matrix and its inverse (which maps window points into GUI coordinates),
-// for the room drawing's window size.
-void Scene_CalcGUITransform(Matrix* view, Matrix* inverse, float* sx, float* sy, float* ox, float* oy);
 
 // application_surface_enable / application_surface_draw_enable.
 void Scene_SetApplicationSurfaceEnabled(bool on);

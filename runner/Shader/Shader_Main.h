@@ -58,7 +58,6 @@ bool Shader_Compile(ShaderRecord* record);
 void Shader_CollectUniforms(ShaderRecord* record);
 // Adds and compiles, as the loader does for each record.
 ShaderRecord* Shader_Load(const ShaderRecordData& data);
-int32_t Shader_Count();
 ShaderRecord* Shader_Get(int32_t index);
 // Frees every record and empties the table (and forgets the pending and active shader).
 void Shader_FreeAll();
@@ -68,7 +67,6 @@ int32_t Shader_FindSampler(const ShaderRecord* record, const char* name);
 
 void Shader_SetPending(ShaderRecord* record);
 bool Shader_Changed();
-ShaderRecord* Shader_GetActive();
 void Shader_Apply();
 void Shader_Bind(ShaderRecord* record);
 // Sends cv_Matrices again when a shader is active (the transforms changed).

@@ -30,8 +30,6 @@ std::string Shell_Base64Decode(const char* text);
 // text included, or a text starting with "-") is refused with an error or a console line. True when
 // the handler was started.
 bool Shell_OpenUrl(const char* text);
-// "file://" + the path with everything but unreserved characters and '/' percent-encoded.
-std::string Shell_FileUrl(const std::string& absolutePath);
 
 // --- The pause event. ---
 // The window lost the focus to another program (not to one of our own dialogs).
@@ -40,10 +38,6 @@ void Shell_RequestPause();
 void Shell_ProcessFrame();
 bool Shell_IsPaused();
 
-// --- Script callbacks. ---
-// The queue platform services fill with script calls: a script index (a real of 0 or more), the
-// argument count n, then the n arguments. Nothing in the runner creates it; -1 names none.
-void Shell_SetCallbackQueue(int32_t queue);
 // Once per step before the HTTP results: drains the queue under its lock, performing each script with
 // no self or other; anything that is not a script index is dropped.
 void Qovo_ProcessCallbacks();

@@ -94,11 +94,6 @@ class CSkelAnimationState {
   std::map<std::pair<const SSkelAnimation*, const SSkelAnimation*>, float> m_mixes;
 };
 
-// Samples an animation at a time (looped or held at its end) over the skeleton, each value moved
-// `alpha` of the way from the current one to the sampled one.
-void Skeleton_ApplyAnimation(const SSkelAnimation& animation, float time, bool loop, float alpha,
-                         CSkelSkeleton& skeleton);
-
 // World corners of a region (x, y pairs: bottom-left, top-left, top-right, bottom-right as in its
 // offsets), and world vertices of a mesh or skinned mesh (one pair per vertex).
 void Skeleton_RegionWorldVertices(const SSkelAttachment& region, const SSkelBone& bone, float* out8);

@@ -24,6 +24,10 @@
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
 
+// Defined below, used before.
+void Skeleton_DrawSlots(const CSkelSkeleton& skeleton, uint32_t colour, float alpha);
+float Skeleton_FrameForTime(float time, float duration);
+
 namespace {
 
 int32_t TextureFromImage(const uint8_t* bytes, size_t length, int32_t* width, int32_t* height) {

@@ -54,15 +54,7 @@ class CSkeletonSprite final : public ISkeletonSprite {
   std::string m_error;
 };
 
-// The vertex colour of a slot: each channel the product of slot, skeleton and draw colour, clamped to a
-// byte before packing (0xAARRGGBB; `colour` is 0xBBGGRR).
-uint32_t Skeleton_SlotColour(float slotR, float slotG, float slotB, float slotA, const CSkelSkeleton& skeleton,
-                             uint32_t colour, float alpha);
-// Every slot's attachment into the drawing batch, in draw order.
-void Skeleton_DrawSlots(const CSkelSkeleton& skeleton, uint32_t colour, float alpha);
 // The bounds' box and polygons as lines in the current drawing colour.
 void Skeleton_DrawBounds(const CSkelBounds& bounds);
 // The room speed poses advance at: the current room's, 30 without a room.
 int32_t Skeleton_RoomSpeed();
-// draw_skeleton_time's frame for a time in seconds (0 for an animation of no length).
-float Skeleton_FrameForTime(float time, float duration);

@@ -34,9 +34,6 @@ struct SMaskPlacement {
   float angle = 0.0f;
 };
 
-// Stores the masks of a sprite; false (and nothing stored) when a mask is not width x height bytes, a
-// size is negative, or the sprite exists with another size.
-bool SpriteMask_Set(int32_t sprite, SSpriteMasks masks);
 // Null when the sprite has none stored.
 const SSpriteMasks* SpriteMask_Get(int32_t sprite);
 void SpriteMask_FreeAll();

@@ -11,6 +11,9 @@
 #include "runner/Image/Image_Load.h"
 #include "runner/Memory/Memory_Manager.h"
 
+// Defined below, used before.
+int32_t VectorGradient_MakeTexture(const SVectorFill& style);
+
 namespace {
 
 // Images inside a block obey the same bounds as image files.

@@ -99,13 +99,6 @@ struct SVectorData {
 // Gradient textures and decoded bitmaps are made as it reads.
 std::unique_ptr<SVectorData> Sprite_VectorParse(const uint8_t* data, size_t size, const char** error = nullptr);
 
-// The gradient's colour (device ARGB) at a position clamped to 0..255.
-uint32_t VectorGradient_ColourAt(const SVectorFill& style, int32_t position);
-// The 256 x 1 (linear) or 64 x 64 (radial) pixels of a gradient style; empty for other kinds.
-std::vector<uint32_t> VectorGradient_Pixels(const SVectorFill& style, int32_t* width, int32_t* height);
-// Its texture id; -1 for kinds without one.
-int32_t VectorGradient_MakeTexture(const SVectorFill& style);
-
 // Runs of one byte each (bit 7 the value, bits 0-6 the length minus 1) into a width x height mask, row
 // by row; runs past the last pixel are dropped.
 void Sprite_VectorMasksFromRuns(const uint8_t* runs, size_t length, int32_t width, int32_t height,

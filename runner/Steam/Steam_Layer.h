@@ -7,8 +7,6 @@
 class ISteamBackend;
 class ISteamEvents;
 
-// The backend the next start uses; null restores the none backend. Tests install a fake one.
-void Steam_SetBackend(ISteamBackend* backend);
 // The backend in use (never null).
 ISteamBackend& Steam_Backend();
 

@@ -14,6 +14,9 @@
 #include "runner/Steam/Steam_Layer.h"
 #include "runner/Steam/Steam_State.h"
 
+// Defined below, used before.
+std::string Leaderboard_EntriesText(const std::vector<SLeaderboardRow>& rows);
+
 namespace {
 
 constexpr size_t kNameBytes = 127;  // what fits a 128-byte name field with its terminator

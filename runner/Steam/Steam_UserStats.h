@@ -32,9 +32,6 @@ double Leaderboard_Upload(const char* name, int32_t score, int32_t bufferId);
 // The request id, or -1 when not logged on. Kinds: 0 global, 1 around the user, 2 friends.
 double Leaderboard_Download(const char* name, int32_t kind, int32_t start, int32_t end);
 
-// The detail words of an upload: the first `position` bytes (at most 256) as little-endian words.
-std::vector<int32_t> Leaderboard_DetailWords(const uint8_t* data, int32_t position);
-
 // One row of a download as the entries text shows it.
 struct SLeaderboardRow {
   std::string name;
@@ -42,8 +39,6 @@ struct SLeaderboardRow {
   int32_t rank = 0;
   std::vector<int32_t> details;
 };
-// The "entries" text of a download event: JSON, names escaped as JSON requires.
-std::string Leaderboard_EntriesText(const std::vector<SLeaderboardRow>& rows);
 
 // The client's statistics and leaderboard results.
 void SteamStats_StatsReceived(uint64_t gameId, int32_t result);

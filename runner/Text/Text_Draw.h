@@ -83,24 +83,16 @@ struct TextLines {
 
 // Decodes UTF-8 into 16-bit units and turns every "#" into a carriage return, "\#" into "#".
 void Text_ConvertLineBreaks(const char* text, std::vector<char16_t>* out);
-// Lays text out with a font's advances; a negative width means no wrapping.
-void Text_LayoutWith(const CTextFont& font, const char* text, int32_t width, TextLines* list);
 
 void Text_SetFont(int32_t index);
-int32_t Text_GetFont();
 void Text_SetHAlign(int32_t value);
 void Text_SetVAlign(int32_t value);
-int32_t Text_GetHAlign();
-int32_t Text_GetVAlign();
 // At shut-down: drops the default font and the font views, alignments and font back to their start.
 void Text_Reset();
 
-// The current font when it exists, else the default font (made on first need). Never null.
-const CTextFont& Text_ChooseFont();
 inline constexpr int32_t kDebugFontFirst = 32;
 inline constexpr int32_t kDebugFontLast = 136;
 
-void Text_Layout(const char* text, int32_t width, TextLines* list);
 int32_t Text_GetWidth(const char* text, int32_t separation, int32_t width);
 int32_t Text_GetHeight(const char* text, int32_t separation, int32_t width);
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width);

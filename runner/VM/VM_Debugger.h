@@ -29,8 +29,6 @@ void VM_RemoveBreakpoint(uint64_t address);
 void VM_ClearBreakpoints();
 void VM_ArmBreakpoints();
 void VM_DisarmBreakpoints();
-int32_t VM_BreakpointCount();
-bool VM_BreakpointsArmed();
 
 // Step modes.
 enum : int32_t { kStepNone = -1, kStepInto = 0, kStepOver = 1, kStepOut = 2 };
@@ -62,5 +60,3 @@ void VM_DebuggerOnInstruction(VMFrame* frame, int32_t start, uint32_t* word);
 // the breakpoint words out, waits in the paused state while a debugger is connected; the loop then
 // runs the real instruction and the breakpoints are put back after it.
 void VM_DebuggerOnBreak(VMFrame* frame);
-// Stops met so far (tests use it to see that the interpreter calls the hook).
-int32_t VM_DebuggerBreakCount();

@@ -12,18 +12,6 @@
 struct SValue;
 class CInstance;
 
-// Releases what `result` held, calls the built-in at `index` (not checked) with private copies of the
-// n arguments, releases the copies and returns `result`.
-SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index,
-                       SValue** args);
-
-// New memory-manager copies; null for null (VM_StrConcat: a copy of the other one when one is null).
-char* VM_StrDup(const char* text);
-char* VM_StrConcat(const char* a, const char* b);
-void VM_Free(void* block);
-// The position of the first NUL within the first n bytes, or n.
-size_t VM_StrNLen(const char* text, size_t n);
-
 // One `with` statement, in the compiled function's frame. `list` is a memory-manager block whose
 // first element is null and ends the walk; `cursor` moves from its end towards it.
 struct SWithIterator {
@@ -55,10 +43,6 @@ struct SInstanceList {
 // The instance's position: where it already is, else where it was appended.
 int32_t InstanceList_AddUnique(SInstanceList* list, CInstance* instance);
 void InstanceList_Free(SInstanceList* list);
-
-// The global variable list (the rules are those of CVariableList).
-bool Variable_GlobalGet(int32_t id, int32_t index, SValue* result);
-void Variable_GlobalSet(int32_t id, int32_t index, SValue* value);
 
 // A console that collects everything written to it in one growing text; the error report assembles
 // the call stack and variable dumps in it.

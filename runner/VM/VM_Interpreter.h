@@ -32,16 +32,7 @@ struct SVMScriptHooks {
   bool (*perform)(int32_t index, CInstance* self, CInstance* other, int32_t argc, SValue* result,
                   const SValue* args);
 };
-// Returns the hooks in force before.
-SVMScriptHooks VM_SetScriptHooks(const SVMScriptHooks& hooks);
 
 // The most the value stack may grow to, in bytes (at least 16 KB); returns the previous limit. Past it
 // the run ends with the "Stack overflow..." message.
 int32_t VM_SetStackLimit(int32_t bytes);
-
-// Whether runs decode the bytecode as they go (the checking path) instead of running each block's
-// verified, pre-decoded form; returns the setting before. Both give the same results.
-bool VM_SetPlainDecode(bool plain);
-
-// Branches counted for message pumping.
-uint32_t VM_JumpCount();

@@ -13,18 +13,9 @@ struct SLineEntry {
   int32_t textOffset;
 };
 
-// Lists the instruction at `position` and returns the position of the next one. With a `size`, an
-// operand that would run past it is not read (the listing of that instruction stops at `size`).
-int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console,
-                              int32_t size = -1);
-void VM_ListCode(const VMBuffer* code, tagIConsole* console);
-
 // The last entry at or before `position`; null when there is no table or its first entry lies beyond.
 const SLineEntry* VM_FindLineEntry(const VMBuffer* lineTable, int32_t position);
 // The line of the entry's offset in `text` (a "#line name N" marker renumbers what follows it), or
 // -1. When `name` is given it receives the marker's source name as a new memory-manager copy (the
 // caller frees it), or null when no marker was met.
 int32_t VM_GetLineNumber(const SLineEntry* entry, const char* text, char** name = nullptr);
-// The text of the line holding the entry's offset, at most 255 bytes, in a buffer every call
-// overwrites; "<unknown source line>" without an entry.
-const char* VM_GetSourceLine(const SLineEntry* entry, const char* text);

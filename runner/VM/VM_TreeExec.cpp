@@ -22,6 +22,9 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
+// Defined below, used before.
+int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, SValue* result);
+
 namespace {
 
 constexpr int32_t kMaxCallArguments = 16;

@@ -32,9 +32,7 @@ struct SCodeExecContext {
   bool returned;          // a `return` ended the run: the scratch value holds the result
 };
 
-int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, SValue* result);
 int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SValue* scratch);
-int32_t Code_Exec_Program(SCodeExecContext* context, const STreeNode* root, SValue* scratch);
 // The statement run with self = `instance` and other = the previous self; both are put back after.
 int32_t Code_Exec_WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node,
                                SValue* scratch);

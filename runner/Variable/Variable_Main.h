@@ -15,4 +15,3 @@ bool Variable_SetValue(CInstance* instance, int32_t id, int32_t index, SValue* v
 bool Variable_GetFromTarget(int32_t target, int32_t id, int32_t index, SValue* result);
 bool Variable_GetSlotFromTarget(int32_t target, int32_t slot, int32_t index, SValue* result);
 bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t index, SValue* value);
-void Variable_SetSlotOnTarget(int32_t target, int32_t slot, int32_t index, SValue* value);

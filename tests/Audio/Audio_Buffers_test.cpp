@@ -9,6 +9,8 @@
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_Folders.h"
+#include "runner/Audio/Audio_Testing.h"
+#include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;

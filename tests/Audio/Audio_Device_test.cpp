@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/audio/recording/RecordingAudio.h"
+#include "platform/audio/Device_Testing.h"
+#include "runner/Audio/Audio_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;

@@ -8,6 +8,7 @@
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Network/Network_Thread.h"
+#include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 #include "tools/gamedata/Writer.h"
 

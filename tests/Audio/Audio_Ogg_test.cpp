@@ -4,6 +4,8 @@
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/File/File_Folders.h"
+#include "runner/Audio/Audio_Testing.h"
+#include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 
 using namespace audiotest;

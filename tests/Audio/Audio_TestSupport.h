@@ -20,6 +20,7 @@
 #include "runner/Audio/Audio_Records.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_System.h"
+#include "runner/Audio/Audio_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace audiotest {

@@ -9,6 +9,8 @@
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/File/File_Folders.h"
+#include "runner/Audio/Audio_Testing.h"
+#include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 #include "tests/support/WaitSupport.h"
 

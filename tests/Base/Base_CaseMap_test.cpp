@@ -25,8 +25,6 @@ TEST(CaseMap, MapsBeyondAsciiWithoutTouchingTheProcessLocale) {
   const locale_t threadLocale = uselocale(static_cast<locale_t>(0));
   EXPECT_EQ(Own(Base_CaseMapUpper("stra\xc3\x9f" "e \xc3\xa9t\xc3\xa9 \xd0\xb6 i")), "STRA\xc3\x9f" "E \xc3\x89T\xc3\x89 \xd0\x96 I");
   EXPECT_EQ(Own(Base_CaseMapLower("\xc3\x89T\xc3\x89 \xce\xa3 \xe2\x84\xaa I")), "\xc3\xa9t\xc3\xa9 \xcf\x83 k i");
-  EXPECT_EQ(Base_CaseMapUpperChar(0x3c9), 0x3a9u);  // omega
-  EXPECT_EQ(Base_CaseMapLowerChar(0x212a), 'k');   // the Kelvin sign: three bytes become one
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
   EXPECT_EQ(uselocale(static_cast<locale_t>(0)), threadLocale);
 }

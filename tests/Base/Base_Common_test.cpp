@@ -8,6 +8,8 @@
 
 #include "runner/Base/Base_Common.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Base/Base_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 
 namespace {
 

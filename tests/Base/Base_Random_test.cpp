@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/Base/Base_Random.h"
+#include "runner/Base/Base_Testing.h"
 
 namespace {
 

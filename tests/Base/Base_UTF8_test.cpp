@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Base/Base_UTF8.h"
+#include "runner/Base/Base_Testing.h"
 
 namespace {
 

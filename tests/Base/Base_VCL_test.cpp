@@ -5,6 +5,7 @@
 
 #include "runner/Base/Base_VCL.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Buffer/Buffer_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"

@@ -1,4 +1,5 @@
 #include "runner/Bytes/Bytes_CRC32.h"
+#include "runner/Bytes/Bytes_Testing.h"
 
 #include <gtest/gtest.h>
 

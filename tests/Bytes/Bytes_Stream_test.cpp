@@ -9,6 +9,7 @@
 
 #include "runner/Bytes/Bytes_State.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Bytes/Bytes_Testing.h"
 #include "tests/Bytes/Bytes_PythonCheck.h"
 #include "tests/support/TestSupport.h"
 

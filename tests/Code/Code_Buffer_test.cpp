@@ -11,6 +11,8 @@
 
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 
 namespace {
 

@@ -11,6 +11,9 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Resource/Resource_Names.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/Resource/Resource_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -16,6 +16,9 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/Object/Object_Testing.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 

@@ -11,6 +11,8 @@
 
 #include "runner/VM/VM_Exec.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 

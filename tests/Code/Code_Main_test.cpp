@@ -11,6 +11,8 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,6 +8,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Operator.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -12,6 +12,8 @@
 #include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

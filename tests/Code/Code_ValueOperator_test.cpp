@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/Code/Code_ValueOperator.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 

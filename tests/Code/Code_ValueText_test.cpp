@@ -9,6 +9,7 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 

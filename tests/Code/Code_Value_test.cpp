@@ -7,6 +7,7 @@
 
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -10,6 +10,8 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/VariableTestSupport.h"
 #include "tests/support/TestSupport.h"

@@ -29,6 +29,8 @@
 #include "runner/Variable/Variable_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"

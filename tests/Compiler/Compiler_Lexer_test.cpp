@@ -5,6 +5,8 @@
 
 #include "runner/Code/Code_State.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Compiler/Compiler_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/Compiler/Compiler_TestSupport.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/Compiler/Compiler_TestSupport.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Compiler/Compiler_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/Compiler/Compiler_TestSupport.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "runner/Compiler/Compiler_Tree.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/TestSupport.h"
 

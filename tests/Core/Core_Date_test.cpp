@@ -26,6 +26,7 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Testing.h"
 #include "tests/support/DateTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -12,6 +12,7 @@
 
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Priority.h"
+#include "runner/Core/Core_Testing.h"
 
 namespace {
 

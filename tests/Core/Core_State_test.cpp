@@ -5,6 +5,8 @@
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Core/Core_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 
 namespace {
 

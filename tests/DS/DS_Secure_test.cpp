@@ -16,6 +16,7 @@
 #include "runner/DS/DS_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/DS/DS_Testing.h"
 #include "tests/DS/DS_TestSupport.h"
 
 using namespace dstest;

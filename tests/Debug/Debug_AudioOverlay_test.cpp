@@ -16,6 +16,8 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Audio/Audio_Testing.h"
+#include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

@@ -29,6 +29,10 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Core/Core_Testing.h"
+#include "runner/Debug/Debug_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
 

@@ -35,6 +35,8 @@
 #include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Debug/Debug_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"

@@ -20,6 +20,7 @@
 #include "runner/IO/IO_Raw.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
+#include "runner/Debug/Debug_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"

@@ -6,6 +6,8 @@
 #include "runner/Core/Core_Profiler.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_Testing.h"
+#include "runner/Runner/Runner_Testing.h"
 #include "tests/support/RunTestSupport.h"
 
 namespace {

@@ -20,6 +20,8 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_Testing.h"
+#include "runner/Debug/Debug_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

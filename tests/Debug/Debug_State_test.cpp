@@ -10,6 +10,7 @@
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Panel.h"
 #include "runner/Debug/Debug_Blocks.h"
+#include "runner/Debug/Debug_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

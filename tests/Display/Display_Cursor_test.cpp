@@ -9,6 +9,7 @@
 #include "runner/Scene/Scene_Room.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Display/Display_Testing.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

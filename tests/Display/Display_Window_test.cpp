@@ -12,6 +12,8 @@
 #include "runner/Display/Display_State.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
+#include "runner/Display/Display_Testing.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DisplayTestSupport.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"

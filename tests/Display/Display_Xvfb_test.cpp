@@ -22,6 +22,8 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Run/Run_Loop.h"
+#include "runner/Display/Display_Testing.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"

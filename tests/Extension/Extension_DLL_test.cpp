@@ -11,6 +11,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_Folders.h"
+#include "runner/File/File_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

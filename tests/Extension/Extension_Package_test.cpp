@@ -18,6 +18,8 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_Folders.h"
+#include "runner/Extension/Extension_Testing.h"
+#include "runner/File/File_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tools/gamedata/Writer.h"

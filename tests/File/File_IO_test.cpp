@@ -12,6 +12,7 @@
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/File/File_Testing.h"
 #include "tests/File/File_TestSupport.h"
 
 namespace {

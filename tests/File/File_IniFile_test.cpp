@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/null/MemoryFileSystem.h"
+#include "runner/File/File_Testing.h"
 
 namespace {
 

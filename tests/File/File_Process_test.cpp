@@ -13,6 +13,7 @@
 #include "platform/posix/PosixProcess.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_State.h"
+#include "runner/File/File_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,5 +1,6 @@
 // The registry built-ins' store: names without letter case, numbers stored as printed text.
 #include "runner/File/File_Registry.h"
+#include "runner/File/File_Testing.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
 #include "runner/File/File_Resolve.h"
+#include "runner/File/File_Testing.h"
 #include "tests/File/File_TestSupport.h"
 
 namespace {

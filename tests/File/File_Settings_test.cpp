@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runner/File/File_Settings.h"
+#include "runner/File/File_Testing.h"
 #include "tests/File/File_TestSupport.h"
 
 namespace {

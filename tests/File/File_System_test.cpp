@@ -13,6 +13,7 @@
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Temp.h"
+#include "runner/File/File_Testing.h"
 #include "tests/File/File_TestSupport.h"
 
 namespace {

@@ -11,6 +11,7 @@
 
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_ZipLayout.h"
+#include "runner/File/File_Testing.h"
 #include "tests/File/File_TestSupport.h"
 
 namespace {

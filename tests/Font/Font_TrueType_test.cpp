@@ -15,6 +15,7 @@
 
 #include "runner/Font/Font_Main.h"
 #include "runner/Font/Font_State.h"
+#include "runner/Font/Font_Testing.h"
 
 namespace {
 

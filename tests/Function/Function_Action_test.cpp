@@ -27,6 +27,8 @@
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_State.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/Room/Room_Testing.h"
+#include "runner/Run/Run_Testing.h"
 #include "tests/Instance/Instance_TestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/WaitSupport.h"

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runner/Function/Function_Variables.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 
 namespace {

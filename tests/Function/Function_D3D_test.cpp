@@ -20,6 +20,7 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/D3DTestSupport.h"
 #include "tests/support/TestSupport.h"
 

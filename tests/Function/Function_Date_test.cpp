@@ -17,6 +17,7 @@
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/DateTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/Function/Function_DateRows.h"

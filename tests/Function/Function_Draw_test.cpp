@@ -11,6 +11,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Scene/Scene_Images.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DrawTestSupport.h"
 #include "tests/support/GameFixture.h"
 

@@ -17,6 +17,8 @@
 #include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/IO/IO_Testing.h"
+#include "runner/Run/Run_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 #include "tests/support/ValueTestSupport.h"

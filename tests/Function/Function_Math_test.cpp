@@ -24,6 +24,8 @@
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
+#include "runner/Base/Base_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/VM/VM_Assembler.h"
 #include "tests/support/TestSupport.h"
 

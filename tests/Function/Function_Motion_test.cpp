@@ -15,6 +15,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/Room/Room_Testing.h"
 #include "tests/Instance/Instance_TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"

@@ -10,6 +10,7 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Particle/Particle_Action.h"
 #include "runner/Particle/Particle_State.h"
+#include "runner/Particle/Particle_Testing.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 #include "tests/support/TestSupport.h"

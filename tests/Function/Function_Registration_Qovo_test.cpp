@@ -8,6 +8,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/RegistrationTestSupport.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Function/Function_Testing.h"
 #include "tests/support/TextFixture.h"
 
 namespace {

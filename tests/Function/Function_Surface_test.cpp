@@ -15,6 +15,8 @@
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
+#include "runner/Display/Display_Testing.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DisplayTestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

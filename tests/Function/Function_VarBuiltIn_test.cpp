@@ -11,6 +11,8 @@
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Function/Function_VarRegister.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "tests/Function/Function_BuiltInTestSupport.h"
 
 namespace {

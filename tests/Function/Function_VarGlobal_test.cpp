@@ -28,6 +28,8 @@
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Function/Function_VarRegister.h"
+#include "runner/Background/Background_Testing.h"
+#include "runner/File/File_Testing.h"
 #include "tests/Function/Function_BuiltInTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"

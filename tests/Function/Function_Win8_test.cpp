@@ -12,6 +12,7 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 

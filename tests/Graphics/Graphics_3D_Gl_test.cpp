@@ -14,6 +14,7 @@
 #include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 

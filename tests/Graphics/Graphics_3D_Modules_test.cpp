@@ -10,6 +10,7 @@
 #include "runner/Graphics/Graphics_Lights.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Model.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/D3DTestSupport.h"
 #include "tests/File/File_TestSupport.h"
 

@@ -6,6 +6,7 @@
 
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/D3DTestSupport.h"
 
 using namespace platform::gfx;

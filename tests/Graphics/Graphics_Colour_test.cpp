@@ -6,6 +6,7 @@
 
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DrawTestSupport.h"
 
 namespace {

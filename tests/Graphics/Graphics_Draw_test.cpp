@@ -9,6 +9,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Path/Path_Draw.h"
 #include "runner/Path/Path_Main.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DrawTestSupport.h"
 #include "tests/support/TestSupport.h"
 

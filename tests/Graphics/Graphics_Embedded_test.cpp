@@ -14,6 +14,9 @@
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Display/Display_Testing.h"
+#include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Scene/Scene_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 

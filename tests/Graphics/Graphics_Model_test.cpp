@@ -7,6 +7,7 @@
 
 #include "tests/support/D3DTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "runner/Graphics/Graphics_Testing.h"
 
 using namespace platform::gfx;
 

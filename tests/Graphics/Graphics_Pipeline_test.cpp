@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/graphics/recording/RecordingDevice.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DrawTestSupport.h"
 
 using namespace platform::gfx;

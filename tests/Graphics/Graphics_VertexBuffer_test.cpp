@@ -10,6 +10,7 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/ShaderTestSupport.h"

@@ -22,6 +22,8 @@
 #include "runner/File/File_Zip.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Run/Run_SaveLoad.h"
+#include "runner/File/File_Testing.h"
+#include "runner/Run/Run_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -33,6 +33,8 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Debug/Debug_Testing.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"

@@ -17,6 +17,8 @@
 #include "runner/Variable/Variable_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_State.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Function/Function_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_State.h"
+#include "runner/IAP/IAP_Testing.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 #include "tests/support/TestSupport.h"

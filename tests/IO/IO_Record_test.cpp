@@ -14,6 +14,7 @@
 #include "runner/IO/IO_State.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
+#include "runner/IO/IO_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

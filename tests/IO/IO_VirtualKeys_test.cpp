@@ -11,6 +11,7 @@
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_State.h"
 #include "runner/File/File_IniFile.h"
+#include "runner/IO/IO_Testing.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "runner/Image/Image_Bitmap32.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
+#include "runner/Image/Image_Testing.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "runner/Image/Image_JPEG.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
+#include "runner/Image/Image_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
+#include "runner/Image/Image_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

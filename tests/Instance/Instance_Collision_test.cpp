@@ -5,6 +5,7 @@
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_InstanceCommands.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "tests/support/MotionTestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Object/Object_State.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 #include "tests/support/FakeWorld.h"
 

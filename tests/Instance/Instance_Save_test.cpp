@@ -6,6 +6,7 @@
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/Instance/Instance_TestSupport.h"
 
 namespace {

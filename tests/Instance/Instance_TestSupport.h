@@ -10,6 +10,7 @@
 #include "runner/Instance/Instance_State.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 
 namespace insttest {

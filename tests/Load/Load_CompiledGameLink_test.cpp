@@ -8,6 +8,7 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Variable/Variable_Main.h"
 #include "runner/Load/Load.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/Load/Load_TestSupport.h"
 
 namespace {

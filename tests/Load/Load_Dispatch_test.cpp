@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "runner/Core/Core_Options.h"
+#include "runner/GameData/GameData_Testing.h"
 #include "tests/Load/Load_TestSupport.h"
 
 namespace {

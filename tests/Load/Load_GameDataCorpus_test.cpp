@@ -6,6 +6,8 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Load/Load.h"
+#include "runner/Load/Load_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/Load/Load_TestSupport.h"
 
 namespace {

@@ -9,6 +9,8 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Load/Load_Options.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Load/Load_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 

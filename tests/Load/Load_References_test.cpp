@@ -3,6 +3,7 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
+#include "runner/GameData/GameData_Testing.h"
 #include "tests/Load/Load_TestSupport.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Load/Load.h"
+#include "runner/Core/Core_Testing.h"
+#include "runner/GameData/GameData_Testing.h"
 #include "tests/Load/Load_TestSupport.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "runner/Memory/Memory_LinkedList.h"
 #include "runner/Memory/Memory_List.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
 
 namespace {
 

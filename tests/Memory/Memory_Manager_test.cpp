@@ -9,6 +9,7 @@
 #include <string>
 
 #include "runner/Core/Core_Console.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

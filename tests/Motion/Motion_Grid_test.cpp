@@ -15,6 +15,7 @@
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Path/Path_Main.h"
+#include "runner/Motion/Motion_Testing.h"
 #include "tests/support/MotionTestSupport.h"
 #include "tests/support/TestSupport.h"
 

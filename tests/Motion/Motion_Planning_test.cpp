@@ -4,6 +4,7 @@
 
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Path/Path_Main.h"
+#include "runner/Motion/Motion_Testing.h"
 #include "tests/support/MotionTestSupport.h"
 
 namespace {

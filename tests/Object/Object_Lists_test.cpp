@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Object/Object_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 
 namespace {

@@ -9,6 +9,9 @@
 
 #include "runner/Load/Load.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Load/Load_Testing.h"
+#include "runner/Object/Object_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 #include "tools/gamedata/Writer.h"
 

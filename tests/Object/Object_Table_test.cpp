@@ -7,6 +7,7 @@
 
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Object/Object_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "runner/Base/Base_Random.h"
 #include "runner/Particle/Particle_System.h"
+#include "runner/Particle/Particle_Testing.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_System.h"
 #include "runner/Sprite/Sprite_Main.h"
+#include "runner/Particle/Particle_Testing.h"
 #include "tests/Particle/Particle_TestSupport.h"
 #include "tests/support/DrawTestSupport.h"
 

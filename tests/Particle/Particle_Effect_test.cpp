@@ -6,6 +6,8 @@
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Particle/Particle_Testing.h"
+#include "runner/Room/Room_Testing.h"
 #include "tests/Particle/Particle_TestSupport.h"
 
 namespace {

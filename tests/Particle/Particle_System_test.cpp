@@ -8,6 +8,7 @@
 #include "runner/Base/Base_Random.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Particle/Particle_System.h"
+#include "runner/Particle/Particle_Testing.h"
 #include "tests/Particle/Particle_TestSupport.h"
 #include "tests/support/TestSupport.h"
 

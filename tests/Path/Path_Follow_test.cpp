@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/Path/Path_Main.h"
+#include "runner/Path/Path_Testing.h"
 #include "tests/support/MotionTestSupport.h"
 #include "tools/gamedata/Writer.h"
 

@@ -8,6 +8,7 @@
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Physics/Physics_State.h"
+#include "runner/Physics/Physics_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "runner/Physics/Physics_State.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Physics/Physics_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 
 namespace {

@@ -16,6 +16,10 @@
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/TimeLine/TimeLine_Main.h"
+#include "runner/Font/Font_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/Object/Object_Testing.h"
+#include "runner/Path/Path_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 

@@ -3,6 +3,7 @@
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_Testing.h"
 #include "tests/Instance/Instance_TestSupport.h"
 
 namespace {

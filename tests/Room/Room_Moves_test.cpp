@@ -7,6 +7,7 @@
 #include "runner/Base/Base_Random.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_Testing.h"
 #include "tests/Instance/Instance_TestSupport.h"
 
 namespace {

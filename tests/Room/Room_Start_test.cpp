@@ -5,6 +5,8 @@
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Core/Core_State.h"
+#include "runner/IO/IO_Testing.h"
+#include "runner/Room/Room_Testing.h"
 #include "tests/support/RoomTestSupport.h"
 
 namespace {

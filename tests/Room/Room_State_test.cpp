@@ -5,6 +5,7 @@
 #include "runner/Object/Object_State.h"
 #include "runner/Room/Room_State.h"
 #include "runner/Room/Room_World.h"
+#include "runner/Room/Room_Testing.h"
 #include "tests/support/RoomTestSupport.h"
 
 namespace {

@@ -19,6 +19,9 @@
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Core/Core_State.h"
+#include "runner/IO/IO_Testing.h"
+#include "runner/Object/Object_Testing.h"
+#include "runner/Run/Run_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "runner/Object/Object_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
+#include "runner/Object/Object_Testing.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"

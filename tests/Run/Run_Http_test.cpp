@@ -20,6 +20,7 @@
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
+#include "runner/Core/Core_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"

@@ -15,6 +15,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_State.h"
+#include "runner/Run/Run_Testing.h"
 #include "tests/support/AsyncMapsSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"

@@ -10,6 +10,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_Testing.h"
 #include "tests/support/AsyncMapsSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -13,6 +13,8 @@
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_State.h"
+#include "runner/Debug/Debug_Testing.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "tests/support/RunTestSupport.h"
 #include "tests/support/WaitSupport.h"
 

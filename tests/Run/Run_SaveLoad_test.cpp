@@ -23,6 +23,9 @@
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/File/File_Testing.h"
+#include "runner/Run/Run_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/RoomTestSupport.h"
 

@@ -10,6 +10,8 @@
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/Run/Run_Testing.h"
 
 namespace {
 

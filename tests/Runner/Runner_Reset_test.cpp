@@ -18,6 +18,8 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Runner/Runner_Reset.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/Runner/Runner_Testing.h"
 #include "tests/support/RoomTestSupport.h"
 
 namespace {

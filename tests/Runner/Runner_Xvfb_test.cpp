@@ -27,6 +27,7 @@
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Shell/Shell.h"
 #include "runner/Shell/Shell_State.h"
+#include "runner/Display/Display_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
 #include "tests/support/XvfbSupport.h"

@@ -14,6 +14,8 @@
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Load/Load_Options.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Scene/Scene_Testing.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

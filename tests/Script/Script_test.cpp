@@ -10,6 +10,7 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"

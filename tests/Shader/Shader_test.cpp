@@ -9,6 +9,7 @@
 #include "runner/Shader/Shader_Main.h"
 #include "runner/Load/Load_ChunkReaders.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Shader/Shader_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/ShaderTestSupport.h"

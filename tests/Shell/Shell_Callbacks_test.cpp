@@ -15,6 +15,8 @@
 #include "runner/Shell/Shell_State.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/DS/DS_Testing.h"
+#include "runner/Shell/Shell_Testing.h"
 
 namespace {
 

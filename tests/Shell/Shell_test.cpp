@@ -13,6 +13,7 @@
 #include "platform/Process.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Shell/Shell_State.h"
+#include "runner/Shell/Shell_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

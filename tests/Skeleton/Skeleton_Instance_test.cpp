@@ -19,6 +19,7 @@
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Record.h"
 #include "runner/Skeleton/Skeleton_Sprite.h"
+#include "runner/Skeleton/Skeleton_Testing.h"
 #include "tests/Skeleton/Skeleton_Fixture.h"
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include "runner/Skeleton/Skeleton_Data.h"
 #include "runner/Skeleton/Skeleton_Pose.h"
+#include "runner/Skeleton/Skeleton_Testing.h"
 #include "tests/Skeleton/Skeleton_Fixture.h"
 
 namespace {

@@ -24,6 +24,7 @@
 #include "runner/Skeleton/Skeleton_Sprite.h"
 #include "runner/Skeleton/Skeleton_State.h"
 #include "runner/Sprite/Sprite_Main.h"
+#include "runner/Image/Image_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

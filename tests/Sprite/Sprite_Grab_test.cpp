@@ -9,6 +9,7 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Sprite/Sprite_Main.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"

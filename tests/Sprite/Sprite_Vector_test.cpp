@@ -18,6 +18,7 @@
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_Vector.h"
+#include "runner/Sprite/Sprite_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runner/Steam/Steam_Services.h"
+#include "runner/Steam/Steam_Testing.h"
 #include "tests/Steam/Steam_TestSupport.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Steam/Steam_Services.h"
+#include "runner/Steam/Steam_Testing.h"
 #include "tests/Steam/Steam_TestSupport.h"
 
 namespace {

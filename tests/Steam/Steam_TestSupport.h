@@ -8,6 +8,7 @@
 #include "runner/Run/Run_Async.h"
 #include "runner/Steam/Steam_Layer.h"
 #include "runner/Steam/Steam_State.h"
+#include "runner/Steam/Steam_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/AsyncMapsSupport.h"
 #include "tests/support/FakeSteamBackend.h"

@@ -11,6 +11,7 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Steam/Steam_Testing.h"
 #include "tests/Steam/Steam_TestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Text/Text_Testing.h"
 #include "tests/support/TextFixture.h"
 
 namespace {

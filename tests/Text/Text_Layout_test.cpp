@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/TextFixture.h"
+#include "runner/Text/Text_Testing.h"
 
 namespace {
 

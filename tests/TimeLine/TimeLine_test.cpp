@@ -13,6 +13,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/TimeLine/TimeLine_Main.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 

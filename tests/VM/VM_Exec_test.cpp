@@ -13,6 +13,8 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"

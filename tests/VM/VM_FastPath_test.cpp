@@ -17,6 +17,8 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Function/Function_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/VM/VM_TestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -8,6 +8,9 @@
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Extension/Extension_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/VM/VM_TestSupport.h"
 #include "tests/support/FakeWorld.h"
 

@@ -15,6 +15,8 @@
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/support/CodeRegistrySupport.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_Testing.h"
 
 namespace {
 

@@ -20,6 +20,9 @@
 #include "runner/Instance/Instance.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Function/Function_Testing.h"
+#include "runner/VM/VM_Testing.h"
 #include "tests/VM/VM_Assembler.h"
 #include "tests/support/TestSupport.h"
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runner/Extension/Extension_Main.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/VM/VM_TestSupport.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "runner/Instance/Instance.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/VariableTestSupport.h"
 #include "tests/support/TestSupport.h"

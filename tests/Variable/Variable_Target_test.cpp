@@ -12,6 +12,7 @@
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Variable/Variable_Testing.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "runner/Core/Core_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_Testing.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

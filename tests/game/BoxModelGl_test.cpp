@@ -17,6 +17,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/game/BoxModelRegistryHost.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

@@ -11,6 +11,7 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_ValueArray.h"
+#include "runner/Code/Code_Testing.h"
 #include "tests/game/BoxModelRecording.h"
 #include "tests/support/TestSupport.h"
 

@@ -16,6 +16,7 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/game/BoxModelRegistryHost.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

@@ -11,6 +11,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Text/Text_Draw.h"
+#include "runner/Text/Text_Testing.h"
 #include "tests/game/GameHarness.h"
 
 namespace {

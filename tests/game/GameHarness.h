@@ -35,6 +35,7 @@
 #include "runner/Run/Run_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/Core/Core_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
 

@@ -23,6 +23,7 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/Core/Core_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

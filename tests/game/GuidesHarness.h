@@ -13,6 +13,7 @@
 
 #include "game/Runtime.h"
 #include "platform/Input.h"
+#include "runner/Core/Core_Testing.h"
 #include "tests/game/GameHarness.h"
 
 namespace guidestest {

@@ -21,6 +21,7 @@
 #include "runner/Graphics/Graphics_3D.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/game/BoxModelRecording.h"
 #include "tests/game/BoxModelRegistryHost.h"
 #include "tests/game/GameHarness.h"

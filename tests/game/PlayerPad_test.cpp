@@ -16,6 +16,7 @@
 #include "game/GameCode.h"
 #include "platform/Gamepad.h"
 #include "runner/IO/IO_State.h"
+#include "runner/Core/Core_Testing.h"
 #include "tests/game/GameHarness.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Room/Room_Commands.h"
+#include "runner/Audio/Audio_Testing.h"
 #include "tests/game/GameHarness.h"
 
 namespace {

@@ -9,6 +9,7 @@
 
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Text/Text_Draw.h"
+#include "runner/Text/Text_Testing.h"
 #include "tests/game/GameHarness.h"
 
 namespace talktest {

@@ -1,6 +1,7 @@
 // SDL's game controllers read through virtual pads: the slot a pad takes, the pad-state layout (y
 // growing upwards, triggers as bytes), rumble handed to the device, and departures.
 #include "platform/sdl/SdlGamepad.h"
+#include "platform/sdl/SdlGamepad_Testing.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>

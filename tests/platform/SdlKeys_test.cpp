@@ -10,6 +10,7 @@
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_State.h"
+#include "runner/IO/IO_Testing.h"
 
 namespace {
 

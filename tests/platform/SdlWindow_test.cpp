@@ -12,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/Window.h"
 #include "platform/sdl/SdlKeys.h"
+#include "platform/sdl/SdlWindow_Testing.h"
 #include "tests/support/GlTestContext.h"
 
 namespace {

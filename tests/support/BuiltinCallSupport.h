@@ -11,6 +11,7 @@
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Testing.h"
 
 namespace calltest {
 

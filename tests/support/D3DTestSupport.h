@@ -13,6 +13,7 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Lights.h"
 #include "runner/Graphics/Graphics_Model.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/GraphicsFixture.h"
 
 namespace test {

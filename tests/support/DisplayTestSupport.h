@@ -16,6 +16,7 @@
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Loop.h"
+#include "runner/Display/Display_Testing.h"
 
 namespace test {
 

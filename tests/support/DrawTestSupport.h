@@ -16,6 +16,7 @@
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 

@@ -2,6 +2,7 @@
 
 #include "runner/Code/Code_Value.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Object/Object_Testing.h"
 
 namespace test {
 

@@ -8,6 +8,8 @@
 
 #include "runner/Instance/Instance.h"
 #include "runner/Sprite/Sprite_Mask.h"
+#include "runner/Instance/Instance_Testing.h"
+#include "runner/Sprite/Sprite_Testing.h"
 #include "tests/support/FakeWorld.h"
 
 namespace motiontest {

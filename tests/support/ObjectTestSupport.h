@@ -15,6 +15,9 @@
 #include "runner/Object/Object_State.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Instance/Instance_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/Object/Object_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace objtest {

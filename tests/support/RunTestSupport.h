@@ -23,6 +23,7 @@
 #include "runner/Run/Run_Score.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
+#include "runner/Run/Run_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 

@@ -6,6 +6,7 @@
 
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Runner/Runner_Reset.h"
+#include "runner/Runner/Runner_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -25,6 +25,7 @@
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

@@ -15,6 +15,8 @@
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Memory/Memory_Testing.h"
 
 namespace vartest {
 

@@ -11,6 +11,9 @@
   - the upward hooks: each area keeps its hooks in one struct <Area>_Hooks of runner/<Area>, whose every
     function-pointer field the table lists under "Upward hooks" (and nothing else); the struct is set
     (<Area>_SetHooks) only from runner/Runner, and no area writes another area's <Other>_State().hooks.
+  - a function a runner/ or platform/ header declares that only tests, fuzzers and benchmarks use is
+    declared in its area's test header (runner/<Area>/<Area>_Testing.h) instead, and only those
+    include a test header (test_only_decls.py).
 
 Usage: check_layers.py [ROOT]   (exit 0 when all holds, 1 with a line per fault)
        check_layers.py --counts [ROOT]   (also prints the area edges and how many names follow the rules)
@@ -19,6 +22,8 @@ import fnmatch
 import os
 import re
 import sys
+
+import test_only_decls
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 # Either bracket: a service's header found through the include path is the same header.
@@ -272,6 +277,9 @@ def check_includes(root, floors, allowed, faults, edges):
                     continue
                 target = m.group(1).split('/')
                 where = f'{rel}:{number}: includes {m.group(1)}'
+                if test_only_decls.is_testing_header(m.group(1)):
+                    faults.append(f'{where}, a test header: only tests, fuzzers and benchmarks include one')
+                    continue
                 if target[0] in ('game', 'tools', 'tests', 'app', 'bench', 'fuzz'):
                     faults.append(f'{where}, which the {top} may not see')
                     continue
@@ -306,6 +314,10 @@ def check_includes(root, floors, allowed, faults, edges):
             if not m:
                 continue
             target = m.group(1).split('/')
+            if test_only_decls.is_testing_header(m.group(1)):
+                faults.append(f'{rel}:{number}: includes {m.group(1)}, a test header: only tests, fuzzers and '
+                              f'benchmarks include one')
+                continue
             if len(target) < 2 or target[0] == 'game':
                 continue
             if target[0] == 'runner' and len(target) > 2 and target[1] == 'Code':
@@ -445,6 +457,17 @@ def check_hooks(root, listed, faults, counts):
                               f'set through {m.group(1)}_SetHooks')
 
 
+def check_test_only(root, faults):
+    """Declarations only tests reach sit in a test header, and a test header's are reached by tests only."""
+    tree = test_only_decls.Tree(root)
+    for name, header, line, tests in test_only_decls.test_only(tree):
+        faults.append(f'{header}:{line}: {name} is used only by tests ({tests[0]}): declare it in '
+                      f'{test_only_decls.testing_header_for(header)}')
+    for name, header, line, real in test_only_decls.used_outside_tests(tree):
+        faults.append(f'{header}:{line}: {name} is declared for tests, but {real[0]} uses it: declare it in '
+                      f'a header of the area')
+
+
 def readme_floors(root):
     """The floor table of README.md's "Floors of the runner": {area: floor}, or None without one."""
     path = os.path.join(root, 'README.md')
@@ -501,6 +524,7 @@ def main(argv):
     check_prefixes(root, keeps, faults, counts)
     check_readme(root, floors, faults)
     check_hooks(root, hooks, faults, counts)
+    check_test_only(root, faults)
 
     mutual = sorted({tuple(sorted(e)) for e in edges if (e[1], e[0]) in edges})
     for a, b in mutual:

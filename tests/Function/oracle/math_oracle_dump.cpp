@@ -16,6 +16,8 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/Base/Base_Testing.h"
+#include "runner/VM/VM_Testing.h"
 
 namespace {
 

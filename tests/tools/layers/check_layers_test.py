@@ -2,8 +2,9 @@
 """The layout check on a small tree of its own: it passes a tree that keeps the rules and fails, naming
 the fault, each planted break of one: an include upwards, a file or test named for no area, a function
 prefixed for no area, a kept name no header declares, a README floor table that drifts from
-floors.txt, and an upward hook unlisted, listed but gone, set outside runner/Runner or written into
-another area's state. The reader of header declarations is checked on a table of cases."""
+floors.txt, an upward hook unlisted, listed but gone, set outside runner/Runner or written into another
+area's state, a declaration only tests reach outside a test header and a test header included by real code.
+The reader of header declarations and the finder of definitions are checked on tables of cases."""
 import contextlib
 import io
 import os
@@ -15,6 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'tools', 'layers'))
 import check_layers  # noqa: E402
+import test_only_decls  # noqa: E402
 
 FLOORS = """\
 1  Base   text
@@ -151,6 +153,62 @@ class Tree(unittest.TestCase):
     def test_a_new_area_without_a_floor_fails_once_in_readme_too(self):
         self.write('runner/Extra/Extra.h', 'void Extra_Do();\n')
         self.assertFails('runner/Extra/Extra.h: runner/Extra has no floor')
+
+    def test_a_declaration_only_tests_reach_belongs_in_the_test_header(self):
+        self.write('runner/Base/Base_Text.h', 'int Base_Length(const char* s);\nint Base_Count();\n')
+        self.write('runner/Base/Base_Text.cpp', '#include "runner/Base/Base_Text.h"\n'
+                   'int Base_Count() { return 0; }\nint Base_Length(const char*) { return Base_Count(); }\n')
+        self.write('runner/Core/Core.cpp', '#include "runner/Core/Core.h"\nint Core_Size() { return Base_Length(""); }\n')
+        self.write('tests/Base/Base_Text_test.cpp', 'int main() { return Base_Count() + Base_Length(""); }\n')
+        self.assertFails('runner/Base/Base_Text.h:2: Base_Count is used only by tests (tests/Base/Base_Text_test.cpp): '
+                         'declare it in runner/Base/Base_Testing.h')
+        code, out = self.check()
+        self.assertNotIn('Base_Length is used', out)
+
+        self.write('runner/Base/Base_Text.h', 'int Base_Length(const char* s);\n')
+        self.write('runner/Base/Base_Testing.h', '#include "runner/Base/Base_Text.h"\nint Base_Count();\n')
+        self.write('tests/Base/Base_Text_test.cpp', '#include "runner/Base/Base_Testing.h"\n'
+                   'int main() { return Base_Count(); }\n')
+        code, out = self.check()
+        self.assertEqual(code, 0, out)
+
+        self.write('runner/Core/Core.cpp', '#include "runner/Core/Core.h"\nint Core_Size() { return Base_Count(); }\n')
+        self.assertFails('runner/Base/Base_Testing.h:2: Base_Count is declared for tests, but runner/Core/Core.cpp uses it')
+
+    def test_a_test_header_is_included_by_tests_only(self):
+        self.write('runner/Base/Base_Testing.h', 'int Base_Count();\n')
+        self.write('tests/Base/Base_Text_test.cpp', '#include "runner/Base/Base_Testing.h"\n')
+        self.write('bench/Base_bench.cpp', '#include "runner/Base/Base_Testing.h"\n')
+        code, out = self.check()
+        self.assertEqual(code, 0, out)
+        for path in ('runner/Core/Core_Planted.cpp', 'runner/Base/Base_Planted.cpp', 'game/Planted.cpp'):
+            with self.subTest(path=path):
+                self.write(path, '#include "runner/Base/Base_Testing.h"\n')
+                self.assertFails(f'{path}:1: includes runner/Base/Base_Testing.h, a test header')
+                os.remove(os.path.join(self.root, path))
+
+
+class Definitions(unittest.TestCase):
+    def test_a_body_is_told_from_a_call(self):
+        cases = [
+            ('int F(int a) { return a; }', True),
+            ('int ns::F(int a) const noexcept { return a; }', True),
+            ('auto F(int a) -> int { return a; }', True),
+            ('BUILTIN(F) { }', True),
+            ('if (F(1)) { g(); }', False),
+            ('int x = F(1); void G() { F(2); }', False),
+            ('void G() { obj.F(1); ptr->F(2) ; }', False),
+            ('int FF(int a) { return a; }', False),
+        ]
+        for text, defined in cases:
+            with self.subTest(text=text):
+                tree = test_only_decls.Tree.__new__(test_only_decls.Tree)
+                tree.code = {'runner/A/A.cpp': test_only_decls.code_of(text)}
+                self.assertEqual(tree.defines('runner/A/A.cpp', 'F'), defined)
+
+    def test_comments_and_literals_are_no_use(self):
+        code = test_only_decls.code_of('// F()\n/* F() */ x = "F()"; y = R"d(F())d"; z = 1\'000; F2();\n#define M F()\n')
+        self.assertEqual(test_only_decls.WORD.findall(code), ['x', 'y', 'z', 'F2', 'define', 'M', 'F'])
 
 
 class Declarations(unittest.TestCase):

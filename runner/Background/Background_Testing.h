@@ -1,0 +1,8 @@
+// The functions of Background that only tests, fuzzers and benchmarks call: state to inspect or reset,
+// counters, hooks, and entry points the game has no use for. Their definitions stay in the area's
+// files; real code never includes this header.
+#pragma once
+
+#include "runner/Background/Background_Main.h"
+
+void Background_SetSizeLookup(BackgroundSizeFn lookup);

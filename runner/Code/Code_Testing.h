@@ -1,0 +1,53 @@
+// The functions of Code that only tests, fuzzers and benchmarks call: state to inspect or reset,
+// counters, hooks, and entry points the game has no use for. Their definitions stay in the area's
+// files; real code never includes this header.
+#pragma once
+
+#include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Code/Code_Constant.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_ValueOperator.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_VariableRegistry.h"
+
+int32_t Code_GameCodeCount();
+
+// Appends a copy of the name and of the value (strings duplicated, arrays shared).
+void Code_Constant_Add(const char* name, const SValue* value);
+// Defines one game constant from its name text and value text. A refused name is shown to the player.
+bool Code_Constant_Define(const char* name, const char* valueText);
+int32_t Code_Constant_Count();
+// The name of definition `n` in definition order, or null.
+const char* Code_Constant_GetName(int32_t n);
+
+// True when the user chose Abort.
+bool Code_Error_Box(const char* text, bool canIgnore);
+
+// The name of the built-in being called (Code_State().currentBuiltin), or "" when the index names no
+// entry.
+const char* Function_CurrentName();
+// Returns the lookups in force before.
+SFunctionLookups Function_SetLookups(const SFunctionLookups& lookups);
+
+// Code objects of the game data still alive (the list CCodeFromChunk links them into).
+int32_t Code_ListCount();
+bool Code_ExecuteWithResult(CInstance* self, CInstance* other, CCode* code, SValue* result);
+
+void Value_SetInt32(SValue* v, int32_t i);
+// Text: appends to a growing memory-manager block held as (cursor, start, capacity).
+void Value_AppendText(char** cursor, char** start, size_t* capacity, const SValue* v);
+void Value_AppendString(char** cursor, char** start, size_t* capacity, const char* text);
+
+SValue* Value_AddValueInt(SValue* result, const SValue* left, int32_t right);
+SValue* Value_AddRealValue(SValue* result, double left, const SValue* right);
+SValue* Value_SubValueInt(SValue* result, const SValue* left, int32_t right);
+SValue* Value_SubRealValue(SValue* result, double left, const SValue* right);
+SValue* Value_MulIntValue(SValue* result, int32_t left, const SValue* right);
+SValue* Value_DivValueReal(SValue* result, const SValue* left, double right);
+
+int32_t Code_Variable_Add(const char* name);       // existing or new id
+
+int32_t Variable_DeclaredGlobalsLength();

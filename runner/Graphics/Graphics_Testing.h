@@ -1,0 +1,83 @@
+// The functions of Graphics that only tests, fuzzers and benchmarks call: state to inspect or reset,
+// counters, hooks, and entry points the game has no use for. Their definitions stay in the area's
+// files; real code never includes this header.
+#pragma once
+
+#include "runner/Graphics/Graphics_3D.h"
+#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_Colour.h"
+#include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Embedded.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Lights.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_Model.h"
+#include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Graphics/Graphics_VertexBuffer.h"
+#include "runner/Graphics/Graphics_VertexFormat.h"
+
+void GR_Primitive3DOverflow();
+int32_t GR_Primitive3DCount();
+
+uint32_t GR_VertexPool_Minimum();
+uint32_t GR_VertexPool_Count();
+
+// Stores c, b, a into bytes 0, 1, 2.
+void Colour_SetRGBTriple(ColourTriple* triple, int32_t a, int32_t b, int32_t c);
+// byte 0 << 16 | byte 1 << 8 | byte 2.
+uint32_t Colour_TripleToInt(const ColourTriple& triple);
+
+// red | green << 8 | blue << 16, each taken as a byte.
+uint32_t Colour_MakeRGB(int32_t red, int32_t green, int32_t blue);
+// Colour and alpha back to their start-up values (black, opaque) and the circle precision to 24.
+void Draw_ResetState();
+int32_t Draw_GetCirclePrecision();
+int32_t Draw_PrimitiveCount();
+
+// Stores the table that GR_CreateEmbeddedTexture reads; null falls back to the built-in one.
+void GR_SetEmbeddedImages(const uint8_t* table);
+
+bool GR_GetManualClear();
+
+// The device cores. Each draws the pending batch first, so vertices queued before a change are
+// lit as they were when queued.
+void GR_SetAmbientLight(uint32_t colour);
+void GR_DefineDirectionalLight(int32_t index, float dx, float dy, float dz, uint32_t colour);
+void GR_DefinePointLight(int32_t index, float x, float y, float z, float range, uint32_t colour);
+void GR_EnableLight(int32_t index, bool enable);
+// All zero again (start-up, tests).
+void Graphics_LightsResetShaderState();
+
+bool Matrix_Invert(Matrix* m);
+void Matrix_BuildPerspective(Matrix* out, float width, float height, float zNear, float zFar);
+void Matrix_BuildRotationX(Matrix* out, float degrees);
+void Matrix_BuildRotationY(Matrix* out, float degrees);
+void Matrix_BuildRotationAxis(Matrix* out, const float axis[3], float degrees);
+void GR_FrustumReset();
+
+// Null for an id that names no model.
+Model3D* Model3D_Get(int32_t id);
+// Values beyond those a kind uses should be 0; an integer field passes its value as a float.
+void Model3D_AddCommand(int32_t id, int32_t kind, const float values[10]);
+bool Model3D_Save(int32_t id, const char* path);
+// How many times models ran their commands (recordings), for tests and the profiler.
+uint64_t Model3D_Recordings();
+
+// The whole texture at (x, y), white with the current draw alpha.
+bool Texture_Draw(int32_t id, float x, float y);
+
+FogState GR_GetFog();
+
+int32_t GR_D3D_RenderTargetDepth();
+int32_t Texture_CreateFromDevice(DeviceTexture* texture, int32_t width, int32_t height);
+int32_t Texture_Count();
+int32_t TexturePage_Count();
+TexturePageEntry* TexturePage_Get(int32_t index);
+
+// -1 when the capacity is refused.
+int32_t VertexBuffer_Create(uint32_t capacity);
+
+int32_t VertexFormat_AddElement(VertexFormat* format, int32_t type, int32_t usage, uint32_t bit);
+void VertexFormat_Finish(VertexFormat* format);

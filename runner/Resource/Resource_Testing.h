@@ -1,0 +1,8 @@
+// The functions of Resource that only tests, fuzzers and benchmarks call: state to inspect or reset,
+// counters, hooks, and entry points the game has no use for. Their definitions stay in the area's
+// files; real code never includes this header.
+#pragma once
+
+#include "runner/Resource/Resource_Names.h"
+
+ResourceNameLookup Resource_SetNameLookup(ResourceNameLookup lookup);
