@@ -42,6 +42,7 @@ struct Case {
   bool patternPicture;      // a translucent pattern in place of the white picture
   uint32_t colour;
   std::vector<float> alphas;
+  uint32_t pictureColour = 0xFFFFFFFFu;  // the picture's one colour when not a pattern
 };
 
 class LayersGl : public ::testing::TestWithParam<Case> {
@@ -51,7 +52,7 @@ class LayersGl : public ::testing::TestWithParam<Case> {
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     test::Graphics_Begin(device, kW, kH);
     Draw_ResetState();
-    const std::vector<uint32_t> white(static_cast<size_t>(kW) * kH, 0xFFFFFFFFu);
+    const std::vector<uint32_t> white(static_cast<size_t>(kW) * kH, GetParam().pictureColour);
     const std::vector<uint32_t> back = Pattern(11, true), picture = Pattern(5, false);
     backId = Texture_CreateFromPixels(kW, kH, back.data(), kW * kH * 4);
     const Case& c = GetParam();
@@ -115,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"TwoHalves", 0xFF000000u, true, false, 0xFFFFFF, {0.5f, 0.5f}},
                       Case{"OutOfRangeAlphas", 0xFF102030u, true, false, 0xFFFFFF, {-1.0f, 0.0f, 2.0f, 0.3f, 1.0f}},
                       Case{"TintedPatternPicture", 0xFF000000u, true, true, 0x3080F0, Fade(62)},
+                      Case{"TranslucentOneColourPicture", 0xFF000000u, true, false, 0x3080F0, Fade(62), 0x80C04020u},
                       Case{"ManyFaintLayers", 0xFF000000u, true, true, 0xFFFFFF, Many(1100, 0.01f)}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
