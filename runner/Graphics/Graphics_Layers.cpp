@@ -31,10 +31,10 @@ int4 Product(int4 x, int4 y) { int4 t = x * y; return (t + (t >> 8) + 128) >> 8;
 float4 main(float4 col : COLOR0, float2 uv : TEXCOORD0, float4 at : SV_Position) : COLOR0 {
   float4 texel = tex2D(cv_BaseTexture, uv);
   int4 d = Bytes(tex2D(below, at.xy / target.xy));
+  int4 s = Bytes(texel * col);
   int count = int(target.z);
   for (int i = 0; i < count; ++i) {
-    float a = alphas[i / 4][i % 4] / 255.0;
-    int4 s = Bytes(texel * float4(col.rgb, a));
+    s.a = int(floor(saturate(texel.a * alphas[i].x) * 255.0 + 0.5));
     d = min(Product(s, s.aaaa) + Product(d, 255 - s.aaaa), 255);
   }
   return float4(d) / 255.0;
@@ -54,9 +54,9 @@ float4 main(float4 col : COLOR0, float2 uv : TEXCOORD0, float4 at : SV_Position)
 }
 )";
 
-// Alpha bytes per pass: four to a register, below the device's register count.
+// Layers per pass: an alpha to a register, below the device's register count.
 constexpr int32_t kSlots = 240;
-constexpr int32_t kPerPass = kSlots * 4;
+constexpr int32_t kPerPass = kSlots;
 
 // The byte one blend step leaves in a channel, as the program works it out.
 int BlendByte(int s, int a, int d) {
@@ -329,12 +329,12 @@ bool GR_Layers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, 
       break;
     }
     device->SetTexture(1, d.below);
-    float constants[4 + kPerPass] = {};
+    float constants[4 * (1 + kPerPass)] = {};
     constants[0] = static_cast<float>(d.width);
     constants[1] = static_cast<float>(d.height);
     constants[2] = static_cast<float>(n);
-    for (int32_t i = 0; i < n; ++i) constants[4 + i] = alphaBytes[first + i];
-    device->SetPixelShaderConstantF(0, constants, 1 + static_cast<uint32_t>((n + 3) / 4));
+    for (int32_t i = 0; i < n; ++i) constants[4 * (1 + i)] = alphaBytes[first + i] / 255.0f;
+    device->SetPixelShaderConstantF(0, constants, 1 + static_cast<uint32_t>(n));
     ok = device->DrawPrimitiveUP(gfx::PT_TRIANGLELIST, vertexCount / 3, vertices, sizeof(SVertexPosColourUV)) ==
          gfx::kOk;
   }
