@@ -55,8 +55,7 @@ float4 main(float4 col : COLOR0, float2 uv : TEXCOORD0, float4 at : SV_Position)
 )";
 
 // Layers per pass: an alpha to a register, below the device's register count.
-constexpr int32_t kSlots = 240;
-constexpr int32_t kPerPass = kSlots;
+constexpr int32_t kPerPass = 240;
 
 // The byte one blend step leaves in a channel, as the program works it out.
 int BlendByte(int s, int a, int d) {
@@ -147,8 +146,7 @@ bool MakePrograms(gfx::IDevice* device, LayersDevice* d) {
   if (d->pixel.id != 0) return true;
   if (d->failed) return false;
   std::string pixel = kPixelProgram;
-  const std::string slots = std::to_string(kSlots);
-  pixel.replace(pixel.find("kSlots"), 6, slots);
+  pixel.replace(pixel.find("kSlots"), 6, std::to_string(kPerPass));
   const gfx::ShaderCompileResult vs = gfx::ShaderCompiler_Compile(kVertexProgram, false);
   const gfx::ShaderCompileResult ps = gfx::ShaderCompiler_Compile(pixel.c_str(), true);
   const gfx::ShaderCompileResult ts = gfx::ShaderCompiler_Compile(kTableProgram, true);
