@@ -1,7 +1,9 @@
 // The guide's frame costs: one 26-part draw of her model on the recording device through the
 // runner's registered built-ins (the runner's own CPU time), and a frame of the white fade at its
 // worst, 62 full-screen 480 x 272 pictures at rising alpha over the screen view, on the GL device
-// (llvmpipe when headless) at 640 x 480, the frame read back so the rasterising counts.
+// (llvmpipe when headless) at 640 x 480, the frame read back so the rasterising counts: drawn one
+// picture per light (second argument 0) and as one stack of layers in one pass (1); the third
+// argument 1 puts a picture of differing texels in place of the white one.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -56,6 +58,8 @@ void BM_GuideDraw(benchmark::State& state) {
 
 void BM_WhiteFadeFrame(benchmark::State& state) {
   const int lights = static_cast<int>(state.range(0));
+  const bool onePass = state.range(1) != 0;
+  const bool pattern = state.range(2) != 0;
   platform::gfx::GlHiddenWindow window;
   std::unique_ptr<gfx::IDevice> device = Bench_OpenGlDevice(state, &window);
   if (device == nullptr) return;
@@ -63,16 +67,24 @@ void BM_WhiteFadeFrame(benchmark::State& state) {
   GR_SetShell(GraphicsShell{});
   GR_D3D_Init(640, 480, 0);
   Draw_ResetState();
+  // The general case: a picture whose texels differ takes the program that steps per pixel.
   std::vector<uint32_t> white(480 * 272, 0xFFFFFFFFu);
+  for (size_t i = 0; pattern && i < white.size(); ++i) white[i] = 0x80000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
   const int32_t id = Texture_CreateFromPixels(480, 272, white.data(), white.size() * sizeof(uint32_t));
   TexturePageEntry entry{0, 0, 480, 272, 0, 0, 480, 272, 480, 272, static_cast<int16_t>(id)};
+  std::vector<float> alphas(static_cast<size_t>(lights));
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_D3D_Clear(0x404000, 1.0f, 0, 7);
     // The oldest light is the most opaque; each is drawn over the screen view as its Draw does.
-    for (int i = 0; i < lights; ++i) {
+    for (int i = 0; i < lights; ++i) alphas[i] = static_cast<float>(lights - 1 - i) / 60.0f;
+    if (onePass) {
       D3D_SetProjectionOrtho(0, 0, 480, 272, 0);
-      TexturePage_DrawExt(&entry, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, static_cast<float>(lights - 1 - i) / 60.0f);
+      TexturePage_DrawExtLayers(&entry, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, alphas.data(), lights);
+    }
+    for (int i = 0; i < lights && !onePass; ++i) {
+      D3D_SetProjectionOrtho(0, 0, 480, 272, 0);
+      TexturePage_DrawExt(&entry, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, alphas[i]);
     }
     GR_D3D_EndFrame(false);
     Bench_WaitForFrame(device.get());
@@ -86,4 +98,4 @@ void BM_WhiteFadeFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_GuideDraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WhiteFadeFrame)->Arg(1)->Arg(62)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WhiteFadeFrame)->ArgsProduct({{1, 62}, {0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
