@@ -140,6 +140,7 @@ void GR_Batch_DrawRange(int32_t kind, uint32_t count) {
 }
 
 void GR_Batch_SetTextureStage(int32_t stage) { Graphics_State().batch.textureStage = stage; }
+int32_t GR_Batch_GetTextureStage() { return Graphics_State().batch.textureStage; }
 
 void GR_Batch_ForgetTexture(const DeviceTexture* texture) {
   SBatchState& b = Graphics_State().batch;

@@ -63,6 +63,7 @@ constexpr uint32_t GR_Batch_MaxVertices() { return 65536; }
 void GR_Batch_DrawRange(int32_t kind, uint32_t count);
 // Sampler index the batch binds its texture to (0, or the current shader's base texture).
 void GR_Batch_SetTextureStage(int32_t stage);
+int32_t GR_Batch_GetTextureStage();
 // Forgets a texture about to be released.
 void GR_Batch_ForgetTexture(const DeviceTexture* texture);
 

@@ -221,7 +221,7 @@ bool OneColour(const DeviceTexture* texture, const SVertexPosColourUV* v, uint32
   for (uint32_t i = 1; i < count; ++i) {
     if (v[i].colour != v[0].colour) return false;
   }
-  const int32_t w = static_cast<int32_t>(DeviceTexture_Width(texture)), h = static_cast<int32_t>(DeviceTexture_Height(texture));
+  const int32_t w = static_cast<int32_t>(Graphics_DeviceTextureWidth(texture)), h = static_cast<int32_t>(Graphics_DeviceTextureHeight(texture));
   float u0 = v[0].u, u1 = v[0].u, v0 = v[0].v, v1 = v[0].v;
   for (uint32_t i = 1; i < count; ++i) {
     u0 = std::min(u0, v[i].u), u1 = std::max(u1, v[i].u), v0 = std::min(v0, v[i].v), v1 = std::max(v1, v[i].v);
@@ -265,7 +265,7 @@ bool FillSteps(gfx::IDevice* device, gfx::TextureHandle steps, uint32_t texel, u
   return device->UnlockRect(steps, 0) == gfx::kOk;
 }
 
-void SetTransform(gfx::IDevice* device) {
+void SendWorldViewProjection(gfx::IDevice* device) {
   Matrix m;
   GR_D3D_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, &m);
   float registers[16];
@@ -303,7 +303,7 @@ bool GR_Layers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, 
   device->SetVertexShader(d.vertex);
   device->SetPixelShader(d.pixel);
   device->SetVertexDeclaration(d.declaration);
-  SetTransform(device);
+  SendWorldViewProjection(device);
   GR_D3D_SetTexture(0, texture);
   uint32_t texel = 0;
   bool ok = true, tabled = false;

@@ -338,7 +338,7 @@ bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOr
   Quad q;
   Rect(&q, left, top, left + entry->targetWidth * xscale, top + entry->targetHeight * yscale);
   Place(q.c, 4, x, y, angle, 0.001f);
-  Fill(&q, Colour_MakeARGB(colour, 1.0f));
+  QuadFill(&q, Colour_MakeARGB(colour, 1.0f));
   ApplyIds(&q, kIdsDefault);
   SVertexPosColourUV v[6];
   Emit(v, q, EntryUV(entry, tw, th), kOrderDefault);
