@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/graphics/shader/ShaderCompiler.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 
 namespace {
@@ -204,7 +206,7 @@ bool DepthAllOrNone(const gfx::IDevice* device) {
 // The program reproduces the plain blend only: anything else the device would do to the layers
 // (another blend, the alpha test, fog, masks, stencil, lighting) takes the pass per layer.
 bool PlainBlend(const gfx::IDevice* device) {
-  return DepthAllOrNone(device) && device->GetRenderState(gfx::RS_ALPHABLENDENABLE) != 0 &&
+  return !GR_Batch_ProgramActive() && GR_Batch_GetTextureStage() == 0 && DepthAllOrNone(device) && device->GetRenderState(gfx::RS_ALPHABLENDENABLE) != 0 &&
          device->GetRenderState(gfx::RS_SRCBLEND) == gfx::BLEND_SRCALPHA &&
          device->GetRenderState(gfx::RS_DESTBLEND) == gfx::BLEND_INVSRCALPHA &&
          device->GetRenderState(gfx::RS_ALPHATESTENABLE) == 0 && device->GetRenderState(gfx::RS_FOGENABLE) == 0 &&
@@ -265,9 +267,7 @@ bool FillSteps(gfx::IDevice* device, gfx::TextureHandle steps, uint32_t texel, u
   return device->UnlockRect(steps, 0) == gfx::kOk;
 }
 
-void SendWorldViewProjection(gfx::IDevice* device) {
-  Matrix m;
-  GR_D3D_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, &m);
+void SendWorldViewProjection(gfx::IDevice* device, const Matrix& m) {
   float registers[16];
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 4; ++c) registers[4 * r + c] = m.m[4 * c + r];
@@ -290,20 +290,19 @@ bool GR_Layers_DrawEach(DeviceTexture* texture, const SVertexPosColourUV* vertic
   return true;
 }
 
-bool GR_Layers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
-                    const uint8_t* alphaBytes, int32_t count) {
-  GR_Batch_Flush();
-  gfx::IDevice* device = GR_Device();
+namespace {
+
+// The layers in one pass per kPerPass of them, under `wvp`; false when the device state or the
+// device keeps the program from being used.
+bool DrawInOnePass(gfx::IDevice* device, DeviceTexture* texture, const SVertexPosColourUV* vertices,
+                   uint32_t vertexCount, const uint8_t* alphaBytes, int32_t count, const Matrix& wvp) {
   LayersDevice& d = Layers();
-  if (count < 2 || device == nullptr || !PlainBlend(device) || GR_Batch_GetTextureStage() != 0 ||
-      !MakePrograms(device, &d)) {
-    return GR_Layers_DrawEach(texture, vertices, vertexCount, alphaBytes, count);
-  }
+  if (count < 2 || !PlainBlend(device) || !MakePrograms(device, &d)) return false;
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 0);
   device->SetVertexShader(d.vertex);
   device->SetPixelShader(d.pixel);
   device->SetVertexDeclaration(d.declaration);
-  SendWorldViewProjection(device);
+  SendWorldViewProjection(device, wvp);
   GR_D3D_SetTexture(0, texture);
   uint32_t texel = 0;
   bool ok = true, tabled = false;
@@ -342,10 +341,146 @@ bool GR_Layers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, 
   device->SetVertexShader({});
   device->SetPixelShader({});
   device->SetRenderState(gfx::RS_ALPHABLENDENABLE, 1);
-  return ok || GR_Layers_DrawEach(texture, vertices, vertexCount, alphaBytes, count);
+  return ok;
+}
+
+// ---- Layers handed over by the batch ----------------------------------------------------------
+// A translucent quad over the whole target is kept back instead of drawn while only the transforms
+// change; the same quad drawn again under the same transforms adds a layer. Anything else that
+// would reach the device draws the kept layers first.
+
+constexpr size_t kMostHeld = 4096;
+
+struct HeldLayers {
+  DeviceTexture* texture = nullptr;
+  SVertexPosColourUV quad[6];
+  Matrix matrices[3];  // view, projection, world as the device had them
+  std::vector<uint8_t> alphas;  // empty while nothing is held
+};
+
+HeldLayers& HeldStack() {
+  static HeldLayers h;
+  return h;
+}
+
+void CurrentMatrices(Matrix out[3]) {
+  for (int32_t i = 0; i < 3; ++i) GR_D3D_GetMatrix(i, &out[i]);
+}
+
+bool SameMatrices(const Matrix a[3], const Matrix b[3]) { return std::memcmp(a, b, 3 * sizeof(Matrix)) == 0; }
+
+// The same quad but for the colours' alpha bytes.
+bool SameQuadButAlpha(const SVertexPosColourUV* a, const SVertexPosColourUV* b) {
+  for (int i = 0; i < 6; ++i) {
+    SVertexPosColourUV x = a[i], y = b[i];
+    x.colour &= 0x00FFFFFFu;
+    y.colour &= 0x00FFFFFFu;
+    if (std::memcmp(&x, &y, sizeof x) != 0) return false;
+  }
+  return true;
+}
+
+// Whether the quad, one alpha at its corners, reaches every edge of the view, to within a pixel (the
+// half-pixel offset), under `wvp`: layers are worth a copy of the target only when they cover it.
+bool CoversView(const SVertexPosColourUV* v, const Matrix& wvp, const gfx::Viewport& view) {
+  if (view.width == 0 || view.height == 0) return false;
+  const float px = 2.0f / static_cast<float>(view.width), py = 2.0f / static_cast<float>(view.height);
+  float x0 = 2, x1 = -2, y0 = 2, y1 = -2;
+  for (int i = 0; i < 6; ++i) {
+    if ((v[i].colour >> 24) != (v[0].colour >> 24)) return false;
+    const float* m = wvp.m;
+    const float w = v[i].x * m[3] + v[i].y * m[7] + v[i].z * m[11] + m[15];
+    if (!(w > 0.0f)) return false;
+    const float x = (v[i].x * m[0] + v[i].y * m[4] + v[i].z * m[8] + m[12]) / w;
+    const float y = (v[i].x * m[1] + v[i].y * m[5] + v[i].z * m[9] + m[13]) / w;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  return x0 <= px - 1.0f && x1 >= 1.0f - px && y0 <= py - 1.0f && y1 >= 1.0f - py;
+}
+
+Matrix WorldViewProjection(const Matrix m[3]) {
+  Matrix worldView, wvp;
+  Matrix_Multiply(&worldView, m[MATRIX_WORLD], m[MATRIX_VIEW]);
+  Matrix_Multiply(&wvp, worldView, m[MATRIX_PROJECTION]);
+  return wvp;
+}
+
+void SendMatrices(gfx::IDevice* device, const Matrix m[3]) {
+  device->SetTransform(gfx::TS_VIEW, m[MATRIX_VIEW].m);
+  device->SetTransform(gfx::TS_PROJECTION, m[MATRIX_PROJECTION].m);
+  device->SetTransform(gfx::TS_WORLD, m[MATRIX_WORLD].m);
+}
+
+}  // namespace
+
+bool GR_Layers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
+                    const uint8_t* alphaBytes, int32_t count) {
+  GR_Batch_Flush();
+  gfx::IDevice* device = GR_Device();
+  Matrix wvp;
+  GR_D3D_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, &wvp);
+  return (device != nullptr && DrawInOnePass(device, texture, vertices, vertexCount, alphaBytes, count, wvp)) ||
+         GR_Layers_DrawEach(texture, vertices, vertexCount, alphaBytes, count);
+}
+
+bool GR_Layers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad) {
+  HeldLayers& h = HeldStack();
+  Matrix now[3];
+  CurrentMatrices(now);
+  if (!h.alphas.empty()) {
+    if (texture == h.texture && h.alphas.size() < kMostHeld && SameMatrices(now, h.matrices) &&
+        SameQuadButAlpha(quad, h.quad)) {
+      h.alphas.push_back(static_cast<uint8_t>(quad[0].colour >> 24));
+      return true;
+    }
+    GR_Layers_Release();
+  }
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr || texture == nullptr || texture == kNoTexture || !PlainBlend(device) ||
+      !CoversView(quad, WorldViewProjection(now), device->GetViewport())) {
+    return false;
+  }
+  h.texture = texture;
+  std::copy(quad, quad + 6, h.quad);
+  std::copy(now, now + 3, h.matrices);
+  h.alphas.push_back(static_cast<uint8_t>(quad[0].colour >> 24));
+  return true;
+}
+
+bool GR_Layers_Holding(const DeviceTexture* texture) {
+  const HeldLayers& h = HeldStack();
+  return !h.alphas.empty() && (texture == nullptr || texture == h.texture);
+}
+
+void GR_Layers_Release() {
+  HeldLayers& h = HeldStack();
+  if (h.alphas.empty()) return;
+  std::vector<uint8_t> alphas;
+  alphas.swap(h.alphas);  // emptied first: nothing the drawing calls may draw them again
+  gfx::IDevice* device = GR_Device();
+  if (device == nullptr) return;
+  const int32_t count = static_cast<int32_t>(alphas.size());
+  if (DrawInOnePass(device, h.texture, h.quad, 6, alphas.data(), count, WorldViewProjection(h.matrices))) return;
+  // One draw per layer, as the batch would have made them, under the transforms they were made under.
+  Matrix now[3];
+  CurrentMatrices(now);
+  const bool moved = !SameMatrices(now, h.matrices);
+  if (moved) SendMatrices(device, h.matrices);
+  device->SetFVF(gfx::kFvfPosColourUV);
+  GR_D3D_SetTexture(0, h.texture);
+  SVertexPosColourUV v[6];
+  for (uint8_t a : alphas) {
+    for (int i = 0; i < 6; ++i) {
+      v[i] = h.quad[i];
+      v[i].colour = (h.quad[i].colour & 0x00FFFFFFu) | static_cast<uint32_t>(a) << 24;
+    }
+    device->DrawPrimitiveUP(gfx::PT_TRIANGLELIST, 2, v, sizeof(SVertexPosColourUV));
+  }
+  if (moved) SendMatrices(device, now);
 }
 
 void GR_Layers_Free() {
+  HeldStack().alphas.clear();  // their device is going
   LayersDevice& d = Layers();
   gfx::IDevice* device = GR_Device();
   if (device != nullptr && device == d.owner) {

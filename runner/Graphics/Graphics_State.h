@@ -50,6 +50,7 @@ struct SBatchState {
   uint64_t createdBytes = 0;
   uint64_t drawCalls = 0;
   int32_t textureStage = 0;
+  bool programActive = false;
   // The 3-D shapes draw with texture repeat on whatever is asked for: a batch of theirs sends repeat
   // when it starts; any other batch sends the requested address entries as of its start.
   bool shapeRepeat = false;  // set while a shape emits

@@ -121,3 +121,94 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The white fade as a room draws it: each light sets the screen projection, draws the white picture at
+// its alpha and sets the camera's perspective again. The batch keeps the pictures as layers across
+// the projection changes and draws them in one pass; a flush after each picture draws them one by one.
+class KeptLayersGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = test::GlTest_Device();
+    ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
+    test::Graphics_Begin(device, kW, kH);
+    Draw_ResetState();
+    const std::vector<uint32_t> back = Pattern(3, true), white(static_cast<size_t>(kW) * kH, 0xFFFFFFFFu);
+    backId = Texture_CreateFromPixels(kW, kH, back.data(), kW * kH * 4);
+    whiteId = Texture_CreateFromPixels(kW, kH, white.data(), kW * kH * 4);
+  }
+  void TearDown() override { test::Graphics_End(); }
+
+  // The frame with `lights` lights; `eachAlone` flushes after each picture.
+  std::vector<uint32_t> Frame(int lights, bool eachAlone, uint64_t* batchDraws) {
+    GR_D3D_Clear(0xFF000000u, 1.0f, 0, 7);
+    TexturePageEntry back{0, 0, kW, kH, 0, 0, kW, kH, kW, kH, static_cast<int16_t>(backId)};
+    TexturePageEntry white{0, 0, kW, kH, 0, 0, kW, kH, kW, kH, static_cast<int16_t>(whiteId)};
+    D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
+    TexturePage_DrawExt(&back, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1.0f);
+    const uint64_t before = GR_Batch_DrawCalls();
+    const std::vector<float> alphas = Fade(lights);
+    const float from[3] = {10, 20, 30}, to[3] = {20, 20, 30}, up[3] = {0, 0, 1};
+    for (float a : alphas) {
+      D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
+      TexturePage_DrawExt(&white, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, a);
+      if (eachAlone) GR_Batch_Flush();
+      D3D_SetProjectionExt(from, to, up, 75, 1.76f, 1, 1000);
+    }
+    GR_Batch_Flush();
+    *batchDraws = GR_Batch_DrawCalls() - before;
+    return test::GlTest_Read(device, 0, 0, kW, kH);
+  }
+
+  platform::gfx::IDevice* device = nullptr;
+  int32_t backId = -1, whiteId = -1;
+};
+
+TEST_F(KeptLayersGl, TheFadeAcrossProjectionChangesLeavesThePixelsOfOneDrawPerLight) {
+  for (int lights : {1, 2, 62}) {
+    uint64_t eachDraws = 0, keptDraws = 0;
+    const std::vector<uint32_t> each = Frame(lights, true, &eachDraws);
+    const std::vector<uint32_t> kept = Frame(lights, false, &keptDraws);
+    // The background is a quad over the whole view too: kept, then drawn alone as the first white comes.
+    EXPECT_EQ(eachDraws, static_cast<uint64_t>(lights)) << lights;
+    EXPECT_EQ(keptDraws, 0u) << lights << " lights drawn by the batch";
+    int wrong = 0;
+    for (size_t i = 0; i < each.size(); ++i) wrong += each[i] != kept[i];
+    EXPECT_EQ(wrong, 0) << lights << " lights";
+  }
+}
+
+// Another draw, a state change or a picture that is not the same quad ends the stack first.
+TEST_F(KeptLayersGl, AnythingElseDrawsTheKeptLayersFirst) {
+  TexturePageEntry white{0, 0, kW, kH, 0, 0, kW, kH, kW, kH, static_cast<int16_t>(whiteId)};
+  TexturePageEntry back{0, 0, kW, kH, 0, 0, kW, kH, kW, kH, static_cast<int16_t>(backId)};
+  const auto draw = [&](bool eachAlone) {
+    GR_D3D_Clear(0xFF204060u, 1.0f, 0, 7);
+    D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
+    TexturePage_DrawExt(&white, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0.3f);
+    if (eachAlone) GR_Batch_Flush();
+    D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
+    TexturePage_DrawExt(&white, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 0.4f);
+    if (eachAlone) GR_Batch_Flush();
+    D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
+    TexturePage_DrawExt(&back, 0, 0, 8, 8, 0.5f, 0.5f, 0, 0xFFFFFF, 0.5f);  // a smaller picture over them
+    if (eachAlone) GR_Batch_Flush();
+    D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
+    TexturePage_DrawExt(&white, 0, 0, 0, 0, 1, 1, 0, 0x4080FF, 0.6f);  // another colour
+    if (eachAlone) GR_Batch_Flush();
+    GR_SetBlendMode(1);  // additive: sent before the next picture draws
+    D3D_SetProjectionOrtho(0, 0, kW, kH, 0);
+    TexturePage_DrawExt(&white, 0, 0, 0, 0, 1, 1, 0, 0x102030, 0.2f);
+    GR_Batch_Flush();
+    GR_SetBlendMode(0);
+    GR_Batch_Flush();
+    return test::GlTest_Read(device, 0, 0, kW, kH);
+  };
+  const std::vector<uint32_t> each = draw(true), kept = draw(false);
+  int wrong = 0;
+  for (size_t i = 0; i < each.size(); ++i) wrong += each[i] != kept[i];
+  EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
