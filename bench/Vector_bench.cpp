@@ -55,12 +55,16 @@ void Vector_FillVertices65536(benchmark::State& state) {
   Draw_ResetState();
   const std::unique_ptr<SVectorData> data = GridShape(columns, rows);
   SVectorDrawStats stats;
-  for (auto _ : state) {
+  auto frame = [&] {
     GR_D3D_StartFrame();
     Sprite_VectorDrawFrame(*data, 0, 0, 0, 320, 240, 0.5f, 0.5f, 30.0f, 0xFFFFFF, 1.0f, &stats);
     GR_D3D_EndFrame(false);
     device.ClearLog();
-  }
+  };
+  // A written vertex buffer is reused five frames later: the first frames create the pool, once a game.
+  for (int i = 0; i < 8; ++i) frame();
+  stats = SVectorDrawStats{};
+  for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations() * 65536);
   state.counters["triangles"] = static_cast<double>(stats.fillTriangles) / static_cast<double>(state.iterations());
   Texture_FreeAll();
