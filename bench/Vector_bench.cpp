@@ -1,8 +1,11 @@
 // One frame of a vector sprite with 65,536 fill vertices turned and scaled, transformed and batched into
 // the recording device: the renderer's and the batch's own cost. As a 256 x 256 grid (two triangles a
 // vertex, 130,050) and as a ribbon of 32,768 x 2 (one triangle a vertex, 65,534: what a triangulated
-// outline gives).
+// outline gives). Against them, copying the grid's finished vertices alone.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Batch.h"
@@ -71,5 +74,19 @@ void Vector_FillVertices65536(benchmark::State& state) {
   GR_FreeResources();
 }
 BENCHMARK(Vector_FillVertices65536)->Arg(256)->Arg(32768)->Unit(benchmark::kMillisecond);
+
+// The floor under the grid: its 390,150 finished vertices (24 bytes each) copied from where they were built
+// into a buffer as large as the batch's, the C library's memcpy alone.
+void Vector_FillVerticesMemcpyAlone(benchmark::State& state) {
+  const size_t bytes = 130050u * 3u * 24u;
+  std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 65536);
+}
+BENCHMARK(Vector_FillVerticesMemcpyAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace
