@@ -203,10 +203,12 @@ bool DepthAllOrNone(const gfx::IDevice* device) {
   }
 }
 
-// The program reproduces the plain blend only: anything else the device would do to the layers
-// (another blend, the alpha test, fog, masks, stencil, lighting) takes the pass per layer.
+// The program reproduces the plain blend of the texel modulated by the colour only: anything else the
+// device would do to the layers (a bound program, the texel alone, another blend, the alpha test, fog,
+// masks, stencil, lighting) takes the pass per layer.
 bool PlainBlend(const gfx::IDevice* device) {
-  return !GR_Batch_ProgramActive() && GR_Batch_GetTextureStage() == 0 && DepthAllOrNone(device) && device->GetRenderState(gfx::RS_ALPHABLENDENABLE) != 0 &&
+  return !GR_Batch_ProgramActive() && GR_Batch_GetTextureStage() == 0 && GR_D3D_GetTextureBlending() &&
+         DepthAllOrNone(device) && device->GetRenderState(gfx::RS_ALPHABLENDENABLE) != 0 &&
          device->GetRenderState(gfx::RS_SRCBLEND) == gfx::BLEND_SRCALPHA &&
          device->GetRenderState(gfx::RS_DESTBLEND) == gfx::BLEND_INVSRCALPHA &&
          device->GetRenderState(gfx::RS_ALPHATESTENABLE) == 0 && device->GetRenderState(gfx::RS_FOGENABLE) == 0 &&

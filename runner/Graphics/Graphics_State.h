@@ -212,6 +212,7 @@ struct STextureState {
   DeviceTexture* bound[4] = {};
   DeviceTexture* lastSet = nullptr;
   uint64_t switches = 0;
+  bool blending = true;  // stage 0 modulates the texel by the vertex colour (else takes the texel)
   // Registered page entries; a plain vector, so that a game data load leaves no managed blocks.
   std::vector<TexturePageEntry*> entries;
 };

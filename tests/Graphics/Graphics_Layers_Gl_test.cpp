@@ -211,4 +211,17 @@ TEST_F(KeptLayersGl, AnythingElseDrawsTheKeptLayersFirst) {
   EXPECT_EQ(wrong, 0);
 }
 
+// With texture blending off the device takes the texel alone, its alpha too: nothing the program
+// reproduces, so the pictures stay one draw each.
+TEST_F(KeptLayersGl, WithTextureBlendingOffThePicturesAreDrawnOneByOne) {
+  GR_SetTextureBlending(false);
+  uint64_t eachDraws = 0, keptDraws = 0;
+  const std::vector<uint32_t> each = Frame(4, true, &eachDraws), kept = Frame(4, false, &keptDraws);
+  GR_SetTextureBlending(true);
+  EXPECT_EQ(keptDraws, eachDraws);
+  int wrong = 0;
+  for (size_t i = 0; i < each.size(); ++i) wrong += each[i] != kept[i];
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
