@@ -126,6 +126,7 @@ GlDevice::~GlDevice() {
 }
 
 bool GlDevice::Init(const PresentParams& params, std::string* error) {
+  m_programCache.Open(params.programCache);
   glGenFramebuffers(1, &m_drawFbo);
   glGenFramebuffers(1, &m_readFbo);
   glGenFramebuffers(1, &m_blitFbo);
@@ -407,24 +408,10 @@ Program* GlDevice::UseProgram() {
   auto it = m_programs.find(key.Bits());
   if (it == m_programs.end()) {
     std::string log;
-    GLuint vs = Shader_Compile(GL_VERTEX_SHADER, GlShaders_Vertex(key), &log);
-    GLuint fs = vs != 0 ? Shader_Compile(GL_FRAGMENT_SHADER, GlShaders_Fragment(key), &log) : 0;
-    if (fs == 0) {
-      if (vs != 0) glDeleteShader(vs);
-      SDL_Log("GL shader: %s", log.c_str());
-      return nullptr;
-    }
     Program p;
-    p.id = glCreateProgram();
-    glAttachShader(p.id, vs);
-    glAttachShader(p.id, fs);
-    glLinkProgram(p.id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      glDeleteProgram(p.id);
+    p.id = m_programCache.Link(GlShaders_Vertex(key), GlShaders_Fragment(key), &log);
+    if (p.id == 0) {
+      SDL_Log("GL shader: %s", log.c_str());
       return nullptr;
     }
     p.worldViewProjection = glGetUniformLocation(p.id, "uWorldViewProjection");
@@ -985,6 +972,11 @@ void GlDevice_SetWindowAttributes() {
   // The window only receives finished frames; depth and stencil live in our own buffers.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+GlProgramCounts GlDevice_ProgramCounts(const IDevice& device) {
+  const GlProgramCache& cache = static_cast<const GlDevice&>(device).ProgramCache();
+  return GlProgramCounts{cache.compiled, cache.loaded};
 }
 
 std::unique_ptr<IDevice> GlDevice_Create(SDL_Window* window, const PresentParams& params,

@@ -15,6 +15,7 @@
 
 #include "platform/graphics/Device.h"
 #include "platform/graphics/DeviceState.h"
+#include "platform/graphics/gl/GlProgramCache.h"
 #include "platform/graphics/gl/GlShaders.h"
 #include "platform/graphics/shader/ShaderCompiler.h"
 
@@ -121,6 +122,7 @@ class GlDevice final : public IDevice {
   HResult SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
   HResult SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
   Caps GetCaps() const override { return m_caps; }
+  const GlProgramCache& ProgramCache() const { return m_programCache; }
   DisplayMode GetDisplayMode() const override;
   const char* AdapterDescription() const override { return "OpenGL"; }
 
@@ -188,6 +190,7 @@ class GlDevice final : public IDevice {
   std::unordered_map<uint32_t, Surface> m_surfaces;
   std::unordered_map<uint32_t, Buffer> m_buffers;
   std::map<uint32_t, Program> m_programs;
+  GlProgramCache m_programCache;
   SurfaceHandle m_backBuffer, m_backDepth;
   SurfaceHandle m_resolve;  // the multisampled back buffer's resolved copy (none without samples)
   GLuint m_drawFbo = 0, m_readFbo = 0, m_blitFbo = 0, m_vao = 0, m_scratch = 0, m_white = 0;
@@ -206,6 +209,7 @@ class GlDevice final : public IDevice {
   // Programs section (owned by GlDevice_Programs.cpp).
   struct ShaderObject {
     ProgramText text;
+    std::string source;  // what `gl` was compiled from: names the program's saved binary
     GLuint gl = 0;
   };
   struct LinkedUniform {
