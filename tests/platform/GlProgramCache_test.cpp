@@ -1,11 +1,13 @@
-// Linked programs saved as driver binaries: a second device takes them instead of compiling, and one
-// whose files are damaged compiles again, draws the same pixels and writes them anew.
+// Linked programs saved as driver binaries: a second device takes them, at its start, instead of
+// compiling at a first draw, and one whose files are damaged compiles again, draws the same pixels and
+// writes them anew.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "platform/graphics/gl/GlDevice.h"
+#include "platform/graphics/gl/GlShaders.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestSupport.h"
 
@@ -20,7 +22,7 @@ struct Vertex {
 };
 
 struct CacheRun {
-  gfx::GlProgramCounts counts;
+  gfx::GlProgramCounts atStart, counts;
   std::vector<uint32_t> pixels;
 };
 
@@ -36,6 +38,7 @@ CacheRun DrawWithCache(const std::string& folder) {
   auto device = gfx::GlDevice_Create(window.Handle(), params, &error);
   EXPECT_NE(device, nullptr) << error;
   if (device == nullptr) return run;
+  run.atStart = gfx::GlDevice_ProgramCounts(*device);
   const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   device->SetTransform(gfx::TS_PROJECTION, identity);
   device->SetRenderState(gfx::RS_LIGHTING, 0);
@@ -62,7 +65,9 @@ TEST(GlProgramCache, SecondDeviceLoadsAndDamagedFilesFallBackToCompiling) {
   EXPECT_EQ(first.pixels[15 * 16], 0xFF4080C0u);  // the triangle covers the bottom-left corner
   EXPECT_EQ(first.pixels[15], 0xFF000000u);
 
+  // Both are made with the device, the alpha-tested one before any draw asks for it.
   const CacheRun second = DrawWithCache(folder);
+  EXPECT_EQ(second.atStart.loaded, 2u);
   EXPECT_EQ(second.counts.compiled, 0u);
   EXPECT_EQ(second.counts.loaded, 2u);
   EXPECT_EQ(second.pixels, first.pixels);
@@ -70,6 +75,7 @@ TEST(GlProgramCache, SecondDeviceLoadsAndDamagedFilesFallBackToCompiling) {
   // One file cut short, the others with their driver bytes overwritten behind an intact header.
   bool truncated = false;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".bin") continue;
     const auto size = std::filesystem::file_size(entry.path());
     if (!truncated) {
       std::filesystem::resize_file(entry.path(), 6);
@@ -81,6 +87,7 @@ TEST(GlProgramCache, SecondDeviceLoadsAndDamagedFilesFallBackToCompiling) {
     file << std::string(size - 8, '\x5A');
   }
   const CacheRun damaged = DrawWithCache(folder);
+  EXPECT_EQ(damaged.atStart.compiled, 2u);
   EXPECT_EQ(damaged.counts.compiled, 2u);
   EXPECT_EQ(damaged.counts.loaded, 0u);
   EXPECT_EQ(damaged.pixels, first.pixels);
@@ -94,6 +101,19 @@ TEST(GlProgramCache, WithoutAFolderEveryProgramIsCompiled) {
   const CacheRun run = DrawWithCache("");
   EXPECT_EQ(run.counts.compiled, 2u);
   EXPECT_EQ(run.counts.loaded, 0u);
+}
+
+TEST(GlProgramCache, KeysRoundTripThroughTheirBits) {
+  for (uint32_t bits = 0; bits < (1u << 13); ++bits) {
+    gfx::GlShaderKey key;
+    if (gfx::GlShaderKey::FromBits(bits, &key)) {
+      EXPECT_EQ(key.Bits(), bits);
+    } else {
+      EXPECT_EQ((bits >> 2) & 3u, 3u) << bits;  // the one field with a value no key gives
+    }
+  }
+  gfx::GlShaderKey key;
+  EXPECT_FALSE(gfx::GlShaderKey::FromBits(1u << 13, &key));
 }
 
 }  // namespace

@@ -166,6 +166,11 @@ bool GlDevice::Init(const PresentParams& params, std::string* error) {
     *error = "the back buffer framebuffer is incomplete";
     return false;
   }
+  // What earlier runs drew with is linked now, from the saved binaries, rather than at a first draw.
+  for (const uint32_t bits : m_programCache.Remembered()) {
+    GlShaderKey key;
+    if (GlShaderKey::FromBits(bits, &key) && m_programs.count(bits) == 0) LinkFixed(key);
+  }
   if (UseProgram() == nullptr) {
     *error = "the fixed-function shaders do not compile";
     return false;
@@ -391,6 +396,26 @@ void GlDevice::ApplySampler(uint32_t stage) {
                       s[SAMP_MINFILTER] == TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
 }
 
+std::map<uint32_t, Program>::iterator GlDevice::LinkFixed(const GlShaderKey& key) {
+  std::string log;
+  Program p;
+  p.id = m_programCache.Link(GlShaders_Vertex(key), GlShaders_Fragment(key), &log);
+  if (p.id == 0) {
+    SDL_Log("GL shader: %s", log.c_str());
+    return m_programs.end();
+  }
+  p.worldViewProjection = glGetUniformLocation(p.id, "uWorldViewProjection");
+  p.viewportSize = glGetUniformLocation(p.id, "uViewportSize");
+  p.alphaFunc = glGetUniformLocation(p.id, "uAlphaFunc");
+  p.alphaRef = glGetUniformLocation(p.id, "uAlphaRef");
+  p.lighting = key.lighting;
+  p.fog = key.fog;
+  FindLightingUniforms(&p);
+  glUseProgram(p.id);
+  glUniform1i(glGetUniformLocation(p.id, "uTexture0"), 0);
+  return m_programs.emplace(key.Bits(), p).first;
+}
+
 Program* GlDevice::UseProgram() {
   GlShaderKey key;
   key.flat = m_state.renderStates[RS_SHADEMODE] == SHADE_FLAT;
@@ -407,23 +432,9 @@ Program* GlDevice::UseProgram() {
   }
   auto it = m_programs.find(key.Bits());
   if (it == m_programs.end()) {
-    std::string log;
-    Program p;
-    p.id = m_programCache.Link(GlShaders_Vertex(key), GlShaders_Fragment(key), &log);
-    if (p.id == 0) {
-      SDL_Log("GL shader: %s", log.c_str());
-      return nullptr;
-    }
-    p.worldViewProjection = glGetUniformLocation(p.id, "uWorldViewProjection");
-    p.viewportSize = glGetUniformLocation(p.id, "uViewportSize");
-    p.alphaFunc = glGetUniformLocation(p.id, "uAlphaFunc");
-    p.alphaRef = glGetUniformLocation(p.id, "uAlphaRef");
-    p.lighting = key.lighting;
-    p.fog = key.fog;
-    FindLightingUniforms(&p);
-    glUseProgram(p.id);
-    glUniform1i(glGetUniformLocation(p.id, "uTexture0"), 0);
-    it = m_programs.emplace(key.Bits(), p).first;
+    it = LinkFixed(key);
+    if (it == m_programs.end()) return nullptr;
+    m_programCache.Remember(key.Bits());
   }
   Program* p = &it->second;
   glUseProgram(p->id);

@@ -167,6 +167,8 @@ class GlDevice final : public IDevice {
   void ApplyStates();
   void ApplySampler(uint32_t stage);
   Program* UseProgram();
+  // Links the fixed-function program of `key`; m_programs.end() when it cannot be made.
+  std::map<uint32_t, Program>::iterator LinkFixed(const GlShaderKey& key);
   // Lighting and fog uniforms of a fixed-function program (GlDevice_Lighting.cpp).
   void ApplyLighting(const Program& program);
   // The linked program of the set shaders, with their constants uploaded (GlDevice_Programs.cpp);

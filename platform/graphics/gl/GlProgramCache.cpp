@@ -14,6 +14,7 @@ namespace platform::gfx {
 namespace {
 
 constexpr char kBinaryMagic[4] = {'C', 'V', 'P', 'B'};
+constexpr const char* kKeyList = "fixed.keys";
 
 // FNV-1a, 64 bits: a name for the file, not a check of its contents (the driver checks those).
 uint64_t ProgramDigest(const std::string& driver, const std::string& vertex, const std::string& fragment) {
@@ -35,6 +36,7 @@ bool LinkStatus(GLuint program) {
 
 void GlProgramCache::Open(const std::string& folder) {
   m_folder.clear();
+  m_remembered.clear();
   GLint formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
   if (folder.empty() || formats <= 0) return;
@@ -45,6 +47,18 @@ void GlProgramCache::Open(const std::string& folder) {
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
   m_driver = std::string(renderer != nullptr ? renderer : "") + "\n" + (version != nullptr ? version : "");
+  if (FILE* file = std::fopen((m_folder + "/" + kKeyList).c_str(), "r")) {
+    for (unsigned key; std::fscanf(file, "%x", &key) == 1;) m_remembered.push_back(key);
+    std::fclose(file);
+  }
+}
+
+void GlProgramCache::Remember(uint32_t key) {
+  if (m_folder.empty()) return;
+  if (FILE* file = std::fopen((m_folder + "/" + kKeyList).c_str(), "a")) {
+    std::fprintf(file, "%x\n", key);
+    std::fclose(file);
+  }
 }
 
 GLuint GlProgramCache::Link(const std::string& vertex, const std::string& fragment, std::string* log,

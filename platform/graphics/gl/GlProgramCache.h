@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform::gfx {
 
@@ -20,6 +21,10 @@ class GlProgramCache {
   GLuint Link(const std::string& vertex, const std::string& fragment, std::string* log, GLuint vertexShader = 0,
               GLuint fragmentShader = 0);
 
+  // Keys of the fixed-function programs linked in earlier runs, read at Open; Remember adds one.
+  const std::vector<uint32_t>& Remembered() const { return m_remembered; }
+  void Remember(uint32_t key);
+
   uint32_t compiled = 0;  // programs compiled and linked from their sources
   uint32_t loaded = 0;    // programs taken from a saved binary
 
@@ -28,7 +33,8 @@ class GlProgramCache {
   void Save(GLuint program, const std::string& path);
 
   std::string m_folder;
-  std::string m_driver;  // renderer and version: a binary from another driver is never offered
+  std::string m_driver;
+  std::vector<uint32_t> m_remembered;  // renderer and version: a binary from another driver is never offered
 };
 
 }  // namespace platform::gfx
