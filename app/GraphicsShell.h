@@ -12,6 +12,7 @@
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/File/File_Folders.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Core/Core_State.h"
 
@@ -65,6 +66,8 @@ inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t fl
                       software ? "Software vertex processing" : "Hardware vertex processing");
   g_graphicsParams = GraphicsShell_Params(width, height, flags);
   g_graphicsParams.windowed = !fullscreen;
+  // Linked programs are kept beside the game's saves, so a later run links none it linked before.
+  if (!File_SaveArea().empty()) g_graphicsParams.programCache = File_SaveArea() + "programs";
   Display_SetVsync(g_graphicsParams.vsync);
   std::string error;
   gfx::IDevice* device = g_graphicsWindow->CreateDevice(g_graphicsParams, &error);

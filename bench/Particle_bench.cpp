@@ -1,9 +1,12 @@
 // Particle systems per frame: 20,000 live particles updated and written into the batch on one core (the
 // recording device: the runner's own cost) and drawn on the GL device (llvmpipe when headless), and a
-// large firework effect started every frame.
+// large firework effect started every frame. Against them, the maths library's share alone: the trigonometry
+// each of those particles needs per frame, called on its own.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "bench/BenchGl.h"
 #include "platform/graphics/recording/RecordingDevice.h"
@@ -50,6 +53,15 @@ void RunFrames(benchmark::State& state, platform::gfx::IDevice* device, bool rea
   Particle_InitShapeTextures();
   Random_SetSeed(1);
   const int32_t system = SteadySystem();
+  // The vertex pool reuses a buffer five frames after it was written: the frames before that create
+  // the pool once, which is a game's start, not its frame.
+  for (int frame = 0; frame < 8; ++frame) {
+    GR_D3D_StartFrame();
+    ParticleSystem_Draw(system);
+    GR_D3D_EndFrame(false);
+    if (readBack) Bench_WaitForFrame(device);
+    if (recording != nullptr) recording->ClearLog();
+  }
   for (auto _ : state) {
     GR_D3D_StartFrame();
     GR_D3D_Clear(0, 1.0f, 0, 7);
@@ -89,6 +101,27 @@ void BM_Particles_Gl20000(benchmark::State& state) {
   if (device != nullptr) RunFrames(state, device.get(), true, nullptr);
 }
 BENCHMARK(BM_Particles_Gl20000)->Unit(benchmark::kMillisecond);
+
+// The floor under the two above: per particle the sine and cosine of its direction (gravity), the arc
+// tangent back to a direction, the sine and cosine of its wiggled direction (motion) and of its angle
+// (drawing), in single precision from the C library, on angles spread over the turn as the system's are.
+void BM_Particles_MathsLibraryAlone20000(benchmark::State& state) {
+  std::vector<float> angles(kLive);
+  for (int32_t i = 0; i < kLive; ++i) angles[static_cast<size_t>(i)] = 360.0f * static_cast<float>(i) / kLive;
+  for (auto _ : state) {
+    float sum = 0.0f;
+    for (const float degrees : angles) {
+      const float r = degrees * 0.017453292f;
+      const float vx = std::cos(r) + 0.01f, vy = std::sin(r) - 0.02f;
+      const float a = std::atan2(vy, vx);
+      const float r2 = a + 0.1f, r3 = r + a;
+      sum += vx + vy + std::cos(r2) * std::sin(r2) + std::cos(r3) + std::sin(r3);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kLive);
+}
+BENCHMARK(BM_Particles_MathsLibraryAlone20000)->Unit(benchmark::kMillisecond);
 
 // A large firework (250 particles) every frame into the effect system, which keeps about 35 frames of
 // them alive, updated each frame.

@@ -102,16 +102,30 @@ void BM_Props_TownFrameGl(benchmark::State& state) {
 BENCHMARK(BM_Props_TownFrameGl)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // The gem (one part: its colour saved and put back, its transform built and its cone drawn) and the
-// crank (three blocks): the difference is what a part costs beyond the draw's own work.
-void BM_Props_Recording(benchmark::State& state, Prop prop) {
+// crank (three blocks): the difference is what a part costs beyond the draw's own work. Direct: the same
+// built-in calls replayed with their arguments worked out beforehand, the draw without the kit.
+void BM_Props_Recording(benchmark::State& state, Prop prop, bool direct) {
   platform::gfx::RecordingDevice device(640, 480);
   Begin(&device);
   auto model = Build(prop, 100, 2528);
   GR_D3D_StartFrame();
   D3D_SetMode3D(true);
+  model->recording = true;
+  boxmodel::Draw(*model, nullptr, nullptr, props::Props(prop).draw);
+  model->recording = false;
+  const auto calls = model->recorded;
+  SValue result = Value_Undefined();
   int64_t n = 0;
   for (auto _ : state) {
-    boxmodel::Draw(*model, nullptr, nullptr, props::Props(prop).draw);
+    if (direct) {
+      for (const auto& c : calls) {
+        Function_GetEntry(c.id).function(&result, nullptr, nullptr, static_cast<int32_t>(c.args.size()),
+                                         const_cast<SValue*>(c.args.data()));
+        Value_Free(&result);
+      }
+    } else {
+      boxmodel::Draw(*model, nullptr, nullptr, props::Props(prop).draw);
+    }
     // The frame ends now and then, so the batch's buffers are reused as in a game's frames.
     if (++n % 256 == 0) {
       GR_D3D_EndFrame(false);
@@ -120,11 +134,13 @@ void BM_Props_Recording(benchmark::State& state, Prop prop) {
       D3D_SetMode3D(true);
     }
   }
+  Value_Free(&result);
   D3D_SetMode3D(false);
   GR_D3D_EndFrame(false);
   End();
 }
-BENCHMARK_CAPTURE(BM_Props_Recording, GemOnePart, Prop::RedGem)->Unit(benchmark::kNanosecond);
-BENCHMARK_CAPTURE(BM_Props_Recording, CrankThreeBlocks, Prop::Crank)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(BM_Props_Recording, GemOnePart, Prop::RedGem, false)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(BM_Props_Recording, GemOnePart_Direct, Prop::RedGem, true)->Unit(benchmark::kNanosecond);
+BENCHMARK_CAPTURE(BM_Props_Recording, CrankThreeBlocks, Prop::Crank, false)->Unit(benchmark::kNanosecond);
 
 }  // namespace

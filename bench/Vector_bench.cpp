@@ -1,8 +1,11 @@
 // One frame of a vector sprite with 65,536 fill vertices turned and scaled, transformed and batched into
 // the recording device: the renderer's and the batch's own cost. As a 256 x 256 grid (two triangles a
 // vertex, 130,050) and as a ribbon of 32,768 x 2 (one triangle a vertex, 65,534: what a triangulated
-// outline gives).
+// outline gives). Against them, copying the grid's finished vertices alone.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Batch.h"
@@ -56,17 +59,35 @@ void Vector_FillVertices65536(benchmark::State& state) {
   Draw_ResetState();
   const std::unique_ptr<SVectorData> data = GridShape(columns, rows);
   SVectorDrawStats stats;
-  for (auto _ : state) {
+  auto frame = [&] {
     GR_D3D_StartFrame();
     Sprite_VectorDrawFrame(*data, 0, 0, 0, 320, 240, 0.5f, 0.5f, 30.0f, 0xFFFFFF, 1.0f, &stats);
     GR_D3D_EndFrame(false);
     device.ClearLog();
-  }
+  };
+  // A written vertex buffer is reused five frames later: the first frames create the pool, once a game.
+  for (int i = 0; i < 8; ++i) frame();
+  stats = SVectorDrawStats{};
+  for (auto _ : state) frame();
   state.SetItemsProcessed(state.iterations() * 65536);
   state.counters["triangles"] = static_cast<double>(stats.fillTriangles) / static_cast<double>(state.iterations());
   Texture_FreeAll();
   GR_FreeResources();
 }
 BENCHMARK(Vector_FillVertices65536)->Arg(256)->Arg(32768)->Unit(benchmark::kMillisecond);
+
+// The floor under the grid: its 390,150 finished vertices (24 bytes each) copied from where they were built
+// into a buffer as large as the batch's, the C library's memcpy alone.
+void Vector_FillVerticesMemcpyAlone(benchmark::State& state) {
+  const size_t bytes = 130050u * 3u * 24u;
+  std::vector<uint8_t> from(bytes, 1), to(bytes, 0);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * 65536);
+}
+BENCHMARK(Vector_FillVerticesMemcpyAlone)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform::gfx {
 
@@ -269,6 +270,7 @@ struct PresentParams {
   bool windowed = true;
   bool vsync = false;
   uint32_t multiSample = 0;  // 0 none, else the sample count
+  std::string programCache;  // folder keeping linked programs between runs; empty keeps none
 };
 
 struct Caps {

@@ -2,23 +2,29 @@
 // General MIDI sound font the library is set up with. The font is read through the runner's file
 // layer, its samples loaded as the pieces' instruments need them. One synthesizer serves every piece;
 // it is made with the first, which therefore waits for the font.
-#include <fluidsynth.h>
-
 #include <cstring>
 
 #include "platform/FileSystem.h"
+#include "platform/audio/FluidSynthLibrary.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/Memory/Memory_Manager.h"
 
+namespace {
+
+// Bound before the first synthesizer is made (Audio_OpenMidi), so every later call finds it.
+const platform::audio::FluidSynthApi& Fluid() { return *platform::audio::FluidSynth_Api(); }
+
+}  // namespace
+
 class CAudioSynth {
  public:
   CAudioSynth(fluid_settings_t* settings, fluid_synth_t* synth) : settings(settings), synth(synth) {}
   ~CAudioSynth() {
-    delete_fluid_synth(synth);
-    delete_fluid_settings(settings);
+    Fluid().delete_fluid_synth(synth);
+    Fluid().delete_fluid_settings(settings);
   }
   CAudioSynth(const CAudioSynth&) = delete;
   CAudioSynth& operator=(const CAudioSynth&) = delete;
@@ -53,29 +59,29 @@ int CloseFont(void* handle) {
 void LogToConsole(int, const char* message, void*) { DebugConsole.Output("FluidSynth: %s\n", message); }
 
 CAudioSynth* MakeSynth(std::string* error) {
-  fluid_set_log_function(FLUID_PANIC, LogToConsole, nullptr);
-  fluid_set_log_function(FLUID_ERR, LogToConsole, nullptr);
-  fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-  fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-  fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
-  fluid_settings_t* settings = new_fluid_settings();
-  fluid_settings_setnum(settings, "synth.sample-rate", kSynthRate);
-  fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
-  fluid_synth_t* synth = settings != nullptr ? new_fluid_synth(settings) : nullptr;
+  Fluid().fluid_set_log_function(FLUID_PANIC, LogToConsole, nullptr);
+  Fluid().fluid_set_log_function(FLUID_ERR, LogToConsole, nullptr);
+  Fluid().fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+  Fluid().fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+  Fluid().fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+  fluid_settings_t* settings = Fluid().new_fluid_settings();
+  Fluid().fluid_settings_setnum(settings, "synth.sample-rate", kSynthRate);
+  Fluid().fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
+  fluid_synth_t* synth = settings != nullptr ? Fluid().new_fluid_synth(settings) : nullptr;
   if (synth == nullptr) {
-    delete_fluid_settings(settings);
+    Fluid().delete_fluid_settings(settings);
     *error = "no synthesizer";
     return nullptr;
   }
   auto made = std::make_unique<CAudioSynth>(settings, synth);
-  fluid_sfloader_t* loader = new_fluid_defsfloader(settings);
-  fluid_sfloader_set_callbacks(loader, OpenFont, ReadFont, SeekFont, TellFont, CloseFont);
-  fluid_synth_add_sfloader(synth, loader);
+  fluid_sfloader_t* loader = Fluid().new_fluid_defsfloader(settings);
+  Fluid().fluid_sfloader_set_callbacks(loader, OpenFont, ReadFont, SeekFont, TellFont, CloseFont);
+  Fluid().fluid_synth_add_sfloader(synth, loader);
   char* font = nullptr;
-  fluid_settings_dupstr(settings, "synth.default-soundfont", &font);
-  const bool loaded = font != nullptr && fluid_synth_sfload(synth, font, 1) != FLUID_FAILED;
+  Fluid().fluid_settings_dupstr(settings, "synth.default-soundfont", &font);
+  const bool loaded = font != nullptr && Fluid().fluid_synth_sfload(synth, font, 1) != FLUID_FAILED;
   if (!loaded) *error = std::string("no General MIDI sound font at ") + (font != nullptr ? font : "(none set)");
-  fluid_free(font);
+  Fluid().fluid_free(font);
   return loaded ? made.release() : nullptr;
 }
 
@@ -83,10 +89,10 @@ class CMidiDecoder final : public IAudioMusicDecoder {
  public:
   CMidiDecoder(fluid_synth_t* synth, fluid_player_t* player) : m_synth(synth), m_player(player) {}
   ~CMidiDecoder() override {
-    fluid_player_stop(m_player);
-    delete_fluid_player(m_player);
+    Fluid().fluid_player_stop(m_player);
+    Fluid().delete_fluid_player(m_player);
     // Notes still sounding end with the piece.
-    fluid_synth_system_reset(m_synth);
+    Fluid().fluid_synth_system_reset(m_synth);
   }
   CMidiDecoder(const CMidiDecoder&) = delete;
   CMidiDecoder& operator=(const CMidiDecoder&) = delete;
@@ -94,8 +100,8 @@ class CMidiDecoder final : public IAudioMusicDecoder {
   int32_t Rate() const override { return kSynthRate; }
   int32_t Channels() const override { return 2; }
   int32_t Read(int16_t* out, int32_t frames) override {
-    if (fluid_player_get_status(m_player) != FLUID_PLAYER_PLAYING) return 0;
-    return fluid_synth_write_s16(m_synth, frames, out, 0, 2, out, 1, 2) == FLUID_OK ? frames : -1;
+    if (Fluid().fluid_player_get_status(m_player) != FLUID_PLAYER_PLAYING) return 0;
+    return Fluid().fluid_synth_write_s16(m_synth, frames, out, 0, 2, out, 1, 2) == FLUID_OK ? frames : -1;
   }
 
  private:
@@ -117,14 +123,16 @@ std::unique_ptr<IAudioMusicDecoder> Audio_OpenMidi(const std::string& path, bool
     *error = "not a MIDI file";
     return nullptr;
   }
+  if (platform::audio::FluidSynth_Api(error) == nullptr) return nullptr;
   auto& synth = Audio_State().music.synth;
   if (synth == nullptr) synth.reset(MakeSynth(error));
   if (synth == nullptr) return nullptr;
-  fluid_player_t* player = new_fluid_player(synth->synth);
+  fluid_player_t* player = Fluid().new_fluid_player(synth->synth);
   // The player keeps its own copy of the file.
-  if (player == nullptr || fluid_player_add_mem(player, bytes, size) != FLUID_OK ||
-      fluid_player_set_loop(player, loop ? -1 : 1) != FLUID_OK || fluid_player_play(player) != FLUID_OK) {
-    if (player != nullptr) delete_fluid_player(player);
+  if (player == nullptr || Fluid().fluid_player_add_mem(player, bytes, size) != FLUID_OK ||
+      Fluid().fluid_player_set_loop(player, loop ? -1 : 1) != FLUID_OK ||
+      Fluid().fluid_player_play(player) != FLUID_OK) {
+    if (player != nullptr) Fluid().delete_fluid_player(player);
     *error = "the piece cannot be played";
     return nullptr;
   }

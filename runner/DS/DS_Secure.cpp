@@ -1,10 +1,10 @@
 #include "runner/DS/DS_Secure.h"
 
-#include <systemd/sd-id128.h>
-
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/posix/SystemdLibrary.h"
 
 #include "runner/Bytes/Bytes_Base64.h"
 #include "runner/Bytes/Bytes_Digest.h"
@@ -34,10 +34,11 @@ constexpr size_t kHeaderSize = 80;
 std::string DsMap_MachineId() {
   const SDSState& s = DS_State();
   if (s.machineIdOverridden) return s.machineIdOverride;
+  const platform::SystemdApi* systemd = platform::Systemd_Api();
   sd_id128_t id;
-  if (sd_id128_get_machine_app_specific(kAppId, &id) < 0) return "NOT SUPPORTED";
+  if (systemd == nullptr || systemd->sd_id128_get_machine_app_specific(kAppId, &id) < 0) return "NOT SUPPORTED";
   char text[SD_ID128_STRING_MAX];
-  return sd_id128_to_string(id, text);
+  return systemd->sd_id128_to_string(id, text);
 }
 
 std::string DsMap_SecureHeaderFor(const std::string& machineId) {

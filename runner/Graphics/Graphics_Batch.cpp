@@ -4,6 +4,7 @@
 
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Profiler.h"
+#include "runner/Graphics/Graphics_Layers.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
@@ -51,6 +52,8 @@ void DrawRecord(int32_t kind, uint32_t count, VertexBatchBuffer* record) {
   ++Graphics_State().batch.drawCalls;
 }
 
+void FlushBatch(bool keepLayers);
+
 uint8_t* Scratch(size_t bytes) {
   SBatchState& b = Graphics_State().batch;
   if (bytes > b.scratchBytes) {
@@ -86,7 +89,8 @@ void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrForm
     cur->used += n;
     return at;
   }
-  GR_Batch_Flush();
+  // Kept layers outlast the start of a batch that sends no address entries of its own.
+  FlushBatch(b.shapeRepeat == b.wrap && (b.wrap || b.addressVersion == states.addressVersion));
   // The address entries this batch draws with go now: the pending batch was drawn with its own.
   b.wrap = b.shapeRepeat;
   b.addressVersion = states.addressVersion;
@@ -118,21 +122,38 @@ void GR_Batch_Unreserve(uint32_t n) {
   if (b.current != nullptr) b.current->used -= n;
 }
 
-void GR_Batch_Flush() {
+namespace {
+
+// Kept layers stay kept only while no state is about to be sent: they are drawn with the state of now.
+void FlushBatch(bool keepLayers) {
   SBatchState& b = Graphics_State().batch;
+  keepLayers = keepLayers && RenderStateCache::RenderMask() == 0 && RenderStateCache::SamplerMask() == 0;
   if (b.kind >= 0) {
     ProfilerMark mark(PROFILE_PHASE, PROFILE_GraphicsFlush);
     if (b.current != nullptr) {
-      GR_D3D_SetTexture(b.textureStage, b.texture == kNoTexture ? nullptr : b.texture);
-      GR_Batch_DrawRange(b.kind, b.current->used - b.current->first);
-      if (b.singleUse) b.current->used = b.current->capacity;
+      const uint32_t count = b.current->used - b.current->first;
+      if (keepLayers && b.kind == pr_trianglelist && b.vertexSize == 24 && count == 6 &&
+          GR_Layers_Hold(b.texture, reinterpret_cast<const SVertexPosColourUV*>(b.base))) {
+        b.current->used = b.current->first;  // the buffer stays locked for the next batch
+      } else {
+        GR_Layers_Release();
+        GR_D3D_SetTexture(b.textureStage, b.texture == kNoTexture ? nullptr : b.texture);
+        GR_Batch_DrawRange(b.kind, count);
+        if (b.singleUse) b.current->used = b.current->capacity;
+      }
     }
     b.kind = -1;
     b.texture = kNoTexture;
     b.vertexSize = 0;
   }
+  if (!keepLayers) GR_Layers_Release();
   RenderStateCache::Flush();
 }
+
+}  // namespace
+
+void GR_Batch_Flush() { FlushBatch(false); }
+void GR_Batch_FlushKeepingLayers() { FlushBatch(true); }
 
 void GR_Batch_DrawRange(int32_t kind, uint32_t count) {
   SBatchState& b = Graphics_State().batch;
@@ -140,9 +161,13 @@ void GR_Batch_DrawRange(int32_t kind, uint32_t count) {
 }
 
 void GR_Batch_SetTextureStage(int32_t stage) { Graphics_State().batch.textureStage = stage; }
+int32_t GR_Batch_GetTextureStage() { return Graphics_State().batch.textureStage; }
+void GR_Batch_SetProgramActive(bool on) { Graphics_State().batch.programActive = on; }
+bool GR_Batch_ProgramActive() { return Graphics_State().batch.programActive; }
 
 void GR_Batch_ForgetTexture(const DeviceTexture* texture) {
   SBatchState& b = Graphics_State().batch;
+  if (texture != nullptr && GR_Layers_Holding(texture)) GR_Layers_Release();
   if (texture != nullptr && b.texture == texture) b.texture = kNoTexture;
 }
 

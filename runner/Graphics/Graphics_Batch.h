@@ -59,10 +59,17 @@ void GR_SetCustomFormatSize(CustomFormatSizeFn fn);
 void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n);
 void GR_Batch_Unreserve(uint32_t n);
 void GR_Batch_Flush();
+// A flush before a change of transforms only: a translucent quad over the whole view may be kept as
+// a layer (see Graphics_Layers), the next such quad under the same transforms joining it.
+void GR_Batch_FlushKeepingLayers();
 constexpr uint32_t GR_Batch_MaxVertices() { return 65536; }
 void GR_Batch_DrawRange(int32_t kind, uint32_t count);
 // Sampler index the batch binds its texture to (0, or the current shader's base texture).
 void GR_Batch_SetTextureStage(int32_t stage);
+int32_t GR_Batch_GetTextureStage();
+// Whether a shader program is bound (the programs module says so as it binds one).
+void GR_Batch_SetProgramActive(bool on);
+bool GR_Batch_ProgramActive();
 // Forgets a texture about to be released.
 void GR_Batch_ForgetTexture(const DeviceTexture* texture);
 

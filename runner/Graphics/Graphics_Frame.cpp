@@ -1,4 +1,5 @@
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Layers.h"
 
 #include <chrono>
 
@@ -254,6 +255,7 @@ bool GR_D3D_ResetDisplay() {
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) return false;
   Surface_FreeAll();
+  GR_Layers_Free();
   GR_D3D_DropRenderTargets();
   const bool ok = frame.shell.resetDevice != nullptr ? frame.shell.resetDevice()
                                                        : device->Reset(gfx::PresentParams{}) == gfx::kOk;
@@ -295,6 +297,7 @@ void GR_FreeResources() {
   frame.white = nullptr;
   Surface_FreeAll();
   GR_VertexPool_FreeAll();
+  GR_Layers_Free();
   GR_D3D_Shutdown();
   // The size limit belonged to the window that goes with the device.
   const SFrameState fresh;

@@ -233,7 +233,7 @@ void GR_D3D_SetMatrix(int32_t index, const Matrix& matrix) {
   STransformState& tf = Graphics_State().transforms;
   gfx::IDevice* device = GR_Device();
   if (device == nullptr || index < 0 || index > 2) return;
-  GR_Batch_Flush();
+  GR_Batch_FlushKeepingLayers();
   Matrix& stored = tf.matrices[index];
   stored = matrix;
   if (index == MATRIX_PROJECTION && tf.halfPixel) {

@@ -6,6 +6,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Layers.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
@@ -324,6 +325,31 @@ bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, 
 bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
                          float xscale, float yscale, float angle, uint32_t colour, float alpha) {
   return PageQuad(entry, xOrigin, yOrigin, x, y, xscale, yscale, angle, Colour_MakeARGB(colour, alpha));
+}
+
+bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
+                               float xscale, float yscale, float angle, uint32_t colour, const float* alphas,
+                               int32_t count) {
+  DeviceTexture* texture;
+  float tw, th;
+  if (count < 1 || !EntryTexture(entry, &texture, &tw, &th)) return false;
+  FixTargetSize(entry);
+  const float left = (entry->targetX - xOrigin) * xscale, top = (entry->targetY - yOrigin) * yscale;
+  Quad q;
+  Rect(&q, left, top, left + entry->targetWidth * xscale, top + entry->targetHeight * yscale);
+  Place(q.c, 4, x, y, angle, 0.001f);
+  QuadFill(&q, Colour_MakeARGB(colour, 1.0f));
+  ApplyIds(&q, kIdsDefault);
+  SVertexPosColourUV v[6];
+  Emit(v, q, EntryUV(entry, tw, th), kOrderDefault);
+  constexpr int32_t kChunk = 256;
+  uint8_t bytes[kChunk];
+  for (int32_t first = 0; first < count; first += kChunk) {
+    const int32_t n = std::min(kChunk, count - first);
+    for (int32_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(Colour_MakeARGB(colour, alphas[first + i]) >> 24);
+    if (!GR_Layers_Draw(texture, v, 6, bytes, n)) return false;
+  }
+  return true;
 }
 
 bool TexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height,

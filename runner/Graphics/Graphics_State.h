@@ -51,6 +51,7 @@ struct SBatchState {
   uint64_t createdBytes = 0;
   uint64_t drawCalls = 0;
   int32_t textureStage = 0;
+  bool programActive = false;
   // The 3-D shapes draw with texture repeat on whatever is asked for: a batch of theirs sends repeat
   // when it starts; any other batch sends the requested address entries as of its start.
   bool shapeRepeat = false;  // set while a shape emits
@@ -209,6 +210,7 @@ struct STextureState {
   DeviceTexture* bound[4] = {};
   DeviceTexture* lastSet = nullptr;
   uint64_t switches = 0;
+  bool blending = true;  // stage 0 modulates the texel by the vertex colour (else takes the texel)
   // Registered page entries; a plain vector, so that a game data load leaves no managed blocks.
   std::vector<TexturePageEntry*> entries;
 };

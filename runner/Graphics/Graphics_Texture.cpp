@@ -224,6 +224,7 @@ void GR_D3D_SetTextureBlending(bool on) {
   GR_Batch_Flush();
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) return;
+  Graphics_State().textures.blending = on;
   const uint32_t op = on ? gfx::TOP_MODULATE : gfx::TOP_SELECTARG1;
   device->SetTextureStageState(0, gfx::TSS_COLOROP, op);
   device->SetTextureStageState(0, gfx::TSS_COLORARG1, gfx::TA_TEXTURE);
@@ -232,6 +233,8 @@ void GR_D3D_SetTextureBlending(bool on) {
   device->SetTextureStageState(0, gfx::TSS_ALPHAARG1, gfx::TA_TEXTURE);
   device->SetTextureStageState(0, gfx::TSS_ALPHAARG2, gfx::TA_DIFFUSE);
 }
+
+bool GR_D3D_GetTextureBlending() { return Graphics_State().textures.blending; }
 
 bool GR_D3D_PushRenderTarget() {
   STextureState& tex = Graphics_State().textures;

@@ -46,6 +46,7 @@ void GR_D3D_ReleaseTexture(DeviceTexture* texture);
 void GR_D3D_SetTexture(int32_t stage, DeviceTexture* texture);
 void GR_D3D_ResolveTarget(DeviceTexture* texture);
 void GR_D3D_SetTextureBlending(bool on);
+bool GR_D3D_GetTextureBlending();
 uint64_t GR_D3D_TextureSwitches();
 constexpr int32_t GR_GetMaxTextureSize() { return 4096; }
 

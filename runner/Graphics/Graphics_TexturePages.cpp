@@ -62,7 +62,8 @@ uint32_t* DecodeImage(const uint8_t* data, size_t length, int32_t* width, int32_
     if (decoded == nullptr) return nullptr;
     // The decoder's slot is shared: take a copy and empty it for the next image.
     const size_t bytes = static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4;
-    auto* copy = static_cast<uint32_t*>(MEM_ALLOC(bytes));
+    // Overwritten whole at once: no clearing first.
+    auto* copy = static_cast<uint32_t*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, false));
     std::memcpy(copy, decoded, bytes);
     Image_FreeDecoded();
     return copy;

@@ -88,8 +88,10 @@ bool DecodeRows(PngRead* r) {
 
   r->width = static_cast<int32_t>(width);
   r->height = static_cast<int32_t>(height);
-  r->pixels = static_cast<uint32_t*>(MEM_ALLOC(size_t{4} * width * height));
-  r->rows = static_cast<png_bytep*>(MEM_ALLOC(sizeof(png_bytep) * height));
+  // Both are written whole before they are read: every row is a full 4 x width bytes (checked above), and
+  // a decode that stops short fails and frees them.
+  r->pixels = static_cast<uint32_t*>(MemoryManager_Alloc(size_t{4} * width * height, __FILE__, __LINE__, false));
+  r->rows = static_cast<png_bytep*>(MemoryManager_Alloc(sizeof(png_bytep) * height, __FILE__, __LINE__, false));
   for (png_uint_32 y = 0; y < height; ++y) {
     r->rows[y] = reinterpret_cast<png_bytep>(r->pixels + size_t{y} * width);
   }

@@ -1,10 +1,10 @@
 #include "runner/Network/Network_Http.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "platform/http/CurlLibrary.h"
 
 bool HttpBody::Reserve(size_t size) {
   if (size <= m_capacity && m_bytes != nullptr) return true;
@@ -136,10 +136,20 @@ bool Http_UrlAllowed(const char* url) {
   return url != nullptr && (std::strncmp(url, "http://", 7) == 0 || std::strncmp(url, "https://", 8) == 0);
 }
 
-bool Http_GlobalInit() { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }
+bool Http_GlobalInit() {
+  const platform::http::CurlApi* curl = platform::http::Curl_Api();
+  return curl != nullptr && curl->global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+}
 
 void Http_Perform(SHttpTransfer* t) {
-  CURL* curl = curl_easy_init();
+  std::string missing;
+  const platform::http::CurlApi* api = platform::http::Curl_Api(&missing);
+  if (api == nullptr) {
+    t->error = "InternetOpen: " + missing;
+    t->done.store(true);
+    return;
+  }
+  CURL* curl = api->easy_init();
   if (curl == nullptr) {
     t->error = "InternetOpen: the transfer could not be made";
     t->done.store(true);
@@ -147,81 +157,81 @@ void Http_Perform(SHttpTransfer* t) {
   }
   curl_slist* headers = nullptr;
   // curl would otherwise hold a larger body back for a "100 Continue" that old servers never send.
-  headers = curl_slist_append(headers, "Expect:");
-  if (t->form) headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+  headers = api->slist_append(headers, "Expect:");
+  if (t->form) headers = api->slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
   bool typed = false;
   for (const std::string& line : t->headers) {
-    headers = curl_slist_append(headers, line.c_str());
+    headers = api->slist_append(headers, line.c_str());
     typed = typed || StartsWithNoCase(line.c_str(), line.size(), "content-type:");
   }
   // A general request sends only the headers it was given: no form type of curl's own.
-  if (!t->form && !typed) headers = curl_slist_append(headers, "Content-Type:");
+  if (!t->form && !typed) headers = api->slist_append(headers, "Content-Type:");
 
-  curl_easy_setopt(curl, CURLOPT_URL, t->url.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Corvalen HTTP");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!t->caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, t->caFile.c_str());
+  api->easy_setopt(curl, CURLOPT_URL, t->url.c_str());
+  api->easy_setopt(curl, CURLOPT_USERAGENT, "Corvalen HTTP");
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
+  api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
+  api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!t->caFile.empty()) api->easy_setopt(curl, CURLOPT_CAINFO, t->caFile.c_str());
   // A server that stops sending, or never stops, gives its worker back.
   if (t->stallSeconds > 0) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(t->stallSeconds));
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max(t->stallBytesPerSecond, 1)));
+    api->easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(t->stallSeconds));
+    api->easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, static_cast<long>(std::max(t->stallBytesPerSecond, 1)));
   }
-  if (t->deadlineSeconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(t->deadlineSeconds));
+  if (t->deadlineSeconds > 0) api->easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(t->deadlineSeconds));
   SRun run{t};
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &run);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &run);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, t);
+  api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, &OnHeader);
+  api->easy_setopt(curl, CURLOPT_HEADERDATA, &run);
+  api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+  api->easy_setopt(curl, CURLOPT_WRITEDATA, &run);
+  api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+  api->easy_setopt(curl, CURLOPT_XFERINFODATA, t);
 
   if (t->method.empty()) {
     t->state.store(kHttpSending);
     if (t->form) {
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, t->body.data());
+      api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+      api->easy_setopt(curl, CURLOPT_POSTFIELDS, t->body.data());
     } else {
-      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      api->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     }
   } else {
     if (t->method == "POST") t->state.store(kHttpSendingPost);
     if (t->method == "GET") t->state.store(kHttpSending);
     if (t->method == "HEAD") {
-      curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+      api->easy_setopt(curl, CURLOPT_NOBODY, 1L);
     } else if (t->method == "GET" && !t->hasBody) {
-      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      api->easy_setopt(curl, CURLOPT_HTTPGET, 1L);
     } else {
-      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, t->method.c_str());
+      api->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, t->method.c_str());
       if (t->hasBody || t->method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, t->body.data());
+        api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->body.size()));
+        api->easy_setopt(curl, CURLOPT_POSTFIELDS, t->body.data());
       }
     }
   }
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = api->easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   t->httpStatus = static_cast<int32_t>(status);
   if (code != CURLE_OK) {
     // The library's own text for the code: it never carries the URL.
-    t->error = std::string(status == 0 ? "HttpSendRequest: " : "InternetReadFile: ") + curl_easy_strerror(code);
+    t->error = std::string(status == 0 ? "HttpSendRequest: " : "InternetReadFile: ") + api->easy_strerror(code);
     if (run.stop == kStopTooLarge) t->error = "InternetReadFile: the response is larger than the limit";
     if (run.stop == kStopNoMemory) t->error = "InternetReadFile: out of memory";
     // A reply cut by one of our own bounds is no reply: nothing of it reaches the scripts.
     if (run.stop != kStopNone || code == CURLE_OPERATION_TIMEDOUT) t->data.Clear();
   }
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
+  api->slist_free_all(headers);
+  api->easy_cleanup(curl);
   if (t->error.empty() && t->digest) t->digest(*t);
   t->done.store(true);
 }

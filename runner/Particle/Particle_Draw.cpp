@@ -19,50 +19,82 @@ namespace {
 constexpr int32_t kWhiteTexture = kParticleShapeCount;
 constexpr int32_t kShapeSide = 64;
 
-// (age + k x seed) mod 16 as a quarter step, folded: the draw wiggles' period is 16 steps.
+// (age + k x seed) mod 16 as a quarter step, folded: the draw wiggles' period is 16 steps. The folds of
+// every remainder (-15 .. 15) are made once.
+struct DrawWiggles {
+  float fold[31];
+  DrawWiggles() {
+    for (int m = -15; m <= 15; ++m) fold[m + 15] = Particle_Fold(static_cast<float>(m) * 0.25f);
+  }
+};
+const DrawWiggles kDrawWiggles;
+
 float DrawWiggle(int32_t age, int32_t seed, int32_t k) {
-  return Particle_Fold(static_cast<float>((age + k * static_cast<int64_t>(seed)) % 16) * 0.25f);
+  return kDrawWiggles.fold[(age + k * static_cast<int64_t>(seed)) % 16 + 15];
 }
 
-void DrawShape(DeviceTexture* texture, const CParticle& p, const CParticleType& t, float sx, float sy, float angle,
-               float size) {
-  auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, texture, 24, 6));
+// What drawing a particle needs from its type, looked up once for a run of particles of one type: nothing
+// a draw does changes the type or sprite tables or the draw depth.
+struct TypeLook {
+  int32_t index = -1;
+  const CParticleType* type = nullptr;  // null: the type was destroyed
+  CSprite* sprite = nullptr;
+  DeviceTexture* texture = nullptr;
+  bool stops = false;  // the drawing of the system stops at a particle of this type
+  float halfX = 0.0f, halfY = 0.0f;  // the shape's half sides at size 1
+};
+
+void LookUp(int32_t index, TypeLook* look) {
+  *look = TypeLook{};
+  look->index = index;
+  const CParticleType* t = ParticleType_Get(index);
+  look->type = t;
+  if (t == nullptr) return;
+  look->sprite = Sprite_Exists(t->sprite) ? Sprite_Get(t->sprite) : nullptr;
+  if (look->sprite != nullptr) {
+    look->stops = look->sprite->frames <= 0;
+  } else if (t->shape < 0 || t->shape >= kParticleShapeCount) {
+    look->stops = true;
+  } else {
+    look->texture = Particle_State().shapeTextures[t->shape];
+  }
+  look->halfX = 32.0f * t->xScale;
+  look->halfY = 32.0f * t->yScale;
+}
+
+void DrawShape(const TypeLook& look, const CParticle& p, float sx, float sy, float angle, float size, float z) {
+  auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, look.texture, 24, 6));
   if (v == nullptr) return;
   // Shapes sit on whole pixels (truncated toward zero); sprites keep their fraction.
   const float cx = std::trunc(p.x + sx), cy = std::trunc(p.y + sy);
-  const float hx = 32.0f * t.xScale * size, hy = 32.0f * t.yScale * size;
-  const float dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
+  const float hx = look.halfX * size, hy = look.halfY * size;
   float px[4], py[4];
   if (std::fabs(angle) < 0.01f) {
-    for (int k = 0; k < 4; ++k) px[k] = cx + dx[k], py[k] = cy + dy[k];
+    px[0] = px[3] = cx - hx, px[1] = px[2] = cx + hx;
+    py[0] = py[1] = cy - hy, py[2] = py[3] = cy + hy;
   } else {
     const float a = angle * 0.017453292f, c = std::cos(a), s = std::sin(a);
+    const float dx[4] = {-hx, hx, hx, -hx}, dy[4] = {-hy, -hy, hy, hy};
     for (int k = 0; k < 4; ++k) px[k] = cx + dx[k] * c + dy[k] * s, py[k] = cy - dx[k] * s + dy[k] * c;
   }
-  const float z = GR_GetDrawDepth();
   const uint32_t colour = Colour_MakeARGB(static_cast<uint32_t>(p.colour), p.alpha);
   // Top left, top right, bottom right; bottom right, bottom left, top left.
-  static constexpr int kCorner[6] = {0, 1, 2, 2, 3, 0};
-  static constexpr float kU[4] = {0.0f, 1.0f, 1.0f, 0.0f}, kV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-  for (int k = 0; k < 6; ++k) {
-    const int c = kCorner[k];
-    v[k] = SVertexPosColourUV{px[c], py[c], z, colour, kU[c], kV[c]};
-  }
+  v[0] = SVertexPosColourUV{px[0], py[0], z, colour, 0.0f, 0.0f};
+  v[1] = SVertexPosColourUV{px[1], py[1], z, colour, 1.0f, 0.0f};
+  v[2] = SVertexPosColourUV{px[2], py[2], z, colour, 1.0f, 1.0f};
+  v[3] = v[2];
+  v[4] = SVertexPosColourUV{px[3], py[3], z, colour, 0.0f, 1.0f};
+  v[5] = v[0];
 }
 
 // One particle; false when the drawing of the system stops at it.
-bool DrawParticle(const CParticle& p, float sx, float sy, bool* additive) {
+bool DrawParticle(const CParticle& p, float sx, float sy, float z, TypeLook* look, bool* additive) {
   if (p.life <= 0) return false;
-  const CParticleType* t = ParticleType_Get(p.type);
+  if (p.type != look->index) LookUp(p.type, look);
+  const CParticleType* t = look->type;
   if (t == nullptr) return true;  // its type was destroyed: it dies in the next update
-  CSprite* sprite = Sprite_Exists(t->sprite) ? Sprite_Get(t->sprite) : nullptr;
-  DeviceTexture* texture = nullptr;
-  if (sprite != nullptr) {
-    if (sprite->frames <= 0) return false;
-  } else {
-    if (t->shape < 0 || t->shape >= kParticleShapeCount) return false;
-    texture = Particle_State().shapeTextures[t->shape];
-  }
+  if (look->stops) return false;
+  CSprite* sprite = look->sprite;
   float angle = p.orientation;
   if (t->orientationRelative != 0) angle += p.direction;
   angle += t->orientationWiggle * DrawWiggle(p.age, p.seed, 2);
@@ -76,7 +108,7 @@ bool DrawParticle(const CParticle& p, float sx, float sy, bool* additive) {
   }
   if (sprite == nullptr) {
     // Without its texture (no device at start-up) a shape has nothing to show.
-    if (texture != nullptr) DrawShape(texture, p, *t, sx, sy, angle, size);
+    if (look->texture != nullptr) DrawShape(*look, p, sx, sy, angle, size, z);
     return true;
   }
   int32_t frame = p.frame;
@@ -128,13 +160,15 @@ void ParticleSystem_Draw(int32_t system) {
   if (s == nullptr) return;
   const bool interpolation = GR_GetTextureInterpolation();
   bool additive = false;
+  const float z = GR_GetDrawDepth();
+  TypeLook look;
   if (s->drawOldToNew != 0) {
     for (int32_t i = 0; i < s->count; ++i) {
-      if (!DrawParticle(s->particles[static_cast<size_t>(i)], s->x, s->y, &additive)) break;
+      if (!DrawParticle(s->particles[static_cast<size_t>(i)], s->x, s->y, z, &look, &additive)) break;
     }
   } else {
     for (int32_t i = s->count - 1; i >= 0; --i) {
-      if (!DrawParticle(s->particles[static_cast<size_t>(i)], s->x, s->y, &additive)) break;
+      if (!DrawParticle(s->particles[static_cast<size_t>(i)], s->x, s->y, z, &look, &additive)) break;
     }
   }
   GR_SetBlendMode(0);

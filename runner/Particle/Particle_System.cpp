@@ -68,14 +68,17 @@ int32_t InitialColour(const CParticleType& t) {
   }
 }
 
-// The colour over the life (modes 1 and 2); the other modes keep what the particle was made with.
-void UpdateColour(CParticle* p, const CParticleType& t) {
+float TwiceLifeFraction(const CParticle& p) { return 2.0f * static_cast<float>(p.age) / static_cast<float>(p.life); }
+
+// The colour over the life (modes 1 and 2); the other modes keep what the particle was made with. `twice` is
+// the particle's TwiceLifeFraction, which the alpha needs too.
+void UpdateColour(CParticle* p, const CParticleType& t, float twice) {
   if (p->age <= 0 || p->life <= 0) return;
   if (t.colourMode == 1) {
     const float f = std::min(static_cast<float>(p->age) / static_cast<float>(p->life), 1.0f);
     p->colour = Merge(t.colour[0], t.colour[1], f);
   } else if (t.colourMode == 2) {
-    const float f = 2.0f * static_cast<float>(p->age) / static_cast<float>(p->life);
+    const float f = twice;
     if (f > 2.0f) {
       p->colour = Merge(t.colour[1], t.colour[2], 1.0f);
     } else if (f >= 1.0f) {
@@ -154,6 +157,18 @@ void Spawn(int32_t system, float x, float y, int32_t type, int32_t n) {
   }
 }
 
+// The motion wiggles' folds for every remainder the phase can leave (negative ones too), made once by the
+// same division: a lookup per particle in place of a division and a branch.
+struct MotionWiggles {
+  float turn[47];  // (phase mod 24) / 6, remainders -23 .. 23
+  float pace[39];  // (phase mod 20) / 5, remainders -19 .. 19
+  MotionWiggles() {
+    for (int m = -23; m <= 23; ++m) turn[m + 23] = Particle_Fold(static_cast<float>(m) / 6.0f);
+    for (int m = -19; m <= 19; ++m) pace[m + 19] = Particle_Fold(static_cast<float>(m) / 5.0f);
+  }
+};
+const MotionWiggles kMotionWiggles;
+
 // The live type of an index, read straight from the table: the step looks it up for every particle.
 const CParticleType* TypeOf(const std::vector<std::unique_ptr<CParticleType>>& types, int32_t type) {
   return static_cast<uint32_t>(type) < types.size() ? types[static_cast<size_t>(type)].get() : nullptr;
@@ -222,8 +237,8 @@ void MoveAndLook(CParticleSystem* s) {
       const float vy = -p.speed * std::sin(d) - gravityY;
       Particle_VectorToDirSpeed(vx, vy, &p.direction, &p.speed);
     }
-    const float w1 = Particle_Fold(static_cast<float>((p.age + 3 * static_cast<int64_t>(p.seed)) % 24) / 6.0f);
-    const float w2 = Particle_Fold(static_cast<float>((p.age + 4 * static_cast<int64_t>(p.seed)) % 20) / 5.0f);
+    const float w1 = kMotionWiggles.turn[(p.age + 3 * static_cast<int64_t>(p.seed)) % 24 + 23];
+    const float w2 = kMotionWiggles.pace[(p.age + 4 * static_cast<int64_t>(p.seed)) % 20 + 19];
     const float direction = SystemRadians(p.direction + t->directionWiggle * w1);
     const float speed = p.speed + t->speedWiggle * w2;
     p.x += std::cos(direction) * speed;
@@ -231,9 +246,10 @@ void MoveAndLook(CParticleSystem* s) {
 
     p.size += t->sizeIncrement;
     if (p.size < 0.0f) p.size = 0.0f;
-    UpdateColour(&p, *t);
+    const float twice = p.life >= 1 ? TwiceLifeFraction(p) : 0.0f;
+    UpdateColour(&p, *t, twice);
     if (p.life >= 1) {
-      const float f = 2.0f * static_cast<float>(p.age) / static_cast<float>(p.life);
+      const float f = twice;
       p.alpha = f < 1.0f ? (1.0f - f) * t->alpha1 + f * t->alpha2 : (2.0f - f) * t->alpha2 + (f - 1.0f) * t->alpha3;
     } else {
       p.alpha = t->alpha2;
@@ -266,7 +282,13 @@ void Particle_VectorToDirSpeed(float vx, float vy, float* direction, float* spee
     const float a = std::atan2(vy, vx) * 180.0f / 3.1415927f;
     d = a > 0.0f ? 360.0f - a : -a;
   }
-  d -= 360.0f * std::floor(d / 360.0f);
+  // The arc tangent's direction is nearly always in [0, 360) already, where the wrap keeps every value but
+  // turns -0 into +0: adding +0 does that without the division.
+  if (d >= 0.0f && d < 360.0f) {
+    d += 0.0f;
+  } else {
+    d -= 360.0f * std::floor(d / 360.0f);
+  }
   *direction = d;
   *speed = std::sqrt(vx * vx + vy * vy);
 }

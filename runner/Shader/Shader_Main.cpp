@@ -326,6 +326,7 @@ void Shader_Apply() {
   state.changed = false;
   state.active = state.pending;
   Shader_Bind(state.active);
+  GR_Batch_SetProgramActive(state.active != nullptr);
   if (state.active == nullptr) {
     GR_Batch_SetTextureStage(0);
     return;

@@ -2,8 +2,11 @@
 // destroyed type leaves no live reads, and a self-feeding spawn chain stops at the system's cap.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/Base/Base_Random.h"
 #include "runner/Graphics/Graphics_Colour.h"
@@ -45,6 +48,41 @@ TEST_F(ParticleTest, VelocityToDirectionAndSpeed) {
     Particle_VectorToDirSpeed(c.vx, c.vy, &direction, &speed);
     EXPECT_NEAR(direction, c.direction, 1e-4f) << c.vx << "," << c.vy;
     EXPECT_NEAR(speed, c.speed, 1e-6f);
+  }
+}
+
+// The direction kept to [0, 360) by a floor wrap on every result, bit for bit: the edges where the wrap
+// moves a value (a hair below a full turn rounding to 360, a negative zero, NaN) and a sweep of the turn.
+TEST_F(ParticleTest, VelocityToDirectionMatchesTheWrapBitForBit) {
+  auto wrapped = [](float vx, float vy, float kept) {
+    float d = kept;
+    if (vx == 0.0f) {
+      if (vy > 0.0f) d = 270.0f;
+      if (vy < 0.0f) d = 90.0f;
+    } else {
+      const float a = std::atan2(vy, vx) * 180.0f / 3.1415927f;
+      d = a > 0.0f ? 360.0f - a : -a;
+    }
+    return d - 360.0f * std::floor(d / 360.0f);
+  };
+  const float nan = std::nanf(""), inf = INFINITY;
+  std::vector<std::array<float, 3>> cases = {
+      {1, 1e-30f, 0},  {1, -1e-30f, 0}, {1, 0, 0},        {1, -0.0f, 0},     {-1, 0, 0},   {-1, -0.0f, 0},
+      {1, 1e-6f, 0},   {0, 0, 725},     {0, 0, -0.0f},    {0, 0, -30},       {0, 0, 360},  {nan, 1, 0},
+      {1, nan, 0},     {0, 0, nan},     {inf, 1, 0},      {1, inf, 0},       {-inf, -inf, 0}, {inf, inf, 0},
+  };
+  for (int i = 0; i < 100000; ++i) {
+    const float r = static_cast<float>(i) * 6.2831855f / 100000.0f;
+    cases.push_back({std::cos(r) * 3.0f, std::sin(r) * 0.5f, 0});
+  }
+  for (const auto& [vx, vy, kept] : cases) {
+    float direction = kept, speed = 0;
+    Particle_VectorToDirSpeed(vx, vy, &direction, &speed);
+    const float expected = wrapped(vx, vy, kept);
+    uint32_t got = 0, want = 0;
+    std::memcpy(&got, &direction, 4);
+    std::memcpy(&want, &expected, 4);
+    EXPECT_EQ(got, want) << vx << "," << vy << "," << kept;
   }
 }
 

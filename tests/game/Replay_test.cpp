@@ -196,16 +196,20 @@ TEST_F(Replay, ARecordingStampedWithAnotherWindowSizeIsRefused) {
 
 // The replay's figures: per room, the main thread's CPU time of each frame's step (from the frame's
 // start to its room drawing: input, every event pass, motion) and of its draw (from there to its
-// present), median and 95th percentile. CORVALEN_REPLAY_MEASURE=1 runs it and prints the table.
+// present), and, from one present to the next, the whole process's CPU time (the driver's threads
+// too) and the wall time, median and 95th percentile. CORVALEN_REPLAY_MEASURE=1 runs it and prints
+// the table.
 using Clock = std::chrono::steady_clock;
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+double WallMs() { return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count(); }
 struct FrameTimes {
-  std::map<int32_t, std::vector<double>> step, draw;
-  double frameStart = -1, drawStart = -1;
+  std::map<int32_t, std::vector<double>> step, draw, process, wall;
+  double frameStart = -1, drawStart = -1, lastProcess = -1, lastWall = -1;
   int32_t room = -1;
   Graphics_Hooks chained;
   void (*drawRoom)() = nullptr;
@@ -227,6 +231,13 @@ TEST_F(Replay, Measure) {
     FrameTimes& t = Times();
     if (t.drawStart >= 0 && t.room >= 0) t.draw[t.room].push_back(ThreadCpuMs() - t.drawStart);
     t.drawStart = -1;
+    const double process = CpuMs(CLOCK_PROCESS_CPUTIME_ID), wall = WallMs();
+    if (t.lastWall >= 0 && t.room >= 0) {
+      t.process[t.room].push_back(process - t.lastProcess);
+      t.wall[t.room].push_back(wall - t.lastWall);
+    }
+    t.lastProcess = process;
+    t.lastWall = wall;
   };
   const auto wall = Clock::now();
   Observer observer;
@@ -263,12 +274,19 @@ TEST_F(Replay, Measure) {
     Run_SetHooks(drawTimed);
   }), steps);
   const double seconds = std::chrono::duration<double>(Clock::now() - wall).count();
-  std::fprintf(stderr, "replay on %s: %.1f s wall\nroom  frames  step median  step p95  draw median  draw p95  (ms)\n",
+  std::fprintf(stderr,
+               "replay on %s: %.1f s wall\n"
+               "room  frames  step median  step p95  draw median  draw p95  process median  process p95  "
+               "wall median  wall p95  (ms)\n",
                ScreenName(screen->kind), seconds);
   for (const auto& [room, times] : Times().step) {
     const auto& draws = Times().draw[room];
-    std::fprintf(stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f\n", room, times.size(), Quantile(times, 0.5),
-                 Quantile(times, 0.95), Quantile(draws, 0.5), Quantile(draws, 0.95));
+    const auto& process = Times().process[room];
+    const auto& wall = Times().wall[room];
+    std::fprintf(stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f  %14.2f  %11.2f  %11.2f  %8.2f\n", room,
+                 times.size(), Quantile(times, 0.5), Quantile(times, 0.95), Quantile(draws, 0.5),
+                 Quantile(draws, 0.95), Quantile(process, 0.5), Quantile(process, 0.95), Quantile(wall, 0.5),
+                 Quantile(wall, 0.95));
   }
 }
 

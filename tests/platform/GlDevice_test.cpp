@@ -458,3 +458,43 @@ TEST(GlDeviceMultisample, EdgesGetIntermediateColoursOnlyWithSamples) {
 }
 
 }  // namespace
+
+// Every source alpha over every destination byte, three sources a pass (one of them white): the
+// blender's byte arithmetic, which a program that blends layers itself has to reproduce. Both
+// products are rounded as (t + t / 256 + 128) / 256, one below the nearest for a few, then added.
+TEST(GlDevice, SourceAlphaBlendRoundsBothProductsToBytes) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  const auto product = [](int x, int y) {
+    const int t = x * y;
+    return (t + (t >> 8) + 0x80) >> 8;
+  };
+  int wrong = 0;
+  for (int dst = 0; dst < 256; ++dst) {
+    d->SetRenderState(RS_ALPHABLENDENABLE, 0);
+    d->Clear(CLEAR_TARGET, 0xFF000000u | static_cast<uint32_t>(dst) * 0x010101u, 1.0f, 0);
+    d->SetRenderState(RS_ALPHABLENDENABLE, 1);
+    d->SetRenderState(RS_SRCBLEND, BLEND_SRCALPHA);
+    d->SetRenderState(RS_DESTBLEND, BLEND_INVSRCALPHA);
+    std::vector<Vertex> v;
+    std::vector<uint32_t> src(256);
+    for (int a = 0; a < 256; ++a) {
+      const uint32_t g = (a * 7 + dst * 13) & 255, b = (a * 31 + dst * 5 + 77) & 255;
+      const uint32_t c = src[a] = static_cast<uint32_t>(a) << 24 | 0xFF0000u | g << 8 | b;
+      const float x = static_cast<float>(a % 64), y = static_cast<float>(a / 64);
+      const Vertex q[6] = {{x, y, 0, c, 0, 0},         {x + 1, y, 0, c, 1, 0}, {x + 1, y + 1, 0, c, 1, 1},
+                           {x + 1, y + 1, 0, c, 1, 1}, {x, y + 1, 0, c, 0, 1}, {x, y, 0, c, 0, 0}};
+      v.insert(v.end(), q, q + 6);
+    }
+    ASSERT_EQ(d->DrawPrimitiveUP(PT_TRIANGLELIST, 512, v.data(), sizeof(Vertex)), kOk);
+    const std::vector<uint32_t> got = test::GlTest_Read(d, 0, 0, 64, 4);
+    for (int a = 0; a < 256; ++a) {
+      for (int shift = 0; shift < 24; shift += 8) {
+        const int s = static_cast<int>((src[a] >> shift) & 0xFF), out = static_cast<int>((got[a] >> shift) & 0xFF);
+        const int want = std::min(255, product(s, a) + product(dst, 255 - a));
+        if (out != want && ++wrong <= 5) ADD_FAILURE() << "s " << s << " a " << a << " d " << dst << " got " << out;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}

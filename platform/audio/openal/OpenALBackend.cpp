@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/audio/openal/OpenALLibrary.h"
+
 namespace platform::audio {
 
 // The interface keeps OpenAL's numbers: values pass straight through.
@@ -35,6 +37,10 @@ static_assert(sizeof(SourceId) == sizeof(ALuint) && sizeof(int32_t) == sizeof(AL
 
 namespace {
 
+// Bound before the first device or capture list is made (OpenDevice, DeviceNames), so every later call
+// finds it.
+const OpenALApi& Al() { return *OpenAL_Api(); }
+
 // The context is current for the whole process: one device at a time.
 std::atomic<bool> g_deviceOpen{false};
 
@@ -43,63 +49,75 @@ class OpenALDevice final : public IDevice {
   OpenALDevice(ALCdevice* device, ALCcontext* context, bool loopback)
       : m_device(device), m_context(context), m_loopback(loopback) {}
   ~OpenALDevice() override {
-    alutExit();
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(m_context);
-    alcCloseDevice(m_device);
+    Al().alutExit();
+    Al().alcMakeContextCurrent(nullptr);
+    Al().alcDestroyContext(m_context);
+    Al().alcCloseDevice(m_device);
     g_deviceOpen = false;
   }
 
-  int32_t GetError() override { return alGetError(); }
+  int32_t GetError() override { return Al().alGetError(); }
 
-  void GenSources(int32_t count, SourceId* out) override { alGenSources(count, out); }
-  void DeleteSources(int32_t count, const SourceId* sources) override { alDeleteSources(count, sources); }
-  void Play(SourceId source) override { alSourcePlay(source); }
-  void Pause(SourceId source) override { alSourcePause(source); }
-  void Stop(SourceId source) override { alSourceStop(source); }
-  void StopAll(int32_t count, const SourceId* sources) override { alSourceStopv(count, sources); }
-  void SetSourcef(SourceId source, SourceFloat property, float value) override { alSourcef(source, property, value); }
-  void SetSourcei(SourceId source, SourceInt property, int32_t value) override { alSourcei(source, property, value); }
-  void SetSource3f(SourceId source, SourceVector property, float x, float y, float z) override {
-    alSource3f(source, property, x, y, z);
+  void GenSources(int32_t count, SourceId* out) override { Al().alGenSources(count, out); }
+  void DeleteSources(int32_t count, const SourceId* sources) override { Al().alDeleteSources(count, sources); }
+  void Play(SourceId source) override { Al().alSourcePlay(source); }
+  void Pause(SourceId source) override { Al().alSourcePause(source); }
+  void Stop(SourceId source) override { Al().alSourceStop(source); }
+  void StopAll(int32_t count, const SourceId* sources) override { Al().alSourceStopv(count, sources); }
+  void SetSourcef(SourceId source, SourceFloat property, float value) override {
+    Al().alSourcef(source, property, value);
   }
-  void GetSourcef(SourceId source, SourceFloat property, float* value) override { alGetSourcef(source, property, value); }
-  void GetSourcei(SourceId source, SourceInt property, int32_t* value) override { alGetSourcei(source, property, value); }
+  void SetSourcei(SourceId source, SourceInt property, int32_t value) override {
+    Al().alSourcei(source, property, value);
+  }
+  void SetSource3f(SourceId source, SourceVector property, float x, float y, float z) override {
+    Al().alSource3f(source, property, x, y, z);
+  }
+  void GetSourcef(SourceId source, SourceFloat property, float* value) override {
+    Al().alGetSourcef(source, property, value);
+  }
+  void GetSourcei(SourceId source, SourceInt property, int32_t* value) override {
+    Al().alGetSourcei(source, property, value);
+  }
   void QueueBuffers(SourceId source, int32_t count, const BufferId* buffers) override {
-    alSourceQueueBuffers(source, count, buffers);
+    Al().alSourceQueueBuffers(source, count, buffers);
   }
   void UnqueueBuffers(SourceId source, int32_t count, BufferId* out) override {
-    alSourceUnqueueBuffers(source, count, out);
+    Al().alSourceUnqueueBuffers(source, count, out);
   }
 
-  void GenBuffers(int32_t count, BufferId* out) override { alGenBuffers(count, out); }
-  void DeleteBuffers(int32_t count, const BufferId* buffers) override { alDeleteBuffers(count, buffers); }
-  bool IsBuffer(BufferId buffer) override { return alIsBuffer(buffer) == AL_TRUE; }
+  void GenBuffers(int32_t count, BufferId* out) override { Al().alGenBuffers(count, out); }
+  void DeleteBuffers(int32_t count, const BufferId* buffers) override { Al().alDeleteBuffers(count, buffers); }
+  bool IsBuffer(BufferId buffer) override { return Al().alIsBuffer(buffer) == AL_TRUE; }
   void BufferData(BufferId buffer, Format format, const void* data, int32_t bytes, int32_t rate) override {
-    alBufferData(buffer, format, data, bytes, rate);
+    Al().alBufferData(buffer, format, data, bytes, rate);
   }
-  void GetBufferi(BufferId buffer, BufferInt property, int32_t* value) override { alGetBufferi(buffer, property, value); }
+  void GetBufferi(BufferId buffer, BufferInt property, int32_t* value) override {
+    Al().alGetBufferi(buffer, property, value);
+  }
   BufferId BufferFromFileImage(const void* bytes, int32_t size, ImageError* error) override {
-    alutGetError();
-    const ALuint buffer = alutCreateBufferFromFileImage(bytes, size);
+    Al().alutGetError();
+    const ALuint buffer = Al().alutCreateBufferFromFileImage(bytes, size);
     // Judged by freealut's answer and the name it gave, not by OpenAL's shared error state, which
     // another thread may have touched.
-    const ALenum code = alutGetError();
-    if (code == ALUT_ERROR_NO_ERROR && buffer != 0 && alIsBuffer(buffer)) return buffer;
+    const ALenum code = Al().alutGetError();
+    if (code == ALUT_ERROR_NO_ERROR && buffer != 0 && Al().alIsBuffer(buffer)) return buffer;
     error->code = code;
-    error->text = alutGetErrorString(code);
+    error->text = Al().alutGetErrorString(code);
     return 0;
   }
 
-  void SetListenerGain(float gain) override { alListenerf(AL_GAIN, gain); }
-  void SetListener3f(ListenerVector property, float x, float y, float z) override { alListener3f(property, x, y, z); }
-  void SetListenerOrientation(const float values[6]) override { alListenerfv(AL_ORIENTATION, values); }
-  void SetDistanceModel(DistanceModel model) override { alDistanceModel(model); }
+  void SetListenerGain(float gain) override { Al().alListenerf(AL_GAIN, gain); }
+  void SetListener3f(ListenerVector property, float x, float y, float z) override {
+    Al().alListener3f(property, x, y, z);
+  }
+  void SetListenerOrientation(const float values[6]) override { Al().alListenerfv(AL_ORIENTATION, values); }
+  void SetDistanceModel(DistanceModel model) override { Al().alDistanceModel(model); }
 
   bool Render(float* out, int32_t frames) override {
     if (!m_loopback) return false;
     static const auto render =
-        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        reinterpret_cast<LPALCRENDERSAMPLESSOFT>(Al().alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (render == nullptr) return false;
     render(m_device, out, frames);
     return true;
@@ -114,18 +132,18 @@ class OpenALDevice final : public IDevice {
 class OpenALCaptureDevice final : public ICaptureDevice {
  public:
   explicit OpenALCaptureDevice(ALCdevice* device) : m_device(device) {}
-  ~OpenALCaptureDevice() override { alcCaptureCloseDevice(m_device); }
+  ~OpenALCaptureDevice() override { Al().alcCaptureCloseDevice(m_device); }
   void Start() override {
-    alcCaptureStart(m_device);
-    m_error = alcGetError(m_device);
+    Al().alcCaptureStart(m_device);
+    m_error = Al().alcGetError(m_device);
   }
-  void Stop() override { alcCaptureStop(m_device); }
+  void Stop() override { Al().alcCaptureStop(m_device); }
   int32_t Waiting() override {
     ALCint samples = 0;
-    alcGetIntegerv(m_device, ALC_CAPTURE_SAMPLES, 1, &samples);
+    Al().alcGetIntegerv(m_device, ALC_CAPTURE_SAMPLES, 1, &samples);
     return samples;
   }
-  void Take(int16_t* out, int32_t samples) override { alcCaptureSamples(m_device, out, samples); }
+  void Take(int16_t* out, int32_t samples) override { Al().alcCaptureSamples(m_device, out, samples); }
   int32_t TakeError() override { return std::exchange(m_error, 0); }
 
  private:
@@ -137,14 +155,17 @@ class OpenALCaptureSource final : public ICaptureSource {
  public:
   std::vector<std::string> DeviceNames() override {
     std::vector<std::string> names;
+    if (OpenAL_Api() == nullptr) return names;
     // Names separated by NUL, ending with an empty one.
-    const ALCchar* list = alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
+    const ALCchar* list = Al().alcGetString(nullptr, ALC_CAPTURE_DEVICE_SPECIFIER);
     for (const ALCchar* at = list; at != nullptr && *at != '\0'; at += std::strlen(at) + 1) names.emplace_back(at);
     return names;
   }
   std::unique_ptr<ICaptureDevice> Open(const std::string& name, int32_t rate, int32_t bufferSamples) override {
-    ALCdevice* device = alcCaptureOpenDevice(name.c_str(), static_cast<ALCuint>(rate), AL_FORMAT_MONO16, bufferSamples);
-    m_error = alcGetError(nullptr);
+    if (OpenAL_Api() == nullptr) return nullptr;
+    ALCdevice* device =
+        Al().alcCaptureOpenDevice(name.c_str(), static_cast<ALCuint>(rate), AL_FORMAT_MONO16, bufferSamples);
+    m_error = Al().alcGetError(nullptr);
     return device != nullptr ? std::make_unique<OpenALCaptureDevice>(device) : nullptr;
   }
   int32_t TakeError() override { return std::exchange(m_error, 0); }
@@ -154,7 +175,8 @@ class OpenALCaptureSource final : public ICaptureSource {
 };
 
 ALCdevice* OpenLoopback() {
-  auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  auto open =
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(Al().alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   return open != nullptr ? open(nullptr) : nullptr;
 }
 
@@ -164,21 +186,24 @@ OpenALBackend::OpenALBackend() : m_capture(std::make_unique<OpenALCaptureSource>
 OpenALBackend::~OpenALBackend() = default;
 
 std::unique_ptr<IDevice> OpenALBackend::OpenDevice(DeviceKind kind) {
-  if (g_deviceOpen.exchange(true)) return nullptr;
+  // A machine without OpenAL Soft has no audio device, as one without a sound card has none.
+  if (OpenAL_Api() == nullptr || g_deviceOpen.exchange(true)) return nullptr;
   const bool loopback = kind == DeviceKind::Loopback;
-  ALCdevice* device = loopback ? OpenLoopback() : alcOpenDevice(nullptr);
+  ALCdevice* device = loopback ? OpenLoopback() : Al().alcOpenDevice(nullptr);
   const ALCint loopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                        ALC_FLOAT_SOFT, ALC_FREQUENCY, kLoopbackRate, 0};
-  ALCcontext* context = device != nullptr ? alcCreateContext(device, loopback ? loopbackAttributes : nullptr) : nullptr;
+  ALCcontext* context =
+      device != nullptr ? Al().alcCreateContext(device, loopback ? loopbackAttributes : nullptr) : nullptr;
   // freealut only decodes file images here: the context is ours.
-  if (context != nullptr && alcMakeContextCurrent(context) == ALC_TRUE && alutInitWithoutContext(nullptr, nullptr) == AL_TRUE) {
+  if (context != nullptr && Al().alcMakeContextCurrent(context) == ALC_TRUE &&
+      Al().alutInitWithoutContext(nullptr, nullptr) == AL_TRUE) {
     return std::make_unique<OpenALDevice>(device, context, loopback);
   }
   if (context != nullptr) {
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
+    Al().alcMakeContextCurrent(nullptr);
+    Al().alcDestroyContext(context);
   }
-  if (device != nullptr) alcCloseDevice(device);
+  if (device != nullptr) Al().alcCloseDevice(device);
   g_deviceOpen = false;
   return nullptr;
 }

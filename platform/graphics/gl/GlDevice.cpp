@@ -126,6 +126,7 @@ GlDevice::~GlDevice() {
 }
 
 bool GlDevice::Init(const PresentParams& params, std::string* error) {
+  m_programCache.Open(params.programCache);
   glGenFramebuffers(1, &m_drawFbo);
   glGenFramebuffers(1, &m_readFbo);
   glGenFramebuffers(1, &m_blitFbo);
@@ -164,6 +165,11 @@ bool GlDevice::Init(const PresentParams& params, std::string* error) {
   if (glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     *error = "the back buffer framebuffer is incomplete";
     return false;
+  }
+  // What earlier runs drew with is linked now, from the saved binaries, rather than at a first draw.
+  for (const uint32_t bits : m_programCache.Remembered()) {
+    GlShaderKey key;
+    if (GlShaderKey::FromBits(bits, &key) && m_programs.count(bits) == 0) LinkFixed(key);
   }
   if (UseProgram() == nullptr) {
     *error = "the fixed-function shaders do not compile";
@@ -390,6 +396,26 @@ void GlDevice::ApplySampler(uint32_t stage) {
                       s[SAMP_MINFILTER] == TEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
 }
 
+std::map<uint32_t, Program>::iterator GlDevice::LinkFixed(const GlShaderKey& key) {
+  std::string log;
+  Program p;
+  p.id = m_programCache.Link(GlShaders_Vertex(key), GlShaders_Fragment(key), &log);
+  if (p.id == 0) {
+    SDL_Log("GL shader: %s", log.c_str());
+    return m_programs.end();
+  }
+  p.worldViewProjection = glGetUniformLocation(p.id, "uWorldViewProjection");
+  p.viewportSize = glGetUniformLocation(p.id, "uViewportSize");
+  p.alphaFunc = glGetUniformLocation(p.id, "uAlphaFunc");
+  p.alphaRef = glGetUniformLocation(p.id, "uAlphaRef");
+  p.lighting = key.lighting;
+  p.fog = key.fog;
+  FindLightingUniforms(&p);
+  glUseProgram(p.id);
+  glUniform1i(glGetUniformLocation(p.id, "uTexture0"), 0);
+  return m_programs.emplace(key.Bits(), p).first;
+}
+
 Program* GlDevice::UseProgram() {
   GlShaderKey key;
   key.flat = m_state.renderStates[RS_SHADEMODE] == SHADE_FLAT;
@@ -406,37 +432,9 @@ Program* GlDevice::UseProgram() {
   }
   auto it = m_programs.find(key.Bits());
   if (it == m_programs.end()) {
-    std::string log;
-    GLuint vs = Shader_Compile(GL_VERTEX_SHADER, GlShaders_Vertex(key), &log);
-    GLuint fs = vs != 0 ? Shader_Compile(GL_FRAGMENT_SHADER, GlShaders_Fragment(key), &log) : 0;
-    if (fs == 0) {
-      if (vs != 0) glDeleteShader(vs);
-      SDL_Log("GL shader: %s", log.c_str());
-      return nullptr;
-    }
-    Program p;
-    p.id = glCreateProgram();
-    glAttachShader(p.id, vs);
-    glAttachShader(p.id, fs);
-    glLinkProgram(p.id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      glDeleteProgram(p.id);
-      return nullptr;
-    }
-    p.worldViewProjection = glGetUniformLocation(p.id, "uWorldViewProjection");
-    p.viewportSize = glGetUniformLocation(p.id, "uViewportSize");
-    p.alphaFunc = glGetUniformLocation(p.id, "uAlphaFunc");
-    p.alphaRef = glGetUniformLocation(p.id, "uAlphaRef");
-    p.lighting = key.lighting;
-    p.fog = key.fog;
-    FindLightingUniforms(&p);
-    glUseProgram(p.id);
-    glUniform1i(glGetUniformLocation(p.id, "uTexture0"), 0);
-    it = m_programs.emplace(key.Bits(), p).first;
+    it = LinkFixed(key);
+    if (it == m_programs.end()) return nullptr;
+    m_programCache.Remember(key.Bits());
   }
   Program* p = &it->second;
   glUseProgram(p->id);
@@ -985,6 +983,11 @@ void GlDevice_SetWindowAttributes() {
   // The window only receives finished frames; depth and stencil live in our own buffers.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+GlProgramCounts GlDevice_ProgramCounts(const IDevice& device) {
+  const GlProgramCache& cache = static_cast<const GlDevice&>(device).ProgramCache();
+  return GlProgramCounts{cache.compiled, cache.loaded};
 }
 
 std::unique_ptr<IDevice> GlDevice_Create(SDL_Window* window, const PresentParams& params,

@@ -35,6 +35,12 @@ class GlHiddenWindow {
   bool m_startedVideo = false;
 };
 
+// Programs the device has compiled from source and taken from saved binaries since it was made.
+struct GlProgramCounts {
+  uint32_t compiled = 0, loaded = 0;
+};
+GlProgramCounts GlDevice_ProgramCounts(const IDevice& device);
+
 // The GL attributes the device needs; call before creating a window meant for GlDevice_Create.
 void GlDevice_SetWindowAttributes();
 

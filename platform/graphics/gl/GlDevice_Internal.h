@@ -15,6 +15,7 @@
 
 #include "platform/graphics/Device.h"
 #include "platform/graphics/DeviceState.h"
+#include "platform/graphics/gl/GlProgramCache.h"
 #include "platform/graphics/gl/GlShaders.h"
 #include "platform/graphics/shader/ShaderCompiler.h"
 
@@ -121,6 +122,7 @@ class GlDevice final : public IDevice {
   HResult SetPixelShaderConstantI(uint32_t start, const int32_t* data, uint32_t count) override;
   HResult SetPixelShaderConstantB(uint32_t start, const int32_t* data, uint32_t count) override;
   Caps GetCaps() const override { return m_caps; }
+  const GlProgramCache& ProgramCache() const { return m_programCache; }
   DisplayMode GetDisplayMode() const override;
   const char* AdapterDescription() const override { return "OpenGL"; }
 
@@ -165,6 +167,8 @@ class GlDevice final : public IDevice {
   void ApplyStates();
   void ApplySampler(uint32_t stage);
   Program* UseProgram();
+  // Links the fixed-function program of `key`; m_programs.end() when it cannot be made.
+  std::map<uint32_t, Program>::iterator LinkFixed(const GlShaderKey& key);
   // Lighting and fog uniforms of a fixed-function program (GlDevice_Lighting.cpp).
   void ApplyLighting(const Program& program);
   // The linked program of the set shaders, with their constants uploaded (GlDevice_Programs.cpp);
@@ -188,6 +192,7 @@ class GlDevice final : public IDevice {
   std::unordered_map<uint32_t, Surface> m_surfaces;
   std::unordered_map<uint32_t, Buffer> m_buffers;
   std::map<uint32_t, Program> m_programs;
+  GlProgramCache m_programCache;
   SurfaceHandle m_backBuffer, m_backDepth;
   SurfaceHandle m_resolve;  // the multisampled back buffer's resolved copy (none without samples)
   GLuint m_drawFbo = 0, m_readFbo = 0, m_blitFbo = 0, m_vao = 0, m_scratch = 0, m_white = 0;
@@ -206,6 +211,7 @@ class GlDevice final : public IDevice {
   // Programs section (owned by GlDevice_Programs.cpp).
   struct ShaderObject {
     ProgramText text;
+    std::string source;  // what `gl` was compiled from: names the program's saved binary
     GLuint gl = 0;
   };
   struct LinkedUniform {

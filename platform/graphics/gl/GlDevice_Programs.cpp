@@ -92,10 +92,10 @@ HResult GlDevice::CreateShader(bool pixel, const char* code, size_t size, Shader
   if (out == nullptr) return kErrInvalidCall;
   ShaderObject shader;
   if (!ProgramText_Parse(code, size, &shader.text) || shader.text.pixel != pixel) return kErrInvalidCall;
-  std::string source = shader.text.glsl;
-  if (!pixel) source += VertexMain(shader.text.position);
+  shader.source = shader.text.glsl;
+  if (!pixel) shader.source += VertexMain(shader.text.position);
   std::string log;
-  shader.gl = Shader_Compile(pixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, source, &log);
+  shader.gl = Shader_Compile(pixel ? GL_FRAGMENT_SHADER : GL_VERTEX_SHADER, shader.source, &log);
   if (shader.gl == 0) {
     SDL_Log("GL %s program: %s", pixel ? "pixel" : "vertex", log.c_str());
     return kErrInvalidCall;
@@ -170,19 +170,10 @@ GlDevice::LinkedProgram* GlDevice::LinkShaders(uint32_t vertex, uint32_t pixel) 
   LinkedProgram& program = m_linked[key];  // a failed link is remembered as id 0
   auto vs = m_shaders.find(vertex), ps = m_shaders.find(pixel);
   if (vs == m_shaders.end() || ps == m_shaders.end()) return nullptr;
-  GLuint id = glCreateProgram();
-  glAttachShader(id, vs->second.gl);
-  glAttachShader(id, ps->second.gl);
-  glLinkProgram(id);
-  glDetachShader(id, vs->second.gl);
-  glDetachShader(id, ps->second.gl);
-  GLint ok = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(id, sizeof log, nullptr, log);
-    SDL_Log("GL program link: %s", log);
-    glDeleteProgram(id);
+  std::string log;
+  const GLuint id = m_programCache.Link(vs->second.source, ps->second.source, &log, vs->second.gl, ps->second.gl);
+  if (id == 0) {
+    SDL_Log("GL program link: %s", log.c_str());
     return nullptr;
   }
   program.id = id;

@@ -26,6 +26,23 @@ struct GlShaderKey {
            (colourArg1Texture ? 1u << 6 : 0u) | (colourArg2Texture ? 1u << 7 : 0u) | ((alphaOp - 1) << 8) |
            (alphaArg1Texture ? 1u << 10 : 0u) | (alphaArg2Texture ? 1u << 11 : 0u) | (alphaTest ? 1u << 12 : 0u);
   }
+  // The key of `Bits()`; false for bits no key gives.
+  static bool FromBits(uint32_t bits, GlShaderKey* out) {
+    GlShaderKey k;
+    k.flat = bits & 1u;
+    k.lighting = bits & 2u;
+    k.fog = (bits >> 2) & 3u;
+    k.colourOp = ((bits >> 4) & 3u) + 1;
+    k.colourArg1Texture = bits & (1u << 6);
+    k.colourArg2Texture = bits & (1u << 7);
+    k.alphaOp = ((bits >> 8) & 3u) + 1;
+    k.alphaArg1Texture = bits & (1u << 10);
+    k.alphaArg2Texture = bits & (1u << 11);
+    k.alphaTest = bits & (1u << 12);
+    if (k.fog > GLFOG_VERTEX || k.Bits() != bits) return false;
+    *out = k;
+    return true;
+  }
   // The operation class of a stage's operation code: anything else modulates.
   static uint32_t OpClass(uint32_t op) { return op >= 1 && op <= 3 ? op : 4; }
 };

@@ -1,0 +1,53 @@
+// Shared libraries a service opens on its first use rather than at the program's start, so a program
+// that never makes an HTTP request or plays a MIDI piece never maps those libraries and the dozens
+// they pull in (the dynamic loader's relocations dominate an empty program's start). A library absent
+// from the machine makes its service report itself unavailable, never a crash.
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+namespace platform {
+
+struct LibrarySymbol {
+  const char* name;
+  void** address;
+};
+
+// Opens `file` (a soname such as "libcurl.so.4") and fills in the address of every symbol. False, with
+// `error` telling which library or symbol was missing, when any is; the library is then closed and
+// the addresses left null. A library opened stays open for the process.
+bool SharedLibrary_Bind(const char* file, const LibrarySymbol* symbols, size_t count, std::string* error);
+
+// A symbol bound straight into a function pointer of its own type.
+template <typename Function>
+LibrarySymbol SharedLibrary_Symbol(const char* name, Function* slot) {
+  return {name, reinterpret_cast<void**>(slot)};
+}
+// The function `prefix` + `member` bound into that member of `table`.
+#define SHARED_LIBRARY_SYMBOL(table, prefix, member) ::platform::SharedLibrary_Symbol(prefix #member, &(table).member)
+
+// One library and the symbols a service calls in it, bound by the first Ready from any thread; later
+// calls see that first outcome.
+class SharedLibrary {
+ public:
+  SharedLibrary(const char* file, const LibrarySymbol* symbols, size_t count)
+      : m_file(file), m_symbols(symbols), m_count(count) {}
+
+  bool Ready(std::string* error = nullptr) {
+    std::call_once(m_once, [this] { m_ready = SharedLibrary_Bind(m_file, m_symbols, m_count, &m_error); });
+    if (!m_ready && error != nullptr) *error = m_error;
+    return m_ready;
+  }
+
+ private:
+  const char* m_file;
+  const LibrarySymbol* m_symbols;
+  size_t m_count;
+  std::once_flag m_once;
+  bool m_ready = false;
+  std::string m_error;
+};
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+#include "platform/SharedLibrary.h"
+
+#include <dlfcn.h>
+
+namespace platform {
+
+bool SharedLibrary_Bind(const char* file, const LibrarySymbol* symbols, size_t count, std::string* error) {
+  // Local: the library's names never stand in for another's; bound now, so a missing symbol shows here.
+  void* library = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    if (error != nullptr) *error = std::string(file) + " is not available on this machine";
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    *symbols[i].address = dlsym(library, symbols[i].name);
+    if (*symbols[i].address != nullptr) continue;
+    if (error != nullptr) *error = std::string(file) + " lacks " + symbols[i].name;
+    for (size_t j = 0; j < count; ++j) *symbols[j].address = nullptr;
+    dlclose(library);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// Layers: one textured triangle list drawn over the target several times with the plain
+// source-alpha blend, each time at its own alpha. Stacked full-screen pictures cost one full-screen
+// pass each on a software rasteriser; here a fragment program reads a copy of the target and runs
+// the same blend steps, with the framebuffer's rounding to 8 bits after each, so the pixels are the
+// ones the passes would have left.
+#pragma once
+
+#include <cstdint>
+
+#include "runner/Graphics/Graphics_Batch.h"
+
+struct DeviceTexture;
+
+// Draws `vertices` (a triangle list, their colours' alpha bytes ignored) once per entry of
+// `alphaBytes`, in order. Falls back to one batch draw per layer when the device state is not the
+// plain blend the program reproduces.
+bool GR_Layers_Draw(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
+                    const uint8_t* alphaBytes, int32_t count);
+// Same, always one batch draw per layer (the reference the one-pass draw must match).
+bool GR_Layers_DrawEach(DeviceTexture* texture, const SVertexPosColourUV* vertices, uint32_t vertexCount,
+                        const uint8_t* alphaBytes, int32_t count);
+// The batch's pending quad (six vertices) offered as a layer: true when it is kept to be drawn with
+// the layers kept before it, under the transforms of now, instead of drawn by the batch.
+bool GR_Layers_Hold(DeviceTexture* texture, const SVertexPosColourUV* quad);
+// Whether layers are kept (of `texture`, or of any texture for null).
+bool GR_Layers_Holding(const DeviceTexture* texture);
+// Draws the kept layers now.
+void GR_Layers_Release();
+// Lets go of the copy of the target and the programs (device reset or shut-down), and of kept layers.
+void GR_Layers_Free();
