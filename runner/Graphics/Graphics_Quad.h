@@ -55,11 +55,6 @@ bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, 
                          float y3, float x4, float y4, uint32_t colour, float alpha);
 bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
                          float xscale, float yscale, float angle, uint32_t colour, float alpha);
-// The entry drawn as by TexturePage_DrawExt once per alpha, in order, in as few passes as the device
-// state allows, with the same pixels.
-bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                               float xscale, float yscale, float angle, uint32_t colour, const float* alphas,
-                               int32_t count);
 // The frame scaled to width x height at (x, y) (the stretched built-ins); the crop is kept in place.
 bool TexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height,
                                uint32_t colour, float alpha);

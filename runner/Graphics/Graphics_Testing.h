@@ -81,3 +81,9 @@ int32_t VertexBuffer_Create(uint32_t capacity);
 
 int32_t VertexFormat_AddElement(VertexFormat* format, int32_t type, int32_t usage, uint32_t bit);
 void VertexFormat_Finish(VertexFormat* format);
+
+// The entry drawn as by TexturePage_DrawExt once per alpha, in order, in as few passes as the device
+// state allows, with the same pixels.
+bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
+                               float xscale, float yscale, float angle, uint32_t colour, const float* alphas,
+                               int32_t count);

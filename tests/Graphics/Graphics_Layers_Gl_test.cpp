@@ -10,6 +10,7 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/graphics/gl/GlDevice.h"
+#include "platform/graphics/gl/GlDevice_Testing.h"
 #include "platform/graphics/gl/GlShaders.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestSupport.h"

@@ -39,7 +39,6 @@ class GlHiddenWindow {
 struct GlProgramCounts {
   uint32_t compiled = 0, loaded = 0;
 };
-GlProgramCounts GlDevice_ProgramCounts(const IDevice& device);
 
 // The GL attributes the device needs; call before creating a window meant for GlDevice_Create.
 void GlDevice_SetWindowAttributes();
