@@ -11,10 +11,10 @@
 #include "platform/Host.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Core/Core_State.h"
 
 namespace app {
 
@@ -73,11 +73,10 @@ inline bool GraphicsShell_CreateDevice(int32_t width, int32_t height, int32_t fl
   gfx::IDevice* device = g_graphicsWindow->CreateDevice(g_graphicsParams, &error);
   if (device == nullptr) {
     DebugConsole.Output("%s\n", error.c_str());
-    platform::Host().ShowMessage(
-        "",
-        "Failed to create Direct3D Device. Please check that your drivers are "
-        "up-to-date. Alternatively try switching your computer to a lower resolution "
-        "to reduce graphics memory requirements.");
+    platform::Host().ShowMessage("",
+                                 "Failed to create Direct3D Device. Please check that your drivers are "
+                                 "up-to-date. Alternatively try switching your computer to a lower resolution "
+                                 "to reduce graphics memory requirements.");
     platform::Host().Exit(-1);
   }
   DebugConsole.Output("Creating screen render target\n");
@@ -101,9 +100,7 @@ inline bool GraphicsShell_Present() {
   return device->Present() == gfx::kOk;
 }
 
-inline void GraphicsShell_ClientSize(int32_t* width, int32_t* height) {
-  g_graphicsWindow->DrawableSize(width, height);
-}
+inline void GraphicsShell_ClientSize(int32_t* width, int32_t* height) { g_graphicsWindow->DrawableSize(width, height); }
 
 inline int32_t GraphicsShell_DisplayDepth() {
   return g_graphicsWindow != nullptr ? g_graphicsWindow->DesktopBitsPerPixel() : 32;

@@ -10,9 +10,9 @@
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_System.h"
+#include "runner/Audio/Audio_Testing.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
-#include "runner/Audio/Audio_Testing.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_System.h"
-#include "runner/File/File_Folders.h"
 #include "runner/Audio/Audio_Testing.h"
+#include "runner/File/File_Folders.h"
 #include "runner/File/File_Testing.h"
 
 namespace {
@@ -209,8 +209,8 @@ void BM_SyncMixChunk(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
   const double chunkSeconds = n / 2.0 / 44100.0;
-  state.counters["x_real_time"] = benchmark::Counter(chunkSeconds * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate);
+  state.counters["x_real_time"] =
+      benchmark::Counter(chunkSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SyncMixChunk)->Unit(benchmark::kMicrosecond);
 

@@ -9,11 +9,11 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_Testing.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
-#include "runner/Function/Function_Testing.h"
 #include "tests/support/FakeWorld.h"
 
 namespace benchscript {

@@ -18,8 +18,8 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "tests/game/BoxModelRegistryHost.h"
 
 namespace {
@@ -84,10 +84,22 @@ void BM_BoxModelDraw(benchmark::State& state, boxmodel::Figure figure, bool dire
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_BoxModelDraw, Parts27_Kit, boxmodel::Figure::Quillamine, false)
-    ->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BoxModelDraw, Parts27_Direct, boxmodel::Figure::Quillamine, true)
-    ->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BoxModelDraw, Parts9_Kit, boxmodel::Figure::Nightmare, false)
-    ->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_BoxModelDraw, Parts9_Direct, boxmodel::Figure::Nightmare, true)
-    ->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(50)
+    ->Unit(benchmark::kMicrosecond);

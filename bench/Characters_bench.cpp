@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchGl.h"
 #include "game/Characters/Characters.h"
 #include "game/GameIndex.h"
-#include "bench/BenchGl.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
@@ -18,8 +18,8 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "tests/game/BoxModelRegistryHost.h"
 
 namespace {

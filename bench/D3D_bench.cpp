@@ -17,9 +17,9 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Scene/Scene_Room.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Scene/Scene_Room.h"
 
 namespace {
 

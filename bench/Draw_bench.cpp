@@ -13,9 +13,9 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
-#include "runner/Scene/Scene_Room.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Scene/Scene_Room.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "tests/game/BoxModelRegistryHost.h"
 
 namespace {
@@ -134,8 +134,10 @@ void ForestFrames(benchmark::State& state, gfx::IDevice* device, platform::gfx::
     }
     D3D_SetMode3D(false);
     GR_D3D_EndFrame(false);
-    if (recording != nullptr) recording->ClearLog();
-    else Bench_WaitForFrame(device);
+    if (recording != nullptr)
+      recording->ClearLog();
+    else
+      Bench_WaitForFrame(device);
   }
   state.counters["enemies"] = static_cast<double>(placed.size());
   hosts.clear();

@@ -14,8 +14,8 @@
 #include "platform/FileSystem.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
-#include "runner/File/File_Zip.h"
 #include "runner/File/File_Testing.h"
+#include "runner/File/File_Zip.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ const Archive& TheArchive() {
         "random.seed(7)\n"
         "words = ['level', 'score', 'player', 'enemy', 'door', 'key', 'map', '0', '17', 'true']\n"
         "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
-        "    for i in range(" + std::to_string(kFiles) + "):\n"
+        "    for i in range(" +
+        std::to_string(kFiles) +
+        "):\n"
         "        n = random.randint(100, 800)\n"
         "        z.writestr('d%02d/f%04d.txt' % (i % 20, i), ' '.join(random.choice(words) for _ in range(n)))\n";
     const std::string zipPath = a.root + "/data.zip";

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/Font/Font_State.h"
-#include "runner/Font/Font_TrueType.h"
 #include "runner/Font/Font_Testing.h"
+#include "runner/Font/Font_TrueType.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Testing.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner.h"
-#include "runner/Core/Core_Testing.h"
 
 namespace {
 

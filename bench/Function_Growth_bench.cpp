@@ -21,8 +21,10 @@ struct GrowthCase {
 
 const GrowthCase kCases[] = {
     // Lists.
-    {"ds_list_add", "", "var l, i; l = ds_list_create(); for (i = 0; i < N; i += 1) ds_list_add(l, i); ds_list_destroy(l);"},
-    {"ds_list_set_grow", "", "var l, i; l = ds_list_create(); for (i = 0; i < N; i += 1) ds_list_set(l, i, i); ds_list_destroy(l);"},
+    {"ds_list_add", "",
+     "var l, i; l = ds_list_create(); for (i = 0; i < N; i += 1) ds_list_add(l, i); ds_list_destroy(l);"},
+    {"ds_list_set_grow", "",
+     "var l, i; l = ds_list_create(); for (i = 0; i < N; i += 1) ds_list_set(l, i, i); ds_list_destroy(l);"},
     {"ds_list_sort_random",
      "var i; global.l = ds_list_create(); for (i = 0; i < N; i += 1) ds_list_add(global.l, (i * 7919) mod 100003);",
      "ds_list_sort(global.l, true); ds_list_destroy(global.l);"},
@@ -48,9 +50,11 @@ const GrowthCase kCases[] = {
     {"ds_map_real_keys", "",
      "var m, i, s; m = ds_map_create(); for (i = 0; i < N; i += 1) ds_map_add(m, i * 3, i); "
      "for (i = 0; i < N; i += 1) s = ds_map_find_value(m, i * 3); ds_map_destroy(m);"},
-    {"ds_map_walk", "var i; global.m = ds_map_create(); for (i = 0; i < N; i += 1) ds_map_add(global.m, \"k\" + string(i), i);",
+    {"ds_map_walk",
+     "var i; global.m = ds_map_create(); for (i = 0; i < N; i += 1) ds_map_add(global.m, \"k\" + string(i), i);",
      "var k; k = ds_map_find_first(global.m); repeat (N - 1) k = ds_map_find_next(global.m, k); ds_map_destroy(global.m);"},
-    {"ds_map_delete_all", "var i; global.m = ds_map_create(); for (i = 0; i < N; i += 1) ds_map_add(global.m, \"k\" + string(i), i);",
+    {"ds_map_delete_all",
+     "var i; global.m = ds_map_create(); for (i = 0; i < N; i += 1) ds_map_add(global.m, \"k\" + string(i), i);",
      "var i; for (i = 0; i < N; i += 1) ds_map_delete(global.m, \"k\" + string(i)); ds_map_destroy(global.m);"},
     {"ds_map_copy_write_read",
      "var i; global.m = ds_map_create(); for (i = 0; i < N; i += 1) ds_map_add(global.m, \"k\" + string(i), i);",

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Core/Core_Console.h"
 #include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Load/Load.h"
 #include "tools/gamedata/Writer.h"
 
@@ -71,8 +71,7 @@ void MakeGame(BenchGame* g) {
     for (int i = 0; i < kInstancesPerRoom; ++i) {
       room.instances.push_back({32 * i, 32, i, instanceId++, code++});
     }
-    for (int t = 0; t < 2900; ++t)
-      room.tiles.push_back({t % 64 * 16, t / 64 * 16, 0, 0, 0, 16, 16, 1000, tileId++});
+    for (int t = 0; t < 2900; ++t) room.tiles.push_back({t % 64 * 16, t / 64 * 16, 0, 0, 0, 16, 16, 1000, tileId++});
     w.AddRoom(room);
   }
   w.AddBackground({"bg_tiles", false, false, true, -1});
@@ -83,8 +82,7 @@ void MakeGame(BenchGame* g) {
   for (const std::string& name : g->names) g->table.push_back({name.c_str(), NoCode});
   // 211 variable names and 78 built-in names, as the game's link record has.
   for (int i = 0; i < 211; ++i) g->variableNames.push_back(i < 25 ? "x" : "var_" + std::to_string(i));
-  for (int i = 0; i < 78; ++i)
-    g->variableNames.push_back(i % 2 ? "scr_" + std::to_string(i % kScripts) : "abs");
+  for (int i = 0; i < 78; ++i) g->variableNames.push_back(i % 2 ? "scr_" + std::to_string(i % kScripts) : "abs");
   g->refs.resize(g->variableNames.size());
   for (size_t i = 0; i < g->refs.size(); ++i) g->refs[i] = {g->variableNames[i].c_str(), 0};
   for (int i = 0; i < 211; ++i) g->variables.push_back(&g->refs[static_cast<size_t>(i)]);

@@ -12,8 +12,8 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/Runner/Runner.h"
 
 namespace {
 

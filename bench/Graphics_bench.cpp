@@ -11,11 +11,11 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Scene/Scene_Room.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Scene/Scene_Room.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -75,8 +75,7 @@ std::vector<uint8_t> SpriteRoomGame() {
   w.SetHeader(header);
   TexturePageDef page;
   page.image = {'R', 'A', 'W', ' ', 64, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0};
-  for (int i = 0; i < 64 * 64; ++i)
-    page.image.insert(page.image.end(), {200, static_cast<uint8_t>(i), 40, 255});
+  for (int i = 0; i < 64 * 64; ++i) page.image.insert(page.image.end(), {200, static_cast<uint8_t>(i), 40, 255});
   w.AddTexturePage(page);
   TexturePageEntryDef entry;
   entry.sourceW = entry.sourceH = entry.targetW = entry.targetH = entry.boundingW = entry.boundingH = 16;

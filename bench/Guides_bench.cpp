@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "bench/BenchGl.h"
-#include "game/Guides/Guides.h"
 #include "game/GameIndex.h"
+#include "game/Guides/Guides.h"
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
@@ -25,8 +25,8 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "tests/game/BoxModelRegistryHost.h"
 
 namespace {
@@ -74,7 +74,8 @@ void BM_WhiteFadeFrame(benchmark::State& state) {
   Draw_ResetState();
   // The general case: a picture whose texels differ takes the program that steps per pixel.
   std::vector<uint32_t> white(480 * 272, 0xFFFFFFFFu);
-  for (size_t i = 0; pattern && i < white.size(); ++i) white[i] = 0x80000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  for (size_t i = 0; pattern && i < white.size(); ++i)
+    white[i] = 0x80000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
   const int32_t id = Texture_CreateFromPixels(480, 272, white.data(), white.size() * sizeof(uint32_t));
   TexturePageEntry entry{0, 0, 480, 272, 0, 0, 480, 272, 480, 272, static_cast<int16_t>(id)};
   std::vector<float> alphas(static_cast<size_t>(lights));

@@ -18,6 +18,7 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Testing.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Instance/Instance.h"
@@ -25,7 +26,6 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Runner/Runner.h"
-#include "runner/Core/Core_Testing.h"
 
 namespace {
 

@@ -6,16 +6,16 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
-#include "runner/VM/VM_Exec.h"
-#include "runner/Code/Code_Testing.h"
 #include "runner/Object/Object_Testing.h"
+#include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Testing.h"
 
 namespace {

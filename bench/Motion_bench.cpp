@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Placement.h"
+#include "runner/Instance/Instance_Testing.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Path/Path_Main.h"
-#include "runner/Instance/Instance_Testing.h"
 
 namespace {
 
@@ -56,8 +56,7 @@ void BM_Motion_PlaceMeeting1000Among1000(benchmark::State& state) {
   }
   int64_t hits = 0;
   for (auto _ : state) {
-    for (CInstance* q : world.room)
-      hits += Command_PlaceMeeting(q, COLLISION_SET_ALL, q->x + 1, q->y) ? 1 : 0;
+    for (CInstance* q : world.room) hits += Command_PlaceMeeting(q, COLLISION_SET_ALL, q->x + 1, q->y) ? 1 : 0;
   }
   benchmark::DoNotOptimize(hits);
   state.SetItemsProcessed(state.iterations() * 1000);

@@ -7,17 +7,18 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/Code/Code_Value.h"
 #include "runner/Extension/Extension_DLL.h"
 #include "runner/Extension/Extension_State.h"
 #include "runner/File/File_Folders.h"
+#include "runner/File/File_Testing.h"
 #include "runner/Network/Network_Manager.h"
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Async.h"
@@ -25,7 +26,6 @@
 #include "runner/Run/Run_ImageRequest.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_State.h"
-#include "runner/File/File_Testing.h"
 #include "tests/support/PeerProcess.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include "runner/Code/Code_Main.h"
-#include "runner/Instance/Instance.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
-#include "runner/Object/Object_Main.h"
 #include "runner/Instance/Instance_Testing.h"
+#include "runner/Object/Object_Main.h"
 #include "runner/Object/Object_Testing.h"
 
 namespace {
@@ -33,8 +33,13 @@ void MakeGame(int32_t objects) {
     const bool base = i % 4 == 0;
     o->parentIndex = base ? -100 : i - 1;
     if (base) {
-      for (auto [type, subtype] : {std::pair{EV_CREATE, 0}, {EV_STEP, 0}, {EV_DRAW, 0}, {EV_ALARM, 0},
-                                   {EV_ALARM, 3}, {EV_KEYPRESS, 32}, {EV_COLLISION, (i + 8) % objects}}) {
+      for (auto [type, subtype] : {std::pair{EV_CREATE, 0},
+                                   {EV_STEP, 0},
+                                   {EV_DRAW, 0},
+                                   {EV_ALARM, 0},
+                                   {EV_ALARM, 3},
+                                   {EV_KEYPRESS, 32},
+                                   {EV_COLLISION, (i + 8) % objects}}) {
         o->AddEvent(type, subtype)->SetCode(0);
       }
     } else {

@@ -13,11 +13,11 @@
 #include "runner/Base/Base_Random.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Particle/Particle_State.h"
-#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

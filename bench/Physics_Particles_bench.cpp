@@ -9,12 +9,12 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_Bitmap32.h"
 #include "runner/Physics/Physics_ParticleDraw.h"
 #include "runner/Physics/Physics_Particles.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "runner/Core/Core_Profiler.h"
-#include "runner/Debug/Debug_ProfilerReport.h"
 #include "runner/Core/Core_Timing.h"
+#include "runner/Debug/Debug_ProfilerReport.h"
 
 namespace {
 

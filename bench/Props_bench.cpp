@@ -20,8 +20,8 @@
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "tests/game/BoxModelRegistryHost.h"
 
 namespace {
@@ -36,12 +36,12 @@ struct Placed {
 
 // The town's props where its room places them (the gem after its creation code's move).
 const Placed kTown[] = {
-    {Prop::Well, 2688, 64},           {Prop::Table, 2048, 2848},        {Prop::Table, 2048, 2752},
-    {Prop::Table, 672, 2080},         {Prop::Table, 384, 1824},         {Prop::Table, 544, 1824},
-    {Prop::Table, 352, 2080},         {Prop::Clothesline, 1664, 2816},  {Prop::Clothesline, 1664, 2944},
-    {Prop::Clothesline, 672, 1984},   {Prop::Clothesline, 736, 1984},   {Prop::Clothesline, 1248, 1440},
-    {Prop::Clothesline, 1312, 1440},  {Prop::Clothesline, 1600, 2816},  {Prop::Clothesline, 1600, 2944},
-    {Prop::Clothesline, 608, 2528},   {Prop::Clothesline, 672, 2528},   {Prop::RedGem, 100, 2528},
+    {Prop::Well, 2688, 64},          {Prop::Table, 2048, 2848},       {Prop::Table, 2048, 2752},
+    {Prop::Table, 672, 2080},        {Prop::Table, 384, 1824},        {Prop::Table, 544, 1824},
+    {Prop::Table, 352, 2080},        {Prop::Clothesline, 1664, 2816}, {Prop::Clothesline, 1664, 2944},
+    {Prop::Clothesline, 672, 1984},  {Prop::Clothesline, 736, 1984},  {Prop::Clothesline, 1248, 1440},
+    {Prop::Clothesline, 1312, 1440}, {Prop::Clothesline, 1600, 2816}, {Prop::Clothesline, 1600, 2944},
+    {Prop::Clothesline, 608, 2528},  {Prop::Clothesline, 672, 2528},  {Prop::RedGem, 100, 2528},
 };
 
 // A prop built by its table, its parts untextured, standing at (x, y).

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_Testing.h"
 #include "tools/gamedata/Writer.h"

@@ -7,18 +7,18 @@
 #include <lua.hpp>
 #endif
 
+#include "bench/BenchScript.h"
+#include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_ArgumentSlots.h"
-#include "runner/Instance/Instance.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Script/Script_Main.h"
-#include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarArguments.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Variable/Variable_Main.h"
 #include "tools/gamedata/Writer.h"
-#include "bench/BenchScript.h"
 
 namespace {
 
@@ -167,10 +167,6 @@ void BM_Script_TextVsLua(benchmark::State& state) {
   state.counters["ours_over_lua"] = lua > 0 ? ours / lua : 0;
 #endif
 }
-BENCHMARK(BM_Script_TextVsLua)
-    ->DenseRange(0, 7)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_Script_TextVsLua)->DenseRange(0, 7)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Graphics/Graphics_VertexBuffer.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_VertexBuffer.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Skeleton/Skeleton_Data.h"
 #include "runner/Skeleton/Skeleton_Instance.h"
 #include "runner/Skeleton/Skeleton_Sprite.h"
-#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Skeleton/Skeleton_Testing.h"
 
 namespace {
@@ -69,8 +69,8 @@ void Skeleton_PoseAndDraw200x30(benchmark::State& state) {
     GR_D3D_StartFrame();
     for (size_t i = 0; i < instances.size(); ++i) {
       CSkeletonInstance& s = *instances[i];
-      s.Pose(frame + static_cast<int32_t>(i), static_cast<float>(i % 20) * 32, static_cast<float>(i / 20) * 48, 1, 1,
-             0, nullptr);
+      s.Pose(frame + static_cast<int32_t>(i), static_cast<float>(i % 20) * 32, static_cast<float>(i / 20) * 48, 1, 1, 0,
+             nullptr);
       Skeleton_DrawSlots(s.Skeleton(), 0xFFFFFF, 1.0f);
     }
     GR_D3D_EndFrame(false);

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "runner/Achievement/Achievement_Cache.h"
+#include "runner/Achievement/Achievement_Testing.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/IAP/IAP_State.h"
 #include "runner/IAP/IAP_Store.h"
-#include "runner/Steam/Steam_UserStats.h"
-#include "runner/Achievement/Achievement_Testing.h"
 #include "runner/IAP/IAP_Testing.h"
 #include "runner/Steam/Steam_Testing.h"
+#include "runner/Steam/Steam_UserStats.h"
 
 namespace {
 

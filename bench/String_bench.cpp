@@ -34,7 +34,11 @@ ReplaceCase MakeCase(int64_t index) {
     case 1: return {english, "o", "0"};
     case 2: return {english, "quick brown", "slow"};
     case 3: return {english, "zzz", "y"};
-    case 4: return {Repeated("Gr\xc3\xbc\xc3\x9f" "e aus K\xc3\xb6ln \xe2\x80\x94 ", kSize), "\xc3\xb6", "oe"};
+    case 4:
+      return {Repeated("Gr\xc3\xbc\xc3\x9f"
+                       "e aus K\xc3\xb6ln \xe2\x80\x94 ",
+                       kSize),
+              "\xc3\xb6", "oe"};
     default: return {english + "\xc3", "fox", "cat"};
   }
 }

@@ -14,15 +14,15 @@
 #include "platform/null/TestClock.h"
 #include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_CompiledGameLink.h"
+#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
-#include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Testing.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner.h"
-#include "runner/Core/Core_Testing.h"
 
 namespace {
 
@@ -121,26 +121,50 @@ void RunGame(benchmark::State& state, int32_t object, int32_t room, bool endToEn
 }
 
 // Castrel's first talk: eight lines, each with its clip, in the town.
-void BM_Talk_DrawAndSpaceAFrame(benchmark::State& state) { RunGame(state, obj::Castrel_1_Chat, game::rm::Brightmere, false); }
+void BM_Talk_DrawAndSpaceAFrame(benchmark::State& state) {
+  RunGame(state, obj::Castrel_1_Chat, game::rm::Brightmere, false);
+}
 BENCHMARK(BM_Talk_DrawAndSpaceAFrame)->Unit(benchmark::kMicrosecond);
 
 struct Scene {
   int32_t object, room;
 };
 // Each conversation in a room that holds what its end touches.
-constexpr Scene kScenes[] = {
-    {obj::Nightmare_Ashmane_Chat, 1}, {obj::Nightmare_Fernwick_Chat, 1}, {obj::Nightmare_Tamberlin_Chat, 9},
-    {obj::Nightmare_Castrel_Chat, 1}, {obj::Nightmare_Lissel_Chat, 1},   {obj::Death_Chat, 2},
-    {obj::Discovery_Chat, 7},         {obj::Briarbud_Access_Denied, 1},  {obj::Door_Locked_Chat, 1},
-    {obj::Gloamwood_1_Chat, 1},       {obj::Gloamwood_2_Chat, 1},        {obj::Briarbud_Quillamine_Ignore, 1},
-    {obj::Find_Gem, 1},               {obj::Find_CRANK, 1},              {obj::Well_NoCRANK, 1},
-    {obj::Well_CRANK, 1},             {obj::Quillamine_1_Chat, 1},       {obj::Quillamine_2_Chat, 4},
-    {obj::Quillamine_2_2_Chat, 4},    {obj::Quillamine_2_3_Chat, 4},     {obj::Quillamine_After_Ombrisa_Chat, 3},
-    {obj::Quillamine_3_Chat, 12},     {obj::Fernwick_1_Chat, 8},         {obj::Castrel_1_Chat, 8},
-    {obj::Castrel_2_Chat, 8},         {obj::Ashmane_1_Chat, 8},          {obj::Tamberlin_1_Chat, 8},
-    {obj::Lissel_1_Chat, 6},          {obj::Wrenna_1_Chat, 8},           {obj::Wrenna_2_Chat, 8},
-    {obj::Ombrisa_1_Chat, 3},         {obj::Carmody_1_Chat, 10},         {obj::Carmody_2_Chat, 10},
-    {obj::Carmody_3_Chat, 13},        {obj::Umberlee_1_Chat, 11}};
+constexpr Scene kScenes[] = {{obj::Nightmare_Ashmane_Chat, 1},
+                             {obj::Nightmare_Fernwick_Chat, 1},
+                             {obj::Nightmare_Tamberlin_Chat, 9},
+                             {obj::Nightmare_Castrel_Chat, 1},
+                             {obj::Nightmare_Lissel_Chat, 1},
+                             {obj::Death_Chat, 2},
+                             {obj::Discovery_Chat, 7},
+                             {obj::Briarbud_Access_Denied, 1},
+                             {obj::Door_Locked_Chat, 1},
+                             {obj::Gloamwood_1_Chat, 1},
+                             {obj::Gloamwood_2_Chat, 1},
+                             {obj::Briarbud_Quillamine_Ignore, 1},
+                             {obj::Find_Gem, 1},
+                             {obj::Find_CRANK, 1},
+                             {obj::Well_NoCRANK, 1},
+                             {obj::Well_CRANK, 1},
+                             {obj::Quillamine_1_Chat, 1},
+                             {obj::Quillamine_2_Chat, 4},
+                             {obj::Quillamine_2_2_Chat, 4},
+                             {obj::Quillamine_2_3_Chat, 4},
+                             {obj::Quillamine_After_Ombrisa_Chat, 3},
+                             {obj::Quillamine_3_Chat, 12},
+                             {obj::Fernwick_1_Chat, 8},
+                             {obj::Castrel_1_Chat, 8},
+                             {obj::Castrel_2_Chat, 8},
+                             {obj::Ashmane_1_Chat, 8},
+                             {obj::Tamberlin_1_Chat, 8},
+                             {obj::Lissel_1_Chat, 6},
+                             {obj::Wrenna_1_Chat, 8},
+                             {obj::Wrenna_2_Chat, 8},
+                             {obj::Ombrisa_1_Chat, 3},
+                             {obj::Carmody_1_Chat, 10},
+                             {obj::Carmody_2_Chat, 10},
+                             {obj::Carmody_3_Chat, 13},
+                             {obj::Umberlee_1_Chat, 11}};
 
 void BM_Talk_EndToEnd(benchmark::State& state) {
   const Scene& s = kScenes[state.range(0)];

@@ -15,9 +15,9 @@
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Text/Text_Draw.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Load/Load.h"
+#include "runner/Text/Text_Draw.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {

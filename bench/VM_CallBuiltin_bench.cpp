@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "runner/Code/Code_Function.h"
-#include "runner/VM/VM_Exec.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Testing.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <fstream>
 #include <string>
 
-#include "runner/Function/Function_VarArguments.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Function/Function_Testing.h"
+#include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Variable/Variable_Main.h"
-#include "runner/Function/Function_Testing.h"
 
 namespace {
 
@@ -40,9 +40,8 @@ void BM_VM_RecursionDepth(benchmark::State& state) {
     if (result.val != static_cast<double>(state.range(0))) state.SkipWithError("wrong depth");
     Value_Free(&result);
   }
-  state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["ns_per_call"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   delete self.variables;
   self.variables = nullptr;
   Script_FreeAll();
@@ -96,6 +95,10 @@ void BM_Compile_PeakBytesPerSourceByte(benchmark::State& state) {
   }
   state.counters["peak_bytes_per_source_byte"] = perByte;
 }
-BENCHMARK(BM_Compile_PeakBytesPerSourceByte)->Args({3 << 20, 0})->Args({3 << 20, 1})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compile_PeakBytesPerSourceByte)
+    ->Args({3 << 20, 0})
+    ->Args({3 << 20, 1})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

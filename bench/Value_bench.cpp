@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Code/Code_Testing.h"
 #include "runner/Memory/Memory_Testing.h"
 
 // The element write of compiled code on an array its value owns, after the array has its size: the

@@ -11,9 +11,9 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Sprite/Sprite_Vector.h"
-#include "runner/Graphics/Graphics_Testing.h"
 
 namespace {
 

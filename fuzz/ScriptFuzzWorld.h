@@ -9,16 +9,16 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_Testing.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
-#include "runner/Code/Code_Testing.h"
-#include "runner/Function/Function_Testing.h"
 
 namespace scriptfuzz {
 
@@ -71,9 +71,7 @@ class FuzzWorld final : public IInstanceWorld {
   void ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void* user) override {
     ForEachOfObject(objectIndex, visit, user);
   }
-  void ForEachPendingObjectChange(InstanceVisitor visit, void* user) override {
-    visit(&m_instances[4], user);
-  }
+  void ForEachPendingObjectChange(InstanceVisitor visit, void* user) override { visit(&m_instances[4], user); }
   void ForEachPendingActivation(InstanceVisitor, void*) override {}
 
  private:

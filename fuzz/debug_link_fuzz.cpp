@@ -15,16 +15,16 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Debug/Debug_Link.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Debug/Debug_Blocks.h"
-#include "runner/VM/VM_Debugger.h"
+#include "runner/Debug/Debug_Link.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Network/Network_Socket.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Script/Script_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_Debugger.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include "runner/DS/DS_Secure.h"
 #include "runner/DS/DS_Stack.h"
 #include "runner/DS/DS_State.h"
+#include "runner/DS/DS_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Runner/Runner_Hooks.h"
-#include "runner/DS/DS_Testing.h"
 
 namespace {
 
@@ -45,8 +45,9 @@ void Check(T* fresh, T* other, const std::string& text, Read read, Reread reread
 
 template <typename T>
 void CheckStream(T* a, T* b, const std::string& text, bool legacy) {
-  Check(a, b, text, [legacy](T* s, const char* t) { return s->Read(t, legacy); },
-        [](T* s, const char* t) { return s->Read(t, false); });
+  Check(
+      a, b, text, [legacy](T* s, const char* t) { return s->Read(t, legacy); },
+      [](T* s, const char* t) { return s->Read(t, false); });
 }
 
 }  // namespace

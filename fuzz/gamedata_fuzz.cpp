@@ -8,16 +8,16 @@
 #include <cstring>
 
 #include "platform/Host.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
-#include "runner/Load/Load.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Runner/Runner_Hooks.h"
+#include "runner/Load/Load.h"
 #include "runner/Load/Load_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace {
 

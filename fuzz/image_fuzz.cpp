@@ -8,12 +8,12 @@
 
 #include "runner/Core/Core_Console.h"
 #include "runner/Image/Image_Bitmap32.h"
-#include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_JPEG.h"
-#include "runner/Memory/Memory_Manager.h"
+#include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_TBitmap.h"
-#include "runner/Runner/Runner_Hooks.h"
 #include "runner/Image/Image_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace {
 
@@ -40,10 +40,14 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (1u << 20)) return 0;
   Reader reader;
-  if (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0) reader = kPng;
-  else if (size >= 3 && std::memcmp(data, "\xFF\xD8\xFF", 3) == 0) reader = kJpeg;
-  else if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0) reader = kGif;
-  else if (size >= 2 && std::memcmp(data, "BM", 2) == 0) reader = kBmp;
+  if (size >= 4 && std::memcmp(data, "\x89PNG", 4) == 0)
+    reader = kPng;
+  else if (size >= 3 && std::memcmp(data, "\xFF\xD8\xFF", 3) == 0)
+    reader = kJpeg;
+  else if (size >= 4 && std::memcmp(data, "GIF8", 4) == 0)
+    reader = kGif;
+  else if (size >= 2 && std::memcmp(data, "BM", 2) == 0)
+    reader = kBmp;
   else {
     reader = static_cast<Reader>(data[0] & 3);
     ++data;
@@ -53,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t w = -1, h = -1;
   switch (reader) {
     case kPng:
-      if (const uint32_t* p = Image_DecodePNG(data, size, &w, &h)) sink = Touch(p, w, h);
-      else if (w != -1 || h != -1) __builtin_trap();
+      if (const uint32_t* p = Image_DecodePNG(data, size, &w, &h))
+        sink = Touch(p, w, h);
+      else if (w != -1 || h != -1)
+        __builtin_trap();
       Image_FreeDecoded();
       break;
     case kJpeg:

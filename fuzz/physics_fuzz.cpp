@@ -117,8 +117,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            in.F32(), in.F32(), false);
             break;
           case 5:
-            id = PhysicsScript_JointWheel(who, in.F32(), in.F32(), in.F32(), in.F32(), in.U8() & 1, in.F32(),
-                                          in.F32(), in.F32(), in.F32(), false);
+            id = PhysicsScript_JointWheel(who, in.F32(), in.F32(), in.F32(), in.F32(), in.U8() & 1, in.F32(), in.F32(),
+                                          in.F32(), in.F32(), false);
             break;
           case 6: id = PhysicsScript_JointWeld(who, in.F32(), in.F32(), in.F32(), in.F32(), in.F32(), false); break;
           case 7: id = PhysicsScript_JointFriction(who, in.F32(), in.F32(), in.F32(), in.F32(), false); break;
@@ -160,11 +160,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SValue r;
         switch (in.U8() % 8) {
           case 0:
-            PhysicsScript_ParticleCreate(&r, in.U8(), in.F32(), in.F32(), in.F32(), in.F32(), in.U8(), in.F32(), in.U8() % 3);
+            PhysicsScript_ParticleCreate(&r, in.U8(), in.F32(), in.F32(), in.F32(), in.F32(), in.U8(), in.F32(),
+                                         in.U8() % 3);
             break;
           case 1:
-            PhysicsScript_ParticleGroupBegin(in.U8(), in.U8(), in.F32(), in.F32(), in.F32(), in.F32(), in.F32(), in.F32(),
-                                             in.U8(), in.F32(), in.F32(), in.U8() % 3);
+            PhysicsScript_ParticleGroupBegin(in.U8(), in.U8(), in.F32(), in.F32(), in.F32(), in.F32(), in.F32(),
+                                             in.F32(), in.U8(), in.F32(), in.F32(), in.U8() % 3);
             break;
           case 2: PhysicsScript_ParticleGroupCircle(in.F32()); break;
           case 3: PhysicsScript_ParticleGroupBox(in.F32(), in.F32()); break;

@@ -16,8 +16,8 @@
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Runner/Runner_Hooks.h"
 #include "runner/IO/IO_Testing.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 namespace {
 

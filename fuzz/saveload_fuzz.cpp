@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Run_Score.h"
-#include "runner/Runner/Runner_Hooks.h"
 #include "runner/Run/Run_Testing.h"
+#include "runner/Runner/Runner_Hooks.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {

@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t atlasLength = zero != nullptr ? static_cast<const uint8_t*>(zero) - data : size;
   SSkelAtlas atlas;
   std::string error;
-  if (!Skeleton_ParseAtlas(text, atlasLength, [](SSkelPage& p) { p.texture = 1; }, &atlas, &error)) return 0;
+  if (!Skeleton_ParseAtlas(
+          text, atlasLength, [](SSkelPage& p) { p.texture = 1; }, &atlas, &error))
+    return 0;
   const size_t jsonAt = std::min(size, atlasLength + 1);
   auto skeleton = Skeleton_ParseData(text + jsonAt, size - jsonAt, atlas, &error);
   if (skeleton == nullptr) return 0;

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "runner/Bytes/Bytes_Stream.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Bytes/Bytes_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0 || size > (1u << 20)) return 0;

@@ -11,8 +11,8 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Path.h"
-#include "runner/File/File_Zip.h"
 #include "runner/File/File_Testing.h"
+#include "runner/File/File_Zip.h"
 
 namespace {
 

@@ -16,25 +16,25 @@
 #include "platform/Host.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_Random.h"
-#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_ArgumentSlots.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_ArgumentSlots.h"
-#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_RuntimeError.h"
-#include "runner/VM/VM_Interpreter.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Script/Script_Main.h"
-#include "runner/Function/Function_VarArguments.h"
-#include "runner/Variable/Variable_Main.h"
 #include "runner/Runner/Runner_Hooks.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
+#include "runner/Variable/Variable_Main.h"
 
 namespace {
 
@@ -105,7 +105,8 @@ std::string RunOnce(const std::string& text, bool plain) {
     for (int i = 0; i < FuzzWorld::kCount; ++i) {
       CVariableList* list = g_world->instance(i)->variables;
       for (int32_t id = VM_USER_VARIABLE_BASE; list != nullptr && id < VM_USER_VARIABLE_BASE + 64; ++id) {
-        if (SVariableNode* node = list->Find(id)) seen += std::to_string(i) + "." + std::to_string(id) + "=" + Describe(node->value) + "\n";
+        if (SVariableNode* node = list->Find(id))
+          seen += std::to_string(i) + "." + std::to_string(id) + "=" + Describe(node->value) + "\n";
       }
     }
   } else {

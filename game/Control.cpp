@@ -31,8 +31,8 @@ void cvl_Object_CONTROL_Draw_0(CInstance* self, CInstance*) {
     const double z = Slot(p, islot::z), zdelta = Slot(p, islot::zdelta), ztilt = Slot(p, islot::ztilt);
     const double eyeX = TargetGet(obj::obj_camera, varref::x), eyeY = TargetGet(obj::obj_camera, varref::y);
     Call(self, fnref::d3d_set_projection_ext,
-         {eyeX, eyeY, z + zdelta, px + LengthdirX(10, dir), py + LengthdirY(10, dir), z + LengthdirY(10, ztilt) + zdelta,
-          0, 0, 1, 75, 1.76, 1, 1000});
+         {eyeX, eyeY, z + zdelta, px + LengthdirX(10, dir), py + LengthdirY(10, dir),
+          z + LengthdirY(10, ztilt) + zdelta, 0, 0, 1, 75, 1.76, 1, 1000});
   }
 }
 
@@ -49,9 +49,9 @@ void cvl_Object_Initialize_Globalvars_Create_0(CInstance* self, CInstance*) {
   SetGlobal(gslot::zoom, 24);
   Call(self, fnref::display_reset, {0, 1});
   Call(self, fnref::gamepad_set_axis_deadzone, {0, 0.4});
-  for (int32_t flag : {gslot::staybehind, gslot::youdied, gslot::youdiedother, gslot::hamletofsmallbeginnings,
-                       gslot::trufflesnoute, gslot::cinderwalker, gslot::bleachedribs, gslot::thekitlingfromhome,
-                       gslot::theglowfromabove}) {
+  for (int32_t flag :
+       {gslot::staybehind, gslot::youdied, gslot::youdiedother, gslot::hamletofsmallbeginnings, gslot::trufflesnoute,
+        gslot::cinderwalker, gslot::bleachedribs, gslot::thekitlingfromhome, gslot::theglowfromabove}) {
     SetGlobal(flag, 0);
   }
 }

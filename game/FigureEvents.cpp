@@ -12,19 +12,31 @@ void cvl_Object_Carmody_NPC_Step_0(CInstance* self, CInstance*) { FigureStep(Fig
 void cvl_Object_Carmody_NPC_Draw_0(CInstance* self, CInstance* other) { FigureDraw(Figure::Carmody, self, other); }
 void cvl_Object_Quillamine_NPC_Create_0(CInstance* self, CInstance*) { FigureCreate(Figure::Quillamine, self); }
 void cvl_Object_Quillamine_NPC_Step_0(CInstance* self, CInstance*) { FigureStep(Figure::Quillamine, self); }
-void cvl_Object_Quillamine_NPC_Draw_0(CInstance* self, CInstance* other) { FigureDraw(Figure::Quillamine, self, other); }
+void cvl_Object_Quillamine_NPC_Draw_0(CInstance* self, CInstance* other) {
+  FigureDraw(Figure::Quillamine, self, other);
+}
 void cvl_Object_Lissel_NPC_Create_0(CInstance* self, CInstance*) { FigureCreate(Figure::Lissel, self); }
 void cvl_Object_Lissel_NPC_Step_0(CInstance* self, CInstance*) { FigureStep(Figure::Lissel, self); }
 void cvl_Object_Lissel_NPC_Draw_0(CInstance* self, CInstance* other) { FigureDraw(Figure::Lissel, self, other); }
 void cvl_Object_Nightmare_NPC_Create_0(CInstance* self, CInstance*) { FigureCreate(Figure::Nightmare, self); }
 void cvl_Object_Nightmare_NPC_Step_0(CInstance* self, CInstance*) { FigureStep(Figure::Nightmare, self); }
 void cvl_Object_Nightmare_NPC_Draw_0(CInstance* self, CInstance* other) { FigureDraw(Figure::Nightmare, self, other); }
-void cvl_Object_Nightmare_Grimwarden_NPC_Create_0(CInstance* self, CInstance*) { FigureCreate(Figure::NightmareGrimwarden, self); }
-void cvl_Object_Nightmare_Grimwarden_NPC_Step_0(CInstance* self, CInstance*) { FigureStep(Figure::NightmareGrimwarden, self); }
-void cvl_Object_Nightmare_Grimwarden_NPC_Draw_0(CInstance* self, CInstance* other) { FigureDraw(Figure::NightmareGrimwarden, self, other); }
-void cvl_Object_Lissel_Nightmare_NPC_Create_0(CInstance* self, CInstance*) { FigureCreate(Figure::LisselNightmare, self); }
+void cvl_Object_Nightmare_Grimwarden_NPC_Create_0(CInstance* self, CInstance*) {
+  FigureCreate(Figure::NightmareGrimwarden, self);
+}
+void cvl_Object_Nightmare_Grimwarden_NPC_Step_0(CInstance* self, CInstance*) {
+  FigureStep(Figure::NightmareGrimwarden, self);
+}
+void cvl_Object_Nightmare_Grimwarden_NPC_Draw_0(CInstance* self, CInstance* other) {
+  FigureDraw(Figure::NightmareGrimwarden, self, other);
+}
+void cvl_Object_Lissel_Nightmare_NPC_Create_0(CInstance* self, CInstance*) {
+  FigureCreate(Figure::LisselNightmare, self);
+}
 void cvl_Object_Lissel_Nightmare_NPC_Step_0(CInstance* self, CInstance*) { FigureStep(Figure::LisselNightmare, self); }
-void cvl_Object_Lissel_Nightmare_NPC_Draw_0(CInstance* self, CInstance* other) { FigureDraw(Figure::LisselNightmare, self, other); }
+void cvl_Object_Lissel_Nightmare_NPC_Draw_0(CInstance* self, CInstance* other) {
+  FigureDraw(Figure::LisselNightmare, self, other);
+}
 void cvl_Object_Fernwick_NPC_Create_0(CInstance* self, CInstance*) { FigureCreate(Figure::Fernwick, self); }
 void cvl_Object_Fernwick_NPC_Step_0(CInstance* self, CInstance*) { FigureStep(Figure::Fernwick, self); }
 void cvl_Object_Fernwick_NPC_Draw_0(CInstance* self, CInstance* other) { FigureDraw(Figure::Fernwick, self, other); }

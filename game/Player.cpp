@@ -69,7 +69,8 @@ void Vertical(CInstance* self) {
   const double x = Get(self, varref::x), y = Get(self, varref::y);
   double zspeed = Slot(self, islot::zspeed);
   const double zheight = Slot(self, islot::zheight);
-  const double below = CollideCheck(self, x, y, Slot(self, islot::zbottom) - 1 + zspeed, Slot(self, islot::ztop) - 1 + zspeed);
+  const double below =
+      CollideCheck(self, x, y, Slot(self, islot::zbottom) - 1 + zspeed, Slot(self, islot::ztop) - 1 + zspeed);
   if (Truth(below)) {
     if (Lt(zspeed, 0)) {
       // Settle onto the surface one unit at a time.
@@ -248,8 +249,12 @@ void cvl_Object_obj_player_Collision_65(CInstance* self, CInstance*) {
   Code_GameSetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0, 1);
 }
 
-void cvl_Object_obj_player_Collision_32(CInstance* self, CInstance*) { Set(self, varref::y, Get(self, varref::yprevious)); }
-void cvl_Object_obj_player_Collision_31(CInstance* self, CInstance*) { Set(self, varref::x, Get(self, varref::xprevious)); }
+void cvl_Object_obj_player_Collision_32(CInstance* self, CInstance*) {
+  Set(self, varref::y, Get(self, varref::yprevious));
+}
+void cvl_Object_obj_player_Collision_31(CInstance* self, CInstance*) {
+  Set(self, varref::x, Get(self, varref::xprevious));
+}
 
 void cvl_Object_obj_player_Draw_0(CInstance* self, CInstance* other) {
   PlayerModelDraw(boxmodel::RunnerHost(), self, other);

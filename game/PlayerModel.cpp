@@ -14,8 +14,8 @@ using boxmodel::Store;
 // part number, column 11, the pose and the two turns differ between the parts.
 constexpr Row Block(double id, const char* name, const char* file, int32_t texture, double c11, double x, double y,
                     double z, double sx, double sy, double sz, double rz, double rx) {
-  return Row{name, file, texture, {id, 3, 0, 0, 0, -1, 1, 24, 0, 0, 0, c11, 0, 0, 1, 1,
-                                   0, 16777215, 1, x, y, z, sx, sy, sz, 0, 0, rz, 0, rx, 0, 0}};
+  return Row{name, file, texture, {id, 3,        0, 0, 0, -1, 1,  24, 0,  0, 0, c11, 0, 0,  1, 1,
+                                   0,  16777215, 1, x, y, z,  sx, sy, sz, 0, 0, rz,  0, rx, 0, 0}};
 }
 
 const Store kTextures[] = {
@@ -47,10 +47,10 @@ const Row kRows[] = {
           2.25, 0, 1.5, 1.5, 3, 0, 0),
     Block(2, "fawnling front left leg", "briar/front_left_leg.png", islot::tex_fawnling_front_left_leg, 0, 1.25, 2.25,
           0, 1.5, 1.5, 3, 0, 0),
-    Block(3, "fawnling back left leg", "briar/back_left_leg.png", islot::tex_fawnling_back_left_leg, 0, 1.25, -2.25,
+    Block(3, "fawnling back left leg", "briar/back_left_leg.png", islot::tex_fawnling_back_left_leg, 0, 1.25, -2.25, 0,
+          1.5, 1.5, 3, 0, 0),
+    Block(4, "fawnling back right leg", "briar/back_right_leg.png", islot::tex_fawnling_back_right_leg, 0, -1.25, -2.25,
           0, 1.5, 1.5, 3, 0, 0),
-    Block(4, "fawnling back right leg", "briar/back_right_leg.png", islot::tex_fawnling_back_right_leg, 0, -1.25,
-          -2.25, 0, 1.5, 1.5, 3, 0, 0),
     Block(5, "fawnling body", "briar/body.png", islot::tex_fawnling_body, 1, 0, 0, 3, 4, 6, 3, 0, 0),
     Block(12, "fawnling hair 1", "briar/hair_1.png", islot::tex_fawnling_hair_1, 1, 0, -3.5, 11.5, 2.8, 8.5, 1.5, 135,
           0),

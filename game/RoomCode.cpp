@@ -108,7 +108,9 @@ void cvl_RoomCC_Ombrisa_Chat_608_Create(CInstance* self, CInstance*) {
 void cvl_RoomCC_Gloamwood_Forest_Post_Ombrisa_611_Create(CInstance* self, CInstance*) { Portal(self, 5, 5728, 1728); }
 void cvl_RoomCC_Gloamwood_Forest_Post_Ombrisa_612_Create(CInstance* self, CInstance*) { Portal(self, 5, 5728, 1728); }
 void cvl_RoomCC_Gloamwood_Forest_Post_Ombrisa_613_Create(CInstance* self, CInstance*) { Face(self, 270); }
-void cvl_RoomCC_Gloamwood_Forest_Post_Ombrisa_614_Create(CInstance* self, CInstance*) { SetSlot(self, islot::moddir, 180); }
+void cvl_RoomCC_Gloamwood_Forest_Post_Ombrisa_614_Create(CInstance* self, CInstance*) {
+  SetSlot(self, islot::moddir, 180);
+}
 // Eight invisible barriers.
 void cvl_RoomCC_Gloamwood_Forest_Post_Ombrisa_615_Create(CInstance* self, CInstance*) { Set(self, varref::visible, 0); }
 void cvl_RoomCC_Gloamwood_Forest_Post_Ombrisa_616_Create(CInstance* self, CInstance*) { Set(self, varref::visible, 0); }

@@ -175,7 +175,7 @@ inline double CollideCheck(CInstance* self, double x, double y, double zlow, dou
 // point_direction from single-precision coordinates, widened.
 inline double PointDirection(double x1, double y1, double x2, double y2) {
   return Code_GamePointDirection(static_cast<float>(x1), static_cast<float>(y1), static_cast<float>(x2),
-                                     static_cast<float>(y2));
+                                 static_cast<float>(y2));
 }
 
 // lengthdir in the runner's single-precision form, widened.

@@ -30,7 +30,7 @@ SValue* cvl_Script_collidecheck(CInstance* self, CInstance*, SValue* result, int
     if (!(Lt(Slot(wall, islot::zbottom), zhigh) && Gt(Slot(wall, islot::ztop), zlow))) continue;
     const double reach = std::fabs(Get(wall, varref::sprite_width) * 2 * Get(wall, varref::sprite_height));
     const double distance = Code_GamePointDistance(static_cast<float>(Get(wall, varref::x)),
-                                                       static_cast<float>(Get(wall, varref::y)), cx, cy);
+                                                   static_cast<float>(Get(wall, varref::y)), cx, cy);
     if (!Lt(distance, reach)) continue;
     const double id = Get(wall, varref::id);
     if (Truth(Call(self, fnref::place_meeting, {x, y, id}))) {

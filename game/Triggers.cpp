@@ -51,8 +51,12 @@ void cvl_Object_Quillamine_NPC_Up_Collision_50(CInstance* self, CInstance* other
 void cvl_Object_Quillamine_NPC_Down_Collision_50(CInstance* self, CInstance* other) { Route(self, other, 0, 3, 180); }
 void cvl_Object_Quillamine_NPC_Right_Collision_50(CInstance* self, CInstance* other) { Route(self, other, 3, 0, 270); }
 void cvl_Object_Quillamine_NPC_Left_Collision_50(CInstance* self, CInstance* other) { Route(self, other, -3, 0, 90); }
-void cvl_Object_Quillamine_NPC_Right_Up_Collision_50(CInstance* self, CInstance* other) { Route(self, other, 3, -3, -45); }
-void cvl_Object_Quillamine_NPC_Left_Up_Collision_50(CInstance* self, CInstance* other) { Route(self, other, -3, -3, 45); }
+void cvl_Object_Quillamine_NPC_Right_Up_Collision_50(CInstance* self, CInstance* other) {
+  Route(self, other, 3, -3, -45);
+}
+void cvl_Object_Quillamine_NPC_Left_Up_Collision_50(CInstance* self, CInstance* other) {
+  Route(self, other, -3, -3, 45);
+}
 
 // ---- The chasing enemy's markers --------------------------------------------------------------------
 void cvl_Object_Tamberlin_Enable_Follow_Collision_70(CInstance* self, CInstance*) { EnableTamberlin(self); }
@@ -95,9 +99,9 @@ void cvl_Object_Nightmare_Freeze_Collision_33(CInstance*, CInstance* other) {
 // In the evil forest: the scenery turns, the lesser nightmares go and the player is walked away.
 void cvl_Object_Nightmare_Freeze_Collision_5(CInstance* self, CInstance* other) {
   if (!Eq(Get(self, varref::room), rm::Evil_Gloamwood)) return;
-  for (int32_t scenery : {obj::Gloamwood_Grass_Object_X256, obj::Gloamwood_Grass_Object, obj::Gloamwood_Wall_Side_Object,
-                          obj::Gloamwood_Wall_UpDown_Object, obj::Gloamwood_Wall_Side_Object_X256,
-                          obj::Gloamwood_Wall_UpDown_Object_X256}) {
+  for (int32_t scenery : {obj::Gloamwood_Grass_Object_X256, obj::Gloamwood_Grass_Object,
+                          obj::Gloamwood_Wall_Side_Object, obj::Gloamwood_Wall_UpDown_Object,
+                          obj::Gloamwood_Wall_Side_Object_X256, obj::Gloamwood_Wall_UpDown_Object_X256}) {
     for (CInstance* piece : Targets(scenery, self)) {
       // The handle is a pointer value: kept as it is, never through a number.
       if (SValue* texture = SlotValue(piece, islot::my_tex)) {

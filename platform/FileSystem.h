@@ -23,10 +23,10 @@ enum class FileMode {
 enum class SeekFrom { Start, Current, End };
 
 enum class FileKind {
-  None,    // nothing there (or the path cannot be looked at)
-  File,    // a regular file
+  None,  // nothing there (or the path cannot be looked at)
+  File,  // a regular file
   Folder,
-  Other,   // a device, pipe or socket
+  Other,  // a device, pipe or socket
 };
 
 // An open file; closed when destroyed.

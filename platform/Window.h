@@ -22,8 +22,21 @@ struct ScreenRect {
 
 // Cursor shapes the window can show (the runner maps its cursor constants onto these).
 enum class CursorShape : int32_t {
-  None = -1, Arrow = 0, Cross, IBeam, SizeNESW, SizeNS, SizeNWSE, SizeWE, UpArrow, Wait, Hand, No,
-  AppStarting, Help, SizeAll
+  None = -1,
+  Arrow = 0,
+  Cross,
+  IBeam,
+  SizeNESW,
+  SizeNS,
+  SizeNWSE,
+  SizeWE,
+  UpArrow,
+  Wait,
+  Hand,
+  No,
+  AppStarting,
+  Help,
+  SizeAll
 };
 
 // Called when the user (not the program) changed the client size: a drag of the frame, maximise or

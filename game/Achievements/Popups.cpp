@@ -57,9 +57,9 @@ void Draw(CInstance* self) {
 
 }  // namespace
 
-#define POPUP(NAME, TROPHY)                                                           \
+#define POPUP(NAME, TROPHY)                                                                \
   void cvl_Object_##NAME##_Create_0(CInstance* self, CInstance*) { Create(self, TROPHY); } \
-  void cvl_Object_##NAME##_Step_0(CInstance* self, CInstance*) { Step(self); }            \
+  void cvl_Object_##NAME##_Step_0(CInstance* self, CInstance*) { Step(self); }             \
   void cvl_Object_##NAME##_Draw_0(CInstance* self, CInstance*) { Draw(self); }
 
 POPUP(Ach_Truffle_Snout_Object, "92851")

@@ -111,8 +111,8 @@ void KeepResult(SValue* to, SValue* result) {
 // `half` a half size.
 template <typename Value, typename Half>
 bool EachField(const Profile& profile, Pose* pose, Value&& value, Half&& half) {
-  if (!value(kKeyX, &pose->px) || !value(kKeyY, &pose->py) || !value(kKeyZ, &pose->pz) ||
-      !half(kKeyXSize, &pose->hx) || !half(kKeyYSize, &pose->hy) || !value(kKeyZSize, &pose->h)) {
+  if (!value(kKeyX, &pose->px) || !value(kKeyY, &pose->py) || !value(kKeyZ, &pose->pz) || !half(kKeyXSize, &pose->hx) ||
+      !half(kKeyYSize, &pose->hy) || !value(kKeyZSize, &pose->h)) {
     return false;
   }
   if (profile.turn && !value(kKeyZRot, &pose->rz)) return false;
@@ -202,7 +202,7 @@ void Create(Host& host, CInstance* self, const ModelSpec& spec) {
   for (const Store& s : spec.textures) StoreReal(host, self, s.var, s.value);
   StoreReal(host, self, Own(game::islot::version), spec.version);
   StoreReal(host, self, Own(game::islot::z), spec.z);
-  const int32_t animSlots[7] = {game::islot::playanim, game::islot::loopanim, game::islot::playdir,
+  const int32_t animSlots[7] = {game::islot::playanim, game::islot::loopanim,  game::islot::playdir,
                                 game::islot::playbf,   game::islot::animspeed, game::islot::maxframe,
                                 game::islot::frame};
   for (int i = 0; i < 7; ++i) StoreReal(host, self, Own(animSlots[i]), spec.anim[i]);
@@ -238,8 +238,8 @@ Pose::~Pose() {
   for (SValue* v : {&px, &py, &pz, &h, &rz, &rx, &ry}) Value_Free(v);
 }
 
-bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame,
-                const Profile& profile, Pose* pose) {
+bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,
+                Pose* pose) {
   const SValue* lastCell = Cell(shapes, row, kColLastKey);
   if (lastCell == nullptr || !IsReal(lastCell)) return false;
   const double last = lastCell->val;
@@ -492,8 +492,10 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
   // clamp's refusal sets it to 0.
   auto clamp = [&](int32_t fn, bool forward, const SValue* limit) {
     SValue moved = Value_Undefined();
-    if (forward) Value_Add(&moved, frame, animspeed);
-    else Value_Sub(&moved, frame, animspeed);
+    if (forward)
+      Value_Add(&moved, frame, animspeed);
+    else
+      Value_Sub(&moved, frame, animspeed);
     SValue result = Value_Undefined();
     SValue args[2];
     if (profile.order == ClampOrder::ValueFirst) {
@@ -519,8 +521,10 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
     if (on(loopanim)) {
       if (on(playanim)) {
         if (atEnd()) {
-          if (on(playbf)) setReal(playdir, -1);
-          else setReal(frame, 0);
+          if (on(playbf))
+            setReal(playdir, -1);
+          else
+            setReal(frame, 0);
         } else {
           clamp(fnref::min, true, maxframe);
         }
@@ -528,16 +532,20 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
     } else {
       if (on(playanim)) clamp(fnref::min, true, maxframe);
       if (atEnd()) {
-        if (on(playbf)) setReal(playdir, -1);
-        else setReal(playanim, 0);
+        if (on(playbf))
+          setReal(playdir, -1);
+        else
+          setReal(playanim, 0);
       }
     }
   } else {
     if (on(loopanim)) {
       if (on(playanim)) {
         if (std::fabs(Num(frame)) <= Eps() && IsReal(frame)) {
-          if (on(playbf)) setReal(playdir, 1);
-          else Value_Assign(frame, maxframe, ARRAY_INDEX_NONE);
+          if (on(playbf))
+            setReal(playdir, 1);
+          else
+            Value_Assign(frame, maxframe, ARRAY_INDEX_NONE);
         } else {
           clamp(fnref::max, false, &zero);
         }

@@ -39,13 +39,35 @@ inline constexpr int32_t kBlockCells = 16;
 
 // Keyframe block fields, by offset from the block's first column.
 enum : int32_t {
-  kKeyFrame = 0, kKeyColour = 1, kKeyAlpha = 2, kKeyX = 3, kKeyY = 4, kKeyZ = 5,
-  kKeyXSize = 6, kKeyYSize = 7, kKeyZSize = 8, kKeyZRot = 11, kKeyEase = 12, kKeyXRot = 13, kKeyYRot = 14,
+  kKeyFrame = 0,
+  kKeyColour = 1,
+  kKeyAlpha = 2,
+  kKeyX = 3,
+  kKeyY = 4,
+  kKeyZ = 5,
+  kKeyXSize = 6,
+  kKeyYSize = 7,
+  kKeyZSize = 8,
+  kKeyZRot = 11,
+  kKeyEase = 12,
+  kKeyXRot = 13,
+  kKeyYRot = 14,
 };
 // Header columns.
 enum : int32_t {
-  kColId = 0, kColKind = 1, kColName = 2, kColHidden = 3, kColFile = 4, kColTexture = 5, kColClosed = 6,
-  kColSteps = 7, kColLastKey = 8, kColIsSprite = 9, kColCycle = 10, kColHRepeat = 14, kColVRepeat = 15,
+  kColId = 0,
+  kColKind = 1,
+  kColName = 2,
+  kColHidden = 3,
+  kColFile = 4,
+  kColTexture = 5,
+  kColClosed = 6,
+  kColSteps = 7,
+  kColLastKey = 8,
+  kColIsSprite = 9,
+  kColCycle = 10,
+  kColHRepeat = 14,
+  kColVRepeat = 15,
 };
 // The one column a model's writer leaves unwritten (it reads as the array's zero fill).
 inline constexpr int32_t kColUnwritten = 12;
@@ -53,14 +75,14 @@ inline constexpr int32_t kColUnwritten = 12;
 // One row of a model's table. Columns 2 and 4 are texts; every other written column is a real.
 struct Row {
   const char* name;
-  const char* file;      // a neutral name of the shape's picture; nothing reads it
-  int32_t textureSlot;   // own variable whose value column 5 copies when written; -1: cells[5]
+  const char* file;     // a neutral name of the shape's picture; nothing reads it
+  int32_t textureSlot;  // own variable whose value column 5 copies when written; -1: cells[5]
   double cells[kRowCells];
 };
 
 // The root row every model starts with: no texture of its own, one rest key at frame 0.
-inline constexpr Row kRootRow = {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                                                0, 16777215, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}};
+inline constexpr Row kRootRow = {"all", "", -1, {0, 0,        0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
+                                                 0, 16777215, 1, 0, 0, 0,  1, 1, 1, 0, 0, 0, 0, 0, 0, 0}};
 
 // A variable a writer stores into: an own slot, or a built-in variable written through its setter.
 struct Var {
@@ -104,8 +126,8 @@ enum class Heading : uint8_t { Direction, DirectionPlus, Slot, Constant };
 
 struct Profile {
   Tilt tilt = Tilt::None;
-  bool turn = false;   // the shape's own turn about the vertical axis (+11)
-  bool place = true;   // the move to the shape's position; the reduced form goes without it
+  bool turn = false;       // the shape's own turn about the vertical axis (+11)
+  bool place = true;       // the move to the shape's position; the reduced form goes without it
   bool easeDepth = false;  // the depth's blend bent along a sine by the earlier block's flags
   Heading heading = Heading::Direction;
   int32_t headingSlot = -1;
@@ -133,8 +155,8 @@ struct Pose {
 // the tolerance, texts byte for byte, undefined always equal, pointers by address, other kinds never.
 // A frame before the first keyframe takes block 0. The blend between two keyframes is done by the
 // value operations; the eased one calls the `sin` built-in through the host.
-bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame,
-                const Profile& profile, Pose* pose);
+bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,
+                Pose* pose);
 
 void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile);
 
@@ -145,7 +167,7 @@ enum class ClampOrder : uint8_t { ValueFirst, LimitFirst };
 
 struct StepProfile {
   ClampOrder order = ClampOrder::LimitFirst;
-  double turn = 0;        // added to `direction` after the timeline moved (0: none)
+  double turn = 0;  // added to `direction` after the timeline moved (0: none)
   Hook postHook = nullptr;
 };
 

@@ -6,8 +6,20 @@
 namespace boxmodel {
 
 enum class Figure : int {
-  Carmody, Quillamine, Lissel, Nightmare, NightmareGrimwarden, LisselNightmare, Fernwick,
-  Ashmane, Tamberlin, Castrel, Wrenna, Ombrisa, Umberlee, Count,
+  Carmody,
+  Quillamine,
+  Lissel,
+  Nightmare,
+  NightmareGrimwarden,
+  LisselNightmare,
+  Fernwick,
+  Ashmane,
+  Tamberlin,
+  Castrel,
+  Wrenna,
+  Ombrisa,
+  Umberlee,
+  Count,
 };
 
 struct FigureKit {

@@ -29,11 +29,11 @@ namespace S = game::islot;
 // vertical axis and tilted `ry` about y.
 constexpr Row Shape(double id, const char* name, const char* file, int32_t texture, double c11, double x, double y,
                     double z, double sx, double sy, double sz, double rz, double ry) {
-  return Row{name, file, texture, {id, 3, 0, 0, 0, -1, 1, 24, 0, 0, 0, c11, 0, 0, 1, 1,
-                                   0, 16777215, 1, x, y, z, sx, sy, sz, 0, 0, rz, 0, 0, ry, 0}};
+  return Row{name, file, texture, {id, 3,        0, 0, 0, -1, 1,  24, 0,  0, 0, c11, 0, 0, 1,  1,
+                                   0,  16777215, 1, x, y, z,  sx, sy, sz, 0, 0, rz,  0, 0, ry, 0}};
 }
-constexpr Row kRoot = {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                                       0, 16777215, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}};
+constexpr Row kRoot = {"all", "", -1, {0, 0,        0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
+                                       0, 16777215, 1, 0, 0, 0,  1, 1, 1, 0, 0, 0, 0, 0, 0, 0}};
 
 // The Carmodys: one model for all three. Its texture stores are the idle Carmody's; its table is
 // finer than the idle one's (hair and tail covers a little longer, the sigil on the other flank).
@@ -41,28 +41,39 @@ const Row kCarmodyRows[] = {
     kRoot,
     Shape(6, "fawnling neck", "carmody/skin.png", S::tex_fawnling_neck, 1, 0, -2.5, 7, 1, 1, 1.5, 0, 0),
     Shape(7, "fawnling head", "carmody/face.png", S::tex_fawnling_head, 1, 0, -3.5, 8.5, 4, 4, 4, 0, 0),
-    Shape(8, "fawnling head hide other faces", "carmody/skin.png", S::tex_fawnling_head_hide_other_faces, 1, 0, -3.45, 8.45, 4.05, 4, 4.1, 0, 0),
-    Shape(1, "fawnling front right leg", "carmody/skin.png", S::tex_fawnling_front_right_leg, 0, -1.25, 2.25, 0, 1.5, 1.5, 4, 0, 0),
-    Shape(2, "fawnling front left leg", "carmody/skin.png", S::tex_fawnling_front_left_leg, 0, 1.25, 2.25, 0, 1.5, 1.5, 4, 0, 0),
-    Shape(3, "fawnling back left leg", "carmody/skin.png", S::tex_fawnling_back_left_leg, 0, 1.25, -2.25, 0, 1.5, 1.5, 4, 0, 0),
-    Shape(4, "fawnling back right leg", "carmody/skin.png", S::tex_fawnling_back_right_leg, 0, -1.25, -2.25, 0, 1.5, 1.5, 4, 0, 0),
+    Shape(8, "fawnling head hide other faces", "carmody/skin.png", S::tex_fawnling_head_hide_other_faces, 1, 0, -3.45,
+          8.45, 4.05, 4, 4.1, 0, 0),
+    Shape(1, "fawnling front right leg", "carmody/skin.png", S::tex_fawnling_front_right_leg, 0, -1.25, 2.25, 0, 1.5,
+          1.5, 4, 0, 0),
+    Shape(2, "fawnling front left leg", "carmody/skin.png", S::tex_fawnling_front_left_leg, 0, 1.25, 2.25, 0, 1.5, 1.5,
+          4, 0, 0),
+    Shape(3, "fawnling back left leg", "carmody/skin.png", S::tex_fawnling_back_left_leg, 0, 1.25, -2.25, 0, 1.5, 1.5,
+          4, 0, 0),
+    Shape(4, "fawnling back right leg", "carmody/skin.png", S::tex_fawnling_back_right_leg, 0, -1.25, -2.25, 0, 1.5,
+          1.5, 4, 0, 0),
     Shape(5, "fawnling body", "carmody/skin.png", S::tex_fawnling_body, 1, 0, 0, 4, 4, 6, 3, 0, 0),
     Shape(12, "fawnling hair 1", "carmody/hair_1.png", S::tex_fawnling_hair_1, 1, 0, -3.5, 12.5, 2.8, 8.5, 1.5, 135, 0),
-    Shape(20, "fawnling hair 5", "carmody/hair_2.png", S::tex_fawnling_hair_5, 1, 0, -3.5, 12.5, 2.85, 8.5, 1.25, 135, 0),
-    Shape(19, "fawnling hair 4", "carmody/hair_2.png", S::tex_fawnling_hair_4, 1, 0, -3.5, 12.55, 1.25, 10.05, 1.5, 135, 0),
+    Shape(20, "fawnling hair 5", "carmody/hair_2.png", S::tex_fawnling_hair_5, 1, 0, -3.5, 12.5, 2.85, 8.5, 1.25, 135,
+          0),
+    Shape(19, "fawnling hair 4", "carmody/hair_2.png", S::tex_fawnling_hair_4, 1, 0, -3.5, 12.55, 1.25, 10.05, 1.5, 135,
+          0),
     Shape(13, "fawnling hair 2", "carmody/hair_1.png", S::tex_fawnling_hair_2, 1, 3, -6.5, 7.5, 2, 2, 6.5, 0, 0),
     Shape(21, "fawnling hair 6", "carmody/hair_2.png", S::tex_fawnling_hair_6, 1, 3, -6.5, 7.45, 1.25, 2.05, 6.6, 0, 0),
-    Shape(22, "fawnling hair 7", "carmody/hair_2.png", S::tex_fawnling_hair_7, 1, 3, -6.5, 7.45, 1.25, 2.05, 6.65, 90, 0),
+    Shape(22, "fawnling hair 7", "carmody/hair_2.png", S::tex_fawnling_hair_7, 1, 3, -6.5, 7.45, 1.25, 2.05, 6.65, 90,
+          0),
     Shape(14, "fawnling hair 3", "carmody/hair_1.png", S::tex_fawnling_hair_3, 1, -3, -0.5, 7.5, 2, 2, 6.5, 0, 0),
-    Shape(23, "fawnling hair 8", "carmody/hair_2.png", S::tex_fawnling_hair_8, 1, -3, -0.5, 7.45, 1.25, 2.05, 6.6, 0, 0),
-    Shape(24, "fawnling hair 9", "carmody/hair_2.png", S::tex_fawnling_hair_9, 1, -3, -0.5, 7.45, 1.25, 2.05, 6.6, 90, 0),
+    Shape(23, "fawnling hair 8", "carmody/hair_2.png", S::tex_fawnling_hair_8, 1, -3, -0.5, 7.45, 1.25, 2.05, 6.6, 0,
+          0),
+    Shape(24, "fawnling hair 9", "carmody/hair_2.png", S::tex_fawnling_hair_9, 1, -3, -0.5, 7.45, 1.25, 2.05, 6.6, 90,
+          0),
     Shape(17, "fawnling tail 1", "carmody/hair_1.png", S::tex_fawnling_tail_1, 1, 0, 4.5, 5.5, 1.5, 3, 1.5, 0, 0),
     Shape(25, "fawnling tail 3", "carmody/hair_2.png", S::tex_fawnling_tail_3, 1, 0, 4.5, 5.5, 0.75, 3.05, 1.55, 0, 0),
     Shape(26, "fawnling tail 4", "carmody/hair_2.png", S::tex_fawnling_tail_4, 1, 0, 4.5, 5.5, 0.75, 3.05, 1.55, 0, 90),
     Shape(18, "fawnling tail 2", "carmody/hair_1.png", S::tex_fawnling_tail_2, 1, 0, 5.1, 1.35, 2, 2, 5, 0, 0),
     Shape(27, "fawnling tail 5", "carmody/hair_2.png", S::tex_fawnling_tail_5, 1, 0, 5.1, 1.3, 1, 2.05, 5.1, 0, 0),
     Shape(28, "fawnling tail 6", "carmody/hair_2.png", S::tex_fawnling_tail_6, 1, 0, 5.1, 1.3, 1, 2.05, 5.1, 90, 0),
-    Shape(29, "fawnling flank sigil", "carmody/flank_sigil.png", S::tex_fawnling_flank_sigil, 1, 0, -2.3, 5.05, 1.5, 1.5, 1.5, 0, 0),
+    Shape(29, "fawnling flank sigil", "carmody/flank_sigil.png", S::tex_fawnling_flank_sigil, 1, 0, -2.3, 5.05, 1.5,
+          1.5, 1.5, 0, 0),
 };
 
 // Umberlee: the idle Umberlee's table, but the body takes the skin, not the hair.

@@ -11,7 +11,18 @@
 namespace characters {
 
 enum class Character : int {
-  Lissel, Carmody1, Carmody2, Carmody3, Wrenna, Fernwick, Tamberlin, Ashmane, Castrel, Ombrisa, Umberlee, Count,
+  Lissel,
+  Carmody1,
+  Carmody2,
+  Carmody3,
+  Wrenna,
+  Fernwick,
+  Tamberlin,
+  Ashmane,
+  Castrel,
+  Ombrisa,
+  Umberlee,
+  Count,
 };
 
 struct CharacterKit {

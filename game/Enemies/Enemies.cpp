@@ -54,18 +54,16 @@ std::span<const boxmodel::Row> BodyRows() { return boxmodel::Figures(boxmodel::F
 // Lissel's textures are her idle figure's: the body in her hair colour, the face, then three hair and
 // two tail parts in the skin.
 std::span<const Store> LisselTextures() { return boxmodel::Figures(boxmodel::Figure::LisselNightmare).model.textures; }
-std::span<const boxmodel::Row> LisselRows() {
-  return boxmodel::Figures(boxmodel::Figure::LisselNightmare).model.rows;
-}
+std::span<const boxmodel::Row> LisselRows() { return boxmodel::Figures(boxmodel::Figure::LisselNightmare).model.rows; }
 
 const Store kLisselPre[] = {{Own(S::rise), 1}, {Own(S::talked), 0}};
 const Store kTamberlinPost[] = {{Builtin(V::direction), 90}, {Own(S::active), 0}, {Own(S::chatted), 0},
-                                {Own(S::follow), 0},          {Own(S::moddir), 0}, {Own(S::talk), 1}};
+                                {Own(S::follow), 0},         {Own(S::moddir), 0}, {Own(S::talk), 1}};
 const Store kWrennaPost[] = {
     {Builtin(V::direction), 90}, {Own(S::active), 0}, {Own(S::follow), 0}, {Own(S::moddir), 0}};
 const Store kCastrelPost[] = {{Own(S::checkpos), 1}};
 const Store kGenericPost[] = {{Builtin(V::direction), 90}, {Own(S::moddir), 0}, {Own(S::canfollow), 0},
-                              {Own(S::toofar), 0},          {Own(S::rise), 0},   {Own(S::risen), 0}};
+                              {Own(S::toofar), 0},         {Own(S::rise), 0},   {Own(S::risen), 0}};
 // Invented: Fernwick may talk once.
 const Store kFernwickPost[] = {{Own(S::cantalk), 1}};
 
@@ -207,7 +205,7 @@ double HostReal(Host& host, CInstance* self, int32_t var) {
 void GrimwardenFace(Host& host, CInstance* self) {
   SValue d = Value_Undefined();
   Value_SetReal(&d, static_cast<float>(game::PointDirection(HostReal(host, self, V::x), HostReal(host, self, V::y),
-                                                             kGatherX, kGatherY)));
+                                                            kGatherX, kGatherY)));
   host.SetBuiltin(self, V::direction, &d);
 }
 
@@ -275,8 +273,8 @@ std::array<EnemyKit, static_cast<size_t>(Enemy::Count)> MakeKits() {
        Stepping(TamberlinChase, ClampOrder::ValueFirst)},
       {"Nightmare_Wrenna", Model(BodyTextures(), BodyRows(), 0, kWrennaPost, WrennaArm), Facing(Heading::Slot),
        Stepping(WrennaTurn)},
-      {"Nightmare_Castrel", Model(BodyTextures(), BodyRows(), 0, kCastrelPost, CastrelFacing),
-       Facing(Heading::Slot), Stepping(CastrelWalk)},
+      {"Nightmare_Castrel", Model(BodyTextures(), BodyRows(), 0, kCastrelPost, CastrelFacing), Facing(Heading::Slot),
+       Stepping(CastrelWalk)},
       {"Generic_Nightmare", Model(BodyTextures(), BodyRows(), -14, kGenericPost), Facing(Heading::Slot),
        Stepping(GenericChase)},
       {"Nightmare_Grimwarden", Model(kGrimwardenTextures, BodyRows(), 0, {}, GrimwardenFace),

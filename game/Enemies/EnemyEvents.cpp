@@ -11,8 +11,12 @@ void cvl_Object_Nightmare_Tamberlin_Create_0(CInstance* self, CInstance*) { Enem
 void cvl_Object_Nightmare_Tamberlin_Step_0(CInstance* self, CInstance*) { EnemyStep(Enemy::Tamberlin, self); }
 void cvl_Object_Nightmare_Tamberlin_Collision_32(CInstance* self, CInstance*) { UpDownWall(self); }
 void cvl_Object_Nightmare_Tamberlin_Collision_31(CInstance* self, CInstance*) { SideWall(self); }
-void cvl_Object_Nightmare_Tamberlin_Collision_5(CInstance* self, CInstance* other) { Touch(Enemy::Tamberlin, self, other); }
-void cvl_Object_Nightmare_Tamberlin_Draw_0(CInstance* self, CInstance* other) { EnemyDraw(Enemy::Tamberlin, self, other); }
+void cvl_Object_Nightmare_Tamberlin_Collision_5(CInstance* self, CInstance* other) {
+  Touch(Enemy::Tamberlin, self, other);
+}
+void cvl_Object_Nightmare_Tamberlin_Draw_0(CInstance* self, CInstance* other) {
+  EnemyDraw(Enemy::Tamberlin, self, other);
+}
 void cvl_Object_Nightmare_Wrenna_Create_0(CInstance* self, CInstance*) { EnemyCreate(Enemy::Wrenna, self); }
 void cvl_Object_Nightmare_Wrenna_Alarm_0(CInstance* self, CInstance*) { WrennaAlarm(self); }
 void cvl_Object_Nightmare_Wrenna_Step_0(CInstance* self, CInstance*) { EnemyStep(Enemy::Wrenna, self); }
@@ -33,8 +37,14 @@ void cvl_Object_Generic_Nightmare_Draw_0(CInstance* self, CInstance* other) { En
 void cvl_Object_Nightmare_Grimwarden_Create_0(CInstance* self, CInstance*) { EnemyCreate(Enemy::Grimwarden, self); }
 void cvl_Object_Nightmare_Grimwarden_Step_0(CInstance* self, CInstance*) { EnemyStep(Enemy::Grimwarden, self); }
 void cvl_Object_Nightmare_Grimwarden_Other_10(CInstance* self, CInstance*) { GrimwardenWalk(self); }
-void cvl_Object_Nightmare_Grimwarden_Draw_0(CInstance* self, CInstance* other) { EnemyDraw(Enemy::Grimwarden, self, other); }
+void cvl_Object_Nightmare_Grimwarden_Draw_0(CInstance* self, CInstance* other) {
+  EnemyDraw(Enemy::Grimwarden, self, other);
+}
 void cvl_Object_Nightmare_Fernwick_Create_0(CInstance* self, CInstance*) { EnemyCreate(Enemy::Fernwick, self); }
 void cvl_Object_Nightmare_Fernwick_Step_0(CInstance* self, CInstance*) { EnemyStep(Enemy::Fernwick, self); }
-void cvl_Object_Nightmare_Fernwick_Collision_5(CInstance* self, CInstance* other) { Touch(Enemy::Fernwick, self, other); }
-void cvl_Object_Nightmare_Fernwick_Draw_0(CInstance* self, CInstance* other) { EnemyDraw(Enemy::Fernwick, self, other); }
+void cvl_Object_Nightmare_Fernwick_Collision_5(CInstance* self, CInstance* other) {
+  Touch(Enemy::Fernwick, self, other);
+}
+void cvl_Object_Nightmare_Fernwick_Draw_0(CInstance* self, CInstance* other) {
+  EnemyDraw(Enemy::Fernwick, self, other);
+}

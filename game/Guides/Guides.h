@@ -26,11 +26,11 @@ const boxmodel::ModelSpec& GlimmerhandModel();
 const boxmodel::Profile& GlimmerhandProfile();
 
 // The story's fixed figures.
-inline constexpr double kRoadStop = 1408;        // the road's meeting line
-inline constexpr double kRoadLead = 64;          // she leads while the player is nearer
-inline constexpr double kGuideWait = 96;         // the forest guide waits beyond this gap
-inline constexpr double kStayBehind = 512;       // the gap that earns the achievement
-inline constexpr double kGlimmerStop = 5344;     // the light ball stops below this x
+inline constexpr double kRoadStop = 1408;                 // the road's meeting line
+inline constexpr double kRoadLead = 64;                   // she leads while the player is nearer
+inline constexpr double kGuideWait = 96;                  // the forest guide waits beyond this gap
+inline constexpr double kStayBehind = 512;                // the gap that earns the achievement
+inline constexpr double kGlimmerStop = 5344;              // the light ball stops below this x
 inline constexpr double kLightStep = 0.0166666666666667;  // a little more than 1/60 per drawn frame
 
 }  // namespace guides

@@ -76,7 +76,9 @@ void cvl_Object_Briarbud_1_Create_0(CInstance* self, CInstance*) {
   boxmodel::FigureCreate(boxmodel::Figure::Carmody, self);
   Set(self, varref::vspeed, 2);
 }
-void cvl_Object_Briarbud_1_Step_0(CInstance* self, CInstance*) { boxmodel::FigureStep(boxmodel::Figure::Carmody, self); }
+void cvl_Object_Briarbud_1_Step_0(CInstance* self, CInstance*) {
+  boxmodel::FigureStep(boxmodel::Figure::Carmody, self);
+}
 void cvl_Object_Briarbud_1_Draw_0(CInstance* self, CInstance* other) {
   static const boxmodel::Profile profile = BriarbudProfile();
   boxmodel::Draw(Host(), self, other, profile);

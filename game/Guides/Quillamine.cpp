@@ -19,9 +19,11 @@ namespace {
 constexpr int32_t kRows = 27;
 
 // The flank sigil as her story forms carry it: 1.5 a side, its front 0.05 proud of the body's face.
-constexpr Row kSigil = {"fawnling flank sigil", "quillamine/flank_sigil.png", islot::tex_fawnling_flank_sigil,
-                        {31, 3, 0, 0, 0, -1, 1, 24, 0, 0, 0, 1, 0, 0, 1, 1,
-                         0, 16777215, 1, 0, -2.3, 5.05, 1.5, 1.5, 1.5, 0, 0, 0, 0, 0, 0, 0}};
+constexpr Row kSigil = {"fawnling flank sigil",
+                        "quillamine/flank_sigil.png",
+                        islot::tex_fawnling_flank_sigil,
+                        {31, 3,        0, 0, 0,    -1,   1,   24,  0,   0, 0, 1, 0, 0, 1, 1,
+                         0,  16777215, 1, 0, -2.3, 5.05, 1.5, 1.5, 1.5, 0, 0, 0, 0, 0, 0, 0}};
 
 const std::array<Row, kRows>& Table() {
   static const std::array<Row, kRows> table = [] {

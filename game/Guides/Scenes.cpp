@@ -15,11 +15,11 @@ using boxmodel::Store;
 namespace {
 
 constexpr Row kGlimmerRows[] = {
-    {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
-                     0, 16777215, 1, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
-    {"shape 1", "glimmerhand/shape_1.png", game::islot::tex_shape_1,
-     {1, 5, 0, 0, 0, -1, 1, 24, 0, 0, 0, 0, 0, 0, 1, 1,
-      0, 16777215, 1, 0, 0, 0, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0}},
+    {"all", "", -1, {0, 0,        0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1,
+                     0, 16777215, 1, 0, 0, 0,  1, 1, 1, 0, 0, 0, 0, 0, 0, 0}},
+    {"shape 1", "glimmerhand/shape_1.png", game::islot::tex_shape_1, {1, 5, 0, 0, 0, -1, 1,        24, 0, 0, 0,
+                                                                      0, 0, 0, 1, 1, 0,  16777215, 1,  0, 0, 0,
+                                                                      5, 5, 5, 0, 0, 0,  0,        0,  0, 0}},
 };
 // Its texture, then the spawn flag that nothing reads, before the settings.
 const Store kGlimmerTextures[] = {{Own(game::islot::tex_shape_1), 98}, {Own(game::islot::alreadyspawn), 0}};
@@ -114,8 +114,8 @@ void cvl_Object_Bright_Light_Draw_0(CInstance* self, CInstance*) {
     const double z = Slot(p, islot::z), zdelta = Slot(p, islot::zdelta), ztilt = Slot(p, islot::ztilt);
     Call(p, fnref::d3d_set_projection_ext,
          {TargetGet(obj::obj_camera, varref::x), TargetGet(obj::obj_camera, varref::y), z + zdelta,
-          px + LengthdirX(10, dir), py + LengthdirY(10, dir), z + LengthdirY(10, ztilt) + zdelta, 0, 0, 1, 75, 1.76,
-          1, 1000});
+          px + LengthdirX(10, dir), py + LengthdirY(10, dir), z + LengthdirY(10, ztilt) + zdelta, 0, 0, 1, 75, 1.76, 1,
+          1000});
     SetGlobal(gslot::cameradirection, dir - 90);
   }
 }

@@ -30,14 +30,15 @@ void BillboardDraw(CInstance* self) {
   Call(self, fnref::d3d_transform_add_rotation_z, {Global(gslot::cameradirection)});
   Call(self, fnref::d3d_transform_add_translation, {Get(self, varref::x), Get(self, varref::y), Slot(self, islot::z)});
   Call(self, fnref::draw_sprite_ext,
-       {Slot(self, islot::my_sprite), Get(self, varref::image_index), 0, 0, 0.5, 0.5, 0, Get(self, varref::image_blend), 1});
+       {Slot(self, islot::my_sprite), Get(self, varref::image_index), 0, 0, 0.5, 0.5, 0, Get(self, varref::image_blend),
+        1});
   Call(self, fnref::d3d_transform_set_identity);
   Code_GameDrawColour(static_cast<uint32_t>(kWhite));
 }
 
 }  // namespace
 
-#define LEVEL_BILLBOARD(name)                                                                                       \
+#define LEVEL_BILLBOARD(name)                                                                                      \
   void cvl_Object_##name##_Create_0(CInstance* self, CInstance*) { BillboardCreate(self, kBillboard<obj::name>); } \
   void cvl_Object_##name##_Other_10(CInstance* self, CInstance*) { BillboardExtent(self); }                        \
   void cvl_Object_##name##_Draw_0(CInstance* self, CInstance*) { BillboardDraw(self); }

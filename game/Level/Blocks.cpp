@@ -64,7 +64,7 @@ void Push(CInstance* self, CInstance* other, double size) {
 
 }  // namespace
 
-#define LEVEL_BLOCK(name, block)                                                                 \
+#define LEVEL_BLOCK(name, block)                                                           \
   void cvl_Object_##name##_Draw_0(CInstance* self, CInstance*) { BlockDraw(self, block); } \
   void cvl_Object_##name##_Create_0(CInstance* self, CInstance*)
 
@@ -81,7 +81,9 @@ void cvl_Object_Castrel_House_Wall_Middle_Object_Collision_5(CInstance* self, CI
   BlockPushBack(self, other, kWallMiddle);
 }
 void cvl_Object_Fallen_Log_Object_Collision_5(CInstance* self, CInstance* other) { BlockPushBack(self, other, kLog); }
-void cvl_Object_Evil_Rock_Object_Collision_5(CInstance* self, CInstance* other) { BlockPushBack(self, other, kEvilRock); }
+void cvl_Object_Evil_Rock_Object_Collision_5(CInstance* self, CInstance* other) {
+  BlockPushBack(self, other, kEvilRock);
+}
 void cvl_Object_Moving_Box_Object_Collision_5(CInstance* self, CInstance* other) { Push(self, other, kBox.width); }
 void cvl_Object_Evil_Brightmere_Pushable_Rock_Collision_5(CInstance* self, CInstance* other) {
   Push(self, other, kPushableRock.width);

@@ -28,7 +28,7 @@ void FloorDraw(CInstance* self, const FloorMember& m) {
 
 }  // namespace
 
-#define LEVEL_FLOOR(name)                                                                                   \
+#define LEVEL_FLOOR(name)                                                                                  \
   void cvl_Object_##name##_Create_0(CInstance* self, CInstance*) { FloorCreate(self, kFloor<obj::name>); } \
   void cvl_Object_##name##_Other_10(CInstance* self, CInstance*) { FlatExtent(self); }                     \
   void cvl_Object_##name##_Draw_0(CInstance* self, CInstance*) { FloorDraw(self, kFloor<obj::name>); }

@@ -20,7 +20,9 @@ constexpr Ramp kR64{Rise::Right, 1}, kL64{Rise::Left, 1}, kU128{Rise::Up, 0.5}, 
 bool AlongY(const Ramp& r) { return r.rise == Rise::Up || r.rise == Rise::Down; }
 
 // The length it rises along: its sprite's size, which the drawing takes as the constants 64 and 128.
-double Length(CInstance* self, const Ramp& r) { return Get(self, AlongY(r) ? varref::sprite_height : varref::sprite_width); }
+double Length(CInstance* self, const Ramp& r) {
+  return Get(self, AlongY(r) ? varref::sprite_height : varref::sprite_width);
+}
 
 void RampCreate(CInstance* self, const Ramp& r) {
   SetTexture(self, bg::tex_floor_quba);
@@ -90,10 +92,10 @@ void RampDraw(CInstance* self, const Ramp& r) {
 
 }  // namespace
 
-#define LEVEL_RAMP(name, ramp)                                                                   \
-  void cvl_Object_##name##_Create_0(CInstance* self, CInstance*) { RampCreate(self, ramp); }     \
-  void cvl_Object_##name##_Other_10(CInstance* self, CInstance*) { RampExtent(self, ramp); }     \
-  void cvl_Object_##name##_Step_2(CInstance* self, CInstance*) { RampEndStep(self, ramp); }      \
+#define LEVEL_RAMP(name, ramp)                                                               \
+  void cvl_Object_##name##_Create_0(CInstance* self, CInstance*) { RampCreate(self, ramp); } \
+  void cvl_Object_##name##_Other_10(CInstance* self, CInstance*) { RampExtent(self, ramp); } \
+  void cvl_Object_##name##_Step_2(CInstance* self, CInstance*) { RampEndStep(self, ramp); }  \
   void cvl_Object_##name##_Draw_0(CInstance* self, CInstance*) { RampDraw(self, ramp); }
 
 LEVEL_RAMP(obj_ramp_r64, kR64)

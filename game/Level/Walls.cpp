@@ -24,9 +24,9 @@ void WallDraw(CInstance* self, const WallMember& m) {
 
 }  // namespace
 
-#define LEVEL_WALL(name)                                                                                   \
+#define LEVEL_WALL(name)                                                                                 \
   void cvl_Object_##name##_Create_0(CInstance* self, CInstance*) { WallCreate(self, kWall<obj::name>); } \
-  void cvl_Object_##name##_Other_10(CInstance* self, CInstance*) { FlatExtent(self); }                  \
+  void cvl_Object_##name##_Other_10(CInstance* self, CInstance*) { FlatExtent(self); }                   \
   void cvl_Object_##name##_Draw_0(CInstance* self, CInstance*) { WallDraw(self, kWall<obj::name>); }
 
 LEVEL_WALL(Castrel_House_Wall_Side_Object)

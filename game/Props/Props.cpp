@@ -19,8 +19,8 @@ namespace S = game::islot;
 constexpr Row PropRow(double id, double kind, const char* name, const char* file, int32_t texture, double closed,
                       double steps, double c11, double x, double y, double z, double sx, double sy, double sz,
                       double rx = 0, double ry = 0) {
-  return Row{name, file, texture, {id, kind, 0, 0, 0, -1, closed, steps, 0, 0, 0, c11, 0, 0, 1, 1,
-                                   0, 16777215, 1, x, y, z, sx, sy, sz, 0, 0, 0, 0, rx, ry, 0}};
+  return Row{name, file, texture, {id, kind,     0, 0, 0, -1, closed, steps, 0,  0, 0, c11, 0, 0,  1,  1,
+                                   0,  16777215, 1, x, y, z,  sx,     sy,    sz, 0, 0, 0,   0, rx, ry, 0}};
 }
 // The root: no texture, no shape, its sizes the model's scale.
 constexpr Row Root(double sx, double sy, double sz) {
@@ -29,8 +29,8 @@ constexpr Row Root(double sx, double sy, double sz) {
 
 // ---- Well: rim, inner disc, a small disc by the post, two posts, the beam and the rope -----------
 const Store kWellTextures[] = {
-    {Own(S::tex_base), 56},   {Own(S::tex_base_1), 81},     {Own(S::tex_base_2), 89}, {Own(S::tex_pole_1), 89},
-    {Own(S::tex_pole_2), 89}, {Own(S::tex_Hangpole), 89},   {Own(S::tex_rope), 91},
+    {Own(S::tex_base), 56},   {Own(S::tex_base_1), 81},   {Own(S::tex_base_2), 89}, {Own(S::tex_pole_1), 89},
+    {Own(S::tex_pole_2), 89}, {Own(S::tex_Hangpole), 89}, {Own(S::tex_rope), 91},
 };
 const Row kWellRows[] = {
     Root(4, 4, 4),
@@ -118,7 +118,8 @@ const std::span<const Row> kTableAllRows(kTableRows);
 const PropKit kProps[] = {
     {"Well_Object", Model(kWellTextures, kWellRows, kWellAfter), Form(Tilt::Y)},
     {"Table", Model(kTableAll, kTableAllRows), Form(Tilt::Y)},
-    {"Table_Eaten", Model(kTableAll.first(kTableAll.size() - kFoodRows), kTableAllRows.first(kTableAllRows.size() - kFoodRows)),
+    {"Table_Eaten",
+     Model(kTableAll.first(kTableAll.size() - kFoodRows), kTableAllRows.first(kTableAllRows.size() - kFoodRows)),
      Form(Tilt::Y)},
     {"Clothesline_Decor", Model(kClotheslineTextures, kClotheslineRows), Form(Tilt::Y)},
     {"Red_Gem", Model(kGemTextures, kGemRows), Form(Tilt::X)},

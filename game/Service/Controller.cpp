@@ -69,7 +69,7 @@ void ReadSettings(CInstance* self, std::string* key, std::string* address) {
 
 void ArmPing(CInstance* self) {
   Code_GameSetTargetReal(static_cast<int32_t>(Get(self, varref::id)), VarId(varref::alarm), 0,
-                             Get(self, varref::room_speed) * 30);
+                         Get(self, varref::room_speed) * 30);
 }
 
 double AsyncReal(CInstance* self, const char* key) {

@@ -26,12 +26,12 @@ struct ReplyField {
 };
 
 struct ReplyOutcome {
-  bool hasResult = true;  // false: an unrecognised dump reply, which gives no result
-  double result = 0;      // 1 success, 0 failure, -1 too long
-  bool clearInfo = false;             // the info map is emptied before the fields go in
-  std::vector<ReplyField> fields;     // in the order they are added; each key once (the first wins)
-  bool dropId = false;                // the reply's id leaves the type map
-  bool login = false;                 // the pending login completes
+  bool hasResult = true;           // false: an unrecognised dump reply, which gives no result
+  double result = 0;               // 1 success, 0 failure, -1 too long
+  bool clearInfo = false;          // the info map is emptied before the fields go in
+  std::vector<ReplyField> fields;  // in the order they are added; each key once (the first wins)
+  bool dropId = false;             // the reply's id leaves the type map
+  bool login = false;              // the pending login completes
 };
 
 // The reply `body` (read up to its first NUL, as a text value holds it) to a request of `type`.

@@ -127,8 +127,7 @@ SValue* cvl_Script_gj_result_data_field(CInstance* self, CInstance*, SValue* res
   return result;
 }
 
-SValue* cvl_Script_gj_result_data_field_num(CInstance* self, CInstance*, SValue* result, int32_t argc,
-                                            SValue** args) {
+SValue* cvl_Script_gj_result_data_field_num(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
   FindValue(self, Global(gslot::gj_infomap), ArgText(self, argc, args, 1) + ArgText(self, argc, args, 0), result);
   return result;
 }
@@ -144,7 +143,8 @@ SValue* cvl_Script_gj_user_username(CInstance*, CInstance*, SValue* result, int3
 
 SValue* cvl_Script_gj_user_login(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
   const std::string user = ArgText(self, argc, args, 0), token = ArgText(self, argc, args, 1);
-  const double id = Send(self, Method::Get, "users/auth/?game_id=", kLogin, {{"username", user}, {"user_token", token}});
+  const double id =
+      Send(self, Method::Get, "users/auth/?game_id=", kLogin, {{"username", user}, {"user_token", token}});
   SetGlobalText(gslot::gj_tempuser, user);
   SetGlobalText(gslot::gj_temptoken, token);
   return Return(result, id);
@@ -176,7 +176,8 @@ SValue* cvl_Script_gj_user_logout(CInstance*, CInstance*, SValue* result, int32_
 }
 
 SValue* cvl_Script_gj_user_info_fromusername(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
-  return Return(result, Send(self, Method::Get, "users/?game_id=", kRows, {{"username", ArgText(self, argc, args, 0)}}));
+  return Return(result,
+                Send(self, Method::Get, "users/?game_id=", kRows, {{"username", ArgText(self, argc, args, 0)}}));
 }
 
 SValue* cvl_Script_gj_user_info_fromuserid(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
@@ -189,7 +190,8 @@ SValue* cvl_Script_gj_session_open(CInstance* self, CInstance*, SValue* result, 
 
 SValue* cvl_Script_gj_session_ping(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
   const char* status = Truth(ArgReal(argc, args, 0)) ? "active" : "idle";
-  return Return(result, Send(self, Method::Get, "sessions/ping/?game_id=", kStatus, Join(UserPairs(), {{"status", status}})));
+  return Return(result,
+                Send(self, Method::Get, "sessions/ping/?game_id=", kStatus, Join(UserPairs(), {{"status", status}})));
 }
 
 SValue* cvl_Script_gj_session_close(CInstance* self, CInstance*, SValue* result, int32_t, SValue**) {
@@ -227,7 +229,8 @@ std::vector<Pair> TablePairs(CInstance* self, int32_t argc, SValue** args) {
 }  // namespace
 
 SValue* cvl_Script_gj_scores_add(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
-  return Return(result, Send(self, Method::Get, "scores/add/?game_id=", kStatus, Join(UserPairs(), ScorePairs(self, argc, args))));
+  return Return(result, Send(self, Method::Get, "scores/add/?game_id=", kStatus,
+                             Join(UserPairs(), ScorePairs(self, argc, args))));
 }
 
 // The guest's name comes last among the arguments but first in the query.
@@ -242,7 +245,8 @@ SValue* cvl_Script_gj_scores_get(CInstance* self, CInstance*, SValue* result, in
 
 // The player's own scores are read as plain rows, without the guest fields.
 SValue* cvl_Script_gj_scores_get_user(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
-  return Return(result, Send(self, Method::Get, "scores/?game_id=", kRows, Join(UserPairs(), TablePairs(self, argc, args))));
+  return Return(result,
+                Send(self, Method::Get, "scores/?game_id=", kRows, Join(UserPairs(), TablePairs(self, argc, args))));
 }
 
 SValue* cvl_Script_gj_scores_tables(CInstance* self, CInstance*, SValue* result, int32_t, SValue**) {
@@ -282,13 +286,15 @@ SValue* cvl_Script_gj_datastore_get_global(CInstance* self, CInstance*, SValue* 
 SValue* cvl_Script_gj_datastore_get_user(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
   return Return(result, DataKeyed(self, kDataGet, kDump, true, argc, args));
 }
-SValue* cvl_Script_gj_datastore_update_global(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
+SValue* cvl_Script_gj_datastore_update_global(CInstance* self, CInstance*, SValue* result, int32_t argc,
+                                              SValue** args) {
   return Return(result, DataUpdate(self, false, argc, args));
 }
 SValue* cvl_Script_gj_datastore_update_user(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
   return Return(result, DataUpdate(self, true, argc, args));
 }
-SValue* cvl_Script_gj_datastore_remove_global(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {
+SValue* cvl_Script_gj_datastore_remove_global(CInstance* self, CInstance*, SValue* result, int32_t argc,
+                                              SValue** args) {
   return Return(result, DataKeyed(self, kDataRemove, kStatus, false, argc, args));
 }
 SValue* cvl_Script_gj_datastore_remove_user(CInstance* self, CInstance*, SValue* result, int32_t argc, SValue** args) {

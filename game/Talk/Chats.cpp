@@ -72,10 +72,10 @@ void WatchedEnemyEnd(CInstance* self) {
 // so nothing shows it.
 void DeathCreate(CInstance* self) {
   AwardOnce(gslot::youdied, obj::Ach_You_Died_Object);
-  for (int32_t slot : {islot::tex_fawnling_neck, islot::tex_fawnling_head, islot::tex_fawnling_head_hide_other_faces,
-                       islot::tex_fawnling_front_right_leg, islot::tex_fawnling_front_left_leg,
-                       islot::tex_fawnling_back_left_leg, islot::tex_fawnling_back_right_leg,
-                       islot::tex_fawnling_body}) {
+  for (int32_t slot :
+       {islot::tex_fawnling_neck, islot::tex_fawnling_head, islot::tex_fawnling_head_hide_other_faces,
+        islot::tex_fawnling_front_right_leg, islot::tex_fawnling_front_left_leg, islot::tex_fawnling_back_left_leg,
+        islot::tex_fawnling_back_right_leg, islot::tex_fawnling_body}) {
     SetSlotOnAll(self, obj::obj_player, slot, bg::Nightmare_Skin);
   }
 }
@@ -293,9 +293,9 @@ std::span<const Chat> All() { return Defs(); }
 }  // namespace game::talk
 
 // ---- The bound events: one line each --------------------------------------------------------------
-#define TALK_EVENTS(Name)                                                                                    \
-  void cvl_Object_##Name##_Create_0(CInstance* self, CInstance*) { talk::Create(self, Def(obj::Name)); }     \
-  void cvl_Object_##Name##_Draw_0(CInstance* self, CInstance*) { talk::Draw(self, Def(obj::Name)); }         \
+#define TALK_EVENTS(Name)                                                                                \
+  void cvl_Object_##Name##_Create_0(CInstance* self, CInstance*) { talk::Create(self, Def(obj::Name)); } \
+  void cvl_Object_##Name##_Draw_0(CInstance* self, CInstance*) { talk::Draw(self, Def(obj::Name)); }     \
   void cvl_Object_##Name##_KeyPress_32(CInstance* self, CInstance*) { talk::Space(self, Def(obj::Name)); }
 
 TALK_EVENTS(Nightmare_Ashmane_Chat)

@@ -44,12 +44,12 @@ struct Chat {
   int32_t font = 0;
   int32_t colour = 0;
   std::span<const StopRule> stops;
-  int32_t (*colourOf)(CInstance* self) = nullptr;  // the text colour read every frame, in place of `colour`
-  double (*stepOf)(CInstance* self) = nullptr;     // the typing step read every frame (null: 0.5)
-  bool drawOnlyVisible = false;                    // Draw does nothing unless `visible` is 1
-  void (*create)(CInstance* self) = nullptr;       // after line 0 is set up
+  int32_t (*colourOf)(CInstance* self) = nullptr;         // the text colour read every frame, in place of `colour`
+  double (*stepOf)(CInstance* self) = nullptr;            // the typing step read every frame (null: 0.5)
+  bool drawOnlyVisible = false;                           // Draw does nothing unless `visible` is 1
+  void (*create)(CInstance* self) = nullptr;              // after line 0 is set up
   void (*line)(CInstance* self, int32_t part) = nullptr;  // after a later line is set up
-  void (*end)(CInstance* self) = nullptr;          // the press past the last line: all of its effects
+  void (*end)(CInstance* self) = nullptr;                 // the press past the last line: all of its effects
 };
 
 // The shared events.

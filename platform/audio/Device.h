@@ -42,10 +42,10 @@ enum SourceFloat : int32_t {
   SRC_SEC_OFFSET = 0x1024,
 };
 enum SourceInt : int32_t {
-  SRC_RELATIVE = 0x202,      // 0 or 1
-  SRC_LOOPING = 0x1007,      // 0 or 1
-  SRC_BUFFER = 0x1009,       // the one buffer played; setting 0 detaches every buffer
-  SRC_STATE = 0x1010,        // read only: a SourceState
+  SRC_RELATIVE = 0x202,            // 0 or 1
+  SRC_LOOPING = 0x1007,            // 0 or 1
+  SRC_BUFFER = 0x1009,             // the one buffer played; setting 0 detaches every buffer
+  SRC_STATE = 0x1010,              // read only: a SourceState
   SRC_BUFFERS_QUEUED = 0x1015,     // read only
   SRC_BUFFERS_PROCESSED = 0x1016,  // read only
   SRC_SAMPLE_OFFSET = 0x1025,

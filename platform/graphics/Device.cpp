@@ -29,8 +29,7 @@ uint32_t Primitive_VertexCount(uint32_t type, uint32_t primitiveCount) {
 }
 
 bool Rect_Within(const Rect& r, uint32_t width, uint32_t height, bool allowEmpty) {
-  if (r.left < 0 || r.top < 0 || r.right > static_cast<int64_t>(width) ||
-      r.bottom > static_cast<int64_t>(height)) {
+  if (r.left < 0 || r.top < 0 || r.right > static_cast<int64_t>(width) || r.bottom > static_cast<int64_t>(height)) {
     return false;
   }
   return allowEmpty ? r.left <= r.right && r.top <= r.bottom : r.left < r.right && r.top < r.bottom;

@@ -164,12 +164,7 @@ enum Format : int32_t {
 
 enum ClearFlags : uint32_t { CLEAR_TARGET = 1, CLEAR_ZBUFFER = 2, CLEAR_STENCIL = 4 };
 enum LockFlags : uint32_t { LOCK_READONLY = 0x10, LOCK_NOOVERWRITE = 0x1000, LOCK_DISCARD = 0x2000 };
-enum Usage : uint32_t {
-  USAGE_RENDERTARGET = 1,
-  USAGE_DEPTHSTENCIL = 2,
-  USAGE_WRITEONLY = 8,
-  USAGE_DYNAMIC = 0x200
-};
+enum Usage : uint32_t { USAGE_RENDERTARGET = 1, USAGE_DEPTHSTENCIL = 2, USAGE_WRITEONLY = 8, USAGE_DYNAMIC = 0x200 };
 enum Pool : uint32_t { POOL_DEFAULT = 0, POOL_MANAGED = 1, POOL_SYSTEMMEM = 2 };
 
 // Fixed-function lighting: up to eight lights and one material.
@@ -316,8 +311,8 @@ class IDevice {
   virtual HResult SetTexture(uint32_t stage, TextureHandle texture) = 0;
 
   // Textures: one level; lockable unless a render target.
-  virtual HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                                Format format, uint32_t pool, TextureHandle* out) = 0;
+  virtual HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                                uint32_t pool, TextureHandle* out) = 0;
   virtual SurfaceHandle GetSurfaceLevel(TextureHandle texture, uint32_t level) = 0;
   virtual HResult LockRect(TextureHandle texture, uint32_t level, const Rect* rect, uint32_t flags,
                            LockedRect* out) = 0;
@@ -329,8 +324,8 @@ class IDevice {
   // Surfaces and targets.
   virtual HResult CreateRenderTarget(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
                                      bool lockable, SurfaceHandle* out) = 0;
-  virtual HResult CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
-                                            uint32_t multiSample, SurfaceHandle* out) = 0;
+  virtual HResult CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                            SurfaceHandle* out) = 0;
   // Binding slot 0 also sets the viewport to the whole target.
   virtual HResult SetRenderTarget(uint32_t slot, SurfaceHandle surface) = 0;
   virtual SurfaceHandle GetRenderTarget(uint32_t slot) const = 0;
@@ -349,16 +344,13 @@ class IDevice {
   // Geometry.
   virtual HResult CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, uint32_t pool,
                                      VertexBufferHandle* out) = 0;
-  virtual HResult Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags,
-                       void** out) = 0;
+  virtual HResult Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags, void** out) = 0;
   virtual HResult Unlock(VertexBufferHandle buffer) = 0;
   virtual void Release(VertexBufferHandle buffer) = 0;
   virtual HResult SetFVF(uint32_t fvf) = 0;
-  virtual HResult SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset,
-                                  uint32_t stride) = 0;
+  virtual HResult SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset, uint32_t stride) = 0;
   virtual HResult DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) = 0;
-  virtual HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
-                                  uint32_t stride) = 0;
+  virtual HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) = 0;
 
   // Lighting: applied at once, not batched.
   virtual HResult SetLight(uint32_t index, const Light& light) = 0;
@@ -366,8 +358,7 @@ class IDevice {
   virtual HResult SetMaterial(const Material& material) = 0;
 
   // Vertex declarations replace the FVF while one is set (0 goes back to the FVF).
-  virtual HResult CreateVertexDeclaration(const VertexElement* elements, uint32_t count,
-                                          VertexDeclHandle* out) = 0;
+  virtual HResult CreateVertexDeclaration(const VertexElement* elements, uint32_t count, VertexDeclHandle* out) = 0;
   virtual HResult SetVertexDeclaration(VertexDeclHandle declaration) = 0;
   virtual void Release(VertexDeclHandle declaration) = 0;
 

@@ -34,8 +34,7 @@ struct DeviceState {
   // Stores `count` registers of `width` values from `start` of a stage's bank; false when they do not
   // fit.
   template <size_t N, typename T>
-  static bool StoreConstants(std::array<T, N>& bank, uint32_t width, uint32_t start, const T* data,
-                             uint32_t count) {
+  static bool StoreConstants(std::array<T, N>& bank, uint32_t width, uint32_t start, const T* data, uint32_t count) {
     if (data == nullptr || start > N / width || count > N / width - start) return false;
     std::copy(data, data + static_cast<size_t>(count) * width, bank.begin() + static_cast<size_t>(start) * width);
     return true;

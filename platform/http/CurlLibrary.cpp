@@ -11,11 +11,9 @@ CurlApi g_curl{};
 
 #define CURL_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_curl, "curl_", member)
 const LibrarySymbol kCurlSymbols[] = {
-    CURL_SYMBOL(global_init),   CURL_SYMBOL(easy_init),
-    CURL_SYMBOL(easy_setopt),   CURL_SYMBOL(easy_perform),
-    CURL_SYMBOL(easy_getinfo),  CURL_SYMBOL(easy_strerror),
-    CURL_SYMBOL(easy_cleanup),  CURL_SYMBOL(slist_append),
-    CURL_SYMBOL(slist_free_all),
+    CURL_SYMBOL(global_init),  CURL_SYMBOL(easy_init),    CURL_SYMBOL(easy_setopt),
+    CURL_SYMBOL(easy_perform), CURL_SYMBOL(easy_getinfo), CURL_SYMBOL(easy_strerror),
+    CURL_SYMBOL(easy_cleanup), CURL_SYMBOL(slist_append), CURL_SYMBOL(slist_free_all),
 };
 #undef CURL_SYMBOL
 

@@ -30,8 +30,8 @@ class NullProcessLauncher final : public IProcessLauncher {
   }
 
   std::vector<Started> started;
-  bool fail = false;         // every start fails
-  int runningPolls = 0;      // Running answers true this many times per program
+  bool fail = false;     // every start fails
+  int runningPolls = 0;  // Running answers true this many times per program
   int polls = 0;
 
  private:

@@ -8,8 +8,8 @@ NullWindow::NullWindow() {
   Display display;
   display.bounds = ScreenRect{0, 0, 1920, 1080};
   display.current = DisplayModeInfo{1920, 1080, 32, 60};
-  display.modes = {{640, 480, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60}, {1280, 720, 32, 60},
-                   {1920, 1080, 32, 60}};
+  display.modes = {
+      {640, 480, 32, 60}, {800, 600, 32, 60}, {1024, 768, 32, 60}, {1280, 720, 32, 60}, {1920, 1080, 32, 60}};
   displays.push_back(display);
 }
 

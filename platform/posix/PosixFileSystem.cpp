@@ -199,7 +199,8 @@ bool EmptyFolder(int fd) {
   bool ok = true;
   std::vector<std::string> names;
   while (const dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.emplace_back(entry->d_name);
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+      names.emplace_back(entry->d_name);
   }
   for (const std::string& name : names) {
     struct stat st {};

@@ -113,8 +113,8 @@ int64_t PosixSockets::Receive(SocketHandle handle, void* into, size_t capacity) 
 
 int64_t PosixSockets::SendTo(SocketHandle handle, const void* bytes, size_t length, const SocketAddress& to) {
   const sockaddr_in s = ToSystem(to);
-  return Result(sendto(handle, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&s),
-                       sizeof s));
+  return Result(
+      sendto(handle, bytes, length, MSG_NOSIGNAL | MSG_DONTWAIT, reinterpret_cast<const sockaddr*>(&s), sizeof s));
 }
 
 int64_t PosixSockets::ReceiveFrom(SocketHandle handle, void* into, size_t capacity, SocketAddress* from) {
@@ -146,7 +146,8 @@ bool PosixSockets::LocalAddress(SocketHandle handle, SocketAddress* where) {
 int32_t PosixSockets::Wait(SocketWait* waits, size_t count, int32_t ms) {
   std::vector<pollfd> handles(count);
   for (size_t i = 0; i < count; ++i) {
-    handles[i] = {waits[i].handle, static_cast<short>((waits[i].read ? POLLIN : 0) | (waits[i].write ? POLLOUT : 0)), 0};
+    handles[i] = {waits[i].handle, static_cast<short>((waits[i].read ? POLLIN : 0) | (waits[i].write ? POLLOUT : 0)),
+                  0};
   }
   const int ready = poll(handles.data(), handles.size(), ms < 0 ? 0 : ms);
   if (ready < 0) return -errno;

@@ -9,9 +9,7 @@ uint8_t SdlGamepad_TriggerByte(int16_t value) {
   return static_cast<uint8_t>(v * 255 / 32767);
 }
 
-int16_t SdlGamepad_UpwardY(int16_t value) {
-  return value == -32768 ? int16_t{32767} : static_cast<int16_t>(-value);
-}
+int16_t SdlGamepad_UpwardY(int16_t value) { return value == -32768 ? int16_t{32767} : static_cast<int16_t>(-value); }
 
 bool SdlGamepads::Start() {
   if (m_started) return true;
@@ -69,13 +67,22 @@ bool SdlGamepads::Read(int32_t slot, GamepadReading* out) {
   if (!SDL_GameControllerGetAttached(pad)) return false;
   // Bit order of the pad state: pad up, down, left, right, start, back, stick presses, shoulders,
   // (10 and 11 unused), A, B, X, Y.
-  static constexpr SDL_GameControllerButton kBits[16] = {
-      SDL_CONTROLLER_BUTTON_DPAD_UP,       SDL_CONTROLLER_BUTTON_DPAD_DOWN,    SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-      SDL_CONTROLLER_BUTTON_DPAD_RIGHT,    SDL_CONTROLLER_BUTTON_START,        SDL_CONTROLLER_BUTTON_BACK,
-      SDL_CONTROLLER_BUTTON_LEFTSTICK,     SDL_CONTROLLER_BUTTON_RIGHTSTICK,   SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
-      SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_INVALID,      SDL_CONTROLLER_BUTTON_INVALID,
-      SDL_CONTROLLER_BUTTON_A,             SDL_CONTROLLER_BUTTON_B,            SDL_CONTROLLER_BUTTON_X,
-      SDL_CONTROLLER_BUTTON_Y};
+  static constexpr SDL_GameControllerButton kBits[16] = {SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                                         SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                         SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                                         SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                                                         SDL_CONTROLLER_BUTTON_START,
+                                                         SDL_CONTROLLER_BUTTON_BACK,
+                                                         SDL_CONTROLLER_BUTTON_LEFTSTICK,
+                                                         SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+                                                         SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                         SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                         SDL_CONTROLLER_BUTTON_INVALID,
+                                                         SDL_CONTROLLER_BUTTON_INVALID,
+                                                         SDL_CONTROLLER_BUTTON_A,
+                                                         SDL_CONTROLLER_BUTTON_B,
+                                                         SDL_CONTROLLER_BUTTON_X,
+                                                         SDL_CONTROLLER_BUTTON_Y};
   GamepadReading r;
   for (int bit = 0; bit < 16; ++bit) {
     if (kBits[bit] != SDL_CONTROLLER_BUTTON_INVALID && SDL_GameControllerGetButton(pad, kBits[bit]) != 0) {

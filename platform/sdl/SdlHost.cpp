@@ -87,8 +87,7 @@ void SdlHost::ShowMessage(const char* caption, const char* text) {
   PumpWindow();
   const OwnDialog dialog;
   const std::string shown = WithoutCarriageReturns(text);
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", shown.c_str(),
-                               m_window) != 0) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption ? caption : "", shown.c_str(), m_window) != 0) {
     m_fallback.ShowMessage(caption, text);
   }
 }
@@ -116,8 +115,8 @@ bool SdlHost::ErrorBox(const char* caption, const char* text, bool canIgnore) {
   buttons[count++] = {0, kClear, "Clear"};
   for (;;) {
     const std::string shown = report.Shown();
-    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_ERROR, m_window, caption ? caption : "", shown.c_str(),
-                                    count, buttons, nullptr};
+    const SDL_MessageBoxData box = {
+        SDL_MESSAGEBOX_ERROR, m_window, caption ? caption : "", shown.c_str(), count, buttons, nullptr};
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) return m_fallback.ErrorBox(caption, text, canIgnore);
     if (chosen == kCopy) {

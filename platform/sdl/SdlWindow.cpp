@@ -62,8 +62,7 @@ bool SdlWindow::Create(int32_t width, int32_t height, const char* caption) {
   m_openGL = m_window != nullptr;
   // Without GL the window still pumps input; only the device cannot be made.
   if (m_window == nullptr) {
-    m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_SHOWN);
+    m_window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_SHOWN);
   }
   if (m_window != nullptr) SetOwnIcon(m_window);
   SdlKeys_InstallCursorReader();
@@ -96,8 +95,7 @@ void SdlWindow::ProcessMessages() {
     if (event.type == SDL_JOYDEVICEADDED || event.type == SDL_JOYDEVICEREMOVED) {
       if (DeviceChangeListener listener = Window_GetDeviceChangeListener()) listener();
     }
-    if (event.type != SDL_WINDOWEVENT || m_window == nullptr ||
-        event.window.windowID != SDL_GetWindowID(m_window)) {
+    if (event.type != SDL_WINDOWEVENT || m_window == nullptr || event.window.windowID != SDL_GetWindowID(m_window)) {
       continue;
     }
     if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
@@ -271,11 +269,10 @@ void SdlWindow::SetCursor(CursorShape shape) {
   }
   // SDL has no up-arrow or help cursor: the arrow stands in for both.
   static const SDL_SystemCursor kSystem[14] = {
-      SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,
-      SDL_SYSTEM_CURSOR_SIZENESW,  SDL_SYSTEM_CURSOR_SIZENS,    SDL_SYSTEM_CURSOR_SIZENWSE,
-      SDL_SYSTEM_CURSOR_SIZEWE,    SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_WAIT,
-      SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,        SDL_SYSTEM_CURSOR_WAITARROW,
-      SDL_SYSTEM_CURSOR_ARROW,     SDL_SYSTEM_CURSOR_SIZEALL};
+      SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_CROSSHAIR, SDL_SYSTEM_CURSOR_IBEAM,  SDL_SYSTEM_CURSOR_SIZENESW,
+      SDL_SYSTEM_CURSOR_SIZENS, SDL_SYSTEM_CURSOR_SIZENWSE,  SDL_SYSTEM_CURSOR_SIZEWE, SDL_SYSTEM_CURSOR_ARROW,
+      SDL_SYSTEM_CURSOR_WAIT,   SDL_SYSTEM_CURSOR_HAND,      SDL_SYSTEM_CURSOR_NO,     SDL_SYSTEM_CURSOR_WAITARROW,
+      SDL_SYSTEM_CURSOR_ARROW,  SDL_SYSTEM_CURSOR_SIZEALL};
   const auto slot = static_cast<int32_t>(shape);
   if (slot < 0 || slot >= 14) return;
   if (m_cursors[slot] == nullptr) m_cursors[slot] = SDL_CreateSystemCursor(kSystem[slot]);
@@ -340,9 +337,7 @@ std::vector<DisplayModeInfo> SdlWindow::DisplayModes(int32_t index) const {
   return modes;
 }
 
-bool SdlWindow::WarpMouseGlobal(int32_t x, int32_t y) {
-  return m_startedVideo && SDL_WarpMouseGlobal(x, y) == 0;
-}
+bool SdlWindow::WarpMouseGlobal(int32_t x, int32_t y) { return m_startedVideo && SDL_WarpMouseGlobal(x, y) == 0; }
 
 bool SdlWindow::WarpMouseInWindow(int32_t x, int32_t y) {
   if (m_window == nullptr) return false;

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "runner/Base/Base_Hook.h"
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_State.h"
 #include "runner/Audio/Audio_Sync.h"
-#include "runner/Code/Code_Error.h"
+#include "runner/Base/Base_Hook.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Error.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
@@ -43,7 +43,9 @@ size_t TakeSlot(Table& table, size_t grow) {
 
 uint32_t SourceOf(const CAudioVoice& v) {
   const SAudioState& s = BufferAudio();
-  return v.sourceIndex >= 0 && v.sourceIndex < static_cast<int32_t>(s.sources.size()) ? s.sources[static_cast<size_t>(v.sourceIndex)] : 0;
+  return v.sourceIndex >= 0 && v.sourceIndex < static_cast<int32_t>(s.sources.size())
+             ? s.sources[static_cast<size_t>(v.sourceIndex)]
+             : 0;
 }
 
 int32_t VoiceIndex(const CAudioVoice* v) {
@@ -143,7 +145,8 @@ int32_t Audio_CreateBufferSound(int32_t buffer, int32_t format, int32_t rate, in
   record->alBuffer = static_cast<int32_t>(alBuffer);
   record->channels = recordChannels;
   record->sampleRate = rate;
-  record->length = static_cast<float>(static_cast<double>(length) / (static_cast<double>(rate) * recordChannels * bytes));
+  record->length =
+      static_cast<float>(static_cast<double>(length) / (static_cast<double>(rate) * recordChannels * bytes));
   record->dataBufferId = buffer;
   data->AddUse(1);
   table[slot] = std::move(record);
@@ -207,8 +210,8 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_
     DebugConsole.Output("audio_queue_buffer_sound : Invalid queue id: %d\n", queueId);
     return -1;
   }
-  const int32_t piece = Audio_CreateBufferSound(buffer, queue->queueFormat, queue->sampleRate, offset, length,
-                                                queue->queueChannels);
+  const int32_t piece =
+      Audio_CreateBufferSound(buffer, queue->queueFormat, queue->sampleRate, offset, length, queue->queueChannels);
   if (piece < 0) {
     DebugConsole.Output("audio_queue_buffer_sound : Invalid buffer sound id: %d\n", piece);
     return -1;
@@ -230,13 +233,15 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t buffer, int32_t offset, int32_
     queue->queueVoice = VoiceIndex(v);
   }
   const uint32_t source = SourceOf(*v);
-  const uint32_t b = static_cast<uint32_t>(
-      BufferAudio().bufferSounds[static_cast<size_t>(piece - kAudioBufferSoundBase)]->alBuffer);
+  const uint32_t b =
+      static_cast<uint32_t>(BufferAudio().bufferSounds[static_cast<size_t>(piece - kAudioBufferSoundBase)]->alBuffer);
   device.GetError();
   device.QueueBuffers(source, 1, &b);
-  if (device.GetError() != au::ERR_NONE) DebugConsole.Output("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
+  if (device.GetError() != au::ERR_NONE)
+    DebugConsole.Output("audio_queue_buffer_sound : OpenAL Error queueing buffer\n");
   device.SetSourcei(source, au::SRC_LOOPING, 0);
-  if (device.GetError() != au::ERR_NONE) DebugConsole.Output("audio_queue_buffer_sound : OpenAL Error playing queued sound\n");
+  if (device.GetError() != au::ERR_NONE)
+    DebugConsole.Output("audio_queue_buffer_sound : OpenAL Error playing queued sound\n");
   return v->instanceId;
 }
 
@@ -324,7 +329,8 @@ void Audio_BuffersUpdate() {
   auto& retired = s.retiredStreams;
   retired.erase(std::remove_if(retired.begin(), retired.end(),
                                [&](const auto& entry) {
-                                 return (s.ogg == nullptr || !s.ogg->Holds(entry.second.get())) && !Audio_SyncHolds(entry.second.get());
+                                 return (s.ogg == nullptr || !s.ogg->Holds(entry.second.get())) &&
+                                        !Audio_SyncHolds(entry.second.get());
                                }),
                 retired.end());
 }

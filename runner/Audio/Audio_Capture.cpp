@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "runner/Base/Base_Hook.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_State.h"
+#include "runner/Base/Base_Hook.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Handles.h"
@@ -105,7 +105,8 @@ int32_t Audio_StartRecording(int32_t index) {
 
 int32_t Audio_StopRecording(int32_t id) {
   auto& table = CaptureAudio().recorders;
-  SAudioRecorder* r = id >= 0 && id < static_cast<int32_t>(table.size()) ? table[static_cast<size_t>(id)].get() : nullptr;
+  SAudioRecorder* r =
+      id >= 0 && id < static_cast<int32_t>(table.size()) ? table[static_cast<size_t>(id)].get() : nullptr;
   if (r == nullptr || !r->recording) {
     DebugConsole.Output("audio_stop_recording : recorder %d is not currently recording\n", id);
     return -1;
@@ -121,7 +122,9 @@ void Audio_CaptureUpdate() {
     SAudioRecorder* r = s.recorders[i].get();
     if (r == nullptr || !r->recording) continue;
     const int32_t waiting = r->device->Waiting();
-    if (static_cast<double>(static_cast<float>(waiting)) / static_cast<float>(r->sampleRate) <= static_cast<double>(0.1f)) continue;
+    if (static_cast<double>(static_cast<float>(waiting)) / static_cast<float>(r->sampleRate) <=
+        static_cast<double>(0.1f))
+      continue;
     const int32_t bytes = 2 * waiting;
     const int32_t buffer = Buffer_Create(bytes, eBuffer_Fast, 1);
     IBuffer* b = Buffer_GetByIndex(buffer);

@@ -28,12 +28,16 @@ CAudioEmitter* ValidActive(int32_t index) {
 
 uint32_t SourceAt(int32_t voiceIndex) {
   const SAudioState& s = Audio_State();
-  return voiceIndex >= 0 && voiceIndex < static_cast<int32_t>(s.sources.size()) ? s.sources[static_cast<size_t>(voiceIndex)] : 0;
+  return voiceIndex >= 0 && voiceIndex < static_cast<int32_t>(s.sources.size())
+             ? s.sources[static_cast<size_t>(voiceIndex)]
+             : 0;
 }
 
 CAudioVoice* VoiceAt(int32_t voiceIndex) {
   SAudioState& s = Audio_State();
-  return voiceIndex >= 0 && voiceIndex < static_cast<int32_t>(s.voices.size()) ? s.voices[static_cast<size_t>(voiceIndex)].get() : nullptr;
+  return voiceIndex >= 0 && voiceIndex < static_cast<int32_t>(s.voices.size())
+             ? s.voices[static_cast<size_t>(voiceIndex)].get()
+             : nullptr;
 }
 
 }  // namespace
@@ -105,7 +109,8 @@ void Audio_EmitterPitch(int32_t index, float pitch) {
   for (int32_t voiceIndex : e->voices) {
     const CAudioVoice* v = VoiceAt(voiceIndex);
     if (v == nullptr || !v->active) continue;
-    Audio_Device().SetSourcef(SourceAt(voiceIndex), au::SRC_PITCH, static_cast<float>(Audio_SoundGetPitch(v->soundId)) * pitch);
+    Audio_Device().SetSourcef(SourceAt(voiceIndex), au::SRC_PITCH,
+                              static_cast<float>(Audio_SoundGetPitch(v->soundId)) * pitch);
   }
 }
 
@@ -183,13 +188,9 @@ int32_t Audio_PlaySound(int32_t emitter, int32_t soundId, int32_t loop, double p
 
 void Audio_FalloffSetModel(int32_t model) {
   if (!Audio_Active()) return;
-  static constexpr au::DistanceModel kModels[] = {au::DISTANCE_NONE,
-                                       au::DISTANCE_INVERSE,
-                                       au::DISTANCE_INVERSE_CLAMPED,
-                                       au::DISTANCE_LINEAR,
-                                       au::DISTANCE_LINEAR_CLAMPED,
-                                       au::DISTANCE_EXPONENT,
-                                       au::DISTANCE_EXPONENT_CLAMPED};
+  static constexpr au::DistanceModel kModels[] = {
+      au::DISTANCE_NONE,           au::DISTANCE_INVERSE,  au::DISTANCE_INVERSE_CLAMPED, au::DISTANCE_LINEAR,
+      au::DISTANCE_LINEAR_CLAMPED, au::DISTANCE_EXPONENT, au::DISTANCE_EXPONENT_CLAMPED};
   if (model < 0 || model > 6) {
     DebugConsole.Output("Attempting to set audio falloff to unknown model\n");
     return;
@@ -220,10 +221,18 @@ int32_t Audio_ListenerGetData(int32_t listener) {
   const CAudioListener& l = s.listener;
   const int32_t map = DsMap_Create();
   CDS_Map* m = DsMap_Get(map);
-  const std::pair<const char*, float> values[] = {
-      {"x", l.x},           {"y", l.y},           {"z", l.z},           {"vx", l.vx},
-      {"vy", l.vy},         {"vz", l.vz},         {"lookat_x", l.lookX}, {"lookat_y", l.lookY},
-      {"lookat_z", l.lookZ}, {"up_x", l.upX},      {"up_y", l.upY},      {"up_z", l.upZ}};
+  const std::pair<const char*, float> values[] = {{"x", l.x},
+                                                  {"y", l.y},
+                                                  {"z", l.z},
+                                                  {"vx", l.vx},
+                                                  {"vy", l.vy},
+                                                  {"vz", l.vz},
+                                                  {"lookat_x", l.lookX},
+                                                  {"lookat_y", l.lookY},
+                                                  {"lookat_z", l.lookZ},
+                                                  {"up_x", l.upX},
+                                                  {"up_y", l.upY},
+                                                  {"up_z", l.upZ}};
   for (const auto& [key, value] : values) m->AddPair(key, value, nullptr);
   return map;
 }

@@ -9,8 +9,8 @@
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Groups.h"
 #include "runner/Audio/Audio_Ogg.h"
-#include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_State.h"
+#include "runner/Audio/Audio_Sync.h"
 #include "runner/Core/Core_Console.h"
 
 namespace au = platform::audio;
@@ -21,7 +21,9 @@ SAudioState& EngineAudio() { return Audio_State(); }
 
 uint32_t VoiceSource(const CAudioVoice& v) {
   const SAudioState& s = EngineAudio();
-  return v.sourceIndex >= 0 && v.sourceIndex < static_cast<int32_t>(s.sources.size()) ? s.sources[static_cast<size_t>(v.sourceIndex)] : 0;
+  return v.sourceIndex >= 0 && v.sourceIndex < static_cast<int32_t>(s.sources.size())
+             ? s.sources[static_cast<size_t>(v.sourceIndex)]
+             : 0;
 }
 
 int32_t SourceState(const CAudioVoice& v) {
@@ -45,7 +47,9 @@ bool GroupLoaded(const CAudioSound& sound) {
 
 CAudioEmitter* EmitterOf(const CAudioVoice& v) {
   SAudioState& s = EngineAudio();
-  return v.emitter >= 0 && v.emitter < static_cast<int32_t>(s.emitters.size()) ? &s.emitters[static_cast<size_t>(v.emitter)] : nullptr;
+  return v.emitter >= 0 && v.emitter < static_cast<int32_t>(s.emitters.size())
+             ? &s.emitters[static_cast<size_t>(v.emitter)]
+             : nullptr;
 }
 
 void DetachFromEmitter(CAudioVoice* v) {
@@ -296,7 +300,8 @@ void Audio_StartVoiceRecord(CAudioVoice* v, int32_t soundId, double priority, in
   v->pitch = 1.0f;
 }
 
-void Audio_StartListenerVoice(CAudioVoice* v, const CAudioSound& sound, int32_t soundId, double priority, int32_t loop) {
+void Audio_StartListenerVoice(CAudioVoice* v, const CAudioSound& sound, int32_t soundId, double priority,
+                              int32_t loop) {
   au::IDevice& device = Audio_Device();
   Audio_StartVoiceRecord(v, soundId, priority, loop);
   v->listenerMask = EngineAudio().globalListenerMask;
@@ -727,7 +732,8 @@ double Audio_SoundLength(int32_t id) {
     device.GetBufferi(b, au::BUF_CHANNELS, &channels);
     device.GetBufferi(b, au::BUF_FREQUENCY, &frequency);
     if (device.GetError() != au::ERR_NONE || channels <= 0 || bits < 8 || frequency <= 0) return -1.0;
-    const uint32_t frames = static_cast<uint32_t>(size) / static_cast<uint32_t>(channels) / static_cast<uint32_t>(bits / 8);
+    const uint32_t frames =
+        static_cast<uint32_t>(size) / static_cast<uint32_t>(channels) / static_cast<uint32_t>(bits / 8);
     sound->length = static_cast<float>(frames) / static_cast<float>(frequency);
   }
   return sound->length;
@@ -773,8 +779,7 @@ void Audio_SoundSetTrackPosition(int32_t id, double seconds) {
     if (v == nullptr) return;
     const CAudioSound* sound = Audio_GetSoundRecord(v->soundId);
     if (sound != nullptr && sound->StreamKind()) {
-      if (EngineAudio().ogg != nullptr)
-        EngineAudio().ogg->SetPosition(v->sourceIndex, static_cast<float>(seconds));
+      if (EngineAudio().ogg != nullptr) EngineAudio().ogg->SetPosition(v->sourceIndex, static_cast<float>(seconds));
     } else if (Audio_VoiceIsPlaying(*v)) {
       Audio_Device().SetSourcef(VoiceSource(*v), au::SRC_SEC_OFFSET, static_cast<float>(seconds));
       Audio_CheckError("Set track position failed");

@@ -89,8 +89,8 @@ struct SAudioSourceRow {
   int32_t queued = 0;
   int32_t gain65536 = 0;
   int32_t sampleOffset = 0;
-  int32_t bufferBytes = 0;     // size of the attached buffer, 0 when none
-  int32_t bytesPerFrame = 0;   // bits / 8 x channels of that buffer
+  int32_t bufferBytes = 0;    // size of the attached buffer, 0 when none
+  int32_t bytesPerFrame = 0;  // bits / 8 x channels of that buffer
 };
 // The playing sources of the pool, in pool order.
 std::vector<SAudioSourceRow> Audio_SourceOverlayRows();

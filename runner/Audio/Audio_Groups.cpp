@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/Base/Base_Hook.h"
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Records.h"
 #include "runner/Audio/Audio_State.h"
+#include "runner/Base/Base_Hook.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Map.h"
@@ -26,7 +26,8 @@ const char* const kStateNames[] = {"Unloaded", "Loading...", "Loaded", "Unloadin
 // Groups 1 .. count - 1 (group 0 has no state of its own).
 SAudioGroup* ValidGroup(int32_t group) {
   SAudioState& s = Audio_State();
-  return group >= 1 && group < static_cast<int32_t>(s.groups.size()) ? s.groups[static_cast<size_t>(group)].get() : nullptr;
+  return group >= 1 && group < static_cast<int32_t>(s.groups.size()) ? s.groups[static_cast<size_t>(group)].get()
+                                                                     : nullptr;
 }
 
 void SetState(SAudioGroup* g, int32_t group, int32_t state) {

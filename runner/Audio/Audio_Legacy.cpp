@@ -24,7 +24,9 @@ bool NameEndsWith(const std::string& text, const char* end) {
 
 SLegacySound* Get(int32_t index) {
   SAudioState& s = LegacyAudio();
-  return index >= 0 && index < static_cast<int32_t>(s.legacySounds.size()) ? s.legacySounds[static_cast<size_t>(index)].get() : nullptr;
+  return index >= 0 && index < static_cast<int32_t>(s.legacySounds.size())
+             ? s.legacySounds[static_cast<size_t>(index)].get()
+             : nullptr;
 }
 
 std::unique_ptr<SLegacySample> LoadSample(const uint8_t* bytes, uint32_t size) {
@@ -52,7 +54,9 @@ int32_t AddSlot(int32_t kind) {
 
 SLegacySample* SampleOf(int32_t slot) {
   SAudioState& s = LegacyAudio();
-  return slot >= 0 && slot < static_cast<int32_t>(s.legacySlots.size()) ? s.legacySlots[static_cast<size_t>(slot)].sample.get() : nullptr;
+  return slot >= 0 && slot < static_cast<int32_t>(s.legacySlots.size())
+             ? s.legacySlots[static_cast<size_t>(slot)].sample.get()
+             : nullptr;
 }
 
 int32_t FadeSteps(int32_t milliseconds) { return Audio_FadeSteps(milliseconds); }
@@ -194,7 +198,8 @@ void Audio_LegacyTick() {
     for (uint32_t source : sample->sources) {
       int32_t state = 0;
       Audio_Device().GetSourcei(source, au::SRC_STATE, &state);
-      if (state == au::STATE_PLAYING) Audio_Device().SetSourcef(source, au::SRC_GAIN, sample->volume * s.legacyMasterVolume);
+      if (state == au::STATE_PLAYING)
+        Audio_Device().SetSourcef(source, au::SRC_GAIN, sample->volume * s.legacyMasterVolume);
     }
   }
   if (s.musicFadeSteps > 0) {

@@ -152,7 +152,8 @@ void Audio_MusicSetVolume(float volume) {
   if (m.alias == 0) return;
   const auto thousandths = static_cast<int32_t>(volume * 1000.0f);
   if (m.decoder == nullptr) {
-    DebugConsole.Output("error setting mp3 volume to %g(%d) - %s\n", static_cast<double>(volume), thousandths, kNotOpen);
+    DebugConsole.Output("error setting mp3 volume to %g(%d) - %s\n", static_cast<double>(volume), thousandths,
+                        kNotOpen);
     return;
   }
   Audio_Device().SetSourcef(m.source, au::SRC_GAIN, static_cast<float>(std::clamp(thousandths, 0, 1000)) / 1000.0f);

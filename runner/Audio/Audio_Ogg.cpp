@@ -169,8 +169,7 @@ SOggFill Audio_OggFill(SOggChannel* c, char* out, int32_t capacity, bool loop) {
 
 // ---- one stream thread ----
 
-COggThread::COggThread(int32_t index, const std::vector<uint32_t>& sources, int32_t threadCount)
-    : m_index(index) {
+COggThread::COggThread(int32_t index, const std::vector<uint32_t>& sources, int32_t threadCount) : m_index(index) {
   const int32_t perThread = static_cast<int32_t>((sources.size() + threadCount - 1) / threadCount);
   for (int32_t j = 0; j < perThread; ++j) {
     auto c = std::make_unique<SOggChannel>();
@@ -584,8 +583,8 @@ double COggAudio::TrackPosition(const CAudioVoice& voice, CAudioSound* sound) {
   int32_t offset = 0;
   Audio_Device().GetSourcei(c->source, au::SRC_SAMPLE_OFFSET, &offset);
   const int32_t perBuffer = kOggChunkBytes / (std::max(1, sound->channels) * 2);
-  double position = static_cast<double>(perBuffer * c->processed.load() + offset) / sound->sampleRate +
-                    c->seekSeconds.load();
+  double position =
+      static_cast<double>(perBuffer * c->processed.load() + offset) / sound->sampleRate + c->seekSeconds.load();
   if (sound->length > 0 && position > sound->length) {
     position = voice.loop ? std::fmod(position, static_cast<double>(sound->length)) : sound->length;
   }

@@ -85,7 +85,9 @@ class COggThread {
   // Starts the thread; with the audio threads run by hand, only marks it started.
   bool Start();
   void Stop();  // asks the thread to end and waits for it (by hand: ends the streams here)
-  SOggChannel* Channel(int32_t slot) { return slot >= 0 && slot < static_cast<int32_t>(m_channels.size()) ? m_channels[slot].get() : nullptr; }
+  SOggChannel* Channel(int32_t slot) {
+    return slot >= 0 && slot < static_cast<int32_t>(m_channels.size()) ? m_channels[slot].get() : nullptr;
+  }
   int32_t ChannelCount() const { return static_cast<int32_t>(m_channels.size()); }
   Mutex* Lock() { return &m_lock; }
   void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));

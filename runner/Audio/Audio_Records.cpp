@@ -190,7 +190,8 @@ uint32_t Audio_DecompressOgg(CAudioSound* sound) {
   std::vector<char> block(static_cast<size_t>(size));
   int64_t decoded = 0;
   while (decoded < size) {
-    const long got = Audio_OggRead(&channel, block.data() + decoded, static_cast<int32_t>(std::min<int64_t>(size - decoded, 65536)));
+    const long got =
+        Audio_OggRead(&channel, block.data() + decoded, static_cast<int32_t>(std::min<int64_t>(size - decoded, 65536)));
     if (got < 0) DebugConsole.Output("ov_read error: %ld\n", got);
     if (got < 1) break;
     decoded += got;
@@ -202,7 +203,7 @@ uint32_t Audio_DecompressOgg(CAudioSound* sound) {
   uint32_t buffer = 0;
   Audio_Device().GenBuffers(1, &buffer);
   Audio_Device().BufferData(buffer, frameBytes == 2 ? au::FORMAT_MONO16 : au::FORMAT_STEREO16, block.data(),
-               static_cast<int32_t>(decoded), static_cast<int32_t>(channel.info->rate));
+                            static_cast<int32_t>(decoded), static_cast<int32_t>(channel.info->rate));
   Audio_CheckError("DecompressOgg: alBufferData");
   return buffer;
 }

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/audio/Device.h"
-#include "runner/Audio/Audio_Hooks.h"
 #include "runner/Audio/Audio_Capture.h"
+#include "runner/Audio/Audio_Hooks.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_Types.h"
@@ -97,8 +97,8 @@ struct SAudioState {
   AudioDeviceKind deviceKind = AudioDeviceKind::System;
   std::unique_ptr<platform::audio::IDevice> device;
 
-  bool off = false;               // "-noaudio", or no device could be opened
-  bool newAudioActive = false;    // the game's options select the engine
+  bool off = false;             // "-noaudio", or no device could be opened
+  bool newAudioActive = false;  // the game's options select the engine
   bool initialised = false;
   std::vector<uint32_t> sources;
   int32_t sourceCount = 128;

@@ -386,7 +386,8 @@ class COggSyncGroup {
       self->m_lock.Unlock();
       if (stop) break;
       self->Cycle();
-      const auto spent = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
+      const auto spent =
+          std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - began).count();
       const int32_t rest = 16 - static_cast<int32_t>(static_cast<double>(spent) * 0.001);
       if (rest > 0) {
         const MarkerScope marker(kSleepMarker);

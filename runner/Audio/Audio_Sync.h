@@ -32,7 +32,7 @@ void Audio_SyncQuit();
 
 // What the sync overlay shows of the selected group.
 struct SAudioSyncPartRow {
-  std::string name;          // "NULL" without a sound
+  std::string name;           // "NULL" without a sound
   int64_t streamSamples = 0;  // the stream's sample frames once the group's source has been started, else 0
   int32_t channels = 1;       // the sound's (1 without)
   int32_t rate = 44100;       // the sound's (44100 without)

@@ -46,8 +46,8 @@ int32_t Background_CreateFromScreen(int32_t x, int32_t y, int32_t w, int32_t h, 
   return index;
 }
 
-int32_t Background_CreateFromSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h,
-                                     bool removeBackground, bool smooth, bool preload, bool keepAlpha) {
+int32_t Background_CreateFromSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, bool removeBackground,
+                                     bool smooth, bool preload, bool keepAlpha) {
   const int32_t index = Background_AddEmpty();
   const CBitmap32 grab = Graphics_GrabSurface(surface, x, y, w, h);
   if (grab.IsValid()) Background_Get(index)->CreateFromBitmap(grab, removeBackground, smooth, preload, keepAlpha);

@@ -51,8 +51,7 @@ void CBackground::CreateFromBitmap(const CBitmap32& image, bool removeBackground
   height = image.GetHeight();
   constexpr int32_t kMax = GR_GetMaxTextureSize();
   if (width > kMax || height > kMax) {
-    DebugConsole.Output("Error creating background: image width or height exceeds maximum texture size of %d\n",
-                        kMax);
+    DebugConsole.Output("Error creating background: image width or height exceeds maximum texture size of %d\n", kMax);
     width = std::min(width, kMax);
     height = std::min(height, kMax);
     bitmap = CBitmap32::CreateFilled(width, height, 0x0000FF);  // opaque red

@@ -27,7 +27,7 @@ class CBackground {
   uint32_t entry = 0;  // TPAG record offset in the game data file (0: none)
   int32_t width = 0;
   int32_t height = 0;
-  CBitmap32 bitmap;   // own pixels, for backgrounds made at run time
+  CBitmap32 bitmap;  // own pixels, for backgrounds made at run time
   int32_t texture = -1;
   TexturePageEntry ownEntry{};
 
@@ -75,11 +75,10 @@ int32_t Background_AddEmpty();
 // grab that leaves nothing after clipping leaves the background empty).
 int32_t Background_CreateFromScreen(int32_t x, int32_t y, int32_t w, int32_t h, bool removeBackground, bool smooth,
                                     bool preload, bool keepAlpha);
-int32_t Background_CreateFromSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h,
-                                     bool removeBackground, bool smooth, bool preload, bool keepAlpha);
+int32_t Background_CreateFromSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, bool removeBackground,
+                                     bool smooth, bool preload, bool keepAlpha);
 int32_t Background_CreateColour(int32_t w, int32_t h, uint32_t colour, bool preload);
-int32_t Background_CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind,
-                                  bool preload);
+int32_t Background_CreateGradient(int32_t w, int32_t h, uint32_t colour1, uint32_t colour2, int32_t kind, bool preload);
 // background_duplicate: a copy appended as "__newbackground<index>"; -1 when it does not exist.
 int32_t Background_Duplicate(int32_t index);
 // background_assign: false when either background is missing.

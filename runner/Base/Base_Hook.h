@@ -7,8 +7,7 @@
 [[noreturn]] void Base_HookMissing(const char* name);
 
 #ifdef CORVALEN_MEMCHECK
-#define CORVALEN_HOOK(area, hooks, field) \
-  ((hooks).field != nullptr || (Base_HookMissing(#area "." #field), false))
+#define CORVALEN_HOOK(area, hooks, field) ((hooks).field != nullptr || (Base_HookMissing(#area "." #field), false))
 #else
 #define CORVALEN_HOOK(area, hooks, field) ((hooks).field != nullptr)
 #endif

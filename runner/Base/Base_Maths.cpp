@@ -86,9 +86,7 @@ int32_t Math_ChooseIndex(int32_t count) {
   return pick > count - 1 ? count - 1 : pick;
 }
 
-void Math_RandomSetSeed(double x) {
-  Random_SetSeed(static_cast<int32_t>(static_cast<uint32_t>(Base_TruncToInt64(x))));
-}
+void Math_RandomSetSeed(double x) { Random_SetSeed(static_cast<int32_t>(static_cast<uint32_t>(Base_TruncToInt64(x)))); }
 
 uint32_t Math_RandomGetSeed() { return static_cast<uint32_t>(Random_GetSeed()); }
 

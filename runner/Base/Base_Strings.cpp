@@ -48,8 +48,8 @@ const char* FindBytes(const char* p, const char* end, const char* sub, size_t m)
 // Finds sub (non-empty) by characters in [from, end), where `from` is a character boundary and `end`
 // the text's NUL. `bytewise` says both texts are in shortest form, where a byte search finds the same
 // places; otherwise a match may differ from sub in its bytes.
-bool FindChars(const char* from, const char* end, const char* sub, size_t subLength, bool bytewise,
-               const char** start, const char** after) {
+bool FindChars(const char* from, const char* end, const char* sub, size_t subLength, bool bytewise, const char** start,
+               const char** after) {
   if (bytewise) {
     const char* found = FindBytes(from, end, sub, subLength);
     if (found == nullptr) return false;

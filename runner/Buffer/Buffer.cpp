@@ -33,8 +33,8 @@ int64_t Modulo(int64_t value, int64_t size) {
 
 // Copies `n` bytes in pieces, each side going on at 0 after its end; `raise` is told each piece's end.
 template <typename Raise>
-int64_t CopyPieces(uint8_t* dst, int64_t dstSize, int64_t at, const uint8_t* src, int64_t srcSize,
-                   int64_t from, int64_t n, Raise raise) {
+int64_t CopyPieces(uint8_t* dst, int64_t dstSize, int64_t at, const uint8_t* src, int64_t srcSize, int64_t from,
+                   int64_t n, Raise raise) {
   while (n > 0) {
     const int64_t piece = std::min({n, dstSize - at, srcSize - from});
     std::memmove(dst + at, src + from, static_cast<size_t>(piece));
@@ -123,8 +123,8 @@ void Buffer_SetHooks(const Buffer_Hooks& hooks) { Buffer_State().hooks = hooks; 
 
 // ---- Copies ----------------------------------------------------------------------------------------
 
-int32_t Buffer_CopyMemory(IBuffer* dst, const uint8_t* src, int32_t srcSize, int32_t srcOffset,
-                          int32_t count, int32_t dstOffset, bool grow, bool dstWraps, bool srcWraps) {
+int32_t Buffer_CopyMemory(IBuffer* dst, const uint8_t* src, int32_t srcSize, int32_t srcOffset, int32_t count,
+                          int32_t dstOffset, bool grow, bool dstWraps, bool srcWraps) {
   if (dst == nullptr || src == nullptr || srcSize <= 0) return -1;
   int64_t n = count < 0 ? srcSize : count;
   int64_t from = srcOffset;
@@ -167,8 +167,8 @@ int32_t Buffer_CopyMemory(IBuffer* dst, const uint8_t* src, int32_t srcSize, int
                                          [dst](int64_t end) { dst->RaiseUsedSize(end); }));
 }
 
-int32_t Buffer_CopyBlock(uint8_t* dst, int32_t dstSize, const uint8_t* src, int32_t srcSize,
-                         int32_t srcOffset, int32_t count, int32_t dstOffset, bool dstWraps, bool srcWraps) {
+int32_t Buffer_CopyBlock(uint8_t* dst, int32_t dstSize, const uint8_t* src, int32_t srcSize, int32_t srcOffset,
+                         int32_t count, int32_t dstOffset, bool dstWraps, bool srcWraps) {
   if (dst == nullptr || src == nullptr || dstSize <= 0 || srcSize <= 0) return -1;
   int64_t n = count < 0 ? srcSize : count;
   int64_t from = srcOffset;
@@ -204,8 +204,8 @@ int32_t Buffer_Copy(const IBuffer& src, int32_t srcOffset, int32_t count, IBuffe
 bool Buffer_CopyIn(IBuffer* dst, const uint8_t* block, int32_t blockSize, int32_t srcOffset, int32_t count,
                    int32_t dstOffset) {
   if (dst == nullptr || block == nullptr) return false;
-  Buffer_CopyMemory(dst, block, blockSize, srcOffset, count, dstOffset, GrowsOnCopy(*dst),
-                    dst->Type() == eBuffer_Wrap, false);
+  Buffer_CopyMemory(dst, block, blockSize, srcOffset, count, dstOffset, GrowsOnCopy(*dst), dst->Type() == eBuffer_Wrap,
+                    false);
   return true;
 }
 
@@ -291,8 +291,8 @@ bool Buffer_GetSurface(IBuffer* buffer, int32_t surface, int32_t offset, int32_t
   const int64_t stride = row + rowGap;
   const int64_t end = offset + (record->height - 1) * stride + row;
   if (offset < 0 || stride < 0 || end > buffer->Size()) return false;
-  uint8_t* pixels = Graphics_GetTexturePixels(Texture_GetDeviceTexture(record->texture), 0, 0, record->width,
-                                              record->height);
+  uint8_t* pixels =
+      Graphics_GetTexturePixels(Texture_GetDeviceTexture(record->texture), 0, 0, record->width, record->height);
   if (pixels == nullptr) return false;
   for (int64_t y = 0; y < record->height; ++y) {
     std::memcpy(buffer->GetDataPtr() + offset + y * stride, pixels + y * row, static_cast<size_t>(row));

@@ -30,8 +30,8 @@ void Buffer_Delete(int32_t id);
 // destination is resized to hold them, otherwise the count is cut to its room, and a wrapping side
 // runs on at byte 0. The destination offset after the last byte (modulo its size when a side wraps),
 // or -1 when nothing can be copied.
-int32_t Buffer_CopyMemory(IBuffer* dst, const uint8_t* src, int32_t srcSize, int32_t srcOffset,
-                          int32_t count, int32_t dstOffset, bool grow, bool dstWraps, bool srcWraps);
+int32_t Buffer_CopyMemory(IBuffer* dst, const uint8_t* src, int32_t srcSize, int32_t srcOffset, int32_t count,
+                          int32_t dstOffset, bool grow, bool dstWraps, bool srcWraps);
 // Between buffers: a grow buffer or one of size 0 grows, a wrap buffer wraps.
 int32_t Buffer_Copy(const IBuffer& src, int32_t srcOffset, int32_t count, IBuffer* dst, int32_t dstOffset);
 // A block that does not wrap into the buffer; false for a null block.

@@ -6,5 +6,5 @@
 #include "runner/Buffer/Buffer.h"
 
 // The same between two blocks, with no growing; -1 for a null block or an empty side.
-int32_t Buffer_CopyBlock(uint8_t* dst, int32_t dstSize, const uint8_t* src, int32_t srcSize,
-                         int32_t srcOffset, int32_t count, int32_t dstOffset, bool dstWraps, bool srcWraps);
+int32_t Buffer_CopyBlock(uint8_t* dst, int32_t dstSize, const uint8_t* src, int32_t srcSize, int32_t srcOffset,
+                         int32_t count, int32_t dstOffset, bool dstWraps, bool srcWraps);

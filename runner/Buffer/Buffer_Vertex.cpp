@@ -26,8 +26,8 @@ EVertexCopy Range(const VertexBuffer* vb, int32_t first, int32_t* count) {
 
 }  // namespace
 
-int32_t Buffer_CreateFromVertexBuffer(int32_t vertexBuffer, int32_t type, int32_t alignment, bool ranged,
-                                      int32_t first, int32_t count, EVertexCopy* error) {
+int32_t Buffer_CreateFromVertexBuffer(int32_t vertexBuffer, int32_t type, int32_t alignment, bool ranged, int32_t first,
+                                      int32_t count, EVertexCopy* error) {
   const VertexBuffer* vb = VertexBuffer_Get(vertexBuffer);
   *error = Check(vb);
   if (*error != EVertexCopy::Done) return -1;

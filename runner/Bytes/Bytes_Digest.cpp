@@ -54,7 +54,8 @@ bool SHA1_Result(SHA1Context* c) {
     return false;
   }
   for (int i = 0; i < 5; ++i)
-    c->Message_Digest[i] = static_cast<uint32_t>(d[4 * i]) << 24 | d[4 * i + 1] << 16 | d[4 * i + 2] << 8 | d[4 * i + 3];
+    c->Message_Digest[i] =
+        static_cast<uint32_t>(d[4 * i]) << 24 | d[4 * i + 1] << 16 | d[4 * i + 2] << 8 | d[4 * i + 3];
   c->Computed = true;
   return true;
 }

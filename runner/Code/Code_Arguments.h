@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_ArgumentSlots.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 
 // Moves the caller's slots and count aside for the call and back afterwards, also when the callee

@@ -139,8 +139,7 @@ int32_t Buffer_TypeSize(int32_t type) {
   }
 }
 
-IBuffer::IBuffer(int32_t size, int32_t type, int32_t alignment)
-    : m_alignment(RoundAlignment(alignment)), m_type(type) {
+IBuffer::IBuffer(int32_t size, int32_t type, int32_t alignment) : m_alignment(RoundAlignment(alignment)), m_type(type) {
   if (size <= MaxSize()) Reallocate(std::max(size, 0));
   m_usedSize = m_size;
 }
@@ -308,8 +307,7 @@ int32_t IBuffer::Seek(int32_t base, int32_t offset) {
       m_position = m_size - std::min(std::max(offset, 0), m_size);
       m_phase = 0;
       break;
-    default:
-      break;
+    default: break;
   }
   return m_position;
 }

@@ -62,9 +62,14 @@ enum : uint8_t {
 // Bytes a type's operand takes after the instruction word.
 constexpr int32_t VM_OperandSize(uint32_t type) {
   switch (type & 15) {
-    case VMT_DOUBLE: case VMT_LONG: return 8;
-    case VMT_FLOAT: case VMT_INT: case VMT_BOOL: case VMT_VARIABLE: case VMT_STRING: case VMT_DEBUG_STRING:
-      return 4;
+    case VMT_DOUBLE:
+    case VMT_LONG: return 8;
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+    case VMT_VARIABLE:
+    case VMT_STRING:
+    case VMT_DEBUG_STRING: return 4;
     default: return 0;
   }
 }
@@ -72,11 +77,15 @@ constexpr int32_t VM_OperandSize(uint32_t type) {
 // pointer, so it takes a pointer's size.
 constexpr int32_t VM_StackSize(uint32_t type) {
   switch (type & 15) {
-    case VMT_DOUBLE: case VMT_LONG: return 8;
+    case VMT_DOUBLE:
+    case VMT_LONG: return 8;
     case VMT_VARIABLE: return 16;
-    case VMT_STRING: case VMT_DEBUG_STRING: return static_cast<int32_t>(sizeof(char*));
-    case VMT_FLOAT: case VMT_INT: case VMT_BOOL: case VMT_IMMEDIATE:
-      return 4;
+    case VMT_STRING:
+    case VMT_DEBUG_STRING: return static_cast<int32_t>(sizeof(char*));
+    case VMT_FLOAT:
+    case VMT_INT:
+    case VMT_BOOL:
+    case VMT_IMMEDIATE: return 4;
     default: return 0;
   }
 }
@@ -86,8 +95,7 @@ constexpr uint32_t VM_Word1(uint8_t op, uint32_t type, int32_t immediate = 0) {
   return uint32_t{op} << 24 | (type & 15) << 16 | (static_cast<uint32_t>(immediate) & 0xffff);
 }
 constexpr uint32_t VM_Word2(uint8_t op, uint32_t type1, uint32_t type2, int32_t immediate = 0) {
-  return uint32_t{op} << 24 | (type2 & 15) << 20 | (type1 & 15) << 16 |
-         (static_cast<uint32_t>(immediate) & 0xffff);
+  return uint32_t{op} << 24 | (type2 & 15) << 20 | (type1 & 15) << 16 | (static_cast<uint32_t>(immediate) & 0xffff);
 }
 constexpr uint32_t VM_BranchWord(uint8_t op, int32_t offsetWords) {
   return uint32_t{op} << 24 | (static_cast<uint32_t>(offsetWords) & 0xffffff);
@@ -96,15 +104,13 @@ constexpr uint8_t VM_WordOp(uint32_t w) { return static_cast<uint8_t>(w >> 24); 
 constexpr uint32_t VM_WordType1(uint32_t w) { return (w >> 16) & 15; }
 constexpr uint32_t VM_WordType2(uint32_t w) { return (w >> 20) & 15; }
 constexpr int32_t VM_WordImmediate(uint32_t w) { return static_cast<int16_t>(w & 0xffff); }
-constexpr int32_t VM_WordBranchOffset(uint32_t w) {
-  return static_cast<int32_t>((w & 0xffffff) ^ 0x800000) - 0x800000;
-}
+constexpr int32_t VM_WordBranchOffset(uint32_t w) { return static_cast<int32_t>((w & 0xffffff) ^ 0x800000) - 0x800000; }
 
 // Fixed words.
 inline constexpr uint32_t VM_BREAKPOINT_WORD = 0xffff0000;  // written over an instruction by the debugger
 inline constexpr uint32_t VM_STEP_STOP_WORD = 0xff0f0000;   // substituted when a step asks for a stop
 inline constexpr uint32_t VM_POPENV_LEAVE_WORD = 0xbcf00000;
-inline constexpr int32_t VM_BREAK_INDEX_CHECK = 0xffff;       // `break` immediate: array index check
+inline constexpr int32_t VM_BREAK_INDEX_CHECK = 0xffff;  // `break` immediate: array index check
 
 // Variable reference operand.
 inline constexpr uint32_t VM_VARREF_ID_MASK = 0x1fffffff;

@@ -1,8 +1,8 @@
 #include "runner/Code/Code_CompiledGameCalls.h"
 
+#include "runner/Base/Base_Maths.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Base/Base_Maths.h"
 #include "runner/File/File_Settings.h"
 
 namespace {

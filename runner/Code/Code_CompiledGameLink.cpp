@@ -2,8 +2,8 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Memory/Memory_Manager.h"
 
 // Defined below, used before.
@@ -11,9 +11,7 @@ int32_t Code_GameCodeCount();
 
 namespace {
 
-int32_t SaneCount(intptr_t count) {
-  return count > 0 && count <= INT32_MAX ? static_cast<int32_t>(count) : 0;
-}
+int32_t SaneCount(intptr_t count) { return count > 0 && count <= INT32_MAX ? static_cast<int32_t>(count) : 0; }
 
 }  // namespace
 

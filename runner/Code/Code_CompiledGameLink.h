@@ -20,9 +20,9 @@ struct CompiledNameRef {
 struct CompiledGameLink {
   const uint8_t* gameData;  // the embedded game data file; null: read it from disk
   size_t gameDataSize;
-  intptr_t globalCount;        // global variable slots of compiled code
-  intptr_t instanceSlotCount;  // variable slots of every instance
-  intptr_t codeCount;          // entries of codeTable
+  intptr_t globalCount;                  // global variable slots of compiled code
+  intptr_t instanceSlotCount;            // variable slots of every instance
+  intptr_t codeCount;                    // entries of codeTable
   CompiledNameRef* const* variableRefs;  // null-terminated
   CompiledNameRef* const* builtinRefs;   // null-terminated
   const CompiledCodeEntry* codeTable;

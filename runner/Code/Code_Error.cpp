@@ -6,15 +6,15 @@
 #include <string>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Frame.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Frame.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Code/Code_VariableRegistry.h"
+#include "runner/Memory/Memory_Manager.h"
 
 // Defined below, used before.
 bool Code_Error_Box(const char* text, bool canIgnore);
@@ -76,14 +76,15 @@ std::string Header(const char* prefix, int32_t actionNumber, const char* message
   }
   if (Core_State().currentEvent.type == kEventTimeLineMoment) {
     const char* timeline = hooks.timelineName ? hooks.timelineName(Core_State().currentEvent.object) : nullptr;
-    return Base_FormatString("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s",
-                                prefix, actionNumber, Core_State().currentEvent.subtype, NameOr(timeline), message);
+    return Base_FormatString("%sERROR in\naction number %d\nat time step%d\nof time line %s:\n\n\n%s", prefix,
+                             actionNumber, Core_State().currentEvent.subtype, NameOr(timeline), message);
   }
   const char* object = hooks.objectName ? hooks.objectName(Core_State().currentEvent.object) : nullptr;
-  const std::string event =
-      hooks.eventName ? hooks.eventName(Core_State().currentEvent.type, Core_State().currentEvent.subtype) : std::string();
-  return Base_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix,
-                              actionNumber, event.c_str(), NameOr(object), message);
+  const std::string event = hooks.eventName
+                                ? hooks.eventName(Core_State().currentEvent.type, Core_State().currentEvent.subtype)
+                                : std::string();
+  return Base_FormatString("%sERROR in\naction number %d\nof %s\nfor object %s:\n\n\n%s", prefix, actionNumber,
+                           event.c_str(), NameOr(object), message);
 }
 
 // Variables whose values must never reach a log, a console or a dialog: the web service's private key
@@ -173,15 +174,13 @@ void Code_Error_Compile(CCode* code, int position, const char* message) {
     }
   }
   const char* lineEnd = std::strchr(text + position, '\n');
-  const std::string sourceLine(text + lineStart, lineEnd ? lineEnd - (text + lineStart)
-                                                         : length - lineStart);
+  const std::string sourceLine(text + lineStart, lineEnd ? lineEnd - (text + lineStart) : length - lineStart);
 
   const bool program = code == nullptr || code->kind == CODE_KIND_PROGRAM;
   const std::string error =
-      program ? Base_FormatString("Error in code at line %d:\n   %s\n\nat position %d: %s", line,
-                                     sourceLine.c_str(), column + 1, message)
-              : Base_FormatString("Error in expression: %s\n position %d: %s", text, column + 1,
-                                     message);
+      program ? Base_FormatString("Error in code at line %d:\n   %s\n\nat position %d: %s", line, sourceLine.c_str(),
+                                  column + 1, message)
+              : Base_FormatString("Error in expression: %s\n position %d: %s", text, column + 1, message);
   ReplaceBlock(s.codeErrorText, error.data(), error.size());
 }
 
@@ -204,13 +203,12 @@ void Code_Error_Report(const char* message, bool fatal) {
     const int32_t depth = frame->CallDepth();
     if (depth > 0) {
       stack = kDashRule;
-      stack += Base_FormatString("stack frame is\n%s (line %d)\n", LevelName(current).c_str(),
-                                    current.line);
+      stack += Base_FormatString("stack frame is\n%s (line %d)\n", LevelName(current).c_str(), current.line);
       for (int32_t i = 1; i <= depth; ++i) {
         const VMFrameLevel caller = frame->Level(i);
         if (caller.hasLineTable) {
-          stack += Base_FormatString("called from - %s (line %d) - %s\n", LevelName(caller).c_str(),
-                                        caller.line, caller.lineText.c_str());
+          stack += Base_FormatString("called from - %s (line %d) - %s\n", LevelName(caller).c_str(), caller.line,
+                                     caller.lineText.c_str());
           TakeActionNumber(caller.sourceName, &actionNumber);
         } else {
           stack += caller.codeName + "\n";
@@ -226,7 +224,7 @@ void Code_Error_Report(const char* message, bool fatal) {
   if (frame != nullptr) {
     if (current.hasLineTable) {
       report += Base_FormatString(" at %s (line %d) - %s\n", LevelName(current).c_str(), current.line,
-                                     current.lineText.c_str());
+                                  current.lineText.c_str());
     } else {
       report += "at " + current.codeName + "\n";
     }

@@ -18,4 +18,3 @@ void Code_Error_ClearSource();
 void Code_Error_SetText(const char* text);
 void Code_Error_Report(const char* message, bool fatal);
 void Code_Error_Show(const char* text, bool abort);
-

@@ -10,7 +10,7 @@ class CVariableList;
 
 // One level of the call stack, its line already looked up in the code's line table.
 struct VMFrameLevel {
-  std::string codeName;    // the code object's name
+  std::string codeName;  // the code object's name
   bool hasLineTable = false;
   int32_t line = -1;       // -1 without a line table
   std::string sourceName;  // the source named by the nearest "#line" marker, empty when none

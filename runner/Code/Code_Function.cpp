@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -149,8 +149,7 @@ intptr_t Code_GetArgNumberOrPointer(SValue* args, int32_t index) {
     case VALUE_PTR: return reinterpret_cast<intptr_t>(arg.ptr);
     default: break;
   }
-  VM_RuntimeError("%s argument %d incorrect type expecting a Number or Pointer", Function_CurrentName(),
-                  index + 1);
+  VM_RuntimeError("%s argument %d incorrect type expecting a Number or Pointer", Function_CurrentName(), index + 1);
   return -1;
 }
 

@@ -105,11 +105,9 @@ const CompiledCodeEntry* Code_GetCompiledEntry(int32_t index) {
 int32_t Code_Add(int32_t n, bool expression) {
   SCodeObjectState& objects = Code_State().code;
   if (objects.tableCount >= objects.tableCapacity) {
-    int32_t capacity =
-        objects.tableCapacity == 0 ? objects.compiledCount : (objects.tableCapacity * 3 + 1) / 2;
+    int32_t capacity = objects.tableCapacity == 0 ? objects.compiledCount : (objects.tableCapacity * 3 + 1) / 2;
     if (capacity <= objects.tableCount) capacity = objects.tableCount + 1;  // a game without code still grows
-    objects.table =
-        static_cast<CCode**>(MEM_REALLOC(objects.table, sizeof(CCode*) * static_cast<size_t>(capacity)));
+    objects.table = static_cast<CCode**>(MEM_REALLOC(objects.table, sizeof(CCode*) * static_cast<size_t>(capacity)));
     objects.tableCapacity = capacity;
   }
   objects.table[objects.tableCount] = n >= 0 ? CCode::CCodeFromChunk(n, expression) : nullptr;

@@ -17,8 +17,7 @@ inline constexpr uint64_t kCodeMaxTextBytes = uint64_t{4} << 20;
 // A native function of the game's compiled-function table: events take (self, other).
 using CompiledEventFn = void (*)(CInstance* self, CInstance* other);
 // Compiled scripts: (self, other, result, argument count, arguments) -> result.
-using CompiledScriptFn = SValue* (*)(CInstance* self, CInstance* other, SValue* result, int32_t argc,
-                                     SValue** args);
+using CompiledScriptFn = SValue* (*)(CInstance* self, CInstance* other, SValue* result, int32_t argc, SValue** args);
 
 struct CompiledCodeEntry {
   const char* name;

@@ -26,16 +26,11 @@ inline bool Truth(double d) { return d >= 0.5; }
 template <typename T>
 bool Compare(int op, T a, T b) {
   switch (op) {
-    case OPERATOR_LESS:
-      return a < b;
-    case OPERATOR_LESS_EQUAL:
-      return a <= b;
-    case OPERATOR_NOT_EQUAL:
-      return !(a == b);
-    case OPERATOR_GREATER_EQUAL:
-      return a >= b;
-    case OPERATOR_GREATER:
-      return a > b;
+    case OPERATOR_LESS: return a < b;
+    case OPERATOR_LESS_EQUAL: return a <= b;
+    case OPERATOR_NOT_EQUAL: return !(a == b);
+    case OPERATOR_GREATER_EQUAL: return a >= b;
+    case OPERATOR_GREATER: return a > b;
     default:  // 101 and 206
       return a == b;
   }
@@ -45,21 +40,15 @@ bool Comparison(CCode* code, int position, int op, SValue* left, const SValue* r
   if (left->kind != right->kind) return Fail(code, position, "Cannot compare arguments.");
   bool result;
   switch (Value_Kind(left)) {
-    case VALUE_REAL:
-      result = Compare(op, left->val, right->val);
-      break;
+    case VALUE_REAL: result = Compare(op, left->val, right->val); break;
     case VALUE_STRING: {
       // strcmp orders bytes as unsigned characters; a missing text is the empty one.
       const int order = std::strcmp(left->str ? left->str : "", right->str ? right->str : "");
       result = Compare(op, order, 0);
       break;
     }
-    case VALUE_INT32:
-      result = Compare(op, left->v32, right->v32);
-      break;
-    case VALUE_INT64:
-      result = Compare(op, left->v64, right->v64);
-      break;
+    case VALUE_INT32: result = Compare(op, left->v32, right->v32); break;
+    case VALUE_INT64: result = Compare(op, left->v64, right->v64); break;
     default:
       // Arrays, pointers and undefined values have identity only, no order.
       if (op != OPERATOR_EQUAL_ASSIGN && op != OPERATOR_EQUAL && op != OPERATOR_NOT_EQUAL) {
@@ -94,19 +83,11 @@ char* Repeat(double count, const char* text) {
 bool Code_Operator_Unary(CCode* code, int position, int op, SValue* value) {
   if (!IsReal(value)) return Fail(code, position, "Wrong type of arguments to unary operator.");
   switch (op) {
-    case OPERATOR_NOT:
-      value->val = Truth(value->val) ? 0.0 : 1.0;
-      return true;
-    case OPERATOR_PLUS:
-      return true;
-    case OPERATOR_MINUS:
-      value->val = -value->val;
-      return true;
-    case OPERATOR_BIT_NOT:
-      value->val = ~Base_RoundToInt32(value->val);
-      return true;
-    default:
-      return Fail(code, position, "Internal error: unknown unary operator.");
+    case OPERATOR_NOT: value->val = Truth(value->val) ? 0.0 : 1.0; return true;
+    case OPERATOR_PLUS: return true;
+    case OPERATOR_MINUS: value->val = -value->val; return true;
+    case OPERATOR_BIT_NOT: value->val = ~Base_RoundToInt32(value->val); return true;
+    default: return Fail(code, position, "Internal error: unknown unary operator.");
   }
 }
 
@@ -119,8 +100,7 @@ bool Code_Operator_Binary(CCode* code, int position, int op, SValue* left, const
     case OPERATOR_EQUAL:
     case OPERATOR_NOT_EQUAL:
     case OPERATOR_GREATER_EQUAL:
-    case OPERATOR_GREATER:
-      return Comparison(code, position, op, left, right);
+    case OPERATOR_GREATER: return Comparison(code, position, op, left, right);
 
     case OPERATOR_AND:
     case OPERATOR_OR:
@@ -200,17 +180,14 @@ bool Code_Operator_Binary(CCode* code, int position, int op, SValue* left, const
     case OPERATOR_SHIFT_RIGHT: {
       if (!reals) {
         return Fail(code, position,
-                    op == OPERATOR_SHIFT_LEFT ? "Wrong type of arguments for <<."
-                                              : "Wrong type of arguments for >>.");
+                    op == OPERATOR_SHIFT_LEFT ? "Wrong type of arguments for <<." : "Wrong type of arguments for >>.");
       }
       const int32_t a = Base_RoundToInt32(left->val);
       const int count = Base_RoundToInt32(right->val) & 31;
-      left->val = op == OPERATOR_SHIFT_LEFT ? static_cast<int32_t>(static_cast<uint32_t>(a) << count)
-                                            : a >> count;
+      left->val = op == OPERATOR_SHIFT_LEFT ? static_cast<int32_t>(static_cast<uint32_t>(a) << count) : a >> count;
       return true;
     }
 
-    default:
-      return Fail(code, position, "Internal error: unknown binary operator.");
+    default: return Fail(code, position, "Internal error: unknown binary operator.");
   }
 }

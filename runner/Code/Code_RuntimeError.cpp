@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "runner/Base/Base_Numeric.h"
 #include "platform/Host.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_RunState.h"
@@ -52,8 +52,10 @@ void VM_RuntimeErrorV(const char* format, va_list args) {
   }
   char message[kMessageCapacity];
   const int n = Base_FormatV(message, sizeof message, format, args);
-  if (n < 0) message[0] = '\0';
-  else if (static_cast<size_t>(n) >= sizeof message) TrimPartialCharacter(message, sizeof message - 1);
+  if (n < 0)
+    message[0] = '\0';
+  else if (static_cast<size_t>(n) >= sizeof message)
+    TrimPartialCharacter(message, sizeof message - 1);
   s.runtimeErrorHandler(message, s.runtimeErrorUser);
 }
 

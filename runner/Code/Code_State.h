@@ -12,14 +12,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "runner/Code/Code_ArgumentSlots.h"
+#include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Hooks.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
-#include "runner/Code/Code_CompiledGameLink.h"
-#include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_VariableRegistry.h"
@@ -40,8 +40,8 @@ struct SFunctionNameHash {
 
 // Code_Constant: the named constants and the game's constant texts.
 struct SConstantState {
-  char** names = nullptr;     // memory-manager blocks, as is the array
-  SValue* values = nullptr;   // memory-manager array
+  char** names = nullptr;    // memory-manager blocks, as is the array
+  SValue* values = nullptr;  // memory-manager array
   int32_t count = 0;
   int32_t capacity = 0;
   // The game data's constants, kept by reference until Code_Constant_Prepare defines them.

@@ -48,6 +48,6 @@ SValue* Value_SubRealValue(SValue* result, double left, const SValue* right);
 SValue* Value_MulIntValue(SValue* result, int32_t left, const SValue* right);
 SValue* Value_DivValueReal(SValue* result, const SValue* left, double right);
 
-int32_t Code_Variable_Add(const char* name);       // existing or new id
+int32_t Code_Variable_Add(const char* name);  // existing or new id
 
 int32_t Variable_DeclaredGlobalsLength();

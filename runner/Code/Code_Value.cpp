@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -38,18 +38,13 @@ inline void CopyPayloadShared(SValue* dst, const SValue* src) {
     case VALUE_REAL:
     case VALUE_INT64:
     case VALUE_INT32:
-    case VALUE_PTR:
-      dst->v64 = src->v64;
-      break;
-    case VALUE_STRING:
-      dst->str = Code_StringDup(src->str);
-      break;
+    case VALUE_PTR: dst->v64 = src->v64; break;
+    case VALUE_STRING: dst->str = Code_StringDup(src->str); break;
     case VALUE_ARRAY:
       dst->arr = src->arr;
       if (dst->arr != nullptr) ++dst->arr->refcount;
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -80,8 +75,7 @@ inline void SetIndexError(const SValueArray* record, int32_t row, int32_t column
   error.row = row;
   error.column = column;
   error.rowCount = record != nullptr ? record->rowCount : 0;
-  error.rowLength =
-      record != nullptr && row >= 0 && row < record->rowCount ? record->rows[row].length : -1;
+  error.rowLength = record != nullptr && row >= 0 && row < record->rowCount ? record->rows[row].length : -1;
 }
 
 // A non-owner about to write into a shared record takes its own copy first.
@@ -151,9 +145,7 @@ void Value_Copy(SValue* dst, const SValue* src) {
     case VALUE_REAL:
     case VALUE_INT64:
     case VALUE_INT32:
-    case VALUE_PTR:
-      dst->v64 = src->v64;
-      break;
+    case VALUE_PTR: dst->v64 = src->v64; break;
     case VALUE_STRING: {
       if (src->str == nullptr) {
         MEM_FREE(old);
@@ -171,11 +163,8 @@ void Value_Copy(SValue* dst, const SValue* src) {
       }
       break;
     }
-    case VALUE_ARRAY:
-      dst->arr = src->arr != nullptr ? Value_DeepCopyArray(src->arr, dst) : nullptr;
-      break;
-    default:
-      break;
+    case VALUE_ARRAY: dst->arr = src->arr != nullptr ? Value_DeepCopyArray(src->arr, dst) : nullptr; break;
+    default: break;
   }
 }
 
@@ -247,8 +236,7 @@ bool Value_ReadElement(SValue* result, SValue* src, int32_t index) {
   }
   int32_t row, column;
   SplitIndex(index, &row, &column);
-  if (record != nullptr && row >= 0 && row < record->rowCount && column >= 0 &&
-      column < record->rows[row].length) {
+  if (record != nullptr && row >= 0 && row < record->rowCount && column >= 0 && column < record->rows[row].length) {
     Value_Free(result);
     Value_CopyShared(result, &record->rows[row].items[column]);
     return true;
@@ -320,8 +308,7 @@ SValue* Value_GetArrayElement(SValue* v, int32_t index) {
   }
   const SValueArrayRow& r = record->rows[row];
   if (column < 0 || column >= r.length) {
-    VM_RuntimeError("second index out of bounds request %d,%d maximum size is %d", row, column,
-                    record->rowCount);
+    VM_RuntimeError("second index out of bounds request %d,%d maximum size is %d", row, column, record->rowCount);
     return nullptr;
   }
   return &r.items[column];
@@ -376,15 +363,10 @@ bool Value_Equal(const SValue* a, const SValue* b) {
       if (a->str == b->str) return true;
       if (a->str == nullptr || b->str == nullptr) return false;
       return std::strcmp(a->str, b->str) == 0;
-    case VALUE_UNDEFINED:
-      return true;
-    case VALUE_INT64:
-      return a->v64 == b->v64;
-    case VALUE_INT32:
-      return a->v32 == b->v32;
-    case VALUE_PTR:
-      return a->ptr == b->ptr;
-    default:
-      return false;
+    case VALUE_UNDEFINED: return true;
+    case VALUE_INT64: return a->v64 == b->v64;
+    case VALUE_INT32: return a->v32 == b->v32;
+    case VALUE_PTR: return a->ptr == b->ptr;
+    default: return false;
   }
 }

@@ -36,9 +36,7 @@ void WriteValue(const SValue* v, IBuffer* buffer, int depth) {
       buffer->Write(eBuffer_F64, &scratch);
       break;
     }
-    case VALUE_STRING:
-      buffer->WriteString(v->str);
-      break;
+    case VALUE_STRING: buffer->WriteString(v->str); break;
     case VALUE_ARRAY: {
       // Past the depth the reader accepts (or round a cycle) an array is written empty.
       const SValueArray* record = depth < kValueMaxDepth ? v->arr : nullptr;
@@ -54,8 +52,7 @@ void WriteValue(const SValue* v, IBuffer* buffer, int depth) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -123,18 +120,10 @@ class Reader {
 
   static bool ToInt(SValue& v, int32_t* out) {
     switch (Value_Kind(&v)) {
-      case VALUE_REAL:
-        *out = Base_TruncToInt32(v.val);
-        return true;
-      case VALUE_INT32:
-        *out = v.v32;
-        return true;
-      case VALUE_INT64:
-        *out = static_cast<int32_t>(v.v64);
-        return true;
-      default:
-        Value_Free(&v);
-        return false;
+      case VALUE_REAL: *out = Base_TruncToInt32(v.val); return true;
+      case VALUE_INT32: *out = v.v32; return true;
+      case VALUE_INT64: *out = static_cast<int32_t>(v.v64); return true;
+      default: Value_Free(&v); return false;
     }
   }
 
@@ -187,15 +176,10 @@ bool ReadValue(SValue* v, Reader& in, int depth) {
   v->kind = static_cast<uint32_t>(kind);
   v->v64 = 0;  // kinds without a stored payload read back as zero, never as stale bits
   switch (Value_Kind(v)) {
-    case VALUE_REAL:
-      return in.ReadReal(&v->val);
-    case VALUE_STRING:
-      return in.ReadString(&v->str);
-    case VALUE_ARRAY:
-      v->arr = Value_NewArray(v);
-      return ReadArray(v, in, depth);
-    default:
-      return true;
+    case VALUE_REAL: return in.ReadReal(&v->val);
+    case VALUE_STRING: return in.ReadString(&v->str);
+    case VALUE_ARRAY: v->arr = Value_NewArray(v); return ReadArray(v, in, depth);
+    default: return true;
   }
 }
 

@@ -13,17 +13,10 @@ inline bool IsStringWord(const SValue* v) { return v->kind == VALUE_STRING; }
 
 inline bool AsNumber(const SValue* v, double* out) {
   switch (Value_Kind(v)) {
-    case VALUE_REAL:
-      *out = v->val;
-      return true;
-    case VALUE_INT32:
-      *out = v->v32;
-      return true;
-    case VALUE_INT64:
-      *out = static_cast<double>(v->v64);
-      return true;
-    default:
-      return false;
+    case VALUE_REAL: *out = v->val; return true;
+    case VALUE_INT32: *out = v->v32; return true;
+    case VALUE_INT64: *out = static_cast<double>(v->v64); return true;
+    default: return false;
   }
 }
 

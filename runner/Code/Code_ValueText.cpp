@@ -64,9 +64,8 @@ void AppendReal(TextSink& sink, double d) {
   }
   const int64_t whole = Base_TruncToInt64(d);
   if (static_cast<double>(whole) == d) {
-    sink.AppendFormatted([whole](char* b, size_t cap) {
-      return Base_Format(b, cap, "%lld", static_cast<long long>(whole));
-    });
+    sink.AppendFormatted(
+        [whole](char* b, size_t cap) { return Base_Format(b, cap, "%lld", static_cast<long long>(whole)); });
   } else {
     sink.AppendFormatted([d](char* b, size_t cap) { return Base_Format(b, cap, "%.2f", d); });
   }
@@ -74,9 +73,7 @@ void AppendReal(TextSink& sink, double d) {
 
 void AppendValue(TextSink& sink, const SValue* v, int depth) {
   switch (Value_Kind(v)) {
-    case VALUE_REAL:
-      AppendReal(sink, v->val);
-      break;
+    case VALUE_REAL: AppendReal(sink, v->val); break;
     case VALUE_STRING:
       if (v->str != nullptr) sink.Append(v->str);
       break;
@@ -107,16 +104,13 @@ void AppendValue(TextSink& sink, const SValue* v, int depth) {
       sink.AppendFormatted([x](char* b, size_t cap) { return Base_Format(b, cap, "%d", x); });
       break;
     }
-    case VALUE_UNDEFINED:
-      sink.Append("undefined", 9);
-      break;
+    case VALUE_UNDEFINED: sink.Append("undefined", 9); break;
     case VALUE_PTR: {
       void* p = v->ptr;
       sink.AppendFormatted([p](char* b, size_t cap) { return Base_Format(b, cap, "%p", p); });
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -162,17 +156,10 @@ void PrintValue(std::string& out, const SValue* v, int depth) {
     case VALUE_INT64:
       out += Base_FormatString("%d", static_cast<int32_t>(v->v64));  // the low word
       break;
-    case VALUE_INT32:
-      out += Base_FormatString("%d", v->v32);
-      break;
-    case VALUE_UNDEFINED:
-      out += "undefined";
-      break;
-    case VALUE_PTR:
-      out += Base_FormatString("%p", v->ptr);
-      break;
-    default:
-      break;
+    case VALUE_INT32: out += Base_FormatString("%d", v->v32); break;
+    case VALUE_UNDEFINED: out += "undefined"; break;
+    case VALUE_PTR: out += Base_FormatString("%p", v->ptr); break;
+    default: break;
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Core/Core_Console.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_VariableRegistry.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -83,8 +83,7 @@ int32_t Code_Variable_Add(const char* name) {
   if (existing >= 0) return existing;
   if (user.nameCount == user.nameCapacity) {
     const int32_t capacity = user.nameCapacity < 16 ? 16 : user.nameCapacity * 2;
-    user.names =
-        static_cast<char**>(MEM_REALLOC(user.names, sizeof(char*) * static_cast<size_t>(capacity)));
+    user.names = static_cast<char**>(MEM_REALLOC(user.names, sizeof(char*) * static_cast<size_t>(capacity)));
     user.nameCapacity = capacity;
   }
   user.names[user.nameCount] = Code_StringDup(name);
@@ -121,8 +120,8 @@ bool Code_Variable_ReadInt32(IBuffer* buffer, int32_t* out) {
   if (buffer == nullptr || !Fits(buffer, 4)) return false;
   SValue scratch = Value_Undefined();
   const int32_t before = buffer->Position();
-  const bool read = buffer->Read(eBuffer_S32, &scratch) == 0 && buffer->Position() > before &&
-                    Value_Kind(&scratch) == VALUE_REAL;
+  const bool read =
+      buffer->Read(eBuffer_S32, &scratch) == 0 && buffer->Position() > before && Value_Kind(&scratch) == VALUE_REAL;
   if (read) *out = static_cast<int32_t>(scratch.val);  // an s32 read back is exact
   Value_Free(&scratch);
   return read;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -152,4 +152,3 @@ void Variable_Finalize() {
   registry.declared = nullptr;
   registry.declaredLength = 0;
 }
-

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Compiler/Compiler_Phases.h"
-#include "runner/Compiler/Compiler_Tree.h"
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_VariableRegistry.h"
+#include "runner/Compiler/Compiler_Phases.h"
+#include "runner/Compiler/Compiler_Tree.h"
 #include "runner/Memory/Memory_Manager.h"
 
 VMWriteBuffer::VMWriteBuffer(int32_t initialCapacity) {
@@ -58,22 +58,29 @@ struct Construct {
 
 bool IsComparison(int32_t op) {
   switch (op) {
-    case TOKEN_LESS: case TOKEN_LESS_EQUAL: case TOKEN_EQUAL: case TOKEN_ASSIGN: case TOKEN_NOT_EQUAL:
-    case TOKEN_GREATER_EQUAL: case TOKEN_GREATER:
-      return true;
-    default:
-      return false;
+    case TOKEN_LESS:
+    case TOKEN_LESS_EQUAL:
+    case TOKEN_EQUAL:
+    case TOKEN_ASSIGN:
+    case TOKEN_NOT_EQUAL:
+    case TOKEN_GREATER_EQUAL:
+    case TOKEN_GREATER: return true;
+    default: return false;
   }
 }
 
 uint8_t BinaryOpcode(int32_t op) {
   switch (op) {
-    case TOKEN_AND: case TOKEN_BIT_AND: return VM_AND;
-    case TOKEN_OR: case TOKEN_BIT_OR: return VM_OR;
-    case TOKEN_XOR: case TOKEN_BIT_XOR: return VM_XOR;
+    case TOKEN_AND:
+    case TOKEN_BIT_AND: return VM_AND;
+    case TOKEN_OR:
+    case TOKEN_BIT_OR: return VM_OR;
+    case TOKEN_XOR:
+    case TOKEN_BIT_XOR: return VM_XOR;
     case TOKEN_LESS: return VM_SLT;
     case TOKEN_LESS_EQUAL: return VM_SLE;
-    case TOKEN_EQUAL: case TOKEN_ASSIGN: return VM_SEQ;
+    case TOKEN_EQUAL:
+    case TOKEN_ASSIGN: return VM_SEQ;
     case TOKEN_NOT_EQUAL: return VM_SNE;
     case TOKEN_GREATER_EQUAL: return VM_SGE;
     case TOKEN_GREATER: return VM_SGT;
@@ -339,9 +346,7 @@ class Generator {
     Value(&node->children[0]);
     const uint32_t type = TopType();
     switch (node->id) {
-      case TOKEN_MINUS:
-        Emit(VM_Word1(VM_NEG, type));
-        break;
+      case TOKEN_MINUS: Emit(VM_Word1(VM_NEG, type)); break;
       case TOKEN_NOT:
         // A string keeps its type, so that `not` refuses it at run time.
         if (type != VMT_STRING && type != VMT_BOOL) ConvertTo(VMT_BOOL);
@@ -360,18 +365,23 @@ class Generator {
   // The conversion an operand of a binary operator gets.
   void AdjustOperand(int32_t op) {
     switch (op) {
-      case TOKEN_AND: case TOKEN_OR: case TOKEN_XOR:
-        ConvertTo(VMT_BOOL);
-        break;
-      case TOKEN_PLUS: case TOKEN_MINUS: case TOKEN_TIMES: case TOKEN_DIVIDE: case TOKEN_DIV: case TOKEN_MOD:
+      case TOKEN_AND:
+      case TOKEN_OR:
+      case TOKEN_XOR: ConvertTo(VMT_BOOL); break;
+      case TOKEN_PLUS:
+      case TOKEN_MINUS:
+      case TOKEN_TIMES:
+      case TOKEN_DIVIDE:
+      case TOKEN_DIV:
+      case TOKEN_MOD:
         if (TopType() == VMT_BOOL) ConvertTo(VMT_INT);
         break;
-      case TOKEN_BIT_OR: case TOKEN_BIT_AND: case TOKEN_BIT_XOR:
-      case TOKEN_SHIFT_LEFT: case TOKEN_SHIFT_RIGHT:
-        ConvertTo(VMT_INT);
-        break;
-      default:
-        break;
+      case TOKEN_BIT_OR:
+      case TOKEN_BIT_AND:
+      case TOKEN_BIT_XOR:
+      case TOKEN_SHIFT_LEFT:
+      case TOKEN_SHIFT_RIGHT: ConvertTo(VMT_INT); break;
+      default: break;
     }
   }
 
@@ -395,7 +405,8 @@ class Generator {
     switch (node->kind) {
       case NODE_CONSTANT: Constant(node); break;
       case NODE_CALL: Call(node); break;
-      case NODE_VARIABLE: case NODE_CONSTANT_VARIABLE: ReadVariable(node); break;
+      case NODE_VARIABLE:
+      case NODE_CONSTANT_VARIABLE: ReadVariable(node); break;
       case NODE_UNARY: Unary(node); break;
       case NODE_BINARY: BinaryNode(node); break;
       default: PushInteger(0); break;  // the parser puts no other node where a value stands
@@ -626,8 +637,7 @@ class Generator {
   void GlobalVar(const STreeNode* node) {
     for (int32_t i = 0; i < node->childCount; ++i) {
       const STreeNode* name = &node->children[i];
-      const int32_t id = Value_Kind(&name->value) == VALUE_REAL ? static_cast<int32_t>(name->value.val)
-                                                                : name->id;
+      const int32_t id = Value_Kind(&name->value) == VALUE_REAL ? static_cast<int32_t>(name->value.val) : name->id;
       Variable_DeclareGlobal(id);
     }
   }

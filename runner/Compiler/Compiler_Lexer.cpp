@@ -1,15 +1,15 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Code/Code_State.h"
-#include "runner/Compiler/Compiler_Internal.h"
-#include "runner/Compiler/Compiler_State.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Compiler/Compiler_Phases.h"
-#include "runner/Compiler/Compiler_Tree.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Variable.h"
+#include "runner/Compiler/Compiler_Internal.h"
+#include "runner/Compiler/Compiler_Phases.h"
+#include "runner/Compiler/Compiler_State.h"
+#include "runner/Compiler/Compiler_Tree.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -20,15 +20,19 @@ struct Keyword {
 };
 
 constexpr Keyword kKeywords[] = {
-    {"var", TOKEN_VAR},       {"if", TOKEN_IF},           {"end", TOKEN_END},
-    {"else", TOKEN_ELSE},     {"while", TOKEN_WHILE},     {"do", TOKEN_DO},
-    {"for", TOKEN_FOR},       {"begin", TOKEN_BEGIN},     {"then", TOKEN_THEN},
-    {"with", TOKEN_WITH},     {"until", TOKEN_UNTIL},     {"repeat", TOKEN_REPEAT},
-    {"exit", TOKEN_EXIT},     {"return", TOKEN_RETURN},   {"break", TOKEN_BREAK},
-    {"continue", TOKEN_CONTINUE}, {"switch", TOKEN_SWITCH}, {"case", TOKEN_CASE},
-    {"default", TOKEN_DEFAULT}, {"and", TOKEN_AND},       {"or", TOKEN_OR},
-    {"not", TOKEN_NOT},       {"div", TOKEN_DIV},         {"mod", TOKEN_MOD},
-    {"xor", TOKEN_XOR},       {"globalvar", TOKEN_GLOBALVAR},
+    {"var", TOKEN_VAR},         {"if", TOKEN_IF},
+    {"end", TOKEN_END},         {"else", TOKEN_ELSE},
+    {"while", TOKEN_WHILE},     {"do", TOKEN_DO},
+    {"for", TOKEN_FOR},         {"begin", TOKEN_BEGIN},
+    {"then", TOKEN_THEN},       {"with", TOKEN_WITH},
+    {"until", TOKEN_UNTIL},     {"repeat", TOKEN_REPEAT},
+    {"exit", TOKEN_EXIT},       {"return", TOKEN_RETURN},
+    {"break", TOKEN_BREAK},     {"continue", TOKEN_CONTINUE},
+    {"switch", TOKEN_SWITCH},   {"case", TOKEN_CASE},
+    {"default", TOKEN_DEFAULT}, {"and", TOKEN_AND},
+    {"or", TOKEN_OR},           {"not", TOKEN_NOT},
+    {"div", TOKEN_DIV},         {"mod", TOKEN_MOD},
+    {"xor", TOKEN_XOR},         {"globalvar", TOKEN_GLOBALVAR},
 };
 
 struct Operator {
@@ -37,23 +41,21 @@ struct Operator {
 };
 
 constexpr Operator kPairs[] = {
-    {"!=", TOKEN_NOT_EQUAL},     {"&&", TOKEN_AND},           {"&=", TOKEN_ASSIGN_AND},
-    {"*=", TOKEN_ASSIGN_TIMES},  {"+=", TOKEN_ASSIGN_PLUS},   {"-=", TOKEN_ASSIGN_MINUS},
-    {"/=", TOKEN_ASSIGN_DIVIDE}, {":=", TOKEN_ASSIGN},        {"<=", TOKEN_LESS_EQUAL},
-    {"<>", TOKEN_NOT_EQUAL},     {"<<", TOKEN_SHIFT_LEFT},    {"==", TOKEN_EQUAL},
-    {">=", TOKEN_GREATER_EQUAL}, {">>", TOKEN_SHIFT_RIGHT},   {"^=", TOKEN_ASSIGN_XOR},
-    {"^^", TOKEN_XOR},           {"||", TOKEN_OR},            {"|=", TOKEN_ASSIGN_OR},
+    {"!=", TOKEN_NOT_EQUAL},     {"&&", TOKEN_AND},         {"&=", TOKEN_ASSIGN_AND},
+    {"*=", TOKEN_ASSIGN_TIMES},  {"+=", TOKEN_ASSIGN_PLUS}, {"-=", TOKEN_ASSIGN_MINUS},
+    {"/=", TOKEN_ASSIGN_DIVIDE}, {":=", TOKEN_ASSIGN},      {"<=", TOKEN_LESS_EQUAL},
+    {"<>", TOKEN_NOT_EQUAL},     {"<<", TOKEN_SHIFT_LEFT},  {"==", TOKEN_EQUAL},
+    {">=", TOKEN_GREATER_EQUAL}, {">>", TOKEN_SHIFT_RIGHT}, {"^=", TOKEN_ASSIGN_XOR},
+    {"^^", TOKEN_XOR},           {"||", TOKEN_OR},          {"|=", TOKEN_ASSIGN_OR},
 };
 
 constexpr Operator kSingles[] = {
-    {"!", TOKEN_NOT},          {"%", TOKEN_MOD},           {"&", TOKEN_BIT_AND},
-    {"(", TOKEN_OPEN},         {")", TOKEN_CLOSE},         {"*", TOKEN_TIMES},
-    {"+", TOKEN_PLUS},         {",", TOKEN_COMMA},         {"-", TOKEN_MINUS},
-    {".", TOKEN_DOT},          {"/", TOKEN_DIVIDE},        {":", TOKEN_COLON},
-    {";", TOKEN_SEMICOLON},    {"<", TOKEN_LESS},          {"=", TOKEN_ASSIGN},
-    {">", TOKEN_GREATER},      {"[", TOKEN_OPEN_BRACKET},  {"]", TOKEN_CLOSE_BRACKET},
-    {"^", TOKEN_BIT_XOR},      {"{", TOKEN_BEGIN},         {"|", TOKEN_BIT_OR},
-    {"}", TOKEN_END},          {"~", TOKEN_BIT_NOT},
+    {"!", TOKEN_NOT},          {"%", TOKEN_MOD},           {"&", TOKEN_BIT_AND}, {"(", TOKEN_OPEN},
+    {")", TOKEN_CLOSE},        {"*", TOKEN_TIMES},         {"+", TOKEN_PLUS},    {",", TOKEN_COMMA},
+    {"-", TOKEN_MINUS},        {".", TOKEN_DOT},           {"/", TOKEN_DIVIDE},  {":", TOKEN_COLON},
+    {";", TOKEN_SEMICOLON},    {"<", TOKEN_LESS},          {"=", TOKEN_ASSIGN},  {">", TOKEN_GREATER},
+    {"[", TOKEN_OPEN_BRACKET}, {"]", TOKEN_CLOSE_BRACKET}, {"^", TOKEN_BIT_XOR}, {"{", TOKEN_BEGIN},
+    {"|", TOKEN_BIT_OR},       {"}", TOKEN_END},           {"~", TOKEN_BIT_NOT},
 };
 
 inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -72,8 +74,7 @@ void AddToken(int32_t kind, char* text, int32_t position) {
   if (x.tokenCount == x.tokenCapacity) {
     // Geometric growth: long texts would otherwise copy the array once per few tokens.
     x.tokenCapacity = x.tokenCapacity < 3 ? 3 : x.tokenCapacity * 2;
-    x.tokens = static_cast<SToken*>(
-        MEM_REALLOC(x.tokens, sizeof(SToken) * static_cast<size_t>(x.tokenCapacity)));
+    x.tokens = static_cast<SToken*>(MEM_REALLOC(x.tokens, sizeof(SToken) * static_cast<size_t>(x.tokenCapacity)));
   }
   x.tokens[x.tokenCount++] = SToken{kind, text, position};
 }
@@ -166,8 +167,8 @@ bool Code_Phase1(CCode* code) {
   const char* text = code->text != nullptr ? code->text : "";
   const size_t length = std::strlen(text);
   if (length >= kCodeMaxTextBytes) {
-    const std::string message = "Script text too long: " + std::to_string(length) + " bytes, at most " +
-                                std::to_string(kCodeMaxTextBytes - 1);
+    const std::string message =
+        "Script text too long: " + std::to_string(length) + " bytes, at most " + std::to_string(kCodeMaxTextBytes - 1);
     Code_Error_Compile(code, 0, message.c_str());
     return false;
   }
@@ -278,8 +279,7 @@ bool Code_Phase2(CCode* code) {
         symbol.kind = SYMBOL_CONSTANT;
         Value_SetString(&symbol.constant, token.text);
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return !Code_State().codeErrorFlag;

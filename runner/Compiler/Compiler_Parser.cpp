@@ -1,12 +1,12 @@
 #include <algorithm>
 
-#include "runner/Code/Code_State.h"
-#include "runner/Compiler/Compiler_Internal.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Compiler/Compiler_Internal.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
-#include "runner/Code/Code_Variable.h"
 
 // Recursive descent with one symbol of look-ahead; every rule takes the index of its first symbol
 // and returns the index of the first symbol it did not consume. Each rule also leaves the height of
@@ -20,8 +20,7 @@ constexpr double kSelfOrGlobal = -6.0;
 
 class Parser {
  public:
-  Parser(CCode* code, const SSymbol* symbols, int32_t count)
-      : m_code(code), m_symbols(symbols), m_last(count - 1) {}
+  Parser(CCode* code, const SSymbol* symbols, int32_t count) : m_code(code), m_symbols(symbols), m_last(count - 1) {}
 
   void Program(STreeNode* root);
   void Expression(STreeNode* root);
@@ -72,39 +71,31 @@ int LevelOf(int32_t kind) {
   switch (kind) {
     case TOKEN_AND:
     case TOKEN_OR:
-    case TOKEN_XOR:
-      return 1;
+    case TOKEN_XOR: return 1;
     case TOKEN_ASSIGN:  // "=" compares inside an expression
     case TOKEN_LESS:
     case TOKEN_LESS_EQUAL:
     case TOKEN_EQUAL:
     case TOKEN_NOT_EQUAL:
     case TOKEN_GREATER_EQUAL:
-    case TOKEN_GREATER:
-      return 2;
+    case TOKEN_GREATER: return 2;
     case TOKEN_BIT_OR:
     case TOKEN_BIT_AND:
-    case TOKEN_BIT_XOR:
-      return 3;
+    case TOKEN_BIT_XOR: return 3;
     case TOKEN_SHIFT_LEFT:
-    case TOKEN_SHIFT_RIGHT:
-      return 4;
+    case TOKEN_SHIFT_RIGHT: return 4;
     case TOKEN_PLUS:
-    case TOKEN_MINUS:
-      return 5;
+    case TOKEN_MINUS: return 5;
     case TOKEN_TIMES:
     case TOKEN_DIVIDE:
     case TOKEN_DIV:
-    case TOKEN_MOD:
-      return 6;
-    default:
-      return 0;
+    case TOKEN_MOD: return 6;
+    default: return 0;
   }
 }
 
 bool IsAssignment(int32_t kind) {
-  return (kind >= TOKEN_ASSIGN && kind <= TOKEN_ASSIGN_DIVIDE) ||
-         (kind >= TOKEN_ASSIGN_OR && kind <= TOKEN_ASSIGN_XOR);
+  return (kind >= TOKEN_ASSIGN && kind <= TOKEN_ASSIGN_DIVIDE) || (kind >= TOKEN_ASSIGN_OR && kind <= TOKEN_ASSIGN_XOR);
 }
 
 void SetConstant(STreeNode* node, const SSymbol& symbol) {
@@ -264,9 +255,7 @@ int32_t Parser::Statement(int32_t i, STreeNode* node) {
       node->kind = NODE_EMPTY;
       ++i;
       break;
-    case TOKEN_EOF:
-      Error(i, "Unexpected end of code reached.");
-      break;
+    case TOKEN_EOF: Error(i, "Unexpected end of code reached."); break;
     default:
       i = Assignment(i, node);
       height = m_height;
@@ -423,8 +412,7 @@ int32_t Parser::Variable(int32_t i, STreeNode* node, STreeNode* instance) {
     }
     ++i;
     if (node->childCount > 3) {
-      Code_Error_Compile(m_code, node->children[3].position,
-                         "Only 1- and 2-dimensional arrays are supported.");
+      Code_Error_Compile(m_code, node->children[3].position, "Only 1- and 2-dimensional arrays are supported.");
       return i;
     }
   }
@@ -479,13 +467,9 @@ int32_t Parser::Primary(int32_t i, STreeNode* node) {
   if (!CheckDepth(i, 0)) return i;
   node->position = Position(i);
   switch (Kind(i)) {
-    case SYMBOL_CONSTANT:
-      SetConstant(node, At(i));
-      return i + 1;
-    case SYMBOL_FUNCTION:
-      return Call(i, node);
-    case SYMBOL_VARIABLE:
-      return Variable(i, node, nullptr);
+    case SYMBOL_CONSTANT: SetConstant(node, At(i)); return i + 1;
+    case SYMBOL_FUNCTION: return Call(i, node);
+    case SYMBOL_VARIABLE: return Variable(i, node, nullptr);
     case TOKEN_OPEN:
       i = Binary(i + 1, node, 1);
       if (Failed()) return i;
@@ -505,9 +489,7 @@ int32_t Parser::Primary(int32_t i, STreeNode* node) {
       if (!Failed()) CheckDepth(i, m_height);
       return i;
     }
-    default:
-      Error(i, "Unexpected symbol in expression.");
-      return i;
+    default: Error(i, "Unexpected symbol in expression."); return i;
   }
 }
 

@@ -2,12 +2,12 @@
 #include <unordered_set>
 
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_State.h"
-#include "runner/Compiler/Compiler_Internal.h"
-#include "runner/Compiler/Compiler_State.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Operator.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Compiler/Compiler_Internal.h"
 #include "runner/Compiler/Compiler_Phases.h"
+#include "runner/Compiler/Compiler_State.h"
 #include "runner/Compiler/Compiler_Tree.h"
 
 namespace {
@@ -30,17 +30,12 @@ bool BinaryFolds(int32_t op, const SValue* left, const SValue* right) {
     case OPERATOR_EQUAL:
     case OPERATOR_NOT_EQUAL:
     case OPERATOR_GREATER_EQUAL:
-    case OPERATOR_GREATER:
-      return a == b;
-    case OPERATOR_PLUS:
-      return a == b;
-    case OPERATOR_TIMES:
-      return a == VALUE_REAL;
+    case OPERATOR_GREATER: return a == b;
+    case OPERATOR_PLUS: return a == b;
+    case OPERATOR_TIMES: return a == VALUE_REAL;
     case OPERATOR_DIVIDE:
-    case OPERATOR_MOD:
-      return reals && right->val != 0.0;
-    case OPERATOR_DIV:
-      return reals && std::trunc(right->val) != 0.0;
+    case OPERATOR_MOD: return reals && right->val != 0.0;
+    case OPERATOR_DIV: return reals && std::trunc(right->val) != 0.0;
     case OPERATOR_AND:
     case OPERATOR_OR:
     case OPERATOR_XOR:
@@ -49,10 +44,8 @@ bool BinaryFolds(int32_t op, const SValue* left, const SValue* right) {
     case OPERATOR_BIT_AND:
     case OPERATOR_BIT_XOR:
     case OPERATOR_SHIFT_LEFT:
-    case OPERATOR_SHIFT_RIGHT:
-      return reals;
-    default:
-      return false;
+    case OPERATOR_SHIFT_RIGHT: return reals;
+    default: return false;
   }
 }
 
@@ -129,8 +122,7 @@ void Walk(CCode* code, STreeNode* node) {
       if (node->childCount > 0 && IsConstant(node->children[0])) node->kind = NODE_CONSTANT_CASE;
       break;
 
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -24,8 +24,7 @@ STreeNode* Compiler_AddTreeChild(STreeNode* parent) {
   // The block's own size is the capacity; it doubles, so long blocks and lists are not copied per node.
   if (MemoryManager_GetSize(parent->children) < sizeof(STreeNode) * count) {
     const size_t capacity = count <= 4 ? count : count * 2;
-    parent->children =
-        static_cast<STreeNode*>(MEM_REALLOC(parent->children, sizeof(STreeNode) * capacity));
+    parent->children = static_cast<STreeNode*>(MEM_REALLOC(parent->children, sizeof(STreeNode) * capacity));
   }
   STreeNode* moved = parent->children;
   parent->childCount = static_cast<int32_t>(count);

@@ -88,7 +88,9 @@ bool Core_DateSecondsToFields(int64_t seconds, bool utc, std::tm* fields) {
   return true;
 }
 
-bool Core_DateFields(double d, std::tm* fields) { return Core_DateSecondsToFields(Core_DateToSeconds(d), Core_DateIsUtc(), fields); }
+bool Core_DateFields(double d, std::tm* fields) {
+  return Core_DateSecondsToFields(Core_DateToSeconds(d), Core_DateIsUtc(), fields);
+}
 
 int64_t Core_DateFieldsToSeconds(const std::tm& fields, bool utc) {
   std::tm parts = fields;
@@ -97,8 +99,7 @@ int64_t Core_DateFieldsToSeconds(const std::tm& fields, bool utc) {
   return t < 0 ? -1 : static_cast<int64_t>(t);
 }
 
-int64_t Core_DateMakeDateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                          int32_t second) {
+int64_t Core_DateMakeDateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
   int32_t sinceFirst = WrapAdd(year, -1900);
   if (sinceFirst < 0) sinceFirst = 0;
   return Core_DateFieldsToSeconds(Fields(sinceFirst, WrapAdd(month, -1), day, hour, minute, second), Core_DateIsUtc());
@@ -111,7 +112,7 @@ int64_t Core_DateMakeDate(int32_t year, int32_t month, int32_t day) {
 int64_t Core_DateMakeTimeToday(int32_t hour, int32_t minute, int32_t second) {
   const std::tm today = Core_DateNow();
   return Core_DateFieldsToSeconds(Fields(today.tm_year, today.tm_mon, today.tm_mday, hour, minute, second),
-                              Core_DateIsUtc());
+                                  Core_DateIsUtc());
 }
 
 bool Core_DateIsValidDate(double year, double month, double day) {
@@ -134,8 +135,7 @@ int32_t Core_DateDaysInMonth(int64_t year, int32_t month) {
   return month == 2 && Core_DateIsLeapYear(year) ? 29 : kMonthDays[month - 1];
 }
 
-int64_t Core_DateSecondsOfYear(int64_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                           int32_t second) {
+int64_t Core_DateSecondsOfYear(int64_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second) {
   if (year < 0) return 0;
   int64_t daysBefore = 0;
   for (int32_t m = 1; m < month && m <= 12; ++m) daysBefore += Core_DateDaysInMonth(year, m);
@@ -183,8 +183,8 @@ double Core_DateGet(double d, DatePart part) {
     case DatePart::Second: return f.tm_sec;
     case DatePart::Weekday: return f.tm_wday;
     case DatePart::DayOfYear:
-      return static_cast<double>(
-          Core_DateSecondsOfYear(year, month, f.tm_mday + 1, f.tm_hour, f.tm_min, f.tm_sec) / 86400);
+      return static_cast<double>(Core_DateSecondsOfYear(year, month, f.tm_mday + 1, f.tm_hour, f.tm_min, f.tm_sec) /
+                                 86400);
     case DatePart::HourOfYear:
       return static_cast<double>(Core_DateSecondsOfYear(year, month, f.tm_mday, f.tm_hour, f.tm_min, f.tm_sec) / 3600);
     case DatePart::MinuteOfYear:

@@ -35,8 +35,7 @@ int64_t Core_DateFieldsToSeconds(const std::tm& fields, bool utc);
 // Seconds since 1970 of a moment by the chosen time zone, -1 when it cannot be made (before 1970).
 // `year` is the full year: the date-time form counts years below 1900 as 1900, the date form does not.
 // Integer arithmetic wraps as on x86 (an indefinite argument stays a value the library refuses).
-int64_t Core_DateMakeDateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                          int32_t second);
+int64_t Core_DateMakeDateTime(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
 int64_t Core_DateMakeDate(int32_t year, int32_t month, int32_t day);
 // The time of day put on the current date.
 int64_t Core_DateMakeTimeToday(int32_t hour, int32_t minute, int32_t second);
@@ -59,9 +58,21 @@ double Core_DateAdd(double d, DateStep step, int32_t amount);
 // without fields: -1 for the plain fields and the week, 0 for the of-year parts, the month's length
 // and the leap flag, 365 for the year's length.
 enum class DatePart {
-  Year, Month, Week, Day, Hour, Minute, Second, Weekday,
-  DayOfYear, HourOfYear, MinuteOfYear, SecondOfYear,
-  DaysInMonth, DaysInYear, LeapYear,
+  Year,
+  Month,
+  Week,
+  Day,
+  Hour,
+  Minute,
+  Second,
+  Weekday,
+  DayOfYear,
+  HourOfYear,
+  MinuteOfYear,
+  SecondOfYear,
+  DaysInMonth,
+  DaysInYear,
+  LeapYear,
 };
 double Core_DateGet(double d, DatePart part);
 // Whether a date-time falls on the current day (year, month and day of year by the chosen time zone).

@@ -19,8 +19,8 @@ inline constexpr uint32_t kBit18 = 1u << 18;
 inline constexpr uint32_t kBit20 = 1u << 20;
 inline constexpr uint32_t kBit23 = 1u << 23;
 inline constexpr uint32_t kBits24And25 = 3u << 24;
-inline constexpr uint32_t kAll = kBit1 | kBit3 | kBits5And6 | kBit8 | kBits10To14 | kBit16 | kBit17 | kBit18 |
-                                 kBit20 | kBit23 | kBits24And25;
+inline constexpr uint32_t kAll =
+    kBit1 | kBit3 | kBits5And6 | kBit8 | kBits10To14 | kBit16 | kBit17 | kBit18 | kBit20 | kBit23 | kBits24And25;
 inline constexpr uint32_t kDefaults = kBits10To14 | kBit16;
 }  // namespace optn_unused
 

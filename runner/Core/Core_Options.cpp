@@ -64,8 +64,7 @@ int32_t ParsePort(const std::string& text) {
 int32_t PortOption(const char* option, const std::string& text) {
   const int32_t port = ParsePort(text);
   if (port < 0) {
-    OutputConsole.Output("%s %s: not a port number (0 to 65535); the option is ignored\n", option,
-                         text.c_str());
+    OutputConsole.Output("%s %s: not a port number (0 to 65535); the option is ignored\n", option, text.c_str());
   }
   return port;
 }
@@ -146,8 +145,8 @@ void StoreToken(const char* text, size_t length) {
   SCommandLineState& cl = CommandLine();
   if (length >= kOptionTokenSize) {
     if (cl.refusal.empty()) {
-      cl.refusal = Base_FormatString("A command-line argument of %zu bytes is longer than the %d allowed",
-                                        length, static_cast<int>(kOptionTokenSize - 1));
+      cl.refusal = Base_FormatString("A command-line argument of %zu bytes is longer than the %d allowed", length,
+                                     static_cast<int>(kOptionTokenSize - 1));
     }
     length = kOptionTokenSize - 1;
   }

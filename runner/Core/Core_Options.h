@@ -7,7 +7,7 @@
 
 #include "runner/Core/Core_Options.h"
 
-inline constexpr size_t kOptionTokenSize = 4096;   // a token holds at most 4095 bytes
+inline constexpr size_t kOptionTokenSize = 4096;  // a token holds at most 4095 bytes
 inline constexpr int32_t kMaxParameters = 100;
 
 // Why the command line last parsed must not be run (an over-long token), or null when it may.

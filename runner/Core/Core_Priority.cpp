@@ -26,8 +26,8 @@ bool Core_SetProgramPriority(int32_t level) {
   if (setpriority(PRIO_PROCESS, 0, nice) == 0) return true;
   const int error = errno;
   if (error == EACCES || error == EPERM) {
-    OutputConsole.Output("set_program_priority(%d): nice %d needs the privilege to raise priority; unchanged\n",
-                         level, nice);
+    OutputConsole.Output("set_program_priority(%d): nice %d needs the privilege to raise priority; unchanged\n", level,
+                         nice);
   } else {
     OutputConsole.Output("set_program_priority(%d): %s\n", level, std::strerror(error));
   }

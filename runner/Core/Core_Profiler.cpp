@@ -11,14 +11,33 @@ bool g_ProfilerOn = false;
 
 namespace {
 
-const char* const kPhaseNames[PROFILE_PhaseCount] = {
-    "HandleCollision", "Collision_Instance", "Compute_BoundingBox", "PreciseCollision",
-    "HandleStep", "HandleInstanceMovement", "PhysicsWorldUpdate", "UpdateActiveLists",
-    "HandleAlarm", "HandleMouse", "HandleOther", "ParticleSystem_UpdateAll",
-    "DrawRoom", "DrawTheRoom", "GraphicsFlush", "SpriteDraw",
-    "SpriteDrawSimple", "SoundTick", "ProcessMessages", "Mainloop_Process",
-    "RoomSpeedSync", "DoAStep", "RoundTrip", "ProfileCode",
-    "TickDebugger", "Start_Frame", "End_Frame"};
+const char* const kPhaseNames[PROFILE_PhaseCount] = {"HandleCollision",
+                                                     "Collision_Instance",
+                                                     "Compute_BoundingBox",
+                                                     "PreciseCollision",
+                                                     "HandleStep",
+                                                     "HandleInstanceMovement",
+                                                     "PhysicsWorldUpdate",
+                                                     "UpdateActiveLists",
+                                                     "HandleAlarm",
+                                                     "HandleMouse",
+                                                     "HandleOther",
+                                                     "ParticleSystem_UpdateAll",
+                                                     "DrawRoom",
+                                                     "DrawTheRoom",
+                                                     "GraphicsFlush",
+                                                     "SpriteDraw",
+                                                     "SpriteDrawSimple",
+                                                     "SoundTick",
+                                                     "ProcessMessages",
+                                                     "Mainloop_Process",
+                                                     "RoomSpeedSync",
+                                                     "DoAStep",
+                                                     "RoundTrip",
+                                                     "ProfileCode",
+                                                     "TickDebugger",
+                                                     "Start_Frame",
+                                                     "End_Frame"};
 
 // The profiler's clock: the frame's own cost is left out of every reading.
 int64_t Now() { return Timing_GetTime() - Core_State().profiler.ownTime; }
@@ -72,9 +91,7 @@ void AppendSample(int64_t frameTime) {
 
 }  // namespace
 
-const char* Profiler_PhaseName(int32_t id) {
-  return id >= 0 && id < PROFILE_PhaseCount ? kPhaseNames[id] : nullptr;
-}
+const char* Profiler_PhaseName(int32_t id) { return id >= 0 && id < PROFILE_PhaseCount ? kPhaseNames[id] : nullptr; }
 
 void Profiler_Start(int32_t intervalSeconds, void (*dueDump)()) {
   Profiler_Shutdown();

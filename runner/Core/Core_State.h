@@ -19,33 +19,33 @@
 #include "runner/Core/Core_Hooks.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_Timing.h"
-#include "runner/Core/Core_Profiler.h"
 
 // Command-line flags, reset by every parse of the command line. Strings are memory-manager blocks.
 struct SLaunchOptions {
-  bool showErrors = true;       // cleared by "-noerrors": script errors are only logged
-  bool debugMode = false;       // "-debug"
-  bool oldExec = false;         // "-oldexec": code runs on the parse-tree interpreter
-  char* exitGame = nullptr;     // "-exit" path, null when none
-  bool inAWindow = false;       // "-inawindow": the game never starts full screen
-  int32_t debugOverlayFlags = 0;  // "-debug": 2; "-audiodebug": |= 0x10
-  bool traceCalls = false;      // "-trace"
-  bool extCallsDisabled = false;  // "-ext": external library calls return without calling
-  bool noAudio = false;         // "-noaudio"
-  bool steamEnabled = false;    // "-steam"
+  bool showErrors = true;                 // cleared by "-noerrors": script errors are only logged
+  bool debugMode = false;                 // "-debug"
+  bool oldExec = false;                   // "-oldexec": code runs on the parse-tree interpreter
+  char* exitGame = nullptr;               // "-exit" path, null when none
+  bool inAWindow = false;                 // "-inawindow": the game never starts full screen
+  int32_t debugOverlayFlags = 0;          // "-debug": 2; "-audiodebug": |= 0x10
+  bool traceCalls = false;                // "-trace"
+  bool extCallsDisabled = false;          // "-ext": external library calls return without calling
+  bool noAudio = false;                   // "-noaudio"
+  bool steamEnabled = false;              // "-steam"
   bool softwareVertexProcessing = false;  // "-software"
-  bool intelWorkaround = false;  // "-intel"
-  bool vanillaGFX = false;      // "-vanillaGFX"
+  bool intelWorkaround = false;           // "-intel"
+  bool vanillaGFX = false;                // "-vanillaGFX"
   // "-networkdebug"; also read by the debugger's poll thread (the server's log lines).
   bool networkDebug = false;
-  bool recordInput = false;     // "-record"
-  bool playbackInput = false;   // "-playback"
-  char* recordFileName = nullptr;  // "-record" / "-playback" file (one slot)
+  bool recordInput = false;         // "-record"
+  bool playbackInput = false;       // "-playback"
+  char* recordFileName = nullptr;   // "-record" / "-playback" file (one slot)
   char* profileDumpFile = nullptr;  // "-profiledump" file, null when none
   int32_t profileDumpSeconds = 0;   // "-profiledump" interval
-  char* args = nullptr;         // text after the "cvplayer:" scheme, null when none
+  char* args = nullptr;             // text after the "cvplayer:" scheme, null when none
   // "-cafile": the PEM file of certificate authorities HTTPS transfers trust (the transfer library's CA
   // file), null for the system's.
   char* httpCaFile = nullptr;

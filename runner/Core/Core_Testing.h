@@ -15,8 +15,7 @@ int64_t Core_DateToSeconds(double d);
 bool Core_DateFields(double d, std::tm* fields);
 // Seconds from the start of the year to (month 1..12, day, hour, minute, second): 1 January at 00:00:00
 // gives 0. 0 for a negative year.
-int64_t Core_DateSecondsOfYear(int64_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
-                           int32_t second);
+int64_t Core_DateSecondsOfYear(int64_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second);
 
 // Reads one token from `position` into the token buffer (Options_Token) and appends a copy to the
 // parameter table. Characters 0x01-0x20 before it are skipped; a double quote toggles quoting and

@@ -269,12 +269,8 @@ void CDS_Grid::GetMin(SValue* result, int32_t x1, int32_t y1, int32_t x2, int32_
 }
 void CDS_Grid::GetDiskSum(SValue* result, double x, double y, double r) const { Sum(result, false, DS_DISK(x, y, r)); }
 void CDS_Grid::GetDiskMean(SValue* result, double x, double y, double r) const { Sum(result, true, DS_DISK(x, y, r)); }
-void CDS_Grid::GetDiskMax(SValue* result, double x, double y, double r) const {
-  Extreme(result, 1, DS_DISK(x, y, r));
-}
-void CDS_Grid::GetDiskMin(SValue* result, double x, double y, double r) const {
-  Extreme(result, -1, DS_DISK(x, y, r));
-}
+void CDS_Grid::GetDiskMax(SValue* result, double x, double y, double r) const { Extreme(result, 1, DS_DISK(x, y, r)); }
+void CDS_Grid::GetDiskMin(SValue* result, double x, double y, double r) const { Extreme(result, -1, DS_DISK(x, y, r)); }
 void CDS_Grid::ValueExists(SValue* result, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const SValue* v) const {
   Search(result, 0, v, DS_RECT(x1, y1, x2, y2));
 }
@@ -324,9 +320,8 @@ void CDS_Grid::Sort(int32_t column, int32_t direction) {
   if (column < 0 || column >= width || height <= 1) return;
   std::vector<int32_t> order(static_cast<size_t>(height));
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-    return RowOrder(Cell(column, a), Cell(column, b)) * direction < 0;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int32_t a, int32_t b) { return RowOrder(Cell(column, a), Cell(column, b)) * direction < 0; });
   // Whole rows are moved as raw bytes from a copy: every value ends in exactly one place.
   const size_t rowBytes = sizeof(SValue) * static_cast<size_t>(width);
   std::vector<SValue> copy(cells, cells + static_cast<int64_t>(width) * height);

@@ -48,8 +48,8 @@ class CDS_Grid {
   void ApplyDisk(int32_t op, double x, double y, double r, const SValue* value);
   // The source rectangle placed with its lowest corner at (x, y); a region of this grid itself is moved
   // as a memory move would, every source cell read before it is overwritten.
-  void ApplyGridRegion(int32_t op, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                       int32_t x, int32_t y);
+  void ApplyGridRegion(int32_t op, const CDS_Grid* source, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x,
+                       int32_t y);
 
   // Sums and means of the real cells (other kinds skipped); the extremes copy the chosen cell (the
   // result untouched when the area holds no cell); the searches give 1 / 0 or a coordinate / -1.

@@ -68,7 +68,8 @@ class CJsonWriter {
           members[place->second].second = &e->value;
         }
       }
-      for (size_t i = 0; i < members.size() && !Full(); ++i) Member(members[i].first.c_str(), members[i].second, &first, depth);
+      for (size_t i = 0; i < members.size() && !Full(); ++i)
+        Member(members[i].first.c_str(), members[i].second, &first, depth);
     }
     Put(" }");
     path_.pop_back();
@@ -86,9 +87,7 @@ class CJsonWriter {
     Value(value, depth + 1);
   }
 
-  bool OnPath(const void* structure) const {
-    return std::find(path_.begin(), path_.end(), structure) != path_.end();
-  }
+  bool OnPath(const void* structure) const { return std::find(path_.begin(), path_.end(), structure) != path_.end(); }
   bool Full() const { return out_.size() > maxBytes_; }
   void Put(char c) { out_ += c; }
   void Put(const char* s) { out_ += s; }

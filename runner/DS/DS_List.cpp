@@ -82,9 +82,7 @@ int32_t CDS_List::FindIndex(const SValue* value) const {
   return -1;
 }
 
-SValue* CDS_List::GetItem(int32_t position) {
-  return position >= 0 && position < count ? &items[position] : nullptr;
-}
+SValue* CDS_List::GetItem(int32_t position) { return position >= 0 && position < count ? &items[position] : nullptr; }
 
 void CDS_List::Clear() {
   clearing = true;

@@ -303,9 +303,9 @@ SDsMapEntry* CDS_Map::Neighbour(const SValue* key, bool next) const {
   // Keys that match exactly share a hash, so the first of them in the map's order is the first in their
   // bucket: a walk over that bucket alone, back from its last entry, finds it. Zero is the exception
   // (0 and -0 match but hash apart), as are texts with no characters to hash.
-  const bool oneBucket = lastPages != nullptr && ((key->kind == VALUE_REAL && key->val != 0.0) ||
-                                                  (key->kind == VALUE_STRING && key->str != nullptr) ||
-                                                  key->kind == VALUE_INT64);
+  const bool oneBucket =
+      lastPages != nullptr && ((key->kind == VALUE_REAL && key->val != 0.0) ||
+                               (key->kind == VALUE_STRING && key->str != nullptr) || key->kind == VALUE_INT64);
   if (oneBucket) {
     const uint32_t bucket = DS_HashKey(key) & static_cast<uint32_t>(mask);
     SDsMapNode* const* page = lastPages[bucket >> pageShift];

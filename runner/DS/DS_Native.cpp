@@ -13,9 +13,8 @@ void DS_ReportMissing() { Code_Error_Report("Data structure with index does not 
 
 bool DsMap_AddNested(CDS_Map* map, const SValue* key, const SValue* value, uint32_t mark, bool replace) {
   const bool isList = mark == kDsMarkList;
-  const bool named = value->kind == VALUE_REAL &&
-                     (isList ? DS_Lists().Get(Base_TruncToInt32(value->val)) != nullptr
-                             : DS_Maps().Get(Base_TruncToInt32(value->val)) != nullptr);
+  const bool named = value->kind == VALUE_REAL && (isList ? DS_Lists().Get(Base_TruncToInt32(value->val)) != nullptr
+                                                          : DS_Maps().Get(Base_TruncToInt32(value->val)) != nullptr);
   if (!named) {
     Code_Error_Report(isList ? "Invalid list index for value" : "Invalid map index for value", false);
     return false;
@@ -42,8 +41,8 @@ void DsList_MarkElement(CDS_List* list, int32_t position, uint32_t mark, SValue*
   DS_CopyOut(result, item);
 }
 
-void DsGrid_SetChecked(int32_t handle, CDS_Grid* grid, int32_t x, int32_t y, const SValue* value,
-                       DsGridReturn give, SValue* result) {
+void DsGrid_SetChecked(int32_t handle, CDS_Grid* grid, int32_t x, int32_t y, const SValue* value, DsGridReturn give,
+                       SValue* result) {
   if (!grid->Inside(x, y)) {
     grid->ApplyCell(handle, DS_GRID_SET, x, y, value);  // logs the line, changes nothing
     return;

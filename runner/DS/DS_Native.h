@@ -33,8 +33,8 @@ void DsList_MarkElement(CDS_List* list, int32_t position, uint32_t mark, SValue*
 // A cell write through the checked forms: outside the grid nothing changes and the console gets the
 // out-of-bounds line. `result`, when given, gets the value stored (pre) or the cell's old value (post).
 enum class DsGridReturn { None, Pre, Post };
-void DsGrid_SetChecked(int32_t handle, CDS_Grid* grid, int32_t x, int32_t y, const SValue* value,
-                       DsGridReturn give, SValue* result);
+void DsGrid_SetChecked(int32_t handle, CDS_Grid* grid, int32_t x, int32_t y, const SValue* value, DsGridReturn give,
+                       SValue* result);
 // The checked read: a copy of the cell, marks kept; real 0 outside.
 void DsGrid_GetChecked(CDS_Grid* grid, int32_t x, int32_t y, SValue* result);
 

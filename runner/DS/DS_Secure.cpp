@@ -77,8 +77,8 @@ void DsMap_SecureSave(int32_t map, const char* name) {
   if (name == nullptr) return;
   char* json = Json_EncodeMapText(map);
   if (json == nullptr) {
-    DebugConsole.Output("ds_map_secure_save: map %d does not exist or its text is too large, nothing written to '%s'\n", map,
-                        name);
+    DebugConsole.Output("ds_map_secure_save: map %d does not exist or its text is too large, nothing written to '%s'\n",
+                        map, name);
     return;
   }
   const int64_t length = static_cast<int64_t>(std::strlen(json)) + 1;  // the NUL is encoded too

@@ -228,8 +228,8 @@ bool CDS_Queue::Read(const char* text, bool legacy) {
   uint32_t h = 0;
   int32_t n = 0;
   ReadValues read;
-  const bool ok = TextReadWord(s, &e) && TextReadWord(s, &h) && ReadCount(s, MinRecord(legacy), &n) &&
-                  h <= e && e <= static_cast<uint32_t>(n) && read.Read(s, n, legacy);
+  const bool ok = TextReadWord(s, &e) && TextReadWord(s, &h) && ReadCount(s, MinRecord(legacy), &n) && h <= e &&
+                  e <= static_cast<uint32_t>(n) && read.Read(s, n, legacy);
   delete s;
   if (!ok) return false;
   Clear();
@@ -305,8 +305,7 @@ bool CDS_Grid::Read(const char* text, bool legacy) {
   bool ok = TextReadWord(s, &w) && TextReadWord(s, &h) && w <= INT32_MAX && h <= INT32_MAX;
   // A zero side is an empty grid whatever the other one says.
   const int64_t n = !ok || w == 0 || h == 0 ? 0 : static_cast<int64_t>(w) * h;
-  ok = ok && SizeAllowed(n == 0 ? 0 : w, n == 0 ? 0 : h) && n <= Left(s) / MinRecord(legacy) &&
-       read.Read(s, n, legacy);
+  ok = ok && SizeAllowed(n == 0 ? 0 : w, n == 0 ? 0 : h) && n <= Left(s) / MinRecord(legacy) && read.Read(s, n, legacy);
   delete s;
   if (!ok) return false;
   SetSize(static_cast<int32_t>(w), static_cast<int32_t>(h));

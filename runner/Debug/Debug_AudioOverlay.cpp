@@ -74,8 +74,8 @@ void Audio_DrawSyncDebug() {
     const float bx = 10.0f + 105.0f * static_cast<float>(k);
     DebugOverlay_FillRect(bx, y, 100.0f, h, kBox);
     if (k == 0) {
-      const float at = static_cast<float>(info.sampleOffset) * 100.0f * 2.0f * static_cast<float>(info.channels) /
-                       65536.0f;
+      const float at =
+          static_cast<float>(info.sampleOffset) * 100.0f * 2.0f * static_cast<float>(info.channels) / 65536.0f;
       DebugOverlay_FillRect(bx + at, y, 1.0f, h, kMarker);
     }
   }
@@ -84,9 +84,9 @@ void Audio_DrawSyncDebug() {
   for (size_t i = 0; i < info.parts.size(); ++i) {
     const SAudioSyncPartRow& p = info.parts[i];
     DebugOverlay_PrintText(10.0f, y, PartColour(p, info.sourceState),
-                           "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)", static_cast<int32_t>(i),
-                           p.name.c_str(), static_cast<long long>(p.streamSamples), p.channels, p.rate,
-                           static_cast<long long>(p.totalSamples), static_cast<long long>(p.position));
+                           "Channel %d : %s : %lld bytes %d channels %d hz synclen %lld (%lld)",
+                           static_cast<int32_t>(i), p.name.c_str(), static_cast<long long>(p.streamSamples), p.channels,
+                           p.rate, static_cast<long long>(p.totalSamples), static_cast<long long>(p.position));
     y += h;
   }
   // The last two seconds across the window, now at its right edge less 10 pixels.

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_Handles.h"
@@ -13,16 +15,14 @@
 #include "runner/DS/DS_Queue.h"
 #include "runner/DS/DS_Stack.h"
 #include "runner/DS/DS_Value.h"
-#include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_State.h"
-#include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_State.h"
-#include "runner/VM/VM_Debugger.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Physics/Physics_Main.h"
+#include "runner/VM/VM_Debugger.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Variable/Variable_Main.h"
 
 // Defined below, used before.
@@ -32,9 +32,7 @@ namespace {
 
 constexpr uint32_t kMissing = 0xFFFFFFFFu;
 
-uint32_t IdOf(const CInstance* instance) {
-  return instance != nullptr ? static_cast<uint32_t>(instance->id) : 0;
-}
+uint32_t IdOf(const CInstance* instance) { return instance != nullptr ? static_cast<uint32_t>(instance->id) : 0; }
 
 // The list's ids in bucket order. The list keeps its buckets to itself; its saved form walks them in
 // that order and names each variable, which maps back to the id.
@@ -127,8 +125,8 @@ void VM_DebugWriteVariableList(CDebugWriter* w, const CVariableList* list) {
 void VM_DebugWriteInstance(CDebugWriter* w, CInstance* in) {
   w->U32(static_cast<uint32_t>(in->id));
   w->U32(static_cast<uint32_t>(in->object_index));
-  for (float f : {in->x, in->y, in->direction, in->friction, in->gravity, in->gravity_direction, in->hspeed,
-                  in->vspeed, in->speed, in->xprevious, in->yprevious}) {
+  for (float f : {in->x, in->y, in->direction, in->friction, in->gravity, in->gravity_direction, in->hspeed, in->vspeed,
+                  in->speed, in->xprevious, in->yprevious}) {
     w->F32(f);
   }
   w->U32(static_cast<uint32_t>(in->sprite_index));
@@ -186,8 +184,7 @@ void VM_DebugWriteCallStack(CDebugWriter* w, const VMFrame* f) {
     w->U32(static_cast<uint32_t>(rec.pc));
     w->U32(IdOf(rec.self));
     w->U32(IdOf(rec.other));
-    const int32_t saved =
-        rec.argCount < 0 ? 0 : (rec.argCount > kArgumentSlots ? kArgumentSlots : rec.argCount);
+    const int32_t saved = rec.argCount < 0 ? 0 : (rec.argCount > kArgumentSlots ? kArgumentSlots : rec.argCount);
     w->U32(static_cast<uint32_t>(saved));
     const SValue* callerArguments = f->CallerArguments(record);
     for (int32_t i = 0; i < saved; ++i) VM_DebugWriteValue(w, &callerArguments[i]);
@@ -422,6 +419,4 @@ void Debugger_ReleaseArrayHandles() {
   handles.clear();
 }
 
-int32_t Debugger_ArrayHandleCount() {
-  return static_cast<int32_t>(Debug_State().arrayHandles.size());
-}
+int32_t Debugger_ArrayHandleCount() { return static_cast<int32_t>(Debug_State().arrayHandles.size()); }

@@ -1,5 +1,5 @@
-#include "runner/Code/Code_State.h"
 #include "runner/Debug/Debug_Link.h"
+#include "runner/Code/Code_State.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,40 +10,40 @@
 #include <vector>
 
 #include "platform/Window.h"
+#include "runner/Base/Base_Numeric.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Graphics/Graphics_FunctionsM.h"
-#include "runner/Graphics/Graphics_Surface.h"
-#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Bytecode.h"
+#include "runner/Compiler/Compiler_Phases.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
+#include "runner/Debug/Debug_Blocks.h"
+#include "runner/Debug/Debug_ProfilerReport.h"
+#include "runner/Debug/Debug_State.h"
+#include "runner/Debug/Debug_Wire.h"
+#include "runner/Graphics/Graphics_FunctionsM.h"
+#include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Graphics/Graphics_Texture.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Network/Network_Server.h"
+#include "runner/Network/Network_Thread.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Room/Room_Main.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/TimeLine/TimeLine_Main.h"
+#include "runner/VM/VM_Debugger.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_State.h"
 #include "runner/VM/VM_Verify.h"
-#include "runner/Base/Base_Numeric.h"
-#include "runner/Core/Core_Console.h"
-#include "runner/Debug/Debug_State.h"
-#include "runner/Debug/Debug_Blocks.h"
-#include "runner/VM/VM_Debugger.h"
-#include "runner/Debug/Debug_Wire.h"
-#include "runner/Core/Core_Profiler.h"
-#include "runner/Debug/Debug_ProfilerReport.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Network/Network_Server.h"
-#include "runner/Network/Network_Thread.h"
-#include "runner/Object/Object_Main.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Core/Core_Timing.h"
-#include "runner/Script/Script_Main.h"
-#include "runner/TimeLine/TimeLine_Main.h"
 #include "runner/Variable/Variable_Main.h"
 
 
@@ -89,9 +89,8 @@ void WriteStatus(CDebugReader* r, CDebugWriter* w) {
   Core_State().framePacing = (flags & 2) == 0;
   w->U32(Core_State().debuggerPaused ? 1 : 0);
   w->U32(a);
-  w->S32(link.frameRateCount > 0
-             ? static_cast<int32_t>(link.frameRateSum / static_cast<float>(link.frameRateCount))
-             : 0);
+  w->S32(link.frameRateCount > 0 ? static_cast<int32_t>(link.frameRateSum / static_cast<float>(link.frameRateCount))
+                                 : 0);
   link.frameRateSum = 0.0f;
   link.frameRateCount = 0;
   w->U32(MemoryInUse());
@@ -243,8 +242,7 @@ void WriteGameStructure(CDebugWriter* w) {
     for (int32_t m = 0; m < moments; ++m) {
       w->U32(static_cast<uint32_t>(line->GetTime(m)));
       const TimeLineAction action = line->GetEvent(m);
-      const CEvent* event =
-          action != 0 && !TimeLine_IsScriptAction(action) ? TimeLine_ActionEvent(action) : nullptr;
+      const CEvent* event = action != 0 && !TimeLine_IsScriptAction(action) ? TimeLine_ActionEvent(action) : nullptr;
       codes.WriteReference(w, event != nullptr ? event->code : nullptr);
     }
   }
@@ -276,9 +274,8 @@ void SetBreakpoints(CDebugReader* r) {
     if (set == 0) {
       VM_RemoveBreakpoint(address);
     } else if (!VM_AddBreakpoint(address)) {
-      DebugConsole.Output(
-          "Debugger breakpoint refused: %08x:%08x names no instruction (or no slot is free)\n",
-          static_cast<unsigned>(address >> 32), static_cast<unsigned>(address));
+      DebugConsole.Output("Debugger breakpoint refused: %08x:%08x names no instruction (or no slot is free)\n",
+                          static_cast<unsigned>(address >> 32), static_cast<unsigned>(address));
     }
   }
 }
@@ -290,17 +287,13 @@ struct SWatch {
   bool valid = true;
 };
 
-bool WordAt(const SWatch& watch, uint64_t offset) {
-  return offset % 4 == 0 && offset + 4 <= watch.code.size();
-}
+bool WordAt(const SWatch& watch, uint64_t offset) { return offset % 4 == 0 && offset + 4 <= watch.code.size(); }
 uint32_t GetWord(const SWatch& watch, size_t at) {
   uint32_t word;
   std::memcpy(&word, watch.code.data() + at, 4);
   return word;
 }
-void PutWord(SWatch* watch, size_t at, uint32_t word) {
-  std::memcpy(watch->code.data() + at, &word, 4);
-}
+void PutWord(SWatch* watch, size_t at, uint32_t word) { std::memcpy(watch->code.data() + at, &word, 4); }
 
 // Reads one watch and applies its fix-ups; a fix-up outside the code or naming nothing makes the watch
 // invalid (it answers "Unable to evaluate"). False when the request itself is cut short.
@@ -327,8 +320,7 @@ bool ReadWatch(CDebugReader* r, SWatch* watch) {
         watch->valid = false;
         continue;
       }
-      PutWord(watch, at,
-              (GetWord(*watch, at) & ~VM_VARREF_ID_MASK) | (static_cast<uint32_t>(id) & VM_VARREF_ID_MASK));
+      PutWord(watch, at, (GetWord(*watch, at) & ~VM_VARREF_ID_MASK) | (static_cast<uint32_t>(id) & VM_VARREF_ID_MASK));
     }
   }
   if (count > kMaxCount) return false;
@@ -588,9 +580,8 @@ void WriteImages(CDebugReader* r, CDebugWriter* w) {
         height = surface->height;
       }
     }
-    uint8_t* pixels = device != nullptr && width > 0 && height > 0
-                          ? GR_ReadTexturePixels(device, 0, 0, width, height)
-                          : nullptr;
+    uint8_t* pixels =
+        device != nullptr && width > 0 && height > 0 ? GR_ReadTexturePixels(device, 0, 0, width, height) : nullptr;
     if (pixels == nullptr) {
       w->S32(-1);
       continue;
@@ -656,8 +647,7 @@ void SendReply(qvSocket* client, int32_t command, CDebugReader* r) {
     return;
   }
   w.PatchU32(4, static_cast<uint32_t>(w.Position()));
-  if (command == 2)
-    DebugConsole.Output("Debug_SendGameStructure: packet size %d\n", static_cast<int>(w.Position()));
+  if (command == 2) DebugConsole.Output("Debug_SendGameStructure: packet size %d\n", static_cast<int>(w.Position()));
   // Never waits for the client: a reply it does not take is queued, and the server drops a client whose
   // queue overflows or whose send failed.
   if (!client->Queue(w.Data().data(), static_cast<int32_t>(w.Position()), kDebugMaxQueuedReply)) {
@@ -789,13 +779,9 @@ int32_t Debug_ServerPort() {
   const SLinkState& link = Debug_State().link;
   return link.server != nullptr ? link.server->Port() : -1;
 }
-const char* Debug_Token() {
-  return Debug_State().link.token.c_str();
-}
+const char* Debug_Token() { return Debug_State().link.token.c_str(); }
 
-bool Debug_WaitingForDebugger() {
-  return Debug_State().link.waitingForDebugger;
-}
+bool Debug_WaitingForDebugger() { return Debug_State().link.waitingForDebugger; }
 
 void Debug_Update() {
   SLinkState& link = Debug_State().link;
@@ -835,9 +821,7 @@ bool Debug_WaitWhilePaused() {
   return false;
 }
 
-int64_t Debug_LastPollTime() {
-  return Debug_State().link.lastPoll;
-}
+int64_t Debug_LastPollTime() { return Debug_State().link.lastPoll; }
 
 void Debug_StartBackgroundPoll() {
   SLinkState& link = Debug_State().link;
@@ -856,9 +840,7 @@ void Debug_StopBackgroundPoll() {
   Profiler_SetPaused(false);
 }
 
-bool Debug_BackgroundPollRunning() {
-  return Debug_State().link.pollThread != nullptr;
-}
+bool Debug_BackgroundPollRunning() { return Debug_State().link.pollThread != nullptr; }
 
 void Debug_SetConnected(bool connected) {
   SLinkState& link = Debug_State().link;
@@ -873,9 +855,7 @@ void Debug_SetConnected(bool connected) {
   Profiler_SetEnabled(false);
 }
 
-bool Debug_IsConnected() {
-  return Debug_State().link.connected;
-}
+bool Debug_IsConnected() { return Debug_State().link.connected; }
 
 void Debug_SetPaused(bool paused) {
   Core_State().debuggerPaused = paused;
@@ -888,13 +868,9 @@ void Debug_SetPaused(bool paused) {
   }
 }
 
-bool Debug_IsPaused() {
-  return Core_State().debuggerPaused;
-}
+bool Debug_IsPaused() { return Core_State().debuggerPaused; }
 
-void Debug_ClearBreakpoints() {
-  VM_ClearBreakpoints();
-}
+void Debug_ClearBreakpoints() { VM_ClearBreakpoints(); }
 
 void Debug_DestroyPingSocket() {
   SLinkState& link = Debug_State().link;
@@ -920,9 +896,7 @@ void Debug_CollectConsoleText(const char* text) {
   link.console[static_cast<size_t>(link.consoleUsed)] = '\0';
 }
 
-int32_t Debug_CollectedLength() {
-  return Debug_State().link.consoleUsed;
-}
+int32_t Debug_CollectedLength() { return Debug_State().link.consoleUsed; }
 
 void Debug_SetPendingError(const char* text) {
   SLinkState& link = Debug_State().link;

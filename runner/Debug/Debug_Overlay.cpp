@@ -6,20 +6,20 @@
 
 #include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/Debug/Debug_State.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Debug/Debug_Panel.h"
+#include "runner/Debug/Debug_State.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Core/Core_Timing.h"
 
 // Defined below, used before.
 SOverlayStats DebugOverlay_GetStats();
-int32_t DebugOverlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format,
-                                   ...) __attribute__((format(printf, 5, 6)));
+int32_t DebugOverlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
 
 namespace {
 
@@ -42,8 +42,8 @@ void ReadGlyphs() {
   for (int32_t code = kOverlayFirstGlyph; code <= kOverlayLastGlyph; ++code) {
     int32_t u = 0, v = 0, w = 0, h = 0;
     if (o.hooks.glyphRect == nullptr || !o.hooks.glyphRect(code, &u, &v, &w, &h)) u = v = w = h = 0;
-    o.glyphs[code - kOverlayFirstGlyph] = SGlyph{static_cast<int16_t>(u), static_cast<int16_t>(v),
-                                                 static_cast<int16_t>(w), static_cast<int16_t>(h)};
+    o.glyphs[code - kOverlayFirstGlyph] =
+        SGlyph{static_cast<int16_t>(u), static_cast<int16_t>(v), static_cast<int16_t>(w), static_cast<int16_t>(h)};
   }
 }
 
@@ -177,8 +177,7 @@ void DebugOverlay_EndFrame() {
   // The drawing state is entered only when something is shown: a frame without the overlay leaves
   // the device's states as the game set them.
   const int32_t flags = Core_State().launch.debugOverlayFlags;
-  if (GR_Device() != nullptr &&
-      (flags & (OVERLAY_PANEL | OVERLAY_FPS | OVERLAY_AUDIO | OVERLAY_AUDIO_SYNC)) != 0) {
+  if (GR_Device() != nullptr && (flags & (OVERLAY_PANEL | OVERLAY_FPS | OVERLAY_AUDIO | OVERLAY_AUDIO_SYNC)) != 0) {
     DebugOverlay_BeginDraw();
     int32_t width = 0, height = 0;
     DebugOverlay_GetDefaultSize(&width, &height);
@@ -212,8 +211,8 @@ void DebugOverlay_BeginDraw() {
   if (h <= 0) h = 1;
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   Matrix view, projection, identity;
-  Matrix_BuildTranslation(&view, -static_cast<float>(w / 2) - 1.0f / fw,
-                          1.0f / fh - static_cast<float>(h / 2), 16000.0f);
+  Matrix_BuildTranslation(&view, -static_cast<float>(w / 2) - 1.0f / fw, 1.0f / fh - static_cast<float>(h / 2),
+                          16000.0f);
   Matrix_BuildOrtho(&projection, fw, -fh, 1.0f, 32000.0f);
   Matrix_Identity(&identity);
   GR_D3D_SetMatrix(MATRIX_VIEW, view);
@@ -317,8 +316,7 @@ int32_t DebugOverlay_PrintText(float x, float y, uint32_t colour, const char* fo
   return width;
 }
 
-int32_t DebugOverlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format,
-                                   ...) {
+int32_t DebugOverlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...) {
   char text[2048];
   va_list args;
   va_start(args, format);

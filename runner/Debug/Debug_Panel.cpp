@@ -1,13 +1,13 @@
 #include "runner/Debug/Debug_Panel.h"
 
-#include "runner/Debug/Debug_Overlay.h"
-#include "runner/Debug/Debug_State.h"
-#include "runner/IO/IO_Main.h"
-#include "runner/GameData/GameData.h"
-#include "runner/Object/Object_Main.h"
-#include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Debug/Debug_Overlay.h"
+#include "runner/Debug/Debug_State.h"
+#include "runner/GameData/GameData.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Room/Room_Main.h"
 
 namespace {
 
@@ -83,15 +83,15 @@ void DebugPanel_HandleTaps() {
 
 void DebugPanel_Draw(int32_t width) {
   DebugOverlay_FillRect(0, 0, static_cast<float>(width), 100, 0xC0000000u);
-  DebugOverlay_PrintCentred(40, width, kPanelWhite, "Qovo Games Runner v%d.%d(%d)[%s]%c", 99999, 99998, 99997,
-                            "r99996", Object_SpriteMarker() != 0 ? '*' : ' ');
+  DebugOverlay_PrintCentred(40, width, kPanelWhite, "Qovo Games Runner v%d.%d(%d)[%s]%c", 99999, 99998, 99997, "r99996",
+                            Object_SpriteMarker() != 0 ? '*' : ' ');
   const SGameHeader& header = GameData_Header();
   if (header.present) {
     const char* name = header.displayName != nullptr   ? header.displayName
                        : header.projectName != nullptr ? header.projectName
                                                        : "";
-    DebugOverlay_PrintCentred(54, width, kPanelWhite, "Game : %s v%d.%d", name,
-                              Core_State().options.versionMajor, Core_State().options.versionMinor);
+    DebugOverlay_PrintCentred(54, width, kPanelWhite, "Game : %s v%d.%d", name, Core_State().options.versionMajor,
+                              Core_State().options.versionMinor);
   }
   DebugOverlay_PrintText(static_cast<float>(width - 80), 80, kPanelWhite, "CLOSE");
   if (Core_State().launch.debugOverlayFlags & OVERLAY_PANEL_SETTINGS) {

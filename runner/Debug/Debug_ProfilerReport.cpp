@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Options.h"
@@ -121,8 +121,7 @@ void Profiler_Dump() {
       entries[at->second].total += node.total;
     }
   }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.total > b.total; });
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.total > b.total; });
 
   std::string report;
   const char* game = Options_GameFile();
@@ -131,10 +130,8 @@ void Profiler_Dump() {
   WriteLine(&report, "%s (%s)\n", game != nullptr ? game : "", "Win32");
   WriteLine(&report, "%-30s %d", "Frame Count:", t.frameCount);
   WriteLine(&report, "%-30s %d", "Frame total ms:", static_cast<int32_t>(t.frameTime / 1000));
-  WriteLine(&report, "%-30s %.2f",
-            "Average frame time(ms):", Ratio(static_cast<double>(t.frameTime) / 1000, frames));
-  WriteLine(&report, "%-30s %.2f",
-            "Average step time(ms):", Ratio(static_cast<double>(t.stepTime) / 1000, frames));
+  WriteLine(&report, "%-30s %.2f", "Average frame time(ms):", Ratio(static_cast<double>(t.frameTime) / 1000, frames));
+  WriteLine(&report, "%-30s %.2f", "Average step time(ms):", Ratio(static_cast<double>(t.stepTime) / 1000, frames));
   WriteLine(&report, "%s", "");
   WriteLine(&report, "%-50s %-12s %-12s %s", "CALL", "MS/FRAME", "MS/CALL", "CALLS/FRAME");
   for (const Entry& e : entries) {
@@ -171,7 +168,7 @@ void Profiler_WriteDebugBlock(IBuffer* reply) {
   if (nodes.size() > 1) {
     for (const SProfileNode& node : nodes) {
       ProfilerReportWriteValue(reply, eBuffer_U32,
-                 (node.key >> kProfileKindShift) * 100000 + (node.key & kProfileIdMask));
+                               (node.key >> kProfileKindShift) * 100000 + (node.key & kProfileIdMask));
       ProfilerReportWriteValue(reply, eBuffer_U32, static_cast<double>(static_cast<uint32_t>(node.calls)));
       ProfilerReportWriteValue(reply, eBuffer_U32, static_cast<double>(static_cast<uint32_t>(node.total)));
       ProfilerReportWriteValue(reply, eBuffer_S32, node.firstChild);
@@ -189,4 +186,3 @@ void Profiler_WriteDebugBlock(IBuffer* reply) {
   }
   Profiler_ResetStats();
 }
-

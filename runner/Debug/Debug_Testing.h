@@ -21,8 +21,8 @@ bool Debug_IsPaused();
 void Debug_CollectConsoleText(const char* text);
 int32_t Debug_CollectedLength();
 
-int32_t DebugOverlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format,
-                                   ...) __attribute__((format(printf, 5, 6)));
+int32_t DebugOverlay_PrintOutlined(float x, float y, uint32_t outline, uint32_t colour, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
 SOverlayStats DebugOverlay_GetStats();
 const SOverlayMarker* DebugOverlay_GetMarker(int32_t index);
 int64_t DebugOverlay_FrameStart();

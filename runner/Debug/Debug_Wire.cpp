@@ -36,9 +36,7 @@ const uint8_t* CDebugReader::Bytes(size_t n) {
   return at;
 }
 
-void CDebugReader::Skip(size_t n) {
-  Bytes(n);
-}
+void CDebugReader::Skip(size_t n) { Bytes(n); }
 
 uint32_t CDebugReader::U32() {
   uint32_t v = 0;

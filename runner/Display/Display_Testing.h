@@ -12,8 +12,7 @@ int32_t Display_GetMultisample();
 bool Display_GetVsync();
 // The mode of the list that best fits a requested size: the one that exceeds it least in both sides,
 // else the one closest in area (32-bit modes first, then refresh rates nearest 60 Hz); -1 for none.
-int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, int32_t width,
-                           int32_t height);
+int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, int32_t width, int32_t height);
 // The windowed client size to come back to (the game's window size until changed).
 int32_t Display_GetDefaultWidth();
 void Display_SetDefaultSize(int32_t width, int32_t height);

@@ -6,18 +6,18 @@
 
 #include "platform/Window.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/Display/Display_State.h"
-#include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Graphics/Graphics_FunctionsM.h"
-#include "runner/Graphics/Graphics_Surface.h"
-#include "runner/Image/Image_PNGOutput.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/IO/IO_Main.h"
-#include "runner/GameData/GameData.h"
-#include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_GameOptions.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
+#include "runner/Display/Display_State.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_FunctionsM.h"
+#include "runner/Graphics/Graphics_Surface.h"
+#include "runner/IO/IO_Main.h"
+#include "runner/Image/Image_PNGOutput.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Room/Room_Main.h"
 
 namespace {
 
@@ -25,8 +25,7 @@ platform::IWindow& Win() { return platform::Window(); }
 
 bool DisplayMode(platform::DisplayModeInfo* mode) { return Win().CurrentDisplayMode(mode); }
 
-bool ModeMatches(const platform::DisplayModeInfo& m, int32_t width, int32_t height, int32_t frequency,
-                 int32_t bits) {
+bool ModeMatches(const platform::DisplayModeInfo& m, int32_t width, int32_t height, int32_t frequency, int32_t bits) {
   return (width <= 0 || m.width == width) && (height <= 0 || m.height == height) &&
          (frequency <= 0 || m.refreshRate == frequency) && (bits <= 0 || m.bitsPerPixel == bits);
 }
@@ -35,12 +34,11 @@ bool ModeMatches(const platform::DisplayModeInfo& m, int32_t width, int32_t heig
 platform::CursorShape CursorOf(int32_t constant) {
   using platform::CursorShape;
   static const CursorShape kShapes[23] = {
-      CursorShape::Arrow,    CursorShape::None,   CursorShape::Arrow,     CursorShape::Cross,
-      CursorShape::IBeam,    CursorShape::None,   CursorShape::SizeNESW,  CursorShape::SizeNS,
-      CursorShape::SizeNWSE, CursorShape::SizeWE, CursorShape::UpArrow,   CursorShape::Wait,
-      CursorShape::Hand,     CursorShape::No,     CursorShape::No,        CursorShape::No,
-      CursorShape::No,       CursorShape::No,     CursorShape::No,        CursorShape::AppStarting,
-      CursorShape::Help,     CursorShape::Hand,   CursorShape::SizeAll};
+      CursorShape::Arrow,   CursorShape::None,     CursorShape::Arrow,  CursorShape::Cross,    CursorShape::IBeam,
+      CursorShape::None,    CursorShape::SizeNESW, CursorShape::SizeNS, CursorShape::SizeNWSE, CursorShape::SizeWE,
+      CursorShape::UpArrow, CursorShape::Wait,     CursorShape::Hand,   CursorShape::No,       CursorShape::No,
+      CursorShape::No,      CursorShape::No,       CursorShape::No,     CursorShape::No,       CursorShape::AppStarting,
+      CursorShape::Help,    CursorShape::Hand,     CursorShape::SizeAll};
   return kShapes[-constant];
 }
 
@@ -54,8 +52,7 @@ void ScreenSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, heigh
 
 bool AppSurfaceInUse() {
   const ApplicationSurface& app = Graphics_AppSurface();
-  return app.enabled && app.id != kNoApplicationSurface && app.width > 0 &&
-         app.height > 0;
+  return app.enabled && app.id != kNoApplicationSurface && app.width > 0 && app.height > 0;
 }
 
 bool KeepAspect() { return (GameData_Header().windowFlags & 0x10) != 0; }
@@ -128,8 +125,7 @@ int32_t Display_GetMultisample() { return Display_State().window.multisample; }
 void Display_SetVsync(bool on) { Display_State().window.vsync = on; }
 bool Display_GetVsync() { return Display_State().window.vsync; }
 
-int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, int32_t width,
-                           int32_t height) {
+int32_t Display_SelectMode(const std::vector<platform::DisplayModeInfo>& modes, int32_t width, int32_t height) {
   int32_t choice = -1;
   int64_t bestW = 999999999, bestH = 999999999;
   for (size_t i = 0; i < modes.size(); ++i) {
@@ -359,10 +355,10 @@ void Display_ResetWindowState() {
 // --- Views ---
 
 void Display_SetView(int32_t index, float portX, float portY, float portWidth, float portHeight, float viewX,
-              float viewY, float viewWidth, float viewHeight, float angle, int32_t surface) {
+                     float viewY, float viewWidth, float viewHeight, float angle, int32_t surface) {
   if (index < 0 || index >= kViewPortRecords) return;
-  Display_State().window.views[index] = ViewPortRecord{
-      true, viewX, viewY, viewWidth, viewHeight, portX, portY, portWidth, portHeight, angle, surface};
+  Display_State().window.views[index] =
+      ViewPortRecord{true, viewX, viewY, viewWidth, viewHeight, portX, portY, portWidth, portHeight, angle, surface};
 }
 
 void Display_ClearView(int32_t index) {
@@ -432,10 +428,8 @@ bool Display_ViewWindowToRoomThrough(int32_t index, int32_t x, int32_t y, int32_
   }
   const float a = -v->angle * 3.1415927f / 180.0f;
   const float dx = fx - v->viewWidth / 2.0f, dy = fy - v->viewHeight / 2.0f;
-  *roomX = static_cast<int32_t>(
-      std::nearbyint(v->viewX + v->viewWidth / 2.0f + std::cos(a) * dx + std::sin(a) * dy));
-  *roomY = static_cast<int32_t>(
-      std::nearbyint(v->viewY + v->viewHeight / 2.0f - std::sin(a) * dx + std::cos(a) * dy));
+  *roomX = static_cast<int32_t>(std::nearbyint(v->viewX + v->viewWidth / 2.0f + std::cos(a) * dx + std::sin(a) * dy));
+  *roomY = static_cast<int32_t>(std::nearbyint(v->viewY + v->viewHeight / 2.0f - std::sin(a) * dx + std::cos(a) * dy));
   return true;
 }
 
@@ -453,10 +447,9 @@ void Display_ViewRoomToWindow(int32_t index, float x, float y, int32_t* windowX,
   }
   const float a = v->angle * 3.1415927f / 180.0f;
   const float dx = fx - v->portWidth / 2.0f, dy = fy - v->portHeight / 2.0f;
-  *windowX = static_cast<int32_t>(
-      std::nearbyint(v->portX + v->portWidth / 2.0f + std::cos(a) * dx + std::sin(a) * dy));
-  *windowY = static_cast<int32_t>(
-      std::nearbyint(v->portY + v->portHeight / 2.0f - std::sin(a) * dx + std::cos(a) * dy));
+  *windowX = static_cast<int32_t>(std::nearbyint(v->portX + v->portWidth / 2.0f + std::cos(a) * dx + std::sin(a) * dy));
+  *windowY =
+      static_cast<int32_t>(std::nearbyint(v->portY + v->portHeight / 2.0f - std::sin(a) * dx + std::cos(a) * dy));
 }
 
 void Display_ConvertToRoom(int32_t x, int32_t y, int32_t* roomX, int32_t* roomY) {
@@ -741,4 +734,3 @@ void Display_SaveScreen(const char* name) {
   Display_SaveScreenPart(name, 0, 0, Display_GetClientWidth() > 0 ? Display_GetClientWidth() : 0x7FFFFFFF,
                          Display_GetClientHeight() > 0 ? Display_GetClientHeight() : 0x7FFFFFFF);
 }
-

@@ -92,7 +92,7 @@ struct ViewPortRecord {
 };
 constexpr int32_t kViewPortRecords = 32;
 void Display_SetView(int32_t index, float portX, float portY, float portWidth, float portHeight, float viewX,
-              float viewY, float viewWidth, float viewHeight, float angle, int32_t surface);
+                     float viewY, float viewWidth, float viewHeight, float angle, int32_t surface);
 void Display_ClearView(int32_t index);
 void Display_ClearViews();
 const ViewPortRecord* Display_GetView(int32_t index);

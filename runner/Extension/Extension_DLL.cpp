@@ -59,9 +59,10 @@ std::string ResolveLibrary(const char* library) {
   std::string path;
   if (File_ResolveBundle(library, &path) && File_ExistsAt(path.c_str())) {
     if (!File_LiesWhereScriptsWrite(path)) return path;
-    DebugConsole.Output("External library refused: %s lies where scripts write (the save area or the temporary "
-                        "folder)\n",
-                        library);
+    DebugConsole.Output(
+        "External library refused: %s lies where scripts write (the save area or the temporary "
+        "folder)\n",
+        library);
     return std::string();
   }
   if (File_SaveFileExists(library)) {
@@ -143,8 +144,7 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
   void* procedure = r->procedure;
   DllRecords().push_back(std::move(r));
   const auto index = static_cast<int32_t>(DllRecords().size()) - 1;
-  if (std::string(function).find("RegisterCallbacks") != std::string::npos &&
-      !Core_State().launch.extCallsDisabled) {
+  if (std::string(function).find("RegisterCallbacks") != std::string::npos && !Core_State().launch.extCallsDisabled) {
     using Register = void (*)(void*, void*, void*, void*);
     reinterpret_cast<Register>(procedure)(reinterpret_cast<void*>(&CbPostMapEvent),
                                           reinterpret_cast<void*>(&CbCreateFromPairs),

@@ -10,9 +10,9 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Instance/Instance.h"
 #include "runner/Extension/Extension_DLL.h"
 #include "runner/Extension/Extension_State.h"
+#include "runner/Instance/Instance.h"
 
 namespace {
 
@@ -128,9 +128,9 @@ bool CallEach(bool init) {
       }
       const SExtensionFunctionRecord* fn = FindInPackage(p, name);
       if (fn == nullptr) {
-        const std::string text =
-            std::string(init ? "Could not locate initialization function " : "Could not locate finalization function ") +
-            name;
+        const std::string text = std::string(init ? "Could not locate initialization function "
+                                                  : "Could not locate finalization function ") +
+                                 name;
         Code_Error_Report(text.c_str(), true);
         return false;
       }
@@ -182,7 +182,8 @@ int32_t Extension_GetArgCount(int32_t id) {
   }
   if (found != -100) return found;
   const std::vector<SExtensionFunction>& functions = Extension_State().functions;
-  if (id < 0 || id >= static_cast<int32_t>(functions.size()) || functions[static_cast<size_t>(id)].function == nullptr) {
+  if (id < 0 || id >= static_cast<int32_t>(functions.size()) ||
+      functions[static_cast<size_t>(id)].function == nullptr) {
     return -100;
   }
   return functions[static_cast<size_t>(id)].argCount;
@@ -222,9 +223,8 @@ bool Extension_InterpreterCall(int32_t id, CInstance* self, CInstance* other, in
   }
   if (!ok) {
     SCodeState& code = Code_State();
-    const std::string text =
-        Base_FormatString("In extension function %s: \n%s", Extension_GetFunctionName(id).c_str(),
-                             code.codeErrorText != nullptr ? code.codeErrorText : "");
+    const std::string text = Base_FormatString("In extension function %s: \n%s", Extension_GetFunctionName(id).c_str(),
+                                               code.codeErrorText != nullptr ? code.codeErrorText : "");
     Code_Error_SetText(text.c_str());
   }
   return ok;
@@ -240,13 +240,9 @@ bool Extension_Call(int32_t id, int32_t argc, SValue* args, SValue* result) {
     return f.function(argc, args, result);
   }
   switch (f.callKind) {
-    case kCallLibrary:
-      DLL_Call(f.libraryIndex, argc, args, result);
-      return true;
-    case kCallInert:
-      return true;  // the result keeps what it held
-    default:
-      return false;  // script functions run only from the run-time compiler's interpreter
+    case kCallLibrary: DLL_Call(f.libraryIndex, argc, args, result); return true;
+    case kCallInert: return true;  // the result keeps what it held
+    default: return false;         // script functions run only from the run-time compiler's interpreter
   }
 }
 

@@ -22,8 +22,8 @@ struct SExtensionFunction {
   std::string name;
   int32_t argCount = -1;
   ExtensionFn function = nullptr;
-  int32_t libraryIndex = -1;  // the external definition of a library function
-  int32_t callKind = 0;       // 0 library, 1 script, 2 inert
+  int32_t libraryIndex = -1;                 // the external definition of a library function
+  int32_t callKind = 0;                      // 0 library, 1 script, 2 inert
   std::shared_ptr<SExtensionScript> script;  // a script function's compiled source
 };
 
@@ -76,7 +76,7 @@ struct SExtensionState {
   std::vector<std::string> libraryInitCode;
   // Extension_DLL: the external functions; an index is a position.
   std::vector<std::unique_ptr<DLLFunctionRecord>> dll;  // records never move: their call interfaces point into them
-  Extension_Hooks hooks;  // kept across resets: installed once at start-up
+  Extension_Hooks hooks;                                // kept across resets: installed once at start-up
 };
 
 namespace detail {

@@ -29,8 +29,7 @@ uint8_t* File_ReadWholeAt(const char* path, size_t limit, size_t* size);
 bool File_WriteWholeAt(const char* path, const void* data, size_t size, bool makeFolders = true);
 // The same replacement with the bytes written by `fill` into the temporary (false from it fails the
 // write), for files too large to hold whole.
-bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::IFile*)>& fill,
-                          bool makeFolders = true);
+bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::IFile*)>& fill, bool makeFolders = true);
 // Whether a regular file is at the path (following symbolic links).
 bool File_ExistsAt(const char* path);
 // A file opened for streaming (a log, a recording); null when it cannot be opened.
@@ -38,7 +37,7 @@ std::unique_ptr<platform::IFile> File_OpenAt(const char* path, platform::FileMod
 // A C library seek origin (SEEK_SET, SEEK_CUR, SEEK_END), as libraries that read through callbacks
 // give it, in the file system's terms.
 inline platform::SeekFrom File_SeekFrom(int origin) {
-  return origin == SEEK_SET ? platform::SeekFrom::Start
+  return origin == SEEK_SET   ? platform::SeekFrom::Start
          : origin == SEEK_CUR ? platform::SeekFrom::Current
                               : platform::SeekFrom::End;
 }

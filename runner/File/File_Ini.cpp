@@ -2,9 +2,9 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/File/File_IniFile.h"
 #include "runner/File/File_Record.h"
 #include "runner/File/File_State.h"
-#include "runner/File/File_IniFile.h"
 
 namespace {
 

@@ -83,8 +83,7 @@ class IniParser {
     if (At('"') || At('\'')) {
       const char quote = m_text[m_pos];
       start = ++m_pos;
-      while (m_pos < m_size && m_text[m_pos] != quote && m_text[m_pos] != '\r' && m_text[m_pos] != '\n')
-        ++m_pos;
+      while (m_pos < m_size && m_text[m_pos] != quote && m_text[m_pos] != '\r' && m_text[m_pos] != '\n') ++m_pos;
       end = m_pos;
       while (m_pos < m_size && m_text[m_pos] != '\r' && m_text[m_pos] != '\n') ++m_pos;
     } else {
@@ -100,9 +99,7 @@ class IniParser {
   }
 
  private:
-  static bool IsSkippable(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';';
-  }
+  static bool IsSkippable(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '#' || c == ';'; }
   void Advance() {
     if (m_text[m_pos] == '\n') ++m_line;
     ++m_pos;
@@ -174,14 +171,13 @@ std::unique_ptr<IniFile> IniFile::ForScript(const char* name) {
   return ini;
 }
 
-IniSection* IniFile::FindSectionMutable(const char* name) {
-  return const_cast<IniSection*>(FindSection(name));
-}
+IniSection* IniFile::FindSectionMutable(const char* name) { return const_cast<IniSection*>(FindSection(name)); }
 
 bool IniFile::WriteString(const char* section, const char* key, const char* value) {
   m_dirty = true;
   if (section != nullptr && std::strcmp(section, "SYSTEM_COMMAND") == 0) {
-    if (key != nullptr && value != nullptr && std::strcmp(key, "INI_FILE_FLUSH") == 0 && std::strcmp(value, "NOW") == 0) {
+    if (key != nullptr && value != nullptr && std::strcmp(key, "INI_FILE_FLUSH") == 0 &&
+        std::strcmp(value, "NOW") == 0) {
       Flush();
     }
     return true;
@@ -190,7 +186,8 @@ bool IniFile::WriteString(const char* section, const char* key, const char* valu
   const char* text = value != nullptr ? value : "";
   // The parser could not give such texts back whole: they would cut the value or add lines of their own.
   if (std::strpbrk(section, "\r\n]") != nullptr || std::strpbrk(key, "\r\n=") != nullptr || key[0] == '[' ||
-      std::strpbrk(text, "\r\n") != nullptr || (std::strchr(text, '"') != nullptr && std::strchr(text, '\'') != nullptr)) {
+      std::strpbrk(text, "\r\n") != nullptr ||
+      (std::strchr(text, '"') != nullptr && std::strchr(text, '\'') != nullptr)) {
     return false;
   }
   IniSection* found = FindSectionMutable(section);

@@ -63,7 +63,7 @@ class IniFile {
   IniSection* FindSectionMutable(const char* name);
 
   std::string m_fileName;
-  std::string m_scriptName;  // the name the scripts gave, for ForScript inis; written there
+  std::string m_scriptName;            // the name the scripts gave, for ForScript inis; written there
   std::vector<IniSection> m_sections;  // in the order read or added
   bool m_dirty = false;
 };

@@ -374,13 +374,9 @@ void File_SingleOpenRead(const char* name) {
   File_State().singleFileAtEnd = false;
 }
 
-void File_SingleOpenWrite(const char* name) {
-  SingleOpenForWriting(name, "Error opening file for writing.", false);
-}
+void File_SingleOpenWrite(const char* name) { SingleOpenForWriting(name, "Error opening file for writing.", false); }
 
-void File_SingleOpenAppend(const char* name) {
-  SingleOpenForWriting(name, "Error opening file for appending.", true);
-}
+void File_SingleOpenAppend(const char* name) { SingleOpenForWriting(name, "Error opening file for appending.", true); }
 
 void File_SingleClose() {
   SFileTextSlot& s = SlotsSingle();

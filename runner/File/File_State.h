@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/File/File_Record.h"
 #include "runner/File/File_IniFile.h"
+#include "runner/File/File_Record.h"
 
 // One extra allowed location: a path, or (prefix) everything below a folder.
 struct SAllowed {

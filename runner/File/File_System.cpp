@@ -37,8 +37,8 @@ int32_t File_Copy(const char* name, const char* newName) {
     return -1;
   }
   std::string target;
-  const bool written = File_ResolveSave(newName, &target, kFileShortPathLimit) &&
-                       File_WriteWholeAt(target.c_str(), data, size);
+  const bool written =
+      File_ResolveSave(newName, &target, kFileShortPathLimit) && File_WriteWholeAt(target.c_str(), data, size);
   MEM_FREE(data);
   if (!written) {
     DebugConsole.Output("Unable to open destination file %s\n", newName != nullptr ? newName : "");

@@ -27,14 +27,14 @@ int32_t File_GetAttributes(const char* name);
 bool File_RemoveTreeAt(const std::string& path);
 
 // File names, worked on lexically ('\' and '/' both separate):
-std::string File_NameOf(const char* name);        // after the last separator
+std::string File_NameOf(const char* name);  // after the last separator
 // The folder with a final '/': from the name itself, else from the file's place in the save area or
 // the bundle; "" for a bare name found nowhere.
 std::string File_PathOf(const char* name);
 // As File_PathOf without the final separator.
 std::string File_DirWithoutSeparator(const char* name);
-std::string File_DriveOf(const char* name);       // always "": there are no drive letters
-std::string File_ExtOf(const char* name);         // from the last '.' of the file name, or ""
+std::string File_DriveOf(const char* name);  // always "": there are no drive letters
+std::string File_ExtOf(const char* name);    // from the last '.' of the file name, or ""
 // The name with its extension replaced: "name.ext" for a name without a dot (ext given without one),
 // else the text before the name's last dot followed by ext as it is. Dots in folder names do not count.
 std::string File_ChangeExt(const char* name, const char* ext);

@@ -49,7 +49,7 @@ void Registry_Clear();
 // lines starting with ';' or '#' are skipped; blanks around the key and the value are dropped).
 std::optional<std::string> File_SettingFromText(std::string_view text, std::string_view key);
 
-std::string File_DirOf(const char* name);         // before it; "" when none or it is the first character
+std::string File_DirOf(const char* name);  // before it; "" when none or it is the first character
 
 // The folder made at start-up, absolute, without a final '/'; empty when none was made. Buffer groups
 // and other writers may allow it as a place outside the save area.

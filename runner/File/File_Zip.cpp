@@ -88,8 +88,8 @@ const char* LibraryRefusal(zip_t* archive, const std::vector<SZipEntryLayout>& l
   if (zip_get_num_entries(archive, 0) != static_cast<zip_int64_t>(layout.size())) return "its directory is ambiguous";
   for (size_t i = 0; i < layout.size(); ++i) {
     zip_stat_t stat;
-    if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || stat.name == nullptr ||
-        layout[i].name != stat.name || stat.size != layout[i].size || stat.comp_size != layout[i].compressedSize) {
+    if (zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &stat) != 0 || stat.name == nullptr || layout[i].name != stat.name ||
+        stat.size != layout[i].size || stat.comp_size != layout[i].compressedSize) {
       return "its directory is ambiguous";
     }
   }

@@ -24,5 +24,4 @@ enum class EZipLayout { Ok, NotWalkable, TooManyEntries, Overlapping };
 // signature missing, or a count, size or offset beyond the bytes; TooManyEntries, before anything is
 // walked, when the directory counts more than `maxEntries`; Overlapping when two entries share a byte
 // or an entry reaches into the directory.
-EZipLayout File_ZipReadLayout(const uint8_t* data, size_t size, uint64_t maxEntries,
-                              std::vector<SZipEntryLayout>* out);
+EZipLayout File_ZipReadLayout(const uint8_t* data, size_t size, uint64_t maxEntries, std::vector<SZipEntryLayout>* out);

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/Font/Font_State.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Device.h"
-#include "runner/Base/Base_UTF8.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Sprite/Sprite_Main.h"
 
@@ -70,8 +70,8 @@ bool ReplaceSpriteFont(int32_t index, int32_t sprite, const std::u16string& char
 
 CFontCV::~CFontCV() { FreeTexture(); }
 
-void CFontCV::ConstructFromFile(const char* file, int32_t fontSize, bool isBold, bool isItalic,
-                                int32_t firstChar, int32_t lastChar) {
+void CFontCV::ConstructFromFile(const char* file, int32_t fontSize, bool isBold, bool isItalic, int32_t firstChar,
+                                int32_t lastChar) {
   FreeTexture();
   trueType.reset();
   ++generation;
@@ -109,8 +109,8 @@ void CFontCV::ConstructFromFile(const char* file, int32_t fontSize, bool isBold,
   textureWidth = textureHeight = trueType->Side();
 }
 
-void CFontCV::ConstructFromSprite(int32_t spriteIndex, const char16_t* characters, size_t count,
-                                  bool proportional, int32_t separation) {
+void CFontCV::ConstructFromSprite(int32_t spriteIndex, const char16_t* characters, size_t count, bool proportional,
+                                  int32_t separation) {
   FreeTexture();
   trueType.reset();
   ++generation;
@@ -143,8 +143,8 @@ void CFontCV::ConstructFromSprite(int32_t spriteIndex, const char16_t* character
         left = b.left, right = b.right;
       }
     }
-    const SSpriteFontGlyph g{static_cast<uint16_t>(characters[i]), Clamp16(frame),
-                             Clamp16(separation + right - left), Clamp16(-left)};
+    const SSpriteFontGlyph g{static_cast<uint16_t>(characters[i]), Clamp16(frame), Clamp16(separation + right - left),
+                             Clamp16(-left)};
     if (g.character == u' ') {
       hasSpace = true;
     } else {
@@ -251,8 +251,7 @@ int32_t Font_Add(const char* file, int32_t size, bool bold, bool italic, int32_t
   return Font_State().fonts.Add(font, name.c_str());
 }
 
-bool Font_Replace(int32_t index, const char* file, int32_t size, bool bold, bool italic, int32_t first,
-                  int32_t last) {
+bool Font_Replace(int32_t index, const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last) {
   CFontCV* font = Font_Get(index);
   if (font == nullptr) return false;
   font->ConstructFromFile(file, size, bold, italic, first, last);
@@ -268,8 +267,7 @@ int32_t Font_AddSpriteExt(int32_t sprite, const char* characters, bool proportio
 }
 
 bool Font_ReplaceSprite(int32_t index, int32_t sprite, int32_t first, bool proportional, int32_t separation) {
-  return ReplaceSpriteFont(index, sprite, Consecutive(first, SpriteFrames(sprite), false), proportional,
-                           separation);
+  return ReplaceSpriteFont(index, sprite, Consecutive(first, SpriteFrames(sprite), false), proportional, separation);
 }
 
 bool Font_ReplaceSpriteExt(int32_t index, int32_t sprite, const char* characters, bool proportional,

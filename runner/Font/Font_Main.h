@@ -59,16 +59,15 @@ class CFontCV {
   int32_t CacheTexture();
   // The character's place on the cache texture, rendering and uploading it first when needed; false
   // when the font has no such glyph. flush runs before a cell drawn from this frame is overwritten.
-  bool CacheGlyph(uint16_t character, int32_t frame, const std::function<void()>& flush, int16_t* x,
-                  int16_t* y);
+  bool CacheGlyph(uint16_t character, int32_t frame, const std::function<void()>& flush, int16_t* x, int16_t* y);
 
   std::unique_ptr<CTrueTypeFont> trueType;  // null for every other font
   std::string ownFaceName;                  // faceName points here for fonts made at run time
   int32_t sprite = -1;
   std::vector<SSpriteFontGlyph> spriteGlyphs;  // sorted by character; a sprite font's only
   int32_t lineHeight = 0;                      // a sprite font's: the sprite's height
-  int32_t texture = -1;                // the own texture
-  std::vector<uint8_t> coverageMap;    // textureWidth x textureHeight coverage bytes, or empty
+  int32_t texture = -1;                        // the own texture
+  std::vector<uint8_t> coverageMap;            // textureWidth x textureHeight coverage bytes, or empty
   int32_t textureWidth = 0, textureHeight = 0;
   uint32_t generation = 0;  // counts rebuilds, so views of the font know when to follow
 };
@@ -79,8 +78,7 @@ bool Font_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLen
 // A font from a TrueType file added to the table; its index.
 int32_t Font_Add(const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
 // Rebuilds font `index` from a TrueType file in place; false when there is no such font.
-bool Font_Replace(int32_t index, const char* file, int32_t size, bool bold, bool italic, int32_t first,
-                  int32_t last);
+bool Font_Replace(int32_t index, const char* file, int32_t size, bool bold, bool italic, int32_t first, int32_t last);
 // A sprite font added to the table; its index, or -1 (no slot) when the sprite does not exist. Its
 // characters are the game's character table from entry `first` on, one per frame (an entry the table
 // lacks stands for itself).

@@ -20,4 +20,4 @@ int32_t Font_TrueTypeCoverage(int32_t pixelMode, int32_t value);
 // each character before it, asking the face (an FT_Face) about every such pair: what Load builds, the
 // slow way. Entry i holds {preceding character, amount} in map order.
 void Font_TrueTypeKerningAllPairs(void* face, const std::vector<std::pair<unsigned long, unsigned>>& chars,
-                              std::vector<std::vector<std::pair<int16_t, int16_t>>>* out);
+                                  std::vector<std::vector<std::pair<int16_t, int16_t>>>* out);

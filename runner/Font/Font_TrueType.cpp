@@ -35,9 +35,7 @@ std::string ErrorLine(FT_Error e, const char* what) {
   return line;
 }
 
-int16_t TrueTypeClamp16(int32_t v) {
-  return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX));
-}
+int16_t TrueTypeClamp16(int32_t v) { return static_cast<int16_t>(std::clamp<int32_t>(v, INT16_MIN, INT16_MAX)); }
 
 uint32_t ReadU16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint32_t>(b[at] << 8 | b[at + 1]); }
 
@@ -99,7 +97,7 @@ CTrueTypeFont::~CTrueTypeFont() {
 }
 
 void Font_TrueTypeKerningAllPairs(void* faceHandle, const std::vector<std::pair<unsigned long, unsigned>>& chars,
-                              std::vector<std::vector<std::pair<int16_t, int16_t>>>* out) {
+                                  std::vector<std::vector<std::pair<int16_t, int16_t>>>* out) {
   const auto face = static_cast<FT_Face>(faceHandle);
   out->assign(chars.size(), {});
   for (size_t i = 0; i < chars.size(); ++i) {
@@ -114,7 +112,7 @@ void Font_TrueTypeKerningAllPairs(void* faceHandle, const std::vector<std::pair<
 namespace {
 
 void BuildKerning(void* faceHandle, const std::vector<std::pair<unsigned long, unsigned>>& chars,
-                                 std::vector<std::vector<std::pair<int16_t, int16_t>>>* out) {
+                  std::vector<std::vector<std::pair<int16_t, int16_t>>>* out) {
   const auto face = static_cast<FT_Face>(faceHandle);
   std::vector<std::pair<FT_UInt, FT_UInt>> pairs;
   if (!KerningCandidates(face, &pairs)) return Font_TrueTypeKerningAllPairs(faceHandle, chars, out);
@@ -240,8 +238,7 @@ const TrueTypeGlyph* CTrueTypeFont::Lookup(uint16_t character) const {
   return (it != m_glyphs.end() && it->character == character) ? &*it : nullptr;
 }
 
-const TrueTypeGlyph* CTrueTypeFont::FindGlyph(uint16_t character, int32_t frame,
-                                              const std::function<void()>& flush) {
+const TrueTypeGlyph* CTrueTypeFont::FindGlyph(uint16_t character, int32_t frame, const std::function<void()>& flush) {
   const TrueTypeGlyph* found = Lookup(character);
   if (found == nullptr || m_cells.empty()) return found;
   const size_t index = static_cast<size_t>(found - m_glyphs.data());

@@ -65,7 +65,7 @@ class CTrueTypeFont {
   void RenderInto(Cell& cell, TrueTypeGlyph& glyph);
 
   std::vector<uint8_t> m_file;
-  void* m_face = nullptr;  // FT_Face
+  void* m_face = nullptr;               // FT_Face
   std::vector<TrueTypeGlyph> m_glyphs;  // sorted by character
   std::vector<Cell*> m_cellOf;          // by glyph
   std::list<Cell> m_cells;              // most recently filled first

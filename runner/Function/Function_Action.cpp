@@ -4,13 +4,13 @@
 // area's file, declared in Function_Bindings.h.
 #include <algorithm>
 
+#include "runner/Function/Function_Action.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Particle/Particle_Action.h"
 #include "runner/Run/Run_Actions.h"
-#include "runner/Function/Function_Bindings.h"
-#include "runner/Function/Function_Action.h"
 
 namespace {
 // Rows whose services are not in this runner yet (sounds) are registered on

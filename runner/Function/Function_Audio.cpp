@@ -99,9 +99,9 @@ BUILTIN(F_AudioPlaySoundOn) {
 }
 BUILTIN(F_AudioPlaySoundAt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Audio_PlaySoundAt(a.Raw(0).Round(), a.Raw(1).Real(), a.Raw(2).Real(), a.Raw(3).Real(),
-                                          a.Raw(4).Real(), a.Raw(5).Real(), a.Raw(6).Real(), a.Raw(7).Round(),
-                                          a.Raw(8).Real()));
+  Value_SetReal(result,
+                Audio_PlaySoundAt(a.Raw(0).Round(), a.Raw(1).Real(), a.Raw(2).Real(), a.Raw(3).Real(), a.Raw(4).Real(),
+                                  a.Raw(5).Real(), a.Raw(6).Real(), a.Raw(7).Round(), a.Raw(8).Real()));
 }
 BUILTIN(F_AudioStopSound) { Audio_StopSound(BuiltinArgs(argc, args).Raw(0).Round()); }
 BUILTIN(F_AudioPauseSound) { Audio_PauseSound(BuiltinArgs(argc, args).Raw(0).Round()); }
@@ -113,9 +113,7 @@ BUILTIN(F_AudioIsPlaying) { SetBool(result, Audio_IsPlaying(BuiltinArgs(argc, ar
 BUILTIN(F_AudioIsPaused) { SetBool(result, Audio_IsPaused(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_AudioExists) { SetBool(result, Audio_Exists(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_AudioGetType) { Value_SetReal(result, Audio_GetType(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_AudioGetName) {
-  Value_SetString(result, Audio_GetName(BuiltinArgs(argc, args).Raw(0).Round()).c_str());
-}
+BUILTIN(F_AudioGetName) { Value_SetString(result, Audio_GetName(BuiltinArgs(argc, args).Raw(0).Round()).c_str()); }
 BUILTIN(F_AudioChannelNum) { Audio_ChannelNum(BuiltinArgs(argc, args).Raw(0).Round()); }
 BUILTIN(F_AudioSystem) { Value_SetReal(result, Audio_System()); }
 BUILTIN(F_AudioFalloffSetModel) { Audio_FalloffSetModel(BuiltinArgs(argc, args).Raw(0).Round()); }
@@ -137,7 +135,9 @@ BUILTIN(F_AudioSoundSetTrackPosition) {
   const BuiltinArgs a(argc, args);
   Audio_SoundSetTrackPosition(a.Raw(0).Round(), a.Raw(1).Real());
 }
-BUILTIN(F_AudioSoundGetTrackPosition) { Value_SetReal(result, Audio_GetTrackPos(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_AudioSoundGetTrackPosition) {
+  Value_SetReal(result, Audio_GetTrackPos(BuiltinArgs(argc, args).Raw(0).Round()));
+}
 BUILTIN(F_AudioSoundGetListenerMask) {
   Value_SetReal(result, Audio_SoundGetListenerMask(BuiltinArgs(argc, args).CheckedInt(0)));
 }
@@ -175,7 +175,9 @@ BUILTIN(F_AudioListenerSetOrientation) {
   Audio_ListenerOrientation(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
                             a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single());
 }
-BUILTIN(F_AudioListenerGetData) { Value_SetReal(result, Audio_ListenerGetData(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_AudioListenerGetData) {
+  Value_SetReal(result, Audio_ListenerGetData(BuiltinArgs(argc, args).Raw(0).Round()));
+}
 BUILTIN(F_AudioMasterGain) { Audio_SetMasterGain(0, BuiltinArgs(argc, args).Raw(0).Real()); }
 BUILTIN(F_AudioSetMasterGain) {
   const BuiltinArgs a(argc, args);
@@ -183,9 +185,7 @@ BUILTIN(F_AudioSetMasterGain) {
 }
 BUILTIN(F_AudioGetMasterGain) { Value_SetReal(result, Audio_GetMasterGain(BuiltinArgs(argc, args).Raw(0).Round())); }
 BUILTIN(F_AudioGetListenerMask) { Value_SetReal(result, Audio_GetListenerMask()); }
-BUILTIN(F_AudioSetListenerMask) {
-  Audio_SetListenerMask(static_cast<uint32_t>(BuiltinArgs(argc, args).CheckedInt(0)));
-}
+BUILTIN(F_AudioSetListenerMask) { Audio_SetListenerMask(static_cast<uint32_t>(BuiltinArgs(argc, args).CheckedInt(0))); }
 BUILTIN(F_AudioGetListenerInfo) { Value_SetReal(result, Audio_GetListenerInfo(BuiltinArgs(argc, args).CheckedInt(0))); }
 BUILTIN(F_AudioGetListenerCount) { Value_SetReal(result, Audio_GetListenerCount()); }
 
@@ -215,7 +215,9 @@ BUILTIN(F_AudioEmitterFalloff) {
   Audio_EmitterFalloff(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single());
 }
 BUILTIN(F_AudioEmitterGetGain) { Value_SetReal(result, Audio_EmitterGetGain(BuiltinArgs(argc, args).Raw(0).Round())); }
-BUILTIN(F_AudioEmitterGetPitch) { Value_SetReal(result, Audio_EmitterGetPitch(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_AudioEmitterGetPitch) {
+  Value_SetReal(result, Audio_EmitterGetPitch(BuiltinArgs(argc, args).Raw(0).Round()));
+}
 template <int kComponent>
 BUILTIN(F_AudioEmitterGetPositionPart) {
   float v[3];
@@ -306,7 +308,9 @@ BUILTIN(F_AudioCreateBufferSound) {
   Value_SetReal(result, Audio_CreateBufferSound(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
                                                 a.Raw(4).Round(), a.Raw(5).Round()));
 }
-BUILTIN(F_AudioFreeBufferSound) { Value_SetReal(result, Audio_FreeBufferSound(BuiltinArgs(argc, args).Raw(0).Round())); }
+BUILTIN(F_AudioFreeBufferSound) {
+  Value_SetReal(result, Audio_FreeBufferSound(BuiltinArgs(argc, args).Raw(0).Round()));
+}
 BUILTIN(F_AudioCreatePlayQueue) {
   const BuiltinArgs a(argc, args);
   if (!Checked(a, 3, result, -1.0)) return;

@@ -44,9 +44,9 @@ BUILTIN(F_BackgroundCreateFromScreen) {
 BUILTIN(F_BackgroundCreateFromSurface) {
   const BuiltinArgs a(argc, args);
   const bool removeBack = a.Raw(5).FlagAboveHalf();
-  Value_SetReal(result, Background_CreateFromSurface(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(),
-                                                     a.Raw(3).Round(), a.Raw(4).Round(), removeBack,
-                                                     a.Raw(6).FlagAboveHalf(), false, !removeBack));
+  Value_SetReal(
+      result, Background_CreateFromSurface(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round(),
+                                           a.Raw(4).Round(), removeBack, a.Raw(6).FlagAboveHalf(), false, !removeBack));
 }
 // w, h, colour; an older form adds preload.
 BUILTIN(F_BackgroundCreateColour) {
@@ -62,7 +62,9 @@ BUILTIN(F_BackgroundCreateGradient) {
 BUILTIN(F_BackgroundExists) {
   Value_SetReal(result, Background_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
 }
-BUILTIN(F_BackgroundName) { Value_SetString(result, Background_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_BackgroundName) {
+  Value_SetString(result, Background_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
 BUILTIN(F_BackgroundDelete) {
   const bool deleted = Background_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
   if (!deleted) VM_RuntimeError("Trying to delete non-existing background.");
@@ -76,7 +78,8 @@ BUILTIN(F_BackgroundDuplicate) {
 }
 BUILTIN(F_BackgroundAssign) {
   const BuiltinArgs a(argc, args);
-  if (!Background_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1))) VM_RuntimeError("Error assigning a background.");
+  if (!Background_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1)))
+    VM_RuntimeError("Error assigning a background.");
 }
 BUILTIN(F_BackgroundSave) {
   const BuiltinArgs a(argc, args);

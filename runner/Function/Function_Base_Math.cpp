@@ -65,8 +65,7 @@ BUILTIN(F_ArrayGet2D) {
 // What a store answers: nothing, the value stored, or the element as it was before.
 enum class StoreResult { None, Stored, Before };
 
-void BaseMathStore(const BuiltinArgs& a, int32_t index, const SValue& value, StoreResult answer,
-                   SValue* result) {
+void BaseMathStore(const BuiltinArgs& a, int32_t index, const SValue& value, StoreResult answer, SValue* result) {
   if (answer == StoreResult::Before) Value_ReadElement(result, &a[0], index);
   Value_WriteElement(&a[0], &value, index);
   if (answer == StoreResult::Stored) {
@@ -227,20 +226,19 @@ BUILTIN(F_Lerp) {
 
 BUILTIN(F_PointDistance) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_PointDistance(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
-                                           a.Raw(3).Single()));
+  Value_SetReal(result, Math_PointDistance(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single()));
 }
 
 BUILTIN(F_PointDistance3D) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_PointDistance3D(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
-                                             a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single()));
+  Value_SetReal(result, Math_PointDistance3D(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
+                                             a.Raw(4).Single(), a.Raw(5).Single()));
 }
 
 BUILTIN(F_PointDirection) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_PointDirection(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
-                                            a.Raw(3).Single()));
+  Value_SetReal(result,
+                Math_PointDirection(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single()));
 }
 
 BUILTIN(F_LengthdirX) {
@@ -266,8 +264,8 @@ BUILTIN(F_DotProduct3D) {
 
 BUILTIN(F_DotProductNormalised) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Math_DotProductNormalised(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
-                                                  a.Raw(3).Single()));
+  Value_SetReal(result,
+                Math_DotProductNormalised(a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single()));
 }
 
 BUILTIN(F_DotProductNormalised3D) {

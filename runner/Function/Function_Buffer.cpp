@@ -8,14 +8,14 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_Vertex.h"
-#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Bindings.h"
+#include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_Surface.h"
-#include "runner/Function/Function_Bindings.h"
-#include "runner/Function/Function_Buffer.h"
 
 namespace {
 // The checked buffer of argument 0, or null after the report.
@@ -81,7 +81,8 @@ BUILTIN(F_BufferPeek) {
 BUILTIN(F_BufferSeek) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrr")) Value_SetReal(result, buffer->Seek(Function_BufferInt(a, 1), Function_BufferInt(a, 2)));
+  if (IBuffer* buffer = Target(a, "rrr"))
+    Value_SetReal(result, buffer->Seek(Function_BufferInt(a, 1), Function_BufferInt(a, 2)));
 }
 
 BUILTIN(F_BufferSave) {
@@ -93,7 +94,8 @@ BUILTIN(F_BufferSave) {
 BUILTIN(F_BufferSaveExt) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rsrr")) Buffer_Save(*buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3));
+  if (IBuffer* buffer = Target(a, "rsrr"))
+    Buffer_Save(*buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3));
 }
 
 BUILTIN(F_BufferLoad) {
@@ -117,7 +119,8 @@ BUILTIN(F_BufferLoadExt) {
 BUILTIN(F_BufferLoadPartial) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rsrrr")) Buffer_Load(buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3), Function_BufferInt(a, 4));
+  if (IBuffer* buffer = Target(a, "rsrrr"))
+    Buffer_Load(buffer, a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3), Function_BufferInt(a, 4));
 }
 
 BUILTIN(F_BufferCopy) {
@@ -134,7 +137,8 @@ BUILTIN(F_BufferCopy) {
 BUILTIN(F_BufferFill) {
   Value_SetReal(result, 0.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrrrr")) buffer->Fill(Function_BufferInt(a, 1), Function_BufferInt(a, 4), Function_BufferInt(a, 2), &a[3]);
+  if (IBuffer* buffer = Target(a, "rrrrr"))
+    buffer->Fill(Function_BufferInt(a, 1), Function_BufferInt(a, 4), Function_BufferInt(a, 2), &a[3]);
 }
 
 BUILTIN(F_BufferGetSize) {
@@ -161,19 +165,22 @@ BUILTIN(F_BufferResize) {
 BUILTIN(F_BufferMD5) {
   Value_SetString(result, "");
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrr")) Buffer_MD5(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
+  if (IBuffer* buffer = Target(a, "rrr"))
+    Buffer_MD5(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferSHA1) {
   Value_SetString(result, "");
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrr")) Buffer_SHA1(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
+  if (IBuffer* buffer = Target(a, "rrr"))
+    Buffer_SHA1(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferBase64Encode) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
-  if (IBuffer* buffer = Target(a, "rrr")) Buffer_Base64Encode(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
+  if (IBuffer* buffer = Target(a, "rrr"))
+    Buffer_Base64Encode(*buffer, result, Function_BufferInt(a, 1), Function_BufferInt(a, 2));
 }
 
 BUILTIN(F_BufferBase64Decode) {
@@ -211,7 +218,8 @@ BUILTIN(F_BufferGetSurface) {
   const BuiltinArgs a(argc, args);
   IBuffer* buffer = Target(a, "rrrrr", "Error in buffer_get_surface(): ");
   if (buffer == nullptr) return;
-  if (!Surface_Exists(Function_BufferInt(a, 1))) return Function_BufferReport("Error in buffer_get_surface(): surface does not exist");
+  if (!Surface_Exists(Function_BufferInt(a, 1)))
+    return Function_BufferReport("Error in buffer_get_surface(): surface does not exist");
   Buffer_GetSurface(buffer, Function_BufferInt(a, 1), Function_BufferInt(a, 3), Function_BufferInt(a, 4));
 }
 
@@ -244,9 +252,11 @@ void CreateFromVertexBuffer(SValue* result, const BuiltinArgs& a, const char* na
   const std::string prefix = std::string(name) + ": ";
   if (!Function_BufferValid(a, ranged ? "rrrrr" : "rrr", prefix)) return;
   EVertexCopy error = EVertexCopy::Done;
-  const int32_t id = Buffer_CreateFromVertexBuffer(Function_BufferInt(a, 0), Function_BufferInt(a, 1), Function_BufferInt(a, 2), ranged,
-                                                   ranged ? Function_BufferInt(a, 3) : 0, ranged ? Function_BufferInt(a, 4) : 0, &error);
-  if (error == EVertexCopy::NotCreated) return Function_BufferReport("buffer_create_from_vertex_buffer: Error occurred created buffer");
+  const int32_t id = Buffer_CreateFromVertexBuffer(
+      Function_BufferInt(a, 0), Function_BufferInt(a, 1), Function_BufferInt(a, 2), ranged,
+      ranged ? Function_BufferInt(a, 3) : 0, ranged ? Function_BufferInt(a, 4) : 0, &error);
+  if (error == EVertexCopy::NotCreated)
+    return Function_BufferReport("buffer_create_from_vertex_buffer: Error occurred created buffer");
   if (error != EVertexCopy::Done) return Function_BufferReport(prefix + VertexMessage(error, false));
   Value_SetReal(result, id);
 }
@@ -264,7 +274,9 @@ BUILTIN(F_BufferCopyFromVertexBuffer) {
   const BuiltinArgs a(argc, args);
   const std::string prefix = "buffer_copy_from_vertex_buffer: ";
   if (!Function_BufferValid(a, "rrrrr", prefix)) return;
-  const EVertexCopy error = Buffer_CopyFromVertexBuffer(Function_BufferInt(a, 0), Function_BufferInt(a, 1), Function_BufferInt(a, 2), Function_BufferInt(a, 3), Function_BufferInt(a, 4));
+  const EVertexCopy error =
+      Buffer_CopyFromVertexBuffer(Function_BufferInt(a, 0), Function_BufferInt(a, 1), Function_BufferInt(a, 2),
+                                  Function_BufferInt(a, 3), Function_BufferInt(a, 4));
   if (error != EVertexCopy::Done) Function_BufferReport(prefix + VertexMessage(error, true));
 }
 

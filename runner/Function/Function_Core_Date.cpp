@@ -20,7 +20,7 @@ BUILTIN(F_DateCurrentDateTime) { Value_SetReal(result, Core_DateCurrent()); }
 BUILTIN(F_DateCreateDateTime) {
   const BuiltinArgs a(argc, args);
   SetMade(result, Core_DateMakeDateTime(a.Raw(0).Round(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(),
-                                    a.Raw(4).Trunc(), a.Raw(5).Trunc()));
+                                        a.Raw(4).Trunc(), a.Raw(5).Trunc()));
 }
 
 BUILTIN(F_DateCreateDate) {
@@ -103,9 +103,7 @@ BUILTIN(F_DateText) {
   Value_SetString(result, Core_DateText(BuiltinArgs(argc, args).Raw(0).Real(), kForm).c_str());
 }
 
-BUILTIN(F_DateIsToday) {
-  Value_SetReal(result, Core_DateIsToday(BuiltinArgs(argc, args).Raw(0).Real()) ? 1.0 : 0.0);
-}
+BUILTIN(F_DateIsToday) { Value_SetReal(result, Core_DateIsToday(BuiltinArgs(argc, args).Raw(0).Real()) ? 1.0 : 0.0); }
 
 // Any value that does not round to 0 chooses UTC.
 BUILTIN(F_DateSetTimezone) {

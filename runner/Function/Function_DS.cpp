@@ -385,7 +385,8 @@ BUILTIN(F_DsPriorityChangePriority) {
   if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->ChangePriority(&args[1], &args[2]);
 }
 BUILTIN(F_DsPriorityFindPriority) {
-  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) GiveOrUndefined(result, p->FindPriority(&args[1]));
+  if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args)))
+    GiveOrUndefined(result, p->FindPriority(&args[1]));
 }
 BUILTIN(F_DsPriorityDeleteValue) {
   if (CDS_Priority* p = Arg(DS_Priorities(), BuiltinArgs(argc, args))) p->DeleteValue(&args[1]);
@@ -512,4 +513,3 @@ void InitDataStructureFunctions() {
   Function_AddTable(kDataStructureBuiltins);
   DsGrid_RegisterFunctions();
 }
-

@@ -3,18 +3,18 @@
 // arguments are read as reals without looking at their kind.
 // The table keeps the group's fixed order; a row whose work is another area's has its binding in that
 // area's file, declared in Function_Bindings.h.
-#include <iterator>
-#include <vector>
 #include <algorithm>
-#include <string>
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
-#include "runner/Function/Function_Bindings.h"
 
 namespace {
 
@@ -45,15 +45,13 @@ BUILTIN(F_DisplaySetFrequency) {
 
 BUILTIN(F_DisplaySetAll) {
   const BuiltinArgs a(argc, args);
-  SetDisplayBool(result,
-                 Display_SetAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
+  SetDisplayBool(result, Display_SetAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
   Display_RequestReset();
 }
 
 BUILTIN(F_DisplayTestAll) {
   const BuiltinArgs a(argc, args);
-  SetDisplayBool(result,
-                 Display_TestAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
+  SetDisplayBool(result, Display_TestAll(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Round()));
 }
 
 BUILTIN(F_DisplayReset) {
@@ -293,12 +291,11 @@ BUILTIN(F_DisplaySetGuiMaximise) {
   const BuiltinArgs a(argc, args);
   // The call paths pad to the registered count with undefined values: only the numbers given count.
   int32_t given = 0;
-  while (given < 4 && a.Has(given) && (a.Kind(given) == VALUE_REAL || a.Kind(given) == VALUE_INT32 ||
-                                       a.Kind(given) == VALUE_INT64)) {
+  while (given < 4 && a.Has(given) &&
+         (a.Kind(given) == VALUE_REAL || a.Kind(given) == VALUE_INT32 || a.Kind(given) == VALUE_INT64)) {
     ++given;
   }
-  Display_SetGUIMaximise(given, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
-                         a.Number(3).Single());
+  Display_SetGUIMaximise(given, a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single());
 }
 BUILTIN(F_DisplayGetGuiWidth) { Value_SetReal(result, Display_GetGUIWidth()); }
 BUILTIN(F_DisplayGetGuiHeight) { Value_SetReal(result, Display_GetGUIHeight()); }

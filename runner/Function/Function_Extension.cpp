@@ -66,16 +66,16 @@ BUILTIN(F_ExternalCallK) {
 }
 
 constexpr SBuiltinEntry kExternalBuiltins[] = {
-    {"external_define", F_ExternalDefine, -1},   {"external_call", F_ExternalCall, -1},
-    {"external_free", F_ExternalFree, 1},        {"external_define0", F_ExternalDefineK<0>, 3},
-    {"external_call0", F_ExternalCallK<0>, 1},   {"external_define1", F_ExternalDefineK<1>, 4},
-    {"external_call1", F_ExternalCallK<1>, 2},   {"external_define2", F_ExternalDefineK<2>, 5},
-    {"external_call2", F_ExternalCallK<2>, 3},   {"external_define3", F_ExternalDefineK<3>, 6},
-    {"external_call3", F_ExternalCallK<3>, 4},   {"external_define4", F_ExternalDefineK<4>, 7},
-    {"external_call4", F_ExternalCallK<4>, 5},   {"external_define5", F_ExternalDefineK<5>, 3},
-    {"external_call5", F_ExternalCallK<5>, 6},   {"external_define6", F_ExternalDefineK<6>, 3},
-    {"external_call6", F_ExternalCallK<6>, 7},   {"external_define7", F_ExternalDefineK<7>, 3},
-    {"external_call7", F_ExternalCallK<7>, 8},   {"external_define8", F_ExternalDefineK<8>, 3},
+    {"external_define", F_ExternalDefine, -1}, {"external_call", F_ExternalCall, -1},
+    {"external_free", F_ExternalFree, 1},      {"external_define0", F_ExternalDefineK<0>, 3},
+    {"external_call0", F_ExternalCallK<0>, 1}, {"external_define1", F_ExternalDefineK<1>, 4},
+    {"external_call1", F_ExternalCallK<1>, 2}, {"external_define2", F_ExternalDefineK<2>, 5},
+    {"external_call2", F_ExternalCallK<2>, 3}, {"external_define3", F_ExternalDefineK<3>, 6},
+    {"external_call3", F_ExternalCallK<3>, 4}, {"external_define4", F_ExternalDefineK<4>, 7},
+    {"external_call4", F_ExternalCallK<4>, 5}, {"external_define5", F_ExternalDefineK<5>, 3},
+    {"external_call5", F_ExternalCallK<5>, 6}, {"external_define6", F_ExternalDefineK<6>, 3},
+    {"external_call6", F_ExternalCallK<6>, 7}, {"external_define7", F_ExternalDefineK<7>, 3},
+    {"external_call7", F_ExternalCallK<7>, 8}, {"external_define8", F_ExternalDefineK<8>, 3},
     {"external_call8", F_ExternalCallK<8>, 9},
 };
 static_assert(std::size(kExternalBuiltins) == 21);

@@ -23,9 +23,7 @@ BUILTIN(F_FileBinClose) { File_BinClose(FileSlot(BuiltinArgs(argc, args))); }
 BUILTIN(F_FileBinPosition) {
   Value_SetReal(result, static_cast<double>(File_BinPosition(FileSlot(BuiltinArgs(argc, args)))));
 }
-BUILTIN(F_FileBinSize) {
-  Value_SetReal(result, static_cast<double>(File_BinSize(FileSlot(BuiltinArgs(argc, args)))));
-}
+BUILTIN(F_FileBinSize) { Value_SetReal(result, static_cast<double>(File_BinSize(FileSlot(BuiltinArgs(argc, args))))); }
 BUILTIN(F_FileBinSeek) {
   const BuiltinArgs a(argc, args);
   File_BinSeek(FileSlot(a), a.Checked(1).Round64());
@@ -36,7 +34,9 @@ BUILTIN(F_FileBinWriteByte) {
   File_BinWriteByte(FileSlot(a), a.Checked(1).Round());
 }
 
-BUILTIN(F_FileTextOpenFromString) { Value_SetReal(result, File_TextOpenFromString(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_FileTextOpenFromString) {
+  Value_SetReal(result, File_TextOpenFromString(BuiltinArgs(argc, args).TextOrNull(0)));
+}
 BUILTIN(F_FileTextOpenRead) { Value_SetReal(result, File_TextOpenRead(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_FileTextOpenWrite) { Value_SetReal(result, File_TextOpenWrite(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_FileTextOpenAppend) { Value_SetReal(result, File_TextOpenAppend(BuiltinArgs(argc, args).TextOrNull(0))); }
@@ -45,9 +45,7 @@ BUILTIN(F_FileTextReadString) { SetFileText(result, File_TextReadString(FileSlot
 BUILTIN(F_FileTextReadReal) { Value_SetReal(result, File_TextReadReal(FileSlot(BuiltinArgs(argc, args)))); }
 BUILTIN(F_FileTextReadLn) { SetFileText(result, File_TextReadLn(FileSlot(BuiltinArgs(argc, args)))); }
 BUILTIN(F_FileTextEof) { Value_SetReal(result, File_TextEof(FileSlot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
-BUILTIN(F_FileTextEoln) {
-  Value_SetReal(result, File_TextEoln(FileSlot(BuiltinArgs(argc, args))) ? 1.0 : 0.0);
-}
+BUILTIN(F_FileTextEoln) { Value_SetReal(result, File_TextEoln(FileSlot(BuiltinArgs(argc, args))) ? 1.0 : 0.0); }
 BUILTIN(F_FileTextWriteString) {
   const BuiltinArgs a(argc, args);
   File_TextWriteString(FileSlot(a), a.AnyAsText(1).get());

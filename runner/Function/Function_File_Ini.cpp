@@ -14,7 +14,8 @@ namespace {
 
 // Three arguments: two strings, then a string (when `textThird`) or a real (when `realThird`).
 bool ThreeArguments(const BuiltinArgs& a, bool textThird, bool realThird) {
-  return a.Count() == 3 && a.IsString(0) && a.IsString(1) && ((textThird && a.IsString(2)) || (realThird && a.IsReal(2)));
+  return a.Count() == 3 && a.IsString(0) && a.IsString(1) &&
+         ((textThird && a.IsString(2)) || (realThird && a.IsReal(2)));
 }
 
 BUILTIN(F_IniOpenFromString) { File_IniOpenFromString(BuiltinArgs(argc, args).TextOrNull(0)); }
@@ -54,7 +55,9 @@ BUILTIN(F_IniKeyExists) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, File_IniKeyExists(a.TextOrNull(0), a.TextOrNull(1)) ? 1.0 : 0.0);
 }
-BUILTIN(F_IniSectionExists) { Value_SetReal(result, File_IniSectionExists(BuiltinArgs(argc, args).TextOrNull(0)) ? 1.0 : 0.0); }
+BUILTIN(F_IniSectionExists) {
+  Value_SetReal(result, File_IniSectionExists(BuiltinArgs(argc, args).TextOrNull(0)) ? 1.0 : 0.0);
+}
 BUILTIN(F_IniKeyDelete) {
   const BuiltinArgs a(argc, args);
   File_IniKeyDelete(a.TextOrNull(0), a.TextOrNull(1));

@@ -7,9 +7,9 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/File/File_Process.h"
 #include "runner/File/File_Registry.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_File.h"
-#include "runner/Function/Function_Bindings.h"
 
 namespace {
 
@@ -31,11 +31,11 @@ BUILTIN(F_RegistryWriteReal) {
   const BuiltinArgs a(argc, args);
   Registry_WriteReal(a.CheckedText(0), a.Checked(1).Real());
 }
-BUILTIN(F_RegistryReadString) {
-  SetProcessText(result, Registry_ReadString(BuiltinArgs(argc, args).CheckedText(0)));
-}
+BUILTIN(F_RegistryReadString) { SetProcessText(result, Registry_ReadString(BuiltinArgs(argc, args).CheckedText(0))); }
 BUILTIN(F_RegistryReadReal) { Value_SetReal(result, Registry_ReadReal(BuiltinArgs(argc, args).CheckedText(0))); }
-BUILTIN(F_RegistryExists) { Value_SetReal(result, Registry_Exists(BuiltinArgs(argc, args).CheckedText(0)) ? 1.0 : 0.0); }
+BUILTIN(F_RegistryExists) {
+  Value_SetReal(result, Registry_Exists(BuiltinArgs(argc, args).CheckedText(0)) ? 1.0 : 0.0);
+}
 // The system's registry is never touched: the forms naming a key do nothing.
 BUILTIN(F_RegistryNothing) {}
 BUILTIN(F_RegistryEmptyText) { Value_SetString(result, ""); }

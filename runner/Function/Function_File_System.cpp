@@ -25,8 +25,12 @@ BUILTIN(F_FileCopy) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, File_Copy(a.CheckedText(0), a.CheckedText(1)));
 }
-BUILTIN(F_DirectoryExists) { Value_SetReal(result, Flag(File_DirectoryExists(BuiltinArgs(argc, args).CheckedText(0)))); }
-BUILTIN(F_DirectoryCreate) { Value_SetReal(result, Flag(File_DirectoryCreate(BuiltinArgs(argc, args).CheckedText(0)))); }
+BUILTIN(F_DirectoryExists) {
+  Value_SetReal(result, Flag(File_DirectoryExists(BuiltinArgs(argc, args).CheckedText(0))));
+}
+BUILTIN(F_DirectoryCreate) {
+  Value_SetReal(result, Flag(File_DirectoryCreate(BuiltinArgs(argc, args).CheckedText(0))));
+}
 BUILTIN(F_DirectoryDestroy) { File_DirectoryDestroy(BuiltinArgs(argc, args).CheckedText(0)); }
 BUILTIN(F_FileFindFirst) {
   const BuiltinArgs a(argc, args);

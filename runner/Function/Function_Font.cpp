@@ -43,12 +43,14 @@ bool CheckFontReplace(int32_t font, int32_t sprite) {
 
 }  // namespace
 
-BUILTIN(F_FontExists) { Value_SetReal(result, Font_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_FontExists) {
+  Value_SetReal(result, Font_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
 BUILTIN(F_FontName) { Value_SetString(result, Font_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
 BUILTIN(F_FontAdd) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Font_Add(a.TextOrNull(0), a.Raw(1).Round(), a.Raw(2).FlagFromHalf(),
-                                 a.Raw(3).FlagFromHalf(), a.Raw(4).Round(), a.Raw(5).Round()));
+  Value_SetReal(result, Font_Add(a.TextOrNull(0), a.Raw(1).Round(), a.Raw(2).FlagFromHalf(), a.Raw(3).FlagFromHalf(),
+                                 a.Raw(4).Round(), a.Raw(5).Round()));
 }
 
 BUILTIN(F_FontAddSprite) {
@@ -80,15 +82,15 @@ BUILTIN(F_FontReplaceSpriteExt) {
   Value_SetReal(result, 0.0);
   if (!CheckFontReplace(font, sprite)) return;
   const BuiltinText characters = a.AnyAsText(2);
-  const bool done =
-      Font_ReplaceSpriteExt(font, sprite, characters.get(), a.Raw(3).FlagFromHalf(), a.Raw(4).Round());
+  const bool done = Font_ReplaceSpriteExt(font, sprite, characters.get(), a.Raw(3).FlagFromHalf(), a.Raw(4).Round());
   Value_SetReal(result, done ? 1.0 : 0.0);
 }
 
 BUILTIN(F_FontReplace) {
   const BuiltinArgs a(argc, args);
-  const bool replaced = Font_Replace(Function_ResourceIndex(a, 0), a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
-                                     a.Raw(4).FlagFromHalf(), a.Raw(5).Round(), a.Raw(6).Round());
+  const bool replaced =
+      Font_Replace(Function_ResourceIndex(a, 0), a.TextOrNull(1), a.Raw(2).Round(), a.Raw(3).FlagFromHalf(),
+                   a.Raw(4).FlagFromHalf(), a.Raw(5).Round(), a.Raw(6).Round());
   if (!replaced) VM_RuntimeError("Trying to replace non-existing font.");
   Value_SetReal(result, replaced ? 1.0 : 0.0);
 }

@@ -3,14 +3,14 @@
 
 #include "runner/Function/Function_Graphics.h"
 
-#include "runner/Function/Function_Registrars.h"
-#include "runner/Function/Function_Bindings.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Action.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Graphics/Graphics_Device.h"
-#include "runner/Function/Function_Action.h"
 
 void Graphics_RegisterFunctions() {
   Display_RegisterFunctions();

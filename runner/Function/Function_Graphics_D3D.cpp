@@ -266,8 +266,8 @@ BUILTIN(F_FrustumTestSphere) {
   const BuiltinArgs a(argc, args);
   if (argc != 4) return Code_Error_Report("Illegal argument count", true);
   if (!a.IsReal(0)) return Code_Error_Report("Illegal argument type", true);
-  SetD3DBool(result,
-          GR_FrustumTestSphere(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single()));
+  SetD3DBool(result, GR_FrustumTestSphere(a.Number(0).Single(), a.Number(1).Single(), a.Number(2).Single(),
+                                          a.Number(3).Single()));
 }
 
 // ---- Lights --------------------------------------------------------------------------------------------
@@ -281,8 +281,8 @@ BUILTIN(F_LightDefineAmbient) {
 
 BUILTIN(F_LightDefineDirection) {
   const BuiltinArgs a(argc, args);
-  if (!Graphics_LightsDefineDirection(a.Number(0).Trunc(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
-                              static_cast<uint32_t>(a.Number(4).Trunc()))) {
+  if (!Graphics_LightsDefineDirection(a.Number(0).Trunc(), a.Number(1).Single(), a.Number(2).Single(),
+                                      a.Number(3).Single(), static_cast<uint32_t>(a.Number(4).Trunc()))) {
     ReportLightIndex();
   }
   Value_SetReal(result, -1.0);
@@ -291,7 +291,7 @@ BUILTIN(F_LightDefineDirection) {
 BUILTIN(F_LightDefinePoint) {
   const BuiltinArgs a(argc, args);
   if (!Graphics_LightsDefinePoint(a.Number(0).Trunc(), a.Number(1).Single(), a.Number(2).Single(), a.Number(3).Single(),
-                          a.Number(4).Single(), static_cast<uint32_t>(a.Number(5).Trunc()))) {
+                                  a.Number(4).Single(), static_cast<uint32_t>(a.Number(5).Trunc()))) {
     ReportLightIndex();
   }
   Value_SetReal(result, -1.0);

@@ -4,11 +4,11 @@
 // area's file, declared in Function_Bindings.h.
 #include <iterator>
 
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
-#include "runner/Function/Function_Bindings.h"
 
 namespace {
 

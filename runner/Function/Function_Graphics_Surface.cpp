@@ -114,16 +114,16 @@ BUILTIN(F_DrawSurfaceExt) {
   const BuiltinArgs a(argc, args);
   const int32_t id = a.Raw(0).Round();
   if (!Known(id)) return;
-  Surface_DrawExt(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                  a.Raw(5).Single(), static_cast<uint32_t>(a.Raw(6).Round()), a.Raw(7).Single());
+  Surface_DrawExt(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
+                  static_cast<uint32_t>(a.Raw(6).Round()), a.Raw(7).Single());
 }
 
 BUILTIN(F_DrawSurfaceStretched) {
   const BuiltinArgs a(argc, args);
   const int32_t id = a.Raw(0).Round();
   if (!Known(id)) return;
-  Surface_DrawStretched(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                        0xFFFFFF, Draw_GetAlpha());
+  Surface_DrawStretched(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(), 0xFFFFFF,
+                        Draw_GetAlpha());
 }
 
 BUILTIN(F_DrawSurfaceStretchedExt) {
@@ -138,28 +138,28 @@ BUILTIN(F_DrawSurfacePart) {
   const BuiltinArgs a(argc, args);
   const int32_t id = a.Raw(0).Trunc();
   if (!Known(id)) return;
-  Surface_DrawPart(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                   a.Raw(5).Single(), a.Raw(6).Single(), 1.0f, 1.0f, 0xFFFFFF, Draw_GetAlpha());
+  Surface_DrawPart(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
+                   a.Raw(6).Single(), 1.0f, 1.0f, 0xFFFFFF, Draw_GetAlpha());
 }
 
 BUILTIN(F_DrawSurfacePartExt) {
   const BuiltinArgs a(argc, args);
   const int32_t id = a.Raw(0).Trunc();
   if (!Known(id)) return;
-  Surface_DrawPart(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                   a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
-                   static_cast<uint32_t>(a.Raw(9).Round()), a.Raw(10).Single());
+  Surface_DrawPart(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
+                   a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(), static_cast<uint32_t>(a.Raw(9).Round()),
+                   a.Raw(10).Single());
 }
 
 BUILTIN(F_DrawSurfaceGeneral) {
   const BuiltinArgs a(argc, args);
   const int32_t id = a.Raw(0).Round();
   if (!Known(id)) return;
-  Surface_DrawGeneral(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                      a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
-                      a.Raw(9).Single(), static_cast<uint32_t>(a.Raw(10).Round()),
-                      static_cast<uint32_t>(a.Raw(11).Round()), static_cast<uint32_t>(a.Raw(12).Round()),
-                      static_cast<uint32_t>(a.Raw(13).Round()), a.Raw(14).Single());
+  Surface_DrawGeneral(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
+                      a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(), a.Raw(9).Single(),
+                      static_cast<uint32_t>(a.Raw(10).Round()), static_cast<uint32_t>(a.Raw(11).Round()),
+                      static_cast<uint32_t>(a.Raw(12).Round()), static_cast<uint32_t>(a.Raw(13).Round()),
+                      a.Raw(14).Single());
 }
 
 BUILTIN(F_DrawSurfaceTiled) {
@@ -168,8 +168,8 @@ BUILTIN(F_DrawSurfaceTiled) {
   if (!Known(id)) return;
   float w, h;
   RoomSize(&w, &h);
-  Surface_DrawTiled(id, a.Raw(1).Single(), a.Raw(2).Single(), 1.0f, 1.0f, true, true, 0.0f, 0.0f, w, h,
-                    0xFFFFFF, Draw_GetAlpha());
+  Surface_DrawTiled(id, a.Raw(1).Single(), a.Raw(2).Single(), 1.0f, 1.0f, true, true, 0.0f, 0.0f, w, h, 0xFFFFFF,
+                    Draw_GetAlpha());
 }
 
 BUILTIN(F_DrawSurfaceTiledExt) {
@@ -178,8 +178,8 @@ BUILTIN(F_DrawSurfaceTiledExt) {
   if (!Known(id)) return;
   float w, h;
   RoomSize(&w, &h);
-  Surface_DrawTiled(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(), true,
-                    true, 0.0f, 0.0f, w, h, static_cast<uint32_t>(a.Raw(5).Round()), a.Raw(6).Single());
+  Surface_DrawTiled(id, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(), true, true, 0.0f,
+                    0.0f, w, h, static_cast<uint32_t>(a.Raw(5).Round()), a.Raw(6).Single());
 }
 
 // The file name: a string that is not empty, reported otherwise.
@@ -235,8 +235,8 @@ BUILTIN(F_SurfaceCopy) {
     VM_RuntimeError("%s", kNoSurface);
     return;
   }
-  Surface_Copy(Surface_GetTexture(destination), a.Raw(1).Round(), a.Raw(2).Round(),
-               Surface_GetTexture(source), 0, 0, Surface_GetWidth(source), Surface_GetHeight(source));
+  Surface_Copy(Surface_GetTexture(destination), a.Raw(1).Round(), a.Raw(2).Round(), Surface_GetTexture(source), 0, 0,
+               Surface_GetWidth(source), Surface_GetHeight(source));
 }
 
 BUILTIN(F_SurfaceCopyPart) {
@@ -246,9 +246,8 @@ BUILTIN(F_SurfaceCopyPart) {
     VM_RuntimeError("%s", kNoSurface);
     return;
   }
-  Surface_Copy(Surface_GetTexture(destination), a.Raw(1).Round(), a.Raw(2).Round(),
-               Surface_GetTexture(source), a.Raw(4).Round(), a.Raw(5).Round(), a.Raw(6).Round(),
-               a.Raw(7).Round());
+  Surface_Copy(Surface_GetTexture(destination), a.Raw(1).Round(), a.Raw(2).Round(), Surface_GetTexture(source),
+               a.Raw(4).Round(), a.Raw(5).Round(), a.Raw(6).Round(), a.Raw(7).Round());
 }
 
 constexpr SBuiltinEntry kSurfaceBuiltins[] = {

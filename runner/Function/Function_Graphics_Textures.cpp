@@ -6,13 +6,13 @@
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Font/Font_Main.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Scene/Scene_Images.h"
-#include "runner/Function/Function_Bindings.h"
 
 namespace {
 BUILTIN(F_BackgroundGetTexture) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
@@ -46,18 +46,14 @@ BUILTIN(F_VertexFormatEnd) {
   Value_SetReal(result, id);
 }
 
-void AddElement(SValue* result, int32_t argc, int32_t expected, const char* name, int32_t type,
-                int32_t usage) {
+void AddElement(SValue* result, int32_t argc, int32_t expected, const char* name, int32_t type, int32_t usage) {
   Value_SetReal(result, -1.0);
   const std::string prefix = std::string(name) + "()";
   if (argc != expected) return Warn(prefix + ": Illegal argument count");
   switch (VertexFormat_BuildAdd(type, usage)) {
-    case EVertexFormatAdd::NotBegun:
-      return Warn(prefix + ": haven't started a new format.");
-    case EVertexFormatAdd::Full:
-      return Warn(prefix + ": Too many elements");
-    case EVertexFormatAdd::Added:
-      return;
+    case EVertexFormatAdd::NotBegun: return Warn(prefix + ": haven't started a new format.");
+    case EVertexFormatAdd::Full: return Warn(prefix + ": Too many elements");
+    case EVertexFormatAdd::Added: return;
   }
 }
 
@@ -70,9 +66,7 @@ BUILTIN(F_VertexFormatAddPosition3d) {
 BUILTIN(F_VertexFormatAddColour) {
   AddElement(result, argc, 0, "vertex_format_add_colour", VF_COLOUR, VF_USAGE_COLOUR);
 }
-BUILTIN(F_VertexFormatAddNormal) {
-  AddElement(result, argc, 0, "vertex_format_add_normal", VF_FLOAT3, VF_NORMAL);
-}
+BUILTIN(F_VertexFormatAddNormal) { AddElement(result, argc, 0, "vertex_format_add_normal", VF_FLOAT3, VF_NORMAL); }
 BUILTIN(F_VertexFormatAddTextcoord) {
   AddElement(result, argc, 0, "vertex_format_add_textcoord", VF_FLOAT2, VF_TEXCOORD);
 }
@@ -167,16 +161,12 @@ void ValidatingWrite(SValue* result, const BuiltinArgs& a, int32_t expected, int
   if (buffer == nullptr || buffer->frozen) return Fatal("VERTEX BUILDER: Illegal vertex buffer specified.");
   const auto values = convert();
   switch (VertexBuffer_WriteElement(buffer, usage, type, ElementData(values))) {
-    case EVertexWrite::Written:
-      return;
-    case EVertexWrite::NotBegun:
-      return Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
-    case EVertexWrite::TooLarge:
-      return Fatal("VERTEX BUILDER: Vertex buffer is too large");
+    case EVertexWrite::Written: return;
+    case EVertexWrite::NotBegun: return Fatal("VERTEX BUILDER: Must use vertex_begin() before writing to buffer");
+    case EVertexWrite::TooLarge: return Fatal("VERTEX BUILDER: Vertex buffer is too large");
     case EVertexWrite::AlreadyWritten:
       return Fatal("VERTEX BUILDER: element already written, must write the whole vertex first\n\n");
-    case EVertexWrite::NotInFormat:
-      return Fatal("VERTEX BUILDER: Vertex format does not contain selected type.\n\n");
+    case EVertexWrite::NotInFormat: return Fatal("VERTEX BUILDER: Vertex format does not contain selected type.\n\n");
   }
 }
 
@@ -197,21 +187,18 @@ std::array<uint8_t, 4> Bytes(Read read) {
 template <int32_t Argc, int32_t Usage, int32_t Type>
 BUILTIN(ValidatingFloats) {
   const BuiltinArgs a(argc, args);
-  ValidatingWrite(result, a, Argc, Usage, Type,
-                  [&] { return Floats<Argc - 1>([&](int32_t i) { return a.Raw(i); }); });
+  ValidatingWrite(result, a, Argc, Usage, Type, [&] { return Floats<Argc - 1>([&](int32_t i) { return a.Raw(i); }); });
 }
 
 BUILTIN(V_Colour) {
   const BuiltinArgs a(argc, args);
-  ValidatingWrite(result, a, 3, VF_USAGE_COLOUR, VF_COLOUR, [&] {
-    return VertexBuffer_PackColour(static_cast<uint32_t>(a.Raw(1).Trunc()), a.Raw(2).Real());
-  });
+  ValidatingWrite(result, a, 3, VF_USAGE_COLOUR, VF_COLOUR,
+                  [&] { return VertexBuffer_PackColour(static_cast<uint32_t>(a.Raw(1).Trunc()), a.Raw(2).Real()); });
 }
 
 BUILTIN(V_Argb) {
   const BuiltinArgs a(argc, args);
-  ValidatingWrite(result, a, 2, VF_USAGE_COLOUR, VF_COLOUR,
-                  [&] { return static_cast<uint32_t>(a.Raw(1).Trunc()); });
+  ValidatingWrite(result, a, 2, VF_USAGE_COLOUR, VF_COLOUR, [&] { return static_cast<uint32_t>(a.Raw(1).Trunc()); });
 }
 
 BUILTIN(V_Ubyte4) {
@@ -282,12 +269,10 @@ BUILTIN(V_Submit) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, -1.0);
   if (argc != 3) return Fatal("vertex_submit: Illegal argument count");
-  if (!a.IsReal(0) || !a.IsReal(1) || !IsNumberOrPointer(a, 2))
-    return Fatal("vertex_submit: Illegal argument type");
+  if (!a.IsReal(0) || !a.IsReal(1) || !IsNumberOrPointer(a, 2)) return Fatal("vertex_submit: Illegal argument type");
   VertexBuffer* buffer = VertexBuffer_Get(a.Raw(0).Trunc());
   if (buffer == nullptr) return Fatal("vertex_submit: Illegal vertex buffer specified.");
-  if (buffer->contents == nullptr)
-    return Fatal("vertex_submit: Must finish with vertex_end() before submitting.");
+  if (buffer->contents == nullptr) return Fatal("vertex_submit: Must finish with vertex_end() before submitting.");
   const int32_t kind = a.Raw(1).Trunc();
   if (kind < 1 || kind > 5) return Fatal("vertex_submit: Primitive type error.");
   VertexBuffer_Submit(buffer, kind, TextureOf(a.CheckedNumberOrPointer(2)));
@@ -343,8 +328,7 @@ BUILTIN(F_VertexGetBufferSize) {
 
 void FromBuffer(SValue* result, const BuiltinArgs& a, bool ext) {
   Value_SetReal(result, -1.0);
-  const std::string prefix =
-      ext ? "vertex_create_buffer_from_buffer_ext" : "vertex_create_buffer_from_buffer";
+  const std::string prefix = ext ? "vertex_create_buffer_from_buffer_ext" : "vertex_create_buffer_from_buffer";
   if (a.Count() != (ext ? 4 : 2)) return Fatal(prefix + ": Illegal argument count");
   if (!AllReal(a)) return Fatal(prefix + ": Illegal argument type");
   const IBuffer* buffer = Buffer_Find(a.Raw(0).Trunc());
@@ -353,9 +337,8 @@ void FromBuffer(SValue* result, const BuiltinArgs& a, bool ext) {
                              buffer->Type() == eBuffer_Wrap};
   VertexFormat* format = VertexFormat_Get(a.Raw(1).Trunc());
   if (format == nullptr) return Fatal(prefix + ": specified vertex format doesn't exist");
-  const int32_t id =
-      ext ? VertexBuffer_CreateFromDataRange(source, format, a.Raw(2).Trunc64(), a.Raw(3).Trunc64())
-          : VertexBuffer_CreateFromData(source, format);
+  const int32_t id = ext ? VertexBuffer_CreateFromDataRange(source, format, a.Raw(2).Trunc64(), a.Raw(3).Trunc64())
+                         : VertexBuffer_CreateFromData(source, format);
   if (id < 0) return Fatal(prefix + ": could not create vertex buffer");
   Value_SetReal(result, id);
 }

@@ -33,15 +33,21 @@ BUILTIN(F_KeyboardSetMap) {
 }
 BUILTIN(F_KeyboardGetMap) { Value_SetReal(result, IO_GetKeyMap(BuiltinArgs(argc, args).Checked(0).Round())); }
 BUILTIN(F_KeyboardUnsetMap) { IO_ResetKeyMap(); }
-BUILTIN(F_KeyboardCheck) { Function_ReturnBool(result, Keyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held)); }
+BUILTIN(F_KeyboardCheck) {
+  Function_ReturnBool(result, Keyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held));
+}
 BUILTIN(F_KeyboardCheckPressed) {
   Function_ReturnBool(result, Keyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Pressed));
 }
 BUILTIN(F_KeyboardCheckReleased) {
   Function_ReturnBool(result, Keyboard_Check(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Released));
 }
-BUILTIN(F_KeyboardCheckDirect) { Function_ReturnBool(result, IO_InputKeyDownNow(BuiltinArgs(argc, args).Checked(0).Trunc())); }
-BUILTIN(F_MouseCheckButton) { Function_ReturnBool(result, IO_MouseCheck(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held)); }
+BUILTIN(F_KeyboardCheckDirect) {
+  Function_ReturnBool(result, IO_InputKeyDownNow(BuiltinArgs(argc, args).Checked(0).Trunc()));
+}
+BUILTIN(F_MouseCheckButton) {
+  Function_ReturnBool(result, IO_MouseCheck(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Held));
+}
 BUILTIN(F_MouseCheckButtonPressed) {
   Function_ReturnBool(result, IO_MouseCheck(BuiltinArgs(argc, args).Checked(0).Round(), InputTable::Pressed));
 }
@@ -54,31 +60,38 @@ BUILTIN(F_JoystickExists) {
   Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading&) { Value_SetReal(result, 1.0); });
 }
 BUILTIN(F_JoystickDirection) {
-  Function_ReadJoystick(result, argc, args, 101.0,
-               [&](const platform::JoystickReading& r) { Value_SetReal(result, IO_JoystickDirectionKey(r.x, r.y)); });
+  Function_ReadJoystick(result, argc, args, 101.0, [&](const platform::JoystickReading& r) {
+    Value_SetReal(result, IO_JoystickDirectionKey(r.x, r.y));
+  });
 }
 BUILTIN(F_JoystickName) {
   Value_SetString(result, nullptr);
-  Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) { Value_SetString(result, r.name.c_str()); });
+  Function_ReadJoystick(result, argc, args, 0.0,
+                        [&](const platform::JoystickReading& r) { Value_SetString(result, r.name.c_str()); });
   if (Value_Kind(result) == VALUE_REAL) Value_SetString(result, nullptr);
 }
 BUILTIN(F_JoystickAxes) {
-  Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) { Value_SetReal(result, r.axes); });
+  Function_ReadJoystick(result, argc, args, 0.0,
+                        [&](const platform::JoystickReading& r) { Value_SetReal(result, r.axes); });
 }
 BUILTIN(F_JoystickButtons) {
-  Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) { Value_SetReal(result, r.buttons); });
+  Function_ReadJoystick(result, argc, args, 0.0,
+                        [&](const platform::JoystickReading& r) { Value_SetReal(result, r.buttons); });
 }
 BUILTIN(F_JoystickHasPov) {
-  Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) { Function_ReturnBool(result, r.hasPov); });
+  Function_ReadJoystick(result, argc, args, 0.0,
+                        [&](const platform::JoystickReading& r) { Function_ReturnBool(result, r.hasPov); });
 }
 BUILTIN(F_JoystickCheckButton) {
   const int32_t button = BuiltinArgs(argc, args).Checked(1).Round();
-  Function_ReadJoystick(result, argc, args, 0.0,
-               [&](const platform::JoystickReading& r) { Function_ReturnBool(result, IO_JoystickButton(r, button)); });
+  Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) {
+    Function_ReturnBool(result, IO_JoystickButton(r, button));
+  });
 }
 BUILTIN(F_JoystickPov) {
-  Function_ReadJoystick(result, argc, args, -1.0,
-               [&](const platform::JoystickReading& r) { Value_SetReal(result, IO_JoystickPovDegrees(r.pov)); });
+  Function_ReadJoystick(result, argc, args, -1.0, [&](const platform::JoystickReading& r) {
+    Value_SetReal(result, IO_JoystickPovDegrees(r.pov));
+  });
 }
 BUILTIN(F_MouseClear) {
   const BuiltinArgs a(argc, args);
@@ -115,8 +128,8 @@ BUILTIN(F_VirtualKeyAdd) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, 0.0);
   if (!Function_ShellChecked(a, 5, VALUE_REAL)) return;
-  Value_SetReal(result, VirtualKey_Add(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(),
-                                       a.Raw(4).Trunc()));
+  Value_SetReal(
+      result, VirtualKey_Add(a.Raw(0).Trunc(), a.Raw(1).Trunc(), a.Raw(2).Trunc(), a.Raw(3).Trunc(), a.Raw(4).Trunc()));
 }
 BUILTIN(F_VirtualKeyDelete) {
   Value_SetReal(result, 0.0);

@@ -76,23 +76,24 @@ BUILTIN(F_ActionIfEmpty) {
   const BuiltinArgs a(argc, args);
   float x, y;
   Function_ActionPoint(a, 0, self, &x, &y);
-  const bool empty = self == nullptr ||
-                     (a.Raw(2).Round() != 0 ? Command_PlaceEmpty(self, x, y) : Command_PlaceFree(self, x, y));
+  const bool empty =
+      self == nullptr || (a.Raw(2).Round() != 0 ? Command_PlaceEmpty(self, x, y) : Command_PlaceFree(self, x, y));
   Function_ReturnBool(result, empty);
 }
 BUILTIN(F_ActionIfCollision) {
   const BuiltinArgs a(argc, args);
   float x, y;
   Function_ActionPoint(a, 0, self, &x, &y);
-  const bool empty = self == nullptr ||
-                     (a.Raw(2).Round() != 0 ? Command_PlaceEmpty(self, x, y) : Command_PlaceFree(self, x, y));
+  const bool empty =
+      self == nullptr || (a.Raw(2).Round() != 0 ? Command_PlaceEmpty(self, x, y) : Command_PlaceFree(self, x, y));
   Function_ReturnBool(result, !empty);
 }
 BUILTIN(F_ActionIfObject) {
   const BuiltinArgs a(argc, args);
   float x, y;
   Function_ActionPoint(a, 1, self, &x, &y);
-  Function_ReturnBool(result, self != nullptr && Command_PlaceMeeting(self, Command_ResolveSet(a.Raw(0).Round(), self, other), x, y));
+  Function_ReturnBool(
+      result, self != nullptr && Command_PlaceMeeting(self, Command_ResolveSet(a.Raw(0).Round(), self, other), x, y));
 }
 BUILTIN(F_ActionInherited) { Instance_PerformEventInherited(self, other); }
 
@@ -121,73 +122,72 @@ BUILTIN(F_EventPerformObject) {
 BUILTIN(F_CollisionPoint) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(result, Command_CollisionPoint(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                Command_ResolveSet(a.Checked(2).Round(), self, other),
-                                                a.Checked(3).FlagFromHalf(), a.Checked(4).FlagFromHalf()));
+                                                         Command_ResolveSet(a.Checked(2).Round(), self, other),
+                                                         a.Checked(3).FlagFromHalf(), a.Checked(4).FlagFromHalf()));
 }
 BUILTIN(F_CollisionRectangle) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(result, Command_CollisionRectangle(
-                             self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                             a.Checked(3).Single(), Command_ResolveSet(a.Checked(4).Round(), self, other),
-                             a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
+  Function_ReturnInstance(
+      result, Command_CollisionRectangle(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                         a.Checked(3).Single(), Command_ResolveSet(a.Checked(4).Round(), self, other),
+                                         a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
 }
 BUILTIN(F_CollisionCircle) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(result, Command_CollisionCircle(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                 a.Checked(2).Single(),
-                                                 Command_ResolveSet(a.Checked(3).Round(), self, other),
-                                                 a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf()));
+  Function_ReturnInstance(
+      result, Command_CollisionCircle(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                      Command_ResolveSet(a.Checked(3).Round(), self, other),
+                                      a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf()));
 }
 BUILTIN(F_CollisionEllipse) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(result, Command_CollisionEllipse(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                  a.Checked(2).Single(), a.Checked(3).Single(),
-                                                  Command_ResolveSet(a.Checked(4).Round(), self, other),
-                                                  a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
+  Function_ReturnInstance(
+      result, Command_CollisionEllipse(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                       a.Checked(3).Single(), Command_ResolveSet(a.Checked(4).Round(), self, other),
+                                       a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
 }
 BUILTIN(F_CollisionLine) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(result, Command_CollisionLine(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                               a.Checked(2).Single(), a.Checked(3).Single(),
-                                               Command_ResolveSet(a.Checked(4).Round(), self, other),
-                                               a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
+  Function_ReturnInstance(
+      result, Command_CollisionLine(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                    a.Checked(3).Single(), Command_ResolveSet(a.Checked(4).Round(), self, other),
+                                    a.Checked(5).FlagFromHalf(), a.Checked(6).FlagFromHalf()));
 }
 BUILTIN(F_InstancePosition) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(result, Command_InstancePosition(a.Checked(0).Single(), a.Checked(1).Single(),
-                                                  Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
+                                                           Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
 }
 BUILTIN(F_InstanceNearest) {
   const BuiltinArgs a(argc, args);
   Function_ReturnInstance(result,
-                 Command_InstanceNearest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
+                          Command_InstanceNearest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
 }
 BUILTIN(F_InstanceFurthest) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnInstance(
-      result, Command_InstanceFurthest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
+  Function_ReturnInstance(result,
+                          Command_InstanceFurthest(a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Trunc()));
 }
 BUILTIN(F_InstancePlace) {
   const BuiltinArgs a(argc, args);
   if (self == nullptr) return Function_ReturnInstance(result, nullptr);
   Function_ReturnInstance(result, Command_InstancePlace(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                               Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
+                                                        Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
 }
 BUILTIN(F_PlaceEmpty) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result,
-             self == nullptr || Command_PlaceEmpty(self, a.Checked(0).Single(), a.Checked(1).Single()));
+                      self == nullptr || Command_PlaceEmpty(self, a.Checked(0).Single(), a.Checked(1).Single()));
 }
 BUILTIN(F_PlaceFree) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnBool(result,
-             self == nullptr || Command_PlaceFree(self, a.Checked(0).Single(), a.Checked(1).Single()));
+  Function_ReturnBool(result, self == nullptr || Command_PlaceFree(self, a.Checked(0).Single(), a.Checked(1).Single()));
 }
 BUILTIN(F_PlaceMeeting) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnBool(result, self != nullptr &&
-                         Command_PlaceMeeting(self, Command_ResolveSet(a.Checked(2).Round(), self, other),
-                                              a.Checked(0).Single(), a.Checked(1).Single()));
+  Function_ReturnBool(
+      result, self != nullptr && Command_PlaceMeeting(self, Command_ResolveSet(a.Checked(2).Round(), self, other),
+                                                      a.Checked(0).Single(), a.Checked(1).Single()));
 }
 BUILTIN(F_MoveContact) {
   const BuiltinArgs a(argc, args);
@@ -220,10 +220,10 @@ BUILTIN(F_MoveBounceAll) {
 BUILTIN(F_PositionEmpty) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result,
-             !Command_PositionMeeting(a.Checked(0).Single(), a.Checked(1).Single(), COLLISION_SET_ALL));
+                      !Command_PositionMeeting(a.Checked(0).Single(), a.Checked(1).Single(), COLLISION_SET_ALL));
 }
 BUILTIN(F_PositionMeeting) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result, Command_PositionMeeting(a.Checked(0).Single(), a.Checked(1).Single(),
-                                             Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
+                                                      Command_ResolveSet(a.Checked(2).Trunc(), self, other)));
 }

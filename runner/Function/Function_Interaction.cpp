@@ -8,14 +8,14 @@
 #include <string>
 
 #include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Interaction.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/GameData/GameData_State.h"
 #include "runner/IO/IO_Checks.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Run/Run_Interaction.h"
-#include "runner/Function/Function_Bindings.h"
-#include "runner/Function/Function_Interaction.h"
 
 namespace {
 // ---- Rows this platform lacks ------------------------------------------------------------------------
@@ -55,8 +55,9 @@ constexpr char kGetDirectory[] = "get_directory(dname) not implemented.\n";
 constexpr char kGetDirectoryAlt[] = "get_directory_alt(capt,root) not implemented.\n";
 template <uint32_t platform::JoystickReading::*kAxis>
 void JoystickAxis(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* args) {
-  Function_ReadJoystick(result, argc, args, 0.0,
-               [&](const platform::JoystickReading& r) { Value_SetReal(result, IO_JoystickAxisValue(r.*kAxis)); });
+  Function_ReadJoystick(result, argc, args, 0.0, [&](const platform::JoystickReading& r) {
+    Value_SetReal(result, IO_JoystickAxisValue(r.*kAxis));
+  });
 }
 
 constexpr SBuiltinEntry kInteractionBuiltins[] = {

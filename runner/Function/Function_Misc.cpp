@@ -7,11 +7,11 @@
 #include <string>
 
 #include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Variable/Variable_ByName.h"
-#include "runner/Function/Function_Bindings.h"
 
 namespace {
 // ---- Variables by name ----
@@ -36,8 +36,8 @@ bool Element(const BuiltinArgs& a, int32_t* element) {
 template <Scope kScope>
 BUILTIN(F_VariableExists) {
   const char* name = BuiltinArgs(argc, args).CheckedText(0);
-  const bool exists = kScope == Scope::Global ? VariableByName_GlobalExists(name)
-                                              : VariableByName_LocalExists(self, name);
+  const bool exists =
+      kScope == Scope::Global ? VariableByName_GlobalExists(name) : VariableByName_LocalExists(self, name);
   Value_SetReal(result, exists ? 1.0 : 0.0);
 }
 
@@ -48,11 +48,15 @@ BUILTIN(F_VariableGet) {
   if (!Element<kIndexes>(a, &element)) return;
   const char* name = a.CheckedText(0);
   if (kScope == Scope::Global) {
-    if (kIndexes == 0) VariableByName_GlobalGet(name, result);
-    else VariableByName_GlobalGetElement(name, element, result);
+    if (kIndexes == 0)
+      VariableByName_GlobalGet(name, result);
+    else
+      VariableByName_GlobalGetElement(name, element, result);
   } else {
-    if (kIndexes == 0) VariableByName_LocalGet(self, name, result);
-    else VariableByName_LocalGetElement(self, name, element, result);
+    if (kIndexes == 0)
+      VariableByName_LocalGet(self, name, result);
+    else
+      VariableByName_LocalGetElement(self, name, element, result);
   }
 }
 

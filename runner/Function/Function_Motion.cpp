@@ -8,18 +8,18 @@
 #include <algorithm>
 
 #include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Action.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
+#include "runner/Function/Function_Motion.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Placement.h"
-#include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Motion/Motion_Geometry.h"
 #include "runner/Motion/Motion_Grid.h"
 #include "runner/Motion/Motion_Planning.h"
 #include "runner/Path/Path_Main.h"
-#include "runner/Function/Function_Bindings.h"
-#include "runner/Function/Function_Action.h"
-#include "runner/Function/Function_Motion.h"
 
 namespace {
 
@@ -30,37 +30,37 @@ BUILTIN(F_Transition) { Value_SetReal(result, -1.0); }
 BUILTIN(F_PointInRectangle) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result, Motion_PointInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                               a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real()));
+                                                      a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real()));
 }
 BUILTIN(F_PointInTriangle) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result, Motion_PointInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                              a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                              a.Checked(6).Real(), a.Checked(7).Real()));
+                                                     a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                     a.Checked(6).Real(), a.Checked(7).Real()));
 }
 BUILTIN(F_PointInCircle) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result, Motion_PointInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                            a.Checked(3).Real(), a.Checked(4).Real()));
+                                                   a.Checked(3).Real(), a.Checked(4).Real()));
 }
 BUILTIN(F_RectangleInRectangle) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, Motion_RectangleInRectangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                                      a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                                      a.Checked(6).Real(), a.Checked(7).Real()));
+                                                    a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                    a.Checked(6).Real(), a.Checked(7).Real()));
 }
 BUILTIN(F_RectangleInTriangle) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, Motion_RectangleInTriangle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                                     a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                                     a.Checked(6).Real(), a.Checked(7).Real(), a.Checked(8).Real(),
-                                                     a.Checked(9).Real()));
+                                                   a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                   a.Checked(6).Real(), a.Checked(7).Real(), a.Checked(8).Real(),
+                                                   a.Checked(9).Real()));
 }
 BUILTIN(F_RectangleInCircle) {
   const BuiltinArgs a(argc, args);
   Value_SetReal(result, Motion_RectangleInCircle(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(),
-                                                   a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
-                                                   a.Checked(6).Real()));
+                                                 a.Checked(3).Real(), a.Checked(4).Real(), a.Checked(5).Real(),
+                                                 a.Checked(6).Real()));
 }
 BUILTIN(F_MotionSet) {
   const BuiltinArgs a(argc, args);
@@ -78,27 +78,27 @@ BUILTIN(F_MotionAdd) {
 BUILTIN(F_LinearStep) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result, self != nullptr && Motion_LinearStep(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                                          a.Checked(2).Single(), COLLISION_SET_ALL,
-                                                          a.Checked(3).FlagFromHalf()));
+                                                                   a.Checked(2).Single(), COLLISION_SET_ALL,
+                                                                   a.Checked(3).FlagFromHalf()));
 }
 BUILTIN(F_LinearStepObject) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnBool(result,
-             self != nullptr &&
-                 Motion_LinearStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
-                                   Command_ResolveSet(a.Checked(3).Round(), self, other), false));
+  Function_ReturnBool(
+      result,
+      self != nullptr && Motion_LinearStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
+                                           Command_ResolveSet(a.Checked(3).Round(), self, other), false));
 }
 BUILTIN(F_PotentialStep) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result, self != nullptr && Motion_PotentialStep(self, a.Checked(0).Single(),
-                                                             a.Checked(1).Single(), a.Checked(2).Single(),
-                                                             COLLISION_SET_ALL, a.Checked(3).FlagFromHalf()));
+                                                                      a.Checked(1).Single(), a.Checked(2).Single(),
+                                                                      COLLISION_SET_ALL, a.Checked(3).FlagFromHalf()));
 }
 BUILTIN(F_PotentialStepObject) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnBool(result, self != nullptr &&
-                         Motion_PotentialStep(self, a.Checked(0).Single(), a.Checked(1).Single(),
-                                              a.Checked(2).Single(),
+  Function_ReturnBool(
+      result,
+      self != nullptr && Motion_PotentialStep(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single(),
                                               Command_ResolveSet(a.Checked(3).Round(), self, other), false));
 }
 BUILTIN(F_PotentialSettings) {
@@ -108,32 +108,32 @@ BUILTIN(F_PotentialSettings) {
 }
 BUILTIN(F_LinearPath) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnBool(result,
-             self != nullptr && Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
-                                                  a.Checked(2).Single(), a.Checked(3).Single(),
-                                                  COLLISION_SET_ALL, a.Checked(4).FlagFromHalf()));
+  Function_ReturnBool(
+      result, self != nullptr &&
+                  Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(), a.Checked(2).Single(),
+                                    a.Checked(3).Single(), COLLISION_SET_ALL, a.Checked(4).FlagFromHalf()));
 }
 BUILTIN(F_LinearPathObject) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnBool(result, self != nullptr &&
-                         Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
-                                           a.Checked(2).Single(), a.Checked(3).Single(),
-                                           Command_ResolveSet(a.Checked(4).Round(), self, other), false));
+  Function_ReturnBool(
+      result, self != nullptr && Motion_LinearPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
+                                                   a.Checked(2).Single(), a.Checked(3).Single(),
+                                                   Command_ResolveSet(a.Checked(4).Round(), self, other), false));
 }
 BUILTIN(F_PotentialPath) {
   const BuiltinArgs a(argc, args);
   Function_ReturnBool(result, self != nullptr && Motion_PotentialPath(self, Path_Get(a.Checked(0).Round()),
-                                                             a.Checked(1).Single(), a.Checked(2).Single(),
-                                                             a.Checked(3).Single(), a.Checked(4).Single(),
-                                                             COLLISION_SET_ALL, a.Checked(5).FlagFromHalf()));
+                                                                      a.Checked(1).Single(), a.Checked(2).Single(),
+                                                                      a.Checked(3).Single(), a.Checked(4).Single(),
+                                                                      COLLISION_SET_ALL, a.Checked(5).FlagFromHalf()));
 }
 BUILTIN(F_PotentialPathObject) {
   const BuiltinArgs a(argc, args);
-  Function_ReturnBool(result,
-             self != nullptr &&
-                 Motion_PotentialPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
-                                      a.Checked(2).Single(), a.Checked(3).Single(), a.Checked(4).Single(),
-                                      Command_ResolveSet(a.Checked(5).Round(), self, other), false));
+  Function_ReturnBool(
+      result,
+      self != nullptr && Motion_PotentialPath(self, Path_Get(a.Checked(0).Round()), a.Checked(1).Single(),
+                                              a.Checked(2).Single(), a.Checked(3).Single(), a.Checked(4).Single(),
+                                              Command_ResolveSet(a.Checked(5).Round(), self, other), false));
 }
 
 // ---- Grids -------------------------------------------------------------------------------------------
@@ -157,8 +157,8 @@ BUILTIN(F_GridClearCell) {
 }
 BUILTIN(F_GridClearRectangle) {
   const BuiltinArgs a(argc, args);
-  MotionGrid_ClearRectangle(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round(),
-                            a.Checked(3).Round(), a.Checked(4).Round());
+  MotionGrid_ClearRectangle(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round(), a.Checked(3).Round(),
+                            a.Checked(4).Round());
 }
 BUILTIN(F_GridAddCell) {
   const BuiltinArgs a(argc, args);
@@ -170,8 +170,8 @@ BUILTIN(F_GridGetCell) {
 }
 BUILTIN(F_GridAddRectangle) {
   const BuiltinArgs a(argc, args);
-  MotionGrid_AddRectangle(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round(),
-                          a.Checked(3).Round(), a.Checked(4).Round());
+  MotionGrid_AddRectangle(a.Checked(0).Round(), a.Checked(1).Round(), a.Checked(2).Round(), a.Checked(3).Round(),
+                          a.Checked(4).Round());
 }
 BUILTIN(F_GridAddInstances) {
   const BuiltinArgs a(argc, args);

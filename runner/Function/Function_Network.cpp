@@ -4,8 +4,8 @@
 #include <string>
 
 #include "runner/Buffer/Buffer.h"
-#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"

@@ -11,7 +11,9 @@
 
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
 
-BUILTIN(F_ObjectExists) { Value_SetReal(result, Object_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_ObjectExists) {
+  Value_SetReal(result, Object_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
 BUILTIN(F_ObjectName) { Value_SetString(result, Object_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
 // The index is rounded to test the object exists and truncated to find it.
 BUILTIN(F_ObjectSetDepth) {

@@ -4,15 +4,15 @@
 #include <algorithm>
 
 #include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Action.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Particle/Particle_Action.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_Effect.h"
 #include "runner/Particle/Particle_System.h"
 #include "runner/Particle/Particle_Type.h"
-#include "runner/Function/Function_Bindings.h"
-#include "runner/Particle/Particle_Action.h"
-#include "runner/Function/Function_Action.h"
 
 namespace {
 
@@ -60,13 +60,12 @@ BUILTIN(F_PartTypeSpeed) {
 }
 BUILTIN(F_PartTypeDirection) {
   const BuiltinArgs a(argc, args);
-  ParticleType_Direction(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
-                         a.Raw(4).Single());
+  ParticleType_Direction(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
 }
 BUILTIN(F_PartTypeOrientation) {
   const BuiltinArgs a(argc, args);
-  ParticleType_Orientation(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
-                           a.Raw(4).Single(), a.Raw(5).FlagFromHalf());
+  ParticleType_Orientation(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                           a.Raw(5).FlagFromHalf());
 }
 BUILTIN(F_PartTypeGravity) {
   const BuiltinArgs a(argc, args);
@@ -270,13 +269,13 @@ BUILTIN(F_ActionPartsystDestroy) { ParticleAction_SystemDestroy(); }
 BUILTIN(F_ActionPartsystClear) { ParticleAction_SystemClear(); }
 BUILTIN(F_ActionParttypeCreateOld) {
   const BuiltinArgs a(argc, args);
-  ParticleAction_TypeCreateOld(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(),
-                               Colour(a, 4), Colour(a, 5));
+  ParticleAction_TypeCreateOld(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), Colour(a, 4),
+                               Colour(a, 5));
 }
 BUILTIN(F_ActionParttypeCreate) {
   const BuiltinArgs a(argc, args);
-  ParticleAction_TypeCreate(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Single(),
-                            a.Raw(4).Single(), a.Raw(5).Single());
+  ParticleAction_TypeCreate(a.Raw(0).Round(), a.Raw(1).Round(), a.Raw(2).Round(), a.Raw(3).Single(), a.Raw(4).Single(),
+                            a.Raw(5).Single());
 }
 BUILTIN(F_ActionParttypeColour) {
   const BuiltinArgs a(argc, args);
@@ -289,8 +288,8 @@ BUILTIN(F_ActionParttypeLife) {
 }
 BUILTIN(F_ActionParttypeSpeed) {
   const BuiltinArgs a(argc, args);
-  ParticleAction_TypeSpeed(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(),
-                           a.Raw(4).Single(), a.Raw(5).Single());
+  ParticleAction_TypeSpeed(a.Raw(0).Round(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                           a.Raw(5).Single());
 }
 BUILTIN(F_ActionParttypeGravity) {
   const BuiltinArgs a(argc, args);

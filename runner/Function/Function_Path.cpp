@@ -20,8 +20,7 @@
 BUILTIN(F_ActionPath) {
   const BuiltinArgs a(argc, args);
   if (self != nullptr) {
-    Path_Start(self, a.Raw(0).Round(), a.Raw(1).Single(), 1.0f, 0.0f, !a.Raw(3).FlagFromHalf(),
-                       a.Raw(2).Round());
+    Path_Start(self, a.Raw(0).Round(), a.Raw(1).Single(), 1.0f, 0.0f, !a.Raw(3).FlagFromHalf(), a.Raw(2).Round());
   }
 }
 BUILTIN(F_ActionPathEnd) {
@@ -49,8 +48,8 @@ BUILTIN(F_PathStart) {
   const BuiltinArgs a(argc, args);
   // Relative below 0.5 (not "not from 0.5": NaN is absolute).
   if (self != nullptr) {
-    Path_Start(self, a.Checked(0).Round(), a.Checked(1).Single(), 1.0f, 0.0f,
-                       a.Checked(3).Real() < 0.5, a.Checked(2).Round());
+    Path_Start(self, a.Checked(0).Round(), a.Checked(1).Single(), 1.0f, 0.0f, a.Checked(3).Real() < 0.5,
+               a.Checked(2).Round());
   }
 }
 BUILTIN(F_PathEnd) {
@@ -65,12 +64,14 @@ BUILTIN(F_GridPath) {
     return;
   }
   Function_ReturnBool(result, MotionGrid_Path(a.Checked(0).Round(), path, a.Checked(2).Real(), a.Checked(3).Real(),
-                                     a.Checked(4).Real(), a.Checked(5).Real(), a.Checked(6).FlagFromHalf()));
+                                              a.Checked(4).Real(), a.Checked(5).Real(), a.Checked(6).FlagFromHalf()));
 }
 
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
 
-BUILTIN(F_PathExists) { Value_SetReal(result, Path_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_PathExists) {
+  Value_SetReal(result, Path_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
 BUILTIN(F_PathName) { Value_SetString(result, Path_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
 BUILTIN(F_PathSetKind) {
   const BuiltinArgs a(argc, args);
@@ -118,11 +119,13 @@ BUILTIN(F_PathAddPoint) {
 }
 BUILTIN(F_PathInsertPoint) {
   const BuiltinArgs a(argc, args);
-  if (CPath* p = Function_PathArg(a)) p->InsertPoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
+  if (CPath* p = Function_PathArg(a))
+    p->InsertPoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
 }
 BUILTIN(F_PathChangePoint) {
   const BuiltinArgs a(argc, args);
-  if (CPath* p = Function_PathArg(a)) p->ChangePoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
+  if (CPath* p = Function_PathArg(a))
+    p->ChangePoint(a.Raw(1).Round(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single());
 }
 BUILTIN(F_PathDeletePoint) {
   const BuiltinArgs a(argc, args);

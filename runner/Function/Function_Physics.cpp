@@ -17,9 +17,7 @@ BUILTIN(F_PhysicsWorldGravity) {
   PhysicsScript_WorldGravity(a.Raw(0).Single(), a.Raw(1).Single());
 }
 BUILTIN(F_PhysicsWorldUpdateSpeed) { PhysicsScript_WorldUpdateSpeed(BuiltinArgs(argc, args).Raw(0).Round()); }
-BUILTIN(F_PhysicsWorldUpdateIterations) {
-  PhysicsScript_WorldUpdateIterations(BuiltinArgs(argc, args).Raw(0).Round());
-}
+BUILTIN(F_PhysicsWorldUpdateIterations) { PhysicsScript_WorldUpdateIterations(BuiltinArgs(argc, args).Raw(0).Round()); }
 BUILTIN(F_PhysicsPauseEnable) { PhysicsScript_PauseEnable(BuiltinArgs(argc, args).Raw(0).FlagAboveHalf()); }
 BUILTIN(F_PhysicsWorldDrawDebug) { PhysicsScript_WorldDrawDebug(BuiltinArgs(argc, args).Raw(0).Trunc()); }
 BUILTIN(F_PhysicsDrawDebug) { PhysicsScript_DrawDebug(self); }
@@ -114,8 +112,7 @@ BUILTIN(F_PhysicsApplyLocalForce) {
 }
 BUILTIN(F_PhysicsApplyLocalImpulse) {
   const BuiltinArgs a(argc, args);
-  PhysicsScript_ApplyLocalImpulse(self, a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(),
-                                  a.Raw(3).Single());
+  PhysicsScript_ApplyLocalImpulse(self, a.Raw(0).Single(), a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single());
 }
 BUILTIN(F_PhysicsApplyTorque) { PhysicsScript_ApplyTorque(self, BuiltinArgs(argc, args).Raw(0).Single()); }
 BUILTIN(F_PhysicsMassProperties) {
@@ -156,48 +153,48 @@ BUILTIN(F_PhysicsJointDistanceCreate) {
 }
 BUILTIN(F_PhysicsJointRopeCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointRope(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
-                                                PhysicsFlag(a, 7)));
+  Value_SetReal(result,
+                PhysicsScript_JointRope(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                        a.Raw(5).Single(), a.Raw(6).Single(), PhysicsFlag(a, 7)));
 }
 BUILTIN(F_PhysicsJointRevoluteCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointRevolute(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                    a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6),
-                                                    a.Raw(7).Single(), a.Raw(8).Single(), PhysicsFlag(a, 9),
-                                                    PhysicsFlag(a, 10)));
+  Value_SetReal(
+      result, PhysicsScript_JointRevolute(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                          a.Raw(5).Single(), PhysicsFlag(a, 6), a.Raw(7).Single(), a.Raw(8).Single(),
+                                          PhysicsFlag(a, 9), PhysicsFlag(a, 10)));
 }
 BUILTIN(F_PhysicsJointPrismaticCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointPrismatic(
-                            Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                            a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), PhysicsFlag(a, 8),
-                            a.Raw(9).Single(), a.Raw(10).Single(), PhysicsFlag(a, 11), PhysicsFlag(a, 12)));
+  Value_SetReal(result, PhysicsScript_JointPrismatic(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
+                                                     a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
+                                                     a.Raw(7).Single(), PhysicsFlag(a, 8), a.Raw(9).Single(),
+                                                     a.Raw(10).Single(), PhysicsFlag(a, 11), PhysicsFlag(a, 12)));
 }
 BUILTIN(F_PhysicsJointPulleyCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointPulley(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                  a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
-                                                  a.Raw(7).Single(), a.Raw(8).Single(), a.Raw(9).Single(),
-                                                  a.Raw(10).Single(), PhysicsFlag(a, 11)));
+  Value_SetReal(result,
+                PhysicsScript_JointPulley(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                          a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
+                                          a.Raw(9).Single(), a.Raw(10).Single(), PhysicsFlag(a, 11)));
 }
 BUILTIN(F_PhysicsJointWheelCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointWheel(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                 a.Raw(4).Single(), a.Raw(5).Single(), PhysicsFlag(a, 6),
-                                                 a.Raw(7).Single(), a.Raw(8).Single(), a.Raw(9).Single(),
-                                                 a.Raw(10).Single(), PhysicsFlag(a, 11)));
+  Value_SetReal(result,
+                PhysicsScript_JointWheel(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                         a.Raw(5).Single(), PhysicsFlag(a, 6), a.Raw(7).Single(), a.Raw(8).Single(),
+                                         a.Raw(9).Single(), a.Raw(10).Single(), PhysicsFlag(a, 11)));
 }
 BUILTIN(F_PhysicsJointGearCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointGear(Who(self, other, a), a.Raw(2).Round(), a.Raw(3).Round(),
-                                                a.Raw(4).Single()));
+  Value_SetReal(result,
+                PhysicsScript_JointGear(Who(self, other, a), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Single()));
 }
 BUILTIN(F_PhysicsJointWeldCreate) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, PhysicsScript_JointWeld(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(),
-                                                a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(),
-                                                PhysicsFlag(a, 7)));
+  Value_SetReal(result,
+                PhysicsScript_JointWeld(Who(self, other, a), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                                        a.Raw(5).Single(), a.Raw(6).Single(), PhysicsFlag(a, 7)));
 }
 BUILTIN(F_PhysicsJointFrictionCreate) {
   const BuiltinArgs a(argc, args);

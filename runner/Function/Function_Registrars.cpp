@@ -51,4 +51,3 @@ void InitCVLFunctions() {
   InitWin8Functions();
   DebugConsole.Output("Fini\n");
 }
-

@@ -7,21 +7,21 @@
 #include <cstdint>
 
 #include "runner/Background/Background_Main.h"
+#include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Font/Font_Main.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Code/Code_Constant.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Resource/Resource_Sounds.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "runner/Function/Function_Bindings.h"
-#include "runner/Function/Function_Resource.h"
 
 namespace {
 template <const char* kLine>
@@ -56,10 +56,18 @@ BUILTIN(F_FontField) {
 
 // ---- Sounds: the rows that only the legacy layer has do nothing while the audio engine is in use.
 
-BUILTIN(F_SoundExists) { Value_SetReal(result, Resource_SoundExists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
-BUILTIN(F_SoundName) { Value_SetString(result, Resource_SoundGetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
-BUILTIN(F_SoundGetKind) { Value_SetReal(result, Resource_SoundGetKind(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
-BUILTIN(F_SoundGetPreload) { Value_SetReal(result, Resource_SoundGetPreload(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_SoundExists) {
+  Value_SetReal(result, Resource_SoundExists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
+BUILTIN(F_SoundName) {
+  Value_SetString(result, Resource_SoundGetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
+BUILTIN(F_SoundGetKind) {
+  Value_SetReal(result, Resource_SoundGetKind(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
+BUILTIN(F_SoundGetPreload) {
+  Value_SetReal(result, Resource_SoundGetPreload(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
 BUILTIN(F_SoundDiscard) {
   if (!Resource_AudioEngineInUse()) Resource_SoundDiscard(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
 }
@@ -79,7 +87,8 @@ BUILTIN(F_SoundReplace) {
   Value_SetReal(result, 0.0);
   if (!Resource_SoundExists(sound)) return VM_RuntimeError("Trying to replace non-existing sound.");
   const BuiltinText file = a.AnyAsText(1);
-  Value_SetReal(result, Resource_SoundReplace(sound, file.get(), a.Raw(2).Round(), a.Raw(3).FlagFromHalf()) ? 1.0 : 0.0);
+  Value_SetReal(result,
+                Resource_SoundReplace(sound, file.get(), a.Raw(2).Round(), a.Raw(3).FlagFromHalf()) ? 1.0 : 0.0);
 }
 BUILTIN(F_SoundDelete) {
   if (Resource_AudioEngineInUse()) return;

@@ -83,7 +83,8 @@ BUILTIN(F_ActionIfNextRoom) { Function_ReturnBool(result, Room_CurrentIndex() !=
 BUILTIN(F_ActionIfNumber) {
   const BuiltinArgs a(argc, args);
   const int32_t n = Room_InstanceCount(self, other, a.Raw(0).Round());
-  Function_ReturnBool(result, Action_Compare(n - a.Raw(1).Real(), a.Raw(2).Round() == 1 || a.Raw(2).Round() == 2 ? a.Raw(2).Round() : 0));
+  Function_ReturnBool(result, Action_Compare(n - a.Raw(1).Real(),
+                                             a.Raw(2).Round() == 1 || a.Raw(2).Round() == 2 ? a.Raw(2).Round() : 0));
 }
 
 // ---- Rows of the game group (Function_Motion.cpp) ---------------------------------------------------------
@@ -134,7 +135,7 @@ BUILTIN(F_InstanceDeactivateObject) {
 BUILTIN(F_InstanceDeactivateRegion) {
   const BuiltinArgs a(argc, args);
   Room_DeactivateRegion(self, a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
-                           a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf());
+                        a.Checked(4).FlagFromHalf(), a.Checked(5).FlagFromHalf());
 }
 BUILTIN(F_InstanceActivateAll) { Room_ActivateAll(); }
 BUILTIN(F_InstanceActivateObject) {
@@ -144,7 +145,7 @@ BUILTIN(F_InstanceActivateObject) {
 BUILTIN(F_InstanceActivateRegion) {
   const BuiltinArgs a(argc, args);
   Room_ActivateRegion(a.Checked(0).Real(), a.Checked(1).Real(), a.Checked(2).Real(), a.Checked(3).Real(),
-                         a.Checked(4).FlagFromHalf());
+                      a.Checked(4).FlagFromHalf());
 }
 
 // ---- Rooms and the game ------------------------------------------------------------------------------
@@ -181,7 +182,8 @@ BUILTIN(F_MoveSnap) {
 }
 BUILTIN(F_MoveTowardsPoint) {
   const BuiltinArgs a(argc, args);
-  if (self != nullptr) Command_MoveTowardsPoint(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single());
+  if (self != nullptr)
+    Command_MoveTowardsPoint(self, a.Checked(0).Single(), a.Checked(1).Single(), a.Checked(2).Single());
 }
 BUILTIN(F_MoveWrap) {
   const BuiltinArgs a(argc, args);
@@ -211,7 +213,9 @@ BUILTIN(F_PositionChange) {
 
 // ---- Rows of the resource group (Function_Resource.cpp) ---------------------------------------------------
 
-BUILTIN(F_RoomExists) { Value_SetReal(result, Room_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_RoomExists) {
+  Value_SetReal(result, Room_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
 BUILTIN(F_RoomName) { Value_SetString(result, Room_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
 BUILTIN(F_RoomSetCaption) {
   const BuiltinArgs a(argc, args);
@@ -255,17 +259,20 @@ BUILTIN(F_RoomDuplicate) {
 }
 BUILTIN(F_RoomAssign) {
   const BuiltinArgs a(argc, args);
-  if (!Room_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1))) VM_RuntimeError("Error assigning a room.");
+  if (!Room_Assign(Function_ResourceIndex(a, 0), Function_ResourceIndex(a, 1)))
+    VM_RuntimeError("Error assigning a room.");
 }
 // Room and object indices are truncated; x and y are reals.
 BUILTIN(F_RoomInstanceAdd) {
   const BuiltinArgs a(argc, args);
   CRoom* r = Room_Get(a.Raw(0).Trunc());
-  Value_SetReal(result, r != nullptr ? r->AddInstanceDef(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Trunc()) : -1.0);
+  Value_SetReal(result,
+                r != nullptr ? r->AddInstanceDef(a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Trunc()) : -1.0);
 }
 BUILTIN(F_RoomTileAddExt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Function_AddTileDef(a, a.Raw(9).Single(), a.Raw(10).Single(), Room_TileColourFromAlpha(a.Raw(11).Real())));
+  Value_SetReal(result, Function_AddTileDef(a, a.Raw(9).Single(), a.Raw(10).Single(),
+                                            Room_TileColourFromAlpha(a.Raw(11).Real())));
 }
 BUILTIN(F_RoomTileClear) {
   if (CRoom* r = Function_RoomArg(BuiltinArgs(argc, args))) r->ClearTileDefs();

@@ -148,8 +148,7 @@ BUILTIN(F_TileGetId) {
   }
   const int32_t index = a.Raw(0).Trunc();
   const int32_t count = TileCount();
-  Value_SetReal(result,
-                index >= 0 && index < count ? Room_Current()->tiles[static_cast<size_t>(index)].id : -1);
+  Value_SetReal(result, index >= 0 && index < count ? Room_Current()->tiles[static_cast<size_t>(index)].id : -1);
 }
 
 BUILTIN(F_TileGetIds) {

@@ -24,14 +24,16 @@ BUILTIN(F_BufferSaveAsync) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "rsrr", "buffer_save_async: ")) return;
-  Value_SetReal(result, Run_BufferAsyncSave(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3)));
+  Value_SetReal(result, Run_BufferAsyncSave(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2),
+                                            Function_BufferInt(a, 3)));
 }
 
 BUILTIN(F_BufferLoadAsync) {
   Value_SetReal(result, -1.0);
   const BuiltinArgs a(argc, args);
   if (!Function_BufferValid(a, "rsrr", "buffer_load_async: ")) return;
-  Value_SetReal(result, Run_BufferAsyncLoad(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2), Function_BufferInt(a, 3)));
+  Value_SetReal(result, Run_BufferAsyncLoad(Function_BufferInt(a, 0), a[1].str, Function_BufferInt(a, 2),
+                                            Function_BufferInt(a, 3)));
 }
 
 BUILTIN(F_BufferAsyncGroupBegin) {

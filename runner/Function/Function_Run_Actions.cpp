@@ -42,10 +42,12 @@ BUILTIN(F_ActionSetMotion) {
   self->SetSpeed(a.Raw(1).Single());
 }
 BUILTIN(F_ActionSetHspeed) {
-  if (self != nullptr) self->SetHspeed(static_cast<float>(Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Single(), self->hspeed)));
+  if (self != nullptr)
+    self->SetHspeed(static_cast<float>(Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Single(), self->hspeed)));
 }
 BUILTIN(F_ActionSetVspeed) {
-  if (self != nullptr) self->SetVspeed(static_cast<float>(Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Single(), self->vspeed)));
+  if (self != nullptr)
+    self->SetVspeed(static_cast<float>(Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Single(), self->vspeed)));
 }
 BUILTIN(F_ActionSetGravity) {
   const BuiltinArgs a(argc, args);
@@ -54,7 +56,8 @@ BUILTIN(F_ActionSetGravity) {
   self->gravity = static_cast<float>(Action_RelativeValue(a.Raw(1).Single(), self->gravity));
 }
 BUILTIN(F_ActionSetFriction) {
-  if (self != nullptr) self->friction = static_cast<float>(Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Single(), self->friction));
+  if (self != nullptr)
+    self->friction = static_cast<float>(Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Single(), self->friction));
 }
 BUILTIN(F_ActionMoveRandom) {
   const BuiltinArgs a(argc, args);
@@ -66,7 +69,9 @@ BUILTIN(F_ActionPathPosition) {
   self->path_position = static_cast<float>(std::clamp(p, 0.0, 1.0));
 }
 BUILTIN(F_ActionPathSpeed) {
-  if (self != nullptr) self->path_speed = static_cast<float>(Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Single(), self->path_speed));
+  if (self != nullptr)
+    self->path_speed =
+        static_cast<float>(Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Single(), self->path_speed));
 }
 BUILTIN(F_ActionCreateObject) {
   const BuiltinArgs a(argc, args);
@@ -96,8 +101,8 @@ BUILTIN(F_ActionSleep) {
 }
 BUILTIN(F_ActionSetTimelinePosition) {
   if (self == nullptr) return;
-  self->timeline_position = static_cast<float>(
-      Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Round(), self->timeline_position));
+  self->timeline_position =
+      static_cast<float>(Action_RelativeValue(BuiltinArgs(argc, args).Raw(0).Round(), self->timeline_position));
 }
 BUILTIN(F_ActionSetTimelineSpeed) {
   if (self == nullptr) return;

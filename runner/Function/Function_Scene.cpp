@@ -69,9 +69,8 @@ BUILTIN(F_SpriteGetTexture) {
   const int32_t kind = Scene_SpriteKind(sprite);
   if (kind != SPRITE_KIND_BITMAP) {
     Value_SetReal(result, -1.0);
-    VM_RuntimeError(kind == SPRITE_KIND_SKELETON
-                        ? "sprite_get_texture: not supported for skeleton based sprites"
-                        : "sprite_get_texture: not supported for vector sprites");
+    VM_RuntimeError(kind == SPRITE_KIND_SKELETON ? "sprite_get_texture: not supported for skeleton based sprites"
+                                                 : "sprite_get_texture: not supported for vector sprites");
     return;
   }
   if (Scene_SpriteFrameCount(sprite) <= 0) {

@@ -47,8 +47,8 @@ void DrawSpriteExt(int32_t sprite, int32_t frame, float x, float y, float xscale
 
 }  // namespace
 
-void Draw_SpriteExt(CInstance* instance, int32_t sprite, int32_t frame, float x, float y, float xscale,
-                    float yscale, float angle, uint32_t colour, float alpha) {
+void Draw_SpriteExt(CInstance* instance, int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale,
+                    float angle, uint32_t colour, float alpha) {
   if (frame < 0 && instance != nullptr) frame = static_cast<int32_t>(std::trunc(instance->image_index));
   DrawSpriteExt(sprite, frame, x, y, xscale, yscale, angle, colour, alpha);
 }
@@ -89,8 +89,8 @@ BUILTIN(F_DrawSelf) {
     return;
   }
   Skeleton_SetDrawingInstance(self);
-  DrawSpriteExt(self->sprite_index, Scene_SubImage(-1, self), self->x, self->y, self->image_xscale,
-                self->image_yscale, self->image_angle, self->image_blend, self->image_alpha);
+  DrawSpriteExt(self->sprite_index, Scene_SubImage(-1, self), self->x, self->y, self->image_xscale, self->image_yscale,
+                self->image_angle, self->image_blend, self->image_alpha);
   Skeleton_SetDrawingInstance(nullptr);
 }
 
@@ -125,8 +125,8 @@ BUILTIN(F_DrawSpritePos) {
   }
   if (RefuseKind(sprite, "draw_sprite_pos")) return;
   Scene_DrawImagePos(Scene_SpriteImage(sprite, a.Raw(1).Trunc()), a.Raw(2).Single(), a.Raw(3).Single(),
-                     a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(),
-                     a.Raw(8).Single(), a.Raw(9).Single(), kSpriteWhite, a.Raw(10).Single());
+                     a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
+                     a.Raw(9).Single(), kSpriteWhite, a.Raw(10).Single());
 }
 
 void SpriteStretched(CInstance* self, const BuiltinArgs& a, uint32_t colour, float alpha) {
@@ -135,24 +135,21 @@ void SpriteStretched(CInstance* self, const BuiltinArgs& a, uint32_t colour, flo
   if (Sprite_DrawStretchedIfVector(sprite, frame, a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
                                    a.Raw(5).Single(), colour, alpha))
     return;
-  Scene_DrawImageStretched(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(),
-                           a.Raw(4).Single(), a.Raw(5).Single(), colour, alpha);
+  Scene_DrawImageStretched(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                           a.Raw(5).Single(), colour, alpha);
 }
-BUILTIN(F_DrawSpriteStretched) {
-  SpriteStretched(self, BuiltinArgs(argc, args), kSpriteWhite, Draw_GetAlpha());
-}
+BUILTIN(F_DrawSpriteStretched) { SpriteStretched(self, BuiltinArgs(argc, args), kSpriteWhite, Draw_GetAlpha()); }
 BUILTIN(F_DrawSpriteStretchedExt) {
   const BuiltinArgs a(argc, args);
   SpriteStretched(self, a, a.Raw(6).ColourRound(), a.Raw(7).Single());
 }
 
-void SpritePart(CInstance* self, const BuiltinArgs& a, const char* name, float xscale, float yscale,
-                uint32_t colour, float alpha) {
+void SpritePart(CInstance* self, const BuiltinArgs& a, const char* name, float xscale, float yscale, uint32_t colour,
+                float alpha) {
   int32_t sprite, frame;
   if (!ResolveSprite(self, a, &sprite, &frame) || RefuseKind(sprite, name)) return;
-  Scene_DrawImagePart(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(),
-                      a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), xscale,
-                      yscale, colour, alpha);
+  Scene_DrawImagePart(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                      a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), xscale, yscale, colour, alpha);
 }
 BUILTIN(F_DrawSpritePart) {
   SpritePart(self, BuiltinArgs(argc, args), "draw_sprite_part", 1.0f, 1.0f, kSpriteWhite, Draw_GetAlpha());
@@ -171,25 +168,21 @@ BUILTIN(F_DrawSpriteGeneral) {
                     a.Raw(9).Single())) {
     return;
   }
-  Scene_DrawImageGeneral(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(),
-                         a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(),
-                         a.Raw(8).Single(), a.Raw(9).Single(), a.Raw(10).Single(), a.Raw(11).ColourRound(),
-                         a.Raw(12).ColourRound(), a.Raw(13).ColourRound(), a.Raw(14).ColourRound(),
-                         a.Raw(15).Single());
+  Scene_DrawImageGeneral(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
+                         a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(), a.Raw(9).Single(),
+                         a.Raw(10).Single(), a.Raw(11).ColourRound(), a.Raw(12).ColourRound(), a.Raw(13).ColourRound(),
+                         a.Raw(14).ColourRound(), a.Raw(15).Single());
 }
 
-void SpriteTiled(CInstance* self, const BuiltinArgs& a, float xscale, float yscale, uint32_t colour,
-                 float alpha) {
+void SpriteTiled(CInstance* self, const BuiltinArgs& a, float xscale, float yscale, uint32_t colour, float alpha) {
   int32_t sprite, frame;
   if (!ResolveSprite(self, a, &sprite, &frame)) return;
   if (Sprite_DrawTiledIfVector(sprite, frame, a.Raw(2).Single(), a.Raw(3).Single(), xscale, yscale, colour, alpha))
     return;
-  Scene_DrawImageTiled(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(), xscale, yscale,
-                       colour, alpha);
+  Scene_DrawImageTiled(Scene_SpriteImage(sprite, frame), a.Raw(2).Single(), a.Raw(3).Single(), xscale, yscale, colour,
+                       alpha);
 }
-BUILTIN(F_DrawSpriteTiled) {
-  SpriteTiled(self, BuiltinArgs(argc, args), 1.0f, 1.0f, kSpriteWhite, Draw_GetAlpha());
-}
+BUILTIN(F_DrawSpriteTiled) { SpriteTiled(self, BuiltinArgs(argc, args), 1.0f, 1.0f, kSpriteWhite, Draw_GetAlpha()); }
 BUILTIN(F_DrawSpriteTiledExt) {
   const BuiltinArgs a(argc, args);
   SpriteTiled(self, a, a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).ColourRound(), a.Raw(7).Single());
@@ -252,9 +245,9 @@ BUILTIN(F_DrawBackgroundGeneral) {
   SceneImage image;
   if (!ResolveBackground(a, &image)) return;
   Scene_DrawImageGeneral(image, a.Raw(1).Single(), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                         a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
-                         a.Raw(9).Single(), a.Raw(10).ColourRound(), a.Raw(11).ColourRound(),
-                         a.Raw(12).ColourRound(), a.Raw(13).ColourRound(), a.Raw(14).Single());
+                         a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(), a.Raw(9).Single(),
+                         a.Raw(10).ColourRound(), a.Raw(11).ColourRound(), a.Raw(12).ColourRound(),
+                         a.Raw(13).ColourRound(), a.Raw(14).Single());
 }
 void BackgroundTiled(const BuiltinArgs& a, float xscale, float yscale, uint32_t colour, float alpha) {
   SceneImage image;
@@ -262,9 +255,7 @@ void BackgroundTiled(const BuiltinArgs& a, float xscale, float yscale, uint32_t 
     Scene_DrawImageTiled(image, a.Raw(1).Single(), a.Raw(2).Single(), xscale, yscale, colour, alpha);
   }
 }
-BUILTIN(F_DrawBackgroundTiled) {
-  BackgroundTiled(BuiltinArgs(argc, args), 1.0f, 1.0f, kSpriteWhite, Draw_GetAlpha());
-}
+BUILTIN(F_DrawBackgroundTiled) { BackgroundTiled(BuiltinArgs(argc, args), 1.0f, 1.0f, kSpriteWhite, Draw_GetAlpha()); }
 BUILTIN(F_DrawBackgroundTiledExt) {
   const BuiltinArgs a(argc, args);
   BackgroundTiled(a, a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).ColourRound(), a.Raw(6).Single());

@@ -160,8 +160,8 @@ BUILTIN(F_TextureSetStage) {
   Value_SetReal(result, -1.0);
   if (argc != 2) return Error("texture_set_stage: Illegal argument count");
   const int32_t textureKind = a.Kind(1);
-  const bool numberOrPointer = textureKind == VALUE_REAL || textureKind == VALUE_INT64 ||
-                               textureKind == VALUE_INT32 || textureKind == VALUE_PTR;
+  const bool numberOrPointer =
+      textureKind == VALUE_REAL || textureKind == VALUE_INT64 || textureKind == VALUE_INT32 || textureKind == VALUE_PTR;
   if (!a.IsReal(0) || !numberOrPointer) return Error("Illegal argument type");
   const double stage = a.Raw(0).Real();
   if (!(stage >= 0.0 && stage <= 8.0)) return;

@@ -11,16 +11,16 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_ReleaseMode.h"
+#include "runner/Function/Function_Shell.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Shell/Shell.h"
-#include "runner/Function/Function_Bindings.h"
-#include "runner/Code/Code_Value.h"
-#include "runner/Function/Function_Shell.h"
 
 namespace {
 
@@ -105,9 +105,9 @@ template <bool Vertical>
 BUILTIN(F_DeviceMouseToGui) {
   const BuiltinArgs a(argc, args);
   if (a.Count() != 1 || a.Kind(0) != VALUE_REAL) {
-    return Code_Error_Show(Vertical ? "Too few arguments to device_mouse_y_to_gui()"
-                                    : "Too few arguments to device_mouse_x_to_gui()",
-                           false);
+    return Code_Error_Show(
+        Vertical ? "Too few arguments to device_mouse_y_to_gui()" : "Too few arguments to device_mouse_x_to_gui()",
+        false);
   }
   double value = 0.0;
   if (Shell_DeviceMouseToGui(a.Raw(0).Trunc(), Vertical, &value)) Value_SetReal(result, value);
@@ -147,7 +147,9 @@ BUILTIN(F_DigestText) {
   Function_ShellSetText(result, a.IsString(0) ? Shell_DigestOfText(a[0].str, Sha1, Utf16) : "");
 }
 template <bool Sha1>
-BUILTIN(F_DigestFile) { Function_ShellSetText(result, Shell_DigestOfFile(BuiltinArgs(argc, args).TextOrNull(0), Sha1)); }
+BUILTIN(F_DigestFile) {
+  Function_ShellSetText(result, Shell_DigestOfFile(BuiltinArgs(argc, args).TextOrNull(0), Sha1));
+}
 BUILTIN(F_OsIsNetworkConnected) { Value_SetReal(result, Shell_NetworkConnected() ? 1.0 : 0.0); }
 BUILTIN(F_OsPowersaveEnable) {
   Value_SetReal(result, 0.0);
@@ -183,20 +185,15 @@ PHONE_TILE(F_TileTitle, VALUE_STRING, "incorrect arguments to winphone_tile_titl
 PHONE_TILE(F_TileCount, VALUE_REAL, "incorrect arguments to winphone_tile_count( count )\n")
 PHONE_TILE(F_TileBackTitle, VALUE_STRING, "incorrect arguments to winphone_tile_back_title( title )\n")
 PHONE_TILE(F_TileBackContent, VALUE_STRING, "incorrect arguments to winphone_tile_back_content( content )\n")
-PHONE_TILE(F_TileBackContentWide, VALUE_STRING,
-           "incorrect arguments to winphone_tile_back_content_wide( content )\n")
+PHONE_TILE(F_TileBackContentWide, VALUE_STRING, "incorrect arguments to winphone_tile_back_content_wide( content )\n")
 PHONE_TILE(F_TileFrontImage, VALUE_STRING, "incorrect arguments to winphone_tile_front_image( filename )\n")
-PHONE_TILE(F_TileFrontImageSmall, VALUE_STRING,
-           "incorrect arguments to winphone_tile_front_image_small( filename )\n")
-PHONE_TILE(F_TileFrontImageWide, VALUE_STRING,
-           "incorrect arguments to winphone_tile_front_image_wide( filename )\n")
+PHONE_TILE(F_TileFrontImageSmall, VALUE_STRING, "incorrect arguments to winphone_tile_front_image_small( filename )\n")
+PHONE_TILE(F_TileFrontImageWide, VALUE_STRING, "incorrect arguments to winphone_tile_front_image_wide( filename )\n")
 PHONE_TILE(F_TileBackImage, VALUE_STRING, "incorrect arguments to winphone_tile_back_image( filename )\n")
-PHONE_TILE(F_TileBackImageWide, VALUE_STRING,
-           "incorrect arguments to winphone_tile_back_image_wide( filename )\n")
+PHONE_TILE(F_TileBackImageWide, VALUE_STRING, "incorrect arguments to winphone_tile_back_image_wide( filename )\n")
 PHONE_TILE(F_TileBackgroundColour, VALUE_REAL, "incorrect arguments to winphone_tile_background_color( color )\n")
 PHONE_TILE(F_TileIconImage, VALUE_STRING, "incorrect arguments to winphone_tile_icon_image( filename )\n")
-PHONE_TILE(F_TileSmallIconImage, VALUE_STRING,
-           "incorrect arguments to winphone_tile_small_icon_image( filename )\n")
+PHONE_TILE(F_TileSmallIconImage, VALUE_STRING, "incorrect arguments to winphone_tile_small_icon_image( filename )\n")
 PHONE_TILE(F_TileSmallBackgroundImage, VALUE_STRING,
            "incorrect arguments to winphone_tile_small_background_image( filename )\n")
 #undef PHONE_TILE
@@ -216,7 +213,8 @@ BUILTIN(F_TileCycleImages) {
   if (a.Count() >= 1 && a.Count() <= 9 && a.Kind(0) == VALUE_STRING) {
     return DebugConsole.Output("%s", kPhoneUnsupported);
   }
-  DebugConsole.Output("incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )\n");
+  DebugConsole.Output(
+      "incorrect arguments to winphone_tile_cycle_images( filename1, filename2, ... up to filename9 )\n");
   VM_RuntimeError("Illegal argument count");
 }
 
@@ -409,7 +407,7 @@ constexpr SBuiltinEntry kPhoneTileRows[] = {
 };
 
 constexpr SBuiltinEntry kVaultRows[] = {
-    {"vaultkeepLogin", F_EmptyText, 2}, {"vaultkeepSave", F_EmptyText, 2},      {"vaultkeepLoad", F_EmptyText, 1},
+    {"vaultkeepLogin", F_EmptyText, 2},      {"vaultkeepSave", F_EmptyText, 2},     {"vaultkeepLoad", F_EmptyText, 1},
     {"vaultkeepIsLoggedIn", F_EmptyText, 0}, {"vaultkeepIsLoaded", F_EmptyText, 0},
 };
 
@@ -473,33 +471,88 @@ struct SConstant {
   double value;
 };
 constexpr SConstant kConstants[] = {
-    {"os_unknown", -1}, {"os_win32", 0}, {"os_windows", 0}, {"os_macosx", 1}, {"os_psp", 2}, {"os_ios", 3},
-    {"os_android", 4}, {"os_symbian", 5}, {"os_linux", 6}, {"os_winphone", 7}, {"os_tizen", 8},
-    {"os_win8native", 9}, {"os_llvm_win32", 65536}, {"os_llvm_macosx", 65537}, {"os_llvm_psp", 65538},
-    {"os_llvm_ios", 65539}, {"os_llvm_android", 65540}, {"os_llvm_symbian", 65541}, {"os_llvm_linux", 65542},
+    {"os_unknown", -1},
+    {"os_win32", 0},
+    {"os_windows", 0},
+    {"os_macosx", 1},
+    {"os_psp", 2},
+    {"os_ios", 3},
+    {"os_android", 4},
+    {"os_symbian", 5},
+    {"os_linux", 6},
+    {"os_winphone", 7},
+    {"os_tizen", 8},
+    {"os_win8native", 9},
+    {"os_llvm_win32", 65536},
+    {"os_llvm_macosx", 65537},
+    {"os_llvm_psp", 65538},
+    {"os_llvm_ios", 65539},
+    {"os_llvm_android", 65540},
+    {"os_llvm_symbian", 65541},
+    {"os_llvm_linux", 65542},
     {"os_llvm_winphone", 65543},
-    {"device_ios_unknown", -1}, {"device_ios_iphone", 0}, {"device_ios_iphone_retina", 1},
-    {"device_ios_ipad", 2}, {"device_ios_ipad_retina", 3}, {"device_ios_iphone5", 4}, {"device_emulator", 256},
+    {"device_ios_unknown", -1},
+    {"device_ios_iphone", 0},
+    {"device_ios_iphone_retina", 1},
+    {"device_ios_ipad", 2},
+    {"device_ios_ipad_retina", 3},
+    {"device_ios_iphone5", 4},
+    {"device_emulator", 256},
     {"device_tablet", 2},
-    {"browser_not_a_browser", -1}, {"browser_unknown", 0}, {"browser_ie", 1}, {"browser_firefox", 2},
-    {"browser_chrome", 3}, {"browser_safari", 4}, {"browser_safari_mobile", 5}, {"browser_opera", 6},
-    {"browser_android_default", 7}, {"browser_windows_store", 8}, {"browser_tizen", 9}, {"browser_ie_mobile", 10},
-    {"of_challenge_win", 0}, {"of_challenge_lose", 1}, {"of_challenge_tie", 2}, {"leaderboard_type_number", 0},
+    {"browser_not_a_browser", -1},
+    {"browser_unknown", 0},
+    {"browser_ie", 1},
+    {"browser_firefox", 2},
+    {"browser_chrome", 3},
+    {"browser_safari", 4},
+    {"browser_safari_mobile", 5},
+    {"browser_opera", 6},
+    {"browser_android_default", 7},
+    {"browser_windows_store", 8},
+    {"browser_tizen", 9},
+    {"browser_ie_mobile", 10},
+    {"of_challenge_win", 0},
+    {"of_challenge_lose", 1},
+    {"of_challenge_tie", 2},
+    {"leaderboard_type_number", 0},
     {"leaderboard_type_time_mins_secs", 1},
-    {"achievement_our_info", 1002}, {"achievement_friends_info", 1003}, {"achievement_leaderboard_info", 1004},
-    {"achievement_achievement_info", 1005}, {"achievement_pic_loaded", 1006},
-    {"achievement_challenge_completed", 1007}, {"achievement_challenge_completed_by_remote", 1008},
-    {"achievement_challenge_received", 1009}, {"achievement_challenge_list_received", 1010},
+    {"achievement_our_info", 1002},
+    {"achievement_friends_info", 1003},
+    {"achievement_leaderboard_info", 1004},
+    {"achievement_achievement_info", 1005},
+    {"achievement_pic_loaded", 1006},
+    {"achievement_challenge_completed", 1007},
+    {"achievement_challenge_completed_by_remote", 1008},
+    {"achievement_challenge_received", 1009},
+    {"achievement_challenge_list_received", 1010},
     {"achievement_challenge_launched", 1011},
-    {"achievement_filter_all_players", 0}, {"achievement_filter_friends_only", 1},
-    {"achievement_filter_favorites_only", 2}, {"achievement_type_achievement_challenge", 0},
+    {"achievement_filter_all_players", 0},
+    {"achievement_filter_friends_only", 1},
+    {"achievement_filter_favorites_only", 2},
+    {"achievement_type_achievement_challenge", 0},
     {"achievement_type_achievement_score", 1},
-    {"asset_unknown", -1}, {"asset_object", 0}, {"asset_sprite", 1}, {"asset_sound", 2}, {"asset_room", 3},
-    {"asset_background", 4}, {"asset_path", 5}, {"asset_script", 6}, {"asset_font", 7}, {"asset_timeline", 8},
-    {"ds_type_map", 1}, {"ds_type_list", 2}, {"ds_type_stack", 3}, {"ds_type_queue", 4}, {"ds_type_grid", 5},
+    {"asset_unknown", -1},
+    {"asset_object", 0},
+    {"asset_sprite", 1},
+    {"asset_sound", 2},
+    {"asset_room", 3},
+    {"asset_background", 4},
+    {"asset_path", 5},
+    {"asset_script", 6},
+    {"asset_font", 7},
+    {"asset_timeline", 8},
+    {"ds_type_map", 1},
+    {"ds_type_list", 2},
+    {"ds_type_stack", 3},
+    {"ds_type_queue", 4},
+    {"ds_type_grid", 5},
     {"ds_type_priority", 6},
-    {"fb_login_default", 0}, {"fb_login_fallback_to_webview", 1}, {"fb_login_no_fallback_to_webview", 2},
-    {"fb_login_forcing_webview", 3}, {"fb_login_use_system_account", 4}, {"fb_login_forcing_safari", 5},
+    {"fb_login_default", 0},
+    {"fb_login_fallback_to_webview", 1},
+    {"fb_login_no_fallback_to_webview", 2},
+    {"fb_login_forcing_webview", 3},
+    {"fb_login_use_system_account", 4},
+    {"fb_login_forcing_safari", 5},
 };
 
 }  // namespace
@@ -520,7 +573,9 @@ bool Function_ShellAllOfKind(const BuiltinArgs& a, int32_t kind) {
   }
   return true;
 }
-bool Function_ShellChecked(const BuiltinArgs& a, int32_t count, int32_t kind) { return Function_ShellCountIs(a, count) && Function_ShellAllOfKind(a, kind); }
+bool Function_ShellChecked(const BuiltinArgs& a, int32_t count, int32_t kind) {
+  return Function_ShellCountIs(a, count) && Function_ShellAllOfKind(a, kind);
+}
 
 void Qovo_RegisterFunctions() {
   Function_AchievementsStart();

@@ -129,8 +129,8 @@ BUILTIN(F_SkeletonAttachmentCreate) {
   if (state == nullptr) return;
   const int32_t sprite = a.Raw(1).Round(), frame = a.Raw(2).Round();
   if (Sprite_Exists(sprite) && frame >= 0) {
-    state->CreateAttachment(a.TextOrNull(0), sprite, frame, a.Raw(3).Single(), a.Raw(4).Single(),
-                            a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single());
+    state->CreateAttachment(a.TextOrNull(0), sprite, frame, a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
+                            a.Raw(6).Single(), a.Raw(7).Single());
   }
   Value_SetReal(result, 1.0);
 }
@@ -180,9 +180,9 @@ BUILTIN(F_DrawSkeleton) {
   Value_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 11, "draw_skeleton: Illegal argument count")) return;
   if (ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round())) {
-    skeleton->DrawAnimation(a.TextOrNull(1), a.TextOrNull(2), a.Raw(3).Single(), a.Raw(4).Single(),
-                            a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(),
-                            a.Raw(9).ColourTrunc(), a.Raw(10).Single());
+    skeleton->DrawAnimation(a.TextOrNull(1), a.TextOrNull(2), a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
+                            a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).Single(), a.Raw(9).ColourTrunc(),
+                            a.Raw(10).Single());
   }
 }
 
@@ -202,8 +202,8 @@ BUILTIN(F_DrawSkeletonCollision) {
   Value_SetReal(result, -1.0);
   if (!SkeletonCheck(argc == 9, "draw_skeleton_collision: Illegal argument count")) return;
   if (ISkeletonSprite* skeleton = Skeleton_Runtime()->Sprite(a.Raw(0).Round())) {
-    skeleton->DrawCollision(a.TextOrNull(1), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(),
-                            a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).ColourTrunc());
+    skeleton->DrawCollision(a.TextOrNull(1), a.Raw(2).Single(), a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single(),
+                            a.Raw(6).Single(), a.Raw(7).Single(), a.Raw(8).ColourTrunc());
   }
 }
 

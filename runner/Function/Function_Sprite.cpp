@@ -49,7 +49,9 @@ bool CheckSave(int32_t sprite, const char* file, const char* vectorMessage) {
 
 }  // namespace
 
-BUILTIN(F_SpriteExists) { Value_SetReal(result, Sprite_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
+BUILTIN(F_SpriteExists) {
+  Value_SetReal(result, Sprite_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
 BUILTIN(F_SpriteName) { Value_SetString(result, Sprite_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
 
 BUILTIN(F_SpriteSetOffset) {
@@ -83,7 +85,8 @@ BUILTIN(F_SpriteSetPrecise) {
   if (s == nullptr) return;
   const bool precise = a.Raw(1).FlagFromHalf();
   if (precise && s->kind == SPRITE_VECTOR && !s->hasMasks) {
-    VM_RuntimeError("sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated");
+    VM_RuntimeError(
+        "sprite_set_precise: can't set precise collision on vector sprite with no collision masks generated");
     return;
   }
   s->precise = precise;
@@ -112,7 +115,8 @@ BUILTIN(F_SpriteAssign) {
     return VM_RuntimeError(
         "sprite_assign: not supported for skeleton based sprites - destination sprite is a skeleton sprite");
   if (from->kind == SPRITE_SKELETON)
-    return VM_RuntimeError("sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite");
+    return VM_RuntimeError(
+        "sprite_assign: not supported for skeleton based sprites - source sprite is a skeleton sprite");
   if (!to->Assign(*from)) VM_RuntimeError("Error assigning a sprite.");
 }
 
@@ -122,7 +126,8 @@ BUILTIN(F_SpriteSetAlphaFromSprite) {
   const CSprite* from = Sprite_Get(Function_ResourceIndex(a, 1));
   if (to == nullptr || from == nullptr) return;
   if (to->kind == SPRITE_VECTOR) {
-    return VM_RuntimeError("sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite");
+    return VM_RuntimeError(
+        "sprite_set_alpha_from_sprite: not supported with vector sprites - sprite to change is a vector sprite");
   }
   if (from->kind == SPRITE_VECTOR) {
     return VM_RuntimeError(
@@ -139,8 +144,8 @@ BUILTIN(F_SpriteCollisionMask) {
   if (s == nullptr) return VM_RuntimeError("Trying to save non-existing sprite bitmap.");
   if (s->kind == SPRITE_VECTOR) return VM_RuntimeError("sprite_collision_mask: not supported for vector sprites");
   s->precise = true;
-  s->SetCollisionMask(a.Raw(1).FlagAboveHalf(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(),
-                      a.Raw(5).Round(), a.Raw(6).Round(), a.Raw(7).Round(), a.Raw(8).Round());
+  s->SetCollisionMask(a.Raw(1).FlagAboveHalf(), a.Raw(2).Round(), a.Raw(3).Round(), a.Raw(4).Round(), a.Raw(5).Round(),
+                      a.Raw(6).Round(), a.Raw(7).Round(), a.Raw(8).Round());
   Room_MarkInstancesOfSprite(sprite);
 }
 
@@ -213,7 +218,8 @@ BUILTIN(F_SpriteMerge) {
     return VM_RuntimeError(
         "sprite_merge: not supported for skeleton based sprites - destination sprite is a skeleton sprite");
   if (from->kind == SPRITE_SKELETON)
-    return VM_RuntimeError("sprite_merge: not supported for skeleton based sprites - source sprite is a skeleton sprite");
+    return VM_RuntimeError(
+        "sprite_merge: not supported for skeleton based sprites - source sprite is a skeleton sprite");
   to->Merge(*from);
   Room_MarkInstancesOfSprite(sprite);
 }

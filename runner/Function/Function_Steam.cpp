@@ -56,16 +56,17 @@ int32_t Round(int32_t argc, SValue* args, int32_t i) { return BuiltinArgs(argc, 
 }  // namespace
 
 // Argument kinds with commas, passed through a macro as one argument.
-#define K(...) {__VA_ARGS__}
+#define K(...) \
+  { __VA_ARGS__ }
 
-#define STEAM_REAL(name, kinds, expr) \
-  BUILTIN(name) {                     \
+#define STEAM_REAL(name, kinds, expr)                                   \
+  BUILTIN(name) {                                                       \
     if (Real(result, argc, args, kinds)) Value_SetReal(result, (expr)); \
   }
 
 // Update and query handles as 64-bit integers: they use all 64 bits.
-#define STEAM_HANDLE(name, kinds, expr) \
-  BUILTIN(name) {                       \
+#define STEAM_HANDLE(name, kinds, expr)                                                       \
+  BUILTIN(name) {                                                                             \
     if (Int64(result, argc, args, kinds)) Value_SetInt64(result, static_cast<int64_t>(expr)); \
   }
 
@@ -161,9 +162,9 @@ STEAM_HANDLE(F_SteamUgcCreateQueryAllEx, K(R, R, R, R, R),
 // Query settings: texts as given, flags true when not 0, days and ages as whole numbers.
 #define STEAM_QUERY_TEXT(name, option) \
   STEAM_REAL(name, K(I, S), SteamUgc_SetQueryOption(U64(0), ESteamQueryOption::option, Str(args, 1), 0))
-#define STEAM_QUERY_FLAG(name, option)                                                 \
-  STEAM_REAL(name, K(I, R),                                                            \
-             SteamUgc_SetQueryOption(U64(0), ESteamQueryOption::option, "",            \
+#define STEAM_QUERY_FLAG(name, option)                                      \
+  STEAM_REAL(name, K(I, R),                                                 \
+             SteamUgc_SetQueryOption(U64(0), ESteamQueryOption::option, "", \
                                      BuiltinArgs(argc, args).Raw(1).Real() != 0 ? 1u : 0u))
 #define STEAM_QUERY_NUMBER(name, option) \
   STEAM_REAL(name, K(I, R), SteamUgc_SetQueryOption(U64(0), ESteamQueryOption::option, "", URND(1)))

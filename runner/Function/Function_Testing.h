@@ -7,8 +7,8 @@
 #include "runner/Function/Function_VarArguments.h"
 
 // A negative frame takes the instance's image_index; the sprite must exist.
-void Draw_SpriteExt(CInstance* instance, int32_t sprite, int32_t frame, float x, float y, float xscale,
-                    float yscale, float angle, uint32_t colour, float alpha);
+void Draw_SpriteExt(CInstance* instance, int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale,
+                    float angle, uint32_t colour, float alpha);
 
 // Registers `argument`, `argument0` ... `argument15` and `argument_count`, in that order, unless they are
 // registered already: for programs that run scripts without the whole registration

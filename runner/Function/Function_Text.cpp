@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "runner/Code/Code_Value.h"
+#include "runner/Function/Function_Action.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Text/Text_Draw.h"
-#include "runner/Function/Function_Bindings.h"
-#include "runner/Function/Function_Action.h"
 
 namespace {
 
@@ -57,14 +57,14 @@ BUILTIN(F_DrawTextExt) {
 BUILTIN(F_DrawTextTransformed) {
   const BuiltinArgs a(argc, args);
   const BuiltinText text = a.AnyAsText(2);
-  Text_DrawTransformed(a.Raw(0).Single(), a.Raw(1).Single(), text.get(), -1, -1, a.Raw(3).Single(),
-                       a.Raw(4).Single(), a.Raw(5).Single());
+  Text_DrawTransformed(a.Raw(0).Single(), a.Raw(1).Single(), text.get(), -1, -1, a.Raw(3).Single(), a.Raw(4).Single(),
+                       a.Raw(5).Single());
 }
 BUILTIN(F_DrawTextExtTransformed) {
   const BuiltinArgs a(argc, args);
   const BuiltinText text = a.AnyAsText(2);
-  Text_DrawTransformed(a.Raw(0).Single(), a.Raw(1).Single(), text.get(), a.Raw(3).RoundSingle(),
-                       a.Raw(4).RoundSingle(), a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single());
+  Text_DrawTransformed(a.Raw(0).Single(), a.Raw(1).Single(), text.get(), a.Raw(3).RoundSingle(), a.Raw(4).RoundSingle(),
+                       a.Raw(5).Single(), a.Raw(6).Single(), a.Raw(7).Single());
 }
 BUILTIN(F_DrawTextColour) {
   const BuiltinArgs a(argc, args);
@@ -75,17 +75,16 @@ BUILTIN(F_DrawTextColour) {
 BUILTIN(F_DrawTextExtColour) {
   const BuiltinArgs a(argc, args);
   const BuiltinText text = a.AnyAsText(2);
-  Text_DrawColour(a.Raw(0).Single(), a.Raw(1).Single(), text.get(), a.Raw(3).RoundSingle(),
-                  a.Raw(4).RoundSingle(), a.Raw(5).ColourRound(), a.Raw(6).ColourRound(),
-                  a.Raw(7).ColourRound(), a.Raw(8).ColourRound(), a.Raw(9).Single());
+  Text_DrawColour(a.Raw(0).Single(), a.Raw(1).Single(), text.get(), a.Raw(3).RoundSingle(), a.Raw(4).RoundSingle(),
+                  a.Raw(5).ColourRound(), a.Raw(6).ColourRound(), a.Raw(7).ColourRound(), a.Raw(8).ColourRound(),
+                  a.Raw(9).Single());
 }
 BUILTIN(F_DrawTextTransformedColour) {
   const BuiltinArgs a(argc, args);
   const BuiltinText text = a.AnyAsText(2);
   Text_DrawTransformedColour(a.Raw(0).Single(), a.Raw(1).Single(), text.get(), -1, -1, a.Raw(3).Single(),
-                             a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).ColourRound(),
-                             a.Raw(7).ColourRound(), a.Raw(8).ColourRound(), a.Raw(9).ColourRound(),
-                             a.Raw(10).Single());
+                             a.Raw(4).Single(), a.Raw(5).Single(), a.Raw(6).ColourRound(), a.Raw(7).ColourRound(),
+                             a.Raw(8).ColourRound(), a.Raw(9).ColourRound(), a.Raw(10).Single());
 }
 BUILTIN(F_DrawTextExtTransformedColour) {
   const BuiltinArgs a(argc, args);
@@ -145,7 +144,8 @@ BUILTIN(F_ActionDrawTextTransformed) {
   float x, y;
   Function_ActionPoint(a, 1, self, &x, &y);
   const char* text = a.TextOrNull(0);
-  if (text != nullptr) Text_DrawTransformed(x, y, text, -1, -1, a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single());
+  if (text != nullptr)
+    Text_DrawTransformed(x, y, text, -1, -1, a.Raw(3).Single(), a.Raw(4).Single(), a.Raw(5).Single());
 }
 BUILTIN(F_ActionFont) {
   const BuiltinArgs a(argc, args);

@@ -13,8 +13,12 @@
 
 // ---- Time lines: a missing time line makes the changes do nothing.
 
-BUILTIN(F_TimelineExists) { Value_SetReal(result, TimeLine_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0); }
-BUILTIN(F_TimelineName) { Value_SetString(result, TimeLine_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0))); }
+BUILTIN(F_TimelineExists) {
+  Value_SetReal(result, TimeLine_Exists(Function_ResourceIndex(BuiltinArgs(argc, args), 0)) ? 1.0 : 0.0);
+}
+BUILTIN(F_TimelineName) {
+  Value_SetString(result, TimeLine_GetName(Function_ResourceIndex(BuiltinArgs(argc, args), 0)));
+}
 BUILTIN(F_TimelineAdd) { Value_SetReal(result, TimeLine_Add()); }
 BUILTIN(F_TimelineDelete) {
   const bool deleted = TimeLine_Delete(Function_ResourceIndex(BuiltinArgs(argc, args), 0));
@@ -29,10 +33,12 @@ BUILTIN(F_TimelineClear) {
   if (CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0))) t->Clear();
 }
 BUILTIN(F_TimelineSize) {
-  if (const CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0))) Value_SetReal(result, t->GetCount());
+  if (const CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0)))
+    Value_SetReal(result, t->GetCount());
 }
 BUILTIN(F_TimelineMaxMoment) {
-  if (const CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0))) Value_SetReal(result, t->GetMaxMoment());
+  if (const CTimeLine* t = TimeLine_Get(Function_ResourceIndex(BuiltinArgs(argc, args), 0)))
+    Value_SetReal(result, t->GetMaxMoment());
 }
 BUILTIN(F_TimelineMomentAddScript) {
   const BuiltinArgs a(argc, args);

@@ -3,17 +3,16 @@
 #include <array>
 #include <utility>
 
-#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_RuntimeError.h"
-#include "runner/Object/Object_State.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Function/Function_Variables.h"
+#include "runner/Object/Object_State.h"
 
 namespace {
 
 constexpr const char* kSlotNames[kArgumentSlots] = {
-    "argument0",  "argument1",  "argument2",  "argument3",  "argument4",  "argument5",
-    "argument6",  "argument7",  "argument8",  "argument9",  "argument10", "argument11",
-    "argument12", "argument13", "argument14", "argument15"};
+    "argument0", "argument1", "argument2",  "argument3",  "argument4",  "argument5",  "argument6",  "argument7",
+    "argument8", "argument9", "argument10", "argument11", "argument12", "argument13", "argument14", "argument15"};
 
 // argument[i]: the whole value of slot i, which the running script must have been given.
 bool GetArgument(CInstance*, int32_t index, SValue* result) {
@@ -85,7 +84,6 @@ const SBuiltinAccessor* Function_ArgumentAccessors(int32_t* count) {
 void Variable_RegisterArgumentVariables() {
   if (Variable_FindBuiltIn("argument") >= 0) return;  // a game loaded again keeps its registrations
   for (size_t i = 1; i < kArgumentAccessors.size(); ++i) {
-    Variable_AddBuiltIn(kArgumentAccessors[i].name, kArgumentAccessors[i].getter,
-                        kArgumentAccessors[i].setter);
+    Variable_AddBuiltIn(kArgumentAccessors[i].name, kArgumentAccessors[i].getter, kArgumentAccessors[i].setter);
   }
 }

@@ -5,33 +5,33 @@
 #include <iterator>
 #include <string>
 
-#include "runner/Background/Background_Main.h"
 #include "platform/FileSystem.h"
+#include "runner/Background/Background_Main.h"
 #include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
+#include "runner/Debug/Debug_Overlay.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_Folders.h"
-#include "runner/Debug/Debug_Overlay.h"
+#include "runner/Function/Function_Variables.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
-#include "runner/GameData/GameData.h"
 #include "runner/Instance/Instance_Event.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Events.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Core/Core_Timing.h"
 #include "runner/Run/Run_GameState.h"
-#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
-#include "runner/Function/Function_Variables.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
 
@@ -81,9 +81,7 @@ bool SetRoom(CInstance*, int32_t, SValue* value) {
 bool GetRoomFirst(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_First()); }
 bool GetRoomLast(CInstance*, int32_t, SValue* result) { return SetReal(result, Room_Last()); }
 
-bool GetTransitionKind(CInstance*, int32_t, SValue* result) {
-  return SetReal(result, Run_State().game.transitionKind);
-}
+bool GetTransitionKind(CInstance*, int32_t, SValue* result) { return SetReal(result, Run_State().game.transitionKind); }
 bool SetTransitionKind(CInstance*, int32_t, SValue* value) {
   Run_State().game.transitionKind = Assigned(value).Round();
   DebugConsole.Output(
@@ -252,7 +250,9 @@ bool SetShowFlag(CInstance*, int32_t, SValue* value) {
 }
 
 template <char* SRunGameState::*Slot>
-bool GetCaption(CInstance*, int32_t, SValue* result) { return SetText(result, Run_State().game.*Slot); }
+bool GetCaption(CInstance*, int32_t, SValue* result) {
+  return SetText(result, Run_State().game.*Slot);
+}
 template <char* SRunGameState::*Slot>
 bool SetCaption(CInstance*, int32_t, SValue* value) {
   ReplaceText(&(Run_State().game.*Slot), AssignedText(value));
@@ -311,9 +311,7 @@ bool SetKeyboardLastChar(CInstance*, int32_t, SValue* value) {
   if (text != nullptr) IO_SetLastCharFromText(text);
   return true;
 }
-bool GetKeyboardString(CInstance*, int32_t, SValue* result) {
-  return SetText(result, IO_GetKeyboardString());
-}
+bool GetKeyboardString(CInstance*, int32_t, SValue* result) { return SetText(result, IO_GetKeyboardString()); }
 bool SetKeyboardString(CInstance*, int32_t, SValue* value) {
   IO_SetKeyboardString(AssignedText(value));
   return true;
@@ -323,24 +321,16 @@ bool SetKeyboardString(CInstance*, int32_t, SValue* value) {
 
 bool GetGameId(CInstance*, int32_t, SValue* result) { return SetReal(result, GameData_Header().gameId); }
 bool GetEmptyText(CInstance*, int32_t, SValue* result) { return SetText(result, nullptr); }
-bool GetDisplayName(CInstance*, int32_t, SValue* result) {
-  return SetText(result, GameData_Header().displayName);
-}
-bool GetProjectName(CInstance*, int32_t, SValue* result) {
-  return SetText(result, GameData_Header().projectName);
-}
+bool GetDisplayName(CInstance*, int32_t, SValue* result) { return SetText(result, GameData_Header().displayName); }
+bool GetProjectName(CInstance*, int32_t, SValue* result) { return SetText(result, GameData_Header().projectName); }
 bool GetSaveId(CInstance*, int32_t, SValue* result) {
   // Saves go to the game's own folder when there is no save area.
   std::string text = !File_SaveArea().empty() ? File_SaveArea() : File_Bundle();
   if (text.empty() || text.back() != '/') text += '/';
   return SetText(result, text.c_str());
 }
-bool GetWorkingDirectory(CInstance*, int32_t, SValue* result) {
-  return SetText(result, File_WorkingDirectory());
-}
-bool GetTempDirectory(CInstance*, int32_t, SValue* result) {
-  return SetText(result, File_TempDirectory());
-}
+bool GetWorkingDirectory(CInstance*, int32_t, SValue* result) { return SetText(result, File_WorkingDirectory()); }
+bool GetTempDirectory(CInstance*, int32_t, SValue* result) { return SetText(result, File_TempDirectory()); }
 bool GetProgramDirectory(CInstance*, int32_t, SValue* result) {
   std::string folder = platform::FileSystem().ProgramPath();
   const size_t cut = folder.find_last_of('/');

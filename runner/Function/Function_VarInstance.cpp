@@ -3,14 +3,14 @@
 // plus a few runner-wide values registered with them.
 #include <iterator>
 
+#include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
+#include "runner/Function/Function_Variables.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Core/Core_Timing.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Function/Function_Variables.h"
 
 using namespace builtin;
 
@@ -231,8 +231,7 @@ const SBuiltinAccessor kInstanceAccessors[] = {
     {"mask_index", GetField<&I::mask_index>, CallRoundedSetter<&I::SetMaskIndex>},
     {"path_index", GetField<&I::path_index>, nullptr},
     {"path_position", GetField<&I::path_position>, SetPathFraction<&I::path_position>},
-    {"path_positionprevious", GetField<&I::path_positionprevious>,
-     SetPathFraction<&I::path_positionprevious>},
+    {"path_positionprevious", GetField<&I::path_positionprevious>, SetPathFraction<&I::path_positionprevious>},
     {"path_speed", GetField<&I::path_speed>, SetFloatField<&I::path_speed>},
     {"path_scale", GetField<&I::path_scale>, SetFloatField<&I::path_scale>},
     {"path_orientation", GetField<&I::path_orientation>, SetFloatField<&I::path_orientation>},

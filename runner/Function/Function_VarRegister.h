@@ -13,4 +13,3 @@ void Qovo_RegisterOsVariables();
 
 // Group sizes, for checks.
 inline constexpr int32_t kInstanceVariableCount = 84;
-

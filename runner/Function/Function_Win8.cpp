@@ -4,9 +4,9 @@
 // The table keeps the group's fixed order; a row whose work is another area's has its binding in that
 // area's file, declared in Function_Bindings.h.
 #include "runner/Core/Core_Console.h"
+#include "runner/Function/Function_Bindings.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Function/Function_Bindings.h"
 
 namespace {
 constexpr SBuiltinEntry kWin8Builtins[] = {

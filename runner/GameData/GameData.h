@@ -17,8 +17,8 @@ class IniFile;
 // What the GEN8 header says. Names point into the container (null when absent).
 struct SGameHeader {
   bool present = false;
-  int32_t version = 0;       // bits 8-15 of word 0
-  uint8_t debugByte = 0;     // bits 0-7 of word 0; bit 0 set: debug disabled
+  int32_t version = 0;    // bits 8-15 of word 0
+  uint8_t debugByte = 0;  // bits 0-7 of word 0; bit 0 set: debug disabled
   const char* fileName = nullptr;
   const char* configName = nullptr;   // os_get_config
   const char* projectName = nullptr;  // save folder, game_project_name
@@ -26,15 +26,15 @@ struct SGameHeader {
   int32_t lastInstanceId = 0;         // start of the instance id counter
   int32_t lastTileId = 0;             // start of the tile id counter
   int32_t gameId = 0;
-  uint32_t keptWords[4] = {};         // words 6-9
-  int32_t windowWidth = 0;            // version >= 8
+  uint32_t keptWords[4] = {};  // words 6-9
+  int32_t windowWidth = 0;     // version >= 8
   int32_t windowHeight = 0;
-  uint32_t windowFlags = 0;           // gamedata::gen8::kFlag*
-  uint64_t value64 = 0;               // words 26-27 (version >= 11)
-  uint64_t optionBits = ~0ull;        // words 28-29 (version >= 12; all set before)
-  int32_t steamAppId = 0;             // version >= 13
-  uint32_t word31 = 0;                // version >= 14
-  bool steam = false;                 // flag 0x1000, or a run started by a game switch with an exit game
+  uint32_t windowFlags = 0;     // gamedata::gen8::kFlag*
+  uint64_t value64 = 0;         // words 26-27 (version >= 11)
+  uint64_t optionBits = ~0ull;  // words 28-29 (version >= 12; all set before)
+  int32_t steamAppId = 0;       // version >= 13
+  uint32_t word31 = 0;          // version >= 14
+  bool steam = false;           // flag 0x1000, or a run started by a game switch with an exit game
   int32_t roomOrderCount = 0;
   const int32_t* roomOrder = nullptr;  // room indices in play order (not checked against the rooms here)
 };
@@ -62,7 +62,7 @@ struct SDebugInfo {
   uint32_t debugListCount = 0;
   uint32_t sourceListOffset = 0;  // SCPT data + 4: one offset per code index
   uint32_t sourceListCount = 0;
-  uint32_t instanceCount = 0;     // INST: count, then the entries
+  uint32_t instanceCount = 0;  // INST: count, then the entries
   uint32_t instanceEntriesOffset = 0;
 };
 

@@ -12,7 +12,8 @@ namespace gamedata {
 // A chunk tag as the u32 its four ASCII bytes make when read little-endian.
 constexpr uint32_t Tag(const char (&t)[5]) {
   return static_cast<uint32_t>(static_cast<uint8_t>(t[0])) | static_cast<uint32_t>(static_cast<uint8_t>(t[1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
+         static_cast<uint32_t>(static_cast<uint8_t>(t[2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(t[3])) << 24;
 }
 
 inline constexpr uint32_t kTagFORM = Tag("FORM");
@@ -148,8 +149,8 @@ inline constexpr uint32_t kRoomFlagClearViewBackground = 2;
 inline constexpr uint32_t kRoomFlagNoClearDisplayBuffer = 4;
 inline constexpr int kSpriteFixedWords = 15;  // words 0-14, then frames (or -1 and the extended part)
 inline constexpr int kSpriteExtendedDataOffset = 72;
-inline constexpr int kFontFixedWords = 11;    // words 0-10, then the glyph offsets
-inline constexpr int kGlyphBytes = 16;        // then kerning pairs of 4 bytes
+inline constexpr int kFontFixedWords = 11;  // words 0-10, then the glyph offsets
+inline constexpr int kGlyphBytes = 16;      // then kerning pairs of 4 bytes
 inline constexpr uint32_t kFontCharacterTableBytes = 512;
 inline constexpr int kTexturePageEntryBytes = 22;
 }  // namespace rec

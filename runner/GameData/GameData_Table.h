@@ -22,9 +22,7 @@ class CResourceTable {
   int32_t Count() const { return m_count; }
   bool Exists(int32_t i) const { return Get(i) != nullptr; }
   T* Get(int32_t i) const { return i >= 0 && i < m_count ? m_objects[i] : nullptr; }
-  const char* GetName(int32_t i) const {
-    return Exists(i) && m_names[i] != nullptr ? m_names[i] : "<undefined>";
-  }
+  const char* GetName(int32_t i) const { return Exists(i) && m_names[i] != nullptr ? m_names[i] : "<undefined>"; }
   // The first slot in table order that holds an object named exactly `name`; -1 when none.
   int32_t Find(const char* name) const {
     if (name == nullptr) return -1;

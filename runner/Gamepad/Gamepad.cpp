@@ -39,8 +39,10 @@ bool Reading() { return Gamepad_State().supported && Gamepad_State().enabled; }
 }  // namespace
 
 CGamepad::CGamepad(int32_t buttons, int32_t axes)
-    : m_buttons(static_cast<size_t>(buttons)), m_previousButtons(static_cast<size_t>(buttons)),
-      m_axes(static_cast<size_t>(axes)), m_previousAxes(static_cast<size_t>(axes)) {}
+    : m_buttons(static_cast<size_t>(buttons)),
+      m_previousButtons(static_cast<size_t>(buttons)),
+      m_axes(static_cast<size_t>(axes)),
+      m_previousAxes(static_cast<size_t>(axes)) {}
 
 void CGamepad::SetConnected(bool connected) {
   if (connected != m_connected) {

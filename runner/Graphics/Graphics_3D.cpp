@@ -154,8 +154,7 @@ void GR_Vertex3DTextureColour(float x, float y, float z, float u, float v, uint3
 void GR_Vertex3DNormal(float x, float y, float z, float nx, float ny, float nz) {
   Append(x, y, z, nx, ny, nz, 0, 0, GR_Colour3DFromDraw());
 }
-void GR_Vertex3DNormalColour(float x, float y, float z, float nx, float ny, float nz, uint32_t colour,
-                             float alpha) {
+void GR_Vertex3DNormalColour(float x, float y, float z, float nx, float ny, float nz, uint32_t colour, float alpha) {
   Append(x, y, z, nx, ny, nz, 0, 0, GR_Colour3DExplicit(colour, alpha));
 }
 void GR_Vertex3DNormalTexture(float x, float y, float z, float nx, float ny, float nz, float u, float v) {
@@ -216,8 +215,7 @@ void GR_Primitive3DOverflow() {
 
 int32_t GR_Primitive3DCount() { return Graphics_State().primitive3D.count; }
 
-void GR_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
-                  float v) {
+void GR_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
   ShapeScope scope;
   const uint32_t c = GR_Colour3DFromDraw();
   GR_Primitive3DBegin(pr_trianglelist, texture);
@@ -237,18 +235,16 @@ void GR_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, in
   // Corners a, b, c, c, d, a; the z2 face runs its coordinates the other way round.
   static const int kOrder[6] = {0, 1, 2, 2, 3, 0};
   for (const Face& f : faces) {
-    const float uv[4][2] = {
-        {0, 0}, {f.z2Face ? h : 0, f.z2Face ? 0 : v}, {h, v}, {f.z2Face ? 0 : h, f.z2Face ? v : 0}};
+    const float uv[4][2] = {{0, 0}, {f.z2Face ? h : 0, f.z2Face ? 0 : v}, {h, v}, {f.z2Face ? 0 : h, f.z2Face ? v : 0}};
     for (int k : kOrder) {
-      Append(f.corners[k][0], f.corners[k][1], f.corners[k][2], f.n[0], f.n[1], f.n[2], uv[k][0], uv[k][1],
-             c);
+      Append(f.corners[k][0], f.corners[k][1], f.corners[k][2], f.n[0], f.n[1], f.n[2], uv[k][0], uv[k][1], c);
     }
   }
   GR_Primitive3DEmit();
 }
 
-void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
-                     float v, bool closed, int32_t steps) {
+void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v,
+                     bool closed, int32_t steps) {
   ShapeScope scope;
   const uint32_t c = GR_Colour3DFromDraw();
   const Rim r = MakeRim(x1, y1, x2, y2, steps);
@@ -268,8 +264,8 @@ void GR_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2,
   if (closed) BottomCap(r, z1, texture, c);
 }
 
-void GR_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
-                 float v, bool closed, int32_t steps) {
+void GR_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v,
+                 bool closed, int32_t steps) {
   ShapeScope scope;
   const uint32_t c = GR_Colour3DFromDraw();
   const Rim r = MakeRim(x1, y1, x2, y2, steps);
@@ -283,8 +279,8 @@ void GR_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int
   if (closed) BottomCap(r, z1, texture, c);
 }
 
-void GR_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
-                      float v, int32_t steps) {
+void GR_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v,
+                      int32_t steps) {
   ShapeScope scope;
   const uint32_t c = GR_Colour3DFromDraw();
   const Rim r = MakeRim(x1, y1, x2, y2, steps);
@@ -308,8 +304,7 @@ void GR_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float z2
   }
 }
 
-void GR_DrawWall(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
-                 float v) {
+void GR_DrawWall(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
   const float len = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
   if (len == 0.0f) return;
   ShapeScope scope(false);
@@ -322,8 +317,7 @@ void GR_DrawWall(float x1, float y1, float z1, float x2, float y2, float z2, int
   EmitQuad(texture, corners);
 }
 
-void GR_DrawFloor(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h,
-                  float v) {
+void GR_DrawFloor(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
   const float len = std::sqrt((x2 - x1) * (x2 - x1) + (z2 - z1) * (z2 - z1));
   if (len == 0.0f) return;
   ShapeScope scope(false);
@@ -347,10 +341,7 @@ bool D3D_SetMode3D(bool on) {
 }
 
 void D3D_SetDepth(float depth) {
-  GR_SetDrawDepth(!GR_Get3DMode()     ? 0.0f
-                  : depth < -16000.0f ? -16000.0f
-                  : depth > 16000.0f  ? 16000.0f
-                                      : depth);
+  GR_SetDrawDepth(!GR_Get3DMode() ? 0.0f : depth < -16000.0f ? -16000.0f : depth > 16000.0f ? 16000.0f : depth);
 }
 
 void D3D_SetProjection(const float from[3], const float to[3], const float up[3]) {
@@ -360,8 +351,8 @@ void D3D_SetProjection(const float from[3], const float to[3], const float up[3]
   GR_SetWorldMatrixDirty();
 }
 
-void D3D_SetProjectionExt(const float from[3], const float to[3], const float up[3], float angle,
-                          float aspect, float zNear, float zFar) {
+void D3D_SetProjectionExt(const float from[3], const float to[3], const float up[3], float angle, float aspect,
+                          float zNear, float zFar) {
   // Marks the projection perspective and sprite culling on; the matrices are replaced just after.
   GR_SetProjectionPerspective(0.0f, 0.0f, 1.0f, 1.0f, 0.0f);
   D3D_SetProjection(from, to, up);

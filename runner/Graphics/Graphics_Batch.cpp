@@ -47,8 +47,7 @@ void DrawRecord(int32_t kind, uint32_t count, VertexBatchBuffer* record) {
   SelectLayout(device, record);
   device->SetStreamSource(0, record->buffer, record->first * record->vertexSize, record->vertexSize);
   device->DrawPrimitive(
-      kind >= pr_pointlist && kind <= pr_trianglefan ? static_cast<uint32_t>(kind) : gfx::PT_POINTLIST, 0,
-      primitives);
+      kind >= pr_pointlist && kind <= pr_trianglefan ? static_cast<uint32_t>(kind) : gfx::PT_POINTLIST, 0, primitives);
   ++Graphics_State().batch.drawCalls;
 }
 
@@ -82,9 +81,8 @@ void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrForm
   VertexBatchBuffer* cur = b.current;
   if (cur != nullptr && kind == b.kind && texture == b.texture && sizeOrFormat == b.vertexSize &&
       kind != pr_linestrip && kind != pr_trianglestrip && kind != pr_trianglefan &&
-      static_cast<uint64_t>(cur->used) + n <= cur->capacity && states.renderMask == 0 &&
-      states.samplerMask == 0 && b.wrap == b.shapeRepeat &&
-      (b.wrap || b.addressVersion == states.addressVersion)) {
+      static_cast<uint64_t>(cur->used) + n <= cur->capacity && states.renderMask == 0 && states.samplerMask == 0 &&
+      b.wrap == b.shapeRepeat && (b.wrap || b.addressVersion == states.addressVersion)) {
     uint8_t* at = b.base + static_cast<size_t>(cur->used - cur->first) * b.vertexSize;
     cur->used += n;
     return at;
@@ -194,8 +192,8 @@ VertexBatchBuffer* GR_VertexPool_Create(uint32_t format, uint32_t n) {
   if (device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_DYNAMIC, fvf, gfx::POOL_SYSTEMMEM,
                                  &r->buffer) == gfx::kOk) {
     r->flags |= VBB_DYNAMIC;
-  } else if (device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf,
-                                        gfx::POOL_DEFAULT, &r->buffer) != gfx::kOk) {
+  } else if (device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf, gfx::POOL_DEFAULT,
+                                        &r->buffer) != gfx::kOk) {
     MEM_FREE(r);
     Core_RuntimeError(
         "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated "
@@ -274,13 +272,13 @@ bool GR_VertexBuffer_Create(VertexBatchBuffer* record, uint32_t format, uint32_t
   const uint32_t fvf = (format & kCustomVertexFormatBit) ? 0 : format;
   const bool dynamic = (flags & VBB_DYNAMIC) != 0;
   // The device is a plain one: static buffers go to the managed pool.
-  const bool first = device != nullptr &&
-                     device->CreateVertexBuffer(
-                         static_cast<uint32_t>(bytes), dynamic ? gfx::USAGE_DYNAMIC : gfx::USAGE_WRITEONLY,
-                         fvf, dynamic ? gfx::POOL_SYSTEMMEM : gfx::POOL_MANAGED, &record->buffer) == gfx::kOk;
-  if (!first && (device == nullptr ||
-                 device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf,
-                                            gfx::POOL_DEFAULT, &record->buffer) != gfx::kOk)) {
+  const bool first =
+      device != nullptr &&
+      device->CreateVertexBuffer(static_cast<uint32_t>(bytes), dynamic ? gfx::USAGE_DYNAMIC : gfx::USAGE_WRITEONLY, fvf,
+                                 dynamic ? gfx::POOL_SYSTEMMEM : gfx::POOL_MANAGED, &record->buffer) == gfx::kOk;
+  if (!first &&
+      (device == nullptr || device->CreateVertexBuffer(static_cast<uint32_t>(bytes), gfx::USAGE_WRITEONLY, fvf,
+                                                       gfx::POOL_DEFAULT, &record->buffer) != gfx::kOk)) {
     Core_RuntimeError(
         "Fatal Error: Can not create vertex buffer of size %d bytes\n%d vertex buffers allocated "
         "with total size of %d KB\n",
@@ -304,8 +302,7 @@ void GR_VertexBuffer_Lock(VertexBatchBuffer* r) {
     lockFlags = r->used == 0 ? gfx::LOCK_DISCARD : gfx::LOCK_NOOVERWRITE;
   }
   void* bits = nullptr;
-  GR_Device()->Lock(r->buffer, r->used * r->vertexSize, (r->capacity - r->used) * r->vertexSize, lockFlags,
-                    &bits);
+  GR_Device()->Lock(r->buffer, r->used * r->vertexSize, (r->capacity - r->used) * r->vertexSize, lockFlags, &bits);
   r->write = static_cast<uint8_t*>(bits);
   r->flags |= VBB_LOCKED;
 }
@@ -316,15 +313,13 @@ void GR_VertexBuffer_Update(VertexBatchBuffer* r, const void* data, uint32_t byt
   const uint64_t room = static_cast<uint64_t>(r->capacity) * r->vertexSize;
   if (bytes > room) bytes = static_cast<uint32_t>(room);
   void* bits = nullptr;
-  if (device->Lock(r->buffer, 0, bytes,
-                   (r->flags & VBB_DYNAMIC) ? static_cast<uint32_t>(gfx::LOCK_DISCARD) : 0u,
+  if (device->Lock(r->buffer, 0, bytes, (r->flags & VBB_DYNAMIC) ? static_cast<uint32_t>(gfx::LOCK_DISCARD) : 0u,
                    &bits) != gfx::kOk) {
     Core_ReportError("Error: Could not update vertex buffer", false);
     return;
   }
   std::memcpy(bits, data, bytes);
-  if (device->Unlock(r->buffer) != gfx::kOk)
-    Core_ReportError("Error: Could not unlock vertex buffer", false);
+  if (device->Unlock(r->buffer) != gfx::kOk) Core_ReportError("Error: Could not unlock vertex buffer", false);
 }
 
 void GR_VertexBuffer_Unlock(VertexBatchBuffer* r) {

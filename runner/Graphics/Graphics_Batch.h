@@ -28,8 +28,8 @@ struct SVertexPosNormalColourUV {
 static_assert(sizeof(SVertexPosColour) == 16 && sizeof(SVertexPosColourUV) == 24 &&
               sizeof(SVertexPosNormalColourUV) == 36);
 
-constexpr int32_t pr_pointlist = 1, pr_linelist = 2, pr_linestrip = 3, pr_trianglelist = 4,
-                  pr_trianglestrip = 5, pr_trianglefan = 6;
+constexpr int32_t pr_pointlist = 1, pr_linelist = 2, pr_linestrip = 3, pr_trianglelist = 4, pr_trianglestrip = 5,
+                  pr_trianglefan = 6;
 // Format codes with this bit name a script vertex format instead of a flexible code.
 constexpr uint32_t kCustomVertexFormatBit = 0x1000000u;
 

@@ -113,8 +113,8 @@ uint32_t Colour_Merge(uint32_t colour1, uint32_t colour2, float amount) {
   const float k = 1.0f - amount;
   uint32_t result = 0;
   for (int shift = 0; shift <= 16; shift += 8) {
-    const double mixed = static_cast<double>((colour1 >> shift) & 0xFF) * k +
-                         static_cast<double>((colour2 >> shift) & 0xFF) * amount;
+    const double mixed =
+        static_cast<double>((colour1 >> shift) & 0xFF) * k + static_cast<double>((colour2 >> shift) & 0xFF) * amount;
     // A non-finite or huge mix (from a wild amount) has no low byte to keep.
     const auto channel = std::fabs(mixed) < 9.0e18 ? static_cast<int64_t>(std::nearbyint(mixed)) : 0;
     result |= (static_cast<uint32_t>(channel) & 0xFFu) << shift;

@@ -67,8 +67,8 @@ void LineWidthBuild(float x1, float y1, float x2, float y2, float width, uint32_
   v[5] = V16(x1 + t, y1 - u, start);
 }
 
-void TriangleBuild(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2,
-                   uint32_t c3, bool outline) {
+void TriangleBuild(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t c1, uint32_t c2, uint32_t c3,
+                   bool outline) {
   SVertexPosColourUV* v = Reserve24(outline ? pr_linestrip : pr_trianglelist, outline ? 4 : 3);
   if (v == nullptr) return;
   v[0] = V24(x1, y1, c1);
@@ -100,9 +100,7 @@ void PrimitiveAdd(float x, float y, uint32_t argb, float u, float v) {
   prim.vertices[prim.count++] = SVertexPosColourUV{x, y, gs.drawDepth, argb, u, v};
 }
 
-uint32_t ArgbOf(uint32_t colour, float alpha) {
-  return SwapRB(colour & 0xFFFFFFu) | Draw_AlphaByte(alpha) << 24;
-}
+uint32_t ArgbOf(uint32_t colour, float alpha) { return SwapRB(colour & 0xFFFFFFu) | Draw_AlphaByte(alpha) << 24; }
 
 }  // namespace
 
@@ -150,9 +148,7 @@ bool Draw_GetSwfAntiAlias() { return Graphics_State().draw.swfAntiAlias; }
 void Draw_SetSwfAALevel(float level) { Graphics_State().draw.swfLevel = level >= 0.0f ? std::min(level, 1.0f) : 0.0f; }
 float Draw_GetSwfAALevel() { return Graphics_State().draw.swfLevel; }
 
-void Draw_Clear(uint32_t colour) {
-  GR_D3D_Clear(static_cast<int32_t>((colour & 0xFFFFFFu) | 0xFF000000u), 1.0f, 0, 7);
-}
+void Draw_Clear(uint32_t colour) { GR_D3D_Clear(static_cast<int32_t>((colour & 0xFFFFFFu) | 0xFF000000u), 1.0f, 0, 7); }
 
 void Draw_ClearAlpha(uint32_t colour, float alpha) {
   GR_D3D_Clear(static_cast<int32_t>((colour & 0xFFFFFFu) | Draw_AlphaByte(alpha) << 24), 1.0f, 0, 7);
@@ -193,8 +189,7 @@ void Draw_LineWidth(float x1, float y1, float x2, float y2, float width) {
   LineWidthBuild(x1, y1, x2, y2, width, draw.colour, draw.colour);
 }
 
-void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, uint32_t colour1,
-                          uint32_t colour2) {
+void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, uint32_t colour1, uint32_t colour2) {
   LineWidthBuild(x1, y1, x2, y2, width, Draw_ToDevice(colour1), Draw_ToDevice(colour2));
 }
 
@@ -203,10 +198,10 @@ void Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3, b
   TriangleBuild(x1, y1, x2, y2, x3, y3, draw.colour, draw.colour, draw.colour, outline);
 }
 
-void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t colour1,
-                         uint32_t colour2, uint32_t colour3, bool outline) {
-  TriangleBuild(x1, y1, x2, y2, x3, y3, Draw_ToDevice(colour1), Draw_ToDevice(colour2),
-                Draw_ToDevice(colour3), outline);
+void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t colour1, uint32_t colour2,
+                         uint32_t colour3, bool outline) {
+  TriangleBuild(x1, y1, x2, y2, x3, y3, Draw_ToDevice(colour1), Draw_ToDevice(colour2), Draw_ToDevice(colour3),
+                outline);
 }
 
 void Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline) {
@@ -240,8 +235,8 @@ void Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline) {
   v[5] = v[0];
 }
 
-void Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2,
-                          uint32_t colour3, uint32_t colour4, bool outline) {
+void Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2, uint32_t colour3,
+                          uint32_t colour4, bool outline) {
   x2 += 1.0f, y2 += 1.0f;
   SortPair(&x1, &x2);
   SortPair(&y1, &y2);
@@ -261,8 +256,7 @@ void Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colou
   v[0] = a, v[1] = b, v[2] = c, v[3] = a, v[4] = c, v[5] = d;
 }
 
-void Draw_EllipseBuild(float x1, float y1, float x2, float y2, uint32_t centreArgb, uint32_t rimArgb,
-                       bool outline) {
+void Draw_EllipseBuild(float x1, float y1, float x2, float y2, uint32_t centreArgb, uint32_t rimArgb, bool outline) {
   SDrawState& draw = Graphics_State().draw;
   EnsureTable();
   x1 += 1.0f, y1 += 1.0f, x2 += 1.0f, y2 += 1.0f;
@@ -319,8 +313,8 @@ void Draw_RoundRectBuild(float x1, float y1, float x2, float y2, float rx, float
   const float sx[4] = {ex, -ex, -ex, ex}, sy[4] = {ey, ey, -ey, -ey};
   for (int32_t quarter = 0; quarter < 4; ++quarter) {
     for (int32_t i = quarter * n / 4; i <= (quarter + 1) * n / 4; ++i) {
-      v[k++] = V24(draw.cosines[i] * rx / 2.0f + cx + sx[quarter],
-                   draw.sines[i] * ry / 2.0f + cy + sy[quarter], edgeArgb);
+      v[k++] =
+          V24(draw.cosines[i] * rx / 2.0f + cx + sx[quarter], draw.sines[i] * ry / 2.0f + cy + sy[quarter], edgeArgb);
     }
   }
   v[k] = v[1];
@@ -328,12 +322,11 @@ void Draw_RoundRectBuild(float x1, float y1, float x2, float y2, float rx, float
 }
 
 void Draw_RoundRect(float x1, float y1, float x2, float y2, float rx, float ry, bool outline) {
-  Draw_RoundRectColour(x1, y1, x2, y2, rx, ry, Draw_GetColour() & 0xFFFFFF, Draw_GetColour() & 0xFFFFFF,
-                       outline);
+  Draw_RoundRectColour(x1, y1, x2, y2, rx, ry, Draw_GetColour() & 0xFFFFFF, Draw_GetColour() & 0xFFFFFF, outline);
 }
 
-void Draw_RoundRectColour(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centre,
-                          uint32_t edge, bool outline) {
+void Draw_RoundRectColour(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centre, uint32_t edge,
+                          bool outline) {
   SortPair(&x1, &x2);
   SortPair(&y1, &y2);
   x2 = NudgeWhole(x2), y2 = NudgeWhole(y2);
@@ -348,8 +341,8 @@ void Draw_Arrow(float x1, float y1, float x2, float y2, float size) {
   size = std::min(size, len);
   Draw_Line(x1, y1, x2, y2);
   const float l = size * dx / len, g = size * dy / len;
-  TriangleBuild(x2 - l - g / 3.0f, y2 - g + l / 3.0f, x2, y2, x2 - l + g / 3.0f, y2 - g - l / 3.0f,
-                draw.colour, draw.colour, draw.colour, false);
+  TriangleBuild(x2 - l - g / 3.0f, y2 - g + l / 3.0f, x2, y2, x2 - l + g / 3.0f, y2 - g - l / 3.0f, draw.colour,
+                draw.colour, draw.colour, false);
 }
 
 void Draw_Button(float x1, float y1, float x2, float y2, bool up) {
@@ -369,8 +362,8 @@ void Draw_Button(float x1, float y1, float x2, float y2, bool up) {
   Draw_Rectangle(fx1, fy1, fx2, fy2, false);
 }
 
-void Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t low,
-                    uint32_t middle, uint32_t high, int32_t direction, bool showBack, bool showBorder) {
+void Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t low, uint32_t middle,
+                    uint32_t high, int32_t direction, bool showBack, bool showBorder) {
   if (showBack) {
     Draw_RectangleColour(x1, y1, x2, y2, back, back, back, back, false);
     if (showBorder) Draw_RectangleColour(x1, y1, x2, y2, 0, 0, 0, 0, true);
@@ -449,4 +442,3 @@ void Draw_PrimitiveEnd() {
 }
 
 int32_t Draw_PrimitiveCount() { return Graphics_State().draw.primitive.count; }
-

@@ -38,17 +38,15 @@ void Draw_PointColour(float x, float y, uint32_t colour);
 void Draw_Line(float x1, float y1, float x2, float y2);
 void Draw_LineColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2);
 void Draw_LineWidth(float x1, float y1, float x2, float y2, float width);
-void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, uint32_t colour1,
-                          uint32_t colour2);
+void Draw_LineWidthColour(float x1, float y1, float x2, float y2, float width, uint32_t colour1, uint32_t colour2);
 void Draw_Triangle(float x1, float y1, float x2, float y2, float x3, float y3, bool outline);
-void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t colour1,
-                         uint32_t colour2, uint32_t colour3, bool outline);
+void Draw_TriangleColour(float x1, float y1, float x2, float y2, float x3, float y3, uint32_t colour1, uint32_t colour2,
+                         uint32_t colour3, bool outline);
 void Draw_Rectangle(float x1, float y1, float x2, float y2, bool outline);
-void Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2,
-                          uint32_t colour3, uint32_t colour4, bool outline);
+void Draw_RectangleColour(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2, uint32_t colour3,
+                          uint32_t colour4, bool outline);
 // Device colours; the coordinates get +1 first.
-void Draw_EllipseBuild(float x1, float y1, float x2, float y2, uint32_t centreArgb, uint32_t rimArgb,
-                       bool outline);
+void Draw_EllipseBuild(float x1, float y1, float x2, float y2, uint32_t centreArgb, uint32_t rimArgb, bool outline);
 void Draw_Ellipse(float x1, float y1, float x2, float y2, bool outline);
 void Draw_EllipseColour(float x1, float y1, float x2, float y2, uint32_t centre, uint32_t rim, bool outline);
 void Draw_Circle(float x, float y, float r, bool outline);
@@ -56,13 +54,13 @@ void Draw_CircleColour(float x, float y, float r, uint32_t centre, uint32_t rim,
 void Draw_RoundRectBuild(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centreArgb,
                          uint32_t edgeArgb, bool outline);
 void Draw_RoundRect(float x1, float y1, float x2, float y2, float rx, float ry, bool outline);
-void Draw_RoundRectColour(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centre,
-                          uint32_t edge, bool outline);
+void Draw_RoundRectColour(float x1, float y1, float x2, float y2, float rx, float ry, uint32_t centre, uint32_t edge,
+                          bool outline);
 void Draw_Arrow(float x1, float y1, float x2, float y2, float size);
 void Draw_Button(float x1, float y1, float x2, float y2, bool up);
 // direction: 0 from the left, 1 from the right, 2 from the top, 3 from the bottom.
-void Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t low,
-                    uint32_t middle, uint32_t high, int32_t direction, bool showBack, bool showBorder);
+void Draw_Healthbar(float x1, float y1, float x2, float y2, float amount, uint32_t back, uint32_t low, uint32_t middle,
+                    uint32_t high, int32_t direction, bool showBack, bool showBorder);
 
 // The user primitive: at most kDrawPrimitiveMax vertices; later ones are ignored.
 constexpr int32_t kDrawPrimitiveMax = 1001;

@@ -158,8 +158,7 @@ float ShapeAlpha(int32_t shape, float dx, float dy) {
       }
       return Clamp01(1.5f - best) * Clamp01((28.0f - r) / 2.0f);
     }
-    default:
-      return 1.0f;
+    default: return 1.0f;
   }
 }
 

@@ -17,8 +17,7 @@
 namespace {
 
 int64_t NowMicroseconds() {
-  return std::chrono::duration_cast<std::chrono::microseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -117,9 +116,8 @@ bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
                                  "Please change this in your display properties and run again.");
     return false;
   }
-  const bool created = frame.shell.createDevice != nullptr
-                           ? frame.shell.createDevice(width, height, flags)
-                           : GR_Device() != nullptr;
+  const bool created =
+      frame.shell.createDevice != nullptr ? frame.shell.createDevice(width, height, flags) : GR_Device() != nullptr;
   GR_SetLinearFilterDefault((flags & 8) != 0);
   ReadWindowSize();
   Matrix identity;
@@ -130,8 +128,7 @@ bool GR_D3D_Init(int32_t width, int32_t height, int32_t flags) {
   GR_RestoreRenderState();
   GR_D3D_Clear(0, 1.0f, 0, 7);
   if (GR_Device() != nullptr) GR_SetViewport(0, 0, frame.windowWidth, frame.windowHeight);
-  GR_SetViewProjection(0, 0, static_cast<float>(frame.windowWidth),
-                       static_cast<float>(frame.windowHeight), 0);
+  GR_SetViewProjection(0, 0, static_cast<float>(frame.windowWidth), static_cast<float>(frame.windowHeight), 0);
   if (frame.whiteTexture < 0) {
     const uint32_t white = 0xFFFFFFFFu;
     const int32_t id = Texture_CreateFromPixels(1, 1, &white, 4);
@@ -179,11 +176,11 @@ void GR_SetViewport(int32_t x, int32_t y, int32_t width, int32_t height) {
   if (device == nullptr) return;
   GR_Batch_Flush();
   frame.viewport = gfx::Viewport{static_cast<uint32_t>(x),
-                                   static_cast<uint32_t>(y),
-                                   static_cast<uint32_t>(width),
-                                   static_cast<uint32_t>(height),
-                                   0.0f,
-                                   1.0f};
+                                 static_cast<uint32_t>(y),
+                                 static_cast<uint32_t>(width),
+                                 static_cast<uint32_t>(height),
+                                 0.0f,
+                                 1.0f};
   device->SetViewport(frame.viewport);
 }
 
@@ -257,8 +254,8 @@ bool GR_D3D_ResetDisplay() {
   Surface_FreeAll();
   GR_Layers_Free();
   GR_D3D_DropRenderTargets();
-  const bool ok = frame.shell.resetDevice != nullptr ? frame.shell.resetDevice()
-                                                       : device->Reset(gfx::PresentParams{}) == gfx::kOk;
+  const bool ok =
+      frame.shell.resetDevice != nullptr ? frame.shell.resetDevice() : device->Reset(gfx::PresentParams{}) == gfx::kOk;
   if (!ok) return false;
   ReadWindowSize();
   GR_D3D_Clear(0, 1.0f, 0, 7);
@@ -284,8 +281,8 @@ int32_t GR_GetScreenPixel(int32_t x, int32_t y) {
   int32_t width = 1, height = 1;
   uint8_t* bgra = Graphics_GetScreenPixels(frame.portWidth, frame.portHeight, x, y, &width, &height);
   if (bgra == nullptr) return 0;
-  const auto colour = static_cast<int32_t>(bgra[2] | (bgra[1] << 8) | (bgra[0] << 16) |
-                                           (static_cast<uint32_t>(bgra[3]) << 24));
+  const auto colour =
+      static_cast<int32_t>(bgra[2] | (bgra[1] << 8) | (bgra[0] << 16) | (static_cast<uint32_t>(bgra[3]) << 24));
   MEM_FREE(bgra);
   return colour;
 }

@@ -9,8 +9,8 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Memory/Memory_Manager.h"
 
-uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32_t x, int32_t y,
-                                  int32_t* width, int32_t* height) {
+uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32_t x, int32_t y, int32_t* width,
+                                  int32_t* height) {
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) return nullptr;
   GR_Batch_Flush();
@@ -62,8 +62,7 @@ uint8_t* Graphics_GetTexturePixels(DeviceTexture* t, int32_t x, int32_t y, int32
     gfx::LockedRect locked;
     if (device->LockRect(t->texture, 0, &part, gfx::LOCK_READONLY, &locked) == gfx::kOk) {
       for (int32_t row = 0; row < partH; ++row) {
-        std::memcpy(result + row * rowBytes, static_cast<const uint8_t*>(locked.bits) + row * locked.pitch,
-                    partBytes);
+        std::memcpy(result + row * rowBytes, static_cast<const uint8_t*>(locked.bits) + row * locked.pitch, partBytes);
       }
       ok = device->UnlockRect(t->texture, 0) == gfx::kOk;
     }
@@ -71,8 +70,7 @@ uint8_t* Graphics_GetTexturePixels(DeviceTexture* t, int32_t x, int32_t y, int32
     // A render target: its surface is read directly (rows of the part, at the result's row length).
     auto* part = static_cast<uint8_t*>(MEM_ALLOC(partBytes * static_cast<size_t>(partH)));
     if (device->ReadPixels(t->surface, gfx::Rect{x, y, x + partW, y + partH}, part) == gfx::kOk) {
-      for (int32_t row = 0; row < partH; ++row)
-        std::memcpy(result + row * rowBytes, part + row * partBytes, partBytes);
+      for (int32_t row = 0; row < partH; ++row) std::memcpy(result + row * rowBytes, part + row * partBytes, partBytes);
       ok = true;
     }
     MEM_FREE(part);
@@ -139,8 +137,8 @@ CBitmap32 Graphics_GrabScreen(int32_t x, int32_t y, int32_t width, int32_t heigh
   if (w < 1 || h < 1) return CBitmap32();
   width = static_cast<int32_t>(w);
   height = static_cast<int32_t>(h);
-  uint8_t* pixels = Graphics_GetScreenPixels(static_cast<int32_t>(viewWidth), static_cast<int32_t>(viewHeight),
-                                             x, y, &width, &height);
+  uint8_t* pixels = Graphics_GetScreenPixels(static_cast<int32_t>(viewWidth), static_cast<int32_t>(viewHeight), x, y,
+                                             &width, &height);
   return FromPixels(pixels, width, height);
 }
 

@@ -9,11 +9,10 @@
 struct DeviceTexture;
 
 // Reads from the surface of target slot 0, else the back buffer; width and height come back as read.
-uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32_t x, int32_t y,
-                                  int32_t* width, int32_t* height);
+uint8_t* Graphics_GetScreenPixels(int32_t limitWidth, int32_t limitHeight, int32_t x, int32_t y, int32_t* width,
+                                  int32_t* height);
 // Exactly width x height pixels; those outside the texture are 0.
-uint8_t* Graphics_GetTexturePixels(DeviceTexture* texture, int32_t x, int32_t y, int32_t width,
-                                   int32_t height);
+uint8_t* Graphics_GetTexturePixels(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 uint8_t* GR_ReadTexturePixels(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 void GR_SwapRedBlue(uint8_t* pixels, int32_t width, int32_t height);
 void GR_SetOpaque(uint8_t* pixels, int32_t width, int32_t height);

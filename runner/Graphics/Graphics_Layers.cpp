@@ -102,7 +102,8 @@ bool BlenderMatches(gfx::IDevice* device) {
       const SVertexPosColourUV q[6] = {tl, tr, br, br, bl, tl};
       std::copy(q, q + 6, quads.begin() + a * 6);
     }
-    same = same && device->DrawPrimitiveUP(gfx::PT_TRIANGLELIST, 512, quads.data(), sizeof(SVertexPosColourUV)) == gfx::kOk &&
+    same = same &&
+           device->DrawPrimitiveUP(gfx::PT_TRIANGLELIST, 512, quads.data(), sizeof(SVertexPosColourUV)) == gfx::kOk &&
            device->ReadPixels(probe, gfx::Rect{0, 0, kW, kH}, read.data()) == gfx::kOk;
     for (int a = 0; same && a < 256; ++a) {
       const uint32_t c = quads[a * 6].colour;
@@ -157,8 +158,8 @@ bool MakePrograms(gfx::IDevice* device, LayersDevice* d) {
                                          {0, 16, gfx::DECLTYPE_FLOAT2, 0, gfx::DECLUSAGE_TEXCOORD, 0},
                                          {0xFF, 0, gfx::DECLTYPE_UNUSED, 0, 0, 0}};
   d->failed = !BlenderMatches(device) || !vs.ok || !ps.ok ||
-              device->CreateVertexShader(vs.program.data(), vs.program.size(), &d->vertex) != gfx::kOk ||
-              !ts.ok || device->CreatePixelShader(ps.program.data(), ps.program.size(), &d->pixel) != gfx::kOk ||
+              device->CreateVertexShader(vs.program.data(), vs.program.size(), &d->vertex) != gfx::kOk || !ts.ok ||
+              device->CreatePixelShader(ps.program.data(), ps.program.size(), &d->pixel) != gfx::kOk ||
               device->CreatePixelShader(ts.program.data(), ts.program.size(), &d->table) != gfx::kOk ||
               device->CreateTexture(256, 1, 1, 0, gfx::FMT_A8R8G8B8, gfx::POOL_MANAGED, &d->steps) != gfx::kOk ||
               device->CreateVertexDeclaration(elements, 4, &d->declaration) != gfx::kOk;
@@ -178,8 +179,8 @@ bool CopyTarget(gfx::IDevice* device, LayersDevice* d) {
   if (d->below.id == 0 || d->width != w || d->height != h) {
     if (d->below.id != 0) device->Release(d->below);
     d->below = {};
-    if (device->CreateTexture(w, h, 1, gfx::USAGE_RENDERTARGET, gfx::FMT_A8R8G8B8, gfx::POOL_DEFAULT,
-                              &d->below) != gfx::kOk) {
+    if (device->CreateTexture(w, h, 1, gfx::USAGE_RENDERTARGET, gfx::FMT_A8R8G8B8, gfx::POOL_DEFAULT, &d->below) !=
+        gfx::kOk) {
       return false;
     }
     d->belowSurface = device->GetSurfaceLevel(d->below, 0);
@@ -225,7 +226,8 @@ bool OneColour(const DeviceTexture* texture, const SVertexPosColourUV* v, uint32
   for (uint32_t i = 1; i < count; ++i) {
     if (v[i].colour != v[0].colour) return false;
   }
-  const int32_t w = static_cast<int32_t>(Graphics_DeviceTextureWidth(texture)), h = static_cast<int32_t>(Graphics_DeviceTextureHeight(texture));
+  const int32_t w = static_cast<int32_t>(Graphics_DeviceTextureWidth(texture)),
+                h = static_cast<int32_t>(Graphics_DeviceTextureHeight(texture));
   float u0 = v[0].u, u1 = v[0].u, v0 = v[0].v, v1 = v[0].v;
   for (uint32_t i = 1; i < count; ++i) {
     u0 = std::min(u0, v[i].u), u1 = std::max(u1, v[i].u), v0 = std::min(v0, v[i].v), v1 = std::max(v1, v[i].v);
@@ -356,7 +358,7 @@ constexpr size_t kMostHeld = 4096;
 struct HeldLayers {
   DeviceTexture* texture = nullptr;
   SVertexPosColourUV quad[6];
-  Matrix matrices[3];  // view, projection, world as the device had them
+  Matrix matrices[3];           // view, projection, world as the device had them
   std::vector<uint8_t> alphas;  // empty while nothing is held
 };
 

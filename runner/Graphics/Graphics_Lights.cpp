@@ -10,8 +10,7 @@
 namespace {
 
 gfx::ColourValue LightColour(uint32_t colour) {
-  return gfx::ColourValue{static_cast<float>(colour & 0xFF) / 255.0f,
-                          static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+  return gfx::ColourValue{static_cast<float>(colour & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
                           static_cast<float>((colour >> 16) & 0xFF) / 255.0f, 0.0f};
 }
 

@@ -96,8 +96,7 @@ bool RunCommands(const Model3D* m, int64_t texture) {
       case MODEL_END: GR_Primitive3DEmit(); break;
       case MODEL_VERTEX: GR_Vertex3D(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2)); break;
       case MODEL_VERTEX_COLOUR:
-        GR_Vertex3DColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), static_cast<uint32_t>(v[3].i),
-                          ModelF(c, 4));
+        GR_Vertex3DColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), static_cast<uint32_t>(v[3].i), ModelF(c, 4));
         break;
       case MODEL_VERTEX_TEXTURE:
         GR_Vertex3DTexture(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4));
@@ -110,40 +109,40 @@ bool RunCommands(const Model3D* m, int64_t texture) {
         GR_Vertex3DNormal(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5));
         break;
       case MODEL_VERTEX_NORMAL_COLOUR:
-        GR_Vertex3DNormalColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
-                                ModelF(c, 5), static_cast<uint32_t>(v[6].i), ModelF(c, 7));
+        GR_Vertex3DNormalColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
+                                static_cast<uint32_t>(v[6].i), ModelF(c, 7));
         break;
       case MODEL_VERTEX_NORMAL_TEXTURE:
-        GR_Vertex3DNormalTexture(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
-                                 ModelF(c, 5), ModelF(c, 6), ModelF(c, 7));
+        GR_Vertex3DNormalTexture(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
+                                 ModelF(c, 6), ModelF(c, 7));
         break;
       case MODEL_VERTEX_NORMAL_TEXTURE_COLOUR:
         GR_Vertex3DNormalTextureColour(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4),
-                                       ModelF(c, 5), ModelF(c, 6), ModelF(c, 7),
-                                       static_cast<uint32_t>(v[8].i), ModelF(c, 9));
+                                       ModelF(c, 5), ModelF(c, 6), ModelF(c, 7), static_cast<uint32_t>(v[8].i),
+                                       ModelF(c, 9));
         break;
       case MODEL_BLOCK:
-        GR_DrawBlock(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
-                     texture, ModelF(c, 6), ModelF(c, 7));
+        GR_DrawBlock(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5), texture,
+                     ModelF(c, 6), ModelF(c, 7));
         break;
       case MODEL_CYLINDER:
       case MODEL_CONE: {
         auto draw = c.kind == MODEL_CYLINDER ? GR_DrawCylinder : GR_DrawCone;
-        draw(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5), texture,
-             ModelF(c, 6), ModelF(c, 7), v[8].i != 0, v[9].i);
+        draw(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5), texture, ModelF(c, 6),
+             ModelF(c, 7), v[8].i != 0, v[9].i);
         break;
       }
       case MODEL_ELLIPSOID:
-        GR_DrawEllipsoid(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
-                         texture, ModelF(c, 6), ModelF(c, 7), v[8].i);
+        GR_DrawEllipsoid(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5), texture,
+                         ModelF(c, 6), ModelF(c, 7), v[8].i);
         break;
       case MODEL_WALL:
-        GR_DrawWall(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
-                    texture, ModelF(c, 6), ModelF(c, 7));
+        GR_DrawWall(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5), texture,
+                    ModelF(c, 6), ModelF(c, 7));
         break;
       case MODEL_FLOOR:
-        GR_DrawFloor(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5),
-                     texture, ModelF(c, 6), ModelF(c, 7));
+        GR_DrawFloor(ModelF(c, 0), ModelF(c, 1), ModelF(c, 2), ModelF(c, 3), ModelF(c, 4), ModelF(c, 5), texture,
+                     ModelF(c, 6), ModelF(c, 7));
         break;
       default: continue;  // a kind from a newer file: nothing to run
     }
@@ -326,8 +325,8 @@ void Model3D_AddCommandRaw(int32_t id, const ModelCommand& command) {
   if (m == nullptr) return;
   if (m->commandCount == m->capacity) {
     m->capacity = m->capacity == 0 ? 32 : m->capacity * 2;
-    m->commands = static_cast<ModelCommand*>(
-        MEM_REALLOC(m->commands, static_cast<size_t>(m->capacity) * sizeof(ModelCommand)));
+    m->commands =
+        static_cast<ModelCommand*>(MEM_REALLOC(m->commands, static_cast<size_t>(m->capacity) * sizeof(ModelCommand)));
   }
   m->commands[m->commandCount++] = command;
 }
@@ -369,8 +368,8 @@ bool Model3D_Save(int32_t id, const char* path) {
     const ModelCommand& c = m->commands[k];
     text += Base_FormatString("%d", c.kind);
     for (int32_t i = 0; i < 10; ++i) {
-      const double value = Model3D_IsIntegerField(c.kind, i) ? static_cast<double>(c.values[i].i)
-                                                             : static_cast<double>(c.values[i].f);
+      const double value =
+          Model3D_IsIntegerField(c.kind, i) ? static_cast<double>(c.values[i].i) : static_cast<double>(c.values[i].f);
       text += Base_FormatString(" %10.4f", value);
     }
     text += "\r\n";

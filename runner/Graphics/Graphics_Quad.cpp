@@ -53,9 +53,7 @@ void Rect(Quad* q, float left, float top, float right, float bottom) {
 
 void QuadFill(Quad* q, uint32_t argb) { q->argb[0] = q->argb[1] = q->argb[2] = q->argb[3] = argb; }
 
-uint32_t WithId(uint32_t argb, uint32_t k) {
-  return (argb & ~0x00010001u) | ((k >> 1) << 16) | (k & 1u);
-}
+uint32_t WithId(uint32_t argb, uint32_t k) { return (argb & ~0x00010001u) | ((k >> 1) << 16) | (k & 1u); }
 
 void ApplyIds(Quad* q, const uint8_t ids[4]) {
   if (!Graphics_State().cornerIds) return;
@@ -64,8 +62,8 @@ void ApplyIds(Quad* q, const uint8_t ids[4]) {
 
 SVertexPosColourUV Vertex(const Quad& q, const UVRect& uv, int corner, float z) {
   const bool right = corner == TR || corner == BR, bottom = corner == BR || corner == BL;
-  return SVertexPosColourUV{q.c[corner].x, q.c[corner].y, z, q.argb[corner], right ? uv.ub : uv.ua,
-                            bottom ? uv.vb : uv.va};
+  return SVertexPosColourUV{q.c[corner].x,  q.c[corner].y,         z,
+                            q.argb[corner], right ? uv.ub : uv.ua, bottom ? uv.vb : uv.va};
 }
 
 void Emit(SVertexPosColourUV* v, const Quad& q, const UVRect& uv, const uint8_t order[6]) {
@@ -129,9 +127,8 @@ void FixTargetSize(TexturePageEntry* entry) {
 
 // The part of a cropped frame: moves the anchor past the cropped-away margin and returns the quad
 // offsets (unrotated) and the texture rectangle. False when nothing of the part is left.
-bool CropPart(const TexturePageEntry* entry, float tw, float th, float left, float top, float width,
-              float height, float* x, float* y, float xscale, float yscale, float angle, Quad* q,
-              UVRect* uv) {
+bool CropPart(const TexturePageEntry* entry, float tw, float th, float left, float top, float width, float height,
+              float* x, float* y, float xscale, float yscale, float angle, Quad* q, UVRect* uv) {
   const float s = std::sin(angle), c = std::cos(angle);
   float startX, startY;
   if (entry->targetX > left) {
@@ -165,8 +162,8 @@ bool CropPart(const TexturePageEntry* entry, float tw, float th, float left, flo
   return true;
 }
 
-bool PageQuad(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
-              float yscale, float angle, uint32_t argb) {
+bool PageQuad(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
+              float angle, uint32_t argb) {
   DeviceTexture* texture;
   float tw, th;
   if (!EntryTexture(entry, &texture, &tw, &th)) return false;
@@ -181,8 +178,8 @@ bool PageQuad(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, fl
 }
 
 // The texture pixels (left, top, width, height) at (x, y), scaled and rotated.
-bool TexturePart(int32_t id, float left, float top, float width, float height, float x, float y,
-                 float xscale, float yscale, float angle, float threshold, const uint32_t argb[4]) {
+bool TexturePart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                 float yscale, float angle, float threshold, const uint32_t argb[4]) {
   DeviceTexture* texture;
   float w, h, tw, th;
   if (!TextureInfo(id, &texture, &w, &h, &tw, &th)) return false;
@@ -201,9 +198,9 @@ float GR_GetDrawDepth() { return Graphics_State().drawDepth; }
 void GR_SetCornerIds(bool on) { Graphics_State().cornerIds = on; }
 bool GR_GetCornerIds() { return Graphics_State().cornerIds; }
 
-bool Texture_DrawQuad(DeviceTexture* texture, float ax, float ay, float bx, float by, float cx, float cy,
-                      float dx, float dy, float ua, float va, float ub, float vb, uint32_t argbA,
-                      uint32_t argbB, uint32_t argbC, uint32_t argbD) {
+bool Texture_DrawQuad(DeviceTexture* texture, float ax, float ay, float bx, float by, float cx, float cy, float dx,
+                      float dy, float ua, float va, float ub, float vb, uint32_t argbA, uint32_t argbB, uint32_t argbC,
+                      uint32_t argbD) {
   Quad q{{{ax, ay}, {bx, by}, {cx, cy}, {dx, dy}}, {argbA, argbB, argbC, argbD}};
   return WriteQuad(texture, q, UVRect{ua, va, ub, vb}, kOrderDefault);
 }
@@ -234,16 +231,16 @@ bool Texture_DrawExt(int32_t id, float xOrigin, float yOrigin, float x, float y,
   return WriteQuad(texture, q, UVRect{0.0f, 0.0f, w * tw, h * th}, kOrderDefault);
 }
 
-bool Texture_DrawPartExt(int32_t id, float left, float top, float width, float height, float x, float y,
-                         float xscale, float yscale, float angle, uint32_t colour, float alpha) {
+bool Texture_DrawPartExt(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t colour, float alpha) {
   const uint32_t argb = Colour_MakeARGB(colour, alpha);
   const uint32_t colours[4] = {argb, argb, argb, argb};
   return TexturePart(id, left, top, width, height, x, y, xscale, yscale, angle, 0.001f, colours);
 }
 
-bool Texture_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
-                         float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
-                         uint32_t colourBR, uint32_t colourBL, float alpha) {
+bool Texture_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t colourTL, uint32_t colourTR, uint32_t colourBR,
+                         uint32_t colourBL, float alpha) {
   const uint32_t colours[4] = {Colour_MakeARGB(colourTL, alpha), Colour_MakeARGB(colourTR, alpha),
                                Colour_MakeARGB(colourBR, alpha), Colour_MakeARGB(colourBL, alpha)};
   return TexturePart(id, left, top, width, height, x, y, xscale, yscale, angle, 0.01f, colours);
@@ -265,9 +262,9 @@ double TileStart(float pos, double size, bool tiled, float areaStart) {
 
 }  // namespace
 
-bool Texture_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale,
-                       float yscale, bool htiled, bool vtiled, float areaLeft, float areaTop,
-                       float areaWidth, float areaHeight, uint32_t colour, float alpha) {
+bool Texture_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
+                       bool htiled, bool vtiled, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                       uint32_t colour, float alpha) {
   DeviceTexture* texture;
   float w, h, tw, th;
   if (!TextureInfo(id, &texture, &w, &h, &tw, &th)) return false;
@@ -311,8 +308,8 @@ bool TexturePage_Draw(TexturePageEntry* entry, float x, float y, float alpha) {
   return PageQuad(entry, 0.0f, 0.0f, x, y, 1.0f, 1.0f, 0.0f, Colour_MakeARGB(0xFFFFFF, alpha));
 }
 
-bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3,
-                         float y3, float x4, float y4, uint32_t colour, float alpha) {
+bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                         float y4, uint32_t colour, float alpha) {
   DeviceTexture* texture;
   float tw, th;
   if (!EntryTexture(entry, &texture, &tw, &th)) return false;
@@ -322,14 +319,13 @@ bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, 
   return WriteQuad(texture, q, EntryUV(entry, tw, th), kOrderDefault);
 }
 
-bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                         float xscale, float yscale, float angle, uint32_t colour, float alpha) {
+bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t colour, float alpha) {
   return PageQuad(entry, xOrigin, yOrigin, x, y, xscale, yscale, angle, Colour_MakeARGB(colour, alpha));
 }
 
-bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                               float xscale, float yscale, float angle, uint32_t colour, const float* alphas,
-                               int32_t count) {
+bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
+                               float yscale, float angle, uint32_t colour, const float* alphas, int32_t count) {
   DeviceTexture* texture;
   float tw, th;
   if (count < 1 || !EntryTexture(entry, &texture, &tw, &th)) return false;
@@ -352,42 +348,39 @@ bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOr
   return true;
 }
 
-bool TexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height,
-                               uint32_t colour, float alpha) {
+bool TexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height, uint32_t colour,
+                               float alpha) {
   if (entry == nullptr) return false;
   const float bw = entry->boundingWidth > 0 ? entry->boundingWidth : 1.0f;
   const float bh = entry->boundingHeight > 0 ? entry->boundingHeight : 1.0f;
   return PageQuad(entry, 0.0f, 0.0f, x, y, width / bw, height / bh, 0.0f, Colour_MakeARGB(colour, alpha));
 }
 
-bool TexturePage_DrawPartExt(TexturePageEntry* entry, float left, float top, float width, float height,
-                             float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                             float alpha) {
+bool TexturePage_DrawPartExt(TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                             float y, float xscale, float yscale, float angle, uint32_t colour, float alpha) {
   DeviceTexture* texture;
   float tw, th;
   if (!EntryTexture(entry, &texture, &tw, &th)) return false;
   FixTargetSize(entry);
   Quad q;
   UVRect uv;
-  if (!CropPart(entry, tw, th, left, top, width, height, &x, &y, xscale, yscale, angle, &q, &uv))
-    return true;
+  if (!CropPart(entry, tw, th, left, top, width, height, &x, &y, xscale, yscale, angle, &q, &uv)) return true;
   Place(q.c, 4, x, y, angle, 0.001f);
   QuadFill(&q, Colour_MakeARGB(colour, alpha));
   ApplyIds(&q, kIdsDefault);
   return WriteQuad(texture, q, uv, kOrderPart);
 }
 
-bool TexturePage_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height,
-                             float x, float y, float xscale, float yscale, float angle, uint32_t colourTL,
-                             uint32_t colourTR, uint32_t colourBR, uint32_t colourBL, float alpha) {
+bool TexturePage_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                             float y, float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
+                             uint32_t colourBR, uint32_t colourBL, float alpha) {
   DeviceTexture* texture;
   float tw, th;
   if (!EntryTexture(entry, &texture, &tw, &th)) return false;
   FixTargetSize(entry);
   Quad q;
   UVRect uv;
-  if (!CropPart(entry, tw, th, left, top, width, height, &x, &y, xscale, yscale, angle, &q, &uv))
-    return true;
+  if (!CropPart(entry, tw, th, left, top, width, height, &x, &y, xscale, yscale, angle, &q, &uv)) return true;
   Place(q.c, 4, x, y, angle, 0.01f);
   const uint32_t a = RoundedAlphaByte(alpha);
   q.argb[TL] = WithAlphaByte(colourTL, a);
@@ -395,20 +388,18 @@ bool TexturePage_DrawGeneral(TexturePageEntry* entry, float left, float top, flo
   q.argb[BR] = WithAlphaByte(colourBR, a);
   q.argb[BL] = WithAlphaByte(colourBL, a);
   ApplyIds(&q, kIdsDefault);
-  return Texture_DrawQuad(texture, q.c[TL].x, q.c[TL].y, q.c[TR].x, q.c[TR].y, q.c[BR].x, q.c[BR].y,
-                          q.c[BL].x, q.c[BL].y, uv.ua, uv.va, uv.ub, uv.vb, q.argb[TL], q.argb[TR],
-                          q.argb[BR], q.argb[BL]);
+  return Texture_DrawQuad(texture, q.c[TL].x, q.c[TL].y, q.c[TR].x, q.c[TR].y, q.c[BR].x, q.c[BR].y, q.c[BL].x,
+                          q.c[BL].y, uv.ua, uv.va, uv.ub, uv.vb, q.argb[TL], q.argb[TR], q.argb[BR], q.argb[BL]);
 }
 
-bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                           float xscale, float yscale, bool htiled, bool vtiled, float, float, float, float,
-                           uint32_t colour, float alpha) {
+bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
+                           float yscale, bool htiled, bool vtiled, float, float, float, float, uint32_t colour,
+                           float alpha) {
   return TexturePage_DrawTiled(entry, xOrigin, yOrigin, x, y, xscale, yscale, htiled, vtiled, colour, alpha);
 }
 
-bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                           float xscale, float yscale, bool htiled, bool vtiled, uint32_t colour,
-                           float alpha) {
+bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
+                           float yscale, bool htiled, bool vtiled, uint32_t colour, float alpha) {
   DeviceTexture* texture;
   float tw, th;
   if (xscale < 0.0001f || yscale < 0.0001f || !EntryTexture(entry, &texture, &tw, &th)) return false;
@@ -441,8 +432,8 @@ bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin
     const int32_t groupRows = std::min(rows - row, rowsPerGroup);
     for (int32_t col0 = 0; col0 < columns; col0 += maxTiles) {
       const int32_t groupCols = std::min(columns - col0, maxTiles);
-      auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(
-          pr_trianglelist, texture, 24, static_cast<uint32_t>(groupRows * groupCols * 6)));
+      auto* v = static_cast<SVertexPosColourUV*>(
+          GR_Batch_Reserve(pr_trianglelist, texture, 24, static_cast<uint32_t>(groupRows * groupCols * 6)));
       if (v == nullptr) return false;
       for (int32_t i = row; i < row + groupRows; ++i) {
         const float ty = y + entry->targetY * yscale + i * ph;

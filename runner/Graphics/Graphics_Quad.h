@@ -22,9 +22,9 @@ bool GR_GetCornerIds();
 
 // One quad straight from corner positions A B C D (clockwise from top-left) and four device ARGB
 // colours; written A, B, C, C, D, A.
-bool Texture_DrawQuad(DeviceTexture* texture, float ax, float ay, float bx, float by, float cx, float cy,
-                      float dx, float dy, float ua, float va, float ub, float vb, uint32_t argbA,
-                      uint32_t argbB, uint32_t argbC, uint32_t argbD);
+bool Texture_DrawQuad(DeviceTexture* texture, float ax, float ay, float bx, float by, float cx, float cy, float dx,
+                      float dy, float ua, float va, float ub, float vb, uint32_t argbA, uint32_t argbB, uint32_t argbC,
+                      uint32_t argbD);
 
 // --- By texture id ---
 
@@ -32,17 +32,17 @@ bool Texture_DrawQuad(DeviceTexture* texture, float ax, float ay, float bx, floa
 bool Texture_DrawExt(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
                      float angle, uint32_t colour, float alpha);
 // The texture pixels (left, top, width, height) with their top-left corner at (x, y).
-bool Texture_DrawPartExt(int32_t id, float left, float top, float width, float height, float x, float y,
-                         float xscale, float yscale, float angle, uint32_t colour, float alpha);
+bool Texture_DrawPartExt(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t colour, float alpha);
 // As Texture_DrawPartExt with one colour per corner (TL, TR, BR, BL).
-bool Texture_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
-                         float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
-                         uint32_t colourBR, uint32_t colourBL, float alpha);
+bool Texture_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t colourTL, uint32_t colourTR, uint32_t colourBR,
+                         uint32_t colourBL, float alpha);
 // Tiles the texture over the area (areaLeft, areaTop, areaWidth, areaHeight) in the tiled directions,
 // from the tile grid through round(x), round(y); false for tiles smaller than a pixel.
-bool Texture_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale,
-                       float yscale, bool htiled, bool vtiled, float areaLeft, float areaTop,
-                       float areaWidth, float areaHeight, uint32_t colour, float alpha);
+bool Texture_DrawTiled(int32_t id, float xOrigin, float yOrigin, float x, float y, float xscale, float yscale,
+                       bool htiled, bool vtiled, float areaLeft, float areaTop, float areaWidth, float areaHeight,
+                       uint32_t colour, float alpha);
 
 // --- By texture page entry ---
 
@@ -51,26 +51,24 @@ bool TexturePage_Draw(TexturePageEntry* entry, float x, float y);
 // The frame at (x, y), white with the given alpha.
 bool TexturePage_Draw(TexturePageEntry* entry, float x, float y, float alpha);
 // The frame stretched over the four points (TL, TR, BR, BL); the entry's crop offsets are ignored.
-bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3,
-                         float y3, float x4, float y4, uint32_t colour, float alpha);
-bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                         float xscale, float yscale, float angle, uint32_t colour, float alpha);
+bool TexturePage_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                         float y4, uint32_t colour, float alpha);
+bool TexturePage_DrawExt(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
+                         float yscale, float angle, uint32_t colour, float alpha);
 // The frame scaled to width x height at (x, y) (the stretched built-ins); the crop is kept in place.
-bool TexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height,
-                               uint32_t colour, float alpha);
+bool TexturePage_DrawStretched(TexturePageEntry* entry, float x, float y, float width, float height, uint32_t colour,
+                               float alpha);
 // Part of a frame: left, top, width, height are in the coordinates of the whole (uncropped) frame.
-bool TexturePage_DrawPartExt(TexturePageEntry* entry, float left, float top, float width, float height,
-                             float x, float y, float xscale, float yscale, float angle, uint32_t colour,
-                             float alpha);
+bool TexturePage_DrawPartExt(TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                             float y, float xscale, float yscale, float angle, uint32_t colour, float alpha);
 // As TexturePage_DrawPartExt with one colour per corner (TL, TR, BR, BL).
-bool TexturePage_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height,
-                             float x, float y, float xscale, float yscale, float angle, uint32_t colourTL,
-                             uint32_t colourTR, uint32_t colourBR, uint32_t colourBL, float alpha);
+bool TexturePage_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x,
+                             float y, float xscale, float yscale, float angle, uint32_t colourTL, uint32_t colourTR,
+                             uint32_t colourBR, uint32_t colourBL, float alpha);
 // Tiles the entry over the current view area in the tiled directions.
-bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                           float xscale, float yscale, bool htiled, bool vtiled, uint32_t colour,
-                           float alpha);
+bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
+                           float yscale, bool htiled, bool vtiled, uint32_t colour, float alpha);
 // The same; the area arguments are accepted for callers that have one, but the view area is used.
-bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                           float xscale, float yscale, bool htiled, bool vtiled, float areaLeft,
-                           float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha);
+bool TexturePage_DrawTiled(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
+                           float yscale, bool htiled, bool vtiled, float areaLeft, float areaTop, float areaWidth,
+                           float areaHeight, uint32_t colour, float alpha);

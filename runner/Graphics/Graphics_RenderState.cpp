@@ -217,9 +217,7 @@ void GR_D3D_ApplyRenderState(int32_t state, uint32_t v) {
       rs.sent.zEnable = v;
       break;
     case 2:
-      d->SetRenderState(gfx::RS_FILLMODE, v == 1   ? gfx::FILL_POINT
-                                          : v == 2 ? gfx::FILL_WIREFRAME
-                                                   : gfx::FILL_SOLID);
+      d->SetRenderState(gfx::RS_FILLMODE, v == 1 ? gfx::FILL_POINT : v == 2 ? gfx::FILL_WIREFRAME : gfx::FILL_SOLID);
       break;
     case 3: d->SetRenderState(gfx::RS_SHADEMODE, v == 1 ? gfx::SHADE_FLAT : gfx::SHADE_GOURAUD); break;
     case 4: d->SetRenderState(gfx::RS_ZWRITEENABLE, v); break;
@@ -268,12 +266,8 @@ void GR_D3D_ApplySamplerState(int32_t stage, int32_t k, uint32_t v) {
   switch (k) {
     case 0: d->SetSamplerState(s, gfx::SAMP_MAGFILTER, v == 0 ? gfx::TEXF_LINEAR : gfx::TEXF_POINT); break;
     case 1: d->SetSamplerState(s, gfx::SAMP_MINFILTER, v == 0 ? gfx::TEXF_LINEAR : gfx::TEXF_POINT); break;
-    case 2:
-      d->SetSamplerState(s, gfx::SAMP_ADDRESSU, v == 0 ? gfx::TADDRESS_WRAP : gfx::TADDRESS_CLAMP);
-      break;
-    case 3:
-      d->SetSamplerState(s, gfx::SAMP_ADDRESSV, v == 0 ? gfx::TADDRESS_WRAP : gfx::TADDRESS_CLAMP);
-      break;
+    case 2: d->SetSamplerState(s, gfx::SAMP_ADDRESSU, v == 0 ? gfx::TADDRESS_WRAP : gfx::TADDRESS_CLAMP); break;
+    case 3: d->SetSamplerState(s, gfx::SAMP_ADDRESSV, v == 0 ? gfx::TADDRESS_WRAP : gfx::TADDRESS_CLAMP); break;
     default: break;
   }
 }
@@ -303,8 +297,7 @@ void GR_SetBlendModeExt(int32_t source, int32_t destination) {
 }
 
 void GR_SetColourWriteEnable(bool red, bool green, bool blue, bool alpha) {
-  RenderStateCache::SetRenderState(
-      24, (red ? 1u : 0u) | (green ? 2u : 0u) | (blue ? 4u : 0u) | (alpha ? 8u : 0u));
+  RenderStateCache::SetRenderState(24, (red ? 1u : 0u) | (green ? 2u : 0u) | (blue ? 4u : 0u) | (alpha ? 8u : 0u));
 }
 
 void GR_SetAlphaTest(bool on) {

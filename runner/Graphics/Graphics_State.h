@@ -153,7 +153,7 @@ struct RenderStateCacheData {
   uint64_t renderMask = 0;
   uint32_t sentRender[RenderStateCache::kRenderStates] = {};
   uint32_t requestedRender[RenderStateCache::kRenderStates] = {};
-  uint64_t samplerMask = 0;  // filter entries only: the address entries go with each batch
+  uint64_t samplerMask = 0;     // filter entries only: the address entries go with each batch
   uint32_t addressVersion = 0;  // bumped whenever a requested address entry changes
   uint32_t sentSampler[RenderStateCache::kSamplerStates] = {};
   uint32_t requestedSampler[RenderStateCache::kSamplerStates] = {};

@@ -129,8 +129,7 @@ uint32_t Surface_GetPixel(int32_t id, int32_t x, int32_t y) {
 }
 
 bool Surface_SavePNG(int32_t id, const char* name, int32_t x, int32_t y, int32_t width, int32_t height) {
-  uint8_t* pixels = Graphics_GetTexturePixels(Texture_GetDeviceTexture(Surface_GetTexture(id)), x, y, width,
-                                              height);
+  uint8_t* pixels = Graphics_GetTexturePixels(Texture_GetDeviceTexture(Surface_GetTexture(id)), x, y, width, height);
   if (pixels == nullptr) return false;
   GR_SwapRedBlue(pixels, width, height);
   const bool written = Image_WritePNGFile(name, pixels, width, height);
@@ -152,9 +151,8 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
     return GR_D3D_SetRenderTarget(slot, texture);
   }
   if (!GR_D3D_PushRenderTarget()) {
-    Core_ShowError(
-        "surface stack is full - ensure surface_reset_target() is called for each surface_set_target().",
-        false);
+    Core_ShowError("surface stack is full - ensure surface_reset_target() is called for each surface_set_target().",
+                   false);
     return false;
   }
   TargetRecord saved;
@@ -167,8 +165,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
   surf.stack.push_back(saved);
   const bool bound = GR_D3D_SetRenderTarget(0, texture);
   GR_SetViewport(0, 0, record->width, record->height);
-  GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(record->width), static_cast<float>(record->height),
-                       0.0f);
+  GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(record->width), static_cast<float>(record->height), 0.0f);
   surf.slots[0] = id;
   GR_SetWorldMatrixDirty();
   return bound;
@@ -216,20 +213,16 @@ void Surface_FreeAll() {
   surf.app.id = kNoApplicationSurface;
 }
 
-bool Surface_Draw(int32_t id, float x, float y) {
-  return Surface_DrawExt(id, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f);
-}
+bool Surface_Draw(int32_t id, float x, float y) { return Surface_DrawExt(id, x, y, 1.0f, 1.0f, 0.0f, 0xFFFFFF, 1.0f); }
 
 bool Surface_DrawExt(int32_t id, float x, float y, float xscale, float yscale, float degrees, uint32_t colour,
                      float alpha) {
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr) return false;
-  return Texture_DrawExt(record->texture, 0.0f, 0.0f, x, y, xscale, yscale, degrees * 0.017453292f, colour,
-                         alpha);
+  return Texture_DrawExt(record->texture, 0.0f, 0.0f, x, y, xscale, yscale, degrees * 0.017453292f, colour, alpha);
 }
 
-bool Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour,
-                           float alpha) {
+bool Surface_DrawStretched(int32_t id, float x, float y, float width, float height, uint32_t colour, float alpha) {
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr || width <= 0.0f || height <= 0.0f || record->width <= 0 || record->height <= 0) {
     return false;
@@ -239,37 +232,35 @@ bool Surface_DrawStretched(int32_t id, float x, float y, float width, float heig
 }
 
 
-bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y,
-                      float xscale, float yscale, uint32_t colour, float alpha) {
+bool Surface_DrawPart(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                      float yscale, uint32_t colour, float alpha) {
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr) {
     Core_RuntimeError("Trying to use non-existing surface.");
     return false;
   }
-  return Texture_DrawPartExt(record->texture, left, top, width, height, x, y, xscale, yscale, 0.0f, colour,
-                             alpha);
+  return Texture_DrawPartExt(record->texture, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
 }
 
-bool Surface_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y,
-                         float xscale, float yscale, float degrees, uint32_t colour1, uint32_t colour2,
-                         uint32_t colour3, uint32_t colour4, float alpha) {
+bool Surface_DrawGeneral(int32_t id, float left, float top, float width, float height, float x, float y, float xscale,
+                         float yscale, float degrees, uint32_t colour1, uint32_t colour2, uint32_t colour3,
+                         uint32_t colour4, float alpha) {
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr) return false;
-  return Texture_DrawGeneral(record->texture, left, top, width, height, x, y, xscale, yscale,
-                             degrees * 0.017453292f, colour1, colour2, colour3, colour4, alpha);
+  return Texture_DrawGeneral(record->texture, left, top, width, height, x, y, xscale, yscale, degrees * 0.017453292f,
+                             colour1, colour2, colour3, colour4, alpha);
 }
 
 bool Surface_DrawTiled(int32_t id, float x, float y, float xscale, float yscale, bool htiled, bool vtiled,
-                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour,
-                       float alpha) {
+                       float areaLeft, float areaTop, float areaWidth, float areaHeight, uint32_t colour, float alpha) {
   const SurfaceRecord* record = Surface_Get(id);
   if (record == nullptr) return false;
-  return Texture_DrawTiled(record->texture, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, areaLeft,
-                           areaTop, areaWidth, areaHeight, colour, alpha);
+  return Texture_DrawTiled(record->texture, 0.0f, 0.0f, x, y, xscale, yscale, htiled, vtiled, areaLeft, areaTop,
+                           areaWidth, areaHeight, colour, alpha);
 }
 
-void Surface_Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t left, int32_t top,
-                  int32_t width, int32_t height) {
+void Surface_Copy(int32_t destination, int32_t x, int32_t y, int32_t source, int32_t left, int32_t top, int32_t width,
+                  int32_t height) {
   GR_Batch_Flush();
   DeviceTexture* to = Texture_GetDeviceTexture(destination);
   DeviceTexture* from = Texture_GetDeviceTexture(source);

@@ -84,6 +84,5 @@ void VertexFormat_Finish(VertexFormat* format);
 
 // The entry drawn as by TexturePage_DrawExt once per alpha, in order, in as few passes as the device
 // state allows, with the same pixels.
-bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y,
-                               float xscale, float yscale, float angle, uint32_t colour, const float* alphas,
-                               int32_t count);
+bool TexturePage_DrawExtLayers(TexturePageEntry* entry, float xOrigin, float yOrigin, float x, float y, float xscale,
+                               float yscale, float angle, uint32_t colour, const float* alphas, int32_t count);

@@ -44,9 +44,8 @@ int32_t AllocateId() {
       return i;
     }
   }
-  tex.table = static_cast<TextureRecord**>(
-      MemoryManager_ReallocPtr(reinterpret_cast<void**>(&tex.table),
-                               sizeof(TextureRecord*) * (tex.count + 1), __FILE__, __LINE__));
+  tex.table = static_cast<TextureRecord**>(MemoryManager_ReallocPtr(
+      reinterpret_cast<void**>(&tex.table), sizeof(TextureRecord*) * (tex.count + 1), __FILE__, __LINE__));
   tex.table[tex.count] = static_cast<TextureRecord*>(MEM_ALLOC(sizeof(TextureRecord)));
   return tex.count++;
 }
@@ -105,15 +104,9 @@ DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t level
   return t;
 }
 
-DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width, int32_t height,
-                                              ImageInfo* info) {
-  *info = ImageInfo{static_cast<int32_t>(PowerOfTwo(width)),
-                    static_cast<int32_t>(PowerOfTwo(height)),
-                    32,
-                    0,
-                    TEXKIND_A8R8G8B8,
-                    0,
-                    0};
+DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width, int32_t height, ImageInfo* info) {
+  *info = ImageInfo{
+      static_cast<int32_t>(PowerOfTwo(width)), static_cast<int32_t>(PowerOfTwo(height)), 32, 0, TEXKIND_A8R8G8B8, 0, 0};
   DeviceTexture* t = GR_D3D_CreateTexture(width, height, 1, false, TEXKIND_A8R8G8B8);
   if (t != nullptr) GR_D3D_UploadPixels(t, 0, width, height, pixels);
   return t;
@@ -129,10 +122,9 @@ bool GR_D3D_UploadPixels(DeviceTexture* t, int32_t level, int32_t width, int32_t
   const uint32_t bpp = sixteen ? 2 : 4;
   // One pitch (the device width) for both sizes of pixel, so 16-bit rows land where they belong.
   for (uint32_t y = 0; y < h; ++y) {
-    std::memcpy(
-        t->pixels + static_cast<size_t>(y) * dw * bpp,
-        static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<uint32_t>(width) * bpp,
-        static_cast<size_t>(w) * bpp);
+    std::memcpy(t->pixels + static_cast<size_t>(y) * dw * bpp,
+                static_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * static_cast<uint32_t>(width) * bpp,
+                static_cast<size_t>(w) * bpp);
   }
   gfx::LockedRect locked;
   if (device->LockRect(t->texture, 0, nullptr, 0, &locked) != gfx::kOk) return false;
@@ -255,8 +247,7 @@ bool GR_D3D_SetRenderTarget(int32_t slot, DeviceTexture* t) {
   gfx::IDevice* device = GR_Device();
   if (device == nullptr) return false;
   GR_Batch_Flush();
-  if (slot < 0 || static_cast<uint32_t>(slot) >= device->GetCaps().numSimultaneousRTs || t == nullptr)
-    return false;
+  if (slot < 0 || static_cast<uint32_t>(slot) >= device->GetCaps().numSimultaneousRTs || t == nullptr) return false;
   if (device->SetRenderTarget(static_cast<uint32_t>(slot), t->surface) != gfx::kOk) return false;
   if (slot == 0) device->SetDepthStencilSurface(t->depth);
   Graphics_State().textures.bound[slot] = t;
@@ -307,8 +298,7 @@ int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data
   ImageInfo info{};
   DeviceTexture* t = GR_D3D_CreateTextureFromPixels(data, width, height, &info);
   const int32_t id = AllocateId();
-  SetRecord(id, t, width, height, 1.0f / static_cast<float>(info.width),
-            1.0f / static_cast<float>(info.height));
+  SetRecord(id, t, width, height, 1.0f / static_cast<float>(info.width), 1.0f / static_cast<float>(info.height));
   return id;
 }
 

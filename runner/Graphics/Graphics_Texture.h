@@ -35,12 +35,9 @@ struct ImageInfo {
 DeviceTexture* GR_D3D_CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
                                     int32_t formatKind);
 // Decodes an image file held in memory (PNG, JPEG, GIF) or converts a "RAW " block in place.
-DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, ImageInfo* info,
-                                            int32_t formatKind);
-DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width, int32_t height,
-                                              ImageInfo* info);
-bool GR_D3D_UploadPixels(DeviceTexture* texture, int32_t level, int32_t width, int32_t height,
-                         const void* pixels);
+DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, ImageInfo* info, int32_t formatKind);
+DeviceTexture* GR_D3D_CreateTextureFromPixels(const void* pixels, int32_t width, int32_t height, ImageInfo* info);
+bool GR_D3D_UploadPixels(DeviceTexture* texture, int32_t level, int32_t width, int32_t height, const void* pixels);
 bool GR_D3D_UpdateTextureRect(DeviceTexture* texture, int32_t x, int32_t y, int32_t width, int32_t height);
 void GR_D3D_ReleaseTexture(DeviceTexture* texture);
 void GR_D3D_SetTexture(int32_t stage, DeviceTexture* texture);

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "runner/Core/Core_Console.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_State.h"
-#include "runner/Image/Image_PNG.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_JPEG.h"
+#include "runner/Image/Image_PNG.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -46,12 +46,9 @@ DeviceTexture* CreateFromRaw(uint8_t* data, size_t length, ImageInfo* info) {
     RawSwap16(pixels, count);
   }
   const int32_t texKind = kind == 0 ? TEXKIND_A8R8G8B8 : TEXKIND_A4R4G4B4;
-  *info = ImageInfo{
-      static_cast<int32_t>(width), static_cast<int32_t>(height), kind == 0 ? 32 : 16, 0, texKind, 0, 0};
-  DeviceTexture* t =
-      GR_D3D_CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), 0, false, texKind);
-  if (t != nullptr)
-    GR_D3D_UploadPixels(t, 0, static_cast<int32_t>(width), static_cast<int32_t>(height), pixels);
+  *info = ImageInfo{static_cast<int32_t>(width), static_cast<int32_t>(height), kind == 0 ? 32 : 16, 0, texKind, 0, 0};
+  DeviceTexture* t = GR_D3D_CreateTexture(static_cast<int32_t>(width), static_cast<int32_t>(height), 0, false, texKind);
+  if (t != nullptr) GR_D3D_UploadPixels(t, 0, static_cast<int32_t>(width), static_cast<int32_t>(height), pixels);
   return t;
 }
 
@@ -68,16 +65,14 @@ uint32_t* DecodeImage(const uint8_t* data, size_t length, int32_t* width, int32_
     Image_FreeDecoded();
     return copy;
   }
-  if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8)
-    return Image_DecodeJPEG(data, length, width, height);
+  if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8) return Image_DecodeJPEG(data, length, width, height);
   if (length >= 6 && std::memcmp(data, "GIF8", 4) == 0) return Image_DecodeGIF(data, length, width, height);
   return nullptr;
 }
 
 }  // namespace
 
-DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, ImageInfo* info,
-                                            int32_t formatKind) {
+DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, ImageInfo* info, int32_t formatKind) {
   *info = ImageInfo{};
   if (data == nullptr || length < 4) return nullptr;
   auto* bytes = static_cast<uint8_t*>(const_cast<void*>(data));

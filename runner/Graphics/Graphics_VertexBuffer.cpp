@@ -43,15 +43,13 @@ void CopyFromData(uint8_t* out, const SVertexSource& source, int64_t offset, uin
     return;
   }
   if (offset < 0 || offset >= size) return;
-  std::memcpy(out, data + offset,
-              static_cast<size_t>(std::min<uint64_t>(bytes, static_cast<uint64_t>(size - offset))));
+  std::memcpy(out, data + offset, static_cast<size_t>(std::min<uint64_t>(bytes, static_cast<uint64_t>(size - offset))));
 }
 
 // A finished buffer of `capacity` bytes holding `count` vertices of `format` copied from the source.
-int32_t CreateFilled(const SVertexSource& source, VertexFormat* format, int64_t offset, uint64_t bytes, uint64_t capacity,
-                     int64_t count) {
-  const int32_t id =
-      capacity <= kVertexBufferMaxBytes ? VertexBuffer_Create(static_cast<uint32_t>(capacity)) : -1;
+int32_t CreateFilled(const SVertexSource& source, VertexFormat* format, int64_t offset, uint64_t bytes,
+                     uint64_t capacity, int64_t count) {
+  const int32_t id = capacity <= kVertexBufferMaxBytes ? VertexBuffer_Create(static_cast<uint32_t>(capacity)) : -1;
   VertexBuffer* buffer = VertexBuffer_Get(id);
   if (buffer == nullptr) return -1;
   CopyFromData(buffer->data, source, offset, bytes);
@@ -104,8 +102,7 @@ bool VertexBuffer_Delete(int32_t id) {
 
 bool VertexBuffer_Grow(VertexBuffer* buffer, uint64_t needed, uint32_t extra) {
   if (needed <= buffer->capacity) return true;
-  const uint64_t grown =
-      std::max<uint64_t>(needed, uint64_t{buffer->capacity} + buffer->capacity / 2 + extra);
+  const uint64_t grown = std::max<uint64_t>(needed, uint64_t{buffer->capacity} + buffer->capacity / 2 + extra);
   if (grown > kVertexBufferMaxBytes) return false;
   auto* data = static_cast<uint8_t*>(MEM_REALLOC(buffer->data, static_cast<size_t>(grown)));
   if (data == nullptr) return false;
@@ -119,8 +116,8 @@ void VertexBuffer_Freeze(VertexBuffer* buffer) {
   const VertexFormat* format = buffer->contents;
   if (format != nullptr && buffer->vertexCount > 0) {
     auto* record = static_cast<VertexBatchBuffer*>(MEM_ALLOC(sizeof(VertexBatchBuffer)));
-    if (GR_VertexBuffer_Create(record, static_cast<uint32_t>(format->id),
-                               static_cast<uint32_t>(buffer->vertexCount), 0)) {
+    if (GR_VertexBuffer_Create(record, static_cast<uint32_t>(format->id), static_cast<uint32_t>(buffer->vertexCount),
+                               0)) {
       // Whole vertices only: a part-written last vertex is not part of the contents.
       const uint64_t bytes = std::min<uint64_t>(
           uint64_t{static_cast<uint32_t>(buffer->vertexCount)} * static_cast<uint32_t>(format->stride),
@@ -195,8 +192,7 @@ bool VertexBuffer_AppendElement(VertexBuffer* buffer, const void* element, uint3
 
 uint32_t VertexBuffer_PackColour(uint32_t colour, double alpha) {
   const int64_t a = std::clamp<int64_t>(Base_TruncToInt64(alpha * 255.0), 0, 255);
-  return (static_cast<uint32_t>(a) << 24) | ((colour & 0xFF) << 16) | (colour & 0xFF00) |
-         ((colour >> 16) & 0xFF);
+  return (static_cast<uint32_t>(a) << 24) | ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
 void VertexBuffer_Submit(VertexBuffer* buffer, int32_t kind, DeviceTexture* texture) {

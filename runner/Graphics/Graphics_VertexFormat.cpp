@@ -38,8 +38,7 @@ VertexFormat* VertexFormat_Get(int32_t id) {
   SVertexFormatState& vf = Graphics_State().vertexFormats;
   if (id < kVertexFormatIdBase) return nullptr;
   const int64_t position = static_cast<int64_t>(id) - kVertexFormatIdBase;
-  return position < static_cast<int64_t>(vf.formats.size()) ? vf.formats[static_cast<size_t>(position)]
-                                                           : nullptr;
+  return position < static_cast<int64_t>(vf.formats.size()) ? vf.formats[static_cast<size_t>(position)] : nullptr;
 }
 
 int32_t VertexFormat_AddElement(VertexFormat* format, int32_t type, int32_t usage, uint32_t bit) {
@@ -87,8 +86,8 @@ void VertexFormat_BuildDeclaration(VertexFormat* format) {
   format->declaration = gfx::VertexDeclHandle{};
   if (device == nullptr) return;
   const auto elements = VertexFormat_BuildElements(format);
-  if (device->CreateVertexDeclaration(elements.data(), static_cast<uint32_t>(elements.size()),
-                                      &format->declaration) != gfx::kOk) {
+  if (device->CreateVertexDeclaration(elements.data(), static_cast<uint32_t>(elements.size()), &format->declaration) !=
+      gfx::kOk) {
     format->declaration = gfx::VertexDeclHandle{};
   }
 }

@@ -45,11 +45,26 @@ IIapBackend& Backend() {
 void Process(const SIapRequest& request) {
   SIapState& s = IAP_State();
   switch (request.type) {
-    case 0: s.storeState = IAP_STATE_ACTIVATING; Backend().Activate(); break;
-    case 1: s.storeState = IAP_STATE_BUSY; Backend().Purchase(request.product, request.payload, request.purchaseIndex); break;
-    case 2: s.storeState = IAP_STATE_BUSY; Backend().Consume(request.product); break;
-    case 3: s.storeState = IAP_STATE_BUSY; Backend().ProductDetails(request.product); break;
-    case 4: s.storeState = IAP_STATE_RESTORING; Backend().Restore(); break;
+    case 0:
+      s.storeState = IAP_STATE_ACTIVATING;
+      Backend().Activate();
+      break;
+    case 1:
+      s.storeState = IAP_STATE_BUSY;
+      Backend().Purchase(request.product, request.payload, request.purchaseIndex);
+      break;
+    case 2:
+      s.storeState = IAP_STATE_BUSY;
+      Backend().Consume(request.product);
+      break;
+    case 3:
+      s.storeState = IAP_STATE_BUSY;
+      Backend().ProductDetails(request.product);
+      break;
+    case 4:
+      s.storeState = IAP_STATE_RESTORING;
+      Backend().Restore();
+      break;
     default: s.storeState = IAP_STATE_READY; break;
   }
 }
@@ -339,7 +354,8 @@ void IAP_ActivateWithJson(const char* text) {
       SIapProduct product;
       if (Value_Kind(&e->key) == VALUE_STRING && e->key.str != nullptr) product.id = std::string(e->key.str);
       if (Value_Kind(&e->value) == VALUE_REAL && e->value.val >= 0) {
-        if (const CDS_Map* definition = DsMap_Get(static_cast<int32_t>(e->value.val))) FillProduct(&product, definition);
+        if (const CDS_Map* definition = DsMap_Get(static_cast<int32_t>(e->value.val)))
+          FillProduct(&product, definition);
       }
       IAP_State().products.push_back(std::move(product));
     }

@@ -8,9 +8,7 @@ namespace {
 
 bool KeyOk(int32_t key) { return key >= 0 && key < IO_KEYS; }
 bool DeviceOk(int32_t device) { return device >= 0 && device < IO_DEVICES; }
-bool ButtonOk(int32_t button, int32_t device) {
-  return button >= 1 && button <= IO_BUTTONS && DeviceOk(device);
-}
+bool ButtonOk(int32_t button, int32_t device) { return button >= 1 && button <= IO_BUTTONS && DeviceOk(device); }
 int32_t InputSlot(int32_t button, int32_t device) { return device * IO_BUTTONS + button - 1; }
 
 void EnsureKeyMap() {
@@ -91,12 +89,8 @@ void IO_ClearKey(int32_t key) {
   s.raw.keyDown[key] = s.raw.keyPressed[key] = s.raw.keyReleased[key] = 0;
 }
 
-int32_t IO_GetLastButton(int32_t device) {
-  return DeviceOk(device) ? IO_State().step.lastButton[device] : 0;
-}
-int32_t IO_GetButton(int32_t device) {
-  return DeviceOk(device) ? IO_State().step.currentButton[device] : 0;
-}
+int32_t IO_GetLastButton(int32_t device) { return DeviceOk(device) ? IO_State().step.lastButton[device] : 0; }
+int32_t IO_GetButton(int32_t device) { return DeviceOk(device) ? IO_State().step.currentButton[device] : 0; }
 
 void IO_SetLastButton(int32_t button, int32_t device) {
   if (ButtonOk(button, device)) IO_State().step.lastButton[device] = button;

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "platform/Window.h"
+#include "runner/Core/Core_State.h"
+#include "runner/IO/IO_PassInput.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
-#include "runner/IO/IO_PassInput.h"
-#include "runner/Core/Core_State.h"
 
 void IOPassInput::MousePosition(double* x, double* y) {
   void (*const roomMouse)(double*, double*) = IO_State().hooks.roomMouse;

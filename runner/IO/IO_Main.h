@@ -79,8 +79,8 @@ void IO_ResetKeyMap();
 // --- Virtual keys: screen rectangles that act as a key (or a mouse button of device 0) while touched. ---
 
 struct VirtualKey {
-  int16_t flags;  // bit 0 in use, bit 1 shown
-  int16_t index;  // own position; the script handle is index + 1
+  int16_t flags;                      // bit 0 in use, bit 1 shown
+  int16_t index;                      // own position; the script handle is index + 1
   int32_t x, y, right, bottom, w, h;  // GUI coordinates; right and bottom are exclusive
   int32_t u, v;                       // from the options file; not used for drawing
   int32_t key;                        // virtual-key code it acts as, 0 for none

@@ -18,7 +18,10 @@ class IPassInput {
   virtual bool WheelUp() { return false; }
   virtual bool WheelDown() { return false; }
   // The mouse of device 0 in room coordinates.
-  virtual void MousePosition(double* x, double* y) { *x = 0; *y = 0; }
+  virtual void MousePosition(double* x, double* y) {
+    *x = 0;
+    *y = 0;
+  }
   // Joystick `id` (0 or 1): false when it does not answer; axes 0..65535, bit n-1 for button n.
   virtual bool Joystick(int32_t, uint32_t* x, uint32_t* y, uint32_t* buttons) {
     *x = *y = 32768;
@@ -27,4 +30,3 @@ class IPassInput {
   }
 };
 IPassInput& IO_CurrentPassInput();
-

@@ -126,9 +126,8 @@ bool IO_Playback_Open(const char* fileName) {
   }
   const int64_t size = r.file->Size();
   if (size < 0 || size % IO_RECORD_SIZE != 0) {
-    DebugConsole.Output(
-        "Input playback file %s refused: %lld bytes is not a whole number of %d-byte records\n", fileName,
-        static_cast<long long>(size), IO_RECORD_SIZE);
+    DebugConsole.Output("Input playback file %s refused: %lld bytes is not a whole number of %d-byte records\n",
+                        fileName, static_cast<long long>(size), IO_RECORD_SIZE);
     CloseFile();
     return false;
   }

@@ -27,8 +27,8 @@ void IO_SetWindowToGUI(const float matrix[16]);
 const char* IO_VirtualButtonTexture();
 // Fills `out` (6 per shown entry, in table order) mapping GUI coordinates of a reference size into
 // the window with the application surface's letterbox offsets; returns the vertex count.
-int32_t IO_VirtualKeyVertices(int32_t refW, int32_t refH, int32_t windowW, int32_t windowH, int32_t ox,
-                              int32_t oy, SVirtualKeyVertex* out, int32_t capacity);
+int32_t IO_VirtualKeyVertices(int32_t refW, int32_t refH, int32_t windowW, int32_t windowH, int32_t ox, int32_t oy,
+                              SVirtualKeyVertex* out, int32_t capacity);
 void IO_SetVirtualKeyRenderer(const SVirtualKeyRenderer* renderer);
 // Once per frame after the room is drawn; nothing without a renderer or a shown entry.
 void IO_DrawVirtualKeys();

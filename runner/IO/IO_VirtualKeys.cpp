@@ -5,10 +5,10 @@
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/File/File_IniFile.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/File/File_IniFile.h"
 
 // Defined below, used before.
 VirtualKey* VirtualKey_Get(int32_t n);
@@ -42,9 +42,7 @@ double ConstantValue(const char* name) {
   return v != nullptr && Value_Kind(v) == VALUE_REAL ? v->val : 0.0;
 }
 
-bool StartsWith(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
+bool StartsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 int32_t OptionKey(const char* text) {
   if (text == nullptr || *text == '\0') return 0;
@@ -86,8 +84,8 @@ void VirtualKeysWriteInt(IBuffer* buffer, int32_t type, int32_t value) {
 void VirtualKey_EnsureTable() {
   SIOVirtualKeyState& vk = IO_State().virtualKeys;
   if (vk.keys != nullptr) return;
-  vk.keys = static_cast<VirtualKey*>(
-      MemoryManager_Alloc(sizeof(VirtualKey) * IO_VIRTUAL_KEYS, "IO_Main", __LINE__, true));
+  vk.keys =
+      static_cast<VirtualKey*>(MemoryManager_Alloc(sizeof(VirtualKey) * IO_VIRTUAL_KEYS, "IO_Main", __LINE__, true));
   for (int32_t i = 0; i < IO_VIRTUAL_KEYS; ++i) vk.keys[i].index = static_cast<int16_t>(i);
 }
 
@@ -207,8 +205,7 @@ void IO_ReadVirtualButtonOptions(const IniFile& ini) {
     const std::string section = "IO_BUTTON_" + std::to_string(i);
     const char* s = section.c_str();
     VirtualKey* k = &vk.keys[n];
-    SetRect(k, ini.ReadInt(s, "X", 0), ini.ReadInt(s, "Y", 0), ini.ReadInt(s, "W", 0),
-            ini.ReadInt(s, "H", 0));
+    SetRect(k, ini.ReadInt(s, "X", 0), ini.ReadInt(s, "Y", 0), ini.ReadInt(s, "W", 0), ini.ReadInt(s, "H", 0));
     k->u = ini.ReadInt(s, "U", 0);
     k->v = ini.ReadInt(s, "V", 0);
     k->key = OptionKey(ini.ReadString(s, "KEY", nullptr));
@@ -248,16 +245,26 @@ bool IO_LoadVirtualKeys(IBuffer* buffer) {
     }
     if (f[8] < 0 || f[8] >= IO_KEYS) return false;  // the key indexes the key tables
     // An entry's index is its position, whatever the block says.
-    staged[i] = VirtualKey{static_cast<int16_t>(flags), static_cast<int16_t>(i), f[0], f[1], f[2], f[3],
-                           f[4], f[5], f[6], f[7], f[8], f[9]};
+    staged[i] = VirtualKey{static_cast<int16_t>(flags),
+                           static_cast<int16_t>(i),
+                           f[0],
+                           f[1],
+                           f[2],
+                           f[3],
+                           f[4],
+                           f[5],
+                           f[6],
+                           f[7],
+                           f[8],
+                           f[9]};
   }
   VirtualKey_EnsureTable();
   for (int32_t i = 0; i < count; ++i) IO_State().virtualKeys.keys[i] = staged[i];
   return true;
 }
 
-int32_t IO_VirtualKeyVertices(int32_t refW, int32_t refH, int32_t windowW, int32_t windowH, int32_t ox,
-                              int32_t oy, SVirtualKeyVertex* out, int32_t capacity) {
+int32_t IO_VirtualKeyVertices(int32_t refW, int32_t refH, int32_t windowW, int32_t windowH, int32_t ox, int32_t oy,
+                              SVirtualKeyVertex* out, int32_t capacity) {
   SIOVirtualKeyState& vk = IO_State().virtualKeys;
   if (vk.keys == nullptr || refW == 0 || refH == 0) return 0;
   const float sx = static_cast<float>(windowW - 2 * ox) / static_cast<float>(refW);
@@ -289,8 +296,7 @@ void IO_DrawVirtualKeys() {
   int32_t refW = 0, refH = 0, windowW = 0, windowH = 0, ox = 0, oy = 0;
   vk.renderer.frame(&refW, &refH, &windowW, &windowH, &ox, &oy);
   SVirtualKeyVertex vertices[IO_VIRTUAL_KEYS * 6];
-  const int32_t n =
-      IO_VirtualKeyVertices(refW, refH, windowW, windowH, ox, oy, vertices, IO_VIRTUAL_KEYS * 6);
+  const int32_t n = IO_VirtualKeyVertices(refW, refH, windowW, windowH, ox, oy, vertices, IO_VIRTUAL_KEYS * 6);
   if (n > 0) vk.renderer.draw(vertices, n);
 }
 

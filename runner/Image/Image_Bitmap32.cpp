@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ CBitmap32 CBitmap32::CreateCopy(const CBitmap32& other) {
 
 CBitmap32 CBitmap32::CreateFromPart(const CBitmap32& other, int32_t x, int32_t y, int32_t w, int32_t h) {
   CBitmap32 b;
-  if (!other.m_valid || x < 0 || y < 0 || int64_t{x} + w > other.m_width ||
-      int64_t{y} + h > other.m_height || !b.Allocate(w, h)) {
+  if (!other.m_valid || x < 0 || y < 0 || int64_t{x} + w > other.m_width || int64_t{y} + h > other.m_height ||
+      !b.Allocate(w, h)) {
     return b;
   }
   for (int32_t row = 0; row < h; ++row) {
@@ -117,11 +117,16 @@ CBitmap32 CBitmap32::CreateGradient(int32_t w, int32_t h, uint32_t c1, uint32_t 
       for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
           double t;
-          if (kind == 0) t = static_cast<double>(x) / w;
-          else if (kind == 1) t = static_cast<double>(y) / h;
-          else if (kind == 2) t = Fraction(std::min({x, w - 1 - x, y, h - 1 - y}), g);
-          else if (kind == 4) t = Fraction(std::min(x, w - 1 - x), w / 2);
-          else t = Fraction(std::min(y, h - 1 - y), h / 2);
+          if (kind == 0)
+            t = static_cast<double>(x) / w;
+          else if (kind == 1)
+            t = static_cast<double>(y) / h;
+          else if (kind == 2)
+            t = Fraction(std::min({x, w - 1 - x, y, h - 1 - y}), g);
+          else if (kind == 4)
+            t = Fraction(std::min(x, w - 1 - x), w / 2);
+          else
+            t = Fraction(std::min(y, h - 1 - y), h / 2);
           at(x, y) = OpaqueWord(Image_MergeColour32(c1, c2, t));
         }
       }
@@ -141,9 +146,7 @@ CBitmap32 CBitmap32::CreateGradient(int32_t w, int32_t h, uint32_t c1, uint32_t 
         }
       }
       break;
-    default:
-      std::fill_n(p, static_cast<size_t>(w) * h, 0xFF000000u);
-      break;
+    default: std::fill_n(p, static_cast<size_t>(w) * h, 0xFF000000u); break;
   }
   return b;
 }
@@ -180,8 +183,7 @@ CBitmap32 CBitmap32::CreateFromBitmap(TBitmap* bitmap, bool removeBackground, bo
   const uint8_t* rows = bitmap->Lock(0, nullptr, &pitch);
   if (rows == nullptr || !b.Allocate(w, h)) return b;
   for (int32_t y = 0; y < h; ++y) {
-    std::memcpy(b.m_pixels + static_cast<size_t>(y) * w, rows + static_cast<size_t>(y) * pitch,
-                size_t{4} * w);
+    std::memcpy(b.m_pixels + static_cast<size_t>(y) * w, rows + static_cast<size_t>(y) * pitch, size_t{4} * w);
   }
   if (removeBackground) {
     b.RemoveBackground();
@@ -190,8 +192,7 @@ CBitmap32 CBitmap32::CreateFromBitmap(TBitmap* bitmap, bool removeBackground, bo
   return b;
 }
 
-CBitmap32 CBitmap32::CreateFromTBitmap(TBitmap* bitmap, bool keepAlpha, bool removeBackground,
-                                       bool smoothEdges) {
+CBitmap32 CBitmap32::CreateFromTBitmap(TBitmap* bitmap, bool keepAlpha, bool removeBackground, bool smoothEdges) {
   if (keepAlpha) return CreateFromBitmap(bitmap, false, false);
   return CreateFromTBitmap(bitmap, removeBackground, smoothEdges);
 }

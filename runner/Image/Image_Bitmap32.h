@@ -35,8 +35,7 @@ class CBitmap32 {
   // Format 7 only, alpha kept, then the two flags.
   static CBitmap32 CreateFromBitmap(TBitmap* bitmap, bool removeBackground, bool smoothEdges);
   // Keep-alpha picks CreateFromBitmap with both flags clear, otherwise CreateFromTBitmap.
-  static CBitmap32 CreateFromTBitmap(TBitmap* bitmap, bool keepAlpha, bool removeBackground,
-                                     bool smoothEdges);
+  static CBitmap32 CreateFromTBitmap(TBitmap* bitmap, bool keepAlpha, bool removeBackground, bool smoothEdges);
 
   void Assign(const CBitmap32& other);
   bool IsValid() const { return m_valid; }

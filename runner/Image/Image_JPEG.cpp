@@ -1,16 +1,16 @@
 #include "runner/Image/Image_JPEG.h"
 
 // libjpeg's header needs size_t and FILE declared first.
-#include <cstdio>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 
 #include <gif_lib.h>
 #include <jpeglib.h>
 
 #include "runner/Core/Core_Console.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -136,9 +136,12 @@ bool JpegDecode(JpegRead* r, const uint8_t* data, size_t size) {
     uint32_t* out = r->pixels + size_t{y} * width;
     const uint8_t* s = r->row;
     for (int32_t x = 0; x < width; ++x, s += components) {
-      if (components == 1) out[x] = 0xFF000000u | s[0] * 0x010101u;
-      else if (components == 3) out[x] = 0xFF000000u | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
-      else out[x] = uint32_t{s[3]} << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
+      if (components == 1)
+        out[x] = 0xFF000000u | s[0] * 0x010101u;
+      else if (components == 3)
+        out[x] = 0xFF000000u | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
+      else
+        out[x] = uint32_t{s[3]} << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
     }
   }
   jpeg_finish_decompress(cinfo);
@@ -209,8 +212,7 @@ bool GifReadAll(GifFileType* gif, GifFirstImage* first) {
       int code = 0;
       GifByteType* block = nullptr;
       if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) break;
-      if (code == GRAPHICS_EXT_FUNC_CODE && !haveImage && !haveControl && block != nullptr &&
-          block[0] >= 4) {
+      if (code == GRAPHICS_EXT_FUNC_CODE && !haveImage && !haveControl && block != nullptr && block[0] >= 4) {
         haveControl = true;
         if (block[1] & 1) first->transparent = block[4];
       }

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "runner/Core/Core_Console.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_State.h"
 #include "runner/Image/Image_TBitmap.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -46,9 +46,7 @@ void PngError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void PngWarning(png_structp, png_const_charp message) {
-  DebugConsole.Output("libpng warning: %s\n", message);
-}
+void PngWarning(png_structp, png_const_charp message) { DebugConsole.Output("libpng warning: %s\n", message); }
 
 // The libpng part of ReadPNG; false after any libpng error.
 bool DecodeRows(PngRead* r) {
@@ -62,8 +60,7 @@ bool DecodeRows(PngRead* r) {
   // libpng would allocate a chunk's stated length before reading it, even after calling that length
   // too large, so a few bytes claiming a 2 GB sPLT cost 2 GB.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks,
-                              static_cast<int>(sizeof kUnusedChunks / 5));
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, static_cast<int>(sizeof kUnusedChunks / 5));
   png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;

@@ -7,8 +7,8 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ void PngOutputError(png_structp png, png_const_charp message) {
   png_longjmp(png, 1);
 }
 
-void PngOutputWarning(png_structp, png_const_charp message) {
-  DebugConsole.Output("libpng warning: %s\n", message);
-}
+void PngOutputWarning(png_structp, png_const_charp message) { DebugConsole.Output("libpng warning: %s\n", message); }
 
 enum { eStageInit = 1, eStageHeader, eStageBytes, eStageEnd };
 
@@ -43,8 +41,7 @@ bool WriteStages(PngWrite* w, const uint8_t* pixels, int32_t width, int32_t heig
   png_set_write_fn(w->png, &w->bytes, WriteToMemory, FlushNothing);
   w->stage = eStageHeader;
   png_set_IHDR(w->png, w->info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(w->png, w->info);
   w->stage = eStageBytes;
   w->rows = static_cast<png_bytep*>(MEM_ALLOC(sizeof(png_bytep) * static_cast<size_t>(height)));

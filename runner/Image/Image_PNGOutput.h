@@ -10,4 +10,3 @@
 // The image is encoded in memory and written whole through a temporary file: true when every stage
 // succeeded; on failure an older file of that name is left as it was.
 bool Image_WritePNGFile(const char* fileName, const uint8_t* pixels, int32_t width, int32_t height);
-

@@ -7,9 +7,9 @@
 
 // Pixel formats of a bitmap.
 enum : int32_t {
-  eBitmapFormat_1 = 1,   // 1 bit, palette
-  eBitmapFormat_4 = 2,   // 4 bits, palette
-  eBitmapFormat_8 = 3,   // 8 bits, palette
+  eBitmapFormat_1 = 1,  // 1 bit, palette
+  eBitmapFormat_4 = 2,  // 4 bits, palette
+  eBitmapFormat_8 = 3,  // 8 bits, palette
   eBitmapFormat_15 = 4,
   eBitmapFormat_16 = 5,
   eBitmapFormat_24 = 6,  // B, G, R

@@ -7,14 +7,14 @@
 #include "runner/Base/Base_Hook.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_State.h"
-#include "runner/Code/Code_CompiledGameLink.h"
-#include "runner/Object/Object_Main.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Object/Object_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 
 namespace {
@@ -398,9 +398,7 @@ void CInstance::SetImageAngle(float a) {
   bbox_dirty = 1;
 }
 
-int32_t CInstance::GetAlarm(int32_t i) const {
-  return i >= 0 && i < INSTANCE_ALARM_COUNT ? alarm[i] : -1;
-}
+int32_t CInstance::GetAlarm(int32_t i) const { return i >= 0 && i < INSTANCE_ALARM_COUNT ? alarm[i] : -1; }
 
 void CInstance::SetAlarm(int32_t i, int32_t value) {
   if (i >= 0 && i < INSTANCE_ALARM_COUNT) alarm[i] = value;
@@ -521,8 +519,8 @@ void CInstance::WriteToBuffer(IBuffer* buffer) {
   InstancePut(buffer, eBuffer_S32, mask_index);
   InstancePut(buffer, eBuffer_F32, depth);
   InstancePut(buffer, eBuffer_S32, mask_precise);
-  for (float f : {x, y, xstart, ystart, xprevious, yprevious, direction, speed, friction,
-                  gravity_direction, gravity, hspeed, vspeed}) {
+  for (float f : {x, y, xstart, ystart, xprevious, yprevious, direction, speed, friction, gravity_direction, gravity,
+                  hspeed, vspeed}) {
     InstancePut(buffer, eBuffer_F32, f);
   }
   for (int32_t i : {bbox_left, bbox_right, bbox_top, bbox_bottom}) InstancePut(buffer, eBuffer_S32, i);
@@ -537,8 +535,7 @@ void CInstance::WriteToBuffer(IBuffer* buffer) {
   InstancePut(buffer, eBuffer_F32, path_origin_x);
   InstancePut(buffer, eBuffer_F32, path_origin_y);
   InstancePut(buffer, eBuffer_S32, timeline_index);
-  for (float f : {timeline_positionprevious, timeline_position, timeline_speed})
-    InstancePut(buffer, eBuffer_F32, f);
+  for (float f : {timeline_positionprevious, timeline_position, timeline_speed}) InstancePut(buffer, eBuffer_F32, f);
   for (uint8_t b : {timeline_running, timeline_loop, outside_room}) InstancePut(buffer, eBuffer_S32, b);
   if (variables != nullptr) {
     variables->Save(buffer);
@@ -566,8 +563,8 @@ bool CInstance::ReadFromBuffer(IBuffer* buffer, bool addToObject) {
   mask_index = in.S32();
   depth = in.F32();
   mask_precise = in.Flag();
-  for (float* f : {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction,
-                   &gravity_direction, &gravity, &hspeed, &vspeed}) {
+  for (float* f : {&x, &y, &xstart, &ystart, &xprevious, &yprevious, &direction, &speed, &friction, &gravity_direction,
+                   &gravity, &hspeed, &vspeed}) {
     *f = in.F32();
   }
   bbox_left = in.S32();

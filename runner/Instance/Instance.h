@@ -114,7 +114,7 @@ class CInstance {
   float gravity_direction = 270.0f;
   float gravity = 0.0f;
   float hspeed = 0.0f;
-  float vspeed = 0.0f;  // screen y grows downwards
+  float vspeed = 0.0f;    // screen y grows downwards
   int32_t bbox_left = 0;  // box edges are inclusive
   int32_t bbox_top = 0;
   int32_t bbox_right = 0;

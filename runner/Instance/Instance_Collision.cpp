@@ -127,11 +127,10 @@ bool Instance_CollisionRectangle(CInstance* self, float x1, float y1, float x2, 
   if (!mask.usable) return false;
   if (skeleton) {
     return Skel().skeletonRectangle(self, Round(std::min(x1, x2)), Round(std::min(y1, y2)), Round(std::max(x1, x2)),
-                            Round(std::max(y1, y2)));
+                                    Round(std::max(y1, y2)));
   }
-  return SpriteMask_CollisionRectangle(*mask.masks, Placement(self), Round(std::min(x1, x2)),
-                                       Round(std::min(y1, y2)), Round(std::max(x1, x2)),
-                                       Round(std::max(y1, y2)));
+  return SpriteMask_CollisionRectangle(*mask.masks, Placement(self), Round(std::min(x1, x2)), Round(std::min(y1, y2)),
+                                       Round(std::max(x1, x2)), Round(std::max(y1, y2)));
 }
 
 bool Instance_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, bool precise) {
@@ -185,11 +184,10 @@ bool Instance_CollisionLine(CInstance* self, float x1, float y1, float x2, float
   if (!mask.usable) return false;
   if (skeleton) {
     return Skel().skeletonLine(self, static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(bx),
-                       static_cast<float>(by));
+                               static_cast<float>(by));
   }
-  return SpriteMask_CollisionLine(*mask.masks, Placement(self), Base_RoundToInt32(ax),
-                                  Base_RoundToInt32(ay), Base_RoundToInt32(bx),
-                                  Base_RoundToInt32(by));
+  return SpriteMask_CollisionLine(*mask.masks, Placement(self), Base_RoundToInt32(ax), Base_RoundToInt32(ay),
+                                  Base_RoundToInt32(bx), Base_RoundToInt32(by));
 }
 
 bool Instance_Collision(CInstance* self, CInstance* other, bool precise) {

@@ -1,12 +1,12 @@
 #include "runner/Instance/Instance_Event.h"
 
 #include "runner/Code/Code_RuntimeError.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_World.h"
-#include "runner/Instance/Instance_State.h"
-#include "runner/GameData/GameData_Format.h"
-#include "runner/Object/Object_Main.h"
 #include "runner/Core/Core_State.h"
+#include "runner/GameData/GameData_Format.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_State.h"
+#include "runner/Instance/Instance_World.h"
+#include "runner/Object/Object_Main.h"
 
 namespace {
 
@@ -65,8 +65,9 @@ bool PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
   int32_t& nesting = Instance_State().depth;
   DepthScope depth(nesting);
   if (nesting > EVENT_MAX_DEPTH) {
-    VM_RuntimeError("%s", "PerformEvent recursion depth failure - check for infinite loops, check objects "
-                          "for parenting");
+    VM_RuntimeError("%s",
+                    "PerformEvent recursion depth failure - check for infinite loops, check objects "
+                    "for parenting");
     return false;
   }
   EventScope scope(found, type, subtype);

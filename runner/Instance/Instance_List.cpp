@@ -110,9 +110,7 @@ bool CInstanceList::Contains(const CInstance* instance) const {
   return false;
 }
 
-bool CInstanceList::IsLinked(const CInstance* instance) const {
-  return instance->prev != nullptr || head == instance;
-}
+bool CInstanceList::IsLinked(const CInstance* instance) const { return instance->prev != nullptr || head == instance; }
 
 // ---- Deferred changes --------------------------------------------------------------------------------
 

@@ -5,8 +5,8 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Collision.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Object/Object_Main.h"
 
 namespace {
@@ -92,8 +92,7 @@ void BouncePrecise(CInstance* self, bool all, bool blocked) {
   const float x = self->x, y = self->y, speed = self->speed;
   auto freeAt = [&](float a) {
     const double r = a * kPlacementPi / 180.0;
-    return Free(self, static_cast<float>(x + std::cos(r) * speed),
-                static_cast<float>(y - std::sin(r) * speed), all);
+    return Free(self, static_cast<float>(x + std::cos(r) * speed), static_cast<float>(y - std::sin(r) * speed), all);
   };
   float a1 = t;
   for (int32_t i = 1; i <= kBounceAngles; ++i) {
@@ -137,16 +136,14 @@ CInstance* Command_CollisionCircle(CInstance* self, float x, float y, float radi
   return Command_CollisionEllipse(self, x - radius, y - radius, x + radius, y + radius, set, precise, notMe);
 }
 
-CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
-                                    bool precise, bool notMe) {
-  return FirstOf(self, set, notMe,
-                 [&](CInstance* q) { return Instance_CollisionEllipse(q, x1, y1, x2, y2, precise); });
+CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t set, bool precise,
+                                    bool notMe) {
+  return FirstOf(self, set, notMe, [&](CInstance* q) { return Instance_CollisionEllipse(q, x1, y1, x2, y2, precise); });
 }
 
-CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
-                                 bool precise, bool notMe) {
-  return FirstOf(self, set, notMe,
-                 [&](CInstance* q) { return Instance_CollisionLine(q, x1, y1, x2, y2, precise); });
+CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t set, bool precise,
+                                 bool notMe) {
+  return FirstOf(self, set, notMe, [&](CInstance* q) { return Instance_CollisionLine(q, x1, y1, x2, y2, precise); });
 }
 
 int32_t Command_InstanceNumber(int32_t set) {
@@ -206,8 +203,7 @@ CInstance* Command_InstanceFurthest(float x, float y, int32_t set) {
 CInstance* Command_InstancePlace(CInstance* self, float x, float y, int32_t set) {
   const float oldX = self->x, oldY = self->y;
   self->SetPosition(std::floor(x), std::floor(y));
-  CInstance* found =
-      FirstOf(self, set, false, [&](CInstance* q) { return Instance_Collision(self, q, true); });
+  CInstance* found = FirstOf(self, set, false, [&](CInstance* q) { return Instance_Collision(self, q, true); });
   self->SetPosition(oldX, oldY);
   return found;
 }
@@ -264,6 +260,4 @@ void Command_MoveBounce(CInstance* self, bool precise, bool all) {
   }
 }
 
-bool Command_PositionMeeting(float x, float y, int32_t set) {
-  return Command_InstancePosition(x, y, set) != nullptr;
-}
+bool Command_PositionMeeting(float x, float y, int32_t set) { return Command_InstancePosition(x, y, set) != nullptr; }

@@ -21,13 +21,13 @@ int32_t Command_ResolveSet(int32_t set, const CInstance* self, const CInstance* 
 CInstance* Command_CollisionPoint(CInstance* self, float x, float y, int32_t set, bool precise, bool notMe);
 CInstance* Command_CollisionRectangle(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
                                       bool precise, bool notMe);
-CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
-                                    bool precise, bool notMe);
+CInstance* Command_CollisionEllipse(CInstance* self, float x1, float y1, float x2, float y2, int32_t set, bool precise,
+                                    bool notMe);
 // The ellipse of the circle's bounding square.
 CInstance* Command_CollisionCircle(CInstance* self, float x, float y, float radius, int32_t set, bool precise,
                                    bool notMe);
-CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t set,
-                                 bool precise, bool notMe);
+CInstance* Command_CollisionLine(CInstance* self, float x1, float y1, float x2, float y2, int32_t set, bool precise,
+                                 bool notMe);
 int32_t Command_InstanceNumber(int32_t set);
 CInstance* Command_InstancePosition(float x, float y, int32_t set);
 CInstance* Command_InstanceNearest(float x, float y, int32_t set);

@@ -5,8 +5,8 @@
 
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Hooks.h"
-#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_List.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Memory/Memory_List.h"
 
 class CInstanceHash;

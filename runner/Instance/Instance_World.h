@@ -38,12 +38,22 @@ bool Instance_WorldThunk(CInstance* instance, void* user) {
   return (*static_cast<std::remove_reference_t<F>*>(user))(instance);
 }
 template <typename F>
-void Instance_ForEachInRoom(F&& f) { Instance_World().ForEachInRoom(Instance_WorldThunk<F>, &f); }
+void Instance_ForEachInRoom(F&& f) {
+  Instance_World().ForEachInRoom(Instance_WorldThunk<F>, &f);
+}
 template <typename F>
-void Instance_ForEachOfObject(int32_t objectIndex, F&& f) { Instance_World().ForEachOfObject(objectIndex, Instance_WorldThunk<F>, &f); }
+void Instance_ForEachOfObject(int32_t objectIndex, F&& f) {
+  Instance_World().ForEachOfObject(objectIndex, Instance_WorldThunk<F>, &f);
+}
 template <typename F>
-void Instance_ForEachOfFamily(int32_t objectIndex, F&& f) { Instance_World().ForEachOfFamily(objectIndex, Instance_WorldThunk<F>, &f); }
+void Instance_ForEachOfFamily(int32_t objectIndex, F&& f) {
+  Instance_World().ForEachOfFamily(objectIndex, Instance_WorldThunk<F>, &f);
+}
 template <typename F>
-void Instance_ForEachPendingObjectChange(F&& f) { Instance_World().ForEachPendingObjectChange(Instance_WorldThunk<F>, &f); }
+void Instance_ForEachPendingObjectChange(F&& f) {
+  Instance_World().ForEachPendingObjectChange(Instance_WorldThunk<F>, &f);
+}
 template <typename F>
-void Instance_ForEachPendingActivation(F&& f) { Instance_World().ForEachPendingActivation(Instance_WorldThunk<F>, &f); }
+void Instance_ForEachPendingActivation(F&& f) {
+  Instance_World().ForEachPendingActivation(Instance_WorldThunk<F>, &f);
+}

@@ -1,5 +1,3 @@
 #include "runner/Load/Load_ChunkReaders.h"
 
 // Each area replaces its entries here with its real reader.
-
-

@@ -4,26 +4,26 @@
 
 #include "runner/Background/Background_Main.h"
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Core/Core_Options.h"
-#include "runner/Function/Function_Registrars.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/File/File_Folders.h"
-#include "runner/Function/Function_VarRegister.h"
-#include "runner/Font/Font_Main.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_Main.h"
+#include "runner/File/File_Folders.h"
+#include "runner/Font/Font_Main.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_VarRegister.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Load/Load_ChunkReaders.h"
-#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Load/Load.h"
+#include "runner/Load/Load_ChunkReaders.h"
 #include "runner/Load/Load_Internal.h"
+#include "runner/Load/Load_Options.h"
 #include "runner/Load/Load_TexturePages.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Main.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Load/Load_Options.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
@@ -60,21 +60,20 @@ bool Load_CheckContainer(const View& file, std::string* reason) {
     return false;
   }
   if (static_cast<uint64_t>(length) + 8 != file.size()) {
-    *reason = Base_FormatString(
-        "the container's length word (%u) does not match the file size (%zu bytes)", length, file.size());
+    *reason = Base_FormatString("the container's length word (%u) does not match the file size (%zu bytes)", length,
+                                file.size());
     return false;
   }
   uint64_t position = 8;
   while (position < file.size()) {
     uint32_t chunkTag = 0, chunkLength = 0;
     if (!file.U32(position, &chunkTag) || !file.U32(position + 4, &chunkLength)) {
-      *reason = Base_FormatString("the file ends inside a chunk header at offset %u",
-                                     static_cast<uint32_t>(position));
+      *reason = Base_FormatString("the file ends inside a chunk header at offset %u", static_cast<uint32_t>(position));
       return false;
     }
     if (!file.Contains(position + 8, chunkLength)) {
-      *reason = Base_FormatString("chunk %s at offset %u runs past the end of the file",
-                                     Load_TagName(chunkTag).text, static_cast<uint32_t>(position));
+      *reason = Base_FormatString("chunk %s at offset %u runs past the end of the file", Load_TagName(chunkTag).text,
+                                  static_cast<uint32_t>(position));
       return false;
     }
     position += 8 + static_cast<uint64_t>(chunkLength);
@@ -181,52 +180,32 @@ ChunkReader ReaderFor(uint32_t tag) {
   switch (tag) {
     case kTagGEN8:
     case kTagGEN7:
-    case kTagGENL:
-      return Header_Read;
-    case kTagOPTN:
-      return Options_Load;
-    case kTagEXTN:
-      return Extension_LoadChunk;
-    case kTagSOND:
-      return newAudio ? Audio_Load : Sound_Init;
-    case kTagAGRP:
-      return newAudio ? AudioGroup_Load : Ignored;
-    case kTagSPRT:
-      return Sprite_Load;
-    case kTagBGND:
-      return Background_Load;
-    case kTagPATH:
-      return Path_Load;
-    case kTagSCPT:
-      return Script_Load;
-    case kTagSHDR:
-      return Shader_LoadChunk;
-    case kTagFONT:
-      return Font_Load;
-    case kTagTMLN:
-      return TimeLine_Load;
-    case kTagOBJT:
-      return Object_Load;
-    case kTagROOM:
-      return Room_Load;
-    case kTagTPAG:
-      return NoteTexturePages;
-    case kTagFUNC:
-      return Functions_Resolve;
-    case kTagTXTR:
-      return Texture_LoadChunk;
-    case kTagAUDO:
-      return newAudio ? Audio_WAVs : Wave_Init;
+    case kTagGENL: return Header_Read;
+    case kTagOPTN: return Options_Load;
+    case kTagEXTN: return Extension_LoadChunk;
+    case kTagSOND: return newAudio ? Audio_Load : Sound_Init;
+    case kTagAGRP: return newAudio ? AudioGroup_Load : Ignored;
+    case kTagSPRT: return Sprite_Load;
+    case kTagBGND: return Background_Load;
+    case kTagPATH: return Path_Load;
+    case kTagSCPT: return Script_Load;
+    case kTagSHDR: return Shader_LoadChunk;
+    case kTagFONT: return Font_Load;
+    case kTagTMLN: return TimeLine_Load;
+    case kTagOBJT: return Object_Load;
+    case kTagROOM: return Room_Load;
+    case kTagTPAG: return NoteTexturePages;
+    case kTagFUNC: return Functions_Resolve;
+    case kTagTXTR: return Texture_LoadChunk;
+    case kTagAUDO: return newAudio ? Audio_WAVs : Wave_Init;
     // Read by the pre-scan (CODE is never run: code indices bind compiled functions), or ignored.
     case kTagCODE:
     case kTagVARI:
     case kTagSTRG:
     case kTagDAFL:
     case kTagHELP:
-    case kTagSTAT:
-      return Ignored;
-    default:
-      return nullptr;
+    case kTagSTAT: return Ignored;
+    default: return nullptr;
   }
 }
 

@@ -4,8 +4,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Host.h"
-#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/Core/Core_Options.h"
@@ -47,7 +47,7 @@ std::string Unreadable(const std::string& path, size_t limit) {
   if (size < 0) return "the file's size cannot be read";
   if (static_cast<uint64_t>(size) > limit) {
     return Base_FormatString("the file is larger (%lld bytes) than a game data file can be",
-                                static_cast<long long>(size));
+                             static_cast<long long>(size));
   }
   return std::string();
 }
@@ -113,7 +113,7 @@ std::string HeadProblem(const std::string& path) {
   uint8_t head[8] = {};
   if (size < 8 || file->Read(head, 8) != 8) {
     return Base_FormatString("the file is too short to be a game data file (%lld bytes)",
-                                static_cast<long long>(size < 0 ? 0 : size));
+                             static_cast<long long>(size < 0 ? 0 : size));
   }
   uint32_t tag = 0, length = 0;
   std::memcpy(&tag, head, 4);
@@ -122,8 +122,8 @@ std::string HeadProblem(const std::string& path) {
     return "the file is not a game data file (it does not begin with FORM)";
   }
   if (static_cast<uint64_t>(length) + 8 != static_cast<uint64_t>(size)) {
-    return Base_FormatString("the container's length word (%u) does not match the file size (%lld bytes)",
-                                length, static_cast<long long>(size));
+    return Base_FormatString("the container's length word (%u) does not match the file size (%lld bytes)", length,
+                             static_cast<long long>(size));
   }
   return std::string();
 }
@@ -255,4 +255,3 @@ bool DebugInfo_Read(const uint8_t* container, size_t size) {
   });
   return true;
 }
-

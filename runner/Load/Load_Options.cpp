@@ -6,9 +6,9 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -66,8 +66,7 @@ int32_t DecimalValue(const char* text) {
 
 // `count` {name, value} pairs from word `first` on; false when they run past the chunk or a text lies
 // outside the file.
-bool ReadConstants(const gamedata::View& file, const Words& w, uint32_t first, uint32_t count,
-                   Constants* out) {
+bool ReadConstants(const gamedata::View& file, const Words& w, uint32_t first, uint32_t count, Constants* out) {
   if (first > w.Count() || (w.Count() - first) / 2 < count) return false;
   if (count == 0) return true;
   out->names = static_cast<char**>(MEM_ALLOC(sizeof(char*) * count));
@@ -234,13 +233,11 @@ bool Options_Read(const gamedata::View& file, uint32_t dataOffset, uint32_t data
 
 bool Options_Load(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength) {
   switch (Read(file, dataOffset, dataLength, GameData_Header().version)) {
-    case ReadResult::Read:
-      return true;
+    case ReadResult::Read: return true;
     case ReadResult::Rejected:
       DebugConsole.Output("OPTN: unknown layout version, the default options stay\n");
       return true;
-    case ReadResult::Malformed:
-      break;
+    case ReadResult::Malformed: break;
   }
   DebugConsole.Output("OPTN: the options chunk is malformed\n");
   return false;

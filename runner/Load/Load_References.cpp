@@ -8,10 +8,10 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/Load/Load.h"
 #include "runner/Load/Load_Internal.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_RunState.h"
 
 using gamedata::View;
 
@@ -75,8 +75,7 @@ bool Variables_Resolve(const View& file, uint32_t dataOffset, uint32_t dataLengt
       [](uint32_t old, int32_t id, int64_t* distance) {
         // The low 29 bits held the signed distance; the top 3 bits are the instruction's own.
         const uint32_t low = old & kIndexBits;
-        *distance =
-            (low & 0x10000000u) != 0 ? static_cast<int64_t>(low) - 0x20000000 : static_cast<int64_t>(low);
+        *distance = (low & 0x10000000u) != 0 ? static_cast<int64_t>(low) - 0x20000000 : static_cast<int64_t>(low);
         return (old & ~kIndexBits) | (static_cast<uint32_t>(id) & kIndexBits);
       });
 }
@@ -86,8 +85,7 @@ bool Functions_Resolve(const View& file, uint32_t dataOffset, uint32_t dataLengt
       file, dataOffset, dataLength,
       [](const char* name) {
         int32_t id = -1;
-        return Function_Find(name, &id) ? id
-                                        : UnknownName("Error on load\nUnable to find function %s\n", name);
+        return Function_Find(name, &id) ? id : UnknownName("Error on load\nUnable to find function %s\n", name);
       },
       [](uint32_t old, int32_t id, int64_t* distance) {
         *distance = static_cast<int32_t>(old);
@@ -101,8 +99,7 @@ bool Load_ReadStrings(const View& file, uint32_t dataOffset, uint32_t dataLength
   SGameDataState& s = GameData_State();
   uint32_t count = 0;
   if (!file.ListCount(dataOffset, &count)) return false;
-  const char** strings =
-      count > 0 ? static_cast<const char**>(MEM_ALLOC(sizeof(const char*) * count)) : nullptr;
+  const char** strings = count > 0 ? static_cast<const char**>(MEM_ALLOC(sizeof(const char*) * count)) : nullptr;
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t entry = file.ListEntry(dataOffset, i);
     if (entry == 0) continue;  // an empty slot

@@ -1,9 +1,9 @@
 // SHDR: the shader records, each compiled as it is read. Texts stay in the game data.
 #include <algorithm>
 
-#include "runner/Shader/Shader_Main.h"
-#include "runner/Load/Load_ChunkReaders.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Load/Load_ChunkReaders.h"
+#include "runner/Shader/Shader_Main.h"
 
 namespace {
 
@@ -36,8 +36,7 @@ bool ReadRecord(const gamedata::View& file, uint32_t at, ShaderRecordData* out) 
   if (!file.U32(p, &version)) return false;
   auto blob = [&](uint64_t field, int index) {
     uint32_t offset = 0;
-    if (file.U32(field, &offset) && offset != 0 && offset < file.size())
-      out->blob[index] = file.base() + offset;
+    if (file.U32(field, &offset) && offset != 0 && offset < file.size()) out->blob[index] = file.base() + offset;
   };
   if (version >= 1) {
     for (int i = 0; i < 4; ++i) {

@@ -46,4 +46,3 @@ bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t
   TexturePage_BindPages();
   return true;
 }
-

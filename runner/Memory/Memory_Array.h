@@ -48,8 +48,7 @@ struct Array {
   Array() = default;
   Array(const Array&) = delete;
   Array& operator=(const Array&) = delete;
-  Array(Array&& other) noexcept
-      : count(std::exchange(other.count, 0)), items(std::exchange(other.items, nullptr)) {}
+  Array(Array&& other) noexcept : count(std::exchange(other.count, 0)), items(std::exchange(other.items, nullptr)) {}
   Array& operator=(Array&& other) noexcept {
     if (this != &other) {
       SetLength(0);

@@ -65,9 +65,7 @@ class Hash {
   }
 
   int32_t Count() const { return count; }
-  Bucket& BucketOf(int32_t key) const {
-    return buckets[static_cast<uint32_t>(key) & static_cast<uint32_t>(mask)];
-  }
+  Bucket& BucketOf(int32_t key) const { return buckets[static_cast<uint32_t>(key) & static_cast<uint32_t>(mask)]; }
 
   // Appends at the tail of the key's bucket; an entry with the same key is not looked for.
   Node* Insert(int32_t key, T* value) {

@@ -20,4 +20,6 @@ void Memory_OutOfMemoryHandler() {
   std::_Exit(255);
 }
 
-void Memory_InstallHandler() { std::set_new_handler([] { Memory_OutOfMemoryHandler(); }); }
+void Memory_InstallHandler() {
+  std::set_new_handler([] { Memory_OutOfMemoryHandler(); });
+}

@@ -43,8 +43,7 @@ bool Motion_PointInRectangle(double px, double py, double x1, double y1, double 
   return In(ToFloat(px), ToFloat(py), ToFloat(x1), ToFloat(y1), ToFloat(x2), ToFloat(y2));
 }
 
-bool Motion_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3,
-                              double y3) {
+bool Motion_PointInTriangle(double px, double py, double x1, double y1, double x2, double y2, double x3, double y3) {
   return Triangle(x1, y1, x2, y2, x3, y3).Contains(px, py);
 }
 
@@ -54,8 +53,8 @@ bool Motion_PointInCircle(double px, double py, double cx, double cy, double rad
   return static_cast<double>(ToFloat(radius)) >= static_cast<double>(distance);
 }
 
-int Motion_RectangleInRectangle(double sx1, double sy1, double sx2, double sy2, double dx1, double dy1,
-                                  double dx2, double dy2) {
+int Motion_RectangleInRectangle(double sx1, double sy1, double sx2, double sy2, double dx1, double dy1, double dx2,
+                                double dy2) {
   const float sminx = std::min(ToFloat(sx1), ToFloat(sx2)), smaxx = std::max(ToFloat(sx1), ToFloat(sx2));
   const float sminy = std::min(ToFloat(sy1), ToFloat(sy2)), smaxy = std::max(ToFloat(sy1), ToFloat(sy2));
   const float dminx = std::min(ToFloat(dx1), ToFloat(dx2)), dmaxx = std::max(ToFloat(dx1), ToFloat(dx2));
@@ -76,14 +75,13 @@ int Motion_RectangleInRectangle(double sx1, double sy1, double sx2, double sy2, 
 }
 
 int Motion_RectangleInTriangle(double sx1, double sy1, double sx2, double sy2, double x1, double y1, double x2,
-                                 double y2, double x3, double y3) {
+                               double y2, double x3, double y3) {
   const Triangle t(x1, y1, x2, y2, x3, y3);
   const int inside = t.Contains(sx1, sy1) + t.Contains(sx2, sy1) + t.Contains(sx2, sy2) + t.Contains(sx1, sy2);
   return inside == 4 ? 1 : inside > 0 ? 2 : 0;
 }
 
-int Motion_RectangleInCircle(double sx1, double sy1, double sx2, double sy2, double cx, double cy,
-                               double radius) {
+int Motion_RectangleInCircle(double sx1, double sy1, double sx2, double sy2, double cx, double cy, double radius) {
   const float x1 = ToFloat(sx1), y1 = ToFloat(sy1), x2 = ToFloat(sx2), y2 = ToFloat(sy2), fx = ToFloat(cx),
               fy = ToFloat(cy), r = ToFloat(radius);
   const float r2 = r * r;

@@ -8,12 +8,12 @@
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_Placement.h"
-#include "runner/Path/Path_Main.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Motion/Motion_State.h"
+#include "runner/Path/Path_Main.h"
 
 namespace {
 
@@ -133,8 +133,7 @@ int32_t MotionGrid_Create(int32_t left, int32_t top, int32_t hcells, int32_t vce
   g->hcells = hcells;
   g->vcells = vcells;
   g->cellCount = static_cast<int32_t>(count);
-  g->cells =
-      static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(std::max<int64_t>(count, 1))));
+  g->cells = static_cast<int32_t*>(MEM_ALLOC(sizeof(int32_t) * static_cast<size_t>(std::max<int64_t>(count, 1))));
   for (int32_t c = 0; c < g->cellCount; ++c) g->cells[c] = 0;
   std::vector<CGrid*>& grids = Motion_State().grids;
   for (size_t i = 0; i < grids.size(); ++i) {
@@ -171,8 +170,7 @@ void MotionGrid_ClearCell(int32_t i, int32_t x, int32_t y) {
 
 void MotionGrid_AddCell(int32_t i, int32_t x, int32_t y) {
   CGrid* g = MotionGrid_Get(i);
-  if (g != nullptr && x >= 0 && x < g->hcells && y >= 0 && y < g->vcells)
-    Cell(g, x, y) = MOTION_GRID_FORBIDDEN;
+  if (g != nullptr && x >= 0 && x < g->hcells && y >= 0 && y < g->vcells) Cell(g, x, y) = MOTION_GRID_FORBIDDEN;
 }
 
 int32_t MotionGrid_GetCell(int32_t i, int32_t x, int32_t y) {

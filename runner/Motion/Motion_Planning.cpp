@@ -92,8 +92,7 @@ bool Motion_LinearStep(CInstance* self, float xg, float yg, float stepSize, int3
   return reached;
 }
 
-bool Motion_LinearPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, int32_t set,
-                       bool checkAll) {
+bool Motion_LinearPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, int32_t set, bool checkAll) {
   if (path == nullptr || !(stepSize > 0.0f)) return false;
   const SSavedPlace saved(self);
   StartPlannedPath(path);
@@ -122,8 +121,7 @@ bool Motion_PotentialTryDirection(float angle, CInstance* self, float stepSize, 
                      checkAll)) {
     return false;
   }
-  const float nx = static_cast<float>(self->x + c * stepSize),
-              ny = static_cast<float>(self->y - s * stepSize);
+  const float nx = static_cast<float>(self->x + c * stepSize), ny = static_cast<float>(self->y - s * stepSize);
   if (!Motion_IsFree(self, nx, ny, set, checkAll)) return false;
   self->SetDirection(angle);
   self->SetPosition(nx, ny);
@@ -150,8 +148,8 @@ bool Motion_PotentialStep(CInstance* self, float xg, float yg, float stepSize, i
   return true;
 }
 
-bool Motion_PotentialPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, float factor,
-                          int32_t set, bool checkAll) {
+bool Motion_PotentialPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, float factor, int32_t set,
+                          bool checkAll) {
   if (path == nullptr || !(factor >= 1.0f) || !(stepSize > 0.0f)) return false;
   const SSavedPlace saved(self);
   StartPlannedPath(path);

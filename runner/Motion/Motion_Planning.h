@@ -24,8 +24,7 @@ void Motion_ResetPotentialSettings();
 bool Motion_IsFree(CInstance* self, float x, float y, int32_t set, bool checkAll);
 
 bool Motion_LinearStep(CInstance* self, float xg, float yg, float stepSize, int32_t set, bool checkAll);
-bool Motion_LinearPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, int32_t set,
-                       bool checkAll);
+bool Motion_LinearPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, int32_t set, bool checkAll);
 bool Motion_PotentialStep(CInstance* self, float xg, float yg, float stepSize, int32_t set, bool checkAll);
-bool Motion_PotentialPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, float factor,
-                          int32_t set, bool checkAll);
+bool Motion_PotentialPath(CInstance* self, CPath* path, float xg, float yg, float stepSize, float factor, int32_t set,
+                          bool checkAll);

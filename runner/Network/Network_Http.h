@@ -73,8 +73,8 @@ struct SHttpTransfer {
   // Written by the worker, read by the owner once `done` is set.
   int32_t httpStatus = 0;  // 0 when no status line arrived
   std::string rawHeaders;  // the last response's header lines, "\r\n" after each
-  HttpBody data;       // empty after a failure of the runner's own bounds (size, memory, time)
-  std::string error;  // "operation: message", empty on success; never holds the URL
+  HttpBody data;           // empty after a failure of the runner's own bounds (size, memory, time)
+  std::string error;       // "operation: message", empty on success; never holds the URL
 };
 
 // "http://" or "https://", compared with case.

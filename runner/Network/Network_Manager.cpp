@@ -179,8 +179,8 @@ void ProcessSocket(int32_t id, qvSocket* socket) {
     char peer[16] = {};
     int32_t port = 0;
     // A flood waits for later steps (or is dropped by the system's buffer, as datagrams may be).
-    for (int32_t taken = 0; taken < kNetMaxDatagramsPerStep && SocketOf(id) == socket &&
-                            socket->ReceiveDatagram(&datagram, peer, &port);
+    for (int32_t taken = 0;
+         taken < kNetMaxDatagramsPerStep && SocketOf(id) == socket && socket->ReceiveDatagram(&datagram, peer, &port);
          ++taken) {
       std::memcpy(socket->peerAddress, peer, sizeof peer);
       socket->peerPort = port;

@@ -32,9 +32,9 @@ struct SNetworkEvent {
 
 struct SNetSlot {
   bool inUse = false;
-  bool serverClient = false;               // `client` belongs to a server of the table
-  std::unique_ptr<qvSocket> socket;        // a socket of the entry's own
-  qvSocket* client = nullptr;              // a server's client (owned by that server)
+  bool serverClient = false;         // `client` belongs to a server of the table
+  std::unique_ptr<qvSocket> socket;  // a socket of the entry's own
+  qvSocket* client = nullptr;        // a server's client (owned by that server)
   std::unique_ptr<qvServer> server;
 };
 

@@ -26,8 +26,7 @@ bool SameSecret(const uint8_t* given, const std::string& token) {
 }
 
 int64_t ServerNowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -38,9 +37,7 @@ constexpr int32_t kReadChunk = 65536;
 
 qvServer::qvServer(bool raw) : m_raw(raw) {}
 
-qvServer::~qvServer() {
-  Destroy();
-}
+qvServer::~qvServer() { Destroy(); }
 
 int32_t qvServer::Start(int32_t type, int32_t port, int32_t limit, bool debugger, const char* bindAddress) {
   m_limit = limit;
@@ -234,10 +231,8 @@ bool qvServer::DeliverScript(qvSocket* client) {
 bool qvServer::HandleLogin(qvSocket* client) {
   std::vector<uint8_t>& in = client->received;
   if (in.size() < static_cast<size_t>(kLoginHeaderSize)) return true;
-  const uint32_t expected =
-      kLoginHeaderSize + static_cast<uint32_t>(client->debuggerClient ? m_token.size() : 0);
-  const bool header = ServerGetU32(in.data()) == kNetLoginWord1 &&
-                      ServerGetU32(in.data() + 4) == kNetLoginWord2 &&
+  const uint32_t expected = kLoginHeaderSize + static_cast<uint32_t>(client->debuggerClient ? m_token.size() : 0);
+  const bool header = ServerGetU32(in.data()) == kNetLoginWord1 && ServerGetU32(in.data() + 4) == kNetLoginWord2 &&
                       ServerGetU32(in.data() + 8) == expected && ServerGetU32(in.data() + 12) == 0;
   if (!header) {
     DebugConsole.Output("ERROR: login failed\n");
@@ -277,8 +272,8 @@ bool qvServer::HandleRequests(qvSocket* client) {
       break;
     }
     const uint32_t total = ServerGetU32(header + 8);
-    if (ServerGetU32(header) != kDebugPacketMagic || ServerGetU32(header + 4) != kDebugPacketWord ||
-        total < 16 || total > static_cast<uint32_t>(kDebugMaxRequest)) {
+    if (ServerGetU32(header) != kDebugPacketMagic || ServerGetU32(header + 4) != kDebugPacketWord || total < 16 ||
+        total > static_cast<uint32_t>(kDebugMaxRequest)) {
       // The stream cannot be resynchronised after a bad header: the client goes.
       DebugConsole.Output("Debugger request refused: bad header (length %u)\n", total);
       keep = false;

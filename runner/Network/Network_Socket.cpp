@@ -42,9 +42,7 @@ qvSocket::qvSocket(int32_t socketType) : type(socketType) {}
 
 qvSocket::qvSocket(platform::SocketHandle handle, int32_t socketType) : type(socketType), m_handle(handle) {}
 
-qvSocket::~qvSocket() {
-  Close();
-}
+qvSocket::~qvSocket() { Close(); }
 
 bool qvSocket::Create() {
   m_handle = Net().Open(type == kNetUdp ? platform::SocketType::Datagram : platform::SocketType::Stream);

@@ -5,9 +5,7 @@
 
 CThread::CThread() : m_mutex("TermMutex") {}
 
-CThread::~CThread() {
-  Wait();
-}
+CThread::~CThread() { Wait(); }
 
 bool CThread::Start(ThreadFunction function, void* data) {
   if (m_started || function == nullptr) return false;

@@ -50,15 +50,13 @@ std::string Event_GetKeyName(int32_t key) {
 }
 
 std::string Event_GetMouseName(int32_t s) {
-  static constexpr const char* kButtons[] = {
-      "Left Button",    "Right Button",    "Middle Button",   "No Button",
-      "Left Pressed",   "Right Pressed",   "Middle Pressed",  "Left Released",
-      "Right Released", "Middle Released", "Mouse Enter",     "Mouse Leave"};
+  static constexpr const char* kButtons[] = {"Left Button",    "Right Button",    "Middle Button",  "No Button",
+                                             "Left Pressed",   "Right Pressed",   "Middle Pressed", "Left Released",
+                                             "Right Released", "Middle Released", "Mouse Enter",    "Mouse Leave"};
   static constexpr const char* kDirections[] = {"Left", "Right", "Up", "Down"};
-  static constexpr const char* kGlobal[] = {
-      "Glob Left Button",    "Glob Right Button",    "Glob Middle Button",
-      "Glob Left Pressed",   "Glob Right Pressed",   "Glob Middle Pressed",
-      "Glob Left Released",  "Glob Right Released",  "Glob Middle Released"};
+  static constexpr const char* kGlobal[] = {"Glob Left Button",   "Glob Right Button",   "Glob Middle Button",
+                                            "Glob Left Pressed",  "Glob Right Pressed",  "Glob Middle Pressed",
+                                            "Glob Left Released", "Glob Right Released", "Glob Middle Released"};
   if (s >= 0 && s <= 11) return kButtons[s];
   for (int32_t pad = 1; pad <= 2; ++pad) {
     const int32_t base = pad == 1 ? 16 : 31;  // directions, then buttons from base + 5
@@ -73,9 +71,9 @@ std::string Event_GetMouseName(int32_t s) {
 }
 
 std::string Event_GetOtherName(int32_t s) {
-  static constexpr const char* kFirst[] = {
-      "Outside Room", "Intersect Boundary", "Game Start",  "Game End",       "Room Start",
-      "Room End",     "No More Lives",      "Animation End", "End Of Path", "No More Health"};
+  static constexpr const char* kFirst[] = {"Outside Room", "Intersect Boundary", "Game Start",    "Game End",
+                                           "Room Start",   "Room End",           "No More Lives", "Animation End",
+                                           "End Of Path",  "No More Health"};
   if (s >= 0 && s <= 9) return kFirst[s];
   if (s >= 10 && s <= 25) return Numbered("User Defined ", s - 10);
   if (s == 30) return "Close Button";
@@ -87,9 +85,9 @@ std::string Event_GetOtherName(int32_t s) {
 
 const char* Event_GetAsyncName(int32_t s) {
   static constexpr const char* kNames[] = {
-      "Image Loaded", "Sound Loaded", "HTTP",   "Dialog", nullptr, nullptr,   "IAP",
-      "Cloud",        "Networking",   "Steam",  "Social", "Push",  "Save-Load", "Audio Recording",
-      "Audio Playback", "System Event"};
+      "Image Loaded", "Sound Loaded",    "HTTP",           "Dialog",      nullptr,  nullptr,
+      "IAP",          "Cloud",           "Networking",     "Steam",       "Social", "Push",
+      "Save-Load",    "Audio Recording", "Audio Playback", "System Event"};
   if (s < 60 || s > 75 || kNames[s - 60] == nullptr) return kUnknown;
   return kNames[s - 60];
 }

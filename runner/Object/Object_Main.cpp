@@ -8,11 +8,11 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/Memory_Hash.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Object/Object_State.h"
-#include "runner/Core/Core_State.h"
 
 // Defined below, used before.
 void Object_ResolveParents();
@@ -35,9 +35,7 @@ inline bool ValidEventArguments(int32_t type, int32_t subtype) {
 
 // The lookups below take the table once (it may be null: no objects) rather than asking the state for
 // it at every link of a chain.
-CObject* MainFind(const Hash<CObject>* table, int32_t index) {
-  return table != nullptr ? table->Find(index) : nullptr;
-}
+CObject* MainFind(const Hash<CObject>* table, int32_t index) { return table != nullptr ? table->Find(index) : nullptr; }
 
 // A parent chain can loop (object_set_parent does not look): no chain of distinct objects is longer
 // than the table, so a walk stops after that many links.
@@ -56,8 +54,7 @@ CEvent* EventAt(const CObject* object, int32_t type, int32_t subtype) {
 }
 
 // The object and its ancestors by index, nearest first.
-CEvent* FindInChain(const Hash<CObject>* table, const CObject* object, int32_t type, int32_t subtype,
-                    int32_t* found) {
+CEvent* FindInChain(const Hash<CObject>* table, const CObject* object, int32_t type, int32_t subtype, int32_t* found) {
   int32_t steps = ChainLimit(table);
   for (const CObject* o = object; o != nullptr && steps-- > 0; o = ParentByIndex(table, o)) {
     if (CEvent* event = EventAt(o, type, subtype)) {
@@ -119,8 +116,8 @@ void MainListAppend(int32_t type, int32_t subtype, int32_t index) {
   int32_t& count = s.eventCounts[type][subtype];
   if (count >= list.capacity) {
     list.capacity += kListGrowth;
-    list.objects = static_cast<int32_t*>(
-        MEM_REALLOC(list.objects, sizeof(int32_t) * static_cast<size_t>(list.capacity)));
+    list.objects =
+        static_cast<int32_t*>(MEM_REALLOC(list.objects, sizeof(int32_t) * static_cast<size_t>(list.capacity)));
   }
   list.objects[count++] = index;
 }
@@ -274,8 +271,7 @@ CEvent* CObject::AddEvent(int32_t type, int32_t subtype) {
   SEventList& row = events[type];
   if (subtype >= row.count) {
     // Growth is zero-filled: the subtypes in between stay empty.
-    row.events = static_cast<CEvent**>(
-        MEM_REALLOC(row.events, sizeof(CEvent*) * static_cast<size_t>(subtype + 1)));
+    row.events = static_cast<CEvent**>(MEM_REALLOC(row.events, sizeof(CEvent*) * static_cast<size_t>(subtype + 1)));
     row.count = subtype + 1;
   }
   if (row.events[subtype] == nullptr) row.events[subtype] = new CEvent();
@@ -441,8 +437,7 @@ bool LoadFailed(const char* what, uint32_t entry) {
 
 }  // namespace
 
-bool Object_LoadVersion(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength,
-                        int32_t headerVersion) {
+bool Object_LoadVersion(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength, int32_t headerVersion) {
   uint32_t count = 0;
   if (!file.ListCount(dataOffset, &count) || 4 + static_cast<uint64_t>(count) * 4 > dataLength) {
     return LoadFailed("the object list runs past the chunk", 0);
@@ -637,8 +632,7 @@ void Object_FreeAll() {
 void Object_CreateEventLists() {
   SObjectState& s = Object_State();
   std::memset(s.eventCounts, 0, sizeof s.eventCounts);
-  CObject** byIndex =
-      static_cast<CObject**>(MEM_ALLOC(sizeof(CObject*) * static_cast<size_t>(s.objectCount + 1)));
+  CObject** byIndex = static_cast<CObject**>(MEM_ALLOC(sizeof(CObject*) * static_cast<size_t>(s.objectCount + 1)));
   for (int32_t i = 0; i < s.objectCount; ++i) byIndex[i] = Object_Get(i);
 
   BuildList(byIndex, gamedata::EV_CREATE, 0);

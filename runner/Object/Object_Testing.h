@@ -10,7 +10,6 @@ std::string Event_GetShortName(int32_t type, int32_t subtype);
 std::string Event_GetKeyName(int32_t key);
 
 // Object_Load for a given header version, which selects the record layout.
-bool Object_LoadVersion(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength,
-                        int32_t headerVersion);
+bool Object_LoadVersion(const gamedata::View& file, uint32_t dataOffset, uint32_t dataLength, int32_t headerVersion);
 void Object_ResolveParents();
 void Object_ClearInstanceLists();

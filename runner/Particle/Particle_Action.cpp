@@ -39,9 +39,7 @@ const int32_t* MadeEmitter(int32_t emitter) {
 void ParticleAction_Reset() { Particle_State().actions = SParticleActionState{}; }
 
 int32_t ParticleAction_System() { return Particle_State().actions.system; }
-int32_t ParticleAction_TypeSlot(int32_t type) {
-  return HasSlot(type) ? Particle_State().actions.typeSlots[type] : -1;
-}
+int32_t ParticleAction_TypeSlot(int32_t type) { return HasSlot(type) ? Particle_State().actions.typeSlots[type] : -1; }
 int32_t ParticleAction_EmitterSlot(int32_t emitter) {
   return HasSlot(emitter) ? Particle_State().actions.emitterSlots[emitter] : -1;
 }

@@ -40,7 +40,7 @@ struct TypeLook {
   const CParticleType* type = nullptr;  // null: the type was destroyed
   CSprite* sprite = nullptr;
   DeviceTexture* texture = nullptr;
-  bool stops = false;  // the drawing of the system stops at a particle of this type
+  bool stops = false;                // the drawing of the system stops at a particle of this type
   float halfX = 0.0f, halfY = 0.0f;  // the shape's half sides at size 1
 };
 
@@ -121,8 +121,8 @@ bool DrawParticle(const CParticle& p, float sx, float sy, float z, TypeLook* loo
   if (Sprite_Culled(t->sprite, SpriteDraw::Scaled, x, y, xs, ys)) return true;
   TexturePageEntry* entry = sprite->Entry(sprite->WrapFrame(frame));
   if (entry != nullptr) {
-    TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), x, y, xs,
-                        ys, angle * 0.017453292f, static_cast<uint32_t>(p.colour), p.alpha);
+    TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), x, y, xs, ys,
+                        angle * 0.017453292f, static_cast<uint32_t>(p.colour), p.alpha);
   }
   return true;
 }

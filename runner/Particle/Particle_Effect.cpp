@@ -9,8 +9,8 @@
 namespace {
 
 // First index of each kind's group in the 35 types (explosion has two per size).
-constexpr int32_t kExplosion = 0, kRing = 6, kEllipse = 9, kFirework = 12, kSmoke = 15, kSmokeUp = 18,
-                  kStar = 21, kSpark = 24, kFlare = 27, kCloud = 30, kRain = 33, kSnow = 34;
+constexpr int32_t kExplosion = 0, kRing = 6, kEllipse = 9, kFirework = 12, kSmoke = 15, kSmokeUp = 18, kStar = 21,
+                  kSpark = 24, kFlare = 27, kCloud = 30, kRain = 33, kSnow = 34;
 
 int32_t Type(int32_t index) { return Particle_State().effects.types[index]; }
 

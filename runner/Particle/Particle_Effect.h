@@ -7,8 +7,18 @@
 #include <cstdint>
 
 enum : int32_t {
-  ef_explosion = 0, ef_ring = 1, ef_ellipse = 2, ef_firework = 3, ef_smoke = 4, ef_smokeup = 5,
-  ef_star = 6, ef_spark = 7, ef_flare = 8, ef_cloud = 9, ef_rain = 10, ef_snow = 11
+  ef_explosion = 0,
+  ef_ring = 1,
+  ef_ellipse = 2,
+  ef_firework = 3,
+  ef_smoke = 4,
+  ef_smokeup = 5,
+  ef_star = 6,
+  ef_spark = 7,
+  ef_flare = 8,
+  ef_cloud = 9,
+  ef_rain = 10,
+  ef_snow = 11
 };
 
 // Size 0 small, 2 large, anything else medium; a kind outside 0..11 makes the systems and types only.

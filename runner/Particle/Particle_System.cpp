@@ -98,8 +98,8 @@ void InitFromType(float x, float y, int32_t type, const CParticleType& t, CParti
   p->speed = Particle_RandomInRange(t.speedMin, t.speedMax, ps_distr_linear);
   p->direction = Particle_RandomInRange(t.directionMin, t.directionMax, ps_distr_linear);
   p->orientation = Particle_RandomInRange(t.orientationMin, t.orientationMax, ps_distr_linear);
-  p->life = Base_TruncToInt32(Particle_RandomInRange(static_cast<float>(t.lifeMin),
-                                                        static_cast<float>(t.lifeMax), ps_distr_linear));
+  p->life = Base_TruncToInt32(
+      Particle_RandomInRange(static_cast<float>(t.lifeMin), static_cast<float>(t.lifeMax), ps_distr_linear));
   p->age = 0;
   p->colour = InitialColour(t);
   p->alpha = t.alpha1;
@@ -113,8 +113,7 @@ bool AtCap(CParticleSystem* s) {
   const int32_t cap = Particle_State().particleCap;
   if (s->count < cap) return false;
   if (!s->capReported) {
-    DebugConsole.Output("part_particles_create :: particle system is full (%d particles), no more are made\n",
-                        cap);
+    DebugConsole.Output("part_particles_create :: particle system is full (%d particles), no more are made\n", cap);
     s->capReported = true;
   }
   return true;

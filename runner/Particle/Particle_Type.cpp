@@ -61,14 +61,12 @@ void ParticleType_Shape(int32_t type, int32_t shape) {
   With(type, [&](CParticleType& t) { t.shape = shape, t.sprite = -1; });
 }
 void ParticleType_Sprite(int32_t type, int32_t sprite, bool animate, bool stretch, bool random) {
-  With(type, [&](CParticleType& t) {
-    t.sprite = sprite, t.animate = animate, t.stretch = stretch, t.randomFrame = random;
-  });
+  With(type,
+       [&](CParticleType& t) { t.sprite = sprite, t.animate = animate, t.stretch = stretch, t.randomFrame = random; });
 }
 void ParticleType_Size(int32_t type, float min, float max, float increment, float wiggle) {
-  With(type, [&](CParticleType& t) {
-    t.sizeMin = min, t.sizeMax = max, t.sizeIncrement = increment, t.sizeWiggle = wiggle;
-  });
+  With(type,
+       [&](CParticleType& t) { t.sizeMin = min, t.sizeMax = max, t.sizeIncrement = increment, t.sizeWiggle = wiggle; });
 }
 void ParticleType_Scale(int32_t type, float xScale, float yScale) {
   With(type, [&](CParticleType& t) { t.xScale = xScale, t.yScale = yScale; });

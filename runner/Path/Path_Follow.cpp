@@ -57,8 +57,8 @@ void ApplyEndAction(CInstance* self, const CPath* path, bool farEnd, double thet
 
 }  // namespace
 
-void Path_Start(CInstance* self, int32_t path, float speed, float scale, float orientation,
-                        bool relative, int32_t endAction) {
+void Path_Start(CInstance* self, int32_t path, float speed, float scale, float orientation, bool relative,
+                int32_t endAction) {
   self->path_index = path;
   if (path < 0) return;
   const CPath* p = FollowedPath(self);
@@ -110,10 +110,10 @@ bool Path_Step(CInstance* self) {
   path->GetPosition(self->path_position, &px, &py, &pointSpeed);
   const double rx = static_cast<double>(px) - path->GetX(0.0f);
   const double ry = static_cast<double>(py) - path->GetY(0.0f);
-  const float tx = static_cast<float>(self->path_origin_x +
-                                      (rx * std::cos(theta) + ry * std::sin(theta)) * self->path_scale);
-  const float ty = static_cast<float>(self->path_origin_y +
-                                      (ry * std::cos(theta) - rx * std::sin(theta)) * self->path_scale);
+  const float tx =
+      static_cast<float>(self->path_origin_x + (rx * std::cos(theta) + ry * std::sin(theta)) * self->path_scale);
+  const float ty =
+      static_cast<float>(self->path_origin_y + (ry * std::cos(theta) - rx * std::sin(theta)) * self->path_scale);
 
   // The direction follows the step just taken; the speeds end at 0 so the motion pass adds nothing.
   if (tx - self->x != self->hspeed) {
@@ -143,6 +143,4 @@ float ClampFraction(float p) { return p > 1.0f ? 1.0f : (p >= 0.0f ? p : 0.0f); 
 
 void Path_SetPosition(CInstance* self, float p) { self->path_position = ClampFraction(p); }
 
-void Path_SetPositionPrevious(CInstance* self, float p) {
-  self->path_positionprevious = ClampFraction(p);
-}
+void Path_SetPositionPrevious(CInstance* self, float p) { self->path_positionprevious = ClampFraction(p); }

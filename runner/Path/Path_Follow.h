@@ -14,8 +14,8 @@ inline constexpr int32_t PATH_END_REVERSE = 3;
 
 // A path below 0 stops following (the other path fields keep their values). A missing or empty path
 // leaves `path_index` -1. Without `relative` the instance is moved to the path's start first.
-void Path_Start(CInstance* self, int32_t path, float speed, float scale, float orientation,
-                        bool relative, int32_t endAction);
+void Path_Start(CInstance* self, int32_t path, float speed, float scale, float orientation, bool relative,
+                int32_t endAction);
 // One step along the path; true when an end was reached with a non-zero path speed (the caller then
 // performs the end-of-path event).
 bool Path_Step(CInstance* self);

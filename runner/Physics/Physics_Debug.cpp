@@ -120,9 +120,7 @@ void CPhysicsObject::DrawDebug(float k) const {
         Draw_Line(ax - 2.0f, ay + 2.0f, ax + 2.0f, ay - 2.0f);
         break;
       }
-      case e_prismaticJoint:
-        Draw_Line(a.x * k, a.y * k, body->GetPosition().x * k, body->GetPosition().y * k);
-        break;
+      case e_prismaticJoint: Draw_Line(a.x * k, a.y * k, body->GetPosition().x * k, body->GetPosition().y * k); break;
       case e_distanceJoint: {
         const b2Vec2 b = j->GetAnchorB();
         Draw_Line(a.x * k, a.y * k, b.x * k, b.y * k);
@@ -138,8 +136,7 @@ void CPhysicsObject::DrawDebug(float k) const {
                   p->GetGroundAnchorB().y * k);
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

@@ -18,9 +18,7 @@ const char* FixtureObjectName(const CInstance* instance) {
   return name != nullptr ? name : "<undefined>";
 }
 
-float FixtureCross(b2Vec2 o, b2Vec2 a, b2Vec2 b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
+float FixtureCross(b2Vec2 o, b2Vec2 a, b2Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
 // The library welds points closer than half a linear slop and needs a hull of 3 points with a positive
 // area; anything less makes it assert.
@@ -57,8 +55,7 @@ bool PolygonUsable(const std::vector<b2Vec2>& in) {
   hull.resize(k - 1);
   if (hull.size() < 3) return false;
   float twiceArea = 0.0f;
-  for (size_t i = 0; i < hull.size(); ++i)
-    twiceArea += FixtureCross(hull[0], hull[i], hull[(i + 1) % hull.size()]);
+  for (size_t i = 0; i < hull.size(); ++i) twiceArea += FixtureCross(hull[0], hull[i], hull[(i + 1) % hull.size()]);
   return std::isfinite(twiceArea) && twiceArea > 1e-5f && twiceArea > 1e-5f * extent * extent;
 }
 
@@ -80,8 +77,7 @@ bool ChainUsable(const std::vector<b2Vec2>& p, bool closed) {
 bool ShapeUsable(const b2Shape& shape) {
   if (!std::isfinite(shape.m_radius)) return false;
   switch (shape.GetType()) {
-    case b2Shape::e_circle:
-      return static_cast<const b2CircleShape&>(shape).m_p.IsValid();
+    case b2Shape::e_circle: return static_cast<const b2CircleShape&>(shape).m_p.IsValid();
     case b2Shape::e_edge: {
       const auto& edge = static_cast<const b2EdgeShape&>(shape);
       return edge.m_vertex1.IsValid() && edge.m_vertex2.IsValid();
@@ -101,8 +97,7 @@ bool ShapeUsable(const b2Shape& shape) {
       }
       return std::isfinite(twiceArea) && twiceArea > 1e-5f;
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -199,8 +194,8 @@ bool CPhysicsFixture::CheckPolygon() const {
       const float b = rx * ey;
       if (!(a - b > 0.0f)) {
         char text[160];
-        std::snprintf(text, sizeof text,
-                      "ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise", id);
+        std::snprintf(text, sizeof text, "ERROR: The polygon shape for fixture %d is concave or ordered anti-clockwise",
+                      id);
         Code_Error_Report(text, false);
         return false;
       }
@@ -214,21 +209,18 @@ bool CPhysicsFixture::FinishShape(const CInstance* instance) {
   const int32_t type = ShapeType();
   if (type == b2Shape::e_polygon && !points.empty()) {
     if (points.size() < 3) {
-      std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s",
-                    FixtureObjectName(instance));
+      std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s", FixtureObjectName(instance));
       Code_Error_Report(text, true);
       return false;
     }
     if (!PolygonUsable(points)) {
-      std::snprintf(text, sizeof text, "Degenerate polygon shape fixture for %s",
-                    FixtureObjectName(instance));
+      std::snprintf(text, sizeof text, "Degenerate polygon shape fixture for %s", FixtureObjectName(instance));
       Code_Error_Report(text, false);
       return false;
     }
     static_cast<b2PolygonShape*>(shape.get())->Set(points.data(), static_cast<int32_t>(points.size()));
   } else if (type == b2Shape::e_polygon && static_cast<b2PolygonShape*>(shape.get())->m_count < 3) {
-    std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s",
-                  FixtureObjectName(instance));
+    std::snprintf(text, sizeof text, "Too few vertices in polygon shape fixture for %s", FixtureObjectName(instance));
     Code_Error_Report(text, true);
     return false;
   } else if (type == b2Shape::e_chain) {

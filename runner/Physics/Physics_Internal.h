@@ -31,9 +31,7 @@ inline uintptr_t Physics_PackFilter(uint32_t category, uint32_t mask) {
 inline uint32_t Physics_FixtureCategory(b2Fixture* f) {
   return static_cast<uint32_t>(f->GetUserData().pointer & 0xFFFFFFFFu);
 }
-inline uint32_t Physics_FixtureMask(b2Fixture* f) {
-  return static_cast<uint32_t>(f->GetUserData().pointer >> 32);
-}
+inline uint32_t Physics_FixtureMask(b2Fixture* f) { return static_cast<uint32_t>(f->GetUserData().pointer >> 32); }
 inline CInstance* Physics_BodyInstance(b2Body* body) {
   return reinterpret_cast<CInstance*>(body->GetUserData().pointer);
 }
@@ -237,16 +235,16 @@ class CPhysicsWorld {
   int32_t CreateDistanceJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchorA, b2Vec2 anchorB, bool collide);
   int32_t CreateRopeJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchorA, b2Vec2 anchorB, float maxLength,
                           bool collide);
-  int32_t CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float lower, float upper,
-                              bool limit, float maxTorque, float speed, bool motor, bool collide);
+  int32_t CreateRevoluteJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float lower, float upper, bool limit,
+                              float maxTorque, float speed, bool motor, bool collide);
   int32_t CreatePrismaticJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, b2Vec2 axis, float lower,
                                float upper, bool limit, float maxForce, float speed, bool motor, bool collide);
   int32_t CreatePulleyJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 groundA, b2Vec2 groundB, b2Vec2 localA,
                             b2Vec2 localB, float ratio, bool collide);
   int32_t CreateWheelJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, b2Vec2 axis, bool motor,
                            float maxTorque, float speed, float frequency, float dampingRatio, bool collide);
-  int32_t CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float referenceDegrees,
-                          float frequency, float dampingRatio, bool collide);
+  int32_t CreateWeldJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float referenceDegrees, float frequency,
+                          float dampingRatio, bool collide);
   int32_t CreateFrictionJoint(CPhysicsObject* a, CPhysicsObject* b, b2Vec2 anchor, float maxForce, float maxTorque,
                               bool collide);
   int32_t CreateGearJoint(CPhysicsObject* a, CPhysicsObject* b, CPhysicsJoint* j1, CPhysicsJoint* j2, float ratio);

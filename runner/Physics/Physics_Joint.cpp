@@ -409,7 +409,6 @@ void CPhysicsJoint::SetValue(int32_t kind, float value) {
         kind == 23 ? friction->SetMaxTorque(value) : friction->SetMaxForce(value);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }

@@ -7,10 +7,10 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/Physics/Physics_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Physics/Physics_Internal.h"
+#include "runner/Physics/Physics_State.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 
@@ -155,10 +155,8 @@ bool NeedsWorld(int32_t which) {
     case PHY_COLLISION_X:
     case PHY_COLLISION_Y:
     case PHY_COL_NORMAL_X:
-    case PHY_COL_NORMAL_Y:
-      return true;
-    default:
-      return false;
+    case PHY_COL_NORMAL_Y: return true;
+    default: return false;
   }
 }
 
@@ -181,8 +179,7 @@ bool Physics_GetVariable(CInstance* instance, int32_t which, int32_t index, doub
     case PHY_POSITION_X: f = body->GetPosition().x / s; break;
     case PHY_POSITION_Y: f = body->GetPosition().y / s; break;
     case PHY_ANGULAR_VELOCITY:
-      f = static_cast<float>(static_cast<double>(body->GetAngularVelocity()) * 180.0 /
-                             static_cast<double>(kPhysicsPi));
+      f = static_cast<float>(static_cast<double>(body->GetAngularVelocity()) * 180.0 / static_cast<double>(kPhysicsPi));
       break;
     case PHY_LINEAR_VELOCITY_X: f = v.x / s; break;
     case PHY_LINEAR_VELOCITY_Y: f = v.y / s; break;
@@ -225,8 +222,7 @@ bool Physics_GetVariable(CInstance* instance, int32_t which, int32_t index, doub
       f = which == PHY_COL_NORMAL_X ? x : y;
       break;
     }
-    default:
-      return false;
+    default: return false;
   }
   *value = f;
   return true;
@@ -263,8 +259,7 @@ bool Physics_SetVariable(CInstance* instance, int32_t which, double value) {
     case PHY_BULLET: body->SetBullet(value > 0.5); break;
     case PHY_FIXED_ROTATION: body->SetFixedRotation(value > 0.5); break;
     case PHY_ACTIVE: body->SetEnabled(value > 0.5); break;
-    default:
-      return false;
+    default: return false;
   }
   return true;
 }

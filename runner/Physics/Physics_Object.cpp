@@ -34,8 +34,14 @@ bool Physics_MassUsable(const b2Body* body, const b2Shape* extra, float extraDen
 }
 
 CPhysicsObject::CPhysicsObject(CPhysicsWorld* owner, CInstance* of, b2Body* b, int32_t entry, float ox, float oy)
-    : world(owner), instance(of), body(b), offsetX(ox), offsetY(oy), previousX(b->GetPosition().x),
-      previousY(b->GetPosition().y), category(entry) {}
+    : world(owner),
+      instance(of),
+      body(b),
+      offsetX(ox),
+      offsetY(oy),
+      previousX(b->GetPosition().x),
+      previousY(b->GetPosition().y),
+      category(entry) {}
 
 int32_t CPhysicsObject::AddFixture(b2Fixture* fixture) {
   const int32_t index = fixtureCount++;

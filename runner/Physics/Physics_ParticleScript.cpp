@@ -54,8 +54,8 @@ void SetPolygon(b2PolygonShape* polygon, const std::vector<b2Vec2>& points) {
 
 }  // namespace
 
-void PhysicsScript_ParticleCreate(SValue* result, uint32_t flags, float x, float y, float vx, float vy,
-                                  int32_t colour, double alpha, int32_t category) {
+void PhysicsScript_ParticleCreate(SValue* result, uint32_t flags, float x, float y, float vx, float vy, int32_t colour,
+                                  double alpha, int32_t category) {
   CPhysicsWorld* w = World("physics_particle_create");
   if (w == nullptr) return;
   const float s = w->scale;
@@ -142,8 +142,8 @@ void PhysicsScript_ParticleGetData(int32_t which, int32_t index, int32_t buffer,
 }
 
 void PhysicsScript_ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx,
-                                      float vy, float angularVelocity, int32_t colour, double alpha,
-                                      float strength, int32_t category) {
+                                      float vy, float angularVelocity, int32_t colour, double alpha, float strength,
+                                      int32_t category) {
   CPhysicsWorld* w = World("physics_particle_group_begin");
   if (w == nullptr) return;
   SParticleGroupDef& d = w->particles.pending;
@@ -249,8 +249,10 @@ void PhysicsScript_ParticleGroupStat(SValue* result, const char* name, int32_t k
   const float k = 1.0f / w->scale;
   double v = 0.0;
   if (kind == 8 || kind == 9 || kind == 10 || kind == 11) {
-    v = kind == 8 ? g->position.x * k : kind == 9 ? g->position.y * k : kind == 10 ? g->angle * kDegrees
-                                                                                    : g->groupFlags;
+    v = kind == 8    ? g->position.x * k
+        : kind == 9  ? g->position.y * k
+        : kind == 10 ? g->angle * kDegrees
+                     : g->groupFlags;
   } else {
     const SParticleGroupStats s = w->particles.GroupStats(*g);
     switch (kind) {
@@ -278,8 +280,7 @@ void PhysicsScript_ParticleGetParameter(SValue* result, const char* name, int32_
   CPhysicsWorld* w = World(name);
   if (w == nullptr) return;
   const CPhysicsParticles& p = w->particles;
-  const double values[] = {static_cast<double>(p.maxCount), p.radius / w->scale, p.density, p.damping,
-                           p.gravityScale};
+  const double values[] = {static_cast<double>(p.maxCount), p.radius / w->scale, p.density, p.damping, p.gravityScale};
   Value_SetReal(result, values[std::clamp(kind, 0, 4)]);
 }
 
@@ -302,8 +303,8 @@ void PhysicsScript_ParticleDraw(uint32_t typeMask, int32_t category, int32_t spr
   }
 }
 
-void PhysicsScript_ParticleDrawExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage,
-                                   float xScale, float yScale, float degrees, int32_t colour, double alpha) {
+void PhysicsScript_ParticleDrawExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage, float xScale,
+                                   float yScale, float degrees, int32_t colour, double alpha) {
   CPhysicsWorld* w = World("physics_particles_draw");
   if (w == nullptr) return;
   const SParticleDrawExt ext{xScale, yScale, degrees * kPhysicsPi / 180.0f, colour, alpha};

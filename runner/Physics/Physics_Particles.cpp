@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Value.h"
 
 namespace {
@@ -95,8 +95,7 @@ bool SurfaceDistance(const b2Shape* shape, int32_t child, b2Vec2 p, float* dista
       *distance = len - edge.m_radius;
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -124,8 +123,7 @@ bool CPhysicsParticles::Room(int32_t wanted) {
   return true;
 }
 
-int32_t CPhysicsParticles::CreateParticle(uint32_t particleFlags, b2Vec2 p, b2Vec2 v, uint32_t rgba,
-                                          int32_t category) {
+int32_t CPhysicsParticles::CreateParticle(uint32_t particleFlags, b2Vec2 p, b2Vec2 v, uint32_t rgba, int32_t category) {
   if (!Room(1)) return -1;
   flags.push_back(particleFlags);
   position.push_back(p);
@@ -386,9 +384,8 @@ void CPhysicsParticles::Repel() {
   for (int32_t i = 0; i < n; ++i) {
     m_proxies[i] = {CellKey(ParticlesCell(position[i].x, inv), ParticlesCell(position[i].y, inv)), i};
   }
-  std::sort(m_proxies.begin(), m_proxies.end(), [](const SProxy& a, const SProxy& b) {
-    return a.key < b.key || (a.key == b.key && a.index < b.index);
-  });
+  std::sort(m_proxies.begin(), m_proxies.end(),
+            [](const SProxy& a, const SProxy& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); });
   auto solve = [&](int32_t i, int32_t j) {
     b2Vec2 delta = position[j] - position[i];
     const float dist2 = b2Dot(delta, delta);
@@ -447,8 +444,7 @@ void CPhysicsParticles::PushOut(const b2World* world) {
         box.upperBound += b2Vec2(radius, radius);
         for (int32_t i = 0; i < Count(); ++i) {
           const b2Vec2 p = position[i];
-          if (p.x < box.lowerBound.x || p.x > box.upperBound.x || p.y < box.lowerBound.y ||
-              p.y > box.upperBound.y) {
+          if (p.x < box.lowerBound.x || p.x > box.upperBound.x || p.y < box.lowerBound.y || p.y > box.upperBound.y) {
             continue;
           }
           float distance = 0.0f;
@@ -471,8 +467,7 @@ void CPhysicsParticles::PushOut(const b2World* world) {
 
 void CPhysicsParticles::WriteData(IBuffer* buffer, uint32_t exportFlags, int32_t firstIndex, int32_t lastIndex,
                                   float scale) const {
-  if (buffer == nullptr || firstIndex < 0 || firstIndex >= Count() || lastIndex < firstIndex ||
-      lastIndex > Count()) {
+  if (buffer == nullptr || firstIndex < 0 || firstIndex >= Count() || lastIndex < firstIndex || lastIndex > Count()) {
     return;
   }
   const int32_t start = buffer->Position();

@@ -205,8 +205,7 @@ void PhysicsScript_FixtureAddPoint(int32_t id, float x, float y) {
   if (f == nullptr || CurrentOrReport() == nullptr) return;
   const float s = Scale();
   if (!f->AddPoint(x * s, y * s)) {
-    ScriptReport(
-        "The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
+    ScriptReport("The fixture must be a polygon shape, convex, ordered clockwise and have no more than 8 points");
   }
 }
 
@@ -452,14 +451,14 @@ int32_t PhysicsScript_JointPrismatic(const SPhysicsJointArgs& who, float x, floa
                                  maxForce, speed, motor, collide);
 }
 
-int32_t PhysicsScript_JointPulley(const SPhysicsJointArgs& who, float gx1, float gy1, float gx2, float gy2,
-                                  float lx1, float ly1, float lx2, float ly2, float ratio, bool collide) {
+int32_t PhysicsScript_JointPulley(const SPhysicsJointArgs& who, float gx1, float gy1, float gx2, float gy2, float lx1,
+                                  float ly1, float lx2, float ly2, float ratio, bool collide) {
   CPhysicsObject* a = nullptr;
   CPhysicsObject* b = nullptr;
   CPhysicsWorld* w = JointPair(who, "physics_joint_pulley_create", &a, &b);
   if (w == nullptr || !Finite({gx1, gy1, gx2, gy2, lx1, ly1, lx2, ly2})) return -1;
-  return w->CreatePulleyJoint(a, b, Scaled(w, gx1, gy1), Scaled(w, gx2, gy2), b2Vec2(lx1, ly1), b2Vec2(lx2, ly2),
-                              ratio, collide);
+  return w->CreatePulleyJoint(a, b, Scaled(w, gx1, gy1), Scaled(w, gx2, gy2), b2Vec2(lx1, ly1), b2Vec2(lx2, ly2), ratio,
+                              collide);
 }
 
 int32_t PhysicsScript_JointWheel(const SPhysicsJointArgs& who, float x, float y, float ax, float ay, bool motor,
@@ -503,8 +502,8 @@ int32_t PhysicsScript_JointGear(const SPhysicsJointArgs& who, int32_t joint1, in
   CPhysicsWorld* world = Physics_CurrentWorld();
   if (first->physics_object == nullptr || second->physics_object == nullptr) {
     ScriptReport(world != nullptr
-               ? "physics_joint_gear_create: An instance does not have an associated physics representation"
-               : kNoWorld);
+                     ? "physics_joint_gear_create: An instance does not have an associated physics representation"
+                     : kNoWorld);
     return -1;
   }
   CPhysicsJoint* j1 = PhysicsJoint_Find(joint1);

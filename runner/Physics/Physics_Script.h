@@ -64,8 +64,8 @@ int32_t PhysicsScript_JointRevolute(const SPhysicsJointArgs& who, float x, float
                                     bool limit, float maxTorque, float speed, bool motor, bool collide);
 int32_t PhysicsScript_JointPrismatic(const SPhysicsJointArgs& who, float x, float y, float ax, float ay, float lower,
                                      float upper, bool limit, float maxForce, float speed, bool motor, bool collide);
-int32_t PhysicsScript_JointPulley(const SPhysicsJointArgs& who, float gx1, float gy1, float gx2, float gy2,
-                                  float lx1, float ly1, float lx2, float ly2, float ratio, bool collide);
+int32_t PhysicsScript_JointPulley(const SPhysicsJointArgs& who, float gx1, float gy1, float gx2, float gy2, float lx1,
+                                  float ly1, float lx2, float ly2, float ratio, bool collide);
 int32_t PhysicsScript_JointWheel(const SPhysicsJointArgs& who, float x, float y, float ax, float ay, bool motor,
                                  float maxTorque, float speed, float frequency, float dampingRatio, bool collide);
 int32_t PhysicsScript_JointWeld(const SPhysicsJointArgs& who, float x, float y, float reference, float frequency,
@@ -87,8 +87,8 @@ void PhysicsScript_DrawDebug(CInstance* self);
 // Each takes the name its no-world message begins with; results stay as the caller set them (-1) without
 // a world. Positions in room pixels, angles in degrees, colours as the runner's (red low byte).
 struct SValue;
-void PhysicsScript_ParticleCreate(SValue* result, uint32_t flags, float x, float y, float vx, float vy,
-                                  int32_t colour, double alpha, int32_t category);
+void PhysicsScript_ParticleCreate(SValue* result, uint32_t flags, float x, float y, float vx, float vy, int32_t colour,
+                                  double alpha, int32_t category);
 void PhysicsScript_ParticleDelete(int32_t index);
 void PhysicsScript_ParticleDeleteCircle(float x, float y, float r);
 void PhysicsScript_ParticleDeleteBox(float x, float y, float halfWidth, float halfHeight);
@@ -100,8 +100,8 @@ void PhysicsScript_ParticleCount(SValue* result);
 // Which: 0 every particle, 1 one particle (`index`), 2 a group's (`index` is the slot).
 void PhysicsScript_ParticleGetData(int32_t which, int32_t index, int32_t buffer, uint32_t flags);
 void PhysicsScript_ParticleGroupBegin(uint32_t flags, uint32_t groupFlags, float x, float y, float angle, float vx,
-                                      float vy, float angularVelocity, int32_t colour, double alpha,
-                                      float strength, int32_t category);
+                                      float vy, float angularVelocity, int32_t colour, double alpha, float strength,
+                                      int32_t category);
 void PhysicsScript_ParticleGroupCircle(float r);
 void PhysicsScript_ParticleGroupBox(float halfWidth, float halfHeight);
 void PhysicsScript_ParticleGroupPolygon();
@@ -118,8 +118,8 @@ void PhysicsScript_ParticleGetParameter(SValue* result, const char* name, int32_
 void PhysicsScript_ParticleSetParameter(const char* name, int32_t kind, double value);
 void PhysicsScript_ParticleDraw(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage);
 // The angle in degrees.
-void PhysicsScript_ParticleDrawExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage,
-                                   float xScale, float yScale, float degrees, int32_t colour, double alpha);
+void PhysicsScript_ParticleDrawExt(uint32_t typeMask, int32_t category, int32_t sprite, int32_t subImage, float xScale,
+                                   float yScale, float degrees, int32_t colour, double alpha);
 
 // True when the current room has a world; otherwise reports "<name>() " (or nothing before the text when
 // `name` is null) and "The current room does not have a physics world representation".

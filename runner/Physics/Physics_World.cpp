@@ -6,8 +6,8 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Profiler.h"
+#include "runner/Core/Core_State.h"
 #include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
@@ -51,7 +51,9 @@ CPhysicsWorld::CPhysicsWorld(float worldScale, int32_t speed)
 }
 
 CPhysicsWorld::CPhysicsWorld(const CPhysicsWorld& other)
-    : world(other.world.GetGravity()), updateSpeed(other.updateSpeed), iterations(other.iterations),
+    : world(other.world.GetGravity()),
+      updateSpeed(other.updateSpeed),
+      iterations(other.iterations),
       scale(other.scale) {
   Init();
 }
@@ -286,8 +288,7 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
     return -1;
   }
   const int32_t entry = GetCollisionCategory(instance->object_index);
-  const uintptr_t packed =
-      entry >= 0 ? Physics_PackFilter(categories[entry].bits, categories[entry].partners) : 0;
+  const uintptr_t packed = entry >= 0 ? Physics_PackFilter(categories[entry].bits, categories[entry].partners) : 0;
   fixture->def.userData.pointer = packed;
   fixture->def.filter.categoryBits = 1;
   fixture->def.filter.maskBits = 0xFFFF;
@@ -295,8 +296,7 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   CPhysicsObject* object = instance->physics_object;
   if (!Physics_MassUsable(object != nullptr ? object->body : nullptr, fixture->shape.get(), fixture->def.density,
                           nullptr, 0.0f)) {
-    std::snprintf(text, sizeof text, "The fixture's shape gives no usable mass for %s",
-                  WorldObjectName(instance));
+    std::snprintf(text, sizeof text, "The fixture's shape gives no usable mass for %s", WorldObjectName(instance));
     Code_Error_Report(text, false);
     return -1;
   }
@@ -321,8 +321,8 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   body.gravityScale = 1.0f;
   body.linearDamping = fixture->linearDamping;
   body.angularDamping = fixture->angularDamping;
-  const float a = static_cast<float>(-static_cast<double>(instance->image_angle) *
-                                     static_cast<double>(kPhysicsPi) / 180.0);
+  const float a =
+      static_cast<float>(-static_cast<double>(instance->image_angle) * static_cast<double>(kPhysicsPi) / 180.0);
   float rx = ox;
   float ry = oy;
   Physics_Rotate(a, &rx, &ry);
@@ -330,10 +330,8 @@ int32_t CPhysicsWorld::BindFixture(CPhysicsFixture* fixture, CInstance* instance
   body.position.Set((instance->x - rx) * scale, (instance->y - ry) * scale);
   // The library asserts on these; a script can put any of them there.
   if (!body.position.IsValid() || !b2IsValid(body.angle) || !(body.linearDamping >= 0.0f) ||
-      !(body.angularDamping >= 0.0f) || !std::isfinite(body.linearDamping) ||
-      !std::isfinite(body.angularDamping)) {
-    std::snprintf(text, sizeof text, "Invalid body position, angle or damping for %s",
-                  WorldObjectName(instance));
+      !(body.angularDamping >= 0.0f) || !std::isfinite(body.linearDamping) || !std::isfinite(body.angularDamping)) {
+    std::snprintf(text, sizeof text, "Invalid body position, angle or damping for %s", WorldObjectName(instance));
     Code_Error_Report(text, false);
     return -1;
   }

@@ -13,28 +13,19 @@
 int32_t Resource_FindByName(int kind, const char* name) {
   if (const ResourceNameLookup lookup = Resource_State().lookup) return lookup(kind, name);
   switch (kind) {
-    case RESOURCE_OBJECT:
-      return Object_FindByName(name);
-    case RESOURCE_SPRITE:
-      return Sprite_Find(name);
-    case RESOURCE_BACKGROUND:
-      return Background_Find(name);
-    case RESOURCE_PATH:
-      return Path_Find(name);
-    case RESOURCE_FONT:
-      return Font_Find(name);
-    case RESOURCE_TIMELINE:
-      return TimeLine_Find(name);
-    case RESOURCE_SCRIPT:
-      return Script_FindByName(name);
-    case RESOURCE_ROOM:
-      return Room_Find(name);
+    case RESOURCE_OBJECT: return Object_FindByName(name);
+    case RESOURCE_SPRITE: return Sprite_Find(name);
+    case RESOURCE_BACKGROUND: return Background_Find(name);
+    case RESOURCE_PATH: return Path_Find(name);
+    case RESOURCE_FONT: return Font_Find(name);
+    case RESOURCE_TIMELINE: return TimeLine_Find(name);
+    case RESOURCE_SCRIPT: return Script_FindByName(name);
+    case RESOURCE_ROOM: return Room_Find(name);
     case RESOURCE_SOUND:
       return Resource_State().hooks.soundFind != nullptr ? Resource_State().hooks.soundFind(name) : -1;
     case RESOURCE_AUDIO:
       return Resource_State().hooks.audioFind != nullptr ? Resource_State().hooks.audioFind(name) : -1;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
@@ -44,9 +35,9 @@ int32_t Resource_GetAssetType(const char* name) {
   static const struct {
     int kind;
     int32_t code;
-  } order[] = {{RESOURCE_OBJECT, 0}, {RESOURCE_SPRITE, 1},     {RESOURCE_SOUND, 2},  {RESOURCE_AUDIO, 2},
-               {RESOURCE_BACKGROUND, 4}, {RESOURCE_PATH, 5}, {RESOURCE_FONT, 7},   {RESOURCE_TIMELINE, 8},
-               {RESOURCE_SCRIPT, 6}, {RESOURCE_ROOM, 3}};
+  } order[] = {{RESOURCE_OBJECT, 0},     {RESOURCE_SPRITE, 1}, {RESOURCE_SOUND, 2}, {RESOURCE_AUDIO, 2},
+               {RESOURCE_BACKGROUND, 4}, {RESOURCE_PATH, 5},   {RESOURCE_FONT, 7},  {RESOURCE_TIMELINE, 8},
+               {RESOURCE_SCRIPT, 6},     {RESOURCE_ROOM, 3}};
   for (const auto& o : order) {
     if (Resource_FindByName(o.kind, name) >= 0) return o.code;
   }

@@ -8,13 +8,10 @@ const Resource_Hooks& SoundHooks() { return Resource_State().hooks; }
 
 void Resource_SetHooks(const Resource_Hooks& hooks) { Resource_State().hooks = hooks; }
 
-bool Resource_AudioEngineInUse() {
-  return SoundHooks().audioEngineInUse != nullptr && SoundHooks().audioEngineInUse();
-}
+bool Resource_AudioEngineInUse() { return SoundHooks().audioEngineInUse != nullptr && SoundHooks().audioEngineInUse(); }
 
 bool Resource_SoundExists(int32_t index) {
-  if (Resource_AudioEngineInUse())
-    return SoundHooks().audioExists != nullptr && SoundHooks().audioExists(index);
+  if (Resource_AudioEngineInUse()) return SoundHooks().audioExists != nullptr && SoundHooks().audioExists(index);
   return SoundHooks().soundExists != nullptr && SoundHooks().soundExists(index);
 }
 
@@ -27,8 +24,7 @@ const char* Resource_SoundGetName(int32_t index) {
 int32_t Resource_SoundGetKind(int32_t index) {
   int32_t kind = -1;
   bool preload = false;
-  if (SoundHooks().soundGetKindAndPreload == nullptr ||
-      !SoundHooks().soundGetKindAndPreload(index, &kind, &preload))
+  if (SoundHooks().soundGetKindAndPreload == nullptr || !SoundHooks().soundGetKindAndPreload(index, &kind, &preload))
     return -1;
   return kind;
 }
@@ -36,8 +32,7 @@ int32_t Resource_SoundGetKind(int32_t index) {
 int32_t Resource_SoundGetPreload(int32_t index) {
   int32_t kind = -1;
   bool preload = false;
-  if (SoundHooks().soundGetKindAndPreload == nullptr ||
-      !SoundHooks().soundGetKindAndPreload(index, &kind, &preload))
+  if (SoundHooks().soundGetKindAndPreload == nullptr || !SoundHooks().soundGetKindAndPreload(index, &kind, &preload))
     return -1;
   return preload ? 1 : 0;
 }

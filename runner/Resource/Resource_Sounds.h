@@ -6,7 +6,6 @@
 #include <cstdint>
 
 
-
 bool Resource_AudioEngineInUse();
 // Through the audio engine while it is in use, else the legacy layer.
 bool Resource_SoundExists(int32_t index);

@@ -1,9 +1,9 @@
 #include "runner/Room/Room_Activation.h"
 
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Instance/Instance_State.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 
@@ -135,7 +135,7 @@ void Room_DeactivateObject(CInstance* self, CInstance* other, int32_t designator
 }
 
 void Room_DeactivateRegion(CInstance* self, double left, double top, double width, double height, bool inside,
-                              bool notMe) {
+                           bool notMe) {
   const double right = left + width, bottom = top + height;
   bool selfDeactivated = false;
   ForEachRoomInstance([&](CInstance* q) {

@@ -27,7 +27,7 @@ void Room_DeactivateObject(CInstance* self, CInstance* other, int32_t designator
 // Live instances touching the rectangle (inside) or wholly outside it (not inside) are deactivated. The
 // edges are strict: an instance on the edge touches it.
 void Room_DeactivateRegion(CInstance* self, double left, double top, double width, double height, bool inside,
-                              bool notMe);
+                           bool notMe);
 void Room_ActivateAll();
 void Room_ActivateObject(CInstance* self, CInstance* other, int32_t designator);
 void Room_ActivateRegion(double left, double top, double width, double height, bool inside);

@@ -1,8 +1,8 @@
 #include "runner/Room/Room_Commands.h"
 
 #include "runner/Code/Code_RuntimeError.h"
-#include "runner/Room/Room_Main.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Room/Room_Main.h"
 
 void Command_RoomGoto(int32_t room) {
   Core_State().newRoom = room;

@@ -14,8 +14,8 @@ void CRoom::SetCode(const char* text) {
   creationCodeText = ownCodeText != nullptr ? ownCodeText : "";
 }
 
-void CRoom::SetBackgroundLayer(int32_t layer, bool isVisible, bool isForeground, int32_t background, float x,
-                               float y, bool htiled, bool vtiled, float hspeed, float vspeed, float alpha) {
+void CRoom::SetBackgroundLayer(int32_t layer, bool isVisible, bool isForeground, int32_t background, float x, float y,
+                               bool htiled, bool vtiled, float hspeed, float vspeed, float alpha) {
   if (layer < 0 || layer >= ROOM_LAYER_COUNT || backgrounds[layer] == nullptr) return;
   SRoomBackground& b = *backgrounds[layer];
   b.visible = isVisible ? 1 : 0;

@@ -8,7 +8,7 @@ struct Room_Hooks {
   // The physics area's part in rooms.
   void (*copyWorld)(CRoom* room, const CRoom& source) = nullptr;  // a world like the source's, or none
   void (*freeWorld)(CRoom* room) = nullptr;
-  void (*makeBody)(CInstance* instance, CRoom* room) = nullptr;   // when the instance's object uses physics
+  void (*makeBody)(CInstance* instance, CRoom* room) = nullptr;  // when the instance's object uses physics
   // Called as every room starts (the particle effects are cleared there).
   void (*roomStarting)() = nullptr;
 };

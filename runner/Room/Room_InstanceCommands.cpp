@@ -4,12 +4,12 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_World.h"
-#include "runner/Instance/Instance_Collision.h"
-#include "runner/Instance/Instance_List.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_Event.h"
+#include "runner/Instance/Instance_List.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Room/Room_State.h"
@@ -22,8 +22,7 @@ const char* Command_MessageWithNumber(const char* text, int32_t n) {
 
 CInstance* Command_InstanceCreate(int32_t objectIndex, float x, float y) {
   if (!Object_Exists(objectIndex)) {
-    Code_Error_Report(Command_MessageWithNumber("Creating instance for non-existing object: ", objectIndex),
-                      false);
+    Code_Error_Report(Command_MessageWithNumber("Creating instance for non-existing object: ", objectIndex), false);
     return nullptr;
   }
   CRoom* room = Room_Current();
@@ -52,8 +51,7 @@ void Command_InstanceDestroy(CInstance* instance) {
 void Command_InstanceChange(CInstance* instance, int32_t objectIndex, bool performEvents) {
   if (instance == nullptr) return;
   if (!Object_Exists(objectIndex)) {
-    Code_Error_Report(Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex),
-                      false);
+    Code_Error_Report(Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex), false);
     return;
   }
   if (instance->object_index == objectIndex) return;
@@ -142,8 +140,7 @@ void Command_PositionDestroy(float x, float y) {
 
 void Command_PositionChange(float x, float y, int32_t objectIndex, bool performEvents) {
   if (!Object_Exists(objectIndex)) {
-    Code_Error_Report(Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex),
-                      false);
+    Code_Error_Report(Command_MessageWithNumber("Asking to change into non-existing object: ", objectIndex), false);
     return;
   }
   Instance_ForEachInRoom([&](CInstance* q) {

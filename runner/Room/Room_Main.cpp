@@ -8,9 +8,9 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/GameData/GameData.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_State.h"
 
@@ -174,77 +174,76 @@ bool CRoom::LoadDefinition(const gamedata::View& file, uint32_t record, int32_t 
     std::memcpy(&value, &bits, 4);
     return value;
   };
-  const bool ok =
-      walk(10, rec::kRoomBackgroundWords, ROOM_LAYER_COUNT,
-           [&](uint32_t i, auto&& at) {
-             SRoomBackground& b = *backgrounds[i];
-             b.visible = at(0) != 0;
-             b.foreground = at(1) != 0;
-             b.index = static_cast<int32_t>(at(2));
-             b.x = static_cast<float>(static_cast<int32_t>(at(3)));
-             b.y = static_cast<float>(static_cast<int32_t>(at(4)));
-             b.htiled = at(5) != 0;
-             b.vtiled = at(6) != 0;
-             b.hspeed = static_cast<float>(static_cast<int32_t>(at(7)));
-             b.vspeed = static_cast<float>(static_cast<int32_t>(at(8)));
-             b.blend = 0xFFFFFF;
-             b.alpha = 1.0f;
-             int32_t bw = 0, bh = 0;
-             if (at(9) != 0 && Background_GetSize(b.index, &bw, &bh)) {
-               if (bw > 0) b.xscale = static_cast<float>(width) / static_cast<float>(bw);
-               if (bh > 0) b.yscale = static_cast<float>(height) / static_cast<float>(bh);
-             }
-           }) &&
-      walk(11, rec::kRoomViewWords, ROOM_LAYER_COUNT,
-           [&](uint32_t i, auto&& at) {
-             SRoomView& v = *views[i];
-             v.visible = at(0) != 0;
-             v.viewX = static_cast<float>(static_cast<int32_t>(at(1)));
-             v.viewY = static_cast<float>(static_cast<int32_t>(at(2)));
-             v.viewW = static_cast<float>(static_cast<int32_t>(at(3)));
-             v.viewH = static_cast<float>(static_cast<int32_t>(at(4)));
-             v.portX = static_cast<int32_t>(at(5));
-             v.portY = static_cast<int32_t>(at(6));
-             v.portW = static_cast<int32_t>(at(7));
-             v.portH = static_cast<int32_t>(at(8));
-             v.hborder = static_cast<int32_t>(at(9));
-             v.vborder = static_cast<int32_t>(at(10));
-             v.hspeed = static_cast<int32_t>(at(11));
-             v.vspeed = static_cast<int32_t>(at(12));
-             v.follow = static_cast<int32_t>(at(13));
-             v.angle = 0.0f;
-           }) &&
-      walk(12, rec::kRoomInstanceWords, UINT32_MAX,
-           [&](uint32_t, auto&& at) {
-             SRoomInstanceDef d;
-             d.x = static_cast<int32_t>(at(0));
-             d.y = static_cast<int32_t>(at(1));
-             d.object = static_cast<int32_t>(at(2));
-             d.id = static_cast<int32_t>(at(3));
-             const int32_t code = static_cast<int32_t>(at(4));
-             d.creationCode = code != -1 ? Code_Add(code, false) : -1;
-             d.xscale = asFloat(at(5));
-             d.yscale = asFloat(at(6));
-             d.colour = at(7);
-             d.rotation = asFloat(at(8));
-             instanceDefs.push_back(d);
-           }) &&
-      walk(13, rec::kRoomTileWords, UINT32_MAX, [&](uint32_t, auto&& at) {
-        STileDef d;
-        d.x = static_cast<int32_t>(at(0));
-        d.y = static_cast<int32_t>(at(1));
-        d.background = static_cast<int32_t>(at(2));
-        d.left = static_cast<int32_t>(at(3));
-        d.top = static_cast<int32_t>(at(4));
-        d.width = static_cast<int32_t>(at(5));
-        d.height = static_cast<int32_t>(at(6));
-        d.depth = static_cast<int32_t>(at(7));
-        d.id = static_cast<int32_t>(at(8));
-        d.xscale = asFloat(at(9));
-        d.yscale = asFloat(at(10));
-        d.colour = at(11);
-        tileDefs.push_back(d);
-      });
+  const bool ok = walk(10, rec::kRoomBackgroundWords, ROOM_LAYER_COUNT,
+                       [&](uint32_t i, auto&& at) {
+                         SRoomBackground& b = *backgrounds[i];
+                         b.visible = at(0) != 0;
+                         b.foreground = at(1) != 0;
+                         b.index = static_cast<int32_t>(at(2));
+                         b.x = static_cast<float>(static_cast<int32_t>(at(3)));
+                         b.y = static_cast<float>(static_cast<int32_t>(at(4)));
+                         b.htiled = at(5) != 0;
+                         b.vtiled = at(6) != 0;
+                         b.hspeed = static_cast<float>(static_cast<int32_t>(at(7)));
+                         b.vspeed = static_cast<float>(static_cast<int32_t>(at(8)));
+                         b.blend = 0xFFFFFF;
+                         b.alpha = 1.0f;
+                         int32_t bw = 0, bh = 0;
+                         if (at(9) != 0 && Background_GetSize(b.index, &bw, &bh)) {
+                           if (bw > 0) b.xscale = static_cast<float>(width) / static_cast<float>(bw);
+                           if (bh > 0) b.yscale = static_cast<float>(height) / static_cast<float>(bh);
+                         }
+                       }) &&
+                  walk(11, rec::kRoomViewWords, ROOM_LAYER_COUNT,
+                       [&](uint32_t i, auto&& at) {
+                         SRoomView& v = *views[i];
+                         v.visible = at(0) != 0;
+                         v.viewX = static_cast<float>(static_cast<int32_t>(at(1)));
+                         v.viewY = static_cast<float>(static_cast<int32_t>(at(2)));
+                         v.viewW = static_cast<float>(static_cast<int32_t>(at(3)));
+                         v.viewH = static_cast<float>(static_cast<int32_t>(at(4)));
+                         v.portX = static_cast<int32_t>(at(5));
+                         v.portY = static_cast<int32_t>(at(6));
+                         v.portW = static_cast<int32_t>(at(7));
+                         v.portH = static_cast<int32_t>(at(8));
+                         v.hborder = static_cast<int32_t>(at(9));
+                         v.vborder = static_cast<int32_t>(at(10));
+                         v.hspeed = static_cast<int32_t>(at(11));
+                         v.vspeed = static_cast<int32_t>(at(12));
+                         v.follow = static_cast<int32_t>(at(13));
+                         v.angle = 0.0f;
+                       }) &&
+                  walk(12, rec::kRoomInstanceWords, UINT32_MAX,
+                       [&](uint32_t, auto&& at) {
+                         SRoomInstanceDef d;
+                         d.x = static_cast<int32_t>(at(0));
+                         d.y = static_cast<int32_t>(at(1));
+                         d.object = static_cast<int32_t>(at(2));
+                         d.id = static_cast<int32_t>(at(3));
+                         const int32_t code = static_cast<int32_t>(at(4));
+                         d.creationCode = code != -1 ? Code_Add(code, false) : -1;
+                         d.xscale = asFloat(at(5));
+                         d.yscale = asFloat(at(6));
+                         d.colour = at(7);
+                         d.rotation = asFloat(at(8));
+                         instanceDefs.push_back(d);
+                       }) &&
+                  walk(13, rec::kRoomTileWords, UINT32_MAX, [&](uint32_t, auto&& at) {
+                    STileDef d;
+                    d.x = static_cast<int32_t>(at(0));
+                    d.y = static_cast<int32_t>(at(1));
+                    d.background = static_cast<int32_t>(at(2));
+                    d.left = static_cast<int32_t>(at(3));
+                    d.top = static_cast<int32_t>(at(4));
+                    d.width = static_cast<int32_t>(at(5));
+                    d.height = static_cast<int32_t>(at(6));
+                    d.depth = static_cast<int32_t>(at(7));
+                    d.id = static_cast<int32_t>(at(8));
+                    d.xscale = asFloat(at(9));
+                    d.yscale = asFloat(at(10));
+                    d.colour = at(11);
+                    tileDefs.push_back(d);
+                  });
   hasDefinition = true;
   return ok;
 }

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/Instance/Instance_List.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Instance/Instance_List.h"
 #include "runner/Room/Room_Tiles.h"
 
 class CCode;
@@ -109,8 +109,8 @@ class CRoom {
   std::vector<int32_t> TileIdsAtDepth(float depth) const;
   void DeleteTileLayer(float depth);
   void DeleteTileLayerAt(float depth, float x, float y);
-  int32_t AddTileDef(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x,
-                     int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour);
+  int32_t AddTileDef(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x, int32_t y,
+                     int32_t depth, float xscale, float yscale, uint32_t colour);
   void ClearTileDefs();
   int32_t TileCapacity() const { return tileCapacity; }
 
@@ -121,9 +121,9 @@ class CRoom {
   void SetBackgroundLayer(int32_t layer, bool visible, bool foreground, int32_t background, float x, float y,
                           bool htiled, bool vtiled, float hspeed, float vspeed, float alpha);
   // View `view` 0..7 (others: nothing): every field but the angle and the surface.
-  void SetView(int32_t view, bool visible, int32_t viewX, int32_t viewY, int32_t viewW, int32_t viewH,
-               int32_t portX, int32_t portY, int32_t portW, int32_t portH, int32_t hborder, int32_t vborder,
-               int32_t hspeed, int32_t vspeed, int32_t follow);
+  void SetView(int32_t view, bool visible, int32_t viewX, int32_t viewY, int32_t viewW, int32_t viewH, int32_t portX,
+               int32_t portY, int32_t portW, int32_t portH, int32_t hborder, int32_t vborder, int32_t hspeed,
+               int32_t vspeed, int32_t follow);
 
   int32_t cachedTile = -1;
   char* caption = nullptr;
@@ -147,8 +147,8 @@ class CRoom {
   float pixelsToMetres = 0.1f;
   CInstanceList active;
   CInstanceList deactivated;
-  std::vector<int32_t> creationList;  // ids of the placed instances, used once by Room_Start
-  bool hasDefinition = false;         // a stored definition (read, or made by NewDefinition)
+  std::vector<int32_t> creationList;      // ids of the placed instances, used once by Room_Start
+  bool hasDefinition = false;             // a stored definition (read, or made by NewDefinition)
   CPhysicsWorld* physicsWorld = nullptr;  // owned; made, copied and freed through the physics hooks
   std::vector<STile> tiles;
   std::vector<SRoomInstanceDef> instanceDefs;

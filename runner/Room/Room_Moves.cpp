@@ -5,8 +5,8 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_Random.h"
 #include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_World.h"
 #include "runner/Instance/Instance_Placement.h"
+#include "runner/Instance/Instance_World.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 
@@ -32,10 +32,14 @@ float BoxDistance(CInstance* self, CInstance* r) {
   self->UpdateBoundingBox();
   r->UpdateBoundingBox();
   float dx = 0.0f, dy = 0.0f;
-  if (r->bbox_right < self->bbox_left) dx = static_cast<float>(r->bbox_right - self->bbox_left);
-  else if (self->bbox_right < r->bbox_left) dx = static_cast<float>(r->bbox_left - self->bbox_right);
-  if (r->bbox_bottom < self->bbox_top) dy = static_cast<float>(r->bbox_bottom - self->bbox_top);
-  else if (self->bbox_bottom < r->bbox_top) dy = static_cast<float>(r->bbox_top - self->bbox_bottom);
+  if (r->bbox_right < self->bbox_left)
+    dx = static_cast<float>(r->bbox_right - self->bbox_left);
+  else if (self->bbox_right < r->bbox_left)
+    dx = static_cast<float>(r->bbox_left - self->bbox_right);
+  if (r->bbox_bottom < self->bbox_top)
+    dy = static_cast<float>(r->bbox_bottom - self->bbox_top);
+  else if (self->bbox_bottom < r->bbox_top)
+    dy = static_cast<float>(r->bbox_top - self->bbox_bottom);
   return std::sqrt(dx * dx + dy * dy);
 }
 
@@ -100,10 +104,14 @@ double Room_DistanceToPoint(CInstance* self, double x, double y) {
   if (self == nullptr) return 0.0;
   self->UpdateBoundingBox();
   double dx = 0.0, dy = 0.0;
-  if (x < self->bbox_left) dx = x - self->bbox_left;
-  else if (x > self->bbox_right) dx = x - self->bbox_right;
-  if (y < self->bbox_top) dy = y - self->bbox_top;
-  else if (y > self->bbox_bottom) dy = y - self->bbox_bottom;
+  if (x < self->bbox_left)
+    dx = x - self->bbox_left;
+  else if (x > self->bbox_right)
+    dx = x - self->bbox_right;
+  if (y < self->bbox_top)
+    dy = y - self->bbox_top;
+  else if (y > self->bbox_bottom)
+    dy = y - self->bbox_bottom;
   return std::sqrt(dx * dx + dy * dy);
 }
 

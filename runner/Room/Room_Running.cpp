@@ -4,17 +4,17 @@
 
 #include "runner/Base/Base_Hook.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_State.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Event.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/Instance/Instance_Event.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Room/Room_State.h"
 #include "runner/Room/Room_World.h"
-#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -49,8 +49,10 @@ void DeleteInstance(CInstance* instance) {
 void SetKeptInstancesReachable(CRoom* room, bool reachable) {
   for (CInstance* instance = room->active.head; instance != nullptr; instance = instance->next) {
     if (instance->object != nullptr) {
-      if (reachable) instance->object->AddInstance(instance);
-      else instance->object->RemoveInstance(instance);
+      if (reachable)
+        instance->object->AddInstance(instance);
+      else
+        instance->object->RemoveInstance(instance);
     }
     reachable ? TableEnter(instance) : TableForget(instance);
   }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "runner/Room/Room_Hooks.h"
 #include "runner/Instance/Instance_World.h"
+#include "runner/Room/Room_Hooks.h"
 
 class CInstance;
 class CRoom;

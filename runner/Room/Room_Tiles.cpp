@@ -140,8 +140,8 @@ void CRoom::DeleteTileLayerAt(float depth, float x, float y) {
   if (tiles.empty()) ReleaseTiles();
 }
 
-int32_t CRoom::AddTileDef(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height,
-                          int32_t x, int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour) {
+int32_t CRoom::AddTileDef(int32_t background, int32_t left, int32_t top, int32_t width, int32_t height, int32_t x,
+                          int32_t y, int32_t depth, float xscale, float yscale, uint32_t colour) {
   STileDef def;
   def.x = x;
   def.y = y;

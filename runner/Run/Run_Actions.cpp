@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Background/Background_Main.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_Random.h"
 #include "runner/Code/Code_Error.h"
@@ -26,13 +27,12 @@
 #include "runner/Object/Object_State.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Interaction.h"
-#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Scene/Scene_Images.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Text/Text_Draw.h"
-#include "runner/Background/Background_Main.h"
 
 namespace {
 
@@ -229,9 +229,9 @@ void Action_DrawLifeImages(CInstance* self, float x, float y, int32_t sprite) {
 }
 
 void Action_HealthBarColours(int32_t bar, uint32_t out[3]) {
-  static constexpr uint32_t kSingle[18] = {0,        0,        0,        8421504,  12632256, 16777215,
-                                           128,      32768,    32896,    8388608,  8388736,  8421376,
-                                           255,      65280,    65535,    16711680, 16711935, 16776960};
+  static constexpr uint32_t kSingle[18] = {0,   0,     0,     8421504,  12632256, 16777215,
+                                           128, 32768, 32896, 8388608,  8388736,  8421376,
+                                           255, 65280, 65535, 16711680, 16711935, 16776960};
   if (bar == 0) {
     out[0] = 255, out[1] = 65535, out[2] = 65280;
   } else if (bar == 1) {
@@ -243,14 +243,14 @@ void Action_HealthBarColours(int32_t bar, uint32_t out[3]) {
 }
 
 void Action_DrawHealth(float x1, float y1, float x2, float y2, int32_t back, int32_t bar) {
-  static constexpr uint32_t kBack[18] = {0,        0,        8421504,  12632256, 16777215, 128,
-                                         32768,    32896,    8388608,  8388736,  8421376,  255,
-                                         65280,    65535,    16711680, 16711935, 16776960, 0};
+  static constexpr uint32_t kBack[18] = {0,     0,     8421504,  12632256, 16777215, 128,
+                                         32768, 32896, 8388608,  8388736,  8421376,  255,
+                                         65280, 65535, 16711680, 16711935, 16776960, 0};
   uint32_t colours[3];
   Action_HealthBarColours(bar, colours);
   const uint32_t backColour = back >= 0 && back <= 17 ? kBack[back] : 0;
-  Draw_Healthbar(x1, y1, x2, y2, static_cast<float>(Run_State().game.runHealth), backColour, colours[0],
-                 colours[1], colours[2], 0, back >= 1, true);
+  Draw_Healthbar(x1, y1, x2, y2, static_cast<float>(Run_State().game.runHealth), backColour, colours[0], colours[1],
+                 colours[2], 0, back >= 1, true);
 }
 
 void Action_SetCaption(bool showScore, const char* score, bool showLives, const char* lives, bool showHealth,
@@ -284,8 +284,8 @@ void Action_DrawSprite(CInstance* self, int32_t sprite, float x, float y, double
     x = Rel(x, self->x);
     y = Rel(y, self->y);
   }
-  Scene_DrawImageExt(Scene_SpriteImage(sprite, Base_TruncToInt32(std::floor(subimage))), x, y, 1.0f, 1.0f,
-                     0.0f, 0xFFFFFF, 1.0f);
+  Scene_DrawImageExt(Scene_SpriteImage(sprite, Base_TruncToInt32(std::floor(subimage))), x, y, 1.0f, 1.0f, 0.0f,
+                     0xFFFFFF, 1.0f);
 }
 
 void Action_DrawBackground(int32_t background, float x, float y, bool tiled) {
@@ -374,8 +374,8 @@ void Action_Fullscreen(int32_t kind) {
 }
 
 bool Action_Webpage(const char* address) {
-  const bool web = address != nullptr &&
-                   (std::strncmp(address, "http://", 7) == 0 || std::strncmp(address, "https://", 8) == 0);
+  const bool web =
+      address != nullptr && (std::strncmp(address, "http://", 7) == 0 || std::strncmp(address, "https://", 8) == 0);
   if (!web) {
     DebugConsole.Output("action_webpage: only http:// and https:// addresses are opened\n");
   } else if (File_ExecuteShell(address, "") == 0) {

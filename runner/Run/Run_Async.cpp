@@ -1,10 +1,10 @@
 #include "runner/Run/Run_Async.h"
 
 #include "runner/Buffer/Buffer.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_List.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
+#include "runner/Instance/Instance_List.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Run/Run_Http.h"
 #include "runner/Run/Run_State.h"

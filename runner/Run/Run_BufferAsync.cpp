@@ -50,8 +50,7 @@ bool LoadEntry(const std::string& group, const SBufferAsyncEntry& e) {
   if (data == nullptr) return false;
   bool loaded = true;
   if (size > 0) {
-    loaded = Buffer_CopyMemory(buffer, data, static_cast<int32_t>(size), 0, e.size, e.offset, true, false,
-                               false) >= 0;
+    loaded = Buffer_CopyMemory(buffer, data, static_cast<int32_t>(size), 0, e.size, e.offset, true, false, false) >= 0;
   }
   MEM_FREE(data);
   return loaded;
@@ -63,8 +62,7 @@ void BufferAsyncProcess(HTTP_REQ_CONTEXT* base) {
     bool done;
     if (request->save) {
       std::string path;
-      done = ResolveSave(request->group, *e, &path) &&
-             File_WriteWholeAt(path.c_str(), e->data.data(), e->data.size());
+      done = ResolveSave(request->group, *e, &path) && File_WriteWholeAt(path.c_str(), e->data.data(), e->data.size());
     } else {
       done = LoadEntry(request->group, *e);
     }

@@ -30,9 +30,7 @@ void Frame(const SDialogRect& r, uint32_t edge, uint32_t fill, float thickness) 
   DebugOverlay_FillRect(r.x + thickness, r.y + thickness, r.w - 2 * thickness, r.h - 2 * thickness, fill);
 }
 
-float DialogBoxWidth(const std::string& text) {
-  return static_cast<float>(DebugOverlay_TextWidth(text.c_str(), -1));
-}
+float DialogBoxWidth(const std::string& text) { return static_cast<float>(DebugOverlay_TextWidth(text.c_str(), -1)); }
 
 // The end of a text that fits in `room` pixels (a field shows what was typed last).
 std::string Tail(const std::string& text, float room) {
@@ -71,8 +69,7 @@ void Wipe(std::string& text) {
 
 }  // namespace
 
-CDialogBox::CDialogBox(DialogKind kind, const char* caption, const char* prompt, const char* text,
-                       const char* password)
+CDialogBox::CDialogBox(DialogKind kind, const char* caption, const char* prompt, const char* text, const char* password)
     : m_kind(kind), m_caption(caption != nullptr ? caption : ""), m_prompt(prompt != nullptr ? prompt : "") {
   // The defaults go in as if typed, so the cap and the unit counts hold for them too.
   for (int32_t f = 0; f < FieldCount(); ++f) {
@@ -247,7 +244,6 @@ void CDialogBox::Draw(int32_t width, int32_t height) const {
   }
   for (int32_t b = 0; b < l.buttonCount; ++b) {
     const SDialogRect& r = l.buttons[b];
-    DebugOverlay_DrawText(r.x + (r.w - DialogBoxWidth(l.labels[b])) / 2, r.y + 4, 1, 1, kTextBlack,
-                          l.labels[b], -1);
+    DebugOverlay_DrawText(r.x + (r.w - DialogBoxWidth(l.labels[b])) / 2, r.y + 4, 1, 1, kTextBlack, l.labels[b], -1);
   }
 }

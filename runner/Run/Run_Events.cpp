@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "runner/Core/Core_Profiler.h"
+#include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
-#include "runner/Instance/Instance_List.h"
-#include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance_Event.h"
+#include "runner/Instance/Instance_List.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Follow.h"
 #include "runner/Room/Room_Main.h"
@@ -65,8 +65,7 @@ void PassOutsideRoom(const CRoom& room) {
   ForEachListed(EV_OTHER, 0, stamp, [&room](CInstance* q) {
     bool inside;
     if (HasBox(q)) {
-      inside = q->bbox_right >= 0 && q->bbox_left <= room.width && q->bbox_bottom >= 0 &&
-               q->bbox_top <= room.height;
+      inside = q->bbox_right >= 0 && q->bbox_left <= room.width && q->bbox_bottom >= 0 && q->bbox_top <= room.height;
     } else {
       inside = q->x >= 0 && q->x <= room.width && q->y >= 0 && q->y <= room.height;
     }
@@ -84,8 +83,7 @@ void PassBoundary(const CRoom& room) {
   ForEachListed(EV_OTHER, 1, stamp, [&room](CInstance* q) {
     bool within;
     if (HasBox(q)) {
-      within = q->bbox_left >= 0 && q->bbox_right <= room.width && q->bbox_top >= 0 &&
-               q->bbox_bottom <= room.height;
+      within = q->bbox_left >= 0 && q->bbox_right <= room.width && q->bbox_top >= 0 && q->bbox_bottom <= room.height;
     } else {
       within = q->x >= 0 && q->x <= room.width && q->y >= 0 && q->y <= room.height;
     }
@@ -104,8 +102,7 @@ void PassViews(const CRoom& room) {
     ForEachListed(EV_OTHER, 40 + j, outsideStamp, [&](CInstance* q) {
       bool overlaps;
       if (HasBox(q)) {
-        overlaps = q->bbox_right >= left && q->bbox_left <= right && q->bbox_bottom >= top &&
-                   q->bbox_top <= bottom;
+        overlaps = q->bbox_right >= left && q->bbox_left <= right && q->bbox_bottom >= top && q->bbox_top <= bottom;
       } else {
         overlaps = q->x >= left && q->x <= right && q->y >= top && q->y <= bottom;
       }
@@ -115,8 +112,7 @@ void PassViews(const CRoom& room) {
     ForEachListed(EV_OTHER, 50 + j, boundaryStamp, [&](CInstance* q) {
       bool within;
       if (HasBox(q)) {
-        within = q->bbox_left >= left && q->bbox_right <= right && q->bbox_top >= top &&
-                 q->bbox_bottom <= bottom;
+        within = q->bbox_left >= left && q->bbox_right <= right && q->bbox_top >= top && q->bbox_bottom <= bottom;
       } else {
         within = q->x >= left && q->x <= right && q->y >= top && q->y <= bottom;
       }
@@ -191,8 +187,7 @@ void Pass_SetCollisionTests(PassCollisionFn collision, PassPointFn point) {
 
 void Pass_ByList(int32_t type, int32_t subtype) {
   const int64_t stamp = Instance_NewPassStamp();
-  ForEachListed(type, subtype, stamp,
-                [type, subtype](CInstance* q) { Instance_PerformEvent(q, q, type, subtype); });
+  ForEachListed(type, subtype, stamp, [type, subtype](CInstance* q) { Instance_PerformEvent(q, q, type, subtype); });
 }
 
 void Pass_Step(int32_t subtype) {

@@ -20,8 +20,8 @@ struct Run_Hooks {
   void (*extensionsEnd)() = nullptr;
   void (*setCursor)(bool show) = nullptr;
   void (*clearInput)() = nullptr;
-  void (*queueLoad)() = nullptr;      // queues the saved game of the last load request
-  void (*loadQueued)() = nullptr;     // loads a queued saved game, if any
+  void (*queueLoad)() = nullptr;   // queues the saved game of the last load request
+  void (*loadQueued)() = nullptr;  // loads a queued saved game, if any
   bool (*gameSwitchPending)() = nullptr;
   // The queues of the platform layers, drained before the asynchronous walk (purchases, script
   // callbacks).

@@ -7,8 +7,8 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Buffer/Buffer.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
@@ -64,7 +64,7 @@ bool StartWorker(HTTP_REQ_CONTEXT_FULL* r) {
 }
 
 bool HttpStart(const char* url, std::unique_ptr<SHttpTransfer> transfer, int32_t waitingState,
-           HTTP_REQ_CONTEXT::EventFn onComplete, HTTP_REQ_CONTEXT::RequestFn onCleanup, void* userData) {
+               HTTP_REQ_CONTEXT::EventFn onComplete, HTTP_REQ_CONTEXT::RequestFn onCleanup, void* userData) {
   auto* r = new HTTP_REQ_CONTEXT_FULL();
   r->urlText = url;
   r->url = r->urlText.c_str();

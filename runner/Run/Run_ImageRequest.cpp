@@ -85,8 +85,7 @@ int32_t Run_ImageRequestAddSprite(const char* name, const SSpriteLoadOptions& o)
       const int32_t skeleton = Skeleton_AddSpriteFromFile(name, o.xOrigin, o.yOrigin);
       if (skeleton >= 0) return skeleton;
     }
-    return Sprite_AddFromFile(name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload, o.xOrigin,
-                              o.yOrigin);
+    return Sprite_AddFromFile(name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload, o.xOrigin, o.yOrigin);
   }
   auto* target = new SImageTarget{true, Sprite_AddEmpty(), name, o, {}, {}};
   const int32_t index = target->index;
@@ -108,15 +107,16 @@ bool Run_ImageRequestReplaceSprite(int32_t index, const char* name, const SSprit
   if (!Run_ImageRequestIsUrl(name)) {
     // As when adding: a ".json" file is a skeleton, or else tried as an image.
     if (Skeleton_IsSkeletonFile(name) && Skeleton_ReplaceSpriteFromFile(index, name, o.xOrigin, o.yOrigin)) return true;
-    return Sprite_ReplaceFromFile(index, name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload,
-                                  o.xOrigin, o.yOrigin);
+    return Sprite_ReplaceFromFile(index, name, o.frames, o.precise, o.removeBackground, o.smooth, o.preload, o.xOrigin,
+                                  o.yOrigin);
   }
   if (Sprite_Get(index) != nullptr) ImageRequestStart(new SImageTarget{true, index, name, o, {}, {}});
   return false;
 }
 
 bool Run_ImageRequestReplaceBackground(int32_t index, const char* name, const SBackgroundLoadOptions& o) {
-  if (!Run_ImageRequestIsUrl(name)) return Background_ReplaceFromFile(index, name, o.removeBackground, o.smooth, o.preload);
+  if (!Run_ImageRequestIsUrl(name))
+    return Background_ReplaceFromFile(index, name, o.removeBackground, o.smooth, o.preload);
   if (Background_Get(index) != nullptr) ImageRequestStart(new SImageTarget{false, index, name, {}, o, {}});
   return false;
 }

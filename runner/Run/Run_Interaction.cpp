@@ -1,10 +1,10 @@
 #include "runner/Run/Run_Interaction.h"
 
+#include <string.h>  // explicit_bzero
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <string.h>  // explicit_bzero
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_Console.h"
@@ -13,8 +13,8 @@
 #include "runner/IO/IO_Checks.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Run/Run_Async.h"
-#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Text/Text_Draw.h"
 
 namespace {

@@ -5,29 +5,29 @@
 #include "platform/Clock.h"
 #include "platform/Window.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_GameOptions.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Overlay.h"
-#include "runner/Core/Core_Profiler.h"
 #include "runner/Debug/Debug_ProfilerReport.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_List.h"
+#include "runner/Display/Display_State.h"
+#include "runner/Display/Display_Window.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
+#include "runner/Instance/Instance_List.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Network/Network_Manager.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Path/Path_Follow.h"
 #include "runner/Physics/Physics_Main.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_GameOptions.h"
-#include "runner/Network/Network_Manager.h"
 #include "runner/Run/Run_Async.h"
-#include "runner/Display/Display_State.h"
-#include "runner/Display/Display_Window.h"
 #include "runner/Run/Run_Events.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_GameState.h"
-#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
 
@@ -158,18 +158,13 @@ int32_t Run_Frame() {
 
     switch (Core_State().newRoom) {
       case ROOM_CODE_ABORT:
-      case ROOM_CODE_END_GAME:
-        Core_State().running = false;
-        return 60;
-      case ROOM_CODE_LOAD_GAME:
-        Game_LoadFileNow();
-        break;
+      case ROOM_CODE_END_GAME: Core_State().running = false; return 60;
+      case ROOM_CODE_LOAD_GAME: Game_LoadFileNow(); break;
       case ROOM_CODE_RESTART:
         EndGame();
         StartGame();
         break;
-      case ROOM_CODE_NONE:
-        break;
+      case ROOM_CODE_NONE: break;
       default:
         if (Core_State().newRoom >= 0) {
           Room_Change(Core_State().newRoom);

@@ -8,7 +8,6 @@
 #include "runner/Core/Core_Timing.h"
 
 
-
 // Marks the loop running, starts the game and enters the loop.
 void Run_Start();
 void MainLoop_Enter();

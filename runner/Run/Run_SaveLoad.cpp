@@ -4,23 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "runner/Buffer/Buffer.h"
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Buffer/Buffer.h"
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Loop.h"
-#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Variable/Variable_Main.h"
 
 // Defined below, used before.
@@ -64,17 +64,14 @@ class SaveReader {
     if (!m_ok) return nullptr;
     const int32_t at = m_b->Position();
     const int32_t used = m_b->GetUsedSize();
-    if (at < 0 || at >= used ||
-        std::memchr(m_b->GetDataPtr() + at, 0, static_cast<size_t>(used - at)) == nullptr) {
+    if (at < 0 || at >= used || std::memchr(m_b->GetDataPtr() + at, 0, static_cast<size_t>(used - at)) == nullptr) {
       m_ok = false;
       return nullptr;
     }
     return m_b->ReadString();
   }
   void SkipText() { MEM_FREE(Text()); }
-  int64_t Remaining() const {
-    return static_cast<int64_t>(m_b->GetUsedSize()) - static_cast<int64_t>(m_b->Position());
-  }
+  int64_t Remaining() const { return static_cast<int64_t>(m_b->GetUsedSize()) - static_cast<int64_t>(m_b->Position()); }
   bool Ok() const { return m_ok; }
   void Fail() { m_ok = false; }
 
@@ -288,17 +285,10 @@ bool ApplyLoad(IBuffer* b) {
   SaveReader in(b);
   int32_t roomIndex = -1;
   switch (CheckGlobals(in, &roomIndex)) {
-    case 0:
-      break;
-    case 1:
-      DebugConsole.Output("WARNING: Game load failed, not a saved game of this version\n");
-      return false;
-    case 2:
-      DebugConsole.Output("WARNING: Game load failed, the saved game belongs to another game\n");
-      return false;
-    default:
-      DebugConsole.Output("WARNING: Game load failed, the saved game is damaged\n");
-      return false;
+    case 0: break;
+    case 1: DebugConsole.Output("WARNING: Game load failed, not a saved game of this version\n"); return false;
+    case 2: DebugConsole.Output("WARNING: Game load failed, the saved game belongs to another game\n"); return false;
+    default: DebugConsole.Output("WARNING: Game load failed, the saved game is damaged\n"); return false;
   }
   const int32_t variablesAt = b->Position();
   SStagedRooms staged;

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Core/Core_RunState.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_RunState.h"
 #include "runner/Run/Run_State.h"
 
 namespace {
@@ -20,9 +20,7 @@ char* ScoreDuplicate(const char* text, size_t length) {
   return copy;
 }
 
-char* ScoreDuplicate(const char* text) {
-  return text != nullptr ? ScoreDuplicate(text, std::strlen(text)) : nullptr;
-}
+char* ScoreDuplicate(const char* text) { return text != nullptr ? ScoreDuplicate(text, std::strlen(text)) : nullptr; }
 
 void SetRow(SScoreRow& row, char* name, int32_t value) {
   MEM_FREE(row.name);
@@ -55,9 +53,7 @@ void Score_SetEntry(int32_t n, const char* name, int32_t value) {
   SetRow(Run_State().score.rows[n - 1], ScoreDuplicate(name != nullptr ? name : ""), value);
 }
 
-int32_t Score_GetValue(int32_t n) {
-  return n >= 1 && n <= kScoreRows ? Run_State().score.rows[n - 1].value : 0;
-}
+int32_t Score_GetValue(int32_t n) { return n >= 1 && n <= kScoreRows ? Run_State().score.rows[n - 1].value : 0; }
 
 const char* Score_GetName(int32_t n) {
   return n >= 1 && n <= kScoreRows ? Run_State().score.rows[n - 1].name : nullptr;

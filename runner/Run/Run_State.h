@@ -13,10 +13,10 @@
 
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_BufferAsync.h"
-#include "runner/Run/Run_Hooks.h"
-#include "runner/Run/Run_Http.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
+#include "runner/Run/Run_Hooks.h"
+#include "runner/Run/Run_Http.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_Score.h"

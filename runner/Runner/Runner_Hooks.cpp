@@ -1,10 +1,10 @@
+#include "runner/Runner/Runner_Hooks.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Core/Core_Host.h"
 #include "runner/IO/IO_PassInput.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Room/Room_Activation.h"
 #include "runner/Run/Run_Loop.h"
-#include "runner/Runner/Runner_Hooks.h"
 
 #include <vector>
 

@@ -58,40 +58,39 @@ bool Scene_DrawImage(const SceneImage& image, float x, float y) {
 bool Scene_DrawImageExt(const SceneImage& image, float x, float y, float xscale, float yscale, float degrees,
                         uint32_t colour, float alpha) {
   if (image.entry == nullptr) return true;
-  return TexturePage_DrawExt(image.entry, image.xOrigin, image.yOrigin, x, y, xscale, yscale,
-                             degrees * kImagesDegToRad, colour, alpha);
+  return TexturePage_DrawExt(image.entry, image.xOrigin, image.yOrigin, x, y, xscale, yscale, degrees * kImagesDegToRad,
+                             colour, alpha);
 }
 
-bool Scene_DrawImagePos(const SceneImage& image, float x1, float y1, float x2, float y2, float x3, float y3,
-                        float x4, float y4, uint32_t colour, float alpha) {
+bool Scene_DrawImagePos(const SceneImage& image, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                        float y4, uint32_t colour, float alpha) {
   if (image.entry == nullptr) return true;
   return TexturePage_DrawPos(image.entry, x1, y1, x2, y2, x3, y3, x4, y4, colour, alpha);
 }
 
-bool Scene_DrawImageStretched(const SceneImage& image, float x, float y, float width, float height,
-                              uint32_t colour, float alpha) {
+bool Scene_DrawImageStretched(const SceneImage& image, float x, float y, float width, float height, uint32_t colour,
+                              float alpha) {
   if (image.entry == nullptr) return true;
   return TexturePage_DrawStretched(image.entry, x, y, width, height, colour, alpha);
 }
 
-bool Scene_DrawImagePart(const SceneImage& image, float left, float top, float width, float height, float x,
-                         float y, float xscale, float yscale, uint32_t colour, float alpha) {
+bool Scene_DrawImagePart(const SceneImage& image, float left, float top, float width, float height, float x, float y,
+                         float xscale, float yscale, uint32_t colour, float alpha) {
   if (image.entry == nullptr) return true;
-  return TexturePage_DrawPartExt(image.entry, left, top, width, height, x, y, xscale, yscale, 0.0f, colour,
-                                 alpha);
+  return TexturePage_DrawPartExt(image.entry, left, top, width, height, x, y, xscale, yscale, 0.0f, colour, alpha);
 }
 
-bool Scene_DrawImageGeneral(const SceneImage& image, float left, float top, float width, float height,
-                            float x, float y, float xscale, float yscale, float degrees, uint32_t colourTL,
-                            uint32_t colourTR, uint32_t colourBR, uint32_t colourBL, float alpha) {
+bool Scene_DrawImageGeneral(const SceneImage& image, float left, float top, float width, float height, float x, float y,
+                            float xscale, float yscale, float degrees, uint32_t colourTL, uint32_t colourTR,
+                            uint32_t colourBR, uint32_t colourBL, float alpha) {
   if (image.entry == nullptr) return true;
-  return TexturePage_DrawGeneral(image.entry, left, top, width, height, x, y, xscale, yscale,
-                                 degrees * kImagesDegToRad, colourTL, colourTR, colourBR, colourBL, alpha);
+  return TexturePage_DrawGeneral(image.entry, left, top, width, height, x, y, xscale, yscale, degrees * kImagesDegToRad,
+                                 colourTL, colourTR, colourBR, colourBL, alpha);
 }
 
-bool Scene_DrawImageTiled(const SceneImage& image, float x, float y, float xscale, float yscale,
-                          uint32_t colour, float alpha) {
+bool Scene_DrawImageTiled(const SceneImage& image, float x, float y, float xscale, float yscale, uint32_t colour,
+                          float alpha) {
   if (image.entry == nullptr) return true;
-  return TexturePage_DrawTiled(image.entry, image.xOrigin, image.yOrigin, x, y, xscale, yscale, true, true,
-                               colour, alpha);
+  return TexturePage_DrawTiled(image.entry, image.xOrigin, image.yOrigin, x, y, xscale, yscale, true, true, colour,
+                               alpha);
 }

@@ -35,18 +35,18 @@ bool Scene_DrawImage(const SceneImage& image, float x, float y);
 bool Scene_DrawImageExt(const SceneImage& image, float x, float y, float xscale, float yscale, float degrees,
                         uint32_t colour, float alpha);
 // Stretched over the four corners (TL, TR, BR, BL); the origin plays no part.
-bool Scene_DrawImagePos(const SceneImage& image, float x1, float y1, float x2, float y2, float x3, float y3,
-                        float x4, float y4, uint32_t colour, float alpha);
+bool Scene_DrawImagePos(const SceneImage& image, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+                        float y4, uint32_t colour, float alpha);
 // Scaled to width x height with its top-left corner at (x, y).
-bool Scene_DrawImageStretched(const SceneImage& image, float x, float y, float width, float height,
-                              uint32_t colour, float alpha);
+bool Scene_DrawImageStretched(const SceneImage& image, float x, float y, float width, float height, uint32_t colour,
+                              float alpha);
 // A part (in the whole frame's coordinates) with its top-left corner at (x, y).
-bool Scene_DrawImagePart(const SceneImage& image, float left, float top, float width, float height, float x,
-                         float y, float xscale, float yscale, uint32_t colour, float alpha);
+bool Scene_DrawImagePart(const SceneImage& image, float left, float top, float width, float height, float x, float y,
+                         float xscale, float yscale, uint32_t colour, float alpha);
 // As the part, rotated, with one colour per corner (TL, TR, BR, BL).
-bool Scene_DrawImageGeneral(const SceneImage& image, float left, float top, float width, float height,
-                            float x, float y, float xscale, float yscale, float degrees, uint32_t colourTL,
-                            uint32_t colourTR, uint32_t colourBR, uint32_t colourBL, float alpha);
+bool Scene_DrawImageGeneral(const SceneImage& image, float left, float top, float width, float height, float x, float y,
+                            float xscale, float yscale, float degrees, uint32_t colourTL, uint32_t colourTR,
+                            uint32_t colourBR, uint32_t colourBL, float alpha);
 // Repeated across and down the current view through the point (x, y).
-bool Scene_DrawImageTiled(const SceneImage& image, float x, float y, float xscale, float yscale,
-                          uint32_t colour, float alpha);
+bool Scene_DrawImageTiled(const SceneImage& image, float x, float y, float xscale, float yscale, uint32_t colour,
+                          float alpha);

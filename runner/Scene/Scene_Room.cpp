@@ -5,27 +5,27 @@
 #include <vector>
 
 #include "runner/Background/Background_Main.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Core/Core_Profiler.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Core/Core_GameOptions.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Instance/Instance_Table.h"
 #include "runner/IO/IO_Main.h"
-#include "runner/GameData/GameData.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
+#include "runner/Instance/Instance_Table.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Scene/Scene_State.h"
-#include "runner/Core/Core_GameOptions.h"
 #include "runner/Sprite/Sprite_Cull.h"
 #include "runner/Sprite/Sprite_Main.h"
 
@@ -51,9 +51,7 @@ void SetWindowView() {
   GR_SetViewProjection(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f);
 }
 
-void Clear(int32_t colour, int32_t flags) {
-  GR_D3D_Clear(colour | static_cast<int32_t>(0xFF000000u), 1.0f, 0, flags);
-}
+void Clear(int32_t colour, int32_t flags) { GR_D3D_Clear(colour | static_cast<int32_t>(0xFF000000u), 1.0f, 0, flags); }
 
 void CollectDrawList(CRoom* room, std::vector<CInstance*>* list) {
   list->clear();
@@ -72,8 +70,8 @@ void DrawLayers(CRoom* room, bool foreground) {
     if (layer == nullptr || layer->visible == 0 || (layer->foreground != 0) != foreground) continue;
     TexturePageEntry* entry = Scene_BackgroundEntry(layer->index);
     if (entry == nullptr) continue;
-    TexturePage_DrawTiled(entry, 0.0f, 0.0f, layer->x, layer->y, layer->xscale, layer->yscale,
-                          layer->htiled != 0, layer->vtiled != 0, layer->blend, layer->alpha);
+    TexturePage_DrawTiled(entry, 0.0f, 0.0f, layer->x, layer->y, layer->xscale, layer->yscale, layer->htiled != 0,
+                          layer->vtiled != 0, layer->blend, layer->alpha);
   }
 }
 
@@ -86,8 +84,8 @@ void DrawTile(const STile& tile, const IntRect& area) {
   const float top = std::min(tile.y, y2), bottom = std::max(tile.y, y2);
   if (right < area.left || left > area.right || bottom < area.top || top > area.bottom) return;
   TexturePage_DrawPartExt(entry, static_cast<float>(tile.left), static_cast<float>(tile.top),
-                          static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y,
-                          tile.xscale, tile.yscale, 0.0f, tile.blend, tile.alpha);
+                          static_cast<float>(tile.width), static_cast<float>(tile.height), tile.x, tile.y, tile.xscale,
+                          tile.yscale, 0.0f, tile.blend, tile.alpha);
 }
 
 void DrawInstance(CInstance* q, bool truncateIndex) {
@@ -210,8 +208,7 @@ void Scene_PerformDrawEvent(const IntRect& area, int32_t subtype) {
 bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool clear) {
   SRoomDrawState& drawing = Scene_State().room;
   GR_ComputeViewArea(static_cast<float>(area.left), static_cast<float>(area.top),
-                     static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top),
-                     0.0f);
+                     static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top), 0.0f);
   GR_SetWorldMatrixDirty();
   CRoom* room = Room_Current();
   if (room == nullptr) return false;
@@ -316,8 +313,7 @@ void Scene_DrawView(const IntRect& area) {
   ProfilerMark mark(PROFILE_PHASE, PROFILE_DrawTheRoom);
   CRoom* room = Room_Current();
   GR_ComputeViewArea(static_cast<float>(area.left), static_cast<float>(area.top),
-                     static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top),
-                     0.0f);
+                     static_cast<float>(area.right - area.left), static_cast<float>(area.bottom - area.top), 0.0f);
   GR_SetWorldMatrixDirty();
   int32_t flags = GR_Get3DMode() ? 2 : 0;
   int32_t colour = 0;
@@ -338,7 +334,7 @@ void Scene_DrawView(const IntRect& area) {
 }
 
 bool Scene_DrawApplicationSurface(int32_t surface, float x, float y, float width, float height, bool keepAspect,
-                               bool resetStates) {
+                                  bool resetStates) {
   GR_Batch_Flush();
   const SurfaceRecord* record = Surface_Get(surface);
   if (record == nullptr || !Texture_Exists(record->texture)) return false;
@@ -431,8 +427,8 @@ void DrawCursorSprite() {
   TexturePageEntry* entry = Scene_SpriteFrame(display.cursorSprite, frame, &xo, &yo);
   if (entry != nullptr) {
     const auto mx = static_cast<float>(IO_GetWindowMouseX()), my = static_cast<float>(IO_GetWindowMouseY());
-    TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), mx, my, 1.0f, 1.0f, 0.0f,
-                        0xFFFFFF, 1.0f);
+    TexturePage_DrawExt(entry, static_cast<float>(xo), static_cast<float>(yo), mx, my, 1.0f, 1.0f, 0.0f, 0xFFFFFF,
+                        1.0f);
   }
   GR_SetSpriteCullingOff(wasOff);
 }
@@ -487,17 +483,16 @@ void DrawScreen(CRoom* room) {
       const bool onSurface = v->surface >= 0 && Surface_Exists(v->surface);
       // What the mouse mapping reads: the port and view as drawn this frame.
       Display_SetView(index, static_cast<float>(v->portX), static_cast<float>(v->portY), static_cast<float>(v->portW),
-               static_cast<float>(v->portH), v->viewX, v->viewY, v->viewW, v->viewH, v->angle,
-               onSurface ? v->surface : -1);
+                      static_cast<float>(v->portH), v->viewX, v->viewY, v->viewW, v->viewH, v->angle,
+                      onSurface ? v->surface : -1);
       if (onSurface) {
         GR_Batch_Flush();
         Surface_SetTarget(0, v->surface);
         GR_SetViewport(0, 0, Surface_GetWidth(v->surface), Surface_GetHeight(v->surface));
       } else {
-        GR_SetViewport(static_cast<int32_t>(v->portX * drawing.portScaleX),
-                       static_cast<int32_t>(v->portY * drawing.portScaleY),
-                       static_cast<int32_t>(v->portW * drawing.portScaleX),
-                       static_cast<int32_t>(v->portH * drawing.portScaleY));
+        GR_SetViewport(
+            static_cast<int32_t>(v->portX * drawing.portScaleX), static_cast<int32_t>(v->portY * drawing.portScaleY),
+            static_cast<int32_t>(v->portW * drawing.portScaleX), static_cast<int32_t>(v->portH * drawing.portScaleY));
       }
       GR_SetViewProjection(v->viewX, v->viewY, v->viewW, v->viewH, v->angle);
       Scene_DrawView(GR_GetViewArea());
@@ -531,7 +526,7 @@ void DrawScreen(CRoom* room) {
     int32_t ww, wh;
     WindowSize(&ww, &wh);
     Scene_DrawApplicationSurface(app.id, 0.0f, 0.0f, static_cast<float>(ww), static_cast<float>(wh),
-                              (GameData_Header().windowFlags & 0x10) != 0, true);
+                                 (GameData_Header().windowFlags & 0x10) != 0, true);
   }
   GR_SetDrawDepth(0.0f);
   drawing.drawingGUI = true;

@@ -16,7 +16,7 @@ void Scene_DrawView(const IntRect& area);
 void Scene_PerformDrawEvent(const IntRect& area, int32_t subtype);
 bool Scene_PerformDrawEventClearing(const IntRect& area, int32_t subtype, bool clear);
 bool Scene_DrawApplicationSurface(int32_t surface, float x, float y, float width, float height, bool keepAspect,
-                               bool resetStates);
+                                  bool resetStates);
 void Scene_SetGUIProjection();
 bool Scene_DrawingGUI();
 

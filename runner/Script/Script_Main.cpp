@@ -166,9 +166,8 @@ bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t ar
   CScript* script = Script_Get(index);
   if (script == nullptr) return false;
   if (argc < 0 || argc > kArgumentSlots || (argc > 0 && args == nullptr)) {
-    const std::string message = Base_FormatString(
-        "Script %s called with %d arguments: at most %d can be passed", Script_GetName(index), argc,
-        kArgumentSlots);
+    const std::string message = Base_FormatString("Script %s called with %d arguments: at most %d can be passed",
+                                                  Script_GetName(index), argc, kArgumentSlots);
     Code_Error_Report(message.c_str(), false);
     return false;
   }

@@ -41,7 +41,7 @@ class CScript {
   CCode* m_code = nullptr;
   const CompiledCodeEntry* m_compiled = nullptr;
   int32_t m_index = -1;
-  const char* m_name;  // in the loaded file, which outlives the table, or the table's own copy
+  const char* m_name;      // in the loaded file, which outlives the table, or the table's own copy
   char* m_text = nullptr;  // memory-manager copy of a text script's source (the code points into it)
 };
 
@@ -68,8 +68,7 @@ int32_t Script_AddText(const char* name, const char* text);
 // its caller's arguments alone. A text script runs its code object (its result real 0 unless the
 // code returns a value). False for a missing script, for more than 16 arguments (reported as an
 // error; nothing runs), and when a text script's run ended in an error.
-bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t argc, SValue* result,
-                    const SValue* args);
+bool Script_Perform(int32_t index, CInstance* self, CInstance* other, int32_t argc, SValue* result, const SValue* args);
 
 // Empties the table before a game data file is read, and at shut-down.
 void Script_Clear();

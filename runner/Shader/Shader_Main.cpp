@@ -6,11 +6,11 @@
 #include "platform/graphics/shader/ShaderCompiler.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Lights.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Shader/Shader_State.h"
-#include "runner/Core/Core_State.h"
 
 namespace {
 
@@ -175,8 +175,7 @@ bool Shader_Compile(ShaderRecord* record) {
     if (!ps.messages.empty()) FatalCompileError(record);
     return false;
   }
-  if (!ps.messages.empty())
-    DebugConsole.Output("Fragment shader \"%s\":\n\n %s\n", name, ps.messages.c_str());
+  if (!ps.messages.empty()) DebugConsole.Output("Fragment shader \"%s\":\n\n %s\n", name, ps.messages.c_str());
   if (device != nullptr &&
       device->CreatePixelShader(ps.program.data(), ps.program.size(), &native->pixelShader) != gfx::kOk) {
     record->hasError = true;
@@ -343,8 +342,7 @@ void Shader_Apply() {
     }
   }
   const double ambient[4] = {(lights.ambient & 0xFF) / 255.0, ((lights.ambient >> 8) & 0xFF) / 255.0,
-                             ((lights.ambient >> 16) & 0xFF) / 255.0,
-                             ((lights.ambient >> 24) & 0xFF) / 255.0};
+                             ((lights.ambient >> 16) & 0xFF) / 255.0, ((lights.ambient >> 24) & 0xFF) / 255.0};
   if (state.active->ambientColour >= 0) Shader_SetUniformFArray(state.active->ambientColour, 4, ambient);
   if (state.active->lightsDirection >= 0) Shader_SetUniformFArray(state.active->lightsDirection, 32, directions);
   if (state.active->lightsColour >= 0) Shader_SetUniformFArray(state.active->lightsColour, 32, colours);

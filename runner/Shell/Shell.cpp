@@ -19,13 +19,13 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Options.h"
-#include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Handles.h"
+#include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/File/File_IO.h"
-#include "runner/Graphics/Graphics_Device.h"
 #include "runner/File/File_Resolve.h"
+#include "runner/Graphics/Graphics_Device.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Shell/Shell_State.h"
@@ -34,14 +34,13 @@ namespace {
 
 // The language codes the runner knows, in the order of its table.
 constexpr const char* kLanguages[] = {
-    "af",  "sq",  "gsw", "am",  "ar",  "hy",  "as",  "az",  "ba",  "eu", "be",  "bn",  "br",  "bg",  "ku",
-    "chr", "ca",  "zh",  "co",  "hr",  "cs",  "da",  "prs", "dv",  "nl", "en",  "et",  "fo",  "fil", "fi",
-    "fr",  "fy",  "gl",  "ka",  "de",  "el",  "kl",  "gu",  "ha",  "haw", "he", "hi",  "hu",  "is",  "ig",
-    "id",  "iu",  "ga",  "xh",  "zu",  "it",  "ja",  "kn",  "kk",  "kh", "qut", "rw",  "kok", "ko",  "ky",
-    "lo",  "lv",  "lt",  "dsb", "lb",  "mk",  "ms",  "ml",  "mt",  "mi", "arn", "mr",  "moh", "mn",  "ne",
-    "no",  "oc",  "or",  "ps",  "pl",  "pt",  "ff",  "pa",  "quz", "ro", "rm",  "ru",  "sah", "smn", "sa",
-    "nso", "tn",  "si",  "sk",  "sl",  "es",  "sw",  "sv",  "syr", "tg", "tzm", "ta",  "tt",  "te",  "th",
-    "bo",  "ti",  "tr",  "tk",  "uk",  "ur",  "ug",  "uz",  "vi",  "cy", "wo",  "ii",  "yo"};
+    "af", "sq", "gsw", "am",  "ar",  "hy",  "as",  "az", "ba", "eu", "be", "bn",  "br",  "bg",  "ku", "chr", "ca",
+    "zh", "co", "hr",  "cs",  "da",  "prs", "dv",  "nl", "en", "et", "fo", "fil", "fi",  "fr",  "fy", "gl",  "ka",
+    "de", "el", "kl",  "gu",  "ha",  "haw", "he",  "hi", "hu", "is", "ig", "id",  "iu",  "ga",  "xh", "zu",  "it",
+    "ja", "kn", "kk",  "kh",  "qut", "rw",  "kok", "ko", "ky", "lo", "lv", "lt",  "dsb", "lb",  "mk", "ms",  "ml",
+    "mt", "mi", "arn", "mr",  "moh", "mn",  "ne",  "no", "oc", "or", "ps", "pl",  "pt",  "ff",  "pa", "quz", "ro",
+    "rm", "ru", "sah", "smn", "sa",  "nso", "tn",  "si", "sk", "sl", "es", "sw",  "sv",  "syr", "tg", "tzm", "ta",
+    "tt", "te", "th",  "bo",  "ti",  "tr",  "tk",  "uk", "ur", "ug", "uz", "vi",  "cy",  "wo",  "ii", "yo"};
 static_assert(std::size(kLanguages) == 118);
 
 std::string DigestOf(const void* bytes, size_t size, bool sha1) {

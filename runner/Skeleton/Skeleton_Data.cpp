@@ -38,7 +38,7 @@ bool DataInt(std::istringstream& line, int32_t* out) {
 }  // namespace
 
 bool Skeleton_ParseAtlas(const char* text, size_t length, const SkelPageLoader& loader, SSkelAtlas* out,
-                     std::string* error) {
+                         std::string* error) {
   SSkelAtlas atlas;
   std::istringstream in(std::string(text, length));
   std::string raw;
@@ -55,8 +55,8 @@ bool Skeleton_ParseAtlas(const char* text, size_t length, const SkelPageLoader& 
     if (!Word(line, &keyword) || keyword[0] == '#') continue;
     if (keyword == "page") {
       SSkelPage page;
-      if (!Word(line, &page.name) || !DataInt(line, &page.width) || !DataInt(line, &page.height) ||
-          page.width <= 0 || page.height <= 0)
+      if (!Word(line, &page.name) || !DataInt(line, &page.width) || !DataInt(line, &page.height) || page.width <= 0 ||
+          page.height <= 0)
         return fail("page wants a name and a positive width and height");
       if (atlas.pages.size() == kSkelMaxPages) return fail("too many pages");
       atlas.pages.push_back(page);

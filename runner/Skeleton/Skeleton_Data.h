@@ -73,7 +73,7 @@ using SkelPageLoader = std::function<void(SSkelPage& page)>;
 // name: later pages of the same name share the first one's texture and size. A null loader leaves
 // every page without a texture.
 bool Skeleton_ParseAtlas(const char* text, size_t length, const SkelPageLoader& loader, SSkelAtlas* out,
-                     std::string* error);
+                         std::string* error);
 
 enum : int32_t {
   SKEL_REGION = 0,
@@ -168,4 +168,4 @@ struct SSkelData {
 // region, a parent that does not come before its child, inconsistent vertex data, or more bones, slots,
 // skins or animations than the bounds allow.
 std::unique_ptr<SSkelData> Skeleton_ParseData(const char* text, size_t length, const SSkelAtlas& atlas,
-                                          std::string* error);
+                                              std::string* error);

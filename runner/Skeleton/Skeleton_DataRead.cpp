@@ -19,22 +19,42 @@
 namespace {
 
 enum FieldId : uint8_t {
-  kName, kParent, kLength, kX, kY, kRotation, kScaleX, kScaleY,  // bones
-  kBone, kAttachment, kColor,                                    // slots
-  kAttachments,                                                  // skins
-  kType, kPath, kWidth, kHeight, kVertices, kUvs, kTriangles,     // attachments
-  kTimelines, kDuration,                                         // animations
-  kSlot, kKeys,                                                  // timelines
-  kBones, kSlotsKey, kSkins, kAnimations,                           // the root
+  kName,
+  kParent,
+  kLength,
+  kX,
+  kY,
+  kRotation,
+  kScaleX,
+  kScaleY,  // bones
+  kBone,
+  kAttachment,
+  kColor,        // slots
+  kAttachments,  // skins
+  kType,
+  kPath,
+  kWidth,
+  kHeight,
+  kVertices,
+  kUvs,
+  kTriangles,  // attachments
+  kTimelines,
+  kDuration,  // animations
+  kSlot,
+  kKeys,  // timelines
+  kBones,
+  kSlotsKey,
+  kSkins,
+  kAnimations,  // the root
   kKeyTotal,
   kUnknownKey = kKeyTotal,
 };
 
 FieldId KeyOf(const char* s, size_t n) {
   static const char* const kNames[kKeyTotal] = {
-      "name", "parent", "length", "x", "y", "rotation", "scaleX", "scaleY", "bone", "attachment", "color",
-      "attachments", "type", "path", "width", "height", "vertices", "uvs", "triangles", "timelines", "duration",
-      "slot", "keys", "bones", "slots", "skins", "animations"};
+      "name",       "parent",    "length",      "x",    "y",    "rotation", "scaleX", "scaleY",   "bone",
+      "attachment", "color",     "attachments", "type", "path", "width",    "height", "vertices", "uvs",
+      "triangles",  "timelines", "duration",    "slot", "keys", "bones",    "slots",  "skins",    "animations"};
   for (int k = 0; k < kKeyTotal; ++k) {
     if (std::strlen(kNames[k]) == n && std::memcmp(kNames[k], s, n) == 0) return static_cast<FieldId>(k);
   }
@@ -126,9 +146,24 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
 
  private:
   enum FrameKind : uint8_t {
-    kRoot, kBoneList, kBoneObject, kSlotList, kSlotObject, kSkinList, kSkinObject, kSkinSlots, kSkinSlot,
-    kAttachmentObject, kAnimationList, kAnimationObject, kTimelineList, kTimelineObject, kKeyList, kKeyArray,
-    kNumberList, kSkipped,
+    kRoot,
+    kBoneList,
+    kBoneObject,
+    kSlotList,
+    kSlotObject,
+    kSkinList,
+    kSkinObject,
+    kSkinSlots,
+    kSkinSlot,
+    kAttachmentObject,
+    kAnimationList,
+    kAnimationObject,
+    kTimelineList,
+    kTimelineObject,
+    kKeyList,
+    kKeyArray,
+    kNumberList,
+    kSkipped,
   };
   struct Frame {
     FrameKind kind;
@@ -176,8 +211,8 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
         return true;
       }
       case kKeyArray: {
-        const uint8_t k = kind == SField::kNumber ? SRawKeys::kNumber
-                          : kind == SField::kText ? SRawKeys::kText
+        const uint8_t k = kind == SField::kNumber   ? SRawKeys::kNumber
+                          : kind == SField::kText   ? SRawKeys::kText
                           : kind == SField::kAbsent ? SRawKeys::kNull
                                                     : SRawKeys::kOther;
         keys_.kinds.push_back(k);
@@ -299,7 +334,8 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
           return data_.animations.clear(), animationIndex_.clear(), timelines_.clear(), Listed(field, kAnimationList);
         return kSkipped;
       case kAnimationObject:
-        if (f.key == kTimelines) return animationLines_.clear(), animationTimelines_.clear(), Listed(field, kTimelineList);
+        if (f.key == kTimelines)
+          return animationLines_.clear(), animationTimelines_.clear(), Listed(field, kTimelineList);
         break;
       case kTimelineObject:
         if (f.key == kKeys) return keys_.Clear(), Listed(field, kKeyList);
@@ -568,8 +604,8 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
       return Fail("animation \"" + anim.name + "\" named twice");
     for (size_t i = 0; i < animationLines_.size(); ++i) {
       anim.duration = std::max(anim.duration, animationLines_[i].times.back());
-      timelines_.push_back({data_.animations.size(), i, animationTimelines_[i].onSlot,
-                            std::move(animationTimelines_[i].target)});
+      timelines_.push_back(
+          {data_.animations.size(), i, animationTimelines_[i].onSlot, std::move(animationTimelines_[i].target)});
     }
     anim.timelines = std::move(animationLines_);
     animationLines_.clear();
@@ -618,7 +654,8 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
     std::vector<bool> found(data_.slots.size());
     for (const SSkelSkin& skin : data_.skins) {
       for (const auto& [key, attachment] : skin.attachments) {
-        if (key.second == data_.slots[static_cast<size_t>(key.first)].attachment) found[static_cast<size_t>(key.first)] = true;
+        if (key.second == data_.slots[static_cast<size_t>(key.first)].attachment)
+          found[static_cast<size_t>(key.first)] = true;
       }
     }
     for (size_t i = 0; i < data_.slots.size(); ++i) {
@@ -653,7 +690,7 @@ class CSkeletonReader : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, C
 }  // namespace
 
 std::unique_ptr<SSkelData> Skeleton_ParseData(const char* text, size_t length, const SSkelAtlas& atlas,
-                                          std::string* error) {
+                                              std::string* error) {
   auto data = std::make_unique<SSkelData>();
   CSkeletonReader reader(atlas, data.get());
   const bool read = Json_Read(text, length, reader);

@@ -263,8 +263,8 @@ void CSkeletonInstance::Pose(int32_t frame, float x, float y, float xscale, floa
                              CInstance* instance) {
   const float sx = std::fabs(xscale * m_dataScaleX), sy = std::fabs(m_dataScaleY * yscale);
   SSkelBone& root = m_skeleton.bones[0];
-  const bool changed = m_dirty || frame != m_frame || x != m_skeleton.x || y != m_skeleton.y ||
-                       sx != root.scaleX || sy != root.scaleY || angle != root.rotation;
+  const bool changed = m_dirty || frame != m_frame || x != m_skeleton.x || y != m_skeleton.y || sx != root.scaleX ||
+                       sy != root.scaleY || angle != root.rotation;
   if (changed) {
     const float d = m_current != nullptr ? m_current->duration : 0.0f;
     // An animation of no length has no frames to step through (and would divide by zero).

@@ -33,8 +33,8 @@ class CSkeletonInstance final : public ISkeletonInstance {
   float GetAnimationDuration(const char* name) override;
   void SetSkin(const char* name) override;
   void SetAttachment(const char* slot, const char* name) override;
-  void CreateAttachment(const char* name, int32_t sprite, int32_t frame, float xoffset, float yoffset,
-                        float xscale, float yscale, float angle) override;
+  void CreateAttachment(const char* name, int32_t sprite, int32_t frame, float xoffset, float yoffset, float xscale,
+                        float yscale, float angle) override;
   std::string GetAnimationName(int32_t track) override;
   std::string GetSkinName() override;
   std::string GetAttachmentName(const char* slot) override;
@@ -57,8 +57,8 @@ class CSkeletonInstance final : public ISkeletonInstance {
   bool CollisionLine(float x1, float y1, float x2, float y2) const;
   bool CollisionRectangle(float x1, float y1, float x2, float y2) const;
   // The ellipse inside the rectangle; `x`, `y`, scales and angle place this instance for the box filter.
-  bool CollisionEllipse(float left, float top, float right, float bottom, float x, float y, float xscale,
-                        float yscale, float angle) const;
+  bool CollisionEllipse(float left, float top, float right, float bottom, float x, float y, float xscale, float yscale,
+                        float angle) const;
   bool CollisionSkeleton(const CSkeletonInstance& other) const;
   // Against a sprite instance: a pixel of the overlap of the two boxes that the other's mask (or its
   // solid frame, without masks) covers and a bounding polygon holds. Angle in degrees.

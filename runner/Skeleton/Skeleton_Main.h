@@ -45,10 +45,10 @@ class ISkeletonSprite {
   // animation at the frame.
   virtual void Draw(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
                     float alpha) = 0;
-  virtual void DrawAnimation(const char* animation, const char* skin, float frame, float x, float y,
-                             float xscale, float yscale, float angle, uint32_t colour, float alpha) = 0;
-  virtual void DrawAnimationTime(const char* animation, const char* skin, float time, float x, float y,
-                                 float xscale, float yscale, float angle, uint32_t colour, float alpha) = 0;
+  virtual void DrawAnimation(const char* animation, const char* skin, float frame, float x, float y, float xscale,
+                             float yscale, float angle, uint32_t colour, float alpha) = 0;
+  virtual void DrawAnimationTime(const char* animation, const char* skin, float time, float x, float y, float xscale,
+                                 float yscale, float angle, uint32_t colour, float alpha) = 0;
   virtual void DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale,
                              float angle, uint32_t colour) = 0;
   // Append to a data-structure list; false when the list does not exist.

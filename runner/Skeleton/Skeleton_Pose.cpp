@@ -113,7 +113,7 @@ float WrapAngle(float degrees) { return degrees - 360.0f * std::floor((degrees +
 }  // namespace
 
 void Skeleton_ApplyAnimation(const SSkelAnimation& animation, float time, bool loop, float alpha,
-                         CSkelSkeleton& skeleton) {
+                             CSkelSkeleton& skeleton) {
   if (loop && animation.duration > 0) {
     time = std::fmod(time, animation.duration);
     if (time < 0) time += animation.duration;
@@ -140,9 +140,7 @@ void Skeleton_ApplyAnimation(const SSkelAnimation& animation, float time, bool l
     SSkelBone& bone = skeleton.bones[t.target];
     const SSkelBoneData& setup = data.bones[t.target];
     switch (t.type) {
-      case SKEL_TL_ROTATE:
-        bone.rotation += WrapAngle(setup.rotation + v[0] - bone.rotation) * alpha;
-        break;
+      case SKEL_TL_ROTATE: bone.rotation += WrapAngle(setup.rotation + v[0] - bone.rotation) * alpha; break;
       case SKEL_TL_TRANSLATE:
         bone.x += (setup.x + v[0] - bone.x) * alpha;
         bone.y += (setup.y + v[1] - bone.y) * alpha;
@@ -151,8 +149,7 @@ void Skeleton_ApplyAnimation(const SSkelAnimation& animation, float time, bool l
         bone.scaleX += (setup.scaleX * v[0] - bone.scaleX) * alpha;
         bone.scaleY += (setup.scaleY * v[1] - bone.scaleY) * alpha;
         break;
-      default:
-        break;
+      default: break;
     }
   }
 }
@@ -230,7 +227,7 @@ void Skeleton_RegionWorldVertices(const SSkelAttachment& region, const SSkelBone
 }
 
 void Skeleton_MeshWorldVertices(const SSkelAttachment& mesh, const CSkelSkeleton& skeleton, const SSkelBone& bone,
-                            std::vector<float>* out) {
+                                std::vector<float>* out) {
   out->resize(static_cast<size_t>(mesh.vertexCount) * 2);
   const std::vector<float>& v = mesh.vertices;
   if (mesh.type != SKEL_SKINNED_MESH) {

@@ -98,7 +98,7 @@ class CSkelAnimationState {
 // offsets), and world vertices of a mesh or skinned mesh (one pair per vertex).
 void Skeleton_RegionWorldVertices(const SSkelAttachment& region, const SSkelBone& bone, float* out8);
 void Skeleton_MeshWorldVertices(const SSkelAttachment& mesh, const CSkelSkeleton& skeleton, const SSkelBone& bone,
-                            std::vector<float>* out);
+                                std::vector<float>* out);
 
 class CSkelBounds {
  public:

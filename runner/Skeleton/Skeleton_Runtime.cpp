@@ -24,7 +24,8 @@ CSkeletonSprite* SpriteSkeleton(int32_t index) {
   if (sprite == nullptr || sprite->kind != SPRITE_SKELETON) return nullptr;
   auto& cache = Skeleton_State().sprites;
   auto it = cache.find(index);
-  if (it != cache.end() && it->second.sprite == sprite) return it->second.skeleton->IsValid() ? it->second.skeleton.get() : nullptr;
+  if (it != cache.end() && it->second.sprite == sprite)
+    return it->second.skeleton->IsValid() ? it->second.skeleton.get() : nullptr;
   if (sprite->record == 0) return nullptr;
   SSkeletonSpriteEntry entry;
   entry.sprite = sprite;
@@ -88,8 +89,8 @@ bool Skeleton_InstanceRectangle(CInstance* self, float x1, float y1, float x2, f
 }
 bool Skeleton_InstanceEllipse(CInstance* self, float l, float t, float r, float b) {
   CSkeletonInstance* s = Posed(self);
-  return s != nullptr && s->CollisionEllipse(l, t, r, b, self->x, self->y, self->image_xscale, self->image_yscale,
-                                             self->image_angle);
+  return s != nullptr &&
+         s->CollisionEllipse(l, t, r, b, self->x, self->y, self->image_xscale, self->image_yscale, self->image_angle);
 }
 bool Skeleton_InstanceLine(CInstance* self, float x1, float y1, float x2, float y2) {
   CSkeletonInstance* s = Posed(self);
@@ -101,8 +102,8 @@ bool Skeleton_InstanceOther(CInstance* self, CInstance* other) {
   if (CSkeletonInstance* o = Posed(other)) return s->CollisionSkeleton(*o);
   const SSkeletonRect box{other->bbox_left, other->bbox_top, other->bbox_right, other->bbox_bottom};
   return s->CollisionSprite(Sprite_Get(Instance_MaskSprite(other)), box,
-                            Base_TruncToInt32(std::floor(other->image_index)), other->x, other->y,
-                            other->image_xscale, other->image_yscale, other->image_angle);
+                            Base_TruncToInt32(std::floor(other->image_index)), other->x, other->y, other->image_xscale,
+                            other->image_yscale, other->image_angle);
 }
 
 int32_t Skeleton_InstanceImageNumber(CInstance* self) {

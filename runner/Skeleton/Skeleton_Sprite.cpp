@@ -108,7 +108,8 @@ bool CSkeletonSprite::LoadFromFile(const char* path) {
   const size_t dot = p.find_last_of('.');
   const size_t baseAt = slash == std::string::npos ? 0 : slash + 1;
   const std::string dir = p.substr(0, baseAt);
-  const std::string base = p.substr(baseAt, dot == std::string::npos || dot < baseAt ? std::string::npos : dot - baseAt);
+  const std::string base =
+      p.substr(baseAt, dot == std::string::npos || dot < baseAt ? std::string::npos : dot - baseAt);
 
   size_t size = 0;
   uint8_t* atlasText = ReadScriptFile(dir + base + ".atlas", &size);
@@ -187,9 +188,9 @@ void CSkeletonSprite::DrawAnimation(const char* animation, const char* skin, flo
 void CSkeletonSprite::DrawAnimationTime(const char* animation, const char* skin, float time, float x, float y,
                                         float xscale, float yscale, float angle, uint32_t colour, float alpha) {
   if (!IsValid()) return;
-  const SSkelAnimation* a = animation != nullptr ? m_data->FindAnimation(animation)
+  const SSkelAnimation* a = animation != nullptr         ? m_data->FindAnimation(animation)
                             : m_data->animations.empty() ? nullptr
-                                                          : &m_data->animations[0];
+                                                         : &m_data->animations[0];
   const float frame = Skeleton_FrameForTime(time, a != nullptr ? a->duration : 0.0f);
   PoseAndDraw(m_data.get(), animation, skin, frame, x, y, xscale, yscale, angle, colour, alpha, true, false);
 }

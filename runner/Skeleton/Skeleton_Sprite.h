@@ -38,12 +38,12 @@ class CSkeletonSprite final : public ISkeletonSprite {
   void Draw(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
             float alpha) override;
 
-  void DrawAnimation(const char* animation, const char* skin, float frame, float x, float y, float xscale,
-                     float yscale, float angle, uint32_t colour, float alpha) override;
+  void DrawAnimation(const char* animation, const char* skin, float frame, float x, float y, float xscale, float yscale,
+                     float angle, uint32_t colour, float alpha) override;
   void DrawAnimationTime(const char* animation, const char* skin, float time, float x, float y, float xscale,
                          float yscale, float angle, uint32_t colour, float alpha) override;
-  void DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale,
-                     float angle, uint32_t colour) override;
+  void DrawCollision(const char* animation, float frame, float x, float y, float xscale, float yscale, float angle,
+                     uint32_t colour) override;
   bool ListAnimations(int32_t list) override;
   bool ListSkins(int32_t list) override;
   bool ListSlots(int32_t list) override;

@@ -9,7 +9,7 @@
 // Samples an animation at a time (looped or held at its end) over the skeleton, each value moved
 // `alpha` of the way from the current one to the sampled one.
 void Skeleton_ApplyAnimation(const SSkelAnimation& animation, float time, bool loop, float alpha,
-                         CSkelSkeleton& skeleton);
+                             CSkelSkeleton& skeleton);
 
 // The vertex colour of a slot: each channel the product of slot, skeleton and draw colour, clamped to a
 // byte before packing (0xAARRGGBB; `colour` is 0xBBGGRR).

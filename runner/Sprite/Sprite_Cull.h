@@ -12,5 +12,4 @@ enum class SpriteDraw {
 
 // True when the sprite's frame cannot touch the culling rectangle. Skeleton sprites and sprites the
 // table does not hold are never culled.
-bool Sprite_Culled(int32_t sprite, SpriteDraw kind, float x, float y, float xscale = 1.0f,
-                   float yscale = 1.0f);
+bool Sprite_Culled(int32_t sprite, SpriteDraw kind, float x, float y, float xscale = 1.0f, float yscale = 1.0f);

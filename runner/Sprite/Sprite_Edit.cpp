@@ -103,7 +103,8 @@ void CSprite::AddFromBitmap(const CBitmap32& bitmap, bool removeBackground, bool
 }
 
 void CSprite::Merge(const CSprite& source) {
-  if (PagedFrames(*this)) return VM_RuntimeError("sprite_merge() requires the destination sprite to have been duplicated");
+  if (PagedFrames(*this))
+    return VM_RuntimeError("sprite_merge() requires the destination sprite to have been duplicated");
   if (PagedFrames(source)) return VM_RuntimeError("sprite_merge() requires the source sprite to have been duplicated");
   if (frames == 0) {
     width = source.width;
@@ -136,8 +137,8 @@ void CSprite::SetAlphaFromSprite(const CSprite& source) {
   CreateTextures();
 }
 
-void CSprite::SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right,
-                               int32_t bottom, int32_t maskKind, int32_t tolerance) {
+void CSprite::SetCollisionMask(bool separate, int32_t mode, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                               int32_t maskKind, int32_t tolerance) {
   if (kind != SPRITE_BITMAP || PagedFrames(*this)) return;
   if (mode == 0 || mode == 1) {
     bboxLeft = bboxTop = 0;
@@ -172,20 +173,18 @@ int32_t Sprite_CreateFromScreen(int32_t x, int32_t y, int32_t w, int32_t h, bool
   const int32_t index = Sprite_AddEmpty();
   const CBitmap32 grab = Graphics_GrabScreen(x, y, w, h);
   if (grab.IsValid()) {
-    Sprite_Get(index)->CreateFromBitmap(grab, precise, removeBackground, smooth, preload, xOrigin, yOrigin,
-                                        keepAlpha);
+    Sprite_Get(index)->CreateFromBitmap(grab, precise, removeBackground, smooth, preload, xOrigin, yOrigin, keepAlpha);
   }
   return index;
 }
 
 int32_t Sprite_CreateFromSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, bool precise,
-                                 bool removeBackground, bool smooth, bool preload, int32_t xOrigin,
-                                 int32_t yOrigin, bool keepAlpha) {
+                                 bool removeBackground, bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin,
+                                 bool keepAlpha) {
   const int32_t index = Sprite_AddEmpty();
   const CBitmap32 grab = Graphics_GrabSurface(surface, x, y, w, h);
   if (grab.IsValid()) {
-    Sprite_Get(index)->CreateFromBitmap(grab, precise, removeBackground, smooth, preload, xOrigin, yOrigin,
-                                        keepAlpha);
+    Sprite_Get(index)->CreateFromBitmap(grab, precise, removeBackground, smooth, preload, xOrigin, yOrigin, keepAlpha);
   }
   return index;
 }

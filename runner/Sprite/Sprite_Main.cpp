@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
-#include "runner/GameData/GameData.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Core/Core_Console.h"
+#include "runner/GameData/GameData.h"
 #include "runner/Image/Image_Load.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -267,8 +267,7 @@ Bitmap32_Rect CSprite::GetFrameBounds(int32_t frame) {
   }
   if (vector != nullptr) {
     const SVectorFrame& f = vector->frames[static_cast<size_t>(frame)];
-    return {Base_TruncToInt32(f.minX), Base_TruncToInt32(f.minY), Base_TruncToInt32(f.maxX),
-            Base_TruncToInt32(f.maxY)};
+    return {Base_TruncToInt32(f.minX), Base_TruncToInt32(f.minY), Base_TruncToInt32(f.maxX), Base_TruncToInt32(f.maxY)};
   }
   if (static_cast<size_t>(frame) < bitmaps.size()) {
     Bitmap32_Rect* b = bitmaps[static_cast<size_t>(frame)].GetOpaqueBounds();
@@ -435,8 +434,8 @@ std::vector<uint8_t> RgbaBytes(const uint32_t* words, size_t count) {
 bool Sprite_SaveFrame(int32_t index, int32_t frame, const char* file) {
   const CSprite* s = Sprite_Get(index);
   if (s == nullptr) return false;
-  if (s->kind != SPRITE_BITMAP || frame < 0 || frame >= s->frames ||
-      static_cast<size_t>(frame) >= s->bitmaps.size() || !s->bitmaps[static_cast<size_t>(frame)].IsValid()) {
+  if (s->kind != SPRITE_BITMAP || frame < 0 || frame >= s->frames || static_cast<size_t>(frame) >= s->bitmaps.size() ||
+      !s->bitmaps[static_cast<size_t>(frame)].IsValid()) {
     DebugConsole.Output("sprite_save() failed - no bitmap data available\n");
     return false;
   }

@@ -48,8 +48,8 @@ class CSprite {
   // of them: own bitmaps, textures and entries, the box and, when precise, the masks. With keep alpha
   // the pixels stay as they are; otherwise they are made opaque, then the background removed and the
   // edges smoothed as asked. False (sprite unchanged) for an invalid image.
-  bool LoadStrip(const CBitmap32& image, int32_t count, bool precise, bool removeBackground, bool smooth,
-                 bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
+  bool LoadStrip(const CBitmap32& image, int32_t count, bool precise, bool removeBackground, bool smooth, bool preload,
+                 int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
   // One frame made of a bitmap (the sprite cleared first): with keep alpha its pixels as they are, else
   // made opaque; then the background removed and the edges smoothed as asked.
   void CreateFromBitmap(const CBitmap32& bitmap, bool precise, bool removeBackground, bool smooth, bool preload,
@@ -116,11 +116,11 @@ class CSprite {
   bool preload = true;
   bool maskPerFrame = true;
   int32_t kind = SPRITE_BITMAP;
-  std::vector<uint32_t> entries;  // per frame: TPAG record offsets in the game data file (0: none)
-  std::vector<CBitmap32> bitmaps;           // own frames, for sprites made at run time
-  std::vector<int32_t> textures;            // one per own bitmap, -1 when none
+  std::vector<uint32_t> entries;             // per frame: TPAG record offsets in the game data file (0: none)
+  std::vector<CBitmap32> bitmaps;            // own frames, for sprites made at run time
+  std::vector<int32_t> textures;             // one per own bitmap, -1 when none
   std::vector<TexturePageEntry> ownEntries;  // one per own bitmap, over its texture
-  std::unique_ptr<SVectorData> vector;      // a vector sprite's shapes and timeline
+  std::unique_ptr<SVectorData> vector;       // a vector sprite's shapes and timeline
   bool vectorFromGameData = false;
 
   int32_t index = -1;
@@ -159,8 +159,8 @@ int32_t Sprite_AddEmpty();
 int32_t Sprite_CreateFromScreen(int32_t x, int32_t y, int32_t w, int32_t h, bool precise, bool removeBackground,
                                 bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin, bool keepAlpha);
 int32_t Sprite_CreateFromSurface(int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h, bool precise,
-                                 bool removeBackground, bool smooth, bool preload, int32_t xOrigin,
-                                 int32_t yOrigin, bool keepAlpha);
+                                 bool removeBackground, bool smooth, bool preload, int32_t xOrigin, int32_t yOrigin,
+                                 bool keepAlpha);
 // sprite_add_from_screen / _surface: a frame appended from the grabbed rectangle; nothing when none.
 void Sprite_AddFromScreen(int32_t sprite, int32_t x, int32_t y, int32_t w, int32_t h, bool removeBackground,
                           bool smooth, bool keepAlpha);
@@ -171,8 +171,8 @@ void Sprite_AddFromSurface(int32_t sprite, int32_t surface, int32_t x, int32_t y
 // sprite. Angle in degrees, colour 0xBBGGRR, alpha 0..1; the stretched one nothing for a size not above 0.
 bool Sprite_DrawIfVector(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale, float angle,
                          uint32_t colour, float alpha);
-bool Sprite_DrawStretchedIfVector(int32_t sprite, int32_t frame, float x, float y, float w, float h,
-                                  uint32_t colour, float alpha);
+bool Sprite_DrawStretchedIfVector(int32_t sprite, int32_t frame, float x, float y, float w, float h, uint32_t colour,
+                                  float alpha);
 // Tiled across and down the current view area.
 bool Sprite_DrawTiledIfVector(int32_t sprite, int32_t frame, float x, float y, float xscale, float yscale,
                               uint32_t colour, float alpha);

@@ -37,8 +37,7 @@ struct Rotated {
   bool HitFloor(const uint8_t* mask, float wx, float wy) const {
     float lx, ly;
     Map(wx, wy, &lx, &ly);
-    if (!(lx >= -1.0f && ly >= -1.0f && lx < static_cast<float>(s.width) &&
-          ly < static_cast<float>(s.height))) {
+    if (!(lx >= -1.0f && ly >= -1.0f && lx < static_cast<float>(s.width) && ly < static_cast<float>(s.height))) {
       return false;  // also keeps NaN and huge values away from the integer conversion
     }
     return Hit(s, mask, static_cast<int32_t>(std::floor(lx)), static_cast<int32_t>(std::floor(ly)), false);
@@ -121,8 +120,7 @@ bool SpriteMask_CollisionPoint(const SSpriteMasks& s, const SMaskPlacement& at, 
   if (std::fabs(at.angle) < kNoRotation) {
     const float lx = std::floor((px - static_cast<float>(at.x)) / at.xscale + static_cast<float>(s.originX));
     const float ly = std::floor((py - static_cast<float>(at.y)) / at.yscale + static_cast<float>(s.originY));
-    if (!(lx >= 0.0f && ly >= 0.0f && lx < static_cast<float>(s.width) &&
-          ly < static_cast<float>(s.height))) {
+    if (!(lx >= 0.0f && ly >= 0.0f && lx < static_cast<float>(s.width) && ly < static_cast<float>(s.height))) {
       return false;
     }
     return Hit(s, mask, static_cast<int32_t>(lx), static_cast<int32_t>(ly), false);
@@ -152,20 +150,18 @@ bool SpriteMask_CollisionEllipse(const SSpriteMasks& s, const SMaskPlacement& at
   });
 }
 
-bool SpriteMask_CollisionLine(const SSpriteMasks& s, const SMaskPlacement& at, int32_t x1, int32_t y1,
-                              int32_t x2, int32_t y2) {
+bool SpriteMask_CollisionLine(const SSpriteMasks& s, const SMaskPlacement& at, int32_t x1, int32_t y1, int32_t x2,
+                              int32_t y2) {
   if (s.masks.empty()) return true;
   if (s.frames <= 0) return false;
   if (x1 == x2 || y1 == y2) {
-    return SpriteMask_CollisionRectangle(s, at, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
-                                         std::max(y1, y2));
+    return SpriteMask_CollisionRectangle(s, at, std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   }
   const uint8_t* mask = SpriteMask_ForFrame(s, at.frame);
   const Rotated rot(s, at);
   // The product comes before the division so that the far end lands exactly on its own pixel.
   auto along = [](int64_t start, int64_t step, int64_t run, int64_t rise) {
-    return static_cast<float>(start) +
-           static_cast<float>(step) * static_cast<float>(rise) / static_cast<float>(run);
+    return static_cast<float>(start) + static_cast<float>(step) * static_cast<float>(rise) / static_cast<float>(run);
   };
   if (std::abs(static_cast<int64_t>(x2) - x1) < std::abs(static_cast<int64_t>(y2) - y1)) {
     if (y2 < y1) {

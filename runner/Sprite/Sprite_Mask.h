@@ -47,7 +47,7 @@ bool SpriteMask_CollisionRectangle(const SSpriteMasks& s, const SMaskPlacement& 
                                    int32_t right, int32_t bottom);
 bool SpriteMask_CollisionEllipse(const SSpriteMasks& s, const SMaskPlacement& at, int32_t left, int32_t top,
                                  int32_t right, int32_t bottom);
-bool SpriteMask_CollisionLine(const SSpriteMasks& s, const SMaskPlacement& at, int32_t x1, int32_t y1,
-                              int32_t x2, int32_t y2);
+bool SpriteMask_CollisionLine(const SSpriteMasks& s, const SMaskPlacement& at, int32_t x1, int32_t y1, int32_t x2,
+                              int32_t y2);
 bool SpriteMask_CollisionSprite(const SSpriteMasks& s, const SMaskPlacement& at, const SSpriteMasks& other,
                                 const SMaskPlacement& otherAt);

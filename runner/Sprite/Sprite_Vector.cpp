@@ -135,9 +135,7 @@ bool ReadFill(VectorReader& r, const std::vector<SVectorItem>& items, SVectorFil
   int32_t type;
   if (!r.S32(&type)) return false;
   switch (type) {
-    case VECTOR_FILL_SOLID:
-      fill->type = type;
-      return r.Colour(&fill->colour);
+    case VECTOR_FILL_SOLID: fill->type = type; return r.Colour(&fill->colour);
     case VECTOR_FILL_GRADIENT: {
       fill->type = type;
       int32_t count;
@@ -151,8 +149,7 @@ bool ReadFill(VectorReader& r, const std::vector<SVectorItem>& items, SVectorFil
     }
     case VECTOR_FILL_BITMAP:
       fill->type = type;
-      if (!r.S32(&fill->kind) || !r.S32(&fill->bitmapId) || !r.Matrix(&fill->matrix) || !r.Skip(12))
-        return false;
+      if (!r.S32(&fill->kind) || !r.S32(&fill->bitmapId) || !r.Matrix(&fill->matrix) || !r.Skip(12)) return false;
       for (size_t i = 0; i < items.size(); ++i) {
         if (items[i].id == fill->bitmapId) {
           fill->bitmapItem = static_cast<int32_t>(i);
@@ -160,8 +157,7 @@ bool ReadFill(VectorReader& r, const std::vector<SVectorItem>& items, SVectorFil
         }
       }
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -225,8 +221,7 @@ int32_t TextureFrom(const uint32_t* pixels, int32_t width, int32_t height) {
 bool ReadBitmap(VectorReader& r, const uint8_t* tables, uint32_t tablesLength, SVectorItem* item) {
   int32_t kind;
   uint32_t a, b, c;
-  if (!r.S32(&kind) || !r.S32(&item->width) || !r.S32(&item->height) || !r.Word(&a) || !r.Word(&b) ||
-      !r.Word(&c))
+  if (!r.S32(&kind) || !r.S32(&item->width) || !r.S32(&item->height) || !r.Word(&a) || !r.Word(&b) || !r.Word(&c))
     return false;
   const uint8_t* data;
   if (!r.Bytes(uint64_t{a} + b + c, &data)) return false;
@@ -287,8 +282,7 @@ bool ReadBitmap(VectorReader& r, const uint8_t* tables, uint32_t tablesLength, S
       item->texture = TextureFrom(pixels.data(), item->width, item->height);
       return true;
     }
-    default:
-      return true;
+    default: return true;
   }
   // A bitmap that does not decode simply has no texture.
   if (d.pixels != nullptr) item->texture = TextureFrom(d.pixels, d.width, d.height);
@@ -356,9 +350,8 @@ bool ReadBlock(VectorReader& r, SVectorData* out) {
   }
 
   int32_t unused, frameCount, maskCount;
-  if (!r.S32(&unused) || !r.Count(&frameCount, 20) ||
-      !ReadBounds(r, &out->minX, &out->maxX, &out->minY, &out->maxY) || !r.Count(&maskCount, 4) ||
-      !r.S32(&out->maskWidth) || !r.S32(&out->maskHeight))
+  if (!r.S32(&unused) || !r.Count(&frameCount, 20) || !ReadBounds(r, &out->minX, &out->maxX, &out->minY, &out->maxY) ||
+      !r.Count(&maskCount, 4) || !r.S32(&out->maskWidth) || !r.S32(&out->maskHeight))
     return false;
   out->frames.resize(static_cast<size_t>(frameCount));
   for (SVectorFrame& f : out->frames) {
@@ -467,7 +460,7 @@ int32_t VectorGradient_MakeTexture(const SVectorFill& style) {
 }
 
 void Sprite_VectorMasksFromRuns(const uint8_t* runs, size_t length, int32_t width, int32_t height,
-                          std::vector<uint8_t>* mask) {
+                                std::vector<uint8_t>* mask) {
   const size_t total = width > 0 && height > 0 ? static_cast<size_t>(width) * static_cast<size_t>(height) : 0;
   mask->assign(total, 0);
   size_t at = 0;

@@ -68,9 +68,9 @@ struct SVectorItem {
 struct SVectorInstance {
   int32_t item = 0;
   int32_t depth = 0;
-  int32_t clipDepth = 0;           // above 0: a mask for the instances up to that depth
-  int32_t multiply[4] = {};        // B, G, R, A (256 is 1.0)
-  int32_t add[4] = {};             // B, G, R, A
+  int32_t clipDepth = 0;                         // above 0: a mask for the instances up to that depth
+  int32_t multiply[4] = {};                      // B, G, R, A (256 is 1.0)
+  int32_t add[4] = {};                           // B, G, R, A
   float minX = 0, maxX = 0, minY = 0, maxY = 0;  // pixels
   SVectorMatrix matrix;
 };
@@ -102,7 +102,7 @@ std::unique_ptr<SVectorData> Sprite_VectorParse(const uint8_t* data, size_t size
 // Runs of one byte each (bit 7 the value, bits 0-6 the length minus 1) into a width x height mask, row
 // by row; runs past the last pixel are dropped.
 void Sprite_VectorMasksFromRuns(const uint8_t* runs, size_t length, int32_t width, int32_t height,
-                          std::vector<uint8_t>* mask);
+                                std::vector<uint8_t>* mask);
 
 // What one draw of a frame sent, for tests and the benchmark.
 struct SVectorDrawStats {
@@ -115,5 +115,5 @@ struct SVectorDrawStats {
 // Draws a frame (wrapped into the frames) with its origin at (x, y); angle in degrees, colour
 // 0xBBGGRR, alpha 0..1. Every render state it changes is restored before it returns.
 void Sprite_VectorDrawFrame(const SVectorData& data, int32_t frame, float xOrigin, float yOrigin, float x, float y,
-                      float xscale, float yscale, float angle, uint32_t colour, float alpha,
-                      SVectorDrawStats* stats = nullptr);
+                            float xscale, float yscale, float angle, uint32_t colour, float alpha,
+                            SVectorDrawStats* stats = nullptr);

@@ -254,8 +254,7 @@ float FringeScale(const SVectorMatrix& m, float depth) {
   return half > 0.0f ? level / half : level;
 }
 
-void VectorDrawDrawInstance(const Context& ctx, const SVectorData& data, const SVectorInstance& in,
-                            bool asMask) {
+void VectorDrawDrawInstance(const Context& ctx, const SVectorData& data, const SVectorInstance& in, bool asMask) {
   const SVectorItem& item = data.items[static_cast<size_t>(in.item)];
   if (item.type != VECTOR_ITEM_SHAPE) return;
   Context c = ctx;
@@ -267,8 +266,15 @@ void VectorDrawDrawInstance(const Context& ctx, const SVectorData& data, const S
     for (const SVectorMesh& mesh : g.meshes) {
       if (mesh.fillStyle >= 0 && !mesh.fillTriangles.empty()) {
         const SVectorFill& style = g.fills[static_cast<size_t>(mesh.fillStyle)];
-        VectorPiece p{&mesh.fillVertices, &mesh.fillTriangles, &mesh.fillFringeEdges, &mesh.fillFringeOffsets,
-                0, 0, nullptr, false, {}};
+        VectorPiece p{&mesh.fillVertices,
+                      &mesh.fillTriangles,
+                      &mesh.fillFringeEdges,
+                      &mesh.fillFringeOffsets,
+                      0,
+                      0,
+                      nullptr,
+                      false,
+                      {}};
         bool draw = true;
         if (style.type == VECTOR_FILL_SOLID) {
           p.inner = SolidColour(style.colour, ctx.innerTint, in);
@@ -304,9 +310,15 @@ void VectorDrawDrawInstance(const Context& ctx, const SVectorData& data, const S
       }
       if (mesh.lineStyle >= 0 && !mesh.lineTriangles.empty() && !mesh.lineVertices.empty()) {
         const uint32_t colour = g.lineColours[static_cast<size_t>(mesh.lineStyle)];
-        VectorPiece p{&mesh.lineVertices, &mesh.lineTriangles, &mesh.lineFringeEdges, &mesh.lineFringeOffsets,
-                SolidColour(colour, ctx.innerTint, in), SolidColour(colour, ctx.outerTint, in), nullptr, false,
-                {}};
+        VectorPiece p{&mesh.lineVertices,
+                      &mesh.lineTriangles,
+                      &mesh.lineFringeEdges,
+                      &mesh.lineFringeOffsets,
+                      SolidColour(colour, ctx.innerTint, in),
+                      SolidColour(colour, ctx.outerTint, in),
+                      nullptr,
+                      false,
+                      {}};
         VectorDrawEmit(c, p, m, c.fringe, &fringeTris, &lineTris);
       }
     }
@@ -322,8 +334,8 @@ void VectorDrawDrawInstance(const Context& ctx, const SVectorData& data, const S
 }  // namespace
 
 void Sprite_VectorDrawFrame(const SVectorData& data, int32_t frame, float xOrigin, float yOrigin, float x, float y,
-                      float xscale, float yscale, float angle, uint32_t colour, float alpha,
-                      SVectorDrawStats* stats) {
+                            float xscale, float yscale, float angle, uint32_t colour, float alpha,
+                            SVectorDrawStats* stats) {
   if (data.items.empty() || data.frames.empty()) return;
   const uint32_t savedU = RenderStateCache::GetSamplerState(0, SS_ADDRESSU);
   const uint32_t savedV = RenderStateCache::GetSamplerState(0, SS_ADDRESSV);
@@ -382,8 +394,8 @@ void Sprite_VectorDrawFrame(const SVectorData& data, int32_t frame, float xOrigi
   for (const SVectorInstance& in : fr.instances) {
     while (!clips.empty()) {
       // The clip that ends first is the one with the lowest clip depth among those still active.
-      auto ending = std::find_if(clips.begin(), clips.end(),
-                                 [&](const SVectorInstance* c) { return c->clipDepth < in.depth; });
+      auto ending =
+          std::find_if(clips.begin(), clips.end(), [&](const SVectorInstance* c) { return c->clipDepth < in.depth; });
       if (ending == clips.end()) break;
       undo(**ending);
       clips.erase(ending);

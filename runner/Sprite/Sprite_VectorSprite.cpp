@@ -26,8 +26,7 @@ bool Sprite_IsVectorFile(const char* file) {
   return ext == ".qvs";
 }
 
-bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin, int32_t yOrigin,
-                              bool fromGameData) {
+bool CSprite::ParseVectorData(const uint8_t* block, size_t size, int32_t xOrigin, int32_t yOrigin, bool fromGameData) {
   std::unique_ptr<SVectorData> data = Sprite_VectorParse(block, size);
   if (data == nullptr) return false;
   if (!fromGameData) {
@@ -86,11 +85,11 @@ bool CSprite::LoadVectorFile(const char* file, int32_t xOrigin, int32_t yOrigin)
   return ok;
 }
 
-void CSprite::DrawVector(int32_t frame, float x, float y, float xscale, float yscale, float angle,
-                         uint32_t colour, float alpha, SVectorDrawStats* stats) const {
+void CSprite::DrawVector(int32_t frame, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
+                         float alpha, SVectorDrawStats* stats) const {
   if (kind != SPRITE_VECTOR || vector == nullptr) return;
   Sprite_VectorDrawFrame(*vector, frame, static_cast<float>(originX), static_cast<float>(originY), x, y, xscale, yscale,
-                   angle, colour, alpha, stats);
+                         angle, colour, alpha, stats);
 }
 
 namespace {
@@ -102,8 +101,8 @@ float PositiveRemainder(float a, float b) {
 
 }  // namespace
 
-void CSprite::DrawTiledVector(int32_t frame, float x, float y, float xscale, float yscale, float viewX,
-                              float viewY, float viewWidth, float viewHeight, uint32_t colour, float alpha) const {
+void CSprite::DrawTiledVector(int32_t frame, float x, float y, float xscale, float yscale, float viewX, float viewY,
+                              float viewWidth, float viewHeight, uint32_t colour, float alpha) const {
   if (xscale == 0.0f || yscale == 0.0f) return;
   const float tw = std::fabs(xscale) * static_cast<float>(width);
   const float th = std::fabs(yscale) * static_cast<float>(height);
@@ -146,15 +145,15 @@ bool Sprite_DrawTiledIfVector(int32_t sprite, int32_t frame, float x, float y, f
   return true;
 }
 
-bool Sprite_DrawStretchedIfVector(int32_t sprite, int32_t frame, float x, float y, float w, float h,
-                                  uint32_t colour, float alpha) {
+bool Sprite_DrawStretchedIfVector(int32_t sprite, int32_t frame, float x, float y, float w, float h, uint32_t colour,
+                                  float alpha) {
   const CSprite* s = Sprite_Get(sprite);
   if (s == nullptr || s->kind != SPRITE_VECTOR) return false;
   if (w > 0.0f && h > 0.0f && s->width > 0 && s->height > 0) {
     // Drawn about origin (0, 0): the origin is taken out of the position.
     const float xs = w / static_cast<float>(s->width), ys = h / static_cast<float>(s->height);
-    s->DrawVector(frame, x + static_cast<float>(s->originX) * xs, y + static_cast<float>(s->originY) * ys, xs, ys,
-                  0.0f, colour, alpha);
+    s->DrawVector(frame, x + static_cast<float>(s->originX) * xs, y + static_cast<float>(s->originY) * ys, xs, ys, 0.0f,
+                  colour, alpha);
   }
   return true;
 }

@@ -44,15 +44,15 @@ struct SSteamItemDetails {
 
 // The settings of a workshop query before it is sent.
 enum class ESteamQueryOption {
-  CloudFileNameFilter,   // text
-  MatchAnyTag,           // flag
-  SearchText,            // text
-  RankedByTrendDays,     // number
-  RequiredTag,           // text
-  ExcludedTag,           // text
-  ReturnLongDescription, // flag
-  ReturnTotalOnly,       // flag
-  AllowCachedResponse,   // number: the maximum age in seconds
+  CloudFileNameFilter,    // text
+  MatchAnyTag,            // flag
+  SearchText,             // text
+  RankedByTrendDays,      // number
+  RequiredTag,            // text
+  ExcludedTag,            // text
+  ReturnLongDescription,  // flag
+  ReturnTotalOnly,        // flag
+  AllowCachedResponse,    // number: the maximum age in seconds
 };
 
 // What the client delivers inside RunCallbacks.
@@ -67,8 +67,7 @@ class ISteamEvents {
   virtual void LeaderboardFound(uint64_t call, bool ioFailure, bool found, uint64_t board) = 0;
   virtual void ScoreUploaded(uint64_t call, bool ioFailure, bool success, uint64_t board, int32_t score,
                              bool changed) = 0;
-  virtual void ScoresDownloaded(uint64_t call, bool ioFailure, uint64_t board, uint64_t entries,
-                                int32_t count) = 0;
+  virtual void ScoresDownloaded(uint64_t call, bool ioFailure, uint64_t board, uint64_t entries, int32_t count) = 0;
   // Cloud file shares and workshop publishing; `result` is the client's result code (1: success).
   virtual void FileShared(uint64_t call, bool ioFailure, int32_t result) = 0;
   virtual void WorkshopPublished(uint64_t call, bool ioFailure, int32_t result) = 0;
@@ -79,8 +78,7 @@ class ISteamEvents {
   virtual void ItemSubscribed(uint64_t call, bool ioFailure, int32_t result, uint64_t item) = 0;
   virtual void ItemUnsubscribed(uint64_t call, bool ioFailure, int32_t result, uint64_t item) = 0;
   // The details carry the result.
-  virtual void ItemDetailsReceived(uint64_t call, bool ioFailure, const SSteamItemDetails& details,
-                                   bool cached) = 0;
+  virtual void ItemDetailsReceived(uint64_t call, bool ioFailure, const SSteamItemDetails& details, bool cached) = 0;
   // The results are read with GetQueryResult until ReleaseQuery.
   virtual void QueryCompleted(uint64_t call, bool ioFailure, uint64_t query, int32_t result, uint32_t numResults,
                               uint32_t totalMatching, bool cached) = 0;

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kOverlayPages[] = {"Friends", "Community", "Players", "Settings", "OfficialGameGroup",
-                                         "Achievements"};
+constexpr const char* kOverlayPages[] = {"Friends",  "Community",         "Players",
+                                         "Settings", "OfficialGameGroup", "Achievements"};
 
 class Events final : public ISteamEvents {
  public:

@@ -134,13 +134,11 @@ void SteamUgc_AllowItemFolder(uint64_t item) {
 }
 
 double SteamUgc_CreateItem(uint32_t consumerAppId, int32_t fileType) {
-  return UgcStart(ESteamItemCall::Create,
-                  [&] { return Steam_Backend().CreateItem(consumerAppId, fileType); });
+  return UgcStart(ESteamItemCall::Create, [&] { return Steam_Backend().CreateItem(consumerAppId, fileType); });
 }
 
 double SteamUgc_SubmitItemUpdate(uint64_t update, const char* changeNote) {
-  return UgcStart(ESteamItemCall::Submit,
-                  [&] { return Steam_Backend().SubmitItemUpdate(update, changeNote); });
+  return UgcStart(ESteamItemCall::Submit, [&] { return Steam_Backend().SubmitItemUpdate(update, changeNote); });
 }
 
 double SteamUgc_SubscribeItem(uint64_t item) {
@@ -152,8 +150,7 @@ double SteamUgc_UnsubscribeItem(uint64_t item) {
 }
 
 double SteamUgc_RequestItemDetails(uint64_t item, uint32_t maxAgeSeconds) {
-  return UgcStart(ESteamItemCall::Details,
-                  [&] { return Steam_Backend().RequestItemDetails(item, maxAgeSeconds); });
+  return UgcStart(ESteamItemCall::Details, [&] { return Steam_Backend().RequestItemDetails(item, maxAgeSeconds); });
 }
 
 double SteamUgc_SendQuery(uint64_t query) {
@@ -177,8 +174,7 @@ uint64_t SteamUgc_StartItemUpdate(uint32_t consumerAppId, uint64_t item) {
 }
 
 uint64_t SteamUgc_CreateQueryUser(int32_t listKind, int32_t matching, int32_t sortOrder, uint32_t page) {
-  return SteamUgc_CreateQueryUserEx(listKind, matching, sortOrder, page, Steam_GetUserAccountID(), 0,
-                                    Steam_GetAppID());
+  return SteamUgc_CreateQueryUserEx(listKind, matching, sortOrder, page, Steam_GetUserAccountID(), 0, Steam_GetAppID());
 }
 
 uint64_t SteamUgc_CreateQueryUserEx(int32_t listKind, int32_t matching, int32_t sortOrder, uint32_t page,

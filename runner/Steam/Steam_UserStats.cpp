@@ -126,8 +126,8 @@ std::optional<uint64_t> FindHandle(const std::string& name) {
 }
 
 void SendUpload(uint64_t handle, int32_t score, const std::vector<int32_t>& details, int32_t postId) {
-  const uint64_t call = Steam_Backend().UploadLeaderboardScore(handle, 1, score, details.data(),
-                                                               static_cast<int32_t>(details.size()));
+  const uint64_t call =
+      Steam_Backend().UploadLeaderboardScore(handle, 1, score, details.data(), static_cast<int32_t>(details.size()));
   SSteamCall record;
   record.kind = ESteamCall::Upload;
   record.postId = postId;
@@ -251,7 +251,9 @@ void SteamStats_Shutdown() {
   s.retries.clear();
 }
 
-double SteamStats_SetAchievement(const char* name) { return Ready() ? Changed(Steam_Backend().SetAchievement(name)) : 0; }
+double SteamStats_SetAchievement(const char* name) {
+  return Ready() ? Changed(Steam_Backend().SetAchievement(name)) : 0;
+}
 double SteamStats_ClearAchievement(const char* name) {
   return Ready() ? Changed(Steam_Backend().ClearAchievement(name)) : 0;
 }
@@ -309,8 +311,8 @@ double Leaderboard_Create(const char* name, int32_t sortMethod, int32_t displayT
 std::vector<int32_t> Leaderboard_DetailWords(const uint8_t* data, int32_t position) {
   if (data == nullptr || position <= 0) return {};
   if (position > kDetailBytes) {
-    DebugConsole.Output(
-        "steam_upload_score_buffer: requested upload of %d bytes was truncated to max of 256 bytes\n", position);
+    DebugConsole.Output("steam_upload_score_buffer: requested upload of %d bytes was truncated to max of 256 bytes\n",
+                        position);
     position = kDetailBytes;
   }
   uint8_t bytes[kDetailBytes] = {};

@@ -45,8 +45,7 @@ void SteamStats_StatsReceived(uint64_t gameId, int32_t result);
 void SteamStats_StatsStored(uint64_t gameId, int32_t result);
 void SteamStats_AchievementStored(uint64_t gameId);
 void SteamStats_LeaderboardFound(uint64_t call, bool ioFailure, bool found, uint64_t board);
-void SteamStats_ScoreUploaded(uint64_t call, bool ioFailure, bool success, uint64_t board, int32_t score,
-                              bool changed);
+void SteamStats_ScoreUploaded(uint64_t call, bool ioFailure, bool success, uint64_t board, int32_t score, bool changed);
 void SteamStats_ScoresDownloaded(uint64_t call, bool ioFailure, uint64_t board, uint64_t entries, int32_t count);
 
 inline constexpr int32_t kLeaderboardMaxEntries = 100;

@@ -9,6 +9,8 @@
 #include "runner/Base/Base_UTF8.h"
 #include "runner/Debug/Debug_Overlay.h"
 #include "runner/Font/Font_Main.h"
+#include "runner/GameData/GameData.h"
+#include "runner/GameData/GameData_Format.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Device.h"
@@ -17,8 +19,6 @@
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Texture.h"
-#include "runner/GameData/GameData.h"
-#include "runner/GameData/GameData_Format.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Text/Text_State.h"
 
@@ -31,9 +31,7 @@ constexpr float kTextDegToRad = 0.017453292f;
 constexpr char16_t kSpaceCharacter = 32;
 
 // Sums of script-sized numbers are kept in 64 bits and given back clamped to 32.
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 uint32_t TextSwapRB(uint32_t c) { return (c & 0x00FF00u) | (c & 0xFFu) << 16 | (c >> 16 & 0xFFu); }
 
@@ -58,8 +56,8 @@ bool CTextFont::LoadFromRecord(const uint8_t* file, size_t size, uint32_t record
   m_lineHeight = 0;
   const gamedata::View view(file, size);
   uint32_t entryOffset = 0, count = 0;
-  if (!view.U32(record + 28, &entryOffset) || !view.F32(record + 32, &m_xscale) ||
-      !view.F32(record + 36, &m_yscale) || !view.U32(record + 40, &count)) {
+  if (!view.U32(record + 28, &entryOffset) || !view.F32(record + 32, &m_xscale) || !view.F32(record + 36, &m_yscale) ||
+      !view.U32(record + 40, &count)) {
     return false;
   }
   if (!view.Contains(record + 44, static_cast<uint64_t>(count) * 4)) return false;
@@ -123,8 +121,8 @@ void CTextFont::AttachSprite(const CFontCV* font) {
     m_glyphs.push_back(TextGlyph{g.character, 0, 0, g.frame, height, g.advance, g.offset});
 }
 
-void CTextFont::DrawSpriteRun(float x, float y, const char16_t* text, float sx, float sy, float angle,
-                              bool colourRun, const uint32_t colours[4], float alpha) const {
+void CTextFont::DrawSpriteRun(float x, float y, const char16_t* text, float sx, float sy, float angle, bool colourRun,
+                              const uint32_t colours[4], float alpha) const {
   CSprite* sprite = Sprite_Get(m_sprite);
   if (text == nullptr || *text == 0 || sprite == nullptr) return;
   const bool rotated = std::fabs(angle) >= kAngleEpsilon;
@@ -140,15 +138,14 @@ void CTextFont::DrawSpriteRun(float x, float y, const char16_t* text, float sx, 
       TexturePageEntry* entry = sprite->Entry(g->width);
       const float gx = x + c * sx * g->offset, gy = y - n * sx * g->offset;
       if (entry != nullptr && !colourRun) {
-        TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), gx,
-                            gy, sx, sy, a, colours[0], alpha);
+        TexturePage_DrawExt(entry, static_cast<float>(sprite->originX), static_cast<float>(sprite->originY), gx, gy, sx,
+                            sy, a, colours[0], alpha);
       } else if (entry != nullptr) {
         const float f0 = fraction(u), f1 = fraction(u + g->advance);
-        TexturePage_DrawGeneral(entry, 0.0f, 0.0f, static_cast<float>(sprite->width),
-                                static_cast<float>(sprite->height), gx, gy, sx, sy, a,
-                                Colour_Merge(colours[0], colours[1], f0), Colour_Merge(colours[0], colours[1], f1),
-                                Colour_Merge(colours[3], colours[2], f1), Colour_Merge(colours[3], colours[2], f0),
-                                alpha);
+        TexturePage_DrawGeneral(
+            entry, 0.0f, 0.0f, static_cast<float>(sprite->width), static_cast<float>(sprite->height), gx, gy, sx, sy, a,
+            Colour_Merge(colours[0], colours[1], f0), Colour_Merge(colours[0], colours[1], f1),
+            Colour_Merge(colours[3], colours[2], f1), Colour_Merge(colours[3], colours[2], f0), alpha);
       }
     }
     x += c * sx * g->advance;
@@ -171,8 +168,8 @@ bool CTextFont::CachedGlyph(char16_t character, TextGlyph* out) const {
   const TextGlyph* g = FindGlyph(static_cast<uint16_t>(character));
   if (g == nullptr) return false;
   *out = *g;
-  return m_trueType->CacheGlyph(static_cast<uint16_t>(character), GR_FrameNumber(), [] { GR_Batch_Flush(); },
-                                &out->x, &out->y);
+  return m_trueType->CacheGlyph(
+      static_cast<uint16_t>(character), GR_FrameNumber(), [] { GR_Batch_Flush(); }, &out->x, &out->y);
 }
 
 const TextGlyph* CTextFont::FindGlyph(uint16_t character) const {
@@ -283,9 +280,8 @@ void CTextFont::DrawLineTransformed(float x, float y, const char16_t* text, floa
   }
 }
 
-void CTextFont::DrawColourRun(float x, float y, const char16_t* text, float sx, float sy, float angle,
-                              bool transformed, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
-                              float alpha) const {
+void CTextFont::DrawColourRun(float x, float y, const char16_t* text, float sx, float sy, float angle, bool transformed,
+                              uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const {
   if (m_sprite >= 0) {
     const uint32_t colours[4] = {c1, c2, c3, c4};
     return DrawSpriteRun(x, y, text, sx, sy, transformed ? angle : 0.0f, true, colours, alpha);
@@ -308,8 +304,8 @@ void CTextFont::DrawColourRun(float x, float y, const char16_t* text, float sx, 
     const uint32_t br = Colour_Merge(c4, c3, f1), bl = Colour_Merge(c4, c3, f0);
     const float gx = x + c * sx * g->offset, gy = y - n * sx * g->offset;
     TexturePage_DrawGeneral(m_entry, static_cast<float>(g->x + m_entry->targetX),
-                            static_cast<float>(g->y + m_entry->targetY), g->width, g->height, gx, gy, sx, sy,
-                            a, tl, tr, br, bl, alpha);
+                            static_cast<float>(g->y + m_entry->targetY), g->width, g->height, gx, gy, sx, sy, a, tl, tr,
+                            br, bl, alpha);
     x += c * sx * adv;
     y -= n * sx * adv;
     u += adv;
@@ -560,12 +556,9 @@ namespace {
 // The x offset of a line of the given width under the horizontal alignment.
 int32_t LineOffset(int32_t lineWidth) {
   switch (Text_GetHAlign()) {
-    case 1:
-      return -(lineWidth / 2);
-    case 2:
-      return -lineWidth;
-    default:
-      return 0;
+    case 1: return -(lineWidth / 2);
+    case 2: return -lineWidth;
+    default: return 0;
   }
 }
 
@@ -586,8 +579,8 @@ void DrawLines(float x, float y, const char* text, int32_t sep, int32_t width, D
 }
 
 template <typename DrawFn>
-void DrawLinesTransformed(float x, float y, const char* text, int32_t sep, int32_t width, float xscale,
-                          float yscale, float angle, DrawFn draw) {
+void DrawLinesTransformed(float x, float y, const char* text, int32_t sep, int32_t width, float xscale, float yscale,
+                          float angle, DrawFn draw) {
   const CTextFont& font = Text_ChooseFont();
   TextLines list;
   Text_LayoutWith(font, text, width, &list);
@@ -622,10 +615,9 @@ void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t w
   const DebugOverlayMarker marker(kTextMarkerColour, "Text");
   const uint32_t colour = Draw_GetColour() & 0xFFFFFFu;
   const float alpha = Draw_GetAlpha();
-  DrawLines(x, y, text, separation, width,
-            [&](const CTextFont& font, float lx, float ly, const char16_t* line) {
-              font.DrawLine(lx, ly, line, colour, alpha);
-            });
+  DrawLines(x, y, text, separation, width, [&](const CTextFont& font, float lx, float ly, const char16_t* line) {
+    font.DrawLine(lx, ly, line, colour, alpha);
+  });
 }
 
 void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
@@ -639,20 +631,18 @@ void Text_DrawTransformed(float x, float y, const char* text, int32_t separation
                        });
 }
 
-void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1,
-                     uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
-  DrawLines(x, y, text, separation, width,
-            [&](const CTextFont& font, float lx, float ly, const char16_t* line) {
-              font.DrawLineColour(lx, ly, line, c1, c2, c3, c4, alpha);
-            });
+void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1, uint32_t c2,
+                     uint32_t c3, uint32_t c4, float alpha) {
+  DrawLines(x, y, text, separation, width, [&](const CTextFont& font, float lx, float ly, const char16_t* line) {
+    font.DrawLineColour(lx, ly, line, c1, c2, c3, c4, alpha);
+  });
 }
 
-void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width,
-                                float xscale, float yscale, float angle, uint32_t c1, uint32_t c2,
-                                uint32_t c3, uint32_t c4, float alpha) {
+void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
+                                float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                float alpha) {
   DrawLinesTransformed(x, y, text, separation, width, xscale, yscale, angle,
                        [&](const CTextFont& font, float lx, float ly, const char16_t* line) {
-                         font.DrawLineTransformedColour(lx, ly, line, xscale, yscale, angle, c1, c2, c3, c4,
-                                                        alpha);
+                         font.DrawLineTransformedColour(lx, ly, line, xscale, yscale, angle, c1, c2, c3, c4, alpha);
                        });
 }

@@ -45,19 +45,18 @@ class CTextFont {
   void DrawLineTransformed(float x, float y, const char16_t* text, float xscale, float yscale, float angle,
                            uint32_t colour, float alpha) const;
   // Corner colours top-left, top-right, bottom-right, bottom-left of the whole line.
-  void DrawLineColour(float x, float y, const char16_t* text, uint32_t c1, uint32_t c2, uint32_t c3,
-                      uint32_t c4, float alpha) const;
-  void DrawLineTransformedColour(float x, float y, const char16_t* text, float xscale, float yscale,
-                                 float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
-                                 float alpha) const;
+  void DrawLineColour(float x, float y, const char16_t* text, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                      float alpha) const;
+  void DrawLineTransformedColour(float x, float y, const char16_t* text, float xscale, float yscale, float angle,
+                                 uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
 
  private:
-  void DrawColourRun(float x, float y, const char16_t* text, float xscale, float yscale, float angle,
-                     bool transformed, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
+  void DrawColourRun(float x, float y, const char16_t* text, float xscale, float yscale, float angle, bool transformed,
+                     uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) const;
 
   // A sprite font's line: each glyph but a space draws its frame; the pen moves by the advances.
-  void DrawSpriteRun(float x, float y, const char16_t* text, float xscale, float yscale, float angle,
-                     bool colourRun, const uint32_t colours[4], float alpha) const;
+  void DrawSpriteRun(float x, float y, const char16_t* text, float xscale, float yscale, float angle, bool colourRun,
+                     const uint32_t colours[4], float alpha) const;
 
   // For a TrueType font: the glyph with its current place on the cache texture, rendered first.
   bool CachedGlyph(char16_t character, TextGlyph* out) const;
@@ -98,8 +97,8 @@ int32_t Text_GetHeight(const char* text, int32_t separation, int32_t width);
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width);
 void Text_DrawTransformed(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
                           float yscale, float angle);
-void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1,
-                     uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
-void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width,
-                                float xscale, float yscale, float angle, uint32_t c1, uint32_t c2,
-                                uint32_t c3, uint32_t c4, float alpha);
+void Text_DrawColour(float x, float y, const char* text, int32_t separation, int32_t width, uint32_t c1, uint32_t c2,
+                     uint32_t c3, uint32_t c4, float alpha);
+void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width, float xscale,
+                                float yscale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
+                                float alpha);

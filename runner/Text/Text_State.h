@@ -24,7 +24,7 @@ struct STextState {
   int32_t valign = 0;
   std::unique_ptr<CTextFont> debugFont;
   int32_t debugTexture = -1;
-  bool sheetTried = false;  // with a device: a sheet that cannot be made is not tried again
+  bool sheetTried = false;      // with a device: a sheet that cannot be made is not tried again
   std::vector<FontView> views;  // by font index, rebuilt when the slot's record changes
   // The glyph rectangles of the built-in font, as the built-in glyph sheet lays them out.
   int16_t debugGlyphs[kDebugFontLast - kDebugFontFirst + 1][4] = {};

@@ -5,8 +5,8 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/Object/Object_Main.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Object/Object_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/TimeLine/TimeLine_State.h"
 

@@ -10,9 +10,9 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
-#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -114,9 +114,7 @@ inline int64_t AsInt64(const Operand& o) {
     default: return o.i;
   }
 }
-inline int32_t Wrap32(int64_t v) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-}
+inline int32_t Wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
 struct Result {
   uint8_t k;  // K_D, K_I, K_L or K_S
@@ -315,8 +313,7 @@ bool Numeric(Op op, const Operand& l, const Operand& r, Result* out, const char*
     case Op::Shr: {
       if (l.k == K_I && (r.k == K_I || r.k == K_D)) {
         const int32_t count = (r.k == K_I ? r.i : Base_TruncToInt32(r.d)) & 31;
-        const int32_t v =
-            op == Op::Shl ? static_cast<int32_t>(static_cast<uint32_t>(l.i) << count) : l.i >> count;
+        const int32_t v = op == Op::Shl ? static_cast<int32_t>(static_cast<uint32_t>(l.i) << count) : l.i >> count;
         *out = TypedResult(k, v);
         return true;
       }
@@ -486,26 +483,16 @@ uint8_t* Unary(bool neg, uint32_t word, uint8_t* sp, VMFrame* f) {
       return sp;
     }
     case VMT_STRING:
-    case VMT_DEBUG_STRING:
-      VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name);
-      return sp;
+    case VMT_DEBUG_STRING: VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name); return sp;
     case VMT_VARIABLE: {
       SValue v = VM_Load<SValue>(sp);
       switch (Value_Kind(&v)) {
         case VALUE_REAL: v.val = neg ? -v.val : static_cast<double>(~Base_TruncToInt64(v.val)); break;
-        case VALUE_INT32:
-          v.v32 = neg ? static_cast<int32_t>(0u - static_cast<uint32_t>(v.v32)) : ~v.v32;
-          break;
-        case VALUE_INT64:
-          v.v64 = neg ? static_cast<int64_t>(0 - static_cast<uint64_t>(v.v64)) : ~v.v64;
-          break;
-        case VALUE_STRING:
-          VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name);
-          return sp;
+        case VALUE_INT32: v.v32 = neg ? static_cast<int32_t>(0u - static_cast<uint32_t>(v.v32)) : ~v.v32; break;
+        case VALUE_INT64: v.v64 = neg ? static_cast<int64_t>(0 - static_cast<uint64_t>(v.v64)) : ~v.v64; break;
+        case VALUE_STRING: VM_ExecError(f, "%s :: Execution Engine - Cannot operate on string type", name); return sp;
         case VALUE_ARRAY: VM_ExecError(f, "illegal array use"); return sp;
-        case VALUE_UNDEFINED:
-          VM_ExecError(f, "%s", neg ? "undefined value" : "Malformed variable");
-          return sp;
+        case VALUE_UNDEFINED: VM_ExecError(f, "%s", neg ? "undefined value" : "Malformed variable"); return sp;
         case VALUE_PTR: VM_ExecError(f, "%s", neg ? "illegal pointer use" : "Malformed variable"); return sp;
         default: VM_ExecError(f, "Malformed variable"); return sp;
       }
@@ -557,8 +544,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   // Same-type pairs other than bool, and targets that are not value types, are errors. A variable
   // that already holds the target's type converts to itself (an int32 value to int, say).
   const bool same = (o.k == K_D && to == VMT_DOUBLE) || (o.k == K_F && to == VMT_FLOAT) ||
-                    (o.k == K_I && to == VMT_INT) || (o.k == K_L && to == VMT_LONG) ||
-                    (o.k == K_S && to == VMT_STRING);
+                    (o.k == K_I && to == VMT_INT) || (o.k == K_L && to == VMT_LONG) || (o.k == K_S && to == VMT_STRING);
   if ((same && !o.fromVariable) || to > VMT_STRING) {
     VM_ExecError(f, "DoConv :: Execution Error");
     return sp;
@@ -720,8 +706,7 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
   } else if ((l.k == K_L || r.k == K_L) && (intLike(l.k) || l.k == K_L) && (intLike(r.k) || r.k == K_L)) {
     const int64_t a = l.k == K_L ? l.l : l.i, b = r.k == K_L ? r.l : r.i;
     diff = static_cast<double>(static_cast<int64_t>(static_cast<uint64_t>(a) - static_cast<uint64_t>(b)));
-  } else if ((l.k == K_D || r.k == K_D) && (ArithIsNumber(l.k) || l.k == K_B) &&
-             (ArithIsNumber(r.k) || r.k == K_B)) {
+  } else if ((l.k == K_D || r.k == K_D) && (ArithIsNumber(l.k) || l.k == K_B) && (ArithIsNumber(r.k) || r.k == K_B)) {
     diff = AsDouble(l) - AsDouble(r);
     if (l.k == K_B || r.k == K_B) diff = Base_TruncToInt32(diff);
   } else if ((l.k == K_B && r.k == K_S) || (l.k == K_S && r.k == K_B)) {

@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_Timing.h"
+#include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_Listing.h"
 #include "runner/VM/VM_State.h"
-#include "runner/Core/Core_Timing.h"
-#include "runner/Script/Script_Main.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ constexpr uint32_t kPollInstructions = 20000;
 constexpr int64_t kPollIntervalUs = 500000;
 
 VMBuffer* BlockOfCode(const CCode* code) {
-  return code != nullptr && code->vmCode != nullptr && code->vmCode->bytes != nullptr ? code->vmCode
-                                                                                      : nullptr;
+  return code != nullptr && code->vmCode != nullptr && code->vmCode->bytes != nullptr ? code->vmCode : nullptr;
 }
 
 VMBuffer* BlockOfId(uint32_t high) {
@@ -72,9 +71,7 @@ SBreakpointSlot* FindSlot(uint64_t address) {
   return nullptr;
 }
 
-void DebuggerWriteWord(VMBuffer* block, int32_t offset, uint32_t word) {
-  std::memcpy(block->bytes + offset, &word, 4);
-}
+void DebuggerWriteWord(VMBuffer* block, int32_t offset, uint32_t word) { std::memcpy(block->bytes + offset, &word, 4); }
 
 // A slot whose block no longer answers to its id (code freed or recompiled) is dropped unwritten.
 // (The offset was checked to start an instruction when the slot was set; the same block still holds it.)
@@ -87,9 +84,7 @@ bool SlotStillValid(const SBreakpointSlot& slot) {
 
 void VM_SetHooks(const VM_Hooks& hooks) { VM_State().hooks = hooks; }
 
-uint64_t VM_DebuggerCodeId(int32_t codePosition) {
-  return uint64_t{static_cast<uint32_t>(codePosition) + 1} << 32;
-}
+uint64_t VM_DebuggerCodeId(int32_t codePosition) { return uint64_t{static_cast<uint32_t>(codePosition) + 1} << 32; }
 
 uint64_t VM_DebuggerScriptCodeId(int32_t scriptIndex) {
   return uint64_t{static_cast<uint32_t>(scriptIndex) | kScriptIdFlag} << 32;
@@ -187,13 +182,9 @@ int32_t VM_BreakpointCount() {
   return n;
 }
 
-bool VM_BreakpointsArmed() {
-  return VM_State().debugger.armed;
-}
+bool VM_BreakpointsArmed() { return VM_State().debugger.armed; }
 
-SDebugStepState& VM_DebuggerStepState() {
-  return VM_State().debugger.step;
-}
+SDebugStepState& VM_DebuggerStepState() { return VM_State().debugger.step; }
 
 void VM_DebuggerClearStepPosition() {
   SBreakState& b = VM_State().debugger;
@@ -264,9 +255,7 @@ void VM_DebuggerOnInstruction(VMFrame* f, int32_t start, uint32_t* word) {
   b.step.mode = kStepNone;
 }
 
-int32_t VM_DebuggerBreakCount() {
-  return VM_State().debugger.breakCount;
-}
+int32_t VM_DebuggerBreakCount() { return VM_State().debugger.breakCount; }
 
 void VM_DebuggerOnBreak(VMFrame* f) {
   SBreakState& b = VM_State().debugger;

@@ -2,11 +2,11 @@
 
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Core/Core_Profiler.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Compiler/Compiler_Internal.h"
 #include "runner/Compiler/Compiler_Phases.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_TreeExec.h"
 

@@ -1,19 +1,19 @@
 // `with` on the bytecode interpreter: pushenv gathers the instances and runs the body for the first,
 // popenv moves to the next one or restores self and other.
-#include "runner/VM/VM_Exec.h"
-#include "runner/VM/VM_Interpreter.h"
-#include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/VM/VM_Exec.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
 
 namespace {
 
 void EnvAppend(SInstanceList* list, CInstance* instance) {
   if (list->count == list->capacity) {
     list->capacity = list->capacity > 0 ? list->capacity * 2 : 32;
-    list->items = static_cast<CInstance**>(
-        MEM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(list->capacity)));
+    list->items =
+        static_cast<CInstance**>(MEM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(list->capacity)));
   }
   list->items[list->count++] = instance;
 }

@@ -1,5 +1,5 @@
-#include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/Code/Code_State.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -39,8 +39,8 @@ inline bool OwnsPayload(const SValue* v) {
 void GrowIfFull(SInstanceList* list) {
   if (list->count < list->capacity) return;
   list->capacity = list->capacity > 0 ? list->capacity * 2 : 16;
-  list->items = static_cast<CInstance**>(
-      MEM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(list->capacity)));
+  list->items =
+      static_cast<CInstance**>(MEM_REALLOC(list->items, sizeof(CInstance*) * static_cast<size_t>(list->capacity)));
 }
 
 void InstanceList_Append(SInstanceList* list, CInstance* instance) {
@@ -82,8 +82,7 @@ void CollectTargets(SInstanceList* list, int32_t target) {
 
 }  // namespace
 
-SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index,
-                       SValue** args) {
+SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index, SValue** args) {
   SCodeState& codeState = Code_State();
   const SBuiltinFunction& entry = codeState.builtinFunctions[index];
   // A built-in may read up to its registered count whatever the call passed: the places past the
@@ -139,19 +138,15 @@ int32_t VM_WithBegin(SWithIterator* it, CInstance** self, CInstance** other, int
   it->cursor = nullptr;
   switch (target) {
     case kDesignatorSelf:
-    case kDesignatorSelfAlias:
-      *other = *self;
-      return 1;
+    case kDesignatorSelfAlias: *other = *self; return 1;
     case kDesignatorOther:
       *self = it->other;
       *other = it->self;
       return 1;
     case kDesignatorNoone:
     case kDesignatorGlobal:
-    case kDesignatorLocal:
-      return -1;
-    default:
-      break;
+    case kDesignatorLocal: return -1;
+    default: break;
   }
   if (target >= kFirstInstanceId) {
     CInstance* instance = Instance_FindById(target);
@@ -214,9 +209,7 @@ bool Variable_GlobalGet(int32_t id, int32_t index, SValue* result) {
   return Variable_Globals()->Get(id, index, result);
 }
 
-void Variable_GlobalSet(int32_t id, int32_t index, SValue* value) {
-  Variable_Globals()->Set(id, index, value);
-}
+void Variable_GlobalSet(int32_t id, int32_t index, SValue* value) { Variable_Globals()->Set(id, index, value); }
 
 TErrStreamConsole::TErrStreamConsole()
     : m_capacity(kConsoleInitialCapacity),

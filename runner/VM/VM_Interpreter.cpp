@@ -5,25 +5,25 @@
 #include <vector>
 
 #include "platform/Host.h"
-#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Core/Core_Host.h"
-#include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Compiler/Compiler_Phases.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_Profiler.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Extension/Extension_Main.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Script/Script_Main.h"
+#include "runner/Script/Script_State.h"
+#include "runner/VM/VM_Debugger.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/VM/VM_RunForm.h"
 #include "runner/VM/VM_State.h"
-#include "runner/Core/Core_Console.h"
-#include "runner/VM/VM_Debugger.h"
-#include "runner/Core/Core_Profiler.h"
-#include "runner/Extension/Extension_Main.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Object/Object_Main.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Script/Script_Main.h"
-#include "runner/Script/Script_State.h"
 #include "runner/Variable/Variable_Main.h"
 
 const int32_t kVMEntrySize[16] = {8,
@@ -157,8 +157,7 @@ bool GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
   if (f->stackSize + add > limit) add = limit - f->stackSize;
   if (add <= 0 || available + add < need + kStackMargin) return false;
   const int64_t size = f->stackSize + add;
-  auto* block =
-      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(size), __FILE__, __LINE__, false));
+  auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(size), __FILE__, __LINE__, false));
   std::memcpy(block + add, f->stackBase, static_cast<size_t>(f->stackSize));
   const ptrdiff_t delta = (block + add) - f->stackBase;
   MEM_FREE(f->stackBase);
@@ -179,9 +178,7 @@ bool GrowStack(VMFrame* f, uint8_t** sp, int64_t need) {
 
 // A run-time error, as the tree interpreter's nesting bound is: a run that lost its stack has no
 // sound result to go on with, and tools must see it fail.
-void StackOverflow(VMFrame* f) {
-  VM_ExecError(f, "Stack overflow... in %s", f->name != nullptr ? f->name : "");
-}
+void StackOverflow(VMFrame* f) { VM_ExecError(f, "Stack overflow... in %s", f->name != nullptr ? f->name : ""); }
 
 // The bytes of text the running level's entries hold, from its first entry up to the top at `sp`: the
 // arguments about to be passed and whatever the level keeps pending meanwhile.
@@ -313,9 +310,8 @@ class ArgumentCopy {
   // passed arguments hold undefined values (`padTo`).
   ArgumentCopy(const uint8_t* sp, int32_t n, int32_t padTo = 0) : m_count(n) {
     const int32_t slots = padTo > n ? padTo : n;
-    m_items = slots <= kArgumentSlots
-                  ? m_local
-                  : static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(slots)));
+    m_items = slots <= kArgumentSlots ? m_local
+                                      : static_cast<SValue*>(MEM_ALLOC(sizeof(SValue) * static_cast<size_t>(slots)));
     // Moved as 16-byte entries: most calls pass one or two, where a block copy costs a library call.
     for (int32_t i = 0; i < n; ++i) {
       VM_StoreValueBits(&m_items[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
@@ -385,9 +381,7 @@ int32_t WriteVariable(VMFrame* f, int32_t designator, int32_t id, int32_t index,
       if (id < VM_BUILTIN_VARIABLE_LIMIT) return Variable_SetValue(f->self, id, index, value) ? 1 : 0;
       Variable_Globals()->Set(id, index, value);
       return Code_State().arrayIndexError.set ? 0 : 1;
-    case DESIGNATOR_LOCAL:
-      TakeLocals(f)->Set(id, index, value);
-      return Code_State().arrayIndexError.set ? 0 : 1;
+    case DESIGNATOR_LOCAL: TakeLocals(f)->Set(id, index, value); return Code_State().arrayIndexError.set ? 0 : 1;
     case DESIGNATOR_LOCAL_OR_SELF:
       if (f->locals != nullptr && f->locals->Find(id) != nullptr) {
         f->locals->Set(id, index, value);
@@ -411,8 +405,8 @@ const char* InterpreterObjectName(int32_t index) {
   const char* name = Code_Variable_GetName(id);
   const SArrayIndexError& bad = Code_State().arrayIndexError;
   if (bad.set) {
-    VM_ExecError(f, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-                 bad.row, bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
+    VM_ExecError(f, "Push :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", bad.row,
+                 bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
   } else if (Code_State().instanceNotFound || designator == DESIGNATOR_NOONE) {
     VM_ExecError(f, "Unable to find any instance for object index '%d' name '%s'", designator,
                  InterpreterObjectName(designator));
@@ -422,15 +416,14 @@ const char* InterpreterObjectName(int32_t index) {
   }
 }
 
-[[gnu::cold, gnu::noinline]] void PopFailed(VMFrame* f, int32_t stored, int32_t designator, int32_t id,
-                                            int32_t index) {
+[[gnu::cold, gnu::noinline]] void PopFailed(VMFrame* f, int32_t stored, int32_t designator, int32_t id, int32_t index) {
   const char* name = Code_Variable_GetName(id);
   const SArrayIndexError& bad = Code_State().arrayIndexError;
   if (stored < 0) {
     VM_ExecError(f, "Pop :: Execution Error - Variable references invalid object (%d).%s", designator, name);
   } else if (bad.set) {
-    VM_ExecError(f, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)",
-                 bad.row, bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
+    VM_ExecError(f, "Pop :: Execution Error - Variable Index [%d,%d] out of range [%d,%d] - %d.%s(%d,%d)", bad.row,
+                 bad.column, bad.rowCount, bad.rowLength, designator, name, id, index);
   } else {
     VM_ExecError(f, "Pop :: Execution Error - Variable set failed %s - read only variable?", name);
   }
@@ -449,7 +442,8 @@ const char* InterpreterObjectName(int32_t index) {
 [[gnu::always_inline]] inline CVariableList* SelfList(const VMFrame* f, int32_t designator, int32_t id) {
   if (id < VM_BUILTIN_VARIABLE_LIMIT || f->self == nullptr || f->self->variables == nullptr) return nullptr;
   if (designator == DESIGNATOR_SELF) return f->self->variables;
-  if (designator == DESIGNATOR_SELF_OR_GLOBAL && !Code_State().variables.IsGlobalDeclared(id)) return f->self->variables;
+  if (designator == DESIGNATOR_SELF_OR_GLOBAL && !Code_State().variables.IsGlobalDeclared(id))
+    return f->self->variables;
   return nullptr;
 }
 
@@ -560,8 +554,7 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFram
     if (from != nullptr && IsPlainKind(Value_Kind(from))) {
       return PushVariableEntry(sp, PlainCopy(*from), f);
     }
-    if (from == &node->value && Value_Kind(from) == VALUE_STRING &&
-        AppendInPlace(word, ref, start, node, f)) {
+    if (from == &node->value && Value_Kind(from) == VALUE_STRING && AppendInPlace(word, ref, start, node, f)) {
       return start;
     }
   }
@@ -656,7 +649,8 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
 // such an array. The stack
 // entry's text moves into the destination (the general path copies it and frees the entry). False
 // leaves everything to the general path.
-[[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index, const SValue* value) {
+[[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
+                                              const SValue* value) {
   const uint32_t kind = Value_Kind(value);
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SVariableNode* node;
@@ -677,8 +671,7 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
     if (Value_Kind(dst) == VALUE_STRING && dst->str != nullptr) MEM_FREE(dst->str);
   } else {
     // An element write copies a shared record first, and grows the array: the general path does both.
-    if (Value_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr ||
-        (dst->arr->owner != dst && dst->arr->refcount != 1)) {
+    if (Value_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr || (dst->arr->owner != dst && dst->arr->refcount != 1)) {
       return false;
     }
     SValueArray* record = dst->arr;
@@ -731,9 +724,8 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return nullptr;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
   const int32_t designator = VM_WordImmediate(word);
-  if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
-      (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
-       designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
+  if (id >= VM_BUILTIN_VARIABLE_LIMIT || (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
+                                          designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
     return nullptr;
   }
   return PushArgumentSlot(ArgumentSlot(f, id), sp, f);
@@ -755,7 +747,8 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
 // false, nothing changed); *node is the local's node, null for an argument.
-[[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out, SVariableNode** node) {
+[[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out,
+                                              SVariableNode** node) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
@@ -776,9 +769,8 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     *node = own;
     return true;
   }
-  if (id >= VM_BUILTIN_VARIABLE_LIMIT ||
-      (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
-       designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
+  if (id >= VM_BUILTIN_VARIABLE_LIMIT || (designator != DESIGNATOR_SELF_OR_GLOBAL && designator != DESIGNATOR_SELF &&
+                                          designator != DESIGNATOR_GLOBAL && designator != DESIGNATOR_OTHER)) {
     return false;
   }
   return ArgumentReal(f, id, out);
@@ -843,8 +835,7 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
 // pop.v of a value entry into a local or one of self's variables (see StoreLocal).
 [[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
   const uint32_t form = VM_WordType1(word);
-  if (VM_WordType2(word) != VMT_VARIABLE ||
-      (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
+  if (VM_WordType2(word) != VMT_VARIABLE || (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
     return nullptr;
   }
   const uint32_t ref = VM_Load<uint32_t>(operand);
@@ -1107,8 +1098,8 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   // overwritten). Stack values are never array owners: no owner mark moves with them. The moves are
   // kept as a loop of 16-byte moves: as a block copy (rep movs) a call took a third longer.
   uint8_t* const end = sp + static_cast<ptrdiff_t>(sizeof(SValue)) * argc;
-  auto* const record = reinterpret_cast<uint8_t*>(
-      (reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) & ~uintptr_t{alignof(VMCallRecord) - 1});
+  auto* const record = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(end) - sizeof(VMCallRecord)) &
+                                                  ~uintptr_t{alignof(VMCallRecord) - 1});
   auto* const rec = reinterpret_cast<VMCallRecord*>(record);
   SValue* const slots = rec->args;
   for (int32_t i = 0; i < argc; ++i) {
@@ -1283,8 +1274,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
       !VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
     return -1;
   }
-  const int32_t index =
-      v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
+  const int32_t index = v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
   return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
 }
 
@@ -1367,16 +1357,15 @@ constexpr bool IsBranchSequence(uint8_t kind) {
 // kKind: the record's kind, one body each. VMK_ARG_IMM_* read an argument variable through the slot
 // the form resolved, without the local and self paths, which cannot take it.
 template <uint8_t kKind>
-[[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base, const VMInsn** next,
-                            int32_t* steps) {
+[[gnu::always_inline]] inline uint8_t* RunSequence(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base,
+                                                   const VMInsn** next, int32_t* steps) {
   constexpr bool kArgument = kKind == VMK_ARG_IMM_OP || kKind == VMK_ARG_IMM_BRANCH;
   constexpr bool kBranch = IsBranchSequence(kKind);
   constexpr bool kTwo = kKind == VMK_VAR_VAR_OP || kKind == VMK_VAR_VAR_BRANCH || kKind == VMK_VAR_VAR_STORE;
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   double a;
   SVariableNode* node = nullptr;
-  if (kArgument ? !ArgumentSlotReal(static_cast<int8_t>(ip->target), &a)
-                : !RecordReal(ip, f, &a, &node)) {
+  if (kArgument ? !ArgumentSlotReal(static_cast<int8_t>(ip->target), &a) : !RecordReal(ip, f, &a, &node)) {
     return nullptr;
   }
   double b = ip->constant.real;
@@ -1437,8 +1426,7 @@ template <uint8_t kKind>
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
   if (kKind == VMK_LOCAL_IMM_CONV) {
-    const int32_t i =
-        v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
+    const int32_t i = v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
     sp -= 4;
     VM_Store(sp, i);
     VM_PushType(f, VMT_INT);
@@ -1508,23 +1496,23 @@ bool RunLoop(VMFrame* f) {
     VM_GOTO_KIND();                                                      \
   } while (0)
   // The record after the running one, or `count` records further for a super-instruction.
-#define VM_NEXT(count)                       \
-  do {                                       \
-    if constexpr (kPlain) {                  \
-      pc = ip->next;                         \
-    } else {                                 \
-      ip += (count);                         \
-    }                                        \
-    VM_DISPATCH();                           \
+#define VM_NEXT(count)      \
+  do {                      \
+    if constexpr (kPlain) { \
+      pc = ip->next;        \
+    } else {                \
+      ip += (count);        \
+    }                       \
+    VM_DISPATCH();          \
   } while (0)
   // The record at a branch's target.
-#define VM_JUMP(target)           \
-  do {                            \
-    if constexpr (kPlain) {       \
-      pc = (target);              \
-    } else {                      \
-      ip = base + (target);       \
-    }                             \
+#define VM_JUMP(target)     \
+  do {                      \
+    if constexpr (kPlain) { \
+      pc = (target);        \
+    } else {                \
+      ip = base + (target); \
+    }                       \
   } while (0)
   // The byte offset of the running instruction.
 #define VM_AT() (kPlain ? pc : ip->offset)
@@ -1579,18 +1567,18 @@ slow:
 // A sequence super-instruction. Counted steps: the sequence's first one is counted already, and it
 // runs only when the budget covers the rest (the instructions one by one would end at the same one).
 // A branch may have pumped messages, so a debugger attached meanwhile takes over.
-#define VM_RUN_SEQUENCE(KIND)                                                                 \
-  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1)) {                \
-    const VMInsn* after = nullptr;                                                            \
-    int32_t steps = 0;                                                                        \
-    if (uint8_t* fused = RunSequence<KIND>(ip, sp, f, base, &after, &steps)) {                \
-      if (counting) Code_State().codeStepBudget -= steps - 1;                                 \
-      sp = fused;                                                                             \
-      ip = after;                                                                             \
-      if (IsBranchSequence(KIND) && DebuggerOn(vm)) goto handover;                            \
-      VM_DISPATCH();                                                                          \
-    }                                                                                         \
-  }                                                                                           \
+#define VM_RUN_SEQUENCE(KIND)                                                  \
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1)) { \
+    const VMInsn* after = nullptr;                                             \
+    int32_t steps = 0;                                                         \
+    if (uint8_t* fused = RunSequence<KIND>(ip, sp, f, base, &after, &steps)) { \
+      if (counting) Code_State().codeStepBudget -= steps - 1;                  \
+      sp = fused;                                                              \
+      ip = after;                                                              \
+      if (IsBranchSequence(KIND) && DebuggerOn(vm)) goto handover;             \
+      VM_DISPATCH();                                                           \
+    }                                                                          \
+  }                                                                            \
   goto L_PUSH_VAR;
 
 L_LOCAL_IMM_OP:
@@ -1648,7 +1636,7 @@ L_PUSH_4:
   VM_PushType(f, static_cast<uint8_t>(VM_WordType1(ip->word)));
   VM_NEXT(1);
 
-L_PUSH_VAR: {
+L_PUSH_VAR : {
   const uint8_t* operand = f->code + ip->offset + 4;
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
@@ -1685,7 +1673,7 @@ L_COMPARE:
   sp = next;
   VM_NEXT(1);
 
-L_BRANCH: {
+L_BRANCH : {
   bool taken = true;
   const bool pump = (++vm.interpreter.jumpCount & (kPumpInterval - 1)) == 0;
   if (pump) {
@@ -1725,7 +1713,7 @@ L_POPZ_VAR:
   }
   goto L_GENERIC;
 
-L_INDEX_CHECK: {
+L_INDEX_CHECK : {
   // An index in range passes; the handler reports the others.
   const uint8_t t = VM_TopType(f);
   if (t == VMT_INT || t == VMT_BOOL) {
@@ -1735,7 +1723,7 @@ L_INDEX_CHECK: {
   goto L_GENERIC;
 }
 
-L_DUP_RAW: {
+L_DUP_RAW : {
   // What DoDup does for raw entries when they are there and the stack has room without growing.
   const int32_t count = VM_WordImmediate(ip->word) + 1;
   const int32_t width = VM_StackSize(VM_WordType1(ip->word));
@@ -1898,8 +1886,8 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
     lineStart = p + 1;
     if (std::strncmp(lineStart, "#line ", 6) == 0) {
       const char* end = std::strchr(lineStart, '\n');
-      level->sourceName.assign(lineStart + 6, end != nullptr ? static_cast<size_t>(end - lineStart - 6)
-                                                             : std::strlen(lineStart + 6));
+      level->sourceName.assign(lineStart + 6,
+                               end != nullptr ? static_cast<size_t>(end - lineStart - 6) : std::strlen(lineStart + 6));
       line = 0;
     } else {
       ++line;
@@ -1907,8 +1895,7 @@ void FindLine(VMFrameLevel* level, VMBuffer* lineTable, const char* text, int32_
   }
   level->line = line;
   const char* end = std::strchr(lineStart, '\n');
-  level->lineText.assign(lineStart,
-                         end != nullptr ? static_cast<size_t>(end - lineStart) : std::strlen(lineStart));
+  level->lineText.assign(lineStart, end != nullptr ? static_cast<size_t>(end - lineStart) : std::strlen(lineStart));
 }
 
 }  // namespace
@@ -1972,8 +1959,8 @@ void VM_ExecError(VMFrame* frame, const char* format, ...) {
   va_end(args);
 }
 
-void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code, SValue* result,
-             VMBuffer* lineTable, const char* text) {
+void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code, SValue* result, VMBuffer* lineTable,
+             const char* text) {
   if (Core_State().launch.traceCalls) DebugConsole.Output("script = %s\n", name != nullptr ? name : "");
   if (code == nullptr || code->bytes == nullptr || code->size < 4) return;
   VMFrame frame;
@@ -1981,8 +1968,8 @@ void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code
   f->stackSize = kStackStep;
   f->stackBase = static_cast<uint8_t*>(MemoryManager_Alloc(kStackStep, __FILE__, __LINE__, false));
   f->typeCapacity = kStackStep / 4 + 4;
-  f->types = static_cast<uint8_t*>(
-      MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity), __FILE__, __LINE__, false));
+  f->types =
+      static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(f->typeCapacity), __FILE__, __LINE__, false));
   f->initialTop = f->stackBase + kStackStep - kInitialTopGap;
   f->levelBase = f->initialTop;
   f->sp = f->initialTop;

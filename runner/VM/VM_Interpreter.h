@@ -11,8 +11,8 @@ struct VMFrame;
 class VMBuffer;
 
 // Runs a code block on the bytecode interpreter; the result receives the value the code leaves.
-void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code, SValue* result,
-             VMBuffer* lineTable, const char* text);
+void VM_Exec(const char* name, CInstance* self, CInstance* other, VMBuffer* code, SValue* result, VMBuffer* lineTable,
+             const char* text);
 
 // Empties the breakpoint slots, zeroes the instruction counter and makes the with-collection list.
 void VM_Init();
@@ -29,8 +29,7 @@ void VM_ExecError(VMFrame* frame, const char* format, ...) __attribute__((format
 // member restores the script table's own.
 struct SVMScriptHooks {
   bool (*find)(int32_t index, CCode** code, const char** name);
-  bool (*perform)(int32_t index, CInstance* self, CInstance* other, int32_t argc, SValue* result,
-                  const SValue* args);
+  bool (*perform)(int32_t index, CInstance* self, CInstance* other, int32_t argc, SValue* result, const SValue* args);
 };
 
 // The most the value stack may grow to, in bytes (at least 16 KB); returns the previous limit. Past it

@@ -14,10 +14,10 @@
 #include <cstring>
 
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Frame.h"
+#include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 
 class CInstance;
@@ -48,7 +48,7 @@ struct VMEnvRecord {
 struct VMCallRecord {
   int32_t pc;
   int32_t zero;
-  int32_t argCount;  // the caller's argument_count
+  int32_t argCount;           // the caller's argument_count
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;
@@ -61,7 +61,7 @@ struct VMCallRecord {
   VMBuffer* lineTable;
   const char* text;
   const char* name;
-  CVariableList* locals;  // the caller's, or null when it had none yet
+  CVariableList* locals;        // the caller's, or null when it had none yet
   SValue args[kArgumentSlots];  // the first `filled` of the running view hold values
 };
 
@@ -289,8 +289,7 @@ inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {
   double a, b;
   int32_t as, bs;
   bool aReal, bReal;
-  if (!VM_FastNumber(t1, sp, &b, &bs, &bReal) || !VM_FastNumber(t2, sp + bs, &a, &as, &aReal) ||
-      !(aReal || bReal)) {
+  if (!VM_FastNumber(t1, sp, &b, &bs, &bReal) || !VM_FastNumber(t2, sp + bs, &a, &as, &aReal) || !(aReal || bReal)) {
     return nullptr;
   }
   double v;

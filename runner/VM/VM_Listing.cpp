@@ -5,10 +5,10 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Base/Base_UTF8.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Bytecode.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_State.h"
@@ -79,9 +79,7 @@ uint32_t ListingRead32(const uint8_t* p) {
   return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 
-uint64_t Read64(const uint8_t* p) {
-  return uint64_t{ListingRead32(p)} | uint64_t{ListingRead32(p + 4)} << 32;
-}
+uint64_t Read64(const uint8_t* p) { return uint64_t{ListingRead32(p)} | uint64_t{ListingRead32(p + 4)} << 32; }
 
 std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* operand) {
   switch (type) {
@@ -105,8 +103,7 @@ std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* op
       }
       return Base_FormatString("%d", v);
     }
-    case VMT_LONG:
-      return Base_FormatString("%lld", static_cast<long long>(static_cast<int64_t>(Read64(operand))));
+    case VMT_LONG: return Base_FormatString("%lld", static_cast<long long>(static_cast<int64_t>(Read64(operand))));
     case VMT_BOOL: return ListingRead32(operand) == 1 ? "true" : "false";
     case VMT_VARIABLE: {
       const auto id = static_cast<int32_t>(ListingRead32(operand) & VM_VARREF_ID_MASK);
@@ -121,9 +118,7 @@ std::string Operand(uint32_t op, uint32_t type, uint32_t word, const uint8_t* op
   }
 }
 
-bool ListingIsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
+bool ListingIsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 }  // namespace
 
@@ -231,7 +226,7 @@ int32_t VM_GetLineNumber(const SLineEntry* entry, const char* text, char** name)
 }
 
 const char* VM_GetSourceLine(const SLineEntry* entry, const char* text) {
-  char (&buffer)[256] = VM_State().sourceLine;
+  char(&buffer)[256] = VM_State().sourceLine;
   if (entry == nullptr || text == nullptr) return "<unknown source line>";
   int32_t n = entry->textOffset;
   const int32_t characters = UTF8_Length(text);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
@@ -54,8 +54,7 @@ uint8_t KindOf(uint32_t word) {
     case VM_CALL: return VMK_CALL;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
-    case VM_DUP:
-      return VM_WordImmediate(word) >= 0 && t1 <= VMT_BOOL ? VMK_DUP_RAW : VMK_GENERIC;
+    case VM_DUP: return VM_WordImmediate(word) >= 0 && t1 <= VMT_BOOL ? VMK_DUP_RAW : VMK_GENERIC;
     default: return VMK_GENERIC;
   }
 }
@@ -72,8 +71,7 @@ bool FusableSource(uint32_t word, uint32_t ref, bool* stored) {
   *stored = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF ||
             (own && id >= VM_BUILTIN_VARIABLE_LIMIT);
   if (*stored) return true;
-  return id < VM_BUILTIN_VARIABLE_LIMIT &&
-         (own || designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
+  return id < VM_BUILTIN_VARIABLE_LIMIT && (own || designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
 }
 
 }  // namespace
@@ -97,8 +95,8 @@ bool ArgumentSource(uint32_t word, uint32_t ref) {
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const int32_t designator = VM_WordImmediate(word);
   return static_cast<int32_t>(ref & VM_VARREF_ID_MASK) < VM_BUILTIN_VARIABLE_LIMIT &&
-         (designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_SELF ||
-          designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
+         (designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_SELF || designator == DESIGNATOR_GLOBAL ||
+          designator == DESIGNATOR_OTHER);
 }
 
 // Whether push.v's reference is an unindexed local named by the designator in the immediate.
@@ -291,8 +289,8 @@ void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t w
   // Calls of built-ins and extensions go straight to the handler: only script calls have a path
   // of their own, and the handler reports an argument count no call can pass.
   if (r->kind == VMK_CALL && (VM_WordType1(word) != VMT_INT || static_cast<int32_t>(r->ref) < VM_SCRIPT_ID_BASE ||
-                              static_cast<int32_t>(r->ref) >= VM_EXTENSION_ID_BASE ||
-                              VM_WordImmediate(word) < 0 || VM_WordImmediate(word) > kArgumentSlots)) {
+                              static_cast<int32_t>(r->ref) >= VM_EXTENSION_ID_BASE || VM_WordImmediate(word) < 0 ||
+                              VM_WordImmediate(word) > kArgumentSlots)) {
     r->kind = VMK_GENERIC;
   }
   // A branch outside the block keeps its handler, which reports it.
@@ -345,7 +343,8 @@ void RunFormDecode(VMRunForm* form) {
   }
   for (int32_t i = 0; i < n; ++i) {
     VMInsn& r = form->insns[i];
-    if ((r.pad & VMF_ARGUMENT_SOURCE) != 0) r.target = VM_ArgumentSlotOf(static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK));
+    if ((r.pad & VMF_ARGUMENT_SOURCE) != 0)
+      r.target = VM_ArgumentSlotOf(static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK));
   }
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_PUSH_VAR) MarkSequence(form, i);

@@ -1,7 +1,7 @@
 #include "runner/VM/VM_State.h"
 
-#include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_Variable.h"
 
 namespace detail {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "runner/Code/Code_Bytecode.h"
-#include "runner/VM/VM_Interpreter_Internal.h"
-#include "runner/VM/VM_State.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
+#include "runner/VM/VM_State.h"
 
 int32_t VM_AddString(const char* text) {
   SVMStringsState& s = VM_State().strings;
@@ -30,9 +30,7 @@ const char* VM_GetString(int32_t n) {
   return added < static_cast<int64_t>(s.added.size()) ? s.added[static_cast<size_t>(added)] : nullptr;
 }
 
-int32_t VM_StringCount() {
-  return GameData_StringCount() + static_cast<int32_t>(VM_State().strings.added.size());
-}
+int32_t VM_StringCount() { return GameData_StringCount() + static_cast<int32_t>(VM_State().strings.added.size()); }
 
 void VM_FreeStrings() {
   SVMStringsState& s = VM_State().strings;

@@ -16,8 +16,7 @@ int32_t VM_DebuggerBreakCount();
 
 // Releases what `result` held, calls the built-in at `index` (not checked) with private copies of the
 // n arguments, releases the copies and returns `result`.
-SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index,
-                       SValue** args);
+SValue* VM_CallBuiltin(CInstance* self, CInstance* other, SValue* result, int32_t argc, int32_t index, SValue** args);
 // New memory-manager copies; null for null (VM_StrConcat: a copy of the other one when one is null).
 char* VM_StrDup(const char* text);
 char* VM_StrConcat(const char* a, const char* b);
@@ -38,8 +37,7 @@ uint32_t VM_JumpCount();
 
 // Lists the instruction at `position` and returns the position of the next one. With a `size`, an
 // operand that would run past it is not read (the listing of that instruction stops at `size`).
-int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console,
-                              int32_t size = -1);
+int32_t VM_ListInstruction(const uint8_t* code, int32_t position, tagIConsole* console, int32_t size = -1);
 void VM_ListCode(const VMBuffer* code, tagIConsole* console);
 // The text of the line holding the entry's offset, at most 255 bytes, in a buffer every call
 // overwrites; "<unknown source line>" without an entry.

@@ -5,21 +5,21 @@
 #include <vector>
 
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Operator.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
-#include "runner/VM/VM_State.h"
-#include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Bytecode.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_World.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_State.h"
 #include "runner/Variable/Variable_Main.h"
 
 // Defined below, used before.
@@ -129,28 +129,21 @@ int32_t ResolveReference(SCodeExecContext* context, const STreeNode* node, SVarR
 bool ReadByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* result) {
   Value_Free(result);
   switch (ref.target) {
-    case DESIGNATOR_LOCAL:
-      return context->locals != nullptr && context->locals->Get(ref.id, ref.index, result);
+    case DESIGNATOR_LOCAL: return context->locals != nullptr && context->locals->Get(ref.id, ref.index, result);
     case DESIGNATOR_SELF_OR_GLOBAL:
       if (Variable_IsGlobalDeclared(ref.id)) return Variable_Globals()->Get(ref.id, ref.index, result);
       return Variable_GetValue(context->self, ref.id, ref.index, result);
-    case DESIGNATOR_GLOBAL:
-      return Variable_Globals()->Get(ref.id, ref.index, result);
-    case DESIGNATOR_SELF:
-      return Variable_GetValue(context->self, ref.id, ref.index, result);
-    case DESIGNATOR_OTHER:
-      return Variable_GetValue(context->other, ref.id, ref.index, result);
-    case DESIGNATOR_NOONE:
-      return false;
-    default:
-      return Variable_GetFromTarget(ref.target, ref.id, ref.index, result);
+    case DESIGNATOR_GLOBAL: return Variable_Globals()->Get(ref.id, ref.index, result);
+    case DESIGNATOR_SELF: return Variable_GetValue(context->self, ref.id, ref.index, result);
+    case DESIGNATOR_OTHER: return Variable_GetValue(context->other, ref.id, ref.index, result);
+    case DESIGNATOR_NOONE: return false;
+    default: return Variable_GetFromTarget(ref.target, ref.id, ref.index, result);
   }
 }
 
 // A read that found nothing is an error only when uninitialised variables are errors; otherwise it
 // gives 0 like an unset variable.
-int32_t TreeExecReadVariable(SCodeExecContext* context, const STreeNode* node, const SVarRef& ref,
-                     SValue* result) {
+int32_t TreeExecReadVariable(SCodeExecContext* context, const STreeNode* node, const SVarRef& ref, SValue* result) {
   if (ReadByTarget(context, ref, result)) return EXEC_OK;
   if (!Core_State().uninitialisedVarsAreErrors) {
     Value_SetReal(result, 0.0);
@@ -173,17 +166,11 @@ bool WriteByTarget(SCodeExecContext* context, const SVarRef& ref, SValue* value)
         return true;
       }
       return Variable_SetValue(context->self, ref.id, ref.index, value);
-    case DESIGNATOR_GLOBAL:
-      Variable_Globals()->Set(ref.id, ref.index, value);
-      return true;
-    case DESIGNATOR_SELF:
-      return Variable_SetValue(context->self, ref.id, ref.index, value);
-    case DESIGNATOR_OTHER:
-      return Variable_SetValue(context->other, ref.id, ref.index, value);
-    case DESIGNATOR_NOONE:
-      return false;
-    default:
-      return Variable_SetOnTarget(ref.target, ref.id, ref.index, value);
+    case DESIGNATOR_GLOBAL: Variable_Globals()->Set(ref.id, ref.index, value); return true;
+    case DESIGNATOR_SELF: return Variable_SetValue(context->self, ref.id, ref.index, value);
+    case DESIGNATOR_OTHER: return Variable_SetValue(context->other, ref.id, ref.index, value);
+    case DESIGNATOR_NOONE: return false;
+    default: return Variable_SetOnTarget(ref.target, ref.id, ref.index, value);
   }
 }
 
@@ -228,9 +215,8 @@ int32_t TreeExecCall(SCodeExecContext* context, const STreeNode* node, SValue* r
   }
   if (id >= FUNCTION_SCRIPT_BASE && id < FUNCTION_EXTENSION_BASE) {
     Value_SetReal(result, 0.0);
-    return Script_Perform(id - FUNCTION_SCRIPT_BASE, context->self, context->other, argc, result, args)
-               ? EXEC_OK
-               : EXEC_ERROR;
+    return Script_Perform(id - FUNCTION_SCRIPT_BASE, context->self, context->other, argc, result, args) ? EXEC_OK
+                                                                                                        : EXEC_ERROR;
   }
   if (id >= FUNCTION_EXTENSION_BASE) {
     return Extension_InterpreterCall(id - FUNCTION_EXTENSION_BASE, context->self, context->other, argc, args, result)
@@ -369,8 +355,8 @@ int32_t TreeExecRepeat(SCodeExecContext* context, const STreeNode* node, SValue*
 }
 
 // The body for each instance in turn (collected first: the body may create or destroy instances).
-int32_t WithEach(SCodeExecContext* context, const std::vector<CInstance*>& targets,
-                 const STreeNode* body, SValue* scratch) {
+int32_t WithEach(SCodeExecContext* context, const std::vector<CInstance*>& targets, const STreeNode* body,
+                 SValue* scratch) {
   for (CInstance* instance : targets) {
     const int32_t status = Code_Exec_WithInstance(context, instance, body, scratch);
     const int outcome = BodyOutcome(status);
@@ -387,8 +373,7 @@ int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* s
     TempValue value;
     const int32_t status = Code_Exec_Expression(context, &node->children[0], &value.v);
     if (status != EXEC_OK) return status;
-    if (Value_Kind(&value.v) != VALUE_REAL)
-      return TreeExecFail(context, &node->children[0], "Object id expected");
+    if (Value_Kind(&value.v) != VALUE_REAL) return TreeExecFail(context, &node->children[0], "Object id expected");
     target = Base_RoundToInt32(value.v.val);
   }
   const STreeNode* body = &node->children[1];
@@ -410,18 +395,11 @@ int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* s
         });
         break;
       case DESIGNATOR_SELF:
-      case DESIGNATOR_SELF_OR_GLOBAL:
-        targets.push_back(context->self);
-        break;
-      case DESIGNATOR_OTHER:
-        targets.push_back(context->other);
-        break;
-      case DESIGNATOR_GLOBAL:
-        return TreeExecFail(context, node, "Cannot use global in with statement.");
-      case DESIGNATOR_LOCAL:
-        return TreeExecFail(context, node, "Cannot use local in with statement.");
-      default:
-        break;  // noone and designators without instances: nothing runs
+      case DESIGNATOR_SELF_OR_GLOBAL: targets.push_back(context->self); break;
+      case DESIGNATOR_OTHER: targets.push_back(context->other); break;
+      case DESIGNATOR_GLOBAL: return TreeExecFail(context, node, "Cannot use global in with statement.");
+      case DESIGNATOR_LOCAL: return TreeExecFail(context, node, "Cannot use local in with statement.");
+      default: break;  // noone and designators without instances: nothing runs
     }
   }
   return WithEach(context, targets, body, scratch);
@@ -431,16 +409,11 @@ int32_t TreeExecWith(SCodeExecContext* context, const STreeNode* node, SValue* s
 bool CaseMatches(const SValue* a, const SValue* b) {
   if (a->kind != b->kind) return false;
   switch (Value_Kind(a)) {
-    case VALUE_REAL:
-      return a->val == b->val;
-    case VALUE_STRING:
-      return std::strcmp(a->str != nullptr ? a->str : "", b->str != nullptr ? b->str : "") == 0;
-    case VALUE_INT32:
-      return a->v32 == b->v32;
-    case VALUE_UNDEFINED:
-      return true;
-    default:
-      return a->v64 == b->v64;
+    case VALUE_REAL: return a->val == b->val;
+    case VALUE_STRING: return std::strcmp(a->str != nullptr ? a->str : "", b->str != nullptr ? b->str : "") == 0;
+    case VALUE_INT32: return a->v32 == b->v32;
+    case VALUE_UNDEFINED: return true;
+    default: return a->v64 == b->v64;
   }
 }
 
@@ -517,8 +490,7 @@ int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, S
         Value_CopyShared(result, &node->value);
       }
       return EXEC_OK;
-    case NODE_CALL:
-      return TreeExecCall(context, node, result);
+    case NODE_CALL: return TreeExecCall(context, node, result);
     case NODE_VARIABLE:
     case NODE_CONSTANT_VARIABLE: {
       SVarRef ref;
@@ -530,8 +502,7 @@ int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, S
       if (node->childCount < 1) break;
       const int32_t status = Code_Exec_Expression(context, &node->children[0], result);
       if (status != EXEC_OK) return status;
-      return Code_Operator_Unary(context->code, node->children[0].position, node->id, result) ? EXEC_OK
-                                                                                            : EXEC_ERROR;
+      return Code_Operator_Unary(context->code, node->children[0].position, node->id, result) ? EXEC_OK : EXEC_ERROR;
     }
     case NODE_BINARY: {
       if (node->childCount < 2) break;
@@ -540,12 +511,10 @@ int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, S
       TempValue right;
       status = Code_Exec_Expression(context, &node->children[1], &right.v);
       if (status != EXEC_OK) return status;
-      return Code_Operator_Binary(context->code, node->children[1].position, node->id, result, &right.v)
-                 ? EXEC_OK
-                 : EXEC_ERROR;
+      return Code_Operator_Binary(context->code, node->children[1].position, node->id, result, &right.v) ? EXEC_OK
+                                                                                                         : EXEC_ERROR;
     }
-    default:
-      break;
+    default: break;
   }
   return TreeExecFail(context, node, "(Sub-)expression expected.");
 }
@@ -554,12 +523,9 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
   const Step step(context, node);
   if (!step.ok()) return EXEC_ERROR;
   switch (node->kind) {
-    case NODE_EMPTY:
-      return EXEC_OK;
-    case NODE_CALL:
-      return TreeExecCall(context, node, scratch);
-    case NODE_ASSIGN:
-      return Assign(context, node);
+    case NODE_EMPTY: return EXEC_OK;
+    case NODE_CALL: return TreeExecCall(context, node, scratch);
+    case NODE_ASSIGN: return Assign(context, node);
     case NODE_IF: {
       if (node->childCount < 2) break;
       TempValue condition;
@@ -572,22 +538,14 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
       if (node->childCount >= 3) return Code_Exec_Statement(context, &node->children[2], scratch);
       return EXEC_OK;
     }
-    case NODE_WHILE:
-      return While(context, node, scratch);
-    case NODE_DO:
-      return DoUntil(context, node, scratch);
-    case NODE_FOR:
-      return For(context, node, scratch);
-    case NODE_REPEAT:
-      return TreeExecRepeat(context, node, scratch);
-    case NODE_EXIT:
-      return EXEC_EXIT;
-    case NODE_BREAK:
-      return EXEC_BREAK;
-    case NODE_CONTINUE:
-      return EXEC_CONTINUE;
-    case NODE_WITH:
-      return TreeExecWith(context, node, scratch);
+    case NODE_WHILE: return While(context, node, scratch);
+    case NODE_DO: return DoUntil(context, node, scratch);
+    case NODE_FOR: return For(context, node, scratch);
+    case NODE_REPEAT: return TreeExecRepeat(context, node, scratch);
+    case NODE_EXIT: return EXEC_EXIT;
+    case NODE_BREAK: return EXEC_BREAK;
+    case NODE_CONTINUE: return EXEC_CONTINUE;
+    case NODE_WITH: return TreeExecWith(context, node, scratch);
     case NODE_RETURN: {
       if (node->childCount < 1) break;
       const int32_t status = Code_Exec_Expression(context, &node->children[0], scratch);
@@ -595,28 +553,21 @@ int32_t Code_Exec_Statement(SCodeExecContext* context, const STreeNode* node, SV
       context->returned = true;
       return EXEC_EXIT;
     }
-    case NODE_SWITCH:
-      return Switch(context, node, scratch);
+    case NODE_SWITCH: return Switch(context, node, scratch);
     case NODE_CASE:
-    case NODE_CONSTANT_CASE:
-      return TreeExecFail(context, node, "Case statement only allowed inside switch statement.");
-    case NODE_DEFAULT:
-      return TreeExecFail(context, node, "Default statement only allowed inside switch statement.");
-    case NODE_VAR:
-      return EXEC_OK;
+    case NODE_CONSTANT_CASE: return TreeExecFail(context, node, "Case statement only allowed inside switch statement.");
+    case NODE_DEFAULT: return TreeExecFail(context, node, "Default statement only allowed inside switch statement.");
+    case NODE_VAR: return EXEC_OK;
     case NODE_GLOBALVAR:
       for (int32_t i = 0; i < node->childCount; ++i) {
         const STreeNode* declared = &node->children[i];
-        const int32_t id = Value_Kind(&declared->value) == VALUE_REAL
-                               ? Base_RoundToInt32(declared->value.val)
-                               : declared->id;
+        const int32_t id =
+            Value_Kind(&declared->value) == VALUE_REAL ? Base_RoundToInt32(declared->value.val) : declared->id;
         Variable_DeclareGlobal(id);
       }
       return EXEC_OK;
-    case NODE_BLOCK:
-      return Block(context, node, scratch);
-    default:
-      break;
+    case NODE_BLOCK: return Block(context, node, scratch);
+    default: break;
   }
   return TreeExecFail(context, node, "Statement expected.");
 }
@@ -632,8 +583,7 @@ int32_t Code_Exec_Program(SCodeExecContext* context, const STreeNode* root, SVal
   return EXEC_ERROR;
 }
 
-int32_t Code_Exec_WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node,
-                               SValue* scratch) {
+int32_t Code_Exec_WithInstance(SCodeExecContext* context, CInstance* instance, const STreeNode* node, SValue* scratch) {
   CInstance* const self = context->self;
   CInstance* const other = context->other;
   context->other = self;

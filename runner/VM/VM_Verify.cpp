@@ -6,8 +6,8 @@
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Extension/Extension_Main.h"
+#include "runner/VM/VM_Interpreter_Internal.h"
 #include "runner/Variable/Variable_Main.h"
 
 namespace {
@@ -138,8 +138,7 @@ class Verifier {
       const char* name = nullptr;
       return argc <= kArgumentSlots && VM_FindScript(id - VM_SCRIPT_ID_BASE, &code, &name);
     }
-    return id >= VM_EXTENSION_ID_BASE &&
-           Extension_GetArgCount(id - VM_EXTENSION_ID_BASE) != FUNCTION_NO_SUCH_ID;
+    return id >= VM_EXTENSION_ID_BASE && Extension_GetArgCount(id - VM_EXTENSION_ID_BASE) != FUNCTION_NO_SUCH_ID;
   }
 
   // Takes the entries of a variable reference (index, then designator) off the stack.
@@ -306,8 +305,7 @@ class Verifier {
         case VM_CALL: {
           if (t1 != VMT_INT) return Fail(at, "call type must be int");
           const int32_t id = VM_Load<int32_t>(m_bytes + at + 4);
-          if (immediate < 0 || immediate > kVerifyMaxArguments)
-            return Fail(at, "argument count out of range");
+          if (immediate < 0 || immediate > kVerifyMaxArguments) return Fail(at, "argument count out of range");
           if (!Function(id, immediate)) return Fail(at, "function id out of range");
           for (int32_t i = 0; i < immediate; ++i) {
             if (!Top(s, i, C_V)) return Fail(at, "arguments missing");

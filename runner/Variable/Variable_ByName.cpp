@@ -1,8 +1,8 @@
 #include "runner/Variable/Variable_ByName.h"
 
 #include "runner/Code/Code_Error.h"
-#include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Variable/Variable_Main.h"

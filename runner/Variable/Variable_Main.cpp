@@ -1,5 +1,5 @@
-#include "runner/Code/Code_State.h"
 #include "runner/Variable/Variable_Main.h"
+#include "runner/Code/Code_State.h"
 
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Instance/Instance.h"
@@ -60,9 +60,8 @@ int32_t ForEachWriteTarget(int32_t target, F&& write) {
     }
   } else if (target >= 0) {
     Instance_ForEachOfObject(target, liveActive);
-    Instance_ForEachPendingObjectChange([&](CInstance* instance) {
-      return instance->object_index == target ? liveActive(instance) : true;
-    });
+    Instance_ForEachPendingObjectChange(
+        [&](CInstance* instance) { return instance->object_index == target ? liveActive(instance) : true; });
   }
   return written;
 }
@@ -115,9 +114,8 @@ bool Variable_GetSlotFromTarget(int32_t target, int32_t slot, int32_t index, SVa
 
 bool Variable_SetOnTarget(int32_t target, int32_t id, int32_t index, SValue* value) {
   bool answer = false;
-  const int32_t written = ForEachWriteTarget(target, [&](CInstance* instance) {
-    answer = Variable_SetValue(instance, id, index, value);
-  });
+  const int32_t written =
+      ForEachWriteTarget(target, [&](CInstance* instance) { answer = Variable_SetValue(instance, id, index, value); });
   if (written == 0 && (target == kTargetAll || target >= 0)) {
     VM_RuntimeError("Unable to find any instance for object index '%d'", target);
   }

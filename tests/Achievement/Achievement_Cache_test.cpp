@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "runner/File/File_Resolve.h"
 #include "runner/Achievement/Achievement_Testing.h"
+#include "runner/File/File_Resolve.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -4,12 +4,12 @@
 
 #include "runner/Audio/Audio_Buffers.h"
 #include "runner/Audio/Audio_Ogg.h"
+#include "runner/Audio/Audio_Testing.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_Folders.h"
-#include "runner/Audio/Audio_Testing.h"
 #include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 
@@ -38,7 +38,8 @@ class AudioBuffersTest : public AudioFixture {
     g_events.clear();
     SetAudioHook(&Audio_Hooks::postMapEvent, [](int32_t map, int32_t subtype) {
       CDS_Map* m = DsMap_Get(map);
-      g_events.push_back({subtype, static_cast<int32_t>(MapReal(m, "queue_id")), static_cast<int32_t>(MapReal(m, "buffer_id")),
+      g_events.push_back({subtype, static_cast<int32_t>(MapReal(m, "queue_id")),
+                          static_cast<int32_t>(MapReal(m, "buffer_id")),
                           static_cast<int32_t>(MapReal(m, "queue_shutdown"))});
     });
   }
@@ -68,17 +69,15 @@ TEST_F(AudioBuffersTest, BufferSoundLengthAndRateFollowFormatChannelsAndClamps) 
     double seconds;
     int32_t alRate, alChannels, alBits;
   } cases[] = {
-      {32000, eBuffer_S16, 16000, 0, 0, 0, 1.0, 16000, 1, 16},
-      {32000, eBuffer_S16, 16000, 0, 0, 1, 0.5, 16000, 2, 16},
+      {32000, eBuffer_S16, 16000, 0, 0, 0, 1.0, 16000, 1, 16}, {32000, eBuffer_S16, 16000, 0, 0, 1, 0.5, 16000, 2, 16},
       {32000, eBuffer_S16, 16000, 0, 0, 2, 1.0, 16000, 1, 16},  // three-dimensional plays as mono
-      {2000, eBuffer_U8, 500, 0, 0, 0, 2.0, 1000, 1, 8},
-      {96000, eBuffer_S16, 96000, 0, 0, 0, 1.0, 48000, 1, 16},
-      {100, eBuffer_U8, 1000, -10, 0, 0, 0.1, 1000, 1, 8},
-      {100, eBuffer_U8, 1000, 40, 0, 0, 0.06, 1000, 1, 8},
+      {2000, eBuffer_U8, 500, 0, 0, 0, 2.0, 1000, 1, 8},       {96000, eBuffer_S16, 96000, 0, 0, 0, 1.0, 48000, 1, 16},
+      {100, eBuffer_U8, 1000, -10, 0, 0, 0.1, 1000, 1, 8},     {100, eBuffer_U8, 1000, 40, 0, 0, 0.06, 1000, 1, 8},
       {100, eBuffer_U8, 1000, 40, 20, 0, 0.02, 1000, 1, 8},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.bytes << " bytes, format " << c.format << ", rate " << c.rate << ", offset " << c.offset);
+    SCOPED_TRACE(testing::Message() << c.bytes << " bytes, format " << c.format << ", rate " << c.rate << ", offset "
+                                    << c.offset);
     const int32_t data = DataBuffer(c.bytes);
     const int32_t id = Audio_CreateBufferSound(data, c.format, c.rate, c.offset, c.length, c.channels);
     ASSERT_GE(id, kAudioBufferSoundBase);

@@ -31,7 +31,8 @@ struct FakeSource final : platform::audio::ICaptureSource {
   bool started[2] = {false, false};
   std::vector<std::string> opened;
   std::vector<std::string> DeviceNames() override { return names; }
-  std::unique_ptr<platform::audio::ICaptureDevice> Open(const std::string& name, int32_t rate, int32_t samples) override {
+  std::unique_ptr<platform::audio::ICaptureDevice> Open(const std::string& name, int32_t rate,
+                                                        int32_t samples) override {
     if (name == "broken" || rate != 16000 || samples != 32000) return nullptr;
     opened.push_back(name);
     const size_t i = name == "mic one" ? 0 : 1;

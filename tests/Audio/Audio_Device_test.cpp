@@ -2,8 +2,8 @@
 // it is told, so the pool it grants and the state of its sources are the test's to set.
 #include <gtest/gtest.h>
 
-#include "platform/audio/recording/RecordingAudio.h"
 #include "platform/audio/Device_Testing.h"
+#include "platform/audio/recording/RecordingAudio.h"
 #include "runner/Audio/Audio_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 

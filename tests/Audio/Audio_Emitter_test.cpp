@@ -31,7 +31,9 @@ class AudioEmitterTest : public AudioFixture {
 TEST_F(AudioEmitterTest, InverseDistanceGainFollowsItsFormula) {
   const double reference = Level(Audio_PlaySoundSimple(0, 1.0, 1));
   ASSERT_GT(reference, 0.05);
-  struct Case { double distance, ref, rolloff; } cases[] = {{4, 1, 1}, {10, 2, 0.5}, {1, 1, 1}};
+  struct Case {
+    double distance, ref, rolloff;
+  } cases[] = {{4, 1, 1}, {10, 2, 0.5}, {1, 1, 1}};
   for (const Case& c : cases) {
     const int32_t id = Audio_PlaySoundAt(0, 0, 0, c.distance, c.ref, 100000, c.rolloff, 1, 1.0);
     const double expected = c.ref / (c.ref + c.rolloff * (c.distance - c.ref));

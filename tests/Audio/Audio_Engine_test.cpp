@@ -77,8 +77,9 @@ TEST_F(AudioEngineTest, StopSilencesAtOnceStopsNextTickThenFreesTheVoice) {
 }
 
 TEST_F(AudioEngineTest, FadeStepsFollowRoomSpeed) {
-  struct Case { int32_t speed, ms, steps; } cases[] = {
-      {60, 1000, 62}, {30, 1000, 30}, {60, 0, 1}, {60, 1, 1}, {60, -500, 1}, {0, 1000, 1}, {-5, 1000, 1}};
+  struct Case {
+    int32_t speed, ms, steps;
+  } cases[] = {{60, 1000, 62}, {30, 1000, 30}, {60, 0, 1}, {60, 1, 1}, {60, -500, 1}, {0, 1000, 1}, {-5, 1000, 1}};
   for (const Case& c : cases) {
     g_roomSpeed = c.speed;
     EXPECT_EQ(Audio_FadeSteps(c.ms), c.steps) << c.speed << " " << c.ms;

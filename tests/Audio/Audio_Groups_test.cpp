@@ -7,8 +7,8 @@
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/File/File_Folders.h"
-#include "runner/Network/Network_Thread.h"
 #include "runner/File/File_Testing.h"
+#include "runner/Network/Network_Thread.h"
 #include "tests/Audio/Audio_TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -34,7 +34,8 @@ bool FindChunk(const std::vector<uint8_t>& file, const char* tag, uint32_t* offs
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class AudioGroupTest : public AudioFixture {
@@ -145,7 +146,10 @@ TEST_F(AudioGroupTest, MalformedGroupFilesAreRefused) {
   std::vector<uint8_t> emptyChunk = good;
   std::memset(emptyChunk.data() + 12, 0, 4);
   std::vector<uint8_t> cut(good.begin(), good.begin() + 40);
-  struct Case { const char* what; std::vector<uint8_t> bytes; } cases[] = {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
       {"not AUDO", notAudo}, {"AUDO length 0", emptyChunk}, {"cut short", cut}, {"tiny", {'F', 'O', 'R', 'M'}}};
   for (const Case& c : cases) {
     WriteFile(dir.File("audiogroup1.dat"), c.bytes);

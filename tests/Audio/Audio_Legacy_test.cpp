@@ -3,8 +3,8 @@
 
 #include "runner/Audio/Audio_Legacy.h"
 #include "runner/Audio/Audio_Music.h"
-#include "runner/File/File_Folders.h"
 #include "runner/Audio/Audio_Testing.h"
+#include "runner/File/File_Folders.h"
 #include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 
@@ -62,7 +62,7 @@ TEST_F(AudioLegacyTest, FivePlaysTakeTheSamplesFourSourcesInTurn) {
 TEST_F(AudioLegacyTest, FadeStepsOncePerFrameAtTheRoomSpeed) {
   ASSERT_TRUE(Audio_LegacyPlay(0, true));
   for (int i = 0; i < 3; ++i) Audio_LegacyTick();  // the play's own 1 ms volume step
-  ASSERT_TRUE(Audio_LegacyFade(0, 0.0, 1000));      // 33 ms frames: 30 steps
+  ASSERT_TRUE(Audio_LegacyFade(0, 0.0, 1000));     // 33 ms frames: 30 steps
   const SLegacySample& sample = *Audio_State().legacySlots[0].sample;
   for (int i = 0; i < 29; ++i) Audio_LegacyTick();
   EXPECT_GT(sample.volume, 0.0f);
@@ -79,8 +79,11 @@ class AudioMusicTest : public AudioLegacyTest {
     AudioLegacyTest::SetUp();
     File_SetBundle(dir.path().c_str());
     // Kind 3: music, given a slot whose volume is the music volume.
-    image = BuildImage({{"snd_theme", 3, "theme.mp3"}, {"snd_once", 3, "once.mp3"}, {"snd_piece", 3, "piece.mid"},
-                        {"snd_twin", 3, "twin.midi"}, {"snd_gone", 3, "gone.mp3"}},
+    image = BuildImage({{"snd_theme", 3, "theme.mp3"},
+                        {"snd_once", 3, "once.mp3"},
+                        {"snd_piece", 3, "piece.mid"},
+                        {"snd_twin", 3, "twin.midi"},
+                        {"snd_gone", 3, "gone.mp3"}},
                        {});
     ASSERT_TRUE(Audio_LegacyLoadChunk(image.View(), image.sondOffset, image.sondLength));
   }
@@ -108,8 +111,8 @@ class AudioMusicTest : public AudioLegacyTest {
     std::vector<uint8_t> track = {0x00, 0xC0, 0x00, 0x00, 0x90, 0x45, 0x64};
     track.insert(track.end(), delta.begin(), delta.end());
     track.insert(track.end(), {0x80, 0x45, 0x00, 0x00, 0xFF, 0x2F, 0x00});
-    std::vector<uint8_t> file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
-                                 static_cast<uint8_t>(track.size())};
+    std::vector<uint8_t> file = {'M', 'T',  'h',  'd', 0,   0,   0,   6, 0, 0, 0,
+                                 1,   0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, static_cast<uint8_t>(track.size())};
     file.insert(file.end(), track.begin(), track.end());
     FILE* f = std::fopen(dir.File(name).c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -178,12 +181,11 @@ TEST_F(AudioMusicTest, MissingFileLogsEachRequestOnItsAlias) {
   ASSERT_TRUE(Audio_LegacyPlay(4, false));
   EXPECT_EQ(Audio_MusicAlias(), 1);
   const std::string path = dir.File("gone.mp3");
-  for (const std::string& line :
-       {"error opening mp3 file " + path + " - cannot open the file\n",
-        "error opening set file time format for " + path + " - the media file is not open\n",
-        "error opening set file seek exactly for " + path + " - the media file is not open\n",
-        "error playing file for " + path + " - the media file is not open\n",
-        std::string("error setting mp3 volume to 1(1000) - the media file is not open\n")}) {
+  for (const std::string& line : {"error opening mp3 file " + path + " - cannot open the file\n",
+                                  "error opening set file time format for " + path + " - the media file is not open\n",
+                                  "error opening set file seek exactly for " + path + " - the media file is not open\n",
+                                  "error playing file for " + path + " - the media file is not open\n",
+                                  std::string("error setting mp3 volume to 1(1000) - the media file is not open\n")}) {
     EXPECT_NE(capture.text.find(line), std::string::npos) << line << capture.text;
   }
   EXPECT_FALSE(Playing(4));

@@ -3,8 +3,8 @@
 
 #include "runner/Audio/Audio_Ogg.h"
 #include "runner/Audio/Audio_Sync.h"
-#include "runner/File/File_Folders.h"
 #include "runner/Audio/Audio_Testing.h"
+#include "runner/File/File_Folders.h"
 #include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 
@@ -154,7 +154,8 @@ TEST_F(AudioStreamTest, DecodedPcmMatchesOggdec) {
   ASSERT_TRUE(Audio_OggOpenStream(&channel, &sound, &error)) << error;
   std::vector<uint8_t> decoded(reference.size() + 65536);
   size_t got = 0;
-  for (long n; (n = Audio_OggRead(&channel, reinterpret_cast<char*>(decoded.data() + got), 4096)) > 0;) got += static_cast<size_t>(n);
+  for (long n; (n = Audio_OggRead(&channel, reinterpret_cast<char*>(decoded.data() + got), 4096)) > 0;)
+    got += static_cast<size_t>(n);
   ASSERT_EQ(got, reference.size());
   int worst = 0;
   for (size_t i = 0; i + 1 < got; i += 2) {

@@ -9,10 +9,12 @@ namespace {
 class AudioRecordsTest : public AudioFixture {};
 
 TEST_F(AudioRecordsTest, KindsSetTheStreamFlags) {
-  struct Case { int32_t kind; bool file, compressed, whole; } cases[] = {
-      {0, false, false, false}, {1, true, true, false},    {99, true, true, false}, {100, true, true, false},
-      {101, false, false, false}, {102, false, true, false}, {103, false, false, true}, {104, false, false, false},
-      {-3, false, false, false}};
+  struct Case {
+    int32_t kind;
+    bool file, compressed, whole;
+  } cases[] = {{0, false, false, false},  {1, true, true, false},     {99, true, true, false},
+               {100, true, true, false},  {101, false, false, false}, {102, false, true, false},
+               {103, false, false, true}, {104, false, false, false}, {-3, false, false, false}};
   std::vector<SoundSpec> specs;
   for (const Case& c : cases) specs.push_back({"s" + std::to_string(c.kind), c.kind, "f.ogg", 0.75f, 0, 0});
   Load(BuildImage(specs, {}));

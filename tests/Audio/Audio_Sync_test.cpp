@@ -7,8 +7,8 @@
 #include "runner/Audio/Audio_Buffers.h"
 #include "runner/Audio/Audio_Sync.h"
 #include "runner/Audio/Audio_System.h"
-#include "runner/File/File_Folders.h"
 #include "runner/Audio/Audio_Testing.h"
+#include "runner/File/File_Folders.h"
 #include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 #include "tests/support/WaitSupport.h"
@@ -73,7 +73,8 @@ TEST_F(AudioSyncTest, PartOfAnotherShapeIsLeftOutOfTheMix) {
   test::ScopedConsoleCapture console;
   const std::vector<float> both = Play({{a, 1.0f}, {stereo, 1.0f}}, 8000);
   EXPECT_EQ(both, onlyA);
-  EXPECT_NE(console.text.find("part 1 has 2 channels at 44100 Hz, the group plays 1 at 44100 Hz; left out"), std::string::npos)
+  EXPECT_NE(console.text.find("part 1 has 2 channels at 44100 Hz, the group plays 1 at 44100 Hz; left out"),
+            std::string::npos)
       << console.text;
 }
 
@@ -136,7 +137,8 @@ TEST_F(AudioSyncTest, SilentPartComesBackInStepWithARamp) {
   double worst = 0;
   for (int32_t k = first + 1; k < chunks; ++k) {
     for (size_t i = 0; i < late[static_cast<size_t>(k)].size(); ++i) {
-      worst = std::max(worst, static_cast<double>(std::abs(late[static_cast<size_t>(k)][i] - throughout[static_cast<size_t>(k)][i])));
+      worst = std::max(worst, static_cast<double>(
+                                  std::abs(late[static_cast<size_t>(k)][i] - throughout[static_cast<size_t>(k)][i])));
     }
   }
   EXPECT_LT(worst, 3.0 / 32768) << "in step with the group from chunk " << first + 1;
@@ -224,7 +226,8 @@ TEST_F(AudioSyncTest, OverlayFiguresAndTimingMarkers) {
   Render(kChunkFrames);
   Audio_StepThreads();
   markers = Audio_SyncMarkers(Audio_SyncClock());
-  EXPECT_TRUE(std::any_of(markers.begin(), markers.end(), [](const SAudioSyncMarker& m) { return m.colour == 0xff0000ffu; }));
+  EXPECT_TRUE(
+      std::any_of(markers.begin(), markers.end(), [](const SAudioSyncMarker& m) { return m.colour == 0xff0000ffu; }));
 
   Audio_PauseSyncGroup(group);
   Audio_StepThreads();

@@ -30,11 +30,15 @@ inline bool WriteToneWav(const std::string& path, double seconds, int rate, int 
                          double amplitude = 0.5) {
   const std::string cmd =
       "python3 -c \"import wave,struct,math,sys\n"
-      "r=" + std::to_string(rate) + ";c=" + std::to_string(channels) + ";n=int(" + std::to_string(seconds) + "*r)\n"
+      "r=" +
+      std::to_string(rate) + ";c=" + std::to_string(channels) + ";n=int(" + std::to_string(seconds) +
+      "*r)\n"
       "w=wave.open(sys.argv[1],'wb');w.setnchannels(c);w.setsampwidth(2);w.setframerate(r)\n"
-      "w.writeframes(b''.join(struct.pack('<'+'h'*c,*([int(" + std::to_string(amplitude) +
-      "*32767*math.sin(2*math.pi*" + std::to_string(hz) + "*i/r))]*c)) for i in range(n)))\n"
-      "w.close()\" '" + path + "'";
+      "w.writeframes(b''.join(struct.pack('<'+'h'*c,*([int(" +
+      std::to_string(amplitude) + "*32767*math.sin(2*math.pi*" + std::to_string(hz) +
+      "*i/r))]*c)) for i in range(n)))\n"
+      "w.close()\" '" +
+      path + "'";
   return std::system(cmd.c_str()) == 0;
 }
 
@@ -151,8 +155,10 @@ inline void PinMixer() {
   static const bool pinned = [] {
     const std::string path = "/tmp/corvalen_audio_test_" + std::to_string(getpid()) + ".conf";
     if (FILE* f = std::fopen(path.c_str(), "w")) {
-      std::fputs("[general]\ndrivers = wave\nhrtf = false\ndither = false\noutput-limiter = false\n"
-                 "frequency = 44100\nchannels = stereo\n", f);
+      std::fputs(
+          "[general]\ndrivers = wave\nhrtf = false\ndither = false\noutput-limiter = false\n"
+          "frequency = 44100\nchannels = stereo\n",
+          f);
       std::fprintf(f, "[wave]\nfile = %s\n", WaveOutputPath().c_str());
       std::fclose(f);
     }

@@ -8,8 +8,8 @@
 
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Ogg.h"
-#include "runner/File/File_Folders.h"
 #include "runner/Audio/Audio_Testing.h"
+#include "runner/File/File_Folders.h"
 #include "runner/File/File_Testing.h"
 #include "tests/Audio/Audio_TestSupport.h"
 #include "tests/support/WaitSupport.h"
@@ -73,9 +73,9 @@ TEST(AudioWaveBackend, GamePatternPlaysThenStopsOnRoomChange) {
   std::remove(WaveOutputPath().c_str());
   SoundSystem_Init(false, true);
   ASSERT_TRUE(AudioDevice_IsOpen());
-  AudioImage image = BuildImage({{"snd_landing", 101, "landing.wav", 1.0f, 0, 0},
-                                 {"Town_Melody", 100, "Town_Melody.ogg", 1.0f, 0, 0}},
-                                {ReadBytes(dir.File("landing.wav"))});
+  AudioImage image =
+      BuildImage({{"snd_landing", 101, "landing.wav", 1.0f, 0, 0}, {"Town_Melody", 100, "Town_Melody.ogg", 1.0f, 0, 0}},
+                 {ReadBytes(dir.File("landing.wav"))});
   ASSERT_TRUE(Audio_LoadSounds(image.View(), image.sondOffset, image.sondLength));
   ASSERT_TRUE(Audio_AttachWaves(image.View(), image.audoOffset, image.audoLength, 0));
   ASSERT_TRUE(Audio_Prepare());
@@ -113,16 +113,17 @@ TEST(AudioWaveBackend, GamePatternPlaysThenStopsOnRoomChange) {
   ASSERT_TRUE(framesUntil(grownPast(stoppedAt)));
   SoundSystem_Quit();
 
-  const std::string command = "python3 -c \"$(cat <<'PY'\n" + std::string(kAnalyse) + "PY\n)\" '" +
-                              WaveOutputPath() + "' " + std::to_string(bothAt) + " " + std::to_string(aloneAt) +
-                              " " + std::to_string(stoppedAt);
+  const std::string command = "python3 -c \"$(cat <<'PY'\n" + std::string(kAnalyse) + "PY\n)\" '" + WaveOutputPath() +
+                              "' " + std::to_string(bothAt) + " " + std::to_string(aloneAt) + " " +
+                              std::to_string(stoppedAt);
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   int rate = 0;
   double p441[3], p2205[3], rms[3];
   int frames[3];
   ASSERT_EQ(std::fscanf(pipe, "%d", &rate), 1);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(std::fscanf(pipe, "%lf %lf %lf %d", &p441[i], &p2205[i], &rms[i], &frames[i]), 4);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(std::fscanf(pipe, "%lf %lf %lf %d", &p441[i], &p2205[i], &rms[i], &frames[i]), 4);
   pclose(pipe);
   std::remove(WaveOutputPath().c_str());
   EXPECT_EQ(rate, 44100);

@@ -23,7 +23,10 @@ std::optional<std::string> Own(char* block) {
 TEST(CaseMap, MapsBeyondAsciiWithoutTouchingTheProcessLocale) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   const locale_t threadLocale = uselocale(static_cast<locale_t>(0));
-  EXPECT_EQ(Own(Base_CaseMapUpper("stra\xc3\x9f" "e \xc3\xa9t\xc3\xa9 \xd0\xb6 i")), "STRA\xc3\x9f" "E \xc3\x89T\xc3\x89 \xd0\x96 I");
+  EXPECT_EQ(Own(Base_CaseMapUpper("stra\xc3\x9f"
+                                  "e \xc3\xa9t\xc3\xa9 \xd0\xb6 i")),
+            "STRA\xc3\x9f"
+            "E \xc3\x89T\xc3\x89 \xd0\x96 I");
   EXPECT_EQ(Own(Base_CaseMapLower("\xc3\x89T\xc3\x89 \xce\xa3 \xe2\x84\xaa I")), "\xc3\xa9t\xc3\xa9 \xcf\x83 k i");
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
   EXPECT_EQ(uselocale(static_cast<locale_t>(0)), threadLocale);
@@ -38,7 +41,10 @@ TEST(CaseMap, NullEmptyAndSequencesThatAreNotCharactersOfTheirOwn) {
   EXPECT_EQ(Own(Base_CaseMapLower(cut.data())), std::string("a\xc3"));
   const std::vector<char> cutUpper = {'a', '\xc5', '\0'};
   EXPECT_EQ(Own(Base_CaseMapUpper(cutUpper.data())), std::string("A\xc5"));
-  EXPECT_EQ(Own(Base_CaseMapUpper("\xc1\xa1" "b")), "\xc1\xa1" "B");
+  EXPECT_EQ(Own(Base_CaseMapUpper("\xc1\xa1"
+                                  "b")),
+            "\xc1\xa1"
+            "B");
 }
 
 }  // namespace

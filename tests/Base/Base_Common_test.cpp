@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/Base/Base_Common.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Base/Base_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
 
 namespace {

@@ -21,8 +21,10 @@ TEST(Numeric, RoundsHalvesToEven) {
     double in, out;
   };
   const Case cases[] = {
-      {0.5, 0.0},    {1.5, 2.0},   {2.5, 2.0},       {3.5, 4.0},
-      {-0.5, -0.0},  {-1.5, -2.0}, {-2.5, -2.0},     {2.4999, 2.0},
+      {0.5, 0.0},       {1.5, 2.0},
+      {2.5, 2.0},       {3.5, 4.0},
+      {-0.5, -0.0},     {-1.5, -2.0},
+      {-2.5, -2.0},     {2.4999, 2.0},
       {2.5000001, 3.0}, {4503599627370495.5, 4503599627370496.0},  // 2^52 - 0.5: even neighbour above
   };
   for (const Case& c : cases) {
@@ -68,7 +70,7 @@ TEST(Numeric, Int64ConversionsGiveTheIndefiniteValueOutOfRange) {
       {-1.5, -1},
       {4611686018427387904.0, INT64_C(4611686018427387904)},
       {9223372036854774784.0, INT64_C(9223372036854774784)},  // largest double below 2^63
-      {9223372036854775808.0, kInt64Indefinite},               // 2^63
+      {9223372036854775808.0, kInt64Indefinite},              // 2^63
       {-9223372036854775808.0, INT64_MIN},
       {-9223372036854777856.0, kInt64Indefinite},
       {kInf, kInt64Indefinite},
@@ -118,8 +120,10 @@ class ForeignLocale : public ::testing::Test {
   void TearDown() override {
     std::setlocale(LC_ALL, m_saved.c_str());
     if (m_pathSet) {
-      if (m_savedPath.empty()) unsetenv("LOCPATH");
-      else setenv("LOCPATH", m_savedPath.c_str(), 1);
+      if (m_savedPath.empty())
+        unsetenv("LOCPATH");
+      else
+        setenv("LOCPATH", m_savedPath.c_str(), 1);
     }
   }
 
@@ -145,9 +149,8 @@ TEST(Numeric, ParseRealAcceptsDecimalForms) {
     double value;
   };
   const Case cases[] = {
-      {"1", 1.0},       {"-2.5", -2.5},   {"+3", 3.0},     {".5", 0.5},      {"-.5", -0.5},
-      {"5.", 5.0},      {"1e3", 1000.0},  {"1E-3", 0.001}, {"2.5e+2", 250.0}, {"  7  ", 7.0},
-      {"\t8\n", 8.0},   {"0.1", 0.1},     {"007", 7.0},    {"-0", -0.0},
+      {"1", 1.0},      {"-2.5", -2.5},    {"+3", 3.0},    {".5", 0.5},    {"-.5", -0.5}, {"5.", 5.0},  {"1e3", 1000.0},
+      {"1E-3", 0.001}, {"2.5e+2", 250.0}, {"  7  ", 7.0}, {"\t8\n", 8.0}, {"0.1", 0.1},  {"007", 7.0}, {"-0", -0.0},
   };
   for (const Case& c : cases) {
     double d = 12345.0;
@@ -158,9 +161,29 @@ TEST(Numeric, ParseRealAcceptsDecimalForms) {
 }
 
 TEST(Numeric, ParseRealRefusesEverythingElseAndKeepsTheOutput) {
-  const char* refused[] = {"",     " ",    "0x10", "0X1p3", "inf",  "-inf", "infinity", "nan",
-                           "NaN",  "1e",   "1e+",  "12abc", "1 2",  ".",    "-",        "+.e1",
-                           "1,5",  "1.2.3", "e5",  "--1",   "1e5x", "\x01" "1"};
+  const char* refused[] = {"",
+                           " ",
+                           "0x10",
+                           "0X1p3",
+                           "inf",
+                           "-inf",
+                           "infinity",
+                           "nan",
+                           "NaN",
+                           "1e",
+                           "1e+",
+                           "12abc",
+                           "1 2",
+                           ".",
+                           "-",
+                           "+.e1",
+                           "1,5",
+                           "1.2.3",
+                           "e5",
+                           "--1",
+                           "1e5x",
+                           "\x01"
+                           "1"};
   for (const char* text : refused) {
     double d = 12345.0;
     EXPECT_FALSE(Base_ParseReal(text, &d)) << testing::PrintToString(text);
@@ -179,10 +202,10 @@ TEST(Numeric, ParseRealPrefixReadsTheLeadingNumberOnly) {
     double value;
   };
   const Case cases[] = {
-      {"12.5kg", true, 12.5}, {"1e3", true, 1000.0},  {"1e", true, 1.0},     {"1e+", true, 1.0},
-      {"2E-2x", true, 0.02},  {"-.5.5", true, -0.5},  {"5.e1", true, 50.0},  {"0x10", true, 0.0},
-      {"inf", false, 0},      {"nan", false, 0},      {"-", false, 0},       {".", false, 0},
-      {"+e5", false, 0},      {" 7", false, 0},       {"", false, 0},        {"-0", true, -0.0},
+      {"12.5kg", true, 12.5},    {"1e3", true, 1000.0},   {"1e", true, 1.0},    {"1e+", true, 1.0},
+      {"2E-2x", true, 0.02},     {"-.5.5", true, -0.5},   {"5.e1", true, 50.0}, {"0x10", true, 0.0},
+      {"inf", false, 0},         {"nan", false, 0},       {"-", false, 0},      {".", false, 0},
+      {"+e5", false, 0},         {" 7", false, 0},        {"", false, 0},       {"-0", true, -0.0},
       {"1e400", true, HUGE_VAL}, {"007 bond", true, 7.0},
   };
   for (const Case& c : cases) {

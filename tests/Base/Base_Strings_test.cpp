@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,7 +61,10 @@ TEST(Strings, ReplaceFindsCharactersLeftToRightAndNeverRescansInsertedText) {
       // Deleting the whole text leaves the empty text, not the text unchanged.
       {"aaa", "a", "", true, ""},
       {"a", "a", kNull, false, ""},
-      {"gr\xc3\xbc\xc3\x9f" "e gr\xc3\xbc\xc3\x9f" "e", "\xc3\x9f", "ss", true, "gr\xc3\xbcsse gr\xc3\xbcsse"},
+      {"gr\xc3\xbc\xc3\x9f"
+       "e gr\xc3\xbc\xc3\x9f"
+       "e",
+       "\xc3\x9f", "ss", true, "gr\xc3\xbcsse gr\xc3\xbcsse"},
       // Not clean UTF-8: characters are compared, not bytes. The overlong E0 81 81 is an 'A'; a cut C3 at
       // the end is U+00C0; a lone C3 is no match for the C3 that starts U+00E9.
       {"x\xe0\x81\x81y", "A", "-", true, "x-y"},
@@ -137,14 +140,10 @@ TEST(Strings, CharactersAndBytesAtAPosition) {
     int32_t ordAt, byteAt;
   };
   const Case cases[] = {
-      {"abc", 0, "a", 'a', 'a'},
-      {"abc", 3, "c", 'c', 'c'},
-      {"abc", 4, kNull, -1, 'c'},
-      {"\xc3\xa9z", 1, "\xc3\xa9", 0xe9, -61},
-      {"\xc3\xa9z", 2, "z", 'z', -87},
-      {std::string("a\xe2", 2), 2, std::string("\xe2", 1), 0x2000, -30},
-      {"", 1, kNull, -1, 0},
-      {kNull, 1, kNull, -1, 0},
+      {"abc", 0, "a", 'a', 'a'},       {"abc", 3, "c", 'c', 'c'},
+      {"abc", 4, kNull, -1, 'c'},      {"\xc3\xa9z", 1, "\xc3\xa9", 0xe9, -61},
+      {"\xc3\xa9z", 2, "z", 'z', -87}, {std::string("a\xe2", 2), 2, std::string("\xe2", 1), 0x2000, -30},
+      {"", 1, kNull, -1, 0},           {kNull, 1, kNull, -1, 0},
   };
   for (const Case& c : cases) {
     Exact text(c.text);
@@ -163,12 +162,8 @@ TEST(Strings, SetByteAtChangesACopyWithinTheBytesOnly) {
     Text expected;
   };
   const Case cases[] = {
-      {"abc", 2, 'X', true, "aXc"},
-      {"abc", 3, 0xe9, true, "ab\xe9"},
-      {"abc", 0, 'X', false, "abc"},
-      {"abc", 4, 'X', false, "abc"},
-      {"", 1, 'X', false, ""},
-      {kNull, 1, 'X', true, kNull},
+      {"abc", 2, 'X', true, "aXc"},  {"abc", 3, 0xe9, true, "ab\xe9"}, {"abc", 0, 'X', false, "abc"},
+      {"abc", 4, 'X', false, "abc"}, {"", 1, 'X', false, ""},          {kNull, 1, 'X', true, kNull},
   };
   for (const Case& c : cases) {
     Exact text(c.text);
@@ -185,9 +180,9 @@ TEST(Strings, DeleteAndInsertWorkInCharacters) {
     Text expected;
   };
   const DeleteCase deletes[] = {
-      {"abcdef", 3, 2, "abef"},      {"abcdef", 3, 0, "abcdef"},     {"abcdef", 7, 1, "abcdef"},
-      {"abcdef", 0, 1, "abcdef"},    {"abcdef", 5, 99, "abcd"},      {"abcdef", 1, INT32_MAX, ""},
-      {"h\xc3\xa9llo", 2, 1, "hllo"}, {"abc", INT32_MIN, 1, "abc"},  {kNull, 1, 1, kNull},
+      {"abcdef", 3, 2, "abef"},       {"abcdef", 3, 0, "abcdef"},   {"abcdef", 7, 1, "abcdef"},
+      {"abcdef", 0, 1, "abcdef"},     {"abcdef", 5, 99, "abcd"},    {"abcdef", 1, INT32_MAX, ""},
+      {"h\xc3\xa9llo", 2, 1, "hllo"}, {"abc", INT32_MIN, 1, "abc"}, {kNull, 1, 1, kNull},
   };
   for (const DeleteCase& c : deletes) {
     Exact text(c.text);
@@ -200,9 +195,9 @@ TEST(Strings, DeleteAndInsertWorkInCharacters) {
     Text expected;
   };
   const InsertCase inserts[] = {
-      {"XY", "abc", 2, "aXYbc"},     {"XY", "abc", 0, "XYabc"},  {"XY", "abc", 10, "abcXY"},
-      {"XY", "abc", 4, "abcXY"},     {"", "abc", 2, "abc"},      {"!", "\xc3\xa9t\xc3\xa9", 3, "\xc3\xa9t!\xc3\xa9"},
-      {"XY", "", 1, "XY"},           {kNull, "abc", 1, kNull},   {"XY", kNull, 1, kNull},
+      {"XY", "abc", 2, "aXYbc"}, {"XY", "abc", 0, "XYabc"}, {"XY", "abc", 10, "abcXY"},
+      {"XY", "abc", 4, "abcXY"}, {"", "abc", 2, "abc"},     {"!", "\xc3\xa9t\xc3\xa9", 3, "\xc3\xa9t!\xc3\xa9"},
+      {"XY", "", 1, "XY"},       {kNull, "abc", 1, kNull},  {"XY", kNull, 1, kNull},
   };
   for (const InsertCase& c : inserts) {
     Exact sub(c.sub), text(c.text);
@@ -224,11 +219,8 @@ TEST(Strings, RepeatAndKeepGiveTheNullStringForNothingToWorkOn) {
     Text letters, digits, both;
   };
   const Case cases[] = {
-      {"a1b2", "ab", "12", "a1b2"},
-      {"123", "", "123", "123"},
-      {"h\xc3\xa9 Z-9!", "hZ", "9", "hZ9"},
-      {"", kNull, kNull, kNull},
-      {kNull, kNull, kNull, kNull},
+      {"a1b2", "ab", "12", "a1b2"}, {"123", "", "123", "123"},    {"h\xc3\xa9 Z-9!", "hZ", "9", "hZ9"},
+      {"", kNull, kNull, kNull},    {kNull, kNull, kNull, kNull},
   };
   for (const Case& c : cases) {
     Exact text(c.text);
@@ -240,9 +232,17 @@ TEST(Strings, RepeatAndKeepGiveTheNullStringForNothingToWorkOn) {
 
 TEST(Strings, ChrAnsiCharAndOrd) {
   const std::pair<int32_t, std::string> chr[] = {
-      {65, "A"},          {0, ""},           {233, "\xc3\xa9"},      {127, "\x7f"},
-      {-1, "\x7f"},       {-128, ""},        {-63, "A"},             {2047, "\xdf\xbf"},
-      {0x20ac, "\xe2\x82\xac"}, {0x10041, "\xe0\x81\x81"}, {0x10000, "\xe0\x80\x80"},
+      {65, "A"},
+      {0, ""},
+      {233, "\xc3\xa9"},
+      {127, "\x7f"},
+      {-1, "\x7f"},
+      {-128, ""},
+      {-63, "A"},
+      {2047, "\xdf\xbf"},
+      {0x20ac, "\xe2\x82\xac"},
+      {0x10041, "\xe0\x81\x81"},
+      {0x10000, "\xe0\x80\x80"},
       {INT32_MIN, ""},  // the indefinite integer of NaN
   };
   for (const auto& [x, bytes] : chr) EXPECT_EQ(Own(Base_StringChr(x)), bytes) << x;
@@ -264,9 +264,24 @@ TEST(Strings, ToRealReadsTheNumberTheTrimmedAsciiTextStartsWith) {
     double value;
   };
   const Case cases[] = {
-      {" 12.5kg ", 12.5}, {"1e3", 1000.0},  {"abc", 0.0},      {"", 0.0},       {"0x10", 0.0},
-      {"\t\x01 -7", -7.0}, {"1\xc3\xa9" "2", 12.0}, {"\xe2\x82\xac" "5", 5.0}, {" \x1f ", 0.0},
-      {"- 5", 0.0},       {"+.25e1x", 2.5}, {"inf", 0.0},      {"nan", 0.0},    {kNull, 0.0},
+      {" 12.5kg ", 12.5},
+      {"1e3", 1000.0},
+      {"abc", 0.0},
+      {"", 0.0},
+      {"0x10", 0.0},
+      {"\t\x01 -7", -7.0},
+      {"1\xc3\xa9"
+       "2",
+       12.0},
+      {"\xe2\x82\xac"
+       "5",
+       5.0},
+      {" \x1f ", 0.0},
+      {"- 5", 0.0},
+      {"+.25e1x", 2.5},
+      {"inf", 0.0},
+      {"nan", 0.0},
+      {kNull, 0.0},
       {"1e400", HUGE_VAL},
   };
   for (const Case& c : cases) {
@@ -306,7 +321,7 @@ TEST(Strings, FormatFixedTakesAnyWidth) {
   EXPECT_EQ(Own(Base_StringFormatFixed(3.14159, 5, 2)), " 3.14");
   EXPECT_EQ(Own(Base_StringFormatFixed(3.14159, 2, 2)), "3.14");
   EXPECT_EQ(Own(Base_StringFormatFixed(-2.5, -7, 1)), "-2.5   ");
-  EXPECT_EQ(Own(Base_StringFormatFixed(2.5, 0, 0)), "2");  // halves to even, as the C library rounds
+  EXPECT_EQ(Own(Base_StringFormatFixed(2.5, 0, 0)), "2");   // halves to even, as the C library rounds
   EXPECT_EQ(Own(Base_StringFormatFixed(3.7, 1, -3)), "4");  // no digits for a negative count
   const Text wide = Own(Base_StringFormatFixed(1.0, 1000, 2));
   ASSERT_TRUE(wide);

@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Base/Base_UTF8.h"
 #include "runner/Base/Base_Testing.h"
+#include "runner/Base/Base_UTF8.h"
 
 namespace {
 
@@ -31,7 +31,9 @@ TEST(UTF8, DecodeTakesTheLengthFromTheLeadByte) {
       // Four-byte leads are three-byte leads: (0xf0 << 12) keeps nothing of the lead in 16 bits.
       {"\xf0\x9f\x98\x80", 0x07d8, 3},
       // Continuation bytes are not checked.
-      {"\xc3" "A", 0xc1, 2},
+      {"\xc3"
+       "A",
+       0xc1, 2},
       // A sequence cut by the NUL keeps what was there and stops on the NUL.
       {std::string("\xc3", 1), 0xc0, 1},
       {std::string("\xe2", 1), 0x2000, 1},
@@ -52,16 +54,9 @@ TEST(UTF8, EncodeWritesOneToThreeBytesOfTheLow16Bits) {
     std::string bytes;
   };
   const Case cases[] = {
-      {0, std::string(1, '\0')},
-      {0x41, "A"},
-      {0x7f, "\x7f"},
-      {0x80, "\xc2\x80"},
-      {0xe9, "\xc3\xa9"},
-      {0x7ff, "\xdf\xbf"},
-      {0x800, "\xe0\xa0\x80"},
-      {0xffff, "\xef\xbf\xbf"},
-      {0x1f600, "\xef\x98\x80"},
-      {0x10041, "A"},
+      {0, std::string(1, '\0')}, {0x41, "A"},         {0x7f, "\x7f"},          {0x80, "\xc2\x80"},
+      {0xe9, "\xc3\xa9"},        {0x7ff, "\xdf\xbf"}, {0x800, "\xe0\xa0\x80"}, {0xffff, "\xef\xbf\xbf"},
+      {0x1f600, "\xef\x98\x80"}, {0x10041, "A"},
   };
   for (const Case& c : cases) {
     char buffer[8];
@@ -82,7 +77,9 @@ TEST(UTF8, LengthCountsCharactersAndStopsAtTheNul) {
       {"", 0},
       {"hello", 5},
       {"h\xc3\xa9llo", 5},
-      {"\xe2\x82\xac" "uro", 4},
+      {"\xe2\x82\xac"
+       "uro",
+       4},
       // Three-byte character, then the stray 0x80 starts a two-byte one that the NUL cuts.
       {"\xf0\x9f\x98\x80", 2},
       {std::string("ab\xe2", 3), 3},
@@ -114,10 +111,20 @@ TEST(UTF8, CompareNGivesTheFirstDifferenceWithinN) {
       {"abc", "xyz", -3, 0},
       {"\xc3\xa9", "e", 1, 0xe9 - 'e'},
       {"\xe2\x82\xac", "\xc3\xa9", 1, 0x20ac - 0xe9},
-      {"x\xe2\x82\xac", "x\xe2\x82\xac" "y", 2, 0},
-      {"x\xe2\x82\xac", "x\xe2\x82\xac" "y", 3, -'y'},
+      {"x\xe2\x82\xac",
+       "x\xe2\x82\xac"
+       "y",
+       2, 0},
+      {"x\xe2\x82\xac",
+       "x\xe2\x82\xac"
+       "y",
+       3, -'y'},
       // Three-byte E0 80 80 decodes to 0 but is a character, not the end of the text.
-      {"\xe0\x80\x80" "a", "\xe0\x80\x80" "b", 2, 'a' - 'b'},
+      {"\xe0\x80\x80"
+       "a",
+       "\xe0\x80\x80"
+       "b",
+       2, 'a' - 'b'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(UTF8_CompareN(c.a, c.b, c.n), c.expected)
@@ -155,7 +162,10 @@ TEST(UTF8, SkipStopsOnTheNulAndTakesCutSequencesAsOneCharacter) {
     size_t offset;
   };
   const Case cases[] = {
-      {"h\xc3\xa9llo", 2, 3}, {"h\xc3\xa9llo", 0, 0}, {"h\xc3\xa9llo", -4, 0}, {"h\xc3\xa9llo", 99, 6},
+      {"h\xc3\xa9llo", 2, 3},
+      {"h\xc3\xa9llo", 0, 0},
+      {"h\xc3\xa9llo", -4, 0},
+      {"h\xc3\xa9llo", 99, 6},
       {std::string("ab\xe2\x82", 4), 3, 4},  // the cut euro sign is the third character
       {std::string("\xc3", 1), 1, 1},
   };
@@ -171,9 +181,11 @@ TEST(UTF8, ShortestFormsAreExactlyWhatEncodeWrites) {
       {"", true},
       {"plain", true},
       {"h\xc3\xa9 \xe2\x82\xac \xef\xbf\xbf \xed\xa0\x80", true},
-      {"\xc0\x81", false},          // overlong two-byte form
-      {"\xe0\x81\x81", false},      // overlong three-byte form
-      {"\xc3" "A", false},          // no continuation byte
+      {"\xc0\x81", false},      // overlong two-byte form
+      {"\xe0\x81\x81", false},  // overlong three-byte form
+      {"\xc3"
+       "A",
+       false},                      // no continuation byte
       {"\xf0\x9f\x98\x80", false},  // four-byte sequences are not ours
       {"\x80", false},
       {std::string("a\xc3", 2), false},  // cut by the NUL
@@ -204,7 +216,9 @@ TEST(UTF8, MatchAtComparesCodePoints) {
       {"ab", "abc", -1},
       {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t", 3},
       // The same code points written otherwise still match, and the match covers the text's bytes.
-      {"\xe0\x81\x81" "b", "Ab", 4},
+      {"\xe0\x81\x81"
+       "b",
+       "Ab", 4},
       {std::string("x\xc3", 2), "x\xc3\x80", 2},  // a cut sequence decodes to U+00C0
       {"\xc3\xa9", "e", -1},
   };

@@ -29,7 +29,7 @@ struct Write {
   int32_t type;
   double value;
 };
-const Write kWrites[] = {{1, 300.7}, {2, -5}, {3, 70000}, {4, -2}, {5, -1},   {6, -123456.9},
+const Write kWrites[] = {{1, 300.7}, {2, -5},  {3, 70000}, {4, -2},   {5, -1},    {6, -123456.9},
                          {8, 1.1},   {9, 2.5}, {10, 0.51}, {10, 0.5}, {12, 3.25}, {1, 7}};
 
 // Lays the writes out as the buffer should: each value at the next multiple of the alignment of the
@@ -58,12 +58,13 @@ print("".join("%02x" % out.get(i, 0) for i in range(n)))
 TEST(BufferAgainstPython, EveryDataTypeInEveryKindOfBuffer) {
   if (!HavePython()) GTEST_SKIP() << "python3 is not available";
   std::string list;
-  for (const Write& w : kWrites) list += (list.empty() ? "" : ",") + std::to_string(w.type) + ":" + std::to_string(w.value);
+  for (const Write& w : kWrites)
+    list += (list.empty() ? "" : ",") + std::to_string(w.type) + ":" + std::to_string(w.value);
   struct Kind {
     int32_t type, size, alignment;
-  } const kinds[] = {{eBuffer_Fixed, 64, 1}, {eBuffer_Fixed, 64, 4}, {eBuffer_Fixed, 96, 8}, {eBuffer_Grow, 1, 1},
-                     {eBuffer_Grow, 1, 4},   {eBuffer_Wrap, 16, 1},  {eBuffer_Wrap, 10, 4},  {eBuffer_Wrap, 24, 8},
-                     {eBuffer_VBuffer, 64, 2}};
+  } const kinds[] = {{eBuffer_Fixed, 64, 1}, {eBuffer_Fixed, 64, 4}, {eBuffer_Fixed, 96, 8},
+                     {eBuffer_Grow, 1, 1},   {eBuffer_Grow, 1, 4},   {eBuffer_Wrap, 16, 1},
+                     {eBuffer_Wrap, 10, 4},  {eBuffer_Wrap, 24, 8},  {eBuffer_VBuffer, 64, 2}};
   for (const Kind& k : kinds) {
     IBuffer b(k.size, k.type, k.alignment);
     for (const Write& w : kWrites) {
@@ -73,9 +74,10 @@ TEST(BufferAgainstPython, EveryDataTypeInEveryKindOfBuffer) {
     }
     const size_t n = k.type == eBuffer_Wrap ? static_cast<size_t>(b.Size()) : static_cast<size_t>(b.Position());
     int status = 0;
-    const std::string expected = RunPython(kLayout, {std::to_string(k.type == eBuffer_Wrap ? 2 : 0),
-                                                     std::to_string(k.size), std::to_string(k.alignment), list},
-                                           &status);
+    const std::string expected = RunPython(
+        kLayout,
+        {std::to_string(k.type == eBuffer_Wrap ? 2 : 0), std::to_string(k.size), std::to_string(k.alignment), list},
+        &status);
     ASSERT_EQ(status, 0);
     EXPECT_EQ(Hex(b.GetDataPtr(), n) + "\n", expected) << "kind " << k.type << " alignment " << k.alignment;
   }

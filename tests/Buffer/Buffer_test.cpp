@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "runner/Buffer/Buffer_State.h"
+#include "runner/Buffer/Buffer_Testing.h"
 #include "runner/Bytes/Bytes_Digest.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Buffer/Buffer_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"

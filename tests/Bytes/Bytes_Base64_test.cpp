@@ -25,8 +25,14 @@ std::string Encode(const std::string& s) {
 // RFC 4648, section 10.
 TEST(Base64, EncodesThePublishedVectors) {
   const std::pair<std::string, std::string> cases[] = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xff\xfe\xfd", "//79"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(Encode(bytes), text) << text;
 }
@@ -44,7 +50,7 @@ TEST(Base64, DecodeStopsAndStaysWithinItsCapacity) {
       {"Zm9v", 8, false, std::string("foo\xaa\xaa\xaa\xaa\xaa", 8), 3},
       {"Zm9v", 3, true, std::string("fo\xaa\xaa\xaa\xaa\xaa\xaa", 8), 2},  // at most capacity - 1, no NUL
       {"Zm9v", 4, true, std::string("foo\xaa\xaa\xaa\xaa\xaa", 8), 3},
-      {"Zm9vYmFy", 5, true, std::string("foob\xaa\xaa\xaa\xaa", 8), 4},    // a group cut short
+      {"Zm9vYmFy", 5, true, std::string("foob\xaa\xaa\xaa\xaa", 8), 4},      // a group cut short
       {"Zm*9v", 8, true, std::string("f\0\xaa\xaa\xaa\xaa\xaa\xaa", 8), 1},  // stops at '*'
       {"Zm9=v", 8, true, std::string("fo\0\xaa\xaa\xaa\xaa\xaa", 8), 2},     // stops at '='
       {"Zm9vY", 8, true, std::string("foo\0\xaa\xaa\xaa\xaa", 8), 3},        // a lone character gives nothing

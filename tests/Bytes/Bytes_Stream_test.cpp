@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runner/Bytes/Bytes_State.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Bytes/Bytes_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/Bytes/Bytes_PythonCheck.h"
 #include "tests/support/TestSupport.h"
 
@@ -17,9 +17,7 @@ using namespace bytes_test;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const CStream& s, int64_t n) {
-  return std::vector<uint8_t>(s.GetData(), s.GetData() + n);
-}
+std::vector<uint8_t> Bytes(const CStream& s, int64_t n) { return std::vector<uint8_t>(s.GetData(), s.GetData() + n); }
 
 std::string TakeText(char* text) {
   std::string s = text != nullptr ? text : "<null>";
@@ -120,9 +118,9 @@ TEST(Stream, HexText) {
     std::vector<uint8_t> bytes;
   } cases[] = {
       {"0aFF", {0x0A, 0xFF}},
-      {"0aFF1", {0x0A, 0xFF}},       // an odd character is ignored
-      {"zz0102", {0x00, 0x01}},      // two pairs count, so the first two are decoded
-      {"0g12", {0x00}},              // one pair counts, and the first one is decoded
+      {"0aFF1", {0x0A, 0xFF}},   // an odd character is ignored
+      {"zz0102", {0x00, 0x01}},  // two pairs count, so the first two are decoded
+      {"0g12", {0x00}},          // one pair counts, and the first one is decoded
   };
   for (const Case& c : cases) {
     CStream t;
@@ -267,8 +265,8 @@ TEST(Stream, DecompressesPythonZlibBlocks) {
   struct Case {
     const char* name;
     bool ok;
-  } cases[] = {{"empty", true},  {"text1", true},   {"text9", true},   {"noise", true},
-               {"zeros", true},  {"cut", false},    {"cutlen", false}, {"corrupt", false},
+  } cases[] = {{"empty", true},    {"text1", true}, {"text9", true},    {"noise", true},
+               {"zeros", true},    {"cut", false},  {"cutlen", false},  {"corrupt", false},
                {"notzlib", false}, {"dict", false}, {"negative", false}};
   for (const Case& c : cases) {
     auto packed = ReadBytes(dir.File(std::string(c.name) + ".z"));

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Code/Code_Testing.h"
 #include "runner/Memory/Memory_Testing.h"
 
 namespace {
@@ -209,9 +209,9 @@ TEST(BufferReadWrite, IntegerValuesAreStoredAsNumbers) {
   Value_SetInt32(&i32.v, -70);
   Value_SetInt64(&i64.v, 0x4000000000000000);  // the bits of the real 2.0
   EXPECT_EQ(b.Write(eBuffer_S16, &i32.v), 0);
-  EXPECT_EQ(b.Write(eBuffer_S32, &i64.v), 0);   // 2^62 does not fit: indefinite
-  EXPECT_EQ(b.Write(eBuffer_U64, &i32.v), 0);   // sign-extended payload
-  EXPECT_EQ(b.Write(eBuffer_U64, &i64.v), 0);   // payload as it is
+  EXPECT_EQ(b.Write(eBuffer_S32, &i64.v), 0);  // 2^62 does not fit: indefinite
+  EXPECT_EQ(b.Write(eBuffer_U64, &i32.v), 0);  // sign-extended payload
+  EXPECT_EQ(b.Write(eBuffer_U64, &i64.v), 0);  // payload as it is
   b.Seek(0, 0);
   EXPECT_EQ(ReadReal(b, eBuffer_S16), -70);
   EXPECT_EQ(ReadReal(b, eBuffer_S32), -2147483648.0);
@@ -274,13 +274,8 @@ TEST(BufferWrite, GrowBufferDoubles) {
     int32_t size, position, type;
     int32_t grownSize;
   } cases[] = {
-      {4, 2, eBuffer_U32, 8},
-      {4, 2, eBuffer_F64, 16},
-      {4, 9, eBuffer_U8, 16},
-      {0, 0, eBuffer_U8, 1},
-      {0, 0, eBuffer_U32, 4},
-      {0, 0, eBuffer_F64, 8},
-      {0, 5, eBuffer_U16, 7},  // size 0 cannot double: exactly what is needed
+      {4, 2, eBuffer_U32, 8}, {4, 2, eBuffer_F64, 16}, {4, 9, eBuffer_U8, 16}, {0, 0, eBuffer_U8, 1},
+      {0, 0, eBuffer_U32, 4}, {0, 0, eBuffer_F64, 8},  {0, 5, eBuffer_U16, 7},  // size 0 cannot double: exactly what is needed
   };
   for (const auto& c : cases) {
     IBuffer b(c.size, eBuffer_Grow, 1);
@@ -442,29 +437,20 @@ TEST(BufferSeek, Bases) {
   const struct {
     int32_t type, start, base, offset, expected;
   } cases[] = {
-      {eBuffer_Fixed, 5, 2, 3, 7},
-      {eBuffer_Fixed, 5, 2, 20, 0},
-      {eBuffer_Fixed, 5, 2, -4, 10},
-      {eBuffer_Fixed, 5, 0, -4, 0},
-      {eBuffer_Fixed, 5, 0, 50, 50},
-      {eBuffer_Fixed, 5, 1, -9, 0},
-      {eBuffer_Fixed, 5, 1, 8, 13},
-      {eBuffer_Fixed, 5, 1, INT32_MAX, INT32_MAX},
-      {eBuffer_Grow, 5, 1, -9, 0},
-      {eBuffer_Fixed, 5, 3, 1, 5},
-      {eBuffer_Fixed, 5, -1, 1, 5},
-      {eBuffer_Wrap, 5, 1, -9, 6},
-      {eBuffer_Wrap, 5, 1, 8, 3},
-      {eBuffer_Wrap, 5, 1, -25, 0},
+      {eBuffer_Fixed, 5, 2, 3, 7},        {eBuffer_Fixed, 5, 2, 20, 0},
+      {eBuffer_Fixed, 5, 2, -4, 10},      {eBuffer_Fixed, 5, 0, -4, 0},
+      {eBuffer_Fixed, 5, 0, 50, 50},      {eBuffer_Fixed, 5, 1, -9, 0},
+      {eBuffer_Fixed, 5, 1, 8, 13},       {eBuffer_Fixed, 5, 1, INT32_MAX, INT32_MAX},
+      {eBuffer_Grow, 5, 1, -9, 0},        {eBuffer_Fixed, 5, 3, 1, 5},
+      {eBuffer_Fixed, 5, -1, 1, 5},       {eBuffer_Wrap, 5, 1, -9, 6},
+      {eBuffer_Wrap, 5, 1, 8, 3},         {eBuffer_Wrap, 5, 1, -25, 0},
       {eBuffer_Wrap, 5, 1, INT32_MIN, 7},  // 5 - 2147483648 + 214748365 * 10
-      {eBuffer_Wrap, 5, 0, 50, 50},
-      {eBuffer_Wrap, 5, 2, 0, 10},
+      {eBuffer_Wrap, 5, 0, 50, 50},       {eBuffer_Wrap, 5, 2, 0, 10},
   };
   for (const auto& c : cases) {
     IBuffer b(10, c.type, 1);
     b.Seek(0, c.start);
-    EXPECT_EQ(b.Seek(c.base, c.offset), c.expected)
-        << c.type << " " << c.start << " " << c.base << " " << c.offset;
+    EXPECT_EQ(b.Seek(c.base, c.offset), c.expected) << c.type << " " << c.start << " " << c.base << " " << c.offset;
     EXPECT_EQ(b.Position(), c.expected);
   }
 }
@@ -550,14 +536,11 @@ TEST(BufferRaw, WritesByBufferType) {
     int32_t moved, endPosition, endSize;
     Bytes contents;
   } cases[] = {
-      {eBuffer_Fixed, 4, 1, 3, 2, 3, 4, 4, {0, 1, 2, 3}},
-      {eBuffer_Fixed, 4, 4, 1, 1, 0, 4, 4, {0, 0, 0, 0}},
-      {eBuffer_Fixed, 4, 0, -1, 2, 0, 0, 4, {0, 0, 0, 0}},
-      {eBuffer_Grow, 4, 3, 3, 1, 3, 6, 6, {0, 0, 0, 1, 2, 3}},
-      {eBuffer_Grow, 0, 0, 2, 2, 4, 4, 4, {1, 2, 3, 4}},
-      {eBuffer_Wrap, 4, 3, 3, 1, 3, 2, 4, {2, 3, 0, 1}},
-      {eBuffer_Wrap, 4, 9, 2, 1, 2, 3, 4, {0, 1, 2, 0}},   // 9 mod 4 = 1
-      {eBuffer_Wrap, 4, 2, 6, 1, 6, 0, 4, {3, 4, 5, 6}},   // round twice
+      {eBuffer_Fixed, 4, 1, 3, 2, 3, 4, 4, {0, 1, 2, 3}},  {eBuffer_Fixed, 4, 4, 1, 1, 0, 4, 4, {0, 0, 0, 0}},
+      {eBuffer_Fixed, 4, 0, -1, 2, 0, 0, 4, {0, 0, 0, 0}}, {eBuffer_Grow, 4, 3, 3, 1, 3, 6, 6, {0, 0, 0, 1, 2, 3}},
+      {eBuffer_Grow, 0, 0, 2, 2, 4, 4, 4, {1, 2, 3, 4}},   {eBuffer_Wrap, 4, 3, 3, 1, 3, 2, 4, {2, 3, 0, 1}},
+      {eBuffer_Wrap, 4, 9, 2, 1, 2, 3, 4, {0, 1, 2, 0}},  // 9 mod 4 = 1
+      {eBuffer_Wrap, 4, 2, 6, 1, 6, 0, 4, {3, 4, 5, 6}},  // round twice
   };
   for (const auto& c : cases) {
     IBuffer b(c.size, c.type, 4);

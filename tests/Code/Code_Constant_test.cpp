@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "runner/Code/Code_Constant.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Resource/Resource_Names.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
+#include "runner/Resource/Resource_Names.h"
 #include "runner/Resource/Resource_Testing.h"
 #include "tests/support/TestSupport.h"
 

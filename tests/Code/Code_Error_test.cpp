@@ -7,18 +7,18 @@
 #include <vector>
 
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Frame.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Frame.h"
-#include "runner/Shader/Shader_State.h"
-#include "runner/Object/Object_EventNames.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Variable/Variable_Main.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
+#include "runner/Object/Object_EventNames.h"
 #include "runner/Object/Object_Testing.h"
+#include "runner/Shader/Shader_State.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 
@@ -138,15 +138,13 @@ TEST_F(CodeErrorTest, FirstSourceErrorStaysUntilCleared) {
   CCode code("a = 1\nb = 2", false);
   Code_Error_Compile(&code, 0, "first");
   Code_Error_Compile(&code, 7, "second");
-  EXPECT_EQ(std::string(Code_State().codeErrorText),
-            "Error in code at line 1:\n   a = 1\n\nat position 1: first");
+  EXPECT_EQ(std::string(Code_State().codeErrorText), "Error in code at line 1:\n   a = 1\n\nat position 1: first");
 
   Code_Error_ClearSource();
   EXPECT_FALSE(Code_State().codeErrorFlag);
   EXPECT_NE(Code_State().codeErrorText, nullptr) << "the text stays readable after the flag is cleared";
   Code_Error_Compile(&code, 7, "second");
-  EXPECT_EQ(std::string(Code_State().codeErrorText),
-            "Error in code at line 2:\n   b = 2\n\nat position 2: second");
+  EXPECT_EQ(std::string(Code_State().codeErrorText), "Error in code at line 2:\n   b = 2\n\nat position 2: second");
   // Source errors are recorded for the caller, never shown.
   EXPECT_TRUE(host.errorBoxes.empty());
   EXPECT_FALSE(Code_State().errorOccurred);
@@ -192,10 +190,9 @@ TEST_F(CodeErrorTest, ReportHeaderNamesEventObjectTimeLineOrShader) {
 
 TEST_F(CodeErrorTest, ReportWithFrameNamesLineAndStack) {
   FakeFrame frame;
-  frame.levels = {
-      WithLines("gml_Script_scr_move", 12, "scr_move", "x = y / 0;"),
-      WithLines("gml_Object_obj_player_Step_0", 7, "cvl_Object_obj_player_Step_0_4", "scr_move();"),
-      WithoutLines("outer_code")};
+  frame.levels = {WithLines("gml_Script_scr_move", 12, "scr_move", "x = y / 0;"),
+                  WithLines("gml_Object_obj_player_Step_0", 7, "cvl_Object_obj_player_Step_0_4", "scr_move();"),
+                  WithoutLines("outer_code")};
   Code_SetCurrentFrame(&frame);
   Core_State().currentEvent.object = 3;
   Core_State().currentEvent.type = 3;
@@ -256,12 +253,9 @@ TEST_F(CodeErrorTest, DialogTextUsesCrLfLines) {
     const char* shown;
   };
   const Case cases[] = {
-      {"one\n\ntwo", "one\r\ntwo"},  // the empty line disappears
-      {"one\r\ntwo\r\n", "one\r\ntwo\r\n"},
-      {"one\r\n\r\ntwo", "one\r\n\r\ntwo"},  // a CR/LF pair is one break, so this empty line stays
-      {"a\n\n\nb", "a\r\n\r\nb"},
-      {"\tx\ty", "       x       y"},
-      {"", ""},
+      {"one\n\ntwo", "one\r\ntwo"},                                                // the empty line disappears
+      {"one\r\ntwo\r\n", "one\r\ntwo\r\n"}, {"one\r\n\r\ntwo", "one\r\n\r\ntwo"},  // a CR/LF pair is one break, so this empty line stays
+      {"a\n\n\nb", "a\r\n\r\nb"},           {"\tx\ty", "       x       y"},       {"", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -358,8 +352,8 @@ TEST_F(CodeErrorTest, SuppressedErrorsOnlyMarkTheEvaluationFailed) {
 class CodeErrorDumpTest : public CodeErrorTest {
  protected:
   void SetUp() override {
-    for (const char* name : {"gj_token", "gj_privatekey", "UserPassword", "score", "player_name", "tmp",
-                             "SecretPath", "API_KEY"}) {
+    for (const char* name :
+         {"gj_token", "gj_privatekey", "UserPassword", "score", "player_name", "tmp", "SecretPath", "API_KEY"}) {
       Code_Variable_Add(name);
     }
     Variable_Finalize();

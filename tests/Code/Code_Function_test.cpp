@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "runner/VM/VM_Exec.h"
-#include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Testing.h"
-#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -125,9 +125,8 @@ TEST_F(FunctionTest, ArgCountByIdRange) {
     int32_t id;
     int32_t count;
   } cases[] = {
-      {0, 2},          {1, -1},          {2, -100},       {99999, -100},  {-1, -100},
-      {-5, -100},      {INT32_MIN, -100}, {100000, -1},   {499999, -1},   {500002, 4},
-      {500007, -1},    {500003, -100},
+      {0, 2},       {1, -1},      {2, -100},   {99999, -100}, {-1, -100},     {-5, -100}, {INT32_MIN, -100},
+      {100000, -1}, {499999, -1}, {500002, 4}, {500007, -1},  {500003, -100},
   };
   for (const auto& c : cases) EXPECT_EQ(Function_GetArgCount(c.id), c.count) << "id " << c.id;
 
@@ -153,8 +152,8 @@ TEST_F(FunctionTest, NumericGettersConvertAndReportWrongKinds) {
     double real;
     int32_t integer;
     intptr_t word;
-    bool numberError;        // Real and Int refuse it
-    bool numberOrPtrError;   // NumberOrPointer refuses it
+    bool numberError;       // Real and Int refuse it
+    bool numberOrPtrError;  // NumberOrPointer refuses it
   } cases[] = {
       {Real(2.5), 2.5, 2, 2, false, false},
       {Real(-2.7), -2.7, -2, -2, false, false},
@@ -216,18 +215,17 @@ TEST_F(FunctionTest, ArgumentErrorsNameTheBuiltInBeingCalled) {
   test::ScopedErrorRecorder errors;
   VM_CallBuiltin(nullptr, nullptr, &result, 1, index, args);
   EXPECT_EQ(g_seenText, nullptr);
-  EXPECT_EQ(errors.errors,
-            std::vector<std::string>{"string_length argument 1 incorrect type expecting a String"});
+  EXPECT_EQ(errors.errors, std::vector<std::string>{"string_length argument 1 incorrect type expecting a String"});
 }
 
 TEST_F(FunctionTest, InitLogsEveryGroupLabelOnOneLine) {
   test::ScopedConsoleCapture capture;
   InitCVLFunctions();
   // Registrars may log their own text; the labels come in this order and end the line.
-  const char* labels[] = {"HighScore..", "Game..", "Math..", "Graphic..", "Action..", "File..",
-                          "Resource..", "Interaction..", "3D..", "Particle..", "Misc..", "DS..",
-                          "Sound..", "Physics..", "Gamepad..", "Buffers..", "Networking..", "Shaders..",
-                          "Qovo..", "Fini\n"};
+  const char* labels[] = {"HighScore..", "Game..",       "Math..",        "Graphic..", "Action..",
+                          "File..",      "Resource..",   "Interaction..", "3D..",      "Particle..",
+                          "Misc..",      "DS..",         "Sound..",       "Physics..", "Gamepad..",
+                          "Buffers..",   "Networking..", "Shaders..",     "Qovo..",    "Fini\n"};
   size_t at = 0;
   for (const char* label : labels) {
     const size_t found = capture.text.find(label, at);

@@ -8,13 +8,13 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Code/Code_Testing.h"
 #include "runner/Memory/Memory_Testing.h"
-#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -103,7 +103,7 @@ TEST_F(CodeMain, NativeCodeIsCalledWithSelfAndOtherInBothModes) {
     EXPECT_EQ(g_calls[0].function, 0);
     EXPECT_EQ(g_calls[0].self, &m_self);
     EXPECT_EQ(g_calls[0].other, &m_other);
-    EXPECT_EQ(result->val, 9);  // events give no result
+    EXPECT_EQ(result->val, 9);                                   // events give no result
     EXPECT_TRUE(Code_Execute(nullptr, nullptr, none, &result));  // an entry without a function
   }
 }
@@ -136,8 +136,9 @@ TEST_F(CodeMain, UncompiledCodeFailsInBothModes) {
     Code_State().codeErrorFlag = false;
     ScopedValue result;
     EXPECT_FALSE(Code_Execute(&m_self, &m_other, &code, &result));
-    EXPECT_EQ(Recorded(), "Error in code at line 1:\n   x = 1\n\nat position 1: "
-                          "Internal Error: Executing non-compiled code->");
+    EXPECT_EQ(Recorded(),
+              "Error in code at line 1:\n   x = 1\n\nat position 1: "
+              "Internal Error: Executing non-compiled code->");
   }
   // Compiled text that produced no bytecode runs nothing and succeeds.
   code.compiled = true;

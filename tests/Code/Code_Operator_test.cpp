@@ -9,8 +9,8 @@
 #include "runner/Code/Code_Operator.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
-#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -28,15 +28,9 @@ Operand I(int32_t i) { return {Operand::kInt32, static_cast<double>(i), nullptr}
 
 void Set(SValue* v, const Operand& o) {
   switch (o.kind) {
-    case Operand::kReal:
-      Value_SetReal(v, o.real);
-      break;
-    case Operand::kString:
-      Value_SetString(v, o.text);
-      break;
-    case Operand::kInt32:
-      Value_SetInt32(v, static_cast<int32_t>(o.real));
-      break;
+    case Operand::kReal: Value_SetReal(v, o.real); break;
+    case Operand::kString: Value_SetString(v, o.text); break;
+    case Operand::kInt32: Value_SetInt32(v, static_cast<int32_t>(o.real)); break;
   }
 }
 

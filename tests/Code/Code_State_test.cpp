@@ -2,18 +2,18 @@
 // start-up, installed hooks included.
 #include <gtest/gtest.h>
 
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_State.h"
-#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Runner/Runner_Hooks.h"
-#include "runner/Code/Code_Testing.h"
 #include "runner/Memory/Memory_Testing.h"
+#include "runner/Runner/Runner_Hooks.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

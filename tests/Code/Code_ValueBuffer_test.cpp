@@ -7,8 +7,8 @@
 
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Value.h"
-#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -68,16 +68,14 @@ void MakeSample(SValue* a) {
 Bytes SampleBytes() {
   Bytes b;
   S32(b, 2), S32(b, 3);
-  S32(b, 3), S32(b, 0), F64(b, 1.0), S32(b, 1), Str(b, "ab"), S32(b, 2), S32(b, 1), S32(b, 1), S32(b, 0),
-      F64(b, 2.0);
+  S32(b, 3), S32(b, 0), F64(b, 1.0), S32(b, 1), Str(b, "ab"), S32(b, 2), S32(b, 1), S32(b, 1), S32(b, 0), F64(b, 2.0);
   S32(b, 0);
   S32(b, 1), S32(b, 5);
   return b;
 }
 
 Bytes ReadFileBytes(const std::string& name) {
-  const std::string text =
-      test::ReadFile(std::string(TEST_SOURCE_DIR) + "/../fuzz/corpus/value_buffer_fuzz/" + name);
+  const std::string text = test::ReadFile(std::string(TEST_SOURCE_DIR) + "/../fuzz/corpus/value_buffer_fuzz/" + name);
   return Bytes(text.begin(), text.end());
 }
 
@@ -96,8 +94,8 @@ TEST_F(ValueBuffer, LayoutIsKindThenPayload) {
   EXPECT_EQ(Written(&nullText), expectNull);
 
   // Integer and pointer payloads are not stored: only the kind word.
-  const SValue ints[] = {{{.v64 = 77}, 0, VALUE_INT64}, {{.v64 = 5}, 0, VALUE_INT32 | 0x2000000},
-                         {{.v64 = 1}, 0, VALUE_PTR}};
+  const SValue ints[] = {
+      {{.v64 = 77}, 0, VALUE_INT64}, {{.v64 = 5}, 0, VALUE_INT32 | 0x2000000}, {{.v64 = 1}, 0, VALUE_PTR}};
   for (const SValue& v : ints) {
     Bytes expect;
     S32(expect, static_cast<int32_t>(v.kind));

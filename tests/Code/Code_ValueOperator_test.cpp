@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Code_ValueOperator.h"
 #include "runner/Code/Code_Testing.h"
-#include "tests/support/ValueTestSupport.h"
+#include "runner/Code/Code_ValueOperator.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -37,10 +37,10 @@ struct Case {
   const char* what;
   Op op;
   std::function<SValue()> left, right;
-  uint32_t kind;        // of the result
-  double real;          // when the result is a real
-  const char* text;     // when it is a string
-  const char* error;    // the run-time error, or null
+  uint32_t kind;      // of the result
+  double real;        // when the result is a real
+  const char* text;   // when it is a string
+  const char* error;  // the run-time error, or null
 };
 
 class ValueOperator : public valuetest::ValueTest {};

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/Code/Code_Testing.h"
-#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "runner/Code/Code_State.h"
-#include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_Testing.h"
-#include "tests/support/ValueTestSupport.h"
+#include "runner/Code/Code_Value.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -248,9 +248,8 @@ TEST_F(ValueElements, ReadElementCopiesOrReportsTheBadIndex) {
     int32_t row, column, rowLength;
   };
   const Case cases[] = {
-      {0, true, 10, 0, 0, 0},          {2, true, 12, 0, 0, 0},          {32000, true, 20, 0, 0, 0},
-      {-1, false, 0, 0, -1, 3},        {3, false, 0, 0, 3, 3},          {32001, false, 0, 1, 1, 1},
-      {64000, false, 0, 2, 0, -1},     {-32000, false, 0, -1, 0, -1},
+      {0, true, 10, 0, 0, 0}, {2, true, 12, 0, 0, 0},     {32000, true, 20, 0, 0, 0},  {-1, false, 0, 0, -1, 3},
+      {3, false, 0, 0, 3, 3}, {32001, false, 0, 1, 1, 1}, {64000, false, 0, 2, 0, -1}, {-32000, false, 0, -1, 0, -1},
   };
   for (const Case& c : cases) {
     Code_State().arrayIndexError = SArrayIndexError{false, 0, 0, 0, -1};

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Code/Code_Testing.h"
 #include "runner/Memory/Memory_Testing.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/VariableTestSupport.h"
-#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -243,8 +243,7 @@ TEST_F(VariableList, UnknownNamesAreSkippedWithAWarning) {
   S32(b, 3);
   vartest::RealEntry(b, "hp", 4);
   Str(b, "gone_from_this_game");
-  S32(b, VALUE_ARRAY), S32(b, 1), S32(b, 2), S32(b, VALUE_REAL), vartest::F64(b, 1), S32(b, VALUE_STRING),
-      Str(b, "x");
+  S32(b, VALUE_ARRAY), S32(b, 1), S32(b, 2), S32(b, VALUE_REAL), vartest::F64(b, 1), S32(b, VALUE_STRING), Str(b, "x");
   Str(b, "name"), S32(b, VALUE_STRING), Str(b, "kept");
 
   CVariableList list;

@@ -2,9 +2,9 @@
 // control statements, through the listing's mnemonics and branch targets).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
-#include <cmath>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -12,25 +12,25 @@
 #include <vector>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
-#include "runner/Code/Code_State.h"
-#include "runner/Compiler/Compiler_Generate.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Compiler/Compiler_Generate.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
-#include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Bytecode.h"
-#include "runner/VM/VM_Verify.h"
 #include "runner/Core/Core_Console.h"
-#include "runner/VM/VM_Listing.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Variable/Variable_Main.h"
-#include "runner/VM/VM_Interpreter.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
+#include "runner/VM/VM_Interpreter.h"
+#include "runner/VM/VM_Listing.h"
 #include "runner/VM/VM_Testing.h"
+#include "runner/VM/VM_Verify.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
@@ -103,8 +103,7 @@ class Generate : public ::testing::Test {
   CCode* Compile(const char* text, bool expression = false) {
     m_code.push_back(std::make_unique<CCode>(text, expression));
     CCode* code = m_code.back().get();
-    EXPECT_TRUE(code->Compile("t"))
-        << text << ": " << (Code_State().codeErrorText ? Code_State().codeErrorText : "");
+    EXPECT_TRUE(code->Compile("t")) << text << ": " << (Code_State().codeErrorText ? Code_State().codeErrorText : "");
     // Whatever the generator writes must pass the check untrusted code gets.
     if (code->vmCode != nullptr) {
       std::string error;
@@ -126,9 +125,7 @@ constexpr uint32_t kImm = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX;  // designat
 constexpr int32_t kSelfOrGlobal = DESIGNATOR_SELF_OR_GLOBAL;
 
 uint32_t PushE(int32_t v) { return VM_Word1(VM_PUSH, VMT_IMMEDIATE, v); }
-uint32_t PopTo(uint32_t type, int32_t designator) {
-  return VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, type, designator);
-}
+uint32_t PopTo(uint32_t type, int32_t designator) { return VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, type, designator); }
 
 TEST_F(Generate, SmallIntegerConstantTravelsInTheImmediateAndStoresThroughTheDesignator) {
   const std::vector<uint32_t> words = Words("x = 5");
@@ -166,8 +163,8 @@ TEST_F(Generate, ConstantEncodingFollowsTheValue) {
 
 TEST_F(Generate, PlainVariablesAddInSixWords) {
   const std::vector<uint32_t> words = Words("x = a + 1");
-  EXPECT_EQ(Hex(words), Hex({0xc005fffau, Var("a") | 0xa0000000u, 0xc00f0001u, 0x08520000u, 0x4155fffau,
-                             Var("x") | 0xa0000000u}));
+  EXPECT_EQ(Hex(words),
+            Hex({0xc005fffau, Var("a") | 0xa0000000u, 0xc00f0001u, 0x08520000u, 0x4155fffau, Var("x") | 0xa0000000u}));
 }
 
 TEST_F(Generate, TwoIndicesArePackedAsRowTimes32000PlusColumn) {
@@ -175,28 +172,27 @@ TEST_F(Generate, TwoIndicesArePackedAsRowTimes32000PlusColumn) {
   const uint32_t convVI = VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT);
   // Each index is range-checked before it is packed, so no index can reach another element.
   const uint32_t check = 0xff0fffffu;
-  EXPECT_EQ(Hex(words), Hex({PushE(1),                                                // the value
-                             PushE(kSelfOrGlobal),                                   // the instance
-                             VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("i") | kImm, convVI,
-                             check, VM_Word1(VM_PUSH, VMT_INT), 32000u, VM_Word2(VM_MUL, VMT_INT, VMT_INT),
-                             VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("j") | kImm, convVI,
-                             check, VM_Word2(VM_ADD, VMT_INT, VMT_INT),
-                             PopTo(VMT_INT, 0), Var("a")}));  // index and instance come from the stack
+  EXPECT_EQ(Hex(words), Hex({PushE(1),              // the value
+                             PushE(kSelfOrGlobal),  // the instance
+                             VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("i") | kImm, convVI, check,
+                             VM_Word1(VM_PUSH, VMT_INT), 32000u, VM_Word2(VM_MUL, VMT_INT, VMT_INT),
+                             VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("j") | kImm, convVI, check,
+                             VM_Word2(VM_ADD, VMT_INT, VMT_INT), PopTo(VMT_INT, 0),
+                             Var("a")}));  // index and instance come from the stack
   // One index: no packing, and a read takes the same address.
   const std::vector<uint32_t> read = Words("y = b[2]");
-  EXPECT_EQ(Hex(read),
-            Hex({PushE(kSelfOrGlobal), PushE(2), check, VM_Word1(VM_PUSH, VMT_VARIABLE), Var("b"),
-                 PopTo(VMT_VARIABLE, kSelfOrGlobal), Var("y") | kImm}));
+  EXPECT_EQ(Hex(read), Hex({PushE(kSelfOrGlobal), PushE(2), check, VM_Word1(VM_PUSH, VMT_VARIABLE), Var("b"),
+                            PopTo(VMT_VARIABLE, kSelfOrGlobal), Var("y") | kImm}));
 }
 
 TEST_F(Generate, CallStatementPushesArgumentsLastFirstAndDropsTheResult) {
   int32_t f2 = -1;
   ASSERT_TRUE(Function_Find("f2", &f2));
   const std::vector<uint32_t> words = Words("f2(a, 1)");
-  EXPECT_EQ(Hex(words), Hex({PushE(1), VM_Word2(VM_CONV, VMT_INT, VMT_VARIABLE),
-                             VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("a") | kImm,
-                             VM_Word1(VM_CALL, VMT_INT, 2), static_cast<uint32_t>(f2),
-                             VM_Word1(VM_POPZ, VMT_VARIABLE)}));
+  EXPECT_EQ(Hex(words),
+            Hex({PushE(1), VM_Word2(VM_CONV, VMT_INT, VMT_VARIABLE), VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal),
+                 Var("a") | kImm, VM_Word1(VM_CALL, VMT_INT, 2), static_cast<uint32_t>(f2),
+                 VM_Word1(VM_POPZ, VMT_VARIABLE)}));
 }
 
 TEST_F(Generate, ConstantInstancesOutsideTheImmediateGoThroughTheStack) {
@@ -215,8 +211,7 @@ TEST_F(Generate, ConstantInstancesOutsideTheImmediateGoThroughTheStack) {
       {"(32768).x = 1", {VM_Word1(VM_PUSH, VMT_INT), 32768u, PopTo(VMT_INT, 0), viaStack}},
       {"(99999).x = 1", {VM_Word1(VM_PUSH, VMT_INT), 99999u, PopTo(VMT_INT, 0), viaStack}},
       {"(-32768).x = 1", {PopTo(VMT_INT, -32768), xid | kImm}},
-      {"(-40000).x = 1", {VM_Word1(VM_PUSH, VMT_INT), static_cast<uint32_t>(-40000), PopTo(VMT_INT, 0),
-                          viaStack}},
+      {"(-40000).x = 1", {VM_Word1(VM_PUSH, VMT_INT), static_cast<uint32_t>(-40000), PopTo(VMT_INT, 0), viaStack}},
       {"(-2).x = 1", {PopTo(VMT_INT, DESIGNATOR_OTHER), xid | kImm}},
   };
   for (const Case& c : cases) {
@@ -226,9 +221,8 @@ TEST_F(Generate, ConstantInstancesOutsideTheImmediateGoThroughTheStack) {
   }
   // Reads take the same path.
   const std::vector<uint32_t> read = Words("y = (200000).x");
-  EXPECT_EQ(Hex(read),
-            Hex({VM_Word1(VM_PUSH, VMT_INT), 200000u, VM_Word1(VM_PUSH, VMT_VARIABLE), viaStack,
-                 PopTo(VMT_VARIABLE, kSelfOrGlobal), Var("y") | kImm}));
+  EXPECT_EQ(Hex(read), Hex({VM_Word1(VM_PUSH, VMT_INT), 200000u, VM_Word1(VM_PUSH, VMT_VARIABLE), viaStack,
+                            PopTo(VMT_VARIABLE, kSelfOrGlobal), Var("y") | kImm}));
 }
 
 TEST_F(Generate, EmptyAndCodelessProgramsHaveNoBytecode) {
@@ -265,9 +259,8 @@ TEST_F(Generate, ExpressionsLeaveAVariableEntry) {
   EXPECT_EQ(Hex(sum), Hex({VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("a") | kImm, PushE(1),
                            VM_Word2(VM_ADD, VMT_INT, VMT_VARIABLE)}));
   const std::vector<uint32_t> comparison = Words("1 < a", true);
-  EXPECT_EQ(Hex(comparison),
-            Hex({PushE(1), VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("a") | kImm,
-                 VM_Word2(VM_SLT, VMT_VARIABLE, VMT_INT), VM_Word2(VM_CONV, VMT_BOOL, VMT_VARIABLE)}));
+  EXPECT_EQ(Hex(comparison), Hex({PushE(1), VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("a") | kImm,
+                                  VM_Word2(VM_SLT, VMT_VARIABLE, VMT_INT), VM_Word2(VM_CONV, VMT_BOOL, VMT_VARIABLE)}));
   // A folded constant keeps its value in the code object and still gets code.
   CCode* constant = Compile("2 + 3", true);
   EXPECT_EQ(constant->kind, CODE_KIND_CONSTANT);
@@ -295,8 +288,7 @@ TEST_F(Generate, OperatorsConvertTheirOperands) {
       {"x = a div 2 mod 3",
        "00000000 push.v $a$\n00000008 push.e 2\n0000000c rem.i.v\n00000010 push.e 3\n"
        "00000014 mod.i.v\n00000018 pop.v.v $x$\n"},
-      {"x = !a",
-       "00000000 push.v $a$\n00000008 conv.v.b\n0000000c not.b.d\n00000010 pop.v.b $x$\n"},
+      {"x = !a", "00000000 push.v $a$\n00000008 conv.v.b\n0000000c not.b.d\n00000010 pop.v.b $x$\n"},
       {"x = ~a", "00000000 push.v $a$\n00000008 conv.v.i\n0000000c not.i.d\n00000010 pop.v.i $x$\n"},
       {"x = -a", "00000000 push.v $a$\n00000008 neg.v.d\n0000000c pop.v.v $x$\n"},
       {"x = !(a < b)",  // a bool needs no conversion
@@ -373,18 +365,17 @@ TEST_F(Generate, ControlStatementLayouts) {
        "00000040 b 0x00000048\n00000044 popz.v\n00000048 push.v $i$\n00000050 push.e 1\n"
        "00000054 add.i.v\n00000058 pop.v.v $i$\n00000060 b 0x0000000c\n"},
       // Labels outside a switch, break and continue outside loops: no code.
-      {"case 1: default: break; continue; x = 1",
-       "00000000 push.e 1\n00000004 pop.v.i $x$\n"},
+      {"case 1: default: break; continue; x = 1", "00000000 push.e 1\n00000004 pop.v.i $x$\n"},
   };
   for (const LayoutCase& c : cases) EXPECT_EQ(Layout(Compile(c.text)->vmCode), c.listing) << c.text;
 }
 
 TEST_F(Generate, BreakInWithLeavesThroughTheLeavingPopenvWord) {
   const std::vector<uint32_t> words = Words("with (o) break");
-  EXPECT_EQ(Hex(words), Hex({VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("o") | kImm,
-                             VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT), VM_BranchWord(VM_PUSHENV, 2),
-                             VM_BranchWord(VM_B, 3), VM_BranchWord(VM_POPENV, -1), VM_BranchWord(VM_B, 2),
-                             0xbcf00000u}));
+  EXPECT_EQ(Hex(words),
+            Hex({VM_Word1(VM_PUSH, VMT_VARIABLE, kSelfOrGlobal), Var("o") | kImm,
+                 VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT), VM_BranchWord(VM_PUSHENV, 2), VM_BranchWord(VM_B, 3),
+                 VM_BranchWord(VM_POPENV, -1), VM_BranchWord(VM_B, 2), 0xbcf00000u}));
 }
 
 TEST_F(Generate, DeepNestingGrowsTheTypeStackAndTheBuffer) {
@@ -479,8 +470,7 @@ TEST_F(GenerateRun, BreakInWithRestoresSelf) {
   CInstance* self = world.AddInstance(0);
   CInstance* first = world.AddInstance(3);
   CInstance* second = world.AddInstance(3);
-  const std::string s = std::to_string(self->id), a = std::to_string(first->id),
-                    b = std::to_string(second->id);
+  const std::string s = std::to_string(self->id), a = std::to_string(first->id), b = std::to_string(second->id);
   Run("with (3) { who(); break } who()", self);
   EXPECT_EQ(g_seen, (std::vector<std::string>{a, s}));
   g_seen.clear();
@@ -489,8 +479,7 @@ TEST_F(GenerateRun, BreakInWithRestoresSelf) {
   EXPECT_EQ(g_seen.back(), s);
   g_seen.clear();
   // Leaving a with from inside a repeat inside it: the counter and the environment both go.
-  EXPECT_EQ(Run("var n; n = 0; repeat (3) { with (3) { repeat (5) { n += 1; break } break } who() } return n",
-                self),
+  EXPECT_EQ(Run("var n; n = 0; repeat (3) { with (3) { repeat (5) { n += 1; break } break } who() } return n", self),
             3);
   EXPECT_EQ(g_seen, (std::vector<std::string>{s, s, s}));
   EXPECT_TRUE(m_errors.errors.empty()) << m_errors.errors.front();

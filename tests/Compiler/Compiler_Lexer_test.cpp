@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "runner/Code/Code_State.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Compiler/Compiler_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
 #include "tests/Compiler/Compiler_TestSupport.h"
 
@@ -65,7 +65,10 @@ TEST_F(LexerTest, TokenKinds) {
       {"// only a comment", "-2"},
       {"/* only a comment */", "-2"},
       {"a // c\r\nb /* c */ c /* open", "0:a 0:b 0:c -2"},
-      {"a\t\x01" "\xc3\xa9" "b", "0:a 0:b -2"},  // control bytes and bytes from 0x80 up are skipped
+      {"a\t\x01"
+       "\xc3\xa9"
+       "b",
+       "0:a 0:b -2"},  // control bytes and bytes from 0x80 up are skipped
       {"", "-2"},
       {"a # b", "0:a -1 | Unexpected symbol. @2"},
       {"a = `", "0:a 101 -1 | Unexpected symbol. @4"},
@@ -110,7 +113,7 @@ std::string Symbols(const char* text) {
     out += std::to_string(symbol.kind);
     if (symbol.kind == SYMBOL_CONSTANT) {
       out += Value_Kind(&symbol.constant) == VALUE_STRING ? ":'" + std::string(symbol.constant.str) + "'"
-                                                           : ":" + frontendtest::Number(symbol.constant.val);
+                                                          : ":" + frontendtest::Number(symbol.constant.val);
     } else if (symbol.kind == SYMBOL_FUNCTION) {
       out += ":" + frontendtest::FunctionName(symbol.id);
     } else if (symbol.kind == SYMBOL_VARIABLE) {

@@ -25,8 +25,7 @@ TEST_F(ParserTest, Statements) {
       {"{ a = 1 }", "({ (= a 1))"},
       {"begin a := 1; b += 2 end", "({ (= a 1) (+= b 2))"},
       {";;; x = 1;;;", "({ ; (= x 1))"},
-      {"a -= 1 a *= 2 a /= 3 a |= 4 a &= 5 a ^= 6",
-       "({ (-= a 1) (*= a 2) (/= a 3) (|= a 4) (&= a 5) (^= a 6))"},
+      {"a -= 1 a *= 2 a /= 3 a |= 4 a &= 5 a ^= 6", "({ (-= a 1) (*= a 2) (/= a 3) (|= a 4) (&= a 5) (^= a 6))"},
       {"if a b = 1", "({ (if a (= b 1)))"},
       {"if a then b = 1 else { b = 2 c = 3 }", "({ (if a (= b 1) ({ (= b 2) (= c 3))))"},
       {"if a if b c = 1 else c = 2", "({ (if a (if b (= c 1) (= c 2))))"},
@@ -39,8 +38,7 @@ TEST_F(ParserTest, Statements) {
       {"exit; break continue", "({ (exit) (break) (continue))"},
       {"with other do a = 1", "({ (with other (= a 1)))"},
       {"return a + 1", "({ (return (+ a 1)))"},
-      {"switch a { case 1: b = 1 break default: b = 2 }",
-       "({ (switch a (case 1) (= b 1) (break) (default) (= b 2)))"},
+      {"switch a { case 1: b = 1 break default: b = 2 }", "({ (switch a (case 1) (= b 1) (break) (default) (= b 2)))"},
       {"switch (a) {}", "({ (switch a))"},
       {"case 1: default:", "({ (case 1) (default))"},  // labels stand anywhere
       {"var a b, c", "({ (var a b c))"},
@@ -138,8 +136,7 @@ TEST_F(ParserTest, ArgumentLimit) {
   std::string sixteen = "fany(1";
   for (int i = 1; i < 16; ++i) sixteen += ", 1";
   EXPECT_EQ(Compile((sixteen + ")").c_str(), 3).substr(0, 8), "({ (fany");
-  EXPECT_EQ(Compile((sixteen + ", 1)").c_str(), 3),
-            "error: Wrong number of arguments to function or script. @0");
+  EXPECT_EQ(Compile((sixteen + ", 1)").c_str(), 3), "error: Wrong number of arguments to function or script. @0");
   // Scripts take any count up to the limit.
   std::string script = "scr_move(1";
   for (int i = 1; i < 17; ++i) script += ", 1";
@@ -189,10 +186,19 @@ TEST_F(ParserTest, DeepNestingIsRefusedNotOverflowed) {
   const int n = kCodeMaxTreeDepth + 100;
   const std::string tooDeep[] = {
       "a = " + std::string(n, '(') + "1" + std::string(n, ')'),
-      "a = b" + [n] { std::string s; for (int i = 0; i < n; ++i) s += " + b"; return s; }(),
+      "a = b" +
+          [n] {
+            std::string s;
+            for (int i = 0; i < n; ++i) s += " + b";
+            return s;
+          }(),
       std::string(n, '{') + std::string(n, '}'),
       "a = " + std::string(n, '-') + "1",
-      [n] { std::string s; for (int i = 0; i < n; ++i) s += "if a "; return s + "b = 1"; }(),
+      [n] {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "if a ";
+        return s + "b = 1";
+      }(),
   };
   for (const std::string& text : tooDeep) {
     EXPECT_EQ(Compile(text.c_str(), 3).substr(0, 30), "error: Code nested too deeply.") << text.substr(0, 20);

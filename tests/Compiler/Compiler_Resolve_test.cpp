@@ -5,9 +5,9 @@
 
 #include "runner/Code/Code_Operator.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Compiler/Compiler_Testing.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
 #include "tests/Compiler/Compiler_TestSupport.h"
 
@@ -58,8 +58,7 @@ TEST_F(ResolveTest, Folding) {
       {"a = 1 + b + 2", "({ (= a@-6 (+ (+ 1 b@-6) 2)))"},  // left-associative: nothing to fold
       {"a = f1(1 + 1)", "({ (= a@-6 (f1 2)))"},
       {"a[1 + 1] = 0", "({ (= a[2] 0))"},
-      {"switch x { case 1 + 1: case b: default: }",
-       "({ (switch x@-6 (case! 2) (case b@-6) (default)))"},
+      {"switch x { case 1 + 1: case b: default: }", "({ (switch x@-6 (case! 2) (case b@-6) (default)))"},
       {"case 'a':", "({ (case! \"a\"))"},
   };
   for (const Case& c : cases) EXPECT_EQ(Compile(c.text, 4), c.tree) << "text: " << c.text;
@@ -109,13 +108,13 @@ TEST_F(ResolveTest, FoldingAgreesWithTheOperator) {
   const struct {
     const char* text;
     int32_t kind;
-  } operators[] = {{"&&", TOKEN_AND}, {"||", TOKEN_OR}, {"^^", TOKEN_XOR}, {"<", TOKEN_LESS},
-                   {"<=", TOKEN_LESS_EQUAL}, {"==", TOKEN_EQUAL}, {"=", TOKEN_ASSIGN},
-                   {"!=", TOKEN_NOT_EQUAL}, {">=", TOKEN_GREATER_EQUAL}, {">", TOKEN_GREATER},
-                   {"|", TOKEN_BIT_OR}, {"&", TOKEN_BIT_AND}, {"^", TOKEN_BIT_XOR},
-                   {"<<", TOKEN_SHIFT_LEFT}, {">>", TOKEN_SHIFT_RIGHT}, {"+", TOKEN_PLUS},
-                   {"-", TOKEN_MINUS}, {"*", TOKEN_TIMES}, {"/", TOKEN_DIVIDE}, {"div", TOKEN_DIV},
-                   {"mod", TOKEN_MOD}};
+  } operators[] = {{"&&", TOKEN_AND},    {"||", TOKEN_OR},         {"^^", TOKEN_XOR},
+                   {"<", TOKEN_LESS},    {"<=", TOKEN_LESS_EQUAL}, {"==", TOKEN_EQUAL},
+                   {"=", TOKEN_ASSIGN},  {"!=", TOKEN_NOT_EQUAL},  {">=", TOKEN_GREATER_EQUAL},
+                   {">", TOKEN_GREATER}, {"|", TOKEN_BIT_OR},      {"&", TOKEN_BIT_AND},
+                   {"^", TOKEN_BIT_XOR}, {"<<", TOKEN_SHIFT_LEFT}, {">>", TOKEN_SHIFT_RIGHT},
+                   {"+", TOKEN_PLUS},    {"-", TOKEN_MINUS},       {"*", TOKEN_TIMES},
+                   {"/", TOKEN_DIVIDE},  {"div", TOKEN_DIV},       {"mod", TOKEN_MOD}};
   const struct {
     const char* text;
     bool real;
@@ -217,8 +216,7 @@ TEST_F(CodeCompileTest, ErrorsNameTheCodeKind) {
                "Error in code at line 1:\n   a = 1 +\n\nat position 8: Unexpected symbol in expression.");
   CCode expression("1 +", true);
   EXPECT_FALSE(expression.Compile("t"));
-  EXPECT_STREQ(Code_State().codeErrorText,
-               "Error in expression: 1 +\n position 4: Unexpected symbol in expression.");
+  EXPECT_STREQ(Code_State().codeErrorText, "Error in expression: 1 +\n position 4: Unexpected symbol in expression.");
 }
 
 TEST_F(CodeCompileTest, CompilesReleaseWhatTheyAllocate) {

@@ -6,8 +6,8 @@
 
 #include "runner/Compiler/Compiler_Internal.h"
 #include "runner/Compiler/Compiler_Phases.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Compiler/Compiler_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/Compiler/Compiler_TestSupport.h"
 
 namespace {

@@ -10,17 +10,17 @@
 #include <cstring>
 #include <string>
 
-#include "runner/Code/Code_State.h"
-#include "runner/Compiler/Compiler_Internal.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Compiler/Compiler_Internal.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
-#include "runner/Code/Code_Variable.h"
 #include "runner/Variable/Variable_Main.h"
-#include "runner/Code/Code_Testing.h"
 #include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -106,8 +106,8 @@ inline std::string PrintTree(const STreeNode& node) {
     case NODE_VARIABLE: {
       std::string out;
       const STreeNode& instance = node.children[0];
-      const bool plain = instance.kind == NODE_CONSTANT && Value_Kind(&instance.value) == VALUE_REAL &&
-                         instance.value.val == -6.0;
+      const bool plain =
+          instance.kind == NODE_CONSTANT && Value_Kind(&instance.value) == VALUE_REAL && instance.value.val == -6.0;
       if (!plain) out = PrintTree(instance) + ".";
       out += Code_Variable_GetName(node.id);
       if (node.childCount > 1) {

@@ -16,8 +16,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -38,12 +38,23 @@ struct Moment {
 
 // Away from New York's daylight-saving changes, where making a local time is ambiguous.
 const Moment kMoments[] = {
-    {1970, 1, 1, 0, 0, 0},     {1970, 1, 1, 0, 0, 5},    {1970, 1, 2, 0, 0, 0},    {1970, 3, 1, 12, 30, 15},
-    {1999, 12, 31, 23, 59, 59}, {2000, 2, 29, 6, 7, 8},   {2012, 2, 29, 23, 0, 0},  {2013, 12, 31, 12, 0, 0},
-    {2021, 1, 20, 8, 15, 30},   {2021, 7, 15, 12, 0, 0},  {2038, 1, 19, 3, 14, 8},  {2100, 3, 1, 0, 0, 0},
+    {1970, 1, 1, 0, 0, 0},
+    {1970, 1, 1, 0, 0, 5},
+    {1970, 1, 2, 0, 0, 0},
+    {1970, 3, 1, 12, 30, 15},
+    {1999, 12, 31, 23, 59, 59},
+    {2000, 2, 29, 6, 7, 8},
+    {2012, 2, 29, 23, 0, 0},
+    {2013, 12, 31, 12, 0, 0},
+    {2021, 1, 20, 8, 15, 30},
+    {2021, 7, 15, 12, 0, 0},
+    {2038, 1, 19, 3, 14, 8},
+    {2100, 3, 1, 0, 0, 0},
     {2400, 12, 31, 23, 59, 59},
     // Before 1970 in UTC; the second is 1970 in UTC when made in New York.
-    {1969, 12, 31, 23, 59, 59}, {1969, 12, 31, 20, 0, 0}, {1900, 1, 1, 0, 0, 0},
+    {1969, 12, 31, 23, 59, 59},
+    {1969, 12, 31, 20, 0, 0},
+    {1900, 1, 1, 0, 0, 0},
 };
 
 std::string Fields(const Moment& m) {
@@ -114,10 +125,10 @@ TEST_P(DateInZone, PartsOfADateTimeArePythonsFields) {
   std::vector<std::string> queries;
   for (int64_t s : seconds) queries.push_back(std::string("fields ") + Kind() + " " + std::to_string(s));
   const std::vector<std::string> py = test::AskPythonDates(queries);
-  const DatePart parts[] = {DatePart::Year,         DatePart::Month,        DatePart::Day,         DatePart::Hour,
-                            DatePart::Minute,       DatePart::Second,       DatePart::Weekday,     DatePart::DayOfYear,
-                            DatePart::HourOfYear,   DatePart::MinuteOfYear, DatePart::SecondOfYear, DatePart::DaysInMonth,
-                            DatePart::DaysInYear,   DatePart::LeapYear};
+  const DatePart parts[] = {DatePart::Year,       DatePart::Month,        DatePart::Day,          DatePart::Hour,
+                            DatePart::Minute,     DatePart::Second,       DatePart::Weekday,      DatePart::DayOfYear,
+                            DatePart::HourOfYear, DatePart::MinuteOfYear, DatePart::SecondOfYear, DatePart::DaysInMonth,
+                            DatePart::DaysInYear, DatePart::LeapYear};
   for (size_t i = 0; i < seconds.size(); ++i) {
     std::istringstream words(py[i]);
     const double d = Core_DateFromSeconds(seconds[i]);
@@ -170,7 +181,8 @@ TEST_P(DateInZone, MovingADateTimeCarriesFieldsInUtcWhateverTheZone) {
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
     const int64_t moved = std::stoll(py[i]);
-    EXPECT_EQ(Core_DateAdd(Core_DateFromSeconds(c.seconds), c.kind, c.amount), Core_DateFromSeconds(moved < 0 ? -1 : moved))
+    EXPECT_EQ(Core_DateAdd(Core_DateFromSeconds(c.seconds), c.kind, c.amount),
+              Core_DateFromSeconds(moved < 0 ? -1 : moved))
         << queries[i];
   }
 }
@@ -272,16 +284,16 @@ TEST(DateBefore1970, EveryRowHasItsFailureAnswer) {
     DatePart part;
     double failure;
   } cases[] = {
-      {DatePart::Year, -1},        {DatePart::Month, -1},        {DatePart::Week, -1},
-      {DatePart::Day, -1},         {DatePart::Hour, -1},         {DatePart::Minute, -1},
-      {DatePart::Second, -1},      {DatePart::Weekday, -1},      {DatePart::DayOfYear, 0},
-      {DatePart::HourOfYear, 0},   {DatePart::MinuteOfYear, 0},  {DatePart::SecondOfYear, 0},
-      {DatePart::DaysInMonth, 0},  {DatePart::DaysInYear, 365},  {DatePart::LeapYear, 0},
+      {DatePart::Year, -1},       {DatePart::Month, -1},       {DatePart::Week, -1},        {DatePart::Day, -1},
+      {DatePart::Hour, -1},       {DatePart::Minute, -1},      {DatePart::Second, -1},      {DatePart::Weekday, -1},
+      {DatePart::DayOfYear, 0},   {DatePart::HourOfYear, 0},   {DatePart::MinuteOfYear, 0}, {DatePart::SecondOfYear, 0},
+      {DatePart::DaysInMonth, 0}, {DatePart::DaysInYear, 365}, {DatePart::LeapYear, 0},
   };
   for (const bool utc : {false, true}) {
     Core_DateSetUtc(utc);
     for (const double d : {25568.5, 0.0, -1.0, std::nan(""), -1e300}) {
-      for (const auto& c : cases) EXPECT_EQ(Core_DateGet(d, c.part), c.failure) << d << " part " << static_cast<int>(c.part);
+      for (const auto& c : cases)
+        EXPECT_EQ(Core_DateGet(d, c.part), c.failure) << d << " part " << static_cast<int>(c.part);
       EXPECT_FALSE(Core_DateIsToday(d));
       EXPECT_EQ(Core_DateText(d, DateText::DateTime), "invalid time");
       EXPECT_EQ(Core_DateAdd(d, DateStep::Day, 1), -1.0);
@@ -322,21 +334,22 @@ TEST(DateValid, DatesFrom1970WithTheMonthsRealLengthAndTimesOfADay) {
     double y, m, d;
     bool valid;
   } dates[] = {
-      {2012, 2, 29, true}, {2013, 2, 29, false}, {1969, 12, 31, false}, {1970, 1, 1, true},
-      {2000, 2, 29, true}, {2100, 2, 29, false}, {2400, 2, 29, true},   {2012, 4, 31, false},
-      {2012, 12, 31, true}, {2012, 0, 1, false}, {2012, 13, 1, false},  {2012, 1, 0, false},
-      {2012, 1.5, 1, false}, {2012, 1, 1.5, false}, {2012.5, 1, 1, false}, {nan, 1, 1, false},
-      {inf, 1, 1, false},  {2012, 1, -0.0, false},
+      {2012, 2, 29, true},  {2013, 2, 29, false}, {1969, 12, 31, false},  {1970, 1, 1, true},    {2000, 2, 29, true},
+      {2100, 2, 29, false}, {2400, 2, 29, true},  {2012, 4, 31, false},   {2012, 12, 31, true},  {2012, 0, 1, false},
+      {2012, 13, 1, false}, {2012, 1, 0, false},  {2012, 1.5, 1, false},  {2012, 1, 1.5, false}, {2012.5, 1, 1, false},
+      {nan, 1, 1, false},   {inf, 1, 1, false},   {2012, 1, -0.0, false},
   };
-  for (const auto& c : dates) EXPECT_EQ(Core_DateIsValidDate(c.y, c.m, c.d), c.valid) << c.y << " " << c.m << " " << c.d;
+  for (const auto& c : dates)
+    EXPECT_EQ(Core_DateIsValidDate(c.y, c.m, c.d), c.valid) << c.y << " " << c.m << " " << c.d;
   const struct {
     double h, m, s;
     bool valid;
   } times[] = {
-      {0, 0, 0, true},   {23, 59, 59, true},  {23, 59, 59.5, false}, {24, 0, 0, false},
-      {0, 60, 0, false}, {0, 0, 60, false},   {-1, 0, 0, false},     {0, nan, 0, false},
+      {0, 0, 0, true},   {23, 59, 59, true}, {23, 59, 59.5, false}, {24, 0, 0, false},
+      {0, 60, 0, false}, {0, 0, 60, false},  {-1, 0, 0, false},     {0, nan, 0, false},
   };
-  for (const auto& c : times) EXPECT_EQ(Core_DateIsValidTime(c.h, c.m, c.s), c.valid) << c.h << " " << c.m << " " << c.s;
+  for (const auto& c : times)
+    EXPECT_EQ(Core_DateIsValidTime(c.h, c.m, c.s), c.valid) << c.h << " " << c.m << " " << c.s;
 }
 
 TEST(DateOfYear, SecondsCountFromTheFirstOfJanuary) {
@@ -362,11 +375,11 @@ TEST(DateArithmetic, SpansComparisonsAndTheTwoHalvesOfADateTime) {
     DateCompare what;
     int32_t expected;
   } compares[] = {
-      {2, 1, DateCompare::DateTime, 1},       {1, 2, DateCompare::DateTime, -1},     {1, 1, DateCompare::DateTime, 0},
-      {std::nan(""), 1, DateCompare::DateTime, -1},
+      {2, 1, DateCompare::DateTime, 1},         {1, 2, DateCompare::DateTime, -1},
+      {1, 1, DateCompare::DateTime, 0},         {std::nan(""), 1, DateCompare::DateTime, -1},
       {25569.9, 25569.1, DateCompare::Date, 0}, {25570.1, 25569.9, DateCompare::Date, 1},
-      {-0.5, 0.2, DateCompare::Date, 0},       {25569.9, 25570.1, DateCompare::Time, 1},
-      {-0.25, 0.25, DateCompare::Time, -1},    {3.5, 7.5, DateCompare::Time, 0},
+      {-0.5, 0.2, DateCompare::Date, 0},        {25569.9, 25570.1, DateCompare::Time, 1},
+      {-0.25, 0.25, DateCompare::Time, -1},     {3.5, 7.5, DateCompare::Time, 0},
   };
   for (const auto& c : compares) {
     EXPECT_EQ(Core_DateCompare(c.a, c.b, c.what), c.expected) << c.a << " " << c.b << " " << static_cast<int>(c.what);

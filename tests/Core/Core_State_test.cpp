@@ -4,8 +4,8 @@
 
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
 
 namespace {
@@ -24,8 +24,9 @@ TEST(CoreState, ResetFreesWhatItOwnsAndRestoresTheStartUpValues) {
   const Core_Hooks hooks = Core_State().hooks;  // the test main's; put back at the end
   const int64_t blocks = MemoryManager_BlocksInUse();
 
-  Options_Parse("prog -game a.win -exit b.win -record in.rec -profiledump prof.txt 5 -noerrors -oldexec "
-                "-debugger 0 cvplayer://launch/");
+  Options_Parse(
+      "prog -game a.win -exit b.win -record in.rec -profiledump prof.txt 5 -noerrors -oldexec "
+      "-debugger 0 cvplayer://launch/");
   SCoreState& s = Core_State();
   s.options.constantCount = 1;
   s.options.constantNames = static_cast<char**>(MEM_ALLOC(sizeof(char*)));

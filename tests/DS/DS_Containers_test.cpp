@@ -39,7 +39,7 @@ TEST_F(DsContainers, StackKeepsPoppedLeftoversUntilOverwrittenAndCopiesThem) {
   copy.Copy(&stack);
   EXPECT_EQ(copy.count, 2);
   EXPECT_EQ(Show(&copy.items[2]), "\"c\"");  // the popped leftover travels with the copy
-  copy.Copy(&copy);                           // onto itself: nothing lost
+  copy.Copy(&copy);                          // onto itself: nothing lost
   EXPECT_EQ(Show(copy.Top()), "\"b\"");
   stack.Clear();
   EXPECT_EQ(stack.Pop(), nullptr);
@@ -149,8 +149,8 @@ TEST_F(DsContainers, ListSortReachesTheInsertionOrderOnRandomListsWithTies) {
   struct Case {
     double precision;
     bool texts, others;
-  } cases[] = {{1e-8, false, false}, {1e-8, true, false}, {0.25, true, false}, {0, true, false}, {1e-8, false, true},
-               {0, false, true}};
+  } cases[] = {{1e-8, false, false}, {1e-8, true, false}, {0.25, true, false},
+               {0, true, false},     {1e-8, false, true}, {0, false, true}};
   for (const Case& c : cases) {
     DS_SetPrecision(c.precision);
     for (int32_t length : {0, 1, 2, 15, 16, 17, 33, 100, 517}) {

@@ -73,7 +73,7 @@ TEST_F(DsGrid, CellOperationsAcrossKinds) {
     SValue value;
     const char* result;
   } cases[] = {
-      {Str("a"), DS_GRID_ADD, Str("b"), "\"ab\""},   {Str("a"), DS_GRID_ADD, Real(3), "3"},
+      {Str("a"), DS_GRID_ADD, Str("b"), "\"ab\""},    {Str("a"), DS_GRID_ADD, Real(3), "3"},
       {Str("a"), DS_GRID_MULTIPLY, Real(3), "\"a\""}, {Real(2), DS_GRID_ADD, Str("x"), "\"x\""},
       {Real(2), DS_GRID_MULTIPLY, Real(4), "8"},      {Real(2), DS_GRID_MULTIPLY, Str("x"), "2"},
       {Real(2), DS_GRID_SET, Str("x"), "\"x\""},

@@ -48,7 +48,8 @@ TEST_F(DsJson, PrintsTheSpacedFormWithSixDecimals) {
   Held k2(Real(2.2)), five(Real(5));
   DS_Maps().Get(keys)->Add(&k2, &five);
   const bool fiveLast = DS_Maps().Get(keys)->FindLast()->value.kind == VALUE_REAL;
-  EXPECT_EQ(Encode(keys), fiveLast ? "{ \"2\": 5.000000 }" : "{ \"2\": { } }") << "one member per key text, the later value";
+  EXPECT_EQ(Encode(keys), fiveLast ? "{ \"2\": 5.000000 }" : "{ \"2\": { } }")
+      << "one member per key text, the later value";
   const int32_t list = DsList_Create();
   DsList_AddMap(list, empty);
   Held s(Str("a/b\n\x01"));
@@ -145,9 +146,9 @@ TEST_F(DsJson, DecodesWhatPythonWrites) {
   ASSERT_EQ(DS_MarkOf(a), kDsMarkList);
   const CDS_List* list = DS_Lists().Get(static_cast<int32_t>(a->val));
   ASSERT_EQ(list->count, 6);
-  EXPECT_EQ(Show(&list->items[0]) + " " + Show(&list->items[1]) + " " + Show(&list->items[2]) + " " +
-                Show(&list->items[3]),
-            "1 0 1 2.5");
+  EXPECT_EQ(
+      Show(&list->items[0]) + " " + Show(&list->items[1]) + " " + Show(&list->items[2]) + " " + Show(&list->items[3]),
+      "1 0 1 2.5");
   EXPECT_EQ(DS_MarkOf(&list->items[4]), kDsMarkList);
   EXPECT_EQ(DS_MarkOf(&list->items[5]), kDsMarkMap);
   // Destroying the map takes everything it decoded with it.
@@ -168,10 +169,10 @@ TEST_F(DsJson, TextsThatAreNotObjectsGoUnderDefault) {
       {"  hello  ", "\"  hello  \""},
       {"", "\"\""},
       {"{not json}", "\"{not json}\""},
-      {"abc\", \"x\":\"1", "\"abc\", \"x\":\"1\""},  // quotes in the text add no members
-      {"[1], \"x\": [2]", "list"},  // the array alone: what follows it adds nothing
+      {"abc\", \"x\":\"1", "\"abc\", \"x\":\"1\""},          // quotes in the text add no members
+      {"[1], \"x\": [2]", "list"},                           // the array alone: what follows it adds nothing
       {"line one\nline two\t", "\"line one\nline two\t\""},  // raw control bytes may stand in a string
-      {"a\\nb \\u00e9", "\"a\\nb \\u00e9\""},  // escapes are kept as they are written
+      {"a\\nb \\u00e9", "\"a\\nb \\u00e9\""},                // escapes are kept as they are written
       {"{'a': 1}", "\"{'a': 1}\""},
       {"[1, 2", "\"[1, 2\""},
   };
@@ -209,8 +210,17 @@ TEST_F(DsJson, TextsThatAreNotObjectsGoUnderDefault) {
 TEST_F(DsJson, BadTextsAnswerMinusOne) {
   const std::string deep = "{\"a\": " + std::string(40, '[') + std::string(40, ']') + "}";
   const char* cases[] = {
-      "{\"a\":}", "{\"a\":\"}", "{\"a\": 1, \"b\"}", "\"quoted\"", "hello \"world\"", "bad \\q escape",
-      "ends in a backslash \\", "short \\u12", "[\"a\" \"b\"]", "{\"a\": 1,, \"b\": 2}", deep.c_str(),
+      "{\"a\":}",
+      "{\"a\":\"}",
+      "{\"a\": 1, \"b\"}",
+      "\"quoted\"",
+      "hello \"world\"",
+      "bad \\q escape",
+      "ends in a backslash \\",
+      "short \\u12",
+      "[\"a\" \"b\"]",
+      "{\"a\": 1,, \"b\": 2}",
+      deep.c_str(),
   };
   for (const char* text : cases) {
     EXPECT_EQ(Json_Decode(text), -1) << text;

@@ -158,8 +158,7 @@ TEST_F(DsMap, SparseBucketsWalkInOrderAndCostLittle) {
     map.Add(&k, &k);
     expected.emplace_back(DS_HashKey(&k) & 4095u, key);
   }
-  std::stable_sort(expected.begin(), expected.end(),
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::stable_sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
   std::vector<std::string> walked;
   SDsMapIterator it;
   for (const SDsMapEntry* e = map.Begin(&it); e != nullptr; e = map.Next(&it)) walked.push_back(e->key.str);

@@ -10,8 +10,8 @@
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_Queue.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/DS/DS_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/DS/DS_TestSupport.h"
 #include "tests/support/TestSupport.h"
 

@@ -14,9 +14,9 @@
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_Secure.h"
 #include "runner/DS/DS_State.h"
+#include "runner/DS/DS_Testing.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/DS/DS_Testing.h"
 #include "tests/DS/DS_TestSupport.h"
 
 using namespace dstest;
@@ -140,8 +140,7 @@ TEST_F(DsSecure, PythonRebuildsTheHeaderAndReadsTheBody) {
   if (!HavePython()) GTEST_SKIP() << "python3 is not available";
   DsMap_SecureSave(Sample(), "p.sav");
   int status = 0;
-  const std::string out =
-      RunPython(kPythonCheck, "", &status, "0123456789abcdef0123456789abcdef " + Path("p.sav"));
+  const std::string out = RunPython(kPythonCheck, "", &status, "0123456789abcdef0123456789abcdef " + Path("p.sav"));
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "{\"level\": 12.0, \"saves\": [{\"x\": 0.5}], \"token\": \"not a secret\"}\n");
 }

@@ -167,8 +167,7 @@ TEST_F(DsText, MarksAreWrittenAsPlainRealsAndDroppedOnRead) {
 
 TEST_F(DsText, LegacyRecordsCarryAllThreeParts) {
   // (real, 2.5, "") and (string, 0.0, "abc").
-  const std::string legacy =
-      "2D010000020000000000000000000000000004400000000001000000000000000000000003000000616263";
+  const std::string legacy = "2D010000020000000000000000000000000004400000000001000000000000000000000003000000616263";
   CDS_List list;
   ASSERT_TRUE(list.Read(legacy.c_str(), true));
   ASSERT_EQ(list.count, 2);
@@ -182,30 +181,64 @@ TEST_F(DsText, RefusedFormsChangeNothing) {
   list.Add(&keep);
   const std::string before = Form(list);
   std::string deep = "2D01000001000000";
-  for (int i = 0; i < 70; ++i) deep += "0200000001000000" "01000000";
-  deep += "00000000" "0000000000000000";
+  for (int i = 0; i < 70; ++i)
+    deep +=
+        "0200000001000000"
+        "01000000";
+  deep +=
+      "00000000"
+      "0000000000000000";
   const char* forms[] = {
-      "",                                // no tag
-      "6500000000000000",                // another kind's tag
-      "2D010000FFFFFF7F",                // a count the bytes cannot hold
-      "2D01000001000000010000000A000000616263",  // a text longer than what is left
+      "",                                            // no tag
+      "6500000000000000",                            // another kind's tag
+      "2D010000FFFFFF7F",                            // a count the bytes cannot hold
+      "2D01000001000000010000000A000000616263",      // a text longer than what is left
       "2D010000020000000000000000000000000000F03F",  // the second record missing
-      deep.c_str(),                      // arrays nested past the limit
+      deep.c_str(),                                  // arrays nested past the limit
   };
   for (const char* f : forms) {
     EXPECT_FALSE(list.Read(f, false)) << f;
     EXPECT_EQ(Form(list), before) << f;
   }
   CDS_Queue queue;
-  EXPECT_FALSE(queue.Read("C9000000" "02000000" "03000000" "03000000" "00000000" "00000000" "00000000", false))
+  EXPECT_FALSE(
+      queue.Read("C9000000"
+                 "02000000"
+                 "03000000"
+                 "03000000"
+                 "00000000"
+                 "00000000"
+                 "00000000",
+                 false))
       << "head past end";
-  EXPECT_FALSE(queue.Read("C9000000" "05000000" "00000000" "01000000" "0500000000000000000000", false))
+  EXPECT_FALSE(
+      queue.Read("C9000000"
+                 "05000000"
+                 "00000000"
+                 "01000000"
+                 "0500000000000000000000",
+                 false))
       << "end past the storage";
   CDS_Grid grid(1, 1);
   const std::string grid1 = Form(grid);
-  EXPECT_FALSE(grid.Read("59020000" "FFFF0000" "FFFF0000", false)) << "a size past the cap";
-  EXPECT_FALSE(grid.Read("59020000" "FFFFFFFF" "01000000", false)) << "a negative width";
-  EXPECT_FALSE(grid.Read("59020000" "02FFFFF6" "FEFFFFFF", false)) << "both sides negative (UBSan: no overflow)";
+  EXPECT_FALSE(
+      grid.Read("59020000"
+                "FFFF0000"
+                "FFFF0000",
+                false))
+      << "a size past the cap";
+  EXPECT_FALSE(
+      grid.Read("59020000"
+                "FFFFFFFF"
+                "01000000",
+                false))
+      << "a negative width";
+  EXPECT_FALSE(
+      grid.Read("59020000"
+                "02FFFFF6"
+                "FEFFFFFF",
+                false))
+      << "both sides negative (UBSan: no overflow)";
   EXPECT_EQ(Form(grid), grid1);
 }
 

@@ -33,10 +33,22 @@ for line in sys.stdin.read().split("\n"):
 TEST_F(DsValue, RealsCompareInSinglePrecisionAsPythonReckonsIt) {
   if (!HavePython()) GTEST_SKIP() << "python3 is not available";
   const std::vector<RealCase> cases = {
-      {1.0, 1.00000001, 1e-8},   {1.0, 1.0000002, 1e-8},   {100, 100.000001, 1e-8}, {100, 100.00001, 1e-8},
-      {16777217, 16777216, 1e-8}, {1e300, 1e300, 1e-8},     {-1e300, 1e300, 1e-8},  {2.5, 2.5, 0},
-      {0.1, 0.3, 0.5},           {-3, 2, 1e-8},            {0, -0.0, 1e-8},        {1e-40, -1e-40, 1e-45},
-      {1.5, 1.25, 0.25},         {1.5, 1.25, 0.2500001},   {3.4e38, -3.4e38, 1},   {NAN, 1, 1e-8},
+      {1.0, 1.00000001, 1e-8},
+      {1.0, 1.0000002, 1e-8},
+      {100, 100.000001, 1e-8},
+      {100, 100.00001, 1e-8},
+      {16777217, 16777216, 1e-8},
+      {1e300, 1e300, 1e-8},
+      {-1e300, 1e300, 1e-8},
+      {2.5, 2.5, 0},
+      {0.1, 0.3, 0.5},
+      {-3, 2, 1e-8},
+      {0, -0.0, 1e-8},
+      {1e-40, -1e-40, 1e-45},
+      {1.5, 1.25, 0.25},
+      {1.5, 1.25, 0.2500001},
+      {3.4e38, -3.4e38, 1},
+      {NAN, 1, 1e-8},
   };
   std::ostringstream in;
   std::vector<int> ours;
@@ -88,7 +100,7 @@ TEST_F(DsValue, StoreKeepsMarksAndHandingBackDropsThem) {
   SValue slot = Value_Undefined();
   DS_Store(&slot, &text);
   EXPECT_NE(slot.str, text.v.str);  // a copy of its own
-  DS_Store(&slot, &slot);          // onto itself: unchanged, nothing freed
+  DS_Store(&slot, &slot);           // onto itself: unchanged, nothing freed
   EXPECT_STREQ(slot.str, "abc");
   SValue marked = Real(3);
   marked.kind |= kDsMarkMap;

@@ -12,26 +12,26 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Bytecode.h"
-#include "runner/VM/VM_Interpreter.h"
-#include "runner/Debug/Debug_Link.h"
-#include "runner/Debug/Debug_Blocks.h"
-#include "runner/VM/VM_Debugger.h"
+#include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_Profiler.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Testing.h"
+#include "runner/Debug/Debug_Blocks.h"
+#include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_ProfilerReport.h"
+#include "runner/Debug/Debug_Testing.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
-#include "runner/Core/Core_Options.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Code/Code_Testing.h"
-#include "runner/Core/Core_Testing.h"
-#include "runner/Debug/Debug_Testing.h"
+#include "runner/VM/VM_Debugger.h"
+#include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
@@ -108,8 +108,8 @@ TEST_F(BreakpointTest, AddressesThatNameNoInstructionAreRefused) {
       m_id + 2,                                    // not on a word
       m_id + static_cast<uint32_t>(m_code->size),  // the end of the block
       m_id + 0x7ffffff0u,                          // far past it
-      VM_DebuggerScriptCodeId(m_script + 1),         // no such script
-      VM_DebuggerCodeId(5000),                       // no such code object
+      VM_DebuggerScriptCodeId(m_script + 1),       // no such script
+      VM_DebuggerCodeId(5000),                     // no such code object
       0,                                           // never an id
       0x00007fff12345670ull,                       // what a real address would look like
   };
@@ -324,9 +324,7 @@ TEST(DebuggerWire, ReaderNeverReadsPastTheRequest) {
   EXPECT_FALSE(h.String(&text));
 }
 
-uint32_t StopAtOnce(CThread*) {
-  return 7;
-}
+uint32_t StopAtOnce(CThread*) { return 7; }
 
 uint32_t LoopUntilStopped(CThread* thread) {
   auto* passes = static_cast<std::atomic<int>*>(thread->Data());

@@ -16,27 +16,27 @@
 #include <vector>
 
 #include "platform/null/TestClock.h"
-#include "runner/Code/Code_Error.h"
-#include "runner/Code/Code_Function.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
+#include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
-#include "runner/VM/VM_Interpreter.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_State.h"
 #include "runner/Debug/Debug_Link.h"
-#include "runner/VM/VM_Debugger.h"
+#include "runner/Debug/Debug_Testing.h"
 #include "runner/Network/Network_Server.h"
 #include "runner/Network/Network_Thread.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Core/Core_Timing.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Variable/Variable_Main.h"
-#include "runner/Debug/Debug_Testing.h"
+#include "runner/VM/VM_Debugger.h"
+#include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
@@ -155,8 +155,7 @@ class DebugLinkTest : public ::testing::Test {
 
 TEST_F(DebugLinkTest, IndependentClientDrivesTheGame) {
   const bool stepping = InterpreterStopsAtBreakpoints();
-  if (!stepping)
-    std::printf("note: the interpreter does not call the breakpoint hook; stepping not checked\n");
+  if (!stepping) std::printf("note: the interpreter does not call the breakpoint hook; stepping not checked\n");
   const CScript* script = Script_Get(m_script);
   const VMBuffer* code = script->GetCode()->vmCode;
   const std::vector<uint8_t> before(code->bytes, code->bytes + code->size);
@@ -165,8 +164,7 @@ TEST_F(DebugLinkTest, IndependentClientDrivesTheGame) {
   ASSERT_TRUE(Debug_InitRemoteInterface());
   ASSERT_GT(Debug_ServerPort(), 0);
   EXPECT_EQ(std::strlen(Debug_Token()), 32u);
-  const int status =
-      RunClient(stepping ? std::vector<std::string>{"--stepping"} : std::vector<std::string>{});
+  const int status = RunClient(stepping ? std::vector<std::string>{"--stepping"} : std::vector<std::string>{});
   if (status == kNoPython) GTEST_SKIP() << "python3 is not available";
   EXPECT_EQ(status, 0) << "the client's own output says which check failed";
 

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Debug/Debug_Panel.h"
+#include "runner/Debug/Debug_Testing.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -18,9 +21,6 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Core/Core_Timing.h"
-#include "runner/Debug/Debug_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -138,8 +138,7 @@ TEST_F(OverlayTest, FrameRateStatisticsStartAfterTheFirst101Frames) {
     test::ScopedConsoleCapture console;
     DebugOverlay_PrintFPSSummary();
     const std::string dashes(63, '-');
-    EXPECT_EQ(console.text,
-              dashes + "\nminFPS, maxFPS, avgFPS\n2147483647, -2147483648, 30\n" + dashes + "\n");
+    EXPECT_EQ(console.text, dashes + "\nminFPS, maxFPS, avgFPS\n2147483647, -2147483648, 30\n" + dashes + "\n");
   }
   for (int i = 0; i < 101; ++i) Frame(i % 2 ? 10100 : 20100);
   SOverlayStats stats = DebugOverlay_GetStats();
@@ -235,8 +234,7 @@ class OverlayPixels : public OverlayTest {
   void SetUp() override {
     device = test::GlTest_Device();
     ASSERT_NE(device, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
-    test::Graphics_Begin(device, static_cast<int32_t>(test::kGlTestWidth),
-                         static_cast<int32_t>(test::kGlTestHeight));
+    test::Graphics_Begin(device, static_cast<int32_t>(test::kGlTestWidth), static_cast<int32_t>(test::kGlTestHeight));
     OverlayTest::SetUp();
     DebugOverlay_Shutdown();
     SOverlayHooks hooks;

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "runner/Core/Core_Profiler.h"
-#include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/Runner/Runner.h"
 #include "runner/Runner/Runner_Testing.h"
 #include "tests/support/RunTestSupport.h"
 
@@ -55,9 +55,9 @@ TEST_F(ProfiledRun, ProfileDumpWritesEverySecondAndAtTheEnd) {
   for (int i = 0; i < 20; ++i) Run_Frame();
   ASSERT_TRUE(std::filesystem::exists(file));
   const std::string first = test::ReadFile(file);
-  for (const char* phase : {"[DoAStep]", "[HandleStep]", "[RoomSpeedSync]", "[UpdateActiveLists]",
-                            "[HandleInstanceMovement]", "[HandleAlarm]", "[HandleMouse]", "[HandleOther]",
-                            "[HandleCollision]"}) {
+  for (const char* phase :
+       {"[DoAStep]", "[HandleStep]", "[RoomSpeedSync]", "[UpdateActiveLists]", "[HandleInstanceMovement]",
+        "[HandleAlarm]", "[HandleMouse]", "[HandleOther]", "[HandleCollision]"}) {
     EXPECT_NE(first.find(Line(phase)), std::string::npos) << phase << "\n" << first;
   }
   // Three step passes a frame (begin, step, end): one line.

@@ -16,12 +16,12 @@
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/GameData/GameData.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Core/Core_Timing.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/Core/Core_Timing.h"
 #include "runner/Debug/Debug_Testing.h"
+#include "runner/GameData/GameData.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -111,10 +111,10 @@ TEST_F(ProfilerTest, DumpMergesEntriesByKeyAndSortsByTime) {
   const std::string expected =
       "game.win (Win32)\n\n" + Pad("Frame Count:", 30) + " 2\n" + Pad("Frame total ms:", 30) + " 2\n" +
       Pad("Average frame time(ms):", 30) + " 1.00\n" + Pad("Average step time(ms):", 30) + " 0.90\n\n" +
-      Pad("CALL", 50) + " " + Pad("MS/FRAME", 12) + " " + Pad("MS/CALL", 12) + " CALLS/FRAME\n" +
-      Pad("[DoAStep]", 50) + " 0.900        0.900        1.000\n" + Pad("draw_thing", 50) +
-      " 0.800        0.400        2.000\n" + Pad("scr_beta", 50) + " 0.500        0.500        1.000\n" +
-      Pad("scr_alpha", 50) + " 0.400        0.400        1.000\n";
+      Pad("CALL", 50) + " " + Pad("MS/FRAME", 12) + " " + Pad("MS/CALL", 12) + " CALLS/FRAME\n" + Pad("[DoAStep]", 50) +
+      " 0.900        0.900        1.000\n" + Pad("draw_thing", 50) + " 0.800        0.400        2.000\n" +
+      Pad("scr_beta", 50) + " 0.500        0.500        1.000\n" + Pad("scr_alpha", 50) +
+      " 0.400        0.400        1.000\n";
   EXPECT_EQ(test::ReadFile(dir.File("prof.txt")), expected);
   EXPECT_NE(console.text.find("Dumping profile data to " + dir.File("prof.txt") + "\n"), std::string::npos);
 }
@@ -134,10 +134,8 @@ TEST_F(ProfilerTest, OwnTimeOfMarksIsLeftOutOfEveryTime) {
   // Ten readings after the outer push (three inner pushes of two readings, three pops, the outer
   // pop): 100 µs on the clock, of which the inner pushes' 30 are the profiler's own.
   const std::string report = test::ReadFile(dir.File("own.txt"));
-  EXPECT_NE(report.find(Pad("[HandleStep]", 50) + " 0.070        0.070        1.000\n"), std::string::npos)
-      << report;
-  EXPECT_NE(report.find(Pad("draw_thing", 50) + " 0.030        0.010        3.000\n"), std::string::npos)
-      << report;
+  EXPECT_NE(report.find(Pad("[HandleStep]", 50) + " 0.070        0.070        1.000\n"), std::string::npos) << report;
+  EXPECT_NE(report.find(Pad("draw_thing", 50) + " 0.030        0.010        3.000\n"), std::string::npos) << report;
 }
 
 TEST_F(ProfilerTest, IntervalDumpsWhenItsSecondsHavePassed) {

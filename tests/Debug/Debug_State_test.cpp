@@ -7,9 +7,9 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Debug/Debug_Blocks.h"
 #include "runner/Debug/Debug_Link.h"
 #include "runner/Debug/Debug_Panel.h"
-#include "runner/Debug/Debug_Blocks.h"
 #include "runner/Debug/Debug_Testing.h"
 #include "tests/support/TestSupport.h"
 

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/Input.h"
-#include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Display/Display_State.h"
+#include "runner/Display/Display_Testing.h"
 #include "runner/Display/Display_Window.h"
-#include "runner/Scene/Scene_Room.h"
+#include "runner/Graphics/Graphics_Batch.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Run/Run_Score.h"
-#include "runner/Display/Display_Testing.h"
+#include "runner/Scene/Scene_Room.h"
 #include "tests/support/GameFixture.h"
 
 namespace {
@@ -84,7 +84,7 @@ TEST_F(CursorDrawing, WindowPointsMapToTheRoomThroughTheViewThatHoldsThem) {
   // A view drawing into a surface never takes the mouse.
   Display_SetView(1, 32, 0, 32, 48, 200, 0, 64, 96, 0, 3);
   Display_ConvertToRoom(40, 20, &rx, &ry);
-  EXPECT_EQ(rx, 40);  // through view 0, outside it: its result stays
+  EXPECT_EQ(rx, 40);                        // through view 0, outside it: its result stays
   EXPECT_EQ(Display_GetViewMouseX(5), -1);  // an inactive view maps nothing
 }
 

@@ -5,15 +5,15 @@
 
 #include "app/GraphicsShell.h"
 #include "platform/graphics/recording/RecordingDevice.h"
-#include "runner/Graphics/Graphics_Frame.h"
-#include "runner/Load/Load_Options.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Run/Run_Score.h"
 #include "runner/Display/Display_State.h"
+#include "runner/Display/Display_Testing.h"
+#include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Load/Load_Options.h"
+#include "runner/Run/Run_Score.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
-#include "runner/Display/Display_Testing.h"
-#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DisplayTestSupport.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -47,7 +47,7 @@ TEST_F(DisplayBuiltinsTest, TestAllMatchesTheModeListAndNeverChangesAnything) {
   struct Case {
     double w, h, rate, bits, expected;
   };
-  const Case cases[] = {{800, 600, 60, 32, 1}, {800, 600, 0, 0, 1}, {0, 0, 60, 32, 1},
+  const Case cases[] = {{800, 600, 60, 32, 1}, {800, 600, 0, 0, 1},  {0, 0, 60, 32, 1},
                         {801, 600, 60, 32, 0}, {800, 600, 75, 0, 0}, {800, 600, 60, 16, 0}};
   for (const Case& c : cases) {
     EXPECT_EQ(fn.Real("display_test_all", {c.w, c.h, c.rate, c.bits}), c.expected) << c.w << "x" << c.h;
@@ -98,15 +98,13 @@ TEST_F(DisplayBuiltinsTest, FullScreenSwitchesToListedModesAndTheDesktopModeRetu
 
 TEST(DisplayModes, SelectionPrefersTheSmallestFitThenTheClosestArea) {
   const std::vector<DisplayModeInfo> modes = {
-      {1024, 768, 16, 60}, {800, 600, 32, 60},  {1280, 1024, 32, 60},
-      {1024, 768, 32, 75}, {1024, 768, 32, 60}};
+      {1024, 768, 16, 60}, {800, 600, 32, 60}, {1280, 1024, 32, 60}, {1024, 768, 32, 75}, {1024, 768, 32, 60}};
   EXPECT_EQ(Display_SelectMode(modes, 800, 600), 1);
   EXPECT_EQ(Display_SelectMode(modes, 900, 700), 0);  // the first of the equal fits
   EXPECT_EQ(Display_SelectMode(modes, 1100, 700), 2);
   // Larger than every mode: the closest area, a 32-bit one at 60 Hz among the ties.
   EXPECT_EQ(Display_SelectMode(modes, 1100, 1100), 2);
-  EXPECT_EQ(Display_SelectMode({{1024, 768, 16, 60}, {1024, 768, 32, 75}, {1024, 768, 32, 60}}, 2000, 2000),
-            2);
+  EXPECT_EQ(Display_SelectMode({{1024, 768, 16, 60}, {1024, 768, 32, 75}, {1024, 768, 32, 60}}, 2000, 2000), 2);
   EXPECT_EQ(Display_SelectMode({}, 640, 480), -1);
 }
 
@@ -127,9 +125,8 @@ TEST_F(DisplayBuiltinsTest, DisplayResetChoosesSamplesAndVsyncForTheNextReset) {
 }
 
 TEST_F(DisplayBuiltinsTest, StyleSettersDoNothingAndTheirGettersAreFixed) {
-  for (const char* setter :
-       {"window_set_visible", "window_set_showborder", "window_set_showicons", "window_set_stayontop",
-        "window_set_sizeable"}) {
+  for (const char* setter : {"window_set_visible", "window_set_showborder", "window_set_showicons",
+                             "window_set_stayontop", "window_set_sizeable"}) {
     fn.Call(setter, {0});
   }
   EXPECT_EQ(fn.Real("window_get_visible"), 1);
@@ -160,11 +157,11 @@ TEST_F(DisplayBuiltinsTest, CursorConstantsMapToShapes) {
   const struct {
     double constant;
     CursorShape shape;
-  } cases[] = {{0, CursorShape::Arrow},     {-2, CursorShape::Arrow},   {-1, CursorShape::None},
-               {-5, CursorShape::None},     {-3, CursorShape::Cross},   {-4, CursorShape::IBeam},
-               {-9, CursorShape::SizeWE},   {-11, CursorShape::Wait},   {-12, CursorShape::Hand},
-               {-21, CursorShape::Hand},    {-15, CursorShape::No},     {-19, CursorShape::AppStarting},
-               {-20, CursorShape::Help},    {-22, CursorShape::SizeAll}};
+  } cases[] = {{0, CursorShape::Arrow},   {-2, CursorShape::Arrow},   {-1, CursorShape::None},
+               {-5, CursorShape::None},   {-3, CursorShape::Cross},   {-4, CursorShape::IBeam},
+               {-9, CursorShape::SizeWE}, {-11, CursorShape::Wait},   {-12, CursorShape::Hand},
+               {-21, CursorShape::Hand},  {-15, CursorShape::No},     {-19, CursorShape::AppStarting},
+               {-20, CursorShape::Help},  {-22, CursorShape::SizeAll}};
   for (const auto& c : cases) {
     fn.Call("window_set_cursor", {c.constant});
     EXPECT_EQ(null.window.cursor, c.shape) << c.constant;
@@ -310,8 +307,10 @@ TEST_F(DisplayBuiltinsTest, ManualClearsFollowTheIntelOptionsAndTheAdapterName) 
   const struct {
     const char* adapter;
     bool intelOption, vanilla, expected;
-  } cases[] = {{"OpenGL", false, false, false},          {"Mesa Intel(R) UHD 620", false, false, true},
-               {"mesa INTEL(R) UHD 620", false, true, false}, {"OpenGL", true, true, true}};
+  } cases[] = {{"OpenGL", false, false, false},
+               {"Mesa Intel(R) UHD 620", false, false, true},
+               {"mesa INTEL(R) UHD 620", false, true, false},
+               {"OpenGL", true, true, true}};
   for (const auto& c : cases) {
     GR_SetManualClear(false);
     Core_State().launch.intelWorkaround = c.intelOption;
@@ -357,8 +356,7 @@ TEST_F(DisplayBuiltinsTest, VisibleRectsGiveTheOverlapWithEachMonitor) {
   ASSERT_EQ(Value_Kind(&rects), static_cast<uint32_t>(VALUE_ARRAY));
   ASSERT_EQ(rects.arr->rowCount, 1);
   ASSERT_EQ(rects.arr->rows[0].length, 16);
-  const double expected[16] = {1800, 100, 1920, 300, 0,    0, 1920, 1080,
-                               1920, 100, 2000, 300, 1920, 0, 3200, 1024};
+  const double expected[16] = {1800, 100, 1920, 300, 0, 0, 1920, 1080, 1920, 100, 2000, 300, 1920, 0, 3200, 1024};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(rects.arr->rows[0].items[i].val, expected[i]) << i;
   Value_Free(&rects);
   // A rectangle off every monitor gives zeros for the overlaps.

@@ -15,15 +15,15 @@
 #include <vector>
 
 #include "app/GraphicsShell.h"
-#include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Display/Display_State.h"
+#include "runner/Display/Display_Testing.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Run/Run_Loop.h"
-#include "runner/Display/Display_Testing.h"
-#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
@@ -43,9 +43,7 @@ bool PumpUntil(platform::SdlWindow& window, F condition) {
   });
 }
 
-void BackBufferSize(uint32_t* w, uint32_t* h) {
-  GR_Device()->GetSurfaceSize(GR_Device()->GetBackBuffer(), w, h);
-}
+void BackBufferSize(uint32_t* w, uint32_t* h) { GR_Device()->GetSurfaceSize(GR_Device()->GetBackBuffer(), w, h); }
 
 // The checks themselves, in the child with DISPLAY set to the fresh server.
 void RunOnX11() {
@@ -95,8 +93,7 @@ void RunOnX11() {
   EXPECT_EQ(w, static_cast<uint32_t>(kScreenW));
   EXPECT_EQ(h, static_cast<uint32_t>(kScreenH));
   EXPECT_TRUE(window.Fullscreen());
-  EXPECT_TRUE(PumpUntil(window, [&] { return Display_GetClientWidth() == kScreenW; }))
-      << Display_GetClientWidth();
+  EXPECT_TRUE(PumpUntil(window, [&] { return Display_GetClientWidth() == kScreenW; })) << Display_GetClientWidth();
 
   // Windowed again at the size from before.
   Display_SetFullscreen(false);
@@ -115,8 +112,7 @@ void RunOnX11() {
   BackBufferSize(&w, &h);
   EXPECT_EQ(w, 300u);
   EXPECT_EQ(h, 220u);
-  EXPECT_TRUE(PumpUntil(window,
-                        [&] { return Display_GetClientWidth() == 300 && Display_GetClientHeight() == 220; }))
+  EXPECT_TRUE(PumpUntil(window, [&] { return Display_GetClientWidth() == 300 && Display_GetClientHeight() == 220; }))
       << Display_GetClientWidth() << "x" << Display_GetClientHeight();
   ASSERT_TRUE(GR_D3D_StartFrame());
   GR_SetViewport(0, 0, 300, 220);
@@ -146,7 +142,8 @@ TEST(DisplayXvfb, RealWindowFollowsFullScreenAndResize) {
   }
   const std::string xvfb = test::FindOnPath("Xvfb");
   if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not on the PATH";
-  const test::XvfbRun run = test::RunSelfOnXvfb(xvfb, 91, std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "DisplayXvfb.*", kChildMark);
+  const test::XvfbRun run = test::RunSelfOnXvfb(
+      xvfb, 91, std::to_string(kScreenW) + "x" + std::to_string(kScreenH) + "x24", "DisplayXvfb.*", kChildMark);
   ASSERT_FALSE(run.display.empty()) << "no free display number";
   ASSERT_TRUE(run.started) << "Xvfb did not start on " << run.display;
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "the checks on " << run.display << " failed";

@@ -9,17 +9,17 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Extension/Extension_State.h"
+#include "runner/Extension/Extension_Testing.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_Testing.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Variable/Variable_Main.h"
-#include "runner/Code/Code_Value.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Extension/Extension_State.h"
-#include "runner/File/File_Folders.h"
-#include "runner/Extension/Extension_Testing.h"
-#include "runner/File/File_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tools/gamedata/Writer.h"
@@ -64,7 +64,9 @@ class ExtensionPackageTest : public testing::Test {
     return Extension_LoadChunk(gamedata::View(file.data(), file.size()), offset, length);
   }
   // The same, prepared.
-  bool Load(const std::vector<gamedata::ExtensionPackageDef>& packages) { return Read(packages) && Extension_Prepare(); }
+  bool Load(const std::vector<gamedata::ExtensionPackageDef>& packages) {
+    return Read(packages) && Extension_Prepare();
+  }
 
   static double CallReal(int32_t id, std::vector<SValue> args) {
     SValue result{};
@@ -73,9 +75,7 @@ class ExtensionPackageTest : public testing::Test {
     return result.val;
   }
 
-  static std::string CompileText() {
-    return Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "";
-  }
+  static std::string CompileText() { return Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : ""; }
 
   std::vector<uint8_t> file;
 };
@@ -225,7 +225,8 @@ TEST_F(ExtensionPackageTest, ScriptFunctionsRunWithTheirArgumentsAndGiveTheCalle
   auto* self = new CInstance(0.0f, 0.0f, 0, 0, false);
   auto callerSlotsIntact = [&] {
     bool intact = code.argumentCount == 16;
-    for (int i = 0; i < 16; ++i) intact = intact && Value_Kind(&code.arguments[i]) == VALUE_REAL && code.arguments[i].val == 100 + i;
+    for (int i = 0; i < 16; ++i)
+      intact = intact && Value_Kind(&code.arguments[i]) == VALUE_REAL && code.arguments[i].val == 100 + i;
     return intact;
   };
   std::vector<SValue> args = {valuetest::Str("a"), valuetest::Real(5)};

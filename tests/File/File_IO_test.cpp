@@ -2,8 +2,8 @@
 // step can be made to fail), then on the real disk where symbolic links exist.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include <functional>
 #include <string>
@@ -11,8 +11,8 @@
 #include "platform/FileSystem.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/File/File_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/File/File_TestSupport.h"
 
 namespace {

@@ -69,9 +69,17 @@ TEST(IniFileTest, IntegersReadAsAtoiDoes) {
   const struct {
     const char* text;
     int32_t value;
-  } cases[] = {{"42", 42},          {"  -7", -7},         {"+3", 3},       {"12abc", 12},
-               {"abc", 0},          {"", 0},              {"0x10", 0},     {"2147483647", INT32_MAX},
-               {"2147483648", INT32_MAX}, {"-2147483648", INT32_MIN}, {"-99999999999", INT32_MIN}};
+  } cases[] = {{"42", 42},
+               {"  -7", -7},
+               {"+3", 3},
+               {"12abc", 12},
+               {"abc", 0},
+               {"", 0},
+               {"0x10", 0},
+               {"2147483647", INT32_MAX},
+               {"2147483648", INT32_MAX},
+               {"-2147483648", INT32_MIN},
+               {"-99999999999", INT32_MIN}};
   for (const auto& c : cases) EXPECT_EQ(File_IniTextToInt(c.text), c.value) << c.text;
 }
 

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IniFile.h"
 #include "tests/File/File_TestSupport.h"
@@ -45,7 +45,7 @@ TEST(IniWrite, TextsThatCouldNotReadBackAreRefused) {
     const char* value;
     bool written;
   } cases[] = {
-      {"s", "k", "say \"hi\"", true},   {"s", "k2", "it's", true},       {"s", "k3", "both ' and \"", false},
+      {"s", "k", "say \"hi\"", true},    {"s", "k2", "it's", true},      {"s", "k3", "both ' and \"", false},
       {"s", "k4", "line\nbreak", false}, {"s", "k5", "cr\rhere", false}, {"s\n[x]", "k", "v", false},
       {"s]", "k", "v", false},           {"s", "k=1", "v", false},       {"s", "[k", "v", false},
       {nullptr, "k", "v", false},        {"s", nullptr, "v", false},
@@ -148,7 +148,8 @@ p.read(sys.argv[1], encoding="utf-8")
 for s in p.sections():
     for k, v in p.items(s):
         print(s, k, v[1:-1] if v[:1] == v[-1:] and v[:1] in "\"'" else "UNQUOTED " + v, sep="|")
-)", {dir.File("save/game.ini")});
+)",
+                                          {dir.File("save/game.ini")});
   EXPECT_EQ(out,
             "Options|Path|C:\\Games\\x=1\n"
             "Player|Score|12.500000\n"

@@ -12,10 +12,22 @@ TEST(FilePath, NormaliseIsLexical) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"/a/b/c", "/a/b/c"},     {"/a//b///c/", "/a/b/c"}, {"/a/./b/.", "/a/b"},  {"/a/b/../c", "/a/c"},
-      {"/a/../../../x", "/x"},  {"/..", "/"},             {"/", "/"},            {"a/../b", "b"},
-      {"../x", "../x"},         {"a/../../x", "../x"},    {"../../x", "../../x"}, {"a/..", "."},
-      {"./", "."},              {"", ""},                 {"a\\..\\b", "b"},     {"..a/b..", "..a/b.."},
+      {"/a/b/c", "/a/b/c"},
+      {"/a//b///c/", "/a/b/c"},
+      {"/a/./b/.", "/a/b"},
+      {"/a/b/../c", "/a/c"},
+      {"/a/../../../x", "/x"},
+      {"/..", "/"},
+      {"/", "/"},
+      {"a/../b", "b"},
+      {"../x", "../x"},
+      {"a/../../x", "../x"},
+      {"../../x", "../../x"},
+      {"a/..", "."},
+      {"./", "."},
+      {"", ""},
+      {"a\\..\\b", "b"},
+      {"..a/b..", "..a/b.."},
       {"/a/.../b", "/a/.../b"},
   };
   for (const auto& c : cases) EXPECT_EQ(File_Normalise(c.in), c.out) << c.in;
@@ -51,9 +63,9 @@ TEST(FilePath, InsideComparesWholeComponentsWithCase) {
     const char* folder;
     bool inside;
   } cases[] = {
-      {"/a/b/c", "/a/b", true},  {"/a/b/c", "/a/b/", true}, {"/a/b", "/a/b/", true},  {"/a/bc", "/a/b", false},
-      {"/a/bc", "/a/b/", false}, {"/A/b/c", "/a/b", false}, {"/a", "/a/b", false},    {"/x", "/", true},
-      {"/x", "", false},
+      {"/a/b/c", "/a/b", true}, {"/a/b/c", "/a/b/", true}, {"/a/b", "/a/b/", true},
+      {"/a/bc", "/a/b", false}, {"/a/bc", "/a/b/", false}, {"/A/b/c", "/a/b", false},
+      {"/a", "/a/b", false},    {"/x", "/", true},         {"/x", "", false},
   };
   for (const auto& c : cases) EXPECT_EQ(File_IsInside(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
   EXPECT_EQ(File_RestBelow("/a/b/c/d", "/a/b/"), "c/d");

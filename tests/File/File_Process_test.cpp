@@ -52,8 +52,8 @@ TEST(ExecuteProgram, HandsShellSyntaxOverAsPlainWords) {
                                 " ; \"$(touch " + dir.File("pwned") + ")\" `touch " + dir.File("pwned2") + "` '&&'";
   EXPECT_EQ(File_ExecuteProgram("python3", arguments.c_str(), /*wait=*/true), 0);
   platform::ProcessLauncher_Set(previous);
-  EXPECT_EQ(test::ReadFile(out), "[';', '$(touch " + dir.File("pwned") + ")', '`touch', '" + dir.File("pwned2") +
-                                     "`', \"'&&'\"]");
+  EXPECT_EQ(test::ReadFile(out),
+            "[';', '$(touch " + dir.File("pwned") + ")', '`touch', '" + dir.File("pwned2") + "`', \"'&&'\"]");
   EXPECT_NE(access(dir.File("pwned").c_str(), F_OK), 0);
   EXPECT_NE(access(dir.File("pwned2`").c_str(), F_OK), 0);
 }

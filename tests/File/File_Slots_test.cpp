@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Host.h"
+#include "runner/Core/Core_State.h"
 #include "runner/File/File_Record.h"
 #include "tests/File/File_TestSupport.h"
 
@@ -53,7 +53,9 @@ TEST(FileRecordTest, NumbersReadAsTheCLibraryWouldWithoutItsExtras) {
 
 TEST_F(FileSlots, TextLinesReadByTheirRules) {
   // A byte-order mark is skipped on a file, kept on a string.
-  fs.AddFile(kSave + "t.txt", "\xEF\xBB\xBF" "a\nb");
+  fs.AddFile(kSave + "t.txt",
+             "\xEF\xBB\xBF"
+             "a\nb");
   const int32_t slot = File_TextOpenRead("t.txt");
   ASSERT_EQ(slot, 1);
   EXPECT_EQ(File_TextReadString(slot), "a");
@@ -67,8 +69,12 @@ TEST_F(FileSlots, TextLinesReadByTheirRules) {
   EXPECT_EQ(File_TextReadLn(slot), "");
   File_TextClose(slot);
 
-  const int32_t text = File_TextOpenFromString("\xEF\xBB\xBF" "12.5 x\r\nnext");
-  EXPECT_EQ(File_TextReadLn(text), "\xEF\xBB\xBF" "12.5 x\r\n");
+  const int32_t text = File_TextOpenFromString(
+      "\xEF\xBB\xBF"
+      "12.5 x\r\nnext");
+  EXPECT_EQ(File_TextReadLn(text),
+            "\xEF\xBB\xBF"
+            "12.5 x\r\n");
   EXPECT_EQ(File_TextReadReal(text), 0.0) << "a word is no number";
   EXPECT_EQ(File_TextReadString(text), "next");
   File_TextClose(text);

@@ -49,8 +49,8 @@ TEST(FileNames, SplitLexicallyWithEitherSeparatorAndAnswerWithSlashes) {
     const char* ext;
     const char* out;
   } changes[] = {
-      {"save", "txt", "save.txt"},   {"save", ".txt", "save.txt"},   {"save", "", "save"},
-      {"save.dat", "txt", "savetxt"}, {"save.dat", ".txt", "save.txt"}, {"a.b/save", "txt", "a.b/save.txt"},
+      {"save", "txt", "save.txt"},          {"save", ".txt", "save.txt"},     {"save", "", "save"},
+      {"save.dat", "txt", "savetxt"},       {"save.dat", ".txt", "save.txt"}, {"a.b/save", "txt", "a.b/save.txt"},
       {"a.b\\save.x", ".y", "a.b\\save.y"},
   };
   for (const auto& c : changes) EXPECT_EQ(File_ChangeExt(c.name, c.ext), c.out) << c.name << " " << c.ext;
@@ -130,8 +130,8 @@ TEST(FileMask, WildcardsMatchByTheirRules) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*", "x", true},         {"*.*", "noext", true},     {"*.txt", "a.txt", true},  {"*.txt", "a.TXT", false},
-      {"a?c", "abc", true},     {"a?c", "ac", false},       {"a*b*c", "aXbYc", true},  {"a*b*c", "aXbY", false},
+      {"*", "x", true},         {"*.*", "noext", true},      {"*.txt", "a.txt", true}, {"*.txt", "a.TXT", false},
+      {"a?c", "abc", true},     {"a?c", "ac", false},        {"a*b*c", "aXbYc", true}, {"a*b*c", "aXbY", false},
       {"exact", "exact", true}, {"exact", "exactly", false}, {"**", "", true},         {"*a", "bbb", false},
   };
   for (const auto& c : cases) EXPECT_EQ(File_MaskMatches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;

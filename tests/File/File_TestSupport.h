@@ -72,7 +72,8 @@ inline void ForEachWriteFailure(platform::MemoryFileSystem& fs, const std::funct
 // Runs a Python program (written to `folder`) with the arguments and answers what it printed, or
 // "failed: " and that when it did not end well. The arguments are quoted for the shell that popen
 // uses; they must hold no single quote.
-inline std::string RunPython(const std::string& folder, const std::string& program, const std::vector<std::string>& args) {
+inline std::string RunPython(const std::string& folder, const std::string& program,
+                             const std::vector<std::string>& args) {
   const std::string script = folder + "/oracle.py";
   std::ofstream(script) << program;
   std::string command = "python3 '" + script + "'";

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "runner/File/File_Folders.h"
-#include "runner/File/File_ZipLayout.h"
 #include "runner/File/File_Testing.h"
+#include "runner/File/File_ZipLayout.h"
 #include "tests/File/File_TestSupport.h"
 
 namespace {

@@ -130,8 +130,8 @@ TEST_F(TrueTypeTest, RenderedCoverageEqualsFreeTypesBitmap) {
       for (uint32_t col = 0; col < bm.width; ++col) {
         const uint8_t a = bm.buffer[r * bm.pitch + col];
         want += a;
-        const uint32_t px = font->Pixels()[static_cast<size_t>(g->y + top + static_cast<int32_t>(r)) * font->Side() +
-                                           g->x + col];
+        const uint32_t px =
+            font->Pixels()[static_cast<size_t>(g->y + top + static_cast<int32_t>(r)) * font->Side() + g->x + col];
         ASSERT_EQ(px >> 24, a) << r << "," << col;
         ASSERT_EQ(px & 0xFFFFFF, 0xFFFFFFu);
       }
@@ -185,13 +185,12 @@ TEST_F(TrueTypeTest, CacheSideGrowsWithTheCellsAndStopsAtTheLargestTexture) {
   struct Case {
     int32_t lineHeight, maxAdvance, side;
   } const cases[] = {
-      {19, 30, 512},        // 262144 / (23 * 34) = 335 cells
-      {100, 120, 512},      // 262144 / 12792 = 20
-      {110, 120, 1024},     // 262144 / 14104 = 18
-      {300, 400, 2048},     // 1048576 / 123216 = 8; 4194304 / 123216 = 34
-      {1000, 1200, 4096},   // would need 8192
-      {5000, 6000, 4096},
-      {-4, -4, 512},        // a hostile face's metrics
+      {19, 30, 512},                      // 262144 / (23 * 34) = 335 cells
+      {100, 120, 512},                    // 262144 / 12792 = 20
+      {110, 120, 1024},                   // 262144 / 14104 = 18
+      {300, 400, 2048},                   // 1048576 / 123216 = 8; 4194304 / 123216 = 34
+      {1000, 1200, 4096},                 // would need 8192
+      {5000, 6000, 4096}, {-4, -4, 512},  // a hostile face's metrics
   };
   for (const Case& c : cases) EXPECT_EQ(Font_TrueTypeCacheSide(c.lineHeight, c.maxAdvance, 4096), c.side);
 
@@ -205,9 +204,9 @@ TEST_F(TrueTypeTest, LowDepthCoverageReachesFullOpacity) {
   struct Case {
     int32_t mode, value, coverage;
   } const cases[] = {
-      {FT_PIXEL_MODE_MONO, 1, 255}, {FT_PIXEL_MODE_MONO, 0, 0},   {FT_PIXEL_MODE_GRAY2, 3, 255},
-      {FT_PIXEL_MODE_GRAY2, 1, 85}, {FT_PIXEL_MODE_GRAY4, 15, 255}, {FT_PIXEL_MODE_GRAY4, 8, 136},
-      {FT_PIXEL_MODE_GRAY, 200, 200}, {FT_PIXEL_MODE_LCD, 9, 9},  {FT_PIXEL_MODE_BGRA, 9, -1},
+      {FT_PIXEL_MODE_MONO, 1, 255},   {FT_PIXEL_MODE_MONO, 0, 0},     {FT_PIXEL_MODE_GRAY2, 3, 255},
+      {FT_PIXEL_MODE_GRAY2, 1, 85},   {FT_PIXEL_MODE_GRAY4, 15, 255}, {FT_PIXEL_MODE_GRAY4, 8, 136},
+      {FT_PIXEL_MODE_GRAY, 200, 200}, {FT_PIXEL_MODE_LCD, 9, 9},      {FT_PIXEL_MODE_BGRA, 9, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Font_TrueTypeCoverage(c.mode, c.value), c.coverage) << c.mode;
 }

@@ -23,12 +23,12 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Object/Object_State.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_Testing.h"
 #include "runner/Run/Run_Actions.h"
 #include "runner/Run/Run_Interaction.h"
 #include "runner/Run/Run_State.h"
-#include "runner/VM/VM_Exec.h"
-#include "runner/Room/Room_Testing.h"
 #include "runner/Run/Run_Testing.h"
+#include "runner/VM/VM_Exec.h"
 #include "tests/Instance/Instance_TestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/WaitSupport.h"
@@ -260,7 +260,8 @@ TEST_F(ActionRows, CreateKillAndCount) {
   Call("action_create_object", {Real(42), Real(0), Real(0)});
   ASSERT_EQ(m_host.errorBoxes.size(), 1u);
   EXPECT_NE(m_host.errorBoxes[0].find("Creating instance for non-existing object: 42"), std::string::npos);
-  for (int i = 0; i < 10; ++i) Call("action_create_object_random", {Real(-1), Real(-1), Real(5), Real(-1), Real(0), Real(0)});
+  for (int i = 0; i < 10; ++i)
+    Call("action_create_object_random", {Real(-1), Real(-1), Real(5), Real(-1), Real(0), Real(0)});
   EXPECT_EQ(Call("action_if_number", {Real(5), Real(11), Real(0)}), 1);
   Call("action_create_object_random", {Real(-1), Real(-1), Real(-1), Real(-1), Real(0), Real(0)});  // nothing
   EXPECT_EQ(m_host.errorBoxes.size(), 1u);
@@ -386,8 +387,8 @@ class ActionWebpage : public ::testing::Test {
     m_dir = dir;
     m_log = m_dir + "/args";
     const std::string script = m_dir + "/xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << m_log
-                          << ".tmp'\nmv '" << m_log << ".tmp' '" << m_log << "'\n";
+    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" << m_log << ".tmp'\nmv '"
+                          << m_log << ".tmp' '" << m_log << "'\n";
     chmod(script.c_str(), 0755);
     const char* path = std::getenv("PATH");
     m_oldPath = path != nullptr ? path : "";
@@ -430,8 +431,7 @@ TEST_F(ActionWebpage, RefusesOtherSchemes) {
   test::ScopedTestHost host;
   RecordingLauncher launcher;
   platform::IProcessLauncher* previous = platform::ProcessLauncher_Set(&launcher);
-  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "; xdg-open http://a",
-                          "/usr/bin/id"}) {
+  for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "; xdg-open http://a", "/usr/bin/id"}) {
     EXPECT_FALSE(Action_Webpage(bad)) << bad;
   }
   EXPECT_FALSE(Action_Webpage(nullptr));

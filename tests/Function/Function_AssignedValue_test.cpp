@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "runner/Function/Function_Variables.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Function/Function_Variables.h"
 #include "tests/support/ValueTestSupport.h"
 
 namespace {
@@ -19,9 +19,11 @@ TEST(AssignedValue, NumberKindsAndFlagStyles) {
     int32_t round, roundSingle;
     bool instanceFlag, roomFlag;
   } kCases[] = {
-      {0.5, 0, 0, false, false},         {0.6, 1, 1, true, true},
-      {1.5, 2, 2, true, true},           {-1, -1, -1, true, false},
-      {2.5000001, 3, 2, true, true},     // single precision makes it 2.5, which rounds to even
+      {0.5, 0, 0, false, false},
+      {0.6, 1, 1, true, true},
+      {1.5, 2, 2, true, true},
+      {-1, -1, -1, true, false},
+      {2.5000001, 3, 2, true, true},             // single precision makes it 2.5, which rounds to even
       {3e9, INT32_MIN, INT32_MIN, true, false},  // out of range: the indefinite integer
       {nan, INT32_MIN, INT32_MIN, true, false},
   };

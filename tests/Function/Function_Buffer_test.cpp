@@ -33,16 +33,40 @@ struct Entry {
 };
 
 constexpr Entry kTable[] = {
-    {"buffer_create", 3}, {"buffer_delete", 1}, {"buffer_write", 3}, {"buffer_read", 2},
-    {"buffer_poke", 4}, {"buffer_peek", 3}, {"buffer_seek", 3}, {"buffer_save", 2},
-    {"buffer_save_ext", 4}, {"buffer_load", 1}, {"buffer_load_ext", 3}, {"buffer_load_partial", 5},
-    {"buffer_save_async", 4}, {"buffer_load_async", 4}, {"buffer_async_group_begin", 1},
-    {"buffer_async_group_end", 0}, {"buffer_async_group_option", 2}, {"buffer_copy", 5},
-    {"buffer_fill", 5}, {"buffer_get_size", 1}, {"buffer_tell", 1}, {"buffer_resize", 2},
-    {"buffer_md5", 3}, {"buffer_sha1", 3}, {"buffer_base64_encode", 3}, {"buffer_base64_decode", 1},
-    {"buffer_base64_decode_ext", 3}, {"buffer_sizeof", 1}, {"buffer_get_address", 1},
-    {"buffer_get_surface", 5}, {"buffer_set_surface", 5}, {"buffer_create_from_vertex_buffer", 3},
-    {"buffer_create_from_vertex_buffer_ext", 5}, {"buffer_copy_from_vertex_buffer", 5},
+    {"buffer_create", 3},
+    {"buffer_delete", 1},
+    {"buffer_write", 3},
+    {"buffer_read", 2},
+    {"buffer_poke", 4},
+    {"buffer_peek", 3},
+    {"buffer_seek", 3},
+    {"buffer_save", 2},
+    {"buffer_save_ext", 4},
+    {"buffer_load", 1},
+    {"buffer_load_ext", 3},
+    {"buffer_load_partial", 5},
+    {"buffer_save_async", 4},
+    {"buffer_load_async", 4},
+    {"buffer_async_group_begin", 1},
+    {"buffer_async_group_end", 0},
+    {"buffer_async_group_option", 2},
+    {"buffer_copy", 5},
+    {"buffer_fill", 5},
+    {"buffer_get_size", 1},
+    {"buffer_tell", 1},
+    {"buffer_resize", 2},
+    {"buffer_md5", 3},
+    {"buffer_sha1", 3},
+    {"buffer_base64_encode", 3},
+    {"buffer_base64_decode", 1},
+    {"buffer_base64_decode_ext", 3},
+    {"buffer_sizeof", 1},
+    {"buffer_get_address", 1},
+    {"buffer_get_surface", 5},
+    {"buffer_set_surface", 5},
+    {"buffer_create_from_vertex_buffer", 3},
+    {"buffer_create_from_vertex_buffer_ext", 5},
+    {"buffer_copy_from_vertex_buffer", 5},
 };
 
 TEST(BufferRegistration, NamesOrderAndCountsFollowTheTable) {
@@ -106,31 +130,46 @@ TEST_F(BufferBuiltins, ArgumentChecksAndTheirMessages) {
   const double other = Call("buffer_create", {Real(4), Real(1), Real(1)});
   std::vector<Case> cases;
   cases.push_back({"size below 1", "buffer_create", {Real(0.5), Real(0), Real(1)}, -1, "buffer_create: Illegal size"});
-  cases.push_back({"alignment", "buffer_create", {Real(4), Real(0), Real(2048)}, -1,
-                   "buffer_create: Illegal alignment size"});
+  cases.push_back(
+      {"alignment", "buffer_create", {Real(4), Real(0), Real(2048)}, -1, "buffer_create: Illegal alignment size"});
   // Past what one block can hold, with room for the alignment: the call fails and the program goes on.
   cases.push_back({"2 GiB", "buffer_create", {Real(2147483647), Real(0), Real(1)}, -1, "buffer_create: Out of memory"});
-  cases.push_back({"2 GiB less the alignment", "buffer_create", {Real(2147483647 - 32), Real(1), Real(64)}, -1,
+  cases.push_back({"2 GiB less the alignment",
+                   "buffer_create",
+                   {Real(2147483647 - 32), Real(1), Real(64)},
+                   -1,
                    "buffer_create: Out of memory"});
   cases.push_back({"resize to 2 GiB", "buffer_resize", {Real(b), Real(2147483647)}, 0, ""});
-  cases.push_back({"string for a number type", "buffer_write", {Real(b), Real(1), Str("x")}, -1,
-                   "Wrong cvl type for buffer type"});
-  cases.push_back({"number for a string type", "buffer_write", {Real(b), Real(11), Real(1)}, -1,
-                   "Wrong cvl type for buffer type"});
+  cases.push_back(
+      {"string for a number type", "buffer_write", {Real(b), Real(1), Str("x")}, -1, "Wrong cvl type for buffer type"});
+  cases.push_back(
+      {"number for a string type", "buffer_write", {Real(b), Real(11), Real(1)}, -1, "Wrong cvl type for buffer type"});
   cases.push_back({"unknown id", "buffer_tell", {Real(99)}, -1, "Illegal Buffer Index"});
   cases.push_back({"kind", "buffer_seek", {Str("0"), Real(0), Real(0)}, -1, "Illegal argument type"});
   cases.push_back({"count", "buffer_get_size", {Real(b), Real(0)}, -1, "Illegal argument count"});
   cases.push_back({"never-used id deletes silently", "buffer_delete", {Real(77)}, 0, ""});
-  cases.push_back({"copy to itself", "buffer_copy", {Real(b), Real(0), Real(1), Real(b), Real(0)}, 0,
+  cases.push_back({"copy to itself",
+                   "buffer_copy",
+                   {Real(b), Real(0), Real(1), Real(b), Real(0)},
+                   0,
                    "Source and Destination buffers can't be the same"});
-  cases.push_back({"copy from nothing", "buffer_copy", {Real(50), Real(0), Real(1), Real(other), Real(0)}, 0,
+  cases.push_back({"copy from nothing",
+                   "buffer_copy",
+                   {Real(50), Real(0), Real(1), Real(other), Real(0)},
+                   0,
                    "Illegal Source Buffer Index"});
   cases.push_back({"negative resize", "buffer_resize", {Real(b), Real(-1)}, 0, "buffer_resize: Illegal size"});
   cases.push_back({"missing file", "buffer_load", {Str("nothing.bin")}, -1, "Cannot load buffer file"});
   cases.push_back({"web address", "buffer_load", {Str("http://127.0.0.1/x.bin")}, -1, "Cannot load buffer file"});
-  cases.push_back({"surface missing", "buffer_get_surface", {Real(b), Real(3), Real(0), Real(0), Real(0)}, -1,
+  cases.push_back({"surface missing",
+                   "buffer_get_surface",
+                   {Real(b), Real(3), Real(0), Real(0), Real(0)},
+                   -1,
                    "Error in buffer_get_surface(): surface does not exist"});
-  cases.push_back({"set surface", "buffer_set_surface", {Real(b), Real(3), Real(0), Real(0), Real(0)}, -1,
+  cases.push_back({"set surface",
+                   "buffer_set_surface",
+                   {Real(b), Real(3), Real(0), Real(0), Real(0)},
+                   -1,
                    "Error in buffer_set_surface(): Not yet implemented."});
   for (Case& c : cases) {
     TakeError();
@@ -206,17 +245,23 @@ TEST_F(BufferBuiltins, VertexBufferTransfersBothWays) {
     const char* error;
   };
   std::vector<Refusal> refusals;
-  refusals.push_back({"buffer_create_from_vertex_buffer", {Real(99), Real(0), Real(1)},
+  refusals.push_back({"buffer_create_from_vertex_buffer",
+                      {Real(99), Real(0), Real(1)},
                       "buffer_create_from_vertex_buffer: Specified vertex buffer doesn't exist."});
-  refusals.push_back({"buffer_create_from_vertex_buffer", {Real(vb), Real(0), Real(0)},
+  refusals.push_back({"buffer_create_from_vertex_buffer",
+                      {Real(vb), Real(0), Real(0)},
                       "buffer_create_from_vertex_buffer: Illegal alignment size"});
-  refusals.push_back({"buffer_create_from_vertex_buffer_ext", {Real(vb), Real(0), Real(1), Real(0), Real(0)},
+  refusals.push_back({"buffer_create_from_vertex_buffer_ext",
+                      {Real(vb), Real(0), Real(1), Real(0), Real(0)},
                       "buffer_create_from_vertex_buffer_ext: Specified number of verts invalid."});
-  refusals.push_back({"buffer_create_from_vertex_buffer_ext", {Real(vb), Real(0), Real(1), Real(3), Real(1)},
+  refusals.push_back({"buffer_create_from_vertex_buffer_ext",
+                      {Real(vb), Real(0), Real(1), Real(3), Real(1)},
                       "buffer_create_from_vertex_buffer_ext: Specified start vertex out of range."});
-  refusals.push_back({"buffer_copy_from_vertex_buffer", {Real(vb), Real(0), Real(1), Real(99), Real(0)},
+  refusals.push_back({"buffer_copy_from_vertex_buffer",
+                      {Real(vb), Real(0), Real(1), Real(99), Real(0)},
                       "buffer_copy_from_vertex_buffer: Illegal Destination Buffer Index"});
-  refusals.push_back({"buffer_copy_from_vertex_buffer", {Real(99), Real(0), Real(1), Real(grow), Real(0)},
+  refusals.push_back({"buffer_copy_from_vertex_buffer",
+                      {Real(99), Real(0), Real(1), Real(grow), Real(0)},
                       "buffer_copy_from_vertex_buffer: Illegal Vertex Buffer Index"});
   for (Refusal& r : refusals) {
     Call(r.name, std::move(r.args));

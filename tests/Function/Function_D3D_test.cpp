@@ -11,16 +11,15 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Code/Code_Value.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
-#include "runner/File/File_Folders.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/D3DTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -85,8 +84,7 @@ class D3DBuiltins : public test::D3DRecording {
     Value_Free(&result);
     result = Value_Undefined();
     Code_State().currentBuiltin = id;
-    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(values.size()),
-                                   values.data());
+    Function_GetEntry(id).function(&result, nullptr, nullptr, static_cast<int32_t>(values.size()), values.data());
     for (SValue& v : values) Value_Free(&v);
     return result;
   }
@@ -294,8 +292,7 @@ TEST_F(D3DBuiltins, MatricesGoInAndOutAsArraysOfSixteen) {
   for (Bad& b : bad) {
     ResetErrors();
     Call(b.name, b.args);
-    EXPECT_NE(LastError().find(std::string(b.message) + "\n"), std::string::npos)
-        << b.name << ": " << LastError();
+    EXPECT_NE(LastError().find(std::string(b.message) + "\n"), std::string::npos) << b.name << ": " << LastError();
     EXPECT_NE(LastError().find("FATAL"), std::string::npos) << b.name;
   }
 }
@@ -337,8 +334,7 @@ TEST_F(D3DBuiltins, LightsFillTheShaderTablesAndTheDevice) {
   // Index 8 is refused (not taken modulo 8), without a fatal error and with the tables unchanged.
   const ShaderLightState before = s;
   EXPECT_EQ(Call("d3d_light_define_direction", {8, 1, 0, 0, 0xFFFFFF}).val, -1.0);
-  EXPECT_NE(LastError().find("Light index out of range - must be between 0 and 7 (inclusive)"),
-            std::string::npos);
+  EXPECT_NE(LastError().find("Light index out of range - must be between 0 and 7 (inclusive)"), std::string::npos);
   EXPECT_EQ(LastError().find("FATAL"), std::string::npos);
   EXPECT_EQ(std::memcmp(&before, &s, sizeof s), 0);
   EXPECT_EQ(device.State().lights[0].diffuse.r, 0.0f);
@@ -371,10 +367,9 @@ TEST_F(D3DBuiltins, ModelsSaveToAndLoadFromTheSaveArea) {
   Call("d3d_model_vertex_colour", {id, 1, 2, 3, 255.6, 0.5});
   EXPECT_EQ(Call("d3d_model_save", {id, "models/one.txt"}).val, -1.0);
   const std::string text = test::ReadFile(dir.File("models/one.txt"));
-  EXPECT_NE(
-      text.find("11     0.0000     0.0000     0.0000     1.0000     1.0000     1.0000     1.0000     1.0000"
-                "     1.0000    24.0000\r\n"),
-      std::string::npos)
+  EXPECT_NE(text.find("11     0.0000     0.0000     0.0000     1.0000     1.0000     1.0000     1.0000     1.0000"
+                      "     1.0000    24.0000\r\n"),
+            std::string::npos)
       << text;  // closed from 0.5, steps rounded half to even
   EXPECT_NE(text.find("3     1.0000     2.0000     3.0000   256.0000     0.5000"), std::string::npos) << text;
 

@@ -13,15 +13,15 @@
 
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Code/Code_Testing.h"
-#include "tests/support/DateTestSupport.h"
-#include "tests/support/TestSupport.h"
 #include "tests/Function/Function_DateRows.h"
+#include "tests/support/DateTestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ struct Arg {
   enum Kind { Real, String, Int32 } kind;
   double real = 0;
   const char* text = "";
-  Arg(double d) : kind(Real), real(d) {}  // NOLINT: literals read as reals
-  Arg(int i) : kind(Real), real(i) {}     // NOLINT
+  Arg(double d) : kind(Real), real(d) {}         // NOLINT: literals read as reals
+  Arg(int i) : kind(Real), real(i) {}            // NOLINT
   Arg(const char* s) : kind(String), text(s) {}  // NOLINT
   static Arg Int(int32_t v) {
     Arg a(0);
@@ -167,17 +167,18 @@ TEST_F(DateBuiltins, IncRowsRoundTheirAmountExceptTheDaysWhichAreTruncated) {
     double amount;
     int64_t seconds;
   } cases[] = {
-      {"date_inc_day", 1.9, 1359633600 + 86400},      {"date_inc_day", -1.9, 1359633600 - 86400},
-      {"date_inc_hour", 1.5, 1359633600 + 7200},      {"date_inc_hour", 2.5, 1359633600 + 7200},
-      {"date_inc_week", 0.5, 1359633600},             {"date_inc_week", 1.5, 1359633600 + 14 * 86400},
-      {"date_inc_minute", -0.5, 1359633600},          {"date_inc_second", 3.5, 1359633600 + 4},
+      {"date_inc_day", 1.9, 1359633600 + 86400}, {"date_inc_day", -1.9, 1359633600 - 86400},
+      {"date_inc_hour", 1.5, 1359633600 + 7200}, {"date_inc_hour", 2.5, 1359633600 + 7200},
+      {"date_inc_week", 0.5, 1359633600},        {"date_inc_week", 1.5, 1359633600 + 14 * 86400},
+      {"date_inc_minute", -0.5, 1359633600},     {"date_inc_second", 3.5, 1359633600 + 4},
       {"date_inc_month", 1, 1362312000},  // 3 March 2013
       {"date_inc_year", 0.5, 1359633600},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Real(c.name, {jan31of2013, c.amount}), Core_DateFromSeconds(c.seconds)) << c.name << " " << c.amount;
   }
-  EXPECT_EQ(Real("date_inc_month", {Core_DateFromSeconds(1328011200), 1}), Core_DateFromSeconds(1330689600));  // 2 March
+  EXPECT_EQ(Real("date_inc_month", {Core_DateFromSeconds(1328011200), 1}),
+            Core_DateFromSeconds(1330689600));  // 2 March
   // The switch does not matter: the fields are UTC's.
   Core_DateSetUtc(false);
   const test::ScopedEnv tz("TZ", "America/New_York");

@@ -8,10 +8,10 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_RenderState.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Scene/Scene_Images.h"
-#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DrawTestSupport.h"
 #include "tests/support/GameFixture.h"
 

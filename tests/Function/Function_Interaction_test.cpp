@@ -13,16 +13,16 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Run/Run_Interaction.h"
-#include "runner/Run/Run_State.h"
-#include "runner/Run/Run_Score.h"
-#include "runner/VM/VM_Exec.h"
 #include "runner/IO/IO_Testing.h"
+#include "runner/Run/Run_Interaction.h"
+#include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Testing.h"
-#include "tests/support/TestSupport.h"
-#include "tests/support/RegistrationTestSupport.h"
-#include "tests/support/ValueTestSupport.h"
+#include "runner/VM/VM_Exec.h"
 #include "tests/support/BuiltinCallSupport.h"
+#include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST_F(InteractionRows, DialogTextsAndAnswers) {
   EXPECT_EQ(Call("show_question", {Text("Would you like to end the game?")}), "1");
   dialogs.yes = false;
   EXPECT_EQ(Call("show_question", {Text("Again?")}), "0");
-  EXPECT_EQ(Call("get_string", {Text("Name"), Text("")}), "null");  // no dialog
+  EXPECT_EQ(Call("get_string", {Text("Name"), Text("")}), "null");   // no dialog
   EXPECT_EQ(Call("get_string", {Text("Name"), Real(1.5)}), "null");  // cancelled
   EXPECT_EQ(Call("get_integer", {Text("N"), Real(7.6)}), "8");
   dialogs.ok = true;
@@ -130,9 +130,9 @@ TEST_F(InteractionRows, DialogTextsAndAnswers) {
   EXPECT_EQ(Call("get_integer", {Text("N"), Real(7.6)}), "2.5");
   dialogs.typed = "bob";
   EXPECT_EQ(Call("get_string", {Text("Name"), Text("x#y")}), "'bob'");
-  EXPECT_EQ(dialogs.seen, (std::vector<std::string>{
-                              "message 3", "message 2.50", "message a\rb#c", "question Would you like to end the game?",
-                              "question Again?", "input Name|1.50", "input N|8", "input N|8", "input Name|x\ry"}));
+  EXPECT_EQ(dialogs.seen, (std::vector<std::string>{"message 3", "message 2.50", "message a\rb#c",
+                                                    "question Would you like to end the game?", "question Again?",
+                                                    "input Name|1.50", "input N|8", "input N|8", "input Name|x\ry"}));
 }
 
 TEST_F(InteractionRows, TheGamesQuitQuestionThenItsLogin) {

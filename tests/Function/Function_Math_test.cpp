@@ -14,17 +14,17 @@
 
 #include "runner/Base/Base_Maths.h"
 #include "runner/Base/Base_Random.h"
+#include "runner/Base/Base_Testing.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Compiler/Compiler_Phases.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter.h"
-#include "runner/Base/Base_Testing.h"
 #include "runner/VM/VM_Testing.h"
 #include "tests/VM/VM_Assembler.h"
 #include "tests/support/TestSupport.h"
@@ -39,31 +39,111 @@ struct Row {
 };
 
 const Row kMathRows[] = {
-    {"is_real", 1}, {"is_string", 1}, {"is_array", 1}, {"is_undefined", 1}, {"is_int32", 1},
-    {"is_int64", 1}, {"is_ptr", 1}, {"is_vec3", 1}, {"is_vec4", 1}, {"is_matrix", 1},
-    {"array_length_1d", 1}, {"array_length_2d", 2}, {"array_height_2d", 1}, {"array_get", 2},
-    {"array_set", 3}, {"array_set_pre", 3}, {"array_set_post", 3}, {"array_get_2D", 3},
-    {"array_set_2D", 4}, {"array_set_2D_pre", 4}, {"array_set_2D_post", 4},
-    {"random", 1}, {"random_range", 2}, {"irandom", 1}, {"irandom_range", 2}, {"random_set_seed", 1},
-    {"random_get_seed", 0}, {"randomize", 0},
-    {"abs", 1}, {"round", 1}, {"floor", 1}, {"ceil", 1}, {"sign", 1}, {"frac", 1}, {"sqrt", 1}, {"sqr", 1},
-    {"exp", 1}, {"ln", 1}, {"log2", 1}, {"log10", 1},
-    {"sin", 1}, {"cos", 1}, {"tan", 1}, {"arcsin", 1}, {"arccos", 1}, {"arctan", 1}, {"arctan2", 2},
-    {"dsin", 1}, {"dcos", 1}, {"dtan", 1}, {"darcsin", 1}, {"darccos", 1}, {"darctan", 1}, {"darctan2", 2},
-    {"degtorad", 1}, {"radtodeg", 1}, {"power", 2}, {"logn", 2},
-    {"min", -1}, {"max", -1}, {"min3", 3}, {"max3", 3}, {"mean", -1}, {"median", -1}, {"choose", -1},
-    {"clamp", 3}, {"lerp", 3},
+    {"is_real", 1},
+    {"is_string", 1},
+    {"is_array", 1},
+    {"is_undefined", 1},
+    {"is_int32", 1},
+    {"is_int64", 1},
+    {"is_ptr", 1},
+    {"is_vec3", 1},
+    {"is_vec4", 1},
+    {"is_matrix", 1},
+    {"array_length_1d", 1},
+    {"array_length_2d", 2},
+    {"array_height_2d", 1},
+    {"array_get", 2},
+    {"array_set", 3},
+    {"array_set_pre", 3},
+    {"array_set_post", 3},
+    {"array_get_2D", 3},
+    {"array_set_2D", 4},
+    {"array_set_2D_pre", 4},
+    {"array_set_2D_post", 4},
+    {"random", 1},
+    {"random_range", 2},
+    {"irandom", 1},
+    {"irandom_range", 2},
+    {"random_set_seed", 1},
+    {"random_get_seed", 0},
+    {"randomize", 0},
+    {"abs", 1},
+    {"round", 1},
+    {"floor", 1},
+    {"ceil", 1},
+    {"sign", 1},
+    {"frac", 1},
+    {"sqrt", 1},
+    {"sqr", 1},
+    {"exp", 1},
+    {"ln", 1},
+    {"log2", 1},
+    {"log10", 1},
+    {"sin", 1},
+    {"cos", 1},
+    {"tan", 1},
+    {"arcsin", 1},
+    {"arccos", 1},
+    {"arctan", 1},
+    {"arctan2", 2},
+    {"dsin", 1},
+    {"dcos", 1},
+    {"dtan", 1},
+    {"darcsin", 1},
+    {"darccos", 1},
+    {"darctan", 1},
+    {"darctan2", 2},
+    {"degtorad", 1},
+    {"radtodeg", 1},
+    {"power", 2},
+    {"logn", 2},
+    {"min", -1},
+    {"max", -1},
+    {"min3", 3},
+    {"max3", 3},
+    {"mean", -1},
+    {"median", -1},
+    {"choose", -1},
+    {"clamp", 3},
+    {"lerp", 3},
     // The string rows, from String_RegisterFunctions.
-    {"real", 1}, {"string", 1}, {"string_format", 3}, {"chr", 1}, {"ansi_char", 1}, {"ord", 1},
-    {"string_length", 1}, {"string_pos", 2}, {"string_copy", 3}, {"string_char_at", 2},
-    {"string_ord_at", 2}, {"string_byte_length", 1}, {"string_byte_at", 2}, {"string_set_byte_at", 3},
-    {"string_delete", 3}, {"string_insert", 3}, {"string_lower", 1}, {"string_upper", 1},
-    {"string_repeat", 2}, {"string_letters", 1}, {"string_digits", 1}, {"string_lettersdigits", 1},
-    {"string_replace", 3}, {"string_replace_all", 3}, {"string_count", 2},
+    {"real", 1},
+    {"string", 1},
+    {"string_format", 3},
+    {"chr", 1},
+    {"ansi_char", 1},
+    {"ord", 1},
+    {"string_length", 1},
+    {"string_pos", 2},
+    {"string_copy", 3},
+    {"string_char_at", 2},
+    {"string_ord_at", 2},
+    {"string_byte_length", 1},
+    {"string_byte_at", 2},
+    {"string_set_byte_at", 3},
+    {"string_delete", 3},
+    {"string_insert", 3},
+    {"string_lower", 1},
+    {"string_upper", 1},
+    {"string_repeat", 2},
+    {"string_letters", 1},
+    {"string_digits", 1},
+    {"string_lettersdigits", 1},
+    {"string_replace", 3},
+    {"string_replace_all", 3},
+    {"string_count", 2},
     //
-    {"point_distance", 4}, {"point_direction", 4}, {"lengthdir_x", 2}, {"lengthdir_y", 2},
-    {"point_distance_3d", 6}, {"dot_product", 4}, {"dot_product_normalised", 4}, {"dot_product_3d", 6},
-    {"dot_product_3d_normalised", 6}, {"math_set_epsilon", 1}, {"angle_difference", 2},
+    {"point_distance", 4},
+    {"point_direction", 4},
+    {"lengthdir_x", 2},
+    {"lengthdir_y", 2},
+    {"point_distance_3d", 6},
+    {"dot_product", 4},
+    {"dot_product_normalised", 4},
+    {"dot_product_3d", 6},
+    {"dot_product_3d_normalised", 6},
+    {"math_set_epsilon", 1},
+    {"angle_difference", 2},
 };
 static_assert(std::size(kMathRows) == 103);
 
@@ -87,8 +167,8 @@ TEST(MathRegistration, RegistersItsRowsInOrderAroundTheStringBlock) {
 // An argument as a test writes it.
 struct Arg {
   SValue value = Value_Undefined();
-  Arg(double d) { Value_SetReal(&value, d); }                // NOLINT: literals read as reals
-  Arg(int i) { Value_SetReal(&value, i); }                   // NOLINT
+  Arg(double d) { Value_SetReal(&value, d); }               // NOLINT: literals read as reals
+  Arg(int i) { Value_SetReal(&value, i); }                  // NOLINT
   Arg(const char* text) { Value_SetString(&value, text); }  // NOLINT
   explicit Arg(const SValue& v) { Value_CopyShared(&value, &v); }
   Arg(const Arg& other) { Value_CopyShared(&value, &other.value); }
@@ -368,18 +448,16 @@ TEST_F(MathBuiltins, AngleDifferenceWantsTwoReals) {
 TEST_F(MathBuiltins, TypeTestsOnEveryKind) {
   const Arg one(1);
   // Each test and the kind it is true for.
-  const char* const tests[] = {"is_real", "is_string", "is_array", "is_int64", "is_int32",
-                               "is_undefined", "is_ptr", "is_vec3", "is_matrix"};
-  const uint32_t kinds[] = {VALUE_REAL, VALUE_STRING, VALUE_ARRAY, VALUE_INT64, VALUE_INT32,
-                            VALUE_UNDEFINED, VALUE_PTR, VALUE_VEC, VALUE_MATRIX};
+  const char* const tests[] = {"is_real",      "is_string", "is_array", "is_int64", "is_int32",
+                               "is_undefined", "is_ptr",    "is_vec3",  "is_matrix"};
+  const uint32_t kinds[] = {VALUE_REAL,      VALUE_STRING, VALUE_ARRAY, VALUE_INT64, VALUE_INT32,
+                            VALUE_UNDEFINED, VALUE_PTR,    VALUE_VEC,   VALUE_MATRIX};
   for (uint32_t kind : kinds) {
     SValue v = Value_Undefined();
     switch (kind) {
       case VALUE_STRING: Value_SetString(&v, "s"); break;
       case VALUE_ARRAY: Value_WriteElement(&v, &one.value, 0); break;
-      default:
-        v.v64 = 0;
-        v.kind = kind;  // vectors and matrices are only looked at, never read
+      default: v.v64 = 0; v.kind = kind;  // vectors and matrices are only looked at, never read
     }
     for (size_t t = 0; t < std::size(tests); ++t) {
       EXPECT_EQ(Real(tests[t], {Arg(v)}), kinds[t] == kind ? 1 : 0) << tests[t] << " of kind " << kind;
@@ -521,7 +599,7 @@ TEST_F(MathBuiltins, RowsCalledWithTooFewArgumentsReadUndefinedValues) {
   MakeArray(&a, {2});
   Call("array_set_post", {Arg(a)});  // one argument of three: no store
   EXPECT_EQ(Value_Kind(&result), VALUE_UNDEFINED);
-  EXPECT_EQ(Real("point_direction", {5}), 180);  // from (5, 0) to (0, 0)
+  EXPECT_EQ(Real("point_direction", {5}), 180);                        // from (5, 0) to (0, 0)
   EXPECT_TRUE(std::isnan(Real("dot_product_3d_normalised", {1, 0})));  // against a zero vector
   EXPECT_EQ(Real("is_real", {}), 0);
   EXPECT_EQ(Real("array_length_1d", {}), 0);

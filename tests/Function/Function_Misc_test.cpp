@@ -17,19 +17,19 @@
 #include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Debug/Debug_Overlay.h"
+#include "runner/Display/Display_Testing.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/GameData/GameData_State.h"
 #include "runner/Graphics/Graphics_Device.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Exec.h"
-#include "runner/Display/Display_Testing.h"
-#include "runner/Instance/Instance_Testing.h"
 #include "runner/VM/VM_Testing.h"
-#include "tests/support/ObjectTestSupport.h"
-#include "tests/support/TestSupport.h"
 #include "tests/Function/Function_DateRows.h"
+#include "tests/support/ObjectTestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 
 namespace {
@@ -39,7 +39,7 @@ using regtest::Table;
 // The group's rows as its description lists them, block by block.
 const Table kEvents = {{"event_inherited", 0}, {"event_perform", 2}, {"event_user", 1}, {"event_perform_object", 3}};
 const Table kExternal = {
-    {"external_define", -1}, {"external_call", -1}, {"external_free", 1},   {"external_define0", 3},
+    {"external_define", -1}, {"external_call", -1},   {"external_free", 1},  {"external_define0", 3},
     {"external_call0", 1},   {"external_define1", 4}, {"external_call1", 2}, {"external_define2", 5},
     {"external_call2", 3},   {"external_define3", 6}, {"external_call3", 4}, {"external_define4", 7},
     {"external_call4", 5},   {"external_define5", 3}, {"external_call5", 6}, {"external_define6", 3},
@@ -47,17 +47,28 @@ const Table kExternal = {
     {"external_call8", 9},
 };
 const Table kMisc = {
-    {"window_handle", 0},              {"window_device", 0},
-    {"show_debug_message", 1},         {"show_debug_overlay", 1},
-    {"set_program_priority", 1},       {"set_application_title", 1},
-    {"variable_global_exists", 1},     {"variable_global_get", 1},
-    {"variable_global_array_get", 2},  {"variable_global_array2_get", 3},
-    {"variable_global_set", 2},        {"variable_global_array_set", 3},
-    {"variable_global_array2_set", 4}, {"variable_local_exists", 1},
-    {"variable_local_get", 1},         {"variable_local_array_get", 2},
-    {"variable_local_array2_get", 3},  {"variable_local_set", 2},
-    {"variable_local_array_set", 3},   {"variable_local_array2_set", 4},
-    {"clipboard_has_text", 0},         {"clipboard_set_text", 1},
+    {"window_handle", 0},
+    {"window_device", 0},
+    {"show_debug_message", 1},
+    {"show_debug_overlay", 1},
+    {"set_program_priority", 1},
+    {"set_application_title", 1},
+    {"variable_global_exists", 1},
+    {"variable_global_get", 1},
+    {"variable_global_array_get", 2},
+    {"variable_global_array2_get", 3},
+    {"variable_global_set", 2},
+    {"variable_global_array_set", 3},
+    {"variable_global_array2_set", 4},
+    {"variable_local_exists", 1},
+    {"variable_local_get", 1},
+    {"variable_local_array_get", 2},
+    {"variable_local_array2_get", 3},
+    {"variable_local_set", 2},
+    {"variable_local_array_set", 3},
+    {"variable_local_array2_set", 4},
+    {"clipboard_has_text", 0},
+    {"clipboard_set_text", 1},
     {"clipboard_get_text", 0},
 };
 const Table& kDates = regtest::kDateRows;
@@ -157,10 +168,10 @@ class MiscEvents : public ObjectTest {
 TEST_F(MiscEvents, UserEventsAndPerformsRunOnSelfWithTheCallersOther) {
   Make(0, -1, {{EV_OTHER, 13, kCode5}, {EV_STEP, 0, kCode2}});
   Make(2);
-  Call("event_user", {Real(3)}, &self, &other);       // other, subtype 13
+  Call("event_user", {Real(3)}, &self, &other);  // other, subtype 13
   Call("event_perform", {Real(7), Real(13)}, &self, &other);
-  Call("event_perform", {Real(3), Real(0.5)}, &self, &other);  // 0.5 rounds to the step event 0
-  Call("event_user", {Real(2)}, &self, &other);       // nobody handles subtype 12
+  Call("event_perform", {Real(3), Real(0.5)}, &self, &other);                 // 0.5 rounds to the step event 0
+  Call("event_user", {Real(2)}, &self, &other);                               // nobody handles subtype 12
   Call("event_perform_object", {Real(0), Real(7), Real(13)}, &other, &self);  // obj 0's event, for obj 2's instance
   Call("event_perform_object", {Real(2), Real(7), Real(13)}, &other, &self);  // obj 2 has none
   ASSERT_EQ(Functions(), (std::vector<int>{5, 5, 2, 5}));
@@ -174,9 +185,9 @@ TEST_F(MiscEvents, UserEventsAndPerformsRunOnSelfWithTheCallersOther) {
 
 TEST_F(MiscEvents, InheritedRunsTheParentsVersionFoundFromTheParentUp) {
   Make(0, -1, {{EV_STEP, 2, kCode2}});
-  Make(1, 0);                                 // no end step of its own
-  Make(5, 1, {{EV_STEP, 2, kRunHook}});       // its grandparent has one
-  Make(6, -1, {{EV_STEP, 2, kRunHook}});      // no parent at all
+  Make(1, 0);                             // no end step of its own
+  Make(5, 1, {{EV_STEP, 2, kRunHook}});   // its grandparent has one
+  Make(6, -1, {{EV_STEP, 2, kRunHook}});  // no parent at all
   g_hook = [](CInstance* s, CInstance* o) { Call("event_inherited", {}, s, o); };
   EXPECT_TRUE(PerformEvent(&self, &other, 5, EV_STEP, 2));
   EXPECT_TRUE(PerformEvent(&self, &other, 6, EV_STEP, 2));
@@ -203,7 +214,7 @@ TEST_F(MiscEvents, TheThirtyThirdNestedPerformEndsTheGame) {
   EXPECT_EQ(g_trace.size(), 32u);
   ASSERT_EQ(m_host.errorBoxes.size(), 1u);
   EXPECT_NE(m_host.errorBoxes[0].find("PerformEvent recursion depth failure - check for infinite loops, "
-                                       "check objects for parenting"),
+                                      "check objects for parenting"),
             std::string::npos)
       << m_host.errorBoxes[0];
   EXPECT_EQ(Event_Depth(), 0);
@@ -233,9 +244,9 @@ TEST_F(MiscVariables, IndexesOf32000AreReportedAndNothingIsReadOrWritten) {
     std::vector<double> indexes;
   };
   const Refused refused[] = {
-      {"variable_global_array_get", {32000}},       {"variable_global_array2_get", {32000, 0}},
+      {"variable_global_array_get", {32000}},        {"variable_global_array2_get", {32000, 0}},
       {"variable_global_array2_get", {0, 32000}},    {"variable_global_array_set", {32000}},
-      {"variable_global_array2_set", {0, 32000.4}},    {"variable_local_array_get", {32000}},
+      {"variable_global_array2_set", {0, 32000.4}},  {"variable_local_array_get", {32000}},
       {"variable_local_array2_set", {32000, 32000}},
   };
   CInstance self;

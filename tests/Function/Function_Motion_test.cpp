@@ -13,12 +13,12 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
+#include "runner/Room/Room_Testing.h"
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/VM/VM_Exec.h"
-#include "runner/Room/Room_Testing.h"
 #include "tests/Instance/Instance_TestSupport.h"
-#include "tests/support/ValueTestSupport.h"
 #include "tests/support/BuiltinCallSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ TEST_F(GameRows, InstancesByDesignator) {
   EXPECT_EQ(Call("instance_create", {Real(0), Real(0), Real(42)}), -1);
 
   CInstance* self = Room_Current()->active.head;
-  EXPECT_EQ(Call("instance_number", {Real(0.6)}), 1);   // rounded to object 1
+  EXPECT_EQ(Call("instance_number", {Real(0.6)}), 1);  // rounded to object 1
   EXPECT_EQ(Call("instance_number", {Real(0)}), 2);
   EXPECT_EQ(Call("instance_number", {Real(-1)}, self), 1);
   EXPECT_EQ(Call("instance_find", {Real(0.9), Real(1.9)}), b);  // both truncated
@@ -96,9 +96,12 @@ TEST_F(GameRows, RoomsAndTheGame) {
   };
   const double none = std::nan("");
   const Case cases[] = {
-      {"room_goto", 1.4, 1, false},          {"room_goto", 5, ROOM_CODE_ABORT, true},
-      {"room_goto_next", none, 1, false},    {"room_goto_previous", none, ROOM_CODE_ABORT, true},
-      {"room_restart", none, 0, false},      {"game_end", none, ROOM_CODE_END_GAME, false},
+      {"room_goto", 1.4, 1, false},
+      {"room_goto", 5, ROOM_CODE_ABORT, true},
+      {"room_goto_next", none, 1, false},
+      {"room_goto_previous", none, ROOM_CODE_ABORT, true},
+      {"room_restart", none, 0, false},
+      {"game_end", none, ROOM_CODE_END_GAME, false},
       {"game_restart", none, ROOM_CODE_RESTART, false},
   };
   test::ScopedErrorRecorder errors;

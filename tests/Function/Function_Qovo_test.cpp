@@ -54,8 +54,8 @@ class QovoRows : public ::testing::Test {
   std::string Call(const char* name, std::vector<SValue> args) {
     SValue r = calltest::CallBuiltin(name, std::move(args));
     std::string out = Value_Kind(&r) == VALUE_STRING ? std::string(r.str)
-                      : Value_Kind(&r) == VALUE_REAL  ? std::to_string(static_cast<long long>(r.val))
-                                                      : "undefined";
+                      : Value_Kind(&r) == VALUE_REAL ? std::to_string(static_cast<long long>(r.val))
+                                                     : "undefined";
     Value_Free(&r);
     return out;
   }
@@ -112,10 +112,17 @@ TEST_F(QovoRows, FixedAnswersOfTheServicesThisPlatformLacks) {
   const struct {
     const char* name;
     const char* result;
-  } cases[] = {{"url_get_domain", "localhost"}, {"facebook_status", "IDLE"},   {"display_get_dpi_x", "96"},
-               {"code_is_compiled", "1"},       {"xboxone_get_user_count", "-1"}, {"Qovo_GetDevice", "-1"},
-               {"device_ios_get_image", "-1"},  {"extension_stubfunc_string", ""}, {"vaultkeepIsLoaded", ""},
-               {"qvg_player_restarted", "0"},   {"os_is_paused", "0"}};
+  } cases[] = {{"url_get_domain", "localhost"},
+               {"facebook_status", "IDLE"},
+               {"display_get_dpi_x", "96"},
+               {"code_is_compiled", "1"},
+               {"xboxone_get_user_count", "-1"},
+               {"Qovo_GetDevice", "-1"},
+               {"device_ios_get_image", "-1"},
+               {"extension_stubfunc_string", ""},
+               {"vaultkeepIsLoaded", ""},
+               {"qvg_player_restarted", "0"},
+               {"os_is_paused", "0"}};
   for (const auto& c : cases) EXPECT_EQ(Call(c.name, {}), c.result) << c.name;
   EXPECT_EQ(Call("md5_string_unicode", {Text("abc")}), "ce1473cf80c6b3fda8e3dfc006adc315");
   EXPECT_EQ(Call("md5_string_utf8", {Text("abc")}), "900150983cd24fb0d6963f7d28e17f72");

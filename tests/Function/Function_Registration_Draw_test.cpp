@@ -126,8 +126,10 @@ const Family kFamilies[] = {
       {"texture_set_priority", 2}},
      16},
     {"corner id", CornerId_RegisterFunctions, {{"shader_enable_corner_id", 1}}, 1},
-    {"swf", Swf_RegisterFunctions,
-     {{"draw_enable_swf_aa", 1}, {"draw_set_swf_aa_level", 1}, {"draw_get_swf_aa_level", 0}}, 3},
+    {"swf",
+     Swf_RegisterFunctions,
+     {{"draw_enable_swf_aa", 1}, {"draw_set_swf_aa_level", 1}, {"draw_get_swf_aa_level", 0}},
+     3},
 };
 
 TEST(DrawRegistration, EachFamilyRegistersExactlyItsNamesInOrder) {

@@ -6,9 +6,9 @@
 
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Code/Code_Testing.h"
 #include "tests/support/RegistrationTestSupport.h"
 
 namespace {
@@ -99,9 +99,10 @@ TEST(QovoRegistration, AliasesAreEntriesOfTheirOwnCallingOneFunction) {
   const struct {
     const char* a;
     const char* b;
-  } aliases[] = {{"url_open", "Qovo_OpenURL"}, {"virtual_key_add", "Qovo_AddVirtualKey"}, {"os_is_paused", "Qovo_OSPauseEvent"},
-                  {"device_mouse_x", "Qovo_MouseX"}, {"get_timer", "Qovo_GetTimer"},
-                  {"winphone_tile_background_color", "winphone_tile_background_colour"}};
+  } aliases[] = {
+      {"url_open", "Qovo_OpenURL"},          {"virtual_key_add", "Qovo_AddVirtualKey"},
+      {"os_is_paused", "Qovo_OSPauseEvent"}, {"device_mouse_x", "Qovo_MouseX"},
+      {"get_timer", "Qovo_GetTimer"},        {"winphone_tile_background_color", "winphone_tile_background_colour"}};
   for (const auto& pair : aliases) {
     int32_t a = -1, b = -1;
     ASSERT_TRUE(Function_Find(pair.a, &a));
@@ -122,13 +123,28 @@ TEST(QovoRegistration, AddsItsConstantsAfterTheBuiltInOnes) {
     const char* name;
     double value;
   } cases[] = {
-      {"os_unknown", -1}, {"os_windows", 0}, {"os_win32", 0}, {"os_linux", 6}, {"os_win8native", 9},
-      {"os_llvm_win32", 65536}, {"os_llvm_winphone", 65543}, {"device_ios_unknown", -1},
-      {"device_emulator", 256}, {"device_tablet", 2}, {"browser_not_a_browser", -1},
-      {"browser_ie_mobile", 10}, {"of_challenge_tie", 2}, {"leaderboard_type_time_mins_secs", 1},
-      {"achievement_our_info", 1002}, {"achievement_challenge_launched", 1011},
-      {"achievement_type_achievement_score", 1}, {"asset_unknown", -1}, {"asset_timeline", 8},
-      {"ds_type_map", 1}, {"ds_type_priority", 6}, {"fb_login_forcing_safari", 5},
+      {"os_unknown", -1},
+      {"os_windows", 0},
+      {"os_win32", 0},
+      {"os_linux", 6},
+      {"os_win8native", 9},
+      {"os_llvm_win32", 65536},
+      {"os_llvm_winphone", 65543},
+      {"device_ios_unknown", -1},
+      {"device_emulator", 256},
+      {"device_tablet", 2},
+      {"browser_not_a_browser", -1},
+      {"browser_ie_mobile", 10},
+      {"of_challenge_tie", 2},
+      {"leaderboard_type_time_mins_secs", 1},
+      {"achievement_our_info", 1002},
+      {"achievement_challenge_launched", 1011},
+      {"achievement_type_achievement_score", 1},
+      {"asset_unknown", -1},
+      {"asset_timeline", 8},
+      {"ds_type_map", 1},
+      {"ds_type_priority", 6},
+      {"fb_login_forcing_safari", 5},
   };
   for (const auto& c : cases) {
     const SValue* v = Code_Constant_Find(c.name);

@@ -21,9 +21,7 @@ class FakeSkeleton final : public ISkeletonRuntime, public ISkeletonInstance, pu
   std::vector<std::string> log;
   CInstance* owner = nullptr;
 
-  ISkeletonInstance* InstanceState(CInstance* instance) override {
-    return instance == owner ? this : nullptr;
-  }
+  ISkeletonInstance* InstanceState(CInstance* instance) override { return instance == owner ? this : nullptr; }
   ISkeletonSprite* Sprite(int32_t sprite) override { return sprite == kSkeleton ? this : nullptr; }
 
   void SetAnimation(const char* name) override { log.push_back(std::string("anim ") + N(name)); }
@@ -39,10 +37,8 @@ class FakeSkeleton final : public ISkeletonRuntime, public ISkeletonInstance, pu
   void SetAttachment(const char* slot, const char* name) override {
     log.push_back(std::string("attach ") + N(slot) + " " + N(name));
   }
-  void CreateAttachment(const char* name, int32_t sprite, int32_t frame, float, float, float, float,
-                        float) override {
-    log.push_back(std::string("create ") + N(name) + " " + std::to_string(sprite) + " " +
-                  std::to_string(frame));
+  void CreateAttachment(const char* name, int32_t sprite, int32_t frame, float, float, float, float, float) override {
+    log.push_back(std::string("create ") + N(name) + " " + std::to_string(sprite) + " " + std::to_string(frame));
   }
   std::string GetAnimationName(int32_t track) override { return track == 0 ? "walk" : ""; }
   std::string GetSkinName() override { return "red"; }
@@ -59,8 +55,7 @@ class FakeSkeleton final : public ISkeletonRuntime, public ISkeletonInstance, pu
     log.push_back(std::string("draw ") + N(animation) + " " + N(skin) + " " + std::to_string(frame) + " " +
                   std::to_string(colour));
   }
-  void DrawAnimationTime(const char*, const char*, float, float, float, float, float, float, uint32_t,
-                         float) override {
+  void DrawAnimationTime(const char*, const char*, float, float, float, float, float, float, uint32_t, float) override {
     log.push_back("draw time");
   }
   void DrawCollision(const char*, float, float, float, float, float, float, uint32_t) override {
@@ -81,9 +76,7 @@ class Skeletons : public test::TextGame {
     Skeleton_SetRuntime(nullptr);
     test::TextGame::TearDown();
   }
-  std::string Text(const SValue& v) {
-    return Value_Kind(&v) == VALUE_STRING && v.str ? v.str : "<not a string>";
-  }
+  std::string Text(const SValue& v) { return Value_Kind(&v) == VALUE_STRING && v.str ? v.str : "<not a string>"; }
   bool Reported(const char* message) {
     for (const std::string& box : host.errorBoxes) {
       if (box.find(message) != std::string::npos) return true;
@@ -105,8 +98,8 @@ TEST_F(Skeletons, WithoutSkeletonDataNothingChanges) {
   EXPECT_EQ(Text(Call("skeleton_skin_get", {}, &self)), "");
   EXPECT_EQ(CallReal("skeleton_animation_get_duration", {Str("walk")}, &self), 0.0);
   EXPECT_EQ(CallReal("skeleton_bone_data_get", {Str("arm"), Real(0)}, &self), -1.0);
-  EXPECT_EQ(CallReal("draw_skeleton", {Real(kRgb), Str("a"), Str("s"), Real(0), Real(0), Real(0), Real(1),
-                                       Real(1), Real(0), Real(0), Real(1)}),
+  EXPECT_EQ(CallReal("draw_skeleton", {Real(kRgb), Str("a"), Str("s"), Real(0), Real(0), Real(0), Real(1), Real(1),
+                                       Real(0), Real(0), Real(1)}),
             -1.0);
   EXPECT_TRUE(host.errorBoxes.empty());  // drawing an ordinary sprite as a skeleton is silent
   EXPECT_EQ(CallReal("skeleton_animation_list", {Real(kRgb), Real(0)}), -1.0);
@@ -125,9 +118,7 @@ TEST_F(Skeletons, CountsAndKindsAreCheckedWithTheirOwnMessages) {
       {"skeleton_animation_set", {Str("a"), Real(0)}, "skeleton_animation_set: Illegal argument count"},
       {"skeleton_animation_set", {Real(1)}, "skeleton_animation_set: Illegal argument type"},
       {"skeleton_animation_set_ext", {Str("a")}, "skeleton_animation_set: Illegal argument count"},
-      {"skeleton_animation_set_ext",
-       {Str("a"), Str("b")},
-       "skeleton_animation_set_ext: Illegal argument type"},
+      {"skeleton_animation_set_ext", {Str("a"), Str("b")}, "skeleton_animation_set_ext: Illegal argument type"},
       {"skeleton_animation_mix", {Str("a"), Str("b")}, "skeleton_animation_mix: Illegal argument count"},
       {"skeleton_skin_set", {Real(2)}, "skeleton_skin_set: Illegal argument type"},
       {"skeleton_attachment_set", {Real(1), Str("x")}, "skeleton_attachment_set: Illegal argument type"},
@@ -166,21 +157,20 @@ TEST_F(Skeletons, ARuntimeReceivesTheCallsAndSetResetsImageIndex) {
   EXPECT_EQ(CallReal("skeleton_attachment_create",
                      {Str("gem"), Real(kRgb), Real(-1), Real(0), Real(0), Real(1), Real(1), Real(0)}, &self),
             1.0);
-  CallReal("skeleton_attachment_create",
-           {Str("gem"), Real(kRgb), Real(2), Real(0), Real(0), Real(1), Real(1), Real(0)}, &self);
+  CallReal("skeleton_attachment_create", {Str("gem"), Real(kRgb), Real(2), Real(0), Real(0), Real(1), Real(1), Real(0)},
+           &self);
   CallReal("skeleton_collision_draw_set", {Real(0.5)}, &self);
   EXPECT_EQ(CallReal("skeleton_bone_data_get", {Str("arm"), Real(0)}, &self), 1.0);
   EXPECT_EQ(CallReal("skeleton_bone_data_set", {Str("arm"), Real(0)}, &self), 0.0);
-  CallReal("draw_skeleton", {Real(kSkeleton), Str("walk"), Str("red"), Real(3), Real(0), Real(0), Real(1),
-                             Real(1), Real(0), Real(255.9), Real(1)});
+  CallReal("draw_skeleton", {Real(kSkeleton), Str("walk"), Str("red"), Real(3), Real(0), Real(0), Real(1), Real(1),
+                             Real(0), Real(255.9), Real(1)});
   EXPECT_EQ(CallReal("skeleton_skin_list", {Real(kSkeleton), Real(5)}), -1.0);
   EXPECT_TRUE(host.errorBoxes.empty());
   CallReal("skeleton_skin_list", {Real(kSkeleton), Real(6)});
   EXPECT_TRUE(Reported("Data structure with index does not exist."));
   const std::vector<std::string> expected = {
-      "anim run 2",          "anim walk",          "clear 1",
-      "attach hand spr_rgb", "attach hand (null)", "attach hand sword",
-      "create gem 0 2",      "collision off",      "draw walk red 3.000000 255",
+      "anim run 2",        "anim walk",      "clear 1",       "attach hand spr_rgb",        "attach hand (null)",
+      "attach hand sword", "create gem 0 2", "collision off", "draw walk red 3.000000 255",
   };
   EXPECT_EQ(fake.log, expected);
 }

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "runner/Function/Function_Scene_SpriteDraw.h"
+#include "runner/Function/Function_Testing.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_Surface.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Scene/Scene_Room.h"
-#include "runner/Graphics/Graphics_Surface.h"
-#include "runner/Function/Function_Testing.h"
 #include "tests/support/TextFixture.h"
 
 namespace {
@@ -97,10 +97,10 @@ TEST_F(SpriteDrawing, PartAndPosDrawTheirPieces) {
   EXPECT_EQ(At(15, 12), kBlack);
   // Subimage -1 wraps to the last frame (it is not replaced by image_index).
   self.image_index = 0;
-  CallReal("draw_sprite_pos",
-           {Real(kRgb), Real(-1), Real(30), Real(30), Real(50), Real(30), Real(50), Real(40), Real(30),
-            Real(40), Real(1)},
-           &self);
+  CallReal(
+      "draw_sprite_pos",
+      {Real(kRgb), Real(-1), Real(30), Real(30), Real(50), Real(30), Real(50), Real(40), Real(30), Real(40), Real(1)},
+      &self);
   EXPECT_EQ(At(40, 35), kBlue);
 }
 
@@ -135,8 +135,8 @@ TEST_F(SpriteDrawing, VectorAndSkeletonSpritesAreRefusedByThePartForms) {
 TEST_F(SpriteDrawing, MissingSpritesAndBackgroundsAreReported) {
   CallReal("draw_sprite", {Real(17), Real(0), Real(10), Real(10)});
   CallReal("draw_background", {Real(3), Real(0), Real(0)});
-  CallReal("draw_sprite_pos", {Real(-1), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0),
-                               Real(0), Real(0), Real(1)});
+  CallReal("draw_sprite_pos",
+           {Real(-1), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0), Real(1)});
   ASSERT_EQ(host.errorBoxes.size(), 3u);
   EXPECT_NE(host.errorBoxes[0].find("Trying to draw non-existing sprite."), std::string::npos);
   EXPECT_NE(host.errorBoxes[1].find("Trying to draw non-existing background."), std::string::npos);
@@ -164,8 +164,7 @@ TEST_F(SpriteDrawing, BackgroundsDrawPlainScaledAndTiled) {
   CallReal("draw_background", {Real(0), Real(2), Real(2)});
   EXPECT_EQ(At(9, 9), kGreen);
   EXPECT_EQ(At(11, 9), kBlack);
-  CallReal("draw_background_ext",
-           {Real(0), Real(20), Real(2), Real(2), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
+  CallReal("draw_background_ext", {Real(0), Real(20), Real(2), Real(2), Real(1), Real(0), Real(0xFFFFFF), Real(1)});
   EXPECT_EQ(At(35, 4), kGreen);
   EXPECT_EQ(At(37, 4), kBlack);
   Clear(kBlack);
@@ -196,8 +195,8 @@ class SpriteCulling : public test::TextGame {
     } else if (std::string(form) == "draw_sprite_ext") {
       args = {Real(kRgb), Real(0), Real(x), Real(20), Real(1), Real(1), Real(0), Real(0xFFFFFF), Real(1)};
     } else {
-      args = {Real(kRgb), Real(0), Real(0), Real(0), Real(8), Real(8), Real(x), Real(20), Real(1), Real(1),
-              Real(0),    Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(1)};
+      args = {Real(kRgb), Real(0), Real(0), Real(0),        Real(8),        Real(8),        Real(x),        Real(20),
+              Real(1),    Real(1), Real(0), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(1)};
     }
     Call(form, args);
     GR_Batch_Flush();
@@ -216,12 +215,12 @@ TEST_F(SpriteCulling, EachFormCullsByRadiusUnlessItsCircumstancesSkipTheTest) {
     bool culled;
   };
   const Case cases[] = {
-      {"draw_sprite", kNone, true},          {"draw_sprite", kSurface, false},
-      {"draw_sprite", k3D, true},            {"draw_sprite", kCullingOff, false},
-      {"draw_sprite_ext", kNone, true},      {"draw_sprite_ext", kSurface, true},
-      {"draw_sprite_ext", k3D, false},       {"draw_sprite_ext", kCullingOff, false},
-      {"draw_sprite_general", kNone, true},  {"draw_sprite_general", kSurface, false},
-      {"draw_sprite_general", k3D, true},    {"draw_sprite_general", kCullingOff, false},
+      {"draw_sprite", kNone, true},         {"draw_sprite", kSurface, false},
+      {"draw_sprite", k3D, true},           {"draw_sprite", kCullingOff, false},
+      {"draw_sprite_ext", kNone, true},     {"draw_sprite_ext", kSurface, true},
+      {"draw_sprite_ext", k3D, false},      {"draw_sprite_ext", kCullingOff, false},
+      {"draw_sprite_general", kNone, true}, {"draw_sprite_general", kSurface, false},
+      {"draw_sprite_general", k3D, true},   {"draw_sprite_general", kCullingOff, false},
   };
   const int32_t surface = Surface_Create(64, 48, -1);
   ASSERT_GE(surface, 0);
@@ -256,13 +255,13 @@ class SpriteCullingPixels : public SpriteDrawing {
       for (int y : {-9, -5, -2, 2, 24, 45, 49, 52, 60}) {
         CallReal("draw_sprite", {Real(kRgb), Real(x & 3), Real(x), Real(y)});
       }
-      CallReal("draw_sprite_ext", {Real(kRgb), Real(1), Real(-5), Real(x), Real(1.5), Real(0.5), Real(x * 7),
-                                   Real(0xFFFFFF), Real(1)});
-      CallReal("draw_sprite_ext", {Real(kRgb), Real(2), Real(x), Real(50), Real(-1), Real(2), Real(30),
-                                   Real(0xFFFFFF), Real(1)});
+      CallReal("draw_sprite_ext",
+               {Real(kRgb), Real(1), Real(-5), Real(x), Real(1.5), Real(0.5), Real(x * 7), Real(0xFFFFFF), Real(1)});
+      CallReal("draw_sprite_ext",
+               {Real(kRgb), Real(2), Real(x), Real(50), Real(-1), Real(2), Real(30), Real(0xFFFFFF), Real(1)});
       CallReal("draw_sprite_general",
-               {Real(kRgb), Real(0), Real(2), Real(2), Real(6), Real(6), Real(x), Real(-3), Real(1), Real(1),
-                Real(0), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(1)});
+               {Real(kRgb), Real(0), Real(2), Real(2), Real(6), Real(6), Real(x), Real(-3), Real(1), Real(1), Real(0),
+                Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(0xFFFFFF), Real(1)});
     }
     GR_Batch_Flush();
     std::vector<uint32_t> pixels;
@@ -282,7 +281,7 @@ TEST_F(SpriteCullingPixels, CulledAndUnculledDrawingsReadBackTheSame) {
     ASSERT_EQ(culled[i], unculled[i]) << "at " << i % 64 << "," << i / 64;
   }
   // The edges were drawn by sprites whose origin lies outside the screen.
-  EXPECT_NE(culled[0], kBlack);           // (0, 0)
+  EXPECT_NE(culled[0], kBlack);             // (0, 0)
   EXPECT_NE(culled[47 * 64 + 63], kBlack);  // (63, 47)
-  EXPECT_NE(culled[20 * 64], kBlack);     // (0, 20): the scaled and rotated ones at x = -5
+  EXPECT_NE(culled[20 * 64], kBlack);       // (0, 20): the scaled and rotated ones at x = -5
 }

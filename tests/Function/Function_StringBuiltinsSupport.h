@@ -20,8 +20,8 @@ namespace stringtest {
 // An argument: a real, a text (nullopt: a string value without text), or any value given whole.
 struct Arg {
   SValue value;
-  Arg(double d) : value(Value_Undefined()) { Value_SetReal(&value, d); }  // NOLINT: reads as a literal
-  Arg(int i) : Arg(static_cast<double>(i)) {}  // NOLINT
+  Arg(double d) : value(Value_Undefined()) { Value_SetReal(&value, d); }               // NOLINT: reads as a literal
+  Arg(int i) : Arg(static_cast<double>(i)) {}                                          // NOLINT
   Arg(const char* text) : value(Value_Undefined()) { Value_SetString(&value, text); }  // NOLINT
   Arg(const std::string& text) : value(Value_Undefined()) { Value_SetString(&value, text.c_str()); }  // NOLINT
   static Arg NullText() { return Arg(static_cast<const char*>(nullptr)); }

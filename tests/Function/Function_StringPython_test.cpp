@@ -178,7 +178,8 @@ TEST_F(StringBuiltinsAgainstPython, ReplacePosAndCountMatchPythonOnCleanUtf8) {
   }
   for (const auto& c : Cases("pos")) {
     const double pos = builtins.Real("string_pos", {Unhex(c[0]), Unhex(c[1])});
-    if (pos != std::stod(c[2]) && ++mismatches <= 20) ADD_FAILURE() << "string_pos(" << c[0] << ", " << c[1] << ") = " << pos;
+    if (pos != std::stod(c[2]) && ++mismatches <= 20)
+      ADD_FAILURE() << "string_pos(" << c[0] << ", " << c[1] << ") = " << pos;
   }
   for (const auto& c : Cases("count")) {
     const double count = builtins.Real("string_count", {Unhex(c[0]), Unhex(c[1])});

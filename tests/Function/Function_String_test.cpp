@@ -16,8 +16,8 @@
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
 #include "tests/Function/Function_StringBuiltinsSupport.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -27,12 +27,18 @@ const Text kNull = std::nullopt;
 
 TEST(StringRegistration, RegistersTheRowsInOrderWithTheirCounts) {
   const std::vector<std::pair<std::string, int32_t>> expected = {
-      {"real", 1},           {"string", 1},         {"string_format", 3},        {"chr", 1},
-      {"ansi_char", 1},      {"ord", 1},            {"string_length", 1},        {"string_pos", 2},
-      {"string_copy", 3},    {"string_char_at", 2}, {"string_ord_at", 2},        {"string_byte_length", 1},
-      {"string_byte_at", 2}, {"string_set_byte_at", 3}, {"string_delete", 3},    {"string_insert", 3},
-      {"string_lower", 1},   {"string_upper", 1},   {"string_repeat", 2},        {"string_letters", 1},
-      {"string_digits", 1},  {"string_lettersdigits", 1}, {"string_replace", 3}, {"string_replace_all", 3},
+      {"real", 1},           {"string", 1},
+      {"string_format", 3},  {"chr", 1},
+      {"ansi_char", 1},      {"ord", 1},
+      {"string_length", 1},  {"string_pos", 2},
+      {"string_copy", 3},    {"string_char_at", 2},
+      {"string_ord_at", 2},  {"string_byte_length", 1},
+      {"string_byte_at", 2}, {"string_set_byte_at", 3},
+      {"string_delete", 3},  {"string_insert", 3},
+      {"string_lower", 1},   {"string_upper", 1},
+      {"string_repeat", 2},  {"string_letters", 1},
+      {"string_digits", 1},  {"string_lettersdigits", 1},
+      {"string_replace", 3}, {"string_replace_all", 3},
       {"string_count", 2},
   };
   const regtest::Table registered = regtest::RegisteredBy(String_RegisterFunctions);
@@ -139,8 +145,7 @@ TEST_F(StringBuiltinsTest, OnlyTheTwoOutOfBoundsCasesReportAndTheGameGoesOn) {
   EXPECT_NE(console.text.find("string_copy(abc, 5, 1): Index is out of bounds"), std::string::npos) << console.text;
   console.text.clear();
   EXPECT_EQ(builtins.Text("string_set_byte_at", {"abc", 4, 65}), "abc");
-  EXPECT_NE(console.text.find("string_set_byte_at : index beyond end of string"), std::string::npos)
-      << console.text;
+  EXPECT_NE(console.text.find("string_set_byte_at : index beyond end of string"), std::string::npos) << console.text;
   ASSERT_EQ(host.errorBoxCanIgnore.size(), 2u);
   EXPECT_TRUE(host.errorBoxCanIgnore[0] && host.errorBoxCanIgnore[1]);  // ordinary errors, not fatal
   EXPECT_TRUE(errors.errors.empty());
@@ -201,8 +206,15 @@ TEST_F(StringBuiltinsTest, RealReturnsARealAsItIsAndReadsTheTextOfAnythingElse) 
 
 TEST_F(StringBuiltinsTest, StringGivesTheTextOfAnyValue) {
   const std::pair<double, const char*> reals[] = {
-      {5, "5"},       {5.5, "5.50"},  {-0.25, "-0.25"}, {1.0 / 3, "0.33"}, {-0.0, "0"},
-      {2.999, "3.00"}, {-0.001, "-0.00"}, {1e20, "100000000000000000000.00"}, {std::nan(""), "NaN"},
+      {5, "5"},
+      {5.5, "5.50"},
+      {-0.25, "-0.25"},
+      {1.0 / 3, "0.33"},
+      {-0.0, "0"},
+      {2.999, "3.00"},
+      {-0.001, "-0.00"},
+      {1e20, "100000000000000000000.00"},
+      {std::nan(""), "NaN"},
   };
   for (const auto& [x, text] : reals) EXPECT_EQ(builtins.Text("string", {x}), text) << x;
   EXPECT_EQ(builtins.Text("string", {Arg::Of(Value_Undefined())}), "undefined");

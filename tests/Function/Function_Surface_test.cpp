@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "runner/Display/Display_Testing.h"
 #include "runner/File/File_Folders.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
-#include "runner/Display/Display_Testing.h"
-#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DisplayTestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -45,8 +45,7 @@ class SurfaceBuiltinsTest : public ::testing::Test {
     gl = test::GlTest_Device();
     ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     Display_ResetWindowState();
-    test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth),
-                         static_cast<int32_t>(test::kGlTestHeight));
+    test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth), static_cast<int32_t>(test::kGlTestHeight));
     Draw_ResetState();
     Draw_Clear(0x000000);
     File_SetSaveArea(dir.path().c_str());
@@ -59,8 +58,7 @@ class SurfaceBuiltinsTest : public ::testing::Test {
   }
   // A new surface of w x h cleared to the 0xBBGGRR colour and alpha.
   int32_t Filled(int32_t w, int32_t h, uint32_t colour, double alpha = 1.0) {
-    const auto id =
-        static_cast<int32_t>(fn.Real("surface_create", {static_cast<double>(w), static_cast<double>(h)}));
+    const auto id = static_cast<int32_t>(fn.Real("surface_create", {static_cast<double>(w), static_cast<double>(h)}));
     EXPECT_GE(id, 0);
     EXPECT_EQ(fn.Real("surface_set_target", {static_cast<double>(id)}), 1);
     Draw_ClearAlpha(colour, static_cast<float>(alpha));
@@ -215,8 +213,8 @@ TEST_F(SurfaceBuiltinsTest, DrawingPartsGeneralAndStretched) {
   EXPECT_EQ(Screen(17, 25), kGreen);
   EXPECT_EQ(Screen(18, 10), kBlack);
   // The left half through the general form.
-  fn.Call("draw_surface_general", {static_cast<double>(s), 0, 0, 4, 8, 30, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF,
-                                   0xFFFFFF, 0xFFFFFF, 1});
+  fn.Call("draw_surface_general",
+          {static_cast<double>(s), 0, 0, 4, 8, 30, 0, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1});
   EXPECT_EQ(Screen(31, 1), kRed);
   fn.Call("draw_surface_stretched", {static_cast<double>(s), 40, 0, 16, 4});
   EXPECT_EQ(Screen(41, 1), kRed);

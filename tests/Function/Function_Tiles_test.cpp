@@ -79,12 +79,10 @@ TEST_F(Tiles, IdListsAndIndices) {
 }
 
 TEST_F(Tiles, AddNeedsAnExistingBackgroundAndGetsTheNextId) {
-  EXPECT_EQ(CallReal("tile_add", {Real(5), Real(0), Real(0), Real(8), Real(8), Real(0), Real(0), Real(0)}),
-            -1.0);
+  EXPECT_EQ(CallReal("tile_add", {Real(5), Real(0), Real(0), Real(8), Real(8), Real(0), Real(0), Real(0)}), -1.0);
   ASSERT_EQ(host.errorBoxes.size(), 1u);
   EXPECT_NE(host.errorBoxes[0].find("Background does not exist."), std::string::npos);
-  const double id =
-      CallReal("tile_add", {Real(0), Real(1), Real(2), Real(3), Real(4), Real(10.5), Real(11), Real(12)});
+  const double id = CallReal("tile_add", {Real(0), Real(1), Real(2), Real(3), Real(4), Real(10.5), Real(11), Real(12)});
   EXPECT_GT(id, kC);
   EXPECT_EQ(CallReal("tile_exists", {Real(id)}), 1.0);
   EXPECT_EQ(CallReal("tile_get_x", {Real(id)}), 10.5);

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Testing.h"
+#include "runner/Function/Function_VarRegister.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_State.h"
-#include "runner/Function/Function_VarRegister.h"
-#include "runner/Code/Code_Testing.h"
 #include "runner/Instance/Instance_Testing.h"
 #include "tests/Function/Function_BuiltInTestSupport.h"
 
@@ -182,9 +182,11 @@ TEST_F(BuiltInVariables, FlagsFollowTheirStyle) {
     double reads;
   };
   const Case cases[] = {
-      {"visible", -1, 1},          {"visible", 0.5, 0},         {"visible", 0.6, 1},
-      {"solid", 2.5, 1},           {"persistent", 0.4, 0},      {"timeline_running", -1, 0},
-      {"timeline_running", 0.6, 1}, {"timeline_running", 0.5, 0}, {"timeline_loop", 1.5, 1},
+      {"visible", -1, 1},           {"visible", 0.5, 0},
+      {"visible", 0.6, 1},          {"solid", 2.5, 1},
+      {"persistent", 0.4, 0},       {"timeline_running", -1, 0},
+      {"timeline_running", 0.6, 1}, {"timeline_running", 0.5, 0},
+      {"timeline_loop", 1.5, 1},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Set(&self, c.name, c.value));
@@ -200,8 +202,8 @@ TEST_F(BuiltInVariables, RoundedFieldsRoundHalvesToEven) {
     double reads;
   };
   const Case cases[] = {
-      {"alarm", 3, 2.5, 2},         {"alarm", 3, 3.5, 4},        {"alarm", 12, 5, 5},
-      {"path_endaction", 0, 1.5, 2}, {"timeline_index", 0, -0.5, 0}, {"mask_index", 0, 0.5, 0},
+      {"alarm", 3, 2.5, 2},           {"alarm", 3, 3.5, 4},           {"alarm", 12, 5, 5},
+      {"path_endaction", 0, 1.5, 2},  {"timeline_index", 0, -0.5, 0}, {"mask_index", 0, 0.5, 0},
       {"image_blend", 0, 255.5, 256},
   };
   for (const Case& c : cases) {

@@ -8,28 +8,28 @@
 #include <string>
 #include <vector>
 
+#include "runner/Background/Background_Main.h"
+#include "runner/Background/Background_Testing.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Background/Background_Main.h"
 #include "runner/Core/Core_Date.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
+#include "runner/File/File_Testing.h"
+#include "runner/Function/Function_VarRegister.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Object/Object_State.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Function/Function_VarRegister.h"
-#include "runner/Background/Background_Testing.h"
-#include "runner/File/File_Testing.h"
 #include "tests/Function/Function_BuiltInTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
@@ -362,8 +362,7 @@ TEST_F(GlobalVariables, ArgumentsCheckTheCountOnlyThroughArgument) {
   SValue v = Value_Undefined();
   ASSERT_TRUE(Variable_GetValue(nullptr, Variable_FindBuiltIn("argument"), 5, &v));
   ASSERT_EQ(errors.errors.size(), 1u);
-  EXPECT_NE(errors.errors[0].find("illegal access of argument, argument is not provided to script"),
-            std::string::npos);
+  EXPECT_NE(errors.errors[0].find("illegal access of argument, argument is not provided to script"), std::string::npos);
   // Outside the slots nothing is read: the result stays undefined.
   ASSERT_TRUE(Variable_GetValue(nullptr, Variable_FindBuiltIn("argument"), 40, &v));
   EXPECT_EQ(Value_Kind(&v), VALUE_UNDEFINED);
@@ -418,8 +417,7 @@ TEST_F(GlobalVariables, ScriptTextReadsAndWritesBuiltInVariables) {
   for (bool oldExec : {false, true}) {
     Core_State().launch.oldExec = oldExec;
     CCode code("x = 5; y = x + 1; direction = -90; speed = 2; alarm[12] = 4; lives = 0", false);
-    ASSERT_TRUE(code.Compile("builtins"))
-        << (Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "");
+    ASSERT_TRUE(code.Compile("builtins")) << (Code_State().codeErrorText != nullptr ? Code_State().codeErrorText : "");
     SValue result = Value_Undefined();
     Set(nullptr, "lives", 1);
     g_events.clear();

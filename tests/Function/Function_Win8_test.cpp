@@ -13,8 +13,8 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Testing.h"
-#include "tests/support/TestSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 
@@ -51,7 +51,10 @@ double Call(int32_t index, int32_t argc) {
   std::vector<SValue> args(static_cast<size_t>(argc), Value_Undefined());
   std::vector<SValue*> pointers;
   for (int32_t i = 0; i < argc; ++i) {
-    if (i % 2 == 0) Value_SetString(&args[i], "x"); else Value_SetReal(&args[i], i);
+    if (i % 2 == 0)
+      Value_SetString(&args[i], "x");
+    else
+      Value_SetReal(&args[i], i);
     pointers.push_back(&args[i]);
   }
   SValue result = Value_Undefined();

@@ -72,7 +72,8 @@ std::vector<std::pair<std::string, int>> TakeConnectionEvents() {
     Value_SetString(&key, "pad_index");
     const SDsMapEntry* index = m->Find(&key);
     Value_Free(&key);
-    if (type != nullptr && index != nullptr) out.insert(out.begin(), {type->value.str, static_cast<int>(index->value.val)});
+    if (type != nullptr && index != nullptr)
+      out.insert(out.begin(), {type->value.str, static_cast<int>(index->value.val)});
   }
   Async_FreeAll();
   return out;
@@ -148,9 +149,8 @@ TEST_F(GamepadRows, ConstantsMapToTheirButtonsAndAxes) {
   const struct {
     double constant;
     int bit;
-  } buttons[] = {{32769, 12}, {32770, 13}, {32771, 14}, {32772, 15}, {32773, 8}, {32774, 9},
-                 {32777, 5},  {32778, 4},  {32779, 6},  {32780, 7},  {32781, 0}, {32782, 1},
-                 {32783, 2},  {32784, 3}};
+  } buttons[] = {{32769, 12}, {32770, 13}, {32771, 14}, {32772, 15}, {32773, 8}, {32774, 9}, {32777, 5},
+                 {32778, 4},  {32779, 6},  {32780, 7},  {32781, 0},  {32782, 1}, {32783, 2}, {32784, 3}};
   for (const auto& b : buttons) {
     platform::GamepadReading r;
     r.buttons = static_cast<uint16_t>(1u << b.bit);
@@ -177,8 +177,8 @@ TEST_F(GamepadRows, ConstantsMapToTheirButtonsAndAxes) {
   const struct {
     double axis;
     double value;
-  } axes[] = {{32785, 0.5}, {32786, -0.5}, {32787, -0.25}, {32788, 1.0}, {0, 0.5}, {1, 0.5},
-              {3, -1.0},    {4, 0.0},      {50000, 0.5},   {-1, 0.0}};
+  } axes[] = {{32785, 0.5}, {32786, -0.5}, {32787, -0.25}, {32788, 1.0}, {0, 0.5},
+              {1, 0.5},     {3, -1.0},     {4, 0.0},       {50000, 0.5}, {-1, 0.0}};
   for (const auto& a : axes) EXPECT_DOUBLE_EQ(Row("gamepad_axis_value", {0, a.axis}), a.value) << a.axis;
 }
 

@@ -13,8 +13,8 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 
@@ -317,7 +317,8 @@ TEST_F(D3DGl, RoundShapesDrawTheSamePixelsAsTheirStripsAndFans) {
     const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
     GR_Primitive3DBegin(pr_trianglefan, texture);
     GR_Vertex3DNormalTexture(cx, cy, z2, 0, 0, 1, 0, v);
-    for (int i = 0; i <= steps; ++i) GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z2, 0, 0, 1, 0, v);
+    for (int i = 0; i <= steps; ++i)
+      GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z2, 0, 0, 1, 0, v);
     GR_Primitive3DEmit();
     GR_Primitive3DBegin(pr_trianglestrip, texture);
     for (int i = 0; i <= steps; ++i) {
@@ -328,7 +329,8 @@ TEST_F(D3DGl, RoundShapesDrawTheSamePixelsAsTheirStripsAndFans) {
     GR_Primitive3DEmit();
     GR_Primitive3DBegin(pr_trianglefan, texture);
     GR_Vertex3DNormalTexture(cx, cy, z1, 0, 0, -1, 0, 0);
-    for (int i = steps; i >= 0; --i) GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z1, 0, 0, -1, 0, 0);
+    for (int i = steps; i >= 0; --i)
+      GR_Vertex3DNormalTexture(cx + cosAt(i) * rx, cy + sinAt(i) * ry, z1, 0, 0, -1, 0, 0);
     GR_Primitive3DEmit();
   }
   {  // the ellipsoid: a strip per ring

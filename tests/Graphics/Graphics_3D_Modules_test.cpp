@@ -11,8 +11,8 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Model.h"
 #include "runner/Graphics/Graphics_Testing.h"
-#include "tests/support/D3DTestSupport.h"
 #include "tests/File/File_TestSupport.h"
+#include "tests/support/D3DTestSupport.h"
 
 namespace {
 
@@ -50,9 +50,9 @@ TEST_F(D3DFrustum, PlanesComeFromViewAndProjectionAndStayUntilTheNextBuild) {
     float x, y, z, r;
     bool inside;
   } cases[] = {
-      {0, 0, 50, 0, true},     {99, 49, 1, 0, true},   {150, 0, 50, 10, false}, {105, 0, 50, 10, true},
-      {0, 60, 50, 5, false},   {0, -56, 50, 5, false}, {0, 0, -5, 1, false},    {0, 0, -5, 6, true},
-      {0, 0, 150, 10, false},  {0, 0, 105, 10, true},
+      {0, 0, 50, 0, true},    {99, 49, 1, 0, true},   {150, 0, 50, 10, false}, {105, 0, 50, 10, true},
+      {0, 60, 50, 5, false},  {0, -56, 50, 5, false}, {0, 0, -5, 1, false},    {0, 0, -5, 6, true},
+      {0, 0, 150, 10, false}, {0, 0, 105, 10, true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GR_FrustumTestSphere(c.x, c.y, c.z, c.r), c.inside) << c.x << "," << c.y << "," << c.z << " r " << c.r;

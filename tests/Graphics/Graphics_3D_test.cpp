@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "runner/Graphics/Graphics_RenderState.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "tests/support/D3DTestSupport.h"
 
 using namespace platform::gfx;
@@ -100,7 +100,7 @@ TEST_F(D3DPrimitives, CylinderSideAndCapsFollowTheRim) {
   const auto* side = all.data() + 12;
   const auto* bottom = all.data() + 36;
   EXPECT_EQ(test::Position(top[2]), (std::array<float, 3>{10, 5, 8}));  // the centre closes each
-  EXPECT_NEAR(top[1].x, 10, 1e-4);  // fan vertex 2: rim point 1 at 90 degrees
+  EXPECT_NEAR(top[1].x, 10, 1e-4);                                      // fan vertex 2: rim point 1 at 90 degrees
   EXPECT_NEAR(top[1].y, 10, 1e-4);
   EXPECT_EQ(top[1].nz, 1.0f);
   EXPECT_EQ(top[1].v, 2.0f);
@@ -111,9 +111,10 @@ TEST_F(D3DPrimitives, CylinderSideAndCapsFollowTheRim) {
   EXPECT_EQ(side[2].z, 8.0f);
   EXPECT_EQ(side[4].z, 0.0f);
   EXPECT_EQ(side[4].v, 0.0f);
-  EXPECT_EQ(Triangles(PT_TRIANGLELIST, std::vector<SVertexPosNormalColourUV>(side, side + 6)),
-            (std::vector<test::Triangle>{{{test::Position(side[0]), test::Position(side[1]), test::Position(side[2])}},
-                                         {{test::Position(side[3]), test::Position(side[4]), test::Position(side[5])}}}));
+  EXPECT_EQ(
+      Triangles(PT_TRIANGLELIST, std::vector<SVertexPosNormalColourUV>(side, side + 6)),
+      (std::vector<test::Triangle>{{{test::Position(side[0]), test::Position(side[1]), test::Position(side[2])}},
+                                   {{test::Position(side[3]), test::Position(side[4]), test::Position(side[5])}}}));
   EXPECT_EQ(test::Position(side[3]), test::Position(side[1]));  // (1, 3, 2)
   EXPECT_EQ(test::Position(side[5]), test::Position(side[2]));
   EXPECT_EQ(bottom[2].nz, -1.0f);
@@ -178,8 +179,7 @@ TEST_F(D3DPrimitives, OddStripPartsGetADegenerateTriangleToKeepWinding) {
   GR_Primitive3DEmit();
   GR_Batch_Flush();
   std::vector<SVertexPosNormalColourUV> all;
-  for (int i = 0; i < 6; ++i)
-    all.push_back({static_cast<float>(i), static_cast<float>(i * i), 0, 0, 0, 0, 0, 0, 0});
+  for (int i = 0; i < 6; ++i) all.push_back({static_cast<float>(i), static_cast<float>(i * i), 0, 0, 0, 0, 0, 0, 0});
   std::vector<test::Triangle> drawn;
   for (const RecDraw& d : device.draws) {
     const auto t = Triangles(d.type, Vertices(d));
@@ -230,8 +230,8 @@ TEST_F(D3DPrimitives, ShapesDrawWithRepeatOnAndPutTheSettingBack) {
   const auto v = Vertices(device.draws[0]);
   ASSERT_EQ(v.size(), 6u);
   EXPECT_EQ(device.draws[0].type, PT_TRIANGLELIST);
-  EXPECT_EQ(test::Triangles(PT_TRIANGLELIST, v),
-            (std::vector<test::Triangle>{{{{10, 0, 0}, {10, 0, 10}, {0, 0, 0}}}, {{{10, 0, 10}, {0, 0, 10}, {0, 0, 0}}}}));
+  EXPECT_EQ(test::Triangles(PT_TRIANGLELIST, v), (std::vector<test::Triangle>{{{{10, 0, 0}, {10, 0, 10}, {0, 0, 0}}},
+                                                                              {{{10, 0, 10}, {0, 0, 10}, {0, 0, 0}}}}));
   EXPECT_EQ(v[0].nx, 0.0f);
   EXPECT_EQ(v[0].ny, -1.0f);
   EXPECT_EQ(v[1].u, 2.0f);

@@ -17,9 +17,9 @@ struct RgbHsv {
 
 // colorsys.rgb_to_hsv scaled to bytes with rounding.
 constexpr RgbHsv kColorsys[] = {
-    {255, 0, 0, 0, 255, 255},    {0, 255, 0, 85, 255, 255},   {0, 0, 255, 170, 255, 255},
-    {12, 200, 77, 100, 240, 200}, {250, 128, 3, 22, 252, 250}, {90, 90, 200, 170, 140, 200},
-    {1, 2, 3, 149, 170, 3},      {200, 10, 180, 217, 242, 200}, {128, 128, 128, 0, 0, 128},
+    {255, 0, 0, 0, 255, 255},     {0, 255, 0, 85, 255, 255},     {0, 0, 255, 170, 255, 255},
+    {12, 200, 77, 100, 240, 200}, {250, 128, 3, 22, 252, 250},   {90, 90, 200, 170, 140, 200},
+    {1, 2, 3, 149, 170, 3},       {200, 10, 180, 217, 242, 200}, {128, 128, 128, 0, 0, 128},
 };
 
 TEST(DrawColour, RgbToHsvAgreesWithColorsys) {
@@ -36,8 +36,10 @@ TEST(DrawColour, HsvToRgbAgreesWithColorsys) {
     int h, s, v, r, g, b;
   };
   // colorsys.hsv_to_rgb of the bytes / 255.
-  constexpr Case kCases[] = {{30, 200, 180, 180, 138, 39},  {100, 255, 60, 0, 60, 21},
-                             {200, 90, 250, 224, 162, 250}, {250, 10, 10, 10, 10, 10}};
+  constexpr Case kCases[] = {{30, 200, 180, 180, 138, 39},
+                             {100, 255, 60, 0, 60, 21},
+                             {200, 90, 250, 224, 162, 250},
+                             {250, 10, 10, 10, 10, 10}};
   for (const Case& c : kCases) {
     const uint32_t colour = Colour_MakeHSV(c.h, c.s, c.v);
     EXPECT_LE(std::abs(static_cast<int>(colour & 0xFF) - c.r), 1) << c.h;

@@ -27,8 +27,7 @@ TEST_F(DrawPixels, RectanglesCoverExactlyThePixelsTheyName) {
       const bool filled = x >= 20 && x <= 23 && y >= 5 && y <= 7;
       const bool box = x >= 40 && x <= 44 && y >= 20 && y <= 24;
       const bool border = box && (x == 40 || x == 44 || y == 20 || y == 24);
-      EXPECT_EQ(Lit(At(p, x, y)), one || filled || border)
-          << x << "," << y << "\n" << Picture(p, 0, 0, 48, 32);
+      EXPECT_EQ(Lit(At(p, x, y)), one || filled || border) << x << "," << y << "\n" << Picture(p, 0, 0, 48, 32);
       if (HasFailure()) return;
     }
   }
@@ -121,8 +120,7 @@ TEST_F(DrawPixels, RotatedAndPartQuadsLandWhereTheirCornersSay) {
   for (int y = 2; y < 10; ++y) {
     for (int x = 38; x < 50; ++x) {
       const bool inside = x >= 40 && x < 48 && y >= 4 && y < 8;
-      EXPECT_EQ(At(p, x, y), inside ? 0xFF0000FFu : 0xFF000000u) << x << "," << y << "\n"
-                                                                  << Picture(p, 38, 2, 12, 8);
+      EXPECT_EQ(At(p, x, y), inside ? 0xFF0000FFu : 0xFF000000u) << x << "," << y << "\n" << Picture(p, 38, 2, 12, 8);
     }
   }
   GR_SetTextureInterpolation(true);

@@ -6,10 +6,10 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Path/Path_Draw.h"
 #include "runner/Path/Path_Main.h"
-#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/DrawTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -179,7 +179,7 @@ TEST_F(DrawShapes, HealthBarsMixTheirColoursByAmount) {
   };
   // low red, middle green, high blue; bar (0, 0)-(99, 9).
   const Case kCases[] = {
-      {25, 0, 0xFF808000u, 0, 0, 24.75f + 1, 10.01f},     // half way from red to green
+      {25, 0, 0xFF808000u, 0, 0, 24.75f + 1, 10.01f},    // half way from red to green
       {75, 1, 0xFF008080u, 24.75f, 0, 100.01f, 10.01f},  // from the right
       {100, 2, 0xFF0000FFu, 0, 0, 100.01f, 10.01f},
       {150, 3, 0xFF0000FFu, 0, 0, 100.01f, 10.01f},  // clamped to 100

@@ -5,17 +5,17 @@
 #include <cstring>
 #include <vector>
 
-#include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Display/Display_Testing.h"
 #include "runner/Display/Display_Window.h"
+#include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Embedded.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Scene/Scene_Room.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Display/Display_Testing.h"
-#include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -28,8 +28,7 @@ class EmbeddedTest : public ::testing::Test {
     gl = test::GlTest_Device();
     ASSERT_NE(gl, nullptr) << "no OpenGL 3.3 core context: " << test::GlTest_Context().error;
     Display_ResetWindowState();
-    test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth),
-                         static_cast<int32_t>(test::kGlTestHeight));
+    test::Graphics_Begin(gl, static_cast<int32_t>(test::kGlTestWidth), static_cast<int32_t>(test::kGlTestHeight));
     Draw_ResetState();
     Draw_Clear(0x000000);
   }

@@ -6,8 +6,7 @@
 
 namespace {
 
-constexpr int32_t kW = static_cast<int32_t>(test::kGlTestWidth),
-                  kH = static_cast<int32_t>(test::kGlTestHeight);
+constexpr int32_t kW = static_cast<int32_t>(test::kGlTestWidth), kH = static_cast<int32_t>(test::kGlTestHeight);
 
 class GraphicsGl : public ::testing::Test {
  protected:
@@ -78,10 +77,8 @@ TEST_F(GraphicsGl, TextureFromPixelsDrawsThroughTheBatch) {
   const int32_t id = Texture_CreateFromPixels(2, 2, texels, sizeof texels);
   GR_SetTextureInterpolation(false);
   GR_D3D_Clear(0, 1.0f, 0, 7);
-  auto* v = static_cast<SVertexPosColourUV*>(
-      GR_Batch_Reserve(pr_trianglelist, Texture_GetDeviceTexture(id), 24, 6));
-  const float c[6][4] = {{8, 8, 0, 0},   {10, 8, 1, 0}, {10, 10, 1, 1},
-                         {10, 10, 1, 1}, {8, 10, 0, 1}, {8, 8, 0, 0}};
+  auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, Texture_GetDeviceTexture(id), 24, 6));
+  const float c[6][4] = {{8, 8, 0, 0}, {10, 8, 1, 0}, {10, 10, 1, 1}, {10, 10, 1, 1}, {8, 10, 0, 1}, {8, 8, 0, 0}};
   for (int i = 0; i < 6; ++i) v[i] = SVertexPosColourUV{c[i][0], c[i][1], 0, 0xFFFFFFFFu, c[i][2], c[i][3]};
   const auto pixels = Frame();
   EXPECT_EQ(pixels[8 * kW + 8], texels[0]);

@@ -38,9 +38,9 @@ std::vector<float> Fade(int lights) {
 
 struct Case {
   const char* name;
-  uint32_t clear;           // the background under the picture pattern
-  bool patternBackground;   // the pattern drawn opaque over the clear colour
-  bool patternPicture;      // a translucent pattern in place of the white picture
+  uint32_t clear;          // the background under the picture pattern
+  bool patternBackground;  // the pattern drawn opaque over the clear colour
+  bool patternPicture;     // a translucent pattern in place of the white picture
   uint32_t colour;
   std::vector<float> alphas;
   uint32_t pictureColour = 0xFFFFFFFFu;  // the picture's one colour when not a pattern

@@ -5,9 +5,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/D3DTestSupport.h"
 #include "tests/support/TestSupport.h"
-#include "runner/Graphics/Graphics_Testing.h"
 
 using namespace platform::gfx;
 
@@ -106,9 +106,7 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-void WriteAll(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
+void WriteAll(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 TEST_F(D3DModel, SavedTextMatchesAnIndependentlyFormattedReference) {
   const int32_t id = NewModel();
@@ -132,8 +130,7 @@ TEST_F(D3DModel, SavedTextMatchesAnIndependentlyFormattedReference) {
   ASSERT_EQ(b->commandCount, a->commandCount);
   for (int32_t k = 0; k < a->commandCount; ++k) {
     EXPECT_EQ(b->commands[k].kind, a->commands[k].kind);
-    for (int i = 0; i < 10; ++i)
-      EXPECT_EQ(b->commands[k].values[i].i, a->commands[k].values[i].i) << k << " " << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(b->commands[k].values[i].i, a->commands[k].values[i].i) << k << " " << i;
   }
   EXPECT_EQ(b->commands[4].values[8].i, 1);
   EXPECT_EQ(b->commands[4].values[9].i, 24);

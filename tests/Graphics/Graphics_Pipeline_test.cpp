@@ -111,8 +111,7 @@ TEST_F(GraphicsPipeline, StateChangeBetweenReservationsDrawsTheFirstWithTheOldSt
   // Draw, then the new blend factors, then the second draw.
   std::vector<RecOp> order;
   for (const RecCall& c : device.calls) {
-    if (c.op == RecOp::DrawPrimitive || (c.op == RecOp::SetRenderState && c.a == RS_DESTBLEND))
-      order.push_back(c.op);
+    if (c.op == RecOp::DrawPrimitive || (c.op == RecOp::SetRenderState && c.a == RS_DESTBLEND)) order.push_back(c.op);
   }
   EXPECT_EQ(order, (std::vector<RecOp>{RecOp::DrawPrimitive, RecOp::SetRenderState, RecOp::DrawPrimitive}));
   EXPECT_EQ(device.State().renderStates[RS_DESTBLEND], static_cast<uint32_t>(BLEND_ONE));
@@ -187,8 +186,7 @@ TEST_F(GraphicsPipeline, TwoDimensionalProjectionPutsRoomPixelsOnDevicePixels) {
   GR_D3D_GetMatrix(MATRIX_WORLD_VIEW_PROJECTION, &wvp);
   auto project = [&](float x, float y) {
     const float* m = wvp.m;
-    const float cx = x * m[0] + y * m[4] + m[12], cy = x * m[1] + y * m[5] + m[13],
-                w = x * m[3] + y * m[7] + m[15];
+    const float cx = x * m[0] + y * m[4] + m[12], cy = x * m[1] + y * m[5] + m[13], w = x * m[3] + y * m[7] + m[15];
     // Device screen coordinates, where pixel centres lie on whole numbers.
     return std::pair<float, float>{(cx / w + 1) * 320, (1 - cy / w) * 240};
   };
@@ -209,14 +207,12 @@ TEST_F(GraphicsPipeline, ViewAreaAndCullingRectangle) {
   EXPECT_EQ((std::vector<int32_t>{a.left, a.top, a.right, a.bottom}), (std::vector<int32_t>{0, 0, 101, 101}));
   GR_ComputeViewArea(0, 0, 100, 100, 45);
   const IntRect b = GR_GetViewArea();
-  EXPECT_EQ((std::vector<int32_t>{b.left, b.top, b.right, b.bottom}),
-            (std::vector<int32_t>{-20, -20, 120, 120}));
+  EXPECT_EQ((std::vector<int32_t>{b.left, b.top, b.right, b.bottom}), (std::vector<int32_t>{-20, -20, 120, 120}));
   GR_ComputeViewArea(0, 0, 100, 50, 0);
   GR_TransformSetTranslation(10, 20, 0);
   GR_UpdateViewBounds();
   const IntRect c = GR_GetCullingRect();
-  EXPECT_EQ((std::vector<int32_t>{c.left, c.top, c.right, c.bottom}),
-            (std::vector<int32_t>{-10, -20, 90, 30}));
+  EXPECT_EQ((std::vector<int32_t>{c.left, c.top, c.right, c.bottom}), (std::vector<int32_t>{-10, -20, 90, 30}));
   // A singular world is used as it is.
   GR_TransformSetScaling(0, 0, 0);
   GR_UpdateViewBounds();

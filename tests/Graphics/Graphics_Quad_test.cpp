@@ -8,8 +8,8 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Graphics/Graphics_Quad.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "tests/support/DrawTestSupport.h"
 
 using namespace platform::gfx;
@@ -81,8 +81,7 @@ TEST_F(DrawQuads, AnglesBelowTheirThresholdsStayAxisAligned) {
                          {"general 0.02", 0.02f, true, false}};
   for (const Case& c : kCases) {
     if (c.general) {
-      TexturePage_DrawGeneral(&entry, 0, 0, 20, 10, 10, 10, 1, 1, c.angle, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
-                              0xFFFFFF, 1);
+      TexturePage_DrawGeneral(&entry, 0, 0, 20, 10, 10, 10, 1, 1, c.angle, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
     } else {
       TexturePage_DrawExt(&entry, 0, 0, 10, 10, 1, 1, c.angle, 0xFFFFFF, 1);
     }
@@ -151,8 +150,7 @@ TEST_F(DrawQuads, CornerIdsMarkTheLowBitsOfRedAndBlue) {
 TEST_F(DrawQuads, AlphaBytesTruncateOrRoundAsEachMemberDoes) {
   TexturePage_DrawExt(&entry, 0, 0, 0, 0, 1, 1, 0, 0x000000, 0.999f);  // 254.7 truncated
   EXPECT_EQ(One()[0].colour >> 24, 254u);
-  TexturePage_DrawGeneral(&entry, 0, 0, 20, 10, 0, 0, 1, 1, 0, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF,
-                          0.999f);
+  TexturePage_DrawGeneral(&entry, 0, 0, 20, 10, 0, 0, 1, 1, 0, 0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF, 0.999f);
   const auto v = One();
   EXPECT_EQ(v[0].colour, 0xFFFF0000u);  // rounded to 255
   EXPECT_EQ(v[1].colour, 0xFF00FF00u);
@@ -213,7 +211,7 @@ TEST_F(DrawQuads, TiledTexturesCoverTheAreaFromTheGridThroughThePosition) {
   ASSERT_EQ(v.size(), 4u * 3u * 6u);
   std::set<std::pair<float, float>> corners;
   for (size_t i = 0; i < v.size(); i += 6) {
-    EXPECT_EQ(v[i].colour >> 24, 128u);  // rounded
+    EXPECT_EQ(v[i].colour >> 24, 128u);     // rounded
     EXPECT_EQ(v[i + 4].x - v[i].x, 16.0f);  // each tile two triangles TL TR BR, TL BR BL
     EXPECT_EQ(v[i + 5].y - v[i].y, 8.0f);
     corners.insert({v[i].x, v[i].y});

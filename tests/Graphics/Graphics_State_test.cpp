@@ -6,10 +6,10 @@
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Quad.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Runner/Runner_Hooks.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
+#include "runner/Runner/Runner_Hooks.h"
 #include "tests/support/GraphicsFixture.h"
 
 using platform::gfx::RecOp;

@@ -8,18 +8,17 @@
 #include "runner/File/File_Folders.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Quad.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Graphics/Graphics_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-constexpr int32_t kW = static_cast<int32_t>(test::kGlTestWidth),
-                  kH = static_cast<int32_t>(test::kGlTestHeight);
+constexpr int32_t kW = static_cast<int32_t>(test::kGlTestWidth), kH = static_cast<int32_t>(test::kGlTestHeight);
 
 class Surfaces : public ::testing::Test {
  protected:
@@ -78,10 +77,9 @@ TEST_F(Surfaces, TheNinthNestedTargetFailsAndEightResetsRestoreTheBackBuffer) {
   EXPECT_TRUE(Surface_SetTarget(0, ids[7]));  // already the target: nothing pushed
   EXPECT_FALSE(Surface_SetTarget(0, ids[8]));
   ASSERT_EQ(host.errorBoxes.size(), 1u);
-  EXPECT_NE(
-      host.errorBoxes[0].find("surface stack is full - ensure surface_reset_target() is called for each "
-                              "surface_set_target()."),
-      std::string::npos);
+  EXPECT_NE(host.errorBoxes[0].find("surface stack is full - ensure surface_reset_target() is called for each "
+                                    "surface_set_target()."),
+            std::string::npos);
   EXPECT_EQ(Surface_StackDepth(), 8);
   for (int i = 7; i >= 0; --i) {
     EXPECT_EQ(Surface_GetTarget(0), ids[i]);

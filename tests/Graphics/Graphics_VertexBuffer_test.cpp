@@ -68,8 +68,8 @@ TEST_F(VertexBuffers, FormatsLayOutElementsAndDeclarations) {
   EXPECT_EQ((*decl)[3].stream, 0xFF);
   EXPECT_EQ((*decl)[3].type, DECLTYPE_UNUSED);
 
-  const VertexFormat* two = VertexFormat_Get(Format(
-      {"vertex_format_add_position_3d", "vertex_format_add_textcoord", "vertex_format_add_textcoord"}));
+  const VertexFormat* two = VertexFormat_Get(
+      Format({"vertex_format_add_position_3d", "vertex_format_add_textcoord", "vertex_format_add_textcoord"}));
   const auto* decl2 = device.Declaration(two->declaration);
   EXPECT_EQ((*decl2)[1].usageIndex, 0);
   EXPECT_EQ((*decl2)[2].usageIndex, 1);
@@ -191,8 +191,7 @@ TEST_F(VertexBuffers, FastWritersReadArgumentsThatAreNotRealsAsZero) {
 }
 
 TEST_F(VertexBuffers, SizesAndRefusals) {
-  EXPECT_EQ(VertexBuffer_Get(static_cast<int32_t>(Call("vertex_create_buffer_ext", {Real(100.7)})))->capacity,
-            256u);
+  EXPECT_EQ(VertexBuffer_Get(static_cast<int32_t>(Call("vertex_create_buffer_ext", {Real(100.7)})))->capacity, 256u);
   const int32_t vb = static_cast<int32_t>(Call("vertex_create_buffer_ext", {Real(300.7)}));
   EXPECT_EQ(Call("vertex_get_buffer_size", {Real(vb)}), 300.0);
   EXPECT_EQ(Call("vertex_create_buffer_ext", {Real(-5)}), -1.0);
@@ -246,9 +245,9 @@ TEST_F(VertexBuffers, ModuleBuildsFormatsPacksColoursAndWritesElements) {
     uint32_t colour;
     double alpha;
     uint32_t want;
-  } kColours[] = {{0x0000FF, 0.5, 0x7FFF0000u},    {0x123456, 1.0, 0xFF563412u},
+  } kColours[] = {{0x0000FF, 0.5, 0x7FFF0000u},         {0x123456, 1.0, 0xFF563412u},
                   {0xAB123456, 1.0, 0xFF563412u},  // the top byte is no part of the colour
-                  {0x00FF00, -0.2, 0x0000FF00u},   {0x00FF00, 7.0, 0xFF00FF00u},
+                  {0x00FF00, -0.2, 0x0000FF00u},        {0x00FF00, 7.0, 0xFF00FF00u},
                   {0x00FF00, std::nan(""), 0x0000FF00u}};
   for (const auto& c : kColours) EXPECT_EQ(VertexBuffer_PackColour(c.colour, c.alpha), c.want) << c.alpha;
 
@@ -332,8 +331,8 @@ TEST_F(VertexBuffers, FromDataBuffers) {
   EXPECT_EQ(device.draws[0].vertices[95], 95);
 
   // Wrapping around the data buffer's end: 2 vertices from offset 120 of 128 bytes.
-  const int32_t ext = static_cast<int32_t>(
-      Call("vertex_create_buffer_from_buffer_ext", {Real(5), Real(format), Real(120), Real(2)}));
+  const int32_t ext =
+      static_cast<int32_t>(Call("vertex_create_buffer_from_buffer_ext", {Real(5), Real(format), Real(120), Real(2)}));
   const VertexBuffer* w = VertexBuffer_Get(ext);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->capacity, 48u);

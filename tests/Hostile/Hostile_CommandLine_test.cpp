@@ -22,7 +22,7 @@
 namespace {
 
 struct ProgramRun {
-  int status = -1;  // the exit status; -1 when killed
+  int status = -1;   // the exit status; -1 when killed
   std::string text;  // standard output and standard error together
 };
 
@@ -78,8 +78,8 @@ std::vector<uint8_t> SmallGame() {
 }
 
 void Write(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void PutU32(std::vector<uint8_t>* bytes, size_t at, uint32_t v) { std::memcpy(bytes->data() + at, &v, 4); }
@@ -106,7 +106,10 @@ TEST(HostileCommandLine, ProgramRefusesWhatItCannotRunWithStatusOne) {
   const std::vector<uint8_t> game = SmallGame();
 
   const CommandCase kCases[] = {
-      {"missing game", [](const std::string& d) { return std::vector<std::string>{"-game", d + "/none.win"}; },
+      {"missing game",
+       [](const std::string& d) {
+         return std::vector<std::string>{"-game", d + "/none.win"};
+       },
        1, "Unable to find game"},
       {"folder as the game",
        [](const std::string& d) {
@@ -175,7 +178,9 @@ TEST(HostileCommandLine, ProgramRefusesWhatItCannotRunWithStatusOne) {
        },
        1, "longer than the 4095 allowed"},
       {"debugger port out of range",
-       [](const std::string& d) { return std::vector<std::string>{"-debugger", "99999", "-game", d + "/none.win"}; },
+       [](const std::string& d) {
+         return std::vector<std::string>{"-debugger", "99999", "-game", d + "/none.win"};
+       },
        1, "-debugger 99999: not a port number"},
   };
   for (const CommandCase& c : kCases) {
@@ -198,15 +203,13 @@ TEST(HostileCommandLine, SigtermEndsARunningGameInOrder) {
   test::TempDir dir;
   Write(dir.File("game.win"), SmallGame());
   bool signalled = false;
-  const ProgramRun run = RunProgram({program, "-game", dir.File("game.win")}, dir.path(),
-                                    [&](pid_t child, const std::string& capture) {
-                                      if (test::WaitFor([&] {
-                                            return test::ReadFile(capture).find("Entering main loop") != std::string::npos;
-                                          })) {
-                                        kill(child, SIGTERM);
-                                        signalled = true;
-                                      }
-                                    });
+  const ProgramRun run =
+      RunProgram({program, "-game", dir.File("game.win")}, dir.path(), [&](pid_t child, const std::string& capture) {
+        if (test::WaitFor([&] { return test::ReadFile(capture).find("Entering main loop") != std::string::npos; })) {
+          kill(child, SIGTERM);
+          signalled = true;
+        }
+      });
   ASSERT_TRUE(signalled) << run.text;
   EXPECT_EQ(run.status, 0) << "an orderly end, not the grace period's " << run.text;
 }

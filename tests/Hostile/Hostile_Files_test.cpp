@@ -1,7 +1,7 @@
 // A hostile local user against the save area and the whole-file routines, on the real disk: links
 // planted in the save area, pipes and devices where files are expected, and a writer killed half way.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,10 +19,10 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_IO.h"
+#include "runner/File/File_Testing.h"
 #include "runner/File/File_Zip.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Run/Run_SaveLoad.h"
-#include "runner/File/File_Testing.h"
 #include "runner/Run/Run_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -95,8 +95,7 @@ TEST_F(HostileFiles, WritesNeverLeaveTheSaveArea) {
        [](const HostileFiles& t) { ASSERT_EQ(link(t.Outside("victim.txt").c_str(), t.Save("hard.sav").c_str()), 0); },
        "hard.sav", true},
       {"a pipe at the temporary's old name",
-       [](const HostileFiles& t) { ASSERT_EQ(mkfifo(t.Save("piped.sav.~tmp").c_str(), 0600), 0); }, "piped.sav",
-       true},
+       [](const HostileFiles& t) { ASSERT_EQ(mkfifo(t.Save("piped.sav.~tmp").c_str(), 0600), 0); }, "piped.sav", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,20 +21,20 @@
 #include "platform/Termination.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_VariableRegistry.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Timing.h"
 #include "runner/Debug/Debug_Link.h"
-#include "runner/Code/Code_VariableRegistry.h"
+#include "runner/Debug/Debug_Testing.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_VarRegister.h"
 #include "runner/Instance/Instance.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "runner/Network/Network_Thread.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Variable/Variable_Main.h"
-#include "runner/Debug/Debug_Testing.h"
-#include "runner/Instance/Instance_Testing.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
@@ -194,9 +194,8 @@ TEST(HostileInstanceBox, AnyPositionScaleAndAngle) {
     float angle, xscale;
   };
   const double inf = std::numeric_limits<double>::infinity();
-  const Case kCases[] = {{1e300, 0, 45, 1},  {1e300, 0, 0, -1},   {-1e300, -1e300, 45, -1},
-                         {3e9, 3e9, 0, 1},   {-3e9, 5, 90, -1},   {inf, inf, 30, 1},
-                         {2147483647.0, 0, 0, -1}, {100, 50, 45, -1}};
+  const Case kCases[] = {{1e300, 0, 45, 1}, {1e300, 0, 0, -1}, {-1e300, -1e300, 45, -1}, {3e9, 3e9, 0, 1},
+                         {-3e9, 5, 90, -1}, {inf, inf, 30, 1}, {2147483647.0, 0, 0, -1}, {100, 50, 45, -1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " angle " << c.angle << " xscale " << c.xscale);
     CInstance* in = world.AddInstance(0);
@@ -243,8 +242,7 @@ TEST(HostileTermination, SigtermEndsABusyLoop) {
     close(ready[1]);
     char mark = 0;
     pollfd installed{ready[0], POLLIN, 0};
-    const bool up = poll(&installed, 1, test::kHangMillis) == 1 &&
-                    read(ready[0], &mark, 1) == 1;
+    const bool up = poll(&installed, 1, test::kHangMillis) == 1 && read(ready[0], &mark, 1) == 1;
     close(ready[0]);
     if (up) kill(child, SIGTERM);
     int status = 0;

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "runner/Code/Code_Main.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Function/Function_Testing.h"
 #include "runner/Function/Function_VarArguments.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Variable/Variable_Main.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_State.h"
-#include "runner/Code/Code_Testing.h"
-#include "runner/Function/Function_Testing.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

@@ -40,8 +40,8 @@ class HostileScript : public testing::TestWithParam<bool> {
   }
 
   test::ShellRun RunTool(const std::string& options, const std::string& program) {
-    return test::RunShell("cd / && '" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + options + " '" + program + "'",
-                          m_dir);
+    return test::RunShell(
+        "cd / && '" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + options + " '" + program + "'", m_dir);
   }
 
   void Check(const Case& c, const std::string& programPath) {
@@ -74,20 +74,21 @@ TEST_P(HostileScript, ProgramsEndWithTheSoundOutcome) {
        "Step budget exhausted", ""},
       {"no budget at all", "var i; for (i = 0; i < 1000; i += 1) {} show_debug_message(i);", "-steps 0", 0, "",
        "1000\n"},
-      {"a NUL byte would cut the program short", std::string("show_debug_message(1);\0while (true) {}", 38), "",
-       1, "NUL byte in script text at offset 22", ""},
+      {"a NUL byte would cut the program short", std::string("show_debug_message(1);\0while (true) {}", 38), "", 1,
+       "NUL byte in script text at offset 22", ""},
       {"a one-index alias of another row", "a[1000000000] = 5; show_debug_message(a[31250, 0]);", "", 1, tooLarge, ""},
       {"a column past the row's end", "a[1, 0] = 5; a[0, 32000] = 7; show_debug_message(a[1, 0]);", "", 1, tooLarge,
        ""},
       {"a row past the end", "a[32000, 0] = 5;", "", 1, tooLarge, ""},
       {"in range stays in place", "a[1, 0] = 5; a[0, 31999] = 7; show_debug_message(a[1, 0]);", "", 0, "", "5\n"},
       // Files named by the program are read beside it, never from the machine at large.
-      {"a model outside the script's folder", "show_debug_message(d3d_model_load(d3d_model_create(), \"/etc/passwd\"));",
-       "", 0, "", "unable to find file /etc/passwd\n0\n"},
-      {"a file that is not a model", "show_debug_message(d3d_model_load(d3d_model_create(), \"notes.txt\"));", "",
-       0, "", "notes.txt is not a model\n0\n"},
-      {"a model beside the script", "show_debug_message(d3d_model_load(d3d_model_create(), \"cube.txt\"));", "", 0,
-       "", "1\n"},
+      {"a model outside the script's folder",
+       "show_debug_message(d3d_model_load(d3d_model_create(), \"/etc/passwd\"));", "", 0, "",
+       "unable to find file /etc/passwd\n0\n"},
+      {"a file that is not a model", "show_debug_message(d3d_model_load(d3d_model_create(), \"notes.txt\"));", "", 0,
+       "", "notes.txt is not a model\n0\n"},
+      {"a model beside the script", "show_debug_message(d3d_model_load(d3d_model_create(), \"cube.txt\"));", "", 0, "",
+       "1\n"},
   };
   Write("notes.txt", "not a model\n");
   Write("cube.txt", "100\n1\n0 0 0 0 0 0 0 0 0 0 0\n");
@@ -98,8 +99,8 @@ TEST_P(HostileScript, ProgramsEndWithTheSoundOutcome) {
 // with an error, and status 1, instead of a crash or a result made of half a run.
 TEST_P(HostileScript, EndlessRecursionIsAnError) {
   Write("scr_deep.cvl", "return scr_deep(argument0 + 1);");
-  const test::ShellRun run = RunTool("", Write("prog.cvl", "show_debug_message(scr_deep(0));") + "' 'scr_deep=" +
-                                      m_dir.File("scr_deep.cvl"));
+  const test::ShellRun run =
+      RunTool("", Write("prog.cvl", "show_debug_message(scr_deep(0));") + "' 'scr_deep=" + m_dir.File("scr_deep.cvl"));
   EXPECT_EQ(run.status, 1) << run.err;
   EXPECT_NE(run.err.find(tree() ? "nested too deeply" : "Stack overflow"), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");

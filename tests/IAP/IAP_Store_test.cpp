@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_State.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/IAP/IAP_State.h"
-#include "runner/Code/Code_Function.h"
-#include "runner/Code/Code_State.h"
-#include "runner/Core/Core_State.h"
 #include "runner/IAP/IAP_Testing.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
@@ -151,8 +151,9 @@ TEST_F(IapTest, ConsumeInvalidatesExactMatchesOnly) {
   const char* const tokens[] = {"t", "T", "t"};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(IAP_Acquire("coins", ""), i);
-    IAP_PostEvent(Event(2, std::string(R"({"orderId": "o)") + std::to_string(i) + R"(", "productId": "coins", "purchaseIndex": )" +
-                               std::to_string(i) + R"(, "purchaseToken": ")" + tokens[i] + R"("})"));
+    IAP_PostEvent(Event(2, std::string(R"({"orderId": "o)") + std::to_string(i) +
+                               R"(", "productId": "coins", "purchaseIndex": )" + std::to_string(i) +
+                               R"(, "purchaseToken": ")" + tokens[i] + R"("})"));
   }
   IAP_ProcessEvents();
   ASSERT_EQ(IAP_State().purchases.size(), 3u);

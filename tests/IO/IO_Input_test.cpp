@@ -9,8 +9,8 @@
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Run/Run_Events.h"
 #include "runner/IO/IO_Testing.h"
+#include "runner/Run/Run_Events.h"
 
 namespace {
 
@@ -28,9 +28,7 @@ class IOInputTest : public ::testing::Test {
     bool operator==(const KeyState&) const = default;
   };
   static KeyState Key(int32_t k) { return {IO_KeyDown(k), IO_KeyPressed(k), IO_KeyReleased(k)}; }
-  static KeyState Button(int32_t b) {
-    return {IO_ButtonDown(b, 0), IO_ButtonPressed(b, 0), IO_ButtonReleased(b, 0)};
-  }
+  static KeyState Button(int32_t b) { return {IO_ButtonDown(b, 0), IO_ButtonPressed(b, 0), IO_ButtonReleased(b, 0)}; }
 };
 
 TEST_F(IOInputTest, KeyTablesFollowPressesHoldsAndReleasesAcrossSteps) {
@@ -40,12 +38,9 @@ TEST_F(IOInputTest, KeyTablesFollowPressesHoldsAndReleasesAcrossSteps) {
     KeyState seen;
   };
   const Row rows[] = {
-      {"down", {true, true, false}},
-      {"repeat", {true, false, false}},  // auto-repeat holds but never presses again
-      {"", {true, false, false}},
-      {"up", {false, false, true}},
-      {"", {false, false, false}},
-      {"down up", {false, true, true}},  // pressed and released on one step, never held
+      {"down", {true, true, false}}, {"repeat", {true, false, false}},  // auto-repeat holds but never presses again
+      {"", {true, false, false}},    {"up", {false, false, true}},
+      {"", {false, false, false}},   {"down up", {false, true, true}},  // pressed and released on one step, never held
       {"", {false, false, false}},
   };
   for (const Row& row : rows) {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "runner/Core/Core_State.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
 #include "runner/IO/IO_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

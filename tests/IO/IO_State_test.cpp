@@ -8,8 +8,8 @@
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_Record.h"
 #include "runner/IO/IO_State.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/IO/IO_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
 #include "tests/support/TestSupport.h"
 

@@ -7,10 +7,10 @@
 
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Code/Code_Constant.h"
+#include "runner/File/File_IniFile.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Raw.h"
 #include "runner/IO/IO_State.h"
-#include "runner/File/File_IniFile.h"
 #include "runner/IO/IO_Testing.h"
 
 namespace {
@@ -128,14 +128,14 @@ TEST_F(IOVirtualKeysTest, HandlesAddDeleteShowAndAFullTable) {
 TEST_F(IOVirtualKeysTest, OptionsFileDefinesButtons) {
   Code_Constant_Init();
   IniFile ini;
-  ASSERT_TRUE(ini.OpenFromString(
-      "[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=6\nTEXTURE=pad.png\n"
-      "[IO_BUTTON_0]\nX=10\nY=20\nW=30\nH=40\nU=1\nV=2\nKEY=VK_SPACE\n"
-      "[IO_BUTTON_1]\nKEY=A\n"
-      "[IO_BUTTON_2]\nKEY=MB_LEFT\nBUTTON=MB_RIGHT\n"
-      "[IO_BUTTON_3]\nKEY=VK_NOSUCHKEY\nBUTTON=left\n"
-      "[IO_BUTTON_4]\nKEY=\" x\"\n"
-      "[IO_BUTTON_5]\nKEY=VK_LSHIFT\n"));
+  ASSERT_TRUE(
+      ini.OpenFromString("[IO_VIRTUAL_BUTTONS]\nNUM_BUTTONS=6\nTEXTURE=pad.png\n"
+                         "[IO_BUTTON_0]\nX=10\nY=20\nW=30\nH=40\nU=1\nV=2\nKEY=VK_SPACE\n"
+                         "[IO_BUTTON_1]\nKEY=A\n"
+                         "[IO_BUTTON_2]\nKEY=MB_LEFT\nBUTTON=MB_RIGHT\n"
+                         "[IO_BUTTON_3]\nKEY=VK_NOSUCHKEY\nBUTTON=left\n"
+                         "[IO_BUTTON_4]\nKEY=\" x\"\n"
+                         "[IO_BUTTON_5]\nKEY=VK_LSHIFT\n"));
   IO_ReadVirtualButtonOptions(ini);
   Code_Constant_Finalize();
   EXPECT_STREQ(IO_VirtualButtonTexture(), "pad.png");
@@ -172,8 +172,8 @@ TEST_F(IOVirtualKeysTest, SavedBlockReadsBackToTheSameBytes) {
   EXPECT_EQ(word, 851);
 
   VirtualKey_DeleteAll();
-  IBuffer in(first.data() == nullptr ? nullptr : const_cast<uint8_t*>(first.data()),
-             static_cast<int32_t>(first.size()), false);
+  IBuffer in(first.data() == nullptr ? nullptr : const_cast<uint8_t*>(first.data()), static_cast<int32_t>(first.size()),
+             false);
   ASSERT_TRUE(IO_LoadVirtualKeys(&in));
   EXPECT_EQ(Saved(), first);
   EXPECT_EQ(VirtualKey_Get(1)->x, -5);
@@ -240,12 +240,11 @@ TEST_F(IOVirtualKeysTest, ShownKeysBecomeTwoTrianglesInTheWindow) {
 
   static int32_t drawn;
   drawn = 0;
-  const SVirtualKeyRenderer renderer{
-      [](int32_t* rw, int32_t* rh, int32_t* ww, int32_t* wh, int32_t* ox, int32_t* oy) {
-        *rw = *rh = *ww = *wh = 100;
-        *ox = *oy = 0;
-      },
-      [](const SVirtualKeyVertex*, int32_t count) { drawn += count; }};
+  const SVirtualKeyRenderer renderer{[](int32_t* rw, int32_t* rh, int32_t* ww, int32_t* wh, int32_t* ox, int32_t* oy) {
+                                       *rw = *rh = *ww = *wh = 100;
+                                       *ox = *oy = 0;
+                                     },
+                                     [](const SVirtualKeyVertex*, int32_t count) { drawn += count; }};
   IO_SetVirtualKeyRenderer(&renderer);
   IO_DrawVirtualKeys();
   EXPECT_EQ(drawn, 12);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "runner/Image/Image_Bitmap32.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Image/Image_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace {
 
@@ -32,14 +32,13 @@ TEST(Bitmap32, FilledSidesBelowOneBecomeOneAndColoursSwapRedAndBlue) {
   EXPECT_EQ(b.GetWidth(), 1);
   EXPECT_EQ(b.GetHeight(), 1);
   EXPECT_EQ(Pixels(b), std::vector<uint32_t>{0xFFFF0000u});
-  EXPECT_EQ(Pixels(CBitmap32::CreateFilled(2, 1, 0x123456)),
-            (std::vector<uint32_t>{0xFF563412u, 0xFF563412u}));
+  EXPECT_EQ(Pixels(CBitmap32::CreateFilled(2, 1, 0x123456)), (std::vector<uint32_t>{0xFF563412u, 0xFF563412u}));
   EXPECT_FALSE(CBitmap32::CreateFilled(kImageMaxSide + 1, 1, 0).IsValid());
 }
 
 TEST(Bitmap32, PartsMustFitAndCopyTheirRectangle) {
   const CBitmap32 src = FromWords({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 4);  // 4 x 3
-  EXPECT_FALSE(CBitmap32::CreateFromPart(src, 1, 0, 4, 1).IsValid());  // x + w one past the width
+  EXPECT_FALSE(CBitmap32::CreateFromPart(src, 1, 0, 4, 1).IsValid());           // x + w one past the width
   EXPECT_FALSE(CBitmap32::CreateFromPart(src, 0, 1, 1, 3).IsValid());
   EXPECT_FALSE(CBitmap32::CreateFromPart(src, -1, 0, 1, 1).IsValid());
   EXPECT_FALSE(CBitmap32::CreateFromPart(CBitmap32(), 0, 0, 1, 1).IsValid());
@@ -71,23 +70,21 @@ TEST(Bitmap32, RemoveBackgroundClearsTheBottomLeftColourAndFillsFromNeighbours) 
   b.RemoveBackground();
   EXPECT_EQ(Pixels(b), (std::vector<uint32_t>{0x00112233u, 0xFF112233u, 0x00112233u}));
   // Left, right, above, below: the first neighbour that is not fully transparent gives the colour.
-  CBitmap32 grid = FromWords({0xFF0000AAu, 0xFF000001u, 0xFF0000BBu,
-                              0xFF000001u, 0xFF000001u, 0xFF0000CCu,
-                              0xFF000001u, 0xFF0000DDu, 0xFF000001u}, 3);
+  CBitmap32 grid = FromWords({0xFF0000AAu, 0xFF000001u, 0xFF0000BBu, 0xFF000001u, 0xFF000001u, 0xFF0000CCu, 0xFF000001u,
+                              0xFF0000DDu, 0xFF000001u},
+                             3);
   grid.RemoveBackground();
-  EXPECT_EQ(Pixels(grid), (std::vector<uint32_t>{0xFF0000AAu, 0x000000AAu, 0xFF0000BBu,
-                                                 0x000000AAu, 0x000000CCu, 0xFF0000CCu,
-                                                 0x000000DDu, 0xFF0000DDu, 0x000000DDu}));
+  EXPECT_EQ(Pixels(grid), (std::vector<uint32_t>{0xFF0000AAu, 0x000000AAu, 0xFF0000BBu, 0x000000AAu, 0x000000CCu,
+                                                 0xFF0000CCu, 0x000000DDu, 0xFF0000DDu, 0x000000DDu}));
 }
 
 TEST(Bitmap32, SmoothEdgesTakes32FromNeighboursOfTransparentPixels) {
-  CBitmap32 b = FromWords({0x00000000u, 0xFF000000u, 0xFF000000u,
-                           0x20000000u, 0x1F000000u, 0xFF000000u}, 3);
+  CBitmap32 b = FromWords({0x00000000u, 0xFF000000u, 0xFF000000u, 0x20000000u, 0x1F000000u, 0xFF000000u}, 3);
   b.SmoothEdges();
   // (0,0) lowers (1,0), (0,1) [32 -> 0] and (1,1) is left (31); the new transparent (0,1) then lowers
   // (1,0) again.
-  EXPECT_EQ(Pixels(b), (std::vector<uint32_t>{0x00000000u, 0xBF000000u, 0xFF000000u,
-                                              0x00000000u, 0x1F000000u, 0xFF000000u}));
+  EXPECT_EQ(Pixels(b),
+            (std::vector<uint32_t>{0x00000000u, 0xBF000000u, 0xFF000000u, 0x00000000u, 0x1F000000u, 0xFF000000u}));
 }
 
 TEST(Bitmap32, MergeAndGradients) {
@@ -99,15 +96,13 @@ TEST(Bitmap32, MergeAndGradients) {
   EXPECT_EQ(Pixels(kind1), (std::vector<uint32_t>{0xFFFF0000u, 0xFF800080u}));
   // Edge gradients: distance to the nearest edge over half the side.
   const CBitmap32 kind4 = CBitmap32::CreateGradient(5, 1, 0x000000, 0x0000FF, 4);
-  EXPECT_EQ(Pixels(kind4), (std::vector<uint32_t>{0xFF000000u, 0xFF800000u, 0xFFFF0000u, 0xFF800000u,
-                                                  0xFF000000u}));
+  EXPECT_EQ(Pixels(kind4), (std::vector<uint32_t>{0xFF000000u, 0xFF800000u, 0xFFFF0000u, 0xFF800000u, 0xFF000000u}));
   // One-pixel sides have a zero divisor; they take the first colour instead of an undefined one.
   for (int kind : {2, 4, 5}) {
-    EXPECT_EQ(Pixels(CBitmap32::CreateGradient(1, 1, 0x0000FF, 0xFFFFFF, kind)),
-              std::vector<uint32_t>{0xFFFF0000u}) << kind;
+    EXPECT_EQ(Pixels(CBitmap32::CreateGradient(1, 1, 0x0000FF, 0xFFFFFF, kind)), std::vector<uint32_t>{0xFFFF0000u})
+        << kind;
   }
-  EXPECT_EQ(Pixels(CBitmap32::CreateGradient(2, 1, 1, 2, 9)),
-            (std::vector<uint32_t>{0xFF000000u, 0xFF000000u}));
+  EXPECT_EQ(Pixels(CBitmap32::CreateGradient(2, 1, 1, 2, 9)), (std::vector<uint32_t>{0xFF000000u, 0xFF000000u}));
 }
 
 TEST(Bitmap32, EllipseGradientRingsOverwriteFromTheOutside) {
@@ -128,9 +123,7 @@ TEST(Bitmap32, AlphaFromAnotherBitmapOnlyLowersOverTheCommonArea) {
 }
 
 TEST(Bitmap32, OpaqueBounds) {
-  const CBitmap32 b = FromWords({0, 0, 0, 0,
-                                 0, 0, 0x01000000u, 0,
-                                 0, 0x00FFFFFFu, 0xFF000000u, 0}, 4);
+  const CBitmap32 b = FromWords({0, 0, 0, 0, 0, 0, 0x01000000u, 0, 0, 0x00FFFFFFu, 0xFF000000u, 0}, 4);
   Bitmap32_Rect* r = b.GetOpaqueBounds();
   EXPECT_EQ(r->left, 2);
   EXPECT_EQ(r->top, 1);

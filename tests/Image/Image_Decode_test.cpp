@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_JPEG.h"
-#include "runner/Memory/Memory_Manager.h"
+#include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Image/Image_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -35,8 +35,10 @@ std::vector<uint32_t> Decode(Codec codec, const std::string& data, int32_t* w, i
     case Codec::kGif: pixels = Image_DecodeGIF(Bytes(data), data.size(), w, h); break;
   }
   if (pixels != nullptr) out.assign(pixels, pixels + static_cast<size_t>(*w) * *h);
-  if (codec == Codec::kPng) Image_FreeDecoded();
-  else if (pixels != nullptr) MEM_FREE(pixels);
+  if (codec == Codec::kPng)
+    Image_FreeDecoded();
+  else if (pixels != nullptr)
+    MEM_FREE(pixels);
   return out;
 }
 
@@ -133,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(All, DecoderFixtures, testing::ValuesIn(kFixtures),
 
 TEST(ImagePNG, PalettesAndLowDepthGreyComeOutOpaqueAnd16BitChannelsScaled) {
   // The alpha filler does not depend on the source depth, and 16-bit channels give 8-bit words.
-  for (const char* file : {"png_palette4.png", "png_palette1.png", "png_grey1.png", "png_grey2.png",
-                           "png_grey16.png", "png_rgb16.png"}) {
+  for (const char* file :
+       {"png_palette4.png", "png_palette1.png", "png_grey1.png", "png_grey2.png", "png_grey16.png", "png_rgb16.png"}) {
     int32_t w = 0, h = 0;
     for (uint32_t p : Decode(Codec::kPng, Data(file), &w, &h)) EXPECT_EQ(p >> 24, 0xFFu) << file;
   }
@@ -190,8 +192,7 @@ TEST(ImagePNG, AncillaryChunksAreSkippedUnread) {
   const size_t afterHeader = 8 + 25;  // signature and IHDR
   const std::string withChunks = plain.substr(0, afterHeader) + Chunk("gAMA", std::string("\0\0\xb1\x8f", 4), 4) +
                                  Chunk("tEXt", std::string("Comment\0made here", 17), 17) +
-                                 Chunk("sPLT", std::string("p\0\x08\0\0\0\0\0\0", 10), 10) +
-                                 plain.substr(afterHeader);
+                                 Chunk("sPLT", std::string("p\0\x08\0\0\0\0\0\0", 10), 10) + plain.substr(afterHeader);
   int32_t w1 = 0, h1 = 0, w2 = 0, h2 = 0;
   const std::vector<uint32_t> expected = Decode(Codec::kPng, plain, &w1, &h1);
   ASSERT_FALSE(expected.empty());
@@ -236,8 +237,7 @@ std::string GreyPng(uint32_t width, uint32_t height) {
   compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
            raw.size());
   packed.resize(packedSize);
-  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", packed) +
-         chunk("IEND", "");
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", packed) + chunk("IEND", "");
 }
 
 TEST(ImageBounds, SidesAndPixelCountAreBoundedBeforeDecoding) {
@@ -279,8 +279,7 @@ TEST(ImageGIF, TransparentIndexGetsAlphaZeroAndKeepsItsColour) {
   const std::vector<uint32_t> pixels = Decode(Codec::kGif, Data("gif_frames_transparent5.gif"), &w, &h);
   ASSERT_EQ(pixels.size(), 35u);
   // Index (x + 2y) % 8 == 5 at (1, 2); the colour map entry 5 is (73*5, 151*5, 29*5+7) mod 256.
-  const uint32_t colour5 =
-      uint32_t{(73 * 5) % 256} << 16 | uint32_t{(151 * 5) % 256} << 8 | (29 * 5 + 7) % 256;
+  const uint32_t colour5 = uint32_t{(73 * 5) % 256} << 16 | uint32_t{(151 * 5) % 256} << 8 | (29 * 5 + 7) % 256;
   EXPECT_EQ(pixels[2 * 7 + 1], colour5);
   EXPECT_EQ(pixels[0] >> 24, 0xFFu);
 }
@@ -291,9 +290,14 @@ TEST(ImageGIF, AFileWithoutAnyColourMapIsRefusedAndOneWithAMapDecodes) {
   const std::string image("\x2C\x00\x00\x00\x00\x02\x00\x01\x00", 9);
   const std::string raster("\x02\x02\x44\x0A\x00\x3B", 6);
   int32_t w = 0, h = 0;
-  EXPECT_TRUE(
-      Decode(Codec::kGif, head + std::string("\x00\x00\x00", 3) + image + '\0' + raster, &w, &h).empty());
-  const std::string map("\x81\x00\x00" "\x10\x20\x30" "\x40\x50\x60" "\0\0\0" "\0\0\0", 15);
+  EXPECT_TRUE(Decode(Codec::kGif, head + std::string("\x00\x00\x00", 3) + image + '\0' + raster, &w, &h).empty());
+  const std::string map(
+      "\x81\x00\x00"
+      "\x10\x20\x30"
+      "\x40\x50\x60"
+      "\0\0\0"
+      "\0\0\0",
+      15);
   EXPECT_EQ(Decode(Codec::kGif, head + map + image + '\0' + raster, &w, &h),
             (std::vector<uint32_t>{0xFF102030u, 0xFF405060u}));
 }

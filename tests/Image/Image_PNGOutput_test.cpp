@@ -64,8 +64,7 @@ TEST_F(PNGOutput, WrittenFilesReadBackIdentically) {
 
   // Our decoder gives words 0xAARRGGBB.
   int32_t rw = 0, rh = 0;
-  const uint32_t* words =
-      Image_DecodePNG(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &rw, &rh);
+  const uint32_t* words = Image_DecodePNG(reinterpret_cast<const uint8_t*>(file.data()), file.size(), &rw, &rh);
   ASSERT_NE(words, nullptr);
   ASSERT_EQ(rw, w);
   ASSERT_EQ(rh, h);
@@ -89,8 +88,7 @@ TEST_F(PNGOutput, OnePixelAndNewFoldersInsideTheSaveArea) {
   ASSERT_TRUE(Image_WritePNGFile("shots/day 1/one.png", pixel, 1, 1));
   ASSERT_TRUE(Exists(dir.File("shots/day 1/one.png")));
   const std::string reader = std::string(TEST_SOURCE_DIR) + "/Image/data/read_png.py";
-  EXPECT_EQ(RunCommand("python3 " + reader + " '" + dir.File("shots/day 1/one.png") + "'"),
-            "1 1\n12345678\n");
+  EXPECT_EQ(RunCommand("python3 " + reader + " '" + dir.File("shots/day 1/one.png") + "'"), "1 1\n12345678\n");
   // Writing again replaces the file.
   ASSERT_TRUE(Image_WritePNGFile("shots/day 1/one.png", pixel, 1, 1));
 }
@@ -100,8 +98,8 @@ TEST_F(PNGOutput, NamesThatLeaveTheSaveAreaAreRefused) {
   test::TempDir elsewhere;
   const std::string outside = elsewhere.File("outside.png");
   for (const std::string& name :
-       {outside, std::string("../x.png"), std::string("a/../../x.png"), std::string("a/.."),
-        std::string("..\\x.png"), std::string("\\x.png"), std::string(""), std::string(3000, 'a')}) {
+       {outside, std::string("../x.png"), std::string("a/../../x.png"), std::string("a/.."), std::string("..\\x.png"),
+        std::string("\\x.png"), std::string(""), std::string(3000, 'a')}) {
     EXPECT_FALSE(Image_WritePNGFile(name.c_str(), pixel, 1, 1)) << name.substr(0, 40);
   }
   EXPECT_FALSE(Exists(outside));

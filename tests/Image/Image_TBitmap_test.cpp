@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Image/Image_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -17,11 +17,17 @@ std::string Data(const std::string& name) {
   return test::ReadFile(std::string(TEST_SOURCE_DIR) + "/Image/data/" + name);
 }
 
-uint32_t U32(const uint8_t* p) { uint32_t v; std::memcpy(&v, p, 4); return v; }
+uint32_t U32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
 
 TEST(TBitmap, PitchByFormat) {
-  struct Case { int32_t format, width, pitch; };
-  const Case cases[] = {{1, 1, 4}, {1, 33, 8}, {2, 9, 8}, {3, 5, 8}, {4, 3, 8}, {5, 2, 4},
+  struct Case {
+    int32_t format, width, pitch;
+  };
+  const Case cases[] = {{1, 1, 4},  {1, 33, 8}, {2, 9, 8},  {3, 5, 8}, {4, 3, 8}, {5, 2, 4},
                         {6, 5, 16}, {6, 4, 12}, {7, 5, 20}, {7, 0, 0}, {9, 3, 12}};
   for (const Case& c : cases) {
     TBitmap t;

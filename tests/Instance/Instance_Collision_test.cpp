@@ -3,9 +3,9 @@
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_Placement.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_InstanceCommands.h"
-#include "runner/Instance/Instance_Testing.h"
 #include "tests/support/MotionTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -43,8 +43,7 @@ TEST_F(CollisionTest, ShapeTestsAgainstTheBox) {
   // Lines: through, passing by the corner, and ending short.
   EXPECT_TRUE(Instance_CollisionLine(q, 0, 0, 60, 80, false));
   EXPECT_FALSE(Instance_CollisionLine(q, 30, 0, 60, 30, false));
-  EXPECT_TRUE(Instance_CollisionLine(q, 60, 30, 30, 0, false) ==
-              Instance_CollisionLine(q, 30, 0, 60, 30, false));
+  EXPECT_TRUE(Instance_CollisionLine(q, 60, 30, 30, 0, false) == Instance_CollisionLine(q, 30, 0, 60, 30, false));
   EXPECT_FALSE(Instance_CollisionLine(q, 0, 10, 9, 60, false));
   EXPECT_TRUE(Instance_CollisionLine(q, 20, 0, 20, 100, false));  // vertical
 }
@@ -197,8 +196,12 @@ TEST_F(CollisionTest, ScriptSetsCirclesAndContactFromEitherSide) {
     int32_t set;
     const CInstance *self, *other;
     int32_t want;
-  } kSets[] = {{-1, self, other, self->id}, {-2, self, other, other->id}, {-1, nullptr, other, -4},
-               {-2, self, nullptr, -4},     {-3, self, other, -3},        {7, self, other, 7},
+  } kSets[] = {{-1, self, other, self->id},
+               {-2, self, other, other->id},
+               {-1, nullptr, other, -4},
+               {-2, self, nullptr, -4},
+               {-3, self, other, -3},
+               {7, self, other, 7},
                {other->id, nullptr, nullptr, other->id}};
   for (const auto& c : kSets) EXPECT_EQ(Command_ResolveSet(c.set, c.self, c.other), c.want) << c.set;
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "runner/Code/Code_Error.h"
-#include "runner/GameData/GameData_Format.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Object/Object_State.h"
+#include "runner/GameData/GameData_Format.h"
 #include "runner/Instance/Instance_Testing.h"
-#include "tests/support/ObjectTestSupport.h"
+#include "runner/Object/Object_State.h"
 #include "tests/support/FakeWorld.h"
+#include "tests/support/ObjectTestSupport.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST_F(EventPerform, HandlerFoundInAnAncestorRunsAsTheAncestorsEvent) {
 
   EXPECT_TRUE(PerformEvent(&a, &b, 2, EV_CREATE, 0));
   EXPECT_TRUE(PerformEvent(&b, &a, 2, EV_STEP, 2));
-  EXPECT_FALSE(PerformEvent(&a, &b, 2, EV_STEP, 0));   // nobody handles it
+  EXPECT_FALSE(PerformEvent(&a, &b, 2, EV_STEP, 0));     // nobody handles it
   EXPECT_FALSE(PerformEvent(&a, &b, 42, EV_CREATE, 0));  // no such object
   ASSERT_EQ(g_trace.size(), 2u);
   const Call& create = g_trace[0];
@@ -78,7 +78,7 @@ TEST_F(EventPerform, CollisionHandlerOnTheOtherObjectsGrandparentIsFound) {
   EXPECT_TRUE(PerformEvent(&a, &b, 21, EV_COLLISION, 12));
   ASSERT_EQ(g_trace.size(), 1u);
   EXPECT_EQ(g_trace[0].eventObject, 20);
-  EXPECT_EQ(g_trace[0].eventSubtype, 12);  // the event performed, not the subtype the handler sits at
+  EXPECT_EQ(g_trace[0].eventSubtype, 12);                    // the event performed, not the subtype the handler sits at
   EXPECT_FALSE(PerformEvent(&a, &b, 10, EV_COLLISION, 21));  // no widening on this side
 }
 

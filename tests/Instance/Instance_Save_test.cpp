@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
 #include "tests/Instance/Instance_TestSupport.h"
 
 namespace {
@@ -142,8 +142,7 @@ TEST_F(InstanceSave, ASlotCountMismatchWarnsAndNeverWritesPastTheSlots) {
   ASSERT_TRUE(narrow->ReadFromBuffer(&buffer, false));
   narrow->slot_count = 3;  // give the fixture's Free the true size back
   wide->slot_count = 3;
-  EXPECT_NE(console.text.find("WARNING! game_load variable mismatch - unpredictable results!"),
-            std::string::npos);
+  EXPECT_NE(console.text.find("WARNING! game_load variable mismatch - unpredictable results!"), std::string::npos);
   EXPECT_EQ(buffer.Position(), end);
   EXPECT_EQ(narrow->slots[0].val, 1.0);
   EXPECT_EQ(narrow->slots[1].val, 2.0);

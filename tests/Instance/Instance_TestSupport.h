@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Instance/Instance_State.h"
 #include "runner/Instance/Instance_Table.h"
-#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Instance/Instance_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 

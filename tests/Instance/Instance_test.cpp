@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Instance/Instance_State.h"
 #include "tests/Instance/Instance_TestSupport.h"
 
@@ -89,8 +89,8 @@ TEST_F(InstanceTest, DirectionWrapsIntoRangeAndNeverHangs) {
     float in;
     float stored;
   };
-  for (const Case& c : {Case{-90, 270}, Case{720, 0}, Case{360, 0}, Case{359.5f, 359.5f},
-                        Case{-720.25f, 359.75f}, Case{725, 5}}) {
+  for (const Case& c :
+       {Case{-90, 270}, Case{720, 0}, Case{360, 0}, Case{359.5f, 359.5f}, Case{-720.25f, 359.75f}, Case{725, 5}}) {
     inst->SetDirection(c.in);
     EXPECT_EQ(inst->direction, c.stored) << c.in;
   }

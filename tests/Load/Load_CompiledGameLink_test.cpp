@@ -4,11 +4,11 @@
 
 #include <climits>
 
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Options.h"
-#include "runner/Variable/Variable_Main.h"
 #include "runner/Load/Load.h"
-#include "runner/Code/Code_Testing.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/Load/Load_TestSupport.h"
 
 namespace {
@@ -23,9 +23,8 @@ bool GetNothing(CInstance*, int32_t, SValue*) { return true; }
 // global count.
 struct TestGame {
   std::vector<uint8_t> data;
-  CompiledCodeEntry table[3] = {{"cvl_Script_scr_move", NoCode},
-                                {"cvl_Script_scr_talk", NoCode},
-                                {"cvl_Object_obj_player_Create_0", NoCode}};
+  CompiledCodeEntry table[3] = {
+      {"cvl_Script_scr_move", NoCode}, {"cvl_Script_scr_talk", NoCode}, {"cvl_Object_obj_player_Create_0", NoCode}};
   CompiledNameRef varX{"x", 0}, varUser{"canmove", 0}, varUserAgain{"canmove", 0}, varAfterEnd{"never", 77};
   CompiledNameRef fnScript{"scr_talk", 0}, fnBuiltin{"test_builtin", 0}, fnUnknown{"no_such_builtin", 0};
   CompiledNameRef* variables[5] = {&varX, &varUser, &varUserAgain, nullptr, &varAfterEnd};
@@ -71,9 +70,7 @@ class LinkTest : public loadtest::LoadTest {
   }
 
   // RunnerLoadGame, the pre-scan and the dispatch, as start-up runs them.
-  bool StartUp() {
-    return RunnerLoadGame() && Header_PreScan(GameData_Container(), GameData_Size()) && LoadGameData();
-  }
+  bool StartUp() { return RunnerLoadGame() && Header_PreScan(GameData_Container(), GameData_Size()) && LoadGameData(); }
 
   TestGame game;
 };
@@ -107,8 +104,8 @@ TEST_F(LinkTest, EmbeddedDataIsCopiedAndTheProgramStandsForTheGameFile) {
   const std::string folder = program.substr(0, program.rfind('/'));
   EXPECT_STREQ(Options_GameFile(), program.c_str());
   const std::string expected = "RunnerLoadGame: (null)\nChecking if INIFile " + folder +
-                               "/options.ini Exists\n!!!!No INI File " + folder +
-                               "/options.ini\nReading File " + program + "\nIFF wad found\n";
+                               "/options.ini Exists\n!!!!No INI File " + folder + "/options.ini\nReading File " +
+                               program + "\nIFF wad found\n";
   EXPECT_EQ(console.text.substr(0, expected.size()), expected);
 }
 

@@ -159,10 +159,8 @@ struct BadContainer {
 
 TEST_F(DispatchTest, UnsoundContainerFailsWithAClearMessageBeforeAnyReaderRuns) {
   const BadContainer cases[] = {
-      {"length word too large", [](auto* f) { Put32(f, 4, Get32(f->data(), 4) + 1); },
-       "the container's length word"},
-      {"length word too small", [](auto* f) { Put32(f, 4, Get32(f->data(), 4) - 4); },
-       "the container's length word"},
+      {"length word too large", [](auto* f) { Put32(f, 4, Get32(f->data(), 4) + 1); }, "the container's length word"},
+      {"length word too small", [](auto* f) { Put32(f, 4, Get32(f->data(), 4) - 4); }, "the container's length word"},
       {"not FORM", [](auto* f) { Put32(f, 0, Tag("RIFF")); }, "does not begin with FORM"},
       {"last chunk cut short",
        [](auto* f) {
@@ -194,8 +192,7 @@ TEST_F(DispatchTest, UnsoundContainerFailsWithAClearMessageBeforeAnyReaderRuns) 
     EXPECT_NE(GameData_LastError().find(c.reason), std::string::npos) << GameData_LastError();
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[1], "Corvalen: Failed to load the game: " + GameData_LastError());
-    EXPECT_NE(console.text.find("Failed to load the game: " + GameData_LastError() + "\n"),
-              std::string::npos);
+    EXPECT_NE(console.text.find("Failed to load the game: " + GameData_LastError() + "\n"), std::string::npos);
     EXPECT_EQ(Script_Count(), 0);
     EXPECT_FALSE(GameData_Header().present);
   }
@@ -207,8 +204,7 @@ TEST_F(DispatchTest, OffsetsOutsideTheFileFailTheChunk) {
     std::function<void(std::vector<uint8_t>*)> spoil;
     const char* reason;
   } cases[] = {
-      {"header string",
-       [](auto* f) { Put32(f, ChunkAt(*f, kTagGEN8) + 4 * gen8::kProjectName, 0xFFFFFF00u); },
+      {"header string", [](auto* f) { Put32(f, ChunkAt(*f, kTagGEN8) + 4 * gen8::kProjectName, 0xFFFFFF00u); },
        "chunk GEN8 is malformed"},
       {"header string without its end",
        [](auto* f) {
@@ -219,10 +215,8 @@ TEST_F(DispatchTest, OffsetsOutsideTheFileFailTheChunk) {
        "chunk GEN8 is malformed"},
       {"string table entry", [](auto* f) { Put32(f, ChunkAt(*f, kTagSTRG) + 4, 0x7FFFFFF0u); },
        "chunk STRG is malformed"},
-      {"string table count", [](auto* f) { Put32(f, ChunkAt(*f, kTagSTRG), 0x40000000u); },
-       "chunk STRG is malformed"},
-      {"object list", [](auto* f) { Put32(f, ChunkAt(*f, kTagOBJT), 0x40000000u); },
-       "chunk OBJT is malformed"},
+      {"string table count", [](auto* f) { Put32(f, ChunkAt(*f, kTagSTRG), 0x40000000u); }, "chunk STRG is malformed"},
+      {"object list", [](auto* f) { Put32(f, ChunkAt(*f, kTagOBJT), 0x40000000u); }, "chunk OBJT is malformed"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

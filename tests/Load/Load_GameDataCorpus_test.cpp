@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Load/Load.h"
 #include "runner/Load/Load_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
 #include "tests/Load/Load_TestSupport.h"
 
@@ -132,12 +132,10 @@ TEST_F(CorpusTest, SeedsLoadCleanlyStaySmallAndFreeWhole) {
     const char* name;
     std::vector<uint8_t> bytes;
     bool gameData;
-  } seeds[] = {{"minimal.win", Minimal(), true},
-               {"scripts_objects_timelines.win", ScriptsObjectsTimelines(), true},
-               {"resources.win", Resources(), true},
-               {"references.win", References(), true},
-               {"old_header.win", OldHeader(), true},
-               {"debug_information.qvdebug", DebugInformation(), false}};
+  } seeds[] = {
+      {"minimal.win", Minimal(), true},      {"scripts_objects_timelines.win", ScriptsObjectsTimelines(), true},
+      {"resources.win", Resources(), true},  {"references.win", References(), true},
+      {"old_header.win", OldHeader(), true}, {"debug_information.qvdebug", DebugInformation(), false}};
   const char* folder = std::getenv("CORVALEN_WRITE_CORPUS");
   for (const auto& seed : seeds) {
     SCOPED_TRACE(seed.name);
@@ -154,8 +152,7 @@ TEST_F(CorpusTest, SeedsLoadCleanlyStaySmallAndFreeWhole) {
     EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);  // the free after a load leaves nothing behind
     if (folder != nullptr) {
       std::ofstream out(std::string(folder) + "/" + seed.name, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(seed.bytes.data()),
-                static_cast<std::streamsize>(seed.bytes.size()));
+      out.write(reinterpret_cast<const char*>(seed.bytes.data()), static_cast<std::streamsize>(seed.bytes.size()));
     }
   }
 }

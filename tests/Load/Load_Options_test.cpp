@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "runner/Code/Code_Constant.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Load/Load_Options.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Load/Load_Options.h"
 #include "runner/Load/Load_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
@@ -118,11 +118,10 @@ struct FlagCase {
 
 TEST_F(OptionsTest, NewLayoutFlagsAndWords) {
   const FlagCase flags[] = {
-      {0, &SGameOptions::fullScreen, nullptr},        {2, &SGameOptions::newAudio, nullptr},
-      {4, &SGameOptions::showCursor, nullptr},        {7, &SGameOptions::changeDisplayMode, nullptr},
+      {0, &SGameOptions::fullScreen, nullptr},          {2, &SGameOptions::newAudio, nullptr},
+      {4, &SGameOptions::showCursor, nullptr},          {7, &SGameOptions::changeDisplayMode, nullptr},
       {9, &SGameOptions::fullScreenKeySwitch, nullptr}, {15, &SGameOptions::freezeOnLostFocus, nullptr},
-      {21, nullptr, &Core_State().abortOnAllErrors},
-      {22, nullptr, &Core_State().uninitialisedVarsAreErrors},
+      {21, nullptr, &Core_State().abortOnAllErrors},    {22, nullptr, &Core_State().uninitialisedVarsAreErrors},
   };
   auto isOn = [](const FlagCase& c) { return c.option ? Core_State().options.*c.option : *c.global; };
   for (const FlagCase& only : flags) {
@@ -216,8 +215,8 @@ struct OldFlagCase {
 
 TEST_F(OptionsTest, OldLayoutWordByWord) {
   const OldFlagCase used[] = {
-      {0, &SGameOptions::fullScreen},  {2, &SGameOptions::newAudio},
-      {4, &SGameOptions::showCursor},  {9, &SGameOptions::changeDisplayMode},
+      {0, &SGameOptions::fullScreen},           {2, &SGameOptions::newAudio},
+      {4, &SGameOptions::showCursor},           {9, &SGameOptions::changeDisplayMode},
       {15, &SGameOptions::fullScreenKeySwitch}, {22, &SGameOptions::freezeOnLostFocus},
   };
   for (const OldFlagCase& only : used) {
@@ -235,9 +234,9 @@ TEST_F(OptionsTest, OldLayoutWordByWord) {
 
   // The unused items land on the new layout's flag bits.
   const std::pair<int, uint32_t> unused[] = {
-      {1, 1u << 1},   {3, 1u << 3},   {6, 1u << 5},   {7, 1u << 6},   {13, 1u << 8},  {16, 1u << 10},
-      {17, 1u << 11}, {18, 1u << 12}, {19, 1u << 13}, {20, 1u << 14}, {23, 1u << 16}, {27, 1u << 17},
-      {29, 1u << 18}, {31, 1u << 20}, {34, 1u << 23},
+      {1, 1u << 1},   {3, 1u << 3},   {6, 1u << 5},   {7, 1u << 6},   {13, 1u << 8},
+      {16, 1u << 10}, {17, 1u << 11}, {18, 1u << 12}, {19, 1u << 13}, {20, 1u << 14},
+      {23, 1u << 16}, {27, 1u << 17}, {29, 1u << 18}, {31, 1u << 20}, {34, 1u << 23},
   };
   for (auto [word, bit] : unused) {
     ASSERT_TRUE(ReadBuilt(BuildOld({{word, 1}}), 14)) << word;
@@ -248,10 +247,10 @@ TEST_F(OptionsTest, OldLayoutWordByWord) {
   ASSERT_TRUE(ReadBuilt(BuildOld({{34, 1}, {24, 1}, {25, 1}, {30, 1}}), 4));
   EXPECT_EQ(Core_State().options.unusedFlags, 0u);
 
-  ASSERT_TRUE(ReadBuilt(BuildOld({{5, 150}, {8, 0xABCDEF}, {10, 16}, {11, 2}, {12, 60}, {14, 9}, {21, 3},
-                                  {26, 0x400}, {28, 77}},
-                                 {{"VersionMajor", "2"}, {"NAME", "x"}}),
-                        14));
+  ASSERT_TRUE(ReadBuilt(
+      BuildOld({{5, 150}, {8, 0xABCDEF}, {10, 16}, {11, 2}, {12, 60}, {14, 9}, {21, 3}, {26, 0x400}, {28, 77}},
+               {{"VersionMajor", "2"}, {"NAME", "x"}}),
+      14));
   EXPECT_EQ(Core_State().options.scale, 150);
   EXPECT_EQ(Core_State().options.windowColour, 0xABCDEFu);
   EXPECT_EQ(Core_State().options.colourDepth, 16);

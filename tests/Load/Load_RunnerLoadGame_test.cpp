@@ -2,13 +2,13 @@
 // debug-information file, and what happens when there is no game.
 #include <fstream>
 
-#include "runner/File/File_Folders.h"
-#include "runner/File/File_IniFile.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Load/Load.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/File/File_Folders.h"
+#include "runner/File/File_IniFile.h"
 #include "runner/GameData/GameData_Testing.h"
+#include "runner/Load/Load.h"
 #include "tests/Load/Load_TestSupport.h"
 
 namespace {
@@ -47,13 +47,12 @@ TEST_F(RunnerLoadGameTest, ReadsTheFileWithItsIniAndDebugInformation) {
   Options_SetGameFile(game.c_str());
 
   ASSERT_TRUE(RunnerLoadGame());
-  const std::string expected = "RunnerLoadGame: " + game + "\nRunnerLoadGame() - " + game +
-                               "\nChecking if INIFile " + dir.File("options.ini") + " Exists\n" +
-                               dir.File("options.ini") + " file contents: " + ini + "\n" +
-                               "Process Chunk: DBGI   12\nProcess Chunk: SCPT   8\nProcess Chunk: INST   "
-                               "12\nProcess Chunk: EMPT   0\n" +
-                               "Reading File " + game + "\nLoaded File " + game + "(" +
-                               std::to_string(file.size()) + ")\nIFF wad found\n";
+  const std::string expected =
+      "RunnerLoadGame: " + game + "\nRunnerLoadGame() - " + game + "\nChecking if INIFile " + dir.File("options.ini") +
+      " Exists\n" + dir.File("options.ini") + " file contents: " + ini + "\n" +
+      "Process Chunk: DBGI   12\nProcess Chunk: SCPT   8\nProcess Chunk: INST   "
+      "12\nProcess Chunk: EMPT   0\n" +
+      "Reading File " + game + "\nLoaded File " + game + "(" + std::to_string(file.size()) + ")\nIFF wad found\n";
   EXPECT_EQ(console.text, expected);
 
   ASSERT_EQ(GameData_Size(), file.size());
@@ -180,9 +179,8 @@ TEST_F(RunnerLoadGameTest, AFileThatIsNoContainerIsRefusedByItsHeadWithStatusOne
   }
   EXPECT_EQ(GameData_Container(), nullptr);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_EQ(
-      host.messages[0],
-      "Corvalen: Failed to load the game: the file is not a game data file (it does not begin with FORM)");
+  EXPECT_EQ(host.messages[0],
+            "Corvalen: Failed to load the game: the file is not a game data file (it does not begin with FORM)");
 }
 
 }  // namespace

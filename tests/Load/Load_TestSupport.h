@@ -9,17 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Core/Core_Options.h"
-#include "runner/Load/Load.h"
-#include "runner/Object/Object_Main.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Load/Load.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Object/Object_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
@@ -91,8 +91,7 @@ inline std::string ProcessLines(const std::vector<uint8_t>& file) {
   std::string lines;
   for (size_t at = 8; at + 8 <= file.size();) {
     const uint32_t length = Get32(file.data(), at + 4);
-    lines +=
-        "Process Chunk: " + gamedata::TagName(Get32(file.data(), at)) + "   " + std::to_string(length) + "\n";
+    lines += "Process Chunk: " + gamedata::TagName(Get32(file.data(), at)) + "   " + std::to_string(length) + "\n";
     at += 8 + length;
   }
   return lines;

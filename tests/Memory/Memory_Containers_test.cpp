@@ -88,8 +88,7 @@ TEST_F(Containers, HashWalkOfAnEmptyTableEndsAtOnce) {
 }
 
 TEST_F(Containers, HashBucketCountIsAPowerOfTwo) {
-  const std::pair<int32_t, int32_t> cases[] = {
-      {1, 0}, {2, 1}, {100, 127}, {128, 127}, {512, 511}, {0, 0}, {-4, 0}};
+  const std::pair<int32_t, int32_t> cases[] = {{1, 0}, {2, 1}, {100, 127}, {128, 127}, {512, 511}, {0, 0}, {-4, 0}};
   for (auto [requested, mask] : cases) {
     Hash<int> h(requested);
     EXPECT_EQ(h.mask, mask) << requested;
@@ -118,8 +117,7 @@ TEST_F(Containers, HashDuplicateKeysFirstWinsAndDeleteRemovesOne) {
 
 TEST_F(Containers, HashDeleteKeepsTheChainLinkedBothWays) {
   // Keys 0, 4, 8 share bucket 0 of four; remove each position in turn.
-  const std::pair<int32_t, std::vector<int32_t>> cases[] = {
-      {0, {4, 8}}, {4, {0, 8}}, {8, {0, 4}}, {12, {0, 4, 8}}};
+  const std::pair<int32_t, std::vector<int32_t>> cases[] = {{0, {4, 8}}, {4, {0, 8}}, {8, {0, 4}}, {12, {0, 4, 8}}};
   int value = 0;
   for (const auto& [removed, rest] : cases) {
     SCOPED_TRACE(removed);

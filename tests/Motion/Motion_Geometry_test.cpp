@@ -57,17 +57,20 @@ TEST(Geometry, MatchesExactArithmetic) {
     std::vector<int> a(10);
     for (int& v : a) v = next(12);
     const int r = std::abs(next(12));
-    cases.push_back({"point_in_circle", {a[0], a[1], a[2], a[3], r},
-                     Motion_PointInCircle(a[0], a[1], a[2], a[3], r)});
-    cases.push_back({"point_in_triangle", {a.begin(), a.begin() + 8},
+    cases.push_back({"point_in_circle", {a[0], a[1], a[2], a[3], r}, Motion_PointInCircle(a[0], a[1], a[2], a[3], r)});
+    cases.push_back({"point_in_triangle",
+                     {a.begin(), a.begin() + 8},
                      Motion_PointInTriangle(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7])});
-    cases.push_back({"rectangle_in_rectangle", {a.begin(), a.begin() + 8},
+    cases.push_back({"rectangle_in_rectangle",
+                     {a.begin(), a.begin() + 8},
                      Motion_RectangleInRectangle(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7])});
     const int x1 = std::min(a[0], a[2]), x2 = std::max(a[0], a[2]);
     const int y1 = std::min(a[1], a[3]), y2 = std::max(a[1], a[3]);
-    cases.push_back({"rectangle_in_circle", {x1, y1, x2, y2, a[4], a[5], r},
+    cases.push_back({"rectangle_in_circle",
+                     {x1, y1, x2, y2, a[4], a[5], r},
                      Motion_RectangleInCircle(x1, y1, x2, y2, a[4], a[5], r)});
-    cases.push_back({"rectangle_in_triangle", {x1, y1, x2, y2, a[4], a[5], a[6], a[7], a[8], a[9]},
+    cases.push_back({"rectangle_in_triangle",
+                     {x1, y1, x2, y2, a[4], a[5], a[6], a[7], a[8], a[9]},
                      Motion_RectangleInTriangle(x1, y1, x2, y2, a[4], a[5], a[6], a[7], a[8], a[9])});
   }
   // A name of its own: other runs of the suite may share the temporary folder.

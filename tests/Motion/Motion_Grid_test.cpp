@@ -14,8 +14,8 @@
 #include "runner/DS/DS_State.h"
 #include "runner/Instance/Instance_Placement.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Path/Path_Main.h"
 #include "runner/Motion/Motion_Testing.h"
+#include "runner/Path/Path_Main.h"
 #include "tests/support/MotionTestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -31,8 +31,7 @@ class MotionGridTest : public motiontest::MotionTest {
 
 // A plain breadth-first search over a blocked[x][y] table: the number of cells on the shortest route
 // (start and goal included), or 0 when none. A diagonal step needs both cells beside it open.
-int ReferenceCells(const std::vector<std::vector<bool>>& blocked, int sx, int sy, int gx, int gy,
-                   bool diagonal) {
+int ReferenceCells(const std::vector<std::vector<bool>>& blocked, int sx, int sy, int gx, int gy, bool diagonal) {
   const int w = static_cast<int>(blocked.size()), h = static_cast<int>(blocked[0].size());
   std::vector<std::vector<int>> dist(w, std::vector<int>(h, 0));
   std::deque<std::pair<int, int>> queue{{sx, sy}};

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "runner/Instance/Instance_Placement.h"
-#include "runner/Path/Path_Main.h"
 #include "runner/Motion/Motion_Testing.h"
+#include "runner/Path/Path_Main.h"
 #include "tests/support/MotionTestSupport.h"
 
 namespace {

@@ -230,8 +230,9 @@ TEST_F(NetworkTest, DestroyInsideItsOwnDataEventIsSafe) {
 }
 
 TEST_F(NetworkTest, NonBlockingConnectToAClosedPortReportsFailureLater) {
-  test::PeerProcess closed({"-c", "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
-                                  "print(s.getsockname()[1], flush=True)"});
+  test::PeerProcess closed({"-c",
+                            "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
+                            "print(s.getsockname()[1], flush=True)"});
   EXPECT_EQ(Network_SetConfig(1, 1), 0);
   EXPECT_EQ(Network_SetConfig(0, 1000), 0);
   const int32_t socket = Network_CreateSocket(0);
@@ -254,7 +255,8 @@ TEST_F(NetworkTest, AClientSocketTakesAtMostFourMiBAStep) {
     size_t step = 0;
     for (; counted < seen.size(); ++counted) {
       const std::string& data = seen[counted].data;
-      for (size_t i = 0; i < data.size() && whole; i += 4093) whole = static_cast<uint8_t>(data[i]) == (total + i) % 256;
+      for (size_t i = 0; i < data.size() && whole; i += 4093)
+        whole = static_cast<uint8_t>(data[i]) == (total + i) % 256;
       step += data.size();
       total += data.size();
     }
@@ -277,8 +279,8 @@ TEST_F(NetworkTest, AUdpFloodGivesEachStepABoundedShare) {
     const int32_t id = server ? Network_CreateServer(1, 0, 4, false) : Network_CreateSocket(1);
     ASSERT_GE(id, 0);
     if (server) {
-      peer = std::make_unique<test::PeerProcess>(
-          std::vector<std::string>{test::kPeerDir + "net_peer.py", "flood-udp", std::to_string(ServerPort(id)), "3000"});
+      peer = std::make_unique<test::PeerProcess>(std::vector<std::string>{test::kPeerDir + "net_peer.py", "flood-udp",
+                                                                          std::to_string(ServerPort(id)), "3000"});
     } else {
       peer = std::make_unique<test::PeerProcess>(
           std::vector<std::string>{test::kPeerDir + "net_peer.py", "flood-udp", "0", "3000"});

@@ -47,12 +47,16 @@ TEST(NetPacketAssembler, StreamsAssembleAsTheirKindSays) {
     std::vector<std::string> messages;
   } cases[] = {
       {"two packets in one burst", true, {Packet("ab") + Packet("cde")}, {"ab", "cde"}},
-      {"a packet and the start of the next", true, {Packet("ab") + Packet("cd").substr(0, 5), Packet("cd").substr(5)},
+      {"a packet and the start of the next",
+       true,
+       {Packet("ab") + Packet("cd").substr(0, 5), Packet("cd").substr(5)},
        {"ab", "cd"}},
       {"an empty payload", true, {Packet("")}, {""}},
       {"raw bytes: one message a burst", false, {"abc", "defg"}, {"abc", "defg"}},
       {"raw burst starting with a header is framed", false, {Packet("xy") + "tail"}, {"xy", "tail"}},
-      {"raw: a short burst is data, not half a header", false, {Packet("xy").substr(0, 5)},
+      {"raw: a short burst is data, not half a header",
+       false,
+       {Packet("xy").substr(0, 5)},
        {Packet("xy").substr(0, 5)}},
       {"framed: a header's start waits for its rest", true, {Packet("xy").substr(0, 5)}, {}},
   };

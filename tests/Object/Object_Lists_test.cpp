@@ -55,21 +55,11 @@ TEST_F(ObjectLists, EachEventListsItsObjectsWithInheritance) {
     std::vector<int32_t> objects;
   } cases[] = {
       {EV_CREATE, 0, {0, 1, 4}},  // 1 and 4 have no create event of their own
-      {EV_DRAW, 0, {0, 1, 4}},
-      {EV_DESTROY, 0, {2}},
-      {EV_OTHER, 128, {0, 1, 4}},
-      {EV_KEYBOARD, 160, {1, 4}},
-      {EV_KEYBOARD, 161, {}},
-      {EV_STEP, 16, {1, 4}},
-      {EV_ALARM, 11, {2}},
-      {EV_ALARM, 12, {4}},
-      {EV_KEYRELEASE, 255, {2}},
-      {EV_MOUSE, 128, {4}},
-      {EV_KEYPRESS, 1, {4}},
-      {EV_COLLISION, 0, {}},  // collisions go in pairs
-      {EV_TRIGGER, 0, {}},
-      {EV_KEYBOARD, 256, {}},
-      {12, 0, {}},
+      {EV_DRAW, 0, {0, 1, 4}},    {EV_DESTROY, 0, {2}},   {EV_OTHER, 128, {0, 1, 4}},
+      {EV_KEYBOARD, 160, {1, 4}}, {EV_KEYBOARD, 161, {}}, {EV_STEP, 16, {1, 4}},
+      {EV_ALARM, 11, {2}},        {EV_ALARM, 12, {4}},    {EV_KEYRELEASE, 255, {2}},
+      {EV_MOUSE, 128, {4}},       {EV_KEYPRESS, 1, {4}},  {EV_COLLISION, 0, {}},  // collisions go in pairs
+      {EV_TRIGGER, 0, {}},        {EV_KEYBOARD, 256, {}}, {12, 0, {}},
       {EV_CREATE, -1, {}},
   };
   for (const auto& c : cases) {
@@ -120,12 +110,10 @@ TEST_F(ObjectLists, CollisionPairs) {
   CObject* o2 = Make(2, -1, {{EV_COLLISION, 12, kCode0}});
   CObject* o12 = Make(12, -1, {{EV_COLLISION, 2, kCode0}});
   Object_CreateEventLists();
-  EXPECT_EQ(Pairs(), (std::vector<Pair>{{2, 12, o2, o12},
-                                        {3, 5, o3, o5},
-                                        {8, 6, o8, o6},
-                                        {8, 7, o8, o7},
-                                        {9, 9, o9, o9},
-                                        {10, 1, o10, nullptr}}));
+  EXPECT_EQ(
+      Pairs(),
+      (std::vector<Pair>{
+          {2, 12, o2, o12}, {3, 5, o3, o5}, {8, 6, o8, o6}, {8, 7, o8, o7}, {9, 9, o9, o9}, {10, 1, o10, nullptr}}));
 
   // A deleted object's pointers are cleared in the pairs still listed. A rebuild starts over: 5's own
   // pair goes, 3's event naming index 5 still makes one.
@@ -133,8 +121,7 @@ TEST_F(ObjectLists, CollisionPairs) {
   EXPECT_EQ(std::get<3>(Pairs()[1]), nullptr);
   Object_Delete(8);
   Object_CreateEventLists();
-  EXPECT_EQ(Pairs(), (std::vector<Pair>{{2, 12, o2, o12}, {3, 5, o3, nullptr}, {9, 9, o9, o9},
-                                        {10, 1, o10, nullptr}}));
+  EXPECT_EQ(Pairs(), (std::vector<Pair>{{2, 12, o2, o12}, {3, 5, o3, nullptr}, {9, 9, o9, o9}, {10, 1, o10, nullptr}}));
 }
 
 TEST_F(ObjectLists, FreeingReleasesEveryArray) {

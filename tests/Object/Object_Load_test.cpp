@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "runner/Load/Load.h"
-#include "runner/GameData/GameData_Format.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/GameData/GameData_Format.h"
+#include "runner/Load/Load.h"
 #include "runner/Load/Load_Testing.h"
 #include "runner/Object/Object_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
@@ -228,7 +228,7 @@ HandBuilt BuildObjt(int32_t version) {
   h.Put(1);            // visible
   h.Put(7);            // solid: any non-zero word
   h.Put(static_cast<uint32_t>(-25));
-  h.Put(0);            // not persistent
+  h.Put(0);  // not persistent
   h.Put(static_cast<uint32_t>(-100));
   h.Put(3);
   if (version > 5) {
@@ -308,8 +308,11 @@ TEST_F(ObjectLoad, SpriteWordKeepsBit31WhenBits28To30AreSet) {
   const struct {
     uint32_t word;
     int32_t sprite;
-  } cases[] = {{0xffffffffu, -1}, {static_cast<uint32_t>(-100), -100}, {0x90000001u, -1879048191},
-               {0x00000009u, 9}, {0x8000000bu, 11}};
+  } cases[] = {{0xffffffffu, -1},
+               {static_cast<uint32_t>(-100), -100},
+               {0x90000001u, -1879048191},
+               {0x00000009u, 9},
+               {0x8000000bu, 11}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
     HandBuilt h = BuildObjt(14);
@@ -330,7 +333,8 @@ TEST_F(ObjectLoad, DamagedChunksAreRefusedWhole) {
       {"list count past the file", [](HandBuilt& h) { h.Set(h.listCount, 0x40000000u); }},
       {"record past the file", [](HandBuilt& h) { h.Set(h.recordEntry, h.Here() + 64); }},
       {"record cut by the file's end", [](HandBuilt& h) { h.Set(h.recordEntry, h.Here() - 8); }},
-      {"name without its end", [](HandBuilt& h) {
+      {"name without its end",
+       [](HandBuilt& h) {
          const uint32_t at = h.Here();
          h.Put(0x41414141u);
          h.Set(h.nameWord, at);

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/GameData/GameData_Format.h"
 #include "runner/Core/Core_State.h"
+#include "runner/GameData/GameData_Format.h"
 #include "runner/Object/Object_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 
@@ -105,10 +105,10 @@ TEST_F(ObjectTable, EventsAreInheritedThroughTheParentChain) {
 
 TEST_F(ObjectTable, CollisionLookupWidensThroughTheOtherObjectsAncestors) {
   // A's handler names P, B's parent: it serves for B. HasEvent does not widen.
-  Make(1);                                       // P
-  Make(2, 1);                                    // B
+  Make(1);     // P
+  Make(2, 1);  // B
   CObject* a = Make(0, -1, {{EV_COLLISION, 1, kCode0}});
-  Make(3, 2);                                    // B's child: P is its grandparent
+  Make(3, 2);  // B's child: P is its grandparent
   EXPECT_NE(a->GetEventInherited(EV_COLLISION, 2), nullptr);
   EXPECT_NE(a->GetEventInherited(EV_COLLISION, 3), nullptr);
   EXPECT_EQ(a->GetEventInherited(EV_COLLISION, 0), nullptr);
@@ -120,9 +120,7 @@ TEST_F(ObjectTable, CollisionLookupWidensThroughTheOtherObjectsAncestors) {
 TEST_F(ObjectTable, InvalidEventArgumentsAreReported) {
   test::ScopedConsoleCapture console;
   CObject* o = Make(0, -1, {{EV_CREATE, 0, kCode0}});
-  const struct {
-    int32_t type, subtype;
-  } cases[] = {{12, 0}, {-1, 0}, {EV_CREATE, -1}};
+  const struct { int32_t type, subtype; } cases[] = {{12, 0}, {-1, 0}, {EV_CREATE, -1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.type) + "," + std::to_string(c.subtype));
     const size_t before = m_host.errorBoxes.size();

@@ -22,7 +22,9 @@ std::vector<double> PythonBinProbabilities(bool inverse) {
       "import math\n"
       "cdf=lambda t:0.5*(1+math.erf(t/math.sqrt(2)))\n"
       "z=cdf(3)-cdf(-3)\n"
-      "inv=" + std::string(inverse ? "True" : "False") + "\n"
+      "inv=" +
+      std::string(inverse ? "True" : "False") +
+      "\n"
       "for k in range(10):\n"
       "  off=(0 if k<5 else -6) if inv else -3\n"
       "  print(repr((cdf(6*(k+1)/10+off)-cdf(6*k/10+off))/z))\n";

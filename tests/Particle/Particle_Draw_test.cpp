@@ -9,8 +9,8 @@
 #include "runner/Image/Image_Bitmap32.h"
 #include "runner/Particle/Particle_Draw.h"
 #include "runner/Particle/Particle_System.h"
-#include "runner/Sprite/Sprite_Main.h"
 #include "runner/Particle/Particle_Testing.h"
+#include "runner/Sprite/Sprite_Main.h"
 #include "tests/Particle/Particle_TestSupport.h"
 #include "tests/support/DrawTestSupport.h"
 

@@ -4,10 +4,10 @@
 
 #include "runner/Core/Core_State.h"
 #include "runner/Particle/Particle_Effect.h"
-#include "runner/Room/Room_Main.h"
-#include "runner/Runner/Runner_Hooks.h"
 #include "runner/Particle/Particle_Testing.h"
+#include "runner/Room/Room_Main.h"
 #include "runner/Room/Room_Testing.h"
+#include "runner/Runner/Runner_Hooks.h"
 #include "tests/Particle/Particle_TestSupport.h"
 
 namespace {
@@ -41,8 +41,8 @@ TEST_F(EffectTest, TheSpeedFactorFollowsTheRoomSpeedAndTheMeasuredFrameRate) {
   struct Case {
     int32_t roomSpeed, fps;
     float f;
-  } cases[] = {{60, 60, 0.5f}, {60, 40, 0.75f}, {60, 51, 0.5f}, {30, 60, 1.0f}, {30, 10, 1.0f},
-               {60, 30, 1.0f}, {120, 100, 0.3f}, {45, 31, 30.0f / 31.0f}};
+  } cases[] = {{60, 60, 0.5f}, {60, 40, 0.75f}, {60, 51, 0.5f},   {30, 60, 1.0f},
+               {30, 10, 1.0f}, {60, 30, 1.0f},  {120, 100, 0.3f}, {45, 31, 30.0f / 31.0f}};
   for (const Case& c : cases) {
     SetSpeed(c.roomSpeed, c.fps);
     EXPECT_EQ(Effect_GetSpeedFactor(), c.f) << c.roomSpeed << " " << c.fps;
@@ -86,10 +86,10 @@ TEST_F(EffectTest, EveryKindMakesItsParticlesOnItsGroupsTypes) {
   struct Case {
     int32_t kind, size, count, type;
   } cases[] = {
-      {ef_ring, 2, 1, 8},      {ef_ellipse, 0, 1, 9},   {ef_firework, 0, 75, 13}, {ef_firework, 2, 250, 13},
-      {ef_smoke, 1, 11, 16},   {ef_smokeup, 2, 16, 20}, {ef_star, 0, 1, 21},      {ef_spark, 1, 1, 25},
-      {ef_flare, 2, 1, 29},    {ef_cloud, 1, 1, 31},    {ef_rain, 2, 9, 33},      {ef_snow, 1, 3, 34},
-      {12, 1, 0, -1},          {-1, 1, 0, -1},
+      {ef_ring, 2, 1, 8},    {ef_ellipse, 0, 1, 9},   {ef_firework, 0, 75, 13}, {ef_firework, 2, 250, 13},
+      {ef_smoke, 1, 11, 16}, {ef_smokeup, 2, 16, 20}, {ef_star, 0, 1, 21},      {ef_spark, 1, 1, 25},
+      {ef_flare, 2, 1, 29},  {ef_cloud, 1, 1, 31},    {ef_rain, 2, 9, 33},      {ef_snow, 1, 3, 34},
+      {12, 1, 0, -1},        {-1, 1, 0, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "kind " << c.kind << " size " << c.size);
@@ -102,9 +102,9 @@ TEST_F(EffectTest, EveryKindMakesItsParticlesOnItsGroupsTypes) {
     }
   }
   EXPECT_EQ(Particle_State().types.size(), 35u);
-  EXPECT_EQ(EffectType(9).yScale, 0.5f);            // the small ellipse is flattened
-  EXPECT_EQ(EffectType(6).yScale, 1.0f);            // rings are not
-  EXPECT_EQ(EffectType(21).sizeMin, 0.4f);          // the small star starts at 0.4 whatever its maximum
+  EXPECT_EQ(EffectType(9).yScale, 0.5f);    // the small ellipse is flattened
+  EXPECT_EQ(EffectType(6).yScale, 1.0f);    // rings are not
+  EXPECT_EQ(EffectType(21).sizeMin, 0.4f);  // the small star starts at 0.4 whatever its maximum
   EXPECT_EQ(EffectType(21).sizeMax, 0.3f);
   EXPECT_EQ(EffectType(33).orientationRelative, 1);  // rain points along its fall
   EXPECT_EQ(EffectType(34).directionWiggle, 20.0f);

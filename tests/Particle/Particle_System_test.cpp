@@ -40,8 +40,13 @@ TEST_F(ParticleTest, VelocityToDirectionAndSpeed) {
   struct Case {
     float vx, vy, direction, speed;
   } cases[] = {
-      {3, 0, 0, 3}, {0, -2, 90, 2}, {-1, 0, 180, 1}, {0, 2, 270, 2}, {1, 1, 315, std::sqrt(2.0f)},
-      {-1, -1, 135, std::sqrt(2.0f)}, {0, 0, 42, 0},  // the zero vector keeps its direction
+      {3, 0, 0, 3},
+      {0, -2, 90, 2},
+      {-1, 0, 180, 1},
+      {0, 2, 270, 2},
+      {1, 1, 315, std::sqrt(2.0f)},
+      {-1, -1, 135, std::sqrt(2.0f)},
+      {0, 0, 42, 0},  // the zero vector keeps its direction
   };
   for (const Case& c : cases) {
     float direction = 42.0f, speed = -1.0f;
@@ -67,9 +72,9 @@ TEST_F(ParticleTest, VelocityToDirectionMatchesTheWrapBitForBit) {
   };
   const float nan = std::nanf(""), inf = INFINITY;
   std::vector<std::array<float, 3>> cases = {
-      {1, 1e-30f, 0},  {1, -1e-30f, 0}, {1, 0, 0},        {1, -0.0f, 0},     {-1, 0, 0},   {-1, -0.0f, 0},
-      {1, 1e-6f, 0},   {0, 0, 725},     {0, 0, -0.0f},    {0, 0, -30},       {0, 0, 360},  {nan, 1, 0},
-      {1, nan, 0},     {0, 0, nan},     {inf, 1, 0},      {1, inf, 0},       {-inf, -inf, 0}, {inf, inf, 0},
+      {1, 1e-30f, 0}, {1, -1e-30f, 0}, {1, 0, 0},     {1, -0.0f, 0}, {-1, 0, 0},      {-1, -0.0f, 0},
+      {1, 1e-6f, 0},  {0, 0, 725},     {0, 0, -0.0f}, {0, 0, -30},   {0, 0, 360},     {nan, 1, 0},
+      {1, nan, 0},    {0, 0, nan},     {inf, 1, 0},   {1, inf, 0},   {-inf, -inf, 0}, {inf, inf, 0},
   };
   for (int i = 0; i < 100000; ++i) {
     const float r = static_cast<float>(i) * 6.2831855f / 100000.0f;
@@ -183,7 +188,7 @@ TEST_F(ParticleTest, SpeedDirectionSizeAndAlphaChangeEveryStep) {
   EXPECT_NEAR(p.x, 0.0f, 1e-5f);
   EXPECT_NEAR(p.y, -1.5f, 1e-5f);
   EXPECT_EQ(p.size, 0.25f);
-  EXPECT_EQ(p.alpha, 0.75f);  // a quarter of the life: half way from alpha 1 to alpha 2
+  EXPECT_EQ(p.alpha, 0.75f);      // a quarter of the life: half way from alpha 1 to alpha 2
   ParticleSystem_Update(system);  // speed 1 at 180 degrees: left
   EXPECT_NEAR(p.x, -1.0f, 1e-5f);
   EXPECT_EQ(p.size, 0.0f);  // never below 0

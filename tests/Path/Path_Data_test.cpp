@@ -147,8 +147,7 @@ TEST(PathData, AddingPointsMatchesARebuild) {
   for (bool closed : {false, true}) {
     CPath grown, rebuilt;
     grown.SetClosed(closed);
-    for (int i = 0; i < 50; ++i)
-      grown.AddPoint(static_cast<float>(i * 7 % 13), static_cast<float>(i * i % 17), 100);
+    for (int i = 0; i < 50; ++i) grown.AddPoint(static_cast<float>(i * 7 % 13), static_cast<float>(i * i % 17), 100);
     rebuilt.Assign(&grown);
     ASSERT_EQ(grown.ComputedCount(), rebuilt.ComputedCount());
     for (int32_t i = 0; i < grown.ComputedCount(); ++i) {

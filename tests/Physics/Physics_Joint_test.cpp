@@ -66,12 +66,12 @@ TEST_F(PhysicsJointTest, RevoluteValuesMatchTheLibrary) {
     int32_t kind;
     float expected;
   };
-  for (const Row& r : {Row{0, lib->GetAnchorA().x}, Row{1, lib->GetAnchorA().y}, Row{2, lib->GetAnchorB().x},
-                       Row{3, lib->GetAnchorB().y}, Row{4, lib->GetReactionForce(inv).x},
-                       Row{5, lib->GetReactionForce(inv).y}, Row{6, lib->GetReactionTorque(inv)},
-                       Row{7, 1.5f}, Row{8, lib->GetJointAngle()}, Row{9, lib->GetMotorTorque(inv)},
-                       Row{10, 20.0f}, Row{11, 0.0f}, Row{15, 0.0f}, Row{19, -45.0f}, Row{20, 45.0f},
-                       Row{21, 1.0f}, Row{22, 0.0f}, Row{25, 0.0f}, Row{-1, 0.0f}}) {
+  for (const Row& r :
+       {Row{0, lib->GetAnchorA().x}, Row{1, lib->GetAnchorA().y}, Row{2, lib->GetAnchorB().x},
+        Row{3, lib->GetAnchorB().y}, Row{4, lib->GetReactionForce(inv).x}, Row{5, lib->GetReactionForce(inv).y},
+        Row{6, lib->GetReactionTorque(inv)}, Row{7, 1.5f}, Row{8, lib->GetJointAngle()},
+        Row{9, lib->GetMotorTorque(inv)}, Row{10, 20.0f}, Row{11, 0.0f}, Row{15, 0.0f}, Row{19, -45.0f}, Row{20, 45.0f},
+        Row{21, 1.0f}, Row{22, 0.0f}, Row{25, 0.0f}, Row{-1, 0.0f}}) {
     EXPECT_FLOAT_EQ(j->GetValue(r.kind), r.expected) << "kind " << r.kind;
   }
   EXPECT_FLOAT_EQ(j->GetValue(0), 15.0f);  // anchors in metres
@@ -129,8 +129,7 @@ TEST_F(PhysicsJointTest, DistanceJointsAreRigidUntilGivenAFrequency) {
 }
 
 TEST_F(PhysicsJointTest, RopesAreDistanceJointsThatKnowTheyAreRopes) {
-  const int32_t id =
-      m_world->CreateRopeJoint(m_a, m_b, b2Vec2(10.0f, 0.0f), b2Vec2(20.0f, 0.0f), 12.0f, false);
+  const int32_t id = m_world->CreateRopeJoint(m_a, m_b, b2Vec2(10.0f, 0.0f), b2Vec2(20.0f, 0.0f), 12.0f, false);
   CPhysicsJoint* j = PhysicsJoint_Find(id);
   EXPECT_EQ(j->joint->GetType(), e_distanceJoint);
   EXPECT_FLOAT_EQ(j->GetValue(22), 12.0f);
@@ -150,8 +149,7 @@ TEST_F(PhysicsJointTest, PulleyLocalAnchorsAreMetres) {
   CPhysicsJoint* j = PhysicsJoint_Find(id);
   EXPECT_FLOAT_EQ(j->GetValue(0), 11.0f);
   EXPECT_FLOAT_EQ(j->GetValue(15), static_cast<b2PulleyJoint*>(j->joint)->GetLengthA());
-  EXPECT_EQ(m_world->CreatePulleyJoint(m_a, m_b, b2Vec2(0, 0), b2Vec2(0, 0), b2Vec2(0, 0), b2Vec2(0, 0), 0.0f,
-                                       false),
+  EXPECT_EQ(m_world->CreatePulleyJoint(m_a, m_b, b2Vec2(0, 0), b2Vec2(0, 0), b2Vec2(0, 0), b2Vec2(0, 0), 0.0f, false),
             -1);
 }
 

@@ -24,8 +24,8 @@ class ParticleDraw : public test::DrawRecordingTest {
     DrawRecordingTest::SetUp();
     auto* sprite = new CSprite();
     // Two 4 x 4 frames, origin (1, 2).
-    ASSERT_TRUE(sprite->LoadStrip(CBitmap32::CreateFilled(8, 4, 0xFFFFFFFFu), 2, false, false, false, true, 1, 2,
-                                  true));
+    ASSERT_TRUE(
+        sprite->LoadStrip(CBitmap32::CreateFilled(8, 4, 0xFFFFFFFFu), 2, false, false, false, true, 1, 2, true));
     m_sprite = Sprite_Add(sprite, "spr_particle");
     // Red, half alpha, flags 0, category 3 at (2 m, 3 m); green, flags 4, category 5 at (5 m, 1 m).
     particles.CreateParticle(0, b2Vec2(2.0f, 3.0f), b2Vec2(0, 0), 0x800000FFu, 3);

@@ -145,8 +145,8 @@ TEST(ParticleSolver, PushOutOfACircleAndAnEdge) {
   p.CreateParticle(0, b2Vec2(1.0f, 0.0f), b2Vec2(-5.0f, 0.0f), 0, 0);   // inside the circle, moving in
   p.CreateParticle(0, b2Vec2(15.0f, 0.5f), b2Vec2(0.0f, -1.0f), 0, 0);  // closer than a radius to the edge
   p.Step(1e-6f, b2Vec2(0.0f, 0.0f), &world);
-  EXPECT_NEAR(p.position[0].x, 3.0f, 1e-3f);  // on the circle plus a radius
-  EXPECT_NEAR(p.velocity[0].x, 0.0f, 1e-5f);  // the speed into it is gone
+  EXPECT_NEAR(p.position[0].x, 3.0f, 1e-3f);                     // on the circle plus a radius
+  EXPECT_NEAR(p.velocity[0].x, 0.0f, 1e-5f);                     // the speed into it is gone
   EXPECT_NEAR(p.position[1].y, 1.0f + b2_polygonRadius, 1e-4f);  // the edge has the library's skin
   EXPECT_NEAR(p.velocity[1].y, 0.0f, 1e-5f);
 }

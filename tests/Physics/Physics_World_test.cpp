@@ -11,9 +11,9 @@
 #include "runner/Physics/Physics_Internal.h"
 #include "runner/Physics/Physics_Main.h"
 #include "runner/Physics/Physics_State.h"
+#include "runner/Physics/Physics_Testing.h"
 #include "runner/Room/Room_InstanceCommands.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Physics/Physics_Testing.h"
 #include "tests/support/ObjectTestSupport.h"
 
 namespace {
@@ -132,7 +132,8 @@ TEST_F(PhysicsTest, SubStepsAreCappedAndReportedOnce) {
   // 1000 steps of a microsecond: y = g dt^2 n(n+1)/2.
   EXPECT_NEAR(Var(body, PHY_POSITION_Y) * 0.1, 10.0 * 1e-12 * 1000.0 * 2001.0 / 2.0 * 2.0, 1e-6);
   size_t lines = 0;
-  for (size_t at = console.text.find("sub-steps"); at != std::string::npos; at = console.text.find("sub-steps", at + 1)) ++lines;
+  for (size_t at = console.text.find("sub-steps"); at != std::string::npos; at = console.text.find("sub-steps", at + 1))
+    ++lines;
   EXPECT_EQ(lines, 1u);
 }
 
@@ -500,12 +501,12 @@ TEST_F(PhysicsTest, TheDebuggersInstanceBlockCarriesTheBody) {
     return v;
   };
   const std::vector<uint8_t> d = block(body);
-  EXPECT_EQ(u32(d, 224), 1u);                                            // active
+  EXPECT_EQ(u32(d, 224), 1u);  // active
   EXPECT_FLOAT_EQ(f32(d, 240), static_cast<float>(Var(body, PHY_LINEAR_VELOCITY_Y)));
   EXPECT_FLOAT_EQ(f32(d, 256), static_cast<float>(Var(body, PHY_POSITION_Y)));
-  EXPECT_EQ(u32(d, 276), 1u);                                            // dynamic
-  EXPECT_FLOAT_EQ(f32(d, 288), 2.0f);                                    // 1 m square at density 2
-  EXPECT_EQ(u32(d, 296), static_cast<uint32_t>(body->timeline_index));   // the time line follows
+  EXPECT_EQ(u32(d, 276), 1u);                                           // dynamic
+  EXPECT_FLOAT_EQ(f32(d, 288), 2.0f);                                   // 1 m square at density 2
+  EXPECT_EQ(u32(d, 296), static_cast<uint32_t>(body->timeline_index));  // the time line follows
   const std::vector<uint8_t> none = block(plain);
   for (size_t at = 224; at < 296; at += 4) EXPECT_EQ(u32(none, at), 0u) << at;
 }

@@ -9,17 +9,17 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Font/Font_Main.h"
-#include "runner/Object/Object_Main.h"
-#include "runner/Path/Path_Main.h"
+#include "runner/Font/Font_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/Object/Object_Main.h"
+#include "runner/Object/Object_Testing.h"
+#include "runner/Path/Path_Main.h"
+#include "runner/Path/Path_Testing.h"
 #include "runner/Resource/Resource_Names.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/TimeLine/TimeLine_Main.h"
-#include "runner/Font/Font_Testing.h"
-#include "runner/Memory/Memory_Testing.h"
-#include "runner/Object/Object_Testing.h"
-#include "runner/Path/Path_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -42,12 +42,11 @@ const TableOps kTables[] = {
     {"sprites", gamedata::kTagSPRT, Sprite_Load, Sprite_Count, Sprite_Exists,
      [](int32_t i) { return Sprite_Get(i) != nullptr; }, Sprite_GetName, Sprite_Find, Sprite_FreeAll},
     {"backgrounds", gamedata::kTagBGND, Background_Load, Background_Count, Background_Exists,
-     [](int32_t i) { return Background_Get(i) != nullptr; }, Background_GetName, Background_Find,
-     Background_FreeAll},
-    {"paths", gamedata::kTagPATH, Path_Load, Path_Count, Path_Exists,
-     [](int32_t i) { return Path_Get(i) != nullptr; }, Path_GetName, Path_Find, Path_FreeAll},
-    {"fonts", gamedata::kTagFONT, Font_Load, Font_Count, Font_Exists,
-     [](int32_t i) { return Font_Get(i) != nullptr; }, Font_GetName, Font_Find, Font_FreeAll},
+     [](int32_t i) { return Background_Get(i) != nullptr; }, Background_GetName, Background_Find, Background_FreeAll},
+    {"paths", gamedata::kTagPATH, Path_Load, Path_Count, Path_Exists, [](int32_t i) { return Path_Get(i) != nullptr; },
+     Path_GetName, Path_Find, Path_FreeAll},
+    {"fonts", gamedata::kTagFONT, Font_Load, Font_Count, Font_Exists, [](int32_t i) { return Font_Get(i) != nullptr; },
+     Font_GetName, Font_Find, Font_FreeAll},
 };
 
 void FreeTables() {
@@ -194,12 +193,10 @@ TEST_F(ResourceTablesTest, ResourceNamesResolveThroughTheTablesInOrder) {
     int32_t index;
   };
   const Case cases[] = {
-      {RESOURCE_OBJECT, "obj_same", 2},     {RESOURCE_SPRITE, "spr_first", 0},
-      {RESOURCE_BACKGROUND, "bg_same", 2},  {RESOURCE_PATH, "path_first", 0},
-      {RESOURCE_FONT, "fnt_same", 2},       {RESOURCE_TIMELINE, "tl_first", 0},
-      {RESOURCE_SCRIPT, "scr_same", 2},     {RESOURCE_SPRITE, "bg_first", -1},
-      {RESOURCE_SOUND, "shared", -1},       {RESOURCE_AUDIO, "shared", -1},
-      {RESOURCE_ROOM, "shared", -1},        {RESOURCE_KIND_COUNT, "shared", -1},
+      {RESOURCE_OBJECT, "obj_same", 2}, {RESOURCE_SPRITE, "spr_first", 0}, {RESOURCE_BACKGROUND, "bg_same", 2},
+      {RESOURCE_PATH, "path_first", 0}, {RESOURCE_FONT, "fnt_same", 2},    {RESOURCE_TIMELINE, "tl_first", 0},
+      {RESOURCE_SCRIPT, "scr_same", 2}, {RESOURCE_SPRITE, "bg_first", -1}, {RESOURCE_SOUND, "shared", -1},
+      {RESOURCE_AUDIO, "shared", -1},   {RESOURCE_ROOM, "shared", -1},     {RESOURCE_KIND_COUNT, "shared", -1},
   };
   for (const Case& c : cases) EXPECT_EQ(Resource_FindByName(c.kind, c.name), c.index) << c.kind << c.name;
 
@@ -208,8 +205,7 @@ TEST_F(ResourceTablesTest, ResourceNamesResolveThroughTheTablesInOrder) {
     const char* name;
     double index;
   };
-  const Resolved resolved[] = {{"spr_same", 2}, {"path_first", 0}, {"tl_same", 2}, {"scr_first", 0},
-                               {"spr_first", 5}};
+  const Resolved resolved[] = {{"spr_same", 2}, {"path_first", 0}, {"tl_same", 2}, {"scr_first", 0}, {"spr_first", 5}};
   for (const Resolved& r : resolved) {
     SValue value = Value_Undefined();
     ASSERT_TRUE(Code_Constant_Resolve(r.name, &value)) << r.name;

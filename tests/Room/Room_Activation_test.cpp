@@ -119,13 +119,12 @@ TEST_F(Activation, RegionEdgesAreStrict) {
     bool deactivatedOutside;  // by the region (0, 0, 100, 100) with inside false
   };
   const Case cases[] = {
-      {101, 0, 0, true},    // box one pixel right of the region
-      {100, 0, 0, false},   // box touching the right edge
-      {-32, 0, 0, true},    // box -32..-1, left of the region
-      {-31, 50, 0, false},  // box -31..0, touching the left edge
+      {101, 0, 0, true},      // box one pixel right of the region
+      {100, 0, 0, false},     // box touching the right edge
+      {-32, 0, 0, true},      // box -32..-1, left of the region
+      {-31, 50, 0, false},    // box -31..0, touching the left edge
       {100, 100, -1, false},  // a position on the corner
-      {100.5f, 50, -1, true},
-      {50, -0.5f, -1, true},
+      {100.5f, 50, -1, true}, {50, -0.5f, -1, true},
   };
   std::vector<CInstance*> made;
   for (const Case& c : cases) made.push_back(Create(0, c.x, c.y, c.sprite));

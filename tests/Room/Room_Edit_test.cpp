@@ -15,8 +15,13 @@ TEST(RoomEdit, TileAlphaIsClampedScaledAndTruncatedIntoTheTopByte) {
     double alpha;
     uint32_t colour;
   } cases[] = {
-      {0.5, 0x7FFFFFFFu}, {2.0, 0xFFFFFFFFu}, {1.0, 0xFFFFFFFFu}, {0.999, 0xFEFFFFFFu},
-      {0.0, 0x00FFFFFFu}, {-3.0, 0x00FFFFFFu}, {std::numeric_limits<double>::quiet_NaN(), 0x00FFFFFFu},
+      {0.5, 0x7FFFFFFFu},
+      {2.0, 0xFFFFFFFFu},
+      {1.0, 0xFFFFFFFFu},
+      {0.999, 0xFEFFFFFFu},
+      {0.0, 0x00FFFFFFu},
+      {-3.0, 0x00FFFFFFu},
+      {std::numeric_limits<double>::quiet_NaN(), 0x00FFFFFFu},
   };
   for (const auto& c : cases) EXPECT_EQ(Room_TileColourFromAlpha(c.alpha), c.colour) << c.alpha;
 }

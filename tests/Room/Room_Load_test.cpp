@@ -233,10 +233,9 @@ TEST(RoomColour, MakeARGBClampsAlpha) {
     uint32_t argb;
   };
   const Case cases[] = {
-      {0x0000FF, 1.0f, 0xFFFF0000u},  // red in 0xBBGGRR
-      {0xFF0000, 0.5f, 0x7F0000FFu},  // 127.5 truncated
-      {0x00FF00, -0.2f, 0x0000FF00u},
-      {0x123456, 1.01f, 0xFF563412u},  // 257.55 gives 255
+      {0x0000FF, 1.0f, 0xFFFF0000u},                                   // red in 0xBBGGRR
+      {0xFF0000, 0.5f, 0x7F0000FFu},                                   // 127.5 truncated
+      {0x00FF00, -0.2f, 0x0000FF00u}, {0x123456, 1.01f, 0xFF563412u},  // 257.55 gives 255
       {0x123456, 0.0f, 0x00563412u},
   };
   for (const Case& c : cases) EXPECT_EQ(Colour_MakeARGB(c.colour, c.alpha), c.argb) << c.alpha;

@@ -87,7 +87,7 @@ TEST_F(Moves, PlaceSnapped) {
     bool snapped;
   };
   const Case cases[] = {
-      {64, 48, 32, 16, true}, {64, 50, 32, 16, false}, {65, 48, 32, 16, false},
+      {64, 48, 32, 16, true}, {64, 50, 32, 16, false},      {65, 48, 32, 16, false},
       {7, 9, 0, 0, true},     {64.0005f, 48, 32, 16, true}, {64, 48, -1, 16, true},
   };
   CInstance* self = Create(0, 0, 0);
@@ -103,8 +103,8 @@ TEST_F(Moves, WrapKeepsTheOvershootPastTheMargin) {
     float x, y, margin, wx, wy;
   };
   const Case cases[] = {
-      {-1, 10, 0, 319, 10},   {321, 10, 0, 1, 10},    {-5, 10, 8, -5, 10},
-      {-10, 10, 8, 326, 10},  {10, 201, 0, 10, 1},    {10, -3, 0, 10, 197},
+      {-1, 10, 0, 319, 10},  {321, 10, 0, 1, 10}, {-5, 10, 8, -5, 10},
+      {-10, 10, 8, 326, 10}, {10, 201, 0, 10, 1}, {10, -3, 0, 10, 197},
   };
   CInstance* self = Create(0, 0, 0);
   for (const Case& c : cases) {
@@ -126,9 +126,9 @@ TEST_F(Moves, Distances) {
 
   EXPECT_EQ(Room_DistanceToObject(self, nullptr, -1), 1000000.0);
   EXPECT_EQ(Room_DistanceToObject(self, nullptr, 1), 1000000.0);  // no instances yet
-  CInstance* far = Create(2, 167, 100);   // box 167..198: 36 right of 131
-  CInstance* near = Create(1, 100, 160);  // box 160..: 29 below 131
-  EXPECT_EQ(Room_DistanceToObject(self, nullptr, 1), 29.0);  // the family: object 2 descends from 1
+  CInstance* far = Create(2, 167, 100);                           // box 167..198: 36 right of 131
+  CInstance* near = Create(1, 100, 160);                          // box 160..: 29 below 131
+  EXPECT_EQ(Room_DistanceToObject(self, nullptr, 1), 29.0);       // the family: object 2 descends from 1
   EXPECT_EQ(Room_DistanceToObject(self, nullptr, 2), 36.0);
   EXPECT_EQ(Room_DistanceToObject(self, far, -2), 36.0);
   EXPECT_EQ(Room_DistanceToObject(self, nullptr, far->id), 36.0);

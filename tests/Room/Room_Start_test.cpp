@@ -1,11 +1,11 @@
 // Starting, ending and changing rooms: the order of create events, creation codes, game start, the
 // room's creation code and room start; persistent instances and rooms; the room-change gate.
-#include "runner/IO/IO_Main.h"
-#include "runner/Instance/Instance_World.h"
-#include "runner/Instance/Instance_Event.h"
-#include "runner/Object/Object_Main.h"
 #include "runner/Core/Core_State.h"
+#include "runner/IO/IO_Main.h"
 #include "runner/IO/IO_Testing.h"
+#include "runner/Instance/Instance_Event.h"
+#include "runner/Instance/Instance_World.h"
+#include "runner/Object/Object_Main.h"
 #include "runner/Room/Room_Testing.h"
 #include "tests/support/RoomTestSupport.h"
 

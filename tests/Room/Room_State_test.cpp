@@ -1,11 +1,11 @@
 // The world areas' resets: after a game has run rooms, resetting the rooms, then the instances, then the
 // objects leaves each area as the process starts (no tables, no running room, the empty world).
-#include "runner/Instance/Instance_World.h"
-#include "runner/Instance/Instance_State.h"
-#include "runner/Object/Object_State.h"
 #include "runner/Room/Room_State.h"
-#include "runner/Room/Room_World.h"
+#include "runner/Instance/Instance_State.h"
+#include "runner/Instance/Instance_World.h"
+#include "runner/Object/Object_State.h"
 #include "runner/Room/Room_Testing.h"
+#include "runner/Room/Room_World.h"
 #include "tests/support/RoomTestSupport.h"
 
 namespace {

@@ -94,10 +94,10 @@ TEST_F(RoomTiles, LayerOperationsTouchOnlyTheirDepth) {
 }
 
 TEST_F(RoomTiles, FindAndDeleteAtUseHalfOpenRectanglesAndTheNearestCentre) {
-  room.AddTile(Tile(0, 0, 1, 20, 20));   // centre (10, 10)
-  room.AddTile(Tile(4, 4, 1, 10, 10));   // centre (9, 9)
-  room.AddTile(Tile(0, 0, 2, 40, 40));   // other layer
-  room.AddTile(Tile(8, 8, 1, 4, 4));     // centre (10, 10): ties with tile 0, comes later
+  room.AddTile(Tile(0, 0, 1, 20, 20));  // centre (10, 10)
+  room.AddTile(Tile(4, 4, 1, 10, 10));  // centre (9, 9)
+  room.AddTile(Tile(0, 0, 2, 40, 40));  // other layer
+  room.AddTile(Tile(8, 8, 1, 4, 4));    // centre (10, 10): ties with tile 0, comes later
   EXPECT_EQ(room.FindTileInLayer(1, 9, 9), 1);
   EXPECT_EQ(room.FindTileInLayer(1, 10, 10), 0);  // equal distance: the earlier tile
   EXPECT_EQ(room.FindTileInLayer(1, 20, 5), -1);  // right edge is outside
@@ -105,7 +105,7 @@ TEST_F(RoomTiles, FindAndDeleteAtUseHalfOpenRectanglesAndTheNearestCentre) {
   EXPECT_EQ(room.FindTileInLayer(3, 1, 1), -1);
   room.tiles[0].xscale = 2.0f;
   EXPECT_EQ(room.FindTileInLayer(1, 39, 1), 0);  // the scale widens it
-  room.DeleteTileLayerAt(1, 9, 9);  // tiles 0, 1 and 3 all contain (9, 9)
+  room.DeleteTileLayerAt(1, 9, 9);               // tiles 0, 1 and 3 all contain (9, 9)
   ASSERT_EQ(room.tiles.size(), 1u);
   EXPECT_EQ(room.tiles[0].depth, 2.0f);
 }

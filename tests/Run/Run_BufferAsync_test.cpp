@@ -79,8 +79,7 @@ TEST_F(BufferAsyncTest, GroupOfTwoSavesIsOneRequestAndOneEvent) {
   EXPECT_EQ(fs.Contents(test::kSave + "slot1/first.bin"), std::string("\x01\x02\x03", 3));
   EXPECT_EQ(fs.Contents(test::kSave + "slot1/second.bin"), std::string("\x02", 1));
   ASSERT_EQ(maps.made.size(), 1u);
-  EXPECT_EQ(maps.made.begin()->second,
-            (std::vector<std::string>{"id=" + std::to_string(id), "status=1", "error=0"}));
+  EXPECT_EQ(maps.made.begin()->second, (std::vector<std::string>{"id=" + std::to_string(id), "status=1", "error=0"}));
   EXPECT_EQ(Async_PendingHead(), nullptr);
 }
 

@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_State.h"
+#include "runner/IO/IO_Testing.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_List.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Object/Object_Testing.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Core/Core_State.h"
-#include "runner/IO/IO_Testing.h"
-#include "runner/Object/Object_Testing.h"
 #include "runner/Run/Run_Testing.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,8 +41,8 @@ void (*g_hook)(CInstance* self, CInstance* other) = nullptr;
 
 template <int N>
 void Traced(CInstance* self, CInstance* other) {
-  g_calls.push_back({N, self->id, other != nullptr ? other->id : -1, Core_State().currentEvent.type, Core_State().currentEvent.subtype,
-                     Run_State().async.asyncLoad});
+  g_calls.push_back({N, self->id, other != nullptr ? other->id : -1, Core_State().currentEvent.type,
+                     Core_State().currentEvent.subtype, Run_State().async.asyncLoad});
   if (g_hook != nullptr) g_hook(self, other);
 }
 
@@ -199,7 +199,10 @@ struct FakeInput : IPassInput {
   bool KeyPressed(int32_t k) override { return Has(pressed, k); }
   bool KeyReleased(int32_t k) override { return Has(released, k); }
   bool ButtonDown(int32_t b) override { return b == 1 && leftDown; }
-  void MousePosition(double* x, double* y) override { *x = 5; *y = 5; }
+  void MousePosition(double* x, double* y) override {
+    *x = 5;
+    *y = 5;
+  }
   bool Joystick(int32_t id, uint32_t* x, uint32_t* y, uint32_t* buttons) override {
     *x = *y = 32768;
     *buttons = joyButtons;
@@ -208,8 +211,14 @@ struct FakeInput : IPassInput {
 };
 
 TEST_F(Passes, KeyboardDeliversKeyThenAnyOrNoKeyEvents) {
-  Make(0, {{EV_KEYBOARD, 65, 0}, {EV_KEYPRESS, 65, 0}, {EV_KEYRELEASE, 66, 0}, {EV_KEYBOARD, 0, 1},
-           {EV_KEYBOARD, 1, 1}, {EV_KEYPRESS, 0, 1}, {EV_KEYPRESS, 1, 1}, {EV_KEYRELEASE, 0, 1},
+  Make(0, {{EV_KEYBOARD, 65, 0},
+           {EV_KEYPRESS, 65, 0},
+           {EV_KEYRELEASE, 66, 0},
+           {EV_KEYBOARD, 0, 1},
+           {EV_KEYBOARD, 1, 1},
+           {EV_KEYPRESS, 0, 1},
+           {EV_KEYPRESS, 1, 1},
+           {EV_KEYRELEASE, 0, 1},
            {EV_KEYRELEASE, 1, 1}});
   Add(0, 1);
   FakeInput in;
@@ -234,9 +243,8 @@ TEST_F(Passes, MouseHeldOverAnInstanceAndEnterWithoutLeave) {
   FakeInput in;
   in.leftDown = true;
   IO_SetPassInput(&in);
-  Pass_SetCollisionTests(nullptr, [](CInstance* q, double x, double y) {
-    return std::abs(q->x - x) < 10 && std::abs(q->y - y) < 10;
-  });
+  Pass_SetCollisionTests(
+      nullptr, [](CInstance* q, double x, double y) { return std::abs(q->x - x) < 10 && std::abs(q->y - y) < 10; });
   Pass_Mouse(true);
   EXPECT_EQ(Trace(), (Strings{"1:6,0", "3:6,50", "1:6,10"}));
   EXPECT_EQ(under->mouse_over, 1);

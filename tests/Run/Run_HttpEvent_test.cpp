@@ -19,14 +19,14 @@
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Object/Object_Main.h"
+#include "runner/Object/Object_Testing.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Object/Object_Testing.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WaitSupport.h"
 #include "tests/support/ValueTestSupport.h"
+#include "tests/support/WaitSupport.h"
 
 namespace {
 
@@ -36,10 +36,9 @@ using gamedata::EV_OTHER;
 std::vector<std::string> g_seen;
 
 std::string Find(const char* key) {
-  SValue v = calltest::CallBuiltin("ds_map_find_value",
-                                   {valuetest::Real(Run_State().async.asyncLoad), valuetest::Str(key)});
-  std::string text = Value_Kind(&v) == VALUE_STRING ? std::string(v.str)
-                                                     : std::to_string(static_cast<int64_t>(v.val));
+  SValue v =
+      calltest::CallBuiltin("ds_map_find_value", {valuetest::Real(Run_State().async.asyncLoad), valuetest::Str(key)});
+  std::string text = Value_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int64_t>(v.val));
   Value_Free(&v);
   return text;
 }
@@ -84,8 +83,8 @@ TEST(HttpEvent, GameObjectReadsTheResultsOfGetAndPost) {
 
   const std::string base = "http://127.0.0.1:" + server.First();
   const double get = calltest::CallBuiltinReal("http_get", {valuetest::Str((base + "/echo?user_token=1").c_str())});
-  const double post =
-      calltest::CallBuiltinReal("http_post_string", {valuetest::Str((base + "/body").c_str()), valuetest::Str("a=1&b=2")});
+  const double post = calltest::CallBuiltinReal("http_post_string",
+                                                {valuetest::Str((base + "/body").c_str()), valuetest::Str("a=1&b=2")});
   ASSERT_GE(get, 0);
   EXPECT_EQ(post, get + 1);
   test::WaitFor([] {

@@ -10,17 +10,17 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
-#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_CompiledGameCalls.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_Testing.h"
 #include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_State.h"
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Core/Core_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
@@ -141,8 +141,8 @@ TEST_F(HttpTest, RepliesFromTheServerArriveAsStringResults) {
     ASSERT_GE(id, 0);
     const Pairs* result = Final(id);
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(Keys(*result), (std::vector<std::string>{"id", "url", "result", "http_status", "response_headers",
-                                                       "status"}));
+    EXPECT_EQ(Keys(*result),
+              (std::vector<std::string>{"id", "url", "result", "http_status", "response_headers", "status"}));
     EXPECT_EQ(Get(*result, "url"), Url(c.path));
     EXPECT_EQ(Get(*result, "result"), c.result);
     EXPECT_EQ(Get(*result, "http_status"), c.httpStatus);
@@ -271,8 +271,9 @@ TEST_F(HttpTest, RefusedRequestsStartNothing) {
 
 TEST_F(HttpTest, RefusedConnectionFailsWithStatusZeroAndNoUrlInTheLog) {
   // A port that was just free: nothing listens there.
-  test::PeerProcess closed({"-c", "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
-                                  "print(s.getsockname()[1], flush=True)"});
+  test::PeerProcess closed({"-c",
+                            "import socket; s=socket.socket(); s.bind(('127.0.0.1',0)); "
+                            "print(s.getsockname()[1], flush=True)"});
   const std::string url = "http://127.0.0.1:" + closed.First() + "/secret?user_token=abc";
   const int32_t id = Http_Get(url.c_str());
   const Pairs* result = Final(id);
@@ -289,8 +290,8 @@ TEST_F(HttpTest, FileDownloadGoesIntoTheSaveArea) {
   const int32_t id = Http_GetFile(Url("/chunked").c_str(), "downloads/new/part.txt");
   const Pairs* result = Final(id);
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(Keys(*result), (std::vector<std::string>{"id", "url", "result", "http_status", "response_headers",
-                                                     "status"}));
+  EXPECT_EQ(Keys(*result),
+            (std::vector<std::string>{"id", "url", "result", "http_status", "response_headers", "status"}));
   EXPECT_EQ(Get(*result, "result"), test::kSave + "downloads/new/part.txt");
   EXPECT_EQ(Get(*result, "status"), "0");
   EXPECT_EQ(fs.Contents(test::kSave + "downloads/new/part.txt"), "alpha-beta-gamma");
@@ -359,10 +360,8 @@ TEST_F(HttpTest, RepliesOverTheCapFailAndAreNotReadOn) {
     bool whole;
   } cases[] = {
       {"/big", 500000, true},  // exactly the cap
-      {"/big", 499999, false},
-      {"/endless", 65536, false},
-      {"/endless", general, false},
-      {"/declared/2147483648", 65536, false},
+      {"/big", 499999, false},      {"/endless", 65536, false},
+      {"/endless", general, false}, {"/declared/2147483648", 65536, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " over " + std::to_string(c.cap));

@@ -13,9 +13,9 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_Async.h"
+#include "runner/Run/Run_Testing.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/Sprite/Sprite_State.h"
-#include "runner/Run/Run_Testing.h"
 #include "tests/support/AsyncMapsSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
@@ -71,8 +71,7 @@ TEST_F(ImageRequests, ASpriteFromAnAddressFillsItsSlotWhenThePictureArrives) {
   EXPECT_EQ(Sprite_Get(index)->frames, 0);  // empty until the data arrives
   const std::vector<std::string> loaded = Await(1);
   ASSERT_EQ(loaded.size(), 1u);
-  EXPECT_EQ(loaded[0], "filename='" + Url("/red.png") + "' id=" + std::to_string(index) +
-                              " http_status=200 status=0");
+  EXPECT_EQ(loaded[0], "filename='" + Url("/red.png") + "' id=" + std::to_string(index) + " http_status=200 status=0");
   const CSprite* sprite = Sprite_Get(index);
   EXPECT_EQ(sprite->frames, 2);  // the 6 x 2 strip cut in two
   EXPECT_EQ(sprite->width, 3);
@@ -107,16 +106,19 @@ TEST_F(ImageRequests, APictureIsDecodedOffTheSteppingThread) {
   };
   static std::vector<Line> lines;
   lines.clear();
-  Console_SetStdoutSink([](const char* t, size_t n, void*) { lines.push_back({std::this_thread::get_id(), {t, n}}); },
-                        nullptr);
+  Console_SetStdoutSink(
+      [](const char* t, size_t n, void*) {
+        lines.push_back({std::this_thread::get_id(), {t, n}});
+      },
+      nullptr);
   const int32_t index = Run_ImageRequestAddSprite(Url("/cut.png").c_str(), {});
   ASSERT_GE(index, 0);
   const std::vector<std::string> loaded = Await(1);
   Console_SetStdoutSink(nullptr, nullptr);
   ASSERT_EQ(loaded.size(), 1u);
   EXPECT_EQ(Sprite_Get(index)->frames, 0);
-  const auto complaint = std::find_if(lines.begin(), lines.end(),
-                                      [](const Line& l) { return l.text.rfind("libpng error", 0) == 0; });
+  const auto complaint =
+      std::find_if(lines.begin(), lines.end(), [](const Line& l) { return l.text.rfind("libpng error", 0) == 0; });
   ASSERT_NE(complaint, lines.end());
   EXPECT_NE(complaint->thread, std::this_thread::get_id());
   // The slot's own failure is still reported where the slot is filled.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "runner/Run/Run_Async.h"
-#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Testing.h"
 #include "tests/support/AsyncMapsSupport.h"
 #include "tests/support/TestSupport.h"
@@ -27,8 +27,8 @@ struct ScriptedDialogs : IDialogProvider {
   bool ok = true;
   std::string typed;
   void Open(const SDialogView& v) override {
-    shown.push_back(std::to_string(v.id) + ":" + std::to_string(v.kind) + ":" + v.prompt + ":" + v.defaultText +
-                    ":" + v.password);
+    shown.push_back(std::to_string(v.id) + ":" + std::to_string(v.kind) + ":" + v.prompt + ":" + v.defaultText + ":" +
+                    v.password);
   }
   void Message(const char*, const char* text) override { shown.push_back(std::string("message:") + text); }
   bool Question(const char* caption, const char* text) override {
@@ -115,10 +115,11 @@ TEST_F(Dialogs, HeadlessNeverBlocks) {
   EXPECT_EQ(Run_DialogGetInteger("n", "8", 8), 8);
   Run_DialogShowMessage("hello");
   // Each asynchronous kind is answered at once: message OK, the others cancelled.
-  for (DialogKind kind : {DIALOG_MESSAGE, DIALOG_QUESTION, DIALOG_INPUT, DIALOG_LOGIN}) Run_DialogQueue(kind, "p", "d", "pw");
+  for (DialogKind kind : {DIALOG_MESSAGE, DIALOG_QUESTION, DIALOG_INPUT, DIALOG_LOGIN})
+    Run_DialogQueue(kind, "p", "d", "pw");
   Async_ProcessAll();
-  EXPECT_EQ(maps.maps, (Strings{"id=0 status=1", "id=1 result='' value=0 status=0",
-                                "id=2 result='' value=0 status=0", "id=3 username='' password='' status=0"}));
+  EXPECT_EQ(maps.maps, (Strings{"id=0 status=1", "id=1 result='' value=0 status=0", "id=2 result='' value=0 status=0",
+                                "id=3 username='' password='' status=0"}));
 }
 
 TEST_F(Dialogs, BlockingFormsAskTheProvider) {

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "runner/Display/Display_State.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Debug/Debug_Link.h"
+#include "runner/Debug/Debug_Testing.h"
+#include "runner/Display/Display_State.h"
 #include "runner/Display/Display_Window.h"
 #include "runner/Instance/Instance_Event.h"
+#include "runner/Instance/Instance_Testing.h"
 #include "runner/Load/Load_Options.h"
 #include "runner/Network/Network_Manager.h"
 #include "runner/Network/Network_State.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Debug/Debug_Testing.h"
-#include "runner/Instance/Instance_Testing.h"
 #include "tests/support/RunTestSupport.h"
 #include "tests/support/WaitSupport.h"
 
@@ -39,9 +39,9 @@ class RunLoop : public RunTest {
     w.SetCodeCount(kCodeCount);
     ObjectDef a;
     a.name = "obj_a";
-    a.events = {{EV_CREATE, 0, kCreate}, {EV_STEP, 1, kBeginStep}, {EV_ALARM, 0, kAlarm0},
-                {EV_STEP, 0, kStep},     {EV_STEP, 2, kEndStep},   {EV_DRAW, 0, kDraw},
-                {EV_OTHER, 2, kGameStart}, {EV_OTHER, 3, kGameEnd}, {EV_OTHER, 7, kAnimEnd}};
+    a.events = {{EV_CREATE, 0, kCreate},   {EV_STEP, 1, kBeginStep}, {EV_ALARM, 0, kAlarm0},
+                {EV_STEP, 0, kStep},       {EV_STEP, 2, kEndStep},   {EV_DRAW, 0, kDraw},
+                {EV_OTHER, 2, kGameStart}, {EV_OTHER, 3, kGameEnd},  {EV_OTHER, 7, kAnimEnd}};
     w.AddObject(a);
     ObjectDef b;
     b.name = "obj_b";
@@ -93,14 +93,14 @@ TEST_F(RunLoop, GoldenTraceOfThreeFrames) {
   // Steps go by object index, drawing by depth (deepest first: c 10, a 0, b -5). The instance made
   // during the step pass gets no step event but gets the end step; b, destroyed in frame 2, is
   // removed before drawing and never seen again. Alarm 0, set to 2, fires in the second frame.
-  EXPECT_EQ(Trace(), (Strings{// frame 1
-                              "begin:1", "step:1", "step:2", "end:1", "draw:3", "draw:1", "draw:2",
-                              // frame 2
-                              "begin:1", "alarm0:1", "step:1", "step:2", "end:1", "end:" + m, "draw:3",
-                              "draw:1", "draw:" + m,
-                              // frame 3
-                              "begin:1", "begin:" + m, "step:1", "step:" + m, "end:1", "end:" + m,
-                              "draw:3", "draw:1", "draw:" + m}));
+  EXPECT_EQ(
+      Trace(),
+      (Strings{// frame 1
+               "begin:1", "step:1", "step:2", "end:1", "draw:3", "draw:1", "draw:2",
+               // frame 2
+               "begin:1", "alarm0:1", "step:1", "step:2", "end:1", "end:" + m, "draw:3", "draw:1", "draw:" + m,
+               // frame 3
+               "begin:1", "begin:" + m, "step:1", "step:" + m, "end:1", "end:" + m, "draw:3", "draw:1", "draw:" + m}));
   EXPECT_EQ(Find(2), nullptr);
   EXPECT_EQ(Room_Current()->active.count, 3);
   EXPECT_EQ(Run_State().game.stepCounter, 3);
@@ -167,8 +167,7 @@ TEST_F(RunLoop, RestartEndsAndStartsTheGameWithoutLeavingTheLoop) {
   EXPECT_EQ(Run_State().game.stepCounter, 0);
   EXPECT_EQ(Room_CurrentIndex(), 0);
   // The step stops after end step; the game ends and the first room starts again as a game start.
-  EXPECT_EQ(Trace(), (Strings{"begin:1", "alarm0:1", "step:1", "step:2", "end:1", "gend:1", "create:1",
-                              "gstart:1"}));
+  EXPECT_EQ(Trace(), (Strings{"begin:1", "alarm0:1", "step:1", "step:2", "end:1", "gend:1", "create:1", "gstart:1"}));
   ASSERT_NE(Find(1), nullptr);
   EXPECT_EQ(Find(1)->alarm[0], 2);
 }

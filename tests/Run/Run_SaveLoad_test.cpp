@@ -2,8 +2,8 @@
 // ids, tiles, globals), damaged or foreign saves leave the running game untouched, the queue rules, and
 // the file form (temporary file and rename, refused names).
 #include <cstdio>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,10 +11,12 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/Buffer_State.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_Variable.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
 #include "runner/Core/Core_State.h"
 #include "runner/File/File_Folders.h"
+#include "runner/File/File_Testing.h"
 #include "runner/IO/IO_Main.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Run/Run_GameState.h"
@@ -22,10 +24,8 @@
 #include "runner/Run/Run_SaveLoad.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
-#include "runner/Variable/Variable_Main.h"
-#include "runner/Code/Code_Testing.h"
-#include "runner/File/File_Testing.h"
 #include "runner/Run/Run_Testing.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/RoomTestSupport.h"
 

@@ -16,9 +16,9 @@
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Score.h"
 #include "runner/Run/Run_State.h"
+#include "runner/Run/Run_Testing.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
-#include "runner/Run/Run_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/TestSupport.h"
 

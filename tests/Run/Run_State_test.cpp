@@ -3,14 +3,14 @@
 
 #include "runner/Code/Code_Buffer.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Events.h"
 #include "runner/Run/Run_GameState.h"
 #include "runner/Run/Run_Loop.h"
 #include "runner/Run/Run_SaveLoad.h"
-#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
-#include "runner/Memory/Memory_Testing.h"
+#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Testing.h"
 
 namespace {

@@ -62,8 +62,13 @@ TEST(DialogBox, KeysTextAndFocusOfEachKind) {
       {"Escape does nothing in a message", DIALOG_MESSAGE, "", u"\x1b", DialogOutcome::Pending, "", ""},
       {"Enter closes a message", DIALOG_MESSAGE, "", u"\r", DialogOutcome::Ok, "", ""},
       {"login: name, Tab, password", DIALOG_LOGIN, "user", u"1\tpw\r", DialogOutcome::Ok, "user1", "pw"},
-      {"login: the arrows work only on buttons", DIALOG_LOGIN, "u", {kRight, u'\t', u'\t', kRight, u'\r'},
-       DialogOutcome::Cancel, "u", ""},
+      {"login: the arrows work only on buttons",
+       DIALOG_LOGIN,
+       "u",
+       {kRight, u'\t', u'\t', kRight, u'\r'},
+       DialogOutcome::Cancel,
+       "u",
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -190,7 +195,7 @@ TEST_F(WindowDialogsOnGl, AnAsynchronousLoginIsDrawnTypedIntoAndDelivered) {
   dialogs.DrawOverlay();
   const SDialogLayout l = dialogs.Active()->Layout(kWidth, kHeight);
   EXPECT_EQ(Rgb(device, l.title.x + l.title.w - 2, l.title.y + 1), 0x2F5F9Fu);  // the title bar
-  EXPECT_EQ(Rgb(device, 0, kHeight - 1), 0x404040u);  // the frame around it untouched
+  EXPECT_EQ(Rgb(device, 0, kHeight - 1), 0x404040u);                            // the frame around it untouched
   const SDialogRect field = l.fields[0];
   ASSERT_LT(field.y + field.h, static_cast<float>(kHeight));
   const int before = Marked(field, 0xFFFFFFu);
@@ -265,11 +270,13 @@ TEST_F(WindowDialogsOnGl, BlockingFormsHoldTheLoopUntilAnsweredOrTheWindowCloses
   TypingWindow window;
   platform::IWindow* previous = platform::Window_Set(&window);
   std::string typed;
-  window.queued = u"ab\b\x01" u"c\r";
+  window.queued =
+      u"ab\b\x01"
+      u"c\r";
   EXPECT_TRUE(Run_DialogGetString("Name?", "x", &typed));
   EXPECT_EQ(typed, "xac");
   EXPECT_EQ(window.pumps, 6);  // one pump a unit: the dialog waited for each
-  window.queued = u"\t\r";  // Tab to No
+  window.queued = u"\t\r";     // Tab to No
   EXPECT_FALSE(Run_DialogShowQuestion("Quit?"));
   window.queued = u"\x1b\r";  // Escape does nothing in a question; Enter is Yes
   EXPECT_TRUE(Run_DialogShowQuestion("Quit?"));

@@ -3,8 +3,8 @@
 
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Runner/Runner_Hooks.h"
 #include "runner/Room/Room_Testing.h"
+#include "runner/Runner/Runner_Hooks.h"
 
 TEST(RunnerHooks, AudioFadesCountTheRoomsFramesAndThirtyMillisecondFramesWithoutARoom) {
   Room_FreeAll();

@@ -16,9 +16,9 @@
 #include "runner/Code/Code_Buffer.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "runner/Runner/Runner_Hooks.h"
 #include "runner/Runner/Runner_Reset.h"
-#include "runner/Memory/Memory_Testing.h"
 #include "runner/Runner/Runner_Testing.h"
 #include "tests/support/RoomTestSupport.h"
 

@@ -15,22 +15,22 @@
 #include "platform/posix/PosixClock.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Code/Code_CompiledGameLink.h"
-#include "runner/Load/Load.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
-#include "runner/Run/Run_State.h"
-#include "runner/Run/Run_Score.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Testing.h"
 #include "runner/File/File_Slots.h"
 #include "runner/File/File_Temp.h"
-#include "runner/Core/Core_Testing.h"
 #include "runner/File/File_Testing.h"
+#include "runner/Load/Load.h"
+#include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_State.h"
+#include "runner/Runner/Runner.h"
 #include "runner/Runner/Runner_Testing.h"
 #include "tests/support/BuiltinCallSupport.h"
 #include "tests/support/PeerProcess.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/WaitSupport.h"
 #include "tests/support/ValueTestSupport.h"
+#include "tests/support/WaitSupport.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -85,7 +85,7 @@ TEST_F(OptionsTest, EachOptionSetsItsFlag) {
          const SLaunchOptions& l = Core_State().launch;
          return std::string(l.profileDumpFile) == "prof.txt" && l.profileDumpSeconds == 15;
        }},
-      {"-dir -noaudio", [] { return !Core_State().launch.noAudio; }},  // "-dir" consumes its value
+      {"-dir -noaudio", [] { return !Core_State().launch.noAudio; }},       // "-dir" consumes its value
       {"-NOAUDIO -noaudiox", [] { return !Core_State().launch.noAudio; }},  // exact and case-sensitive
       {"cvplayer://abc/def/", [] { return std::string(Core_State().launch.args) == "abc/def"; }},
       {"cvplayer:xyz", [] { return std::string(Core_State().launch.args) == "xyz"; }},
@@ -232,8 +232,8 @@ class RunnerTest : public ::testing::Test {
     const std::vector<uint8_t> bytes = w.Build();
     const std::string path = dir.File(name);
     size = bytes.size();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
 
@@ -408,8 +408,7 @@ TEST_F(RunnerTest, AGameThatIsNoContainerEndsTheProcessWithStatusOne) {
 TEST_F(RunnerTest, AnOverLongArgumentIsRefusedNotCut) {
   EXPECT_EQ(Run({"prog", "-game", dir.File(std::string(5000, 'a'))}), 1);
   ASSERT_EQ(host.messages.size(), 1u);
-  EXPECT_NE(host.messages[0].find("bytes is longer than the 4095 allowed"), std::string::npos)
-      << host.messages[0];
+  EXPECT_NE(host.messages[0].find("bytes is longer than the 4095 allowed"), std::string::npos) << host.messages[0];
   EXPECT_EQ(console.text.find("RunnerLoadGame"), std::string::npos);
 }
 
@@ -515,8 +514,8 @@ std::vector<std::string> g_httpSeen;
 std::chrono::steady_clock::time_point g_httpStart;
 
 std::string MapText(const char* key) {
-  SValue v = calltest::CallBuiltin("ds_map_find_value",
-                                   {valuetest::Real(Run_State().async.asyncLoad), valuetest::Str(key)});
+  SValue v =
+      calltest::CallBuiltin("ds_map_find_value", {valuetest::Real(Run_State().async.asyncLoad), valuetest::Str(key)});
   std::string text = Value_Kind(&v) == VALUE_STRING ? std::string(v.str) : std::to_string(static_cast<int64_t>(v.val));
   Value_Free(&v);
   return text;
@@ -525,12 +524,14 @@ std::string MapText(const char* key) {
 void HttpCreate(CInstance*, CInstance*) {
   g_httpStart = std::chrono::steady_clock::now();
   calltest::CallBuiltinReal("http_get", {valuetest::Str((g_httpBase + "/echo").c_str())});
-  calltest::CallBuiltinReal("http_post_string", {valuetest::Str((g_httpBase + "/body").c_str()), valuetest::Str("a=1&b=2")});
+  calltest::CallBuiltinReal("http_post_string",
+                            {valuetest::Str((g_httpBase + "/body").c_str()), valuetest::Str("a=1&b=2")});
 }
 
 void HttpEvent(CInstance*, CInstance*) {
   if (MapText("status") == "1") return;  // progress
-  g_httpSeen.push_back(MapText("id") + " " + MapText("status") + " " + MapText("http_status") + " " + MapText("result"));
+  g_httpSeen.push_back(MapText("id") + " " + MapText("status") + " " + MapText("http_status") + " " +
+                       MapText("result"));
   if (g_httpSeen.size() == 2) Game_RequestEnd();
 }
 
@@ -566,8 +567,8 @@ TEST_F(RunnerTest, AWriterMadeObjectReadsItsHttpResultsInItsAsynchronousEvent) {
   }
   const std::vector<uint8_t> bytes = w.Build();
   const std::string path = dir.File("http.win");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   EXPECT_EQ(Run({"prog", "-game", path}), 0);
   std::sort(g_httpSeen.begin(), g_httpSeen.end());
   EXPECT_EQ(g_httpSeen, (std::vector<std::string>{"0 0 200 GET|/echo|Corvalen HTTP||0|", "1 0 200 a=1&b=2"}));

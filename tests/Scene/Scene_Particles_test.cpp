@@ -65,11 +65,11 @@ TEST_F(RoomParticles, SystemsInterleaveWithInstancesAndTilesByDepth) {
   Load(w);
   Room_Start(0, true);
   Instance_TableFind(100002)->depth = -10;
-  SystemAt(0, 8, 8);      // equal to the first instance: drawn after it
-  SystemAt(5, 24, 8);     // equal to the first tile: drawn before it
-  SystemAt(-5, 40, 8);    // deeper than the second instance: under it
-  SystemAt(3, 56, 8);     // shallower than the second tile: over it
-  SystemAt(-2e8f, 8, 30); // at -1e8 or below: never drawn by the room
+  SystemAt(0, 8, 8);       // equal to the first instance: drawn after it
+  SystemAt(5, 24, 8);      // equal to the first tile: drawn before it
+  SystemAt(-5, 40, 8);     // deeper than the second instance: under it
+  SystemAt(3, 56, 8);      // shallower than the second tile: over it
+  SystemAt(-2e8f, 8, 30);  // at -1e8 or below: never drawn by the room
   const int32_t hidden = SystemAt(1, 24, 30);
   ParticleSystem_AutomaticDraw(hidden, false);
   Scene_DrawScreen();

@@ -1,7 +1,7 @@
 // Rooms drawn on the GL device: views into their ports, instances and tiles by depth, the texture
 // pages they are drawn from, and the surface stack the room drawing keeps balanced.
-#include "runner/File/File_Folders.h"
 #include "runner/Scene/Scene_Room.h"
+#include "runner/File/File_Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "runner/Core/Core_State.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_Surface.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Image/Image_PNGOutput.h"
 #include "runner/Load/Load_Options.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Scene/Scene_Testing.h"
 #include "tests/support/GameFixture.h"
 
@@ -309,9 +309,8 @@ TEST_F(RoomDrawing, AnUnbalancedSurfaceStackIsReportedAndUnwound) {
   DrawRoom(0);
 
   ASSERT_EQ(host.errorBoxes.size(), 1u);
-  EXPECT_NE(
-      host.errorBoxes[0].find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."),
-      std::string::npos);
+  EXPECT_NE(host.errorBoxes[0].find("Unbalanced surface stack. You MUST use surface_reset_target() for each set."),
+            std::string::npos);
   // Both stacks are empty again and drawing goes to the window.
   EXPECT_EQ(Surface_StackDepth(), 0);
   EXPECT_EQ(GR_D3D_RenderTargetDepth(), 0);

@@ -6,14 +6,14 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
-#include "runner/VM/VM_Interpreter.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
+#include "runner/VM/VM_Interpreter.h"
 #include "runner/Variable/Variable_Main.h"
-#include "tests/support/ValueTestSupport.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 
 namespace {
 
@@ -95,8 +95,6 @@ TEST_P(ScriptTextTest, PerformRunsTheCodeAndPutsTheCallersArgumentsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interpreters, ScriptTextTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Tree" : "Bytecode";
-                         });
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tree" : "Bytecode"; });
 
 }  // namespace

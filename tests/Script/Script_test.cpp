@@ -7,12 +7,12 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Script/Script_Main.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
-#include "tests/support/ValueTestSupport.h"
+#include "runner/Script/Script_Main.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
 #include "tools/gamedata/Writer.h"
 
 namespace {
@@ -30,18 +30,12 @@ Seen g_seen;
 
 std::string Describe(const SValue* v) {
   switch (Value_Kind(v)) {
-    case VALUE_REAL:
-      return "r:" + std::to_string(static_cast<int>(v->val));
-    case VALUE_STRING:
-      return std::string("s:") + (v->str ? v->str : "");
-    case VALUE_ARRAY:
-      return "a:" + std::to_string(v->arr->refcount);
-    case VALUE_INT32:
-      return "i:" + std::to_string(v->v32);
-    case VALUE_INT64:
-      return "l:" + std::to_string(v->v64);
-    default:
-      return "?";
+    case VALUE_REAL: return "r:" + std::to_string(static_cast<int>(v->val));
+    case VALUE_STRING: return std::string("s:") + (v->str ? v->str : "");
+    case VALUE_ARRAY: return "a:" + std::to_string(v->arr->refcount);
+    case VALUE_INT32: return "i:" + std::to_string(v->v32);
+    case VALUE_INT64: return "l:" + std::to_string(v->v64);
+    default: return "?";
   }
 }
 
@@ -281,12 +275,9 @@ TEST_F(ScriptTest, MalformedChunksFailAndLeaveTheTableEmpty) {
     uint32_t length;              // chunk data length
   };
   const Case cases[] = {
-      {"count past the chunk", {3, 20, 20}, 12},
-      {"count past the file", {0x40000000u}, 4},
-      {"record past the file", {1, 60}, 8},
-      {"record straddling the end", {1, 60}, 8},
-      {"name past the file", {1, 16, 1000, 0}, 16},
-      {"name without its NUL", {1, 16, 60, 0}, 16},
+      {"count past the chunk", {3, 20, 20}, 12},    {"count past the file", {0x40000000u}, 4},
+      {"record past the file", {1, 60}, 8},         {"record straddling the end", {1, 60}, 8},
+      {"name past the file", {1, 16, 1000, 0}, 16}, {"name without its NUL", {1, 16, 60, 0}, 16},
       {"chunk too short for a count", {}, 0},
   };
   for (const Case& c : cases) {

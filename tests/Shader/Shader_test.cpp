@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "platform/graphics/recording/RecordingDevice.h"
-#include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Shader/Shader_Main.h"
-#include "runner/Load/Load_ChunkReaders.h"
 #include "runner/GameData/GameData_Format.h"
+#include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Load/Load_ChunkReaders.h"
+#include "runner/Shader/Shader_Main.h"
 #include "runner/Shader/Shader_Testing.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -193,16 +193,14 @@ TEST_F(ShaderRunner, FailuresKeepTheirTexts) {
   // Selecting a failed shader ends the game, naming the shader and the stage.
   calls.Call("shader_set", {test::Real(0)});
   EXPECT_TRUE(calls.Fatal());
-  EXPECT_TRUE(
-      test::Has(calls.LastError(), "FATAL ERROR in Vertex Shader compilation\n\nShaderName: sh_empty"))
+  EXPECT_TRUE(test::Has(calls.LastError(), "FATAL ERROR in Vertex Shader compilation\n\nShaderName: sh_empty"))
       << calls.LastError();
   calls.ClearErrors();
 
   // A fragment source that does not compile ends the game at load.
   Shader_Load(Record("sh_badpixel", kVertex, "float4 main() : COLOR0 { return oops; }"));
   EXPECT_TRUE(calls.Fatal());
-  EXPECT_TRUE(
-      test::Has(calls.LastError(), "FATAL ERROR in Fragment Shader compilation\n\nShaderName: sh_badpixel"))
+  EXPECT_TRUE(test::Has(calls.LastError(), "FATAL ERROR in Fragment Shader compilation\n\nShaderName: sh_badpixel"))
       << calls.LastError();
   EXPECT_TRUE(test::Has(calls.LastError(), "oops"));
   EXPECT_TRUE(Shader_Get(2)->failedStage);
@@ -282,10 +280,8 @@ TEST_F(ShaderGl, QuadTakesTheUniformColourOnExactlyItsPixels) {
   ASSERT_EQ(Shader_Load(Record("sh_colour", kVertex, kPixel))->hasError, false) << Shader_Get(0)->errorText;
   GR_D3D_Clear(0x000000, 1.0f, 0, 7);
   calls.Call("shader_set", {test::Real(0)});
-  const int32_t colour =
-      static_cast<int32_t>(calls.Call("shader_get_uniform", {test::Real(0), test::Text("colour")}));
-  calls.Call("shader_set_uniform_f",
-             {test::Real(colour), test::Real(0), test::Real(1), test::Real(0), test::Real(1)});
+  const int32_t colour = static_cast<int32_t>(calls.Call("shader_get_uniform", {test::Real(0), test::Text("colour")}));
+  calls.Call("shader_set_uniform_f", {test::Real(colour), test::Real(0), test::Real(1), test::Real(0), test::Real(1)});
   auto* v = static_cast<SVertexPosColour*>(GR_Batch_Reserve(pr_trianglelist, nullptr, 16, 6));
   const float corners[6][2] = {{4, 5}, {20, 5}, {20, 9}, {20, 9}, {4, 9}, {4, 5}};
   for (int i = 0; i < 6; ++i) v[i] = SVertexPosColour{corners[i][0], corners[i][1], 0, 0xFFFFFFFFu};
@@ -326,8 +322,8 @@ float4 main(float4 col : COLOR0, float2 uv : TEXCOORD0) : COLOR0 {
   calls.Call("texture_set_stage", {test::Real(stage), test::Real(detail)});
   const double pick = calls.Call("shader_get_uniform", {test::Real(0), test::Text("pick")});
   auto quad = [&](float x) {
-    auto* v = static_cast<SVertexPosColourUV*>(
-        GR_Batch_Reserve(pr_trianglelist, Texture_GetDeviceTexture(base), 24, 6));
+    auto* v =
+        static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, Texture_GetDeviceTexture(base), 24, 6));
     const float c[6][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 1}, {0, 0}};
     for (int i = 0; i < 6; ++i) {
       v[i] = SVertexPosColourUV{x + c[i][0] * 8, c[i][1] * 8, 0, 0xFFFFFFFFu, c[i][0], c[i][1]};

@@ -10,13 +10,13 @@
 #include "runner/Code/Code_State.h"
 #include "runner/DS/DS_Native.h"
 #include "runner/DS/DS_State.h"
+#include "runner/DS/DS_Testing.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Shell/Shell.h"
 #include "runner/Shell/Shell_State.h"
+#include "runner/Shell/Shell_Testing.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/Variable/Variable_Main.h"
-#include "runner/DS/DS_Testing.h"
-#include "runner/Shell/Shell_Testing.h"
 
 namespace {
 
@@ -65,11 +65,20 @@ TEST_F(ShellCallbacks, DrainsCallsInOrderAndDropsWhatNamesNoCall) {
   m_queue = DsQueue_Create();
   Shell_SetCallbackQueue(m_queue);
   const double s = m_script;
-  Put({{s, nullptr}, {2, nullptr}, {0, "hello"}, {5, nullptr},  // a call with two arguments
-       {0, "junk"}, {-1, nullptr},                                 // no script index: dropped
-       {s, nullptr}, {0, nullptr},                                 // no arguments
-       {9999, nullptr}, {1, nullptr}, {7, nullptr},                // no such script: its call is skipped whole
-       {s, nullptr}, {1, nullptr}, {42, nullptr}});
+  Put({{s, nullptr},
+       {2, nullptr},
+       {0, "hello"},
+       {5, nullptr},  // a call with two arguments
+       {0, "junk"},
+       {-1, nullptr},  // no script index: dropped
+       {s, nullptr},
+       {0, nullptr},  // no arguments
+       {9999, nullptr},
+       {1, nullptr},
+       {7, nullptr},  // no such script: its call is skipped whole
+       {s, nullptr},
+       {1, nullptr},
+       {42, nullptr}});
   Qovo_ProcessCallbacks();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"2:hello", "0:-", "1:42"}));
   EXPECT_EQ(DsQueue_Size(m_queue), 0);

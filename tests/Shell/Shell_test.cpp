@@ -39,8 +39,8 @@ TEST(ShellLocale, LanguageAndRegionOfLocaleNames) {
     const char* language;
     const char* region;
   } cases[] = {
-      {"da_DK.UTF-8", "da", "DK"}, {"en_GB", "en", "GB"},     {"C", "--", ""},
-      {"POSIX", "--", ""},         {"C.UTF-8", "--", ""},     {"", "--", ""},
+      {"da_DK.UTF-8", "da", "DK"},  {"en_GB", "en", "GB"},       {"C", "--", ""},
+      {"POSIX", "--", ""},          {"C.UTF-8", "--", ""},       {"", "--", ""},
       {"gsw_CH@euro", "gsw", "CH"}, {"xx_YY.UTF-8", "--", "YY"}, {"de.UTF-8_AT", "de", ""},
   };
   for (const auto& c : cases) {
@@ -120,13 +120,13 @@ TEST(ShellDigest, StringsAndFilesMatchPython) {
 }
 
 TEST(ShellDigest, PublishedVectorsAndDecodingStopsAtNul) {
-  EXPECT_EQ(Shell_DigestOfText("abc", false, false), "900150983cd24fb0d6963f7d28e17f72");  // RFC 1321
+  EXPECT_EQ(Shell_DigestOfText("abc", false, false), "900150983cd24fb0d6963f7d28e17f72");         // RFC 1321
   EXPECT_EQ(Shell_DigestOfText("abc", true, false), "a9993e364706816aba3e25717850c26c9cd0d89d");  // FIPS 180
   const struct {
     const char* plain;
     const char* encoded;
-  } vectors[] = {{"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
-                 {"foobar", "Zm9vYmFy"}};  // RFC 4648
+  } vectors[] = {{"f", "Zg=="},        {"fo", "Zm8="},        {"foo", "Zm9v"},
+                 {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};  // RFC 4648
   for (const auto& v : vectors) {
     EXPECT_EQ(Shell_Base64Encode(v.plain), v.encoded);
     EXPECT_EQ(Shell_Base64Decode(v.encoded), v.plain);

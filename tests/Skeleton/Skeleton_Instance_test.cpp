@@ -60,10 +60,10 @@ TEST_F(SkeletonInstance, PosesAdvanceByFrameDifferencesAtTheRoomSpeed) {
     int32_t frame;
     float advance;
   } moves[] = {
-      {0, 0}, {10, 10 * step}, {10, 0},  // the repeated frame costs nothing
-      {59, 49 * step}, {61, 2 * step},    // across the loop point
-      {1, 0},                             // 61 and 1 are the same place in the loop
-      {-1, 58 * step},                    // a negative frame steps forwards, never back
+      {0, 0},          {10, 10 * step}, {10, 0},  // the repeated frame costs nothing
+      {59, 49 * step}, {61, 2 * step},            // across the loop point
+      {1, 0},                                     // 61 and 1 are the same place in the loop
+      {-1, 58 * step},                            // a negative frame steps forwards, never back
   };
   float expected = 0;
   for (const Move& m : moves) {
@@ -193,7 +193,8 @@ TEST_F(SkeletonInstance, CollisionsTestTheBoundingPolygons) {
       {"line wholly inside", true, [](const CSkeletonInstance& i) { return i.CollisionLine(95, 100, 105, 100); }},
       {"line apart", false, [](const CSkeletonInstance& i) { return i.CollisionLine(80, 80, 120, 85); }},
       // The box lies on this rectangle's diagonal and crosses none of its sides.
-      {"rectangle by its diagonal", true, [](const CSkeletonInstance& i) { return i.CollisionRectangle(60, 60, 140, 140); }},
+      {"rectangle by its diagonal", true,
+       [](const CSkeletonInstance& i) { return i.CollisionRectangle(60, 60, 140, 140); }},
       {"rectangle apart", false, [](const CSkeletonInstance& i) { return i.CollisionRectangle(111, 111, 130, 130); }},
       // Held wholly, off the diagonal: no line crosses at all.
       {"rectangle holding the polygon", true,

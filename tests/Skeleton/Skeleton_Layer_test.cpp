@@ -44,12 +44,13 @@ TEST(SkeletonAtlas, RegionsMapOntoTheirPageAndTheDecodedSizeWins) {
   // A page image twice the declared size halves the coordinates; the loader sees every page once.
   int calls = 0;
   SSkelAtlas big;
-  ASSERT_TRUE(Skeleton_ParseAtlas(skeltest::kAtlas, std::strlen(skeltest::kAtlas),
-                              [&](SSkelPage& p) {
-                                ++calls;
-                                p.width = 128, p.height = 64, p.texture = 7;
-                              },
-                              &big, nullptr));
+  ASSERT_TRUE(Skeleton_ParseAtlas(
+      skeltest::kAtlas, std::strlen(skeltest::kAtlas),
+      [&](SSkelPage& p) {
+        ++calls;
+        p.width = 128, p.height = 64, p.texture = 7;
+      },
+      &big, nullptr));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(big.pages[0].texture, 7);
   EXPECT_FLOAT_EQ(big.FindRegion("arm")->u, 0.25f);
@@ -62,13 +63,14 @@ TEST(SkeletonAtlas, PagesOfOneNameShareOneDecode) {
   text += "page other.png 8 8\nregion last 0 0 8 8\n";
   std::vector<std::string> decoded;
   SSkelAtlas atlas;
-  ASSERT_TRUE(Skeleton_ParseAtlas(text.data(), text.size(),
-                              [&](SSkelPage& p) {
-                                decoded.push_back(p.name);
-                                p.width = p.height = 16;
-                                p.texture = static_cast<int32_t>(decoded.size());
-                              },
-                              &atlas, nullptr));
+  ASSERT_TRUE(Skeleton_ParseAtlas(
+      text.data(), text.size(),
+      [&](SSkelPage& p) {
+        decoded.push_back(p.name);
+        p.width = p.height = 16;
+        p.texture = static_cast<int32_t>(decoded.size());
+      },
+      &atlas, nullptr));
   EXPECT_EQ(decoded, (std::vector<std::string>{"same.png", "other.png"}));
   ASSERT_EQ(atlas.pages.size(), 51u);
   EXPECT_EQ(atlas.pages[49].texture, 1);
@@ -79,14 +81,14 @@ TEST(SkeletonAtlas, PagesOfOneNameShareOneDecode) {
 
 TEST(SkeletonAtlas, MalformedTextIsRefused) {
   const char* cases[] = {
-      "",                                      // no page
-      "region a 0 0 1 1\npage p.png 4 4\n",    // region before its page
-      "page p.png 0 4\n",                      // empty page
-      "page p.png 4\n",                        // size cut short
-      "page p.png 4 4\nregion a 0 0 -1 1\n",   // negative size
-      "page p.png 4 4\nregion a 0 0 1 1 flip", // unknown flag
-      "page p.png 4 4\nimage a\n",             // unknown keyword
-      "page p.png 99999999999 4\n",            // number past 32 bits
+      "",                                       // no page
+      "region a 0 0 1 1\npage p.png 4 4\n",     // region before its page
+      "page p.png 0 4\n",                       // empty page
+      "page p.png 4\n",                         // size cut short
+      "page p.png 4 4\nregion a 0 0 -1 1\n",    // negative size
+      "page p.png 4 4\nregion a 0 0 1 1 flip",  // unknown flag
+      "page p.png 4 4\nimage a\n",              // unknown keyword
+      "page p.png 99999999999 4\n",             // number past 32 bits
   };
   for (const char* text : cases) {
     SSkelAtlas atlas;
@@ -310,7 +312,7 @@ TEST(SkeletonAnimation, TimelinesSampleLinearlyLoopAndHoldTheirEnd) {
       {&wave, 1.25f, true, 22.5f, 0, 0.5f, true},  // looped back to 0.25
       {&wave, 3.0f, false, 90, 0, 0.5f, true},     // held at the end
       {&walk, 0.5f, true, 0, 5, 0.75f, true},
-      {&walk, 1.5f, true, 0, 15, 0.25f, false},   // the body is switched off at 1
+      {&walk, 1.5f, true, 0, 15, 0.25f, false},  // the body is switched off at 1
   };
   for (const Case& c : cases) {
     CSkelSkeleton sk(data.get());

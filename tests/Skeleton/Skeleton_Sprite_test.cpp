@@ -14,6 +14,7 @@
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_Bitmap32.h"
 #include "runner/Image/Image_TBitmap.h"
+#include "runner/Image/Image_Testing.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Collision.h"
 #include "runner/Instance/Instance_Table.h"
@@ -24,7 +25,6 @@
 #include "runner/Skeleton/Skeleton_Sprite.h"
 #include "runner/Skeleton/Skeleton_State.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "runner/Image/Image_Testing.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -38,8 +38,8 @@ struct Files {
 };
 Files MakeFiles(const std::string& pageName = "hero.png") {
   const test::TempDir dir;
-  const std::string command = "python3 " TEST_SOURCE_DIR "/Skeleton/data/make_skeleton.py " + dir.path() + " '" +
-                              pageName + "'";
+  const std::string command =
+      "python3 " TEST_SOURCE_DIR "/Skeleton/data/make_skeleton.py " + dir.path() + " '" + pageName + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
   return {test::ReadFile(dir.File("hero.json")), test::ReadFile(dir.File("hero.atlas")),
           test::ReadFile(dir.File("hero.png"))};

@@ -141,8 +141,7 @@ TEST_F(ImageFiles, AFileThatIsNoImageAddsNothingAndReplacesNothing) {
     test::ScopedConsoleCapture console;
     EXPECT_EQ(Background_AddFromFile("junk.png", false, false, false), -1);
     EXPECT_EQ(Background_AddFromFile("missing.png", false, false, false), -1);
-    EXPECT_NE(console.text.find("Failed to decode background data in junk.png\n"), std::string::npos)
-        << console.text;
+    EXPECT_NE(console.text.find("Failed to decode background data in junk.png\n"), std::string::npos) << console.text;
     EXPECT_EQ(console.text.find("missing.png"), std::string::npos) << console.text;
   }
   const int32_t b = Background_AddFromFile("red.png", false, false, false);

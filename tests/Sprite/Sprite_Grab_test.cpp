@@ -8,8 +8,8 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Surface.h"
-#include "runner/Sprite/Sprite_Main.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Sprite/Sprite_Main.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -17,9 +17,7 @@
 namespace {
 
 // A surface texel (alpha, blue, green, red from the top byte down) as a bitmap word (alpha, red, green, blue).
-uint32_t AsBitmapWord(uint32_t abgr) {
-  return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | (abgr >> 16 & 0xFFu);
-}
+uint32_t AsBitmapWord(uint32_t abgr) { return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | (abgr >> 16 & 0xFFu); }
 
 class Grabs : public ::testing::Test {
  protected:

@@ -30,8 +30,8 @@ TEST(SpriteMaskLine, ReachesItsEndPixel) {
   const struct {
     int32_t w, h, px, py, x1, y1, x2, y2;
   } cases[] = {
-      {3, 42, 2, 41, 0, 0, 2, 41},   // steep: walks rows
-      {42, 3, 41, 2, 0, 0, 41, 2},   // flat: walks columns
+      {3, 42, 2, 41, 0, 0, 2, 41},  // steep: walks rows
+      {42, 3, 41, 2, 0, 0, 41, 2},  // flat: walks columns
   };
   for (const auto& c : cases) {
     const SSpriteMasks s = OnePixel(c.w, c.h, c.px, c.py);

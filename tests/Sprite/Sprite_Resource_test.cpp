@@ -287,8 +287,7 @@ TEST_F(SpriteResource, AssetsAreFoundInTheirSearchOrder) {
     const char* name;
     double type, index;
   } cases[] = {
-      {"obj_p", 0, 1}, {"spr_column", 1, 0}, {"spr_block", 1, 1}, {"bg_sky", 4, 0},
-      {"nothing", -1, -1}, {"", -1, -1},
+      {"obj_p", 0, 1}, {"spr_column", 1, 0}, {"spr_block", 1, 1}, {"bg_sky", 4, 0}, {"nothing", -1, -1}, {"", -1, -1},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(call("asset_get_type", text(c.name)), c.type) << c.name;

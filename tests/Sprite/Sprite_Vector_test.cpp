@@ -17,8 +17,8 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Sprite/Sprite_Main.h"
-#include "runner/Sprite/Sprite_Vector.h"
 #include "runner/Sprite/Sprite_Testing.h"
+#include "runner/Sprite/Sprite_Vector.h"
 #include "tests/File/File_TestSupport.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -37,9 +37,9 @@ struct TemporaryFolder {
 
 const std::string& BlockFolder() {
   static const TemporaryFolder folder{[] {
-    const std::string dir = (std::filesystem::temp_directory_path() /
-                             ("vector_blocks_" + std::to_string(static_cast<long>(getpid()))))
-                                .string();
+    const std::string dir =
+        (std::filesystem::temp_directory_path() / ("vector_blocks_" + std::to_string(static_cast<long>(getpid()))))
+            .string();
     std::filesystem::create_directories(dir);
     const std::string command = "python3 " TEST_SOURCE_DIR "/Sprite/data/vector_blocks.py " + dir;
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << "the block writer failed: " << command;
@@ -129,9 +129,9 @@ std::vector<uint8_t> JpegBlock(int32_t kind, const AbbreviatedJpeg& jpeg, const 
   std::vector<uint8_t> data = jpeg.image;
   data.insert(data.end(), alpha.begin(), alpha.end());
   b.W(2).W(1).W(kind).W(8).W(8).W(jpeg.image.size()).W(alpha.size()).W(0).Bytes(data);
-  b.W(1).W(2).W(0).W(0).W(0).W(0).W(1);   // a shape of one group
-  b.W(1).W(0).W(1);                        // one fill, no line colours, one mesh
-  const float k = 8.0f / 320.0f;           // 320 units are 16 pixels and 8 texels
+  b.W(1).W(2).W(0).W(0).W(0).W(0).W(1);  // a shape of one group
+  b.W(1).W(0).W(1);                      // one fill, no line colours, one mesh
+  const float k = 8.0f / 320.0f;         // 320 units are 16 pixels and 8 texels
   b.W(3).W(1).W(1).F(k).F(0).F(0).F(0).F(k).F(0).W(0).W(0).W(0);
   b.W(0).W(0).W(-1).W(4).W(0).W(2).W(0).W(0).W(0).W(0).W(0).W(0);
   b.F(0).F(0).F(320).F(0).F(320).F(320).F(0).F(320);
@@ -362,15 +362,13 @@ TEST(VectorGradient, ColoursBetweenAndBeyondTheRecords) {
   };
   for (const Case& c : {
            // Weight 128: each channel (0 x 128) >> 8 + (255 x 128) >> 8.
-           Case{&ramp, 128, 0xFE7F7F7Fu},
-           Case{&ramp, 0, 0xFF000000u},     // at the first record's own ratio: its colour
-           Case{&ramp, -5, 0xFF000000u},    // clamped to 0
-           Case{&ramp, 999, 0xFFFFFFFFu},   // clamped to 255
-           Case{&wide, 128, 0xFE7F7F7Fu},
-           Case{&mid, 50, 0xFF0000FFu},     // below the first ratio
-           Case{&mid, 100, 0xFF0000FFu},    // two records at one ratio: the first is found
-           Case{&mid, 150, 0x7F7F0000u},    // halfway from the second to the third
-           Case{&mid, 255, 0x00000000u},    // past the last ratio
+           Case{&ramp, 128, 0xFE7F7F7Fu}, Case{&ramp, 0, 0xFF000000u},  // at the first record's own ratio: its colour
+           Case{&ramp, -5, 0xFF000000u},                                // clamped to 0
+           Case{&ramp, 999, 0xFFFFFFFFu},                               // clamped to 255
+           Case{&wide, 128, 0xFE7F7F7Fu}, Case{&mid, 50, 0xFF0000FFu},  // below the first ratio
+           Case{&mid, 100, 0xFF0000FFu},                                // two records at one ratio: the first is found
+           Case{&mid, 150, 0x7F7F0000u},                                // halfway from the second to the third
+           Case{&mid, 255, 0x00000000u},                                // past the last ratio
        }) {
     EXPECT_EQ(VectorGradient_ColourAt(*c.style, c.position), c.colour) << c.position;
   }
@@ -432,14 +430,14 @@ TEST_F(VectorGl, AClipHidesTheDepthsItCoversOutsideItsShape) {
   sprite.DrawVector(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1.0f, &stats);
   const auto px = Frame();
   auto at = [&](int x, int y) { return px[static_cast<size_t>(y * kW + x)] & 0xFFFFFFu; };
-  EXPECT_EQ(at(5, 5), 0x000000u);    // depth 2 outside the clip: hidden
+  EXPECT_EQ(at(5, 5), 0x000000u);  // depth 2 outside the clip: hidden
   EXPECT_EQ(at(25, 25), 0x000000u);
   EXPECT_EQ(at(10, 10), kFull << 16);  // inside it: drawn
   EXPECT_EQ(at(19, 19), kFull << 16);
   EXPECT_EQ(at(20, 15), 0x000000u);
   EXPECT_EQ(at(35, 5), kFull << 8);  // depth 6: after the clip ended, drawn whole
   EXPECT_EQ(at(45, 35), kFull << 8);
-  EXPECT_EQ(stats.maskDraws, 2u);    // drawn to count up, and again to count down
+  EXPECT_EQ(stats.maskDraws, 2u);  // drawn to count up, and again to count down
   // The stencil states are as they were.
   EXPECT_EQ(RenderStateCache::GetRenderState(25), 0u);
   EXPECT_EQ(RenderStateCache::GetRenderState(24), 15u);

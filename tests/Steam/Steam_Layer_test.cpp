@@ -51,7 +51,9 @@ TEST_F(SteamLayerTest, FailedStartsReportEveryCauseAndUnload) {
     const char* lines;
   } cases[] = {
       {"missing entry points", 480,
-       [](test::FakeSteamBackend& f) { f.missing = {{"SteamUGC", 127}, {"SteamAPI_RegisterCallResult", 127}}; },
+       [](test::FakeSteamBackend& f) {
+         f.missing = {{"SteamUGC", 127}, {"SteamAPI_RegisterCallResult", 127}};
+       },
        "steamfile:/opt/game/steam_appid.txt\nSteam_Init\n"
        "ERROR: Failed to find function SteamUGC error 127\n"
        "ERROR: Failed to find function SteamAPI_RegisterCallResult error 127\n"

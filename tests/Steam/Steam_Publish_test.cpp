@@ -21,11 +21,20 @@ TEST_F(SteamPublishTest, PublishChains) {
     std::vector<std::string> calls;
     const char* lines;
   } cases[] = {
-      {"one share", "", 1, {"FileShare level", "Publish level [] 480 Title Text 0 0"},
+      {"one share",
+       "",
+       1,
+       {"FileShare level", "Publish level [] 480 Title Text 0 0"},
        "File share success\nworkshop publish success\n"},
-      {"two shares", "shot", 1, {"FileShare level", "FileShare shot", "Publish level [shot] 480 Title Text 0 0"},
+      {"two shares",
+       "shot",
+       1,
+       {"FileShare level", "FileShare shot", "Publish level [shot] 480 Title Text 0 0"},
        "File share success\nFile share success\nworkshop publish success\n"},
-      {"failed share", "shot", 9, {"FileShare level", "FileShare shot"},
+      {"failed share",
+       "shot",
+       9,
+       {"FileShare level", "FileShare shot"},
        "File share success\nFile share failed with error: 9\n"},
   };
   for (const auto& c : cases) {
@@ -41,7 +50,10 @@ TEST_F(SteamPublishTest, PublishChains) {
     Steam_Update();
     Steam_Update();
     EXPECT_EQ(fake.calls, c.calls) << c.what;
-    EXPECT_EQ(console.text, std::string("workshop publish - uploading to cloud...\nWorkshop publish already in progress...\n") + c.lines) << c.what;
+    EXPECT_EQ(
+        console.text,
+        std::string("workshop publish - uploading to cloud...\nWorkshop publish already in progress...\n") + c.lines)
+        << c.what;
     // Over: a new publish may start.
     EXPECT_EQ(SteamWorkshop_Publish("level", "", "Title", "Text"), 1) << c.what;
     Steam_Shutdown();

@@ -88,11 +88,11 @@ TEST_F(SteamRowsOnTest, WorkshopRowsPassHandlesWholeAndRoundTheirNumbers) {
   EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_set_item_visibility", {valuetest::Int64(update.v64), Real(2.5)}), 1);
   SValue query = calltest::CallBuiltin("steam_ugc_create_query_all", {Real(1), Real(2), Real(3.5)});
   ASSERT_EQ(Value_Kind(&query), VALUE_INT64);
-  EXPECT_EQ(
-      calltest::CallBuiltinReal("steam_ugc_query_set_match_any_tag", {valuetest::Int64(query.v64), Real(0.25)}), 1);
-  EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_query_set_allow_cached_response",
-                                      {valuetest::Int64(query.v64), Real(60.5)}),
+  EXPECT_EQ(calltest::CallBuiltinReal("steam_ugc_query_set_match_any_tag", {valuetest::Int64(query.v64), Real(0.25)}),
             1);
+  EXPECT_EQ(
+      calltest::CallBuiltinReal("steam_ugc_query_set_allow_cached_response", {valuetest::Int64(query.v64), Real(60.5)}),
+      1);
   const std::string q = std::to_string(query.v64);
   EXPECT_EQ(fake.calls, (std::vector<std::string>{
                             "StartItemUpdate 480 42", "SetItemTitle " + std::to_string(update.v64) + " T",

@@ -28,14 +28,10 @@ TEST_F(SteamUgcPathsTest, DownloadsStayInTheSaveArea) {
     const char* name;
     const char* path;  // what the client is given; null: refused
   } cases[] = {
-      {"level.bin", "level.bin"},
-      {"maps/a.bin", "maps/a.bin"},
-      {"../x", nullptr},
-      {"../../home/user/.bashrc", nullptr},
-      {"maps/../../x", nullptr},
-      {"maps\\..\\..\\x", nullptr},
-      {"/etc/passwd", nullptr},
-      {"", nullptr},
+      {"level.bin", "level.bin"}, {"maps/a.bin", "maps/a.bin"},
+      {"../x", nullptr},          {"../../home/user/.bashrc", nullptr},
+      {"maps/../../x", nullptr},  {"maps\\..\\..\\x", nullptr},
+      {"/etc/passwd", nullptr},   {"", nullptr},
   };
   Start();
   for (const auto& c : cases) {
@@ -59,7 +55,7 @@ TEST_F(SteamUgcPathsTest, DownloadsStayInTheSaveArea) {
 
 TEST_F(SteamUgcPathsTest, ContentFoldersAndPreviewsAreFoundOnlyInTheSaveAreaOrBundle) {
   const struct {
-    bool content;     // else a preview file
+    bool content;  // else a preview file
     const char* name;
     std::string path;  // empty: not found
   } cases[] = {

@@ -163,8 +163,10 @@ TEST_F(SteamStatsTest, DownloadKeepsAHundredEntriesWithTheirDetails) {
 }
 
 TEST_F(SteamStatsTest, EntriesTextIsJsonPythonReadsBack) {
-  std::vector<SLeaderboardRow> rows = {{"a\"b", 1, 1, {}}, {"back\\slash", 2, 2, {7}},
-                                       {std::string("ctl\x01\n\x1f\x7f", 7), 3, 3, {}}, {"\xc3\xa9t\xc3\xa9", 4, 4, {}}};
+  std::vector<SLeaderboardRow> rows = {{"a\"b", 1, 1, {}},
+                                       {"back\\slash", 2, 2, {7}},
+                                       {std::string("ctl\x01\n\x1f\x7f", 7), 3, 3, {}},
+                                       {"\xc3\xa9t\xc3\xa9", 4, 4, {}}};
   test::TempDir dir;
   {
     std::ofstream out(dir.File("entries.json"), std::ios::binary);

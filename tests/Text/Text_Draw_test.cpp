@@ -40,8 +40,7 @@ TEST_F(TextVertices, GlyphQuadsAreWidenedByHalfAPixelAndFollowTheAdvances) {
   const auto v = Drawn();
   ASSERT_EQ(v.size(), 12u);
   // top-left, top-right, bottom-right, bottom-right, bottom-left, top-left
-  const float xs[6] = {9.5f, 16.5f, 16.5f, 16.5f, 9.5f, 9.5f},
-              ys[6] = {19.5f, 19.5f, 30.5f, 30.5f, 30.5f, 19.5f};
+  const float xs[6] = {9.5f, 16.5f, 16.5f, 16.5f, 9.5f, 9.5f}, ys[6] = {19.5f, 19.5f, 30.5f, 30.5f, 30.5f, 19.5f};
   for (int k = 0; k < 6; ++k) {
     EXPECT_FLOAT_EQ(v[k].x, xs[k]) << k;
     EXPECT_FLOAT_EQ(v[k].y, ys[k]) << k;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TextFixture.h"
 #include "runner/Text/Text_Testing.h"
+#include "tests/support/TextFixture.h"
 
 namespace {
 

@@ -88,7 +88,8 @@ TEST_F(SpriteFont, ConsecutiveCharactersGoThroughTheCharacterTableOnlyWhenAdded)
 
 TEST_F(SpriteFont, ProportionalGlyphsAreAsWideAsTheirOpaquePixels) {
   const int32_t sprite = NarrowAndWideSprite();
-  const int32_t font = static_cast<int32_t>(CallReal("font_add_sprite_ext", {Real(sprite), Str("ij"), Real(0.5), Real(1)}));
+  const int32_t font =
+      static_cast<int32_t>(CallReal("font_add_sprite_ext", {Real(sprite), Str("ij"), Real(0.5), Real(1)}));
   const CFontCV* f = Font_Get(font);
   ASSERT_EQ(f->spriteGlyphs.size(), 3u);
   // i: opaque columns 2..5, inclusive bounds: advance 1 + 5 - 2, offset -2; j: 1 + 7 - 0.
@@ -101,7 +102,8 @@ TEST_F(SpriteFont, ProportionalGlyphsAreAsWideAsTheirOpaquePixels) {
   EXPECT_EQ(CallReal("string_width", {Str("ij j")}), 4 + 8 + 8 + 8);
   EXPECT_EQ(CallReal("string_height", {Str("i")}), 4);
   // Not proportional (0.49 is below the flag's half): every glyph as wide as the sprite.
-  const int32_t fixed = static_cast<int32_t>(CallReal("font_add_sprite_ext", {Real(sprite), Str("ij"), Real(0.49), Real(1)}));
+  const int32_t fixed =
+      static_cast<int32_t>(CallReal("font_add_sprite_ext", {Real(sprite), Str("ij"), Real(0.49), Real(1)}));
   EXPECT_EQ(Font_Get(fixed)->spriteGlyphs[1].advance, 9);
 }
 
@@ -144,11 +146,11 @@ TEST_F(SpriteFont, MissingSpritesAndFontsAreReported) {
   EXPECT_EQ(CallReal("font_replace_sprite", {Real(42), Real(0), Real(65), Real(0), Real(0)}), 0.0);
   EXPECT_EQ(CallReal("font_replace_sprite_ext", {Real(0), Real(99), Str("A"), Real(0), Real(0)}), 0.0);
   EXPECT_EQ(errors.errors, (std::vector<std::string>{
-                                "Trying to create font from non-existing sprite.",
-                                "Trying to create font from non-existing sprite.",
-                                "Trying to replace non-existing font.",
-                                "Trying to replace font from non-existing sprite.",
-                            }));
+                               "Trying to create font from non-existing sprite.",
+                               "Trying to create font from non-existing sprite.",
+                               "Trying to replace non-existing font.",
+                               "Trying to replace font from non-existing sprite.",
+                           }));
   // The game's font was left as it was by the refused replacement.
   EXPECT_EQ(Font_Get(0)->sprite, -1);
   // A font whose sprite is deleted draws nothing.

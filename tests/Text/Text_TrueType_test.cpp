@@ -91,8 +91,7 @@ TEST_F(TrueTypeText, AddedFontDrawsFreeTypesCoverage) {
   ExpectGlyphAt('H', 20, 3, 5);
   ExpectGlyphAt('g', 20, 3 + hAdvance, 5);
   EXPECT_EQ(Pixel(1, 1) & 0xFFFFFF, 0u);
-  EXPECT_EQ(CallReal("string_width", {Str("Hg")}),
-            hAdvance + Font_Get(font)->trueType->Lookup('g')->advance);
+  EXPECT_EQ(CallReal("string_width", {Str("Hg")}), hAdvance + Font_Get(font)->trueType->Lookup('g')->advance);
 }
 
 TEST_F(TrueTypeText, GlyphsQueuedBeforeTheirCellIsReusedInTheFrameStillShow) {

@@ -5,15 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_ArgumentSlots.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Object/Object_Main.h"
-#include "runner/Memory/Memory_Manager.h"
+#include "runner/Code/Code_Main.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
+#include "runner/Object/Object_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/TimeLine/TimeLine_Main.h"
-#include "runner/Memory/Memory_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -23,11 +23,10 @@ namespace {
 std::vector<std::string> g_trace;
 
 void Note(const char* what, CInstance* self, CInstance* other, int32_t argc = -1) {
-  std::string line = std::string(what) + " self=" + std::to_string(self ? self->id : -1) +
-                     " other=" + std::to_string(other ? other->id : -1) + " ctx=" +
-                     std::to_string(Core_State().currentEvent.object) + "/" +
-                     std::to_string(Core_State().currentEvent.type) + "/" +
-                     std::to_string(Core_State().currentEvent.subtype);
+  std::string line =
+      std::string(what) + " self=" + std::to_string(self ? self->id : -1) +
+      " other=" + std::to_string(other ? other->id : -1) + " ctx=" + std::to_string(Core_State().currentEvent.object) +
+      "/" + std::to_string(Core_State().currentEvent.type) + "/" + std::to_string(Core_State().currentEvent.subtype);
   if (argc >= 0) line += " argc=" + std::to_string(argc);
   g_trace.push_back(line);
 }
@@ -141,8 +140,7 @@ TEST_F(TimelineTest, Searches) {
     int32_t lastAtOrBefore;
   };
   const Case cases[] = {
-      {15, 1, 0},  {30, 2, 2},     {31, 3, 2},    {5, 0, -1},
-      {30.5, 3, 2}, {10, 0, 0}, {9.999, 0, -1}, {20.0001, 2, 1},
+      {15, 1, 0}, {30, 2, 2}, {31, 3, 2}, {5, 0, -1}, {30.5, 3, 2}, {10, 0, 0}, {9.999, 0, -1}, {20.0001, 2, 1},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(t.FirstAtOrAfter(c.x), c.firstAtOrAfter) << c.x;
@@ -195,12 +193,8 @@ TEST_F(TimelineTest, DeleteRemovesOnlyAnExactMoment) {
     std::vector<int32_t> scripts;
   };
   const Case cases[] = {
-      {20, {10, 30}, {100, 102}},
-      {10, {20, 30}, {101, 102}},
-      {30, {10, 20}, {100, 101}},
-      {25, {10, 20, 30}, {100, 101, 102}},
-      {99, {10, 20, 30}, {100, 101, 102}},
-      {-5, {10, 20, 30}, {100, 101, 102}},
+      {20, {10, 30}, {100, 102}},          {10, {20, 30}, {101, 102}},          {30, {10, 20}, {100, 101}},
+      {25, {10, 20, 30}, {100, 101, 102}}, {99, {10, 20, 30}, {100, 101, 102}}, {-5, {10, 20, 30}, {100, 101, 102}},
   };
   for (const Case& c : cases) {
     CTimeLine t;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/VM/VM_TestSupport.h"
 #include "runner/Code/Code_State.h"
+#include "tests/VM/VM_TestSupport.h"
 
 namespace {
 
@@ -57,9 +57,7 @@ const std::vector<Row>& Rows() {
        },
        "int64 5"},
       {"add int32 wraps",
-       [](Assembler& a, auto&) {
-         a.PushI(INT_MAX).PushE(1).Op(VM_ADD, I, I).Conv(I, L).Conv(L, S).Conv(S, V);
-       },
+       [](Assembler& a, auto&) { a.PushI(INT_MAX).PushE(1).Op(VM_ADD, I, I).Conv(I, L).Conv(L, S).Conv(S, V); },
        "string -2147483648"},
       {"sub and mul of ints wrap in 32 bits",
        [](Assembler& a, auto&) {
@@ -137,8 +135,7 @@ const std::vector<Row>& Rows() {
        "error: DoMul :: Execution Error - string too long"},
       // div, rem, mod
       {"div int32", [](Assembler& a, auto&) { a.PushE(7).PushE(2).Op(VM_DIV, I, I).Conv(I, V); }, "real 3"},
-      {"div double", [](Assembler& a, auto&) { a.PushE(7).PushD(2).Op(VM_DIV, D, I).Conv(D, V); },
-       "real 3.5"},
+      {"div double", [](Assembler& a, auto&) { a.PushE(7).PushD(2).Op(VM_DIV, D, I).Conv(D, V); }, "real 3.5"},
       {"div by tiny", [](Assembler& a, auto&) { a.PushD(1).PushD(1e-11).Op(VM_DIV, D, D); },
        "error: DoDiv :: Divide by zero"},
       {"div int by 0", [](Assembler& a, auto&) { a.PushE(1).PushE(0).Op(VM_DIV, I, I); },
@@ -149,8 +146,7 @@ const std::vector<Row>& Rows() {
          a.PushE(1).Op(VM_DIV, I, V);
        },
        "error: DoDiv :: Execution Engine - Cannot operate on string type"},
-      {"rem doubles", [](Assembler& a, auto&) { a.PushD(7.9).PushD(2.5).Op(VM_REM, D, D).Conv(D, V); },
-       "real 3"},
+      {"rem doubles", [](Assembler& a, auto&) { a.PushD(7.9).PushD(2.5).Op(VM_REM, D, D).Conv(D, V); }, "real 3"},
       {"rem by 0.5", [](Assembler& a, auto&) { a.PushD(7).PushD(0.5).Op(VM_REM, D, D); },
        "error: DoRem :: Divide by zero"},
       {"rem string",
@@ -159,34 +155,28 @@ const std::vector<Row>& Rows() {
          a.PushE(1).Op(VM_REM, I, V);
        },
        "error: DoRem :: Execution Engine - Cannot operate on string type"},
-      {"mod negative", [](Assembler& a, auto&) { a.PushE(-7).PushE(3).Op(VM_MOD, I, I).Conv(I, V); },
-       "real -1"},
-      {"mod doubles", [](Assembler& a, auto&) { a.PushD(-7.5).PushD(2).Op(VM_MOD, D, D).Conv(D, V); },
-       "real -1.5"},
+      {"mod negative", [](Assembler& a, auto&) { a.PushE(-7).PushE(3).Op(VM_MOD, I, I).Conv(I, V); }, "real -1"},
+      {"mod doubles", [](Assembler& a, auto&) { a.PushD(-7.5).PushD(2).Op(VM_MOD, D, D).Conv(D, V); }, "real -1.5"},
       {"mod int by 0", [](Assembler& a, auto&) { a.PushE(5).PushE(0).Op(VM_MOD, I, I); },
        "error: DoMod :: Divide by zero"},
       // Integer minimum by -1 wraps instead of trapping.
-      {"div int32 min by -1",
-       [](Assembler& a, auto&) { a.PushI(INT_MIN).PushE(-1).Op(VM_DIV, I, I).Conv(I, V); },
+      {"div int32 min by -1", [](Assembler& a, auto&) { a.PushI(INT_MIN).PushE(-1).Op(VM_DIV, I, I).Conv(I, V); },
        "real -2147483648"},
-      {"rem int32 min by -1",
-       [](Assembler& a, auto&) { a.PushI(INT_MIN).PushE(-1).Op(VM_REM, I, I).Conv(I, V); },
+      {"rem int32 min by -1", [](Assembler& a, auto&) { a.PushI(INT_MIN).PushE(-1).Op(VM_REM, I, I).Conv(I, V); },
        "real -2147483648"},
-      {"mod int32 min by -1",
-       [](Assembler& a, auto&) { a.PushI(INT_MIN).PushE(-1).Op(VM_MOD, I, I).Conv(I, V); }, "real 0"},
+      {"mod int32 min by -1", [](Assembler& a, auto&) { a.PushI(INT_MIN).PushE(-1).Op(VM_MOD, I, I).Conv(I, V); },
+       "real 0"},
       {"div int64 min by -1",
        [](Assembler& a, auto&) { a.PushL(LLONG_MIN).PushL(-1).Op(VM_DIV, L, L).Conv(L, S).Conv(S, V); },
        "string -9223372036854775808"},
       {"mod int64 min by -1",
-       [](Assembler& a, auto&) { a.PushL(LLONG_MIN).PushL(-1).Op(VM_MOD, L, L).Conv(L, S).Conv(S, V); },
-       "string 0"},
+       [](Assembler& a, auto&) { a.PushL(LLONG_MIN).PushL(-1).Op(VM_MOD, L, L).Conv(L, S).Conv(S, V); }, "string 0"},
       // bitwise and shifts
-      {"and truncates doubles",
-       [](Assembler& a, auto&) { a.PushD(6.9).PushE(3).Op(VM_AND, I, D).Conv(D, V); }, "real 2"},
-      {"or of bools is logical",
-       [](Assembler& a, auto&) { a.PushB(false).PushB(true).Op(VM_OR, B, B).Conv(I, V); }, "real 1"},
-      {"xor of bools", [](Assembler& a, auto&) { a.PushB(true).PushB(true).Op(VM_XOR, B, B).Conv(I, V); },
-       "real 0"},
+      {"and truncates doubles", [](Assembler& a, auto&) { a.PushD(6.9).PushE(3).Op(VM_AND, I, D).Conv(D, V); },
+       "real 2"},
+      {"or of bools is logical", [](Assembler& a, auto&) { a.PushB(false).PushB(true).Op(VM_OR, B, B).Conv(I, V); },
+       "real 1"},
+      {"xor of bools", [](Assembler& a, auto&) { a.PushB(true).PushB(true).Op(VM_XOR, B, B).Conv(I, V); }, "real 0"},
       {"and of strings",
        [](Assembler& a, auto&) {
          Str(a, "a");
@@ -194,13 +184,11 @@ const std::vector<Row>& Rows() {
          a.Op(VM_AND, V, V);
        },
        "error: DoAnd :: Execution Engine - Cannot operate on string type"},
-      {"shl int32 count mod 32",
-       [](Assembler& a, auto&) { a.PushE(1).PushE(33).Op(VM_SHL, I, I).Conv(I, V); }, "real 2"},
-      {"shl double by 64", [](Assembler& a, auto&) { a.PushD(1).PushE(64).Op(VM_SHL, I, D).Conv(D, V); },
-       "real 0"},
+      {"shl int32 count mod 32", [](Assembler& a, auto&) { a.PushE(1).PushE(33).Op(VM_SHL, I, I).Conv(I, V); },
+       "real 2"},
+      {"shl double by 64", [](Assembler& a, auto&) { a.PushD(1).PushE(64).Op(VM_SHL, I, D).Conv(D, V); }, "real 0"},
       {"shr int64 by 70 keeps the sign",
-       [](Assembler& a, auto&) { a.PushL(-8).PushE(70).Op(VM_SHR, I, L).Conv(L, S).Conv(S, V); },
-       "string -1"},
+       [](Assembler& a, auto&) { a.PushL(-8).PushE(70).Op(VM_SHR, I, L).Conv(L, S).Conv(S, V); }, "string -1"},
       {"shr int32 arithmetic", [](Assembler& a, auto&) { a.PushE(-8).PushE(1).Op(VM_SHR, I, I).Conv(I, V); },
        "real -4"},
       // neg, not
@@ -216,26 +204,22 @@ const std::vector<Row>& Rows() {
          a.Op(VM_NEG, V);
        },
        "error: DoNeg :: Execution Engine - Cannot operate on string type"},
-      {"neg undefined", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Op(VM_NEG, V); },
-       "error: undefined value"},
+      {"neg undefined", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Op(VM_NEG, V); }, "error: undefined value"},
       {"not bool", [](Assembler& a, auto&) { a.PushB(false).Op(VM_NOT, B).Conv(B, V); }, "real 1"},
       {"not int", [](Assembler& a, auto&) { a.PushE(5).Op(VM_NOT, I).Conv(I, V); }, "real -6"},
       {"not double", [](Assembler& a, auto&) { a.PushD(5.7).Op(VM_NOT, D).Conv(D, V); }, "real -6"},
-      {"not undefined", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Op(VM_NOT, V); },
-       "error: Malformed variable"},
+      {"not undefined", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Op(VM_NOT, V); }, "error: Malformed variable"},
       // conv
-      {"conv true to bool", [](Assembler& a, auto&) { a.PushS(VM_AddString("true")).Conv(S, B).Conv(B, V); },
-       "real 1"},
-      {"conv True to bool", [](Assembler& a, auto&) { a.PushS(VM_AddString("True")).Conv(S, B).Conv(B, V); },
-       "real 0"},
+      {"conv true to bool", [](Assembler& a, auto&) { a.PushS(VM_AddString("true")).Conv(S, B).Conv(B, V); }, "real 1"},
+      {"conv True to bool", [](Assembler& a, auto&) { a.PushS(VM_AddString("True")).Conv(S, B).Conv(B, V); }, "real 0"},
       {"conv 0.5 to bool", [](Assembler& a, auto&) { a.PushD(0.5).Conv(D, B).Conv(B, V); }, "real 0"},
       {"conv 0.51 to bool", [](Assembler& a, auto&) { a.PushD(0.51).Conv(D, B).Conv(B, V); }, "real 1"},
       {"conv float to double", [](Assembler& a, auto&) { a.PushF(2.5f).Conv(F, D).Conv(D, V); }, "real 2.5"},
       {"conv double to text", [](Assembler& a, auto&) { a.PushD(1234567).Conv(D, S).Conv(S, V); },
        "string 1.23457e+06"},
       {"conv bool to text", [](Assembler& a, auto&) { a.PushB(true).Conv(B, S).Conv(S, V); }, "string true"},
-      {"conv text to number",
-       [](Assembler& a, auto&) { a.PushS(VM_AddString(" 12.5abc")).Conv(S, D).Conv(D, V); }, "real 12.5"},
+      {"conv text to number", [](Assembler& a, auto&) { a.PushS(VM_AddString(" 12.5abc")).Conv(S, D).Conv(D, V); },
+       "real 12.5"},
       {"conv no number is 0", [](Assembler& a, auto&) { a.PushS(VM_AddString("abc")).Conv(S, D).Conv(D, V); },
        "real 0"},
       {"conv text to int", [](Assembler& a, auto&) { a.PushS(VM_AddString("-42.9")).Conv(S, I).Conv(I, V); },
@@ -247,10 +231,8 @@ const std::vector<Row>& Rows() {
          a.Call(b.int64, 1).Conv(V, V);
        },
        "real 7"},
-      {"conv undefined as bool", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Conv(V, I).Conv(I, V); },
-       "real 0"},
-      {"conv double to double", [](Assembler& a, auto&) { a.PushD(1).Conv(D, D); },
-       "error: DoConv :: Execution Error"},
+      {"conv undefined as bool", [](Assembler& a, auto& b) { a.Call(b.undef, 0).Conv(V, I).Conv(I, V); }, "real 0"},
+      {"conv double to double", [](Assembler& a, auto&) { a.PushD(1).Conv(D, D); }, "error: DoConv :: Execution Error"},
       // A variable of the target's own kind converts to itself.
       {"conv string value to string",
        [](Assembler& a, auto&) {
@@ -270,23 +252,17 @@ const std::vector<Row>& Rows() {
          a.Conv(V, D).Conv(D, V);
        },
        "real 2.5"},
-      {"conv array", [](Assembler& a, auto& b) { a.Call(b.array, 0).Conv(V, D); },
-       "error: illegal array use"},
+      {"conv array", [](Assembler& a, auto& b) { a.Call(b.array, 0).Conv(V, D); }, "error: illegal array use"},
       // comparisons
       {"seq with epsilon",
-       [](Assembler& a, auto&) {
-         a.PushD(0.1).PushD(0.2).Op(VM_ADD, D, D).PushD(0.3).Op(VM_SEQ, D, D).Conv(B, V);
-       },
+       [](Assembler& a, auto&) { a.PushD(0.1).PushD(0.2).Op(VM_ADD, D, D).PushD(0.3).Op(VM_SEQ, D, D).Conv(B, V); },
        "real 1"},
       {"sne undefined and 0",
-       [](Assembler& a, auto& b) { a.Call(b.undef, 0).PushE(0).Conv(I, V).Op(VM_SNE, V, V).Conv(B, V); },
-       "real 1"},
+       [](Assembler& a, auto& b) { a.Call(b.undef, 0).PushE(0).Conv(I, V).Op(VM_SNE, V, V).Conv(B, V); }, "real 1"},
       {"seq undefined and 0",
-       [](Assembler& a, auto& b) { a.Call(b.undef, 0).PushE(0).Conv(I, V).Op(VM_SEQ, V, V).Conv(B, V); },
-       "real 0"},
+       [](Assembler& a, auto& b) { a.Call(b.undef, 0).PushE(0).Conv(I, V).Op(VM_SEQ, V, V).Conv(B, V); }, "real 0"},
       {"seq two undefined",
-       [](Assembler& a, auto& b) { a.Call(b.undef, 0).Call(b.undef, 0).Op(VM_SEQ, V, V).Conv(B, V); },
-       "real 1"},
+       [](Assembler& a, auto& b) { a.Call(b.undef, 0).Call(b.undef, 0).Op(VM_SEQ, V, V).Conv(B, V); }, "real 1"},
       {"slt strings bytewise",
        [](Assembler& a, auto&) {
          Str(a, "abc");
@@ -309,10 +285,10 @@ const std::vector<Row>& Rows() {
        "real 1"},
       {"bool against double truncates",
        [](Assembler& a, auto&) { a.PushB(true).PushD(1.5).Op(VM_SLT, D, B).Conv(B, V); }, "real 0"},
-      {"int32 compare wraps",
-       [](Assembler& a, auto&) { a.PushI(INT_MIN).PushE(1).Op(VM_SLT, I, I).Conv(B, V); }, "real 0"},
-      {"int64 compare",
-       [](Assembler& a, auto&) { a.PushL(5000000000LL).PushE(1).Op(VM_SGT, I, L).Conv(B, V); }, "real 1"},
+      {"int32 compare wraps", [](Assembler& a, auto&) { a.PushI(INT_MIN).PushE(1).Op(VM_SLT, I, I).Conv(B, V); },
+       "real 0"},
+      {"int64 compare", [](Assembler& a, auto&) { a.PushL(5000000000LL).PushE(1).Op(VM_SGT, I, L).Conv(B, V); },
+       "real 1"},
       {"bool against string",
        [](Assembler& a, auto&) {
          a.PushB(true);
@@ -347,19 +323,17 @@ TEST_P(VMArithTest, Row) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VMArithTest, ::testing::Range<size_t>(0, Rows().size()),
-                         [](const auto& info) {
-                           std::string name = Rows()[info.param].name;
-                           for (char& c : name)
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, VMArithTest, ::testing::Range<size_t>(0, Rows().size()), [](const auto& info) {
+  std::string name = Rows()[info.param].name;
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name;
+});
 
 TEST_F(VMTest, EqualityFollowsTheEpsilon) {
   const double saved = Code_State().mathEpsilon;
   Code_State().mathEpsilon = 0;
-  EXPECT_EQ(Run(Assembler().PushD(0.1).PushD(0.2).Op(VM_ADD, D, D).PushD(0.3).Op(VM_SEQ, D, D).Conv(B, V)),
-            "real 0");
+  EXPECT_EQ(Run(Assembler().PushD(0.1).PushD(0.2).Op(VM_ADD, D, D).PushD(0.3).Op(VM_SEQ, D, D).Conv(B, V)), "real 0");
   Code_State().mathEpsilon = saved;
 }
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_Main.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace vmtest {
@@ -49,13 +49,9 @@ class Assembler {
   }
   Assembler& PushL(int64_t v) {
     const auto bits = static_cast<uint64_t>(v);
-    return Word(VM_Word1(VM_PUSH, VMT_LONG))
-        .Word(static_cast<uint32_t>(bits))
-        .Word(static_cast<uint32_t>(bits >> 32));
+    return Word(VM_Word1(VM_PUSH, VMT_LONG)).Word(static_cast<uint32_t>(bits)).Word(static_cast<uint32_t>(bits >> 32));
   }
-  Assembler& PushS(int32_t index) {
-    return Word(VM_Word1(VM_PUSH, VMT_STRING)).Word(static_cast<uint32_t>(index));
-  }
+  Assembler& PushS(int32_t index) { return Word(VM_Word1(VM_PUSH, VMT_STRING)).Word(static_cast<uint32_t>(index)); }
   Assembler& PushV(int32_t designator, uint32_t ref) {
     return Word(VM_Word1(VM_PUSH, VMT_VARIABLE, designator)).Word(ref);
   }

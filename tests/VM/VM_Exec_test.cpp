@@ -1,5 +1,5 @@
-#include "runner/Code/Code_State.h"
 #include "runner/VM/VM_Exec.h"
+#include "runner/Code/Code_State.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_Value.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
 #include "runner/VM/VM_Testing.h"
 #include "tests/support/CodeRegistrySupport.h"
@@ -185,15 +185,15 @@ TEST_F(VMExecTest, WithObjectVisitsTheFamilyAndPendingChangesOnce) {
 
   CompiledEvent event;
   EXPECT_EQ(event.RunWith(caller, partner, 1), 4);
-  EXPECT_EQ(g_visits, (std::vector<Visit>{As(changed, caller), As(changedListed, caller),
-                                          As(child, caller), As(parent, caller)}));
+  EXPECT_EQ(g_visits, (std::vector<Visit>{As(changed, caller), As(changedListed, caller), As(child, caller),
+                                          As(parent, caller)}));
   EXPECT_EQ(event.restoredSelf, caller);
   EXPECT_EQ(event.restoredOther, partner);
 
   g_visits.clear();
   EXPECT_EQ(event.RunWith(caller, partner, 2), 1);
   EXPECT_EQ(g_visits, std::vector<Visit>{As(child, caller)});
-  EXPECT_EQ(event.RunWith(caller, partner, 4), 0);  // an object without instances
+  EXPECT_EQ(event.RunWith(caller, partner, 4), 0);   // an object without instances
   EXPECT_EQ(event.RunWith(caller, partner, 99), 0);  // no such object
   EXPECT_EQ(g_visits.size(), 1u);
 }
@@ -269,14 +269,9 @@ void F_Inspect(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* arg
         // Scribbling over its own copy must not reach the caller.
         args[i].str[0] = '#';
         break;
-      case VALUE_ARRAY:
-        g_seen.refcount = args[i].arr->refcount;
-        break;
-      case VALUE_REAL:
-        g_seen.reals.push_back(args[i].val);
-        break;
-      default:
-        break;
+      case VALUE_ARRAY: g_seen.refcount = args[i].arr->refcount; break;
+      case VALUE_REAL: g_seen.reals.push_back(args[i].val); break;
+      default: break;
     }
   }
   Value_SetString(result, "done");
@@ -475,8 +470,7 @@ TEST_F(VMRuntimeErrorTest, ReportsThenEndsTheProcessWithAFailureCode) {
     EXPECT_EQ(exit.code, -1);
   }
   ASSERT_EQ(host.errorBoxes.size(), 1u);
-  EXPECT_NE(host.errorBoxes[0].find("first index out of bounds request 7 maximum size is 3"),
-            std::string::npos);
+  EXPECT_NE(host.errorBoxes[0].find("first index out of bounds request 7 maximum size is 3"), std::string::npos);
   EXPECT_FALSE(host.errorBoxCanIgnore[0]);
 }
 

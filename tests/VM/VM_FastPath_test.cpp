@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Code/Code_ArgumentSlots.h"
-#include "runner/Instance/Instance.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Core/Core_State.h"
-#include "runner/Script/Script_Main.h"
 #include "runner/Function/Function_Registrars.h"
-#include "runner/Function/Function_VarArguments.h"
-#include "runner/Variable/Variable_Main.h"
 #include "runner/Function/Function_Testing.h"
+#include "runner/Function/Function_VarArguments.h"
+#include "runner/Instance/Instance.h"
+#include "runner/Script/Script_Main.h"
 #include "runner/VM/VM_Testing.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/VM/VM_TestSupport.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,15 +40,18 @@ class VMFastPathTest : public ::testing::Test {
     m_oldExec = Core_State().launch.oldExec;
     Core_State().launch.oldExec = false;
     Script_AddText("scr_mix", "return argument0 * 10 + argument1 + argument_count * 1000 + argument5;");
-    Script_AddText("scr_fib", "if (argument0 < 2) return argument0; "
-                              "return scr_fib(argument0 - 1) + scr_fib(argument0 - 2);");
+    Script_AddText("scr_fib",
+                   "if (argument0 < 2) return argument0; "
+                   "return scr_fib(argument0 - 1) + scr_fib(argument0 - 2);");
     Script_AddText("scr_text", "return argument0 + \"!\";");
-    Script_AddText("scr_pair", "var r; r = argument0 * argument1; if (argument0 > argument1) r += argument0; "
-                               "r = r * argument0 - argument1; return r * 10 + argument_count * 1000 + (argument0 < r);");
+    Script_AddText("scr_pair",
+                   "var r; r = argument0 * argument1; if (argument0 > argument1) r += argument0; "
+                   "r = r * argument0 - argument1; return r * 10 + argument_count * 1000 + (argument0 < r);");
     Script_AddText("scr_bump", "argument0 = argument0 + 1; return argument0 * argument_count;");
     // Calls into its own block and into another one in turn: returns come back from either.
-    Script_AddText("scr_alt", "if (argument0 <= 0) return 1; "
-                              "return scr_mix(argument0, argument0) mod 7 + scr_alt(argument0 - 1) * 3;");
+    Script_AddText("scr_alt",
+                   "if (argument0 <= 0) return 1; "
+                   "return scr_mix(argument0, argument0) mod 7 + scr_alt(argument0 - 1) * 3;");
     m_self.variables = new CVariableList();
   }
   void TearDown() override {
@@ -104,8 +107,7 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
     const char* expected;
   } kCases[] = {
       // a[i mod 10] += i, i < n, i += 1: the loop shapes the shortcuts are for.
-      {"var a, i; a[9] = 0; for (i = 0; i < 25; i += 1) a[i mod 10] += i; return a[3] * 1000 + a[9];",
-       "real 39028"},
+      {"var a, i; a[9] = 0; for (i = 0; i < 25; i += 1) a[i mod 10] += i; return a[3] * 1000 + a[9];", "real 39028"},
       {"var i, n; n = 0; for (i = 0; i <= 10; i += 1) { if (i >= 5) n += 1; if (i != 3) n += 100; "
        "if (i == 3) n += 10000; if (i > 8) n += 1000000; } return n;",
        "real 2011006"},
@@ -131,8 +133,7 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var a, e, i; a[1] = \"x\"; i = 1; e = a[i]; e += \"y\"; return a[1] + e;", "string xxy"},
       // Instance variables through self, and constants too wide for the immediate (int and real).
       {"var i; hp = 0; for (i = 0; i < 100000; i += 1) hp += 2; return hp;", "real 200000"},
-      {"var i; mp = 1; for (i = 0; i < 5; i += 1) { mp = mp * 1.5; mp += 0.25; } return mp;",
-       "real 10.890625"},
+      {"var i; mp = 1; for (i = 0; i < 5; i += 1) { mp = mp * 1.5; mp += 0.25; } return mp;", "real 10.890625"},
       {"var x; x = 70000.5; x -= 65536; if (x > 4464.25) return x mod 100000; return -1;", "real 4464.5"},
       {"var x; x = 3; x = x / 0.5; return x + 2.5;", "real 8.5"},
       // An instance variable that stops being a real, and one declared global part-way.
@@ -150,8 +151,7 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
       {"var a, i; a[1] = \"x\"; a[0] = \"y\"; for (i = 0; i < 4; i += 1) a[i mod 2] += \"z\"; "
        "return a[0] + a[1];",
        "string yzzxzz"},
-      {"var a, b, i; a[2] = 0; b = a; for (i = 0; i < 3; i += 1) b[i] = i + 1; return a[2] * 10 + b[2];",
-       "real 3"},
+      {"var a, b, i; a[2] = 0; b = a; for (i = 0; i < 3; i += 1) b[i] = i + 1; return a[2] * 10 + b[2];", "real 3"},
       {"var a, i; a[3] = 7; i = 2.6; return a[i + 0.5];", "real 7"},
       // Element updates (A[I] op= X): every operator, an element that is not a real, a shared array, an
       // array of self's, and a division by zero's report below.
@@ -159,8 +159,7 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "a[i] *= x; a[i] /= x; } a[2] = \"s\"; a[2] += \"t\"; return string(a[1]) + a[2];",
        "string 10st"},
       {"var a, b, i, x; x = 1; i = 1; a[1] = 5; b = a; b[i] += x; return a[1] * 10 + b[1];", "real 56"},
-      {"var i, x; x = 7; arr[9] = 0; for (i = 0; i < 30; i += 1) arr[i mod 10] += x; return arr[9];",
-       "real 21"},
+      {"var i, x; x = 7; arr[9] = 0; for (i = 0; i < 30; i += 1) arr[i mod 10] += x; return arr[9];", "real 21"},
       // X is the index's own variable: added as read, before the index's arithmetic and truncation;
       // self's variable of the same name is another variable.
       {"var a, i; a[4] = 0; for (i = 0; i < 5; i += 1) a[i] += i; return a[4] * 10 + a[3];", "real 43"},
@@ -182,8 +181,7 @@ TEST_F(VMFastPathTest, NumericProgramsGiveTheSameResults) {
        "if (i <= j) n += 10; if (i == j) n += 100; if (i != j) n += 1000; if (i >= j) n += 10000; "
        "if (i > j) n += 100000; } return n;",
        "real 1740825"},
-      {"var x, y; x = 5; y = 2; hp = x * y; hp += y; mp = hp - x; x = x / y; return hp * 100 + mp + x;",
-       "real 1209.5"},
+      {"var x, y; x = 5; y = 2; hp = x * y; hp += y; mp = hp - x; x = x / y; return hp * 100 + mp + x;", "real 1209.5"},
       {"globalvar gv; var x, y; x = 2; y = 3; gv = x + y; gv += x; return gv;", "real 7"},
       {"var a, x, y; x = 1; y = 2; a[1] = 1; a = x + y; return a;", "real 3"},
       {"var s, t; s = \"a\"; t = \"b\"; s += t; s = s + t; return s;", "string abb"},
@@ -230,14 +228,14 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
         "var i, n, k; n = 0; k = 5; for (i = 0; i < 100000; i += 1) { n += i; if (n > k) n -= k; } return n;",
         "var a, i; a[9] = 0; for (i = 0; i < 100000; i += 1) { a[i mod 10] += i; a[i mod 5] = a[i mod 7]; } "
         "return a[0];"}) {
-  for (int64_t budget = 1; budget <= 60; ++budget) {
-    const Outcome counted = Run(text, budget);
-    const Outcome plain = Run(text, budget, true);
-    EXPECT_EQ(counted.result, plain.result) << budget;
-    EXPECT_EQ(counted.errors, plain.errors) << budget;
-    EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << budget;
-    EXPECT_FALSE(plain.errors.empty()) << budget;
-  }
+    for (int64_t budget = 1; budget <= 60; ++budget) {
+      const Outcome counted = Run(text, budget);
+      const Outcome plain = Run(text, budget, true);
+      EXPECT_EQ(counted.result, plain.result) << budget;
+      EXPECT_EQ(counted.errors, plain.errors) << budget;
+      EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << budget;
+      EXPECT_FALSE(plain.errors.empty()) << budget;
+    }
   }
 }
 

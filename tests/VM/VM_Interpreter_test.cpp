@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Extension/Extension_Main.h"
+#include "runner/Extension/Extension_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Exec.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
-#include "runner/Extension/Extension_Main.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Code/Code_Testing.h"
-#include "runner/Extension/Extension_Testing.h"
 #include "runner/VM/VM_Testing.h"
 #include "tests/VM/VM_TestSupport.h"
 #include "tests/support/FakeWorld.h"
@@ -135,9 +135,7 @@ TEST_F(VMTest, VariableDesignators) {
   Variable_DeclareGlobal(g);
   Assembler a;
   // Instance 100005 through bits 29 and 30 with immediate 5; self, other, global and -6.
-  a.PushE(5)
-      .Conv(VMT_INT, VMT_VARIABLE)
-      .Pop(VM_POP_FORM_VALUE_LAST, VMT_VARIABLE, 5, Ref(x) | VM_VARREF_INSTANCE_ID);
+  a.PushE(5).Conv(VMT_INT, VMT_VARIABLE).Pop(VM_POP_FORM_VALUE_LAST, VMT_VARIABLE, 5, Ref(x) | VM_VARREF_INSTANCE_ID);
   a.PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-1, x);
   a.PushE(2).Conv(VMT_INT, VMT_VARIABLE).Store(-2, x);
   a.PushE(9).Conv(VMT_INT, VMT_VARIABLE).Store(-6, g);
@@ -162,17 +160,15 @@ TEST_F(VMTest, VariableErrorsStopTheRun) {
   std::vector<Case> cases;
   cases.push_back({Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-3, x),
                    "Pop :: Execution Error - Variable references invalid object (-3).vm_x"});
+  cases.push_back({Assembler().PushV(-7, Ref(x)),
+                   Base_FormatString("Push :: Execution Error - Variable Get -7.vm_x(%d, -2147483648)", x)});
   cases.push_back(
-      {Assembler().PushV(-7, Ref(x)),
-       Base_FormatString("Push :: Execution Error - Variable Get -7.vm_x(%d, -2147483648)", x)});
-  cases.push_back({Assembler().PushV(-4, Ref(x)),
-                   "Unable to find any instance for object index '-4' name '<undefined>'"});
+      {Assembler().PushV(-4, Ref(x)), "Unable to find any instance for object index '-4' name '<undefined>'"});
   cases.push_back({Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-1, BuiltinVar("argument_count")),
                    "Pop :: Execution Error - Variable set failed argument_count - read only variable?"});
   cases.push_back(
       {Assembler().Call(ids.array, 0).Store(-7, x).PushE(5).PushV(-7, Ref(x, true)),
-       Base_FormatString(
-           "Push :: Execution Error - Variable Index [0,5] out of range [1,3] - -7.vm_x(%d,5)", x)});
+       Base_FormatString("Push :: Execution Error - Variable Index [0,5] out of range [1,3] - -7.vm_x(%d,5)", x)});
   cases.push_back({Assembler()
                        .PushE(1)
                        .Conv(VMT_INT, VMT_VARIABLE)
@@ -232,9 +228,8 @@ TEST_F(VMTest, BreakChecksArrayIndices) {
     EXPECT_EQ(Error(), error) << index;
   }
   // The debugger's stop and other immediates do nothing without a debugger.
-  EXPECT_EQ(
-      Run(Assembler().Word(VM_BREAKPOINT_WORD).Word(VM_STEP_STOP_WORD).PushE(3).Conv(VMT_INT, VMT_VARIABLE)),
-      "real 3");
+  EXPECT_EQ(Run(Assembler().Word(VM_BREAKPOINT_WORD).Word(VM_STEP_STOP_WORD).PushE(3).Conv(VMT_INT, VMT_VARIABLE)),
+            "real 3");
 }
 
 // Blocks the verifier refuses run on plain decoding: what comes before the fault runs, the fault
@@ -274,9 +269,8 @@ TEST_F(VMTest, StackGrowsAcrossManyPushes) {
   // 5,000 values (80 KB) stay on the stack; the top one is the result and the rest are released.
   EXPECT_EQ(Run(a, nullptr, nullptr, false), "string entry");
   // One dup with the largest count grows the stack in one go.
-  EXPECT_EQ(
-      Run(Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Dup(VMT_VARIABLE, 32767), nullptr, nullptr, false),
-      "real 1");
+  EXPECT_EQ(Run(Assembler().PushE(1).Conv(VMT_INT, VMT_VARIABLE).Dup(VMT_VARIABLE, 32767), nullptr, nullptr, false),
+            "real 1");
 }
 
 // Running out of stack is a run-time error naming the code, as the tree interpreter's nesting bound
@@ -285,8 +279,8 @@ TEST_F(VMTest, StackLimitIsARunTimeError) {
   test::ScopedTestHost host;
   const int32_t previous = VM_SetStackLimit(32768);
   Value_SetReal(&result, 4);
-  Run(Assembler().PushS(VM_AddString("s")).Conv(VMT_STRING, VMT_VARIABLE).Dup(VMT_VARIABLE, 4000), nullptr,
-      nullptr, false);
+  Run(Assembler().PushS(VM_AddString("s")).Conv(VMT_STRING, VMT_VARIABLE).Dup(VMT_VARIABLE, 4000), nullptr, nullptr,
+      false);
   VM_SetStackLimit(previous);
   EXPECT_TRUE(host.messages.empty());
   ASSERT_EQ(errors.errors.size(), 1u);
@@ -324,8 +318,7 @@ TEST_F(VMTest, SixteenArgumentScriptCallRestoresTheCallersSlots) {
       .Call(ids.log, 3)
       .Popz(VMT_VARIABLE);
   Run(caller);
-  EXPECT_EQ(Log(),
-            (std::vector<std::string>{"real 16,real 1,real 16", "real 16", "real 3,real 100,string caller"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"real 16,real 1,real 16", "real 16", "real 3,real 100,string caller"}));
   EXPECT_EQ(Code_State().argumentCount, 3);
   EXPECT_EQ(vmtest::Describe(Code_State().arguments[2]), "string caller");
   EXPECT_EQ(vmtest::Describe(Code_State().arguments[15]), "real 115");
@@ -371,8 +364,7 @@ TEST_F(VMTest, ScriptResults) {
   // ret at depth 0 gives the code's result, a plain double as a real.
   a.PushD(0.25).Ret(VMT_DOUBLE).PushE(1).Conv(VMT_INT, VMT_VARIABLE);
   EXPECT_EQ(Run(a), "real 0.25");
-  EXPECT_EQ(Log(),
-            (std::vector<std::string>{"native 4: real 1 real 2", "real 20,real 42,real 2.5,real 0,real 0"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"native 4: real 1 real 2", "real 20,real 42,real 2.5,real 0,real 0"}));
 }
 
 TEST_F(VMTest, MissingScriptIsAnError) {
@@ -405,12 +397,7 @@ TEST_F(VMTest, DeepRecursionRunsOnTheGrowingStack) {
   EXPECT_EQ(Error(), "DoAdd :: Execution Error");
   EXPECT_EQ(errors.errors.size(), 1u);
   errors.errors.clear();
-  EXPECT_EQ(Run(Assembler()
-                    .PushE(0)
-                    .Conv(VMT_INT, VMT_VARIABLE)
-                    .PushI(3000)
-                    .Conv(VMT_INT, VMT_VARIABLE)
-                    .Call(self, 2)),
+  EXPECT_EQ(Run(Assembler().PushE(0).Conv(VMT_INT, VMT_VARIABLE).PushI(3000).Conv(VMT_INT, VMT_VARIABLE).Call(self, 2)),
             "real 3000");
   EXPECT_TRUE(errors.errors.empty());
 }
@@ -425,11 +412,7 @@ TEST_F(VMTest, ErrorInANestedScriptUnwindsEveryLevel) {
   inner.PushE(1).Conv(VMT_INT, VMT_VARIABLE).Store(-3, Var("vm_x")).Popz(VMT_VARIABLE);
   const int32_t innerId = scripts.Add("inner", &inner);
   Assembler middle;
-  middle.PushS(VM_AddString("middle pending"))
-      .Call(ids.string, 0)
-      .Call(innerId, 1)
-      .Popz(VMT_VARIABLE)
-      .Popz(VMT_STRING);
+  middle.PushS(VM_AddString("middle pending")).Call(ids.string, 0).Call(innerId, 1).Popz(VMT_VARIABLE).Popz(VMT_STRING);
   const int32_t middleId = scripts.Add("middle", &middle);
   Value_SetReal(&result, 8);
   Run(Assembler().Call(ids.array, 0).Call(middleId, 1).Call(ids.log, 0).Popz(VMT_VARIABLE));
@@ -476,8 +459,8 @@ TEST_F(VMTest, EachLevelsCallerArgumentsStayReadable) {
           .Popz(VMT_VARIABLE)
           .Call(levels, 0)
           .Popz(VMT_VARIABLE));
-  EXPECT_EQ(Log(), (std::vector<std::string>{"string to inner,real 7,string outer", "real 7,string outer",
-                                             "string outer"}));
+  EXPECT_EQ(Log(),
+            (std::vector<std::string>{"string to inner,real 7,string outer", "real 7,string outer", "string outer"}));
   EXPECT_TRUE(errors.errors.empty());
 }
 
@@ -517,8 +500,14 @@ TEST_F(VMTest, SlotsPastTheArgumentsReadAsZeroAfterEarlierCalls) {
       .Popz(VMT_VARIABLE);
   const int32_t read = scripts.Add("vm_reader", &reader);
   Run(Assembler()
-          .PushE(1).Conv(VMT_INT, VMT_VARIABLE).Call(write, 1).Popz(VMT_VARIABLE)
-          .PushE(2).Conv(VMT_INT, VMT_VARIABLE).Call(read, 1).Popz(VMT_VARIABLE));
+          .PushE(1)
+          .Conv(VMT_INT, VMT_VARIABLE)
+          .Call(write, 1)
+          .Popz(VMT_VARIABLE)
+          .PushE(2)
+          .Conv(VMT_INT, VMT_VARIABLE)
+          .Call(read, 1)
+          .Popz(VMT_VARIABLE));
   EXPECT_EQ(Log(), std::vector<std::string>{"real 2,real 0,real 0"});
   EXPECT_TRUE(errors.errors.empty());
 }
@@ -633,12 +622,7 @@ TEST_F(VMWithTest, ExitAndReturnInsideWithReleaseTheEnvironment) {
   a.Call(script, 0).Call(ids.self, 0).Call(ids.log, 2).Popz(VMT_VARIABLE);
   // exit at depth 0 inside a with: no result, the with list is released.
   a.PushS(VM_AddString("switch value")).Conv(VMT_STRING, VMT_VARIABLE);
-  a.PushI(2)
-      .Branch(VM_PUSHENV, "popenv2")
-      .Label("start2")
-      .Exit()
-      .Label("popenv2")
-      .Branch(VM_POPENV, "start2");
+  a.PushI(2).Branch(VM_PUSHENV, "popenv2").Label("start2").Exit().Label("popenv2").Branch(VM_POPENV, "start2");
   Value_SetString(&result, "keep");
   Run(a, self, nullptr);
   EXPECT_EQ(Log(), (std::vector<std::string>{"100000/-1", "real 0,real 5"}));

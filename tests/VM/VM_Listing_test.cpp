@@ -9,13 +9,13 @@
 #include <string>
 
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_Function.h"
-#include "runner/Compiler/Compiler_Generate.h"
-#include "runner/Code/Code_Variable.h"
 #include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_Function.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Compiler/Compiler_Generate.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Code/Code_Testing.h"
 #include "runner/VM/VM_Testing.h"
 #include "tests/support/CodeRegistrySupport.h"
 
@@ -67,19 +67,31 @@ TEST(DebugListing, EveryOperandKindAndForm) {
 
   VMWriteBuffer code(16);
   const uint32_t words[] = {
-      VM_Word1(VM_PUSH, VMT_DOUBLE), static_cast<uint32_t>(realBits), static_cast<uint32_t>(realBits >> 32),
-      VM_Word1(VM_PUSH, VMT_FLOAT), Bits(1.5f),
-      VM_Word1(VM_PUSH, VMT_LONG), static_cast<uint32_t>(big),
+      VM_Word1(VM_PUSH, VMT_DOUBLE),
+      static_cast<uint32_t>(realBits),
+      static_cast<uint32_t>(realBits >> 32),
+      VM_Word1(VM_PUSH, VMT_FLOAT),
+      Bits(1.5f),
+      VM_Word1(VM_PUSH, VMT_LONG),
+      static_cast<uint32_t>(big),
       static_cast<uint32_t>(static_cast<uint64_t>(big) >> 32),
-      VM_Word1(VM_PUSH, VMT_BOOL), 1,
-      VM_Word1(VM_PUSH, VMT_BOOL), 2,  // only 1 is true
+      VM_Word1(VM_PUSH, VMT_BOOL),
+      1,
+      VM_Word1(VM_PUSH, VMT_BOOL),
+      2,  // only 1 is true
       VM_Word1(VM_PUSH, VMT_IMMEDIATE, -1),
-      VM_Word1(VM_PUSH, VMT_VARIABLE, -6), speed | 0xa0000000u,
-      VM_Word2(VM_POP, 5, VMT_INT, -6), speed | 0xa0000000u,
-      VM_Word1(VM_CALL, VMT_INT, 0), 0,        // a built-in by name
-      VM_Word1(VM_CALL, VMT_INT, 1), 100003,   // a script by id
-      VM_Word1(VM_CALL, VMT_INT, 0), 5000,     // no such built-in: the number
-      VM_Word1(VM_PUSH, VMT_DEBUG_STRING), 3,  // an operand word, nothing shown
+      VM_Word1(VM_PUSH, VMT_VARIABLE, -6),
+      speed | 0xa0000000u,
+      VM_Word2(VM_POP, 5, VMT_INT, -6),
+      speed | 0xa0000000u,
+      VM_Word1(VM_CALL, VMT_INT, 0),
+      0,  // a built-in by name
+      VM_Word1(VM_CALL, VMT_INT, 1),
+      100003,  // a script by id
+      VM_Word1(VM_CALL, VMT_INT, 0),
+      5000,  // no such built-in: the number
+      VM_Word1(VM_PUSH, VMT_DEBUG_STRING),
+      3,  // an operand word, nothing shown
       VM_Word2(VM_ADD, VMT_INT, VMT_VARIABLE),
       VM_Word1(VM_DUP, VMT_INT, 1),
       VM_BranchWord(VM_B, -3),
@@ -131,8 +143,7 @@ TEST(DebugLines, FindLineEntryTakesTheLastAtOrBefore) {
   EXPECT_EQ(VM_FindLineEntry(&table, 0), nullptr);  // the first entry lies beyond
   const int32_t cases[][2] = {{4, 0}, {11, 0}, {12, 1}, {19, 1}, {20, 2}, {1000, 2}};
   for (const auto& c : cases) {
-    EXPECT_EQ(VM_FindLineEntry(&table, c[0]), reinterpret_cast<const SLineEntry*>(table.bytes) + c[1])
-        << c[0];
+    EXPECT_EQ(VM_FindLineEntry(&table, c[0]), reinterpret_cast<const SLineEntry*>(table.bytes) + c[1]) << c[0];
   }
   EXPECT_EQ(VM_FindLineEntry(nullptr, 4), nullptr);
   VMWriteBuffer empty(16);
@@ -164,11 +175,11 @@ TEST(DebugLines, LineNumbersCountNewlinesBackToAMarker) {
   const Case cases[] = {
       {"x", 0, 1},
       {"x\ny\nz", 4, 3},
-      {"x\ny\nz", 100, 3},            // beyond the end: the last character
-      {"x\ny", 1, 2},                 // the newline itself counts
+      {"x\ny\nz", 100, 3},                  // beyond the end: the last character
+      {"x\ny", 1, 2},                       // the newline itself counts
       {"\xc3\xa9\n\xe2\x82\xac\nz", 5, 2},  // multi-byte characters walked back as one
       {"\xc3\xa9\n\xe2\x82\xac\nz", 7, 3},
-      {"a\n#line other\nb", 14, 0},   // a marker without a number starts at 0
+      {"a\n#line other\nb", 14, 0},  // a marker without a number starts at 0
       {"", 0, -1},
       {"abc", -1, -1},
   };

@@ -16,41 +16,41 @@
 #include <string>
 #include <vector>
 
+#include "platform/null/MemoryFileSystem.h"
 #include "runner/Background/Background_Main.h"
 #include "runner/Base/Base_Numeric.h"
-#include "runner/Code/Code_State.h"
+#include "runner/Buffer/Buffer_State.h"
+#include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Buffer/Buffer_State.h"
+#include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Core/Core_Console.h"
+#include "runner/Core/Core_State.h"
 #include "runner/DS/DS_Handles.h"
-#include "runner/Function/Function_Registrars.h"
-#include "platform/null/MemoryFileSystem.h"
 #include "runner/File/File_Find.h"
 #include "runner/File/File_Folders.h"
 #include "runner/File/File_Ini.h"
 #include "runner/File/File_Registry.h"
 #include "runner/File/File_Slots.h"
-#include "runner/Code/Code_ArgumentSlots.h"
-#include "runner/Code/Code_RuntimeError.h"
-#include "runner/VM/VM_Interpreter.h"
-#include "runner/VM/VM_Verify.h"
-#include "runner/Core/Core_Console.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
+#include "runner/File/File_Testing.h"
 #include "runner/Font/Font_Main.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Function/Function_Testing.h"
+#include "runner/Function/Function_VarArguments.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Particle/Particle_State.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Script/Script_Main.h"
 #include "runner/Sprite/Sprite_Main.h"
 #include "runner/TimeLine/TimeLine_Main.h"
-#include "runner/Function/Function_VarArguments.h"
-#include "runner/Particle/Particle_State.h"
-#include "runner/Variable/Variable_Main.h"
-#include "runner/Code/Code_Testing.h"
-#include "runner/File/File_Testing.h"
-#include "runner/Function/Function_Testing.h"
+#include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
+#include "runner/VM/VM_Verify.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
@@ -101,8 +101,7 @@ const ModeDifference kModeDifferences[] = {
      "Wrong type of arguments to +."},
     {"err_div_zero", Mode::Tree, "before\n",
      "Error in code at line 4:\n   c = a / b;\n\nat position 9: Division by 0."},
-    {"err_mod_zero", Mode::Tree, "",
-     "Error in code at line 3:\n   c = a mod b;\n\nat position 11: Modulo by 0."},
+    {"err_mod_zero", Mode::Tree, "", "Error in code at line 3:\n   c = a mod b;\n\nat position 11: Modulo by 0."},
     {"err_string_add", Mode::Tree, "",
      "Error in code at line 3:\n   x = s + n;\n\nat position 9: Wrong type of arguments to +."},
     {"err_string_sub", Mode::Tree, "",
@@ -200,8 +199,7 @@ SValue* NativeScript(CInstance*, CInstance*, SValue* result, int32_t argc, SValu
 }
 
 const CompiledCodeEntry kNativeTable[] = {
-    {"cvl_Script_scr_native",
-     reinterpret_cast<CompiledEventFn>(reinterpret_cast<void (*)()>(NativeScript))},
+    {"cvl_Script_scr_native", reinterpret_cast<CompiledEventFn>(reinterpret_cast<void (*)()>(NativeScript))},
 };
 
 // Registered once for the whole suite, which keeps the runner from one program to the next: each

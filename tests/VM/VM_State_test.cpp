@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_Main.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/Script/Script_Main.h"

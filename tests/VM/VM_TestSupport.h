@@ -9,20 +9,20 @@
 #include <vector>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Compiler/Compiler_Phases.h"
-#include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_ArgumentSlots.h"
-#include "runner/VM/VM_Interpreter.h"
-#include "runner/VM/VM_Verify.h"
-#include "runner/Code/Code_Value.h"
-#include "runner/Instance/Instance.h"
-#include "runner/Function/Function_VarArguments.h"
-#include "runner/Variable/Variable_Main.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Function/Function_Testing.h"
+#include "runner/Function/Function_VarArguments.h"
+#include "runner/Instance/Instance.h"
+#include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Testing.h"
+#include "runner/VM/VM_Verify.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/VM/VM_Assembler.h"
 #include "tests/support/TestSupport.h"
 
@@ -69,9 +69,7 @@ inline void F_Array(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
   }
 }
 // vm_string(): the string "text".
-inline void F_String(SValue* result, CInstance*, CInstance*, int32_t, SValue*) {
-  Value_SetString(result, "text");
-}
+inline void F_String(SValue* result, CInstance*, CInstance*, int32_t, SValue*) { Value_SetString(result, "text"); }
 
 // vm_int32(x) / vm_int64(x): x as a value of that kind; vm_undef(): an undefined value.
 inline void F_Int32(SValue* result, CInstance*, CInstance*, int32_t, SValue* args) {
@@ -147,8 +145,7 @@ struct FakeScripts {
     *name = s->entries[static_cast<size_t>(index)].name.c_str();
     return true;
   }
-  static bool Perform(int32_t index, CInstance*, CInstance*, int32_t argc, SValue* result,
-                      const SValue* args) {
+  static bool Perform(int32_t index, CInstance*, CInstance*, int32_t argc, SValue* result, const SValue* args) {
     std::string line = "native " + std::to_string(index) + ":";
     for (int32_t i = 0; i < argc; ++i) line += " " + Describe(args[i]);
     Log().push_back(line);
@@ -170,8 +167,7 @@ class VMTest : public ::testing::Test {
 
   // Runs the block (after checking that the verifier takes it); the result goes to `result`, which
   // starts undefined and keeps its value when the run gives none.
-  std::string Run(const Assembler& a, CInstance* self = nullptr, CInstance* other = nullptr,
-                  bool verify = true) {
+  std::string Run(const Assembler& a, CInstance* self = nullptr, CInstance* other = nullptr, bool verify = true) {
     std::unique_ptr<VMBuffer> code(a.Build());
     if (verify) {
       std::string error;

@@ -8,24 +8,24 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Bytecode.h"
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Error.h"
-#include "runner/VM/VM_TreeExec.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Main.h"
-#include "runner/Compiler/Compiler_Tree.h"
+#include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Bytecode.h"
+#include "runner/Compiler/Compiler_Tree.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Extension/Extension_Main.h"
+#include "runner/Extension/Extension_Testing.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Script/Script_Main.h"
-#include "runner/Variable/Variable_Main.h"
-#include "runner/Code/Code_Testing.h"
-#include "runner/Extension/Extension_Testing.h"
 #include "runner/VM/VM_Testing.h"
+#include "runner/VM/VM_TreeExec.h"
+#include "runner/Variable/Variable_Main.h"
 #include "tests/support/CodeRegistrySupport.h"
 #include "tests/support/FakeWorld.h"
 #include "tests/support/TestSupport.h"
@@ -98,9 +98,7 @@ STreeNode Set(STreeNode target, STreeNode value, int32_t op = TOKEN_ASSIGN) {
 STreeNode Inc(const char* name, double by = 1) { return Set(Var(name), Num(by), TOKEN_ASSIGN_PLUS); }
 STreeNode Block(std::initializer_list<STreeNode> statements) { return MakeNode(NODE_BLOCK, 0, statements); }
 STreeNode Kw(int32_t kind) { return MakeNode(kind, 0, {}); }
-STreeNode CallNode(int32_t id, std::initializer_list<STreeNode> args) {
-  return MakeNode(NODE_CALL, id, args);
-}
+STreeNode CallNode(int32_t id, std::initializer_list<STreeNode> args) { return MakeNode(NODE_CALL, id, args); }
 STreeNode If(STreeNode c, STreeNode then) { return MakeNode(NODE_IF, 0, {c, then}); }
 STreeNode IfElse(STreeNode c, STreeNode then, STreeNode otherwise) {
   return MakeNode(NODE_IF, 0, {c, then, otherwise});
@@ -181,8 +179,8 @@ class TreeExecTest : public ::testing::Test {
     Code_Error_ClearSource();
     SCodeExecContext context = {self, other, nullptr, &code, false};
     Value_Free(&result);
-    const int32_t status = program ? Code_Exec_Program(&context, &root, &result)
-                                   : Code_Exec_Expression(&context, &root, &result);
+    const int32_t status =
+        program ? Code_Exec_Program(&context, &root, &result) : Code_Exec_Expression(&context, &root, &result);
     delete context.locals;
     return status;
   }
@@ -238,9 +236,8 @@ TEST_F(TreeExecTest, ConditionsAndLoopsFollowTheirOwnThresholds) {
   // while: ends only below 0.5 in single precision, so 0.5 runs the body, and so does 0.49999999,
   // which single precision rounds to 0.5.
   for (double k : {0.5, 0.49999999}) {
-    cases.push_back({"while k", Block({Set(Var("k"), Num(k)),
-                                       While(Var("k"), Block({Inc("n"), Set(Var("k"), Num(0))}))}),
-                     1});
+    cases.push_back(
+        {"while k", Block({Set(Var("k"), Num(k)), While(Var("k"), Block({Inc("n"), Set(Var("k"), Num(0))}))}), 1});
   }
   // do ... until 0.5 stops after one round.
   cases.push_back({"do until 0.5", Block({MakeNode(NODE_DO, 0, {Inc("n"), Num(0.5)})}), 1});
@@ -252,31 +249,30 @@ TEST_F(TreeExecTest, ConditionsAndLoopsFollowTheirOwnThresholds) {
                    Block({MakeNode(NODE_FOR, 0,
                                    {Set(Var("i"), Num(0)), Bin(TOKEN_LESS, Var("i"), Num(5)), Inc("i"),
                                     Block({If(Bin(TOKEN_EQUAL, Var("i"), Num(2)), Kw(NODE_CONTINUE)),
-                                           If(Bin(TOKEN_EQUAL, Var("i"), Num(4)), Kw(NODE_BREAK)),
-                                           Inc("n")})})}),
+                                           If(Bin(TOKEN_EQUAL, Var("i"), Num(4)), Kw(NODE_BREAK)), Inc("n")})})}),
                    3});
   // while (1) { n += 1; if (n >= 3) break }
-  cases.push_back({"while break",
-                   Block({While(Num(1), Block({Inc("n"), If(Bin(TOKEN_GREATER_EQUAL, Var("n"), Num(3)),
-                                                            Kw(NODE_BREAK))}))}),
-                   3});
+  cases.push_back(
+      {"while break",
+       Block({While(Num(1), Block({Inc("n"), If(Bin(TOKEN_GREATER_EQUAL, Var("n"), Num(3)), Kw(NODE_BREAK))}))}), 3});
   // switch (2) { default: n += 10; case 2: n += 1 } runs from the default, which comes first.
-  cases.push_back({"switch default first",
-                   Block({MakeNode(NODE_SWITCH, 0, {Num(2), Kw(NODE_DEFAULT), Inc("n", 10),
-                                                    MakeNode(NODE_CASE, 0, {Num(2)}), Inc("n", 1)})}),
-                   11});
+  cases.push_back(
+      {"switch default first",
+       Block({MakeNode(NODE_SWITCH, 0,
+                       {Num(2), Kw(NODE_DEFAULT), Inc("n", 10), MakeNode(NODE_CASE, 0, {Num(2)}), Inc("n", 1)})}),
+       11});
   // switch ("b") { case "a": n += 1; case "b": n += 2; case "c": n += 4; break; n += 8 }
   cases.push_back({"switch fall-through and break",
-                   Block({MakeNode(NODE_SWITCH, 0, {Str("b"), MakeNode(NODE_CASE, 0, {Str("a")}), Inc("n", 1),
-                                                    MakeNode(NODE_CONSTANT_CASE, 0, {Str("b")}), Inc("n", 2),
-                                                    MakeNode(NODE_CASE, 0, {Str("c")}), Inc("n", 4),
-                                                    Kw(NODE_BREAK), Inc("n", 8)})}),
+                   Block({MakeNode(NODE_SWITCH, 0,
+                                   {Str("b"), MakeNode(NODE_CASE, 0, {Str("a")}), Inc("n", 1),
+                                    MakeNode(NODE_CONSTANT_CASE, 0, {Str("b")}), Inc("n", 2),
+                                    MakeNode(NODE_CASE, 0, {Str("c")}), Inc("n", 4), Kw(NODE_BREAK), Inc("n", 8)})}),
                    6});
   // A real never matches a string label, and exact equality decides: 0.1 + 0.2 is not 0.3.
   cases.push_back({"switch without match",
-                   Block({MakeNode(NODE_SWITCH, 0, {Bin(TOKEN_PLUS, Num(0.1), Num(0.2)),
-                                                    MakeNode(NODE_CASE, 0, {Str("0.3")}), Inc("n", 1),
-                                                    MakeNode(NODE_CASE, 0, {Num(0.3)}), Inc("n", 2)})}),
+                   Block({MakeNode(NODE_SWITCH, 0,
+                                   {Bin(TOKEN_PLUS, Num(0.1), Num(0.2)), MakeNode(NODE_CASE, 0, {Str("0.3")}),
+                                    Inc("n", 1), MakeNode(NODE_CASE, 0, {Num(0.3)}), Inc("n", 2)})}),
                    0});
   for (Case& c : cases) {
     Tree tree(c.program);
@@ -296,9 +292,9 @@ TEST_F(TreeExecTest, StatusesOfExitBreakContinueAndReturn) {
   EXPECT_EQ(Run({Kw(NODE_CONTINUE)}), EXEC_CONTINUE);
   // continue inside a switch inside a loop goes on with the loop
   EXPECT_EQ(Run({Set(Var("n"), Num(0)),
-                 MakeNode(NODE_REPEAT, 0, {Num(3), Block({MakeNode(NODE_SWITCH, 0, {Num(1), Kw(NODE_DEFAULT),
-                                                                                     Kw(NODE_CONTINUE)}),
-                                                          Inc("n", 100)})}),
+                 MakeNode(NODE_REPEAT, 0,
+                          {Num(3), Block({MakeNode(NODE_SWITCH, 0, {Num(1), Kw(NODE_DEFAULT), Kw(NODE_CONTINUE)}),
+                                          Inc("n", 100)})}),
                  Inc("n")}),
             EXEC_OK);
   EXPECT_EQ(Real("n"), 1);
@@ -360,8 +356,7 @@ TEST_F(TreeExecTest, UnindexedVariablesHoldTheWholeValue) {
   EXPECT_EQ(StoredKind("a"), VALUE_REAL);
   EXPECT_EQ(Real("b"), 5);
   // Two indices pack as row * 32000 + column; a plain read then gets the whole array.
-  EXPECT_EQ(Run({Set(Indexed("m", Num(DESIGNATOR_SELF), {Num(1), Num(2)}), Num(7)),
-                 Set(Var("copy"), Var("m")),
+  EXPECT_EQ(Run({Set(Indexed("m", Num(DESIGNATOR_SELF), {Num(1), Num(2)}), Num(7)), Set(Var("copy"), Var("m")),
                  Set(Var("one"), Indexed("copy", Num(DESIGNATOR_SELF), {Num(1), Num(2)}))}),
             EXEC_OK);
   SValue element = Value_Undefined();
@@ -370,8 +365,7 @@ TEST_F(TreeExecTest, UnindexedVariablesHoldTheWholeValue) {
   EXPECT_EQ(StoredKind("copy"), VALUE_ARRAY);
   EXPECT_EQ(Real("one"), 7);
   // Compound assignment on an element reads that element.
-  EXPECT_EQ(Run({Set(Indexed("m", Num(DESIGNATOR_SELF), {Num(1), Num(2)}), Num(3), TOKEN_ASSIGN_TIMES)}),
-            EXEC_OK);
+  EXPECT_EQ(Run({Set(Indexed("m", Num(DESIGNATOR_SELF), {Num(1), Num(2)}), Num(3), TOKEN_ASSIGN_TIMES)}), EXEC_OK);
   ASSERT_TRUE(self->variables->Get(Id("m"), 32002, &element));
   EXPECT_EQ(element.val, 21);
   Value_Free(&element);
@@ -393,8 +387,8 @@ TEST_F(TreeExecTest, FailedReadsAreErrorsOnlyWhenTheOptionIsOn) {
   cases.push_back({"compound", Set(Var("ghost"), Num(1), TOKEN_ASSIGN_PLUS), "Unknown variable ghost"});
   for (Case& c : cases) {
     const bool statement = c.value.kind == NODE_ASSIGN;
-    Tree tree(Block({Set(Indexed("arr", Num(DESIGNATOR_SELF), {Num(0)}), Num(1)),
-                     statement ? c.value : Set(Var("r"), c.value)}));
+    Tree tree(Block(
+        {Set(Indexed("arr", Num(DESIGNATOR_SELF), {Num(0)}), Num(1)), statement ? c.value : Set(Var("r"), c.value)}));
     Core_State().uninitialisedVarsAreErrors = true;
     self->variables->Clear();
     EXPECT_EQ(Run(tree.root), EXEC_ERROR) << c.what;
@@ -409,14 +403,15 @@ TEST_F(TreeExecTest, FailedReadsAreErrorsOnlyWhenTheOptionIsOn) {
 TEST_F(TreeExecTest, LocalsGlobalsAndOtherTargets) {
   CInstance* far = Add(3);
   Tree tree(Block({
-      Set(Var("t", DESIGNATOR_LOCAL), Num(4)),
-      Set(Var("l"), Var("t", DESIGNATOR_LOCAL)),           // read back from the locals
-      Set(Var("g", DESIGNATOR_GLOBAL), Num(6)),
-      MakeNode(NODE_GLOBALVAR, 0, {[] { STreeNode n = Num(Id("dg")); n.id = Id("dg"); return n; }()}),
-      Set(Var("dg"), Num(8)),                              // self-or-global goes to the globals now
-      Set(Var("o", DESIGNATOR_OTHER), Var("g", DESIGNATOR_GLOBAL)),
-      Set(Var("far", far->id), Num(9)),
-      Set(Var("viaobj"), Var("far", 3)),                   // an object's first instance
+      Set(Var("t", DESIGNATOR_LOCAL), Num(4)), Set(Var("l"), Var("t", DESIGNATOR_LOCAL)),  // read back from the locals
+      Set(Var("g", DESIGNATOR_GLOBAL), Num(6)), MakeNode(NODE_GLOBALVAR, 0, {[] {
+                                                           STreeNode n = Num(Id("dg"));
+                                                           n.id = Id("dg");
+                                                           return n;
+                                                         }()}),
+      Set(Var("dg"), Num(8)),  // self-or-global goes to the globals now
+      Set(Var("o", DESIGNATOR_OTHER), Var("g", DESIGNATOR_GLOBAL)), Set(Var("far", far->id), Num(9)),
+      Set(Var("viaobj"), Var("far", 3)),  // an object's first instance
   }));
   SCodeExecContext context = {self, other, nullptr, &code, false};
   SValue scratch = Value_Undefined();
@@ -476,13 +471,10 @@ TEST_F(TreeExecTest, WithRunsTheTargetsInListOrder) {
   EXPECT_EQ(Run({With(Num(3), Block({CallNode(visitId, {}), Kw(NODE_CONTINUE)}))}), EXEC_OK);
   EXPECT_EQ(g_visits.size(), 2u);
   g_visits.clear();
-  EXPECT_EQ(Run({With(Num(3), MakeNode(NODE_RETURN, 0, {Num(1)})), CallNode(visitId, {})}),
-            EXEC_EXIT);
+  EXPECT_EQ(Run({With(Num(3), MakeNode(NODE_RETURN, 0, {Num(1)})), CallNode(visitId, {})}), EXEC_EXIT);
   EXPECT_TRUE(g_visits.empty());
   // Inside the body, self's variables are the instance's and other's those of the outer self.
-  EXPECT_EQ(Run({Set(Var("v"), Num(7)),
-                 With(Num(3), Set(Var("mark"), Var("v", DESIGNATOR_OTHER)))}),
-            EXEC_OK);
+  EXPECT_EQ(Run({Set(Var("v"), Num(7)), With(Num(3), Set(Var("mark"), Var("v", DESIGNATOR_OTHER)))}), EXEC_OK);
   EXPECT_EQ(Real("mark", a), 7);
   EXPECT_EQ(Real("mark", b), 7);
   EXPECT_EQ(Real("mark", gone), -999);
@@ -493,8 +485,7 @@ TEST_F(TreeExecTest, WithRunsTheTargetsInListOrder) {
 
 TEST_F(TreeExecTest, CallsReachBuiltinsExtensionsAndScripts) {
   // Arguments in order, the built-in's name in force, the result in the expression.
-  EXPECT_EQ(Run({Set(Var("r"), CallNode(describeId, {Num(1), Str("two"), Bin(TOKEN_PLUS, Num(1), Num(2))}))}),
-            EXEC_OK);
+  EXPECT_EQ(Run({Set(Var("r"), CallNode(describeId, {Num(1), Str("two"), Bin(TOKEN_PLUS, Num(1), Num(2))}))}), EXEC_OK);
   ASSERT_EQ(g_calls.size(), 1u);
   EXPECT_EQ(g_calls[0], "describe 1 two 3");
   EXPECT_EQ(Real("r"), 3);
@@ -630,8 +621,7 @@ TEST_F(TreeTextTest, ProgramsRunFromText) {
 TEST_F(TreeTextTest, ScriptsRunOnTheTreeAndDeepRecursionIsAnError) {
   ASSERT_GE(Script_AddText("scr_seven", "describe(0); return 7"), 0) << Error();
   ASSERT_GE(Script_AddText("scr_plain", "describe(0)"), 0) << Error();
-  ASSERT_GE(Script_AddText("scr_down", "if (depth <= 0) return 0; depth -= 1; return scr_down() + 1"), 0)
-      << Error();
+  ASSERT_GE(Script_AddText("scr_down", "if (depth <= 0) return 0; depth -= 1; return scr_down() + 1"), 0) << Error();
   ASSERT_GE(Script_AddText("scr_bad", "s = \"x\"; return 1 + s"), 0) << Error();
   EXPECT_EQ(RunText("n = scr_seven() + 1; m = scr_plain()"), "");
   EXPECT_EQ(Real("n"), 8);

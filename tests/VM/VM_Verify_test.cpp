@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "runner/Extension/Extension_Main.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Extension/Extension_Main.h"
 #include "tests/VM/VM_TestSupport.h"
 
 namespace {
@@ -59,18 +59,14 @@ TEST(VMVerify, RejectsEachKindOfBadBlock) {
   const std::vector<Case> cases = {
       {"invalid opcode", {0x01000000}, "offset 0: invalid opcode"},
       {"operand past the end", {VM_Word1(VM_PUSH, D), 0}, "offset 0: operand runs past the end of the code"},
-      {"branch outside", Assembler().Word(VM_BranchWord(VM_B, 5)).Words(),
-       "offset 0: branch target outside the code"},
+      {"branch outside", Assembler().Word(VM_BranchWord(VM_B, 5)).Words(), "offset 0: branch target outside the code"},
       {"branch backwards outside", Assembler().Word(VM_BranchWord(VM_B, -1)).Words(),
        "offset 0: branch target outside the code"},
       {"branch into an operand", Assembler().PushI(1).Popz(I).Word(VM_BranchWord(VM_B, -2)).Words(),
        "offset 12: branch target outside the code"},
-      {"built-in out of range", Assembler().Call(Function_Count(), 0).Words(),
-       "offset 0: function id out of range"},
-      {"no such script", Assembler().Call(VM_SCRIPT_ID_BASE + 7, 0).Words(),
-       "offset 0: function id out of range"},
-      {"no such extension", Assembler().Call(VM_EXTENSION_ID_BASE, 0).Words(),
-       "offset 0: function id out of range"},
+      {"built-in out of range", Assembler().Call(Function_Count(), 0).Words(), "offset 0: function id out of range"},
+      {"no such script", Assembler().Call(VM_SCRIPT_ID_BASE + 7, 0).Words(), "offset 0: function id out of range"},
+      {"no such extension", Assembler().Call(VM_EXTENSION_ID_BASE, 0).Words(), "offset 0: function id out of range"},
       {"call type", {VM_Word1(VM_CALL, D), 0, 0}, "offset 0: call type must be int"},
       {"arguments missing", Assembler().Call(ids.log, 2).Words(), "offset 0: arguments missing"},
       {"variable id", Assembler().PushV(-1, Ref(9999)).Words(), "offset 0: variable id out of range"},
@@ -78,35 +74,23 @@ TEST(VMVerify, RejectsEachKindOfBadBlock) {
        "offset 0: variable id out of range"},
       {"string index", Assembler().PushS(VM_StringCount()).Words(), "offset 0: string index out of range"},
       {"debug string index", {VM_Word1(VM_PUSH, VMT_DEBUG_STRING), 0}, "offset 0: string index out of range"},
-      {"empty stack", Assembler().Op(VM_ADD, I, I).Words(),
-       "offset 0: operands do not match the instruction"},
-      {"wrong entry kind", Assembler().PushE(1).Popz(S).Words(),
-       "offset 4: entry does not match the discard"},
+      {"empty stack", Assembler().Op(VM_ADD, I, I).Words(), "offset 0: operands do not match the instruction"},
+      {"wrong entry kind", Assembler().PushE(1).Popz(S).Words(), "offset 4: entry does not match the discard"},
       {"string read as double", Assembler().PushS(text).Conv(D, V).Words(),
        "offset 8: operand does not match the instruction"},
       {"paths disagree", Assembler().PushB(true).Branch(VM_BT, "join").PushE(1).Label("join").Popz(I).Words(),
        "offset 12: stack differs where paths meet"},
-      {"dup count", Assembler().PushE(1).Conv(I, V).Dup(V, 1024).Words(),
-       "offset 8: duplicate count out of range"},
-      {"dup block too deep", Assembler().PushE(1).Dup(I, 1).Words(),
-       "offset 4: entries do not match the duplicate"},
+      {"dup count", Assembler().PushE(1).Conv(I, V).Dup(V, 1024).Words(), "offset 8: duplicate count out of range"},
+      {"dup block too deep", Assembler().PushE(1).Dup(I, 1).Words(), "offset 4: entries do not match the duplicate"},
       {"pushenv target", Assembler().PushE(1).Word(VM_BranchWord(VM_PUSHENV, 1)).Popz(I).Words(),
        "offset 4: with target is not a popenv"},
       {"popenv without with", Assembler().Word(VM_POPENV_LEAVE_WORD).Words(),
        "offset 0: popenv without a with environment"},
       {"with record used as a value",
-       Assembler()
-           .PushE(1)
-           .Branch(VM_PUSHENV, "p")
-           .Label("s")
-           .Popz(V)
-           .Label("p")
-           .Branch(VM_POPENV, "s")
-           .Words(),
+       Assembler().PushE(1).Branch(VM_PUSHENV, "p").Label("s").Popz(V).Label("p").Branch(VM_POPENV, "s").Words(),
        "offset 8: entry does not match the discard"},
       {"break type", {VM_Word1(VM_BREAK, D, 0xffff), 0, 0}, "offset 0: malformed break"},
-      {"index check without index", Assembler().Break(VM_BREAK_INDEX_CHECK).Words(),
-       "offset 0: array index missing"},
+      {"index check without index", Assembler().Break(VM_BREAK_INDEX_CHECK).Words(), "offset 0: array index missing"},
       {"exchange over a record",
        Assembler()
            .PushE(1)
@@ -121,8 +105,7 @@ TEST(VMVerify, RejectsEachKindOfBadBlock) {
       {"exchange moving the stack",
        Assembler().PushE(1).PushE(2).Word(VM_Word2(VM_POP, VM_POP_FORM_EXCHANGE, I, 0x101)).Words(),
        "offset 8: malformed exchange"},
-      {"pop form", Assembler().PushE(1).Conv(I, V).Pop(4, V, -1, Ref(x)).Words(),
-       "offset 8: invalid pop form"},
+      {"pop form", Assembler().PushE(1).Conv(I, V).Pop(4, V, -1, Ref(x)).Words(), "offset 8: invalid pop form"},
       {"store without instance", Assembler().PushE(1).Conv(I, V).Pop(5, V, 0, vmtest::StackRef(x)).Words(),
        "offset 8: instance missing"},
       {"ret mismatch", Assembler().PushE(1).Ret(V).Words(), "offset 4: returned value does not match"},

@@ -32,15 +32,10 @@ TEST_F(ByName, ElementsPackRowsOf32000AndRefuseIndexesFromThere) {
     bool accepted;
     int32_t element;
   } cases[] = {
-      {0, 5, true, 5},
-      {2, 3, true, 64003},
-      {31999, 31999, true, 1023999999},
-      {-1, 0, true, -32000},               // passed on: the variable layer answers it as a bad element
-      {0, -7, true, -7},
-      {INT32_MIN, 0, true, 0},            // wraps as 32-bit arithmetic does
-      {32000, 0, false, 0},
-      {0, 32000, false, 0},
-      {INT32_MAX, -1, false, 0},
+      {0, 5, true, 5},       {2, 3, true, 64003},     {31999, 31999, true, 1023999999},
+      {-1, 0, true, -32000},                           // passed on: the variable layer answers it as a bad element
+      {0, -7, true, -7},     {INT32_MIN, 0, true, 0},  // wraps as 32-bit arithmetic does
+      {32000, 0, false, 0},  {0, 32000, false, 0},    {INT32_MAX, -1, false, 0},
   };
   for (const auto& c : cases) {
     host.errorBoxes.clear();

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "runner/Instance/Instance.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Instance/Instance.h"
+#include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
 #include "tests/support/VariableTestSupport.h"
-#include "tests/support/TestSupport.h"
 
 namespace {
 

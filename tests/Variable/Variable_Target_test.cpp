@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ValueTestSupport.h"
-#include "tests/support/VariableTestSupport.h"
-#include "tests/support/FakeWorld.h"
-#include "tests/support/TestSupport.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Variable/Variable_Testing.h"
+#include "tests/support/FakeWorld.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ValueTestSupport.h"
+#include "tests/support/VariableTestSupport.h"
 
 namespace {
 
@@ -192,8 +192,7 @@ TEST_F(ByTarget, WritesThatMatchNothingRaiseTheError) {
     int32_t target;
     const char* error;  // null: no error
   };
-  const std::string goneText =
-      "Unable to find any instance for object index '" + std::to_string(gone->id) + "'";
+  const std::string goneText = "Unable to find any instance for object index '" + std::to_string(gone->id) + "'";
   const Case cases[] = {
       {1, "Unable to find any instance for object index '1'"},
       {9, "Unable to find any instance for object index '9'"},

@@ -11,11 +11,11 @@
 #include "platform/Window.h"
 #include "platform/sdl/SdlWindow.h"
 #include "runner/Code/Code_CompiledGameLink.h"
-#include "runner/GameData/GameData.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Runner/Runner.h"
 #include "runner/Core/Core_Options.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/GameData/GameData.h"
+#include "runner/Runner/Runner.h"
 #include "tests/support/GameFixture.h"
 
 namespace {

@@ -104,16 +104,21 @@ TEST(BoxModelFigures, CellsCheckedByHand) {
     double value;
   };
   const Spot spots[] = {
-      {Figure::Quillamine, 1, 1, 6},      {Figure::Quillamine, 1, 6, 0},     {Figure::Quillamine, 1, 29, 135},
-      {Figure::Quillamine, 2, 6, 1},      {Figure::Quillamine, 26, 20, 1.75}, {Figure::Carmody, 20, 30, 90},
-      {Figure::Carmody, 20, 29, 0},       {Figure::Carmody, 9, 27, 135},     {Figure::Carmody, 24, 5, 70},
-      {Figure::Lissel, 13, 30, -22.5},    {Figure::Lissel, 13, 29, -22.5},   {Figure::Lissel, 4, 29, 90},
-      {Figure::Castrel, 10, 28, 1024},    {Figure::Castrel, 13, 21, 3.35},   {Figure::Wrenna, 10, 28, 0},
-      {Figure::Umberlee, 2, 1, 6},        {Figure::Umberlee, 2, 29, 135},    {Figure::Umberlee, 2, 6, 0},
-      {Figure::Umberlee, 13, 1, 6},       {Figure::Umberlee, 13, 29, 88},    {Figure::Umberlee, 13, 6, 1},
-      {Figure::Umberlee, 9, 5, 105},      {Figure::Ombrisa, 16, 5, 103},     {Figure::Ombrisa, 16, 21, 1},
-      {Figure::Ombrisa, 16, 24, 2},       {Figure::Fernwick, 8, 29, 67.5},   {Figure::Nightmare, 2, 5, 80},
-      {Figure::NightmareGrimwarden, 2, 5, 83}, {Figure::Tamberlin, 9, 24, 3}, {Figure::Ashmane, 9, 24, 2},
+      {Figure::Quillamine, 1, 1, 6},      {Figure::Quillamine, 1, 6, 0},
+      {Figure::Quillamine, 1, 29, 135},   {Figure::Quillamine, 2, 6, 1},
+      {Figure::Quillamine, 26, 20, 1.75}, {Figure::Carmody, 20, 30, 90},
+      {Figure::Carmody, 20, 29, 0},       {Figure::Carmody, 9, 27, 135},
+      {Figure::Carmody, 24, 5, 70},       {Figure::Lissel, 13, 30, -22.5},
+      {Figure::Lissel, 13, 29, -22.5},    {Figure::Lissel, 4, 29, 90},
+      {Figure::Castrel, 10, 28, 1024},    {Figure::Castrel, 13, 21, 3.35},
+      {Figure::Wrenna, 10, 28, 0},        {Figure::Umberlee, 2, 1, 6},
+      {Figure::Umberlee, 2, 29, 135},     {Figure::Umberlee, 2, 6, 0},
+      {Figure::Umberlee, 13, 1, 6},       {Figure::Umberlee, 13, 29, 88},
+      {Figure::Umberlee, 13, 6, 1},       {Figure::Umberlee, 9, 5, 105},
+      {Figure::Ombrisa, 16, 5, 103},      {Figure::Ombrisa, 16, 21, 1},
+      {Figure::Ombrisa, 16, 24, 2},       {Figure::Fernwick, 8, 29, 67.5},
+      {Figure::Nightmare, 2, 5, 80},      {Figure::NightmareGrimwarden, 2, 5, 83},
+      {Figure::Tamberlin, 9, 24, 3},      {Figure::Ashmane, 9, 24, 2},
   };
   for (const Spot& s : spots) {
     RecordingHost host;

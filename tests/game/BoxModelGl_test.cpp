@@ -53,8 +53,8 @@ TEST_F(BoxModelGl, EachFormPlacesTheBarWhereItsChainSays) {
   // One untextured block 2 x 2 x 20 standing on the origin of a figure at (32, 24).
   static const boxmodel::Row rows[] = {
       {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 16777215, 1, 0, 0, 0, 1, 1, 1}},
-      {"bar", "bar.png", -1, {1, 3, 0, 0, 0, -1, 1, 24, 0, 0, 0, 1, 0, 0, 1, 1,
-                              0, 16777215, 1, 0, 0, 0, 2, 2, 20, 0, 0, 0, 0, 90, 90, 0}},
+      {"bar", "bar.png", -1, {1, 3,        0, 0, 0, -1, 1, 24, 0,  0, 0, 1, 0, 0,  1,  1,
+                              0, 16777215, 1, 0, 0, 0,  2, 2,  20, 0, 0, 0, 0, 90, 90, 0}},
   };
   boxmodel::ModelSpec spec;
   spec.rows = rows;

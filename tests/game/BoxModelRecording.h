@@ -46,15 +46,24 @@ class RecordingHost final : public boxmodel::Host {
     auto real = [&](double d) { Value_SetReal(result, d); };
     auto arg = [&](int32_t i) { return i < argc && Value_Kind(&args[i]) == VALUE_REAL ? args[i].val : 0.0; };
     namespace F = game::fnref;
-    if (fn == F::draw_get_color) real(colour);
-    else if (fn == F::draw_get_alpha) real(alpha);
-    else if (fn == F::draw_set_colour) colour = std::trunc(arg(0));
-    else if (fn == F::draw_set_alpha) alpha = static_cast<float>(arg(0));
-    else if (fn == F::floor) real(Math_Floor(arg(0)));
-    else if (fn == F::sin) real(Math_Sin(arg(0)));
-    else if (fn == F::sprite_get_number) real(spriteNumbers[static_cast<int>(arg(0))]);
-    else if (fn == F::sprite_get_texture) real(1000 * arg(0) + arg(1));
-    else if (fn == F::background_get_texture) real(500 + arg(0));
+    if (fn == F::draw_get_color)
+      real(colour);
+    else if (fn == F::draw_get_alpha)
+      real(alpha);
+    else if (fn == F::draw_set_colour)
+      colour = std::trunc(arg(0));
+    else if (fn == F::draw_set_alpha)
+      alpha = static_cast<float>(arg(0));
+    else if (fn == F::floor)
+      real(Math_Floor(arg(0)));
+    else if (fn == F::sin)
+      real(Math_Sin(arg(0)));
+    else if (fn == F::sprite_get_number)
+      real(spriteNumbers[static_cast<int>(arg(0))]);
+    else if (fn == F::sprite_get_texture)
+      real(1000 * arg(0) + arg(1));
+    else if (fn == F::background_get_texture)
+      real(500 + arg(0));
     else if (fn == F::min || fn == F::max) {
       if (Value_Kind(&args[0]) != VALUE_REAL || Value_Kind(&args[1]) != VALUE_REAL) {
         ++clampErrors;
@@ -93,16 +102,26 @@ class RecordingHost final : public boxmodel::Host {
 inline std::string Trace(const std::vector<Call>& calls, bool withColour = false) {
   namespace F = game::fnref;
   const std::map<int32_t, const char*> names = {
-      {F::d3d_transform_set_identity, "I"},  {F::d3d_transform_add_translation, "T"},
-      {F::d3d_transform_add_rotation_x, "Rx"}, {F::d3d_transform_add_rotation_y, "Ry"},
-      {F::d3d_transform_add_rotation_z, "Rz"}, {F::d3d_draw_wall, "wall"},
-      {F::d3d_draw_block, "block"},           {F::d3d_draw_cylinder, "cylinder"},
-      {F::d3d_draw_ellipsoid, "ellipsoid"},   {F::d3d_draw_cone, "cone"},
-      {F::d3d_primitive_begin_texture, "begin"}, {F::d3d_vertex_normal_texture, "v"},
-      {F::d3d_primitive_end, "end"},          {F::draw_set_colour, "colour"},
-      {F::draw_set_alpha, "alpha"},           {F::background_get_texture, "bg"},
-      {F::sprite_get_texture, "spr"},         {F::sprite_get_number, "n"},
-      {F::floor, "floor"},                    {F::sin, "sin"},
+      {F::d3d_transform_set_identity, "I"},
+      {F::d3d_transform_add_translation, "T"},
+      {F::d3d_transform_add_rotation_x, "Rx"},
+      {F::d3d_transform_add_rotation_y, "Ry"},
+      {F::d3d_transform_add_rotation_z, "Rz"},
+      {F::d3d_draw_wall, "wall"},
+      {F::d3d_draw_block, "block"},
+      {F::d3d_draw_cylinder, "cylinder"},
+      {F::d3d_draw_ellipsoid, "ellipsoid"},
+      {F::d3d_draw_cone, "cone"},
+      {F::d3d_primitive_begin_texture, "begin"},
+      {F::d3d_vertex_normal_texture, "v"},
+      {F::d3d_primitive_end, "end"},
+      {F::draw_set_colour, "colour"},
+      {F::draw_set_alpha, "alpha"},
+      {F::background_get_texture, "bg"},
+      {F::sprite_get_texture, "spr"},
+      {F::sprite_get_number, "n"},
+      {F::floor, "floor"},
+      {F::sin, "sin"},
   };
   std::ostringstream o;
   o.precision(15);
@@ -120,8 +139,10 @@ inline std::string Trace(const std::vector<Call>& calls, bool withColour = false
     o << '(';
     for (size_t i = 0; i < c.args.size(); ++i) {
       if (i > 0) o << ',';
-      if (Value_Kind(&c.args[i]) == VALUE_REAL) o << c.args[i].val;
-      else o << '?';
+      if (Value_Kind(&c.args[i]) == VALUE_REAL)
+        o << c.args[i].val;
+      else
+        o << '?';
     }
     o << ')';
   }

@@ -3,15 +3,15 @@
 // drawn with, the heading's single-precision setter).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <map>
 #include <vector>
 
 #include "game/BoxModel/Figures.h"
 #include "game/Runtime.h"
-#include "runner/Code/Code_Function.h"
 #include "platform/graphics/recording/RecordingDevice.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "tests/game/GameHarness.h"
@@ -89,8 +89,8 @@ TEST_F(FiguresRun, TheTitleRoomsFourFiguresAreBuiltAndDrawn) {
     const double y = Code_GameGetReal(figure, game::VarId(game::varref::y));
     static const boxmodel::Row rows[] = {
         {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 16777215, 1, 0, 0, 0, 1, 1, 1}},
-        {"part", "part.png", -1, {1, 3, 0, 0, 0, 69, 1, 24, 0, 0, 0, 1, 0, 0, 1, 1,
-                                  0, 16777215, 1, 0, 0, 0, 2, 2, 4, 0, 0, 0, 0, 90, 0, 0}},
+        {"part", "part.png", -1, {1, 3,        0, 0, 0, 69, 1, 24, 0, 0, 0, 1, 0, 0,  1, 1,
+                                  0, 16777215, 1, 0, 0, 0,  2, 2,  4, 0, 0, 0, 0, 90, 0, 0}},
     };
     boxmodel::ModelSpec spec;
     spec.rows = rows;

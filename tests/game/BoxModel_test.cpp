@@ -9,9 +9,9 @@
 #include "game/BoxModel/BoxModel.h"
 #include "game/GameIndex.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_ValueArray.h"
-#include "runner/Code/Code_Testing.h"
 #include "tests/game/BoxModelRecording.h"
 #include "tests/support/TestSupport.h"
 
@@ -41,13 +41,27 @@ void PutRow(RecordingHost& host, int32_t row, const std::vector<Key>& keys, doub
     v.kind = VALUE_REAL;
     Value_Assign(shapes, &v, Value_PackIndex(row, column));
   };
-  const double header[16] = {static_cast<double>(row), kind, 0, 0, 0, texture, 1, 24,
-                             static_cast<double>(keys.size()) - 1, 0, 0, 1, 0, 0, 1, 1};
+  const double header[16] = {static_cast<double>(row),
+                             kind,
+                             0,
+                             0,
+                             0,
+                             texture,
+                             1,
+                             24,
+                             static_cast<double>(keys.size()) - 1,
+                             0,
+                             0,
+                             1,
+                             0,
+                             0,
+                             1,
+                             1};
   for (int32_t c = 0; c < 16; ++c) put(c, header[c]);
   for (size_t k = 0; k < keys.size(); ++k) {
     const Key& key = keys[k];
-    const double block[16] = {key.frame, 16777215, 1, key.x, key.y, key.z, key.sx, key.sy, key.sz,
-                              0,         0,        key.rz, key.ease, key.rx, key.ry, 0};
+    const double block[16] = {key.frame, 16777215, 1, key.x,  key.y,    key.z,  key.sx, key.sy,
+                              key.sz,    0,        0, key.rz, key.ease, key.rx, key.ry, 0};
     for (int32_t o = 0; o < 16; ++o) put(16 + 16 * static_cast<int32_t>(k) + o, block[o]);
   }
 }
@@ -109,8 +123,10 @@ TEST(BoxModelDraw, EachFormEmitsItsChain) {
   plus.heading = Heading::DirectionPlus;
   plus.headingConstant = 15;
   const Case cases[] = {
-      {"y-tilt and turn", Form(Tilt::Y, true), "I T(0,0,-2) Ry(60) T(0,0,2) Rz(30) T(1,2,3) Rz(90) T(10,20,5) " + shape},
-      {"x-tilt and turn", Form(Tilt::X, true), "I T(0,0,-2) Rx(45) T(0,0,2) Rz(30) T(1,2,3) Rz(90) T(10,20,5) " + shape},
+      {"y-tilt and turn", Form(Tilt::Y, true),
+       "I T(0,0,-2) Ry(60) T(0,0,2) Rz(30) T(1,2,3) Rz(90) T(10,20,5) " + shape},
+      {"x-tilt and turn", Form(Tilt::X, true),
+       "I T(0,0,-2) Rx(45) T(0,0,2) Rz(30) T(1,2,3) Rz(90) T(10,20,5) " + shape},
       {"x then y and turn", Form(Tilt::XThenY, true),
        "I T(0,0,-2) Rx(45) Ry(60) T(0,0,2) Rz(30) T(1,2,3) Rz(90) T(10,20,5) " + shape},
       {"x-tilt", Form(Tilt::X, false), "I T(0,0,-2) Rx(45) T(0,0,2) T(1,2,3) Rz(90) T(10,20,5) " + shape},
@@ -176,17 +192,35 @@ TEST(BoxModelDraw, RootRowScalesPositionSizeAndPivot) {
   const std::vector<Key> four = {{0, 0, 0, 0, 4, 4, 4}};
   const std::vector<Key> slide = {{0, 0, 0, 0, 2, 2, 2}, {10, 4, 0, 0, 2, 2, 2}};
   const Case cases[] = {
-      {"between keys", one, slide, 5, true, "I T(0,0,-1) Ry(0) T(0,0,1) T(2,0,0) Rz(90) T(10,20,5) block(-1,-1,2,1,1,0,505,1,1) I"},
-      {"at the key", one, slide, 10, true, "I T(0,0,-1) Ry(0) T(0,0,1) T(4,0,0) Rz(90) T(10,20,5) block(-1,-1,2,1,1,0,505,1,1) I"},
+      {"between keys", one, slide, 5, true,
+       "I T(0,0,-1) Ry(0) T(0,0,1) T(2,0,0) Rz(90) T(10,20,5) block(-1,-1,2,1,1,0,505,1,1) I"},
+      {"at the key", one, slide, 10, true,
+       "I T(0,0,-1) Ry(0) T(0,0,1) T(4,0,0) Rz(90) T(10,20,5) block(-1,-1,2,1,1,0,505,1,1) I"},
       {"past the last key", four, slide, 20, true,
        "I T(0,0,-4) Ry(0) T(0,0,4) T(16,0,0) Rz(90) T(10,20,5) block(-4,-4,8,4,4,0,505,1,1) I"},
-      {"sizes 15, 15, 2 at scale 4", four, {{0, 0, 0, 0, 15, 15, 2}}, 0, true,
+      {"sizes 15, 15, 2 at scale 4",
+       four,
+       {{0, 0, 0, 0, 15, 15, 2}},
+       0,
+       true,
        "I T(0,0,-4) Ry(0) T(0,0,4) T(0,0,0) Rz(90) T(10,20,5) block(-30,-30,8,30,30,0,505,1,1) I"},
-      {"a turn about the scaled half height", four, {{0, 0, 2, 0, 1, 1, 0.5, 0, 0, 0, 90}}, 0, true,
+      {"a turn about the scaled half height",
+       four,
+       {{0, 0, 2, 0, 1, 1, 0.5, 0, 0, 0, 90}},
+       0,
+       true,
        "I T(0,0,-1) Ry(90) T(0,0,1) T(0,8,0) Rz(90) T(10,20,5) block(-2,-2,2,2,2,0,505,1,1) I"},
-      {"the root blended too", {{0, 0, 0, 0, 2, 2, 2}, {10, 0, 0, 0, 4, 6, 8}}, {{0, 1, 1, 1, 1, 1, 1}}, 5, true,
+      {"the root blended too",
+       {{0, 0, 0, 0, 2, 2, 2}, {10, 0, 0, 0, 4, 6, 8}},
+       {{0, 1, 1, 1, 1, 1, 1}},
+       5,
+       true,
        "I T(0,0,-2.5) Ry(0) T(0,0,2.5) T(3,4,5) Rz(90) T(10,20,5) block(-1.5,-2,5,1.5,2,0,505,1,1) I"},
-      {"switch off", four, {{0, 0, 0, 0, 15, 15, 2}}, 0, false,
+      {"switch off",
+       four,
+       {{0, 0, 0, 0, 15, 15, 2}},
+       0,
+       false,
        "I T(0,0,-1) Ry(0) T(0,0,1) T(0,0,0) Rz(90) T(10,20,5) block(-7.5,-7.5,2,7.5,7.5,0,505,1,1) I"},
   };
   for (const Case& c : cases) {
@@ -221,9 +255,9 @@ TEST(BoxModelSample, SearchBlendAndHold) {
     double rz, px;
   };
   const Case cases[] = {
-      {0, 0, 0},    {2.5, 22.5, 1}, {5, 45, 2},   {10, 90, 4},  {20, 45, 4},
-      {30, 0, 4},   {45, 0, 4},     {-5, 0, 0},  // before block 0: block 0 holds
-      {10 + 5e-11, 90, 4},                      // within the tolerance: the key itself
+      {0, 0, 0},           {2.5, 22.5, 1}, {5, 45, 2}, {10, 90, 4},
+      {20, 45, 4},         {30, 0, 4},     {45, 0, 4}, {-5, 0, 0},  // before block 0: block 0 holds
+      {10 + 5e-11, 90, 4},                                          // within the tolerance: the key itself
   };
   Profile turn = Form(Tilt::None, true);
   for (const Case& c : cases) {
@@ -362,12 +396,12 @@ TEST(BoxModelSample, EasesTheDepthByTheEarlierBlocksFlags) {
     double earlierFlags, laterFlags, hy;
   };
   const Case cases[] = {
-      {1024, 0, 1.7071067690849304},          // ease-out
-      {2048, 0, 1.29289311170578003},         // ease-in
-      {3072, 0, 1.7071067690849304},          // ease-out wins
-      {0, 1024, 1.5},                         // the later block's flags play no part
-      {1024.9, 0, 1.7071067690849304},        // truncated
-      {NAN, 0, 1.5},                          // no bits: linear
+      {1024, 0, 1.7071067690849304},    // ease-out
+      {2048, 0, 1.29289311170578003},   // ease-in
+      {3072, 0, 1.7071067690849304},    // ease-out wins
+      {0, 1024, 1.5},                   // the later block's flags play no part
+      {1024.9, 0, 1.7071067690849304},  // truncated
+      {NAN, 0, 1.5},                    // no bits: linear
   };
   for (const Case& c : cases) {
     for (bool ease : {true, false}) {
@@ -375,8 +409,8 @@ TEST(BoxModelSample, EasesTheDepthByTheEarlierBlocksFlags) {
       OneShape(host, {{0, 0, 0, 0, 2, 2, 2, 0, c.earlierFlags}, {10, 0, 0, 0, 4, 4, 4, 0, c.laterFlags}});
       SValue frame = R(5);
       boxmodel::Pose pose;
-      ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, &host.Own(S::shapes), 1, &frame,
-                                       Form(Tilt::X, false, true, ease), &pose));
+      ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, &host.Own(S::shapes), 1, &frame, Form(Tilt::X, false, true, ease),
+                                       &pose));
       EXPECT_EQ(pose.hy, ease ? c.hy : 1.5) << c.earlierFlags << " " << ease;
       EXPECT_EQ(pose.hx, 1.5);
       EXPECT_EQ(pose.h.val, 3);
@@ -482,11 +516,8 @@ TEST(BoxModelDraw, ShapesWithoutAPoseAreSkipped) {
     int32_t rowLength;  // cut the row's keyframe block short (0: whole)
   };
   const Case cases[] = {
-      {"last key -1", R(-1), 0},
-      {"last key 0.5", R(0.5), 0},
-      {"last key a text", Text("0"), 0},
-      {"last key NaN", R(NAN), 0},
-      {"block cut short", R(0), 20},
+      {"last key -1", R(-1), 0},   {"last key 0.5", R(0.5), 0},   {"last key a text", Text("0"), 0},
+      {"last key NaN", R(NAN), 0}, {"block cut short", R(0), 20},
   };
   for (const Case& c : cases) {
     test::ScopedErrorRecorder errors;
@@ -578,10 +609,10 @@ TEST(BoxModelStep, EdgesOfTheTimeline) {
     RecordingHost host;
     PutAnim(host, c.start);
     for (int i = 0; i < c.steps; ++i) boxmodel::Step(host, nullptr, {});
-    const double got[7] = {host.Own(S::playanim).val, host.Own(S::loopanim).val, host.Own(S::playdir).val,
+    const double got[7] = {host.Own(S::playanim).val, host.Own(S::loopanim).val,  host.Own(S::playdir).val,
                            host.Own(S::playbf).val,   host.Own(S::animspeed).val, host.Own(S::maxframe).val,
                            host.Own(S::frame).val};
-    const double want[7] = {c.end.playanim, c.end.loopanim, c.end.playdir, c.end.playbf,
+    const double want[7] = {c.end.playanim,  c.end.loopanim, c.end.playdir, c.end.playbf,
                             c.end.animspeed, c.end.maxframe, c.end.frame};
     for (int i = 0; i < 7; ++i) EXPECT_EQ(got[i], want[i]) << c.name << " value " << i;
   }
@@ -663,12 +694,12 @@ TEST(BoxModelStep, ValueRulesOfTheClock) {
 // ---- Writer ---------------------------------------------------------------------------------------
 
 TEST(BoxModelCreate, WritesTheTableInOrder) {
-  using boxmodel::Own;
   using boxmodel::Builtin;
+  using boxmodel::Own;
   static const boxmodel::Row rows[] = {
       {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 16777215, 1, 0, 0, 0, 1, 1, 1}},
-      {"part one", "art/one.png", S::tex_fawnling_body,
-       {7, 3, 0, 0, 0, 0, 1, 24, 0, 0, 0, 1, 99, 0, 1, 1, 0, 16777215, 1, 1, 2, 3, 4, 5, 6, 0, 0, 30, 0, 45, 0, 0}},
+      {"part one", "art/one.png", S::tex_fawnling_body, {7, 3,        0, 0, 0, 0, 1, 24, 0, 0, 0, 1,  99, 0,  1, 1,
+                                                         0, 16777215, 1, 1, 2, 3, 4, 5,  6, 0, 0, 30, 0,  45, 0, 0}},
   };
   static const boxmodel::Store pre[] = {{Builtin(game::varref::direction), 90}, {Own(S::moddir), 180}};
   static const boxmodel::Store textures[] = {{Own(S::tex_fawnling_body), 70}};

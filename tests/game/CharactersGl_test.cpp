@@ -9,6 +9,7 @@
 
 #include "game/Characters/Characters.h"
 #include "game/GameIndex.h"
+#include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_ValueArray.h"
 #include "runner/Function/Function_Registrars.h"
@@ -16,7 +17,6 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Code/Code_Function.h"
 #include "runner/Graphics/Graphics_Testing.h"
 #include "tests/game/BoxModelRegistryHost.h"
 #include "tests/support/GlTestContext.h"
@@ -61,7 +61,8 @@ class CharactersGl : public ::testing::Test {
     Value_SetReal(&hidden, 1);
     for (int32_t r = 0; r < static_cast<int32_t>(kit.model.rows.size()); ++r) {
       Value_Assign(&host.slots[S::shapes], &none, Value_PackIndex(r, 5));
-      if (r > 0 && !std::set<int32_t>(shown).count(r)) Value_Assign(&host.slots[S::shapes], &hidden, Value_PackIndex(r, 3));
+      if (r > 0 && !std::set<int32_t>(shown).count(r))
+        Value_Assign(&host.slots[S::shapes], &hidden, Value_PackIndex(r, 3));
     }
     if (moddir >= 0) Value_SetReal(&host.slots[S::moddir], moddir);
     host.builtins[game::varref::x] = 100;
@@ -142,11 +143,11 @@ TEST_F(CharactersGl, PointsOfAPartLandWhereTheChainPutsThem) {
   struct Case {
     const char* name;
     Character character;
-    double moddir;                   // -1: as the Create left it
-    double px, py, pz, sz, rx, ry;   // the part's place, depth and tilts
-    double fx, fy;                   // the figure's place
-    float x, y, z;                   // a point of the part
-    float ex, ey, ez;                // where it lands
+    double moddir;                  // -1: as the Create left it
+    double px, py, pz, sz, rx, ry;  // the part's place, depth and tilts
+    double fx, fy;                  // the figure's place
+    float x, y, z;                  // a point of the part
+    float ex, ey, ez;               // where it lands
   };
   const Case cases[] = {
       {"Lissel faces 90", Character::Lissel, -1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, -1, 0},
@@ -171,8 +172,8 @@ TEST_F(CharactersGl, PointsOfAPartLandWhereTheChainPutsThem) {
     const characters::CharacterKit& kit = Characters(c.character);
     const boxmodel::Row rows[] = {
         {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 16777215, 1, 0, 0, 0, 1, 1, 1}},
-        {"part", "part.png", -1, {1, 3, 0, 0, 0, -1, 1, 24, 0, 0, 0, 1, 0, 0, 1, 1, 0, 16777215, 1, c.px, c.py,
-                                  c.pz, 2, 2, c.sz, 0, 0, 0, 0, c.rx, c.ry, 0}},
+        {"part", "part.png", -1, {1, 3,        0, 0,    0,    -1,   1, 24, 0,    0, 0, 1, 0, 0,    1,    1,
+                                  0, 16777215, 1, c.px, c.py, c.pz, 2, 2,  c.sz, 0, 0, 0, 0, c.rx, c.ry, 0}},
     };
     boxmodel::ModelSpec one = kit.model;
     one.rows = rows;

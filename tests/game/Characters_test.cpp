@@ -34,11 +34,11 @@ struct Expect {
   double heading;
 };
 const Expect kExpect[] = {
-    {Character::Lissel, 15, Facing::Direction, 90},  {Character::Carmody1, 25, Facing::Moddir, 180},
-    {Character::Carmody2, 25, Facing::None, 0},      {Character::Carmody3, 25, Facing::Direction, 270},
-    {Character::Wrenna, 14, Facing::None, 0},        {Character::Fernwick, 14, Facing::Direction, 90},
-    {Character::Tamberlin, 14, Facing::None, 0},     {Character::Ashmane, 14, Facing::Direction, 270},
-    {Character::Castrel, 14, Facing::Moddir, 180},   {Character::Ombrisa, 29, Facing::Moddir, 180},
+    {Character::Lissel, 15, Facing::Direction, 90}, {Character::Carmody1, 25, Facing::Moddir, 180},
+    {Character::Carmody2, 25, Facing::None, 0},     {Character::Carmody3, 25, Facing::Direction, 270},
+    {Character::Wrenna, 14, Facing::None, 0},       {Character::Fernwick, 14, Facing::Direction, 90},
+    {Character::Tamberlin, 14, Facing::None, 0},    {Character::Ashmane, 14, Facing::Direction, 270},
+    {Character::Castrel, 14, Facing::Moddir, 180},  {Character::Ombrisa, 29, Facing::Moddir, 180},
     {Character::Umberlee, 15, Facing::None, 0},
 };
 
@@ -80,26 +80,25 @@ TEST(Characters, CellsCheckedByHand) {
     double value;
   };
   const Spot spots[] = {
-      {Character::Lissel, 2, 5, 77},          // the face
-      {Character::Lissel, 4, 29, 90},         // the legs lie tilted
-      {Character::Ashmane, 10, 28, 1024},     // the eased hair
-      {Character::Ashmane, 12, 29, -22.5},    // the tail's tilt
-      {Character::Tamberlin, 9, 24, 3},       // its top hair is thicker than Ashmane's
-      {Character::Castrel, 13, 21, 3.35},     // the lifted tail
-      {Character::Castrel, 13, 24, 5},
-      {Character::Wrenna, 2, 20, -3.5},       // the rounder head
-      {Character::Ombrisa, 28, 5, 102},       // the flank sigil's own picture
-      {Character::Umberlee, 9, 5, 106},       // the body in skin, unlike the idle Umberlee
-      {Character::Umberlee, 2, 1, 6},         // the horn is a cone
-      {Character::Umberlee, 2, 6, 0},         // open
-      {Character::Umberlee, 2, 29, 135},
-      {Character::Umberlee, 13, 1, 6},        // and the tail
-      {Character::Carmody1, 24, 20, -2.3},    // the sigil on the -y flank
-      {Character::Carmody1, 20, 30, 90},      // a tail cover tilted about y
+      {Character::Lissel, 2, 5, 77},                                           // the face
+      {Character::Lissel, 4, 29, 90},                                          // the legs lie tilted
+      {Character::Ashmane, 10, 28, 1024},                                      // the eased hair
+      {Character::Ashmane, 12, 29, -22.5},                                     // the tail's tilt
+      {Character::Tamberlin, 9, 24, 3},                                        // its top hair is thicker than Ashmane's
+      {Character::Castrel, 13, 21, 3.35},                                      // the lifted tail
+      {Character::Castrel, 13, 24, 5},      {Character::Wrenna, 2, 20, -3.5},  // the rounder head
+      {Character::Ombrisa, 28, 5, 102},                                        // the flank sigil's own picture
+      {Character::Umberlee, 9, 5, 106},  // the body in skin, unlike the idle Umberlee
+      {Character::Umberlee, 2, 1, 6},    // the horn is a cone
+      {Character::Umberlee, 2, 6, 0},    // open
+      {Character::Umberlee, 2, 29, 135},    {Character::Umberlee, 13, 1, 6},  // and the tail
+      {Character::Carmody1, 24, 20, -2.3},                                    // the sigil on the -y flank
+      {Character::Carmody1, 20, 30, 90},                                      // a tail cover tilted about y
       {Character::Carmody1, 11, 21, 12.55},
   };
   for (const Spot& s : spots) {
-    SCOPED_TRACE(Characters(s.character).object + (" [" + std::to_string(s.row) + "," + std::to_string(s.column) + "]"));
+    SCOPED_TRACE(Characters(s.character).object +
+                 (" [" + std::to_string(s.row) + "," + std::to_string(s.column) + "]"));
     RecordingHost host;
     boxmodel::Create(host, nullptr, Characters(s.character).model);
     EXPECT_EQ(Cell(host, s.row, s.column).val, s.value);
@@ -133,10 +132,10 @@ TEST(Characters, TheFourLeggedSpansStack) {
     double bottom, top;
   };
   const Span spans[] = {
-      {Character::Ashmane, 4, 0, 4}, {Character::Ashmane, 8, 4, 7},  {Character::Ashmane, 1, 7, 8.5},
-      {Character::Ashmane, 2, 8.5, 12.5}, {Character::Carmody2, 7, 0, 4}, {Character::Carmody2, 8, 4, 7},
-      {Character::Wrenna, 6, 0, 4},  {Character::Wrenna, 8, 4, 7},   {Character::Castrel, 5, 0, 4},
-      {Character::Castrel, 8, 4, 7}, {Character::Tamberlin, 8, 4, 7}, {Character::Ombrisa, 13, 4, 7},
+      {Character::Ashmane, 4, 0, 4},      {Character::Ashmane, 8, 4, 7},   {Character::Ashmane, 1, 7, 8.5},
+      {Character::Ashmane, 2, 8.5, 12.5}, {Character::Carmody2, 7, 0, 4},  {Character::Carmody2, 8, 4, 7},
+      {Character::Wrenna, 6, 0, 4},       {Character::Wrenna, 8, 4, 7},    {Character::Castrel, 5, 0, 4},
+      {Character::Castrel, 8, 4, 7},      {Character::Tamberlin, 8, 4, 7}, {Character::Ombrisa, 13, 4, 7},
   };
   for (const Span& s : spans) {
     SCOPED_TRACE(std::string(Characters(s.character).object) + " row " + std::to_string(s.row));
@@ -239,8 +238,8 @@ TEST(Characters, CarmodyTwoBacksOffInside512) {
    private:
     double d_;
   };
-  const std::pair<double, bool> cases[] = {{511.5, true}, {0, true}, {512, false}, {512 - 1e-11, false},
-                                           {1000000, false}};
+  const std::pair<double, bool> cases[] = {
+      {511.5, true}, {0, true}, {512, false}, {512 - 1e-11, false}, {1000000, false}};
   for (const auto& [d, backs] : cases) {
     Distance host(d);
     Characters(Character::Carmody2).step.postHook(host, nullptr);
@@ -255,9 +254,9 @@ TEST(Characters, CastrelsTalkPicksByTheFlags) {
     int32_t chat;
   };
   const Case cases[] = {
-      {0, 0, game::obj::Castrel_1_Chat}, {1, 0, game::obj::Castrel_2_Chat}, {0.2, 0, game::obj::Castrel_2_Chat},
-      {1e-11, 0, game::obj::Castrel_1_Chat}, {-1, 0, game::obj::Castrel_2_Chat}, {0, 1, game::obj::Wrenna_2_Chat},
-      {1, 1, game::obj::Wrenna_2_Chat},  {1, 1e-11, game::obj::Castrel_2_Chat},
+      {0, 0, game::obj::Castrel_1_Chat},     {1, 0, game::obj::Castrel_2_Chat},     {0.2, 0, game::obj::Castrel_2_Chat},
+      {1e-11, 0, game::obj::Castrel_1_Chat}, {-1, 0, game::obj::Castrel_2_Chat},    {0, 1, game::obj::Wrenna_2_Chat},
+      {1, 1, game::obj::Wrenna_2_Chat},      {1, 1e-11, game::obj::Castrel_2_Chat},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(characters::CastrelChat(c.havegem, c.gavegem), c.chat) << c.havegem << " " << c.gavegem;

@@ -15,8 +15,8 @@
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Frame.h"
 #include "runner/Graphics/Graphics_Matrix.h"
-#include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Graphics/Graphics_Texture.h"
 #include "tests/game/BoxModelRegistryHost.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -84,8 +84,10 @@ TEST_F(EnemiesGl, TheFaceShowsOnTheHeadsMinusYFaceOnly) {
     float from[3];
     bool face;
   };
-  const View views[] = {{"from -y", {0, -40, 10.5f}, true},   {"from +x", {40, -3.5f, 10.5f}, false},
-                        {"from -x", {-40, -3.5f, 10.5f}, false}, {"from above", {0, 16.5f, 60}, false},
+  const View views[] = {{"from -y", {0, -40, 10.5f}, true},
+                        {"from +x", {40, -3.5f, 10.5f}, false},
+                        {"from -x", {-40, -3.5f, 10.5f}, false},
+                        {"from above", {0, 16.5f, 60}, false},
                         {"from +y, over the body", {0, 40, 14}, false}};
   const float head[3] = {0, -3.5f, 10.5f};
   for (const View& v : views) {

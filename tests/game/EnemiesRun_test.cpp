@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/Runtime.h"
-#include "runner/Code/Code_Function.h"
 #include "runner/Base/Base_Maths.h"
+#include "runner/Code/Code_Function.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -81,29 +81,34 @@ TEST_F(Enemies, LisselFacesThePlayerOnceAndRisesToTalkInStep151) {
   std::vector<double> facing;
   CInstance* lissel = nullptr;
   std::map<int32_t, std::pair<double, size_t>> seen;  // step -> (z, chats)
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    HeldPlayer();
-    if (f.step == 1) {
-      CInstance* p = Player();
-      Place(p, 1000, 1000);
-      // Player east, west, south, north of her, on her spot, and off the axes.
-      const double at[][2] = {{900, 1000}, {1100, 1000}, {1000, 900}, {1000, 1100}, {1000, 1000}, {1003, 1007}};
-      for (const auto& a : at) {
-        CInstance* l = Make(a[0], a[1], obj::Nightmare_Lissel);
-        facing.push_back(SlotOf(l, S::moddir));
-        if (a[0] == 900) lissel = l;
-        else Code_GameDestroy(l);
-      }
-      Place(p, 3000, 3000);  // her facing was taken at her creation and stays
-      return;
-    }
-    const int32_t steps = f.step - 1;
-    if (steps == 150 || steps == 151 || steps == 200) {
-      seen[steps] = {SlotOf(lissel, S::z), Count(obj::Nightmare_Lissel_Chat)};
-      EXPECT_EQ(SlotOf(lissel, S::moddir), -90);
-    }
-  }, 202);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        HeldPlayer();
+        if (f.step == 1) {
+          CInstance* p = Player();
+          Place(p, 1000, 1000);
+          // Player east, west, south, north of her, on her spot, and off the axes.
+          const double at[][2] = {{900, 1000}, {1100, 1000}, {1000, 900}, {1000, 1100}, {1000, 1000}, {1003, 1007}};
+          for (const auto& a : at) {
+            CInstance* l = Make(a[0], a[1], obj::Nightmare_Lissel);
+            facing.push_back(SlotOf(l, S::moddir));
+            if (a[0] == 900)
+              lissel = l;
+            else
+              Code_GameDestroy(l);
+          }
+          Place(p, 3000, 3000);  // her facing was taken at her creation and stays
+          return;
+        }
+        const int32_t steps = f.step - 1;
+        if (steps == 150 || steps == 151 || steps == 200) {
+          seen[steps] = {SlotOf(lissel, S::z), Count(obj::Nightmare_Lissel_Chat)};
+          EXPECT_EQ(SlotOf(lissel, S::moddir), -90);
+        }
+      },
+      202);
   ExpectNoErrors();
   const float off = Math_PointDirection(1003, 1007, 1000, 1000) - 90.0f;
   EXPECT_EQ(facing, (std::vector<double>{-90, 90, 180, 0, -90, static_cast<double>(off)}));
@@ -124,48 +129,51 @@ TEST_F(Enemies, TamberlinAndWrennaWaitHiddenThenChaseTheFollowedPlayer) {
   size_t drawnHidden = 99;
   const double below[] = {1000, 1200}, above[] = {1000, 800}, right[] = {1200, 1000};
   const double* sides[] = {below, above, right};
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    HeldPlayer();
-    CInstance* p = Player();
-    if (f.step == 1) {
-      Listen();
-      Place(p, 5000, 5000);
-      t = Make(1000, 1000, obj::Nightmare_Tamberlin);
-      w = Make(1000, 1000, obj::Nightmare_Wrenna);
-      SetSlotOf(t, S::chatted, 1);  // talked already: no conversation in this test
-      return;
-    }
-    if (f.step == 2) {
-      // Following but not active: Wrenna does not turn.
-      SetSlotOf(w, S::follow, 1);
-      Place(p, 1000, 1200);
-    }
-    if (f.step == 4) {
-      EXPECT_EQ(Var(w, V::direction), 90);
-      drawnHidden = Drawn()[t] + Drawn()[w];
-      Put(t, V::visible, 1);
-      Put(w, V::visible, 1);
-      SetSlotOf(t, S::follow, 1);
-      SetSlotOf(w, S::follow, 1);
-      SetSlotOf(w, S::active, 1);
-    }
-    const int32_t k = f.step - 4;
-    if (k >= 0 && k < 3) {
-      if (k > 0) {
-        tamberlin.push_back({Var(t, V::direction), SlotOf(t, S::moddir), Var(t, V::speed)});
-        wrenna.push_back({Var(w, V::direction), SlotOf(w, S::moddir), Var(w, V::speed)});
-      }
-      Place(t, 1000, 1000);
-      Place(w, 1000, 1000);
-      Place(p, sides[k][0], sides[k][1]);
-    }
-    if (f.step == 7) {
-      tamberlin.push_back({Var(t, V::direction), SlotOf(t, S::moddir), Var(t, V::speed)});
-      wrenna.push_back({Var(w, V::direction), SlotOf(w, S::moddir), Var(w, V::speed)});
-      EXPECT_GT(Drawn()[t], 0);
-    }
-  }, 8);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        HeldPlayer();
+        CInstance* p = Player();
+        if (f.step == 1) {
+          Listen();
+          Place(p, 5000, 5000);
+          t = Make(1000, 1000, obj::Nightmare_Tamberlin);
+          w = Make(1000, 1000, obj::Nightmare_Wrenna);
+          SetSlotOf(t, S::chatted, 1);  // talked already: no conversation in this test
+          return;
+        }
+        if (f.step == 2) {
+          // Following but not active: Wrenna does not turn.
+          SetSlotOf(w, S::follow, 1);
+          Place(p, 1000, 1200);
+        }
+        if (f.step == 4) {
+          EXPECT_EQ(Var(w, V::direction), 90);
+          drawnHidden = Drawn()[t] + Drawn()[w];
+          Put(t, V::visible, 1);
+          Put(w, V::visible, 1);
+          SetSlotOf(t, S::follow, 1);
+          SetSlotOf(w, S::follow, 1);
+          SetSlotOf(w, S::active, 1);
+        }
+        const int32_t k = f.step - 4;
+        if (k >= 0 && k < 3) {
+          if (k > 0) {
+            tamberlin.push_back({Var(t, V::direction), SlotOf(t, S::moddir), Var(t, V::speed)});
+            wrenna.push_back({Var(w, V::direction), SlotOf(w, S::moddir), Var(w, V::speed)});
+          }
+          Place(t, 1000, 1000);
+          Place(w, 1000, 1000);
+          Place(p, sides[k][0], sides[k][1]);
+        }
+        if (f.step == 7) {
+          tamberlin.push_back({Var(t, V::direction), SlotOf(t, S::moddir), Var(t, V::speed)});
+          wrenna.push_back({Var(w, V::direction), SlotOf(w, S::moddir), Var(w, V::speed)});
+          EXPECT_GT(Drawn()[t], 0);
+        }
+      },
+      8);
   ExpectNoErrors();
   EXPECT_EQ(drawnHidden, 0u);
   const double expected[][2] = {{270, 540}, {90, 360}, {0, 270}};
@@ -183,32 +191,35 @@ TEST_F(Enemies, TamberlinTalksOnceWhenThePlayersYComesWithinFour) {
   CInstance* near = nullptr;
   CInstance* edge = nullptr;
   std::vector<size_t> chats;
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    HeldPlayer();
-    if (f.step == 1) {
-      CInstance* p = Player();
-      Place(p, 5000, 1004);
-      edge = Make(1000, 1000, obj::Nightmare_Tamberlin);    // 4 above: never
-      near = Make(2000, 1000.1, obj::Nightmare_Tamberlin);  // 3.9 above
-      for (CInstance* t : {near, edge}) {
-        Put(t, V::visible, 1);
-        SetSlotOf(t, S::follow, 0);
-      }
-      return;
-    }
-    chats.push_back(Count(obj::Nightmare_Tamberlin_Chat));
-    if (f.step == 2) {
-      EXPECT_EQ(SlotOf(near, S::chatted), 1);
-      EXPECT_EQ(SlotOf(edge, S::chatted), 0);
-      EXPECT_EQ(Var(near, V::speed), 0);
-      // The conversation ends: it chases again at the chase speed, and never talks again.
-      SetSlotOf(near, S::follow, 1);
-      SetSlotOf(near, S::active, 1);
-      Put(near, V::speed, 4);
-    }
-    if (f.step == 3) EXPECT_EQ(Var(near, V::speed), 1.5);
-  }, 40);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        HeldPlayer();
+        if (f.step == 1) {
+          CInstance* p = Player();
+          Place(p, 5000, 1004);
+          edge = Make(1000, 1000, obj::Nightmare_Tamberlin);    // 4 above: never
+          near = Make(2000, 1000.1, obj::Nightmare_Tamberlin);  // 3.9 above
+          for (CInstance* t : {near, edge}) {
+            Put(t, V::visible, 1);
+            SetSlotOf(t, S::follow, 0);
+          }
+          return;
+        }
+        chats.push_back(Count(obj::Nightmare_Tamberlin_Chat));
+        if (f.step == 2) {
+          EXPECT_EQ(SlotOf(near, S::chatted), 1);
+          EXPECT_EQ(SlotOf(edge, S::chatted), 0);
+          EXPECT_EQ(Var(near, V::speed), 0);
+          // The conversation ends: it chases again at the chase speed, and never talks again.
+          SetSlotOf(near, S::follow, 1);
+          SetSlotOf(near, S::active, 1);
+          Put(near, V::speed, 4);
+        }
+        if (f.step == 3) EXPECT_EQ(Var(near, V::speed), 1.5);
+      },
+      40);
   ExpectNoErrors();
   ASSERT_FALSE(chats.empty());
   for (size_t c : chats) EXPECT_EQ(c, 1u);
@@ -220,31 +231,36 @@ TEST_F(Enemies, AWallTakesBackOnlyItsAxisOfTheStep) {
     bool side, updown;
     double ex, ey;  // after one step of (+2, +2)
   };
-  const Case cases[] = {{1000, true, false, 1000, 1002}, {2000, false, true, 2002, 1000}, {3000, true, true, 3000, 1000},
+  const Case cases[] = {{1000, true, false, 1000, 1002},
+                        {2000, false, true, 2002, 1000},
+                        {3000, true, true, 3000, 1000},
                         {4000, false, false, 4002, 1002}};
   std::vector<CInstance*> made;
   std::vector<std::pair<double, double>> after;
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    HeldPlayer();
-    if (f.step == 1) {
-      Place(Player(), 9000, 9000);
-      for (const Case& c : cases) {
-        // Walls just ahead: the enemy's 8 x 8 box reaches them after moving 2.
-        if (c.side) Make(c.x + 6, 990, obj::Abandoned_Wall_Ver);
-        if (c.updown) Make(c.x - 10, 1006, obj::Abandoned_Wall_Hor);
-        CInstance* e = Make(c.x, 1000, obj::Generic_Nightmare);
-        SetSlotOf(e, S::canfollow, 0);
-        Put(e, V::hspeed, 2);
-        Put(e, V::vspeed, 2);
-        made.push_back(e);
-      }
-      return;
-    }
-    if (f.step == 2) {
-      for (CInstance* e : made) after.push_back({Var(e, V::x), Var(e, V::y)});
-    }
-  }, 3);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        HeldPlayer();
+        if (f.step == 1) {
+          Place(Player(), 9000, 9000);
+          for (const Case& c : cases) {
+            // Walls just ahead: the enemy's 8 x 8 box reaches them after moving 2.
+            if (c.side) Make(c.x + 6, 990, obj::Abandoned_Wall_Ver);
+            if (c.updown) Make(c.x - 10, 1006, obj::Abandoned_Wall_Hor);
+            CInstance* e = Make(c.x, 1000, obj::Generic_Nightmare);
+            SetSlotOf(e, S::canfollow, 0);
+            Put(e, V::hspeed, 2);
+            Put(e, V::vspeed, 2);
+            made.push_back(e);
+          }
+          return;
+        }
+        if (f.step == 2) {
+          for (CInstance* e : made) after.push_back({Var(e, V::x), Var(e, V::y)});
+        }
+      },
+      3);
   ExpectNoErrors();
   ASSERT_EQ(after.size(), std::size(cases));
   for (size_t i = 0; i < after.size(); ++i) {
@@ -259,47 +275,50 @@ TEST_F(Enemies, ATouchStartsTheDeathSceneOnceWithOneSound) {
   double canmove = -1;
   bool hiddenHarmless = false;
   size_t chatsLater = 0, soundsLater = 0;
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    HeldPlayer();
-    CInstance* p = Player();
-    if (f.step == 1) {
-      Listen();
-      Place(p, 1000, 1000);
-      // Both chasers on the player, still hidden.
-      for (int32_t object : {obj::Nightmare_Tamberlin, obj::Nightmare_Wrenna}) {
-        CInstance* e = Make(1000, 1000, object);
-        SetSlotOf(e, S::chatted, 1);
-        Put(e, V::speed, 0);
-      }
-      return;
-    }
-    if (f.step == 5) {
-      hiddenHarmless = Count(obj::Death_Chat) == 0 && Played().empty() && SlotOf(p, S::canmove) != 0;
-      for (CInstance* e : All(obj::Nightmare_Parent)) Put(e, V::visible, 1);
-    }
-    if (f.step == 6) {
-      canmove = SlotOf(p, S::canmove);
-      SValue arg = Value_Undefined(), tex = Value_Undefined();
-      Value_SetReal(&arg, game::bg::Grimwarden_Body);
-      Code_GameCall(game::FnId(game::fnref::background_get_texture), &tex, p, p, 1, &arg);
-      char buf[64];
-      std::snprintf(buf, sizeof buf, "%d:%.17g", Value_Kind(&tex), tex.val);
-      expected = buf;
-      Value_Free(&tex);
-      for (CInstance* i : All(-3)) {
-        if (i->slots == nullptr) continue;
-        const SValue& v = i->slots[S::my_tex];
-        std::snprintf(buf, sizeof buf, "%d:%.17g", Value_Kind(&v), v.val);
-        textures.insert(buf);
-      }
-      for (CInstance* e : All(obj::Nightmare_Tamberlin)) EXPECT_EQ(SlotOf(e, S::talk), 0);
-    }
-    if (f.step == 106) {
-      chatsLater = Count(obj::Death_Chat);
-      soundsLater = Played().size();
-    }
-  }, 106);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        HeldPlayer();
+        CInstance* p = Player();
+        if (f.step == 1) {
+          Listen();
+          Place(p, 1000, 1000);
+          // Both chasers on the player, still hidden.
+          for (int32_t object : {obj::Nightmare_Tamberlin, obj::Nightmare_Wrenna}) {
+            CInstance* e = Make(1000, 1000, object);
+            SetSlotOf(e, S::chatted, 1);
+            Put(e, V::speed, 0);
+          }
+          return;
+        }
+        if (f.step == 5) {
+          hiddenHarmless = Count(obj::Death_Chat) == 0 && Played().empty() && SlotOf(p, S::canmove) != 0;
+          for (CInstance* e : All(obj::Nightmare_Parent)) Put(e, V::visible, 1);
+        }
+        if (f.step == 6) {
+          canmove = SlotOf(p, S::canmove);
+          SValue arg = Value_Undefined(), tex = Value_Undefined();
+          Value_SetReal(&arg, game::bg::Grimwarden_Body);
+          Code_GameCall(game::FnId(game::fnref::background_get_texture), &tex, p, p, 1, &arg);
+          char buf[64];
+          std::snprintf(buf, sizeof buf, "%d:%.17g", Value_Kind(&tex), tex.val);
+          expected = buf;
+          Value_Free(&tex);
+          for (CInstance* i : All(-3)) {
+            if (i->slots == nullptr) continue;
+            const SValue& v = i->slots[S::my_tex];
+            std::snprintf(buf, sizeof buf, "%d:%.17g", Value_Kind(&v), v.val);
+            textures.insert(buf);
+          }
+          for (CInstance* e : All(obj::Nightmare_Tamberlin)) EXPECT_EQ(SlotOf(e, S::talk), 0);
+        }
+        if (f.step == 106) {
+          chatsLater = Count(obj::Death_Chat);
+          soundsLater = Played().size();
+        }
+      },
+      106);
   ExpectNoErrors();
   EXPECT_TRUE(hiddenHarmless);
   EXPECT_EQ(canmove, 0);
@@ -313,22 +332,27 @@ TEST_F(Enemies, WrennasAlarmComesEvery8To18StepsAndMovesHerOnlyWhileActive) {
   std::set<double> armed;
   CInstance* w = nullptr;
   std::vector<double> speeds;
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    HeldPlayer();
-    if (f.step == 1) {
-      // Each Create draws its first interval from the runner's generator.
-      for (int i = 0; i < 300; ++i) {
-        CInstance* e = Make(3000 + 16 * i, 3000, obj::Nightmare_Wrenna);
-        armed.insert(Code_GameGetTargetReal(static_cast<int32_t>(Var(e, V::id)), game::VarId(V::alarm), 0));
-        if (i > 0) Code_GameDestroy(e);
-        else w = e;
-      }
-      return;
-    }
-    speeds.push_back(Var(w, V::speed));
-    if (f.step == 20) SetSlotOf(w, S::active, 1);
-  }, 60);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        HeldPlayer();
+        if (f.step == 1) {
+          // Each Create draws its first interval from the runner's generator.
+          for (int i = 0; i < 300; ++i) {
+            CInstance* e = Make(3000 + 16 * i, 3000, obj::Nightmare_Wrenna);
+            armed.insert(Code_GameGetTargetReal(static_cast<int32_t>(Var(e, V::id)), game::VarId(V::alarm), 0));
+            if (i > 0)
+              Code_GameDestroy(e);
+            else
+              w = e;
+          }
+          return;
+        }
+        speeds.push_back(Var(w, V::speed));
+        if (f.step == 20) SetSlotOf(w, S::active, 1);
+      },
+      60);
   ExpectNoErrors();
   EXPECT_EQ(armed.size(), 11u);
   EXPECT_EQ(*armed.begin(), 8);
@@ -347,19 +371,22 @@ TEST_F(Enemies, CastrelWalksToHisLineAndTalksOnce) {
   std::map<int32_t, double> y;
   std::map<int32_t, size_t> chats;
   double moddir = 0;
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    HeldPlayer();
-    if (f.step == 1) {
-      Place(Player(), 1888, 2816);
-      c = Make(1888, 2624, obj::Nightmare_Castrel);
-      moddir = SlotOf(c, S::moddir);
-      return;
-    }
-    const int32_t steps = f.step - 1;
-    y[steps] = Var(c, V::y);
-    chats[steps] = Count(obj::Nightmare_Castrel_Chat);
-  }, 80);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        HeldPlayer();
+        if (f.step == 1) {
+          Place(Player(), 1888, 2816);
+          c = Make(1888, 2624, obj::Nightmare_Castrel);
+          moddir = SlotOf(c, S::moddir);
+          return;
+        }
+        const int32_t steps = f.step - 1;
+        y[steps] = Var(c, V::y);
+        chats[steps] = Count(obj::Nightmare_Castrel_Chat);
+      },
+      80);
   ExpectNoErrors();
   EXPECT_EQ(moddir, 180);
   EXPECT_EQ(y[1], 2627);
@@ -374,26 +401,29 @@ TEST_F(Enemies, CastrelWalksToHisLineAndTalksOnce) {
 TEST_F(Enemies, ABuriedNightmareWakesRisesFollowsAndGivesUp) {
   CInstance* far = nullptr;
   CInstance* near = nullptr;
-  double gap = 0;  // box distance minus centre distance along x
+  double gap = 0;                               // box distance minus centre distance along x
   std::map<int32_t, std::vector<double>> seen;  // step -> near's z, rise, speed, direction; far's z
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    HeldPlayer();
-    CInstance* p = Player();
-    if (f.step == 1) {
-      Place(p, 10000, 1000);
-      CInstance* probe = Make(9000, 1000, obj::Generic_Nightmare);
-      gap = game::Call(probe, game::fnref::distance_to_object, {obj::obj_player}) - 1000;
-      Code_GameDestroy(probe);
-      far = Make(10000 - 200 + gap, 1000, obj::Generic_Nightmare);
-      near = Make(10000 - 150 + gap, 1000, obj::Generic_Nightmare);
-      return;
-    }
-    const int32_t steps = f.step - 1;
-    seen[steps] = {SlotOf(near, S::z), SlotOf(near, S::rise), Var(near, V::speed), Var(near, V::direction),
-                   SlotOf(far, S::z)};
-    if (steps == 35) Place(p, Var(near, V::x) + 300 - gap, 1000);
-  }, 40);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        HeldPlayer();
+        CInstance* p = Player();
+        if (f.step == 1) {
+          Place(p, 10000, 1000);
+          CInstance* probe = Make(9000, 1000, obj::Generic_Nightmare);
+          gap = game::Call(probe, game::fnref::distance_to_object, {obj::obj_player}) - 1000;
+          Code_GameDestroy(probe);
+          far = Make(10000 - 200 + gap, 1000, obj::Generic_Nightmare);
+          near = Make(10000 - 150 + gap, 1000, obj::Generic_Nightmare);
+          return;
+        }
+        const int32_t steps = f.step - 1;
+        seen[steps] = {SlotOf(near, S::z), SlotOf(near, S::rise), Var(near, V::speed), Var(near, V::direction),
+                       SlotOf(far, S::z)};
+        if (steps == 35) Place(p, Var(near, V::x) + 300 - gap, 1000);
+      },
+      40);
   ExpectNoErrors();
   // The one 200 away stays buried.
   EXPECT_EQ(seen[38][4], -14);
@@ -402,7 +432,7 @@ TEST_F(Enemies, ABuriedNightmareWakesRisesFollowsAndGivesUp) {
   EXPECT_EQ(seen[35][0], 0);
   EXPECT_EQ(seen[35][1], 0);
   EXPECT_EQ(seen[35][2], 1.95f);  // speeds are kept in single precision
-  EXPECT_EQ(seen[35][3], 0);  // straight toward the player, due east
+  EXPECT_EQ(seen[35][3], 0);      // straight toward the player, due east
   EXPECT_EQ(seen[36][2], 0);
   EXPECT_NEAR(seen[36][0], -0.1, 1e-12);
   EXPECT_NEAR(seen[37][0], -0.2, 1e-12);
@@ -413,27 +443,30 @@ TEST_F(Enemies, ABuriedNightmareWakesRisesFollowsAndGivesUp) {
 TEST_F(Enemies, ARiseOfAHeightHoldingTextIsAnError) {
   std::vector<std::string> heights;  // after the first step: Lissel's, the buried one's
   size_t chats = 0;
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    HeldPlayer();
-    static CInstance* lissel;
-    static CInstance* buried;
-    if (f.step == 1) {
-      Place(Player(), 1000, 1000);
-      lissel = Make(900, 1000, obj::Nightmare_Lissel);
-      buried = Make(1100, 1000, obj::Generic_Nightmare);  // within 192: it rises at once
-      Value_SetString(game::SlotValue(lissel, S::z), "low");
-      Value_SetString(game::SlotValue(buried, S::z), "deep");
-      return;
-    }
-    if (f.step == 2) {
-      for (CInstance* i : {lissel, buried}) {
-        const SValue* z = game::SlotValue(i, S::z);
-        heights.push_back(Value_Kind(z) == VALUE_STRING ? z->str : "not text");
-      }
-      chats = Count(obj::Nightmare_Lissel_Chat);
-    }
-  }, 3);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        HeldPlayer();
+        static CInstance* lissel;
+        static CInstance* buried;
+        if (f.step == 1) {
+          Place(Player(), 1000, 1000);
+          lissel = Make(900, 1000, obj::Nightmare_Lissel);
+          buried = Make(1100, 1000, obj::Generic_Nightmare);  // within 192: it rises at once
+          Value_SetString(game::SlotValue(lissel, S::z), "low");
+          Value_SetString(game::SlotValue(buried, S::z), "deep");
+          return;
+        }
+        if (f.step == 2) {
+          for (CInstance* i : {lissel, buried}) {
+            const SValue* z = game::SlotValue(i, S::z);
+            heights.push_back(Value_Kind(z) == VALUE_STRING ? z->str : "not text");
+          }
+          chats = Count(obj::Nightmare_Lissel_Chat);
+        }
+      },
+      3);
   EXPECT_EQ(heights, (std::vector<std::string>{"low", "deep"}));
   EXPECT_EQ(chats, 1u);
   ASSERT_FALSE(errors.errors.empty());
@@ -444,22 +477,25 @@ TEST_F(Enemies, FernwickRisesAndHoldsThePlayerThenTalksOnce) {
   CInstance* e = nullptr;
   double gap = 0;
   std::map<int32_t, std::vector<double>> seen;  // step -> z, player canmove, chats, cantalk
-  Run({}, [&](const Frame& f) {
-    if (f.room != game::rm::Test_Level || f.step < 1) return;
-    CInstance* p = HeldPlayer();
-    if (f.step == 1) {
-      Place(p, 10000, 1000);
-      e = Make(9000, 1000, obj::Nightmare_Fernwick);
-      gap = game::Call(e, game::fnref::distance_to_object, {obj::obj_player}) - 1000;
-      Place(e, 10000 - 300 + gap, 1000);
-      return;
-    }
-    const int32_t steps = f.step - 1;
-    seen[steps] = {SlotOf(e, S::z), SlotOf(p, S::canmove), static_cast<double>(Count(obj::Nightmare_Fernwick_Chat)),
-                   SlotOf(e, S::cantalk)};
-    if (steps == 3) Place(e, 10000 - 250 + gap, 1000);
-    if (steps == 50) Place(e, 10000 - 100 + gap, 1000);
-  }, 60);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.room != game::rm::Test_Level || f.step < 1) return;
+        CInstance* p = HeldPlayer();
+        if (f.step == 1) {
+          Place(p, 10000, 1000);
+          e = Make(9000, 1000, obj::Nightmare_Fernwick);
+          gap = game::Call(e, game::fnref::distance_to_object, {obj::obj_player}) - 1000;
+          Place(e, 10000 - 300 + gap, 1000);
+          return;
+        }
+        const int32_t steps = f.step - 1;
+        seen[steps] = {SlotOf(e, S::z), SlotOf(p, S::canmove), static_cast<double>(Count(obj::Nightmare_Fernwick_Chat)),
+                       SlotOf(e, S::cantalk)};
+        if (steps == 3) Place(e, 10000 - 250 + gap, 1000);
+        if (steps == 50) Place(e, 10000 - 100 + gap, 1000);
+      },
+      60);
   ExpectNoErrors();
   EXPECT_EQ(seen[3], (std::vector<double>{-14, 1, 0, 1}));  // 300 away: nothing
   EXPECT_NEAR(seen[4][0], -13.6, 1e-12);
@@ -474,20 +510,23 @@ TEST_F(Enemies, FernwickRisesAndHoldsThePlayerThenTalksOnce) {
 
 TEST_F(Enemies, TheEvilTownsChasersWaitHiddenAtTheirPlaces) {
   std::vector<double> seen;
-  Run({}, [&](const Frame& f) {
-    if (f.step == 1) {
-      Listen();
-      Command_RoomGoto(game::rm::Evil_Brightmere);
-      return;
-    }
-    if (f.room != game::rm::Evil_Brightmere || !seen.empty() || f.step < 30) return;
-    CInstance* t = Instance_FindById(102507);
-    CInstance* w = First(obj::Nightmare_Wrenna);
-    ASSERT_NE(t, nullptr);
-    ASSERT_NE(w, nullptr);
-    seen = {Var(t, V::x), Var(t, V::y), Var(t, V::visible), Var(t, V::direction), Var(w, V::x), Var(w, V::y),
-            Var(w, V::visible), static_cast<double>(Drawn()[t] + Drawn()[w])};
-  }, 40);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          Listen();
+          Command_RoomGoto(game::rm::Evil_Brightmere);
+          return;
+        }
+        if (f.room != game::rm::Evil_Brightmere || !seen.empty() || f.step < 30) return;
+        CInstance* t = Instance_FindById(102507);
+        CInstance* w = First(obj::Nightmare_Wrenna);
+        ASSERT_NE(t, nullptr);
+        ASSERT_NE(w, nullptr);
+        seen = {Var(t, V::x), Var(t, V::y), Var(t, V::visible), Var(t, V::direction),
+                Var(w, V::x), Var(w, V::y), Var(w, V::visible), static_cast<double>(Drawn()[t] + Drawn()[w])};
+      },
+      40);
   ExpectNoErrors();
   EXPECT_EQ(seen, (std::vector<double>{192, 2560, 0, 90, 800, 2176, 0, 0}));
 }
@@ -499,36 +538,40 @@ TEST_F(Enemies, TheForestsNightmaresAndTheGrimwardensWalkToTheirPoint) {
   double walked = -1;
   bool started = false;
   int32_t begin = 0;
-  Run({}, [&](const Frame& f) {
-    if (f.step == 1) {
-      Listen();
-      Command_RoomGoto(game::rm::Evil_Gloamwood);
-      return;
-    }
-    if (f.room != game::rm::Evil_Gloamwood) return;
-    HeldPlayer();
-    if (!started) {
-      started = true;
-      begin = f.step;
-      generics = Count(obj::Generic_Nightmare);
-      for (int32_t id : {103024, 103025, 103026, 103027}) directions.push_back(Var(Instance_FindById(id), V::direction));
-      Drawn().clear();
-      // Keep the player out of the nightmares' reach.
-      Place(First(obj::obj_player), 5344, 200);
-      for (CInstance* g : All(obj::Nightmare_Grimwarden)) {
-        SValue arg = Value_Undefined(), result = Value_Undefined();
-        Value_SetReal(&arg, 0);
-        Code_GameCall(game::FnId(game::fnref::event_user), &result, g, g, 1, &arg);
-      }
-      return;
-    }
-    if (f.step == begin + 160) {
-      drawnHidden = 0;
-      for (CInstance* g : All(obj::Nightmare_Grimwarden)) drawnHidden += Drawn()[g];
-      CInstance* g = Instance_FindById(103025);
-      walked = std::hypot(Var(g, V::x) - 5344, Var(g, V::y) - 1696);
-    }
-  }, 240);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          Listen();
+          Command_RoomGoto(game::rm::Evil_Gloamwood);
+          return;
+        }
+        if (f.room != game::rm::Evil_Gloamwood) return;
+        HeldPlayer();
+        if (!started) {
+          started = true;
+          begin = f.step;
+          generics = Count(obj::Generic_Nightmare);
+          for (int32_t id : {103024, 103025, 103026, 103027})
+            directions.push_back(Var(Instance_FindById(id), V::direction));
+          Drawn().clear();
+          // Keep the player out of the nightmares' reach.
+          Place(First(obj::obj_player), 5344, 200);
+          for (CInstance* g : All(obj::Nightmare_Grimwarden)) {
+            SValue arg = Value_Undefined(), result = Value_Undefined();
+            Value_SetReal(&arg, 0);
+            Code_GameCall(game::FnId(game::fnref::event_user), &result, g, g, 1, &arg);
+          }
+          return;
+        }
+        if (f.step == begin + 160) {
+          drawnHidden = 0;
+          for (CInstance* g : All(obj::Nightmare_Grimwarden)) drawnHidden += Drawn()[g];
+          CInstance* g = Instance_FindById(103025);
+          walked = std::hypot(Var(g, V::x) - 5344, Var(g, V::y) - 1696);
+        }
+      },
+      240);
   ExpectNoErrors();
   EXPECT_EQ(generics, 39u);
   EXPECT_EQ(directions, (std::vector<double>{315, 233.13009643554688, 36.869895935058594, 135}));

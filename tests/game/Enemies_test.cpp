@@ -84,8 +84,8 @@ class EnemyKit : public ::testing::Test {
 void OnePart(test::RegistryHost& host, double ox, double oy, double oz) {
   static boxmodel::Row rows[2] = {
       {"all", "", -1, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 16777215, 1, 0, 0, 0, 1, 1, 1}},
-      {"part", "part.png", -1, {1, 3, 0, 0, 0, 81, 1, 24, 0, 0, 0, 1, 0, 0, 1, 1,
-                                0, 16777215, 1, 0, 0, 0, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0}},
+      {"part", "part.png", -1, {1, 3,        0, 0, 0, 81, 1, 24, 0, 0, 0, 1, 0, 0, 1, 1,
+                                0, 16777215, 1, 0, 0, 0,  2, 2,  2, 0, 0, 0, 0, 0, 0, 0}},
   };
   rows[1].cells[19] = ox;
   rows[1].cells[20] = oy;
@@ -187,8 +187,8 @@ TEST_F(EnemyKit, TablesAndTexturesPerEnemy) {
     double head, skin;  // column 5 of the head (row 2) and of every other body row
   };
   const Case cases[] = {
-      {Enemy::Lissel, 14, -15, 83, 78},     {Enemy::Tamberlin, 9, 0, 80, 81}, {Enemy::Wrenna, 9, 0, 80, 81},
-      {Enemy::Castrel, 9, 0, 80, 81},       {Enemy::Generic, 9, -14, 80, 81}, {Enemy::Grimwarden, 9, 0, 82, 84},
+      {Enemy::Lissel, 14, -15, 83, 78},  {Enemy::Tamberlin, 9, 0, 80, 81}, {Enemy::Wrenna, 9, 0, 80, 81},
+      {Enemy::Castrel, 9, 0, 80, 81},    {Enemy::Generic, 9, -14, 80, 81}, {Enemy::Grimwarden, 9, 0, 82, 84},
       {Enemy::Fernwick, 9, -14, 80, 81},
   };
   Function_Replace("d3d_draw_block", RecordBlockTexture);

@@ -35,21 +35,25 @@ TEST_F(Framework, EnterLeavesTheTitleRoomForTheRoadAndNowhereElse) {
   std::map<int32_t, int32_t> roomAt;
   std::vector<double> globals;
   std::vector<double> arrival;  // the road's first frame: player x, y, players, cameras
-  Run(input, [&](const Frame& f) {
-    roomAt[f.step] = f.room;
-    if (f.room == 1 && arrival.empty()) {
-      CInstance* p = First(obj::obj_player);
-      arrival = {p != nullptr ? p->x : -1, p != nullptr ? p->y : -1, static_cast<double>(All(obj::obj_player).size()),
-                 static_cast<double>(All(obj::obj_camera).size())};
-    }
-    if (f.step == 3) {
-      for (int32_t g : {gslot::pastaon, gslot::adandondoorlock, gslot::havegem, gslot::haveCRANK, gslot::spawnx,
-                        gslot::spawny, gslot::enteredbright, gslot::havekey, gslot::gavegem, gslot::zoom,
-                        gslot::staybehind, gslot::youdiedother, gslot::theglowfromabove}) {
-        globals.push_back(GlobalOf(g));
-      }
-    }
-  }, 60);
+  Run(
+      input,
+      [&](const Frame& f) {
+        roomAt[f.step] = f.room;
+        if (f.room == 1 && arrival.empty()) {
+          CInstance* p = First(obj::obj_player);
+          arrival = {p != nullptr ? p->x : -1, p != nullptr ? p->y : -1,
+                     static_cast<double>(All(obj::obj_player).size()),
+                     static_cast<double>(All(obj::obj_camera).size())};
+        }
+        if (f.step == 3) {
+          for (int32_t g : {gslot::pastaon, gslot::adandondoorlock, gslot::havegem, gslot::haveCRANK, gslot::spawnx,
+                            gslot::spawny, gslot::enteredbright, gslot::havekey, gslot::gavegem, gslot::zoom,
+                            gslot::staybehind, gslot::youdiedother, gslot::theglowfromabove}) {
+            globals.push_back(GlobalOf(g));
+          }
+        }
+      },
+      60);
   ExpectNoErrors();
   EXPECT_EQ(globals, (std::vector<double>{0, 1, 0, 0, 64, 1408, 0, 0, 0, 24, 0, 0, 0}));
   EXPECT_EQ(roomAt[10], 0);
@@ -70,15 +74,18 @@ TEST_F(Framework, TheRestartedTitleRoomPutsThePlayerWhereTheGameBegan) {
   std::vector<double> start, restart;
   int32_t falling = 0;  // steps with the player below the floor
   double z = 0;
-  Run(input, [&](const Frame& f) {
-    ASSERT_EQ(f.room, 0);
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (first == nullptr) first = p, start = {p->x, p->y, SlotOf(p, islot::z)};
-    if (p != first && restart.empty()) restart = {p->x, p->y, SlotOf(p, islot::z)};
-    z = SlotOf(p, islot::z);
-    if (z < -1) ++falling;
-  }, 400);
+  Run(
+      input,
+      [&](const Frame& f) {
+        ASSERT_EQ(f.room, 0);
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr) return;
+        if (first == nullptr) first = p, start = {p->x, p->y, SlotOf(p, islot::z)};
+        if (p != first && restart.empty()) restart = {p->x, p->y, SlotOf(p, islot::z)};
+        z = SlotOf(p, islot::z);
+        if (z < -1) ++falling;
+      },
+      400);
   ExpectNoErrors();
   EXPECT_EQ(start, (std::vector<double>{128, 128, -1}));
   EXPECT_EQ(restart, start);
@@ -95,7 +102,9 @@ TEST_P(EscapeQuestion, OnlyYesEndsTheGame) {
   std::vector<Step> input = Idle(5);
   Press(&input, kEscape);
   int32_t lastStep = 0;
-  EXPECT_EQ(Run(input, [&](const Frame& f) { lastStep = f.step; }, 40), 0);
+  EXPECT_EQ(Run(
+                input, [&](const Frame& f) { lastStep = f.step; }, 40),
+            0);
   ExpectNoErrors();
   EXPECT_EQ(dialogs.questions, std::vector<std::string>{"Would you like to end the game?"});
   EXPECT_EQ(lastStep, yes ? 4 : 40);
@@ -121,39 +130,43 @@ TEST_F(Framework, EveryCreationCodeAdjustsItsInstance) {
   std::map<std::string, double> values;
   const int32_t rooms[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
   size_t next = 0;
-  Run({}, [&](const Frame& f) {
-    if (next >= std::size(rooms) || f.room != rooms[next]) return;
-    Seen& s = seen[f.room];
-    for (CInstance* p : All(obj::Portal)) {
-      s.portals.push_back({SlotOf(p, islot::roomto), SlotOf(p, islot::sx), SlotOf(p, islot::sy)});
-      s.portalShiftY.push_back(p->y - p->ystart);
-    }
-    std::sort(s.portals.begin(), s.portals.end());
-    for (int32_t o : {obj::Carmody_NPC, obj::Quillamine_NPC, obj::Castrel_NPC, obj::Fernwick_NPC, obj::obj_player}) {
-      for (CInstance* i : All(o)) s.direction[o].push_back(i->direction);
-    }
-    const std::string room = std::to_string(f.room) + " ";
-    if (CInstance* t = First(obj::Trigger_Quillamine_1)) shifts[room + "Trigger_Quillamine_1"] = shift(t);
-    if (CInstance* t = First(obj::Trigger_Ashmane_Chat)) shifts[room + "Trigger_Ashmane_Chat"] = shift(t);
-    if (CInstance* t = First(obj::Trigger_Carmody_3)) shifts[room + "Trigger_Carmody_3"] = shift(t);
-    if (CInstance* t = First(obj::Red_Gem)) shifts[room + "Red_Gem"] = shift(t);
-    if (CInstance* p = First(obj::obj_player)) {
-      values[room + "player x from arrival"] = p->x - GlobalOf(gslot::spawnx);
-      values[room + "canmove"] = SlotOf(p, islot::canmove);
-      values[room + "player visible"] = p->visible ? 1 : 0;
-    }
-    if (CInstance* c = First(obj::obj_camera)) {
-      values[room + "watch"] = SlotOf(c, islot::watch);
-      values[room + "watchobj"] = SlotOf(c, islot::watchobj);
-    }
-    if (CInstance* q = First(obj::Quillamine_Guidance)) values[room + "guidance moddir"] = SlotOf(q, islot::moddir);
-    int hidden = 0;
-    for (CInstance* w : All(obj::Castrel_House_Wall_Middle_Object)) hidden += w->visible ? 0 : 1;
-    values[room + "hidden barriers"] = hidden;
-    values[room + "enter trigger"] = All(obj::Player_Enter_Brightmere).size();
-    values[room + "checkpoint"] = GlobalOf(gslot::checkpointroom);
-    if (++next < std::size(rooms)) Command_RoomGoto(rooms[next]);
-  }, 400);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (next >= std::size(rooms) || f.room != rooms[next]) return;
+        Seen& s = seen[f.room];
+        for (CInstance* p : All(obj::Portal)) {
+          s.portals.push_back({SlotOf(p, islot::roomto), SlotOf(p, islot::sx), SlotOf(p, islot::sy)});
+          s.portalShiftY.push_back(p->y - p->ystart);
+        }
+        std::sort(s.portals.begin(), s.portals.end());
+        for (int32_t o :
+             {obj::Carmody_NPC, obj::Quillamine_NPC, obj::Castrel_NPC, obj::Fernwick_NPC, obj::obj_player}) {
+          for (CInstance* i : All(o)) s.direction[o].push_back(i->direction);
+        }
+        const std::string room = std::to_string(f.room) + " ";
+        if (CInstance* t = First(obj::Trigger_Quillamine_1)) shifts[room + "Trigger_Quillamine_1"] = shift(t);
+        if (CInstance* t = First(obj::Trigger_Ashmane_Chat)) shifts[room + "Trigger_Ashmane_Chat"] = shift(t);
+        if (CInstance* t = First(obj::Trigger_Carmody_3)) shifts[room + "Trigger_Carmody_3"] = shift(t);
+        if (CInstance* t = First(obj::Red_Gem)) shifts[room + "Red_Gem"] = shift(t);
+        if (CInstance* p = First(obj::obj_player)) {
+          values[room + "player x from arrival"] = p->x - GlobalOf(gslot::spawnx);
+          values[room + "canmove"] = SlotOf(p, islot::canmove);
+          values[room + "player visible"] = p->visible ? 1 : 0;
+        }
+        if (CInstance* c = First(obj::obj_camera)) {
+          values[room + "watch"] = SlotOf(c, islot::watch);
+          values[room + "watchobj"] = SlotOf(c, islot::watchobj);
+        }
+        if (CInstance* q = First(obj::Quillamine_Guidance)) values[room + "guidance moddir"] = SlotOf(q, islot::moddir);
+        int hidden = 0;
+        for (CInstance* w : All(obj::Castrel_House_Wall_Middle_Object)) hidden += w->visible ? 0 : 1;
+        values[room + "hidden barriers"] = hidden;
+        values[room + "enter trigger"] = All(obj::Player_Enter_Brightmere).size();
+        values[room + "checkpoint"] = GlobalOf(gslot::checkpointroom);
+        if (++next < std::size(rooms)) Command_RoomGoto(rooms[next]);
+      },
+      400);
   ExpectNoErrors();
   ASSERT_EQ(next, std::size(rooms));
 
@@ -182,13 +195,15 @@ TEST_F(Framework, EveryCreationCodeAdjustsItsInstance) {
   EXPECT_EQ(seen[0].direction[obj::Quillamine_NPC], std::vector<double>{180});
   EXPECT_EQ(seen[0].direction[obj::Castrel_NPC], std::vector<double>{270});
   EXPECT_EQ(seen[0].direction[obj::Fernwick_NPC], std::vector<double>{0});
-  const std::pair<int32_t, double> facing[] = {{2, 90}, {3, 90}, {4, 270}, {5, 180}, {6, 90}, {7, 90},
-                                               {8, 90}, {9, 270}, {10, 270}, {11, 90}};
+  const std::pair<int32_t, double> facing[] = {{2, 90}, {3, 90}, {4, 270}, {5, 180},  {6, 90},
+                                               {7, 90}, {8, 90}, {9, 270}, {10, 270}, {11, 90}};
   for (const auto& [room, direction] : facing) {
     EXPECT_EQ(seen[room].direction[obj::obj_player], std::vector<double>{direction}) << room;
   }
   const std::map<std::string, std::pair<double, double>> expectedShifts = {
-      {"1 Trigger_Quillamine_1", {-1, 16}}, {"8 Trigger_Ashmane_Chat", {16, 1}}, {"10 Trigger_Carmody_3", {-16, -3}},
+      {"1 Trigger_Quillamine_1", {-1, 16}},
+      {"8 Trigger_Ashmane_Chat", {16, 1}},
+      {"10 Trigger_Carmody_3", {-16, -3}},
       {"8 Red_Gem", {4, 0}},
   };
   for (const auto& [what, d] : expectedShifts) EXPECT_EQ(shifts[what], d) << what;
@@ -235,30 +250,34 @@ TEST_F(Framework, RoomFlagsHoldAcrossVisits) {
   size_t next = 0;
   bool going = false;
   double hamletFlag = -1;
-  Run({}, [&](const Frame& f) {
-    hamletFlag = GlobalOf(gslot::hamletofsmallbeginnings);
-    if (going && next < visits.size() && f.room == visits[next].room) {
-      CInstance* exit = f.room == 7 ? First(obj::Portal) : nullptr;
-      seen.push_back({f.room,
-                      {static_cast<double>(All(obj::Ach_Hamlet_Of_Small_Beginnings_Object).size()),
-                       static_cast<double>(All(obj::Ach_The_Kitling_From_Home_Object).size()),
-                       static_cast<double>(All(obj::Ach_The_Glow_From_Above_Object).size()),
-                       exit != nullptr ? SlotOf(exit, islot::roomto) : -1,
-                       static_cast<double>(All(obj::Player_Enter_Brightmere).size() + All(obj::Trigger_Ashmane_Chat).size())}});
-      ++next;
-      going = false;
-    }
-    if (!going && next < visits.size()) {
-      visits[next].before();
-      Command_RoomGoto(visits[next].room);
-      going = true;
-    }
-  }, 300);
+  Run(
+      {},
+      [&](const Frame& f) {
+        hamletFlag = GlobalOf(gslot::hamletofsmallbeginnings);
+        if (going && next < visits.size() && f.room == visits[next].room) {
+          CInstance* exit = f.room == 7 ? First(obj::Portal) : nullptr;
+          seen.push_back({f.room,
+                          {static_cast<double>(All(obj::Ach_Hamlet_Of_Small_Beginnings_Object).size()),
+                           static_cast<double>(All(obj::Ach_The_Kitling_From_Home_Object).size()),
+                           static_cast<double>(All(obj::Ach_The_Glow_From_Above_Object).size()),
+                           exit != nullptr ? SlotOf(exit, islot::roomto) : -1,
+                           static_cast<double>(All(obj::Player_Enter_Brightmere).size() +
+                                               All(obj::Trigger_Ashmane_Chat).size())}});
+          ++next;
+          going = false;
+        }
+        if (!going && next < visits.size()) {
+          visits[next].before();
+          Command_RoomGoto(visits[next].room);
+          going = true;
+        }
+      },
+      300);
   ExpectNoErrors();
   const std::vector<std::pair<int32_t, std::vector<double>>> expected = {
-      {8, {1, 0, 0, -1, 2}}, {7, {0, 0, 0, 8, 0}},  {8, {0, 0, 0, -1, 2}}, {11, {0, 1, 0, -1, 0}},
+      {8, {1, 0, 0, -1, 2}},  {7, {0, 0, 0, 8, 0}},   {8, {0, 0, 0, -1, 2}},  {11, {0, 1, 0, -1, 0}},
       {11, {0, 0, 0, -1, 0}}, {12, {0, 0, 1, -1, 0}}, {12, {0, 0, 0, -1, 0}}, {7, {0, 0, 0, 9, 0}},
-      {1, {0, 0, 0, -1, 0}},  {7, {0, 0, 0, 9, 0}},  {8, {0, 0, 0, -1, 0}},
+      {1, {0, 0, 0, -1, 0}},  {7, {0, 0, 0, 9, 0}},   {8, {0, 0, 0, -1, 0}},
   };
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(hamletFlag, 1);
@@ -289,14 +308,17 @@ TEST_F(Framework, TheCreditsDrawTheirTextInBlackUntilAnyKey) {
   Press(&input, 'Q');
   input.push_back(Step{});
   int32_t lastStep = 0, creditsFrames = 0;
-  EXPECT_EQ(Run(input, [&](const Frame& f) {
-              lastStep = f.step;
-              if (f.step == 2) {
-                Function_Replace("draw_text", RecordDrawText);
-                Command_RoomGoto(game::rm::Credits);
-              }
-              creditsFrames += f.room == game::rm::Credits;
-            }, 100),
+  EXPECT_EQ(Run(
+                input,
+                [&](const Frame& f) {
+                  lastStep = f.step;
+                  if (f.step == 2) {
+                    Function_Replace("draw_text", RecordDrawText);
+                    Command_RoomGoto(game::rm::Credits);
+                  }
+                  creditsFrames += f.room == game::rm::Credits;
+                },
+                100),
             0);
   ExpectNoErrors();
   // The key pressed in step 30 ends the game at the end of that step's events, before its drawing.
@@ -325,86 +347,91 @@ TEST_F(Framework, KeysAndTheWallTestAnswerAsTheScriptsSay) {
     double expected;  // 0, or the index of the wall (1 or 2)
   };
   std::vector<std::pair<std::string, double>> answers, expected;
-  Run(input, [&](const Frame& f) {
-    CInstance* player = First(obj::obj_player);
-    ASSERT_NE(player, nullptr);
-    if (f.step == 5 || f.step == 7) {
-      SValue result = Value_Undefined();
-      cvl_Script_get_keys(player, player, &result, 0, nullptr);
-      for (int32_t s : {islot::k_l, islot::k_r, islot::k_u, islot::k_d, islot::k_a}) keysHeld.push_back(SlotOf(player, s));
-    }
-    if (f.step != 8) return;
-    // The room's own walls are put out of reach; two 64 x 64 floors stand at (1000, 1000) and
-    // (1032, 1000) (overlapping), one from 0 to 10 high and one from 20 to 30.
-    for (CInstance* w : All(obj::parent_wall)) {
-      SetSlotOf(w, islot::zbottom, -5000);
-      SetSlotOf(w, islot::ztop, -4000);
-    }
-    const int32_t a = Code_GameCreate(1000, 1000, obj::obj_floor_sq64);
-    const int32_t b = Code_GameCreate(1032, 1000, obj::obj_floor_sq64);
-    CInstance* wa = Instance_FindById(a);
-    CInstance* wb = Instance_FindById(b);
-    ASSERT_TRUE(wa != nullptr && wb != nullptr);
-    SetSlotOf(wa, islot::zbottom, 0);
-    SetSlotOf(wa, islot::ztop, 10);
-    SetSlotOf(wb, islot::zbottom, 20);
-    SetSlotOf(wb, islot::ztop, 30);
-    player->SetPosition(1010, 1010);
-    // The first of the two in a `with`'s order.
-    const auto both = All(obj::parent_wall);
-    const double firstOfBoth = std::find(both.begin(), both.end(), wa) < std::find(both.begin(), both.end(), wb) ? a : b;
-    const Case cases[] = {
-        {"inside the lower", 1010, 1010, 2, 8, static_cast<double>(a)},
-        {"top equals zlow", 1010, 1010, 10, 15, 0},
-        {"bottom equals zhigh", 1050, 1010, 15, 20, 0},
-        {"just overlapping the top", 1010, 1010, 9.9, 15, static_cast<double>(a)},
-        {"the upper only", 1080, 1010, 25, 26, static_cast<double>(b)},
-        {"both overlap: the first in order", 1050, 1010, 0, 40, firstOfBoth},
-        {"beside both", 1200, 1010, 0, 40, 0},
-        {"above both", 1050, 1010, 31, 40, 0},
-    };
-    for (const Case& c : cases) {
-      SValue x, y, zl, zh, result = Value_Undefined();
-      Value_SetReal(&(x = Value_Undefined()), c.x);
-      Value_SetReal(&(y = Value_Undefined()), c.y);
-      Value_SetReal(&(zl = Value_Undefined()), c.zlow);
-      Value_SetReal(&(zh = Value_Undefined()), c.zhigh);
-      SValue* args[] = {&x, &y, &zl, &zh};
-      cvl_Script_collidecheck(player, player, &result, 4, args);
-      answers.push_back({c.what, result.val});
-      expected.push_back({c.what, c.expected});
-    }
-    // Walls not yet given their heights (0 and 0) are hit only by a range around 0.
-    SetSlotOf(wa, islot::zbottom, 0);
-    SetSlotOf(wa, islot::ztop, 0);
-    for (auto [zlow, zhigh, hit] : {std::tuple{-1.0, 1.0, true}, {0.0, 1.0, false}, {-1.0, 0.0, false}}) {
-      SValue x, y, zl, zh, result = Value_Undefined();
-      Value_SetReal(&(x = Value_Undefined()), 1010);
-      Value_SetReal(&(y = Value_Undefined()), 1010);
-      Value_SetReal(&(zl = Value_Undefined()), zlow);
-      Value_SetReal(&(zh = Value_Undefined()), zhigh);
-      SValue* args[] = {&x, &y, &zl, &zh};
-      cvl_Script_collidecheck(player, player, &result, 4, args);
-      answers.push_back({"unset heights " + std::to_string(zlow), result.val});
-      expected.push_back({"unset heights " + std::to_string(zlow), hit ? a : 0});
-    }
-    // The distance test is taken from where the caller stands, not from the asked position, and
-    // must be below the lower floor's reach of 64 x 2 x 64 = 8192.
-    SetSlotOf(wa, islot::ztop, 10);
-    for (auto [callerX, hit] : {std::pair{20000.0, false}, {1000.0 + 8192, false}, {1000.0 + 8191, true}}) {
-      player->SetPosition(static_cast<float>(callerX), 1000);
-      SValue x, y, zl, zh, result = Value_Undefined();
-      Value_SetReal(&(x = Value_Undefined()), 1010);
-      Value_SetReal(&(y = Value_Undefined()), 1010);
-      Value_SetReal(&(zl = Value_Undefined()), 2);
-      Value_SetReal(&(zh = Value_Undefined()), 8);
-      SValue* args[] = {&x, &y, &zl, &zh};
-      cvl_Script_collidecheck(player, player, &result, 4, args);
-      answers.push_back({"caller at " + std::to_string(callerX), result.val});
-      expected.push_back({"caller at " + std::to_string(callerX), hit ? a : 0});
-    }
-    Game_RequestEnd();
-  }, 20);
+  Run(
+      input,
+      [&](const Frame& f) {
+        CInstance* player = First(obj::obj_player);
+        ASSERT_NE(player, nullptr);
+        if (f.step == 5 || f.step == 7) {
+          SValue result = Value_Undefined();
+          cvl_Script_get_keys(player, player, &result, 0, nullptr);
+          for (int32_t s : {islot::k_l, islot::k_r, islot::k_u, islot::k_d, islot::k_a})
+            keysHeld.push_back(SlotOf(player, s));
+        }
+        if (f.step != 8) return;
+        // The room's own walls are put out of reach; two 64 x 64 floors stand at (1000, 1000) and
+        // (1032, 1000) (overlapping), one from 0 to 10 high and one from 20 to 30.
+        for (CInstance* w : All(obj::parent_wall)) {
+          SetSlotOf(w, islot::zbottom, -5000);
+          SetSlotOf(w, islot::ztop, -4000);
+        }
+        const int32_t a = Code_GameCreate(1000, 1000, obj::obj_floor_sq64);
+        const int32_t b = Code_GameCreate(1032, 1000, obj::obj_floor_sq64);
+        CInstance* wa = Instance_FindById(a);
+        CInstance* wb = Instance_FindById(b);
+        ASSERT_TRUE(wa != nullptr && wb != nullptr);
+        SetSlotOf(wa, islot::zbottom, 0);
+        SetSlotOf(wa, islot::ztop, 10);
+        SetSlotOf(wb, islot::zbottom, 20);
+        SetSlotOf(wb, islot::ztop, 30);
+        player->SetPosition(1010, 1010);
+        // The first of the two in a `with`'s order.
+        const auto both = All(obj::parent_wall);
+        const double firstOfBoth =
+            std::find(both.begin(), both.end(), wa) < std::find(both.begin(), both.end(), wb) ? a : b;
+        const Case cases[] = {
+            {"inside the lower", 1010, 1010, 2, 8, static_cast<double>(a)},
+            {"top equals zlow", 1010, 1010, 10, 15, 0},
+            {"bottom equals zhigh", 1050, 1010, 15, 20, 0},
+            {"just overlapping the top", 1010, 1010, 9.9, 15, static_cast<double>(a)},
+            {"the upper only", 1080, 1010, 25, 26, static_cast<double>(b)},
+            {"both overlap: the first in order", 1050, 1010, 0, 40, firstOfBoth},
+            {"beside both", 1200, 1010, 0, 40, 0},
+            {"above both", 1050, 1010, 31, 40, 0},
+        };
+        for (const Case& c : cases) {
+          SValue x, y, zl, zh, result = Value_Undefined();
+          Value_SetReal(&(x = Value_Undefined()), c.x);
+          Value_SetReal(&(y = Value_Undefined()), c.y);
+          Value_SetReal(&(zl = Value_Undefined()), c.zlow);
+          Value_SetReal(&(zh = Value_Undefined()), c.zhigh);
+          SValue* args[] = {&x, &y, &zl, &zh};
+          cvl_Script_collidecheck(player, player, &result, 4, args);
+          answers.push_back({c.what, result.val});
+          expected.push_back({c.what, c.expected});
+        }
+        // Walls not yet given their heights (0 and 0) are hit only by a range around 0.
+        SetSlotOf(wa, islot::zbottom, 0);
+        SetSlotOf(wa, islot::ztop, 0);
+        for (auto [zlow, zhigh, hit] : {std::tuple{-1.0, 1.0, true}, {0.0, 1.0, false}, {-1.0, 0.0, false}}) {
+          SValue x, y, zl, zh, result = Value_Undefined();
+          Value_SetReal(&(x = Value_Undefined()), 1010);
+          Value_SetReal(&(y = Value_Undefined()), 1010);
+          Value_SetReal(&(zl = Value_Undefined()), zlow);
+          Value_SetReal(&(zh = Value_Undefined()), zhigh);
+          SValue* args[] = {&x, &y, &zl, &zh};
+          cvl_Script_collidecheck(player, player, &result, 4, args);
+          answers.push_back({"unset heights " + std::to_string(zlow), result.val});
+          expected.push_back({"unset heights " + std::to_string(zlow), hit ? a : 0});
+        }
+        // The distance test is taken from where the caller stands, not from the asked position, and
+        // must be below the lower floor's reach of 64 x 2 x 64 = 8192.
+        SetSlotOf(wa, islot::ztop, 10);
+        for (auto [callerX, hit] : {std::pair{20000.0, false}, {1000.0 + 8192, false}, {1000.0 + 8191, true}}) {
+          player->SetPosition(static_cast<float>(callerX), 1000);
+          SValue x, y, zl, zh, result = Value_Undefined();
+          Value_SetReal(&(x = Value_Undefined()), 1010);
+          Value_SetReal(&(y = Value_Undefined()), 1010);
+          Value_SetReal(&(zl = Value_Undefined()), 2);
+          Value_SetReal(&(zh = Value_Undefined()), 8);
+          SValue* args[] = {&x, &y, &zl, &zh};
+          cvl_Script_collidecheck(player, player, &result, 4, args);
+          answers.push_back({"caller at " + std::to_string(callerX), result.val});
+          expected.push_back({"caller at " + std::to_string(callerX), hit ? a : 0});
+        }
+        Game_RequestEnd();
+      },
+      20);
   ExpectNoErrors();
   // A, D, W, S, Space: held in step 5, nothing in step 7.
   EXPECT_EQ(keysHeld, (std::vector<double>{0, 1, 1, 0, 1, 0, 0, 0, 0, 0}));
@@ -445,22 +472,25 @@ TEST_F(Framework, MusicRunsOnAcrossRoomsOfOnePart) {
   const int32_t route[] = {1, 2, 5, 6, 8, 7, 9, 10, 11, 12};
   size_t next = 0;
   std::vector<std::pair<int32_t, std::vector<std::string>>> heard;
-  Run({}, [&](const Frame& f) {
-    if (f.step == 1) {
-      RecordBuiltin(game::fnref::audio_play_sound, "audio_play_sound", FakePlay);
-      RecordBuiltin(game::fnref::audio_is_playing, "audio_is_playing", FakeIsPlaying);
-      RecordBuiltin(game::fnref::audio_stop_sound, "audio_stop_sound", FakeStop);
-      RecordBuiltin(game::fnref::audio_stop_all, "audio_stop_all", FakeStopAll);
-      g_audioCalls.clear();
-      Command_RoomGoto(route[next]);
-      return;
-    }
-    if (f.step > 1 && next < std::size(route) && f.room == route[next]) {
-      heard.push_back({f.room, g_audioCalls});
-      g_audioCalls.clear();
-      if (++next < std::size(route)) Command_RoomGoto(route[next]);
-    }
-  }, 200);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          RecordBuiltin(game::fnref::audio_play_sound, "audio_play_sound", FakePlay);
+          RecordBuiltin(game::fnref::audio_is_playing, "audio_is_playing", FakeIsPlaying);
+          RecordBuiltin(game::fnref::audio_stop_sound, "audio_stop_sound", FakeStop);
+          RecordBuiltin(game::fnref::audio_stop_all, "audio_stop_all", FakeStopAll);
+          g_audioCalls.clear();
+          Command_RoomGoto(route[next]);
+          return;
+        }
+        if (f.step > 1 && next < std::size(route) && f.room == route[next]) {
+          heard.push_back({f.room, g_audioCalls});
+          g_audioCalls.clear();
+          if (++next < std::size(route)) Command_RoomGoto(route[next]);
+        }
+      },
+      200);
   ExpectNoErrors();
   const std::string quba = std::to_string(game::snd::bgm_quba), town = std::to_string(game::snd::Town_Melody),
                     pasta = std::to_string(game::snd::Pasta_Town);
@@ -497,22 +527,25 @@ TEST_F(Framework, TheControllerLooksFromTheCameraAlongThePlayersFacing) {
     double cameraX, cameraY, x, y, z, zdelta, direction, ztilt;
   };
   std::vector<Seen> seen;
-  Run({}, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    CInstance* camera = First(obj::obj_camera);
-    if (p == nullptr || camera == nullptr) return;
-    if (f.step == 1) RecordBuiltin(game::fnref::d3d_set_projection_ext, "d3d_set_projection_ext", RecordProjection);
-    if (f.step >= 2) {
-      ASSERT_FALSE(g_projections.empty());
-      seen.push_back({camera->x, camera->y, p->x, p->y, SlotOf(p, islot::z), SlotOf(p, islot::zdelta), p->direction,
-                      SlotOf(p, islot::ztilt)});
-    }
-    // Something to look at: a turn and a tilt that change every step. The draw of the next frame
-    // takes them.
-    p->SetDirection(static_cast<float>(37 * f.step % 360));
-    SetSlotOf(p, islot::ztilt, (f.step % 7) * 11.0 - 30);
-    SetSlotOf(p, islot::mouse, 0);
-  }, 12);
+  Run(
+      {},
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        CInstance* camera = First(obj::obj_camera);
+        if (p == nullptr || camera == nullptr) return;
+        if (f.step == 1) RecordBuiltin(game::fnref::d3d_set_projection_ext, "d3d_set_projection_ext", RecordProjection);
+        if (f.step >= 2) {
+          ASSERT_FALSE(g_projections.empty());
+          seen.push_back({camera->x, camera->y, p->x, p->y, SlotOf(p, islot::z), SlotOf(p, islot::zdelta), p->direction,
+                          SlotOf(p, islot::ztilt)});
+        }
+        // Something to look at: a turn and a tilt that change every step. The draw of the next frame
+        // takes them.
+        p->SetDirection(static_cast<float>(37 * f.step % 360));
+        SetSlotOf(p, islot::ztilt, (f.step % 7) * 11.0 - 30);
+        SetSlotOf(p, islot::mouse, 0);
+      },
+      12);
   ExpectNoErrors();
   // The recorder goes in after step 1's drawing: projection i is step i + 2's, seen at the same frame.
   ASSERT_EQ(g_projections.size(), seen.size());
@@ -522,8 +555,19 @@ TEST_F(Framework, TheControllerLooksFromTheCameraAlongThePlayersFacing) {
     const std::vector<double>& a = g_projections[i].args;
     ASSERT_EQ(a.size(), 13u);
     const double d = s.direction * kPi / 180, t = s.ztilt * kPi / 180;
-    const double expected[13] = {s.cameraX, s.cameraY, s.z + s.zdelta, s.x + 10 * std::cos(d), s.y - 10 * std::sin(d),
-                                 s.z - 10 * std::sin(t) + s.zdelta, 0, 0, 1, 75, 1.76, 1, 1000};
+    const double expected[13] = {s.cameraX,
+                                 s.cameraY,
+                                 s.z + s.zdelta,
+                                 s.x + 10 * std::cos(d),
+                                 s.y - 10 * std::sin(d),
+                                 s.z - 10 * std::sin(t) + s.zdelta,
+                                 0,
+                                 0,
+                                 1,
+                                 75,
+                                 1.76,
+                                 1,
+                                 1000};
     for (int k = 0; k < 13; ++k) EXPECT_NEAR(a[k], expected[k], 1e-5) << i << " argument " << k;
   }
 }

@@ -26,6 +26,7 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Testing.h"
 #include "runner/IO/IO_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Room/Room_Commands.h"
@@ -35,7 +36,6 @@
 #include "runner/Run/Run_State.h"
 #include "runner/Runner/Runner.h"
 #include "runner/VM/VM_Exec.h"
-#include "runner/Core/Core_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WaitSupport.h"
 
@@ -100,7 +100,8 @@ inline std::vector<Step> Idle(int count) { return std::vector<Step>(count); }
 inline void WaitForTransfers() {
   test::WaitFor([] {
     const std::vector<HTTP_REQ_CONTEXT_FULL*>& workers = Run_State().http.workers;
-    return std::all_of(workers.begin(), workers.end(), [](const HTTP_REQ_CONTEXT_FULL* r) { return r->transfer->done.load(); });
+    return std::all_of(workers.begin(), workers.end(),
+                       [](const HTTP_REQ_CONTEXT_FULL* r) { return r->transfer->done.load(); });
   });
 }
 inline void Press(std::vector<Step>* steps, int32_t key, int length = 1) {

@@ -15,15 +15,15 @@
 #include "runner/Code/Code_CompiledGameLink.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_VariableRegistry.h"
-#include "runner/Instance/Instance.h"
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Testing.h"
+#include "runner/Instance/Instance.h"
 #include "runner/Room/Room_Commands.h"
 #include "runner/Room/Room_Main.h"
 #include "runner/Runner/Runner.h"
 #include "runner/VM/VM_Exec.h"
-#include "runner/Core/Core_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -211,17 +211,40 @@ TEST_F(GameTest, TheRecordBindsTheCodeTableAndResolvesItsNames) {
   Code_GameSetProvider(FillWithTick);
   EXPECT_EQ(Run(), 0) << console.text;
 
-  const char* const builtinVariables[] = {"x", "y", "sprite_width", "sprite_height", "id", "async_load",
-                                          "os_browser", "room", "direction", "xstart", "sprite_index",
-                                          "xprevious", "yprevious", "alarm", "depth", "image_index",
-                                          "image_blend", "room_speed", "vspeed", "hspeed", "visible", "speed",
-                                          "fps", "image_alpha", "image_angle"};
-  const char* const globals[] = {"gj_user", "gj_token", "gj_gameid", "gj_privatekey", "gj_handletypemap",
-                                 "gj_infomap", "gj_tempuser", "gj_temptoken", "cameradirection", "spawnx",
-                                 "spawny", "pastaon", "checkpointroom", "ombrisatalked", "adandondoorlock",
-                                 "havegem", "haveCRANK", "enteredbright", "havekey", "gavegem", "zoom",
-                                 "staybehind", "youdied", "youdiedother", "hamletofsmallbeginnings",
-                                 "trufflesnoute", "cinderwalker", "bleachedribs", "thekitlingfromhome",
+  const char* const builtinVariables[] = {
+      "x",     "y",           "sprite_width", "sprite_height", "id",        "async_load", "os_browser",
+      "room",  "direction",   "xstart",       "sprite_index",  "xprevious", "yprevious",  "alarm",
+      "depth", "image_index", "image_blend",  "room_speed",    "vspeed",    "hspeed",     "visible",
+      "speed", "fps",         "image_alpha",  "image_angle"};
+  const char* const globals[] = {"gj_user",
+                                 "gj_token",
+                                 "gj_gameid",
+                                 "gj_privatekey",
+                                 "gj_handletypemap",
+                                 "gj_infomap",
+                                 "gj_tempuser",
+                                 "gj_temptoken",
+                                 "cameradirection",
+                                 "spawnx",
+                                 "spawny",
+                                 "pastaon",
+                                 "checkpointroom",
+                                 "ombrisatalked",
+                                 "adandondoorlock",
+                                 "havegem",
+                                 "haveCRANK",
+                                 "enteredbright",
+                                 "havekey",
+                                 "gavegem",
+                                 "zoom",
+                                 "staybehind",
+                                 "youdied",
+                                 "youdiedother",
+                                 "hamletofsmallbeginnings",
+                                 "trufflesnoute",
+                                 "cinderwalker",
+                                 "bleachedribs",
+                                 "thekitlingfromhome",
                                  "theglowfromabove"};
   int builtins = 0, users = 0;
   std::vector<std::string> globalOrder;
@@ -229,8 +252,8 @@ TEST_F(GameTest, TheRecordBindsTheCodeTableAndResolvesItsNames) {
   for (CompiledNameRef* const* ref = Game_VariableRefs(); *ref != nullptr; ++ref) {
     const int32_t registered = g_builtinVariableIds[ref - Game_VariableRefs()];
     const std::string name = (*ref)->name;
-    const bool builtin = std::find(std::begin(builtinVariables), std::end(builtinVariables), name) !=
-                         std::end(builtinVariables);
+    const bool builtin =
+        std::find(std::begin(builtinVariables), std::end(builtinVariables), name) != std::end(builtinVariables);
     if (builtin) {
       ++builtins;
       EXPECT_EQ((*ref)->id, registered) << name;

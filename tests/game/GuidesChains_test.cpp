@@ -137,12 +137,12 @@ TEST_F(GuidesRun, TheForestRouteMeetsTheThirteenMarkersInOrder) {
     double x, y;
   };
   const Marker markers[] = {
-      {obj::Quillamine_NPC_Up, 416, 4992},       {obj::Quillamine_NPC_Right, 416, 4480},
-      {obj::Quillamine_NPC_Up, 1056, 4512},      {obj::Quillamine_NPC_Left, 1024, 3424},
-      {obj::Quillamine_NPC_Up, 608, 3456},       {obj::Quillamine_NPC_Right, 640, 3072},
-      {obj::Quillamine_NPC_Up, 736, 3104},       {obj::Quillamine_NPC_Left_Up, 704, 2784},
-      {obj::Quillamine_NPC_Up, 544, 2624},       {obj::Quillamine_NPC_Right_Up, 544, 896},
-      {obj::Quillamine_NPC_Up, 736, 736},        {obj::Quillamine_NPC_Left_Up, 736, 608},
+      {obj::Quillamine_NPC_Up, 416, 4992},  {obj::Quillamine_NPC_Right, 416, 4480},
+      {obj::Quillamine_NPC_Up, 1056, 4512}, {obj::Quillamine_NPC_Left, 1024, 3424},
+      {obj::Quillamine_NPC_Up, 608, 3456},  {obj::Quillamine_NPC_Right, 640, 3072},
+      {obj::Quillamine_NPC_Up, 736, 3104},  {obj::Quillamine_NPC_Left_Up, 704, 2784},
+      {obj::Quillamine_NPC_Up, 544, 2624},  {obj::Quillamine_NPC_Right_Up, 544, 896},
+      {obj::Quillamine_NPC_Up, 736, 736},   {obj::Quillamine_NPC_Left_Up, 736, 608},
       {obj::Quillamine_NPC_Up, 480, 384},
   };
   struct Hit {
@@ -178,14 +178,13 @@ TEST_F(GuidesRun, TheForestRouteMeetsTheThirteenMarkersInOrder) {
   });
   ExpectNoErrors();
   const Hit expected[] = {
-      {1, 448, 5024, 0},     {160, 448, 4547, 270},  {362, 1054, 4547, 0},  {714, 1054, 3491, 90},
-      {841, 673, 3491, 0},   {959, 673, 3137, 270},  {979, 733, 3137, 0},   {1075, 733, 2849, 45},
-      {1128, 574, 2690, 0},  {1704, 574, 962, -45},  {1757, 733, 803, 0},   {1800, 733, 674, 45},
-      {1875, 508, 449, 0},
+      {1, 448, 5024, 0},     {160, 448, 4547, 270}, {362, 1054, 4547, 0},  {714, 1054, 3491, 90}, {841, 673, 3491, 0},
+      {959, 673, 3137, 270}, {979, 733, 3137, 0},   {1075, 733, 2849, 45}, {1128, 574, 2690, 0},  {1704, 574, 962, -45},
+      {1757, 733, 803, 0},   {1800, 733, 674, 45},  {1875, 508, 449, 0},
   };
   for (size_t m = 0; m < std::size(markers); ++m) {
-    EXPECT_EQ(hits[m], expected[m]) << "marker " << m + 1 << ": step " << hits[m].step << " at (" << hits[m].x
-                                    << ", " << hits[m].y << ") moddir " << hits[m].moddir;
+    EXPECT_EQ(hits[m], expected[m]) << "marker " << m + 1 << ": step " << hits[m].step << " at (" << hits[m].x << ", "
+                                    << hits[m].y << ") moddir " << hits[m].moddir;
   }
 }
 
@@ -217,8 +216,8 @@ TEST_F(GuidesRun, AfterTheHutTheFallenTreeTalksAreReadToTheWayOut) {
     if (talkAt < 0) {
       ASSERT_NE(q, nullptr);
       if (step > 1) {
-      EXPECT_EQ(SlotOf(p, S::z), 0) << "step " << step << " at (" << Var(p, V::x) << ", " << Var(p, V::y) << ")";
-    }
+        EXPECT_EQ(SlotOf(p, S::z), 0) << "step " << step << " at (" << Var(p, V::x) << ", " << Var(p, V::y) << ")";
+      }
       if (Count(obj::Quillamine_2_Chat) == 0) {
         // The player follows 64 behind her.
         SetVar(p, V::x, Var(q, V::x));

@@ -128,9 +128,12 @@ class GuidesRun : public gametest::GameRun {
   void Play(int32_t room, double sx, double sy, int32_t steps, std::function<void(int32_t)> probe,
             std::vector<gametest::Step> input = {}) {
     int32_t first = -1;
-    Run(std::move(input), [&](const gametest::Frame& f) {
-      if (Arrived(f, room, sx, sy, &first)) probe(f.step - first + 1);
-    }, steps + 2);
+    Run(
+        std::move(input),
+        [&](const gametest::Frame& f) {
+          if (Arrived(f, room, sx, sy, &first)) probe(f.step - first + 1);
+        },
+        steps + 2);
     ASSERT_GE(first, 0);
   }
   // As Play, with the input decided as the game runs: after each frame the probe names the keys held
@@ -140,19 +143,22 @@ class GuidesRun : public gametest::GameRun {
   void Drive(int32_t room, double sx, double sy, int32_t steps, std::function<void(int32_t, Keys*)> probe) {
     int32_t first = -1;
     Keys held;
-    RunRecording(Driven(), [&](const gametest::Frame& f) {
-      Keys keys;
-      if (reader.Frame()) keys.insert(kSpace);
-      if (Arrived(f, room, sx, sy, &first)) probe(f.step - first + 1, &keys);
-      for (int32_t k : keys) {
-        if (!held.count(k)) platform::InputSink().KeyDown(k, false);
-      }
-      for (int32_t k : held) {
-        if (!keys.count(k)) platform::InputSink().KeyUp(k);
-      }
-      held = keys;
-      platform::InputSink().MouseMove(window.window.Width() / 2, window.window.Height() / 2);
-    }, steps + 2);
+    RunRecording(
+        Driven(),
+        [&](const gametest::Frame& f) {
+          Keys keys;
+          if (reader.Frame()) keys.insert(kSpace);
+          if (Arrived(f, room, sx, sy, &first)) probe(f.step - first + 1, &keys);
+          for (int32_t k : keys) {
+            if (!held.count(k)) platform::InputSink().KeyDown(k, false);
+          }
+          for (int32_t k : held) {
+            if (!keys.count(k)) platform::InputSink().KeyUp(k);
+          }
+          held = keys;
+          platform::InputSink().MouseMove(window.window.Width() / 2, window.window.Height() / 2);
+        },
+        steps + 2);
     ASSERT_GE(first, 0);
   }
 
@@ -164,9 +170,12 @@ class GuidesRun : public gametest::GameRun {
     Core_State().newRoom = ROOM_CODE_NONE;
     int32_t first = -1;
     platform::ScopedNullWindow fresh;  // the last run destroyed its window at its end
-    RunPlayback(Driven(), [&](const gametest::Frame& f) {
-      if (Arrived(f, room, sx, sy, &first)) probe(f.step - first + 1);
-    }, steps + 2);
+    RunPlayback(
+        Driven(),
+        [&](const gametest::Frame& f) {
+          if (Arrived(f, room, sx, sy, &first)) probe(f.step - first + 1);
+        },
+        steps + 2);
     ASSERT_GE(first, 0);
   }
   std::string Driven() { return dir.File("driven.rec"); }

@@ -61,14 +61,17 @@ TEST_F(GuidesRun, AfterHerTalkTheHeldPlayerWalksOutOfTheClearing) {
   }
   int32_t left = -1;
   double y = -1;
-  Play(game::rm::Quillamine_Save_Briarbud, 532, 288, 500, [&](int32_t step) {
-    if (left >= 0) return;
-    if (Room_CurrentIndex() == game::rm::Leave_Gloamwood) {
-      left = step;
-      return;
-    }
-    if (CInstance* p = First(obj::obj_player)) y = Var(p, V::y);
-  }, std::move(input));
+  Play(
+      game::rm::Quillamine_Save_Briarbud, 532, 288, 500,
+      [&](int32_t step) {
+        if (left >= 0) return;
+        if (Room_CurrentIndex() == game::rm::Leave_Gloamwood) {
+          left = step;
+          return;
+        }
+        if (CInstance* p = First(obj::obj_player)) y = Var(p, V::y);
+      },
+      std::move(input));
   ExpectNoErrors();
   EXPECT_EQ(y, 288);
   EXPECT_GT(left, 0) << "the player never left the clearing";
@@ -84,8 +87,7 @@ TEST_F(GuidesRun, TheIdleGuideOpensOneAsideAtATime) {
     CInstance* guide = First(obj::Quillamine_Guidance);
     ASSERT_NE(guide, nullptr);
     CInstance* idle = Code_GameFindById(Code_GameCreate(static_cast<float>(Var(guide, V::x)),
-                                                                static_cast<float>(Var(guide, V::y)),
-                                                                obj::Quillamine_Idle));
+                                                        static_cast<float>(Var(guide, V::y)), obj::Quillamine_Idle));
     ASSERT_NE(idle, nullptr);
     maxshape = SlotOf(idle, S::maxshape);
     moddir = SlotOf(idle, S::moddir);

@@ -72,10 +72,12 @@ TEST(GuidesModel, TheFormsTurnByTheirOwnFacing) {
     const char* horn;
   };
   const Case cases[] = {
-      {guides::RoadProfile(), "I T(0,0,-1.5) Rx(135) T(0,0,1.5) Rz(0) T(0,-5.5,11.6) Rz(90) T(100,200,0) "
-                              "cone(-1,-1,3,1,1,0,575,1,1,0,24)"},
-      {guides::ModdirProfile(), "I T(0,0,-1.5) Rx(135) T(0,0,1.5) Rz(0) T(0,-5.5,11.6) Rz(270) T(100,200,0) "
-                                "cone(-1,-1,3,1,1,0,575,1,1,0,24)"},
+      {guides::RoadProfile(),
+       "I T(0,0,-1.5) Rx(135) T(0,0,1.5) Rz(0) T(0,-5.5,11.6) Rz(90) T(100,200,0) "
+       "cone(-1,-1,3,1,1,0,575,1,1,0,24)"},
+      {guides::ModdirProfile(),
+       "I T(0,0,-1.5) Rx(135) T(0,0,1.5) Rz(0) T(0,-5.5,11.6) Rz(270) T(100,200,0) "
+       "cone(-1,-1,3,1,1,0,575,1,1,0,24)"},
   };
   for (const Case& c : cases) {
     boxtest::RecordingHost host;

@@ -236,9 +236,7 @@ TEST_F(GuidesRun, AtTheHutSheWalksUpToOmbrisaAndOpensTheTalkOnce) {
 
 // With no Ombrisa the approach fails at once: the talk opens in the first step and her y stays.
 TEST_F(GuidesRun, WithoutOmbrisaTheTalkOpensAtOnceAndSheStays) {
-  Overrides()[game::code::cvl_Object_Ombrisa_1_Create_0] = [](CInstance* self, CInstance*) {
-    Code_GameDestroy(self);
-  };
+  Overrides()[game::code::cvl_Object_Ombrisa_1_Create_0] = [](CInstance* self, CInstance*) { Code_GameDestroy(self); };
   std::vector<double> ys;
   std::vector<size_t> chats;
   Play(game::rm::Ombrisa_Chat, 64, 224, 5, [&](int32_t step) {
@@ -271,8 +269,10 @@ TEST_P(GuidesReturn, AfterTheHutSheWalksBackToThePlayer) {
     Play(game::rm::Ombrisa_Chat, 64, 224, 80, [&](int32_t step) {
       if (step == 5) {
         DestroyAllOf(obj::Quillamine_2);
-        if (!player) DestroyAllOf(obj::obj_player);
-        else SetVar(First(obj::obj_player), V::direction, 180);
+        if (!player)
+          DestroyAllOf(obj::obj_player);
+        else
+          SetVar(First(obj::obj_player), V::direction, 180);
         q = Code_GameFindById(Code_GameCreate(96, 61, obj::Quillamine_3));
         ASSERT_NE(q, nullptr);
         made = step;

@@ -98,8 +98,8 @@ TEST_F(GuidesRun, TheTurningBarShowsTheEnemiesItPasses) {
     if (Room_CurrentIndex() != game::rm::Evil_Gloamwood) return;
     if (step == kMade) {
       const double cx = game::TargetGet(obj::Carmody_3, V::x), cy = game::TargetGet(obj::Carmody_3, V::y);
-      CInstance* t = Code_GameFindById(Code_GameCreate(static_cast<float>(cx - 40), static_cast<float>(cy),
-                                                               obj::Carmody_1_Afterchat));
+      CInstance* t = Code_GameFindById(
+          Code_GameCreate(static_cast<float>(cx - 40), static_cast<float>(cy), obj::Carmody_1_Afterchat));
       ASSERT_NE(t, nullptr);
       startX = Var(t, V::x);
       startY = Var(t, V::y);

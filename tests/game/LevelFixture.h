@@ -145,28 +145,31 @@ class LevelRun : public GameRun {
   std::vector<std::pair<double, double>> Moves(const std::vector<MoveCase>& cases, CaseHook after = nullptr) {
     std::vector<std::pair<double, double>> ends(cases.size(), {-1e9, -1e9});
     std::vector<CInstance*> made;
-    Run(Idle(4), [&](const Frame& f) {
-      CInstance* p = First(obj::obj_player);
-      if (p == nullptr || f.step < 2) return;
-      const size_t i = static_cast<size_t>((f.step - 2) / 2);
-      if (i >= cases.size()) return;
-      const double bx = 2000 + 600.0 * i, by = 2000;
-      const MoveCase& c = cases[i];
-      if ((f.step - 2) % 2 == 0) {
-        made.clear();
-        for (const Piece& piece : c.pieces) made.push_back(Make(bx + piece.x, by + piece.y, piece.object));
-        Hold(p);
-        SetSlotOf(p, islot::z, 500);
-        p->SetPosition(static_cast<float>(bx + c.sx), static_cast<float>(by + c.sy));
-        game::Set(p, game::varref::hspeed, c.mx);
-        game::Set(p, game::varref::vspeed, c.my);
-      } else {
-        ends[i] = {p->x - bx, p->y - by};
-        if (after) after(i, made, p, bx, by);
-        game::Set(p, game::varref::hspeed, 0);
-        game::Set(p, game::varref::vspeed, 0);
-      }
-    }, static_cast<int32_t>(2 * cases.size() + 3));
+    Run(
+        Idle(4),
+        [&](const Frame& f) {
+          CInstance* p = First(obj::obj_player);
+          if (p == nullptr || f.step < 2) return;
+          const size_t i = static_cast<size_t>((f.step - 2) / 2);
+          if (i >= cases.size()) return;
+          const double bx = 2000 + 600.0 * i, by = 2000;
+          const MoveCase& c = cases[i];
+          if ((f.step - 2) % 2 == 0) {
+            made.clear();
+            for (const Piece& piece : c.pieces) made.push_back(Make(bx + piece.x, by + piece.y, piece.object));
+            Hold(p);
+            SetSlotOf(p, islot::z, 500);
+            p->SetPosition(static_cast<float>(bx + c.sx), static_cast<float>(by + c.sy));
+            game::Set(p, game::varref::hspeed, c.mx);
+            game::Set(p, game::varref::vspeed, c.my);
+          } else {
+            ends[i] = {p->x - bx, p->y - by};
+            if (after) after(i, made, p, bx, by);
+            game::Set(p, game::varref::hspeed, 0);
+            game::Set(p, game::varref::vspeed, 0);
+          }
+        },
+        static_cast<int32_t>(2 * cases.size() + 3));
     return ends;
   }
 };

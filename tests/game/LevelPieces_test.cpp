@@ -107,56 +107,59 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
   };
 #undef W
   int checked = 0;
-  Run(Idle(4), [&](const Frame& f) {
-    if (f.step != 2) return;
-    ScopedRecorder rec;
-    auto expectCreated = [](CInstance* i, const char* what) {
-      EXPECT_EQ(SlotOf(i, islot::z), 0) << what;
-      EXPECT_EQ(SlotOf(i, islot::ztop), 0) << what;
-      EXPECT_EQ(SlotOf(i, islot::zbottom), -1) << what;
-      EXPECT_EQ(i->depth, 0) << what;
-    };
-    double x = 1000;
-    for (const WallCase& c : walls) {
-      const double y = 3000 + 32 * (checked % 3);
-      CInstance* piece = Make(x, y, c.object);
-      ASSERT_NE(piece, nullptr);
-      const std::string what = "wall " + std::to_string(c.object);
-      expectCreated(piece, what.c_str());
-      EXPECT_EQ(TexOf(piece), TextureOf(c.background)) << what;
-      Code_GameDrawColour(0x0000FF);
-      const double x2 = c.alongX ? x + c.length : x, y2 = c.alongX ? y : y + c.length;
-      const Corner want[4] = {{x, y, 0, 0, 0}, {x2, y2, 0, c.along, 0}, {x2, y2, c.height, c.along, c.up},
-                              {x, y, c.height, 0, c.up}};
-      ExpectQuad(rec.Draw(c.draw, piece), TexOf(piece), want, what.c_str());
-      EXPECT_EQ(DrawColour(), 16777215) << what;
-      EXPECT_TRUE(WorldIsIdentity()) << what;
-      x += 300;
-      ++checked;
-    }
-    for (const FloorCase& c : floors) {
-      const double y = 3000 + 16 * (checked % 3);
-      CInstance* piece = Make(x, y, c.object);
-      ASSERT_NE(piece, nullptr);
-      const std::string what = "floor " + std::to_string(c.object);
-      expectCreated(piece, what.c_str());
-      int32_t background = c.background;
-      if (c.grass) {
-        const double g = SlotOf(piece, islot::g);
-        EXPECT_TRUE(g >= 0 && g <= 7 && g == std::floor(g)) << what << " g " << g;
-        background += static_cast<int32_t>(g);
-      }
-      EXPECT_EQ(TexOf(piece), TextureOf(background)) << what;
-      Code_GameDrawColour(0x00FF00);
-      const double r = c.repeat, z = c.drawZ, x2 = x + c.width, y2 = y + c.height;
-      const Corner want[4] = {{x, y, z, 0, 0}, {x, y2, z, 0, r}, {x2, y2, z, r, r}, {x2, y, z, r, 0}};
-      ExpectQuad(rec.Draw(c.draw, piece), TexOf(piece), want, what.c_str());
-      EXPECT_EQ(DrawColour(), 16777215) << what;
-      EXPECT_TRUE(WorldIsIdentity()) << what;
-      x += 300;
-      ++checked;
-    }
-  }, 3);
+  Run(
+      Idle(4),
+      [&](const Frame& f) {
+        if (f.step != 2) return;
+        ScopedRecorder rec;
+        auto expectCreated = [](CInstance* i, const char* what) {
+          EXPECT_EQ(SlotOf(i, islot::z), 0) << what;
+          EXPECT_EQ(SlotOf(i, islot::ztop), 0) << what;
+          EXPECT_EQ(SlotOf(i, islot::zbottom), -1) << what;
+          EXPECT_EQ(i->depth, 0) << what;
+        };
+        double x = 1000;
+        for (const WallCase& c : walls) {
+          const double y = 3000 + 32 * (checked % 3);
+          CInstance* piece = Make(x, y, c.object);
+          ASSERT_NE(piece, nullptr);
+          const std::string what = "wall " + std::to_string(c.object);
+          expectCreated(piece, what.c_str());
+          EXPECT_EQ(TexOf(piece), TextureOf(c.background)) << what;
+          Code_GameDrawColour(0x0000FF);
+          const double x2 = c.alongX ? x + c.length : x, y2 = c.alongX ? y : y + c.length;
+          const Corner want[4] = {
+              {x, y, 0, 0, 0}, {x2, y2, 0, c.along, 0}, {x2, y2, c.height, c.along, c.up}, {x, y, c.height, 0, c.up}};
+          ExpectQuad(rec.Draw(c.draw, piece), TexOf(piece), want, what.c_str());
+          EXPECT_EQ(DrawColour(), 16777215) << what;
+          EXPECT_TRUE(WorldIsIdentity()) << what;
+          x += 300;
+          ++checked;
+        }
+        for (const FloorCase& c : floors) {
+          const double y = 3000 + 16 * (checked % 3);
+          CInstance* piece = Make(x, y, c.object);
+          ASSERT_NE(piece, nullptr);
+          const std::string what = "floor " + std::to_string(c.object);
+          expectCreated(piece, what.c_str());
+          int32_t background = c.background;
+          if (c.grass) {
+            const double g = SlotOf(piece, islot::g);
+            EXPECT_TRUE(g >= 0 && g <= 7 && g == std::floor(g)) << what << " g " << g;
+            background += static_cast<int32_t>(g);
+          }
+          EXPECT_EQ(TexOf(piece), TextureOf(background)) << what;
+          Code_GameDrawColour(0x00FF00);
+          const double r = c.repeat, z = c.drawZ, x2 = x + c.width, y2 = y + c.height;
+          const Corner want[4] = {{x, y, z, 0, 0}, {x, y2, z, 0, r}, {x2, y2, z, r, r}, {x2, y, z, r, 0}};
+          ExpectQuad(rec.Draw(c.draw, piece), TexOf(piece), want, what.c_str());
+          EXPECT_EQ(DrawColour(), 16777215) << what;
+          EXPECT_TRUE(WorldIsIdentity()) << what;
+          x += 300;
+          ++checked;
+        }
+      },
+      3);
   ExpectNoErrors();
   EXPECT_EQ(checked, 37);
 }
@@ -164,16 +167,19 @@ TEST_F(LevelPieces, WallsAndFloorsDrawTheirMembersQuads) {
 // Grass draws its own texture from the eight, each piece on its own.
 TEST_F(LevelPieces, GrassPicksEachOfItsEightTextures) {
   std::vector<int> counts(8);
-  Run(Idle(4), [&](const Frame& f) {
-    if (f.step != 2) return;
-    for (int i = 0; i < 400; ++i) {
-      CInstance* piece = Make(5000 + i, 5000, obj::Gloamwood_Grass_Object);
-      const int g = static_cast<int>(SlotOf(piece, islot::g));
-      ASSERT_TRUE(g >= 0 && g < 8);
-      ++counts[g];
-      ASSERT_EQ(TexOf(piece), TextureOf(bg::Gloamwood_Grass_1 + g));
-    }
-  }, 3);
+  Run(
+      Idle(4),
+      [&](const Frame& f) {
+        if (f.step != 2) return;
+        for (int i = 0; i < 400; ++i) {
+          CInstance* piece = Make(5000 + i, 5000, obj::Gloamwood_Grass_Object);
+          const int g = static_cast<int>(SlotOf(piece, islot::g));
+          ASSERT_TRUE(g >= 0 && g < 8);
+          ++counts[g];
+          ASSERT_EQ(TexOf(piece), TextureOf(bg::Gloamwood_Grass_1 + g));
+        }
+      },
+      3);
   ExpectNoErrors();
   for (int k = 0; k < 8; ++k) EXPECT_GT(counts[k], 20) << k;  // 50 expected; 20 is far in the tail
 }
@@ -225,53 +231,56 @@ TEST_F(LevelPieces, BillboardsStandUpTurnedByTheCameraHeading) {
     int32_t sprite;
     double ztop;
   };
-  const Case cases[] = {{obj::obj_deco1, cvl_Object_obj_deco1_Draw_0, game::spr::spr_stalagmite1, 16},
-                        {obj::Fire_Fireplace_Object, cvl_Object_Fire_Fireplace_Object_Draw_0, game::spr::Fire_Fireplace, 16},
-                        {obj::Non_Gloamwood_Tree_Object, cvl_Object_Non_Gloamwood_Tree_Object_Draw_0,
-                         game::spr::Tree_Non_Gloamwood, 64},
-                        {obj::Tree_Gloamwood_Object, cvl_Object_Tree_Gloamwood_Object_Draw_0, game::spr::Tree_Gloamwood, 64}};
+  const Case cases[] = {
+      {obj::obj_deco1, cvl_Object_obj_deco1_Draw_0, game::spr::spr_stalagmite1, 16},
+      {obj::Fire_Fireplace_Object, cvl_Object_Fire_Fireplace_Object_Draw_0, game::spr::Fire_Fireplace, 16},
+      {obj::Non_Gloamwood_Tree_Object, cvl_Object_Non_Gloamwood_Tree_Object_Draw_0, game::spr::Tree_Non_Gloamwood, 64},
+      {obj::Tree_Gloamwood_Object, cvl_Object_Tree_Gloamwood_Object_Draw_0, game::spr::Tree_Gloamwood, 64}};
   bool checked = false;
-  Run(Idle(4), [&](const Frame& f) {
-    if (f.step != 2) return;
-    checked = true;
-    ScopedRecorder rec;  // the transforms are kept only while a device is there
-    RecordBuiltin(fnref::draw_sprite_ext, "draw_sprite_ext", RecordSpriteExt);
-    for (double heading : {0.0, 90.0, 30.0}) {
-      Value_SetReal(&Code_GameGlobals()[gslot::cameradirection], heading);
-      double x = 700;
-      for (const Case& c : cases) {
-        CInstance* b = Make(x, 900, c.object);
-        EXPECT_EQ(SlotOf(b, islot::my_sprite), c.sprite);
-        EXPECT_EQ(SlotOf(b, islot::zbottom), 0);
-        EXPECT_EQ(SlotOf(b, islot::ztop), c.ztop) << c.object;
-        b->image_index = 3;
-        SpriteDraws().clear();
-        Code_GameDrawColour(0x123456);
-        c.draw(b, b);
-        ASSERT_EQ(SpriteDraws().size(), 1u);
-        const SpriteDraw& d = SpriteDraws()[0];
-        EXPECT_EQ(d.args, (std::vector<double>{double(c.sprite), 3, 0, 0, 0.5, 0.5, 0, 16777215, 1}));
-        // The picture's origin sits on the piece; its right edge runs along the heading's
-        // right (x at heading 0), its downward direction goes down in z.
-        const double t = heading * M_PI / 180;
-        const auto origin = Apply(d.world, 0, 0, 0);
-        const auto right = Apply(d.world, 1, 0, 0);
-        const auto down = Apply(d.world, 0, 1, 0);
-        EXPECT_NEAR(origin[0], x, 1e-3);
-        EXPECT_NEAR(origin[1], 900, 1e-3);
-        EXPECT_NEAR(origin[2], 0, 1e-3);
-        EXPECT_NEAR(std::fabs(right[0] - x), std::fabs(std::cos(t)), 1e-5);
-        EXPECT_NEAR(std::fabs(right[1] - 900), std::fabs(std::sin(t)), 1e-5);
-        EXPECT_NEAR(right[2], 0, 1e-5);
-        EXPECT_NEAR(down[0] - x, 0, 1e-5);
-        EXPECT_NEAR(down[1] - 900, 0, 1e-5);
-        EXPECT_NEAR(down[2], -1, 1e-5);
-        EXPECT_TRUE(WorldIsIdentity());
-        EXPECT_EQ(DrawColour(), 16777215);
-        x += 100;
-      }
-    }
-  }, 3);
+  Run(
+      Idle(4),
+      [&](const Frame& f) {
+        if (f.step != 2) return;
+        checked = true;
+        ScopedRecorder rec;  // the transforms are kept only while a device is there
+        RecordBuiltin(fnref::draw_sprite_ext, "draw_sprite_ext", RecordSpriteExt);
+        for (double heading : {0.0, 90.0, 30.0}) {
+          Value_SetReal(&Code_GameGlobals()[gslot::cameradirection], heading);
+          double x = 700;
+          for (const Case& c : cases) {
+            CInstance* b = Make(x, 900, c.object);
+            EXPECT_EQ(SlotOf(b, islot::my_sprite), c.sprite);
+            EXPECT_EQ(SlotOf(b, islot::zbottom), 0);
+            EXPECT_EQ(SlotOf(b, islot::ztop), c.ztop) << c.object;
+            b->image_index = 3;
+            SpriteDraws().clear();
+            Code_GameDrawColour(0x123456);
+            c.draw(b, b);
+            ASSERT_EQ(SpriteDraws().size(), 1u);
+            const SpriteDraw& d = SpriteDraws()[0];
+            EXPECT_EQ(d.args, (std::vector<double>{double(c.sprite), 3, 0, 0, 0.5, 0.5, 0, 16777215, 1}));
+            // The picture's origin sits on the piece; its right edge runs along the heading's
+            // right (x at heading 0), its downward direction goes down in z.
+            const double t = heading * M_PI / 180;
+            const auto origin = Apply(d.world, 0, 0, 0);
+            const auto right = Apply(d.world, 1, 0, 0);
+            const auto down = Apply(d.world, 0, 1, 0);
+            EXPECT_NEAR(origin[0], x, 1e-3);
+            EXPECT_NEAR(origin[1], 900, 1e-3);
+            EXPECT_NEAR(origin[2], 0, 1e-3);
+            EXPECT_NEAR(std::fabs(right[0] - x), std::fabs(std::cos(t)), 1e-5);
+            EXPECT_NEAR(std::fabs(right[1] - 900), std::fabs(std::sin(t)), 1e-5);
+            EXPECT_NEAR(right[2], 0, 1e-5);
+            EXPECT_NEAR(down[0] - x, 0, 1e-5);
+            EXPECT_NEAR(down[1] - 900, 0, 1e-5);
+            EXPECT_NEAR(down[2], -1, 1e-5);
+            EXPECT_TRUE(WorldIsIdentity());
+            EXPECT_EQ(DrawColour(), 16777215);
+            x += 100;
+          }
+        }
+      },
+      3);
   ExpectNoErrors();
   EXPECT_TRUE(checked);
 }

@@ -42,34 +42,37 @@ TEST_F(LevelRamps, TheSlabFollowsThePlayersNextPosition) {
       {"u128 in its last twelve", obj::obj_ramp_u128, u128, 10, 12, 0, 0, 64},
   };
   std::vector<double> tops, bottoms, created, alone;
-  Run(Idle(4), [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (f.step == 2) {
-      Hold(p);
-      for (const Case& c : cases) {
-        CInstance* ramp = Make(1000, 1000, c.object);
-        p->SetPosition(static_cast<float>(1000 + c.dx), static_cast<float>(1000 + c.dy));
-        SetSlotOf(p, islot::xspeed, c.vx);
-        SetSlotOf(p, islot::yspeed, c.vy);
-        c.endStep(ramp, ramp);
-        tops.push_back(SlotOf(ramp, islot::ztop));
-        bottoms.push_back(SlotOf(ramp, islot::zbottom));
-        Code_GameDestroy(ramp);
-      }
-      SetSlotOf(p, islot::xspeed, 0);
-      SetSlotOf(p, islot::yspeed, 0);
-    }
-    if (f.step == 3) {
-      // Without a player the slab stays the whole ramp, as the create left it.
-      CInstance* ramp = Make(1000, 1000, obj::obj_ramp_u128);
-      created = {SlotOf(ramp, islot::z), SlotOf(ramp, islot::slope), SlotOf(ramp, islot::zmin),
-                 SlotOf(ramp, islot::zmax), SlotOf(ramp, islot::zbottom), SlotOf(ramp, islot::ztop)};
-      for (CInstance* player : All(obj::obj_player)) Code_GameDestroy(player);
-      cvl_Object_obj_ramp_u128_Step_2(ramp, ramp);
-      alone = {SlotOf(ramp, islot::zbottom), SlotOf(ramp, islot::ztop)};
-    }
-  }, 3);
+  Run(
+      Idle(4),
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr) return;
+        if (f.step == 2) {
+          Hold(p);
+          for (const Case& c : cases) {
+            CInstance* ramp = Make(1000, 1000, c.object);
+            p->SetPosition(static_cast<float>(1000 + c.dx), static_cast<float>(1000 + c.dy));
+            SetSlotOf(p, islot::xspeed, c.vx);
+            SetSlotOf(p, islot::yspeed, c.vy);
+            c.endStep(ramp, ramp);
+            tops.push_back(SlotOf(ramp, islot::ztop));
+            bottoms.push_back(SlotOf(ramp, islot::zbottom));
+            Code_GameDestroy(ramp);
+          }
+          SetSlotOf(p, islot::xspeed, 0);
+          SetSlotOf(p, islot::yspeed, 0);
+        }
+        if (f.step == 3) {
+          // Without a player the slab stays the whole ramp, as the create left it.
+          CInstance* ramp = Make(1000, 1000, obj::obj_ramp_u128);
+          created = {SlotOf(ramp, islot::z),    SlotOf(ramp, islot::slope),   SlotOf(ramp, islot::zmin),
+                     SlotOf(ramp, islot::zmax), SlotOf(ramp, islot::zbottom), SlotOf(ramp, islot::ztop)};
+          for (CInstance* player : All(obj::obj_player)) Code_GameDestroy(player);
+          cvl_Object_obj_ramp_u128_Step_2(ramp, ramp);
+          alone = {SlotOf(ramp, islot::zbottom), SlotOf(ramp, islot::ztop)};
+        }
+      },
+      3);
   ExpectNoErrors();
   ASSERT_EQ(tops.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -116,37 +119,40 @@ TEST_F(LevelRamps, RampsAndTilesDrawTheirSurfacesInRoomSpace) {
       {obj::obj_floor_sq256, cvl_Object_obj_floor_sq256_Draw_0, x, y, 0, x + 256, y + 256, 0, 8, 8},
   };
   int checked = 0;
-  Run(Idle(4), [&](const Frame& f) {
-    if (f.step != 2) return;
-    ScopedRecorder rec;  // the transforms are kept only while a device is there
-    RecordBuiltin(fnref::d3d_draw_floor, "d3d_draw_floor", RecordFloor);
-    for (const Case& c : cases) {
-      CInstance* piece = Make(x, y, c.object);
-      FloorCalls().clear();
-      Code_GameDrawColour(0x00FF00);
-      c.draw(piece, piece);
-      ASSERT_EQ(FloorCalls().size(), 2u) << c.object;
-      for (int k = 0; k < 2; ++k) {
-        const FloorCall& call = FloorCalls()[k];
-        const auto& a = call.args;
-        ASSERT_EQ(a.size(), 9u);
-        // The call's two corners, through the transform, are the surface's (the copy one lower).
-        const auto p1 = Apply(call.world, a[0], a[1], a[2]), p2 = Apply(call.world, a[3], a[4], a[5]);
-        const double want[6] = {c.x1, c.y1, c.z1 - k, c.x2, c.y2, c.z2 - k};
-        for (int i = 0; i < 3; ++i) {
-          EXPECT_NEAR(p1[i], want[i], 1e-3) << c.object << " call " << k << " corner 1, " << i;
-          EXPECT_NEAR(p2[i], want[3 + i], 1e-3) << c.object << " call " << k << " corner 2, " << i;
+  Run(
+      Idle(4),
+      [&](const Frame& f) {
+        if (f.step != 2) return;
+        ScopedRecorder rec;  // the transforms are kept only while a device is there
+        RecordBuiltin(fnref::d3d_draw_floor, "d3d_draw_floor", RecordFloor);
+        for (const Case& c : cases) {
+          CInstance* piece = Make(x, y, c.object);
+          FloorCalls().clear();
+          Code_GameDrawColour(0x00FF00);
+          c.draw(piece, piece);
+          ASSERT_EQ(FloorCalls().size(), 2u) << c.object;
+          for (int k = 0; k < 2; ++k) {
+            const FloorCall& call = FloorCalls()[k];
+            const auto& a = call.args;
+            ASSERT_EQ(a.size(), 9u);
+            // The call's two corners, through the transform, are the surface's (the copy one lower).
+            const auto p1 = Apply(call.world, a[0], a[1], a[2]), p2 = Apply(call.world, a[3], a[4], a[5]);
+            const double want[6] = {c.x1, c.y1, c.z1 - k, c.x2, c.y2, c.z2 - k};
+            for (int i = 0; i < 3; ++i) {
+              EXPECT_NEAR(p1[i], want[i], 1e-3) << c.object << " call " << k << " corner 1, " << i;
+              EXPECT_NEAR(p2[i], want[3 + i], 1e-3) << c.object << " call " << k << " corner 2, " << i;
+            }
+            EXPECT_EQ(a[6], double(TexOf(piece))) << c.object;
+            EXPECT_EQ(std::vector<double>(a.begin() + 7, a.end()), (std::vector<double>{c.rh, c.rv})) << c.object;
+            EXPECT_EQ(call.colour, k == 0 ? 0x00FF00 : 8421504) << c.object;
+          }
+          EXPECT_EQ(DrawColour(), 16777215);
+          EXPECT_TRUE(WorldIsIdentity()) << c.object;
+          Code_GameDestroy(piece);
+          ++checked;
         }
-        EXPECT_EQ(a[6], double(TexOf(piece))) << c.object;
-        EXPECT_EQ(std::vector<double>(a.begin() + 7, a.end()), (std::vector<double>{c.rh, c.rv})) << c.object;
-        EXPECT_EQ(call.colour, k == 0 ? 0x00FF00 : 8421504) << c.object;
-      }
-      EXPECT_EQ(DrawColour(), 16777215);
-      EXPECT_TRUE(WorldIsIdentity()) << c.object;
-      Code_GameDestroy(piece);
-      ++checked;
-    }
-  }, 3);
+      },
+      3);
   ExpectNoErrors();
   EXPECT_EQ(checked, 6);
 }
@@ -156,27 +162,31 @@ TEST_F(LevelRamps, RampsAndTilesDrawTheirSurfacesInRoomSpace) {
 TEST_F(LevelRamps, TheMovingPlatformSwingsAboutItsStart) {
   std::vector<double> xs, speeds;
   double xstart = 0;
-  Run(Idle(4), [&](const Frame& f) {
-    if (f.step == 2) {
-      if (CInstance* p = First(obj::obj_player)) Hold(p);  // it would fall out of the world and restart the room
-      CInstance* platform = Make(3000, 3000, obj::obj_platform_sq32_moving_hori);
-      xstart = platform->xstart;
-      EXPECT_EQ((std::vector<double>{SlotOf(platform, islot::z), SlotOf(platform, islot::zbottom),
-                                     SlotOf(platform, islot::ztop), SlotOf(platform, islot::xspeed)}),
-                (std::vector<double>{80, 80, 84, 1}));
-    }
-    if (f.step > 2) {
-      CInstance* platform = First(obj::obj_platform_sq32_moving_hori);
-      ASSERT_NE(platform, nullptr);
-      xs.push_back(platform->x - xstart);
-      speeds.push_back(SlotOf(platform, islot::xspeed));
-    }
-  }, 1500);
+  Run(
+      Idle(4),
+      [&](const Frame& f) {
+        if (f.step == 2) {
+          if (CInstance* p = First(obj::obj_player)) Hold(p);  // it would fall out of the world and restart the room
+          CInstance* platform = Make(3000, 3000, obj::obj_platform_sq32_moving_hori);
+          xstart = platform->xstart;
+          EXPECT_EQ((std::vector<double>{SlotOf(platform, islot::z), SlotOf(platform, islot::zbottom),
+                                         SlotOf(platform, islot::ztop), SlotOf(platform, islot::xspeed)}),
+                    (std::vector<double>{80, 80, 84, 1}));
+        }
+        if (f.step > 2) {
+          CInstance* platform = First(obj::obj_platform_sq32_moving_hori);
+          ASSERT_NE(platform, nullptr);
+          xs.push_back(platform->x - xstart);
+          speeds.push_back(SlotOf(platform, islot::xspeed));
+        }
+      },
+      1500);
   ExpectNoErrors();
   // Turning points: where the motion changes direction.
   std::vector<std::pair<size_t, double>> turns;
   for (size_t i = 1; i + 1 < xs.size(); ++i) {
-    if ((xs[i] > xs[i - 1] && xs[i] >= xs[i + 1]) || (xs[i] < xs[i - 1] && xs[i] <= xs[i + 1])) turns.emplace_back(i, xs[i]);
+    if ((xs[i] > xs[i - 1] && xs[i] >= xs[i + 1]) || (xs[i] < xs[i - 1] && xs[i] <= xs[i + 1]))
+      turns.emplace_back(i, xs[i]);
   }
   ASSERT_GE(turns.size(), 4u);
   EXPECT_NEAR(turns[0].second, 84.5, 1e-3);
@@ -198,25 +208,29 @@ TEST_F(LevelRamps, ThePlatformCarriesOrPushesOnlyAtItsHeight) {
     double zbottom, ztop;
     double dx, z;  // the player's move and its height after
   };
-  const Case cases[] = {{"standing on it", 84, 114, 1, 84}, {"run into below its top", 50.5, 80.5, 1, 50.5},
+  const Case cases[] = {{"standing on it", 84, 114, 1, 84},
+                        {"run into below its top", 50.5, 80.5, 1, 50.5},
                         {"on the ground under it", 0, 30, 0, 0}};
   std::vector<std::pair<double, double>> seen;
-  Run(Idle(4), [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (f.step != 2 || p == nullptr) return;
-    Hold(p);
-    for (const Case& c : cases) {
-      CInstance* platform = Make(3000, 3000, obj::obj_platform_sq32_moving_hori);
-      p->SetPosition(3016, 3016);
-      SetSlotOf(p, islot::z, c.zbottom);
-      SetSlotOf(p, islot::zbottom, c.zbottom);
-      SetSlotOf(p, islot::ztop, c.ztop);
-      cvl_Object_obj_platform_sq32_moving_hori_Step_2(platform, platform);
-      seen.emplace_back(p->x - 3016, SlotOf(p, islot::z));
-      EXPECT_EQ(platform->x, 3001) << c.name;
-      Code_GameDestroy(platform);
-    }
-  }, 3);
+  Run(
+      Idle(4),
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        if (f.step != 2 || p == nullptr) return;
+        Hold(p);
+        for (const Case& c : cases) {
+          CInstance* platform = Make(3000, 3000, obj::obj_platform_sq32_moving_hori);
+          p->SetPosition(3016, 3016);
+          SetSlotOf(p, islot::z, c.zbottom);
+          SetSlotOf(p, islot::zbottom, c.zbottom);
+          SetSlotOf(p, islot::ztop, c.ztop);
+          cvl_Object_obj_platform_sq32_moving_hori_Step_2(platform, platform);
+          seen.emplace_back(p->x - 3016, SlotOf(p, islot::z));
+          EXPECT_EQ(platform->x, 3001) << c.name;
+          Code_GameDestroy(platform);
+        }
+      },
+      3);
   ExpectNoErrors();
   ASSERT_EQ(seen.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
@@ -254,30 +268,33 @@ TEST_F(LevelRamps, PlatformsDrawFourSidesATopAndAGreyUnderside) {
   const Case cases[] = {{obj::obj_platform_sq32, cvl_Object_obj_platform_sq32_Draw_0, 0, 4},
                         {obj::obj_platform_sq32_moving_hori, cvl_Object_obj_platform_sq32_moving_hori_Draw_0, 80, 84}};
   int checked = 0;
-  Run(Idle(4), [&](const Frame& f) {
-    if (f.step != 2) return;
-    RecordBuiltin(fnref::d3d_draw_wall, "d3d_draw_wall", RecordWallCall);
-    RecordBuiltin(fnref::d3d_draw_floor, "d3d_draw_floor", RecordFloorCall);
-    for (const Case& c : cases) {
-      CInstance* p = Make(100, 200, c.object);
-      const double wex = double(TexOf(p, islot::my_wex)), fex = double(TexOf(p, islot::my_fex));
-      EXPECT_EQ(wex, double(TextureOf(bg::tex_wall_metal1_small)));
-      EXPECT_EQ(fex, double(TextureOf(bg::tex_floor_metal1)));
-      ShapeCalls().clear();
-      Code_GameDrawColour(0x00FF00);
-      c.draw(p, p);
-      const double g = 0x00FF00, grey = 8421504, b = c.zb, t = c.zt;
-      const std::vector<ShapeCall> want = {
-          {'w', {100, 200, b, 132, 200, t, wex, 8, 1}, g}, {'w', {100, 200, b, 100, 232, t, wex, 8, 1}, g},
-          {'w', {132, 200, b, 132, 232, t, wex, 8, 1}, g}, {'w', {100, 232, b, 132, 232, t, wex, 8, 1}, g},
-          {'f', {100, 200, t, 132, 232, t, fex, 1, 1}, g},   {'f', {100, 200, b, 132, 232, b, fex, 1, 1}, grey},
-      };
-      EXPECT_EQ(ShapeCalls(), want) << c.object;
-      EXPECT_EQ(DrawColour(), 16777215);
-      Code_GameDestroy(p);
-      ++checked;
-    }
-  }, 3);
+  Run(
+      Idle(4),
+      [&](const Frame& f) {
+        if (f.step != 2) return;
+        RecordBuiltin(fnref::d3d_draw_wall, "d3d_draw_wall", RecordWallCall);
+        RecordBuiltin(fnref::d3d_draw_floor, "d3d_draw_floor", RecordFloorCall);
+        for (const Case& c : cases) {
+          CInstance* p = Make(100, 200, c.object);
+          const double wex = double(TexOf(p, islot::my_wex)), fex = double(TexOf(p, islot::my_fex));
+          EXPECT_EQ(wex, double(TextureOf(bg::tex_wall_metal1_small)));
+          EXPECT_EQ(fex, double(TextureOf(bg::tex_floor_metal1)));
+          ShapeCalls().clear();
+          Code_GameDrawColour(0x00FF00);
+          c.draw(p, p);
+          const double g = 0x00FF00, grey = 8421504, b = c.zb, t = c.zt;
+          const std::vector<ShapeCall> want = {
+              {'w', {100, 200, b, 132, 200, t, wex, 8, 1}, g}, {'w', {100, 200, b, 100, 232, t, wex, 8, 1}, g},
+              {'w', {132, 200, b, 132, 232, t, wex, 8, 1}, g}, {'w', {100, 232, b, 132, 232, t, wex, 8, 1}, g},
+              {'f', {100, 200, t, 132, 232, t, fex, 1, 1}, g}, {'f', {100, 200, b, 132, 232, b, fex, 1, 1}, grey},
+          };
+          EXPECT_EQ(ShapeCalls(), want) << c.object;
+          EXPECT_EQ(DrawColour(), 16777215);
+          Code_GameDestroy(p);
+          ++checked;
+        }
+      },
+      3);
   ExpectNoErrors();
   EXPECT_EQ(checked, 2);
 }

@@ -22,8 +22,12 @@ void Count(int* counter, TRoutine real, SValue* result, CInstance* self, CInstan
   if (argc < 7 || TexturePage_FromHandle(Handle(args[6])) == nullptr) ++Drawn().untextured;
   real(result, self, other, argc, args);
 }
-void CountWall(SValue* r, CInstance* s, CInstance* o, int32_t argc, SValue* a) { Count(&Drawn().walls, g_wall, r, s, o, argc, a); }
-void CountFloor(SValue* r, CInstance* s, CInstance* o, int32_t argc, SValue* a) { Count(&Drawn().floors, g_floor, r, s, o, argc, a); }
+void CountWall(SValue* r, CInstance* s, CInstance* o, int32_t argc, SValue* a) {
+  Count(&Drawn().walls, g_wall, r, s, o, argc, a);
+}
+void CountFloor(SValue* r, CInstance* s, CInstance* o, int32_t argc, SValue* a) {
+  Count(&Drawn().floors, g_floor, r, s, o, argc, a);
+}
 
 class LevelRoad : public GameRun {};
 
@@ -32,22 +36,25 @@ TEST_F(LevelRoad, ThePlayedRoadDrawsEveryWallAndFloor) {
   Press(&input, 13);
   std::vector<std::vector<int>> frames;  // walls drawn, pieces there; floors drawn, pieces there
   int lastRoadStep = -1;
-  Run(input, [&](const Frame& f) {
-    if (f.room != game::rm::Road_To_Gloamwood) return;
-    if (lastRoadStep < 0) {
-      g_wall = RealBuiltin("d3d_draw_wall");
-      g_floor = RealBuiltin("d3d_draw_floor");
-      RecordBuiltin(fnref::d3d_draw_wall, "d3d_draw_wall", CountWall);
-      RecordBuiltin(fnref::d3d_draw_floor, "d3d_draw_floor", CountFloor);
-    } else {
-      int walls = 0, floors = 0;
-      for (const auto& m : game::level::kWalls) walls += static_cast<int>(All(m.object).size());
-      for (const auto& m : game::level::kFloors) floors += static_cast<int>(All(m.object).size());
-      frames.push_back({Drawn().walls, walls, Drawn().floors, floors, Drawn().untextured});
-    }
-    Drawn() = Counts{};
-    lastRoadStep = f.step;
-  }, 30);
+  Run(
+      input,
+      [&](const Frame& f) {
+        if (f.room != game::rm::Road_To_Gloamwood) return;
+        if (lastRoadStep < 0) {
+          g_wall = RealBuiltin("d3d_draw_wall");
+          g_floor = RealBuiltin("d3d_draw_floor");
+          RecordBuiltin(fnref::d3d_draw_wall, "d3d_draw_wall", CountWall);
+          RecordBuiltin(fnref::d3d_draw_floor, "d3d_draw_floor", CountFloor);
+        } else {
+          int walls = 0, floors = 0;
+          for (const auto& m : game::level::kWalls) walls += static_cast<int>(All(m.object).size());
+          for (const auto& m : game::level::kFloors) floors += static_cast<int>(All(m.object).size());
+          frames.push_back({Drawn().walls, walls, Drawn().floors, floors, Drawn().untextured});
+        }
+        Drawn() = Counts{};
+        lastRoadStep = f.step;
+      },
+      30);
   ExpectNoErrors();
   ASSERT_GT(frames.size(), 10u);
   for (const auto& frame : frames) {

@@ -98,8 +98,8 @@ TEST(PlayerModel, TheCreateWritesTheSixteenBlocksAndTheAnimationState) {
   EXPECT_STREQ(Cell(host, 0, 4).str, "");
   for (int32_t r = 1; r <= 16; ++r) {
     const Part& p = kParts[r - 1];
-    expectRow(r, {p.id, 3, 0, 0, 0, p.background, 1, 24, 0, 0, 0, p.c11, 0, 0, 1, 1,
-                  0, 16777215, 1, p.x, p.y, p.z, p.sx, p.sy, p.sz, 0, 0, p.rz, 0, p.rx, 0, 0},
+    expectRow(r, {p.id, 3,        0, 0,   0,   p.background, 1,    24,   0,    0, 0, p.c11, 0, 0,    1, 1,
+                  0,    16777215, 1, p.x, p.y, p.z,          p.sx, p.sy, p.sz, 0, 0, p.rz,  0, p.rx, 0, 0},
               p.name);
     EXPECT_NE(std::string(Cell(host, r, 4).str), "") << r;
     // Column 5 is the texture variable's value.
@@ -110,9 +110,9 @@ TEST(PlayerModel, TheCreateWritesTheSixteenBlocksAndTheAnimationState) {
     int32_t slot;
     double value;
   };
-  for (const Own& o : {Own{S::version, 1.68}, Own{S::z, 0}, Own{S::playanim, 0}, Own{S::loopanim, 1},
-                       Own{S::playdir, 1}, Own{S::playbf, 0}, Own{S::animspeed, 1}, Own{S::maxframe, 59},
-                       Own{S::frame, 0}, Own{S::maxshape, 16}}) {
+  for (const Own& o :
+       {Own{S::version, 1.68}, Own{S::z, 0}, Own{S::playanim, 0}, Own{S::loopanim, 1}, Own{S::playdir, 1},
+        Own{S::playbf, 0}, Own{S::animspeed, 1}, Own{S::maxframe, 59}, Own{S::frame, 0}, Own{S::maxshape, 16}}) {
     EXPECT_EQ(host.Own(o.slot).val, o.value) << o.slot;
   }
 
@@ -127,10 +127,9 @@ std::string Chain(const Part& p, double moddir, double x, double y, double z) {
   std::ostringstream o;
   o.precision(15);
   const double h = p.sz;
-  o << "I T(0,0," << -h / 2 << ") Rx(" << p.rx << ") T(0,0," << h / 2 << ") Rz(" << p.rz << ") T(" << p.x << ','
-    << p.y << ',' << p.z << ") Rz(" << moddir << ") T(" << x << ',' << y << ',' << z << ") block(" << -p.sx / 2
-    << ',' << -p.sy / 2 << ',' << h << ',' << p.sx / 2 << ',' << p.sy / 2 << ",0," << 500 + p.background
-    << ",1,1) I";
+  o << "I T(0,0," << -h / 2 << ") Rx(" << p.rx << ") T(0,0," << h / 2 << ") Rz(" << p.rz << ") T(" << p.x << ',' << p.y
+    << ',' << p.z << ") Rz(" << moddir << ") T(" << x << ',' << y << ',' << z << ") block(" << -p.sx / 2 << ','
+    << -p.sy / 2 << ',' << h << ',' << p.sx / 2 << ',' << p.sy / 2 << ",0," << 500 + p.background << ",1,1) I";
   return o.str();
 }
 
@@ -178,22 +177,25 @@ TEST_F(PlayerModelRun, ThePlayersDrawEventDrawsItsBlocksEveryFrame) {
   TRoutine realBlock = nullptr;
   std::vector<int32_t> drawn;
   int32_t rows = 0;
-  Run(gametest::Idle(5), [&](const gametest::Frame& f) {
-    CInstance* p = gametest::First(game::obj::obj_player);
-    if (p == nullptr) return;
-    if (f.step == 1) {
-      rows = Value_ArrayHeight(&p->slots[S::shapes]);
-      int32_t id = -1;
-      ASSERT_TRUE(Function_Find("d3d_draw_block", &id));
-      realBlock = Function_GetEntry(id).function;
-      Function_Replace("d3d_draw_block", CountBlock);
-    }
-    if (f.step >= 2 && f.step <= 4) {
-      drawn.push_back(BlocksBy()[p]);
-    }
-    BlocksBy().clear();
-    if (f.step == 4) Function_Replace("d3d_draw_block", realBlock);
-  }, 5);
+  Run(
+      gametest::Idle(5),
+      [&](const gametest::Frame& f) {
+        CInstance* p = gametest::First(game::obj::obj_player);
+        if (p == nullptr) return;
+        if (f.step == 1) {
+          rows = Value_ArrayHeight(&p->slots[S::shapes]);
+          int32_t id = -1;
+          ASSERT_TRUE(Function_Find("d3d_draw_block", &id));
+          realBlock = Function_GetEntry(id).function;
+          Function_Replace("d3d_draw_block", CountBlock);
+        }
+        if (f.step >= 2 && f.step <= 4) {
+          drawn.push_back(BlocksBy()[p]);
+        }
+        BlocksBy().clear();
+        if (f.step == 4) Function_Replace("d3d_draw_block", realBlock);
+      },
+      5);
   ExpectNoErrors();
   EXPECT_EQ(rows, 17);
   EXPECT_EQ(drawn, (std::vector<int32_t>{16, 16, 16}));

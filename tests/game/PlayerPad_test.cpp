@@ -15,8 +15,8 @@
 
 #include "game/GameCode.h"
 #include "platform/Gamepad.h"
-#include "runner/IO/IO_State.h"
 #include "runner/Core/Core_Testing.h"
+#include "runner/IO/IO_State.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -93,10 +93,13 @@ class Pad : public GameRun {
       held = it->second.keys;
     };
     apply(0);
-    RunRecording(recording, [&](const Frame& f) {
-      if (probe) probe(f);
-      apply(f.step + 1);
-    }, maxSteps);
+    RunRecording(
+        recording,
+        [&](const Frame& f) {
+          if (probe) probe(f);
+          apply(f.step + 1);
+        },
+        maxSteps);
   }
 
   // Phases of `length` steps from step 2, each holding its input; the player looks without the mouse
@@ -110,15 +113,18 @@ class Pad : public GameRun {
     std::map<int32_t, Hold> script;
     const int32_t n = static_cast<int32_t>(holds.size());
     for (int32_t k = 0; k < n; ++k) script[StepOf(k, length, 0)] = holds[k];
-    Live(script, [&](const Frame& f) {
-      CInstance* p = First(obj::obj_player);
-      if (p == nullptr) return;
-      if (f.step == 0) SetSlotOf(p, islot::mouse, 0);
-      if (f.step == 1) Ground(p);
-      each(f, p);
-      const int32_t s = f.step + (early ? 1 : 0) - kFirst;
-      if (s >= 0 && s % length == 0 && s / length < n) start(s / length, p);
-    }, StepOf(n, length, 0));
+    Live(
+        script,
+        [&](const Frame& f) {
+          CInstance* p = First(obj::obj_player);
+          if (p == nullptr) return;
+          if (f.step == 0) SetSlotOf(p, islot::mouse, 0);
+          if (f.step == 1) Ground(p);
+          each(f, p);
+          const int32_t s = f.step + (early ? 1 : 0) - kFirst;
+          if (s >= 0 && s % length == 0 && s / length < n) start(s / length, p);
+        },
+        StepOf(n, length, 0));
   }
 
   TestPad pad;
@@ -132,7 +138,7 @@ void FernwickTalks(CInstance*, CInstance*) { g_heard.push_back(1); }
 TEST_F(Pad, FaceButtonsPressKeysInTheGamesOwnQueue) {
   // Face 1 from step 10 to 12, the keyboard's Space from step 12 on, face 3 at step 30.
   const std::map<int32_t, Hold> script = {
-      {10, Buttons(kFace1)}, {12, Buttons(kFace1, {kSpace})}, {13, Buttons(0, {kSpace})},
+      {10, Buttons(kFace1)},           {12, Buttons(kFace1, {kSpace})}, {13, Buttons(0, {kSpace})},
       {30, Buttons(kFace3, {kSpace})}, {32, Buttons(0, {kSpace})},
   };
   Overrides()[game::code::cvl_Object_Fernwick_1_Other_10] = FernwickTalks;
@@ -213,18 +219,19 @@ TEST_F(Pad, TheLeftStickThrustsAndTurnsAsTheKeysWould) {
   for (const Phase& phase : phases) holds.push_back(phase.hold);
   std::map<int32_t, std::pair<double, double>> speedDirection;
   std::map<int32_t, double> yspeed;
-  Phases(holds, kLength, true,
-         [&](const Frame& f, CInstance* p) {
-           speedDirection[f.step] = {SlotOf(p, islot::xspeed), p->direction};
-           yspeed[f.step] = SlotOf(p, islot::yspeed);
-         },
-         [&](int32_t k, CInstance* p) {
-           // At rest, facing 0.
-           p->SetDirection(0);
-           SetSlotOf(p, islot::xspeed, 0);
-           SetSlotOf(p, islot::yspeed, 0);
-           SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
-         });
+  Phases(
+      holds, kLength, true,
+      [&](const Frame& f, CInstance* p) {
+        speedDirection[f.step] = {SlotOf(p, islot::xspeed), p->direction};
+        yspeed[f.step] = SlotOf(p, islot::yspeed);
+      },
+      [&](int32_t k, CInstance* p) {
+        // At rest, facing 0.
+        p->SetDirection(0);
+        SetSlotOf(p, islot::xspeed, 0);
+        SetSlotOf(p, islot::yspeed, 0);
+        SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
+      });
   ExpectNoErrors();
   for (size_t i = 0; i < std::size(phases); ++i) {
     const Phase& phase = phases[i];
@@ -263,13 +270,16 @@ TEST_F(Pad, TriggersZoomAndTheRightStickTiltsOnlyUnderControl) {
   std::vector<Hold> holds;
   for (const Phase& phase : phases) holds.push_back(phase.hold);
   std::map<int32_t, std::pair<double, double>> zoomTilt;
-  Phases(holds, kLength, true,
-         [&](const Frame& f, CInstance* p) { zoomTilt[f.step] = {GlobalOf(gslot::zoom), SlotOf(p, islot::ztilt)}; },
-         [&](int32_t k, CInstance* p) {
-           Value_SetReal(&Code_GameGlobals()[gslot::zoom], 24);
-           SetSlotOf(p, islot::ztilt, 0);
-           SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
-         });
+  Phases(
+      holds, kLength, true,
+      [&](const Frame& f, CInstance* p) {
+        zoomTilt[f.step] = {GlobalOf(gslot::zoom), SlotOf(p, islot::ztilt)};
+      },
+      [&](int32_t k, CInstance* p) {
+        Value_SetReal(&Code_GameGlobals()[gslot::zoom], 24);
+        SetSlotOf(p, islot::ztilt, 0);
+        SetSlotOf(p, islot::canmove, phases[k].canMove ? 1 : 0);
+      });
   ExpectNoErrors();
   for (size_t i = 0; i < std::size(phases); ++i) {
     const Phase& phase = phases[i];
@@ -292,7 +302,7 @@ TEST_F(Pad, TheRightStickOrbitsAndItsButtonLinesUpTheEye) {
     const char* what;
     Hold hold;
     bool canMove;
-    double orbit;  // degrees a step the line from the eye to the player turns; NAN: no fixed eye
+    double orbit;                   // degrees a step the line from the eye to the player turns; NAN: no fixed eye
     std::pair<double, double> eye;  // the eye relative to the player, zoom 24, when it stays
   };
   const Case cases[] = {
@@ -306,18 +316,19 @@ TEST_F(Pad, TheRightStickOrbitsAndItsButtonLinesUpTheEye) {
   for (const Case& c : cases) holds.push_back(c.hold);
   std::map<int32_t, std::pair<double, double>> eye;
   // Once the phase's input is in: the heading drawn that step starts from where the camera is put.
-  Phases(holds, kLength, false,
-         [&](const Frame& f, CInstance* p) {
-           if (CInstance* camera = First(obj::obj_camera)) eye[f.step] = {camera->x - p->x, camera->y - p->y};
-         },
-         [&](int32_t k, CInstance* p) {
-           // The player faces 90 (up the screen); the camera is put 100 to its left.
-           p->SetDirection(90);
-           SetSlotOf(p, islot::canmove, cases[k].canMove ? 1 : 0);
-           if (CInstance* camera = First(obj::obj_camera)) {
-             camera->SetPosition(static_cast<float>(p->x - 100), static_cast<float>(p->y));
-           }
-         });
+  Phases(
+      holds, kLength, false,
+      [&](const Frame& f, CInstance* p) {
+        if (CInstance* camera = First(obj::obj_camera)) eye[f.step] = {camera->x - p->x, camera->y - p->y};
+      },
+      [&](int32_t k, CInstance* p) {
+        // The player faces 90 (up the screen); the camera is put 100 to its left.
+        p->SetDirection(90);
+        SetSlotOf(p, islot::canmove, cases[k].canMove ? 1 : 0);
+        if (CInstance* camera = First(obj::obj_camera)) {
+          camera->SetPosition(static_cast<float>(p->x - 100), static_cast<float>(p->y));
+        }
+      });
   ExpectNoErrors();
   auto lineTo = [](std::pair<double, double> e) {  // the direction from the eye to the player
     return std::atan2(e.second, -e.first) * 180 / std::numbers::pi;

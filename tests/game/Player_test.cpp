@@ -32,18 +32,21 @@ TEST_F(Player, ThrustFrictionAndClampingFollowTheTables) {
   input = Hold(input, {'W', 'A'}, 40);
   std::map<int32_t, std::pair<double, double>> speed;
   std::map<int32_t, double> direction;
-  Run(input, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (f.step == 1) Ground(p, 0);
-    if (f.step == 82) {
-      p->SetDirection(45);
-      SetSlotOf(p, islot::xspeed, 0);
-      SetSlotOf(p, islot::yspeed, 0);
-    }
-    speed[f.step] = {SlotOf(p, islot::xspeed), SlotOf(p, islot::yspeed)};
-    direction[f.step] = p->direction;
-  }, 123);
+  Run(
+      input,
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr) return;
+        if (f.step == 1) Ground(p, 0);
+        if (f.step == 82) {
+          p->SetDirection(45);
+          SetSlotOf(p, islot::xspeed, 0);
+          SetSlotOf(p, islot::yspeed, 0);
+        }
+        speed[f.step] = {SlotOf(p, islot::xspeed), SlotOf(p, islot::yspeed)};
+        direction[f.step] = p->direction;
+      },
+      123);
   ExpectNoErrors();
   // W alone at direction 0: v := v * 0.92 + 0.24 (as a single), towards 0.24 / 0.08 = 3.
   double v = 0;
@@ -86,28 +89,31 @@ TEST_P(StepUp, ClimbsBelowEightAndSlidesAlongAHigherWall) {
   input = Hold(input, {'W', 'A'}, 40);
   double startX = 0, startY = 0, wallLeft = 0;
   std::vector<double> z, xs, x, y;
-  Run(input, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (f.step == 1) {
-      Ground(p, 0);
-      p->SetDirection(0);  // W pushes +x, A pushes -y
-      startX = p->x, startY = p->y;
-      // A 256-square wall from 20 units ahead, spanning the player's slide along y, reaching `height`
-      // above the feet.
-      CInstance* wall = Instance_FindById(
-          Code_GameCreate(static_cast<float>(p->x + 20), static_cast<float>(p->y - 240), obj::obj_floor_sq256));
-      SetSlotOf(wall, islot::zbottom, -10);
-      SetSlotOf(wall, islot::ztop, height);
-      wallLeft = p->x + 20;
-    }
-    if (f.step >= 2) {
-      z.push_back(SlotOf(p, islot::z));
-      xs.push_back(SlotOf(p, islot::xspeed));
-      x.push_back(p->x);
-      y.push_back(p->y);
-    }
-  }, 41);
+  Run(
+      input,
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr) return;
+        if (f.step == 1) {
+          Ground(p, 0);
+          p->SetDirection(0);  // W pushes +x, A pushes -y
+          startX = p->x, startY = p->y;
+          // A 256-square wall from 20 units ahead, spanning the player's slide along y, reaching `height`
+          // above the feet.
+          CInstance* wall = Instance_FindById(
+              Code_GameCreate(static_cast<float>(p->x + 20), static_cast<float>(p->y - 240), obj::obj_floor_sq256));
+          SetSlotOf(wall, islot::zbottom, -10);
+          SetSlotOf(wall, islot::ztop, height);
+          wallLeft = p->x + 20;
+        }
+        if (f.step >= 2) {
+          z.push_back(SlotOf(p, islot::z));
+          xs.push_back(SlotOf(p, islot::xspeed));
+          x.push_back(p->x);
+          y.push_back(p->y);
+        }
+      },
+      41);
   ExpectNoErrors();
   ASSERT_EQ(x.size(), 40u);
   // The player's mask reaches 3 units right of x, so it meets the wall once x + 3 + xspeed >= wallLeft.
@@ -148,52 +154,55 @@ TEST_F(Player, FallsLandsAndDiesOnceWithOneAchievement) {
   CInstance* floor = nullptr;
   CInstance* lastPlayer = nullptr;
   double youdiedother = -1;
-  Run({}, [&](const Frame& f) {
-    if (f.step == 1) {
-      RecordBuiltin(game::fnref::audio_play_sound, "audio_play_sound", RecordSound);
-      Command_RoomGoto(game::rm::Road_To_Gloamwood);
-      return;
-    }
-    CInstance* p = First(obj::obj_player);
-    if (f.room != game::rm::Road_To_Gloamwood || p == nullptr) return;
-    youdiedother = GlobalOf(gslot::youdiedother);
-    achievements = std::max<int>(achievements, All(obj::Ach_You_Died_Other_Object).size());
-    if (p != lastPlayer) {
-      restarts += lastPlayer != nullptr;
-      lastPlayer = p;
-      firstRoomFrames = f.step;
-      floor = Ground(p, 0);
-    }
-    const int32_t t = f.step - firstRoomFrames;
-    if (restarts == 0) {
-      // 1-4 a short fall onto a floor 2 below; from 10, off the ledge: 40 steps in the air, then a floor.
-      if (t == 1) {
-        SetSlotOf(floor, islot::ztop, -2);
-        SetSlotOf(floor, islot::zbottom, -12);
-      }
-      if (t == 8) landingsAtShortFall = g_landings;
-      if (t == 10) {
-        ledgeZ = SlotOf(p, islot::z);
-        SetSlotOf(floor, islot::ztop, -4000);
-        SetSlotOf(floor, islot::zbottom, -5000);
-      }
-      if (t >= 11 && t <= 50) seen[t - 10] = {SlotOf(p, islot::z), SlotOf(p, islot::zspeed)};
-      if (t == 50) {
-        const double ground = SlotOf(p, islot::z) - 50.5;
-        SetSlotOf(floor, islot::ztop, ground);
-        SetSlotOf(floor, islot::zbottom, ground - 10);
-      }
-      if (t == 60) {
-        landingsAtLongFall = g_landings;
-        feetAboveGround = SlotOf(p, islot::z) - SlotOf(floor, islot::ztop);
-        SetSlotOf(floor, islot::ztop, -4000);
-        SetSlotOf(floor, islot::zbottom, -5000);
-      }
-    } else if (restarts == 1 && t == 5) {
-      SetSlotOf(floor, islot::ztop, -4000);
-      SetSlotOf(floor, islot::zbottom, -5000);
-    }
-  }, 700);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          RecordBuiltin(game::fnref::audio_play_sound, "audio_play_sound", RecordSound);
+          Command_RoomGoto(game::rm::Road_To_Gloamwood);
+          return;
+        }
+        CInstance* p = First(obj::obj_player);
+        if (f.room != game::rm::Road_To_Gloamwood || p == nullptr) return;
+        youdiedother = GlobalOf(gslot::youdiedother);
+        achievements = std::max<int>(achievements, All(obj::Ach_You_Died_Other_Object).size());
+        if (p != lastPlayer) {
+          restarts += lastPlayer != nullptr;
+          lastPlayer = p;
+          firstRoomFrames = f.step;
+          floor = Ground(p, 0);
+        }
+        const int32_t t = f.step - firstRoomFrames;
+        if (restarts == 0) {
+          // 1-4 a short fall onto a floor 2 below; from 10, off the ledge: 40 steps in the air, then a floor.
+          if (t == 1) {
+            SetSlotOf(floor, islot::ztop, -2);
+            SetSlotOf(floor, islot::zbottom, -12);
+          }
+          if (t == 8) landingsAtShortFall = g_landings;
+          if (t == 10) {
+            ledgeZ = SlotOf(p, islot::z);
+            SetSlotOf(floor, islot::ztop, -4000);
+            SetSlotOf(floor, islot::zbottom, -5000);
+          }
+          if (t >= 11 && t <= 50) seen[t - 10] = {SlotOf(p, islot::z), SlotOf(p, islot::zspeed)};
+          if (t == 50) {
+            const double ground = SlotOf(p, islot::z) - 50.5;
+            SetSlotOf(floor, islot::ztop, ground);
+            SetSlotOf(floor, islot::zbottom, ground - 10);
+          }
+          if (t == 60) {
+            landingsAtLongFall = g_landings;
+            feetAboveGround = SlotOf(p, islot::z) - SlotOf(floor, islot::ztop);
+            SetSlotOf(floor, islot::ztop, -4000);
+            SetSlotOf(floor, islot::zbottom, -5000);
+          }
+        } else if (restarts == 1 && t == 5) {
+          SetSlotOf(floor, islot::ztop, -4000);
+          SetSlotOf(floor, islot::zbottom, -5000);
+        }
+      },
+      700);
   ExpectNoErrors();
   EXPECT_EQ(landingsAtShortFall, 0);
   // Settled on the floor 2 below: within 1 unit above it.
@@ -224,24 +233,27 @@ TEST_F(Player, FallsLandsAndDiesOnceWithOneAchievement) {
 // offset and stops at -90 and 90; with control taken away nothing turns and the cursor is left alone.
 TEST_F(Player, MouseLookTurnsTiltsAndWarpsOnlyUnderControl) {
   std::vector<Step> input = Idle(3);
-  input.push_back(Step{{}, 240 - 30, 136});      // step 3: 8 degrees left
-  input.push_back(Step{{}, 240, 136 + 10});      // step 4: tilt +2.4
-  for (int i = 0; i < 4; ++i) input.push_back(Step{{}, 240, 0});      // 5-8: up to -90
-  for (int i = 0; i < 10; ++i) input.push_back(Step{{}, 240, 271});   // 9-18: down to 90
-  input.push_back(Step{{}, 240 - 30, 136});      // 19: held, no turn
+  input.push_back(Step{{}, 240 - 30, 136});                          // step 3: 8 degrees left
+  input.push_back(Step{{}, 240, 136 + 10});                          // step 4: tilt +2.4
+  for (int i = 0; i < 4; ++i) input.push_back(Step{{}, 240, 0});     // 5-8: up to -90
+  for (int i = 0; i < 10; ++i) input.push_back(Step{{}, 240, 271});  // 9-18: down to 90
+  input.push_back(Step{{}, 240 - 30, 136});                          // 19: held, no turn
   std::map<int32_t, std::pair<double, double>> look;
   int32_t warpsWhileHeld = -1;
-  Run(input, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (f.step == 1) Ground(p, 0);
-    look[f.step] = {p->direction, SlotOf(p, islot::ztilt)};
-    if (f.step == 18) {
-      SetSlotOf(p, islot::canmove, 0);
-      window.window.mouseX = window.window.mouseY = -12345;
-    }
-    if (f.step == 19) warpsWhileHeld = window.window.mouseX != -12345;
-  }, 20);
+  Run(
+      input,
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr) return;
+        if (f.step == 1) Ground(p, 0);
+        look[f.step] = {p->direction, SlotOf(p, islot::ztilt)};
+        if (f.step == 18) {
+          SetSlotOf(p, islot::canmove, 0);
+          window.window.mouseX = window.window.mouseY = -12345;
+        }
+        if (f.step == 19) warpsWhileHeld = window.window.mouseX != -12345;
+      },
+      20);
   ExpectNoErrors();
   EXPECT_EQ(look[2].first, 0);
   EXPECT_NEAR(look[3].first, 8, 1e-12);
@@ -280,33 +292,36 @@ TEST_F(Player, TheTalkKeyReachesTheNearestTalkerInReach) {
   std::vector<std::vector<int>> heard;
   std::vector<int32_t> made;
   std::vector<int32_t> secondIds;
-  Run(input, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr || f.step < 1) return;
-    if (f.step == 1) Ground(p, 0);
-    const int32_t k = (f.step - 1) / 3, phase = (f.step - 1) % 3;
-    if (phase == 0 && k < static_cast<int32_t>(std::size(cases))) {
-      if (k > 0) heard.push_back(g_talkOrder);
-      g_talkOrder.clear();
-      for (int32_t id : made) {
-        if (CInstance* i = Instance_FindById(id)) Code_GameDestroy(i);
-      }
-      made.clear();
-      p->ComputeBoundingBox();
-      const double right = p->bbox_right, midY = p->y;
-      const Case& c = cases[k];
-      made.push_back(Code_GameCreate(static_cast<float>(right + c.fernwickGap), static_cast<float>(midY),
-                                         obj::Fernwick_1));
-      if (c.secondGap >= 0) {
-        made.push_back(Code_GameCreate(static_cast<float>(right + c.secondGap), static_cast<float>(midY),
-                                           obj::Fernwick_1));
-      }
-      if (c.doorGap >= 0) {
-        made.push_back(Code_GameCreate(static_cast<float>(p->x), static_cast<float>(p->bbox_bottom + c.doorGap),
+  Run(
+      input,
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr || f.step < 1) return;
+        if (f.step == 1) Ground(p, 0);
+        const int32_t k = (f.step - 1) / 3, phase = (f.step - 1) % 3;
+        if (phase == 0 && k < static_cast<int32_t>(std::size(cases))) {
+          if (k > 0) heard.push_back(g_talkOrder);
+          g_talkOrder.clear();
+          for (int32_t id : made) {
+            if (CInstance* i = Instance_FindById(id)) Code_GameDestroy(i);
+          }
+          made.clear();
+          p->ComputeBoundingBox();
+          const double right = p->bbox_right, midY = p->y;
+          const Case& c = cases[k];
+          made.push_back(
+              Code_GameCreate(static_cast<float>(right + c.fernwickGap), static_cast<float>(midY), obj::Fernwick_1));
+          if (c.secondGap >= 0) {
+            made.push_back(
+                Code_GameCreate(static_cast<float>(right + c.secondGap), static_cast<float>(midY), obj::Fernwick_1));
+          }
+          if (c.doorGap >= 0) {
+            made.push_back(Code_GameCreate(static_cast<float>(p->x), static_cast<float>(p->bbox_bottom + c.doorGap),
                                            obj::Abandoned_House_Door_Outside_Brightmere_Object));
-      }
-    }
-  }, 2 + 3 * static_cast<int32_t>(std::size(cases)) + 1);
+          }
+        }
+      },
+      2 + 3 * static_cast<int32_t>(std::size(cases)) + 1);
   heard.push_back(g_talkOrder);
   ExpectNoErrors();
   ASSERT_EQ(heard.size(), std::size(cases));
@@ -322,29 +337,37 @@ namespace {
 TEST_F(Player, StartsAtTheArrivalPointAndWalksByItselfInStepsOfThree) {
   std::vector<double> start, cameras;
   std::vector<double> walk;
-  Run({}, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (f.step == 0) {
-      CInstance* camera = First(obj::obj_camera);
-      start = {p->x, p->y, SlotOf(p, islot::zbottom), SlotOf(p, islot::ztop), SlotOf(p, islot::canmove),
-               camera != nullptr ? camera->x : -1, camera != nullptr ? camera->y : -1};
-      Code_GameCreate(500, 500, obj::obj_player);
-      cameras.push_back(All(obj::obj_camera).size());
-      Code_GameDestroy(Instance_FindById(static_cast<int32_t>(All(obj::obj_player).back()->id)));
-    }
-    if (f.step == 2) {
-      Ground(p, 0);
-      SetSlotOf(p, islot::canmove, 0);
-      SetSlotOf(p, islot::movetopos, 1);
-      SetSlotOf(p, islot::postomovex, p->x + 10);
-      SetSlotOf(p, islot::postomovey, p->y - 2);
-    }
-    if (f.step >= 2 && f.step <= 8) {
-      walk.push_back(p->x);
-      walk.push_back(p->y);
-    }
-  }, 9);
+  Run(
+      {},
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr) return;
+        if (f.step == 0) {
+          CInstance* camera = First(obj::obj_camera);
+          start = {p->x,
+                   p->y,
+                   SlotOf(p, islot::zbottom),
+                   SlotOf(p, islot::ztop),
+                   SlotOf(p, islot::canmove),
+                   camera != nullptr ? camera->x : -1,
+                   camera != nullptr ? camera->y : -1};
+          Code_GameCreate(500, 500, obj::obj_player);
+          cameras.push_back(All(obj::obj_camera).size());
+          Code_GameDestroy(Instance_FindById(static_cast<int32_t>(All(obj::obj_player).back()->id)));
+        }
+        if (f.step == 2) {
+          Ground(p, 0);
+          SetSlotOf(p, islot::canmove, 0);
+          SetSlotOf(p, islot::movetopos, 1);
+          SetSlotOf(p, islot::postomovex, p->x + 10);
+          SetSlotOf(p, islot::postomovey, p->y - 2);
+        }
+        if (f.step >= 2 && f.step <= 8) {
+          walk.push_back(p->x);
+          walk.push_back(p->y);
+        }
+      },
+      9);
   ExpectNoErrors();
   // Placed at (128, 128) in the title room, whose own camera stands at (128, 160) and has made its
   // first move (zoom 24 along its start direction 0); the player's create event takes the globals'
@@ -376,44 +399,47 @@ TEST_F(Player, PortalsOpenAsTheRoomSays) {
   int32_t enteredAt = -1, phaseStep = -1;
   bool toDeep = false;
   std::vector<int32_t> roomWhileShut;
-  Run({}, [&](const Frame& f) {
-    if (f.step == 1) {
-      Command_RoomGoto(road.from);
-      return;
-    }
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (f.room == trip->from) {
-      if (enteredAt < 0) {
-        enteredAt = f.step;
-        Ground(p, 0);
-        CInstance* portal = First(obj::Portal);
-        p->SetPosition(portal->x + 16, portal->y + 16);
-        if (CInstance* q = First(obj::Quillamine_1)) q->SetPosition(5000, 5000);
-      }
-      phaseStep = f.step - enteredAt;
-      ++trip->stepsInFrom;
-      if (trip == &road) {
-        p->ComputeBoundingBox();
-        CInstance* q = First(obj::Quillamine_1);
-        if (phaseStep == 3 && q != nullptr) q->SetPosition(p->bbox_right + 128, p->y);
-        if (phaseStep >= 4 && phaseStep <= 6) roomWhileShut.push_back(f.room);
-        if (phaseStep == 6 && q != nullptr) q->SetPosition(p->bbox_right + 100, p->y);
-      }
-      return;
-    }
-    if (trip->arrivedAt.empty() && f.room != trip->from && enteredAt >= 0) {
-      trip->arrivedAt = {static_cast<double>(f.room), p->x, p->y};
-      if (!toDeep) {
-        toDeep = true;
-        trip = &deep;
-        enteredAt = -1;
-        Command_RoomGoto(deep.from);
-      } else {
-        Game_RequestEnd();
-      }
-    }
-  }, 100);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          Command_RoomGoto(road.from);
+          return;
+        }
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr) return;
+        if (f.room == trip->from) {
+          if (enteredAt < 0) {
+            enteredAt = f.step;
+            Ground(p, 0);
+            CInstance* portal = First(obj::Portal);
+            p->SetPosition(portal->x + 16, portal->y + 16);
+            if (CInstance* q = First(obj::Quillamine_1)) q->SetPosition(5000, 5000);
+          }
+          phaseStep = f.step - enteredAt;
+          ++trip->stepsInFrom;
+          if (trip == &road) {
+            p->ComputeBoundingBox();
+            CInstance* q = First(obj::Quillamine_1);
+            if (phaseStep == 3 && q != nullptr) q->SetPosition(p->bbox_right + 128, p->y);
+            if (phaseStep >= 4 && phaseStep <= 6) roomWhileShut.push_back(f.room);
+            if (phaseStep == 6 && q != nullptr) q->SetPosition(p->bbox_right + 100, p->y);
+          }
+          return;
+        }
+        if (trip->arrivedAt.empty() && f.room != trip->from && enteredAt >= 0) {
+          trip->arrivedAt = {static_cast<double>(f.room), p->x, p->y};
+          if (!toDeep) {
+            toDeep = true;
+            trip = &deep;
+            enteredAt = -1;
+            Command_RoomGoto(deep.from);
+          } else {
+            Game_RequestEnd();
+          }
+        }
+      },
+      100);
   ExpectNoErrors();
   EXPECT_EQ(roomWhileShut, (std::vector<int32_t>{1, 1, 1}));
   EXPECT_EQ(road.stepsInFrom, 7);  // shut until the character came within 100
@@ -426,13 +452,13 @@ TEST_F(Player, PortalsOpenAsTheRoomSays) {
 // the next frame's alarm; F11 twice is back to windowed; R restarts the room.
 TEST_F(Player, WallsMaskDropFullScreenAndRestart) {
   std::vector<Step> input = Idle(2);
-  input = Hold(input, {'W', 'A'}, 8);   // 2-9: into a side wall
-  input = Hold(input, {}, 10);          // 10-19
-  input = Hold(input, {122}, 1);        // 20: F11
+  input = Hold(input, {'W', 'A'}, 8);  // 2-9: into a side wall
+  input = Hold(input, {}, 10);         // 10-19
+  input = Hold(input, {122}, 1);       // 20: F11
   input = Hold(input, {}, 2);
-  input = Hold(input, {122}, 1);        // 23: F11
+  input = Hold(input, {122}, 1);  // 23: F11
   input = Hold(input, {}, 2);
-  input = Hold(input, {'R'}, 1);        // 26: R
+  input = Hold(input, {'R'}, 1);  // 26: R
   input = Hold(input, {}, 3);
   std::vector<double> xs, ys;
   std::vector<double> sprites;
@@ -440,29 +466,34 @@ TEST_F(Player, WallsMaskDropFullScreenAndRestart) {
   CInstance* firstPlayer = nullptr;
   bool restarted = false;
   CInstance* castrel = nullptr;
-  Run(input, [&](const Frame& f) {
-    CInstance* p = First(obj::obj_player);
-    if (p == nullptr) return;
-    if (f.step == 1) {
-      firstPlayer = p;
-      Ground(p, 0);
-      p->SetDirection(0);
-      // A side wall 5 to the right, the length of the player's slide.
-      for (int i = 0; i < 4; ++i) {
-        Code_GameCreate(static_cast<float>(p->x + 8), static_cast<float>(p->y - 100 + 32 * i),
+  Run(
+      input,
+      [&](const Frame& f) {
+        CInstance* p = First(obj::obj_player);
+        if (p == nullptr) return;
+        if (f.step == 1) {
+          firstPlayer = p;
+          Ground(p, 0);
+          p->SetDirection(0);
+          // A side wall 5 to the right, the length of the player's slide.
+          for (int i = 0; i < 4; ++i) {
+            Code_GameCreate(static_cast<float>(p->x + 8), static_cast<float>(p->y - 100 + 32 * i),
                             obj::Castrel_House_Wall_Side_Object);
-      }
-    }
-    if (f.step >= 2 && f.step <= 9) {
-      xs.push_back(p->x);
-      ys.push_back(p->y);
-    }
-    if (f.step == 12) castrel = Instance_FindById(Code_GameCreate(static_cast<float>(p->x), static_cast<float>(p->y), obj::Castrel_1_Object));
-    if (f.step >= 13 && f.step <= 16) sprites.push_back(p->sprite_index);
-    if (f.step == 14 && castrel != nullptr) castrel->SetPosition(p->x + 500, p->y);
-    if (f.step == 20 || f.step == 23) fullscreen.push_back(Display_GetFullscreen());
-    if (f.step == 28) restarted = p != firstPlayer;
-  }, 29);
+          }
+        }
+        if (f.step >= 2 && f.step <= 9) {
+          xs.push_back(p->x);
+          ys.push_back(p->y);
+        }
+        if (f.step == 12)
+          castrel = Instance_FindById(
+              Code_GameCreate(static_cast<float>(p->x), static_cast<float>(p->y), obj::Castrel_1_Object));
+        if (f.step >= 13 && f.step <= 16) sprites.push_back(p->sprite_index);
+        if (f.step == 14 && castrel != nullptr) castrel->SetPosition(p->x + 500, p->y);
+        if (f.step == 20 || f.step == 23) fullscreen.push_back(Display_GetFullscreen());
+        if (f.step == 28) restarted = p != firstPlayer;
+      },
+      29);
   ExpectNoErrors();
   // x stops short of the wall and stays; y goes on.
   ASSERT_EQ(xs.size(), 8u);

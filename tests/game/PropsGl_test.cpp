@@ -51,7 +51,7 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
   // The shared test window holds the video subsystem, so the GL driver stays loaded after the game's.
   test::GlTest_Context();
   const Rgb stone = KeyColour({120, 120, 125}, "Well_Stone");  // the well's rim, stone: texel steps of 3
-  const Rgb log = KeyColour({90, 65, 45}, "Log");               // the table's top and legs, bark
+  const Rgb log = KeyColour({90, 65, 45}, "Log");              // the table's top and legs, bark
   struct View {
     double x, y, direction, tilt;
     int32_t hidden;  // an object whose instances are left undrawn in this view
@@ -60,8 +60,10 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
   // The player south of the well or a table, facing north, its eye 24 behind it; then the same view with
   // that prop undrawn.
   const View views[] = {
-      {2688, 114, 90, 20, -1, 0},  {2688, 114, 90, 20, obj::Well_Object, 0},
-      {544, 1844, 90, 60, -1, 0},  {544, 1844, 90, 60, obj::Table, 544},
+      {2688, 114, 90, 20, -1, 0},
+      {2688, 114, 90, 20, obj::Well_Object, 0},
+      {544, 1844, 90, 60, -1, 0},
+      {544, 1844, 90, 60, obj::Table, 544},
   };
   constexpr int32_t kFirst = 9, kHold = 6;
   std::vector<std::vector<uint8_t>> frames;
@@ -73,45 +75,49 @@ TEST_F(PropsPixels, TheWellAndATableShowTheirTextures) {
   // pass, on the device.
   constexpr int32_t kHouse = kFirst + kHold * static_cast<int32_t>(std::size(views)), kLast = kHouse + 10;
   bool crankDrawn = false;
-  Run({}, [&](const Frame& f) {
-    if (f.step == 1) {
-      Command_RoomGoto(8);
-    }
-    if (f.step == kHouse) Command_RoomGoto(6);
-    if (f.step == kLast) crankDrawn = f.room == 6 && First(obj::The_CRANK) != nullptr && GR_Device() != nullptr;
-    if (f.step < kFirst) return;
-    const int32_t k = (f.step - kFirst) / kHold, phase = (f.step - kFirst) % kHold;
-    if (k >= static_cast<int32_t>(std::size(views))) return;
-    const View& v = views[k];
-    CInstance* player = First(obj::obj_player);
-    CInstance* eye = First(obj::obj_camera);
-    if (player == nullptr || eye == nullptr) return;
-    for (int32_t object : {obj::Well_Object, obj::Table}) {
-      for (CInstance* i : All(object)) {
-        const bool hide = object == v.hidden && (v.hiddenX == 0 || i->x == v.hiddenX);
-        i->visible = hide ? 0 : 1;
-      }
-    }
-    // The camera looks over the player's shoulder: its own model would hide part of the prop.
-    player->visible = 0;
-    Code_GameSetReal(player, game::VarId(game::varref::x), v.x);
-    Code_GameSetReal(player, game::VarId(game::varref::y), v.y);
-    Code_GameSetReal(player, game::VarId(game::varref::direction), v.direction);
-    SetSlotOf(player, islot::ztilt, v.tilt);
-    Code_GameSetReal(eye, game::VarId(game::varref::x), v.x - game::LengthdirX(24, v.direction));
-    Code_GameSetReal(eye, game::VarId(game::varref::y), v.y - game::LengthdirY(24, v.direction));
-    if (phase != kHold - 1) return;
-    gfx::IDevice* device = GR_Device();
-    if (device == nullptr) return;
-    uint32_t w = 0, h = 0;
-    device->GetSurfaceSize(device->GetBackBuffer(), &w, &h);
-    width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
-    std::vector<uint8_t> bytes(static_cast<size_t>(w) * h * 4);
-    if (device->ReadPixels(device->GetBackBuffer(), gfx::Rect{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)},
-                           bytes.data()) == gfx::kOk) {
-      frames.push_back(bytes);
-    }
-  }, kLast + 1);
+  Run(
+      {},
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          Command_RoomGoto(8);
+        }
+        if (f.step == kHouse) Command_RoomGoto(6);
+        if (f.step == kLast) crankDrawn = f.room == 6 && First(obj::The_CRANK) != nullptr && GR_Device() != nullptr;
+        if (f.step < kFirst) return;
+        const int32_t k = (f.step - kFirst) / kHold, phase = (f.step - kFirst) % kHold;
+        if (k >= static_cast<int32_t>(std::size(views))) return;
+        const View& v = views[k];
+        CInstance* player = First(obj::obj_player);
+        CInstance* eye = First(obj::obj_camera);
+        if (player == nullptr || eye == nullptr) return;
+        for (int32_t object : {obj::Well_Object, obj::Table}) {
+          for (CInstance* i : All(object)) {
+            const bool hide = object == v.hidden && (v.hiddenX == 0 || i->x == v.hiddenX);
+            i->visible = hide ? 0 : 1;
+          }
+        }
+        // The camera looks over the player's shoulder: its own model would hide part of the prop.
+        player->visible = 0;
+        Code_GameSetReal(player, game::VarId(game::varref::x), v.x);
+        Code_GameSetReal(player, game::VarId(game::varref::y), v.y);
+        Code_GameSetReal(player, game::VarId(game::varref::direction), v.direction);
+        SetSlotOf(player, islot::ztilt, v.tilt);
+        Code_GameSetReal(eye, game::VarId(game::varref::x), v.x - game::LengthdirX(24, v.direction));
+        Code_GameSetReal(eye, game::VarId(game::varref::y), v.y - game::LengthdirY(24, v.direction));
+        if (phase != kHold - 1) return;
+        gfx::IDevice* device = GR_Device();
+        if (device == nullptr) return;
+        uint32_t w = 0, h = 0;
+        device->GetSurfaceSize(device->GetBackBuffer(), &w, &h);
+        width = static_cast<int32_t>(w), height = static_cast<int32_t>(h);
+        std::vector<uint8_t> bytes(static_cast<size_t>(w) * h * 4);
+        if (device->ReadPixels(device->GetBackBuffer(),
+                               gfx::Rect{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)},
+                               bytes.data()) == gfx::kOk) {
+          frames.push_back(bytes);
+        }
+      },
+      kLast + 1);
   app::GraphicsShell_Install(nullptr);
   platform::Window_Set(previous);
   ExpectNoErrors();

@@ -85,18 +85,20 @@ TEST_F(PropsRun, TheCrankLetsTheWellGiveTheKey) {
     expect(Count(obj::Well_NoCRANK) == 1, "first talk opens Well_NoCRANK");
     expect(SlotOf(First(obj::obj_player), islot::canmove) == 0, "the player stops");
   });
-  plan.Talk(11, NearWell, [&] {
-    expect(Count(obj::Well_NoCRANK) == 1 && Count(obj::Well_CRANK) == 0, "a second talk adds none");
-  });
+  plan.Talk(11, NearWell,
+            [&] { expect(Count(obj::Well_NoCRANK) == 1 && Count(obj::Well_CRANK) == 0, "a second talk adds none"); });
   plan.Do(13, [] { Command_RoomGoto(kCastrelHouse); });
-  plan.Talk(21, [] {
-    CInstance* crank = First(obj::The_CRANK);
-    return std::pair<double, double>{X(crank), Y(crank) + 10};
-  }, [&] {
-    expect(GlobalOf(gslot::haveCRANK) == 1, "the crank is taken");
-    expect(Count(obj::Find_CRANK) == 1 && Count(obj::The_CRANK) == 0, "its conversation opens and it goes");
-    expect(SlotOf(First(obj::obj_player), islot::canmove) == 0, "the player stops for it");
-  });
+  plan.Talk(
+      21,
+      [] {
+        CInstance* crank = First(obj::The_CRANK);
+        return std::pair<double, double>{X(crank), Y(crank) + 10};
+      },
+      [&] {
+        expect(GlobalOf(gslot::haveCRANK) == 1, "the crank is taken");
+        expect(Count(obj::Find_CRANK) == 1 && Count(obj::The_CRANK) == 0, "its conversation opens and it goes");
+        expect(SlotOf(First(obj::obj_player), islot::canmove) == 0, "the player stops for it");
+      });
   plan.Do(23, [] { Command_RoomGoto(kBrightmere); });
   plan.Talk(31, NearWell, [&] {
     expect(Count(obj::Well_CRANK) == 1 && Count(obj::Well_NoCRANK) == 0, "with the crank: Well_CRANK");
@@ -115,12 +117,15 @@ TEST_F(PropsRun, TheCrankLetsTheWellGiveTheKey) {
   });
 
   std::vector<int32_t> rooms;
-  Run(plan.Input(), [&](const Frame& f) {
-    auto it = plan.at.find(f.step);
-    if (it == plan.at.end()) return;
-    rooms.push_back(f.room);
-    it->second();
-  }, plan.last + 1);
+  Run(
+      plan.Input(),
+      [&](const Frame& f) {
+        auto it = plan.at.find(f.step);
+        if (it == plan.at.end()) return;
+        rooms.push_back(f.room);
+        it->second();
+      },
+      plan.last + 1);
   ExpectNoErrors();
   EXPECT_EQ(rooms, (std::vector<int32_t>{0, 8, 8, 8, 8, 8, 6, 6, 6, 8, 8, 8, 8, 8}));
   EXPECT_TRUE(problems.empty()) << problems.front();
@@ -158,11 +163,16 @@ TEST_F(PropsRun, SixTablesEatenMakeOneAwardInTheWholeGame) {
   auto eatAll = [&](int32_t from, int visit) {
     for (int i = 0; i < 6; ++i) {
       const double tx = tables[i].first, ty = tables[i].second;
-      plan.Talk(from + 2 * i, [tx, ty] { return std::pair<double, double>{tx, ty + 20}; }, [&, i, visit] {
-        const std::string at = "visit " + std::to_string(visit) + " table " + std::to_string(i);
-        expect(Count(obj::Table) == 5 - i && Count(obj::Table_Eaten) == i + 1, at + ": replaced");
-        expect(SlotOf(First(obj::Well_Object), islot::eaten) == i + 1, at + ": counted");
-      });
+      plan.Talk(
+          from + 2 * i,
+          [tx, ty] {
+            return std::pair<double, double>{tx, ty + 20};
+          },
+          [&, i, visit] {
+            const std::string at = "visit " + std::to_string(visit) + " table " + std::to_string(i);
+            expect(Count(obj::Table) == 5 - i && Count(obj::Table_Eaten) == i + 1, at + ": replaced");
+            expect(SlotOf(First(obj::Well_Object), islot::eaten) == i + 1, at + ": counted");
+          });
     }
   };
   plan.Do(1, [] { Command_RoomGoto(kBrightmere); });
@@ -177,14 +187,17 @@ TEST_F(PropsRun, SixTablesEatenMakeOneAwardInTheWholeGame) {
     expect(GlobalOf(gslot::trufflesnoute) == 1, "the award's flag");
   });
   // An eaten table does not answer the talk key: a gem 30 beyond it does.
-  plan.Talk(22, [&] {
-    const auto [tx, ty] = tables[0];
-    Code_GameCreate(static_cast<float>(tx), static_cast<float>(ty + 50), obj::Red_Gem);
-    return std::pair<double, double>{tx, ty + 20};
-  }, [&] {
-    expect(Count(obj::Table_Eaten) == 6 && SlotOf(First(obj::Well_Object), islot::eaten) == 6, "eaten stays eaten");
-    expect(GlobalOf(gslot::havegem) == 1, "the gem beyond it answers");
-  });
+  plan.Talk(
+      22,
+      [&] {
+        const auto [tx, ty] = tables[0];
+        Code_GameCreate(static_cast<float>(tx), static_cast<float>(ty + 50), obj::Red_Gem);
+        return std::pair<double, double>{tx, ty + 20};
+      },
+      [&] {
+        expect(Count(obj::Table_Eaten) == 6 && SlotOf(First(obj::Well_Object), islot::eaten) == 6, "eaten stays eaten");
+        expect(GlobalOf(gslot::havegem) == 1, "the gem beyond it answers");
+      });
   plan.Do(24, [] { Command_RoomGoto(kElsewhere); });
   plan.Do(32, [] { Command_RoomGoto(kBrightmere); });
   plan.Do(40, [&] {
@@ -194,10 +207,13 @@ TEST_F(PropsRun, SixTablesEatenMakeOneAwardInTheWholeGame) {
   eatAll(41, 2);
   plan.Do(56, [&] { expect(g_awards == 1, "no second award"); });
 
-  Run(plan.Input(), [&](const Frame& f) {
-    auto it = plan.at.find(f.step);
-    if (it != plan.at.end()) it->second();
-  }, plan.last + 1);
+  Run(
+      plan.Input(),
+      [&](const Frame& f) {
+        auto it = plan.at.find(f.step);
+        if (it != plan.at.end()) it->second();
+      },
+      plan.last + 1);
   ExpectNoErrors();
   EXPECT_TRUE(problems.empty()) << problems.size() << " problems, first: " << problems.front();
 }
@@ -207,27 +223,46 @@ TEST_F(PropsRun, ATableIsEatenWithNoWellToCountIt) {
   Plan plan;
   bool replaced = false;
   plan.Do(1, [] { Command_RoomGoto(kBrightmere); });
-  plan.Talk(9, [] {
-    for (CInstance* w : All(obj::Well_Object)) Code_GameDestroy(w);
-    return std::pair<double, double>{544, 1844};
-  }, [&] {
-    replaced = Count(obj::Table) == 5 && Count(obj::Table_Eaten) == 1 && Count(obj::Well_Object) == 0;
-  });
-  Run(plan.Input(), [&](const Frame& f) {
-    auto it = plan.at.find(f.step);
-    if (it != plan.at.end()) it->second();
-  }, plan.last + 1);
+  plan.Talk(
+      9,
+      [] {
+        for (CInstance* w : All(obj::Well_Object)) Code_GameDestroy(w);
+        return std::pair<double, double>{544, 1844};
+      },
+      [&] { replaced = Count(obj::Table) == 5 && Count(obj::Table_Eaten) == 1 && Count(obj::Well_Object) == 0; });
+  Run(
+      plan.Input(),
+      [&](const Frame& f) {
+        auto it = plan.at.find(f.step);
+        if (it != plan.at.end()) it->second();
+      },
+      plan.last + 1);
   ExpectNoErrors();
   EXPECT_TRUE(replaced);
 }
 
 // Counts of the gem's and the crank's events per visit.
 std::map<std::string, int> g_events;
-void GemCreate(CInstance* s, CInstance* o) { ++g_events["gem create"]; cvl_Object_Red_Gem_Create_0(s, o); }
-void GemDraw(CInstance* s, CInstance* o) { ++g_events["gem draw"]; cvl_Object_Red_Gem_Draw_0(s, o); }
-void CrankCreate(CInstance* s, CInstance* o) { ++g_events["crank create"]; cvl_Object_The_CRANK_Create_0(s, o); }
-void CrankStep(CInstance* s, CInstance* o) { ++g_events["crank step"]; cvl_Object_The_CRANK_Step_0(s, o); }
-void CrankDraw(CInstance* s, CInstance* o) { ++g_events["crank draw"]; cvl_Object_The_CRANK_Draw_0(s, o); }
+void GemCreate(CInstance* s, CInstance* o) {
+  ++g_events["gem create"];
+  cvl_Object_Red_Gem_Create_0(s, o);
+}
+void GemDraw(CInstance* s, CInstance* o) {
+  ++g_events["gem draw"];
+  cvl_Object_Red_Gem_Draw_0(s, o);
+}
+void CrankCreate(CInstance* s, CInstance* o) {
+  ++g_events["crank create"];
+  cvl_Object_The_CRANK_Create_0(s, o);
+}
+void CrankStep(CInstance* s, CInstance* o) {
+  ++g_events["crank step"];
+  cvl_Object_The_CRANK_Step_0(s, o);
+}
+void CrankDraw(CInstance* s, CInstance* o) {
+  ++g_events["crank draw"];
+  cvl_Object_The_CRANK_Draw_0(s, o);
+}
 
 TEST_F(PropsRun, TakenGemAndCrankStayTaken) {
   namespace code = game::code;
@@ -277,10 +312,13 @@ TEST_F(PropsRun, TakenGemAndCrankStayTaken) {
     go(kElsewhere);
   });
 
-  Run(plan.Input(), [&](const Frame& f) {
-    auto it = plan.at.find(f.step);
-    if (it != plan.at.end()) it->second();
-  }, plan.last + 1);
+  Run(
+      plan.Input(),
+      [&](const Frame& f) {
+        auto it = plan.at.find(f.step);
+        if (it != plan.at.end()) it->second();
+      },
+      plan.last + 1);
   ExpectNoErrors();
   EXPECT_TRUE(problems.empty()) << problems.front();
   // Per visit: the first in the town draws the gem until it is taken; the second creates a gem that goes
@@ -303,11 +341,12 @@ void Ground(CInstance* player) {
     SetSlotOf(w, islot::zbottom, -5000);
     SetSlotOf(w, islot::ztop, -4000);
   }
-  CInstance* floor = Instance_FindById(Code_GameCreate(static_cast<float>(player->x - 128),
-                                                           static_cast<float>(player->y - 128), obj::obj_floor_sq256));
+  CInstance* floor = Instance_FindById(
+      Code_GameCreate(static_cast<float>(player->x - 128), static_cast<float>(player->y - 128), obj::obj_floor_sq256));
   SetSlotOf(floor, islot::zbottom, -10);
   SetSlotOf(floor, islot::ztop, 0);
-  for (int32_t slot : {islot::z, islot::zbottom, islot::zspeed, islot::xspeed, islot::yspeed}) SetSlotOf(player, slot, 0);
+  for (int32_t slot : {islot::z, islot::zbottom, islot::zspeed, islot::xspeed, islot::yspeed})
+    SetSlotOf(player, slot, 0);
   SetSlotOf(player, islot::ztop, 30);
   SetSlotOf(player, islot::canmove, 1);
 }
@@ -338,17 +377,14 @@ TEST_F(PropsRun, SolidPropsStopThePlayerAndTheOthersLetItThrough) {
   struct Case {
     const char* name;
     int32_t object;
-    bool create;   // made for the case at a free place; else the room's first one
+    bool create;  // made for the case at a free place; else the room's first one
     bool blocked;
     bool stopsVoice;
   };
   const Case cases[] = {
-      {"well", obj::Well_Object, false, true, false},
-      {"table", obj::Table, false, true, true},
-      {"eaten table", obj::Table_Eaten, true, true, true},
-      {"clothesline", obj::Clothesline_Decor, false, false, false},
-      {"gem", obj::Red_Gem, true, false, false},
-      {"crank", obj::The_CRANK, true, false, false},
+      {"well", obj::Well_Object, false, true, false},      {"table", obj::Table, false, true, true},
+      {"eaten table", obj::Table_Eaten, true, true, true}, {"clothesline", obj::Clothesline_Decor, false, false, false},
+      {"gem", obj::Red_Gem, true, false, false},           {"crank", obj::The_CRANK, true, false, false},
   };
   constexpr int32_t kWalk = 30, kCase = kWalk + 3, kFirst = 9;
   std::vector<Step> input = Idle(kFirst + 1);
@@ -366,37 +402,40 @@ TEST_F(PropsRun, SolidPropsStopThePlayerAndTheOthersLetItThrough) {
   };
   std::vector<Seen> seen(std::size(cases));
   CInstance* prop = nullptr;
-  Run(input, [&](const Frame& f) {
-    if (f.step == 1) {
-      RecordBuiltin(game::fnref::audio_is_playing, "audio_is_playing", FakeIsPlaying);
-      RecordBuiltin(game::fnref::audio_stop_sound, "audio_stop_sound", FakeStop);
-      Command_RoomGoto(kBrightmere);
-      return;
-    }
-    if (f.step < kFirst) return;
-    const int32_t k = (f.step - kFirst) / kCase, phase = (f.step - kFirst) % kCase;
-    if (k >= static_cast<int32_t>(std::size(cases))) return;
-    const Case& c = cases[k];
-    CInstance* player = First(obj::obj_player);
-    if (phase == 0) {
-      prop = c.create ? Instance_FindById(Code_GameCreate(1200, 2400 + 100 * k, c.object)) : First(c.object);
-      if (prop == nullptr) return;
-      Place(player, X(prop) - 40, Y(prop));
-      Code_GameSetReal(player, game::VarId(game::varref::direction), 0);
-      Ground(player);
-      g_playing = {45};
-      g_stopped.clear();
-      seen[k].propX = X(prop);
-      return;
-    }
-    if (prop == nullptr || phase > kWalk) return;
-    if (c.blocked && Overlap(player, prop)) seen[k].overlapped = true;
-    if (phase == kWalk) {
-      seen[k].endX = X(player);
-      seen[k].stopped = g_stopped;
-      seen[k].stillPlaying = g_playing.count(45) != 0;
-    }
-  }, kFirst + kCase * static_cast<int32_t>(std::size(cases)) + 1);
+  Run(
+      input,
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          RecordBuiltin(game::fnref::audio_is_playing, "audio_is_playing", FakeIsPlaying);
+          RecordBuiltin(game::fnref::audio_stop_sound, "audio_stop_sound", FakeStop);
+          Command_RoomGoto(kBrightmere);
+          return;
+        }
+        if (f.step < kFirst) return;
+        const int32_t k = (f.step - kFirst) / kCase, phase = (f.step - kFirst) % kCase;
+        if (k >= static_cast<int32_t>(std::size(cases))) return;
+        const Case& c = cases[k];
+        CInstance* player = First(obj::obj_player);
+        if (phase == 0) {
+          prop = c.create ? Instance_FindById(Code_GameCreate(1200, 2400 + 100 * k, c.object)) : First(c.object);
+          if (prop == nullptr) return;
+          Place(player, X(prop) - 40, Y(prop));
+          Code_GameSetReal(player, game::VarId(game::varref::direction), 0);
+          Ground(player);
+          g_playing = {45};
+          g_stopped.clear();
+          seen[k].propX = X(prop);
+          return;
+        }
+        if (prop == nullptr || phase > kWalk) return;
+        if (c.blocked && Overlap(player, prop)) seen[k].overlapped = true;
+        if (phase == kWalk) {
+          seen[k].endX = X(player);
+          seen[k].stopped = g_stopped;
+          seen[k].stillPlaying = g_playing.count(45) != 0;
+        }
+      },
+      kFirst + kCase * static_cast<int32_t>(std::size(cases)) + 1);
   ExpectNoErrors();
   for (size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
@@ -418,32 +457,35 @@ TEST_F(PropsRun, TheCrankDrawsInTheStepPassAsInTheDrawPass) {
   std::vector<std::vector<platform::gfx::RecCall>> logs;
   std::vector<std::vector<platform::gfx::RecDraw>> draws;
   bool ran = false;
-  Run(Idle(20), [&](const Frame& f) {
-    if (f.step == 1) {
-      Command_RoomGoto(kCastrelHouse);
-      return;
-    }
-    if (f.step != 9 || ran) return;
-    ran = true;
-    CInstance* crank = First(obj::The_CRANK);
-    ASSERT_NE(crank, nullptr);
-    Code_GameSetReal(crank, game::VarId(game::varref::direction), 30);
-    {
-      platform::gfx::RecordingDevice device;
-      test::ScopedDevice onRecorder(&device);
-      // One draw first, so the device's state is the same before each of the two compared.
-      cvl_Object_The_CRANK_Draw_0(crank, crank);
-      for (CompiledEventFn event : {cvl_Object_The_CRANK_Step_0, cvl_Object_The_CRANK_Draw_0}) {
-        device.ClearLog();
-        event(crank, crank);
-        logs.push_back(device.calls);
-        draws.push_back(device.draws);
-      }
-    }
-    test::ScopedDevice none(nullptr);
-    cvl_Object_The_CRANK_Step_0(crank, crank);
-    cvl_Object_The_CRANK_Draw_0(crank, crank);
-  }, 12);
+  Run(
+      Idle(20),
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          Command_RoomGoto(kCastrelHouse);
+          return;
+        }
+        if (f.step != 9 || ran) return;
+        ran = true;
+        CInstance* crank = First(obj::The_CRANK);
+        ASSERT_NE(crank, nullptr);
+        Code_GameSetReal(crank, game::VarId(game::varref::direction), 30);
+        {
+          platform::gfx::RecordingDevice device;
+          test::ScopedDevice onRecorder(&device);
+          // One draw first, so the device's state is the same before each of the two compared.
+          cvl_Object_The_CRANK_Draw_0(crank, crank);
+          for (CompiledEventFn event : {cvl_Object_The_CRANK_Step_0, cvl_Object_The_CRANK_Draw_0}) {
+            device.ClearLog();
+            event(crank, crank);
+            logs.push_back(device.calls);
+            draws.push_back(device.draws);
+          }
+        }
+        test::ScopedDevice none(nullptr);
+        cvl_Object_The_CRANK_Step_0(crank, crank);
+        cvl_Object_The_CRANK_Draw_0(crank, crank);
+      },
+      12);
   ExpectNoErrors();
   ASSERT_EQ(logs.size(), 2u);
   ASSERT_EQ(logs[0].size(), logs[1].size());

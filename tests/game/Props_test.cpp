@@ -70,7 +70,7 @@ class WorldHost final : public boxmodel::Host {
     const size_t before = m_device.draws.size();
     inner.Call(fn, self, other, result, argc, args);
     static const std::map<int32_t, const char*> kinds = {
-        {F::d3d_draw_wall, "wall"},         {F::d3d_draw_block, "block"}, {F::d3d_draw_cylinder, "cylinder"},
+        {F::d3d_draw_wall, "wall"},           {F::d3d_draw_block, "block"}, {F::d3d_draw_cylinder, "cylinder"},
         {F::d3d_draw_ellipsoid, "ellipsoid"}, {F::d3d_draw_cone, "cone"},   {F::d3d_primitive_end, "triangle"},
     };
     auto kind = kinds.find(fn);
@@ -174,10 +174,14 @@ TEST_F(PropsWorld, TablesWholeAndEaten) {
   // The top 20 x 10 x 2 with its underside at 6, legs 2 x 2 x 6 centred at (+-9, +-4), the cup, the plate
   // and the food on it.
   const std::vector<Box> whole = {
-      {"block", 61, {-10, -5, 6}, {10, 5, 8}},       {"block", 61, {8, 3, 0}, {10, 5, 6}},
-      {"block", 61, {-10, 3, 0}, {-8, 5, 6}},        {"block", 61, {-10, -5, 0}, {-8, -3, 6}},
-      {"block", 61, {8, -5, 0}, {10, -3, 6}},        {"cylinder", 89, {4.7f, -0.5f, 8}, {5.7f, 0.5f, 9.5f}},
-      {"cylinder", 98, {-7.3f, -2, 8}, {-3.3f, 2, 8.12f}}, {"ellipsoid", 87, {-6.3f, -1, 7.1f}, {-4.3f, 1, 9.1f}},
+      {"block", 61, {-10, -5, 6}, {10, 5, 8}},
+      {"block", 61, {8, 3, 0}, {10, 5, 6}},
+      {"block", 61, {-10, 3, 0}, {-8, 5, 6}},
+      {"block", 61, {-10, -5, 0}, {-8, -3, 6}},
+      {"block", 61, {8, -5, 0}, {10, -3, 6}},
+      {"cylinder", 89, {4.7f, -0.5f, 8}, {5.7f, 0.5f, 9.5f}},
+      {"cylinder", 98, {-7.3f, -2, 8}, {-3.3f, 2, 8.12f}},
+      {"ellipsoid", 87, {-6.3f, -1, 7.1f}, {-4.3f, 1, 9.1f}},
   };
   ExpectBoxes(Drawn(Prop::Table, x, y), x, y, whole, 2e-3f);
   // The eaten table: the same seven shapes, no food.

@@ -61,8 +61,8 @@ inline int32_t KeyCode(const std::string& name) {
 
 // Parses the route; `error` names the first bad line.
 inline std::vector<Command> ParseRoute(const std::string& text, std::string* error) {
-  static const std::map<std::string, int> arity = {{"room", 1}, {"press", 1}, {"hold", 2}, {"wait", 1},
-                                                   {"walk", 2}, {"face", 1},  {"talk", 0}, {"canmove", 0}, {"follow", 1}};
+  static const std::map<std::string, int> arity = {{"room", 1}, {"press", 1}, {"hold", 2},    {"wait", 1},  {"walk", 2},
+                                                   {"face", 1}, {"talk", 0},  {"canmove", 0}, {"follow", 1}};
   std::vector<Command> route;
   std::istringstream in(text);
   std::string raw;
@@ -151,8 +151,8 @@ inline bool LoadRecording(const std::string& path, const std::string& raw, int32
     return false;
   }
   if (w != kWidth || h != kHeight) {
-    *error = "the recording was made in a " + std::to_string(w) + "x" + std::to_string(h) + " window, the replay uses " +
-             std::to_string(kWidth) + "x" + std::to_string(kHeight);
+    *error = "the recording was made in a " + std::to_string(w) + "x" + std::to_string(h) +
+             " window, the replay uses " + std::to_string(kWidth) + "x" + std::to_string(kHeight);
     return false;
   }
   const std::string packed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -248,10 +248,13 @@ inline Checkpoint Observe(int32_t step, int32_t room, const std::string& why, in
   } else {
     for (const char* k : {"x", "y", "z", "dir", "canmove"}) add(k, "-");
   }
-  const std::pair<const char*, int32_t> flags[] = {
-      {"pastaon", gs::pastaon}, {"enteredbright", gs::enteredbright}, {"havegem", gs::havegem},
-      {"gavegem", gs::gavegem}, {"haveCRANK", gs::haveCRANK},         {"havekey", gs::havekey},
-      {"checkpointroom", gs::checkpointroom}};
+  const std::pair<const char*, int32_t> flags[] = {{"pastaon", gs::pastaon},
+                                                   {"enteredbright", gs::enteredbright},
+                                                   {"havegem", gs::havegem},
+                                                   {"gavegem", gs::gavegem},
+                                                   {"haveCRANK", gs::haveCRANK},
+                                                   {"havekey", gs::havekey},
+                                                   {"checkpointroom", gs::checkpointroom}};
   for (const auto& [k, slot] : flags) add(k, Num(GlobalOf(slot)));
   std::string ach;
   for (int32_t slot : {gs::staybehind, gs::youdied, gs::youdiedother, gs::hamletofsmallbeginnings, gs::trufflesnoute,
@@ -263,7 +266,8 @@ inline Checkpoint Observe(int32_t step, int32_t room, const std::string& why, in
   std::string music;
   CInstance* self = p != nullptr ? p : First(game::obj::Credits_Object);
   for (const auto& [name, sound] : {std::pair<const char*, int32_t>{"bgm_quba", game::snd::bgm_quba},
-                                    {"Town_Melody", game::snd::Town_Melody}, {"Pasta_Town", game::snd::Pasta_Town}}) {
+                                    {"Town_Melody", game::snd::Town_Melody},
+                                    {"Pasta_Town", game::snd::Pasta_Town}}) {
     if (self != nullptr && game::Call(self, game::fnref::audio_is_playing, {static_cast<double>(sound)}) != 0) {
       music += (music.empty() ? "" : ",") + std::string(name);
     }
@@ -514,7 +518,8 @@ class Replay : public GameRun {
   std::string ErrorReport(const gametest::Frame& f) {
     std::string report;
     if (errors.errors.size() > m_errorsSeen) report = "run-time error: " + errors.errors[m_errorsSeen];
-    if (report.empty() && host.errorBoxes.size() > m_boxesSeen) report = "error dialog: " + host.errorBoxes[m_boxesSeen];
+    if (report.empty() && host.errorBoxes.size() > m_boxesSeen)
+      report = "error dialog: " + host.errorBoxes[m_boxesSeen];
     if (report.empty()) report = FirstErrorLine(console.text, &m_consoleSeen);
     m_errorsSeen = errors.errors.size();
     m_boxesSeen = host.errorBoxes.size();
@@ -533,9 +538,11 @@ class Replay : public GameRun {
       const platform::gfx::SurfaceHandle back = device->GetBackBuffer();
       device->GetSurfaceSize(back, &w, &h);
       std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
-      const bool read = device->ReadPixels(back, platform::gfx::Rect{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)},
-                                           pixels.data()) == platform::gfx::kOk;
-      if (read && WritePng(m_frameFolder + "/" + FrameName(m_pending), pixels, static_cast<int>(w), static_cast<int>(h))) {
+      const bool read =
+          device->ReadPixels(back, platform::gfx::Rect{0, 0, static_cast<int32_t>(w), static_cast<int32_t>(h)},
+                             pixels.data()) == platform::gfx::kOk;
+      if (read &&
+          WritePng(m_frameFolder + "/" + FrameName(m_pending), pixels, static_cast<int>(w), static_cast<int>(h))) {
         taken.emplace_back(m_pending, m_pendingStep);
       }
       m_pending = -1;
@@ -555,7 +562,8 @@ class Replay : public GameRun {
   std::string CompareFrames(const std::string& stored) {
     for (const auto& [room, step] : taken) {
       const std::string want = stored + "/" + FrameName(room), got = m_frameFolder + "/" + FrameName(room);
-      const std::string where = "pixel checkpoint room " + std::to_string(room) + " step " + std::to_string(step) + ": ";
+      const std::string where =
+          "pixel checkpoint room " + std::to_string(room) + " step " + std::to_string(step) + ": ";
       if (!std::filesystem::exists(want)) return where + "no stored frame " + want + " (re-record)";
       const std::string diff = m_frameFolder + "/diff-" + FrameName(room);
       std::string error;
@@ -582,30 +590,36 @@ class Replay : public GameRun {
     // than the recording and a small margin ends.
     int32_t frames = 0;
     outlived = false;
-    const int code = RunPlayback(raw, Probe(&observer, [&](const gametest::Frame& f) {
-      if (++frames > steps + 30) {
-        outlived = true;
-        Game_RequestEnd();
-      }
-      for (; next < observer.checkpoints.size() && first.empty(); ++next) {
-        if (next >= expected.size()) {
-          first = "an extra checkpoint: " + observer.checkpoints[next].Text();
-        } else {
-          first = Compare(expected[next], observer.checkpoints[next]);
-        }
-      }
-      // The watch counts a request before its transfer fails and logs the failure.
-      if (first.empty() && requests->Count() > 0) {
-        first = "step " + std::to_string(f.step) + " room " + std::to_string(f.room) +
-                ": a web request was made: " + requests->First();
-      }
-      if (first.empty()) first = ErrorReport(f);
-      if (!first.empty()) Game_RequestEnd();
-      if (f.step >= 0) ChooseFrame(f);
-    }), steps + 30);
+    const int code = RunPlayback(raw,
+                                 Probe(&observer,
+                                       [&](const gametest::Frame& f) {
+                                         if (++frames > steps + 30) {
+                                           outlived = true;
+                                           Game_RequestEnd();
+                                         }
+                                         for (; next < observer.checkpoints.size() && first.empty(); ++next) {
+                                           if (next >= expected.size()) {
+                                             first = "an extra checkpoint: " + observer.checkpoints[next].Text();
+                                           } else {
+                                             first = Compare(expected[next], observer.checkpoints[next]);
+                                           }
+                                         }
+                                         // The watch counts a request before its transfer fails and logs the failure.
+                                         if (first.empty() && requests->Count() > 0) {
+                                           first = "step " + std::to_string(f.step) + " room " +
+                                                   std::to_string(f.room) +
+                                                   ": a web request was made: " + requests->First();
+                                         }
+                                         if (first.empty()) first = ErrorReport(f);
+                                         if (!first.empty()) Game_RequestEnd();
+                                         if (f.step >= 0) ChooseFrame(f);
+                                       }),
+                                 steps + 30);
     exitCode = code;
     if (!first.empty()) return first;
-    if (observer.lastStep < 0) return "the game did not run (" + std::to_string(code) + ", " + std::to_string(frames) + " frames, room " + std::to_string(observer.room) + ")";
+    if (observer.lastStep < 0)
+      return "the game did not run (" + std::to_string(code) + ", " + std::to_string(frames) + " frames, room " +
+             std::to_string(observer.room) + ")";
     if (const std::string late = ErrorReport(gametest::Frame{observer.lastStep, observer.room}); !late.empty()) {
       return late;
     }
@@ -614,7 +628,8 @@ class Replay : public GameRun {
     }
     if (observer.checkpoints.size() < expected.size()) {
       return "the recording ran out in room " + std::to_string(observer.room) + " at step " +
-             std::to_string(observer.lastStep) + ", before the checkpoint " + expected[observer.checkpoints.size()].Text();
+             std::to_string(observer.lastStep) + ", before the checkpoint " +
+             expected[observer.checkpoints.size()].Text();
     }
     return "";
   }

@@ -115,38 +115,42 @@ TEST_F(Replay, FromRoom) {
   std::map<int32_t, double> awards;  // as the last frame saw them: the globals go with the game
   Observer observer;
   const std::string recording = dir.File("late.rec");
-  const int code = RunRecording(recording, [&](const gametest::Frame& f) {
-    screen->Resize(kWidth, kHeight);
-    last = f.step;
-    lastRoom = f.room;
-    if (!Prepare(*arrival, f, &sent)) return;
-    driver.Frame(f);
-    observer.Frame(f);
-    if (rooms.empty() || rooms.back() != f.room) rooms.push_back(f.room);
-    const bool death = First(game::obj::Death_Chat) != nullptr;
-    deaths += death && !dying;
-    dying = death;
-    for (int32_t slot : {gs::youdied, gs::youdiedother, gs::thekitlingfromhome, gs::theglowfromabove}) {
-      awards[slot] = GlobalOf(slot);
-    }
-    if (trace != nullptr && f.step % 30 == 0) {
-      CInstance* p = First(game::obj::obj_player);
-      const int32_t object = Object_FindByName(trace);
-      CInstance* q = object >= 0 ? First(object) : nullptr;
-      std::fprintf(stderr, "step %d room %d line %d player %.1f %.1f dir %.1f canmove %g | %s %.1f %.1f\n", f.step, f.room,
-                   driver.Line(), p ? p->x : -1, p ? p->y : -1, p ? game::Get(p, game::varref::direction) : -1,
-                   p ? SlotOf(p, game::islot::canmove) : -1, trace, q ? q->x : -1, q ? q->y : -1);
-    }
-    // The route's last key ends the game itself: a route run out, or a failure, ends it here.
-    if (!driver.error.empty() || driver.Done()) {
-      stopped = true;
-      Game_RequestEnd();
-    }
-  }, kMaxSteps);
+  const int code = RunRecording(
+      recording,
+      [&](const gametest::Frame& f) {
+        screen->Resize(kWidth, kHeight);
+        last = f.step;
+        lastRoom = f.room;
+        if (!Prepare(*arrival, f, &sent)) return;
+        driver.Frame(f);
+        observer.Frame(f);
+        if (rooms.empty() || rooms.back() != f.room) rooms.push_back(f.room);
+        const bool death = First(game::obj::Death_Chat) != nullptr;
+        deaths += death && !dying;
+        dying = death;
+        for (int32_t slot : {gs::youdied, gs::youdiedother, gs::thekitlingfromhome, gs::theglowfromabove}) {
+          awards[slot] = GlobalOf(slot);
+        }
+        if (trace != nullptr && f.step % 30 == 0) {
+          CInstance* p = First(game::obj::obj_player);
+          const int32_t object = Object_FindByName(trace);
+          CInstance* q = object >= 0 ? First(object) : nullptr;
+          std::fprintf(stderr, "step %d room %d line %d player %.1f %.1f dir %.1f canmove %g | %s %.1f %.1f\n", f.step,
+                       f.room, driver.Line(), p ? p->x : -1, p ? p->y : -1,
+                       p ? game::Get(p, game::varref::direction) : -1, p ? SlotOf(p, game::islot::canmove) : -1, trace,
+                       q ? q->x : -1, q ? q->y : -1);
+        }
+        // The route's last key ends the game itself: a route run out, or a failure, ends it here.
+        if (!driver.error.empty() || driver.Done()) {
+          stopped = true;
+          Game_RequestEnd();
+        }
+      },
+      kMaxSteps);
   ASSERT_EQ(driver.error, "");
   EXPECT_FALSE(stopped) << "the game was still running after the route's last key, at step " << last;
-  EXPECT_EQ(driver.Line(), route.back().line) << "the game ended at step " << last << " in room " << lastRoom
-                                              << " before the route's last key";
+  EXPECT_EQ(driver.Line(), route.back().line)
+      << "the game ended at step " << last << " in room " << lastRoom << " before the route's last key";
   EXPECT_LT(last, kMaxSteps);
   EXPECT_EQ(lastRoom, game::rm::Credits);
   EXPECT_EQ(code, 0);
@@ -156,9 +160,13 @@ TEST_F(Replay, FromRoom) {
   }
   // The rooms in the story's order from here, one death in the evil forest (its restart keeps the
   // room) and the awards of the rooms passed.
-  const std::vector<int32_t> story = {game::rm::Evil_Brightmere, game::rm::Secret_House, game::rm::Evil_Brightmere,
-                                      game::rm::Evil_Gloamwood,  game::rm::Quillamine_Save_Briarbud,
-                                      game::rm::Leave_Gloamwood, game::rm::Credits};
+  const std::vector<int32_t> story = {game::rm::Evil_Brightmere,
+                                      game::rm::Secret_House,
+                                      game::rm::Evil_Brightmere,
+                                      game::rm::Evil_Gloamwood,
+                                      game::rm::Quillamine_Save_Briarbud,
+                                      game::rm::Leave_Gloamwood,
+                                      game::rm::Credits};
   const auto here = std::find(story.begin(), story.end(), arrival->room);
   EXPECT_EQ(rooms, std::vector<int32_t>(here, story.end()));
   const auto passes = [&](int32_t room) { return std::find(here, story.end(), room) != story.end(); };
@@ -190,10 +198,13 @@ TEST_F(Replay, FromRoomPlaysBack) {
   const int32_t steps = static_cast<int32_t>(std::filesystem::file_size(recording) / kRecordSize);
   Observer replayed;
   bool jumped = false;
-  RunPlayback(recording, [&](const gametest::Frame& f) {
-    screen->Resize(kWidth, kHeight);
-    if (f.step >= 0 && Prepare(*arrival, f, &jumped)) replayed.Frame(f);
-  }, steps + 30);
+  RunPlayback(
+      recording,
+      [&](const gametest::Frame& f) {
+        screen->Resize(kWidth, kHeight);
+        if (f.step >= 0 && Prepare(*arrival, f, &jumped)) replayed.Frame(f);
+      },
+      steps + 30);
   ExpectNoErrors();
   if (getenv("CORVALEN_REPLAY_TRACE") != nullptr) {
     for (const Checkpoint& c : replayed.checkpoints) std::fprintf(stderr, "%s\n", c.Text().c_str());

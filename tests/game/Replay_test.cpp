@@ -131,7 +131,9 @@ void TriggerAndMore(CInstance* self, CInstance* other) {
 
 TEST_F(Replay, AnErrorReportFailsNamingItsStep) {
   Overrides()[game::code::cvl_Object_Trigger_Move_To_Quillamine_Pos_1_Collision_5] = TriggerAndMore;
-  TriggerExtra() = [](CInstance* self, CInstance*) { game::Call(self, game::fnref::draw_sprite, {-5.0, 0.0, 0.0, 0.0}); };
+  TriggerExtra() = [](CInstance* self, CInstance*) {
+    game::Call(self, game::fnref::draw_sprite, {-5.0, 0.0, 0.0, 0.0});
+  };
   const std::string result = ReplayFile(kDataDir + "/recording.bin", ReadCheckpoints(kDataDir + "/checkpoints.txt"));
   TriggerExtra() = nullptr;
   EXPECT_TRUE(result.rfind("step ", 0) == 0) << result;
@@ -246,33 +248,36 @@ TEST_F(Replay, Measure) {
   const std::string raw = dir.File("measure.rec");
   ASSERT_TRUE(LoadRecording(kDataDir + "/recording.bin", raw, &steps, &error)) << error;
   int32_t frames = 0;
-  RunPlayback(raw, Probe(&observer, [&](const gametest::Frame& f) {
-    // Past the recording's end the step read stays put: frames are counted.
-    if (++frames > steps) Game_RequestEnd();
-    Times().room = f.room;
-    if (installed) return;
-    // Start-up installs the frame listener and the room drawing: both are chained once the game runs.
-    installed = true;
-    Times().chained = Graphics_State().hooks;
-    Graphics_Hooks timed = Times().chained;
-    timed.frameBegin = [] {
-      Times().frameStart = ThreadCpuMs();
-      if (Times().chained.frameBegin) Times().chained.frameBegin();
-    };
-    timed.frameEnd = [] {
-      if (Times().chained.frameEnd) Times().chained.frameEnd();
-    };
-    Graphics_SetHooks(timed);
-    Times().drawRoom = Run_State().hooks.drawRoom;
-    Run_Hooks drawTimed = Run_State().hooks;
-    drawTimed.drawRoom = [] {
-      FrameTimes& t = Times();
-      t.drawStart = ThreadCpuMs();
-      if (t.frameStart >= 0 && t.room >= 0) t.step[t.room].push_back(t.drawStart - t.frameStart);
-      t.drawRoom();
-    };
-    Run_SetHooks(drawTimed);
-  }), steps);
+  RunPlayback(raw,
+              Probe(&observer,
+                    [&](const gametest::Frame& f) {
+                      // Past the recording's end the step read stays put: frames are counted.
+                      if (++frames > steps) Game_RequestEnd();
+                      Times().room = f.room;
+                      if (installed) return;
+                      // Start-up installs the frame listener and the room drawing: both are chained once the game runs.
+                      installed = true;
+                      Times().chained = Graphics_State().hooks;
+                      Graphics_Hooks timed = Times().chained;
+                      timed.frameBegin = [] {
+                        Times().frameStart = ThreadCpuMs();
+                        if (Times().chained.frameBegin) Times().chained.frameBegin();
+                      };
+                      timed.frameEnd = [] {
+                        if (Times().chained.frameEnd) Times().chained.frameEnd();
+                      };
+                      Graphics_SetHooks(timed);
+                      Times().drawRoom = Run_State().hooks.drawRoom;
+                      Run_Hooks drawTimed = Run_State().hooks;
+                      drawTimed.drawRoom = [] {
+                        FrameTimes& t = Times();
+                        t.drawStart = ThreadCpuMs();
+                        if (t.frameStart >= 0 && t.room >= 0) t.step[t.room].push_back(t.drawStart - t.frameStart);
+                        t.drawRoom();
+                      };
+                      Run_SetHooks(drawTimed);
+                    }),
+              steps);
   const double seconds = std::chrono::duration<double>(Clock::now() - wall).count();
   std::fprintf(stderr,
                "replay on %s: %.1f s wall\n"
@@ -283,10 +288,9 @@ TEST_F(Replay, Measure) {
     const auto& draws = Times().draw[room];
     const auto& process = Times().process[room];
     const auto& wall = Times().wall[room];
-    std::fprintf(stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f  %14.2f  %11.2f  %11.2f  %8.2f\n", room,
-                 times.size(), Quantile(times, 0.5), Quantile(times, 0.95), Quantile(draws, 0.5),
-                 Quantile(draws, 0.95), Quantile(process, 0.5), Quantile(process, 0.95), Quantile(wall, 0.5),
-                 Quantile(wall, 0.95));
+    std::fprintf(stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f  %14.2f  %11.2f  %11.2f  %8.2f\n", room, times.size(),
+                 Quantile(times, 0.5), Quantile(times, 0.95), Quantile(draws, 0.5), Quantile(draws, 0.95),
+                 Quantile(process, 0.5), Quantile(process, 0.95), Quantile(wall, 0.5), Quantile(wall, 0.95));
   }
 }
 
@@ -304,21 +308,26 @@ TEST_F(Replay, Record) {
   const std::string raw = dir.File("drive.rec");
   int32_t last = 0;
   const char* trace = getenv("CORVALEN_REPLAY_TRACE");
-  RunRecording(raw, Probe(&observer, [&](const gametest::Frame& f) {
-    driver.Frame(f);
-    last = f.step;
-    if (trace != nullptr && f.step % 30 == 0) {
-      // The player and one object named in the variable, for writing a route.
-      CInstance* p = First(game::obj::obj_player);
-      const int32_t object = Object_FindByName(trace);
-      CInstance* q = object >= 0 ? First(object) : nullptr;
-      std::fprintf(stderr, "step %d room %d line %d player %.1f %.1f dir %.1f canmove %g | %s %.1f %.1f\n", f.step, f.room,
-                   driver.Line(), p ? p->x : -1, p ? p->y : -1, p ? game::Get(p, game::varref::direction) : -1,
-                   p ? SlotOf(p, game::islot::canmove) : -1, trace, q ? q->x : -1, q ? q->y : -1);
-    }
-    if (driver.error.empty()) driver.error = ErrorReport(f);
-    if (!driver.error.empty() || driver.Done()) Game_RequestEnd();
-  }), 100000);
+  RunRecording(raw,
+               Probe(&observer,
+                     [&](const gametest::Frame& f) {
+                       driver.Frame(f);
+                       last = f.step;
+                       if (trace != nullptr && f.step % 30 == 0) {
+                         // The player and one object named in the variable, for writing a route.
+                         CInstance* p = First(game::obj::obj_player);
+                         const int32_t object = Object_FindByName(trace);
+                         CInstance* q = object >= 0 ? First(object) : nullptr;
+                         std::fprintf(stderr,
+                                      "step %d room %d line %d player %.1f %.1f dir %.1f canmove %g | %s %.1f %.1f\n",
+                                      f.step, f.room, driver.Line(), p ? p->x : -1, p ? p->y : -1,
+                                      p ? game::Get(p, game::varref::direction) : -1,
+                                      p ? SlotOf(p, game::islot::canmove) : -1, trace, q ? q->x : -1, q ? q->y : -1);
+                       }
+                       if (driver.error.empty()) driver.error = ErrorReport(f);
+                       if (!driver.error.empty() || driver.Done()) Game_RequestEnd();
+                     }),
+               100000);
   ASSERT_EQ(driver.error, "");
   ASSERT_TRUE(driver.Done() || driver.EndedByLastKey()) << "the route was not finished at step " << last;
   ExpectNoErrors();

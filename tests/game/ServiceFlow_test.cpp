@@ -126,11 +126,14 @@ class Service : public GameRun {
   // Runs with the scripted dialogs, each frame ending once its transfers have.
   int RunOnline(std::vector<Step> input, std::function<void(const Frame&)> probe, int32_t steps,
                 std::vector<std::string> words = {}) {
-    return Run(std::move(input), [&, probe](const Frame& f) {
-      Run_DialogSetProvider(&scripted);
-      if (probe) probe(f);
-      WaitForTransfers();
-    }, steps, std::move(words));
+    return Run(
+        std::move(input),
+        [&, probe](const Frame& f) {
+          Run_DialogSetProvider(&scripted);
+          if (probe) probe(f);
+          WaitForTransfers();
+        },
+        steps, std::move(words));
   }
   static CInstance* Controller() { return First(obj::gj_Object); }
 
@@ -182,72 +185,151 @@ TEST_F(Service, EveryRequestArrivesWithItsPairsEncodedAndSigned) {
   };
   const char* odd = "b&trophy_id=1 +%\xc3\xa9";
   const std::vector<Row> rows = {
-      {cvl_Script_gj_user_login, {odd, "t0k"}, "GET", "users/auth/",
-       R"(["username", "b&trophy_id=1 +%é"], ["user_token", "t0k"])", 0},
+      {cvl_Script_gj_user_login,
+       {odd, "t0k"},
+       "GET",
+       "users/auth/",
+       R"(["username", "b&trophy_id=1 +%é"], ["user_token", "t0k"])",
+       0},
       {cvl_Script_gj_user_info_fromusername, {"ann"}, "GET", "users/", R"(["username", "ann"])", 1},
       {cvl_Script_gj_user_info_fromuserid, {"12"}, "GET", "users/", R"(["user_id", "12"])", 1},
       {cvl_Script_gj_session_open, {}, "GET", "sessions/open/", R"(["username", "ann"], ["user_token", "Tk-9f8e"])", 2},
-      {cvl_Script_gj_session_ping, {1}, "GET", "sessions/ping/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["status", "active"])", 2},
-      {cvl_Script_gj_session_ping, {0}, "GET", "sessions/ping/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["status", "idle"])", 2},
-      {cvl_Script_gj_session_close, {}, "GET", "sessions/close/", R"(["username", "ann"], ["user_token", "Tk-9f8e"])", 2},
-      {cvl_Script_gj_trophy_add, {"92851"}, "GET", "trophies/add-achieved/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["trophy_id", "92851"])", 2},
+      {cvl_Script_gj_session_ping,
+       {1},
+       "GET",
+       "sessions/ping/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["status", "active"])",
+       2},
+      {cvl_Script_gj_session_ping,
+       {0},
+       "GET",
+       "sessions/ping/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["status", "idle"])",
+       2},
+      {cvl_Script_gj_session_close,
+       {},
+       "GET",
+       "sessions/close/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"])",
+       2},
+      {cvl_Script_gj_trophy_add,
+       {"92851"},
+       "GET",
+       "trophies/add-achieved/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["trophy_id", "92851"])",
+       2},
       {cvl_Script_gj_trophy_get, {}, "GET", "trophies/", R"(["username", "ann"], ["user_token", "Tk-9f8e"])", 1},
-      {cvl_Script_gj_trophy_get, {1}, "GET", "trophies/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["achieved", "true"])", 1},
-      {cvl_Script_gj_trophy_get, {0}, "GET", "trophies/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["achieved", "false"])", 1},
-      {cvl_Script_gj_trophy_get, {0.5}, "GET", "trophies/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["achieved", "false"])", 1},
+      {cvl_Script_gj_trophy_get,
+       {1},
+       "GET",
+       "trophies/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["achieved", "true"])",
+       1},
+      {cvl_Script_gj_trophy_get,
+       {0},
+       "GET",
+       "trophies/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["achieved", "false"])",
+       1},
+      {cvl_Script_gj_trophy_get,
+       {0.5},
+       "GET",
+       "trophies/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["achieved", "false"])",
+       1},
       {cvl_Script_gj_trophy_get, {1, 1}, "GET", "trophies/", R"(["username", "ann"], ["user_token", "Tk-9f8e"])", 1},
-      {cvl_Script_gj_trophy_get_id, {"5"}, "GET", "trophies/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["trophy_id", "5"])", 1},
-      {cvl_Script_gj_scores_add, {"t1", 12, 2.5, ""}, "GET", "scores/add/",
+      {cvl_Script_gj_trophy_get_id,
+       {"5"},
+       "GET",
+       "trophies/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["trophy_id", "5"])",
+       1},
+      {cvl_Script_gj_scores_add,
+       {"t1", 12, 2.5, ""},
+       "GET",
+       "scores/add/",
        R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["table_id", "t1"], ["score", "12"], ["sort", "2.50"], ["extra_data", ""])",
        2},
-      {cvl_Script_gj_scores_add_guest, {"t1", 3, 4, "x y", "gus"}, "GET", "scores/add/",
-       R"(["guest", "gus"], ["table_id", "t1"], ["score", "3"], ["sort", "4"], ["extra_data", "x y"])", 2},
+      {cvl_Script_gj_scores_add_guest,
+       {"t1", 3, 4, "x y", "gus"},
+       "GET",
+       "scores/add/",
+       R"(["guest", "gus"], ["table_id", "t1"], ["score", "3"], ["sort", "4"], ["extra_data", "x y"])",
+       2},
       {cvl_Script_gj_scores_get, {"t1", 10}, "GET", "scores/", R"(["table_id", "t1"], ["limit", "10"])", 3},
-      {cvl_Script_gj_scores_get_user, {"t1", 10}, "GET", "scores/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["table_id", "t1"], ["limit", "10"])", 1},
+      {cvl_Script_gj_scores_get_user,
+       {"t1", 10},
+       "GET",
+       "scores/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["table_id", "t1"], ["limit", "10"])",
+       1},
       {cvl_Script_gj_scores_tables, {}, "GET", "scores/tables/", "", 1},
-      {cvl_Script_gj_datastore_set_global, {"k", "1+1=2&100%"}, "POST", "data-store/set/",
-       R"(["key", "k"], ["data", "1+1=2&100%"])", 2},
-      {cvl_Script_gj_datastore_set_user, {"k", "d"}, "POST", "data-store/set/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["key", "k"], ["data", "d"])", 2},
+      {cvl_Script_gj_datastore_set_global,
+       {"k", "1+1=2&100%"},
+       "POST",
+       "data-store/set/",
+       R"(["key", "k"], ["data", "1+1=2&100%"])",
+       2},
+      {cvl_Script_gj_datastore_set_user,
+       {"k", "d"},
+       "POST",
+       "data-store/set/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["key", "k"], ["data", "d"])",
+       2},
       {cvl_Script_gj_datastore_get_global, {"k"}, "GET", "data-store/", R"(["key", "k"])", 4},
-      {cvl_Script_gj_datastore_get_user, {"k"}, "GET", "data-store/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["key", "k"])", 4},
-      {cvl_Script_gj_datastore_update_global, {"k", "5", "add"}, "POST", "data-store/update/",
-       R"(["key", "k"], ["value", "5"], ["operation", "add"])", 1},
-      {cvl_Script_gj_datastore_update_user, {"k", "5", ""}, "POST", "data-store/update/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["key", "k"], ["value", "5"], ["operation", ""])", 1},
+      {cvl_Script_gj_datastore_get_user,
+       {"k"},
+       "GET",
+       "data-store/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["key", "k"])",
+       4},
+      {cvl_Script_gj_datastore_update_global,
+       {"k", "5", "add"},
+       "POST",
+       "data-store/update/",
+       R"(["key", "k"], ["value", "5"], ["operation", "add"])",
+       1},
+      {cvl_Script_gj_datastore_update_user,
+       {"k", "5", ""},
+       "POST",
+       "data-store/update/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["key", "k"], ["value", "5"], ["operation", ""])",
+       1},
       {cvl_Script_gj_datastore_remove_global, {"k"}, "GET", "data-store/remove/", R"(["key", "k"])", 2},
-      {cvl_Script_gj_datastore_remove_user, {"k"}, "GET", "data-store/remove/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["key", "k"])", 2},
+      {cvl_Script_gj_datastore_remove_user,
+       {"k"},
+       "GET",
+       "data-store/remove/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"], ["key", "k"])",
+       2},
       {cvl_Script_gj_datastore_keys_global, {}, "GET", "data-store/get-keys/", "", 1},
-      {cvl_Script_gj_datastore_keys_user, {}, "GET", "data-store/get-keys/",
-       R"(["username", "ann"], ["user_token", "Tk-9f8e"])", 1},
+      {cvl_Script_gj_datastore_keys_user,
+       {},
+       "GET",
+       "data-store/get-keys/",
+       R"(["username", "ann"], ["user_token", "Tk-9f8e"])",
+       1},
   };
   std::vector<double> ids, types;
   double before = -1, dialog = -1, after = -1;
-  RunOnline(Idle(5), [&](const Frame& f) {
-    if (f.step == 2) {
-      service::SetGlobalText(gslot::gj_user, "ann");
-      service::SetGlobalText(gslot::gj_token, "Tk-9f8e");
-      for (const Row& r : rows) {
-        ids.push_back(Script(r.script, r.args));
-        types.push_back(RegisteredType(ids.back()));
-      }
-      before = Script(cvl_Script_gj_scores_tables, {});
-      dialog = game::Call(Controller(), fnref::get_string_async, {"Anything:", ""});
-      after = Script(cvl_Script_gj_scores_tables, {});
-    }
-    if (f.step > 2 && seen.size() < rows.size() + 3) Collect(20);
-    if (f.step > 2 && seen.size() >= rows.size() + 3) Game_RequestEnd();
-  }, 3000);
+  RunOnline(
+      Idle(5),
+      [&](const Frame& f) {
+        if (f.step == 2) {
+          service::SetGlobalText(gslot::gj_user, "ann");
+          service::SetGlobalText(gslot::gj_token, "Tk-9f8e");
+          for (const Row& r : rows) {
+            ids.push_back(Script(r.script, r.args));
+            types.push_back(RegisteredType(ids.back()));
+          }
+          before = Script(cvl_Script_gj_scores_tables, {});
+          dialog = game::Call(Controller(), fnref::get_string_async, {"Anything:", ""});
+          after = Script(cvl_Script_gj_scores_tables, {});
+        }
+        if (f.step > 2 && seen.size() < rows.size() + 3) Collect(20);
+        if (f.step > 2 && seen.size() >= rows.size() + 3) Game_RequestEnd();
+      },
+      3000);
   ExpectNoErrors();
   ASSERT_EQ(ids.size(), rows.size());
   for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(types[i], rows[i].type) << i;
@@ -273,7 +355,7 @@ TEST_F(Service, EveryRequestArrivesWithItsPairsEncodedAndSigned) {
   };
   std::vector<std::string> postSignatures;
   for (const Row& r : rows) {
-    const bool dump = std::string(r.path) == "data-store/" ;
+    const bool dump = std::string(r.path) == "data-store/";
     std::string pairs = std::string(dump ? R"([["format", "dump"], )" : "[") + R"(["game_id", "47302"])";
     if (*r.pairs != '\0') pairs += std::string(", ") + r.pairs;
     pairs += "]";
@@ -299,12 +381,14 @@ TEST_F(Service, LaunchWordsOpenTheSessionAndThePingKeepsItAlive) {
   const std::string log = dir.File("debug.log");
   std::string user;
   std::map<int32_t, double> alarm;  // the controller's alarm 0 after each step
-  RunOnline(Idle(10), [&](const Frame& f) {
-    Collect(0);
-    if (f.step == 1) user = service::GlobalText(gslot::gj_user);
-    alarm[f.step] = Code_GameGetTargetReal(obj::gj_Object, game::VarId(game::varref::alarm), 0);
-    if (f.step > 1810 && Count("/sessions/ping/") > 0) Game_RequestEnd();
-  }, 2400, {"gjapi_username=alice", "gjapi_token=Tk-9f8e", "-debugoutput", log});
+  RunOnline(Idle(10),
+            [&](const Frame& f) {
+              Collect(0);
+              if (f.step == 1) user = service::GlobalText(gslot::gj_user);
+              alarm[f.step] = Code_GameGetTargetReal(obj::gj_Object, game::VarId(game::varref::alarm), 0);
+              if (f.step > 1810 && Count("/sessions/ping/") > 0) Game_RequestEnd();
+            },
+            2400, {"gjapi_username=alice", "gjapi_token=Tk-9f8e", "-debugoutput", log});
   Collect(500);
   ExpectNoErrors();
   EXPECT_EQ(user, "alice");
@@ -406,16 +490,20 @@ TEST_F(Service, RepliesFillTheMapsAsTheScriptsRead) {
       {R"(success:"false"\r\nmessage:"Nope."\r\n)", cvl_Script_gj_trophy_get_id},
   };
   size_t next = 0;
-  RunOnline(Idle(5), [&](const Frame& f) {
-    if (f.step == 0) {
-      for (size_t i = 0; i < steps.size(); ++i) service->WriteLine("body s" + std::to_string(i) + " " + steps[i].first);
-    }
-    // One request at a time, each with its reply (a start without a user opens no session).
-    if (f.step < 5 || Reads().size() != next) return;
-    if (next == steps.size()) return Game_RequestEnd();
-    Script(steps[next].second, {("s" + std::to_string(next)).c_str()});
-    ++next;
-  }, 3000);
+  RunOnline(
+      Idle(5),
+      [&](const Frame& f) {
+        if (f.step == 0) {
+          for (size_t i = 0; i < steps.size(); ++i)
+            service->WriteLine("body s" + std::to_string(i) + " " + steps[i].first);
+        }
+        // One request at a time, each with its reply (a start without a user opens no session).
+        if (f.step < 5 || Reads().size() != next) return;
+        if (next == steps.size()) return Game_RequestEnd();
+        Script(steps[next].second, {("s" + std::to_string(next)).c_str()});
+        ++next;
+      },
+      3000);
   ExpectNoErrors();
   ASSERT_EQ(Reads().size(), steps.size());
   const ReplyRead& rows = Reads()[0];
@@ -451,16 +539,19 @@ TEST_F(Service, AnEndlessReplyIsDroppedAtTheLimit) {
   Reads().clear();
   Overrides()[game::code::cvl_Object_gj_Object_Other_62] = ReadEveryReply;
   bool sent = false;
-  RunOnline(Idle(5), [&](const Frame& f) {
-    if (f.step == 0) service->WriteLine("body e0 !endless");
-    if (f.step < 5) return;
-    if (!sent) {
-      Script(cvl_Script_gj_trophy_get_id, {"e0"});
-      sent = true;
-    } else if (Reads().size() == 1) {
-      Game_RequestEnd();
-    }
-  }, 3000);
+  RunOnline(
+      Idle(5),
+      [&](const Frame& f) {
+        if (f.step == 0) service->WriteLine("body e0 !endless");
+        if (f.step < 5) return;
+        if (!sent) {
+          Script(cvl_Script_gj_trophy_get_id, {"e0"});
+          sent = true;
+        } else if (Reads().size() == 1) {
+          Game_RequestEnd();
+        }
+      },
+      3000);
   ExpectNoErrors();
   ASSERT_EQ(Reads().size(), 1u);
   EXPECT_EQ(Reads()[0].result, -1);
@@ -487,8 +578,12 @@ const LoginCase kLoginCases[] = {
     {"token cancelled", {{true, "alice"}, {false, "t0k"}}, 1, "", "", 0},
     {"empty token", {{true, "alice"}, {true, ""}}, 1, "", "", 0},
     // Two presses: the first dialog's answer is orphaned, the second one's counts.
-    {"L twice", {{true, "first"}, {true, "second"}, {true, "t0k"}}, 2,
-     R"(["username", "second"], ["user_token", "t0k"])", "second", 1},
+    {"L twice",
+     {{true, "first"}, {true, "second"}, {true, "t0k"}},
+     2,
+     R"(["username", "second"], ["user_token", "t0k"])",
+     "second",
+     1},
 };
 
 class Login : public Service, public ::testing::WithParamInterface<int> {};
@@ -509,21 +604,24 @@ TEST_P(Login, ByDialogs) {
   const bool sent = *c.loginPairs != '\0';
   std::string user = "?";
   int32_t authSeen = -1;
-  RunOnline(input, [&](const Frame& f) {
-    Collect(0);
-    user = service::GlobalText(gslot::gj_user);
-    // Both presses are in before the held dialogs are answered.
-    if (f.step == 12 && scripted.hold) {
-      scripted.hold = false;
-      for (int32_t id : scripted.held) scripted.Reply(id, DIALOG_INPUT);
-    }
-    // Ends once the answer had time to arrive: the session it opens, or 100 steps after the request.
-    if (authSeen < 0 && Count("/users/auth/") > 0) authSeen = f.step;
-    const bool done = !sent ? f.step >= 150
-                            : authSeen >= 0 && (c.sessions > 0 ? Count("/sessions/open/") == c.sessions
-                                                               : f.step >= authSeen + 100);
-    if (done) Game_RequestEnd();
-  }, 3000);
+  RunOnline(
+      input,
+      [&](const Frame& f) {
+        Collect(0);
+        user = service::GlobalText(gslot::gj_user);
+        // Both presses are in before the held dialogs are answered.
+        if (f.step == 12 && scripted.hold) {
+          scripted.hold = false;
+          for (int32_t id : scripted.held) scripted.Reply(id, DIALOG_INPUT);
+        }
+        // Ends once the answer had time to arrive: the session it opens, or 100 steps after the request.
+        if (authSeen < 0 && Count("/users/auth/") > 0) authSeen = f.step;
+        const bool done = !sent ? f.step >= 150
+                                : authSeen >= 0 && (c.sessions > 0 ? Count("/sessions/open/") == c.sessions
+                                                                   : f.step >= authSeen + 100);
+        if (done) Game_RequestEnd();
+      },
+      3000);
   Collect(300);
   ExpectNoErrors();
   const std::string expected = sent ? std::string(R"([["game_id", "47302"], )") + c.loginPairs + "]" : "";
@@ -550,7 +648,8 @@ TEST_F(Service, LOpensNothingOutsideTheFirstRoom) {
   Press(&input, kL);
   input.push_back(Step{});
   int32_t lastRoom = -1;
-  RunOnline(input, [&](const Frame& f) { lastRoom = f.room; }, 30);
+  RunOnline(
+      input, [&](const Frame& f) { lastRoom = f.room; }, 30);
   ExpectNoErrors();
   EXPECT_EQ(lastRoom, 1);
   EXPECT_TRUE(scripted.opened.empty());
@@ -591,10 +690,12 @@ TEST_P(Offline, SendsNothing) {
   Press(&input, kL);
   double trophy = 0;
   int32_t last = 0;
-  RunOnline(input, [&](const Frame& f) {
-    last = f.step;
-    if (f.step == 20) trophy = Script(cvl_Script_gj_trophy_add, {"92851"});
-  }, 600, {"gjapi_username=alice", "gjapi_token=Tk-9f8e"});
+  RunOnline(input,
+            [&](const Frame& f) {
+              last = f.step;
+              if (f.step == 20) trophy = Script(cvl_Script_gj_trophy_add, {"92851"});
+            },
+            600, {"gjapi_username=alice", "gjapi_token=Tk-9f8e"});
   ExpectNoErrors();
   EXPECT_EQ(last, 600);
   EXPECT_EQ(trophy, -1);
@@ -630,14 +731,17 @@ TEST_P(LaunchWords, OpenASessionOnlyForAUser) {
   replay::RequestWatch watch;
   ASSERT_TRUE(watch.Listening());
   double registered = -1;
-  Run(Idle(5), [&](const Frame& f) {
-    if (f.step == 2) {
-      registered = BuiltinByName(First(obj::gj_Object), "ds_map_size", {game::Global(gslot::gj_handletypemap)});
-      // The session's transfer runs on a worker: the game ends only once the watch has its request, as the
-      // end would otherwise cancel a transfer a loaded machine had not yet started.
-      if (registered > 0) test::WaitFor([&] { return watch.Count() > 0; });
-    }
-  }, 3, c.words);
+  Run(
+      Idle(5),
+      [&](const Frame& f) {
+        if (f.step == 2) {
+          registered = BuiltinByName(First(obj::gj_Object), "ds_map_size", {game::Global(gslot::gj_handletypemap)});
+          // The session's transfer runs on a worker: the game ends only once the watch has its request, as the
+          // end would otherwise cancel a transfer a loaded machine had not yet started.
+          if (registered > 0) test::WaitFor([&] { return watch.Count() > 0; });
+        }
+      },
+      3, c.words);
   unsetenv("CORVALEN_SERVICE_KEY");
   setenv("CORVALEN_SERVICE_URL", "", 1);
   ExpectNoErrors();

@@ -18,13 +18,15 @@ class PopupGl : public GlReadBack {};
 // At rest the badge covers x 224..479, y 208..271 of the 480 x 272 screen: its gold rim, its dark
 // plate, the medal at its left and its words, gold above white.
 TEST_F(PopupGl, TheBadgeShowsItsMedalAndItsWordsInTheCorner) {
-  RunOnGl([&](const Frame& f) {
-    if (f.step == 1) Command_RoomGoto(1);
-    if (f.step == 10 && f.room == 1) {
-      game::AwardOnce(game::gslot::cinderwalker, obj::Ach_Cinder_Walker_Object);
-      ReadAfter(60);
-    }
-  }, 100);
+  RunOnGl(
+      [&](const Frame& f) {
+        if (f.step == 1) Command_RoomGoto(1);
+        if (f.step == 10 && f.room == 1) {
+          game::AwardOnce(game::gslot::cinderwalker, obj::Ach_Cinder_Walker_Object);
+          ReadAfter(60);
+        }
+      },
+      100);
   ExpectNoErrors();
   ASSERT_TRUE(HavePixels()) << console.text;
   auto at = [](double x, double y) { return At(x, y); };

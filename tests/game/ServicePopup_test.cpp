@@ -110,20 +110,23 @@ TEST_P(PopupLogin, SlidesInAndOutAndAwardsItsTrophyOnlyWhenLoggedIn) {
   constexpr int32_t kCreated = 10;
   std::map<int32_t, size_t> alive;
   std::vector<std::string> requests;
-  Run(Idle(5), [&](const Frame& f) {
-    if (f.step == kCreated) game::Create(224, 272, obj::Ach_You_Died_Object);
-    if (f.step >= kCreated) alive[f.step - kCreated] = All(obj::Ach_You_Died_Object).size();
-    for (std::string line; !(line = service->ReadLine(0)).empty();) requests.push_back(line);
-    WaitForTransfers();
-    // Past the badge's end, and (logged in) once its trophy request has arrived.
-    const bool trophySeen = std::any_of(requests.begin(), requests.end(), [](const std::string& r) {
-      return r.find("/trophies/") != std::string::npos;
-    });
-    if (f.step > kCreated + 190 && (!loggedIn || trophySeen)) Game_RequestEnd();
-  }, kCreated + 3000, loggedIn ? std::vector<std::string>{"gjapi_username=alice", "gjapi_token=Tk-1"}
-                              : std::vector<std::string>{});
+  Run(
+      Idle(5),
+      [&](const Frame& f) {
+        if (f.step == kCreated) game::Create(224, 272, obj::Ach_You_Died_Object);
+        if (f.step >= kCreated) alive[f.step - kCreated] = All(obj::Ach_You_Died_Object).size();
+        for (std::string line; !(line = service->ReadLine(0)).empty();) requests.push_back(line);
+        WaitForTransfers();
+        // Past the badge's end, and (logged in) once its trophy request has arrived.
+        const bool trophySeen = std::any_of(requests.begin(), requests.end(), [](const std::string& r) {
+          return r.find("/trophies/") != std::string::npos;
+        });
+        if (f.step > kCreated + 190 && (!loggedIn || trophySeen)) Game_RequestEnd();
+      },
+      kCreated + 3000,
+      loggedIn ? std::vector<std::string>{"gjapi_username=alice", "gjapi_token=Tk-1"} : std::vector<std::string>{});
   ExpectNoErrors();
-  const std::map<int32_t, double> expected = {{1, 270}, {2, 268},   {32, 208},  {33, 208},
+  const std::map<int32_t, double> expected = {{1, 270},   {2, 268},   {32, 208},  {33, 208},
                                               {155, 208}, {156, 210}, {186, 270}, {187, 272}};
   for (const auto& [step, y] : expected) EXPECT_EQ(Path()[step], y) << step;
   EXPECT_EQ(Path().rbegin()->first, 187);
@@ -135,8 +138,10 @@ TEST_P(PopupLogin, SlidesInAndOutAndAwardsItsTrophyOnlyWhenLoggedIn) {
   for (const std::string& line : requests) {
     if (line.find("/trophies/add-achieved/") == std::string::npos) continue;
     ++trophies;
-    EXPECT_NE(line.find(R"([["game_id", "47302"], ["username", "alice"], ["user_token", "Tk-1"], ["trophy_id", "92848"]])"),
-              std::string::npos) << line;
+    EXPECT_NE(
+        line.find(R"([["game_id", "47302"], ["username", "alice"], ["user_token", "Tk-1"], ["trophy_id", "92848"]])"),
+        std::string::npos)
+        << line;
     EXPECT_EQ(line.rfind("GET\t1\t1\t", 0), 0u) << line;
   }
   EXPECT_EQ(trophies, loggedIn ? 1 : 0);
@@ -153,25 +158,30 @@ TEST_P(PopupRoom, DrawsTheBadgeThenRestoresThePlayersView) {
   std::map<std::string, std::vector<std::vector<double>>> drawn;
   double direction = 0, cameraDirection = 0;
   int32_t drawnIn = -1;
-  Run(Idle(5), [&](const Frame& f) {
-    if (f.step == 2 && room != game::rm::Test_Level) Core_State().newRoom = room;
-    if (f.step == 10) {
-      RecordBuiltin(fnref::d3d_set_projection_ortho, "d3d_set_projection_ortho", Record<fnref::d3d_set_projection_ortho>);
-      RecordBuiltin(fnref::d3d_set_projection_ext, "d3d_set_projection_ext", Record<fnref::d3d_set_projection_ext>);
-      RecordBuiltin(fnref::draw_sprite, "draw_sprite", Record<fnref::draw_sprite>);
-      game::Create(224, 272, obj::Ach_Bleached_Ribs_Object);
-    }
-    if (f.step == 50) {
-      direction = game::Get(First(obj::obj_player), game::varref::direction);
-      cameraDirection = GlobalOf(game::gslot::cameradirection);
-      drawn = Drawn();
-      drawnIn = f.room;
-      Game_RequestEnd();
-    }
-  }, 60);
+  Run(
+      Idle(5),
+      [&](const Frame& f) {
+        if (f.step == 2 && room != game::rm::Test_Level) Core_State().newRoom = room;
+        if (f.step == 10) {
+          RecordBuiltin(fnref::d3d_set_projection_ortho, "d3d_set_projection_ortho",
+                        Record<fnref::d3d_set_projection_ortho>);
+          RecordBuiltin(fnref::d3d_set_projection_ext, "d3d_set_projection_ext", Record<fnref::d3d_set_projection_ext>);
+          RecordBuiltin(fnref::draw_sprite, "draw_sprite", Record<fnref::draw_sprite>);
+          game::Create(224, 272, obj::Ach_Bleached_Ribs_Object);
+        }
+        if (f.step == 50) {
+          direction = game::Get(First(obj::obj_player), game::varref::direction);
+          cameraDirection = GlobalOf(game::gslot::cameradirection);
+          drawn = Drawn();
+          drawnIn = f.room;
+          Game_RequestEnd();
+        }
+      },
+      60);
   ExpectNoErrors();
   ASSERT_EQ(drawnIn, room);
-  ASSERT_TRUE(drawn.count("draw_sprite") && drawn.count("d3d_set_projection_ortho") && drawn.count("d3d_set_projection_ext"));
+  ASSERT_TRUE(drawn.count("draw_sprite") && drawn.count("d3d_set_projection_ortho") &&
+              drawn.count("d3d_set_projection_ext"));
   // After step 40 the badge rests with its top-left corner at (224, 208): a 256 x 64 sprite there
   // covers the bottom-right corner of the 480 x 272 area exactly.
   EXPECT_EQ(drawn.at("draw_sprite").back(), (std::vector<double>{game::spr::Ach_Bleached_Ribs, 0, 224, 208}));

@@ -36,7 +36,8 @@ TEST(ServiceReplyTest, KeypairAndDumpReplies) {
   };
   const Case cases[] = {
       {"login accepted", 0, "success:\"true\"\r\n", 1, "", true, true},
-      {"login refused", 0, "success:\"false\"\r\nmessage:\"No such user.\"\r\n", 0, "error=No such user.;", false, false},
+      {"login refused", 0, "success:\"false\"\r\nmessage:\"No such user.\"\r\n", 0, "error=No such user.;", false,
+       false},
       {"success value is case-sensitive", 2, "success:\"True\"\r\nmessage:\"m\"\r\n", 0, "error=m;", false, false},
       {"status only", 2, "success:\"true\"\r\nignored:\"x\"\r\n", 1, "", true, false},
       {"rows: success line only", 1, "success:\"true\"\r\n", 1, "fieldnum=#0;", true, false},
@@ -47,7 +48,8 @@ TEST(ServiceReplyTest, KeypairAndDumpReplies) {
       {"escaped quote becomes two apostrophes", 1, "success:\"true\"\r\nt:\"say \\\"hi\\\"\"\r\n", 1,
        "0t=say ''hi'';fieldnum=#0;", true, false},
       {"scores: user and guest rows", 3,
-       "success:\"true\"\r\nscore:\"9\"\r\nuser:\"ann\"\r\nguest:\"\"\r\nscore:\"5\"\r\nuser:\"\"\r\nguest:\"gus\"\r\n", 1,
+       "success:\"true\"\r\nscore:\"9\"\r\nuser:\"ann\"\r\nguest:\"\"\r\nscore:\"5\"\r\nuser:\"\"\r\nguest:\"gus\"\r\n",
+       1,
        "0score=9;0is_guest=#0;0display_name=ann;0user=ann;0guest=;1score=5;1is_guest=#1;1user=;1display_name=gus;"
        "1guest=gus;fieldnum=#1;",
        true, false},
@@ -141,9 +143,23 @@ std::string ReferenceRows(const std::string& body) {
 
 TEST(ServiceReplyTest, AgreesWithTheRunnersStringRoutinesOnAnyBytes) {
   // Pieces that matter to the reader, with bytes that are not UTF-8 among them.
-  const std::vector<std::string> pieces = {"success:\"true\"\r\n", "k:\"", "\"\r\n", "\\\"", ":", "\"", "\\",
-                                           "a", "\xc3\xa9", "\xe2\x82\xac", "\xc0\xa2", "\xc1\x9c", "\xe0",
-                                           "\xf0\x9f\x98\x80", "\xff", "\x80", "\r\n"};
+  const std::vector<std::string> pieces = {"success:\"true\"\r\n",
+                                           "k:\"",
+                                           "\"\r\n",
+                                           "\\\"",
+                                           ":",
+                                           "\"",
+                                           "\\",
+                                           "a",
+                                           "\xc3\xa9",
+                                           "\xe2\x82\xac",
+                                           "\xc0\xa2",
+                                           "\xc1\x9c",
+                                           "\xe0",
+                                           "\xf0\x9f\x98\x80",
+                                           "\xff",
+                                           "\x80",
+                                           "\r\n"};
   uint32_t seed = 12345;
   auto next = [&seed]() { return seed = seed * 1103515245u + 12345u; };
   for (int round = 0; round < 3000; ++round) {

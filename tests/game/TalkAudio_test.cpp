@@ -14,8 +14,8 @@
 #include "game/Talk/Talk.h"
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_State.h"
-#include "runner/Room/Room_Commands.h"
 #include "runner/Audio/Audio_Testing.h"
+#include "runner/Room/Room_Commands.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -35,7 +35,8 @@ class TalkAudio : public GameRun {
     // The streamed clips lie beside the program.
     const std::filesystem::path bin = std::filesystem::canonical("/proc/self/exe").parent_path();
     for (const auto& e : std::filesystem::directory_iterator(bin)) {
-      if (e.path().extension() == ".ogg") std::filesystem::create_symlink(e.path(), dir.File(e.path().filename().string()));
+      if (e.path().extension() == ".ogg")
+        std::filesystem::create_symlink(e.path(), dir.File(e.path().filename().string()));
     }
   }
   void TearDown() override {
@@ -73,20 +74,23 @@ TEST_F(TalkAudio, AClipStillPlayingIsCutAndTheNextPlaysToItsEnd) {
   std::vector<bool> first, second;
   int32_t secondEnded = -1;
   size_t left = 1;
-  Run(input, [&](const Frame& f) {
-    if (f.step == 1) Command_RoomGoto(1);
-    CInstance* player = First(obj::obj_player);
-    if (player == nullptr || f.room != 1) return;
-    std::vector<float> mix(static_cast<size_t>(kFramesAStep) * 2);
-    AudioDevice_Render(mix.data(), kFramesAStep);
-    if (f.step == 10) game::talk::Start(player, obj::Find_Gem);
-    if (f.step >= 10 && f.step <= 14) {
-      first.push_back(Playing(player, snd::Briar_Bud_26));
-      second.push_back(Playing(player, snd::Briar_Bud_27));
-    }
-    if (f.step > 13 && secondEnded < 0 && !Playing(player, snd::Briar_Bud_27)) secondEnded = f.step;
-    if (f.step == 124) left = All(obj::Find_Gem).size();
-  }, 130);
+  Run(
+      input,
+      [&](const Frame& f) {
+        if (f.step == 1) Command_RoomGoto(1);
+        CInstance* player = First(obj::obj_player);
+        if (player == nullptr || f.room != 1) return;
+        std::vector<float> mix(static_cast<size_t>(kFramesAStep) * 2);
+        AudioDevice_Render(mix.data(), kFramesAStep);
+        if (f.step == 10) game::talk::Start(player, obj::Find_Gem);
+        if (f.step >= 10 && f.step <= 14) {
+          first.push_back(Playing(player, snd::Briar_Bud_26));
+          second.push_back(Playing(player, snd::Briar_Bud_27));
+        }
+        if (f.step > 13 && secondEnded < 0 && !Playing(player, snd::Briar_Bud_27)) secondEnded = f.step;
+        if (f.step == 124) left = All(obj::Find_Gem).size();
+      },
+      130);
   ExpectNoErrors();
   EXPECT_EQ(first, (std::vector<bool>{true, true, true, false, false}));
   EXPECT_EQ(second, (std::vector<bool>{false, false, false, true, true}));

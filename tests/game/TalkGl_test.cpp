@@ -18,13 +18,15 @@ class TalkGl : public GlReadBack {};
 // The pink border and white inside of the box across the top, the face at its left, dark letters in
 // it, and the 3-D view below it.
 TEST_F(TalkGl, APinkBoxWithDarkTextOverThe3DView) {
-  RunOnGl([&](const Frame& f) {
-    if (f.step == 1) Command_RoomGoto(1);
-    if (f.step == 10 && f.room == 1) {
-      game::talk::Start(First(obj::obj_player), obj::Door_Locked_Chat);
-      ReadAfter(70);  // 27 characters at half a character a frame, and some
-    }
-  }, 100);
+  RunOnGl(
+      [&](const Frame& f) {
+        if (f.step == 1) Command_RoomGoto(1);
+        if (f.step == 10 && f.room == 1) {
+          game::talk::Start(First(obj::obj_player), obj::Door_Locked_Chat);
+          ReadAfter(70);  // 27 characters at half a character a frame, and some
+        }
+      },
+      100);
   ExpectNoErrors();
   ASSERT_TRUE(HavePixels()) << console.text;
   auto at = [](double x, double y) { return At(x, y); };

@@ -39,23 +39,27 @@ TEST_F(TalkPlayback, OneSpaceAdvancesTwoConversations) {
     double canmove;
   };
   std::vector<Seen> seen;
-  Run(PressesAt({11, 13}), [&](const Frame& f) {
-    if (f.step == 1) {
-      talktest::Install();
-      Command_RoomGoto(1);
-    }
-    CInstance* player = First(obj::obj_player);
-    if (f.step == 10) {
-      talk::Start(player, obj::Door_Locked_Chat);
-      talk::Start(player, obj::Find_CRANK, talk::kOnlyOne);
-    }
-    if (f.step == 11 || f.step == 13) {
-      CInstance* door = First(obj::Door_Locked_Chat);
-      CInstance* crank = First(obj::Find_CRANK);
-      seen.push_back({door != nullptr ? SlotOf(door, islot::count) : -1, crank != nullptr ? SlotOf(crank, islot::count) : -1,
-                      All(obj::Door_Locked_Chat).size(), All(obj::Find_CRANK).size(), SlotOf(player, islot::canmove)});
-    }
-  }, 16);
+  Run(
+      PressesAt({11, 13}),
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          talktest::Install();
+          Command_RoomGoto(1);
+        }
+        CInstance* player = First(obj::obj_player);
+        if (f.step == 10) {
+          talk::Start(player, obj::Door_Locked_Chat);
+          talk::Start(player, obj::Find_CRANK, talk::kOnlyOne);
+        }
+        if (f.step == 11 || f.step == 13) {
+          CInstance* door = First(obj::Door_Locked_Chat);
+          CInstance* crank = First(obj::Find_CRANK);
+          seen.push_back({door != nullptr ? SlotOf(door, islot::count) : -1,
+                          crank != nullptr ? SlotOf(crank, islot::count) : -1, All(obj::Door_Locked_Chat).size(),
+                          All(obj::Find_CRANK).size(), SlotOf(player, islot::canmove)});
+        }
+      },
+      16);
   ExpectNoErrors();
   ASSERT_EQ(seen.size(), 2u);
   // Completed by the press (the frame's typing comes after the look).
@@ -77,27 +81,30 @@ TEST_F(TalkPlayback, TheFallenTreeTalksHandOnThroughTheAlarm) {
   std::vector<int32_t> boxFrames;
   double canmoveBetween = -1, canmoveAfter = -1;
   size_t idle = 0;
-  Run(PressesAt({11, 13, 80, 82, 84, 86}), [&](const Frame& f) {
-    Rec().frame = f.step;
-    if (f.step == 1) {
-      talktest::Install();
-      Command_RoomGoto(game::rm::Gloamwood_Forest_Post_Ombrisa);
-    }
-    if (f.room != game::rm::Gloamwood_Forest_Post_Ombrisa) return;
-    CInstance* player = First(obj::obj_player);
-    if (f.step == 10) talk::Start(player, obj::Quillamine_2_2_Chat);
-    CInstance* second = First(obj::Quillamine_2_2_Chat);
-    if (hidden < 0 && second != nullptr && Code_GameGetReal(second, game::VarId(game::varref::visible)) == 0) {
-      hidden = f.step;
-    }
-    if (opened < 0 && !All(obj::Quillamine_2_3_Chat).empty()) opened = f.step;
-    if (secondGone < 0 && f.step > 10 && second == nullptr) secondGone = f.step;
-    if (f.step == 40) canmoveBetween = SlotOf(player, islot::canmove);
-    if (f.step == 88) {
-      canmoveAfter = SlotOf(player, islot::canmove);
-      idle = All(obj::Quillamine_Idle).size();
-    }
-  }, 90);
+  Run(
+      PressesAt({11, 13, 80, 82, 84, 86}),
+      [&](const Frame& f) {
+        Rec().frame = f.step;
+        if (f.step == 1) {
+          talktest::Install();
+          Command_RoomGoto(game::rm::Gloamwood_Forest_Post_Ombrisa);
+        }
+        if (f.room != game::rm::Gloamwood_Forest_Post_Ombrisa) return;
+        CInstance* player = First(obj::obj_player);
+        if (f.step == 10) talk::Start(player, obj::Quillamine_2_2_Chat);
+        CInstance* second = First(obj::Quillamine_2_2_Chat);
+        if (hidden < 0 && second != nullptr && Code_GameGetReal(second, game::VarId(game::varref::visible)) == 0) {
+          hidden = f.step;
+        }
+        if (opened < 0 && !All(obj::Quillamine_2_3_Chat).empty()) opened = f.step;
+        if (secondGone < 0 && f.step > 10 && second == nullptr) secondGone = f.step;
+        if (f.step == 40) canmoveBetween = SlotOf(player, islot::canmove);
+        if (f.step == 88) {
+          canmoveAfter = SlotOf(player, islot::canmove);
+          idle = All(obj::Quillamine_Idle).size();
+        }
+      },
+      90);
   ExpectNoErrors();
   for (const auto& t : Rec().texts) boxFrames.push_back(t.frame);
   EXPECT_EQ(hidden, 13);
@@ -113,18 +120,21 @@ TEST_F(TalkPlayback, TheFallenTreeTalksHandOnThroughTheAlarm) {
 // Q ends Umberlee's talk on its first line, while it types.
 TEST_F(TalkPlayback, QEndsUmberleesTalkWhileItTypes) {
   std::vector<double> seen;
-  Run(PressesAt({11}, kQ), [&](const Frame& f) {
-    if (f.step == 1) {
-      talktest::Install();
-      Command_RoomGoto(game::rm::Secret_House);
-    }
-    CInstance* player = First(obj::obj_player);
-    if (f.step == 10) talk::Start(player, obj::Umberlee_1_Chat);
-    if (f.step == 10 || f.step == 11) {
-      seen.push_back(static_cast<double>(All(obj::Umberlee_1_Chat).size()));
-      seen.push_back(SlotOf(player, islot::canmove));
-    }
-  }, 14);
+  Run(
+      PressesAt({11}, kQ),
+      [&](const Frame& f) {
+        if (f.step == 1) {
+          talktest::Install();
+          Command_RoomGoto(game::rm::Secret_House);
+        }
+        CInstance* player = First(obj::obj_player);
+        if (f.step == 10) talk::Start(player, obj::Umberlee_1_Chat);
+        if (f.step == 10 || f.step == 11) {
+          seen.push_back(static_cast<double>(All(obj::Umberlee_1_Chat).size()));
+          seen.push_back(SlotOf(player, islot::canmove));
+        }
+      },
+      14);
   ExpectNoErrors();
   EXPECT_EQ(seen, (std::vector<double>{1, 0, 0, 1}));
   EXPECT_TRUE(Rec().audio.empty());
@@ -134,18 +144,21 @@ TEST_F(TalkPlayback, QEndsUmberleesTalkWhileItTypes) {
 // overlay of depth -1000 comes after the box.
 TEST_F(TalkPlayback, ALateBoxDrawsAfterTheDepthZeroFigures) {
   std::vector<std::string> order;
-  Run({}, [&](const Frame& f) {
-    Rec().frame = f.step;
-    if (f.step == 1) {
-      talktest::Install();
-      Command_RoomGoto(1);
-    }
-    if (f.step == 8) {
-      CInstance* player = First(obj::obj_player);
-      game::Create(player->x + 64, player->y, obj::Carmody_NPC);
-    }
-    if (f.step == 9) talk::Start(First(obj::obj_player), obj::Door_Locked_Chat);
-  }, 14);
+  Run(
+      {},
+      [&](const Frame& f) {
+        Rec().frame = f.step;
+        if (f.step == 1) {
+          talktest::Install();
+          Command_RoomGoto(1);
+        }
+        if (f.step == 8) {
+          CInstance* player = First(obj::obj_player);
+          game::Create(player->x + 64, player->y, obj::Carmody_NPC);
+        }
+        if (f.step == 9) talk::Start(First(obj::obj_player), obj::Door_Locked_Chat);
+      },
+      14);
   ExpectNoErrors();
   for (const auto& c : Rec().calls) {
     if (c.frame == 12 && (c.what == "geometry" || c.what == "sprite")) {

@@ -25,7 +25,7 @@ struct Recorded {
     int32_t font, rows;
   };
   std::vector<Text> texts;  // draw_text at (36, 4)
-  bool inChat = false;  // set by a test while a conversation draws
+  bool inChat = false;      // set by a test while a conversation draws
   struct Call {
     int32_t frame;
     bool chat;

@@ -15,8 +15,8 @@
 #include "runner/Graphics/Graphics_Matrix.h"
 #include "runner/Room/Room_Commands.h"
 #include "tests/game/GameHarness.h"
-#include "tests/support/GraphicsFixture.h"
 #include "tests/game/TalkRecording.h"
+#include "tests/support/GraphicsFixture.h"
 
 namespace {
 
@@ -40,18 +40,21 @@ TEST_F(TalkStart, GuardsItsOwnObjectAndStopsThePlayerOnRequest) {
   std::vector<int32_t> ids;
   std::vector<double> canmove;
   std::vector<size_t> counts;
-  Run(input, [&](const Frame& f) {
-    if (f.room != 1 || !ids.empty()) return;
-    CInstance* player = First(obj::obj_player);
-    ASSERT_NE(player, nullptr);
-    ids.push_back(talk::Start(player, obj::Door_Locked_Chat, 0));
-    canmove.push_back(SlotOf(player, islot::canmove));
-    ids.push_back(talk::Start(player, obj::Door_Locked_Chat));
-    ids.push_back(talk::Start(player, obj::Find_Gem));
-    canmove.push_back(SlotOf(player, islot::canmove));
-    ids.push_back(talk::Start(player, obj::Door_Locked_Chat, talk::kStopPlayer));
-    counts = {All(obj::Door_Locked_Chat).size(), All(obj::Find_Gem).size()};
-  }, 20);
+  Run(
+      input,
+      [&](const Frame& f) {
+        if (f.room != 1 || !ids.empty()) return;
+        CInstance* player = First(obj::obj_player);
+        ASSERT_NE(player, nullptr);
+        ids.push_back(talk::Start(player, obj::Door_Locked_Chat, 0));
+        canmove.push_back(SlotOf(player, islot::canmove));
+        ids.push_back(talk::Start(player, obj::Door_Locked_Chat));
+        ids.push_back(talk::Start(player, obj::Find_Gem));
+        canmove.push_back(SlotOf(player, islot::canmove));
+        ids.push_back(talk::Start(player, obj::Door_Locked_Chat, talk::kStopPlayer));
+        counts = {All(obj::Door_Locked_Chat).size(), All(obj::Find_Gem).size()};
+      },
+      20);
   ExpectNoErrors();
   ASSERT_EQ(ids.size(), 4u);
   EXPECT_GE(ids[0], 100000);
@@ -71,7 +74,7 @@ struct AfterDraw {
   double count, cameradirection;
   uint32_t colour;
   double cameraX, cameraY;  // where the camera stood when the box drew
-  Matrix view, projection;   // the device's after the box
+  Matrix view, projection;  // the device's after the box
 };
 std::vector<AfterDraw> g_afterDraw;
 bool g_onDevice = false;
@@ -87,8 +90,14 @@ void FixtureDraw(CInstance* self, CInstance*) {
   Rec().inChat = true;
   talk::Draw(self, g_chat);
   Rec().inChat = false;
-  AfterDraw after{Rec().frame, SlotOf(self, islot::count), GlobalOf(gslot::cameradirection),
-                  Draw_GetColour() & 0xFFFFFFu, cx, cy, {}, {}};
+  AfterDraw after{Rec().frame,
+                  SlotOf(self, islot::count),
+                  GlobalOf(gslot::cameradirection),
+                  Draw_GetColour() & 0xFFFFFFu,
+                  cx,
+                  cy,
+                  {},
+                  {}};
   GR_D3D_GetMatrix(MATRIX_VIEW, &after.view);
   GR_D3D_GetMatrix(MATRIX_PROJECTION, &after.projection);
   onRecorder.reset();
@@ -124,23 +133,26 @@ class TalkEngine : public GameRun {
   void Play(int32_t room, const std::function<void(int32_t, CInstance*)>& script, int32_t frames,
             bool recordProjections = true) {
     int32_t start = -1;
-    Run({}, [&](const Frame& f) {
-      Rec().frame = f.step;
-      if (f.step == 1) {
-        talktest::Install(recordProjections);
-        Command_RoomGoto(room);
-        return;
-      }
-      if (start < 0) {
-        if (f.room != room || f.step < 3) return;
-        start = f.step;
-        Rec().frame = 0;
-        Rec().audio.clear();
-        ASSERT_GE(talk::Start(First(obj::obj_player), obj::Door_Locked_Chat), 0);
-      }
-      Rec().frame = f.step - start;
-      script(f.step - start, First(obj::Door_Locked_Chat));
-    }, frames + 10);
+    Run(
+        {},
+        [&](const Frame& f) {
+          Rec().frame = f.step;
+          if (f.step == 1) {
+            talktest::Install(recordProjections);
+            Command_RoomGoto(room);
+            return;
+          }
+          if (start < 0) {
+            if (f.room != room || f.step < 3) return;
+            start = f.step;
+            Rec().frame = 0;
+            Rec().audio.clear();
+            ASSERT_GE(talk::Start(First(obj::obj_player), obj::Door_Locked_Chat), 0);
+          }
+          Rec().frame = f.step - start;
+          script(f.step - start, First(obj::Door_Locked_Chat));
+        },
+        frames + 10);
     ExpectNoErrors();
     ASSERT_GE(start, 0);
   }
@@ -180,15 +192,18 @@ TEST_F(TalkEngine, TypesCompletesAndAdvancesLineByLine) {
   std::vector<Pressed> presses;
   double canmoveAfter = -1;
   bool goneAfter = false;
-  Play(1, [&](int32_t t, CInstance* chat) {
-    if (t == 34) {
-      canmoveAfter = SlotOf(First(obj::obj_player), islot::canmove);
-      goneAfter = chat == nullptr;
-    }
-    if (!pressAt.count(t) || chat == nullptr) return;
-    Press(chat);
-    presses.push_back({t, SlotOf(chat, islot::part), SlotOf(chat, islot::count)});
-  }, 40);
+  Play(
+      1,
+      [&](int32_t t, CInstance* chat) {
+        if (t == 34) {
+          canmoveAfter = SlotOf(First(obj::obj_player), islot::canmove);
+          goneAfter = chat == nullptr;
+        }
+        if (!pressAt.count(t) || chat == nullptr) return;
+        Press(chat);
+        presses.push_back({t, SlotOf(chat, islot::part), SlotOf(chat, islot::count)});
+      },
+      40);
   const std::vector<std::string> shown = Shown();
   ASSERT_GE(shown.size(), 33u);
   std::vector<size_t> lengths;
@@ -223,13 +238,16 @@ TEST_F(TalkEngine, ATenthAFrameCompletesSevenInSeventyFrames) {
   Lines({{0, 0, 7, -1, 23, "FOREVER"}, {0, 0, 7, -1, -1, "FOREVER"}, {0, 0, 0, -1, -1, ""}});
   g_chat.stepOf = SlowStep;
   std::vector<Pressed> presses;
-  Play(1, [&](int32_t t, CInstance* chat) {
-    if ((t == 71 || t == 140) && chat != nullptr) {
-      presses.push_back({t, SlotOf(chat, islot::part), SlotOf(chat, islot::count)});
-      Press(chat);
-      presses.push_back({t, SlotOf(chat, islot::part), SlotOf(chat, islot::count)});
-    }
-  }, 150);
+  Play(
+      1,
+      [&](int32_t t, CInstance* chat) {
+        if ((t == 71 || t == 140) && chat != nullptr) {
+          presses.push_back({t, SlotOf(chat, islot::part), SlotOf(chat, islot::count)});
+          Press(chat);
+          presses.push_back({t, SlotOf(chat, islot::part), SlotOf(chat, islot::count)});
+        }
+      },
+      150);
   ASSERT_EQ(presses.size(), 4u);
   EXPECT_LT(presses[0].count, 7);
   EXPECT_NEAR(presses[0].count, 7, 1e-12);
@@ -250,12 +268,15 @@ TEST_F(TalkEngine, ALineStopsTheClipBeforeItOnlyWhilePlaying) {
          {0, 0, 0, 14, -1, ""}});
   static const talk::StopRule kRules[] = {{4, 77, true}, {5, -1, false}};
   g_chat.stops = kRules;
-  Play(1, [&](int32_t t, CInstance* chat) {
-    if (t == 2) Rec().playing.erase(11);  // line 1's clip has ended
-    if (t >= 1 && t <= 5 && chat != nullptr) Press(chat);
-  }, 10);
+  Play(
+      1,
+      [&](int32_t t, CInstance* chat) {
+        if (t == 2) Rec().playing.erase(11);  // line 1's clip has ended
+        if (t >= 1 && t <= 5 && chat != nullptr) Press(chat);
+      },
+      10);
   EXPECT_EQ(Rec().audio, (std::vector<std::string>{"play 10", "stop 10", "play 11", "play 12", "stop 12", "stop 77",
-                                                  "play 13", "play 14"}));
+                                                   "play 13", "play 14"}));
 }
 
 // The box in 2-D over the whole window, then the player's view again: from the camera at the player's
@@ -278,16 +299,19 @@ TEST_P(TalkView, SetsThePlayersViewAfterTheBox) {
   struct Seen {
     double cx, cy, x, y, z, zdelta, ztilt, dir;
   } seen{};
-  Play(c.room, [&](int32_t t, CInstance*) {
-    CInstance* p = First(obj::obj_player);
-    CInstance* camera = First(obj::obj_camera);
-    if (t != 4 || p == nullptr || camera == nullptr) return;
-    p->SetDirection(30);
-    SetSlotOf(p, islot::z, 10);
-    SetSlotOf(p, islot::zdelta, 20);
-    SetSlotOf(p, islot::ztilt, 15);
-    seen = {0, 0, p->x, p->y, 10, 20, 15, 30};
-  }, 8);
+  Play(
+      c.room,
+      [&](int32_t t, CInstance*) {
+        CInstance* p = First(obj::obj_player);
+        CInstance* camera = First(obj::obj_camera);
+        if (t != 4 || p == nullptr || camera == nullptr) return;
+        p->SetDirection(30);
+        SetSlotOf(p, islot::z, 10);
+        SetSlotOf(p, islot::zdelta, 20);
+        SetSlotOf(p, islot::ztilt, 15);
+        seen = {0, 0, p->x, p->y, 10, 20, 15, 30};
+      },
+      8);
   const AfterDraw* after = nullptr;
   for (const auto& a : g_afterDraw) after = a.frame == 4 ? &a : after;
   ASSERT_NE(after, nullptr);
@@ -298,9 +322,19 @@ TEST_P(TalkView, SetsThePlayersViewAfterTheBox) {
   EXPECT_EQ(ortho[0].args, (std::vector<double>{0, 0, 480, 272, 0}));
   ASSERT_EQ(ext.size(), 1u);
   const double kPi = 3.14159265358979323846, d = seen.dir * kPi / 180, tilt = seen.ztilt * kPi / 180;
-  const double expected[13] = {seen.cx, seen.cy, seen.z + c.raise + seen.zdelta, seen.x + 10 * std::cos(d),
-                               seen.y - 10 * std::sin(d), seen.z - 10 * std::sin(tilt) + seen.zdelta, 0, 0, c.up, 75,
-                               1.76, 1, 1000};
+  const double expected[13] = {seen.cx,
+                               seen.cy,
+                               seen.z + c.raise + seen.zdelta,
+                               seen.x + 10 * std::cos(d),
+                               seen.y - 10 * std::sin(d),
+                               seen.z - 10 * std::sin(tilt) + seen.zdelta,
+                               0,
+                               0,
+                               c.up,
+                               75,
+                               1.76,
+                               1,
+                               1000};
   ASSERT_EQ(ext[0].args.size(), 13u);
   for (int k = 0; k < 13; ++k) EXPECT_NEAR(ext[0].args[k], expected[k], 1e-4) << "argument " << k;
   const auto sprites = talktest::ChatCalls(4, "sprite");
@@ -315,11 +349,12 @@ TEST_P(TalkView, SetsThePlayersViewAfterTheBox) {
     EXPECT_EQ(t.font, second ? 0 : 1);
   }
 }
-INSTANTIATE_TEST_SUITE_P(
-    TalkEngine, TalkView,
-    ::testing::Values(ViewCase{talk::Form::kFirst, 1, 0, 1}, ViewCase{talk::Form::kFirst, 6, 25, 1},
-                      ViewCase{talk::Form::kSecond, 1, 0, 1}, ViewCase{talk::Form::kSecond, 6, 0, 99999},
-                      ViewCase{talk::Form::kPlain, 6, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(TalkEngine, TalkView,
+                         ::testing::Values(ViewCase{talk::Form::kFirst, 1, 0, 1},
+                                           ViewCase{talk::Form::kFirst, 6, 25, 1},
+                                           ViewCase{talk::Form::kSecond, 1, 0, 1},
+                                           ViewCase{talk::Form::kSecond, 6, 0, 99999},
+                                           ViewCase{talk::Form::kPlain, 6, 0, 1}));
 
 // The view the device holds after the box, against a left-handed look-at and a 75-degree perspective
 // computed here: the first form raises the eye in the house, and the second form's long up vector
@@ -332,15 +367,18 @@ TEST_P(TalkDeviceView, LeavesThePlayersViewOnTheDevice) {
   g_chat.form = c.form;
   g_onDevice = true;
   double px = 0, py = 0;
-  Play(c.room, [&](int32_t t, CInstance*) {
-    CInstance* p = First(obj::obj_player);
-    if (t != 4 || p == nullptr) return;
-    p->SetDirection(30);
-    SetSlotOf(p, islot::z, 10);
-    SetSlotOf(p, islot::zdelta, 20);
-    SetSlotOf(p, islot::ztilt, 15);
-    px = p->x, py = p->y;
-  }, 8, false);
+  Play(
+      c.room,
+      [&](int32_t t, CInstance*) {
+        CInstance* p = First(obj::obj_player);
+        if (t != 4 || p == nullptr) return;
+        p->SetDirection(30);
+        SetSlotOf(p, islot::z, 10);
+        SetSlotOf(p, islot::zdelta, 20);
+        SetSlotOf(p, islot::ztilt, 15);
+        px = p->x, py = p->y;
+      },
+      8, false);
   const AfterDraw* after = nullptr;
   for (const auto& a : g_afterDraw) after = a.frame == 4 ? &a : after;
   ASSERT_NE(after, nullptr);
@@ -357,8 +395,8 @@ TEST_P(TalkDeviceView, LeavesThePlayersViewOnTheDevice) {
   normal(x);
   const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
   auto dot = [](const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
-  const double view[16] = {x[0], y[0], z[0], 0, x[1], y[1], z[1], 0, x[2], y[2], z[2], 0,
-                           -dot(x, eye), -dot(y, eye), -dot(z, eye), 1};
+  const double view[16] = {x[0], y[0], z[0], 0, x[1],         y[1],         z[1],         0,
+                           x[2], y[2], z[2], 0, -dot(x, eye), -dot(y, eye), -dot(z, eye), 1};
   const double s = 1 / std::tan(75 * kPi / 360);
   const double projection[16] = {s / 1.76, 0, 0, 0, 0, s, 0, 0, 0, 0, 1000.0 / 999, 1, 0, 0, -1000.0 / 999, 0};
   for (int k = 0; k < 16; ++k) {
@@ -367,19 +405,23 @@ TEST_P(TalkDeviceView, LeavesThePlayersViewOnTheDevice) {
     if (k != 12 && k != 13) EXPECT_NEAR(after->projection.m[k], projection[k], 1e-4) << "projection " << k;
   }
 }
-INSTANTIATE_TEST_SUITE_P(
-    TalkEngine, TalkDeviceView,
-    ::testing::Values(ViewCase{talk::Form::kFirst, 1, 0, 1}, ViewCase{talk::Form::kFirst, 6, 25, 1},
-                      ViewCase{talk::Form::kSecond, 6, 0, 99999}, ViewCase{talk::Form::kPlain, 6, 0, 1}));
+INSTANTIATE_TEST_SUITE_P(TalkEngine, TalkDeviceView,
+                         ::testing::Values(ViewCase{talk::Form::kFirst, 1, 0, 1},
+                                           ViewCase{talk::Form::kFirst, 6, 25, 1},
+                                           ViewCase{talk::Form::kSecond, 6, 0, 99999},
+                                           ViewCase{talk::Form::kPlain, 6, 0, 1}));
 
 // Without a player the 2-D view stays for the rest of the frame and the heading is left alone.
 TEST_F(TalkEngine, WithoutAPlayerThe2DViewStays) {
   Lines({{0, 0, 3, -1, 55, "abc"}});
-  Play(1, [&](int32_t t, CInstance*) {
-    if (t != 3) return;
-    for (CInstance* p : All(obj::obj_player)) Code_GameDestroy(p);
-    Value_SetReal(&Code_GameGlobals()[gslot::cameradirection], 1234);
-  }, 8);
+  Play(
+      1,
+      [&](int32_t t, CInstance*) {
+        if (t != 3) return;
+        for (CInstance* p : All(obj::obj_player)) Code_GameDestroy(p);
+        Value_SetReal(&Code_GameGlobals()[gslot::cameradirection], 1234);
+      },
+      8);
   EXPECT_EQ(talktest::ChatCalls(5, "ortho").size(), 1u);
   EXPECT_TRUE(talktest::ChatCalls(5, "ext").empty());
   ASSERT_FALSE(g_afterDraw.empty());
@@ -390,10 +432,13 @@ TEST_F(TalkEngine, WithoutAPlayerThe2DViewStays) {
 // whole, and past it (after some 2.3 years of waiting) the conversion to a length is safe: no error.
 TEST_F(TalkEngine, ALineWaitingAtTheIntegerLimitStillShowsWhole) {
   Lines({{0, 0, 3, -1, 55, "abc"}});
-  Play(1, [&](int32_t t, CInstance* chat) {
-    if (t == 3 && chat != nullptr) SetSlotOf(chat, islot::count, 2e9);
-    if (t == 5 && chat != nullptr) SetSlotOf(chat, islot::count, 3e9);
-  }, 8);
+  Play(
+      1,
+      [&](int32_t t, CInstance* chat) {
+        if (t == 3 && chat != nullptr) SetSlotOf(chat, islot::count, 2e9);
+        if (t == 5 && chat != nullptr) SetSlotOf(chat, islot::count, 3e9);
+      },
+      8);
   const std::vector<std::string> shown = Shown();
   ASSERT_GT(shown.size(), 5u);
   EXPECT_EQ(shown[3], "abc");

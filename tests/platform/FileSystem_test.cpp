@@ -169,8 +169,7 @@ TYPED_TEST(FileSystemContract, RenameReplacesFilesAndMovesFolders) {
   ASSERT_TRUE(this->Put("from/x", "x"));
   EXPECT_TRUE(this->fs.Rename(this->P("from").c_str(), this->P("to").c_str()));
   EXPECT_EQ(this->Get("to/x"), "x") << "a folder moves with what it holds";
-  EXPECT_FALSE(this->fs.Rename(this->P("target").c_str(), this->P("to").c_str()))
-      << "a file does not replace a folder";
+  EXPECT_FALSE(this->fs.Rename(this->P("target").c_str(), this->P("to").c_str())) << "a file does not replace a folder";
   EXPECT_EQ(this->Get("target"), "new bytes");
 }
 

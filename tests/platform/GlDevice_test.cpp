@@ -134,7 +134,10 @@ TEST(GlDevice, VertexBufferBatchesDrawWhatWasWrittenInAnyOrder) {
   rect(lock(0, LOCK_DISCARD), 4, 4, 0xFFFFFFFFu);
   ASSERT_EQ(d->Unlock(buffer), kOk);
   ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 0, 2), kOk);
-  const struct { int x, y; uint32_t colour; } expected[] = {
+  const struct {
+    int x, y;
+    uint32_t colour;
+  } expected[] = {
       {1, 1, 0xFFFF0000u}, {5, 1, 0xFF00FF00u}, {9, 1, 0xFF0000FFu}, {1, 5, 0xFFFFFF00u}, {5, 5, 0xFFFFFFFFu}};
   for (const auto& e : expected) EXPECT_EQ(test::GlTest_Pixel(d, e.x, e.y), e.colour) << e.x << "," << e.y;
   d->Release(buffer);
@@ -186,8 +189,7 @@ TEST(GlDevice, BlendFactorPairs) {
         expected |= static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0)) << shift;
       }
       EXPECT_TRUE(Near(test::GlTest_Pixel(d, 1, 1), expected))
-          << "src " << s << " dst " << t << std::hex << " got " << test::GlTest_Pixel(d, 1, 1) << " want "
-          << expected;
+          << "src " << s << " dst " << t << std::hex << " got " << test::GlTest_Pixel(d, 1, 1) << " want " << expected;
     }
   }
 }
@@ -207,8 +209,7 @@ TEST(GlDevice, AlphaTestComparesWholeBytes) {
                         (func == CMP_EQUAL && alpha == ref) || (func == CMP_LESSEQUAL && alpha <= ref) ||
                         (func == CMP_GREATER && alpha > ref) || (func == CMP_NOTEQUAL && alpha != ref) ||
                         (func == CMP_GREATEREQUAL && alpha >= ref);
-      EXPECT_EQ(test::GlTest_Pixel(d, 0, 0), pass ? 0x80FFFFFFu : 0xFF000000u)
-          << "func " << func << " ref " << ref;
+      EXPECT_EQ(test::GlTest_Pixel(d, 0, 0), pass ? 0x80FFFFFFu : 0xFF000000u) << "func " << func << " ref " << ref;
     }
   }
 }
@@ -222,12 +223,10 @@ TEST(GlDevice, DepthFunctionsAndWriteEnable) {
       d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 0.5f, 0);
       d->SetRenderState(RS_ZFUNC, func);
       DrawRect(d, 0, 0, 1, 1, 0xFFFFFFFFu, z);
-      const bool pass = func == CMP_ALWAYS || (func == CMP_LESS && z < 0.5f) ||
-                        (func == CMP_EQUAL && z == 0.5f) || (func == CMP_LESSEQUAL && z <= 0.5f) ||
-                        (func == CMP_GREATER && z > 0.5f) || (func == CMP_NOTEQUAL && z != 0.5f) ||
-                        (func == CMP_GREATEREQUAL && z >= 0.5f);
-      EXPECT_EQ(test::GlTest_Pixel(d, 0, 0), pass ? 0xFFFFFFFFu : 0xFF000000u)
-          << "func " << func << " z " << z;
+      const bool pass = func == CMP_ALWAYS || (func == CMP_LESS && z < 0.5f) || (func == CMP_EQUAL && z == 0.5f) ||
+                        (func == CMP_LESSEQUAL && z <= 0.5f) || (func == CMP_GREATER && z > 0.5f) ||
+                        (func == CMP_NOTEQUAL && z != 0.5f) || (func == CMP_GREATEREQUAL && z >= 0.5f);
+      EXPECT_EQ(test::GlTest_Pixel(d, 0, 0), pass ? 0xFFFFFFFFu : 0xFF000000u) << "func " << func << " z " << z;
     }
   }
   // Without z writes a nearer quad leaves the buffer as cleared.
@@ -267,15 +266,13 @@ TEST(GlDevice, CullModesAgainstScreenWinding) {
   GL_TEST_DEVICE(d);
   SetPixelSpace(d);
   // On screen (y down): clockwise goes top-left, top-right, bottom-left.
-  const Vertex cw[3] = {
-      {0, 0, 0, 0xFFFFFFFFu, 0, 0}, {8, 0, 0, 0xFFFFFFFFu, 0, 0}, {0, 8, 0, 0xFFFFFFFFu, 0, 0}};
+  const Vertex cw[3] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0}, {8, 0, 0, 0xFFFFFFFFu, 0, 0}, {0, 8, 0, 0xFFFFFFFFu, 0, 0}};
   const Vertex ccw[3] = {cw[0], cw[2], cw[1]};
   struct Case {
     uint32_t cull;
     bool cwDrawn, ccwDrawn;
   };
-  for (const Case& c :
-       {Case{CULL_NONE, true, true}, Case{CULL_CW, false, true}, Case{CULL_CCW, true, false}}) {
+  for (const Case& c : {Case{CULL_NONE, true, true}, Case{CULL_CW, false, true}, Case{CULL_CCW, true, false}}) {
     d->SetRenderState(RS_CULLMODE, c.cull);
     d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
     d->DrawPrimitiveUP(PT_TRIANGLELIST, 1, cw, sizeof(Vertex));
@@ -289,8 +286,7 @@ TEST(GlDevice, CullModesAgainstScreenWinding) {
 TEST(GlDevice, FlatShadingTakesTheFirstVertexColour) {
   GL_TEST_DEVICE(d);
   SetPixelSpace(d);
-  const Vertex tri[3] = {
-      {0, 0, 0, 0xFFFF0000u, 0, 0}, {16, 0, 0, 0xFF00FF00u, 0, 0}, {0, 16, 0, 0xFF0000FFu, 0, 0}};
+  const Vertex tri[3] = {{0, 0, 0, 0xFFFF0000u, 0, 0}, {16, 0, 0, 0xFF00FF00u, 0, 0}, {0, 16, 0, 0xFF0000FFu, 0, 0}};
   d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
   d->SetRenderState(RS_SHADEMODE, SHADE_FLAT);
   d->DrawPrimitiveUP(PT_TRIANGLELIST, 1, tri, sizeof(Vertex));

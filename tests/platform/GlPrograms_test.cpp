@@ -66,9 +66,8 @@ class GlPrograms : public ::testing::Test {
   }
   // The left half of clip space, as two triangles.
   gfx::HResult DrawLeftHalf(uint32_t colour) {
-    const Vertex v[6] = {{-1, 1, 0.5f, colour, 0, 0},  {0, 1, 0.5f, colour, 1, 0},
-                         {0, -1, 0.5f, colour, 1, 1},  {0, -1, 0.5f, colour, 1, 1},
-                         {-1, -1, 0.5f, colour, 0, 1}, {-1, 1, 0.5f, colour, 0, 0}};
+    const Vertex v[6] = {{-1, 1, 0.5f, colour, 0, 0}, {0, 1, 0.5f, colour, 1, 0},   {0, -1, 0.5f, colour, 1, 1},
+                         {0, -1, 0.5f, colour, 1, 1}, {-1, -1, 0.5f, colour, 0, 1}, {-1, 1, 0.5f, colour, 0, 0}};
     return device->DrawPrimitiveUP(gfx::PT_TRIANGLELIST, 2, v, sizeof(Vertex));
   }
   void SetTransform(const float rowVectorMatrix[16]) {

@@ -45,13 +45,20 @@ TEST(SdlErrorReportTest, LongReportsShowTheirFirstLinesAndCopyTakesAll) {
     std::string shown;
   } cases[] = {
       {"short\r\nreport", "short\nreport"},
-      {Lines(1, 40), [] { std::string s; for (int i = 1; i <= 40; ++i) s += "line " + std::to_string(i) + "\n"; return s; }()},
-      {Lines(1, 41), [] {
+      {Lines(1, 40),
+       [] {
+         std::string s;
+         for (int i = 1; i <= 40; ++i) s += "line " + std::to_string(i) + "\n";
+         return s;
+       }()},
+      {Lines(1, 41),
+       [] {
          std::string s;
          for (int i = 1; i <= 40; ++i) s += "line " + std::to_string(i) + "\n";
          return s + "... 1 more line: Copy takes the whole report.";
        }()},
-      {Lines(1, 100) + "tail", [] {
+      {Lines(1, 100) + "tail",
+       [] {
          std::string s;
          for (int i = 1; i <= 40; ++i) s += "line " + std::to_string(i) + "\n";
          return s + "... 61 more lines: Copy takes the whole report.";

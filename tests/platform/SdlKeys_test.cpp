@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL_events.h>
-#include <cstring>
 #include <SDL2/SDL_keycode.h>
+#include <cstring>
 
 #include "platform/sdl/SdlKeys.h"
 #include "runner/IO/IO_Main.h"
@@ -30,7 +30,7 @@ TEST(IOSdlKeysTest, TableGivesWindowsVirtualKeys) {
       {SDLK_0, SDL_SCANCODE_0, 48},
       {SDLK_9, SDL_SCANCODE_9, 57},
       {SDLK_AMPERSAND, SDL_SCANCODE_1, 49},  // a French layout: the digit row keeps its digits
-      {0x0444, SDL_SCANCODE_A, 65},         // a Cyrillic layout: taken by position
+      {0x0444, SDL_SCANCODE_A, 65},          // a Cyrillic layout: taken by position
       {SDLK_F1, SDL_SCANCODE_F1, 112},
       {SDLK_F12, SDL_SCANCODE_F12, 123},
       {SDLK_F24, SDL_SCANCODE_F24, 135},
@@ -73,12 +73,18 @@ TEST(IOSdlKeysTest, TableGivesWindowsVirtualKeys) {
 
 TEST(IOSdlKeysTest, KeypadWithoutNumLockGivesTheNavigationKeys) {
   const KeyCase cases[] = {
-      {SDLK_KP_7, SDL_SCANCODE_KP_7, 36}, {SDLK_KP_8, SDL_SCANCODE_KP_8, 38},
-      {SDLK_KP_9, SDL_SCANCODE_KP_9, 33}, {SDLK_KP_4, SDL_SCANCODE_KP_4, 37},
-      {SDLK_KP_5, SDL_SCANCODE_KP_5, 12}, {SDLK_KP_6, SDL_SCANCODE_KP_6, 39},
-      {SDLK_KP_1, SDL_SCANCODE_KP_1, 35}, {SDLK_KP_2, SDL_SCANCODE_KP_2, 40},
-      {SDLK_KP_3, SDL_SCANCODE_KP_3, 34}, {SDLK_KP_0, SDL_SCANCODE_KP_0, 45},
-      {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 46}, {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 107},
+      {SDLK_KP_7, SDL_SCANCODE_KP_7, 36},
+      {SDLK_KP_8, SDL_SCANCODE_KP_8, 38},
+      {SDLK_KP_9, SDL_SCANCODE_KP_9, 33},
+      {SDLK_KP_4, SDL_SCANCODE_KP_4, 37},
+      {SDLK_KP_5, SDL_SCANCODE_KP_5, 12},
+      {SDLK_KP_6, SDL_SCANCODE_KP_6, 39},
+      {SDLK_KP_1, SDL_SCANCODE_KP_1, 35},
+      {SDLK_KP_2, SDL_SCANCODE_KP_2, 40},
+      {SDLK_KP_3, SDL_SCANCODE_KP_3, 34},
+      {SDLK_KP_0, SDL_SCANCODE_KP_0, 45},
+      {SDLK_KP_PERIOD, SDL_SCANCODE_KP_PERIOD, 46},
+      {SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS, 107},
       {SDLK_a, SDL_SCANCODE_A, 65},
   };
   for (const KeyCase& c : cases) {
@@ -95,8 +101,7 @@ class IOSdlFeedTest : public ::testing::Test {
   }
   void TearDown() override { IO_Reset(); }
 
-  static void Key(uint32_t type, SDL_Keycode key, SDL_Scancode scancode, uint16_t mod = KMOD_NUM,
-                  uint8_t repeat = 0) {
+  static void Key(uint32_t type, SDL_Keycode key, SDL_Scancode scancode, uint16_t mod = KMOD_NUM, uint8_t repeat = 0) {
     SDL_Event e{};
     e.key.type = type;
     e.key.windowID = kWindow;

@@ -60,8 +60,7 @@ TEST(SdlWindow, MakesAGlDeviceOfItsDrawableSizeThatGoesWithTheWindow) {
   ASSERT_EQ(device->Present(), platform::gfx::kOk);
   // The back buffer keeps its pixels after a present.
   uint8_t bgra[4] = {};
-  ASSERT_EQ(device->ReadPixels(device->GetBackBuffer(), platform::gfx::Rect{39, 29, 40, 30}, bgra),
-            platform::gfx::kOk);
+  ASSERT_EQ(device->ReadPixels(device->GetBackBuffer(), platform::gfx::Rect{39, 29, 40, 30}, bgra), platform::gfx::kOk);
   EXPECT_EQ(bgra[0], 0x30);
   EXPECT_EQ(bgra[1], 0x20);
   EXPECT_EQ(bgra[2], 0x10);

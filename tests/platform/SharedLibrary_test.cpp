@@ -36,7 +36,8 @@ struct ZlibCalls {
 
 TEST(SharedLibrary, BindsFailsAndNamesWhatIsMissing) {
   ZlibCalls z{};
-  const platform::LibrarySymbol both[] = {SHARED_LIBRARY_SYMBOL(z, "", zlibVersion), SHARED_LIBRARY_SYMBOL(z, "", crc32)};
+  const platform::LibrarySymbol both[] = {SHARED_LIBRARY_SYMBOL(z, "", zlibVersion),
+                                          SHARED_LIBRARY_SYMBOL(z, "", crc32)};
   std::string error;
   ASSERT_TRUE(platform::SharedLibrary_Bind("libz.so.1", both, 2, &error)) << error;
   EXPECT_EQ(std::string(z.zlibVersion()).substr(0, 2), "1.");

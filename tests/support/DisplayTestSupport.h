@@ -12,11 +12,11 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
-#include "runner/Function/Function_Graphics.h"
 #include "runner/Display/Display_State.h"
-#include "runner/Display/Display_Window.h"
-#include "runner/Run/Run_Loop.h"
 #include "runner/Display/Display_Testing.h"
+#include "runner/Display/Display_Window.h"
+#include "runner/Function/Function_Graphics.h"
+#include "runner/Run/Run_Loop.h"
 
 namespace test {
 

@@ -38,7 +38,7 @@ class FakeSteamBackend final : public ISteamBackend {
   std::string persona = "Player";
   std::map<uint64_t, std::string> friendNames;
   std::map<std::string, Board> boards;  // a name absent here is not found
-  int32_t lookupIoFailures = 0;  // lookups answered with an input/output failure before a real answer
+  int32_t lookupIoFailures = 0;         // lookups answered with an input/output failure before a real answer
   bool storeOk = true;
   std::map<std::string, int32_t> intStats;
   std::map<std::string, float> floatStats;
@@ -162,9 +162,9 @@ class FakeSteamBackend final : public ISteamBackend {
                     " " + std::to_string(end));
     const uint64_t call = ++m_nextCall;
     const Board* b = ByHandle(board);
-    const int32_t count = b == nullptr                 ? 0
-                          : b->reportedCount >= 0      ? b->reportedCount
-                                                       : static_cast<int32_t>(b->rows.size());
+    const int32_t count = b == nullptr            ? 0
+                          : b->reportedCount >= 0 ? b->reportedCount
+                                                  : static_cast<int32_t>(b->rows.size());
     pending.push_back([=](ISteamEvents* e) { e->ScoresDownloaded(call, false, board, board, count); });
     return call;
   }
@@ -236,19 +236,19 @@ class FakeSteamBackend final : public ISteamBackend {
     int32_t result = 1;
     bool legalAgreementRequired = false;
   };
-  ItemAnswer itemAnswer;                 // create, submit, subscribe, unsubscribe, download
+  ItemAnswer itemAnswer;  // create, submit, subscribe, unsubscribe, download
   uint64_t createdItem = 0x0100000000000123ull;
   uint64_t nextUpdateHandle = 0x0200000000000001ull;
   int32_t updateStatus = 3;
   uint64_t updateProcessed = 40, updateTotal = 100;
   std::vector<uint64_t> subscribed;
-  int32_t subscribedOverReport = 0;      // GetSubscribedItems claims this many more than it wrote
+  int32_t subscribedOverReport = 0;  // GetSubscribedItems claims this many more than it wrote
   struct Install {
     uint64_t size = 0;
     std::string folder;
     bool legacy = false;
   };
-  std::map<uint64_t, Install> installed;  // an item absent here has no install information
+  std::map<uint64_t, Install> installed;          // an item absent here has no install information
   std::map<uint64_t, SSteamItemDetails> details;  // RequestItemDetails answers; absent: result 9
   bool detailsCached = false;
   // Queries: the items every sent query returns, indices whose read fails, the totals reported.

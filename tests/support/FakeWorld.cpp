@@ -71,12 +71,8 @@ void FakeWorld::ForEachOfFamily(int32_t objectIndex, InstanceVisitor visit, void
     if (DescendsFrom(instance->object_index, objectIndex) && !visit(instance, user)) return;
 }
 
-void FakeWorld::ForEachPendingObjectChange(InstanceVisitor visit, void* user) {
-  Walk(pendingChanges, visit, user);
-}
+void FakeWorld::ForEachPendingObjectChange(InstanceVisitor visit, void* user) { Walk(pendingChanges, visit, user); }
 
-void FakeWorld::ForEachPendingActivation(InstanceVisitor visit, void* user) {
-  Walk(pendingActivations, visit, user);
-}
+void FakeWorld::ForEachPendingActivation(InstanceVisitor visit, void* user) { Walk(pendingActivations, visit, user); }
 
 }  // namespace test

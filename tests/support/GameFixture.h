@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_State.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
 #include "tests/support/TestSupport.h"
@@ -37,8 +37,7 @@ inline gamedata::Writer SquaresWriter() {
   w.AddTexturePage(page);
   for (int16_t sx : {int16_t{0}, int16_t{8}}) {
     TexturePageEntryDef e;
-    e.sourceX = sx, e.sourceW = 8, e.sourceH = 8, e.targetW = 8, e.targetH = 8, e.boundingW = 8,
-    e.boundingH = 8;
+    e.sourceX = sx, e.sourceW = 8, e.sourceH = 8, e.targetW = 8, e.targetH = 8, e.boundingW = 8, e.boundingH = 8;
     w.AddTexturePageEntry(e);
   }
   SpriteDef sprite;

@@ -59,15 +59,13 @@ inline std::vector<uint32_t> GlTest_Read(platform::gfx::IDevice* device, int x, 
   std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, 0xDEADBEEFu);
   if (surface.id == 0) surface = device->GetBackBuffer();
   std::vector<uint8_t> bytes(pixels.size() * 4);
-  if (device->ReadPixels(surface, platform::gfx::Rect{x, y, x + w, y + h}, bytes.data()) ==
-      platform::gfx::kOk) {
+  if (device->ReadPixels(surface, platform::gfx::Rect{x, y, x + w, y + h}, bytes.data()) == platform::gfx::kOk) {
     std::memcpy(pixels.data(), bytes.data(), bytes.size());  // B, G, R, A little-endian is ARGB
   }
   return pixels;
 }
 
-inline uint32_t GlTest_Pixel(platform::gfx::IDevice* device, int x, int y,
-                             platform::gfx::SurfaceHandle surface = {}) {
+inline uint32_t GlTest_Pixel(platform::gfx::IDevice* device, int x, int y, platform::gfx::SurfaceHandle surface = {}) {
   return GlTest_Read(device, x, y, 1, 1, surface)[0];
 }
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "runner/Instance/Instance.h"
-#include "runner/Sprite/Sprite_Mask.h"
 #include "runner/Instance/Instance_Testing.h"
+#include "runner/Sprite/Sprite_Mask.h"
 #include "runner/Sprite/Sprite_Testing.h"
 #include "tests/support/FakeWorld.h"
 

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Event.h"
+#include "runner/Instance/Instance_Testing.h"
+#include "runner/Memory/Memory_Manager.h"
+#include "runner/Memory/Memory_Testing.h"
 #include "runner/Object/Object_Main.h"
 #include "runner/Object/Object_State.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Instance/Instance_Testing.h"
-#include "runner/Memory/Memory_Testing.h"
 #include "runner/Object/Object_Testing.h"
 #include "tests/support/TestSupport.h"
 
@@ -40,8 +40,8 @@ inline void (*g_hook)(CInstance* self, CInstance* other) = nullptr;
 
 template <int N>
 void Traced(CInstance* self, CInstance* other) {
-  g_trace.push_back({N, self, other, Core_State().currentEvent.object, Core_State().currentEvent.type, Core_State().currentEvent.subtype,
-                     Event_Depth(), Object_State().argumentRelative});
+  g_trace.push_back({N, self, other, Core_State().currentEvent.object, Core_State().currentEvent.type,
+                     Core_State().currentEvent.subtype, Event_Depth(), Object_State().argumentRelative});
 }
 
 inline void RunHook(CInstance* self, CInstance* other) {

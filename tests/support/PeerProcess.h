@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -26,9 +26,10 @@ inline const std::string kPeerDir = std::string(TEST_SOURCE_DIR) + "/support/pee
 // Writes a self-signed certificate for 127.0.0.1 and its key (PEM) with openssl, for TLS peers made per
 // run; false when openssl failed.
 inline bool MakeLoopbackCertificate(const std::string& cert, const std::string& key) {
-  const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
-                           "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key + "' -out '" + cert +
-                           "' >/dev/null 2>&1";
+  const std::string make =
+      "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+      "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+      key + "' -out '" + cert + "' >/dev/null 2>&1";
   return std::system(make.c_str()) == 0;
 }
 
@@ -84,7 +85,8 @@ class PeerProcess {
         return line;
       }
       if (m_out < 0) return "";
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd p{m_out, POLLIN, 0};
       // Looks at least once, even when the time is already up.
       if (poll(&p, 1, static_cast<int>(std::max<int64_t>(left.count(), 0))) <= 0) {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_State.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -49,17 +49,21 @@ enum : int32_t {
 };
 
 inline const CompiledCodeEntry kCodeTable[kCodeCount] = {
-    {"createA", Traced<kCreateA>},           {"gameStartA", Traced<kGameStartA>},
-    {"roomStartA", Traced<kRoomStartA>},     {"roomEndA", Traced<kRoomEndA>},
-    {"createP", Traced<kCreateP>},           {"roomStartP", Traced<kRoomStartP>},
-    {"roomCode", Traced<kRoomCode>},         {"instanceCode1", Traced<kInstanceCode1>},
-    {"instanceCode2", Traced<kInstanceCode2>}, {"gameEndA", Traced<kGameEndA>},
+    {"createA", Traced<kCreateA>},
+    {"gameStartA", Traced<kGameStartA>},
+    {"roomStartA", Traced<kRoomStartA>},
+    {"roomEndA", Traced<kRoomEndA>},
+    {"createP", Traced<kCreateP>},
+    {"roomStartP", Traced<kRoomStartP>},
+    {"roomCode", Traced<kRoomCode>},
+    {"instanceCode1", Traced<kInstanceCode1>},
+    {"instanceCode2", Traced<kInstanceCode2>},
+    {"gameEndA", Traced<kGameEndA>},
 };
 
 inline std::vector<std::string> Trace() {
-  static const char* const names[kCodeCount] = {"createA",       "gameStartA",    "roomStartA", "roomEndA",
-                                                "createP",       "roomStartP",    "roomCode",   "cc1",
-                                                "cc2",           "gameEndA"};
+  static const char* const names[kCodeCount] = {"createA",    "gameStartA", "roomStartA", "roomEndA", "createP",
+                                                "roomStartP", "roomCode",   "cc1",        "cc2",      "gameEndA"};
   std::vector<std::string> out;
   for (const Call& c : g_trace) out.push_back(std::string(names[c.code]) + ":" + std::to_string(c.self));
   return out;

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/null/NullWindow.h"
 #include "runner/Code/Code_Main.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
@@ -17,13 +18,12 @@
 #include "runner/Room/Room_Main.h"
 #include "runner/Run/Run_Async.h"
 #include "runner/Run/Run_Events.h"
-#include "runner/Core/Core_State.h"
 #include "runner/Run/Run_Loop.h"
-#include "runner/Run/Run_State.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Run/Run_State.h"
+#include "runner/Run/Run_Testing.h"
 #include "runner/Scene/Scene_Room.h"
 #include "runner/Scene/Scene_State.h"
-#include "runner/Run/Run_Testing.h"
 #include "tests/support/TestSupport.h"
 #include "tools/gamedata/Writer.h"
 
@@ -88,19 +88,18 @@ enum : int32_t {
 };
 
 inline const CompiledCodeEntry kCodeTable[kCodeCount] = {
-    {"create", Traced<kCreate>},       {"begin", Traced<kBeginStep>},   {"alarm0", Traced<kAlarm0>},
-    {"step", Traced<kStep>},           {"end", Traced<kEndStep>},       {"draw", Traced<kDraw>},
-    {"gamestart", Traced<kGameStart>}, {"gameend", Traced<kGameEnd>},   {"roomstart", Traced<kRoomStart>},
-    {"async62", Traced<kAsync62>},     {"async60", Traced<kAsync60>},   {"outside", Traced<kOutside>},
-    {"boundary", Traced<kBoundary>},   {"animend", Traced<kAnimEnd>},   {"collision", Traced<kCollision>},
+    {"create", Traced<kCreate>},       {"begin", Traced<kBeginStep>}, {"alarm0", Traced<kAlarm0>},
+    {"step", Traced<kStep>},           {"end", Traced<kEndStep>},     {"draw", Traced<kDraw>},
+    {"gamestart", Traced<kGameStart>}, {"gameend", Traced<kGameEnd>}, {"roomstart", Traced<kRoomStart>},
+    {"async62", Traced<kAsync62>},     {"async60", Traced<kAsync60>}, {"outside", Traced<kOutside>},
+    {"boundary", Traced<kBoundary>},   {"animend", Traced<kAnimEnd>}, {"collision", Traced<kCollision>},
     {"keypress", Traced<kKeyPress>},
 };
 
 inline std::vector<std::string> Trace() {
-  static const char* const names[kCodeCount] = {"create", "begin",   "alarm0",  "step",     "end",
-                                                "draw",   "gstart",  "gend",    "rstart",   "async62",
-                                                "async60", "outside", "boundary", "animend", "collision",
-                                                "keypress"};
+  static const char* const names[kCodeCount] = {"create",   "begin",   "alarm0",    "step",    "end",     "draw",
+                                                "gstart",   "gend",    "rstart",    "async62", "async60", "outside",
+                                                "boundary", "animend", "collision", "keypress"};
   std::vector<std::string> out;
   for (const Call& c : g_trace) out.push_back(std::string(names[c.code]) + ":" + std::to_string(c.self));
   return out;

@@ -10,10 +10,10 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
-#include "runner/Function/Function_Registrars.h"
 #include "runner/Code/Code_Value.h"
-#include "runner/Memory/Memory_Manager.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Function/Function_Registrars.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/support/TestSupport.h"
 
 namespace test {
@@ -89,8 +89,6 @@ class ScriptBuiltins {
 };
 
 // Whether `text` holds `part`.
-inline bool Has(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
+inline bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace test

@@ -29,16 +29,15 @@ bool ScopedTestHost::ErrorBox(const char* caption, const char* text, bool canIgn
 }
 
 ScopedErrorRecorder::ScopedErrorRecorder() {
-  VM_SetRuntimeErrorHandler([](const char* message, void* user) {
-    static_cast<ScopedErrorRecorder*>(user)->errors.emplace_back(message);
-  }, this);
+  VM_SetRuntimeErrorHandler(
+      [](const char* message, void* user) { static_cast<ScopedErrorRecorder*>(user)->errors.emplace_back(message); },
+      this);
 }
 ScopedErrorRecorder::~ScopedErrorRecorder() { VM_SetRuntimeErrorHandler(nullptr, nullptr); }
 
 ScopedConsoleCapture::ScopedConsoleCapture() {
-  Console_SetStdoutSink([](const char* t, size_t n, void* user) {
-    static_cast<ScopedConsoleCapture*>(user)->text.append(t, n);
-  }, this);
+  Console_SetStdoutSink(
+      [](const char* t, size_t n, void* user) { static_cast<ScopedConsoleCapture*>(user)->text.append(t, n); }, this);
 }
 ScopedConsoleCapture::~ScopedConsoleCapture() { Console_SetStdoutSink(nullptr, nullptr); }
 

@@ -16,16 +16,16 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Graphics.h"
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
-#include "runner/Text/Text_Draw.h"
+#include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Instance/Instance.h"
 #include "runner/Instance/Instance_Table.h"
 #include "runner/Load/Load.h"
 #include "runner/Room/Room_Main.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Graphics/Graphics_Testing.h"
+#include "runner/Text/Text_Draw.h"
 #include "tests/support/GameFixture.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"
@@ -43,10 +43,9 @@ struct TestGlyph {
 // Line height 12 (the tallest glyph, 'W'); ' ' has no rectangle.
 inline const std::vector<TestGlyph>& TestGlyphs() {
   static const std::vector<TestGlyph> glyphs = {
-      {u' ', 0, 0, 0, 0, 4},   {u'a', 1, 1, 6, 10, 7},    {u'b', 9, 1, 6, 10, 7},
-      {u'c', 17, 1, 5, 10, 5}, {u'W', 24, 1, 14, 12, 15}, {u'\u0416', 40, 1, 8, 10, 9},
-      {u'.', 50, 1, 1, 5, 2},  {u'0', 52, 1, 3, 5, 4},    {u'1', 56, 1, 3, 5, 4},
-      {u'2', 60, 1, 3, 5, 4},  {u'5', 52, 8, 3, 5, 4},
+      {u' ', 0, 0, 0, 0, 4},     {u'a', 1, 1, 6, 10, 7},       {u'b', 9, 1, 6, 10, 7}, {u'c', 17, 1, 5, 10, 5},
+      {u'W', 24, 1, 14, 12, 15}, {u'\u0416', 40, 1, 8, 10, 9}, {u'.', 50, 1, 1, 5, 2}, {u'0', 52, 1, 3, 5, 4},
+      {u'1', 56, 1, 3, 5, 4},    {u'2', 60, 1, 3, 5, 4},       {u'5', 52, 8, 3, 5, 4},
   };
   return glyphs;
 }
@@ -202,8 +201,7 @@ class TextGame : public ::testing::Test {
   }
 
   // Calls a built-in by name with the given arguments and returns its result (owned by the fixture).
-  SValue Call(const char* name, std::vector<SValue> args, CInstance* self = nullptr,
-              SValue start = Real(-999)) {
+  SValue Call(const char* name, std::vector<SValue> args, CInstance* self = nullptr, SValue start = Real(-999)) {
     int32_t id = -1;
     EXPECT_TRUE(Function_Find(name, &id)) << name;
     SValue result = start;

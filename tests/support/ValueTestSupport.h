@@ -7,9 +7,9 @@
 #include <initializer_list>
 
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
-#include "runner/Code/Code_Testing.h"
 #include "runner/Memory/Memory_Testing.h"
 
 namespace valuetest {

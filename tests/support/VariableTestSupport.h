@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Buffer.h"
-#include "runner/Code/Code_Variable.h"
-#include "runner/Code/Code_Value.h"
-#include "runner/Memory/Memory_Manager.h"
-#include "runner/Core/Core_State.h"
-#include "runner/Variable/Variable_Main.h"
+#include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Value.h"
+#include "runner/Code/Code_Variable.h"
+#include "runner/Core/Core_State.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "runner/Memory/Memory_Testing.h"
+#include "runner/Variable/Variable_Main.h"
 
 namespace vartest {
 

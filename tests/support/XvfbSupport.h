@@ -59,7 +59,7 @@ inline pid_t SpawnWithEnv(const std::vector<std::string>& argv, const std::vecto
 }
 
 struct XvfbRun {
-  std::string display;  // ":N"
+  std::string display;   // ":N"
   bool started = false;  // the server came up
   int status = -1;       // the child's wait status
 };
@@ -88,9 +88,9 @@ inline XvfbRun RunSelfOnXvfb(const std::string& xvfb, int firstDisplay, const st
   const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display);
   run.started = WaitFor([&] { return exists(socket); });
   if (run.started) {
-    const pid_t child = SpawnWithEnv({"/proc/self/exe", "--gtest_filter=" + filter},
-                                     {"DISPLAY=" + run.display, std::string(childMark) + "=1",
-                                      "LSAN_OPTIONS=detect_leaks=0"});
+    const pid_t child =
+        SpawnWithEnv({"/proc/self/exe", "--gtest_filter=" + filter},
+                     {"DISPLAY=" + run.display, std::string(childMark) + "=1", "LSAN_OPTIONS=detect_leaks=0"});
     if (child > 0) waitpid(child, &run.status, 0);
   }
   kill(server, SIGTERM);

@@ -39,10 +39,10 @@ std::vector<int> Numbers(const std::string& s) {
 // The key colour of a recipe family, varied per picture so that no two pictures look alike.
 uint32_t KeyColour(const std::string& family, const std::string& name) {
   static const std::pair<const char*, uint32_t> kBase[] = {
-      {"grass", Rgba(70, 140, 60)},  {"dirt", Rgba(130, 95, 60)},    {"planks", Rgba(150, 110, 70)},
-      {"bricks", Rgba(150, 70, 60)}, {"stone", Rgba(120, 120, 125)}, {"bark", Rgba(90, 65, 45)},
-      {"metal", Rgba(140, 150, 160)}, {"door", Rgba(110, 70, 40)},   {"fence", Rgba(170, 140, 100)},
-      {"crate", Rgba(160, 120, 60)}, {"tiles", Rgba(180, 180, 170)}};
+      {"grass", Rgba(70, 140, 60)},   {"dirt", Rgba(130, 95, 60)},    {"planks", Rgba(150, 110, 70)},
+      {"bricks", Rgba(150, 70, 60)},  {"stone", Rgba(120, 120, 125)}, {"bark", Rgba(90, 65, 45)},
+      {"metal", Rgba(140, 150, 160)}, {"door", Rgba(110, 70, 40)},    {"fence", Rgba(170, 140, 100)},
+      {"crate", Rgba(160, 120, 60)},  {"tiles", Rgba(180, 180, 170)}};
   uint32_t base = Rgba(128, 128, 128);
   for (const auto& [f, c] : kBase) {
     if (family == f) base = c;
@@ -60,12 +60,18 @@ void Texture(Image& img, const std::string& family, const std::string& name) {
   for (int32_t y = 0; y < img.height; ++y) {
     for (int32_t x = 0; x < img.width; ++x) {
       int d = 0;
-      if (family == "bricks") d = (y % 16 == 0 || (x + (y / 16 % 2) * 16) % 32 == 0) ? -40 : 0;
-      else if (family == "planks") d = (x % 16 == 0) ? -45 : ((y * 7 + x * 3) % 23 == 0 ? -15 : 0);
-      else if (family == "tiles") d = (x % 32 == 0 || y % 32 == 0) ? -50 : 0;
-      else if (family == "crate") d = (x < 4 || y < 4 || x >= img.width - 4 || y >= img.height - 4 || x == y) ? -45 : 0;
-      else if (family == "fence") d = (x % 16 < 4 || (y % 16) < 3) ? 0 : -60;
-      else if (family == "door") d = (x < 3 || x >= img.width - 3 || y < 3) ? -50 : ((x / 8) % 2 ? -10 : 0);
+      if (family == "bricks")
+        d = (y % 16 == 0 || (x + (y / 16 % 2) * 16) % 32 == 0) ? -40 : 0;
+      else if (family == "planks")
+        d = (x % 16 == 0) ? -45 : ((y * 7 + x * 3) % 23 == 0 ? -15 : 0);
+      else if (family == "tiles")
+        d = (x % 32 == 0 || y % 32 == 0) ? -50 : 0;
+      else if (family == "crate")
+        d = (x < 4 || y < 4 || x >= img.width - 4 || y >= img.height - 4 || x == y) ? -45 : 0;
+      else if (family == "fence")
+        d = (x % 16 < 4 || (y % 16) < 3) ? 0 : -60;
+      else if (family == "door")
+        d = (x < 3 || x >= img.width - 3 || y < 3) ? -50 : ((x / 8) % 2 ? -10 : 0);
       else {
         const uint32_t n = (static_cast<uint32_t>(x) * 73856093u) ^ (static_cast<uint32_t>(y) * 19349663u) ^ seed;
         d = static_cast<int>((n * 2654435761u) >> 28) - 8;
@@ -98,8 +104,9 @@ void Billboard(Image& img, const std::string& kind, const std::string& name) {
   const int32_t w = img.width, h = img.height;
   for (int32_t y = 0; y < h; ++y) {
     const double t = static_cast<double>(y) / h;  // 0 at the top
-    const int32_t half = kind == "tree" || kind == "darktree" ? (t < 0.75 ? static_cast<int32_t>(w / 2 * (0.2 + 0.8 * t / 0.75)) : w / 10)
-                                                              : static_cast<int32_t>(w / 2 * t);
+    const int32_t half = kind == "tree" || kind == "darktree"
+                             ? (t < 0.75 ? static_cast<int32_t>(w / 2 * (0.2 + 0.8 * t / 0.75)) : w / 10)
+                             : static_cast<int32_t>(w / 2 * t);
     for (int32_t x = w / 2 - half; x < w / 2 + half + (w % 2); ++x) {
       if (x >= 0 && x < w) img.Set(x, y, (kind == "tree" || kind == "darktree") && t >= 0.75 ? Rgba(90, 60, 30) : c);
     }
@@ -276,7 +283,8 @@ FontPicture DrawFont(const FontItem& f, const std::string& fontFile) {
   FT_Set_Char_Size(face, f.size * 64, 0, 96, 96);
   const int32_t ascent = static_cast<int32_t>(face->size->metrics.ascender >> 6);
   const int32_t lineHeight = static_cast<int32_t>((face->size->metrics.ascender - face->size->metrics.descender) >> 6);
-  const FT_Int32 flags = f.antialias == 0 ? (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) : FT_LOAD_RENDER;
+  const FT_Int32 flags =
+      f.antialias == 0 ? (FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) : FT_LOAD_RENDER;
 
   struct Cell {
     gamedata::GlyphDef g;

@@ -47,14 +47,16 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>* out) {
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   const std::string temp = path + ".tmp";
-  std::ofstream(temp, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(temp, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   std::rename(temp.c_str(), path.c_str());
 }
 
 // The samples of a 16-bit PCM WAV image, resampled to kRate by nearest sample when it differs.
 Pcm ReadWave(const std::vector<uint8_t>& w, const std::string& what) {
-  auto u32 = [&](size_t at) { return static_cast<uint32_t>(w[at] | w[at + 1] << 8 | w[at + 2] << 16 | w[at + 3] << 24); };
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(w[at] | w[at + 1] << 8 | w[at + 2] << 16 | w[at + 3] << 24);
+  };
   auto u16 = [&](size_t at) { return static_cast<uint32_t>(w[at] | w[at + 1] << 8); };
   if (w.size() < 12 || std::memcmp(w.data(), "RIFF", 4) != 0 || std::memcmp(w.data() + 8, "WAVE", 4) != 0) {
     throw ContentError(what, 0, "is no WAV file");
@@ -119,7 +121,8 @@ Pcm Speak(const std::string& who, const std::string& text, double minSeconds, co
   for (const std::string& a : args) key += a + '\n';
   key += text;
   const std::string dir = options.cacheDir.empty() ? "/tmp" : options.cacheDir;
-  const std::string wav = dir + "/voice-" + Hex(Hash64(key)) + (options.cacheDir.empty() ? "-" + std::to_string(getpid()) : "") + ".wav";
+  const std::string wav =
+      dir + "/voice-" + Hex(Hash64(key)) + (options.cacheDir.empty() ? "-" + std::to_string(getpid()) : "") + ".wav";
   std::vector<uint8_t> bytes;
   if (options.cacheDir.empty() || !ReadFile(wav, &bytes)) {
     args.push_back("-w");
@@ -149,10 +152,15 @@ Pcm Effect(const std::string& kind, const std::string& name) {
     noise = noise * 1664525u + 1013904223u;
     const double white = static_cast<double>(noise >> 8) / (1 << 24) * 2.0 - 1.0;
     double v = 0.0;
-    if (kind == "thud") v = std::sin(2 * kPi * (90 - 50 * u) * t) * std::exp(-8 * u) + white * 0.2 * std::exp(-30 * u);
-    else if (kind == "step") v = white * std::exp(-25 * u) * 0.6;
-    else if (kind == "fall") v = std::sin(2 * kPi * (600 - 450 * u) * t) * (1 - u) * 0.6;
-    else v = (std::sin(2 * kPi * 220 * t) + std::sin(2 * kPi * 233 * t) + std::sin(2 * kPi * 311 * t)) / 3 * std::exp(-2 * u);
+    if (kind == "thud")
+      v = std::sin(2 * kPi * (90 - 50 * u) * t) * std::exp(-8 * u) + white * 0.2 * std::exp(-30 * u);
+    else if (kind == "step")
+      v = white * std::exp(-25 * u) * 0.6;
+    else if (kind == "fall")
+      v = std::sin(2 * kPi * (600 - 450 * u) * t) * (1 - u) * 0.6;
+    else
+      v = (std::sin(2 * kPi * 220 * t) + std::sin(2 * kPi * 233 * t) + std::sin(2 * kPi * 311 * t)) / 3 *
+          std::exp(-2 * u);
     pcm.samples.push_back(static_cast<int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 26000)));
   }
   return pcm;
@@ -166,7 +174,7 @@ Pcm Music(const std::string& kind) {
     int chords[8];
     bool minor;
   };
-  const Piece piece = kind == "town" ? Piece{261.63, 112, {0, 5, 7, 0, 9, 5, 7, 0}, false}
+  const Piece piece = kind == "town"    ? Piece{261.63, 112, {0, 5, 7, 0, 9, 5, 7, 0}, false}
                       : kind == "pasta" ? Piece{220.0, 92, {0, 3, 8, 7, 0, 3, 10, 7}, true}
                                         : Piece{196.0, 100, {0, 8, 3, 10, 0, 5, 8, 7}, true};
   const double beat = 60.0 / piece.bpm;

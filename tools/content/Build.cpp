@@ -134,8 +134,9 @@ BuildResult BuildGame(const Manifest& m, const std::vector<RoomLayout>& rooms, c
   }
   const int32_t lastId = Number(m.header, "lastid", highest);
   if (lastId < highest) {
-    throw ContentError(m.file, 0, "the header's last id " + std::to_string(lastId) + " is below the highest placed id " +
-                                      std::to_string(highest));
+    throw ContentError(m.file, 0,
+                       "the header's last id " + std::to_string(lastId) + " is below the highest placed id " +
+                           std::to_string(highest));
   }
   h.lastInstanceId = static_cast<uint32_t>(lastId);
   w.SetHeader(h);

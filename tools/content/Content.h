@@ -188,7 +188,7 @@ Manifest ParseManifest(const std::string& file, const std::string& text);
 struct PlacedInstance {
   int32_t object = 0;
   int32_t x = 0, y = 0;
-  int32_t id = 0;       // pinned (given in the source) or 0 until numbered
+  int32_t id = 0;  // pinned (given in the source) or 0 until numbered
   bool pinned = false;
   bool hasCode = false;
   float xscale = 1.0f, yscale = 1.0f;
@@ -219,7 +219,7 @@ void NumberAndCheck(const Manifest& m, std::vector<RoomLayout>& rooms);
 struct CodeEntry {
   std::string name;
   bool script = false;
-  bool native = false;  // its function is written in the game's own sources
+  bool native = false;    // its function is written in the game's own sources
   bool invented = false;  // native, with behaviour that is ours rather than the design's
 };
 
@@ -242,12 +242,12 @@ struct BuildOptions {
   std::string cacheDir;     // empty: no cache
   std::string audioOutDir;  // where the Ogg files go; empty: not written
   std::string espeak = "espeak-ng";
-  bool audio = true;        // false: silent stand-ins (tests)
+  bool audio = true;  // false: silent stand-ins (tests)
 };
 
 struct BuildResult {
   std::vector<uint8_t> dataFile;
-  std::vector<std::string> invented;  // one line each
+  std::vector<std::string> invented;                                   // one line each
   std::vector<std::pair<std::string, std::vector<uint8_t>>> oggFiles;  // file name, bytes
 };
 

@@ -146,8 +146,8 @@ std::string GenerateIndexHeader(const Manifest& m, const CodePlan& plan) {
   o << "inline constexpr Line kLines[] = {\n";
   for (const LineItem& l : m.lines) {
     o << "    {" << m.FindObject(l.chat) << ", " << l.part << ", " << l.length << ", "
-      << (l.clip == "-" ? -1 : m.FindSound(l.clip)) << ", " << (l.avatar == "keep" ? -1 : m.FindSprite(l.avatar)) << ", "
-      << Quote(l.text) << "},\n";
+      << (l.clip == "-" ? -1 : m.FindSound(l.clip)) << ", " << (l.avatar == "keep" ? -1 : m.FindSprite(l.avatar))
+      << ", " << Quote(l.text) << "},\n";
   }
   o << "};\n}  // namespace lines\n\n";
   o << "}  // namespace game\n";
@@ -162,7 +162,8 @@ std::string GenerateNativeHeader(const CodePlan& plan) {
   for (const CodeEntry& e : plan.entries) {
     if (!e.native) continue;
     if (e.script) {
-      o << "SValue* " << e.name << "(CInstance* self, CInstance* other, SValue* result, int32_t argc, SValue** args);\n";
+      o << "SValue* " << e.name
+        << "(CInstance* self, CInstance* other, SValue* result, int32_t argc, SValue** args);\n";
     } else {
       o << "void " << e.name << "(CInstance* self, CInstance* other);\n";
     }

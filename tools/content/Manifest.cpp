@@ -121,13 +121,14 @@ void NoMore(const LineReader& r, const std::map<std::string, std::string>& keys)
 
 bool IsName(const std::string& s) {
   if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-  return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+  return std::all_of(s.begin(), s.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 const std::map<std::string, int32_t>& EventWords() {
   static const std::map<std::string, int32_t> words = {
-      {"Create", 0}, {"Destroy", 1}, {"Alarm", 2},   {"Step", 3},     {"Collision", 4},
-      {"Keyboard", 5}, {"Mouse", 6}, {"Other", 7},   {"Draw", 8},     {"KeyPress", 9}, {"KeyRelease", 10}};
+      {"Create", 0}, {"Destroy", 1}, {"Alarm", 2}, {"Step", 3},     {"Collision", 4},  {"Keyboard", 5},
+      {"Mouse", 6},  {"Other", 7},   {"Draw", 8},  {"KeyPress", 9}, {"KeyRelease", 10}};
   return words;
 }
 
@@ -154,7 +155,8 @@ void CheckColours(const LineReader& r, const std::string& art) {
   std::stringstream in(arg);
   for (std::string g; std::getline(in, g, '/');) groups.push_back(g);
   const size_t wantGroups = family == "texel" ? 1 : 2, wantParts = family == "texel" ? 4 : 3;
-  if (groups.size() != wantGroups) r.Fail("art=" + art + ": " + family + " takes " + (family == "texel" ? "R,G,B,A" : "R,G,B/R,G,B"));
+  if (groups.size() != wantGroups)
+    r.Fail("art=" + art + ": " + family + " takes " + (family == "texel" ? "R,G,B,A" : "R,G,B/R,G,B"));
   for (const std::string& g : groups) {
     std::vector<std::string> parts;
     std::stringstream p(g);
@@ -274,8 +276,8 @@ void ReadSprite(const Item& it, Reading& in) {
       if (v.size() != 4) r.Fail("bbox takes left,top,right,bottom");
       s.hasBox = true;
       s.boxLeft = v[0], s.boxTop = v[1], s.boxRight = v[2], s.boxBottom = v[3];
-      if (s.boxLeft < 0 || s.boxTop < 0 || s.boxRight >= s.width || s.boxBottom >= s.height ||
-          s.boxLeft > s.boxRight || s.boxTop > s.boxBottom) {
+      if (s.boxLeft < 0 || s.boxTop < 0 || s.boxRight >= s.width || s.boxBottom >= s.height || s.boxLeft > s.boxRight ||
+          s.boxTop > s.boxBottom) {
         r.Fail("the bounding box lies outside the sprite");
       }
     }
@@ -289,20 +291,22 @@ void ReadSprite(const Item& it, Reading& in) {
 }
 
 void ReadBackground(const Item& it, Reading& in) {
-  ReadIndexed<BackgroundItem>(it, in.m.backgrounds, in.seenBackground, "background name", [&](BackgroundItem& b, KeyWords& keys) {
-    const LineReader& r = it.r;
-    std::tie(b.width, b.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
-    b.art = Need(r, keys, "art");
-    CheckColours(r, b.art);
-    const std::string page = Take(keys, "page");
-    if (!page.empty() && page != "own") r.Fail("page= takes only \"own\"");
-    b.ownPage = page == "own";
-    const std::string preload = Take(keys, "preload", "yes");
-    if (preload != "yes" && preload != "no") r.Fail("preload= is yes or no");
-    b.preload = preload == "yes";
-    NoMore(r, keys);
-    if (b.width <= 0 || b.height <= 0 || b.width > 2048 || b.height > 2048) r.Fail("bad background size");
-  });
+  ReadIndexed<BackgroundItem>(it, in.m.backgrounds, in.seenBackground, "background name",
+                              [&](BackgroundItem& b, KeyWords& keys) {
+                                const LineReader& r = it.r;
+                                std::tie(b.width, b.height) = r.Pair(Need(r, keys, "size"), 'x', "size");
+                                b.art = Need(r, keys, "art");
+                                CheckColours(r, b.art);
+                                const std::string page = Take(keys, "page");
+                                if (!page.empty() && page != "own") r.Fail("page= takes only \"own\"");
+                                b.ownPage = page == "own";
+                                const std::string preload = Take(keys, "preload", "yes");
+                                if (preload != "yes" && preload != "no") r.Fail("preload= is yes or no");
+                                b.preload = preload == "yes";
+                                NoMore(r, keys);
+                                if (b.width <= 0 || b.height <= 0 || b.width > 2048 || b.height > 2048)
+                                  r.Fail("bad background size");
+                              });
 }
 
 void ReadFont(const Item& it, Reading& in) {
@@ -373,10 +377,14 @@ void ReadObject(const Item& it, Reading& in) {
       std::stringstream ss(flags);
       std::string f;
       while (std::getline(ss, f, ',')) {
-        if (f == "visible") o.visible = true;
-        else if (f == "solid") o.solid = true;
-        else if (f == "persistent") o.persistent = true;
-        else r.Fail("unknown flag \"" + f + "\"");
+        if (f == "visible")
+          o.visible = true;
+        else if (f == "solid")
+          o.solid = true;
+        else if (f == "persistent")
+          o.persistent = true;
+        else
+          r.Fail("unknown flag \"" + f + "\"");
       }
     }
     const std::string events = Need(r, keys, "events");
@@ -473,7 +481,8 @@ void ReadLine(const Item& it, Reading& in) {
   }
   if (l.odd && actual == l.length) r.Fail("a line marked odd must store another length than its text's");
   for (const LineItem& other : in.m.lines) {
-    if (other.chat == l.chat && other.part == l.part) r.Fail("part " + std::to_string(l.part) + " of " + l.chat + " is given twice");
+    if (other.chat == l.chat && other.part == l.part)
+      r.Fail("part " + std::to_string(l.part) + " of " + l.chat + " is given twice");
   }
   l.given = it.given;
   l.at = r.At();
@@ -484,12 +493,24 @@ using ItemReader = void (*)(const Item&, Reading&);
 
 const std::map<std::string, ItemReader>& Readers() {
   static const std::map<std::string, ItemReader> readers = {
-      {"header", ReadSettings},  {"option", ReadSettings},     {"font-source", ReadFontSource},
-      {"font-licence", ReadFontLicence}, {"script", ReadScript}, {"sprite", ReadSprite},
-      {"background", ReadBackground}, {"font", ReadFont},       {"sound", ReadSound},
-      {"object", ReadObject},    {"room", ReadRoom},           {"pin", ReadPin},
-      {"count", ReadCount},      {"order", ReadOrder},         {"sequence", ReadSequence},
-      {"var", ReadVariable},     {"builtin", ReadBuiltin},     {"line", ReadLine},
+      {"header", ReadSettings},
+      {"option", ReadSettings},
+      {"font-source", ReadFontSource},
+      {"font-licence", ReadFontLicence},
+      {"script", ReadScript},
+      {"sprite", ReadSprite},
+      {"background", ReadBackground},
+      {"font", ReadFont},
+      {"sound", ReadSound},
+      {"object", ReadObject},
+      {"room", ReadRoom},
+      {"pin", ReadPin},
+      {"count", ReadCount},
+      {"order", ReadOrder},
+      {"sequence", ReadSequence},
+      {"var", ReadVariable},
+      {"builtin", ReadBuiltin},
+      {"line", ReadLine},
   };
   return readers;
 }
@@ -528,8 +549,8 @@ void FillGaps(Reading& in) {
   for (const auto& [seen, what] : whole) {
     for (size_t i = 0; i < seen->size(); ++i) {
       if (!(*seen)[i]) {
-        throw ContentError(m.file, 0, std::string(what) + " " + std::to_string(i) + " is missing (" + what +
-                                          "s may not leave gaps)");
+        throw ContentError(
+            m.file, 0, std::string(what) + " " + std::to_string(i) + " is missing (" + what + "s may not leave gaps)");
       }
     }
   }
@@ -541,7 +562,8 @@ void CheckReferences(const Manifest& m) {
   auto unique = [&](const auto& list, const char* what) {
     std::set<std::string> names;
     for (const auto& item : list) {
-      if (!names.insert(item.name).second) throw ContentError(file, item.at.line, std::string(what) + " name \"" + item.name + "\" is used twice");
+      if (!names.insert(item.name).second)
+        throw ContentError(file, item.at.line, std::string(what) + " name \"" + item.name + "\" is used twice");
     }
   };
   unique(m.sprites, "sprite");
@@ -553,14 +575,18 @@ void CheckReferences(const Manifest& m) {
   unique(m.fonts, "font");
   for (const ObjectItem& o : m.objects) {
     auto refObject = [&](const std::string& n, const char* what) {
-      if (!n.empty() && m.FindObject(n) < 0) throw ContentError(file, o.at.line, std::string(what) + " \"" + n + "\" is no object");
+      if (!n.empty() && m.FindObject(n) < 0)
+        throw ContentError(file, o.at.line, std::string(what) + " \"" + n + "\" is no object");
     };
     refObject(o.parent, "parent");
-    if (!o.sprite.empty() && m.FindSprite(o.sprite) < 0) throw ContentError(file, o.at.line, "sprite \"" + o.sprite + "\" is no sprite");
-    if (!o.mask.empty() && m.FindSprite(o.mask) < 0) throw ContentError(file, o.at.line, "mask \"" + o.mask + "\" is no sprite");
+    if (!o.sprite.empty() && m.FindSprite(o.sprite) < 0)
+      throw ContentError(file, o.at.line, "sprite \"" + o.sprite + "\" is no sprite");
+    if (!o.mask.empty() && m.FindSprite(o.mask) < 0)
+      throw ContentError(file, o.at.line, "mask \"" + o.mask + "\" is no sprite");
     for (const EventItem& e : o.events) {
       if (e.type == 4 && (e.subtype >= static_cast<int32_t>(m.objects.size()) || m.objects[e.subtype].placeholder)) {
-        throw ContentError(file, o.at.line, "collision with object " + std::to_string(e.subtype) + ", which does not exist");
+        throw ContentError(file, o.at.line,
+                           "collision with object " + std::to_string(e.subtype) + ", which does not exist");
       }
     }
     // A parent chain must end.
@@ -573,16 +599,20 @@ void CheckReferences(const Manifest& m) {
     if (m.FindRoom(p.room) < 0) throw ContentError(file, p.at.line, "room \"" + p.room + "\" does not exist");
     if (m.FindObject(p.object) < 0) throw ContentError(file, p.at.line, "object \"" + p.object + "\" does not exist");
     for (const PinItem& q : m.pins) {
-      if (&q != &p && q.id == p.id) throw ContentError(file, p.at.line, "id " + std::to_string(p.id) + " is pinned twice");
+      if (&q != &p && q.id == p.id)
+        throw ContentError(file, p.at.line, "id " + std::to_string(p.id) + " is pinned twice");
     }
   }
   for (const CountItem& c : m.counts) {
     if (m.FindRoom(c.room) < 0) throw ContentError(file, c.at.line, "room \"" + c.room + "\" does not exist");
-    if (c.object != "*" && m.FindObject(c.object) < 0) throw ContentError(file, c.at.line, "object \"" + c.object + "\" does not exist");
+    if (c.object != "*" && m.FindObject(c.object) < 0)
+      throw ContentError(file, c.at.line, "object \"" + c.object + "\" does not exist");
   }
   for (const OrderItem& o : m.orders) {
-    if (o.room != "*" && m.FindRoom(o.room) < 0) throw ContentError(file, o.at.line, "room \"" + o.room + "\" does not exist");
-    if (m.FindObject(o.first) < 0 || m.FindObject(o.second) < 0) throw ContentError(file, o.at.line, "order names an object that does not exist");
+    if (o.room != "*" && m.FindRoom(o.room) < 0)
+      throw ContentError(file, o.at.line, "room \"" + o.room + "\" does not exist");
+    if (m.FindObject(o.first) < 0 || m.FindObject(o.second) < 0)
+      throw ContentError(file, o.at.line, "order names an object that does not exist");
   }
   for (const SequenceItem& s : m.sequences) {
     if (m.FindRoom(s.room) < 0) throw ContentError(file, s.at.line, "room \"" + s.room + "\" does not exist");
@@ -592,8 +622,10 @@ void CheckReferences(const Manifest& m) {
   }
   for (const LineItem& l : m.lines) {
     if (m.FindObject(l.chat) < 0) throw ContentError(file, l.at.line, "conversation \"" + l.chat + "\" is no object");
-    if (l.clip != "-" && m.FindSound(l.clip) < 0) throw ContentError(file, l.at.line, "clip \"" + l.clip + "\" is no sound");
-    if (l.avatar != "keep" && m.FindSprite(l.avatar) < 0) throw ContentError(file, l.at.line, "avatar \"" + l.avatar + "\" is no sprite");
+    if (l.clip != "-" && m.FindSound(l.clip) < 0)
+      throw ContentError(file, l.at.line, "clip \"" + l.clip + "\" is no sound");
+    if (l.avatar != "keep" && m.FindSprite(l.avatar) < 0)
+      throw ContentError(file, l.at.line, "avatar \"" + l.avatar + "\" is no sprite");
   }
   if (m.fontSource.empty()) throw ContentError(file, 0, "no font-source is given");
 }

@@ -53,7 +53,8 @@ RoomLayout ParseRoom(const Manifest& m, const RoomItem& room, const std::string&
         continue;
       }
       if (mapRow >= rows) fail("the map has more rows than the room (" + std::to_string(rows) + ")");
-      if (static_cast<int32_t>(raw.size()) > cols) fail("the map row is wider than the room (" + std::to_string(cols) + " cells)");
+      if (static_cast<int32_t>(raw.size()) > cols)
+        fail("the map row is wider than the room (" + std::to_string(cols) + " cells)");
       for (size_t c = 0; c < raw.size(); ++c) {
         const char ch = raw[c];
         if (ch == '.' || ch == ' ') continue;
@@ -80,7 +81,8 @@ RoomLayout ParseRoom(const Manifest& m, const RoomItem& room, const std::string&
       layout.firstIdLine = number;
       if (layout.firstId <= 100000) fail("the first id must be above 100000");
     } else if (w[0] == "legend") {
-      if (w.size() != 3 || w[1].size() != 1 || w[1] == "." || w[1] == "#") fail("legend takes one character and an object");
+      if (w.size() != 3 || w[1].size() != 1 || w[1] == "." || w[1] == "#")
+        fail("legend takes one character and an object");
       const int32_t object = m.FindObject(w[2]);
       if (object < 0) fail("\"" + w[2] + "\" is no object");
       if (legend.count(w[1][0])) fail("'" + w[1] + "' is in the legend twice");
@@ -136,24 +138,29 @@ void NumberAndCheck(const Manifest& m, std::vector<RoomLayout>& rooms) {
   for (size_t r = 0; r < rooms.size(); ++r) {
     for (const PlacedInstance& p : rooms[r].instances) {
       if (!p.pinned) continue;
-      if (!used.insert(p.id).second) throw ContentError(p.at.file, p.at.line, "id " + std::to_string(p.id) + " is placed twice");
+      if (!used.insert(p.id).second)
+        throw ContentError(p.at.file, p.at.line, "id " + std::to_string(p.id) + " is placed twice");
       const PinItem* pin = nullptr;
       for (const PinItem& q : m.pins) {
         if (q.id == p.id) pin = &q;
       }
-      if (pin == nullptr) throw ContentError(p.at.file, p.at.line, "id " + std::to_string(p.id) + " is not pinned in the manifest");
+      if (pin == nullptr)
+        throw ContentError(p.at.file, p.at.line, "id " + std::to_string(p.id) + " is not pinned in the manifest");
       if (pin->room != m.rooms[r].name || pin->object != m.objects[p.object].name) {
-        throw ContentError(p.at.file, p.at.line, "id " + std::to_string(p.id) + " belongs to " + pin->object + " in " + pin->room +
-                                                      ", not to " + m.objects[p.object].name + " in " + m.rooms[r].name);
+        throw ContentError(p.at.file, p.at.line,
+                           "id " + std::to_string(p.id) + " belongs to " + pin->object + " in " + pin->room +
+                               ", not to " + m.objects[p.object].name + " in " + m.rooms[r].name);
       }
       if (pin->x != p.x || pin->y != p.y) {
-        throw ContentError(p.at.file, p.at.line, "id " + std::to_string(p.id) + " must stand at (" + std::to_string(pin->x) + ", " +
-                                                      std::to_string(pin->y) + ")");
+        throw ContentError(p.at.file, p.at.line,
+                           "id " + std::to_string(p.id) + " must stand at (" + std::to_string(pin->x) + ", " +
+                               std::to_string(pin->y) + ")");
       }
     }
   }
   for (const PinItem& pin : m.pins) {
-    if (!used.count(pin.id)) throw ContentError(m.file, pin.at.line, "pinned id " + std::to_string(pin.id) + " is not placed in " + pin.room);
+    if (!used.count(pin.id))
+      throw ContentError(m.file, pin.at.line, "pinned id " + std::to_string(pin.id) + " is not placed in " + pin.room);
   }
   // Rooms numbered from a first id: each pin must sit where the numbering gives it its id, and the whole
   // range is kept from the other rooms.
@@ -164,16 +171,19 @@ void NumberAndCheck(const Manifest& m, std::vector<RoomLayout>& rooms) {
       PlacedInstance& p = room.instances[i];
       const int32_t id = room.firstId + static_cast<int32_t>(i);
       if (p.pinned && p.id != id) {
-        throw ContentError(p.at.file, p.at.line, "id " + std::to_string(p.id) + " stands as instance " + std::to_string(i + 1) +
-                                                      ", which the room numbers " + std::to_string(id));
+        throw ContentError(p.at.file, p.at.line,
+                           "id " + std::to_string(p.id) + " stands as instance " + std::to_string(i + 1) +
+                               ", which the room numbers " + std::to_string(id));
       }
       if (!p.pinned && used.count(id)) {
-        throw ContentError(room.file, room.firstIdLine, "the ids from " + std::to_string(room.firstId) + " run into id " +
-                                                            std::to_string(id) + ", which is pinned elsewhere");
+        throw ContentError(room.file, room.firstIdLine,
+                           "the ids from " + std::to_string(room.firstId) + " run into id " + std::to_string(id) +
+                               ", which is pinned elsewhere");
       }
       if (rangeOwner.count(id)) {
-        throw ContentError(room.file, room.firstIdLine, "the ids from " + std::to_string(room.firstId) + " overlap those of " +
-                                                            rangeOwner[id]->file);
+        throw ContentError(
+            room.file, room.firstIdLine,
+            "the ids from " + std::to_string(room.firstId) + " overlap those of " + rangeOwner[id]->file);
       }
       rangeOwner[id] = &room;
       p.id = id;
@@ -198,10 +208,13 @@ void NumberAndCheck(const Manifest& m, std::vector<RoomLayout>& rooms) {
     for (const PlacedInstance& p : room.instances) ++counts[p.object];
     for (const CountItem& c : m.counts) {
       if (c.room != ri.name || room.draft) continue;
-      const int32_t have = c.object == "*" ? static_cast<int32_t>(room.instances.size()) : counts[m.FindObject(c.object)];
+      const int32_t have =
+          c.object == "*" ? static_cast<int32_t>(room.instances.size()) : counts[m.FindObject(c.object)];
       if (have != c.count) {
-        throw ContentError(room.file, 0, "holds " + std::to_string(have) + " " + (c.object == "*" ? "instances" : c.object) +
-                                             ", the manifest (line " + std::to_string(c.at.line) + ") says " + std::to_string(c.count));
+        throw ContentError(room.file, 0,
+                           "holds " + std::to_string(have) + " " + (c.object == "*" ? "instances" : c.object) +
+                               ", the manifest (line " + std::to_string(c.at.line) + ") says " +
+                               std::to_string(c.count));
       }
     }
     for (const OrderItem& o : m.orders) {
@@ -214,16 +227,21 @@ void NumberAndCheck(const Manifest& m, std::vector<RoomLayout>& rooms) {
       for (size_t i = 0; i < room.instances.size(); ++i) {
         if (room.instances[i].object == b && static_cast<int32_t>(i) < lastA) {
           const PlacedInstance& p = room.instances[i];
-          throw ContentError(p.at.file, p.at.line, o.second + " must come after every " + o.first + " (manifest line " +
-                                                        std::to_string(o.at.line) + ")");
+          throw ContentError(
+              p.at.file, p.at.line,
+              o.second + " must come after every " + o.first + " (manifest line " + std::to_string(o.at.line) + ")");
         }
       }
     }
     for (const SequenceItem& s : m.sequences) {
       if (s.room != ri.name) continue;
       bool same = s.objects.size() == room.instances.size();
-      for (size_t i = 0; same && i < s.objects.size(); ++i) same = m.FindObject(s.objects[i]) == room.instances[i].object;
-      if (!same) throw ContentError(room.file, 0, "the instances are not in the order of the manifest's sequence (line " + std::to_string(s.at.line) + ")");
+      for (size_t i = 0; same && i < s.objects.size(); ++i)
+        same = m.FindObject(s.objects[i]) == room.instances[i].object;
+      if (!same)
+        throw ContentError(
+            room.file, 0,
+            "the instances are not in the order of the manifest's sequence (line " + std::to_string(s.at.line) + ")");
     }
   }
 }
@@ -273,7 +291,8 @@ void MarkNative(CodePlan& plan, const std::string& file, const std::string& text
       if (extra != "invented" || (words >> more)) throw ContentError(file, number, "one code name per line");
       invented = true;
     }
-    auto it = std::find_if(plan.entries.begin(), plan.entries.end(), [&](const CodeEntry& e) { return e.name == name; });
+    auto it =
+        std::find_if(plan.entries.begin(), plan.entries.end(), [&](const CodeEntry& e) { return e.name == name; });
     if (it == plan.entries.end()) throw ContentError(file, number, "no code entry named " + name);
     if (it->native) throw ContentError(file, number, name + " is already native");
     it->native = true;

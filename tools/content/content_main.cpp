@@ -20,7 +20,8 @@ std::string InventedList(const content::Manifest& m, const std::vector<content::
   for (const std::string& h : m.headerInvented) o << "value " << h << "\n";
   auto items = [&](const char* kind, const auto& list) {
     for (const auto& item : list) {
-      if (!item.given) o << kind << " " << item.index << " " << item.name << (item.placeholder ? " (placeholder)" : "") << "\n";
+      if (!item.given)
+        o << kind << " " << item.index << " " << item.name << (item.placeholder ? " (placeholder)" : "") << "\n";
     }
   };
   items("script", m.scripts);
@@ -41,8 +42,8 @@ std::string InventedList(const content::Manifest& m, const std::vector<content::
   o << "audio every sound (made by the build)\n";
   o << "tool font " << m.fontSource << "\n";
   for (size_t r = 0; r < rooms.size(); ++r) {
-    o << "layout " << m.rooms[r].name << ": every placement but the pinned ids" << (rooms[r].draft ? " (draft: stated counts not yet held)" : "")
-      << "\n";
+    o << "layout " << m.rooms[r].name << ": every placement but the pinned ids"
+      << (rooms[r].draft ? " (draft: stated counts not yet held)" : "") << "\n";
   }
   for (const content::CodeEntry& e : plan.entries) {
     if (e.invented) o << "code " << e.name << ": its behaviour\n";
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
     }
   }
   if (rest.size() != 3) {
-    std::fprintf(stderr, "usage: corvalen_content [--cache DIR] [--audio-out DIR] [--no-audio] [--native DIR] MANIFEST ROOM_DIR OUT_DIR\n");
+    std::fprintf(
+        stderr,
+        "usage: corvalen_content [--cache DIR] [--audio-out DIR] [--no-audio] [--native DIR] MANIFEST ROOM_DIR OUT_DIR\n");
     return 2;
   }
   const std::string manifestFile = rest[0], roomDir = rest[1], outDir = rest[2];
@@ -98,7 +101,8 @@ int main(int argc, char** argv) {
     const content::BuildResult built = content::BuildGame(m, rooms, plan, options);
     content::WriteIfChanged(outDir + "/game.win", std::string(built.dataFile.begin(), built.dataFile.end()));
     content::WriteIfChanged(outDir + "/CodeTable.cpp", content::GenerateCodeSource(m, plan));
-    content::WriteIfChanged(outDir + "/GameData.cpp", content::GenerateDataSource(outDir + "/game.win", built.dataFile));
+    content::WriteIfChanged(outDir + "/GameData.cpp",
+                            content::GenerateDataSource(outDir + "/game.win", built.dataFile));
     content::WriteIfChanged(outDir + "/GameCode.h", content::GenerateNativeHeader(plan));
     content::WriteIfChanged(outDir + "/GameIndex.h", content::GenerateIndexHeader(m, plan));
     content::WriteIfChanged(outDir + "/invented.txt", InventedList(m, rooms, plan, built));

@@ -162,8 +162,7 @@ DumpResult Dumper::Listing() {
   }
   Line(0, "FORM length %u (file %zu bytes)", length, m_v.size());
   if (static_cast<uint64_t>(length) + 8 != m_v.size()) {
-    Error("FORM length %u does not match the file size %zu less 8; the runner would read no chunk", length,
-          m_v.size());
+    Error("FORM length %u does not match the file size %zu less 8; the runner would read no chunk", length, m_v.size());
     return {m_out, m_errors};
   }
   struct Chunk {
@@ -191,64 +190,26 @@ DumpResult Dumper::Listing() {
     switch (c.tag) {
       case kTagGEN8:
       case kTagGEN7:
-      case kTagGENL:
-        Gen8(c.data, c.length);
-        break;
-      case kTagOPTN:
-        Optn(c.data, c.length);
-        break;
-      case kTagSCPT:
-        Scpt(c.data);
-        break;
-      case kTagOBJT:
-        Objt(c.data);
-        break;
-      case kTagTMLN:
-        Tmln(c.data);
-        break;
-      case kTagROOM:
-        Room(c.data);
-        break;
-      case kTagSPRT:
-        Sprt(c.data);
-        break;
-      case kTagBGND:
-        Bgnd(c.data);
-        break;
-      case kTagSOND:
-        Sond(c.data);
-        break;
-      case kTagEXTN:
-        Extn(c.data);
-        break;
-      case kTagAUDO:
-        Audo(c.data);
-        break;
-      case kTagAGRP:
-        Agrp(c.data);
-        break;
-      case kTagPATH:
-        Path(c.data);
-        break;
-      case kTagFONT:
-        Font(c.data, c.length);
-        break;
-      case kTagTPAG:
-        Tpag(c.data);
-        break;
-      case kTagTXTR:
-        Txtr(c.data);
-        break;
-      case kTagSTRG:
-        Strg(c.data);
-        break;
+      case kTagGENL: Gen8(c.data, c.length); break;
+      case kTagOPTN: Optn(c.data, c.length); break;
+      case kTagSCPT: Scpt(c.data); break;
+      case kTagOBJT: Objt(c.data); break;
+      case kTagTMLN: Tmln(c.data); break;
+      case kTagROOM: Room(c.data); break;
+      case kTagSPRT: Sprt(c.data); break;
+      case kTagBGND: Bgnd(c.data); break;
+      case kTagSOND: Sond(c.data); break;
+      case kTagEXTN: Extn(c.data); break;
+      case kTagAUDO: Audo(c.data); break;
+      case kTagAGRP: Agrp(c.data); break;
+      case kTagPATH: Path(c.data); break;
+      case kTagFONT: Font(c.data, c.length); break;
+      case kTagTPAG: Tpag(c.data); break;
+      case kTagTXTR: Txtr(c.data); break;
+      case kTagSTRG: Strg(c.data); break;
       case kTagVARI:
-      case kTagFUNC:
-        Refs(c.data, c.length, TagName(c.tag).c_str());
-        break;
-      default:
-        Line(1, "(%u bytes, not listed)", c.length);
-        break;
+      case kTagFUNC: Refs(c.data, c.length, TagName(c.tag).c_str()); break;
+      default: Line(1, "(%u bytes, not listed)", c.length); break;
     }
   }
   return {m_out, m_errors};
@@ -277,8 +238,7 @@ void Dumper::Gen8(uint32_t d, uint32_t length) {
   }
   if (!List(orderAt, &count, "GEN8 room order")) return;
   std::string order;
-  for (uint32_t i = 0; i < count; ++i)
-    order += " " + std::to_string(static_cast<int32_t>(m_v.ListEntry(orderAt, i)));
+  for (uint32_t i = 0; i < count; ++i) order += " " + std::to_string(static_cast<int32_t>(m_v.ListEntry(orderAt, i)));
   Line(1, "room order (%u):%s", count, order.c_str());
 }
 
@@ -301,8 +261,7 @@ void Dumper::Optn(uint32_t d, uint32_t length) {
   } else {
     Line(1, "old layout");
     std::string words;
-    for (int i = 0; i < optn::kOldConstantCountWord; ++i)
-      words += " " + std::to_string(S(d + 4ull * i, "OPTN"));
+    for (int i = 0; i < optn::kOldConstantCountWord; ++i) words += " " + std::to_string(S(d + 4ull * i, "OPTN"));
     Line(1, "words:%s", words.c_str());
     constantsAt = d + 4ull * optn::kOldConstantCountWord;
   }
@@ -372,9 +331,8 @@ void Dumper::ObjectRecord(uint32_t r) {
   uint64_t at = r + 32;
   if (m_version > 5) {
     uint32_t points = W(r + 64, w);
-    Line(2, "physics %u sensor %u shape %d density %g restitution %g group %d damping %g %g points %u",
-         W(r + 32, w), W(r + 36, w), S(r + 40, w), F(r + 44, w), F(r + 48, w), S(r + 52, w), F(r + 56, w),
-         F(r + 60, w), points);
+    Line(2, "physics %u sensor %u shape %d density %g restitution %g group %d damping %g %g points %u", W(r + 32, w),
+         W(r + 36, w), S(r + 40, w), F(r + 44, w), F(r + 48, w), S(r + 52, w), F(r + 56, w), F(r + 60, w), points);
     at = r + 68;
     if (m_version >= 9) {
       Line(2, "friction %g awake %u kinematic %u", F(r + 68, w), W(r + 72, w), W(r + 76, w));
@@ -455,21 +413,19 @@ void Dumper::Room(uint32_t d) {
 
 void Dumper::RoomRecord(uint32_t r) {
   const char* w = "ROOM record";
-  Line(2, "size %d x %d speed %d persistent %u colour 0x%06x show %u creation code %d flags 0x%x",
-       S(r + 8, w), S(r + 12, w), S(r + 16, w), W(r + 20, w), W(r + 24, w), W(r + 28, w), S(r + 32, w),
-       W(r + 36, w));
+  Line(2, "size %d x %d speed %d persistent %u colour 0x%06x show %u creation code %d flags 0x%x", S(r + 8, w),
+       S(r + 12, w), S(r + 16, w), W(r + 20, w), W(r + 24, w), W(r + 28, w), S(r + 32, w), W(r + 36, w));
   if (m_version > 5) {
-    Line(2, "physics world %u gravity %g %g scale %g", W(r + 56, w), F(r + 76, w), F(r + 80, w),
-         F(r + 84, w));
+    Line(2, "physics world %u gravity %g %g scale %g", W(r + 56, w), F(r + 76, w), F(r + 80, w), F(r + 84, w));
   }
   uint32_t list = W(r + 40, w), n = 0;
   if (List(list, &n, "ROOM backgrounds")) {
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t b = m_v.ListEntry(list, i);
       const char* bw = "ROOM background";
-      Line(2, "background %u: visible %u fore %u index %d at %d,%d tiled %u %u speed %d %d stretch %u", i,
-           W(b, bw), W(b + 4, bw), S(b + 8, bw), S(b + 12, bw), S(b + 16, bw), W(b + 20, bw), W(b + 24, bw),
-           S(b + 28, bw), S(b + 32, bw), W(b + 36, bw));
+      Line(2, "background %u: visible %u fore %u index %d at %d,%d tiled %u %u speed %d %d stretch %u", i, W(b, bw),
+           W(b + 4, bw), S(b + 8, bw), S(b + 12, bw), S(b + 16, bw), W(b + 20, bw), W(b + 24, bw), S(b + 28, bw),
+           S(b + 32, bw), W(b + 36, bw));
     }
   }
   list = W(r + 44, w);
@@ -477,10 +433,9 @@ void Dumper::RoomRecord(uint32_t r) {
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t v = m_v.ListEntry(list, i);
       const char* vw = "ROOM view";
-      Line(2, "view %u: visible %u view %d,%d %dx%d port %d,%d %dx%d border %d %d speed %d %d follow %d", i,
-           W(v, vw), S(v + 4, vw), S(v + 8, vw), S(v + 12, vw), S(v + 16, vw), S(v + 20, vw), S(v + 24, vw),
-           S(v + 28, vw), S(v + 32, vw), S(v + 36, vw), S(v + 40, vw), S(v + 44, vw), S(v + 48, vw),
-           S(v + 52, vw));
+      Line(2, "view %u: visible %u view %d,%d %dx%d port %d,%d %dx%d border %d %d speed %d %d follow %d", i, W(v, vw),
+           S(v + 4, vw), S(v + 8, vw), S(v + 12, vw), S(v + 16, vw), S(v + 20, vw), S(v + 24, vw), S(v + 28, vw),
+           S(v + 32, vw), S(v + 36, vw), S(v + 40, vw), S(v + 44, vw), S(v + 48, vw), S(v + 52, vw));
     }
   }
   list = W(r + 48, w);
@@ -489,8 +444,8 @@ void Dumper::RoomRecord(uint32_t r) {
       uint32_t p = m_v.ListEntry(list, i);
       const char* iw = "ROOM instance";
       Line(2, "instance %u: at %d,%d object %d id %d code %d scale %g %g colour 0x%08x angle %g", i, S(p, iw),
-           S(p + 4, iw), S(p + 8, iw), S(p + 12, iw), S(p + 16, iw), F(p + 20, iw), F(p + 24, iw),
-           W(p + 28, iw), F(p + 32, iw));
+           S(p + 4, iw), S(p + 8, iw), S(p + 12, iw), S(p + 16, iw), F(p + 20, iw), F(p + 24, iw), W(p + 28, iw),
+           F(p + 32, iw));
     }
   }
   list = W(r + 52, w);
@@ -498,9 +453,9 @@ void Dumper::RoomRecord(uint32_t r) {
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t t = m_v.ListEntry(list, i);
       const char* tw = "ROOM tile";
-      Line(2, "tile %u: at %d,%d background %d part %d,%d %dx%d depth %d id %d scale %g %g colour 0x%08x", i,
-           S(t, tw), S(t + 4, tw), S(t + 8, tw), S(t + 12, tw), S(t + 16, tw), S(t + 20, tw), S(t + 24, tw),
-           S(t + 28, tw), S(t + 32, tw), F(t + 36, tw), F(t + 40, tw), W(t + 44, tw));
+      Line(2, "tile %u: at %d,%d background %d part %d,%d %dx%d depth %d id %d scale %g %g colour 0x%08x", i, S(t, tw),
+           S(t + 4, tw), S(t + 8, tw), S(t + 12, tw), S(t + 16, tw), S(t + 20, tw), S(t + 24, tw), S(t + 28, tw),
+           S(t + 32, tw), F(t + 36, tw), F(t + 40, tw), W(t + 44, tw));
     }
   }
 }
@@ -580,8 +535,8 @@ void Dumper::Bgnd(uint32_t d) {
       continue;
     }
     const char* w = "BGND record";
-    Line(1, "%u %s transparent %u smooth %u preload %u entry %u", i, Str(W(r, w), "BGND name").c_str(),
-         W(r + 4, w), W(r + 8, w), W(r + 12, w), W(r + 16, w));
+    Line(1, "%u %s transparent %u smooth %u preload %u entry %u", i, Str(W(r, w), "BGND name").c_str(), W(r + 4, w),
+         W(r + 8, w), W(r + 12, w), W(r + 16, w));
   }
 }
 
@@ -689,8 +644,8 @@ void Dumper::Path(uint32_t d) {
     }
     const char* w = "PATH record";
     uint32_t points = W(r + 16, w);
-    Line(1, "%u %s kind %d closed %u precision %d points %u", i, Str(W(r, w), "PATH name").c_str(),
-         S(r + 4, w), W(r + 8, w), S(r + 12, w), points);
+    Line(1, "%u %s kind %d closed %u precision %d points %u", i, Str(W(r, w), "PATH name").c_str(), S(r + 4, w),
+         W(r + 8, w), S(r + 12, w), points);
     if (!m_v.Contains(r + 20ull, 12ull * points)) {
       Error("PATH: %u points do not fit in the file", points);
       continue;
@@ -719,9 +674,9 @@ void Dumper::Font(uint32_t d, uint32_t length) {
     const char* w = "FONT record";
     uint32_t packed = W(r + 20, w);
     Line(1, "%u %s face %s", i, Str(W(r, w), "FONT name").c_str(), Str(W(r + 4, w), "FONT face").c_str());
-    Line(2, "size %d bold %u italic %u first %u charset %u antialias byte %u last %d entry %u scale %g %g",
-         S(r + 8, w), W(r + 12, w), W(r + 16, w), packed & 0xFFFF, (packed >> 16) & 0xFF, packed >> 24,
-         S(r + 24, w), W(r + 28, w), F(r + 32, w), F(r + 36, w));
+    Line(2, "size %d bold %u italic %u first %u charset %u antialias byte %u last %d entry %u scale %g %g", S(r + 8, w),
+         W(r + 12, w), W(r + 16, w), packed & 0xFFFF, (packed >> 16) & 0xFF, packed >> 24, S(r + 24, w), W(r + 28, w),
+         F(r + 32, w), F(r + 36, w));
     uint32_t glyphs = 0;
     if (!List(r + 40, &glyphs, "FONT glyphs")) continue;
     for (uint32_t g = 0; g < glyphs; ++g) {
@@ -732,8 +687,8 @@ void Dumper::Font(uint32_t d, uint32_t length) {
       }
       const uint8_t* p = m_v.base() + at;
       auto s16 = [p](int k) { return static_cast<int16_t>(p[2 * k] | p[2 * k + 1] << 8); };
-      Line(2, "glyph %u at %d,%d %dx%d advance %d offset %d kerning %d", static_cast<uint16_t>(s16(0)),
-           s16(1), s16(2), s16(3), s16(4), s16(5), s16(6), s16(7));
+      Line(2, "glyph %u at %d,%d %dx%d advance %d offset %d kerning %d", static_cast<uint16_t>(s16(0)), s16(1), s16(2),
+           s16(3), s16(4), s16(5), s16(6), s16(7));
     }
   }
   const uint8_t* t = m_v.base() + d + length - rec::kFontCharacterTableBytes;
@@ -758,8 +713,8 @@ void Dumper::Tpag(uint32_t d) {
     }
     const uint8_t* p = m_v.base() + r;
     auto s16 = [p](int k) { return static_cast<int16_t>(p[2 * k] | p[2 * k + 1] << 8); };
-    Line(1, "%u at %u: source %d,%d %dx%d target %d,%d %dx%d bounds %dx%d page %d", i, r, s16(0), s16(1),
-         s16(2), s16(3), s16(4), s16(5), s16(6), s16(7), s16(8), s16(9), s16(10));
+    Line(1, "%u at %u: source %d,%d %dx%d target %d,%d %dx%d bounds %dx%d page %d", i, r, s16(0), s16(1), s16(2),
+         s16(3), s16(4), s16(5), s16(6), s16(7), s16(8), s16(9), s16(10));
   }
 }
 
@@ -812,8 +767,6 @@ void Dumper::Refs(uint32_t d, uint32_t length, const char* tag) {
 
 }  // namespace
 
-DumpResult Dump(const uint8_t* data, size_t size, const DumpLimits& limits) {
-  return Dumper(data, size, limits).Run();
-}
+DumpResult Dump(const uint8_t* data, size_t size, const DumpLimits& limits) { return Dumper(data, size, limits).Run(); }
 
 }  // namespace gamedata

@@ -11,9 +11,9 @@ namespace gamedata {
 std::vector<uint8_t> SkeletonKindData(const std::string& json, const std::string& atlas,
                                       const std::vector<uint8_t>& page, int32_t pageWidth, int32_t pageHeight) {
   std::vector<uint8_t> out;
-  for (uint32_t v : {static_cast<uint32_t>(json.size()), static_cast<uint32_t>(atlas.size()),
-                     static_cast<uint32_t>(page.size()), static_cast<uint32_t>(pageWidth),
-                     static_cast<uint32_t>(pageHeight)}) {
+  for (uint32_t v :
+       {static_cast<uint32_t>(json.size()), static_cast<uint32_t>(atlas.size()), static_cast<uint32_t>(page.size()),
+        static_cast<uint32_t>(pageWidth), static_cast<uint32_t>(pageHeight)}) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
   for (const std::string* text : {&json, &atlas}) {
@@ -31,8 +31,8 @@ std::vector<uint8_t> RawPageImage(uint32_t width, uint32_t height, const std::ve
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
   for (uint32_t p : argb) {
-    out.insert(out.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8),
-                           static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 24)});
+    out.insert(out.end(), {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
+                           static_cast<uint8_t>(p >> 24)});
   }
   return out;
 }
@@ -40,9 +40,8 @@ std::vector<uint8_t> RawPageImage(uint32_t width, uint32_t height, const std::ve
 namespace {
 
 const char* EventWord(int32_t type) {
-  static const char* const kWords[EV_ROW_COUNT] = {"Create",    "Destroy",  "Alarm",      "Step",
-                                                   "Collision", "Keyboard", "Mouse",      "Other",
-                                                   "Draw",      "KeyPress", "KeyRelease", "Trigger"};
+  static const char* const kWords[EV_ROW_COUNT] = {"Create", "Destroy", "Alarm", "Step",     "Collision",  "Keyboard",
+                                                   "Mouse",  "Other",   "Draw",  "KeyPress", "KeyRelease", "Trigger"};
   return type >= 0 && type < EV_ROW_COUNT ? kWords[type] : "Unknown";
 }
 
@@ -112,32 +111,19 @@ int32_t Writer::AddEmptySlot(uint32_t tag) {
     return static_cast<int32_t>(slots.size() - 1);
   };
   switch (tag) {
-    case kTagSCPT:
-      return empty(m_scripts);
-    case kTagOBJT:
-      return empty(m_objects);
-    case kTagTMLN:
-      return empty(m_timelines);
-    case kTagROOM:
-      return empty(m_rooms);
-    case kTagSPRT:
-      return empty(m_sprites);
-    case kTagBGND:
-      return empty(m_backgrounds);
-    case kTagPATH:
-      return empty(m_paths);
-    case kTagFONT:
-      return empty(m_fonts);
-    case kTagTPAG:
-      return empty(m_tpag);
-    case kTagTXTR:
-      return empty(m_txtr);
-    case kTagSOND:
-      return empty(m_sounds);
-    case kTagAUDO:
-      return empty(m_audio);
-    default:
-      throw WriterError("AddEmptySlot: " + TagName(tag) + " is not a list chunk");
+    case kTagSCPT: return empty(m_scripts);
+    case kTagOBJT: return empty(m_objects);
+    case kTagTMLN: return empty(m_timelines);
+    case kTagROOM: return empty(m_rooms);
+    case kTagSPRT: return empty(m_sprites);
+    case kTagBGND: return empty(m_backgrounds);
+    case kTagPATH: return empty(m_paths);
+    case kTagFONT: return empty(m_fonts);
+    case kTagTPAG: return empty(m_tpag);
+    case kTagTXTR: return empty(m_txtr);
+    case kTagSOND: return empty(m_sounds);
+    case kTagAUDO: return empty(m_audio);
+    default: throw WriterError("AddEmptySlot: " + TagName(tag) + " is not a list chunk");
   }
 }
 
@@ -185,8 +171,8 @@ std::vector<CodeTableEntry> Writer::CodeTable() const {
     if (room.creationCode >= 0) table.push_back({"cvl_Room_" + room.name + "_Create", room.creationCode});
     for (const RoomInstanceDef& inst : room.instances) {
       if (inst.creationCode < 0) continue;
-      table.push_back({"cvl_RoomCC_" + room.name + "_" + std::to_string(inst.creationCode) + "_Create",
-                       inst.creationCode});
+      table.push_back(
+          {"cvl_RoomCC_" + room.name + "_" + std::to_string(inst.creationCode) + "_Create", inst.creationCode});
     }
   }
   for (const auto& t : m_timelines) {

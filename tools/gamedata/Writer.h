@@ -285,8 +285,8 @@ struct ExtensionFunctionDef {
   std::string name;
   int32_t id = 0;
   int32_t kindCode = 12;
-  int32_t returnKind = 2;        // 1 text, else real
-  std::string externalName;      // the name inside the library; empty: none
+  int32_t returnKind = 2;         // 1 text, else real
+  std::string externalName;       // the name inside the library; empty: none
   std::vector<int32_t> argKinds;  // 1 text, else real
 };
 

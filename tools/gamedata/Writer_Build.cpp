@@ -9,10 +9,9 @@ namespace gamedata {
 namespace {
 
 // The file order of the chunks (the dispatcher takes any order; some readers need earlier chunks).
-constexpr uint32_t kFileOrder[] = {kTagGEN8, kTagOPTN, kTagEXTN, kTagSOND, kTagAGRP, kTagSPRT,
-                                   kTagBGND, kTagPATH, kTagSCPT, kTagSHDR, kTagFONT, kTagTMLN,
-                                   kTagOBJT, kTagROOM, kTagDAFL, kTagTPAG, kTagCODE, kTagVARI,
-                                   kTagFUNC, kTagSTRG, kTagTXTR, kTagAUDO};
+constexpr uint32_t kFileOrder[] = {kTagGEN8, kTagOPTN, kTagEXTN, kTagSOND, kTagAGRP, kTagSPRT, kTagBGND, kTagPATH,
+                                   kTagSCPT, kTagSHDR, kTagFONT, kTagTMLN, kTagOBJT, kTagROOM, kTagDAFL, kTagTPAG,
+                                   kTagCODE, kTagVARI, kTagFUNC, kTagSTRG, kTagTXTR, kTagAUDO};
 
 // Texture page images start at multiples of this, as the original files do; it is not required.
 constexpr uint32_t kImageAlign = 128;
@@ -75,38 +74,22 @@ std::vector<uint8_t> WriterBuild::Run() {
       case kTagCODE:
       case kTagVARI:
       case kTagFUNC:
-      case kTagSTRG:
-        return true;
-      case kTagSCPT:
-        return !m_w.m_scripts.empty();
-      case kTagOBJT:
-        return !m_w.m_objects.empty();
-      case kTagTMLN:
-        return !m_w.m_timelines.empty();
-      case kTagROOM:
-        return !m_w.m_rooms.empty();
-      case kTagSPRT:
-        return !m_w.m_sprites.empty();
-      case kTagBGND:
-        return !m_w.m_backgrounds.empty();
-      case kTagPATH:
-        return !m_w.m_paths.empty();
-      case kTagFONT:
-        return !m_w.m_fonts.empty() || m_w.m_fontTable.has_value();
-      case kTagTPAG:
-        return !m_w.m_tpag.empty();
-      case kTagTXTR:
-        return !m_w.m_txtr.empty();
-      case kTagSOND:
-        return !m_w.m_sounds.empty();
-      case kTagAGRP:
-        return !m_w.m_audioGroups.empty();
-      case kTagEXTN:
-        return !m_w.m_extensions.empty();
-      case kTagAUDO:
-        return !m_w.m_audio.empty();
-      default:
-        return false;
+      case kTagSTRG: return true;
+      case kTagSCPT: return !m_w.m_scripts.empty();
+      case kTagOBJT: return !m_w.m_objects.empty();
+      case kTagTMLN: return !m_w.m_timelines.empty();
+      case kTagROOM: return !m_w.m_rooms.empty();
+      case kTagSPRT: return !m_w.m_sprites.empty();
+      case kTagBGND: return !m_w.m_backgrounds.empty();
+      case kTagPATH: return !m_w.m_paths.empty();
+      case kTagFONT: return !m_w.m_fonts.empty() || m_w.m_fontTable.has_value();
+      case kTagTPAG: return !m_w.m_tpag.empty();
+      case kTagTXTR: return !m_w.m_txtr.empty();
+      case kTagSOND: return !m_w.m_sounds.empty();
+      case kTagAGRP: return !m_w.m_audioGroups.empty();
+      case kTagEXTN: return !m_w.m_extensions.empty();
+      case kTagAUDO: return !m_w.m_audio.empty();
+      default: return false;
     }
   };
   for (uint32_t tag : kFileOrder) {
@@ -114,9 +97,8 @@ std::vector<uint8_t> WriterBuild::Run() {
   }
   std::vector<bool> raw(m_chunks.size(), false);
   for (const auto& [tag, bytes] : m_w.m_raw) {
-    int32_t i = Contains(std::vector<uint32_t>(std::begin(kFileOrder), std::end(kFileOrder)), tag)
-                    ? ChunkIndex(tag)
-                    : -1;
+    int32_t i =
+        Contains(std::vector<uint32_t>(std::begin(kFileOrder), std::end(kFileOrder)), tag) ? ChunkIndex(tag) : -1;
     if (i < 0) {
       m_chunks.push_back(ChunkBody{tag, bytes, {}});
       raw.push_back(true);
@@ -356,8 +338,7 @@ void WriterBuild::BuildOBJT(ChunkBody& c) {
       for (const EventDef& e : o.events) {
         if (e.type == r) row.push_back(e);
       }
-      std::sort(row.begin(), row.end(),
-                [](const EventDef& a, const EventDef& b) { return a.subtype > b.subtype; });
+      std::sort(row.begin(), row.end(), [](const EventDef& a, const EventDef& b) { return a.subtype > b.subtype; });
       c.PointAt(rows + 4 * r, self, c.Pos());
       std::vector<uint32_t> events = ListHeader(c, row.size());
       for (size_t e = 0; e < row.size(); ++e) {
@@ -428,8 +409,7 @@ void WriterBuild::BuildROOM(ChunkBody& c) {
     c.PointAt(lists, self, c.Pos());
     std::vector<uint32_t> bg = ListHeader(c, rec::kRoomLayerCount);
     for (int b = 0; b < rec::kRoomLayerCount; ++b) {
-      RoomBackgroundDef d =
-          static_cast<size_t>(b) < r.backgrounds.size() ? r.backgrounds[b] : RoomBackgroundDef{};
+      RoomBackgroundDef d = static_cast<size_t>(b) < r.backgrounds.size() ? r.backgrounds[b] : RoomBackgroundDef{};
       c.PointAt(bg[b], self, c.Pos());
       c.U32(d.visible);
       c.U32(d.foreground);
@@ -448,8 +428,8 @@ void WriterBuild::BuildROOM(ChunkBody& c) {
       RoomViewDef d = static_cast<size_t>(v) < r.views.size() ? r.views[v] : RoomViewDef{};
       c.PointAt(views[v], self, c.Pos());
       c.U32(d.visible);
-      for (int32_t w : {d.viewX, d.viewY, d.viewW, d.viewH, d.portX, d.portY, d.portW, d.portH, d.hborder,
-                        d.vborder, d.hspeed, d.vspeed, d.follow}) {
+      for (int32_t w : {d.viewX, d.viewY, d.viewW, d.viewH, d.portX, d.portY, d.portW, d.portH, d.hborder, d.vborder,
+                        d.hspeed, d.vspeed, d.follow}) {
         c.S32(w);
       }
     }

@@ -13,8 +13,7 @@ namespace {
 std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
 
 void CheckText(const std::string& text, const std::string& what) {
-  if (text.find('\0') != std::string::npos)
-    Fail(what + " holds a NUL byte; string fields end at the first NUL");
+  if (text.find('\0') != std::string::npos) Fail(what + " holds a NUL byte; string fields end at the first NUL");
 }
 
 }  // namespace
@@ -67,8 +66,7 @@ void WriterBuild::Check() const {
   }
   for (const auto& [tag, bytes] : m_w.m_raw) {
     if (tag == kTagSTRG) Fail("STRG cannot be given raw: every string field points into it");
-    if (tag == kTagTPAG && !m_w.m_tpag.empty())
-      Fail("a raw TPAG chunk and texture page entries were both given");
+    if (tag == kTagTPAG && !m_w.m_tpag.empty()) Fail("a raw TPAG chunk and texture page entries were both given");
     if (bytes.size() > 0x7FFFFFFFu) Fail("raw chunk " + TagName(tag) + " is too large");
   }
   for (const auto& s : m_w.m_scripts) {
@@ -87,20 +85,18 @@ void WriterBuild::CheckCodes() const {
     if (index < 0)
       Fail(where + " has code index " + std::to_string(index) + (noneAllowed ? " (only -1 means none)" : ""));
     if (count >= 0 && index >= count) {
-      Fail(where + " has code index " + std::to_string(index) + ", past the code table of " +
-           std::to_string(count) + " entries");
+      Fail(where + " has code index " + std::to_string(index) + ", past the code table of " + std::to_string(count) +
+           " entries");
     }
   };
   for (size_t i = 0; i < m_w.m_scripts.size(); ++i) {
-    if (m_w.m_scripts[i])
-      check(m_w.m_scripts[i]->codeIndex, false, "script " + Quoted(m_w.m_scripts[i]->name));
+    if (m_w.m_scripts[i]) check(m_w.m_scripts[i]->codeIndex, false, "script " + Quoted(m_w.m_scripts[i]->name));
   }
   for (const auto& o : m_w.m_objects) {
     if (!o) continue;
     for (const EventDef& e : o->events) {
-      check(
-          e.codeIndex, false,
-          "object " + Quoted(o->name) + " event " + std::to_string(e.type) + "/" + std::to_string(e.subtype));
+      check(e.codeIndex, false,
+            "object " + Quoted(o->name) + " event " + std::to_string(e.type) + "/" + std::to_string(e.subtype));
     }
   }
   for (const auto& r : m_w.m_rooms) {
@@ -175,8 +171,7 @@ void WriterBuild::CheckRooms() const {
         Fail("room " + Quoted(d.name) + " places instance id " + std::to_string(i.id) + " twice");
       if (i.id > 0 && static_cast<uint32_t>(i.id) > lastInstance) {
         Fail("room " + Quoted(d.name) + " places instance id " + std::to_string(i.id) +
-             " above the header's last instance id " + std::to_string(lastInstance) +
-             " (new ids would collide)");
+             " above the header's last instance id " + std::to_string(lastInstance) + " (new ids would collide)");
       }
     }
     for (const RoomTileDef& t : d.tiles) {
@@ -196,11 +191,12 @@ void WriterBuild::CheckResources() const {
     // A sound of a group other than 0 names an entry of its group's own file.
     const bool inGroupFile = s.group != 0 && !m_w.m_audioGroups.empty();
     const bool inFile = !inGroupFile && (s.kind == 0 || s.kind == 101 || s.kind == 102 || s.kind == 103);
-    if (inFile && (s.waveIndex < 0 || static_cast<size_t>(s.waveIndex) >= m_w.m_audio.size() ||
-                   !m_w.m_audio[s.waveIndex])) {
+    if (inFile &&
+        (s.waveIndex < 0 || static_cast<size_t>(s.waveIndex) >= m_w.m_audio.size() || !m_w.m_audio[s.waveIndex])) {
       Fail("sound " + Quoted(s.name) + " names audio entry " + std::to_string(s.waveIndex) + ", which does not exist");
     }
-    if (s.kind == 100 && s.fileName.empty()) Fail("sound " + Quoted(s.name) + " is streamed from a file but names none");
+    if (s.kind == 100 && s.fileName.empty())
+      Fail("sound " + Quoted(s.name) + " is streamed from a file but names none");
   }
   const auto& tpag = m_w.m_tpag;
   auto checkEntry = [&tpag](int32_t entry, const std::string& where) {

@@ -190,8 +190,8 @@ std::unique_ptr<IDevice> OpenALBackend::OpenDevice(DeviceKind kind) {
   if (OpenAL_Api() == nullptr || g_deviceOpen.exchange(true)) return nullptr;
   const bool loopback = kind == DeviceKind::Loopback;
   ALCdevice* device = loopback ? OpenLoopback() : Al().alcOpenDevice(nullptr);
-  const ALCint loopbackAttributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
-                                       ALC_FLOAT_SOFT, ALC_FREQUENCY, kLoopbackRate, 0};
+  const ALCint loopbackAttributes[] = {
+      ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, kLoopbackRate, 0};
   ALCcontext* context =
       device != nullptr ? Al().alcCreateContext(device, loopback ? loopbackAttributes : nullptr) : nullptr;
   // freealut only decodes file images here: the context is ours.

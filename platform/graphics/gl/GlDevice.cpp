@@ -25,14 +25,12 @@ namespace platform::gfx {
 namespace {
 
 GLenum Cmp_Gl(uint32_t cmp) {
-  static const GLenum kMap[] = {GL_NEVER,   GL_LESS,     GL_EQUAL,  GL_LEQUAL,
-                                GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+  static const GLenum kMap[] = {GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
   return cmp >= 1 && cmp <= 8 ? kMap[cmp - 1] : GL_ALWAYS;
 }
 
 GLenum StencilOp_Gl(uint32_t op) {
-  static const GLenum kMap[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
-                                GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+  static const GLenum kMap[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
   return op >= 1 && op <= 8 ? kMap[op - 1] : GL_KEEP;
 }
 
@@ -101,8 +99,7 @@ void Multiply(float* out, const float* a, const float* b) {
   float r[16];
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
-      r[4 * i + j] =
-          a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j] + a[4 * i + 2] * b[8 + j] + a[4 * i + 3] * b[12 + j];
+      r[4 * i + j] = a[4 * i] * b[j] + a[4 * i + 1] * b[4 + j] + a[4 * i + 2] * b[8 + j] + a[4 * i + 3] * b[12 + j];
     }
   }
   std::memcpy(out, r, sizeof r);
@@ -258,8 +255,7 @@ SurfaceHandle GlDevice::Readable(SurfaceHandle surface) {
   return m_resolve;
 }
 
-SurfaceHandle GlDevice::NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth,
-                                        uint32_t samples) {
+SurfaceHandle GlDevice::NewRenderbuffer(uint32_t width, uint32_t height, Format format, bool depth, uint32_t samples) {
   Surface surface{width, height, format, depth, 0, 0, samples};
   glGenRenderbuffers(1, &surface.renderbuffer);
   glBindRenderbuffer(GL_RENDERBUFFER, surface.renderbuffer);
@@ -374,8 +370,7 @@ void GlDevice::ApplyStates() {
   if (rs[RS_STENCILENABLE] != 0) {
     glEnable(GL_STENCIL_TEST);
     glStencilFunc(Cmp_Gl(rs[RS_STENCILFUNC]), static_cast<GLint>(rs[RS_STENCILREF]), rs[RS_STENCILMASK]);
-    glStencilOp(StencilOp_Gl(rs[RS_STENCILFAIL]), StencilOp_Gl(rs[RS_STENCILZFAIL]),
-                StencilOp_Gl(rs[RS_STENCILPASS]));
+    glStencilOp(StencilOp_Gl(rs[RS_STENCILFAIL]), StencilOp_Gl(rs[RS_STENCILZFAIL]), StencilOp_Gl(rs[RS_STENCILPASS]));
   } else {
     glDisable(GL_STENCIL_TEST);
   }
@@ -449,8 +444,7 @@ Program* GlDevice::UseProgram() {
   glUniform2f(p->viewportSize, static_cast<float>(std::max(m_state.viewport.width, 1u)),
               static_cast<float>(std::max(m_state.viewport.height, 1u)));
   const auto& rs = m_state.renderStates;
-  glUniform1i(p->alphaFunc,
-              rs[RS_ALPHATESTENABLE] != 0 ? static_cast<GLint>(std::clamp(rs[RS_ALPHAFUNC], 1u, 8u)) : 0);
+  glUniform1i(p->alphaFunc, rs[RS_ALPHATESTENABLE] != 0 ? static_cast<GLint>(std::clamp(rs[RS_ALPHAFUNC], 1u, 8u)) : 0);
   glUniform1i(p->alphaRef, static_cast<GLint>(rs[RS_ALPHAREF] & 0xFF));
   ApplyLighting(*p);
   return p;
@@ -535,8 +529,8 @@ HResult GlDevice::SetTexture(uint32_t stage, TextureHandle texture) {
   return kOk;
 }
 
-HResult GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                                Format format, uint32_t pool, TextureHandle* out) {
+HResult GlDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                                uint32_t pool, TextureHandle* out) {
   *out = TextureHandle{};
   FormatInfo info;
   if (!Format_Info(format, &info) || width == 0 || height == 0 || width > m_caps.maxTextureSize ||
@@ -574,8 +568,7 @@ SurfaceHandle GlDevice::GetSurfaceLevel(TextureHandle texture, uint32_t level) {
   return it == m_textures.end() || level != 0 ? SurfaceHandle{} : it->second.surface;
 }
 
-HResult GlDevice::LockRect(TextureHandle texture, uint32_t level, const Rect* rect, uint32_t flags,
-                           LockedRect* out) {
+HResult GlDevice::LockRect(TextureHandle texture, uint32_t level, const Rect* rect, uint32_t flags, LockedRect* out) {
   auto it = m_textures.find(texture.id);
   if (it == m_textures.end() || level != 0 || it->second.locked || it->second.pixels.empty()) {
     return kErrInvalidCall;
@@ -588,8 +581,7 @@ HResult GlDevice::LockRect(TextureHandle texture, uint32_t level, const Rect* re
   t.readOnly = (flags & LOCK_READONLY) != 0;
   t.lockedRect = r;
   out->pitch = static_cast<int32_t>(t.width * t.info.bytes);
-  out->bits =
-      t.pixels.data() + static_cast<size_t>(r.top) * out->pitch + static_cast<size_t>(r.left) * t.info.bytes;
+  out->bits = t.pixels.data() + static_cast<size_t>(r.top) * out->pitch + static_cast<size_t>(r.left) * t.info.bytes;
   return kOk;
 }
 
@@ -602,8 +594,7 @@ HResult GlDevice::UnlockRect(TextureHandle texture, uint32_t level) {
   if (t.readOnly || r.right == r.left || r.bottom == r.top) return kOk;
   glBindTexture(GL_TEXTURE_2D, t.gl);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(t.width));
-  glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, t.info.format,
-                  t.info.type,
+  glTexSubImage2D(GL_TEXTURE_2D, 0, r.left, r.top, r.right - r.left, r.bottom - r.top, t.info.format, t.info.type,
                   t.pixels.data() + (static_cast<size_t>(r.top) * t.width + r.left) * t.info.bytes);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   return kOk;
@@ -613,15 +604,14 @@ HResult GlDevice::UpdateTexture(TextureHandle source, TextureHandle destination)
   auto s = m_textures.find(source.id);
   auto d = m_textures.find(destination.id);
   if (s == m_textures.end() || d == m_textures.end() || s->second.width != d->second.width ||
-      s->second.height != d->second.height || s->second.format != d->second.format ||
-      s->second.pixels.empty()) {
+      s->second.height != d->second.height || s->second.format != d->second.format || s->second.pixels.empty()) {
     return kErrInvalidCall;
   }
   Texture& t = d->second;
   if (!t.pixels.empty()) t.pixels = s->second.pixels;
   glBindTexture(GL_TEXTURE_2D, t.gl);
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(t.width), static_cast<GLsizei>(t.height),
-                  t.info.format, t.info.type, s->second.pixels.data());
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(t.width), static_cast<GLsizei>(t.height), t.info.format,
+                  t.info.type, s->second.pixels.data());
   return kOk;
 }
 
@@ -652,8 +642,8 @@ HResult GlDevice::CreateRenderTarget(uint32_t width, uint32_t height, Format for
   return kOk;
 }
 
-HResult GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
-                                            uint32_t multiSample, SurfaceHandle* out) {
+HResult GlDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                            SurfaceHandle* out) {
   *out = SurfaceHandle{};
   if (width == 0 || height == 0 || width > m_caps.maxTextureSize || height > m_caps.maxTextureSize) {
     return kErrInvalidCall;
@@ -707,12 +697,12 @@ HResult GlDevice::StretchRect(SurfaceHandle source, const Rect* sourceRect, Surf
   if (s == m_surfaces.end() || d == m_surfaces.end() || s->second.depth || d->second.depth) {
     return kErrInvalidCall;
   }
-  const Rect sr =
-      sourceRect ? *sourceRect
-                 : Rect{0, 0, static_cast<int32_t>(s->second.width), static_cast<int32_t>(s->second.height)};
-  const Rect dr = destinationRect ? *destinationRect
-                                  : Rect{0, 0, static_cast<int32_t>(d->second.width),
-                                         static_cast<int32_t>(d->second.height)};
+  const Rect sr = sourceRect
+                      ? *sourceRect
+                      : Rect{0, 0, static_cast<int32_t>(s->second.width), static_cast<int32_t>(s->second.height)};
+  const Rect dr = destinationRect
+                      ? *destinationRect
+                      : Rect{0, 0, static_cast<int32_t>(d->second.width), static_cast<int32_t>(d->second.height)};
   source = Readable(source);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
   Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, source);
@@ -723,15 +713,15 @@ HResult GlDevice::StretchRect(SurfaceHandle source, const Rect* sourceRect, Surf
   glDrawBuffers(1, &buffer);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom,
-                    GL_COLOR_BUFFER_BIT, linear ? GL_LINEAR : GL_NEAREST);
+  glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom, GL_COLOR_BUFFER_BIT,
+                    linear ? GL_LINEAR : GL_NEAREST);
   // A copy into a lockable texture is seen by its next lock.
   if (d->second.texture != 0) {
     Texture& t = m_textures[d->second.texture];
     if (!t.pixels.empty()) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, m_blitFbo);
-      glReadPixels(0, 0, static_cast<GLsizei>(t.width), static_cast<GLsizei>(t.height), t.info.format,
-                   t.info.type, t.pixels.data());
+      glReadPixels(0, 0, static_cast<GLsizei>(t.width), static_cast<GLsizei>(t.height), t.info.format, t.info.type,
+                   t.pixels.data());
     }
   }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_drawFbo);
@@ -741,23 +731,20 @@ HResult GlDevice::StretchRect(SurfaceHandle source, const Rect* sourceRect, Surf
 
 HResult GlDevice::ReadPixels(SurfaceHandle surface, const Rect& rect, uint8_t* bgra) {
   auto it = m_surfaces.find(surface.id);
-  if (it == m_surfaces.end() || it->second.depth ||
-      !Rect_Within(rect, it->second.width, it->second.height, false)) {
+  if (it == m_surfaces.end() || it->second.depth || !Rect_Within(rect, it->second.width, it->second.height, false)) {
     return kErrInvalidCall;
   }
   surface = Readable(surface);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_readFbo);
   Attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, surface);
   glReadBuffer(GL_COLOR_ATTACHMENT0);
-  glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, GL_BGRA, GL_UNSIGNED_BYTE,
-               bgra);
+  glReadPixels(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, GL_BGRA, GL_UNSIGNED_BYTE, bgra);
   return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
 }
 
 void GlDevice::Release(SurfaceHandle surface) {
   auto it = m_surfaces.find(surface.id);
-  if (it == m_surfaces.end() || surface == m_backBuffer || surface == m_backDepth ||
-      it->second.texture != 0) {
+  if (it == m_surfaces.end() || surface == m_backBuffer || surface == m_backDepth || it->second.texture != 0) {
     return;  // the back buffer lives with the device, a texture's level with its texture
   }
   for (uint32_t slot = 1; slot < 4; ++slot) {
@@ -789,8 +776,7 @@ HResult GlDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fv
   return kOk;
 }
 
-HResult GlDevice::Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags,
-                       void** out) {
+HResult GlDevice::Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags, void** out) {
   auto it = m_buffers.find(buffer.id);
   if (it == m_buffers.end() || offset > it->second.shadow.size()) return kErrInvalidCall;
   Buffer& b = it->second;
@@ -829,7 +815,8 @@ void GlDevice::UploadDirty(Buffer& b, size_t begin, size_t end) {
   const size_t from = std::max<size_t>(begin, b.dirtyBegin), to = std::min<size_t>(end, b.dirtyEnd);
   if (from >= to) return;
   glBindBuffer(GL_ARRAY_BUFFER, b.gl);
-  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(from), static_cast<GLsizeiptr>(to - from), b.shadow.data() + from);
+  glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(from), static_cast<GLsizeiptr>(to - from),
+                  b.shadow.data() + from);
   // Draws walk a batch forwards: the sent front leaves the rest dirty; a piece from the middle leaves the
   // whole span marked (sent again later, never lost).
   if (from == b.dirtyBegin) {
@@ -847,8 +834,7 @@ void GlDevice::Release(VertexBufferHandle buffer) {
   if (m_state.stream == buffer) m_state.stream = VertexBufferHandle{};
 }
 
-HResult GlDevice::SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset,
-                                  uint32_t stride) {
+HResult GlDevice::SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset, uint32_t stride) {
   if (stream != 0 || (buffer.id != 0 && m_buffers.count(buffer.id) == 0)) return kErrInvalidCall;
   m_state.stream = buffer;
   m_state.streamOffset = offset;
@@ -856,8 +842,7 @@ HResult GlDevice::SetStreamSource(uint32_t stream, VertexBufferHandle buffer, ui
   return kOk;
 }
 
-HResult GlDevice::Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, size_t offset,
-                       uint32_t stride) {
+HResult GlDevice::Draw(uint32_t type, uint32_t primitiveCount, GLuint buffer, size_t offset, uint32_t stride) {
   const uint32_t fvf = m_state.fvf;
   const uint32_t count = Primitive_VertexCount(type, primitiveCount);
   const bool declared = m_state.declaration.id != 0;
@@ -927,8 +912,7 @@ HResult GlDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t pr
   return Draw(type, primitiveCount, it->second.gl, begin, m_state.streamStride);
 }
 
-HResult GlDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
-                                  uint32_t stride) {
+HResult GlDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) {
   const size_t bytes = static_cast<size_t>(Primitive_VertexCount(type, primitiveCount)) * stride;
   if (bytes == 0) return kErrInvalidCall;
   glBindBuffer(GL_ARRAY_BUFFER, m_scratch);
@@ -990,8 +974,7 @@ GlProgramCounts GlDevice_ProgramCounts(const IDevice& device) {
   return GlProgramCounts{cache.compiled, cache.loaded};
 }
 
-std::unique_ptr<IDevice> GlDevice_Create(SDL_Window* window, const PresentParams& params,
-                                         std::string* error) {
+std::unique_ptr<IDevice> GlDevice_Create(SDL_Window* window, const PresentParams& params, std::string* error) {
   KeepFreedHeap();
   GlDevice_SetWindowAttributes();
   SDL_GLContext context = SDL_GL_CreateContext(window);

@@ -35,8 +35,8 @@ struct Program {
   uint32_t fog = 0;
   GLint worldView = -1, normalMatrix = -1, ambient = -1, materialDiffuse = -1, materialAmbient = -1,
         materialEmissive = -1, colourSource = -1, lightCount = -1, lightPosition = -1, lightDiffuse = -1,
-        lightAmbient = -1, lightAttenuation = -1, fogColour = -1, fogMode = -1, fogParams = -1,
-        fogRange = -1, fogUseW = -1;
+        lightAmbient = -1, lightAttenuation = -1, fogColour = -1, fogMode = -1, fogParams = -1, fogRange = -1,
+        fogUseW = -1;
 };
 
 
@@ -62,16 +62,15 @@ class GlDevice final : public IDevice {
   HResult SetSamplerState(uint32_t stage, uint32_t type, uint32_t value) override;
   HResult SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value) override;
   HResult SetTexture(uint32_t stage, TextureHandle texture) override;
-  HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
-                        uint32_t pool, TextureHandle* out) override;
+  HResult CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format, uint32_t pool,
+                        TextureHandle* out) override;
   SurfaceHandle GetSurfaceLevel(TextureHandle texture, uint32_t level) override;
-  HResult LockRect(TextureHandle texture, uint32_t level, const Rect* rect, uint32_t flags,
-                   LockedRect* out) override;
+  HResult LockRect(TextureHandle texture, uint32_t level, const Rect* rect, uint32_t flags, LockedRect* out) override;
   HResult UnlockRect(TextureHandle texture, uint32_t level) override;
   HResult UpdateTexture(TextureHandle source, TextureHandle destination) override;
   void Release(TextureHandle texture) override;
-  HResult CreateRenderTarget(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
-                             bool lockable, SurfaceHandle* out) override;
+  HResult CreateRenderTarget(uint32_t width, uint32_t height, Format format, uint32_t multiSample, bool lockable,
+                             SurfaceHandle* out) override;
   HResult CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
                                     SurfaceHandle* out) override;
   HResult SetRenderTarget(uint32_t slot, SurfaceHandle surface) override;
@@ -88,26 +87,22 @@ class GlDevice final : public IDevice {
   void Release(SurfaceHandle surface) override;
   HResult CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, uint32_t pool,
                              VertexBufferHandle* out) override;
-  HResult Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags,
-               void** out) override;
+  HResult Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags, void** out) override;
   HResult Unlock(VertexBufferHandle buffer) override;
   void Release(VertexBufferHandle buffer) override;
   HResult SetFVF(uint32_t fvf) override {
     m_state.fvf = fvf;
     return kOk;
   }
-  HResult SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset,
-                          uint32_t stride) override;
+  HResult SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset, uint32_t stride) override;
   HResult DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitiveCount) override;
-  HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices,
-                          uint32_t stride) override;
+  HResult DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount, const void* vertices, uint32_t stride) override;
   // Lighting (GlDevice_Lighting.cpp).
   HResult SetLight(uint32_t index, const Light& light) override;
   HResult LightEnable(uint32_t index, bool enable) override;
   HResult SetMaterial(const Material& material) override;
   // Declarations and programmable shaders (GlDevice_Programs.cpp).
-  HResult CreateVertexDeclaration(const VertexElement* elements, uint32_t count,
-                                  VertexDeclHandle* out) override;
+  HResult CreateVertexDeclaration(const VertexElement* elements, uint32_t count, VertexDeclHandle* out) override;
   HResult SetVertexDeclaration(VertexDeclHandle declaration) override;
   void Release(VertexDeclHandle declaration) override;
   HResult CreateVertexShader(const char* code, size_t size, ShaderHandle* out) override;
@@ -143,7 +138,7 @@ class GlDevice final : public IDevice {
     bool depth;
     GLuint renderbuffer = 0;  // 0 for a texture's level
     uint32_t texture = 0;
-    uint32_t samples = 0;     // a multisampled renderbuffer's sample count
+    uint32_t samples = 0;  // a multisampled renderbuffer's sample count
   };
   struct Buffer {
     GLuint gl = 0;

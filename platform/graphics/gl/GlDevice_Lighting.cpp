@@ -44,8 +44,7 @@ HResult GlDevice::SetLight(uint32_t index, const Light& light) {
 
 HResult GlDevice::LightEnable(uint32_t index, bool enable) {
   if (index >= kMaxLights) return kErrInvalidCall;
-  m_state.lightsEnabled =
-      enable ? m_state.lightsEnabled | (1u << index) : m_state.lightsEnabled & ~(1u << index);
+  m_state.lightsEnabled = enable ? m_state.lightsEnabled | (1u << index) : m_state.lightsEnabled & ~(1u << index);
   return kOk;
 }
 
@@ -109,8 +108,7 @@ void GlDevice::ApplyLighting(const Program& p) {
     Colour4(p.materialEmissive, m.emissive);
     // Vertex colour 1 is the diffuse colour; there is no colour 2, so that source falls back to the
     // material, as does every source when the vertices carry no colour.
-    const bool vertexColour =
-        rs[RS_COLORVERTEX] != 0 && m_state.declaration.id == 0 && (m_state.fvf & FVF_DIFFUSE);
+    const bool vertexColour = rs[RS_COLORVERTEX] != 0 && m_state.declaration.id == 0 && (m_state.fvf & FVF_DIFFUSE);
     auto source = [&](uint32_t state) { return vertexColour && rs[state] == MCS_COLOR1 ? 1 : 0; };
     glUniform3i(p.colourSource, source(RS_DIFFUSEMATERIALSOURCE), source(RS_AMBIENTMATERIALSOURCE),
                 source(RS_EMISSIVEMATERIALSOURCE));
@@ -121,8 +119,7 @@ void GlDevice::ApplyLighting(const Program& p) {
       if ((m_state.lightsEnabled & (1u << i)) == 0) continue;
       const Light& l = m_state.lights[i];
       const bool directional = l.type == LIGHT_DIRECTIONAL;
-      Transform(m_state.view, directional ? l.direction : l.position, directional ? 0.0f : 1.0f,
-                position[count]);
+      Transform(m_state.view, directional ? l.direction : l.position, directional ? 0.0f : 1.0f, position[count]);
       position[count][3] = directional ? 0.0f : 1.0f;
       const float d[4] = {l.diffuse.r, l.diffuse.g, l.diffuse.b, l.diffuse.a};
       const float am[4] = {l.ambient.r, l.ambient.g, l.ambient.b, l.ambient.a};
@@ -143,8 +140,7 @@ void GlDevice::ApplyLighting(const Program& p) {
   if (p.fog != GLFOG_NONE) {
     const uint32_t c = rs[RS_FOGCOLOR];
     glUniform3f(p.fogColour, ((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, (c & 0xFF) / 255.0f);
-    glUniform1i(p.fogMode,
-                static_cast<GLint>(p.fog == GLFOG_PIXEL ? rs[RS_FOGTABLEMODE] : rs[RS_FOGVERTEXMODE]));
+    glUniform1i(p.fogMode, static_cast<GLint>(p.fog == GLFOG_PIXEL ? rs[RS_FOGTABLEMODE] : rs[RS_FOGVERTEXMODE]));
     glUniform3f(p.fogParams, FloatOf(rs[RS_FOGSTART]), FloatOf(rs[RS_FOGEND]), FloatOf(rs[RS_FOGDENSITY]));
     if (p.fogRange >= 0) glUniform1i(p.fogRange, rs[RS_RANGEFOGENABLE] != 0 ? 1 : 0);
     // Depth fog is eye-relative under a projection that puts depth in w, else the device depth.

@@ -42,25 +42,19 @@ bool Attribute_Format(uint8_t type, AttributeFormat* out) {
     case DECLTYPE_FLOAT1:
     case DECLTYPE_FLOAT2:
     case DECLTYPE_FLOAT3:
-    case DECLTYPE_FLOAT4:
-      *out = {type + 1, GL_FLOAT, GL_FALSE, 4u * (type + 1u)};
-      return true;
+    case DECLTYPE_FLOAT4: *out = {type + 1, GL_FLOAT, GL_FALSE, 4u * (type + 1u)}; return true;
     case DECLTYPE_D3DCOLOR:
       // A, R, G, B from the top byte down: B, G, R, A in memory.
       *out = {GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 4};
       return true;
-    case DECLTYPE_UBYTE4:
-      *out = {4, GL_UNSIGNED_BYTE, GL_FALSE, 4};
-      return true;
-    default:
-      return false;
+    case DECLTYPE_UBYTE4: *out = {4, GL_UNSIGNED_BYTE, GL_FALSE, 4}; return true;
+    default: return false;
   }
 }
 
 }  // namespace
 
-HResult GlDevice::CreateVertexDeclaration(const VertexElement* elements, uint32_t count,
-                                          VertexDeclHandle* out) {
+HResult GlDevice::CreateVertexDeclaration(const VertexElement* elements, uint32_t count, VertexDeclHandle* out) {
   if (elements == nullptr || count == 0 || out == nullptr) return kErrInvalidCall;
   std::vector<VertexElement> list;
   for (uint32_t i = 0; i < count; ++i) {
@@ -217,18 +211,10 @@ void GlDevice::UploadUniform(const LinkedUniform& linked) {
     }
     if (u.columns == 1) {
       switch (vs) {
-        case 1:
-          glUniform1fv(linked.location, n, out);
-          break;
-        case 2:
-          glUniform2fv(linked.location, n, out);
-          break;
-        case 3:
-          glUniform3fv(linked.location, n, out);
-          break;
-        default:
-          glUniform4fv(linked.location, n, out);
-          break;
+        case 1: glUniform1fv(linked.location, n, out); break;
+        case 2: glUniform2fv(linked.location, n, out); break;
+        case 3: glUniform3fv(linked.location, n, out); break;
+        default: glUniform4fv(linked.location, n, out); break;
       }
       return;
     }
@@ -254,34 +240,18 @@ void GlDevice::UploadUniform(const LinkedUniform& linked) {
   if (u.kind == 'u') {
     const auto* data = reinterpret_cast<const GLuint*>(values.data());
     switch (vs) {
-      case 1:
-        glUniform1uiv(linked.location, n, data);
-        break;
-      case 2:
-        glUniform2uiv(linked.location, n, data);
-        break;
-      case 3:
-        glUniform3uiv(linked.location, n, data);
-        break;
-      default:
-        glUniform4uiv(linked.location, n, data);
-        break;
+      case 1: glUniform1uiv(linked.location, n, data); break;
+      case 2: glUniform2uiv(linked.location, n, data); break;
+      case 3: glUniform3uiv(linked.location, n, data); break;
+      default: glUniform4uiv(linked.location, n, data); break;
     }
     return;
   }
   switch (vs) {
-    case 1:
-      glUniform1iv(linked.location, n, values.data());
-      break;
-    case 2:
-      glUniform2iv(linked.location, n, values.data());
-      break;
-    case 3:
-      glUniform3iv(linked.location, n, values.data());
-      break;
-    default:
-      glUniform4iv(linked.location, n, values.data());
-      break;
+    case 1: glUniform1iv(linked.location, n, values.data()); break;
+    case 2: glUniform2iv(linked.location, n, values.data()); break;
+    case 3: glUniform3iv(linked.location, n, values.data()); break;
+    default: glUniform4iv(linked.location, n, values.data()); break;
   }
 }
 

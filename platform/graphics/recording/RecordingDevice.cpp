@@ -122,8 +122,8 @@ HResult RecordingDevice::SetTexture(uint32_t stage, TextureHandle texture) {
   return kOk;
 }
 
-HResult RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
-                                       Format format, uint32_t pool, TextureHandle* out) {
+HResult RecordingDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage, Format format,
+                                       uint32_t pool, TextureHandle* out) {
   Log(RecOp::CreateTexture, width, height, usage, static_cast<uint32_t>(format));
   *out = TextureHandle{};
   if (failTextureCreations > 0) {
@@ -151,8 +151,7 @@ HResult RecordingDevice::LockRect(TextureHandle texture, uint32_t level, const R
                                   LockedRect* out) {
   Log(RecOp::LockRect, texture.id, level, flags);
   auto it = m_textures.find(texture.id);
-  if (it == m_textures.end() || level != 0 || it->second.locked ||
-      (it->second.usage & USAGE_RENDERTARGET) != 0) {
+  if (it == m_textures.end() || level != 0 || it->second.locked || (it->second.usage & USAGE_RENDERTARGET) != 0) {
     return kErrInvalidCall;
   }
   Texture& t = it->second;
@@ -196,15 +195,15 @@ void RecordingDevice::Release(TextureHandle texture) {
   }
 }
 
-HResult RecordingDevice::CreateRenderTarget(uint32_t width, uint32_t height, Format format,
-                                            uint32_t multiSample, bool lockable, SurfaceHandle* out) {
+HResult RecordingDevice::CreateRenderTarget(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                            bool lockable, SurfaceHandle* out) {
   Log(RecOp::CreateRenderTarget, width, height, static_cast<uint32_t>(format), multiSample);
   *out = NewSurface(width, height, format, 0);
   return kOk;
 }
 
-HResult RecordingDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format,
-                                                   uint32_t multiSample, SurfaceHandle* out) {
+HResult RecordingDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, Format format, uint32_t multiSample,
+                                                   SurfaceHandle* out) {
   Log(RecOp::CreateDepthStencil, width, height, static_cast<uint32_t>(format), multiSample);
   *out = NewSurface(width, height, format, 0);
   return kOk;
@@ -259,8 +258,7 @@ HResult RecordingDevice::ReadPixels(SurfaceHandle surface, const Rect& rect, uin
   auto tex = m_textures.find(it->second.texture);
   for (int32_t y = rect.top; y < rect.bottom; ++y, bgra += rowBytes) {
     if (tex != m_textures.end() && BytesPerPixel(tex->second.format) == 4) {
-      std::memcpy(bgra,
-                  tex->second.pixels.data() + (static_cast<size_t>(y) * tex->second.width + rect.left) * 4,
+      std::memcpy(bgra, tex->second.pixels.data() + (static_cast<size_t>(y) * tex->second.width + rect.left) * 4,
                   rowBytes);
     } else {
       std::memset(bgra, 0, rowBytes);
@@ -292,8 +290,7 @@ HResult RecordingDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint
   return kOk;
 }
 
-HResult RecordingDevice::Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags,
-                              void** out) {
+HResult RecordingDevice::Lock(VertexBufferHandle buffer, uint32_t offset, uint32_t size, uint32_t flags, void** out) {
   Log(RecOp::Lock, buffer.id, offset, size, flags);
   auto it = m_buffers.find(buffer.id);
   if (it == m_buffers.end() || offset > it->second.bytes.size()) return kErrInvalidCall;
@@ -322,8 +319,7 @@ HResult RecordingDevice::SetFVF(uint32_t fvf) {
   return kOk;
 }
 
-HResult RecordingDevice::SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset,
-                                         uint32_t stride) {
+HResult RecordingDevice::SetStreamSource(uint32_t stream, VertexBufferHandle buffer, uint32_t offset, uint32_t stride) {
   Log(RecOp::SetStreamSource, stream, buffer.id, offset, stride);
   if (stream != 0) return kErrInvalidCall;
   m_state.stream = buffer;
@@ -340,8 +336,15 @@ HResult RecordingDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint
   const size_t begin = m_state.streamOffset + startVertex * stride;
   const size_t bytes = Primitive_VertexCount(type, primitiveCount) * stride;
   if (begin + bytes > it->second.bytes.size()) return kErrInvalidCall;
-  RecDraw draw{type, primitiveCount, m_state.fvf, m_state.streamStride, m_state.textures[0], m_state.declaration,
-               m_state.vertexShader, m_state.pixelShader, {}};
+  RecDraw draw{type,
+               primitiveCount,
+               m_state.fvf,
+               m_state.streamStride,
+               m_state.textures[0],
+               m_state.declaration,
+               m_state.vertexShader,
+               m_state.pixelShader,
+               {}};
   draw.vertices.assign(it->second.bytes.begin() + begin, it->second.bytes.begin() + begin + bytes);
   draws.push_back(std::move(draw));
   return kOk;
@@ -351,8 +354,15 @@ HResult RecordingDevice::DrawPrimitiveUP(uint32_t type, uint32_t primitiveCount,
                                          uint32_t stride) {
   Log(RecOp::DrawPrimitiveUP, type, primitiveCount, stride);
   const auto* bytes = static_cast<const uint8_t*>(vertices);
-  RecDraw draw{type, primitiveCount, m_state.fvf, stride, m_state.textures[0], m_state.declaration,
-               m_state.vertexShader, m_state.pixelShader, {}};
+  RecDraw draw{type,
+               primitiveCount,
+               m_state.fvf,
+               stride,
+               m_state.textures[0],
+               m_state.declaration,
+               m_state.vertexShader,
+               m_state.pixelShader,
+               {}};
   draw.vertices.assign(bytes, bytes + Primitive_VertexCount(type, primitiveCount) * stride);
   draws.push_back(std::move(draw));
   return kOk;
@@ -378,8 +388,7 @@ HResult RecordingDevice::SetMaterial(const Material& material) {
   return kOk;
 }
 
-HResult RecordingDevice::CreateVertexDeclaration(const VertexElement* elements, uint32_t count,
-                                                 VertexDeclHandle* out) {
+HResult RecordingDevice::CreateVertexDeclaration(const VertexElement* elements, uint32_t count, VertexDeclHandle* out) {
   Log(RecOp::CreateVertexDeclaration, count);
   if (elements == nullptr || count == 0 || out == nullptr) return kErrInvalidCall;
   const uint32_t id = m_nextId++;
@@ -470,8 +479,6 @@ HResult RecordingDevice::SetPixelShaderConstantB(uint32_t start, const int32_t* 
   return DeviceState::StoreConstants(m_state.constantsB[1], 1, start, data, count) ? kOk : kErrInvalidCall;
 }
 
-DisplayMode RecordingDevice::GetDisplayMode() const {
-  return DisplayMode{m_width, m_height, 60, FMT_X8R8G8B8};
-}
+DisplayMode RecordingDevice::GetDisplayMode() const { return DisplayMode{m_width, m_height, 60, FMT_X8R8G8B8}; }
 
 }  // namespace platform::gfx

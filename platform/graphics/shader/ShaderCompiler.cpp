@@ -26,13 +26,11 @@ void InitOnce() {
 // Splits a semantic such as "TEXCOORD3" into its name and index; "COLOR" is "COLOR0".
 void SplitSemantic(const char* semantic, std::string* name, uint32_t* index) {
   std::string s;
-  for (const char* p = semantic; *p; ++p)
-    s += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+  for (const char* p = semantic; *p; ++p) s += static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   if (s.compare(0, 3, "SV_") == 0) s.erase(0, 3);
   size_t digits = s.size();
   while (digits > 0 && std::isdigit(static_cast<unsigned char>(s[digits - 1]))) --digits;
-  *index =
-      digits < s.size() && s.size() - digits < 4 ? static_cast<uint32_t>(std::stoul(s.substr(digits))) : 0;
+  *index = digits < s.size() && s.size() - digits < 4 ? static_cast<uint32_t>(std::stoul(s.substr(digits))) : 0;
   *name = s.substr(0, digits);
 }
 
@@ -154,14 +152,10 @@ bool DescribeMember(spvc_compiler compiler, spvc_type_id blockType, unsigned ind
 uint32_t SamplerType(spvc_compiler compiler, spvc_type_id typeId) {
   spvc_type type = spvc_compiler_get_type_handle(compiler, typeId);
   switch (spvc_type_get_image_dimension(type)) {
-    case SpvDim1D:
-      return PT_SAMPLER1D;
-    case SpvDim3D:
-      return PT_SAMPLER3D;
-    case SpvDimCube:
-      return PT_SAMPLERCUBE;
-    default:
-      return PT_SAMPLER2D;
+    case SpvDim1D: return PT_SAMPLER1D;
+    case SpvDim3D: return PT_SAMPLER3D;
+    case SpvDimCube: return PT_SAMPLERCUBE;
+    default: return PT_SAMPLER2D;
   }
 }
 
@@ -172,8 +166,8 @@ bool ToGlsl(const std::vector<unsigned>& spirv, bool pixel, ShaderCompileResult*
   spvc_resources res = nullptr;
   if (spvc_context_create(&spvc.context) != SPVC_SUCCESS ||
       spvc_context_parse_spirv(spvc.context, spirv.data(), spirv.size(), &ir) != SPVC_SUCCESS ||
-      spvc_context_create_compiler(spvc.context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP,
-                                   &compiler) != SPVC_SUCCESS ||
+      spvc_context_create_compiler(spvc.context, SPVC_BACKEND_GLSL, ir, SPVC_CAPTURE_MODE_TAKE_OWNERSHIP, &compiler) !=
+          SPVC_SUCCESS ||
       spvc_compiler_create_shader_resources(compiler, &res) != SPVC_SUCCESS) {
     result->messages = spvc.context ? spvc_context_get_last_error_string(spvc.context) : "SPIR-V failed";
     return false;
@@ -243,8 +237,7 @@ bool ToGlsl(const std::vector<unsigned>& spirv, bool pixel, ShaderCompileResult*
   std::string position = "gl_Position";
   list = Resources(res, SPVC_RESOURCE_TYPE_STAGE_INPUT, &n);
   for (size_t i = 0; i < n; ++i) {
-    const char* semantic =
-        spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic);
+    const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic);
     if (semantic == nullptr || *semantic == 0) continue;
     if (pixel) {
       spvc_compiler_set_name(compiler, list[i].id, VaryingName(semantic).c_str());
@@ -264,8 +257,7 @@ bool ToGlsl(const std::vector<unsigned>& spirv, bool pixel, ShaderCompileResult*
   if (!pixel) {
     list = Resources(res, SPVC_RESOURCE_TYPE_STAGE_OUTPUT, &n);
     for (size_t i = 0; i < n; ++i) {
-      const char* semantic =
-          spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic);
+      const char* semantic = spvc_compiler_get_decoration_string(compiler, list[i].id, SpvDecorationUserSemantic);
       if (semantic == nullptr || *semantic == 0) continue;
       const std::string name = VaryingName(semantic);
       spvc_compiler_set_name(compiler, list[i].id, name.c_str());
@@ -279,8 +271,7 @@ bool ToGlsl(const std::vector<unsigned>& spirv, bool pixel, ShaderCompileResult*
   spvc_compiler_options_set_uint(options, SPVC_COMPILER_OPTION_GLSL_VERSION, 330);
   spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ES, SPVC_FALSE);
   spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_ENABLE_420PACK_EXTENSION, SPVC_FALSE);
-  spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_EMIT_UNIFORM_BUFFER_AS_PLAIN_UNIFORMS,
-                                 SPVC_TRUE);
+  spvc_compiler_options_set_bool(options, SPVC_COMPILER_OPTION_GLSL_EMIT_UNIFORM_BUFFER_AS_PLAIN_UNIFORMS, SPVC_TRUE);
   spvc_compiler_install_compiler_options(compiler, options);
   const char* glsl = nullptr;
   if (spvc_compiler_compile(compiler, &glsl) != SPVC_SUCCESS || glsl == nullptr) {
@@ -311,9 +302,9 @@ bool ToGlsl(const std::vector<unsigned>& spirv, bool pixel, ShaderCompileResult*
   if (!pixel) header << "#cv-position " << position << "\n";
   for (const Member& m : members) {
     const ProgramUniform& u = m.uniform;
-    header << "#cv-uniform " << u.glslName << ' ' << u.bank << ' ' << u.registerIndex << ' '
-           << u.registersPerElement << ' ' << u.elements << ' ' << u.kind << ' ' << u.vectorSize << ' '
-           << u.columns << ' ' << (u.rowMajor ? 1 : 0) << "\n";
+    header << "#cv-uniform " << u.glslName << ' ' << u.bank << ' ' << u.registerIndex << ' ' << u.registersPerElement
+           << ' ' << u.elements << ' ' << u.kind << ' ' << u.vectorSize << ' ' << u.columns << ' '
+           << (u.rowMajor ? 1 : 0) << "\n";
     result->constants.push_back(m.constant);
   }
   for (size_t i = 0; i < samplerCount; ++i) {
@@ -345,8 +336,7 @@ int32_t ShaderCompiler_AttributeSlot(uint32_t usage, uint32_t usageIndex) {
       return usageIndex == 0 ? 14 : -1;
     case 7:  // binormal
       return usageIndex == 0 ? 15 : -1;
-    default:
-      return -1;
+    default: return -1;
   }
 }
 
@@ -427,8 +417,8 @@ bool ProgramText_Parse(const char* text, size_t size, ProgramText* out) {
       int rowMajor = 0;
       line >> u.glslName >> u.bank >> u.registerIndex >> u.registersPerElement >> u.elements >> u.kind >>
           u.vectorSize >> u.columns >> rowMajor;
-      if (line.fail() || u.vectorSize < 1 || u.vectorSize > 4 || u.columns < 1 || u.columns > 4 ||
-          u.elements == 0 || u.elements > 4096) {
+      if (line.fail() || u.vectorSize < 1 || u.vectorSize > 4 || u.columns < 1 || u.columns > 4 || u.elements == 0 ||
+          u.elements > 4096) {
         return false;
       }
       u.rowMajor = rowMajor != 0;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "runner/Base/Base_Maths.h"
+#include "runner/Base/Base_Testing.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/VM/VM_Exec.h"
-#include "runner/Base/Base_Testing.h"
 #include "runner/VM/VM_Testing.h"
 
 namespace {

@@ -19,16 +19,16 @@ using namespace content;
 
 // A small game: three objects, two rooms, one pinned id.
 const char* kManifest =
-    "header name=T window=480x272 invented\n"                       // 1
+    "header name=T window=480x272 invented\n"  // 1
     "font-source /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf invented\n"
     "script 0 get_keys given\n"
     "sprite 0 spr size=8x8 art=mask given\n"
-    "object 0 CONTROL flags=visible events=Create,Draw given\n"    // 5
+    "object 0 CONTROL flags=visible events=Create,Draw given\n"  // 5
     "object 1 obj_player sprite=spr flags=visible events=Create given\n"
     "object 2 Portal flags=none events=none given\n"
     "room 0 first size=64x64 colour=255 code=yes given\n"
     "room 1 second size=64x64 colour=0 code=no given\n"
-    "pin 100005 second Portal 32 0 given\n"                         // 10
+    "pin 100005 second Portal 32 0 given\n"  // 10
     "count first obj_player 1 given\n";
 
 const char* kFirst =
@@ -69,10 +69,10 @@ TEST(ContentBuild, NumbersInstancesAroundPinsAndPlansTheCodeTableInOrder) {
   const CodePlan plan = PlanCode(b.m, b.rooms);
   std::vector<std::string> names;
   for (const CodeEntry& e : plan.entries) names.push_back(e.name);
-  const std::vector<std::string> expected = {
-      "cvl_Script_get_keys", "cvl_Object_CONTROL_Create_0", "cvl_Object_CONTROL_Draw_0",
-      "cvl_Object_obj_player_Create_0", "cvl_Room_first_Create", "cvl_RoomCC_second_5_Create",
-      "cvl_RoomCC_second_6_Create"};
+  const std::vector<std::string> expected = {"cvl_Script_get_keys",       "cvl_Object_CONTROL_Create_0",
+                                             "cvl_Object_CONTROL_Draw_0", "cvl_Object_obj_player_Create_0",
+                                             "cvl_Room_first_Create",     "cvl_RoomCC_second_5_Create",
+                                             "cvl_RoomCC_second_6_Create"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(plan.roomCode[1], -1);
   EXPECT_EQ(plan.instanceCode[1][1], 6);
@@ -95,7 +95,8 @@ TEST(ContentBuild, ARoomNumberedFromAFirstIdKeepsItsRangeFromTheOthers) {
   EXPECT_EQ(b.rooms[1].instances[1].id, 100005);
   EXPECT_EQ(b.rooms[0].instances[0].id, 100001);
   EXPECT_EQ(b.rooms[0].instances[1].id, 100002);
-  Built c = Build(kManifest, "ids from 100001\n" + std::string(kFirst), "place Portal 32 0 id=100005\nplace obj_player 0 32\n");
+  Built c = Build(kManifest, "ids from 100001\n" + std::string(kFirst),
+                  "place Portal 32 0 id=100005\nplace obj_player 0 32\n");
   EXPECT_EQ(c.rooms[0].instances[1].id, 100002);
   EXPECT_EQ(c.rooms[1].instances[1].id, 100003);  // next free after the numbered range
 }
@@ -121,13 +122,13 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
        "game.manifest:3:", "given"},
       {"a texel without its alpha", Edit(m, "art=mask given", "art=texel:1,2,3 given"), kFirst, kSecond,
        "game.manifest:4:", "has 4 parts"},
-      {"a chat box colour out of range", Edit(m, "art=mask given", "art=chatbox:1,2,3/4,5,256 given"), kFirst,
-       kSecond, "game.manifest:4:", "0..255"},
+      {"a chat box colour out of range", Edit(m, "art=mask given", "art=chatbox:1,2,3/4,5,256 given"), kFirst, kSecond,
+       "game.manifest:4:", "0..255"},
       {"an unknown sound recipe", m + "sound 0 s kind=wav art=effect:boom given\n", kFirst, kSecond,
        "game.manifest:12:", "effect:thud"},
       {"an index given twice", m + "script 0 again given\n", kFirst, kSecond, "game.manifest:12:", "twice"},
-      {"a preload that is neither yes nor no", m + "background 0 b size=4x4 art=flat preload=1 given\n", kFirst, kSecond,
-       "game.manifest:12:", "preload= is yes or no"},
+      {"a preload that is neither yes nor no", m + "background 0 b size=4x4 art=flat preload=1 given\n", kFirst,
+       kSecond, "game.manifest:12:", "preload= is yes or no"},
       {"events out of the record order", Edit(m, "events=Create,Draw", "events=Draw,Create"), kFirst, kSecond,
        "game.manifest:5:", "order"},
       {"a pinned id on the wrong object", m, kFirst, Edit(kSecond, "place Portal", "place CONTROL"),
@@ -135,18 +136,18 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
       {"a pinned id in the wrong room", m, std::string(kFirst) + "place Portal 32 0 id=100005\n",
        "place obj_player 0 32 code\n", "first.room:7:", "belongs to Portal in second"},
       {"a pinned id not placed", m, kFirst, "place obj_player 0 32\n", "game.manifest:10:", "not placed"},
-      {"an id placed twice", m, kFirst, std::string(kSecond) + "place Portal 32 0 id=100005\n", "second.room:3:",
-       "placed twice"},
-      {"an id not pinned", m, std::string(kFirst) + "place Portal 0 0 id=100009\n", kSecond, "first.room:7:",
-       "not pinned"},
-      {"a pinned id moved", m, kFirst, Edit(kSecond, "Portal 32 0", "Portal 0 0"), "second.room:2:",
-       "must stand at (32, 0)"},
-      {"a count not held", Edit(m, "obj_player 1 given", "obj_player 2 given"), kFirst, kSecond, "first.room:0:",
-       "says 2"},
+      {"an id placed twice", m, kFirst, std::string(kSecond) + "place Portal 32 0 id=100005\n",
+       "second.room:3:", "placed twice"},
+      {"an id not pinned", m, std::string(kFirst) + "place Portal 0 0 id=100009\n", kSecond,
+       "first.room:7:", "not pinned"},
+      {"a pinned id moved", m, kFirst, Edit(kSecond, "Portal 32 0", "Portal 0 0"),
+       "second.room:2:", "must stand at (32, 0)"},
+      {"a count not held", Edit(m, "obj_player 1 given", "obj_player 2 given"), kFirst, kSecond,
+       "first.room:0:", "says 2"},
       {"a placement far outside the room, unmarked", m, std::string(kFirst) + "place CONTROL 0 9000\n", kSecond,
        "first.room:7:", "far outside"},
-      {"an object no one declared", m, std::string(kFirst) + "place Nobody 0 0\n", kSecond, "first.room:7:",
-       "no object"},
+      {"an object no one declared", m, std::string(kFirst) + "place Nobody 0 0\n", kSecond,
+       "first.room:7:", "no object"},
       {"a map character without a legend", m, Edit(kFirst, ".p", ".q"), kSecond, "first.room:5:", "legend"},
       {"a map row wider than the room", m, Edit(kFirst, "C.\n", "C....\n"), kSecond, "first.room:4:", "wider"},
       {"an unclosed map", m, "legend C CONTROL\nmap\nC\n", kSecond, "first.room:3:", "not closed"},
@@ -157,8 +158,8 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
       {"a numbered room running into a pin elsewhere", m, "ids from 100004\n" + std::string(kFirst), kSecond,
        "first.room:1:", "pinned elsewhere"},
       {"two numbered rooms overlapping", m, "ids from 100006\n" + std::string(kFirst),
-       "ids from 100004\nplace obj_player 0 32\nplace Portal 32 0 id=100005\nplace obj_player 0 0\n", "second.room:1:",
-       "overlap those of first.room"},
+       "ids from 100004\nplace obj_player 0 32\nplace Portal 32 0 id=100005\nplace obj_player 0 0\n",
+       "second.room:1:", "overlap those of first.room"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -178,8 +179,9 @@ TEST(ContentBuild, RefusesBadContentNamingTheFileAndLine) {
 TEST(ContentBuild, NativeEntriesAreDeclaredAndLeftToTheGame) {
   Built b = Build(kManifest, kFirst, kSecond);
   CodePlan plan = PlanCode(b.m, b.rooms);
-  MarkNative(plan, "a.list",
-             "# ours\ncvl_Script_get_keys\n\ncvl_RoomCC_second_6_Create  # a portal\ncvl_Object_obj_player_Create_0 invented\n");
+  MarkNative(
+      plan, "a.list",
+      "# ours\ncvl_Script_get_keys\n\ncvl_RoomCC_second_6_Create  # a portal\ncvl_Object_obj_player_Create_0 invented\n");
   for (const CodeEntry& e : plan.entries) {
     EXPECT_EQ(e.invented, e.name == "cvl_Object_obj_player_Create_0") << e.name;
   }
@@ -305,7 +307,8 @@ TEST(ContentTool, TheGeneratedRoomsAreTheCheckedInOnes) {
   ASSERT_EQ(status, 0) << text;
   for (const char* room : {"Deep_Gloamwood_Forest", "Brightmere", "Evil_Brightmere", "Evil_Gloamwood"}) {
     const std::string file = std::string(room) + ".room";
-    EXPECT_EQ(Slurp(out.File(file)), Slurp(kContent + "/rooms/" + file)) << file << " differs from what the script writes";
+    EXPECT_EQ(Slurp(out.File(file)), Slurp(kContent + "/rooms/" + file))
+        << file << " differs from what the script writes";
   }
 }
 
@@ -326,17 +329,20 @@ TEST(ContentTool, TheValidatorFindsContentThatBreaksTheDesign) {
       {"rooms/Quillamine_Save_Briarbud.room", "place obj_player 384 512", "place obj_player 384 900",
        "starts off the floor"},
       {"game.manifest", "art=texel:0,192,192,1", "art=texel:0,192,192,255", "texel (0,0)"},
-      {"game.manifest", "background 81 Nightmare_Skin size=1x1 art=flat page=own", "background 81 Nightmare_Skin size=1x1 art=flat",
-       "does not fill a page of its own"},
+      {"game.manifest", "background 81 Nightmare_Skin size=1x1 art=flat page=own",
+       "background 81 Nightmare_Skin size=1x1 art=flat", "does not fill a page of its own"},
       {"game.manifest", "bbox=22,11,41,20 maskbox", "", "Table_Sprite box"},
       {"game.manifest", "Tamberlin_Face size=14x14 art=face preload=no", "Tamberlin_Face size=14x14 art=face",
        "background 90 (Tamberlin_Face) has preload 1"},
-      {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Quillamine_NPC_Down 544 32", "place Quillamine_NPC_Down 576 64",
+      {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Quillamine_NPC_Down 544 32",
+       "place Quillamine_NPC_Down 576 64",
        "Quillamine_NPC_Down in Gloamwood_Forest_Post_Ombrisa stands at [(576, 64)], not [(544, 32)]"},
-      {"game.manifest", "object 89 Portal sprite=spr_platform_sq32 flags=none", "object 89 Portal sprite=spr_platform_sq32 flags=visible",
-       "marker Portal is visible"},
-      {"rooms/Castrel_House.room", "place The_CRANK 48 464", "place The_CRANK 48 900", "The_CRANK at (48,900) cannot be reached"},
-      {"rooms/Castrel_House.room", "place Portal 320 768", "place Portal 256 768", "the portal at (256,768) cannot be reached"},
+      {"game.manifest", "object 89 Portal sprite=spr_platform_sq32 flags=none",
+       "object 89 Portal sprite=spr_platform_sq32 flags=visible", "marker Portal is visible"},
+      {"rooms/Castrel_House.room", "place The_CRANK 48 464", "place The_CRANK 48 900",
+       "The_CRANK at (48,900) cannot be reached"},
+      {"rooms/Castrel_House.room", "place Portal 320 768", "place Portal 256 768",
+       "the portal at (256,768) cannot be reached"},
       {"rooms/Gloamwood_Forest_Post_Ombrisa.room", "place Castrel_House_Wall_Middle_Object 992 2176",
        "place Castrel_House_Wall_Middle_Object 896 2176", "log lane"},
       {"rooms/Road_To_Gloamwood.room", "place Quillamine_1 1152 1824\n", "", "Quillamine_1, which an end action needs"},

@@ -60,9 +60,7 @@ std::vector<uint8_t> SampleFile() {
   return w.Build();
 }
 
-bool HasLine(const std::string& text, const std::string& line) {
-  return text.find(line + "\n") != std::string::npos;
-}
+bool HasLine(const std::string& text, const std::string& line) { return text.find(line + "\n") != std::string::npos; }
 
 }  // namespace
 
@@ -70,13 +68,12 @@ TEST(GameDataDump, ListsASoundFileWithoutErrors) {
   std::vector<uint8_t> file = SampleFile();
   DumpResult r = Dump(file.data(), file.size());
   EXPECT_TRUE(r.errors.empty()) << r.errors.front();
-  for (const char* line :
-       {"chunk GEN8 at 8 length 136", "  version 14, debug byte 0x01", "  project name \"sample\"",
-        "    \"VersionMajor\" = \"3\"", "  0 \"scr\" code 0", "    event 2/11 code 2",
-        "    moment 20 code -1", "    points (1, 2) (3, 4)", "    masks 1 (18 solid pixels)",
-        "  glyph 65 at 0,0 5x7 advance 6 offset 0 kerning 1", "  0 \"pkg\" tag \"t1\"",
-        "    file \"lib.so\" kind 1 init \"pkg_init\" final <none>",
-        "      \"pkg_add\" id 3 external \"add\" arguments 2 returns 2"}) {
+  for (const char* line : {"chunk GEN8 at 8 length 136", "  version 14, debug byte 0x01", "  project name \"sample\"",
+                           "    \"VersionMajor\" = \"3\"", "  0 \"scr\" code 0", "    event 2/11 code 2",
+                           "    moment 20 code -1", "    points (1, 2) (3, 4)", "    masks 1 (18 solid pixels)",
+                           "  glyph 65 at 0,0 5x7 advance 6 offset 0 kerning 1", "  0 \"pkg\" tag \"t1\"",
+                           "    file \"lib.so\" kind 1 init \"pkg_init\" final <none>",
+                           "      \"pkg_add\" id 3 external \"add\" arguments 2 returns 2"}) {
     EXPECT_TRUE(HasLine(r.text, line)) << line << "\n" << r.text;
   }
   // Descending subtypes within the row, as the file holds them.
@@ -122,8 +119,7 @@ TEST(GameDataDump, SurvivesTruncationAndRandomDamage) {
   // A cut inside a chunk is an error. (A cut between chunks may leave a sound file, or one whose records
   // point at the chunks cut off.)
   std::vector<size_t> boundaries = {8};
-  for (uint32_t len = 0; boundaries.back() + 8 <= good.size();
-       boundaries.push_back(boundaries.back() + 8 + len)) {
+  for (uint32_t len = 0; boundaries.back() + 8 <= good.size(); boundaries.push_back(boundaries.back() + 8 + len)) {
     std::memcpy(&len, &good[boundaries.back() + 4], 4);
   }
   for (size_t n = 0; n <= good.size(); ++n) {
@@ -178,9 +174,10 @@ TEST(GameDataDump, ShowsTheHeadOfAVectorBlock) {
     std::vector<uint32_t> head;
     const char* line;
   };
-  for (const Case& c : {Case{{0x80000008u, 5, 0, 0, 3}, "    vector block: version 5, 8 bytes of shared tables, 3 items"},
-                        Case{{0, 2}, "    vector block: version 4, 0 bytes of shared tables, 2 items"},
-                        Case{{0xFFFFFF00u, 6}, "    vector block: cut short"}}) {
+  for (const Case& c :
+       {Case{{0x80000008u, 5, 0, 0, 3}, "    vector block: version 5, 8 bytes of shared tables, 3 items"},
+        Case{{0, 2}, "    vector block: version 4, 0 bytes of shared tables, 2 items"},
+        Case{{0xFFFFFF00u, 6}, "    vector block: cut short"}}) {
     Writer w;
     SpriteDef s;
     s.name = "spr_vector";

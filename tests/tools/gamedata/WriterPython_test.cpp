@@ -50,8 +50,7 @@ std::string JArr(const std::vector<std::string>& items) {
 }
 std::string JObj(const std::vector<std::pair<std::string, std::string>>& fields) {
   std::string out = "{";
-  for (size_t i = 0; i < fields.size(); ++i)
-    out += (i ? "," : "") + JStr(fields[i].first) + ":" + fields[i].second;
+  for (size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + JStr(fields[i].first) + ":" + fields[i].second;
   return out + "}";
 }
 template <typename T, typename F>
@@ -62,8 +61,7 @@ std::string JSlots(const std::vector<std::optional<T>>& slots, F f) {
 }
 
 // --- what each record should read back as ---------------------------------------------------------------
-std::string Expect(const HeaderDef& h, uint32_t lastInstance, uint32_t lastTile,
-                   const std::vector<int32_t>& order) {
+std::string Expect(const HeaderDef& h, uint32_t lastInstance, uint32_t lastTile, const std::vector<int32_t>& order) {
   std::vector<std::string> kept, rooms;
   for (uint32_t w : h.keptWords) kept.push_back(JNum(w));
   for (int32_t r : order) rooms.push_back(JNum(r));
@@ -103,15 +101,12 @@ std::string Expect(const OptionsDef& o) {
                {"constants", JArr(constants)}});
 }
 
-std::string Expect(const ScriptDef& s) {
-  return JObj({{"name", JStr(s.name)}, {"codeIndex", JNum(s.codeIndex)}});
-}
+std::string Expect(const ScriptDef& s) { return JObj({{"name", JStr(s.name)}, {"codeIndex", JNum(s.codeIndex)}}); }
 
 std::string Expect(const ObjectDef& o) {
   std::vector<std::string> points, events;
   for (const auto& [x, y] : o.physics.points) points.push_back(JArr({JFlt(x), JFlt(y)}));
-  for (const EventDef& e : o.events)
-    events.push_back(JArr({JNum(e.type), JNum(e.subtype), JNum(e.codeIndex)}));
+  for (const EventDef& e : o.events) events.push_back(JArr({JNum(e.type), JNum(e.subtype), JNum(e.codeIndex)}));
   const PhysicsDef& p = o.physics;
   std::string physics = JObj({{"enabled", JNum(p.enabled)},
                               {"sensor", JNum(p.sensor)},
@@ -147,21 +142,20 @@ std::string Expect(const RoomDef& r) {
   std::vector<std::string> bgs, views, insts, tiles;
   for (size_t i = 0; i < 8; ++i) {
     RoomBackgroundDef b = i < r.backgrounds.size() ? r.backgrounds[i] : RoomBackgroundDef{};
-    bgs.push_back(JArr({JNum(b.visible), JNum(b.foreground), JNum(b.background), JNum(b.x), JNum(b.y),
-                        JNum(b.htiled), JNum(b.vtiled), JNum(b.hspeed), JNum(b.vspeed), JNum(b.stretch)}));
+    bgs.push_back(JArr({JNum(b.visible), JNum(b.foreground), JNum(b.background), JNum(b.x), JNum(b.y), JNum(b.htiled),
+                        JNum(b.vtiled), JNum(b.hspeed), JNum(b.vspeed), JNum(b.stretch)}));
     RoomViewDef v = i < r.views.size() ? r.views[i] : RoomViewDef{};
-    views.push_back(JArr({JNum(v.visible), JNum(v.viewX), JNum(v.viewY), JNum(v.viewW), JNum(v.viewH),
-                          JNum(v.portX), JNum(v.portY), JNum(v.portW), JNum(v.portH), JNum(v.hborder),
-                          JNum(v.vborder), JNum(v.hspeed), JNum(v.vspeed), JNum(v.follow)}));
+    views.push_back(JArr({JNum(v.visible), JNum(v.viewX), JNum(v.viewY), JNum(v.viewW), JNum(v.viewH), JNum(v.portX),
+                          JNum(v.portY), JNum(v.portW), JNum(v.portH), JNum(v.hborder), JNum(v.vborder), JNum(v.hspeed),
+                          JNum(v.vspeed), JNum(v.follow)}));
   }
   for (const RoomInstanceDef& i : r.instances) {
-    insts.push_back(JArr({JNum(i.x), JNum(i.y), JNum(i.object), JNum(i.id), JNum(i.creationCode),
-                          JFlt(i.xscale), JFlt(i.yscale), JNum(i.colour), JFlt(i.rotation)}));
+    insts.push_back(JArr({JNum(i.x), JNum(i.y), JNum(i.object), JNum(i.id), JNum(i.creationCode), JFlt(i.xscale),
+                          JFlt(i.yscale), JNum(i.colour), JFlt(i.rotation)}));
   }
   for (const RoomTileDef& t : r.tiles) {
-    tiles.push_back(
-        JArr({JNum(t.x), JNum(t.y), JNum(t.background), JNum(t.left), JNum(t.top), JNum(t.width),
-              JNum(t.height), JNum(t.depth), JNum(t.id), JFlt(t.xscale), JFlt(t.yscale), JNum(t.colour)}));
+    tiles.push_back(JArr({JNum(t.x), JNum(t.y), JNum(t.background), JNum(t.left), JNum(t.top), JNum(t.width),
+                          JNum(t.height), JNum(t.depth), JNum(t.id), JFlt(t.xscale), JFlt(t.yscale), JNum(t.colour)}));
   }
   int flags = (r.viewsEnabled ? 1 : 0) | (r.clearViewBackground ? 2 : 0) | (r.clearDisplayBuffer ? 0 : 4);
   return JObj({{"name", JStr(r.name)},
@@ -240,8 +234,8 @@ std::string Expect(const FontDef& f) {
   for (const GlyphDef& g : f.glyphs) {
     std::vector<std::string> kerning;
     for (const auto& [o, a] : g.kerning) kerning.push_back(JArr({JNum(o), JNum(a)}));
-    glyphs.push_back(JArr({JNum(g.character), JNum(g.x), JNum(g.y), JNum(g.width), JNum(g.height),
-                           JNum(g.advance), JNum(g.offset), JArr(kerning)}));
+    glyphs.push_back(JArr({JNum(g.character), JNum(g.x), JNum(g.y), JNum(g.width), JNum(g.height), JNum(g.advance),
+                           JNum(g.offset), JArr(kerning)}));
   }
   return JObj({{"name", JStr(f.name)},
                {"faceName", JStr(f.faceName)},
@@ -259,9 +253,8 @@ std::string Expect(const FontDef& f) {
 }
 
 std::string Expect(const TexturePageEntryDef& e) {
-  return JArr({JNum(e.sourceX), JNum(e.sourceY), JNum(e.sourceW), JNum(e.sourceH), JNum(e.targetX),
-               JNum(e.targetY), JNum(e.targetW), JNum(e.targetH), JNum(e.boundingW), JNum(e.boundingH),
-               JNum(e.texture)});
+  return JArr({JNum(e.sourceX), JNum(e.sourceY), JNum(e.sourceW), JNum(e.sourceH), JNum(e.targetX), JNum(e.targetY),
+               JNum(e.targetW), JNum(e.targetH), JNum(e.boundingW), JNum(e.boundingH), JNum(e.texture)});
 }
 
 // A fixture: the description kept beside the writer so the expectation can be written from it.
@@ -308,8 +301,7 @@ struct Fixture {
 
   // `lastInstance`/`lastTile`/`order`: what the header should hold once the writer filled in the defaults.
   std::string Expectation(uint32_t lastInstance, uint32_t lastTile, const std::vector<int32_t>& order) const {
-    std::vector<std::pair<std::string, std::string>> f = {
-        {"header", Expect(header, lastInstance, lastTile, order)}};
+    std::vector<std::pair<std::string, std::string>> f = {{"header", Expect(header, lastInstance, lastTile, order)}};
     if (!optionsOmitted) f.push_back({"options", Expect(options)});
     auto list = [&f](const char* key, const auto& slots, bool written = false) {
       bool absent = slots.empty() && !written;
@@ -325,9 +317,7 @@ struct Fixture {
     list("fonts", fonts);
     list("tpag", tpag);
     if (!txtr.empty()) {
-      f.push_back({"txtr", JSlots(txtr, [](const TexturePageDef& p) {
-                     return JObj({{"flags", JNum(p.flags)}});
-                   })});
+      f.push_back({"txtr", JSlots(txtr, [](const TexturePageDef& p) { return JObj({{"flags", JNum(p.flags)}}); })});
       f.push_back({"txtrImages", JSlots(txtr, [](const TexturePageDef& p) {
                      std::string hex;
                      char buf[4];
@@ -398,12 +388,10 @@ void CoreFixture(Fixture& f) {
   child.persistent = true;
   child.parent = 0;
   child.mask = 7;
-  child.physics = {true,   true, 0,    0.25f, 0.75f, -2,
-                   0.125f, 0.5f, 0.3f, false, true,  {{1.5f, -2.5f}, {8.0f, 0.0f}}};
+  child.physics = {true, true, 0, 0.25f, 0.75f, -2, 0.125f, 0.5f, 0.3f, false, true, {{1.5f, -2.5f}, {8.0f, 0.0f}}};
   // Rows out of order and subtypes ascending: the file must hold them per row, subtypes descending.
-  child.events = {{EV_KEYPRESS, 37, 3}, {EV_ALARM, 0, 4},  {EV_ALARM, 11, 5},
-                  {EV_ALARM, 3, 6},     {EV_STEP, 2, 7},   {EV_STEP, 0, 8},
-                  {EV_COLLISION, 0, 9}, {EV_DRAW, 64, 10}, {EV_TRIGGER, 5, 11}};
+  child.events = {{EV_KEYPRESS, 37, 3}, {EV_ALARM, 0, 4},     {EV_ALARM, 11, 5}, {EV_ALARM, 3, 6},   {EV_STEP, 2, 7},
+                  {EV_STEP, 0, 8},      {EV_COLLISION, 0, 9}, {EV_DRAW, 64, 10}, {EV_TRIGGER, 5, 11}};
   f.objects = {parent, std::nullopt, child};
   f.timelines = {TimelineDef{"tl_main", {{30, 12}, {10, 13}, {20, -1}}}, TimelineDef{"tl_empty", {}}};
   RoomDef first;
@@ -422,8 +410,7 @@ void CoreFixture(Fixture& f) {
   first.backgrounds = {{true, true, 1, -5, 6, false, true, 2, -3, true}};
   first.views = {{true, 10, 20, 320, 240, 0, 0, 640, 480, 64, 48, 4, 5, 2}};
   first.instances = {{16, 32, 2, 100001, 15, 2.0f, -1.0f, 0x80FF0000u, 45.5f}, {0, 0, 0, 100200, -1}};
-  first.tiles = {{1, 2, 0, 3, 4, 5, 6, 7, 10000001, 0.5f, 2.0f, 0x7F00FF00u},
-                 {8, 9, 0, 0, 0, 16, 16, -1, 10000050}};
+  first.tiles = {{1, 2, 0, 3, 4, 5, 6, 7, 10000001, 0.5f, 2.0f, 0x7F00FF00u}, {8, 9, 0, 0, 0, 16, 16, -1, 10000050}};
   first.physicsWorld = true;
   first.gravityX = 1.5f;
   first.gravityY = -9.75f;
@@ -468,8 +455,8 @@ void ResourceFixture(Fixture& f) {
   vector.kindData = {1, 2, 3, 4, 5};
   f.sprites = {masked, std::nullopt, bare, vector};
   f.backgrounds = {BackgroundDef{"bg_tiles", true, true, false, 3}, std::nullopt, BackgroundDef{"bg_none"}};
-  f.paths = {PathDef{"path_square", 1, false, 8, {{0, 0, 100}, {100.5f, 0, 50}, {100, -100, 0}}},
-             std::nullopt, PathDef{"path_empty", 5, true, 12, {}}};
+  f.paths = {PathDef{"path_square", 1, false, 8, {{0, 0, 100}, {100.5f, 0, 50}, {100, -100, 0}}}, std::nullopt,
+             PathDef{"path_empty", 5, true, 12, {}}};
   FontDef font;
   font.name = "fnt_main";
   font.faceName = "Arial";

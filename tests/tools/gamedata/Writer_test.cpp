@@ -151,8 +151,7 @@ TEST(GameDataWriter, RefusesFilesTheRunnerWouldMisread) {
          w.AddObject(ObjectWith("b", {}, 0));
        },
        "is its own ancestor"},
-      {"object its own parent", [](Writer& w) { w.AddObject(ObjectWith("a", {}, 0)); },
-       "is its own ancestor"},
+      {"object its own parent", [](Writer& w) { w.AddObject(ObjectWith("a", {}, 0)); }, "is its own ancestor"},
       {"room order naming an empty slot",
        [](Writer& w) {
          w.AddEmptySlot(kTagROOM);
@@ -300,8 +299,7 @@ TEST(GameDataWriter, ContainerLengthAndDefaultChunks) {
   ASSERT_GE(file.size(), 8u);
   EXPECT_EQ(Word(file, 0), kTagFORM);
   EXPECT_EQ(Word(file, 4), file.size() - 8);
-  EXPECT_EQ(ChunkTags(file),
-            (std::vector<uint32_t>{kTagGEN8, kTagOPTN, kTagCODE, kTagVARI, kTagFUNC, kTagSTRG}));
+  EXPECT_EQ(ChunkTags(file), (std::vector<uint32_t>{kTagGEN8, kTagOPTN, kTagCODE, kTagVARI, kTagFUNC, kTagSTRG}));
   uint32_t at = 0, len = 0;
   ASSERT_TRUE(FindChunk(file, kTagCODE, &at, &len));
   EXPECT_EQ(len, 0u);
@@ -326,8 +324,8 @@ TEST(GameDataWriter, RawOmittedAndIncludedChunksTakeTheirPlaces) {
   w.Omit(kTagVARI);
   w.Include(kTagROOM);
   std::vector<uint8_t> file = w.Build();
-  EXPECT_EQ(ChunkTags(file), (std::vector<uint32_t>{kTagGEN8, kTagSCPT, kTagROOM, kTagCODE, kTagFUNC,
-                                                    kTagSTRG, kTagAUDO, Tag("ZZZZ"), Tag("HELP")}));
+  EXPECT_EQ(ChunkTags(file), (std::vector<uint32_t>{kTagGEN8, kTagSCPT, kTagROOM, kTagCODE, kTagFUNC, kTagSTRG,
+                                                    kTagAUDO, Tag("ZZZZ"), Tag("HELP")}));
   EXPECT_EQ(Word(file, 4), file.size() - 8);
   uint32_t at = 0, len = 0;
   ASSERT_TRUE(FindChunk(file, kTagGEN8, &at, &len));
@@ -366,12 +364,10 @@ TEST(GameDataWriter, CodeTableFollowsTheCompiledOrder) {
   w.SetHeader(h);
   w.AddTimeline({"tl", {{20, 13}, {10, 12}}});
   const std::vector<std::pair<std::string, int32_t>> want = {
-      {"cvl_Script_get_keys", 0},           {"cvl_Script_collide", 1},
-      {"cvl_Object_player_Create_0", 2},    {"cvl_Object_player_Alarm_2", 3},
-      {"cvl_Object_player_Alarm_0", 4},     {"cvl_Object_player_Step_0", 5},
-      {"cvl_Object_player_Collision_3", 6}, {"cvl_Object_player_KeyPress_1", 7},
-      {"cvl_Room_Title_Create", 8},         {"cvl_RoomCC_Title_9_Create", 9},
-      {"cvl_RoomCC_Title_10_Create", 10},   {"cvl_RoomCC_Level_11_Create", 11},
+      {"cvl_Script_get_keys", 0},           {"cvl_Script_collide", 1},           {"cvl_Object_player_Create_0", 2},
+      {"cvl_Object_player_Alarm_2", 3},     {"cvl_Object_player_Alarm_0", 4},    {"cvl_Object_player_Step_0", 5},
+      {"cvl_Object_player_Collision_3", 6}, {"cvl_Object_player_KeyPress_1", 7}, {"cvl_Room_Title_Create", 8},
+      {"cvl_RoomCC_Title_9_Create", 9},     {"cvl_RoomCC_Title_10_Create", 10},  {"cvl_RoomCC_Level_11_Create", 11},
       {"cvl_Timeline_tl_10", 12},           {"cvl_Timeline_tl_20", 13}};
   std::vector<std::pair<std::string, int32_t>> got;
   for (const CodeTableEntry& e : w.CodeTable()) got.emplace_back(e.name, e.codeIndex);

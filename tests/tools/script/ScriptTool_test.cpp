@@ -30,9 +30,8 @@ class ScriptToolTest : public ::testing::TestWithParam<bool> {
   // Runs the tool on the given arguments (after the mode flag) with no standard input, its data folder
   // inside the test's own.
   test::ShellRun RunTool(const std::string& arguments) {
-    return test::RunShell("XDG_DATA_HOME='" + DataFolder() + "' '" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") +
-                              arguments,
-                          m_dir);
+    return test::RunShell(
+        "XDG_DATA_HOME='" + DataFolder() + "' '" + m_tool + "'" + (GetParam() ? " -oldexec " : " ") + arguments, m_dir);
   }
 
   std::string DataFolder() const { return m_dir.File("data"); }
@@ -158,8 +157,6 @@ TEST_P(ScriptToolTest, BadCommandLinesFail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Interpreters, ScriptToolTest, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Tree" : "Bytecode";
-                         });
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Tree" : "Bytecode"; });
 
 }  // namespace
