@@ -10,6 +10,7 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/File/File_IO.h"
 #include "runner/File/File_Resolve.h"
+#include "runner/Memory/Memory_Manager.h"
 
 namespace au = platform::audio;
 
@@ -83,15 +84,41 @@ int32_t HardwareSound(SLegacySound* sound) {
   if (sound->kind != 0 && sound->extension.rfind(".mp3", 0) == 0) {
     sound->hardwareId = AddSlot(sound->kind);
   } else if (sound->kind >= 0 && sound->kind != 3) {
-    if (sound->wave == nullptr) return -1;
+    if (sound->wave == nullptr && sound->fileImage.empty()) return -1;
     sound->hardwareId = AddSlot(sound->kind);
     SLegacySlot& slot = LegacyAudio().legacySlots[static_cast<size_t>(sound->hardwareId)];
-    if (slot.kind != 1 && slot.kind != 3) slot.sample = LoadSample(sound->wave + 4, sound->waveLength);
+    if (slot.kind != 1 && slot.kind != 3) {
+      slot.sample = sound->fileImage.empty()
+                        ? LoadSample(sound->wave + 4, sound->waveLength)
+                        : LoadSample(sound->fileImage.data(), static_cast<uint32_t>(sound->fileImage.size()));
+    }
   } else if (sound->kind == 3) {
     sound->hardwareId = AddSlot(3);
   }
   if (sound->hardwareId >= 0) SetVolume(sound->hardwareId, sound->volume, 0);
   return sound->hardwareId;
+}
+
+constexpr size_t kMaxSoundFile = 256u << 20;
+
+// A cleared sound loaded from a script's file; false (the sound left cleared) when there is no such file.
+bool LoadFromFile(SLegacySound* sound, const char* file, int32_t kind, bool preload) {
+  *sound = SLegacySound{};
+  if (file == nullptr || (!File_SaveFileExists(file) && !File_BundleFileExists(file))) return false;
+  size_t size = 0;
+  uint8_t* bytes = File_ReadWhole(file, kMaxSoundFile, &size);
+  if (bytes == nullptr) return false;
+  sound->fileImage.assign(bytes, bytes + size);
+  MemoryManager_Free(bytes);
+  const std::string name = file;
+  const size_t part = name.find_last_of("\\/");
+  sound->fileName = part == std::string::npos ? name : name.substr(part + 1);
+  const size_t dot = sound->fileName.rfind('.');
+  if (dot != std::string::npos) sound->extension = sound->fileName.substr(dot);
+  sound->kind = kind;
+  sound->preload = preload;
+  if (preload && !LegacyAudio().off) HardwareSound(sound);
+  return true;
 }
 
 void StopMusic() {
@@ -307,4 +334,56 @@ void Audio_LegacyQuit() {
   }
   s.legacySlots.clear();
   Audio_MusicQuit();
+}
+
+const char* Audio_LegacyName(int32_t index) {
+  return Get(index) != nullptr ? LegacyAudio().legacyNames[static_cast<size_t>(index)].c_str() : "<undefined>";
+}
+
+int32_t Audio_LegacyFind(const char* name) {
+  SAudioState& s = LegacyAudio();
+  for (size_t i = 0; i < s.legacySounds.size(); ++i) {
+    if (s.legacySounds[i] != nullptr && s.legacyNames[i] == name) return static_cast<int32_t>(i);
+  }
+  return -1;
+}
+
+bool Audio_LegacyKindAndPreload(int32_t index, int32_t* kind, bool* preload) {
+  const SLegacySound* sound = Get(index);
+  if (sound == nullptr) return false;
+  *kind = sound->kind;
+  *preload = sound->preload;
+  return true;
+}
+
+void Audio_LegacyDiscard(int32_t index) {
+  if (SLegacySound* sound = Get(index)) sound->hardwareId = -1;
+}
+
+void Audio_LegacyRestore(int32_t index) {
+  if (SLegacySound* sound = Get(index); sound != nullptr && !LegacyAudio().off) HardwareSound(sound);
+}
+
+int32_t Audio_LegacyAdd(const char* file, int32_t kind, bool preload) {
+  SAudioState& s = LegacyAudio();
+  s.legacySounds.push_back(std::make_unique<SLegacySound>());
+  s.legacyNames.emplace_back(file != nullptr ? file : "");
+  const int32_t index = static_cast<int32_t>(s.legacySounds.size()) - 1;
+  return LoadFromFile(s.legacySounds.back().get(), file, kind, preload) ? index : -1;
+}
+
+bool Audio_LegacyReplace(int32_t index, const char* file, int32_t kind, bool preload) {
+  SAudioState& s = LegacyAudio();
+  if (index < 0 || index >= static_cast<int32_t>(s.legacySounds.size())) return false;
+  auto sound = std::make_unique<SLegacySound>();
+  const bool loaded = LoadFromFile(sound.get(), file, kind, preload);
+  s.legacySounds[static_cast<size_t>(index)] = std::move(sound);
+  return loaded;
+}
+
+bool Audio_LegacyDelete(int32_t index) {
+  if (Get(index) == nullptr) return false;
+  LegacyAudio().legacySounds[static_cast<size_t>(index)].reset();
+  LegacyAudio().legacyNames[static_cast<size_t>(index)].clear();
+  return true;
 }

@@ -27,3 +27,17 @@ bool Audio_LegacyVolume(int32_t index, double volume);
 bool Audio_LegacyFade(int32_t index, double volume, int32_t milliseconds);
 void Audio_LegacyStopAll();
 void Audio_LegacyMasterVolume(float volume);
+
+// The table's own operations for the resource built-ins. The name: "<undefined>" for no such sound.
+const char* Audio_LegacyName(int32_t index);
+int32_t Audio_LegacyFind(const char* name);  // the first sound of exactly that name; -1
+bool Audio_LegacyKindAndPreload(int32_t index, int32_t* kind, bool* preload);
+// The sound's sample slot let go (the slot stays taken) / made again.
+void Audio_LegacyDiscard(int32_t index);
+void Audio_LegacyRestore(int32_t index);
+// A sound read from a script's file (the bundle or the save area): a new index named after the file, or
+// -1 when the file is missing or unreadable (the new index then holds a cleared sound, as a failed load
+// leaves it); a replacement keeps the sound's name.
+int32_t Audio_LegacyAdd(const char* file, int32_t kind, bool preload);
+bool Audio_LegacyReplace(int32_t index, const char* file, int32_t kind, bool preload);
+bool Audio_LegacyDelete(int32_t index);

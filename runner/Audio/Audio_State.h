@@ -59,6 +59,7 @@ struct SLegacySound {
   const uint8_t* wave = nullptr;
   uint32_t waveLength = 0;
   int32_t dataIndex = 0;
+  std::vector<uint8_t> fileImage;  // the whole file of a sound added from one; its sample is made from it
 };
 struct SLegacySample {
   uint32_t buffer = 0;

@@ -353,6 +353,14 @@ void Runner_InstallHooks() {
   resource.audioGetName = Audio_SoundName;
   resource.audioFind = Audio_Find;
   resource.soundExists = Audio_LegacyExists;
+  resource.soundGetName = Audio_LegacyName;
+  resource.soundGetKindAndPreload = Audio_LegacyKindAndPreload;
+  resource.soundDiscard = Audio_LegacyDiscard;
+  resource.soundRestore = Audio_LegacyRestore;
+  resource.soundAdd = Audio_LegacyAdd;
+  resource.soundReplace = Audio_LegacyReplace;
+  resource.soundDelete = Audio_LegacyDelete;
+  resource.soundFind = Audio_LegacyFind;
   Resource_SetHooks(resource);
 
   VM_Hooks vm;

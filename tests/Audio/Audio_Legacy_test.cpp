@@ -71,6 +71,54 @@ TEST_F(AudioLegacyTest, FadeStepsOncePerFrameAtTheRoomSpeed) {
   EXPECT_EQ(sample.fadeSteps, 0);
 }
 
+// sound_add and its kin on the table: a file of the bundle becomes a playable sound named after it; a
+// missing file leaves a cleared sound at the new index; a replacement keeps the name; a deleted sound is
+// gone from lookups, and the names are found exactly.
+TEST_F(AudioLegacyTest, SoundsAddedReplacedAndDeletedThroughTheTable) {
+  File_SetBundle(dir.path().c_str());
+  ASSERT_TRUE(WriteToneWav(dir.File("beep.wav"), 0.25, 22050, 1, 880.0));
+
+  const int32_t added = Audio_LegacyAdd("beep.wav", 0, true);
+  ASSERT_EQ(added, 2);
+  EXPECT_STREQ(Audio_LegacyName(added), "beep.wav");
+  EXPECT_EQ(Audio_LegacyFind("beep.wav"), added);
+  EXPECT_EQ(Audio_LegacyFind("snd_t"), 0);
+  EXPECT_EQ(Audio_LegacyFind("SND_T"), -1);
+  int32_t kind = -1;
+  bool preload = false;
+  ASSERT_TRUE(Audio_LegacyKindAndPreload(added, &kind, &preload));
+  EXPECT_EQ(kind, 0);
+  EXPECT_TRUE(preload);
+  EXPECT_NE(Audio_LegacyNextSource(added), 0u);  // preloaded: its sample exists
+  ASSERT_TRUE(Audio_LegacyPlay(added, false));
+  bool playing = false;
+  ASSERT_TRUE(Audio_LegacyIsPlaying(added, &playing));
+  EXPECT_TRUE(playing);
+
+  EXPECT_EQ(Audio_LegacyAdd("missing.wav", 0, true), -1);
+  EXPECT_TRUE(Audio_LegacyExists(3));
+  ASSERT_TRUE(Audio_LegacyKindAndPreload(3, &kind, &preload));
+  EXPECT_EQ(kind, -1);
+
+  EXPECT_TRUE(Audio_LegacyReplace(0, "beep.wav", 2, false));
+  EXPECT_STREQ(Audio_LegacyName(0), "snd_t");
+  ASSERT_TRUE(Audio_LegacyKindAndPreload(0, &kind, &preload));
+  EXPECT_EQ(kind, 2);
+  EXPECT_FALSE(preload);
+  EXPECT_EQ(Audio_LegacyNextSource(0), 0u);  // not preloaded: no sample until used
+  Audio_LegacyRestore(0);
+  EXPECT_NE(Audio_LegacyNextSource(0), 0u);
+  Audio_LegacyDiscard(0);
+  EXPECT_EQ(Audio_LegacyNextSource(0), 0u);
+  EXPECT_FALSE(Audio_LegacyReplace(9, "beep.wav", 0, true));
+
+  EXPECT_TRUE(Audio_LegacyDelete(added));
+  EXPECT_FALSE(Audio_LegacyDelete(added));
+  EXPECT_FALSE(Audio_LegacyExists(added));
+  EXPECT_STREQ(Audio_LegacyName(added), "<undefined>");
+  EXPECT_EQ(Audio_LegacyFind("beep.wav"), -1);
+}
+
 // The music channel on the loopback device: MP3 files decoded by libmpg123, MIDI pieces synthesized
 // by FluidSynth, fed a tenth of a second a frame as the running game feeds it.
 class AudioMusicTest : public AudioLegacyTest {

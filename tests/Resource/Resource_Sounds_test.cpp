@@ -66,6 +66,7 @@ struct FakeSounds {
 class SoundRows : public ::testing::Test {
  protected:
   void SetUp() override {
+    Resource_ResetState();  // the program's start installed the runner's own sound hooks
     Function_Finalize();
     InitResourceFunctions();
     FakeSounds::engine = false;
