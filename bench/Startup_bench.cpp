@@ -24,6 +24,7 @@
 #include "runner/Core/Core_Options.h"
 #include "runner/Core/Core_RunState.h"
 #include "runner/Core/Core_State.h"
+#include "runner/Core/Core_Testing.h"
 
 namespace {
 
