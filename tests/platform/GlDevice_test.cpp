@@ -143,6 +143,48 @@ TEST(GlDevice, VertexBufferBatchesDrawWhatWasWrittenInAnyOrder) {
   d->Release(buffer);
 }
 
+// A batch's buffer is made for thousands of vertices and a frame draws from a few of them: whatever the
+// device keeps on its side, writes far from the first draw, and writes made before it grew, reach the
+// draws that read them.
+TEST(GlDevice, LargeVertexBufferDrawsWritesFarApartAndAfterADiscard) {
+  GL_TEST_DEVICE(d);
+  d->Clear(CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+  SetPixelSpace(d);
+  constexpr uint32_t kVertices = 16384;
+  VertexBufferHandle buffer;
+  ASSERT_EQ(d->CreateVertexBuffer(kVertices * sizeof(Vertex), USAGE_DYNAMIC, kFvfPosColourUV, POOL_SYSTEMMEM, &buffer),
+            kOk);
+  ASSERT_EQ(d->SetStreamSource(0, buffer, 0, sizeof(Vertex)), kOk);
+  auto rect = [&](uint32_t first, uint32_t flags, float x0, float y0, uint32_t colour) {
+    void* bits = nullptr;
+    ASSERT_EQ(d->Lock(buffer, first * sizeof(Vertex), 0, flags, &bits), kOk);
+    const float x1 = x0 + 2, y1 = y0 + 2;
+    const Vertex q[6] = {{x0, y0, 0, colour, 0, 0}, {x1, y0, 0, colour, 1, 0}, {x1, y1, 0, colour, 1, 1},
+                         {x1, y1, 0, colour, 1, 1}, {x0, y1, 0, colour, 0, 1}, {x0, y0, 0, colour, 0, 0}};
+    std::memcpy(bits, q, sizeof q);
+    ASSERT_EQ(d->Unlock(buffer), kOk);
+  };
+  // Three writes, the last two far past the first draw, drawn near-first.
+  rect(0, 0, 0, 0, 0xFFFF0000u);
+  rect(6000, LOCK_NOOVERWRITE, 4, 0, 0xFF00FF00u);
+  rect(kVertices - 6, LOCK_NOOVERWRITE, 8, 0, 0xFF0000FFu);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 0, 2), kOk);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, kVertices - 6, 2), kOk);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 6000, 2), kOk);
+  // A discard, then a write past it, each drawn.
+  rect(0, LOCK_DISCARD, 0, 4, 0xFFFFFFFFu);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 0, 2), kOk);
+  rect(9000, LOCK_NOOVERWRITE, 4, 4, 0xFFFFFF00u);
+  ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 9000, 2), kOk);
+  const struct {
+    int x, y;
+    uint32_t colour;
+  } expected[] = {
+      {1, 1, 0xFFFF0000u}, {5, 1, 0xFF00FF00u}, {9, 1, 0xFF0000FFu}, {1, 5, 0xFFFFFFFFu}, {5, 5, 0xFFFFFF00u}};
+  for (const auto& e : expected) EXPECT_EQ(test::GlTest_Pixel(d, e.x, e.y), e.colour) << e.x << "," << e.y;
+  d->Release(buffer);
+}
+
 struct BlendCase {
   uint32_t src, dst;
 };

@@ -16,6 +16,7 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#include <sys/mman.h>
 
 #include "platform/graphics/DeviceState.h"
 #include "platform/graphics/gl/GlShaders.h"
@@ -757,19 +758,29 @@ void GlDevice::Release(SurfaceHandle surface) {
   m_surfaces.erase(it);
 }
 
+bool GlDevice::ZeroedBytes::Allocate(size_t size) {
+  Release();
+  void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (bytes == MAP_FAILED) return false;
+  m_bytes = static_cast<uint8_t*>(bytes);
+  m_size = size;
+  return true;
+}
+
+void GlDevice::ZeroedBytes::Release() {
+  if (m_bytes != nullptr) munmap(m_bytes, m_size);
+  m_bytes = nullptr;
+  m_size = 0;
+}
+
 HResult GlDevice::CreateVertexBuffer(uint32_t bytes, uint32_t usage, uint32_t fvf, uint32_t pool,
                                      VertexBufferHandle* out) {
   *out = VertexBufferHandle{};
   if (bytes == 0) return kErrInvalidCall;
   Buffer b;
-  b.shadow.assign(bytes, 0);
+  if (!b.shadow.Allocate(bytes)) return kErrOutOfVideoMemory;
+  b.glUsage = (usage & USAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW;
   glGenBuffers(1, &b.gl);
-  glBindBuffer(GL_ARRAY_BUFFER, b.gl);
-  glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, (usage & USAGE_DYNAMIC) ? GL_STREAM_DRAW : GL_STATIC_DRAW);
-  if (glGetError() == GL_OUT_OF_MEMORY) {
-    glDeleteBuffers(1, &b.gl);
-    return kErrOutOfVideoMemory;
-  }
   const uint32_t id = m_nextId++;
   m_buffers[id] = std::move(b);
   *out = VertexBufferHandle{id};
@@ -800,8 +811,10 @@ HResult GlDevice::Unlock(VertexBufferHandle buffer) {
   if (b.lockFlags & LOCK_DISCARD) {
     // Let the driver hand out fresh storage instead of waiting for draws still using the old; what the
     // old storage held is undefined now, as the discard says.
-    glBindBuffer(GL_ARRAY_BUFFER, b.gl);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.shadow.size()), nullptr, GL_STREAM_DRAW);
+    if (b.glSize > 0) {
+      glBindBuffer(GL_ARRAY_BUFFER, b.gl);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.glSize), nullptr, GL_STREAM_DRAW);
+    }
     b.dirtyBegin = b.lockOffset;
     b.dirtyEnd = end;
   } else if (b.lockSize > 0) {
@@ -809,6 +822,23 @@ HResult GlDevice::Unlock(VertexBufferHandle buffer) {
     b.dirtyEnd = std::max(b.dirtyEnd, end);
   }
   return kOk;
+}
+
+bool GlDevice::GrowStorage(Buffer& b, size_t end) {
+  if (end <= b.glSize) return true;
+  constexpr size_t kStep = 64 * 1024;
+  const size_t size = std::min(b.shadow.size(), std::max((end + kStep - 1) / kStep * kStep, b.glSize * 2));
+  glBindBuffer(GL_ARRAY_BUFFER, b.gl);
+  // The new storage starts as the whole copy up to its size, dirty or not.
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(size), b.shadow.data(), b.glUsage);
+  if (glGetError() == GL_OUT_OF_MEMORY) return false;
+  b.glSize = size;
+  if (b.dirtyEnd <= size) {
+    b.dirtyBegin = b.dirtyEnd = 0;
+  } else {
+    b.dirtyBegin = std::max(b.dirtyBegin, static_cast<uint32_t>(size));
+  }
+  return true;
 }
 
 void GlDevice::UploadDirty(Buffer& b, size_t begin, size_t end) {
@@ -908,6 +938,7 @@ HResult GlDevice::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t pr
   const size_t begin = m_state.streamOffset + static_cast<size_t>(startVertex) * m_state.streamStride;
   const size_t end = begin + static_cast<size_t>(Primitive_VertexCount(type, primitiveCount)) * m_state.streamStride;
   if (end > it->second.shadow.size()) return kErrInvalidCall;
+  if (!GrowStorage(it->second, end)) return kErrOutOfVideoMemory;
   UploadDirty(it->second, begin, end);
   return Draw(type, primitiveCount, it->second.gl, begin, m_state.streamStride);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/Device.h"
@@ -140,15 +141,45 @@ class GlDevice final : public IDevice {
     uint32_t texture = 0;
     uint32_t samples = 0;  // a multisampled renderbuffer's sample count
   };
+  // A vertex buffer's copy, reading as zero until written: pages mapped from the system arrive cleared
+  // and are only touched where written. A filled vector (or calloc, which reuses and clears freed heap)
+  // would write every byte at creation, and a batch makes several buffers of each vertex format in its
+  // first frames.
+  class ZeroedBytes {
+   public:
+    ZeroedBytes() = default;
+    ZeroedBytes(ZeroedBytes&& other) noexcept
+        : m_bytes(std::exchange(other.m_bytes, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+    ZeroedBytes& operator=(ZeroedBytes&& other) noexcept {
+      std::swap(m_bytes, other.m_bytes);
+      std::swap(m_size, other.m_size);
+      return *this;
+    }
+    ~ZeroedBytes() { Release(); }
+    bool Allocate(size_t size);
+    uint8_t* data() const { return m_bytes; }
+    size_t size() const { return m_size; }
+
+   private:
+    void Release();
+    uint8_t* m_bytes = nullptr;
+    size_t m_size = 0;
+  };
   struct Buffer {
     GLuint gl = 0;
-    std::vector<uint8_t> shadow;
+    ZeroedBytes shadow;
     bool locked = false;
     uint32_t lockOffset = 0, lockSize = 0, lockFlags = 0;
+    // The GL storage grows to what draws read: the driver clears all it allocates, and a batch's
+    // buffer is made for thousands of vertices where a quiet frame draws a few.
+    size_t glSize = 0;
+    GLenum glUsage = 0;
     // Bytes written since their last upload. A lock reaches to the buffer's end but callers write a
     // little of it: uploading at the draw that reads them sends only what is drawn.
     uint32_t dirtyBegin = 0, dirtyEnd = 0;
   };
+  // Grows the GL storage to hold [0, end), false when the driver is out of memory.
+  bool GrowStorage(Buffer& b, size_t end);
   // Sends the written bytes of [begin, end) to the GL buffer before a draw reads them.
   void UploadDirty(Buffer& b, size_t begin, size_t end);
 
