@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ enum class FileMode {
 };
 
 enum class SeekFrom { Start, Current, End };
+// A C library seek origin (SEEK_SET, SEEK_CUR, SEEK_END), as libraries that read through callbacks
+// give it.
+inline SeekFrom SeekFrom_Origin(int origin) {
+  return origin == SEEK_SET ? SeekFrom::Start : origin == SEEK_CUR ? SeekFrom::Current : SeekFrom::End;
+}
 
 enum class FileKind {
   None,  // nothing there (or the path cannot be looked at)

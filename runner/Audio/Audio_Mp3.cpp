@@ -15,7 +15,7 @@ mpg123_ssize_t ReadFile(void* handle, void* out, size_t bytes) {
 
 off_t SeekFile(void* handle, off_t offset, int origin) {
   auto* file = static_cast<platform::IFile*>(handle);
-  return file->Seek(offset, File_SeekFrom(origin)) ? static_cast<off_t>(file->Tell()) : -1;
+  return file->Seek(offset, platform::SeekFrom_Origin(origin)) ? static_cast<off_t>(file->Tell()) : -1;
 }
 
 class CMp3Decoder final : public IAudioMusicDecoder {

@@ -38,7 +38,7 @@ size_t StreamRead(void* out, size_t size, size_t count, void* source) {
 int StreamSeek(void* source, ogg_int64_t offset, int origin) {
   auto* c = static_cast<SOggChannel*>(source);
   if (c->file != nullptr) {
-    return c->file->Seek(offset, File_SeekFrom(origin)) ? 0 : -1;
+    return c->file->Seek(offset, platform::SeekFrom_Origin(origin)) ? 0 : -1;
   }
   const int64_t size = c->current->dataSize;
   int64_t position = 0;

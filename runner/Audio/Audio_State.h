@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/audio/Device.h"
+#include "platform/audio/MidiSynth.h"
 #include "runner/Audio/Audio_Capture.h"
 #include "runner/Audio/Audio_Hooks.h"
 #include "runner/Audio/Audio_Music.h"
@@ -77,13 +78,9 @@ struct SLegacySlot {
 // The legacy music channel: the alias of the file opened last (0 after a stop), the piece playing on
 // it (none when its file could not be opened), the source and buffers it plays from, and the
 // synthesizer MIDI pieces play through (made with the first).
-class CAudioSynth;
-struct AudioSynthDeleter {
-  void operator()(CAudioSynth* synth) const;
-};
 inline constexpr int32_t kAudioMusicBuffers = 10;
 struct SAudioMusic {
-  std::unique_ptr<CAudioSynth, AudioSynthDeleter> synth;  // declared first: it outlives the piece
+  std::unique_ptr<platform::audio::IMidiSynth> synth;  // declared first: it outlives the piece
   int32_t alias = 0;
   std::unique_ptr<IAudioMusicDecoder> decoder;
   bool decoded = false;  // the decoder gave its last samples

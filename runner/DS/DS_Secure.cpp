@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/posix/SystemdLibrary.h"
+#include "platform/MachineId.h"
 
 #include "runner/Bytes/Bytes_Base64.h"
 #include "runner/Bytes/Bytes_Digest.h"
@@ -19,7 +19,8 @@ namespace {
 
 // The application id the machine id is hashed under, so that files never carry anything derived from
 // the raw machine id in a form other programs could match.
-constexpr sd_id128_t kAppId = SD_ID128_MAKE(6e, 0b, 3c, 52, a1, 94, 47, d8, 9f, 21, c7, 05, 3a, e8, 61, b4);
+constexpr uint8_t kAppId[16] = {0x6e, 0x0b, 0x3c, 0x52, 0xa1, 0x94, 0x47, 0xd8,
+                                0x9f, 0x21, 0xc7, 0x05, 0x3a, 0xe8, 0x61, 0xb4};
 // Where the inserted number goes, and what its code is mixed with; files written by another build
 // need the same three.
 constexpr size_t kPositionIndex = 7;
@@ -34,11 +35,8 @@ constexpr size_t kHeaderSize = 80;
 std::string DsMap_MachineId() {
   const SDSState& s = DS_State();
   if (s.machineIdOverridden) return s.machineIdOverride;
-  const platform::SystemdApi* systemd = platform::Systemd_Api();
-  sd_id128_t id;
-  if (systemd == nullptr || systemd->sd_id128_get_machine_app_specific(kAppId, &id) < 0) return "NOT SUPPORTED";
-  char text[SD_ID128_STRING_MAX];
-  return systemd->sd_id128_to_string(id, text);
+  const std::string id = platform::MachineId_ForApplication(kAppId);
+  return id.empty() ? "NOT SUPPORTED" : id;
 }
 
 std::string DsMap_SecureHeaderFor(const std::string& machineId) {

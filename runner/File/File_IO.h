@@ -34,13 +34,6 @@ bool File_WriteStreamedAt(const char* path, const std::function<bool(platform::I
 bool File_ExistsAt(const char* path);
 // A file opened for streaming (a log, a recording); null when it cannot be opened.
 std::unique_ptr<platform::IFile> File_OpenAt(const char* path, platform::FileMode mode);
-// A C library seek origin (SEEK_SET, SEEK_CUR, SEEK_END), as libraries that read through callbacks
-// give it, in the file system's terms.
-inline platform::SeekFrom File_SeekFrom(int origin) {
-  return origin == SEEK_SET   ? platform::SeekFrom::Start
-         : origin == SEEK_CUR ? platform::SeekFrom::Current
-                              : platform::SeekFrom::End;
-}
 // Renames a file, replacing one already at `to`.
 bool File_RenameAt(const char* from, const char* to);
 

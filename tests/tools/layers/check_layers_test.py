@@ -282,6 +282,16 @@ class SystemHeaders(unittest.TestCase):
             ('runner/Audio/Audio_Planted.h', 'tremor/ivorbisfile.h', False),
             ('platform/audio/openal/OpenALPlanted.cpp', 'AL/al.h', False),
             ('tests/Audio/Audio_Planted_test.cpp', 'AL/al.h', False),
+            ('runner/Network/Network_Planted.cpp', 'curl/curl.h', True),
+            ('runner/Audio/Audio_Planted.cpp', 'fluidsynth.h', True),
+            ('runner/Network/Network_Planted.cpp', 'systemd/sd-id128.h', True),
+            ('runner/Memory/Memory_Planted.cpp', 'platform/posix/SystemdPlanted.h', True),
+            ('runner/Network/Network_Planted.cpp', 'platform/http/CurlPlanted.h', True),
+            ('runner/Audio/Audio_Planted.h', 'platform/graphics/gl/GlPlanted.h', True),
+            ('runner/Audio/Audio_Planted.cpp', 'platform/audio/openal/OpenALPlanted.h', True),
+            ('runner/Audio/Audio_Planted.cpp', 'platform/audio/MidiSynth.h', False),
+            ('platform/http/CurlPlanted.cpp', 'curl/curl.h', False),
+            ('app/App_Planted.cpp', 'platform/sdl/SdlPlanted.h', False),
         ]
         for path, header, refused in cases:
             with self.subTest(path=path, header=header):
