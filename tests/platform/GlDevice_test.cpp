@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "tests/support/GlTestContext.h"
@@ -97,6 +98,14 @@ TEST(GlDevice, UnitRectangleCoversExactlyItsPixelTopRowFirst) {
   }
 }
 
+struct PixelAt {
+  int x, y;
+  uint32_t colour;
+};
+void ExpectPixels(IDevice* d, std::initializer_list<PixelAt> expected) {
+  for (const PixelAt& e : expected) EXPECT_EQ(test::GlTest_Pixel(d, e.x, e.y), e.colour) << e.x << "," << e.y;
+}
+
 // The runner locks a vertex buffer from its write position to the end and writes a little of it; the
 // bytes written reach the draws that read them whatever the order of locks and draws.
 TEST(GlDevice, VertexBufferBatchesDrawWhatWasWrittenInAnyOrder) {
@@ -134,12 +143,8 @@ TEST(GlDevice, VertexBufferBatchesDrawWhatWasWrittenInAnyOrder) {
   rect(lock(0, LOCK_DISCARD), 4, 4, 0xFFFFFFFFu);
   ASSERT_EQ(d->Unlock(buffer), kOk);
   ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 0, 2), kOk);
-  const struct {
-    int x, y;
-    uint32_t colour;
-  } expected[] = {
-      {1, 1, 0xFFFF0000u}, {5, 1, 0xFF00FF00u}, {9, 1, 0xFF0000FFu}, {1, 5, 0xFFFFFF00u}, {5, 5, 0xFFFFFFFFu}};
-  for (const auto& e : expected) EXPECT_EQ(test::GlTest_Pixel(d, e.x, e.y), e.colour) << e.x << "," << e.y;
+  ExpectPixels(
+      d, {{1, 1, 0xFFFF0000u}, {5, 1, 0xFF00FF00u}, {9, 1, 0xFF0000FFu}, {1, 5, 0xFFFFFF00u}, {5, 5, 0xFFFFFFFFu}});
   d->Release(buffer);
 }
 
@@ -176,12 +181,8 @@ TEST(GlDevice, LargeVertexBufferDrawsWritesFarApartAndAfterADiscard) {
   ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 0, 2), kOk);
   rect(9000, LOCK_NOOVERWRITE, 4, 4, 0xFFFFFF00u);
   ASSERT_EQ(d->DrawPrimitive(PT_TRIANGLELIST, 9000, 2), kOk);
-  const struct {
-    int x, y;
-    uint32_t colour;
-  } expected[] = {
-      {1, 1, 0xFFFF0000u}, {5, 1, 0xFF00FF00u}, {9, 1, 0xFF0000FFu}, {1, 5, 0xFFFFFFFFu}, {5, 5, 0xFFFFFF00u}};
-  for (const auto& e : expected) EXPECT_EQ(test::GlTest_Pixel(d, e.x, e.y), e.colour) << e.x << "," << e.y;
+  ExpectPixels(
+      d, {{1, 1, 0xFFFF0000u}, {5, 1, 0xFF00FF00u}, {9, 1, 0xFF0000FFu}, {1, 5, 0xFFFFFFFFu}, {5, 5, 0xFFFFFF00u}});
   d->Release(buffer);
 }
 
