@@ -91,6 +91,32 @@ inline CVariableList* TakeLocals(VMFrame* f) {
   return f->locals;
 }
 
+// Empties the local slots for a level entered or left: their nodes belong to the level's list.
+[[gnu::always_inline]] inline void ClearSlots(VMFrame* f) {
+#pragma GCC unroll 1
+  for (int32_t i = 0; i < f->slotsUsed; ++i) f->slots[i] = nullptr;
+  f->slotsUsed = 0;
+}
+
+inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) {
+  if (slot < 0) return;
+  f->slots[slot] = node;
+  if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
+}
+
+// The running level's local `id` through its slot (-1: none), or null when the level has none of
+// that id. The node's id is checked: a form made again for the block may number ids otherwise.
+[[gnu::always_inline]] inline SVariableNode* SlotLocal(VMFrame* f, int32_t slot, int32_t id) {
+  if (slot >= 0) {
+    SVariableNode* node = f->slots[slot];
+    if (node != nullptr && node->id == id) return node;
+  }
+  if (f->locals == nullptr) return nullptr;
+  SVariableNode* node = f->locals->Find(id);
+  if (node != nullptr) FillSlot(f, slot, node);
+  return node;
+}
+
 inline SValue RealValue(double d) {
   SValue v;
   v.val = d;
@@ -271,6 +297,7 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   if (f->locals != nullptr) Pool_Release(f->locals);
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
+  ClearSlots(f);
   codeState.argumentCount = rec->argCount;
   f->self = rec->self;
   f->other = rec->other;
@@ -649,16 +676,20 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
 // such an array. The stack
 // entry's text moves into the destination (the general path copies it and frees the entry). False
 // leaves everything to the general path.
+// `slot`: the local slot of the pop's record, or -1.
 [[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
-                                              const SValue* value) {
+                                              const SValue* value, int32_t slot) {
   const uint32_t kind = Value_Kind(value);
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
-    node = TakeLocals(f)->FindOrAdd(id);
+    node = SlotLocal(f, slot, id);
+    if (node == nullptr) {
+      node = TakeLocals(f)->FindOrAdd(id);
+      FillSlot(f, slot, node);
+    }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
-    if (f->locals == nullptr) return false;
-    node = f->locals->Find(id);
+    node = SlotLocal(f, slot, id);
     if (node == nullptr) return false;
   } else if (CVariableList* list = SelfList(f, designator, id)) {
     node = list->FindOrAdd(id);
@@ -747,7 +778,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
 // false, nothing changed); *node is the local's node, null for an argument.
-[[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out,
+[[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, int32_t slot, VMFrame* f, double* out,
                                               SVariableNode** node) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
@@ -755,8 +786,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   const int32_t designator = VM_WordImmediate(word);
   *node = nullptr;
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
-    if (f->locals == nullptr) return false;
-    SVariableNode* local = f->locals->Find(id);
+    SVariableNode* local = SlotLocal(f, slot, id);
     if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
     *out = local->value.val;
     *node = local;
@@ -779,10 +809,9 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 // RealSource for a run-form record: a local marked at decode is looked up without the checks the
 // reference's bits decided there.
 [[gnu::always_inline]] inline bool RecordReal(const VMInsn* r, VMFrame* f, double* out, SVariableNode** node) {
-  if ((r->pad & VMF_LOCAL_SOURCE) == 0) return RealSource(r->word, r->ref, f, out, node);
+  if ((r->pad & VMF_LOCAL_SOURCE) == 0) return RealSource(r->word, r->ref, r->target, f, out, node);
   *node = nullptr;
-  if (f->locals == nullptr) return false;
-  SVariableNode* local = f->locals->Find(static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
+  SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
   if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
   *out = local->value.val;
   *node = local;
@@ -800,7 +829,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   return VM_WordOp(word) == VM_PUSH && VM_WordType1(word) == VMT_STRING;
 }
 
-[[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+[[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
+                                                     VMFrame* f) {
   const uint32_t ref = VM_Load<uint32_t>(operand);
   if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
   int32_t index, designator, entries = 0;
@@ -808,8 +838,7 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
-    if (f->locals == nullptr) return nullptr;
-    node = f->locals->Find(id);
+    node = SlotLocal(f, slot, id);
   } else if (CVariableList* list = SelfList(f, designator, id)) {
     node = list->Find(id);
   } else {
@@ -833,7 +862,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
 }
 
 // pop.v of a value entry into a local or one of self's variables (see StoreLocal).
-[[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+[[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
+                                                    VMFrame* f) {
   const uint32_t form = VM_WordType1(word);
   if (VM_WordType2(word) != VMT_VARIABLE || (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
     return nullptr;
@@ -854,7 +884,7 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   }
   const SValue value = VM_Load<SValue>(valueAt);
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  if (!StoreLocal(f, designator, id, index, &value)) return nullptr;
+  if (!StoreLocal(f, designator, id, index, &value, slot)) return nullptr;
   f->typeCount -= entries;
   return p;
 }
@@ -1135,6 +1165,7 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   f->pc = 0;
   codeState.argumentCount = argc;
   f->locals = nullptr;
+  ClearSlots(f);
   ++f->depth;
   if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, code->index);  // closed by the return
   return record;
@@ -1279,10 +1310,8 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
 }
 
 // The node of the variable an element super-instruction reads, or null.
-[[gnu::always_inline]] inline SVariableNode* ElementNode(const VMFrame* f, int32_t designator, int32_t id) {
-  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
-    return f->locals != nullptr ? f->locals->Find(id) : nullptr;
-  }
+[[gnu::always_inline]] inline SVariableNode* ElementNode(VMFrame* f, int32_t designator, int32_t id, int32_t slot) {
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) return SlotLocal(f, slot, id);
   if (CVariableList* list = SelfList(f, designator, id)) return list->Find(id);
   return nullptr;
 }
@@ -1299,7 +1328,8 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   const VMInsn* access = ip + half - 1;
   const VMInsn* source = ip + half;
   const uint8_t op = ip[half + 1].op;
-  SVariableNode* node = ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK));
+  SVariableNode* node =
+      ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
   if (node == nullptr) return false;
   SValue* array = &node->value;
   if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
@@ -1334,12 +1364,12 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if (ip->kind == VMK_ELEMENT_POP) {
     const SValue value = VM_Load<SValue>(sp);
-    if (!StoreLocal(f, designator, id, index, &value)) return nullptr;
+    if (!StoreLocal(f, designator, id, index, &value, access->target)) return nullptr;
     Code_State().instanceNotFound = false;
     --f->typeCount;
     return sp + sizeof(SValue);
   }
-  SVariableNode* node = ElementNode(f, designator, id);
+  SVariableNode* node = ElementNode(f, designator, id, access->target);
   if (node == nullptr) return nullptr;
   const SValue* from = ElementInRange(&node->value, index);
   if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
@@ -1415,7 +1445,7 @@ template <uint8_t kKind>
     out.kind = VALUE_REAL;
     const VMInsn* pop = ip + 3;
     if (!StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
-                    ARRAY_INDEX_NONE, &out)) {
+                    ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;
     }
     Code_State().instanceNotFound = false;
@@ -1641,7 +1671,7 @@ L_PUSH_VAR : {
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
   } else {
-    next = FastPushLocal(ip->word, sp, operand, f);
+    next = FastPushLocal(ip->word, ip->target, sp, operand, f);
     if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
   }
   if (next == nullptr) goto L_GENERIC;
@@ -1650,7 +1680,7 @@ L_PUSH_VAR : {
 }
 
 L_POP:
-  next = FastPopLocal(ip->word, sp, f->code + ip->offset + 4, f);
+  next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);

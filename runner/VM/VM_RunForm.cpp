@@ -107,6 +107,38 @@ bool LocalSource(uint32_t word, uint32_t ref) {
   return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
 }
 
+// Whether a push.v or pop record's variable may be a local: named so by the designator in the
+// immediate, or by a designator the stack gives (an element access).
+bool MayBeLocal(const VMInsn& r) {
+  if (r.kind != VMK_PUSH_VAR && r.kind != VMK_POP) return false;
+  if ((r.ref & VM_VARREF_INSTANCE_ID) != 0) return false;
+  if ((r.ref & VM_VARREF_IMMEDIATE) == 0) return true;
+  const int32_t designator = VM_WordImmediate(r.word);
+  return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
+}
+
+// Gives each distinct id the records may reach as a local a slot (see kVMLocalSlots), kept in the
+// record's `target`; before the super-instructions are marked, which keep their records' targets.
+void AssignLocalSlots(VMRunForm* form) {
+  int32_t ids[kVMLocalSlots];
+  int32_t used = 0;
+  for (int32_t i = 0; i < form->count; ++i) {
+    VMInsn& r = form->insns[i];
+    if (!MayBeLocal(r)) continue;
+    const auto id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
+    int32_t slot = 0;
+    while (slot < used && ids[slot] != id) ++slot;
+    if (slot == used) {
+      if (used == kVMLocalSlots) {
+        r.target = -1;
+        continue;
+      }
+      ids[used++] = id;
+    }
+    r.target = slot;
+  }
+}
+
 // The constant a push record pushes as a number, and the entry type it pushes; false for others.
 bool PushedConstant(const VMInsn& push, double* value, uint32_t* type) {
   if (push.kind == VMK_PUSH_IMM) {
@@ -346,6 +378,7 @@ void RunFormDecode(VMRunForm* form) {
     if ((r.pad & VMF_ARGUMENT_SOURCE) != 0)
       r.target = VM_ArgumentSlotOf(static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK));
   }
+  AssignLocalSlots(form);
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_PUSH_VAR) MarkSequence(form, i);
   }

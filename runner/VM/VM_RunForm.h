@@ -89,7 +89,8 @@ struct VMInsn {
   int32_t next;    // byte offset after it (and its operand)
   // Branches: the target record's index (the target's byte offset in a record VM_DecodeInsn made);
   // -1 for a target outside the block. Argument sources
-  // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf).
+  // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf). push.v and
+  // pop of a variable that may be a local: the level's local slot of its id (see kVMLocalSlots), or -1.
   int32_t target;
   uint32_t ref;  // the operand's first word
   union {
@@ -104,6 +105,12 @@ struct VMInsn {
 // it, as its bytecode holds the ids, for as long as the registrations last.
 inline constexpr int8_t kArgumentCountSlot = kArgumentSlots;
 int8_t VM_ArgumentSlotOf(int32_t builtinId);
+
+// Local slots: a form numbers the distinct ids its records may read or write as locals, in the order
+// first met, and the running level keeps each one's node in that slot once looked up (VMFrame::slots),
+// so that a local is reached by index instead of through its list's hash. Ids past the slots are
+// looked up by id.
+inline constexpr int32_t kVMLocalSlots = 32;
 
 struct VMRunForm {
   const uint8_t* bytes = nullptr;  // what it was made from: a changed block is decoded again

@@ -125,6 +125,8 @@ const ModeDifference kModeDifferences[] = {
      "Error in code at line 3:\n   a[0, 32000] = 7;\n\nat position 6: Array index >= 32000"},
     {"err_index_negative", Mode::Tree, "",
      "Error in code at line 2:\n   print(\"read\", a[-1]);\n\nat position 17: Negative array index"},
+    // An unset local reads as 0 there, as unset variables do.
+    {"err_local_unset_in_script", Mode::Tree, "caller's t 1\n1\n", ""},
     {"err_uninitialised", Mode::Tree, "start\n",
      "Error in code at line 3:\n   x = nothere + 1;\n\nat position 5: Unknown variable nothere"},
     {"err_with_global", Mode::Tree, "",
