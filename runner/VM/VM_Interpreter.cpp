@@ -861,28 +861,54 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   return PushVariableEntry(p, value, f);
 }
 
-// pop.v of a value entry into a local or one of self's variables (see StoreLocal).
+// The value a pop of an entry of type `t` at `p` stores, as the handler makes it: a value entry as it
+// is, a number as a real. Its size goes to *size; false for the types left to the handler.
+[[gnu::always_inline]] inline bool PoppedValue(uint32_t t, const uint8_t* p, SValue* out, int32_t* size) {
+  switch (t) {
+    case VMT_VARIABLE:
+      *out = VM_Load<SValue>(p);
+      *size = sizeof(SValue);
+      return true;
+    case VMT_INT:
+      *out = RealValue(VM_Load<int32_t>(p));
+      *size = 4;
+      return true;
+    case VMT_DOUBLE:
+      *out = RealValue(VM_Load<double>(p));
+      *size = 8;
+      return true;
+    case VMT_BOOL:
+      *out = RealValue(VM_Load<int32_t>(p) != 0 ? 1.0 : 0.0);
+      *size = 4;
+      return true;
+    default: return false;
+  }
+}
+
+// pop.v of a value or number entry into a local or one of self's variables (see StoreLocal).
 [[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
                                                     VMFrame* f) {
   const uint32_t form = VM_WordType1(word);
-  if (VM_WordType2(word) != VMT_VARIABLE || (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
+  const uint32_t type = VM_WordType2(word);
+  if ((type != VMT_VARIABLE && type != VMT_INT && type != VMT_DOUBLE && type != VMT_BOOL) ||
+      (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
     return nullptr;
   }
   const uint32_t ref = VM_Load<uint32_t>(operand);
   if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
   uint8_t* p = sp;
-  const uint8_t* valueAt = nullptr;
+  SValue value;
+  int32_t size = 0;
   if (form == VM_POP_FORM_VALUE_FIRST) {
-    valueAt = p;
-    p += sizeof(SValue);
+    PoppedValue(type, p, &value, &size);
+    p += size;
   }
   int32_t index, designator, entries = 1;  // the value
   p = ReadReference(word, ref, p, &index, &designator, &entries);
   if (form == VM_POP_FORM_VALUE_LAST) {
-    valueAt = p;
-    p += sizeof(SValue);
+    PoppedValue(type, p, &value, &size);
+    p += size;
   }
-  const SValue value = VM_Load<SValue>(valueAt);
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
   if (!StoreLocal(f, designator, id, index, &value, slot)) return nullptr;
   f->typeCount -= entries;
@@ -1363,11 +1389,13 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   const int32_t designator = ip->constant.i32[0];
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
   if (ip->kind == VMK_ELEMENT_POP) {
-    const SValue value = VM_Load<SValue>(sp);
+    SValue value;
+    int32_t size;
+    PoppedValue(VM_WordType2(access->word), sp, &value, &size);  // a type the form took
     if (!StoreLocal(f, designator, id, index, &value, access->target)) return nullptr;
     Code_State().instanceNotFound = false;
     --f->typeCount;
-    return sp + sizeof(SValue);
+    return sp + size;
   }
   SVariableNode* node = ElementNode(f, designator, id, access->target);
   if (node == nullptr) return nullptr;

@@ -236,7 +236,14 @@ void MarkSequence(VMRunForm* form, int32_t i) {
   if (r.kind == VMK_LOCAL_IMM_BRANCH) r.kind = VMK_ARG_IMM_BRANCH;
 }
 
-// Marks `push.e D; I; break; push.v/pop.v.v A[]` at record i (see VMK_ELEMENT_PUSH), after the
+// Whether a pop stores, value last, a value entry or a number the loop converts (see PoppedValue).
+bool PoppedNumberOrValue(uint32_t word) {
+  const uint32_t type = VM_WordType2(word);
+  return (word & 0xff0f0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, 0) &&
+         (type == VMT_VARIABLE || type == VMT_INT || type == VMT_DOUBLE || type == VMT_BOOL);
+}
+
+// Marks `push.e D; I; break; push.v/pop.v A[]` at record i (see VMK_ELEMENT_PUSH), after the
 // variable-and-constant sequences are marked.
 void MarkElement(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
@@ -259,8 +266,7 @@ void MarkElement(VMRunForm* form, int32_t i) {
   if ((access.ref & kFlags) != 0) return;
   if (access.kind == VMK_PUSH_VAR) {
     r[i].kind = VMK_ELEMENT_PUSH;
-  } else if (access.kind == VMK_POP &&
-             (access.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE)) {
+  } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
     r[i].kind = VMK_ELEMENT_POP;
   } else {
     return;

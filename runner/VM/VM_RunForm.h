@@ -19,7 +19,7 @@ class VMBuffer;
 // local, one of self's variables or an argument; K a constant pushed as push.e, push.i or push.d
 // (the record's `constant` holds K as a real). An array element is named by a designator constant D
 // and an index computed from X (I below): I is `push.v X; conv.v.i` or
-// `push.v X; push K; arith.k.v; conv.v.i`; the access is a push.v or a pop.v.v (value below the
+// `push.v X; push K; arith.k.v; conv.v.i`; the access is a push.v or a pop.v of a value or a number (value below the
 // reference) whose designator and index come from the stack. A super-instruction the values do not
 // allow runs its first instruction alone, and so does every one while a debugger is on.
 #define VM_KIND_LIST(X)                                                                                    \
@@ -46,7 +46,7 @@ class VMBuffer;
   X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                        \
   X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */             \
   X(ELEMENT_PUSH, ELEMENT)              /* push.e D; I; break (index check); push.v A[] */                 \
-  X(ELEMENT_POP, ELEMENT)               /* push.e D; I; break (index check); pop.v.v A[] */                \
+  X(ELEMENT_POP, ELEMENT)               /* push.e D; I; break (index check); pop.v A[] */                  \
   /* The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element   \
      (what `A[I] op= X` compiles to): the index is computed once. */        \
   X(ELEMENT_UPDATE, ELEMENT)                                                                               \
