@@ -1307,14 +1307,14 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   return true;
 }
 
-// The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP): the index computed from its
-// variable, checked, and the element of a local or of one of self's variables read or written, when
-// every step would take its fast path; null with nothing changed otherwise.
-// The index an element super-instruction computes and checks, or -1 when a step would not take its
-// fast path or the check would report.
+// The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP and their two-index forms): the
+// index computed from its variables, checked, and the element of a local or of one of self's
+// variables read or written, when every step would take its fast path; null with nothing changed
+// otherwise.
+// The index an index computation starting at record `source` gives and its check passes, or -1 when
+// a step would not take its fast path or the check would report.
 // *read: the index variable's value before the arithmetic.
-[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  const VMInsn* source = ip + 1;
+[[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f, double* read) {
   double v;
   SVariableNode* unused;
   if (!RecordReal(source, f, &v, &unused)) return -1;
@@ -1333,6 +1333,21 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   }
   const int32_t index = v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
   return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+}
+
+constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
+
+// The element index of an element super-instruction (see SourceIndex); *read: the first index
+// variable's value before the arithmetic.
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
+  const int32_t row = SourceIndex(ip + 1, f, read);
+  if (!IsTwoIndexElement(ip->kind) || row < 0) return row;
+  // The column's computation follows the row's, its check, and the stride's push and multiplication:
+  // both in range, the packed index is what the int arithmetic gives.
+  const VMInsn* column = ip + 1 + (ip[1].kind == VMK_LOCAL_IMM_CONV ? 4 : 2) + 3;
+  double unused;
+  const int32_t j = SourceIndex(column, f, &unused);
+  return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
 }
 
 // The node of the variable an element super-instruction reads, or null.
@@ -1388,7 +1403,7 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   const VMInsn* access = ip + ip->span - 1;
   const int32_t designator = ip->constant.i32[0];
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
-  if (ip->kind == VMK_ELEMENT_POP) {
+  if (ip->kind == VMK_ELEMENT_POP || ip->kind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
     PoppedValue(VM_WordType2(access->word), sp, &value, &size);  // a type the form took

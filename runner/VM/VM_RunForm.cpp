@@ -243,35 +243,55 @@ bool PoppedNumberOrValue(uint32_t word) {
          (type == VMT_VARIABLE || type == VMT_INT || type == VMT_DOUBLE || type == VMT_BOOL);
 }
 
-// Marks `push.e D; I; break; push.v/pop.v A[]` at record i (see VMK_ELEMENT_PUSH), after the
+// The records of an index computed from a variable that starts at record `at` (I in VMK_ELEMENT_PUSH):
+// 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, 0 for anything else.
+int32_t IndexSpan(const VMRunForm* form, int32_t at) {
+  if (at + 2 > form->count) return 0;
+  const VMInsn* r = form->insns;
+  bool stored = false;
+  if (r[at].kind == VMK_LOCAL_IMM_CONV) return 4;
+  if (r[at].kind == VMK_PUSH_VAR && FusableSource(r[at].word, r[at].ref, &stored) &&
+      (r[at + 1].word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+    return 2;
+  }
+  return 0;
+}
+
+// Marks `push.e D; I; break; push.v/pop.v A[]` at record i, or its two-index form (VMK_ELEMENT2_PUSH) (see VMK_ELEMENT_PUSH), after the
 // variable-and-constant sequences are marked.
 void MarkElement(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
-  if (i + 4 > form->count) return;
-  const VMInsn& source = r[i + 1];
-  bool stored = false;
-  int32_t indexSpan = 0;
-  if (source.kind == VMK_LOCAL_IMM_CONV) {
-    indexSpan = 4;
-  } else if (source.kind == VMK_PUSH_VAR && FusableSource(source.word, source.ref, &stored) &&
-             (r[i + 2].word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
-    indexSpan = 2;
-  } else {
-    return;
-  }
-  const int32_t check = i + 1 + indexSpan;
+  const int32_t firstSpan = IndexSpan(form, i + 1);
+  if (firstSpan == 0) return;
+  const int32_t check = i + 1 + firstSpan;
   if (check + 2 > form->count || r[check].kind != VMK_INDEX_CHECK) return;
-  const VMInsn& access = r[check + 1];
+  int32_t accessAt = check + 1;
+  // A second index: `push.i 32000; mul.i.i; J; break; add.i.i` (the row times the stride, plus J).
+  const VMInsn& stride = r[check + 1];
+  bool two = false;
+  if (check + 4 < form->count && stride.kind == VMK_PUSH_4 && VM_WordType1(stride.word) == VMT_INT &&
+      stride.constant.i32[0] == ARRAY_ROW_STRIDE &&
+      (r[check + 2].word & 0xffff0000u) == VM_Word2(VM_MUL, VMT_INT, VMT_INT)) {
+    const int32_t secondSpan = IndexSpan(form, check + 3);
+    const int32_t secondCheck = check + 3 + secondSpan;
+    if (secondSpan == 0 || secondCheck + 3 > form->count || r[secondCheck].kind != VMK_INDEX_CHECK ||
+        (r[secondCheck + 1].word & 0xffff0000u) != VM_Word2(VM_ADD, VMT_INT, VMT_INT)) {
+      return;
+    }
+    accessAt = secondCheck + 2;
+    two = true;
+  }
+  const VMInsn& access = r[accessAt];
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((access.ref & kFlags) != 0) return;
   if (access.kind == VMK_PUSH_VAR) {
-    r[i].kind = VMK_ELEMENT_PUSH;
+    r[i].kind = two ? VMK_ELEMENT2_PUSH : VMK_ELEMENT_PUSH;
   } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
-    r[i].kind = VMK_ELEMENT_POP;
+    r[i].kind = two ? VMK_ELEMENT2_POP : VMK_ELEMENT_POP;
   } else {
     return;
   }
-  r[i].span = static_cast<uint8_t>(indexSpan + 3);
+  r[i].span = static_cast<uint8_t>(accessAt - i + 1);
 }
 
 // Whether records [a, a + n) and [b, b + n) are the same instructions with the same operands.

@@ -120,6 +120,7 @@ const ModeDifference kModeDifferences[] = {
      "Error in code at line 3:\n   x = s == n;\n\nat position 10: Cannot compare arguments."},
     // A failed read of an element that is not there is real 0 while unset variables read as 0.
     {"err_index_range", Mode::Tree, "read 0\nafter\n", ""},
+    {"err_index_2d_variables", Mode::Tree, "sum 84\nshifted 0.50 11.50\nself's 1 2 0\npast the row 0\n", ""},
     // Each index is checked on its own: a column past the end never reaches the next row.
     {"err_index_column", Mode::Tree, "set 5\n",
      "Error in code at line 3:\n   a[0, 32000] = 7;\n\nat position 6: Array index >= 32000"},
