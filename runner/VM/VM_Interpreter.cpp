@@ -1526,6 +1526,40 @@ template <uint8_t kKind>
   return sp;
 }
 
+// VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a value entry holding a real on top, then X or K and the
+// op, as the push and the op's fast path leave it (a real value entry, or a comparison's bool), the
+// pushed entry never made. Null with nothing changed when the values do not allow it.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(sizeof(SValue)) < kStackMargin || VM_TopType(f) != VMT_VARIABLE ||
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+    return nullptr;
+  }
+  const double a = VM_Load<double>(sp);
+  double b;
+  bool bReal = true;
+  if (kKind == VMK_STACK_VAR_OP) {
+    SVariableNode* unused;
+    if (!RecordReal(ip, f, &b, &unused)) return nullptr;
+    Code_State().arrayIndexError.set = false;
+    Code_State().instanceNotFound = false;
+  } else {
+    bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;
+    b = bReal ? ip->constant.real : ip->constant.i32[0];
+  }
+  const uint8_t op = ip[1].op;
+  if (op >= VM_SLT && op <= VM_SGT) {
+    sp += sizeof(SValue) - 4;
+    VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
+    f->types[f->typeCount - 1] = VMT_BOOL;
+    return sp;
+  }
+  double v;
+  if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  VM_Store(sp, RealValue(v));
+  return sp;
+}
+
 // The two forms differ only in how the next record is found: the fast form steps through the block's
 // records (`ip`), the plain form keeps a byte position (`pc`) and decodes the record there.
 template <bool kPlain>
@@ -1795,6 +1829,32 @@ L_INDEX_CHECK : {
   }
   goto L_GENERIC;
 }
+
+L_STACK_OP:
+  // Counted as the sequences count.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= 1)) {
+    uint8_t* done = ip->kind == VMK_STACK_VAR_OP ? RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)
+                                                 : RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f);
+    if (done != nullptr) {
+      if (counting) --Code_State().codeStepBudget;
+      sp = done;
+      VM_NEXT(2);
+    }
+  }
+  if (ip->kind == VMK_STACK_VAR_OP) goto L_PUSH_VAR;
+  if ((ip->pad & VMF_REAL_CONSTANT) != 0) goto L_PUSH_8;
+  goto L_PUSH_IMM;
+
+L_DUP_VAR:
+  // A plain number duplicated as DoDup copies it, when the stack has room without growing.
+  if (VM_TopType(f) == VMT_VARIABLE && sp - f->stackBase >= static_cast<ptrdiff_t>(sizeof(SValue)) + kStackMargin) {
+    const SValue top = VM_Load<SValue>(sp);
+    if (IsPlainKind(Value_Kind(&top))) {
+      sp = PushVariableEntry(sp, PlainCopy(top), f);
+      VM_NEXT(1);
+    }
+  }
+  goto L_GENERIC;
 
 L_DUP_RAW : {
   // What DoDup does for raw entries when they are there and the stack has room without growing.

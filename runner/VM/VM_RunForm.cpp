@@ -54,7 +54,9 @@ uint8_t KindOf(uint32_t word) {
     case VM_CALL: return VMK_CALL;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
-    case VM_DUP: return VM_WordImmediate(word) >= 0 && t1 <= VMT_BOOL ? VMK_DUP_RAW : VMK_GENERIC;
+    case VM_DUP:
+      if (VM_WordImmediate(word) >= 0 && t1 <= VMT_BOOL) return VMK_DUP_RAW;
+      return VM_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
     default: return VMK_GENERIC;
   }
 }
@@ -325,6 +327,34 @@ void MarkElementUpdate(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(2 * span + 2);
 }
 
+// Marks `push.v X; op.v.v` or `push K; op.k.v` at record i, an arithmetic op or a comparison of the
+// value below with X or K (see VMK_STACK_VAR_OP), after every other super-instruction is marked: the
+// record keeps what its push needs, and a push that is not a sequence's first is marked too (it runs
+// on its own when the sequence does not).
+void MarkStackOp(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  if (i + 2 > form->count) return;
+  const VMInsn& op = r[i + 1];
+  if (!IsArithOp(op.op) && !IsCompareOp(op.op)) return;
+  bool stored = false;
+  double constant;
+  uint32_t type;
+  if (r[i].kind == VMK_PUSH_VAR) {
+    if (!FusableSource(r[i].word, r[i].ref, &stored) ||
+        (op.word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+      return;
+    }
+    r[i].kind = VMK_STACK_VAR_OP;
+  } else if (PushedConstant(r[i], &constant, &type)) {
+    if ((op.word & 0x00ff0000u) != VM_Word2(0, type, VMT_VARIABLE)) return;
+    r[i].kind = VMK_STACK_IMM_OP;
+    if (type == VMT_DOUBLE) r[i].pad |= VMF_REAL_CONSTANT;
+  } else {
+    return;
+  }
+  r[i].span = 2;
+}
+
 }  // namespace
 
 void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
@@ -414,6 +444,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_ELEMENT_PUSH) MarkElementUpdate(form, i);
   }
+  for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
 }
 
 }  // namespace

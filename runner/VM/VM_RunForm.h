@@ -59,7 +59,11 @@ class VMBuffer;
   /* Two variables, X then Y, each a local, one of self's variables or an argument, unindexed: */           \
   X(VAR_VAR_OP, VAR_VAR_OP)         /* push.v X; push.v Y; op.v.v */                                        \
   X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                            \
-  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */
+  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */            \
+  /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */              \
+  X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v */                                                          \
+  X(STACK_IMM_OP, STACK_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */       \
+  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
