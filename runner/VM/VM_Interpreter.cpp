@@ -464,14 +464,21 @@ const char* InterpreterObjectName(int32_t index) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
 }
 
-// Self's own variable list, for a user variable read or written through self, or through
-// self-or-global while the id is not declared global; null in every other case.
-[[gnu::always_inline]] inline CVariableList* SelfList(const VMFrame* f, int32_t designator, int32_t id) {
-  if (id < VM_BUILTIN_VARIABLE_LIMIT || f->self == nullptr || f->self->variables == nullptr) return nullptr;
-  if (designator == DESIGNATOR_SELF) return f->self->variables;
-  if (designator == DESIGNATOR_SELF_OR_GLOBAL && !Code_State().variables.IsGlobalDeclared(id))
-    return f->self->variables;
-  return nullptr;
+// The list a user variable read or written through self, global or self-or-global lives in: self's
+// own, or the globals' for global and for self-or-global while the id is declared global; null in
+// every other case.
+[[gnu::always_inline]] inline CVariableList* NamedList(const VMFrame* f, int32_t designator, int32_t id) {
+  if (id < VM_BUILTIN_VARIABLE_LIMIT) return nullptr;
+  const SVariableRegistryState& registry = Code_State().variables;
+  switch (designator) {
+    case DESIGNATOR_SELF: break;
+    case DESIGNATOR_SELF_OR_GLOBAL:
+      if (registry.IsGlobalDeclared(id)) return registry.globals;
+      break;
+    case DESIGNATOR_GLOBAL: return registry.globals;
+    default: return nullptr;
+  }
+  return f->self != nullptr ? f->self->variables : nullptr;
 }
 
 // The local a designator reads or writes without an instance, when it exists.
@@ -672,7 +679,7 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
-// A plain number or a text popped into a local or one of self's variables, or an in-range element of
+// A plain number or a text popped into a local or one of self's or a global variable, or an in-range element of
 // such an array. The stack
 // entry's text moves into the destination (the general path copies it and frees the entry). False
 // leaves everything to the general path.
@@ -691,7 +698,7 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
     node = SlotLocal(f, slot, id);
     if (node == nullptr) return false;
-  } else if (CVariableList* list = SelfList(f, designator, id)) {
+  } else if (CVariableList* list = NamedList(f, designator, id)) {
     node = list->FindOrAdd(id);
   } else {
     return false;
@@ -792,7 +799,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     *node = local;
     return true;
   }
-  if (CVariableList* list = SelfList(f, designator, id)) {
+  if (CVariableList* list = NamedList(f, designator, id)) {
     SVariableNode* own = list->Find(id);
     if (own == nullptr || Value_Kind(&own->value) != VALUE_REAL) return false;
     *out = own->value.val;
@@ -818,7 +825,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   return true;
 }
 
-// push.v of a plain number held by a local or one of self's variables, or by an in-range element of
+// push.v of a plain number held by a local or one of self's or a global variable, or by an in-range element of
 // such an array.
 // Whether a text constant is pushed right after the push.v whose operand is at `operand`: maybe
 // `X += "k"`, which the handler appends in place (see AppendInPlace) instead of copying X.
@@ -839,7 +846,7 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
     node = SlotLocal(f, slot, id);
-  } else if (CVariableList* list = SelfList(f, designator, id)) {
+  } else if (CVariableList* list = NamedList(f, designator, id)) {
     node = list->Find(id);
   } else {
     return nullptr;
@@ -885,7 +892,7 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   }
 }
 
-// pop.v of a value or number entry into a local or one of self's variables (see StoreLocal).
+// pop.v of a value or number entry into a local or one of self's or a global variable (see StoreLocal).
 [[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
                                                     VMFrame* f) {
   const uint32_t form = VM_WordType1(word);
@@ -1308,8 +1315,8 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
 }
 
 // The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP and their two-index forms): the
-// index computed from its variables, checked, and the element of a local or of one of self's
-// variables read or written, when every step would take its fast path; null with nothing changed
+// index computed from its variables, checked, and the element of a local, of one of self's variables
+// or of a global read or written, when every step would take its fast path; null with nothing changed
 // otherwise.
 // The index an index computation starting at record `source` gives and its check passes, or -1 when
 // a step would not take its fast path or the check would report.
@@ -1353,7 +1360,7 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
 // The node of the variable an element super-instruction reads, or null.
 [[gnu::always_inline]] inline SVariableNode* ElementNode(VMFrame* f, int32_t designator, int32_t id, int32_t slot) {
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) return SlotLocal(f, slot, id);
-  if (CVariableList* list = SelfList(f, designator, id)) return list->Find(id);
+  if (CVariableList* list = NamedList(f, designator, id)) return list->Find(id);
   return nullptr;
 }
 
