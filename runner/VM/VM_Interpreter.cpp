@@ -464,9 +464,9 @@ const char* InterpreterObjectName(int32_t index) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
 }
 
-// The list a user variable read or written through self, global or self-or-global lives in: self's
-// own, or the globals' for global and for self-or-global while the id is declared global; null in
-// every other case.
+// The list a user variable read or written through self, other, global or self-or-global lives in:
+// the instance's own, or the globals' for global and for self-or-global while the id is declared
+// global; null in every other case.
 [[gnu::always_inline]] inline CVariableList* NamedList(const VMFrame* f, int32_t designator, int32_t id) {
   if (id < VM_BUILTIN_VARIABLE_LIMIT) return nullptr;
   const SVariableRegistryState& registry = Code_State().variables;
@@ -476,6 +476,7 @@ const char* InterpreterObjectName(int32_t index) {
       if (registry.IsGlobalDeclared(id)) return registry.globals;
       break;
     case DESIGNATOR_GLOBAL: return registry.globals;
+    case DESIGNATOR_OTHER: return f->other != nullptr ? f->other->variables : nullptr;
     default: return nullptr;
   }
   return f->self != nullptr ? f->self->variables : nullptr;
@@ -738,6 +739,12 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   return f->argumentSlots[at];
 }
 
+// Argument slot `slot` as a read sees it, filling nothing (a slot past the filled ones reads as 0).
+[[gnu::always_inline]] inline const SValue& ArgumentAt(int32_t slot) {
+  const SArgumentSlots& slots = Code_State().arguments;
+  return slot < slots.filled ? slots.at[slot] : SArgumentSlots::Zero();
+}
+
 // push.v of argumentN holding a plain number, or of argument_count, unindexed: what the built-in
 // getters give, without the lookups. For self, other, global and self-or-global alike (a built-in id
 // is never a declared global, and these getters ignore the instance).
@@ -746,8 +753,8 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   SValue value;
   if (slot == kArgumentCountSlot) {
     value = RealValue(Code_State().argumentCount);
-  } else if (slot >= 0 && IsPlainKind(Value_Kind(&Code_State().arguments[slot]))) {
-    value = PlainCopy(Code_State().arguments[slot]);
+  } else if (slot >= 0 && IsPlainKind(Value_Kind(&ArgumentAt(slot)))) {
+    value = PlainCopy(ArgumentAt(slot));
   } else {
     return nullptr;
   }
@@ -775,8 +782,8 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     *out = Code_State().argumentCount;
     return true;
   }
-  if (slot < 0 || Value_Kind(&Code_State().arguments[slot]) != VALUE_REAL) return false;
-  *out = Code_State().arguments[slot].val;
+  if (slot < 0 || Value_Kind(&ArgumentAt(slot)) != VALUE_REAL) return false;
+  *out = ArgumentAt(slot).val;
   return true;
 }
 [[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {

@@ -62,19 +62,19 @@ uint8_t KindOf(uint32_t word) {
 }
 
 // Whether push.v's reference is one the variable-and-constant sequences take: unindexed, the
-// designator in the immediate, a local, one of self's or a global variable (*stored: the sequence may store back
-// into it) or an argument variable.
+// designator in the immediate, a local, a variable of self's or other's or a global (*stored: the
+// sequence may store back into it) or an argument variable.
 bool FusableSource(uint32_t word, uint32_t ref, bool* stored) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const int32_t designator = VM_WordImmediate(word);
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  const bool own =
-      designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL || designator == DESIGNATOR_GLOBAL;
+  const bool own = designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL ||
+                   designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER;
   *stored = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF ||
             (own && id >= VM_BUILTIN_VARIABLE_LIMIT);
   if (*stored) return true;
-  return id < VM_BUILTIN_VARIABLE_LIMIT && (own || designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
+  return id < VM_BUILTIN_VARIABLE_LIMIT && own;
 }
 
 }  // namespace
