@@ -1783,6 +1783,18 @@ L_CONV:
   VM_NEXT(1);
 
 L_ARITH:
+  // Two real value entries (an expression's parts): in place, without the general pairs' call.
+  if ((ip->word & 0x00ff0000u) == VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
+    double v;
+    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v)) {
+      sp += sizeof(SValue);
+      VM_Store(sp, RealValue(v));
+      --f->typeCount;
+      VM_NEXT(1);
+    }
+  }
   next = VM_FastArith(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
