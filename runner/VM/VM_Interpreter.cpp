@@ -208,7 +208,8 @@ void StackOverflow(VMFrame* f) { VM_ExecError(f, "Stack overflow... in %s", f->n
 
 // The bytes of text the running level's entries hold, from its first entry up to the top at `sp`: the
 // arguments about to be passed and whatever the level keeps pending meanwhile.
-int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
+// Inlined with HoldLevelBytes into the call path: as calls they were a tenth of a short call's cost.
+[[gnu::always_inline]] inline int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
   int64_t bytes = 0;
   for (int32_t i = f->typeCount - 1; i >= f->levelTypes; --i) {
     const uint8_t t = f->types[i];
@@ -228,7 +229,7 @@ int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
 // A call about to suspend the running level: its texts are counted against the run's bound on held
 // bytes until the call returns (ReleaseHeldBytes), and past that bound the run ends as the stack's own
 // limit ends it. The count to hand back, or -1 after the error.
-int64_t HoldLevelBytes(VMFrame* f, const uint8_t* sp) {
+[[gnu::always_inline]] inline int64_t HoldLevelBytes(VMFrame* f, const uint8_t* sp) {
   const int64_t bytes = LevelTextBytes(f, sp);
   if (f->heldBytes + bytes > int64_t{VM_State().interpreter.stackLimit} * kHeldTextPerStackByte) {
     StackOverflow(f);
