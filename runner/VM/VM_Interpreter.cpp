@@ -91,6 +91,32 @@ inline CVariableList* TakeLocals(VMFrame* f) {
   return f->locals;
 }
 
+// Empties the local slots for a level entered or left: their nodes belong to the level's list.
+[[gnu::always_inline]] inline void ClearSlots(VMFrame* f) {
+#pragma GCC unroll 1
+  for (int32_t i = 0; i < f->slotsUsed; ++i) f->slots[i] = nullptr;
+  f->slotsUsed = 0;
+}
+
+inline void FillSlot(VMFrame* f, int32_t slot, SVariableNode* node) {
+  if (slot < 0) return;
+  f->slots[slot] = node;
+  if (slot >= f->slotsUsed) f->slotsUsed = slot + 1;
+}
+
+// The running level's local `id` through its slot (-1: none), or null when the level has none of
+// that id. The node's id is checked: a form made again for the block may number ids otherwise.
+[[gnu::always_inline]] inline SVariableNode* SlotLocal(VMFrame* f, int32_t slot, int32_t id) {
+  if (slot >= 0) {
+    SVariableNode* node = f->slots[slot];
+    if (node != nullptr && node->id == id) return node;
+  }
+  if (f->locals == nullptr) return nullptr;
+  SVariableNode* node = f->locals->Find(id);
+  if (node != nullptr) FillSlot(f, slot, node);
+  return node;
+}
+
 inline SValue RealValue(double d) {
   SValue v;
   v.val = d;
@@ -182,7 +208,8 @@ void StackOverflow(VMFrame* f) { VM_ExecError(f, "Stack overflow... in %s", f->n
 
 // The bytes of text the running level's entries hold, from its first entry up to the top at `sp`: the
 // arguments about to be passed and whatever the level keeps pending meanwhile.
-int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
+// Inlined with HoldLevelBytes into the call path: as calls they were a tenth of a short call's cost.
+[[gnu::always_inline]] inline int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
   int64_t bytes = 0;
   for (int32_t i = f->typeCount - 1; i >= f->levelTypes; --i) {
     const uint8_t t = f->types[i];
@@ -202,7 +229,7 @@ int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
 // A call about to suspend the running level: its texts are counted against the run's bound on held
 // bytes until the call returns (ReleaseHeldBytes), and past that bound the run ends as the stack's own
 // limit ends it. The count to hand back, or -1 after the error.
-int64_t HoldLevelBytes(VMFrame* f, const uint8_t* sp) {
+[[gnu::always_inline]] inline int64_t HoldLevelBytes(VMFrame* f, const uint8_t* sp) {
   const int64_t bytes = LevelTextBytes(f, sp);
   if (f->heldBytes + bytes > int64_t{VM_State().interpreter.stackLimit} * kHeldTextPerStackByte) {
     StackOverflow(f);
@@ -271,6 +298,7 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   if (f->locals != nullptr) Pool_Release(f->locals);
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
+  ClearSlots(f);
   codeState.argumentCount = rec->argCount;
   f->self = rec->self;
   f->other = rec->other;
@@ -437,14 +465,22 @@ const char* InterpreterObjectName(int32_t index) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
 }
 
-// Self's own variable list, for a user variable read or written through self, or through
-// self-or-global while the id is not declared global; null in every other case.
-[[gnu::always_inline]] inline CVariableList* SelfList(const VMFrame* f, int32_t designator, int32_t id) {
-  if (id < VM_BUILTIN_VARIABLE_LIMIT || f->self == nullptr || f->self->variables == nullptr) return nullptr;
-  if (designator == DESIGNATOR_SELF) return f->self->variables;
-  if (designator == DESIGNATOR_SELF_OR_GLOBAL && !Code_State().variables.IsGlobalDeclared(id))
-    return f->self->variables;
-  return nullptr;
+// The list a user variable read or written through self, other, global or self-or-global lives in:
+// the instance's own, or the globals' for global and for self-or-global while the id is declared
+// global; null in every other case.
+[[gnu::always_inline]] inline CVariableList* NamedList(const VMFrame* f, int32_t designator, int32_t id) {
+  if (id < VM_BUILTIN_VARIABLE_LIMIT) return nullptr;
+  const SVariableRegistryState& registry = Code_State().variables;
+  switch (designator) {
+    case DESIGNATOR_SELF: break;
+    case DESIGNATOR_SELF_OR_GLOBAL:
+      if (registry.IsGlobalDeclared(id)) return registry.globals;
+      break;
+    case DESIGNATOR_GLOBAL: return registry.globals;
+    case DESIGNATOR_OTHER: return f->other != nullptr ? f->other->variables : nullptr;
+    default: return nullptr;
+  }
+  return f->self != nullptr ? f->self->variables : nullptr;
 }
 
 // The local a designator reads or writes without an instance, when it exists.
@@ -645,22 +681,26 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   return sp;
 }
 
-// A plain number or a text popped into a local or one of self's variables, or an in-range element of
+// A plain number or a text popped into a local or one of self's or a global variable, or an in-range element of
 // such an array. The stack
 // entry's text moves into the destination (the general path copies it and frees the entry). False
 // leaves everything to the general path.
+// `slot`: the local slot of the pop's record, or -1.
 [[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
-                                              const SValue* value) {
+                                              const SValue* value, int32_t slot) {
   const uint32_t kind = Value_Kind(value);
   if (!IsPlainKind(kind) && kind != VALUE_STRING) return false;
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL) {
-    node = TakeLocals(f)->FindOrAdd(id);
+    node = SlotLocal(f, slot, id);
+    if (node == nullptr) {
+      node = TakeLocals(f)->FindOrAdd(id);
+      FillSlot(f, slot, node);
+    }
   } else if (designator == DESIGNATOR_LOCAL_OR_SELF) {
-    if (f->locals == nullptr) return false;
-    node = f->locals->Find(id);
+    node = SlotLocal(f, slot, id);
     if (node == nullptr) return false;
-  } else if (CVariableList* list = SelfList(f, designator, id)) {
+  } else if (CVariableList* list = NamedList(f, designator, id)) {
     node = list->FindOrAdd(id);
   } else {
     return false;
@@ -700,6 +740,12 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   return f->argumentSlots[at];
 }
 
+// Argument slot `slot` as a read sees it, filling nothing (a slot past the filled ones reads as 0).
+[[gnu::always_inline]] inline const SValue& ArgumentAt(int32_t slot) {
+  const SArgumentSlots& slots = Code_State().arguments;
+  return slot < slots.filled ? slots.at[slot] : SArgumentSlots::Zero();
+}
+
 // push.v of argumentN holding a plain number, or of argument_count, unindexed: what the built-in
 // getters give, without the lookups. For self, other, global and self-or-global alike (a built-in id
 // is never a declared global, and these getters ignore the instance).
@@ -708,8 +754,8 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   SValue value;
   if (slot == kArgumentCountSlot) {
     value = RealValue(Code_State().argumentCount);
-  } else if (slot >= 0 && IsPlainKind(Value_Kind(&Code_State().arguments[slot]))) {
-    value = PlainCopy(Code_State().arguments[slot]);
+  } else if (slot >= 0 && IsPlainKind(Value_Kind(&ArgumentAt(slot)))) {
+    value = PlainCopy(ArgumentAt(slot));
   } else {
     return nullptr;
   }
@@ -737,8 +783,8 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
     *out = Code_State().argumentCount;
     return true;
   }
-  if (slot < 0 || Value_Kind(&Code_State().arguments[slot]) != VALUE_REAL) return false;
-  *out = Code_State().arguments[slot].val;
+  if (slot < 0 || Value_Kind(&ArgumentAt(slot)) != VALUE_REAL) return false;
+  *out = ArgumentAt(slot).val;
   return true;
 }
 [[gnu::always_inline]] inline bool ArgumentReal(VMFrame* f, int32_t id, double* out) {
@@ -747,7 +793,7 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 
 // The real `push.v` would push from an unindexed local or argument variable, when it holds one (else
 // false, nothing changed); *node is the local's node, null for an argument.
-[[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, VMFrame* f, double* out,
+[[gnu::always_inline]] inline bool RealSource(uint32_t word, uint32_t ref, int32_t slot, VMFrame* f, double* out,
                                               SVariableNode** node) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
@@ -755,14 +801,13 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   const int32_t designator = VM_WordImmediate(word);
   *node = nullptr;
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
-    if (f->locals == nullptr) return false;
-    SVariableNode* local = f->locals->Find(id);
+    SVariableNode* local = SlotLocal(f, slot, id);
     if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
     *out = local->value.val;
     *node = local;
     return true;
   }
-  if (CVariableList* list = SelfList(f, designator, id)) {
+  if (CVariableList* list = NamedList(f, designator, id)) {
     SVariableNode* own = list->Find(id);
     if (own == nullptr || Value_Kind(&own->value) != VALUE_REAL) return false;
     *out = own->value.val;
@@ -779,17 +824,16 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 // RealSource for a run-form record: a local marked at decode is looked up without the checks the
 // reference's bits decided there.
 [[gnu::always_inline]] inline bool RecordReal(const VMInsn* r, VMFrame* f, double* out, SVariableNode** node) {
-  if ((r->pad & VMF_LOCAL_SOURCE) == 0) return RealSource(r->word, r->ref, f, out, node);
+  if ((r->pad & VMF_LOCAL_SOURCE) == 0) return RealSource(r->word, r->ref, r->target, f, out, node);
   *node = nullptr;
-  if (f->locals == nullptr) return false;
-  SVariableNode* local = f->locals->Find(static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
+  SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
   if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
   *out = local->value.val;
   *node = local;
   return true;
 }
 
-// push.v of a plain number held by a local or one of self's variables, or by an in-range element of
+// push.v of a plain number held by a local or one of self's or a global variable, or by an in-range element of
 // such an array.
 // Whether a text constant is pushed right after the push.v whose operand is at `operand`: maybe
 // `X += "k"`, which the handler appends in place (see AppendInPlace) instead of copying X.
@@ -800,7 +844,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   return VM_WordOp(word) == VM_PUSH && VM_WordType1(word) == VMT_STRING;
 }
 
-[[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+[[gnu::always_inline]] inline uint8_t* FastPushLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
+                                                     VMFrame* f) {
   const uint32_t ref = VM_Load<uint32_t>(operand);
   if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
   int32_t index, designator, entries = 0;
@@ -808,9 +853,8 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
   SVariableNode* node;
   if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
-    if (f->locals == nullptr) return nullptr;
-    node = f->locals->Find(id);
-  } else if (CVariableList* list = SelfList(f, designator, id)) {
+    node = SlotLocal(f, slot, id);
+  } else if (CVariableList* list = NamedList(f, designator, id)) {
     node = list->Find(id);
   } else {
     return nullptr;
@@ -832,29 +876,56 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   return PushVariableEntry(p, value, f);
 }
 
-// pop.v of a value entry into a local or one of self's variables (see StoreLocal).
-[[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
+// The value a pop of an entry of type `t` at `p` stores, as the handler makes it: a value entry as it
+// is, a number as a real. Its size goes to *size; false for the types left to the handler.
+[[gnu::always_inline]] inline bool PoppedValue(uint32_t t, const uint8_t* p, SValue* out, int32_t* size) {
+  switch (t) {
+    case VMT_VARIABLE:
+      *out = VM_Load<SValue>(p);
+      *size = sizeof(SValue);
+      return true;
+    case VMT_INT:
+      *out = RealValue(VM_Load<int32_t>(p));
+      *size = 4;
+      return true;
+    case VMT_DOUBLE:
+      *out = RealValue(VM_Load<double>(p));
+      *size = 8;
+      return true;
+    case VMT_BOOL:
+      *out = RealValue(VM_Load<int32_t>(p) != 0 ? 1.0 : 0.0);
+      *size = 4;
+      return true;
+    default: return false;
+  }
+}
+
+// pop.v of a value or number entry into a local or one of self's or a global variable (see StoreLocal).
+[[gnu::always_inline]] inline uint8_t* FastPopLocal(uint32_t word, int32_t slot, uint8_t* sp, const uint8_t* operand,
+                                                    VMFrame* f) {
   const uint32_t form = VM_WordType1(word);
-  if (VM_WordType2(word) != VMT_VARIABLE || (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
+  const uint32_t type = VM_WordType2(word);
+  if ((type != VMT_VARIABLE && type != VMT_INT && type != VMT_DOUBLE && type != VMT_BOOL) ||
+      (form != VM_POP_FORM_VALUE_LAST && form != VM_POP_FORM_VALUE_FIRST)) {
     return nullptr;
   }
   const uint32_t ref = VM_Load<uint32_t>(operand);
   if ((ref & VM_VARREF_INSTANCE_ID) != 0) return nullptr;
   uint8_t* p = sp;
-  const uint8_t* valueAt = nullptr;
+  SValue value;
+  int32_t size = 0;
   if (form == VM_POP_FORM_VALUE_FIRST) {
-    valueAt = p;
-    p += sizeof(SValue);
+    PoppedValue(type, p, &value, &size);
+    p += size;
   }
   int32_t index, designator, entries = 1;  // the value
   p = ReadReference(word, ref, p, &index, &designator, &entries);
   if (form == VM_POP_FORM_VALUE_LAST) {
-    valueAt = p;
-    p += sizeof(SValue);
+    PoppedValue(type, p, &value, &size);
+    p += size;
   }
-  const SValue value = VM_Load<SValue>(valueAt);
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  if (!StoreLocal(f, designator, id, index, &value)) return nullptr;
+  if (!StoreLocal(f, designator, id, index, &value, slot)) return nullptr;
   f->typeCount -= entries;
   return p;
 }
@@ -1135,6 +1206,7 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   f->pc = 0;
   codeState.argumentCount = argc;
   f->locals = nullptr;
+  ClearSlots(f);
   ++f->depth;
   if (g_ProfilerOn) Profiler_Push(PROFILE_CODE, code->index);  // closed by the return
   return record;
@@ -1250,14 +1322,14 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   return true;
 }
 
-// The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP): the index computed from its
-// variable, checked, and the element of a local or of one of self's variables read or written, when
-// every step would take its fast path; null with nothing changed otherwise.
-// The index an element super-instruction computes and checks, or -1 when a step would not take its
-// fast path or the check would report.
+// The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP and their two-index forms): the
+// index computed from its variables, checked, and the element of a local, of one of self's variables
+// or of a global read or written, when every step would take its fast path; null with nothing changed
+// otherwise.
+// The index an index computation starting at record `source` gives and its check passes, or -1 when
+// a step would not take its fast path or the check would report.
 // *read: the index variable's value before the arithmetic.
-[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
-  const VMInsn* source = ip + 1;
+[[gnu::always_inline]] inline int32_t SourceIndex(const VMInsn* source, VMFrame* f, double* read) {
   double v;
   SVariableNode* unused;
   if (!RecordReal(source, f, &v, &unused)) return -1;
@@ -1278,12 +1350,25 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
 }
 
+constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
+
+// The element index of an element super-instruction (see SourceIndex); *read: the first index
+// variable's value before the arithmetic.
+[[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
+  const int32_t row = SourceIndex(ip + 1, f, read);
+  if (!IsTwoIndexElement(ip->kind) || row < 0) return row;
+  // The column's computation follows the row's, its check, and the stride's push and multiplication:
+  // both in range, the packed index is what the int arithmetic gives.
+  const VMInsn* column = ip + 1 + (ip[1].kind == VMK_LOCAL_IMM_CONV ? 4 : 2) + 3;
+  double unused;
+  const int32_t j = SourceIndex(column, f, &unused);
+  return j < 0 ? -1 : row * ARRAY_ROW_STRIDE + j;
+}
+
 // The node of the variable an element super-instruction reads, or null.
-[[gnu::always_inline]] inline SVariableNode* ElementNode(const VMFrame* f, int32_t designator, int32_t id) {
-  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) {
-    return f->locals != nullptr ? f->locals->Find(id) : nullptr;
-  }
-  if (CVariableList* list = SelfList(f, designator, id)) return list->Find(id);
+[[gnu::always_inline]] inline SVariableNode* ElementNode(VMFrame* f, int32_t designator, int32_t id, int32_t slot) {
+  if (designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF) return SlotLocal(f, slot, id);
+  if (CVariableList* list = NamedList(f, designator, id)) return list->Find(id);
   return nullptr;
 }
 
@@ -1299,7 +1384,8 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   const VMInsn* access = ip + half - 1;
   const VMInsn* source = ip + half;
   const uint8_t op = ip[half + 1].op;
-  SVariableNode* node = ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK));
+  SVariableNode* node =
+      ElementNode(f, ip->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), access->target);
   if (node == nullptr) return false;
   SValue* array = &node->value;
   if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
@@ -1332,14 +1418,16 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
   const VMInsn* access = ip + ip->span - 1;
   const int32_t designator = ip->constant.i32[0];
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
-  if (ip->kind == VMK_ELEMENT_POP) {
-    const SValue value = VM_Load<SValue>(sp);
-    if (!StoreLocal(f, designator, id, index, &value)) return nullptr;
+  if (ip->kind == VMK_ELEMENT_POP || ip->kind == VMK_ELEMENT2_POP) {
+    SValue value;
+    int32_t size;
+    PoppedValue(VM_WordType2(access->word), sp, &value, &size);  // a type the form took
+    if (!StoreLocal(f, designator, id, index, &value, access->target)) return nullptr;
     Code_State().instanceNotFound = false;
     --f->typeCount;
-    return sp + sizeof(SValue);
+    return sp + size;
   }
-  SVariableNode* node = ElementNode(f, designator, id);
+  SVariableNode* node = ElementNode(f, designator, id, access->target);
   if (node == nullptr) return nullptr;
   const SValue* from = ElementInRange(&node->value, index);
   if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
@@ -1415,7 +1503,7 @@ template <uint8_t kKind>
     out.kind = VALUE_REAL;
     const VMInsn* pop = ip + 3;
     if (!StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK),
-                    ARRAY_INDEX_NONE, &out)) {
+                    ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;
     }
     Code_State().instanceNotFound = false;
@@ -1450,6 +1538,40 @@ template <uint8_t kKind>
   VM_PushType(f, VMT_VARIABLE);
   *next = ip + 3;
   *steps = 3;
+  return sp;
+}
+
+// VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a value entry holding a real on top, then X or K and the
+// op, as the push and the op's fast path leave it (a real value entry, or a comparison's bool), the
+// pushed entry never made. Null with nothing changed when the values do not allow it.
+template <uint8_t kKind>
+[[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(sizeof(SValue)) < kStackMargin || VM_TopType(f) != VMT_VARIABLE ||
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+    return nullptr;
+  }
+  const double a = VM_Load<double>(sp);
+  double b;
+  bool bReal = true;
+  if (kKind == VMK_STACK_VAR_OP) {
+    SVariableNode* unused;
+    if (!RecordReal(ip, f, &b, &unused)) return nullptr;
+    Code_State().arrayIndexError.set = false;
+    Code_State().instanceNotFound = false;
+  } else {
+    bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;
+    b = bReal ? ip->constant.real : ip->constant.i32[0];
+  }
+  const uint8_t op = ip[1].op;
+  if (op >= VM_SLT && op <= VM_SGT) {
+    sp += sizeof(SValue) - 4;
+    VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
+    f->types[f->typeCount - 1] = VMT_BOOL;
+    return sp;
+  }
+  double v;
+  if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  VM_Store(sp, RealValue(v));
   return sp;
 }
 
@@ -1641,7 +1763,7 @@ L_PUSH_VAR : {
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
   } else {
-    next = FastPushLocal(ip->word, sp, operand, f);
+    next = FastPushLocal(ip->word, ip->target, sp, operand, f);
     if (next == nullptr) next = FastPushArgument(ip->word, sp, operand, f);
   }
   if (next == nullptr) goto L_GENERIC;
@@ -1650,7 +1772,7 @@ L_PUSH_VAR : {
 }
 
 L_POP:
-  next = FastPopLocal(ip->word, sp, f->code + ip->offset + 4, f);
+  next = FastPopLocal(ip->word, ip->target, sp, f->code + ip->offset + 4, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);
@@ -1662,6 +1784,18 @@ L_CONV:
   VM_NEXT(1);
 
 L_ARITH:
+  // Two real value entries (an expression's parts): in place, without the general pairs' call.
+  if ((ip->word & 0x00ff0000u) == VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
+    double v;
+    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v)) {
+      sp += sizeof(SValue);
+      VM_Store(sp, RealValue(v));
+      --f->typeCount;
+      VM_NEXT(1);
+    }
+  }
   next = VM_FastArith(ip->word, sp, f);
   if (next == nullptr) goto L_GENERIC;
   sp = next;
@@ -1722,6 +1856,32 @@ L_INDEX_CHECK : {
   }
   goto L_GENERIC;
 }
+
+L_STACK_OP:
+  // Counted as the sequences count.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= 1)) {
+    uint8_t* done = ip->kind == VMK_STACK_VAR_OP ? RunStackOp<VMK_STACK_VAR_OP>(ip, sp, f)
+                                                 : RunStackOp<VMK_STACK_IMM_OP>(ip, sp, f);
+    if (done != nullptr) {
+      if (counting) --Code_State().codeStepBudget;
+      sp = done;
+      VM_NEXT(2);
+    }
+  }
+  if (ip->kind == VMK_STACK_VAR_OP) goto L_PUSH_VAR;
+  if ((ip->pad & VMF_REAL_CONSTANT) != 0) goto L_PUSH_8;
+  goto L_PUSH_IMM;
+
+L_DUP_VAR:
+  // A plain number duplicated as DoDup copies it, when the stack has room without growing.
+  if (VM_TopType(f) == VMT_VARIABLE && sp - f->stackBase >= static_cast<ptrdiff_t>(sizeof(SValue)) + kStackMargin) {
+    const SValue top = VM_Load<SValue>(sp);
+    if (IsPlainKind(Value_Kind(&top))) {
+      sp = PushVariableEntry(sp, PlainCopy(top), f);
+      VM_NEXT(1);
+    }
+  }
+  goto L_GENERIC;
 
 L_DUP_RAW : {
   // What DoDup does for raw entries when they are there and the stack has room without growing.

@@ -19,9 +19,11 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Value.h"
+#include "runner/VM/VM_RunForm.h"
 
 class CInstance;
 class CVariableList;
+struct SVariableNode;
 
 // Shadow entry types: the value types of the encoding, then the interpreter's own records.
 enum : uint8_t {
@@ -88,6 +90,11 @@ struct VMFrame final : IVMFrameView {
 
   // The running level's locals: null until it first stores one (most calls have none).
   CVariableList* locals = nullptr;
+  // The nodes of the running level's locals by the slot its block's form gave their ids, filled as
+  // they are looked up; null for one not looked up yet. A node lives as long as its level's list, so
+  // the slots are emptied whenever the level changes. Slots at or past `slotsUsed` are null.
+  SVariableNode* slots[kVMLocalSlots] = {};
+  int32_t slotsUsed = 0;
   SArgumentSlots outerArguments = {nullptr, 0};  // the slots in force when the run began, all filled
   CInstance* self = nullptr;
   CInstance* other = nullptr;

@@ -54,24 +54,27 @@ uint8_t KindOf(uint32_t word) {
     case VM_CALL: return VMK_CALL;
     case VM_POPZ: return t1 == VMT_VARIABLE ? VMK_POPZ_VAR : VMK_GENERIC;
     case VM_BREAK: return (word & 0xffff) == VM_BREAK_INDEX_CHECK ? VMK_INDEX_CHECK : VMK_GENERIC;
-    case VM_DUP: return VM_WordImmediate(word) >= 0 && t1 <= VMT_BOOL ? VMK_DUP_RAW : VMK_GENERIC;
+    case VM_DUP:
+      if (VM_WordImmediate(word) >= 0 && t1 <= VMT_BOOL) return VMK_DUP_RAW;
+      return VM_WordImmediate(word) == 0 && t1 == VMT_VARIABLE ? VMK_DUP_VAR : VMK_GENERIC;
     default: return VMK_GENERIC;
   }
 }
 
 // Whether push.v's reference is one the variable-and-constant sequences take: unindexed, the
-// designator in the immediate, a local, one of self's variables (*stored: the sequence may store back
-// into it) or an argument variable.
+// designator in the immediate, a local, a variable of self's or other's or a global (*stored: the
+// sequence may store back into it) or an argument variable.
 bool FusableSource(uint32_t word, uint32_t ref, bool* stored) {
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const int32_t designator = VM_WordImmediate(word);
   const auto id = static_cast<int32_t>(ref & VM_VARREF_ID_MASK);
-  const bool own = designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL;
+  const bool own = designator == DESIGNATOR_SELF || designator == DESIGNATOR_SELF_OR_GLOBAL ||
+                   designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER;
   *stored = designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF ||
             (own && id >= VM_BUILTIN_VARIABLE_LIMIT);
   if (*stored) return true;
-  return id < VM_BUILTIN_VARIABLE_LIMIT && (own || designator == DESIGNATOR_GLOBAL || designator == DESIGNATOR_OTHER);
+  return id < VM_BUILTIN_VARIABLE_LIMIT && own;
 }
 
 }  // namespace
@@ -105,6 +108,38 @@ bool LocalSource(uint32_t word, uint32_t ref) {
   if ((ref & kFlags) != (VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX)) return false;
   const int32_t designator = VM_WordImmediate(word);
   return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
+}
+
+// Whether a push.v or pop record's variable may be a local: named so by the designator in the
+// immediate, or by a designator the stack gives (an element access).
+bool MayBeLocal(const VMInsn& r) {
+  if (r.kind != VMK_PUSH_VAR && r.kind != VMK_POP) return false;
+  if ((r.ref & VM_VARREF_INSTANCE_ID) != 0) return false;
+  if ((r.ref & VM_VARREF_IMMEDIATE) == 0) return true;
+  const int32_t designator = VM_WordImmediate(r.word);
+  return designator == DESIGNATOR_LOCAL || designator == DESIGNATOR_LOCAL_OR_SELF;
+}
+
+// Gives each distinct id the records may reach as a local a slot (see kVMLocalSlots), kept in the
+// record's `target`; before the super-instructions are marked, which keep their records' targets.
+void AssignLocalSlots(VMRunForm* form) {
+  int32_t ids[kVMLocalSlots];
+  int32_t used = 0;
+  for (int32_t i = 0; i < form->count; ++i) {
+    VMInsn& r = form->insns[i];
+    if (!MayBeLocal(r)) continue;
+    const auto id = static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK);
+    int32_t slot = 0;
+    while (slot < used && ids[slot] != id) ++slot;
+    if (slot == used) {
+      if (used == kVMLocalSlots) {
+        r.target = -1;
+        continue;
+      }
+      ids[used++] = id;
+    }
+    r.target = slot;
+  }
 }
 
 // The constant a push record pushes as a number, and the entry type it pushes; false for others.
@@ -204,36 +239,62 @@ void MarkSequence(VMRunForm* form, int32_t i) {
   if (r.kind == VMK_LOCAL_IMM_BRANCH) r.kind = VMK_ARG_IMM_BRANCH;
 }
 
-// Marks `push.e D; I; break; push.v/pop.v.v A[]` at record i (see VMK_ELEMENT_PUSH), after the
+// Whether a pop stores, value last, a value entry or a number the loop converts (see PoppedValue).
+bool PoppedNumberOrValue(uint32_t word) {
+  const uint32_t type = VM_WordType2(word);
+  return (word & 0xff0f0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, 0) &&
+         (type == VMT_VARIABLE || type == VMT_INT || type == VMT_DOUBLE || type == VMT_BOOL);
+}
+
+// The records of an index computed from a variable that starts at record `at` (I in VMK_ELEMENT_PUSH):
+// 2 for `push.v X; conv.v.i`, 4 for a VMK_LOCAL_IMM_CONV, 0 for anything else.
+int32_t IndexSpan(const VMRunForm* form, int32_t at) {
+  if (at + 2 > form->count) return 0;
+  const VMInsn* r = form->insns;
+  bool stored = false;
+  if (r[at].kind == VMK_LOCAL_IMM_CONV) return 4;
+  if (r[at].kind == VMK_PUSH_VAR && FusableSource(r[at].word, r[at].ref, &stored) &&
+      (r[at + 1].word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
+    return 2;
+  }
+  return 0;
+}
+
+// Marks `push.e D; I; break; push.v/pop.v A[]` at record i, or its two-index form (VMK_ELEMENT2_PUSH) (see VMK_ELEMENT_PUSH), after the
 // variable-and-constant sequences are marked.
 void MarkElement(VMRunForm* form, int32_t i) {
   VMInsn* r = form->insns;
-  if (i + 4 > form->count) return;
-  const VMInsn& source = r[i + 1];
-  bool stored = false;
-  int32_t indexSpan = 0;
-  if (source.kind == VMK_LOCAL_IMM_CONV) {
-    indexSpan = 4;
-  } else if (source.kind == VMK_PUSH_VAR && FusableSource(source.word, source.ref, &stored) &&
-             (r[i + 2].word & 0xffff0000u) == VM_Word2(VM_CONV, VMT_VARIABLE, VMT_INT)) {
-    indexSpan = 2;
-  } else {
-    return;
-  }
-  const int32_t check = i + 1 + indexSpan;
+  const int32_t firstSpan = IndexSpan(form, i + 1);
+  if (firstSpan == 0) return;
+  const int32_t check = i + 1 + firstSpan;
   if (check + 2 > form->count || r[check].kind != VMK_INDEX_CHECK) return;
-  const VMInsn& access = r[check + 1];
+  int32_t accessAt = check + 1;
+  // A second index: `push.i 32000; mul.i.i; J; break; add.i.i` (the row times the stride, plus J).
+  const VMInsn& stride = r[check + 1];
+  bool two = false;
+  if (check + 4 < form->count && stride.kind == VMK_PUSH_4 && VM_WordType1(stride.word) == VMT_INT &&
+      stride.constant.i32[0] == ARRAY_ROW_STRIDE &&
+      (r[check + 2].word & 0xffff0000u) == VM_Word2(VM_MUL, VMT_INT, VMT_INT)) {
+    const int32_t secondSpan = IndexSpan(form, check + 3);
+    const int32_t secondCheck = check + 3 + secondSpan;
+    if (secondSpan == 0 || secondCheck + 3 > form->count || r[secondCheck].kind != VMK_INDEX_CHECK ||
+        (r[secondCheck + 1].word & 0xffff0000u) != VM_Word2(VM_ADD, VMT_INT, VMT_INT)) {
+      return;
+    }
+    accessAt = secondCheck + 2;
+    two = true;
+  }
+  const VMInsn& access = r[accessAt];
   constexpr uint32_t kFlags = VM_VARREF_IMMEDIATE | VM_VARREF_NO_INDEX | VM_VARREF_INSTANCE_ID;
   if ((access.ref & kFlags) != 0) return;
   if (access.kind == VMK_PUSH_VAR) {
-    r[i].kind = VMK_ELEMENT_PUSH;
-  } else if (access.kind == VMK_POP &&
-             (access.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE)) {
-    r[i].kind = VMK_ELEMENT_POP;
+    r[i].kind = two ? VMK_ELEMENT2_PUSH : VMK_ELEMENT_PUSH;
+  } else if (access.kind == VMK_POP && PoppedNumberOrValue(access.word)) {
+    r[i].kind = two ? VMK_ELEMENT2_POP : VMK_ELEMENT_POP;
   } else {
     return;
   }
-  r[i].span = static_cast<uint8_t>(indexSpan + 3);
+  r[i].span = static_cast<uint8_t>(accessAt - i + 1);
 }
 
 // Whether records [a, a + n) and [b, b + n) are the same instructions with the same operands.
@@ -265,6 +326,34 @@ void MarkElementUpdate(VMRunForm* form, int32_t i) {
   if (!SameRecords(r, i, pop, span - 1) || r[i + span - 1].ref != r[pop + span - 1].ref) return;
   r[i].kind = VMK_ELEMENT_UPDATE;
   r[i].span = static_cast<uint8_t>(2 * span + 2);
+}
+
+// Marks `push.v X; op.v.v` or `push K; op.k.v` at record i, an arithmetic op or a comparison of the
+// value below with X or K (see VMK_STACK_VAR_OP), after every other super-instruction is marked: the
+// record keeps what its push needs, and a push that is not a sequence's first is marked too (it runs
+// on its own when the sequence does not).
+void MarkStackOp(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  if (i + 2 > form->count) return;
+  const VMInsn& op = r[i + 1];
+  if (!IsArithOp(op.op) && !IsCompareOp(op.op)) return;
+  bool stored = false;
+  double constant;
+  uint32_t type;
+  if (r[i].kind == VMK_PUSH_VAR) {
+    if (!FusableSource(r[i].word, r[i].ref, &stored) ||
+        (op.word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+      return;
+    }
+    r[i].kind = VMK_STACK_VAR_OP;
+  } else if (PushedConstant(r[i], &constant, &type)) {
+    if ((op.word & 0x00ff0000u) != VM_Word2(0, type, VMT_VARIABLE)) return;
+    r[i].kind = VMK_STACK_IMM_OP;
+    if (type == VMT_DOUBLE) r[i].pad |= VMF_REAL_CONSTANT;
+  } else {
+    return;
+  }
+  r[i].span = 2;
 }
 
 }  // namespace
@@ -346,6 +435,7 @@ void RunFormDecode(VMRunForm* form) {
     if ((r.pad & VMF_ARGUMENT_SOURCE) != 0)
       r.target = VM_ArgumentSlotOf(static_cast<int32_t>(r.ref & VM_VARREF_ID_MASK));
   }
+  AssignLocalSlots(form);
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_PUSH_VAR) MarkSequence(form, i);
   }
@@ -355,6 +445,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) {
     if (form->insns[i].kind == VMK_ELEMENT_PUSH) MarkElementUpdate(form, i);
   }
+  for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
 }
 
 }  // namespace

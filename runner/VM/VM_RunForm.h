@@ -16,47 +16,54 @@ class VMBuffer;
 // switch, so they cannot drift apart.
 //
 // Super-instructions: a first record standing for a fixed sequence the generator emits. X is a
-// local, one of self's variables or an argument; K a constant pushed as push.e, push.i or push.d
+// local, one of self's or a global variable or an argument; K a constant pushed as push.e, push.i or push.d
 // (the record's `constant` holds K as a real). An array element is named by a designator constant D
 // and an index computed from X (I below): I is `push.v X; conv.v.i` or
-// `push.v X; push K; arith.k.v; conv.v.i`; the access is a push.v or a pop.v.v (value below the
+// `push.v X; push K; arith.k.v; conv.v.i`; the access is a push.v or a pop.v of a value or a number (value below the
 // reference) whose designator and index come from the stack. A super-instruction the values do not
 // allow runs its first instruction alone, and so does every one while a debugger is on.
-#define VM_KIND_LIST(X)                                                                                    \
-  X(GENERIC, GENERIC)   /* the bytecode handler */                                                         \
-  X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                        \
-  X(PUSH_8, PUSH_8)     /* push of a double or long constant (in `constant`) */                            \
-  X(PUSH_4, PUSH_4)     /* push of a float, int or bool constant */                                        \
-  X(PUSH_VAR, PUSH_VAR) /* push.v */                                                                       \
-  X(POP, POP)           /* pop of a value into a variable */                                               \
-  X(CONV, CONV)                                                                                            \
-  X(ARITH, ARITH) /* mul, div, mod, add, sub */                                                            \
-  X(COMPARE, COMPARE)                                                                                      \
-  X(B, BRANCH)                                                                                             \
-  X(BT, BRANCH)                                                                                            \
-  X(BF, BRANCH)                                                                                            \
-  X(RET, RET)                                                                                              \
-  X(CALL, CALL)                         /* call of a script */                                             \
-  X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                        \
-  X(END, END)                           /* the end of the block (the record after the last instruction) */ \
-  X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                             \
-  X(DUP_RAW, DUP_RAW)                   /* dup of raw (number) entries */                                  \
-  X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                     \
-  X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                         \
-  X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                        \
-  X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */             \
-  X(ELEMENT_PUSH, ELEMENT)              /* push.e D; I; break (index check); push.v A[] */                 \
-  X(ELEMENT_POP, ELEMENT)               /* push.e D; I; break (index check); pop.v.v A[] */                \
+#define VM_KIND_LIST(X)                                                                                      \
+  X(GENERIC, GENERIC)   /* the bytecode handler */                                                           \
+  X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                          \
+  X(PUSH_8, PUSH_8)     /* push of a double or long constant (in `constant`) */                              \
+  X(PUSH_4, PUSH_4)     /* push of a float, int or bool constant */                                          \
+  X(PUSH_VAR, PUSH_VAR) /* push.v */                                                                         \
+  X(POP, POP)           /* pop of a value into a variable */                                                 \
+  X(CONV, CONV)                                                                                              \
+  X(ARITH, ARITH) /* mul, div, mod, add, sub */                                                              \
+  X(COMPARE, COMPARE)                                                                                        \
+  X(B, BRANCH)                                                                                               \
+  X(BT, BRANCH)                                                                                              \
+  X(BF, BRANCH)                                                                                              \
+  X(RET, RET)                                                                                                \
+  X(CALL, CALL)                         /* call of a script */                                               \
+  X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
+  X(END, END)                           /* the end of the block (the record after the last instruction) */   \
+  X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                               \
+  X(DUP_RAW, DUP_RAW)                   /* dup of raw (number) entries */                                    \
+  X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                       \
+  X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                           \
+  X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                          \
+  X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */               \
+  X(ELEMENT_PUSH, ELEMENT)              /* push.e D; I; break (index check); push.v A[] */                   \
+  X(ELEMENT_POP, ELEMENT)               /* push.e D; I; break (index check); pop.v A[] */                    \
   /* The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element   \
-     (what `A[I] op= X` compiles to): the index is computed once. */        \
-  X(ELEMENT_UPDATE, ELEMENT)                                                                               \
-  /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */           \
-  X(ARG_IMM_OP, ARG_IMM_OP)                                                                                \
-  X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                        \
-  /* Two variables, X then Y, each a local, one of self's variables or an argument, unindexed: */          \
-  X(VAR_VAR_OP, VAR_VAR_OP)         /* push.v X; push.v Y; op.v.v */                                       \
-  X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                           \
-  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */
+     (what `A[I] op= X` compiles to): the index is computed once. */          \
+  X(ELEMENT_UPDATE, ELEMENT)                                                                                 \
+  /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */  \
+  X(ELEMENT2_PUSH, ELEMENT) /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[] */   \
+  X(ELEMENT2_POP, ELEMENT)  /* the same with pop.v A[] */                                                    \
+  /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */             \
+  X(ARG_IMM_OP, ARG_IMM_OP)                                                                                  \
+  X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                          \
+  /* Two variables, X then Y, each a local, one of self's or a global variable or an argument, unindexed: */ \
+  X(VAR_VAR_OP, VAR_VAR_OP)         /* push.v X; push.v Y; op.v.v */                                         \
+  X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                             \
+  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */             \
+  /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */               \
+  X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v */                                                           \
+  X(STACK_IMM_OP, STACK_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */        \
+  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
@@ -72,7 +79,7 @@ enum : uint8_t {
   // other, global or self-or-global: only the argument slots can answer it without a handler.
   VMF_ARGUMENT_SOURCE = 2,
   // push.v (or a super-instruction starting with one) of an unindexed local (local or local-or-self
-  // designator in the immediate): the loop looks it up in the level's locals without the other checks.
+  // designator in the immediate): the loop reaches it through its slot without the other checks.
   VMF_LOCAL_SOURCE = 4,
   // VMK_LOCAL_IMM_CONV whose op is mod and whose constant is a whole number other than zero pushed as
   // an int: the remainder of a whole X is taken in 32 bits.
@@ -89,7 +96,8 @@ struct VMInsn {
   int32_t next;    // byte offset after it (and its operand)
   // Branches: the target record's index (the target's byte offset in a record VM_DecodeInsn made);
   // -1 for a target outside the block. Argument sources
-  // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf).
+  // (VMF_ARGUMENT_SOURCE): the argument slot the variable names (see VM_ArgumentSlotOf). push.v and
+  // pop of a variable that may be a local: the level's local slot of its id (see kVMLocalSlots), or -1.
   int32_t target;
   uint32_t ref;  // the operand's first word
   union {
@@ -104,6 +112,12 @@ struct VMInsn {
 // it, as its bytecode holds the ids, for as long as the registrations last.
 inline constexpr int8_t kArgumentCountSlot = kArgumentSlots;
 int8_t VM_ArgumentSlotOf(int32_t builtinId);
+
+// Local slots: a form numbers the distinct ids its records may read or write as locals, in the order
+// first met, and the running level keeps each one's node in that slot once looked up (VMFrame::slots),
+// so that a local is reached by index instead of through its list's hash. Ids past the slots are
+// looked up by id.
+inline constexpr int32_t kVMLocalSlots = 32;
 
 struct VMRunForm {
   const uint8_t* bytes = nullptr;  // what it was made from: a changed block is decoded again

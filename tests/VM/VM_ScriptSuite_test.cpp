@@ -120,11 +120,14 @@ const ModeDifference kModeDifferences[] = {
      "Error in code at line 3:\n   x = s == n;\n\nat position 10: Cannot compare arguments."},
     // A failed read of an element that is not there is real 0 while unset variables read as 0.
     {"err_index_range", Mode::Tree, "read 0\nafter\n", ""},
+    {"err_index_2d_variables", Mode::Tree, "sum 84\nshifted 0.50 11.50\nself's 1 2 0\npast the row 0\n", ""},
     // Each index is checked on its own: a column past the end never reaches the next row.
     {"err_index_column", Mode::Tree, "set 5\n",
      "Error in code at line 3:\n   a[0, 32000] = 7;\n\nat position 6: Array index >= 32000"},
     {"err_index_negative", Mode::Tree, "",
      "Error in code at line 2:\n   print(\"read\", a[-1]);\n\nat position 17: Negative array index"},
+    // An unset local reads as 0 there, as unset variables do.
+    {"err_local_unset_in_script", Mode::Tree, "caller's t 1\n1\n", ""},
     {"err_uninitialised", Mode::Tree, "start\n",
      "Error in code at line 3:\n   x = nothere + 1;\n\nat position 5: Unknown variable nothere"},
     {"err_with_global", Mode::Tree, "",
