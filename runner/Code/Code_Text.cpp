@@ -1,0 +1,117 @@
+#include "runner/Code/Code_Text.h"
+
+#include <cstring>
+
+#include "runner/Base/Base_UTF8.h"
+#include "runner/Memory/Memory_Manager.h"
+
+namespace {
+
+// 16 bytes, so the characters keep the block's alignment.
+struct STextHeader {
+  int32_t holders;
+  int32_t characters;  // -1 until counted
+  uint64_t length;
+};
+static_assert(sizeof(STextHeader) == 16);
+
+inline STextHeader* HeaderOf(const char* text) {
+  return reinterpret_cast<STextHeader*>(const_cast<char*>(text) - sizeof(STextHeader));
+}
+
+inline char* CharactersOf(void* block) { return static_cast<char*>(block) + sizeof(STextHeader); }
+
+inline size_t RoomOf(const char* text) { return MemoryManager_GetSize(HeaderOf(text)) - sizeof(STextHeader) - 1; }
+
+char* TextWithRoom(size_t length, size_t room) {
+  void* block = MemoryManager_Alloc(sizeof(STextHeader) + room + 1, __FILE__, __LINE__, false);
+  *static_cast<STextHeader*>(block) = {1, -1, length};
+  char* text = CharactersOf(block);
+  text[length] = '\0';
+  return text;
+}
+
+bool IsAscii(const char* bytes, size_t length) {
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<unsigned char>(bytes[i]) >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+char* Code_TextNew(size_t length) { return TextWithRoom(length, length); }
+
+char* Code_TextFrom(const char* bytes, size_t length) {
+  char* text = TextWithRoom(length, length);
+  if (length > 0) std::memcpy(text, bytes, length);
+  return text;
+}
+
+char* Code_TextDup(const char* text) { return text != nullptr ? Code_TextFrom(text, std::strlen(text)) : nullptr; }
+
+char* Code_TextConcat(const char* a, const char* b) {
+  const size_t lengthA = a != nullptr ? std::strlen(a) : 0;
+  const size_t lengthB = b != nullptr ? std::strlen(b) : 0;
+  char* text = Code_TextNew(lengthA + lengthB);
+  if (lengthA > 0) std::memcpy(text, a, lengthA);
+  if (lengthB > 0) std::memcpy(text + lengthA, b, lengthB);
+  return text;
+}
+
+char* Code_TextAdopt(char* block) {
+  if (block == nullptr) return nullptr;
+  const size_t length = std::strlen(block);
+  // The block grows in place when it has the room (growth never moves a block that is large enough).
+  void* grown = MEM_REALLOC(block, sizeof(STextHeader) + length + 1);
+  std::memmove(CharactersOf(grown), grown, length + 1);
+  *static_cast<STextHeader*>(grown) = {1, -1, length};
+  return CharactersOf(grown);
+}
+
+char* Code_TextShare(char* text) {
+  if (text != nullptr) ++HeaderOf(text)->holders;
+  return text;
+}
+
+void Code_TextRelease(char* text) {
+  if (text == nullptr) return;
+  STextHeader* header = HeaderOf(text);
+  if (--header->holders <= 0) MEM_FREE(header);
+}
+
+int32_t Code_TextHolders(const char* text) { return text != nullptr ? HeaderOf(text)->holders : 0; }
+
+size_t Code_TextLength(const char* text) { return text != nullptr ? HeaderOf(text)->length : 0; }
+
+int32_t Code_TextCharacters(const char* text) {
+  if (text == nullptr) return 0;
+  STextHeader* header = HeaderOf(text);
+  if (header->characters < 0) header->characters = UTF8_Length(text);
+  return header->characters;
+}
+
+char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
+  if (text == nullptr) return Code_TextFrom(tail, tailLength);
+  STextHeader* header = HeaderOf(text);
+  const size_t length = header->length;
+  const size_t need = length + tailLength;
+  // A text of single-byte characters ending on a whole one keeps an exact count past an ASCII tail.
+  const bool counted =
+      header->characters >= 0 && static_cast<uint64_t>(header->characters) == length && IsAscii(tail, tailLength);
+  const int32_t characters = counted ? header->characters + static_cast<int32_t>(tailLength) : -1;
+  if (header->holders != 1 || RoomOf(text) < need) {
+    // The tail may be the old text's own characters: both are copied before it is given up.
+    char* grown = TextWithRoom(need, need < 48 ? 48 : need + need / 2);
+    std::memcpy(grown, text, length);
+    if (tailLength > 0) std::memcpy(grown + length, tail, tailLength);
+    Code_TextRelease(text);
+    text = grown;
+    header = HeaderOf(text);
+  } else if (tailLength > 0) {
+    std::memcpy(text + length, tail, tailLength);
+  }
+  text[need] = '\0';
+  header->length = need;
+  header->characters = characters;
+  return text;
+}
