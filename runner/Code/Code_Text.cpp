@@ -7,13 +7,17 @@
 
 namespace {
 
-// 16 bytes, so the characters keep the block's alignment.
 struct STextHeader {
   int32_t holders;
   int32_t characters;  // -1 until counted
   uint64_t length;
+  // The last character Code_TextSkip found (0: none), so a walk goes on from there.
+  int32_t cursorCharacter;
+  uint32_t cursorByte;
+  int32_t shortest;  // UTF8_IsShortest, -1 until tested: only then can a walk step back
+  int32_t unused;
 };
-static_assert(sizeof(STextHeader) == 16);
+static_assert(sizeof(STextHeader) % 8 == 0, "the characters keep the block's alignment");
 
 inline STextHeader* HeaderOf(const char* text) {
   return reinterpret_cast<STextHeader*>(const_cast<char*>(text) - sizeof(STextHeader));
@@ -25,7 +29,7 @@ inline size_t RoomOf(const char* text) { return MemoryManager_GetSize(HeaderOf(t
 
 char* TextWithRoom(size_t length, size_t room) {
   void* block = MemoryManager_Alloc(sizeof(STextHeader) + room + 1, __FILE__, __LINE__, false);
-  *static_cast<STextHeader*>(block) = {1, -1, length};
+  *static_cast<STextHeader*>(block) = {1, -1, length, 0, 0, -1, 0};
   char* text = CharactersOf(block);
   text[length] = '\0';
   return text;
@@ -64,7 +68,7 @@ char* Code_TextAdopt(char* block) {
   // The block grows in place when it has the room (growth never moves a block that is large enough).
   void* grown = MEM_REALLOC(block, sizeof(STextHeader) + length + 1);
   std::memmove(CharactersOf(grown), grown, length + 1);
-  *static_cast<STextHeader*>(grown) = {1, -1, length};
+  *static_cast<STextHeader*>(grown) = {1, -1, length, 0, 0, -1, 0};
   return CharactersOf(grown);
 }
 
@@ -90,6 +94,41 @@ int32_t Code_TextCharacters(const char* text) {
   return header->characters;
 }
 
+const char* Code_TextSkip(const char* text, int64_t n) {
+  if (text == nullptr || n <= 0) return text;
+  STextHeader* header = HeaderOf(text);
+  if (static_cast<uint64_t>(Code_TextCharacters(text)) == header->length) {
+    return text + (static_cast<uint64_t>(n) < header->length ? static_cast<uint64_t>(n) : header->length);
+  }
+  const char* from = text;
+  int64_t skipped = 0;
+  const int64_t cursor = header->cursorCharacter;
+  if (cursor > 0 && cursor <= n) {
+    from = text + header->cursorByte;
+    skipped = cursor;
+  } else if (cursor > n && cursor - n < n) {
+    // Back from the cursor, nearer than the start: in shortest form a character starts on every byte
+    // that is no continuation byte.
+    if (header->shortest < 0) header->shortest = UTF8_IsShortest(text) ? 1 : 0;
+    if (header->shortest == 1) {
+      from = text + header->cursorByte;
+      for (int64_t back = cursor - n; back > 0; --back) {
+        do {
+          --from;
+        } while ((static_cast<unsigned char>(*from) & 0xc0) == 0x80);
+      }
+      skipped = n;
+    }
+  }
+  const char* at = UTF8_Skip(from, n - skipped);
+  // Only a place short of the end is known to be character n.
+  if (*at != '\0' && n <= INT32_MAX && static_cast<uint64_t>(at - text) <= UINT32_MAX) {
+    header->cursorCharacter = static_cast<int32_t>(n);
+    header->cursorByte = static_cast<uint32_t>(at - text);
+  }
+  return at;
+}
+
 char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   if (text == nullptr) return Code_TextFrom(tail, tailLength);
   STextHeader* header = HeaderOf(text);
@@ -113,5 +152,7 @@ char* Code_TextAppend(char* text, const char* tail, size_t tailLength) {
   text[need] = '\0';
   header->length = need;
   header->characters = characters;
+  header->cursorCharacter = 0;
+  header->shortest = -1;
   return text;
 }

@@ -28,6 +28,11 @@ void Code_TextRelease(char* text);
 size_t Code_TextLength(const char* text);
 int32_t Code_TextCharacters(const char* text);
 
+// The text after its first n characters, as UTF8_Skip gives it: no walk for a text of single-byte
+// characters; for another, a walk on from the place the last call found (back from it too when the text
+// is in shortest form), so a loop over a text's characters either way is linear.
+const char* Code_TextSkip(const char* text, int64_t n);
+
 // `text` followed by `tail`, written in place when the caller is its only holder and the block has room
 // (it grows by half again past the need, so a run of appends is linear); otherwise into a new text,
 // the caller's share of the old one given up. Takes null as an empty text.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -113,6 +114,28 @@ TEST_F(CodeText, CharacterCountFollowsAppends) {
     EXPECT_EQ(Code_TextCharacters(text), c.characters) << c.start << " + " << c.tail;
     Code_TextRelease(text);
   }
+}
+
+// Skipping characters gives what a walk from the start gives, in any order of places: forward (where
+// the last place found is walked on from), backward, past the end, on single-byte texts and on texts
+// with cut or malformed sequences.
+TEST_F(CodeText, SkipFindsWhatAWalkFromTheStartFinds) {
+  const std::string texts[] = {"plain ascii",
+                               "\xc3\xa9t\xc3\xa9 \xe2\x82\xac!\xc3\xa9\xc3\xa9\xc3\xa9",
+                               "a\xc3z\xe2\x82",
+                               "\xc3",
+                               "\x80\xc3\xa9\xbf\xbf\xe2\x82\xacz",
+                               ""};
+  const int64_t places[] = {0, 1, 2, 3, 3, 5, 4, 1, 7, 100, 6, -2, 2, 8, 9, 10, 11, 12, 0, 12, 11, 9, 7, 6, 10, 8, 5};
+  for (const std::string& bytes : texts) {
+    char* text = Code_TextDup(bytes.c_str());
+    for (int64_t n : places) EXPECT_EQ(Code_TextSkip(text, n), UTF8_Skip(text, n)) << bytes << " after " << n;
+    // An append past the last place found leaves the walk right.
+    text = Code_TextAppend(text, "\xc3\xa9x", 3);
+    for (int64_t n : places) EXPECT_EQ(Code_TextSkip(text, n), UTF8_Skip(text, n)) << bytes << " + after " << n;
+    Code_TextRelease(text);
+  }
+  EXPECT_EQ(Code_TextSkip(nullptr, 3), nullptr);
 }
 
 }  // namespace
