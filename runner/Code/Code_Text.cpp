@@ -65,11 +65,15 @@ char* Code_TextConcat(const char* a, const char* b) {
 char* Code_TextAdopt(char* block) {
   if (block == nullptr) return nullptr;
   const size_t length = std::strlen(block);
-  // The block grows in place when it has the room (growth never moves a block that is large enough).
-  void* grown = MEM_REALLOC(block, sizeof(STextHeader) + length + 1);
-  std::memmove(CharactersOf(grown), grown, length + 1);
-  *static_cast<STextHeader*>(grown) = {1, -1, length, 0, 0, -1, 0};
-  return CharactersOf(grown);
+  if (MemoryManager_GetSize(block) < sizeof(STextHeader) + length + 1) {
+    char* text = Code_TextFrom(block, length);
+    MEM_FREE(block);
+    return text;
+  }
+  // A block with room to spare keeps its place: the characters move up past the header.
+  std::memmove(CharactersOf(block), block, length + 1);
+  *reinterpret_cast<STextHeader*>(block) = {1, -1, length, 0, 0, -1, 0};
+  return CharactersOf(block);
 }
 
 char* Code_TextShare(char* text) {

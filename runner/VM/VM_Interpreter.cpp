@@ -593,7 +593,7 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
         return sp;
       }
       sp -= sizeof(char*);
-      VM_Store<char*>(sp, Code_TextDup(debug ? VM_GetDebugString(n) : VM_GetString(n)));
+      VM_Store<char*>(sp, debug ? Code_TextDup(VM_GetDebugString(n)) : VM_PushedString(n));
       VM_PushType(f, VMT_STRING);
       return sp;
     }

@@ -37,7 +37,10 @@ TEST_F(CodeText, MakersHoldTheBytesTheirLengthAndCharacters) {
     char* block = static_cast<char*>(MEM_ALLOC(c.bytes.size() + 1));
     std::memcpy(block, c.bytes.c_str(), c.bytes.size() + 1);
     char* adopted = Code_TextAdopt(block);
-    for (char* text : {made, dup, adopted}) {
+    char* roomy = static_cast<char*>(MEM_ALLOC(c.bytes.size() + 64));  // taken in place
+    std::memcpy(roomy, c.bytes.c_str(), c.bytes.size() + 1);
+    char* adoptedInPlace = Code_TextAdopt(roomy);
+    for (char* text : {made, dup, adopted, adoptedInPlace}) {
       EXPECT_EQ(std::string(text), c.bytes);
       EXPECT_EQ(Code_TextLength(text), c.bytes.size());
       EXPECT_EQ(Code_TextCharacters(text), c.characters) << c.bytes;
