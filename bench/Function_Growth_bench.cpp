@@ -94,6 +94,7 @@ const GrowthCase kCases[] = {
      "var i, n; for (i = 1; i <= N; i += 1) n = string_byte_at(global.s, i);"},
     {"string_ord_walk", "global.s = string_repeat(\"ab\", N div 2);",
      "var i, n; for (i = 1; i <= N; i += 1) n = string_ord_at(global.s, i);"},
+    {"string_append", "", "var s, i; s = \"\"; for (i = 0; i < N; i += 1) s += \"x\";"},
     // Arrays.
     {"array_grow", "", "var a, i; for (i = 0; i < N; i += 1) a[i] = i;"},
     {"array_grow_2d", "", "var a, i; for (i = 0; i < N; i += 1) a[i div 100, i mod 100] = i;"},
