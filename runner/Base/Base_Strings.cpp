@@ -229,9 +229,8 @@ int32_t Base_StringOrdAt(const char* text, int32_t index) {
   return *at != '\0' ? static_cast<int32_t>(UTF8_Decode(&at)) : -1;
 }
 
-int32_t Base_StringByteAt(const char* text, int32_t index) {
-  const size_t length = text != nullptr ? std::strlen(text) : 0;
-  if (length == 0) return 0;
+int32_t Base_StringByteAt(const char* text, size_t length, int32_t index) {
+  if (text == nullptr || length == 0) return 0;
   const int64_t at = std::clamp<int64_t>(index, 1, static_cast<int64_t>(length)) - 1;
   return static_cast<int8_t>(text[at]);
 }

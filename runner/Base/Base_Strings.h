@@ -41,8 +41,8 @@ char* Base_StringCharAt(const char* text, int32_t index);
 // The code point at index (below 1 counts as 1); -1 beyond the end or for no text.
 int32_t Base_StringOrdAt(const char* text, int32_t index);
 // The byte at byte position index, clamped to 1 .. byte length, as a signed 8-bit number; 0 for the
-// empty text.
-int32_t Base_StringByteAt(const char* text, int32_t index);
+// empty text. `length` is the text's byte length.
+int32_t Base_StringByteAt(const char* text, size_t length, int32_t index);
 // *out is a copy of text (null for no text) with the byte at byte position pos replaced; false, the
 // copy unchanged, when pos lies outside 1 .. byte length.
 bool Base_StringSetByteAt(const char* text, int32_t pos, uint8_t byte, char** out);

@@ -6,6 +6,7 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -249,9 +250,10 @@ int32_t IBuffer::Read(int32_t type, SValue* result) {
       const void* nul = std::memchr(start, 0, avail);
       len = nul != nullptr ? static_cast<const uint8_t*>(nul) - start : static_cast<int64_t>(avail);
     }
-    auto* text = static_cast<char*>(MEM_ALLOC(static_cast<size_t>(len) + 1));
-    if (len > 0) std::memcpy(text, m_data + m_position, static_cast<size_t>(len));
-    Value_TakeString(result, text);
+    char* text = Code_TextFrom(reinterpret_cast<const char*>(m_data + m_position), static_cast<size_t>(len));
+    Value_Free(result);
+    result->kind = VALUE_STRING;
+    result->str = text;
     m_position = ClampToInt32(m_position + len + 1);
     return 0;
   }
@@ -327,11 +329,9 @@ char* IBuffer::ReadString() {
     Value_Free(&v);
     return nullptr;
   }
-  char* text = v.str;
-  if (text != nullptr && std::strcmp(text, kNullMarker) == 0) {
-    MEM_FREE(text);
-    return nullptr;
-  }
+  // The caller gets a plain block; the value's text is counted.
+  char* text = v.str != nullptr && std::strcmp(v.str, kNullMarker) != 0 ? Code_StringDup(v.str) : nullptr;
+  Value_Free(&v);
   return text;
 }
 

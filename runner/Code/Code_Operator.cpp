@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runner/Base/Base_Common.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Memory/Memory_Manager.h"
 
 // Reals compare exactly here (no epsilon) and count as true from 0.5 up; integer operands round half
@@ -63,8 +63,9 @@ bool Comparison(CCode* code, int position, int op, SValue* left, const SValue* r
 }
 
 void Concatenate(SValue* left, const SValue* right) {
-  char* joined = Common_StringConcat(left->str, {left->str, right->str});
-  if (joined != nullptr) left->str = joined;  // both empty: the left stays as it was
+  const size_t tailLength = Code_TextLength(right->str);
+  if (tailLength == 0) return;  // nothing to add: the left stays as it was, even without a text
+  left->str = Code_TextAppend(left->str, right->str, tailLength);
 }
 
 // The text repeated round(count) times; no copies for a count of 0 or less.

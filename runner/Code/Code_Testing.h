@@ -15,6 +15,9 @@
 
 int32_t Code_GameCodeCount();
 
+// How many values and stack entries hold a text (0 for null).
+int32_t Code_TextHolders(const char* text);
+
 // Appends a copy of the name and of the value (strings duplicated, arrays shared).
 void Code_Constant_Add(const char* name, const SValue* value);
 // Defines one game constant from its name text and value text. A refused name is shown to the player.

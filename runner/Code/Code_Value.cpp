@@ -5,6 +5,7 @@
 
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -31,7 +32,7 @@ inline void DropShare(SValueArray* record, const SValue* holder) {
   if (record->refcount <= 0) ValueFreeRecord(record);
 }
 
-// Payload copy for an empty destination: strings duplicated, arrays shared. The whole 8-byte payload
+// Payload copy for an empty destination: texts and arrays shared. The whole 8-byte payload
 // of the plain kinds is copied, so a pointer survives and no stale half is left behind.
 inline void CopyPayloadShared(SValue* dst, const SValue* src) {
   switch (Value_Kind(src)) {
@@ -39,7 +40,7 @@ inline void CopyPayloadShared(SValue* dst, const SValue* src) {
     case VALUE_INT64:
     case VALUE_INT32:
     case VALUE_PTR: dst->v64 = src->v64; break;
-    case VALUE_STRING: dst->str = Code_StringDup(src->str); break;
+    case VALUE_STRING: dst->str = Code_TextShare(src->str); break;
     case VALUE_ARRAY:
       dst->arr = src->arr;
       if (dst->arr != nullptr) ++dst->arr->refcount;
@@ -112,7 +113,7 @@ char* Code_StringConcat(const char* a, const char* b) {
 void Value_FreePayload(SValue* v) {
   const uint32_t kind = Value_Kind(v);
   if (kind == VALUE_STRING) {
-    if (v->str != nullptr) MEM_FREE(v->str);
+    Code_TextRelease(v->str);
   } else if (kind == VALUE_ARRAY) {
     if (v->arr != nullptr) DropShare(v->arr, v);
   }
@@ -126,43 +127,17 @@ void Value_Free(SValue* v) {
 
 void Value_Copy(SValue* dst, const SValue* src) {
   const uint32_t kind = Value_Kind(src);
-  char* old = nullptr;
-  const uint32_t dstKind = Value_Kind(dst);
-  if (dstKind == VALUE_STRING) {
-    old = dst->str;
-  } else if (dstKind == VALUE_ARRAY && dst->arr != nullptr) {
-    // Only a text is meant to be reused here; anything else the destination held would leak.
-    DropShare(dst->arr, dst);
-    dst->ptr = nullptr;
-  }
-  if (old != nullptr && kind != VALUE_STRING) {
-    MEM_FREE(old);
-    old = nullptr;
-    dst->ptr = nullptr;
-  }
+  // The source's text is shared before the destination lets its own go: they may be one text.
+  char* text = kind == VALUE_STRING ? Code_TextShare(src->str) : nullptr;
+  Value_FreePayload(dst);
+  dst->ptr = nullptr;
   dst->kind = src->kind;
   switch (kind) {
     case VALUE_REAL:
     case VALUE_INT64:
     case VALUE_INT32:
     case VALUE_PTR: dst->v64 = src->v64; break;
-    case VALUE_STRING: {
-      if (src->str == nullptr) {
-        MEM_FREE(old);
-        dst->str = nullptr;
-        break;
-      }
-      const size_t length = std::strlen(src->str);
-      if (old != nullptr && MemoryManager_GetSize(old) >= length + 1) {
-        std::memcpy(old, src->str, length + 1);
-        dst->str = old;
-      } else {
-        MEM_FREE(old);
-        dst->str = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
-        std::memcpy(dst->str, src->str, length + 1);
-      }
-      break;
-    }
+    case VALUE_STRING: dst->str = text; break;
     case VALUE_ARRAY: dst->arr = src->arr != nullptr ? Value_DeepCopyArray(src->arr, dst) : nullptr; break;
     default: break;
   }
@@ -321,16 +296,18 @@ void Value_SetReal(SValue* v, double d) {
 }
 
 void Value_SetString(SValue* v, const char* text) {
-  char* copy = Code_StringDup(text);  // before the release: the text may be the value's own
+  char* copy = Code_TextDup(text);  // before the release: the text may be the value's own
   Value_Free(v);
   v->kind = VALUE_STRING;
   v->str = copy;
 }
 
-void Value_TakeString(SValue* v, char* block) {
+void Value_TakeString(SValue* v, char* block) { Value_TakeText(v, Code_TextAdopt(block)); }
+
+void Value_TakeText(SValue* v, char* text) {
   Value_Free(v);
   v->kind = VALUE_STRING;
-  v->str = block;
+  v->str = text;
 }
 
 void Value_SetInt32(SValue* v, int32_t i) {

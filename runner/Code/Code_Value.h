@@ -1,6 +1,7 @@
 // The value record every script datum lives in, and the rules for releasing, copying, indexing,
-// printing, comparing and serialising it. Strings are owned by one value; arrays are shared by
-// reference and copied when a value that does not own them writes.
+// printing, comparing and serialising it. Texts are shared with a count (runner/Code/Code_Text.h) and
+// never changed while shared; arrays are shared by reference and copied when a value that does not own
+// them writes.
 #pragma once
 
 #include <cstddef>
@@ -81,11 +82,10 @@ inline SValue Value_Undefined() {
 // Release / copy.
 void Value_Free(SValue* v);
 void Value_FreePayload(SValue* v);
-// Copy with arrays copied one level deep (the destination owns the copy). A text the destination
-// holds is reused when its block is large enough; any other payload it holds is released.
+// Copy with arrays copied one level deep (the destination owns the copy) and texts shared; the
+// payload the destination held is released.
 void Value_Copy(SValue* dst, const SValue* src);
-// Copy with strings duplicated and arrays shared (count + 1): what compiled code and argument
-// copies use. The destination holds no payload (it is not released).
+// Copy with texts and arrays shared (count + 1): what compiled code and argument copies use. The destination holds no payload (it is not released).
 void Value_CopyShared(SValue* dst, const SValue* src);
 SValueArray* Value_DeepCopyArray(const SValueArray* record, SValue* owner);
 // After a value's bytes were moved from `from` to `v` (value storage that grew or was compacted), the
@@ -102,8 +102,10 @@ SValue* Value_GetArrayElement(SValue* v, int32_t index);
 
 // Makers: release what the value held, then set it.
 void Value_SetReal(SValue* v, double d);
-void Value_SetString(SValue* v, const char* text);  // duplicates the text (null stays null)
-void Value_TakeString(SValue* v, char* block);      // takes a memory-manager block as is
+void Value_SetString(SValue* v, const char* text);  // copies the text (null stays null)
+// Takes a plain memory-manager block holding a C text (Code_TextAdopt); null stays null.
+void Value_TakeString(SValue* v, char* block);
+void Value_TakeText(SValue* v, char* text);  // takes a text made by Code_Text* (null stays null)
 void Value_SetInt64(SValue* v, int64_t i);
 void Value_SetPtr(SValue* v, void* p);
 

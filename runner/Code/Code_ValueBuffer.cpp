@@ -3,6 +3,7 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Buffer.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -177,7 +178,12 @@ bool ReadValue(SValue* v, Reader& in, int depth) {
   v->v64 = 0;  // kinds without a stored payload read back as zero, never as stale bits
   switch (Value_Kind(v)) {
     case VALUE_REAL: return in.ReadReal(&v->val);
-    case VALUE_STRING: return in.ReadString(&v->str);
+    case VALUE_STRING: {
+      char* block = nullptr;
+      const bool read = in.ReadString(&block);
+      v->str = Code_TextAdopt(block);
+      return read;
+    }
     case VALUE_ARRAY: v->arr = Value_NewArray(v); return ReadArray(v, in, depth);
     default: return true;
   }

@@ -1,6 +1,7 @@
 #include "runner/Code/Code_ValueOperator.h"
 
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Text.h"
 
 // The left operand's kind is tested on the whole kind word: a value carrying data-structure marks is
 // not a plain real here. The right operand only has to be a number of some kind; its payload is never
@@ -59,7 +60,7 @@ SValue* Value_Add(SValue* result, const SValue* left, const SValue* right) {
     VM_RuntimeError("%s", MismatchText(right, "invalid type for +="));
   } else if (IsStringWord(left)) {
     if (Value_Kind(right) == VALUE_STRING) {
-      char* text = Code_StringConcat(left->str, right->str);
+      char* text = left->str != nullptr || right->str != nullptr ? Code_TextConcat(left->str, right->str) : nullptr;
       ReleaseIfOperand(result, left, right);
       result->kind = VALUE_STRING;
       result->str = text;

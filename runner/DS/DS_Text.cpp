@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runner/Bytes/Bytes_Stream.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/DS/DS_Grid.h"
 #include "runner/DS/DS_List.h"
 #include "runner/DS/DS_Map.h"
@@ -116,7 +117,7 @@ bool ReadValueAt(SValue* slot, CStream* s, bool legacy, int depth) {
     char* text = nullptr;
     ok = ReadDouble(s, &d) && ReadText(s, &text);
     if (ok && kind == VALUE_STRING) {
-      slot->str = text;
+      slot->str = Code_TextAdopt(text);
       text = nullptr;
     } else if (ok && kind == VALUE_REAL) {
       slot->val = d;
@@ -125,7 +126,9 @@ bool ReadValueAt(SValue* slot, CStream* s, bool legacy, int depth) {
   } else if (word == VALUE_REAL) {
     ok = ReadDouble(s, &slot->val);
   } else if (word == VALUE_STRING) {
-    ok = ReadText(s, &slot->str);
+    char* text = nullptr;
+    ok = ReadText(s, &text);
+    slot->str = Code_TextAdopt(text);
   } else if (word == VALUE_ARRAY) {
     ok = TextReadArray(slot, s, depth);
   }
@@ -382,7 +385,7 @@ bool ReadField(const char** cursor, bool isString, SValue* out) {
       text[i] = static_cast<char>(TextHexDigit(p[2 * i]) * 16 + TextHexDigit(p[2 * i + 1]));
     text[pairs] = '\0';
     out->kind = VALUE_STRING;
-    out->str = text;
+    out->str = Code_TextAdopt(text);
   } else {
     uint64_t bits = 0;
     for (size_t i = 0; i < pairs && i < 8; ++i) {

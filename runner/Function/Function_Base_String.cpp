@@ -3,6 +3,7 @@
 // only from a value of kind string: any other kind counts as no text, never as a pointer. Position and
 // count arguments round halves to even; the rows that check their arguments' count and kinds give the
 // null string, -1 or 0 without a message when those are wrong.
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -12,6 +13,7 @@
 #include "runner/Base/Base_Strings.h"
 #include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Error.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Builtin.h"
 #include "runner/Function/Function_Registrars.h"
@@ -23,6 +25,12 @@ void BaseStringTooLong(SValue* result, const char* function) {
   Value_SetString(result, nullptr);
   const std::string message = Base_FormatString("%s: the result would pass %zu MiB", function, kStringsMaxBuilt >> 20);
   Code_Error_Report(message.c_str(), false);
+}
+
+// The text from its character at `index` (below 1 counts as 1): a loop over a text's characters
+// stays linear.
+const char* CharacterPlace(const char* text, int32_t index) {
+  return Code_TextSkip(text, std::max<int64_t>(index, 1) - 1);
 }
 
 // Exactly `count` arguments, the first a string and the rest reals.
@@ -58,10 +66,9 @@ BUILTIN(F_Chr) { Value_TakeString(result, Base_StringChr(BuiltinArgs(argc, args)
 BUILTIN(F_AnsiChar) { Value_TakeString(result, Base_StringAnsiChar(BuiltinArgs(argc, args).Number(0).Round())); }
 BUILTIN(F_Ord) { Value_SetReal(result, Base_StringOrd(BuiltinArgs(argc, args).TextOrNull(0))); }
 
-BUILTIN(F_StringLength) { Value_SetReal(result, UTF8_Length(BuiltinArgs(argc, args).TextOrNull(0))); }
+BUILTIN(F_StringLength) { Value_SetReal(result, Code_TextCharacters(BuiltinArgs(argc, args).TextOrNull(0))); }
 BUILTIN(F_StringByteLength) {
-  const char* text = BuiltinArgs(argc, args).TextOrNull(0);
-  Value_SetReal(result, text != nullptr ? static_cast<double>(std::strlen(text)) : 0.0);
+  Value_SetReal(result, static_cast<double>(Code_TextLength(BuiltinArgs(argc, args).TextOrNull(0))));
 }
 
 BUILTIN(F_StringPos) {
@@ -88,17 +95,19 @@ BUILTIN(F_StringCopy) {
 BUILTIN(F_StringCharAt) {
   const BuiltinArgs a(argc, args);
   if (!StringThenReals(a, 2)) return Value_SetString(result, nullptr);
-  Value_TakeString(result, Base_StringCharAt(a.TextOrNull(0), a.Raw(1).Round()));
+  Value_TakeString(result, Base_StringCharAt(CharacterPlace(a.TextOrNull(0), a.Raw(1).Round()), 1));
 }
 
 BUILTIN(F_StringOrdAt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, StringThenReals(a, 2) ? Base_StringOrdAt(a.TextOrNull(0), a.Raw(1).Round()) : -1);
+  if (!StringThenReals(a, 2)) return Value_SetReal(result, -1);
+  Value_SetReal(result, Base_StringOrdAt(CharacterPlace(a.TextOrNull(0), a.Raw(1).Round()), 1));
 }
 
 BUILTIN(F_StringByteAt) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, StringThenReals(a, 2) ? Base_StringByteAt(a.TextOrNull(0), a.Raw(1).Round()) : 0);
+  const char* text = a.TextOrNull(0);
+  Value_SetReal(result, StringThenReals(a, 2) ? Base_StringByteAt(text, Code_TextLength(text), a.Raw(1).Round()) : 0);
 }
 
 BUILTIN(F_StringSetByteAt) {

@@ -10,6 +10,7 @@
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Interpreter.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
@@ -217,20 +218,10 @@ uint8_t* PushResult(VMFrame* f, uint8_t* sp, int32_t bytes, int32_t entries, con
 }
 
 inline void FreeString(const Operand& o) {
-  if (o.k == K_S && o.s != nullptr) MEM_FREE(o.s);
+  if (o.k == K_S) Code_TextRelease(o.s);
 }
 
-char* ArithNewText(const char* text) { return Code_StringDup(text); }
-
-char* Concat(const char* a, const char* b) {
-  const size_t la = a != nullptr ? std::strlen(a) : 0;
-  const size_t lb = b != nullptr ? std::strlen(b) : 0;
-  auto* out = static_cast<char*>(MemoryManager_Alloc(la + lb + 1, __FILE__, __LINE__, false));
-  if (la > 0) std::memcpy(out, a, la);
-  if (lb > 0) std::memcpy(out + la, b, lb);
-  out[la + lb] = '\0';
-  return out;
-}
+char* ArithNewText(const char* text) { return Code_TextDup(text); }
 
 // What an unusable variable kind is called.
 const char* KindError(uint8_t k) {
@@ -359,7 +350,7 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
     }
   } else if (op == Op::Add && l.k == K_S && r.k == K_S) {
     result.k = K_S;
-    result.s = Concat(l.s, r.s);
+    result.s = Code_TextConcat(l.s, r.s);
   } else if (op == Op::Mul && r.k == K_S && (l.k == K_D || l.k == K_I)) {
     const int64_t times = l.k == K_D ? Base_TruncToInt64(l.d) : l.i;
     const size_t length = r.s != nullptr ? std::strlen(r.s) : 0;
@@ -368,9 +359,8 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
       return sp;
     }
     const size_t count = times > 0 ? static_cast<size_t>(times) : 0;
-    auto* text = static_cast<char*>(MemoryManager_Alloc(count * length + 1, __FILE__, __LINE__, false));
+    char* text = Code_TextNew(count * length);
     for (size_t i = 0; i < count; ++i) std::memcpy(text + i * length, r.s, length);
-    text[count * length] = '\0';
     result.k = K_S;
     result.s = text;
   } else if ((op == Op::And || op == Op::Or || op == Op::Xor) && l.k == K_B && r.k == K_B) {
@@ -386,8 +376,9 @@ uint8_t* Binary(Op op, uint32_t word, uint8_t* sp, VMFrame* f) {
     VM_ExecError(f, op == Op::Sub ? "DoSub:: Execution Error" : "%s :: Execution Error", name);
     return sp;
   }
+  // Two entries may share one text: each gives up its own share.
   FreeString(l);
-  if (!(l.k == K_S && r.k == K_S && l.s == r.s)) FreeString(r);
+  FreeString(r);
   return PushResult(f, sp, rs + ls, 2, result, t1 == VMT_VARIABLE || t2 == VMT_VARIABLE);
 }
 
@@ -664,7 +655,7 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
       break;
     }
   }
-  if (text != nullptr) MEM_FREE(o.s);
+  if (text != nullptr) Code_TextRelease(o.s);
   VM_PushType(f, static_cast<uint8_t>(to));
   return sp;
 }
@@ -732,8 +723,9 @@ uint8_t* DoSet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
     return sp;
   }
   const int32_t result = fixed >= 0 ? fixed : VM_CompareDiff(op, diff, e);
+  // Two entries may share one text: each gives up its own share.
   FreeString(l);
-  if (!(l.k == K_S && r.k == K_S && l.s == r.s)) FreeString(r);
+  FreeString(r);
   sp += rs + ls;
   f->typeCount -= 2;
   sp -= 4;

@@ -8,6 +8,7 @@
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_RuntimeError.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_Host.h"
@@ -220,7 +221,7 @@ void StackOverflow(VMFrame* f) { VM_ExecError(f, "Stack overflow... in %s", f->n
       const SValue v = VM_Load<SValue>(sp);
       if (Value_Kind(&v) == VALUE_STRING) text = v.str;
     }
-    if (text != nullptr) bytes += static_cast<int64_t>(std::strlen(text)) + 1;
+    if (text != nullptr) bytes += static_cast<int64_t>(Code_TextLength(text)) + 1;
     sp += kVMEntrySize[t];
   }
   return bytes;
@@ -531,20 +532,8 @@ bool AppendInPlace(uint32_t word, uint32_t ref, uint8_t* sp, SVariableNode* node
   if (Code_State().codeStepBudget >= 0) Code_State().codeStepBudget -= 3;
 
   const char* tail = VM_GetString(n);
-  char* text = node->value.str;
-  const size_t length = std::strlen(text);
-  const size_t tailLength = tail != nullptr ? std::strlen(tail) : 0;
-  const size_t need = length + tailLength + 1;
-  if (MemoryManager_GetSize(text) < need) {
-    const size_t capacity = need < 64 ? 64 : need + need / 2;
-    auto* block = static_cast<char*>(MemoryManager_Alloc(capacity, __FILE__, __LINE__, false));
-    std::memcpy(block, text, length);
-    MEM_FREE(text);
-    text = block;
-  }
-  if (tailLength > 0) std::memcpy(text + length, tail, tailLength);
-  text[length + tailLength] = '\0';
-  node->value.str = text;
+  // A text the local shares with other holders is copied first, so they keep what they had.
+  node->value.str = Code_TextAppend(node->value.str, tail, tail != nullptr ? std::strlen(tail) : 0);
   node->value.kind = VALUE_STRING;
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
@@ -640,7 +629,7 @@ uint8_t* Push(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* f) {
         return sp;
       }
       sp -= sizeof(char*);
-      VM_Store<char*>(sp, Code_StringDup(debug ? VM_GetDebugString(n) : VM_GetString(n)));
+      VM_Store<char*>(sp, debug ? Code_TextDup(VM_GetDebugString(n)) : VM_PushedString(n));
       VM_PushType(f, VMT_STRING);
       return sp;
     }
@@ -708,7 +697,7 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   SValue* dst = &node->value;
   if (index == ARRAY_INDEX_NONE) {
     if (Value_Kind(dst) == VALUE_ARRAY) return false;
-    if (Value_Kind(dst) == VALUE_STRING && dst->str != nullptr) MEM_FREE(dst->str);
+    if (Value_Kind(dst) == VALUE_STRING) Code_TextRelease(dst->str);
   } else {
     // An element write copies a shared record first, and grows the array: the general path does both.
     if (Value_Kind(dst) != VALUE_ARRAY || dst->arr == nullptr || (dst->arr->owner != dst && dst->arr->refcount != 1)) {
@@ -1036,10 +1025,10 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* f) {
           VM_PushType(f, VMT_VARIABLE);
         }
       } else {
-        const char* top = VM_Load<char*>(sp);
+        char* top = VM_Load<char*>(sp);
         for (int32_t i = 0; i < count; ++i) {
           sp -= sizeof(char*);
-          VM_Store<char*>(sp, Code_StringDup(top));
+          VM_Store<char*>(sp, Code_TextShare(top));
           VM_PushType(f, VMT_STRING);
         }
       }
@@ -2090,8 +2079,7 @@ void VM_ReleaseEntry(uint8_t type, uint8_t* at) {
   switch (type) {
     case VMT_STRING:
     case VMT_DEBUG_STRING: {
-      char* text = VM_Load<char*>(at);
-      if (text != nullptr) MEM_FREE(text);
+      Code_TextRelease(VM_Load<char*>(at));
       break;
     }
     case VMT_VARIABLE: {

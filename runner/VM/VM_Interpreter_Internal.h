@@ -390,6 +390,10 @@ uint8_t* DoSet(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPushEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 uint8_t* DoPopEnv(uint32_t, uint8_t*, const uint8_t*, VMFrame*);
 
+// What `push.s n` pushes: a share of the table's own text for a text compiled code added, a new text
+// for one of the game's strings; null outside the table.
+char* VM_PushedString(int32_t n);
+
 // Strings of type 7 operands (the debugger's table).
 const char* VM_GetDebugString(int32_t n);
 int32_t VM_DebugStringCount();

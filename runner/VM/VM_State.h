@@ -53,7 +53,7 @@ struct SInterpreterState {
 // VM_Strings: the string table's texts added by compiled code, and the debugger's table.
 struct SVMStringsState {
   // Added texts, in index order after the game's strings, and their positions by text.
-  std::vector<char*> added;  // memory-manager blocks
+  std::vector<char*> added;  // counted texts (runner/Code/Code_Text.h), shared with what push.s pushes
   std::unordered_map<std::string, int32_t> addedIndex;
   const char* const* debugStrings = nullptr;
   int32_t debugCount = 0;

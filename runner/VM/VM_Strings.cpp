@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/Code/Code_Bytecode.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/GameData/GameData.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "runner/VM/VM_Interpreter_Internal.h"
@@ -16,7 +17,7 @@ int32_t VM_AddString(const char* text) {
   const auto found = s.addedIndex.find(text);
   if (found != s.addedIndex.end()) return GameData_StringCount() + found->second;
   const auto position = static_cast<int32_t>(s.added.size());
-  s.added.push_back(Code_StringDup(text));
+  s.added.push_back(Code_TextDup(text));
   s.addedIndex.emplace(text, position);
   return GameData_StringCount() + position;
 }
@@ -30,11 +31,19 @@ const char* VM_GetString(int32_t n) {
   return added < static_cast<int64_t>(s.added.size()) ? s.added[static_cast<size_t>(added)] : nullptr;
 }
 
+char* VM_PushedString(int32_t n) {
+  const SVMStringsState& s = VM_State().strings;
+  const int64_t added = int64_t{n} - GameData_StringCount();
+  if (added >= 0 && added < static_cast<int64_t>(s.added.size()))
+    return Code_TextShare(s.added[static_cast<size_t>(added)]);
+  return Code_TextDup(VM_GetString(n));
+}
+
 int32_t VM_StringCount() { return GameData_StringCount() + static_cast<int32_t>(VM_State().strings.added.size()); }
 
 void VM_FreeStrings() {
   SVMStringsState& s = VM_State().strings;
-  for (char* text : s.added) MEM_FREE(text);
+  for (char* text : s.added) Code_TextRelease(text);
   s.added.clear();
   s.addedIndex.clear();
 }

@@ -11,6 +11,7 @@
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_Operator.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Compiler/Compiler_Phases.h"
 #include "runner/Compiler/Compiler_Tree.h"
@@ -484,8 +485,8 @@ int32_t Code_Exec_Expression(SCodeExecContext* context, const STreeNode* node, S
       Value_Free(result);
       if (Value_Kind(&node->value) == VALUE_STRING) {
         result->kind = node->value.kind;
-        const char* text = node->value.str;
-        result->str = text != nullptr && text[0] != '\0' ? Code_StringDup(text) : nullptr;
+        char* text = node->value.str;
+        result->str = text != nullptr && text[0] != '\0' ? Code_TextShare(text) : nullptr;
       } else {
         Value_CopyShared(result, &node->value);
       }

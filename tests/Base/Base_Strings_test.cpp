@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -149,7 +150,8 @@ TEST(Strings, CharactersAndBytesAtAPosition) {
     Exact text(c.text);
     EXPECT_EQ(Own(Base_StringCharAt(text.get(), c.index)), c.charAt) << Show(c.text) << " " << c.index;
     EXPECT_EQ(Base_StringOrdAt(text.get(), c.index), c.ordAt) << Show(c.text) << " " << c.index;
-    EXPECT_EQ(Base_StringByteAt(text.get(), c.index), c.byteAt) << Show(c.text) << " " << c.index;
+    EXPECT_EQ(Base_StringByteAt(text.get(), text.get() != nullptr ? std::strlen(text.get()) : 0, c.index), c.byteAt)
+        << Show(c.text) << " " << c.index;
   }
 }
 

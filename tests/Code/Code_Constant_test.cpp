@@ -189,7 +189,8 @@ TEST_F(CodeConstant, ResolveGivesAnOwnedCopyOfAStringAndReleasesTheResult) {
   ASSERT_TRUE(Code_Constant_Resolve("greeting", &v));
   ASSERT_EQ(v.kind, VALUE_STRING);
   EXPECT_STREQ(v.str, "hello");
-  EXPECT_NE(v.str, Code_Constant_Find("greeting")->str);
+  EXPECT_EQ(v.str, Code_Constant_Find("greeting")->str);  // shared, the result's share released below
+  EXPECT_EQ(Code_TextHolders(v.str), 2);
   Value_Free(&v);
 }
 

@@ -126,7 +126,8 @@ TEST_F(CodeMain, ConstantCodeCopiesItsValue) {
   ScopedValue result;
   ASSERT_TRUE(Code_Execute(nullptr, nullptr, &code, &result));
   EXPECT_STREQ(result->str, "text");
-  EXPECT_NE(result->str, code.constant.str);  // strings are duplicated
+  EXPECT_EQ(result->str, code.constant.str);  // texts are shared too
+  EXPECT_EQ(Code_TextHolders(result->str), 2);
 }
 
 TEST_F(CodeMain, UncompiledCodeFailsInBothModes) {

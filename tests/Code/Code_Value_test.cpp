@@ -7,6 +7,7 @@
 
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ValueTestSupport.h"
@@ -94,27 +95,24 @@ TEST_F(ValueCopy, PlainKindsCopyTheWholePayloadAndKindWord) {
   src->ptr = nullptr;
 }
 
-TEST_F(ValueCopy, StringDestinationBlockIsReusedWhenLargeEnough) {
-  ScopedValue dst, shortText, longText, none, real;
+TEST_F(ValueCopy, StringDestinationSharesTheSourceText) {
+  ScopedValue dst, text, none, real;
   Value_SetString(&dst, "a rather long text already");
-  Value_SetString(&shortText, "abc");
-  Value_SetString(&longText, "a text longer than the block the destination holds");
+  Value_SetString(&text, "abc");
   Value_SetReal(&real, 4);
 
-  char* block = dst->str;
-  Value_Copy(&dst, &shortText);
-  EXPECT_EQ(dst->str, block);
+  Value_Copy(&dst, &text);
+  EXPECT_EQ(dst->str, text->str);
+  EXPECT_EQ(Code_TextHolders(text->str), 2);
+  Value_Copy(&dst, &dst);  // onto itself: the text is shared before the old share is given up
   EXPECT_STREQ(dst->str, "abc");
-  EXPECT_NE(dst->str, shortText->str);
-
-  Value_Copy(&dst, &longText);
-  EXPECT_STREQ(dst->str, longText->str);
-  EXPECT_GE(MemoryManager_GetSize(dst->str), std::strlen(longText->str) + 1);
+  EXPECT_EQ(Code_TextHolders(text->str), 2);
 
   none->kind = VALUE_STRING;
   Value_Copy(&dst, &none);
   EXPECT_EQ(dst->kind, VALUE_STRING);
   EXPECT_EQ(dst->str, nullptr);
+  EXPECT_EQ(Code_TextHolders(text->str), 1);
 
   // A string destination given a non-string source: the old text must not leak (fixture checks).
   Value_SetString(&dst, "will be dropped");
@@ -143,8 +141,8 @@ TEST_F(ValueCopy, ArraysAreCopiedOneLevelDeep) {
   EXPECT_EQ(dst->arr->rows[1].items, nullptr);
   EXPECT_EQ(Item(&dst, 0, 0)->arr, innerRecord);  // shared, not copied
   EXPECT_EQ(innerRecord->refcount, 3);
-  EXPECT_NE(Item(&dst, 0, 1)->str, Item(&src, 0, 1)->str);
-  EXPECT_STREQ(Item(&dst, 0, 1)->str, "s");
+  EXPECT_EQ(Item(&dst, 0, 1)->str, Item(&src, 0, 1)->str);  // texts too
+  EXPECT_EQ(Code_TextHolders(text->str), 3);                // the text, and the element of each array
   EXPECT_EQ(Item(&dst, 2, 0)->val, 5.0);
 
   // A null record stays null.
@@ -155,7 +153,7 @@ TEST_F(ValueCopy, ArraysAreCopiedOneLevelDeep) {
   EXPECT_EQ(copy->arr, nullptr);
 }
 
-TEST_F(ValueCopy, SharedCopyRaisesTheCountAndDuplicatesText) {
+TEST_F(ValueCopy, SharedCopyRaisesTheCounts) {
   ScopedValue a, s, b, t;
   FillRow(&a, 0, {1});
   Value_SetString(&s, "x");
@@ -163,8 +161,8 @@ TEST_F(ValueCopy, SharedCopyRaisesTheCountAndDuplicatesText) {
   Value_CopyShared(&t, &s);
   EXPECT_EQ(b->arr, a->arr);
   EXPECT_EQ(a->arr->refcount, 2);
-  EXPECT_NE(t->str, s->str);
-  EXPECT_STREQ(t->str, "x");
+  EXPECT_EQ(t->str, s->str);
+  EXPECT_EQ(Code_TextHolders(s->str), 2);
 }
 
 TEST_F(ValueCopy, MakersReleaseFirstAndSetStringMayTakeItsOwnText) {
@@ -274,7 +272,7 @@ TEST_F(ValueElements, ReadElementCopiesOrReportsTheBadIndex) {
   EXPECT_EQ(Code_State().arrayIndexError.rowLength, -1);
 }
 
-TEST_F(ValueElements, ReadElementSharesNestedArraysAndDuplicatesText) {
+TEST_F(ValueElements, ReadElementSharesNestedArraysAndTexts) {
   ScopedValue a, inner, text, result;
   FillRow(&inner, 0, {1});
   Value_SetString(&text, "t");
@@ -285,8 +283,8 @@ TEST_F(ValueElements, ReadElementSharesNestedArraysAndDuplicatesText) {
   EXPECT_EQ(inner->arr->refcount, 3);
   ASSERT_TRUE(Value_ReadElement(&result, &a, 1));
   EXPECT_EQ(inner->arr->refcount, 2);  // the previous result was released
-  EXPECT_NE(result->str, Item(&a, 0, 1)->str);
-  EXPECT_STREQ(result->str, "t");
+  EXPECT_EQ(result->str, Item(&a, 0, 1)->str);
+  EXPECT_EQ(Code_TextHolders(result->str), 3);  // the text, the element and the result
 }
 
 TEST_F(ValueElements, ReadingANonArrayByElementRaisesAndStillCopies) {
@@ -297,7 +295,7 @@ TEST_F(ValueElements, ReadingANonArrayByElementRaisesAndStillCopies) {
   ASSERT_EQ(errors.errors.size(), 1u);
   EXPECT_EQ(errors.errors[0], "trying to index a variable which is not an array");
   EXPECT_STREQ(result->str, "plain");
-  EXPECT_NE(result->str, s->str);
+  EXPECT_EQ(result->str, s->str);
 
   EXPECT_TRUE(Value_ReadElement(&result, &s, ARRAY_INDEX_NONE));
   EXPECT_EQ(errors.errors.size(), 1u);  // the whole value is no indexing
@@ -312,10 +310,11 @@ TEST_F(ValueElements, WriteElementStoresCopiesAndRecordsNegativeIndexes) {
   ASSERT_EQ(a->arr->rowCount, 2);
   ASSERT_EQ(a->arr->rows[1].length, 3);
   EXPECT_EQ(Item(&a, 1, 0)->kind, VALUE_REAL);
-  EXPECT_STREQ(Item(&a, 1, 2)->str, "copied");
-  EXPECT_NE(Item(&a, 1, 2)->str, text->str);
+  EXPECT_EQ(Item(&a, 1, 2)->str, text->str);
+  EXPECT_EQ(Code_TextHolders(text->str), 2);
 
   Value_WriteElement(&a, &inner, 32002);  // replaces (and releases) the text
+  EXPECT_EQ(Code_TextHolders(text->str), 1);
   EXPECT_EQ(Item(&a, 1, 2)->arr, inner->arr);
   EXPECT_EQ(inner->arr->refcount, 2);
 

@@ -9,6 +9,7 @@
 
 #include "runner/Code/Code_State.h"
 #include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Memory/Memory_Testing.h"
@@ -105,9 +106,11 @@ TEST_F(VariableList, SetAndGetWholeValuesAndElements) {
   EXPECT_EQ(RealOf(r.v), 6.0);
   ASSERT_TRUE(list.Get(Id("name"), ARRAY_INDEX_NONE, &r));
   ASSERT_EQ(Value_Kind(&r.v), VALUE_STRING);
-  r->str[0] = 'X';  // the read is a copy
+  EXPECT_EQ(Code_TextHolders(r->str), 2);  // the read shares the text
+  SetString(list, Id("name"), "def");
+  EXPECT_STREQ(r->str, "abc");  // and keeps it when the variable changes
   ASSERT_TRUE(list.Get(Id("name"), ARRAY_INDEX_NONE, &r));
-  EXPECT_STREQ(r->str, "abc");
+  EXPECT_STREQ(r->str, "def");
 
   ASSERT_TRUE(list.Get(Id("items"), 1 * ARRAY_ROW_STRIDE + 2, &r));
   EXPECT_EQ(RealOf(r.v), 9.0);
@@ -169,7 +172,7 @@ TEST_F(VariableList, CopyFromCopiesArraysOneLevelDeep) {
   ScopedValue r;
   ASSERT_TRUE(from.Get(Id("items"), 1, &r));
   EXPECT_EQ(RealOf(r.v), 2.0);
-  EXPECT_NE(to.Find(Id("name"))->value.str, from.Find(Id("name"))->value.str);
+  EXPECT_EQ(to.Find(Id("name"))->value.str, from.Find(Id("name"))->value.str);  // shared
 
   to.CopyFrom(to);  // copying onto itself keeps everything
   EXPECT_EQ(to.Count(), 3);

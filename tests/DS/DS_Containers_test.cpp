@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "runner/Base/Base_Random.h"
+#include "runner/Code/Code_Testing.h"
 #include "runner/DS/DS_List.h"
+#include "runner/DS/DS_Map.h"
 #include "runner/DS/DS_Priority.h"
 #include "runner/DS/DS_Queue.h"
 #include "runner/DS/DS_Stack.h"
@@ -92,6 +94,32 @@ TEST_F(DsContainers, ListPositionsGrowAndShiftWithoutSharingSlots) {
   EXPECT_EQ(list.count, 10);
   EXPECT_EQ(list.GetItem(10), nullptr);
   Value_Free(&previous);
+}
+
+// One text held by a value, a list, a map (key and value) and an array: each holds a share, and the
+// text lives until the last of them lets go, whichever order they go in (the fixture counts blocks).
+TEST_F(DsContainers, ATextHeldByEveryKindOfHolderIsFreedByTheLastInAnyOrder) {
+  std::vector<int> order{0, 1, 2, 3};
+  do {
+    auto* text = new Held(Str("kept everywhere"));
+    char* shared = text->v.str;
+    auto* list = new CDS_List();
+    auto* map = new CDS_Map();
+    auto* array = new Held(Value_Undefined());
+    list->Add(&text->v);
+    map->Add(&text->v, &text->v);
+    Value_WriteElement(&array->v, &text->v, 2);
+    EXPECT_EQ(list->items[0].str, shared);
+    EXPECT_EQ(Code_TextHolders(shared), 5);
+    for (int holder : order) {
+      switch (holder) {
+        case 0: delete text; break;
+        case 1: delete list; break;
+        case 2: delete map; break;
+        default: delete array; break;
+      }
+    }
+  } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(DsContainers, ListFindUsesThePrecisionAndNeverFindsOtherKinds) {

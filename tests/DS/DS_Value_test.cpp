@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "runner/Code/Code_Testing.h"
 #include "runner/DS/DS_Value.h"
 #include "tests/DS/DS_TestSupport.h"
 
@@ -99,9 +100,11 @@ TEST_F(DsValue, StoreKeepsMarksAndHandingBackDropsThem) {
   Held text(Str("abc"));
   SValue slot = Value_Undefined();
   DS_Store(&slot, &text);
-  EXPECT_NE(slot.str, text.v.str);  // a copy of its own
-  DS_Store(&slot, &slot);           // onto itself: unchanged, nothing freed
+  EXPECT_EQ(slot.str, text.v.str);  // a share of its own
+  EXPECT_EQ(Code_TextHolders(slot.str), 2);
+  DS_Store(&slot, &slot);  // onto itself: unchanged, nothing freed
   EXPECT_STREQ(slot.str, "abc");
+  EXPECT_EQ(Code_TextHolders(slot.str), 2);
   SValue marked = Real(3);
   marked.kind |= kDsMarkMap;
   DS_Store(&slot, &marked);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "runner/Code/Code_Testing.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Code/Code_Variable.h"
 #include "runner/Instance/Instance_State.h"
@@ -265,7 +266,9 @@ TEST_F(InstanceTest, CopyTakesTheWholeStateAndTheVariables) {
   ASSERT_TRUE(copy->variables->Get(VARIABLE_USER_BASE + 3, ARRAY_INDEX_NONE, &got));
   ASSERT_EQ(Value_Kind(&got), VALUE_STRING);
   EXPECT_STREQ(got.str, "kept");
-  EXPECT_NE(got.str, source->variables->Find(VARIABLE_USER_BASE + 3)->value.str);  // its own copy
+  // The text is shared: the source's variable, the copy's and the read each hold it.
+  EXPECT_EQ(got.str, source->variables->Find(VARIABLE_USER_BASE + 3)->value.str);
+  EXPECT_EQ(Code_TextHolders(got.str), 3);
   Value_Free(&got);
 }
 
@@ -279,7 +282,10 @@ TEST_F(InstanceTest, CopiedSlotsAreIndependent) {
   b->CopyFrom(a, false);
   ASSERT_EQ(Value_Kind(&b->slots[0]), VALUE_STRING);
   EXPECT_STREQ(b->slots[0].str, "alpha");
-  EXPECT_NE(b->slots[0].str, a->slots[0].str);
+  EXPECT_EQ(b->slots[1].val, 8.0);
+  Value_SetString(&a->slots[0], "changed");
+  Value_SetReal(&a->slots[1], 9.0);
+  EXPECT_STREQ(b->slots[0].str, "alpha");
   EXPECT_EQ(b->slots[1].val, 8.0);
 }
 

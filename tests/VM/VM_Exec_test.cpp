@@ -10,6 +10,8 @@
 #include "runner/Code/Code_Error.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_RuntimeError.h"
+#include "runner/Code/Code_Testing.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -253,6 +255,7 @@ struct Seen {
   uint32_t resultKind = 0;
   std::vector<std::string> texts;
   std::vector<const char*> textPointers;
+  std::vector<int32_t> textHolders;
   int32_t refcount = 0;
   std::vector<double> reals;
 };
@@ -266,8 +269,7 @@ void F_Inspect(SValue* result, CInstance*, CInstance*, int32_t argc, SValue* arg
       case VALUE_STRING:
         g_seen.texts.emplace_back(args[i].str);
         g_seen.textPointers.push_back(args[i].str);
-        // Scribbling over its own copy must not reach the caller.
-        args[i].str[0] = '#';
+        g_seen.textHolders.push_back(Code_TextHolders(args[i].str));
         break;
       case VALUE_ARRAY: g_seen.refcount = args[i].arr->refcount; break;
       case VALUE_REAL: g_seen.reals.push_back(args[i].val); break;
@@ -322,7 +324,7 @@ TEST_F(VMCallBuiltinTest, NoArgumentsAndAReleasedResult) {
   Value_Free(&result);
 }
 
-TEST_F(VMCallBuiltinTest, ArgumentsArePrivateCopiesReleasedAfterwards) {
+TEST_F(VMCallBuiltinTest, ArgumentsShareTheCallersPayloadsAndAreReleasedAfterwards) {
   SValue text = Value_Undefined();
   Value_SetString(&text, "caller's");
   SValue array = Value_Undefined();
@@ -336,10 +338,12 @@ TEST_F(VMCallBuiltinTest, ArgumentsArePrivateCopiesReleasedAfterwards) {
   const int64_t blocks = MemoryManager_BlocksInUse();
   VM_CallBuiltin(nullptr, nullptr, &result, 3, inspect, args);
   Value_Free(&result);
-  EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);  // the text copy was freed
+  EXPECT_EQ(MemoryManager_BlocksInUse(), blocks);  // nothing copied is left behind
 
   ASSERT_EQ(g_seen.texts, std::vector<std::string>{"caller's"});
-  EXPECT_NE(g_seen.textPointers[0], callerText);
+  EXPECT_EQ(g_seen.textPointers[0], callerText);  // the text is passed, not copied
+  EXPECT_EQ(g_seen.textHolders, std::vector<int32_t>{2});
+  EXPECT_EQ(Code_TextHolders(text.str), 1);
   EXPECT_EQ(text.str, callerText);
   EXPECT_STREQ(text.str, "caller's");
   EXPECT_EQ(g_seen.refcount, 2);  // shared with the copy during the call

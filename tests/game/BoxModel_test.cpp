@@ -321,8 +321,8 @@ TEST(BoxModelSample, KeyFramesMatchByKind) {
   }
 }
 
-// The pose takes the block's cells with their kind: a text is the pose's own copy, an array is shared
-// while the pose holds it, the half sizes are reals; the renderer passes a text turn on as it is.
+// The pose takes the block's cells with their kind: a text and an array are shared while the pose
+// holds them, the half sizes are reals; the renderer passes a text turn on as it is.
 TEST(BoxModelSample, PoseValuesKeepTheirKind) {
   RecordingHost host;
   OneShape(host, {{0, 1, 0, 0, 3, 5, 2}});
@@ -341,7 +341,8 @@ TEST(BoxModelSample, PoseValuesKeepTheirKind) {
     ASSERT_TRUE(boxmodel::SamplePose(host, nullptr, shapes, 1, &frame, Form(Tilt::None, true), &pose));
     ASSERT_EQ(Value_Kind(&pose.rz), VALUE_STRING);
     EXPECT_STREQ(pose.rz.str, "45");
-    EXPECT_NE(pose.rz.str, textCell->str);
+    EXPECT_EQ(pose.rz.str, textCell->str);
+    EXPECT_EQ(Code_TextHolders(textCell->str), 2);
     ASSERT_EQ(Value_Kind(&pose.py), VALUE_ARRAY);
     EXPECT_EQ(pose.py.arr, arrayCell->arr);
     EXPECT_EQ(arrayCell->arr->refcount, shared + 1);
