@@ -156,8 +156,10 @@ SDsMapNode* CDS_Map::FindNode(const SValue* key, uint32_t hash) const {
   return nullptr;
 }
 
-SDsMapEntry* CDS_Map::Find(const SValue* key) const {
-  SDsMapNode* node = FindNode(key, DS_HashKey(key));
+SDsMapEntry* CDS_Map::Find(const SValue* key) const { return Find(key, DS_HashKey(key)); }
+
+SDsMapEntry* CDS_Map::Find(const SValue* key, uint32_t hash) const {
+  SDsMapNode* node = FindNode(key, hash);
   return node != nullptr ? &node->entry : nullptr;
 }
 
