@@ -96,6 +96,8 @@ class CDS_Map {
 
  private:
   SDsMapNode* FindNode(const SValue* key, uint32_t hash) const;
+  // Frees every entry, first setting aside the structures their values own when asked.
+  void ReleaseEntries(bool detachOwned);
   // Links a node in at the end of its bucket.
   void Insert(SDsMapNode* node);
   void Unlink(SDsMapNode* node);
