@@ -53,8 +53,9 @@ SValue Real(double d) {
 }
 
 // A table cell, or null when the row or column does not exist (the read's error is reported by the
-// runner; while errors are suppressed the caller gives the shape up).
-const SValue* Cell(SValue* shapes, int32_t row, int32_t column) {
+// runner; while errors are suppressed the caller gives the shape up). Always inlined: a draw reads
+// dozens of cells, and the call cost as much as the read.
+inline __attribute__((always_inline)) const SValue* Cell(SValue* shapes, int32_t row, int32_t column) {
   if (column > kLastColumn) return nullptr;
   // A cell the table has is read straight from its row; the runner's read is left for the faults.
   if (Value_Kind(shapes) == VALUE_ARRAY && shapes->arr != nullptr && row >= 0 && row < shapes->arr->rowCount) {
