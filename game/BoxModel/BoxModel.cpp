@@ -53,24 +53,42 @@ SValue Real(double d) {
 }
 
 // A table cell, or null when the row or column does not exist (the read's error is reported by the
-// runner; while errors are suppressed the caller gives the shape up).
-const SValue* Cell(SValue* shapes, int32_t row, int32_t column) {
+// runner; while errors are suppressed the caller gives the shape up). Always inlined: a draw reads
+// dozens of cells, and the call cost as much as the read.
+inline __attribute__((always_inline)) const SValue* Cell(SValue* shapes, int32_t row, int32_t column) {
   if (column > kLastColumn) return nullptr;
+  // A cell the table has is read straight from its row; the runner's read is left for the faults.
+  if (Value_Kind(shapes) == VALUE_ARRAY && shapes->arr != nullptr && row >= 0 && row < shapes->arr->rowCount) {
+    const SValueArrayRow& r = shapes->arr->rows[row];
+    if (column >= 0 && column < r.length) return &r.items[column];
+  }
   return Value_GetArrayElement(shapes, Value_PackIndex(row, column));
+}
+
+// Value_Free without the call for values that hold nothing to release (only texts and arrays do):
+// the draw releases a result or a temporary after nearly every step, and nearly all are reals.
+void Release(SValue* v) {
+  const uint32_t kind = Value_Kind(v);
+  if (kind == VALUE_STRING || kind == VALUE_ARRAY) {
+    Value_Free(v);
+  } else {
+    v->kind = VALUE_UNDEFINED;
+    v->ptr = nullptr;
+  }
 }
 
 // Calls a built-in whose result the caller drops.
 void Do(Host& host, int32_t fn, CInstance* self, CInstance* other, std::initializer_list<SValue> args) {
   SValue result = Value_Undefined();
   host.Call(fn, self, other, &result, static_cast<int32_t>(args.size()), const_cast<SValue*>(args.begin()));
-  Value_Free(&result);
+  Release(&result);
 }
 
 double CallReal(Host& host, int32_t fn, CInstance* self, CInstance* other, std::initializer_list<SValue> args) {
   SValue result = Value_Undefined();
   host.Call(fn, self, other, &result, static_cast<int32_t>(args.size()), const_cast<SValue*>(args.begin()));
   const double d = Num(&result);
-  Value_Free(&result);
+  Release(&result);
   return d;
 }
 
@@ -78,7 +96,7 @@ double BuiltinReal(Host& host, CInstance* self, int32_t var) {
   SValue v = Value_Undefined();
   host.GetBuiltin(self, var, &v);
   const double d = Num(&v);
-  Value_Free(&v);
+  Release(&v);
   return d;
 }
 
@@ -97,12 +115,17 @@ void StoreReal(Host& host, CInstance* self, Var var, double d) {
 
 // A value kept for a while: what it held before is released, then `from` is copied with its kind.
 void Keep(SValue* to, const SValue* from) {
-  Value_Free(to);
-  Value_CopyShared(to, from);
+  Release(to);
+  if (IsReal(from)) {
+    to->kind = from->kind;
+    to->val = from->val;
+  } else {
+    Value_CopyShared(to, from);
+  }
 }
 // A value operation's result put into `to`, whose old payload goes.
 void KeepResult(SValue* to, SValue* result) {
-  Value_Free(to);
+  Release(to);
   *to = *result;
   *result = Value_Undefined();
 }
@@ -153,8 +176,8 @@ bool Blend(SValue* shapes, int32_t row, int32_t from, int32_t to, const SValue* 
     Value_Mul(&m, weight, &d);
     Value_Add(&sum, a, &m);
     KeepResult(out, &sum);
-    Value_Free(&m);
-    Value_Free(&d);
+    Release(&m);
+    Release(&d);
     return true;
   };
   return EachField(
@@ -164,8 +187,8 @@ bool Blend(SValue* shapes, int32_t row, int32_t from, int32_t to, const SValue* 
         const bool read = blend(offset, offset == kKeyYSize ? depthWeight : t, &size);
         if (read) Value_MulRealValue(&product, 0.5, &size);
         *out = read ? Num(&product) : *out;
-        Value_Free(&product);
-        Value_Free(&size);
+        Release(&product);
+        Release(&size);
         return read;
       });
 }
@@ -223,7 +246,7 @@ void Create(Host& host, CInstance* self, const ModelSpec& spec) {
           v = Real(row.cells[c]);
         }
         Value_Assign(shapes, &v, Value_PackIndex(static_cast<int32_t>(r), c));
-        Value_Free(&v);
+        Release(&v);
       }
     }
   }
@@ -235,7 +258,7 @@ void Create(Host& host, CInstance* self, const ModelSpec& spec) {
 
 Pose::Pose() : px(Value_Undefined()), py(px), pz(px), h(px), rz(px), rx(px), ry(px) {}
 Pose::~Pose() {
-  for (SValue* v : {&px, &py, &pz, &h, &rz, &rx, &ry}) Value_Free(v);
+  for (SValue* v : {&px, &py, &pz, &h, &rz, &rx, &ry}) Release(v);
 }
 
 bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const SValue* frame, const Profile& profile,
@@ -261,15 +284,15 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
       Value_Sub(&span, key, previous);
       Value_Sub(&into, frame, previous);
       Value_Div(&t, &into, &span);
-      Value_Free(&into);
-      Value_Free(&span);
+      Release(&into);
+      Release(&span);
       SValue depth = Value_Undefined();
       Value_CopyShared(&depth, &t);
       if (profile.easeDepth) {
         const SValue* flagsCell = Cell(shapes, row, kBlockCells * k + kKeyEase);
         if (flagsCell == nullptr) {
-          Value_Free(&t);
-          Value_Free(&depth);
+          Release(&t);
+          Release(&depth);
           return false;
         }
         const int64_t flags = TruncInt64(Num(flagsCell));
@@ -283,8 +306,8 @@ bool SamplePose(Host& host, CInstance* self, SValue* shapes, int32_t row, const 
         }
       }
       const bool posed = Blend(shapes, row, kBlockCells * k, kBlockCells + kBlockCells * k, &t, &depth, profile, pose);
-      Value_Free(&depth);
-      Value_Free(&t);
+      Release(&depth);
+      Release(&t);
       return posed;
     }
     ++k;
@@ -463,7 +486,7 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
       }
     }
     Do(host, fnref::d3d_transform_set_identity, self, other, {});
-    if (texOwned) Value_Free(&tex);
+    if (texOwned) Release(&tex);
   }
 
   Do(host, fnref::draw_set_colour, self, other, {Real(static_cast<double>(TruncInt32(savedColour)))});
@@ -507,8 +530,8 @@ void Step(Host& host, CInstance* self, const StepProfile& profile) {
     }
     host.Call(fn, self, nullptr, &result, 2, args);
     Value_Assign(frame, &result, ARRAY_INDEX_NONE);
-    Value_Free(&result);
-    Value_Free(&moved);
+    Release(&result);
+    Release(&moved);
   };
   // The end test is the value equality of the keyframe search: same kind, reals strictly within the
   // tolerance, integers never. Equal reals match even under a tolerance of 0, or the loop would stall.

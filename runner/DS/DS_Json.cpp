@@ -232,9 +232,9 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (discard_ > 0) return true;
     Value_TakeString(&key_, Copy(s, n));
-    keyHash_ = DS_HashKey(&key_);
+    keyHash_ = HashOf(s, n);
     // A key met again keeps its first value: what comes now is read and dropped.
-    repeated_ = frames_.back().map->Find(&key_) != nullptr;
+    repeated_ = frames_.back().map->Find(&key_, keyHash_) != nullptr;
     return true;
   }
   bool StartObject() { return Open(true); }
@@ -259,6 +259,28 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
     std::memcpy(block, s, n + 1);
     return block;
   }
+
+  // The hash of the pending key (key_ holds its copy). Texts repeat the same few keys in record after
+  // record, so short keys keep their hash in a small table and most are hashed once per text.
+  uint32_t HashOf(const char* s, size_t n) {
+    if (n == 0 || n > kCachedKeyBytes) return DS_HashKey(&key_);
+    CachedKey& c =
+        keys_[(n * 31 + static_cast<unsigned char>(s[0]) * 7 + static_cast<unsigned char>(s[n - 1])) % kCachedKeys];
+    if (c.length != n || std::memcmp(c.bytes, s, n) != 0) {
+      c.length = static_cast<uint8_t>(n);
+      std::memcpy(c.bytes, s, n);
+      c.hash = DS_HashKey(&key_);
+    }
+    return c.hash;
+  }
+
+  static constexpr size_t kCachedKeyBytes = 23;
+  static constexpr size_t kCachedKeys = 64;
+  struct CachedKey {
+    uint8_t length = 0;
+    char bytes[kCachedKeyBytes];
+    uint32_t hash;
+  };
 
   struct Frame {
     CDS_Map* map;  // one of the two
@@ -340,6 +362,7 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   }
 
   CDS_Map* target_;
+  CachedKey keys_[kCachedKeys];
   std::vector<Frame> frames_;
   CJsonDepth depth_;
   SValue key_ = Value_Undefined();

@@ -156,8 +156,10 @@ SDsMapNode* CDS_Map::FindNode(const SValue* key, uint32_t hash) const {
   return nullptr;
 }
 
-SDsMapEntry* CDS_Map::Find(const SValue* key) const {
-  SDsMapNode* node = FindNode(key, DS_HashKey(key));
+SDsMapEntry* CDS_Map::Find(const SValue* key) const { return Find(key, DS_HashKey(key)); }
+
+SDsMapEntry* CDS_Map::Find(const SValue* key, uint32_t hash) const {
+  SDsMapNode* node = FindNode(key, hash);
   return node != nullptr ? &node->entry : nullptr;
 }
 
@@ -248,9 +250,12 @@ bool CDS_Map::Delete(const SValue* key) {
   return true;
 }
 
-void CDS_Map::ReleaseAll() {
+void CDS_Map::ReleaseAll() { ReleaseEntries(false); }
+
+void CDS_Map::ReleaseEntries(bool detachOwned) {
   for (SDsMapNode* node = head; node != nullptr;) {
     SDsMapNode* next = node->next;
+    if (detachOwned) DS_DetachOwned(&node->entry.value, serial);
     Value_Free(&node->entry.key);
     Value_Free(&node->entry.value);
     MEM_FREE(node);
@@ -263,9 +268,9 @@ void CDS_Map::ReleaseAll() {
 
 void CDS_Map::Clear() {
   clearing = true;
-  SDsMapIterator it;
-  for (SDsMapEntry* e = Begin(&it); e != nullptr; e = Next(&it)) DS_DetachOwned(&e->value, serial);
-  ReleaseAll();
+  // One walk over the entries: setting an owned structure aside destroys nothing, so each entry can
+  // go as soon as its structure is set aside.
+  ReleaseEntries(true);
   // Still marked while the owned ones go: one of them may name this map back.
   DS_DestroyDetached();
   clearing = false;

@@ -56,6 +56,8 @@ class CDS_Map {
   // True when a value was replaced, false when the entry was added.
   bool Replace(const SValue* key, const SValue* value);
   SDsMapEntry* Find(const SValue* key) const;
+  // The same, for a key whose DS_HashKey the caller has.
+  SDsMapEntry* Find(const SValue* key, uint32_t hash) const;
   bool Exists(const SValue* key) const { return Find(key) != nullptr; }
   bool Delete(const SValue* key);
   int32_t Size() const { return count; }
@@ -94,6 +96,8 @@ class CDS_Map {
 
  private:
   SDsMapNode* FindNode(const SValue* key, uint32_t hash) const;
+  // Frees every entry, first setting aside the structures their values own when asked.
+  void ReleaseEntries(bool detachOwned);
   // Links a node in at the end of its bucket.
   void Insert(SDsMapNode* node);
   void Unlink(SDsMapNode* node);

@@ -2,7 +2,11 @@
 // Python's json wrote, the wrapping of texts that are not objects, and what a hostile text cannot do.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -258,6 +262,109 @@ TEST_F(DsJson, NonFiniteRealsAreNullAndHugeOnesWhole) {
       text, &status);
   EXPECT_EQ(status, 0) << out;
   EXPECT_EQ(out, "ok\n");
+}
+
+// Numbers read exactly as the C library's conversion rounds them, on either side of every shortcut:
+// few and many digits, small and large powers of ten, signs, zeros and texts past a double's range.
+// Integers read as their 32-bit value, clamped.
+TEST_F(DsJson, NumbersReadAsTheCLibraryRoundsThem) {
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "-0.0",
+                                    "0e-999",
+                                    "12.25",
+                                    "-3.5e2",
+                                    "9007199254740993",
+                                    "9007199254740993.0",
+                                    "9007199254740992e22",
+                                    "1e22",
+                                    "1e23",
+                                    "1.7976931348623157e308",
+                                    "1.8e308",
+                                    "-1.8e308",
+                                    "4.9e-324",
+                                    "2.4703282292062327e-324",
+                                    "1e-400",
+                                    "0.1",
+                                    "0.30000000000000004",
+                                    "123456789012345678901234567890",
+                                    "2147483647",
+                                    "2147483648",
+                                    "-2147483649",
+                                    "99999999999999999999",
+                                    "1E+2",
+                                    "1e0000000000000000000000002"};
+  std::mt19937 random(7);
+  for (int i = 0; i < 3000; ++i) {
+    std::string t = random() % 4 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 21);
+    for (int d = 0; d < digits; ++d) t += static_cast<char>('0' + (d == 0 ? 1 + random() % 9 : random() % 10));
+    if (random() % 2 == 0) {
+      const size_t point = 1 + random() % t.size();
+      if (point < t.size() && t[point - 1] != '-') t.insert(point, ".");
+    }
+    if (random() % 2 == 0) t += "e" + std::to_string(static_cast<int>(random() % 71) - 35);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    const int32_t m = Json_Decode(("{\"n\": " + t + "}").c_str());
+    ASSERT_GE(m, 0) << t;
+    const SValue* n = Member(m, "n");
+    ASSERT_NE(n, nullptr) << t;
+    double expected = std::strtod(t.c_str(), nullptr);
+    if (t.find_first_of(".eE") == std::string::npos) {
+      const long long v = std::strtoll(t.c_str(), nullptr, 10);
+      expected = v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+    }
+    EXPECT_EQ(std::memcmp(&n->val, &expected, sizeof expected), 0) << t << " read as " << n->val;
+    DS_Destroy(DS_KIND_MAP, m);
+  }
+}
+
+// Every member is found by its key afterwards, in records that repeat keys, with keys alike in length
+// and ends, an empty key and keys longer than any shortcut keeps.
+TEST_F(DsJson, EveryDecodedKeyFindsItsValue) {
+  const std::vector<std::string> keys = {"abc",
+                                         "axc",
+                                         "ayc",
+                                         "",
+                                         "a",
+                                         "b",
+                                         "abcdefghijklmnopqrstuvwxyz0123456789",
+                                         "abcdefghijklmnopqrstuvwxyz0123456788",
+                                         "caf\u00e9",
+                                         "k\\\"q"};
+  std::string text = "{\"records\": [";
+  for (int r = 0; r < 3; ++r) {
+    text += r > 0 ? ", {" : "{";
+    for (size_t i = 0; i < keys.size(); ++i)
+      text += (i > 0 ? ", \"" : "\"") + keys[i] + "\": " + std::to_string(r * 100 + i);
+    text += "}";
+  }
+  text += "]}";
+  const int32_t m = Json_Decode(text.c_str());
+  ASSERT_GE(m, 0);
+  const CDS_List* records = DS_Lists().Get(static_cast<int32_t>(Member(m, "records")->val));
+  ASSERT_EQ(records->count, 3);
+  const std::vector<std::string> read = {"abc",
+                                         "axc",
+                                         "ayc",
+                                         "",
+                                         "a",
+                                         "b",
+                                         "abcdefghijklmnopqrstuvwxyz0123456789",
+                                         "abcdefghijklmnopqrstuvwxyz0123456788",
+                                         "caf\xc3\xa9",
+                                         "k\"q"};
+  for (int r = 0; r < 3; ++r) {
+    const int32_t record = static_cast<int32_t>(records->items[r].val);
+    EXPECT_EQ(DS_Maps().Get(record)->Size(), static_cast<int32_t>(keys.size()));
+    for (size_t i = 0; i < read.size(); ++i) {
+      const SValue* v = Member(record, read[i].c_str());
+      ASSERT_NE(v, nullptr) << read[i];
+      EXPECT_EQ(v->val, r * 100 + static_cast<double>(i)) << read[i];
+    }
+  }
 }
 
 }  // namespace
