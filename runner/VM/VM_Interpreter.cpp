@@ -1548,7 +1548,7 @@ template <uint8_t kKind>
 // value entry. Null with nothing changed when the values do not allow it.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  const uint32_t below = VM_WordType2(ip[1].word);
+  const uint32_t below = kKind == VMK_STACK_VAR_OP ? VM_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
   double a;
   int32_t size;
   bool unusedReal;
