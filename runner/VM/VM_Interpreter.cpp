@@ -1459,6 +1459,7 @@ template <uint8_t kKind>
     case VM_SUB:
     case VM_MUL:
     case VM_DIV:
+    case VM_REM:
     case VM_MOD:
       if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
       break;
@@ -1530,16 +1531,20 @@ template <uint8_t kKind>
   return sp;
 }
 
-// VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a value entry holding a real on top, then X or K and the
-// op, as the push and the op's fast path leave it (a real value entry, or a comparison's bool), the
-// pushed entry never made. Null with nothing changed when the values do not allow it.
+// VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
+// op's fast path leave it (a real value entry, or a comparison's bool), the pushed entry never made.
+// Under X the number is a real value entry, an int or a double, as the op's word says; under K a real
+// value entry. Null with nothing changed when the values do not allow it.
 template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunStackOp(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
-  if (sp - f->stackBase - static_cast<ptrdiff_t>(sizeof(SValue)) < kStackMargin || VM_TopType(f) != VMT_VARIABLE ||
-      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+  const uint32_t below = kKind == VMK_STACK_VAR_OP ? VM_WordType2(ip[1].word) : uint32_t{VMT_VARIABLE};
+  double a;
+  int32_t size;
+  bool unusedReal;
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(sizeof(SValue)) < kStackMargin || VM_TopType(f) != below ||
+      !VM_FastNumber(below, sp, &a, &size, &unusedReal)) {
     return nullptr;
   }
-  const double a = VM_Load<double>(sp);
   double b;
   bool bReal = true;
   if (kKind == VMK_STACK_VAR_OP) {
@@ -1553,14 +1558,16 @@ template <uint8_t kKind>
   }
   const uint8_t op = ip[1].op;
   if (op >= VM_SLT && op <= VM_SGT) {
-    sp += sizeof(SValue) - 4;
+    sp += size - 4;
     VM_Store(sp, VM_CompareDiff(op, a - b, Code_State().mathEpsilon));
     f->types[f->typeCount - 1] = VMT_BOOL;
     return sp;
   }
   double v;
   if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  sp += size - static_cast<int32_t>(sizeof(SValue));
   VM_Store(sp, RealValue(v));
+  f->types[f->typeCount - 1] = VMT_VARIABLE;
   return sp;
 }
 

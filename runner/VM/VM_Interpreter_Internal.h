@@ -238,8 +238,8 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
   return bReal ? std::fabs(b) < kVMDivideEpsilon : b == 0;
 }
 
-// a op b in reals for mul, div, mod, add and sub (bReal: see VM_RefusedDivisor); false for a refused
-// divisor, which the handler reports, and for other ops.
+// a op b in reals for mul, real division, `div`, mod, add and sub (bReal: see VM_RefusedDivisor); false
+// for a refused divisor, which the handler reports, and for other ops.
 [[gnu::always_inline]] inline bool VM_RealArith(uint8_t op, double a, double b, bool bReal, double* v) {
   switch (op) {
     case VM_ADD: *v = a + b; return true;
@@ -253,6 +253,15 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
       if (VM_RefusedDivisor(b, bReal)) return false;
       *v = VM_ModReal(a, b);
       return true;
+    case VM_REM: {
+      // `div`: the quotient of the truncated sides. Both in 32 bits, the general handler's 64-bit
+      // quotient is the same; it takes the others, and reports a divisor truncated to 0.
+      if (!(std::fabs(a) < 2147483648.0) || !(std::fabs(b) < 2147483648.0)) return false;
+      const auto x = static_cast<int32_t>(a), y = static_cast<int32_t>(b);
+      if (y == 0) return false;
+      *v = y == -1 ? -static_cast<double>(x) : static_cast<double>(x / y);
+      return true;
+    }
     default: return false;
   }
 }
@@ -269,7 +278,7 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
   }
 }
 
-// mul, div, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;
+// mul, div, rem, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;
 // the result is a value entry when either side was one). Null for other pairs and for division by
 // zero, which the general handler reports.
 inline uint8_t* VM_FastArith(uint32_t word, uint8_t* sp, VMFrame* f) {

@@ -25,7 +25,9 @@ uint32_t Load32(const uint8_t* p) {
   return v;
 }
 
-bool IsArithOp(uint8_t op) { return op == VM_MUL || op == VM_DIV || op == VM_MOD || op == VM_ADD || op == VM_SUB; }
+bool IsArithOp(uint8_t op) {
+  return op == VM_MUL || op == VM_DIV || op == VM_REM || op == VM_MOD || op == VM_ADD || op == VM_SUB;
+}
 bool IsCompareOp(uint8_t op) { return op >= VM_SLT && op <= VM_SGT; }
 
 uint8_t KindOf(uint32_t word) {
@@ -328,7 +330,7 @@ void MarkElementUpdate(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(2 * span + 2);
 }
 
-// Marks `push.v X; op.v.v` or `push K; op.k.v` at record i, an arithmetic op or a comparison of the
+// Marks `push.v X; op.v.v` (op.v.i, op.v.d) or `push K; op.k.v` at record i, an arithmetic op or a comparison of the
 // value below with X or K (see VMK_STACK_VAR_OP), after every other super-instruction is marked: the
 // record keeps what its push needs, and a push that is not a sequence's first is marked too (it runs
 // on its own when the sequence does not).
@@ -341,8 +343,9 @@ void MarkStackOp(VMRunForm* form, int32_t i) {
   double constant;
   uint32_t type;
   if (r[i].kind == VMK_PUSH_VAR) {
-    if (!FusableSource(r[i].word, r[i].ref, &stored) ||
-        (op.word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+    const uint32_t below = VM_WordType2(op.word);
+    if (!FusableSource(r[i].word, r[i].ref, &stored) || VM_WordType1(op.word) != VMT_VARIABLE ||
+        (below != VMT_VARIABLE && below != VMT_INT && below != VMT_DOUBLE)) {
       return;
     }
     r[i].kind = VMK_STACK_VAR_OP;

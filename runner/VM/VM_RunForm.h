@@ -61,7 +61,7 @@ class VMBuffer;
   X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                             \
   X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */             \
   /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */               \
-  X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v */                                                           \
+  X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v, .v.i, .v.d */                                               \
   X(STACK_IMM_OP, STACK_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */        \
   X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */
 

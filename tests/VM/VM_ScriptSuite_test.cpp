@@ -99,6 +99,10 @@ const ModeDifference kModeDifferences[] = {
     {"mixed_kinds", Mode::Tree, "",
      "Error in code at line 4:\n   print(i + 1, kind_of(i + 1));\n\nat position 11: "
      "Wrong type of arguments to +."},
+    {"div_paths", Mode::Tree,
+     "8 -17 -8 6 -3\n14\n-4 4 -5 8\n35 10 -2 1 1 1\n-17 53\n"
+     "3000000000 -6000000000 2147483648 1431655765\ntruncated to zero:\n",
+     "Error in code at line 21:\n   r = n div d;\n\nat position 11: Division by 0."},
     {"err_div_zero", Mode::Tree, "before\n",
      "Error in code at line 4:\n   c = a / b;\n\nat position 9: Division by 0."},
     {"err_mod_zero", Mode::Tree, "", "Error in code at line 3:\n   c = a mod b;\n\nat position 11: Modulo by 0."},
