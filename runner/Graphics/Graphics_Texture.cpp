@@ -5,7 +5,9 @@
 
 #include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_PagePrefetch.h"
 #include "runner/Graphics/Graphics_State.h"
+#include "runner/Image/Image_PNG.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -66,13 +68,21 @@ DeviceTexture* MakeDeferred(int32_t id) {
   TextureRecord* r = Graphics_State().textures.table[id];
   const uint8_t* data = r->deferred;
   r->deferred = nullptr;
-  ImageInfo info{};
-  DeviceTexture* t = GR_D3D_CreateTextureFromData(data, r->deferredLength, &info, TEXKIND_A8R8G8B8);
-  if (t != nullptr && info.width == r->width && info.height == r->height) {
+  // Usually decoded already by a worker; one still at it is waited for, one not begun is done here.
+  uint32_t* pixels = nullptr;
+  int32_t width = -1, height = -1;
+  if (!TexturePage_TakePrefetched(id, &pixels, &width, &height)) {
+    pixels = Image_ReadPNG(data, r->deferredLength, &width, &height);
+  }
+  DeviceTexture* t = nullptr;
+  if (pixels != nullptr) {
+    if (width == r->width && height == r->height) t = GR_D3D_CreateTextureFromDecoded(pixels, width, height);
+    MEM_FREE(pixels);
+  }
+  if (t != nullptr) {
     r->texture = t;
     return t;
   }
-  GR_D3D_ReleaseTexture(t);
   DebugConsole.Output("Texture page %d (%d x %d) could not be decoded\n", id, r->width, r->height);
   TexturePage_DropPage(id);
   return nullptr;
@@ -418,6 +428,7 @@ void Texture_ResetTable() {
 }
 
 void Texture_FreeAll() {
+  TexturePage_StopPrefetch();
   for (int32_t i = 0; i < Graphics_State().textures.count; ++i) Texture_Free(i);
   Texture_ResetTable();
 }

@@ -63,6 +63,8 @@ int32_t Texture_CreateFromDeviceSized(DeviceTexture* texture, int32_t width, int
 // whose header reads is decoded only when its device texture is first asked for, so its data must
 // outlive the id or be given up first (Texture_FreeDeferred).
 int32_t Texture_CreateFromPageData(const void* data, size_t length);
+// A device texture holding width x height decoded pixels (0xAARRGGBB words); null when it cannot be made.
+DeviceTexture* GR_D3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height);
 // An id of width x height whose device texture is made from `data` at first use.
 int32_t Texture_CreateDeferred(const uint8_t* data, size_t length, int32_t width, int32_t height);
 // Frees the id if its data has not been decoded yet.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Core/Core_Console.h"
+#include "runner/Graphics/Graphics_PagePrefetch.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_JPEG.h"
@@ -92,12 +93,17 @@ DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, Ima
   uint32_t* pixels = DecodeImage(bytes, length, &width, &height);
   if (pixels == nullptr) return nullptr;
   *info = ImageInfo{width, height, 32, 1, formatKind, 0, 0};
+  DeviceTexture* t = GR_D3D_CreateTextureFromDecoded(pixels, width, height);
+  MEM_FREE(pixels);
+  return t;
+}
+
+DeviceTexture* GR_D3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height) {
   DeviceTexture* t = GR_D3D_CreateTexture(width, height, 1, false, TEXKIND_A8R8G8B8);
   if (t != nullptr && !GR_D3D_UploadPixels(t, 0, width, height, pixels)) {
     GR_D3D_ReleaseTexture(t);
     t = nullptr;
   }
-  MEM_FREE(pixels);
   return t;
 }
 
@@ -194,6 +200,7 @@ void TexturePage_DropPage(int32_t id) {
 
 void TexturePage_Forget() {
   STexturePageState& pages = Graphics_State().pages;
+  TexturePage_StopPrefetch();
   // Their encoded images lie in the game data.
   for (int32_t id : pages.pages) Texture_FreeDeferred(id);
   pages.entries.clear();

@@ -1,15 +1,19 @@
 // Game data pages decoded at their first use on the GL device: a first draw, a first pixel read and a
-// damaged page, each against what the page decoded at load gives.
+// damaged page, each against what the page decoded at load gives; and pages decoded by the background
+// workers, taken ready, taken mid-decode, or dropped with the game data while the workers run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/File/File_Folders.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
+#include "runner/Graphics/Graphics_PagePrefetch.h"
 #include "runner/Graphics/Graphics_Quad.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Testing.h"
@@ -74,7 +78,36 @@ class LazyPages : public test::GameDrawing {
     GR_Batch_Flush();
     return test::GlTest_Read(device, 0, 0, kW, kH);
   }
+  // The frame page entry `entry` draws, scaled and blended over a background.
+  std::vector<uint32_t> DrawEntry(int32_t entry) {
+    GR_D3D_Clear(0x204060, 1.0f, 0, 7);
+    EXPECT_TRUE(TexturePage_DrawExt(TexturePage_Get(entry), 0, 0, 3, 2, 3, 4, 0, 0xFFFFFF, 1.0f));
+    return Frame();
+  }
+  std::vector<uint32_t> DrawEager(const std::vector<uint8_t>& png) {
+    const int32_t id = Texture_CreateFromFileData(png.data(), png.size());
+    EXPECT_TRUE(Texture_Exists(id));
+    GR_D3D_Clear(0x204060, 1.0f, 0, 7);
+    EXPECT_TRUE(Texture_DrawExt(id, 0, 0, 3, 2, 3, 4, 0, 0xFFFFFF, 1.0f));
+    std::vector<uint32_t> frame = Frame();
+    Texture_Free(id);
+    return frame;
+  }
+  void TearDown() override {
+    TexturePage_StopPrefetch();
+    test::GameDrawing::TearDown();
+  }
 };
+
+// Waits, with a deadline no loaded machine reaches, for a worker to have decoded the page.
+bool WaitDecoded(int32_t id) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!TexturePage_PrefetchDecoded(id)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
 
 TEST_F(LazyPages, APageIsDecodedAtItsFirstDrawAndDrawsAsOneDecodedAtLoad) {
   const std::vector<uint8_t> first = PngImage(5, 3, 1), second = PngImage(16, 8, 2);
@@ -163,6 +196,64 @@ TEST_F(LazyPages, ADamagedPageIsReportedAtItsFirstUseAndLeftAsOneThatFailedAtLoa
   EXPECT_FALSE(TexturePage_Draw(TexturePage_Get(2), 4, 4, 1.0f));
   EXPECT_EQ(console.text, "");
   EXPECT_TRUE(TexturePage_Draw(TexturePage_Get(3), 4, 4, 1.0f));
+}
+
+TEST_F(LazyPages, APageDecodedInTheBackgroundDrawsAsOneDecodedAtLoad) {
+  const std::vector<uint8_t> first = PngImage(5, 3, 1), second = PngImage(16, 8, 2);
+  LoadPages({first, second}, {5, 3, 16, 8});
+  const int32_t a = TexturePage_Get(2)->texture, b = TexturePage_Get(3)->texture;
+  const std::vector<uint32_t> expectA = DrawEager(first), expectB = DrawEager(second);
+
+  TexturePage_StartPrefetch();
+  ASSERT_TRUE(WaitDecoded(a));
+  ASSERT_TRUE(WaitDecoded(b));
+  // The pixels are ready; the device texture is still made on this thread, at the first draw.
+  EXPECT_TRUE(Deferred(a));
+  EXPECT_EQ(DrawEntry(2), expectA);
+  EXPECT_FALSE(Deferred(a));
+  EXPECT_FALSE(TexturePage_PrefetchDecoded(a));
+  EXPECT_EQ(DrawEntry(3), expectB);
+  EXPECT_FALSE(Deferred(b));
+}
+
+TEST_F(LazyPages, APageDrawnWhileTheWorkersRunDrawsRight) {
+  // More pages than workers, drawn at once: some still queued (decoded here), some mid-decode (waited
+  // for), some done.
+  std::vector<std::vector<uint8_t>> images;
+  std::vector<int16_t> sizes;
+  for (int i = 0; i < 6; ++i) {
+    images.push_back(PngImage(64, 32, static_cast<uint8_t>(10 + i)));
+    sizes.insert(sizes.end(), {64, 32});
+  }
+  LoadPages(images, sizes);
+  std::vector<std::vector<uint32_t>> expected;
+  for (const auto& png : images) expected.push_back(DrawEager(png));
+
+  TexturePage_StartPrefetch();
+  for (int i = 5; i >= 0; --i) EXPECT_EQ(DrawEntry(2 + i), expected[static_cast<size_t>(i)]) << "page " << i;
+  for (int i = 0; i < 6; ++i) EXPECT_FALSE(Deferred(TexturePage_Get(2 + i)->texture));
+}
+
+TEST_F(LazyPages, TheGameDataGoesWhileTheWorkersRun) {
+  const std::vector<uint8_t> good = PngImage(64, 64, 5), bad = Damaged(PngImage(64, 64, 6));
+  LoadPages({good, bad, good, good}, {64, 64, 64, 64, 64, 64, 64, 64});
+  const int32_t first = TexturePage_Get(2)->texture;
+  const std::vector<uint32_t> expected = DrawEager(good);
+  TexturePage_StartPrefetch();
+  EXPECT_EQ(DrawEntry(2), expected);
+  // The workers stop before the pages' bytes go; nothing they decoded is left behind.
+  const int32_t others[3] = {TexturePage_Get(3)->texture, TexturePage_Get(4)->texture, TexturePage_Get(5)->texture};
+  const int64_t bytes = MemoryManager_BytesInUse();
+  TexturePage_Forget();
+  EXPECT_LE(MemoryManager_BytesInUse(), bytes);
+  EXPECT_TRUE(Texture_Exists(first));
+  for (int32_t id : others) {
+    EXPECT_FALSE(Texture_Exists(id));
+    EXPECT_FALSE(TexturePage_PrefetchDecoded(id));
+  }
+  // Nothing left to decode: starting again finds no page waiting.
+  TexturePage_StartPrefetch();
+  EXPECT_FALSE(TexturePage_PrefetchDecoded(first));
 }
 
 }  // namespace
