@@ -8,6 +8,7 @@
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_FunctionsM.h"
 #include "runner/Graphics/Graphics_Matrix.h"
+#include "runner/Graphics/Graphics_PagePrefetch.h"
 #include "runner/Graphics/Graphics_RenderState.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Surface.h"
@@ -242,6 +243,8 @@ bool GR_D3D_EndFrame(bool present) {
       device->Present();
   }
   frame.lastPresent = NowMicroseconds() - before;
+  // The first frame is shown: the pages not drawn yet are decoded meanwhile, for the rooms to come.
+  if (present) TexturePage_StartPrefetch();
   return true;
 }
 

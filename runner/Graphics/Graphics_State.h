@@ -193,6 +193,9 @@ struct TextureRecord {
   int16_t width, height;
   float texelWidth, texelHeight;
   uint8_t valid;
+  // An encoded page in the game data, decoded into `texture` when it is first asked for (null after).
+  const uint8_t* deferred;
+  size_t deferredLength;
 };
 
 struct RenderTargetEntry {
@@ -219,6 +222,7 @@ struct STextureState {
 struct STexturePageState {
   std::vector<TexturePageEntry*> entries;  // in place in the game data, in TPAG order
   std::vector<int32_t> pages;              // texture id of each TXTR page (-1 none)
+  std::vector<bool> bound;                 // per entry: its texture field was set from a page
   std::unordered_map<uint32_t, TexturePageEntry*> byOffset;
 };
 

@@ -73,7 +73,11 @@ FogState GR_GetFog();
 int32_t GR_D3D_RenderTargetDepth();
 int32_t Texture_CreateFromDevice(DeviceTexture* texture, int32_t width, int32_t height);
 int32_t Texture_Count();
+// An id for encoded image data (or a "RAW " block), decoded at once; -1 when it cannot be decoded.
+int32_t Texture_CreateFromFileData(const void* data, size_t length);
 int32_t TexturePage_Count();
+// True once a worker has decoded the page and the main thread has not taken it yet.
+bool TexturePage_PrefetchDecoded(int32_t id);
 TexturePageEntry* TexturePage_Get(int32_t index);
 
 // -1 when the capacity is refused.

@@ -5,7 +5,9 @@
 
 #include "runner/Core/Core_Console.h"
 #include "runner/Graphics/Graphics_Batch.h"
+#include "runner/Graphics/Graphics_PagePrefetch.h"
 #include "runner/Graphics/Graphics_State.h"
+#include "runner/Image/Image_PNG.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
@@ -58,6 +60,32 @@ void SetRecord(int32_t id, DeviceTexture* texture, int32_t width, int32_t height
   r->texelWidth = tw;
   r->texelHeight = th;
   r->valid = 1;
+}
+
+// Decodes a deferred page into its record. A page that fails now is reported, and its entries and id
+// are let go as a page failing at load would have left them.
+DeviceTexture* MakeDeferred(int32_t id) {
+  TextureRecord* r = Graphics_State().textures.table[id];
+  const uint8_t* data = r->deferred;
+  r->deferred = nullptr;
+  // Usually decoded already by a worker; one still at it is waited for, one not begun is done here.
+  uint32_t* pixels = nullptr;
+  int32_t width = -1, height = -1;
+  if (!TexturePage_TakePrefetched(id, &pixels, &width, &height)) {
+    pixels = Image_ReadPNG(data, r->deferredLength, &width, &height);
+  }
+  DeviceTexture* t = nullptr;
+  if (pixels != nullptr) {
+    if (width == r->width && height == r->height) t = GR_D3D_CreateTextureFromDecoded(pixels, width, height);
+    MEM_FREE(pixels);
+  }
+  if (t != nullptr) {
+    r->texture = t;
+    return t;
+  }
+  DebugConsole.Output("Texture page %d (%d x %d) could not be decoded\n", id, r->width, r->height);
+  TexturePage_DropPage(id);
+  return nullptr;
 }
 
 }  // namespace
@@ -344,7 +372,26 @@ int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* c
 bool Texture_Exists(int32_t id) { return ValidId(Graphics_State().textures, id); }
 DeviceTexture* Texture_GetDeviceTexture(int32_t id) {
   const STextureState& tex = Graphics_State().textures;
-  return ValidId(tex, id) ? tex.table[id]->texture : nullptr;
+  if (!ValidId(tex, id)) return nullptr;
+  if (tex.table[id]->deferred != nullptr) [[unlikely]] {
+    return MakeDeferred(id);
+  }
+  return tex.table[id]->texture;
+}
+
+int32_t Texture_CreateDeferred(const uint8_t* data, size_t length, int32_t width, int32_t height) {
+  const int32_t id = AllocateId();
+  SetRecord(id, nullptr, width, height, 1.0f / static_cast<float>(PowerOfTwo(width)),
+            1.0f / static_cast<float>(PowerOfTwo(height)));
+  TextureRecord* r = Graphics_State().textures.table[id];
+  r->deferred = data;
+  r->deferredLength = length;
+  return id;
+}
+
+void Texture_FreeDeferred(int32_t id) {
+  const STextureState& tex = Graphics_State().textures;
+  if (ValidId(tex, id) && tex.table[id]->deferred != nullptr) Texture_Free(id);
 }
 
 float Texture_GetUVWidth(int32_t id) {
@@ -368,6 +415,7 @@ void Texture_Free(int32_t id) {
   if (!ValidId(tex, id)) return;
   GR_D3D_ReleaseTexture(tex.table[id]->texture);
   tex.table[id]->texture = nullptr;
+  tex.table[id]->deferred = nullptr;
   tex.table[id]->valid = 0;
 }
 
@@ -380,6 +428,7 @@ void Texture_ResetTable() {
 }
 
 void Texture_FreeAll() {
+  TexturePage_StopPrefetch();
   for (int32_t i = 0; i < Graphics_State().textures.count; ++i) Texture_Free(i);
   Texture_ResetTable();
 }

@@ -59,8 +59,16 @@ int32_t Texture_CreateFromPixels(int32_t width, int32_t height, const void* data
 int32_t Texture_Create(int32_t width, int32_t height, bool renderTarget);
 // An id for an image of width x height held in `texture`, texel sizes from the device texture's size.
 int32_t Texture_CreateFromDeviceSized(DeviceTexture* texture, int32_t width, int32_t height);
-// An id for encoded image data (or a "RAW " block); -1 when it cannot be decoded.
-int32_t Texture_CreateFromFileData(const void* data, size_t length);
+// An id for a game data page's encoded image or "RAW " block; -1 when it cannot be decoded. A PNG page
+// whose header reads is decoded only when its device texture is first asked for, so its data must
+// outlive the id or be given up first (Texture_FreeDeferred).
+int32_t Texture_CreateFromPageData(const void* data, size_t length);
+// A device texture holding width x height decoded pixels (0xAARRGGBB words); null when it cannot be made.
+DeviceTexture* GR_D3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height);
+// An id of width x height whose device texture is made from `data` at first use.
+int32_t Texture_CreateDeferred(const uint8_t* data, size_t length, int32_t width, int32_t height);
+// Frees the id if its data has not been decoded yet.
+void Texture_FreeDeferred(int32_t id);
 int32_t Texture_CreateFromAlpha8(int32_t width, int32_t height, const uint8_t* coverage);
 bool Texture_Exists(int32_t id);
 DeviceTexture* Texture_GetDeviceTexture(int32_t id);
@@ -101,8 +109,11 @@ void Texture_GetHandleTexelSize(int64_t handle, double* width, double* height);
 // The game data's page entries, in TPAG order (read in place; TXTR replaces their page indices with
 // texture ids). An entry is also found by its offset in the game data file, as resources name it.
 TexturePageEntry* TexturePage_AtOffset(const uint8_t* container, uint32_t offset);
-// Forgets the entries and pages (before the game data goes away).
+// Forgets the entries and pages (before the game data goes away); pages never decoded are freed.
 void TexturePage_Forget();
+// A page that could not be decoded at its first use: the entries bound to it name no texture (-1), as
+// when a page fails at load, and its id is freed.
+void TexturePage_DropPage(int32_t id);
 
 // Filled by the loader: the page entries in file order (null for an empty slot), each with its offset in
 // the game data; then the pages' texture ids, after which the entries' page numbers become texture ids.

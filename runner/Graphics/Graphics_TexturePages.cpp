@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Core/Core_Console.h"
+#include "runner/Graphics/Graphics_PagePrefetch.h"
 #include "runner/Graphics/Graphics_State.h"
 #include "runner/Graphics/Graphics_Texture.h"
 #include "runner/Image/Image_JPEG.h"
@@ -54,20 +55,31 @@ DeviceTexture* CreateFromRaw(uint8_t* data, size_t length, ImageInfo* info) {
 
 uint32_t* DecodeImage(const uint8_t* data, size_t length, int32_t* width, int32_t* height) {
   *width = *height = -1;
-  if (length >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) {
-    uint32_t* decoded = Image_DecodePNG(data, length, width, height);
-    if (decoded == nullptr) return nullptr;
-    // The decoder's slot is shared: take a copy and empty it for the next image.
-    const size_t bytes = static_cast<size_t>(*width) * static_cast<size_t>(*height) * 4;
-    // Overwritten whole at once: no clearing first.
-    auto* copy = static_cast<uint32_t*>(MemoryManager_Alloc(bytes, __FILE__, __LINE__, false));
-    std::memcpy(copy, decoded, bytes);
-    Image_FreeDecoded();
-    return copy;
-  }
+  // Straight into a block of its own: the decoder's shared slot would only cost a copy.
+  if (length >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) return Image_ReadPNG(data, length, width, height);
   if (length >= 3 && data[0] == 0xFF && data[1] == 0xD8) return Image_DecodeJPEG(data, length, width, height);
   if (length >= 6 && std::memcmp(data, "GIF8", 4) == 0) return Image_DecodeGIF(data, length, width, height);
   return nullptr;
+}
+
+uint32_t ReadU32BigEndian(const uint8_t* p) {
+  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+// The size a PNG's header gives, when the signature and the header chunk are whole and the size is one a
+// device texture takes. Only decoding tells whether the rest of the image is sound.
+bool PngHeaderSize(const uint8_t* data, size_t length, int32_t* width, int32_t* height) {
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (length < 33 || std::memcmp(data, kSignature, 8) != 0 || ReadU32BigEndian(data + 8) != 13 ||
+      std::memcmp(data + 12, "IHDR", 4) != 0) {
+    return false;
+  }
+  const uint32_t w = ReadU32BigEndian(data + 16), h = ReadU32BigEndian(data + 20);
+  constexpr uint32_t kMax = static_cast<uint32_t>(GR_GetMaxTextureSize());
+  if (w < 1 || h < 1 || w > kMax || h > kMax) return false;
+  *width = static_cast<int32_t>(w);
+  *height = static_cast<int32_t>(h);
+  return true;
 }
 
 }  // namespace
@@ -81,12 +93,17 @@ DeviceTexture* GR_D3D_CreateTextureFromData(const void* data, size_t length, Ima
   uint32_t* pixels = DecodeImage(bytes, length, &width, &height);
   if (pixels == nullptr) return nullptr;
   *info = ImageInfo{width, height, 32, 1, formatKind, 0, 0};
+  DeviceTexture* t = GR_D3D_CreateTextureFromDecoded(pixels, width, height);
+  MEM_FREE(pixels);
+  return t;
+}
+
+DeviceTexture* GR_D3D_CreateTextureFromDecoded(const uint32_t* pixels, int32_t width, int32_t height) {
   DeviceTexture* t = GR_D3D_CreateTexture(width, height, 1, false, TEXKIND_A8R8G8B8);
   if (t != nullptr && !GR_D3D_UploadPixels(t, 0, width, height, pixels)) {
     GR_D3D_ReleaseTexture(t);
     t = nullptr;
   }
-  MEM_FREE(pixels);
   return t;
 }
 
@@ -98,9 +115,20 @@ int32_t Texture_CreateFromFileData(const void* data, size_t length) {
   return Texture_CreateFromDeviceSized(t, info.width, info.height);
 }
 
+int32_t Texture_CreateFromPageData(const void* data, size_t length) {
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  int32_t width = 0, height = 0;
+  // Decoded when first drawn or read, so pages the first rooms never show cost nothing at start-up.
+  if (bytes != nullptr && GR_Device() != nullptr && PngHeaderSize(bytes, length, &width, &height)) {
+    return Texture_CreateDeferred(bytes, length, width, height);
+  }
+  return Texture_CreateFromFileData(data, length);
+}
+
 void TexturePage_BeginEntries() {
   STexturePageState& pages = Graphics_State().pages;
   pages.entries.clear();
+  pages.bound.clear();
   pages.byOffset.clear();
   TexturePage_ClearEntries();
 }
@@ -120,13 +148,16 @@ void Texture_AddPage(int32_t id) { Graphics_State().pages.pages.push_back(id); }
 void TexturePage_BindPages() {
   STexturePageState& pages = Graphics_State().pages;
   const size_t count = pages.pages.size();
-  for (TexturePageEntry* entry : pages.entries) {
+  pages.bound.assign(pages.entries.size(), false);
+  for (size_t i = 0; i < pages.entries.size(); ++i) {
+    TexturePageEntry* entry = pages.entries[i];
     if (entry == nullptr) continue;
     int16_t page;
     std::memcpy(&page, &entry->texture, 2);
     if (page >= 0 && static_cast<size_t>(page) < count) {
       const auto id = static_cast<int16_t>(pages.pages[static_cast<size_t>(page)] & 0xFFFF);
       std::memcpy(&entry->texture, &id, 2);
+      pages.bound[i] = true;
     } else {
       DebugConsole.Output("what!!!!\n");
     }
@@ -151,9 +182,29 @@ TexturePageEntry* TexturePage_AtOffset(const uint8_t* container, uint32_t offset
   return it->second;
 }
 
+void TexturePage_DropPage(int32_t id) {
+  STexturePageState& pages = Graphics_State().pages;
+  const auto low = static_cast<int16_t>(id & 0xFFFF), none = int16_t{-1};
+  for (size_t i = 0; i < pages.entries.size() && i < pages.bound.size(); ++i) {
+    TexturePageEntry* entry = pages.entries[i];
+    int16_t texture;
+    if (entry == nullptr || !pages.bound[i]) continue;
+    std::memcpy(&texture, &entry->texture, 2);
+    if (texture == low) std::memcpy(&entry->texture, &none, 2);
+  }
+  for (int32_t& page : pages.pages) {
+    if (page == id) page = -1;
+  }
+  Texture_Free(id);
+}
+
 void TexturePage_Forget() {
   STexturePageState& pages = Graphics_State().pages;
+  TexturePage_StopPrefetch();
+  // Their encoded images lie in the game data.
+  for (int32_t id : pages.pages) Texture_FreeDeferred(id);
   pages.entries.clear();
+  pages.bound.clear();
   pages.byOffset.clear();
   pages.pages.clear();
   TexturePage_ClearEntries();

@@ -39,7 +39,7 @@ bool Texture_LoadChunk(const gamedata::View& file, uint32_t dataOffset, uint32_t
     int32_t id = -1;
     if (record != 0 && file.U32(record + 4ull, &image) && image != 0 && image >= dataOffset && image < end) {
       // Each page is given the bytes from its start to the chunk's end, never past it.
-      id = Texture_CreateFromFileData(file.base() + image, static_cast<size_t>(end - image));
+      id = Texture_CreateFromPageData(file.base() + image, static_cast<size_t>(end - image));
     }
     Texture_AddPage(id);
   }

@@ -11,6 +11,7 @@
 #include "runner/Graphics/Graphics_Testing.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
+#include "runner/Image/Image_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
 #include "tests/support/GlTestContext.h"
 #include "tests/support/GraphicsFixture.h"

@@ -14,6 +14,7 @@
 #include "runner/File/File_Resolve.h"
 #include "runner/Image/Image_PNG.h"
 #include "runner/Image/Image_PNGOutput.h"
+#include "runner/Image/Image_Testing.h"
 #include "tests/support/TestSupport.h"
 
 namespace {

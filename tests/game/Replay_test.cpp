@@ -282,15 +282,17 @@ TEST_F(Replay, Measure) {
   std::fprintf(stderr,
                "replay on %s: %.1f s wall\n"
                "room  frames  step median  step p95  draw median  draw p95  process median  process p95  "
-               "wall median  wall p95  (ms)\n",
+               "wall median  wall p95  wall first  (ms)\n",
                ScreenName(screen->kind), seconds);
   for (const auto& [room, times] : Times().step) {
     const auto& draws = Times().draw[room];
     const auto& process = Times().process[room];
     const auto& wall = Times().wall[room];
-    std::fprintf(stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f  %14.2f  %11.2f  %11.2f  %8.2f\n", room, times.size(),
-                 Quantile(times, 0.5), Quantile(times, 0.95), Quantile(draws, 0.5), Quantile(draws, 0.95),
-                 Quantile(process, 0.5), Quantile(process, 0.95), Quantile(wall, 0.5), Quantile(wall, 0.95));
+    // The first frame carries the room change: what the room loads, and pages first drawn there.
+    std::fprintf(stderr, "%4d  %6zu  %11.2f  %8.2f  %11.2f  %8.2f  %14.2f  %11.2f  %11.2f  %8.2f  %10.2f\n", room,
+                 times.size(), Quantile(times, 0.5), Quantile(times, 0.95), Quantile(draws, 0.5), Quantile(draws, 0.95),
+                 Quantile(process, 0.5), Quantile(process, 0.95), Quantile(wall, 0.5), Quantile(wall, 0.95),
+                 wall.empty() ? 0.0 : wall.front());
   }
 }
 
