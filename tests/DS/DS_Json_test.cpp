@@ -324,21 +324,23 @@ TEST_F(DsJson, NumbersReadAsTheCLibraryRoundsThem) {
 // Every member is found by its key afterwards, in records that repeat keys, with keys alike in length
 // and ends, an empty key and keys longer than any shortcut keeps.
 TEST_F(DsJson, EveryDecodedKeyFindsItsValue) {
-  const std::vector<std::string> keys = {"abc",
-                                         "axc",
-                                         "ayc",
-                                         "",
-                                         "a",
-                                         "b",
-                                         "abcdefghijklmnopqrstuvwxyz0123456789",
-                                         "abcdefghijklmnopqrstuvwxyz0123456788",
-                                         "caf\u00e9",
-                                         "k\\\"q"};
+  // Each key as the text writes it and as it reads.
+  const std::vector<std::pair<std::string, std::string>> keys = {
+      {"abc", "abc"},
+      {"axc", "axc"},
+      {"ayc", "ayc"},
+      {"", ""},
+      {"a", "a"},
+      {"b", "b"},
+      {"abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz0123456789"},
+      {"abcdefghijklmnopqrstuvwxyz0123456788", "abcdefghijklmnopqrstuvwxyz0123456788"},
+      {"caf\u00e9", "caf\xc3\xa9"},
+      {"k\\\"q", "k\"q"}};
   std::string text = "{\"records\": [";
   for (int r = 0; r < 3; ++r) {
     text += r > 0 ? ", {" : "{";
     for (size_t i = 0; i < keys.size(); ++i)
-      text += (i > 0 ? ", \"" : "\"") + keys[i] + "\": " + std::to_string(r * 100 + i);
+      text += (i > 0 ? ", \"" : "\"") + keys[i].first + "\": " + std::to_string(r * 100 + i);
     text += "}";
   }
   text += "]}";
@@ -346,23 +348,14 @@ TEST_F(DsJson, EveryDecodedKeyFindsItsValue) {
   ASSERT_GE(m, 0);
   const CDS_List* records = DS_Lists().Get(static_cast<int32_t>(Member(m, "records")->val));
   ASSERT_EQ(records->count, 3);
-  const std::vector<std::string> read = {"abc",
-                                         "axc",
-                                         "ayc",
-                                         "",
-                                         "a",
-                                         "b",
-                                         "abcdefghijklmnopqrstuvwxyz0123456789",
-                                         "abcdefghijklmnopqrstuvwxyz0123456788",
-                                         "caf\xc3\xa9",
-                                         "k\"q"};
   for (int r = 0; r < 3; ++r) {
     const int32_t record = static_cast<int32_t>(records->items[r].val);
     EXPECT_EQ(DS_Maps().Get(record)->Size(), static_cast<int32_t>(keys.size()));
-    for (size_t i = 0; i < read.size(); ++i) {
-      const SValue* v = Member(record, read[i].c_str());
-      ASSERT_NE(v, nullptr) << read[i];
-      EXPECT_EQ(v->val, r * 100 + static_cast<double>(i)) << read[i];
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const std::string& key = keys[i].second;
+      const SValue* v = Member(record, key.c_str());
+      ASSERT_NE(v, nullptr) << key;
+      EXPECT_EQ(v->val, r * 100 + static_cast<double>(i)) << key;
     }
   }
 }
