@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/Base/Base_Random.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/DS/DS_Value.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -29,10 +30,10 @@ void ApplyOp(int32_t op, SValue* cell, const SValue* value) {
         return;
       }
       if (cell->kind == VALUE_STRING && value->kind == VALUE_STRING) {
-        // Joined in a block of its own, so any length fits and a cell added to itself reads its text
+        // Joined in a text of its own, so any length fits and a cell added to itself reads its text
         // before it is replaced.
-        char* joined = Code_StringConcat(cell->str, value->str);
-        Value_TakeString(cell, joined);
+        char* joined = cell->str != nullptr || value->str != nullptr ? Code_TextConcat(cell->str, value->str) : nullptr;
+        Value_TakeText(cell, joined);
         return;
       }
       DS_Store(cell, value);
