@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runner/Base/Base_Numeric.h"
+#include "runner/Code/Code_Text.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_JsonRead.h"
 #include "runner/DS/DS_List.h"
@@ -206,9 +207,22 @@ class CJsonWriter {
 
 // Builds maps and lists as the reader meets them. The root is a new map or list, or the given map.
 class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJsonBuilder> {
+  static constexpr size_t kCachedTextBytes = 22;
+  static constexpr size_t kCachedTexts = 64;
+  struct CachedText {
+    uint8_t length = 0;
+    bool hashed = false;
+    char bytes[kCachedTextBytes];
+    char* text = nullptr;
+    uint32_t hash = 0;
+  };
+
  public:
   explicit CJsonBuilder(CDS_Map* target) : target_(target) {}
-  ~CJsonBuilder() { Value_Free(&key_); }
+  ~CJsonBuilder() {
+    Value_Free(&key_);
+    for (CachedText& c : texts_) Code_TextRelease(c.text);
+  }
   CJsonBuilder(const CJsonBuilder&) = delete;
   CJsonBuilder& operator=(const CJsonBuilder&) = delete;
 
@@ -226,13 +240,19 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   }
   bool String(const char* s, rapidjson::SizeType n, bool) {
     SValue v = Value_Undefined();
-    Value_TakeString(&v, Copy(s, n));
+    Value_TakeText(&v, Text(s, n, nullptr));
     return Put(v, 0);
   }
   bool Key(const char* s, rapidjson::SizeType n, bool) {
     if (discard_ > 0) return true;
-    Value_TakeString(&key_, Copy(s, n));
-    keyHash_ = HashOf(s, n);
+    CachedText* cached = nullptr;
+    Value_TakeText(&key_, Text(s, n, &cached));
+    if (cached == nullptr) {
+      keyHash_ = DS_HashKey(&key_);
+    } else {
+      if (!cached->hashed) cached->hash = DS_HashKey(&key_), cached->hashed = true;
+      keyHash_ = cached->hash;
+    }
     // A key met again keeps its first value: what comes now is read and dropped.
     repeated_ = frames_.back().map->Find(&key_, keyHash_) != nullptr;
     return true;
@@ -253,34 +273,30 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   }
 
  private:
-  // The reader knows each text's length; a \u0000 in it ends the text, as everywhere else.
-  static char* Copy(const char* s, size_t n) {
-    auto* block = static_cast<char*>(MemoryManager_Alloc(n + 1, __FILE__, __LINE__, false));
-    std::memcpy(block, s, n + 1);
-    return block;
-  }
-
-  // The hash of the pending key (key_ holds its copy). Texts repeat the same few keys in record after
-  // record, so short keys keep their hash in a small table and most are hashed once per text.
-  uint32_t HashOf(const char* s, size_t n) {
-    if (n == 0 || n > kCachedKeyBytes) return DS_HashKey(&key_);
-    CachedKey& c =
-        keys_[(n * 31 + static_cast<unsigned char>(s[0]) * 7 + static_cast<unsigned char>(s[n - 1])) % kCachedKeys];
+  // A text of the reader's characters, which it has ended with a NUL; a \u0000 inside ends the text
+  // sooner, as everywhere else. Texts repeat the same few keys and short values record after record,
+  // so a short one shares the text last made of the same characters (a holder changing it copies it
+  // first), and `cached` gives its entry, which keeps its hash as a key.
+  char* Text(const char* s, size_t n, CachedText** cached) {
+    if (n > kCachedTextBytes) {
+      if (const void* end = std::memchr(s, 0, n)) n = static_cast<size_t>(static_cast<const char*>(end) - s);
+      if (n > kCachedTextBytes) return Code_TextFrom(s, n);
+    }
+    for (size_t i = 0; i < n; ++i)
+      if (s[i] == '\0') n = i;
+    if (n == 0) return Code_TextFrom(s, n);
+    CachedText& c =
+        texts_[(n * 31 + static_cast<unsigned char>(s[0]) * 7 + static_cast<unsigned char>(s[n - 1])) % kCachedTexts];
     if (c.length != n || std::memcmp(c.bytes, s, n) != 0) {
+      Code_TextRelease(c.text);
+      c.text = Code_TextFrom(s, n);
       c.length = static_cast<uint8_t>(n);
       std::memcpy(c.bytes, s, n);
-      c.hash = DS_HashKey(&key_);
+      c.hashed = false;
     }
-    return c.hash;
+    if (cached != nullptr) *cached = &c;
+    return Code_TextShare(c.text);
   }
-
-  static constexpr size_t kCachedKeyBytes = 23;
-  static constexpr size_t kCachedKeys = 64;
-  struct CachedKey {
-    uint8_t length = 0;
-    char bytes[kCachedKeyBytes];
-    uint32_t hash;
-  };
 
   struct Frame {
     CDS_Map* map;  // one of the two
@@ -362,7 +378,7 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   }
 
   CDS_Map* target_;
-  CachedKey keys_[kCachedKeys];
+  CachedText texts_[kCachedTexts];
   std::vector<Frame> frames_;
   CJsonDepth depth_;
   SValue key_ = Value_Undefined();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/Code_Text.h"
 #include "runner/DS/DS_Handles.h"
 #include "runner/DS/DS_Json.h"
 #include "runner/DS/DS_List.h"
@@ -358,6 +359,26 @@ TEST_F(DsJson, EveryDecodedKeyFindsItsValue) {
       EXPECT_EQ(v->val, r * 100 + static_cast<double>(i)) << key;
     }
   }
+}
+
+TEST_F(DsJson, RepeatedShortTextsAreSharedAndEachHolderReleasesItsOwn) {
+  // A \u0000 ends a text where it stands, so "red\u0000x" reads as "red" too.
+  const int32_t m = Json_Decode(R"({"a": ["red", "red\u0000x", "blue", "red"], "red": "red", "b": "blue\u0000"})");
+  ASSERT_GE(m, 0);
+  const CDS_List* a = DS_Lists().Get(static_cast<int32_t>(Member(m, "a")->val));
+  ASSERT_EQ(a->count, 4);
+  const char* expected[] = {"red", "red", "blue", "red"};
+  for (int i = 0; i < 4; ++i) EXPECT_STREQ(a->items[i].str, expected[i]) << i;
+  EXPECT_STREQ(Member(m, "red")->str, "red");
+  EXPECT_STREQ(Member(m, "b")->str, "blue");
+  EXPECT_EQ(Code_TextLength(Member(m, "b")->str), 4u);
+  // Copies outlive the structures; the fixture fails the test if any block is left behind.
+  Held red(Value_Undefined()), blue(Value_Undefined());
+  Value_Copy(&red.v, &a->items[3]);
+  Value_Copy(&blue.v, Member(m, "b"));
+  DS_Destroy(DS_KIND_MAP, m);
+  EXPECT_STREQ(red.v.str, "red");
+  EXPECT_STREQ(blue.v.str, "blue");
 }
 
 }  // namespace
