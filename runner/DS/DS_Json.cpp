@@ -215,6 +215,13 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
     char bytes[kCachedTextBytes];
     char* text = nullptr;
     uint32_t hash = 0;
+    // A loop, not memcmp: most of these are a few bytes, where the call costs more than the compare.
+    bool Holds(const char* s, size_t n) const {
+      if (length != n) return false;
+      for (size_t i = 0; i < n; ++i)
+        if (bytes[i] != s[i]) return false;
+      return true;
+    }
   };
 
  public:
@@ -287,7 +294,7 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
     if (n == 0) return Code_TextFrom(s, n);
     CachedText& c =
         texts_[(n * 31 + static_cast<unsigned char>(s[0]) * 7 + static_cast<unsigned char>(s[n - 1])) % kCachedTexts];
-    if (c.length != n || std::memcmp(c.bytes, s, n) != 0) {
+    if (!c.Holds(s, n)) {
       Code_TextRelease(c.text);
       c.text = Code_TextFrom(s, n);
       c.length = static_cast<uint8_t>(n);
