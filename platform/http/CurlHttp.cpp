@@ -1,4 +1,5 @@
 // HTTP exchanges over libcurl.
+#include <strings.h>
 #include <algorithm>
 #include <cstring>
 
@@ -7,17 +8,6 @@
 
 namespace platform {
 namespace {
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  if (text.size() < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
 
 size_t OnHeader(char* text, size_t size, size_t count, void* user) {
   const size_t length = size * count;
@@ -59,7 +49,7 @@ HttpResult Http_Exchange(const HttpRequest& request, IHttpReceiver& receiver) {
   bool typed = false;
   for (const std::string& line : request.headers) {
     headers = api->slist_append(headers, line.c_str());
-    typed = typed || StartsWithNoCase(line, "content-type:");
+    typed = typed || strncasecmp(line.c_str(), "content-type:", 13) == 0;
   }
   // Only the headers given are sent: no form type of curl's own.
   if (!typed) headers = api->slist_append(headers, "Content-Type:");

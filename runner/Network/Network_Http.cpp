@@ -1,5 +1,6 @@
 #include "runner/Network/Network_Http.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -39,17 +40,6 @@ namespace {
 // Why a transfer's own callbacks stopped it.
 enum : int32_t { kStopNone = 0, kStopTooLarge = 1, kStopNoMemory = 2 };
 
-bool StartsWithNoCase(const char* text, size_t length, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  if (length < n) return false;
-  for (size_t i = 0; i < n; ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 // A decimal count, or -1 when the text holds none (or one past 2^62).
 int64_t ParseCount(const char* text, size_t length) {
   size_t i = 0;
@@ -87,7 +77,7 @@ class TransferReceiver final : public platform::IHttpReceiver {
     } else if (length <= 2 && (length == 0 || text[0] == '\r' || text[0] == '\n')) {
       t->state.store(kHttpReceiving);
       return true;
-    } else if (StartsWithNoCase(text, length, "content-length:")) {
+    } else if (length >= 15 && strncasecmp(text, "content-length:", 15) == 0) {
       const int64_t declared = ParseCount(text + 15, length - 15);
       t->contentLength.store(declared);
       if (declared > 0 && CarriesBody(*t, m_status)) {
