@@ -1531,6 +1531,104 @@ template <uint8_t kKind>
   return sp;
 }
 
+// VMK_IMM_STEP and VMK_VAR_STEP: the store (kStore's sequence), the `b` after it and the comparison
+// and branch at its target, as far as the values allow: what the store's sequence alone gives when it
+// stops short, null with nothing changed when it does not run; after the jump, the test is left to the
+// loop when it would not run or messages were pumped. *next and *steps as for RunSequence.
+template <uint8_t kStore>
+[[gnu::always_inline]] inline uint8_t* RunStep(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base,
+                                               const VMInsn** next, int32_t* steps) {
+  uint8_t* stored = RunSequence<kStore>(ip, sp, f, base, next, steps);
+  if (stored == nullptr || *next != ip + 4) return stored;
+  const VMInsn* jump = ip + 4;
+  const VMInsn* test = base + jump->target;
+  *next = test;
+  *steps = 5;
+  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
+    f->instructionStart = jump->offset;
+    Core_PumpMessages();
+    return stored;
+  }
+  int32_t testSteps = 0;
+  const VMInsn* after = nullptr;
+  const bool tested = test->kind == VMK_LOCAL_IMM_BRANCH
+                          ? RunSequence<VMK_LOCAL_IMM_BRANCH>(test, stored, f, base, &after, &testSteps) != nullptr
+                          : RunSequence<VMK_VAR_VAR_BRANCH>(test, stored, f, base, &after, &testSteps) != nullptr;
+  if (tested) {
+    *next = after;
+    *steps += testSteps;
+  }
+  return stored;
+}
+
+// The real a local read by a record with a slot (VMF_LOCAL_SOURCE) holds, through the slot alone; null
+// when the slot has no node for it yet or the local holds no real.
+[[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f) {
+  SVariableNode* node = f->slots[r->target];
+  if (node == nullptr || node->id != static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK) ||
+      Value_Kind(&node->value) != VALUE_REAL) {
+    return nullptr;
+  }
+  return node;
+}
+
+// A jump counted for message pumping; true when messages were pumped (`at`: the jump's record).
+[[gnu::always_inline]] inline bool CountedJump(const VMInsn* at, VMFrame* f) {
+  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) != 0) return false;
+  f->instructionStart = at->offset;
+  Core_PumpMessages();
+  return true;
+}
+
+// The store sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_STORE, VMK_VAR_VAR_STORE and the steps made of
+// them) through the slots: false with nothing changed when a local is not in its slot as a real (the
+// one stored to as a number), or the op would report. Only clear of the stack's margin, as the
+// instructions one by one would be.
+[[gnu::always_inline]] inline bool RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return false;
+  SVariableNode* x = SlottedReal(ip, f);
+  if (x == nullptr) return false;
+  const bool twoVariables = ip->kind == VMK_VAR_VAR_STORE || ip->kind == VMK_VAR_STEP;
+  SVariableNode* z = x;
+  double b = ip->constant.real;
+  if (twoVariables) {
+    const SVariableNode* y = SlottedReal(ip + 1, f);
+    z = f->slots[ip[3].target];
+    if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
+        !IsPlainKind(Value_Kind(&z->value))) {
+      return false;
+    }
+    b = y->value.val;
+  }
+  double v;
+  if (!VM_RealArith(ip[2].op, x->value.val, b, twoVariables || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return false;
+  z->value.val = v;
+  z->value.kind = VALUE_REAL;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  return true;
+}
+
+// The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
+// the record after the branch, or null with nothing changed when a local is not in its slot as a real.
+[[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, VMFrame* f, const VMInsn* base) {
+  const SVariableNode* a = SlottedReal(ip, f);
+  if (a == nullptr) return nullptr;
+  double b = ip->constant.real;
+  if (ip->kind == VMK_VAR_VAR_BRANCH) {
+    const SVariableNode* y = SlottedReal(ip + 1, f);
+    if (y == nullptr) return nullptr;
+    b = y->value.val;
+  }
+  SCodeState& code = Code_State();
+  const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, code.mathEpsilon);
+  code.arrayIndexError.set = false;
+  code.instanceNotFound = false;
+  const VMInsn* branch = ip + 3;
+  CountedJump(branch, f);
+  return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
 // VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
 // op's fast path leave it (a real value entry, or a comparison's bool), the pushed entry never made.
 // Under X the number is a real value entry, an int or a double, as the op's word says; under K a real
@@ -1699,13 +1797,32 @@ slow:
   }                                                                            \
   goto L_PUSH_VAR;
 
+// The store and test sequences through their slots (VMF_SLOTTED), counted as the sequences count.
+#define VM_RUN_SLOTTED_STORE()                                                                      \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3) && \
+      RunSlottedStore(ip, sp, f)) {                                                                 \
+    if (counting) Code_State().codeStepBudget -= 3;                                                 \
+    VM_NEXT(4);                                                                                     \
+  }
+#define VM_RUN_SLOTTED_TEST()                                                                       \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3)) { \
+    if (const VMInsn* tested = RunSlottedTest(ip, f, base)) {                                       \
+      if (counting) Code_State().codeStepBudget -= 3;                                               \
+      ip = tested;                                                                                  \
+      if (DebuggerOn(vm)) goto handover;                                                            \
+      VM_DISPATCH();                                                                                \
+    }                                                                                               \
+  }
+
 L_LOCAL_IMM_OP:
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_OP)
 L_LOCAL_IMM_BRANCH:
+  VM_RUN_SLOTTED_TEST()
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_BRANCH)
 L_LOCAL_IMM_CONV:
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_CONV)
 L_LOCAL_IMM_STORE:
+  VM_RUN_SLOTTED_STORE()
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_STORE)
 L_ARG_IMM_OP:
   VM_RUN_SEQUENCE(VMK_ARG_IMM_OP)
@@ -1714,11 +1831,49 @@ L_ARG_IMM_BRANCH:
 L_VAR_VAR_OP:
   VM_RUN_SEQUENCE(VMK_VAR_VAR_OP)
 L_VAR_VAR_BRANCH:
+  VM_RUN_SLOTTED_TEST()
   VM_RUN_SEQUENCE(VMK_VAR_VAR_BRANCH)
 L_VAR_VAR_STORE:
+  VM_RUN_SLOTTED_STORE()
   VM_RUN_SEQUENCE(VMK_VAR_VAR_STORE)
+#undef VM_RUN_SLOTTED_STORE
+#undef VM_RUN_SLOTTED_TEST
 
 #undef VM_RUN_SEQUENCE
+
+L_STEP:
+  // Counted as the sequences count: the budget covers the store, the jump and the test.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= 8)) {
+    const VMInsn* after = nullptr;
+    int32_t steps = 0;
+    if ((ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore(ip, sp, f)) {
+      // The store, then the jump; the test too when it can run through its slots.
+      const VMInsn* test = base + ip[4].target;
+      steps = 5;
+      after = test;
+      if (!CountedJump(ip + 4, f) && (test->pad & VMF_SLOTTED) != 0) {
+        if (const VMInsn* tested = RunSlottedTest(test, f, base)) {
+          steps = 9;
+          after = tested;
+        }
+      }
+      if (counting) Code_State().codeStepBudget -= steps - 1;
+      ip = after;
+      if (DebuggerOn(vm)) goto handover;
+      VM_DISPATCH();
+    }
+    uint8_t* stepped = ip->kind == VMK_IMM_STEP ? RunStep<VMK_LOCAL_IMM_STORE>(ip, sp, f, base, &after, &steps)
+                                                : RunStep<VMK_VAR_VAR_STORE>(ip, sp, f, base, &after, &steps);
+    if (stepped != nullptr) {
+      if (counting) Code_State().codeStepBudget -= steps - 1;
+      sp = stepped;
+      ip = after;
+      if (DebuggerOn(vm)) goto handover;
+      VM_DISPATCH();
+    }
+  }
+  if (ip->kind == VMK_IMM_STEP) goto L_LOCAL_IMM_STORE;
+  goto L_VAR_VAR_STORE;
 
 L_ELEMENT:
   // Counted as the sequences count.

@@ -359,6 +359,45 @@ void MarkStackOp(VMRunForm* form, int32_t i) {
   r[i].span = 2;
 }
 
+// Marks a variable's store at record i followed by `b` to a variable's comparison and branch as a
+// loop step (see VMK_IMM_STEP), last: the records it joins keep their kinds.
+void MarkStep(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const uint8_t kind = r[i].kind;
+  if ((kind != VMK_LOCAL_IMM_STORE && kind != VMK_VAR_VAR_STORE) || i + 5 > form->count) return;
+  const VMInsn& jump = r[i + 4];
+  if (jump.kind != VMK_B || jump.target < 0 || jump.target >= form->count) return;
+  const uint8_t test = r[jump.target].kind;
+  if (test != VMK_LOCAL_IMM_BRANCH && test != VMK_VAR_VAR_BRANCH) return;
+  r[i].kind = kind == VMK_LOCAL_IMM_STORE ? VMK_IMM_STEP : VMK_VAR_STEP;
+}
+
+// Whether a record reads (or, a pop, writes) an unindexed local that has a slot.
+bool Slotted(const VMInsn& r) {
+  if (r.target < 0) return false;
+  if ((r.pad & VMF_LOCAL_SOURCE) != 0) return true;
+  return r.op == VM_POP && LocalSource(r.word, r.ref);
+}
+
+// Marks the store and test sequences whose variables are all locals with slots (VMF_SLOTTED), after
+// the sequences are marked.
+void MarkSlotted(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  switch (r[i].kind) {
+    case VMK_LOCAL_IMM_STORE:
+    case VMK_LOCAL_IMM_BRANCH:
+      if (Slotted(r[i])) r[i].pad |= VMF_SLOTTED;
+      break;
+    case VMK_VAR_VAR_BRANCH:
+      if (Slotted(r[i]) && Slotted(r[i + 1])) r[i].pad |= VMF_SLOTTED;
+      break;
+    case VMK_VAR_VAR_STORE:
+      if (Slotted(r[i]) && Slotted(r[i + 1]) && Slotted(r[i + 3])) r[i].pad |= VMF_SLOTTED;
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
@@ -449,6 +488,8 @@ void RunFormDecode(VMRunForm* form) {
     if (form->insns[i].kind == VMK_ELEMENT_PUSH) MarkElementUpdate(form, i);
   }
   for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
 }
 
 }  // namespace

@@ -63,7 +63,11 @@ class VMBuffer;
   /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */               \
   X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v, .v.i, .v.d */                                               \
   X(STACK_IMM_OP, STACK_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */        \
-  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */
+  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */                                                   \
+  /* A loop's step and test (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, then `b` to a       \
+     LOCAL_IMM_BRANCH or VAR_VAR_BRANCH, run as one. */    \
+  X(IMM_STEP, STEP)                                                                                          \
+  X(VAR_STEP, STEP)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
@@ -84,6 +88,10 @@ enum : uint8_t {
   // VMK_LOCAL_IMM_CONV whose op is mod and whose constant is a whole number other than zero pushed as
   // an int: the remainder of a whole X is taken in 32 bits.
   VMF_INT_DIVISOR = 8,
+  // A store sequence (LOCAL_IMM_STORE, VAR_VAR_STORE and the steps made of them) whose variables are
+  // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) reading only
+  // such locals: the loop runs it through the slots alone.
+  VMF_SLOTTED = 16,
 };
 
 struct VMInsn {
