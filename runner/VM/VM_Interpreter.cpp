@@ -1629,6 +1629,24 @@ template <uint8_t kStore>
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
 }
 
+// VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH: a real value entry on top compared with K (as the stack
+// op's fast path compares it) and the branch taken or not; the record after the branch, or null with
+// nothing changed when the entry is not a real. The caller pops the number of VMK_STACK_IMM_BRANCH.
+// Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                           const VMInsn* base) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin || VM_TopType(f) != VMT_VARIABLE ||
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+    return nullptr;
+  }
+  const VMInsn* push = ip->kind == VMK_CASE_BRANCH ? ip + 1 : ip;
+  const double k = (push->pad & VMF_REAL_CONSTANT) != 0 ? push->constant.real : push->constant.i32[0];
+  const int32_t result = VM_CompareDiff(push[1].op, VM_Load<double>(sp) - k, Code_State().mathEpsilon);
+  const VMInsn* branch = push + 2;
+  CountedJump(branch, f);
+  return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
 // VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
 // op's fast path leave it (a real value entry, or a comparison's bool), the pushed entry never made.
 // Under X the number is a real value entry, an int or a double, as the op's word says; under K a real
@@ -2022,6 +2040,23 @@ L_STACK_OP:
   if (ip->kind == VMK_STACK_VAR_OP) goto L_PUSH_VAR;
   if ((ip->pad & VMF_REAL_CONSTANT) != 0) goto L_PUSH_8;
   goto L_PUSH_IMM;
+
+L_STACK_BRANCH:
+  // Counted as the sequences count.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1)) {
+    if (const VMInsn* after = RunStackBranch(ip, sp, f, base)) {
+      if (counting) Code_State().codeStepBudget -= ip->span - 1;
+      if (ip->kind == VMK_STACK_IMM_BRANCH) {
+        sp += sizeof(SValue);
+        --f->typeCount;
+      }
+      ip = after;
+      if (DebuggerOn(vm)) goto handover;
+      VM_DISPATCH();
+    }
+  }
+  if (ip->kind == VMK_CASE_BRANCH) goto L_DUP_VAR;
+  goto L_STACK_OP;
 
 L_DUP_VAR:
   // A plain number duplicated as DoDup copies it, when the stack has room without growing.

@@ -372,6 +372,23 @@ void MarkStep(VMRunForm* form, int32_t i) {
   r[i].kind = kind == VMK_LOCAL_IMM_STORE ? VMK_IMM_STEP : VMK_VAR_STEP;
 }
 
+// Marks `dup.v; push K; compare.k.v; bt/bf` at record i (see VMK_CASE_BRANCH), after the stack ops are
+// marked, and `push K; compare.k.v; bt/bf` (VMK_STACK_IMM_BRANCH), also inside the first.
+void MarkStackBranch(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const auto compareAndBranch = [&](int32_t at) {
+    return at + 3 <= form->count && r[at].kind == VMK_STACK_IMM_OP && IsCompareOp(r[at + 1].op) &&
+           (r[at + 2].kind == VMK_BT || r[at + 2].kind == VMK_BF);
+  };
+  if (r[i].kind == VMK_DUP_VAR && compareAndBranch(i + 1)) {
+    r[i].kind = VMK_CASE_BRANCH;
+    r[i].span = 4;
+  } else if (compareAndBranch(i)) {
+    r[i].kind = VMK_STACK_IMM_BRANCH;
+    r[i].span = 3;
+  }
+}
+
 // Whether a record reads (or, a pop, writes) an unindexed local that has a slot.
 bool Slotted(const VMInsn& r) {
   if (r.target < 0) return false;
@@ -488,6 +505,7 @@ void RunFormDecode(VMRunForm* form) {
     if (form->insns[i].kind == VMK_ELEMENT_PUSH) MarkElementUpdate(form, i);
   }
   for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkStackBranch(form, i);
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
 }

@@ -67,7 +67,10 @@ class VMBuffer;
   /* A loop's step and test (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, then `b` to a       \
      LOCAL_IMM_BRANCH or VAR_VAR_BRANCH, run as one. */    \
   X(IMM_STEP, STEP)                                                                                          \
-  X(VAR_STEP, STEP)
+  X(VAR_STEP, STEP)                                                                                          \
+  /* A number on top compared with K and a branch on the outcome: */                                         \
+  X(STACK_IMM_BRANCH, STACK_BRANCH) /* push K; compare.k.v; bt/bf (the number popped) */                     \
+  X(CASE_BRANCH, STACK_BRANCH)      /* dup.v; push K; compare.k.v; bt/bf (a `switch` case: the number kept) */
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
