@@ -1425,6 +1425,25 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
+// VMK_CONSTANT_ELEMENT_POP: K stored as the element pop after it stores the number it pops, the number
+// never pushed; false with nothing changed when the element pop would not take its fast path.
+[[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return false;
+  const VMInsn* element = ip + 1;
+  double unusedRead;
+  const int32_t index = ElementIndex(element, f, &unusedRead);
+  if (index < 0) return false;
+  const VMInsn* access = element + element->span - 1;
+  const SValue value =
+      RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : double{ip->constant.i32[0]});
+  if (!StoreLocal(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index, &value,
+                  access->target)) {
+    return false;
+  }
+  Code_State().instanceNotFound = false;
+  return true;
+}
+
 constexpr bool IsBranchSequence(uint8_t kind) {
   return kind == VMK_ARG_IMM_BRANCH || kind == VMK_LOCAL_IMM_BRANCH || kind == VMK_VAR_VAR_BRANCH;
 }
@@ -1908,6 +1927,16 @@ L_ELEMENT:
     }
   }
   goto L_PUSH_IMM;
+
+L_CONSTANT_ELEMENT:
+  // Counted as the sequences count.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1) && RunConstantElement(ip, sp, f)) {
+    if (counting) Code_State().codeStepBudget -= ip->span - 1;
+    VM_NEXT(ip->span);
+  }
+  if (VM_WordType1(ip->word) == VMT_DOUBLE) goto L_PUSH_8;
+  if (VM_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
+  goto L_PUSH_4;
 
 L_PUSH_IMM:
   sp -= 4;

@@ -389,6 +389,22 @@ void MarkStackBranch(VMRunForm* form, int32_t i) {
   }
 }
 
+// Marks `push K` at record i followed by an element pop of K's type (`A[I] = K`) as one store (see
+// VMK_CONSTANT_ELEMENT_POP), after the element accesses are marked.
+void MarkConstantElement(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  double constant;
+  uint32_t type;
+  if (i + 2 > form->count || !PushedConstant(r[i], &constant, &type)) return;
+  const VMInsn& element = r[i + 1];
+  if ((element.kind != VMK_ELEMENT_POP && element.kind != VMK_ELEMENT2_POP) ||
+      VM_WordType2(r[i + element.span].word) != type) {
+    return;
+  }
+  r[i].kind = VMK_CONSTANT_ELEMENT_POP;
+  r[i].span = static_cast<uint8_t>(1 + element.span);
+}
+
 // Whether a record reads (or, a pop, writes) an unindexed local that has a slot.
 bool Slotted(const VMInsn& r) {
   if (r.target < 0) return false;
@@ -506,6 +522,7 @@ void RunFormDecode(VMRunForm* form) {
   }
   for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStackBranch(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkConstantElement(form, i);
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
 }
