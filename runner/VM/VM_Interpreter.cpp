@@ -1706,6 +1706,12 @@ template <uint8_t kKind>
   return sp;
 }
 
+// The stack address under which the loop leaves its fast path for the checks: the stack's margin, or
+// every address while steps are counted (one comparison then decides both).
+[[gnu::always_inline]] inline uintptr_t FastPathBound(const VMFrame* f, bool counting) {
+  return counting ? ~uintptr_t{0} : reinterpret_cast<uintptr_t>(f->stackBase + kStackMargin);
+}
+
 // The two forms differ only in how the next record is found: the fast form steps through the block's
 // records (`ip`), the plain form keeps a byte position (`pc`) and decodes the record there.
 template <bool kPlain>
@@ -1729,8 +1735,8 @@ bool RunLoop(VMFrame* f) {
     ip = base + first;
   }
   uint8_t* sp = f->sp;
-  const uint8_t* low = f->stackBase + kStackMargin;
   bool counting = Code_State().codeStepBudget >= 0;
+  uintptr_t low = FastPathBound(f, counting);
   uint8_t* next = nullptr;
 
 #if defined(__GNUC__)
@@ -1743,10 +1749,10 @@ bool RunLoop(VMFrame* f) {
 #endif
   // The fast form checks the stack and the step budget only when either needs it; the plain form
   // takes every instruction through the checks and the decoding.
-#define VM_DISPATCH()                                                    \
-  do {                                                                   \
-    if (kPlain || __builtin_expect((sp < low) | counting, 0)) goto slow; \
-    VM_GOTO_KIND();                                                      \
+#define VM_DISPATCH()                                                                    \
+  do {                                                                                   \
+    if (kPlain || __builtin_expect(reinterpret_cast<uintptr_t>(sp) < low, 0)) goto slow; \
+    VM_GOTO_KIND();                                                                      \
   } while (0)
   // The record after the running one, or `count` records further for a super-instruction.
 #define VM_NEXT(count)      \
@@ -1786,14 +1792,14 @@ dispatch_switch:
 slow:
   // The end of the block comes before the checks.
   if (kPlain ? pc >= f->codeSize : ip->kind == VMK_END) goto L_END;
-  if (sp < low) {
+  if (sp < f->stackBase + kStackMargin) {
     if (!GrowStack(f, &sp, 0)) {
       f->pc = VM_AT();
       f->instructionStart = VM_AT();
       StackOverflow(f);
       goto done;
     }
-    low = f->stackBase + kStackMargin;
+    low = FastPathBound(f, counting);
   }
   if (counting) {
     if (Code_State().codeStepBudget == 0) {
@@ -2136,8 +2142,8 @@ L_GENERIC:
   f->instructionStart = ip->offset;
   sp = kHandlers[(ip->word >> 24) & 31](ip->word, sp, f->code + ip->offset + 4, f);
 after_handler:
-  low = f->stackBase + kStackMargin;
   counting = Code_State().codeStepBudget >= 0;
+  low = FastPathBound(f, counting);
   if (!kPlain && f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) VM_NEXT(1);
   goto resync;
 
