@@ -1987,6 +1987,25 @@ L_CONV:
   sp = next;
   VM_NEXT(1);
 
+L_ARITH_STORE:
+  // Two real value entries, their result stored as the pop's fast path stores it; counted as the
+  // sequences count.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= 1) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
+    SValue v = RealValue(0.0);
+    const VMInsn* pop = ip + 1;
+    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v.val) &&
+        StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
+                   &v, pop->target)) {
+      if (counting) --Code_State().codeStepBudget;
+      sp += 2 * sizeof(SValue);
+      f->typeCount -= 2;
+      VM_NEXT(2);
+    }
+  }
+  goto L_ARITH;
+
 L_ARITH:
   // Two real value entries (an expression's parts): in place, without the general pairs' call.
   if ((ip->word & 0x00ff0000u) == VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE) &&

@@ -405,6 +405,23 @@ void MarkConstantElement(VMRunForm* form, int32_t i) {
   r[i].span = static_cast<uint8_t>(1 + element.span);
 }
 
+// Marks an arithmetic op of two value entries at record i followed by the pop of its result into a
+// variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
+void MarkArithStore(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  bool stored = false;
+  if (r[i].kind != VMK_ARITH || i + 2 > form->count ||
+      (r[i].word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+    return;
+  }
+  const VMInsn& pop = r[i + 1];
+  if ((pop.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+      FusableSource(pop.word, pop.ref, &stored) && stored) {
+    r[i].kind = VMK_ARITH_STORE;
+    r[i].span = 2;
+  }
+}
+
 // Whether a record reads (or, a pop, writes) an unindexed local that has a slot.
 bool Slotted(const VMInsn& r) {
   if (r.target < 0) return false;
@@ -523,6 +540,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStackBranch(form, i);
   for (int32_t i = 0; i < n; ++i) MarkConstantElement(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkArithStore(form, i);
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
 }

@@ -71,7 +71,8 @@ class VMBuffer;
   /* A number on top compared with K and a branch on the outcome: */                                                   \
   X(STACK_IMM_BRANCH, STACK_BRANCH)         /* push K; compare.k.v; bt/bf (the number popped) */                       \
   X(CASE_BRANCH, STACK_BRANCH)              /* dup.v; push K; compare.k.v; bt/bf (a `switch` case: the number kept) */ \
-  X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT) /* push K; then an ELEMENT_POP or ELEMENT2_POP of K's type */
+  X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT) /* push K; then an ELEMENT_POP or ELEMENT2_POP of K's type */              \
+  X(ARITH_STORE, ARITH_STORE)               /* op.v.v; pop.v.v X (X as VAR_VAR_STORE stores): `X += expr` */
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
