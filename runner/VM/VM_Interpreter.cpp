@@ -1963,6 +1963,17 @@ L_PUSH_4:
   VM_NEXT(1);
 
 L_PUSH_VAR : {
+  // A local with a slot holding a plain number: what FastPushLocal pushes, through the slot alone.
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
+    const SVariableNode* node = f->slots[ip->target];
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        IsPlainKind(Value_Kind(&node->value))) {
+      Code_State().arrayIndexError.set = false;
+      Code_State().instanceNotFound = false;
+      sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+      VM_NEXT(1);
+    }
+  }
   const uint8_t* operand = f->code + ip->offset + 4;
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
