@@ -492,16 +492,28 @@ inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id
   return f->locals->Find(id);
 }
 
+// Element `index` (the row times the stride plus the column, not negative) of an array record, or null
+// outside its rows. A 1-D index, nearly every one, is its own column: no division.
+[[gnu::always_inline]] inline SValue* RowElement(SValueArray* record, int32_t index) {
+  int32_t row = 0;
+  int32_t column = index;
+  if (__builtin_expect(index >= ARRAY_ROW_STRIDE, 0)) {
+    row = index / ARRAY_ROW_STRIDE;
+    column = index - row * ARRAY_ROW_STRIDE;
+  }
+  if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
+  return &record->rows[row].items[column];
+}
+
 // The in-range element `index` of an array value (marking the reader as owner of an unowned record,
 // as an element read does), or null.
 [[gnu::always_inline]] inline SValue* ElementInRange(SValue* v, int32_t index) {
   if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr || index < 0) return nullptr;
   SValueArray* record = v->arr;
-  const int32_t row = index / ARRAY_ROW_STRIDE;
-  const int32_t column = index - row * ARRAY_ROW_STRIDE;
-  if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
+  SValue* element = RowElement(record, index);
+  if (element == nullptr) return nullptr;
   if (record->owner == nullptr) record->owner = v;
-  return &record->rows[row].items[column];
+  return element;
 }
 
 // `push.v X; push.s k; add.s.v; pop.v.v X` on a local text X (what `X += "k"` compiles to) appends
@@ -705,11 +717,10 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
     }
     SValueArray* record = dst->arr;
     if (index < 0) return false;
-    const int32_t row = index / ARRAY_ROW_STRIDE;
-    const int32_t column = index - row * ARRAY_ROW_STRIDE;
-    if (row >= record->rowCount || column >= record->rows[row].length) return false;
+    SValue* element = RowElement(record, index);
+    if (element == nullptr) return false;
     if (record->owner == nullptr) record->owner = dst;
-    dst = &record->rows[row].items[column];
+    dst = element;
     if (!IsPlainKind(Value_Kind(dst))) Value_FreePayload(dst);
   }
   dst->v64 = value->v64;
@@ -1380,10 +1391,8 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
-  const int32_t row = index / ARRAY_ROW_STRIDE;
-  const int32_t column = index - row * ARRAY_ROW_STRIDE;
-  if (row >= record->rowCount || column >= record->rows[row].length) return false;
-  SValue* element = &record->rows[row].items[column];
+  SValue* element = RowElement(record, index);
+  if (element == nullptr) return false;
   double x = indexRead, v;
   SVariableNode* unused;
   // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since.
