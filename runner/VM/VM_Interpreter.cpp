@@ -1346,8 +1346,9 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
       !VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
     return -1;
   }
-  const int32_t index = v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
-  return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+  // Every real the check passes lies in (-1, the stride) and truncates to its index; any other is left
+  // to the instructions one by one, which convert it and report it or not.
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
 }
 
 constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
