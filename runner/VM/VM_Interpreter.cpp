@@ -1445,7 +1445,7 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   if (index < 0) return false;
   const VMInsn* access = element + element->span - 1;
   const SValue value =
-      RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : double{ip->constant.i32[0]});
+      RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
   if (!StoreLocal(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index, &value,
                   access->target)) {
     return false;
