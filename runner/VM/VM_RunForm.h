@@ -22,57 +22,60 @@ class VMBuffer;
 // `push.v X; push K; arith.k.v; conv.v.i`; the access is a push.v or a pop.v of a value or a number (value below the
 // reference) whose designator and index come from the stack. A super-instruction the values do not
 // allow runs its first instruction alone, and so does every one while a debugger is on.
-#define VM_KIND_LIST(X)                                                                                                \
-  X(GENERIC, GENERIC)   /* the bytecode handler */                                                                     \
-  X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                                    \
-  X(PUSH_8, PUSH_8)     /* push of a double or long constant (in `constant`) */                                        \
-  X(PUSH_4, PUSH_4)     /* push of a float, int or bool constant */                                                    \
-  X(PUSH_VAR, PUSH_VAR) /* push.v */                                                                                   \
-  X(POP, POP)           /* pop of a value into a variable */                                                           \
-  X(CONV, CONV)                                                                                                        \
-  X(ARITH, ARITH) /* mul, div, mod, add, sub */                                                                        \
-  X(COMPARE, COMPARE)                                                                                                  \
-  X(B, BRANCH)                                                                                                         \
-  X(BT, BRANCH)                                                                                                        \
-  X(BF, BRANCH)                                                                                                        \
-  X(RET, RET)                                                                                                          \
-  X(CALL, CALL)                         /* call of a script */                                                         \
-  X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                                    \
-  X(END, END)                           /* the end of the block (the record after the last instruction) */             \
-  X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                                         \
-  X(DUP_RAW, DUP_RAW)                   /* dup of raw (number) entries */                                              \
-  X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                                 \
-  X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                                     \
-  X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                                    \
-  X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */                         \
-  X(ELEMENT_PUSH, ELEMENT)              /* push.e D; I; break (index check); push.v A[] */                             \
-  X(ELEMENT_POP, ELEMENT)               /* push.e D; I; break (index check); pop.v A[] */                              \
+#define VM_KIND_LIST(X)                                                                                      \
+  X(GENERIC, GENERIC)   /* the bytecode handler */                                                           \
+  X(PUSH_IMM, PUSH_IMM) /* push.e: the immediate as an int entry */                                          \
+  X(PUSH_8, PUSH_8)     /* push of a double or long constant (in `constant`) */                              \
+  X(PUSH_4, PUSH_4)     /* push of a float, int or bool constant */                                          \
+  X(PUSH_VAR, PUSH_VAR) /* push.v */                                                                         \
+  X(POP, POP)           /* pop of a value into a variable */                                                 \
+  X(CONV, CONV)                                                                                              \
+  X(ARITH, ARITH) /* mul, div, mod, add, sub */                                                              \
+  X(COMPARE, COMPARE)                                                                                        \
+  X(B, BRANCH)                                                                                               \
+  X(BT, BRANCH)                                                                                              \
+  X(BF, BRANCH)                                                                                              \
+  X(RET, RET)                                                                                                \
+  X(CALL, CALL)                         /* call of a script */                                               \
+  X(POPZ_VAR, POPZ_VAR)                 /* popz of a value entry */                                          \
+  X(END, END)                           /* the end of the block (the record after the last instruction) */   \
+  X(INDEX_CHECK, INDEX_CHECK)           /* break with the array index check */                               \
+  X(DUP_RAW, DUP_RAW)                   /* dup of raw (number) entries */                                    \
+  X(LOCAL_IMM_OP, LOCAL_IMM_OP)         /* push.v X; push K; op.k.v */                                       \
+  X(LOCAL_IMM_BRANCH, LOCAL_IMM_BRANCH) /* push.v X; push K; compare.k.v; bt/bf */                           \
+  X(LOCAL_IMM_CONV, LOCAL_IMM_CONV)     /* push.v X; push K; arith.k.v; conv.v.i */                          \
+  X(LOCAL_IMM_STORE, LOCAL_IMM_STORE)   /* push.v X; push K; arith.k.v; pop.v.v X  (X += K) */               \
+  X(ELEMENT_PUSH, ELEMENT)              /* push.e D; I; break (index check); push.v A[] */                   \
+  X(ELEMENT_POP, ELEMENT)               /* push.e D; I; break (index check); pop.v A[] */                    \
   /* The element push, push.v X, an arithmetic op.v.v, then the element pop of the same element   \
-     (what `A[I] op= X` compiles to): the index is computed once. */                    \
-  X(ELEMENT_UPDATE, ELEMENT)                                                                                           \
-  /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */            \
-  X(ELEMENT2_PUSH, ELEMENT) /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[] */             \
-  X(ELEMENT2_POP, ELEMENT)  /* the same with pop.v A[] */                                                              \
-  /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */                       \
-  X(ARG_IMM_OP, ARG_IMM_OP)                                                                                            \
-  X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                                    \
-  /* Two variables, X then Y, each a local, one of self's or a global variable or an argument, unindexed: */           \
-  X(VAR_VAR_OP, VAR_VAR_OP)         /* push.v X; push.v Y; op.v.v */                                                   \
-  X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                                       \
-  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */                       \
-  /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */                         \
-  X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v, .v.i, .v.d */                                                         \
-  X(STACK_IMM_OP, STACK_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */                  \
-  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */                                                             \
-  /* A loop's step and test (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, then `b` to a       \
-     LOCAL_IMM_BRANCH or VAR_VAR_BRANCH, run as one. */              \
-  X(IMM_STEP, STEP)                                                                                                    \
-  X(VAR_STEP, STEP)                                                                                                    \
-  /* A number on top compared with K and a branch on the outcome: */                                                   \
-  X(STACK_IMM_BRANCH, STACK_BRANCH)         /* push K; compare.k.v; bt/bf (the number popped) */                       \
-  X(CASE_BRANCH, STACK_BRANCH)              /* dup.v; push K; compare.k.v; bt/bf (a `switch` case: the number kept) */ \
-  X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT) /* push K; then an ELEMENT_POP or ELEMENT2_POP of K's type */              \
-  X(ARITH_STORE, ARITH_STORE)               /* op.v.v; pop.v.v X (X as VAR_VAR_STORE stores): `X += expr` */
+     (what `A[I] op= X` compiles to): the index is computed once. */          \
+  X(ELEMENT_UPDATE, ELEMENT)                                                                                 \
+  /* Two indices, I then J (computed as I is from a variable): the row times the stride plus the column. */  \
+  X(ELEMENT2_PUSH, ELEMENT) /* push.e D; I; break; push.i 32000; mul.i.i; J; break; add.i.i; push.v A[] */   \
+  X(ELEMENT2_POP, ELEMENT)  /* the same with pop.v A[] */                                                    \
+  /* LOCAL_IMM_OP and LOCAL_IMM_BRANCH whose X is an argument variable (VMF_ARGUMENT_SOURCE). */             \
+  X(ARG_IMM_OP, ARG_IMM_OP)                                                                                  \
+  X(ARG_IMM_BRANCH, ARG_IMM_BRANCH)                                                                          \
+  /* Two variables, X then Y, each a local, one of self's or a global variable or an argument, unindexed: */ \
+  X(VAR_VAR_OP, VAR_VAR_OP)         /* push.v X; push.v Y; op.v.v */                                         \
+  X(VAR_VAR_BRANCH, VAR_VAR_BRANCH) /* push.v X; push.v Y; compare.v.v; bt/bf */                             \
+  X(VAR_VAR_STORE, VAR_VAR_STORE)   /* push.v X; push.v Y; arith.v.v; pop.v.v Z  (Z = X op Y) */             \
+  /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */               \
+  X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v, .v.i, .v.d */                                               \
+  X(STACK_IMM_OP, STACK_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */        \
+  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */                                                   \
+  /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, */        \
+  /* then `b` to a LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                    \
+  X(IMM_STEP, STEP)                                                                                          \
+  X(VAR_STEP, STEP)                                                                                          \
+  /* A number on top compared with K, and a branch on the outcome: push K; compare.k.v; bt/bf, */            \
+  /* the number popped; or a `switch` case, dup.v before, the number kept. */                                \
+  X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                          \
+  X(CASE_BRANCH, STACK_BRANCH)                                                                               \
+  /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                \
+  X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                  \
+  /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`). */                                \
+  X(ARITH_STORE, ARITH_STORE)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
