@@ -1560,6 +1560,14 @@ template <uint8_t kKind>
   return sp;
 }
 
+// A jump counted for message pumping; true when messages were pumped (`at`: the jump's record).
+[[gnu::always_inline]] inline bool CountedJump(const VMInsn* at, VMFrame* f) {
+  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) != 0) return false;
+  f->instructionStart = at->offset;
+  Core_PumpMessages();
+  return true;
+}
+
 // VMK_IMM_STEP and VMK_VAR_STEP: the store (kStore's sequence), the `b` after it and the comparison
 // and branch at its target, as far as the values allow: what the store's sequence alone gives when it
 // stops short, null with nothing changed when it does not run; after the jump, the test is left to the
@@ -1573,11 +1581,7 @@ template <uint8_t kStore>
   const VMInsn* test = base + jump->target;
   *next = test;
   *steps = 5;
-  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
-    f->instructionStart = jump->offset;
-    Core_PumpMessages();
-    return stored;
-  }
+  if (CountedJump(jump, f)) return stored;
   int32_t testSteps = 0;
   const VMInsn* after = nullptr;
   const bool tested = test->kind == VMK_LOCAL_IMM_BRANCH
@@ -1599,14 +1603,6 @@ template <uint8_t kStore>
     return nullptr;
   }
   return node;
-}
-
-// A jump counted for message pumping; true when messages were pumped (`at`: the jump's record).
-[[gnu::always_inline]] inline bool CountedJump(const VMInsn* at, VMFrame* f) {
-  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) != 0) return false;
-  f->instructionStart = at->offset;
-  Core_PumpMessages();
-  return true;
 }
 
 // The store sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_STORE, VMK_VAR_VAR_STORE and the steps made of
@@ -1640,7 +1636,10 @@ template <uint8_t kStore>
 
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
 // the record after the branch, or null with nothing changed when a local is not in its slot as a real.
-[[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, VMFrame* f, const VMInsn* base) {
+// Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                           const VMInsn* base) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   const SVariableNode* a = SlottedReal(ip, f);
   if (a == nullptr) return nullptr;
   double b = ip->constant.real;
@@ -1859,7 +1858,7 @@ slow:
   }
 #define VM_RUN_SLOTTED_TEST()                                                                       \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3)) { \
-    if (const VMInsn* tested = RunSlottedTest(ip, f, base)) {                                       \
+    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base)) {                                   \
       if (counting) Code_State().codeStepBudget -= 3;                                               \
       ip = tested;                                                                                  \
       if (DebuggerOn(vm)) goto handover;                                                            \
@@ -1905,7 +1904,7 @@ L_STEP:
       steps = 5;
       after = test;
       if (!CountedJump(ip + 4, f) && (test->pad & VMF_SLOTTED) != 0) {
-        if (const VMInsn* tested = RunSlottedTest(test, f, base)) {
+        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) {
           steps = 9;
           after = tested;
         }
