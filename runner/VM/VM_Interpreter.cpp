@@ -492,16 +492,28 @@ inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id
   return f->locals->Find(id);
 }
 
+// Element `index` (the row times the stride plus the column, not negative) of an array record, or null
+// outside its rows. A 1-D index, nearly every one, is its own column: no division.
+[[gnu::always_inline]] inline SValue* RowElement(SValueArray* record, int32_t index) {
+  int32_t row = 0;
+  int32_t column = index;
+  if (__builtin_expect(index >= ARRAY_ROW_STRIDE, 0)) {
+    row = index / ARRAY_ROW_STRIDE;
+    column = index - row * ARRAY_ROW_STRIDE;
+  }
+  if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
+  return &record->rows[row].items[column];
+}
+
 // The in-range element `index` of an array value (marking the reader as owner of an unowned record,
 // as an element read does), or null.
 [[gnu::always_inline]] inline SValue* ElementInRange(SValue* v, int32_t index) {
   if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr || index < 0) return nullptr;
   SValueArray* record = v->arr;
-  const int32_t row = index / ARRAY_ROW_STRIDE;
-  const int32_t column = index - row * ARRAY_ROW_STRIDE;
-  if (row >= record->rowCount || column >= record->rows[row].length) return nullptr;
+  SValue* element = RowElement(record, index);
+  if (element == nullptr) return nullptr;
   if (record->owner == nullptr) record->owner = v;
-  return &record->rows[row].items[column];
+  return element;
 }
 
 // `push.v X; push.s k; add.s.v; pop.v.v X` on a local text X (what `X += "k"` compiles to) appends
@@ -705,11 +717,10 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
     }
     SValueArray* record = dst->arr;
     if (index < 0) return false;
-    const int32_t row = index / ARRAY_ROW_STRIDE;
-    const int32_t column = index - row * ARRAY_ROW_STRIDE;
-    if (row >= record->rowCount || column >= record->rows[row].length) return false;
+    SValue* element = RowElement(record, index);
+    if (element == nullptr) return false;
     if (record->owner == nullptr) record->owner = dst;
-    dst = &record->rows[row].items[column];
+    dst = element;
     if (!IsPlainKind(Value_Kind(dst))) Value_FreePayload(dst);
   }
   dst->v64 = value->v64;
@@ -1335,8 +1346,9 @@ inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
       !VM_RealArith(source[2].op, v, source->constant.real, (source->pad & VMF_REAL_CONSTANT) != 0, &v)) {
     return -1;
   }
-  const int32_t index = v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
-  return index >= 0 && index < ARRAY_ROW_STRIDE ? index : -1;
+  // Every real the check passes lies in (-1, the stride) and truncates to its index; any other is left
+  // to the instructions one by one, which convert it and report it or not.
+  return v > -1.0 && v < ARRAY_ROW_STRIDE ? static_cast<int32_t>(v) : -1;
 }
 
 constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
@@ -1380,10 +1392,8 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
-  const int32_t row = index / ARRAY_ROW_STRIDE;
-  const int32_t column = index - row * ARRAY_ROW_STRIDE;
-  if (row >= record->rowCount || column >= record->rows[row].length) return false;
-  SValue* element = &record->rows[row].items[column];
+  SValue* element = RowElement(record, index);
+  if (element == nullptr) return false;
   double x = indexRead, v;
   SVariableNode* unused;
   // `a[i mod n] += i`: X is the index's variable, read just above with nothing written since.
@@ -1423,6 +1433,25 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
   return PushVariableEntry(sp, PlainCopy(*from), f);
+}
+
+// VMK_CONSTANT_ELEMENT_POP: K stored as the element pop after it stores the number it pops, the number
+// never pushed; false with nothing changed when the element pop would not take its fast path.
+[[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return false;
+  const VMInsn* element = ip + 1;
+  double unusedRead;
+  const int32_t index = ElementIndex(element, f, &unusedRead);
+  if (index < 0) return false;
+  const VMInsn* access = element + element->span - 1;
+  const SValue value =
+      RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
+  if (!StoreLocal(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index, &value,
+                  access->target)) {
+    return false;
+  }
+  Code_State().instanceNotFound = false;
+  return true;
 }
 
 constexpr bool IsBranchSequence(uint8_t kind) {
@@ -1531,6 +1560,121 @@ template <uint8_t kKind>
   return sp;
 }
 
+// A jump counted for message pumping; true when messages were pumped (`at`: the jump's record).
+[[gnu::always_inline]] inline bool CountedJump(const VMInsn* at, VMFrame* f) {
+  if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) != 0) return false;
+  f->instructionStart = at->offset;
+  Core_PumpMessages();
+  return true;
+}
+
+// VMK_IMM_STEP and VMK_VAR_STEP: the store (kStore's sequence), the `b` after it and the comparison
+// and branch at its target, as far as the values allow: what the store's sequence alone gives when it
+// stops short, null with nothing changed when it does not run; after the jump, the test is left to the
+// loop when it would not run or messages were pumped. *next and *steps as for RunSequence.
+template <uint8_t kStore>
+[[gnu::always_inline]] inline uint8_t* RunStep(const VMInsn* ip, uint8_t* sp, VMFrame* f, const VMInsn* base,
+                                               const VMInsn** next, int32_t* steps) {
+  uint8_t* stored = RunSequence<kStore>(ip, sp, f, base, next, steps);
+  if (stored == nullptr || *next != ip + 4) return stored;
+  const VMInsn* jump = ip + 4;
+  const VMInsn* test = base + jump->target;
+  *next = test;
+  *steps = 5;
+  if (CountedJump(jump, f)) return stored;
+  int32_t testSteps = 0;
+  const VMInsn* after = nullptr;
+  const bool tested = test->kind == VMK_LOCAL_IMM_BRANCH
+                          ? RunSequence<VMK_LOCAL_IMM_BRANCH>(test, stored, f, base, &after, &testSteps) != nullptr
+                          : RunSequence<VMK_VAR_VAR_BRANCH>(test, stored, f, base, &after, &testSteps) != nullptr;
+  if (tested) {
+    *next = after;
+    *steps += testSteps;
+  }
+  return stored;
+}
+
+// The real a local read by a record with a slot (VMF_LOCAL_SOURCE) holds, through the slot alone; null
+// when the slot has no node for it yet or the local holds no real.
+[[gnu::always_inline]] inline SVariableNode* SlottedReal(const VMInsn* r, const VMFrame* f) {
+  SVariableNode* node = f->slots[r->target];
+  if (node == nullptr || node->id != static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK) ||
+      Value_Kind(&node->value) != VALUE_REAL) {
+    return nullptr;
+  }
+  return node;
+}
+
+// The store sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_STORE, VMK_VAR_VAR_STORE and the steps made of
+// them) through the slots: false with nothing changed when a local is not in its slot as a real (the
+// one stored to as a number), or the op would report. Only clear of the stack's margin, as the
+// instructions one by one would be.
+[[gnu::always_inline]] inline bool RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return false;
+  SVariableNode* x = SlottedReal(ip, f);
+  if (x == nullptr) return false;
+  const bool twoVariables = ip->kind == VMK_VAR_VAR_STORE || ip->kind == VMK_VAR_STEP;
+  SVariableNode* z = x;
+  double b = ip->constant.real;
+  if (twoVariables) {
+    const SVariableNode* y = SlottedReal(ip + 1, f);
+    z = f->slots[ip[3].target];
+    if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
+        !IsPlainKind(Value_Kind(&z->value))) {
+      return false;
+    }
+    b = y->value.val;
+  }
+  double v;
+  if (!VM_RealArith(ip[2].op, x->value.val, b, twoVariables || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return false;
+  z->value.val = v;
+  z->value.kind = VALUE_REAL;
+  Code_State().arrayIndexError.set = false;
+  Code_State().instanceNotFound = false;
+  return true;
+}
+
+// The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
+// the record after the branch, or null with nothing changed when a local is not in its slot as a real.
+// Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                           const VMInsn* base) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
+  const SVariableNode* a = SlottedReal(ip, f);
+  if (a == nullptr) return nullptr;
+  double b = ip->constant.real;
+  if (ip->kind == VMK_VAR_VAR_BRANCH) {
+    const SVariableNode* y = SlottedReal(ip + 1, f);
+    if (y == nullptr) return nullptr;
+    b = y->value.val;
+  }
+  SCodeState& code = Code_State();
+  const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, code.mathEpsilon);
+  code.arrayIndexError.set = false;
+  code.instanceNotFound = false;
+  const VMInsn* branch = ip + 3;
+  CountedJump(branch, f);
+  return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
+// VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH: a real value entry on top compared with K (as the stack
+// op's fast path compares it) and the branch taken or not; the record after the branch, or null with
+// nothing changed when the entry is not a real. The caller pops the number of VMK_STACK_IMM_BRANCH.
+// Only clear of the stack's margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                           const VMInsn* base) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin || VM_TopType(f) != VMT_VARIABLE ||
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
+    return nullptr;
+  }
+  const VMInsn* push = ip->kind == VMK_CASE_BRANCH ? ip + 1 : ip;
+  const double k = (push->pad & VMF_REAL_CONSTANT) != 0 ? push->constant.real : push->constant.i32[0];
+  const int32_t result = VM_CompareDiff(push[1].op, VM_Load<double>(sp) - k, Code_State().mathEpsilon);
+  const VMInsn* branch = push + 2;
+  CountedJump(branch, f);
+  return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
 // VMK_STACK_VAR_OP and VMK_STACK_IMM_OP: a number on top, then X or K and the op, as the push and the
 // op's fast path leave it (a real value entry, or a comparison's bool), the pushed entry never made.
 // Under X the number is a real value entry, an int or a double, as the op's word says; under K a real
@@ -1571,6 +1715,12 @@ template <uint8_t kKind>
   return sp;
 }
 
+// The stack address under which the loop leaves its fast path for the checks: the stack's margin, or
+// every address while steps are counted (one comparison then decides both).
+[[gnu::always_inline]] inline uintptr_t FastPathBound(const VMFrame* f, bool counting) {
+  return counting ? ~uintptr_t{0} : reinterpret_cast<uintptr_t>(f->stackBase + kStackMargin);
+}
+
 // The two forms differ only in how the next record is found: the fast form steps through the block's
 // records (`ip`), the plain form keeps a byte position (`pc`) and decodes the record there.
 template <bool kPlain>
@@ -1594,8 +1744,8 @@ bool RunLoop(VMFrame* f) {
     ip = base + first;
   }
   uint8_t* sp = f->sp;
-  const uint8_t* low = f->stackBase + kStackMargin;
   bool counting = Code_State().codeStepBudget >= 0;
+  uintptr_t low = FastPathBound(f, counting);
   uint8_t* next = nullptr;
 
 #if defined(__GNUC__)
@@ -1608,10 +1758,10 @@ bool RunLoop(VMFrame* f) {
 #endif
   // The fast form checks the stack and the step budget only when either needs it; the plain form
   // takes every instruction through the checks and the decoding.
-#define VM_DISPATCH()                                                    \
-  do {                                                                   \
-    if (kPlain || __builtin_expect((sp < low) | counting, 0)) goto slow; \
-    VM_GOTO_KIND();                                                      \
+#define VM_DISPATCH()                                                                    \
+  do {                                                                                   \
+    if (kPlain || __builtin_expect(reinterpret_cast<uintptr_t>(sp) < low, 0)) goto slow; \
+    VM_GOTO_KIND();                                                                      \
   } while (0)
   // The record after the running one, or `count` records further for a super-instruction.
 #define VM_NEXT(count)      \
@@ -1651,14 +1801,14 @@ dispatch_switch:
 slow:
   // The end of the block comes before the checks.
   if (kPlain ? pc >= f->codeSize : ip->kind == VMK_END) goto L_END;
-  if (sp < low) {
+  if (sp < f->stackBase + kStackMargin) {
     if (!GrowStack(f, &sp, 0)) {
       f->pc = VM_AT();
       f->instructionStart = VM_AT();
       StackOverflow(f);
       goto done;
     }
-    low = f->stackBase + kStackMargin;
+    low = FastPathBound(f, counting);
   }
   if (counting) {
     if (Code_State().codeStepBudget == 0) {
@@ -1699,13 +1849,32 @@ slow:
   }                                                                            \
   goto L_PUSH_VAR;
 
+// The store and test sequences through their slots (VMF_SLOTTED), counted as the sequences count.
+#define VM_RUN_SLOTTED_STORE()                                                                      \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3) && \
+      RunSlottedStore(ip, sp, f)) {                                                                 \
+    if (counting) Code_State().codeStepBudget -= 3;                                                 \
+    VM_NEXT(4);                                                                                     \
+  }
+#define VM_RUN_SLOTTED_TEST()                                                                       \
+  if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3)) { \
+    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base)) {                                   \
+      if (counting) Code_State().codeStepBudget -= 3;                                               \
+      ip = tested;                                                                                  \
+      if (DebuggerOn(vm)) goto handover;                                                            \
+      VM_DISPATCH();                                                                                \
+    }                                                                                               \
+  }
+
 L_LOCAL_IMM_OP:
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_OP)
 L_LOCAL_IMM_BRANCH:
+  VM_RUN_SLOTTED_TEST()
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_BRANCH)
 L_LOCAL_IMM_CONV:
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_CONV)
 L_LOCAL_IMM_STORE:
+  VM_RUN_SLOTTED_STORE()
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_STORE)
 L_ARG_IMM_OP:
   VM_RUN_SEQUENCE(VMK_ARG_IMM_OP)
@@ -1714,11 +1883,49 @@ L_ARG_IMM_BRANCH:
 L_VAR_VAR_OP:
   VM_RUN_SEQUENCE(VMK_VAR_VAR_OP)
 L_VAR_VAR_BRANCH:
+  VM_RUN_SLOTTED_TEST()
   VM_RUN_SEQUENCE(VMK_VAR_VAR_BRANCH)
 L_VAR_VAR_STORE:
+  VM_RUN_SLOTTED_STORE()
   VM_RUN_SEQUENCE(VMK_VAR_VAR_STORE)
+#undef VM_RUN_SLOTTED_STORE
+#undef VM_RUN_SLOTTED_TEST
 
 #undef VM_RUN_SEQUENCE
+
+L_STEP:
+  // Counted as the sequences count: the budget covers the store, the jump and the test.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= 8)) {
+    const VMInsn* after = nullptr;
+    int32_t steps = 0;
+    if ((ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore(ip, sp, f)) {
+      // The store, then the jump; the test too when it can run through its slots.
+      const VMInsn* test = base + ip[4].target;
+      steps = 5;
+      after = test;
+      if (!CountedJump(ip + 4, f) && (test->pad & VMF_SLOTTED) != 0) {
+        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) {
+          steps = 9;
+          after = tested;
+        }
+      }
+      if (counting) Code_State().codeStepBudget -= steps - 1;
+      ip = after;
+      if (DebuggerOn(vm)) goto handover;
+      VM_DISPATCH();
+    }
+    uint8_t* stepped = ip->kind == VMK_IMM_STEP ? RunStep<VMK_LOCAL_IMM_STORE>(ip, sp, f, base, &after, &steps)
+                                                : RunStep<VMK_VAR_VAR_STORE>(ip, sp, f, base, &after, &steps);
+    if (stepped != nullptr) {
+      if (counting) Code_State().codeStepBudget -= steps - 1;
+      sp = stepped;
+      ip = after;
+      if (DebuggerOn(vm)) goto handover;
+      VM_DISPATCH();
+    }
+  }
+  if (ip->kind == VMK_IMM_STEP) goto L_LOCAL_IMM_STORE;
+  goto L_VAR_VAR_STORE;
 
 L_ELEMENT:
   // Counted as the sequences count.
@@ -1735,6 +1942,16 @@ L_ELEMENT:
     }
   }
   goto L_PUSH_IMM;
+
+L_CONSTANT_ELEMENT:
+  // Counted as the sequences count.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1) && RunConstantElement(ip, sp, f)) {
+    if (counting) Code_State().codeStepBudget -= ip->span - 1;
+    VM_NEXT(ip->span);
+  }
+  if (VM_WordType1(ip->word) == VMT_DOUBLE) goto L_PUSH_8;
+  if (VM_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
+  goto L_PUSH_4;
 
 L_PUSH_IMM:
   sp -= 4;
@@ -1755,6 +1972,17 @@ L_PUSH_4:
   VM_NEXT(1);
 
 L_PUSH_VAR : {
+  // A local with a slot holding a plain number: what FastPushLocal pushes, through the slot alone.
+  if ((ip->pad & VMF_LOCAL_SOURCE) != 0 && ip->target >= 0) {
+    const SVariableNode* node = f->slots[ip->target];
+    if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
+        IsPlainKind(Value_Kind(&node->value))) {
+      Code_State().arrayIndexError.set = false;
+      Code_State().instanceNotFound = false;
+      sp = PushVariableEntry(sp, PlainCopy(node->value), f);
+      VM_NEXT(1);
+    }
+  }
   const uint8_t* operand = f->code + ip->offset + 4;
   if ((ip->pad & VMF_ARGUMENT_SOURCE) != 0) {
     next = PushArgumentSlot(static_cast<int8_t>(ip->target), sp, f);
@@ -1778,6 +2006,25 @@ L_CONV:
   if (next == nullptr) goto L_GENERIC;
   sp = next;
   VM_NEXT(1);
+
+L_ARITH_STORE:
+  // Two real value entries, their result stored as the pop's fast path stores it; counted as the
+  // sequences count.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= 1) &&
+      (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) == VALUE_REAL &&
+      (VM_Load<uint32_t>(sp + 28) & VALUE_KIND_MASK) == VALUE_REAL) {
+    SValue v = RealValue(0.0);
+    const VMInsn* pop = ip + 1;
+    if (VM_RealArith(ip->op, VM_Load<double>(sp + 16), VM_Load<double>(sp), true, &v.val) &&
+        StoreLocal(f, VM_WordImmediate(pop->word), static_cast<int32_t>(pop->ref & VM_VARREF_ID_MASK), ARRAY_INDEX_NONE,
+                   &v, pop->target)) {
+      if (counting) --Code_State().codeStepBudget;
+      sp += 2 * sizeof(SValue);
+      f->typeCount -= 2;
+      VM_NEXT(2);
+    }
+  }
+  goto L_ARITH;
 
 L_ARITH:
   // Two real value entries (an expression's parts): in place, without the general pairs' call.
@@ -1868,6 +2115,23 @@ L_STACK_OP:
   if ((ip->pad & VMF_REAL_CONSTANT) != 0) goto L_PUSH_8;
   goto L_PUSH_IMM;
 
+L_STACK_BRANCH:
+  // Counted as the sequences count.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1)) {
+    if (const VMInsn* after = RunStackBranch(ip, sp, f, base)) {
+      if (counting) Code_State().codeStepBudget -= ip->span - 1;
+      if (ip->kind == VMK_STACK_IMM_BRANCH) {
+        sp += sizeof(SValue);
+        --f->typeCount;
+      }
+      ip = after;
+      if (DebuggerOn(vm)) goto handover;
+      VM_DISPATCH();
+    }
+  }
+  if (ip->kind == VMK_CASE_BRANCH) goto L_DUP_VAR;
+  goto L_STACK_OP;
+
 L_DUP_VAR:
   // A plain number duplicated as DoDup copies it, when the stack has room without growing.
   if (VM_TopType(f) == VMT_VARIABLE && sp - f->stackBase >= static_cast<ptrdiff_t>(sizeof(SValue)) + kStackMargin) {
@@ -1917,8 +2181,8 @@ L_GENERIC:
   f->instructionStart = ip->offset;
   sp = kHandlers[(ip->word >> 24) & 31](ip->word, sp, f->code + ip->offset + 4, f);
 after_handler:
-  low = f->stackBase + kStackMargin;
   counting = Code_State().codeStepBudget >= 0;
+  low = FastPathBound(f, counting);
   if (!kPlain && f->pc == ip->next && f->codeBlock == block && !DebuggerOn(vm)) VM_NEXT(1);
   goto resync;
 

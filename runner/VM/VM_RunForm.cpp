@@ -359,6 +359,95 @@ void MarkStackOp(VMRunForm* form, int32_t i) {
   r[i].span = 2;
 }
 
+// Marks a variable's store at record i followed by `b` to a variable's comparison and branch as a
+// loop step (see VMK_IMM_STEP), last: the records it joins keep their kinds.
+void MarkStep(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const uint8_t kind = r[i].kind;
+  if ((kind != VMK_LOCAL_IMM_STORE && kind != VMK_VAR_VAR_STORE) || i + 5 > form->count) return;
+  const VMInsn& jump = r[i + 4];
+  if (jump.kind != VMK_B || jump.target < 0 || jump.target >= form->count) return;
+  const uint8_t test = r[jump.target].kind;
+  if (test != VMK_LOCAL_IMM_BRANCH && test != VMK_VAR_VAR_BRANCH) return;
+  r[i].kind = kind == VMK_LOCAL_IMM_STORE ? VMK_IMM_STEP : VMK_VAR_STEP;
+}
+
+// Marks `dup.v; push K; compare.k.v; bt/bf` at record i (see VMK_CASE_BRANCH), after the stack ops are
+// marked, and `push K; compare.k.v; bt/bf` (VMK_STACK_IMM_BRANCH), also inside the first.
+void MarkStackBranch(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  const auto compareAndBranch = [&](int32_t at) {
+    return at + 3 <= form->count && r[at].kind == VMK_STACK_IMM_OP && IsCompareOp(r[at + 1].op) &&
+           (r[at + 2].kind == VMK_BT || r[at + 2].kind == VMK_BF);
+  };
+  if (r[i].kind == VMK_DUP_VAR && compareAndBranch(i + 1)) {
+    r[i].kind = VMK_CASE_BRANCH;
+    r[i].span = 4;
+  } else if (compareAndBranch(i)) {
+    r[i].kind = VMK_STACK_IMM_BRANCH;
+    r[i].span = 3;
+  }
+}
+
+// Marks `push K` at record i followed by an element pop of K's type (`A[I] = K`) as one store (see
+// VMK_CONSTANT_ELEMENT_POP), after the element accesses are marked.
+void MarkConstantElement(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  double constant;
+  uint32_t type;
+  if (i + 2 > form->count || !PushedConstant(r[i], &constant, &type)) return;
+  const VMInsn& element = r[i + 1];
+  if ((element.kind != VMK_ELEMENT_POP && element.kind != VMK_ELEMENT2_POP) ||
+      VM_WordType2(r[i + element.span].word) != type) {
+    return;
+  }
+  r[i].kind = VMK_CONSTANT_ELEMENT_POP;
+  r[i].span = static_cast<uint8_t>(1 + element.span);
+}
+
+// Marks an arithmetic op of two value entries at record i followed by the pop of its result into a
+// variable as VAR_VAR_STORE stores it (see VMK_ARITH_STORE).
+void MarkArithStore(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  bool stored = false;
+  if (r[i].kind != VMK_ARITH || i + 2 > form->count ||
+      (r[i].word & 0x00ff0000u) != VM_Word2(0, VMT_VARIABLE, VMT_VARIABLE)) {
+    return;
+  }
+  const VMInsn& pop = r[i + 1];
+  if ((pop.word & 0xffff0000u) == VM_Word2(VM_POP, VM_POP_FORM_VALUE_LAST, VMT_VARIABLE) &&
+      FusableSource(pop.word, pop.ref, &stored) && stored) {
+    r[i].kind = VMK_ARITH_STORE;
+    r[i].span = 2;
+  }
+}
+
+// Whether a record reads (or, a pop, writes) an unindexed local that has a slot.
+bool Slotted(const VMInsn& r) {
+  if (r.target < 0) return false;
+  if ((r.pad & VMF_LOCAL_SOURCE) != 0) return true;
+  return r.op == VM_POP && LocalSource(r.word, r.ref);
+}
+
+// Marks the store and test sequences whose variables are all locals with slots (VMF_SLOTTED), after
+// the sequences are marked.
+void MarkSlotted(VMRunForm* form, int32_t i) {
+  VMInsn* r = form->insns;
+  switch (r[i].kind) {
+    case VMK_LOCAL_IMM_STORE:
+    case VMK_LOCAL_IMM_BRANCH:
+      if (Slotted(r[i])) r[i].pad |= VMF_SLOTTED;
+      break;
+    case VMK_VAR_VAR_BRANCH:
+      if (Slotted(r[i]) && Slotted(r[i + 1])) r[i].pad |= VMF_SLOTTED;
+      break;
+    case VMK_VAR_VAR_STORE:
+      if (Slotted(r[i]) && Slotted(r[i + 1]) && Slotted(r[i + 3])) r[i].pad |= VMF_SLOTTED;
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
@@ -449,6 +538,11 @@ void RunFormDecode(VMRunForm* form) {
     if (form->insns[i].kind == VMK_ELEMENT_PUSH) MarkElementUpdate(form, i);
   }
   for (int32_t i = 0; i < n; ++i) MarkStackOp(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkStackBranch(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkConstantElement(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkArithStore(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
 }
 
 }  // namespace

@@ -63,7 +63,19 @@ class VMBuffer;
   /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */               \
   X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v, .v.i, .v.d */                                               \
   X(STACK_IMM_OP, STACK_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */        \
-  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */
+  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */                                                   \
+  /* A loop's step and its test run as one (a `for` body's end): LOCAL_IMM_STORE or VAR_VAR_STORE, */        \
+  /* then `b` to a LOCAL_IMM_BRANCH or VAR_VAR_BRANCH. */                                                    \
+  X(IMM_STEP, STEP)                                                                                          \
+  X(VAR_STEP, STEP)                                                                                          \
+  /* A number on top compared with K, and a branch on the outcome: push K; compare.k.v; bt/bf, */            \
+  /* the number popped; or a `switch` case, dup.v before, the number kept. */                                \
+  X(STACK_IMM_BRANCH, STACK_BRANCH)                                                                          \
+  X(CASE_BRANCH, STACK_BRANCH)                                                                               \
+  /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                \
+  X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                  \
+  /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`). */                                \
+  X(ARITH_STORE, ARITH_STORE)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
@@ -84,6 +96,10 @@ enum : uint8_t {
   // VMK_LOCAL_IMM_CONV whose op is mod and whose constant is a whole number other than zero pushed as
   // an int: the remainder of a whole X is taken in 32 bits.
   VMF_INT_DIVISOR = 8,
+  // A store sequence (LOCAL_IMM_STORE, VAR_VAR_STORE and the steps made of them) whose variables are
+  // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) reading only
+  // such locals: the loop runs it through the slots alone.
+  VMF_SLOTTED = 16,
 };
 
 struct VMInsn {
