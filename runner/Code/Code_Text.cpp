@@ -62,10 +62,10 @@ char* Code_TextConcat(const char* a, const char* b) {
   return text;
 }
 
-void Code_TextShorten(char* text, size_t length) {
+void Code_TextFinish(char* text, size_t length, int32_t characters) {
   STextHeader* header = HeaderOf(text);
-  if (length >= header->length) return;
-  *header = {header->holders, -1, length, 0, 0, -1, 0};
+  if (length > header->length) return;
+  *header = {header->holders, characters, length, 0, 0, -1, 0};
   text[length] = '\0';
 }
 

@@ -16,9 +16,10 @@ char* Code_TextFrom(const char* bytes, size_t length);
 char* Code_TextDup(const char* text);
 // A text holding `a` then `b` (C texts; null reads as empty).
 char* Code_TextConcat(const char* a, const char* b);
-// Ends a text its caller alone holds after its first `length` bytes (at most as many as it has): for a
-// text written into room asked for ahead of knowing its length.
-void Code_TextShorten(char* text, size_t length);
+// Ends a text its caller alone holds after its first `length` bytes (at most as many as it has), which
+// make `characters` characters (-1: not known): for a text written into room asked for ahead of knowing
+// its length.
+void Code_TextFinish(char* text, size_t length, int32_t characters);
 // Turns a plain memory-manager block holding a C text into a text with one holder (the block is
 // taken); null for null.
 char* Code_TextAdopt(char* block);

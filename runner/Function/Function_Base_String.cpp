@@ -141,13 +141,16 @@ BUILTIN(F_StringInsert) {
   Value_TakeString(result, Base_StringInsert(a.TextOrNull(0), a.TextOrNull(1), a.Number(2).Round()));
 }
 
-// Mapped straight into a new text: room for the longest mapping, the length set once it is known.
+// Mapped straight into a new text: room for the longest mapping, the length set once it is known. A
+// text of single-byte characters maps to one of as many.
 template <size_t (*kMap)(const char*, size_t, char*)>
 void MapCase(SValue* result, const char* text) {
   if (text == nullptr) return Value_SetString(result, nullptr);
   const size_t length = Code_TextLength(text);
-  char* mapped = Code_TextNew(Base_CaseMapRoom(length, Code_TextIsSingleBytes(text)));
-  Code_TextShorten(mapped, kMap(text, length, mapped));
+  const bool singleBytes = Code_TextIsSingleBytes(text);
+  char* mapped = Code_TextNew(Base_CaseMapRoom(length, singleBytes));
+  const size_t written = kMap(text, length, mapped);
+  Code_TextFinish(mapped, written, singleBytes ? Code_TextCharacters(text) : -1);
   Value_TakeText(result, mapped);
 }
 

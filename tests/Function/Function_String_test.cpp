@@ -232,7 +232,7 @@ TEST_F(StringBuiltinsTest, StringGivesTheTextOfAnyValue) {
 // The rows that cut, search and map a text read its held length and character count, where the plain
 // text functions walk it: over texts of every shape (single-byte, multi-byte, cut and stray sequences)
 // and every place around them, each one held once so its walk cursor moves from call to call, the two
-// give the same texts, and a cut part counts the characters a walk counts.
+// give the same texts, and a cut or mapped text counts the characters a walk counts.
 TEST_F(StringBuiltinsTest, CutsSearchesAndCaseMapsAgreeWithTheTextWalks) {
   const std::string texts[] = {"the quick brown",
                                "\xc3\xa9t\xc3\xa9 \xe2\x82\xac!\xc3\xa9",
@@ -280,8 +280,13 @@ TEST_F(StringBuiltinsTest, CutsSearchesAndCaseMapsAgreeWithTheTextWalks) {
       }
     }
     EXPECT_EQ(builtins.Real("string_pos", {"q", shared()}), Base_StringPos("q", bytes.c_str()));
-    EXPECT_EQ(builtins.Text("string_lower", {shared()}), own(Base_CaseMapLower(bytes.c_str())));
-    EXPECT_EQ(builtins.Text("string_upper", {shared()}), own(Base_CaseMapUpper(bytes.c_str())));
+    for (const bool upper : {false, true}) {
+      const Text expected = own(upper ? Base_CaseMapUpper(bytes.c_str()) : Base_CaseMapLower(bytes.c_str()));
+      SValue mapped = builtins.Call(upper ? "string_upper" : "string_lower", {shared()});
+      ASSERT_EQ(Value_Kind(&mapped), VALUE_STRING);
+      EXPECT_EQ(Text(mapped.str), expected) << upper;
+      EXPECT_EQ(builtins.Real("string_length", {Arg::Of(mapped)}), UTF8_Length(expected->c_str())) << upper;
+    }
     Value_Free(&held);
   }
 }
