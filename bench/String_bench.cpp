@@ -4,6 +4,7 @@
 
 #include "runner/Base/Base_CaseMap.h"
 #include "runner/Base/Base_Strings.h"
+#include "runner/Base/Base_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
 
 // string_replace_all over 1 MB of text. bench/string_replace_python.py times Python's str.replace on

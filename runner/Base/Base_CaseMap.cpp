@@ -39,14 +39,13 @@ uint32_t MapChar(uint32_t cp) {
 }
 
 template <bool kUpper>
-char* MapText(const char* text) {
-  if (text == nullptr) return nullptr;
-  std::string out;
-  out.reserve(std::strlen(text));
+size_t MapTextTo(const char* text, size_t length, char* out) {
   const char* p = text;
-  while (*p != '\0') {
+  const char* const end = text + length;
+  char* o = out;
+  while (p < end) {
     if (static_cast<unsigned char>(*p) < 0x80) {
-      out += static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++)));
+      *o++ = static_cast<char>(MapChar<kUpper>(static_cast<unsigned char>(*p++)));
       continue;
     }
     const char* start = p;
@@ -54,19 +53,27 @@ char* MapText(const char* text) {
     const size_t size = static_cast<size_t>(p - start);
     const uint32_t mapped = MapChar<kUpper>(cp);
     char bytes[3];
-    char* end = bytes;
-    UTF8_Encode(&end, cp);
+    char* encoded = bytes;
+    UTF8_Encode(&encoded, cp);
     // Only a character in its own shortest form is mapped: a cut or overlong sequence is not the
     // character it decodes to, and rewriting it would make up bytes the text never had.
-    const bool shortest = static_cast<size_t>(end - bytes) == size && std::memcmp(bytes, start, size) == 0;
+    const bool shortest = static_cast<size_t>(encoded - bytes) == size && std::memcmp(bytes, start, size) == 0;
     if (mapped == cp || mapped > 0xffff || !shortest) {
-      out.append(start, size);
+      std::memcpy(o, start, size);
+      o += size;
     } else {
-      end = bytes;
-      UTF8_Encode(&end, mapped);
-      out.append(bytes, static_cast<size_t>(end - bytes));
+      UTF8_Encode(&o, mapped);
     }
   }
+  return static_cast<size_t>(o - out);
+}
+
+template <bool kUpper>
+char* MapText(const char* text) {
+  if (text == nullptr) return nullptr;
+  const size_t length = std::strlen(text);
+  std::string out(Base_CaseMapRoom(length, false), '\0');
+  out.resize(MapTextTo<kUpper>(text, length, out.data()));
   char* block = static_cast<char*>(MemoryManager_Alloc(out.size() + 1, __FILE__, __LINE__, false));
   std::memcpy(block, out.c_str(), out.size() + 1);
   return block;
@@ -76,3 +83,5 @@ char* MapText(const char* text) {
 
 char* Base_CaseMapUpper(const char* text) { return MapText<true>(text); }
 char* Base_CaseMapLower(const char* text) { return MapText<false>(text); }
+size_t Base_CaseMapUpperTo(const char* text, size_t length, char* out) { return MapTextTo<true>(text, length, out); }
+size_t Base_CaseMapLowerTo(const char* text, size_t length, char* out) { return MapTextTo<false>(text, length, out); }

@@ -183,10 +183,17 @@ uint32_t Base_StringOrd(const char* text) {
 
 int32_t Base_StringPos(const char* sub, const char* text) {
   if (sub == nullptr || text == nullptr || *sub == '\0' || *text == '\0') return 0;
+  return Base_StringPosKnown(sub, std::strlen(sub), text, std::strlen(text),
+                             UTF8_IsShortest(text) && UTF8_IsShortest(sub), false);
+}
+
+int32_t Base_StringPosKnown(const char* sub, size_t subLength, const char* text, size_t textLength, bool shortest,
+                            bool singleByteText) {
+  if (sub == nullptr || text == nullptr || subLength == 0 || textLength == 0) return 0;
   const char* start = nullptr;
   const char* after = nullptr;
-  const bool bytewise = UTF8_IsShortest(text) && UTF8_IsShortest(sub);
-  if (!FindChars(text, text + std::strlen(text), sub, std::strlen(sub), bytewise, &start, &after)) return 0;
+  if (!FindChars(text, text + textLength, sub, subLength, shortest, &start, &after)) return 0;
+  if (singleByteText) return static_cast<int32_t>(start - text) + 1;
   int32_t position = 1;
   for (const char* p = text; p < start; UTF8_Decode(&p)) ++position;
   return position;
@@ -201,14 +208,19 @@ int32_t Base_StringCount(const char* sub, const char* text) {
   return count;
 }
 
+bool Base_StringCopyRange(int32_t index, int32_t count, int64_t length, int64_t* first, int64_t* n) {
+  *first = ClampToFirst(index);
+  *n = std::max<int64_t>(count, 0);
+  if (*first + *n > length) *n = length - *first;
+  return *n >= 0;
+}
+
 bool Base_StringCopy(const char* text, int32_t index, int32_t count, char** out) {
   *out = nullptr;
   if (text == nullptr) return true;
-  const int64_t start = ClampToFirst(index);
-  int64_t n = std::max<int64_t>(count, 0);
-  const int64_t length = UTF8_Length(text);
-  if (start + n > length) n = length - start;
-  if (n < 0) {
+  int64_t start = 0;
+  int64_t n = 0;
+  if (!Base_StringCopyRange(index, count, UTF8_Length(text), &start, &n)) {
     *out = NewText(0);
     return false;
   }

@@ -28,16 +28,18 @@ char* Base_StringAnsiChar(int32_t x);
 // The first character's code point; 0 for no text or the empty text.
 uint32_t Base_StringOrd(const char* text);
 
-// Where sub first occurs in text, comparing characters; 0 when it does not or either text is empty.
-int32_t Base_StringPos(const char* sub, const char* text);
+// Where sub first occurs in text, comparing characters; 0 when it does not or either text is empty. The
+// texts' facts are the holder's: their byte lengths, whether both are in shortest form
+// (UTF8_IsShortest), and whether every character of `text` is one byte.
+int32_t Base_StringPosKnown(const char* sub, size_t subLength, const char* text, size_t textLength, bool shortest,
+                            bool singleByteText);
 // Every place sub occurs in text, bytes compared, counting overlapping ones; 0 when either is empty.
 int32_t Base_StringCount(const char* sub, const char* text);
 
-// `count` characters from `index` (below 1 counts as 1), fewer where the text ends. False when index
-// lies more than one past the last character: *out is then the empty text. Null text gives null.
-bool Base_StringCopy(const char* text, int32_t index, int32_t count, char** out);
-// The character at index (below 1 counts as 1); null beyond the end or for no text.
-char* Base_StringCharAt(const char* text, int32_t index);
+// The characters string_copy takes from a text of `length` characters for `index` and `count`: `n`
+// from `first` (0-based). An index below 1 counts as 1, and fewer are taken where the text ends; false
+// when index lies more than one past the last character.
+bool Base_StringCopyRange(int32_t index, int32_t count, int64_t length, int64_t* first, int64_t* n);
 // The code point at index (below 1 counts as 1); -1 beyond the end or for no text.
 int32_t Base_StringOrdAt(const char* text, int32_t index);
 // The byte at byte position index, clamped to 1 .. byte length, as a signed 8-bit number; 0 for the

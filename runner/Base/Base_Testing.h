@@ -18,6 +18,18 @@ int64_t Math_IRandom(int32_t n);
 // Compiled code's abs: the full double.
 double Math_Abs(double x);
 
+// The built-ins cut from counted texts; these walks over plain texts are the forms they are checked
+// against. `count` characters from `index` (below 1 counts as 1), fewer where the text ends: false when
+// index lies more than one past the last character, *out then the empty text; null text gives null.
+bool Base_StringCopy(const char* text, int32_t index, int32_t count, char** out);
+// The character at index (below 1 counts as 1); null beyond the end or for no text.
+char* Base_StringCharAt(const char* text, int32_t index);
+// Base_StringPosKnown with every fact found by a walk.
+int32_t Base_StringPos(const char* sub, const char* text);
+// Base_CaseMapUpperTo / LowerTo into a new memory-manager block; null for a null text.
+char* Base_CaseMapUpper(const char* text);
+char* Base_CaseMapLower(const char* text);
+
 // One of the 16 state words (i masked to 0..15), for checks and the debugger.
 uint32_t Random_StateWord(int i);
 

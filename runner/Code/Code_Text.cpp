@@ -62,6 +62,13 @@ char* Code_TextConcat(const char* a, const char* b) {
   return text;
 }
 
+void Code_TextFinish(char* text, size_t length, int32_t characters) {
+  STextHeader* header = HeaderOf(text);
+  if (length > header->length) return;
+  *header = {header->holders, characters, length, 0, 0, -1, 0};
+  text[length] = '\0';
+}
+
 char* Code_TextAdopt(char* block) {
   if (block == nullptr) return nullptr;
   const size_t length = std::strlen(block);
@@ -98,6 +105,21 @@ int32_t Code_TextCharacters(const char* text) {
   return header->characters;
 }
 
+bool Code_TextIsShortest(const char* text) {
+  if (text == nullptr) return true;
+  STextHeader* header = HeaderOf(text);
+  if (header->shortest < 0) header->shortest = UTF8_IsShortest(text) ? 1 : 0;
+  return header->shortest == 1;
+}
+
+char* Code_TextPart(const char* text, int64_t first, int64_t n) {
+  const char* from = Code_TextSkip(text, first);
+  const char* to = Code_TextSkip(text, first + n);
+  char* part = Code_TextFrom(from, static_cast<size_t>(to - from));
+  if (n <= INT32_MAX) HeaderOf(part)->characters = static_cast<int32_t>(n);
+  return part;
+}
+
 const char* Code_TextSkip(const char* text, int64_t n) {
   if (text == nullptr || n <= 0) return text;
   STextHeader* header = HeaderOf(text);
@@ -113,8 +135,7 @@ const char* Code_TextSkip(const char* text, int64_t n) {
   } else if (cursor > n && cursor - n < n) {
     // Back from the cursor, nearer than the start: in shortest form a character starts on every byte
     // that is no continuation byte.
-    if (header->shortest < 0) header->shortest = UTF8_IsShortest(text) ? 1 : 0;
-    if (header->shortest == 1) {
+    if (Code_TextIsShortest(text)) {
       from = text + header->cursorByte;
       for (int64_t back = cursor - n; back > 0; --back) {
         do {

@@ -16,6 +16,10 @@ char* Code_TextFrom(const char* bytes, size_t length);
 char* Code_TextDup(const char* text);
 // A text holding `a` then `b` (C texts; null reads as empty).
 char* Code_TextConcat(const char* a, const char* b);
+// Ends a text its caller alone holds after its first `length` bytes (at most as many as it has), which
+// make `characters` characters (-1: not known): for a text written into room asked for ahead of knowing
+// its length.
+void Code_TextFinish(char* text, size_t length, int32_t characters);
 // Turns a plain memory-manager block holding a C text into a text with one holder (the block is
 // taken); null for null.
 char* Code_TextAdopt(char* block);
@@ -27,6 +31,17 @@ void Code_TextRelease(char* text);
 // Bytes before the terminator, and characters as UTF8_Length counts them (counted once); 0 for null.
 size_t Code_TextLength(const char* text);
 int32_t Code_TextCharacters(const char* text);
+
+// Whether the text is in shortest form (UTF8_IsShortest), tested once; true for null.
+bool Code_TextIsShortest(const char* text);
+// Whether every character of the text is one byte, so characters and bytes are counted alike.
+inline bool Code_TextIsSingleBytes(const char* text) {
+  return static_cast<size_t>(Code_TextCharacters(text)) == Code_TextLength(text);
+}
+
+// A new text holding the n characters of `text` from character `first` (0-based; the caller keeps both
+// inside the text), its character count known from the start.
+char* Code_TextPart(const char* text, int64_t first, int64_t n);
 
 // The text after its first n characters, as UTF8_Skip gives it: no walk for a text of single-byte
 // characters; for another, a walk on from the place the last call found (back from it too when the text

@@ -13,33 +13,34 @@ CDS_List::CDS_List() : serial(DS_NewSerial()) {}
 
 CDS_List::~CDS_List() {
   Clear();
-  DS_ReleaseSlots(items, count, capacity);
   if (items != nullptr) MEM_FREE(items);
 }
 
-void CDS_List::Grow(int32_t newCapacity) {
-  capacity = newCapacity;
-  items = DS_Reserve(items, capacity);
+void CDS_List::Reserve(int32_t slots) {
+  if (slots <= capacity) return;
+  // The block grows by half again at least: a list filled one value at a time moves each value a
+  // bounded number of times. The capacity is all the block holds; slots past the count are written
+  // before they are read, so new ones are not cleared (nor their pages touched) ahead of use.
+  items = DS_ReserveUncleared(items, slots < 16 ? 16 : slots);
+  capacity = static_cast<int32_t>(MemoryManager_GetSize(items) / sizeof(SValue));
 }
 
 void CDS_List::Add(const SValue* value) {
-  if (count >= capacity) Grow(capacity < 128 ? count + 16 : count + capacity / 8);
-  DS_Store(&items[count], value);
+  if (count >= capacity) Reserve(count + 1);
+  DS_StoreFresh(&items[count], value);
   ++count;
 }
 
 void CDS_List::AddTaken(const SValue& value) {
-  if (count >= capacity) Grow(capacity < 128 ? count + 16 : count + capacity / 8);
-  Value_Free(&items[count]);
+  if (count >= capacity) Reserve(count + 1);
   items[count++] = value;
 }
 
 void CDS_List::Insert(int32_t position, const SValue* value) {
   if (position < 0 || position > count) return;
-  if (count >= capacity) Grow(count + 16);
+  if (count >= capacity) Reserve(count + 1);
   SValue copy = Value_Undefined();
   DS_Store(&copy, value);  // before the move: the value may be an element
-  Value_Free(&items[count]);
   std::memmove(&items[position + 1], &items[position], sizeof(SValue) * static_cast<size_t>(count - position));
   items[position] = copy;
   ++count;
@@ -48,12 +49,9 @@ void CDS_List::Insert(int32_t position, const SValue* value) {
 void CDS_List::Set(int32_t position, const SValue* value, SValue* previous) {
   if (position < 0) return;
   if (position >= count) {
-    if (position + 1 >= capacity) Grow(position + 1 + 16);
-    // The gap, and the new element's old slot, read real 0 whatever earlier elements left there.
-    for (int32_t i = count; i <= position; ++i) {
-      Value_Free(&items[i]);
-      DS_SetZero(&items[i]);
-    }
+    Reserve(position + 1);
+    // The gap, and the new element's slot, read real 0.
+    for (int32_t i = count; i <= position; ++i) DS_SetZero(&items[i]);
     if (previous != nullptr) Value_Free(previous);
     count = position + 1;
   } else if (previous != nullptr) {
@@ -103,12 +101,10 @@ void CDS_List::Copy(const CDS_List* source) {
     Clear();
     return;
   }
-  // Only the slots the source counts are copied; slots past them here own nothing afterwards.
-  DS_ReleaseSlots(items, 0, capacity);
-  items = DS_Reserve(items, source->capacity);
-  for (int32_t i = 0; i < source->capacity; ++i) DS_Store(&items[i], &source->items[i]);
+  DS_ReleaseSlots(items, 0, count);
+  Reserve(source->count);
+  for (int32_t i = 0; i < source->count; ++i) DS_StoreFresh(&items[i], &source->items[i]);
   count = source->count;
-  capacity = source->capacity;
 }
 
 namespace {

@@ -52,5 +52,6 @@ class CDS_List {
   bool clearing = false;
 
  private:
-  void Grow(int32_t newCapacity);
+  // Room for at least `slots` values.
+  void Reserve(int32_t slots);
 };

@@ -9,5 +9,8 @@
 // as real 0. The block itself grows by half again at least, so a structure filled one value at a time
 // copies each value a bounded number of times, whatever capacity the structure itself counts.
 SValue* DS_Reserve(SValue* items, int64_t slots);
+// As DS_Reserve, but slots never used hold whatever the memory held: for a structure that writes each
+// slot past its count before it reads it.
+SValue* DS_ReserveUncleared(SValue* items, int64_t slots);
 // Releases slots [from, to) and leaves them undefined.
 void DS_ReleaseSlots(SValue* items, int64_t from, int64_t to);

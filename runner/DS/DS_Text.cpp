@@ -255,7 +255,6 @@ bool CDS_List::Read(const char* text, bool legacy) {
   delete s;
   if (!ok) return false;
   Clear();
-  DS_ReleaseSlots(items, 0, capacity);
   items = DS_Reserve(items, n);
   read.MoveTo(items, 0, static_cast<size_t>(n));
   count = capacity = n;

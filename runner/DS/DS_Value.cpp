@@ -26,7 +26,7 @@ int DS_CompareValues(const SValue* a, const SValue* b) {
   return a->kind == VALUE_REAL ? -1 : 1;
 }
 
-void DS_Store(SValue* slot, const SValue* value) {
+void DS_StoreAny(SValue* slot, const SValue* value) {
   if (slot == value) return;
   // A copy first: the value may be held by what the slot is about to release.
   SValue copy;
@@ -37,7 +37,7 @@ void DS_Store(SValue* slot, const SValue* value) {
   *slot = copy;
 }
 
-void DS_CopyOut(SValue* result, const SValue* stored) {
+void DS_CopyOutAny(SValue* result, const SValue* stored) {
   SValue copy;
   copy.v64 = 0;
   copy.flags = 0;

@@ -20,12 +20,43 @@ double DS_GetPrecision();
 // and a real orders before everything else.
 int DS_CompareValues(const SValue* a, const SValue* b);
 
+// Kinds whose payload is the 8 bytes themselves (the plain numbers and pointers): copied and dropped
+// without a call.
+inline bool DS_IsBareKind(uint32_t kind) {
+  return kind == VALUE_REAL || kind == VALUE_INT64 || kind == VALUE_INT32 || kind == VALUE_PTR;
+}
+inline bool DS_OwnsPayload(const SValue* v) {
+  const uint32_t kind = Value_Kind(v);
+  return kind == VALUE_STRING || kind == VALUE_ARRAY;
+}
+
+// DS_Store and DS_CopyOut for any kind.
+void DS_StoreAny(SValue* slot, const SValue* value);
+void DS_CopyOutAny(SValue* result, const SValue* stored);
+
 // The slot's old payload is released, then the value copied: the kind word whole (marks included),
 // strings duplicated, arrays shared. Storing a slot into itself changes nothing.
-void DS_Store(SValue* slot, const SValue* value);
+inline void DS_Store(SValue* slot, const SValue* value) {
+  if (!DS_IsBareKind(Value_Kind(value)) || DS_OwnsPayload(slot)) return DS_StoreAny(slot, value);
+  slot->v64 = value->v64;
+  slot->flags = 0;
+  slot->kind = value->kind;
+}
+// DS_Store into a slot that holds nothing: the slot is written, never read.
+inline void DS_StoreFresh(SValue* slot, const SValue* value) {
+  slot->v64 = DS_IsBareKind(Value_Kind(value)) ? value->v64 : 0;
+  slot->flags = 0;
+  slot->kind = value->kind;
+  if (!DS_IsBareKind(Value_Kind(value))) Value_CopyShared(slot, value);
+}
 // A value as scripts get it back: the result's old payload released, the kind word without its top
 // byte, strings duplicated, arrays shared.
-void DS_CopyOut(SValue* result, const SValue* stored);
+inline void DS_CopyOut(SValue* result, const SValue* stored) {
+  if (!DS_IsBareKind(Value_Kind(stored)) || DS_OwnsPayload(result)) return DS_CopyOutAny(result, stored);
+  result->v64 = stored->v64;
+  result->flags = 0;
+  result->kind = stored->kind & 0x00FFFFFFu;
+}
 // A real 0 that owns nothing: what unused storage reads as.
 inline void DS_SetZero(SValue* slot) {
   slot->v64 = 0;

@@ -29,9 +29,8 @@ void BaseStringTooLong(SValue* result, const char* function) {
 
 // The text from its character at `index` (below 1 counts as 1): a loop over a text's characters
 // stays linear.
-const char* CharacterPlace(const char* text, int32_t index) {
-  return Code_TextSkip(text, std::max<int64_t>(index, 1) - 1);
-}
+int64_t CharacterIndex(int32_t index) { return std::max<int64_t>(index, 1) - 1; }
+const char* CharacterPlace(const char* text, int32_t index) { return Code_TextSkip(text, CharacterIndex(index)); }
 
 // Exactly `count` arguments, the first a string and the rest reals.
 bool StringThenReals(const BuiltinArgs& a, int32_t count) {
@@ -71,31 +70,43 @@ BUILTIN(F_StringByteLength) {
   Value_SetReal(result, static_cast<double>(Code_TextLength(BuiltinArgs(argc, args).TextOrNull(0))));
 }
 
+// The texts' own counts answer what a search would walk for: their lengths, their form, and a match's
+// place in characters.
 BUILTIN(F_StringPos) {
   const BuiltinArgs a(argc, args);
-  Value_SetReal(result, Base_StringPos(a.TextOrNull(0), a.TextOrNull(1)));
+  const char* sub = a.TextOrNull(0);
+  const char* text = a.TextOrNull(1);
+  if (sub == nullptr || text == nullptr) return Value_SetReal(result, 0);
+  Value_SetReal(
+      result, Base_StringPosKnown(sub, Code_TextLength(sub), text, Code_TextLength(text),
+                                  Code_TextIsShortest(text) && Code_TextIsShortest(sub), Code_TextIsSingleBytes(text)));
 }
 
 BUILTIN(F_StringCopy) {
   const BuiltinArgs a(argc, args);
   if (!StringThenReals(a, 3)) return Value_SetString(result, nullptr);
   const char* text = a.TextOrNull(0);
+  if (text == nullptr) return Value_SetString(result, nullptr);
   const int32_t index = a.Raw(1).Round();
   const int32_t count = a.Raw(2).Round();
-  char* copy = nullptr;
-  const bool inside = Base_StringCopy(text, index, count, &copy);
-  Value_TakeString(result, copy);
-  if (!inside) {
-    const std::string message =
-        Base_FormatString("string_copy(%s, %d, %d): Index is out of bounds", text, index, count);
-    Code_Error_Report(message.c_str(), false);
+  int64_t first = 0;
+  int64_t n = 0;
+  if (Base_StringCopyRange(index, count, Code_TextCharacters(text), &first, &n)) {
+    return Value_TakeText(result, Code_TextPart(text, first, n));
   }
+  Value_TakeText(result, Code_TextNew(0));
+  const std::string message = Base_FormatString("string_copy(%s, %d, %d): Index is out of bounds", text, index, count);
+  Code_Error_Report(message.c_str(), false);
 }
 
 BUILTIN(F_StringCharAt) {
   const BuiltinArgs a(argc, args);
   if (!StringThenReals(a, 2)) return Value_SetString(result, nullptr);
-  Value_TakeString(result, Base_StringCharAt(CharacterPlace(a.TextOrNull(0), a.Raw(1).Round()), 1));
+  const char* text = a.TextOrNull(0);
+  const int64_t first = CharacterIndex(a.Raw(1).Round());
+  // Past the last character, as for no text, the null string.
+  if (text == nullptr || first >= Code_TextCharacters(text)) return Value_SetString(result, nullptr);
+  Value_TakeText(result, Code_TextPart(text, first, 1));
 }
 
 BUILTIN(F_StringOrdAt) {
@@ -130,8 +141,21 @@ BUILTIN(F_StringInsert) {
   Value_TakeString(result, Base_StringInsert(a.TextOrNull(0), a.TextOrNull(1), a.Number(2).Round()));
 }
 
-BUILTIN(F_StringLower) { Value_TakeString(result, Base_CaseMapLower(BuiltinArgs(argc, args).TextOrNull(0))); }
-BUILTIN(F_StringUpper) { Value_TakeString(result, Base_CaseMapUpper(BuiltinArgs(argc, args).TextOrNull(0))); }
+// Mapped straight into a new text: room for the longest mapping, the length set once it is known. A
+// text of single-byte characters maps to one of as many.
+template <size_t (*kMap)(const char*, size_t, char*)>
+void MapCase(SValue* result, const char* text) {
+  if (text == nullptr) return Value_SetString(result, nullptr);
+  const size_t length = Code_TextLength(text);
+  const bool singleBytes = Code_TextIsSingleBytes(text);
+  char* mapped = Code_TextNew(Base_CaseMapRoom(length, singleBytes));
+  const size_t written = kMap(text, length, mapped);
+  Code_TextFinish(mapped, written, singleBytes ? Code_TextCharacters(text) : -1);
+  Value_TakeText(result, mapped);
+}
+
+BUILTIN(F_StringLower) { MapCase<Base_CaseMapLowerTo>(result, BuiltinArgs(argc, args).TextOrNull(0)); }
+BUILTIN(F_StringUpper) { MapCase<Base_CaseMapUpperTo>(result, BuiltinArgs(argc, args).TextOrNull(0)); }
 
 BUILTIN(F_StringRepeat) {
   const BuiltinArgs a(argc, args);

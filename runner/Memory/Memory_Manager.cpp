@@ -161,19 +161,42 @@ size_t MemoryManager_GetSize(const void* p) {
   return 0;
 }
 
-void* MemoryManager_Realloc(void* p, size_t size, const char*, int) {
-  if (p == nullptr) return AllocBlock(size, true);
+namespace {
+
+void* ReallocBlock(void* p, size_t size, bool clear) {
+  if (p == nullptr) return AllocBlock(size, clear);
   if (!MemoryManager_IsManaged(p)) {
     platform::Host_Fatal("Internal error", "MemoryManager_Realloc: pointer was not allocated by the memory manager");
   }
   const size_t old = MemoryManager_GetSize(p);
   if (old >= size) return p;
-  void* fresh = AllocBlock(size, false);
-  std::memcpy(fresh, p, old);
-  std::memset(static_cast<char*>(fresh) + old, 0, size - old);
-  MemoryManager_Free(p);
-  return fresh;
+  BlockHeader* h = PlainHeader(p);
+  char* block = nullptr;
+  if (h == nullptr || size > 0x7fffffffu) {
+    // An aligned block keeps its alignment only in a new block of its own.
+    block = static_cast<char*>(AllocBlock(size, false));
+    std::memcpy(block, p, old);
+    MemoryManager_Free(p);
+  } else {
+    // The C library may grow the block where it lies, or move a large one by remapping its pages,
+    // where a new block would copy every byte and fault in every page again.
+    Untrack(h);
+    auto* grown = static_cast<BlockHeader*>(std::realloc(h, size + kMemHeaderSize));
+    if (grown == nullptr) Memory_OutOfMemoryHandler();
+    grown->size = static_cast<uint32_t>(size);
+    Count(static_cast<int64_t>(size - old), 0);
+    Track(grown);
+    block = reinterpret_cast<char*>(grown + 1);
+  }
+  if (clear) std::memset(block + old, 0, size - old);
+  return block;
 }
+
+}  // namespace
+
+void* MemoryManager_Realloc(void* p, size_t size, const char*, int) { return ReallocBlock(p, size, true); }
+
+void* MemoryManager_ReallocUncleared(void* p, size_t size, const char*, int) { return ReallocBlock(p, size, false); }
 
 void* MemoryManager_ReallocPtr(void** p, size_t size, const char* label, int line) {
   *p = MemoryManager_Realloc(*p, size, label, line);

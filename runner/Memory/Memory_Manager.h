@@ -19,6 +19,9 @@ void* MemoryManager_TryAlloc(size_t size, const char* label, int line, bool clea
 void MemoryManager_Free(void* block);
 // Never shrinks and never moves a block that is already large enough; growth is zero-filled.
 void* MemoryManager_Realloc(void* block, size_t size, const char* label, int line);
+// As MemoryManager_Realloc, but the growth holds whatever the memory held: for a caller that writes every
+// byte before it reads it, where clearing would only touch pages that may never be used.
+void* MemoryManager_ReallocUncleared(void* block, size_t size, const char* label, int line);
 void* MemoryManager_ReallocPtr(void** block, size_t size, const char* label, int line);
 bool MemoryManager_IsManaged(const void* block);
 size_t MemoryManager_GetSize(const void* block);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/Base/Base_CaseMap.h"
+#include "runner/Base/Base_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runner/Base/Base_Strings.h"
+#include "runner/Base/Base_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {

@@ -96,6 +96,39 @@ TEST_F(DsContainers, ListPositionsGrowAndShiftWithoutSharingSlots) {
   Value_Free(&previous);
 }
 
+// A long run of adds through many growths of the storage, texts among the numbers: every value in its
+// place; a copy over a longer list holds the source's values, and what the longer list held past them
+// is released once (the fixture counts blocks); an insertion and a set past the end after it.
+TEST_F(DsContainers, ListLongRunsKeepEveryValueAndCopiesOwnNothingPastTheCount) {
+  const auto valueAt = [](int32_t i) { return i % 7 == 0 ? Str(std::to_string(i).c_str()) : Real(i * 0.5); };
+  CDS_List list;
+  constexpr int32_t kCount = 40000;
+  for (int32_t i = 0; i < kCount; ++i) {
+    Held v(valueAt(i));
+    list.Add(&v);
+  }
+  ASSERT_EQ(list.Size(), kCount);
+  EXPECT_GE(list.capacity, kCount);
+  for (int32_t i = 0; i < kCount; i += 997) {
+    Held v(valueAt(i));
+    EXPECT_EQ(Show(list.GetItem(i)), Show(&v)) << i;
+  }
+  CDS_List copy;
+  for (int32_t i = 0; i < kCount + 50; ++i) {
+    Held v(Str("longer"));
+    copy.Add(&v);
+  }
+  copy.Copy(&list);
+  ASSERT_EQ(copy.Size(), kCount);
+  EXPECT_EQ(Items(copy), Items(list));
+  Held x(Str("x"));
+  copy.Insert(3, &x);
+  copy.Set(kCount + 5, &x);
+  EXPECT_EQ(copy.Size(), kCount + 6);
+  EXPECT_EQ(Show(copy.GetItem(kCount + 4)), "0");
+  EXPECT_EQ(Show(copy.GetItem(4)), Show(list.GetItem(3)));
+}
+
 // One text held by a value, a list, a map (key and value) and an array: each holds a share, and the
 // text lives until the last of them lets go, whichever order they go in (the fixture counts blocks).
 TEST_F(DsContainers, ATextHeldByEveryKindOfHolderIsFreedByTheLastInAnyOrder) {

@@ -122,4 +122,42 @@ TEST_F(DsValue, StoreKeepsMarksAndHandingBackDropsThem) {
   Value_Free(&slot);
 }
 
+// Every kind stored over every kind a slot can hold, then handed back over every kind a result can
+// hold: the kind word and payload arrive whole (marks stay in the slot and leave the copy), texts and
+// arrays are shared, and whatever the slot or result held before is released once (the fixture counts
+// blocks).
+TEST_F(DsValue, StoreAndCopyOutOverEveryPairOfKinds) {
+  const auto kinds = [] {
+    SValue marked = Real(7);
+    marked.kind |= kDsMarkList;
+    SValue array = Value_Undefined();
+    Value_SetReal(Value_ElementForWrite(&array, 0), 1);
+    return std::vector<SValue>{Real(2.5),
+                               marked,
+                               Int32(-3),
+                               Int64(1LL << 40),
+                               valuetest::Ptr(reinterpret_cast<void*>(uintptr_t{0x1230})),
+                               Str("text"),
+                               Value_Undefined(),
+                               array};
+  };
+  std::vector<SValue> values = kinds();
+  for (const SValue& value : values) {
+    std::vector<SValue> slots = kinds();
+    std::vector<SValue> results = kinds();
+    for (size_t i = 0; i < slots.size(); ++i) {
+      SCOPED_TRACE(Show(&value) + " over " + Show(&slots[i]));
+      DS_Store(&slots[i], &value);
+      EXPECT_EQ(slots[i].kind, value.kind);
+      EXPECT_EQ(slots[i].v64, Value_Kind(&value) == VALUE_UNDEFINED ? 0 : value.v64);
+      DS_CopyOut(&results[i], &slots[i]);
+      EXPECT_EQ(results[i].kind, value.kind & 0x00FFFFFFu);
+      EXPECT_EQ(results[i].v64, slots[i].v64);
+    }
+    for (SValue& v : slots) Value_Free(&v);
+    for (SValue& v : results) Value_Free(&v);
+  }
+  for (SValue& v : values) Value_Free(&v);
+}
+
 }  // namespace

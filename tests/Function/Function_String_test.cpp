@@ -3,6 +3,7 @@
 // text; the two error reports. The text work itself is tested in tests/Base.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -12,9 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Base/Base_CaseMap.h"
+#include "runner/Base/Base_Strings.h"
+#include "runner/Base/Base_Testing.h"
+#include "runner/Base/Base_UTF8.h"
 #include "runner/Code/Code_Function.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Function/Function_Registrars.h"
+#include "runner/Memory/Memory_Manager.h"
 #include "tests/Function/Function_StringBuiltinsSupport.h"
 #include "tests/support/RegistrationTestSupport.h"
 #include "tests/support/TestSupport.h"
@@ -221,6 +227,68 @@ TEST_F(StringBuiltinsTest, StringGivesTheTextOfAnyValue) {
   SValue array = Value_Undefined();
   for (int32_t i = 0; i < 3; ++i) Value_SetReal(Value_ElementForWrite(&array, i), i + 1);
   EXPECT_EQ(builtins.Text("string", {Arg::Of(array)}), "{ { 1,2,3 },  }");
+}
+
+// The rows that cut, search and map a text read its held length and character count, where the plain
+// text functions walk it: over texts of every shape (single-byte, multi-byte, cut and stray sequences)
+// and every place around them, each one held once so its walk cursor moves from call to call, the two
+// give the same texts, and a cut or mapped text counts the characters a walk counts.
+TEST_F(StringBuiltinsTest, CutsSearchesAndCaseMapsAgreeWithTheTextWalks) {
+  const std::string texts[] = {"the quick brown",
+                               "\xc3\xa9t\xc3\xa9 \xe2\x82\xac!\xc3\xa9",
+                               "a\xc3z\xe2\x82",
+                               "\xc3",
+                               "\x80\xc3\xa9\xbf\xbf\xe2\x82\xacz",
+                               "AbC\xc3\x89\xc3\xa9\xc4\xb1\xc9\x90 Z",
+                               ""};
+  // A block's text as a value shows it; the block is freed.
+  const auto own = [](char* block) -> Text {
+    Text out;
+    if (block != nullptr) out = std::string(block);
+    if (block != nullptr) MemoryManager_Free(block);
+    return out;
+  };
+  for (const std::string& bytes : texts) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    SValue held = Value_Undefined();
+    Value_SetString(&held, bytes.c_str());
+    const auto shared = [&held] {
+      SValue v = Value_Undefined();
+      Value_Copy(&v, &held);
+      return Arg::Of(v);
+    };
+    const int32_t characters = UTF8_Length(bytes.c_str());
+    for (int32_t index = -1; index <= characters + 2; ++index) {
+      for (int32_t count = -1; count <= characters + 2; ++count) {
+        char* expected = nullptr;
+        Base_StringCopy(bytes.c_str(), index, count, &expected);
+        SValue part = builtins.Call("string_copy", {shared(), index, count});
+        ASSERT_EQ(Value_Kind(&part), VALUE_STRING);
+        EXPECT_EQ(part.str != nullptr ? Text(part.str) : kNull, own(expected)) << index << " " << count;
+        const int32_t partCharacters = part.str != nullptr ? UTF8_Length(part.str) : 0;
+        EXPECT_EQ(builtins.Real("string_length", {Arg::Of(part)}), partCharacters) << index << " " << count;
+      }
+      EXPECT_EQ(builtins.Text("string_char_at", {shared(), index}),
+                own(Base_StringCharAt(UTF8_Skip(bytes.c_str(), std::max(index, 1) - 1), 1)))
+          << index;
+    }
+    for (size_t from = 0; from <= bytes.size(); ++from) {
+      for (size_t n = 1; from + n <= bytes.size() && n <= 4; ++n) {
+        const std::string sub = bytes.substr(from, n);
+        EXPECT_EQ(builtins.Real("string_pos", {sub, shared()}), Base_StringPos(sub.c_str(), bytes.c_str()))
+            << testing::PrintToString(sub);
+      }
+    }
+    EXPECT_EQ(builtins.Real("string_pos", {"q", shared()}), Base_StringPos("q", bytes.c_str()));
+    for (const bool upper : {false, true}) {
+      const Text expected = own(upper ? Base_CaseMapUpper(bytes.c_str()) : Base_CaseMapLower(bytes.c_str()));
+      SValue mapped = builtins.Call(upper ? "string_upper" : "string_lower", {shared()});
+      ASSERT_EQ(Value_Kind(&mapped), VALUE_STRING);
+      EXPECT_EQ(Text(mapped.str), expected) << upper;
+      EXPECT_EQ(builtins.Real("string_length", {Arg::Of(mapped)}), UTF8_Length(expected->c_str())) << upper;
+    }
+    Value_Free(&held);
+  }
 }
 
 // Rows that read a text look at the kind first: a real, an integer or a pointer is never taken for a

@@ -90,8 +90,7 @@ TEST(MemoryManager, ReallocNeverShrinksAndZeroFillsGrowth) {
 
   void* slot = p;
   void* q = MemoryManager_ReallocPtr(&slot, 20, "test", __LINE__);
-  EXPECT_EQ(slot, q);
-  EXPECT_NE(q, p);
+  EXPECT_EQ(slot, q);  // moved or grown in place, as the C library finds room
   EXPECT_EQ(MemoryManager_GetSize(q), 20u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(static_cast<unsigned char*>(q)[i], 0xab) << i;
   EXPECT_TRUE(AllZero(q, 10, 20));
@@ -101,6 +100,35 @@ TEST(MemoryManager, ReallocNeverShrinksAndZeroFillsGrowth) {
   MemoryManager_Free(q);
   EXPECT_EQ(delta.bytes(), 0);
   EXPECT_EQ(delta.blocks(), 0);
+}
+
+// A run of growths, small blocks and ones the C library maps on their own, each keeping every byte,
+// zero-filling the new part unless asked not to, and leaving the counters at one block of the last size.
+TEST(MemoryManager, ReallocRunsKeepTheBytesAtEverySize) {
+  for (const bool clear : {true, false}) {
+    for (size_t first : {24u, 200000u}) {
+      SCOPED_TRACE(testing::Message() << first << (clear ? " cleared" : " uncleared"));
+      CounterDelta delta;
+      size_t size = first;
+      auto* p = static_cast<unsigned char*>(Alloc(size, false));
+      for (size_t i = 0; i < size; ++i) p[i] = static_cast<unsigned char>(i * 7);
+      for (int step = 0; step < 6; ++step) {
+        const size_t grown = size + size / 2 + 3;
+        p = static_cast<unsigned char*>(clear ? MemoryManager_Realloc(p, grown, "test", __LINE__)
+                                              : MemoryManager_ReallocUncleared(p, grown, "test", __LINE__));
+        ASSERT_EQ(MemoryManager_GetSize(p), grown);
+        if (clear) EXPECT_TRUE(AllZero(p, size, grown));
+        for (size_t i = size; i < grown; ++i) p[i] = static_cast<unsigned char>(i * 7);
+        size = grown;
+      }
+      size_t wrong = 0;
+      for (size_t i = 0; i < size; ++i) wrong += p[i] != static_cast<unsigned char>(i * 7);
+      EXPECT_EQ(wrong, 0u);
+      EXPECT_EQ(delta.bytes(), static_cast<int64_t>(size));
+      EXPECT_EQ(delta.blocks(), 1);
+      MemoryManager_Free(p);
+    }
+  }
 }
 
 TEST(MemoryManager, ReallocOfNullMakesAZeroFilledBlock) {
@@ -133,13 +161,20 @@ TEST(MemoryManager, PointersInsideABlockAreNotBlocks) {
 }
 
 TEST(MemoryManager, FreedAddressIsNoLongerManaged) {
-  // Reallocation frees the old block; a stale copy of its address must not look like a block when
-  // the checking registry is there to say so.
+  // A stale copy of a freed block's address must not look like a block when the checking registry
+  // is there to say so; nor, when reallocation moved the block, the old address.
 #ifdef CORVALEN_MEMCHECK
   void* p = Alloc(8);
   void* stale = p;
-  p = MemoryManager_Realloc(p, 64, "test", __LINE__);
+  MemoryManager_Free(p);
   EXPECT_FALSE(MemoryManager_IsManaged(stale));
+  p = Alloc(8);
+  stale = p;
+  void* blocker = Alloc(8);  // most often keeps the block from growing where it lies
+  p = MemoryManager_Realloc(p, 4096, "test", __LINE__);
+  if (p != stale) EXPECT_FALSE(MemoryManager_IsManaged(stale));
+  EXPECT_TRUE(MemoryManager_IsManaged(p));
+  MemoryManager_Free(blocker);
   MemoryManager_Free(p);
 #else
   GTEST_SKIP() << "needs the live-block registry";

@@ -9,6 +9,7 @@
 #include "game/Service/Client.h"
 #include "game/Service/Reply.h"
 #include "runner/Base/Base_Strings.h"
+#include "runner/Base/Base_Testing.h"
 #include "runner/Memory/Memory_Manager.h"
 
 namespace {
