@@ -1,5 +1,6 @@
 #include "runner/Code/Code_Function.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -16,7 +17,9 @@ int32_t Function_NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
 
 namespace {
 
-constexpr int32_t kGrowth = 500;
+// Some two thousand built-ins are registered at every start: the table doubles as it grows, and a new
+// block is copied into, never cleared first (entries past the count are never read).
+constexpr int32_t kInitialCapacity = 1024;
 
 // The lookups in force: a test's stand-in, else the real one, else one that finds nothing.
 SFunctionLookups Lookups() {
@@ -40,9 +43,16 @@ int32_t FindEntry(const char* name) {
 int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t) {
   SCodeState& s = Code_State();
   if (s.builtinFunctionCount >= s.builtinCapacity) {
-    s.builtinCapacity += kGrowth;
-    s.builtinFunctions = static_cast<SBuiltinFunction*>(
-        MEM_REALLOC(s.builtinFunctions, sizeof(SBuiltinFunction) * static_cast<size_t>(s.builtinCapacity)));
+    const int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
+    auto* grown = static_cast<SBuiltinFunction*>(MemoryManager_Alloc(
+        sizeof(SBuiltinFunction) * static_cast<size_t>(capacity), __FILE__, __LINE__, /*clear=*/false));
+    if (s.builtinFunctionCount > 0) {
+      std::memcpy(grown, s.builtinFunctions, sizeof(SBuiltinFunction) * static_cast<size_t>(s.builtinFunctionCount));
+    }
+    MEM_FREE(s.builtinFunctions);
+    s.builtinFunctions = grown;
+    s.builtinCapacity = capacity;
+    s.builtinsByName.reserve(static_cast<size_t>(capacity));
   }
   SBuiltinFunction& entry = s.builtinFunctions[s.builtinFunctionCount];
   const size_t length = name != nullptr ? strnlen(name, kFunctionNameSize - 1) : 0;
