@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,21 @@ SFunctionLookups Lookups() {
           pick(stand.extensionArgCount, s.hooks.extensionArgCount, Function_NoArgCount)};
 }
 
+constexpr size_t kNameBlockBytes = 16 * 1024;
+
+// A copy of the name's first `length` bytes and a NUL, placed after the names before it.
+const char* StoreName(SCodeState& s, const char* name, size_t length) {
+  if (s.builtinNameBlocks.empty() || s.builtinNameBlockUsed + length + 1 > kNameBlockBytes) {
+    s.builtinNameBlocks.push_back(std::make_unique_for_overwrite<char[]>(kNameBlockBytes));
+    s.builtinNameBlockUsed = 0;
+  }
+  char* copy = s.builtinNameBlocks.back().get() + s.builtinNameBlockUsed;
+  std::memcpy(copy, name, length);
+  copy[length] = '\0';
+  s.builtinNameBlockUsed += length + 1;
+  return copy;
+}
+
 // Names to the first entry that has them.
 int32_t FindEntry(const char* name) {
   const auto& byName = Code_State().builtinsByName;
@@ -56,11 +72,10 @@ int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int3
   }
   SBuiltinFunction& entry = s.builtinFunctions[s.builtinFunctionCount];
   const size_t length = name != nullptr ? strnlen(name, kFunctionNameSize - 1) : 0;
-  std::memcpy(entry.name, name != nullptr ? name : "", length);
-  entry.name[length] = '\0';
+  entry.name = StoreName(s, name != nullptr ? name : "", length);
   entry.function = function;
   entry.argCount = argCount;
-  s.builtinsByName.try_emplace(std::string(entry.name, length), s.builtinFunctionCount);
+  s.builtinsByName.try_emplace(std::string_view(entry.name, length), s.builtinFunctionCount);
   return ++s.builtinFunctionCount;
 }
 
@@ -101,6 +116,8 @@ int32_t Function_GetArgCount(int32_t id) {
 void Function_Finalize() {
   SCodeState& s = Code_State();
   s.builtinsByName.clear();
+  s.builtinNameBlocks.clear();
+  s.builtinNameBlockUsed = 0;
   MEM_FREE(s.builtinFunctions);
   s.builtinFunctions = nullptr;
   s.builtinFunctionCount = 0;
