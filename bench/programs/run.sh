@@ -5,14 +5,16 @@
 #   run.sh lua NAME           Lua 5.4 on NAME.lua
 #   run.sh luajit NAME        LuaJIT with its compiler off (its interpreter alone)
 # `empty` is the start-up alone.
-here=$(dirname "$0")
+# Plain parameter expansions: a dirname or basename process per name would be timed with the program.
+case "$0" in */*) here=${0%/*} ;; *) here=. ;; esac
 case "$1" in
   ours)
     tool=${3:-$here/../../build/bin/corvalen_script}
     program="$here/$2.cvl"
     set --
     for s in "$here"/scr_*.cvl; do
-      n=$(basename "$s" .cvl)
+      n=${s##*/}
+      n=${n%.cvl}
       set -- "$@" "$n=$s"
     done
     exec "$tool" -steps 0 "$program" "$@" ;;

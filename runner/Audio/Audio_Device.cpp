@@ -2,13 +2,37 @@
 
 #include "runner/Audio/Audio_State.h"
 
+namespace {
+
+// The device an open begun earlier made, once its thread is done; nothing when none was begun.
+void TakeOpening(SAudioState& s) {
+  if (!s.opening.valid()) return;
+  std::unique_ptr<platform::audio::IDevice> device = s.opening.get();
+  if (s.device == nullptr) s.device = std::move(device);
+}
+
+}  // namespace
+
+void AudioDevice_BeginOpen() {
+  SAudioState& s = Audio_State();
+  if (s.device != nullptr || s.opening.valid()) return;
+  platform::audio::IBackend& backend = platform::audio::Backend();
+  const AudioDeviceKind kind = s.deviceKind;
+  s.opening = std::async(std::launch::async, [&backend, kind] { return backend.OpenDevice(kind); });
+}
+
 bool AudioDevice_Open() {
   SAudioState& s = Audio_State();
+  TakeOpening(s);
   if (s.device == nullptr) s.device = platform::audio::Backend().OpenDevice(s.deviceKind);
   return s.device != nullptr;
 }
 
-void AudioDevice_Close() { Audio_State().device.reset(); }
+void AudioDevice_Close() {
+  SAudioState& s = Audio_State();
+  TakeOpening(s);
+  s.device.reset();
+}
 
 bool AudioDevice_IsOpen() { return Audio_State().device != nullptr; }
 

@@ -7,7 +7,12 @@
 
 #include "platform/audio/Device.h"
 
-// Opens a device of the state's device kind; false, with nothing left open, when none can be had.
+// Starts opening a device of the state's device kind on a thread of its own: loading the audio library
+// and starting its mixer is a tenth of the game's start, and needs nothing the window, the graphics
+// device or the game's data need. Open or Close takes what it made.
+void AudioDevice_BeginOpen();
+// Opens a device of the state's device kind (or takes the one an open begun earlier made); false, with
+// nothing left open, when none can be had.
 bool AudioDevice_Open();
 void AudioDevice_Close();
 // The loopback device's rate.

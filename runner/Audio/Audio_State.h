@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -90,9 +91,11 @@ struct SAudioMusic {
 };
 
 struct SAudioState {
-  // The device: what the next open asks of the platform's backend (tests pick the loopback device) and
-  // what is open.
+  // The device: what the next open asks of the platform's backend (tests pick the loopback device), an
+  // open under way on its own thread (joined by the next open or close, or with the state) and what is
+  // open.
   AudioDeviceKind deviceKind = AudioDeviceKind::System;
+  std::future<std::unique_ptr<platform::audio::IDevice>> opening;
   std::unique_ptr<platform::audio::IDevice> device;
 
   bool off = false;             // "-noaudio", or no device could be opened

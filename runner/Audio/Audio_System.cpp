@@ -9,6 +9,10 @@
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
 
+void SoundSystem_BeginOpen(bool noAudio) {
+  if (!noAudio) AudioDevice_BeginOpen();
+}
+
 void SoundSystem_Init(bool noAudio, bool newAudio) {
   SAudioState& s = Audio_State();
   s.off = noAudio;

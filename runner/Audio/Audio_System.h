@@ -2,6 +2,9 @@
 // "-noaudio", when none opens), the engine started, ticked once a frame and shut down.
 #pragma once
 
+// Starts opening the device on a thread of its own, unless `noAudio`, so that the window, the graphics
+// device and the game's data are made meanwhile; SoundSystem_Init takes it.
+void SoundSystem_BeginOpen(bool noAudio);
 // Opens the device and starts the engine; `noAudio` ("-noaudio") and `newAudio` (the game's options)
 // decide what runs. Without a device one line is logged and everything stays silent.
 void SoundSystem_Init(bool noAudio, bool newAudio);

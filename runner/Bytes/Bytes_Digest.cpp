@@ -3,14 +3,52 @@
 #include <openssl/evp.h>
 
 #include <cstdio>
+#include <iterator>
+
+#include "platform/SharedLibrary.h"
 
 namespace {
 
-// Starts (or restarts) a digest; null when OpenSSL cannot make a context.
-evp_md_ctx_st* Begin(evp_md_ctx_st* ctx, const EVP_MD* md) {
-  if (ctx == nullptr) ctx = EVP_MD_CTX_new();
-  if (ctx != nullptr && EVP_DigestInit_ex(ctx, md, nullptr) != 1) {
-    EVP_MD_CTX_free(ctx);
+// OpenSSL's digests, bound on the first digest taken: mapping libcrypto at the start was a tenth of an
+// empty program's page faults. Without the library every digest is corrupted, as when OpenSSL cannot
+// make a context.
+struct SDigestApi {
+  decltype(&::EVP_DigestFinal_ex) EVP_DigestFinal_ex;
+  decltype(&::EVP_DigestInit_ex) EVP_DigestInit_ex;
+  decltype(&::EVP_DigestUpdate) EVP_DigestUpdate;
+  decltype(&::EVP_MD_CTX_free) EVP_MD_CTX_free;
+  decltype(&::EVP_MD_CTX_new) EVP_MD_CTX_new;
+  decltype(&::EVP_md5) EVP_md5;
+  decltype(&::EVP_sha1) EVP_sha1;
+};
+SDigestApi g_digestApi{};
+
+#define DIGEST_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_digestApi, "", member)
+const platform::LibrarySymbol kDigestSymbols[] = {
+    DIGEST_SYMBOL(EVP_DigestFinal_ex), DIGEST_SYMBOL(EVP_DigestInit_ex), DIGEST_SYMBOL(EVP_DigestUpdate),
+    DIGEST_SYMBOL(EVP_MD_CTX_free),    DIGEST_SYMBOL(EVP_MD_CTX_new),    DIGEST_SYMBOL(EVP_md5),
+    DIGEST_SYMBOL(EVP_sha1),
+};
+#undef DIGEST_SYMBOL
+static_assert(OPENSSL_VERSION_MAJOR == 3, "the library's file name follows its major version");
+platform::SharedLibrary g_digestLibrary("libcrypto.so.3", kDigestSymbols, std::size(kDigestSymbols));
+
+// The bound calls; null when the library is missing.
+const SDigestApi* Digest() { return g_digestLibrary.Ready() ? &g_digestApi : nullptr; }
+
+void FreeDigest(evp_md_ctx_st* ctx) {
+  // A context exists only once the library was bound.
+  if (ctx != nullptr) g_digestApi.EVP_MD_CTX_free(ctx);
+}
+
+// Starts (or restarts) a digest of the kind `kind` picks from the library; null when OpenSSL cannot make
+// a context (or is missing).
+evp_md_ctx_st* Begin(evp_md_ctx_st* ctx, const EVP_MD* (*SDigestApi::*kind)()) {
+  const SDigestApi* api = Digest();
+  if (api == nullptr) return nullptr;
+  if (ctx == nullptr) ctx = api->EVP_MD_CTX_new();
+  if (ctx != nullptr && api->EVP_DigestInit_ex(ctx, (api->*kind)(), nullptr) != 1) {
+    api->EVP_MD_CTX_free(ctx);
     ctx = nullptr;
   }
   return ctx;
@@ -28,10 +66,10 @@ void ToHex(const uint8_t* bytes, int n, char* out) {
 }  // namespace
 
 SHA1Context::SHA1Context() { SHA1_Reset(this); }
-SHA1Context::~SHA1Context() { EVP_MD_CTX_free(m_ctx); }
+SHA1Context::~SHA1Context() { FreeDigest(m_ctx); }
 
 void SHA1_Reset(SHA1Context* c) {
-  c->m_ctx = Begin(c->m_ctx, EVP_sha1());
+  c->m_ctx = Begin(c->m_ctx, &SDigestApi::EVP_sha1);
   c->Computed = false;
   c->Corrupted = c->m_ctx == nullptr;
   for (uint32_t& w : c->Message_Digest) w = 0;
@@ -41,7 +79,7 @@ void SHA1_Input(SHA1Context* c, const void* bytes, int64_t length) {
   if (length <= 0 || bytes == nullptr) return;
   if (c->Computed) c->Corrupted = true;
   if (c->Corrupted) return;
-  if (EVP_DigestUpdate(c->m_ctx, bytes, static_cast<size_t>(length)) != 1) c->Corrupted = true;
+  if (g_digestApi.EVP_DigestUpdate(c->m_ctx, bytes, static_cast<size_t>(length)) != 1) c->Corrupted = true;
 }
 
 bool SHA1_Result(SHA1Context* c) {
@@ -49,7 +87,7 @@ bool SHA1_Result(SHA1Context* c) {
   if (c->Computed) return true;
   uint8_t d[EVP_MAX_MD_SIZE];
   unsigned n = 0;
-  if (EVP_DigestFinal_ex(c->m_ctx, d, &n) != 1 || n != 20) {
+  if (g_digestApi.EVP_DigestFinal_ex(c->m_ctx, d, &n) != 1 || n != 20) {
     c->Corrupted = true;
     return false;
   }
@@ -61,24 +99,24 @@ bool SHA1_Result(SHA1Context* c) {
 }
 
 MD5Context::MD5Context() { MD5_Init(this); }
-MD5Context::~MD5Context() { EVP_MD_CTX_free(m_ctx); }
+MD5Context::~MD5Context() { FreeDigest(m_ctx); }
 
 void MD5_Init(MD5Context* c) {
-  c->m_ctx = Begin(c->m_ctx, EVP_md5());
+  c->m_ctx = Begin(c->m_ctx, &SDigestApi::EVP_md5);
   c->m_final = false;
   for (uint8_t& b : c->digest) b = 0;
 }
 
 void MD5_Update(MD5Context* c, const void* bytes, int64_t length) {
   if (length <= 0 || bytes == nullptr || c->m_ctx == nullptr || c->m_final) return;
-  EVP_DigestUpdate(c->m_ctx, bytes, static_cast<size_t>(length));
+  g_digestApi.EVP_DigestUpdate(c->m_ctx, bytes, static_cast<size_t>(length));
 }
 
 void MD5_Final(MD5Context* c) {
   if (c->m_ctx == nullptr || c->m_final) return;
   uint8_t d[EVP_MAX_MD_SIZE];
   unsigned n = 0;
-  if (EVP_DigestFinal_ex(c->m_ctx, d, &n) == 1 && n == 16)
+  if (g_digestApi.EVP_DigestFinal_ex(c->m_ctx, d, &n) == 1 && n == 16)
     for (int i = 0; i < 16; ++i) c->digest[i] = d[i];
   c->m_final = true;
 }

@@ -1,6 +1,8 @@
 #include "runner/Code/Code_Function.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,7 +18,9 @@ int32_t Function_NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
 
 namespace {
 
-constexpr int32_t kGrowth = 500;
+// Some two thousand built-ins are registered at every start: the table doubles as it grows, and a new
+// block is copied into, never cleared first (entries past the count are never read).
+constexpr int32_t kInitialCapacity = 1024;
 
 // The lookups in force: a test's stand-in, else the real one, else one that finds nothing.
 SFunctionLookups Lookups() {
@@ -26,6 +30,21 @@ SFunctionLookups Lookups() {
   return {pick(stand.findScript, s.hooks.findScript, Function_FindNothing),
           pick(stand.findExtension, s.hooks.findExtension, Function_FindNothing),
           pick(stand.extensionArgCount, s.hooks.extensionArgCount, Function_NoArgCount)};
+}
+
+constexpr size_t kNameBlockBytes = 16 * 1024;
+
+// A copy of the name's first `length` bytes and a NUL, placed after the names before it.
+const char* StoreName(SCodeState& s, const char* name, size_t length) {
+  if (s.builtinNameBlocks.empty() || s.builtinNameBlockUsed + length + 1 > kNameBlockBytes) {
+    s.builtinNameBlocks.push_back(std::make_unique_for_overwrite<char[]>(kNameBlockBytes));
+    s.builtinNameBlockUsed = 0;
+  }
+  char* copy = s.builtinNameBlocks.back().get() + s.builtinNameBlockUsed;
+  std::memcpy(copy, name, length);
+  copy[length] = '\0';
+  s.builtinNameBlockUsed += length + 1;
+  return copy;
 }
 
 // Names to the first entry that has them.
@@ -40,17 +59,23 @@ int32_t FindEntry(const char* name) {
 int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t) {
   SCodeState& s = Code_State();
   if (s.builtinFunctionCount >= s.builtinCapacity) {
-    s.builtinCapacity += kGrowth;
-    s.builtinFunctions = static_cast<SBuiltinFunction*>(
-        MEM_REALLOC(s.builtinFunctions, sizeof(SBuiltinFunction) * static_cast<size_t>(s.builtinCapacity)));
+    const int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
+    auto* grown = static_cast<SBuiltinFunction*>(MemoryManager_Alloc(
+        sizeof(SBuiltinFunction) * static_cast<size_t>(capacity), __FILE__, __LINE__, /*clear=*/false));
+    if (s.builtinFunctionCount > 0) {
+      std::memcpy(grown, s.builtinFunctions, sizeof(SBuiltinFunction) * static_cast<size_t>(s.builtinFunctionCount));
+    }
+    MEM_FREE(s.builtinFunctions);
+    s.builtinFunctions = grown;
+    s.builtinCapacity = capacity;
+    s.builtinsByName.reserve(static_cast<size_t>(capacity));
   }
   SBuiltinFunction& entry = s.builtinFunctions[s.builtinFunctionCount];
   const size_t length = name != nullptr ? strnlen(name, kFunctionNameSize - 1) : 0;
-  std::memcpy(entry.name, name != nullptr ? name : "", length);
-  entry.name[length] = '\0';
+  entry.name = StoreName(s, name != nullptr ? name : "", length);
   entry.function = function;
   entry.argCount = argCount;
-  s.builtinsByName.try_emplace(std::string(entry.name, length), s.builtinFunctionCount);
+  s.builtinsByName.try_emplace(std::string_view(entry.name, length), s.builtinFunctionCount);
   return ++s.builtinFunctionCount;
 }
 
@@ -91,6 +116,8 @@ int32_t Function_GetArgCount(int32_t id) {
 void Function_Finalize() {
   SCodeState& s = Code_State();
   s.builtinsByName.clear();
+  s.builtinNameBlocks.clear();
+  s.builtinNameBlockUsed = 0;
   MEM_FREE(s.builtinFunctions);
   s.builtinFunctions = nullptr;
   s.builtinFunctionCount = 0;

@@ -16,7 +16,7 @@ using TRoutine = void (*)(SValue* result, CInstance* self, CInstance* other, int
 inline constexpr int32_t kFunctionNameSize = 64;  // up to 63 bytes and the terminating NUL
 
 struct SBuiltinFunction {
-  char name[kFunctionNameSize];
+  const char* name;  // the registry's own copy, cut to kFunctionNameSize - 1 bytes
   TRoutine function;
   int32_t argCount;  // -1: any number
 };

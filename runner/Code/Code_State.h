@@ -8,9 +8,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "runner/Code/Code_ArgumentSlots.h"
 #include "runner/Code/Code_Buffer.h"
@@ -134,7 +136,11 @@ struct SCodeState {
   int32_t currentBuiltin = -1;
   int32_t builtinCapacity = 0;
   // Loading and compiling look up every name a game uses, and there are about two thousand built-ins.
-  std::unordered_map<std::string, int32_t, SFunctionNameHash, std::equal_to<>> builtinsByName;
+  // The keys are the entries' names.
+  std::unordered_map<std::string_view, int32_t, SFunctionNameHash, std::equal_to<>> builtinsByName;
+  // The names, copied one after another into blocks that never move while the registry lives.
+  std::vector<std::unique_ptr<char[]>> builtinNameBlocks;
+  size_t builtinNameBlockUsed = 0;  // bytes taken in the last block
   // The stand-ins tests put in place of the lookups behind Function_Find and Function_GetArgCount.
   SFunctionLookups functionLookups = {};
 

@@ -1,7 +1,6 @@
 #include "runner/Font/Font_State.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
+#include "runner/Font/Font_TrueType.h"
 
 namespace detail {
 SFontState fontState;
@@ -10,7 +9,7 @@ SFontState fontState;
 void Font_ResetState() {
   Font_FreeAll();
   SFontState& st = Font_State();
-  if (st.freetype != nullptr) FT_Done_FreeType(static_cast<FT_Library>(st.freetype));
+  Font_FreeTypeRelease(st.freetype);
   st.freetype = nullptr;
   st.freetypeTried = false;
 }

@@ -7,17 +7,55 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
+#include "platform/SharedLibrary.h"
 #include "runner/Font/Font_State.h"
 
 namespace {
+
+// FreeType, bound when the first font is loaded: mapping it and the libraries it brings (brotli, bzip2)
+// was paid by every program's start, most of which load no TrueType font.
+struct SFreeTypeApi {
+  decltype(&::FT_Done_Face) FT_Done_Face;
+  decltype(&::FT_Done_FreeType) FT_Done_FreeType;
+  decltype(&::FT_Get_Char_Index) FT_Get_Char_Index;
+  decltype(&::FT_Get_First_Char) FT_Get_First_Char;
+  decltype(&::FT_Get_Kerning) FT_Get_Kerning;
+  decltype(&::FT_Get_Next_Char) FT_Get_Next_Char;
+  decltype(&::FT_Init_FreeType) FT_Init_FreeType;
+  decltype(&::FT_Load_Glyph) FT_Load_Glyph;
+  decltype(&::FT_Load_Sfnt_Table) FT_Load_Sfnt_Table;
+  decltype(&::FT_New_Memory_Face) FT_New_Memory_Face;
+  decltype(&::FT_Render_Glyph) FT_Render_Glyph;
+  decltype(&::FT_Select_Charmap) FT_Select_Charmap;
+  decltype(&::FT_Set_Char_Size) FT_Set_Char_Size;
+};
+SFreeTypeApi g_freetypeApi{};
+
+#define FREETYPE_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_freetypeApi, "", member)
+const platform::LibrarySymbol kFreeTypeSymbols[] = {
+    FREETYPE_SYMBOL(FT_Done_Face),       FREETYPE_SYMBOL(FT_Done_FreeType), FREETYPE_SYMBOL(FT_Get_Char_Index),
+    FREETYPE_SYMBOL(FT_Get_First_Char),  FREETYPE_SYMBOL(FT_Get_Kerning),   FREETYPE_SYMBOL(FT_Get_Next_Char),
+    FREETYPE_SYMBOL(FT_Init_FreeType),   FREETYPE_SYMBOL(FT_Load_Glyph),    FREETYPE_SYMBOL(FT_Load_Sfnt_Table),
+    FREETYPE_SYMBOL(FT_New_Memory_Face), FREETYPE_SYMBOL(FT_Render_Glyph),  FREETYPE_SYMBOL(FT_Select_Charmap),
+    FREETYPE_SYMBOL(FT_Set_Char_Size),
+};
+#undef FREETYPE_SYMBOL
+platform::SharedLibrary g_freetypeLibrary("libfreetype.so.6", kFreeTypeSymbols, std::size(kFreeTypeSymbols));
+
 
 FT_Library Library(std::string* error) {
   SFontState& st = Font_State();
   if (!st.freetypeTried) {
     st.freetypeTried = true;
+    std::string missing;
+    if (!g_freetypeLibrary.Ready(&missing)) {
+      if (error != nullptr) *error = missing + "\n";
+      return nullptr;
+    }
     FT_Library lib = nullptr;
-    FT_Error e = FT_Init_FreeType(&lib);
+    FT_Error e = g_freetypeApi.FT_Init_FreeType(&lib);
     if (e != 0) {
       char line[64];
       std::snprintf(line, sizeof line, "Error while initialising FreeType %d\n", e);
@@ -46,9 +84,9 @@ uint32_t ReadU16(const std::vector<uint8_t>& b, size_t at) { return static_cast<
 bool KerningCandidates(FT_Face face, std::vector<std::pair<FT_UInt, FT_UInt>>* pairs) {
   if (!FT_IS_SFNT(face)) return false;
   FT_ULong length = 0;
-  if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4) return false;
+  if (g_freetypeApi.FT_Load_Sfnt_Table(face, TTAG_kern, 0, nullptr, &length) != 0 || length < 4) return false;
   std::vector<uint8_t> kern(length);
-  if (FT_Load_Sfnt_Table(face, TTAG_kern, 0, kern.data(), &length) != 0) return false;
+  if (g_freetypeApi.FT_Load_Sfnt_Table(face, TTAG_kern, 0, kern.data(), &length) != 0) return false;
   if (ReadU16(kern, 0) != 0) return false;  // only the version-0 table is read here
   const uint32_t tables = ReadU16(kern, 2);
   size_t at = 4;
@@ -93,7 +131,7 @@ int32_t Font_TrueTypeCoverage(int32_t pixelMode, int32_t value) {
 }
 
 CTrueTypeFont::~CTrueTypeFont() {
-  if (m_face != nullptr) FT_Done_Face(static_cast<FT_Face>(m_face));
+  if (m_face != nullptr) g_freetypeApi.FT_Done_Face(static_cast<FT_Face>(m_face));
 }
 
 void Font_TrueTypeKerningAllPairs(void* faceHandle, const std::vector<std::pair<unsigned long, unsigned>>& chars,
@@ -103,7 +141,7 @@ void Font_TrueTypeKerningAllPairs(void* faceHandle, const std::vector<std::pair<
   for (size_t i = 0; i < chars.size(); ++i) {
     for (size_t j = 0; j < i; ++j) {
       FT_Vector k;
-      if (FT_Get_Kerning(face, chars[j].second, chars[i].second, FT_KERNING_DEFAULT, &k) == 0 && k.x != 0)
+      if (g_freetypeApi.FT_Get_Kerning(face, chars[j].second, chars[i].second, FT_KERNING_DEFAULT, &k) == 0 && k.x != 0)
         (*out)[i].emplace_back(static_cast<int16_t>(chars[j].first), TrueTypeClamp16(Font_TrueTypeCeil(k.x)));
     }
   }
@@ -126,7 +164,7 @@ void BuildKerning(void* faceHandle, const std::vector<std::pair<unsigned long, u
   for (const auto& [left, right] : pairs) {
     if (left > most || right > most || places[left].empty() || places[right].empty()) continue;
     FT_Vector k;
-    if (FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &k) != 0 || k.x == 0) continue;
+    if (g_freetypeApi.FT_Get_Kerning(face, left, right, FT_KERNING_DEFAULT, &k) != 0 || k.x == 0) continue;
     const int16_t amount = TrueTypeClamp16(Font_TrueTypeCeil(k.x));
     for (uint32_t i : places[right]) {
       for (uint32_t j : places[left]) {
@@ -148,17 +186,17 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
   if (lib == nullptr) return false;
   m_file = std::move(file);
   FT_Face face = nullptr;
-  FT_Error e = FT_New_Memory_Face(lib, m_file.data(), static_cast<FT_Long>(m_file.size()), 0, &face);
+  FT_Error e = g_freetypeApi.FT_New_Memory_Face(lib, m_file.data(), static_cast<FT_Long>(m_file.size()), 0, &face);
   if (e != 0) {
     *error = ErrorLine(e, "Unable to open font file");
     return false;
   }
   m_face = face;
-  if ((e = FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0)) != 0) {
+  if ((e = g_freetypeApi.FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0)) != 0) {
     *error = ErrorLine(e, "Unable to set font pixel size");
     return false;
   }
-  if ((e = FT_Select_Charmap(face, FT_ENCODING_UNICODE)) != 0) {
+  if ((e = g_freetypeApi.FT_Select_Charmap(face, FT_ENCODING_UNICODE)) != 0) {
     *error = ErrorLine(e, "Unable to select unicode font character map");
     return false;
   }
@@ -170,7 +208,8 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
   // The map's characters in its own order; characters beyond 16 bits cannot be asked for by text.
   std::vector<std::pair<unsigned long, unsigned>> chars;
   FT_UInt gi = 0;
-  for (FT_ULong c = FT_Get_First_Char(face, &gi); gi != 0; c = FT_Get_Next_Char(face, c, &gi)) {
+  for (FT_ULong c = g_freetypeApi.FT_Get_First_Char(face, &gi); gi != 0;
+       c = g_freetypeApi.FT_Get_Next_Char(face, c, &gi)) {
     if (c <= 0xFFFF) chars.emplace_back(c, gi);
   }
   m_glyphs.reserve(chars.size() + 1);
@@ -178,8 +217,8 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
     TrueTypeGlyph space;
     space.character = 32;
     space.x = space.y = -1;
-    const FT_UInt si = FT_Get_Char_Index(face, 32);
-    if (FT_Load_Glyph(face, si, FT_LOAD_DEFAULT) == 0)
+    const FT_UInt si = g_freetypeApi.FT_Get_Char_Index(face, 32);
+    if (g_freetypeApi.FT_Load_Glyph(face, si, FT_LOAD_DEFAULT) == 0)
       space.advance = TrueTypeClamp16(Font_TrueTypeCeil(face->glyph->advance.x));
     space.glyphIndex = si;
     m_glyphs.push_back(std::move(space));
@@ -191,7 +230,7 @@ bool CTrueTypeFont::Load(std::vector<uint8_t> file, int32_t size, std::string* e
     g.character = static_cast<uint16_t>(chars[i].first);
     g.glyphIndex = chars[i].second;
     g.kerning = std::move(kerning[i]);
-    if (FT_Load_Glyph(face, g.glyphIndex, FT_LOAD_DEFAULT) == 0) {
+    if (g_freetypeApi.FT_Load_Glyph(face, g.glyphIndex, FT_LOAD_DEFAULT) == 0) {
       const FT_Glyph_Metrics& gm = face->glyph->metrics;
       g.width = TrueTypeClamp16(Font_TrueTypeCeil(gm.width));
       g.height = TrueTypeClamp16(Font_TrueTypeCeil(gm.height + m.ascender - gm.horiBearingY));
@@ -269,8 +308,8 @@ void CTrueTypeFont::RenderInto(Cell& cell, TrueTypeGlyph& glyph) {
     std::fill_n(&m_pixels[static_cast<size_t>(cell.y + r) * m_side + cell.x], w, 0x00FFFFFFu);
 
   FT_Face face = static_cast<FT_Face>(m_face);
-  if (FT_Load_Glyph(face, glyph.glyphIndex, FT_LOAD_DEFAULT) == 0 &&
-      FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+  if (g_freetypeApi.FT_Load_Glyph(face, glyph.glyphIndex, FT_LOAD_DEFAULT) == 0 &&
+      g_freetypeApi.FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
     const FT_Bitmap& bm = face->glyph->bitmap;
     const int32_t top = Font_TrueTypeCeil(face->size->metrics.ascender - face->glyph->metrics.horiBearingY);
     // Rows and columns that would fall outside the cell are cut, so an outsized glyph from a hostile
@@ -310,4 +349,9 @@ bool CTrueTypeFont::TakeDirty(int32_t* x, int32_t* y, int32_t* w, int32_t* h) {
   *x = m_dirtyX0, *y = m_dirtyY0, *w = m_dirtyX1 - m_dirtyX0, *h = m_dirtyY1 - m_dirtyY0;
   m_dirty = false;
   return true;
+}
+
+void Font_FreeTypeRelease(void* library) {
+  // A library handle exists only once FreeType was bound.
+  if (library != nullptr) g_freetypeApi.FT_Done_FreeType(static_cast<FT_Library>(library));
 }

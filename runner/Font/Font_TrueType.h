@@ -20,6 +20,9 @@ struct TrueTypeGlyph {
   std::vector<std::pair<int16_t, int16_t>> kerning;
 };
 
+// Lets go of the FreeType library handle a font load made (null: none was made).
+void Font_FreeTypeRelease(void* library);
+
 // 26.6 fixed point to whole pixels, rounding up.
 inline int32_t Font_TrueTypeCeil(long v) { return static_cast<int32_t>((v + 63) >> 6); }
 

@@ -165,6 +165,8 @@ bool Runner_StartUp() {
       "\n***************************************\n*     Qovo Games Runner v%d.%d(%d)[r%d]    *\n"
       "***************************************\t \n",
       99999, 99998, 99997, 99996);
+  // Nothing before the first frame waits for the sound device, which is made meanwhile.
+  SoundSystem_BeginOpen(Core_State().launch.noAudio);
   if (!RunnerLoadGame()) return false;
   File_SetGameFile(Options_GameFile());
 

@@ -63,4 +63,50 @@ TEST_F(AudioRecordingDeviceTest, VoiceFollowsItsSourceOnTheDevice) {
   EXPECT_EQ(backend.device->SourceAt(source).ints[au::SRC_LOOPING], 1);
 }
 
+// An open begun ahead of the engine's start runs on a thread of its own while the game starts.
+TEST_F(AudioRecordingDeviceTest, OpenBegunAheadIsTakenByTheStart) {
+  SoundSystem_BeginOpen(false);
+  SoundSystem_Init(false, true);
+  ASSERT_NE(backend.device, nullptr);
+  // The backend gives out one device at a time: a second open would have left audio off.
+  EXPECT_FALSE(Audio_State().off);
+  EXPECT_EQ(Audio_State().sourceCount, 128);
+  SoundSystem_Quit();
+  EXPECT_EQ(backend.device, nullptr);
+}
+
+TEST_F(AudioRecordingDeviceTest, OpenBegunAheadIsClosedByAShutDownWithoutAStart) {
+  SoundSystem_BeginOpen(false);
+  SoundSystem_Quit();
+  EXPECT_EQ(backend.device, nullptr);
+  EXPECT_FALSE(AudioDevice_IsOpen());
+  SoundSystem_Init(false, true);
+  EXPECT_NE(backend.device, nullptr) << "the next start opens one";
+}
+
+TEST_F(AudioRecordingDeviceTest, NoAudioBeginsNoOpen) {
+  SoundSystem_BeginOpen(true);
+  SoundSystem_Init(true, true);
+  EXPECT_EQ(backend.device, nullptr);
+  EXPECT_FALSE(AudioDevice_IsOpen());
+}
+
+// OpenAL Soft's device and context made on another thread than the one that plays: a tone is heard.
+class AudioBegunAheadTest : public AudioFixture {};
+
+TEST_F(AudioBegunAheadTest, DeviceMadeOnItsThreadPlays) {
+  Audio_ResetState();
+  Audio_State().threadsByHand = true;
+  Audio_State().deviceKind = AudioDeviceKind::Loopback;
+  SoundSystem_BeginOpen(false);
+  SoundSystem_Init(false, true);
+  ASSERT_TRUE(AudioDevice_IsOpen());
+  const std::string wav = dir.File("tone.wav");
+  ASSERT_TRUE(WriteToneWav(wav, 0.5, 44100, 1, 441.0));
+  Load(BuildImage({{"snd_tone", 101, "tone.wav", 1.0f, 0, 0}}, {ReadBytes(wav)}));
+  EXPECT_NEAR(Rms(Render(2000)), 0.0, 1e-6);
+  ASSERT_GE(Audio_PlaySoundSimple(0, 1.0, 0), 0);
+  EXPECT_GT(Rms(Render(2000)), 0.1);
+}
+
 }  // namespace

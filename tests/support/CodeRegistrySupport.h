@@ -23,6 +23,8 @@ class ScopedCodeRegistries {
     m_functionCount = std::exchange(s.builtinFunctionCount, 0);
     m_functionCapacity = std::exchange(s.builtinCapacity, 0);
     m_functionsByName = std::exchange(s.builtinsByName, {});
+    m_functionNames = std::exchange(s.builtinNameBlocks, {});
+    m_functionNameUsed = std::exchange(s.builtinNameBlockUsed, 0);
     m_lookups = std::exchange(s.functionLookups, {});
     m_constants = std::exchange(s.constants, SConstantState{});
     m_variables = std::exchange(s.variables, SVariableRegistryState{});
@@ -40,6 +42,8 @@ class ScopedCodeRegistries {
     s.builtinFunctionCount = m_functionCount;
     s.builtinCapacity = m_functionCapacity;
     s.builtinsByName = std::move(m_functionsByName);
+    s.builtinNameBlocks = std::move(m_functionNames);
+    s.builtinNameBlockUsed = m_functionNameUsed;
     s.functionLookups = m_lookups;
     s.constants = m_constants;
     s.variables = m_variables;
@@ -55,6 +59,8 @@ class ScopedCodeRegistries {
   int32_t m_functionCount;
   int32_t m_functionCapacity;
   decltype(SCodeState::builtinsByName) m_functionsByName;
+  decltype(SCodeState::builtinNameBlocks) m_functionNames;
+  size_t m_functionNameUsed;
   SFunctionLookups m_lookups;
   SConstantState m_constants;
   SVariableRegistryState m_variables;
