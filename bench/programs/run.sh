@@ -5,14 +5,17 @@
 #   run.sh lua NAME           Lua 5.4 on NAME.lua
 #   run.sh luajit NAME        LuaJIT with its compiler off (its interpreter alone)
 # `empty` is the start-up alone.
-here=$(dirname "$0")
+# Names are cut by the shell itself: a helper process per name would be timed as start-up.
+here=${0%/*}
+[ "$here" = "$0" ] && here=.
 case "$1" in
   ours)
     tool=${3:-$here/../../build/bin/corvalen_script}
     program="$here/$2.cvl"
     set --
     for s in "$here"/scr_*.cvl; do
-      n=$(basename "$s" .cvl)
+      n=${s##*/}
+      n=${n%.cvl}
       set -- "$@" "$n=$s"
     done
     exec "$tool" -steps 0 "$program" "$@" ;;
