@@ -63,7 +63,8 @@ class VMBuffer;
   /* The value on top with X or K (`expr + x`, `expr mod 7`, a `switch` case's comparison): */               \
   X(STACK_VAR_OP, STACK_OP) /* push.v X; op.v.v, .v.i, .v.d */                                               \
   X(STACK_IMM_OP, STACK_OP) /* push K; op.k.v (VMF_REAL_CONSTANT: K is constant.real, else i32[0]) */        \
-  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */
+  X(DUP_VAR, DUP_VAR)       /* dup.v of one value entry */                                                   \
+  X(INT_VALUE, INT_VALUE)   /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument) */
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,
