@@ -46,21 +46,25 @@ const int32_t kVMEntrySize[16] = {8,
 
 namespace {
 
-// Script_Get and Script_GetName in one step, inlined into the call path: through the two calls a
-// lookup took as many instructions as the rest of the call record.
-[[gnu::always_inline]] inline bool FindInScriptTable(int32_t index, CCode** code, const char** name) {
+// Script_Get and Script_GetName, inlined into the call path: through the two calls a lookup took as
+// many instructions as the rest of the call record.
+[[gnu::always_inline]] inline CScript* ScriptInTable(int32_t index) {
   const SScriptState& s = Script_State();
-  CScript* script = index >= 0 && index < s.count ? s.scripts[index] : nullptr;
-  if (script == nullptr) return false;
-  *code = script->GetCode();
-  *name = s.names[index] != nullptr ? s.names[index] : "<undefined>";
-  return true;
+  return index >= 0 && index < s.count ? s.scripts[index] : nullptr;
+}
+[[gnu::always_inline]] inline const char* ScriptNameInTable(int32_t index) {
+  const char* name = Script_State().names[index];
+  return name != nullptr ? name : "<undefined>";
 }
 
 }  // namespace
 
 bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
-  return FindInScriptTable(index, code, name);
+  CScript* script = ScriptInTable(index);
+  if (script == nullptr) return false;
+  *code = script->GetCode();
+  *name = ScriptNameInTable(index);
+  return true;
 }
 
 namespace {
@@ -314,7 +318,6 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   f->lineTable = rec->lineTable;
   f->text = rec->text;
   f->name = rec->name;
-  f->zero = rec->zero;
   f->pc = rec->pc;
   f->levelBase = f->stackEnd() - rec->levelBaseDistance;
   f->levelTypes = rec->levelTypes;
@@ -856,17 +859,18 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   if (node == nullptr) return nullptr;
   const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
   if (from == nullptr) return nullptr;
-  SValue value;
-  if (IsPlainKind(Value_Kind(from))) {
-    value = PlainCopy(*from);
-  } else if (Value_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f))) {
-    Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
-  } else {
+  // A number is pushed from registers: a copy made in memory, as the text's copy is, was read back
+  // half-written and stalled every push.
+  const bool plain = IsPlainKind(Value_Kind(from));
+  if (!plain && !(Value_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
     return nullptr;
   }
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
   f->typeCount -= entries;
+  if (plain) return PushVariableEntry(p, PlainCopy(*from), f);
+  SValue value;
+  Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
   return PushVariableEntry(p, value, f);
 }
 
@@ -1136,13 +1140,28 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
 [[gnu::always_inline]] inline uint8_t* CallScriptInline(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCodeState& codeState = Code_State();
   const int32_t index = id - VM_SCRIPT_ID_BASE;
-  CCode* code = nullptr;
-  const char* scriptName = nullptr;
+  // The table's lookup keeps what it finds in registers: written through a pointer, the script's code
+  // went to memory and came back at the head of a chain of loads every call waited on.
+  CCode* code;
+  const char* scriptName;
   const SVMScriptHooks& hooks = VM_State().interpreter.hooks;
-  if (!(hooks.find == VM_FindScriptInTable ? FindInScriptTable(index, &code, &scriptName)
-                                           : hooks.find(index, &code, &scriptName))) {
-    VM_ExecError(f, "call to non-existent script\n");
-    return sp;
+  if (hooks.find == VM_FindScriptInTable) {
+    CScript* script = ScriptInTable(index);
+    if (script == nullptr) {
+      VM_ExecError(f, "call to non-existent script\n");
+      return sp;
+    }
+    code = script->GetCode();
+    scriptName = ScriptNameInTable(index);
+  } else {
+    CCode* found = nullptr;
+    const char* foundName = nullptr;
+    if (!hooks.find(index, &found, &foundName)) {
+      VM_ExecError(f, "call to non-existent script\n");
+      return sp;
+    }
+    code = found;
+    scriptName = foundName;
   }
   // A script without bytecode is a native function: it runs through the script table's call.
   if (code == nullptr || code->vmCode == nullptr || code->vmCode->size < 4) {
@@ -1171,7 +1190,6 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
     VM_StoreValueBits(&slots[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
   }
   rec->pc = f->pc;
-  rec->zero = f->zero;
   rec->argCount = codeState.argumentCount;
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
   rec->levelTypes = f->levelTypes;

@@ -53,7 +53,6 @@ inline constexpr int32_t kVMKeptSlots = 4;
 // where they are (the record below, or the run's outer slots).
 struct VMCallRecord {
   int32_t pc;
-  int32_t zero;
   int32_t argCount;           // the caller's argument_count
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
@@ -111,7 +110,6 @@ struct VMFrame final : IVMFrameView {
   VMBuffer* codeBlock = nullptr;
   const uint8_t* code = nullptr;
   int32_t codeSize = 0;
-  int32_t zero = 0;
   const char* name = "";
   VMBuffer* lineTable = nullptr;
   const char* text = nullptr;
