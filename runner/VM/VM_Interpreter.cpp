@@ -141,12 +141,10 @@ inline bool IsRawType(uint8_t t) { return t <= VMT_BOOL; }
   return value;
 }
 
-// Pushes a variable's value entry, in the halves the entry's readers load (see VMValueBits): a value
-// made in memory field by field and copied whole stalled the next instruction at every push.
+// Pushes a variable's value entry.
 [[gnu::always_inline]] inline uint8_t* PushVariableEntry(uint8_t* sp, const SValue& value, VMFrame* f) {
-  static_assert(offsetof(SValue, flags) == 8 && offsetof(SValue, kind) == 12);
   sp -= sizeof(SValue);
-  VM_StoreValueBits(sp, {static_cast<uint64_t>(value.v64), uint64_t{value.kind} << 32 | value.flags});
+  VM_Store(sp, value);
   VM_PushType(f, VMT_VARIABLE);
   return sp;
 }
@@ -821,8 +819,10 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
 // checks the reference's bits decided there.
 [[gnu::always_inline]] inline bool RecordReal(const VMInsn* r, VMFrame* f, double* out, SVariableNode** node) {
   *node = nullptr;
-  if ((r->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(r->target), out);
-  if ((r->pad & VMF_LOCAL_SOURCE) == 0) return RealSource(r->word, r->ref, r->target, f, out, node);
+  if ((r->pad & VMF_LOCAL_SOURCE) == 0) {
+    if ((r->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(r->target), out);
+    return RealSource(r->word, r->ref, r->target, f, out, node);
+  }
   SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
   if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
   *out = local->value.val;
