@@ -46,21 +46,25 @@ const int32_t kVMEntrySize[16] = {8,
 
 namespace {
 
-// Script_Get and Script_GetName in one step, inlined into the call path: through the two calls a
-// lookup took as many instructions as the rest of the call record.
-[[gnu::always_inline]] inline bool FindInScriptTable(int32_t index, CCode** code, const char** name) {
+// Script_Get and Script_GetName, inlined into the call path: through the two calls a lookup took as
+// many instructions as the rest of the call record.
+[[gnu::always_inline]] inline CScript* ScriptInTable(int32_t index) {
   const SScriptState& s = Script_State();
-  CScript* script = index >= 0 && index < s.count ? s.scripts[index] : nullptr;
-  if (script == nullptr) return false;
-  *code = script->GetCode();
-  *name = s.names[index] != nullptr ? s.names[index] : "<undefined>";
-  return true;
+  return index >= 0 && index < s.count ? s.scripts[index] : nullptr;
+}
+[[gnu::always_inline]] inline const char* ScriptNameInTable(int32_t index) {
+  const char* name = Script_State().names[index];
+  return name != nullptr ? name : "<undefined>";
 }
 
 }  // namespace
 
 bool VM_FindScriptInTable(int32_t index, CCode** code, const char** name) {
-  return FindInScriptTable(index, code, name);
+  CScript* script = ScriptInTable(index);
+  if (script == nullptr) return false;
+  *code = script->GetCode();
+  *name = ScriptNameInTable(index);
+  return true;
 }
 
 namespace {
@@ -215,11 +219,10 @@ void StackOverflow(VMFrame* f) { VM_ExecError(f, "Stack overflow... in %s", f->n
   for (int32_t i = f->typeCount - 1; i >= f->levelTypes; --i) {
     const uint8_t t = f->types[i];
     const char* text = nullptr;
-    if (t == VMT_STRING) {
+    // A value's kind read alone: a whole value just pushed in halves would wait for both.
+    if (t == VMT_STRING ||
+        (t == VMT_VARIABLE && (VM_Load<uint32_t>(sp + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING)) {
       text = VM_Load<char*>(sp);
-    } else if (t == VMT_VARIABLE) {
-      const SValue v = VM_Load<SValue>(sp);
-      if (Value_Kind(&v) == VALUE_STRING) text = v.str;
     }
     if (text != nullptr) bytes += static_cast<int64_t>(Code_TextLength(text)) + 1;
     sp += kVMEntrySize[t];
@@ -280,7 +283,8 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
 }
 
 // Leaves the current script level: its argument slots are emptied and the caller's come back into
-// force, its locals go back to the pool, the caller's state comes back from the record. Returns the
+// force, its locals go back to the pool, the caller's state comes back from the record, and the
+// profiler's mark the call opened is closed. Returns the
 // stack pointer just past the record (and its gap). Inlined into the run form's return: as a call,
 // its entry and exit were a sixth of its cost.
 [[gnu::always_inline]] inline uint8_t* PopCallLevelInline(VMFrame* f) {
@@ -297,9 +301,12 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
     if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
   }
   if (f->locals != nullptr) Pool_Release(f->locals);
+  if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
   f->locals = rec->locals;
   ClearSlots(f);
+  std::memcpy(f->slots, rec->callerSlots, sizeof rec->callerSlots);
+  f->slotsUsed = rec->callerSlotsUsed < kVMKeptSlots ? rec->callerSlotsUsed : kVMKeptSlots;
   codeState.argumentCount = rec->argCount;
   f->self = rec->self;
   f->other = rec->other;
@@ -309,7 +316,6 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   f->lineTable = rec->lineTable;
   f->text = rec->text;
   f->name = rec->name;
-  f->zero = rec->zero;
   f->pc = rec->pc;
   f->levelBase = f->stackEnd() - rec->levelBaseDistance;
   f->levelTypes = rec->levelTypes;
@@ -325,7 +331,6 @@ uint8_t* PopCallLevel(VMFrame* f) { return PopCallLevelInline(f); }
 // Back to the caller with `value` as the call's result.
 uint8_t* ReturnToCaller(VMFrame* f, uint8_t* sp, SValue value) {
   ReleaseEntries(f, sp, f->levelTypes);
-  Profiler_MarkEnd();
   sp = PopCallLevel(f) - sizeof(SValue);
   VM_StoreValue(sp, value, &value);
   VM_PushType(f, VMT_VARIABLE);
@@ -821,11 +826,14 @@ inline uint8_t* FastPushArgument(uint32_t word, uint8_t* sp, const uint8_t* oper
   return ArgumentReal(f, id, out);
 }
 
-// RealSource for a run-form record: a local marked at decode is looked up without the checks the
-// reference's bits decided there.
+// RealSource for a run-form record: a local or an argument marked at decode is read without the
+// checks the reference's bits decided there.
 [[gnu::always_inline]] inline bool RecordReal(const VMInsn* r, VMFrame* f, double* out, SVariableNode** node) {
-  if ((r->pad & VMF_LOCAL_SOURCE) == 0) return RealSource(r->word, r->ref, r->target, f, out, node);
   *node = nullptr;
+  if ((r->pad & VMF_LOCAL_SOURCE) == 0) {
+    if ((r->pad & VMF_ARGUMENT_SOURCE) != 0) return ArgumentSlotReal(static_cast<int8_t>(r->target), out);
+    return RealSource(r->word, r->ref, r->target, f, out, node);
+  }
   SVariableNode* local = SlotLocal(f, r->target, static_cast<int32_t>(r->ref & VM_VARREF_ID_MASK));
   if (local == nullptr || Value_Kind(&local->value) != VALUE_REAL) return false;
   *out = local->value.val;
@@ -862,17 +870,18 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   if (node == nullptr) return nullptr;
   const SValue* from = index == ARRAY_INDEX_NONE ? &node->value : ElementInRange(&node->value, index);
   if (from == nullptr) return nullptr;
-  SValue value;
-  if (IsPlainKind(Value_Kind(from))) {
-    value = PlainCopy(*from);
-  } else if (Value_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f))) {
-    Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
-  } else {
+  // A number is pushed from registers: a copy made in memory, as the text's copy is, was read back
+  // half-written and stalled every push.
+  const bool plain = IsPlainKind(Value_Kind(from));
+  if (!plain && !(Value_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
     return nullptr;
   }
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
   f->typeCount -= entries;
+  if (plain) return PushVariableEntry(p, PlainCopy(*from), f);
+  SValue value;
+  Value_CopyShared(&value, from);  // the entry owns its text, as the handler's read gives it
   return PushVariableEntry(p, value, f);
 }
 
@@ -1142,13 +1151,28 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
 [[gnu::always_inline]] inline uint8_t* CallScriptInline(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
   SCodeState& codeState = Code_State();
   const int32_t index = id - VM_SCRIPT_ID_BASE;
-  CCode* code = nullptr;
-  const char* scriptName = nullptr;
+  // The table's lookup keeps what it finds in registers: written through a pointer, the script's code
+  // went to memory and came back at the head of a chain of loads every call waited on.
+  CCode* code;
+  const char* scriptName;
   const SVMScriptHooks& hooks = VM_State().interpreter.hooks;
-  if (!(hooks.find == VM_FindScriptInTable ? FindInScriptTable(index, &code, &scriptName)
-                                           : hooks.find(index, &code, &scriptName))) {
-    VM_ExecError(f, "call to non-existent script\n");
-    return sp;
+  if (hooks.find == VM_FindScriptInTable) {
+    CScript* script = ScriptInTable(index);
+    if (script == nullptr) {
+      VM_ExecError(f, "call to non-existent script\n");
+      return sp;
+    }
+    code = script->GetCode();
+    scriptName = ScriptNameInTable(index);
+  } else {
+    CCode* found = nullptr;
+    const char* foundName = nullptr;
+    if (!hooks.find(index, &found, &foundName)) {
+      VM_ExecError(f, "call to non-existent script\n");
+      return sp;
+    }
+    code = found;
+    scriptName = foundName;
   }
   // A script without bytecode is a native function: it runs through the script table's call.
   if (code == nullptr || code->vmCode == nullptr || code->vmCode->size < 4) {
@@ -1177,13 +1201,13 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
     VM_StoreValueBits(&slots[i], VM_LoadValueBits(sp + sizeof(SValue) * static_cast<size_t>(i)));
   }
   rec->pc = f->pc;
-  rec->zero = f->zero;
   rec->argCount = codeState.argumentCount;
   rec->levelBaseDistance = static_cast<int32_t>(f->stackEnd() - f->levelBase);
   rec->levelTypes = f->levelTypes;
   rec->codeSize = f->codeSize;
   rec->gap = static_cast<int32_t>(end - (record + sizeof(VMCallRecord)));
   rec->callerFilled = codeState.arguments.filled;
+  rec->resume = -1;
   rec->heldBytes = held;
   rec->self = f->self;
   rec->other = f->other;
@@ -1192,6 +1216,8 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   rec->text = f->text;
   rec->name = f->name;
   rec->locals = f->locals;
+  rec->callerSlotsUsed = f->slotsUsed;
+  std::memcpy(rec->callerSlots, f->slots, sizeof rec->callerSlots);
   codeState.arguments = {slots, argc};
   f->typeCount -= argc;
   VM_PushType(f, VMS_CALL);
@@ -1307,6 +1333,17 @@ inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.d
 [[gnu::always_inline]] inline const VMRunForm* RunnableForm(VMBuffer* block, const VMFrame* f) {
   const VMRunForm* form = CurrentForm(block);
   return form != nullptr && form->usable && form->size == f->codeSize && form->bytes == f->code ? form : nullptr;
+}
+
+// The form of the frame's block, now another than `*block`, for the loop to go on in; false when the
+// block must go to the plain form.
+[[gnu::always_inline]] inline bool EnterForm(const VMFrame* f, VMBuffer** block, const VMRunForm** form,
+                                             const VMInsn** base) {
+  *block = f->codeBlock;
+  *form = RunnableForm(*block, f);
+  if (*form == nullptr) return false;
+  *base = (*form)->insns;
+  return true;
 }
 
 // Whether DoCall would pass a call of argc arguments on to CallScript: argc value entries on the
@@ -2073,10 +2110,21 @@ L_RET:
   if (VM_WordType1(ip->word) == VMT_VARIABLE && f->depth > 0 && f->typeCount - 1 == f->levelTypes &&
       f->types[f->typeCount - 1] == VMT_VARIABLE) {
     const VMValueBits value = VM_LoadValueBits(sp);
+    const int32_t resume = reinterpret_cast<const VMCallRecord*>(f->levelBase)->resume;
     --f->typeCount;
     sp = PopCallLevelInline(f) - sizeof(SValue);
     VM_StoreValueBits(sp, value);
     VM_PushType(f, VMT_VARIABLE);
+    // Straight on in the caller's form, dispatched from here: the place a return goes on to follows
+    // the calls, which the shared dispatch after a handler could not predict. Nothing ran since the
+    // last check of the debugger.
+    if constexpr (!kPlain) {
+      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+      const int32_t at = resume >= 0 ? resume : VM_RunFormIndex(form, f->pc);
+      if (at < 0) goto handover_at_pc;
+      ip = base + at;
+      VM_DISPATCH();
+    }
     goto resync;
   }
   goto L_GENERIC;
@@ -2143,6 +2191,17 @@ L_DUP_VAR:
   }
   goto L_GENERIC;
 
+L_INT_VALUE:
+  // Counted as the sequences count; only clear of the stack's margin, as the two one by one would be.
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= 1) &&
+      sp - f->stackBase - static_cast<ptrdiff_t>(sizeof(SValue)) >= kStackMargin) {
+    if (counting) --Code_State().codeStepBudget;
+    sp = PushVariableEntry(sp, RealValue(ip->constant.i32[0]), f);
+    VM_NEXT(2);
+  }
+  if (VM_WordType1(ip->word) == VMT_IMMEDIATE) goto L_PUSH_IMM;
+  goto L_PUSH_4;
+
 L_DUP_RAW : {
   // What DoDup does for raw entries when they are there and the stack has room without growing.
   const int32_t count = VM_WordImmediate(ip->word) + 1;
@@ -2167,9 +2226,10 @@ L_CALL:
     sp = CallScriptInline(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f);
     if (f->depth == depth + 1) {
       // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
-      // A call into the running block (recursion) keeps the form in hand, as a return into it does;
-      // another block's form is found as after a return.
-      if (kPlain || f->codeBlock != block) goto resync;
+      // A call into the running block (recursion) keeps the form in hand, as a return into it does.
+      if (kPlain) goto resync;
+      reinterpret_cast<VMCallRecord*>(f->levelBase)->resume = static_cast<int32_t>(ip + 1 - base);
+      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
       VM_JUMP(0);
       VM_DISPATCH();
     }
@@ -2197,30 +2257,17 @@ resync:
   if constexpr (kPlain) {
     pc = f->pc;
   } else {
-    if (f->codeBlock != block) {
-      block = f->codeBlock;
-      form = RunnableForm(block, f);
-      if (form == nullptr) {
-        f->sp = sp;
-        return false;
-      }
-      base = form->insns;
-    }
-    if (DebuggerOn(vm)) {
-      f->sp = sp;
-      return false;
-    }
+    if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+    if (DebuggerOn(vm)) goto handover_at_pc;
     const int32_t at = VM_RunFormIndex(form, f->pc);
-    if (at < 0) {
-      f->sp = sp;
-      return false;
-    }
+    if (at < 0) goto handover_at_pc;
     ip = base + at;
   }
   VM_DISPATCH();
 
 handover:
   f->pc = ip->offset;
+handover_at_pc:
   f->sp = sp;
   return false;
 

@@ -42,6 +42,10 @@ struct VMEnvRecord {
   CInstance* savedSelf;
 };
 
+// The first local slots of a caller (see VMFrame::slots), kept in its call records: a caller's loop
+// finds them again after each call without looking its locals up.
+inline constexpr int32_t kVMKeptSlots = 4;
+
 // A script call record. It replaces the call's arguments on the stack and ends where they ended,
 // less `gap` bytes that keep it aligned (its slots are read in place as values, by readers outside the
 // interpreter too); its last 16 bytes and the gap become the slot of the script's result. It holds
@@ -49,21 +53,25 @@ struct VMEnvRecord {
 // where they are (the record below, or the run's outer slots).
 struct VMCallRecord {
   int32_t pc;
-  int32_t zero;
   int32_t argCount;           // the caller's argument_count
   int32_t levelBaseDistance;  // the caller's level base, as a distance from the stack's end
   int32_t levelTypes;         // the caller's first shadow entry
   int32_t codeSize;
   int32_t gap;
   int32_t callerFilled;  // how many of the caller's slots were filled (see SArgumentSlots)
-  int64_t heldBytes;     // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
+  // The caller's record to go on at in its block's run form, or -1 for a call the run form did not
+  // make (the return then finds it by `pc`).
+  int32_t resume;
+  int64_t heldBytes;  // the texts the caller's level held when it made the call (see VMFrame::heldBytes)
   CInstance* self;
   CInstance* other;
   VMBuffer* code;
   VMBuffer* lineTable;
   const char* text;
   const char* name;
-  CVariableList* locals;        // the caller's, or null when it had none yet
+  CVariableList* locals;    // the caller's, or null when it had none yet
+  int32_t callerSlotsUsed;  // the caller's VMFrame::slotsUsed, and its first slots
+  SVariableNode* callerSlots[kVMKeptSlots];
   SValue args[kArgumentSlots];  // the first `filled` of the running view hold values
 };
 
@@ -92,7 +100,8 @@ struct VMFrame final : IVMFrameView {
   CVariableList* locals = nullptr;
   // The nodes of the running level's locals by the slot its block's form gave their ids, filled as
   // they are looked up; null for one not looked up yet. A node lives as long as its level's list, so
-  // the slots are emptied whenever the level changes. Slots at or past `slotsUsed` are null.
+  // the slots are emptied whenever the level changes, and a return brings back the first ones of the
+  // caller's (its list is untouched while it waits). Slots at or past `slotsUsed` are null.
   SVariableNode* slots[kVMLocalSlots] = {};
   int32_t slotsUsed = 0;
   SArgumentSlots outerArguments = {nullptr, 0};  // the slots in force when the run began, all filled
@@ -101,7 +110,6 @@ struct VMFrame final : IVMFrameView {
   VMBuffer* codeBlock = nullptr;
   const uint8_t* code = nullptr;
   int32_t codeSize = 0;
-  int32_t zero = 0;
   const char* name = "";
   VMBuffer* lineTable = nullptr;
   const char* text = nullptr;

@@ -448,6 +448,17 @@ void MarkSlotted(VMRunForm* form, int32_t i) {
   }
 }
 
+// Marks `push.e K` or `push.i K` followed by `conv.i.v` at record i (see VMK_INT_VALUE), after every
+// other super-instruction is marked: those find their constants by the push's kind.
+void MarkIntValue(VMRunForm* form, int32_t i) {
+  const VMInsn* r = form->insns;
+  if (i + 2 > form->count) return;
+  const bool intPush = r[i].kind == VMK_PUSH_IMM || (r[i].kind == VMK_PUSH_4 && VM_WordType1(r[i].word) == VMT_INT);
+  if (!intPush || (r[i + 1].word & 0xffff0000u) != VM_Word2(VM_CONV, VMT_INT, VMT_VARIABLE)) return;
+  form->insns[i].kind = VMK_INT_VALUE;
+  form->insns[i].span = 2;
+}
+
 }  // namespace
 
 void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t word, VMInsn* r) {
@@ -543,6 +554,7 @@ void RunFormDecode(VMRunForm* form) {
   for (int32_t i = 0; i < n; ++i) MarkArithStore(form, i);
   for (int32_t i = 0; i < n; ++i) MarkSlotted(form, i);
   for (int32_t i = 0; i < n; ++i) MarkStep(form, i);
+  for (int32_t i = 0; i < n; ++i) MarkIntValue(form, i);
 }
 
 }  // namespace

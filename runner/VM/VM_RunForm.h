@@ -75,7 +75,9 @@ class VMBuffer;
   /* push K, then an ELEMENT_POP or ELEMENT2_POP of K's type (`A[I] = K`). */                                \
   X(CONSTANT_ELEMENT_POP, CONSTANT_ELEMENT)                                                                  \
   /* op.v.v; pop.v.v X, X stored as VAR_VAR_STORE stores it (`X += expr`). */                                \
-  X(ARITH_STORE, ARITH_STORE)
+  X(ARITH_STORE, ARITH_STORE)                                                                                \
+  /* push.e K or push.i K; conv.i.v: K as a real value entry (an argument). */                               \
+  X(INT_VALUE, INT_VALUE)
 
 enum : uint8_t {
 #define VM_KIND_ENUMERATOR(kind, label) VMK_##kind,

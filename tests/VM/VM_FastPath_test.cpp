@@ -11,6 +11,7 @@
 #include "runner/Code/Code_Constant.h"
 #include "runner/Code/Code_Main.h"
 #include "runner/Code/Code_State.h"
+#include "runner/Core/Core_Profiler.h"
 #include "runner/Core/Core_State.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Function/Function_Testing.h"
@@ -236,6 +237,29 @@ TEST_F(VMFastPathTest, StepBudgetRunsOutAtTheSameInstruction) {
       EXPECT_EQ(counted.budgetLeft, plain.budgetLeft) << budget;
       EXPECT_FALSE(plain.errors.empty()) << budget;
     }
+  }
+}
+
+// With the profiler on, each script call opens a mark under its caller's and its return closes it:
+// calls in a loop add to one node, recursion makes one node per depth, on every form. (Text scripts
+// share one key, so the nodes are told apart by depth alone.)
+TEST_F(VMFastPathTest, ProfiledScriptCallsCloseTheirMarks) {
+  for (const bool plain : {false, true}) {
+    Profiler_Start(0, [] {});
+    Profiler_BeginFrame();
+    ASSERT_TRUE(g_ProfilerOn);
+    const Outcome out =
+        Run("var i, s; s = 0; for (i = 0; i < 40; i += 1) s += scr_mix(i, 1); return s + scr_fib(4);", -1, plain);
+    EXPECT_EQ(out.result, "real 87843");
+    EXPECT_EQ(Profiler_Depth(), 0);
+    // The run, then depth 1 (scr_mix 40 times, scr_fib once), then scr_fib's deeper levels.
+    std::vector<uint64_t> calls;
+    for (const SProfileNode& node : Profiler_Nodes()) {
+      if ((node.key >> kProfileKindShift) == PROFILE_CODE) calls.push_back(node.calls);
+    }
+    EXPECT_EQ(calls, (std::vector<uint64_t>{1, 41, 2, 4, 2})) << (plain ? "plain" : "fast");
+    Profiler_EndFrame();
+    Profiler_Shutdown();
   }
 }
 
