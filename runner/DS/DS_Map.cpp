@@ -1,5 +1,6 @@
 #include "runner/DS/DS_Map.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "runner/Bytes/Bytes_CRC32.h"
@@ -14,6 +15,11 @@ constexpr int32_t kMaxBuckets = 1 << 24;
 constexpr int32_t kPageShift = 6;  // 64 buckets, 512 bytes, a page of last entries
 // Up to this many entries a lookup walks the list, and a new key its bucket's place from the end.
 constexpr int32_t kSmallMap = 16;
+// The first node block's size; later blocks double the map's room, up to the largest.
+constexpr int32_t kFirstBlock = 4;
+constexpr int32_t kLargestBlock = 4096;
+// A block's link to the one before, padded so the nodes after it are aligned.
+constexpr size_t kBlockLink = (sizeof(void*) + alignof(SDsMapNode) - 1) / alignof(SDsMapNode) * alignof(SDsMapNode);
 
 SValue MapCopyOf(const SValue* value) {
   SValue copy = Value_Undefined();
@@ -65,8 +71,9 @@ uint32_t SlotOf(uint32_t hash, uint32_t slotMask) {
 void CDS_Map::MakeLarge() {
   const size_t pageCount = (static_cast<size_t>(mask) >> pageShift) + 1;
   lastPages = static_cast<SDsMapNode***>(MEM_ALLOC(sizeof(SDsMapNode**) * pageCount));
+  // Sized for the room the entries have been given, so a map whose size was foreseen is not rehashed.
   slotMask = 63;
-  while (static_cast<uint32_t>(count) * 2 > slotMask) slotMask = slotMask * 2 + 1;
+  while (static_cast<uint32_t>(std::max(count, blockNodes)) * 2 > slotMask) slotMask = slotMask * 2 + 1;
   slots = static_cast<SDsMapSlot*>(MEM_ALLOC(sizeof(SDsMapSlot) * (slotMask + 1)));
   for (SDsMapNode* node = head; node != nullptr; node = node->next) {
     LastOf(node->hash & static_cast<uint32_t>(mask)) = node;
@@ -186,8 +193,50 @@ void CDS_Map::Insert(SDsMapNode* node) {
   }
 }
 
+void CDS_Map::AddBlock(int32_t nodes) {
+  for (; fresh != freshEnd; ++fresh) FreeNode(fresh);
+  char* block =
+      static_cast<char*>(MemoryManager_Alloc(kBlockLink + sizeof(SDsMapNode) * nodes, __FILE__, __LINE__, false));
+  std::memcpy(block, &blocks, sizeof blocks);
+  blocks = block;
+  blockNodes += nodes;
+  fresh = reinterpret_cast<SDsMapNode*>(block + kBlockLink);
+  freshEnd = fresh + nodes;
+}
+
+void CDS_Map::FreeBlocks() {
+  while (blocks != nullptr) {
+    void* older;
+    std::memcpy(&older, blocks, sizeof older);
+    MEM_FREE(blocks);
+    blocks = older;
+  }
+  blockNodes = 0;
+  fresh = freshEnd = spare = nullptr;
+}
+
+SDsMapNode* CDS_Map::NewNode() {
+  if (spare != nullptr) {
+    SDsMapNode* node = spare;
+    spare = node->next;
+    return node;
+  }
+  if (fresh == freshEnd) AddBlock(blockNodes == 0 ? kFirstBlock : std::min(blockNodes, kLargestBlock));
+  return fresh++;
+}
+
+void CDS_Map::FreeNode(SDsMapNode* node) {
+  node->next = spare;
+  spare = node;
+}
+
+void CDS_Map::Reserve(int32_t entries) {
+  const int32_t wanted = entries - count - static_cast<int32_t>(freshEnd - fresh);
+  if (wanted > 0 && spare == nullptr) AddBlock(std::min(entries - count, kMaxBuckets));
+}
+
 void CDS_Map::AppendTaken(uint32_t hash, const SValue& key, const SValue& value) {
-  auto* node = static_cast<SDsMapNode*>(MemoryManager_Alloc(sizeof(SDsMapNode), __FILE__, __LINE__, false));
+  SDsMapNode* node = NewNode();
   node->hash = hash;
   node->entry.key = key;
   node->entry.value = value;
@@ -246,7 +295,8 @@ bool CDS_Map::Delete(const SValue* key) {
   Unlink(node);
   Value_Free(&node->entry.key);
   Value_Free(&node->entry.value);
-  MEM_FREE(node);
+  FreeNode(node);
+  if (count == 0) FreeBlocks();
   return true;
 }
 
@@ -258,11 +308,11 @@ void CDS_Map::ReleaseEntries(bool detachOwned) {
     if (detachOwned) DS_DetachOwned(&node->entry.value, serial);
     Value_Free(&node->entry.key);
     Value_Free(&node->entry.value);
-    MEM_FREE(node);
     node = next;
   }
   head = tail = nullptr;
   count = 0;
+  FreeBlocks();
   DropLarge();
 }
 
@@ -280,6 +330,7 @@ void CDS_Map::Copy(const CDS_Map* source) {
   if (source == this) return;
   ReleaseAll();
   if (source == nullptr) return;
+  Reserve(source->count);
   SDsMapIterator it;
   for (const SDsMapEntry* e = source->Begin(&it); e != nullptr; e = source->Next(&it)) {
     AppendTaken(it.node->hash, MapCopyOf(&e->key), MapCopyOf(&e->value));
@@ -305,20 +356,29 @@ SDsMapEntry* CDS_Map::FindLast() const { return tail != nullptr ? &tail->entry :
 
 SDsMapEntry* CDS_Map::Neighbour(const SValue* key, bool next) const {
   const SDsMapNode* found = nullptr;
-  // Keys that match exactly share a hash, so the first of them in the map's order is the first in their
-  // bucket: a walk over that bucket alone, back from its last entry, finds it. Zero is the exception
-  // (0 and -0 match but hash apart), as are texts with no characters to hash.
+  // Keys that match exactly share a hash, so the index's run for that hash finds them; there is at most
+  // one unless a key was replaced by an equal one. Of several, the first in the map's order is the first
+  // in their bucket: a walk over that bucket alone, back from its last entry, finds it. Zero is the
+  // exception (0 and -0 match but hash apart), as are texts with no characters to hash.
   const bool oneBucket =
       lastPages != nullptr && ((key->kind == VALUE_REAL && key->val != 0.0) ||
                                (key->kind == VALUE_STRING && key->str != nullptr) || key->kind == VALUE_INT64);
+  int matches = 0;
   if (oneBucket) {
+    const uint32_t hash = DS_HashKey(key);
+    for (uint32_t i = SlotOf(hash, slotMask); slots[i].node != nullptr; i = (i + 1) & slotMask) {
+      if (slots[i].hash == hash && ExactKey(&slots[i].node->entry.key, key)) found = slots[i].node, ++matches;
+    }
+  }
+  if (matches > 1) {
+    found = nullptr;
     const uint32_t bucket = DS_HashKey(key) & static_cast<uint32_t>(mask);
     SDsMapNode* const* page = lastPages[bucket >> pageShift];
     for (const SDsMapNode* node = page != nullptr ? page[bucket & ((1u << pageShift) - 1)] : nullptr;
          node != nullptr && (node->hash & static_cast<uint32_t>(mask)) == bucket; node = node->previous) {
       if (ExactKey(&node->entry.key, key)) found = node;
     }
-  } else {
+  } else if (!oneBucket) {
     for (const SDsMapNode* node = head; node != nullptr && found == nullptr; node = node->next) {
       if (ExactKey(&node->entry.key, key)) found = node;
     }

@@ -3,8 +3,8 @@
 // (a key's bucket is its hash's low bits), each bucket's keys in insertion order. The entries are kept in
 // one list in that order. A map of more than a few entries also keeps each bucket's last entry, to place
 // a new key, and an open-addressed index of the hashes, so a lookup costs a probe or two whatever the
-// bucket count. Values may carry nesting marks naming lists and maps the map owns; clearing or
-// destroying the map destroys those.
+// bucket count. Entries live in blocks the map owns, a few allocations for a map of any size. Values may
+// carry nesting marks naming lists and maps the map owns; clearing or destroying the map destroys those.
 #pragma once
 
 #include <cstdint>
@@ -93,9 +93,16 @@ class CDS_Map {
   void AppendTaken(uint32_t hash, const SValue& key, const SValue& value);
   // Releases every entry without destroying anything.
   void ReleaseAll();
+  // Room for `entries` in all, made in one block, so a map whose size is foreseen allocates once.
+  void Reserve(int32_t entries);
 
  private:
   SDsMapNode* FindNode(const SValue* key, uint32_t hash) const;
+  SDsMapNode* NewNode();
+  void FreeNode(SDsMapNode* node);
+  // A block of `nodes` fresh nodes; what was left of the previous block goes to the spare nodes.
+  void AddBlock(int32_t nodes);
+  void FreeBlocks();
   // Frees every entry, first setting aside the structures their values own when asked.
   void ReleaseEntries(bool detachOwned);
   // Links a node in at the end of its bucket.
@@ -114,6 +121,13 @@ class CDS_Map {
 
   SDsMapNode* head = nullptr;
   SDsMapNode* tail = nullptr;
+  // Node blocks, newest first, each led by the address of the one before; nodes are handed out from
+  // the newest block's unused end, and deleted ones are kept in `spare` (linked by `next`) for reuse.
+  void* blocks = nullptr;
+  int32_t blockNodes = 0;  // nodes in all blocks
+  SDsMapNode* fresh = nullptr;
+  SDsMapNode* freshEnd = nullptr;
+  SDsMapNode* spare = nullptr;
   // Each bucket's last entry, in pages of up to 64 buckets made as keys land in them.
   SDsMapNode*** lastPages = nullptr;
   int32_t pageShift = 0;

@@ -1,5 +1,7 @@
 #include "runner/DS/DS_Text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -434,6 +436,8 @@ bool CDS_Map::Read(const char* text) {
     }
     return false;
   };
+  // An entry is two fields and a separator: counted first, the entries are placed once.
+  entries.reserve(static_cast<size_t>(std::count(text, text + std::strlen(text), ',')) + 1);
   const char* p = text;
   while (*p != '\0') {
     const char type = p[0];
@@ -448,6 +452,7 @@ bool CDS_Map::Read(const char* text) {
     if (*p == ',') ++p;
   }
   ReleaseAll();
+  Reserve(static_cast<int32_t>(std::min(entries.size(), size_t{INT32_MAX})));
   for (ReadEntry& e : entries) AppendTaken(DS_HashKey(&e.key), e.key, e.value);
   return true;
 }

@@ -264,4 +264,46 @@ TEST_F(DsMap, LargeMapsKeepTheBucketOrderThroughChanges) {
   }
 }
 
+// Entries live in blocks the map owns: a deleted entry's room is taken by the next key, a map emptied by
+// deletes gives its blocks back, and room made ahead (Reserve) changes nothing a walk or a lookup sees.
+TEST_F(DsMap, EntryRoomIsReusedGivenBackAndReservedUnseen) {
+  Held v(Real(1));
+  CDS_Map map(64);
+  for (int i = 0; i < 1000; ++i) {
+    Held k(Real(i));
+    map.Add(&k, &v);
+  }
+  const int64_t full = MemoryManager_BytesInUse();
+  for (int i = 0; i < 1000; i += 2) {
+    Held k(Real(i));
+    ASSERT_TRUE(map.Delete(&k));
+  }
+  for (int i = 0; i < 1000; i += 2) {
+    Held k(Real(i + 0.5));
+    map.Add(&k, &v);
+  }
+  EXPECT_EQ(MemoryManager_BytesInUse(), full);
+  const int64_t blocks = MemoryManager_BytesInUse();
+  for (int i = 0; i < 1000; ++i) {
+    Held k(Real(i % 2 == 0 ? i + 0.5 : i));
+    ASSERT_TRUE(map.Delete(&k)) << i;
+  }
+  EXPECT_LT(MemoryManager_BytesInUse(), blocks - 1000 * static_cast<int64_t>(sizeof(SDsMapNode)) + 4096);
+
+  for (int entries : {3, 40, 700}) {
+    CDS_Map plain, reserved;
+    reserved.Reserve(entries / 2);
+    for (int i = 0; i < entries; ++i) {
+      Held k(Str(("k" + std::to_string(i * 7)).c_str())), n(Real(i));
+      plain.Add(&k, &n);
+      reserved.Add(&k, &n);
+    }
+    EXPECT_EQ(Keys(reserved), Keys(plain)) << entries;
+    Held k(Str("k14")), absent(Str("k15"));
+    ASSERT_NE(reserved.Find(&k), nullptr);
+    EXPECT_EQ(Show(&reserved.Find(&k)->value), "2");
+    EXPECT_EQ(reserved.Find(&absent), nullptr);
+  }
+}
+
 }  // namespace
