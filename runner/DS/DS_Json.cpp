@@ -239,11 +239,13 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
     return Real(0);
   }
   bool Bool(bool b) { return Real(b ? 1 : 0); }
-  // Integers read as their 32-bit value.
+  // Integers read as their 32-bit value. One of up to 15 digits is exact as a double already.
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
     bool integer = false;
     const double d = Json_Number(s, n, &integer);
-    return Real(integer ? Json_Integer(s, n) : d);
+    if (!integer) return Real(d);
+    if (n > 15) return Real(Json_Integer(s, n));
+    return Real(d < INT32_MIN ? INT32_MIN : d > INT32_MAX ? INT32_MAX : static_cast<int32_t>(d));
   }
   bool String(const char* s, rapidjson::SizeType n, bool) {
     SValue v = Value_Undefined();
@@ -357,6 +359,7 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
     } else if (isMap) {
       handle = DsMap_Create();
       f.map = DS_Maps().Get(handle);
+      f.map->Reserve(members_[depth_.Depth()]);
     } else {
       handle = DsList_Create();
       f.list = DS_Lists().Get(handle);
@@ -380,6 +383,8 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
       if (--discard_ == 0) Skip();
       return true;
     }
+    if (frames_.back().map != nullptr)
+      members_[depth_.Depth() + 1] = std::min(frames_.back().map->count, kRoomForeseen);
     frames_.pop_back();
     return true;
   }
@@ -388,6 +393,10 @@ class CJsonBuilder : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CJso
   CachedText texts_[kCachedTexts];
   std::vector<Frame> frames_;
   CJsonDepth depth_;
+  // The members of the object last closed at each depth: objects side by side tend to share a shape,
+  // so a new one is given room for as many, up to a record's size; a larger map grows as it fills.
+  static constexpr int32_t kRoomForeseen = 64;
+  int32_t members_[kJsonMaxDepth + 1] = {};
   SValue key_ = Value_Undefined();
   uint32_t keyHash_ = 0;
   bool repeated_ = false;  // the pending member's key was met before
