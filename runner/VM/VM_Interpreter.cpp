@@ -2261,7 +2261,20 @@ L_CALL:
       // A call into the running block (recursion) keeps the form in hand, as a return into it does.
       if (kPlain) goto resync;
       reinterpret_cast<VMCallRecord*>(f->levelBase)->resume = static_cast<int32_t>(ip + 1 - base);
-      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+      if (f->codeBlock != block) {
+        // The form this call entered last, while it is still the block's: the callee's first record
+        // is then at hand without waiting on the loads from the script to its form.
+        const VMRunForm* callee = ip->constant.callee;
+        if (callee != nullptr && callee == RunnableForm(f->codeBlock, f)) {
+          block = f->codeBlock;
+          form = callee;
+          base = callee->insns;
+        } else {
+          auto* const call = const_cast<VMInsn*>(ip);
+          if (!EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+          call->constant.callee = form;
+        }
+      }
       VM_JUMP(0);
       VM_DISPATCH();
     }
