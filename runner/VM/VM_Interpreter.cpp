@@ -97,9 +97,15 @@ inline CVariableList* TakeLocals(VMFrame* f) {
 }
 
 // Empties the local slots for a level entered or left: their nodes belong to the level's list.
+// Stored one by one: a level has few slots in use, and as a memset call the clearing cost more than
+// the stores.
 [[gnu::always_inline]] inline void ClearSlots(VMFrame* f) {
-#pragma GCC unroll 1
-  for (int32_t i = 0; i < f->slotsUsed; ++i) f->slots[i] = nullptr;
+  SVariableNode** slot = f->slots;
+  SVariableNode** const end = slot + f->slotsUsed;
+  for (; slot < end; ++slot) {
+    *slot = nullptr;
+    asm("" : "+r"(slot));  // kept a loop of stores, not made a library call
+  }
   f->slotsUsed = 0;
 }
 
@@ -213,8 +219,7 @@ void StackOverflow(VMFrame* f) { VM_ExecError(f, "Stack overflow... in %s", f->n
 
 // The bytes of text the running level's entries hold, from its first entry up to the top at `sp`: the
 // arguments about to be passed and whatever the level keeps pending meanwhile.
-// Inlined with HoldLevelBytes into the call path: as calls they were a tenth of a short call's cost.
-[[gnu::always_inline]] inline int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
+int64_t LevelTextBytes(const VMFrame* f, const uint8_t* sp) {
   int64_t bytes = 0;
   for (int32_t i = f->typeCount - 1; i >= f->levelTypes; --i) {
     const uint8_t t = f->types[i];
@@ -230,11 +235,36 @@ void StackOverflow(VMFrame* f) { VM_ExecError(f, "Stack overflow... in %s", f->n
   return bytes;
 }
 
-// A call about to suspend the running level: its texts are counted against the run's bound on held
-// bytes until the call returns (ReleaseHeldBytes), and past that bound the run ends as the stack's own
-// limit ends it. The count to hand back, or -1 after the error.
-[[gnu::always_inline]] inline int64_t HoldLevelBytes(VMFrame* f, const uint8_t* sp) {
-  const int64_t bytes = LevelTextBytes(f, sp);
+// What LevelTextBytes counts, for a level whose top `argc` entries must be value entries (a script
+// call's arguments, as DoCall asks); -1 when one is not a value entry or the level has fewer entries.
+// Inlined into the call path, and its loops only look: most levels hold no text, and a count made
+// in the loops (a call inside them) had the loop's registers saved and restored around them.
+[[gnu::always_inline]] inline int64_t CallLevelTextBytes(const VMFrame* f, const uint8_t* sp, int32_t argc) {
+  const uint8_t* type = f->types + f->typeCount;
+  const uint8_t* const first = f->types + f->levelTypes;
+  if (argc > type - first) return -1;
+  const uint8_t* const arguments = type - argc;
+  const uint8_t* at = sp;
+  bool texts = false;
+  while (type > arguments) {
+    if (*--type != VMT_VARIABLE) return -1;
+    texts |= (VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING;
+    at += sizeof(SValue);
+  }
+  // Whatever the level keeps pending below them (an outer call's arguments, mostly none).
+  while (type > first) {
+    const uint8_t t = *--type;
+    texts |= t == VMT_STRING ||
+             (t == VMT_VARIABLE && (VM_Load<uint32_t>(at + offsetof(SValue, kind)) & VALUE_KIND_MASK) == VALUE_STRING);
+    at += kVMEntrySize[t];
+  }
+  return texts ? LevelTextBytes(f, sp) : 0;
+}
+
+// A call about to suspend the running level: its texts (`bytes`, as LevelTextBytes counts them) are
+// counted against the run's bound on held bytes until the call returns (ReleaseHeldBytes), and past
+// that bound the run ends as the stack's own limit ends it. The count to hand back, or -1 after the error.
+[[gnu::always_inline]] inline int64_t HoldLevelBytes(VMFrame* f, int64_t bytes) {
   if (f->heldBytes + bytes > int64_t{VM_State().interpreter.stackLimit} * kHeldTextPerStackByte) {
     StackOverflow(f);
     return -1;
@@ -282,6 +312,14 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   return sp;
 }
 
+// Releases the texts and arrays of the first `filled` argument slots.
+void ReleaseArgumentSlots(SValue* slots, int32_t filled) {
+  for (int32_t i = 0; i < filled; ++i) {
+    const uint32_t kind = Value_Kind(&slots[i]);
+    if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
+  }
+}
+
 // Leaves the current script level: its argument slots are emptied and the caller's come back into
 // force, its locals go back to the pool, the caller's state comes back from the record, and the
 // profiler's mark the call opened is closed. Returns the
@@ -293,13 +331,15 @@ uint8_t* ReleaseEntries(VMFrame* f, uint8_t* sp, int32_t downTo) {
   const auto* rec = reinterpret_cast<const VMCallRecord*>(record);
   SValue* slots = RecordArguments(record);
   // Only the filled slots hold values, mostly the one or two passed: unrolled or vectorised, the
-  // loop's set-up cost more than the slots.
+  // loop's set-up cost more than the slots. The loop only looks, as the call's walk does.
   const int32_t filled = codeState.arguments.filled;
+  bool payloads = false;
 #pragma GCC unroll 1
   for (int32_t i = 0; i < filled; ++i) {
     const uint32_t kind = Value_Kind(&slots[i]);
-    if (kind == VALUE_STRING || kind == VALUE_ARRAY) Value_FreePayload(&slots[i]);
+    payloads |= kind == VALUE_STRING || kind == VALUE_ARRAY;
   }
+  if (payloads) ReleaseArgumentSlots(slots, filled);
   if (f->locals != nullptr) Pool_Release(f->locals);
   if (g_ProfilerOn) Profiler_Pop();
   ReleaseHeldBytes(f, rec);
@@ -1148,7 +1188,9 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
 }
 
 // Inlined into the run form's call, as PopCallLevelInline into its return.
-[[gnu::always_inline]] inline uint8_t* CallScriptInline(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f) {
+// levelBytes: what LevelTextBytes counts on the level, when the caller has counted it already (-1: not).
+[[gnu::always_inline]] inline uint8_t* CallScriptInline(int32_t id, int32_t argc, uint8_t* sp, VMFrame* f,
+                                                        int64_t levelBytes = -1) {
   SCodeState& codeState = Code_State();
   const int32_t index = id - VM_SCRIPT_ID_BASE;
   // The table's lookup keeps what it finds in registers: written through a pointer, the script's code
@@ -1186,7 +1228,7 @@ uint8_t* CallNative(int32_t index, int32_t argc, uint8_t* sp, VMFrame* f) {
   if (Core_State().launch.traceCalls) {
     DebugConsole.Output("script call = %s\n", scriptName != nullptr ? scriptName : "");
   }
-  const int64_t held = HoldLevelBytes(f, sp);
+  const int64_t held = HoldLevelBytes(f, levelBytes >= 0 ? levelBytes : LevelTextBytes(f, sp));
   if (held < 0) return sp;
   // The record ends where the arguments ended, aligned down; the arguments move into its slots (each
   // slot lies at or below its argument, so moving upwards from the first reads each before it is
@@ -1346,18 +1388,6 @@ inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.d
   return true;
 }
 
-// Whether DoCall would pass a call of argc arguments on to CallScript: argc value entries on the
-// level (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
-inline bool ScriptCallable(const VMInsn* ip, const VMFrame* f) {
-  const int32_t argc = VM_WordImmediate(ip->word);
-  if (argc > f->typeCount - f->levelTypes) return false;
-  const uint8_t* top = f->types + f->typeCount;
-#pragma GCC unroll 1
-  for (int32_t i = 1; i <= argc; ++i) {
-    if (top[-i] != VMT_VARIABLE) return false;
-  }
-  return true;
-}
 
 // The element super-instructions (VMK_ELEMENT_PUSH, VMK_ELEMENT_POP and their two-index forms): the
 // index computed from its variables, checked, and the element of a local, of one of self's variables
@@ -2219,17 +2249,32 @@ L_DUP_RAW : {
 
 L_CALL:
   // A script call enters the script's form at its first record without looking the position up.
-  if (ScriptCallable(ip, f)) {
+  // The level's walk for held texts checks the arguments as DoCall would pass them on to CallScript
+  // (the form made a VMK_CALL record only for an int operand naming a script, and 0 <= argc <= 16).
+  if (const int64_t levelBytes = CallLevelTextBytes(f, sp, VM_WordImmediate(ip->word)); levelBytes >= 0) {
     f->pc = ip->next;
     f->instructionStart = ip->offset;
     const int32_t depth = f->depth;
-    sp = CallScriptInline(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f);
+    sp = CallScriptInline(static_cast<int32_t>(ip->ref), VM_WordImmediate(ip->word), sp, f, levelBytes);
     if (f->depth == depth + 1) {
       // The callee was entered and nothing ran: the stack, the budget and the debugger are as they were.
       // A call into the running block (recursion) keeps the form in hand, as a return into it does.
       if (kPlain) goto resync;
       reinterpret_cast<VMCallRecord*>(f->levelBase)->resume = static_cast<int32_t>(ip + 1 - base);
-      if (f->codeBlock != block && !EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+      if (f->codeBlock != block) {
+        // The form this call entered last, while it is still the block's: the callee's first record
+        // is then at hand without waiting on the loads from the script to its form.
+        const VMRunForm* callee = ip->constant.callee;
+        if (callee != nullptr && callee == RunnableForm(f->codeBlock, f)) {
+          block = f->codeBlock;
+          form = callee;
+          base = callee->insns;
+        } else {
+          auto* const call = const_cast<VMInsn*>(ip);
+          if (!EnterForm(f, &block, &form, &base)) goto handover_at_pc;
+          call->constant.callee = form;
+        }
+      }
       VM_JUMP(0);
       VM_DISPATCH();
     }

@@ -485,6 +485,7 @@ void VM_DecodeInsn(const uint8_t* code, int32_t size, int32_t offset, uint32_t w
                               VM_WordImmediate(word) > kArgumentSlots)) {
     r->kind = VMK_GENERIC;
   }
+  if (r->kind == VMK_CALL) r->constant.callee = nullptr;
   // A branch outside the block keeps its handler, which reports it.
   r->target = -1;
   if (r->kind == VMK_B || r->kind == VMK_BT || r->kind == VMK_BF) {

@@ -10,6 +10,7 @@
 #include "runner/Code/Code_ArgumentSlots.h"
 
 class VMBuffer;
+struct VMRunForm;
 
 // What the run loop does with a record: X(kind, label) gives each kind its enumerator VMK_<kind> and
 // the loop body L_<label> that runs it. One list makes the enum, the loop's jump table and its
@@ -122,6 +123,9 @@ struct VMInsn {
     double real;
     int64_t bits;
     int32_t i32[2];
+    // VMK_CALL: the form of the block the call entered last, or null; the run loop keeps it and
+    // takes it again only while it is the block's form.
+    const VMRunForm* callee;
   } constant;
 };
 
