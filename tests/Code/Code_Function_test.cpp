@@ -65,13 +65,17 @@ TEST_F(FunctionTest, AddAppendsAndFindTakesTheFirstOfDuplicates) {
 }
 
 TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {
-  for (int i = 0; i < 1201; ++i) Function_Add(("f" + std::to_string(i)).c_str(), Nop, i % 7 - 1);
+  int32_t id = -1;
+  for (int i = 0; i < 1201; ++i) {
+    Function_Add(("f" + std::to_string(i)).c_str(), Nop, i % 7 - 1);
+    // Looked up while the table is still growing: entries added after a lookup are found too.
+    if (i == 10) EXPECT_TRUE(Function_Find("f10", &id));
+  }
   const std::string name63(63, 'n');
   const std::string name80 = std::string(63, 'm') + std::string(17, 'x');
   EXPECT_EQ(Function_Add(name63.c_str(), Nop, 0), 1202);
   EXPECT_EQ(Function_Add(name80.c_str(), Nop, 0), 1203);
 
-  int32_t id = -1;
   ASSERT_TRUE(Function_Find("f1100", &id));
   EXPECT_EQ(id, 1100);
   EXPECT_EQ(Function_GetArgCount(1100), 1100 % 7 - 1);
