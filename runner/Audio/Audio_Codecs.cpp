@@ -6,16 +6,6 @@
 
 namespace {
 
-SVorbisApi g_vorbisApi{};
-#define VORBIS_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_vorbisApi, "", member)
-const platform::LibrarySymbol kVorbisSymbols[] = {
-    VORBIS_SYMBOL(ov_clear),    VORBIS_SYMBOL(ov_info),     VORBIS_SYMBOL(ov_open_callbacks),
-    VORBIS_SYMBOL(ov_pcm_seek), VORBIS_SYMBOL(ov_pcm_tell), VORBIS_SYMBOL(ov_pcm_total),
-    VORBIS_SYMBOL(ov_raw_seek), VORBIS_SYMBOL(ov_read),     VORBIS_SYMBOL(ov_time_seek),
-};
-#undef VORBIS_SYMBOL
-platform::SharedLibrary g_vorbisLibrary("libvorbisidec.so.1", kVorbisSymbols, std::size(kVorbisSymbols));
-
 SMpg123Api g_mpg123Api{};
 #define MPG123_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_mpg123Api, "", member)
 const platform::LibrarySymbol kMpg123Symbols[] = {
@@ -30,5 +20,4 @@ platform::SharedLibrary g_mpg123Library("libmpg123.so.0", kMpg123Symbols, std::s
 
 }  // namespace
 
-const SVorbisApi* Audio_VorbisApi(std::string* error) { return g_vorbisLibrary.Ready(error) ? &g_vorbisApi : nullptr; }
 const SMpg123Api* Audio_Mpg123Api(std::string* error) { return g_mpg123Library.Ready(error) ? &g_mpg123Api : nullptr; }

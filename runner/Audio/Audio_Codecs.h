@@ -1,24 +1,12 @@
-// The sound decoder libraries, each opened by the first sound of its kind: a program that plays no Ogg
-// Vorbis or MP3 never maps Tremor, libogg or libmpg123. Only the calls the decoders make are bound; the
-// types and constants come from each library's own header.
+// The MP3 decoder library, opened by the first MP3 piece: a program that plays none never maps
+// libmpg123. Only the calls the decoder makes are bound; the types and constants come from its header.
+// Tremor stays linked at the start: opened later, its calls between its own functions would bind to a
+// reference libvorbis already in the process (libsndfile brings one), whose structures differ.
 #pragma once
 
 #include <mpg123.h>
-#include <tremor/ivorbisfile.h>
 
 #include <string>
-
-struct SVorbisApi {
-  decltype(&::ov_clear) ov_clear;
-  decltype(&::ov_info) ov_info;
-  decltype(&::ov_open_callbacks) ov_open_callbacks;
-  decltype(&::ov_pcm_seek) ov_pcm_seek;
-  decltype(&::ov_pcm_tell) ov_pcm_tell;
-  decltype(&::ov_pcm_total) ov_pcm_total;
-  decltype(&::ov_raw_seek) ov_raw_seek;
-  decltype(&::ov_read) ov_read;
-  decltype(&::ov_time_seek) ov_time_seek;
-};
 
 // The header maps mpg123_param to mpg123_param2; the bound name is the one the library exports.
 struct SMpg123Api {
@@ -38,7 +26,6 @@ struct SMpg123Api {
   decltype(&::mpg123_strerror) mpg123_strerror;
 };
 
-// Each library's bound calls, or null with `error` naming what is missing when the library is not on
-// this machine; the first call from any thread opens it, later calls see that first outcome.
-const SVorbisApi* Audio_VorbisApi(std::string* error = nullptr);
+// The bound calls, or null with `error` naming what is missing when the library is not on this
+// machine; the first call from any thread opens it, later calls see that first outcome.
 const SMpg123Api* Audio_Mpg123Api(std::string* error = nullptr);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/Audio/Audio_Codecs.h"
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_State.h"
@@ -96,7 +95,7 @@ void SOggChannel::Init(uint32_t sourceId) {
 }
 
 void SOggChannel::Close() {
-  if (open) Audio_VorbisApi()->ov_clear(&vf);
+  if (open) ov_clear(&vf);
   open = false;
   info = nullptr;
   file.reset();
@@ -113,11 +112,6 @@ bool Audio_OggOpenStream(SOggChannel* c, CAudioSound* sound, std::string* error)
   c->Close();
   c->current = sound;
   c->readPosition = 0;
-  const SVorbisApi* vorbis = Audio_VorbisApi(error);
-  if (vorbis == nullptr) {
-    *error += "\n";
-    return false;
-  }
   char text[300];
   if (sound->streamedFromFile) {
     c->file = File_OpenAt(sound->filePath.c_str(), platform::FileMode::Read);
@@ -126,7 +120,7 @@ bool Audio_OggOpenStream(SOggChannel* c, CAudioSound* sound, std::string* error)
       *error = text;
       return false;
     }
-    const int code = vorbis->ov_open_callbacks(c, &c->vf, nullptr, 0, kCallbacks);
+    const int code = ov_open_callbacks(c, &c->vf, nullptr, 0, kCallbacks);
     if (code < 0) {
       c->file.reset();
       std::snprintf(text, sizeof text, "ov_open error %d\n", code);
@@ -134,7 +128,7 @@ bool Audio_OggOpenStream(SOggChannel* c, CAudioSound* sound, std::string* error)
       return false;
     }
   } else {
-    const int code = vorbis->ov_open_callbacks(c, &c->vf, nullptr, 0, kCallbacks);
+    const int code = ov_open_callbacks(c, &c->vf, nullptr, 0, kCallbacks);
     if (code < 0) {
       std::snprintf(text, sizeof text, "ov_open_callbacks error %d\n", code);
       *error = text;
@@ -142,13 +136,13 @@ bool Audio_OggOpenStream(SOggChannel* c, CAudioSound* sound, std::string* error)
     }
   }
   c->open = true;
-  c->info = vorbis->ov_info(&c->vf, -1);
+  c->info = ov_info(&c->vf, -1);
   return true;
 }
 
 long Audio_OggRead(SOggChannel* c, char* out, int32_t capacity) {
   int bitstream = 0;
-  return Audio_VorbisApi()->ov_read(&c->vf, out, capacity, &bitstream);
+  return ov_read(&c->vf, out, capacity, &bitstream);
 }
 
 SOggFill Audio_OggFill(SOggChannel* c, char* out, int32_t capacity, bool loop) {
@@ -162,7 +156,7 @@ SOggFill Audio_OggFill(SOggChannel* c, char* out, int32_t capacity, bool loop) {
     }
     if (got == 0) {
       if (!loop || emptySinceStart) break;
-      fill.seekError = Audio_VorbisApi()->ov_raw_seek(&c->vf, 0);
+      fill.seekError = ov_raw_seek(&c->vf, 0);
       if (fill.seekError != 0) break;
       emptySinceStart = true;
       continue;
@@ -326,7 +320,7 @@ void COggThread::StartStream(SOggChannel* c, bool loop, int32_t seekMs) {
   c->processed = 0;
   device.SetSourcei(c->source, au::SRC_LOOPING, 0);
   if (const int32_t e = device.GetError(); e != au::ERR_NONE) Log("AL Error %x set looping to false", e);
-  if (seekMs > 0) Audio_VorbisApi()->ov_time_seek(&c->vf, seekMs);
+  if (seekMs > 0) ov_time_seek(&c->vf, seekMs);
   m_toggle = 0;
   if (DecodeChunk(c, c->buffers[0], loop) <= 0) {
     StopStream(c);
@@ -347,7 +341,7 @@ void COggThread::SeekStream(SOggChannel* c, int32_t seekMs) {
   device.Stop(c->source);
   UnqueueAllOgg(c->source);
   c->processed = 0;
-  Audio_VorbisApi()->ov_time_seek(&c->vf, seekMs);
+  ov_time_seek(&c->vf, seekMs);
   m_toggle = 0;
   const bool loop = c->state == 2;
   if (DecodeChunk(c, c->buffers[0], loop) <= 0) {
@@ -508,7 +502,7 @@ void COggAudio::GetSoundInfo(CAudioSound* sound) {
   std::string error;
   if (sound->streamedFromFile && sound->filePath.empty()) return;
   if (!Audio_OggOpenStream(&probe, sound, &error)) return;
-  const ogg_int64_t total = Audio_VorbisApi()->ov_pcm_total(&probe.vf, -1);
+  const ogg_int64_t total = ov_pcm_total(&probe.vf, -1);
   const int32_t rate = probe.info != nullptr ? static_cast<int32_t>(probe.info->rate) : 0;
   sound->length = total >= 0 && rate > 0 ? static_cast<float>(static_cast<double>(total) / rate) : 0.0f;
   sound->sampleRate = rate;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "runner/Audio/Audio_Codecs.h"
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Ogg.h"
@@ -181,7 +180,7 @@ uint32_t Audio_DecompressOgg(CAudioSound* sound) {
     return 0;
   }
   const int32_t frameBytes = channel.info->channels == 1 ? 2 : 4;
-  const ogg_int64_t frames = Audio_VorbisApi()->ov_pcm_total(&channel.vf, -1);
+  const ogg_int64_t frames = ov_pcm_total(&channel.vf, -1);
   const int64_t size = frames > 0 ? frames * frameBytes : 0;
   if (size <= 0 || size > INT32_MAX) {
     DebugConsole.Output("ERROR: failed to allocate buffer of %d bytes for sound %s\n", static_cast<int32_t>(size),

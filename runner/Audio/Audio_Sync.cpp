@@ -8,7 +8,6 @@
 #include <string>
 
 #include "platform/Clock.h"
-#include "runner/Audio/Audio_Codecs.h"
 #include "runner/Audio/Audio_Device.h"
 #include "runner/Audio/Audio_Engine.h"
 #include "runner/Audio/Audio_Groups.h"
@@ -255,9 +254,9 @@ class COggSyncGroup {
         continue;
       }
       p.ch.state = m_looping ? 2 : 1;
-      p.ch.info = Audio_VorbisApi()->ov_info(&p.ch.vf, -1);
+      p.ch.info = ov_info(&p.ch.vf, -1);
       p.ch.processed = 0;
-      const ogg_int64_t total = Audio_VorbisApi()->ov_pcm_total(&p.ch.vf, -1);
+      const ogg_int64_t total = ov_pcm_total(&p.ch.vf, -1);
       p.totalSamples = total > 0 ? total : 0;
       const int32_t channels = p.ch.info != nullptr ? p.ch.info->channels : 1;
       const int32_t rate = p.ch.info != nullptr ? static_cast<int32_t>(p.ch.info->rate) : 44100;
@@ -288,9 +287,9 @@ class COggSyncGroup {
       const int64_t total = p.totalSamples.load();
       const int64_t expected = total > 0 ? m_position % total : m_position.load();
       p.ch.processed.fetch_add(1);
-      if (Audio_VorbisApi()->ov_pcm_tell(&p.ch.vf) != expected) {
+      if (ov_pcm_tell(&p.ch.vf) != expected) {
         const MarkerScope marker(kSeekMarker);
-        Audio_VorbisApi()->ov_pcm_seek(&p.ch.vf, expected);
+        ov_pcm_seek(&p.ch.vf, expected);
       }
       int32_t mixed;
       {

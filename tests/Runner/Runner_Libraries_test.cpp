@@ -22,7 +22,6 @@ TEST(RunnerLibraries, OpenedOnFirstUseNotAtStart) {
       {"libpng16.so", [] { return Image_PngApi() != nullptr; }},
       {"libjpeg.so", [] { return Image_JpegApi() != nullptr; }},
       {"libgif.so", [] { return Image_GifApi() != nullptr; }},
-      {"libvorbisidec.so", [] { return Audio_VorbisApi() != nullptr; }},
       {"libmpg123.so", [] { return Audio_Mpg123Api() != nullptr; }},
   };
   for (const Codec& c : codecs) {
