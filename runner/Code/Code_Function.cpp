@@ -17,9 +17,10 @@ int32_t Function_NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
 
 namespace {
 
-// Some two thousand built-ins are registered at every start: the table doubles as it grows, and a new
-// block is copied into, never cleared first (entries past the count are never read).
-constexpr int32_t kInitialCapacity = 1024;
+// Some two thousand built-ins are registered at every start, all into the first block: a block's pages
+// past the count are never touched, so its size costs nothing, and growing copies. Beyond it the table
+// doubles; a new block is copied into, never cleared first (entries past the count are never read).
+constexpr int32_t kInitialCapacity = 4096;
 
 // The lookups in force: a test's stand-in, else the real one, else one that finds nothing.
 SFunctionLookups Lookups() {
@@ -89,8 +90,10 @@ int32_t FindEntry(const char* name) {
 
 }  // namespace
 
-int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t) {
-  SCodeState& s = Code_State();
+namespace {
+
+// Appends an entry whose name is already the registry's to keep.
+int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t argCount) {
   if (s.builtinFunctionCount >= s.builtinCapacity) {
     const int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
     auto* grown = static_cast<SBuiltinFunction*>(MemoryManager_Alloc(
@@ -103,11 +106,23 @@ int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int3
     s.builtinCapacity = capacity;
   }
   SBuiltinFunction& entry = s.builtinFunctions[s.builtinFunctionCount];
-  const size_t length = name != nullptr ? strnlen(name, kFunctionNameSize - 1) : 0;
-  entry.name = StoreName(s, name != nullptr ? name : "", length);
+  entry.name = name;
   entry.function = function;
   entry.argCount = argCount;
   return ++s.builtinFunctionCount;
+}
+
+}  // namespace
+
+int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags) {
+  SCodeState& s = Code_State();
+  constexpr auto kLimit = static_cast<size_t>(kFunctionNameSize);
+  const size_t length = name != nullptr ? strnlen(name, kLimit) : 0;
+  if ((flags & FUNCTION_STATIC_NAME) != 0 && name != nullptr && length < kLimit) {
+    return AddEntry(s, name, function, argCount);
+  }
+  const size_t kept = std::min(length, kLimit - 1);
+  return AddEntry(s, StoreName(s, name != nullptr ? name : "", kept), function, argCount);
 }
 
 void Function_Replace(const char* name, TRoutine function) {

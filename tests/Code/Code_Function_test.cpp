@@ -91,6 +91,19 @@ TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {
   EXPECT_EQ(Function_Add("again", Nop, 0), 1);
 }
 
+TEST_F(FunctionTest, StaticNamesAreKeptByReferenceUnlessTooLong) {
+  static const char kShort[] = "static_name";
+  static const std::string kLong(80, 's');
+  EXPECT_EQ(Function_Add(kShort, Nop, 2, FUNCTION_STATIC_NAME), 1);
+  EXPECT_EQ(Function_Add(kLong.c_str(), Other, 0, FUNCTION_STATIC_NAME), 2);
+  EXPECT_EQ(Function_GetEntry(0).name, kShort);
+  EXPECT_STREQ(Function_GetEntry(1).name, std::string(63, 's').c_str());
+  int32_t id = -1;
+  ASSERT_TRUE(Function_Find("static_name", &id));
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(Function_GetArgCount(id), 2);
+}
+
 // Stand-ins for the script and extension tables.
 int32_t FakeScript(const char* name) { return std::strcmp(name, "shared") == 0 ? 3 : -1; }
 int32_t FakeExtension(const char* name) {
