@@ -1,8 +1,7 @@
 // MP3 pieces for the music channel, decoded by libmpg123 as 16-bit PCM at the file's own rate and
 // channel count, read through the runner's file layer.
-#include <mpg123.h>
-
 #include "platform/FileSystem.h"
+#include "runner/Audio/Audio_Codecs.h"
 #include "runner/Audio/Audio_Music.h"
 #include "runner/File/File_IO.h"
 
@@ -20,11 +19,11 @@ off_t SeekFile(void* handle, off_t offset, int origin) {
 
 class CMp3Decoder final : public IAudioMusicDecoder {
  public:
-  CMp3Decoder(mpg123_handle* handle, std::unique_ptr<platform::IFile> file, bool loop)
-      : m_handle(handle), m_file(std::move(file)), m_loop(loop) {}
+  CMp3Decoder(const SMpg123Api& lib, mpg123_handle* handle, std::unique_ptr<platform::IFile> file, bool loop)
+      : m_lib(lib), m_handle(handle), m_file(std::move(file)), m_loop(loop) {}
   ~CMp3Decoder() override {
-    mpg123_close(m_handle);
-    mpg123_delete(m_handle);
+    m_lib.mpg123_close(m_handle);
+    m_lib.mpg123_delete(m_handle);
   }
   CMp3Decoder(const CMp3Decoder&) = delete;
   CMp3Decoder& operator=(const CMp3Decoder&) = delete;
@@ -32,9 +31,9 @@ class CMp3Decoder final : public IAudioMusicDecoder {
   bool Start(std::string* error) {
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_open_handle(m_handle, m_file.get()) != MPG123_OK ||
-        mpg123_getformat(m_handle, &rate, &channels, &encoding) != MPG123_OK) {
-      *error = mpg123_strerror(m_handle);
+    if (m_lib.mpg123_open_handle(m_handle, m_file.get()) != MPG123_OK ||
+        m_lib.mpg123_getformat(m_handle, &rate, &channels, &encoding) != MPG123_OK) {
+      *error = m_lib.mpg123_strerror(m_handle);
       return false;
     }
     m_rate = static_cast<int32_t>(rate);
@@ -54,18 +53,19 @@ class CMp3Decoder final : public IAudioMusicDecoder {
     bool emptySinceStart = false;
     while (filled < wanted) {
       size_t done = 0;
-      const int code = mpg123_read(m_handle, bytes + filled, wanted - filled, &done);
+      const int code = m_lib.mpg123_read(m_handle, bytes + filled, wanted - filled, &done);
       filled += done;
       if (done > 0) emptySinceStart = false;
       if (code == MPG123_OK || code == MPG123_NEW_FORMAT) continue;
       if (code != MPG123_DONE) return filled > 0 ? static_cast<int32_t>(filled / frameBytes) : -1;
-      if (!m_loop || emptySinceStart || mpg123_seek(m_handle, 0, SEEK_SET) < 0) break;
+      if (!m_loop || emptySinceStart || m_lib.mpg123_seek(m_handle, 0, SEEK_SET) < 0) break;
       emptySinceStart = true;
     }
     return static_cast<int32_t>(filled / frameBytes);
   }
 
  private:
+  const SMpg123Api& m_lib;
   mpg123_handle* m_handle;
   std::unique_ptr<platform::IFile> m_file;
   bool m_loop;
@@ -76,26 +76,30 @@ class CMp3Decoder final : public IAudioMusicDecoder {
 }  // namespace
 
 std::unique_ptr<IAudioMusicDecoder> Audio_OpenMp3(const std::string& path, bool loop, std::string* error) {
+  const SMpg123Api* api = Audio_Mpg123Api(error);
+  if (api == nullptr) return nullptr;
+  const SMpg123Api& lib = *api;
   std::unique_ptr<platform::IFile> file = File_OpenAt(path.c_str(), platform::FileMode::Read);
   if (file == nullptr) {
     *error = "cannot open the file";
     return nullptr;
   }
   int code = MPG123_OK;
-  mpg123_handle* handle = mpg123_new(nullptr, &code);
+  mpg123_handle* handle = lib.mpg123_new(nullptr, &code);
   if (handle == nullptr) {
-    *error = mpg123_plain_strerror(code);
+    *error = lib.mpg123_plain_strerror(code);
     return nullptr;
   }
   // Every rate and channel count the file has, always as 16-bit samples; nothing printed.
-  mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-  mpg123_format_none(handle);
+  lib.mpg123_param2(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+  lib.mpg123_format_none(handle);
   const long* rates = nullptr;
   size_t count = 0;
-  mpg123_rates(&rates, &count);
-  for (size_t i = 0; i < count; ++i) mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  mpg123_replace_reader_handle(handle, ReadFile, SeekFile, nullptr);
-  auto decoder = std::make_unique<CMp3Decoder>(handle, std::move(file), loop);
+  lib.mpg123_rates(&rates, &count);
+  for (size_t i = 0; i < count; ++i)
+    lib.mpg123_format(handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  lib.mpg123_replace_reader_handle(handle, ReadFile, SeekFile, nullptr);
+  auto decoder = std::make_unique<CMp3Decoder>(lib, handle, std::move(file), loop);
   if (!decoder->Start(error)) return nullptr;
   return decoder;
 }

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_RuntimeError.h"
@@ -18,9 +17,10 @@ int32_t Function_NoArgCount(int32_t) { return FUNCTION_NO_SUCH_ID; }
 
 namespace {
 
-// Some two thousand built-ins are registered at every start: the table doubles as it grows, and a new
-// block is copied into, never cleared first (entries past the count are never read).
-constexpr int32_t kInitialCapacity = 1024;
+// Some two thousand built-ins are registered at every start, all into the first block: a block's pages
+// past the count are never touched, so its size costs nothing, and growing copies. Beyond it the table
+// doubles; a new block is copied into, never cleared first (entries past the count are never read).
+constexpr int32_t kInitialCapacity = 4096;
 
 // The lookups in force: a test's stand-in, else the real one, else one that finds nothing.
 SFunctionLookups Lookups() {
@@ -47,17 +47,53 @@ const char* StoreName(SCodeState& s, const char* name, size_t length) {
   return copy;
 }
 
+// FNV-1a over the name's bytes: the names are short, and this reads each byte once, with no length
+// taken first.
+uint32_t NameHash(const char* name) {
+  uint32_t hash = 2166136261u;
+  for (; *name != '\0'; ++name) hash = (hash ^ static_cast<uint8_t>(*name)) * 16777619u;
+  return hash;
+}
+
+// The index's slot holding `name`'s entry, or the empty slot where it would go.
+int32_t* IndexSlot(SCodeState& s, const char* name) {
+  const size_t mask = s.builtinIndex.size() - 1;
+  for (size_t at = NameHash(name) & mask;; at = (at + 1) & mask) {
+    int32_t& slot = s.builtinIndex[at];
+    if (slot < 0 || std::strcmp(s.builtinFunctions[slot].name, name) == 0) return &slot;
+  }
+}
+
+// Brings the index up to every entry, growing it first when it would be more than half full; a name
+// already there keeps its first entry.
+void IndexEntries(SCodeState& s) {
+  if (s.builtinsIndexed == s.builtinFunctionCount) return;
+  const auto wanted = static_cast<size_t>(s.builtinFunctionCount) * 2;
+  if (s.builtinIndex.size() < wanted) {
+    size_t size = 1024;
+    while (size < wanted) size *= 2;
+    s.builtinIndex.assign(size, -1);
+    s.builtinsIndexed = 0;
+  }
+  for (; s.builtinsIndexed < s.builtinFunctionCount; ++s.builtinsIndexed) {
+    int32_t* slot = IndexSlot(s, s.builtinFunctions[s.builtinsIndexed].name);
+    if (*slot < 0) *slot = s.builtinsIndexed;
+  }
+}
+
 // Names to the first entry that has them.
 int32_t FindEntry(const char* name) {
-  const auto& byName = Code_State().builtinsByName;
-  const auto found = byName.find(std::string_view(name));
-  return found != byName.end() ? found->second : -1;
+  SCodeState& s = Code_State();
+  IndexEntries(s);
+  return s.builtinIndex.empty() ? -1 : *IndexSlot(s, name);
 }
 
 }  // namespace
 
-int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t) {
-  SCodeState& s = Code_State();
+namespace {
+
+// Appends an entry whose name is already the registry's to keep.
+int32_t AddEntry(SCodeState& s, const char* name, TRoutine function, int32_t argCount) {
   if (s.builtinFunctionCount >= s.builtinCapacity) {
     const int32_t capacity = std::max(kInitialCapacity, s.builtinCapacity * 2);
     auto* grown = static_cast<SBuiltinFunction*>(MemoryManager_Alloc(
@@ -68,15 +104,25 @@ int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int3
     MEM_FREE(s.builtinFunctions);
     s.builtinFunctions = grown;
     s.builtinCapacity = capacity;
-    s.builtinsByName.reserve(static_cast<size_t>(capacity));
   }
   SBuiltinFunction& entry = s.builtinFunctions[s.builtinFunctionCount];
-  const size_t length = name != nullptr ? strnlen(name, kFunctionNameSize - 1) : 0;
-  entry.name = StoreName(s, name != nullptr ? name : "", length);
+  entry.name = name;
   entry.function = function;
   entry.argCount = argCount;
-  s.builtinsByName.try_emplace(std::string_view(entry.name, length), s.builtinFunctionCount);
   return ++s.builtinFunctionCount;
+}
+
+}  // namespace
+
+int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags) {
+  SCodeState& s = Code_State();
+  constexpr auto kLimit = static_cast<size_t>(kFunctionNameSize);
+  const size_t length = name != nullptr ? strnlen(name, kLimit) : 0;
+  if ((flags & FUNCTION_STATIC_NAME) != 0 && name != nullptr && length < kLimit) {
+    return AddEntry(s, name, function, argCount);
+  }
+  const size_t kept = std::min(length, kLimit - 1);
+  return AddEntry(s, StoreName(s, name != nullptr ? name : "", kept), function, argCount);
 }
 
 void Function_Replace(const char* name, TRoutine function) {
@@ -115,7 +161,8 @@ int32_t Function_GetArgCount(int32_t id) {
 
 void Function_Finalize() {
   SCodeState& s = Code_State();
-  s.builtinsByName.clear();
+  s.builtinIndex = {};
+  s.builtinsIndexed = 0;
   s.builtinNameBlocks.clear();
   s.builtinNameBlockUsed = 0;
   MEM_FREE(s.builtinFunctions);

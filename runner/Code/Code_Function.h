@@ -16,7 +16,7 @@ using TRoutine = void (*)(SValue* result, CInstance* self, CInstance* other, int
 inline constexpr int32_t kFunctionNameSize = 64;  // up to 63 bytes and the terminating NUL
 
 struct SBuiltinFunction {
-  const char* name;  // the registry's own copy, cut to kFunctionNameSize - 1 bytes
+  const char* name;  // the registry's own copy, cut to kFunctionNameSize - 1 bytes, or a static table's literal
   TRoutine function;
   int32_t argCount;  // -1: any number
 };
@@ -27,9 +27,11 @@ inline constexpr int32_t FUNCTION_EXTENSION_BASE = 500000;
 // What Function_GetArgCount answers for an id that names nothing.
 inline constexpr int32_t FUNCTION_NO_SUCH_ID = -100;
 
+// Function_Add's flag for a name in static storage (a table's literal): kept by reference, not copied.
+inline constexpr int32_t FUNCTION_STATIC_NAME = 1;
+
 // Appends an entry (duplicates are separate entries) and returns the new count, so the entry's
-// index is the result - 1. A name longer than 63 bytes is cut. `flags` is accepted for registrars
-// that pass one and is not stored.
+// index is the result - 1. A name longer than 63 bytes is cut (and then copied whatever the flags).
 int32_t Function_Add(const char* name, TRoutine function, int32_t argCount, int32_t flags = 0);
 // The first entry with exactly this name gets the new function; nothing when there is none.
 void Function_Replace(const char* name, TRoutine function);

@@ -34,12 +34,6 @@ void VM_DefaultRuntimeErrorHandler(const char* message, void* user);
 int32_t Function_FindNothing(const char* name);
 int32_t Function_NoArgCount(int32_t extensionId);
 
-// Names of the built-in registry to the first entry that has them.
-struct SFunctionNameHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
-
 // Code_Constant: the named constants and the game's constant texts.
 struct SConstantState {
   char** names = nullptr;    // memory-manager blocks, as is the array
@@ -135,9 +129,12 @@ struct SCodeState {
   // name it in their errors. Kept as an index so that it never dangles when the table moves.
   int32_t currentBuiltin = -1;
   int32_t builtinCapacity = 0;
-  // Loading and compiling look up every name a game uses, and there are about two thousand built-ins.
-  // The keys are the entries' names.
-  std::unordered_map<std::string_view, int32_t, SFunctionNameHash, std::equal_to<>> builtinsByName;
+  // Loading and compiling look up every name a game uses, and there are about two thousand built-ins:
+  // names to the first entry that has them, in an open-addressed table of entry indices (-1: empty; a
+  // power of two in size, at most half full). Made at the first lookup, so a start that looks nothing up
+  // never pays for it; entries added later join it as they come.
+  std::vector<int32_t> builtinIndex;
+  int32_t builtinsIndexed = 0;  // the entries below this are in the index
   // The names, copied one after another into blocks that never move while the registry lives.
   std::vector<std::unique_ptr<char[]>> builtinNameBlocks;
   size_t builtinNameBlockUsed = 0;  // bytes taken in the last block

@@ -47,6 +47,17 @@ void ReadGlyphs() {
   }
 }
 
+// The font's texture, made by the first text drawn: most runs never draw overlay text, and making it
+// (the embedded image table) was a visible share of the start before the first frame.
+DeviceTexture* OverlayFont() {
+  SOverlayState& o = Debug_State().overlay;
+  if (!o.fontTried && o.hooks.createFont != nullptr) {
+    o.fontTried = true;
+    o.font = o.hooks.createFont();
+  }
+  return o.font;
+}
+
 void BackBufferSize(int32_t* width, int32_t* height) { GR_GetWindowSize(width, height); }
 
 void OverlayQuad(SVertexPosColour* v, float x1, float y1, float x2, float y2, float z, uint32_t colour) {
@@ -107,10 +118,6 @@ void DebugOverlay_Init() {
   SOverlayState& o = Debug_State().overlay;
   o.depth = 0;
   o.begun = false;
-  if (!o.fontTried && o.hooks.createFont != nullptr) {
-    o.fontTried = true;
-    o.font = o.hooks.createFont();
-  }
   ReadGlyphs();
   o.lineHeight = Glyph('B').height;
 }
@@ -256,6 +263,7 @@ int32_t DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint
                               int32_t maxChars) {
   SOverlayState& o = Debug_State().overlay;
   if (text == nullptr || !o.haveGlyphs) return 0;
+  DeviceTexture* font = OverlayFont();
   const float startX = static_cast<float>(static_cast<int32_t>(x));
   const float top = static_cast<float>(static_cast<int32_t>(y));
   const uint32_t vertexColour = SwapRedBlue(colour);
@@ -275,7 +283,7 @@ int32_t DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint
     if (code < 32) continue;
     const SGlyph& g = Glyph(code);
     const float gw = static_cast<float>(g.width) * xScale;
-    if (code == ' ' || code > kOverlayLastGlyph || o.font == nullptr) {
+    if (code == ' ' || code > kOverlayLastGlyph || font == nullptr) {
       cx += gw;
       continue;
     }
@@ -287,7 +295,7 @@ int32_t DebugOverlay_DrawText(float x, float y, float xScale, float yScale, uint
       }
       if (maxChars >= 0 && wanted > maxChars - count + 1) wanted = maxChars - count + 1;
       v = static_cast<SVertexPosColourUV*>(
-          GR_Batch_Reserve(pr_trianglelist, o.font, 24, static_cast<uint32_t>(6 * wanted)));
+          GR_Batch_Reserve(pr_trianglelist, font, 24, static_cast<uint32_t>(6 * wanted)));
       reserved = wanted;
       written = 0;
     }

@@ -28,8 +28,8 @@ inline constexpr float kOverlayFontWidth = 256.0f, kOverlayFontHeight = 128.0f;
 
 // What the overlay asks of the layers around it. Every entry is optional.
 struct SOverlayHooks {
-  // Makes the font texture (the built-in glyph sheet); called once by DebugOverlay_Init. The overlay
-  // owns what it returns.
+  // Makes the font texture (the built-in glyph sheet); called once, by the first text drawn. The
+  // overlay owns what it returns.
   DeviceTexture* (*createFont)() = nullptr;
   // The glyph rectangle of a character; read for 32..136 by DebugOverlay_Init. Without it no text
   // is laid out or drawn.

@@ -5,9 +5,11 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/SharedLibrary.h"
 #include "runner/Base/Base_Hook.h"
 #include "runner/Core/Core_Console.h"
 #include "runner/Core/Core_State.h"
@@ -18,6 +20,20 @@
 namespace {
 
 std::vector<std::unique_ptr<DLLFunctionRecord>>& DllRecords() { return Extension_State().dll; }
+
+// libffi, bound when the first external function is defined: a program that defines none never maps it.
+struct SFfiApi {
+  decltype(&::ffi_call) ffi_call;
+  decltype(&::ffi_prep_cif) ffi_prep_cif;
+  decltype(&::ffi_type_double) ffi_type_double;
+  decltype(&::ffi_type_pointer) ffi_type_pointer;
+};
+SFfiApi g_ffiApi{};
+#define FFI_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_ffiApi, "", member)
+const platform::LibrarySymbol kFfiSymbols[] = {FFI_SYMBOL(ffi_call), FFI_SYMBOL(ffi_prep_cif),
+                                               FFI_SYMBOL(ffi_type_double), FFI_SYMBOL(ffi_type_pointer)};
+#undef FFI_SYMBOL
+platform::SharedLibrary g_ffiLibrary("libffi.so.8", kFfiSymbols, std::size(kFfiSymbols));
 
 ffi_cif* Cif(DLLFunctionRecord& r) { return reinterpret_cast<ffi_cif*>(r.cif.data()); }
 
@@ -98,6 +114,11 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
   }
   const std::string path = ResolveLibrary(library);
   if (path.empty()) return -1;
+  std::string missing;
+  if (!g_ffiLibrary.Ready(&missing)) {
+    DebugConsole.Output("External library could not be loaded: %s (%s)\n", library, missing.c_str());
+    return -1;
+  }
   void* module = nullptr;
   for (const auto& r : DllRecords()) {
     if (r->libraryPath == path && r->module != nullptr) module = r->module;
@@ -131,13 +152,13 @@ int32_t DLL_Define(const char* library, const char* function, int32_t, int32_t a
   r->argCount = argCount;
   for (int32_t i = 0; i < argCount; ++i) {
     r->argIsText[i] = argIsText[i];
-    r->ffiTypes[i] = argIsText[i] ? &ffi_type_pointer : &ffi_type_double;
+    r->ffiTypes[i] = argIsText[i] ? g_ffiApi.ffi_type_pointer : g_ffiApi.ffi_type_double;
   }
   r->resultIsText = resultIsText;
   r->cif.resize(sizeof(ffi_cif));
-  if (ffi_prep_cif(Cif(*r), FFI_DEFAULT_ABI, static_cast<unsigned>(argCount),
-                   resultIsText ? &ffi_type_pointer : &ffi_type_double,
-                   reinterpret_cast<ffi_type**>(r->ffiTypes)) != FFI_OK) {
+  if (g_ffiApi.ffi_prep_cif(Cif(*r), FFI_DEFAULT_ABI, static_cast<unsigned>(argCount),
+                            resultIsText ? g_ffiApi.ffi_type_pointer : g_ffiApi.ffi_type_double,
+                            reinterpret_cast<ffi_type**>(r->ffiTypes)) != FFI_OK) {
     if (loadedHere) dlclose(module);
     return -1;
   }
@@ -179,7 +200,7 @@ void DLL_Call(int32_t index, int32_t argCount, const SValue* args, SValue* resul
     const char* text;
     ffi_arg word;
   } answer{};
-  ffi_call(Cif(r), FFI_FN(r.procedure), &answer, values);
+  g_ffiApi.ffi_call(Cif(r), FFI_FN(r.procedure), &answer, values);
   if (r.resultIsText) {
     Value_SetString(result, answer.text);  // copied now: the library may reuse its text
   } else {

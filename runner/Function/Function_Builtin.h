@@ -170,7 +170,8 @@ struct SBuiltinEntry {
 // A truth value as scripts read it: 1 or 0.
 inline void Function_ReturnBool(SValue* result, bool b) { Value_SetReal(result, b ? 1.0 : 0.0); }
 
-// Adds a family's built-ins in table order.
+// Adds a family's built-ins in table order; the tables are static, so their names are kept by reference.
 inline void Function_AddTable(std::span<const SBuiltinEntry> table) {
-  for (const SBuiltinEntry& entry : table) Function_Add(entry.name, entry.function, entry.argCount);
+  for (const SBuiltinEntry& entry : table)
+    Function_Add(entry.name, entry.function, entry.argCount, FUNCTION_STATIC_NAME);
 }

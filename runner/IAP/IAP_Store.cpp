@@ -4,7 +4,9 @@
 #include <strings.h>
 
 #include <cstring>
+#include <iterator>
 
+#include "platform/SharedLibrary.h"
 #include "runner/Base/Base_Numeric.h"
 #include "runner/Code/Code_Value.h"
 #include "runner/Core/Core_Console.h"
@@ -136,25 +138,54 @@ void FillProduct(SIapProduct* product, const CDS_Map* map) {
   }
 }
 
-// The members of a JSON object, keys matched without regard to case, texts only.
-std::optional<std::string> JsonText(json_object* object, const char* key) {
-  if (object == nullptr || !json_object_is_type(object, json_type_object)) return std::nullopt;
-  json_object_object_foreach(object, name, value) {
-    if (strcasecmp(name, key) == 0 && json_object_is_type(value, json_type_string)) {
-      return std::string(json_object_get_string(value));
-    }
+// json-c, bound on the first store event that carries a payload: only the store reads it.
+struct SJsonApi {
+  decltype(&::json_object_get_double) json_object_get_double;
+  decltype(&::json_object_get_int64) json_object_get_int64;
+  decltype(&::json_object_get_object) json_object_get_object;
+  decltype(&::json_object_get_string) json_object_get_string;
+  decltype(&::json_object_is_type) json_object_is_type;
+  decltype(&::json_object_put) json_object_put;
+  decltype(&::json_tokener_parse) json_tokener_parse;
+};
+SJsonApi g_jsonApi{};
+
+#define JSON_SYMBOL(member) SHARED_LIBRARY_SYMBOL(g_jsonApi, "", member)
+const platform::LibrarySymbol kJsonSymbols[] = {
+    JSON_SYMBOL(json_object_get_double), JSON_SYMBOL(json_object_get_int64), JSON_SYMBOL(json_object_get_object),
+    JSON_SYMBOL(json_object_get_string), JSON_SYMBOL(json_object_is_type),   JSON_SYMBOL(json_object_put),
+    JSON_SYMBOL(json_tokener_parse),
+};
+#undef JSON_SYMBOL
+platform::SharedLibrary g_jsonLibrary("libjson-c.so.5", kJsonSymbols, std::size(kJsonSymbols));
+
+// The first member named `key` (without regard to case) that `take` accepts, as `take` reads it.
+template <typename Take>
+auto JsonFind(json_object* object, const char* key, Take take) -> decltype(take(object)) {
+  if (object == nullptr || !g_jsonApi.json_object_is_type(object, json_type_object)) return std::nullopt;
+  for (lh_entry* e = lh_table_head(g_jsonApi.json_object_get_object(object)); e != nullptr; e = lh_entry_next(e)) {
+    if (strcasecmp(static_cast<const char*>(lh_entry_k(e)), key) != 0) continue;
+    if (auto read = take(static_cast<json_object*>(lh_entry_v(e)))) return read;
   }
   return std::nullopt;
 }
 
+// The members of a JSON object, keys matched without regard to case, texts only.
+std::optional<std::string> JsonText(json_object* object, const char* key) {
+  return JsonFind(object, key, [](json_object* value) -> std::optional<std::string> {
+    if (!g_jsonApi.json_object_is_type(value, json_type_string)) return std::nullopt;
+    return std::string(g_jsonApi.json_object_get_string(value));
+  });
+}
+
 std::optional<double> JsonNumber(json_object* object, const char* key) {
-  if (object == nullptr || !json_object_is_type(object, json_type_object)) return std::nullopt;
-  json_object_object_foreach(object, name, value) {
-    if (strcasecmp(name, key) != 0) continue;
-    if (json_object_is_type(value, json_type_int)) return static_cast<double>(json_object_get_int64(value));
-    if (json_object_is_type(value, json_type_double)) return json_object_get_double(value);
-  }
-  return std::nullopt;
+  return JsonFind(object, key, [](json_object* value) -> std::optional<double> {
+    if (g_jsonApi.json_object_is_type(value, json_type_int)) {
+      return static_cast<double>(g_jsonApi.json_object_get_int64(value));
+    }
+    if (g_jsonApi.json_object_is_type(value, json_type_double)) return g_jsonApi.json_object_get_double(value);
+    return std::nullopt;
+  });
 }
 
 void RunDeferred() {
@@ -267,7 +298,15 @@ void StoreHandle(const SIapEvent& event, CDS_Map* map) {
     if (key == "status" && std::holds_alternative<double>(value)) status = std::get<double>(value);
   }
   if (!type) return;
-  json_object* json = event.json.empty() ? nullptr : json_tokener_parse(event.json.c_str());
+  json_object* json = nullptr;
+  if (!event.json.empty()) {
+    std::string missing;
+    if (g_jsonLibrary.Ready(&missing)) {
+      json = g_jsonApi.json_tokener_parse(event.json.c_str());
+    } else {
+      DebugConsole.Output("IAP: %s\n", missing.c_str());
+    }
+  }
   switch (static_cast<int32_t>(*type)) {
     case 0:
       if (status.value_or(0) != 0) {
@@ -282,7 +321,7 @@ void StoreHandle(const SIapEvent& event, CDS_Map* map) {
     case 4: RunDeferred(); break;
     default: break;
   }
-  if (json != nullptr) json_object_put(json);
+  if (json != nullptr) g_jsonApi.json_object_put(json);
 }
 
 void WriteProduct(const SIapProduct& p, int32_t mapId) {

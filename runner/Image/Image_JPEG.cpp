@@ -1,14 +1,10 @@
 #include "runner/Image/Image_JPEG.h"
 
-// libjpeg's header needs size_t and FILE declared first.
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
-#include <gif_lib.h>
-#include <jpeglib.h>
-
 #include "runner/Core/Core_Console.h"
+#include "runner/Image/Image_Codecs.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Memory/Memory_Manager.h"
 
@@ -93,12 +89,13 @@ void JpegProgress(j_common_ptr common) {
 }
 
 bool JpegDecode(JpegRead* r, const uint8_t* data, size_t size) {
+  const SJpegApi& lib = *Image_JpegApi();
   jpeg_decompress_struct* cinfo = &r->cinfo;
-  cinfo->err = jpeg_std_error(&r->error.mgr);
+  cinfo->err = lib.jpeg_std_error(&r->error.mgr);
   r->error.mgr.error_exit = JpegErrorExit;
   r->error.mgr.output_message = JpegOutputMessage;
   if (setjmp(r->error.jump)) return false;
-  jpeg_create_decompress(cinfo);
+  lib.jpeg_CreateDecompress(cinfo, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
   r->created = true;
   cinfo->mem->max_memory_to_use = kJpegMaxMemory;
   r->progress.progress_monitor = JpegProgress;
@@ -107,19 +104,19 @@ bool JpegDecode(JpegRead* r, const uint8_t* data, size_t size) {
   r->source.mgr.init_source = JpegInitSource;
   r->source.mgr.fill_input_buffer = JpegFillInput;
   r->source.mgr.skip_input_data = JpegSkipInput;
-  r->source.mgr.resync_to_restart = jpeg_resync_to_restart;
+  r->source.mgr.resync_to_restart = lib.jpeg_resync_to_restart;
   r->source.mgr.term_source = JpegTermSource;
   r->source.mgr.next_input_byte = data;
   r->source.mgr.bytes_in_buffer = size;
   r->source.exhausted = false;
   cinfo->src = &r->source.mgr;
 
-  int header = jpeg_read_header(cinfo, FALSE);
-  while (header == JPEG_HEADER_TABLES_ONLY && !r->source.exhausted) header = jpeg_read_header(cinfo, FALSE);
+  int header = lib.jpeg_read_header(cinfo, FALSE);
+  while (header == JPEG_HEADER_TABLES_ONLY && !r->source.exhausted) header = lib.jpeg_read_header(cinfo, FALSE);
   if (header != JPEG_HEADER_OK || r->source.exhausted) return false;
   if (!Image_SizeAllowed(cinfo->image_width, cinfo->image_height)) return false;
 
-  jpeg_start_decompress(cinfo);
+  lib.jpeg_start_decompress(cinfo);
   if (r->source.exhausted) return false;
   const int32_t width = static_cast<int32_t>(cinfo->output_width);
   const int32_t height = static_cast<int32_t>(cinfo->output_height);
@@ -132,7 +129,7 @@ bool JpegDecode(JpegRead* r, const uint8_t* data, size_t size) {
   while (cinfo->output_scanline < cinfo->output_height) {
     const uint32_t y = cinfo->output_scanline;
     JSAMPROW rows[1] = {r->row};
-    if (jpeg_read_scanlines(cinfo, rows, 1) != 1 || r->source.exhausted) return false;
+    if (lib.jpeg_read_scanlines(cinfo, rows, 1) != 1 || r->source.exhausted) return false;
     uint32_t* out = r->pixels + size_t{y} * width;
     const uint8_t* s = r->row;
     for (int32_t x = 0; x < width; ++x, s += components) {
@@ -144,7 +141,7 @@ bool JpegDecode(JpegRead* r, const uint8_t* data, size_t size) {
         out[x] = uint32_t{s[3]} << 24 | uint32_t{s[0]} << 16 | uint32_t{s[1]} << 8 | s[2];
     }
   }
-  jpeg_finish_decompress(cinfo);
+  lib.jpeg_finish_decompress(cinfo);
   // A file cut short decodes with its missing part filled in; it is refused like a short PNG.
   if (r->source.exhausted) return false;
   r->width = width;
@@ -172,9 +169,10 @@ int GifRead(GifFileType* gif, GifByteType* out, int count) {
 // The image's rows in file order; interlaced images store rows 0, 8, ... then 4, 12, ... then 2, 6, ...
 // then 1, 3, ...
 bool GifReadRaster(GifFileType* gif, uint8_t* raster, int width, int height) {
+  const SGifApi& lib = *Image_GifApi();
   if (!gif->Image.Interlace) {
     for (int y = 0; y < height; ++y) {
-      if (DGifGetLine(gif, raster + static_cast<size_t>(y) * width, width) == GIF_ERROR) return false;
+      if (lib.DGifGetLine(gif, raster + static_cast<size_t>(y) * width, width) == GIF_ERROR) return false;
     }
     return true;
   }
@@ -182,7 +180,7 @@ bool GifReadRaster(GifFileType* gif, uint8_t* raster, int width, int height) {
   static constexpr int kStep[4] = {8, 8, 4, 2};
   for (int pass = 0; pass < 4; ++pass) {
     for (int y = kStart[pass]; y < height; y += kStep[pass]) {
-      if (DGifGetLine(gif, raster + static_cast<size_t>(y) * width, width) == GIF_ERROR) return false;
+      if (lib.DGifGetLine(gif, raster + static_cast<size_t>(y) * width, width) == GIF_ERROR) return false;
     }
   }
   return true;
@@ -198,12 +196,13 @@ struct GifFirstImage {
 // Reads every record to the end, as a whole-file read does, keeping the first image and the graphic
 // control extension before it. Every image is bounded before its rows are read.
 bool GifReadAll(GifFileType* gif, GifFirstImage* first) {
+  const SGifApi& lib = *Image_GifApi();
   bool haveImage = false, haveControl = false;
   uint8_t* scratch = nullptr;
   bool ok = false;
   for (;;) {
     GifRecordType type;
-    if (DGifGetRecordType(gif, &type) == GIF_ERROR) break;
+    if (lib.DGifGetRecordType(gif, &type) == GIF_ERROR) break;
     if (type == TERMINATE_RECORD_TYPE) {
       ok = haveImage;
       break;
@@ -211,14 +210,14 @@ bool GifReadAll(GifFileType* gif, GifFirstImage* first) {
     if (type == EXTENSION_RECORD_TYPE) {
       int code = 0;
       GifByteType* block = nullptr;
-      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) break;
+      if (lib.DGifGetExtension(gif, &code, &block) == GIF_ERROR) break;
       if (code == GRAPHICS_EXT_FUNC_CODE && !haveImage && !haveControl && block != nullptr && block[0] >= 4) {
         haveControl = true;
         if (block[1] & 1) first->transparent = block[4];
       }
       bool failed = false;
       while (block != nullptr) {
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
+        if (lib.DGifGetExtensionNext(gif, &block) == GIF_ERROR) {
           failed = true;
           break;
         }
@@ -227,7 +226,7 @@ bool GifReadAll(GifFileType* gif, GifFirstImage* first) {
       continue;
     }
     if (type != IMAGE_DESC_RECORD_TYPE) continue;
-    if (DGifGetImageDesc(gif) == GIF_ERROR) break;
+    if (lib.DGifGetImageDesc(gif) == GIF_ERROR) break;
     const GifImageDesc& desc = gif->Image;
     if (!Image_SizeAllowed(desc.Width, desc.Height)) break;
     const size_t bytes = static_cast<size_t>(desc.Width) * desc.Height;
@@ -238,7 +237,7 @@ bool GifReadAll(GifFileType* gif, GifFirstImage* first) {
       first->width = desc.Width;
       first->height = desc.Height;
       if (desc.ColorMap != nullptr) {
-        first->localMap = GifMakeMapObject(desc.ColorMap->ColorCount, desc.ColorMap->Colors);
+        first->localMap = lib.GifMakeMapObject(desc.ColorMap->ColorCount, desc.ColorMap->Colors);
         if (first->localMap == nullptr) break;
       }
       first->raster = static_cast<uint8_t*>(MEM_ALLOC(bytes));
@@ -248,7 +247,7 @@ bool GifReadAll(GifFileType* gif, GifFirstImage* first) {
       scratch = static_cast<uint8_t*>(MEM_REALLOC(scratch, static_cast<size_t>(desc.Width)));
       bool failed = false;
       for (int y = 0; y < desc.Height && !failed; ++y) {
-        failed = DGifGetLine(gif, scratch, desc.Width) == GIF_ERROR;
+        failed = lib.DGifGetLine(gif, scratch, desc.Width) == GIF_ERROR;
       }
       if (failed) break;
     }
@@ -263,9 +262,16 @@ uint32_t* Image_DecodeJPEG(const uint8_t* data, size_t size, int32_t* width, int
   if (width != nullptr) *width = -1;
   if (height != nullptr) *height = -1;
   if (data == nullptr || size == 0) return nullptr;
+  std::string missing;
+  const SJpegApi* api = Image_JpegApi(&missing);
+  if (api == nullptr) {
+    DebugConsole.Output("JPEG: %s\n", missing.c_str());
+    return nullptr;
+  }
+  const SJpegApi& lib = *api;
   auto* r = new JpegRead();
   const bool ok = JpegDecode(r, data, size);
-  if (r->created) jpeg_destroy_decompress(&r->cinfo);
+  if (r->created) lib.jpeg_destroy_decompress(&r->cinfo);
   if (r->row != nullptr) MEM_FREE(r->row);
   uint32_t* pixels = r->pixels;
   if (!ok && pixels != nullptr) {
@@ -284,9 +290,16 @@ uint32_t* Image_DecodeGIF(const uint8_t* data, size_t size, int32_t* width, int3
   if (width != nullptr) *width = -1;
   if (height != nullptr) *height = -1;
   if (data == nullptr || size == 0) return nullptr;
+  std::string missing;
+  const SGifApi* api = Image_GifApi(&missing);
+  if (api == nullptr) {
+    DebugConsole.Output("GIF: %s\n", missing.c_str());
+    return nullptr;
+  }
+  const SGifApi& lib = *api;
   GifSource source{data, size, 0};
   int error = 0;
-  GifFileType* gif = DGifOpen(&source, GifRead, &error);
+  GifFileType* gif = lib.DGifOpen(&source, GifRead, &error);
   if (gif == nullptr) return nullptr;
 
   GifFirstImage first;
@@ -317,7 +330,7 @@ uint32_t* Image_DecodeGIF(const uint8_t* data, size_t size, int32_t* width, int3
     }
   }
   if (first.raster != nullptr) MEM_FREE(first.raster);
-  if (first.localMap != nullptr) GifFreeMapObject(first.localMap);
-  DGifCloseFile(gif, &error);
+  if (first.localMap != nullptr) lib.GifFreeMapObject(first.localMap);
+  lib.DGifCloseFile(gif, &error);
   return pixels;
 }

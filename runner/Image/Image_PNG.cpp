@@ -1,10 +1,9 @@
 #include "runner/Image/Image_PNG.h"
 
-#include <png.h>
-
 #include <cstring>
 
 #include "runner/Core/Core_Console.h"
+#include "runner/Image/Image_Codecs.h"
 #include "runner/Image/Image_State.h"
 #include "runner/Image/Image_TBitmap.h"
 #include "runner/Memory/Memory_Manager.h"
@@ -30,8 +29,9 @@ struct PngRead {
 };
 
 void ReadFromMemory(png_structp png, png_bytep out, png_size_t count) {
-  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (count > source->size - source->position) png_error(png, "read past the end of the data");
+  const SPngApi& lib = *Image_PngApi();
+  auto* source = static_cast<PngSource*>(lib.png_get_io_ptr(png));
+  if (count > source->size - source->position) lib.png_error(png, "read past the end of the data");
   std::memcpy(out, source->data + source->position, count);
   source->position += count;
 }
@@ -43,45 +43,48 @@ constexpr png_byte kUnusedChunks[] =
 
 void PngError(png_structp png, png_const_charp message) {
   DebugConsole.Output("libpng error: %s\n", message);
-  png_longjmp(png, 1);
+  const SPngApi& lib = *Image_PngApi();
+  lib.png_longjmp(png, 1);
 }
 
 void PngWarning(png_structp, png_const_charp message) { DebugConsole.Output("libpng warning: %s\n", message); }
 
 // The libpng part of ReadPNG; false after any libpng error.
 bool DecodeRows(PngRead* r) {
-  if (setjmp(png_jmpbuf(r->png))) return false;
+  const SPngApi& lib = *Image_PngApi();
+  if (setjmp(lib.JumpBuffer(r->png))) return false;
   png_structp png = r->png;
   png_infop info = r->info;
-  png_set_read_fn(png, &r->source, ReadFromMemory);
-  png_set_sig_bytes(png, 8);
-  png_set_user_limits(png, kImageMaxSide, kImageMaxSide);
+  lib.png_set_read_fn(png, &r->source, ReadFromMemory);
+  lib.png_set_sig_bytes(png, 8);
+  lib.png_set_user_limits(png, kImageMaxSide, kImageMaxSide);
   // Only the image, its palette and its transparency are used. Every other chunk is skipped unread:
   // libpng would allocate a chunk's stated length before reading it, even after calling that length
   // too large, so a few bytes claiming a 2 GB sPLT cost 2 GB.
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks, static_cast<int>(sizeof kUnusedChunks / 5));
-  png_read_info(png, info);
+  lib.png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  lib.png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks,
+                                  static_cast<int>(sizeof kUnusedChunks / 5));
+  lib.png_read_info(png, info);
 
   png_uint_32 width = 0, height = 0;
   int depth = 0, colour = 0;
-  png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
-  if (!Image_SizeAllowed(width, height)) png_error(png, "image too large");
-  const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+  lib.png_get_IHDR(png, info, &width, &height, &depth, &colour, nullptr, nullptr, nullptr);
+  if (!Image_SizeAllowed(width, height)) lib.png_error(png, "image too large");
+  const bool transparency = lib.png_get_valid(png, info, PNG_INFO_tRNS) != 0;
 
   // Every image ends as 8-bit B, G, R, A. Channels of 16 bits are scaled down, low-depth grey and
   // palettes expanded, a tRNS chunk becomes alpha whatever the colour type, and images without alpha get
   // an opaque filler (whatever the source depth was).
-  if (depth == 16) png_set_scale_16(png);
-  if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-  if (transparency) png_set_tRNS_to_alpha(png);
-  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-  if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_bgr(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  if (png_get_rowbytes(png, info) != size_t{4} * width) png_error(png, "unexpected row layout");
+  if (depth == 16) lib.png_set_scale_16(png);
+  if (colour == PNG_COLOR_TYPE_PALETTE) lib.png_set_palette_to_rgb(png);
+  if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) lib.png_set_expand_gray_1_2_4_to_8(png);
+  if (transparency) lib.png_set_tRNS_to_alpha(png);
+  if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) lib.png_set_gray_to_rgb(png);
+  if ((colour & PNG_COLOR_MASK_ALPHA) == 0 && !transparency) lib.png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  lib.png_set_bgr(png);
+  lib.png_set_interlace_handling(png);
+  lib.png_read_update_info(png, info);
+  if (lib.png_get_rowbytes(png, info) != size_t{4} * width) lib.png_error(png, "unexpected row layout");
 
   r->width = static_cast<int32_t>(width);
   r->height = static_cast<int32_t>(height);
@@ -92,23 +95,30 @@ bool DecodeRows(PngRead* r) {
   for (png_uint_32 y = 0; y < height; ++y) {
     r->rows[y] = reinterpret_cast<png_bytep>(r->pixels + size_t{y} * width);
   }
-  png_read_image(png, r->rows);
+  lib.png_read_image(png, r->rows);
   return true;
 }
 
 bool ReadPNG(const uint8_t* data, size_t size, uint32_t** pixels, int32_t* width, int32_t* height) {
-  if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+  std::string missing;
+  const SPngApi* api = Image_PngApi(&missing);
+  if (api == nullptr) {
+    DebugConsole.Output("ReadPNG :: %s\n", missing.c_str());
+    return false;
+  }
+  const SPngApi& lib = *api;
+  if (data == nullptr || size < 8 || lib.png_sig_cmp(data, 0, 8) != 0) {
     DebugConsole.Output("Not a PNG\n");
     DebugConsole.Output("ReadPNG :: a PNG error occured\n");
     return false;
   }
   PngRead r{};
   r.source = {data, size, 8};
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
-  if (r.png != nullptr) r.info = png_create_info_struct(r.png);
-  if (r.png != nullptr) r.endInfo = png_create_info_struct(r.png);
+  r.png = lib.png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
+  if (r.png != nullptr) r.info = lib.png_create_info_struct(r.png);
+  if (r.png != nullptr) r.endInfo = lib.png_create_info_struct(r.png);
   const bool ok = r.info != nullptr && r.endInfo != nullptr && DecodeRows(&r);
-  png_destroy_read_struct(&r.png, &r.info, &r.endInfo);
+  lib.png_destroy_read_struct(&r.png, &r.info, &r.endInfo);
   if (r.rows != nullptr) MEM_FREE(r.rows);
   if (!ok) {
     if (r.pixels != nullptr) MEM_FREE(r.pixels);

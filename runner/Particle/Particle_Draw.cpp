@@ -44,6 +44,20 @@ struct TypeLook {
   float halfX = 0.0f, halfY = 0.0f;  // the shape's half sides at size 1
 };
 
+// The shape textures, made on the first call with a graphics device: building the built-in images they
+// come from was a visible share of the start before the first frame, and most rooms draw no shapes.
+DeviceTexture* const* ShapeTextures() {
+  SParticleState& state = Particle_State();
+  if (!state.shapeTexturesMade && GR_Device() != nullptr) {
+    state.shapeTexturesMade = true;
+    for (int32_t i = 0; i < kParticleShapeCount; ++i) state.shapeTextures[i] = GR_CreateEmbeddedTexture(i + 1);
+    const std::vector<uint32_t> white(static_cast<size_t>(kShapeSide) * kShapeSide, 0xFFFFFFFFu);
+    ImageInfo info{};
+    state.shapeTextures[kWhiteTexture] = GR_D3D_CreateTextureFromPixels(white.data(), kShapeSide, kShapeSide, &info);
+  }
+  return state.shapeTextures;
+}
+
 void LookUp(int32_t index, TypeLook* look) {
   *look = TypeLook{};
   look->index = index;
@@ -56,7 +70,7 @@ void LookUp(int32_t index, TypeLook* look) {
   } else if (t->shape < 0 || t->shape >= kParticleShapeCount) {
     look->stops = true;
   } else {
-    look->texture = Particle_State().shapeTextures[t->shape];
+    look->texture = ShapeTextures()[t->shape];
   }
   look->halfX = 32.0f * t->xScale;
   look->halfY = 32.0f * t->yScale;
@@ -131,15 +145,7 @@ bool DrawnByRoom(const std::unique_ptr<CParticleSystem>& s) { return s != nullpt
 
 }  // namespace
 
-void Particle_InitShapeTextures() {
-  Particle_FreeShapeTextures();
-  if (GR_Device() == nullptr) return;
-  SParticleState& state = Particle_State();
-  for (int32_t i = 0; i < kParticleShapeCount; ++i) state.shapeTextures[i] = GR_CreateEmbeddedTexture(i + 1);
-  const std::vector<uint32_t> white(static_cast<size_t>(kShapeSide) * kShapeSide, 0xFFFFFFFFu);
-  ImageInfo info{};
-  state.shapeTextures[kWhiteTexture] = GR_D3D_CreateTextureFromPixels(white.data(), kShapeSide, kShapeSide, &info);
-}
+void Particle_InitShapeTextures() { Particle_FreeShapeTextures(); }
 
 void Particle_FreeShapeTextures() {
   for (DeviceTexture*& texture : Particle_State().shapeTextures) {
@@ -148,11 +154,12 @@ void Particle_FreeShapeTextures() {
     if (GR_Device() != nullptr) GR_D3D_ReleaseTexture(texture);
     texture = nullptr;
   }
+  Particle_State().shapeTexturesMade = false;
 }
 
 DeviceTexture* Particle_ShapeTexture(int32_t index) {
   if (index < 0 || index > kWhiteTexture) return nullptr;
-  return Particle_State().shapeTextures[index];
+  return ShapeTextures()[index];
 }
 
 void ParticleSystem_Draw(int32_t system) {

@@ -9,8 +9,9 @@ struct DeviceTexture;
 
 constexpr float kParticleNoDepth = -1e9f;
 
-// The 14 shape textures from the built-in images 1..14 and a plain white 64 x 64 fifteenth; nothing
-// without a graphics device. Freed (and forgotten by the batch) by Particle_FreeShapeTextures.
+// The 14 shape textures from the built-in images 1..14 and a plain white 64 x 64 fifteenth: Init forgets
+// any made before, and they are made again with the first shape drawn (nothing without a graphics
+// device). Freed (and forgotten by the batch) by Particle_FreeShapeTextures.
 void Particle_InitShapeTextures();
 void Particle_FreeShapeTextures();
 

@@ -33,7 +33,9 @@ struct SParticleState {
   std::vector<std::unique_ptr<CParticleSystem>> systems;
   int32_t particleCap = kParticleCapDefault;
   // Particle_Draw: the 14 shape textures and the plain white one, owned; null where none was made.
+  // Made with the first shape drawn (shapeTexturesMade), never before the first frame.
   DeviceTexture* shapeTextures[kParticleShapeCount + 1] = {};
+  bool shapeTexturesMade = false;
   // Particle_Effect and Particle_Action.
   SEffectState effects;
   SParticleActionState actions;

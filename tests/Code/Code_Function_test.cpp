@@ -65,13 +65,17 @@ TEST_F(FunctionTest, AddAppendsAndFindTakesTheFirstOfDuplicates) {
 }
 
 TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {
-  for (int i = 0; i < 1201; ++i) Function_Add(("f" + std::to_string(i)).c_str(), Nop, i % 7 - 1);
+  int32_t id = -1;
+  for (int i = 0; i < 1201; ++i) {
+    Function_Add(("f" + std::to_string(i)).c_str(), Nop, i % 7 - 1);
+    // Looked up while the table is still growing: entries added after a lookup are found too.
+    if (i == 10) EXPECT_TRUE(Function_Find("f10", &id));
+  }
   const std::string name63(63, 'n');
   const std::string name80 = std::string(63, 'm') + std::string(17, 'x');
   EXPECT_EQ(Function_Add(name63.c_str(), Nop, 0), 1202);
   EXPECT_EQ(Function_Add(name80.c_str(), Nop, 0), 1203);
 
-  int32_t id = -1;
   ASSERT_TRUE(Function_Find("f1100", &id));
   EXPECT_EQ(id, 1100);
   EXPECT_EQ(Function_GetArgCount(1100), 1100 % 7 - 1);
@@ -85,6 +89,19 @@ TEST_F(FunctionTest, EntriesSurviveGrowthAndLongNamesAreCut) {
   EXPECT_EQ(Function_Count(), 0);
   EXPECT_FALSE(Function_Find("f0", &id));
   EXPECT_EQ(Function_Add("again", Nop, 0), 1);
+}
+
+TEST_F(FunctionTest, StaticNamesAreKeptByReferenceUnlessTooLong) {
+  static const char kShort[] = "static_name";
+  static const std::string kLong(80, 's');
+  EXPECT_EQ(Function_Add(kShort, Nop, 2, FUNCTION_STATIC_NAME), 1);
+  EXPECT_EQ(Function_Add(kLong.c_str(), Other, 0, FUNCTION_STATIC_NAME), 2);
+  EXPECT_EQ(Function_GetEntry(0).name, kShort);
+  EXPECT_STREQ(Function_GetEntry(1).name, std::string(63, 's').c_str());
+  int32_t id = -1;
+  ASSERT_TRUE(Function_Find("static_name", &id));
+  EXPECT_EQ(id, 0);
+  EXPECT_EQ(Function_GetArgCount(id), 2);
 }
 
 // Stand-ins for the script and extension tables.

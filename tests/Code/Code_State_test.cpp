@@ -88,7 +88,8 @@ TEST(CodeState, ResetFreesWhatTheModulesOwnAndRestoresStartUp) {
   EXPECT_EQ(s.hooks.findScript, nullptr);
   EXPECT_EQ(s.functionLookups.findScript, nullptr);
   EXPECT_EQ(Function_Count(), 0);
-  EXPECT_TRUE(s.builtinsByName.empty());
+  EXPECT_TRUE(s.builtinIndex.empty());
+  EXPECT_EQ(s.builtinsIndexed, 0);
   EXPECT_EQ(Code_Constant_Count(), 0);
   EXPECT_EQ(Code_Variable_Count(), 0);
   EXPECT_EQ(s.userVariables.freeNodes, nullptr);

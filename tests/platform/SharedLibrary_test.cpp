@@ -1,32 +1,16 @@
 // Libraries opened on first use: binding against real system libraries, the two ways a binding fails,
 // and the services that must not be mapped before their first use.
 #include <gtest/gtest.h>
-#include <link.h>
 
-#include <cstring>
 #include <string>
 
 #include "platform/SharedLibrary.h"
 #include "platform/audio/FluidSynthLibrary.h"
 #include "platform/audio/openal/OpenALLibrary.h"
 #include "platform/http/CurlLibrary.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
-
-bool Mapped(const char* name) {
-  struct Search {
-    const char* name;
-    bool found;
-  } search{name, false};
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void* user) {
-        auto* s = static_cast<Search*>(user);
-        if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, s->name) != nullptr) s->found = true;
-        return 0;
-      },
-      &search);
-  return search.found;
-}
 
 struct ZlibCalls {
   const char* (*zlibVersion)();
@@ -77,9 +61,9 @@ TEST(SharedLibrary, ServicesMapTheirLibraryOnFirstUse) {
       {"libopenal.so", [] { return platform::audio::OpenAL_Api() != nullptr; }},
   };
   for (const Service& s : services) {
-    EXPECT_FALSE(Mapped(s.library)) << s.library;
+    EXPECT_FALSE(test::LibraryMapped(s.library)) << s.library;
     ASSERT_TRUE(s.use()) << s.library;
-    EXPECT_TRUE(Mapped(s.library)) << s.library;
+    EXPECT_TRUE(test::LibraryMapped(s.library)) << s.library;
   }
 }
 

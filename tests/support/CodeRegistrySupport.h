@@ -22,7 +22,8 @@ class ScopedCodeRegistries {
     m_functions = std::exchange(s.builtinFunctions, nullptr);
     m_functionCount = std::exchange(s.builtinFunctionCount, 0);
     m_functionCapacity = std::exchange(s.builtinCapacity, 0);
-    m_functionsByName = std::exchange(s.builtinsByName, {});
+    m_functionIndex = std::exchange(s.builtinIndex, {});
+    m_functionsIndexed = std::exchange(s.builtinsIndexed, 0);
     m_functionNames = std::exchange(s.builtinNameBlocks, {});
     m_functionNameUsed = std::exchange(s.builtinNameBlockUsed, 0);
     m_lookups = std::exchange(s.functionLookups, {});
@@ -41,7 +42,8 @@ class ScopedCodeRegistries {
     s.builtinFunctions = m_functions;
     s.builtinFunctionCount = m_functionCount;
     s.builtinCapacity = m_functionCapacity;
-    s.builtinsByName = std::move(m_functionsByName);
+    s.builtinIndex = std::move(m_functionIndex);
+    s.builtinsIndexed = m_functionsIndexed;
     s.builtinNameBlocks = std::move(m_functionNames);
     s.builtinNameBlockUsed = m_functionNameUsed;
     s.functionLookups = m_lookups;
@@ -58,7 +60,8 @@ class ScopedCodeRegistries {
   SBuiltinFunction* m_functions;
   int32_t m_functionCount;
   int32_t m_functionCapacity;
-  decltype(SCodeState::builtinsByName) m_functionsByName;
+  decltype(SCodeState::builtinIndex) m_functionIndex;
+  int32_t m_functionsIndexed;
   decltype(SCodeState::builtinNameBlocks) m_functionNames;
   size_t m_functionNameUsed;
   SFunctionLookups m_lookups;

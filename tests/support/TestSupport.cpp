@@ -1,11 +1,13 @@
 #include "tests/support/TestSupport.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include <link.h>
 #include <sys/wait.h>
 
 #include "runner/Code/Code_RuntimeError.h"
@@ -91,6 +93,34 @@ ShellRun RunShell(const std::string& command, const TempDir& dir) {
   run.out = ReadFile(out);
   run.err = ReadFile(err);
   return run;
+}
+
+bool LibraryMapped(const char* name) {
+  struct Search {
+    const char* name;
+    bool found;
+  } search{name, false};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* user) {
+        auto* s = static_cast<Search*>(user);
+        if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, s->name) != nullptr) s->found = true;
+        return 0;
+      },
+      &search);
+  return search.found;
+}
+
+bool LibraryNeededAtStart(const char* name) {
+  // The program's own dynamic section, as the loader relocated it: its string table's address is final.
+  const char* strings = nullptr;
+  for (const ElfW(Dyn)* d = _DYNAMIC; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag == DT_STRTAB) strings = reinterpret_cast<const char*>(d->d_un.d_ptr);
+  }
+  if (strings == nullptr) return false;
+  for (const ElfW(Dyn)* d = _DYNAMIC; d->d_tag != DT_NULL; ++d) {
+    if (d->d_tag == DT_NEEDED && std::strstr(strings + d->d_un.d_val, name) != nullptr) return true;
+  }
+  return false;
 }
 
 }  // namespace test

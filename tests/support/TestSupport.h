@@ -87,4 +87,10 @@ struct ShellRun {
 };
 ShellRun RunShell(const std::string& command, const TempDir& dir);
 
+// Whether a shared library whose file name contains `name` ("libpng16.so", say) is mapped into this
+// process now, and whether this program names it among the libraries the loader maps before main: a
+// library opened on first use must be neither before its service is first used.
+bool LibraryMapped(const char* name);
+bool LibraryNeededAtStart(const char* name);
+
 }  // namespace test

@@ -18,8 +18,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,11 +147,16 @@ std::string ReadScript(const std::string& path, std::string* text) {
   if (static_cast<uint64_t>(st.st_size) >= kCodeMaxTextBytes) {
     return path + " is too large: script text is limited to " + std::to_string(kCodeMaxTextBytes - 1) + " bytes";
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "cannot read " + path;
-  std::ostringstream out;
-  out << in.rdbuf();
-  *text = out.str();
+  // Through stdio: a stream object would make the C++ locale at start for this one read.
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return "cannot read " + path;
+  text->clear();
+  text->reserve(static_cast<size_t>(st.st_size));
+  char chunk[16384];
+  for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text->append(chunk, got);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return "cannot read " + path;
   if (const size_t nul = text->find('\0'); nul != std::string::npos) {
     return path + ": NUL byte in script text at offset " + std::to_string(nul);
   }
