@@ -1643,13 +1643,13 @@ template <uint8_t kStore>
 }
 
 // The store sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_STORE, VMK_VAR_VAR_STORE and the steps made of
-// them) through the slots: false with nothing changed when a local is not in its slot as a real (the
-// one stored to as a number), or the op would report. Only clear of the stack's margin, as the
-// instructions one by one would be.
-[[gnu::always_inline]] inline bool RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
-  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return false;
+// them) through the slots: the node stored to, or null with nothing changed when a local is not in its
+// slot as a real (the one stored to as a number), or the op would report. Only clear of the stack's
+// margin, as the instructions one by one would be.
+[[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   SVariableNode* x = SlottedReal(ip, f);
-  if (x == nullptr) return false;
+  if (x == nullptr) return nullptr;
   const bool twoVariables = ip->kind == VMK_VAR_VAR_STORE || ip->kind == VMK_VAR_STEP;
   SVariableNode* z = x;
   double b = ip->constant.real;
@@ -1658,17 +1658,17 @@ template <uint8_t kStore>
     z = f->slots[ip[3].target];
     if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
         !IsPlainKind(Value_Kind(&z->value))) {
-      return false;
+      return nullptr;
     }
     b = y->value.val;
   }
   double v;
-  if (!VM_RealArith(ip[2].op, x->value.val, b, twoVariables || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return false;
+  if (!VM_RealArith(ip[2].op, x->value.val, b, twoVariables || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return nullptr;
   z->value.val = v;
   z->value.kind = VALUE_REAL;
   Code_State().arrayIndexError.set = false;
   Code_State().instanceNotFound = false;
-  return true;
+  return z;
 }
 
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
@@ -1691,6 +1691,28 @@ template <uint8_t kStore>
   code.instanceNotFound = false;
   const VMInsn* branch = ip + 3;
   CountedJump(branch, f);
+  return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
+// The steps marked VMF_SELF_TEST: the store, the jump and the test as RunSlottedStore and
+// RunSlottedTest run them one after the other, the stored value compared without looking its local up
+// again. The record after the test, or null with nothing changed when a local is not in its slot as a
+// real, the op would report, or either jump would pump messages (the general step takes those).
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStep(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                            const VMInsn* base) {
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
+  const VMInsn* test = base + ip[4].target;
+  // The test's other local first, so that a failure changes nothing; its value is read after the store,
+  // which may have been to it.
+  const SVariableNode* y = nullptr;
+  if (test->kind == VMK_VAR_VAR_BRANCH && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
+  const SVariableNode* z = RunSlottedStore(ip, sp, f);
+  if (z == nullptr) return nullptr;
+  jumps += 2;
+  const double b = y != nullptr ? y->value.val : test->constant.real;
+  const int32_t result = VM_CompareDiff(test[2].op, z->value.val - b, Code_State().mathEpsilon);
+  const VMInsn* branch = test + 3;
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
 }
 
@@ -1889,7 +1911,7 @@ slow:
 // The store and test sequences through their slots (VMF_SLOTTED), counted as the sequences count.
 #define VM_RUN_SLOTTED_STORE()                                                                      \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3) && \
-      RunSlottedStore(ip, sp, f)) {                                                                 \
+      RunSlottedStore(ip, sp, f) != nullptr) {                                                      \
     if (counting) Code_State().codeStepBudget -= 3;                                                 \
     VM_NEXT(4);                                                                                     \
   }
@@ -1933,9 +1955,17 @@ L_VAR_VAR_STORE:
 L_STEP:
   // Counted as the sequences count: the budget covers the store, the jump and the test.
   if (!kPlain && (!counting || Code_State().codeStepBudget >= 8)) {
+    // No messages pumped: nothing ran that could attach a debugger.
+    if ((ip->pad & VMF_SELF_TEST) != 0) {
+      if (const VMInsn* tested = RunSelfTestStep(ip, sp, f, base)) {
+        if (counting) Code_State().codeStepBudget -= 8;
+        ip = tested;
+        VM_DISPATCH();
+      }
+    }
     const VMInsn* after = nullptr;
     int32_t steps = 0;
-    if ((ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore(ip, sp, f)) {
+    if ((ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore(ip, sp, f) != nullptr) {
       // The store, then the jump; the test too when it can run through its slots.
       const VMInsn* test = base + ip[4].target;
       steps = 5;

@@ -275,16 +275,19 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
 }
 
 // The comparison `op` (slt .. sgt) of two values by their difference: within e of zero is equal (e is
-// never negative). Without a branch: each op holds for a set of the three outcomes less, equal and
-// greater, three bits of kHolds each; a NaN difference is none of them, and every comparison is false.
+// never negative). A NaN difference is neither less, equal nor greater, and every comparison is false.
+// One test each: the branch on the outcome waits for it, and a loop's exit or a `switch` case's
+// mispredicted branch pays for every step of it.
 [[gnu::always_inline]] inline int32_t VM_CompareDiff(uint8_t op, double diff, double e) {
-  static_assert(VM_SLE == VM_SLT + 1 && VM_SEQ == VM_SLT + 2 && VM_SNE == VM_SLT + 3 && VM_SGE == VM_SLT + 4 &&
-                VM_SGT == VM_SLT + 5);
-  constexpr uint32_t kLess = 1, kEqual = 2, kGreater = 4;
-  constexpr uint32_t kHolds = kLess | (kLess | kEqual) << 3 | kEqual << 6 | (kLess | kGreater) << 9 |
-                              (kEqual | kGreater) << 12 | kGreater << 15;
-  const uint32_t outcome = (diff < -e ? kLess : 0) | (diff >= -e && diff <= e ? kEqual : 0) | (diff > e ? kGreater : 0);
-  return ((kHolds >> (3 * (op - VM_SLT))) & outcome) != 0 ? 1 : 0;
+  switch (op) {
+    case VM_SLT: return diff < -e ? 1 : 0;
+    case VM_SLE: return diff <= e ? 1 : 0;
+    case VM_SEQ: return std::fabs(diff) <= e ? 1 : 0;
+    case VM_SNE: return std::fabs(diff) > e ? 1 : 0;
+    case VM_SGE: return diff >= -e ? 1 : 0;
+    case VM_SGT: return diff > e ? 1 : 0;
+    default: return 0;
+  }
 }
 
 // mul, div, rem, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;

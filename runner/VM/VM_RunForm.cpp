@@ -370,6 +370,12 @@ void MarkStep(VMRunForm* form, int32_t i) {
   const uint8_t test = r[jump.target].kind;
   if (test != VMK_LOCAL_IMM_BRANCH && test != VMK_VAR_VAR_BRANCH) return;
   r[i].kind = kind == VMK_LOCAL_IMM_STORE ? VMK_IMM_STEP : VMK_VAR_STEP;
+  const VMInsn& tested = r[jump.target];
+  const int32_t stored = kind == VMK_LOCAL_IMM_STORE ? i : i + 3;
+  if ((r[i].pad & VMF_SLOTTED) != 0 && (tested.pad & VMF_SLOTTED) != 0 && tested.target == r[stored].target &&
+      (tested.ref & VM_VARREF_ID_MASK) == (r[stored].ref & VM_VARREF_ID_MASK)) {
+    r[i].pad |= VMF_SELF_TEST;
+  }
 }
 
 // Marks `dup.v; push K; compare.k.v; bt/bf` at record i (see VMK_CASE_BRANCH), after the stack ops are
