@@ -465,7 +465,9 @@ const char* InterpreterObjectName(int32_t index) {
 
 // ---- Fast paths for local variables -----------------------------------------------------------
 // They do exactly what the general read and write paths do for the common cases (a plain number, a
-// text, an element of an array that is in range) and give every other case to them.
+// text, an element of an array that is in range) and give every other case to them. They leave the
+// lookup's failure marks (Code_State().arrayIndexError.set, instanceNotFound) alone: a handler clears
+// them before the lookup whose failure it reports from them, and nothing else reads them.
 
 [[gnu::always_inline]] inline bool IsPlainKind(uint32_t kind) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
@@ -730,7 +732,6 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   }
   dst->v64 = value->v64;
   dst->kind = value->kind;
-  Code_State().arrayIndexError.set = false;
   return true;
 }
 
@@ -876,8 +877,6 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   if (!plain && !(Value_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
     return nullptr;
   }
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   f->typeCount -= entries;
   if (plain) return PushVariableEntry(p, PlainCopy(*from), f);
   SValue value;
@@ -1441,8 +1440,6 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   }
   if (record->owner == nullptr) record->owner = array;
   element->val = v;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   return true;
 }
 
@@ -1459,7 +1456,6 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
     int32_t size;
     PoppedValue(VM_WordType2(access->word), sp, &value, &size);  // a type the form took
     if (!StoreLocal(f, designator, id, index, &value, access->target)) return nullptr;
-    Code_State().instanceNotFound = false;
     --f->typeCount;
     return sp + size;
   }
@@ -1467,8 +1463,6 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   if (node == nullptr) return nullptr;
   const SValue* from = ElementInRange(&node->value, index);
   if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
@@ -1487,7 +1481,6 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
                   access->target)) {
     return false;
   }
-  Code_State().instanceNotFound = false;
   return true;
 }
 
@@ -1531,8 +1524,6 @@ template <uint8_t kKind>
       break;
     default: {
       const int32_t result = VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
-      Code_State().arrayIndexError.set = false;
-      Code_State().instanceNotFound = false;
       if (kBranch) {
         const VMInsn* branch = ip + 3;
         if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
@@ -1562,13 +1553,10 @@ template <uint8_t kKind>
                     ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;
     }
-    Code_State().instanceNotFound = false;
     *next = ip + 4;
     *steps = 4;
     return sp;
   }
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   if (kKind == VMK_LOCAL_IMM_CONV) {
     const int32_t i = v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
     sp -= 4;
@@ -1646,14 +1634,15 @@ template <uint8_t kStore>
 // them) through the slots: the node stored to, or null with nothing changed when a local is not in its
 // slot as a real (the one stored to as a number), or the op would report. Only clear of the stack's
 // margin, as the instructions one by one would be.
+// kTwo: a store of two variables (VMK_VAR_VAR_STORE, VMK_VAR_STEP), else of a variable and a constant.
+template <bool kTwo>
 [[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   SVariableNode* x = SlottedReal(ip, f);
   if (x == nullptr) return nullptr;
-  const bool twoVariables = ip->kind == VMK_VAR_VAR_STORE || ip->kind == VMK_VAR_STEP;
   SVariableNode* z = x;
   double b = ip->constant.real;
-  if (twoVariables) {
+  if constexpr (kTwo) {
     const SVariableNode* y = SlottedReal(ip + 1, f);
     z = f->slots[ip[3].target];
     if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
@@ -1663,11 +1652,9 @@ template <uint8_t kStore>
     b = y->value.val;
   }
   double v;
-  if (!VM_RealArith(ip[2].op, x->value.val, b, twoVariables || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return nullptr;
+  if (!VM_RealArith(ip[2].op, x->value.val, b, kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return nullptr;
   z->value.val = v;
   z->value.kind = VALUE_REAL;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   return z;
 }
 
@@ -1685,10 +1672,7 @@ template <uint8_t kStore>
     if (y == nullptr) return nullptr;
     b = y->value.val;
   }
-  SCodeState& code = Code_State();
-  const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, code.mathEpsilon);
-  code.arrayIndexError.set = false;
-  code.instanceNotFound = false;
+  const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, Code_State().mathEpsilon);
   const VMInsn* branch = ip + 3;
   CountedJump(branch, f);
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
@@ -1707,7 +1691,8 @@ template <uint8_t kStore>
   // which may have been to it.
   const SVariableNode* y = nullptr;
   if (test->kind == VMK_VAR_VAR_BRANCH && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
-  const SVariableNode* z = RunSlottedStore(ip, sp, f);
+  const SVariableNode* z =
+      ip->kind == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f);
   if (z == nullptr) return nullptr;
   jumps += 2;
   const double b = y != nullptr ? y->value.val : test->constant.real;
@@ -1753,8 +1738,6 @@ template <uint8_t kKind>
   if (kKind == VMK_STACK_VAR_OP) {
     SVariableNode* unused;
     if (!RecordReal(ip, f, &b, &unused)) return nullptr;
-    Code_State().arrayIndexError.set = false;
-    Code_State().instanceNotFound = false;
   } else {
     bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;
     b = bReal ? ip->constant.real : ip->constant.i32[0];
@@ -1909,9 +1892,9 @@ slow:
   goto L_PUSH_VAR;
 
 // The store and test sequences through their slots (VMF_SLOTTED), counted as the sequences count.
-#define VM_RUN_SLOTTED_STORE()                                                                      \
+#define VM_RUN_SLOTTED_STORE(TWO)                                                                   \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3) && \
-      RunSlottedStore(ip, sp, f) != nullptr) {                                                      \
+      RunSlottedStore<TWO>(ip, sp, f) != nullptr) {                                                 \
     if (counting) Code_State().codeStepBudget -= 3;                                                 \
     VM_NEXT(4);                                                                                     \
   }
@@ -1933,7 +1916,7 @@ L_LOCAL_IMM_BRANCH:
 L_LOCAL_IMM_CONV:
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_CONV)
 L_LOCAL_IMM_STORE:
-  VM_RUN_SLOTTED_STORE()
+  VM_RUN_SLOTTED_STORE(false)
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_STORE)
 L_ARG_IMM_OP:
   VM_RUN_SEQUENCE(VMK_ARG_IMM_OP)
@@ -1945,7 +1928,7 @@ L_VAR_VAR_BRANCH:
   VM_RUN_SLOTTED_TEST()
   VM_RUN_SEQUENCE(VMK_VAR_VAR_BRANCH)
 L_VAR_VAR_STORE:
-  VM_RUN_SLOTTED_STORE()
+  VM_RUN_SLOTTED_STORE(true)
   VM_RUN_SEQUENCE(VMK_VAR_VAR_STORE)
 #undef VM_RUN_SLOTTED_STORE
 #undef VM_RUN_SLOTTED_TEST
@@ -1965,7 +1948,8 @@ L_STEP:
     }
     const VMInsn* after = nullptr;
     int32_t steps = 0;
-    if ((ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore(ip, sp, f) != nullptr) {
+    if ((ip->pad & VMF_SLOTTED) != 0 &&
+        (ip->kind == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f)) != nullptr) {
       // The store, then the jump; the test too when it can run through its slots.
       const VMInsn* test = base + ip[4].target;
       steps = 5;
@@ -2044,8 +2028,6 @@ L_PUSH_VAR : {
     const SVariableNode* node = f->slots[ip->target];
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
         IsPlainKind(Value_Kind(&node->value))) {
-      Code_State().arrayIndexError.set = false;
-      Code_State().instanceNotFound = false;
       sp = PushVariableEntry(sp, PlainCopy(node->value), f);
       VM_NEXT(1);
     }

@@ -248,10 +248,18 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
 
 // a op b in reals for mul, real division, `div`, mod, add and sub (bReal: see VM_RefusedDivisor); false
 // for a refused divisor, which the handler reports, and for other ops.
+// Addition and subtraction, nearly every op a loop runs, are tested for first: through the switch's
+// table every op paid for its bounds test and its load.
 [[gnu::always_inline]] inline bool VM_RealArith(uint8_t op, double a, double b, bool bReal, double* v) {
+  if (__builtin_expect(op == VM_ADD, 1)) {
+    *v = a + b;
+    return true;
+  }
+  if (op == VM_SUB) {
+    *v = a - b;
+    return true;
+  }
   switch (op) {
-    case VM_ADD: *v = a + b; return true;
-    case VM_SUB: *v = a - b; return true;
     case VM_MUL: *v = a * b; return true;
     case VM_DIV:
       if (VM_RefusedDivisor(b, bReal)) return false;
@@ -278,16 +286,17 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
 // never negative). A NaN difference is neither less, equal nor greater, and every comparison is false.
 // One test each: the branch on the outcome waits for it, and a loop's exit or a `switch` case's
 // mispredicted branch pays for every step of it.
+// Tested in turn, a loop's tests and a `switch`'s first: a table costs more than the tests it spares
+// (the empty asm keeps the compiler from making the tests a table again).
 [[gnu::always_inline]] inline int32_t VM_CompareDiff(uint8_t op, double diff, double e) {
-  switch (op) {
-    case VM_SLT: return diff < -e ? 1 : 0;
-    case VM_SLE: return diff <= e ? 1 : 0;
-    case VM_SEQ: return std::fabs(diff) <= e ? 1 : 0;
-    case VM_SNE: return std::fabs(diff) > e ? 1 : 0;
-    case VM_SGE: return diff >= -e ? 1 : 0;
-    case VM_SGT: return diff > e ? 1 : 0;
-    default: return 0;
-  }
+  if (op == VM_SLT) return diff < -e ? 1 : 0;
+  if (op == VM_SEQ) return std::fabs(diff) <= e ? 1 : 0;
+  asm("" : "+r"(op));
+  if (op == VM_SLE) return diff <= e ? 1 : 0;
+  if (op == VM_SNE) return std::fabs(diff) > e ? 1 : 0;
+  if (op == VM_SGT) return diff > e ? 1 : 0;
+  if (op == VM_SGE) return diff >= -e ? 1 : 0;
+  return 0;
 }
 
 // mul, div, rem, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;
