@@ -1514,12 +1514,14 @@ template <uint8_t kKind>
   const uint8_t op = ip[2].op;
   double v;
   switch (op) {
+    case VM_MOD:
+      if ((ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) break;
+      [[fallthrough]];
     case VM_ADD:
     case VM_SUB:
     case VM_MUL:
     case VM_DIV:
     case VM_REM:
-    case VM_MOD:
       if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
       break;
     default: {
@@ -1659,10 +1661,11 @@ template <bool kTwo>
 }
 
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
-// the record after the branch, or null with nothing changed when a local is not in its slot as a real.
-// Only clear of the stack's margin, as the instructions one by one would be.
+// the record after the branch, or null with nothing changed when a local is not in its slot as a real;
+// *pumped: whether the branch pumped messages. Only clear of the stack's margin, as the instructions one
+// by one would be.
 [[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base) {
+                                                           const VMInsn* base, bool* pumped) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   const SVariableNode* a = SlottedReal(ip, f);
   if (a == nullptr) return nullptr;
@@ -1674,7 +1677,7 @@ template <bool kTwo>
   }
   const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, Code_State().mathEpsilon);
   const VMInsn* branch = ip + 3;
-  CountedJump(branch, f);
+  *pumped = CountedJump(branch, f);
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
 }
 
@@ -1704,9 +1707,9 @@ template <bool kTwo>
 // VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH: a real value entry on top compared with K (as the stack
 // op's fast path compares it) and the branch taken or not; the record after the branch, or null with
 // nothing changed when the entry is not a real. The caller pops the number of VMK_STACK_IMM_BRANCH.
-// Only clear of the stack's margin, as the instructions one by one would be.
+// *pumped as for RunSlottedTest. Only clear of the stack's margin, as the instructions one by one would be.
 [[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base) {
+                                                           const VMInsn* base, bool* pumped) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin || VM_TopType(f) != VMT_VARIABLE ||
       (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
@@ -1715,7 +1718,7 @@ template <bool kTwo>
   const double k = (push->pad & VMF_REAL_CONSTANT) != 0 ? push->constant.real : push->constant.i32[0];
   const int32_t result = VM_CompareDiff(push[1].op, VM_Load<double>(sp) - k, Code_State().mathEpsilon);
   const VMInsn* branch = push + 2;
-  CountedJump(branch, f);
+  *pumped = CountedJump(branch, f);
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
 }
 
@@ -1750,7 +1753,9 @@ template <uint8_t kKind>
     return sp;
   }
   double v;
-  if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  const bool whole = kKind == VMK_STACK_IMM_OP && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD &&
+                     VM_ModWhole(a, ip->constant.i32[0], &v);
+  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
   sp += size - static_cast<int32_t>(sizeof(SValue));
   VM_Store(sp, RealValue(v));
   f->types[f->typeCount - 1] = VMT_VARIABLE;
@@ -1900,10 +1905,11 @@ slow:
   }
 #define VM_RUN_SLOTTED_TEST()                                                                       \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3)) { \
-    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base)) {                                   \
+    bool pumped = false;                                                                            \
+    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base, &pumped)) {                          \
       if (counting) Code_State().codeStepBudget -= 3;                                               \
       ip = tested;                                                                                  \
-      if (DebuggerOn(vm)) goto handover;                                                            \
+      if (pumped && DebuggerOn(vm)) goto handover;                                                  \
       VM_DISPATCH();                                                                                \
     }                                                                                               \
   }
@@ -1955,7 +1961,8 @@ L_STEP:
       steps = 5;
       after = test;
       if (!CountedJump(ip + 4, f) && (test->pad & VMF_SLOTTED) != 0) {
-        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) {
+        bool unused = false;  // a debugger attached meanwhile is looked for below whatever ran
+        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &unused)) {
           steps = 9;
           after = tested;
         }
@@ -2178,14 +2185,16 @@ L_STACK_OP:
 L_STACK_BRANCH:
   // Counted as the sequences count.
   if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1)) {
-    if (const VMInsn* after = RunStackBranch(ip, sp, f, base)) {
+    bool pumped = false;
+    if (const VMInsn* after = RunStackBranch(ip, sp, f, base, &pumped)) {
       if (counting) Code_State().codeStepBudget -= ip->span - 1;
       if (ip->kind == VMK_STACK_IMM_BRANCH) {
         sp += sizeof(SValue);
         --f->typeCount;
       }
       ip = after;
-      if (DebuggerOn(vm)) goto handover;
+      // Only pumped messages could have attached a debugger.
+      if (pumped && DebuggerOn(vm)) goto handover;
       VM_DISPATCH();
     }
   }

@@ -213,6 +213,17 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
   return std::fmod(a, b);
 }
 
+// VM_ModReal by a constant whole divisor k other than zero: only the dividend is tested. False for a
+// dividend that is not whole within 32 bits, which VM_ModReal takes.
+[[gnu::always_inline]] inline bool VM_ModWhole(double a, int32_t k, double* v) {
+  if (!(a > -2147483648.0 && a < 2147483648.0)) return false;
+  const auto ia = static_cast<int32_t>(a);
+  if (static_cast<double>(ia) != a) return false;
+  const int32_t m = ia % k;
+  *v = m == 0 ? std::copysign(0.0, a) : static_cast<double>(m);
+  return true;
+}
+
 // A real-valued operand: a double entry, an int entry or a variable entry holding a real. Its size
 // goes to *size and whether it is a real (not an int) to *isReal; false for anything else.
 inline bool VM_FastNumber(uint32_t t, const uint8_t* p, double* d, int32_t* size, bool* isReal) {

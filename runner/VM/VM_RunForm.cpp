@@ -213,6 +213,7 @@ void MarkSequenceKind(VMRunForm* form, int32_t i) {
   if (type == VMT_DOUBLE) r[i].pad |= VMF_REAL_CONSTANT;
   r[i].kind = VMK_LOCAL_IMM_OP;
   r[i].span = 3;
+  if (opcode == VM_MOD && type == VMT_INT && constant != 0) r[i].pad |= VMF_WHOLE_DIVISOR;
   if (i + 4 > form->count) return;
   const VMInsn& after = r[i + 3];
   if (IsCompareOp(opcode)) {
@@ -353,6 +354,7 @@ void MarkStackOp(VMRunForm* form, int32_t i) {
     if ((op.word & 0x00ff0000u) != VM_Word2(0, type, VMT_VARIABLE)) return;
     r[i].kind = VMK_STACK_IMM_OP;
     if (type == VMT_DOUBLE) r[i].pad |= VMF_REAL_CONSTANT;
+    if (op.op == VM_MOD && type == VMT_INT && constant != 0) r[i].pad |= VMF_WHOLE_DIVISOR;
   } else {
     return;
   }
