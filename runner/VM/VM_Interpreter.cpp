@@ -505,7 +505,9 @@ const char* InterpreterObjectName(int32_t index) {
 
 // ---- Fast paths for local variables -----------------------------------------------------------
 // They do exactly what the general read and write paths do for the common cases (a plain number, a
-// text, an element of an array that is in range) and give every other case to them.
+// text, an element of an array that is in range) and give every other case to them. They leave the
+// lookup's failure marks (Code_State().arrayIndexError.set, instanceNotFound) alone: a handler clears
+// them before the lookup whose failure it reports from them, and nothing else reads them.
 
 [[gnu::always_inline]] inline bool IsPlainKind(uint32_t kind) {
   return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
@@ -770,7 +772,6 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
   }
   dst->v64 = value->v64;
   dst->kind = value->kind;
-  Code_State().arrayIndexError.set = false;
   return true;
 }
 
@@ -916,8 +917,6 @@ inline bool TextPushFollows(const uint8_t* operand, const VMFrame* f) {
   if (!plain && !(Value_Kind(from) == VALUE_STRING && !(from == &node->value && TextPushFollows(operand, f)))) {
     return nullptr;
   }
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   f->typeCount -= entries;
   if (plain) return PushVariableEntry(p, PlainCopy(*from), f);
   SValue value;
@@ -1471,8 +1470,6 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   }
   if (record->owner == nullptr) record->owner = array;
   element->val = v;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   return true;
 }
 
@@ -1489,7 +1486,6 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
     int32_t size;
     PoppedValue(VM_WordType2(access->word), sp, &value, &size);  // a type the form took
     if (!StoreLocal(f, designator, id, index, &value, access->target)) return nullptr;
-    Code_State().instanceNotFound = false;
     --f->typeCount;
     return sp + size;
   }
@@ -1497,8 +1493,6 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   if (node == nullptr) return nullptr;
   const SValue* from = ElementInRange(&node->value, index);
   if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
@@ -1517,7 +1511,6 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
                   access->target)) {
     return false;
   }
-  Code_State().instanceNotFound = false;
   return true;
 }
 
@@ -1551,18 +1544,18 @@ template <uint8_t kKind>
   const uint8_t op = ip[2].op;
   double v;
   switch (op) {
+    case VM_MOD:
+      if ((ip->pad & VMF_WHOLE_DIVISOR) != 0 && VM_ModWhole(a, static_cast<int32_t>(b), &v)) break;
+      [[fallthrough]];
     case VM_ADD:
     case VM_SUB:
     case VM_MUL:
     case VM_DIV:
     case VM_REM:
-    case VM_MOD:
       if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
       break;
     default: {
       const int32_t result = VM_CompareDiff(op, a - b, Code_State().mathEpsilon);
-      Code_State().arrayIndexError.set = false;
-      Code_State().instanceNotFound = false;
       if (kBranch) {
         const VMInsn* branch = ip + 3;
         if ((++VM_State().interpreter.jumpCount & (kPumpInterval - 1)) == 0) {
@@ -1592,13 +1585,10 @@ template <uint8_t kKind>
                     ARRAY_INDEX_NONE, &out, pop->target)) {
       return nullptr;
     }
-    Code_State().instanceNotFound = false;
     *next = ip + 4;
     *steps = 4;
     return sp;
   }
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
   if (kKind == VMK_LOCAL_IMM_CONV) {
     const int32_t i = v > -2147483649.0 && v < 2147483648.0 ? static_cast<int32_t>(v) : Base_TruncToInt32(v);
     sp -= 4;
@@ -1673,39 +1663,39 @@ template <uint8_t kStore>
 }
 
 // The store sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_STORE, VMK_VAR_VAR_STORE and the steps made of
-// them) through the slots: false with nothing changed when a local is not in its slot as a real (the
-// one stored to as a number), or the op would report. Only clear of the stack's margin, as the
-// instructions one by one would be.
-[[gnu::always_inline]] inline bool RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
-  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return false;
+// them) through the slots: the node stored to, or null with nothing changed when a local is not in its
+// slot as a real (the one stored to as a number), or the op would report. Only clear of the stack's
+// margin, as the instructions one by one would be.
+// kTwo: a store of two variables (VMK_VAR_VAR_STORE, VMK_VAR_STEP), else of a variable and a constant.
+template <bool kTwo>
+[[gnu::always_inline]] inline SVariableNode* RunSlottedStore(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
+  if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   SVariableNode* x = SlottedReal(ip, f);
-  if (x == nullptr) return false;
-  const bool twoVariables = ip->kind == VMK_VAR_VAR_STORE || ip->kind == VMK_VAR_STEP;
+  if (x == nullptr) return nullptr;
   SVariableNode* z = x;
   double b = ip->constant.real;
-  if (twoVariables) {
+  if constexpr (kTwo) {
     const SVariableNode* y = SlottedReal(ip + 1, f);
     z = f->slots[ip[3].target];
     if (y == nullptr || z == nullptr || z->id != static_cast<int32_t>(ip[3].ref & VM_VARREF_ID_MASK) ||
         !IsPlainKind(Value_Kind(&z->value))) {
-      return false;
+      return nullptr;
     }
     b = y->value.val;
   }
   double v;
-  if (!VM_RealArith(ip[2].op, x->value.val, b, twoVariables || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return false;
+  if (!VM_RealArith(ip[2].op, x->value.val, b, kTwo || (ip->pad & VMF_REAL_CONSTANT) != 0, &v)) return nullptr;
   z->value.val = v;
   z->value.kind = VALUE_REAL;
-  Code_State().arrayIndexError.set = false;
-  Code_State().instanceNotFound = false;
-  return true;
+  return z;
 }
 
 // The test sequences marked VMF_SLOTTED (VMK_LOCAL_IMM_BRANCH, VMK_VAR_VAR_BRANCH) through the slots:
-// the record after the branch, or null with nothing changed when a local is not in its slot as a real.
-// Only clear of the stack's margin, as the instructions one by one would be.
+// the record after the branch, or null with nothing changed when a local is not in its slot as a real;
+// *pumped: whether the branch pumped messages. Only clear of the stack's margin, as the instructions one
+// by one would be.
 [[gnu::always_inline]] inline const VMInsn* RunSlottedTest(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base) {
+                                                           const VMInsn* base, bool* pumped) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   const SVariableNode* a = SlottedReal(ip, f);
   if (a == nullptr) return nullptr;
@@ -1715,21 +1705,41 @@ template <uint8_t kStore>
     if (y == nullptr) return nullptr;
     b = y->value.val;
   }
-  SCodeState& code = Code_State();
-  const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, code.mathEpsilon);
-  code.arrayIndexError.set = false;
-  code.instanceNotFound = false;
+  const int32_t result = VM_CompareDiff(ip[2].op, a->value.val - b, Code_State().mathEpsilon);
   const VMInsn* branch = ip + 3;
-  CountedJump(branch, f);
+  *pumped = CountedJump(branch, f);
+  return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
+}
+
+// The steps marked VMF_SELF_TEST: the store, the jump and the test as RunSlottedStore and
+// RunSlottedTest run them one after the other, the stored value compared without looking its local up
+// again. The record after the test, or null with nothing changed when a local is not in its slot as a
+// real, the op would report, or either jump would pump messages (the general step takes those).
+[[gnu::always_inline]] inline const VMInsn* RunSelfTestStep(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
+                                                            const VMInsn* base) {
+  uint32_t& jumps = VM_State().interpreter.jumpCount;
+  if ((jumps & (kPumpInterval - 1)) >= kPumpInterval - 2) return nullptr;
+  const VMInsn* test = base + ip[4].target;
+  // The test's other local first, so that a failure changes nothing; its value is read after the store,
+  // which may have been to it.
+  const SVariableNode* y = nullptr;
+  if (test->kind == VMK_VAR_VAR_BRANCH && (y = SlottedReal(test + 1, f)) == nullptr) return nullptr;
+  const SVariableNode* z =
+      ip->kind == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f);
+  if (z == nullptr) return nullptr;
+  jumps += 2;
+  const double b = y != nullptr ? y->value.val : test->constant.real;
+  const int32_t result = VM_CompareDiff(test[2].op, z->value.val - b, Code_State().mathEpsilon);
+  const VMInsn* branch = test + 3;
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
 }
 
 // VMK_STACK_IMM_BRANCH and VMK_CASE_BRANCH: a real value entry on top compared with K (as the stack
 // op's fast path compares it) and the branch taken or not; the record after the branch, or null with
 // nothing changed when the entry is not a real. The caller pops the number of VMK_STACK_IMM_BRANCH.
-// Only clear of the stack's margin, as the instructions one by one would be.
+// *pumped as for RunSlottedTest. Only clear of the stack's margin, as the instructions one by one would be.
 [[gnu::always_inline]] inline const VMInsn* RunStackBranch(const VMInsn* ip, const uint8_t* sp, VMFrame* f,
-                                                           const VMInsn* base) {
+                                                           const VMInsn* base, bool* pumped) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin || VM_TopType(f) != VMT_VARIABLE ||
       (VM_Load<uint32_t>(sp + 12) & VALUE_KIND_MASK) != VALUE_REAL) {
     return nullptr;
@@ -1738,7 +1748,7 @@ template <uint8_t kStore>
   const double k = (push->pad & VMF_REAL_CONSTANT) != 0 ? push->constant.real : push->constant.i32[0];
   const int32_t result = VM_CompareDiff(push[1].op, VM_Load<double>(sp) - k, Code_State().mathEpsilon);
   const VMInsn* branch = push + 2;
-  CountedJump(branch, f);
+  *pumped = CountedJump(branch, f);
   return (result != 0) == (branch->op == VM_BT) ? base + branch->target : branch + 1;
 }
 
@@ -1761,8 +1771,6 @@ template <uint8_t kKind>
   if (kKind == VMK_STACK_VAR_OP) {
     SVariableNode* unused;
     if (!RecordReal(ip, f, &b, &unused)) return nullptr;
-    Code_State().arrayIndexError.set = false;
-    Code_State().instanceNotFound = false;
   } else {
     bReal = (ip->pad & VMF_REAL_CONSTANT) != 0;
     b = bReal ? ip->constant.real : ip->constant.i32[0];
@@ -1775,7 +1783,9 @@ template <uint8_t kKind>
     return sp;
   }
   double v;
-  if (!VM_RealArith(op, a, b, bReal, &v)) return nullptr;
+  const bool whole = kKind == VMK_STACK_IMM_OP && (ip->pad & VMF_WHOLE_DIVISOR) != 0 && op == VM_MOD &&
+                     VM_ModWhole(a, ip->constant.i32[0], &v);
+  if (!whole && !VM_RealArith(op, a, b, bReal, &v)) return nullptr;
   sp += size - static_cast<int32_t>(sizeof(SValue));
   VM_Store(sp, RealValue(v));
   f->types[f->typeCount - 1] = VMT_VARIABLE;
@@ -1917,18 +1927,19 @@ slow:
   goto L_PUSH_VAR;
 
 // The store and test sequences through their slots (VMF_SLOTTED), counted as the sequences count.
-#define VM_RUN_SLOTTED_STORE()                                                                      \
+#define VM_RUN_SLOTTED_STORE(TWO)                                                                   \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3) && \
-      RunSlottedStore(ip, sp, f)) {                                                                 \
+      RunSlottedStore<TWO>(ip, sp, f) != nullptr) {                                                 \
     if (counting) Code_State().codeStepBudget -= 3;                                                 \
     VM_NEXT(4);                                                                                     \
   }
 #define VM_RUN_SLOTTED_TEST()                                                                       \
   if (!kPlain && (ip->pad & VMF_SLOTTED) != 0 && (!counting || Code_State().codeStepBudget >= 3)) { \
-    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base)) {                                   \
+    bool pumped = false;                                                                            \
+    if (const VMInsn* tested = RunSlottedTest(ip, sp, f, base, &pumped)) {                          \
       if (counting) Code_State().codeStepBudget -= 3;                                               \
       ip = tested;                                                                                  \
-      if (DebuggerOn(vm)) goto handover;                                                            \
+      if (pumped && DebuggerOn(vm)) goto handover;                                                  \
       VM_DISPATCH();                                                                                \
     }                                                                                               \
   }
@@ -1941,7 +1952,7 @@ L_LOCAL_IMM_BRANCH:
 L_LOCAL_IMM_CONV:
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_CONV)
 L_LOCAL_IMM_STORE:
-  VM_RUN_SLOTTED_STORE()
+  VM_RUN_SLOTTED_STORE(false)
   VM_RUN_SEQUENCE(VMK_LOCAL_IMM_STORE)
 L_ARG_IMM_OP:
   VM_RUN_SEQUENCE(VMK_ARG_IMM_OP)
@@ -1953,7 +1964,7 @@ L_VAR_VAR_BRANCH:
   VM_RUN_SLOTTED_TEST()
   VM_RUN_SEQUENCE(VMK_VAR_VAR_BRANCH)
 L_VAR_VAR_STORE:
-  VM_RUN_SLOTTED_STORE()
+  VM_RUN_SLOTTED_STORE(true)
   VM_RUN_SEQUENCE(VMK_VAR_VAR_STORE)
 #undef VM_RUN_SLOTTED_STORE
 #undef VM_RUN_SLOTTED_TEST
@@ -1963,15 +1974,25 @@ L_VAR_VAR_STORE:
 L_STEP:
   // Counted as the sequences count: the budget covers the store, the jump and the test.
   if (!kPlain && (!counting || Code_State().codeStepBudget >= 8)) {
+    // No messages pumped: nothing ran that could attach a debugger.
+    if ((ip->pad & VMF_SELF_TEST) != 0) {
+      if (const VMInsn* tested = RunSelfTestStep(ip, sp, f, base)) {
+        if (counting) Code_State().codeStepBudget -= 8;
+        ip = tested;
+        VM_DISPATCH();
+      }
+    }
     const VMInsn* after = nullptr;
     int32_t steps = 0;
-    if ((ip->pad & VMF_SLOTTED) != 0 && RunSlottedStore(ip, sp, f)) {
+    if ((ip->pad & VMF_SLOTTED) != 0 &&
+        (ip->kind == VMK_VAR_STEP ? RunSlottedStore<true>(ip, sp, f) : RunSlottedStore<false>(ip, sp, f)) != nullptr) {
       // The store, then the jump; the test too when it can run through its slots.
       const VMInsn* test = base + ip[4].target;
       steps = 5;
       after = test;
       if (!CountedJump(ip + 4, f) && (test->pad & VMF_SLOTTED) != 0) {
-        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base)) {
+        bool unused = false;  // a debugger attached meanwhile is looked for below whatever ran
+        if (const VMInsn* tested = RunSlottedTest(test, sp, f, base, &unused)) {
           steps = 9;
           after = tested;
         }
@@ -2044,8 +2065,6 @@ L_PUSH_VAR : {
     const SVariableNode* node = f->slots[ip->target];
     if (node != nullptr && node->id == static_cast<int32_t>(ip->ref & VM_VARREF_ID_MASK) &&
         IsPlainKind(Value_Kind(&node->value))) {
-      Code_State().arrayIndexError.set = false;
-      Code_State().instanceNotFound = false;
       sp = PushVariableEntry(sp, PlainCopy(node->value), f);
       VM_NEXT(1);
     }
@@ -2196,14 +2215,16 @@ L_STACK_OP:
 L_STACK_BRANCH:
   // Counted as the sequences count.
   if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1)) {
-    if (const VMInsn* after = RunStackBranch(ip, sp, f, base)) {
+    bool pumped = false;
+    if (const VMInsn* after = RunStackBranch(ip, sp, f, base, &pumped)) {
       if (counting) Code_State().codeStepBudget -= ip->span - 1;
       if (ip->kind == VMK_STACK_IMM_BRANCH) {
         sp += sizeof(SValue);
         --f->typeCount;
       }
       ip = after;
-      if (DebuggerOn(vm)) goto handover;
+      // Only pumped messages could have attached a debugger.
+      if (pumped && DebuggerOn(vm)) goto handover;
       VM_DISPATCH();
     }
   }

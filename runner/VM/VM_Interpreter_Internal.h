@@ -213,6 +213,17 @@ inline void VM_StoreValue(uint8_t* p, SValue v, const SValue* from) {
   return std::fmod(a, b);
 }
 
+// VM_ModReal by a constant whole divisor k other than zero: only the dividend is tested. False for a
+// dividend that is not whole within 32 bits, which VM_ModReal takes.
+[[gnu::always_inline]] inline bool VM_ModWhole(double a, int32_t k, double* v) {
+  if (!(a > -2147483648.0 && a < 2147483648.0)) return false;
+  const auto ia = static_cast<int32_t>(a);
+  if (static_cast<double>(ia) != a) return false;
+  const int32_t m = ia % k;
+  *v = m == 0 ? std::copysign(0.0, a) : static_cast<double>(m);
+  return true;
+}
+
 // A real-valued operand: a double entry, an int entry or a variable entry holding a real. Its size
 // goes to *size and whether it is a real (not an int) to *isReal; false for anything else.
 inline bool VM_FastNumber(uint32_t t, const uint8_t* p, double* d, int32_t* size, bool* isReal) {
@@ -248,10 +259,18 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
 
 // a op b in reals for mul, real division, `div`, mod, add and sub (bReal: see VM_RefusedDivisor); false
 // for a refused divisor, which the handler reports, and for other ops.
+// Addition and subtraction, nearly every op a loop runs, are tested for first: through the switch's
+// table every op paid for its bounds test and its load.
 [[gnu::always_inline]] inline bool VM_RealArith(uint8_t op, double a, double b, bool bReal, double* v) {
+  if (__builtin_expect(op == VM_ADD, 1)) {
+    *v = a + b;
+    return true;
+  }
+  if (op == VM_SUB) {
+    *v = a - b;
+    return true;
+  }
   switch (op) {
-    case VM_ADD: *v = a + b; return true;
-    case VM_SUB: *v = a - b; return true;
     case VM_MUL: *v = a * b; return true;
     case VM_DIV:
       if (VM_RefusedDivisor(b, bReal)) return false;
@@ -275,16 +294,23 @@ inline constexpr double kVMDivideEpsilon = 1e-10;
 }
 
 // The comparison `op` (slt .. sgt) of two values by their difference: within e of zero is equal (e is
-// never negative). Without a branch: each op holds for a set of the three outcomes less, equal and
-// greater, three bits of kHolds each; a NaN difference is none of them, and every comparison is false.
+// never negative). A NaN difference is neither less, equal nor greater, and every comparison is false.
+// One test each: the branch on the outcome waits for it, and a loop's exit or a `switch` case's
+// mispredicted branch pays for every step of it.
+// The op's own test, found in two or three steps (the ops a block's records hold are few, and each
+// place's steps are predicted): a table costs more than the steps it spares, and the empty asm keeps
+// the compiler from making them one again.
 [[gnu::always_inline]] inline int32_t VM_CompareDiff(uint8_t op, double diff, double e) {
-  static_assert(VM_SLE == VM_SLT + 1 && VM_SEQ == VM_SLT + 2 && VM_SNE == VM_SLT + 3 && VM_SGE == VM_SLT + 4 &&
-                VM_SGT == VM_SLT + 5);
-  constexpr uint32_t kLess = 1, kEqual = 2, kGreater = 4;
-  constexpr uint32_t kHolds = kLess | (kLess | kEqual) << 3 | kEqual << 6 | (kLess | kGreater) << 9 |
-                              (kEqual | kGreater) << 12 | kGreater << 15;
-  const uint32_t outcome = (diff < -e ? kLess : 0) | (diff >= -e && diff <= e ? kEqual : 0) | (diff > e ? kGreater : 0);
-  return ((kHolds >> (3 * (op - VM_SLT))) & outcome) != 0 ? 1 : 0;
+  if (op <= VM_SEQ) {
+    if (op == VM_SLT) return diff < -e ? 1 : 0;
+    if (op == VM_SEQ) return std::fabs(diff) <= e ? 1 : 0;
+    asm("" : "+r"(op));
+    return op == VM_SLE && diff <= e ? 1 : 0;
+  }
+  if (op == VM_SGE) return diff >= -e ? 1 : 0;
+  if (op == VM_SNE) return std::fabs(diff) > e ? 1 : 0;
+  asm("" : "+r"(op));
+  return op == VM_SGT && diff > e ? 1 : 0;
 }
 
 // mul, div, rem, mod, add, sub of two numbers of which one at least is a real (the pair computes in reals;

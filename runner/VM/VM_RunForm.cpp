@@ -213,6 +213,7 @@ void MarkSequenceKind(VMRunForm* form, int32_t i) {
   if (type == VMT_DOUBLE) r[i].pad |= VMF_REAL_CONSTANT;
   r[i].kind = VMK_LOCAL_IMM_OP;
   r[i].span = 3;
+  if (opcode == VM_MOD && type == VMT_INT && constant != 0) r[i].pad |= VMF_WHOLE_DIVISOR;
   if (i + 4 > form->count) return;
   const VMInsn& after = r[i + 3];
   if (IsCompareOp(opcode)) {
@@ -353,6 +354,7 @@ void MarkStackOp(VMRunForm* form, int32_t i) {
     if ((op.word & 0x00ff0000u) != VM_Word2(0, type, VMT_VARIABLE)) return;
     r[i].kind = VMK_STACK_IMM_OP;
     if (type == VMT_DOUBLE) r[i].pad |= VMF_REAL_CONSTANT;
+    if (op.op == VM_MOD && type == VMT_INT && constant != 0) r[i].pad |= VMF_WHOLE_DIVISOR;
   } else {
     return;
   }
@@ -370,6 +372,12 @@ void MarkStep(VMRunForm* form, int32_t i) {
   const uint8_t test = r[jump.target].kind;
   if (test != VMK_LOCAL_IMM_BRANCH && test != VMK_VAR_VAR_BRANCH) return;
   r[i].kind = kind == VMK_LOCAL_IMM_STORE ? VMK_IMM_STEP : VMK_VAR_STEP;
+  const VMInsn& tested = r[jump.target];
+  const int32_t stored = kind == VMK_LOCAL_IMM_STORE ? i : i + 3;
+  if ((r[i].pad & VMF_SLOTTED) != 0 && (tested.pad & VMF_SLOTTED) != 0 && tested.target == r[stored].target &&
+      (tested.ref & VM_VARREF_ID_MASK) == (r[stored].ref & VM_VARREF_ID_MASK)) {
+    r[i].pad |= VMF_SELF_TEST;
+  }
 }
 
 // Marks `dup.v; push K; compare.k.v; bt/bf` at record i (see VMK_CASE_BRANCH), after the stack ops are

@@ -103,6 +103,14 @@ enum : uint8_t {
   // all locals with slots, or a comparison and branch (LOCAL_IMM_BRANCH, VAR_VAR_BRANCH) reading only
   // such locals: the loop runs it through the slots alone.
   VMF_SLOTTED = 16,
+  // A VMF_SLOTTED VMK_IMM_STEP or VMK_VAR_STEP whose test is a VMF_SLOTTED comparison whose first
+  // variable is the local the step stores (`for (...; i < n; i += k)`): the new value is compared as
+  // it is stored, the local looked up once.
+  VMF_SELF_TEST = 32,
+  // VMK_LOCAL_IMM_OP (and the sequences grown from it) or VMK_STACK_IMM_OP whose op is mod and whose
+  // constant is a whole number other than zero pushed as an int: a whole dividend's remainder is taken
+  // in 32 bits without testing the divisor.
+  VMF_WHOLE_DIVISOR = 64,
 };
 
 struct VMInsn {

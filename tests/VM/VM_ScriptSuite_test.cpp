@@ -89,7 +89,8 @@ const ModeDifference kModeDifferences[] = {
     {"loop_steps", Mode::Tree,
      "up 5 10\ndown -2 32\nnot equal 4 36\nat most 6 42\nat least -1 37\nby a variable 21 6\ndoubled 32 11\n"
      "tenths 11\ntenths, no epsilon 11\nwhile 5 10\ndo 3 7\nstored over a text 3 9\nself's 4 41\n"
-     "against self's 4 4\npast the slots 3 3\n",
+     "against self's 4 4\npast the slots 3 3\nagainst itself 4 5\nby a local 21 7\nbound moved by the body 10 10\n"
+     "long 20000 19999\n",
      ""},
     {"truthiness", Mode::Tree,
      "if 0.5 skips\nif 0.51 runs\nwhile 0.5 rounds 1\n1 1 0 1 0\ndo rounds 1\nfor rounds 1\n"
