@@ -430,6 +430,30 @@ TEST(GlDevice, RenderTargetIsSampledAndReadBack) {
   d->Release(target);
 }
 
+// A linear copy filters only when it scales: at its own size every pixel arrives as it was.
+TEST(GlDevice, StretchRectFiltersOnlyWhenItScales) {
+  GL_TEST_DEVICE(d);
+  SetPixelSpace(d);
+  d->Clear(CLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+  DrawRect(d, 0, 0, 4, 8, 0xFFFF0000u);
+  const Rect source{0, 0, 8, 8};
+  const std::vector<uint32_t> drawn = test::GlTest_Read(d, 0, 0, 8, 8);
+  SurfaceHandle same, wide;
+  ASSERT_EQ(d->CreateRenderTarget(8, 8, FMT_A8R8G8B8, 0, false, &same), kOk);
+  ASSERT_EQ(d->CreateRenderTarget(16, 8, FMT_A8R8G8B8, 0, false, &wide), kOk);
+  for (const bool linear : {false, true}) {
+    ASSERT_EQ(d->StretchRect(d->GetBackBuffer(), &source, same, nullptr, linear), kOk);
+    EXPECT_EQ(test::GlTest_Read(d, 0, 0, 8, 8, same), drawn) << linear;
+    ASSERT_EQ(d->StretchRect(d->GetBackBuffer(), &source, wide, nullptr, linear), kOk);
+    const std::vector<uint32_t> row = test::GlTest_Read(d, 0, 4, 16, 1, wide);
+    const bool blended =
+        std::any_of(row.begin(), row.end(), [](uint32_t p) { return p != 0xFFFF0000u && p != 0xFF0000FFu; });
+    EXPECT_EQ(blended, linear);
+  }
+  d->Release(same);
+  d->Release(wide);
+}
+
 TEST(GlDevice, BackBufferSurvivesPresent) {
   GL_TEST_DEVICE(d);
   d->Clear(CLEAR_TARGET, 0xFF123456u, 1.0f, 0);

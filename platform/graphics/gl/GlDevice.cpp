@@ -714,8 +714,11 @@ HResult GlDevice::StretchRect(SurfaceHandle source, const Rect* sourceRect, Surf
   glDrawBuffers(1, &buffer);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // Unscaled, a linear filter samples every texel at its centre: the same copy as nearest, which a driver
+  // may do as a plain copy rather than drawing through a shader it must first build.
+  const bool scaled = sr.right - sr.left != dr.right - dr.left || sr.bottom - sr.top != dr.bottom - dr.top;
   glBlitFramebuffer(sr.left, sr.top, sr.right, sr.bottom, dr.left, dr.top, dr.right, dr.bottom, GL_COLOR_BUFFER_BIT,
-                    linear ? GL_LINEAR : GL_NEAREST);
+                    linear && scaled ? GL_LINEAR : GL_NEAREST);
   // A copy into a lockable texture is seen by its next lock.
   if (d->second.texture != 0) {
     Texture& t = m_textures[d->second.texture];
