@@ -1,6 +1,9 @@
 #include "platform/graphics/gl/GlProgramCache.h"
 
 #include <SDL.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -26,6 +29,16 @@ uint64_t ProgramDigest(const std::string& driver, const std::string& vertex, con
   return h;
 }
 
+// A software driver builds its programs for the processors the process may run on, and refuses a
+// binary built for another count: the count is part of the name, so each keeps its own files.
+int UsableProcessors() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return SDL_GetCPUCount();
+}
+
 bool LinkStatus(GLuint program) {
   GLint ok = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
@@ -46,7 +59,8 @@ void GlProgramCache::Open(const std::string& folder) {
   m_folder = folder;
   const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-  m_driver = std::string(renderer != nullptr ? renderer : "") + "\n" + (version != nullptr ? version : "");
+  m_driver = std::string(renderer != nullptr ? renderer : "") + "\n" + (version != nullptr ? version : "") + "\n" +
+             std::to_string(UsableProcessors());
   if (FILE* file = std::fopen((m_folder + "/" + kKeyList).c_str(), "r")) {
     for (unsigned key; std::fscanf(file, "%x", &key) == 1;) m_remembered.push_back(key);
     std::fclose(file);

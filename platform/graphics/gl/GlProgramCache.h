@@ -1,6 +1,7 @@
 // Linked programs kept on disk between runs where the driver hands out program binaries, so a run
-// after the first links nothing it linked before. A file is named by a digest of both sources and the
-// driver's renderer and version strings; one the driver refuses is compiled again and rewritten.
+// after the first links nothing it linked before. A file is named by a digest of both sources, the
+// driver's renderer and version strings and the number of usable processors; one the driver refuses is
+// compiled again and rewritten.
 #pragma once
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -33,8 +34,8 @@ class GlProgramCache {
   void Save(GLuint program, const std::string& path);
 
   std::string m_folder;
-  std::string m_driver;
-  std::vector<uint32_t> m_remembered;  // renderer and version: a binary from another driver is never offered
+  std::string m_driver;  // part of every name: a binary from another driver or processor count is never offered
+  std::vector<uint32_t> m_remembered;
 };
 
 }  // namespace platform::gfx
