@@ -509,8 +509,10 @@ const char* InterpreterObjectName(int32_t index) {
 // lookup's failure marks (Code_State().arrayIndexError.set, instanceNotFound) alone: a handler clears
 // them before the lookup whose failure it reports from them, and nothing else reads them.
 
+// One bit test: the four compares cost the element and variable paths more than their lookups.
 [[gnu::always_inline]] inline bool IsPlainKind(uint32_t kind) {
-  return kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_PTR;
+  constexpr uint32_t kPlain = 1u << VALUE_REAL | 1u << VALUE_INT32 | 1u << VALUE_INT64 | 1u << VALUE_PTR;
+  return kind < 32 && ((kPlain >> kind) & 1u) != 0;
 }
 
 // The list a user variable read or written through self, other, global or self-or-global lives in:
@@ -541,10 +543,12 @@ inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id
 
 // Element `index` (the row times the stride plus the column, not negative) of an array record, or null
 // outside its rows. A 1-D index, nearly every one, is its own column: no division.
+// kColumn: the index is known to lie in [0, the stride), as a one-index element record's is.
+template <bool kColumn = false>
 [[gnu::always_inline]] inline SValue* RowElement(SValueArray* record, int32_t index) {
   int32_t row = 0;
   int32_t column = index;
-  if (__builtin_expect(index >= ARRAY_ROW_STRIDE, 0)) {
+  if (!kColumn && __builtin_expect(index >= ARRAY_ROW_STRIDE, 0)) {
     row = index / ARRAY_ROW_STRIDE;
     column = index - row * ARRAY_ROW_STRIDE;
   }
@@ -553,11 +557,12 @@ inline SVariableNode* LocalNode(const VMFrame* f, int32_t designator, int32_t id
 }
 
 // The in-range element `index` of an array value (marking the reader as owner of an unowned record,
-// as an element read does), or null.
+// as an element read does), or null. kColumn: see RowElement.
+template <bool kColumn = false>
 [[gnu::always_inline]] inline SValue* ElementInRange(SValue* v, int32_t index) {
-  if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr || index < 0) return nullptr;
+  if (Value_Kind(v) != VALUE_ARRAY || v->arr == nullptr || (!kColumn && index < 0)) return nullptr;
   SValueArray* record = v->arr;
-  SValue* element = RowElement(record, index);
+  SValue* element = RowElement<kColumn>(record, index);
   if (element == nullptr) return nullptr;
   if (record->owner == nullptr) record->owner = v;
   return element;
@@ -733,7 +738,8 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
 // such an array. The stack
 // entry's text moves into the destination (the general path copies it and frees the entry). False
 // leaves everything to the general path.
-// `slot`: the local slot of the pop's record, or -1.
+// `slot`: the local slot of the pop's record, or -1. kColumn: see RowElement.
+template <bool kColumn = false>
 [[gnu::always_inline]] inline bool StoreLocal(VMFrame* f, int32_t designator, int32_t id, int32_t index,
                                               const SValue* value, int32_t slot) {
   const uint32_t kind = Value_Kind(value);
@@ -763,8 +769,8 @@ uint8_t* PopExchange(uint32_t word, uint8_t* sp, VMFrame* f) {
       return false;
     }
     SValueArray* record = dst->arr;
-    if (index < 0) return false;
-    SValue* element = RowElement(record, index);
+    if (!kColumn && index < 0) return false;
+    SValue* element = RowElement<kColumn>(record, index);
     if (element == nullptr) return false;
     if (record->owner == nullptr) record->owner = dst;
     dst = element;
@@ -1420,10 +1426,11 @@ inline bool DebuggerOn(const SVMState& vm) { return vm.debugger.attached || vm.d
 constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUSH || kind == VMK_ELEMENT2_POP; }
 
 // The element index of an element super-instruction (see SourceIndex); *read: the first index
-// variable's value before the arithmetic.
+// variable's value before the arithmetic. kTwo: IsTwoIndexElement(ip->kind).
+template <bool kTwo>
 [[gnu::always_inline]] inline int32_t ElementIndex(const VMInsn* ip, VMFrame* f, double* read) {
   const int32_t row = SourceIndex(ip + 1, f, read);
-  if (!IsTwoIndexElement(ip->kind) || row < 0) return row;
+  if (!kTwo || row < 0) return row;
   // The column's computation follows the row's, its check, and the stride's push and multiplication:
   // both in range, the packed index is what the int arithmetic gives.
   const VMInsn* column = ip + 1 + (ip[1].kind == VMK_LOCAL_IMM_CONV ? 4 : 2) + 3;
@@ -1445,7 +1452,7 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
 [[gnu::always_inline]] inline bool RunElementUpdate(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return false;
   double indexRead;
-  const int32_t index = ElementIndex(ip, f, &indexRead);
+  const int32_t index = ElementIndex<false>(ip, f, &indexRead);  // the update has one index
   if (index < 0) return false;
   const int32_t half = (ip->span - 2) / 2;
   const VMInsn* access = ip + half - 1;
@@ -1458,7 +1465,7 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   if (Value_Kind(array) != VALUE_ARRAY || array->arr == nullptr) return false;
   SValueArray* record = array->arr;
   if (record->owner != nullptr && record->owner != array && record->refcount != 1) return false;
-  SValue* element = RowElement(record, index);
+  SValue* element = RowElement<true>(record, index);
   if (element == nullptr) return false;
   double x = indexRead, v;
   SVariableNode* unused;
@@ -1473,42 +1480,48 @@ constexpr bool IsTwoIndexElement(uint8_t kind) { return kind == VMK_ELEMENT2_PUS
   return true;
 }
 
+// kKind: the record's kind.
+template <uint8_t kKind>
 [[gnu::always_inline]] inline uint8_t* RunElement(const VMInsn* ip, uint8_t* sp, VMFrame* f) {
+  constexpr bool kTwo = IsTwoIndexElement(kKind);
   if (sp - f->stackBase - static_cast<ptrdiff_t>(2 * sizeof(SValue)) < kStackMargin) return nullptr;
   double unusedRead;
-  const int32_t index = ElementIndex(ip, f, &unusedRead);
+  const int32_t index = ElementIndex<kTwo>(ip, f, &unusedRead);
   if (index < 0) return nullptr;
   const VMInsn* access = ip + ip->span - 1;
   const int32_t designator = ip->constant.i32[0];
   const auto id = static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK);
-  if (ip->kind == VMK_ELEMENT_POP || ip->kind == VMK_ELEMENT2_POP) {
+  if constexpr (kKind == VMK_ELEMENT_POP || kKind == VMK_ELEMENT2_POP) {
     SValue value;
     int32_t size;
     PoppedValue(VM_WordType2(access->word), sp, &value, &size);  // a type the form took
-    if (!StoreLocal(f, designator, id, index, &value, access->target)) return nullptr;
+    if (!StoreLocal<!kTwo>(f, designator, id, index, &value, access->target)) return nullptr;
     --f->typeCount;
     return sp + size;
+  } else {
+    SVariableNode* node = ElementNode(f, designator, id, access->target);
+    if (node == nullptr) return nullptr;
+    const SValue* from = ElementInRange<!kTwo>(&node->value, index);
+    if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
+    return PushVariableEntry(sp, PlainCopy(*from), f);
   }
-  SVariableNode* node = ElementNode(f, designator, id, access->target);
-  if (node == nullptr) return nullptr;
-  const SValue* from = ElementInRange(&node->value, index);
-  if (from == nullptr || !IsPlainKind(Value_Kind(from))) return nullptr;
-  return PushVariableEntry(sp, PlainCopy(*from), f);
 }
 
 // VMK_CONSTANT_ELEMENT_POP: K stored as the element pop after it stores the number it pops, the number
 // never pushed; false with nothing changed when the element pop would not take its fast path.
+// kTwo: IsTwoIndexElement of the element pop's kind.
+template <bool kTwo>
 [[gnu::always_inline]] inline bool RunConstantElement(const VMInsn* ip, const uint8_t* sp, VMFrame* f) {
   if (sp - f->stackBase - static_cast<ptrdiff_t>(3 * sizeof(SValue)) < kStackMargin) return false;
   const VMInsn* element = ip + 1;
   double unusedRead;
-  const int32_t index = ElementIndex(element, f, &unusedRead);
+  const int32_t index = ElementIndex<kTwo>(element, f, &unusedRead);
   if (index < 0) return false;
   const VMInsn* access = element + element->span - 1;
   const SValue value =
       RealValue(VM_WordType1(ip->word) == VMT_DOUBLE ? ip->constant.real : static_cast<double>(ip->constant.i32[0]));
-  if (!StoreLocal(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index, &value,
-                  access->target)) {
+  if (!StoreLocal<!kTwo>(f, element->constant.i32[0], static_cast<int32_t>(access->ref & VM_VARREF_ID_MASK), index,
+                         &value, access->target)) {
     return false;
   }
   return true;
@@ -2023,7 +2036,10 @@ L_ELEMENT:
         if (counting) Code_State().codeStepBudget -= ip->span - 1;
         VM_NEXT(ip->span);
       }
-    } else if (uint8_t* done = RunElement(ip, sp, f)) {
+    } else if (uint8_t* done = ip->kind == VMK_ELEMENT_PUSH    ? RunElement<VMK_ELEMENT_PUSH>(ip, sp, f)
+                               : ip->kind == VMK_ELEMENT_POP   ? RunElement<VMK_ELEMENT_POP>(ip, sp, f)
+                               : ip->kind == VMK_ELEMENT2_PUSH ? RunElement<VMK_ELEMENT2_PUSH>(ip, sp, f)
+                                                               : RunElement<VMK_ELEMENT2_POP>(ip, sp, f)) {
       if (counting) Code_State().codeStepBudget -= ip->span - 1;
       sp = done;
       VM_NEXT(ip->span);
@@ -2033,7 +2049,8 @@ L_ELEMENT:
 
 L_CONSTANT_ELEMENT:
   // Counted as the sequences count.
-  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1) && RunConstantElement(ip, sp, f)) {
+  if (!kPlain && (!counting || Code_State().codeStepBudget >= ip->span - 1) &&
+      (IsTwoIndexElement(ip[1].kind) ? RunConstantElement<true>(ip, sp, f) : RunConstantElement<false>(ip, sp, f))) {
     if (counting) Code_State().codeStepBudget -= ip->span - 1;
     VM_NEXT(ip->span);
   }
