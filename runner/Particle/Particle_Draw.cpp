@@ -122,9 +122,9 @@ void DrawShape(const TypeLook& look, const CParticle& p, float sx, float sy, flo
 }
 
 // One particle; false when the drawing of the system stops at it. `remaining` counts it and the particles
-// still to come.
-bool DrawParticle(const CParticle& p, float sx, float sy, float z, TypeLook* look, bool* additive, QuadWindow* window,
-                  uint32_t remaining) {
+// still to come. Always inlined into the system's loops: it runs for every particle drawn.
+inline __attribute__((always_inline)) bool DrawParticle(const CParticle& p, float sx, float sy, float z, TypeLook* look,
+                                                        bool* additive, QuadWindow* window, uint32_t remaining) {
   if (p.life <= 0) return false;
   if (p.type != look->index) {
     window->Release();

@@ -15,8 +15,6 @@
 
 // Defined below, used before.
 float Particle_RandomInRange(float min, float max, int32_t distribution);
-void Particle_VectorToDirSpeed(float vx, float vy, float* direction, float* speed);
-
 namespace {
 
 // Degrees to radians as the particle maths has always done it: single precision, pi rounded to a float.
@@ -173,6 +171,27 @@ const CParticleType* TypeOf(const std::vector<std::unique_ptr<CParticleType>>& t
   return static_cast<uint32_t>(type) < types.size() ? types[static_cast<size_t>(type)].get() : nullptr;
 }
 
+// Particle_VectorToDirSpeed, inlined into the step: gravity turns every particle with it.
+inline void VectorToDirSpeed(float vx, float vy, float* direction, float* speed) {
+  float d = *direction;
+  if (vx == 0.0f) {
+    if (vy > 0.0f) d = 270.0f;
+    if (vy < 0.0f) d = 90.0f;
+  } else {
+    const float a = std::atan2(vy, vx) * 180.0f / 3.1415927f;
+    d = a > 0.0f ? 360.0f - a : -a;
+  }
+  // The arc tangent's direction is nearly always in [0, 360) already, where the wrap keeps every value but
+  // turns -0 into +0: adding +0 does that without the division.
+  if (d >= 0.0f && d < 360.0f) {
+    d += 0.0f;
+  } else {
+    d -= 360.0f * std::floor(d / 360.0f);
+  }
+  *direction = d;
+  *speed = std::sqrt(vx * vx + vy * vy);
+}
+
 // Motion, then look, of one particle; `gravity` keeps the vector of the last type with gravity.
 struct GravityCache {
   const CParticleType* type = nullptr;
@@ -196,7 +215,7 @@ inline void MoveAndLook(CParticle& p, const CParticleType* t, GravityCache* grav
     const float d = SystemRadians(p.direction);
     const float vx = p.speed * std::cos(d) + gravity->x;
     const float vy = -p.speed * std::sin(d) - gravity->y;
-    Particle_VectorToDirSpeed(vx, vy, &p.direction, &p.speed);
+    VectorToDirSpeed(vx, vy, &p.direction, &p.speed);
   }
   const float w1 = kMotionWiggles.turn[(p.age + 3 * static_cast<int64_t>(p.seed)) % 24 + 23];
   const float w2 = kMotionWiggles.pace[(p.age + 4 * static_cast<int64_t>(p.seed)) % 20 + 19];
@@ -268,23 +287,7 @@ float Particle_RandomInRange(float min, float max, int32_t distribution) {
 }
 
 void Particle_VectorToDirSpeed(float vx, float vy, float* direction, float* speed) {
-  float d = *direction;
-  if (vx == 0.0f) {
-    if (vy > 0.0f) d = 270.0f;
-    if (vy < 0.0f) d = 90.0f;
-  } else {
-    const float a = std::atan2(vy, vx) * 180.0f / 3.1415927f;
-    d = a > 0.0f ? 360.0f - a : -a;
-  }
-  // The arc tangent's direction is nearly always in [0, 360) already, where the wrap keeps every value but
-  // turns -0 into +0: adding +0 does that without the division.
-  if (d >= 0.0f && d < 360.0f) {
-    d += 0.0f;
-  } else {
-    d -= 360.0f * std::floor(d / 360.0f);
-  }
-  *direction = d;
-  *speed = std::sqrt(vx * vx + vy * vy);
+  VectorToDirSpeed(vx, vy, direction, speed);
 }
 
 CParticleSystem* ParticleSystem_Get(int32_t system) {
