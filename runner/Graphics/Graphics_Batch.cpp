@@ -174,7 +174,13 @@ void FlushBatch(bool keepLayers) {
 }  // namespace
 
 void GR_Batch_Flush() { FlushBatch(false); }
-void GR_Batch_FlushKeepingLayers() { FlushBatch(true); }
+void GR_Batch_FlushKeepingLayers() {
+  // With no batch pending and no state waiting the flush keeps the layers and sends nothing: every change
+  // of a transform asks for it, several times for each part a model draws.
+  const SGraphicsState& gs = Graphics_State();
+  if (gs.batch.kind < 0 && gs.renderState.cache.renderMask == 0 && gs.renderState.cache.samplerMask == 0) return;
+  FlushBatch(true);
+}
 
 void GR_Batch_DrawRange(int32_t kind, uint32_t count) {
   SBatchState& b = Graphics_State().batch;
