@@ -77,6 +77,13 @@ void Release(SValue* v) {
   }
 }
 
+// Value_SetReal through Release: the scaled pose fields are set on every draw.
+void SetReal(SValue* v, double d) {
+  Release(v);
+  v->kind = VALUE_REAL;
+  v->val = d;
+}
+
 // Calls a built-in whose result the caller drops.
 void Do(Host& host, int32_t fn, CInstance* self, CInstance* other, std::initializer_list<SValue> args) {
   SValue result = Value_Undefined();
@@ -399,12 +406,12 @@ void Draw(Host& host, CInstance* self, CInstance* other, const Profile& profile)
     Pose pose;
     const bool posed = SamplePose(host, self, shapes, i, currentFrame(), profile, &pose);
     if (profile.rootScale) {
-      Value_SetReal(&pose.px, Num(&pose.px) * sx);
-      Value_SetReal(&pose.py, Num(&pose.py) * sy);
-      Value_SetReal(&pose.pz, Num(&pose.pz) * sz);
+      SetReal(&pose.px, Num(&pose.px) * sx);
+      SetReal(&pose.py, Num(&pose.py) * sy);
+      SetReal(&pose.pz, Num(&pose.pz) * sz);
       pose.hx *= sx;
       pose.hy *= sy;
-      Value_SetReal(&pose.h, Num(&pose.h) * sz);
+      SetReal(&pose.h, Num(&pose.h) * sz);
     }
     const SValue* kindCell = posed ? Cell(shapes, i, kColKind) : nullptr;
     if (kindCell != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "runner/Graphics/Graphics_Draw.h"
 #include "runner/Graphics/Graphics_Matrix.h"
@@ -21,7 +22,9 @@ constexpr double kTwoPi = 6.283185307179586;
 // Triangle lists stop a vertex short so that no triangle is split.
 int32_t Capacity(int32_t kind) { return kind == pr_trianglelist ? kPrimitive3DMax - 1 : kPrimitive3DMax; }
 
-void Append(float x, float y, float z, float nx, float ny, float nz, float u, float v, uint32_t colour) {
+// Always inlined: the shapes append every vertex through it, and the call cost as much as the store.
+inline __attribute__((always_inline)) void Append(float x, float y, float z, float nx, float ny, float nz, float u,
+                                                  float v, uint32_t colour) {
   SPrimitive3DState& prim = Graphics_State().primitive3D;
   if (prim.count >= Capacity(prim.kind)) GR_Primitive3DOverflow();
   if (prim.entry != nullptr) {
@@ -55,17 +58,38 @@ class ShapeScope {
 
 int32_t ClampSteps(int32_t steps) { return steps < 3 ? 3 : steps > 128 ? 128 : steps; }
 
+// The unit circle of a step count, made on its first use: a shape reads each point's cosine and sine up to
+// four times, and the props draw the same few counts every frame.
+struct UnitCircle {
+  float cos[129], sin[129];  // points 0 .. steps
+};
+
+const UnitCircle& CircleOf(int32_t steps) {
+  static std::unique_ptr<UnitCircle> circles[129];
+  std::unique_ptr<UnitCircle>& circle = circles[steps];
+  if (circle == nullptr) {
+    circle = std::make_unique<UnitCircle>();
+    for (int32_t i = 0; i <= steps; ++i) {
+      circle->cos[i] = static_cast<float>(std::cos(kTwoPi * i / steps));
+      circle->sin[i] = static_cast<float>(std::sin(kTwoPi * i / steps));
+    }
+  }
+  return *circle;
+}
+
 struct Rim {
   float cx, cy, rx, ry;
   int32_t steps;
-  float Cos(int32_t i) const { return static_cast<float>(std::cos(kTwoPi * i / steps)); }
-  float Sin(int32_t i) const { return static_cast<float>(std::sin(kTwoPi * i / steps)); }
+  const UnitCircle* circle;
+  float Cos(int32_t i) const { return circle->cos[i]; }
+  float Sin(int32_t i) const { return circle->sin[i]; }
   float X(int32_t i) const { return cx + Cos(i) * rx; }
   float Y(int32_t i) const { return cy + Sin(i) * ry; }
 };
 
 Rim MakeRim(float x1, float y1, float x2, float y2, int32_t steps) {
-  return Rim{(x1 + x2) / 2, (y1 + y2) / 2, (x2 - x1) / 2, (y2 - y1) / 2, ClampSteps(steps)};
+  const int32_t clamped = ClampSteps(steps);
+  return Rim{(x1 + x2) / 2, (y1 + y2) / 2, (x2 - x1) / 2, (y2 - y1) / 2, clamped, &CircleOf(clamped)};
 }
 
 // A shape's strip or fan goes to the batch as the triangles the device cuts it into when the first
@@ -83,14 +107,14 @@ void EmitShapePiece() {
   const SVertexPosNormalColourUV* v = prim.vertices;
   auto* out = static_cast<SVertexPosNormalColourUV*>(GR_Batch_Reserve(
       pr_trianglelist, Texture_GetDeviceTexture(prim.texture), 36, static_cast<uint32_t>(3 * (n - 2))));
-  for (int32_t j = 0; j + 2 < n; ++j) {
-    if (kind == pr_trianglefan) {
-      *out++ = v[j + 1], *out++ = v[j + 2], *out++ = v[0];
-    } else if (j % 2 == 0) {
-      *out++ = v[j], *out++ = v[j + 1], *out++ = v[j + 2];
-    } else {
-      *out++ = v[j], *out++ = v[j + 2], *out++ = v[j + 1];
-    }
+  if (kind == pr_trianglefan) {
+    for (int32_t j = 0; j + 2 < n; ++j) *out++ = v[j + 1], *out++ = v[j + 2], *out++ = v[0];
+    return;
+  }
+  // The strip's triangles by pairs, an even one and the odd one after it.
+  for (int32_t j = 0; j + 2 < n; j += 2) {
+    *out++ = v[j], *out++ = v[j + 1], *out++ = v[j + 2];
+    if (j + 3 < n) *out++ = v[j + 1], *out++ = v[j + 3], *out++ = v[j + 2];
   }
 }
 

@@ -115,6 +115,29 @@ void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrForm
   return at;
 }
 
+void* GR_Batch_ReserveGroups(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n, uint32_t groups,
+                             uint32_t* granted) {
+  SGraphicsState& gs = Graphics_State();
+  SBatchState& b = gs.batch;
+  const RenderStateCacheData& states = gs.renderState.cache;
+  VertexBatchBuffer* cur = b.current;
+  // The fast path of GR_Batch_Reserve for as many groups as the buffer has room for: the calls one by one
+  // would each take it, nothing changing between them.
+  if (groups > 1 && n > 0 && cur != nullptr && kind == b.kind && texture == b.texture && sizeOrFormat == b.vertexSize &&
+      kind != pr_linestrip && kind != pr_trianglestrip && kind != pr_trianglefan &&
+      static_cast<uint64_t>(cur->used) + n <= cur->capacity && states.renderMask == 0 && states.samplerMask == 0 &&
+      b.wrap == b.shapeRepeat && (b.wrap || b.addressVersion == states.addressVersion)) {
+    const uint32_t room = (cur->capacity - cur->used) / n;
+    const uint32_t g = groups < room ? groups : room;
+    uint8_t* at = b.base + static_cast<size_t>(cur->used - cur->first) * b.vertexSize;
+    cur->used += g * n;
+    *granted = g;
+    return at;
+  }
+  *granted = 1;
+  return GR_Batch_Reserve(kind, texture, sizeOrFormat, n);
+}
+
 void GR_Batch_Unreserve(uint32_t n) {
   SBatchState& b = Graphics_State().batch;
   if (b.current != nullptr) b.current->used -= n;
@@ -151,7 +174,13 @@ void FlushBatch(bool keepLayers) {
 }  // namespace
 
 void GR_Batch_Flush() { FlushBatch(false); }
-void GR_Batch_FlushKeepingLayers() { FlushBatch(true); }
+void GR_Batch_FlushKeepingLayers() {
+  // With no batch pending and no state waiting the flush keeps the layers and sends nothing: every change
+  // of a transform asks for it, several times for each part a model draws.
+  const SGraphicsState& gs = Graphics_State();
+  if (gs.batch.kind < 0 && gs.renderState.cache.renderMask == 0 && gs.renderState.cache.samplerMask == 0) return;
+  FlushBatch(true);
+}
 
 void GR_Batch_DrawRange(int32_t kind, uint32_t count) {
   SBatchState& b = Graphics_State().batch;

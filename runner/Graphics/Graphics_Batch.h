@@ -57,6 +57,12 @@ void GR_SetCustomFormatSize(CustomFormatSizeFn fn);
 
 // Room for n vertices; 16, 24 and 36 stand for the codes 66, 322 and 338.
 void* GR_Batch_Reserve(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n);
+// Room for up to `groups` groups of n vertices at once, *granted of them (at least one): as many as the
+// current batch has room for, or one group as GR_Batch_Reserve gives it. What is left unwritten goes back
+// with GR_Batch_Unreserve before anything else draws or changes state, so the batch ends as the calls one
+// group at a time would have left it.
+void* GR_Batch_ReserveGroups(int32_t kind, DeviceTexture* texture, uint32_t sizeOrFormat, uint32_t n, uint32_t groups,
+                             uint32_t* granted);
 void GR_Batch_Unreserve(uint32_t n);
 void GR_Batch_Flush();
 // A flush before a change of transforms only: a translucent quad over the whole view may be kept as

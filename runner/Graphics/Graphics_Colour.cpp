@@ -108,33 +108,3 @@ uint32_t Colour_MakeHSV(int32_t h, int32_t s, int32_t v) {
   Colour_SetHSVTriple(&hsv, h, s, v);
   return Colour_HSVToInt(hsv);
 }
-
-uint32_t Colour_Merge(uint32_t colour1, uint32_t colour2, float amount) {
-  const float k = 1.0f - amount;
-  uint32_t result = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const double mixed =
-        static_cast<double>((colour1 >> shift) & 0xFF) * k + static_cast<double>((colour2 >> shift) & 0xFF) * amount;
-    // A non-finite or huge mix (from a wild amount) has no low byte to keep.
-    const auto channel = std::fabs(mixed) < 9.0e18 ? static_cast<int64_t>(std::nearbyint(mixed)) : 0;
-    result |= (static_cast<uint32_t>(channel) & 0xFFu) << shift;
-  }
-  return result;
-}
-
-uint32_t Colour_MakeARGB(uint32_t colour, float alpha) {
-  const float scaled = alpha * 255.0f;
-  uint32_t a;
-  if (!(scaled >= 0.0f)) {
-    a = 0;  // negative alpha (and NaN) give 0
-  } else if (scaled >= 256.0f) {
-    a = 255;
-  } else {
-    a = static_cast<uint32_t>(scaled);
-    if (a > 255) a = 255;
-  }
-  const uint32_t r = colour & 0xFF;
-  const uint32_t g = (colour >> 8) & 0xFF;
-  const uint32_t b = (colour >> 16) & 0xFF;
-  return a << 24 | r << 16 | g << 8 | b;
-}

@@ -3,7 +3,12 @@
 // with hue 0..255 standing for 0..360 degrees.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "runner/Graphics/Graphics_Colour.h"
 
@@ -28,7 +33,40 @@ int32_t Colour_GetGreen(int32_t colour);
 int32_t Colour_GetBlue(int32_t colour);
 // make_colour_hsv: each argument's low 8 bits (already rounded).
 uint32_t Colour_MakeHSV(int32_t h, int32_t s, int32_t v);
-// Channel-wise mix: round(c1 x (1 - amount) + c2 x amount), halves to even, low 8 bits kept.
-uint32_t Colour_Merge(uint32_t colour1, uint32_t colour2, float amount);
-// 0xBBGGRR and alpha 0..1 to 0xAARRGGBB.
-uint32_t Colour_MakeARGB(uint32_t colour, float alpha);
+// One channel of Colour_Merge, in place at its shift.
+inline uint32_t Colour_MergeChannel(uint32_t colour1, uint32_t colour2, int shift, double k, double amount) {
+  const double mixed =
+      static_cast<double>((colour1 >> shift) & 0xFF) * k + static_cast<double>((colour2 >> shift) & 0xFF) * amount;
+  // A non-finite or huge mix (from a wild amount) has no low byte to keep. The conversion rounds by the
+  // current mode as nearbyint does, without the library call.
+#if defined(__SSE2__)
+  const int64_t channel = std::fabs(mixed) < 9.0e18 ? _mm_cvtsd_si64(_mm_set_sd(mixed)) : 0;
+#else
+  const int64_t channel = std::fabs(mixed) < 9.0e18 ? static_cast<int64_t>(std::nearbyint(mixed)) : 0;
+#endif
+  return (static_cast<uint32_t>(channel) & 0xFFu) << shift;
+}
+// Channel-wise mix: round(c1 x (1 - amount) + c2 x amount), halves to even, low 8 bits kept. Inline:
+// particles blend their colour every step.
+inline uint32_t Colour_Merge(uint32_t colour1, uint32_t colour2, float amount) {
+  const double k = 1.0f - amount;  // the complement in single precision, as the mix has always taken it
+  return Colour_MergeChannel(colour1, colour2, 0, k, amount) | Colour_MergeChannel(colour1, colour2, 8, k, amount) |
+         Colour_MergeChannel(colour1, colour2, 16, k, amount);
+}
+// 0xBBGGRR and alpha 0..1 to 0xAARRGGBB. Inline: every particle and sprite vertex colour passes here.
+inline uint32_t Colour_MakeARGB(uint32_t colour, float alpha) {
+  const float scaled = alpha * 255.0f;
+  uint32_t a;
+  if (!(scaled >= 0.0f)) {
+    a = 0;  // negative alpha (and NaN) give 0
+  } else if (scaled >= 256.0f) {
+    a = 255;
+  } else {
+    a = static_cast<uint32_t>(scaled);
+    if (a > 255) a = 255;
+  }
+  const uint32_t r = colour & 0xFF;
+  const uint32_t g = (colour >> 8) & 0xFF;
+  const uint32_t b = (colour >> 16) & 0xFF;
+  return a << 24 | r << 16 | g << 8 | b;
+}

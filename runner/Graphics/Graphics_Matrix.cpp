@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Device.h"
 #include "runner/Graphics/Graphics_Frame.h"
@@ -57,6 +61,21 @@ void Matrix_Identity(Matrix* out) {
 }
 
 void Matrix_Multiply(Matrix* out, const Matrix& a, const Matrix& b) {
+#if defined(__SSE2__)
+  // A row of the product four columns at a time: each lane does the scalar sum's products and additions
+  // in its order, in single precision without fusing, so the result is the same bit for bit.
+  const __m128 b0 = _mm_loadu_ps(b.m), b1 = _mm_loadu_ps(b.m + 4), b2 = _mm_loadu_ps(b.m + 8),
+               b3 = _mm_loadu_ps(b.m + 12);
+  __m128 rows[4];
+  for (int i = 0; i < 4; ++i) {
+    const float* row = a.m + 4 * i;
+    __m128 sum = _mm_mul_ps(_mm_set1_ps(row[0]), b0);
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(row[1]), b1));
+    sum = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(row[2]), b2));
+    rows[i] = _mm_add_ps(sum, _mm_mul_ps(_mm_set1_ps(row[3]), b3));
+  }
+  for (int i = 0; i < 4; ++i) _mm_storeu_ps(out->m + 4 * i, rows[i]);
+#else
   Matrix r;
   for (int i = 0; i < 4; ++i) {
     for (int j = 0; j < 4; ++j) {
@@ -65,6 +84,7 @@ void Matrix_Multiply(Matrix* out, const Matrix& a, const Matrix& b) {
     }
   }
   *out = r;
+#endif
 }
 
 bool Matrix_Invert(Matrix* matrix) {

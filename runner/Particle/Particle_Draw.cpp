@@ -76,9 +76,29 @@ void LookUp(int32_t index, TypeLook* look) {
   look->halfY = 32.0f * t->yScale;
 }
 
-void DrawShape(const TypeLook& look, const CParticle& p, float sx, float sy, float angle, float size, float z) {
-  auto* v = static_cast<SVertexPosColourUV*>(GR_Batch_Reserve(pr_trianglelist, look.texture, 24, 6));
-  if (v == nullptr) return;
+// Quads reserved ahead for a run of shape particles of one type: one reservation for the run in place of
+// one for each particle. What is left goes back before anything else reaches the batch or its state.
+struct QuadWindow {
+  SVertexPosColourUV* next = nullptr;
+  uint32_t left = 0;
+  void Release() {
+    if (left != 0) GR_Batch_Unreserve(6 * left);
+    left = 0;
+  }
+};
+
+void DrawShape(const TypeLook& look, const CParticle& p, float sx, float sy, float angle, float size, float z,
+               QuadWindow* window, uint32_t remaining) {
+  if (window->left == 0) {
+    uint32_t granted = 0;
+    window->next = static_cast<SVertexPosColourUV*>(
+        GR_Batch_ReserveGroups(pr_trianglelist, look.texture, 24, 6, remaining, &granted));
+    if (window->next == nullptr) return;
+    window->left = granted;
+  }
+  SVertexPosColourUV* v = window->next;
+  window->next += 6;
+  --window->left;
   // Shapes sit on whole pixels (truncated toward zero); sprites keep their fraction.
   const float cx = std::trunc(p.x + sx), cy = std::trunc(p.y + sy);
   const float hx = look.halfX * size, hy = look.halfY * size;
@@ -101,10 +121,15 @@ void DrawShape(const TypeLook& look, const CParticle& p, float sx, float sy, flo
   v[5] = v[0];
 }
 
-// One particle; false when the drawing of the system stops at it.
-bool DrawParticle(const CParticle& p, float sx, float sy, float z, TypeLook* look, bool* additive) {
+// One particle; false when the drawing of the system stops at it. `remaining` counts it and the particles
+// still to come. Always inlined into the system's loops: it runs for every particle drawn.
+inline __attribute__((always_inline)) bool DrawParticle(const CParticle& p, float sx, float sy, float z, TypeLook* look,
+                                                        bool* additive, QuadWindow* window, uint32_t remaining) {
   if (p.life <= 0) return false;
-  if (p.type != look->index) LookUp(p.type, look);
+  if (p.type != look->index) {
+    window->Release();
+    LookUp(p.type, look);
+  }
   const CParticleType* t = look->type;
   if (t == nullptr) return true;  // its type was destroyed: it dies in the next update
   if (look->stops) return false;
@@ -114,17 +139,20 @@ bool DrawParticle(const CParticle& p, float sx, float sy, float z, TypeLook* loo
   angle += t->orientationWiggle * DrawWiggle(p.age, p.seed, 2);
   const float size = p.size + t->sizeWiggle * DrawWiggle(p.age, p.seed, 1);
   if (t->additive != 0 && !*additive) {
+    window->Release();
     GR_SetBlendMode(1);
     *additive = true;
   } else if (t->additive == 0 && *additive) {
+    window->Release();
     GR_SetBlendMode(0);
     *additive = false;
   }
   if (sprite == nullptr) {
     // Without its texture (no device at start-up) a shape has nothing to show.
-    if (look->texture != nullptr) DrawShape(*look, p, sx, sy, angle, size, z);
+    if (look->texture != nullptr) DrawShape(*look, p, sx, sy, angle, size, z, window, remaining);
     return true;
   }
+  window->Release();
   int32_t frame = p.frame;
   if (t->animate != 0) {
     frame = t->stretch != 0 && p.life > 0
@@ -169,15 +197,23 @@ void ParticleSystem_Draw(int32_t system) {
   bool additive = false;
   const float z = GR_GetDrawDepth();
   TypeLook look;
+  QuadWindow window;
   if (s->drawOldToNew != 0) {
     for (int32_t i = 0; i < s->count; ++i) {
-      if (!DrawParticle(s->particles[static_cast<size_t>(i)], s->x, s->y, z, &look, &additive)) break;
+      const auto remaining = static_cast<uint32_t>(s->count - i);
+      if (!DrawParticle(s->particles[static_cast<size_t>(i)], s->x, s->y, z, &look, &additive, &window, remaining)) {
+        break;
+      }
     }
   } else {
     for (int32_t i = s->count - 1; i >= 0; --i) {
-      if (!DrawParticle(s->particles[static_cast<size_t>(i)], s->x, s->y, z, &look, &additive)) break;
+      const auto remaining = static_cast<uint32_t>(i + 1);
+      if (!DrawParticle(s->particles[static_cast<size_t>(i)], s->x, s->y, z, &look, &additive, &window, remaining)) {
+        break;
+      }
     }
   }
+  window.Release();
   GR_SetBlendMode(0);
   GR_SetTextureInterpolation(interpolation);
 }

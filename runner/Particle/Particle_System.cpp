@@ -15,8 +15,6 @@
 
 // Defined below, used before.
 float Particle_RandomInRange(float min, float max, int32_t distribution);
-void Particle_VectorToDirSpeed(float vx, float vy, float* direction, float* speed);
-
 namespace {
 
 // Degrees to radians as the particle maths has always done it: single precision, pi rounded to a float.
@@ -173,87 +171,103 @@ const CParticleType* TypeOf(const std::vector<std::unique_ptr<CParticleType>>& t
   return static_cast<uint32_t>(type) < types.size() ? types[static_cast<size_t>(type)].get() : nullptr;
 }
 
-void Age(int32_t system) {
+// Particle_VectorToDirSpeed, inlined into the step: gravity turns every particle with it.
+inline void VectorToDirSpeed(float vx, float vy, float* direction, float* speed) {
+  float d = *direction;
+  if (vx == 0.0f) {
+    if (vy > 0.0f) d = 270.0f;
+    if (vy < 0.0f) d = 90.0f;
+  } else {
+    const float a = std::atan2(vy, vx) * 180.0f / 3.1415927f;
+    d = a > 0.0f ? 360.0f - a : -a;
+  }
+  // The arc tangent's direction is nearly always in [0, 360) already, where the wrap keeps every value but
+  // turns -0 into +0: adding +0 does that without the division.
+  if (d >= 0.0f && d < 360.0f) {
+    d += 0.0f;
+  } else {
+    d -= 360.0f * std::floor(d / 360.0f);
+  }
+  *direction = d;
+  *speed = std::sqrt(vx * vx + vy * vy);
+}
+
+// Motion, then look, of one particle; `gravity` keeps the vector of the last type with gravity.
+struct GravityCache {
+  const CParticleType* type = nullptr;
+  float x = 0.0f, y = 0.0f;
+};
+
+inline void MoveAndLook(CParticle& p, const CParticleType* t, GravityCache* gravity) {
+  p.xPrevious = p.x;
+  p.yPrevious = p.y;
+  p.speed += t->speedIncrement;
+  if (p.speed < 0.0f) p.speed = 0.0f;
+  p.direction += t->directionIncrement;
+  p.orientation += t->orientationIncrement;
+  if (t->gravityAmount != 0.0f) {
+    if (t != gravity->type) {
+      const float g = SystemRadians(t->gravityDirection);
+      gravity->x = t->gravityAmount * std::cos(g);
+      gravity->y = t->gravityAmount * std::sin(g);
+      gravity->type = t;
+    }
+    const float d = SystemRadians(p.direction);
+    const float vx = p.speed * std::cos(d) + gravity->x;
+    const float vy = -p.speed * std::sin(d) - gravity->y;
+    VectorToDirSpeed(vx, vy, &p.direction, &p.speed);
+  }
+  const float w1 = kMotionWiggles.turn[(p.age + 3 * static_cast<int64_t>(p.seed)) % 24 + 23];
+  const float w2 = kMotionWiggles.pace[(p.age + 4 * static_cast<int64_t>(p.seed)) % 20 + 19];
+  const float direction = SystemRadians(p.direction + t->directionWiggle * w1);
+  const float speed = p.speed + t->speedWiggle * w2;
+  p.x += std::cos(direction) * speed;
+  p.y -= std::sin(direction) * speed;
+
+  p.size += t->sizeIncrement;
+  if (p.size < 0.0f) p.size = 0.0f;
+  const float twice = p.life >= 1 ? TwiceLifeFraction(p) : 0.0f;
+  UpdateColour(&p, *t, twice);
+  if (p.life >= 1) {
+    const float f = twice;
+    p.alpha = f < 1.0f ? (1.0f - f) * t->alpha1 + f * t->alpha2 : (2.0f - f) * t->alpha2 + (f - 1.0f) * t->alpha3;
+  } else {
+    p.alpha = t->alpha2;
+  }
+}
+
+// Ageing with the spawned particles, then motion and look, and the dead dropped, in one pass over the
+// particles. A particle's motion and look read only that particle and its type, and draw no random
+// numbers, so moving each survivor right after its ageing leaves every spawn and draw in its order.
+void AgeAndMove(int32_t system) {
   CParticleSystem* s = ParticleSystem_Get(system);
+  const auto& types = Particle_State().types;
+  GravityCache gravity;
+  int32_t live = 0;
   // Particles made in this pass are visited in it too: the count is read again after every particle.
   for (int32_t i = 0; i < s->count; ++i) {
-    CParticle& p = s->particles[static_cast<size_t>(i)];
-    p.age += 1;
-    const CParticleType* t = TypeOf(Particle_State().types, p.type);
-    if (t == nullptr) {
-      // Its type was destroyed: nothing reads the type any more; compaction drops the particle.
-      p.alive = 0;
-      continue;
-    }
-    const float x = p.x, y = p.y;
-    const int32_t own = p.type;
-    if (p.age >= p.life) {
-      p.alive = 0;
-      Spawn(system, x, y, t->deathType, t->deathNumber);
+    CParticle* p = &s->particles[static_cast<size_t>(i)];
+    p->age += 1;
+    const CParticleType* t = TypeOf(types, p->type);
+    if (t == nullptr) continue;  // its type was destroyed: nothing reads the type any more
+    if (p->age >= p->life) {
+      p->alive = 0;
+      Spawn(system, p->x, p->y, t->deathType, t->deathNumber);
     } else if (t->stepNumber != 0) {
-      if (t->stepType == own) {
+      if (t->stepType == p->type) {
         Code_Error_Report("Error: a particle cannot spawn another of the same type", false);
       } else {
-        Spawn(system, x, y, t->stepType, t->stepNumber);
+        Spawn(system, p->x, p->y, t->stepType, t->stepNumber);
+        p = &s->particles[static_cast<size_t>(i)];  // the spawn may have moved the array
       }
     }
-  }
-  int32_t live = 0;
-  for (int32_t i = 0; i < s->count; ++i) {
-    if (s->particles[static_cast<size_t>(i)].alive == 0) continue;
-    if (live != i) s->particles[static_cast<size_t>(live)] = s->particles[static_cast<size_t>(i)];
+    if (p->alive == 0) continue;
+    MoveAndLook(*p, t, &gravity);
+    if (live != i) s->particles[static_cast<size_t>(live)] = *p;
     ++live;
   }
   s->count = live;
   if (live < Particle_State().particleCap) s->capReported = false;
-}
-
-// Motion, then look, of every particle. Each particle's motion and look read only that particle and its
-// type, so one pass does both.
-void MoveAndLook(CParticleSystem* s) {
-  const auto& types = Particle_State().types;
-  const CParticleType* cached = nullptr;  // the type whose gravity vector is below
-  float gravityX = 0.0f, gravityY = 0.0f;
-  for (int32_t i = 0; i < s->count; ++i) {
-    CParticle& p = s->particles[static_cast<size_t>(i)];
-    const CParticleType* t = TypeOf(types, p.type);
-    if (t == nullptr) continue;
-    p.xPrevious = p.x;
-    p.yPrevious = p.y;
-    p.speed += t->speedIncrement;
-    if (p.speed < 0.0f) p.speed = 0.0f;
-    p.direction += t->directionIncrement;
-    p.orientation += t->orientationIncrement;
-    if (t->gravityAmount != 0.0f) {
-      if (t != cached) {
-        const float g = SystemRadians(t->gravityDirection);
-        gravityX = t->gravityAmount * std::cos(g);
-        gravityY = t->gravityAmount * std::sin(g);
-        cached = t;
-      }
-      const float d = SystemRadians(p.direction);
-      const float vx = p.speed * std::cos(d) + gravityX;
-      const float vy = -p.speed * std::sin(d) - gravityY;
-      Particle_VectorToDirSpeed(vx, vy, &p.direction, &p.speed);
-    }
-    const float w1 = kMotionWiggles.turn[(p.age + 3 * static_cast<int64_t>(p.seed)) % 24 + 23];
-    const float w2 = kMotionWiggles.pace[(p.age + 4 * static_cast<int64_t>(p.seed)) % 20 + 19];
-    const float direction = SystemRadians(p.direction + t->directionWiggle * w1);
-    const float speed = p.speed + t->speedWiggle * w2;
-    p.x += std::cos(direction) * speed;
-    p.y -= std::sin(direction) * speed;
-
-    p.size += t->sizeIncrement;
-    if (p.size < 0.0f) p.size = 0.0f;
-    const float twice = p.life >= 1 ? TwiceLifeFraction(p) : 0.0f;
-    UpdateColour(&p, *t, twice);
-    if (p.life >= 1) {
-      const float f = twice;
-      p.alpha = f < 1.0f ? (1.0f - f) * t->alpha1 + f * t->alpha2 : (2.0f - f) * t->alpha2 + (f - 1.0f) * t->alpha3;
-    } else {
-      p.alpha = t->alpha2;
-    }
-  }
 }
 
 }  // namespace
@@ -273,23 +287,7 @@ float Particle_RandomInRange(float min, float max, int32_t distribution) {
 }
 
 void Particle_VectorToDirSpeed(float vx, float vy, float* direction, float* speed) {
-  float d = *direction;
-  if (vx == 0.0f) {
-    if (vy > 0.0f) d = 270.0f;
-    if (vy < 0.0f) d = 90.0f;
-  } else {
-    const float a = std::atan2(vy, vx) * 180.0f / 3.1415927f;
-    d = a > 0.0f ? 360.0f - a : -a;
-  }
-  // The arc tangent's direction is nearly always in [0, 360) already, where the wrap keeps every value but
-  // turns -0 into +0: adding +0 does that without the division.
-  if (d >= 0.0f && d < 360.0f) {
-    d += 0.0f;
-  } else {
-    d -= 360.0f * std::floor(d / 360.0f);
-  }
-  *direction = d;
-  *speed = std::sqrt(vx * vx + vy * vy);
+  VectorToDirSpeed(vx, vy, direction, speed);
 }
 
 CParticleSystem* ParticleSystem_Get(int32_t system) {
@@ -335,9 +333,8 @@ void ParticleSystem_AutomaticDraw(int32_t system, bool on) {
 
 void ParticleSystem_Update(int32_t system) {
   if (ParticleSystem_Get(system) == nullptr) return;
-  Age(system);
+  AgeAndMove(system);
   CParticleSystem* s = ParticleSystem_Get(system);
-  MoveAndLook(s);
   for (size_t e = 0; e < s->emitters.size(); ++e) {
     const CParticleEmitter& emitter = s->emitters[e];
     if (emitter.inUse != 0 && emitter.streamNumber != 0) {

@@ -2,7 +2,10 @@
 // against Python's colorsys (which rounds its own way, hence the tolerance of one).
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "runner/Graphics/Graphics_Colour.h"
 #include "runner/Graphics/Graphics_Draw.h"
@@ -117,6 +120,37 @@ TEST(DrawColour, TripleLayouts) {
   EXPECT_EQ(Colour_TripleToInt(t), 0x030201u);
   Colour_SetHSVTriple(&t, 0x1FF, 2, 3);
   EXPECT_EQ(t.b[0], 0xFF);
+}
+
+// The merge against the library's rounding of the same sums, in every rounding mode and for wild amounts
+// (huge, infinite, not a number), whose mixes have no byte to keep.
+TEST(DrawColour, MergeRoundsEachChannelAsNearbyintDoesInEveryMode) {
+  auto reference = [](uint32_t c1, uint32_t c2, float amount) {
+    const float k = 1.0f - amount;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const double mixed =
+          static_cast<double>((c1 >> shift) & 0xFF) * k + static_cast<double>((c2 >> shift) & 0xFF) * amount;
+      const int64_t channel = std::fabs(mixed) < 9.0e18 ? static_cast<int64_t>(std::nearbyint(mixed)) : 0;
+      out |= (static_cast<uint32_t>(channel) & 0xFFu) << shift;
+    }
+    return out;
+  };
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float amounts[] = {0.0f,  0.5f,   0.25f,   1.0f / 3, 0.999f, -0.5f, 2.0f, -7.75f,
+                           1e10f, -3e16f, 3.5e16f, 1e30f,    -1e30f, inf,   -inf, nan};
+  const uint32_t pairs[][2] = {{0, 0xFFFFFF}, {0x0000FF, 0xFF0000}, {0x123456, 0xFEDCBA}, {0x808080, 0x7F7F7F}};
+  const int modes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+  for (const int mode : modes) {
+    ASSERT_EQ(std::fesetround(mode), 0);
+    for (const auto& pair : pairs) {
+      for (const float amount : amounts) {
+        EXPECT_EQ(Colour_Merge(pair[0], pair[1], amount), reference(pair[0], pair[1], amount))
+            << "mode " << mode << " amount " << amount << " " << pair[0] << "," << pair[1];
+      }
+    }
+  }
+  std::fesetround(FE_TONEAREST);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <limits>
+#include <vector>
 
 #include "platform/graphics/recording/RecordingDevice.h"
 #include "runner/Graphics/Graphics_Testing.h"
@@ -268,6 +271,49 @@ TEST(Matrix, BuildersMatchTheirDefinitions) {
   const Matrix before = singular;
   EXPECT_FALSE(Matrix_Invert(&singular));
   EXPECT_EQ(std::memcmp(&before, &singular, sizeof before), 0);
+}
+
+// The product against the row-by-column sums in single precision, bit for bit: signed zeros, infinities,
+// not-a-numbers, tiny and huge entries, and the product written over either factor.
+TEST(GraphicsMatrix, ProductsMatchTheRowByColumnSumsBitForBit) {
+  auto reference = [](const Matrix& a, const Matrix& b) {
+    Matrix r;
+    for (int i = 0; i < 4; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        r.m[4 * i + j] = a.m[4 * i] * b.m[j] + a.m[4 * i + 1] * b.m[4 + j] + a.m[4 * i + 2] * b.m[8 + j] +
+                         a.m[4 * i + 3] * b.m[12 + j];
+      }
+    }
+    return r;
+  };
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f,      -0.0f, 1.0f, -1.0f, 0.1f, 3.0e38f, -2.5e38f,   1e-45f,
+                          1.17e-38f, 7.25f, inf,  -inf,  nan,  1e7f,    1.0000001f, -0.333333f};
+  std::vector<Matrix> matrices;
+  for (int n = 0; n < 24; ++n) {
+    Matrix m;
+    for (int i = 0; i < 16; ++i) m.m[i] = values[(n * 7 + i * (n % 5 + 1)) % std::size(values)];
+    matrices.push_back(m);
+  }
+  Matrix rotation, translation;
+  Matrix_BuildRotationX(&rotation, 180);
+  Matrix_BuildTranslation(&translation, -0.0f, 2528, 1e-40f);
+  matrices.push_back(rotation);
+  matrices.push_back(translation);
+  auto same = [](const Matrix& x, const Matrix& y) { return std::memcmp(x.m, y.m, sizeof x.m) == 0; };
+  for (const Matrix& a : matrices) {
+    for (const Matrix& b : matrices) {
+      const Matrix expected = reference(a, b);
+      Matrix product;
+      Matrix_Multiply(&product, a, b);
+      EXPECT_TRUE(same(product, expected));
+      Matrix left = a, right = b;
+      Matrix_Multiply(&left, left, b);
+      Matrix_Multiply(&right, a, right);
+      EXPECT_TRUE(same(left, expected));
+      EXPECT_TRUE(same(right, expected));
+    }
+  }
 }
 
 TEST_F(GraphicsPipeline, TexturesArePaddedAndIdsReused) {

@@ -18,6 +18,7 @@
 #include "runner/Code/Code_ValueArray.h"
 #include "runner/Function/Function_Registrars.h"
 #include "runner/Graphics/Graphics_3D.h"
+#include "runner/Graphics/Graphics_Batch.h"
 #include "runner/Graphics/Graphics_Draw.h"
 #include "tests/game/BoxModelRecording.h"
 #include "tests/game/BoxModelRegistryHost.h"
@@ -239,6 +240,42 @@ TEST_F(PropsWorld, TheCranksThreeBlocksLieFlat) {
                {"block", 100, {-2.5f, -0.5f, 0}, {2.5f, 0.5f, 1}},
                {"block", 100, {-2.5f, 0.5f, 0}, {-1.5f, 2.5f, 1}}},
               1e-4f);
+}
+
+// Every prop as the device receives it: each call with its arguments, each draw's kind, count, layout
+// and vertex bytes, and each shape's points in world space through the transform in force, folded into
+// digests taken before the shape drawing and the kit were reworked for speed.
+TEST_F(PropsWorld, EveryPropReachesTheDeviceByteForByteAsBefore) {
+  struct Case {
+    Prop prop;
+    double x, y;
+    uint64_t digest;
+  } cases[] = {
+      {Prop::Well, 2688, 64, 14934847938718886482ull},        {Prop::Table, 544, 1824, 11839136232897412525ull},
+      {Prop::TableEaten, 384, 1824, 13614517340071253996ull}, {Prop::Clothesline, 1664, 2816, 14703471479252481437ull},
+      {Prop::RedGem, 100, 2528, 47567126932778514ull},        {Prop::Crank, 48, 464, 196634710498885126ull},
+  };
+  uint64_t h = 14695981039346656037ull;
+  auto fold = [&h](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Props(c.prop).object);
+    device.ClearLog();
+    h = 14695981039346656037ull;
+    for (const Shape& s : Drawn(c.prop, c.x, c.y)) fold(s.points.data(), s.points.size() * sizeof(Point));
+    GR_Batch_Flush();
+    for (const platform::gfx::RecCall& call : device.calls) {
+      const uint32_t words[5] = {static_cast<uint32_t>(call.op), call.a, call.b, call.c, call.d};
+      fold(words, sizeof words);
+    }
+    for (const platform::gfx::RecDraw& d : device.draws) {
+      const uint32_t words[4] = {d.type, d.primitiveCount, d.fvf, d.stride};
+      fold(words, sizeof words);
+      fold(d.vertices.data(), d.vertices.size());
+    }
+    EXPECT_EQ(h, c.digest);
+  }
 }
 
 // The gem's Draw, call for call: the colour saved and put back, one part turned over about x through
